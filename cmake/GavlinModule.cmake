@@ -1,0 +1,53 @@
+# Helpers shared by every module's CMakeLists.txt.
+#
+#   gavlin_module(<target> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
+#       A static library with PIC whose public headers live in ./include.
+#       It is linked whole into the Gavlin shared library.
+#
+#   gavlin_tests(<target> SOURCES ... LIBS ...)
+#       One GoogleTest executable per module, registered with CTest.
+#       Tests run with the module's tests/ folder as working directory, and
+#       GAVLIN_TEST_DATA_DIR names its data/ folder.
+#
+#   gavlin_benchmark(<target> SOURCES ... LIBS ...)
+#       A Google Benchmark executable under bench/ (built, never run by CI).
+
+function(gavlin_module target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC
+    $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>)
+  if(ARG_PUBLIC_LIBS)
+    target_link_libraries(${target} PUBLIC ${ARG_PUBLIC_LIBS})
+  endif()
+  if(ARG_PRIVATE_LIBS)
+    target_link_libraries(${target} PRIVATE ${ARG_PRIVATE_LIBS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY GAVLIN_MODULES ${target})
+endfunction()
+
+function(gavlin_tests target)
+  if(NOT GAVLIN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE
+    GAVLIN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${target}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+function(gavlin_benchmark target)
+  if(NOT GAVLIN_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_compile_definitions(${target} PRIVATE
+    GAVLIN_BENCH_DATA_DIR="${PROJECT_SOURCE_DIR}/bench/data")
+endfunction()

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Gavlin's build and tests need. Idempotent: when
+# every package is present it does nothing (no apt-get update, no network).
+#   tools/install-deps.sh            build and test dependencies
+#   tools/install-deps.sh --oracles  also the reference tools used to regenerate
+#                                    test fixtures (never needed by the tests)
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build ccache pkg-config make
+  # testing and benchmarks
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  # common foundation
+  libboost-system-dev libboost-filesystem-dev libboost-locale-dev
+  libcpprest-dev libsqlite3-dev sqlite3
+  # projection engine
+  libexpat1-dev
+  # geometry tests compare against GEOS
+  libgeos-dev
+  # fixture generators
+  python3
+)
+
+if [[ "${1:-}" == "--oracles" ]]; then
+  packages+=(proj-bin geographiclib-tools gdal-bin)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
