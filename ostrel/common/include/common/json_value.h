@@ -1,0 +1,235 @@
+// JSON value tree: objects, arrays, strings, numbers, booleans and null,
+// held by shared pointers so that subtrees can be handed out without
+// copying. Built from a JSON_parser or from text, read with typed getters,
+// changed, and written back as compact JSON text.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Common {
+
+class JSON_parser;
+
+class JSON_value {
+public:
+  enum Value_type : std::uint32_t {
+    value_null = 0,
+    value_object = 1,
+    value_array = 2,
+    value_string = 4,
+    value_bool = 8,
+    value_int32 = 16,
+    value_int64 = 32,
+    value_double = 64
+  };
+  static constexpr std::uint32_t integer_types = value_int32 | value_int64;
+  static constexpr std::uint32_t number_types = value_int32 | value_int64 | value_double;
+
+  // The base answers 128, a value no concrete class uses.
+  virtual Value_type get_value_type() const;
+  // Appends the value as compact JSON text.
+  virtual void append_as_string(std::string& out) const = 0;
+  virtual ~JSON_value();
+
+protected:
+  // Releases a tree level by level, so that destroying a deeply nested
+  // document does not recurse once per level.
+  static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
+};
+
+using JSON_value_ptr = std::shared_ptr<JSON_value>;
+
+class JSON_array;
+
+class JSON_object : public JSON_value {
+public:
+  using Map = std::unordered_map<std::string, JSON_value_ptr>;
+
+  // Walks the members in the map's order (neither insertion nor source
+  // order).
+  class Iterator {
+  public:
+    // Moves to the first member, then one on; false once past the last.
+    bool next();
+    const std::string& get_current_key() const;
+    const JSON_value_ptr& get_current_value() const;
+    bool is_first() const;
+    // True once the iterator has passed the last member.
+    bool is_last() const;
+
+  private:
+    friend class JSON_object;
+    explicit Iterator(const Map& map) : map_(&map), current_(map.begin()) {}
+    void check_on_entry_() const;
+
+    const Map* map_;
+    Map::const_iterator current_;
+    bool started_ = false;
+  };
+
+  JSON_object();
+  // From the parser's current start_object (reading the first token if none
+  // was read yet); leaves the parser on the matching end_object.
+  explicit JSON_object(JSON_parser& parser);
+  // From a document whose first token must be an object's start.
+  explicit JSON_object(const std::string& text);
+  explicit JSON_object(std::istream& stream);
+  ~JSON_object() override;
+
+  Value_type get_value_type() const override { return value_object; }
+  void append_as_string(std::string& out) const override;
+  // Replaces out with the object's JSON text.
+  void to_JSON_string(std::string& out) const;
+
+  std::size_t size() const { return members_.size(); }
+  bool has_pair(const std::string& name) const;
+  const JSON_value_ptr& get_JSON_value(const std::string& name) const;
+  const JSON_value_ptr& operator[](const std::string& name) const { return get_JSON_value(name); }
+  const std::string& get_string(const std::string& name) const;
+  std::int32_t get_int32(const std::string& name) const;
+  std::int64_t get_int64(const std::string& name) const;
+  // Null reads as a quiet NaN.
+  double get_double(const std::string& name) const;
+  bool get_bool(const std::string& name) const;
+  // Null gives a new empty object (not stored in the tree).
+  std::shared_ptr<JSON_object> get_JSON_object(const std::string& name) const;
+  // Null gives a new empty array (not stored in the tree).
+  std::shared_ptr<JSON_array> get_JSON_array(const std::string& name) const;
+  Iterator get_iterator() const { return Iterator(members_); }
+
+  // A null pointer removes the member.
+  void put_pair(const std::string& name, JSON_value_ptr value);
+  void put_pair_int32(const std::string& name, std::int32_t value);
+  void put_pair_int64(const std::string& name, std::int64_t value);
+  void put_pair_double(const std::string& name, double value);
+  void put_pair_string(const std::string& name, const std::string& value);
+  void put_pair_bool(const std::string& name, bool value);
+  // The removed value, or an empty pointer when there was none.
+  JSON_value_ptr remove_pair(const std::string& name);
+
+  const Map& members() const { return members_; }
+
+private:
+  friend class JSON_value;
+  Map members_;
+};
+
+class JSON_array : public JSON_value {
+public:
+  using Elements = std::vector<JSON_value_ptr>;
+
+  class Iterator {
+  public:
+    bool next();
+    const JSON_value_ptr& get_current_value() const;
+    bool is_first() const;
+    bool is_last() const;
+
+  private:
+    friend class JSON_array;
+    explicit Iterator(const Elements& elements) : elements_(&elements) {}
+    void check_on_entry_() const;
+
+    const Elements* elements_;
+    std::size_t current_ = 0;
+    bool started_ = false;
+  };
+
+  JSON_array() = default;
+  explicit JSON_array(JSON_parser& parser);
+  explicit JSON_array(const std::string& text);
+  explicit JSON_array(std::istream& stream);
+  ~JSON_array() override;
+
+  Value_type get_value_type() const override { return value_array; }
+  void append_as_string(std::string& out) const override;
+  void to_JSON_string(std::string& out) const;
+
+  std::size_t size() const { return elements_.size(); }
+  const JSON_value_ptr& get_JSON_value(std::size_t index) const;
+  const JSON_value_ptr& operator[](std::size_t index) const { return get_JSON_value(index); }
+  const std::string& get_string(std::size_t index) const;
+  std::int32_t get_int32(std::size_t index) const;
+  std::int64_t get_int64(std::size_t index) const;
+  double get_double(std::size_t index) const;
+  bool get_bool(std::size_t index) const;
+  Iterator get_iterator() const { return Iterator(elements_); }
+
+  // Replaces the element at index, or pads with nulls up to index and
+  // appends. A null pointer removes the element at index.
+  void put_element(std::size_t index, JSON_value_ptr value);
+  void put_element_int32(std::size_t index, std::int32_t value);
+  void put_element_int64(std::size_t index, std::int64_t value);
+  void put_element_double(std::size_t index, double value);
+  void put_element_string(std::size_t index, const std::string& value);
+  void put_element_bool(std::size_t index, bool value);
+  JSON_value_ptr remove_element(std::size_t index);
+
+  const Elements& elements() const { return elements_; }
+
+private:
+  friend class JSON_value;
+  Elements elements_;
+};
+
+class JSON_string : public JSON_value {
+public:
+  explicit JSON_string(const std::string& value) : value_(value) {}
+  explicit JSON_string(std::string&& value) : value_(std::move(value)) {}
+
+  Value_type get_value_type() const override { return value_string; }
+  void append_as_string(std::string& out) const override;
+  const std::string& get_string() const { return value_; }
+
+private:
+  std::string value_;
+};
+
+class JSON_number : public JSON_value {
+public:
+  explicit JSON_number(std::int32_t value) : kind_(value_int32), integer_(value) {}
+  explicit JSON_number(std::int64_t value) : kind_(value_int64), integer_(value) {}
+  explicit JSON_number(double value) : kind_(value_double), double_(value) {}
+
+  Value_type get_value_type() const override { return kind_; }
+  // NaN and infinities are written as null.
+  void append_as_string(std::string& out) const override;
+  std::int32_t get_int32() const;
+  std::int64_t get_int64() const;
+  double get_double() const;
+
+private:
+  Value_type kind_;
+  union {
+    std::int64_t integer_;
+    double double_;
+  };
+};
+
+class JSON_bool : public JSON_value {
+public:
+  explicit JSON_bool(bool value) : value_(value) {}
+
+  Value_type get_value_type() const override { return value_bool; }
+  void append_as_string(std::string& out) const override;
+  bool get_bool() const { return value_; }
+
+private:
+  bool value_;
+};
+
+class JSON_null : public JSON_value {
+public:
+  Value_type get_value_type() const override { return value_null; }
+  void append_as_string(std::string& out) const override;
+};
+
+}  // namespace Common
+}  // namespace Wexo_ostrel

@@ -1,0 +1,86 @@
+// Schedulers for the engine's pplx tasks: a normal scheduler (also the task
+// library's ambient scheduler), a low-priority and a high-priority one, which
+// share one dispatch thread and at most four workers, and an inlining
+// scheduler that runs a task at once on the calling thread. All are set up by
+// a reference-counted initialize and torn down by the matching release.
+#pragma once
+
+// The scheduler interface header relies on the library's compatibility macros.
+#include <cpprest/details/cpprest_compat.h>
+#include <pplx/pplxinterface.h>
+
+#include <memory>
+#include <mutex>
+
+namespace Wexo_ostrel {
+namespace Common {
+
+class Dispatcher_scheduler : public pplx::scheduler_interface {
+public:
+  class Dispatch_thread;
+
+  // Queue priority 1 for the high-priority scheduler (2), 2 for the normal
+  // one (0) and 3 for the low-priority one (1).
+  Dispatcher_scheduler(std::shared_ptr<Dispatch_thread> dispatch_thread, int priority);
+
+  // Queues one task for the workers; raises Null_ptr_exception when the
+  // scheduler has been released.
+  void schedule(pplx::TaskProc_t procedure, void* data) override;
+
+  // Points the scheduler at another dispatch thread (null: released).
+  void set_dispatch_thread(std::shared_ptr<Dispatch_thread> dispatch_thread, int queue_priority);
+  int queue_priority() const;
+
+  static int queue_priority_of(int priority);
+
+private:
+  mutable std::mutex mutex_;
+  std::shared_ptr<Dispatch_thread> dispatch_thread_;
+  int queue_priority_;
+};
+
+class Inlining_scheduler : public pplx::scheduler_interface {
+public:
+  // Runs the task on the calling thread before returning.
+  void schedule(pplx::TaskProc_t procedure, void* data) override;
+};
+
+class pplx_extensions {
+public:
+  pplx_extensions() = delete;
+
+  // Both return the count after the call. The first initialize builds the
+  // threads and schedulers; the last release tears them down.
+  static int initialize();
+  static int release();
+
+  // Each raises Null_ptr_exception when no schedulers are set up.
+  static std::shared_ptr<pplx::scheduler_interface> normal_scheduler();
+  static std::shared_ptr<pplx::scheduler_interface> low_priority_scheduler();
+  static std::shared_ptr<pplx::scheduler_interface> high_priority_scheduler();
+  static std::shared_ptr<pplx::scheduler_interface> inlining_scheduler();
+
+  // The number of workers the dispatch thread lends tasks to: the processor
+  // count, at most four.
+  static int worker_count_for(int processor_count);
+
+private:
+  struct Schedulers;
+  static std::shared_ptr<pplx::scheduler_interface> get_(
+      std::shared_ptr<pplx::scheduler_interface> Schedulers::*which);
+
+  static std::mutex ms_mutex;
+  static int ms_ref_count;
+  static Schedulers* ms_schedulers;
+  static bool ms_set_ambient_scheduler;
+};
+
+// printf-style diagnostics that are formatted and then discarded.
+class Debug {
+public:
+  static int write(const char* format, ...) __attribute__((format(printf, 1, 2)));
+  static int write_line(const char* format, ...) __attribute__((format(printf, 1, 2)));
+};
+
+}  // namespace Common
+}  // namespace Wexo_ostrel

@@ -1,0 +1,58 @@
+// A spinning read-write lock: many readers or one writer. Read locks are
+// re-entrant per thread; once a writer has announced itself only threads
+// that already read may take further read locks. Waiters yield the processor
+// and retry rather than sleep.
+#pragma once
+
+#include <pthread.h>
+
+#include <cstddef>
+#include <mutex>
+#include <unordered_set>
+
+namespace Wexo_ostrel {
+namespace Common {
+
+// The platform identity of a thread.
+class Thread_id {
+public:
+  Thread_id() : id_(pthread_self()) {}
+  static Thread_id current() { return Thread_id(); }
+
+  bool operator==(const Thread_id& other) const { return pthread_equal(id_, other.id_) != 0; }
+  bool operator!=(const Thread_id& other) const { return !(*this == other); }
+  std::size_t hash() const;
+
+private:
+  pthread_t id_;
+};
+
+class Read_write_lock {
+public:
+  Read_write_lock() = default;
+  Read_write_lock(const Read_write_lock&) = delete;
+  Read_write_lock& operator=(const Read_write_lock&) = delete;
+
+  void lock_read();
+  // Not re-entrant, and a reader cannot upgrade: either waits forever.
+  void lock_write();
+  // Releases one read lock of the calling thread, or the write lock. Raises
+  // Internal_error_exception when the thread holds no read lock while others
+  // do, or when nothing is locked.
+  void unlock();
+
+  // True while a writer has announced itself or holds the lock.
+  bool is_write_pending() const;
+
+private:
+  struct Hash {
+    std::size_t operator()(const Thread_id& id) const { return id.hash(); }
+  };
+
+  mutable std::mutex mutex_;
+  std::unordered_multiset<Thread_id, Hash> readers_;
+  bool writer_ = false;
+};
+
+}  // namespace Common
+}  // namespace Wexo_ostrel

@@ -1,0 +1,666 @@
+#include "common/json_value.h"
+
+#include "common/json_exception.h"
+#include "common/json_parser.h"
+#include "common/json_writer.h"
+#include "common/string_utils.h"
+
+#include <cmath>
+#include <istream>
+#include <limits>
+
+namespace Wexo_ostrel {
+namespace Common {
+
+namespace {
+
+template <class E>
+[[noreturn]] void raise()
+{
+  throw E("", component_common);
+}
+
+std::uint32_t type_of(const JSON_value& value) { return value.get_value_type(); }
+
+// Strings read as numbers: the whole string must convert.
+std::int32_t int32_of(const JSON_value& value)
+{
+  if (type_of(value) == JSON_value::value_int32)
+    return static_cast<const JSON_number&>(value).get_int32();
+  if (type_of(value) == JSON_value::value_string) {
+    const std::string& s = static_cast<const JSON_string&>(value).get_string();
+    std::int32_t result = 0;
+    if (String_utils::str_to_int32(s.data(), s.size(), result) == s.size())
+      return result;
+  }
+  raise<JSON_object_expecting_value_int32_exception>();
+}
+
+std::int64_t int64_of(const JSON_value& value)
+{
+  if (type_of(value) & JSON_value::integer_types)
+    return static_cast<const JSON_number&>(value).get_int64();
+  if (type_of(value) == JSON_value::value_string) {
+    const std::string& s = static_cast<const JSON_string&>(value).get_string();
+    std::int64_t result = 0;
+    if (String_utils::str_to_int64(s.data(), s.size(), result) == s.size())
+      return result;
+  }
+  raise<JSON_object_expecting_integer_type_exception>();
+}
+
+double double_of(const JSON_value& value)
+{
+  const std::uint32_t type = type_of(value);
+  if (type == JSON_value::value_null)
+    return std::numeric_limits<double>::quiet_NaN();
+  if (type & JSON_value::number_types)
+    return static_cast<const JSON_number&>(value).get_double();
+  if (type == JSON_value::value_string) {
+    const std::string& s = static_cast<const JSON_string&>(value).get_string();
+    if (s == "NaN")
+      return std::numeric_limits<double>::quiet_NaN();
+    double result = 0.0;
+    if (String_utils::str_to_double(s.data(), s.size(), result) == s.size())
+      return result;
+  }
+  raise<JSON_object_expecting_number_type_exception>();
+}
+
+const std::string& string_of(const JSON_value& value)
+{
+  if (type_of(value) != JSON_value::value_string)
+    raise<JSON_object_expecting_value_string_exception>();
+  return static_cast<const JSON_string&>(value).get_string();
+}
+
+bool bool_of(const JSON_value& value)
+{
+  if (type_of(value) != JSON_value::value_bool)
+    raise<JSON_object_expecting_value_bool_exception>();
+  return static_cast<const JSON_bool&>(value).get_bool();
+}
+
+// Makes the value of the parser's current token. Containers come back
+// empty and are pushed so that their content is read next.
+JSON_value_ptr make_value(JSON_parser& parser, std::vector<JSON_value*>& open)
+{
+  switch (parser.current_token()) {
+  case JSON_parser::start_object: {
+    auto object = std::make_shared<JSON_object>();
+    open.push_back(object.get());
+    return object;
+  }
+  case JSON_parser::start_array: {
+    auto array = std::make_shared<JSON_array>();
+    open.push_back(array.get());
+    return array;
+  }
+  case JSON_parser::value_string:
+    return std::make_shared<JSON_string>(parser.current_string());
+  case JSON_parser::value_double:
+    return std::make_shared<JSON_number>(parser.current_double_value());
+  case JSON_parser::value_int32:
+    return std::make_shared<JSON_number>(parser.current_int32_value());
+  case JSON_parser::value_int64:
+    return std::make_shared<JSON_number>(parser.current_int64_value());
+  case JSON_parser::value_true:
+    return std::make_shared<JSON_bool>(true);
+  case JSON_parser::value_false:
+    return std::make_shared<JSON_bool>(false);
+  default:
+    return std::make_shared<JSON_null>();
+  }
+}
+
+// Fills the root container from the parser, which stands on its start
+// token. Iterative, so nesting depth is limited by memory only.
+void construct_dom(JSON_parser& parser, JSON_value& root)
+{
+  std::vector<JSON_value*> open;
+  open.reserve(20);
+  open.push_back(&root);
+  while (!open.empty()) {
+    JSON_value* top = open.back();
+    const JSON_parser::JSON_token token = parser.next_token();
+    if (top->get_value_type() == JSON_value::value_object) {
+      if (token == JSON_parser::end_object) {
+        open.pop_back();
+        continue;
+      }
+      std::string name = parser.current_string();
+      parser.next_token();
+      auto& object = static_cast<JSON_object&>(*top);
+      // A later duplicate replaces an earlier member.
+      object.put_pair(name, make_value(parser, open));
+    } else {
+      if (token == JSON_parser::end_array) {
+        open.pop_back();
+        continue;
+      }
+      auto& array = static_cast<JSON_array&>(*top);
+      array.put_element(array.size(), make_value(parser, open));
+    }
+  }
+}
+
+// Writes a container without recursion: one frame per open container.
+void construct_string(const JSON_value& root, std::string& out)
+{
+  struct Frame {
+    const JSON_object* object;
+    const JSON_array* array;
+    JSON_object::Map::const_iterator member;
+    std::size_t index;
+  };
+  std::vector<Frame> open;
+  open.reserve(20);
+
+  auto open_value = [&open, &out](const JSON_value& value) {
+    switch (value.get_value_type()) {
+    case JSON_value::value_object: {
+      const auto& object = static_cast<const JSON_object&>(value);
+      out.push_back('{');
+      open.push_back(Frame{&object, nullptr, object.members().begin(), 0});
+      break;
+    }
+    case JSON_value::value_array:
+      out.push_back('[');
+      open.push_back(Frame{nullptr, &static_cast<const JSON_array&>(value), {}, 0});
+      break;
+    default:
+      value.append_as_string(out);
+      break;
+    }
+  };
+
+  open_value(root);
+  while (!open.empty()) {
+    Frame& frame = open.back();
+    if (frame.object != nullptr) {
+      if (frame.member == frame.object->members().end()) {
+        out.push_back('}');
+        open.pop_back();
+        continue;
+      }
+      if (frame.member != frame.object->members().begin())
+        out.push_back(',');
+      const auto& member = *frame.member++;
+      JSON_string_writer::append_quote(member.first, out);
+      out.push_back(':');
+      open_value(*member.second);  // may grow the stack: frame is not used after
+    } else {
+      const auto& elements = frame.array->elements();
+      if (frame.index == elements.size()) {
+        out.push_back(']');
+        open.pop_back();
+        continue;
+      }
+      if (frame.index != 0)
+        out.push_back(',');
+      const JSON_value& element = *elements[frame.index++];
+      open_value(element);
+    }
+  }
+}
+
+template <class Container>
+void build_from_text(Container& root, const std::string& text, bool is_object)
+{
+  JSON_parser parser(std::shared_ptr<const std::string>(&text, [](const std::string*) {}));
+  const JSON_parser::JSON_token first = parser.next_token();
+  if (is_object && first != JSON_parser::start_object)
+    raise<JSON_object_expecting_start_object_exception>();
+  if (!is_object && first != JSON_parser::start_array)
+    raise<JSON_object_expecting_start_array_exception>();
+  construct_dom(parser, root);
+}
+
+template <class Container>
+void build_from_stream(Container& root, std::istream& stream, bool is_object)
+{
+  JSON_parser parser(std::shared_ptr<std::istream>(&stream, [](std::istream*) {}));
+  const JSON_parser::JSON_token first = parser.next_token();
+  if (is_object && first != JSON_parser::start_object)
+    raise<JSON_object_expecting_start_object_exception>();
+  if (!is_object && first != JSON_parser::start_array)
+    raise<JSON_object_expecting_start_array_exception>();
+  construct_dom(parser, root);
+}
+
+}  // namespace
+
+// --- JSON_value ---------------------------------------------------------
+
+JSON_value::Value_type JSON_value::get_value_type() const { return static_cast<Value_type>(128); }
+
+JSON_value::~JSON_value() = default;
+
+void JSON_value::release_tree_(std::vector<JSON_value_ptr>& pending)
+{
+  while (!pending.empty()) {
+    JSON_value_ptr value = std::move(pending.back());
+    pending.pop_back();
+    // Only a container that nobody else shares is taken apart here; its
+    // children are released in turn, and it then dies without any.
+    if (value == nullptr || value.use_count() != 1)
+      continue;
+    if (value->get_value_type() == value_array) {
+      auto& array = static_cast<JSON_array&>(*value);
+      for (auto& element : array.elements_)
+        pending.push_back(std::move(element));
+      array.elements_.clear();
+    } else if (value->get_value_type() == value_object) {
+      auto& object = static_cast<JSON_object&>(*value);
+      for (auto& member : object.members_)
+        pending.push_back(std::move(member.second));
+      object.members_.clear();
+    }
+  }
+}
+
+// --- JSON_object --------------------------------------------------------
+
+JSON_object::JSON_object() : members_(10) { members_.max_load_factor(1.0f); }
+
+JSON_object::JSON_object(JSON_parser& parser) : JSON_object()
+{
+  if (parser.current_token() == JSON_parser::no_token)
+    parser.next_token();
+  if (parser.current_token() != JSON_parser::start_object)
+    raise<JSON_object_expecting_start_object_exception>();
+  construct_dom(parser, *this);
+}
+
+JSON_object::JSON_object(const std::string& text) : JSON_object()
+{
+  build_from_text(*this, text, true);
+}
+
+JSON_object::JSON_object(std::istream& stream) : JSON_object()
+{
+  build_from_stream(*this, stream, true);
+}
+
+JSON_object::~JSON_object()
+{
+  std::vector<JSON_value_ptr> pending;
+  pending.reserve(members_.size());
+  for (auto& member : members_)
+    pending.push_back(std::move(member.second));
+  release_tree_(pending);
+}
+
+void JSON_object::append_as_string(std::string& out) const { construct_string(*this, out); }
+
+void JSON_object::to_JSON_string(std::string& out) const
+{
+  std::string text;
+  text.reserve(100);
+  append_as_string(text);
+  out.swap(text);
+}
+
+bool JSON_object::has_pair(const std::string& name) const { return members_.count(name) != 0; }
+
+const JSON_value_ptr& JSON_object::get_JSON_value(const std::string& name) const
+{
+  const auto found = members_.find(name);
+  if (found == members_.end())
+    raise<JSON_object_key_not_found_exception>();
+  return found->second;
+}
+
+const std::string& JSON_object::get_string(const std::string& name) const
+{
+  return string_of(*get_JSON_value(name));
+}
+
+std::int32_t JSON_object::get_int32(const std::string& name) const
+{
+  return int32_of(*get_JSON_value(name));
+}
+
+std::int64_t JSON_object::get_int64(const std::string& name) const
+{
+  return int64_of(*get_JSON_value(name));
+}
+
+double JSON_object::get_double(const std::string& name) const
+{
+  return double_of(*get_JSON_value(name));
+}
+
+bool JSON_object::get_bool(const std::string& name) const { return bool_of(*get_JSON_value(name)); }
+
+std::shared_ptr<JSON_object> JSON_object::get_JSON_object(const std::string& name) const
+{
+  const JSON_value_ptr& value = get_JSON_value(name);
+  switch (value->get_value_type()) {
+  case value_object: return std::static_pointer_cast<JSON_object>(value);
+  case value_null: return std::make_shared<JSON_object>();
+  default: raise<JSON_object_expecting_value_object_exception>();
+  }
+}
+
+std::shared_ptr<JSON_array> JSON_object::get_JSON_array(const std::string& name) const
+{
+  const JSON_value_ptr& value = get_JSON_value(name);
+  switch (value->get_value_type()) {
+  case value_array: return std::static_pointer_cast<JSON_array>(value);
+  case value_null: return std::make_shared<JSON_array>();
+  default: raise<JSON_object_expecting_value_array_exception>();
+  }
+}
+
+void JSON_object::put_pair(const std::string& name, JSON_value_ptr value)
+{
+  if (value == nullptr) {
+    members_.erase(name);
+    return;
+  }
+  members_.erase(name);
+  members_.emplace(name, std::move(value));
+}
+
+void JSON_object::put_pair_int32(const std::string& name, std::int32_t value)
+{
+  put_pair(name, std::make_shared<JSON_number>(value));
+}
+
+void JSON_object::put_pair_int64(const std::string& name, std::int64_t value)
+{
+  put_pair(name, std::make_shared<JSON_number>(value));
+}
+
+void JSON_object::put_pair_double(const std::string& name, double value)
+{
+  put_pair(name, std::make_shared<JSON_number>(value));
+}
+
+void JSON_object::put_pair_string(const std::string& name, const std::string& value)
+{
+  put_pair(name, std::make_shared<JSON_string>(value));
+}
+
+void JSON_object::put_pair_bool(const std::string& name, bool value)
+{
+  put_pair(name, std::make_shared<JSON_bool>(value));
+}
+
+JSON_value_ptr JSON_object::remove_pair(const std::string& name)
+{
+  const auto found = members_.find(name);
+  if (found == members_.end())
+    return nullptr;
+  JSON_value_ptr value = std::move(found->second);
+  members_.erase(found);
+  return value;
+}
+
+bool JSON_object::Iterator::next()
+{
+  if (!started_) {
+    started_ = true;
+    current_ = map_->begin();
+  } else if (current_ != map_->end()) {
+    ++current_;
+  }
+  return current_ != map_->end();
+}
+
+void JSON_object::Iterator::check_on_entry_() const
+{
+  if (!started_)
+    raise<JSON_object_iterator_not_started_exception>();
+  if (current_ == map_->end())
+    raise<JSON_object_iterator_is_finished_exception>();
+}
+
+const std::string& JSON_object::Iterator::get_current_key() const
+{
+  check_on_entry_();
+  return current_->first;
+}
+
+const JSON_value_ptr& JSON_object::Iterator::get_current_value() const
+{
+  check_on_entry_();
+  return current_->second;
+}
+
+bool JSON_object::Iterator::is_first() const
+{
+  if (!started_)
+    raise<JSON_object_iterator_not_started_exception>();
+  return current_ != map_->end() && current_ == map_->begin();
+}
+
+bool JSON_object::Iterator::is_last() const
+{
+  if (!started_)
+    raise<JSON_object_iterator_not_started_exception>();
+  return current_ == map_->end();
+}
+
+// --- JSON_array ---------------------------------------------------------
+
+JSON_array::JSON_array(JSON_parser& parser)
+{
+  if (parser.current_token() == JSON_parser::no_token)
+    parser.next_token();
+  if (parser.current_token() != JSON_parser::start_array)
+    raise<JSON_object_expecting_start_array_exception>();
+  construct_dom(parser, *this);
+}
+
+JSON_array::JSON_array(const std::string& text) { build_from_text(*this, text, false); }
+
+JSON_array::JSON_array(std::istream& stream) { build_from_stream(*this, stream, false); }
+
+JSON_array::~JSON_array()
+{
+  std::vector<JSON_value_ptr> pending = std::move(elements_);
+  release_tree_(pending);
+}
+
+void JSON_array::append_as_string(std::string& out) const { construct_string(*this, out); }
+
+void JSON_array::to_JSON_string(std::string& out) const
+{
+  std::string text;
+  text.reserve(100);
+  append_as_string(text);
+  out.swap(text);
+}
+
+const JSON_value_ptr& JSON_array::get_JSON_value(std::size_t index) const
+{
+  if (index >= elements_.size())
+    raise<JSON_object_index_out_of_range_exception>();
+  return elements_[index];
+}
+
+const std::string& JSON_array::get_string(std::size_t index) const
+{
+  return string_of(*get_JSON_value(index));
+}
+
+std::int32_t JSON_array::get_int32(std::size_t index) const
+{
+  return int32_of(*get_JSON_value(index));
+}
+
+std::int64_t JSON_array::get_int64(std::size_t index) const
+{
+  return int64_of(*get_JSON_value(index));
+}
+
+double JSON_array::get_double(std::size_t index) const
+{
+  return double_of(*get_JSON_value(index));
+}
+
+bool JSON_array::get_bool(std::size_t index) const { return bool_of(*get_JSON_value(index)); }
+
+void JSON_array::put_element(std::size_t index, JSON_value_ptr value)
+{
+  if (value == nullptr) {
+    remove_element(index);
+    return;
+  }
+  if (index < elements_.size()) {
+    elements_[index] = std::move(value);
+    return;
+  }
+  while (elements_.size() < index)
+    elements_.push_back(std::make_shared<JSON_null>());
+  elements_.push_back(std::move(value));
+}
+
+void JSON_array::put_element_int32(std::size_t index, std::int32_t value)
+{
+  put_element(index, std::make_shared<JSON_number>(value));
+}
+
+void JSON_array::put_element_int64(std::size_t index, std::int64_t value)
+{
+  put_element(index, std::make_shared<JSON_number>(value));
+}
+
+void JSON_array::put_element_double(std::size_t index, double value)
+{
+  put_element(index, std::make_shared<JSON_number>(value));
+}
+
+void JSON_array::put_element_string(std::size_t index, const std::string& value)
+{
+  put_element(index, std::make_shared<JSON_string>(value));
+}
+
+void JSON_array::put_element_bool(std::size_t index, bool value)
+{
+  put_element(index, std::make_shared<JSON_bool>(value));
+}
+
+JSON_value_ptr JSON_array::remove_element(std::size_t index)
+{
+  if (index >= elements_.size())
+    raise<JSON_object_index_out_of_range_exception>();
+  JSON_value_ptr value = std::move(elements_[index]);
+  elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(index));
+  return value;
+}
+
+bool JSON_array::Iterator::next()
+{
+  if (!started_) {
+    started_ = true;
+    current_ = 0;
+  } else if (current_ < elements_->size()) {
+    ++current_;
+  }
+  return current_ < elements_->size();
+}
+
+void JSON_array::Iterator::check_on_entry_() const
+{
+  if (!started_)
+    raise<JSON_object_iterator_not_started_exception>();
+  if (current_ >= elements_->size())
+    raise<JSON_object_iterator_is_finished_exception>();
+}
+
+const JSON_value_ptr& JSON_array::Iterator::get_current_value() const
+{
+  check_on_entry_();
+  return (*elements_)[current_];
+}
+
+bool JSON_array::Iterator::is_first() const
+{
+  if (!started_)
+    raise<JSON_object_iterator_not_started_exception>();
+  return current_ == 0 && !elements_->empty();
+}
+
+bool JSON_array::Iterator::is_last() const
+{
+  if (!started_)
+    raise<JSON_object_iterator_not_started_exception>();
+  return current_ >= elements_->size();
+}
+
+// --- scalars ------------------------------------------------------------
+
+void JSON_string::append_as_string(std::string& out) const
+{
+  JSON_string_writer::append_quote(value_, out);
+}
+
+void JSON_number::append_as_string(std::string& out) const
+{
+  switch (kind_) {
+  case value_int32:
+    String_utils::append_int32(static_cast<std::int32_t>(integer_), out);
+    break;
+  case value_int64:
+    String_utils::append_int64(integer_, out);
+    break;
+  default:
+    // Written as the writer writes it: JSON has no NaN or infinity.
+    if (std::isfinite(double_))
+      String_utils::append_double(double_, 17, out);
+    else
+      out += "null";
+    break;
+  }
+}
+
+std::int32_t JSON_number::get_int32() const
+{
+  if (kind_ != value_int32)
+    raise<JSON_object_expecting_value_int32_exception>();
+  return static_cast<std::int32_t>(integer_);
+}
+
+std::int64_t JSON_number::get_int64() const
+{
+  if (kind_ == value_double)
+    raise<JSON_object_expecting_integer_type_exception>();
+  return integer_;
+}
+
+double JSON_number::get_double() const
+{
+  return kind_ == value_double ? double_ : static_cast<double>(integer_);
+}
+
+void JSON_bool::append_as_string(std::string& out) const { out += value_ ? "true" : "false"; }
+
+void JSON_null::append_as_string(std::string& out) const { out += "null"; }
+
+// --- parser and writer operations on trees ------------------------------
+
+std::shared_ptr<JSON_object> JSON_parser::current_JSON_object()
+{
+  if (token_ != start_object)
+    throw JSON_parser_invalid_token_exception("", component_common);
+  return std::make_shared<JSON_object>(*this);
+}
+
+std::shared_ptr<JSON_array> JSON_parser::current_JSON_array()
+{
+  if (token_ != start_array)
+    throw JSON_parser_invalid_token_exception("", component_common);
+  return std::make_shared<JSON_array>(*this);
+}
+
+void JSON_string_writer::add_JSON_value(const JSON_value& value)
+{
+  next_(action_JSON_value);
+  value.append_as_string(text_);
+}
+
+}  // namespace Common
+}  // namespace Wexo_ostrel

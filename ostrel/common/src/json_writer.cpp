@@ -1,0 +1,353 @@
+#include "common/json_writer.h"
+
+#include "common/json_exception.h"
+#include "common/json_parser.h"
+#include "common/string_utils.h"
+#include "double_format.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace Wexo_ostrel {
+namespace Common {
+
+namespace {
+
+// Non-zero for the bytes that cannot be copied into a quoted string as
+// they are: control characters, the double quote, the backslash and the
+// slash (which needs a look at the byte before it).
+constexpr std::array<std::uint8_t, 256> make_special_bytes()
+{
+  std::array<std::uint8_t, 256> table{};
+  for (int i = 0; i < 0x20; ++i)
+    table[i] = 1;
+  table['"'] = 1;
+  table['\\'] = 1;
+  table['/'] = 1;
+  return table;
+}
+
+constexpr auto special_bytes = make_special_bytes();
+
+template <class E>
+[[noreturn]] void raise()
+{
+  throw E("", component_common);
+}
+
+bool is_blank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+}  // namespace
+
+JSON_string_writer::JSON_string_writer() { reset(); }
+
+JSON_string_writer::JSON_string_writer(std::string&& buffer)
+{
+  text_.swap(buffer);
+  reset();
+}
+
+void JSON_string_writer::reset()
+{
+  text_.clear();
+  states_.clear();
+  states_.reserve(20);
+  states_.push_back(State_::accept);
+  states_.push_back(State_::start);
+}
+
+void JSON_string_writer::reset(std::string&& buffer)
+{
+  text_.swap(buffer);
+  reset();
+}
+
+void JSON_string_writer::reserve(std::size_t capacity)
+{
+  if (text_.capacity() < capacity)
+    text_.reserve(capacity);
+}
+
+// Every operation first asks the state on top of the stack. A state either
+// accepts (pushing, popping or writing a separator) or raises before it
+// changes anything, so a rejected call has no effect.
+void JSON_string_writer::next_(Action action)
+{
+  constexpr std::uint32_t container = action_start_object | action_start_array;
+  switch (states_.back()) {
+  case State_::accept:
+    if (action == action_finish)
+      return;
+    raise<JSON_string_writer_json_is_complete_exception>();
+  case State_::start:
+    if (action & container) {
+      states_.pop_back();
+      return;
+    }
+    raise<JSON_string_writer_expecting_container_exception>();
+  case State_::object_start:
+    if (action == action_end_object) {
+      states_.pop_back();
+      return;
+    }
+    if (action == action_field_name) {
+      states_.back() = State_::pair_end;
+      states_.push_back(State_::field_name_end);
+      return;
+    }
+    raise<JSON_string_writer_expecting_key_or_end_object_exception>();
+  case State_::field_name_end:
+    if (action & (container | action_value)) {
+      states_.pop_back();
+      text_.push_back(':');
+      return;
+    }
+    raise<JSON_string_writer_expecting_value_exception>();
+  case State_::pair_end:
+    if (action == action_end_object) {
+      states_.pop_back();
+      return;
+    }
+    if (action == action_field_name) {
+      text_.push_back(',');
+      states_.push_back(State_::field_name_end);
+      return;
+    }
+    raise<JSON_string_writer_expecting_key_or_end_object_exception>();
+  case State_::array_start:
+    if (action & (container | action_value)) {
+      states_.back() = State_::element_end;
+      return;
+    }
+    if (action == action_end_array) {
+      states_.pop_back();
+      return;
+    }
+    raise<JSON_string_writer_expecting_value_or_end_array_exception>();
+  case State_::element_end:
+    if (action & (container | action_value)) {
+      text_.push_back(',');
+      return;
+    }
+    if (action == action_end_array) {
+      states_.pop_back();
+      return;
+    }
+    raise<JSON_string_writer_expecting_value_or_end_array_exception>();
+  }
+}
+
+void JSON_string_writer::start_object()
+{
+  next_(action_start_object);
+  text_.push_back('{');
+  states_.push_back(State_::object_start);
+}
+
+void JSON_string_writer::start_array()
+{
+  next_(action_start_array);
+  text_.push_back('[');
+  states_.push_back(State_::array_start);
+}
+
+void JSON_string_writer::end_object()
+{
+  next_(action_end_object);
+  text_.push_back('}');
+}
+
+void JSON_string_writer::end_array()
+{
+  next_(action_end_array);
+  text_.push_back(']');
+}
+
+void JSON_string_writer::add_field_name(const std::string& name)
+{
+  next_(action_field_name);
+  append_quote(name, text_);
+}
+
+void JSON_string_writer::add_string(const std::string& value)
+{
+  next_(action_value);
+  append_quote(value, text_);
+}
+
+void JSON_string_writer::append_number_(double value, int precision)
+{
+  char buffer[32];
+  const char* end = format_double_general(value, std::max(precision, 1), buffer);
+  text_.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void JSON_string_writer::add_double(double value) { add_double(value, 17); }
+
+void JSON_string_writer::add_double(double value, int precision)
+{
+  // JSON has no spelling for NaN or the infinities that every reader
+  // accepts; null keeps the text readable, by this parser too.
+  if (!std::isfinite(value)) {
+    add_null();
+    return;
+  }
+  next_(action_value);
+  append_number_(value, std::clamp(precision, 0, 17));
+}
+
+void JSON_string_writer::add_int64(std::int64_t value)
+{
+  next_(action_value);
+  char buffer[24];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  text_.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void JSON_string_writer::add_int32(std::int32_t value)
+{
+  next_(action_value);
+  char buffer[16];
+  const char* end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  text_.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void JSON_string_writer::add_bool(bool value)
+{
+  next_(action_value);
+  if (value)
+    text_.append("true", 4);
+  else
+    text_.append("false", 5);
+}
+
+void JSON_string_writer::add_null()
+{
+  next_(action_value);
+  text_.append("null", 4);
+}
+
+void JSON_string_writer::add_pair(const std::string& name, std::int32_t value)
+{
+  add_field_name(name);
+  add_int32(value);
+}
+
+void JSON_string_writer::add_pair(const std::string& name, std::int64_t value)
+{
+  add_field_name(name);
+  add_int64(value);
+}
+
+void JSON_string_writer::add_pair(const std::string& name, double value)
+{
+  add_field_name(name);
+  add_double(value);
+}
+
+void JSON_string_writer::add_pair(const std::string& name, float value)
+{
+  add_field_name(name);
+  add_double(static_cast<double>(value));
+}
+
+void JSON_string_writer::add_pair(const std::string& name, bool value)
+{
+  add_field_name(name);
+  add_bool(value);
+}
+
+void JSON_string_writer::add_pair(const std::string& name, const std::string& value)
+{
+  add_field_name(name);
+  add_string(value);
+}
+
+void JSON_string_writer::add_pair(const std::string& name, const char* value)
+{
+  add_field_name(name);
+  if (value == nullptr) {
+    add_null();
+    return;
+  }
+  next_(action_value);
+  append_quote(value, std::strlen(value), text_);
+}
+
+void JSON_string_writer::add_pair_null(const std::string& name)
+{
+  add_field_name(name);
+  add_null();
+}
+
+void JSON_string_writer::add_JSON(const std::string& text, bool validate)
+{
+  if (validate) {
+    // Read in place through a shared pointer that does not own the text.
+    JSON_parser parser(std::shared_ptr<const std::string>(&text, [](const std::string*) {}));
+    while (parser.next_token() != JSON_parser::no_token) {
+    }
+    const std::size_t end = std::min(parser.current_token_end_index(), text.size());
+    if (!std::all_of(text.begin() + static_cast<std::ptrdiff_t>(end), text.end(), is_blank))
+      raise<JSON_string_writer_invalid_json_input_exception>();
+  }
+  next_(action_raw_JSON);
+  text_ += text;
+}
+
+std::string JSON_string_writer::get_JSON_string()
+{
+  next_(action_finish);
+  return text_;
+}
+
+void JSON_string_writer::move_JSON_to_string(std::string& out)
+{
+  next_(action_finish);
+  text_.swap(out);
+}
+
+void JSON_string_writer::append_quote(const std::string& value, std::string& out)
+{
+  append_quote(value.data(), value.size(), out);
+}
+
+void JSON_string_writer::append_quote(const char* value, std::size_t length, std::string& out)
+{
+  static const char hex[] = "0123456789abcdef";
+  out.reserve(out.size() + length + 2);
+  out.push_back('"');
+  std::size_t run_start = 0;
+  for (std::size_t i = 0; i < length; ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (special_bytes[byte] == 0)
+      continue;
+    if (byte == '/' && (i == 0 || value[i - 1] != '<'))
+      continue;  // only "</" is broken up, so that no closing tag appears
+    out.append(value + run_start, i - run_start);
+    run_start = i + 1;
+    switch (byte) {
+    case '\b': out += "\\b"; break;
+    case '\t': out += "\\t"; break;
+    case '\n': out += "\\n"; break;
+    case '\f': out += "\\f"; break;
+    case '\r': out += "\\r"; break;
+    case '"': out += "\\\""; break;
+    case '\\': out += "\\\\"; break;
+    case '/': out += "\\/"; break;
+    default: {
+      const char escape[6] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 15]};
+      out.append(escape, 6);
+      break;
+    }
+    }
+  }
+  out.append(value + run_start, length - run_start);
+  out.push_back('"');
+}
+
+}  // namespace Common
+}  // namespace Wexo_ostrel

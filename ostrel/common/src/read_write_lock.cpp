@@ -1,0 +1,74 @@
+#include "common/read_write_lock.h"
+
+#include "common/exception.h"
+
+#include <functional>
+#include <string_view>
+#include <thread>
+
+namespace Wexo_ostrel {
+namespace Common {
+
+std::size_t Thread_id::hash() const
+{
+  return std::hash<std::string_view>()(
+      std::string_view(reinterpret_cast<const char*>(&id_), sizeof id_));
+}
+
+void Read_write_lock::lock_read()
+{
+  const Thread_id self;
+  for (;;) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // A thread that already reads may re-enter even while a writer waits:
+      // the writer is waiting for it, so it must not wait for the writer.
+      if (!writer_ || readers_.find(self) != readers_.end()) {
+        readers_.insert(self);
+        return;
+      }
+    }
+    std::this_thread::yield();
+  }
+}
+
+void Read_write_lock::lock_write()
+{
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (writer_) {
+    lock.unlock();
+    std::this_thread::yield();
+    lock.lock();
+  }
+  writer_ = true;
+  while (!readers_.empty()) {
+    lock.unlock();
+    std::this_thread::yield();
+    lock.lock();
+  }
+}
+
+void Read_write_lock::unlock()
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!readers_.empty()) {
+    const auto entry = readers_.find(Thread_id());
+    if (entry == readers_.end())
+      throw Internal_error_exception("Unlock called by thread that does not own lock!",
+                                     component_common);
+    readers_.erase(entry);
+  } else if (writer_) {
+    writer_ = false;
+  } else {
+    throw Internal_error_exception("Unlock called with no current locks!", component_common);
+  }
+}
+
+bool Read_write_lock::is_write_pending() const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  return writer_;
+}
+
+}  // namespace Common
+}  // namespace Wexo_ostrel

@@ -1,0 +1,462 @@
+#include "common/json_exception.h"
+#include "common/json_parser.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Common;
+using Token = JSON_parser::JSON_token;
+
+namespace {
+
+std::vector<Token> tokens_of(JSON_parser& parser)
+{
+  std::vector<Token> tokens;
+  for (Token t = parser.next_token(); t != JSON_parser::no_token; t = parser.next_token())
+    tokens.push_back(t);
+  return tokens;
+}
+
+std::vector<Token> tokens_of(const std::string& text)
+{
+  JSON_parser parser(text);
+  return tokens_of(parser);
+}
+
+struct Failure {
+  std::int32_t code;
+  std::string message;
+};
+
+// Reads the whole text and reports the exception it raises.
+Failure failure_of(JSON_parser& parser)
+{
+  try {
+    while (parser.next_token() != JSON_parser::no_token) {
+    }
+  } catch (const JSON_exception& e) {
+    EXPECT_EQ(4u, e.component());
+    return {e.code(), e.message()};
+  }
+  return {0, "no exception"};
+}
+
+// The token the parser stands on after reading up to the first value
+// inside the document.
+std::unique_ptr<JSON_parser> on_first_value(const std::string& text)
+{
+  auto parser = std::make_unique<JSON_parser>(text);
+  parser->next_token();
+  Token t = parser->next_token();
+  if (t == JSON_parser::field_name)
+    parser->next_token();
+  return parser;
+}
+
+std::shared_ptr<std::istream> stream_of(const std::string& text)
+{
+  return std::make_shared<std::istringstream>(text);
+}
+
+}  // namespace
+
+TEST(JSON_parser_errors, every_malformed_input_raises_its_class_with_the_position)
+{
+  struct Case {
+    std::string text;
+    std::int32_t code;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", 6019, " : 0"},
+      {"  \n\t", 6019, " : 4"},
+      {"42", 6004, "4 : 0"},
+      {"  \"s\"", 6004, "\" : 2"},
+      {"[1,]", 6002, "] : 3"},
+      {"[.5]", 6002, ". : 1"},
+      {"[+1]", 6002, "+ : 1"},
+      {"[x]", 6002, "x : 1"},
+      {"{\"a\":1,}", 6009, "} : 7"},
+      {"{a:1}", 6009, "a : 1"},
+      {"{\"a\" 1}", 6008, "1 : 5"},
+      {"{\"a\":1 \"b\":2}", 6005, "\" : 7"},
+      {"[1 2]", 6006, "2 : 3"},
+      {"[01]", 6006, "1 : 2"},
+      {"[-01]", 6006, "1 : 3"},
+      {"[nullx]", 6006, "x : 5"},
+      {"[1.]", 6011, "] : 3"},
+      {"[1e]", 6011, "] : 3"},
+      {"[1e+]", 6011, "] : 4"},
+      {"[-]", 6011, "] : 2"},
+      {"[-a]", 6011, "a : 2"},
+      {"[\"a\\x\"]", 6007, "x : 4"},
+      {"[\"\\u12G4\"]", 6012, "G : 6"},
+      {"[nan] ", 6013, "nan] : 1"},
+      {"[nan]", 6019, "nan] : 1"},  // the read itself reaches the end
+      {"[nul] ", 6013, "nul] : 1"},
+      {"[tru] ", 6014, "tru] : 1"},
+      {"[fals] ", 6015, "fals] : 1"},
+      {"[Nan]", 6017, "Nan : 1"},
+      {"[1 /x]", 6010, "/x : 3"},
+      // The text ends inside a token: the token's characters and its start.
+      {"[\"abc", 6019, "\"abc : 1"},
+      {"[\"ab\\", 6019, "\"ab\\ : 1"},
+      {"[\"\\u12", 6019, "\"\\u12 : 1"},
+      {"[12", 6019, "12 : 1"},
+      {"[1.5", 6019, "1.5 : 1"},
+      {"[1e", 6019, "1e : 1"},
+      {"[-", 6019, "- : 1"},
+      {"[nul", 6019, "nul : 1"},
+      {"[null", 6019, "null : 1"},
+      {"[1 // line", 6019, "// line : 3"},
+      {"[1 /* block *", 6019, "/* block * : 3"},
+      {"[1 /", 6019, "/ : 3"},
+      // The text ends where blanks are skipped: no token text.
+      {"[0", 6019, " : 2"},
+      {"[1, ", 6019, " : 4"},
+      {"{\"a\":", 6019, " : 5"},
+      {"{\"a\":1}", 0, "no exception"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    JSON_parser text_parser(c.text);
+    const Failure from_text = failure_of(text_parser);
+    EXPECT_EQ(c.code, from_text.code);
+    EXPECT_EQ(c.message, from_text.message);
+    // A stream reports the same condition at the same place.
+    JSON_parser stream_parser(stream_of(c.text));
+    const Failure from_stream = failure_of(stream_parser);
+    EXPECT_EQ(c.code, from_stream.code);
+    EXPECT_EQ(c.message, from_stream.message);
+  }
+}
+
+TEST(JSON_parser_tokens, document_structure_and_the_end)
+{
+  using P = JSON_parser;
+  EXPECT_EQ((std::vector<Token>{P::start_object, P::end_object}), tokens_of("{}"));
+  EXPECT_EQ((std::vector<Token>{P::start_array, P::end_array}), tokens_of(" [ ] "));
+  EXPECT_EQ((std::vector<Token>{P::start_object, P::field_name, P::start_array, P::value_null,
+                                P::value_true, P::value_false, P::value_string, P::start_object,
+                                P::end_object, P::end_array, P::field_name, P::value_double,
+                                P::end_object}),
+            tokens_of(R"({"a":[null,true,false,"s",{}],"b":NaN})"));
+
+  // Nothing after the closing bracket is read, and no_token comes for ever.
+  JSON_parser parser(std::string("{} this is not JSON"));
+  EXPECT_EQ(P::start_object, parser.next_token());
+  EXPECT_EQ(P::end_object, parser.next_token());
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(P::no_token, parser.next_token());
+  EXPECT_EQ(2u, parser.current_token_end_index());
+
+  auto stream = std::make_shared<std::istringstream>("[1] tail");
+  JSON_parser stream_parser(stream);
+  EXPECT_EQ(3u, tokens_of(stream_parser).size());
+  std::string rest;
+  std::getline(*stream, rest);
+  EXPECT_EQ(" tail", rest);
+
+  JSON_parser no_source;
+  EXPECT_EQ(P::no_token, no_source.next_token());
+  EXPECT_FALSE(no_source.push_position());
+  EXPECT_FALSE(no_source.reset_to_position(0));
+}
+
+TEST(JSON_parser_tokens, numbers_are_classified_by_magnitude)
+{
+  using P = JSON_parser;
+  struct Case {
+    const char* number;
+    Token token;
+  };
+  const Case cases[] = {
+      {"0", P::value_int32},
+      {"-0", P::value_int32},
+      {"123456789", P::value_int32},
+      {"2147483647", P::value_int32},
+      {"2147483648", P::value_int64},
+      {"-2147483648", P::value_int32},
+      {"-2147483649", P::value_int64},
+      {"3000000000", P::value_int64},
+      {"9999999999", P::value_int64},
+      {"1000000000", P::value_int32},
+      {"99999999999", P::value_int64},
+      {"9223372036854775807", P::value_int64},
+      {"9223372036854775808", P::value_double},
+      {"-9223372036854775808", P::value_int64},
+      {"-9223372036854775809", P::value_double},
+      {"12345678901234567890", P::value_double},
+      {"1.0", P::value_double},
+      {"1e5", P::value_double},
+      {"1E+5", P::value_double},
+      {"-0.5e-3", P::value_double},
+      {"NaN", P::value_double},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const auto parser = on_first_value(std::string("[") + c.number + "]");
+    EXPECT_EQ(c.token, parser->current_token());
+    EXPECT_EQ(c.number, parser->current_string());
+    EXPECT_EQ(c.number, parser->current_text());
+  }
+
+  auto p = on_first_value("[2147483647]");
+  EXPECT_EQ(2147483647, p->current_int32_value());
+  p = on_first_value("[2147483648]");
+  EXPECT_EQ(2147483648LL, p->current_int64_value());
+  EXPECT_THROW(p->current_int32_value(), JSON_parser_invalid_token_exception);
+  p = on_first_value("[9223372036854775808]");
+  EXPECT_EQ(9223372036854775808.0, p->current_double_value());
+  EXPECT_THROW(p->current_int64_value(), JSON_parser_invalid_token_exception);
+  p = on_first_value("[-9223372036854775808]");
+  EXPECT_EQ(std::numeric_limits<std::int64_t>::min(), p->current_int64_value());
+  p = on_first_value("[1.5e3]");
+  EXPECT_EQ(1500.0, p->current_double_value());
+  EXPECT_THROW(p->current_int32_value(), JSON_parser_invalid_token_exception);
+  EXPECT_THROW(p->current_int64_value(), JSON_parser_invalid_token_exception);
+  p = on_first_value("[7]");
+  EXPECT_EQ(7, p->current_int64_value());
+  EXPECT_EQ(7.0, p->current_double_value());
+  // A number longer than any fixed buffer is read whole.
+  const std::string long_number = "1" + std::string(150, '0');
+  p = on_first_value("[" + long_number + "]");
+  EXPECT_EQ(1e150, p->current_double_value());
+}
+
+TEST(JSON_parser_accessors, typed_reads_accept_only_their_tokens)
+{
+  auto p = on_first_value(R"(["42"])");
+  EXPECT_EQ(42, p->current_int32_value());
+  EXPECT_EQ(42, p->current_int64_value());
+  EXPECT_EQ(42.0, p->current_double_value());
+  for (const char* bad : {R"([""])", R"(["4x"])", R"(["x4"])"}) {
+    SCOPED_TRACE(bad);
+    p = on_first_value(bad);
+    EXPECT_THROW(p->current_int32_value(), JSON_parser_invalid_token_exception);
+    EXPECT_THROW(p->current_int64_value(), JSON_parser_invalid_token_exception);
+    EXPECT_THROW(p->current_double_value(), JSON_parser_invalid_token_exception);
+  }
+  for (const char* nan : {"[null]", "[NaN]", R"(["NaN"])", R"(["\u004EaN"])"}) {
+    p = on_first_value(nan);
+    EXPECT_TRUE(std::isnan(p->current_double_value())) << nan;
+  }
+
+  p = on_first_value("[true]");
+  EXPECT_TRUE(p->current_bool_value());
+  EXPECT_EQ("true", p->current_string());
+  EXPECT_THROW(p->current_double_value(), JSON_parser_invalid_token_exception);
+  p = on_first_value("[false]");
+  EXPECT_FALSE(p->current_bool_value());
+  p = on_first_value("[null]");
+  EXPECT_EQ("null", p->current_string());
+  EXPECT_THROW(p->current_bool_value(), JSON_parser_invalid_token_exception);
+  EXPECT_THROW(p->current_int32_value(), JSON_parser_invalid_token_exception);
+
+  JSON_parser parser(std::string("{}"));
+  parser.next_token();
+  EXPECT_THROW(parser.current_string(), JSON_parser_invalid_token_exception);
+  EXPECT_THROW(parser.current_bool_value(), JSON_parser_invalid_token_exception);
+  EXPECT_EQ("{", parser.current_text());
+  parser.next_token();
+  EXPECT_EQ("}", parser.current_text());
+  parser.next_token();
+  EXPECT_EQ("", parser.current_text());
+}
+
+TEST(JSON_parser_strings, escapes_are_decoded_on_request)
+{
+  auto p = on_first_value(R"({"k\"ey":"a\"b\\c\/d\b\f\n\r\t"})");
+  JSON_parser parser(std::string(R"({"k\"ey":"a\"b\\c\/d\b\f\n\r\t"})"));
+  parser.next_token();
+  parser.next_token();
+  EXPECT_EQ("k\"ey", parser.current_string());
+  EXPECT_EQ(R"("k\"ey")", parser.current_text());
+  parser.next_token();
+  EXPECT_EQ("a\"b\\c/d\b\f\n\r\t", parser.current_string());
+
+  p = on_first_value(R"(["\uD83D\uDE00"])");
+  EXPECT_EQ("\xF0\x9F\x98\x80", p->current_string());
+  p = on_first_value(R"(["x\u00e9\u20ACy"])");
+  EXPECT_EQ("x\xC3\xA9\xE2\x82\xACy", p->current_string());
+  p = on_first_value("[\"raw\ttab\nand line\"]");
+  EXPECT_EQ("raw\ttab\nand line", p->current_string());
+  p = on_first_value("[\"caf\xC3\xA9\"]");
+  EXPECT_EQ("caf\xC3\xA9", p->current_string());
+
+  // Invalid UTF-16 is found only when the value is asked for.
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case bad_units[] = {{R"(["\uD83D"])", "D83D : 4"},
+                            {R"(["ab\uD83Dx"])", "D83D : 6"},
+                            {R"(["\uDE00"])", "DE00 : 4"},
+                            {R"(["\u0041\uDe00"])", "De00 : 10"},
+                            {R"(["\u0000"])", "0000 : 4"},
+                            {R"(["\uD83D\u0041"])", "D83D : 4"}};
+  for (const auto& c : bad_units) {
+    SCOPED_TRACE(c.text);
+    JSON_parser bad(c.text);
+    EXPECT_NO_THROW(tokens_of(bad));
+    p = on_first_value(c.text);
+    try {
+      p->current_string();
+      ADD_FAILURE() << "no exception";
+    } catch (const JSON_parser_invalid_unicode_exception& e) {
+      EXPECT_EQ(std::string(c.message), e.message());
+    }
+  }
+}
+
+TEST(JSON_parser_comments, are_skipped_where_blanks_may_stand)
+{
+  using P = JSON_parser;
+  const std::string text =
+      "// leading\n/* block */ { /**/ \"a\" /***/ : // after colon\n [ 1 /* x */, 2 ] } ";
+  EXPECT_EQ((std::vector<Token>{P::start_object, P::field_name, P::start_array, P::value_int32,
+                                P::value_int32, P::end_array, P::end_object}),
+            tokens_of(text));
+  JSON_parser from_stream(stream_of(text));
+  EXPECT_EQ(tokens_of(text), tokens_of(from_stream));
+  // "/*/" is not a complete comment.
+  JSON_parser open_comment(std::string("[1 /*/ 2]"));
+  EXPECT_EQ(6019, failure_of(open_comment).code);
+}
+
+TEST(JSON_parser_sources, text_and_stream_read_alike)
+{
+  const std::string text =
+      R"({"id":9007199254740993,"name":"A \"q\" \u00e9","v":[1.5,-2,true,null,{"x":[]}]})";
+  JSON_parser from_text(text);
+  JSON_parser from_shared(std::make_shared<const std::string>(text));
+  JSON_parser from_stream(stream_of(text));
+  for (;;) {
+    const Token t = from_text.next_token();
+    ASSERT_EQ(t, from_shared.next_token());
+    ASSERT_EQ(t, from_stream.next_token());
+    if (t == JSON_parser::no_token)
+      break;
+    EXPECT_EQ(from_text.current_text(), from_stream.current_text());
+    EXPECT_EQ(from_text.current_token_start_index(), from_stream.current_token_start_index());
+    EXPECT_EQ(from_text.current_token_end_index(), from_stream.current_token_end_index());
+    if (t == JSON_parser::field_name || t == JSON_parser::value_string) {
+      EXPECT_EQ(from_text.current_string(), from_stream.current_string());
+    }
+    if (t == JSON_parser::value_int64) {
+      EXPECT_EQ(9007199254740993LL, from_stream.current_int64_value());
+    }
+  }
+  EXPECT_EQ(text, from_text.JSON_string());
+  EXPECT_EQ("", from_stream.JSON_string());
+
+  // A stream is read from its current offset; positions count from there.
+  auto stream = std::make_shared<std::istringstream>("xxx[5]");
+  stream->seekg(3);
+  JSON_parser offset(stream);
+  EXPECT_EQ(JSON_parser::start_array, offset.next_token());
+  EXPECT_EQ(3u, offset.current_token_start_index());
+  EXPECT_EQ(JSON_parser::value_int32, offset.next_token());
+  EXPECT_EQ(5, offset.current_int32_value());
+}
+
+TEST(JSON_parser_sources, reset_takes_a_moved_buffer_over)
+{
+  JSON_parser parser(std::string("[1]"));
+  std::string second = "[2]";
+  parser.reset_parser(std::move(second));
+  EXPECT_EQ("[1]", second);  // the caller receives the previous owned text
+  parser.next_token();
+  parser.next_token();
+  EXPECT_EQ(2, parser.current_int32_value());
+  EXPECT_EQ(JSON_parser::no_position, JSON_parser(std::string("[]")).current_token_start_index());
+}
+
+TEST(JSON_parser_navigation, skip_children_and_children_as_string)
+{
+  const std::string text = R"({ "a" : [ 1 , { "b" : [ ] } ] , "c" : { "d" : "x\ty" } , "e":1 })";
+  JSON_parser parser(text);
+  parser.next_token();
+  parser.next_token();  // "a"
+  parser.next_token();  // [
+  parser.skip_children();
+  EXPECT_EQ(JSON_parser::end_array, parser.current_token());
+  parser.next_token();  // "c"
+  EXPECT_EQ("c", parser.current_string());
+  parser.next_token();
+  EXPECT_EQ(R"({ "d" : "x\ty" })", parser.children_as_string());
+  EXPECT_EQ(JSON_parser::end_object, parser.current_token());
+  parser.next_token();
+  EXPECT_EQ("e", parser.current_string());
+  parser.next_token();
+  EXPECT_EQ("", parser.children_as_string());  // not a container
+  parser.skip_children();                     // no effect
+  EXPECT_EQ(JSON_parser::value_int32, parser.current_token());
+
+  JSON_parser whole(text);
+  whole.next_token();
+  EXPECT_EQ(text, whole.children_as_string());
+
+  JSON_parser from_stream(stream_of(text));
+  from_stream.next_token();
+  EXPECT_EQ(R"({"a":[1,{"b":[]}],"c":{"d":"x\ty"},"e":1})", from_stream.children_as_string());
+  EXPECT_EQ(JSON_parser::no_token, from_stream.next_token());
+}
+
+TEST(JSON_parser_navigation, saved_positions_give_back_the_token)
+{
+  for (const bool use_stream : {false, true}) {
+    SCOPED_TRACE(use_stream ? "stream" : "text");
+    const std::string text = R"({"type":"point","x":1,"y":2})";
+    auto parser = use_stream ? std::make_unique<JSON_parser>(stream_of(text))
+                             : std::make_unique<JSON_parser>(text);
+    EXPECT_FALSE(parser->pop_position());
+    parser->next_token();
+    parser->next_token();
+    EXPECT_TRUE(parser->push_position());
+    parser->next_token();
+    EXPECT_EQ("point", parser->current_string());
+    EXPECT_TRUE(parser->push_position());
+    parser->next_token();
+    parser->next_token();
+    EXPECT_TRUE(parser->pop_position());  // newest first
+    EXPECT_EQ(JSON_parser::value_string, parser->current_token());
+    EXPECT_EQ("point", parser->current_string());
+    EXPECT_TRUE(parser->pop_position());
+    EXPECT_EQ(JSON_parser::field_name, parser->current_token());
+    EXPECT_EQ("type", parser->current_string());
+    EXPECT_FALSE(parser->pop_position());
+    std::vector<std::string> names;
+    for (Token t = parser->next_token(); t != JSON_parser::no_token; t = parser->next_token()) {
+      if (t == JSON_parser::field_name)
+        names.push_back(parser->current_string());
+    }
+    EXPECT_EQ((std::vector<std::string>{"x", "y"}), names);
+
+    // Restart inside the text as at the start of a document.
+    EXPECT_TRUE(parser->reset_to_position(5));
+    EXPECT_EQ(JSON_parser::no_position, parser->current_token_start_index());
+    EXPECT_EQ(JSON_parser::no_token, parser->current_token());
+    JSON_parser::JSON_token t = JSON_parser::no_token;
+    EXPECT_THROW(t = parser->next_token(), JSON_parser_invalid_json_start_exception);
+    EXPECT_TRUE(parser->reset_to_position(0));
+    EXPECT_EQ(JSON_parser::start_object, parser->next_token());
+    (void)t;
+  }
+  JSON_parser parser(std::string("[1]"));
+  EXPECT_FALSE(parser.reset_to_position(3));
+  EXPECT_EQ(JSON_parser::no_token, parser.next_token());
+}
+
+TEST(JSON_parser_limits, deep_nesting_needs_no_call_stack)
+{
+  const std::size_t depth = 100000;
+  const std::string text = std::string(depth, '[') + std::string(depth, ']');
+  JSON_parser parser(text);
+  EXPECT_EQ(2 * depth, tokens_of(parser).size());
+}

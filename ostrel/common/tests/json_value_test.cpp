@@ -1,0 +1,281 @@
+#include "common/json_exception.h"
+#include "common/json_parser.h"
+#include "common/json_value.h"
+#include "common/json_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+
+using namespace Wexo_ostrel::Common;
+
+namespace {
+
+const char* const sample = R"({
+  "name": "roads", "id": 9007199254740993, "count": 12, "scale": 0.5,
+  "visible": true, "empty": null, "code": "7", "bad_code": "7x", "blank": "",
+  "big": 2147483648, "nan_text": "NaN",
+  "extent": {"xmin": -1.5, "ymin": 2},
+  "fields": [{"name": "a"}, "b", 3, 4.5, false, null, "12"]
+})";
+
+}  // namespace
+
+TEST(JSON_value_object, typed_getters_follow_the_kind_rules)
+{
+  const JSON_object object(sample);
+  EXPECT_EQ(13u, object.size());
+  EXPECT_TRUE(object.has_pair("name"));
+  EXPECT_FALSE(object.has_pair("Name"));
+  EXPECT_EQ("roads", object.get_string("name"));
+  EXPECT_EQ(9007199254740993LL, object.get_int64("id"));
+  EXPECT_EQ(12, object.get_int32("count"));
+  EXPECT_EQ(12, object.get_int64("count"));
+  EXPECT_EQ(12.0, object.get_double("count"));
+  EXPECT_EQ(0.5, object.get_double("scale"));
+  EXPECT_TRUE(object.get_bool("visible"));
+  EXPECT_TRUE(std::isnan(object.get_double("empty")));
+  EXPECT_TRUE(std::isnan(object.get_double("nan_text")));
+  EXPECT_EQ(7, object.get_int32("code"));
+  EXPECT_EQ(7, object.get_int64("code"));
+  EXPECT_EQ(7.0, object.get_double("code"));
+  EXPECT_EQ(0, object.get_int32("blank"));
+  EXPECT_EQ(2147483648LL, object.get_int64("big"));
+  EXPECT_EQ(2147483648.0, object.get_double("big"));
+  EXPECT_EQ(JSON_value::value_int64, object["big"]->get_value_type());
+
+  struct Case {
+    const char* name;
+    std::function<void()> read;
+    std::int32_t code;
+  };
+  const Case failures[] = {
+      {"missing", [&] { object.get_string("nope"); }, 6031},
+      {"missing value", [&] { object.get_JSON_value("nope"); }, 6031},
+      {"int32 of int64", [&] { object.get_int32("big"); }, 6024},
+      {"int32 of null", [&] { object.get_int32("empty"); }, 6024},
+      {"int32 of 7x", [&] { object.get_int32("bad_code"); }, 6024},
+      {"int32 of double", [&] { object.get_int32("scale"); }, 6024},
+      {"int64 of double", [&] { object.get_int64("scale"); }, 6025},
+      {"int64 of 7x", [&] { object.get_int64("bad_code"); }, 6025},
+      {"double of bool", [&] { object.get_double("visible"); }, 6026},
+      {"double of 7x", [&] { object.get_double("bad_code"); }, 6026},
+      {"string of number", [&] { object.get_string("count"); }, 6027},
+      {"bool of string", [&] { object.get_bool("name"); }, 6028},
+      {"object of number", [&] { object.get_JSON_object("count"); }, 6022},
+      {"array of object", [&] { object.get_JSON_array("extent"); }, 6023},
+  };
+  for (const auto& c : failures) {
+    try {
+      c.read();
+      ADD_FAILURE() << c.name;
+    } catch (const JSON_exception& e) {
+      EXPECT_EQ(c.code, e.code()) << c.name;
+      EXPECT_STREQ("", e.message());
+    }
+  }
+
+  const auto extent = object.get_JSON_object("extent");
+  EXPECT_EQ(-1.5, extent->get_double("xmin"));
+  EXPECT_EQ(extent, object.get_JSON_object("extent"));  // shared, not copied
+  const auto from_null = object.get_JSON_object("empty");
+  EXPECT_EQ(0u, from_null->size());
+  EXPECT_EQ(JSON_value::value_null, object["empty"]->get_value_type());  // not stored
+  EXPECT_EQ(0u, object.get_JSON_array("empty")->size());
+}
+
+TEST(JSON_value_array, index_getters_and_changes)
+{
+  const JSON_object object(sample);
+  const auto fields = object.get_JSON_array("fields");
+  ASSERT_EQ(7u, fields->size());
+  EXPECT_EQ(JSON_value::value_object, fields->get_JSON_value(0)->get_value_type());
+  EXPECT_EQ("b", fields->get_string(1));
+  EXPECT_EQ(3, fields->get_int32(2));
+  EXPECT_EQ(4.5, fields->get_double(3));
+  EXPECT_FALSE(fields->get_bool(4));
+  EXPECT_TRUE(std::isnan(fields->get_double(5)));
+  EXPECT_EQ(12, fields->get_int64(6));
+  EXPECT_THROW(fields->get_string(7), JSON_object_index_out_of_range_exception);
+  EXPECT_THROW((*fields)[99], JSON_object_index_out_of_range_exception);
+  EXPECT_THROW(fields->get_int32(3), JSON_object_expecting_value_int32_exception);
+
+  JSON_array array;
+  array.put_element_string(3, "v");
+  ASSERT_EQ(4u, array.size());
+  for (std::size_t i = 0; i < 3; ++i)
+    EXPECT_EQ(JSON_value::value_null, array[i]->get_value_type());
+  EXPECT_THROW(array.put_element(5, nullptr), JSON_object_index_out_of_range_exception);
+  array.put_element_int32(0, 1);
+  array.put_element_int64(1, 2);
+  array.put_element_double(2, 0.5);
+  array.put_element_bool(4, true);
+  std::string text;
+  array.to_JSON_string(text);
+  EXPECT_EQ(R"([1,2,0.5,"v",true])", text);
+  EXPECT_EQ("v", std::static_pointer_cast<JSON_string>(array.remove_element(3))->get_string());
+  array.put_element(0, nullptr);
+  array.to_JSON_string(text);
+  EXPECT_EQ("[2,0.5,true]", text);
+  EXPECT_THROW(array.remove_element(3), JSON_object_index_out_of_range_exception);
+}
+
+TEST(JSON_value_object, changes_and_duplicates)
+{
+  JSON_object object(std::string(R"({"a":1,"b":2,"a":3})"));
+  EXPECT_EQ(2u, object.size());
+  EXPECT_EQ(3, object.get_int32("a"));
+
+  object.put_pair_string("s", "x");
+  object.put_pair_bool("t", false);
+  object.put_pair_int64("i", 5);
+  object.put_pair_double("d", 1.0);
+  object.put_pair_int32("a", 4);
+  EXPECT_EQ(4, object.get_int32("a"));
+  object.put_pair("b", nullptr);
+  object.put_pair("absent", nullptr);
+  EXPECT_FALSE(object.has_pair("b"));
+  EXPECT_EQ(nullptr, object.remove_pair("b"));
+  EXPECT_EQ(JSON_value::value_string, object.remove_pair("s")->get_value_type());
+  EXPECT_EQ(4u, object.size());
+
+  // Written back in the map's order, without blanks; 1.0 comes back as an
+  // integer.
+  std::string text;
+  object.to_JSON_string(text);
+  const JSON_object reread(text);
+  EXPECT_EQ(4u, reread.size());
+  EXPECT_EQ(JSON_value::value_int32, reread["d"]->get_value_type());
+  EXPECT_EQ(std::string::npos, text.find(' '));
+}
+
+TEST(JSON_value_object, iterators_walk_every_member_once)
+{
+  const JSON_object object(std::string(R"({"b":1,"a":2,"c":3})"));
+  auto it = object.get_iterator();
+  EXPECT_THROW(it.get_current_key(), JSON_object_iterator_not_started_exception);
+  EXPECT_THROW(it.is_last(), JSON_object_iterator_not_started_exception);
+  std::set<std::string> keys;
+  int sum = 0;
+  bool first = true;
+  while (it.next()) {
+    EXPECT_EQ(first, it.is_first());
+    EXPECT_FALSE(it.is_last());
+    first = false;
+    keys.insert(it.get_current_key());
+    sum += std::static_pointer_cast<JSON_number>(it.get_current_value())->get_int32();
+  }
+  EXPECT_EQ((std::set<std::string>{"a", "b", "c"}), keys);
+  EXPECT_EQ(6, sum);
+  EXPECT_TRUE(it.is_last());
+  EXPECT_FALSE(it.next());
+  EXPECT_THROW(it.get_current_value(), JSON_object_iterator_is_finished_exception);
+
+  const JSON_object empty;
+  auto none = empty.get_iterator();
+  EXPECT_FALSE(none.next());
+  EXPECT_TRUE(none.is_last());
+  EXPECT_THROW(none.get_current_key(), JSON_object_iterator_is_finished_exception);
+
+  const JSON_array array(std::string("[1,2]"));
+  auto elements = array.get_iterator();
+  EXPECT_THROW(elements.get_current_value(), JSON_object_iterator_not_started_exception);
+  EXPECT_TRUE(elements.next());
+  EXPECT_TRUE(elements.is_first());
+  EXPECT_TRUE(elements.next());
+  EXPECT_FALSE(elements.is_first());
+  EXPECT_FALSE(elements.next());
+  EXPECT_TRUE(elements.is_last());
+  EXPECT_THROW(elements.get_current_value(), JSON_object_iterator_is_finished_exception);
+}
+
+TEST(JSON_value_building, from_parsers_text_and_streams)
+{
+  // The top-level kind is checked: an array is not read as an object.
+  EXPECT_THROW(JSON_object(std::string(R"(["a",1])")), JSON_object_expecting_start_object_exception);
+  EXPECT_THROW(JSON_array(std::string(R"({"a":1})")), JSON_object_expecting_start_array_exception);
+  EXPECT_THROW(JSON_object(std::string("{\"a\":}")), JSON_parser_invalid_character_exception);
+
+  std::istringstream stream(R"({"k":[1,{"x":"y"}]} tail)");
+  const JSON_object from_stream(stream);
+  EXPECT_EQ("y", std::static_pointer_cast<JSON_object>(from_stream.get_JSON_array("k")->get_JSON_value(1))
+                     ->get_string("x"));
+
+  JSON_parser parser(std::string(R"({"layers":[{"id":1},{"id":2}],"after":true})"));
+  EXPECT_THROW(parser.current_JSON_object(), JSON_parser_invalid_token_exception);
+  parser.next_token();
+  parser.next_token();
+  parser.next_token();
+  EXPECT_THROW(parser.current_JSON_object(), JSON_parser_invalid_token_exception);
+  const auto layers = parser.current_JSON_array();
+  EXPECT_EQ(2u, layers->size());
+  EXPECT_EQ(JSON_parser::end_array, parser.current_token());
+  parser.next_token();
+  EXPECT_EQ("after", parser.current_string());
+
+  JSON_parser fresh(std::string("[true]"));
+  const JSON_array from_fresh(fresh);  // reads the first token itself
+  EXPECT_TRUE(from_fresh.get_bool(0));
+  JSON_parser on_array(std::string("[1]"));
+  on_array.next_token();
+  EXPECT_THROW(JSON_object{on_array}, JSON_object_expecting_start_object_exception);
+}
+
+TEST(JSON_value_writing, values_write_back_as_the_writer_writes)
+{
+  JSON_object object;
+  object.put_pair_double("d", 0.1);
+  object.put_pair_string("s", "line\n</tag>\x01");
+  std::string text;
+  object.get_JSON_value("d")->append_as_string(text);
+  EXPECT_EQ("0.10000000000000001", text);
+  text.clear();
+  object.get_JSON_value("s")->append_as_string(text);
+  EXPECT_EQ(R"("line\n<\/tag>\u0001")", text);
+
+  // NaN and infinities are written as null, so the text reads back.
+  JSON_array numbers;
+  numbers.put_element_double(0, std::nan(""));
+  numbers.put_element_double(1, -HUGE_VAL);
+  numbers.to_JSON_string(text);
+  EXPECT_EQ("[null,null]", text);
+
+  JSON_string_writer writer;
+  writer.add_JSON_value(JSON_string("whole"));
+  EXPECT_EQ(R"("whole")", writer.get_JSON_string());
+  writer.reset();
+  writer.start_object();
+  writer.add_field_name("tree");
+  writer.add_JSON_value(JSON_array(std::string("[1,[2,{}],\"x\"]")));
+  writer.end_object();
+  EXPECT_EQ(R"({"tree":[1,[2,{}],"x"]})", writer.get_JSON_string());
+
+  const std::string nested = R"({"a":{"b":[[],[{"c":null}]]}})";
+  JSON_object(nested).to_JSON_string(text);
+  EXPECT_EQ(nested, text);
+}
+
+TEST(JSON_value_limits, deep_trees_build_and_write_without_recursion)
+{
+  const std::size_t depth = 100000;
+  const std::string text = std::string(depth, '[') + std::string(depth, ']');
+  auto array = std::make_unique<JSON_array>(text);
+  std::string written;
+  array->to_JSON_string(written);
+  EXPECT_EQ(text, written);
+  // Releasing the tree must not recurse once per level either.
+  array.reset();
+  const std::string objects = [] {
+    std::string t;
+    for (int i = 0; i < 100000; ++i)
+      t += "{\"a\":";
+    t += "1";
+    t += std::string(100000, '}');
+    return t;
+  }();
+  auto object = std::make_unique<JSON_object>(objects);
+  object.reset();
+}
