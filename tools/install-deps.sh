@@ -18,6 +18,8 @@ packages=(
   libexpat1-dev
   # geometry tests compare against GEOS
   libgeos-dev
+  # locale-independence tests need a decimal-comma locale
+  locales-all
   # fixture generators
   python3
 )
