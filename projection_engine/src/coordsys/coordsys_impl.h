@@ -1,0 +1,31 @@
+// Internal layout of the coordinate systems.
+#ifndef PE_SRC_COORDSYS_COORDSYS_IMPL_H
+#define PE_SRC_COORDSYS_COORDSYS_IMPL_H
+
+#include "geodetic/geodetic_impl.h"
+#include "pe/pe_geogcs.h"
+#include "units/unit_impl.h"
+
+#include <atomic>
+#include <mutex>
+
+struct pe_geogcs_s {
+  pe_header_t hdr;
+  pe_authority_t *authority;
+  pe_dispname_t *dispname;
+  pe_metadata_t *metadata;
+  pe_datum_t *datum;
+  pe_primem_t *primem;
+  pe_unit_t *unit;
+};
+
+namespace pe_impl {
+void write_geogcs(const void *obj, Wkt_sink &s, const char *auth, int flags);
+void write_projcs(const void *obj, Wkt_sink &s, const char *auth, int flags);
+// A geographic or projected coordinate system.
+void write_coordsys(const void *obj, Wkt_sink &s, const char *auth, int flags);
+// The name corrections of geographic systems read on their own.
+void correct_geogcs_name(pe_geogcs_t *g);
+}  // namespace pe_impl
+
+#endif

@@ -1,0 +1,179 @@
+// The great ellipse: the section of the ellipsoid by a plane through its
+// centre. It is solved on the auxiliary sphere of geocentric latitude (onto
+// which it projects as a great circle) and measured with the meridian arc of
+// an ellipse of its own flattening.
+#include "geodesy/geodesy_support.h"
+#include "pe/ellipsoid.h"
+#include "pe/geodesy.h"
+
+namespace pe_geo {
+
+double great_ellipse_e2(double e2, double inclination) {
+  double phiv = pe_phig_to_phi(e2, inclination);
+  double w = pe_w(e2, pe_phi_to_eta(e2, phiv));
+  double f = 1.0 - w;
+  return (2.0 - f) * f;
+}
+
+}  // namespace pe_geo
+
+using namespace pe_geo;
+
+extern "C" {
+
+void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, double lam2,
+                                double phi2, double* dist, double* az12, double* az21) {
+  if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
+  if (is_sphere(e2)) {
+    pe_great_circle_distance(a, lam1, phi1, lam2, phi2, dist, az12, az21);
+    return;
+  }
+  lam1 = pe_delta(lam1);
+  lam2 = pe_delta(lam2);
+  double d = pe_delta(lam2 - lam1);
+  if (eq(phi1, phi2) && (eq(lam1, lam2) || at_pole(phi1))) {
+    put(dist, 0.0);
+    put(az12, 0.0);
+    put(az21, 0.0);
+    return;
+  }
+  if (eq(phi1, -phi2)) {
+    if (at_pole(phi1)) {
+      double l2 = pe_delta(lam2);
+      put(dist, 2.0 * pe_q90(a, e2));
+      put(az12, phi1 > 0.0 ? pe_delta(pi - l2) : l2);
+      put(az21, phi1 > 0.0 ? l2 : pe_delta(pi - l2));
+      return;
+    }
+    if (near_pi(d)) {
+      put(dist, 2.0 * pe_q90(a, e2));
+      put(az12, 0.0);
+      put(az21, 0.0);
+      return;
+    }
+  } else if (at_pole(phi1)) {
+    lam1 = lam2;
+  } else if (at_pole(phi2)) {
+    lam2 = lam1;
+  }
+
+  // A and B in increasing longitude; the azimuths are exchanged back.
+  bool swapped = d < 0.0;
+  double la = swapped ? lam2 : lam1, pa = swapped ? phi2 : phi1;
+  double lb = swapped ? lam1 : lam2, pb = swapped ? phi1 : phi2;
+  double ga = pe_phi_to_phig(e2, pa), gb = pe_phi_to_phig(e2, pb);
+
+  if (az12 != nullptr || az21 != nullptr) {
+    double aa, ab;
+    pe_great_circle_distance(a, la, ga, lb, gb, nullptr, &aa, &ab);
+    aa = std::atan2(std::sin(aa) * std::cos(pa - ga), std::cos(aa));
+    ab = std::atan2(std::sin(ab) * std::cos(pb - gb), std::cos(ab));
+    put(az12, swapped ? ab : aa);
+    put(az21, swapped ? aa : ab);
+  }
+  if (dist == nullptr) return;
+
+  // Two points on the equator: the plane is the equator itself and the
+  // latitudes cannot tell on which side of a node each point lies, so the arc
+  // is measured along the equator directly.
+  if (near_zero(pa) && near_zero(pb)) {
+    *dist = a * std::fabs(d);
+    return;
+  }
+  double pA[3], pB[3], n[3];
+  pe_curv_to_cart(1.0, e2, pa, la, 0.0, &pA[0], &pA[1], &pA[2]);
+  pe_curv_to_cart(1.0, e2, pb, lb, 0.0, &pB[0], &pB[1], &pB[2]);
+  pe_vector3d_cross_product(pA, pB, n);
+  double inclination = std::acos(clamp_unit(n[2] / pe_vector3d_magnitude(n)));
+  double ep2 = great_ellipse_e2(e2, inclination);
+  double nu = std::atan2(-n[1], -n[0]);
+  double south = pe_delta(nu - half_pi), north = pe_delta(nu + half_pi);
+  double node = std::fabs(pe_delta(la - north)) >= std::fabs(pe_delta(la - south)) ? south : north;
+  double ta, tb;
+  pe_great_circle_distance(1.0, node, 0.0, la, ga, &ta, nullptr, nullptr);
+  pe_great_circle_distance(1.0, node, 0.0, lb, gb, &tb, nullptr, nullptr);
+  if (ta + tb > pi) {
+    node = pe_delta(node + pi);
+    pe_great_circle_distance(1.0, node, 0.0, la, ga, &ta, nullptr, nullptr);
+    pe_great_circle_distance(1.0, node, 0.0, lb, gb, &tb, nullptr, nullptr);
+  }
+  if (pa < 0.0) ta = -ta;
+  if (pb < 0.0) tb = -tb;
+  double qa = pe_q(a, ep2, pe_phig_to_phi(ep2, ta));
+  double qb = pe_q(a, ep2, pe_phig_to_phi(ep2, tb));
+  *dist = std::fabs(qb - qa);
+}
+
+void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1, double dist,
+                                  double az, double* lam2, double* phi2) {
+  if (lam2 == nullptr && phi2 == nullptr) return;
+  if (is_sphere(e2)) {
+    pe_great_circle_coordinate(a, lam1, phi1, dist, az, lam2, phi2);
+    return;
+  }
+  if (near_zero(dist)) {
+    put(lam2, lam1);
+    put(phi2, phi1);
+    return;
+  }
+  double alpha = pe_delta(az), s = dist;
+  if (s < 0.0) {
+    s = -s;
+    alpha = pe_delta(alpha + pi);
+  }
+  double lam = pe_delta(lam1), phi = pe_delta(phi1);
+  fold_point(lam, phi);
+
+  if (at_pole(phi)) {
+    // Along the meridian, over as many half meridians as the distance spans.
+    double m = pe_q90(a, e2);
+    double pole = phi >= 0.0 ? half_pi : -half_pi;
+    double t = pole > 0.0 ? pe_delta(pi - alpha) : alpha;
+    if (std::fabs(m - s) <= m) {
+      put(lam2, t);
+      put(phi2, pe_mu_to_phi(e2, (m - s) / m * pole));
+      return;
+    }
+    double k = std::floor(s / (2.0 * m));
+    if (std::fmod(k, 2.0) == 0.0) {
+      put(lam2, t);
+      put(phi2, pe_mu_to_phi(e2, (m - (s - 2.0 * k * m)) / m * pole));
+    } else {
+      put(lam2, pe_delta(t + pi));
+      put(phi2, pe_mu_to_phi(e2, (m - (2.0 * (k + 1.0) * m - s)) / m * pole));
+    }
+    return;
+  }
+
+  double l2, g2;
+  if (near_zero(phi)) {
+    // The start is a node of the great ellipse.
+    double ep2 = great_ellipse_e2(e2, std::fabs(half_pi - std::fabs(alpha)));
+    double mu = s / pe_q90(a, ep2) * half_pi;
+    double theta = pe_phi_to_phig(ep2, pe_mu_to_phi(ep2, mu));
+    pe_great_circle_coordinate(1.0, lam, phi, theta, alpha, &l2, &g2);
+  } else {
+    double psi = pe_phi_to_phig(e2, phi);
+    double alpha_g = std::atan2(std::sin(alpha), std::cos(alpha) * std::cos(phi - psi));
+    double h = psi >= 0.0 ? 1.0 : -1.0;
+    double v = std::fabs(alpha_g) <= half_pi ? 1.0 : -1.0;
+    double node = pe_delta(lam + std::atan(-std::sin(psi) * std::tan(alpha_g)));
+    double alpha0;
+    pe_great_circle_distance(a, node, 0.0, lam, psi, nullptr, &alpha0, nullptr);
+    double ep2 = great_ellipse_e2(e2, std::fabs(half_pi - std::fabs(alpha0)));
+    double px[3], ps[3];
+    pe_curv_to_cart(1.0, e2, 0.0, node, 0.0, &px[0], &px[1], &px[2]);
+    pe_curv_to_cart(1.0, e2, phi, lam, 0.0, &ps[0], &ps[1], &ps[2]);
+    double theta = std::acos(clamp_unit(pe_vector3d_dot_product(px, ps) / pe_vector3d_magnitude(ps)));
+    double q = pe_q(a, ep2, pe_phig_to_phi(ep2, theta));
+    double r = h * v * s + q;
+    double az_node = r > 0.0 ? alpha0 : pe_delta(alpha0 + pi);
+    double mu = std::fabs(r) / pe_q90(a, ep2) * half_pi;
+    double theta2 = pe_phi_to_phig(ep2, pe_mu_to_phi(ep2, mu));
+    pe_great_circle_coordinate(1.0, node, 0.0, theta2, az_node, &l2, &g2);
+  }
+  put(lam2, l2);
+  put(phi2, pe_phig_to_phi(e2, g2));
+}
+
+}  // extern "C"

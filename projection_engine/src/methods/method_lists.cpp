@@ -1,0 +1,87 @@
+// The geographic and vertical transformation method lists. The methods'
+// functions belong to the transformation subsystem; records whose functions
+// are not part of this build carry null functions.
+#include "methods/methods_impl.h"
+
+namespace {
+#define MTH(key, code, auth, ver, name) \
+  const pe_mth_vector_t key = {code, auth, ver, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+#define VTM(key, code, cstype, name) \
+  const pe_vtm_vector_t key = {code, cstype, "WEXO", "10.2.1", name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+}  // namespace
+
+extern "C" {
+
+MTH(pe_mth_bursa_wolf_vector, 109607, "WEXO", "10.2.1", "Bursa_Wolf")
+MTH(pe_mth_coordinate_frame_vector, 9607, "EPSG", "8.2.6", "Coordinate_Frame")
+MTH(pe_mth_geocentric_translation_vector, 9603, "EPSG", "8.2.6", "Geocentric_Translation")
+MTH(pe_mth_geographic_2d_offset_vector, 9619, "EPSG", "8.2.6", "Geographic_2D_Offset")
+MTH(pe_mth_harn_vector, 109613, "WEXO", "10.2.1", "HARN")
+MTH(pe_mth_longitude_rotation_vector, 9601, "EPSG", "8.2.6", "Longitude_Rotation")
+MTH(pe_mth_molodensky_vector, 9604, "EPSG", "8.2.6", "Molodensky")
+MTH(pe_mth_molodensky_abridged_vector, 9605, "EPSG", "8.2.6", "Molodensky_Abridged")
+MTH(pe_mth_molodensky_badekas_vector, 9636, "EPSG", "8.2.6", "Molodensky_Badekas")
+MTH(pe_mth_nadcon_vector, 9613, "EPSG", "8.2.6", "NADCON")
+MTH(pe_mth_ntv2_vector, 9615, "EPSG", "8.2.6", "NTv2")
+MTH(pe_mth_null_vector, 109600, "WEXO", "10.2.1", "Null")
+MTH(pe_mth_position_vector_vector, 9606, "EPSG", "8.2.6", "Position_Vector")
+MTH(pe_mth_unit_change_vector, 109601, "WEXO", "10.2.1", "Unit_Change")
+
+const pe_mth_vector_t *const pe_methlist_tbl[] = {
+    &pe_mth_bursa_wolf_vector, &pe_mth_coordinate_frame_vector, &pe_mth_geocentric_translation_vector,
+    &pe_mth_geographic_2d_offset_vector, &pe_mth_harn_vector, &pe_mth_longitude_rotation_vector,
+    &pe_mth_molodensky_vector, &pe_mth_molodensky_abridged_vector, &pe_mth_molodensky_badekas_vector,
+    &pe_mth_nadcon_vector, &pe_mth_ntv2_vector, &pe_mth_null_vector, &pe_mth_position_vector_vector,
+    &pe_mth_unit_change_vector, nullptr};
+const int pe_methlist_tbl_cnt = 14;
+
+VTM(pe_vtm_egm84_vector, 129861, 1, "EGM84")
+VTM(pe_vtm_egm84_natural_spline_vector, 129961, 1, "EGM84_Natural_Spline")
+VTM(pe_vtm_egm96_vector, 129661, 1, "EGM96")
+VTM(pe_vtm_egm96_natural_spline_vector, 129761, 3, "EGM96_Natural_Spline")
+VTM(pe_vtm_geoid_vector, 129665, 1, "GEOID")
+VTM(pe_vtm_vertcon_vector, 129658, 3, "VERTCON")
+VTM(pe_vtm_vtgridfile_vector, 129600, 1, "VTGridFile")
+VTM(pe_vtm_vertical_offset_vector, 129616, 0, "Vertical_Offset")
+VTM(pe_vtm_vertical_offset_and_slope_vector, 129657, 1, "Vertical_Offset_and_Slope")
+
+const pe_vtm_vector_t *const pe_vtmethlist_tbl[] = {
+    &pe_vtm_egm84_vector, &pe_vtm_egm84_natural_spline_vector, &pe_vtm_egm96_vector,
+    &pe_vtm_egm96_natural_spline_vector, &pe_vtm_geoid_vector, &pe_vtm_vertcon_vector,
+    &pe_vtm_vtgridfile_vector, &pe_vtm_vertical_offset_vector, &pe_vtm_vertical_offset_and_slope_vector,
+    nullptr};
+const int pe_vtmethlist_tbl_cnt = 9;
+
+int pe_methlist_count(void) { return pe_methlist_tbl_cnt; }
+const pe_mth_vector_t *pe_methlist_from_indx(int i) {
+  return (i >= 0 && i < pe_methlist_tbl_cnt) ? pe_methlist_tbl[i] : nullptr;
+}
+const pe_mth_vector_t *pe_methlist_from_code(int code) {
+  for (const pe_mth_vector_t *const *r = pe_methlist_tbl; *r; ++r)
+    if ((*r)->code == code) return *r;
+  return nullptr;
+}
+const pe_mth_vector_t *pe_methlist_from_name(const char *name) {
+  if (!name) return nullptr;
+  for (const pe_mth_vector_t *const *r = pe_methlist_tbl; *r; ++r)
+    if (pe_strcmp_ci((*r)->name, name) == 0) return *r;
+  return nullptr;
+}
+
+int pe_vtmethlist_count(void) { return pe_vtmethlist_tbl_cnt; }
+const pe_vtm_vector_t *pe_vtmethlist_from_indx(int i) {
+  return (i >= 0 && i < pe_vtmethlist_tbl_cnt) ? pe_vtmethlist_tbl[i] : nullptr;
+}
+const pe_vtm_vector_t *pe_vtmethlist_from_code(int code) {
+  for (const pe_vtm_vector_t *const *r = pe_vtmethlist_tbl; *r; ++r)
+    if ((*r)->code == code) return *r;
+  return nullptr;
+}
+const pe_vtm_vector_t *pe_vtmethlist_from_name(const char *name) {
+  if (!name) return nullptr;
+  for (const pe_vtm_vector_t *const *r = pe_vtmethlist_tbl; *r; ++r)
+    if (pe_strcmp_ci((*r)->name, name) == 0) return *r;
+  return nullptr;
+}
+
+}  // extern "C"

@@ -1,0 +1,121 @@
+// The notation context and the grid-zone projections of the MGRS, USNG and UTM
+// notations (Transverse_Mercator for UTM zones, Stereographic for the polar
+// zones), reached through the projection list by code.
+#include <cstring>
+
+#include "notation/notation_support.h"
+#include "numerics/math_constants.h"
+#include "pe/pe_geodetic.h"
+#include "pe/pe_projection.h"
+#include "pe/pe_units.h"
+#include "pe/projection_list.h"
+
+using namespace pe_math;
+
+namespace pe_not {
+
+double grid_false_easting(int zone) { return zone > 0 ? 500000.0 : 2000000.0; }
+
+double grid_false_northing(int zone, int north) {
+  if (zone > 0) return north ? 0.0 : 10000000.0;
+  return 2000000.0;
+}
+
+bool set_grid(pe_not_info* info, int zone, int north, pe_prj_forward_func* forward) {
+  uint32_t code = zone > 0 ? 43006u : 43026u;
+  bool same = info->projection != nullptr && info->constants != nullptr && info->zone == zone &&
+              info->hemisphere == north;
+  if (!same) {
+    if (info->projection_code != code || info->projection == nullptr) {
+      pe_projection_del(info->projection);
+      info->projection = pe_projlist_projection_from_code(static_cast<int>(code), nullptr);
+      info->projection_code = info->projection != nullptr ? code : 0;
+      info->inverse = pe_projection_inverse(info->projection);
+      info->constfunc = pe_projection_constfunc(info->projection);
+    }
+    if (info->projection == nullptr || info->constfunc == nullptr) return false;
+    double* p = info->parameters;
+    for (int i = 0; i < PE_PARM_MAX; ++i) p[i] = 0.0;
+    p[0] = grid_false_easting(zone);
+    p[1] = grid_false_northing(zone, north);
+    if (zone > 0) {
+      p[2] = (6.0 * (zone - 31) + 3.0) * deg_to_rad;
+      p[5] = 0.9996;
+    } else {
+      p[5] = 0.994;
+      p[6] = zone == north_polar ? half_pi : -half_pi;
+    }
+    pe_constants_del(info->constants);
+    info->constants = pe_constants_new();
+    info->ivals = nullptr;
+    info->dvals = nullptr;
+    info->zone = -1;
+    info->hemisphere = -1;
+    if (info->constants == nullptr || info->constfunc(info->constants, info->spheroid, p) < 0) {
+      pe_constants_del(info->constants);
+      info->constants = nullptr;
+      return false;
+    }
+    info->ivals = pe_constants_ivals(info->constants);
+    info->dvals = pe_constants_dvals(info->constants);
+    info->zone = zone;
+    info->hemisphere = north;
+  }
+  if (forward != nullptr) *forward = pe_projection_forward(info->projection);
+  return true;
+}
+
+void take_coordinate_system(pe_not_info* info, const pe_geogcs_t* gcs) {
+  if (!pe_geogcs_p(gcs)) return;
+  info->unit_factor = pe_angunit_factor(pe_geogcs_unit(gcs));
+  const pe_spheroid_t* s = pe_datum_spheroid(pe_geogcs_datum(gcs));
+  double f = pe_spheroid_flattening(s);
+  info->spheroid[0] = pe_spheroid_axis(s);
+  info->spheroid[1] = (2.0 - f) * f;
+  char name[PE_NAME_LEN];
+  pe_geogcs_name(gcs, name);
+  info->nad1927 = std::strstr(name, "1927") != nullptr ? 1 : 0;
+}
+
+void copy_bounded(char* out, size_t size, const char* text) {
+  if (out == nullptr || size == 0) return;
+  size_t n = std::strlen(text);
+  if (n >= size) n = size - 1;
+  std::memcpy(out, text, n);
+  out[n] = '\0';
+}
+
+int index_of(const char* table, char c) {
+  if (c == '\0') return -1;
+  const char* p = std::strchr(table, c);
+  return p != nullptr ? static_cast<int>(p - table) : -1;
+}
+
+}  // namespace pe_not
+
+extern "C" {
+
+void pe_not_info_init(pe_not_info* info) {
+  if (info == nullptr) return;
+  std::memset(info, 0, sizeof *info);
+  info->unit_factor = 0.017453292519943295;
+  info->spheroid[0] = 6378137.0;
+  info->spheroid[1] = 0.006694379990141317;
+  info->zone = -1;
+  info->hemisphere = -1;
+}
+
+void pe_not_info_free(pe_not_info* info) {
+  if (info == nullptr) return;
+  pe_projection_del(info->projection);
+  pe_constants_del(info->constants);
+  info->projection = nullptr;
+  info->constants = nullptr;
+  info->ivals = nullptr;
+  info->dvals = nullptr;
+  info->projection_code = 0;
+  info->zone = -1;
+  info->hemisphere = -1;
+}
+
+}  // extern "C"

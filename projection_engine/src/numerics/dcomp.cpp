@@ -1,0 +1,147 @@
+// Complex numbers passed by value, and the Jacobi function sn and the elliptic
+// integral of the second kind of a complex argument, used by the projections
+// written as complex conformal mappings.
+#include "pe/numerics.h"
+
+#include "numerics/math_constants.h"
+
+using namespace pe_math;
+
+namespace {
+
+constexpr int agm_terms = 50;
+
+pe_dcomp_t make(double re, double im) {
+  pe_dcomp_t z;
+  z.re = re;
+  z.im = im;
+  return z;
+}
+
+// Real sn, cn, dn of t with parameter p by the descending Landen method.
+void amplitude(double t, double p, double* s, double* c, double* d) {
+  double a[agm_terms], b[agm_terms], cc[agm_terms], phi[agm_terms];
+  a[0] = 1.0;
+  b[0] = std::sqrt(1.0 - p);
+  cc[0] = std::sqrt(p);
+  int n = pe_agm(a, b, cc, agm_terms);
+  phi[n] = std::pow(2.0, n) * a[n] * t;
+  for (int i = n; i >= 1; --i) phi[i - 1] = (phi[i] + std::asin(cc[i] / a[i] * std::sin(phi[i]))) * 0.5;
+  *s = std::sin(phi[0]);
+  *c = std::cos(phi[0]);
+  *d = std::cos(phi[0]) / std::cos(phi[1] - phi[0]);
+}
+
+}  // namespace
+
+extern "C" {
+
+double pe_dcomp_abs(pe_dcomp_t z) { return pe_zabs(z.re, z.im); }
+
+double pe_dcomp_arg(pe_dcomp_t z) { return pe_zarg(z.re, z.im); }
+
+pe_dcomp_t pe_dcomp_add(pe_dcomp_t z, pe_dcomp_t w) { return make(z.re + w.re, z.im + w.im); }
+
+pe_dcomp_t pe_dcomp_sub(pe_dcomp_t z, pe_dcomp_t w) { return make(z.re - w.re, z.im - w.im); }
+
+pe_dcomp_t pe_dcomp_mult(pe_dcomp_t z, pe_dcomp_t w) {
+  return make(z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re);
+}
+
+pe_dcomp_t pe_dcomp_div(pe_dcomp_t z, pe_dcomp_t w) {
+  // Smith's method: the larger part of the divisor is divided into the other.
+  if (std::fabs(w.re) >= std::fabs(w.im)) {
+    double r = w.im / w.re;
+    double d = w.re + r * w.im;
+    return make((z.re + r * z.im) / d, (z.im - r * z.re) / d);
+  }
+  double r = w.re / w.im;
+  double d = w.im + r * w.re;
+  return make((r * z.re + z.im) / d, (r * z.im - z.re) / d);
+}
+
+pe_dcomp_t pe_dcomp_conjg(pe_dcomp_t z) { return make(z.re, -z.im); }
+
+pe_dcomp_t pe_dcomp_exp(pe_dcomp_t z) {
+  double e = std::exp(z.re);
+  return make(e * std::cos(z.im), e * std::sin(z.im));
+}
+
+pe_dcomp_t pe_dcomp_inv(pe_dcomp_t z) { return pe_dcomp_div(make(1.0, 0.0), z); }
+
+pe_dcomp_t pe_dcomp_log(pe_dcomp_t z) { return make(std::log(pe_dcomp_abs(z)), pe_dcomp_arg(z)); }
+
+pe_dcomp_t pe_dcomp_sqrt(pe_dcomp_t z) {
+  pe_dcomp_t l = pe_dcomp_log(z);
+  return pe_dcomp_exp(make(l.re * 0.5, l.im * 0.5));
+}
+
+pe_dcomp_t pe_dcomp_sin(pe_dcomp_t z) {
+  return make(std::sin(z.re) * std::cosh(z.im), std::cos(z.re) * std::sinh(z.im));
+}
+
+pe_dcomp_t pe_dcomp_cos(pe_dcomp_t z) {
+  return make(std::cos(z.re) * std::cosh(z.im), -std::sin(z.re) * std::sinh(z.im));
+}
+
+pe_dcomp_t pe_dcomp_tan(pe_dcomp_t z) {
+  double d = std::cos(2.0 * z.re) + std::cosh(2.0 * z.im);
+  return make(std::sin(2.0 * z.re) / d, std::sinh(2.0 * z.im) / d);
+}
+
+pe_dcomp_t pe_dcomp_asin(pe_dcomp_t z) {
+  double x = z.re, y = z.im;
+  pe_dcomp_t s = pe_dcomp_sqrt(make(1.0 - x * x + y * y, -2.0 * x * y));
+  pe_dcomp_t l = pe_dcomp_log(make(s.re - y, s.im + x));
+  return make(l.im, -l.re);
+}
+
+pe_dcomp_t pe_dcomp_atan(pe_dcomp_t z) {
+  double x = z.re, y = z.im;
+  double r2 = x * x + y * y;
+  return make(0.5 * std::atan2(2.0 * x, 1.0 - r2),
+              0.25 * std::log((r2 + 1.0 + 2.0 * y) / (r2 + 1.0 - 2.0 * y)));
+}
+
+pe_dcomp_t pe_dcomp_cosh(pe_dcomp_t z) {
+  pe_dcomp_t s = pe_dcomp_add(pe_dcomp_exp(z), pe_dcomp_exp(make(-z.re, -z.im)));
+  return make(s.re * 0.5, s.im * 0.5);
+}
+
+pe_dcomp_t pe_dcomp_sinh(pe_dcomp_t z) {
+  pe_dcomp_t s = pe_dcomp_sub(pe_dcomp_exp(z), pe_dcomp_exp(make(-z.re, -z.im)));
+  return make(s.re * 0.5, s.im * 0.5);
+}
+
+pe_dcomp_t pe_dcomp_tanh(pe_dcomp_t z) {
+  double d = std::cosh(2.0 * z.re) + std::cos(2.0 * z.im);
+  return make(std::sinh(2.0 * z.re) / d, std::sin(2.0 * z.im) / d);
+}
+
+pe_dcomp_t pe_dcomp_atanh(pe_dcomp_t z) {
+  pe_dcomp_t a = pe_dcomp_atan(make(-z.im, z.re));
+  return make(a.im, -a.re);
+}
+
+pe_dcomp_t pe_dcomp_sn(pe_dcomp_t z, double m) {
+  double s, c, d, s1, c1, d1;
+  amplitude(z.re, m, &s, &c, &d);
+  amplitude(z.im, 1.0 - m, &s1, &c1, &d1);
+  double den = c1 * c1 + m * s * s * s1 * s1;
+  return make(s * d1 / den, c * d * s1 * c1 / den);
+}
+
+pe_dcomp_t pe_dcomp_iellint2(pe_dcomp_t z, double m) {
+  double s, c, d, s1, c1, d1;
+  double m1 = 1.0 - m;
+  amplitude(z.re, m, &s, &c, &d);
+  amplitude(z.im, m1, &s1, &c1, &d1);
+  double den = c1 * c1 + m * s * s * s1 * s1;
+  double ex = s * pe_rf(1.0 - s * s, 1.0 - m * s * s, 1.0) -
+              (m / 3.0) * s * s * s * pe_rd(1.0 - s * s, 1.0 - m * s * s, 1.0);
+  double ey = s1 * pe_rf(1.0 - s1 * s1, 1.0 - m1 * s1 * s1, 1.0) -
+              (m1 / 3.0) * s1 * s1 * s1 * pe_rd(1.0 - s1 * s1, 1.0 - m1 * s1 * s1, 1.0);
+  return make(ex + m * s * c * d * s1 * s1 / den, z.im - ey + (s1 * d1 / c1) * (1.0 - m * s * s / den));
+}
+
+}  // extern "C"

@@ -1,0 +1,108 @@
+// Jacobi elliptic functions sn, cn and dn of real argument (descending Landen
+// transformation over the arithmetic-geometric mean) and of complex argument
+// (addition formulas with Jacobi's imaginary transformation).
+#include "pe/numerics.h"
+
+#include "numerics/math_constants.h"
+
+using namespace pe_math;
+
+namespace {
+
+constexpr int agm_terms = 50;
+
+void jacobi(double u, double m, double* sn, double* cn, double* dn) {
+  if (m == 0.0) {
+    *sn = pe_sin_eps(u, eps52);
+    *cn = pe_cos_eps(u, eps52);
+    *dn = 1.0;
+    return;
+  }
+  if (m == 1.0) {
+    *sn = std::tanh(u);
+    *cn = *dn = 1.0 / std::cosh(u);
+    return;
+  }
+  if (m > 1.0) {
+    // Reciprocal-parameter transformation.
+    double r = std::sqrt(m);
+    double s1, c1, d1;
+    jacobi(r * u, 1.0 / m, &s1, &c1, &d1);
+    *sn = s1 / r;
+    *cn = d1;
+    *dn = c1;
+    return;
+  }
+  double a[agm_terms], b[agm_terms], c[agm_terms], phi[agm_terms];
+  a[0] = 1.0;
+  b[0] = std::sqrt(1.0 - m);
+  c[0] = std::sqrt(m);
+  int n = pe_agm(a, b, c, agm_terms);
+  phi[n] = std::pow(2.0, n) * a[n] * u;
+  for (int i = n; i >= 1; --i) phi[i - 1] = (std::asin(c[i] / a[i] * std::sin(phi[i])) + phi[i]) * 0.5;
+  *sn = std::sin(phi[0]);
+  *cn = std::cos(phi[0]);
+  *dn = std::cos(phi[0]) / std::cos(phi[1] - phi[0]);
+}
+
+struct Complex_parts {
+  double s, c, d;     // sn, cn, dn of the real part with parameter m
+  double s1, c1, d1;  // sn, cn, dn of the imaginary part with parameter 1 - m
+  double den;         // cn1^2 + m sn^2 sn1^2
+};
+
+Complex_parts complex_parts(double x, double y, double m) {
+  Complex_parts p;
+  jacobi(x, m, &p.s, &p.c, &p.d);
+  jacobi(y, 1.0 - m, &p.s1, &p.c1, &p.d1);
+  p.den = p.c1 * p.c1 + m * p.s * p.s * p.s1 * p.s1;
+  return p;
+}
+
+}  // namespace
+
+extern "C" {
+
+double pe_sn(double u, double m) {
+  double s, c, d;
+  jacobi(u, m, &s, &c, &d);
+  return s;
+}
+
+double pe_cn(double u, double m) {
+  double s, c, d;
+  jacobi(u, m, &s, &c, &d);
+  return c;
+}
+
+double pe_dn(double u, double m) {
+  double s, c, d;
+  jacobi(u, m, &s, &c, &d);
+  return d;
+}
+
+void pe_zsn(double x, double y, double m, double* re, double* im) {
+  Complex_parts p = complex_parts(x, y, m);
+  *re = p.s * p.d1 / p.den;
+  *im = p.c * p.d * p.s1 * p.c1 / p.den;
+}
+
+void pe_zcn(double x, double y, double m, double* re, double* im) {
+  Complex_parts p = complex_parts(x, y, m);
+  *re = p.c * p.c1 / p.den;
+  *im = -p.s * p.d * p.s1 * p.d1 / p.den;
+}
+
+void pe_zdn(double x, double y, double m, double* re, double* im) {
+  Complex_parts p = complex_parts(x, y, m);
+  *re = p.d * p.c1 * p.d1 / p.den;
+  *im = -m * p.s * p.c * p.s1 / p.den;
+}
+
+void pe_ziellint2(double x, double y, double m, double* re, double* im) {
+  Complex_parts p = complex_parts(x, y, m);
+  *re = pe_iellint2(x, m) + m * p.s * p.c * p.d * p.s1 * p.s1 / p.den;
+  *im = y - pe_iellint2(y, 1.0 - m) + (p.d1 * p.s1 / p.c1) * (1.0 - m * p.s * p.s / p.den);
+}
+
+}  // extern "C"

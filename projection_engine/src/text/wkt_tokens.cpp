@@ -1,0 +1,186 @@
+// The WKT tokenizer: copies one element into a token list with a nesting
+// level per token.
+#include "pe/pe_errors.h"
+#include "pe/pe_strings.h"
+#include "pe/pe_text.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace {
+
+const int kMaxChars = PE_BUFFER_MAX - 1;  // 3071
+
+inline bool ws(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+int fail(pe_wkt_tokens_t *l, int severity, int number) {
+  l->severity = severity;
+  l->number = number;
+  pe_err_num_to_str(l->message, number);
+  return -1;
+}
+
+int fail_arg_s(pe_wkt_tokens_t *l, int number, const char *arg) {
+  l->severity = PE_ERR_LEVEL_ERROR;
+  l->number = number;
+  pe_err_buf(l->message, number, 's', arg);
+  return -1;
+}
+
+int fail_arg_d(pe_wkt_tokens_t *l, int severity, int number, int arg) {
+  l->severity = severity;
+  l->number = number;
+  pe_err_buf(l->message, number, 'd', arg);
+  return -1;
+}
+
+const char *find_element(const char *text, const char *keyword) {
+  const char *from = text;
+  for (;;) {
+    const char *pos = pe_strstr_ci(from, keyword);
+    if (!pos) return nullptr;
+    const char *p = pos;
+    while (*p && (letter(*p) || ws(*p) || *p == '_' || *p == '-')) ++p;
+    if (!*p) return nullptr;
+    if (*p == '[' || *p == '(') return pos;
+    from = p;
+  }
+}
+
+}  // namespace
+
+extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, const char *keyword) {
+  if (!l) return -1;
+  l->count = 0;
+  l->severity = 0;
+  l->number = 0;
+  l->message[0] = '\0';
+  l->text[0] = '\0';
+  if (!text) text = "";
+
+  const char *p = text;
+  if (keyword && *keyword) {
+    p = find_element(text, keyword);
+    if (!p) return fail_arg_s(l, 466, keyword);
+  }
+  while (*p && ws(*p)) ++p;
+  if (!*p) return fail(l, PE_ERR_LEVEL_WARNING, 457);
+  if (!letter(*p)) return fail(l, PE_ERR_LEVEL_ERROR, 463);
+
+  // Copy: normalise brackets, drop white space outside quotes.
+  char *out = l->text;
+  int n = 0;
+  out[n++] = *p++;
+  int depth = 0;
+  bool quoted = false;
+  bool done = false;
+  for (; *p && !done; ++p) {
+    char c = *p;
+    if (c == '\\') continue;
+    if (!quoted) {
+      if (c == '(') c = '[';
+      else if (c == ')') c = ']';
+    }
+    if (n >= kMaxChars) return fail_arg_d(l, PE_ERR_LEVEL_ERROR, 467, kMaxChars);
+    if (c == '"' && !quoted) {
+      out[n++] = c;
+      while (p[1] && ws(p[1])) ++p;
+      quoted = true;
+    } else if (c == '"') {
+      if (p[1] == '"') {
+        // A doubled quote inside quoted text stands for one quote.
+        if (n + 1 >= kMaxChars) return fail_arg_d(l, PE_ERR_LEVEL_ERROR, 467, kMaxChars);
+        out[n++] = '"';
+        out[n++] = '"';
+        ++p;
+        continue;
+      }
+      while (n > 0 && out[n - 1] == ' ') --n;
+      out[n++] = c;
+      while (p[1] && ws(p[1])) ++p;
+      const char next = p[1];
+      if (next != ']' && next != ',' && next != ')') return fail(l, PE_ERR_LEVEL_ERROR, 458);
+      quoted = false;
+    } else if (quoted) {
+      out[n++] = ws(c) ? ' ' : c;
+    } else if (ws(c)) {
+      continue;
+    } else if (c == ']') {
+      if (depth == 0) {
+        done = true;
+      } else if (--depth == 0) {
+        out[n++] = c;
+        done = true;
+      } else {
+        out[n++] = c;
+      }
+    } else {
+      if (n > 0 && out[n - 1] == ']' && c != ',') return fail(l, PE_ERR_LEVEL_ERROR, 458);
+      if (c == '[') ++depth;
+      out[n++] = c;
+    }
+  }
+  out[n] = '\0';
+  if (quoted) return fail(l, PE_ERR_LEVEL_ERROR, 469);
+  if (depth > 0) {
+    l->severity = PE_ERR_LEVEL_WARNING;
+    l->number = 464;
+    pe_err_buf(l->message, 464, 'd', depth);
+  }
+
+  // Split into tokens with their levels.
+  char *s = l->text;
+  int level = 0;
+  char prev = '\0';
+  int count = 0;
+  while (*s) {
+    char *tok = s;
+    char delim;
+    if (*s == '"') {
+      // Quoted token: runs to the closing quote; "" stands for one quote.
+      char *w = s;
+      char *r = s + 1;
+      for (; *r; ++r) {
+        if (*r == '"') {
+          if (r[1] == '"') {
+            *w++ = '"';
+            ++r;
+            continue;
+          }
+          break;
+        }
+        *w++ = *r;
+      }
+      const char *after = *r ? r + 1 : r;
+      delim = *after;
+      *w = '\0';
+      s = const_cast<char *>(after);
+      if (*s) ++s;
+    } else {
+      while (*s && *s != '[' && *s != ']' && *s != ',') ++s;
+      delim = *s;
+      if (*s) *s++ = '\0';
+    }
+    bool list = false;
+    if (delim == '[') list = true;
+    else if (delim == ',') list = !(tok[0] == '\0' && prev == ']');
+    else list = tok[0] != '\0';
+    if (list) {
+      if (count >= PE_WKT_TOKENS_MAX) {
+        l->count = count;
+        return fail_arg_d(l, PE_ERR_LEVEL_ERROR, 468, PE_WKT_TOKENS_MAX);
+      }
+      l->tokens[count].text = tok;
+      l->tokens[count].level = level;
+      ++count;
+    }
+    if (delim == '[') ++level;
+    else if (delim == ']' || delim == '\0') --level;
+    prev = delim;
+    if (level <= 0 && delim != ',') break;
+    if (delim == '\0') break;
+  }
+  l->count = count;
+  return 0;
+}

@@ -1,0 +1,344 @@
+// Tests of the numerical library: folding, exact trigonometry, elliptic
+// integrals and functions (against mpmath reference values), complex
+// arithmetic, the root finder and the geometry helpers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <string>
+
+#include "csv_fixture.h"
+#include "pe/numerics.h"
+
+namespace {
+
+const double kPi = 3.141592653589793;
+const double kHalfPi = 1.5707963267948966;
+const double kNan = std::numeric_limits<double>::quiet_NaN();
+const double kInf = std::numeric_limits<double>::infinity();
+
+TEST(Angle_folding, keeps_half_turns_and_folds_the_rest) {
+  EXPECT_EQ(pe_delta(kPi), kPi);
+  EXPECT_EQ(pe_delta(-kPi), -kPi);
+  EXPECT_DOUBLE_EQ(pe_delta(1.5 * kPi), -0.5 * kPi);
+  EXPECT_DOUBLE_EQ(pe_delta(-1.5 * kPi), 0.5 * kPi);
+  EXPECT_DOUBLE_EQ(pe_delta(7.0 * kPi + 0.25), -kPi + 0.25);
+  double d350 = 350.0 * kPi / 180.0, d180 = kPi;
+  EXPECT_DOUBLE_EQ(pe_delta_center(d350, d180), d350);
+  EXPECT_DOUBLE_EQ(pe_delta_center(-179.0 * kPi / 180.0, d180), 181.0 * kPi / 180.0);
+  EXPECT_TRUE(std::isnan(pe_delta(kNan)));
+}
+
+TEST(Tolerance_test, is_relative_to_the_magnitude) {
+  EXPECT_EQ(pe_eq(1.0, 1.0 + std::ldexp(1.0, -49)), 1);
+  EXPECT_EQ(pe_eq(0.0, std::ldexp(1.0, -47)), 0);
+  EXPECT_EQ(pe_eq(1e6, 1e6 + 1e-9), 1);
+  EXPECT_EQ(pe_eq(1e6, 1e6 + 1e-8), 0);
+  EXPECT_EQ(pe_eq(kNan, kNan), 0);
+  EXPECT_EQ(pe_w(0.0, 0.7), 1.0);
+  EXPECT_DOUBLE_EQ(pe_w(0.0066943799901413165, kHalfPi), std::sqrt(1.0 - 0.0066943799901413165));
+  EXPECT_DOUBLE_EQ(pe_w(0.0066943799901413165, -kHalfPi), std::sqrt(1.0 - 0.0066943799901413165));
+}
+
+TEST(Exact_trigonometry, is_exact_at_quarter_turns) {
+  EXPECT_EQ(pe_cos(kHalfPi), 0.0);
+  EXPECT_EQ(pe_cos(-kHalfPi), 0.0);
+  EXPECT_EQ(pe_cos(kPi), -1.0);
+  EXPECT_EQ(pe_sin(kPi), 0.0);
+  EXPECT_EQ(pe_sin(-kPi), 0.0);
+  EXPECT_EQ(pe_sin(-kHalfPi), -1.0);
+  EXPECT_EQ(pe_sin(2.5 * kPi), 1.0);
+  EXPECT_DOUBLE_EQ(pe_cos(0.3), std::cos(0.3));
+  EXPECT_DOUBLE_EQ(pe_sin(-0.3), std::sin(-0.3));
+  // The eps variants test only one of their zeros.
+  EXPECT_EQ(pe_cos_eps(kPi, 1e-10), std::cos(kPi));
+  EXPECT_EQ(pe_sin_eps(kHalfPi, 1e-10), std::sin(kHalfPi));
+  EXPECT_EQ(pe_tan_eps(kPi / 4.0, 1e-10), 1.0);
+  EXPECT_EQ(pe_tan_eps(kHalfPi, 1e-10), kInf);
+  EXPECT_EQ(pe_tan_eps(-kHalfPi, 1e-10), -kInf);
+  EXPECT_DOUBLE_EQ(pe_tan_eps(0.4, 1e-10), std::tan(0.4));
+}
+
+// One row of the reference fixture checked against the engine's function.
+struct Reference_case {
+  std::string function;
+  double a1, a2, a3, a4, value;
+};
+
+double evaluate(const Reference_case& c) {
+  const std::string& f = c.function;
+  if (f == "K") return pe_ellint1(c.a1);
+  if (f == "E") return pe_ellint2(c.a1);
+  if (f == "Pi") return pe_ellint3(c.a1, c.a2);
+  if (f == "F") return pe_iellint1amp(c.a1, c.a2);
+  if (f == "Einc") return pe_iellint2amp(c.a1, c.a2);
+  if (f == "Piinc") return pe_iellint3amp(c.a1, c.a2, c.a3);
+  if (f == "sn") return pe_sn(c.a1, c.a2);
+  if (f == "cn") return pe_cn(c.a1, c.a2);
+  if (f == "dn") return pe_dn(c.a1, c.a2);
+  if (f == "RF") return pe_rf(c.a1, c.a2, c.a3);
+  if (f == "RD") return pe_rd(c.a1, c.a2, c.a3);
+  if (f == "RJ") return pe_rj(c.a1, c.a2, c.a3, c.a4);
+  if (f == "RC") return pe_rc(c.a1, c.a2);
+  ADD_FAILURE() << "unknown function " << f;
+  return kNan;
+}
+
+TEST(Special_functions, agree_with_the_reference_values) {
+  pe_test::Csv_table t = pe_test::read_csv("special_functions.csv");
+  ASSERT_GT(t.rows.size(), 100u);
+  std::map<std::string, int> checked;
+  for (const auto& r : t.rows) {
+    Reference_case c{r[0],
+                     pe_test::to_double(r[1]),
+                     pe_test::to_double(r[2]),
+                     pe_test::to_double(r[3]),
+                     pe_test::to_double(r[4]),
+                     pe_test::to_double(r[5])};
+    double got = evaluate(c);
+    EXPECT_NEAR(got, c.value, 4e-15 * std::fmax(1.0, std::fabs(c.value)))
+        << c.function << "(" << c.a1 << ", " << c.a2 << ", " << c.a3 << ", " << c.a4 << ")";
+    ++checked[c.function];
+  }
+  EXPECT_EQ(checked.size(), 13u);
+}
+
+TEST(Elliptic_integrals, give_the_limits_of_their_domains) {
+  EXPECT_DOUBLE_EQ(pe_ellint1(0.0), kHalfPi);
+  EXPECT_DOUBLE_EQ(pe_ellint2(0.0), kHalfPi);
+  EXPECT_EQ(pe_ellint1(1.0), kInf);
+  EXPECT_EQ(pe_ellint2(1.0), 1.0);
+  EXPECT_TRUE(std::isnan(pe_ellint1(1.5)));
+  EXPECT_TRUE(std::isnan(pe_ellint2(1.5)));
+  EXPECT_EQ(pe_ellint3(0.0, 0.4), pe_ellint1(0.4));
+  EXPECT_EQ(pe_ellint3(1.0, 0.4), kInf);
+  EXPECT_TRUE(std::isnan(pe_ellint3(2.0, -0.1)));
+  EXPECT_EQ(pe_elliptic2_complete(0.3), pe_ellint2(0.3));
+  // F(phi | 0) = E(phi | 0) = phi, also beyond a quarter period.
+  for (double phi : {0.4, 2.3, -5.9}) {
+    EXPECT_NEAR(pe_iellint1amp(phi, 0.0), phi, 1e-15);
+    EXPECT_NEAR(pe_iellint2amp(phi, 0.0), phi, 1e-15);
+  }
+  EXPECT_NEAR(pe_iellint1amp(0.75 * kPi, 0.6), 2.0 * pe_ellint1(0.6) - pe_iellint1amp(kPi / 4.0, 0.6),
+              1e-15);
+  // m = 1: atanh(sin phi) up to the quarter period, infinite there, NaN beyond.
+  EXPECT_NEAR(pe_iellint1amp(0.9, 1.0), std::atanh(std::sin(0.9)), 1e-14);
+  EXPECT_EQ(pe_iellint1amp(kHalfPi, 1.0), kInf);
+  EXPECT_EQ(pe_iellint1amp(-kHalfPi, 1.0), -kInf);
+  EXPECT_TRUE(std::isnan(pe_iellint1amp(2.0, 1.0)));
+  EXPECT_TRUE(std::isnan(pe_iellint1amp(0.5, 1.5)));
+  EXPECT_EQ(pe_iellint1amp(0.0, 1.5), 0.0);
+  EXPECT_EQ(pe_iellint3amp(0.0, 0.8, 0.3), pe_iellint1amp(0.8, 0.3));
+  EXPECT_EQ(pe_iellint3amp(0.5, kHalfPi, 1.0), kInf);
+  EXPECT_TRUE(std::isnan(pe_iellint3amp(4.0, 1.2, 0.3)));  // beyond asin(1/2)
+}
+
+TEST(Elliptic_integrals, end_in_nan_for_non_finite_or_degenerate_arguments) {
+  EXPECT_TRUE(std::isnan(pe_rf(kNan, 1.0, 2.0)));
+  EXPECT_TRUE(std::isnan(pe_rf(kInf, 1.0, 2.0)));
+  EXPECT_TRUE(std::isnan(pe_rd(1.0, kNan, 2.0)));
+  EXPECT_TRUE(std::isnan(pe_rj(1.0, 2.0, 3.0, kNan)));
+  EXPECT_TRUE(std::isnan(pe_rc(kInf, 1.0)));
+  EXPECT_TRUE(std::isnan(pe_rf(0.0, 0.0, 0.0)));
+  EXPECT_TRUE(std::isnan(pe_ellint1(kNan)));
+  EXPECT_TRUE(std::isnan(pe_iellint1amp(kNan, 0.3)));
+  EXPECT_TRUE(std::isnan(pe_iellint2amp(0.3, kNan)));
+  EXPECT_TRUE(std::isnan(pe_iellint3amp(0.2, kNan, 0.3)));
+  EXPECT_TRUE(std::isnan(pe_iellint1(kNan, 0.3)));
+  EXPECT_TRUE(std::isnan(pe_sn(kNan, 0.3)));
+  // A huge amplitude must not overflow the quarter-period count.
+  EXPECT_TRUE(std::isfinite(pe_iellint1amp(1e300, 0.3)));
+}
+
+TEST(Agm, fills_the_sequences_and_reports_the_steps) {
+  double a[50], b[50], c[50];
+  a[0] = 1.0;
+  b[0] = std::sqrt(0.5);
+  c[0] = std::sqrt(0.5);
+  int n = pe_agm(a, b, c, 50);
+  EXPECT_GT(n, 1);
+  EXPECT_LT(n, 10);
+  EXPECT_LT(std::fabs(c[n]), 3.552713678800501e-15);
+  EXPECT_NEAR(kPi / (2.0 * a[n]), pe_ellint1(0.5), 1e-15);
+  // A sequence that cannot converge in the room given stops at count - 1.
+  a[0] = 1.0;
+  b[0] = kNan;
+  EXPECT_EQ(pe_agm(a, b, c, 7), 6);
+}
+
+TEST(Jacobi_functions, meet_their_special_values) {
+  for (double u : {0.3, 1.9, -4.0}) {
+    EXPECT_NEAR(pe_sn(u, 0.0), std::sin(u), 1e-15);
+    EXPECT_NEAR(pe_cn(u, 0.0), std::cos(u), 1e-15);
+    EXPECT_EQ(pe_dn(u, 0.0), 1.0);
+    EXPECT_NEAR(pe_sn(u, 1.0), std::tanh(u), 1e-15);
+    EXPECT_NEAR(pe_cn(u, 1.0), 1.0 / std::cosh(u), 1e-15);
+  }
+  for (double m : {0.1, 0.5, 0.9}) {
+    EXPECT_NEAR(pe_sn(pe_ellint1(m), m), 1.0, 1e-15);
+    EXPECT_NEAR(pe_cn(pe_ellint1(m), m), 0.0, 1e-8);
+  }
+  // The amplitude inverts F, also beyond a quarter period.
+  for (double phi : {0.2, 1.3, 2.0, 3.9, -5.1}) {
+    EXPECT_NEAR(pe_iellint1(pe_iellint1amp(phi, 0.7), 0.7), phi, 1e-13) << phi;
+  }
+  EXPECT_NEAR(pe_iellint2(pe_iellint1amp(1.1, 0.4), 0.4), pe_iellint2amp(1.1, 0.4), 1e-14);
+  EXPECT_NEAR(pe_iellint3(0.3, pe_iellint1amp(1.1, 0.4), 0.4), pe_iellint3amp(0.3, 1.1, 0.4), 1e-14);
+}
+
+TEST(Jacobi_functions, of_complex_argument_reduce_to_the_real_ones) {
+  double re, im;
+  pe_zsn(0.8, 0.0, 0.4, &re, &im);
+  EXPECT_NEAR(re, pe_sn(0.8, 0.4), 1e-15);
+  EXPECT_NEAR(im, 0.0, 1e-16);
+  pe_zsn(0.0, 0.7, 0.4, &re, &im);
+  EXPECT_NEAR(re, 0.0, 1e-16);
+  EXPECT_NEAR(im, pe_sn(0.7, 0.6) / pe_cn(0.7, 0.6), 1e-15);
+  // sn^2 + cn^2 = 1 and dn^2 + m sn^2 = 1 hold for complex arguments.
+  double sr, si, cr, ci, dr, di;
+  pe_zsn(0.9, 0.5, 0.3, &sr, &si);
+  pe_zcn(0.9, 0.5, 0.3, &cr, &ci);
+  pe_zdn(0.9, 0.5, 0.3, &dr, &di);
+  EXPECT_NEAR(sr * sr - si * si + cr * cr - ci * ci, 1.0, 1e-14);
+  EXPECT_NEAR(2.0 * (sr * si + cr * ci), 0.0, 1e-14);
+  EXPECT_NEAR(dr * dr - di * di + 0.3 * (sr * sr - si * si), 1.0, 1e-14);
+  pe_ziellint2(0.9, 0.0, 0.3, &re, &im);
+  EXPECT_NEAR(re, pe_iellint2(0.9, 0.3), 1e-15);
+  EXPECT_NEAR(im, 0.0, 1e-15);
+  // The by-value form agrees with the pointer form.
+  pe_dcomp_t z = {0.9, 0.5};
+  pe_dcomp_t s = pe_dcomp_sn(z, 0.3);
+  EXPECT_NEAR(s.re, sr, 1e-15);
+  EXPECT_NEAR(s.im, si, 1e-15);
+  pe_dcomp_t e = pe_dcomp_iellint2({0.9, 0.0}, 0.3);
+  EXPECT_NEAR(e.re, pe_iellint2(0.9, 0.3), 1e-15);
+}
+
+TEST(Complex_arithmetic, follows_the_principal_branches) {
+  double re, im;
+  EXPECT_EQ(pe_zabs(0.0, 0.0), 0.0);
+  EXPECT_DOUBLE_EQ(pe_zabs(3e300, 4e300), 5e300);
+  EXPECT_EQ(pe_zarg(0.0, 0.0), 0.0);
+  pe_zsqrt(-4.0, 0.0, &re, &im);
+  EXPECT_NEAR(re, 0.0, 1e-15);
+  EXPECT_NEAR(im, 2.0, 1e-15);
+  pe_zasin(0.5, 0.0, &re, &im);
+  EXPECT_NEAR(re, kPi / 6.0, 1e-15);
+  EXPECT_NEAR(im, 0.0, 1e-15);
+  pe_zatanh(0.5, 0.0, &re, &im);
+  EXPECT_NEAR(re, std::atanh(0.5), 1e-15);
+  EXPECT_NEAR(im, 0.0, 1e-15);
+  pe_zatan(1.0, 0.0, &re, &im);
+  EXPECT_NEAR(re, kPi / 4.0, 1e-15);
+  EXPECT_NEAR(im, 0.0, 1e-15);
+  pe_ztanh(0.3, 0.2, &re, &im);
+  EXPECT_NEAR(re, std::sinh(0.6) / (std::cosh(0.6) + std::cos(0.4)), 1e-15);
+  EXPECT_NEAR(im, std::sin(0.4) / (std::cosh(0.6) + std::cos(0.4)), 1e-15);
+  pe_zdiv(1.0, 2.0, 3.0, -1.0, &re, &im);
+  EXPECT_NEAR(re, 0.1, 1e-15);
+  EXPECT_NEAR(im, 0.7, 1e-15);
+  // Out-pointers may alias the inputs' storage.
+  double x = 2.0, y = 1.0;
+  pe_zmul(x, y, x, y, &x, &y);
+  EXPECT_EQ(x, 3.0);
+  EXPECT_EQ(y, 4.0);
+
+  pe_dcomp_t z = pe_dcomp_div({1.0, 0.0}, {0.0, 1.0});
+  EXPECT_EQ(z.re, 0.0);
+  EXPECT_EQ(z.im, -1.0);
+  z = pe_dcomp_inv({0.0, 2.0});
+  EXPECT_EQ(z.im, -0.5);
+  EXPECT_DOUBLE_EQ(pe_dcomp_arg({-1.0, 0.0}), kPi);
+  z = pe_dcomp_sqrt({0.0, 0.0});
+  EXPECT_EQ(z.re, 0.0);
+  EXPECT_EQ(z.im, 0.0);
+  z = pe_dcomp_asin({0.3, 0.0});
+  EXPECT_NEAR(z.re, std::asin(0.3), 1e-15);
+  EXPECT_NEAR(z.im, 0.0, 1e-15);
+  z = pe_dcomp_atanh({0.3, 0.0});
+  EXPECT_NEAR(z.re, std::atanh(0.3), 1e-15);
+  EXPECT_NEAR(z.im, 0.0, 1e-15);
+  z = pe_dcomp_tanh(pe_dcomp_atanh({0.2, 0.4}));
+  EXPECT_NEAR(z.re, 0.2, 1e-15);
+  EXPECT_NEAR(z.im, 0.4, 1e-15);
+  EXPECT_TRUE(std::isfinite(pe_dcomp_abs({1e300, 1e300})));
+}
+
+double cos_minus_half(double x, void*) { return std::cos(x) - 0.5; }
+double zero_at_start(double x, void*) { return x; }
+double zero_at_both_ends(double x, void*) { return x * (x - kHalfPi); }
+double always_nan(double, void*) { return kNan; }
+double no_sign_change(double x, void* calls) {
+  ++*static_cast<int*>(calls);
+  return 1.0 + x * x;
+}
+
+TEST(Root_finder, finds_the_root_and_always_ends) {
+  EXPECT_NEAR(pe_zeroin(nullptr, cos_minus_half), kPi / 3.0, 1e-14);
+  EXPECT_EQ(pe_zeroin(nullptr, zero_at_start), 0.0);
+  EXPECT_EQ(pe_zeroin(nullptr, zero_at_both_ends), kHalfPi);
+  EXPECT_TRUE(std::isnan(pe_zeroin(nullptr, always_nan)));
+  int calls = 0;
+  double r = pe_zeroin(&calls, no_sign_change);
+  EXPECT_GE(r, 0.0);
+  EXPECT_LE(r, kHalfPi);
+  EXPECT_LT(calls, 1000);
+}
+
+TEST(Plane_geometry, orientation_and_collinear_kinds) {
+  struct Case {
+    double x2, y2, x3, y3;
+    int orientation, kind;
+  } cases[] = {
+      {1, 0, 0, 1, 1, 0},  {0, 1, 1, 0, -1, 0}, {1, 0, 2, 0, 0, 4},
+      {2, 0, 1, 0, 0, 3},  {-1, 0, 1, 0, 0, 5}, {0, 0, 0, 0, 0, 6},
+  };
+  for (const Case& c : cases) {
+    int o = 9, k = 9;
+    pe_is_ccw(0, 0, c.x2, c.y2, c.x3, c.y3, &o, &k);
+    EXPECT_EQ(o, c.orientation) << c.x2 << "," << c.y2 << " " << c.x3 << "," << c.y3;
+    EXPECT_EQ(k, c.kind) << c.x2 << "," << c.y2 << " " << c.x3 << "," << c.y3;
+  }
+  EXPECT_EQ(pe_is_point_in_triangle(0, 0, 4, 0, 0, 4, 1, 1), 1);
+  EXPECT_EQ(pe_is_point_in_triangle(0, 0, 4, 0, 0, 4, 2, 0), 1);  // on an edge
+  EXPECT_EQ(pe_is_point_in_triangle(0, 0, 4, 0, 0, 4, 0, 4), 1);  // at a vertex
+  EXPECT_EQ(pe_is_point_in_triangle(0, 0, 0, 4, 4, 0, 1, 1), 1);  // clockwise
+  EXPECT_EQ(pe_is_point_in_triangle(0, 0, 4, 0, 0, 4, 3, 3), 0);
+  EXPECT_EQ(pe_is_point_in_triangle(0, 0, 1, 0, 2, 0, 1.5, 0), 1);
+  EXPECT_EQ(pe_is_point_in_triangle(0, 0, 1, 0, 2, 0, 3, 0), 0);
+}
+
+TEST(Space_geometry, vectors_and_planes) {
+  double a[3] = {1, 0, 0}, b[3] = {0, 1, 0}, c[3] = {0, 0, 1}, out[3] = {7, 7, 7};
+  pe_vector3d_cross_product(a, b, out);
+  EXPECT_EQ(out[2], 1.0);
+  double untouched[3] = {7, 7, 7};
+  pe_vector3d_cross_product(a, nullptr, untouched);
+  EXPECT_EQ(untouched[0], 7.0);
+  EXPECT_EQ(pe_vector3d_dot_product(a, nullptr), 0.0);
+  EXPECT_EQ(pe_vector3d_magnitude(nullptr), 0.0);
+  double v[3] = {2, 3, 6};
+  EXPECT_DOUBLE_EQ(pe_vector3d_magnitude(v), 7.0);
+  double plane[4];
+  pe_plane_equation_coefficients(a, b, c, plane, 1, 1);
+  EXPECT_NEAR(plane[0] * plane[0] + plane[1] * plane[1] + plane[2] * plane[2], 1.0, 1e-15);
+  EXPECT_LT(plane[3], 0.0);
+  pe_plane_equation_coefficients(a, b, c, plane, 1, -1);
+  EXPECT_GT(plane[3], 0.0);
+}
+
+TEST(Coordinate_extent, covers_every_pair) {
+  double pts[3][2] = {{1, 5}, {-2, 7}, {3, -1}};
+  double lo[2], hi[2];
+  pe_xyminmax_from_coordarray(pts, 3, lo, hi);
+  EXPECT_EQ(lo[0], -2.0);
+  EXPECT_EQ(lo[1], -1.0);
+  EXPECT_EQ(hi[0], 3.0);
+  EXPECT_EQ(hi[1], 7.0);
+  pe_xyminmax_from_coordarray(pts, 0, lo, hi);
+  EXPECT_EQ(lo[0], 0.0);
+  EXPECT_EQ(hi[1], 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// Gauss_Kruger and Transverse_Mercator through their module functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "module_test_support.h"
+#include "pe/ellipsoid.h"
+#include "pe/projections.h"
+
+namespace {
+
+using namespace pe_test;
+
+Parameters utm_parameters(double lam0) {
+  Parameters parm;
+  parm.set(2, lam0).set(5, 0.9996);
+  return parm;
+}
+
+TEST(Transverse_mercator, known_point_and_bit_identical_names) {
+  double wgs84[2] = {wgs84_a, wgs84_e2};
+  Parameters parm = utm_parameters(0.0);
+  double tm[1][2] = {{3 * deg, 45 * deg}};
+  double gk[1][2] = {{3 * deg, 45 * deg}};
+  EXPECT_EQ(pe_prj_transverse_mercator_fwd(wgs84, parm.p, 1, tm, nullptr, nullptr), 1);
+  EXPECT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, gk, nullptr, nullptr), 1);
+  EXPECT_NEAR(tm[0][0], 236446.026101, 1e-3);
+  EXPECT_NEAR(tm[0][1], 4987329.504699, 1e-3);
+  EXPECT_EQ(std::memcmp(tm, gk, sizeof tm), 0);
+  EXPECT_EQ(pe_prj_transverse_mercator_inv(wgs84, parm.p, 1, tm, nullptr, nullptr), 1);
+  EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, 1, gk, nullptr, nullptr), 1);
+  EXPECT_EQ(std::memcmp(tm, gk, sizeof tm), 0);
+  EXPECT_NEAR(tm[0][0], 3 * deg, 1e-15);
+  EXPECT_NEAR(tm[0][1], 45 * deg, 1e-15);
+  const pe_prj_vector_t& a = pe_prj_transverse_mercator_vector;
+  const pe_prj_vector_t& b = pe_prj_gauss_kruger_vector;
+  EXPECT_EQ(a.code, 43006);
+  EXPECT_EQ(b.code, 43005);
+  EXPECT_EQ(a.comp, nullptr);
+}
+
+TEST(Transverse_mercator, inverse_solves_the_forward_series_far_from_the_meridian) {
+  double wgs84[2] = {wgs84_a, wgs84_e2};
+  Parameters parm = utm_parameters(-75 * deg);
+  Loaded_constants k(pe_prj_gauss_kruger_constants, wgs84, parm.p);
+  ASSERT_EQ(k.n, 123);
+  const double cases[][2] = {{-35, 10}, {-115, 60}, {-75, -89}, {-70, 0.5}, {-60, -30}, {-74, 84}};
+  for (const auto& c : cases) {
+    double pt[1][2] = {{c[0] * deg, c[1] * deg}};
+    ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, pt, k.ivals(), k.dvals()), 1);
+    double x = pt[0][0], y = pt[0][1];
+    ASSERT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, 1, pt, k.ivals(), k.dvals()), 1);
+    EXPECT_NEAR(pt[0][0], c[0] * deg, 1e-13) << c[0] << " " << c[1];
+    EXPECT_NEAR(pt[0][1], c[1] * deg, 1e-13) << c[0] << " " << c[1];
+    ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, pt, k.ivals(), k.dvals()), 1);
+    EXPECT_NEAR(pt[0][0], x, 1e-7);
+    EXPECT_NEAR(pt[0][1], y, 1e-7);
+  }
+}
+
+TEST(Transverse_mercator, poles_and_the_equator) {
+  double wgs84[2] = {wgs84_a, wgs84_e2};
+  Parameters parm = utm_parameters(0.0);
+  parm.set(6, 10 * deg);
+  double pts[2][2] = {{0.4, 90 * deg}, {0.0, 0.0}};
+  EXPECT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 2, pts, nullptr, nullptr), 2);
+  double r = pe_rect_r(wgs84_a, wgs84_e2);
+  double mu0 = pe_phi_to_mu(wgs84_e2, 10 * deg);
+  EXPECT_NEAR(pts[0][1], 0.9996 * r * (pi / 2 - mu0), 1e-3);
+  EXPECT_LT(std::fabs(pts[0][0]), 1e-3);
+  // y = 0 with phi0 = 0 takes the zero branch of the starting latitude.
+  Parameters equator = utm_parameters(0.0);
+  double z[1][2] = {{150000.0, 0.0}};
+  EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, equator.p, 1, z, nullptr, nullptr), 1);
+  EXPECT_EQ(z[0][1], 0.0);
+  EXPECT_GT(z[0][0], 0.0);
+}
+
+TEST(Transverse_mercator, sphere_closed_formulas) {
+  double sphere[2] = {6378137.0, 0.0};
+  Parameters parm;
+  double pts[2][2] = {{90 * deg, 0.0}, {-90 * deg, 0.0}};
+  EXPECT_EQ(pe_prj_gauss_kruger_fwd(sphere, parm.p, 2, pts, nullptr, nullptr), 2);
+  EXPECT_DOUBLE_EQ(pts[0][0], 6378137.0 / 2 * 33.96421184743732);
+  EXPECT_DOUBLE_EQ(pts[1][0], -6378137.0 / 2 * 33.96421184743732);
+  double rt[2][2] = {{12 * deg, 40 * deg}, {-50 * deg, -70 * deg}};
+  EXPECT_EQ(pe_prj_gauss_kruger_fwd(sphere, parm.p, 2, rt, nullptr, nullptr), 2);
+  EXPECT_EQ(pe_prj_gauss_kruger_inv(sphere, parm.p, 2, rt, nullptr, nullptr), 2);
+  EXPECT_NEAR(rt[0][0], 12 * deg, 1e-14);
+  EXPECT_NEAR(rt[0][1], 40 * deg, 1e-14);
+  EXPECT_NEAR(rt[1][0], -50 * deg, 1e-14);
+  EXPECT_NEAR(rt[1][1], -70 * deg, 1e-14);
+}
+
+TEST(Transverse_mercator, non_finite_points_end_as_nan_and_are_not_counted) {
+  double wgs84[2] = {wgs84_a, wgs84_e2};
+  Parameters parm = utm_parameters(0.0);
+  double pts[3][2] = {{500.0, 1000.0}, {std::nan(""), 1000.0}, {1e3, INFINITY}};
+  EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, 3, pts, nullptr, nullptr), 1);
+  EXPECT_TRUE(std::isnan(pts[1][0]) && std::isnan(pts[1][1]));
+  EXPECT_TRUE(std::isnan(pts[2][0]) && std::isnan(pts[2][1]));
+  double fwd[2][2] = {{std::nan(""), 0.1}, {0.1, 0.1}};
+  EXPECT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 2, fwd, nullptr, nullptr), 1);
+}
+
+}  // namespace

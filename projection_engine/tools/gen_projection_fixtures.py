@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Writes tests/data/projections_reference.csv: forward projections of grids of
+points computed by PROJ's `proj` command-line tool, used as an independent
+reference for the projection modules (forward within 1 mm, inverse within
+1e-9 degrees). The tests never run PROJ themselves.
+
+Run from projection_engine/:  python3 tools/gen_projection_fixtures.py
+Needs proj-bin (installed by tools/install-deps.sh --oracles).
+
+Each case names the PROJ definition used; the test holds the engine's own
+parameters for the same case. Rows: case, lon, lat (degrees), x, y (meters).
+"""
+import math
+import os
+import subprocess
+
+WGS84_A = 6378137.0
+WGS84_E2 = (2 - 1 / 298.257223563) / 298.257223563
+
+
+def authalic_radius(a, e2):
+    e = math.sqrt(e2)
+    return a * math.sqrt((1 - (1 - e2) / (2 * e) * math.log((1 - e) / (1 + e))) / 2)
+
+
+
+def grid(lons, lats):
+    return [(lo, la) for la in lats for lo in lons]
+
+
+def frange(a, b, step):
+    out, v = [], a
+    while v <= b + 1e-9:
+        out.append(round(v, 6))
+        v += step
+    return out
+
+
+CASES = [
+    ("merc_sphere", "+proj=merc +R=6378137 +lon_0=0",
+     grid(frange(-180, 180, 40), frange(-85, 85, 10))),
+    ("merc_wgs84_ts30", "+proj=merc +ellps=WGS84 +lon_0=10 +lat_ts=30",
+     grid(frange(-170, 190, 40), frange(-85, 85, 10))),
+    ("webmerc", "+proj=webmerc +ellps=WGS84",
+     grid(frange(-180, 180, 40), frange(-85, 85, 8.5))),
+    ("merc_aux_minor", "+proj=merc +R=6356752.314245179 +lon_0=-30",
+     grid(frange(-180, 180, 45), frange(-80, 80, 20))),
+    ("merc_aux_authalic_radius", "+proj=merc +R=%r" % authalic_radius(WGS84_A, WGS84_E2),
+     grid(frange(-180, 180, 45), frange(-80, 80, 20))),
+    ("utm33n", "+proj=tmerc +ellps=WGS84 +lon_0=15 +k_0=0.9996",
+     grid(frange(9, 21, 1.5), frange(-80, 84, 8))),
+    ("tm_airy_lat0", "+proj=tmerc +ellps=airy +lat_0=49 +lon_0=-2 +k_0=0.9996012717",
+     grid(frange(-8, 4, 2), frange(40, 62, 2))),
+    ("tm_sphere", "+proj=tmerc +R=6371000 +lon_0=0 +k_0=1",
+     grid(frange(-60, 60, 15), frange(-80, 80, 20))),
+    ("ups_north", "+proj=stere +lat_0=90 +lon_0=0 +k_0=0.994 +ellps=WGS84",
+     grid(frange(-180, 150, 30), frange(60, 90, 5))),
+    ("stere_oblique", "+proj=stere +lat_0=52 +lon_0=5 +k_0=0.9999 +ellps=WGS84",
+     grid(frange(-35, 45, 10), frange(12, 88, 8))),
+    ("stere_equatorial", "+proj=stere +lat_0=0 +lon_0=-60 +k_0=1 +ellps=WGS84",
+     grid(frange(-120, 0, 15), frange(-60, 60, 15))),
+    ("stere_sphere_oblique", "+proj=stere +R=6371000 +lat_0=40 +lon_0=10 +k_0=1",
+     grid(frange(-40, 60, 10), frange(0, 80, 10))),
+    ("stere_north_ts71", "+proj=stere +lat_0=90 +lat_ts=71 +lon_0=-45 +ellps=WGS84",
+     grid(frange(-180, 150, 30), frange(50, 90, 5))),
+    ("stere_south_ts71", "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=0 +ellps=WGS84",
+     grid(frange(-180, 150, 30), frange(-90, -50, 5))),
+]
+
+
+def run_proj(definition, points):
+    text = "".join("%r %r\n" % p for p in points)
+    out = subprocess.run(["proj", "-f", "%.9f"] + definition.split(), input=text,
+                         capture_output=True, text=True, check=True).stdout
+    return [line.split() for line in out.splitlines()]
+
+
+def main():
+    version = subprocess.run(["proj"], capture_output=True, text=True).stderr.splitlines()[0]
+    path = os.path.join(os.path.dirname(__file__), "..", "tests", "data",
+                        "projections_reference.csv")
+    with open(path, "w") as f:
+        f.write("# Made by tools/gen_projection_fixtures.py with %s:\n" % version.strip())
+        for name, definition, _ in CASES:
+            f.write("#   %s: proj -f %%.9f %s\n" % (name, definition))
+        f.write("case,lon,lat,x,y\n")
+        total = 0
+        for name, definition, points in CASES:
+            for (lon, lat), xy in zip(points, run_proj(definition, points)):
+                if len(xy) != 2 or "*" in xy[0] or "inf" in xy[0] + xy[1]:
+                    continue
+                f.write("%s,%r,%r,%s,%s\n" % (name, lon, lat, xy[0], xy[1]))
+                total += 1
+    print("wrote", total, "rows to", path)
+
+
+main()
