@@ -1,0 +1,43 @@
+// Streams of geometries, through which operators process sequences.
+#pragma once
+
+#include "geometry/geometry.h"
+
+#include <memory>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Geometry_cursor {
+public:
+  virtual ~Geometry_cursor();
+  // The next geometry, or null at the end.
+  virtual std::shared_ptr<Geometry> next() = 0;
+  // The id of the geometry last returned.
+  virtual int get_geometry_ID() = 0;
+  // One unit of pending work; true when nothing remains.
+  virtual bool tock() { return true; }
+};
+
+// A cursor over one geometry or a list of geometries; ids count from 0.
+class Simple_geometry_cursor final : public Geometry_cursor {
+public:
+  explicit Simple_geometry_cursor(std::shared_ptr<Geometry> geometry);
+  // The vector must not be null.
+  explicit Simple_geometry_cursor(std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> geometries);
+  explicit Simple_geometry_cursor(std::vector<std::shared_ptr<Geometry>>&& geometries);
+  ~Simple_geometry_cursor() override;
+
+  std::shared_ptr<Geometry> next() override;
+  int get_geometry_ID() override { return m_index; }
+
+private:
+  std::shared_ptr<Geometry> m_geometry;
+  std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> m_geometries;
+  int m_index = -1;
+  int m_count = 0;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,35 @@
+// The two-dimensional multi-path geometry; every path is a closed ring.
+#pragma once
+
+#include "geometry/multi_path.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Polygon final : public Multi_path {
+public:
+  using Fill_rule = Polygon_fill_rule;
+
+  Polygon();
+  explicit Polygon(const Vertex_description* d);
+  Polygon(const Polygon& other);
+  Polygon(Polygon&& other) noexcept;
+  Polygon& operator=(const Polygon& other);
+  Polygon& operator=(Polygon&& other) noexcept;
+  ~Polygon() override;
+
+  Geometry_type get_geometry_type() const override { return enum_polygon; }
+  int get_dimension() const override { return 2; }
+  std::unique_ptr<Geometry> create_instance() const override;
+  bool equals(const Geometry& other) const override;
+  bool equals(const Geometry& other, double tolerance) const override;
+  int estimate_memory_size() const override;
+
+  // The signed area of the ring: positive for clockwise rings.
+  double calculate_ring_area_2D(int path) const;
+  void set_fill_rule(Fill_rule rule);
+  Fill_rule get_fill_rule() const;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

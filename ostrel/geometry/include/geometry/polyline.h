@@ -1,0 +1,28 @@
+// The one-dimensional multi-path geometry.
+#pragma once
+
+#include "geometry/multi_path.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Polyline final : public Multi_path {
+public:
+  Polyline();
+  explicit Polyline(const Vertex_description* d);
+  Polyline(const Polyline& other);
+  Polyline(Polyline&& other) noexcept;
+  Polyline& operator=(const Polyline& other);
+  Polyline& operator=(Polyline&& other) noexcept;
+  ~Polyline() override;
+
+  Geometry_type get_geometry_type() const override { return enum_polyline; }
+  int get_dimension() const override { return 1; }
+  std::unique_ptr<Geometry> create_instance() const override;
+  bool equals(const Geometry& other) const override;
+  bool equals(const Geometry& other, double tolerance) const override;
+  int estimate_memory_size() const override;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,41 @@
+// A reusable holder of one segment of each kind, into which segments are
+// iterated and cut without allocating.
+#pragma once
+
+#include "geometry/line.h"
+
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Segment_buffer {
+public:
+  Segment_buffer() = default;
+  Segment_buffer(const Segment_buffer& other);
+  Segment_buffer& operator=(const Segment_buffer& other);
+
+  // Makes the line current and returns it; it keeps whatever it held.
+  Line* create_line()
+  {
+    m_seg = &m_line;
+    return &m_line;
+  }
+  // Curve segments plug in here once elliptic arcs and cubic Beziers exist;
+  // until then both throw Not_implemented_exception.
+  Segment* create_elliptic_arc();
+  Segment* create_cubic_bezier();
+
+  Segment* get() { return m_seg; }
+  const Segment* get() const { return m_seg; }
+  // A new copy of the current segment, or empty when none is current; the
+  // buffer then has no current segment.
+  std::shared_ptr<Segment> release_segment();
+
+private:
+  Line m_line;
+  Segment* m_seg = nullptr;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

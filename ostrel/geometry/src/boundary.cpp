@@ -1,0 +1,208 @@
+#include "geometry/boundary.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry_cursor.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polyline.h"
+#include "geometry/segment.h"
+#include "multi_path_impl.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+// Orders end points by y, then x; NaN sorts after every number so that the
+// order stays strict and weak.
+bool less_coordinate(double a, double b)
+{
+  if (std::isnan(a))
+    return false;
+  if (std::isnan(b))
+    return true;
+  return a < b;
+}
+
+}  // namespace
+
+std::unique_ptr<Multi_point> Boundary_impl::calculate_polyline_boundary_(const Multi_path_impl& p, Progress_tracker*,
+                                                                        bool flag_mode, bool& has_boundary)
+{
+  has_boundary = false;
+  std::unique_ptr<Multi_point> result;
+  if (!flag_mode)
+    result.reset(new Multi_point(p.get_description()));
+  if (p.is_empty())
+    return result;
+  std::vector<int> ends;
+  ends.reserve(static_cast<std::size_t>(2 * p.get_path_count()));
+  for (int i = 0, c = p.get_path_count(); i < c; ++i) {
+    if (p.get_path_size(i) > 0 && !p.is_closed_path_in_xy_plane(i)) {
+      ends.push_back(p.get_path_start(i));
+      ends.push_back(p.get_path_end(i) - 1);
+    }
+  }
+  if (ends.empty())
+    return result;
+  std::sort(ends.begin(), ends.end(), [&p](int a, int b) {
+    Point_2D pa = p.get_xy(a), pb = p.get_xy(b);
+    if (less_coordinate(pa.y, pb.y))
+      return true;
+    if (less_coordinate(pb.y, pa.y))
+      return false;
+    return less_coordinate(pa.x, pb.x);
+  });
+  // Walk groups of coinciding points (exactly equal x and y); a group counts
+  // once when its size is odd. Dropped entries become INT_MAX.
+  std::size_t rep = 0;
+  bool odd = true;
+  Point_2D group_point = p.get_xy(ends[0]);
+  auto close_group = [&](bool& stop) {
+    if (flag_mode) {
+      if (odd) {
+        has_boundary = true;
+        stop = true;
+      }
+    } else if (!odd) {
+      ends[rep] = INT_MAX;
+    }
+  };
+  for (std::size_t k = 1; k < ends.size(); ++k) {
+    Point_2D q = p.get_xy(ends[k]);
+    if (q.x == group_point.x && q.y == group_point.y) {
+      if (ends[k] < ends[rep])
+        std::swap(ends[k], ends[rep]);
+      ends[k] = INT_MAX;
+      odd = !odd;
+      continue;
+    }
+    bool stop = false;
+    close_group(stop);
+    if (stop)
+      return result;
+    rep = k;
+    odd = true;
+    group_point = q;
+  }
+  bool stop = false;
+  close_group(stop);
+  if (flag_mode)
+    return result;
+  std::sort(ends.begin(), ends.end());
+  Point pt;
+  for (int v : ends) {
+    if (v == INT_MAX)
+      break;
+    p.get_point_by_val(v, pt);
+    result->add(pt);
+  }
+  return result;
+}
+
+std::unique_ptr<Geometry> Boundary::calculate(const Geometry& g, Progress_tracker* progress)
+{
+  const int type = g.get_geometry_type();
+  if (type == Geometry::enum_polygon) {
+    std::unique_ptr<Polyline> line(new Polyline(g.get_description()));
+    if (!g.is_empty())
+      static_cast<const Multi_path_impl*>(g.get_impl_())->copy_to_unsafe(*line->get_impl_());
+    return line;
+  }
+  if (type == Geometry::enum_polyline) {
+    bool has;
+    return Boundary_impl::calculate_polyline_boundary_(*static_cast<const Multi_path_impl*>(g.get_impl_()), progress,
+                                                       false, has);
+  }
+  if (type == Geometry::enum_envelope) {
+    std::unique_ptr<Polyline> line(new Polyline(g.get_description()));
+    if (!g.is_empty())
+      line->add_envelope(static_cast<const Envelope&>(g), false);
+    return line;
+  }
+  if (Geometry::is_segment(type)) {
+    const Segment& s = static_cast<const Segment&>(g);
+    std::unique_ptr<Multi_point> mp(new Multi_point(g.get_description()));
+    if (!g.is_empty() && (s.get_start_xy().x != s.get_end_xy().x || s.get_start_xy().y != s.get_end_xy().y)) {
+      mp->reserve(2);
+      Point pt;
+      s.query_start(pt);
+      mp->add(pt);
+      s.get_(1, pt);
+      mp->add(pt);
+    }
+    return mp;
+  }
+  if (Geometry::is_point_like(type))
+    return nullptr;
+  throw_not_implemented_exception("");
+}
+
+bool Boundary::has_non_empty_boundary(const Geometry& g, Progress_tracker* progress)
+{
+  if (g.is_empty())
+    return false;
+  const int type = g.get_geometry_type();
+  if (type == Geometry::enum_polygon)
+    return g.calculate_area_2D() != 0.0;
+  if (type == Geometry::enum_polyline) {
+    bool has = false;
+    Boundary_impl::calculate_polyline_boundary_(*static_cast<const Multi_path_impl*>(g.get_impl_()), progress, true,
+                                                has);
+    return has;
+  }
+  if (type == Geometry::enum_envelope)
+    return true;
+  if (Geometry::is_segment(type)) {
+    const Segment& s = static_cast<const Segment&>(g);
+    return s.get_start_xy().x != s.get_end_xy().x || s.get_start_xy().y != s.get_end_xy().y;
+  }
+  if (Geometry::is_point_like(type))
+    return false;
+  throw_not_implemented_exception("");
+}
+
+// Cursors.
+
+Geometry_cursor::~Geometry_cursor() = default;
+
+Simple_geometry_cursor::Simple_geometry_cursor(std::shared_ptr<Geometry> geometry)
+    : m_geometry(std::move(geometry)), m_count(1)
+{
+}
+
+Simple_geometry_cursor::Simple_geometry_cursor(std::shared_ptr<std::vector<std::shared_ptr<Geometry>>> geometries)
+    : m_geometries(std::move(geometries))
+{
+  if (!m_geometries)
+    throw_invalid_argument_exception("");
+  m_count = static_cast<int>(m_geometries->size());
+}
+
+Simple_geometry_cursor::Simple_geometry_cursor(std::vector<std::shared_ptr<Geometry>>&& geometries)
+    : m_geometries(std::make_shared<std::vector<std::shared_ptr<Geometry>>>(std::move(geometries)))
+{
+  m_count = static_cast<int>(m_geometries->size());
+}
+
+Simple_geometry_cursor::~Simple_geometry_cursor() = default;
+
+std::shared_ptr<Geometry> Simple_geometry_cursor::next()
+{
+  if (m_index < m_count - 1) {
+    ++m_index;
+    if (m_geometries)
+      return (*m_geometries)[static_cast<std::size_t>(m_index)];
+    return m_geometry;
+  }
+  return nullptr;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

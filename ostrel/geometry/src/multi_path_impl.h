@@ -1,0 +1,209 @@
+// The storage behind every polyline and polygon: the vertices of any number
+// of paths in the base's attribute streams, plus the path structure (where
+// each path starts, whether it is closed, which segments are curves) and
+// lazily computed measures.
+//
+// Curves (elliptic arcs, cubic Beziers) plug in through the segment streams
+// m_segment_flags, m_segment_param_index and m_segment_params. Until curve
+// segments exist those streams are never created; every operation that would
+// have to carry curve data checks curve_seam_() and reports
+// Not_implemented_exception when they do exist.
+#pragma once
+
+#include "multi_vertex_geometry_impl.h"
+
+#include "geometry/point.h"
+#include "geometry/polygon_fill_rule.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Segment;
+class Segment_buffer;
+class Segment_iterator_impl;
+class Limited_segment_iterator_impl;
+class Transformation_2D;
+class Transformation_3D;
+
+class Multi_path_impl final : public Multi_vertex_geometry_impl {
+public:
+  using Segment_iterator_impl = ::Wexo_ostrel::Geometry::Segment_iterator_impl;
+  using Limited_segment_iterator_impl = ::Wexo_ostrel::Geometry::Limited_segment_iterator_impl;
+
+  // Path flag bits, one byte per path.
+  enum Path_flags : int { enum_closed = 1, enum_OGC_start_polygon = 2 };
+  // Segment kinds in the low three bits of the per-vertex segment flags.
+  enum Segment_flags : int { enum_line_seg = 1, enum_bezier_seg = 2, enum_arc_seg = 4 };
+
+  // Closing, opening or duplicating paths changes the segments but not the
+  // vertex values: the length, the simplicity, the OGC facts, the rectangle
+  // test and the accelerators become stale, the envelope does not.
+  static constexpr unsigned dirty_path_flags = dirty_simplicity | dirty_ogc_flags | dirty_is_envelope |
+                                               dirty_length_2D | dirty_ring_areas_2D;
+
+  static std::recursive_mutex st_OGC_cri_sec;
+  // Curves of the process: every multipath contributes its curve count.
+  static std::atomic<int> st_total_curve_count;
+
+  explicit Multi_path_impl(bool b_polygon);
+  Multi_path_impl(bool b_polygon, const Vertex_description* d);
+  ~Multi_path_impl() override;
+
+  // Geometry.
+  Geometry_type get_geometry_type() const override { return m_b_polygon ? enum_polygon : enum_polyline; }
+  int get_dimension() const override { return m_b_polygon ? 2 : 1; }
+  void set_empty() override;
+  void apply_transformation(const Transformation_2D& t) override;
+  void apply_transformation(const Transformation_3D& t) override;
+  std::unique_ptr<Geometry> create_instance() const override;
+  double calculate_area_2D() const override;
+  double calculate_length_2D() const override;
+  std::unique_ptr<Geometry> get_boundary() const override;
+  // Not supported on the storage object: the owning Multi_path does these.
+  std::unique_ptr<Geometry> clone() const override;
+  void swap(Geometry& other) override;
+  int estimate_memory_size() const override;
+  Geometry* get_impl_() override { return this; }
+  const Geometry* get_impl_() const override { return this; }
+
+  // Storage hooks.
+  bool build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) override;
+  bool build_quad_tree_accelerator_(Geometry_acceleration_degree degree) override;
+  int get_hash_code_impl_() const override;
+  bool equals_impl_(const Multi_vertex_geometry_impl& other) const override;
+  bool equals_impl_tol_(const Multi_vertex_geometry_impl& other, double tolerance) const override;
+  void notify_modified_all_impl_() override;
+  void verify_streams_after_size_change_extra_impl_() override;
+  void update_xy_impl_(bool exact, Envelope_2D& out) const override;
+  void copy_to_impl_(Multi_vertex_geometry_impl& dst) const override;
+  void clear_dirty_intervals_flag_(bool exact) const override;
+
+  bool is_polygon() const { return m_b_polygon; }
+
+  // Path structure. Path indices are checked (Out_of_range_exception).
+  int get_path_count() const { return m_paths ? m_paths->size() - 1 : 0; }
+  int get_path_start(int path) const;
+  int get_path_end(int path) const;
+  int get_path_size(int path) const { return get_path_end(path) - get_path_start(path); }
+  bool is_closed_path(int path) const;
+  bool is_closed_path_in_xy_plane(int path) const;
+  int get_segment_count() const;
+  int get_segment_count(int path) const;
+  // The path holding the vertex; the hint (−1: the last answer) is tried first.
+  int get_path_index_from_point_index(int vertex) const;
+  int get_path_index_from_point_index(int vertex, int hint) const;
+
+  // Building paths.
+  void start_path(double x, double y);
+  void start_path(const Point_2D& p) { start_path(p.x, p.y); }
+  void start_path(const Point_3D& p);
+  void start_path(const Point& p);
+  void line_to(double x, double y);
+  void line_to(const Point_2D& p) { line_to(p.x, p.y); }
+  void line_to(const Point_3D& p);
+  void line_to(const Point& p);
+  void close_path_with_line();
+  void close_path_with_line(int path);
+  void close_all_paths();
+  void open_path(int path);
+  bool open_path_and_duplicate_start_vertex(int path);
+  void open_all_paths_and_duplicate_start_vertex();
+  void add_envelope(const Envelope_2D& e, bool b_reverse);
+  void add_envelope(const Envelope& e, bool b_reverse);
+  void reserve(int n);
+  void set_fill_rule(Polygon_fill_rule rule) { m_fill_rule = rule; }
+  Polygon_fill_rule get_fill_rule() const { return static_cast<Polygon_fill_rule>(m_fill_rule); }
+
+  // Editing.
+  void insert_path(int path, const Point_2D* points, int start, int count, bool forward);
+  void add_path(const Point_2D* points, int count, bool forward) { insert_path(-1, points, 0, count, forward); }
+  void insert_path(int path, const Multi_path_impl& src, int src_path, bool forward);
+  void add_path(const Multi_path_impl& src, int src_path, bool forward) { insert_path(-1, src, src_path, forward); }
+  void add(const Multi_path_impl& src, bool b_reverse_paths);
+  void insert_points(int path, int pos, const Multi_path_impl& src, int src_path, int src_start, int count,
+                     bool forward);
+  void insert_points(int path, int pos, const Point_2D* points, int start, int count, bool forward);
+  void insert_point(int path, int pos, const Point_2D& p);
+  void insert_point(int path, int pos, const Point& p);
+  void remove_point(int path, int pos);
+  void remove_point(int vertex);
+  void remove_path(int path);
+  void reverse_path(int path);
+  void reverse_all_paths();
+
+  // Segments.
+  void add_segment(const Segment& segment, bool b_start_new_path);
+  void add_segments_from_path(const Multi_path_impl& src, int src_path, int first_segment, int segment_count,
+                              bool b_start_new_path);
+  // Builds the segment that starts at the vertex in the buffer and returns it.
+  Segment* get_segment(int vertex, Segment_buffer& buffer, bool b_2D_only) const;
+  int get_segment_flags(int vertex) const;
+  bool is_non_linear_segment(int vertex) const { return (get_segment_flags(vertex) & enum_line_seg) == 0; }
+  bool has_non_linear_segments() const { return m_curve_count > 0; }
+  bool has_non_linear_segments(int path) const;
+  int get_number_of_curves(int path) const;
+  void update_curve_counter_(int count);
+  void inc_curve_type_(int flags, int delta);
+
+  // Measures.
+  double calculate_path_length_2D(int path) const;
+  double calculate_ring_area_2D(int path) const;
+  void query_path_envelope(int path, Envelope_2D& out) const;
+  // The point at a 2D distance along the path; returns the start vertex of
+  // the segment holding it, or −1.
+  int query_point_along_path(int path, double distance, Point& out) const;
+
+  // Iteration.
+  std::shared_ptr<Segment_iterator_impl> query_segment_iterator() const;
+  std::shared_ptr<Segment_iterator_impl> query_segment_iterator_at_vertex(int vertex) const;
+  std::shared_ptr<Limited_segment_iterator_impl> query_limited_segment_iterator(const Envelope_2D& e) const;
+
+  // Streams read by the iterators and the boundary.
+  const Attribute_stream_of_dbl* get_position_stream_() const { return m_point_count > 0 ? position_stream_() : nullptr; }
+  const Attribute_stream_of_int_8* get_segment_flags_stream_() const { return m_segment_flags.get(); }
+  const Attribute_stream_of_int32* get_paths_stream_() const { return m_paths.get(); }
+  const Attribute_stream_of_int_8* get_path_flags_stream_() const { return m_path_flags.get(); }
+  int path_start_unchecked_(int path) const { return m_paths->read(path); }
+  bool is_path_started_() const { return m_b_path_started; }
+
+private:
+  void check_path_(int path) const;
+  void ensure_path_streams_();
+  void init_path_start_point_();
+  void before_new_segment_(int n);
+  void append_path_entry_(int flag);
+  void write_default_attributes_(int first_vertex, int count);
+  // Reports Not_implemented_exception while curve data would have to be
+  // carried along (see the header comment).
+  void curve_seam_() const;
+  double ring_area_(int path) const;
+  void update_ring_areas_2D_protected_() const;
+  void resize_and_verify_(int n);
+  void insert_defaults_(int attribute, int vertex, int count, int valid_vertices);
+
+  bool m_b_polygon;
+  int m_curve_param_write_point = 0;
+  std::unique_ptr<Point> m_move_to_point;
+  std::unique_ptr<Point> m_scratch_point;
+  mutable double m_cached_length_2D = 0.0;
+  mutable double m_cached_area_2D = 0.0;
+  mutable std::atomic<int> m_last_path_index{0};
+  mutable std::shared_ptr<Attribute_stream_of_dbl> m_cached_ring_areas_2D;
+  bool m_b_path_started = false;
+  std::shared_ptr<Attribute_stream_of_int32> m_paths;
+  std::shared_ptr<Attribute_stream_of_int_8> m_path_flags;
+  std::shared_ptr<Attribute_stream_of_int_8> m_segment_flags;
+  std::shared_ptr<Attribute_stream_of_int32> m_segment_param_index;
+  std::shared_ptr<Attribute_stream_of_dbl> m_segment_params;
+  int m_curve_count = 0;
+  int m_bezier_count = 0;
+  int m_arc_count = 0;
+  int m_fill_rule = 0;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

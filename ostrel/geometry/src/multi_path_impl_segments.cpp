@@ -1,0 +1,214 @@
+// Multi_path_impl: segments, iteration, transformations and points along paths.
+#include "multi_path_impl.h"
+
+#include "geometry/geometry_exception.h"
+#include "geometry/segment_buffer.h"
+#include "geometry/transformation_2d.h"
+#include "geometry/transformation_3d.h"
+#include "kahan_summator.h"
+#include "multi_path_segment_iterator_impl.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+std::shared_ptr<Segment_iterator_impl> Multi_path_impl::query_segment_iterator() const
+{
+  return std::make_shared<Segment_iterator_impl>(this);
+}
+
+std::shared_ptr<Segment_iterator_impl> Multi_path_impl::query_segment_iterator_at_vertex(int vertex) const
+{
+  if (vertex < 0 || vertex >= m_point_count)
+    throw_out_of_range_exception("");
+  return std::make_shared<Segment_iterator_impl>(this, vertex);
+}
+
+std::shared_ptr<Limited_segment_iterator_impl> Multi_path_impl::query_limited_segment_iterator(
+    const Envelope_2D& e) const
+{
+  return std::make_shared<Limited_segment_iterator_impl>(this, e);
+}
+
+Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b_2D_only) const
+{
+  if (vertex < 0 || vertex >= m_point_count)
+    throw_out_of_range_exception("");
+  int p = get_path_index_from_point_index(vertex);
+  int s = m_paths->read(p);
+  int end = m_paths->read(p + 1);
+  bool closed = (m_path_flags->read(p) & enum_closed) != 0;
+  if (vertex + 1 == end && !closed)
+    throw_out_of_range_exception("");
+  Segment* seg;
+  switch (get_segment_flags(vertex) & 7) {
+  case enum_line_seg:
+    seg = buffer.create_line();
+    break;
+  case enum_bezier_seg:
+    seg = buffer.create_cubic_bezier();
+    break;
+  case enum_arc_seg:
+    seg = buffer.create_elliptic_arc();
+    break;
+  default:
+    throw_internal_error_exception("");
+  }
+  int e = vertex + 1 == end ? s : vertex + 1;
+  if (b_2D_only) {
+    Vertex_description_ref d(Vertex_description_designer::get_default_description_2D());
+    seg->assign_vertex_description(d.get());
+  } else {
+    seg->assign_vertex_description(m_description);
+  }
+  seg->set_start_xy(get_xy(vertex));
+  seg->set_end_xy(get_xy(e));
+  if (!b_2D_only) {
+    for (int a = 1; a < m_description->get_attribute_count(); ++a) {
+      Semantics sem = m_description->get_semantics(a);
+      for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j) {
+        seg->set_start_attribute(sem, j, get_attribute_as_dbl(sem, vertex, j));
+        seg->set_end_attribute(sem, j, get_attribute_as_dbl(sem, e, j));
+      }
+    }
+  }
+  return seg;
+}
+
+void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
+{
+  if (segment.get_geometry_type() != enum_line)
+    throw_not_implemented_exception("curve segments");
+  merge_vertex_description(segment.get_description());
+  if (!m_scratch_point)
+    m_scratch_point.reset(new Point(m_description));
+  if (b_start_new_path || m_point_count == 0) {
+    segment.query_start(*m_scratch_point);
+    start_path(*m_scratch_point);
+  }
+  segment.get_(1, *m_scratch_point);
+  line_to(*m_scratch_point);
+}
+
+void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int src_path, int first_segment,
+                                             int segment_count, bool b_start_new_path)
+{
+  if (&src_in == this) {
+    // Copying from itself would read vertices while they are being written.
+    Multi_path_impl copy(m_b_polygon, m_description);
+    copy_to_unsafe(copy);
+    add_segments_from_path(copy, src_path, first_segment, segment_count, b_start_new_path);
+    return;
+  }
+  const Multi_path_impl& src = src_in;
+  if (!b_start_new_path && get_path_count() == 0)
+    b_start_new_path = true;
+  if (src_path < 0)
+    src_path = src.get_path_count() - 1;
+  if (src_path < 0 || src_path >= src.get_path_count() || first_segment < 0 || segment_count < 0 ||
+      static_cast<long long>(first_segment) + segment_count > src.get_segment_count(src_path))
+    throw_out_of_range_exception("");
+  if (segment_count == 0)
+    return;
+  src.curve_seam_();
+  curve_seam_();
+  const bool closing = src.is_closed_path(src_path) && first_segment + segment_count == src.get_segment_count(src_path);
+  int k = segment_count + (b_start_new_path ? 1 : 0) - (closing ? 1 : 0);
+  m_b_path_started = false;
+  merge_vertex_description(src.get_description());
+  if (k == 0)
+    return;
+  const int n = m_point_count;
+  resize_and_verify_(n + k);
+  if (b_start_new_path) {
+    int flag = src.m_path_flags->read(src_path) & ~enum_OGC_start_polygon;
+    append_path_entry_(flag);
+  }
+  m_paths->write(m_paths->size() - 1, n + k);
+  int s = src.m_paths->read(src_path) + first_segment + (b_start_new_path ? 0 : 1);
+  for (int a = 0; a < m_description->get_attribute_count(); ++a) {
+    Semantics sem = m_description->get_semantics(a);
+    int c = Vertex_description::get_component_count(sem);
+    int src_a = src.m_description->get_attribute_index(sem);
+    if (src_a >= 0 && src.stream_(src_a) != nullptr) {
+      stream_(a)->write_range(n * c, k * c, *src.stream_(src_a), s * c, true, 1);
+    } else {
+      double v = Vertex_description::get_default_value(sem);
+      for (int i = n * c; i < (n + k) * c; ++i)
+        stream_(a)->write_as_dbl(i, v);
+    }
+  }
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::apply_transformation(const Transformation_2D& t)
+{
+  if (m_point_count == 0)
+    return;
+  if (t.xx == 1.0 && t.yy == 1.0 && t.xy == 0.0 && t.xd == 0.0 && t.yx == 0.0 && t.yd == 0.0)
+    return;
+  curve_seam_();
+  position_stream_()->apply_transformation(t, 0, m_point_count);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::apply_transformation(const Transformation_3D& t)
+{
+  if (m_point_count == 0)
+    return;
+  add_attribute(Vertex_description::enum_z);
+  if (m_curve_count > 0)
+    throw_invalid_call_exception("");
+  Attribute_stream_base* z = stream_(m_description->get_attribute_index(Vertex_description::enum_z));
+  Attribute_stream_of_dbl* xy = position_stream_();
+  for (int i = 0; i < m_point_count; ++i) {
+    Point_2D p = xy->read_point_2D(2 * i);
+    Point_3D q = t.transform(Point_3D(p.x, p.y, z->read_as_dbl(i)));
+    xy->write(2 * i, Point_2D(q.x, q.y));
+    z->write_as_dbl(i, q.z);
+  }
+  notify_modified(dirty_coordinates);
+}
+
+int Multi_path_impl::query_point_along_path(int path, double distance, Point& out) const
+{
+  out.set_empty();
+  if (m_point_count == 0)
+    return -1;
+  if (path < 0 || path >= get_path_count())
+    throw_invalid_argument_exception("query_point_along_path");
+  const int s = m_paths->read(path);
+  const int e = m_paths->read(path + 1);
+  if (e - s == 0)
+    return -1;
+  if (e - s == 1) {
+    get_point_by_val(s, out);
+    return s;
+  }
+  if (distance < 0.0)
+    return -1;
+  auto iter = query_segment_iterator_at_vertex(s);
+  Kahan_summator sum;
+  while (iter->has_next_segment()) {
+    Segment* seg = iter->next_segment();
+    double before = sum.get_result();
+    double len = seg->calculate_length_2D();
+    sum.add(len);
+    if (distance <= sum.get_result()) {
+      double d = distance - before;
+      if (d > len)
+        d = len;
+      out.assign_vertex_description(m_description);
+      seg->query_coord(len > 0.0 ? seg->length_to_t(d) : 0.0, out);
+      return iter->get_start_point_index();
+    }
+  }
+  if ((m_path_flags->read(path) & enum_closed) != 0) {
+    get_point_by_val(s, out);
+    return e - 1;
+  }
+  get_point_by_val(e - 1, out);
+  return e - 2;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,102 @@
+// Iteration objects over the segments of a Multi_path_impl. The segment
+// handed out lives in the iterator's buffer and stays valid until the next
+// step; any change of the multipath invalidates its iterators.
+#pragma once
+
+#include "geometry/envelope_2d.h"
+#include "geometry/segment_buffer.h"
+
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Multi_path_impl;
+class Attribute_stream_of_dbl;
+class Attribute_stream_of_int_8;
+
+class Segment_iterator_impl {
+public:
+  // Before the first path.
+  explicit Segment_iterator_impl(const Multi_path_impl* parent);
+  // Inside the path of the vertex, so that next_segment returns the segment
+  // that starts at it.
+  Segment_iterator_impl(const Multi_path_impl* parent, int vertex);
+  Segment_iterator_impl(const Multi_path_impl* parent, int path, int segment);
+
+  std::shared_ptr<Segment_iterator_impl> clone() const;
+  // Requires the same multipath (else Invalid_call_exception).
+  void reset_to(const Segment_iterator_impl& other);
+
+  bool next_path();
+  bool previous_path();
+  void reset_to_first_path();
+  void reset_to_last_path();
+  void reset_to_path(int path);
+  void reset_to_vertex(int vertex, int path_hint);
+
+  bool has_next_segment() const { return m_next_segment_index < m_segment_count; }
+  bool has_previous_segment() const { return m_next_segment_index > 0; }
+  Segment* next_segment();
+  Segment* previous_segment();
+  // The next segment that is not a line, or null.
+  Segment* next_curve();
+  void reset_to_first_segment()
+  {
+    m_next_segment_index = 0;
+    m_current_segment_index = -1;
+  }
+  void reset_to_last_segment()
+  {
+    m_next_segment_index = m_segment_count;
+    m_current_segment_index = -1;
+  }
+  void set_circulator(bool on) { m_b_circular = on; }
+
+  int get_path_index() const { return m_current_path_index; }
+  int get_start_point_index() const { return m_path_begin + m_current_segment_index; }
+  int get_end_point_index() const;
+  bool is_first_segment_in_path() const { return m_current_segment_index == 0; }
+  bool is_last_segment_in_path() const { return m_current_segment_index == m_segment_count - 1; }
+  bool is_closing_segment() const { return m_b_closed && is_last_segment_in_path(); }
+  bool is_path_closed() const { return m_b_closed; }
+  const Multi_path_impl* get_parent_() const { return m_parent; }
+
+private:
+  void prepare_();
+  void enter_path_(int path);
+  void update_segment_();
+
+  Segment_buffer m_segment_buffer;
+  int m_current_path_index = -1;
+  int m_next_path_index = 0;
+  int m_current_segment_index = -1;
+  int m_next_segment_index = 0;
+  int m_segment_count = 0;
+  int m_path_begin = -1;
+  const Multi_path_impl* m_parent;
+  const Attribute_stream_of_int_8* m_seg_flag_stream = nullptr;
+  const Attribute_stream_of_dbl* m_xy_stream = nullptr;
+  bool m_b_closed = false;
+  bool m_b_circular = false;
+};
+
+// Hands out the segments whose loose envelope meets a query envelope. With a
+// cached segment quad tree it would walk the tree's hits; the quad tree comes
+// with the spatial indexes, so for now it scans the segments in path order.
+class Limited_segment_iterator_impl {
+public:
+  Limited_segment_iterator_impl(const Multi_path_impl* parent, const Envelope_2D& e);
+  // The next segment meeting the envelope, or null at the end.
+  Segment* next_segment();
+
+private:
+  Envelope_2D m_envelope;
+  bool m_bfirst = true;
+  int m_last_vertex_index = -100;
+  const Multi_path_impl* m_parent;
+  std::shared_ptr<Segment_iterator_impl> m_segment_iter;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

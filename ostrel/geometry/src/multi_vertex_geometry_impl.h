@@ -1,0 +1,178 @@
+// The vertex storage shared by every multi-vertex geometry: one attribute
+// stream per attribute of the vertex description, the point count and a
+// reserved capacity, and lazily computed facts (envelope with attribute
+// intervals, simplicity verdict, accelerators) marked dirty through one atomic
+// flag word. Const operations may run on several threads at once; the cached
+// envelope is installed under the class-wide recursive mutex st_cri_sec.
+#pragma once
+
+#include "geometry/attribute_stream.h"
+#include "geometry/envelope.h"
+#include "geometry/geometry.h"
+#include "geometry/geometry_acceleration_degree.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Geometry_accelerators;
+class Point;
+
+class Multi_vertex_geometry_impl : public Geometry {
+public:
+  // Bits of the flag word; a set dirty bit means the fact must be recomputed.
+  enum Dirty_flags : unsigned {
+    dirty_simplicity = 1,
+    simple_weak = 2,
+    simple_strong = 4,
+    dirty_ogc_flags = 8,
+    dirty_verified_streams = 32,
+    dirty_exact_intervals = 64,
+    dirty_loose_intervals = 128,
+    dirty_is_envelope = 256,
+    dirty_length_2D = 512,
+    dirty_ring_areas_2D = 1024,
+    // Vertex values changed, count unchanged within the reserve.
+    dirty_coordinates = 1993,
+    dirty_all_internal = 0xFFFF,
+    dirty_all = 0xFFFFFF
+  };
+
+  static std::recursive_mutex st_cri_sec;
+
+  Multi_vertex_geometry_impl();
+  explicit Multi_vertex_geometry_impl(const Vertex_description* d);
+  Multi_vertex_geometry_impl(const Multi_vertex_geometry_impl&) = delete;
+  Multi_vertex_geometry_impl& operator=(const Multi_vertex_geometry_impl&) = delete;
+  ~Multi_vertex_geometry_impl() override;
+
+  // Geometry.
+  const Vertex_description* get_description() const override { return m_description; }
+  void assign_vertex_description(const Vertex_description* d) override;
+  void merge_vertex_description(const Vertex_description* d) override;
+  bool has_attribute(Semantics s) const override { return m_description->has_attribute(s); }
+  void add_attribute(Semantics s) override;
+  void drop_attribute(Semantics s) override;
+  void drop_all_attributes() override;
+  Envelope_1D query_interval(Semantics s, int ordinate) const override;
+  void query_envelope(Envelope& out) const override;
+  void query_envelope(Envelope_2D& out) const override;
+  void query_envelope(Envelope_3D& out) const override;
+  void query_loose_envelope(Envelope_2D& out) const override;
+  void query_loose_envelope(Envelope_3D& out) const override;
+  bool is_empty() const override { return m_point_count == 0; }
+  void copy_to(Geometry& dst) const override;
+  bool equals(const Geometry& other) const override;
+  bool equals(const Geometry& other, double tolerance) const override;
+  int estimate_memory_size() const override;
+  int get_state_flag() const override { return m_state_flag.read(); }
+  void modify_state_flag() override { touch_(); }
+  int get_hash_code() const override;
+
+  // Hooks of the subclasses.
+  virtual bool build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) = 0;
+  virtual bool build_quad_tree_accelerator_(Geometry_acceleration_degree degree) = 0;
+  virtual int get_hash_code_impl_() const = 0;
+  virtual bool equals_impl_(const Multi_vertex_geometry_impl& other) const = 0;
+  virtual bool equals_impl_tol_(const Multi_vertex_geometry_impl& other, double tolerance) const = 0;
+  virtual void notify_modified_all_impl_() {}
+  virtual void verify_streams_after_size_change_extra_impl_() {}
+  // The x, y box of the geometry; here the box of all vertices.
+  virtual void update_xy_impl_(bool exact, Envelope_2D& out) const;
+  virtual void copy_to_impl_(Multi_vertex_geometry_impl& dst) const = 0;
+  virtual void clear_dirty_intervals_flag_(bool exact) const;
+
+  // Vertices. get_xy does not check its index; the others throw
+  // Out_of_range_exception for an index outside [0, point count).
+  int get_point_count() const { return m_point_count; }
+  Point_2D get_xy(int i) const { return position_stream_()->read_point_2D(2 * i); }
+  Point_3D get_xyz(int i) const;
+  double get_attribute_as_dbl(Semantics s, int i, int ordinate) const;
+  int get_attribute_as_int(Semantics s, int i, int ordinate) const;
+  void set_xy(int i, const Point_2D& p);
+  void set_xy(int i, double x, double y) { set_xy(i, Point_2D(x, y)); }
+  void set_xyz(int i, const Point_3D& p);
+  void set_attribute(Semantics s, int i, int ordinate, double value);
+  void set_attribute(Semantics s, int i, int ordinate, int value)
+  {
+    set_attribute(s, i, ordinate, static_cast<double>(value));
+  }
+  void get_point_by_val(int i, Point& out) const;
+  void set_point_by_val(int i, const Point& p);
+  void interpolate_two_vertices_(int i1, int i2, double t, Point& out) const;
+  int query_coordinates(Point_2D* dst, int dst_size, int start, int end) const;
+  int query_coordinates(Point_3D* dst, int dst_size, int start, int end) const;
+
+  // Streams.
+  std::shared_ptr<Attribute_stream_base> get_attribute_stream_ref(Semantics s);
+  std::shared_ptr<const Attribute_stream_base> get_attribute_stream_ref(Semantics s) const;
+  void set_attribute_stream_ref(Semantics s, const std::shared_ptr<Attribute_stream_base>& stream);
+  bool attribute_stream_is_allocated_(Semantics s) const;
+  void throw_if_empty() const;
+
+  // Size and capacity.
+  void resize_impl_(int n);
+  void reserve_impl_(int n, bool rounded = false);
+  void reserve_rounded_(int n) { reserve_impl_(n, true); }
+  void set_empty_impl_();
+  int get_reserved_point_count_() const { return m_reserved_point_count; }
+
+  // Modification and flags.
+  void notify_modified(unsigned mask);
+  void touch_() { m_state_flag.touch(); }
+  bool has_dirty_flag_protected_(unsigned bits) const { return (m_flags.load() & bits) != 0; }
+  void set_dirty_flag_protected_(unsigned bits, bool value) const;
+  unsigned get_flags_() const { return m_flags.load(); }
+
+  // Simplicity verdict: −1 not known, 0 not simple, 1 weakly, 2 strongly
+  // simple. The verdict and its tolerance are published together.
+  void set_is_simple(int verdict, double tolerance, bool ogc_known) const;
+  // −1, 1 or 2; a verdict holds for tolerances up to the stored one.
+  int get_is_simple(double tolerance, double& stored_tolerance) const;
+
+  // Envelope cache.
+  void update_all_dirty_intervals_(bool exact) const;
+  void update_envelope_(Envelope_2D& out) const { query_envelope(out); }
+  void update_loose_envelope_(Envelope_2D& out) const { query_loose_envelope(out); }
+  void SetEnvelopeForImport(const Envelope& e);
+
+  // Accelerators.
+  std::shared_ptr<Geometry_accelerators> get_accelerators_() const { return m_accelerators; }
+  void clear_accelerators_() { m_accelerators.reset(); }
+  void set_accelerators_(std::shared_ptr<Geometry_accelerators> a) { m_accelerators = std::move(a); }
+
+  // Copies into a storage object of the same kind, without the type check.
+  void copy_to_unsafe(Geometry& dst) const;
+  void verify_all_streams_after_size_change_impl_();
+
+protected:
+  void assign_vertex_description_impl_(const Vertex_description* d);
+  void check_index_(int i) const;
+  Attribute_stream_base* stream_(int attribute_index) const { return m_vertex_attributes[attribute_index].get(); }
+  Attribute_stream_of_dbl* position_stream_() const
+  {
+    return static_cast<Attribute_stream_of_dbl*>(m_vertex_attributes[0].get());
+  }
+  // Computes the envelope of the current vertices into out.
+  void compute_envelope_(bool exact, Envelope& out) const;
+
+  const Vertex_description* m_description;
+  std::vector<std::shared_ptr<Attribute_stream_base>> m_vertex_attributes;
+  std::shared_ptr<Geometry_accelerators> m_accelerators;
+  // Installed and read under st_cri_sec.
+  mutable std::unique_ptr<Envelope> m_envelope;
+  int m_point_count = 0;
+  int m_reserved_point_count = -1;
+  mutable std::atomic<unsigned> m_flags{0xFFDFu};
+  State_flag m_state_flag;
+  // Seqlock of the simplicity verdict: odd while a writer publishes.
+  mutable std::atomic<unsigned> m_version{0};
+  mutable std::atomic<double> m_simple_tolerance{0.0};
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,68 @@
+#include "operator_factory_local_impl.h"
+
+#include "geometry/geometry_exception.h"
+#include "operator_boundary_local.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+using Creator = std::shared_ptr<Operator> (*)(Operator_factory*);
+
+template <class T>
+std::shared_ptr<Operator> create(Operator_factory* factory)
+{
+  return std::make_shared<T>(factory);
+}
+
+// The operators registered with the local factory. An operator joins this
+// table when its implementation is built; codes missing here are reported as
+// unsupported by get_operator.
+struct Registration {
+  Operator::Operator_type type;
+  Creator creator;
+};
+
+const Registration registrations[] = {
+    {Operator::Type_boundary, &create<Operator_boundary_local>},
+};
+
+}  // namespace
+
+std::shared_ptr<Operator_factory_local>& Operator_factory_local::get_instance()
+{
+  // Thread-safe one-time initialisation; a throwing construction leaves no
+  // instance, and the next call tries again.
+  static std::shared_ptr<Operator_factory_local> instance = std::make_shared<OperatorFactoryLocalImpl>();
+  return instance;
+}
+
+OperatorFactoryLocalImpl::OperatorFactoryLocalImpl()
+{
+  m_registry.max_load_factor(1.0f);
+  m_registry.reserve(80);
+  for (const Registration& r : registrations)
+    m_registry.emplace(r.type, r.creator(this));
+}
+
+OperatorFactoryLocalImpl::~OperatorFactoryLocalImpl()
+{
+  m_registry.clear();
+}
+
+bool OperatorFactoryLocalImpl::is_operator_supported(Operator::Operator_type type) const
+{
+  return m_registry.find(type) != m_registry.end();
+}
+
+std::shared_ptr<Operator> OperatorFactoryLocalImpl::get_operator(Operator::Operator_type type)
+{
+  auto it = m_registry.find(type);
+  if (it == m_registry.end())
+    throw_invalid_argument_exception("Unsupported operator.");
+  return it->second;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,110 @@
+#include "geometry/point_2d.h"
+
+#include "geometry/angle_utils.h"
+
+#include <algorithm>
+#include <ostream>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+double Point_2D::norm(int p) const
+{
+  if (p < 0 || is_NAN())
+    return std::numeric_limits<double>::quiet_NaN();
+  switch (p) {
+  case 0:
+    return std::max(std::fabs(x), std::fabs(y));
+  case 1:
+    return std::fabs(x) + std::fabs(y);
+  case 2:
+    return std::sqrt(x * x + y * y);
+  default:
+    return std::pow(std::pow(std::fabs(x), p) + std::pow(std::fabs(y), p), 1.0 / p);
+  }
+}
+
+double Point_2D::offset(const Point_2D& p1, const Point_2D& p2) const
+{
+  double len = distance(p1, p2);
+  if (len == 0.0)
+    return distance(*this, p1);
+  return ((p2.y - p1.y) * (x - p1.x) - (p2.x - p1.x) * (y - p1.y)) / len;
+}
+
+void Point_2D::normalize(const Point_2D& v)
+{
+  double len = v.length();
+  if (len == 0.0) {
+    x = 1.0;
+    y = 0.0;
+    return;
+  }
+  x = v.x / len;
+  y = v.y / len;
+}
+
+void Point_2D::normalize()
+{
+  normalize(*this);
+}
+
+Point_2D Point_2D::get_unit_vector() const
+{
+  Point_2D r;
+  r.normalize(*this);
+  return r;
+}
+
+int Point_2D::get_quarter() const
+{
+  if (x > 0.0)
+    return y >= 0.0 ? 1 : 4;
+  if (y > 0.0)
+    return 2;
+  if (x == 0.0)
+    return 4;
+  return 3;
+}
+
+int Point_2D::compare_vectors(const Point_2D& v1, const Point_2D& v2)
+{
+  int q1 = v1.get_quarter();
+  int q2 = v2.get_quarter();
+  if (q1 != q2)
+    return q1 < q2 ? -1 : 1;
+  double cross = v1.x * v2.y - v1.y * v2.x;
+  if (cross < 0.0)
+    return 1;
+  if (cross > 0.0)
+    return -1;
+  return 0;
+}
+
+double Point_2D::calculate_angle(const Point_2D& a, const Point_2D& b)
+{
+  return std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
+}
+
+std::ostream& operator<<(std::ostream& out, const Point_2D& p)
+{
+  return out << '[' << p.x << ',' << p.y << ']';
+}
+
+double Angle_utils::convert_to_360_range(double a)
+{
+  if (a >= -360.0 && a < 720.0) {
+    if (a < 0.0)
+      return a + 360.0;
+    if (a >= 360.0)
+      return a - 360.0;
+    return a;
+  }
+  double r = std::fmod(a, 360.0);
+  if (r < 0.0)
+    r += 360.0;
+  return r;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

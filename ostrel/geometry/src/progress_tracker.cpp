@@ -1,0 +1,19 @@
+#include "geometry/progress_tracker.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+void geometry_progress(Progress_tracker* tracker)
+{
+  if (tracker != nullptr)
+    geometry_progress(*tracker);
+}
+
+void geometry_progress(const Progress_tracker& tracker)
+{
+  if (tracker.get_callback() != nullptr)
+    tracker.get_callback()(tracker.get_user_data());
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,447 @@
+#include "geometry/segment.h"
+
+#include "geometry/boundary.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/line.h"
+#include "geometry/point.h"
+#include "geometry/segment_buffer.h"
+
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+std::uint32_t fold(std::uint32_t h, double v)
+{
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  return h ^ static_cast<std::uint32_t>(b) ^ static_cast<std::uint32_t>(b >> 32);
+}
+
+}  // namespace
+
+Segment::Segment() : m_description(Vertex_description_designer::get_default_description_2D()) {}
+
+Segment::Segment(const Vertex_description* d) : m_description(nullptr)
+{
+  if (d == nullptr)
+    throw_invalid_argument_exception("");
+  d->add_ref_();
+  m_description = d;
+  int n = attribute_block_();
+  if (n > 0) {
+    m_attributes.reset(new double[2 * n]);
+    const double* defaults = d->get_default_point_attributes_() + 2;
+    std::memcpy(m_attributes.get(), defaults, static_cast<std::size_t>(n) * sizeof(double));
+    std::memcpy(m_attributes.get() + n, defaults, static_cast<std::size_t>(n) * sizeof(double));
+  }
+}
+
+Segment::~Segment()
+{
+  Vertex_description_designer::release_vertex_description(m_description);
+}
+
+void Segment::assign_vertex_description(const Vertex_description* d)
+{
+  if (d == m_description)
+    return;
+  assign_vertex_description_impl_(d);
+}
+
+void Segment::assign_vertex_description_impl_(const Vertex_description* d)
+{
+  touch_();
+  int m = d->get_total_component_count() - 2;
+  std::unique_ptr<double[]> fresh;
+  if (m > 0) {
+    fresh.reset(new double[2 * m]);
+    const double* defaults = d->get_default_point_attributes_() + 2;
+    std::memcpy(fresh.get(), defaults, static_cast<std::size_t>(m) * sizeof(double));
+    std::memcpy(fresh.get() + m, defaults, static_cast<std::size_t>(m) * sizeof(double));
+    if (m_attributes) {
+      int old_m = attribute_block_();
+      std::array<int, 8> map;
+      Vertex_description_designer::map_attributes(d, m_description, map);
+      for (int i = 1; i < d->get_attribute_count(); ++i) {
+        if (map[i] < 0)
+          continue;
+        int c = Vertex_description::get_component_count(d->get_semantics(i));
+        int from = m_description->get_point_attribute_offset_(map[i]) - 2;
+        int to = d->get_point_attribute_offset_(i) - 2;
+        std::memcpy(fresh.get() + to, m_attributes.get() + from, static_cast<std::size_t>(c) * sizeof(double));
+        std::memcpy(fresh.get() + m + to, m_attributes.get() + old_m + from,
+                    static_cast<std::size_t>(c) * sizeof(double));
+      }
+    }
+  }
+  d->add_ref_();
+  Vertex_description_designer::release_vertex_description(m_description);
+  m_description = d;
+  m_attributes = std::move(fresh);
+}
+
+void Segment::merge_vertex_description(const Vertex_description* d)
+{
+  if (d == m_description || m_description->has_attributes_from(d))
+    return;
+  merge_vertex_description_impl_(d);
+}
+
+void Segment::add_attribute(Semantics s)
+{
+  if (m_description->has_attribute(s))
+    return;
+  Vertex_description_ref d(Vertex_description_designer::get_merged_vertex_description(m_description, s));
+  assign_vertex_description(d.get());
+}
+
+void Segment::drop_attribute(Semantics s)
+{
+  if (!m_description->has_attribute(s))
+    return;
+  Vertex_description_ref d(Vertex_description_designer::remove_semantics_from_vertex_description(m_description, s));
+  assign_vertex_description(d.get());
+}
+
+void Segment::drop_all_attributes()
+{
+  Vertex_description_ref d(Vertex_description_designer::get_default_description_2D());
+  if (d.get() != m_description)
+    assign_vertex_description(d.get());
+}
+
+double* Segment::attribute_slot_(int end, Semantics s, int ordinate) const
+{
+  int index = m_description->get_attribute_index(s);
+  if (index < 0 || !m_attributes)
+    return nullptr;
+  return m_attributes.get() + end * attribute_block_() + m_description->get_point_attribute_offset_(index) - 2 +
+         ordinate;
+}
+
+double Segment::get_attribute_as_dbl_(int end, Semantics s, int ordinate) const
+{
+  if (s == Vertex_description::enum_xy) {
+    if (ordinate != 0 && ordinate != 1)
+      throw_out_of_range_exception("");
+    const Point_2D& p = get_xy_(end);
+    return ordinate == 0 ? p.x : p.y;
+  }
+  if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
+    throw_out_of_range_exception("");
+  const double* slot = attribute_slot_(end, s, ordinate);
+  return slot != nullptr ? *slot : Vertex_description::get_default_value(s);
+}
+
+int Segment::get_attribute_as_int_(int end, Semantics s, int ordinate) const
+{
+  double v = get_attribute_as_dbl_(end, s, ordinate);
+  if (!(v == v))
+    return 0;
+  return static_cast<int>(v);
+}
+
+void Segment::set_attribute_(int end, Semantics s, int ordinate, double v)
+{
+  if (s == Vertex_description::enum_xy) {
+    if (ordinate != 0 && ordinate != 1)
+      throw_out_of_range_exception("");
+    Point_2D& p = end == 0 ? m_start : m_end;
+    (ordinate == 0 ? p.x : p.y) = v;
+    return;
+  }
+  if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
+    throw_out_of_range_exception("");
+  add_attribute(s);
+  *attribute_slot_(end, s, ordinate) = v;
+  touch_();
+}
+
+void Segment::set_xy_(int end, const Point_2D& p)
+{
+  (end == 0 ? m_start : m_end) = p;
+  touch_();
+}
+
+Point_3D Segment::get_xyz_(int end) const
+{
+  const Point_2D& p = get_xy_(end);
+  const double* z = attribute_slot_(end, Vertex_description::enum_z, 0);
+  return Point_3D(p.x, p.y, z != nullptr ? *z : Vertex_description::get_default_value(Vertex_description::enum_z));
+}
+
+void Segment::set_xyz_(int end, const Point_3D& p)
+{
+  add_attribute(Vertex_description::enum_z);
+  (end == 0 ? m_start : m_end) = Point_2D(p.x, p.y);
+  *attribute_slot_(end, Vertex_description::enum_z, 0) = p.z;
+  touch_();
+}
+
+void Segment::get_(int end, Point& p) const
+{
+  p.assign_vertex_description(m_description);
+  p.set_xy(get_xy_(end));
+  for (int i = 1; i < m_description->get_attribute_count(); ++i) {
+    Semantics s = m_description->get_semantics(i);
+    for (int j = 0, c = Vertex_description::get_component_count(s); j < c; ++j)
+      p.set_attribute(s, j, get_attribute_as_dbl_(end, s, j));
+  }
+}
+
+void Segment::set_(int end, const Point& p)
+{
+  if (p.is_empty())
+    throw_Empty_geometry_exception("");
+  set_xy_(end, p.get_xy());
+  const Vertex_description* pd = p.get_description();
+  for (int i = 1; i < pd->get_attribute_count(); ++i) {
+    Semantics s = pd->get_semantics(i);
+    for (int j = 0, c = Vertex_description::get_component_count(s); j < c; ++j)
+      set_attribute_(end, s, j, p.get_attribute_as_dbl(s, j));
+  }
+}
+
+Envelope_1D Segment::query_interval(Semantics s, int ordinate) const
+{
+  Envelope_1D e;
+  e.vmin = e.vmax = get_attribute_as_dbl_(0, s, ordinate);
+  e.merge_ne(get_attribute_as_dbl_(1, s, ordinate));
+  return e;
+}
+
+void Segment::query_coord(double t, Point& p) const
+{
+  p.set_xy(get_coord_2D(t));
+  for (int i = 1; i < m_description->get_attribute_count(); ++i) {
+    Semantics s = m_description->get_semantics(i);
+    for (int j = 0, c = Vertex_description::get_component_count(s); j < c; ++j)
+      p.set_attribute(s, j, get_attribute_as_dbl(t, s, j));
+  }
+}
+
+int Segment::intersection_with_axis_2D(bool horizontal, double ordinate, std::vector<double>* values,
+                                       std::vector<double>* parameters) const
+{
+  if (values != nullptr)
+    values->resize(9);
+  if (parameters != nullptr)
+    parameters->resize(9);
+  return intersection_with_axis_2D_impl_(horizontal, ordinate, values != nullptr ? values->data() : nullptr,
+                                         parameters != nullptr ? parameters->data() : nullptr);
+}
+
+int Segment::get_y_monotonic_parts(std::vector<Segment_buffer>& parts) const
+{
+  parts.resize(3);
+  return get_y_monotonic_parts_impl_(parts.data(), 3);
+}
+
+std::unique_ptr<Segment> Segment::get_reversed() const
+{
+  std::unique_ptr<Geometry> g = clone();
+  std::unique_ptr<Segment> s(static_cast<Segment*>(g.release()));
+  s->reverse();
+  return s;
+}
+
+void Segment::reverse()
+{
+  reverse_impl_();
+  std::swap(m_start, m_end);
+  int n = attribute_block_();
+  for (int k = 0; k < n && m_attributes; ++k)
+    std::swap(m_attributes[k], m_attributes[n + k]);
+  touch_();
+}
+
+int Segment::is_intersecting_(const Segment& other, double tolerance, bool exclude_exact_ends) const
+{
+  if (get_geometry_type() != enum_line || other.get_geometry_type() != enum_line)
+    throw_internal_error_exception("");
+  return Line::is_intersecting_line_line_(static_cast<const Line&>(*this), static_cast<const Line&>(other),
+                                          tolerance, exclude_exact_ends);
+}
+
+int Segment::intersect_(const Segment& other, std::vector<Point_2D>* points, std::vector<double>* parameters,
+                        std::vector<double>* other_parameters, double tolerance) const
+{
+  if (get_geometry_type() != enum_line || other.get_geometry_type() != enum_line)
+    throw_internal_error_exception("");
+  return Line::intersect_line_line_(static_cast<const Line&>(*this), static_cast<const Line&>(other), points,
+                                    parameters, other_parameters, tolerance);
+}
+
+double Segment::distance(const Segment& other, bool skip_intersection_test, double* t_this, double* t_other) const
+{
+  if (!skip_intersection_test && is_intersecting_(other, 0.0, false) != 0) {
+    if (t_this != nullptr || t_other != nullptr) {
+      std::vector<double> p1(9), p2(9);
+      if (intersect_(other, nullptr, &p1, &p2, 0.0) == 0)
+        throw_internal_error_exception("");
+      if (t_this != nullptr)
+        *t_this = p1[0];
+      if (t_other != nullptr)
+        *t_other = p2[0];
+    }
+    return 0.0;
+  }
+  double best = DBL_MAX;
+  double best_this = 0.0, best_other = 0.0;
+  // Ties keep the earlier candidate.
+  auto consider = [&](double d, double a, double b) {
+    if (d < best) {
+      best = d;
+      best_this = a;
+      best_other = b;
+    }
+  };
+  double t = other.get_closest_coordinate(m_start, false);
+  consider(Point_2D::distance(m_start, other.get_coord_2D(t)), 0.0, t);
+  t = other.get_closest_coordinate(m_end, false);
+  consider(Point_2D::distance(m_end, other.get_coord_2D(t)), 1.0, t);
+  t = get_closest_coordinate(other.m_start, false);
+  consider(Point_2D::distance(other.m_start, get_coord_2D(t)), t, 0.0);
+  t = get_closest_coordinate(other.m_end, false);
+  consider(Point_2D::distance(other.m_end, get_coord_2D(t)), t, 1.0);
+  if (t_this != nullptr)
+    *t_this = best_this;
+  if (t_other != nullptr)
+    *t_other = best_other;
+  return best;
+}
+
+void Segment::copy_to(Geometry& dst) const
+{
+  if (dst.get_geometry_type() != get_geometry_type())
+    throw_invalid_argument_exception("");
+  Segment& target = static_cast<Segment&>(dst);
+  if (&target == this)
+    return;
+  target.assign_vertex_description(m_description);
+  if (target.m_attributes && m_attributes)
+    std::memcpy(target.m_attributes.get(), m_attributes.get(),
+                static_cast<std::size_t>(2 * attribute_block_()) * sizeof(double));
+  target.m_start = m_start;
+  target.m_end = m_end;
+  target.touch_();
+  copy_to_impl_(target);
+}
+
+std::unique_ptr<Geometry> Segment::get_boundary() const
+{
+  return Boundary::calculate(*this, nullptr);
+}
+
+bool Segment::equals(const Geometry& other) const
+{
+  if (other.get_geometry_type() != get_geometry_type())
+    return false;
+  const Segment& s = static_cast<const Segment&>(other);
+  if (s.m_description != m_description)
+    return false;
+  if (!(m_start.x == s.m_start.x && m_end.x == s.m_end.x && m_start.y == s.m_start.y && m_end.y == s.m_end.y))
+    return false;
+  for (int i = 0, n = 2 * attribute_block_(); i < n; ++i) {
+    double u = m_attributes[i], w = s.m_attributes[i];
+    if (!(u == w || (std::isnan(u) && std::isnan(w))))
+      return false;
+  }
+  return equals_impl_(s);
+}
+
+bool Segment::equals(const Geometry& other, double tolerance) const
+{
+  if (other.get_geometry_type() != get_geometry_type())
+    return false;
+  const Segment& s = static_cast<const Segment&>(other);
+  if (s.m_description != m_description)
+    return false;
+  auto near = [tolerance](double a, double b) { return std::fabs(a - b) <= tolerance; };
+  if (!(near(m_start.x, s.m_start.x) && near(m_end.x, s.m_end.x) && near(m_start.y, s.m_start.y) &&
+        near(m_end.y, s.m_end.y)))
+    return false;
+  for (int i = 0, n = 2 * attribute_block_(); i < n; ++i) {
+    double u = m_attributes[i], w = s.m_attributes[i];
+    if (!(near(u, w) || (std::isnan(u) && std::isnan(w))))
+      return false;
+  }
+  return equals_impl_(s, tolerance);
+}
+
+void Segment::swap(Geometry& other)
+{
+  touch_();
+  if (&other == this)
+    return;
+  if (other.get_geometry_type() != get_geometry_type())
+    throw_invalid_argument_exception("wrong geometry type");
+  Segment& s = static_cast<Segment&>(other);
+  s.touch_();
+  std::swap(m_description, s.m_description);
+  std::swap(m_start, s.m_start);
+  std::swap(m_end, s.m_end);
+  std::swap(m_attributes, s.m_attributes);
+  swap_impl_(s);
+}
+
+int Segment::estimate_memory_size() const
+{
+  int size = static_cast<int>(sizeof(Segment));
+  if (m_attributes)
+    size += 16 * attribute_block_();
+  return size + estimate_memory_size_impl_();
+}
+
+int Segment::get_hash_code() const
+{
+  std::uint32_t h = static_cast<std::uint32_t>(m_description->get_semantics_mask());
+  h = fold(fold(fold(fold(h, m_start.x), m_start.y), m_end.x), m_end.y) & 0x7FFFFFFFu;
+  for (int i = 0, n = 2 * attribute_block_(); i < n; ++i)
+    h = fold(h, m_attributes[i]) & 0x7FFFFFFFu;
+  return static_cast<int>(h ^ static_cast<std::uint32_t>(get_hash_code_impl_()));
+}
+
+// Segment_buffer.
+
+Segment_buffer::Segment_buffer(const Segment_buffer& other) : m_line(other.m_line)
+{
+  if (other.m_seg == &other.m_line)
+    m_seg = &m_line;
+}
+
+Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
+{
+  if (&other != this) {
+    m_line = other.m_line;
+    m_seg = other.m_seg == &other.m_line ? &m_line : nullptr;
+  }
+  return *this;
+}
+
+Segment* Segment_buffer::create_elliptic_arc()
+{
+  throw_not_implemented_exception("elliptic arc segments");
+}
+
+Segment* Segment_buffer::create_cubic_bezier()
+{
+  throw_not_implemented_exception("cubic Bezier segments");
+}
+
+std::shared_ptr<Segment> Segment_buffer::release_segment()
+{
+  if (m_seg == nullptr)
+    return nullptr;
+  std::unique_ptr<Geometry> copy = m_seg->clone();
+  m_seg = nullptr;
+  return std::shared_ptr<Segment>(static_cast<Segment*>(copy.release()));
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

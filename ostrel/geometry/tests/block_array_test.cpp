@@ -1,0 +1,183 @@
+#include "geometry/block_array.h"
+#include "geometry/geometry_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+
+namespace {
+
+std::vector<int> contents(const Block_array<int>& a)
+{
+  std::vector<int> v;
+  for (int i = 0; i < a.size(); ++i)
+    v.push_back(a[i]);
+  return v;
+}
+
+Block_array<int> iota_array(int block, int n)
+{
+  Block_array<int> a(block);
+  for (int i = 0; i < n; ++i)
+    a.add(i);
+  return a;
+}
+
+}  // namespace
+
+TEST(Dynamic_array, inline_and_heap_storage)
+{
+  Dynamic_array<int, 4> a;
+  EXPECT_TRUE(a.is_inline());
+  for (int i = 0; i < 4; ++i)
+    a.add(i);
+  EXPECT_TRUE(a.is_inline());
+  a.add(4);
+  EXPECT_FALSE(a.is_inline());
+  Dynamic_array<int, 4> copy(a);
+  EXPECT_EQ(copy.capacity(), (3 * 5 >> 1) + 1);
+  a.resize(3);
+  a.set_capacity(4);
+  EXPECT_TRUE(a.is_inline());
+  EXPECT_EQ(a[2], 2);
+  EXPECT_THROW(a.resize(-1), Common::Invalid_argument_exception);
+  a.resize(10, 7);
+  EXPECT_EQ(a[9], 7);
+  a.resize_limited(40, 1, 20);
+  EXPECT_EQ(a.size(), 40);
+}
+
+TEST(Dynamic_array, block_list_keeps_inline_blocks_when_growing)
+{
+  Dynamic_array<Dynamic_array<int, 4>, 0> list;
+  for (int k = 0; k < 50; ++k) {
+    Dynamic_array<int, 4> block;
+    for (int i = 0; i <= k % 7; ++i)
+      block.add(k * 10 + i);
+    list.add(block);
+  }
+  for (int k = 0; k < 50; ++k) {
+    ASSERT_EQ(list[k].size(), k % 7 + 1);
+    for (int i = 0; i <= k % 7; ++i)
+      EXPECT_EQ(list[k][i], k * 10 + i);
+    EXPECT_EQ(list[k].is_inline(), list[k].size() <= 4);
+  }
+  list.add(list[3]);  // an element of this very list
+  EXPECT_EQ(list[50][0], 30);
+}
+
+TEST(Block_array, resize_blocks_and_growth)
+{
+  Block_array<int> a(16);
+  EXPECT_EQ(a.block_size(), 16);
+  EXPECT_EQ(a.block_count(), 0);
+  a.resize(32);
+  EXPECT_EQ(a.block_count(), 2);
+  EXPECT_EQ(a.block(1).size(), 16);
+  a.resize(33);
+  EXPECT_EQ(a.block_count(), 3);
+  EXPECT_EQ(a.block(2).size(), 1);
+  a.resize(0);
+  EXPECT_EQ(a.block_count(), 0);
+  EXPECT_THROW(a.resize(-1), Common::Invalid_argument_exception);
+  EXPECT_EQ(Block_array<int>(3).block_size(), 4);
+  EXPECT_EQ(Block_array<int>(65536).block_size(), 65536);
+}
+
+TEST(Block_array, add_block_reserves_by_fill)
+{
+  const int b = 64;
+  Block_array<int> a(b);
+  a.resize(b);
+  EXPECT_EQ(a.add_block_().capacity(), b / 4);  // the second block
+  Block_array<int> five(b);
+  five.resize(5 * b);
+  EXPECT_EQ(five.add_block_().capacity(), 5 * b / 4);  // the sixth
+  Block_array<int> six(b);
+  six.resize(6 * b);
+  EXPECT_EQ(six.add_block_().capacity(), b);  // the seventh
+}
+
+TEST(Block_array, read_and_write_with_strides)
+{
+  Block_array<int> a = iota_array(4, 6);  // a b c d e f = 0..5, across blocks of 4
+  int out[6];
+  a.read(0, out, 6, false, 2);
+  EXPECT_EQ(std::vector<int>(out, out + 6), (std::vector<int>{4, 5, 2, 3, 0, 1}));
+  a.read(0, out, 6, false, 1);
+  EXPECT_EQ(std::vector<int>(out, out + 6), (std::vector<int>{5, 4, 3, 2, 1, 0}));
+  a.read(0, out, 6, true, 1);
+  EXPECT_EQ(std::vector<int>(out, out + 6), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+  const int src[4] = {9, 8, 7, 6};
+  a.write(1, src, 4, false, 2);
+  EXPECT_EQ(contents(a), (std::vector<int>{0, 7, 6, 9, 8, 5}));
+}
+
+TEST(Block_array, shift_uses_the_spare_tail)
+{
+  Block_array<int> a = iota_array(4, 8);
+  a.shift(2, 3, 4);  // live part 0..3, tail of 4 absorbs the gap
+  EXPECT_EQ(a.size(), 8);
+  EXPECT_EQ(a[5], 2);
+  EXPECT_EQ(a[6], 3);
+  Block_array<int> b = iota_array(4, 8);
+  b.shift(2, 3, 1);  // live part 0..6, the tail is too short
+  EXPECT_EQ(b.size(), 10);
+  EXPECT_EQ(b[9], 6);
+  EXPECT_EQ(b[5], 2);
+  EXPECT_THROW(b.shift(11, 1, 0), Common::Out_of_range_exception);
+}
+
+TEST(Block_array, reverse_clips_and_checks)
+{
+  Block_array<int> a = iota_array(4, 10);
+  a.reverse(6, 8, 2);  // clipped to 6..9
+  EXPECT_EQ(contents(a), (std::vector<int>{0, 1, 2, 3, 4, 5, 8, 9, 6, 7}));
+  Block_array<int> b = iota_array(4, 10);
+  b.reverse(3, 1, 1);
+  EXPECT_EQ(contents(b), contents(iota_array(4, 10)));
+  EXPECT_THROW(b.reverse(10, 0, 1), Common::Out_of_range_exception);
+  EXPECT_THROW(b.reverse(0, 5, 2), Common::Invalid_argument_exception);
+}
+
+// Tuples of three components straddle block boundaries when the block size is
+// a power of two; reversing them must still swap whole tuples.
+TEST(Block_array, reverse_three_component_tuples_across_blocks)
+{
+  const int n = 65536 + 400;  // crosses one block boundary of int blocks
+  const int start = 65536 - 98;  // 98 is not a multiple of 3
+  const int count = 3 * 100;
+  Block_array<int> a(65536);
+  for (int i = 0; i < n; ++i)
+    a.add(i);
+  a.reverse(start, count, 3);
+  for (int q = 0; q < 100; ++q)
+    for (int k = 0; k < 3; ++k)
+      ASSERT_EQ(a[start + 3 * q + k], start + 3 * (99 - q) + k);
+  EXPECT_EQ(a[start - 1], start - 1);
+  EXPECT_EQ(a[start + count], start + count);
+}
+
+TEST(Block_array, copy_from_another_array_and_itself)
+{
+  Block_array<int> a = iota_array(4, 10);
+  Block_array<int> b(16);
+  b.resize(6);
+  b.write(0, a, 3, 6, true, 1);
+  EXPECT_EQ(contents(b), (std::vector<int>{3, 4, 5, 6, 7, 8}));
+  b.write(0, a, 0, 6, false, 3);
+  EXPECT_EQ(contents(b), (std::vector<int>{3, 4, 5, 0, 1, 2}));
+  a.write(2, a, 0, 6, true, 1);  // overlapping forward copy
+  EXPECT_EQ(contents(a), (std::vector<int>{0, 1, 0, 1, 2, 3, 4, 5, 8, 9}));
+  EXPECT_THROW(a.write(2, a, 0, 6, false, 2), Common::Out_of_range_exception);
+
+  Block_array<int> copy(a);
+  EXPECT_EQ(copy.block_size(), 16);
+  EXPECT_EQ(contents(copy), contents(a));
+  Block_array<int> part(a, 3);
+  EXPECT_EQ(contents(part), (std::vector<int>{0, 1, 0}));
+}

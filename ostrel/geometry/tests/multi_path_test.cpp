@@ -1,0 +1,595 @@
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/segment_buffer.h"
+#include "geometry/transformation_2d.h"
+#include "geometry/transformation_3d.h"
+#include "multi_path_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+using VD = Vertex_description;
+using MVG = Multi_vertex_geometry_impl;
+
+namespace {
+
+std::vector<Point_2D> vertices(const Multi_path& mp)
+{
+  std::vector<Point_2D> v;
+  for (int i = 0; i < mp.get_point_count(); ++i)
+    v.push_back(mp.get_xy(i));
+  return v;
+}
+
+std::vector<Point_2D> path_vertices(const Multi_path& mp, int path)
+{
+  std::vector<Point_2D> v;
+  for (int i = mp.get_path_start(path); i < mp.get_path_end(path); ++i)
+    v.push_back(mp.get_xy(i));
+  return v;
+}
+
+const Multi_path_impl& impl(const Multi_path& mp)
+{
+  return static_cast<const Multi_path_impl&>(*mp.get_impl_());
+}
+
+// Path i holds sizes[i] vertices (i, k).
+Polyline make_polyline(const std::vector<int>& sizes)
+{
+  Polyline p;
+  for (int i = 0; i < static_cast<int>(sizes.size()); ++i) {
+    std::vector<Point_2D> pts;
+    for (int k = 0; k < sizes[i]; ++k)
+      pts.emplace_back(i, k);
+    p.add_path(pts.data(), sizes[i], true);
+  }
+  return p;
+}
+
+}  // namespace
+
+TEST(Multi_path_building, start_path_and_line_to)
+{
+  Polyline a;
+  a.line_to(3, 4);  // a missed start_path starts at the origin
+  EXPECT_EQ(vertices(a), (std::vector<Point_2D>{{0, 0}, {3, 4}}));
+  Polyline b;
+  b.start_path(1, 1);
+  b.start_path(2, 2);
+  b.line_to(3, 3);
+  EXPECT_EQ(vertices(b), (std::vector<Point_2D>{{2, 2}, {3, 3}}));
+  EXPECT_EQ(b.get_path_count(), 1);
+  Polyline c;
+  c.start_path(5, 5);
+  EXPECT_TRUE(c.is_empty());
+  EXPECT_EQ(c.get_path_count(), 0);
+  EXPECT_EQ(Polyline().get_dimension(), 1);
+  EXPECT_EQ(Polygon().get_dimension(), 2);
+}
+
+TEST(Multi_path_building, segment_counts_of_polylines_and_polygons)
+{
+  Polyline line;
+  Polygon ring;
+  for (Multi_path* mp : std::initializer_list<Multi_path*>{&line, &ring}) {
+    mp->start_path(0, 0);
+    mp->line_to(1, 0);
+    mp->line_to(1, 1);
+    EXPECT_EQ(mp->get_path_count(), 1);
+    EXPECT_EQ(mp->get_path_size(0), 3);
+  }
+  EXPECT_EQ(line.get_segment_count(0), 2);
+  EXPECT_EQ(ring.get_segment_count(0), 3);
+  EXPECT_TRUE(ring.is_closed_path(0));
+  EXPECT_FALSE(line.is_closed_path(0));
+  EXPECT_EQ(line.get_segment_count(), 2);
+  EXPECT_EQ(ring.get_segment_count(), 3);
+}
+
+TEST(Multi_path_building, envelopes_as_rings)
+{
+  Envelope_2D e(0, 0, 2, 1);
+  Polygon a;
+  a.add_envelope(e, false);
+  EXPECT_EQ(vertices(a), (std::vector<Point_2D>{{0, 0}, {0, 1}, {2, 1}, {2, 0}}));
+  EXPECT_FALSE(impl(a).has_dirty_flag_protected_(MVG::dirty_is_envelope));
+  Polygon b;
+  b.add_envelope(e, true);
+  EXPECT_EQ(vertices(b), (std::vector<Point_2D>{{0, 0}, {2, 0}, {2, 1}, {0, 1}}));
+  Polygon c;
+  c.add_envelope(Envelope(e), true);
+  EXPECT_EQ(vertices(c), (std::vector<Point_2D>{{2, 0}, {2, 1}, {0, 1}, {0, 0}}));
+  Polygon d;
+  d.add_envelope(Envelope(), false);
+  EXPECT_TRUE(d.is_empty());
+  Envelope with_m(e);
+  with_m.set_interval(VD::enum_m, 0, 1, 2);
+  Polyline l;
+  l.add_envelope(with_m, false);
+  EXPECT_TRUE(l.is_closed_path(0));
+  EXPECT_EQ(l.get_attribute_as_dbl(VD::enum_m, 1, 0), 2);
+  EXPECT_EQ(l.get_attribute_as_dbl(VD::enum_m, 2, 0), 1);
+}
+
+// Starting a path at a point without some attribute must not drop that
+// attribute from the vertices already stored.
+TEST(Multi_path_building, start_path_with_a_point_keeps_existing_attributes)
+{
+  Polyline p;
+  p.start_path(Point(0, 0, 5));
+  p.line_to(Point(1, 1, 6));
+  p.start_path(Point(7, 7));
+  p.line_to(8, 8);
+  ASSERT_TRUE(p.has_attribute(VD::enum_z));
+  EXPECT_EQ(p.get_xyz(1).z, 6);
+  EXPECT_EQ(p.get_xyz(2).z, 0);
+  Point m(2, 2);
+  m.set_m(4);
+  p.line_to(m);
+  EXPECT_EQ(p.get_attribute_as_dbl(VD::enum_m, 4, 0), 4);
+  EXPECT_TRUE(std::isnan(p.get_attribute_as_dbl(VD::enum_m, 0, 0)));
+  EXPECT_THROW(p.start_path(Point()), Common::Invalid_argument_exception);
+  EXPECT_THROW(p.line_to(Point()), Common::Invalid_argument_exception);
+  EXPECT_EQ(p.get_point_count(), 5);
+}
+
+TEST(Multi_path_building, path_lookup_from_vertices)
+{
+  for (const std::vector<int>& sizes : {std::vector<int>{3, 0, 2, 4}, std::vector<int>{2, 2, 0, 0, 3, 1, 2, 5, 1}}) {
+    Polyline p = make_polyline(sizes);
+    for (int v = 0; v < p.get_point_count(); ++v) {
+      int expected = -1;
+      for (int i = 0; i < p.get_path_count(); ++i)
+        if (p.get_path_start(i) <= v && v < p.get_path_end(i)) {
+          expected = i;
+          break;
+        }
+      for (int hint = -1; hint < p.get_path_count(); ++hint)
+        EXPECT_EQ(p.get_path_index_from_point_index(v, hint), expected) << v << " hint " << hint;
+    }
+  }
+}
+
+TEST(Multi_path_building, facade_index_checks)
+{
+  Polyline p = make_polyline({3});
+  EXPECT_THROW(p.get_xy(-1), Common::Out_of_range_exception);
+  EXPECT_THROW(p.get_xy(3), Common::Out_of_range_exception);
+  EXPECT_THROW(p.get_path_start(-1), Common::Out_of_range_exception);
+  EXPECT_THROW(p.get_path_size(1), Common::Out_of_range_exception);
+  EXPECT_THROW(p.is_closed_path(1), Common::Out_of_range_exception);
+  EXPECT_THROW(p.get_segment_count(-2), Common::Out_of_range_exception);
+  EXPECT_THROW(p.calculate_path_length_2D(1), Common::Out_of_range_exception);
+  EXPECT_THROW(p.get_path_index_from_point_index(3), Common::Out_of_range_exception);
+  Polyline empty;
+  EXPECT_THROW(empty.close_path_with_line(), Empty_geometry_exception);
+}
+
+TEST(Multi_path_facade, copies_are_independent)
+{
+  Polygon a;
+  a.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  Polygon b(a);
+  EXPECT_TRUE(b.equals(a));
+  EXPECT_NE(b.get_impl_(), a.get_impl_());
+  b.set_xy(0, 5, 5);
+  EXPECT_EQ(a.get_xy(0), Point_2D(0, 0));
+  Polygon c;
+  c = a;
+  EXPECT_TRUE(c.equals(a));
+  Polygon& self = c;
+  c = self;
+  EXPECT_TRUE(c.equals(a));
+  std::unique_ptr<Wexo_ostrel::Geometry::Geometry> clone = a.clone();
+  EXPECT_TRUE(a.equals(*clone));
+}
+
+TEST(Multi_path_facade, type_checks)
+{
+  Polygon ring;
+  ring.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  Polyline line;
+  line.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  EXPECT_FALSE(ring.equals(line));
+  EXPECT_FALSE(line.equals(ring));
+  EXPECT_THROW(ring.copy_to(line), Common::Invalid_argument_exception);
+  Multi_point mp;
+  EXPECT_THROW(line.swap(mp), Common::Invalid_argument_exception);
+  EXPECT_THROW(line.swap(const_cast<Wexo_ostrel::Geometry::Geometry&>(*ring.get_impl_())),
+               Common::Invalid_argument_exception);
+  Polyline other = make_polyline({2});
+  line.swap(other);
+  EXPECT_EQ(line.get_point_count(), 2);
+  EXPECT_EQ(other.get_point_count(), 4);
+}
+
+// A self move assignment must leave the geometry intact.
+TEST(Multi_path_facade, moves_and_self_moves)
+{
+  Polyline a = make_polyline({3, 2});
+  Polyline& alias = a;
+  a = std::move(alias);
+  EXPECT_EQ(a.get_point_count(), 5);
+  EXPECT_EQ(a.get_path_count(), 2);
+  Polygon ring;
+  ring.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  Polygon& ring_alias = ring;
+  ring = std::move(ring_alias);
+  EXPECT_EQ(ring.calculate_area_2D(), 1.0);
+  Multi_point points;
+  points.add(1, 1);
+  Multi_point& points_alias = points;
+  points = std::move(points_alias);
+  EXPECT_EQ(points.get_point_count(), 1);
+
+  Polyline b = make_polyline({4});
+  int state = a.get_state_flag();
+  b = std::move(a);
+  EXPECT_EQ(b.get_point_count(), 5);
+  EXPECT_EQ(b.get_state_flag(), state + 1);
+  Polyline c(std::move(b));
+  EXPECT_EQ(c.get_path_count(), 2);
+  b = make_polyline({1});  // a moved-from polyline may be assigned to
+  EXPECT_EQ(b.get_point_count(), 1);
+}
+
+TEST(Multi_path_facade, equality_within_tolerance)
+{
+  Polyline a = make_polyline({3});
+  Polyline b(a);
+  b.set_xy(1, 0.0, 1.1);
+  EXPECT_FALSE(a.equals(b));
+  EXPECT_TRUE(a.equals(b, 0.2));
+}
+
+// Closing or opening a path changes its segments: the cached length, the
+// simplicity verdict and the accelerators must not survive it.
+TEST(Multi_path_flags, closing_and_opening_mark_caches_dirty)
+{
+  Polyline p = make_polyline({3});  // (0,0) (0,1) (0,2)
+  EXPECT_EQ(p.calculate_length_2D(), 2.0);
+  auto& storage = const_cast<Multi_path_impl&>(impl(p));
+  storage.set_is_simple(2, 0.0, true);
+  storage.close_path_with_line(0);
+  double stored;
+  EXPECT_EQ(storage.get_is_simple(0.0, stored), -1);
+  EXPECT_EQ(p.calculate_length_2D(), 4.0);
+  storage.set_is_simple(2, 0.0, true);
+  storage.open_path(0);
+  EXPECT_EQ(storage.get_is_simple(0.0, stored), -1);
+  EXPECT_EQ(p.calculate_length_2D(), 2.0);
+
+  Polyline q = make_polyline({2, 2});
+  EXPECT_EQ(q.calculate_length_2D(), 2.0);
+  q.close_all_paths();
+  EXPECT_EQ(q.calculate_length_2D(), 4.0);
+  EXPECT_THROW(storage.open_path(1), Common::Invalid_argument_exception);
+  EXPECT_THROW(storage.open_path(-1), Common::Invalid_argument_exception);
+  Polygon ring;
+  ring.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  EXPECT_THROW(const_cast<Multi_path_impl&>(impl(ring)).open_path(0), Common::Internal_error_exception);
+}
+
+TEST(Multi_path_flags, duplicating_start_vertices)
+{
+  Polyline p;
+  p.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  auto& storage = const_cast<Multi_path_impl&>(impl(p));
+  double length = p.calculate_length_2D();
+  storage.set_is_simple(2, 0.0, true);
+  EXPECT_TRUE(storage.open_path_and_duplicate_start_vertex(0));
+  EXPECT_EQ(p.get_point_count(), 5);
+  EXPECT_EQ(p.get_xy(4), p.get_xy(0));
+  EXPECT_FALSE(p.is_closed_path(0));
+  double stored;
+  EXPECT_EQ(storage.get_is_simple(0.0, stored), -1);
+  EXPECT_EQ(p.calculate_length_2D(), length);
+  EXPECT_FALSE(storage.open_path_and_duplicate_start_vertex(0));
+  EXPECT_EQ(p.get_point_count(), 5);
+
+  Polyline q;
+  q.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  q.start_path(5, 5);
+  q.line_to(6, 5);
+  q.add_envelope(Envelope_2D(10, 10, 12, 12), false);
+  double before = q.calculate_length_2D();
+  auto& qs = const_cast<Multi_path_impl&>(impl(q));
+  qs.set_is_simple(1, 0.0, true);
+  qs.open_all_paths_and_duplicate_start_vertex();
+  EXPECT_EQ(q.get_point_count(), 12);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(q.is_closed_path(i));
+  EXPECT_EQ(path_vertices(q, 0), (std::vector<Point_2D>{{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}}));
+  EXPECT_EQ(path_vertices(q, 1), (std::vector<Point_2D>{{5, 5}, {6, 5}}));
+  EXPECT_EQ(path_vertices(q, 2), (std::vector<Point_2D>{{10, 10}, {10, 12}, {12, 12}, {12, 10}, {10, 10}}));
+  EXPECT_EQ(q.calculate_length_2D(), before);
+  EXPECT_EQ(qs.get_is_simple(0.0, stored), -1);
+}
+
+TEST(Multi_path_editing, insert_paths_from_points)
+{
+  Polyline p;
+  p.start_path(0, 0);
+  p.line_to(1, 0);
+  p.start_path(5, 5);
+  p.line_to(6, 5);
+  p.close_path_with_line();
+  const Point_2D pts[3] = {{9, 9}, {8, 8}, {7, 7}};
+  p.insert_path(0, pts, 0, 3, false);
+  EXPECT_EQ(p.get_path_count(), 3);
+  EXPECT_EQ(path_vertices(p, 0), (std::vector<Point_2D>{{7, 7}, {8, 8}, {9, 9}}));
+  EXPECT_FALSE(p.is_closed_path(0));
+  EXPECT_FALSE(p.is_closed_path(1));
+  EXPECT_TRUE(p.is_closed_path(2));
+  EXPECT_EQ(path_vertices(p, 2), (std::vector<Point_2D>{{5, 5}, {6, 5}}));
+  EXPECT_THROW(p.insert_path(5, pts, 0, 1, true), Common::Invalid_argument_exception);
+  p.add_path(pts, 2, true);
+  EXPECT_EQ(path_vertices(p, 3), (std::vector<Point_2D>{{9, 9}, {8, 8}}));
+}
+
+TEST(Multi_path_editing, insert_paths_from_other_multipaths)
+{
+  Polygon ring;
+  ring.start_path(0, 0);
+  ring.line_to(0, 1);
+  ring.line_to(1, 1);
+  ring.line_to(1, 0);
+  Polyline open = make_polyline({4});
+  Polygon target;
+  target.add_path(ring, 0, false);
+  EXPECT_EQ(vertices(target), (std::vector<Point_2D>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  Polyline line;
+  line.add_path(open, 0, false);
+  EXPECT_EQ(vertices(line), (std::vector<Point_2D>{{0, 3}, {0, 2}, {0, 1}, {0, 0}}));
+  EXPECT_THROW(line.insert_path(0, line, 0, true), Common::Invalid_argument_exception);
+  EXPECT_THROW(line.add_path(open, 3, true), Common::Invalid_argument_exception);
+
+  Polyline two = make_polyline({2, 3});
+  Polyline both;
+  both.add(two, true);
+  EXPECT_EQ(path_vertices(both, 0), (std::vector<Point_2D>{{0, 1}, {0, 0}}));
+  EXPECT_EQ(path_vertices(both, 1), (std::vector<Point_2D>{{1, 2}, {1, 1}, {1, 0}}));
+  both.add(both, false);  // adding a multipath to itself reads a copy
+  EXPECT_EQ(both.get_path_count(), 4);
+  EXPECT_EQ(path_vertices(both, 3), path_vertices(both, 1));
+
+  Polyline with_z;
+  with_z.start_path(Point(0, 0, 1));
+  with_z.line_to(Point(1, 0, 2));
+  Polyline plain = make_polyline({2});
+  plain.add(with_z, false);
+  EXPECT_EQ(plain.get_xyz(0).z, 0);
+  EXPECT_EQ(plain.get_xyz(3).z, 2);
+}
+
+TEST(Multi_path_editing, insert_points)
+{
+  Polyline p = make_polyline({3, 2});  // (0,0) (0,1) (0,2) | (1,0) (1,1)
+  Polyline src = make_polyline({4});
+  p.insert_points(0, 1, src, 0, 1, 2, true);
+  EXPECT_EQ(path_vertices(p, 0), (std::vector<Point_2D>{{0, 0}, {0, 1}, {0, 2}, {0, 1}, {0, 2}}));
+  EXPECT_EQ(path_vertices(p, 1), (std::vector<Point_2D>{{1, 0}, {1, 1}}));
+  p.insert_points(-1, 0, src, 0, 0, 2, false);  // a new last path
+  EXPECT_EQ(p.get_path_count(), 3);
+  EXPECT_EQ(path_vertices(p, 2), (std::vector<Point_2D>{{0, 1}, {0, 0}}));
+  // Ranges outside the source path are rejected before anything changes.
+  EXPECT_THROW(p.insert_points(0, 0, src, 0, 3, 2, true), Common::Out_of_range_exception);
+  EXPECT_THROW(p.insert_points(0, 0, src, 0, -1, 2, true), Common::Out_of_range_exception);
+  EXPECT_THROW(p.insert_points(0, 0, src, 0, 0, -1, true), Common::Out_of_range_exception);
+  EXPECT_THROW(p.insert_points(0, 9, src, 0, 0, 1, true), Common::Out_of_range_exception);
+  EXPECT_THROW(p.insert_points(7, 0, src, 0, 0, 1, true), Common::Out_of_range_exception);
+  EXPECT_EQ(p.get_point_count(), 9);
+  const Point_2D pts[2] = {{5, 5}, {6, 6}};
+  p.insert_points(1, -1, pts, 0, 2, true);
+  EXPECT_EQ(path_vertices(p, 1), (std::vector<Point_2D>{{1, 0}, {1, 1}, {5, 5}, {6, 6}}));
+  EXPECT_THROW(p.insert_points(1, 0, pts, -1, 1, true), Common::Out_of_range_exception);
+}
+
+TEST(Multi_path_editing, insert_single_points)
+{
+  Polyline p = make_polyline({2, 2});
+  p.add_attribute(VD::enum_m);
+  p.insert_point(0, 1, Point_2D(7, 7));
+  EXPECT_EQ(path_vertices(p, 0), (std::vector<Point_2D>{{0, 0}, {7, 7}, {0, 1}}));
+  EXPECT_TRUE(std::isnan(p.get_attribute_as_dbl(VD::enum_m, 1, 0)));
+  Point m(8, 8);
+  m.set_m(3);
+  p.insert_point(1, -1, m);
+  EXPECT_EQ(p.get_xy(5), Point_2D(8, 8));
+  EXPECT_EQ(p.get_attribute_as_dbl(VD::enum_m, 5, 0), 3);
+  p.insert_point(1, 0, m);
+  EXPECT_EQ(path_vertices(p, 1).front(), Point_2D(8, 8));
+  EXPECT_THROW(p.insert_point(2, 0, Point_2D(0, 0)), Common::Out_of_range_exception);
+  EXPECT_THROW(p.insert_point(-1, 0, Point_2D(0, 0)), Common::Out_of_range_exception);
+  EXPECT_THROW(p.insert_point(0, 4, Point_2D(0, 0)), Common::Out_of_range_exception);
+}
+
+TEST(Multi_path_editing, removing_vertices_and_paths)
+{
+  Polyline p = make_polyline({5, 4});
+  p.remove_point(7);  // the third vertex of path 1
+  EXPECT_EQ(path_vertices(p, 1), (std::vector<Point_2D>{{1, 0}, {1, 1}, {1, 3}}));
+  p.remove_point(-1, -1);
+  EXPECT_EQ(path_vertices(p, 1), (std::vector<Point_2D>{{1, 0}, {1, 1}}));
+  Polyline single = make_polyline({1, 2});
+  single.remove_point(0, 0);
+  EXPECT_EQ(single.get_path_count(), 2);
+  EXPECT_EQ(single.get_path_size(0), 0);
+  try {
+    single.remove_point(0, -1);
+    FAIL();
+  } catch (const Common::Out_of_range_exception& e) {
+    EXPECT_STREQ(e.message(), "Multi_path::remove_point");
+  }
+  EXPECT_THROW(single.remove_point(5, 0), Common::Out_of_range_exception);
+  EXPECT_THROW(single.remove_point(9), Common::Out_of_range_exception);
+
+  Polyline q = make_polyline({3});
+  q.remove_path(0);
+  EXPECT_EQ(q.get_point_count(), 0);
+  EXPECT_EQ(q.get_path_count(), 0);
+  EXPECT_THROW(q.remove_path(-1), Common::Invalid_argument_exception);
+  Polyline r = make_polyline({2, 3, 1});
+  r.remove_path(1);
+  EXPECT_EQ(r.get_path_count(), 2);
+  EXPECT_EQ(path_vertices(r, 1), (std::vector<Point_2D>{{2, 0}}));
+  r.line_to(9, 9);  // keeps working after the removal
+  EXPECT_EQ(path_vertices(r, 1), (std::vector<Point_2D>{{2, 0}, {9, 9}}));
+}
+
+TEST(Multi_path_editing, reversing_paths)
+{
+  Polygon ring;
+  ring.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  ring.reverse_path(0);
+  EXPECT_EQ(vertices(ring), (std::vector<Point_2D>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(ring.calculate_area_2D(), -1.0);
+  ring.reverse_path(0);
+  EXPECT_EQ(ring.calculate_area_2D(), 1.0);
+  Polyline open = make_polyline({3, 2});
+  open.reverse_all_paths();
+  EXPECT_EQ(path_vertices(open, 0), (std::vector<Point_2D>{{0, 2}, {0, 1}, {0, 0}}));
+  EXPECT_EQ(path_vertices(open, 1), (std::vector<Point_2D>{{1, 1}, {1, 0}}));
+  EXPECT_THROW(open.reverse_path(2), Common::Invalid_argument_exception);
+}
+
+// Three-component attributes (normals) do not fall on block boundaries of
+// their float stream; reversing a path across such a boundary must work.
+TEST(Multi_path_editing, reversing_three_component_attributes_across_blocks)
+{
+  Polyline p;
+  p.add_attribute(VD::enum_normal);
+  const int n = 30000;  // 90000 floats span two blocks of 65536
+  p.start_path(0, 0);
+  for (int i = 1; i < n; ++i)
+    p.line_to(i, 0);
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k)
+      p.set_attribute(VD::enum_normal, i, k, static_cast<double>(3 * i + k));
+  p.reverse_path(0);
+  for (int i = 0; i < n; ++i) {
+    ASSERT_EQ(p.get_xy(i).x, n - 1 - i);
+    for (int k = 0; k < 3; ++k)
+      ASSERT_EQ(p.get_attribute_as_dbl(VD::enum_normal, i, k), 3.0 * (n - 1 - i) + k);
+  }
+}
+
+TEST(Multi_path_editing, set_empty_and_reuse)
+{
+  Polyline p = make_polyline({3, 2});
+  p.set_empty();
+  EXPECT_TRUE(p.is_empty());
+  EXPECT_EQ(p.get_path_count(), 0);
+  p.line_to(1, 1);
+  EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{0, 0}, {1, 1}}));
+  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), 0);
+}
+
+TEST(Multi_path_measures, lengths_areas_and_envelopes)
+{
+  Polygon p;
+  p.add_envelope(Envelope_2D(0, 0, 4, 4), false);
+  p.add_envelope(Envelope_2D(1, 1, 2, 2), true);  // a hole
+  EXPECT_EQ(p.calculate_area_2D(), 15.0);
+  EXPECT_EQ(p.calculate_ring_area_2D(1), -1.0);
+  EXPECT_EQ(p.calculate_length_2D(), 20.0);
+  EXPECT_EQ(p.calculate_path_length_2D(1), 4.0);
+  Envelope_2D e;
+  p.query_path_envelope(1, e);
+  EXPECT_TRUE(e.equals(Envelope_2D(1, 1, 2, 2)));
+  EXPECT_THROW(p.query_path_envelope(2, e), Common::Invalid_argument_exception);
+  Polyline closed;
+  closed.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  EXPECT_EQ(closed.calculate_area_2D(), 0.0);
+  Polygon copy(p);
+  EXPECT_FALSE(impl(copy).has_dirty_flag_protected_(MVG::dirty_ring_areas_2D));
+  EXPECT_EQ(copy.calculate_ring_area_2D(0), 16.0);
+  p.line_to(10, 10);
+  EXPECT_NE(p.calculate_area_2D(), 15.0);
+}
+
+TEST(Multi_path_measures, points_along_paths)
+{
+  Polyline p = make_polyline({3});  // (0,0) (0,1) (0,2)
+  Point out;
+  EXPECT_EQ(p.query_point_along_path(0, 1.5, out), 1);
+  EXPECT_EQ(out.get_xy(), Point_2D(0, 1.5));
+  EXPECT_EQ(p.query_point_along_path(0, 10, out), 1);
+  EXPECT_EQ(out.get_xy(), Point_2D(0, 2));
+  EXPECT_EQ(p.query_point_along_path(0, -1, out), -1);
+  EXPECT_TRUE(out.is_empty());
+  try {
+    p.query_point_along_path(1, 0, out);
+    FAIL();
+  } catch (const Common::Invalid_argument_exception& e) {
+    EXPECT_STREQ(e.message(), "query_point_along_path");
+  }
+  Polygon ring;
+  ring.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  EXPECT_EQ(ring.query_point_along_path(0, 100, out), 3);
+  EXPECT_EQ(out.get_xy(), Point_2D(0, 0));
+}
+
+TEST(Multi_path_measures, transformations)
+{
+  Polyline p = make_polyline({2});
+  int state = p.get_state_flag();
+  p.apply_transformation(Transformation_2D());
+  EXPECT_EQ(p.get_state_flag(), state);  // the identity changes nothing
+  Transformation_2D t;
+  t.set_shift(10, 0);
+  p.apply_transformation(t);
+  EXPECT_EQ(p.get_xy(1), Point_2D(10, 1));
+  Envelope_2D e;
+  p.query_envelope(e);
+  EXPECT_EQ(e.xmin, 10);
+  Transformation_3D z;
+  z.set_translate(0, 0, 3);
+  p.apply_transformation(z);
+  EXPECT_EQ(p.get_xyz(0).z, 3);
+}
+
+TEST(Multi_path_segments, adding_and_getting_segments)
+{
+  Polyline p;
+  Line l(0, 0, 1, 0);
+  p.add_segment(l, false);
+  p.add_segment(Line(1, 0, 1, 1), false);
+  EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{0, 0}, {1, 0}, {1, 1}}));
+  p.add_segment(Line(5, 5, 6, 6), true);
+  EXPECT_EQ(p.get_path_count(), 2);
+  Segment_buffer buffer;
+  const Segment* s = p.get_segment(1, buffer, false);
+  EXPECT_EQ(s->get_start_xy(), Point_2D(1, 0));
+  EXPECT_EQ(s->get_end_xy(), Point_2D(1, 1));
+  EXPECT_THROW(p.get_segment(2, buffer, false), Common::Out_of_range_exception);
+  EXPECT_THROW(p.get_segment(9, buffer, false), Common::Out_of_range_exception);
+  EXPECT_FALSE(p.has_non_linear_segments());
+  EXPECT_FALSE(p.is_non_linear_segment(0));
+  Polygon ring;
+  ring.add_envelope(Envelope_2D(0, 0, 1, 1), false);
+  s = ring.get_segment(3, buffer, true);
+  EXPECT_EQ(s->get_end_xy(), Point_2D(0, 0));
+
+  Polyline q;
+  q.add_segments_from_path(p, 0, 0, 2, false);
+  EXPECT_EQ(vertices(q), (std::vector<Point_2D>{{0, 0}, {1, 0}, {1, 1}}));
+  q.add_segments_from_path(p, -1, 0, 1, false);  // continues from the last vertex
+  EXPECT_EQ(q.get_point_count(), 4);
+  EXPECT_EQ(q.get_xy(3), Point_2D(6, 6));
+  EXPECT_THROW(q.add_segments_from_path(p, 0, 1, 2, false), Common::Out_of_range_exception);
+  EXPECT_THROW(q.add_segments_from_path(p, 5, 0, 1, false), Common::Out_of_range_exception);
+  Polyline from_ring;
+  from_ring.add_segments_from_path(ring, 0, 0, 4, true);
+  EXPECT_TRUE(from_ring.is_closed_path(0));
+  EXPECT_EQ(from_ring.get_point_count(), 4);
+}

@@ -1,0 +1,270 @@
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/point.h"
+#include "multi_path_impl.h"
+#include "multi_point_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+using VD = Vertex_description;
+using MVG = Multi_vertex_geometry_impl;
+
+namespace {
+
+void fill(Multi_point_impl& mp, int n)
+{
+  for (int i = 0; i < n; ++i)
+    mp.add(i, 2.0 * i);
+}
+
+}  // namespace
+
+TEST(Multi_vertex_storage, new_object_state)
+{
+  Multi_point_impl mp;
+  double stored = 1;
+  EXPECT_EQ(mp.get_is_simple(0, stored), -1);
+  EXPECT_EQ(stored, 0);
+  EXPECT_TRUE(mp.is_empty());
+  EXPECT_EQ(mp.get_state_flag(), 0);
+  EXPECT_EQ(mp.get_flags_(), 0xFFDFu);
+  Envelope_2D e;
+  mp.query_envelope(e);
+  EXPECT_TRUE(e.is_empty());
+  EXPECT_FALSE(mp.has_dirty_flag_protected_(MVG::dirty_exact_intervals | MVG::dirty_loose_intervals));
+}
+
+TEST(Multi_vertex_storage, simplicity_verdicts)
+{
+  Multi_point_impl mp;
+  fill(mp, 3);
+  double stored;
+  mp.set_is_simple(2, 0.5, true);
+  EXPECT_EQ(mp.get_is_simple(0.5, stored), 2);
+  EXPECT_EQ(stored, 0.5);
+  EXPECT_EQ(mp.get_is_simple(0.1, stored), 2);
+  EXPECT_EQ(mp.get_is_simple(0.6, stored), -1);
+  mp.set_is_simple(0, 0.5, true);
+  EXPECT_EQ(mp.get_is_simple(0.1, stored), -1);
+  mp.set_is_simple(1, 0.3, false);
+  EXPECT_EQ(mp.get_is_simple(0.3, stored), 1);
+  EXPECT_TRUE(mp.has_dirty_flag_protected_(MVG::dirty_ogc_flags));
+  EXPECT_THROW(mp.set_is_simple(3, 0, true), Common::Internal_error_exception);
+  EXPECT_EQ(mp.get_is_simple(0.3, stored), 1);
+  mp.set_xy(0, Point_2D(9, 9));
+  EXPECT_EQ(mp.get_is_simple(0, stored), -1);
+  Envelope_2D e;
+  mp.query_envelope(e);
+  EXPECT_EQ(e.xmax, 9);
+}
+
+// A reader must never combine one publication's verdict with another's
+// tolerance: each writer below pairs verdict 2 with 0.5 and verdict 1 with 0.25.
+TEST(Multi_vertex_storage, verdict_and_tolerance_are_read_together)
+{
+  Multi_point_impl mp;
+  fill(mp, 3);
+  mp.set_is_simple(2, 0.5, true);
+  std::atomic<bool> stop{false};
+  std::atomic<int> mixed{0};
+  std::vector<std::thread> threads;
+  for (int w = 0; w < 2; ++w)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 20000; ++i) {
+        if (i % 2 == 0)
+          mp.set_is_simple(1, 0.25, true);
+        else
+          mp.set_is_simple(2, 0.5, true);
+      }
+      stop = true;
+    });
+  for (int r = 0; r < 4; ++r)
+    threads.emplace_back([&] {
+      while (!stop.load()) {
+        double stored;
+        int v = mp.get_is_simple(0.0, stored);
+        if (!((v == 2 && stored == 0.5) || (v == 1 && stored == 0.25)))
+          mixed.fetch_add(1);
+      }
+    });
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(mixed.load(), 0);
+}
+
+TEST(Multi_vertex_storage, growth_rule_of_the_streams)
+{
+  Multi_point_impl mp;
+  const std::pair<int, int> steps[] = {{1, 3}, {4, 8}, {9, 18}, {19, 38}, {39, 78}, {79, 158}, {159, 212}};
+  int n = 0;
+  for (const auto& s : steps) {
+    while (n < s.first)
+      mp.resize(++n);
+    EXPECT_EQ(mp.get_reserved_point_count_(), s.second) << "at " << s.first;
+  }
+  Multi_point_impl jump;
+  jump.resize(129);
+  EXPECT_EQ(jump.get_reserved_point_count_(), 172);
+}
+
+TEST(Multi_vertex_storage, set_empty_keeps_the_description)
+{
+  Vertex_description_ref d(Vertex_description_designer::get_vertex_description(0b111));
+  Multi_point_impl mp(d.get());
+  fill(mp, 10);
+  mp.set_empty_impl_();
+  EXPECT_EQ(mp.get_description(), d.get());
+  EXPECT_EQ(mp.get_point_count(), 0);
+  EXPECT_EQ(mp.get_reserved_point_count_(), 3);
+  mp.add(1, 2);
+  EXPECT_EQ(mp.get_attribute_stream_ref(VD::enum_z)->get_size(), 3);
+}
+
+TEST(Multi_vertex_storage, added_attributes_take_defaults)
+{
+  Multi_point_impl mp;
+  fill(mp, 5);
+  mp.add_attribute(VD::enum_m);
+  mp.add_attribute(VD::enum_id);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_TRUE(std::isnan(mp.get_attribute_as_dbl(VD::enum_m, i, 0)));
+    EXPECT_EQ(mp.get_attribute_as_int(VD::enum_id, i, 0), 0);
+    EXPECT_EQ(mp.get_xy(i), Point_2D(i, 2.0 * i));
+  }
+  mp.drop_attribute(VD::enum_m);
+  EXPECT_EQ(mp.get_xy(4), Point_2D(4, 8));
+  EXPECT_THROW(mp.get_attribute_as_dbl(VD::enum_m, 5, 0), Common::Out_of_range_exception);
+  EXPECT_THROW(mp.get_attribute_as_dbl(VD::enum_normal, 0, 3), Common::Out_of_range_exception);
+}
+
+TEST(Multi_vertex_storage, state_flag_counts_intervals)
+{
+  Multi_point_impl mp;
+  fill(mp, 2);
+  int n = mp.get_state_flag();
+  mp.set_xy(0, Point_2D(5, 5));
+  mp.set_xy(1, Point_2D(6, 6));
+  mp.add_attribute(VD::enum_z);
+  EXPECT_EQ(mp.get_state_flag(), n + 1);
+  EXPECT_EQ(mp.get_state_flag(), n + 1);
+}
+
+TEST(Multi_vertex_storage, copy_equality_and_hash)
+{
+  Multi_path_impl line(false), ring(true);
+  line.start_path(0, 0);
+  line.line_to(1, 1);
+  EXPECT_THROW(line.copy_to(ring), Common::Invalid_argument_exception);
+  Multi_path_impl copy(false);
+  line.copy_to(copy);
+  EXPECT_TRUE(copy.equals(line));
+  EXPECT_EQ(copy.get_hash_code(), line.get_hash_code());
+  copy.line_to(2, 2);
+  EXPECT_FALSE(copy.equals(line));
+  Multi_point_impl a, b;
+  EXPECT_TRUE(a.equals(b));
+  fill(a, 3);
+  fill(b, 4);
+  EXPECT_FALSE(a.equals(b));
+}
+
+TEST(Multi_vertex_storage, query_coordinates_ranges)
+{
+  Multi_point_impl empty;
+  Point_2D out[8];
+  EXPECT_EQ(empty.query_coordinates(out, 8, 0, -1), 0);
+  Multi_point_impl mp;
+  fill(mp, 5);
+  EXPECT_EQ(mp.query_coordinates(out, 8, 1, -1), 5);
+  EXPECT_EQ(out[3], Point_2D(4, 8));
+  EXPECT_EQ(mp.query_coordinates(out, 2, 1, -1), 3);
+  EXPECT_THROW(mp.query_coordinates(out, 8, -1, -1), Common::Invalid_argument_exception);
+  EXPECT_THROW(mp.query_coordinates(out, 8, 5, -1), Common::Invalid_argument_exception);
+  EXPECT_THROW(mp.query_coordinates(out, 8, 3, 2), Common::Invalid_argument_exception);
+  // An end past the last vertex would read beyond the streams.
+  EXPECT_THROW(mp.query_coordinates(out, 8, 0, 7), Common::Invalid_argument_exception);
+  Point_3D out3[5];
+  EXPECT_EQ(mp.query_coordinates(out3, 5, 0, -1), 5);
+  EXPECT_EQ(out3[2].z, 0);
+}
+
+TEST(Multi_vertex_storage, interpolate_and_points_by_value)
+{
+  Multi_point_impl mp;
+  Point a(0, 0);
+  a.set_m(10);
+  Point b(4, 8);
+  b.set_m(20);
+  mp.add(a);
+  mp.add(b);
+  Point out;
+  mp.interpolate_two_vertices_(0, 1, 0.0, out);
+  EXPECT_TRUE(out.equals(a));
+  mp.interpolate_two_vertices_(0, 1, 1.0, out);
+  EXPECT_TRUE(out.equals(b));
+  mp.interpolate_two_vertices_(0, 1, 0.25, out);
+  EXPECT_EQ(out.get_xy(), Point_2D(1, 2));
+  EXPECT_EQ(out.get_m(), 12.5);
+  EXPECT_THROW(mp.set_point_by_val(0, Point()), Common::Invalid_argument_exception);
+  EXPECT_THROW(mp.get_point_by_val(2, out), Common::Out_of_range_exception);
+}
+
+TEST(Multi_vertex_storage, stream_references)
+{
+  Multi_point_impl mp;
+  EXPECT_THROW(mp.get_attribute_stream_ref(VD::enum_xy), Empty_geometry_exception);
+  fill(mp, 4);
+  try {
+    mp.get_attribute_stream_ref(VD::enum_m);
+    FAIL();
+  } catch (const Common::Invalid_argument_exception& e) {
+    EXPECT_STREQ(e.message(), "AttributeStream : Geometry does not have the attribute");
+  }
+  EXPECT_THROW(mp.set_attribute_stream_ref(VD::enum_m, Attribute_stream_base::create_index_stream(4)),
+               Common::Invalid_argument_exception);
+  // A stream shorter than the vertices would be read past its end.
+  EXPECT_THROW(mp.set_attribute_stream_ref(VD::enum_m, Attribute_stream_base::create_double_stream(3)),
+               Common::Invalid_argument_exception);
+  mp.set_attribute_stream_ref(VD::enum_m, Attribute_stream_base::create_double_stream(4, 7.0));
+  EXPECT_EQ(mp.get_attribute_as_dbl(VD::enum_m, 3, 0), 7.0);
+  mp.add(9, 9);  // grows the exactly sized stream
+  EXPECT_TRUE(std::isnan(mp.get_attribute_as_dbl(VD::enum_m, 4, 0)));
+  EXPECT_TRUE(mp.attribute_stream_is_allocated_(VD::enum_m));
+  Envelope imported(mp.get_description());
+  imported.set_envelope(Envelope_2D(-100, -100, 100, 100));
+  mp.SetEnvelopeForImport(imported);
+  Envelope_2D e;
+  mp.query_envelope(e);
+  EXPECT_EQ(e.xmin, -100);
+  EXPECT_THROW(mp.SetEnvelopeForImport(Envelope()), Common::Invalid_argument_exception);
+}
+
+TEST(Multi_vertex_storage, concurrent_envelope_queries)
+{
+  Multi_point_impl mp;
+  mp.add_attribute(VD::enum_z);
+  for (int i = 0; i < 1000; ++i)
+    mp.add(i, -i, 2.0 * i);
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int k = 0; k < 200; ++k) {
+        Envelope_3D e;
+        mp.query_envelope(e);
+        Envelope_1D z = mp.query_interval(VD::enum_z, 0);
+        if (e.xmax != 999 || e.ymin != -999 || z.vmax != 1998)
+          wrong.fetch_add(1);
+      }
+    });
+  for (auto& t : threads)
+    t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}

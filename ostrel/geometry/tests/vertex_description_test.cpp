@@ -1,0 +1,144 @@
+#include "geometry/vertex_description.h"
+#include "vertex_description_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+using VD = Vertex_description;
+using Designer = Vertex_description_designer;
+
+TEST(Vertex_description, layout_of_a_mask)
+{
+  VD d(0b10101);
+  EXPECT_EQ(d.get_attribute_count(), 3);
+  EXPECT_EQ(d.get_semantics(0), VD::enum_xy);
+  EXPECT_EQ(d.get_semantics(1), VD::enum_m);
+  EXPECT_EQ(d.get_semantics(2), VD::enum_normal);
+  EXPECT_EQ(d.get_point_attribute_offset_(1), 2);
+  EXPECT_EQ(d.get_point_attribute_offset_(2), 3);
+  EXPECT_EQ(d.get_total_component_count(), 6);
+  const double* defaults = d.get_default_point_attributes_();
+  EXPECT_EQ(defaults[0], 0.0);
+  EXPECT_EQ(defaults[1], 0.0);
+  EXPECT_TRUE(std::isnan(defaults[2]));
+  for (int i = 3; i < 6; ++i)
+    EXPECT_EQ(defaults[i], 0.0);
+  EXPECT_EQ(d.get_attribute_index(VD::enum_z), -1);
+  EXPECT_EQ(d.get_attribute_index(VD::enum_normal), 2);
+
+  VD none(0);
+  EXPECT_EQ(none.get_attribute_count(), 0);
+  EXPECT_EQ(none.get_total_component_count(), 0);
+}
+
+TEST(Vertex_description, fixed_tables)
+{
+  EXPECT_EQ(VD::get_persistence(VD::enum_id), VD::enum_int32);
+  EXPECT_EQ(VD::get_persistence(VD::enum_texture_2d), VD::enum_float);
+  EXPECT_EQ(VD::get_component_count(VD::enum_texture_3d), 3);
+  EXPECT_EQ(VD::get_persistence_size(VD::enum_normal), 12);
+  EXPECT_EQ(VD::get_persistence_size(VD::enum_int8), 1);
+  EXPECT_EQ(VD::get_interpolation(VD::enum_id), VD::enum_none);
+  EXPECT_EQ(VD::get_interpolation(VD::enum_normal), VD::enum_angular);
+  const double quiet = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_TRUE(VD::is_default_value(VD::enum_m, quiet));
+  std::uint64_t other_bits = 0x7FF8000000000001ull;
+  double other_nan;
+  std::memcpy(&other_nan, &other_bits, sizeof other_nan);
+  EXPECT_FALSE(VD::is_default_value(VD::enum_m, other_nan));
+  EXPECT_FALSE(VD::is_default_value(VD::enum_z, -0.0));
+  EXPECT_TRUE(VD::is_default_value(VD::enum_z, 0.0));
+}
+
+TEST(Vertex_description_designer, interning_and_references)
+{
+  const VD* d2 = Designer::get_default_description_2D();
+  int before = d2->get_ref_count_();
+  const VD* again = Designer::get_vertex_description(1);
+  EXPECT_EQ(again, d2);
+  EXPECT_EQ(d2->get_ref_count_(), before + 1);
+  Designer::release_vertex_description(again);
+  EXPECT_EQ(Designer::get_vertex_description(3), Designer::get_default_description_3D());
+
+  const VD* xyzm = Designer::get_vertex_description(0b111);
+  const VD* xym = Designer::get_vertex_description(0b101);
+  EXPECT_EQ(Designer::get_merged_vertex_description(xyzm, xym), xyzm);
+  EXPECT_EQ(Designer::get_merged_vertex_description(xym, xyzm), xyzm);
+  EXPECT_EQ(Designer::get_merged_vertex_description(xyzm, VD::enum_z), xyzm);
+  EXPECT_EQ(Designer::remove_semantics_from_vertex_description(xym, VD::enum_z), xym);
+  const VD* xy = Designer::remove_semantics_from_vertex_description(xym, VD::enum_m);
+  EXPECT_EQ(xy, d2);
+  std::array<int, 8> map;
+  Designer::map_attributes(xyzm, xym, map);
+  EXPECT_EQ(map, (std::array<int, 8>{0, -1, 1, -1, -1, -1, -1, -1}));
+  for (const VD* d : {xyzm, xyzm, xyzm, xyzm, xym, xym, xy, d2})
+    Designer::release_vertex_description(d);
+  Designer::release_vertex_description(nullptr);
+}
+
+// Bits above 7 carry no semantics but make masks that no other test uses.
+TEST(Vertex_description_designer, keep_alive_queue_holds_the_last_sixteen)
+{
+  auto& table = VertexDescriptionHash::get_instance();
+  const int base = 1 << 20;
+  for (int k = 0; k < 17; ++k)
+    Designer::release_vertex_description(Designer::get_vertex_description(base + (k << 8) + 1));
+  EXPECT_FALSE(table.contains_(base + 1));
+  for (int k = 1; k < 17; ++k)
+    EXPECT_TRUE(table.contains_(base + (k << 8) + 1)) << k;
+  const VD* first = Designer::get_vertex_description(base + 1);
+  EXPECT_EQ(first->get_semantics_mask(), base + 1);
+  EXPECT_TRUE(table.contains_(base + 1));
+  Designer::release_vertex_description(first);
+}
+
+TEST(Vertex_description_designer, concurrent_first_requests_share_one_description)
+{
+  const int mask = (1 << 21) + 0b1011;
+  std::vector<const VD*> got(8);
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      while (!go.load()) {
+      }
+      got[t] = Designer::get_vertex_description(mask);
+    });
+  go = true;
+  for (auto& th : threads)
+    th.join();
+  for (const VD* d : got) {
+    EXPECT_EQ(d, got[0]);
+    Designer::release_vertex_description(d);
+  }
+}
+
+// Lookups racing with final releases must never hand out a description that
+// is being destroyed; under the address sanitizer a fault here is a
+// use-after-free report. Every description handed out must carry its mask.
+TEST(Vertex_description_designer, lookups_race_with_final_releases)
+{
+  const int masks = 40;  // more than the keep-alive queue, so descriptions die
+  std::atomic<int> bad{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 4000; ++i) {
+        int mask = (1 << 22) + (((i * 7 + t) % masks) << 8) + 0b111;
+        const VD* d = Designer::get_vertex_description(mask);
+        if (d->get_semantics_mask() != mask || d->get_attribute_count() != 3)
+          bad.fetch_add(1);
+        Designer::release_vertex_description(d);
+      }
+    });
+  for (auto& th : threads)
+    th.join();
+  EXPECT_EQ(bad.load(), 0);
+}
