@@ -25,7 +25,7 @@ packages=(
 )
 
 if [[ "${1:-}" == "--oracles" ]]; then
-  packages+=(proj-bin geographiclib-tools gdal-bin)
+  packages+=(proj-bin geographiclib-tools gdal-bin python3-mpmath)
 fi
 
 missing=()

@@ -203,7 +203,10 @@ double pe_geodetic_polygon_area(double a, double e2, int n, const double points[
     if (!sph || line_type == PE_LINETYPE_LOXODROME)
       pe_geodetic_distance(a, e2, l0, p0, l1, p1, &length, nullptr, nullptr, line_type);
     int parts = 2;
-    if (length > spacing) parts = static_cast<int>(std::ceil(length / spacing)) + 1;
+    if (std::isfinite(length) && length > spacing) {
+      double wanted = std::ceil(length / spacing) + 1.0;
+      parts = wanted < 16777216.0 ? static_cast<int>(wanted) : 16777216;
+    }
     Pairs pts(parts);
     if (!pts.ok()) return 0.0;
     if (parts > 2) {

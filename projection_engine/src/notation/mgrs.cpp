@@ -242,7 +242,11 @@ int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
   int north = band >= 'N' ? 1 : 0;
 
   int h = nd / 2;
-  double de = 0.0, dn = 0.0, w = 100000.0;
+  // The band test accepts a square whose south-west corner lies outside the
+  // band by up to two square sides: near a zone's edge the grid is turned
+  // against the meridians, so a square that overlaps the band can have its
+  // corner more than one side south of it.
+  double de = 0.0, dn = 0.0, w = 200000.0;
   if (h > 0) {
     double c = std::pow(10.0, 5 - h);
     double en = 0.0, nn = 0.0;
@@ -250,7 +254,8 @@ int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
     for (int i = h; i < nd; ++i) nn = nn * 10.0 + (digits[i] - '0');
     de = en * c;
     dn = nn * c;
-    w = c < 1.0 ? 2.0 : (c <= 1000.0 ? 2.0 * c : c);
+    w = c < 1.0 ? 2.0 : 2.0 * c;
+  } else {
   }
   if (!set_grid(info, zone, north) || info->inverse == nullptr) return -1;
 

@@ -223,16 +223,17 @@ bool newton(const Gk& g, double tx, double ty, double z[2]) {
     const double fold = f;
     const Terms told = t;
     double slope = grad[0] * p[0] + grad[1] * p[1];
-    // alpha_min = 1e-16 / test, test = max |p_i| / max(|z_old,i|, 1); the
-    // comparisons below use alpha * test against 1e-16 instead.
-    double test = std::max(std::fabs(p[0]) / std::max(std::fabs(zold[0]), 1.0),
-                           std::fabs(p[1]) / std::max(std::fabs(zold[1]), 1.0));
+    // alpha_min = 1e-16 / test with test = max |p_i| / max(|z_old,i|, 1):
+    // alpha < alpha_min exactly when alpha |p_i| < 1e-16 max(|z_old,i|, 1) for
+    // both i, which needs no division.
+    const double scaled[2] = {1e-16 * std::max(std::fabs(zold[0]), 1.0), 1e-16 * std::max(std::fabs(zold[1]), 1.0)};
+    auto below_min = [&](double a) { return a * std::fabs(p[0]) < scaled[0] && a * std::fabs(p[1]) < scaled[1]; };
     double alam = 1.0, alam2 = 0.0, f2 = 0.0;
     bool accepted = false;
     for (int back = 0; back <= 201; ++back) {
       // A step below the smallest useful one ends the refinement at z_old
       // whatever the residual there would be, so it is not evaluated.
-      if (alam * test < 1e-16) {
+      if (below_min(alam)) {
         z[0] = zold[0];
         z[1] = zold[1];
         return true;

@@ -31,17 +31,9 @@ inline std::vector<std::string> split_csv_line(const std::string& line) {
   return fields;
 }
 
-// The fixtures live in the module's tests/data folder. GAVLIN_TEST_DATA_DIR
-// names the module's data folder, which may be tests/data itself or its
-// parent's data/ sibling, so both places are tried.
+// The fixtures live in the module's tests/data folder (GAVLIN_TEST_DATA_DIR).
 inline std::string fixture_path(const std::string& file_name) {
-  const std::string base = GAVLIN_TEST_DATA_DIR;
-  const std::string module = base.substr(0, base.find_last_of('/'));
-  for (const std::string& dir : {base, module + "/tests/data"}) {
-    std::string path = dir + "/" + file_name;
-    if (std::ifstream(path).good()) return path;
-  }
-  return base + "/" + file_name;
+  return std::string(GAVLIN_TEST_DATA_DIR) + "/" + file_name;
 }
 
 inline Csv_table read_csv(const std::string& file_name) {

@@ -1,0 +1,142 @@
+// Decimal degrees, degrees and decimal minutes, degrees-minutes-seconds, the
+// packed form, and strings of mixed notations.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "pe/notation.h"
+
+namespace {
+
+typedef int (*Writer)(const pe_geogcs_t*, int, const double[][2], int, char*[]);
+
+std::string write(Writer w, double lon, double lat, int precision) {
+  double pt[1][2] = {{lon, lat}};
+  char b[64];
+  char* s[1] = {b};
+  EXPECT_EQ(w(nullptr, 1, pt, precision, s), 1);
+  return b;
+}
+
+bool read(const char* text, double* lon, double* lat) {
+  const char* s[1] = {text};
+  double pt[1][2];
+  int n = pe_dms_to_geog(nullptr, 1, s, pt);
+  *lon = pt[0][0];
+  *lat = pt[0][1];
+  return n == 1;
+}
+
+TEST(Degree_writers, dd_ddm_and_dms) {
+  EXPECT_EQ(write(pe_geog_to_dd, -120.25, 45.25, 2), "45.25N 120.25W");
+  EXPECT_EQ(write(pe_geog_to_dd, -120.25, 45.25, 0), "045N 0120W");
+  EXPECT_EQ(write(pe_geog_to_ddm, 5.0, 10.9999999, 2), "11 00.00N 005 00.00E");
+  EXPECT_EQ(write(pe_geog_to_dms, -122.25, 45.5, 2), "45 30 00.00N 122 15 00.00W");
+  EXPECT_EQ(write(pe_geog_to_dms, 0.0, 10.9999999, 2), "11 00 00.00N 000 00 00.00E");
+  EXPECT_EQ(write(pe_geog_to_dms, 0.0, 5.0 + 5.0 / 3600.0, 0), "05 00 005N 000 00 000E");
+  EXPECT_EQ(write(pe_geog_to_dd, 190.0, 100.0, 0), "090N 0170W");
+  EXPECT_EQ(write(pe_geog_to_dms, 1.0, 1.0, 20), write(pe_geog_to_dms, 1.0, 1.0, 16));
+  EXPECT_EQ(write(pe_geog_to_dms, 1.0, 1.0, -3), write(pe_geog_to_dms, 1.0, 1.0, 0));
+}
+
+TEST(Degree_writers, stay_within_the_documented_sizes) {
+  double pt[2][2] = {{-179.99999999, -89.99999999}, {NAN, 1.0}};
+  char dd[2][PE_DD_MAX + 4], ddm[2][PE_DDM_MAX + 4], dms[2][PE_DMS_MAX + 4];
+  for (auto* g : {&dd[0][0], &dd[1][0]}) std::memset(g, '#', PE_DD_MAX + 4);
+  for (auto* g : {&ddm[0][0], &ddm[1][0]}) std::memset(g, '#', PE_DDM_MAX + 4);
+  for (auto* g : {&dms[0][0], &dms[1][0]}) std::memset(g, '#', PE_DMS_MAX + 4);
+  char* a[2] = {dd[0], dd[1]};
+  char* b[2] = {ddm[0], ddm[1]};
+  char* c[2] = {dms[0], dms[1]};
+  EXPECT_EQ(pe_geog_to_dd(nullptr, 2, pt, 16, a), 1);
+  EXPECT_EQ(pe_geog_to_ddm(nullptr, 2, pt, 16, b), 1);
+  EXPECT_EQ(pe_geog_to_dms(nullptr, 2, pt, 16, c), 1);
+  EXPECT_EQ(std::strlen(dd[0]), 42u);
+  EXPECT_EQ(std::strlen(ddm[0]), 48u);
+  EXPECT_LT(std::strlen(dms[0]), static_cast<size_t>(PE_DMS_MAX));
+  EXPECT_EQ(dd[1][0], '\0');
+  EXPECT_EQ(dd[0][PE_DD_MAX], '#');
+  EXPECT_EQ(ddm[0][PE_DDM_MAX], '#');
+  EXPECT_EQ(dms[0][PE_DMS_MAX], '#');
+}
+
+TEST(Degree_reader, reads_the_same_point_in_many_spellings) {
+  const char* spellings[] = {
+      "45^30'15N 120^15'30W", "45\xB0" "30'15N 120\xB0" "15'30W", "45^30'15\"N 120^15'30\"W",
+      "45 30 15N 120 15 30W", "N45 30 15 W120 15 30", "45^30'15N,120^15'30W", "453015N 1201530W",
+  };
+  for (const char* s : spellings) {
+    double lon, lat;
+    ASSERT_TRUE(read(s, &lon, &lat)) << s;
+    EXPECT_NEAR(lon, -(120 + 15 / 60.0 + 30 / 3600.0), 1e-12) << s;
+    EXPECT_NEAR(lat, 45 + 30 / 60.0 + 15 / 3600.0, 1e-12) << s;
+  }
+  double lon, lat;
+  ASSERT_TRUE(read("45.5N 120.25W", &lon, &lat));
+  EXPECT_DOUBLE_EQ(lon, -120.25);
+  EXPECT_DOUBLE_EQ(lat, 45.5);
+  ASSERT_TRUE(read("45.5, -120.25", &lon, &lat));
+  EXPECT_DOUBLE_EQ(lon, -120.25);
+  ASSERT_TRUE(read("4530.5N 12015.5W", &lon, &lat));
+  EXPECT_NEAR(lat, 45 + 30.5 / 60, 1e-12);
+}
+
+TEST(Degree_reader, rejects_malformed_strings) {
+  for (const char* bad : {"120W 45N", "45.5 30N 120 15W", "4559.5N 12000W", "45^30 15N 120 15 30W",
+                          "1 2 3 4 5 6 7", "45\xC2\xB0" "30N 120\xC2\xB0" "15W", "", "45N", "95 0N 10 0E",
+                          "45 30N 400 0E", "45N 1900000E"}) {
+    double lon = 0, lat = 0;
+    EXPECT_FALSE(read(bad, &lon, &lat)) << bad;
+    EXPECT_TRUE(std::isnan(lon)) << bad;
+  }
+  std::string long_text(300, '1');
+  double lon, lat;
+  EXPECT_FALSE(read(long_text.c_str(), &lon, &lat));
+}
+
+TEST(Packed_degrees, read_d_mmss) {
+  pe_not_info info;
+  pe_not_info_init(&info);
+  double pt[2];
+  ASSERT_EQ(pe_not_ddp_to_lat_lon(&info, "45.3015N 120.1530W", pt), 0);
+  EXPECT_NEAR(pt[1], 45 + 30 / 60.0 + 15 / 3600.0, 1e-9);
+  EXPECT_NEAR(pt[0], -(120 + 15 / 60.0 + 30 / 3600.0), 1e-9);
+  EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, "45.6015N 120.1530W", pt), -1);  // 60 minutes
+  EXPECT_EQ(pe_not_ddp_to_lat_lon(&info, "45 30N 120 15W", pt), -1);     // one token per part
+}
+
+TEST(Notation_convert, recognises_each_notation) {
+  const char* strings[] = {"18SUJ2348006479", "006AG39", "MKML5038", "18N 500000 4000000", "45 30N 120 15W",
+                           "", "ZZZ999"};
+  double pt[7][2];
+  int status[7];
+  int n = pe_notation_convert(nullptr, 0, 7, strings, nullptr, pt, status);
+  EXPECT_EQ(n, 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(status[i], 0) << strings[i];
+  EXPECT_EQ(status[5], -1);
+  EXPECT_EQ(status[6], -1);
+  EXPECT_NEAR(pt[0][0], -77.03527096, 2e-5);  // the 1 m square's corner
+  EXPECT_NEAR(pt[0][1], 38.88946679, 2e-5);
+  EXPECT_NEAR(pt[1][0], -177.5 + 2.0 / 12, 1e-12);
+  EXPECT_NEAR(pt[2][1], 55.633333333333333, 1e-12);
+  EXPECT_NEAR(pt[3][0], -75.0, 1e-9);
+  EXPECT_NEAR(pt[4][1], 45.5, 1e-12);
+  // Per-string modes narrow the kinds.
+  int modes[7] = {PE_NOTATION_GARS, 0, 0, 0, 0, 0, 0};
+  pe_notation_convert(nullptr, 0, 1, strings, modes, pt, status);
+  EXPECT_EQ(status[0], -1);
+  // A USNG string with its NAD 27 suffix reads only in USNG mode for NAD 1927.
+  const char* usng[1] = {"18SUJ2348006479 (NAD 27)"};
+  EXPECT_EQ(pe_notation_convert(nullptr, 0, 1, usng, nullptr, pt, status), 0);
+  pe_geogcs_t* nad27 = pe_geogcs_from_string(
+      "GEOGCS[\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\","
+      "6378206.4,294.9786982]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+  ASSERT_NE(nad27, nullptr);
+  EXPECT_EQ(pe_notation_convert(nad27, PE_NOTATION_USNG, 1, usng, nullptr, pt, status), 1);
+  EXPECT_EQ(pe_notation_convert(nullptr, PE_NOTATION_USNG, 1, usng, nullptr, pt, status), 0);
+  pe_geogcs_del(nad27);
+}
+
+}  // namespace
