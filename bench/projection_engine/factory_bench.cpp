@@ -1,0 +1,76 @@
+// The factory over the built-in database: projected systems by code and by
+// name, the lookup layer alone, and transformation lists between two
+// geographic systems.
+#include "pe/pe_factory.h"
+#include "pe/pe_geogcs.h"
+#include "pe/pe_gtlist.h"
+#include "pe/pe_projcs.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct FactoryReady {
+  FactoryReady() { pe_factory_init(nullptr, 0); }
+};
+const FactoryReady ready;
+
+// Spread over the table so that no single row stays hot in the cache.
+const int codes[] = {2000, 3857, 21781, 26915, 27700, 28992, 31370, 32615, 32633, 32761};
+const char *const names[] = {"Anguilla_1957_British_West_Indies_Grid", "WGS_1984_Web_Mercator_Auxiliary_Sphere",
+                             "CH1903_LV03", "NAD_1983_UTM_Zone_15N", "OSGB_1936_British_National_Grid",
+                             "Amersfoort_RD_New", "BD_1972_Belgian_Lambert_72", "WGS_1984_UTM_Zone_15N",
+                             "WGS_1984_UTM_Zone_33N", "WGS_1984_UPS_South"};
+
+void BM_ProjcsByCode(benchmark::State &state) {
+  size_t i = 0;
+  for (auto _ : state) {
+    pe_projcs_t *p = pe_factory_projcs(codes[i++ % 10]);
+    benchmark::DoNotOptimize(p);
+    pe_projcs_del(p);
+  }
+}
+BENCHMARK(BM_ProjcsByCode);
+
+void BM_ProjcsByName(benchmark::State &state) {
+  size_t i = 0;
+  for (auto _ : state) {
+    void *p = pe_factory_object_from_string_by_type(0x2, names[i++ % 10]);
+    benchmark::DoNotOptimize(p);
+    pe_object_del(p);
+  }
+}
+BENCHMARK(BM_ProjcsByName);
+
+// The record lookup alone: a binary search by code against a linear scan by
+// name over the 4000-odd projected rows.
+void BM_ProjcsRecordByCode(benchmark::State &state) {
+  pe_db_rec_t rec;
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(pe_factory_find_by_code(0x2, codes[i++ % 10], &rec));
+}
+BENCHMARK(BM_ProjcsRecordByCode);
+
+void BM_ProjcsRecordByName(benchmark::State &state) {
+  pe_db_rec_t rec;
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(pe_factory_find_by_name(0x2, names[i++ % 10], "*", &rec));
+}
+BENCHMARK(BM_ProjcsRecordByName);
+
+void BM_GtlistNad27Wgs84(benchmark::State &state) {
+  pe_geogcs_t *a = pe_factory_geogcs(4267), *b = pe_factory_geogcs(4326);
+  const pe_gcs_extent_t box{-100, 30, -90, 40, 0, 0.017453292519943295};
+  const int steps = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    int n = 0;
+    pe_gtlist_extended_t *l = pe_factory_gtlist_extended(a, b, steps, 0x2, nullptr, &box, &n);
+    benchmark::DoNotOptimize(l);
+    pe_factory_gtlist_ext_del(l);
+  }
+  pe_geogcs_del(a);
+  pe_geogcs_del(b);
+}
+BENCHMARK(BM_GtlistNad27Wgs84)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace

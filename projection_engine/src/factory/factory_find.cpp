@@ -1,0 +1,202 @@
+// Finding definition records: by code (following code changes), by name
+// (through synonyms) and auxiliary records by object type and code.
+#include "factory/factory_impl.h"
+#include "pe/pe_methods.h"
+#include "pe/pe_projection.h"
+#include "pe/pe_strings.h"
+#include "pe/projection_list.h"
+
+#include <cstring>
+
+namespace {
+
+struct list_entry {
+  int code;
+  const char *authority;
+  const char *version;
+  const char *name;
+};
+
+template <typename R>
+list_entry entry_of(const R *r) {
+  return r ? list_entry{r->code, r->authority, r->version, r->name} : list_entry{0, nullptr, nullptr, nullptr};
+}
+
+list_entry list_lookup(int type, const void *key, int keymode) {
+  const bool by_code = keymode == PE_DB_KEY_CODE;
+  if (!by_code && keymode != PE_DB_KEY_NAME) return {};
+  const int code = by_code ? *static_cast<const int32_t *>(key) : 0;
+  const char *name = by_code ? nullptr : static_cast<const char *>(key);
+  switch (type) {
+    case PE_TYPE_METHOD: return entry_of(by_code ? pe_methlist_from_code(code) : pe_methlist_from_name(name));
+    case PE_TYPE_HTMETHOD: return entry_of(by_code ? pe_htmethlist_from_code(code) : pe_htmethlist_from_name(name));
+    case PE_TYPE_PROJECTION: return entry_of(by_code ? pe_projlist_from_code(code) : pe_projlist_from_name(name));
+    case PE_TYPE_PARAMETER: return entry_of(by_code ? pe_parmlist_from_code(code) : pe_parmlist_from_name(name));
+    case PE_TYPE_VTMETHOD: return entry_of(by_code ? pe_vtmethlist_from_code(code) : pe_vtmethlist_from_name(name));
+    default: return {};
+  }
+}
+
+bool database_kind(int type) {
+  switch (type) {
+    case PE_TYPE_GEOGCS: case PE_TYPE_PROJCS: case PE_TYPE_GEOXYZCS: case PE_TYPE_VERTCS:
+    case PE_TYPE_HVCOORDSYS: case PE_TYPE_DATUM: case PE_TYPE_VDATUM: case PE_TYPE_GEOGTRAN:
+    case PE_TYPE_VERTTRAN: case PE_TYPE_LINUNIT: case PE_TYPE_ANGUNIT: case PE_TYPE_AREAUNIT:
+    case PE_TYPE_PRIMEM: case PE_TYPE_SPHEROID:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One lookup of an object record; returns the single kind found or 0.
+int lookup(int type, const void *key, int keymode, int dbid, pe_db_rec_t *rec) {
+  if (database_kind(type))
+    return pe_database_search(dbid, nullptr, type, PE_DB_REC_OBJ, key, keymode, rec) == 0 ? type : 0;
+  if (pe_factory_impl::list_kind(type)) {
+    std::memset(rec, 0, sizeof *rec);
+    const list_entry e = list_lookup(type, key, keymode);
+    if (!e.name) return 0;
+    pe_strncpy(rec->name, e.name, sizeof rec->name);
+    pe_strncpy(rec->auth_name, e.authority, sizeof rec->auth_name);
+    pe_strncpy(rec->auth_version, e.version, sizeof rec->auth_version);
+    rec->data.words[0] = e.code;
+    rec->status = PE_STATUS_CODE;
+    return type;
+  }
+  int kinds[2];
+  const int n = pe_factory_impl::parts(type, false, kinds);
+  if (n < 2) return 0;
+  for (int i = 0; i < n; ++i)
+    if (int t = lookup(kinds[i], key, keymode, dbid, rec)) return t;
+  return 0;
+}
+
+// Display name of a found record from the databases' dispname records.
+void add_display_name(int type, pe_db_rec_t *rec) {
+  if (rec->status & PE_STATUS_DONOTUSE || rec->uname[0]) return;
+  const int32_t key[2] = {type, rec->data.words[0]};
+  pe_db_rec_t disp;
+  if (pe_database_search(0, nullptr, PE_TYPE_DISPNAME, PE_DB_REC_OBJ, key, PE_DB_KEY_TYPECODE, &disp) == 0)
+    std::memcpy(rec->uname, disp.uname, sizeof rec->uname);
+}
+
+// The code change whose old code is `code`, trying the kinds of a composite
+// type in turn (geogcs then projcs, datum then vdatum, angunit then linunit).
+bool find_change(int type, int code, pe_db_rec_t *chg) {
+  int kinds[2];
+  const int n = pe_factory_impl::parts(type, true, kinds);
+  for (int i = 0; i < n; ++i)
+    if (pe_database_search(0, nullptr, kinds[i], PE_DB_REC_CHG, &code, PE_DB_KEY_OLDCODE, chg) == 0) return true;
+  return false;
+}
+
+void synonym_key(char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN], const char *name, const char *ctx) {
+  std::memset(key, 0, PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN);
+  pe_strncpy(key, name, PE_DB_SYN_NAME_LEN);
+  pe_strncpy(key + PE_DB_SYN_NAME_LEN, ctx ? ctx : "", PE_DB_SYN_CONTEXT_LEN);
+}
+
+}  // namespace
+
+extern "C" {
+
+int pe_factory_find_by_code(int type, int code, pe_db_rec_t *rec) {
+  if (!rec) return 0;
+  pe_factory_impl::ensure_init();
+  std::memset(rec, 0, sizeof *rec);
+  pe_db_rec_t chg;
+  int found = 0;
+  if (!pe_factory_impl::list_kind(type) && find_change(type, code, &chg)) {
+    const int32_t new_code = chg.data.codechange.new_code;
+    found = lookup(type, &new_code, PE_DB_KEY_CODE, chg.dbid, rec);
+    if (found) rec->status = PE_STATUS_CODECHANGE;
+  } else {
+    found = lookup(type, &code, PE_DB_KEY_CODE, 0, rec);
+  }
+  if (!found) {
+    std::memset(rec, 0, sizeof *rec);
+    return 0;
+  }
+  rec->code_asked = code;
+  add_display_name(found, rec);
+  return found;
+}
+
+int pe_factory_find_by_name(int type, const char *name, const char *authority, pe_db_rec_t *rec) {
+  if (!rec) return 0;
+  pe_factory_impl::ensure_init();
+  std::memset(rec, 0, sizeof *rec);
+  if (!name || !*name) return 0;
+  char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN];
+  synonym_key(key, name, authority);
+  int found = 0;
+  int kinds[2];
+  const int n = pe_factory_impl::parts(type, false, kinds);
+  pe_db_rec_t syn;
+  for (int i = 0; i < n && !found; ++i) {
+    if (pe_database_search(0, nullptr, kinds[i], PE_DB_REC_SYN, key, PE_DB_KEY_SYNONYM, &syn) != 0) continue;
+    found = lookup(kinds[i], syn.data.synonym.name, PE_DB_KEY_NAME, syn.dbid, rec);
+  }
+  // A synonym whose object name no database holds does not hide the name
+  // itself.
+  if (!found) found = lookup(type, name, PE_DB_KEY_NAME, 0, rec);
+  if (!found) {
+    std::memset(rec, 0, sizeof *rec);
+    return 0;
+  }
+  add_display_name(found, rec);
+  return found;
+}
+
+int pe_factory_find_by_type_code(int rectype, const int32_t key[2], pe_db_rec_t *rec) {
+  if (!rec || !key) return -1;
+  pe_factory_impl::ensure_init();
+  std::memset(rec, 0, sizeof *rec);
+  int32_t k[2] = {key[0], key[1]};
+  int dbid = 0;
+  pe_db_rec_t chg;
+  if (find_change(key[0], key[1], &chg)) {
+    k[1] = chg.data.codechange.new_code;
+    dbid = chg.dbid;
+  }
+  return pe_database_search(dbid, nullptr, rectype, PE_DB_REC_OBJ, k, PE_DB_KEY_TYPECODE, rec) == 0 ? 0 : -1;
+}
+
+const char *pe_factory_synonym_lookup_by_synonym(int type, const char *synonym, const char *context, char *name,
+                                                 char *synonym_out) {
+  if (synonym_out) synonym_out[0] = '\0';
+  if (!name) return synonym;
+  if (!synonym || !*synonym) {
+    name[0] = '\0';
+    return name;
+  }
+  pe_factory_impl::ensure_init();
+  char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN];
+  synonym_key(key, synonym, context);
+  pe_db_rec_t rec;
+  if (pe_database_search(0, nullptr, type, PE_DB_REC_SYN, key, PE_DB_KEY_SYNONYM, &rec) != 0) return synonym;
+  pe_strncpy(name, rec.data.synonym.name, PE_DB_SYN_NAME_LEN);
+  if (synonym_out && rec.data.synonym.flag == 0) pe_strncpy(synonym_out, rec.data.synonym.synonym, PE_DB_SYN_NAME_LEN);
+  return name;
+}
+
+const char *pe_factory_synonym_lookup_by_name(int type, const char *name, const char *context, char *synonym,
+                                              char *name_out) {
+  if (name_out) name_out[0] = '\0';
+  if (!synonym) return name;
+  if (!name || !*name) {
+    synonym[0] = '\0';
+    return synonym;
+  }
+  pe_factory_impl::ensure_init();
+  char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN];
+  synonym_key(key, name, context);
+  pe_db_rec_t rec;
+  if (pe_database_search(0, nullptr, type, PE_DB_REC_SYN, key, PE_DB_KEY_ACTUAL, &rec) != 0) return name;
+  pe_strncpy(synonym, rec.data.synonym.synonym, PE_DB_SYN_NAME_LEN);
+  if (name_out && rec.data.synonym.flag == 0) pe_strncpy(name_out, rec.data.synonym.name, PE_DB_SYN_NAME_LEN);
+  return synonym;
+}
+
+}  // extern "C"

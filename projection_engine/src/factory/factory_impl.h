@@ -1,0 +1,24 @@
+// Helpers shared by the factory's source files.
+#ifndef PE_FACTORY_FACTORY_IMPL_H
+#define PE_FACTORY_FACTORY_IMPL_H
+
+#include "pe/pe_factory.h"
+
+namespace pe_factory_impl {
+
+// Lazy initialisation of the factory (default database list, exit clean-up).
+void ensure_init();
+
+// True for a type made from a compiled list rather than the databases.
+bool list_kind(int type);
+
+// The single kinds a composite type stands for, in the order given (up to
+// two); a single kind gives itself.
+int parts(int type, bool units_angular_first, int out[2]);
+
+// Number of type bits (0 to 26) set.
+int bit_count(int mask);
+
+}  // namespace pe_factory_impl
+
+#endif
