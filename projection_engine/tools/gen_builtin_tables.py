@@ -48,8 +48,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pe_db_names import (datum_name, gcs_name, plain_name, projcs_name,  # noqa: E402
-                         unit_display, vertcs_name)
-from pe_names import read_csv  # noqa: E402
+                         read_csv, unit_display, vertcs_name)
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(HERE)
@@ -1029,12 +1028,14 @@ for fname, text in files.items():
     with open(os.path.join(OUT, fname), 'w') as f:
         f.write(text)
 
-# Names for the other generators (synonym tables): kind, code, name.
+# Names for the other generators (synonym tables): kind, code, name of every
+# object the tables and the built-in lists hold.
 with open(os.path.join(HERE, 'data', 'builtin_names.csv'), 'w') as f:
     f.write('kind,code,name\n')
-    for kind in objects:
-        for code in sorted(objects[kind]):
-            f.write('%s,%d,"%s"\n' % (kind, code, objects[kind][code]['name']))
+    for kind in list(objects) + list(LISTS):
+        names = names_of(kind)
+        for code in sorted(names):
+            f.write('%s,%d,"%s"\n' % (kind, code, names[code]))
 
 # ---------------------------------------------------------------- report
 print('data rows:', ', '.join('%s %d' % (k, len(v)) for k, v in objects.items()))

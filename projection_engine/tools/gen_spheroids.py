@@ -14,7 +14,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pe_names import ci_key, read_csv  # noqa: E402
+from pe_db_names import ci_key, read_csv  # noqa: E402
 
 TELLING = {
     'WGS_1984': (7030, 6378137.0, '1.0 / 298.257223563'),

@@ -1,32 +1,44 @@
 #!/usr/bin/env python3
 """Generate the synonym tables (src/synonyms/synonym_tables.cpp).
 
-Sources, and no others:
-- the rows quoted in the engine's definition (QUOTED below);
-- the registry's own names and aliases in the EPSG extract (PE_EPSG_DIR):
-  each registry name or alias becomes a row with authority "EPSG" that maps
-  the registry's spelling to the engine's canonical name (pe_names.canon,
-  with the prefixes "GCS_" for geographic systems and "D_" for datums);
-  units, spheroids, projections and parameters map by code to the engine's
-  own tables;
-- supersession records of transformations: the superseded transformation's
-  canonical name maps to the replacement's, without authority and with flag
-  1 (an old name of the engine's own, not kept as the name as written).
+Every row maps a written form to the name of an object the engine holds, so
+the target names are not derived here: they are the names the built-in
+definition tables hold, as gen_builtin_tables.py writes them to
+tools/data/builtin_names.csv (kind, code, name; the built-in lists of
+projections, parameters and methods included). Run gen_builtin_tables.py
+first when the names change.
 
-A row is kept only when its written form differs from the canonical name; for
-coordinate systems, datums and transformations it must differ under the
-engine's name comparison (otherwise the lookup finds the name anyway). Rows
-are sorted by (written form, authority) under that comparison, so that the
-lookup's bisection finds them, and duplicates under it are dropped.
+Sources of the rows, and no others:
+- the engine's fixed rows (QUOTED below), kept verbatim; they take
+  precedence over generated rows with the same written form and authority;
+- the registry's own names and aliases in the EPSG extract (PE_EPSG_DIR):
+  each registry name or alias of an object that the built-in tables hold
+  becomes a row with authority "EPSG" that maps the registry's spelling to
+  the held object's name (found by kind and code); registry projection
+  methods and parameters map to the engine's list entries (PROJECTIONS,
+  PARAMETERS).
+
+A generated row is kept only when its written form differs from the target
+name (for coordinate systems, datums and transformations it must differ under
+the engine's name comparison, otherwise the lookup finds the name anyway),
+and only when its written form is not itself the name of another held object
+of the kind (such a row would rename that object when it is read). Rows are
+sorted by (written form, authority) under that comparison, so that the
+lookup's bisection finds them, and duplicates under it are dropped: the
+first row wins (quoted rows, then current objects before deprecated ones,
+lower codes first).
+
+The script fails when a row names an object the built-in tables do not hold.
 
 Run from the projection_engine folder: python3 tools/gen_synonyms.py
 """
+import collections
+import csv
 import os
-import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from pe_names import canon, ci_key, read_csv  # noqa: E402
+from pe_db_names import ci_key, read_csv  # noqa: E402
 
 here = os.path.dirname(os.path.abspath(__file__))
 root = os.path.dirname(here)
@@ -58,11 +70,15 @@ QUOTED = [
     ('vtmethod', 'EGM96_bl', 'EGM96', None, 0),
     ('vtmethod', 'EGM96_ns', 'EGM96_Natural_Spline', None, 0),
     ('geogcs', 'GCS_Reunion', 'GCS_Reunion_1947', None, 1),
+    ('geogcs', 'Abidjan 1987', 'GCS_Abidjan_1987', 'Oracle', 0),
+    ('geogcs', 'Carthage', 'GCS_Carthage', 'Oracle', 0),
+    ('geogcs', 'GCS_Carthage_Degree', 'GCS_Carthage', None, 1),
+    ('projection', 'Cassini-Soldner', 'Cassini', None, 0),
     ('geogtran', 'AGD66 to GDA94 (1)', 'AGD_1966_To_GDA_1994', 'EPSG', 0),
 ] + [('linunit', 'British chain (Sears 1922)', 'Chain_Sears', a, 0) for a in ALL_DIALECTS] + [
     ('projcs', 'Abidjan 1987 / UTM zone 29N', 'Abidjan_1987_UTM_Zone_29N', a, 0) for a in ALL_DIALECTS[1:]]
 
-# Registry projection methods and parameters -> the engine's names.
+# Registry projection methods and parameters -> the engine's list entries.
 PROJECTIONS = {
     1024: 'Mercator_Auxiliary_Sphere', 1027: 'Lambert_Azimuthal_Equal_Area',
     1028: 'Equidistant_Cylindrical', 1029: 'Equidistant_Cylindrical', 1041: 'Krovak',
@@ -87,17 +103,16 @@ PARAMETERS = {
     8833: 'Longitude_Of_Origin',
 }
 
-
-def unit_names():
-    """Code -> name of the built-in unit tables (src/units/unit_tables.cpp)."""
-    text = open(os.path.join(root, 'src', 'units', 'unit_tables.cpp')).read()
-    out = {}
-    for code, name in re.findall(r'\{(\d+), "([^"]+)"', text):
-        out.setdefault(int(code), name)
-    return out
-
+# ---------------------------------------------------------------- held names
+held = {}                                # (kind, code) -> name
+held_keys = collections.defaultdict(dict)  # kind -> {ci key of a name: name}
+with open(os.path.join(here, 'data', 'builtin_names.csv'), newline='', encoding='utf-8') as f:
+    for r in csv.DictReader(f):
+        held[(r['kind'], int(r['code']))] = r['name']
+        held_keys[r['kind']].setdefault(ci_key(r['name']), r['name'])
 
 rows = {k: [] for k in KINDS}
+skipped = collections.Counter()
 
 
 def add(kind, synonym, actual, authority, flag=0):
@@ -105,25 +120,31 @@ def add(kind, synonym, actual, authority, flag=0):
         return
     if kind in STRICT and ci_key(synonym) == ci_key(actual):
         return
-    rows[kind].append((synonym, actual[:79], authority, flag))
+    other = held_keys[kind].get(ci_key(synonym))
+    if other is not None and ci_key(other) != ci_key(actual):
+        skipped['%s: written form is the name of another held object' % kind] += 1
+        return
+    rows[kind].append((synonym, actual, authority, flag))
+
+
+def add_by_code(kind, code, synonym, authority='EPSG'):
+    actual = held.get((kind, code))
+    if actual is None:
+        skipped['%s: object not held by the built-in tables' % kind] += 1
+        return
+    add(kind, synonym, actual, authority)
 
 
 for kind, syn, act, auth, flag in QUOTED:
     rows[kind].append((syn, act, auth, flag))
 
-units = unit_names()
 for r in read_csv('units.csv'):
-    code = int(r['code'])
-    if code in units and r['type'] in ('length', 'angle'):
-        add('linunit' if r['type'] == 'length' else 'angunit', r['name'], units[code], 'EPSG')
+    kind = {'length': 'linunit', 'angle': 'angunit'}.get(r['type'])
+    if kind and (kind, int(r['code'])) in held:
+        add_by_code(kind, int(r['code']), r['name'])
 
-sph = {}
-for line in open(os.path.join(here, 'data', 'spheroid_codes.txt')):
-    name, code = line.split()
-    sph.setdefault(int(code), name)
 for r in read_csv('ellipsoids.csv'):
-    if int(r['code']) in sph:
-        add('spheroid', r['name'], sph[int(r['code'])], 'EPSG')
+    add_by_code('spheroid', int(r['code']), r['name'])
 
 for r in read_csv('conversions_methods.csv'):
     code = int(r['method_code'])
@@ -144,48 +165,41 @@ for r in read_csv('aliases.csv'):
     aliases.setdefault((r['kind'], int(r['code'])), []).append(r['alias'])
 
 
-def with_aliases(kind_file, kind, records, make):
-    for r in records:
-        actual = make(r)
-        add(kind, r['name'], actual, 'EPSG')
-        for alias in aliases.get((kind_file, int(r['code'])), []):
-            add(kind, alias, actual, 'EPSG')
-
-
 def current_first(records):
     return sorted(records, key=lambda r: (r.get('deprecated', '0') != '0', int(r['code'])))
 
 
-gcs = {int(r['code']): r for r in read_csv('geographic_crs.csv') if r['type'] == 'geographic 2D'}
-gcs_name = {c: 'GCS_' + canon(r['name'], 75) for c, r in gcs.items()}
-with_aliases('geographic_crs', 'geogcs', current_first(gcs.values()), lambda r: gcs_name[int(r['code'])])
-with_aliases('projected_crs', 'projcs', current_first(read_csv('projected_crs.csv')), lambda r: canon(r['name']))
-with_aliases('geodetic_datums', 'datum', current_first(read_csv('geodetic_datums.csv')),
-             lambda r: 'D_' + canon(r['name'], 77))
-with_aliases('vertical_datums', 'vdatum', current_first(read_csv('vertical_datums.csv')), lambda r: canon(r['name']))
-with_aliases('compound_crs', 'hvcoordsys', current_first(read_csv('compound_crs.csv')), lambda r: canon(r['name']))
-
-tran_name = {}
-for f in ('helmert_transformations.csv', 'grid_transformations.csv', 'other_transformations.csv'):
-    for r in current_first(read_csv(f)):
-        src, tgt = int(r['source_crs_code']), int(r['target_crs_code'])
-        if src not in gcs or tgt not in gcs:
-            continue
-        m = re.search(r'\((\d+)\)\s*$', r['name'])
-        variant = int(m.group(1)) if m else 1
-        actual = '%s_To_%s' % (gcs_name[src][4:], gcs_name[tgt][4:])
-        if variant > 1:
-            actual += '_%d' % variant
-        tran_name[int(r['code'])] = actual[:79]
-        add('geogtran', r['name'], actual, 'EPSG')
-for r in read_csv('supersessions.csv'):
-    old, new = int(r['superseded_code']), int(r['replacement_code'])
-    if old in tran_name and new in tran_name:
-        add('geogtran', tran_name[old], tran_name[new], None, 1)
+def with_aliases(kind, files, alias_kind=None, keep=lambda r: True):
+    records = [r for f in files for r in read_csv(f) if keep(r)]
+    for r in current_first(records):
+        code = int(r['code'])
+        add_by_code(kind, code, r['name'])
+        for alias in aliases.get((alias_kind, code), []):
+            add_by_code(kind, code, alias)
 
 
+with_aliases('geogcs', ['geographic_crs.csv'], 'geographic_crs', lambda r: r['type'] == 'geographic 2D')
+with_aliases('projcs', ['projected_crs.csv'], 'projected_crs')
+with_aliases('datum', ['geodetic_datums.csv'], 'geodetic_datums')
+with_aliases('vdatum', ['vertical_datums.csv'], 'vertical_datums')
+with_aliases('hvcoordsys', ['compound_crs.csv'], 'compound_crs')
+with_aliases('geogtran', ['helmert_transformations.csv', 'grid_transformations.csv',
+                          'other_transformations.csv'],
+             keep=lambda r: ('geogtran', int(r['code'])) in held)
+
+# ---------------------------------------------------------------- check
+missing = [(kind, act) for kind in KINDS for _, act, _, _ in rows[kind] if ci_key(act) not in held_keys[kind]]
+if missing:
+    sys.exit('synonym rows name objects the built-in tables do not hold: %s' % missing[:20])
+
+
+# ---------------------------------------------------------------- output
 def sort_key(row):
     return (ci_key(row[0]), ci_key(row[2] or ''))
+
+
+def q(s):
+    return '"%s"' % s.replace('\\', '\\\\').replace('"', '\\"')
 
 
 out = ['// Generated by tools/gen_synonyms.py: the synonym tables, sorted by',
@@ -206,7 +220,6 @@ for kind in KINDS:
         continue
     out.append('const pe_synonym_t %s_rows[] = {' % kind)
     for syn, act, auth, flag in table:
-        q = lambda s: '"%s"' % s.replace('\\', '\\\\').replace('"', '\\"')
         out.append('    {%s, %s, %s, %d},' % (q(syn), q(act), q(auth) if auth else 'nullptr', flag))
     out.append('};')
 out.append('')
@@ -219,9 +232,13 @@ for kind in KINDS:
     else:
         out.append('const pe_synonym_tbl_t synonyms_%s = {nullptr, 0};' % kind)
 out.append('}  // namespace pe_impl')
-open(os.path.join(root, 'src', 'synonyms', 'synonym_tables.cpp'), 'w', encoding='utf-8').write('\n'.join(out) + '\n')
+with open(os.path.join(root, 'src', 'synonyms', 'synonym_tables.cpp'), 'w', encoding='utf-8') as f:
+    f.write('\n'.join(out) + '\n')
 total = 0
 for kind in KINDS:
     print('%-11s %6d' % (kind, counts[kind]))
     total += counts[kind]
 print('%-11s %6d' % ('total', total))
+print('registry names left out:')
+for k, c in sorted(skipped.items()):
+    print('  %6d  %s' % (c, k))

@@ -1,8 +1,10 @@
-"""Object names of the built-in definition tables.
+"""Object names of the engine, and the helpers the table generators share.
 
-One rule turns a registry name into the engine's name; the few names that the
-engine's own definition fixes (OVERRIDES in gen_builtin_tables.py) take
-precedence over it.
+One rule turns a registry name into the engine's name. gen_builtin_tables.py
+applies it (the few names that the engine's own definition fixes, OVERRIDES
+there, take precedence) and writes every held name to data/builtin_names.csv;
+the other generators take their names from that file, so that every table
+names the objects the built-in tables hold.
 
 The rule, applied to the registry's name of the object:
 1. Letters with accents lose them ("Reunion" for the accented spelling) and
@@ -24,8 +26,24 @@ The rule, applied to the registry's name of the object:
 Transformations are named "<source>_To_<target>" after their two geographic
 systems (without "GCS_"), followed by "_<n>" for the registry's variant n > 1.
 """
+import csv
+import os
 import re
 import unicodedata
+
+EPSG_DIR = os.environ.get('PE_EPSG_DIR', '/work/shared/data/epsg')
+INSIGNIFICANT = re.compile(r'[\s\-_()]')
+
+
+def ci_key(text):
+    """Sort and comparison key equal to the engine's case-insensitive rule."""
+    return INSIGNIFICANT.sub('', text).lower().encode('utf-8')
+
+
+def read_csv(name):
+    with open(os.path.join(EPSG_DIR, name), newline='', encoding='utf-8') as f:
+        return list(csv.DictReader(f))
+
 
 YEAR = re.compile(r'\b([A-Za-z]{2,})(\d{2})\b')
 WGS = re.compile(r'\bWGS (\d{2})\b')

@@ -2,7 +2,7 @@
  *
  * Which header holds what:
  *   pe_base.h        pe_uchar, field sizes, PE_PARM_MAX (16 parameter slots),
- *                    PE_EPS (tolerance 2^-48), the extern "C" markers
+ *                    PE_EPS_DOUBLE (tolerance 2^-48), the extern "C" markers
  *   pe_memory.h      pe_allocate_rtn, pe_reallocate_rtn, pe_deallocate_rtn,
  *                    pe_memsetfunc and the other memory routines
  *   pe_messages.h    the message numbers (PE_ERR_...), generated

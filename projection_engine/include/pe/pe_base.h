@@ -28,6 +28,6 @@ typedef uint_least16_t pe_uchar;
 #define PE_PARM_MAX 16          /* slots of a parameter array */
 
 /* Tolerance of the engine's equality of doubles: 2^-48. */
-#define PE_EPS 3.552713678800501e-15
+#define PE_EPS_DOUBLE 3.552713678800501e-15
 
 #endif

@@ -132,11 +132,6 @@ const char *pe_factory_synonym_lookup_by_synonym(int type, const char *synonym, 
 const char *pe_factory_synonym_lookup_by_name(int type, const char *name, const char *context,
                                               char *synonym, char *name_out);
 
-/* Grid data-set names taken from definitions must stay inside the data
-   home: 1 when the name (with or without the "Dataset_" prefix) is relative
-   and has no ".." component, else 0. */
-int pe_factory_dataset_name_ok(const char *name);
-
 /* Object-edit home directory. */
 int pe_objedithome_setdir(const char *dir);
 void pe_objedithome_setfunc(const char *(*func)(void));

@@ -51,6 +51,9 @@ int pe_dir_find_file(const char *dir, const char *pattern, char *out);
 void pe_datahome_setdir(const char *dir);
 void pe_datahome_setfunc(const char *(*func)(void));
 const char *pe_datahome_getdir(void);
+/* Finds a data file below the data root; dir, subdir and name (which may
+   hold subdirectories) must stay below it: an absolute part, a drive letter
+   or a ".." component gives 0. */
 int pe_datahome_find(char *out, const char *dir, const char *subdir, const char *name,
                      const char *ext, int mode);
 FILE *pe_datahome_open(char *out, const char *dir, const char *subdir, const char *name,

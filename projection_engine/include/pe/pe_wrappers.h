@@ -10,10 +10,6 @@
 
 #include "pe/pe_extent.h"
 
-// The engine's C headers name the tolerance PE_EPS as a macro; C++ code
-// that uses these classes reads it as PeDefs::PE_EPS.
-#undef PE_EPS
-
 namespace WEXO_Torvik_PE {
 
 struct struct_t;  // an engine object

@@ -68,6 +68,21 @@ int copy_first(void *user, const pe_uchar *path) {
 char g_datahome[256] = {0};
 bool g_datahome_set = false;
 
+// Data-set names reach the data home from outside text (definitions read
+// from databases, transformation files), so every part of the path below the
+// root must stay below it: an absolute part, a drive letter or a ".."
+// component is refused.
+bool stays_below_root(const char *part) {
+  if (part[0] == '/' || part[0] == '\\' || (part[0] && part[1] == ':')) return false;
+  for (const char *s = part; *s;) {
+    const char *e = s;
+    while (*e && *e != '/' && *e != '\\') ++e;
+    if (e - s == 2 && s[0] == '.' && s[1] == '.') return false;
+    s = *e ? e + 1 : e;
+  }
+  return true;
+}
+
 }  // namespace
 
 extern "C" {
@@ -127,6 +142,7 @@ int pe_datahome_find(char *out, const char *dir, const char *subdir, const char 
   dst[0] = '\0';
   const char *root = pe_datahome_getdir();
   if (!*root || !name) return 0;
+  if ((dir && !stays_below_root(dir)) || (subdir && !stays_below_root(subdir))) return 0;
   char path[PE_PATH_MAX * 2];
   pe_strncpy(path, root, PE_PATH_MAX);
   if (dir && *dir) pe_path_dircat(path, dir);
@@ -142,6 +158,7 @@ int pe_datahome_find(char *out, const char *dir, const char *subdir, const char 
   }
   pe_strncpy(file, n, PE_PATH_MAX - 8);
   pe_path_ext_set(file, ext);
+  if (!stays_below_root(file)) return 0;
   if (std::strlen(path) + std::strlen(file) + 2 >= PE_PATH_MAX) return 0;
   pe_path_dircat(path, file);
   char dirpart[PE_PATH_MAX];

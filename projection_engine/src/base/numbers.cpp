@@ -158,7 +158,7 @@ int pe_double_is_neg_infinity(double v) { return v == -HUGE_VAL; }
 
 int pe_double_eq(double a, double b) {
   if (a == b) return 1;
-  return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) / 2.0) * PE_EPS;
+  return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) / 2.0) * PE_EPS_DOUBLE;
 }
 
 int pe_is_big_endian(void) { return 0; }

@@ -118,11 +118,7 @@ pe_geogcs_t *pe_geogcs_clone(const pe_geogcs_t *g) {
     pe_angunit_del(u);
     return nullptr;
   }
-  pe_impl::copy_header_fields(&c->hdr, &g->hdr, true);
-  bool ok = pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                           reinterpret_cast<const pe_impl::Base *>(g));
-  if (ok && g->metadata) ok = (c->metadata = pe_metadata_clone(g->metadata)) != nullptr;
-  if (!ok) {
+  if (!pe_impl::clone_identity_with_metadata(c, g)) {
     pe_geogcs_del(c);
     return nullptr;
   }
@@ -211,10 +207,7 @@ pe_geogcs_t *pe_geogcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
     pe_geogcs_t *g = pe_geogcs_new_errext(name, static_cast<pe_datum_t *>(dat), static_cast<pe_primem_t *>(pm),
                                           static_cast<pe_unit_t *>(u), err);
     if (g) {
-      g->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(g->hdr.orig_name, orig, PE_NAME_LEN);
-      g->authority = static_cast<pe_authority_t *>(a);
-      g->dispname = static_cast<pe_dispname_t *>(d);
+      pe_impl::adopt_read_parts(g, orig, a, d);
       g->metadata = static_cast<pe_metadata_t *>(m);
       return g;
     }

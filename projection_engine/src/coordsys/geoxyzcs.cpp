@@ -83,11 +83,7 @@ pe_geoxyzcs_t *pe_geoxyzcs_clone(const pe_geoxyzcs_t *g) {
     pe_linunit_del(u);
     return nullptr;
   }
-  pe_impl::copy_header_fields(&c->hdr, &g->hdr, true);
-  bool ok = pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                           reinterpret_cast<const pe_impl::Base *>(g));
-  if (ok && g->metadata) ok = (c->metadata = pe_metadata_clone(g->metadata)) != nullptr;
-  if (!ok) {
+  if (!pe_impl::clone_identity_with_metadata(c, g)) {
     pe_geoxyzcs_del(c);
     return nullptr;
   }
@@ -135,10 +131,7 @@ pe_geoxyzcs_t *pe_geoxyzcs_from_tokens(const pe_wkt_tokens_t *list, const char *
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_GEOXYZCS, w.name(), auth, fb, orig);
     pe_geoxyzcs_t *x = pe_geoxyzcs_new_errext(name, static_cast<pe_geogcs_t *>(g), static_cast<pe_unit_t *>(u), err);
     if (x) {
-      x->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(x->hdr.orig_name, orig, PE_NAME_LEN);
-      x->authority = static_cast<pe_authority_t *>(a);
-      x->dispname = static_cast<pe_dispname_t *>(d);
+      pe_impl::adopt_read_parts(x, orig, a, d);
       x->metadata = static_cast<pe_metadata_t *>(m);
       return x;
     }

@@ -233,11 +233,7 @@ pe_projcs_t *pe_projcs_clone(const pe_projcs_t *p) {
     if (parms_ok) pe_impl::free_parameters(parms);
     return nullptr;
   }
-  pe_impl::copy_header_fields(&c->hdr, &p->hdr, true);
-  bool ok = pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                           reinterpret_cast<const pe_impl::Base *>(p));
-  if (ok && p->metadata) ok = (c->metadata = pe_metadata_clone(p->metadata)) != nullptr;
-  if (!ok) {
+  if (!pe_impl::clone_identity_with_metadata(c, p)) {
     pe_projcs_del(c);
     return nullptr;
   }
@@ -444,10 +440,7 @@ pe_projcs_t *pe_projcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
     pe_projcs_t *p = pe_projcs_new_errext(name, static_cast<pe_geogcs_t *>(g), static_cast<pe_projection_t *>(pr),
                                           parms, static_cast<pe_unit_t *>(u), err);
     if (p) {
-      p->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(p->hdr.orig_name, orig, PE_NAME_LEN);
-      p->authority = static_cast<pe_authority_t *>(a);
-      p->dispname = static_cast<pe_dispname_t *>(d);
+      pe_impl::adopt_read_parts(p, orig, a, d);
       p->metadata = static_cast<pe_metadata_t *>(m);
       return p;
     }

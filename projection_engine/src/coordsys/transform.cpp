@@ -63,6 +63,48 @@ bool settled(int s, int &result) {
 
 const char *dataset_name(pe_parameter_t *const parms[PE_PARM_MAX]) { return parms[15] ? parms[15]->hdr.name : ""; }
 
+// The constants of a transformation are loaded once: the first caller runs
+// the method's constants function (`load` (fn, constants) -> its result)
+// under the lock; later callers read the settled state. A method without a
+// constants function needs none (state 2).
+template <typename T, typename Fn, typename Load>
+int load_constants_once(T *t, Fn fn, Load load) {
+  int result;
+  if (settled(t->cstate.load(std::memory_order_acquire), result)) return result;
+  std::lock_guard<std::mutex> guard(t->lock);
+  if (settled(t->cstate.load(std::memory_order_relaxed), result)) return result;
+  if (!fn) {
+    t->cstate.store(2, std::memory_order_release);
+    return 1;
+  }
+  pe_constants_t *c = pe_constants_new();
+  if (!c) {
+    t->cstate.store(-1, std::memory_order_release);
+    return 0;
+  }
+  const int rc = load(fn, c);
+  if (rc == 1)
+    t->constants = c;
+  else
+    pe_constants_del(c);
+  t->cstate.store(rc, std::memory_order_release);
+  return rc == 1 ? 1 : 0;
+}
+
+template <typename T>
+void unload_constants(T *t, pe_mth_unload_func unload) {
+  std::lock_guard<std::mutex> guard(t->lock);
+  if (unload) unload(t->constants);
+  pe_constants_del(t->constants);
+  t->constants = nullptr;
+  t->cstate.store(0, std::memory_order_release);
+}
+
+template <typename T>
+pe_constants_t *loaded_constants(const T *t) {
+  return t->cstate.load(std::memory_order_acquire) == 1 ? t->constants : nullptr;
+}
+
 void write_geogtran(const void *obj, pe_impl::Wkt_sink &s, const char *auth, int flags) {
   auto *t = const_cast<pe_geogtran_t *>(static_cast<const pe_geogtran_t *>(obj));
   const pe_impl::Element_flags ef = pe_impl::element_flags(flags);
@@ -137,6 +179,58 @@ bool place_parameter(Wkt_walk &w, pe_parameter_t *prm, pe_parameter_t **parms, i
   return true;
 }
 
+// The two systems of a transformation are two elements of one keyword read
+// by `reader`; a third one is error `third`. Returns the index after it.
+template <typename T>
+int read_pair_member(Wkt_walk &w, const char *auth, int i,
+                     T *(*reader)(const pe_wkt_tokens_t *, const char *, int, int *, pe_errext_t *), T *&first,
+                     T *&second, int third) {
+  int nxt = w.skip(i);
+  if (first && second) {
+    w.report(third);
+    return nxt;
+  }
+  T *x = reader(w.list(), auth, i, &nxt, w.err());
+  if (!x)
+    w.fail();
+  else if (!first)
+    first = x;
+  else
+    second = x;
+  return nxt;
+}
+
+// A transformation takes over its parameters once the method's rules
+// (`valid`) have accepted them; they are checked on a copy of the array.
+template <typename T, typename Valid>
+T *new_tran(uint32_t type, const char *name, pe_parameter_t *parameters[PE_PARM_MAX], Valid valid, int method_code,
+            const char *function, pe_errext_t *err) {
+  pe_parameter_t *work[PE_PARM_MAX];
+  for (int i = 0; i < PE_PARM_MAX; ++i) work[i] = parameters[i];
+  char bounded[PE_NAME_LEN];
+  pe_impl::copy_text(bounded, name, PE_NAME_LEN);
+  if (!valid(work, bounded, method_code, err)) return nullptr;
+  auto *t = alloc_tran<T>(type, name);
+  if (!t) {
+    pe_impl::report_no_memory(err, function);
+    return nullptr;
+  }
+  for (int i = 0; i < PE_PARM_MAX; ++i) t->parameters[i] = work[i];
+  return t;
+}
+
+// A PARAMETER element at token i of a transformation of kind `mask` goes to
+// its slot; returns the index after it.
+int read_parameter(Wkt_walk &w, const char *auth, int i, pe_parameter_t **parms, int mask) {
+  int nxt = w.skip(i);
+  pe_parameter_t *prm = pe_parameter_from_tokens(w.list(), auth, i, &nxt, w.err());
+  if (!prm)
+    w.fail();
+  else
+    place_parameter(w, prm, parms, mask);
+  return nxt;
+}
+
 }  // namespace
 
 extern "C" {
@@ -158,20 +252,11 @@ pe_geogtran_t *pe_geogtran_new_errext(const char *name, pe_geogcs_t *geogcs1, pe
     pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, bad, fn, 's', name);
     return nullptr;
   }
-  pe_parameter_t *work[PE_PARM_MAX];
-  for (int i = 0; i < PE_PARM_MAX; ++i) work[i] = parameters[i];
-  char bounded[PE_NAME_LEN];
-  pe_impl::copy_text(bounded, name, PE_NAME_LEN);
-  if (!pe_method_valid(work, bounded, method->hdr.code, err)) return nullptr;
-  auto *t = alloc_tran<pe_geogtran_t>(PE_TYPE_GEOGTRAN, name);
-  if (!t) {
-    pe_impl::report_no_memory(err, fn);
-    return nullptr;
-  }
+  auto *t = new_tran<pe_geogtran_t>(PE_TYPE_GEOGTRAN, name, parameters, pe_method_valid, method->hdr.code, fn, err);
+  if (!t) return nullptr;
   t->geogcs1 = geogcs1;
   t->geogcs2 = geogcs2;
   t->method = method;
-  for (int i = 0; i < PE_PARM_MAX; ++i) t->parameters[i] = work[i];
   return t;
 }
 
@@ -192,7 +277,7 @@ void pe_geogtran_parameters(const pe_geogtran_t *t, pe_parameter_t *out[PE_PARM_
   for (int i = 0; i < PE_PARM_MAX; ++i) out[i] = pe_geogtran_p(t) ? t->parameters[i] : nullptr;
 }
 pe_constants_t *pe_geogtran_constants(const pe_geogtran_t *t) {
-  return pe_geogtran_p(t) && t->cstate.load(std::memory_order_acquire) == 1 ? t->constants : nullptr;
+  return pe_geogtran_p(t) ? loaded_constants(t) : nullptr;
 }
 int pe_geogtran_isconstloaded(const pe_geogtran_t *t) { return pe_geogtran_constants(t) ? 1 : 0; }
 int pe_geogtran_constants_status(const pe_geogtran_t *t) {
@@ -201,39 +286,15 @@ int pe_geogtran_constants_status(const pe_geogtran_t *t) {
 
 int pe_geogtran_load_constants_with_extent(pe_geogtran_t *t, int flag, const pe_gcs_extent_t *extent) {
   if (!pe_geogtran_p(t)) return 0;
-  int result;
-  if (settled(t->cstate.load(std::memory_order_acquire), result)) return result;
-  std::lock_guard<std::mutex> guard(t->lock);
-  if (settled(t->cstate.load(std::memory_order_relaxed), result)) return result;
-  pe_mth_constants_func fn = pe_method_constfunc(t->method);
-  if (!fn) {
-    t->cstate.store(2, std::memory_order_release);
-    return 1;
-  }
-  pe_constants_t *c = pe_constants_new();
-  if (!c) {
-    t->cstate.store(-1, std::memory_order_release);
-    return 0;
-  }
-  const int rc = fn(c, dataset_name(t->parameters), flag, extent);
-  if (rc == 1) {
-    t->constants = c;
-  } else {
-    pe_constants_del(c);
-  }
-  t->cstate.store(rc, std::memory_order_release);
-  return rc == 1 ? 1 : 0;
+  return load_constants_once(t, pe_method_constfunc(t->method), [&](pe_mth_constants_func fn, pe_constants_t *c) {
+    return fn(c, dataset_name(t->parameters), flag, extent);
+  });
 }
 
 int pe_geogtran_load_constants(pe_geogtran_t *t) { return pe_geogtran_load_constants_with_extent(t, 1, nullptr); }
 
 void pe_geogtran_unload_constants(pe_geogtran_t *t) {
-  if (!pe_geogtran_p(t)) return;
-  std::lock_guard<std::mutex> guard(t->lock);
-  if (pe_mth_unload_func un = pe_method_unloadfunc(t->method)) un(t->constants);
-  pe_constants_del(t->constants);
-  t->constants = nullptr;
-  t->cstate.store(0, std::memory_order_release);
+  if (pe_geogtran_p(t)) unload_constants(t, pe_method_unloadfunc(t->method));
 }
 
 int pe_geogtran_usable(pe_geogtran_t *t) {
@@ -257,11 +318,7 @@ pe_geogtran_t *pe_geogtran_clone(const pe_geogtran_t *t) {
     if (ok_p) pe_impl::free_parameters(parms);
     return nullptr;
   }
-  pe_impl::copy_header_fields(&c->hdr, &t->hdr, true);
-  bool ok = pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                           reinterpret_cast<const pe_impl::Base *>(t));
-  if (ok && t->metadata) ok = (c->metadata = pe_metadata_clone(t->metadata)) != nullptr;
-  if (!ok) {
+  if (!pe_impl::clone_identity_with_metadata(c, t)) {
     pe_geogtran_del(c);
     return nullptr;
   }
@@ -307,24 +364,8 @@ pe_geogtran_t *pe_geogtran_from_tokens(const pe_wkt_tokens_t *list, const char *
   };
   pe_impl::scan_subs(w, w.first_value(), subs, 4, auth, [&](int i) -> int {
     if (!w.is_element(i)) return -1;
-    int nxt = w.skip(i);
-    if (w.is_keyword(i, "geogcs")) {
-      if (g1 && g2) {
-        w.report(406);
-        return nxt;
-      }
-      pe_geogcs_t *g = pe_geogcs_from_tokens(list, auth, i, &nxt, err);
-      if (!g) w.fail();
-      else if (!g1) g1 = g;
-      else g2 = g;
-      return nxt;
-    }
-    if (w.is_keyword(i, "parameter")) {
-      pe_parameter_t *prm = pe_parameter_from_tokens(list, auth, i, &nxt, err);
-      if (!prm) w.fail();
-      else place_parameter(w, prm, parms, PE_TYPE_GEOGTRAN);
-      return nxt;
-    }
+    if (w.is_keyword(i, "geogcs")) return read_pair_member(w, auth, i, pe_geogcs_from_tokens, g1, g2, 406);
+    if (w.is_keyword(i, "parameter")) return read_parameter(w, auth, i, parms, PE_TYPE_GEOGTRAN);
     return -1;
   });
   if (!w.must_stop()) {
@@ -337,10 +378,7 @@ pe_geogtran_t *pe_geogtran_from_tokens(const pe_wkt_tokens_t *list, const char *
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_GEOGTRAN, w.name(), auth, fb, orig);
     pe_geogtran_t *t = pe_geogtran_new_errext(name, g1, g2, static_cast<pe_method_t *>(meth), parms, err);
     if (t) {
-      t->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(t->hdr.orig_name, orig, PE_NAME_LEN);
-      t->authority = static_cast<pe_authority_t *>(a);
-      t->dispname = static_cast<pe_dispname_t *>(d);
+      pe_impl::adopt_read_parts(t, orig, a, d);
       t->metadata = static_cast<pe_metadata_t *>(m);
       return t;
     }
@@ -378,21 +416,13 @@ pe_verttran_t *pe_verttran_new_errext(const char *name, void *coordsys, pe_vertc
                pe_type_to_name(pe_coordsys_type(coordsys)), pe_type_to_name(mtype));
     return nullptr;
   }
-  pe_parameter_t *work[PE_PARM_MAX];
-  for (int i = 0; i < PE_PARM_MAX; ++i) work[i] = parameters[i];
-  char bounded[PE_NAME_LEN];
-  pe_impl::copy_text(bounded, name, PE_NAME_LEN);
-  if (!pe_vtmethod_valid(work, bounded, vtmethod->hdr.code, err)) return nullptr;
-  auto *t = alloc_tran<pe_verttran_t>(PE_TYPE_VERTTRAN, name);
-  if (!t) {
-    pe_impl::report_no_memory(err, fn);
-    return nullptr;
-  }
+  auto *t = new_tran<pe_verttran_t>(PE_TYPE_VERTTRAN, name, parameters, pe_vtmethod_valid, vtmethod->hdr.code, fn,
+                                    err);
+  if (!t) return nullptr;
   t->coordsys = coordsys;
   t->vertcs1 = vertcs1;
   t->vertcs2 = vertcs2;
   t->vtmethod = vtmethod;
-  for (int i = 0; i < PE_PARM_MAX; ++i) t->parameters[i] = work[i];
   return t;
 }
 
@@ -414,7 +444,7 @@ void pe_verttran_parameters(const pe_verttran_t *t, pe_parameter_t *out[PE_PARM_
   for (int i = 0; i < PE_PARM_MAX; ++i) out[i] = pe_verttran_p(t) ? t->parameters[i] : nullptr;
 }
 pe_constants_t *pe_verttran_constants(const pe_verttran_t *t) {
-  return pe_verttran_p(t) && t->cstate.load(std::memory_order_acquire) == 1 ? t->constants : nullptr;
+  return pe_verttran_p(t) ? loaded_constants(t) : nullptr;
 }
 int pe_verttran_isconstloaded(const pe_verttran_t *t) { return pe_verttran_constants(t) ? 1 : 0; }
 int pe_verttran_constants_status(const pe_verttran_t *t) {
@@ -423,28 +453,10 @@ int pe_verttran_constants_status(const pe_verttran_t *t) {
 
 int pe_verttran_load_constants_with_extent(pe_verttran_t *t, int flag, const pe_gcs_extent_t *extent) {
   if (!pe_verttran_p(t)) return 0;
-  int result;
-  if (settled(t->cstate.load(std::memory_order_acquire), result)) return result;
-  std::lock_guard<std::mutex> guard(t->lock);
-  if (settled(t->cstate.load(std::memory_order_relaxed), result)) return result;
-  pe_vtm_constants_func fn = pe_vtmethod_constfunc(t->vtmethod);
-  if (!fn) {
-    t->cstate.store(2, std::memory_order_release);
-    return 1;
-  }
-  pe_constants_t *c = pe_constants_new();
-  if (!c) {
-    t->cstate.store(-1, std::memory_order_release);
-    return 0;
-  }
-  const int interp = t->parameters[12] ? static_cast<int>(std::trunc(t->parameters[12]->value)) : 0;
-  const int rc = fn(c, dataset_name(t->parameters), interp, flag, extent);
-  if (rc == 1)
-    t->constants = c;
-  else
-    pe_constants_del(c);
-  t->cstate.store(rc, std::memory_order_release);
-  return rc == 1 ? 1 : 0;
+  return load_constants_once(t, pe_vtmethod_constfunc(t->vtmethod), [&](pe_vtm_constants_func fn, pe_constants_t *c) {
+    const int interp = t->parameters[12] ? static_cast<int>(std::trunc(t->parameters[12]->value)) : 0;
+    return fn(c, dataset_name(t->parameters), interp, flag, extent);
+  });
 }
 
 int pe_verttran_load_constants(pe_verttran_t *t, int flag) {
@@ -452,12 +464,7 @@ int pe_verttran_load_constants(pe_verttran_t *t, int flag) {
 }
 
 void pe_verttran_unload_constants(pe_verttran_t *t) {
-  if (!pe_verttran_p(t)) return;
-  std::lock_guard<std::mutex> guard(t->lock);
-  if (pe_mth_unload_func un = pe_vtmethod_unloadfunc(t->vtmethod)) un(t->constants);
-  pe_constants_del(t->constants);
-  t->constants = nullptr;
-  t->cstate.store(0, std::memory_order_release);
+  if (pe_verttran_p(t)) unload_constants(t, pe_vtmethod_unloadfunc(t->vtmethod));
 }
 
 int pe_verttran_usable(pe_verttran_t *t) {
@@ -485,11 +492,7 @@ pe_verttran_t *pe_verttran_clone(const pe_verttran_t *t) {
     if (ok_p) pe_impl::free_parameters(parms);
     return nullptr;
   }
-  pe_impl::copy_header_fields(&c->hdr, &t->hdr, true);
-  bool ok = pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                           reinterpret_cast<const pe_impl::Base *>(t));
-  if (ok && t->metadata) ok = (c->metadata = pe_metadata_clone(t->metadata)) != nullptr;
-  if (!ok) {
+  if (!pe_impl::clone_identity_with_metadata(c, t)) {
     pe_verttran_del(c);
     return nullptr;
   }
@@ -540,24 +543,8 @@ pe_verttran_t *pe_verttran_from_tokens(const pe_wkt_tokens_t *list, const char *
   };
   pe_impl::scan_subs(w, w.first_value(), subs, 6, auth, [&](int i) -> int {
     if (!w.is_element(i)) return -1;
-    int nxt = w.skip(i);
-    if (w.is_keyword(i, "vertcs")) {
-      if (v1 && v2) {
-        w.report(418);
-        return nxt;
-      }
-      pe_vertcs_t *v = pe_vertcs_from_tokens(list, auth, i, &nxt, err);
-      if (!v) w.fail();
-      else if (!v1) v1 = v;
-      else v2 = v;
-      return nxt;
-    }
-    if (w.is_keyword(i, "parameter")) {
-      pe_parameter_t *prm = pe_parameter_from_tokens(list, auth, i, &nxt, err);
-      if (!prm) w.fail();
-      else place_parameter(w, prm, parms, PE_TYPE_VERTTRAN);
-      return nxt;
-    }
+    if (w.is_keyword(i, "vertcs")) return read_pair_member(w, auth, i, pe_vertcs_from_tokens, v1, v2, 418);
+    if (w.is_keyword(i, "parameter")) return read_parameter(w, auth, i, parms, PE_TYPE_VERTTRAN);
     return -1;
   });
   if (!w.must_stop()) {
@@ -570,10 +557,7 @@ pe_verttran_t *pe_verttran_from_tokens(const pe_wkt_tokens_t *list, const char *
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_VERTTRAN, w.name(), auth, fb, orig);
     pe_verttran_t *t = pe_verttran_new_errext(name, cs, v1, v2, static_cast<pe_vtmethod_t *>(meth), parms, err);
     if (t) {
-      t->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(t->hdr.orig_name, orig, PE_NAME_LEN);
-      t->authority = static_cast<pe_authority_t *>(a);
-      t->dispname = static_cast<pe_dispname_t *>(d);
+      pe_impl::adopt_read_parts(t, orig, a, d);
       t->metadata = static_cast<pe_metadata_t *>(m);
       return t;
     }

@@ -194,11 +194,7 @@ pe_vertcs_t *pe_vertcs_clone(const pe_vertcs_t *v) {
     if (ok_p) pe_impl::free_parameters(parms);
     return nullptr;
   }
-  pe_impl::copy_header_fields(&c->hdr, &v->hdr, true);
-  bool ok = pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                           reinterpret_cast<const pe_impl::Base *>(v));
-  if (ok && v->metadata) ok = (c->metadata = pe_metadata_clone(v->metadata)) != nullptr;
-  if (!ok) {
+  if (!pe_impl::clone_identity_with_metadata(c, v)) {
     pe_vertcs_del(c);
     return nullptr;
   }
@@ -279,10 +275,7 @@ pe_vertcs_t *pe_vertcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_VERTCS, w.name(), auth, fb, orig);
     pe_vertcs_t *v = pe_vertcs_new_errext(name, dat, parms, static_cast<pe_unit_t *>(u), err);
     if (v) {
-      v->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(v->hdr.orig_name, orig, PE_NAME_LEN);
-      v->authority = static_cast<pe_authority_t *>(a);
-      v->dispname = static_cast<pe_dispname_t *>(d);
+      pe_impl::adopt_read_parts(v, orig, a, d);
       v->metadata = static_cast<pe_metadata_t *>(m);
       // Tolerated gaps: the system is made, the record keeps a warning.
       if (!parms[0]) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT, 447, fn, 's', name_read);
@@ -349,11 +342,7 @@ pe_hvcoordsys_t *pe_hvcoordsys_clone(const pe_hvcoordsys_t *h) {
     pe_vertcs_del(v);
     return nullptr;
   }
-  pe_impl::copy_header_fields(&c->hdr, &h->hdr, true);
-  bool ok = pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                           reinterpret_cast<const pe_impl::Base *>(h));
-  if (ok && h->metadata) ok = (c->metadata = pe_metadata_clone(h->metadata)) != nullptr;
-  if (!ok) {
+  if (!pe_impl::clone_identity_with_metadata(c, h)) {
     pe_hvcoordsys_del(c);
     return nullptr;
   }
@@ -488,10 +477,7 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_tokens(const pe_wkt_tokens_t *list, const ch
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_HVCOORDSYS, w.name(), auth, fb, orig);
     pe_hvcoordsys_t *h = pe_hvcoordsys_new_extended_errext(name, cs, static_cast<pe_vertcs_t *>(v), err);
     if (h) {
-      h->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(h->hdr.orig_name, orig, PE_NAME_LEN);
-      h->authority = static_cast<pe_authority_t *>(a);
-      h->dispname = static_cast<pe_dispname_t *>(d);
+      pe_impl::adopt_read_parts(h, orig, a, d);
       h->metadata = static_cast<pe_metadata_t *>(m);
       return h;
     }

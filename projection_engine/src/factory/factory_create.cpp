@@ -55,11 +55,6 @@ bool make_parms(Parts &parts, const pe_db_parm_t *slots, pe_errext_t *err) {
 // parameter.
 bool set_dataset(Parts &parts, const char *dataset, pe_errext_t *err) {
   if (!dataset[0]) return true;
-  if (!pe_factory_dataset_name_ok(dataset)) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_PARAMETER_NAME_ARGUMENT,
-               "pe_factory_create_obj_by_type", 's', dataset);
-    return false;
-  }
   pe_parameter_t *&p = parts.parms()[15];
   if (!p) p = pe_parmlist_parameter_from_code(DATASET_PARM, err);
   return p && pe_parameter_name_set(p, dataset) == 1;
@@ -188,28 +183,9 @@ void *build(int type, const pe_db_rec_t *rec, pe_errext_t *err) {
   return obj;
 }
 
-bool dot_dot_component(const char *p) {
-  for (const char *s = p; *s;) {
-    const char *e = s;
-    while (*e && *e != '/' && *e != '\\') ++e;
-    if (e - s == 2 && s[0] == '.' && s[1] == '.') return true;
-    s = *e ? e + 1 : e;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" {
-
-int pe_factory_dataset_name_ok(const char *name) {
-  if (!name) return 0;
-  const char *p = name;
-  if (pe_strncmp_ci2(p, "Dataset_") == 0 && std::strlen(p) >= 8) p += 8;
-  if (!*p) return 1;
-  if (p[0] == '/' || p[0] == '\\' || (p[0] && p[1] == ':')) return 0;
-  return dot_dot_component(p) ? 0 : 1;
-}
 
 void *pe_factory_create_obj_by_type(int type, pe_db_rec_t *rec, pe_errext_t *err) {
   if (!rec) return nullptr;

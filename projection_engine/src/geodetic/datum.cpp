@@ -65,9 +65,7 @@ pe_datum_t *pe_datum_clone(const pe_datum_t *d) {
     pe_spheroid_del(s);
     return nullptr;
   }
-  pe_impl::copy_header_fields(&c->hdr, &d->hdr, true);
-  if (!pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                      reinterpret_cast<const pe_impl::Base *>(d))) {
+  if (!pe_impl::clone_identity(c, d)) {
     pe_datum_del(c);
     return nullptr;
   }
@@ -125,10 +123,7 @@ pe_datum_t *pe_datum_from_tokens(const pe_wkt_tokens_t *list, const char *auth, 
     const char *name = pe_synonym_lookup_by_syn(PE_TYPE_DATUM, w.name(), auth, fb, orig);
     obj = pe_datum_new_errext(name, static_cast<pe_spheroid_t *>(s), err);
     if (obj) {
-      obj->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(obj->hdr.orig_name, orig, PE_NAME_LEN);
-      obj->authority = static_cast<pe_authority_t *>(a);
-      obj->dispname = static_cast<pe_dispname_t *>(d);
+      pe_impl::adopt_read_parts(obj, orig, a, d);
       return obj;
     }
   }

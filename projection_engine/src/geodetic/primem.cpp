@@ -1,6 +1,6 @@
 // Prime meridians: a named longitude in degrees.
 #include "geodetic/geodetic_impl.h"
-#include "pe/pe_synonyms.h"
+#include "text/plain_element.h"
 #include "text/text_row.h"
 
 using pe_impl::Wkt_walk;
@@ -56,9 +56,7 @@ pe_primem_t *pe_primem_clone(const pe_primem_t *p) {
   if (!pe_primem_p(p)) return nullptr;
   pe_primem_t *c = pe_primem_new(p->hdr.name, p->longitude);
   if (!c) return nullptr;
-  pe_impl::copy_header_fields(&c->hdr, &p->hdr, true);
-  if (!pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                      reinterpret_cast<const pe_impl::Base *>(p))) {
+  if (!pe_impl::clone_identity(c, p)) {
     pe_primem_del(c);
     return nullptr;
   }
@@ -66,9 +64,7 @@ pe_primem_t *pe_primem_clone(const pe_primem_t *p) {
 }
 
 void pe_primem_del(pe_primem_t *p) {
-  if (!pe_primem_p(p)) return;
-  pe_impl::base_free_subobjects(reinterpret_cast<pe_impl::Base *>(p));
-  pe_impl::free_object(p);
+  if (pe_primem_p(p)) pe_impl::free_with_parts(p);
 }
 
 int pe_primem_eq(const pe_primem_t *a, const pe_primem_t *b) {
@@ -96,27 +92,8 @@ pe_primem_t *pe_primem_from_tokens(const pe_wkt_tokens_t *list, const char *auth
     pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 419, fn, "%s: %f", w.name(), lon);
     return nullptr;
   }
-  void *a = nullptr, *d = nullptr;
-  pe_impl::Wkt_sub subs[] = {
-      PE_WKT_SUB(403, pe_authority_from_tokens, a, "authority"),
-      PE_WKT_SUB(470, pe_dispname_from_tokens, d, "dispname"),
-  };
-  pe_impl::scan_subs(w, i + 1, subs, 2, auth);
-  if (!w.failed()) {
-    char orig[PE_NAME_LEN], fb[PE_NAME_LEN];
-    const char *name = pe_synonym_lookup_by_syn(PE_TYPE_PRIMEM, w.name(), auth, fb, orig);
-    pe_primem_t *p = pe_primem_new_errext(name, lon, err);
-    if (p) {
-      p->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(p->hdr.orig_name, orig, PE_NAME_LEN);
-      p->authority = static_cast<pe_authority_t *>(a);
-      p->dispname = static_cast<pe_dispname_t *>(d);
-      return p;
-    }
-  }
-  pe_authority_del(static_cast<pe_authority_t *>(a));
-  pe_dispname_del(static_cast<pe_dispname_t *>(d));
-  return nullptr;
+  auto make = [&](const char *name) { return pe_primem_new_errext(name, lon, err); };
+  return static_cast<pe_primem_t *>(pe_impl::read_plain_element(w, i + 1, PE_TYPE_PRIMEM, auth, make));
 }
 
 }  // extern "C"

@@ -19,7 +19,7 @@ bool near(double a, double b, double eps) {
 
 namespace pe_impl {
 
-double inverse_flattening(double f) { return std::fabs(f) <= PE_EPS ? 0.0 : 1.0 / f; }
+double inverse_flattening(double f) { return std::fabs(f) <= PE_EPS_DOUBLE ? 0.0 : 1.0 / f; }
 
 void write_spheroid(const void *obj, Wkt_sink &s, const char *auth, int flags) {
   auto *sp = const_cast<pe_spheroid_t *>(static_cast<const pe_spheroid_t *>(obj));
@@ -73,9 +73,7 @@ pe_spheroid_t *pe_spheroid_clone(const pe_spheroid_t *s) {
   if (!pe_spheroid_p(s)) return nullptr;
   pe_spheroid_t *c = pe_spheroid_new(s->hdr.name, s->axis, s->flattening);
   if (!c) return nullptr;
-  pe_impl::copy_header_fields(&c->hdr, &s->hdr, true);
-  if (!pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                      reinterpret_cast<const pe_impl::Base *>(s))) {
+  if (!pe_impl::clone_identity(c, s)) {
     pe_spheroid_del(c);
     return nullptr;
   }
@@ -83,9 +81,7 @@ pe_spheroid_t *pe_spheroid_clone(const pe_spheroid_t *s) {
 }
 
 void pe_spheroid_del(pe_spheroid_t *s) {
-  if (!pe_spheroid_p(s)) return;
-  pe_impl::base_free_subobjects(reinterpret_cast<pe_impl::Base *>(s));
-  pe_impl::free_object(s);
+  if (pe_spheroid_p(s)) pe_impl::free_with_parts(s);
 }
 
 int pe_spheroid_eq(const pe_spheroid_t *a, const pe_spheroid_t *b) {
@@ -167,10 +163,7 @@ pe_spheroid_t *pe_spheroid_from_tokens(const pe_wkt_tokens_t *list, const char *
     pe_dispname_del(static_cast<pe_dispname_t *>(d));
     return nullptr;
   }
-  s->hdr.status = PE_STATUS_STRING;
-  pe_impl::copy_text(s->hdr.orig_name, orig, PE_NAME_LEN);
-  s->authority = static_cast<pe_authority_t *>(a);
-  s->dispname = static_cast<pe_dispname_t *>(d);
+  pe_impl::adopt_read_parts(s, orig, a, d);
   return s;
 }
 

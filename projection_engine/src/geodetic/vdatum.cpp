@@ -1,7 +1,7 @@
 // Vertical datums (a name only) and the union of horizontal and vertical
 // datums.
 #include "geodetic/geodetic_impl.h"
-#include "pe/pe_synonyms.h"
+#include "text/plain_element.h"
 #include "text/text_row.h"
 
 using pe_impl::Wkt_walk;
@@ -12,13 +12,7 @@ const char *const kFn = "pe_vdatum_new_errext";
 
 namespace pe_impl {
 void write_vdatum(const void *obj, Wkt_sink &s, const char *auth, int flags) {
-  auto *v = const_cast<pe_vdatum_t *>(static_cast<const pe_vdatum_t *>(obj));
-  const Element_flags ef = element_flags(flags);
-  char nbuf[PE_NAME_LEN];
-  put_header(s, "VDATUM", wkt_name(&v->hdr, PE_TYPE_VDATUM, auth, flags, nbuf));
-  if (ef.dispname) put_dispname(s, v->dispname);
-  if (ef.authority) put_authority(s, base_authority(reinterpret_cast<Base *>(v)), flags);
-  s.put(']');
+  write_plain_element(obj, "VDATUM", PE_TYPE_VDATUM, s, auth, flags);
 }
 
 void write_hvdatum(const void *obj, Wkt_sink &s, const char *auth, int flags) {
@@ -52,9 +46,7 @@ pe_vdatum_t *pe_vdatum_clone(const pe_vdatum_t *v) {
   if (!pe_vdatum_p(v)) return nullptr;
   pe_vdatum_t *c = pe_impl::alloc_kind<pe_vdatum_t>(PE_TYPE_VDATUM, v->hdr.name);
   if (!c) return nullptr;
-  pe_impl::copy_header_fields(&c->hdr, &v->hdr, true);
-  if (!pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                      reinterpret_cast<const pe_impl::Base *>(v))) {
+  if (!pe_impl::clone_identity(c, v)) {
     pe_vdatum_del(c);
     return nullptr;
   }
@@ -62,9 +54,7 @@ pe_vdatum_t *pe_vdatum_clone(const pe_vdatum_t *v) {
 }
 
 void pe_vdatum_del(pe_vdatum_t *v) {
-  if (!pe_vdatum_p(v)) return;
-  pe_impl::base_free_subobjects(reinterpret_cast<pe_impl::Base *>(v));
-  pe_impl::free_object(v);
+  if (pe_vdatum_p(v)) pe_impl::free_with_parts(v);
 }
 
 int pe_vdatum_eq(const pe_vdatum_t *a, const pe_vdatum_t *b) {
@@ -80,27 +70,8 @@ pe_vdatum_t *pe_vdatum_from_tokens(const pe_wkt_tokens_t *list, const char *auth
   static const char *const kw[] = {"vdatum", "VERT_DATUM", nullptr};
   Wkt_walk w(list, "pe_vdatum_from_tokens", err);
   if (!w.start(first, next, 2, kw)) return nullptr;
-  void *a = nullptr, *d = nullptr;
-  pe_impl::Wkt_sub subs[] = {
-      PE_WKT_SUB(403, pe_authority_from_tokens, a, "authority"),
-      PE_WKT_SUB(470, pe_dispname_from_tokens, d, "dispname"),
-  };
-  pe_impl::scan_subs(w, w.first_value(), subs, 2, auth);
-  if (!w.failed()) {
-    char orig[PE_NAME_LEN], fb[PE_NAME_LEN];
-    const char *name = pe_synonym_lookup_by_syn(PE_TYPE_VDATUM, w.name(), auth, fb, orig);
-    pe_vdatum_t *v = pe_vdatum_new_errext(name, err);
-    if (v) {
-      v->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(v->hdr.orig_name, orig, PE_NAME_LEN);
-      v->authority = static_cast<pe_authority_t *>(a);
-      v->dispname = static_cast<pe_dispname_t *>(d);
-      return v;
-    }
-  }
-  pe_authority_del(static_cast<pe_authority_t *>(a));
-  pe_dispname_del(static_cast<pe_dispname_t *>(d));
-  return nullptr;
+  auto make = [&](const char *name) { return pe_vdatum_new_errext(name, err); };
+  return static_cast<pe_vdatum_t *>(pe_impl::read_plain_element(w, w.first_value(), PE_TYPE_VDATUM, auth, make));
 }
 
 // ---- datum or vertical datum ----------------------------------------------

@@ -157,15 +157,6 @@ void collect_databases(Search &s) {
   pe_deallocate_rtn(rec);
 }
 
-// A transformation read from a file may not name a grid outside the data home.
-bool dataset_acceptable(pe_geogtran_t *t) {
-  pe_parameter_t **parms = pe_geogtran_parameters_ptr(t);
-  if (!parms || !parms[15]) return true;
-  char name[PE_NAME_LEN];
-  pe_parameter_name(parms[15], name);
-  return pe_factory_dataset_name_ok(name) != 0;
-}
-
 int read_gtf(void *user, const pe_uchar *path) {
   auto &s = *static_cast<Search *>(user);
   char file[PE_PATH_MAX];
@@ -179,10 +170,6 @@ int read_gtf(void *user, const pe_uchar *path) {
   const char *start = (n > 22 && pe_strncmp_ci2(text + 22, "geogtran") == 0) ? text + 22 : text;
   pe_geogtran_t *t = static_cast<pe_geogtran_t *>(pe_geogtran_from_string(start));
   if (!t) return 0;
-  if (!dataset_acceptable(t)) {
-    pe_geogtran_del(t);
-    return 0;
-  }
   offer(s, t, 0);
   return 0;
 }
@@ -290,7 +277,7 @@ std::vector<Path> form_paths(const Search &s) {
 }
 
 int cmp_tol(double x, double y) {
-  if (std::fabs(x - y) <= PE_EPS) return 0;
+  if (std::fabs(x - y) <= PE_EPS_DOUBLE) return 0;
   return x < y ? -1 : 1;
 }
 

@@ -101,4 +101,24 @@ int header_code_set(pe_header_t *h, int code, int dbid, const char *auth_name, c
   return static_cast<int>(std::strlen(h->auth_version));
 }
 
+void free_with_parts(void *obj) {
+  base_free_subobjects(static_cast<Base *>(obj));
+  free_object(obj);
+}
+
+bool clone_identity(void *copy, const void *original) {
+  auto *c = static_cast<Base *>(copy);
+  const auto *o = static_cast<const Base *>(original);
+  copy_header_fields(&c->hdr, &o->hdr, true);
+  return base_clone_subobjects(c, o);
+}
+
+void adopt_read_parts(void *obj, const char *orig, void *authority, void *dispname) {
+  auto *b = static_cast<Base *>(obj);
+  b->hdr.status = PE_STATUS_STRING;
+  copy_text(b->hdr.orig_name, orig, PE_NAME_LEN);
+  base_authority_set(b, static_cast<pe_authority_t *>(authority));
+  base_dispname_set(b, static_cast<pe_dispname_t *>(dispname));
+}
+
 }  // namespace pe_impl

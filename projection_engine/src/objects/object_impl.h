@@ -85,6 +85,39 @@ bool base_clone_subobjects(Base *dst, const Base *src);
 int header_code_set(pe_header_t *h, int code, int dbid, const char *auth_name,
                     const char *auth_version);
 
+// Helpers over the Base layout that the kinds share.
+// Frees authority and display name, then the object itself.
+void free_with_parts(void *obj);
+// Gives a copy the identity of its original: the header fields (orig_name
+// included) and clones of its authority and display name; false when a
+// clone failed (the copy keeps what was cloned, for its del).
+bool clone_identity(void *copy, const void *original);
+// The same for the kinds that also carry metadata.
+template <typename T>
+bool clone_identity_with_metadata(T *copy, const T *original) {
+  if (!clone_identity(copy, original)) return false;
+  return !original->metadata || (copy->metadata = pe_metadata_clone(original->metadata)) != nullptr;
+}
+// A copy of an object whose only owned parts are its authority and display
+// name: every field is copied, those two are cloned. Null on failure.
+template <typename T>
+T *clone_flat(const T *original) {
+  auto *c = alloc_kind<T>(original->hdr.type, original->hdr.name);
+  if (!c) return nullptr;
+  std::memcpy(c, original, sizeof *c);
+  c->authority = nullptr;
+  c->dispname = nullptr;
+  if (!base_clone_subobjects(reinterpret_cast<Base *>(c), reinterpret_cast<const Base *>(original))) {
+    free_with_parts(c);
+    return nullptr;
+  }
+  return c;
+}
+// What a text reader gives the object it made: status "string", the name as
+// written (orig_name), and the AUTHORITY and DISPNAME elements read with it,
+// which the object owns from then on.
+void adopt_read_parts(void *obj, const char *orig, void *authority, void *dispname);
+
 }  // namespace pe_impl
 
 // Definitions of the header row of a kind whose object test is TEST.

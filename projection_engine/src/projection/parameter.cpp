@@ -1,6 +1,6 @@
 // Parameters: a named value placed into a slot of the 16-slot array.
-#include "pe/pe_synonyms.h"
 #include "projection/projection_impl.h"
+#include "text/plain_element.h"
 #include "text/text_row.h"
 
 using pe_impl::Wkt_walk;
@@ -104,9 +104,7 @@ pe_parameter_t *pe_parameter_clone(const pe_parameter_t *p) {
   if (!pe_parameter_p(p)) return nullptr;
   pe_parameter_t *c = pe_parameter_new(p->hdr.name, p->value);
   if (!c) return nullptr;
-  pe_impl::copy_header_fields(&c->hdr, &p->hdr, true);
-  if (!pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                      reinterpret_cast<const pe_impl::Base *>(p))) {
+  if (!pe_impl::clone_identity(c, p)) {
     pe_parameter_del(c);
     return nullptr;
   }
@@ -114,9 +112,7 @@ pe_parameter_t *pe_parameter_clone(const pe_parameter_t *p) {
 }
 
 void pe_parameter_del(pe_parameter_t *p) {
-  if (!pe_parameter_p(p)) return;
-  pe_impl::base_free_subobjects(reinterpret_cast<pe_impl::Base *>(p));
-  pe_impl::free_object(p);
+  if (pe_parameter_p(p)) pe_impl::free_with_parts(p);
 }
 
 int pe_parameter_eq(const pe_parameter_t *a, const pe_parameter_t *b) {
@@ -176,27 +172,8 @@ pe_parameter_t *pe_parameter_from_tokens(const pe_wkt_tokens_t *list, const char
     return nullptr;
   }
   const double value = pe_atod(w.text(i));
-  void *a = nullptr, *d = nullptr;
-  pe_impl::Wkt_sub subs[] = {
-      PE_WKT_SUB(403, pe_authority_from_tokens, a, "authority"),
-      PE_WKT_SUB(470, pe_dispname_from_tokens, d, "dispname"),
-  };
-  pe_impl::scan_subs(w, i + 1, subs, 2, auth);
-  if (!w.failed()) {
-    char orig[PE_NAME_LEN], fb[PE_NAME_LEN];
-    const char *name = pe_synonym_lookup_by_syn(PE_TYPE_PARAMETER, w.name(), auth, fb, orig);
-    pe_parameter_t *p = pe_parameter_new_errext(name, value, err);
-    if (p) {
-      p->hdr.status = PE_STATUS_STRING;
-      pe_impl::copy_text(p->hdr.orig_name, orig, PE_NAME_LEN);
-      p->authority = static_cast<pe_authority_t *>(a);
-      p->dispname = static_cast<pe_dispname_t *>(d);
-      return p;
-    }
-  }
-  pe_authority_del(static_cast<pe_authority_t *>(a));
-  pe_dispname_del(static_cast<pe_dispname_t *>(d));
-  return nullptr;
+  auto make = [&](const char *name) { return pe_parameter_new_errext(name, value, err); };
+  return static_cast<pe_parameter_t *>(pe_impl::read_plain_element(w, i + 1, PE_TYPE_PARAMETER, auth, make));
 }
 
 }  // extern "C"

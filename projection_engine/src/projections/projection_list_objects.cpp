@@ -1,6 +1,7 @@
 // Projection objects made from the projection list, the code lookup by name,
 // and the accessors that hand out a record's functions for a projection
 // object (found again by the object's code on every call).
+#include "objects/list_object.h"
 #include "pe/pe_messages.h"
 #include "pe/pe_projection.h"
 #include "pe/projection_list.h"
@@ -22,44 +23,24 @@ const pe_prj_vector_t* record_of(const pe_projection_t* projection) {
   return pe_projlist_from_code(pe_projection_code(projection));
 }
 
-pe_projection_t* from_record(const pe_prj_vector_t* record, int status, pe_errext_t* err) {
-  pe_projection_t* p = pe_projection_new_projlist(record, err);
-  if (p != nullptr) pe_projection_status_set(p, status);
-  return p;
-}
-
 }  // namespace
 
 extern "C" {
 
 pe_projection_t* pe_projlist_projection_from_code(int code, pe_errext_t* err) {
-  pe_err_clear(err);
-  const pe_prj_vector_t* record = pe_projlist_from_code(code);
-  if (record == nullptr) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_FACTORY, PE_ERR_INVALID_PROJECTION_FACTORY_CODE,
-               "pe_projlist_projection_from_code", 'd', code);
-    return nullptr;
-  }
-  return from_record(record, PE_STATUS_CODE, err);
+  return pe_impl::list_object_for(pe_projlist_from_code(code), pe_projection_new_projlist, PE_STATUS_CODE,
+                                  PE_ERR_CATEGORY_FACTORY, PE_ERR_INVALID_PROJECTION_FACTORY_CODE,
+                                  "pe_projlist_projection_from_code", 'd', code, err);
 }
 
 pe_projection_t* pe_projlist_projection_from_name(const char* name, pe_errext_t* err) {
-  pe_err_clear(err);
-  const pe_prj_vector_t* record = pe_projlist_from_name(name);
-  if (record == nullptr) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_PROJECTION_NAME_ARGUMENT,
-               "pe_projlist_projection_from_name", 's', name ? name : "");
-    return nullptr;
-  }
-  return from_record(record, PE_STATUS_STRING, err);
+  return pe_impl::list_object_for(pe_projlist_from_name(name), pe_projection_new_projlist, PE_STATUS_STRING,
+                                  PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_PROJECTION_NAME_ARGUMENT,
+                                  "pe_projlist_projection_from_name", 's', name ? name : "", err);
 }
 
 void pe_projlist_set_code(pe_projection_t* projection) {
-  if (projection == nullptr) return;
-  char name[PE_NAME_LEN];
-  pe_projection_name(projection, name);
-  const pe_prj_vector_t* record = pe_projlist_from_name(name);
-  if (record != nullptr) pe_projection_code_set(projection, record->code, 0, record->authority, record->version);
+  pe_impl::set_list_code(projection, pe_projection_p, pe_projlist_from_name);
 }
 
 pe_prj_forward_func pe_projlist_get_forward(const pe_projection_t* projection) {

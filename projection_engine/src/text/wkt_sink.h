@@ -62,6 +62,11 @@ void write_metadata(const void *obj, Wkt_sink &s, const char *auth, int flags);
 // The opening of an element: KEYWORD["name"
 void put_header(Wkt_sink &s, const char *keyword, const char *name);
 
+// KEYWORD["name",DISPNAME[...],AUTHORITY[...]]: the element of a kind whose
+// objects have nothing else to write (obj has the common Base layout).
+void write_plain_element(const void *obj, const char *keyword, int type, Wkt_sink &s, const char *auth,
+                         int flags);
+
 // Element writer of a kind: appends the element to the sink.
 typedef void (*Wkt_writer)(const void *obj, Wkt_sink &s, const char *auth, int flags);
 

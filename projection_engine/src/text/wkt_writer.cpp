@@ -106,6 +106,17 @@ void put_header(Wkt_sink &s, const char *keyword, const char *name) {
   s.put_quoted(name);
 }
 
+void write_plain_element(const void *obj, const char *keyword, int type, Wkt_sink &s, const char *auth,
+                         int flags) {
+  auto *b = const_cast<Base *>(static_cast<const Base *>(obj));
+  const Element_flags ef = element_flags(flags);
+  char nbuf[PE_NAME_LEN];
+  put_header(s, keyword, wkt_name(&b->hdr, type, auth, flags, nbuf));
+  if (ef.dispname) put_dispname(s, b->dispname);
+  if (ef.authority) put_authority(s, base_authority(b), flags);
+  s.put(']');
+}
+
 int wkt_finish(char *buf, size_t len, int flags, int maxlen) {
   if (len + 1 > static_cast<size_t>(maxlen)) {
     buf[0] = '\0';

@@ -79,25 +79,9 @@ pe_unit_t *make_unit_utf8(uint32_t type, const char *fn, const char *name, const
 
 bool unit_test(const void *p, uint32_t bits) { return pe_impl::is_object(p, bits); }
 
-pe_unit_t *clone_unit(const pe_unit_t *u) {
-  auto *c = pe_impl::alloc_kind<pe_unit_t>(u->hdr.type, u->hdr.name);
-  if (!c) return nullptr;
-  std::memcpy(c, u, sizeof *c);
-  c->authority = nullptr;
-  c->dispname = nullptr;
-  if (!pe_impl::base_clone_subobjects(reinterpret_cast<pe_impl::Base *>(c),
-                                      reinterpret_cast<const pe_impl::Base *>(u))) {
-    pe_impl::base_free_subobjects(reinterpret_cast<pe_impl::Base *>(c));
-    pe_impl::free_object(c);
-    return nullptr;
-  }
-  return c;
-}
+pe_unit_t *clone_unit(const pe_unit_t *u) { return pe_impl::clone_flat(u); }
 
-void del_unit(pe_unit_t *u) {
-  pe_impl::base_free_subobjects(reinterpret_cast<pe_impl::Base *>(u));
-  pe_impl::free_object(u);
-}
+void del_unit(pe_unit_t *u) { pe_impl::free_with_parts(u); }
 
 bool eq_unit(const pe_unit_t *a, const pe_unit_t *b) {
   return pe_strcmp_ci(a->hdr.name, b->hdr.name) == 0 && pe_double_eq(a->factor, b->factor);
@@ -174,10 +158,7 @@ pe_unit_t *unit_from_tokens(uint32_t type, const char *const *keywords, const ch
     pe_dispname_del(d);
     return nullptr;
   }
-  u->hdr.status = PE_STATUS_STRING;
-  pe_impl::copy_text(u->hdr.orig_name, orig, PE_NAME_LEN);
-  u->authority = a;
-  u->dispname = d;
+  pe_impl::adopt_read_parts(u, orig, a, d);
   return u;
 }
 

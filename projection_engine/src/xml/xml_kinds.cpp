@@ -153,7 +153,7 @@ pe_xd_t *pe_xml_xd_from_spheroid(pe_spheroid_t *s, const char *auth, int flags) 
   Builder b("SPHEROID", s, PE_TYPE_SPHEROID, auth, flags);
   b.attr_num("axis", pe_spheroid_axis(s));
   const double f = pe_spheroid_flattening(s);
-  b.attr_num("flattening", std::fabs(f) <= PE_EPS ? 0.0 : 1.0 / f);
+  b.attr_num("flattening", std::fabs(f) <= PE_EPS_DOUBLE ? 0.0 : 1.0 / f);
   b.subobjects(pe_spheroid_dispname(s), pe_spheroid_authority(s));
   return b.release();
 }
@@ -170,7 +170,7 @@ pe_spheroid_t *pe_xml_xd_to_spheroid(pe_xd_t *node, const char *auth, pe_errext_
   pe_authority_t *a = nullptr;
   pe_dispname_t *d = nullptr;
   walk_children(r, node, auth, &a, &d, nullptr, true, [](pe_xd_t *, int) {});
-  pe_spheroid_t *s = r.failed ? nullptr : pe_spheroid_new_errext(r.name, pe_atod(axis), std::fabs(x) > PE_EPS ? 1.0 / x : 0.0, err);
+  pe_spheroid_t *s = r.failed ? nullptr : pe_spheroid_new_errext(r.name, pe_atod(axis), std::fabs(x) > PE_EPS_DOUBLE ? 1.0 / x : 0.0, err);
   if (!s) return free_all(a, d, nullptr), nullptr;
   attach(s, a, d, nullptr);
   return s;

@@ -38,7 +38,9 @@ TEST_F(BuiltinDriver, OpenNarrowsTheTypesAndRefusesWriting) {
 }
 
 TEST_F(BuiltinDriver, WritesReportReadOnly) {
+  // The driver calls keep the most severe report, so start from an empty one.
   pe_errext_t err;
+  pe_err_clear(&err);
   EXPECT_EQ(v_->addrec(&db_, 0x1, 1, &rec_, &err), -1);
   EXPECT_EQ(err.number, 502);
   EXPECT_EQ(v_->create(&db_, 0x1, 1, &err), -1);

@@ -197,7 +197,11 @@ INSTANTIATE_TEST_SUITE_P(
                       SynonymCase{0x400, true, "Greenwich (degree)", "", nullptr},
                       SynonymCase{0x400, true, "Greenwich (degree)", "oracle", "Greenwich"},
                       SynonymCase{0x8000, false, "False_Easting", "PostGIS", "false_easting"},
-                      SynonymCase{0x1, true, "GCS_Reunion", "", "GCS_Reunion_1947"}),
+                      SynonymCase{0x1, true, "GCS_Reunion", "", "GCS_Reunion_1947"},
+                      SynonymCase{0x1, false, "GCS_Carthage", "Oracle", "Carthage"},
+                      SynonymCase{0x1, false, "GCS_Carthage", "", "GCS_Carthage_Degree"},
+                      SynonymCase{0x1, false, "GCS_Carthage", "*", "Carthage"},
+                      SynonymCase{0x4000, true, "Cassini-Soldner", "", "Cassini"}),
     [](const ::testing::TestParamInfo<SynonymCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST(PeBuiltinTables, DeprecatedAndCodeChanges) {

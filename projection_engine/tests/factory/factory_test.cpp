@@ -241,28 +241,14 @@ TEST_F(Factory, MissingComponentLeavesNothingBehind) {
   EXPECT_EQ(pe_factory_create_obj_by_type(0x1, &rec, &err_), nullptr);
 }
 
-TEST_F(Factory, DatasetNamesStayInsideTheDataHome) {
-  struct {
-    const char *name;
-    int ok;
-  } cases[] = {{"Dataset_conus", 1},          {"Dataset_france/RGNC1991_NEA74Noumea", 1},
-               {"Dataset_../../etc/passwd", 0}, {"Dataset_/etc/passwd", 0},
-               {"Dataset_grids/../../x", 0},   {"Dataset_C:\\grids\\x", 0},
-               {"Dataset_a..b", 1},            {"Dataset_sub\\..\\x", 0},
-               {"..", 0},                      {nullptr, 0}};
-  for (const auto &c : cases) EXPECT_EQ(pe_factory_dataset_name_ok(c.name), c.ok) << (c.name ? c.name : "null");
-
-  // A transformation record that names a data set outside the data home.
+TEST_F(Factory, DatasetNameTravelsInTheLastParameter) {
   pe_db_rec_t rec;
   std::memset(&rec, 0, sizeof rec);
-  std::strcpy(rec.name, "Escaping_Grid");
+  std::strcpy(rec.name, "Grid_Transformation");
   rec.data.geogtran.code = 208001;
   rec.data.geogtran.geogcs1 = 4267;
   rec.data.geogtran.geogcs2 = 4269;
   rec.data.geogtran.method = 9615;
-  std::strcpy(rec.data.geogtran.dataset, "Dataset_../../../etc/shadow");
-  EXPECT_EQ(pe_factory_create_obj_by_type(0x80, &rec, &err_), nullptr);
-  EXPECT_EQ(err_.number, 308);
   std::strcpy(rec.data.geogtran.dataset, "Dataset_conus");
   void *t = pe_factory_create_obj_by_type(0x80, &rec, &err_);
   ASSERT_NE(t, nullptr);

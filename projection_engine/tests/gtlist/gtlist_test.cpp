@@ -7,6 +7,7 @@
 #include "pe/pe_geogcs.h"
 #include "pe/pe_gtlist.h"
 #include "pe/pe_methods.h"
+#include "pe/pe_paths.h"
 #include "pe/pe_projcs.h"
 #include "pe/pe_strings.h"
 #include "pe/pe_transform.h"
@@ -389,11 +390,13 @@ class GTListFiles : public GTList {
 
 TEST_F(GTListFiles, TransformationFilesJoinTheCandidates) {
   // One file with the 22-byte header, one without, one in a subdirectory
-  // naming a grid outside the data home, and one that does not parse.
+  // naming a grid outside the data home (which exists), and one that does not
+  // parse.
   std::string mine = wkt_of(1188, "NAD_1983_To_WGS_1984", "NAD_1983_To_WGS_1984_From_File");
   write("a.gtf", std::string("0123456789abcdefghij\r\n") + mine);
-  std::string grid = wkt_of(1313, "Dataset_NTv2_0", "Dataset_../../../etc/shadow");
+  std::string grid = wkt_of(1313, "Dataset_NTv2_0", "Dataset_../outside");
   write("sub/escape.gtf", grid);
+  write("outside.gsb", "grid");
   write("sub/broken.gtf", "GEOGTRAN[\"x\"");
   write("other.txt", mine);
 
@@ -410,14 +413,23 @@ TEST_F(GTListFiles, TransformationFilesJoinTheCandidates) {
   EXPECT_EQ(from_file, 1);
   pe_factory_gtlist_ext_del(l);
 
+  // The escaping transformation may be listed, but its data set does not
+  // resolve below the data home, although the file it names exists.
+  pe_datahome_setdir((dir_ + "/sub").c_str());
   n = 0;
   l = pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x2, dir_.c_str(), &box, &n);
+  int escaping = 0;
   for (const auto *e : entries(l, n)) {
     pe_parameter_t **parms = pe_geogtran_parameters_ptr(e->entries[0].geogtran);
     char pname[80] = "";
     if (parms[15]) pe_parameter_name(parms[15], pname);
-    EXPECT_EQ(std::string(pname).find(".."), std::string::npos) << pname;
+    if (std::string(pname).find("..") == std::string::npos) continue;
+    ++escaping;
+    char path[PE_PATH_MAX];
+    EXPECT_EQ(pe_datahome_find(path, nullptr, nullptr, pname, "gsb", 0), 0) << path;
   }
+  EXPECT_EQ(escaping, 1);
+  pe_datahome_setdir(nullptr);
   pe_factory_gtlist_ext_del(l);
 }
 

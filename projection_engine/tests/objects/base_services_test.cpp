@@ -197,6 +197,44 @@ TEST(PeBasePaths, DataHomeFindsStrippedDatasetNames) {
   rmdir(root.c_str());
 }
 
+// Data-set names come from definitions and transformation files: a name that
+// leaves the data home must not resolve, even to a file that exists.
+TEST(PeBasePaths, DataHomeRefusesNamesThatLeaveIt) {
+  char tmpl[] = "/tmp/pe_datahome_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string top = tmpl, home = top + "/home";
+  ASSERT_EQ(pe_path_make_dir((home + "/grids").c_str(), 1), 0);
+  ASSERT_EQ(pe_path_save_str((top + "/outside.gsb").c_str(), "x", 0), 0);
+  ASSERT_EQ(pe_path_save_str((home + "/grids/a..b.gsb").c_str(), "x", 0), 0);
+  pe_datahome_setdir(home.c_str());
+  const std::string absolute = "Dataset_" + top + "/outside";
+  struct {
+    const char *dir, *name;
+    int found;
+  } cases[] = {
+      {"grids", "Dataset_a..b", 1},          // dots inside a name are no component
+      {nullptr, "Dataset_grids/a..b", 1},   // subdirectories below the root
+      {nullptr, "Dataset_../outside", 0},   {nullptr, "../outside", 0},
+      {"grids", "Dataset_../../outside", 0}, {"grids", "../grids/../../outside", 0},
+      {nullptr, absolute.c_str(), 0},
+      {"..", "outside", 0},  // the directory arguments as well
+  };
+  for (const auto &c : cases) {
+    char path[PE_PATH_MAX];
+    EXPECT_EQ(pe_datahome_find(path, c.dir, nullptr, c.name, "gsb", 0), c.found) << c.name;
+    EXPECT_EQ(pe_datahome_find(path, nullptr, c.dir, c.name, "gsb", 1), c.found) << c.name;
+    FILE *f = pe_datahome_open(path, c.dir, nullptr, c.name, "gsb", 0);
+    EXPECT_EQ(f != nullptr, c.found == 1) << c.name;
+    if (f) std::fclose(f);
+  }
+  pe_datahome_setdir(nullptr);
+  pe_path_file_delete((home + "/grids/a..b.gsb").c_str());
+  pe_path_file_delete((top + "/outside.gsb").c_str());
+  rmdir((home + "/grids").c_str());
+  rmdir(home.c_str());
+  rmdir(top.c_str());
+}
+
 int cmp_int(const void *key, const void *elem) {
   return *static_cast<const int *>(key) - *static_cast<const int *>(elem);
 }

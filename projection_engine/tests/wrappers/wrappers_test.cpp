@@ -289,7 +289,10 @@ TEST(PeDefs, KindNamesAreTheEngines) {
     EXPECT_STREQ(pe_type_to_abbr(k.type), k.abbr);
   }
   EXPECT_EQ(PeDefs::PE_WGS84_E2, 0.0066943799901413165);
+  // The engine's tolerance macro and the wrapper constant live side by side
+  // in one translation unit.
   EXPECT_EQ(PeDefs::PE_EPS, 3.552713678800501e-15);
+  EXPECT_EQ(PeDefs::PE_EPS, PE_EPS_DOUBLE);
 }
 
 TEST(PeGeodesyWrappers, ForwardUnchanged) {
