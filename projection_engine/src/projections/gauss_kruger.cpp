@@ -11,11 +11,25 @@
 // [1] mu0, [2] rectifying radius R, [3..19] the forward series polynomials in
 // cos 2phi, [20..33] their derivatives in cos 2phi (for the Jacobian; the rest
 // up to [104] is zero), [105..122] the rectifying-latitude block.
+//
+// The ellipsoidal inverse is arranged for speed; its results are those of the
+// plain refinement up to rounding: sines and cosines of nearby latitudes follow
+// from known ones by the angle-sum formulas (one sine and cosine per point,
+// that of the rectifying latitude), the residual leaves its polynomials to the
+// Jacobian, and a Newton step small enough to be exact ends the refinement
+// without a confirming residual. Below the series threshold the start and the
+// first Newton step run four points at a time (numerics/lanes.h); that settles
+// almost every point of the projection's usual domain, and the others (the
+// equator's zero branch, the poles, starts far from the root) take the scalar
+// refinement, which computes bit-identical values for the points the lanes
+// settle.
 #include <algorithm>
+#include <limits>
 
 #include "pe/ellipsoid.h"
 #include "pe/numerics.h"
 #include "pe/projections.h"
+#include "numerics/lanes.h"
 #include "projections/module_support.h"
 
 using namespace pe_math;
@@ -44,140 +58,237 @@ constexpr double r23040 = 1.0 / 23040.0, r40320 = 1.0 / 40320.0, r80640 = 1.0 / 
 struct Gk {
   const double* d;
   double a, e2, k0, lam0, phi0;
+  // Derived once per call from the constants and the spheroid.
+  double k0r = 0.0;       // k0 R: the northing of the meridian arc per radian of mu
+  double inv_k0r = 0.0;   // 1 / (k0 R)
+  double inv_k0a = 0.0;   // 1 / (k0 a)
+  double inv_1me2 = 0.0;  // 1 / (1 - e^2)
+  double k0a_1me2 = 0.0;  // k0 a (1 - e^2): d(k0 R mu)/dphi times W^3
+  bool mu_series = true;  // the rectifying latitude by its series in cos 2phi
+
+  Gk(const double* dv, const double sphere[2], const double parm[PE_PARM_MAX])
+      : d(dv), a(sphere[0]), e2(sphere[1]), k0(parm[5]), lam0(parm[2]), phi0(parm[6]) {
+    if (is_sphere(e2)) return;
+    k0r = k0 * d[2];
+    inv_k0r = 1.0 / k0r;
+    inv_k0a = 1.0 / (k0 * a);
+    inv_1me2 = 1.0 / (1.0 - e2);
+    k0a_1me2 = k0 * a * (1.0 - e2);
+    mu_series = e2 < series_threshold;
+  }
+};
+
+// The polynomial coefficients that the series read, for one computation
+// type: pointers into the constants for double, the same values copied into
+// every lane for Lanes.
+template <class T>
+struct Coefficients {
+  const T* to_mu;    // rectifying series, phi to mu (7)
+  const T* to_phi;   // rectifying series, mu to phi (7)
+  const T* y4;       // [3..6]
+  const T* y6;       // [7..13]
+  const T* x5;       // [14..19]
+  const T* y4_c;     // their derivatives in cos 2phi (3, 6, 5)
+  const T* y6_c;
+  const T* x5_c;
+};
+
+Coefficients<double> coefficients(const double* d) {
+  const double* dd = d + derivative_at;
+  return {d + block_at, d + block_at + 7, d + 3, d + 7, d + 14, dd, dd + 3, dd + 9};
+}
+
+// The coefficients broadcast into lanes (made once per call).
+struct Lane_coefficients {
+  Lanes v[45];
+  Coefficients<Lanes> k;
+
+  explicit Lane_coefficients(const Coefficients<double>& c) {
+    const double* from[8] = {c.to_mu, c.to_phi, c.y4, c.y6, c.x5, c.y4_c, c.y6_c, c.x5_c};
+    const int count[8] = {7, 7, 4, 7, 6, 3, 6, 5};
+    const Lanes* to[8];
+    int at = 0;
+    for (int i = 0; i < 8; ++i) {
+      to[i] = v + at;
+      for (int j = 0; j < count[i]; ++j) v[at++] = Lanes(from[i][j]);
+    }
+    k = {to[0], to[1], to[2], to[3], to[4], to[5], to[6], to[7]};
+  }
 };
 
 // Horner evaluation of coefficients c[0] + c[1] u + ... + c[n-1] u^(n-1).
-inline double poly(const double* c, int n, double u) {
-  double v = c[n - 1];
+template <class T>
+inline T poly(const T* c, int n, T u) {
+  T v = c[n - 1];
   for (int i = n - 2; i >= 0; --i) v = v * u + c[i];
   return v;
 }
 
-// Quantities of the series at one latitude.
+// Quantities of the series at one latitude, and the polynomials in cos 2phi
+// that the series evaluates there (the Jacobian at the same point reuses them).
+template <class T>
 struct Terms {
-  double sphi, cphi, w2, inv_w, nu, s, c, mu;
+  T sphi, cphi, inv_w, nu, s, c, mu;
+  T a1, p5, q7;  // x series
+  T p3, p6, q8;  // y series
 };
 
-Terms terms_at(const Gk& g, double phi, double sphi, double cphi) {
-  Terms t;
-  t.sphi = sphi;
-  t.cphi = cphi;
-  t.w2 = 1.0 - g.e2 * sphi * sphi;
-  t.inv_w = 1.0 / std::sqrt(t.w2);
-  t.nu = g.a * t.inv_w;
-  t.s = 2.0 * sphi * cphi;
-  t.c = (cphi - sphi) * (cphi + sphi);
-  const double* block = g.d + block_at;
-  if (g.e2 < series_threshold) {
-    // The rectifying series with the sine and cosine of 2 phi at hand.
-    t.mu = (phi == 0.0 || at_pole(phi)) ? phi : phi + t.s * poly(block, 7, t.c);
+// The terms that follow from the sine and cosine of the latitude alone.
+template <class T>
+inline void trig_terms(const Gk& g, T sphi, T cphi, Terms<T>* t) {
+  t->sphi = sphi;
+  t->cphi = cphi;
+  t->inv_w = 1.0 / vsqrt(1.0 - g.e2 * sphi * sphi);
+  t->nu = g.a * t->inv_w;
+  t->s = 2.0 * sphi * cphi;
+  t->c = (cphi - sphi) * (cphi + sphi);
+}
+
+// The rectifying latitude by its series, with the sine and cosine of 2 phi
+// at hand (not for phi = 0 or a pole, which stay as they are).
+template <class T>
+inline T mu_by_series(const Coefficients<T>& k, T phi, const Terms<T>& t) {
+  return phi + t.s * poly(k.to_mu, 7, t.c);
+}
+
+void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sphi, double cphi,
+              Terms<double>* t) {
+  trig_terms(g, sphi, cphi, t);
+  if (g.mu_series) {
+    t->mu = (phi == 0.0 || at_pole(phi)) ? phi : mu_by_series(k, phi, *t);
   } else {
-    t.mu = pe_phi_to_mu_wconst(g.e2, phi, block);
+    t->mu = pe_phi_to_mu_wconst(g.e2, phi, g.d + block_at);
   }
-  return t;
 }
 
-// The forward series at (dl, phi).
-void series(const Gk& g, double dl, const Terms& t, double* x, double* y) {
-  const double* d = g.d;
-  double p = d[0], c = t.c, l = dl * dl;
-  double j = g.k0 * t.nu;
-  double jc = j * t.cphi, js = j * t.s;
-  double q7 = -30.0 + c * (-59.0 + c * (60.0 + c * 90.0));
-  double q8 = -148.0 + c * (63.0 + c * (840.0 + c * 630.0));
-  *x = dl * (jc + l * (jc * r24 * (p + (4.0 + (c + 2.0) * p) * c) +
-                       l * (jc * r1920 * poly(d + 14, 6, c) + l * jc * r5040 * q7)));
-  *y = g.k0 * d[2] * (t.mu - d[1]) +
-       l * (js / 4.0 + l * (js * r192 * poly(d + 3, 4, c) +
-                            l * (js * r23040 * poly(d + 7, 7, c) + l * js * r80640 * q8)));
+// The forward series at (dl, phi); t holds the terms at phi and receives the
+// polynomials.
+template <class T>
+inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T>* t, T* x, T* y) {
+  const double p = g.d[0];
+  T c = t->c, l = dl * dl;
+  T j = g.k0 * t->nu;
+  T jc = j * t->cphi, js = j * t->s;
+  t->a1 = p + (4.0 + (c + 2.0) * p) * c;
+  t->p5 = poly(k.x5, 6, c);
+  t->q7 = -30.0 + c * (-59.0 + c * (60.0 + c * 90.0));
+  t->p3 = poly(k.y4, 4, c);
+  t->p6 = poly(k.y6, 7, c);
+  t->q8 = -148.0 + c * (63.0 + c * (840.0 + c * 630.0));
+  *x = dl * (jc + l * (jc * r24 * t->a1 + l * (jc * r1920 * t->p5 + l * jc * r5040 * t->q7)));
+  *y = g.k0r * (t->mu - g.d[1]) +
+       l * (js * 0.25 + l * (js * r192 * t->p3 + l * (js * r23040 * t->p6 + l * js * r80640 * t->q8)));
 }
 
-// Partial derivatives of the forward series: m[0][0] dx/ddl, m[0][1] dx/dphi,
+// Partial derivatives of the forward series at (dl, phi), from the terms and
+// polynomials that the residual left in t: m[0][0] dx/ddl, m[0][1] dx/dphi,
 // m[1][0] dy/ddl, m[1][1] dy/dphi.
-void jacobian(const Gk& g, double dl, const Terms& t, double m[2][2]) {
-  const double* d = g.d;
-  const double* dd = d + derivative_at;
-  double p = d[0], c = t.c, l = dl * dl;
-  double j = g.k0 * t.nu;
-  double jc = j * t.cphi, js = j * t.s;
-  double dc = -2.0 * t.s;  // d(cos 2phi)/dphi
+template <class T>
+void jacobian(const Gk& g, const Coefficients<T>& k, T dl, const Terms<T>& t, T m[2][2]) {
+  const double p = g.d[0];
+  T c = t.c, l = dl * dl;
+  T j = g.k0 * t.nu;
+  T jc = j * t.cphi, js = j * t.s;
+  T dc = -2.0 * t.s;  // d(cos 2phi)/dphi
+  T inv_w2 = t.inv_w * t.inv_w;
 
-  double a1 = p + (4.0 + (c + 2.0) * p) * c;
-  double a1c = 4.0 + 2.0 * p + 2.0 * p * c;
-  double p5 = poly(d + 14, 6, c), p5c = poly(dd + 9, 5, c);
-  double q7 = -30.0 + c * (-59.0 + c * (60.0 + c * 90.0));
-  double q7c = -59.0 + c * (120.0 + c * 270.0);
-  double f = 1.0 + l * (a1 * r24 + l * (p5 * r1920 + l * q7 * r5040));
-  double fc = l * (a1c * r24 + l * (p5c * r1920 + l * q7c * r5040));
-  double inv_w2 = t.inv_w * t.inv_w;
-  double djc = -g.k0 * t.nu * t.sphi * (1.0 - g.e2) * inv_w2;  // d(J cos phi)/dphi
-  m[0][0] = jc * (1.0 + l * (3.0 * a1 * r24 + l * (5.0 * p5 * r1920 + l * 7.0 * q7 * r5040)));
+  T a1c = 4.0 + 2.0 * p + 2.0 * p * c;
+  T p5c = poly(k.x5_c, 5, c);
+  T q7c = -59.0 + c * (120.0 + c * 270.0);
+  T f = 1.0 + l * (t.a1 * r24 + l * (t.p5 * r1920 + l * t.q7 * r5040));
+  T fc = l * (a1c * r24 + l * (p5c * r1920 + l * q7c * r5040));
+  T djc = -j * t.sphi * (1.0 - g.e2) * inv_w2;  // d(J cos phi)/dphi
+  m[0][0] = jc * (1.0 + l * (3.0 * r24 * t.a1 + l * (5.0 * r1920 * t.p5 + l * (7.0 * r5040) * t.q7)));
   m[0][1] = dl * (djc * f + jc * fc * dc);
 
-  double p3 = poly(d + 3, 4, c), p3c = poly(dd, 3, c);
-  double p6 = poly(d + 7, 7, c), p6c = poly(dd + 3, 6, c);
-  double q8 = -148.0 + c * (63.0 + c * (840.0 + c * 630.0));
-  double q8c = 63.0 + c * (1680.0 + c * 1890.0);
-  double h = 0.25 + l * (p3 * r192 + l * (p6 * r23040 + l * q8 * r80640));
-  double hc = l * (p3c * r192 + l * (p6c * r23040 + l * q8c * r80640));
-  double djs = g.k0 * t.nu * (g.e2 * t.sphi * t.cphi * t.s * inv_w2 + 2.0 * c);  // d(J sin 2phi)/dphi
-  m[1][0] = 2.0 * dl * js * (0.25 + l * (2.0 * p3 * r192 + l * (3.0 * p6 * r23040 + l * 4.0 * q8 * r80640)));
-  m[1][1] = g.k0 * g.a * (1.0 - g.e2) * inv_w2 * t.inv_w + l * (djs * h + js * hc * dc);
+  T p3c = poly(k.y4_c, 3, c);
+  T p6c = poly(k.y6_c, 6, c);
+  T q8c = 63.0 + c * (1680.0 + c * 1890.0);
+  T h = 0.25 + l * (t.p3 * r192 + l * (t.p6 * r23040 + l * t.q8 * r80640));
+  T hc = l * (p3c * r192 + l * (p6c * r23040 + l * q8c * r80640));
+  T djs = j * (g.e2 * t.sphi * t.cphi * t.s * inv_w2 + 2.0 * c);  // d(J sin 2phi)/dphi
+  m[1][0] = 2.0 * dl * js *
+            (0.25 + l * (2.0 * r192 * t.p3 + l * (3.0 * r23040 * t.p6 + l * (4.0 * r80640) * t.q8)));
+  m[1][1] = g.k0a_1me2 * inv_w2 * t.inv_w + l * (djs * h + js * hc * dc);
 }
 
-// Forward series at z minus the target; t receives the terms at z, which the
-// next Jacobian reuses. `near` holds the terms at a latitude close to z's
-// (or null): for a latitude step below 1e-4 the sine and cosine follow from
-// the angle-sum formulas with the Taylor series of the step, exact to
-// rounding, which spares a sine and cosine per trial point.
-void residual(const Gk& g, const double z[2], double tx, double ty, double r[2], Terms* t,
-              const Terms* near = nullptr, double near_phi = 0.0) {
+// A latitude with its sine and cosine: the point from which the sine and
+// cosine of a nearby latitude are carried over.
+struct Angle {
+  double phi, s, c;
+};
+
+// The step h from a latitude with cosine c0 for which turn() is exact to
+// rounding: |h| <= 1e-2, where the truncated Taylor series below are good to
+// 3e-21, and |h| at most half of |c0|, so that the new cosine keeps the
+// relative precision of c0 (it cannot cancel toward the pole).
+template <class T>
+inline mask_t<T> turn_ok(T h, T c0) {
+  T ah = vabs(h);
+  return both(ah <= 1e-2, ah <= 0.5 * vabs(c0));
+}
+
+// The sine and cosine of phi0 + h from those of phi0 (s0, c0) by the
+// angle-sum formulas, with sin h to h^7 and 1 - cos h to h^6: a fraction of
+// the cost of a sine and cosine. Only for steps that pass turn_ok().
+template <class T>
+inline void turn(T s0, T c0, T h, T* s, T* c) {
+  T h2 = h * h;
+  T sh = h * (1.0 - h2 * r6 * (1.0 - h2 * (1.0 / 20.0) * (1.0 - h2 * (1.0 / 42.0))));
+  T vh = h2 * 0.5 * (1.0 - h2 * (1.0 / 12.0) * (1.0 - h2 * (1.0 / 30.0)));  // 1 - cos h
+  *s = s0 + (c0 * sh - s0 * vh);
+  *c = c0 - (s0 * sh + c0 * vh);
+}
+
+// Forward series at z minus the target; t receives the terms and polynomials
+// at z, which the next Jacobian reuses. `near` is a latitude close to z's
+// with its sine and cosine (or null), from which those of z follow by turn().
+void residual(const Gk& g, const Coefficients<double>& k, const double z[2], double tx, double ty,
+              double r[2], Terms<double>* t, const Angle* near) {
   double sphi, cphi;
-  double h = z[1] - near_phi;
-  if (near != nullptr && std::fabs(h) < 1e-4) {
-    double h2 = h * h;
-    double sh = h * (1.0 - h2 * (1.0 / 6.0) * (1.0 - h2 * 0.05));
-    double ch = 1.0 - h2 * 0.5 * (1.0 - h2 * (1.0 / 12.0) * (1.0 - h2 * (1.0 / 30.0)));
-    sphi = near->sphi * ch + near->cphi * sh;
-    cphi = near->cphi * ch - near->sphi * sh;
+  double h = near != nullptr ? z[1] - near->phi : 0.0;
+  if (near != nullptr && turn_ok(h, near->c)) {
+    turn(near->s, near->c, h, &sphi, &cphi);
   } else {
     sphi = std::sin(z[1]);
     cphi = std::cos(z[1]);
   }
-  *t = terms_at(g, z[1], sphi, cphi);
-  series(g, z[0], *t, &r[0], &r[1]);
-  r[0] -= tx;
-  r[1] -= ty;
+  terms_at(g, k, z[1], sphi, cphi, t);
+  series(g, k, z[0], t, &r[0], &r[1]);
+  r[0] = r[0] - tx;
+  r[1] = r[1] - ty;
 }
 
 // LU decomposition of a 2x2 matrix with partial pivoting and implicit row
 // scaling; a zero pivot is replaced by 1e-20. Factor once, solve many.
+template <class T>
 struct Lu2 {
-  bool swapped;
-  double u01, l10, inv_u00, inv_u11;
+  mask_t<T> swapped;
+  T u01, l10, inv_u00, inv_u11;
 
-  explicit Lu2(const double m[2][2]) {
-    constexpr double tiny = 1e-20;
+  explicit Lu2(const T m[2][2]) {
+    const double tiny = 1e-20;
     // Pivot on the row whose first element is larger relative to its row:
     // |m10| / max|row 1| > |m00| / max|row 0|, compared without dividing.
-    double big0 = std::max(std::fabs(m[0][0]), std::fabs(m[0][1]));
-    double big1 = std::max(std::fabs(m[1][0]), std::fabs(m[1][1]));
-    if (big0 == 0.0) big0 = 1.0;
-    if (big1 == 0.0) big1 = 1.0;
-    swapped = std::fabs(m[1][0]) * big0 > std::fabs(m[0][0]) * big1;
-    int top = swapped ? 1 : 0, bottom = 1 - top;
-    double u00 = m[top][0];
-    u01 = m[top][1];
-    if (u00 == 0.0) u00 = tiny;
+    T big0 = vmax(vabs(m[0][0]), vabs(m[0][1]));
+    T big1 = vmax(vabs(m[1][0]), vabs(m[1][1]));
+    big0 = select(big0 == 0.0, T(1.0), big0);
+    big1 = select(big1 == 0.0, T(1.0), big1);
+    swapped = vabs(m[1][0]) * big0 > vabs(m[0][0]) * big1;
+    T u00 = select(swapped, m[1][0], m[0][0]);
+    u01 = select(swapped, m[1][1], m[0][1]);
+    T b0 = select(swapped, m[0][0], m[1][0]);
+    T b1 = select(swapped, m[0][1], m[1][1]);
+    u00 = select(u00 == 0.0, T(tiny), u00);
     inv_u00 = 1.0 / u00;
-    l10 = m[bottom][0] * inv_u00;
-    double u11 = m[bottom][1] - l10 * u01;
-    if (u11 == 0.0) u11 = tiny;
+    l10 = b0 * inv_u00;
+    T u11 = b1 - l10 * u01;
+    u11 = select(u11 == 0.0, T(tiny), u11);
     inv_u11 = 1.0 / u11;
   }
 
-  void solve(const double b_in[2], double p[2]) const {
-    double b0 = swapped ? b_in[1] : b_in[0], b1 = swapped ? b_in[0] : b_in[1];
+  void solve(const T b_in[2], T p[2]) const {
+    T b0 = select(swapped, b_in[1], b_in[0]), b1 = select(swapped, b_in[0], b_in[1]);
     p[1] = (b1 - l10 * b0) * inv_u11;
     p[0] = (b0 - u01 * p[1]) * inv_u00;
   }
@@ -190,38 +301,82 @@ inline bool relatively_below(const double v[2], const double z[2], double limit)
 }
 
 inline double half_norm2(const double r[2]) { return 0.5 * (r[0] * r[0] + r[1] * r[1]); }
-inline double max_abs(const double r[2]) { return std::max(std::fabs(r[0]), std::fabs(r[1])); }
+
+// Maximum Newton step: 2.1 degrees times max(|z|, 2), kept squared.
+template <class T>
+inline T max_step2(T z0, T z1) {
+  constexpr double max_turn = 0.03665191429188092;
+  return max_turn * max_turn * vmax(z0 * z0 + z1 * z1, T(4.0));
+}
+
+// The two ways a Newton step from z along p (Jacobian m at z) ends the
+// refinement at once, with zs_i = max(|z_i|, 1):
+// - `below`: a full step below the smallest useful one (alpha_min > 1): the
+//   refinement ends at z whatever the residual there would be;
+// - `last`: Newton's method converges quadratically, the error after the step
+//   being C |p|^2 (relative to zs). While each equation is governed by its own
+//   unknown (|m01| zs1 < |m00| zs0 and |m10| zs0 < |m11| zs1), C stays below
+//   0.3 / |cos phi| (measured over |dl| up to 40 degrees and all latitudes),
+//   so a step with |p_i|^2 < 1e-20 |cos phi| zs_i^2 lands within 1e-20 of the
+//   root, far below the rounding of z: z + p is the result, without a
+//   residual to confirm it. Where the equations are coupled, as near a pole
+//   far from the central meridian, the part of a latitude step lost in
+//   rounding z has to be made up by the longitude, which only further steps
+//   do, so those points take the line search.
+template <class T>
+struct Step_end {
+  mask_t<T> below, last;
+
+  Step_end(const T z[2], const T p[2], const T m[2][2], T cphi) {
+    T zs0 = vmax(vabs(z[0]), T(1.0)), zs1 = vmax(vabs(z[1]), T(1.0));
+    below = both(vabs(p[0]) < 1e-16 * zs0, vabs(p[1]) < 1e-16 * zs1);
+    T lim = 1e-20 * vabs(cphi);
+    last = both(both(p[0] * p[0] < lim * zs0 * zs0, p[1] * p[1] < lim * zs1 * zs1),
+                both(vabs(m[0][1]) * zs1 < vabs(m[0][0]) * zs0, vabs(m[1][0]) * zs0 < vabs(m[1][1]) * zs1));
+  }
+};
 
 // Refines the start z (Redfearn's inverse) into the root of the residual.
+// `foot` is the latitude the start was derived from, with its sine and cosine.
 // Returns false when the residual at the start is infinite.
-bool newton(const Gk& g, double tx, double ty, double z[2]) {
+bool newton(const Gk& g, const Coefficients<double>& k, double tx, double ty, double z[2],
+            const Angle& foot) {
   const double start[2] = {z[0], z[1]};
   double r[2];
-  Terms t;
-  residual(g, z, tx, ty, r, &t);
+  Terms<double> t;
+  residual(g, k, z, tx, ty, r, &t, &foot);
   if (std::isinf(r[0]) || std::isinf(r[1])) return false;
-  if (max_abs(r) < 1e-18) return true;
+  if (std::max(std::fabs(r[0]), std::fabs(r[1])) < 1e-18) return true;
   double f = half_norm2(r);
-  double stpmax = 0.03665191429188092 * std::max(std::sqrt(z[0] * z[0] + z[1] * z[1]), 2.0);
+  const double stpmax2 = max_step2(z[0], z[1]);
 
   for (int step = 0; step < 75; ++step) {
     double m[2][2];
-    jacobian(g, z[0], t, m);
-    double grad[2] = {m[0][0] * r[0] + m[1][0] * r[1], m[0][1] * r[0] + m[1][1] * r[1]};
+    jacobian(g, k, z[0], t, m);
     double b[2] = {-r[0], -r[1]};
     double p[2];
-    Lu2 lu(m);
+    Lu2<double> lu(m);
     lu.solve(b, p);
-    double len = std::sqrt(p[0] * p[0] + p[1] * p[1]);
-    if (len > stpmax) {
-      p[0] *= stpmax / len;
-      p[1] *= stpmax / len;
+    double len2 = p[0] * p[0] + p[1] * p[1];
+    if (len2 > stpmax2) {
+      double scale = std::sqrt(stpmax2 / len2);
+      p[0] *= scale;
+      p[1] *= scale;
+    }
+
+    const double zold[2] = {z[0], z[1]};
+    Step_end<double> end(zold, p, m, t.cphi);
+    if (end.below) return true;
+    if (end.last) {
+      z[0] = zold[0] + p[0];
+      z[1] = zold[1] + p[1];
+      return true;
     }
 
     // Backtracking line search from z_old along p.
-    const double zold[2] = {z[0], z[1]};
     const double fold = f;
-    const Terms told = t;
+    const Angle from{zold[1], t.sphi, t.cphi};
+    double grad[2] = {m[0][0] * r[0] + m[1][0] * r[1], m[0][1] * r[0] + m[1][1] * r[1]};
     double slope = grad[0] * p[0] + grad[1] * p[1];
     // alpha_min = 1e-16 / test with test = max |p_i| / max(|z_old,i|, 1):
     // alpha < alpha_min exactly when alpha |p_i| < 1e-16 max(|z_old,i|, 1) for
@@ -240,7 +395,7 @@ bool newton(const Gk& g, double tx, double ty, double z[2]) {
       }
       z[0] = zold[0] + alam * p[0];
       z[1] = zold[1] + alam * p[1];
-      residual(g, z, tx, ty, r, &t, &told, zold[1]);
+      residual(g, k, z, tx, ty, r, &t, &from);
       f = half_norm2(r);
       if (f <= fold + 1e-10 * alam * slope) {
         accepted = true;
@@ -272,7 +427,7 @@ bool newton(const Gk& g, double tx, double ty, double z[2]) {
       z[1] = start[1];
       return true;
     }
-    if (max_abs(r) < 1e-16) return true;
+    if (std::max(std::fabs(r[0]), std::fabs(r[1])) < 1e-16) return true;
     const double moved[2] = {z[0] - zold[0], z[1] - zold[1]};
     if (relatively_below(moved, z, 1e-16)) return true;
     // The next Newton step, estimated with this step's Jacobian: when it is
@@ -287,36 +442,153 @@ bool newton(const Gk& g, double tx, double ty, double z[2]) {
   return true;
 }
 
-// Redfearn's inverse series: the start of the Newton refinement.
-void redfearn_start(const Gk& g, double x, double y, double z[2]) {
-  const double* d = g.d;
-  double mu = y / (g.k0 * d[2]) + d[1];
-  double phi1 = 0.0, t = 0.0, c1 = 1.0, s1 = 0.0;
-  if (!(mu == 0.0 || std::fabs(mu) <= eps53)) {
-    phi1 = pe_mu_to_phi_wconst(g.e2, mu, d + block_at);
-    s1 = std::sin(phi1);
-    c1 = std::cos(phi1);
-    t = s1 / c1;
+// The footpoint latitude below the series threshold: phi1 = mu + sin 2mu
+// P(cos 2mu), with sin 2mu and cos 2mu from the sine and cosine of mu by the
+// double-angle formulas.
+template <class T>
+inline T footpoint_by_series(const Coefficients<T>& k, T mu, T smu, T cmu) {
+  T s2 = 2.0 * smu * cmu, c2 = (cmu - smu) * (cmu + smu);
+  return mu + s2 * poly(k.to_phi, 7, c2);
+}
+
+// The footpoint latitude phi1 (the geodetic latitude of the rectifying
+// latitude mu) with its sine and cosine; below the series threshold those
+// follow from the sine and cosine of mu by turn().
+Angle footpoint(const Gk& g, const Coefficients<double>& k, double mu) {
+  if (!g.mu_series) {
+    double phi1 = pe_mu_to_phi_wconst(g.e2, mu, g.d + block_at);
+    return {phi1, std::sin(phi1), std::cos(phi1)};
   }
-  double tt = t * t;
-  double n2 = d[0] * c1 * c1;  // eta^2
-  double n4 = n2 * n2, n6 = n4 * n2, n8 = n4 * n4;
-  double w2 = 1.0 - g.e2 * s1 * s1;
-  double dd = std::sqrt(w2) * x / (g.k0 * g.a);
-  double d2 = dd * dd, d4 = d2 * d2, d6 = d4 * d2, d8 = d4 * d4;
-  z[1] = phi1 - (w2 / (1.0 - g.e2)) * t *
-                    (d2 / 2.0 - d4 * r24 * (5.0 + 3.0 * tt + n2 - 4.0 * n4 - 9.0 * tt * n2) +
-                     d6 * r720 *
-                         (61.0 + 90.0 * tt + 45.0 * tt * tt + 46.0 * n2 - 252.0 * tt * n2 -
-                          90.0 * tt * tt * n2 - 3.0 * n4 - 66.0 * tt * n4 + 225.0 * tt * tt * n4 +
-                          100.0 * n6 + 84.0 * tt * n6 + 88.0 * n8 - 192.0 * tt * n8) -
-                     d8 * r40320 * (1385.0 + 3633.0 * tt + 4095.0 * tt * tt + 1575.0 * tt * tt * tt));
-  z[0] = (dd - dd * d2 * r6 * (1.0 + 2.0 * tt + n2) +
-          dd * d4 * r120 *
-              (5.0 + 28.0 * tt + 24.0 * tt * tt + 6.0 * n2 + 8.0 * tt * n2 - 3.0 * n4 + 4.0 * tt * n4 -
-               4.0 * n6 + 24.0 * tt * n6) -
-          dd * d6 * r5040 * (61.0 + 662.0 * tt + 1320.0 * tt * tt + 720.0 * tt * tt * tt)) /
-         c1;
+  Angle m{mu, std::sin(mu), std::cos(mu)};
+  if (at_pole(mu)) return m;
+  Angle f{footpoint_by_series(k, mu, m.s, m.c), 0.0, 0.0};
+  double h = f.phi - mu;
+  if (turn_ok(h, m.c)) {
+    turn(m.s, m.c, h, &f.s, &f.c);
+  } else {
+    f.s = std::sin(f.phi);
+    f.c = std::cos(f.phi);
+  }
+  return f;
+}
+
+// The starting latitude of the inverse: mu = y / (k0 R) + mu0.
+template <class T>
+inline T start_mu(const Gk& g, T y) {
+  return y * g.inv_k0r + g.d[1];
+}
+
+// Redfearn's inverse series from the footpoint latitude phi1 (with its sine
+// and cosine): the start z of the Newton refinement.
+template <class T>
+inline void redfearn(const Gk& g, T x, T phi1, T s1, T c1, T* z0, T* z1) {
+  T inv_c1 = 1.0 / c1;
+  T t = s1 * inv_c1;
+  T tt = t * t;
+  T n2 = g.d[0] * c1 * c1;  // eta^2
+  T w2 = 1.0 - g.e2 * s1 * s1;
+  T dd = vsqrt(w2) * x * g.inv_k0a;
+  T q = dd * dd;
+  // Coefficients of D^4/24, D^6/720, D^8/40320 (latitude) and D^3/6, D^5/120,
+  // D^7/5040 (longitude), as polynomials in eta^2 with coefficients in T.
+  T b4 = 5.0 + 3.0 * tt + n2 * ((1.0 - 9.0 * tt) - 4.0 * n2);
+  T b6 = 61.0 + tt * (90.0 + 45.0 * tt) +
+         n2 * ((46.0 - tt * (252.0 + 90.0 * tt)) +
+               n2 * ((-3.0 + tt * (-66.0 + 225.0 * tt)) +
+                     n2 * ((100.0 + 84.0 * tt) + n2 * (88.0 - 192.0 * tt))));
+  T b8 = 1385.0 + tt * (3633.0 + tt * (4095.0 + tt * 1575.0));
+  T c3 = 1.0 + 2.0 * tt + n2;
+  T c5 = 5.0 + tt * (28.0 + 24.0 * tt) +
+         n2 * ((6.0 + 8.0 * tt) + n2 * ((-3.0 + 4.0 * tt) + n2 * (-4.0 + 24.0 * tt)));
+  T c7 = 61.0 + tt * (662.0 + tt * (1320.0 + tt * 720.0));
+  *z1 = phi1 - (w2 * g.inv_1me2) * t * q * (0.5 - q * (b4 * r24 - q * (b6 * r720 - q * b8 * r40320)));
+  *z0 = dd * (1.0 - q * (c3 * r6 - q * (c5 * r120 - q * c7 * r5040))) * inv_c1;
+}
+
+// Redfearn's inverse series at (x, y): the start of the Newton refinement.
+// Returns the footpoint latitude it started from, with its sine and cosine.
+Angle redfearn_start(const Gk& g, const Coefficients<double>& k, double x, double y, double z[2]) {
+  double mu = start_mu(g, y);
+  Angle foot{0.0, 0.0, 1.0};
+  if (!(mu == 0.0 || std::fabs(mu) <= eps53)) foot = footpoint(g, k, mu);
+  redfearn(g, x, foot.phi, foot.s, foot.c, &z[0], &z[1]);
+  return foot;
+}
+
+// One point of the ellipsoidal inverse; false for a point without an image.
+bool invert_point(const Gk& g, const Coefficients<double>& k, double x, double y, double z[2]) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return false;
+  Angle foot = redfearn_start(g, k, x, y, z);
+  return newton(g, k, x, y, z, foot);
+}
+
+// The latitude beyond which a point leaves the lane path (a superset of the
+// latitudes at a pole under the tolerance test).
+constexpr double near_pole = 1.5707963267948;
+
+// Points of the ellipsoidal inverse in step (Lanes::count at a time), below
+// the series threshold. This is the scalar computation for the common case: a
+// start away from the equator's zero branch and the poles whose sines and
+// cosines all come by turn(), and a first Newton step that ends the
+// refinement. Every lane computes exactly what the scalar path computes for
+// its point. Returns the lanes resolved (bit i for point i, result in z[i]);
+// the other points go through the scalar path.
+int invert_lanes(const Gk& g, const Coefficients<Lanes>& k, const double (*xy)[2], double (*z)[2]) {
+  static_assert(Lanes::count == 4, "four points per call");
+  Lanes x(xy[0][0], xy[1][0], xy[2][0], xy[3][0]), y(xy[0][1], xy[1][1], xy[2][1], xy[3][1]);
+  Lanes mu = start_mu(g, y);
+  Lanes amu = vabs(mu);
+  Lane_mask ok = (amu > eps53) & (amu < near_pole);
+  if (lane_bits(ok) == 0) return 0;
+  double v[4];
+  mu.store(v);
+  Lanes smu(std::sin(v[0]), std::sin(v[1]), std::sin(v[2]), std::sin(v[3]));
+  Lanes cmu(std::cos(v[0]), std::cos(v[1]), std::cos(v[2]), std::cos(v[3]));
+
+  Lanes phi1 = footpoint_by_series(k, mu, smu, cmu);
+  Lanes h1 = phi1 - mu;
+  ok = ok & turn_ok(h1, cmu);
+  Lanes s1, c1;
+  turn(smu, cmu, h1, &s1, &c1);
+
+  Lanes z0, z1;
+  redfearn(g, x, phi1, s1, c1, &z0, &z1);
+  Lanes h = z1 - phi1;
+  Lanes az1 = vabs(z1);
+  ok = ok & turn_ok(h, c1) & (z1 != 0.0) & (az1 < near_pole);
+  Terms<Lanes> t;
+  Lanes sphi, cphi;
+  turn(s1, c1, h, &sphi, &cphi);
+  trig_terms(g, sphi, cphi, &t);
+  t.mu = mu_by_series(k, z1, t);
+  Lanes r[2];
+  series(g, k, z0, &t, &r[0], &r[1]);
+  r[0] = r[0] - x;
+  r[1] = r[1] - y;
+  const double inf = std::numeric_limits<double>::infinity();
+  Lane_mask small = vmax(vabs(r[0]), vabs(r[1])) < 1e-18;
+  ok = ok & (vabs(r[0]) < inf) & (vabs(r[1]) < inf);
+
+  Lanes m[2][2];
+  jacobian(g, k, z0, t, m);
+  Lanes b[2] = {-r[0], -r[1]};
+  Lanes p[2];
+  Lu2<Lanes> lu(m);
+  lu.solve(b, p);
+  Lanes zs[2] = {z0, z1};
+  // A step that ends the refinement is far shorter than the maximum step, so
+  // the scalar path's shortening of long steps never applies here.
+  Step_end<Lanes> end(zs, p, m, t.cphi);
+  Lane_mask keep = small | end.below;
+  Lane_mask done = ok & (keep | end.last);
+  double lon[4], lat[4];
+  select(keep, z0, z0 + p[0]).store(lon);
+  select(keep, z1, z1 + p[1]).store(lat);
+  for (int i = 0; i < 4; ++i) {
+    z[i][0] = lon[i];
+    z[i][1] = lat[i];
+  }
+  return lane_bits(done);
 }
 
 }  // namespace
@@ -375,7 +647,7 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
   if (n <= 0) return 0;
   Call_constants k(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  Gk g{k.dvals(), sphere[0], sphere[1], parm[5], parm[2], parm[6]};
+  Gk g(k.dvals(), sphere, parm);
   int count = 0;
   if (is_sphere(g.e2)) {
     double c1 = g.d[0], c2 = g.d[1];
@@ -398,6 +670,7 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
     }
     return count;
   }
+  const Coefficients<double> kd = coefficients(g.d);
   for (int i = 0; i < n; ++i) {
     double dl = pe_delta(coord[i][0] - g.lam0), phi = coord[i][1];
     double sphi, cphi;
@@ -409,9 +682,10 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
       sphi = std::sin(phi);
       cphi = std::cos(phi);
     }
-    Terms t = terms_at(g, phi, sphi, cphi);
+    Terms<double> t;
+    terms_at(g, kd, phi, sphi, cphi, &t);
     double x, y;
-    series(g, dl, t, &x, &y);
+    series(g, kd, dl, &t, &x, &y);
     count += store(coord[i], x, y);
   }
   return count;
@@ -422,7 +696,7 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
   if (n <= 0) return 0;
   Call_constants k(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  Gk g{k.dvals(), sphere[0], sphere[1], parm[5], parm[2], parm[6]};
+  Gk g(k.dvals(), sphere, parm);
   int count = 0;
   if (is_sphere(g.e2)) {
     double c1 = g.d[0];
@@ -437,19 +711,37 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
     }
     return count;
   }
-  for (int i = 0; i < n; ++i) {
-    double x = coord[i][0], y = coord[i][1];
+  const Coefficients<double> kd = coefficients(g.d);
+  auto finish = [&](double point[2], bool ok, const double z[2]) {
+    if (!ok) {
+      store(point, nan(), nan());
+      return 0;
+    }
+    return store(point, pe_delta(z[0] + g.lam0), z[1]);
+  };
+  int i = 0;
+  if (g.mu_series && n >= Lanes::count) {
+    const Lane_coefficients kl(kd);
+    for (; i + Lanes::count <= n; i += Lanes::count) {
+      double z[Lanes::count][2];
+      bool finite = true;
+      for (int j = 0; j < Lanes::count; ++j) {
+        finite = finite && std::isfinite(coord[i + j][0]) && std::isfinite(coord[i + j][1]);
+      }
+      // Points the lanes leave (or all four, when one is not finite) take the
+      // scalar path.
+      int done = finite ? invert_lanes(g, kl.k, coord + i, z) : 0;
+      for (int j = 0; j < Lanes::count; ++j) {
+        bool ok = true;
+        if ((done & (1 << j)) == 0) ok = invert_point(g, kd, coord[i + j][0], coord[i + j][1], z[j]);
+        count += finish(coord[i + j], ok, z[j]);
+      }
+    }
+  }
+  for (; i < n; ++i) {
     double z[2];
-    if (!std::isfinite(x) || !std::isfinite(y)) {
-      store(coord[i], nan(), nan());
-      continue;
-    }
-    redfearn_start(g, x, y, z);
-    if (!newton(g, x, y, z)) {
-      store(coord[i], nan(), nan());
-      continue;
-    }
-    count += store(coord[i], pe_delta(z[0] + g.lam0), z[1]);
+    bool ok = invert_point(g, kd, coord[i][0], coord[i][1], z);
+    count += finish(coord[i], ok, z);
   }
   return count;
 }

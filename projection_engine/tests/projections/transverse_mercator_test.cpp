@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "module_test_support.h"
 #include "pe/ellipsoid.h"
@@ -56,6 +57,67 @@ TEST(Transverse_mercator, inverse_solves_the_forward_series_far_from_the_meridia
     ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, pt, k.ivals(), k.dvals()), 1);
     EXPECT_NEAR(pt[0][0], x, 1e-7);
     EXPECT_NEAR(pt[0][1], y, 1e-7);
+  }
+}
+
+// The ellipsoidal inverse settles most points several at a time and the rest
+// one by one: a point's result must not depend on its neighbours or on where
+// it falls in the batch, and every point must still be the root of the
+// forward series. Points of the zone and its edges, far from the central
+// meridian, near the poles and around the equator, plus northings at and
+// near the start's zero branch and a non-finite point inside the batch.
+TEST(Transverse_mercator, batched_inverse_matches_single_points_and_solves_the_forward) {
+  double wgs84[2] = {wgs84_a, wgs84_e2};
+  Parameters parm = utm_parameters(15 * deg);
+  Loaded_constants k(pe_prj_gauss_kruger_constants, wgs84, parm.p);
+  const double dlon[] = {0.0, 0.25, -1.5, 3.0, -3.0, 3.5, -6.0, 20.0, -40.0};
+  const double lat[] = {-89.99, -84.0, -60.0, -30.0, -1e-7, 0.0, 1e-9, 10.0, 45.0, 72.5, 80.0, 84.0, 89.9};
+  std::vector<double> geo;
+  for (double dl : dlon) {
+    for (double phi : lat) {
+      geo.push_back((15.0 + dl) * deg);
+      geo.push_back(phi * deg);
+    }
+  }
+  const int m = static_cast<int>(geo.size() / 2);
+  std::vector<double> xy = geo;
+  ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, m, reinterpret_cast<double(*)[2]>(xy.data()),
+                                    k.ivals(), k.dvals()),
+            m);
+  // Inside the batch, at points 41 to 44: the zero branch (y = 0), a
+  // northing inside the zero branch's tolerance and one just outside it, and
+  // a non-finite point.
+  const int at = 41, extras = 4, bad = at + 3;
+  const std::vector<double> extra = {2.5e5, 0.0, -1e5, 3e-10, 1e5, 1e-9, std::nan(""), 1e6};
+  xy.insert(xy.begin() + 2 * at, extra.begin(), extra.end());
+  const int n = m + extras;
+
+  std::vector<double> batch = xy;
+  EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, n, reinterpret_cast<double(*)[2]>(batch.data()),
+                                    k.ivals(), k.dvals()),
+            n - 1);
+  for (int i = 0; i < n; ++i) {
+    double one[1][2] = {{xy[2 * i], xy[2 * i + 1]}};
+    pe_prj_gauss_kruger_inv(wgs84, parm.p, 1, one, k.ivals(), k.dvals());
+    EXPECT_EQ(std::memcmp(one[0], &batch[2 * i], sizeof one[0]), 0) << "point " << i;
+  }
+  EXPECT_EQ(batch[2 * at + 1], 0.0);
+  EXPECT_TRUE(std::isnan(batch[2 * bad]) && std::isnan(batch[2 * bad + 1]));
+
+  std::vector<double> back = batch;
+  pe_prj_gauss_kruger_fwd(wgs84, parm.p, n, reinterpret_cast<double(*)[2]>(back.data()), k.ivals(),
+                          k.dvals());
+  for (int i = 0; i < n; ++i) {
+    if (i == bad) continue;
+    // The forward of the result gives the point back to rounding.
+    EXPECT_NEAR(back[2 * i], xy[2 * i], 1e-8) << "point " << i;
+    EXPECT_NEAR(back[2 * i + 1], xy[2 * i + 1], 1e-8) << "point " << i;
+    if (i >= at && i < at + extras) continue;
+    // And the table's point to about 1e-8 m on the ground (near a pole the
+    // longitude is only defined to the rounding of the latitude over cos phi).
+    int j = i < at ? i : i - extras;
+    EXPECT_NEAR(batch[2 * i + 1], geo[2 * j + 1], 2e-15) << "point " << i;
+    EXPECT_LT(std::fabs(batch[2 * i] - geo[2 * j]) * std::cos(geo[2 * j + 1]), 2e-15) << "point " << i;
   }
 }
 
