@@ -51,6 +51,19 @@ std::int64_t to_int64(double v)
   return static_cast<std::int64_t>(v);
 }
 
+// n rounded up to a whole number of blocks of the given size, or n itself
+// when the rounded size would not fit an int; throws Invalid_argument_exception
+// for a negative n.
+int rounded_up_to_block(int n, long long block)
+{
+  if (n < 0)
+    throw_invalid_argument_exception("");
+  long long r = ((n + block - 1) / block) * block;
+  if (r > std::numeric_limits<int>::max())
+    r = n;
+  return static_cast<int>(r);
+}
+
 template <class T>
 std::uint32_t hash_step(std::uint32_t h, T v);
 
@@ -116,6 +129,22 @@ bool tolerant_equal(T a, T b, double tolerance, T t)
       d = -d;
     return d <= static_cast<std::int64_t>(t);
   }
+}
+
+// other as a stream of self's type, when the two can be compared over the
+// elements before end: other has self's persistence, self holds end elements,
+// and other holds them too or is as long as self. Null otherwise.
+template <class S>
+const S* comparable_stream(const S& self, const Attribute_stream_base& other, int end)
+{
+  if (other.get_persistence() != self.get_persistence())
+    return nullptr;
+  const auto& o = static_cast<const S&>(other);
+  if (self.size() < end)
+    return nullptr;
+  if (self.size() != o.size() && o.size() < end)
+    return nullptr;
+  return &o;
 }
 
 // Memory estimate per block record of each element type.
@@ -232,29 +261,19 @@ void STREAM::resize(int n)
 STREAM_TEMPLATE
 void STREAM::resize_rounded(int n, double value)
 {
-  if (n < 0)
-    throw_invalid_argument_exception("");
-  long long b = m_array.block_size();
-  long long r = ((n + b - 1) / b) * b;
-  if (r > std::numeric_limits<int>::max())
-    r = n;
+  int r = rounded_up_to_block(n, m_array.block_size());
   if (size() == r)
     return;
-  m_array.resize(static_cast<int>(r), from_double(value));
+  m_array.resize(r, from_double(value));
 }
 
 STREAM_TEMPLATE
 void STREAM::resize_rounded(int n)
 {
-  if (n < 0)
-    throw_invalid_argument_exception("");
-  long long b = m_array.block_size();
-  long long r = ((n + b - 1) / b) * b;
-  if (r > std::numeric_limits<int>::max())
-    r = n;
+  int r = rounded_up_to_block(n, m_array.block_size());
   if (size() == r)
     return;
-  m_array.resize(static_cast<int>(r));
+  m_array.resize(r);
 }
 
 STREAM_TEMPLATE
@@ -282,15 +301,11 @@ std::shared_ptr<Attribute_stream_base> STREAM::restricted_clone(int n) const
 STREAM_TEMPLATE
 bool STREAM::equals(const Attribute_stream_base& other, int start, int end) const
 {
-  if (other.get_persistence() != P)
-    return false;
-  const auto& o = static_cast<const STREAM&>(other);
-  if (size() < end)
-    return false;
-  if (size() != o.size() && o.size() < end)
+  const STREAM* o = comparable_stream(*this, other, end);
+  if (o == nullptr)
     return false;
   for (int i = start; i < end; ++i)
-    if (!exact_equal<T>(m_array[i], o.m_array[i]))
+    if (!exact_equal<T>(m_array[i], o->m_array[i]))
       return false;
   return true;
 }
@@ -298,16 +313,12 @@ bool STREAM::equals(const Attribute_stream_base& other, int start, int end) cons
 STREAM_TEMPLATE
 bool STREAM::equals(const Attribute_stream_base& other, int start, int end, double tolerance) const
 {
-  if (other.get_persistence() != P)
-    return false;
-  const auto& o = static_cast<const STREAM&>(other);
-  if (size() < end)
-    return false;
-  if (size() != o.size() && o.size() < end)
+  const STREAM* o = comparable_stream(*this, other, end);
+  if (o == nullptr)
     return false;
   T t = from_double(tolerance);
   for (int i = start; i < end; ++i)
-    if (!tolerant_equal<T>(m_array[i], o.m_array[i], tolerance, t))
+    if (!tolerant_equal<T>(m_array[i], o->m_array[i], tolerance, t))
       return false;
   return true;
 }

@@ -5,6 +5,7 @@
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
+#include "simple_geometry_support.h"
 
 #include <cstdint>
 #include <cstring>
@@ -13,13 +14,6 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 namespace {
-
-std::uint32_t fold(std::uint32_t h, double v)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return h ^ static_cast<std::uint32_t>(b) ^ static_cast<std::uint32_t>(b >> 32);
-}
 
 const Vertex_description* checked(const Vertex_description* d)
 {
@@ -101,21 +95,14 @@ Envelope::~Envelope()
 
 void Envelope::ensure_attributes_()
 {
-  int n = attribute_block_();
-  if (m_attributes || n <= 0)
-    return;
-  m_attributes.reset(new double[2 * n]);
-  reset_attributes_to_defaults_();
+  if (!m_attributes)
+    m_attributes = new_default_attributes(m_description, 2);
 }
 
 void Envelope::reset_attributes_to_defaults_()
 {
-  int n = attribute_block_();
-  if (!m_attributes || n <= 0)
-    return;
-  const double* defaults = m_description->get_default_point_attributes_() + 2;
-  std::memcpy(m_attributes.get(), defaults, static_cast<std::size_t>(n) * sizeof(double));
-  std::memcpy(m_attributes.get() + n, defaults, static_cast<std::size_t>(n) * sizeof(double));
+  if (m_attributes)
+    fill_default_attributes(m_description, m_attributes.get(), 2);
 }
 
 void Envelope::assign_vertex_description(const Vertex_description* d)
@@ -128,63 +115,7 @@ void Envelope::assign_vertex_description(const Vertex_description* d)
 void Envelope::assign_vertex_description_impl_(const Vertex_description* d)
 {
   touch_();
-  int n = d->get_total_component_count() - 2;
-  std::unique_ptr<double[]> fresh;
-  if (n > 0) {
-    fresh.reset(new double[2 * n]);
-    const double* defaults = d->get_default_point_attributes_() + 2;
-    std::memcpy(fresh.get(), defaults, static_cast<std::size_t>(n) * sizeof(double));
-    std::memcpy(fresh.get() + n, defaults, static_cast<std::size_t>(n) * sizeof(double));
-  }
-  if (m_description != nullptr && m_attributes && n > 0) {
-    int m = attribute_block_();
-    std::array<int, 8> map;
-    Vertex_description_designer::map_attributes(d, m_description, map);
-    for (int i = 1; i < d->get_attribute_count(); ++i) {
-      if (map[i] < 0)
-        continue;
-      int c = Vertex_description::get_component_count(d->get_semantics(i));
-      int from = m_description->get_point_attribute_offset_(map[i]) - 2;
-      int to = d->get_point_attribute_offset_(i) - 2;
-      std::memcpy(fresh.get() + to, m_attributes.get() + from, static_cast<std::size_t>(c) * sizeof(double));
-      std::memcpy(fresh.get() + n + to, m_attributes.get() + m + from,
-                  static_cast<std::size_t>(c) * sizeof(double));
-    }
-  }
-  d->add_ref_();
-  Vertex_description_designer::release_vertex_description(m_description);
-  m_description = d;
-  m_attributes = std::move(fresh);
-}
-
-void Envelope::merge_vertex_description(const Vertex_description* d)
-{
-  if (d == m_description || m_description->has_attributes_from(d))
-    return;
-  merge_vertex_description_impl_(d);
-}
-
-void Envelope::add_attribute(Semantics s)
-{
-  if (m_description->has_attribute(s))
-    return;
-  Vertex_description_ref d(Vertex_description_designer::get_merged_vertex_description(m_description, s));
-  assign_vertex_description(d.get());
-}
-
-void Envelope::drop_attribute(Semantics s)
-{
-  if (!m_description->has_attribute(s))
-    return;
-  Vertex_description_ref d(Vertex_description_designer::remove_semantics_from_vertex_description(m_description, s));
-  assign_vertex_description(d.get());
-}
-
-void Envelope::drop_all_attributes()
-{
-  Vertex_description_ref d(Vertex_description_designer::get_default_description_2D());
-  if (d.get() != m_description)
-    assign_vertex_description(d.get());
+  change_description(m_description, m_attributes, d, 2);
 }
 
 double Envelope::get_attribute_as_dbl_impl_(int end_point, Semantics s, int ordinate) const
@@ -470,45 +401,25 @@ std::unique_ptr<Geometry> Envelope::get_boundary() const
 
 bool Envelope::equals(const Geometry& other) const
 {
-  if (&other == this)
-    return true;
-  if (other.get_geometry_type() != enum_envelope)
-    return false;
+  bool verdict;
+  if (equality_settled(*this, other, verdict))
+    return verdict;
   const Envelope& e = static_cast<const Envelope&>(other);
-  if (e.m_description != m_description)
-    return false;
-  if (is_empty() || e.is_empty())
-    return is_empty() == e.is_empty();
   if (!(m_envelope.xmin == e.m_envelope.xmin && m_envelope.ymin == e.m_envelope.ymin &&
         m_envelope.xmax == e.m_envelope.xmax && m_envelope.ymax == e.m_envelope.ymax))
     return false;
-  for (int i = 0, n = 2 * attribute_block_(); i < n; ++i) {
-    double u = m_attributes[i], w = e.m_attributes[i];
-    if (!(u == w || (std::isnan(u) && std::isnan(w))))
-      return false;
-  }
-  return true;
+  return attributes_equal(m_attributes.get(), e.m_attributes.get(), 2 * attribute_block_());
 }
 
 bool Envelope::equals(const Geometry& other, double tolerance) const
 {
-  if (&other == this)
-    return true;
-  if (other.get_geometry_type() != enum_envelope)
-    return false;
+  bool verdict;
+  if (equality_settled(*this, other, verdict))
+    return verdict;
   const Envelope& e = static_cast<const Envelope&>(other);
-  if (e.m_description != m_description)
-    return false;
-  if (is_empty() || e.is_empty())
-    return is_empty() == e.is_empty();
   if (!m_envelope.equals(e.m_envelope, tolerance))
     return false;
-  for (int i = 0, n = 2 * attribute_block_(); i < n; ++i) {
-    double u = m_attributes[i], w = e.m_attributes[i];
-    if (!(std::fabs(u - w) <= tolerance || (std::isnan(u) && std::isnan(w))))
-      return false;
-  }
-  return true;
+  return attributes_equal(m_attributes.get(), e.m_attributes.get(), 2 * attribute_block_(), tolerance);
 }
 
 void Envelope::swap(Geometry& other)
@@ -537,9 +448,10 @@ int Envelope::get_hash_code() const
   std::uint32_t h = static_cast<std::uint32_t>(m_description->get_semantics_mask());
   if (is_empty())
     return static_cast<int>(h);
-  h = fold(fold(fold(fold(h, m_envelope.xmin), m_envelope.ymin), m_envelope.xmax), m_envelope.ymax) & 0x7FFFFFFFu;
+  h = hash_fold(hash_fold(h, m_envelope.xmin), m_envelope.ymin);
+  h = hash_fold(hash_fold(h, m_envelope.xmax), m_envelope.ymax) & 0x7FFFFFFFu;
   for (int i = 0, n = 2 * attribute_block_(); i < n; ++i)
-    h = fold(h, m_attributes[i]) & 0x7FFFFFFFu;
+    h = hash_fold(h, m_attributes[i]) & 0x7FFFFFFFu;
   return static_cast<int>(h);
 }
 

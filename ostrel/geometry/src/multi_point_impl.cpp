@@ -8,6 +8,23 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
+namespace {
+
+// The number of points in from..to-1 (to -1: up to count) of an array of
+// count points; throws Invalid_argument_exception for a range outside it.
+int points_in_range(int count, int from, int to)
+{
+  if (count < 0 || from < 0)
+    throw_invalid_argument_exception("");
+  if (to < 0)
+    to = count;
+  if (!(from <= to && to <= count))
+    throw_invalid_argument_exception("");
+  return to - from;
+}
+
+}  // namespace
+
 Multi_point_impl::Multi_point_impl(const Point_2D* points, int count)
 {
   add_points(points, count, 0, count);
@@ -122,16 +139,10 @@ void Multi_point_impl::add(const Multi_vertex_geometry_impl& src, int from, int 
 
 void Multi_point_impl::add_points(const Point_2D* points, int count, int from, int to)
 {
-  if (count < 0 || from < 0)
-    throw_invalid_argument_exception("");
-  if (to < 0)
-    to = count;
-  if (!(from <= to && to <= count))
-    throw_invalid_argument_exception("");
-  if (from == to)
+  const int k = points_in_range(count, from, to);
+  if (k == 0)
     return;
   const int old = m_point_count;
-  const int k = to - from;
   grow_(k);
   for (int a = 1; a < m_description->get_attribute_count(); ++a) {
     Semantics s = m_description->get_semantics(a);
@@ -145,16 +156,10 @@ void Multi_point_impl::add_points(const Point_2D* points, int count, int from, i
 
 void Multi_point_impl::add_points(const Point_3D* points, int count, int from, int to)
 {
-  if (count < 0 || from < 0)
-    throw_invalid_argument_exception("");
-  if (to < 0)
-    to = count;
-  if (!(from <= to && to <= count))
-    throw_invalid_argument_exception("");
-  if (from == to)
+  const int k = points_in_range(count, from, to);
+  if (k == 0)
     return;
   const int old = m_point_count;
-  const int k = to - from;
   grow_(k);
   for (int j = 0; j < k; ++j)
     position_stream_()->write(2 * (old + j), Point_2D(points[from + j].x, points[from + j].y));

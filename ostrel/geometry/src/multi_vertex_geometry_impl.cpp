@@ -69,36 +69,6 @@ void Multi_vertex_geometry_impl::assign_vertex_description_impl_(const Vertex_de
     verify_all_streams_after_size_change_impl_();
 }
 
-void Multi_vertex_geometry_impl::merge_vertex_description(const Vertex_description* d)
-{
-  if (d == m_description || m_description->has_attributes_from(d))
-    return;
-  merge_vertex_description_impl_(d);
-}
-
-void Multi_vertex_geometry_impl::add_attribute(Semantics s)
-{
-  if (m_description->has_attribute(s))
-    return;
-  Vertex_description_ref d(Vertex_description_designer::get_merged_vertex_description(m_description, s));
-  assign_vertex_description(d.get());
-}
-
-void Multi_vertex_geometry_impl::drop_attribute(Semantics s)
-{
-  if (!m_description->has_attribute(s))
-    return;
-  Vertex_description_ref d(Vertex_description_designer::remove_semantics_from_vertex_description(m_description, s));
-  assign_vertex_description(d.get());
-}
-
-void Multi_vertex_geometry_impl::drop_all_attributes()
-{
-  Vertex_description_ref d(Vertex_description_designer::get_default_description_2D());
-  if (d.get() != m_description)
-    assign_vertex_description(d.get());
-}
-
 // Vertices.
 
 Point_3D Multi_vertex_geometry_impl::get_xyz(int i) const
@@ -675,36 +645,15 @@ void Multi_vertex_geometry_impl::copy_to_unsafe(Geometry& dst_geometry) const
 
 bool Multi_vertex_geometry_impl::equals(const Geometry& other_geometry) const
 {
-  if (!is_multi_vertex(other_geometry.get_geometry_type()))
-    return false;
-  const Geometry* impl = other_geometry.get_impl_();
-  if (impl == nullptr)
-    return false;
-  const auto& other = static_cast<const Multi_vertex_geometry_impl&>(*impl);
-  if (&other == this)
-    return true;
-  if (other.m_description != m_description)
-    return false;
-  if (m_point_count == 0 && other.m_point_count == 0)
-    return true;
-  if (m_point_count != other.m_point_count)
-    return false;
-  for (int a = 0; a < m_description->get_attribute_count(); ++a) {
-    int c = Vertex_description::get_component_count(m_description->get_semantics(a));
-    const Attribute_stream_base* s1 = stream_(a);
-    const Attribute_stream_base* s2 = other.stream_(a);
-    if (s1 == nullptr || s2 == nullptr) {
-      if (s1 != s2)
-        return false;
-      continue;
-    }
-    if (!s1->equals(*s2, 0, m_point_count * c))
-      return false;
-  }
-  return equals_impl_(other);
+  return equals_(other_geometry, nullptr);
 }
 
 bool Multi_vertex_geometry_impl::equals(const Geometry& other_geometry, double tolerance) const
+{
+  return equals_(other_geometry, &tolerance);
+}
+
+bool Multi_vertex_geometry_impl::equals_(const Geometry& other_geometry, const double* tolerance) const
 {
   if (!is_multi_vertex(other_geometry.get_geometry_type()))
     return false;
@@ -729,10 +678,12 @@ bool Multi_vertex_geometry_impl::equals(const Geometry& other_geometry, double t
         return false;
       continue;
     }
-    if (!s1->equals(*s2, 0, m_point_count * c, tolerance))
+    bool same = tolerance != nullptr ? s1->equals(*s2, 0, m_point_count * c, *tolerance)
+                                     : s1->equals(*s2, 0, m_point_count * c);
+    if (!same)
       return false;
   }
-  return equals_impl_tol_(other, tolerance);
+  return tolerance != nullptr ? equals_impl_tol_(other, *tolerance) : equals_impl_(other);
 }
 
 int Multi_vertex_geometry_impl::get_hash_code() const

@@ -53,11 +53,11 @@ public:
   // Geometry.
   const Vertex_description* get_description() const override { return m_description; }
   void assign_vertex_description(const Vertex_description* d) override;
-  void merge_vertex_description(const Vertex_description* d) override;
+  void merge_vertex_description(const Vertex_description* d) override { merge_vertex_description_impl_(d); }
   bool has_attribute(Semantics s) const override { return m_description->has_attribute(s); }
-  void add_attribute(Semantics s) override;
-  void drop_attribute(Semantics s) override;
-  void drop_all_attributes() override;
+  void add_attribute(Semantics s) override { add_attribute_impl_(s); }
+  void drop_attribute(Semantics s) override { drop_attribute_impl_(s); }
+  void drop_all_attributes() override { drop_all_attributes_impl_(); }
   Envelope_1D query_interval(Semantics s, int ordinate) const override;
   void query_envelope(Envelope& out) const override;
   void query_envelope(Envelope_2D& out) const override;
@@ -152,6 +152,8 @@ public:
 protected:
   void assign_vertex_description_impl_(const Vertex_description* d);
   void check_index_(int i) const;
+  // Both equals: exact when tolerance is null, else within *tolerance.
+  bool equals_(const Geometry& other_geometry, const double* tolerance) const;
   Attribute_stream_base* stream_(int attribute_index) const { return m_vertex_attributes[attribute_index].get(); }
   Attribute_stream_of_dbl* position_stream_() const
   {

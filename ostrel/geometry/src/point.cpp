@@ -4,6 +4,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
+#include "simple_geometry_support.h"
 
 #include <cstdint>
 #include <cstring>
@@ -15,13 +16,6 @@ namespace Geometry {
 namespace {
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
-
-std::uint32_t fold(std::uint32_t h, double v)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return h ^ static_cast<std::uint32_t>(b) ^ static_cast<std::uint32_t>(b >> 32);
-}
 
 }  // namespace
 
@@ -95,23 +89,16 @@ Point::~Point()
 
 void Point::ensure_attributes_()
 {
-  if (m_attributes || m_description->get_total_component_count() < 3)
-    return;
-  int n = attribute_count_();
-  m_attributes.reset(new double[n]);
-  std::memcpy(m_attributes.get(), m_description->get_default_point_attributes_() + 2,
-              static_cast<std::size_t>(n) * sizeof(double));
+  if (!m_attributes)
+    m_attributes = new_default_attributes(m_description, 1);
 }
 
 void Point::set_default_attribute_values()
 {
-  int n = attribute_count_();
-  if (n <= 0)
-    return;
-  if (!m_attributes)
-    m_attributes.reset(new double[n]);
-  std::memcpy(m_attributes.get(), m_description->get_default_point_attributes_() + 2,
-              static_cast<std::size_t>(n) * sizeof(double));
+  if (m_attributes)
+    fill_default_attributes(m_description, m_attributes.get(), 1);
+  else
+    m_attributes = new_default_attributes(m_description, 1);
 }
 
 bool Point::dbg_default_attribs_() const
@@ -140,58 +127,7 @@ void Point::assign_vertex_description(const Vertex_description* d)
 void Point::assign_vertex_description_impl_(const Vertex_description* d)
 {
   touch_();
-  std::unique_ptr<double[]> fresh;
-  int n = d->get_total_component_count() - 2;
-  if (n > 0) {
-    fresh.reset(new double[n]);
-    std::memcpy(fresh.get(), d->get_default_point_attributes_() + 2, static_cast<std::size_t>(n) * sizeof(double));
-  }
-  if (m_description != nullptr && m_attributes) {
-    std::array<int, 8> map;
-    Vertex_description_designer::map_attributes(d, m_description, map);
-    for (int i = 1; i < d->get_attribute_count(); ++i) {
-      if (map[i] < 0)
-        continue;
-      int c = Vertex_description::get_component_count(d->get_semantics(i));
-      const double* from = m_attributes.get() + m_description->get_point_attribute_offset_(map[i]) - 2;
-      double* to = fresh.get() + d->get_point_attribute_offset_(i) - 2;
-      std::memcpy(to, from, static_cast<std::size_t>(c) * sizeof(double));
-    }
-  }
-  d->add_ref_();
-  Vertex_description_designer::release_vertex_description(m_description);
-  m_description = d;
-  m_attributes = std::move(fresh);
-}
-
-void Point::merge_vertex_description(const Vertex_description* d)
-{
-  if (d == m_description || m_description->has_attributes_from(d))
-    return;
-  merge_vertex_description_impl_(d);
-}
-
-void Point::add_attribute(Semantics s)
-{
-  if (m_description->has_attribute(s))
-    return;
-  Vertex_description_ref d(Vertex_description_designer::get_merged_vertex_description(m_description, s));
-  assign_vertex_description(d.get());
-}
-
-void Point::drop_attribute(Semantics s)
-{
-  if (!m_description->has_attribute(s))
-    return;
-  Vertex_description_ref d(Vertex_description_designer::remove_semantics_from_vertex_description(m_description, s));
-  assign_vertex_description(d.get());
-}
-
-void Point::drop_all_attributes()
-{
-  Vertex_description_ref d(Vertex_description_designer::get_default_description_2D());
-  if (d.get() != m_description)
-    assign_vertex_description(d.get());
+  change_description(m_description, m_attributes, d, 1);
 }
 
 const Point_2D& Point::get_xy() const
@@ -319,8 +255,7 @@ void Point::set_empty()
   touch_();
   m_xy.set_NAN();
   if (m_attributes)
-    std::memcpy(m_attributes.get(), m_description->get_default_point_attributes_() + 2,
-                static_cast<std::size_t>(attribute_count_()) * sizeof(double));
+    fill_default_attributes(m_description, m_attributes.get(), 1);
 }
 
 void Point::apply_transformation(const Transformation_2D& t)
@@ -374,46 +309,25 @@ void Point::copy_to(Geometry& dst) const
 
 bool Point::equals(const Geometry& other) const
 {
-  if (&other == this)
-    return true;
-  if (other.get_geometry_type() != enum_point)
-    return false;
+  bool verdict;
+  if (equality_settled(*this, other, verdict))
+    return verdict;
   const Point& p = static_cast<const Point&>(other);
-  if (p.m_description != m_description)
-    return false;
-  bool e1 = is_empty_impl_(), e2 = p.is_empty_impl_();
-  if (e1 || e2)
-    return e1 == e2;
   if (!(m_xy.x == p.m_xy.x && m_xy.y == p.m_xy.y))
     return false;
-  for (int i = 0, n = attribute_count_(); i < n && m_attributes; ++i) {
-    double u = m_attributes[i], w = p.m_attributes[i];
-    if (!(u == w || (std::isnan(u) && std::isnan(w))))
-      return false;
-  }
-  return true;
+  return attributes_equal(m_attributes.get(), p.m_attributes.get(), m_attributes ? attribute_count_() : 0);
 }
 
 bool Point::equals(const Geometry& other, double tolerance) const
 {
-  if (&other == this)
-    return true;
-  if (other.get_geometry_type() != enum_point)
-    return false;
+  bool verdict;
+  if (equality_settled(*this, other, verdict))
+    return verdict;
   const Point& p = static_cast<const Point&>(other);
-  if (p.m_description != m_description)
-    return false;
-  bool e1 = is_empty_impl_(), e2 = p.is_empty_impl_();
-  if (e1 || e2)
-    return e1 == e2;
   if (tolerance < std::fabs(m_xy.x - p.m_xy.x) || tolerance < std::fabs(m_xy.y - p.m_xy.y))
     return false;
-  for (int i = 0, n = attribute_count_(); i < n && m_attributes; ++i) {
-    double u = m_attributes[i], w = p.m_attributes[i];
-    if (!(std::fabs(u - w) <= tolerance || (std::isnan(u) && std::isnan(w))))
-      return false;
-  }
-  return true;
+  return attributes_equal(m_attributes.get(), p.m_attributes.get(), m_attributes ? attribute_count_() : 0,
+                          tolerance);
 }
 
 void Point::swap(Geometry& other)
@@ -443,9 +357,9 @@ int Point::get_hash_code() const
   std::uint32_t h = static_cast<std::uint32_t>(m_description->get_semantics_mask());
   if (is_empty_impl_())
     return static_cast<int>(h);
-  h = fold(fold(h, m_xy.x), m_xy.y) & 0x7FFFFFFFu;
+  h = hash_fold(hash_fold(h, m_xy.x), m_xy.y) & 0x7FFFFFFFu;
   for (int i = 0, n = attribute_count_(); i < n && m_attributes; ++i)
-    h = fold(h, m_attributes[i]) & 0x7FFFFFFFu;
+    h = hash_fold(h, m_attributes[i]) & 0x7FFFFFFFu;
   return static_cast<int>(h);
 }
 

@@ -5,6 +5,7 @@
 #include "geometry/line.h"
 #include "geometry/point.h"
 #include "geometry/segment_buffer.h"
+#include "simple_geometry_support.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -12,17 +13,6 @@
 
 namespace Wexo_ostrel {
 namespace Geometry {
-
-namespace {
-
-std::uint32_t fold(std::uint32_t h, double v)
-{
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
-  return h ^ static_cast<std::uint32_t>(b) ^ static_cast<std::uint32_t>(b >> 32);
-}
-
-}  // namespace
 
 Segment::Segment() : m_description(Vertex_description_designer::get_default_description_2D()) {}
 
@@ -32,13 +22,7 @@ Segment::Segment(const Vertex_description* d) : m_description(nullptr)
     throw_invalid_argument_exception("");
   d->add_ref_();
   m_description = d;
-  int n = attribute_block_();
-  if (n > 0) {
-    m_attributes.reset(new double[2 * n]);
-    const double* defaults = d->get_default_point_attributes_() + 2;
-    std::memcpy(m_attributes.get(), defaults, static_cast<std::size_t>(n) * sizeof(double));
-    std::memcpy(m_attributes.get() + n, defaults, static_cast<std::size_t>(n) * sizeof(double));
-  }
+  m_attributes = new_default_attributes(d, 2);
 }
 
 Segment::~Segment()
@@ -56,63 +40,7 @@ void Segment::assign_vertex_description(const Vertex_description* d)
 void Segment::assign_vertex_description_impl_(const Vertex_description* d)
 {
   touch_();
-  int m = d->get_total_component_count() - 2;
-  std::unique_ptr<double[]> fresh;
-  if (m > 0) {
-    fresh.reset(new double[2 * m]);
-    const double* defaults = d->get_default_point_attributes_() + 2;
-    std::memcpy(fresh.get(), defaults, static_cast<std::size_t>(m) * sizeof(double));
-    std::memcpy(fresh.get() + m, defaults, static_cast<std::size_t>(m) * sizeof(double));
-    if (m_attributes) {
-      int old_m = attribute_block_();
-      std::array<int, 8> map;
-      Vertex_description_designer::map_attributes(d, m_description, map);
-      for (int i = 1; i < d->get_attribute_count(); ++i) {
-        if (map[i] < 0)
-          continue;
-        int c = Vertex_description::get_component_count(d->get_semantics(i));
-        int from = m_description->get_point_attribute_offset_(map[i]) - 2;
-        int to = d->get_point_attribute_offset_(i) - 2;
-        std::memcpy(fresh.get() + to, m_attributes.get() + from, static_cast<std::size_t>(c) * sizeof(double));
-        std::memcpy(fresh.get() + m + to, m_attributes.get() + old_m + from,
-                    static_cast<std::size_t>(c) * sizeof(double));
-      }
-    }
-  }
-  d->add_ref_();
-  Vertex_description_designer::release_vertex_description(m_description);
-  m_description = d;
-  m_attributes = std::move(fresh);
-}
-
-void Segment::merge_vertex_description(const Vertex_description* d)
-{
-  if (d == m_description || m_description->has_attributes_from(d))
-    return;
-  merge_vertex_description_impl_(d);
-}
-
-void Segment::add_attribute(Semantics s)
-{
-  if (m_description->has_attribute(s))
-    return;
-  Vertex_description_ref d(Vertex_description_designer::get_merged_vertex_description(m_description, s));
-  assign_vertex_description(d.get());
-}
-
-void Segment::drop_attribute(Semantics s)
-{
-  if (!m_description->has_attribute(s))
-    return;
-  Vertex_description_ref d(Vertex_description_designer::remove_semantics_from_vertex_description(m_description, s));
-  assign_vertex_description(d.get());
-}
-
-void Segment::drop_all_attributes()
-{
-  Vertex_description_ref d(Vertex_description_designer::get_default_description_2D());
-  if (d.get() != m_description)
-    assign_vertex_description(d.get());
+  change_description(m_description, m_attributes, d, 2);
 }
 
 double* Segment::attribute_slot_(int end, Semantics s, int ordinate) const
@@ -347,11 +275,8 @@ bool Segment::equals(const Geometry& other) const
     return false;
   if (!(m_start.x == s.m_start.x && m_end.x == s.m_end.x && m_start.y == s.m_start.y && m_end.y == s.m_end.y))
     return false;
-  for (int i = 0, n = 2 * attribute_block_(); i < n; ++i) {
-    double u = m_attributes[i], w = s.m_attributes[i];
-    if (!(u == w || (std::isnan(u) && std::isnan(w))))
-      return false;
-  }
+  if (!attributes_equal(m_attributes.get(), s.m_attributes.get(), 2 * attribute_block_()))
+    return false;
   return equals_impl_(s);
 }
 
@@ -366,11 +291,8 @@ bool Segment::equals(const Geometry& other, double tolerance) const
   if (!(near(m_start.x, s.m_start.x) && near(m_end.x, s.m_end.x) && near(m_start.y, s.m_start.y) &&
         near(m_end.y, s.m_end.y)))
     return false;
-  for (int i = 0, n = 2 * attribute_block_(); i < n; ++i) {
-    double u = m_attributes[i], w = s.m_attributes[i];
-    if (!(near(u, w) || (std::isnan(u) && std::isnan(w))))
-      return false;
-  }
+  if (!attributes_equal(m_attributes.get(), s.m_attributes.get(), 2 * attribute_block_(), tolerance))
+    return false;
   return equals_impl_(s, tolerance);
 }
 
@@ -401,9 +323,10 @@ int Segment::estimate_memory_size() const
 int Segment::get_hash_code() const
 {
   std::uint32_t h = static_cast<std::uint32_t>(m_description->get_semantics_mask());
-  h = fold(fold(fold(fold(h, m_start.x), m_start.y), m_end.x), m_end.y) & 0x7FFFFFFFu;
+  h = hash_fold(hash_fold(h, m_start.x), m_start.y);
+  h = hash_fold(hash_fold(h, m_end.x), m_end.y) & 0x7FFFFFFFu;
   for (int i = 0, n = 2 * attribute_block_(); i < n; ++i)
-    h = fold(h, m_attributes[i]) & 0x7FFFFFFFu;
+    h = hash_fold(h, m_attributes[i]) & 0x7FFFFFFFu;
   return static_cast<int>(h ^ static_cast<std::uint32_t>(get_hash_code_impl_()));
 }
 

@@ -26,6 +26,10 @@ void write_projcs(const void *obj, Wkt_sink &s, const char *auth, int flags);
 void write_coordsys(const void *obj, Wkt_sink &s, const char *auth, int flags);
 // The name corrections of geographic systems read on their own.
 void correct_geogcs_name(pe_geogcs_t *g);
+// A geographic coordinate system made of the given parts, which it takes over.
+// When a part is null or the system cannot be made, the parts are freed and
+// the result is null.
+pe_geogcs_t *assemble_geogcs(const char *name, pe_datum_t *datum, pe_primem_t *primem, pe_unit_t *unit);
 }  // namespace pe_impl
 
 #endif

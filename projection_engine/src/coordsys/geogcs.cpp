@@ -65,6 +65,16 @@ void correct_geogcs_name(pe_geogcs_t *g) {
   }
 }
 
+pe_geogcs_t *assemble_geogcs(const char *name, pe_datum_t *datum, pe_primem_t *primem, pe_unit_t *unit) {
+  pe_geogcs_t *c = (datum && primem && unit) ? pe_geogcs_new(name, datum, primem, unit) : nullptr;
+  if (!c) {
+    pe_datum_del(datum);
+    pe_primem_del(primem);
+    pe_angunit_del(unit);
+  }
+  return c;
+}
+
 }  // namespace pe_impl
 
 extern "C" {
@@ -111,13 +121,8 @@ pe_geogcs_t *pe_geogcs_clone(const pe_geogcs_t *g) {
   pe_datum_t *d = pe_datum_clone(g->datum);
   pe_primem_t *p = pe_primem_clone(g->primem);
   pe_unit_t *u = pe_angunit_clone(g->unit);
-  pe_geogcs_t *c = (d && p && u) ? pe_geogcs_new(g->hdr.name, d, p, u) : nullptr;
-  if (!c) {
-    pe_datum_del(d);
-    pe_primem_del(p);
-    pe_angunit_del(u);
-    return nullptr;
-  }
+  pe_geogcs_t *c = pe_impl::assemble_geogcs(g->hdr.name, d, p, u);
+  if (!c) return nullptr;
   if (!pe_impl::clone_identity_with_metadata(c, g)) {
     pe_geogcs_del(c);
     return nullptr;
@@ -131,13 +136,8 @@ pe_geogcs_t *pe_geogcs_clone_alterunits(const pe_geogcs_t *g, const pe_unit_t *a
   pe_datum_t *d = pe_datum_clone(g->datum);
   pe_primem_t *p = pe_primem_clone(g->primem);
   pe_unit_t *u = pe_angunit_clone(angunit);
-  pe_geogcs_t *c = (d && p && u) ? pe_geogcs_new(g->hdr.name, d, p, u) : nullptr;
-  if (!c) {
-    pe_datum_del(d);
-    pe_primem_del(p);
-    pe_angunit_del(u);
-    return nullptr;
-  }
+  pe_geogcs_t *c = pe_impl::assemble_geogcs(g->hdr.name, d, p, u);
+  if (!c) return nullptr;
   std::memcpy(c->hdr.orig_name, g->hdr.orig_name, PE_NAME_LEN);
   bool ok = true;
   if (g->dispname) ok = (c->dispname = pe_dispname_clone(g->dispname)) != nullptr;

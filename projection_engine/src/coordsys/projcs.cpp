@@ -51,6 +51,21 @@ void unload(pe_projcs_t *p) {
   p->constants = nullptr;
   p->cstate.store(0, std::memory_order_release);
 }
+
+// A projected coordinate system made of the given parts, which it takes over.
+// When a part is missing (null, or parameters that could not be copied) or the
+// system cannot be made, the parts are freed and the result is null.
+pe_projcs_t *assemble_projcs(const char *name, pe_geogcs_t *g, pe_projection_t *pr,
+                             pe_parameter_t *parms[PE_PARM_MAX], bool parms_ok, pe_unit_t *u) {
+  pe_projcs_t *c = (g && pr && u && parms_ok) ? pe_projcs_new(name, g, pr, parms, u) : nullptr;
+  if (!c) {
+    pe_geogcs_del(g);
+    pe_projection_del(pr);
+    pe_linunit_del(u);
+    if (parms_ok) pe_impl::free_parameters(parms);
+  }
+  return c;
+}
 }  // namespace
 
 // The domain functions belong to the horizon records; they are used when
@@ -225,14 +240,8 @@ pe_projcs_t *pe_projcs_clone(const pe_projcs_t *p) {
   pe_unit_t *u = pe_linunit_clone(p->unit);
   pe_parameter_t *parms[PE_PARM_MAX];
   const bool parms_ok = pe_impl::clone_parameters(p->parameters, parms);
-  pe_projcs_t *c = (g && pr && u && parms_ok) ? pe_projcs_new(p->hdr.name, g, pr, parms, u) : nullptr;
-  if (!c) {
-    pe_geogcs_del(g);
-    pe_projection_del(pr);
-    pe_linunit_del(u);
-    if (parms_ok) pe_impl::free_parameters(parms);
-    return nullptr;
-  }
+  pe_projcs_t *c = assemble_projcs(p->hdr.name, g, pr, parms, parms_ok, u);
+  if (!c) return nullptr;
   if (!pe_impl::clone_identity_with_metadata(c, p)) {
     pe_projcs_del(c);
     return nullptr;
@@ -298,12 +307,7 @@ pe_projcs_t *pe_projcs_clone_alterunits(const pe_projcs_t *p, const pe_unit_t *l
     pe_datum_t *d = pe_datum_clone(p->geogcs->datum);
     pe_primem_t *pm = pe_primem_clone(p->geogcs->primem);
     pe_unit_t *u = pe_angunit_clone(angunit);
-    g = (d && pm && u) ? pe_geogcs_new(p->geogcs->hdr.name, d, pm, u) : nullptr;
-    if (!g) {
-      pe_datum_del(d);
-      pe_primem_del(pm);
-      pe_angunit_del(u);
-    }
+    g = pe_impl::assemble_geogcs(p->geogcs->hdr.name, d, pm, u);
     if (parms_ok) {
       const double r = p->geogcs->unit->factor / angunit->factor;
       for (int i : kAngularSlots)
@@ -318,14 +322,7 @@ pe_projcs_t *pe_projcs_clone_alterunits(const pe_projcs_t *p, const pe_unit_t *l
       if (parms[i]) parms[i]->value *= r;
   }
   pe_unit_t *u = pe_linunit_clone(lin ? linunit : p->unit);
-  pe_projcs_t *c = (g && pr && u && parms_ok) ? pe_projcs_new(p->hdr.name, g, pr, parms, u) : nullptr;
-  if (!c) {
-    pe_geogcs_del(g);
-    pe_projection_del(pr);
-    pe_linunit_del(u);
-    if (parms_ok) pe_impl::free_parameters(parms);
-  }
-  return c;
+  return assemble_projcs(p->hdr.name, g, pr, parms, parms_ok, u);
 }
 
 pe_pcsinfo_t *pe_pcsinfo_generate_extended(const pe_projcs_t *p, int mode) {

@@ -66,6 +66,16 @@ const char *prjs_prefix(int type) {
   }
 }
 
+// The fields the angular, linear and area unit rows share.
+template <class Unit_row>
+void fill_unit(pe_db_unit_t &d, const Unit_row &r) {
+  d.code = r.code;
+  d.factor = r.factor;
+  to_uni(d.display, r.display, 80);
+  to_uni(d.plural, r.plural, 80);
+  to_uni(d.abbr, r.abbr, 16);
+}
+
 void fill_description(pe_db_rec_t *rec, const pe_db_builtin_desc_row_t &r) {
   rec->data.description.code = r.code;
   rec->data.description.type = r.type;
@@ -194,26 +204,14 @@ void pe_db_builtin_obj_copy(pe_db_rec_t *rec, const void *row, const int32_t *pc
       copy_parms(d.parm, pc, pv, r->first_parm, r->nparms);
       break;
     }
-    case PE_TYPE_ANGUNIT: {
-      const auto *r = static_cast<const pe_db_builtin_angunit_row_t *>(row);
-      pe_db_unit_t &d = rec->data.unit;
-      d.code = r->code;
-      d.factor = r->factor;
-      to_uni(d.display, r->display, 80);
-      to_uni(d.plural, r->plural, 80);
-      to_uni(d.abbr, r->abbr, 16);
+    case PE_TYPE_ANGUNIT:
+      fill_unit(rec->data.unit, *static_cast<const pe_db_builtin_angunit_row_t *>(row));
       break;
-    }
     case PE_TYPE_LINUNIT:
     case PE_TYPE_AREAUNIT: {
       const auto *r = static_cast<const pe_db_builtin_linunit_row_t *>(row);
-      pe_db_unit_t &d = rec->data.unit;
-      d.code = r->code;
-      d.factor = r->factor;
-      to_uni(d.display, r->display, 80);
-      to_uni(d.plural, r->plural, 80);
-      to_uni(d.abbr, r->abbr, 16);
-      d.refcode = r->related;
+      fill_unit(rec->data.unit, *r);
+      rec->data.unit.refcode = r->related;
       break;
     }
     case PE_TYPE_PRIMEM: {

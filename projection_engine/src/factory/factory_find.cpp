@@ -97,6 +97,31 @@ void synonym_key(char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN], const cha
   pe_strncpy(key + PE_DB_SYN_NAME_LEN, ctx ? ctx : "", PE_DB_SYN_CONTEXT_LEN);
 }
 
+// Both directions of the synonym lookup: finds the row whose synonym (or, with
+// by_synonym false, whose object name) is text in the context, copies the row's
+// other side into out and, for a row with flag 0, the side matched into
+// matched_out. Returns out, or text when no row matches; an empty text
+// empties out.
+const char *synonym_lookup(int type, const char *text, const char *context, bool by_synonym, char *out,
+                           char *matched_out) {
+  if (matched_out) matched_out[0] = '\0';
+  if (!out) return text;
+  if (!text || !*text) {
+    out[0] = '\0';
+    return out;
+  }
+  pe_factory_impl::ensure_init();
+  char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN];
+  synonym_key(key, text, context);
+  pe_db_rec_t rec;
+  const int kind = by_synonym ? PE_DB_KEY_SYNONYM : PE_DB_KEY_ACTUAL;
+  if (pe_database_search(0, nullptr, type, PE_DB_REC_SYN, key, kind, &rec) != 0) return text;
+  const pe_db_synonym_t &row = rec.data.synonym;
+  pe_strncpy(out, by_synonym ? row.name : row.synonym, PE_DB_SYN_NAME_LEN);
+  if (matched_out && row.flag == 0) pe_strncpy(matched_out, by_synonym ? row.synonym : row.name, PE_DB_SYN_NAME_LEN);
+  return out;
+}
+
 }  // namespace
 
 extern "C" {
@@ -165,38 +190,12 @@ int pe_factory_find_by_type_code(int rectype, const int32_t key[2], pe_db_rec_t 
 
 const char *pe_factory_synonym_lookup_by_synonym(int type, const char *synonym, const char *context, char *name,
                                                  char *synonym_out) {
-  if (synonym_out) synonym_out[0] = '\0';
-  if (!name) return synonym;
-  if (!synonym || !*synonym) {
-    name[0] = '\0';
-    return name;
-  }
-  pe_factory_impl::ensure_init();
-  char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN];
-  synonym_key(key, synonym, context);
-  pe_db_rec_t rec;
-  if (pe_database_search(0, nullptr, type, PE_DB_REC_SYN, key, PE_DB_KEY_SYNONYM, &rec) != 0) return synonym;
-  pe_strncpy(name, rec.data.synonym.name, PE_DB_SYN_NAME_LEN);
-  if (synonym_out && rec.data.synonym.flag == 0) pe_strncpy(synonym_out, rec.data.synonym.synonym, PE_DB_SYN_NAME_LEN);
-  return name;
+  return synonym_lookup(type, synonym, context, true, name, synonym_out);
 }
 
 const char *pe_factory_synonym_lookup_by_name(int type, const char *name, const char *context, char *synonym,
                                               char *name_out) {
-  if (name_out) name_out[0] = '\0';
-  if (!synonym) return name;
-  if (!name || !*name) {
-    synonym[0] = '\0';
-    return synonym;
-  }
-  pe_factory_impl::ensure_init();
-  char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN];
-  synonym_key(key, name, context);
-  pe_db_rec_t rec;
-  if (pe_database_search(0, nullptr, type, PE_DB_REC_SYN, key, PE_DB_KEY_ACTUAL, &rec) != 0) return name;
-  pe_strncpy(synonym, rec.data.synonym.synonym, PE_DB_SYN_NAME_LEN);
-  if (name_out && rec.data.synonym.flag == 0) pe_strncpy(name_out, rec.data.synonym.name, PE_DB_SYN_NAME_LEN);
-  return synonym;
+  return synonym_lookup(type, name, context, false, synonym, name_out);
 }
 
 }  // extern "C"

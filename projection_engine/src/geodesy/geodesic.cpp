@@ -305,27 +305,8 @@ void pe_geodesic_distance(double a, double e2, double lam1, double phi1, double 
     return;
   }
   double big_l = pe_delta(lam2 - lam1);
-  if (eq(phi1, phi2) && (near_zero(big_l) || at_pole(phi1))) {
-    put(dist, 0.0);
-    put(az12, 0.0);
-    put(az21, 0.0);
-    return;
-  }
-  if (eq(phi1, -phi2)) {
-    if (at_pole(phi1)) {
-      double l2 = pe_delta(lam2);
-      put(dist, 2.0 * pe_q90(a, e2));
-      put(az12, phi1 > 0.0 ? pe_delta(pi - l2) : l2);
-      put(az21, phi1 > 0.0 ? l2 : pe_delta(pi - l2));
-      return;
-    }
-    if (near_pi(big_l)) {
-      put(dist, 2.0 * pe_q90(a, e2));
-      put(az12, 0.0);
-      put(az21, 0.0);
-      return;
-    }
-  } else if (at_pole(phi1) || at_pole(phi2) || near_zero(big_l) || near_pi(big_l)) {
+  if (put_inverse_shortcut(a, e2, phi1, phi2, near_zero(big_l), pe_delta(lam2), big_l, dist, az12, az21)) return;
+  if (!eq(phi1, -phi2) && (at_pole(phi1) || at_pole(phi2) || near_zero(big_l) || near_pi(big_l))) {
     pe_great_elliptic_distance(a, e2, lam1, phi1, lam2, phi2, dist, az12, az21);
     return;
   }

@@ -10,33 +10,10 @@ extern "C" {
 void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, double phi2,
                               double* dist, double* az12, double* az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
-  lam1 = pe_delta(lam1);
-  phi1 = pe_delta(phi1);
-  lam2 = pe_delta(lam2);
-  phi2 = pe_delta(phi2);
-  fold_point(lam1, phi1);
-  fold_point(lam2, phi2);
+  normalize_point(lam1, phi1);
+  normalize_point(lam2, phi2);
   double d = pe_delta(lam2 - lam1);
-  if (eq(phi1, phi2) && (eq(lam1, lam2) || at_pole(phi1))) {
-    put(dist, 0.0);
-    put(az12, 0.0);
-    put(az21, 0.0);
-    return;
-  }
-  if (eq(phi1, -phi2)) {
-    if (at_pole(phi1)) {
-      put(dist, a * pi);
-      put(az12, phi1 > 0.0 ? pe_delta(pi - lam2) : lam2);
-      put(az21, phi1 > 0.0 ? lam2 : pe_delta(pi - lam2));
-      return;
-    }
-    if (near_pi(d)) {
-      put(dist, a * pi);
-      put(az12, 0.0);
-      put(az21, 0.0);
-      return;
-    }
-  }
+  if (put_inverse_shortcut(a, 0.0, phi1, phi2, eq(lam1, lam2), lam2, d, dist, az12, az21)) return;
   double c1 = std::fabs(phi1) == half_pi ? 0.0 : std::cos(phi1);
   double c2 = std::fabs(phi2) == half_pi ? 0.0 : std::cos(phi2);
   double s1 = std::sin(phi1), s2 = std::sin(phi2);
@@ -59,8 +36,8 @@ void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, d
 void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist, double az,
                                 double* lam2, double* phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
-  double lam = pe_delta(lam1), phi = pe_delta(phi1);
-  fold_point(lam, phi);
+  double lam = lam1, phi = phi1;
+  normalize_point(lam, phi);
   bool from_pole = at_pole(phi);
   double cphi = std::cos(phi);
   if (from_pole) {
@@ -93,30 +70,8 @@ void pe_great_circle_longitude_intersect(double a, double lam1, double phi1, dou
                                          double* az_reverse) {
   if (phix == nullptr && dist == nullptr && az_start == nullptr && az_reverse == nullptr) return;
   double d = pe_delta(lam - lam1);
-  double alpha = pe_delta(az);
-  if ((d >= 0.0) != (alpha >= 0.0)) alpha = pe_delta(alpha + pi);
-  if (near_zero(d) || at_pole(phi1)) {
-    put(phix, phi1);
-    put(dist, 0.0);
-    put(az_start, 0.0);
-    put(az_reverse, 0.0);
-    return;
-  }
-  if (near_zero(alpha) || near_pi(alpha)) {
-    double px = phi1 >= 0.0 ? half_pi : -half_pi;
-    put(phix, px);
-    put(dist, (half_pi - std::fabs(phi1)) * a);
-    put(az_start, half_pi - px);
-    put(az_reverse, phi1 >= 0.0 ? pe_delta(pi - lam1) : pe_delta(lam1));
-    return;
-  }
-  if (near_zero(phi1) && near_half_pi(alpha)) {
-    put(phix, 0.0);
-    put(dist, a * std::fabs(d));
-    put(az_start, d >= 0.0 ? half_pi : -half_pi);
-    put(az_reverse, -d >= 0.0 ? half_pi : -half_pi);
-    return;
-  }
+  double alpha = toward_meridian(az, d);
+  if (put_meridian_crossing_shortcut(a, 0.0, lam1, phi1, alpha, d, phix, dist, az_start, az_reverse)) return;
   double s1 = std::sin(phi1), c1 = std::cos(phi1);
   double sa = std::sin(alpha), ca = std::cos(alpha);
   double sd = std::sin(d), cd = std::cos(d);

@@ -31,30 +31,11 @@ void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, d
   lam1 = pe_delta(lam1);
   lam2 = pe_delta(lam2);
   double d = pe_delta(lam2 - lam1);
-  if (eq(phi1, phi2) && (eq(lam1, lam2) || at_pole(phi1))) {
-    put(dist, 0.0);
-    put(az12, 0.0);
-    put(az21, 0.0);
-    return;
-  }
-  if (eq(phi1, -phi2)) {
-    if (at_pole(phi1)) {
-      double l2 = pe_delta(lam2);
-      put(dist, 2.0 * pe_q90(a, e2));
-      put(az12, phi1 > 0.0 ? pe_delta(pi - l2) : l2);
-      put(az21, phi1 > 0.0 ? l2 : pe_delta(pi - l2));
-      return;
-    }
-    if (near_pi(d)) {
-      put(dist, 2.0 * pe_q90(a, e2));
-      put(az12, 0.0);
-      put(az21, 0.0);
-      return;
-    }
-  } else if (at_pole(phi1)) {
-    lam1 = lam2;
-  } else if (at_pole(phi2)) {
-    lam2 = lam1;
+  if (put_inverse_shortcut(a, e2, phi1, phi2, eq(lam1, lam2), lam2, d, dist, az12, az21)) return;
+  // A pole lies on every meridian: take the other point's.
+  if (!eq(phi1, -phi2)) {
+    if (at_pole(phi1)) lam1 = lam2;
+    else if (at_pole(phi2)) lam2 = lam1;
   }
 
   // A and B in increasing longitude; the azimuths are exchanged back.
@@ -117,12 +98,9 @@ void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1,
     return;
   }
   double alpha = pe_delta(az), s = dist;
-  if (s < 0.0) {
-    s = -s;
-    alpha = pe_delta(alpha + pi);
-  }
-  double lam = pe_delta(lam1), phi = pe_delta(phi1);
-  fold_point(lam, phi);
+  fold_direction(s, alpha);
+  double lam = lam1, phi = phi1;
+  normalize_point(lam, phi);
 
   if (at_pole(phi)) {
     // Along the meridian, over as many half meridians as the distance spans.

@@ -27,30 +27,8 @@ void pe_geodesic_longitude_intersect(double a, double e2, double lam1, double ph
     return;
   }
   double d = pe_delta(lam - lam1);
-  double alpha = pe_delta(az);
-  if ((d >= 0.0) != (alpha >= 0.0)) alpha = pe_delta(alpha + pi);
-  if (near_zero(d) || at_pole(phi1)) {
-    put(phix, phi1);
-    put(dist, 0.0);
-    put(az_start, 0.0);
-    put(az_reverse, 0.0);
-    return;
-  }
-  if (near_zero(alpha) || near_pi(alpha)) {
-    double px = phi1 >= 0.0 ? half_pi : -half_pi;
-    put(phix, px);
-    put(dist, pe_q90(a, e2) - std::fabs(pe_q(a, e2, phi1)));
-    put(az_start, half_pi - px);
-    put(az_reverse, phi1 >= 0.0 ? pe_delta(pi - lam1) : pe_delta(lam1));
-    return;
-  }
-  if (near_zero(phi1) && near_half_pi(alpha)) {
-    put(phix, 0.0);
-    put(dist, a * std::fabs(d));
-    put(az_start, with_sign(half_pi, d >= 0.0));
-    put(az_reverse, with_sign(half_pi, -d >= 0.0));
-    return;
-  }
+  double alpha = toward_meridian(az, d);
+  if (put_meridian_crossing_shortcut(a, e2, lam1, phi1, alpha, d, phix, dist, az_start, az_reverse)) return;
   double u1 = pe_phi_to_eta(e2, phi1);
   double t = std::sin(alpha) * std::cos(u1);
   double u = 1.0 - e2 * t * t;

@@ -62,10 +62,7 @@ void pe_loxodrome_coordinate(double a, double e2, double lam1, double phi1, doub
                              double* lam2, double* phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   double alpha = pe_delta(az), s = dist;
-  if (s < 0.0) {
-    s = -s;
-    alpha = pe_delta(alpha + pi);
-  }
+  fold_direction(s, alpha);
   bool sph = is_sphere(e2);
   if (at_pole(phi1)) {
     // Along the meridian that the azimuth selects, over the opposite pole

@@ -104,12 +104,9 @@ void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1,
     return;
   }
   double alpha = pe_delta(az), s = dist;
-  if (s < 0.0) {
-    s = -s;
-    alpha = pe_delta(alpha + pi);
-  }
-  double lam = pe_delta(lam1), phi = pe_delta(phi1);
-  fold_point(lam, phi);
+  fold_direction(s, alpha);
+  double lam = lam1, phi = phi1;
+  normalize_point(lam, phi);
   if (at_pole(phi) || near_zero(phi) || near_zero(alpha) || near_pi(alpha)) {
     pe_great_elliptic_coordinate(a, e2, lam, phi, s, alpha, lam2, phi2);
     return;
@@ -149,26 +146,8 @@ void pe_normal_section_distance(double a, double e2, double lam1, double phi1, d
   }
   double l1 = pe_delta(lam1), l2 = pe_delta(lam2);
   double d = pe_delta(l2 - l1);
-  if (eq(phi1, phi2) && (eq(l1, l2) || at_pole(phi1))) {
-    put(dist, 0.0);
-    put(az12, 0.0);
-    put(az21, 0.0);
-    return;
-  }
-  if (eq(phi1, -phi2)) {
-    if (at_pole(phi1)) {
-      put(dist, 2.0 * pe_q90(a, e2));
-      put(az12, phi1 > 0.0 ? pe_delta(pi - l2) : l2);
-      put(az21, phi1 > 0.0 ? l2 : pe_delta(pi - l2));
-      return;
-    }
-    if (near_pi(d)) {
-      put(dist, 2.0 * pe_q90(a, e2));
-      put(az12, 0.0);
-      put(az21, 0.0);
-      return;
-    }
-  } else if (at_pole(phi1) || at_pole(phi2) || eq(l1, l2) || near_pi(d) || near_zero(phi1)) {
+  if (put_inverse_shortcut(a, e2, phi1, phi2, eq(l1, l2), l2, d, dist, az12, az21)) return;
+  if (!eq(phi1, -phi2) && (at_pole(phi1) || at_pole(phi2) || eq(l1, l2) || near_pi(d) || near_zero(phi1))) {
     pe_great_elliptic_distance(a, e2, l1, phi1, l2, phi2, dist, az12, az21);
     return;
   }

@@ -84,31 +84,10 @@ double pe_cartesian_polygon_area(int n, const double points[][2]) {
 void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, double lam2,
                                          double phi2, double* dist, double* az1, double* az2) {
   if (dist == nullptr && az1 == nullptr && az2 == nullptr) return;
-  lam1 = pe_delta(lam1);
-  phi1 = pe_delta(phi1);
-  lam2 = pe_delta(lam2);
-  phi2 = pe_delta(phi2);
-  fold_point(lam1, phi1);
-  fold_point(lam2, phi2);
+  normalize_point(lam1, phi1);
+  normalize_point(lam2, phi2);
   double d = pe_delta(lam2 - lam1);
-  if (eq(phi1, phi2) && (eq(lam1, lam2) || pole48(phi1))) {
-    put(dist, 0.0);
-    put(az1, 0.0);
-    put(az2, 0.0);
-    return;
-  }
-  if (eq(phi1, -phi2) && pole48(phi1)) {
-    put(dist, pi * r);
-    put(az1, phi1 > 0.0 ? pe_delta(pi - lam2) : lam2);
-    put(az2, phi1 > 0.0 ? lam2 : pe_delta(pi - lam2));
-    return;
-  }
-  if (eq(phi1, -phi2) && eq(std::fabs(d), pi)) {
-    put(dist, pi * r);
-    put(az1, 0.0);
-    put(az2, 0.0);
-    return;
-  }
+  if (put_inverse_shortcut(r, 0.0, phi1, phi2, eq(lam1, lam2), lam2, d, dist, az1, az2)) return;
   if (pole48(phi1)) {
     put(dist, r * std::fabs(phi1 - phi2));
     put(az1, phi1 < 0.0 ? lam2 : pe_delta(pi - lam2));

@@ -340,13 +340,7 @@ int pe_dms_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], d
   pe_not_info info;
   pe_not_info_init(&info);
   take_coordinate_system(&info, gcs);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    coord[i][0] = coord[i][1] = nan();
-    if (strings[i] == nullptr || strings[i][0] == '\0') continue;
-    if (pe_not_dms_to_lat_lon(&info, strings[i], coord[i]) == 0) ++count;
-  }
-  return count;
+  return read_all(&info, n, strings, coord, pe_not_dms_to_lat_lon);
 }
 
 int pe_dd_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]) {

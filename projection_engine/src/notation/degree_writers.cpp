@@ -43,17 +43,10 @@ bool carries(double v) { return v == 60.0 || std::fabs(v - 60.0) <= (1.0 + (std:
 
 int clamp_precision(int p) { return p < 0 ? 0 : (p > 16 ? 16 : p); }
 
-double factor_of(const pe_geogcs_t* gcs) {
-  pe_not_info info;
-  pe_not_info_init(&info);
-  take_coordinate_system(&info, gcs);
-  return info.unit_factor;
-}
-
 template <typename Write>
 int write_all(const pe_geogcs_t* gcs, int n, const double coord[][2], char* strings[], Write write) {
   if (strings == nullptr || coord == nullptr || n <= 0) return 0;
-  double factor = factor_of(gcs);
+  double factor = unit_factor_of(gcs);
   int count = 0;
   for (int i = 0; i < n; ++i) {
     if (strings[i] == nullptr) continue;

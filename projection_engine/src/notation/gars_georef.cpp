@@ -29,13 +29,6 @@ const int keypad_lat[9] = {2, 2, 2, 1, 1, 1, 0, 0, 0};
 bool at_or_below(double x, double limit) { return x <= limit || eq(x, limit); }
 bool at_or_above(double x, double limit) { return x >= limit || eq(x, limit); }
 
-double unit_factor_of(const pe_geogcs_t* gcs) {
-  pe_not_info info;
-  pe_not_info_init(&info);
-  take_coordinate_system(&info, gcs);
-  return info.unit_factor;
-}
-
 // Degrees to the context's unit.
 double to_unit(double degrees, double factor) {
   if (eq(factor, deg_to_rad)) return degrees;
@@ -139,13 +132,7 @@ int pe_gars_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], 
   pe_not_info_init(&info);
   take_coordinate_system(&info, gcs);
   info.flag1 = mode == 1 ? 1 : 0;
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    coord[i][0] = coord[i][1] = nan();
-    if (strings[i] == nullptr || strings[i][0] == '\0') continue;
-    if (pe_not_gars_to_lat_lon(&info, strings[i], coord[i]) == 0) ++count;
-  }
-  return count;
+  return read_all(&info, n, strings, coord, pe_not_gars_to_lat_lon);
 }
 
 int pe_geog_to_georef(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, int round,
@@ -244,13 +231,7 @@ int pe_georef_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[]
   pe_not_info info;
   pe_not_info_init(&info);
   take_coordinate_system(&info, gcs);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    coord[i][0] = coord[i][1] = nan();
-    if (strings[i] == nullptr || strings[i][0] == '\0') continue;
-    if (pe_not_georef_to_lat_lon(&info, strings[i], coord[i]) == 0) ++count;
-  }
-  return count;
+  return read_all(&info, n, strings, coord, pe_not_georef_to_lat_lon);
 }
 
 }  // extern "C"

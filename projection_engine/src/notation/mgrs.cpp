@@ -17,7 +17,6 @@ using namespace pe_not;
 
 namespace {
 
-const char bands[] = "CDEFGHJKLMNPQRSTUVWX";
 const char utm_columns[] = "*ABCDEFGH*JKLMNPQR*STUVWXYZ";
 const char utm_rows[] = "ABCDEFGHJKLMNPQRSTUVABCDEFGHJKLMNPQ";
 const char north_columns[] = "RSTUXYZABCFGHJ";
@@ -46,28 +45,6 @@ void set_up(pe_not_info* info, const pe_geogcs_t* gcs, int mode_as_passed) {
     info->exempt_47_55 = exempt;
   }
   info->usng = (mode_as_passed & PE_MGRS_USNG_NAD27) ? 1 : 0;
-}
-
-int utm_zone(double lon_deg, double lat_deg) {
-  int zone = static_cast<int>((lon_deg + 180.0) / 6.0) + 1;
-  if (zone > 60) zone = 60;
-  if (lat_deg >= 56.0 && lat_deg < 64.0 && zone == 31 && lon_deg >= 3.0) zone = 32;
-  if (lat_deg >= 72.0 && lat_deg <= 84.0) {
-    if (zone == 32) zone = lon_deg < 9.0 ? 31 : 33;
-    else if (zone == 34) zone = lon_deg < 21.0 ? 33 : 35;
-    else if (zone == 36) zone = lon_deg < 33.0 ? 35 : 37;
-  }
-  return zone;
-}
-
-// Moves a value away from zero by 5 units of its 16th significant digit, so
-// that a value a few units in the last place below a grid line is not
-// truncated down.
-double nudge(double v) {
-  if (v == 0.0) return v;
-  double k = std::trunc(std::log10(std::fabs(v)));
-  double e = 5.0 * std::pow(10.0, k - 16.0);
-  return v > 0.0 ? v + e : v - e;
 }
 
 // Writes one MGRS string; false when the point has no reference.
@@ -118,10 +95,7 @@ bool write_one(pe_not_info* grid, double lon, double lat, int digits, int round,
     row = rows[static_cast<int>(ri)];
   } else {
     std::snprintf(zone_text, sizeof zone_text, "%02d", zone);
-    int bi = static_cast<int>((lat_deg + 80.0) / 8.0);
-    if (bi > 19) bi = 19;
-    if (bi < 0) bi = 0;
-    band = bands[bi];
+    band = utm_band(lat_deg);
     if (band == 'M' && n >= 10000000.0) {
       band = 'N';
       n -= 10000000.0;
@@ -320,12 +294,7 @@ int pe_mgrs_to_geog_extended(const pe_geogcs_t* gcs, int n, const char* const st
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   pe_not_info info;
   set_up(&info, gcs, mode);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    coord[i][0] = coord[i][1] = nan();
-    if (strings[i] == nullptr || strings[i][0] == '\0') continue;
-    if (pe_not_mgrs_to_lat_lon(&info, strings[i], coord[i]) == 0) ++count;
-  }
+  int count = read_all(&info, n, strings, coord, pe_not_mgrs_to_lat_lon);
   pe_not_info_free(&info);
   return count;
 }

@@ -1,6 +1,7 @@
 // The notation context and the grid-zone projections of the MGRS, USNG and UTM
 // notations (Transverse_Mercator for UTM zones, Stereographic for the polar
 // zones), reached through the projection list by code.
+#include <cmath>
 #include <cstring>
 
 #include "notation/notation_support.h"
@@ -13,6 +14,34 @@
 using namespace pe_math;
 
 namespace pe_not {
+
+const char utm_bands[] = "CDEFGHJKLMNPQRSTUVWX";
+
+int utm_zone(double lon_deg, double lat_deg) {
+  int zone = static_cast<int>((lon_deg + 180.0) / 6.0) + 1;
+  if (zone > 60) zone = 60;
+  if (lat_deg >= 56.0 && lat_deg < 64.0 && zone == 31 && lon_deg >= 3.0) zone = 32;
+  if (lat_deg >= 72.0 && lat_deg <= 84.0) {
+    if (zone == 32) zone = lon_deg < 9.0 ? 31 : 33;
+    else if (zone == 34) zone = lon_deg < 21.0 ? 33 : 35;
+    else if (zone == 36) zone = lon_deg < 33.0 ? 35 : 37;
+  }
+  return zone;
+}
+
+char utm_band(double lat_deg) {
+  int bi = static_cast<int>((lat_deg + 80.0) / 8.0);
+  if (bi > 19) bi = 19;
+  if (bi < 0) bi = 0;
+  return utm_bands[bi];
+}
+
+double nudge(double v) {
+  if (v == 0.0) return v;
+  double k = std::trunc(std::log10(std::fabs(v)));
+  double e = 5.0 * std::pow(10.0, k - 16.0);
+  return v > 0.0 ? v + e : v - e;
+}
 
 double grid_false_easting(int zone) { return zone > 0 ? 500000.0 : 2000000.0; }
 
@@ -75,6 +104,24 @@ void take_coordinate_system(pe_not_info* info, const pe_geogcs_t* gcs) {
   char name[PE_NAME_LEN];
   pe_geogcs_name(gcs, name);
   info->nad1927 = std::strstr(name, "1927") != nullptr ? 1 : 0;
+}
+
+double unit_factor_of(const pe_geogcs_t* gcs) {
+  pe_not_info info;
+  pe_not_info_init(&info);
+  take_coordinate_system(&info, gcs);
+  return info.unit_factor;
+}
+
+int read_all(pe_not_info* info, int n, const char* const strings[], double coord[][2],
+             int (*read_one)(pe_not_info* info, const char* text, double coord[2])) {
+  int count = 0;
+  for (int i = 0; i < n; ++i) {
+    coord[i][0] = coord[i][1] = nan();
+    if (strings[i] == nullptr || strings[i][0] == '\0') continue;
+    if (read_one(info, strings[i], coord[i]) == 0) ++count;
+  }
+  return count;
 }
 
 void copy_bounded(char* out, size_t size, const char* text) {

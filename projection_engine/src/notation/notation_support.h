@@ -1,6 +1,7 @@
-// Shared parts of the notation functions: the projection of a UTM or UPS grid
-// zone set up on demand, the set-up of a context from a geographic coordinate
-// system, and small text helpers.
+// Shared parts of the notation functions: UTM zones and latitude bands, the
+// projection of a UTM or UPS grid zone set up on demand, the set-up of a
+// context from a geographic coordinate system, the loop of the array readers,
+// and small text helpers.
 #ifndef PE_SRC_NOTATION_NOTATION_SUPPORT_H
 #define PE_SRC_NOTATION_NOTATION_SUPPORT_H
 
@@ -14,6 +15,20 @@ namespace pe_not {
 constexpr int south_polar = -1;
 constexpr int north_polar = -2;
 
+// The UTM latitude band letters, 8 degrees each from 80 S (X: 72 N to 84 N).
+extern const char utm_bands[];
+
+// The UTM zone of a point, with the exceptions around Norway and Svalbard.
+int utm_zone(double lon_deg, double lat_deg);
+
+// The letter of the UTM latitude band of a latitude; C below 80 S, X above 72 N.
+char utm_band(double lat_deg);
+
+// Moves a value away from zero by 5 units of its 16th significant digit, so
+// that a value a few units in the last place below a grid line is not
+// truncated down.
+double nudge(double v);
+
 // Sets up (or keeps) the projection, parameters and constants of a grid zone
 // in the context; also fills `forward` when asked. false when the projection
 // or its constants cannot be made.
@@ -26,6 +41,15 @@ double grid_false_northing(int zone, int north);
 // Unit factor, spheroid and the "1927" flag of a coordinate system (degrees and
 // WGS 1984 for anything that is not a geographic coordinate system).
 void take_coordinate_system(pe_not_info* info, const pe_geogcs_t* gcs);
+
+// The unit factor take_coordinate_system finds for gcs.
+double unit_factor_of(const pe_geogcs_t* gcs);
+
+// Reads strings[0..n) into coord with one of the pe_not_*_to_lat_lon readers,
+// the context as set up by the caller; null and empty strings, and those the
+// reader rejects, give NaN. Returns the number of strings read.
+int read_all(pe_not_info* info, int n, const char* const strings[], double coord[][2],
+             int (*read_one)(pe_not_info* info, const char* text, double coord[2]));
 
 // Copies at most size - 1 characters and terminates.
 void copy_bounded(char* out, size_t size, const char* text);

@@ -14,26 +14,6 @@ using namespace pe_not;
 
 namespace {
 
-const char bands[] = "CDEFGHJKLMNPQRSTUVWX";
-
-int utm_zone(double lon_deg, double lat_deg) {
-  int zone = static_cast<int>((lon_deg + 180.0) / 6.0) + 1;
-  if (zone > 60) zone = 60;
-  if (lat_deg >= 56.0 && lat_deg < 64.0 && zone == 31 && lon_deg >= 3.0) zone = 32;
-  if (lat_deg >= 72.0 && lat_deg <= 84.0) {
-    if (zone == 32) zone = lon_deg < 9.0 ? 31 : 33;
-    else if (zone == 34) zone = lon_deg < 21.0 ? 33 : 35;
-    else if (zone == 36) zone = lon_deg < 33.0 ? 35 : 37;
-  }
-  return zone;
-}
-
-double nudge(double v) {
-  if (v == 0.0) return v;
-  double e = 5.0 * std::pow(10.0, std::trunc(std::log10(std::fabs(v))) - 16.0);
-  return v > 0.0 ? v + e : v - e;
-}
-
 bool all_digits(const char* s) {
   if (*s == '\0') return false;
   for (; *s != '\0'; ++s)
@@ -84,9 +64,7 @@ int pe_geog_to_utm(const pe_geogcs_t* gcs, int n, const double coord[][2], int f
     double lon_deg = lam * rad_to_deg, lat_deg = phi * rad_to_deg;
     if (lat_deg > 84.0 || lat_deg < -80.0) continue;
     int zone = utm_zone(lon_deg, lat_deg);
-    int bi = static_cast<int>((lat_deg + 80.0) * 0.125);
-    if (bi > 19) bi = 19;
-    char band = bands[bi];
+    char band = utm_band(lat_deg);
     int north = lat_deg >= 0.0 ? 1 : 0;
     pe_prj_forward_func forward = nullptr;
     if (!set_grid(&grid, zone, north, &forward) || forward == nullptr) break;
@@ -163,7 +141,7 @@ int pe_not_utm_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) 
     if (letter != 'N' && letter != 'S') return -1;
     north = letter == 'N' ? 1 : 0;
   } else {
-    if (std::strchr(bands, letter) == nullptr) return -1;
+    if (std::strchr(utm_bands, letter) == nullptr) return -1;
     north = letter > 'M' ? 1 : 0;
   }
   coord[0] = coord[1] = nan();
@@ -183,12 +161,7 @@ int pe_utm_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], i
   pe_not_info_init(&info);
   take_coordinate_system(&info, gcs);
   info.flag2 = (flags & 2) ? 1 : 0;
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    coord[i][0] = coord[i][1] = nan();
-    if (strings[i] == nullptr || strings[i][0] == '\0') continue;
-    if (pe_not_utm_to_lat_lon(&info, strings[i], coord[i]) == 0) ++count;
-  }
+  int count = read_all(&info, n, strings, coord, pe_not_utm_to_lat_lon);
   pe_not_info_free(&info);
   return count;
 }

@@ -33,11 +33,11 @@ public:
   int get_dimension() const override { return 2; }
   const Vertex_description* get_description() const override { return m_description; }
   void assign_vertex_description(const Vertex_description* d) override;
-  void merge_vertex_description(const Vertex_description* d) override;
+  void merge_vertex_description(const Vertex_description* d) override { merge_vertex_description_impl_(d); }
   bool has_attribute(Semantics s) const override { return m_description->has_attribute(s); }
-  void add_attribute(Semantics s) override;
-  void drop_attribute(Semantics s) override;
-  void drop_all_attributes() override;
+  void add_attribute(Semantics s) override { add_attribute_impl_(s); }
+  void drop_attribute(Semantics s) override { drop_attribute_impl_(s); }
+  void drop_all_attributes() override { drop_all_attributes_impl_(); }
   Envelope_1D query_interval(Semantics s, int ordinate) const override;
   void query_envelope(Envelope& out) const override { copy_to(out); }
   void query_envelope(Envelope_2D& out) const override { out = m_envelope; }

@@ -91,8 +91,15 @@ public:
   virtual const Geometry* get_impl_() const = 0;
 
 protected:
-  // Assigns the interned union of the own description and d.
+  // The description edits every geometry class makes the same way, through
+  // get_description and assign_vertex_description; each leaves the geometry
+  // alone when its description already is the one asked for. Merging assigns
+  // the interned union of the own description and d; dropping all attributes
+  // assigns the default x, y description.
   void merge_vertex_description_impl_(const Vertex_description* d);
+  void add_attribute_impl_(Semantics s);
+  void drop_attribute_impl_(Semantics s);
+  void drop_all_attributes_impl_();
 };
 
 // The modification counter shared by the geometry classes: bits 0 to 30 count
