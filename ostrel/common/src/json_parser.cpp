@@ -11,14 +11,28 @@
 #include <limits>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Common {
+
+// The token path and the number reader are inlined into their callers, so
+// that positions and partial values stay in registers; the error paths stay
+// out of line. Sanitizer builds (which run the tests, not the benchmarks)
+// leave inlining to the compiler, which keeps them quick to compile.
+#if defined(__SANITIZE_ADDRESS__)
+#define OSTREL_TOKEN_PATH
+#else
+#define OSTREL_TOKEN_PATH __attribute__((always_inline))
+#endif
 
 namespace {
 
 constexpr int end_of_data = -1;
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(int c) { return static_cast<unsigned>(c - '0') < 10u; }
 
 bool is_blank(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
@@ -36,8 +50,37 @@ int hex_value(char c)
   return c - 'A' + 10;
 }
 
-// Eight-byte scanning. Bytes are numbered from the lowest address, which
-// on a little-endian machine is the lowest byte of the loaded word.
+// Sixteen-byte scanning of string bodies and digit runs: names,
+// coordinates and attribute values make up most of a map service's JSON.
+// Each returns the offset of the first byte in p[0, 16) that ends the run,
+// or 16 when none does.
+#if defined(__SSE2__)
+
+std::size_t first_quote_or_backslash16(const char* p)
+{
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')),
+                                     _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')));
+  const auto mask = static_cast<unsigned>(_mm_movemask_epi8(stops));
+  return static_cast<std::size_t>(__builtin_ctz(mask | 0x10000u));
+}
+
+std::size_t first_non_digit16(const char* p)
+{
+  // Adding 0x50 maps '0'..'9' to -128..-119, the smallest signed bytes; no
+  // other byte lands there.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
+  const __m128i digits = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 10)));
+  const auto mask = ~static_cast<unsigned>(_mm_movemask_epi8(digits));
+  return static_cast<std::size_t>(__builtin_ctz(mask | 0x10000u));
+}
+
+#else
+
+// Eight bytes at a time in a general register. Bytes are numbered from the
+// lowest address, which on a little-endian machine is the lowest byte of
+// the loaded word.
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the scanners assume little-endian");
 
 constexpr std::uint64_t every_byte(std::uint8_t b) { return 0x0101010101010101ULL * b; }
@@ -65,15 +108,24 @@ std::uint64_t bytes_equal_to(std::uint64_t word, std::uint8_t b)
   return (x - every_byte(0x01)) & ~x & every_byte(0x80);
 }
 
-std::uint64_t quote_or_backslash_bytes(std::uint64_t word)
+template <class Marks>
+std::size_t first_marked16(const char* p, Marks marks)
 {
-  return bytes_equal_to(word, '"') | bytes_equal_to(word, '\\');
+  if (const std::uint64_t low = marks(load8(p)))
+    return static_cast<std::size_t>(__builtin_ctzll(low)) >> 3;
+  if (const std::uint64_t high = marks(load8(p + 8)))
+    return 8 + (static_cast<std::size_t>(__builtin_ctzll(high)) >> 3);
+  return 16;
 }
 
-std::size_t first_marked_byte(std::uint64_t marks)
+std::size_t first_quote_or_backslash16(const char* p)
 {
-  return static_cast<std::size_t>(__builtin_ctzll(marks)) >> 3;
+  return first_marked16(p, [](std::uint64_t w) { return bytes_equal_to(w, '"') | bytes_equal_to(w, '\\'); });
 }
+
+std::size_t first_non_digit16(const char* p) { return first_marked16(p, non_digit_bytes); }
+
+#endif
 
 // The error paths stay out of line, so that the tokenizer's hot path stays
 // small and quick to compile.
@@ -90,6 +142,11 @@ template <class E>
   throw E(text.c_str(), position, component_common);
 }
 
+[[noreturn]] __attribute__((noinline, cold)) void raise_end_of_data(std::size_t position)
+{
+  throw JSON_parser_unexpected_end_of_data_exception("", position, component_common);
+}
+
 [[noreturn]] __attribute__((noinline, cold)) void raise_invalid_token()
 {
   throw JSON_parser_invalid_token_exception("", component_common);
@@ -97,75 +154,248 @@ template <class E>
 
 double quiet_nan() { return std::numeric_limits<double>::quiet_NaN(); }
 
+// Equal-length digit strings without leading zeros compare like their
+// magnitudes.
+JSON_iterator::JSON_token classify_integer(const char* digit_chars, std::size_t count,
+                                           bool negative)
+{
+  if (count <= 9)
+    return JSON_iterator::value_int32;
+  if (count == 10)
+    return std::memcmp(digit_chars, negative ? "2147483648" : "2147483647", 10) > 0
+               ? JSON_iterator::value_int64
+               : JSON_iterator::value_int32;
+  if (count <= 18)
+    return JSON_iterator::value_int64;
+  if (count == 19)
+    return std::memcmp(digit_chars, negative ? "9223372036854775808" : "9223372036854775807",
+                       19) > 0
+               ? JSON_iterator::value_double
+               : JSON_iterator::value_int64;
+  return JSON_iterator::value_double;
+}
+
+
+// Number tokens are read without the general reader's checks: the
+// tokenizer accepted them as -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+// with maximal digit runs, so the byte after a run is never a digit (but
+// after a leading zero, which stands alone) and a run needs no end test.
+// Digit runs are measured sixteen bytes at a time, which may read up to 15
+// bytes past the token; the caller provides that many.
+constexpr std::size_t number_read_ahead = 15;
+
+OSTREL_TOKEN_PATH inline std::uint64_t load_word(const char* p)
+{
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the number reader assumes little-endian");
+
+// The value of the first count (1..8) bytes at p, which are digits. Bytes
+// are numbered from the lowest address, which on a little-endian machine is
+// the lowest byte of the loaded word.
+OSTREL_TOKEN_PATH inline std::uint64_t digits_value(const char* p, std::size_t count)
+{
+  // Subtracting '0' from every byte leaves the digits' values in the first
+  // count bytes; what the borrows do to the bytes after them is shifted
+  // out, and the digits move up behind leading zeros.
+  std::uint64_t v = (load_word(p) - 0x3030303030303030ULL) << (8 * (8 - count));
+  // Even bytes: ten times each digit plus the next, two digits each.
+  v = v * 10 + (v >> 8);
+  // Pairs 0 and 2 times 10^6 and 10^2, pairs 1 and 3 times 10^4 and 1,
+  // summed in the upper half.
+  const std::uint64_t pairs_0_2 = v & 0x000000FF000000FFULL;
+  const std::uint64_t pairs_1_3 = (v >> 16) & 0x000000FF000000FFULL;
+  return (pairs_0_2 * (100 + (1000000ULL << 32)) + pairs_1_3 * (1 + (10000ULL << 32))) >> 32;
+}
+
+constexpr std::uint64_t powers_of_ten[20] = {1ULL,
+                                             10ULL,
+                                             100ULL,
+                                             1000ULL,
+                                             10000ULL,
+                                             100000ULL,
+                                             1000000ULL,
+                                             10000000ULL,
+                                             100000000ULL,
+                                             1000000000ULL,
+                                             10000000000ULL,
+                                             100000000000ULL,
+                                             1000000000000ULL,
+                                             10000000000000ULL,
+                                             100000000000000ULL,
+                                             1000000000000000ULL,
+                                             10000000000000000ULL,
+                                             100000000000000000ULL,
+                                             1000000000000000000ULL,
+                                             10000000000000000000ULL};
+
+// A run of 1..15 digits.
+OSTREL_TOKEN_PATH inline std::uint64_t run_value(const char* p, std::size_t count)
+{
+  if (count <= 8)
+    return digits_value(p, count);
+  return digits_value(p, 8) * powers_of_ten[count - 8] + digits_value(p + 8, count - 8);
+}
+
+// When the significand and the power of ten are both exact doubles
+// (significand at most 2^53, scale within 10^+-22) one correctly rounded
+// division or multiplication is the correctly rounded value, the one the
+// general reader gives too. False leaves the token to the general reader:
+// NaN, digit runs of 16 digits or more, more than 19 digits in all, larger
+// significands or scales.
+OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
+{
+  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const bool negative = *p == '-';
+  p += negative;
+  const std::size_t integer_digits = *p == '0' ? 1 : first_non_digit16(p);  // a leading zero stands alone
+  if (integer_digits - 1 >= 15)
+    return false;
+  std::uint64_t significand = run_value(p, integer_digits);
+  p += integer_digits;
+  int scale = 0;
+  if (*p == '.') {
+    const std::size_t fraction_digits = first_non_digit16(p + 1);
+    if (fraction_digits == 16 || integer_digits + fraction_digits > 19)
+      return false;
+    significand = significand * powers_of_ten[fraction_digits] + run_value(p + 1, fraction_digits);
+    scale = -static_cast<int>(fraction_digits);
+    p += 1 + fraction_digits;
+  }
+  if ((*p | 0x20) == 'e') {
+    ++p;
+    const bool negative_exponent = *p == '-';
+    p += (*p == '-' || *p == '+');
+    int exponent = 0;
+    for (; is_digit(static_cast<unsigned char>(*p)); ++p) {
+      if (exponent < 100000)
+        exponent = exponent * 10 + (*p - '0');
+    }
+    scale += negative_exponent ? -exponent : exponent;
+  }
+  if (significand == 0) {
+    value = negative ? -0.0 : 0.0;
+    return true;
+  }
+  if (significand > (std::uint64_t(1) << 53) || scale < -22 || scale > 22)
+    return false;
+  const double d = static_cast<double>(significand);
+  const double magnitude = scale < 0 ? d / powers[-scale] : d * powers[scale];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// A number whose digit runs the tokenizer has measured: the integer digits
+// in the low byte of digit_counts and the fraction digits in the high byte,
+// each 1..15 (no fraction: 0). The runs are read in parallel, which may read
+// up to seven bytes past the token, or six past the text's last character,
+// whose terminating NUL is the seventh.
+constexpr std::size_t recorded_number_read_ahead = 6;
+
+OSTREL_TOKEN_PATH inline bool read_recorded_number(const char* p, std::uint16_t digit_counts,
+                                                   double& value)
+{
+  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = *p == '-';
+  p += negative;
+  const std::size_t integer_digits = digit_counts & 0xFF;
+  const std::size_t fraction_digits = digit_counts >> 8;
+  if (integer_digits + fraction_digits > 19)
+    return false;
+  std::uint64_t significand = run_value(p, integer_digits) * powers_of_ten[fraction_digits];
+  if (fraction_digits != 0)
+    significand += run_value(p + integer_digits + 1, fraction_digits);
+  if (significand > (std::uint64_t(1) << 53))
+    return false;
+  // Zero comes out as +0 or -0, as it should.
+  const double magnitude = static_cast<double>(significand) / powers[fraction_digits];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+// An integer token: a sign and at most 19 digits whose magnitude the
+// tokenizer has checked against the limits of its class.
+std::int64_t integer_token_value(const char* p, const char* const end)
+{
+  const bool negative = *p == '-';
+  p += negative;
+  std::uint64_t magnitude = 0;
+  for (; p != end; ++p)
+    magnitude = magnitude * 10 + static_cast<unsigned>(*p - '0');
+  return static_cast<std::int64_t>(negative ? 0 - magnitude : magnitude);
+}
+
 }  // namespace
 
-// In-memory text: the token's characters are the slice of the text from
-// the token start to the position, so nothing is recorded.
+// In-memory text. The text is held in a std::string, whose last character is
+// followed by a NUL: loops over a class of bytes that excludes NUL stop at
+// the end without testing for it, and a NUL that stops them is told apart
+// from a NUL inside the text by its position. The token's characters are the
+// slice of the text from the token start to the position, so nothing is
+// recorded.
 struct JSON_parser::Text_source_ {
-  const char* data;
-  std::size_t size;
-  std::size_t pos;
+  const char* base;
+  const char* end;
+  const char* at;
 
-  int peek() const { return pos < size ? static_cast<unsigned char>(data[pos]) : end_of_data; }
-  bool eof() const { return pos >= size; }
-  void step() { ++pos; }
-  void increment() { ++pos; }
+  std::size_t pos() const { return static_cast<std::size_t>(at - base); }
+  int peek() const { return static_cast<unsigned char>(*at); }
+  bool eof() const { return at == end; }
+  void step() { ++at; }
+  void increment() { ++at; }
   void prep() {}
 
-  void skip_blanks()
+  OSTREL_TOKEN_PATH void skip_blanks()
   {
-    while (pos < size && is_blank(static_cast<unsigned char>(data[pos])))
-      ++pos;
+    while (is_blank(static_cast<unsigned char>(*at)))
+      ++at;
   }
-  // Digit runs and plain string bytes are scanned eight bytes at a time:
-  // coordinates and names make up most of a map service's JSON.
-  void step_digits()
+  OSTREL_TOKEN_PATH void step_digits()
   {
-    const char* p = data + pos;
-    const char* const end = data + size;
-    while (end - p >= 8) {
-      const std::uint64_t non_digits = non_digit_bytes(load8(p));
-      if (non_digits != 0) {
-        pos = static_cast<std::size_t>(p - data) + first_marked_byte(non_digits);
+    while (end - at >= 16) {
+      const std::size_t count = first_non_digit16(at);
+      at += count;
+      if (count < 16)
         return;
-      }
-      p += 8;
     }
-    while (p != end && is_digit(static_cast<unsigned char>(*p)))
-      ++p;
-    pos = static_cast<std::size_t>(p - data);
+    while (is_digit(static_cast<unsigned char>(*at)))
+      ++at;
   }
   // Steps over string bytes up to the next quote or backslash.
-  void step_plain_string_bytes()
+  OSTREL_TOKEN_PATH void step_plain_string_bytes()
   {
-    const char* p = data + pos;
-    const char* const end = data + size;
-    while (end - p >= 8) {
-      const std::uint64_t stops = quote_or_backslash_bytes(load8(p));
-      if (stops != 0) {
-        pos = static_cast<std::size_t>(p - data) + first_marked_byte(stops);
+    while (end - at >= 16) {
+      const std::size_t count = first_quote_or_backslash16(at);
+      at += count;
+      if (count < 16)
         return;
-      }
-      p += 8;
     }
-    while (p != end && *p != '"' && *p != '\\')
-      ++p;
-    pos = static_cast<std::size_t>(p - data);
+    while (at != end && *at != '"' && *at != '\\')
+      ++at;
   }
   // Consumes count characters (fewer where the text ends) and returns them.
   std::string_view read(std::size_t count)
   {
-    const std::size_t available = pos < size ? std::min(count, size - pos) : 0;
-    std::string_view chars(data + pos, available);
-    pos += count;
+    const std::size_t available = std::min(count, static_cast<std::size_t>(end - at));
+    const std::string_view chars(at, available);
+    at += available;
     return chars;
   }
   std::string token_text(std::size_t token_start) const
   {
-    const std::size_t end = std::min(pos, size);
-    return token_start < end ? std::string(data + token_start, end - token_start) : std::string();
+    const std::size_t stop = pos();
+    return token_start < stop ? std::string(base + token_start, stop - token_start) : std::string();
   }
-  const char* recorded(std::size_t at, std::size_t /*token_start*/) const { return data + at; }
+  const char* recorded(std::size_t at_index, std::size_t /*token_start*/) const
+  {
+    return base + at_index;
+  }
 };
 
 // Stream: characters come from the stream buffer; those of the current token
@@ -173,8 +403,9 @@ struct JSON_parser::Text_source_ {
 struct JSON_parser::Stream_source_ {
   std::streambuf* buf;
   std::string* token;
-  std::size_t pos;
+  std::size_t count;  // characters read from the start of the stream
 
+  std::size_t pos() const { return count; }
   int peek() const
   {
     if (buf == nullptr)
@@ -188,12 +419,12 @@ struct JSON_parser::Stream_source_ {
   void step()
   {
     token->push_back(std::char_traits<char>::to_char_type(buf->sbumpc()));
-    ++pos;
+    ++count;
   }
   void increment()
   {
     buf->sbumpc();
-    ++pos;
+    ++count;
   }
   void prep() { token->clear(); }
 
@@ -212,10 +443,10 @@ struct JSON_parser::Stream_source_ {
     for (int c = peek(); c != end_of_data && c != '"' && c != '\\'; c = peek())
       step();
   }
-  std::string_view read(std::size_t count)
+  std::string_view read(std::size_t n)
   {
     token->clear();
-    for (std::size_t i = 0; i < count && !eof(); ++i)
+    for (std::size_t i = 0; i < n && !eof(); ++i)
       step();
     return *token;
   }
@@ -226,38 +457,29 @@ struct JSON_parser::Stream_source_ {
   }
 };
 
-// Inlining the whole token path is a large speed-up but makes sanitizer
-// builds (which run the tests, not the benchmarks) very slow to compile;
-// those do without it.
-#if defined(__SANITIZE_ADDRESS__)
-#define OSTREL_TOKEN_PATH
-#else
-#define OSTREL_TOKEN_PATH __attribute__((flatten))
-#endif
-
 // The tokenizer's states over one character source. next_token runs the
-// state on top of the stack; states push and pop one another.
+// state on top of the stack; states push and pop one another. The functions
+// off the hot path are static and take the source by value and give it back,
+// so that the engine's own source never has its address taken and can stay
+// in registers.
 template <class Source>
 struct JSON_parser::Engine_ {
   JSON_parser& p;
   Source s;
 
-  // Everything a token needs is inlined here, so that the source's position
-  // stays in a register for the whole token.
   OSTREL_TOKEN_PATH void run()
   {
     switch (p.states_.back()) {
     case State_::accept:
-      p.token_start_ = s.pos;
+      p.token_start_ = s.pos();
       p.token_ = no_token;
       return;
     case State_::start: {
       blanks();
-      p.states_.pop_back();
-      p.states_.push_back(State_::accept);
+      p.states_.back() = State_::accept;
       const int c = s.peek();
       if (c != '{' && c != '[')
-        raise_at<JSON_parser_invalid_json_start_exception>(c, s.pos);
+        raise_at<JSON_parser_invalid_json_start_exception>(c, s.pos());
       value();
       return;
     }
@@ -273,7 +495,7 @@ struct JSON_parser::Engine_ {
       blanks();
       p.states_.pop_back();
       if (!consume_if(':'))
-        raise_at<JSON_parser_invalid_end_of_field_name_exception>(s.peek(), s.pos);
+        raise_at<JSON_parser_invalid_end_of_field_name_exception>(s.peek(), s.pos());
       blanks();
       value();
       return;
@@ -288,7 +510,7 @@ struct JSON_parser::Engine_ {
         p.states_.pop_back();
         return;
       }
-      raise_at<JSON_parser_invalid_end_of_pair_exception>(s.peek(), s.pos);
+      raise_at<JSON_parser_invalid_end_of_pair_exception>(s.peek(), s.pos());
     case State_::array_start:
       blanks();
       p.states_.pop_back();
@@ -308,43 +530,54 @@ struct JSON_parser::Engine_ {
         p.states_.pop_back();
         return;
       }
-      raise_at<JSON_parser_invalid_end_of_element_exception>(s.peek(), s.pos);
+      raise_at<JSON_parser_invalid_end_of_element_exception>(s.peek(), s.pos());
     }
   }
 
-  [[noreturn]] __attribute__((noinline, cold)) void end_of_token()
+  [[noreturn]] __attribute__((noinline, cold)) static void end_of_token(const JSON_parser& p,
+                                                                       Source s)
   {
     raise_with<JSON_parser_unexpected_end_of_data_exception>(s.token_text(p.token_start_),
                                                              p.token_start_);
   }
+  [[noreturn]] OSTREL_TOKEN_PATH void end_of_token() const { end_of_token(p, s); }
 
   // Blanks and comments; the end of the data is an error wherever they may
-  // stand, since a document ends with its closing bracket.
-  void blanks()
+  // stand, since a document ends with its closing bracket. Compact text has
+  // none, which one test of the next character settles.
+  OSTREL_TOKEN_PATH void blanks()
+  {
+    const int c = s.peek();
+    if (c > ' ' && c != '/')
+      return;
+    s = blanks_and_comments(p, s);
+  }
+
+  __attribute__((noinline)) static Source blanks_and_comments(JSON_parser& p, Source s)
   {
     for (;;) {
       s.skip_blanks();
       if (s.eof())
-        raise_with<JSON_parser_unexpected_end_of_data_exception>(std::string(), s.pos);
+        raise_end_of_data(s.pos());
       if (s.peek() != '/')
-        return;
-      p.token_start_ = s.pos;
-      comment();
+        return s;
+      p.token_start_ = s.pos();
+      s = comment(p, s);
     }
   }
 
-  __attribute__((noinline)) void comment()
+  static Source comment(const JSON_parser& p, Source s)
   {
     s.prep();
     s.step();
     if (s.eof())
-      end_of_token();
+      end_of_token(p, s);
     const int c = s.peek();
     if (c == '*') {
       s.step();
       for (;;) {
         if (s.eof())
-          end_of_token();
+          end_of_token(p, s);
         const int ch = s.peek();
         s.step();
         if (ch != '*')
@@ -352,10 +585,10 @@ struct JSON_parser::Engine_ {
         while (s.peek() == '*')
           s.step();
         if (s.eof())
-          end_of_token();
+          end_of_token(p, s);
         if (s.peek() == '/') {
           s.step();
-          return;
+          return s;
         }
       }
     }
@@ -363,18 +596,18 @@ struct JSON_parser::Engine_ {
       s.step();
       for (;;) {
         if (s.eof())
-          end_of_token();
+          end_of_token(p, s);
         const int ch = s.peek();
         s.step();
         if (ch == '\n')
-          return;
+          return s;
       }
     }
     const char text[3] = {'/', static_cast<char>(c), '\0'};
     raise_with<JSON_parser_invalid_start_of_comment_exception>(text, p.token_start_);
   }
 
-  bool consume_if(char c)
+  OSTREL_TOKEN_PATH bool consume_if(char c)
   {
     if (s.peek() != static_cast<unsigned char>(c))
       return false;
@@ -382,40 +615,40 @@ struct JSON_parser::Engine_ {
     return true;
   }
 
-  bool right_brace()
+  OSTREL_TOKEN_PATH bool right_brace()
   {
     if (s.peek() != '}')
       return false;
-    p.token_start_ = s.pos;
+    p.token_start_ = s.pos();
     s.increment();
     p.token_ = end_object;
     return true;
   }
 
-  bool right_bracket()
+  OSTREL_TOKEN_PATH bool right_bracket()
   {
     if (s.peek() != ']')
       return false;
-    p.token_start_ = s.pos;
+    p.token_start_ = s.pos();
     s.increment();
     p.token_ = end_array;
     return true;
   }
 
-  void field_name_start()
+  OSTREL_TOKEN_PATH void field_name_start()
   {
-    p.token_start_ = s.pos;
+    p.token_start_ = s.pos();
     const int c = s.peek();
     if (c != '"')
-      raise_at<JSON_parser_invalid_start_of_field_name_exception>(c, s.pos);
+      raise_at<JSON_parser_invalid_start_of_field_name_exception>(c, s.pos());
     string();
     p.token_ = field_name;
     p.states_.push_back(State_::field_name_end);
   }
 
-  void value()
+  OSTREL_TOKEN_PATH void value()
   {
-    p.token_start_ = s.pos;
+    p.token_start_ = s.pos();
     const int c = s.peek();
     switch (c) {
     case '"':
@@ -427,16 +660,16 @@ struct JSON_parser::Engine_ {
       number();
       return;
     case 'N':
-      literal<JSON_parser_expecting_nan_exception>("NaN", value_double);
+      s = literal<JSON_parser_expecting_nan_exception>(p, s, "NaN", value_double);
       return;
     case 'n':
-      literal<JSON_parser_expecting_null_exception>("null", value_null);
+      s = literal<JSON_parser_expecting_null_exception>(p, s, "null", value_null);
       return;
     case 't':
-      literal<JSON_parser_expecting_true_exception>("true", value_true);
+      s = literal<JSON_parser_expecting_true_exception>(p, s, "true", value_true);
       return;
     case 'f':
-      literal<JSON_parser_expecting_false_exception>("false", value_false);
+      s = literal<JSON_parser_expecting_false_exception>(p, s, "false", value_false);
       return;
     case '{':
       s.increment();
@@ -449,14 +682,15 @@ struct JSON_parser::Engine_ {
       p.states_.push_back(State_::array_start);
       return;
     default:
-      raise_at<JSON_parser_invalid_character_exception>(c, s.pos);
+      raise_at<JSON_parser_invalid_character_exception>(c, s.pos());
     }
   }
 
   // A literal followed directly by other characters is accepted here; the
   // next state rejects what follows.
   template <class E>
-  void literal(std::string_view word, JSON_token token)
+  __attribute__((noinline)) static Source literal(JSON_parser& p, Source s, std::string_view word,
+                                                  JSON_token token)
   {
     const std::string_view chars = s.read(word.size());
     if (s.eof())
@@ -464,11 +698,12 @@ struct JSON_parser::Engine_ {
     if (chars != word)
       raise_with<E>(std::string(chars), p.token_start_);
     p.token_ = token;
+    return s;
   }
 
   // Validates a string; escapes are decoded only when the value is asked
   // for.
-  void string()
+  OSTREL_TOKEN_PATH void string()
   {
     s.prep();
     p.escape_ = false;
@@ -482,47 +717,54 @@ struct JSON_parser::Engine_ {
       if (c == '"')
         return;
       p.escape_ = true;
-      if (s.eof())
-        end_of_token();
-      const int e = s.peek();
-      switch (e) {
-      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
-        s.step();
-        break;
-      case 'u':
-        s.step();
-        for (int i = 0; i < 4; ++i) {
-          if (s.eof())
-            end_of_token();
-          const int h = s.peek();
-          if (!is_hex_digit(h))
-            raise_at<JSON_parser_invalid_hex_digit_exception>(h, s.pos);
-          s.step();
-        }
-        break;
-      default:
-        raise_at<JSON_parser_invalid_escape_sequence_exception>(e, s.pos);
-      }
+      s = escape(p, s);
     }
   }
 
-  void digits()
+  // After a backslash.
+  __attribute__((noinline)) static Source escape(const JSON_parser& p, Source s)
+  {
+    if (s.eof())
+      end_of_token(p, s);
+    const int e = s.peek();
+    switch (e) {
+    case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+      s.step();
+      return s;
+    case 'u':
+      s.step();
+      for (int i = 0; i < 4; ++i) {
+        if (s.eof())
+          end_of_token(p, s);
+        const int h = s.peek();
+        if (!is_hex_digit(h))
+          raise_at<JSON_parser_invalid_hex_digit_exception>(h, s.pos());
+        s.step();
+      }
+      return s;
+    default:
+      raise_at<JSON_parser_invalid_escape_sequence_exception>(e, s.pos());
+    }
+  }
+
+  OSTREL_TOKEN_PATH void digits()
   {
     s.step_digits();
     if (s.eof())
       end_of_token();
   }
 
-  void required_digit()
+  OSTREL_TOKEN_PATH void required_digit()
   {
+    const int c = s.peek();
+    if (is_digit(c))
+      return;
     if (s.eof())
       end_of_token();
-    const int c = s.peek();
-    if (!is_digit(c))
-      raise_at<JSON_parser_invalid_dec_digit_exception>(c, s.pos);
+    raise_at<JSON_parser_invalid_dec_digit_exception>(c, s.pos());
   }
 
-  void number()
+  OSTREL_TOKEN_PATH void number()
   {
     s.prep();
     bool negative = false;
@@ -531,12 +773,12 @@ struct JSON_parser::Engine_ {
       negative = true;
       required_digit();
     }
-    const std::size_t digits_start = s.pos;
+    const std::size_t digits_start = s.pos();
     if (s.peek() == '0')
       s.step();  // no leading zeros: the state after the number rejects more digits
     else
       digits();
-    const std::size_t digit_count = s.pos - digits_start;
+    const std::size_t digit_count = s.pos() - digits_start;
 
     bool fraction_or_exponent = false;
     if (s.peek() == '.') {
@@ -548,45 +790,244 @@ struct JSON_parser::Engine_ {
     const int e = s.peek();
     if (e == 'e' || e == 'E') {
       fraction_or_exponent = true;
-      s.step();
-      if (s.eof())
-        end_of_token();
-      const int sign = s.peek();
-      if (sign == '+' || sign == '-') {
-        s.step();
-        if (s.eof())
-          end_of_token();
-      }
-      required_digit();
-      digits();
+      s = exponent(p, s);
     }
     if (fraction_or_exponent) {
       p.token_ = value_double;
       return;
     }
-    p.token_ = classify(s.recorded(digits_start, p.token_start_), digit_count, negative);
+    p.token_ = classify_integer(s.recorded(digits_start, p.token_start_), digit_count, negative);
   }
 
-  // Equal-length digit strings without leading zeros compare like their
-  // magnitudes.
-  static JSON_token classify(const char* digit_chars, std::size_t count, bool negative)
+  // From the 'e' or 'E'.
+  __attribute__((noinline)) static Source exponent(JSON_parser& p, Source s)
   {
-    if (count <= 9)
+    Engine_ e{p, s};
+    e.s.step();
+    if (e.s.eof())
+      e.end_of_token();
+    const int sign = e.s.peek();
+    if (sign == '+' || sign == '-') {
+      e.s.step();
+      if (e.s.eof())
+        e.end_of_token();
+    }
+    e.required_digit();
+    e.digits();
+    return e.s;
+  }
+
+};
+
+// The fast path checks for room on the state stack first, which spares it
+// the reallocating call (and the registers saved around it).
+template <class T>
+OSTREL_TOKEN_PATH inline void push_within_capacity(std::vector<T>& stack, T value)
+{
+  if (stack.size() == stack.capacity())
+    __builtin_unreachable();
+  stack.push_back(value);
+}
+
+// The common case of in-memory text, tried before the engine: well-formed
+// compact or indented JSON away from the end of the text. A token is found
+// without changing anything; whatever is not plainly well formed here
+// (comments, NULs, the document start, errors, the last bytes of the text,
+// long digit runs, a full state stack) is left to the engine, which reads
+// the same token again from the same place, so that the errors and their
+// positions come from one place only. The scanners read at most the text's
+// terminating NUL beyond its end.
+struct JSON_parser::Fast_token_ {
+  const char* start = nullptr;
+  const char* next = nullptr;
+  JSON_token token = no_token;
+  State_ opens = State_::accept;  // the container that the token starts, or accept
+  bool escape = false;
+  std::uint16_t digit_counts = 0;  // see number_digits_
+
+  // The next byte that is not a blank, or -1 where the engine must look:
+  // a comment, a NUL or the end of the text.
+  OSTREL_TOKEN_PATH static int next_significant_byte(const char*& at)
+  {
+    unsigned c = static_cast<unsigned char>(*at);
+    while (c <= ' ') {
+      if (!is_blank(static_cast<int>(c)))
+        return -1;
+      c = static_cast<unsigned char>(*++at);
+    }
+    return c == '/' ? -1 : static_cast<int>(c);
+  }
+
+  static Fast_token_ closing(const char* at, bool array)
+  {
+    Fast_token_ t;
+    t.start = at;
+    t.next = at + 1;
+    t.token = array ? end_array : end_object;
+    return t;
+  }
+
+  OSTREL_TOKEN_PATH bool name(const char* at, const char* end)
+  {
+    token = field_name;
+    return string(at, end);
+  }
+
+  OSTREL_TOKEN_PATH bool value(const char* at, const char* end, int c)
+  {
+    start = at;
+    switch (c) {
+    case '"':
+      token = value_string;
+      return string(at, end);
+    case '-': case '0': case '1': case '2': case '3': case '4':
+    case '5': case '6': case '7': case '8': case '9':
+      return number(at, end);
+    case '{':
+      return container(at, start_object, State_::object_start);
+    case '[':
+      return container(at, start_array, State_::array_start);
+    // The engine reads a literal and then requires more text after it.
+    case 't':
+      return end - at > 4 && equal4(at, "true") && literal(at + 4, value_true);
+    case 'f':
+      return end - at > 5 && equal4(at + 1, "alse") && literal(at + 5, value_false);
+    case 'n':
+      return end - at > 4 && equal4(at, "null") && literal(at + 4, value_null);
+    case 'N':
+      return end - at > 3 && at[1] == 'a' && at[2] == 'N' && literal(at + 3, value_double);
+    default:
+      return false;
+    }
+  }
+
+  bool container(const char* at, JSON_token t, State_ state)
+  {
+    next = at + 1;
+    token = t;
+    opens = state;
+    return true;
+  }
+
+  static bool equal4(const char* p, const char* word)
+  {
+    std::uint32_t a;
+    std::uint32_t b;
+    std::memcpy(&a, p, 4);
+    std::memcpy(&b, word, 4);
+    return a == b;
+  }
+  bool literal(const char* after, JSON_token t)
+  {
+    next = after;
+    token = t;
+    return true;
+  }
+
+  // From the opening quote, sixteen bytes at a time while that many remain.
+  OSTREL_TOKEN_PATH bool string(const char* at, const char* end)
+  {
+    start = at;
+    const char* q = at + 1;
+    bool escaped = false;
+    for (;;) {
+      if (end - q < 16)
+        return false;
+      const std::size_t count = first_quote_or_backslash16(q);
+      q += count;
+      if (count == 16)
+        continue;
+      if (*q == '"')
+        break;
+      escaped = true;
+      switch (q[1]) {  // at most the terminating NUL
+      case '"': case '\\': case '/': case 'b': case 'f': case 'n': case 'r': case 't':
+        q += 2;
+        continue;
+      case 'u':
+        if (end - q < 6 || !is_hex_digit(q[2]) || !is_hex_digit(q[3]) || !is_hex_digit(q[4]) ||
+            !is_hex_digit(q[5]))
+          return false;
+        q += 6;
+        continue;
+      default:
+        return false;
+      }
+    }
+    next = q + 1;
+    escape = escaped;
+    return true;
+  }
+
+  // At most 15 digits: as classify_integer, without a call.
+  OSTREL_TOKEN_PATH static JSON_token classify_short_integer(const char* digits, std::size_t count,
+                                                            bool negative)
+  {
+    if (count < 10)
       return value_int32;
-    if (count == 10)
-      return std::memcmp(digit_chars, negative ? "2147483648" : "2147483647", 10) > 0
-                 ? value_int64
-                 : value_int32;
-    if (count <= 18)
+    if (count > 10)
       return value_int64;
-    if (count == 19)
-      return std::memcmp(digit_chars, negative ? "9223372036854775808" : "9223372036854775807",
-                         19) > 0
-                 ? value_double
-                 : value_int64;
-    return value_double;
+    std::uint64_t magnitude = 0;
+    for (std::size_t i = 0; i < 10; ++i)
+      magnitude = magnitude * 10 + static_cast<unsigned>(digits[i] - '0');
+    return magnitude >= (negative ? 2147483648u : 2147483647u) ? value_int64 : value_int32;
+  }
+
+  // Digit runs of up to 15 digits, each read with one sixteen-byte load.
+  OSTREL_TOKEN_PATH bool number(const char* at, const char* end)
+  {
+    if (end - at < 40)
+      return false;
+    const bool negative = *at == '-';
+    const char* const digits = at + negative;
+    std::size_t count = 1;  // a leading zero stands alone
+    if (*digits != '0') {
+      count = first_non_digit16(digits);
+      if (count == 0 || count == 16)
+        return false;
+    }
+    const char* q = digits + count;
+    bool integer = true;
+    std::size_t fraction = 0;
+    if (*q == '.') {
+      fraction = first_non_digit16(q + 1);
+      if (fraction == 0 || fraction == 16)
+        return false;
+      q += 1 + fraction;
+      integer = false;
+    }
+    if ((*q | 0x20) == 'e') {
+      ++q;
+      q += (*q == '+' || *q == '-');
+      if (!is_digit(static_cast<unsigned char>(*q)))
+        return false;
+      do
+        ++q;
+      while (is_digit(static_cast<unsigned char>(*q)));
+      if (q == end)
+        return false;
+      next = q;
+      token = value_double;
+      return true;
+    }
+    next = q;
+    token = integer ? classify_short_integer(digits, count, negative) : value_double;
+    digit_counts = static_cast<std::uint16_t>(count | fraction << 8);
+    return true;
   }
 };
+
+JSON_iterator::JSON_token JSON_parser::commit_fast_token_(const Fast_token_& t)
+{
+  token_start_ = static_cast<std::size_t>(t.start - text_);
+  position_ = static_cast<std::size_t>(t.next - text_);
+  token_ = t.token;
+  escape_ = t.escape;
+  number_digits_ = t.digit_counts;
+  return t.token;
+}
+
+#undef OSTREL_TOKEN_PATH
 
 JSON_parser::JSON_parser()
 {
@@ -620,6 +1061,7 @@ void JSON_parser::reset_()
   token_start_ = no_position;
   token_ = no_token;
   escape_ = false;
+  number_digits_ = 0;
   token_buffer_.clear();
   saved_.clear();
   states_.clear();
@@ -673,18 +1115,115 @@ void JSON_parser::reset_parser(std::shared_ptr<std::istream> stream)
   set_stream_source_(std::move(stream));
 }
 
+JSON_iterator::JSON_token JSON_parser::next_stream_token_()
+{
+  if (states_.back() == State_::accept) {
+    token_start_ = position_;
+    token_ = no_token;
+    return token_;
+  }
+  number_digits_ = 0;
+  Engine_<Stream_source_> engine{*this, {stream_->rdbuf(), &token_buffer_, position_}};
+  engine.run();
+  position_ = engine.s.pos();
+  return token_;
+}
+
+JSON_iterator::JSON_token JSON_parser::next_text_token_by_engine_()
+{
+  if (states_.back() == State_::accept) {
+    // Also where a restart position lies past the end of the text.
+    token_start_ = position_;
+    token_ = no_token;
+    return token_;
+  }
+  number_digits_ = 0;
+  Engine_<Text_source_> engine{*this, {text_, text_ + text_size_, text_ + position_}};
+  engine.run();
+  position_ = engine.s.pos();
+  return token_;
+}
+
 JSON_iterator::JSON_token JSON_parser::next_token()
 {
-  if (stream_ != nullptr) {
-    Engine_<Stream_source_> engine{*this, {stream_->rdbuf(), &token_buffer_, position_}};
-    engine.run();
-    position_ = engine.s.pos;
-  } else {
-    Engine_<Text_source_> engine{*this, {text_, text_size_, position_}};
-    engine.run();
-    position_ = engine.s.pos;
+  if (stream_ != nullptr)
+    return next_stream_token_();
+  const State_ state = states_.back();
+  if (state == State_::accept || state == State_::start)
+    return next_text_token_by_engine_();
+  const char* const base = text_;
+  const char* const end = base + text_size_;
+  const char* at = base + position_;
+  const bool room_to_push = states_.size() < states_.capacity();
+  Fast_token_ t;
+
+  switch (state) {
+  case State_::element_end:
+  case State_::pair_end: {
+    int c = Fast_token_::next_significant_byte(at);
+    const bool in_array = state == State_::element_end;
+    if (c == ',') {
+      ++at;
+      c = Fast_token_::next_significant_byte(at);
+      if (in_array) {
+        if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push))
+          break;
+        if (t.opens != State_::accept)
+          push_within_capacity(states_, t.opens);
+      } else {
+        if (c != '"' || !room_to_push || !t.name(at, end))
+          break;
+        push_within_capacity(states_, State_::field_name_end);
+      }
+      return commit_fast_token_(t);
+    }
+    if (c != (in_array ? ']' : '}'))
+      break;
+    states_.pop_back();
+    return commit_fast_token_(Fast_token_::closing(at, in_array));
   }
-  return token_;
+  case State_::array_start: {
+    const int c = Fast_token_::next_significant_byte(at);
+    if (c == ']') {
+      states_.pop_back();
+      return commit_fast_token_(Fast_token_::closing(at, true));
+    }
+    if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push))
+      break;
+    states_.back() = State_::element_end;
+    if (t.opens != State_::accept)
+      push_within_capacity(states_, t.opens);
+    return commit_fast_token_(t);
+  }
+  case State_::object_start: {
+    const int c = Fast_token_::next_significant_byte(at);
+    if (c == '}') {
+      states_.pop_back();
+      return commit_fast_token_(Fast_token_::closing(at, false));
+    }
+    if (c != '"' || !room_to_push || !t.name(at, end))
+      break;
+    states_.back() = State_::pair_end;
+    push_within_capacity(states_, State_::field_name_end);
+    return commit_fast_token_(t);
+  }
+  case State_::field_name_end: {
+    if (Fast_token_::next_significant_byte(at) != ':')
+      break;
+    ++at;
+    const int c = Fast_token_::next_significant_byte(at);
+    if (!t.value(at, end, c))
+      break;
+    if (t.opens != State_::accept)
+      states_.back() = t.opens;
+    else
+      states_.pop_back();
+    return commit_fast_token_(t);
+  }
+  default:
+    break;
+  }
+  return next_text_token_by_engine_();
 }
 
 void JSON_parser::skip_children()
@@ -782,14 +1321,18 @@ void JSON_parser::unquote_current_string_(std::string& out) const
 
 std::string JSON_parser::current_string() const
 {
+  if ((token_ == field_name || token_ == value_string) && !escape_)
+    return std::string(token_data_() + 1, token_size_() - 2);
+  return current_string_by_kind_();
+}
+
+__attribute__((noinline)) std::string JSON_parser::current_string_by_kind_() const
+{
   switch (token_) {
   case field_name:
   case value_string: {
     std::string out;
-    if (escape_)
-      unquote_current_string_(out);
-    else
-      out.assign(token_data_() + 1, token_size_() - 2);
+    unquote_current_string_(out);
     return out;
   }
   case value_double:
@@ -820,7 +1363,8 @@ std::int32_t JSON_parser::current_int32_value() const
 {
   std::int32_t value = 0;
   if (token_ == value_int32) {
-    String_utils::str_to_int32(token_data_(), token_size_(), value);
+    const char* const token = token_data_();
+    value = static_cast<std::int32_t>(integer_token_value(token, token + token_size_()));
   } else if (token_ == value_string) {
     const std::size_t count = token_size_() - 2;
     if (count == 0 || String_utils::str_to_int32(token_data_() + 1, count, value) != count)
@@ -835,7 +1379,8 @@ std::int64_t JSON_parser::current_int64_value() const
 {
   std::int64_t value = 0;
   if (token_ == value_int32 || token_ == value_int64) {
-    String_utils::str_to_int64(token_data_(), token_size_(), value);
+    const char* const token = token_data_();
+    value = integer_token_value(token, token + token_size_());
   } else if (token_ == value_string) {
     const std::size_t count = token_size_() - 2;
     if (count == 0 || String_utils::str_to_int64(token_data_() + 1, count, value) != count)
@@ -848,27 +1393,60 @@ std::int64_t JSON_parser::current_int64_value() const
 
 double JSON_parser::current_double_value() const
 {
-  double value = 0.0;
+  // In-memory text with room for the reader's look-ahead: the common case,
+  // read here; everything else in number_value_().
+  if (number_digits_ != 0 && text_size_ - position_ >= recorded_number_read_ahead) {
+    double value;
+    if (read_recorded_number(text_ + token_start_, number_digits_, value))
+      return value;
+  } else if ((token_ == value_double || token_ == value_int32 || token_ == value_int64) &&
+             stream_ == nullptr && text_size_ - position_ >= number_read_ahead) {
+    double value;
+    if (read_decimal_token(text_ + token_start_, value))
+      return value;
+  }
+  return number_value_();
+}
+
+__attribute__((noinline)) double JSON_parser::number_value_() const
+{
   switch (token_) {
   case value_double:
   case value_int32:
-  case value_int64:
-    if (String_utils::str_to_double(token_data_(), token_size_(), value) == 0)
+  case value_int64: {
+    const char* const token = token_data_();
+    const std::size_t size = token_size_();
+    if (size <= 64) {
+      // Near the end of the text, and for streams: a copy with room after it.
+      char padded[64 + number_read_ahead + 1] = {};
+      std::memcpy(padded, token, size);
+      double value;
+      if (read_decimal_token(padded, value))
+        return value;
+    }
+    double value = 0.0;
+    if (String_utils::str_to_double(token, size, value) == 0)
       return quiet_nan();
-    return value;
-  case value_null:
-    return quiet_nan();
-  case value_string: {
-    if (current_string_is_nan_())
-      return quiet_nan();
-    const std::size_t count = token_size_() - 2;
-    if (count == 0 || String_utils::str_to_double(token_data_() + 1, count, value) != count)
-      raise_invalid_token();
     return value;
   }
+  case value_null:
+    return quiet_nan();
+  case value_string:
+    return string_as_double_();
   default:
     raise_invalid_token();
   }
+}
+
+__attribute__((noinline)) double JSON_parser::string_as_double_() const
+{
+  if (current_string_is_nan_())
+    return quiet_nan();
+  double value = 0.0;
+  const std::size_t count = token_size_() - 2;
+  if (count == 0 || String_utils::str_to_double(token_data_() + 1, count, value) != count)
+    raise_invalid_token();
+  return value;
 }
 
 bool JSON_parser::current_bool_value() const
@@ -978,6 +1556,7 @@ bool JSON_parser::pop_position()
   token_start_ = record.token_start;
   token_ = record.token;
   escape_ = record.escape;
+  number_digits_ = 0;
   states_ = std::move(record.states);
   token_buffer_ = std::move(record.token_buffer);
   return true;
@@ -991,6 +1570,7 @@ bool JSON_parser::reset_to_position(std::size_t position)
   token_start_ = no_position;
   token_ = no_token;
   escape_ = false;
+  number_digits_ = 0;
   token_buffer_.clear();
   states_.clear();
   bool ok;

@@ -1,10 +1,14 @@
 #include "common/json_exception.h"
 #include "common/json_parser.h"
+#include "common/string_utils.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -459,4 +463,232 @@ TEST(JSON_parser_limits, deep_nesting_needs_no_call_stack)
   const std::string text = std::string(depth, '[') + std::string(depth, ']');
   JSON_parser parser(text);
   EXPECT_EQ(2 * depth, tokens_of(parser).size());
+}
+
+namespace {
+
+// Everything a reader can observe while reading the text to its end or to
+// its first error: each token with its positions and source text and the
+// values its accessors give (or the error they raise), then the error.
+std::string trace_of(JSON_parser& parser)
+{
+  std::ostringstream trace;
+  auto accessor = [&trace](const char* name, auto read) {
+    trace << ' ' << name << '=';
+    try {
+      read();
+    } catch (const JSON_exception& e) {
+      trace << "!" << e.code() << ":" << e.message();
+    }
+  };
+  try {
+    for (Token t = parser.next_token(); t != JSON_parser::no_token; t = parser.next_token()) {
+      trace << t << " [" << parser.current_token_start_index() << ','
+            << parser.current_token_end_index() << "] " << parser.current_text();
+      accessor("s", [&] { trace << parser.current_string(); });
+      accessor("d", [&] {
+        const double d = parser.current_double_value();
+        std::uint64_t bits;
+        std::memcpy(&bits, &d, sizeof bits);
+        trace << std::hex << bits << std::dec;
+      });
+      accessor("i", [&] { trace << parser.current_int32_value(); });
+      accessor("l", [&] { trace << parser.current_int64_value(); });
+      trace << '\n';
+    }
+    trace << "end " << parser.current_token_end_index();
+  } catch (const JSON_exception& e) {
+    trace << "error " << e.code() << ": " << e.message();
+  }
+  return trace.str();
+}
+
+// In-memory text takes a fast path for well-formed compact text and leaves
+// everything else to the engine that streams use; the two must agree on
+// every text, whatever the path.
+void expect_text_reads_as_stream(const std::string& text)
+{
+  JSON_parser from_text(std::make_shared<const std::string>(text));
+  JSON_parser from_stream(stream_of(text));
+  ASSERT_EQ(trace_of(from_stream), trace_of(from_text)) << text;
+}
+
+std::string random_number(std::mt19937_64& random)
+{
+  auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  auto digits = [&](int count, bool leading_nonzero) {
+    std::string s;
+    for (int i = 0; i < count; ++i)
+      s += static_cast<char>('0' + (i == 0 && leading_nonzero ? 1 + pick(9) : pick(10)));
+    return s;
+  };
+  std::string text = pick(3) == 0 ? "-" : "";
+  const int integer_digits = pick(4) == 0 ? 1 + pick(20) : 1 + pick(4);
+  text += pick(6) == 0 ? std::string("0") : digits(integer_digits, true);
+  if (pick(3) != 0)
+    text += "." + digits(pick(5) == 0 ? 1 + pick(24) : 1 + pick(9), false);
+  if (pick(5) == 0)
+    text += std::string(pick(2) ? "e" : "E") + (pick(3) == 0 ? "-" : pick(2) ? "+" : "") +
+            digits(1 + pick(3), false);
+  return text;
+}
+
+std::string random_string(std::mt19937_64& random)
+{
+  static const char* const pieces[] = {"a",      "Z",      " ",      "\\\"",   "\\\\",
+                                       "\\/",    "\\b",    "\\n",    "\\t",    "\\u00e9",
+                                       "\\uD83D\\uDE00",   "\\uD83D", "\\uDE00", "\\u0000",
+                                       "\xC3\xA9", "\t",   "\x01",   "/",      "x"};
+  std::string text = "\"";
+  const int count = static_cast<int>(random() % 4 == 0 ? random() % 40 : random() % 8);
+  for (int i = 0; i < count; ++i)
+    text += random() % 3 == 0 ? pieces[random() % (sizeof pieces / sizeof *pieces)] : "p";
+  return text + "\"";
+}
+
+std::string random_blanks(std::mt19937_64& random)
+{
+  switch (random() % 12) {
+  case 0: return " ";
+  case 1: return "\n  ";
+  case 2: return "/* c */";
+  case 3: return " // c\n";
+  default: return "";
+  }
+}
+
+void append_random_value(std::mt19937_64& random, int depth, std::string& text)
+{
+  const unsigned kind = depth > 3 ? 2 + static_cast<unsigned>(random() % 6)
+                                  : static_cast<unsigned>(random() % 8);
+  if (kind < 2) {
+    const bool object = kind == 0;
+    text += object ? '{' : '[';
+    const int count = static_cast<int>(random() % 5);
+    for (int i = 0; i < count; ++i) {
+      text += random_blanks(random);
+      if (i > 0)
+        text += ',' + random_blanks(random);
+      if (object)
+        text += random_string(random) + random_blanks(random) + ':' + random_blanks(random);
+      append_random_value(random, depth + 1, text);
+    }
+    text += random_blanks(random) + (object ? '}' : ']');
+    return;
+  }
+  switch (kind) {
+  case 2: case 3: text += random_number(random); return;
+  case 4: text += random_string(random); return;
+  case 5: text += random() % 2 ? "true" : "false"; return;
+  case 6: text += "null"; return;
+  default: text += random() % 4 == 0 ? "NaN" : random_number(random); return;
+  }
+}
+
+}  // namespace
+
+TEST(JSON_parser_sources, text_and_stream_agree_on_random_and_damaged_documents)
+{
+  std::mt19937_64 random(7);
+  static const char replacements[] = "]}[{,:\"\\0-.eE+ x/*\n";
+  for (int i = 0; i < 1500; ++i) {
+    std::string text;
+    append_random_value(random, random() % 2 == 0 ? 0 : 3, text);
+    if (text[0] != '{' && text[0] != '[')
+      text = "[" + text + "]";
+    text = random_blanks(random) + text + random_blanks(random);
+    expect_text_reads_as_stream(text);
+    // Cut at every place, so that each token also meets the end of the text.
+    if (i % 10 == 0) {
+      for (std::size_t cut = 0; cut < text.size(); ++cut)
+        expect_text_reads_as_stream(text.substr(0, cut));
+    }
+    std::string damaged = text;
+    damaged[random() % damaged.size()] = replacements[random() % (sizeof replacements - 1)];
+    expect_text_reads_as_stream(damaged);
+    damaged = text;
+    damaged[random() % damaged.size()] = '\0';
+    expect_text_reads_as_stream(damaged);
+    damaged = text;
+    damaged.erase(random() % damaged.size(), 1);
+    expect_text_reads_as_stream(damaged);
+  }
+}
+
+TEST(JSON_parser_strings, escapes_anywhere_in_and_around_sixteen_byte_blocks)
+{
+  // Blocks start after the opening quote and after each escape.
+  for (std::size_t length = 0; length <= 36; ++length) {
+    for (std::size_t at = 0; at <= length; ++at) {
+      for (const char* escape : {"\\n", "\\uD83D\\uDE00", "\\x", "\\u12G4", "\\"}) {
+        const std::string body = std::string(at, 'a') + escape + std::string(length - at, 'b');
+        SCOPED_TRACE(body);
+        for (const std::string& text : {"[\"" + body + "\", 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11]",
+                                        "{\"" + body + "\":\"" + body + "\"}", "[\"" + body + "\"]"})
+          expect_text_reads_as_stream(text);
+      }
+      const std::string plain = std::string(at, 'a') + "\\n" + std::string(length - at, 'b');
+      const auto p = on_first_value("[\"" + plain + "\", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0]");
+      EXPECT_EQ(std::string(at, 'a') + "\n" + std::string(length - at, 'b'), p->current_string());
+    }
+  }
+}
+
+// Number tokens are converted by a reader that relies on the tokenizer's
+// checks; it must give exactly what the general reader gives for the same
+// characters, and the integer accessors exactly the written integer.
+TEST(JSON_parser_tokens, numbers_read_as_the_general_reader_reads_them)
+{
+  std::mt19937_64 random(2025);
+  for (int i = 0; i < 10000; ++i) {
+    std::vector<std::string> numbers;
+    std::string text = "[";
+    for (int n = 0; n < 8; ++n) {
+      numbers.push_back(random_number(random));
+      text += (n ? "," : "") + numbers.back();
+    }
+    text += "]";
+    // The last numbers stand near the end of the text, where the reader
+    // copies them first; streams always do.
+    JSON_parser from_text(text);
+    JSON_parser from_stream(stream_of(text));
+    from_text.next_token();
+    from_stream.next_token();
+    for (const std::string& number : numbers) {
+      SCOPED_TRACE(number);
+      for (JSON_parser* parser : {&from_text, &from_stream}) {
+        const Token t = parser->next_token();
+        ASSERT_EQ(number, parser->current_text());
+        double expected = 0;
+        ASSERT_EQ(number.size(), String_utils::str_to_double(number.c_str(), number.size(), expected));
+        const double value = parser->current_double_value();
+        EXPECT_EQ(expected, value);
+        EXPECT_EQ(std::signbit(expected), std::signbit(value));
+        double exact = 0;
+        const auto parsed = std::from_chars(number.c_str(), number.c_str() + number.size(), exact);
+        if (parsed.ec == std::errc()) {
+          EXPECT_EQ(exact, value);
+        }
+        if (t == JSON_parser::value_int32) {
+          std::int32_t integer = 0;
+          std::from_chars(number.c_str(), number.c_str() + number.size(), integer);
+          EXPECT_EQ(integer, parser->current_int32_value());
+        }
+        if (t == JSON_parser::value_int32 || t == JSON_parser::value_int64) {
+          std::int64_t integer = 0;
+          std::from_chars(number.c_str(), number.c_str() + number.size(), integer);
+          EXPECT_EQ(integer, parser->current_int64_value());
+        }
+      }
+    }
+  }
+  // A saved position brings a number back; it still reads the same.
+  JSON_parser parser(std::string("[12.5, 7, 1e3, 3]"));
+  parser.next_token();
+  parser.next_token();
+  EXPECT_TRUE(parser.push_position());
+  parser.next_token();
+  EXPECT_EQ(7.0, parser.current_double_value());
+  EXPECT_TRUE(parser.pop_position());
+  EXPECT_EQ(12.5, parser.current_double_value());
 }

@@ -108,6 +108,11 @@ private:
   template <class Source> struct Engine_;
   struct Text_source_;
   struct Stream_source_;
+  struct Fast_token_;
+
+  JSON_token next_stream_token_();
+  JSON_token next_text_token_by_engine_();
+  JSON_token commit_fast_token_(const Fast_token_& token);
 
   void reset_();
   void set_text_source_(const std::string& text);
@@ -118,6 +123,9 @@ private:
   std::size_t token_size_() const;
   void unquote_current_string_(std::string& out) const;
   bool current_string_is_nan_() const;
+  double number_value_() const;
+  std::string current_string_by_kind_() const;
+  double string_as_double_() const;
 
   std::vector<State_> states_;
   std::string owned_text_;
@@ -129,6 +137,10 @@ private:
   std::size_t token_start_ = no_position;
   JSON_token token_ = no_token;
   bool escape_ = false;
+  // Of a number token without an exponent found by the fast path of
+  // in-memory text: the integer digits, plus the fraction digits times 256.
+  // 0 when not known.
+  std::uint16_t number_digits_ = 0;
   std::string token_buffer_;  // stream sources: characters of the token
   std::vector<Push_position> saved_;
 };
