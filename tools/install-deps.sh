@@ -18,6 +18,8 @@ packages=(
   libexpat1-dev
   # geometry tests compare against GEOS
   libgeos-dev
+  # peers the benchmarks measure against, side by side in one run
+  rapidjson-dev libsimdjson-dev libproj-dev libgeographiclib-dev
   # locale-independence tests need a decimal-comma locale
   locales-all
   # fixture generators
