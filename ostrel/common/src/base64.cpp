@@ -1,3 +1,6 @@
+// Base64 encoding and decoding. Decoding goes through a 256-entry table built
+// at compile time, so that a byte outside the alphabet is found in one look-up
+// and refused instead of being skipped.
 #include "common/base64.h"
 
 #include <array>

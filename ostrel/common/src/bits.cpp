@@ -1,3 +1,4 @@
+// Bit helpers kept out of line so that callers need no compiler built-ins.
 #include "common/bits.h"
 
 namespace Wexo_ostrel {

@@ -1,3 +1,6 @@
+// Wake events for the engine's threads, over a mutex and a condition
+// variable; the auto-reset form clears the state under the same lock that
+// the waiter wakes on, so that exactly one waiter consumes one signal.
 #include "common/condition.h"
 
 namespace Wexo_ostrel {

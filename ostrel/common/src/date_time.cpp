@@ -1,3 +1,6 @@
+// Date_time conversions. Calendar dates go through day numbers (Julian dates
+// shifted by half a day) so that the Julian and Gregorian calendars, OLE
+// automation dates and Windows file times share one exact integer path.
 #include "common/date_time.h"
 
 #include "common/exception.h"

@@ -1,3 +1,5 @@
+// The base of the engine's exception families. Messages are joined and
+// copied here, out of line, so that throwing sites stay small.
 #include "common/exception.h"
 
 #include "common/exception_definitions.h"

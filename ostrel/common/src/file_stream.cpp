@@ -1,3 +1,6 @@
+// File_stream over C stdio: the engine reads tile bundles, caches and
+// indexes through the Stream interface, and stdio gives buffered 64-bit
+// seeks on every target.
 #include "common/file_stream.h"
 
 #include <fcntl.h>

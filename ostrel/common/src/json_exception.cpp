@@ -1,3 +1,6 @@
+// The JSON exception classes. The reader's exceptions carry the position of
+// the offending character, added to the message here, so that a caller can
+// point at the broken place in a service's response.
 #include "common/json_exception.h"
 
 #include "common/exception_definitions.h"

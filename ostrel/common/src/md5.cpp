@@ -1,3 +1,5 @@
+// MD5, written out as the RFC 1321 rounds, so that the engine needs no
+// cryptographic library for content digests.
 #include "common/md5.h"
 
 #include <algorithm>

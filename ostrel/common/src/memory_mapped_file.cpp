@@ -1,3 +1,5 @@
+// Read-only file mappings over mmap, so that large index and bundle files
+// are paged in on demand instead of read whole.
 #include "common/memory_mapped_file.h"
 
 #include "common/exception.h"

@@ -1,3 +1,6 @@
+// Memory_stream: every offset and count is checked against the buffer in
+// 64-bit arithmetic before it is used, so that a corrupt length read from a
+// file cannot move a read or write outside the buffer.
 #include "common/memory_stream.h"
 
 #include "common/bits.h"

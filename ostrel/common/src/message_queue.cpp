@@ -1,3 +1,5 @@
+// Message_queue: one mutex guards all five priority lists, and waiting
+// readers sleep on a condition variable until a message arrives.
 #include "common/message_queue.h"
 
 #include "common/exception.h"

@@ -1,3 +1,6 @@
+// The task schedulers behind pplx. One dispatch thread hands tasks to a small
+// pool of queued worker threads so that the engine never runs more workers
+// than it set out to, whatever the task library would do by itself.
 #include "common/pplx_extensions.h"
 
 #include "common/exception.h"

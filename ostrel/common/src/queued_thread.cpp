@@ -1,3 +1,5 @@
+// Queued_thread and its pool: a worker sleeps until a message is posted, and
+// the pool reuses idle workers so that short jobs do not start threads.
 #include "common/queued_thread.h"
 
 #include "common/exception.h"

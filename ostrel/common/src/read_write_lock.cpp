@@ -1,3 +1,6 @@
+// Read_write_lock: a spinning lock with per-thread read counts, so that a
+// thread that already reads can read again while a writer waits, without
+// the deadlock a plain shared mutex would give.
 #include "common/read_write_lock.h"
 
 #include "common/exception.h"

@@ -1,3 +1,6 @@
+// Runtime_environment: one process-wide instance, made on first use under a
+// mutex, that the map, the symbol dictionaries and the shaders ask where
+// their files live.
 #include "common/runtime_environment.h"
 
 #include "common/exception.h"

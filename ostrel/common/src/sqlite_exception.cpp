@@ -1,3 +1,4 @@
+// The SQLite exception classes, one per result code, with SQLite's own texts.
 #include "common/sqlite_exception.h"
 
 #include "common/exception_definitions.h"

@@ -1,3 +1,6 @@
+// The stream base: the variable-length integer encoding shared by every
+// stream kind (seven bits a byte, high bit set on all but the last; signed
+// values carry their sign in the first byte, beside six bits of magnitude).
 #include "common/stream.h"
 
 namespace Wexo_ostrel {

@@ -1,3 +1,4 @@
+// The grid display strings, filled once with their default texts.
 #include "common/string_resources.h"
 
 namespace Wexo_ostrel {

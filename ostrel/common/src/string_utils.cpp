@@ -1,3 +1,6 @@
+// String_utils: fixed-position number parsing and formatting that never
+// depends on the C locale, because files and services always use a decimal
+// point.
 #include "common/string_utils.h"
 
 #include "double_format.h"

@@ -1,3 +1,6 @@
+// Sub_stream: seeks stop at the window's end and are refused before its
+// start, so that a reader of an embedded file never reads its neighbours'
+// bytes.
 #include "common/sub_stream.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Thread over std::thread: a worker runs execute_ each time its wake event
+// is signalled, and the thread's observer hears when it starts and ends.
 #include "common/thread.h"
 
 #include <dirent.h>

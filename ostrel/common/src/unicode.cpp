@@ -1,3 +1,6 @@
+// UTF-8, UTF-16 and UTF-32 conversions. Malformed input is never trusted:
+// every sequence's length and range is checked before its code point is
+// used.
 #include "common/string_utils.h"
 
 #include <boost/locale/encoding_utf.hpp>
