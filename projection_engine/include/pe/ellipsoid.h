@@ -16,9 +16,9 @@
 #ifndef PE_ELLIPSOID_H
 #define PE_ELLIPSOID_H
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+#include "pe/pe_base.h"
+
+PE_EXTERN_C_BEGIN
 
 /* Doubles in one latitude-series block. */
 #define PE_LATITUDE_BLOCK_SIZE 18
@@ -61,8 +61,6 @@ double pe_beta_to_phi_wconst(double e2, double beta, const double block[]);
 double pe_phi_to_mu_wconst(double e2, double phi, const double block[]);
 double pe_mu_to_phi_wconst(double e2, double mu, const double block[]);
 
-#ifdef __cplusplus
-}
-#endif
+PE_EXTERN_C_END
 
 #endif

@@ -14,9 +14,9 @@
 #ifndef PE_GEODESY_H
 #define PE_GEODESY_H
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+#include "pe/pe_base.h"
+
+PE_EXTERN_C_BEGIN
 
 /* Line types. */
 #define PE_LINETYPE_GEODESIC 0
@@ -94,8 +94,6 @@ void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, dou
 double pe_geodetic_polygon_area(double a, double e2, int n, const double points[][2],
                                 int orientation, int parallels, int line_type);
 
-#ifdef __cplusplus
-}
-#endif
+PE_EXTERN_C_END
 
 #endif
