@@ -2,6 +2,7 @@
 // paths, the area of interest, the two orders, transformation files, and
 // building and applying entries.
 #include "../database/db_test_support.h"
+#include "../support/pe_owner.h"
 #include "pe/pe_authority.h"
 #include "pe/pe_extent_ops.h"
 #include "pe/pe_geogcs.h"
@@ -66,33 +67,35 @@ class GTList : public CleanStack {
 };
 
 TEST_F(GTList, DirectAndInverseSteps) {
+  pe_test::Owner own;
   const pe_gcs_extent_t conus{-100, 30, -90, 40, 0, DEG};
   int n = 0;
-  pe_gtlist_extended_t *l = pe_factory_gtlist_extended(nad27_, wgs84_, 1, 0x2, nullptr, &conus, &n);
+  pe_gtlist_extended_t *l =
+      own(pe_factory_gtlist_extended(nad27_, wgs84_, 1, 0x2, nullptr, &conus, &n), pe_factory_gtlist_ext_del);
   ASSERT_NE(l, nullptr);
   for (const auto *e : entries(l, n)) {
     EXPECT_EQ(e->steps, 1);
     EXPECT_EQ(e->entries[0].direction, 0);
   }
   EXPECT_TRUE(holds_code(l, 1173));
-  pe_factory_gtlist_ext_del(l);
 
   // Stored from NAD27 to WGS84, listed for the reverse pair as an inverse step.
   n = 0;
-  l = pe_factory_gtlist_extended(wgs84_, nad27_, 1, 0x2, nullptr, &conus, &n);
+  l = own(pe_factory_gtlist_extended(wgs84_, nad27_, 1, 0x2, nullptr, &conus, &n), pe_factory_gtlist_ext_del);
   ASSERT_NE(l, nullptr);
   for (const auto *e : entries(l, n)) EXPECT_EQ(e->entries[0].direction, 1);
   EXPECT_TRUE(holds_code(l, 1173));
-  pe_factory_gtlist_ext_del(l);
 }
 
 TEST_F(GTList, TwoStepPathsThroughACommonSystem) {
+  pe_test::Owner own;
   // No transformation joins the Amersfoort and BD72 systems; both have
   // transformations to WGS 1984 whose areas overlap.
-  pe_geogcs_t *amersfoort = pe_factory_geogcs(4289), *bd72 = pe_factory_geogcs(4313);
+  pe_geogcs_t *amersfoort = own(pe_factory_geogcs(4289)), *bd72 = own(pe_factory_geogcs(4313));
   ASSERT_TRUE(amersfoort && bd72);
   int n = 0;
-  pe_gtlist_extended_t *l = pe_factory_gtlist_extended(amersfoort, bd72, 2, 0, nullptr, nullptr, &n);
+  pe_gtlist_extended_t *l = own(pe_factory_gtlist_extended(amersfoort, bd72, 2, 0, nullptr, nullptr, &n),
+                                pe_factory_gtlist_ext_del);
   ASSERT_NE(l, nullptr);
   bool via_wgs84 = false;
   for (const auto *e : entries(l, n)) {
@@ -108,7 +111,6 @@ TEST_F(GTList, TwoStepPathsThroughACommonSystem) {
                 1e-9);
   }
   EXPECT_TRUE(via_wgs84);
-  pe_factory_gtlist_ext_del(l);
   // Only direct transformations with a step limit of 1: there are none.
   n = 0;
   EXPECT_EQ(pe_factory_gtlist_extended(amersfoort, bd72, 1, 0, nullptr, nullptr, &n), nullptr);
@@ -116,36 +118,32 @@ TEST_F(GTList, TwoStepPathsThroughACommonSystem) {
   // Paths whose two areas of use are apart are not formed.
   n = 0;
   EXPECT_EQ(pe_factory_gtlist_extended(nad27_, ed50_, 2, 0, nullptr, nullptr, &n), nullptr);
-  pe_geogcs_del(amersfoort);
-  pe_geogcs_del(bd72);
 }
 
 TEST_F(GTList, AreaOfInterestFiltersAndRates) {
+  pe_test::Owner own;
   // Alaska lies outside the NADCON conus grid; a box across its northern
   // edge is covered only partly.
   const pe_gcs_extent_t alaska{-160, 60, -150, 65, 0, DEG};
   const pe_gcs_extent_t edge{-75, 45, -60, 55, 0, DEG};
   int n = 0;
-  pe_gtlist_extended_t *l = pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x2, nullptr, &alaska, &n);
+  pe_gtlist_extended_t *l = own(pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x2, nullptr, &alaska, &n),
+                                pe_factory_gtlist_ext_del);
   EXPECT_FALSE(holds_code(l, 1241));
-  pe_factory_gtlist_ext_del(l);
   n = 0;
-  l = pe_factory_gtlist_extended(nad27_, nad83_, 1, 0, nullptr, &edge, &n);
+  l = own(pe_factory_gtlist_extended(nad27_, nad83_, 1, 0, nullptr, &edge, &n), pe_factory_gtlist_ext_del);
   EXPECT_FALSE(holds_code(l, 1241));
-  pe_factory_gtlist_ext_del(l);
   n = 0;
-  l = pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x2, nullptr, &edge, &n);
+  l = own(pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x2, nullptr, &edge, &n), pe_factory_gtlist_ext_del);
   EXPECT_TRUE(holds_code(l, 1241));
   for (const auto *e : entries(l, n)) {
     EXPECT_GT(e->percent, 0.0);
     EXPECT_LE(e->percent, 100.0 + 1e-9);
   }
-  pe_factory_gtlist_ext_del(l);
   // Partly covering grids are still dropped with 0x4.
   n = 0;
-  l = pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x6, nullptr, &edge, &n);
+  l = own(pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x6, nullptr, &edge, &n), pe_factory_gtlist_ext_del);
   EXPECT_FALSE(holds_code(l, 1241));
-  pe_factory_gtlist_ext_del(l);
 }
 
 // Adjacent entries of a list never break its order.
@@ -171,54 +169,51 @@ void expect_ordered(const pe_gtlist_extended_t *l, int n, bool with_extent) {
 }
 
 TEST_F(GTList, BothOrdersAndTheMaximum) {
+  pe_test::Owner own;
   const pe_gcs_extent_t box{-100, 30, -90, 40, 0, DEG};
   int n = 0;
-  pe_gtlist_extended_t *l = pe_factory_gtlist_extended(nad27_, wgs84_, 2, 0x2, nullptr, &box, &n);
+  pe_gtlist_extended_t *l =
+      own(pe_factory_gtlist_extended(nad27_, wgs84_, 2, 0x2, nullptr, &box, &n), pe_factory_gtlist_ext_del);
   ASSERT_GT(n, 3);
   expect_ordered(l, n, true);
   const int all = n;
-  pe_factory_gtlist_ext_del(l);
 
   n = 3;
-  l = pe_factory_gtlist_extended(nad27_, wgs84_, 2, 0x2, nullptr, &box, &n);
+  l = own(pe_factory_gtlist_extended(nad27_, wgs84_, 2, 0x2, nullptr, &box, &n), pe_factory_gtlist_ext_del);
   EXPECT_EQ(n, 3);
   entries(l, 3);
-  pe_factory_gtlist_ext_del(l);
   n = 0;
-  l = pe_factory_gtlist_extended(nad27_, wgs84_, 2, 0x2, nullptr, &box, &n);
+  l = own(pe_factory_gtlist_extended(nad27_, wgs84_, 2, 0x2, nullptr, &box, &n), pe_factory_gtlist_ext_del);
   EXPECT_EQ(n, all);
-  pe_factory_gtlist_ext_del(l);
 
   // A degenerate extent counts as none: the second order.
   const pe_gcs_extent_t flat{-100, 30, -100, 40, 0, DEG};
   n = 0;
-  l = pe_factory_gtlist_extended(nad27_, wgs84_, 2, 0x2, nullptr, &flat, &n);
+  l = own(pe_factory_gtlist_extended(nad27_, wgs84_, 2, 0x2, nullptr, &flat, &n), pe_factory_gtlist_ext_del);
   ASSERT_GT(n, 0);
   expect_ordered(l, n, false);
-  pe_factory_gtlist_ext_del(l);
 
   // Without metadata (the quoted NTv2 transformation) the entry comes first
   // in the second order.
-  pe_geogcs_t *rgnc = pe_factory_geogcs(4645), *nea = pe_factory_geogcs(4644);
+  pe_geogcs_t *rgnc = own(pe_factory_geogcs(4645)), *nea = own(pe_factory_geogcs(4644));
   ASSERT_TRUE(rgnc && nea);
   n = 0;
-  l = pe_factory_gtlist_extended(rgnc, nea, 1, 0x2, nullptr, nullptr, &n);
+  l = own(pe_factory_gtlist_extended(rgnc, nea, 1, 0x2, nullptr, nullptr, &n), pe_factory_gtlist_ext_del);
   ASSERT_GT(n, 0);
   EXPECT_EQ(pe_geogtran_code(l[0].entries[0].geogtran), 108472);
   EXPECT_EQ(l[0].intersect_mode, 1);
   EXPECT_EQ(l[0].accuracy, 999.0);
-  pe_factory_gtlist_ext_del(l);
-  pe_geogcs_del(rgnc);
-  pe_geogcs_del(nea);
 }
 
 TEST_F(GTList, SameGeographicSystem) {
-  pe_projcs_t *utm = pe_factory_projcs(32615), *merc = pe_factory_projcs(3857);
+  pe_test::Owner own;
+  pe_projcs_t *utm = own(pe_factory_projcs(32615)), *merc = own(pe_factory_projcs(3857));
   ASSERT_TRUE(utm && merc);
   int n = 7;
   EXPECT_EQ(pe_factory_gtlist_extended(utm, merc, 2, 0, nullptr, nullptr, &n), nullptr);
   EXPECT_EQ(n, 0);
-  pe_gtlist_extended_t *l = pe_factory_gtlist_extended(utm, merc, 2, 0x10, nullptr, nullptr, &n);
+  pe_gtlist_extended_t *l =
+      own(pe_factory_gtlist_extended(utm, merc, 2, 0x10, nullptr, nullptr, &n), pe_factory_gtlist_ext_del);
   ASSERT_NE(l, nullptr);
   EXPECT_EQ(n, 1);
   EXPECT_EQ(l[0].steps, 1);
@@ -227,9 +222,6 @@ TEST_F(GTList, SameGeographicSystem) {
   EXPECT_EQ(tran_name(l[0].entries[0].geogtran), "null-gt");
   EXPECT_EQ(pe_method_code(pe_geogtran_method(l[0].entries[0].geogtran)), 109600);
   EXPECT_EQ(l[1].steps, 0);
-  pe_factory_gtlist_ext_del(l);
-  pe_projcs_del(utm);
-  pe_projcs_del(merc);
 
   // Something that is not a coordinate system gives nothing.
   n = 0;
@@ -237,8 +229,10 @@ TEST_F(GTList, SameGeographicSystem) {
 }
 
 TEST_F(GTList, BothSystemsNullListsEveryCurrentTransformation) {
+  pe_test::Owner own;
   int n = 0;
-  pe_gtlist_extended_t *l = pe_factory_gtlist_extended(nullptr, nullptr, 1, 0, nullptr, nullptr, &n);
+  pe_gtlist_extended_t *l = own(pe_factory_gtlist_extended(nullptr, nullptr, 1, 0, nullptr, nullptr, &n),
+                                pe_factory_gtlist_ext_del);
   ASSERT_NE(l, nullptr);
   EXPECT_GT(n, 1000);
   EXPECT_LT(n, pe_database_count(0, nullptr, 0x80, 1));
@@ -247,40 +241,35 @@ TEST_F(GTList, BothSystemsNullListsEveryCurrentTransformation) {
     ASSERT_EQ(e->entries[0].direction, 0);
     ASSERT_FALSE(pe_geogtran_status(e->entries[0].geogtran) & 64);
   }
-  pe_factory_gtlist_ext_del(l);
 }
 
 TEST_F(GTList, ClassicListAndFind) {
-  pe_geogcs_t *amersfoort = pe_factory_geogcs(4289), *bd72 = pe_factory_geogcs(4313);
+  pe_test::Owner own;
+  pe_geogcs_t *amersfoort = own(pe_factory_geogcs(4289)), *bd72 = own(pe_factory_geogcs(4313));
   int count = -1;
-  pe_gtlist_t *c = pe_factory_gtlist(amersfoort, bd72, 2, &count);
+  pe_gtlist_t *c = own(pe_factory_gtlist(amersfoort, bd72, 2, &count), pe_factory_gtlist_del);
   ASSERT_NE(c, nullptr);
   ASSERT_GT(count, 0);
   EXPECT_EQ(c[0].steps, 2);
   EXPECT_GT(c[0].code1, 0);
   EXPECT_EQ(tran_name(c[0].geogtran1), c[0].name1);
   EXPECT_EQ(c[count].steps, 0);
-  pe_factory_gtlist_del(c);
-  c = pe_factory_gtlist(nad27_, nad27_, 2, &count);
+  c = own(pe_factory_gtlist(nad27_, nad27_, 2, &count), pe_factory_gtlist_del);
   ASSERT_NE(c, nullptr);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(c[0].steps, 0);
-  pe_factory_gtlist_del(c);
   EXPECT_EQ(pe_factory_gtlist(amersfoort, bd72, 2, nullptr), nullptr);
 
-  pe_gtlist_extended_t *one = pe_factory_gtlist_find(amersfoort, bd72, 2, 0, nullptr, nullptr);
+  pe_gtlist_extended_t *one =
+      own(pe_factory_gtlist_find(amersfoort, bd72, 2, 0, nullptr, nullptr), pe_factory_gtlist_ext_entry_del);
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->steps, 2);
-  pe_gtlist_extended_t *copy = pe_factory_gtlist_ext_clone(one);
+  pe_gtlist_extended_t *copy = own(pe_factory_gtlist_ext_clone(one), pe_factory_gtlist_ext_entry_del);
   ASSERT_NE(copy, nullptr);
   EXPECT_NE(copy->entries[0].geogtran, one->entries[0].geogtran);
   EXPECT_EQ(pe_geogtran_eq(copy->entries[0].geogtran, one->entries[0].geogtran), 1);
-  pe_factory_gtlist_ext_entry_del(copy);
-  pe_factory_gtlist_ext_entry_del(one);
   pe_factory_gtlist_ext_entry_del(nullptr);
   pe_factory_gtlist_ext_del(nullptr);
-  pe_geogcs_del(amersfoort);
-  pe_geogcs_del(bd72);
 }
 
 // Test methods: a longitude shift and a longitude scale (radians).
@@ -313,22 +302,24 @@ pe_geogtran_t *test_tran(const char *name, const pe_geogcs_t *from, const pe_geo
 }
 
 TEST_F(GTList, ConstructAndApply) {
-  pe_geogtran_t *to_x = test_tran("A_To_X", nad27_, nad83_, shift_fwd, shift_inv);
-  pe_geogtran_t *b_to_x = test_tran("B_To_X", wgs84_, nad83_, scale_fwd, scale_inv);
+  pe_test::Owner own;
+  pe_geogtran_t *to_x = own(test_tran("A_To_X", nad27_, nad83_, shift_fwd, shift_inv));
+  pe_geogtran_t *b_to_x = own(test_tran("B_To_X", wgs84_, nad83_, scale_fwd, scale_inv));
   ASSERT_TRUE(to_x && b_to_x);
   pe_geogtran_t *path[] = {to_x, b_to_x};
-  pe_gtlist_extended_t *e = pe_factory_gtlist_construct(nad27_, wgs84_, path, 2);
+  pe_gtlist_extended_t *e =
+      own(pe_factory_gtlist_construct(nad27_, wgs84_, path, 2), pe_factory_gtlist_ext_entry_del);
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->entries[0].direction, 0);
   EXPECT_EQ(e->entries[1].direction, 1);
   EXPECT_EQ(e->intersect_mode, 4);
   EXPECT_EQ(pe_factory_gtlist_construct(nad27_, wgs84_, path, 1), nullptr);
   EXPECT_EQ(pe_factory_gtlist_construct(nad27_, wgs84_, nullptr, 1), nullptr);
-  pe_gtlist_extended_t *none = pe_factory_gtlist_construct(nad27_, nad27_, path, 0);
+  pe_gtlist_extended_t *none =
+      own(pe_factory_gtlist_construct(nad27_, nad27_, path, 0), pe_factory_gtlist_ext_entry_del);
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(none->steps, 0);
   EXPECT_EQ(pe_factory_gtlist_geog_to_geog(none, 1, nullptr, nullptr, 0), -1);
-  pe_factory_gtlist_ext_entry_del(none);
 
   // Forward: shift, then the scale inverted; back: the scale, then the
   // shift inverted; the round trip returns the start.
@@ -341,19 +332,14 @@ TEST_F(GTList, ConstructAndApply) {
   EXPECT_EQ(pe_factory_gtlist_geog_to_geog(e, 0, p, nullptr, 0), 0);
   EXPECT_EQ(pe_factory_gtlist_geog_to_geog(e, -1, p, nullptr, 0), -1);
   EXPECT_EQ(pe_factory_gtlist_geog_to_geog(nullptr, 1, p, nullptr, 0), -1);
-  pe_factory_gtlist_ext_entry_del(e);
 
   // A failing first step fails the path.
-  pe_geogtran_t *broken = test_tran("A_To_X_Broken", nad27_, nad83_, refuse, refuse);
+  pe_geogtran_t *broken = own(test_tran("A_To_X_Broken", nad27_, nad83_, refuse, refuse));
   pe_geogtran_t *path2[] = {broken, b_to_x};
-  e = pe_factory_gtlist_construct(nad27_, wgs84_, path2, 2);
+  e = own(pe_factory_gtlist_construct(nad27_, wgs84_, path2, 2), pe_factory_gtlist_ext_entry_del);
   ASSERT_NE(e, nullptr);
   p[0][0] = -95.0;
   EXPECT_EQ(pe_factory_gtlist_geog_to_geog(e, 1, p, nullptr, 0), 0);
-  pe_factory_gtlist_ext_entry_del(e);
-  pe_geogtran_del(broken);
-  pe_geogtran_del(to_x);
-  pe_geogtran_del(b_to_x);
 }
 
 class GTListFiles : public GTList {
@@ -389,6 +375,7 @@ class GTListFiles : public GTList {
 };
 
 TEST_F(GTListFiles, TransformationFilesJoinTheCandidates) {
+  pe_test::Owner own;
   // One file with the 22-byte header, one without, one in a subdirectory
   // naming a grid outside the data home (which exists), and one that does not
   // parse.
@@ -402,7 +389,8 @@ TEST_F(GTListFiles, TransformationFilesJoinTheCandidates) {
 
   const pe_gcs_extent_t box{-100, 30, -90, 40, 0, DEG};
   int n = 0;
-  pe_gtlist_extended_t *l = pe_factory_gtlist_extended(nad83_, wgs84_, 1, 0x2, dir_.c_str(), &box, &n);
+  pe_gtlist_extended_t *l = own(pe_factory_gtlist_extended(nad83_, wgs84_, 1, 0x2, dir_.c_str(), &box, &n),
+                                pe_factory_gtlist_ext_del);
   ASSERT_NE(l, nullptr);
   int from_file = 0;
   for (const auto *e : entries(l, n))
@@ -411,13 +399,13 @@ TEST_F(GTListFiles, TransformationFilesJoinTheCandidates) {
       EXPECT_EQ(e->intersect_mode, 1);  // code 0: no metadata
     }
   EXPECT_EQ(from_file, 1);
-  pe_factory_gtlist_ext_del(l);
 
   // The escaping transformation may be listed, but its data set does not
   // resolve below the data home, although the file it names exists.
   pe_datahome_setdir((dir_ + "/sub").c_str());
   n = 0;
-  l = pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x2, dir_.c_str(), &box, &n);
+  l = own(pe_factory_gtlist_extended(nad27_, nad83_, 1, 0x2, dir_.c_str(), &box, &n),
+          pe_factory_gtlist_ext_del);
   int escaping = 0;
   for (const auto *e : entries(l, n)) {
     pe_parameter_t **parms = pe_geogtran_parameters_ptr(e->entries[0].geogtran);
@@ -430,7 +418,6 @@ TEST_F(GTListFiles, TransformationFilesJoinTheCandidates) {
   }
   EXPECT_EQ(escaping, 1);
   pe_datahome_setdir(nullptr);
-  pe_factory_gtlist_ext_del(l);
 }
 
 }  // namespace

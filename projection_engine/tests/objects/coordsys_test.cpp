@@ -1,4 +1,5 @@
 // Geodetic parts, geographic and projected coordinate systems.
+#include "../support/pe_owner.h"
 #include "pe/pe.h"
 
 #include <gtest/gtest.h>
@@ -30,34 +31,31 @@ std::string text(void *obj, int flags = 0) {
 }
 
 TEST(PeGeodetic, SpheroidConstructionAndSnapping) {
+  pe_test::Owner own;
   pe_errext_t err;
-  pe_spheroid_t *s = pe_spheroid_new_errext("S", 0, 0, &err);
+  pe_spheroid_t *s = own(pe_spheroid_new_errext("S", 0, 0, &err));
   EXPECT_EQ(s, nullptr);
   EXPECT_EQ(err.number, 302);
   EXPECT_STREQ(err.message, "S: 0.000000");
   for (double f : {0.0, 1.0}) {
-    s = pe_spheroid_new("S", 1, f);
+    s = own(pe_spheroid_new("S", 1, f));
     EXPECT_NE(s, nullptr);
-    pe_spheroid_del(s);
   }
   EXPECT_EQ(pe_spheroid_axis(nullptr), 1.0);
   EXPECT_EQ(pe_spheroid_semiminor_axis(nullptr), 1.0);
 
-  s = pe_spheroid_from_string("SPHEROID[\"WGS_1984\",6378137.0,298.2572]");
+  s = own(pe_spheroid_from_string("SPHEROID[\"WGS_1984\",6378137.0,298.2572]"));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(pe_spheroid_flattening(s), 1 / 298.257223563);
   EXPECT_EQ(pe_spheroid_status(s), 2);
-  pe_spheroid_del(s);
-  s = pe_spheroid_from_string("SPHEROID[\"WGS_1984\",6378137.1,298.2572]");
+  s = own(pe_spheroid_from_string("SPHEROID[\"WGS_1984\",6378137.1,298.2572]"));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(pe_spheroid_flattening(s), 1 / 298.2572);
   EXPECT_EQ(pe_spheroid_axis(s), 6378137.1);
-  pe_spheroid_del(s);
   for (const char *sphere : {"ELLIPSOID[\"x\",1,0]", "SPHEROID[\"x\",1,1e12]"}) {
-    s = pe_spheroid_from_string(sphere);
+    s = own(pe_spheroid_from_string(sphere));
     ASSERT_NE(s, nullptr) << sphere;
     EXPECT_EQ(pe_spheroid_flattening(s), 0.0);
-    pe_spheroid_del(s);
   }
   const struct {
     const char *text;
@@ -75,25 +73,23 @@ TEST(PeGeodetic, SpheroidConstructionAndSnapping) {
 }
 
 TEST(PeGeodetic, SpheroidEqualityByQuarterMeridian) {
-  pe_spheroid_t *a = pe_spheroid_new("S", 6378137.0, 1 / 298.257223563);
-  pe_spheroid_t *b = pe_spheroid_new("s", 6378137.0, 1 / 298.257223563 + 1e-13);
-  pe_spheroid_t *c = pe_spheroid_new("S", 6378137.0, 1 / 298.0);
+  pe_test::Owner own;
+  pe_spheroid_t *a = own(pe_spheroid_new("S", 6378137.0, 1 / 298.257223563));
+  pe_spheroid_t *b = own(pe_spheroid_new("s", 6378137.0, 1 / 298.257223563 + 1e-13));
+  pe_spheroid_t *c = own(pe_spheroid_new("S", 6378137.0, 1 / 298.0));
   EXPECT_EQ(pe_spheroid_eq(a, b), 1);
   EXPECT_EQ(pe_spheroid_eq(a, c), 0);
-  pe_spheroid_del(a);
-  pe_spheroid_del(b);
-  pe_spheroid_del(c);
 }
 
 TEST(PeGeodetic, DatumPrimeMeridianAndVerticalDatum) {
+  pe_test::Owner own;
   auto datum = [](const char *name) { return pe_datum_new(name, pe_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563)); };
-  pe_datum_t *d1 = datum("D_WGS_1984");
-  pe_datum_t *d2 = datum("WGS_1984");
-  pe_datum_t *d3 = datum("d_WGS_1984");
+  pe_datum_t *d1 = own(datum("D_WGS_1984"));
+  pe_datum_t *d2 = own(datum("WGS_1984"));
+  pe_datum_t *d3 = own(datum("d_WGS_1984"));
   EXPECT_EQ(pe_datum_eq(d1, d2), 1);
   EXPECT_EQ(pe_datum_eq(d1, d3), 0);
   EXPECT_EQ(pe_datum_eq(d2, d3), 0);
-  for (pe_datum_t *d : {d1, d2, d3}) pe_datum_del(d);
 
   pe_errext_t err;
   pe_spheroid_t *notsph = nullptr;
@@ -102,10 +98,10 @@ TEST(PeGeodetic, DatumPrimeMeridianAndVerticalDatum) {
   EXPECT_STREQ(err.message, "Null or invalid spheroid object argument: D");
   EXPECT_EQ(pe_datum_from_string_errext("DATUM[\"D\"]", &err), nullptr);
   EXPECT_EQ(err.number, 442);
-  pe_datum_t *hk = pe_datum_from_string("DATUM[\"D_Hong_Kong_1963\",SPHEROID[\"International_1924\",6378388,297]]");
+  pe_datum_t *hk =
+      own(pe_datum_from_string("DATUM[\"D_Hong_Kong_1963\",SPHEROID[\"International_1924\",6378388,297]]"));
   char name[PE_NAME_LEN];
   EXPECT_STREQ(pe_datum_name(hk, name), "D_Hong_Kong_1963_67");
-  pe_datum_del(hk);
 
   EXPECT_EQ(pe_primem_new_errext("P", 180.5, &err), nullptr);
   EXPECT_EQ(err.number, 301);
@@ -114,19 +110,18 @@ TEST(PeGeodetic, DatumPrimeMeridianAndVerticalDatum) {
   EXPECT_EQ(err.number, 403);
   EXPECT_EQ(pe_primem_longitude(nullptr), 0.0);
 
-  pe_vdatum_t *v = pe_vdatum_new_errext("", &err);
+  pe_vdatum_t *v = own(pe_vdatum_new_errext("", &err));
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(err.number, 321);
-  pe_vdatum_del(v);
   EXPECT_EQ(pe_hvdatum_from_string_errext("DATUM[\"my_VDATUM\",SPHEROID[\"s\",1,0]]", &err), nullptr);
   EXPECT_EQ(err.number, 466);
-  void *vd = pe_hvdatum_from_string("VDATUM[\"NAVD88\"]");
+  void *vd = own(pe_hvdatum_from_string("VDATUM[\"NAVD88\"]"));
   EXPECT_TRUE(pe_vdatum_p(vd));
-  pe_hvdatum_del(vd);
 }
 
 TEST(PeGeogcs, RoundTripByteForByte) {
-  pe_geogcs_t *g = pe_geogcs_from_string(kGcs);
+  pe_test::Owner own;
+  pe_geogcs_t *g = own(pe_geogcs_from_string(kGcs));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(pe_geogcs_status(g), 2);
   EXPECT_EQ(text(g, 0x1), kGcs);
@@ -143,7 +138,6 @@ TEST(PeGeogcs, RoundTripByteForByte) {
             static_cast<int>(laid.size()));  // the laid-out text does not fit
   EXPECT_STREQ(buf, "");
   EXPECT_EQ(pe_geogcs_to_string_len(g, 0x2, -1, buf), 0);
-  pe_geogcs_del(g);
 }
 
 TEST(PeGeogcs, MissingAndDuplicateParts) {
@@ -163,61 +157,58 @@ TEST(PeGeogcs, MissingAndDuplicateParts) {
 }
 
 TEST(PeGeogcs, NameCorrectionsOnlyOnTheirOwn) {
+  pe_test::Owner own;
   const char *carthage =
       "GEOGCS[\"GCS_Carthage\",DATUM[\"D_Carthage\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,293.46602]],"
       "PRIMEM[\"Greenwich\",0.0],UNIT[\"Grad\",0.01570796326794897]]";
   char name[PE_NAME_LEN];
-  pe_geogcs_t *g = pe_geogcs_from_string(carthage);
+  pe_geogcs_t *g = own(pe_geogcs_from_string(carthage));
   ASSERT_NE(g, nullptr);
   EXPECT_STREQ(pe_geogcs_name(g, name), "GCS_Carthage_Grad");
-  pe_geogcs_del(g);
-  void *cs = pe_coordsys_from_string(carthage);
+  void *cs = own(pe_coordsys_from_string(carthage));
   EXPECT_STREQ(pe_coordsys_name(cs, name), "GCS_Carthage_Grad");
-  pe_coordsys_del(cs);
   const std::string pcs = std::string("PROJCS[\"P\",") + carthage +
                           ",PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",0],PARAMETER[\"False_Northing\",0],"
                           "PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Standard_Parallel_1\",0],UNIT[\"Meter\",1.0]]";
-  pe_projcs_t *p = pe_projcs_from_string(pcs.c_str());
+  pe_projcs_t *p = own(pe_projcs_from_string(pcs.c_str()));
   ASSERT_NE(p, nullptr);
   EXPECT_STREQ(pe_geogcs_name(pe_projcs_geogcs(p), name), "GCS_Carthage");
-  pe_projcs_del(p);
   std::string degree = carthage;
   degree.replace(degree.find("UNIT[\"Grad\",0.01570796326794897]"), std::strlen("UNIT[\"Grad\",0.01570796326794897]"),
                  "UNIT[\"Degree\",0.0174532925199433]");
-  g = pe_geogcs_from_string(degree.c_str());
+  g = own(pe_geogcs_from_string(degree.c_str()));
   EXPECT_STREQ(pe_geogcs_name(g, name), "GCS_Carthage");
-  pe_geogcs_del(g);
 }
 
 TEST(PeGeogcs, EqualityAndClones) {
-  pe_geogcs_t *a = pe_geogcs_from_string(kGcs);
+  pe_test::Owner own;
+  pe_geogcs_t *a = own(pe_geogcs_from_string(kGcs));
   pe_geogcs_code_set(a, 4326, 0, "EPSG", "");
   std::string other = kGcs;
   other.replace(other.find("GCS_WGS_1984"), 12, "WGS_1984");
-  pe_geogcs_t *b = pe_geogcs_from_string(other.c_str());
+  pe_geogcs_t *b = own(pe_geogcs_from_string(other.c_str()));
   other.replace(other.find("WGS_1984"), 8, "gcs_WGS_1984");
-  pe_geogcs_t *c = pe_geogcs_from_string(other.c_str());
+  pe_geogcs_t *c = own(pe_geogcs_from_string(other.c_str()));
   EXPECT_EQ(pe_geogcs_eq(a, b), 1);
   EXPECT_EQ(pe_geogcs_eq(a, c), 0);
 
-  pe_unit_t *grad = pe_angunit_new("Grad", 0.015707963267948967);
-  pe_geogcs_t *alt = pe_geogcs_clone_alterunits(a, grad);
+  pe_unit_t *grad = own(pe_angunit_new("Grad", 0.015707963267948967));
+  pe_geogcs_t *alt = own(pe_geogcs_clone_alterunits(a, grad));
   EXPECT_EQ(pe_geogcs_code(alt), -1);
   EXPECT_EQ(pe_geogcs_status(alt), 1);
   EXPECT_EQ(pe_geogcs_authority(alt), nullptr);
   EXPECT_EQ(pe_angunit_factor(pe_geogcs_unit(alt)), 0.015707963267948967);
-  pe_geogcs_t *full = pe_geogcs_clone_alterunits(a, nullptr);
+  pe_geogcs_t *full = own(pe_geogcs_clone_alterunits(a, nullptr));
   EXPECT_EQ(pe_geogcs_code(full), 4326);
   char an[PE_NAME_LEN];
-  pe_geogcs_t *cl = pe_geogcs_clone(a);
+  pe_geogcs_t *cl = own(pe_geogcs_clone(a));
   EXPECT_STREQ(pe_authority_name(pe_geogcs_authority(cl), an), "EPSG");
   EXPECT_EQ(text(cl, 1), kGcs);
-  for (pe_geogcs_t *g : {a, b, c, alt, full, cl}) pe_geogcs_del(g);
-  pe_angunit_del(grad);
 }
 
 TEST(PeProjcs, ReadsWritesAndFillsTheParameterArray) {
-  pe_projcs_t *p = pe_projcs_from_string(kUtm);
+  pe_test::Owner own;
+  pe_projcs_t *p = own(pe_projcs_from_string(kUtm));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(text(p, 1), kUtm);
   double a[PE_PARM_MAX];
@@ -225,20 +216,18 @@ TEST(PeProjcs, ReadsWritesAndFillsTheParameterArray) {
   EXPECT_EQ(a[0], 500000.0);
   EXPECT_DOUBLE_EQ(a[2], 15.0 * 0.017453292519943295);
   EXPECT_EQ(a[5], 0.9996);
-  pe_projcs_del(p);
 
   const char *lcc =
       "PROJCS[\"L\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137,298.257223563]],PRIMEM[\"P\",0],"
       "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Lambert_Conformal_Conic\"],"
       "PARAMETER[\"Standard_Parallel_1\",30],UNIT[\"Foot\",0.3048]]";
   pe_errext_t err;
-  p = pe_projcs_from_string_errext(lcc, &err);
+  p = own(pe_projcs_from_string_errext(lcc, &err));
   ASSERT_NE(p, nullptr) << err.message;
   pe_projcs_parm_array(p, a);
   EXPECT_EQ(a[3], 0.5235987755982988);
   EXPECT_EQ(a[4], 0.5235987755982988);
   EXPECT_EQ(a[5], 1.0);
-  pe_projcs_del(p);
 }
 
 TEST(PeProjcs, ParameterErrors) {
@@ -266,26 +255,25 @@ TEST(PeProjcs, ParameterErrors) {
 }
 
 TEST(PeProjcs, BritishNationalGridCorrection) {
+  pe_test::Owner own;
   std::string bng =
       "PROJCS[\"British_National_Grid\",GEOGCS[\"GCS_OSGB_1936\",DATUM[\"D_OSGB_1936\",SPHEROID[\"Airy_1830\","
       "6377563.396,299.3249646]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
       "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",400000.0],"
       "PARAMETER[\"False_Northing\",-100000.0],PARAMETER[\"Central_Meridian\",-2.0],"
       "PARAMETER[\"Scale_Factor\",0.999601272],PARAMETER[\"Latitude_Of_Origin\",49.0],UNIT[\"Meter\",1.0]]";
-  pe_projcs_t *p = pe_projcs_from_string(bng.c_str());
+  pe_projcs_t *p = own(pe_projcs_from_string(bng.c_str()));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(pe_parameter_value(pe_projcs_parameters_ptr(p)[5]), 0.9996012717);
-  pe_projcs_del(p);
   const std::string compound = "COMPD_CS[\"C\"," + bng + "]";
-  pe_hvcoordsys_t *h = pe_hvcoordsys_from_string(compound.c_str());
+  pe_hvcoordsys_t *h = own(pe_hvcoordsys_from_string(compound.c_str()));
   ASSERT_NE(h, nullptr);
-  EXPECT_EQ(pe_parameter_value(pe_projcs_parameters_ptr(static_cast<pe_projcs_t *>(pe_hvcoordsys_coordsys(h)))[5]),
-            0.999601272);
-  pe_hvcoordsys_del(h);
+  EXPECT_EQ(
+      pe_parameter_value(pe_projcs_parameters_ptr(static_cast<pe_projcs_t *>(pe_hvcoordsys_coordsys(h)))[5]),
+      0.999601272);
   bng.replace(bng.find("-2.0"), 4, "-2.0000001");
-  p = pe_projcs_from_string(bng.c_str());
+  p = own(pe_projcs_from_string(bng.c_str()));
   EXPECT_EQ(pe_parameter_value(pe_projcs_parameters_ptr(p)[5]), 0.999601272);
-  pe_projcs_del(p);
 }
 
 std::atomic<int> g_const_calls{0};
@@ -308,7 +296,8 @@ pe_projcs_t *custom_projcs() {
 }
 
 TEST(PeProjcs, ConstantsStates) {
-  pe_projcs_t *p = custom_projcs();
+  pe_test::Owner own;
+  pe_projcs_t *p = own(custom_projcs());
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(pe_projection_code(pe_projcs_projection(p)), -1);
   g_const_calls = 0;
@@ -323,15 +312,14 @@ TEST(PeProjcs, ConstantsStates) {
   EXPECT_EQ(pe_projcs_load_constants(p), 1);
   EXPECT_EQ(pe_projcs_isconstloaded(p), 1);
   EXPECT_EQ(g_const_calls.load(), 2);
-  pe_projcs_t *c = pe_projcs_clone(p);
+  pe_projcs_t *c = own(pe_projcs_clone(p));
   EXPECT_EQ(pe_projcs_constants_status(c), 0);
-  pe_projcs_del(c);
-  pe_projcs_del(p);
 }
 
 TEST(PeProjcs, ConstantsLoadOnceUnderConcurrentFirstUse) {
+  pe_test::Owner own;
   for (int round = 0; round < 5; ++round) {
-    pe_projcs_t *p = custom_projcs();
+    pe_projcs_t *p = own(custom_projcs());
     g_const_calls = 0;
     g_const_result = 8;
     std::vector<std::thread> threads;
@@ -341,51 +329,49 @@ TEST(PeProjcs, ConstantsLoadOnceUnderConcurrentFirstUse) {
     for (auto &t : threads) t.join();
     EXPECT_EQ(ok.load(), 8);
     EXPECT_EQ(g_const_calls.load(), 1);
-    pe_projcs_del(p);
   }
 }
 
 TEST(PeProjcs, EqualityAndUnits) {
-  pe_projcs_t *a = pe_projcs_from_string(kUtm);
+  pe_test::Owner own;
+  pe_projcs_t *a = own(pe_projcs_from_string(kUtm));
   pe_projcs_code_set(a, 32633, 0, "EPSG", "");
   std::string renamed = kUtm;
   renamed.replace(renamed.find("WGS_1984_UTM_Zone_33N"), 21, "Other");
-  pe_projcs_t *b = pe_projcs_from_string(renamed.c_str());
+  pe_projcs_t *b = own(pe_projcs_from_string(renamed.c_str()));
   EXPECT_EQ(pe_projcs_eqnn(a, b), 1);
   EXPECT_EQ(pe_projcs_eq(a, b), 0);
   std::string nofn = kUtm;
   nofn.replace(nofn.find("PARAMETER[\"False_Northing\",0.0],"), std::strlen("PARAMETER[\"False_Northing\",0.0],"), "");
-  pe_projcs_t *c = pe_projcs_from_string(nofn.c_str());
+  pe_projcs_t *c = own(pe_projcs_from_string(nofn.c_str()));
   EXPECT_EQ(pe_projcs_eq(a, c), 1);  // an explicit default equals an absent parameter
 
-  pe_unit_t *ft = pe_linunit_new("Foot", 0.3048);
-  pe_projcs_t *f = pe_projcs_clone_alterunits(a, ft, nullptr);
+  pe_unit_t *ft = own(pe_linunit_new("Foot", 0.3048));
+  pe_projcs_t *f = own(pe_projcs_clone_alterunits(a, ft, nullptr));
   ASSERT_NE(f, nullptr);
   EXPECT_DOUBLE_EQ(pe_parameter_value(pe_projcs_parameters_ptr(f)[0]), 500000.0 / 0.3048);
   EXPECT_EQ(pe_projcs_code(f), -1);
-  pe_projcs_t *same = pe_projcs_clone_alterunits(a, nullptr, nullptr);
+  pe_projcs_t *same = own(pe_projcs_clone_alterunits(a, nullptr, nullptr));
   EXPECT_EQ(pe_projcs_code(same), 32633);
-  for (pe_projcs_t *x : {a, b, c, f, same}) pe_projcs_del(x);
-  pe_linunit_del(ft);
 }
 
 TEST(PeProjcs, ProjcsNamedWithVertcsStaysProjected) {
+  pe_test::Owner own;
   std::string t = kUtm;
   t.replace(t.find("WGS_1984_UTM_Zone_33N"), 21, "My_VERT-CS_Grid");
-  void *o = pe_object_from_string(t.c_str());
+  void *o = own(pe_object_from_string(t.c_str()));
   EXPECT_TRUE(pe_projcs_p(o));
-  pe_object_del(o);
   const std::string both = t + ",VERTCS[\"V\",VDATUM[\"VD\"],PARAMETER[\"Vertical_Shift\",0.0],"
                                "PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]";
-  o = pe_object_from_string(both.c_str());
+  o = own(pe_object_from_string(both.c_str()));
   ASSERT_TRUE(pe_hvcoordsys_p(o));
   EXPECT_TRUE(pe_projcs_p(pe_hvcoordsys_coordsys(static_cast<pe_hvcoordsys_t *>(o))));
   EXPECT_TRUE(pe_vertcs_p(pe_hvcoordsys_vertcs(static_cast<pe_hvcoordsys_t *>(o))));
   EXPECT_EQ(text(o), both.substr(0, both.find(",AUTHORITY")) + both.substr(both.find("]],VERTCS") + 1));
-  pe_object_del(o);
 }
 
 TEST(PeGenericReaders, KeywordsAndTypes) {
+  pe_test::Owner own;
   pe_errext_t err;
   const struct {
     const char *text;
@@ -394,13 +380,11 @@ TEST(PeGenericReaders, KeywordsAndTypes) {
                {"ELLIPSOID[\"E\",1,0]", 0x800},
                {kUtm, 0x2},                        {kGcs, 0x1}};
   for (const auto &c : cases) {
-    void *o = pe_object_from_string(c.text);
+    void *o = own(pe_object_from_string(c.text));
     EXPECT_EQ(pe_object_type(o), c.type) << c.text;
-    pe_object_del(o);
   }
-  void *g = pe_object_from_string_by_type(PE_TYPE_GEOGCS, kUtm);
+  void *g = own(pe_object_from_string_by_type(PE_TYPE_GEOGCS, kUtm));
   EXPECT_TRUE(pe_geogcs_p(g));
-  pe_object_del(g);
   EXPECT_EQ(pe_object_from_string_errext("UNITS[\"x\",1]", &err), nullptr);
   EXPECT_STREQ(err.function, "pe_unit_from_tokens");  // routed to the generic unit's reader
   EXPECT_EQ(pe_object_from_string_errext("123 [ ]", &err), nullptr);

@@ -1,5 +1,6 @@
 // The object model: kinds, statuses, generic operations, constants, arrays,
 // authorities, display names and metadata.
+#include "../support/pe_owner.h"
 #include "pe/pe.h"
 #include "pe/pe_array.h"
 #include "pe/pe_authority.h"
@@ -59,29 +60,26 @@ TEST(PeObjectGeneric, NonObjectsGiveNeutralResults) {
 }
 
 TEST(PeObjectGeneric, EqualityNeedsACommonBit) {
-  pe_unit_t *lin = pe_linunit_new("Meter", 1.0);
-  pe_unit_t *ang = pe_angunit_new("Meter", 1.0);
-  pe_unit_t *gen = pe_unit_new("Meter", 1.0);  // becomes a linear unit
+  pe_test::Owner own;
+  pe_unit_t *lin = own(pe_linunit_new("Meter", 1.0));
+  pe_unit_t *ang = own(pe_angunit_new("Meter", 1.0));
+  pe_unit_t *gen = own(pe_unit_new("Meter", 1.0));  // becomes a linear unit
   EXPECT_EQ(pe_object_type(gen), 0x100);
   EXPECT_EQ(pe_object_eq(lin, ang), 0);
   EXPECT_EQ(pe_object_eq(lin, gen), 1);
-  void *c = pe_object_clone(lin);
+  void *c = own(pe_object_clone(lin));
   EXPECT_EQ(pe_object_eq(c, lin), 1);
-  pe_object_del(c);
-  pe_object_del(lin);
-  pe_object_del(ang);
-  pe_object_del(gen);
 }
 
 TEST(PeObjectGeneric, NamesCodesAndUnicodeNames) {
+  pe_test::Owner own;
   pe_errext_t err;
   std::string n79(79, 'a');
-  pe_unit_t *u = pe_linunit_new_errext(n79.c_str(), 1.0, &err);
+  pe_unit_t *u = own(pe_linunit_new_errext(n79.c_str(), 1.0, &err));
   EXPECT_EQ(err.severity, 0);
   char name[PE_NAME_LEN];
   EXPECT_EQ(pe_object_name(u, name), n79);
-  pe_linunit_del(u);
-  u = pe_linunit_new_errext((n79 + "b").c_str(), 1.0, &err);
+  u = own(pe_linunit_new_errext((n79 + "b").c_str(), 1.0, &err));
   EXPECT_EQ(err.number, 354);
   EXPECT_EQ(err.severity, PE_ERR_LEVEL_WARNING);
   EXPECT_EQ(std::string(pe_linunit_name(u, name)), n79);
@@ -103,7 +101,6 @@ TEST(PeObjectGeneric, NamesCodesAndUnicodeNames) {
   EXPECT_EQ(pe_object_dispname(u), nullptr);
   EXPECT_EQ(pe_object_status_set(u, 77), 1);
   EXPECT_EQ(pe_object_status(u), 77);
-  pe_linunit_del(u);
 }
 
 TEST(PeObjectConstants, OwnsItsArrays) {
@@ -121,6 +118,7 @@ TEST(PeObjectConstants, OwnsItsArrays) {
 }
 
 TEST(PeObjectArray, CountsAndText) {
+  pe_test::Owner own;
   const double v[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
   pe_errext_t err;
   EXPECT_EQ(pe_array_new_errext("A", 0, v, &err), nullptr);
@@ -129,7 +127,7 @@ TEST(PeObjectArray, CountsAndText) {
   EXPECT_EQ(pe_array_new_errext("A", 17, v, &err), nullptr);
   EXPECT_EQ(pe_array_new_errext("A", 2, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 326);
-  pe_array_t *a = pe_array_new("Coefficients", 3, v);
+  pe_array_t *a = own(pe_array_new("Coefficients", 3, v));
   double out[16];
   pe_array_values_copy(a, out);
   EXPECT_EQ(out[2], 3.0);
@@ -139,30 +137,28 @@ TEST(PeObjectArray, CountsAndText) {
   pe_array_dispname_set(a, pe_dispname_new("Koeffizienten"));
   pe_array_to_string_ext(a, 0x10, buf);
   EXPECT_STREQ(buf, "ARRAY[\"Coefficients\",3,1.0,2.0,3.0,DISPNAME[\"Koeffizienten\"]]");
-  pe_array_t *b = pe_array_from_string(buf);
+  pe_array_t *b = own(pe_array_from_string(buf));
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(pe_array_eq(a, b), 1);
   EXPECT_EQ(pe_array_status(b), 2);
-  pe_array_t *full = pe_array_new("F", 16, v);
+  pe_array_t *full = own(pe_array_new("F", 16, v));
   EXPECT_EQ(pe_array_num_values(full), 16);
-  pe_array_del(full);
   EXPECT_EQ(pe_array_from_string_errext("ARRAY[\"x\",3,1,2]", &err), nullptr);
   EXPECT_EQ(err.number, 425);
   EXPECT_STREQ(err.message, "x: 3");
-  pe_array_del(a);
-  pe_array_del(b);
 }
 
 TEST(PeObjectAuthority, VersionsEqualityAndText) {
+  pe_test::Owner own;
   pe_errext_t err;
-  pe_authority_t *a = pe_authority_new("epsg", 4326, "");
+  pe_authority_t *a = own(pe_authority_new("epsg", 4326, ""));
   char v[PE_VERSION_LEN];
   EXPECT_STREQ(pe_authority_version(a, v), "8.2.6");
-  pe_authority_t *ogc = pe_authority_new("OGC", 1, nullptr);
+  pe_authority_t *ogc = own(pe_authority_new("OGC", 1, nullptr));
   EXPECT_STREQ(pe_authority_version(ogc, v), "");
-  pe_authority_t *nine = pe_authority_new("EPSG", 4326, "9.0");
+  pe_authority_t *nine = own(pe_authority_new("EPSG", 4326, "9.0"));
   EXPECT_EQ(pe_authority_eq(a, nine), 1);
-  pe_authority_t *other = pe_authority_new("EPSG", 4269, nullptr);
+  pe_authority_t *other = own(pe_authority_new("EPSG", 4269, nullptr));
   EXPECT_EQ(pe_authority_eq(a, other), 0);
   EXPECT_EQ(pe_authority_new_errext("EPSG", 0, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 311);
@@ -170,7 +166,7 @@ TEST(PeObjectAuthority, VersionsEqualityAndText) {
   EXPECT_EQ(pe_authority_new_errext("", 1, nullptr, &err), nullptr);
   EXPECT_EQ(err.number, 320);
 
-  pe_authority_t *r = pe_authority_from_string("AUTHORITY[\"EPSG:8.2.6\",4326]");
+  pe_authority_t *r = own(pe_authority_from_string("AUTHORITY[\"EPSG:8.2.6\",4326]"));
   ASSERT_NE(r, nullptr);
   char name[PE_NAME_LEN];
   EXPECT_STREQ(pe_authority_name(r, name), "EPSG");
@@ -180,24 +176,24 @@ TEST(PeObjectAuthority, VersionsEqualityAndText) {
   char buf[PE_BUFFER_MAX];
   EXPECT_STREQ(pe_authority_to_string(r, buf), "AUTHORITY[\"EPSG\",4326]");
   EXPECT_STREQ(pe_authority_to_string_ext(r, 0x4, buf), "AUTHORITY[\"EPSG:8.2.6\",4326]");
-  for (pe_authority_t *x : {a, ogc, nine, other, r}) pe_authority_del(x);
 }
 
 TEST(PeObjectDispname, TextsAndErrors) {
+  pe_test::Owner own;
   pe_errext_t err;
   EXPECT_EQ(pe_dispname_new_errext("", &err), nullptr);
   EXPECT_EQ(err.number, 346);
-  pe_dispname_t *d = pe_dispname_new("Gau\xC3\x9F");
+  pe_dispname_t *d = own(pe_dispname_new("Gau\xC3\x9F"));
   pe_uchar u[PE_NAME_LEN];
   EXPECT_EQ(std::u16string(pe_dispname_uname(d, u)), u"Gau\u00DF");
   char buf[PE_BUFFER_MAX];
   EXPECT_STREQ(pe_dispname_to_string(d, buf), "DISPNAME[\"Gau\xC3\x9F\"]");
   pe_dispname_uname_set(d, nullptr);
   EXPECT_EQ(pe_dispname_uname_get(d), nullptr);
-  pe_dispname_del(d);
 }
 
 TEST(PeObjectMetadata, ConstructionAndText) {
+  pe_test::Owner own;
   pe_errext_t err;
   const pe_gcs_extent_t e = {-180, -90, 180, 90, 0, 0.017453292519943295};
   EXPECT_EQ(pe_metadata_new_errext("M", nullptr, 1, 0, &err), nullptr);
@@ -205,24 +201,21 @@ TEST(PeObjectMetadata, ConstructionAndText) {
   EXPECT_EQ(pe_metadata_new_errext("M", &e, -1, 0, &err), nullptr);
   EXPECT_EQ(err.number, 352);
   EXPECT_EQ(pe_metadata_accuracy(nullptr), 999.0);
-  pe_metadata_t *m = pe_metadata_new("World", &e, 2.5, 1262);
+  pe_metadata_t *m = own(pe_metadata_new("World", &e, 2.5, 1262));
   pe_metadata_code_set(m, 1262, 0, "EPSG", "");
   char buf[PE_BUFFER_MAX];
   pe_metadata_to_string_ext(m, 0x1, buf);
   EXPECT_STREQ(buf,
                "METADATA[\"World\",-180.0,-90.0,180.0,90.0,0.0,0.0174532925199433,2.5,1262,"
                "AUTHORITY[\"EPSG\",1262]]");
-  pe_metadata_t *r = pe_metadata_from_string(buf);
+  pe_metadata_t *r = own(pe_metadata_from_string(buf));
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(pe_metadata_eq(m, r), 1);
   EXPECT_EQ(pe_metadata_gcs_extent_ptr(r)->factor, 0.017453292519943295);  // snapped
-  pe_metadata_del(r);
-  r = pe_metadata_from_string("METADATA[\"W\",1,2,3,4,0,0.0174532925199433,AUTHORITY[\"EPSG\",1]]");
+  r = own(pe_metadata_from_string("METADATA[\"W\",1,2,3,4,0,0.0174532925199433,AUTHORITY[\"EPSG\",1]]"));
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(pe_metadata_accuracy(r), 999.0);
   EXPECT_EQ(pe_metadata_areacode(r), 0);
-  pe_metadata_del(r);
-  pe_metadata_del(m);
 }
 
 }  // namespace
