@@ -16,6 +16,8 @@ packages=(
   libcpprest-dev libsqlite3-dev sqlite3
   # projection engine
   libexpat1-dev
+  # rendering device: OpenGL ES 2 over EGL, headless on Mesa's llvmpipe
+  libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # geometry tests compare against GEOS
   libgeos-dev
   # peers the benchmarks measure against, side by side in one run
