@@ -286,7 +286,7 @@ int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
   }
   coord[0] = lam / info->unit_factor;
   coord[1] = phi / info->unit_factor;
-  return 0;
+  return accept_reading(info, coord);
 }
 
 int pe_mgrs_to_geog_extended(const pe_geogcs_t* gcs, int n, const char* const strings[], int mode,
