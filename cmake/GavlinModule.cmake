@@ -11,6 +11,10 @@
 #
 #   gavlin_benchmark(<target> SOURCES ... LIBS ...)
 #       A Google Benchmark executable under bench/ (built, never run by CI).
+#
+# With GAVLIN_BUILD_TESTS or GAVLIN_BUILD_BENCH off these make no target, so
+# whatever a module adds to its test or benchmark target goes under
+# if(TARGET <target>).
 
 function(gavlin_module target)
   cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})

@@ -169,8 +169,8 @@ void pe_database_uninit(void) {
 
 int pe_database_is_init(void) { return g_init ? 1 : 0; }
 
-int pe_database_open(const pe_db_desc_t *d, pe_errext_t *err) {
-  g_init = true;
+// One open, for pe_database_open below, with the stack marked initialised.
+static int open_database(const pe_db_desc_t *d, pe_errext_t *err) {
   pe_dbstack::ensure_language();
   pe_err_clear(err);
   if (!d) return -1;
@@ -224,6 +224,17 @@ int pe_database_open(const pe_db_desc_t *d, pe_errext_t *err) {
   node->next = g_head;
   g_head = node;
   return db->id;
+}
+
+int pe_database_open(const pe_db_desc_t *d, pe_errext_t *err) {
+  // A failed open leaves the stack as it was: were a failed first open to
+  // mark it initialised, the default databases would never start and every
+  // later lookup would search an empty stack. The back-end has reported why.
+  const bool was_init = g_init;
+  g_init = true;
+  const int id = open_database(d, err);
+  if (id < 0) g_init = was_init;
+  return id;
 }
 
 void pe_database_close(int id) {

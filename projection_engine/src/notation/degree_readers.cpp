@@ -320,7 +320,7 @@ int read_degrees(pe_not_info* info, const char* text, double coord[2], bool pack
   }
   coord[0] = lon;
   coord[1] = lat;
-  return 0;
+  return accept_reading(info, coord);
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ int pe_not_gars_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
   }
   coord[0] = to_unit(lon, info->unit_factor);
   coord[1] = to_unit(lat, info->unit_factor);
-  return 0;
+  return accept_reading(info, coord);
 }
 
 int pe_gars_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], int mode,
@@ -218,12 +218,16 @@ int pe_not_georef_to_lat_lon(pe_not_info* info, const char* text, double coord[2
   double e = 0.0, nn = 0.0;
   for (int i = 0; i < h; ++i) e = e * 10.0 + (digits[i] - '0');
   for (int i = h; i < nd; ++i) nn = nn * 10.0 + (digits[i] - '0');
+  // Each field holds minutes with h - 2 decimals: 60 minutes or more is no
+  // minute of a degree square (and would leave the square, even the globe).
+  const double sixty_minutes = 60.0 * std::pow(10.0, h - 2);
+  if (e >= sixty_minutes || nn >= sixty_minutes) return -1;
   double scale = std::pow(10.0, 2 - h) / 60.0;
   double lon = 15.0 * a - 180.0 + c + e * scale;
   double lat = 15.0 * b - 90.0 + d + nn * scale;
   coord[0] = to_unit(lon, info->unit_factor);
   coord[1] = to_unit(lat, info->unit_factor);
-  return 0;
+  return accept_reading(info, coord);
 }
 
 int pe_georef_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]) {

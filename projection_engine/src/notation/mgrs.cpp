@@ -115,9 +115,7 @@ bool write_one(pe_not_info* grid, double lon, double lat, int digits, int round,
   if (digits > 0) {
     double ev = std::fmod(e, 100000.0), nv = std::fmod(n, 100000.0);
     long long ed = static_cast<long long>(ev / unit), nd = static_cast<long long>(nv / unit);
-    char format[32];
-    std::snprintf(format, sizeof format, "%%s%%0%dlld%%s%%0%dlld", digits, digits);
-    len += std::snprintf(text + len, sizeof text - len, format, space, ed, space, nd);
+    len += std::snprintf(text + len, sizeof text - len, "%s%0*lld%s%0*lld", space, digits, ed, space, digits, nd);
   }
   if (grid->usng && grid->nad1927) std::snprintf(text + len, sizeof text - len, " (NAD 27)");
   copy_bounded(out, PE_MGRS_MAX, text);
@@ -286,7 +284,7 @@ int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
   }
   coord[0] = lam / info->unit_factor;
   coord[1] = phi / info->unit_factor;
-  return 0;
+  return accept_reading(info, coord);
 }
 
 int pe_mgrs_to_geog_extended(const pe_geogcs_t* gcs, int n, const char* const strings[], int mode,

@@ -124,6 +124,13 @@ int read_all(pe_not_info* info, int n, const char* const strings[], double coord
   return count;
 }
 
+int accept_reading(const pe_not_info* info, double coord[2]) {
+  const double lat = std::fabs(coord[1] * info->unit_factor);
+  if (std::isfinite(coord[0]) && std::isfinite(coord[1]) && (lat <= half_pi || eq(lat, half_pi))) return 0;
+  coord[0] = coord[1] = nan();
+  return -1;
+}
+
 void copy_bounded(char* out, size_t size, const char* text) {
   if (out == nullptr || size == 0) return;
   size_t n = std::strlen(text);

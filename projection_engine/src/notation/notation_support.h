@@ -1,7 +1,7 @@
 // Shared parts of the notation functions: UTM zones and latitude bands, the
 // projection of a UTM or UPS grid zone set up on demand, the set-up of a
-// context from a geographic coordinate system, the loop of the array readers,
-// and small text helpers.
+// context from a geographic coordinate system, the acceptance of a reading,
+// the loop of the array readers, and small text helpers.
 #ifndef PE_SRC_NOTATION_NOTATION_SUPPORT_H
 #define PE_SRC_NOTATION_NOTATION_SUPPORT_H
 
@@ -50,6 +50,12 @@ double unit_factor_of(const pe_geogcs_t* gcs);
 // reader rejects, give NaN. Returns the number of strings read.
 int read_all(pe_not_info* info, int n, const char* const strings[], double coord[][2],
              int (*read_one)(pe_not_info* info, const char* text, double coord[2]));
+
+// The end of every reader that understood its text: 0 when coord holds a
+// finite point whose latitude (in the context's unit) lies between the poles;
+// otherwise the reading has no point, coord becomes NaN and the result is -1,
+// so that an impossible reading is never counted as read.
+int accept_reading(const pe_not_info* info, double coord[2]);
 
 // Copies at most size - 1 characters and terminates.
 void copy_bounded(char* out, size_t size, const char* text);

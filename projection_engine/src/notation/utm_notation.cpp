@@ -152,7 +152,7 @@ int pe_not_utm_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) 
       coord[1] = xy[0][1] / info->unit_factor;
     }
   }
-  return 0;
+  return accept_reading(info, coord);
 }
 
 int pe_utm_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], int flags, double coord[][2]) {

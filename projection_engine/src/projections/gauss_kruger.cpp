@@ -7,6 +7,10 @@
 // so that forward and inverse agree to rounding even far from the central
 // meridian. Sphere: the closed formulas.
 //
+// On the ellipsoid both directions give a point only inside the band around
+// the central meridian where the series is a projection (gauss_kruger_band.h);
+// outside it a point is (NaN, NaN) and not counted.
+//
 // Constants, sphere: {a k0, a k0 / 2}. Ellipsoid (123 doubles): [0] e'^2,
 // [1] mu0, [2] rectifying radius R, [3..19] the forward series polynomials in
 // cos 2phi, [20..33] their derivatives in cos 2phi (for the Jacobian; the rest
@@ -30,6 +34,7 @@
 #include "pe/numerics.h"
 #include "pe/projections.h"
 #include "numerics/lanes.h"
+#include "projections/gauss_kruger_band.h"
 #include "projections/module_support.h"
 
 using namespace pe_math;
@@ -673,6 +678,10 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
   const Coefficients<double> kd = coefficients(g.d);
   for (int i = 0; i < n; ++i) {
     double dl = pe_delta(coord[i][0] - g.lam0), phi = coord[i][1];
+    if (!gauss_kruger_in_band(dl, phi)) {
+      store(coord[i], nan(), nan());
+      continue;
+    }
     double sphi, cphi;
     if (at_pole(phi)) {
       phi = phi > 0.0 ? half_pi_safe : -half_pi_safe;
@@ -713,7 +722,7 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
   }
   const Coefficients<double> kd = coefficients(g.d);
   auto finish = [&](double point[2], bool ok, const double z[2]) {
-    if (!ok) {
+    if (!ok || !gauss_kruger_in_band(z[0], z[1])) {
       store(point, nan(), nan());
       return 0;
     }

@@ -2,12 +2,14 @@
 // restrict and useronly databases, and the loading of definition libraries.
 #include "db_test_support.h"
 #include "pe/pe_authority.h"
+#include "pe/pe_errors.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_object.h"
 
 #include <fstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -176,6 +178,41 @@ TEST_F(DatabaseStack, OpeningTheBuiltinDatabaseForWritingFails) {
   EXPECT_EQ(pe_database_open(&d, &err), -1);
   EXPECT_EQ(err.number, 502);
   EXPECT_STREQ(err.message, "Database is read-only");
+}
+
+// A first open that fails must not leave an initialised but empty stack
+// behind (after which every lookup found nothing and said nothing): the
+// stack stays as it was, the lazy start still loads the built-in database,
+// and the failure is reported, to the caller and to the message callback.
+TEST_F(DatabaseStack, FailedFirstOpenLeavesTheStackAsItWas) {
+  struct Seen {
+    std::vector<int> numbers;
+  } seen;
+  pe_msg_setrtn(&seen, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE,
+                [](void *user, const pe_errext_t *r) { static_cast<Seen *>(user)->numbers.push_back(r->number); });
+  pe_database_libdir_set("");
+  ASSERT_EQ(pe_database_is_init(), 0);
+  pe_db_desc_t d;
+  ASSERT_EQ(pe_database_name_parse(&d, "nosuchlib", 0, 0), 0);
+  pe_errext_t err;
+  EXPECT_EQ(pe_database_open(&d, &err), -1);
+  EXPECT_EQ(err.number, 510);
+  EXPECT_EQ(pe_database_open(&d, nullptr), -1);
+  ASSERT_EQ(pe_database_name_parse(&d, "builtin", 0, PE_DB_FLAG_WRITE), 0);
+  EXPECT_EQ(pe_database_open(&d, &err), -1);
+  EXPECT_EQ(err.number, 502);
+  pe_msg_setrtn(nullptr, 0, 0, nullptr);
+  EXPECT_EQ(seen.numbers, (std::vector<int>{510, 510, 502}));
+  EXPECT_EQ(pe_database_is_init(), 0);
+  EXPECT_EQ(pe_database_num_loaded(), 0);
+
+  EXPECT_EQ(geogcs_name(4326), "GCS_WGS_1984");
+  EXPECT_EQ(pe_database_num_loaded(), 1);
+  // Once the stack is up, a failed open leaves it as it is too.
+  EXPECT_EQ(pe_database_open(&d, &err), -1);
+  EXPECT_EQ(pe_database_num_loaded(), 1);
+  EXPECT_EQ(geogcs_name(4326), "GCS_WGS_1984");
+  pe_database_libdir_set(nullptr);
 }
 
 TEST_F(DatabaseStack, FailedEntriesReachTheCaller) {

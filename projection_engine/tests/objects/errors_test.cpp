@@ -95,9 +95,17 @@ TEST(PeErrors, CallbackMasks) {
   EXPECT_EQ(sev, 0);
 }
 
-// Runs the helper test `name` in a new process of this executable with the
-// given environment and returns what it wrote to standard error (the log
-// reads its environment once per process).
+// The log reads its environment once per process, so each log test runs a
+// helper in a new process of this executable with the environment it needs.
+// The helpers exist only in that child (they are registered there alone), so
+// they never appear as tests of their own.
+constexpr const char *child_marker = "PE_TEST_LOG_CHILD";
+constexpr const char *child_suite = "PeErrorsLogChild";
+
+bool in_child() { return std::getenv(child_marker) != nullptr; }
+
+// Runs the helper `name` in a child process with the given environment and
+// returns what it wrote to standard error.
 std::string child_stderr(const std::vector<std::pair<const char *, const char *>> &env, const char *name) {
   int fds[2];
   if (pipe(fds) != 0) return "pipe failed";
@@ -107,8 +115,8 @@ std::string child_stderr(const std::vector<std::pair<const char *, const char *>
     close(fds[0]);
     if (!freopen("/dev/null", "w", stdout)) _exit(2);
     for (const auto &e : env) setenv(e.first, e.second, 1);
-    setenv("PE_TEST_LOG_CHILD", "1", 1);
-    const std::string filter = std::string("--gtest_filter=PeErrorsLogChild.") + name;
+    setenv(child_marker, "1", 1);
+    const std::string filter = std::string("--gtest_filter=") + child_suite + "." + name;
     execl("/proc/self/exe", "projection_engine_tests", filter.c_str(), static_cast<char *>(nullptr));
     _exit(2);
   }
@@ -123,26 +131,50 @@ std::string child_stderr(const std::vector<std::pair<const char *, const char *>
   return out;
 }
 
-bool in_child() { return std::getenv("PE_TEST_LOG_CHILD") != nullptr; }
-
-TEST(PeErrorsLogChild, Severity) {
-  if (!in_child()) return;
+void severity_reports() {
   pe_errext_t err;
   pe_unit_t *u = pe_linunit_new_errext("X", 0, &err);
   EXPECT_EQ(u, nullptr);
   pe_linunit_del(pe_linunit_new_errext(std::string(90, 'n').c_str(), 1.0, &err));  // warning only
 }
 
-TEST(PeErrorsLogChild, Category) {
-  if (!in_child()) return;
+void category_reports() {
   pe_err_set(nullptr, 4, 8, 320, "arg");
   pe_err_str(nullptr, 4, 16, 602, "txt", "db=x;password=hunter2;user=u");
 }
 
-TEST(PeErrorsLogChild, File) {
-  if (!in_child()) return;
+void file_reports() {
   pe_err_set(nullptr, 2, 8, 354, "one");
   pe_err_set(nullptr, 1, 8, 0, "two");
+}
+
+class Log_child : public ::testing::Test {
+ public:
+  explicit Log_child(void (*body)()) : body_(body) {}
+  void TestBody() override { body_(); }
+
+ private:
+  void (*body_)();
+};
+
+const bool children_registered = [] {
+  if (!in_child()) return false;
+  const std::pair<const char *, void (*)()> helpers[] = {
+      {"Severity", severity_reports}, {"Category", category_reports}, {"File", file_reports}};
+  for (const auto &h : helpers) {
+    void (*body)() = h.second;
+    ::testing::RegisterTest(child_suite, h.first, nullptr, nullptr, __FILE__, __LINE__,
+                            [body]() -> ::testing::Test * { return new Log_child(body); });
+  }
+  return true;
+}();
+
+TEST(PeErrors, LogHelpersAreNoTestsOfTheirOwn) {
+  ASSERT_FALSE(in_child());
+  EXPECT_FALSE(children_registered);
+  const ::testing::UnitTest &all = *::testing::UnitTest::GetInstance();
+  for (int i = 0; i < all.total_test_suite_count(); ++i)
+    EXPECT_STRNE(all.GetTestSuite(i)->name(), child_suite);
 }
 
 TEST(PeErrors, LogToStandardErrorBySeverity) {

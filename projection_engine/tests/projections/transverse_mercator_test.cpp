@@ -155,6 +155,71 @@ TEST(Transverse_mercator, sphere_closed_formulas) {
   EXPECT_NEAR(rt[1][1], -70 * deg, 1e-14);
 }
 
+// Redfearn's series is a projection only within 45 degrees of the central
+// meridian: beyond it the forward gave finite garbage ((179, 1) landed
+// hundreds of thousands of kilometres away, (60, 10) tens of kilometres off)
+// and counted it. Points outside the band, either way, are NaN and not
+// counted; points on its edges, at the poles and inside keep their results.
+TEST(Transverse_mercator, points_outside_the_band_around_the_meridian_have_no_image) {
+  double wgs84[2] = {wgs84_a, wgs84_e2};
+  for (double lam0 : {0.0, 15.0, -177.0}) {
+    SCOPED_TRACE(lam0);
+    Parameters parm = utm_parameters(lam0 * deg);
+    Loaded_constants k(pe_prj_gauss_kruger_constants, wgs84, parm.p);
+    struct Case {
+      double dlon, lat;
+      bool inside;
+    };
+    const Case cases[] = {{179, 1, false},  {60, 10, false},   {-45.5, 30, false}, {46, 89.5, false},
+                          {10, 90.5, false}, {45, 0, true},     {-45, 60, true},    {44.9, 89.99, true},
+                          {0, 90, true},     {-30, -90, true},  {3, 45, true},      {-40, -70, true}};
+    const int n = static_cast<int>(sizeof cases / sizeof cases[0]);
+    std::vector<double> geo, xy;
+    int inside = 0;
+    for (const Case& c : cases) {
+      geo.push_back((lam0 + c.dlon) * deg);
+      geo.push_back(c.lat * deg);
+      inside += c.inside ? 1 : 0;
+    }
+    xy = geo;
+    auto as_points = [](std::vector<double>& v) { return reinterpret_cast<double(*)[2]>(v.data()); };
+    EXPECT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, n, as_points(xy), k.ivals(), k.dvals()), inside);
+    EXPECT_EQ(pe_prj_transverse_mercator_fwd(wgs84, parm.p, 1, as_points(geo), nullptr, nullptr), 0);
+    for (int i = 0; i < n; ++i) {
+      SCOPED_TRACE(testing::Message() << cases[i].dlon << " " << cases[i].lat);
+      EXPECT_EQ(std::isnan(xy[2 * i]) && std::isnan(xy[2 * i + 1]), !cases[i].inside);
+      if (!cases[i].inside) continue;
+      // One point alone gives the same image as in the batch.
+      double one[1][2] = {{(lam0 + cases[i].dlon) * deg, cases[i].lat * deg}};
+      ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, one, k.ivals(), k.dvals()), 1);
+      EXPECT_EQ(one[0][0], xy[2 * i]);
+      EXPECT_EQ(one[0][1], xy[2 * i + 1]);
+    }
+
+    // Inverse: the images of the inside points come back (in batches of four
+    // and alone); targets beyond the band's edge or beyond the pole do not.
+    std::vector<double> back = xy;
+    EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, n, as_points(back), k.ivals(), k.dvals()), inside);
+    for (int i = 0; i < n; ++i) {
+      if (!cases[i].inside || std::fabs(cases[i].lat) == 90) continue;
+      EXPECT_NEAR(back[2 * i + 1], cases[i].lat * deg, 1e-12);
+    }
+    double edge[1][2] = {{(lam0 + 45) * deg, 0.0}};
+    ASSERT_EQ(pe_prj_gauss_kruger_fwd(wgs84, parm.p, 1, edge, k.ivals(), k.dvals()), 1);
+    const double x45 = edge[0][0];
+    const double y_pole = 0.9996 * pe_rect_r(wgs84_a, wgs84_e2) * pi / 2;
+    std::vector<double> outside = {1.2 * x45, 0.0,        -1.2 * x45, 1e6,  1.05 * x45, -3e6,
+                                   0.0,       1.3 * y_pole, 1e5,       -2e7, 3e7,        0.0};
+    const int m = static_cast<int>(outside.size() / 2);
+    EXPECT_EQ(pe_prj_gauss_kruger_inv(wgs84, parm.p, m, as_points(outside), k.ivals(), k.dvals()), 0);
+    for (int i = 0; i < m; ++i) {
+      EXPECT_TRUE(std::isnan(outside[2 * i]) && std::isnan(outside[2 * i + 1])) << "target " << i;
+      double one[1][2] = {{outside[2 * i], outside[2 * i + 1]}};
+      EXPECT_EQ(pe_prj_transverse_mercator_inv(wgs84, parm.p, 1, one, nullptr, nullptr), 0) << "target " << i;
+    }
+  }
+}
+
 TEST(Transverse_mercator, non_finite_points_end_as_nan_and_are_not_counted) {
   double wgs84[2] = {wgs84_a, wgs84_e2};
   Parameters parm = utm_parameters(0.0);
