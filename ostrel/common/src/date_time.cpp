@@ -211,7 +211,9 @@ std::string Date_time::to_string(bool round_up) const
   const long long minutes = f / 60000 % 60;
   const long long secs = f / 1000 % 60;
   const long long millis = f % 1000;
-  char text[64];
+  // Room for seven fields of any 64-bit value, so that the compiler can see
+  // that nothing is cut; only dates of four-digit years reach the 26 kept.
+  char text[160];
   std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lld.%03lld000",
                 static_cast<long long>(year), static_cast<long long>(month),
                 static_cast<long long>(day), hours, minutes, secs, millis);
