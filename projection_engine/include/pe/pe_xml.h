@@ -96,7 +96,8 @@ int pe_vxml_put(void *handle, pe_vxml_write_func write, const pe_xd_t *tree, int
 /* Steps of the writer, at the writer's depth: the XML declaration, one
    element with everything below it, one start tag (a line feed after it
    when newline is set and the layout has lines), and the epilog (nothing).
-   Each returns 0 or the output function's stopping value. */
+   Each returns 0 or the output function's stopping value (-1 for a null
+   writer, output function or element). */
 int pe_vxml_save_prolog(pe_vxml_writer_t *w, pe_vxml_write_func write);
 int pe_vxml_save_list(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *element);
 int pe_vxml_save_tag(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *element, int newline);

@@ -173,6 +173,7 @@ int pe_vxml_escape(char *dst, const char *text) {
 }
 
 int pe_vxml_save_prolog(pe_vxml_writer_t *w, pe_vxml_write_func write) {
+  if (!w || !write) return -1;
   char prolog[96];
   std::snprintf(prolog, sizeof prolog, "<?xml version=\"%s\" encoding=\"%s\"?>%s", "1.0", "UTF-8",
                 newline(w));
@@ -182,6 +183,7 @@ int pe_vxml_save_prolog(pe_vxml_writer_t *w, pe_vxml_write_func write) {
 int pe_vxml_save_epilog(void) { return 0; }
 
 int pe_vxml_save_tag(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *e, int nl) {
+  if (!w || !write || !e) return -1;
   std::string s = indent(w, w->depth);
   s += '<';
   s += e->name;
@@ -216,6 +218,7 @@ int pe_vxml_save_tag(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_
 // so the depth of a tree (one built by a program is not bound by the
 // reader's limit) never reaches the call stack.
 int pe_vxml_save_list(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *element) {
+  if (!w || !write || !element) return -1;
   const int base = w->depth;
   std::vector<const pe_xd_t *> open;
   int rc = open_group(w, write, element);
@@ -264,7 +267,7 @@ void pe_vxml_trim(pe_xd_t *e) {
 
 void pe_vxml_beg_elem(void *ctx, const char *name, const char **attrs) {
   auto *p = static_cast<pe_vxml_parse_t *>(ctx);
-  if (p->failed) return;
+  if (!p || p->failed) return;
   if (p->depth >= PE_VXML_DEPTH_MAX) {
     char why[64];
     std::snprintf(why, sizeof why, "elements nested deeper than %d levels", PE_VXML_DEPTH_MAX);
@@ -298,7 +301,7 @@ void pe_vxml_beg_elem(void *ctx, const char *name, const char **attrs) {
 
 void pe_vxml_char_data(void *ctx, const char *s, int len) {
   auto *p = static_cast<pe_vxml_parse_t *>(ctx);
-  if (p->failed || !p->pending || len <= 0) return;
+  if (!p || p->failed || !p->pending || len <= 0) return;
   if (p->text_len + len >= PE_XD_VALUE_LEN) return stop(p, "text too long");
   std::memcpy(p->pending->value + p->text_len, s, static_cast<size_t>(len));
   p->text_len += len;
@@ -307,7 +310,7 @@ void pe_vxml_char_data(void *ctx, const char *s, int len) {
 
 void pe_vxml_end_elem(void *ctx, const char *name) {
   auto *p = static_cast<pe_vxml_parse_t *>(ctx);
-  if (p->failed) return;
+  if (!p || p->failed) return;
   if (p->depth > 0) --p->depth;
   if (p->pending) {
     pe_xd_t *e = p->pending;

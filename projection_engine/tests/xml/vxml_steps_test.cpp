@@ -32,8 +32,8 @@ struct Writer_fixture : ::testing::Test {
   pe_vxml_writer_t writer(int options, int depth = 0) { return {&sink, err, depth, options}; }
 };
 
-using SaveProlog = Writer_fixture;
-TEST_F(SaveProlog, DeclarationEndsWithALineFeedOnlyWhenTheLayoutHasLines) {
+using VxmlSaveProlog = Writer_fixture;
+TEST_F(VxmlSaveProlog, DeclarationEndsWithALineFeedOnlyWhenTheLayoutHasLines) {
   struct Case {
     int options;
     const char *text;
@@ -52,6 +52,8 @@ TEST_F(SaveProlog, DeclarationEndsWithALineFeedOnlyWhenTheLayoutHasLines) {
   pe_vxml_writer_t w = writer(0);
   EXPECT_EQ(pe_vxml_save_prolog(&w, collect), 7);
   EXPECT_EQ(pe_vxml_save_epilog(), 0);
+  EXPECT_EQ(pe_vxml_save_prolog(nullptr, collect), -1);
+  EXPECT_EQ(pe_vxml_save_prolog(&w, nullptr), -1);
 }
 
 struct Tag_case {
@@ -63,8 +65,8 @@ struct Tag_case {
   const char *text;
 };
 
-using SaveTag = Writer_fixture;
-TEST_F(SaveTag, LayoutsAndClosingForms) {
+using VxmlSaveTag = Writer_fixture;
+TEST_F(VxmlSaveTag, LayoutsAndClosingForms) {
   const Tag_case cases[] = {
       {"one line, self-closing", 0x40, 2, false, 1, "<A b=\"1\" c=\"&amp;\"/>"},
       {"always an end tag", 0x50, 0, false, 1, "<A b=\"1\" c=\"&amp;\">"},
@@ -88,6 +90,8 @@ TEST_F(SaveTag, LayoutsAndClosingForms) {
     EXPECT_EQ(w.depth, c.depth) << c.what;
     pe_xd_free_list(a);
   }
+  pe_vxml_writer_t w = writer(0);
+  EXPECT_EQ(pe_vxml_save_tag(&w, collect, nullptr, 1), -1);
 }
 
 pe_xd_t *sample_tree() {
@@ -102,8 +106,8 @@ pe_xd_t *sample_tree() {
   return a;
 }
 
-using SaveList = Writer_fixture;
-TEST_F(SaveList, WritesOneElementWithEverythingBelowItAtTheWritersDepth) {
+using VxmlSaveList = Writer_fixture;
+TEST_F(VxmlSaveList, WritesOneElementWithEverythingBelowItAtTheWritersDepth) {
   pe_xd_t *a = sample_tree();
   pe_xd_t *sibling = pe_xd_new_item("Z", "");
   pe_xd_append(a, sibling);
@@ -123,10 +127,11 @@ TEST_F(SaveList, WritesOneElementWithEverythingBelowItAtTheWritersDepth) {
   w = writer(0x50);
   EXPECT_EQ(pe_vxml_save_list(&w, collect, a->child), 0);
   EXPECT_EQ(sink.text, "<B><C></C><D>x</D></B>");
+  EXPECT_EQ(pe_vxml_save_list(&w, collect, nullptr), -1);
   pe_xd_free_list(a);
 }
 
-TEST_F(SaveList, StopsAtTheFirstRefusalAndReturnsIt) {
+TEST_F(VxmlSaveList, StopsAtTheFirstRefusalAndReturnsIt) {
   pe_xd_t *a = sample_tree();
   pe_vxml_writer_t w = writer(0x40);
   ASSERT_EQ(pe_vxml_save_list(&w, collect, a), 0);
@@ -143,7 +148,7 @@ TEST_F(SaveList, StopsAtTheFirstRefusalAndReturnsIt) {
 }
 
 // The handlers, fed by hand as expat would feed them.
-struct Handlers : ::testing::Test {
+struct VxmlHandlers : ::testing::Test {
   pe_vxml_parse_t p;
   void SetUp() override { std::memset(&p, 0, sizeof p); }
   void TearDown() override {
@@ -158,7 +163,7 @@ struct Handlers : ::testing::Test {
   void end(const char *name) { pe_vxml_end_elem(&p, name); }
 };
 
-TEST_F(Handlers, BuildGroupsItemsAndText) {
+TEST_F(VxmlHandlers, BuildGroupsItemsAndText) {
   beg("A", {"name", "a"});
   ASSERT_NE(p.doc, nullptr);
   EXPECT_EQ(p.pending, p.doc);
@@ -187,18 +192,18 @@ TEST_F(Handlers, BuildGroupsItemsAndText) {
   EXPECT_EQ(p.failed, 0);
 }
 
-TEST_F(Handlers, RefuseWhatDoesNotFit) {
+TEST_F(VxmlHandlers, RefuseWhatDoesNotFit) {
   struct Case {
     const char *what;
-    void (*feed)(Handlers &);
+    void (*feed)(VxmlHandlers &);
     const char *error;
   };
   const Case cases[] = {
-      {"long text", [](Handlers &h) { h.beg("A"); h.text(std::string(1000, 'x')); h.text(std::string(24, 'x')); },
+      {"long text", [](VxmlHandlers &h) { h.beg("A"); h.text(std::string(1000, 'x')); h.text(std::string(24, 'x')); },
        "text too long"},
-      {"long attribute", [](Handlers &h) { h.beg("A", {"v", std::string(1024, 'x').c_str()}); },
+      {"long attribute", [](VxmlHandlers &h) { h.beg("A", {"v", std::string(1024, 'x').c_str()}); },
        "attribute too long"},
-      {"long name", [](Handlers &h) { h.beg(std::string(64, 'n').c_str()); }, "element name too long"},
+      {"long name", [](VxmlHandlers &h) { h.beg(std::string(64, 'n').c_str()); }, "element name too long"},
   };
   for (const Case &c : cases) {
     TearDown();
@@ -219,7 +224,7 @@ TEST_F(Handlers, RefuseWhatDoesNotFit) {
   EXPECT_EQ(std::strlen(p.doc->value), 1023u);
 }
 
-TEST_F(Handlers, NestingStopsAtTheBound) {
+TEST_F(VxmlHandlers, NestingStopsAtTheBound) {
   for (int i = 0; i < PE_VXML_DEPTH_MAX; ++i) beg("L");
   EXPECT_EQ(p.failed, 0);
   EXPECT_EQ(p.depth, PE_VXML_DEPTH_MAX);
@@ -237,7 +242,7 @@ int keep_odd(void *value, pe_xd_t *e) {
   return static_cast<int>(seen->size() % 2);
 }
 
-TEST_F(Handlers, CallbackDecidesWhichChildrenOfTheDocumentStay) {
+TEST_F(VxmlHandlers, CallbackDecidesWhichChildrenOfTheDocumentStay) {
   std::vector<std::string> seen;
   p.callback = keep_odd;
   p.value = &seen;
@@ -258,7 +263,7 @@ TEST_F(Handlers, CallbackDecidesWhichChildrenOfTheDocumentStay) {
   EXPECT_EQ(p.doc->child->next->prev, p.doc->child);
 }
 
-TEST_F(Handlers, ProcessingInstructionsChangeNothing) {
+TEST_F(VxmlHandlers, ProcessingInstructionsChangeNothing) {
   beg("A");
   const pe_vxml_parse_t before = p;
   pe_vxml_proc_inst(&p, "target", "data");
