@@ -7,6 +7,7 @@
 #include "tables/builtin_tables.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -206,7 +207,8 @@ TEST_F(BuiltinDriver, SearchAgreesWithTheFactory) {
     EXPECT_STREQ(stack.auth_name, rec.auth_name);
     EXPECT_EQ(std::memcmp(stack.data.bytes, rec.data.bytes, sizeof rec.data.bytes), 0);
 
-    void *obj = pe_factory_by_type(c.type, c.code);
+    std::unique_ptr<void, void (*)(void *)> owned(pe_factory_by_type(c.type, c.code), pe_object_del);
+    void *obj = owned.get();
     ASSERT_NE(obj, nullptr);
     char name[PE_NAME_LEN];
     EXPECT_STREQ(pe_object_name(obj, name), rec.name);
@@ -234,7 +236,6 @@ TEST_F(BuiltinDriver, SearchAgreesWithTheFactory) {
       EXPECT_EQ(pe_spheroid_axis(s), rec.data.spheroid.axis);
       EXPECT_EQ(pe_spheroid_flattening(s), rec.data.spheroid.flattening);
     }
-    pe_object_del(obj);
   }
 }
 

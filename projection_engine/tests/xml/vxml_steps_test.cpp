@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -94,7 +95,9 @@ TEST_F(VxmlSaveTag, LayoutsAndClosingForms) {
   EXPECT_EQ(pe_vxml_save_tag(&w, collect, nullptr, 1), -1);
 }
 
-pe_xd_t *sample_tree() {
+using Tree = std::unique_ptr<pe_xd_t, void (*)(pe_xd_t *)>;
+
+Tree sample_tree() {
   // <A>t<B><C/><D>x</D></B><E/></A>
   pe_xd_t *a = pe_xd_new_grp("A");
   std::strcpy(a->value, "t");
@@ -103,12 +106,13 @@ pe_xd_t *sample_tree() {
   pe_xd_add_item(b, pe_xd_new_item("D", "x"));
   pe_xd_add_item(a, b);
   pe_xd_add_item(a, pe_xd_new_item("E", ""));
-  return a;
+  return Tree(a, pe_xd_free_list);
 }
 
 using VxmlSaveList = Writer_fixture;
 TEST_F(VxmlSaveList, WritesOneElementWithEverythingBelowItAtTheWritersDepth) {
-  pe_xd_t *a = sample_tree();
+  Tree tree = sample_tree();
+  pe_xd_t *a = tree.get();
   pe_xd_t *sibling = pe_xd_new_item("Z", "");
   pe_xd_append(a, sibling);
 
@@ -128,11 +132,11 @@ TEST_F(VxmlSaveList, WritesOneElementWithEverythingBelowItAtTheWritersDepth) {
   EXPECT_EQ(pe_vxml_save_list(&w, collect, a->child), 0);
   EXPECT_EQ(sink.text, "<B><C></C><D>x</D></B>");
   EXPECT_EQ(pe_vxml_save_list(&w, collect, nullptr), -1);
-  pe_xd_free_list(a);
 }
 
 TEST_F(VxmlSaveList, StopsAtTheFirstRefusalAndReturnsIt) {
-  pe_xd_t *a = sample_tree();
+  Tree tree = sample_tree();
+  pe_xd_t *a = tree.get();
   pe_vxml_writer_t w = writer(0x40);
   ASSERT_EQ(pe_vxml_save_list(&w, collect, a), 0);
   const int all_calls = sink.calls;
@@ -144,7 +148,6 @@ TEST_F(VxmlSaveList, StopsAtTheFirstRefusalAndReturnsIt) {
     EXPECT_EQ(sink.calls, stop) << "wrote on after call " << stop;
     EXPECT_EQ(w.depth, 0);
   }
-  pe_xd_free_list(a);
 }
 
 // The handlers, fed by hand as expat would feed them.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
@@ -73,7 +74,8 @@ TEST(XmlDepth, ProgramBuiltTreesPastTheBoundWriteFindAndFree) {
   // Far past the bound and past where writing or freeing by recursion ran
   // out of stack; the tree is one chain of groups ending in a named leaf.
   const int levels = 50000;
-  pe_xd_t *root = pe_xd_new_grp("E");
+  std::unique_ptr<pe_xd_t, void (*)(pe_xd_t *)> tree(pe_xd_new_grp("E"), pe_xd_free_list);
+  pe_xd_t *root = tree.get();
   pe_xd_t *cur = root;
   for (int i = 1; i < levels; ++i) {
     pe_xd_t *g = pe_xd_new_grp("E");
@@ -96,7 +98,7 @@ TEST(XmlDepth, ProgramBuiltTreesPastTheBoundWriteFindAndFree) {
   EXPECT_EQ(pe_xd_find(root, "leaf"), cur->child);
   EXPECT_EQ(pe_xd_find(root, "LAST"), root->child->next);
   EXPECT_EQ(pe_xd_find(root, "none"), nullptr);
-  pe_xd_free_list(root);
+  pe_xd_free_list(tree.release());
 }
 
 }  // namespace
