@@ -36,6 +36,35 @@ typedef int (*pe_vxml_read_func)(void *handle, char *buffer, int size, char *err
 /* Called with each child of the document element; 0 releases it. */
 typedef int (*pe_vxml_elem_func)(void *value, pe_xd_t *element);
 
+/* Deepest element nesting the reader accepts. Coordinate-system documents
+   nest a dozen levels at most; the bound keeps hostile input from building
+   trees whose depth is limited only by memory. */
+#define PE_VXML_DEPTH_MAX 256
+
+/* Writer state of one pe_vxml_put call. */
+typedef struct pe_vxml_writer_s {
+  void *handle;  /* output context handed to the output function */
+  char *errtext; /* the caller's error text buffer */
+  int depth;     /* depth of the element being written; 0 for a document element */
+  int options;   /* layout mode and option bits of pe_vxml_put */
+} pe_vxml_writer_t;
+
+/* Parse context of one read; the expat handlers below receive it as their
+   user data. */
+typedef struct pe_vxml_parse_s {
+  struct XML_ParserStruct *parser; /* null when the handlers are driven directly */
+  pe_xd_t *pending;                /* innermost open element without children yet */
+  pe_xd_t *doc;                    /* document element */
+  pe_xd_t *parent;                 /* innermost open element with children */
+  int done;                        /* the document element was closed */
+  int text_len;                    /* length of the pending element's text */
+  pe_vxml_elem_func callback;
+  void *value;
+  int depth;                       /* elements open now */
+  int failed;                      /* a handler refused the input; error holds why */
+  char error[256];
+} pe_vxml_parse_t;
+
 PE_EXTERN_C_BEGIN
 
 /* Trees. */
@@ -64,6 +93,23 @@ int pe_vxml_strcmp_ci(const char *a, const char *b);
 /* XML text. */
 int pe_vxml_escape(char *dst, const char *text);
 int pe_vxml_put(void *handle, pe_vxml_write_func write, const pe_xd_t *tree, int mode, char *errtext);
+/* Steps of the writer, at the writer's depth: the XML declaration, one
+   element with everything below it, one start tag (a line feed after it
+   when newline is set and the layout has lines), and the epilog (nothing).
+   Each returns 0 or the output function's stopping value (-1 for a null
+   writer, output function or element). */
+int pe_vxml_save_prolog(pe_vxml_writer_t *w, pe_vxml_write_func write);
+int pe_vxml_save_list(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *element);
+int pe_vxml_save_tag(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *element, int newline);
+int pe_vxml_save_epilog(void);
+/* Handlers the reader gives expat (ctx is a pe_vxml_parse_t): start and end
+   of an element, character data, processing instructions (ignored). */
+void pe_vxml_beg_elem(void *ctx, const char *name, const char **attrs);
+void pe_vxml_end_elem(void *ctx, const char *name);
+void pe_vxml_char_data(void *ctx, const char *text, int length);
+void pe_vxml_proc_inst(void *ctx, const char *target, const char *data);
+/* Removes trailing white space from the element's text. */
+void pe_vxml_trim(pe_xd_t *element);
 pe_xd_t *pe_vxml_get_cb(void *handle, pe_vxml_read_func read, pe_vxml_elem_func callback,
                         void *value, char *errtext);
 pe_xd_t *pe_vxml_get(void *handle, pe_vxml_read_func read, char *errtext);

@@ -1,4 +1,6 @@
 // The built-in database driver: read-only answers from the compiled tables.
+#include "pe/pe_db_builtin.h"
+
 #include "database/builtin_lookups.h"
 #include "pe/pe_methods.h"
 #include "pe/pe_object.h"
@@ -18,7 +20,29 @@ int read_only(pe_db_t *db, pe_errext_t *err) {
   return -1;
 }
 
-int b_open(pe_db_t *db, pe_errext_t *err) {
+int list_count(int type) {
+  switch (type) {
+    case PE_TYPE_METHOD: return pe_methlist_count();
+    case PE_TYPE_HTMETHOD: return pe_htmethlist_count();
+    case PE_TYPE_PROJECTION: return pe_projlist_count();
+    case PE_TYPE_PARAMETER: return pe_parmlist_count();
+    case PE_TYPE_VTMETHOD: return pe_vtmethlist_count();
+    default: return -2;
+  }
+}
+
+void copy_synonym(pe_db_rec_t *rec, const pe_synonym_t &s) {
+  pe_strncpy(rec->data.synonym.synonym, s.synonym, PE_DB_SYN_NAME_LEN);
+  pe_strncpy(rec->data.synonym.name, s.actual, PE_DB_SYN_NAME_LEN);
+  pe_strncpy(rec->data.synonym.context, s.authority ? s.authority : "", PE_DB_SYN_CONTEXT_LEN);
+  rec->data.synonym.flag = s.flag;
+}
+
+}  // namespace
+
+extern "C" {
+
+int pe_db_builtin_open(pe_db_t *db, pe_errext_t *err) {
   pe_err_clear(err);
   if (!db) return -1;
   if (!db->path[0]) pe_strncpy(db->path, "builtin", sizeof db->path);
@@ -34,27 +58,16 @@ int b_open(pe_db_t *db, pe_errext_t *err) {
   return 0;
 }
 
-void b_close(pe_db_t *) {}
-uint32_t b_mask(pe_db_t *db) { return db ? db->objtypes : 0; }
-int b_create(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
-int b_delete(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
-int b_flush(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
-int b_addrec(pe_db_t *db, int, int, pe_db_rec_t *, pe_errext_t *err) { return read_only(db, err); }
-int b_updrec(pe_db_t *db, int, int, pe_db_rec_t *, pe_errext_t *err) { return read_only(db, err); }
-int b_delrec(pe_db_t *db, int, int, const void *, pe_errext_t *err) { return read_only(db, err); }
+void pe_db_builtin_close(pe_db_t *) {}
+uint32_t pe_db_builtin_mask(pe_db_t *db) { return db ? db->objtypes : 0; }
+int pe_db_builtin_create(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
+int pe_db_builtin_delete(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
+int pe_db_builtin_flush(pe_db_t *db, int, int, pe_errext_t *err) { return read_only(db, err); }
+int pe_db_builtin_addrec(pe_db_t *db, int, int, pe_db_rec_t *, pe_errext_t *err) { return read_only(db, err); }
+int pe_db_builtin_updrec(pe_db_t *db, int, int, pe_db_rec_t *, pe_errext_t *err) { return read_only(db, err); }
+int pe_db_builtin_delrec(pe_db_t *db, int, int, const void *, pe_errext_t *err) { return read_only(db, err); }
 
-int list_count(int type) {
-  switch (type) {
-    case PE_TYPE_METHOD: return pe_methlist_count();
-    case PE_TYPE_HTMETHOD: return pe_htmethlist_count();
-    case PE_TYPE_PROJECTION: return pe_projlist_count();
-    case PE_TYPE_PARAMETER: return pe_parmlist_count();
-    case PE_TYPE_VTMETHOD: return pe_vtmethlist_count();
-    default: return -2;
-  }
-}
-
-int b_count(pe_db_t *, int type, int rectype) {
+int pe_db_builtin_count(pe_db_t *, int type, int rectype) {
   const pe_db_builtin_obj_t *row = pe_db_builtin_obj_row(type);
   switch (rectype) {
     case PE_DB_REC_DEP:
@@ -81,14 +94,7 @@ int b_count(pe_db_t *, int type, int rectype) {
   return row->data ? row->data->count : 0;
 }
 
-void copy_synonym(pe_db_rec_t *rec, const pe_synonym_t &s) {
-  pe_strncpy(rec->data.synonym.synonym, s.synonym, PE_DB_SYN_NAME_LEN);
-  pe_strncpy(rec->data.synonym.name, s.actual, PE_DB_SYN_NAME_LEN);
-  pe_strncpy(rec->data.synonym.context, s.authority ? s.authority : "", PE_DB_SYN_CONTEXT_LEN);
-  rec->data.synonym.flag = s.flag;
-}
-
-int b_index(pe_db_t *, int type, int rectype, int position, pe_db_rec_t *rec) {
+int pe_db_builtin_index(pe_db_t *, int type, int rectype, int position, pe_db_rec_t *rec) {
   if (!rec || position < 0) return -1;
   const pe_db_builtin_obj_t *row = pe_db_builtin_obj_row(type);
   switch (rectype) {
@@ -124,7 +130,7 @@ int b_index(pe_db_t *, int type, int rectype, int position, pe_db_rec_t *rec) {
   return pe_db_builtin_data_index(row->data, type, position, rec);
 }
 
-int b_search(pe_db_t *, int type, int rectype, const void *key, int kind, pe_db_rec_t *rec) {
+int pe_db_builtin_search(pe_db_t *, int type, int rectype, const void *key, int kind, pe_db_rec_t *rec) {
   if (!key || !rec) return -1;
   const pe_db_builtin_obj_t *row = pe_db_builtin_obj_row(type);
   switch (rectype) {
@@ -178,13 +184,10 @@ int b_search(pe_db_t *, int type, int rectype, const void *key, int kind, pe_db_
   return pe_db_builtin_data_lookup(row->data, type, key, kind, rec);
 }
 
-}  // namespace
-
-extern "C" {
-
-extern const pe_db_vector_t pe_db_builtin_vector_tbl;
-const pe_db_vector_t pe_db_builtin_vector_tbl = {b_open,   b_close,  b_mask,   b_create, b_delete, b_flush,
-                                                 b_addrec, b_updrec, b_delrec, b_count,  b_index,  b_search};
+const pe_db_vector_t pe_db_builtin_vector_tbl = {
+    pe_db_builtin_open,   pe_db_builtin_close,  pe_db_builtin_mask,   pe_db_builtin_create,
+    pe_db_builtin_delete, pe_db_builtin_flush,  pe_db_builtin_addrec, pe_db_builtin_updrec,
+    pe_db_builtin_delrec, pe_db_builtin_count,  pe_db_builtin_index,  pe_db_builtin_search};
 
 const pe_db_vector_t *pe_db_builtin_vector(void) { return &pe_db_builtin_vector_tbl; }
 

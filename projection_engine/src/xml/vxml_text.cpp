@@ -9,27 +9,23 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
-struct Writer {
-  void *handle;
-  pe_vxml_write_func write;
-  char *errtext;
-  int mode;
-};
+// ---- writing -------------------------------------------------------------
 
-int out(Writer &w, const std::string &s) {
-  return w.write(w.handle, s.c_str(), static_cast<int>(s.size()), w.errtext);
+int out(pe_vxml_writer_t *w, pe_vxml_write_func write, const std::string &s) {
+  return write(w->handle, s.c_str(), static_cast<int>(s.size()), w->errtext);
 }
 
-int layout(const Writer &w) { return w.mode & 0x7; }
-bool indenting(const Writer &w) { return layout(w) == 1 || layout(w) == 2; }
-std::string indent(const Writer &w, int depth) {
+int layout(const pe_vxml_writer_t *w) { return w->options & 0x7; }
+bool indenting(const pe_vxml_writer_t *w) { return layout(w) == 1 || layout(w) == 2; }
+std::string indent(const pe_vxml_writer_t *w, int depth) {
   if (!indenting(w) || depth <= 0) return std::string();
   return std::string(static_cast<size_t>(depth), layout(w) == 2 ? '\t' : ' ');
 }
-const char *newline(const Writer &w) { return layout(w) ? "\n" : ""; }
+const char *newline(const pe_vxml_writer_t *w) { return layout(w) ? "\n" : ""; }
 
 std::string escaped(const char *text) {
   std::string s(std::strlen(text) * 6 + 1, '\0');
@@ -38,180 +34,54 @@ std::string escaped(const char *text) {
   return s;
 }
 
-bool self_closing(const Writer &w, const pe_xd_t *e) {
-  return !(w.mode & 0x10) && !e->child && !e->value[0];
+bool self_closing(const pe_vxml_writer_t *w, const pe_xd_t *e) {
+  return !(w->options & 0x10) && !e->child && !e->value[0];
 }
 
-std::string start_tag(const Writer &w, const pe_xd_t *e, int depth, bool nl) {
-  std::string s = indent(w, depth);
-  s += '<';
-  s += e->name;
-  if (e->attrs) {
-    if ((w.mode & 0x8) && indenting(w)) {
-      s += '\n';
-      for (const pe_xd_attr_t *a = e->attrs; a; a = a->next) {
-        s += indent(w, depth + 1);
-        s += a->name;
-        s += "=\"";
-        s += escaped(a->value);
-        s += "\"\n";
-      }
-      s += indent(w, depth + 1);
-    } else {
-      for (const pe_xd_attr_t *a = e->attrs; a; a = a->next) {
-        s += ' ';
-        s += a->name;
-        s += "=\"";
-        s += escaped(a->value);
-        s += '"';
-      }
-    }
-  }
-  if (self_closing(w, e)) s += '/';
-  s += '>';
-  if (nl) s += newline(w);
-  return s;
+// An element with children is written as a group whatever its kind says.
+bool written_as_group(const pe_xd_t *e) { return e->kind == PE_XD_GROUP || e->child; }
+
+// A group's start tag and its text line.
+int open_group(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *e) {
+  int rc = pe_vxml_save_tag(w, write, e, 1);
+  if (rc || !e->value[0]) return rc;
+  return out(w, write, indent(w, w->depth + 1) + escaped(e->value) + newline(w));
 }
 
-int save_list(Writer &w, const pe_xd_t *e, int depth) {
-  int rc = out(w, start_tag(w, e, depth, true));
+int close_group(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *e) {
+  if (self_closing(w, e)) return 0;
+  return out(w, write, indent(w, w->depth) + "</" + e->name + ">" + newline(w));
+}
+
+// An item: start tag, text and end tag on one line.
+int save_item(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *e) {
+  int rc = pe_vxml_save_tag(w, write, e, 0);
   if (rc) return rc;
-  const bool closed = self_closing(w, e);
-  if (e->value[0]) {
-    rc = out(w, indent(w, depth + 1) + escaped(e->value) + newline(w));
-    if (rc) return rc;
+  std::string s;
+  if ((w->options & 0x10) || e->value[0]) {
+    s += escaped(e->value);
+    s += "</";
+    s += e->name;
+    s += '>';
   }
-  for (const pe_xd_t *c = e->child; c; c = c->next) {
-    if (c->kind == PE_XD_GROUP || c->child) {
-      rc = save_list(w, c, depth + 1);
-    } else {
-      std::string s = start_tag(w, c, depth + 1, false);
-      if ((w.mode & 0x10) || c->value[0]) {
-        s += escaped(c->value);
-        s += "</";
-        s += c->name;
-        s += '>';
-      }
-      s += newline(w);
-      rc = out(w, s);
-    }
-    if (rc) return rc;
-  }
-  if (!closed) {
-    rc = out(w, indent(w, depth) + "</" + e->name + ">" + newline(w));
-    if (rc) return rc;
-  }
-  return 0;
+  s += newline(w);
+  return out(w, write, s);
 }
 
 // ---- reading -------------------------------------------------------------
 
-struct Parse {
-  XML_Parser parser = nullptr;
-  pe_xd_t *pending = nullptr;
-  pe_xd_t *doc = nullptr;
-  pe_xd_t *parent = nullptr;
-  bool done = false;
-  size_t text_len = 0;
-  pe_vxml_elem_func callback = nullptr;
-  void *value = nullptr;
-  bool failed = false;
-  std::string error;
-};
-
-void trim_trailing(pe_xd_t *e) {
-  size_t n = std::strlen(e->value);
-  while (n > 0 && std::isspace(static_cast<unsigned char>(e->value[n - 1]))) --n;
-  e->value[n] = '\0';
-}
-
-void stop(Parse *p, const char *why) {
+void stop(pe_vxml_parse_t *p, const char *why) {
   if (p->failed) return;
-  p->failed = true;
-  char buf[256];
-  std::snprintf(buf, sizeof buf, "line %d: col %d: %s",
-                static_cast<int>(XML_GetCurrentLineNumber(p->parser)),
-                static_cast<int>(XML_GetCurrentColumnNumber(p->parser)), why);
-  p->error = buf;
-  XML_StopParser(p->parser, XML_FALSE);
-}
-
-void XMLCALL beg_elem(void *data, const XML_Char *name, const XML_Char **attrs) {
-  auto *p = static_cast<Parse *>(data);
-  if (p->failed) return;
-  if (p->pending) {
-    pe_xd_t *g = p->pending;
-    g->kind = PE_XD_GROUP;
-    if (p->parent) pe_xd_add_item(p->parent, g);
-    p->parent = g;
-    trim_trailing(g);
-    p->pending = nullptr;
-  }
-  if (std::strlen(name) >= PE_XD_NAME_LEN) return stop(p, "element name too long");
-  pe_xd_t *n = pe_xd_new();
-  if (!n) return stop(p, "out of memory");
-  std::strcpy(n->name, name);
-  n->kind = PE_XD_ITEM;
-  n->parent = p->parent;
-  p->pending = n;
-  if (!p->doc) p->doc = n;
-  p->text_len = 0;
-  for (int i = 0; attrs && attrs[i]; i += 2) {
-    // A value that does not fit is refused, never cut or dropped quietly.
-    if (std::strlen(attrs[i]) >= PE_XD_NAME_LEN || std::strlen(attrs[i + 1]) >= PE_XD_VALUE_LEN)
-      return stop(p, "attribute too long");
-    if (pe_xd_add_attr(n, attrs[i], attrs[i + 1]) != 0) return stop(p, "out of memory");
-  }
-}
-
-void XMLCALL char_data(void *data, const XML_Char *s, int len) {
-  auto *p = static_cast<Parse *>(data);
-  if (p->failed || !p->pending) return;
-  if (p->text_len + static_cast<size_t>(len) >= PE_XD_VALUE_LEN) return stop(p, "text too long");
-  std::memcpy(p->pending->value + p->text_len, s, static_cast<size_t>(len));
-  p->text_len += static_cast<size_t>(len);
-  p->pending->value[p->text_len] = '\0';
-}
-
-void XMLCALL end_elem(void *data, const XML_Char *name) {
-  auto *p = static_cast<Parse *>(data);
-  if (p->failed) return;
-  if (p->pending) {
-    pe_xd_t *e = p->pending;
-    p->pending = nullptr;
-    if (std::strcmp(name, e->name) != 0) {
-      p->parent = p->parent ? p->parent->parent : nullptr;
-      if (!p->parent) p->done = true;
-      return;
-    }
-    trim_trailing(e);
-    e->kind = PE_XD_ITEM;
-    if (e == p->doc) {
-      p->done = true;
-      return;
-    }
-    if (p->parent == p->doc && p->callback && p->callback(p->value, e) == 0) {
-      pe_xd_free_list(e);
-      return;
-    }
-    if (p->parent) pe_xd_add_item(p->parent, e);
+  p->failed = 1;
+  if (!p->parser) {
+    pe_strncpy(p->error, why, sizeof p->error);
     return;
   }
-  if (p->doc && std::strcmp(name, p->doc->name) == 0 && p->parent == p->doc) p->done = true;
-  pe_xd_t *closing = p->parent;
-  p->parent = p->parent ? p->parent->parent : nullptr;
-  if (closing && closing != p->doc && p->parent == p->doc && p->callback &&
-      p->callback(p->value, closing) == 0) {
-    // Unlink the released child of the document element and free it.
-    if (closing->prev) closing->prev->next = closing->next;
-    else p->doc->child = closing->next;
-    if (closing->next) closing->next->prev = closing->prev;
-    closing->next = closing->prev = nullptr;
-    pe_xd_free_list(closing);
-  }
+  std::snprintf(p->error, sizeof p->error, "line %d: col %d: %s",
+                static_cast<int>(XML_GetCurrentLineNumber(p->parser)),
+                static_cast<int>(XML_GetCurrentColumnNumber(p->parser)), why);
+  XML_StopParser(p->parser, XML_FALSE);
 }
-
-void XMLCALL proc_inst(void *, const XML_Char *, const XML_Char *) {}
 
 int buf_write(void *handle, const char *text, int length, char *) {
   auto *s = static_cast<std::string *>(handle);
@@ -302,32 +172,189 @@ int pe_vxml_escape(char *dst, const char *text) {
   return n;
 }
 
+int pe_vxml_save_prolog(pe_vxml_writer_t *w, pe_vxml_write_func write) {
+  if (!w || !write) return -1;
+  char prolog[96];
+  std::snprintf(prolog, sizeof prolog, "<?xml version=\"%s\" encoding=\"%s\"?>%s", "1.0", "UTF-8",
+                newline(w));
+  return out(w, write, prolog);
+}
+
+int pe_vxml_save_epilog(void) { return 0; }
+
+int pe_vxml_save_tag(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *e, int nl) {
+  if (!w || !write || !e) return -1;
+  std::string s = indent(w, w->depth);
+  s += '<';
+  s += e->name;
+  if (e->attrs) {
+    if ((w->options & 0x8) && indenting(w)) {
+      s += '\n';
+      for (const pe_xd_attr_t *a = e->attrs; a; a = a->next) {
+        s += indent(w, w->depth + 1);
+        s += a->name;
+        s += "=\"";
+        s += escaped(a->value);
+        s += "\"\n";
+      }
+      s += indent(w, w->depth + 1);
+    } else {
+      for (const pe_xd_attr_t *a = e->attrs; a; a = a->next) {
+        s += ' ';
+        s += a->name;
+        s += "=\"";
+        s += escaped(a->value);
+        s += '"';
+      }
+    }
+  }
+  if (self_closing(w, e)) s += '/';
+  s += '>';
+  if (nl) s += newline(w);
+  return out(w, write, s);
+}
+
+// Walks the tree with a stack of the groups still open instead of recursing,
+// so the depth of a tree (one built by a program is not bound by the
+// reader's limit) never reaches the call stack.
+int pe_vxml_save_list(pe_vxml_writer_t *w, pe_vxml_write_func write, const pe_xd_t *element) {
+  if (!w || !write || !element) return -1;
+  const int base = w->depth;
+  std::vector<const pe_xd_t *> open;
+  int rc = open_group(w, write, element);
+  open.push_back(element);
+  const pe_xd_t *next = element->child;
+  while (!rc && !open.empty()) {
+    w->depth = base + static_cast<int>(open.size());
+    if (next && written_as_group(next)) {
+      rc = open_group(w, write, next);
+      open.push_back(next);
+      next = next->child;
+    } else if (next) {
+      rc = save_item(w, write, next);
+      next = next->next;
+    } else {
+      const pe_xd_t *done = open.back();
+      open.pop_back();
+      w->depth = base + static_cast<int>(open.size());
+      rc = close_group(w, write, done);
+      next = open.empty() ? nullptr : done->next;
+    }
+  }
+  w->depth = base;
+  return rc;
+}
+
 int pe_vxml_put(void *handle, pe_vxml_write_func write, const pe_xd_t *tree, int mode, char *errtext) {
   if (errtext) errtext[0] = '\0';
   if (!tree) {
     if (errtext) std::strcpy(errtext, "NULL data object");
     return -1;
   }
-  Writer w{handle, write, errtext, mode};
-  if (!(mode & 0x40)) {
-    char prolog[96];
-    std::snprintf(prolog, sizeof prolog, "<?xml version=\"%s\" encoding=\"%s\"?>%s", "1.0", "UTF-8",
-                  layout(w) ? "\n" : "");
-    const int rc = out(w, prolog);
-    if (rc) return rc;
-  }
-  for (const pe_xd_t *e = tree; e; e = e->next) {
-    const int rc = save_list(w, e, 0);
-    if (rc) return rc;
-  }
-  return 0;
+  pe_vxml_writer_t w{handle, errtext, 0, mode};
+  int rc = 0;
+  if (!(mode & 0x40)) rc = pe_vxml_save_prolog(&w, write);
+  for (const pe_xd_t *e = tree; e && !rc; e = e->next) rc = pe_vxml_save_list(&w, write, e);
+  return rc ? rc : pe_vxml_save_epilog();
 }
+
+void pe_vxml_trim(pe_xd_t *e) {
+  if (!e) return;
+  size_t n = std::strlen(e->value);
+  while (n > 0 && std::isspace(static_cast<unsigned char>(e->value[n - 1]))) --n;
+  e->value[n] = '\0';
+}
+
+void pe_vxml_beg_elem(void *ctx, const char *name, const char **attrs) {
+  auto *p = static_cast<pe_vxml_parse_t *>(ctx);
+  if (!p || p->failed) return;
+  if (p->depth >= PE_VXML_DEPTH_MAX) {
+    char why[64];
+    std::snprintf(why, sizeof why, "elements nested deeper than %d levels", PE_VXML_DEPTH_MAX);
+    return stop(p, why);
+  }
+  if (p->pending) {
+    pe_xd_t *g = p->pending;
+    g->kind = PE_XD_GROUP;
+    if (p->parent) pe_xd_add_item(p->parent, g);
+    p->parent = g;
+    pe_vxml_trim(g);
+    p->pending = nullptr;
+  }
+  if (std::strlen(name) >= PE_XD_NAME_LEN) return stop(p, "element name too long");
+  pe_xd_t *n = pe_xd_new();
+  if (!n) return stop(p, "out of memory");
+  std::strcpy(n->name, name);
+  n->kind = PE_XD_ITEM;
+  n->parent = p->parent;
+  p->pending = n;
+  ++p->depth;
+  if (!p->doc) p->doc = n;
+  p->text_len = 0;
+  for (int i = 0; attrs && attrs[i]; i += 2) {
+    // A value that does not fit is refused, never cut or dropped quietly.
+    if (std::strlen(attrs[i]) >= PE_XD_NAME_LEN || std::strlen(attrs[i + 1]) >= PE_XD_VALUE_LEN)
+      return stop(p, "attribute too long");
+    if (pe_xd_add_attr(n, attrs[i], attrs[i + 1]) != 0) return stop(p, "out of memory");
+  }
+}
+
+void pe_vxml_char_data(void *ctx, const char *s, int len) {
+  auto *p = static_cast<pe_vxml_parse_t *>(ctx);
+  if (!p || p->failed || !p->pending || len <= 0) return;
+  if (p->text_len + len >= PE_XD_VALUE_LEN) return stop(p, "text too long");
+  std::memcpy(p->pending->value + p->text_len, s, static_cast<size_t>(len));
+  p->text_len += len;
+  p->pending->value[p->text_len] = '\0';
+}
+
+void pe_vxml_end_elem(void *ctx, const char *name) {
+  auto *p = static_cast<pe_vxml_parse_t *>(ctx);
+  if (!p || p->failed) return;
+  if (p->depth > 0) --p->depth;
+  if (p->pending) {
+    pe_xd_t *e = p->pending;
+    p->pending = nullptr;
+    if (std::strcmp(name, e->name) != 0) {
+      p->parent = p->parent ? p->parent->parent : nullptr;
+      if (!p->parent) p->done = 1;
+      return;
+    }
+    pe_vxml_trim(e);
+    e->kind = PE_XD_ITEM;
+    if (e == p->doc) {
+      p->done = 1;
+      return;
+    }
+    if (p->parent == p->doc && p->callback && p->callback(p->value, e) == 0) {
+      pe_xd_free_list(e);
+      return;
+    }
+    if (p->parent) pe_xd_add_item(p->parent, e);
+    return;
+  }
+  if (p->doc && std::strcmp(name, p->doc->name) == 0 && p->parent == p->doc) p->done = 1;
+  pe_xd_t *closing = p->parent;
+  p->parent = p->parent ? p->parent->parent : nullptr;
+  if (closing && closing != p->doc && p->parent == p->doc && p->callback &&
+      p->callback(p->value, closing) == 0) {
+    // Unlink the released child of the document element and free it.
+    if (closing->prev) closing->prev->next = closing->next;
+    else p->doc->child = closing->next;
+    if (closing->next) closing->next->prev = closing->prev;
+    closing->next = closing->prev = nullptr;
+    pe_xd_free_list(closing);
+  }
+}
+
+void pe_vxml_proc_inst(void *, const char *, const char *) {}
 
 pe_xd_t *pe_vxml_get_cb(void *handle, pe_vxml_read_func read, pe_vxml_elem_func callback,
                         void *value, char *errtext) {
   if (!errtext) errtext = g_errtext;
   errtext[0] = '\0';
-  Parse p;
+  pe_vxml_parse_t p;
+  std::memset(&p, 0, sizeof p);
   p.callback = callback;
   p.value = value;
   p.parser = XML_ParserCreate(nullptr);
@@ -336,9 +363,9 @@ pe_xd_t *pe_vxml_get_cb(void *handle, pe_vxml_read_func read, pe_vxml_elem_func 
     return nullptr;
   }
   XML_SetUserData(p.parser, &p);
-  XML_SetElementHandler(p.parser, beg_elem, end_elem);
-  XML_SetCharacterDataHandler(p.parser, char_data);
-  XML_SetProcessingInstructionHandler(p.parser, proc_inst);
+  XML_SetElementHandler(p.parser, pe_vxml_beg_elem, pe_vxml_end_elem);
+  XML_SetCharacterDataHandler(p.parser, pe_vxml_char_data);
+  XML_SetProcessingInstructionHandler(p.parser, pe_vxml_proc_inst);
   bool parsed = false;
   bool ok = false;
   char buf[1024];
@@ -364,7 +391,7 @@ pe_xd_t *pe_vxml_get_cb(void *handle, pe_vxml_read_func read, pe_vxml_elem_func 
     parsed = true;
     if (XML_Parse(p.parser, start, n, final) == XML_STATUS_ERROR || p.failed) {
       if (p.failed) {
-        pe_strncpy(errtext, p.error.c_str(), 256);
+        pe_strncpy(errtext, p.error, 256);
       } else {
         std::snprintf(errtext, 256, "line %d: col %d: %s",
                       static_cast<int>(XML_GetCurrentLineNumber(p.parser)),

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -127,10 +128,23 @@ pe_xd_t *pe_xd_find_down(pe_xd_t *node, const char *name) {
   return nullptr;
 }
 
+// Depth first, in document order. The siblings still to visit wait on a
+// stack of their own, so a deep tree never deepens the call stack.
 pe_xd_t *pe_xd_find(pe_xd_t *node, const char *name) {
-  for (; node; node = node->next) {
+  std::vector<pe_xd_t *> resume;
+  while (node) {
     if (pe_vxml_strcmp_ci(node->name, name) == 0) return node;
-    if (pe_xd_t *f = pe_xd_find(node->child, name)) return f;
+    if (node->child) {
+      if (node->next) resume.push_back(node->next);
+      node = node->child;
+    } else if (node->next) {
+      node = node->next;
+    } else if (!resume.empty()) {
+      node = resume.back();
+      resume.pop_back();
+    } else {
+      node = nullptr;
+    }
   }
   return nullptr;
 }
@@ -164,10 +178,18 @@ void pe_xd_free(pe_xd_t *node) {
   pe_vxml_free(node);
 }
 
+// The children of each node are spliced in after it and freed in turn, so
+// freeing takes no stack and no memory whatever the depth of the tree.
 void pe_xd_free_list(pe_xd_t *list) {
   while (list) {
+    if (pe_xd_t *child = list->child) {
+      pe_xd_t *last = child;
+      while (last->next) last = last->next;
+      last->next = list->next;
+      list->next = child;
+      list->child = nullptr;
+    }
     pe_xd_t *next = list->next;
-    pe_xd_free_list(list->child);
     pe_xd_free(list);
     list = next;
   }
