@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 """Generate the built-in definition tables of the projection engine's built-in
-database (src/tables/tbl_*.cpp, row types in src/tables/builtin_tables.h).
+database (src/tables/tbl_*_generated.cpp, row types in src/tables/builtin_tables.h)
+and tools/data/builtin_names.csv (every name the tables hold).
 
 Sources, and no others:
-- the EPSG extract in PE_EPSG_DIR (default /work/shared/data/epsg): units are
-  matched by code, every other object comes from its registry record;
+- the EPSG extract (--epsg, else PE_EPSG_DIR, else ../shared/data/epsg beside
+  the repository): units are matched by code, every other object comes from
+  its registry record;
 - the engine's own unit tables (src/units/unit_tables.cpp: codes, names and
-  factors of the linear, angular and area units) and spheroid names
-  (tools/data/spheroid_codes.txt);
-- the rows that the engine's definition quotes (OVERRIDES, QUOTED_* below).
+  factors of the linear, angular and area units);
+- the spheroids of pe_spheroids.py: the names and numbers the spheroid
+  validation list holds, so that both tables agree on every spheroid;
+- the engine's fixed rows (OVERRIDES and the FIXED_* / ENGINE_* tables below).
 
 Names follow tools/pe_db_names.py. Where the rule gives one name to two
 objects of a kind, both keep it; the definition-string macro goes to the
@@ -23,22 +26,22 @@ What is derived, and how:
 - Deprecated entries: every deprecated registry object; status 64 (dead)
   when it has a code change, else 32 (discontinued).
 - Areas: each distinct bounding box of use becomes one area row. The world
-  and the quoted boxes keep their registry area codes; the others are
+  and the boxes of FIXED_AREAS keep their registry area codes; the others are
   numbered from 180001 upwards as the engine's own areas, without a name.
 - Accuracy: the registry's accuracy of a transformation in metres, 999 when
   none is recorded; 0 for coordinate systems.
 - Descriptions: the object's name without "GCS_" or "D_", underscores as
-  blanks (quoted rows excepted).
+  blanks (the engine's own rows excepted).
 - Catalogue folders (areainfo): "UTM/<geographic system>" or
   "Gauss Kruger/<geographic system>" for projected systems named so, else the
   region of the centre of the bounding box (REGIONS, a coarse partition of
   the globe).
-- Parameters are stored in the units of the definition: linear parameters in
+- Parameters are stored in the units of the system: linear parameters in
   the projected system's unit, angles in the geographic system's unit.
   Registry methods map to the engine's projections in PROJECTION_METHODS; a
   projected system whose method has none is left out (counted on output).
 
-Run from the projection_engine folder: python3 tools/gen_builtin_tables.py
+Run from anywhere: python3 tools/gen_builtin_tables.py [--epsg DIR] [--out DIR]
 """
 import collections
 import math
@@ -47,12 +50,13 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pe_generated  # noqa: E402
 from pe_db_names import (datum_name, gcs_name, plain_name, projcs_name,  # noqa: E402
                          read_csv, unit_display, vertcs_name)
+from pe_spheroids import builtin_spheroids  # noqa: E402
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.dirname(HERE)
-OUT = os.path.join(ROOT, 'src', 'tables')
+pe_generated.setup(__doc__.splitlines()[0])
+
 
 # ---------------------------------------------------------------- constants
 T_GEOGCS, T_PROJCS, T_GEOXYZCS, T_VERTCS, T_HVCOORDSYS = 0x1, 0x2, 0x4, 0x8, 0x10
@@ -163,16 +167,16 @@ OVERRIDES = {
 MACRO_OVERRIDES = {('projcs', 3857): 'PE_PCS_WGS_1984_WEB_MERCATOR_AUXSPHERE'}
 DESC_OVERRIDES = {}
 PRIMEM_VALUES = {8903: 2.337229166666667}
-QUOTED_SPHEROIDS = [(107008, 'Sphere_KORVANE', 6370997.0, 0.0)]
-# The engine's own transformation quoted in its definition.
-QUOTED_GEOGTRANS = [(108472, 'RGNC_1991_To_NEA74_Noumea_NTv2', 4645, 4644, 9615,
+# The engine's own transformations (codes outside the registry's ranges).
+ENGINE_GEOGTRANS = [(108472, 'RGNC_1991_To_NEA74_Noumea_NTv2', 4645, 4644, 9615,
                      'Dataset_france/RGNC1991_NEA74Noumea', [])]
 # The engine's own projected systems replaced by registry codes.
-QUOTED_CODECHANGES = {'projcs': [(102100, 3857)]}
+ENGINE_CODECHANGES = {'projcs': [(102100, 3857)]}
 # Older macro names accepted when reading (never written).
-QUOTED_ALIASES = [('geogcs', 'PE_GCS_CARTHAGE_DEGREE', 4223), ('geogcs', 'PE_GCS_REUNION', 4626),
+LEGACY_MACRO_ALIASES = [('geogcs', 'PE_GCS_CARTHAGE_DEGREE', 4223), ('geogcs', 'PE_GCS_REUNION', 4626),
                   ('angunit', 'PE_U_MINUTE', 9103)]
-QUOTED_AREAS = {(-90.0, 90.0, -180.0, 180.0): (1262, 'World'),
+# Boxes of use that keep their registry area code and name.
+FIXED_AREAS = {(-90.0, 90.0, -180.0, 180.0): (1262, 'World'),
                 (0.0, 84.0, 12.0, 18.0): (2064, 'World - N hemisphere - 12~E to 18~E - by country')}
 UNIT_ABBR = {'Meter': 'm', 'Foot': 'ft', 'Foot_US': 'ftUS', 'Kilometer': 'km', 'Centimeter': 'cm',
              'Millimeter': 'mm', 'Decimeter': 'dm', 'Yard': 'yd', 'Statute_Mile': 'mi',
@@ -215,7 +219,8 @@ def parse_parms(text):
 
 # ---------------------------------------------------------------- units
 def engine_units():
-    text = open(os.path.join(ROOT, 'src', 'units', 'unit_tables.cpp')).read()
+    with open(pe_generated.source_input('src/units/unit_tables.cpp'), encoding='utf-8') as f:
+        text = f.read()
     tables = {}
     for kind in ('angunit', 'linunit', 'areaunit'):
         body = text[text.index(kind + '_table[] = {'):]
@@ -276,22 +281,17 @@ for code, o in objects['areaunit'].items():
     o['related'] = lin_by_name.get(n[len('Square_'):], 0) if n.startswith('Square_') else 0
 
 # ---------------------------------------------------------------- spheroids
-sph_names = {}
-for line in open(os.path.join(HERE, 'data', 'spheroid_codes.txt')):
-    name, code = line.split()
-    sph_names.setdefault(int(code), name)
-for r in read_csv('ellipsoids.csv'):
-    code = int(r['code'])
-    if not in_ranges('spheroid', code):
+ellipsoid_records = {int(r['code']): r for r in read_csv('ellipsoids.csv')}
+for code, sph in builtin_spheroids().items():
+    r = ellipsoid_records.get(code)
+    if r and not in_ranges('spheroid', code):
         dropped['spheroid: code outside the registry ranges'] += 1
         continue
-    invf = float(r['inverse_flattening'])
-    objects['spheroid'][code] = {'name': sph_names.get(code) or plain_name(r['name']),
-                                 'axis': float(r['semi_major_m']), 'flat': 0.0 if invf == 0 else 1.0 / invf}
-    if r['deprecated'] != '0':
+    invf = sph.inverse_flattening
+    objects['spheroid'][code] = {'name': sph.name or plain_name(r['name']), 'axis': sph.axis,
+                                 'flat': 0.0 if invf == 0 else 1.0 / invf}
+    if r and r['deprecated'] != '0':
         deprecated['spheroid'].add(code)
-for code, name, axis, flat in QUOTED_SPHEROIDS:
-    objects['spheroid'][code] = {'name': name, 'axis': axis, 'flat': flat}
 
 for r in read_csv('prime_meridians.csv'):
     code = int(r['code'])
@@ -687,7 +687,7 @@ for fname in ('helmert_transformations.csv', 'grid_transformations.csv', 'other_
 for r in read_csv('concatenated_operations.csv'):
     left_out_trans['concatenated operation'] += 1
 
-for code, name, g1, g2, method, ds, entries in QUOTED_GEOGTRANS:
+for code, name, g1, g2, method, ds, entries in ENGINE_GEOGTRANS:
     objects['geogtran'][code] = {'name': name, 'gcs1': g1, 'gcs2': g2, 'method': method, 'dataset': ds}
     geogtran_parms[code] = entries
 
@@ -719,7 +719,7 @@ for kind in ('geogcs', 'projcs', 'vertcs', 'hvcoordsys', 'datum', 'vdatum', 'sph
             cands = by_datum.get((o['datum'], o['unit']), [])
         if len(cands) == 1:
             codechanges[kind].append((code, cands[0]))
-for kind, rows in QUOTED_CODECHANGES.items():
+for kind, rows in ENGINE_CODECHANGES.items():
     codechanges[kind].extend(rows)
 for kind in codechanges:
     seen = {}
@@ -735,7 +735,7 @@ for kind in objects:
 # ---------------------------------------------------------------- areas and metadata
 areas = {}
 next_area = [180001]
-for key, (code, name) in QUOTED_AREAS.items():
+for key, (code, name) in FIXED_AREAS.items():
     areas[key] = (code, name)
 
 
@@ -799,7 +799,7 @@ for kind, prefix in DEF_KINDS:
         macro = MACRO_OVERRIDES.get((kind, code)) or prefix + macro_stem(kind, names[code]).upper()
         chosen.setdefault(macro_key(macro), (code, macro))
     rows = sorted(chosen.values(), key=lambda r: macro_key(r[1]))
-    aliases = sorted(((c, m) for k, m, c in QUOTED_ALIASES if k == kind and c in names),
+    aliases = sorted(((c, m) for k, m, c in LEGACY_MACRO_ALIASES if k == kind and c in names),
                      key=lambda r: macro_key(r[1]))
     defstrings[kind] = (rows, aliases)
 
@@ -862,7 +862,8 @@ for kind, t, top in (('geogcs', 1, ''), ('projcs', 2, ''), ('vertcs', 8, '')):
 prjs.sort(key=lambda r: (r[0], r[2].encode(), r[3].encode()))
 
 # ---------------------------------------------------------------- output
-HEADER = '// Generated by tools/gen_builtin_tables.py from the EPSG extract; do not edit.\n'
+HEADER = pe_generated.banner('gen_builtin_tables.py', 'the EPSG extract, src/units/unit_tables.cpp '
+                             'and the spheroids of tools/pe_spheroids.py')
 files = {}
 
 
@@ -898,7 +899,7 @@ def emit_data(fname, kind, rowtype, fmt, parms=None):
             for code, value in parms[c]:
                 pc.append(code)
                 pv.append(value)
-        pfile = fname if len(pc) < 8000 else fname.replace('.cpp', '_parms.cpp')
+        pfile = fname if len(pc) < 8000 else fname.replace('_generated.cpp', '_parms_generated.cpp')
         text = 'const int32_t pe_obj_%s_parm_macros[] = {\n' % kind
         for i in range(0, len(pc), 12):
             text += '    ' + ', '.join(str(x) for x in pc[i:i + 12]) + ',\n'
@@ -920,7 +921,7 @@ def emit_data(fname, kind, rowtype, fmt, parms=None):
     emit(fname, body)
 
 
-F_CRS = 'tbl_crs.cpp'
+F_CRS = 'tbl_crs_generated.cpp'
 emit_data(F_CRS, 'geogcs', 'pe_db_builtin_geogcs_row_t',
           lambda c, o, f: '%s, %d, %d, %d, %d' % (cstr(o['name']), c, o['datum'], o['primem'], o['unit']))
 emit_dep_chg(F_CRS, 'geogcs')
@@ -936,7 +937,7 @@ emit_data(F_CRS, 'hvcoordsys', 'pe_db_builtin_hvcoordsys_row_t',
           lambda c, o, f: '%s, %d, %d, %d' % (cstr(o['name']), c, o['hcs'], o['vcs']))
 emit_dep_chg(F_CRS, 'hvcoordsys')
 
-F_GEO = 'tbl_geodetic.cpp'
+F_GEO = 'tbl_geodetic_generated.cpp'
 emit_data(F_GEO, 'datum', 'pe_db_builtin_datum_row_t',
           lambda c, o, f: '%s, %d, %d' % (cstr(o['name']), c, o['spheroid']))
 emit_dep_chg(F_GEO, 'datum')
@@ -959,13 +960,13 @@ for kind in ('linunit', 'areaunit'):
                   dbl(o['factor']), o['related']))
     emit_dep_chg(F_GEO, kind)
 
-F_PCS = 'tbl_projcs.cpp'
+F_PCS = 'tbl_projcs_generated.cpp'
 emit_data(F_PCS, 'projcs', 'pe_db_builtin_projcs_row_t',
           lambda c, o, f: '%s, %d, %d, %d, %d, %d, %d' % (cstr(o['name']), c, o['geogcs'], o['projection'],
                                                           o['unit'], f[0], f[1]), projcs_parms)
 emit_dep_chg(F_PCS, 'projcs')
 
-F_TRAN = 'tbl_transformations.cpp'
+F_TRAN = 'tbl_transformations_generated.cpp'
 emit_data(F_TRAN, 'geogtran', 'pe_db_builtin_geogtran_row_t',
           lambda c, o, f: '%s, %d, %d, %d, %d, %s, %d, %d' % (
               cstr(o['name']), c, o['gcs1'], o['gcs2'], o['method'],
@@ -977,7 +978,7 @@ emit_data(F_TRAN, 'verttran', 'pe_db_builtin_verttran_row_t',
               cstr(o['dataset']) if o['dataset'] else 'nullptr', f[0], f[1]), verttran_parms)
 emit_dep_chg(F_TRAN, 'verttran')
 
-F_META = 'tbl_metadata.cpp'
+F_META = 'tbl_metadata_generated.cpp'
 total_mda = 0
 for kind in META_KINDS:
     rows = metadata[kind]
@@ -996,7 +997,7 @@ for code, name, (s, n, w, e) in area_rows:
 body += '};\nconst pe_db_builtin_areatbl_t pe_obj_areacode_tbl = {area_rows, %d};\n' % len(area_rows)
 emit(F_META, body)
 
-F_DESC = 'tbl_descriptions.cpp'
+F_DESC = 'tbl_descriptions_generated.cpp'
 desc_rows = sorted(desc_text.items())
 body = 'static const pe_db_builtin_desc_row_t desc_rows[] = {\n'
 body += ''.join('    {%d, %d, %s},\n' % (c, t, cstr(d)) for (t, c), d in desc_rows)
@@ -1006,7 +1007,7 @@ body += ''.join('    {%d, %d, %s, %s},\n' % (t, c, cstr(f), cstr(d)) for t, c, f
 body += '};\nconst pe_db_builtin_prjstbl_t pe_obj_prjs_tbl = {prjs_rows, %d};\n' % len(prjs)
 emit(F_DESC, body)
 
-F_DEF = 'tbl_defstrings.cpp'
+F_DEF = 'tbl_defstrings_generated.cpp'
 total_macros = 0
 for kind, prefix in DEF_KINDS:
     rows, aliases = defstrings[kind]
@@ -1023,19 +1024,18 @@ for kind, prefix in DEF_KINDS:
         len(aliases))
     emit(F_DEF, body)
 
-os.makedirs(OUT, exist_ok=True)
 for fname, text in files.items():
-    with open(os.path.join(OUT, fname), 'w') as f:
-        f.write(text)
+    pe_generated.write('src/tables/' + fname, text)
 
 # Names for the other generators (synonym tables): kind, code, name of every
 # object the tables and the built-in lists hold.
-with open(os.path.join(HERE, 'data', 'builtin_names.csv'), 'w') as f:
-    f.write('kind,code,name\n')
-    for kind in list(objects) + list(LISTS):
-        names = names_of(kind)
-        for code in sorted(names):
-            f.write('%s,%d,"%s"\n' % (kind, code, names[code]))
+text = pe_generated.banner('gen_builtin_tables.py', 'the same inputs as src/tables/tbl_*_generated.cpp', '#')
+text += 'kind,code,name\n'
+for kind in list(objects) + list(LISTS):
+    names = names_of(kind)
+    for code in sorted(names):
+        text += '%s,%d,"%s"\n' % (kind, code, names[code])
+pe_generated.write('tools/data/builtin_names.csv', text)
 
 # ---------------------------------------------------------------- report
 print('data rows:', ', '.join('%s %d' % (k, len(v)) for k, v in objects.items()))

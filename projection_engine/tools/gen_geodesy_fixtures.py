@@ -7,16 +7,20 @@ tools (geographiclib-tools, installed by tools/install-deps.sh --oracles):
   tests/data/rhumb_reference.csv      RhumbSolve -i -p 9, WGS 1984
   tests/data/polygon_reference.csv    Planimeter -p 9 (geodesic polygons), WGS 1984
 
-Run from projection_engine/:  python3 tools/gen_geodesy_fixtures.py
-Cases cover short, long, nearly antipodal, polar, meridional and equatorial
+Run from anywhere:  python3 tools/gen_geodesy_fixtures.py [--out DIR]
+Each header names the reference command and the engine functions and
+spheroid the tests run on the same rows. Cases cover short, long, nearly antipodal, polar, meridional and equatorial
 lines. GeodSolve's azi2 is the forward azimuth at the second point.
 """
 import os
 import random
 import subprocess
+import sys
 
-HERE = os.path.dirname(__file__)
-DATA = os.path.join(HERE, "..", "tests", "data")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pe_generated  # noqa: E402
+
+SPHEROID = "a=6378137 e2=(2 - 1/298.257223563)/298.257223563 (WGS_1984)"
 
 
 def run(cmd, lines):
@@ -25,8 +29,8 @@ def run(cmd, lines):
     return [l.split() for l in out.splitlines()]
 
 
-def version():
-    return subprocess.run(["GeodSolve", "--version"], capture_output=True, text=True).stdout.strip()
+def version(tool):
+    return subprocess.run([tool, "--version"], capture_output=True, text=True).stdout.strip()
 
 
 def inverse_cases(rng):
@@ -55,27 +59,36 @@ def inverse_cases(rng):
     return cases
 
 
+def header(reference, commands, engine):
+    text = pe_generated.banner("gen_geodesy_fixtures.py", reference, "#")
+    text += "".join("#   reference: %s\n" % c for c in commands)
+    text += "#   engine: %s, %s\n" % (engine, SPHEROID)
+    return text
+
+
 def main():
+    pe_generated.setup(__doc__.splitlines()[0], needs_epsg=False)
     rng = random.Random(20240601)
     inv = inverse_cases(rng)
     # Keep the equatorial pair with a 179.5 degree gap out of GeodSolve's
     # meridional-vs-equatorial ambiguity: it is a regular line in both.
     lines = ["%r %r %r %r" % (c[1], c[2], c[3], c[4]) for c in inv]
     res = run(["GeodSolve", "-i", "-p", "9"], lines)
-    with open(os.path.join(DATA, "geodesic_reference.csv"), "w") as f:
-        f.write("# Made by tools/gen_geodesy_fixtures.py with GeodSolve (%s), WGS 1984:\n" % version())
-        f.write("#   inverse rows: GeodSolve -i -p 9 (lat1 lon1 lat2 lon2 -> azi1 azi2 s12)\n")
-        f.write("#   direct rows:  GeodSolve -p 9 (lat1 lon1 azi1 s12 -> lat2 lon2 azi2)\n")
-        f.write("problem,kind,lat1,lon1,a3,a4,r1,r2,r3\n")
-        for c, r in zip(inv, res):
-            f.write("inverse,%s,%r,%r,%r,%r,%s,%s,%s\n" % (c[0], c[1], c[2], c[3], c[4], r[0], r[1], r[2]))
-        direct = []
-        for _ in range(60):
-            direct.append(("direct", rng.uniform(-89, 89), rng.uniform(-180, 180), rng.uniform(-180, 180),
-                           rng.choice([10.0, 1e4, 1e6, 5e6, 1.5e7, 1.99e7])))
-        dres = run(["GeodSolve", "-p", "9"], ["%r %r %r %r" % d[1:] for d in direct])
-        for d, r in zip(direct, dres):
-            f.write("direct,%s,%r,%r,%r,%r,%s,%s,%s\n" % (d[0], d[1], d[2], d[3], d[4], r[0], r[1], r[2]))
+    text = header("GeographicLib's GeodSolve (%s)" % version("GeodSolve"),
+                  ["inverse rows: GeodSolve -i -p 9 (lat1 lon1 lat2 lon2 -> azi1 azi2 s12)",
+                   "direct rows:  GeodSolve -p 9 (lat1 lon1 azi1 s12 -> lat2 lon2 azi2)"],
+                  "pe_geodesic_distance (inverse rows), pe_geodesic_coordinate (direct rows)")
+    text += "problem,kind,lat1,lon1,a3,a4,r1,r2,r3\n"
+    for c, r in zip(inv, res):
+        text += "inverse,%s,%r,%r,%r,%r,%s,%s,%s\n" % (c[0], c[1], c[2], c[3], c[4], r[0], r[1], r[2])
+    direct = []
+    for _ in range(60):
+        direct.append(("direct", rng.uniform(-89, 89), rng.uniform(-180, 180), rng.uniform(-180, 180),
+                       rng.choice([10.0, 1e4, 1e6, 5e6, 1.5e7, 1.99e7])))
+    dres = run(["GeodSolve", "-p", "9"], ["%r %r %r %r" % d[1:] for d in direct])
+    for d, r in zip(direct, dres):
+        text += "direct,%s,%r,%r,%r,%r,%s,%s,%s\n" % (d[0], d[1], d[2], d[3], d[4], r[0], r[1], r[2])
+    pe_generated.write("tests/data/geodesic_reference.csv", text)
 
     rh = []
     for _ in range(40):
@@ -84,11 +97,13 @@ def main():
         la = rng.uniform(-80, 80)
         rh.append(("parallel", la, rng.uniform(-180, 180), la, rng.uniform(-180, 180)))
     rres = run(["RhumbSolve", "-i", "-p", "9"], ["%r %r %r %r" % r[1:] for r in rh])
-    with open(os.path.join(DATA, "rhumb_reference.csv"), "w") as f:
-        f.write("# Made by tools/gen_geodesy_fixtures.py with RhumbSolve -i -p 9, WGS 1984\n")
-        f.write("kind,lat1,lon1,lat2,lon2,azi12,s12\n")
-        for c, r in zip(rh, rres):
-            f.write("%s,%r,%r,%r,%r,%s,%s\n" % (c[0], c[1], c[2], c[3], c[4], r[0], r[1]))
+    text = header("GeographicLib's RhumbSolve (%s)" % version("RhumbSolve"),
+                  ["RhumbSolve -i -p 9 (lat1 lon1 lat2 lon2 -> azi12 s12)"],
+                  "pe_loxodrome_distance and pe_loxodrome_coordinate")
+    text += "kind,lat1,lon1,lat2,lon2,azi12,s12\n"
+    for c, r in zip(rh, rres):
+        text += "%s,%r,%r,%r,%r,%s,%s\n" % (c[0], c[1], c[2], c[3], c[4], r[0], r[1])
+    pe_generated.write("tests/data/rhumb_reference.csv", text)
 
     polys = {
         "quad": [(0, 0), (0, 10), (10, 10), (10, 0)],
@@ -97,13 +112,15 @@ def main():
         "small": [(48.85, 2.29), (48.86, 2.30), (48.85, 2.31), (48.84, 2.30)],
         "south": [(-80, 0), (-80, 120), (-80, -120)],
     }
-    with open(os.path.join(DATA, "polygon_reference.csv"), "w") as f:
-        f.write("# Made by tools/gen_geodesy_fixtures.py with Planimeter -p 9, WGS 1984;\n")
-        f.write("# vertices are listed as lat:lon pairs separated by blanks\n")
-        f.write("name,vertices,area\n")
-        for name, pts in polys.items():
-            out = run(["Planimeter", "-p", "9"], ["%r %r" % p for p in pts])
-            f.write("%s,%s,%s\n" % (name, " ".join("%r:%r" % p for p in pts), out[0][2]))
+    text = header("GeographicLib's Planimeter (%s)" % version("Planimeter"),
+                  ["Planimeter -p 9 (one vertex lat lon a line -> area)"],
+                  "pe_geodetic_polygon_area")
+    text += "# vertices are listed as lat:lon pairs separated by blanks\n"
+    text += "name,vertices,area\n"
+    for name, pts in polys.items():
+        out = run(["Planimeter", "-p", "9"], ["%r %r" % p for p in pts])
+        text += "%s,%s,%s\n" % (name, " ".join("%r:%r" % p for p in pts), out[0][2])
+    pe_generated.write("tests/data/polygon_reference.csv", text)
     print("geodesy fixtures written")
 
 

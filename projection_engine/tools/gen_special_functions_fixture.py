@@ -2,14 +2,34 @@
 """Writes tests/data/special_functions.csv: reference values of the elliptic
 integrals and Jacobi elliptic functions computed with mpmath at 40 digits.
 
-Run from projection_engine/:  python3 tools/gen_special_functions_fixture.py
+Run from anywhere:  python3 tools/gen_special_functions_fixture.py [--out DIR]
 Needs python3-mpmath (installed by tools/install-deps.sh --oracles).
+The header names, per function, the mpmath call and the engine function the
+test compares it with.
 
 Columns: function, a1, a2, a3, a4, value (unused arguments are 0). Conventions: parameter m = k^2;
 Pi(n; phi | m) = integral of 1/((1 - n sin^2 t) sqrt(1 - m sin^2 t)).
 """
 import os
+import sys
+
 import mpmath as mp
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import pe_generated  # noqa: E402
+
+pe_generated.setup(__doc__.splitlines()[0], needs_epsg=False)
+# function: (mpmath call, engine function), arguments a1.. in that order.
+FUNCTIONS = [
+    ("K", "ellipk(m)", "pe_ellint1(m)"), ("E", "ellipe(m)", "pe_ellint2(m)"),
+    ("Pi", "ellippi(n, m)", "pe_ellint3(n, m)"), ("F", "ellipf(phi, m)", "pe_iellint1amp(phi, m)"),
+    ("Einc", "ellipe(phi, m)", "pe_iellint2amp(phi, m)"),
+    ("Piinc", "re(ellippi(n, phi, m))", "pe_iellint3amp(n, phi, m)"),
+    ("sn", "ellipfun('sn', u, m)", "pe_sn(u, m)"), ("cn", "ellipfun('cn', u, m)", "pe_cn(u, m)"),
+    ("dn", "ellipfun('dn', u, m)", "pe_dn(u, m)"), ("RF", "elliprf(x, y, z)", "pe_rf(x, y, z)"),
+    ("RD", "elliprd(x, y, z)", "pe_rd(x, y, z)"), ("RJ", "elliprj(x, y, z, p)", "pe_rj(x, y, z, p)"),
+    ("RC", "elliprc(x, y)", "pe_rc(x, y)"),
+]
 
 mp.mp.dps = 40
 rows = []
@@ -50,11 +70,11 @@ for x, y, z, p in [(1.0, 2.0, 3.0, 4.0), (0.0, 0.5, 1.0, 0.7), (0.5, 1.0, 2.0, 0
 for x, y in [(0.5, 1.0), (2.0, 1.0), (0.0, 0.25), (1.0, 1.0)]:
     add("RC", [x, y], mp.elliprc(x, y))
 
-out = os.path.join(os.path.dirname(__file__), "..", "tests", "data", "special_functions.csv")
-with open(out, "w") as f:
-    f.write("# Reference values from mpmath %s at 40 digits; made by "
-            "tools/gen_special_functions_fixture.py\n" % mp.__version__)
-    f.write("function,a1,a2,a3,a4,value\n")
-    for name, a, v in rows:
-        f.write("%s,%s,%s\n" % (name, ",".join(repr(float(x)) for x in a), mp.nstr(mp.re(v), 25)))
+text = pe_generated.banner("gen_special_functions_fixture.py", "mpmath %s at 40 digits" % mp.__version__, "#")
+text += "# Per function, the reference call (mpmath, parameter m = k^2) and the engine's:\n"
+text += "".join("#   %s: %s  engine: %s\n" % f for f in FUNCTIONS)
+text += "function,a1,a2,a3,a4,value\n"
+for name, a, v in rows:
+    text += "%s,%s,%s\n" % (name, ",".join(repr(float(x)) for x in a), mp.nstr(mp.re(v), 25))
+out = pe_generated.write("tests/data/special_functions.csv", text)
 print("wrote", len(rows), "rows to", out)

@@ -1,8 +1,8 @@
 """Object names of the engine, and the helpers the table generators share.
 
 One rule turns a registry name into the engine's name. gen_builtin_tables.py
-applies it (the few names that the engine's own definition fixes, OVERRIDES
-there, take precedence) and writes every held name to data/builtin_names.csv;
+applies it (the few names the engine fixes, OVERRIDES there, take
+precedence) and writes every held name to data/builtin_names.csv;
 the other generators take their names from that file, so that every table
 names the objects the built-in tables hold.
 
@@ -31,7 +31,10 @@ import os
 import re
 import unicodedata
 
-EPSG_DIR = os.environ.get('PE_EPSG_DIR', '/work/shared/data/epsg')
+# The EPSG extract: ../shared/data/epsg beside the repository unless
+# PE_EPSG_DIR (or a generator's --epsg, see pe_generated.py) names another.
+EPSG_DIR = os.environ.get('PE_EPSG_DIR') or os.path.join(
+    os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), '..', 'shared', 'data', 'epsg')
 INSIGNIFICANT = re.compile(r'[\s\-_()]')
 
 

@@ -1,6 +1,6 @@
 // Row layouts of the built-in definition tables. The tables themselves are
-// generated (tools/gen_builtin_tables.py) into tbl_*.cpp; every table is
-// ordered as its lookup needs (data, deprecated entries and metadata by code,
+// generated (tools/gen_builtin_tables.py) into tbl_*_generated.cpp; every
+// table is ordered as its lookup needs (data, deprecated entries and metadata by code,
 // code changes by old code, descriptions by type and code, macro names by
 // name under pe_strcmp_i).
 #ifndef PE_TABLES_BUILTIN_TABLES_H

@@ -116,7 +116,7 @@ TEST(PeBuiltinTables, ListMacrosMatchTheCompiledLists) {
   check(0x8000, pe_parmlist_count(), [](int c) { return pe_parmlist_from_code(c) ? pe_parmlist_from_code(c)->name : nullptr; });
 }
 
-TEST(PeBuiltinTables, QuotedRows) {
+TEST(PeBuiltinTables, KnownRowsHoldTheirRecordValues) {
   pe_db_rec_t rec;
   std::memset(&rec, 0, sizeof rec);
   const int32_t code = 2000;
