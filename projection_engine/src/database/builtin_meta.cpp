@@ -29,7 +29,8 @@ const pe_db_builtin_mda_row_t *mda_lookup(const pe_db_builtin_mdatbl_t *t, int c
   return (it != end && it->code == code) ? it : nullptr;
 }
 
-// Fills the record from an area row (steps 2 to 4 of the metadata lookup).
+// Fills a metadata record from an area row: the name, code and type, the
+// area of use and the accuracy.
 int fill(pe_db_rec_t *rec, int type, int code, const pe_db_builtin_area_row_t *area, double accuracy) {
   pe_strncpy(rec->name, area->name ? area->name : "", sizeof rec->name);
   pe_db_metadata_t &m = rec->data.metadata;

@@ -193,7 +193,7 @@ TEST_F(GTList, BothOrdersAndTheMaximum) {
   ASSERT_GT(n, 0);
   expect_ordered(l, n, false);
 
-  // Without metadata (the quoted NTv2 transformation) the entry comes first
+  // Without metadata (the NTv2 transformation 108472) the entry comes first
   // in the second order.
   pe_geogcs_t *rgnc = own(pe_factory_geogcs(4645)), *nea = own(pe_factory_geogcs(4644));
   ASSERT_TRUE(rgnc && nea);
