@@ -460,6 +460,17 @@ void Attribute_stream_of_dbl::insert_range(int start, const Point_2D* points, in
   if (start < 0 || start > size())
     throw_out_of_range_exception("");
   m_array.shift(start, 2 * count, tail_(valid_size));
+  if (forward) {
+    // Blocks hold an even number of elements, so whole points copy block by
+    // block.
+    static_assert(sizeof(Point_2D) == 2 * sizeof(double), "Point_2D is an x, y pair");
+    for (int k = 0; k < count;) {
+      int n = std::min(m_array.contiguous_from(start + 2 * k) / 2, count - k);
+      std::memcpy(m_array.address_of(start + 2 * k), points + index + k, static_cast<std::size_t>(n) * sizeof(Point_2D));
+      k += n;
+    }
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     const Point_2D& p = forward ? points[index + k] : points[index + count - 1 - k];
     m_array[start + 2 * k] = p.x;

@@ -284,6 +284,19 @@ void Multi_path_impl::before_new_segment_(int n)
 
 void Multi_path_impl::line_to(double x, double y)
 {
+  // The common case, extending the current path of an x, y geometry within
+  // the reserve, does in place what before_new_segment_ and set_xy would do:
+  // the same stream writes and the same dirty bits, without the general
+  // bookkeeping for a pending start point, attributes and stream growth.
+  const int i = m_point_count;
+  if (!m_b_path_started && i > 0 && i < m_reserved_point_count && m_description->get_attribute_count() == 1 &&
+      !m_accelerators && !has_dirty_flag_protected_(dirty_verified_streams)) {
+    position_stream_()->write(2 * i, Point_2D(x, y));
+    m_point_count = i + 1;
+    m_paths->write(m_paths->size() - 1, i + 1);
+    mark_coordinates_modified_();
+    return;
+  }
   before_new_segment_(1);
   if (m_description->get_attribute_count() == 1) {
     set_xy(m_point_count - 1, x, y);

@@ -28,6 +28,10 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
   init_path_start_point_();
   m_b_path_started = false;
   const int n = m_point_count;
+  // The first path of a geometry gets exactly its room, as a geometry built
+  // from one buffer keeps that size; later growth leaves spare room.
+  if (n == 0 && count > m_reserved_point_count && !has_dirty_flag_protected_(dirty_verified_streams))
+    reserve_impl_(count);
   resize_impl_(n + count);
   if (count == 0)
     notify_modified(dirty_verified_streams);

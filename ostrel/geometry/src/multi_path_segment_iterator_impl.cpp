@@ -35,6 +35,7 @@ Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int 
 void Segment_iterator_impl::prepare_()
 {
   m_b_circular = false;
+  m_b_xy_lines = false;
   if (m_parent->get_point_count() == 0) {
     m_seg_flag_stream = nullptr;
     m_xy_stream = nullptr;
@@ -42,6 +43,13 @@ void Segment_iterator_impl::prepare_()
   }
   m_seg_flag_stream = m_parent->get_segment_flags_stream_();
   m_xy_stream = m_parent->get_position_stream_();
+  const Vertex_description* d = m_parent->get_description();
+  m_b_xy_lines = m_seg_flag_stream == nullptr && d->get_attribute_count() == 1;
+  if (m_b_xy_lines) {
+    Line* line = m_segment_buffer.create_line();
+    if (line->get_description() != d)
+      line->assign_vertex_description(d);
+  }
 }
 
 void Segment_iterator_impl::enter_path_(int path)
@@ -193,7 +201,7 @@ void Segment_iterator_impl::update_segment_()
   }
 }
 
-Segment* Segment_iterator_impl::next_segment()
+Segment* Segment_iterator_impl::next_segment_general_()
 {
   if (m_next_segment_index != m_current_segment_index)
     update_segment_();

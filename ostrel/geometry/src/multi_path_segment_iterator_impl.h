@@ -3,6 +3,7 @@
 // step; any change of the multipath invalidates its iterators.
 #pragma once
 
+#include "geometry/attribute_stream.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/segment_buffer.h"
 
@@ -12,8 +13,6 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 class Multi_path_impl;
-class Attribute_stream_of_dbl;
-class Attribute_stream_of_int_8;
 
 class Segment_iterator_impl {
 public:
@@ -37,7 +36,26 @@ public:
 
   bool has_next_segment() const { return m_next_segment_index < m_segment_count; }
   bool has_previous_segment() const { return m_next_segment_index > 0; }
-  Segment* next_segment();
+  // Inline for lines of x and y only, the walk every measure and operator
+  // does: the one line object stays and only its ends move, the start taken
+  // from the previous end when stepping on.
+  Segment* next_segment()
+  {
+    const int k = m_next_segment_index;
+    if (!m_b_xy_lines || m_b_circular || m_current_path_index < 0 || k < 0 || k >= m_segment_count)
+      return next_segment_general_();
+    const int s = m_path_begin + k;
+    const int e = (m_b_closed && k == m_segment_count - 1) ? m_path_begin : s + 1;
+    Line* line = m_segment_buffer.create_line();
+    if (k == m_current_segment_index + 1 && m_current_segment_index >= 0)
+      line->set_start_xy(line->get_end_xy());
+    else
+      line->set_start_xy(m_xy_stream->read_point_2D(2 * s));
+    line->set_end_xy(m_xy_stream->read_point_2D(2 * e));
+    m_current_segment_index = k;
+    m_next_segment_index = k + 1;
+    return line;
+  }
   Segment* previous_segment();
   // The next segment that is not a line, or null.
   Segment* next_curve();
@@ -63,6 +81,7 @@ public:
   const Multi_path_impl* get_parent_() const { return m_parent; }
 
 private:
+  Segment* next_segment_general_();
   void prepare_();
   void enter_path_(int path);
   void update_segment_();
@@ -79,6 +98,10 @@ private:
   const Attribute_stream_of_dbl* m_xy_stream = nullptr;
   bool m_b_closed = false;
   bool m_b_circular = false;
+  // Every segment is a line without attributes beyond x and y; then the
+  // buffer's line keeps the parent's description and next_segment only moves
+  // its ends.
+  bool m_b_xy_lines = false;
 };
 
 // Hands out the segments whose loose envelope meets a query envelope. With a
