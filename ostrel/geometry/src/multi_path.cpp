@@ -300,6 +300,16 @@ int Polyline::estimate_memory_size() const
   return m_impl->estimate_memory_size() + 8;
 }
 
+void Polyline::interpolate_attributes(int from_path, int from_vertex, int to_path, int to_vertex)
+{
+  m_impl->interpolate_attributes(from_path, from_vertex, to_path, to_vertex);
+}
+
+void Polyline::interpolate_attributes(Semantics s, int from_path, int from_vertex, int to_path, int to_vertex)
+{
+  m_impl->interpolate_attributes(s, from_path, from_vertex, to_path, to_vertex);
+}
+
 // Polygon.
 
 Polygon::Polygon() : Multi_path(true) {}
@@ -342,6 +352,16 @@ bool Polygon::equals(const Geometry& other, double tolerance) const
 int Polygon::estimate_memory_size() const
 {
   return m_impl->estimate_memory_size() + static_cast<int>(sizeof(Polygon));
+}
+
+void Polygon::interpolate_attributes(int p, int from_vertex, int to_vertex)
+{
+  m_impl->interpolate_attributes(p, from_vertex, to_vertex);
+}
+
+void Polygon::interpolate_attributes(Semantics s, int p, int from_vertex, int to_vertex)
+{
+  m_impl->interpolate_attributes(s, p, from_vertex, to_vertex);
 }
 
 double Polygon::calculate_ring_area_2D(int path) const { return m_impl->calculate_ring_area_2D(path); }
