@@ -70,7 +70,7 @@ const Geometry* Multi_path::get_impl_() const { return m_impl.get(); }
 void Multi_path::copy_to(Geometry& dst) const
 {
   if (!is_multi_path(dst.get_geometry_type()) || dst.get_impl_() == nullptr)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("copying a multipath into geometry type ", dst.get_geometry_type()).c_str());
   m_impl->copy_to(*dst.get_impl_());
 }
 
@@ -84,7 +84,7 @@ std::unique_ptr<Geometry> Multi_path::clone() const
 void Multi_path::swap(Geometry& other)
 {
   if (!is_multi_path(other.get_geometry_type()) || other.get_impl_() == &other)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("swapping a multipath with geometry type ", other.get_geometry_type()).c_str());
   std::swap(m_impl, static_cast<Multi_path&>(other).m_impl);
 }
 
@@ -95,7 +95,7 @@ void Multi_path::set_point_by_val(int i, const Point& p) { m_impl->set_point_by_
 Point_2D Multi_path::get_xy(int i) const
 {
   if (i < 0 || i >= m_impl->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", i, m_impl->get_point_count());
   return m_impl->get_xy(i);
 }
 
@@ -128,7 +128,7 @@ bool Multi_path::is_closed_path(int p) const { return m_impl->is_closed_path(p);
 bool Multi_path::is_non_linear_segment(int vertex) const
 {
   if (vertex < 0 || vertex >= m_impl->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, m_impl->get_point_count());
   return m_impl->is_non_linear_segment(vertex);
 }
 
@@ -190,7 +190,7 @@ int Multi_path::get_path_index_from_point_index(int vertex) const
 int Multi_path::get_path_index_from_point_index(int vertex, int hint) const
 {
   if (vertex < 0 || vertex >= m_impl->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, m_impl->get_point_count());
   return m_impl->get_path_index_from_point_index(vertex, hint);
 }
 

@@ -15,7 +15,7 @@ Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent) : m_
 Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int vertex) : m_parent(parent)
 {
   if (vertex < 0 || vertex >= parent->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, parent->get_point_count());
   int p = parent->get_path_index_from_point_index(vertex);
   enter_path_(p);
   m_next_segment_index = vertex - m_path_begin;
@@ -26,7 +26,7 @@ Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int 
     : m_parent(parent)
 {
   if (path < 0 || path >= parent->get_path_count() || segment < 0 || segment >= parent->get_segment_count(path))
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("segment ", segment, " of path ", path, " out of range (", parent->get_path_count(), " paths)").c_str());
   enter_path_(path);
   m_next_segment_index = segment;
   prepare_();
@@ -73,7 +73,7 @@ std::shared_ptr<Segment_iterator_impl> Segment_iterator_impl::clone() const
 void Segment_iterator_impl::reset_to(const Segment_iterator_impl& other)
 {
   if (other.m_parent != m_parent)
-    throw_invalid_call_exception("");
+    throw_invalid_call_exception("iterators of different multipaths");
   m_current_path_index = other.m_current_path_index;
   m_next_path_index = other.m_next_path_index;
   m_next_segment_index = other.m_next_segment_index;
@@ -124,7 +124,7 @@ void Segment_iterator_impl::reset_to_last_path()
 void Segment_iterator_impl::reset_to_path(int path)
 {
   if (path < 0 || path > m_parent->get_path_count())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("path index ", path, " out of range [0, ", m_parent->get_path_count(), "]").c_str());
   reset_to_first_path();
   m_next_path_index = path;
 }
@@ -132,7 +132,7 @@ void Segment_iterator_impl::reset_to_path(int path)
 void Segment_iterator_impl::reset_to_vertex(int vertex, int path_hint)
 {
   if (vertex < 0 || vertex >= m_parent->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, m_parent->get_point_count());
   const int c = m_parent->get_path_count();
   if (m_current_path_index >= 0 && m_current_path_index < c && m_path_begin <= vertex &&
       vertex < m_parent->get_path_end(m_current_path_index)) {
@@ -160,7 +160,7 @@ int Segment_iterator_impl::get_end_point_index() const
 void Segment_iterator_impl::update_segment_()
 {
   if (m_next_segment_index < 0 || m_next_segment_index >= m_segment_count || m_current_path_index < 0)
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("no segment ", m_next_segment_index, " in the current path (", m_segment_count, " segments, path ", m_current_path_index, ")").c_str());
   m_current_segment_index = m_next_segment_index;
   const int s = m_path_begin + m_current_segment_index;
   const int e = get_end_point_index();
@@ -187,7 +187,7 @@ void Segment_iterator_impl::update_segment_()
     seg = m_segment_buffer.create_elliptic_arc();
     break;
   default:
-    throw_internal_error_exception("");
+    throw_internal_error_exception(message_text("unknown segment kind ", kind, " at vertex ", s).c_str());
   }
   seg->assign_vertex_description(d);
   seg->set_start_xy(m_xy_stream->read_point_2D(2 * s));
@@ -209,7 +209,7 @@ Segment* Segment_iterator_impl::next_segment_general_()
     m_next_segment_index = (m_next_segment_index + 1) % m_segment_count;
   else {
     if (m_next_segment_index == m_segment_count)
-      throw_out_of_range_exception("");
+      throw_out_of_range_exception(message_text("no segment after the last of path ", m_current_path_index).c_str());
     ++m_next_segment_index;
   }
   return m_segment_buffer.get();
@@ -219,11 +219,11 @@ Segment* Segment_iterator_impl::previous_segment()
 {
   if (m_b_circular) {
     if (m_segment_count == 0)
-      throw_out_of_range_exception("");
+      throw_out_of_range_exception(message_text("no segment in path ", m_current_path_index).c_str());
     m_next_segment_index = (m_segment_count + m_next_segment_index - 1) % m_segment_count;
   } else {
     if (m_next_segment_index == 0)
-      throw_out_of_range_exception("");
+      throw_out_of_range_exception(message_text("no segment before the first of path ", m_current_path_index).c_str());
     --m_next_segment_index;
   }
   if (m_next_segment_index != m_current_segment_index)
