@@ -1,11 +1,13 @@
 #include "geometry/envelope.h"
 
-#include "geometry/boundary.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
 #include "simple_geometry_support.h"
+
+// get_boundary: the model's one edge into the operators.
+#include "geometry/operators/boundary.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,8 +1,10 @@
 #include "multi_path_impl.h"
 
-#include "geometry/boundary.h"
 #include "geometry/geometry_exception.h"
 #include "kahan_summator.h"
+
+// get_boundary: the model's one edge into the operators.
+#include "geometry/operators/boundary.h"
 
 #include <cstdint>
 

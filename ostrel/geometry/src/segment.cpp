@@ -1,11 +1,13 @@
 #include "geometry/segment.h"
 
-#include "geometry/boundary.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
 #include "geometry/segment_buffer.h"
 #include "simple_geometry_support.h"
+
+// get_boundary: the model's one edge into the operators.
+#include "geometry/operators/boundary.h"
 
 #include <cfloat>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "operator_boundary_local.h"
 
-#include "geometry/boundary.h"
+#include "geometry/operators/boundary.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
 

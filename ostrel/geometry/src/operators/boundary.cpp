@@ -1,4 +1,4 @@
-#include "geometry/boundary.h"
+#include "geometry/operators/boundary.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_cursor.h"
