@@ -1,3 +1,6 @@
+// The five typed attribute streams: vertex attributes live in blocked arrays so
+// that growing a geometry never moves stored values, and every range operation
+// checks its bounds here, since the block arrays below do not.
 #include "geometry/attribute_stream.h"
 
 #include "geometry/geometry_exception.h"

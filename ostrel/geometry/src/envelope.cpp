@@ -1,3 +1,5 @@
+// Envelope: the box of a geometry with an interval for every attribute, so
+// that z, m and ids can be bounded and queried like x and y.
 #include "geometry/envelope.h"
 
 #include "geometry/geometry_exception.h"

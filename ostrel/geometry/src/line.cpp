@@ -1,3 +1,5 @@
+// Line: the straight segment and its robust predicates; every polyline and
+// polygon measure and every intersection runs through this code.
 #include "geometry/line.h"
 
 #include "geometry/envelope.h"

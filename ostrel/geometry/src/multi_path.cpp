@@ -1,3 +1,6 @@
+// Multi_path, Polyline and Polygon facades: thin forwarding to the shared
+// storage, so that the public classes stay small and their storage can change
+// behind them.
 #include "geometry/multi_path.h"
 
 #include "geometry/geometry_exception.h"

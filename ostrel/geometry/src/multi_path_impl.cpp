@@ -1,3 +1,5 @@
+// Multi_path_impl: the path structure, path building and the cached measures
+// (length, ring areas) of every polyline and polygon.
 #include "multi_path_impl.h"
 
 #include "geometry/geometry_exception.h"

@@ -1,3 +1,6 @@
+// Segment iteration over multipaths: every measure and operator walks
+// polylines and polygons segment by segment, so the common case (lines of x
+// and y only) avoids building a segment per step.
 #include "multi_path_segment_iterator_impl.h"
 
 #include "geometry/geometry_exception.h"

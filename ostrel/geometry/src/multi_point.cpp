@@ -1,3 +1,5 @@
+// Multi_point facade: forwarding to the shared vertex storage, like the
+// multipath facades.
 #include "geometry/multi_point.h"
 
 #include "geometry/geometry_exception.h"

@@ -1,3 +1,6 @@
+// Multi_vertex_geometry_impl: the vertex storage and lazily cached facts
+// (envelope, simplicity, accelerators) shared by multipoints, polylines and
+// polygons, so that each kind only adds its own structure.
 #include "multi_vertex_geometry_impl.h"
 
 #include "geometry/geometry_exception.h"

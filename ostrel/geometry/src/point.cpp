@@ -1,3 +1,5 @@
+// Point: a single vertex with all attributes kept in the object, the value
+// type that vertex-by-vertex code reads and writes.
 #include "geometry/point.h"
 
 #include "geometry/envelope.h"

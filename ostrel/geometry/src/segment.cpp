@@ -1,3 +1,5 @@
+// Segment: what every segment kind shares (end points, attributes, pairwise
+// tests); the shape-specific parts live in the concrete classes.
 #include "geometry/segment.h"
 
 #include "geometry/geometry_exception.h"

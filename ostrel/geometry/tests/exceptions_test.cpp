@@ -1,3 +1,4 @@
+// The geometry exception family, its throw helpers and their messages.
 #include "geometry/attribute_stream.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

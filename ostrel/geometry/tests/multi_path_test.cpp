@@ -1,3 +1,4 @@
+// Polylines and polygons: building, editing, flags and measures.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"

@@ -1,3 +1,4 @@
+// Segment iteration over polylines and polygons.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"

@@ -1,3 +1,6 @@
+// Boundaries of every geometry kind: the end points of polylines (mod-2 rule),
+// the rings of polygons, the ends of segments; shared by get_boundary and the
+// boundary operator.
 #include "geometry/operators/boundary.h"
 
 #include "geometry/envelope.h"

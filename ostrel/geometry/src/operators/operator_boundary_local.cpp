@@ -1,3 +1,5 @@
+// The local boundary operator: boundaries of single geometries and of cursors
+// over many, through the shared boundary computation.
 #include "operator_boundary_local.h"
 
 #include "geometry/operators/boundary.h"

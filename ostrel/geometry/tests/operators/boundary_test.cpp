@@ -1,3 +1,4 @@
+// Boundaries of every geometry kind and the boundary operator.
 #include "geometry/operators/boundary.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

@@ -1,3 +1,4 @@
+// The operator framework and the local factory.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
