@@ -39,6 +39,7 @@ void Segment_iterator_impl::prepare_()
 {
   m_b_circular = false;
   m_b_xy_lines = false;
+  m_xy_run_size = 0;
   if (m_parent->get_point_count() == 0) {
     m_seg_flag_stream = nullptr;
     m_xy_stream = nullptr;

@@ -50,8 +50,8 @@ public:
     if (k == m_current_segment_index + 1 && m_current_segment_index >= 0)
       line->set_start_xy(line->get_end_xy());
     else
-      line->set_start_xy(m_xy_stream->read_point_2D(2 * s));
-    line->set_end_xy(m_xy_stream->read_point_2D(2 * e));
+      line->set_start_xy(read_xy_(s));
+    line->set_end_xy(read_xy_(e));
     m_current_segment_index = k;
     m_next_segment_index = k + 1;
     return line;
@@ -81,6 +81,20 @@ public:
   const Multi_path_impl* get_parent_() const { return m_parent; }
 
 private:
+  // Vertex i's x, y through the cached run of the position stream's block
+  // that held the last vertex read, so that a walk reads each block's
+  // address once.
+  Point_2D read_xy_(int i)
+  {
+    const unsigned offset = static_cast<unsigned>(2 * i - m_xy_run_first);
+    if (offset >= static_cast<unsigned>(m_xy_run_size)) {
+      m_xy_run = m_xy_stream->get_element_address(2 * i);
+      m_xy_run_first = 2 * i;
+      m_xy_run_size = m_xy_stream->block_array().contiguous_from(2 * i);
+      return Point_2D(m_xy_run[0], m_xy_run[1]);
+    }
+    return Point_2D(m_xy_run[offset], m_xy_run[offset + 1]);
+  }
   Segment* next_segment_general_();
   void prepare_();
   void enter_path_(int path);
@@ -102,6 +116,9 @@ private:
   // buffer's line keeps the parent's description and next_segment only moves
   // its ends.
   bool m_b_xy_lines = false;
+  const double* m_xy_run = nullptr;
+  int m_xy_run_first = 0;
+  int m_xy_run_size = 0;
 };
 
 // Hands out the segments whose loose envelope meets a query envelope. With a

@@ -357,7 +357,12 @@ void Multi_vertex_geometry_impl::verify_all_streams_after_size_change_impl_()
       int holds;
       if (st) {
         if (st->get_size() / k < n) {
-          st->resize(c * k, Vertex_description::get_default_value(s));
+          // Positions are always written when a vertex is added, so their
+          // spare room is left unfilled; other attributes get defaults.
+          if (a == 0)
+            st->resize(c * k);
+          else
+            st->resize(c * k, Vertex_description::get_default_value(s));
           holds = c;
         } else {
           holds = st->get_size() / k;
