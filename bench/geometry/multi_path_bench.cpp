@@ -5,6 +5,13 @@
 // Debian ships GEOS without its C++ headers, so the peer cases use the GEOS
 // C API (a pre-sized coordinate sequence filled point by point, a sequence
 // copied from a buffer, and a pairwise walk of the line string's sequence).
+//
+// glibc hands freed memory back to the system once the free top of its heap
+// passes a threshold it tunes to the largest block freed so far: the
+// storage's 256 KB blocks then fault in anew on every build, while GEOS's one
+// 16–24 MB buffer raises the threshold and is reused. To compare the code
+// rather than the page faults, run with
+//   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=1073741824
 #include "geometry/point_2d.h"
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
@@ -134,31 +141,34 @@ GEOSGeometry* geos_line_vertex_by_vertex(GEOSContextHandle_t ctx, int n)
   return GEOSGeom_createLineString_r(ctx, seq);
 }
 
-void BM_geos_build_line_string_vertex_by_vertex(benchmark::State& state)
+// Times building and destroying one line string per iteration.
+template <class Build>
+void time_geos_build(benchmark::State& state, Build build)
 {
   GEOSContextHandle_t ctx = geos_context();
   for (auto _ : state) {
-    GEOSGeometry* line = geos_line_vertex_by_vertex(ctx, vertex_count);
+    GEOSGeometry* line = build(ctx);
     benchmark::DoNotOptimize(line);
     GEOSGeom_destroy_r(ctx, line);
   }
   state.SetItemsProcessed(state.iterations() * vertex_count);
 }
+
+void BM_geos_build_line_string_vertex_by_vertex(benchmark::State& state)
+{
+  time_geos_build(state, [](GEOSContextHandle_t ctx) { return geos_line_vertex_by_vertex(ctx, vertex_count); });
+}
 BENCHMARK(BM_geos_build_line_string_vertex_by_vertex)->Unit(benchmark::kMillisecond);
 
 void BM_geos_build_line_string_from_buffer(benchmark::State& state)
 {
-  GEOSContextHandle_t ctx = geos_context();
   const std::vector<Point_2D>& points = vertex_buffer();
   static_assert(sizeof(Point_2D) == 2 * sizeof(double), "x, y pairs without padding");
-  for (auto _ : state) {
-    GEOSCoordSequence* seq = GEOSCoordSeq_copyFromBuffer_r(ctx, &points[0].x, static_cast<unsigned>(vertex_count),
-                                                           0, 0);
-    GEOSGeometry* line = GEOSGeom_createLineString_r(ctx, seq);
-    benchmark::DoNotOptimize(line);
-    GEOSGeom_destroy_r(ctx, line);
-  }
-  state.SetItemsProcessed(state.iterations() * vertex_count);
+  time_geos_build(state, [&points](GEOSContextHandle_t ctx) {
+    GEOSCoordSequence* seq =
+        GEOSCoordSeq_copyFromBuffer_r(ctx, &points[0].x, static_cast<unsigned>(vertex_count), 0, 0);
+    return GEOSGeom_createLineString_r(ctx, seq);
+  });
 }
 BENCHMARK(BM_geos_build_line_string_from_buffer)->Unit(benchmark::kMillisecond);
 
