@@ -1,16 +1,14 @@
 // Building polylines (vertex by vertex and from a buffer) and walking their
-// segments, beside GEOS doing the same with its coordinate sequences, so that
-// one run shows where the multipath storage stands against a line string.
-//
-// Debian ships GEOS without its C++ headers, so the peer cases use the GEOS
-// C API (a pre-sized coordinate sequence filled point by point, a sequence
-// copied from a buffer, and a pairwise walk of the line string's sequence).
+// segments, beside GEOS doing the same with its C++ API (a coordinate array
+// sequence grown by add, a sequence made from a vector of coordinates, and a
+// pairwise walk of a line string's coordinates), so that one run shows where
+// the multipath storage stands against a line string.
 //
 // glibc hands freed memory back to the system once the free top of its heap
 // passes a threshold it tunes to the largest block freed so far: the
 // storage's 256 KB blocks then fault in anew on every build, while GEOS's one
-// 16–24 MB buffer raises the threshold and is reused. To compare the code
-// rather than the page faults, run with
+// 24 MB vector raises the threshold and is reused. To compare the code rather
+// than the page faults, run with
 //   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=1073741824
 #include "geometry/point_2d.h"
 #include "geometry/polyline.h"
@@ -21,7 +19,15 @@
 #include <vector>
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS
-#include <geos_c.h>
+#ifndef USE_UNSTABLE_GEOS_CPP_API
+#define USE_UNSTABLE_GEOS_CPP_API  // GEOS warns on every use of its C++ API otherwise
+#endif
+#include <geos/geom/Coordinate.h>
+#include <geos/geom/CoordinateArraySequence.h>
+#include <geos/geom/GeometryFactory.h>
+#include <geos/geom/LineString.h>
+
+#include <memory>
 #endif
 
 using namespace Wexo_ostrel::Geometry;
@@ -126,73 +132,72 @@ BENCHMARK(BM_polyline_length)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS
 
-// One GEOS context for the whole run, as an application would keep it.
-GEOSContextHandle_t geos_context()
+using geos::geom::Coordinate;
+using geos::geom::CoordinateArraySequence;
+using geos::geom::CoordinateSequence;
+using geos::geom::GeometryFactory;
+using geos::geom::LineString;
+
+const GeometryFactory& geos_factory()
 {
-  static GEOSContextHandle_t ctx = GEOS_init_r();
-  return ctx;
+  static const GeometryFactory::Ptr factory = GeometryFactory::create();
+  return *factory;
 }
 
-GEOSGeometry* geos_line_vertex_by_vertex(GEOSContextHandle_t ctx, int n)
+std::unique_ptr<LineString> geos_line_vertex_by_vertex(int n)
 {
-  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx, static_cast<unsigned>(n), 2);
+  auto seq = std::make_unique<CoordinateArraySequence>();
   for (int i = 0; i < n; ++i)
-    GEOSCoordSeq_setXY_r(ctx, seq, static_cast<unsigned>(i), static_cast<double>(i), vertex_y(i));
-  return GEOSGeom_createLineString_r(ctx, seq);
-}
-
-// Times building and destroying one line string per iteration.
-template <class Build>
-void time_geos_build(benchmark::State& state, Build build)
-{
-  GEOSContextHandle_t ctx = geos_context();
-  for (auto _ : state) {
-    GEOSGeometry* line = build(ctx);
-    benchmark::DoNotOptimize(line);
-    GEOSGeom_destroy_r(ctx, line);
-  }
-  state.SetItemsProcessed(state.iterations() * vertex_count);
+    seq->add(Coordinate(static_cast<double>(i), vertex_y(i)));
+  return geos_factory().createLineString(std::unique_ptr<CoordinateSequence>(std::move(seq)));
 }
 
 void BM_geos_build_line_string_vertex_by_vertex(benchmark::State& state)
 {
-  time_geos_build(state, [](GEOSContextHandle_t ctx) { return geos_line_vertex_by_vertex(ctx, vertex_count); });
+  for (auto _ : state) {
+    std::unique_ptr<LineString> line = geos_line_vertex_by_vertex(vertex_count);
+    benchmark::DoNotOptimize(line->getNumPoints());
+  }
+  state.SetItemsProcessed(state.iterations() * vertex_count);
 }
 BENCHMARK(BM_geos_build_line_string_vertex_by_vertex)->Unit(benchmark::kMillisecond);
 
 void BM_geos_build_line_string_from_buffer(benchmark::State& state)
 {
-  const std::vector<Point_2D>& points = vertex_buffer();
-  static_assert(sizeof(Point_2D) == 2 * sizeof(double), "x, y pairs without padding");
-  time_geos_build(state, [&points](GEOSContextHandle_t ctx) {
-    GEOSCoordSequence* seq =
-        GEOSCoordSeq_copyFromBuffer_r(ctx, &points[0].x, static_cast<unsigned>(vertex_count), 0, 0);
-    return GEOSGeom_createLineString_r(ctx, seq);
-  });
+  static const std::vector<Coordinate> coordinates = [] {
+    std::vector<Coordinate> v;
+    v.reserve(vertex_count);
+    for (const Point_2D& p : vertex_buffer())
+      v.emplace_back(p.x, p.y);
+    return v;
+  }();
+  for (auto _ : state) {
+    std::vector<Coordinate> copy(coordinates);
+    auto seq = std::make_unique<CoordinateArraySequence>(std::move(copy), 2);
+    std::unique_ptr<LineString> line =
+        geos_factory().createLineString(std::unique_ptr<CoordinateSequence>(std::move(seq)));
+    benchmark::DoNotOptimize(line->getNumPoints());
+  }
+  state.SetItemsProcessed(state.iterations() * vertex_count);
 }
 BENCHMARK(BM_geos_build_line_string_from_buffer)->Unit(benchmark::kMillisecond);
 
 void BM_geos_iterate_line_string_segments(benchmark::State& state)
 {
-  GEOSContextHandle_t ctx = geos_context();
-  GEOSGeometry* line = geos_line_vertex_by_vertex(ctx, vertex_count);
-  const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(ctx, line);
-  unsigned n = 0;
-  GEOSCoordSeq_getSize_r(ctx, seq, &n);
+  std::unique_ptr<LineString> line = geos_line_vertex_by_vertex(vertex_count);
+  const CoordinateSequence* seq = line->getCoordinatesRO();
+  const std::size_t n = seq->getSize();
   for (auto _ : state) {
     Walk_sum sum;
-    double x0, y0;
-    GEOSCoordSeq_getXY_r(ctx, seq, 0, &x0, &y0);
-    for (unsigned i = 1; i < n; ++i) {
-      double x1, y1;
-      GEOSCoordSeq_getXY_r(ctx, seq, i, &x1, &y1);
-      sum.y += y1;
-      sum.dx += x1 - x0;
-      x0 = x1;
+    const Coordinate* start = &seq->getAt(0);
+    for (std::size_t i = 1; i < n; ++i) {
+      const Coordinate& end = seq->getAt(i);
+      sum.y += end.y;
+      sum.dx += end.x - start->x;
+      start = &end;
     }
     benchmark::DoNotOptimize(sum);
   }
-  GEOSGeom_destroy_r(ctx, line);
   state.SetItemsProcessed(state.iterations() * (vertex_count - 1));
 }
 BENCHMARK(BM_geos_iterate_line_string_segments)->Unit(benchmark::kMillisecond);

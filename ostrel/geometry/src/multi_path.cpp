@@ -215,23 +215,36 @@ Multi_path::Segment_iterator Multi_path::query_segment_iterator_at_vertex(int ve
 
 using Iter = Multi_path::Segment_iterator;
 
+void Iter::set_impl_(std::shared_ptr<Segment_iterator_impl> impl)
+{
+  m_impl = std::move(impl);
+  m_walk = m_impl ? m_impl->get_walk_state_() : nullptr;
+}
+
 Iter::Segment_iterator() = default;
-Iter::Segment_iterator(const std::shared_ptr<Segment_iterator_impl>& impl) : m_impl(impl) {}
-Iter::Segment_iterator(const Segment_iterator& other) : m_impl(other.m_impl ? other.m_impl->clone() : nullptr) {}
+Iter::Segment_iterator(const std::shared_ptr<Segment_iterator_impl>& impl) { set_impl_(impl); }
+Iter::Segment_iterator(const Segment_iterator& other) { set_impl_(other.m_impl ? other.m_impl->clone() : nullptr); }
 
 Iter& Iter::operator=(const Segment_iterator& other)
 {
   if (&other != this)
-    m_impl = other.m_impl ? other.m_impl->clone() : nullptr;
+    set_impl_(other.m_impl ? other.m_impl->clone() : nullptr);
   return *this;
 }
 
-Iter::Segment_iterator(Segment_iterator&& other) noexcept : m_impl(std::move(other.m_impl)) {}
+Iter::Segment_iterator(Segment_iterator&& other) noexcept
+    : m_impl(std::move(other.m_impl)), m_walk(other.m_walk)
+{
+  other.m_walk = nullptr;
+}
 
 Iter& Iter::operator=(Segment_iterator&& other) noexcept
 {
-  if (&other != this)
+  if (&other != this) {
     m_impl = std::move(other.m_impl);
+    m_walk = other.m_walk;
+    other.m_walk = nullptr;
+  }
   return *this;
 }
 
@@ -243,9 +256,8 @@ void Iter::reset_to_first_path() { m_impl->reset_to_first_path(); }
 void Iter::reset_to_last_path() { m_impl->reset_to_last_path(); }
 void Iter::reset_to_path(int path) { m_impl->reset_to_path(path); }
 void Iter::reset_to_vertex(int vertex, int path_hint) { m_impl->reset_to_vertex(vertex, path_hint); }
-bool Iter::has_next_segment() const { return m_impl->has_next_segment(); }
 bool Iter::has_previous_segment() const { return m_impl->has_previous_segment(); }
-const Segment* Iter::next_segment() { return m_impl->next_segment(); }
+const Segment* Iter::next_segment_stepping_out_() { return m_impl->next_segment(); }
 const Segment* Iter::previous_segment() { return m_impl->previous_segment(); }
 const Segment* Iter::next_curve() { return m_impl->next_curve(); }
 void Iter::reset_to_first_segment() { m_impl->reset_to_first_segment(); }

@@ -221,4 +221,24 @@ TEST(Segment_iterator, segments_match_their_vertices_in_every_walk)
   auto copy = jump;
   check(copy, copy.next_segment());
   EXPECT_EQ(copy.get_start_point_index(), 6);
+
+  // A moved iterator walks on from where its source stood.
+  Multi_path::Segment_iterator moved(std::move(copy));
+  check(moved, moved.next_segment());
+  EXPECT_EQ(moved.get_start_point_index(), 7);
+  moved = std::move(jump);
+  check(moved, moved.next_segment());
+  EXPECT_EQ(moved.get_start_point_index(), 6);
+
+  // Switching to wrap-around stepping in the closed last path, past its
+  // closing segment and around again.
+  auto ring = p.query_segment_iterator_at_vertex(p.get_point_count() - 3);
+  ring.next_segment();
+  ring.set_circulator(true);
+  for (int k = 0; k < 4; ++k)
+    check(ring, ring.next_segment());
+  EXPECT_EQ(ring.get_start_point_index(), p.get_path_start(p.get_path_count() - 1) + 1);
+  ring.set_circulator(false);
+  check(ring, ring.next_segment());
+  EXPECT_EQ(ring.get_start_point_index(), p.get_path_start(p.get_path_count() - 1) + 2);
 }
