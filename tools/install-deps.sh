@@ -21,7 +21,7 @@ packages=(
   # geometry tests compare against GEOS
   libgeos-dev
   # peers the benchmarks measure against, side by side in one run
-  rapidjson-dev libsimdjson-dev libproj-dev libgeographiclib-dev
+  rapidjson-dev libsimdjson-dev libproj-dev libgeographiclib-dev libgeos++-dev
   # locale-independence tests need a decimal-comma locale
   locales-all
   # fixture generators

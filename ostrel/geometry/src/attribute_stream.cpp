@@ -1,3 +1,6 @@
+// The five typed attribute streams: vertex attributes live in blocked arrays so
+// that growing a geometry never moves stored values, and every range operation
+// checks its bounds here, since the block arrays below do not.
 #include "geometry/attribute_stream.h"
 
 #include "geometry/geometry_exception.h"
@@ -57,7 +60,7 @@ std::int64_t to_int64(double v)
 int rounded_up_to_block(int n, long long block)
 {
   if (n < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative element count ", n).c_str());
   long long r = ((n + block - 1) / block) * block;
   if (r > std::numeric_limits<int>::max())
     r = n;
@@ -176,7 +179,7 @@ STREAM_TEMPLATE
 STREAM::Attribute_stream_typed(int n) : m_array(B)
 {
   if (n < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative element count ", n).c_str());
   m_array.init_exact_(n, nullptr);
 }
 
@@ -184,7 +187,7 @@ STREAM_TEMPLATE
 STREAM::Attribute_stream_typed(int n, T value) : m_array(B)
 {
   if (n < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative element count ", n).c_str());
   m_array.init_exact_(n, &value);
 }
 
@@ -192,14 +195,14 @@ STREAM_TEMPLATE
 STREAM::Attribute_stream_typed(const Attribute_stream_typed& src, int n) : m_array(src.m_array, n)
 {
   if (n < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative element count ", n).c_str());
 }
 
 STREAM_TEMPLATE
 void STREAM::set_range(T value, int start, int count)
 {
   if (start < 0 || count < 0 || start + static_cast<long long>(count) > size())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("range of ", count, " elements at ", start, " outside the ", size(), " elements of the stream").c_str());
   if (count == 0)
     return;
   m_array.set_range(start, count, value);
@@ -210,12 +213,12 @@ namespace {
 void check_plain_range(int start, int count, bool forward, int stride, int size)
 {
   if (start < 0 || count < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative start ", start, " or count ", count).c_str());
   if (!forward && (stride <= 0 || count % stride != 0))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("a reversed copy of ", count, " elements needs a positive stride dividing it, not ", stride).c_str());
   // Reading or writing past the end would leave the stream's storage.
   if (start + static_cast<long long>(count) > size)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("range of ", count, " elements at ", start, " outside the ", size, " elements of the stream").c_str());
 }
 
 }  // namespace
@@ -242,7 +245,7 @@ STREAM_TEMPLATE
 void STREAM::add(const T* values, int count)
 {
   if (count < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative element count ", count).c_str());
   m_array.add(values, count);
 }
 
@@ -328,18 +331,18 @@ void STREAM::insert_range(int start, const Attribute_stream_base& src_base, int 
                           bool forward, int stride, int valid_size)
 {
   if (src_base.get_persistence() != P)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("source stream of persistence ", static_cast<int>(src_base.get_persistence()), " inserted into one of persistence ", static_cast<int>(P)).c_str());
   const auto& src = static_cast<const STREAM&>(src_base);
   if (start < 0 || start > size() || src_start < 0 || src_start >= src.size())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion at ", start, " of elements from ", src_start, " outside the streams (sizes ", size(), " and ", src.size(), ")").c_str());
   if (count < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative element count ", count).c_str());
   if (count > src.size() - src_start)
     count = src.size() - src_start;
   if (!forward && (stride <= 0 || count % stride != 0))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("a reversed copy of ", count, " elements needs a positive stride dividing it, not ", stride).c_str());
   if (&src == this && src_start < start && start < src_start + count)
-    throw_not_implemented_exception("");
+    throw_not_implemented_exception("inserting a stream into itself from before the insertion point");
   m_array.shift(start, count, tail_(valid_size));
   if (&src == this && src_start >= start)
     src_start += count;
@@ -350,9 +353,9 @@ STREAM_TEMPLATE
 void STREAM::insert_range(int start, double value, int count, int valid_size)
 {
   if (count < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative element count ", count).c_str());
   if (start < 0 || start > size())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion at ", start, " outside the ", size(), " elements of the stream").c_str());
   T v = from_double(value);
   m_array.shift(start, count, tail_(valid_size));
   if (count > 0)
@@ -364,7 +367,7 @@ void STREAM::insert_attributes(int start, const Point& point, Vertex_description
                                int valid_size)
 {
   if (start < 0 || start > size())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion at ", start, " outside the ", size(), " elements of the stream").c_str());
   int c = Vertex_description::get_component_count(semantics);
   // Read first, so that a failing read leaves the stream unchanged.
   T values[4];
@@ -381,10 +384,10 @@ void STREAM::erase_range(int start, int count, int valid_size)
   if (count == 0)
     return;
   if (start < 0 || start >= size())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("erase start", start, size());
   int live = size() - tail_(valid_size);
   if (count < 0 || start + static_cast<long long>(count) > live)
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("erasing ", count, " elements at ", start, " beyond the ", live, " valid elements").c_str());
   m_array.move_within_(start, start + count, size() - tail_(valid_size) - start - count);
   m_array.resize(size() - count);
 }
@@ -393,7 +396,7 @@ STREAM_TEMPLATE
 void STREAM::reverse_range(int start, int count, int stride)
 {
   if (stride <= 0 || count % stride != 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("reversing ", count, " elements needs a positive stride dividing it, not ", stride).c_str());
   m_array.reverse(start, count, stride);
 }
 
@@ -402,14 +405,14 @@ void STREAM::write_range(int start, int count, const Attribute_stream_base& src_
                          bool forward, int stride)
 {
   if (src_base.get_persistence() != P)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("source stream of persistence ", static_cast<int>(src_base.get_persistence()), " written into one of persistence ", static_cast<int>(P)).c_str());
   const auto& src = static_cast<const STREAM&>(src_base);
   if (start < 0 || count < 0 || src_start < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative start ", start, ", count ", count, " or source start ", src_start).c_str());
   if (!forward && (stride <= 0 || count % stride != 0))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("a reversed copy of ", count, " elements needs a positive stride dividing it, not ", stride).c_str());
   if (src.size() < src_start + static_cast<long long>(count))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("source range of ", count, " elements at ", src_start, " outside the ", src.size(), " elements of the source").c_str());
   if (count == 0)
     return;
   if (size() < start + count)
@@ -446,7 +449,7 @@ template class Attribute_stream_typed<Attribute_stream_of_int_8, signed char, Ve
 void Attribute_stream_of_dbl::insert(int start, const Point_2D& p, int valid_size)
 {
   if (start < 0 || start > size())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion at ", start, " outside the ", size(), " elements of the stream").c_str());
   m_array.shift(start, 2, tail_(valid_size));
   m_array[start] = p.x;
   m_array[start + 1] = p.y;
@@ -456,10 +459,21 @@ void Attribute_stream_of_dbl::insert_range(int start, const Point_2D* points, in
                                            bool forward, int valid_size)
 {
   if (count < 0 || index < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative point count ", count, " or index ", index).c_str());
   if (start < 0 || start > size())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion at ", start, " outside the ", size(), " elements of the stream").c_str());
   m_array.shift(start, 2 * count, tail_(valid_size));
+  if (forward) {
+    // Blocks hold an even number of elements, so whole points copy block by
+    // block.
+    static_assert(sizeof(Point_2D) == 2 * sizeof(double), "Point_2D is an x, y pair");
+    for (int k = 0; k < count;) {
+      int n = std::min(m_array.contiguous_from(start + 2 * k) / 2, count - k);
+      std::memcpy(m_array.address_of(start + 2 * k), points + index + k, static_cast<std::size_t>(n) * sizeof(Point_2D));
+      k += n;
+    }
+    return;
+  }
   for (int k = 0; k < count; ++k) {
     const Point_2D& p = forward ? points[index + k] : points[index + count - 1 - k];
     m_array[start + 2 * k] = p.x;
@@ -470,9 +484,9 @@ void Attribute_stream_of_dbl::insert_range(int start, const Point_2D* points, in
 void Attribute_stream_of_dbl::apply_transformation(const Transformation_2D& t, int start, int count)
 {
   if ((start & 1) != 0 || start < 0 || count < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("transformation of ", count, " points at element ", start, ": the start must be an even non-negative element").c_str());
   if (size() < start + 2 * static_cast<long long>(count))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("transformation of ", count, " points at element ", start, " beyond the ", size(), " elements of the stream").c_str());
   int i = start;
   while (count > 0) {
     int n = m_array.contiguous_from(i) / 2;
@@ -504,7 +518,7 @@ std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_s
   case Vertex_description::enum_int8:
     return std::make_shared<Attribute_stream_of_int_8>(n);
   }
-  throw_invalid_argument_exception("");
+  throw_invalid_argument_exception(message_text("unknown persistence ", static_cast<int>(persistence)).c_str());
 }
 
 std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_stream(
@@ -522,14 +536,14 @@ std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_s
   case Vertex_description::enum_int8:
     return std::make_shared<Attribute_stream_of_int_8>(n, Attribute_stream_of_int_8::from_double(value));
   }
-  throw_invalid_argument_exception("");
+  throw_invalid_argument_exception(message_text("unknown persistence ", static_cast<int>(persistence)).c_str());
 }
 
 std::shared_ptr<Attribute_stream_base> Attribute_stream_base::create_attribute_stream(
     Vertex_description::Semantics semantics, int n)
 {
   if (n < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative vertex count ", n).c_str());
   return create_attribute_stream(Vertex_description::get_persistence(semantics),
                                  n * Vertex_description::get_component_count(semantics),
                                  Vertex_description::get_default_value(semantics));

@@ -1,11 +1,15 @@
+// Envelope: the box of a geometry with an interval for every attribute, so
+// that z, m and ids can be bounded and queried like x and y.
 #include "geometry/envelope.h"
 
-#include "geometry/boundary.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
 #include "simple_geometry_support.h"
+
+// get_boundary: the model's one edge into the operators.
+#include "geometry/operators/boundary.h"
 
 #include <cstdint>
 #include <cstring>
@@ -18,7 +22,7 @@ namespace {
 const Vertex_description* checked(const Vertex_description* d)
 {
   if (d == nullptr)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("null vertex description");
   d->add_ref_();
   return d;
 }
@@ -121,14 +125,14 @@ void Envelope::assign_vertex_description_impl_(const Vertex_description* d)
 double Envelope::get_attribute_as_dbl_impl_(int end_point, Semantics s, int ordinate) const
 {
   if (m_envelope.is_empty())
-    throw_Empty_geometry_exception("");
+    throw_Empty_geometry_exception("attribute of an empty envelope");
   if (s == Vertex_description::enum_xy) {
     if (ordinate == 0)
       return end_point != 0 ? m_envelope.xmax : m_envelope.xmin;
     return end_point != 0 ? m_envelope.ymax : m_envelope.ymin;
   }
   if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, Vertex_description::get_component_count(s));
   int index = m_description->get_attribute_index(s);
   if (index < 0)
     return Vertex_description::get_default_value(s);
@@ -139,7 +143,7 @@ double Envelope::get_attribute_as_dbl_impl_(int end_point, Semantics s, int ordi
 void Envelope::set_attribute_as_dbl_impl_(int end_point, Semantics s, int ordinate, double value)
 {
   if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, Vertex_description::get_component_count(s));
   add_attribute(s);
   int index = m_description->get_attribute_index(s);
   int k = m_description->get_point_attribute_offset_(index) - 2 + ordinate;
@@ -205,12 +209,12 @@ void Envelope::set_interval(Semantics s, int ordinate, const Envelope_1D& interv
       m_envelope.ymin = interval.vmin;
       m_envelope.ymax = interval.vmax;
     } else {
-      throw_out_of_range_exception("");
+      throw_index_out_of_range("ordinate", ordinate, 2);
     }
     return;
   }
   if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, Vertex_description::get_component_count(s));
   set_attribute_as_dbl_impl_(0, s, ordinate, interval.vmin);
   set_attribute_as_dbl_impl_(1, s, ordinate, interval.vmax);
 }
@@ -261,7 +265,7 @@ void Envelope::merge(const Envelope_2D& e)
 {
   touch_();
   if (!e.is_empty() && !(e.xmin <= e.xmax && e.ymin <= e.ymax))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("merging an inverted envelope [", e.xmin, ", ", e.xmax, "] x [", e.ymin, ", ", e.ymax, "]").c_str());
   m_envelope.merge(e);
 }
 
@@ -363,7 +367,7 @@ void Envelope::copy_to(Geometry& dst) const
   if (&dst == this)
     return;
   if (dst.get_geometry_type() != enum_envelope)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("copying an envelope into geometry type ", dst.get_geometry_type()).c_str());
   Envelope& target = static_cast<Envelope&>(dst);
   int n = attribute_block_();
   if (target.m_description != m_description) {
@@ -465,14 +469,14 @@ bool Envelope::contains(const Point& p) const
 void Envelope::query_coordinates(Point_2D out[4]) const
 {
   if (is_empty())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("corners of an empty envelope");
   m_envelope.query_corners(out);
 }
 
 void Envelope::query_corner_by_val(int index, Point& out) const
 {
   if (static_cast<unsigned>(index) > 3u)
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("corner index", index, 4);
   out.assign_vertex_description(m_description);
   int end = index & 1;
   for (int i = 1; i < m_description->get_attribute_count(); ++i) {

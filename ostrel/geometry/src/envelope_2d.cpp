@@ -1,3 +1,5 @@
+// Envelope_2D: the x, y box every spatial test starts from; an empty box is
+// NaN, so it drops out of comparisons instead of posing as a degenerate one.
 #include "geometry/envelope_2d.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// Envelope_3D: the x, y, z box of geometries that carry z, kept apart from the
+// 2D box so that the common planar tests stay small.
 #include "geometry/envelope_3d.h"
 
 #include <ostream>

@@ -1,3 +1,5 @@
+// Geometry: the attribute edits every geometry shares (merging, adding and
+// dropping semantics), written once over the virtual description hooks.
 #include "geometry/geometry.h"
 
 namespace Wexo_ostrel {

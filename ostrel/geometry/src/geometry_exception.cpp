@@ -1,4 +1,9 @@
+// The geometry exception family's definitions and the throw helpers: one
+// place decides how engine failures are raised (component 7, the debug-build
+// location suffix, the debugger stop) so that throw sites stay one line.
 #include "geometry/geometry_exception.h"
+
+#include "common/exception_definitions.h"
 
 #include <stdexcept>
 #include <string>
@@ -13,42 +18,26 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-#define GEOMETRY_DEFINE_EXCEPTION_(Name, Base, Code, Text)                   \
-  Name::Name(std::string message, std::uint32_t component)                  \
-      : Base(std::move(message), component) { set_code_(Code); }            \
-  Name::Name(std::string message, const char* detail,                       \
-             std::uint32_t component)                                       \
-      : Base(std::move(message), detail, component) { set_code_(Code); }    \
-  Name::Name(const char* message, std::uint32_t component)                  \
-      : Base(message, component) { set_code_(Code); }                       \
-  Name::Name(const char* message, const char* detail,                       \
-             std::uint32_t component)                                       \
-      : Base(message, detail, component) { set_code_(Code); }               \
-  const char* Name::what() const noexcept { return Text; }                  \
-  std::int32_t Name::code() const noexcept { return stored_code_(); }
-
-GEOMETRY_DEFINE_EXCEPTION_(Geometry_exception, Common::Exception, 2000, "Geometry exception")
-GEOMETRY_DEFINE_EXCEPTION_(Corrupted_geometry_exception, Geometry_exception, 2001,
-                           "Geometry is corrupted and can not be used.")
-GEOMETRY_DEFINE_EXCEPTION_(Empty_geometry_exception, Geometry_exception, 2002, "Geometry is empty")
-GEOMETRY_DEFINE_EXCEPTION_(Math_singularity_exception, Geometry_exception, 2003,
-                           "Calculations have resulted in a singularity.")
-GEOMETRY_DEFINE_EXCEPTION_(Buffer_is_too_small_exception, Geometry_exception, 2004,
-                           "Input buffer does not have enough space to copy results to.")
-GEOMETRY_DEFINE_EXCEPTION_(Invalid_shapetype_exception, Geometry_exception, 2005,
-                           "Shape buffer can not be used with this geometry type.")
-GEOMETRY_DEFINE_EXCEPTION_(Projection_out_of_supported_range_exception, Geometry_exception, 2006,
-                           "The result coordinates cannot be projected because they are outside "
-                           "of the currently supported range.")
-GEOMETRY_DEFINE_EXCEPTION_(Non_simple_geometry_exception, Geometry_exception, 2007,
-                           "Method requires simple geometry. Call Operator_simplify.")
-GEOMETRY_DEFINE_EXCEPTION_(Cannot_calculate_geodesic_exception, Geometry_exception, 2008,
-                           "Points in the shape are further than 179 degrees apart. Densify the "
-                           "shape before calling this function.")
-GEOMETRY_DEFINE_EXCEPTION_(Notation_conversion_exception, Geometry_exception, 2009,
-                           "Notation conversion exception.")
-
-#undef GEOMETRY_DEFINE_EXCEPTION_
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Geometry_exception, Common::Exception, 2000, "Geometry exception")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Corrupted_geometry_exception, Geometry_exception, 2001,
+                                  "Geometry is corrupted and can not be used.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Empty_geometry_exception, Geometry_exception, 2002, "Geometry is empty")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Math_singularity_exception, Geometry_exception, 2003,
+                                  "Calculations have resulted in a singularity.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Buffer_is_too_small_exception, Geometry_exception, 2004,
+                                  "Input buffer does not have enough space to copy results to.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Invalid_shapetype_exception, Geometry_exception, 2005,
+                                  "Shape buffer can not be used with this geometry type.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Projection_out_of_supported_range_exception, Geometry_exception, 2006,
+                                  "The result coordinates cannot be projected because they are outside "
+                                  "of the currently supported range.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Non_simple_geometry_exception, Geometry_exception, 2007,
+                                  "Method requires simple geometry. Call Operator_simplify.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Cannot_calculate_geodesic_exception, Geometry_exception, 2008,
+                                  "Points in the shape are further than 179 degrees apart. Densify the "
+                                  "shape before calling this function.")
+OSTREL_DEFINE_EXCEPTION_WITH_CODE(Notation_conversion_exception, Geometry_exception, 2009,
+                                  "Notation conversion exception.")
 
 bool g_geometry_break_on_assert = false;
 
@@ -133,6 +122,11 @@ void throw_logic_error_exception(const char* message)
   assert(!"throw_logic_error_exception");
 #endif
   throw std::logic_error(std::string(message != nullptr ? message : ""));
+}
+
+void throw_index_out_of_range(const char* what, long long index, long long count)
+{
+  throw_out_of_range_exception(message_text(what, ' ', index, " out of range [0, ", count, ')').c_str());
 }
 
 void geometry_release_assert_impl()

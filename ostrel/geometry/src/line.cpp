@@ -1,3 +1,5 @@
+// Line: the straight segment and its robust predicates; every polyline and
+// polygon measure and every intersection runs through this code.
 #include "geometry/line.h"
 
 #include "geometry/envelope.h"
@@ -23,7 +25,7 @@ constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 void check_room(const void* v, std::size_t size)
 {
   if (v != nullptr && size < 2)
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("result vectors of size ", size, " hold fewer than the two results").c_str());
 }
 
 }  // namespace
@@ -170,9 +172,9 @@ double Line::get_attribute_as_dbl(double t, Semantics s, int ordinate) const
   case Vertex_description::enum_none:
     return t < 0.5 ? a0 : a1;
   case Vertex_description::enum_angular:
-    throw_not_implemented_exception("");
+    throw_not_implemented_exception(message_text("no interpolation along a line for angular semantics ", static_cast<int>(s)).c_str());
   }
-  throw_internal_error_exception("");
+  throw_internal_error_exception(message_text("unknown interpolation of semantics ", static_cast<int>(s)).c_str());
 }
 
 double Line::get_closest_coordinate(const Point_2D& p, bool extrapolate) const
@@ -287,7 +289,7 @@ int Line::intersect_(const Point_2D& p, std::vector<double>* parameters, double 
   if (parameters == nullptr)
     return std::isnan(t) ? 0 : 1;
   if (parameters->empty())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception("empty parameter vector for the intersection result");
   (*parameters)[0] = t;
   return std::isnan(t) ? 0 : 1;
 }

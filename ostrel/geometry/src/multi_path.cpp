@@ -1,3 +1,6 @@
+// Multi_path, Polyline and Polygon facades: thin forwarding to the shared
+// storage, so that the public classes stay small and their storage can change
+// behind them.
 #include "geometry/multi_path.h"
 
 #include "geometry/geometry_exception.h"
@@ -70,7 +73,7 @@ const Geometry* Multi_path::get_impl_() const { return m_impl.get(); }
 void Multi_path::copy_to(Geometry& dst) const
 {
   if (!is_multi_path(dst.get_geometry_type()) || dst.get_impl_() == nullptr)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("copying a multipath into geometry type ", dst.get_geometry_type()).c_str());
   m_impl->copy_to(*dst.get_impl_());
 }
 
@@ -84,7 +87,7 @@ std::unique_ptr<Geometry> Multi_path::clone() const
 void Multi_path::swap(Geometry& other)
 {
   if (!is_multi_path(other.get_geometry_type()) || other.get_impl_() == &other)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("swapping a multipath with geometry type ", other.get_geometry_type()).c_str());
   std::swap(m_impl, static_cast<Multi_path&>(other).m_impl);
 }
 
@@ -95,7 +98,7 @@ void Multi_path::set_point_by_val(int i, const Point& p) { m_impl->set_point_by_
 Point_2D Multi_path::get_xy(int i) const
 {
   if (i < 0 || i >= m_impl->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", i, m_impl->get_point_count());
   return m_impl->get_xy(i);
 }
 
@@ -128,7 +131,7 @@ bool Multi_path::is_closed_path(int p) const { return m_impl->is_closed_path(p);
 bool Multi_path::is_non_linear_segment(int vertex) const
 {
   if (vertex < 0 || vertex >= m_impl->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, m_impl->get_point_count());
   return m_impl->is_non_linear_segment(vertex);
 }
 
@@ -190,7 +193,7 @@ int Multi_path::get_path_index_from_point_index(int vertex) const
 int Multi_path::get_path_index_from_point_index(int vertex, int hint) const
 {
   if (vertex < 0 || vertex >= m_impl->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, m_impl->get_point_count());
   return m_impl->get_path_index_from_point_index(vertex, hint);
 }
 
@@ -212,23 +215,36 @@ Multi_path::Segment_iterator Multi_path::query_segment_iterator_at_vertex(int ve
 
 using Iter = Multi_path::Segment_iterator;
 
+void Iter::set_impl_(std::shared_ptr<Segment_iterator_impl> impl)
+{
+  m_impl = std::move(impl);
+  m_walk = m_impl ? m_impl->get_walk_state_() : nullptr;
+}
+
 Iter::Segment_iterator() = default;
-Iter::Segment_iterator(const std::shared_ptr<Segment_iterator_impl>& impl) : m_impl(impl) {}
-Iter::Segment_iterator(const Segment_iterator& other) : m_impl(other.m_impl ? other.m_impl->clone() : nullptr) {}
+Iter::Segment_iterator(const std::shared_ptr<Segment_iterator_impl>& impl) { set_impl_(impl); }
+Iter::Segment_iterator(const Segment_iterator& other) { set_impl_(other.m_impl ? other.m_impl->clone() : nullptr); }
 
 Iter& Iter::operator=(const Segment_iterator& other)
 {
   if (&other != this)
-    m_impl = other.m_impl ? other.m_impl->clone() : nullptr;
+    set_impl_(other.m_impl ? other.m_impl->clone() : nullptr);
   return *this;
 }
 
-Iter::Segment_iterator(Segment_iterator&& other) noexcept : m_impl(std::move(other.m_impl)) {}
+Iter::Segment_iterator(Segment_iterator&& other) noexcept
+    : m_impl(std::move(other.m_impl)), m_walk(other.m_walk)
+{
+  other.m_walk = nullptr;
+}
 
 Iter& Iter::operator=(Segment_iterator&& other) noexcept
 {
-  if (&other != this)
+  if (&other != this) {
     m_impl = std::move(other.m_impl);
+    m_walk = other.m_walk;
+    other.m_walk = nullptr;
+  }
   return *this;
 }
 
@@ -240,9 +256,8 @@ void Iter::reset_to_first_path() { m_impl->reset_to_first_path(); }
 void Iter::reset_to_last_path() { m_impl->reset_to_last_path(); }
 void Iter::reset_to_path(int path) { m_impl->reset_to_path(path); }
 void Iter::reset_to_vertex(int vertex, int path_hint) { m_impl->reset_to_vertex(vertex, path_hint); }
-bool Iter::has_next_segment() const { return m_impl->has_next_segment(); }
 bool Iter::has_previous_segment() const { return m_impl->has_previous_segment(); }
-const Segment* Iter::next_segment() { return m_impl->next_segment(); }
+const Segment* Iter::next_segment_stepping_out_() { return m_impl->next_segment(); }
 const Segment* Iter::previous_segment() { return m_impl->previous_segment(); }
 const Segment* Iter::next_curve() { return m_impl->next_curve(); }
 void Iter::reset_to_first_segment() { m_impl->reset_to_first_segment(); }
@@ -300,6 +315,16 @@ int Polyline::estimate_memory_size() const
   return m_impl->estimate_memory_size() + 8;
 }
 
+void Polyline::interpolate_attributes(int from_path, int from_vertex, int to_path, int to_vertex)
+{
+  m_impl->interpolate_attributes(from_path, from_vertex, to_path, to_vertex);
+}
+
+void Polyline::interpolate_attributes(Semantics s, int from_path, int from_vertex, int to_path, int to_vertex)
+{
+  m_impl->interpolate_attributes(s, from_path, from_vertex, to_path, to_vertex);
+}
+
 // Polygon.
 
 Polygon::Polygon() : Multi_path(true) {}
@@ -342,6 +367,16 @@ bool Polygon::equals(const Geometry& other, double tolerance) const
 int Polygon::estimate_memory_size() const
 {
   return m_impl->estimate_memory_size() + static_cast<int>(sizeof(Polygon));
+}
+
+void Polygon::interpolate_attributes(int p, int from_vertex, int to_vertex)
+{
+  m_impl->interpolate_attributes(p, from_vertex, to_vertex);
+}
+
+void Polygon::interpolate_attributes(Semantics s, int p, int from_vertex, int to_vertex)
+{
+  m_impl->interpolate_attributes(s, p, from_vertex, to_vertex);
 }
 
 double Polygon::calculate_ring_area_2D(int path) const { return m_impl->calculate_ring_area_2D(path); }

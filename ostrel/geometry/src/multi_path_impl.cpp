@@ -1,8 +1,12 @@
+// Multi_path_impl: the path structure, path building and the cached measures
+// (length, ring areas) of every polyline and polygon.
 #include "multi_path_impl.h"
 
-#include "geometry/boundary.h"
 #include "geometry/geometry_exception.h"
 #include "kahan_summator.h"
+
+// get_boundary: the model's one edge into the operators.
+#include "geometry/operators/boundary.h"
 
 #include <cstdint>
 
@@ -32,12 +36,12 @@ std::unique_ptr<Geometry> Multi_path_impl::create_instance() const
 
 std::unique_ptr<Geometry> Multi_path_impl::clone() const
 {
-  throw_internal_error_exception("");
+  throw_internal_error_exception("the storage of a multipath is cloned through its Multi_path");
 }
 
 void Multi_path_impl::swap(Geometry&)
 {
-  throw_internal_error_exception("");
+  throw_internal_error_exception("the storage of a multipath is swapped through its Multi_path");
 }
 
 std::unique_ptr<Geometry> Multi_path_impl::get_boundary() const
@@ -56,7 +60,7 @@ void Multi_path_impl::curve_seam_() const
 void Multi_path_impl::check_path_(int path) const
 {
   if (path < 0 || path >= get_path_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("path index", path, get_path_count());
 }
 
 int Multi_path_impl::get_path_start(int path) const
@@ -133,7 +137,7 @@ int Multi_path_impl::get_path_index_from_point_index(int vertex, int hint) const
     for (int i = 0; i < c; ++i)
       if (vertex < paths->read(i + 1))
         return found(i);
-    throw_Corrupted_geometry_exception("");
+    throw_Corrupted_geometry_exception(message_text("vertex ", vertex, " lies in none of the ", c, " paths").c_str());
   }
   int lo = 0, hi = c - 1;
   while (lo < hi) {
@@ -230,7 +234,7 @@ void Multi_path_impl::start_path(const Point_3D& p)
 void Multi_path_impl::start_path(const Point& p)
 {
   if (p.is_empty())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("starting a path at an empty point");
   // The new path takes the point's attributes; the object keeps its own
   // (merging, so that existing vertices lose no data).
   merge_vertex_description(p.get_description());
@@ -284,6 +288,19 @@ void Multi_path_impl::before_new_segment_(int n)
 
 void Multi_path_impl::line_to(double x, double y)
 {
+  // The common case, extending the current path of an x, y geometry within
+  // the reserve, does in place what before_new_segment_ and set_xy would do:
+  // the same stream writes and the same dirty bits, without the general
+  // bookkeeping for a pending start point, attributes and stream growth.
+  const int i = m_point_count;
+  if (!m_b_path_started && i > 0 && i < m_reserved_point_count && m_description->get_attribute_count() == 1 &&
+      !m_accelerators && !has_dirty_flag_protected_(dirty_verified_streams)) {
+    position_stream_()->write(2 * i, Point_2D(x, y));
+    m_point_count = i + 1;
+    m_paths->write(m_paths->size() - 1, i + 1);
+    mark_coordinates_modified_();
+    return;
+  }
   before_new_segment_(1);
   if (m_description->get_attribute_count() == 1) {
     set_xy(m_point_count - 1, x, y);
@@ -297,7 +314,7 @@ void Multi_path_impl::line_to(double x, double y)
 void Multi_path_impl::line_to(const Point& p)
 {
   if (p.is_empty())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("a line to an empty point");
   merge_vertex_description(p.get_description());
   before_new_segment_(1);
   set_point_by_val(m_point_count - 1, p);
@@ -348,9 +365,9 @@ void Multi_path_impl::open_path(int path)
 {
   touch_();
   if (m_b_polygon || !m_path_flags)
-    throw_internal_error_exception("");
+    throw_internal_error_exception("opening a path of a polygon, or of a geometry without paths");
   if (path < 0 || path >= get_path_count())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
   m_path_flags->clear_bits(path, static_cast<signed char>(enum_closed));
   notify_modified(dirty_path_flags);
 }
@@ -359,13 +376,13 @@ bool Multi_path_impl::open_path_and_duplicate_start_vertex(int path)
 {
   touch_();
   if (m_b_polygon)
-    throw_internal_error_exception("");
+    throw_internal_error_exception("opening a path of a polygon");
   if (path < 0 || path >= get_path_count())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
   if (!is_closed_path(path))
     return false;
   if (!m_path_flags)
-    throw_internal_error_exception("");
+    throw_internal_error_exception("path flags missing for a closed path");
   curve_seam_();
   const int s = get_path_start(path);
   const int e = get_path_end(path);
@@ -391,7 +408,7 @@ void Multi_path_impl::open_all_paths_and_duplicate_start_vertex()
 {
   touch_();
   if (m_b_polygon || !m_path_flags)
-    throw_internal_error_exception("");
+    throw_internal_error_exception("opening the paths of a polygon, or of a geometry without paths");
   curve_seam_();
   const int c = get_path_count();
   int k = 0;
@@ -663,7 +680,7 @@ double Multi_path_impl::calculate_ring_area_2D(int path) const
 void Multi_path_impl::query_path_envelope(int path, Envelope_2D& out) const
 {
   if (path < 0 || path >= get_path_count())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
   out.set_empty();
   if (m_point_count == 0)
     return;

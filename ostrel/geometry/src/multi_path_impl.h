@@ -156,6 +156,21 @@ public:
   // The point at a 2D distance along the path; returns the start vertex of
   // the segment holding it, or −1.
   int query_point_along_path(int path, double distance, Point& out) const;
+  // The 2D length from vertex start(from_path) + from_pos to vertex
+  // start(to_path) + to_pos, across the paths between them.
+  double calculate_sub_length_2D(int from_path, int from_pos, int to_path, int to_pos) const;
+  // The 2D length between two vertices of one path, wrapping around a closed
+  // path when from_pos > to_pos (an open path then throws).
+  double calculate_sub_length_2D(int path, int from_pos, int to_pos) const;
+
+  // Attribute interpolation: the vertices strictly between two vertices get
+  // values linear in the 2D length travelled from the first. The forms
+  // without semantics do every attribute but angular ones; the one-path
+  // forms wrap around a closed path.
+  void interpolate_attributes(int from_path, int from_pos, int to_path, int to_pos);
+  void interpolate_attributes(Vertex_description::Semantics s, int from_path, int from_pos, int to_path, int to_pos);
+  void interpolate_attributes(int path, int from_pos, int to_pos);
+  void interpolate_attributes(Vertex_description::Semantics s, int path, int from_pos, int to_pos);
 
   // Iteration.
   std::shared_ptr<Segment_iterator_impl> query_segment_iterator() const;
@@ -172,6 +187,13 @@ public:
 
 private:
   void check_path_(int path) const;
+  void check_sub_length_ends_(int f, int t) const;
+  // False for the position (nothing to do); throws for a missing or an
+  // angular attribute.
+  bool check_interpolated_attribute_(Vertex_description::Semantics s) const;
+  void check_open_paths_between_(int from_path, int to_path) const;
+  void interpolate_across_paths_(Vertex_description::Semantics s, int ordinate, int from_path, int from_pos,
+                                 int to_path, int to_pos, double length);
   void ensure_path_streams_();
   void init_path_start_point_();
   void before_new_segment_(int n);

@@ -19,15 +19,19 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
 {
   const int c = get_path_count();
   if (path > c)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("insertion before path ", path, " of ", c).c_str());
   if (count < 0 || start < 0 || (points == nullptr && count > 0 && start > 0))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("invalid point range: start ", start, ", count ", count, points == nullptr ? " without points" : "").c_str());
   if (path < 0)
     path = c;
   curve_seam_();
   init_path_start_point_();
   m_b_path_started = false;
   const int n = m_point_count;
+  // The first path of a geometry gets exactly its room, as a geometry built
+  // from one buffer keeps that size; later growth leaves spare room.
+  if (n == 0 && count > m_reserved_point_count && !has_dirty_flag_protected_(dirty_verified_streams))
+    reserve_impl_(count);
   resize_impl_(n + count);
   if (count == 0)
     notify_modified(dirty_verified_streams);
@@ -54,12 +58,12 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
 void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_path, bool forward)
 {
   if (&src == this)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("inserting a path of a multipath into itself");
   const int c = get_path_count();
   if (src_path < 0)
     src_path = src.get_path_count() - 1;
   if (src_path < 0 || src_path >= src.get_path_count() || path > c)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("source path ", src_path, " of ", src.get_path_count(), " inserted before path ", path, " of ", c).c_str());
   if (path < 0)
     path = c;
   src.curve_seam_();
@@ -139,11 +143,11 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
     src_path = src.get_path_count() - 1;
   const int size = path < c ? get_path_size(path) : 0;
   if (path > c || pos > size || src_path < 0 || src_path >= src.get_path_count())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " (", c, " paths) from source path ", src_path, " of ", src.get_path_count()).c_str());
   const int src_size = src.get_path_size(src_path);
   // The source range must lie inside the source path.
   if (count < 0 || src_start < 0 || static_cast<long long>(src_start) + count > src_size)
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("source range of ", count, " vertices at ", src_start, " outside the ", src_size, " vertices of the source path").c_str());
   if (count == 0)
     return;
   src.curve_seam_();
@@ -182,9 +186,9 @@ void Multi_path_impl::insert_points(int path, int pos, const Point_2D* points, i
     path = c;
   const int size = path < c ? get_path_size(path) : 0;
   if (path > c || pos > size || start < 0)
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c, " from point ", start).c_str());
   if (count < 0 || (count > 0 && points == nullptr))
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("invalid point count ", count, points == nullptr ? " without points" : "").c_str());
   if (count == 0)
     return;
   curve_seam_();
@@ -208,7 +212,7 @@ void Multi_path_impl::insert_point(int path, int pos, const Point_2D& p)
 {
   const int c = get_path_count();
   if (path < 0 || path >= c || pos > get_path_size(path))
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
   curve_seam_();
   const int n = m_point_count;
   const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
@@ -230,9 +234,9 @@ void Multi_path_impl::insert_point(int path, int pos, const Point& p)
 {
   const int c = get_path_count();
   if (path < 0 || path >= c || pos > get_path_size(path))
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
   if (p.is_empty())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("inserting an empty point");
   curve_seam_();
   merge_vertex_description(p.get_description());
   const int n = m_point_count;
@@ -302,7 +306,7 @@ void Multi_path_impl::remove_path(int path)
   if (path < 0)
     path = c - 1;
   if (path < 0 || path >= c)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", c, ")").c_str());
   curve_seam_();
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;
@@ -329,7 +333,7 @@ void Multi_path_impl::remove_path(int path)
 void Multi_path_impl::reverse_path(int path)
 {
   if (path < 0 || path >= get_path_count())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
   curve_seam_();
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;

@@ -19,7 +19,7 @@ std::shared_ptr<Segment_iterator_impl> Multi_path_impl::query_segment_iterator()
 std::shared_ptr<Segment_iterator_impl> Multi_path_impl::query_segment_iterator_at_vertex(int vertex) const
 {
   if (vertex < 0 || vertex >= m_point_count)
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, m_point_count);
   return std::make_shared<Segment_iterator_impl>(this, vertex);
 }
 
@@ -32,13 +32,13 @@ std::shared_ptr<Limited_segment_iterator_impl> Multi_path_impl::query_limited_se
 Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b_2D_only) const
 {
   if (vertex < 0 || vertex >= m_point_count)
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, m_point_count);
   int p = get_path_index_from_point_index(vertex);
   int s = m_paths->read(p);
   int end = m_paths->read(p + 1);
   bool closed = (m_path_flags->read(p) & enum_closed) != 0;
   if (vertex + 1 == end && !closed)
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("vertex ", vertex, " ends open path ", p, " and starts no segment").c_str());
   Segment* seg;
   switch (get_segment_flags(vertex) & 7) {
   case enum_line_seg:
@@ -51,7 +51,7 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
     seg = buffer.create_elliptic_arc();
     break;
   default:
-    throw_internal_error_exception("");
+    throw_internal_error_exception(message_text("unknown segment kind ", get_segment_flags(vertex) & 7, " at vertex ", vertex).c_str());
   }
   int e = vertex + 1 == end ? s : vertex + 1;
   if (b_2D_only) {
@@ -106,7 +106,7 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
     src_path = src.get_path_count() - 1;
   if (src_path < 0 || src_path >= src.get_path_count() || first_segment < 0 || segment_count < 0 ||
       static_cast<long long>(first_segment) + segment_count > src.get_segment_count(src_path))
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("segments ", first_segment, " to ", static_cast<long long>(first_segment) + segment_count, " of source path ", src_path, " (", src.get_path_count(), " paths) out of range").c_str());
   if (segment_count == 0)
     return;
   src.curve_seam_();
@@ -157,7 +157,7 @@ void Multi_path_impl::apply_transformation(const Transformation_3D& t)
     return;
   add_attribute(Vertex_description::enum_z);
   if (m_curve_count > 0)
-    throw_invalid_call_exception("");
+    throw_invalid_call_exception("3D transformation of curve segments");
   Attribute_stream_base* z = stream_(m_description->get_attribute_index(Vertex_description::enum_z));
   Attribute_stream_of_dbl* xy = position_stream_();
   for (int i = 0; i < m_point_count; ++i) {

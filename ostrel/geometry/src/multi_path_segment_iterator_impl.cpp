@@ -1,3 +1,6 @@
+// Segment iteration over multipaths: every measure and operator walks
+// polylines and polygons segment by segment, so the common case (lines of x
+// and y only) avoids building a segment per step.
 #include "multi_path_segment_iterator_impl.h"
 
 #include "geometry/geometry_exception.h"
@@ -8,17 +11,17 @@ namespace Geometry {
 
 Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent) : m_parent(parent)
 {
-  m_segment_count = parent->get_path_count() > 0 ? parent->get_segment_count(0) : 0;
+  m_walk.segment_count = parent->get_path_count() > 0 ? parent->get_segment_count(0) : 0;
   prepare_();
 }
 
 Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int vertex) : m_parent(parent)
 {
   if (vertex < 0 || vertex >= parent->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, parent->get_point_count());
   int p = parent->get_path_index_from_point_index(vertex);
   enter_path_(p);
-  m_next_segment_index = vertex - m_path_begin;
+  m_walk.next_segment = vertex - m_walk.path_begin;
   prepare_();
 }
 
@@ -26,33 +29,53 @@ Segment_iterator_impl::Segment_iterator_impl(const Multi_path_impl* parent, int 
     : m_parent(parent)
 {
   if (path < 0 || path >= parent->get_path_count() || segment < 0 || segment >= parent->get_segment_count(path))
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("segment ", segment, " of path ", path, " out of range (", parent->get_path_count(), " paths)").c_str());
   enter_path_(path);
-  m_next_segment_index = segment;
+  m_walk.next_segment = segment;
   prepare_();
 }
 
 void Segment_iterator_impl::prepare_()
 {
   m_b_circular = false;
+  m_b_xy_lines = false;
+  m_walk.run_size = 0;
   if (m_parent->get_point_count() == 0) {
     m_seg_flag_stream = nullptr;
     m_xy_stream = nullptr;
+    update_inline_step_();
     return;
   }
   m_seg_flag_stream = m_parent->get_segment_flags_stream_();
   m_xy_stream = m_parent->get_position_stream_();
+  const Vertex_description* d = m_parent->get_description();
+  m_b_xy_lines = m_seg_flag_stream == nullptr && d->get_attribute_count() == 1;
+  if (m_b_xy_lines) {
+    Line* line = m_segment_buffer.create_line();
+    if (line->get_description() != d)
+      line->assign_vertex_description(d);
+    m_walk.line = line;
+  }
+  update_inline_step_();
+}
+
+void Segment_iterator_impl::update_inline_step_()
+{
+  const bool inline_step = m_b_xy_lines && !m_b_circular && m_current_path_index >= 0;
+  m_walk.inline_end = inline_step ? m_walk.segment_count : 0;
+  m_walk.wrap_segment = m_b_closed ? m_walk.segment_count - 1 : -1;
 }
 
 void Segment_iterator_impl::enter_path_(int path)
 {
   m_current_path_index = path;
   m_next_path_index = path + 1;
-  m_current_segment_index = -1;
-  m_next_segment_index = 0;
-  m_segment_count = m_parent->get_segment_count(path);
-  m_path_begin = m_parent->path_start_unchecked_(path);
+  m_walk.current_segment = -1;
+  m_walk.next_segment = 0;
+  m_walk.segment_count = m_parent->get_segment_count(path);
+  m_walk.path_begin = m_parent->path_start_unchecked_(path);
   m_b_closed = m_parent->is_closed_path(path);
+  update_inline_step_();
 }
 
 std::shared_ptr<Segment_iterator_impl> Segment_iterator_impl::clone() const
@@ -65,22 +88,25 @@ std::shared_ptr<Segment_iterator_impl> Segment_iterator_impl::clone() const
 void Segment_iterator_impl::reset_to(const Segment_iterator_impl& other)
 {
   if (other.m_parent != m_parent)
-    throw_invalid_call_exception("");
+    throw_invalid_call_exception("iterators of different multipaths");
   m_current_path_index = other.m_current_path_index;
   m_next_path_index = other.m_next_path_index;
-  m_next_segment_index = other.m_next_segment_index;
-  m_segment_count = other.m_segment_count;
-  m_path_begin = other.m_path_begin;
+  m_walk.next_segment = other.m_walk.next_segment;
+  m_walk.segment_count = other.m_walk.segment_count;
+  m_walk.path_begin = other.m_walk.path_begin;
   m_b_closed = other.m_b_closed;
   m_b_circular = other.m_b_circular;
-  m_current_segment_index = -1;
+  m_walk.current_segment = -1;
+  update_inline_step_();
 }
 
 bool Segment_iterator_impl::next_path()
 {
   m_current_path_index = m_next_path_index;
-  if (m_current_path_index >= m_parent->get_path_count())
+  if (m_current_path_index >= m_parent->get_path_count()) {
+    update_inline_step_();
     return false;
+  }
   enter_path_(m_current_path_index);
   return true;
 }
@@ -100,11 +126,12 @@ void Segment_iterator_impl::reset_to_first_path()
 {
   m_current_path_index = -1;
   m_next_path_index = 0;
-  m_current_segment_index = -1;
-  m_next_segment_index = 0;
-  m_segment_count = 0;
-  m_path_begin = -1;
+  m_walk.current_segment = -1;
+  m_walk.next_segment = 0;
+  m_walk.segment_count = 0;
+  m_walk.path_begin = -1;
   m_b_closed = false;
+  update_inline_step_();
 }
 
 void Segment_iterator_impl::reset_to_last_path()
@@ -116,7 +143,7 @@ void Segment_iterator_impl::reset_to_last_path()
 void Segment_iterator_impl::reset_to_path(int path)
 {
   if (path < 0 || path > m_parent->get_path_count())
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("path index ", path, " out of range [0, ", m_parent->get_path_count(), "]").c_str());
   reset_to_first_path();
   m_next_path_index = path;
 }
@@ -124,12 +151,12 @@ void Segment_iterator_impl::reset_to_path(int path)
 void Segment_iterator_impl::reset_to_vertex(int vertex, int path_hint)
 {
   if (vertex < 0 || vertex >= m_parent->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", vertex, m_parent->get_point_count());
   const int c = m_parent->get_path_count();
-  if (m_current_path_index >= 0 && m_current_path_index < c && m_path_begin <= vertex &&
+  if (m_current_path_index >= 0 && m_current_path_index < c && m_walk.path_begin <= vertex &&
       vertex < m_parent->get_path_end(m_current_path_index)) {
-    m_next_segment_index = vertex - m_path_begin;
-    m_current_segment_index = -1;
+    m_walk.next_segment = vertex - m_walk.path_begin;
+    m_walk.current_segment = -1;
     return;
   }
   int p;
@@ -139,22 +166,22 @@ void Segment_iterator_impl::reset_to_vertex(int vertex, int path_hint)
   else
     p = m_parent->get_path_index_from_point_index(vertex);
   enter_path_(p);
-  m_next_segment_index = vertex - m_path_begin;
+  m_walk.next_segment = vertex - m_walk.path_begin;
 }
 
 int Segment_iterator_impl::get_end_point_index() const
 {
-  if (m_b_closed && m_current_segment_index == m_segment_count - 1)
-    return m_path_begin;
-  return m_path_begin + m_current_segment_index + 1;
+  if (m_b_closed && m_walk.current_segment == m_walk.segment_count - 1)
+    return m_walk.path_begin;
+  return m_walk.path_begin + m_walk.current_segment + 1;
 }
 
 void Segment_iterator_impl::update_segment_()
 {
-  if (m_next_segment_index < 0 || m_next_segment_index >= m_segment_count || m_current_path_index < 0)
-    throw_out_of_range_exception("");
-  m_current_segment_index = m_next_segment_index;
-  const int s = m_path_begin + m_current_segment_index;
+  if (m_walk.next_segment < 0 || m_walk.next_segment >= m_walk.segment_count || m_current_path_index < 0)
+    throw_out_of_range_exception(message_text("no segment ", m_walk.next_segment, " in the current path (", m_walk.segment_count, " segments, path ", m_current_path_index, ")").c_str());
+  m_walk.current_segment = m_walk.next_segment;
+  const int s = m_walk.path_begin + m_walk.current_segment;
   const int e = get_end_point_index();
   int kind = m_seg_flag_stream != nullptr ? (m_seg_flag_stream->read(s) & 7) : Multi_path_impl::enum_line_seg;
   const Vertex_description* d = m_parent->get_description();
@@ -179,7 +206,7 @@ void Segment_iterator_impl::update_segment_()
     seg = m_segment_buffer.create_elliptic_arc();
     break;
   default:
-    throw_internal_error_exception("");
+    throw_internal_error_exception(message_text("unknown segment kind ", kind, " at vertex ", s).c_str());
   }
   seg->assign_vertex_description(d);
   seg->set_start_xy(m_xy_stream->read_point_2D(2 * s));
@@ -193,16 +220,16 @@ void Segment_iterator_impl::update_segment_()
   }
 }
 
-Segment* Segment_iterator_impl::next_segment()
+Segment* Segment_iterator_impl::next_segment_general_()
 {
-  if (m_next_segment_index != m_current_segment_index)
+  if (m_walk.next_segment != m_walk.current_segment)
     update_segment_();
   if (m_b_circular)
-    m_next_segment_index = (m_next_segment_index + 1) % m_segment_count;
+    m_walk.next_segment = (m_walk.next_segment + 1) % m_walk.segment_count;
   else {
-    if (m_next_segment_index == m_segment_count)
-      throw_out_of_range_exception("");
-    ++m_next_segment_index;
+    if (m_walk.next_segment == m_walk.segment_count)
+      throw_out_of_range_exception(message_text("no segment after the last of path ", m_current_path_index).c_str());
+    ++m_walk.next_segment;
   }
   return m_segment_buffer.get();
 }
@@ -210,15 +237,15 @@ Segment* Segment_iterator_impl::next_segment()
 Segment* Segment_iterator_impl::previous_segment()
 {
   if (m_b_circular) {
-    if (m_segment_count == 0)
-      throw_out_of_range_exception("");
-    m_next_segment_index = (m_segment_count + m_next_segment_index - 1) % m_segment_count;
+    if (m_walk.segment_count == 0)
+      throw_out_of_range_exception(message_text("no segment in path ", m_current_path_index).c_str());
+    m_walk.next_segment = (m_walk.segment_count + m_walk.next_segment - 1) % m_walk.segment_count;
   } else {
-    if (m_next_segment_index == 0)
-      throw_out_of_range_exception("");
-    --m_next_segment_index;
+    if (m_walk.next_segment == 0)
+      throw_out_of_range_exception(message_text("no segment before the first of path ", m_current_path_index).c_str());
+    --m_walk.next_segment;
   }
-  if (m_next_segment_index != m_current_segment_index)
+  if (m_walk.next_segment != m_walk.current_segment)
     update_segment_();
   return m_segment_buffer.get();
 }
@@ -229,15 +256,15 @@ Segment* Segment_iterator_impl::next_curve()
     reset_to_last_segment();
     return nullptr;
   }
-  if (m_next_segment_index == m_segment_count || m_segment_count == 0)
+  if (m_walk.next_segment == m_walk.segment_count || m_walk.segment_count == 0)
     return nullptr;
-  for (int steps = 0; (m_seg_flag_stream->read(m_path_begin + m_next_segment_index) & 7) ==
+  for (int steps = 0; (m_seg_flag_stream->read(m_walk.path_begin + m_walk.next_segment) & 7) ==
                       Multi_path_impl::enum_line_seg;) {
     if (m_b_circular)
-      m_next_segment_index = (m_next_segment_index + 1) % m_segment_count;
+      m_walk.next_segment = (m_walk.next_segment + 1) % m_walk.segment_count;
     else
-      ++m_next_segment_index;
-    if (m_next_segment_index == m_segment_count || ++steps >= m_segment_count)
+      ++m_walk.next_segment;
+    if (m_walk.next_segment == m_walk.segment_count || ++steps >= m_walk.segment_count)
       return nullptr;
   }
   return next_segment();

@@ -1,3 +1,5 @@
+// Multi_point facade: forwarding to the shared vertex storage, like the
+// multipath facades.
 #include "geometry/multi_point.h"
 
 #include "geometry/geometry_exception.h"
@@ -62,7 +64,7 @@ std::unique_ptr<Geometry> Multi_point::create_instance() const
 void Multi_point::copy_to(Geometry& dst) const
 {
   if (dst.get_geometry_type() != enum_multi_point || dst.get_impl_() == nullptr)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("copying a multipoint into geometry type ", dst.get_geometry_type()).c_str());
   m_impl->copy_to(*dst.get_impl_());
 }
 
@@ -90,7 +92,7 @@ bool Multi_point::equals(const Geometry& other, double tolerance) const
 void Multi_point::swap(Geometry& other)
 {
   if (other.get_geometry_type() != enum_multi_point || other.get_impl_() == &other)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("swapping a multipoint with geometry type ", other.get_geometry_type()).c_str());
   std::swap(m_impl, static_cast<Multi_point&>(other).m_impl);
 }
 
@@ -108,7 +110,7 @@ void Multi_point::set_point_by_val(int i, const Point& p) { m_impl->set_point_by
 Point_2D Multi_point::get_xy(int i) const
 {
   if (i < 0 || i >= m_impl->get_point_count())
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", i, m_impl->get_point_count());
   return m_impl->get_xy(i);
 }
 

@@ -1,3 +1,5 @@
+// Multi_point_impl: the multipoint storage, the simplest client of the shared
+// vertex streams (no paths, no segments).
 #include "multi_point_impl.h"
 
 #include "geometry/geometry_exception.h"
@@ -15,11 +17,11 @@ namespace {
 int points_in_range(int count, int from, int to)
 {
   if (count < 0 || from < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("negative point count ", count, " or range start ", from).c_str());
   if (to < 0)
     to = count;
   if (!(from <= to && to <= count))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("range ", from, " to ", to, " outside the ", count, " points").c_str());
   return to - from;
 }
 
@@ -37,12 +39,12 @@ std::unique_ptr<Geometry> Multi_point_impl::create_instance() const
 
 std::unique_ptr<Geometry> Multi_point_impl::clone() const
 {
-  throw_internal_error_exception("");
+  throw_internal_error_exception("the storage of a multipoint is cloned through its Multi_point");
 }
 
 void Multi_point_impl::swap(Geometry&)
 {
-  throw_internal_error_exception("");
+  throw_internal_error_exception("the storage of a multipoint is swapped through its Multi_point");
 }
 
 Envelope_2D Multi_point_impl::calculate_envelope_2D() const
@@ -63,7 +65,7 @@ void Multi_point_impl::grow_(int k)
 void Multi_point_impl::add(const Point& p)
 {
   if (p.is_empty())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("adding an empty point");
   merge_vertex_description(p.get_description());
   int n = m_point_count;
   grow_(1);
@@ -116,7 +118,7 @@ void Multi_point_impl::add(const Multi_vertex_geometry_impl& src, int from, int 
   if (to < 0)
     to = src.get_point_count();
   if (from < 0 || from > to || to > src.get_point_count())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("range ", from, " to ", to, " outside the ", src.get_point_count(), " source points").c_str());
   if (from == to)
     return;
   merge_vertex_description(src.get_description());
@@ -173,7 +175,7 @@ void Multi_point_impl::insert_point(int index, const Point_2D& p)
 {
   const int n = m_point_count;
   if (index > n)
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion before point ", index, " of ", n).c_str());
   if (index < 0)
     index = n;
   grow_(1);
@@ -190,11 +192,11 @@ void Multi_point_impl::insert_point(int index, const Point& p)
 {
   const int n = m_point_count;
   if (index > n)
-    throw_out_of_range_exception("");
+    throw_out_of_range_exception(message_text("insertion before point ", index, " of ", n).c_str());
   if (index < 0)
     index = n;
   if (p.is_empty())
-    throw_Empty_geometry_exception("");
+    throw_Empty_geometry_exception("inserting an empty point");
   merge_vertex_description(p.get_description());
   grow_(1);
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
@@ -211,7 +213,7 @@ void Multi_point_impl::insert_point(int index, const Point& p)
 void Multi_point_impl::remove_point(int index)
 {
   if (index < 0 || index >= m_point_count)
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("point index", index, m_point_count);
   const int n = m_point_count;
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     if (stream_(a) == nullptr)

@@ -1,3 +1,6 @@
+// Multi_vertex_geometry_impl: the vertex storage and lazily cached facts
+// (envelope, simplicity, accelerators) shared by multipoints, polylines and
+// polygons, so that each kind only adds its own structure.
 #include "multi_vertex_geometry_impl.h"
 
 #include "geometry/geometry_exception.h"
@@ -21,7 +24,7 @@ Multi_vertex_geometry_impl::Multi_vertex_geometry_impl()
 Multi_vertex_geometry_impl::Multi_vertex_geometry_impl(const Vertex_description* d) : m_description(d)
 {
   if (d == nullptr)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("null vertex description");
   d->add_ref_();
 }
 
@@ -34,7 +37,7 @@ Multi_vertex_geometry_impl::~Multi_vertex_geometry_impl()
 void Multi_vertex_geometry_impl::check_index_(int i) const
 {
   if (i < 0 || i >= m_point_count)
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("vertex index", i, m_point_count);
 }
 
 // Description and attributes.
@@ -87,7 +90,7 @@ double Multi_vertex_geometry_impl::get_attribute_as_dbl(Semantics s, int i, int 
   check_index_(i);
   int c = Vertex_description::get_component_count(s);
   if (ordinate < 0 || ordinate >= c)
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, c);
   int index = m_description->get_attribute_index(s);
   if (index < 0 || stream_(index) == nullptr)
     return Vertex_description::get_default_value(s);
@@ -123,7 +126,7 @@ void Multi_vertex_geometry_impl::set_attribute(Semantics s, int i, int ordinate,
   check_index_(i);
   int c = Vertex_description::get_component_count(s);
   if (ordinate < 0 || ordinate >= c)
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, c);
   add_attribute(s);
   notify_modified(dirty_coordinates);
   stream_(m_description->get_attribute_index(s))->write_as_dbl(i * c + ordinate, value);
@@ -147,7 +150,7 @@ void Multi_vertex_geometry_impl::set_point_by_val(int i, const Point& p)
 {
   check_index_(i);
   if (p.is_empty())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("setting a vertex from an empty point");
   const Vertex_description* pd = p.get_description();
   if (pd != m_description)
     merge_vertex_description(pd);
@@ -187,16 +190,16 @@ int coordinate_range(int point_count, int dst_size, int start, int& end)
   if (end < 0)
     end = point_count;
   if (start < 0 || end < start || dst_size < 0)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("invalid coordinate range: start ", start, ", end ", end, ", room for ", dst_size).c_str());
   if (point_count == 0) {
     end = std::min(start + dst_size, end);
     return -1;
   }
   if (start >= point_count)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("coordinate range start ", start, " beyond the ", point_count, " vertices").c_str());
   // A range past the last vertex would read beyond the streams.
   if (end > point_count)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("coordinate range end ", end, " beyond the ", point_count, " vertices").c_str());
   end = std::min(static_cast<long long>(start) + dst_size, static_cast<long long>(end));
   return end;
 }
@@ -251,10 +254,10 @@ void Multi_vertex_geometry_impl::set_attribute_stream_ref(Semantics s,
 {
   int c = Vertex_description::get_component_count(s);
   if (stream && stream->get_persistence() != Vertex_description::get_persistence(s))
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("stream of persistence ", static_cast<int>(stream->get_persistence()), " for semantics ", static_cast<int>(s), " of persistence ", static_cast<int>(Vertex_description::get_persistence(s))).c_str());
   // A stream shorter than the vertices would be read past its end.
   if (stream && stream->get_size() < static_cast<long long>(m_point_count) * c)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("stream of ", stream->get_size(), " elements for ", m_point_count, " vertices of ", c, " components").c_str());
   add_attribute(s);
   if (m_vertex_attributes.empty())
     m_vertex_attributes.resize(static_cast<std::size_t>(m_description->get_attribute_count()));
@@ -280,7 +283,7 @@ bool Multi_vertex_geometry_impl::attribute_stream_is_allocated_(Semantics s) con
 void Multi_vertex_geometry_impl::throw_if_empty() const
 {
   if (m_point_count == 0)
-    throw_Empty_geometry_exception("");
+    throw_Empty_geometry_exception("the geometry has no vertices");
 }
 
 // Size and capacity.
@@ -354,7 +357,12 @@ void Multi_vertex_geometry_impl::verify_all_streams_after_size_change_impl_()
       int holds;
       if (st) {
         if (st->get_size() / k < n) {
-          st->resize(c * k, Vertex_description::get_default_value(s));
+          // Positions are always written when a vertex is added, so their
+          // spare room is left unfilled; other attributes get defaults.
+          if (a == 0)
+            st->resize(c * k);
+          else
+            st->resize(c * k, Vertex_description::get_default_value(s));
           holds = c;
         } else {
           holds = st->get_size() / k;
@@ -402,7 +410,7 @@ void Multi_vertex_geometry_impl::set_dirty_flag_protected_(unsigned bits, bool v
 void Multi_vertex_geometry_impl::set_is_simple(int verdict, double tolerance, bool ogc_known) const
 {
   if (verdict < -1 || verdict > 2)
-    throw_internal_error_exception("");
+    throw_internal_error_exception(message_text("simplicity verdict ", verdict, " outside [-1, 2]").c_str());
   // Take the writer's turn: the version goes from even to odd.
   unsigned v = m_version.load();
   for (;;) {
@@ -576,7 +584,7 @@ Envelope_1D Multi_vertex_geometry_impl::query_interval(Semantics s, int ordinate
 void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
 {
   if (e.get_description() != m_description)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("envelope of another vertex description");
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!m_envelope)
     m_envelope.reset(new Envelope(m_description));
@@ -589,7 +597,7 @@ void Multi_vertex_geometry_impl::SetEnvelopeForImport(const Envelope& e)
 void Multi_vertex_geometry_impl::copy_to(Geometry& dst) const
 {
   if (dst.get_geometry_type() != get_geometry_type())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("copying geometry type ", get_geometry_type(), " into geometry type ", dst.get_geometry_type()).c_str());
   copy_to_unsafe(dst);
 }
 

@@ -123,6 +123,14 @@ public:
 
   // Modification and flags.
   void notify_modified(unsigned mask);
+  // notify_modified(dirty_coordinates) for callers that have just checked
+  // there are no accelerators; inline because it runs once per vertex.
+  void mark_coordinates_modified_()
+  {
+    if ((m_flags.load(std::memory_order_relaxed) & dirty_coordinates) != dirty_coordinates)
+      m_flags.fetch_or(dirty_coordinates);
+    touch_();
+  }
   void touch_() { m_state_flag.touch(); }
   bool has_dirty_flag_protected_(unsigned bits) const { return (m_flags.load() & bits) != 0; }
   void set_dirty_flag_protected_(unsigned bits, bool value) const;

@@ -1,3 +1,5 @@
+// The operator framework: the base of every operator and of the factories
+// that hand them out, so that callers reach any operator by its code.
 #include "geometry/operator.h"
 
 #include "geometry_accelerators.h"

@@ -1,3 +1,5 @@
+// Point: a single vertex with all attributes kept in the object, the value
+// type that vertex-by-vertex code reads and writes.
 #include "geometry/point.h"
 
 #include "geometry/envelope.h"
@@ -133,7 +135,7 @@ void Point::assign_vertex_description_impl_(const Vertex_description* d)
 const Point_2D& Point::get_xy() const
 {
   if (is_empty_impl_())
-    throw_Empty_geometry_exception("");
+    throw_Empty_geometry_exception("coordinates of an empty point");
   return m_xy;
 }
 
@@ -146,30 +148,30 @@ double Point::getZ_impl() const
 Point_3D Point::get_xyz() const
 {
   if (is_empty_impl_())
-    throw_Empty_geometry_exception("");
+    throw_Empty_geometry_exception("coordinates of an empty point");
   return Point_3D(m_xy.x, m_xy.y, getZ_impl());
 }
 
 double Point::get_z() const
 {
   if (is_empty_impl_())
-    throw_Empty_geometry_exception("");
+    throw_Empty_geometry_exception("z of an empty point");
   return getZ_impl();
 }
 
 double Point::get_attribute_as_dbl(Semantics s, int ordinate) const
 {
   if (is_empty_impl_())
-    throw_Empty_geometry_exception("");
+    throw_Empty_geometry_exception("attribute of an empty point");
   if (s == Vertex_description::enum_xy) {
     if (ordinate == 0)
       return m_xy.x;
     if (ordinate == 1)
       return m_xy.y;
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, 2);
   }
   if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, Vertex_description::get_component_count(s));
   const double* slot = attribute_slot_(s, ordinate);
   return slot != nullptr ? *slot : Vertex_description::get_default_value(s);
 }
@@ -199,11 +201,11 @@ void Point::set_attribute(Semantics s, int ordinate, double v)
     else if (ordinate == 1)
       m_xy.y = v;
     else
-      throw_out_of_range_exception("");
+      throw_index_out_of_range("ordinate", ordinate, 2);
     return;
   }
   if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, Vertex_description::get_component_count(s));
   add_attribute(s);
   *attribute_slot_(s, ordinate) = v;
 }
@@ -292,7 +294,7 @@ void Point::copy_to(Geometry& dst) const
   if (&dst == this)
     return;
   if (dst.get_geometry_type() != enum_point)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("copying a point into geometry type ", dst.get_geometry_type()).c_str());
   Point& target = static_cast<Point&>(dst);
   target.m_xy = m_xy;
   if (m_attributes) {

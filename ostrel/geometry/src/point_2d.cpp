@@ -1,3 +1,5 @@
+// Point_2D: planar vector arithmetic (norms, angles, ordering) kept out of
+// the header so that the header stays a plain value type.
 #include "geometry/point_2d.h"
 
 #include "geometry/angle_utils.h"

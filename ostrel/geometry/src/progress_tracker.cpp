@@ -1,3 +1,5 @@
+// The reporting calls of long geometry computations: the caller's callback
+// hears that work is still going on, and nothing happens without one.
 #include "geometry/progress_tracker.h"
 
 namespace Wexo_ostrel {

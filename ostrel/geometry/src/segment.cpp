@@ -1,11 +1,15 @@
+// Segment: what every segment kind shares (end points, attributes, pairwise
+// tests); the shape-specific parts live in the concrete classes.
 #include "geometry/segment.h"
 
-#include "geometry/boundary.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
 #include "geometry/segment_buffer.h"
 #include "simple_geometry_support.h"
+
+// get_boundary: the model's one edge into the operators.
+#include "geometry/operators/boundary.h"
 
 #include <cfloat>
 #include <cstdint>
@@ -19,7 +23,7 @@ Segment::Segment() : m_description(Vertex_description_designer::get_default_desc
 Segment::Segment(const Vertex_description* d) : m_description(nullptr)
 {
   if (d == nullptr)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("null vertex description");
   d->add_ref_();
   m_description = d;
   m_attributes = new_default_attributes(d, 2);
@@ -56,12 +60,12 @@ double Segment::get_attribute_as_dbl_(int end, Semantics s, int ordinate) const
 {
   if (s == Vertex_description::enum_xy) {
     if (ordinate != 0 && ordinate != 1)
-      throw_out_of_range_exception("");
+      throw_index_out_of_range("ordinate", ordinate, 2);
     const Point_2D& p = get_xy_(end);
     return ordinate == 0 ? p.x : p.y;
   }
   if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, Vertex_description::get_component_count(s));
   const double* slot = attribute_slot_(end, s, ordinate);
   return slot != nullptr ? *slot : Vertex_description::get_default_value(s);
 }
@@ -78,13 +82,13 @@ void Segment::set_attribute_(int end, Semantics s, int ordinate, double v)
 {
   if (s == Vertex_description::enum_xy) {
     if (ordinate != 0 && ordinate != 1)
-      throw_out_of_range_exception("");
+      throw_index_out_of_range("ordinate", ordinate, 2);
     Point_2D& p = end == 0 ? m_start : m_end;
     (ordinate == 0 ? p.x : p.y) = v;
     return;
   }
   if (ordinate < 0 || ordinate >= Vertex_description::get_component_count(s))
-    throw_out_of_range_exception("");
+    throw_index_out_of_range("ordinate", ordinate, Vertex_description::get_component_count(s));
   add_attribute(s);
   *attribute_slot_(end, s, ordinate) = v;
   touch_();
@@ -125,7 +129,7 @@ void Segment::get_(int end, Point& p) const
 void Segment::set_(int end, const Point& p)
 {
   if (p.is_empty())
-    throw_Empty_geometry_exception("");
+    throw_Empty_geometry_exception("setting a segment end from an empty point");
   set_xy_(end, p.get_xy());
   const Vertex_description* pd = p.get_description();
   for (int i = 1; i < pd->get_attribute_count(); ++i) {
@@ -191,7 +195,7 @@ void Segment::reverse()
 int Segment::is_intersecting_(const Segment& other, double tolerance, bool exclude_exact_ends) const
 {
   if (get_geometry_type() != enum_line || other.get_geometry_type() != enum_line)
-    throw_internal_error_exception("");
+    throw_internal_error_exception(message_text("intersection test of segment types ", get_geometry_type(), " and ", other.get_geometry_type(), ": only lines so far").c_str());
   return Line::is_intersecting_line_line_(static_cast<const Line&>(*this), static_cast<const Line&>(other),
                                           tolerance, exclude_exact_ends);
 }
@@ -200,7 +204,7 @@ int Segment::intersect_(const Segment& other, std::vector<Point_2D>* points, std
                         std::vector<double>* other_parameters, double tolerance) const
 {
   if (get_geometry_type() != enum_line || other.get_geometry_type() != enum_line)
-    throw_internal_error_exception("");
+    throw_internal_error_exception(message_text("intersection of segment types ", get_geometry_type(), " and ", other.get_geometry_type(), ": only lines so far").c_str());
   return Line::intersect_line_line_(static_cast<const Line&>(*this), static_cast<const Line&>(other), points,
                                     parameters, other_parameters, tolerance);
 }
@@ -211,7 +215,7 @@ double Segment::distance(const Segment& other, bool skip_intersection_test, doub
     if (t_this != nullptr || t_other != nullptr) {
       std::vector<double> p1(9), p2(9);
       if (intersect_(other, nullptr, &p1, &p2, 0.0) == 0)
-        throw_internal_error_exception("");
+        throw_internal_error_exception("intersecting segments without an intersection point");
       if (t_this != nullptr)
         *t_this = p1[0];
       if (t_other != nullptr)
@@ -247,7 +251,7 @@ double Segment::distance(const Segment& other, bool skip_intersection_test, doub
 void Segment::copy_to(Geometry& dst) const
 {
   if (dst.get_geometry_type() != get_geometry_type())
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception(message_text("copying segment type ", get_geometry_type(), " into geometry type ", dst.get_geometry_type()).c_str());
   Segment& target = static_cast<Segment&>(dst);
   if (&target == this)
     return;

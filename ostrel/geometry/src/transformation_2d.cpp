@@ -1,3 +1,5 @@
+// Transformation_2D: affine maps of the plane (scaling, rotation, fitting one
+// rectangle or triangle to another) applied to points, boxes and geometries.
 #include "geometry/transformation_2d.h"
 
 #include "geometry/geometry_exception.h"

@@ -1,3 +1,4 @@
+// Transformation_3D: affine maps of space for geometries with z.
 #include "geometry/transformation_3d.h"
 
 #include "geometry/geometry_exception.h"

@@ -1,3 +1,5 @@
+// The fixed table of vertex semantics (storage type, components, default,
+// interpolation), kept in one place so that every stream and geometry agrees.
 #include "geometry/vertex_description.h"
 
 #include "vertex_description_hash.h"

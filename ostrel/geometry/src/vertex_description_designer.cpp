@@ -1,3 +1,5 @@
+// Making and combining vertex descriptions: every description is interned,
+// so geometries compare layouts by pointer.
 #include "geometry/vertex_description.h"
 
 #include "vertex_description_hash.h"

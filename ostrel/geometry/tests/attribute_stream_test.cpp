@@ -1,3 +1,4 @@
+// Attribute streams: typed access, range operations and their bounds.
 #include "geometry/attribute_stream.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"

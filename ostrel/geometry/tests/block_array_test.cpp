@@ -1,3 +1,5 @@
+// Dynamic and block arrays: inline storage, growth across blocks, strided
+// copies, shifts and reversal.
 #include "geometry/block_array.h"
 #include "geometry/geometry_exception.h"
 

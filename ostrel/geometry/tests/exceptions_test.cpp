@@ -1,4 +1,10 @@
+// The geometry exception family, its throw helpers and their messages.
+#include "geometry/attribute_stream.h"
+#include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "geometry/progress_tracker.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +16,7 @@
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
+using VD = Vertex_description;
 
 namespace {
 
@@ -140,6 +147,57 @@ TEST(Geometry_exceptions, release_assert_throws_internal_error)
   }
   EXPECT_THROW(GEOMETRY_RELEASE_ASSERT(1 == 2), Common::Internal_error_exception);
   EXPECT_NO_THROW(GEOMETRY_RELEASE_ASSERT(1 == 1));
+}
+
+// Failures across the engine name the check and the values that failed it,
+// so that a handler reading message() can tell what went wrong.
+TEST(Geometry_exceptions, failures_say_what_was_wrong)
+{
+  Polyline line;
+  line.start_path(0, 0);
+  line.line_to(1, 0);
+  line.line_to(2, 0);
+  Polygon ring;
+  Envelope env(Envelope_2D(0, 0, 1, 1));
+  Point empty_point;
+  auto stream = Attribute_stream_base::create_double_stream(4);
+  struct Case {
+    std::function<void()> fail;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {[&] { line.get_xy(7); }, "vertex index 7 out of range [0, 3)"},
+      {[&] { line.get_path_start(5); }, "path index 5 out of range [0, 1)"},
+      {[&] { line.get_attribute_as_dbl(VD::enum_z, 0, 1); }, "ordinate 1 out of range [0, 1)"},
+      {[&] { line.remove_path(4); }, "path index 4 out of range [0, 1)"},
+      {[&] { line.insert_point(0, 9, Point_2D(0, 0)); }, "insertion before vertex 9 of path 0 of 1"},
+      {[&] { line.query_segment_iterator_at_vertex(3); }, "vertex index 3 out of range [0, 3)"},
+      {[&] { ring.get_attribute_stream_ref(VD::enum_xy); }, "the geometry has no vertices"},
+      {[&] { empty_point.get_xy(); }, "coordinates of an empty point"},
+      {[&] {
+         Point p;
+         env.query_corner_by_val(4, p);
+       },
+       "corner index 4 out of range [0, 4)"},
+      {[&] { stream->erase_range(6, 1, -1); }, "erase start 6 out of range [0, 4)"},
+      {[&] { stream->set_range(1.0, 2, 3); }, "range of 3 elements at 2 outside the 4 elements of the stream"},
+      {[&] {
+         auto it = line.query_segment_iterator();
+         it.next_path();
+         it.reset_to_last_segment();
+         it.next_segment();
+       },
+       "no segment 2 in the current path (2 segments, path 0)"},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.fail();
+      ADD_FAILURE() << "nothing thrown, expected: " << c.message;
+    } catch (const Common::Exception& e) {
+      EXPECT_EQ(e.message(), c.message);
+      EXPECT_EQ(e.component(), 7u);
+    }
+  }
 }
 
 namespace {

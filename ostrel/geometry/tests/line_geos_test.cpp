@@ -1,3 +1,4 @@
+// Line predicates and intersections, checked against GEOS on random lines.
 #include "geometry/line.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// Polylines and polygons: building, editing, flags and measures.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
@@ -592,4 +593,75 @@ TEST(Multi_path_segments, adding_and_getting_segments)
   from_ring.add_segments_from_path(ring, 0, 0, 4, true);
   EXPECT_TRUE(from_ring.is_closed_path(0));
   EXPECT_EQ(from_ring.get_point_count(), 4);
+}
+
+// Appending to an x, y path takes a shortcut; the geometry must end up the
+// same as one built through the general route (a point with z forces it) and
+// every cached fact must still notice the new vertices.
+TEST(Multi_path_building, appending_many_vertices_matches_the_general_route)
+{
+  const int n = 40000;  // several storage blocks
+  Polyline fast;
+  Polyline general;
+  std::vector<Point_2D> buffer;
+  fast.start_path(0.0, 0.0);
+  general.start_path(Point_3D(0.0, 0.0, 0.0));
+  buffer.emplace_back(0.0, 0.0);
+  Envelope_2D box;
+  for (int i = 1; i < n; ++i) {
+    const Point_2D p(i * 0.5, (i % 97) - 40.0);
+    if (i == n / 2) {
+      // A cached envelope and length must be refreshed by later appends.
+      fast.query_envelope(box);
+      EXPECT_EQ(box.xmax, (i - 1) * 0.5);
+      EXPECT_GT(fast.calculate_length_2D(), 0.0);
+    }
+    const int state = fast.get_state_flag();
+    fast.line_to(p);
+    EXPECT_NE(fast.get_state_flag(), state) << i;
+    general.line_to(Point_3D(p.x, p.y, 0.0));
+    buffer.push_back(p);
+  }
+  general.drop_attribute(VD::enum_z);
+  ASSERT_EQ(fast.get_point_count(), n);
+  EXPECT_EQ(fast.get_path_end(0), n);
+  EXPECT_TRUE(fast.equals(general));
+  fast.query_envelope(box);
+  EXPECT_EQ(box.xmax, (n - 1) * 0.5);
+  EXPECT_EQ(box.ymin, -40.0);
+
+  Polyline from_buffer;
+  from_buffer.add_path(buffer.data(), n, true);
+  EXPECT_TRUE(from_buffer.equals(fast));
+  EXPECT_DOUBLE_EQ(from_buffer.calculate_length_2D(), fast.calculate_length_2D());
+
+  // Growing past the first path's exact room, and a second path.
+  from_buffer.line_to(1.0, 2.0);
+  from_buffer.start_path(5.0, 5.0);
+  from_buffer.line_to(6.0, 5.0);
+  ASSERT_EQ(from_buffer.get_path_count(), 2);
+  EXPECT_EQ(from_buffer.get_path_end(0), n + 1);
+  EXPECT_EQ(from_buffer.get_xy(n), Point_2D(1.0, 2.0));
+  EXPECT_EQ(path_vertices(from_buffer, 1), (std::vector<Point_2D>{{5.0, 5.0}, {6.0, 5.0}}));
+}
+
+TEST(Multi_path_building, appending_after_closing_and_with_attributes)
+{
+  Polyline p;
+  p.start_path(0, 0);
+  p.line_to(1, 0);
+  p.close_path_with_line();
+  p.line_to(2, 0);  // continues the closed path
+  EXPECT_EQ(p.get_path_count(), 1);
+  EXPECT_EQ(p.get_path_size(0), 3);
+  EXPECT_TRUE(p.is_closed_path(0));
+
+  Polyline m;
+  m.add_attribute(VD::enum_m);
+  m.start_path(0, 0);
+  m.line_to(1, 1);
+  m.set_attribute(VD::enum_m, 0, 0, 7.0);
+  m.line_to(2, 2);
+  EXPECT_EQ(m.get_attribute_as_dbl(VD::enum_m, 0, 0), 7.0);
+  EXPECT_TRUE(std::isnan(m.get_attribute_as_dbl(VD::enum_m, 2, 0)));
 }

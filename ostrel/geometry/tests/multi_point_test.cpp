@@ -1,3 +1,4 @@
+// Multipoints: building, ranges and copies.
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"

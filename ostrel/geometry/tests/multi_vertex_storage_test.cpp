@@ -1,3 +1,4 @@
+// The shared vertex storage: streams, caches and their invalidation.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"

@@ -1,3 +1,4 @@
+// Points and envelopes: attributes, merging and queries.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"

@@ -1,3 +1,4 @@
+// Segment iteration over polylines and polygons.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
@@ -173,4 +174,71 @@ TEST(Segment_iterator, limited_iteration_scans_for_the_envelope)
   while (Segment* s = limited->next_segment())
     starts.push_back(s->get_start_xy());
   EXPECT_EQ(starts, (std::vector<Point_2D>{{1, 0}, {2, 0}}));
+}
+
+// Every segment handed out must carry the vertices its indices name, whether
+// the iterator steps on, steps back, jumps or crosses storage blocks.
+TEST(Segment_iterator, segments_match_their_vertices_in_every_walk)
+{
+  Polyline p;
+  const int sizes[] = {20000, 1, 3, 17000};
+  for (int path = 0; path < 4; ++path) {
+    p.start_path(path * 100.0, 0.0);
+    for (int k = 1; k < sizes[path]; ++k)
+      p.line_to(path * 100.0 + k, k * 0.25);
+  }
+  p.close_path_with_line();  // the last path gets a closing segment
+  auto check = [&p](const Multi_path::Segment_iterator& it, const Segment* s) {
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->get_start_xy(), p.get_xy(it.get_start_point_index()));
+    EXPECT_EQ(s->get_end_xy(), p.get_xy(it.get_end_point_index()));
+  };
+  auto it = p.query_segment_iterator();
+  int count = 0;
+  while (it.next_path())
+    while (it.has_next_segment()) {
+      check(it, it.next_segment());
+      ++count;
+    }
+  EXPECT_EQ(count, p.get_segment_count());
+  EXPECT_TRUE(it.is_closing_segment());
+
+  auto back = p.query_segment_iterator();
+  back.reset_to_last_path();
+  ASSERT_TRUE(back.previous_path());
+  back.reset_to_last_segment();
+  for (int k = 0; k < 5; ++k)
+    check(back, back.previous_segment());
+  check(back, back.next_segment());  // the segment just handed back, again
+  check(back, back.next_segment());
+
+  auto jump = p.query_segment_iterator_at_vertex(16383);  // at a block edge
+  check(jump, jump.next_segment());
+  check(jump, jump.next_segment());
+  jump.reset_to_vertex(5);
+  check(jump, jump.next_segment());
+  EXPECT_EQ(jump.get_start_point_index(), 5);
+  auto copy = jump;
+  check(copy, copy.next_segment());
+  EXPECT_EQ(copy.get_start_point_index(), 6);
+
+  // A moved iterator walks on from where its source stood.
+  Multi_path::Segment_iterator moved(std::move(copy));
+  check(moved, moved.next_segment());
+  EXPECT_EQ(moved.get_start_point_index(), 7);
+  moved = std::move(jump);
+  check(moved, moved.next_segment());
+  EXPECT_EQ(moved.get_start_point_index(), 6);
+
+  // Switching to wrap-around stepping in the closed last path, past its
+  // closing segment and around again.
+  auto ring = p.query_segment_iterator_at_vertex(p.get_point_count() - 3);
+  ring.next_segment();
+  ring.set_circulator(true);
+  for (int k = 0; k < 4; ++k)
+    check(ring, ring.next_segment());
+  EXPECT_EQ(ring.get_start_point_index(), p.get_path_start(p.get_path_count() - 1) + 1);
+  ring.set_circulator(false);
+  check(ring, ring.next_segment());
+  EXPECT_EQ(ring.get_start_point_index(), p.get_path_start(p.get_path_count() - 1) + 2);
 }

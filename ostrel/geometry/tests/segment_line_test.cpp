@@ -1,3 +1,4 @@
+// Segments and lines: attributes, cutting and predicates.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"

@@ -1,3 +1,4 @@
+// Affine transformations in 2D and 3D.
 #include "geometry/geometry_exception.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"

@@ -1,3 +1,4 @@
+// The small value types: planar points, 2D and 3D boxes, angles.
 #include "geometry/angle_utils.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/envelope_3d.h"

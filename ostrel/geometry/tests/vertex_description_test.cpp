@@ -1,3 +1,4 @@
+// Vertex descriptions: the semantics table, interning and merging.
 #include "geometry/vertex_description.h"
 #include "vertex_description_hash.h"
 

@@ -108,7 +108,7 @@ public:
   {
     int count = m_blocks.size();
     if (count + 1 < 0)
-      throw_invalid_argument_exception("");
+      throw_invalid_argument_exception("too many blocks for one array");
     if (count == m_blocks.capacity())
       m_blocks.set_capacity((3 * (count + 1) >> 1) + 1);
     m_blocks.add(Block());
@@ -144,7 +144,7 @@ public:
   void resize(int n)
   {
     if (n < 0)
-      throw_invalid_argument_exception("");
+      throw_invalid_argument_exception(message_text("negative array size ", n).c_str());
     if (m_blocks.size() == 0)
       add_block_();
     const int b = block_size();
@@ -170,7 +170,7 @@ public:
   void resize(int n, const T& value)
   {
     if (n < 0)
-      throw_invalid_argument_exception("");
+      throw_invalid_argument_exception(message_text("negative array size ", n).c_str());
     if (m_blocks.size() == 0)
       add_block_();
     const int b = block_size();
@@ -217,7 +217,7 @@ public:
         if (last.capacity() < k && k <= b)
           last.set_capacity(std::min((3 * k >> 1) + 1, b));
         if (k < 0)
-          throw_invalid_argument_exception("");
+          throw_invalid_argument_exception(message_text("negative size ", k, " of the last block").c_str());
         resize_block_(last, k, value, fill);
       }
     }
@@ -229,7 +229,7 @@ public:
   void shift(int start, int count, int tail)
   {
     if (m_size < start)
-      throw_out_of_range_exception("");
+      throw_out_of_range_exception(message_text("gap at ", start, " beyond the ", m_size, " elements of the array").c_str());
     int live = m_size - tail;
     if (tail < count)
       resize(live + count);
@@ -269,15 +269,15 @@ public:
   void reverse(int start, int count, int stride)
   {
     if (start >= m_size || count < 0)
-      throw_out_of_range_exception("");
+      throw_out_of_range_exception(message_text("reversing ", count, " elements at ", start, " of an array of ", m_size).c_str());
     if (count % stride != 0)
-      throw_invalid_argument_exception("");
+      throw_invalid_argument_exception(message_text("reversing ", count, " elements in tuples of ", stride, " that do not divide it").c_str());
     int last = std::min(start + count - 1, m_size - 1);
     if (last - start < 1)
       return;
     int len = last - start + 1;
     if (len % stride != 0)
-      throw_invalid_argument_exception("");
+      throw_invalid_argument_exception(message_text("the clipped range of ", len, " elements does not divide into tuples of ", stride).c_str());
     int tuples = len / stride;
     if (stride == 1) {
       for (int i = start, j = last; i < j; ++i, --j)
@@ -342,7 +342,7 @@ public:
         return;
       }
       if (start < src_start + count && src_start < start + count)
-        throw_out_of_range_exception("");
+        throw_out_of_range_exception(message_text("reversed copy between overlapping ranges at ", src_start, " and ", start, " of one array").c_str());
     }
     if (forward) {
       for (int done = 0; done < count;) {

@@ -106,7 +106,7 @@ public:
   void resize(int n)
   {
     if (n < 0)
-      throw_invalid_argument_exception("");
+      throw_invalid_argument_exception(message_text("negative array size ", n).c_str());
     if (m_capacity < n)
       set_capacity((3 * n >> 1) + 1);
     if (!plain_) {
@@ -122,7 +122,7 @@ public:
   {
     int old = m_size;
     if (n < 0)
-      throw_invalid_argument_exception("");
+      throw_invalid_argument_exception(message_text("negative array size ", n).c_str());
     if (m_capacity < n)
       set_capacity((3 * n >> 1) + 1);
     if (plain_) {

@@ -1,3 +1,4 @@
+// How much acceleration an operator may build for a geometry.
 #pragma once
 
 namespace Wexo_ostrel {

@@ -2,11 +2,15 @@
 // all geometry code raises exceptions.
 //
 // Geometry code never constructs an exception at the throw site: it calls one
-// of the helpers below with a message text (most often empty), so that every
-// exception raised by the engine carries the geometry component number 7.
+// of the helpers below with a message that says what was wrong, so that every
+// exception raised by the engine carries the geometry component number 7 and
+// a handler reading message() learns which value failed which check.
 #pragma once
 
 #include "common/exception.h"
+
+#include <sstream>
+#include <string>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -60,6 +64,20 @@ constexpr std::uint32_t geometry_component = Common::component_geometry;
 [[noreturn]] void throw_io_exception(const char* message);
 // Throws std::logic_error with the message as its text.
 [[noreturn]] void throw_logic_error_exception(const char* message);
+
+// Joins the parts as a stream prints them, for messages that report the
+// offending values: message_text("path index ", 7, " out of range [0, ", 3, ")").
+template <class... Parts>
+std::string message_text(const Parts&... parts)
+{
+  std::ostringstream out;
+  (out << ... << parts);
+  return out.str();
+}
+
+// The failure of an index check: Common::Out_of_range_exception with the
+// message "<what> <index> out of range [0, <count>)".
+[[noreturn]] void throw_index_out_of_range(const char* what, long long index, long long count);
 
 // Failure path of the engine's release-build assertions: throws
 // Common::Internal_error_exception with the message "release assert".

@@ -6,6 +6,7 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/multi_vertex_geometry.h"
 #include "geometry/polygon_fill_rule.h"
+#include "geometry/segment.h"
 
 #include <memory>
 
@@ -18,6 +19,23 @@ class Point;
 class Segment;
 class Segment_buffer;
 class Segment_iterator_impl;
+
+// The stepping state of a segment iteration, owned by the iteration object
+// and shared with Multi_path::Segment_iterator, whose next_segment steps
+// inline along paths of x, y lines: the one line object keeps its place and
+// only its ends move, read from the run of position storage cached here.
+struct Segment_walk_state {
+  int next_segment = 0;     // the segment next_segment returns, within the path
+  int current_segment = -1; // the segment the line holds, −1 for none
+  int segment_count = 0;
+  int path_begin = -1;      // the path's first vertex
+  int inline_end = 0;       // segments below it may step inline; 0 for none
+  int wrap_segment = -1;    // the closing segment of a closed path, or −1
+  const double* run = nullptr;  // x, y elements run_first … run_first + run_size − 1
+  int run_first = 0;
+  int run_size = 0;
+  Segment* line = nullptr;
+};
 
 class Multi_path : public Multi_vertex_geometry {
 public:
@@ -43,9 +61,25 @@ public:
     // path in [0, path count]; next_path then enters it.
     void reset_to_path(int path);
     void reset_to_vertex(int vertex, int path_hint = -1);
-    bool has_next_segment() const;
+    bool has_next_segment() const { return m_walk->next_segment < m_walk->segment_count; }
     bool has_previous_segment() const;
-    const Segment* next_segment();
+    const Segment* next_segment()
+    {
+      Segment_walk_state& w = *m_walk;
+      const int k = w.next_segment;
+      if (static_cast<unsigned>(k) < static_cast<unsigned>(w.inline_end) && k > 0 && k == w.current_segment + 1) {
+        const int e = k == w.wrap_segment ? w.path_begin : w.path_begin + k + 1;
+        const unsigned offset = static_cast<unsigned>(2 * e - w.run_first);
+        if (offset < static_cast<unsigned>(w.run_size)) {
+          w.line->set_start_xy(w.line->get_end_xy());
+          w.line->set_end_xy(w.run[offset], w.run[offset + 1]);
+          w.current_segment = k;
+          w.next_segment = k + 1;
+          return w.line;
+        }
+      }
+      return next_segment_stepping_out_();
+    }
     const Segment* previous_segment();
     const Segment* next_curve();
     void reset_to_first_segment();
@@ -60,11 +94,15 @@ public:
     bool is_closing_segment() const;
     bool is_path_closed() const;
 
-    std::shared_ptr<Segment_iterator_impl>& get_impl_() { return m_impl; }
     const std::shared_ptr<Segment_iterator_impl>& get_impl_() const { return m_impl; }
 
   private:
+    // The general step, for everything the inline one leaves out.
+    const Segment* next_segment_stepping_out_();
+    void set_impl_(std::shared_ptr<Segment_iterator_impl> impl);
+
     std::shared_ptr<Segment_iterator_impl> m_impl;
+    Segment_walk_state* m_walk = nullptr;  // inside *m_impl
   };
 
   explicit Multi_path(bool polygon);

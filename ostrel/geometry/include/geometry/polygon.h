@@ -25,6 +25,12 @@ public:
   bool equals(const Geometry& other, double tolerance) const override;
   int estimate_memory_size() const override;
 
+  // The same within ring p, from_vertex and to_vertex counted from the ring's
+  // first vertex; wraps from the end of the ring to its start when to_vertex
+  // is smaller than from_vertex.
+  void interpolate_attributes(int p, int from_vertex, int to_vertex);
+  void interpolate_attributes(Semantics s, int p, int from_vertex, int to_vertex);
+
   // The signed area of the ring: positive for clockwise rings.
   double calculate_ring_area_2D(int path) const;
   void set_fill_rule(Fill_rule rule);

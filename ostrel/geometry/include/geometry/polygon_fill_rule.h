@@ -1,3 +1,5 @@
+// The fill rule of polygons, in its own header so that the storage and the
+// facade share it without including each other.
 #pragma once
 
 namespace Wexo_ostrel {

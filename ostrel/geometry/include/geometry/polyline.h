@@ -22,6 +22,14 @@ public:
   bool equals(const Geometry& other) const override;
   bool equals(const Geometry& other, double tolerance) const override;
   int estimate_memory_size() const override;
+
+  // Sets the attributes other than x and y of the vertices between vertex
+  // from_vertex of from_path and vertex to_vertex of to_path by linear
+  // interpolation along the 2D length, across the open paths between them.
+  // Invalid_argument_exception for a closed path in between, a missing
+  // attribute or an angular one (normals).
+  void interpolate_attributes(int from_path, int from_vertex, int to_path, int to_vertex);
+  void interpolate_attributes(Semantics s, int from_path, int from_vertex, int to_path, int to_vertex);
 };
 
 }  // namespace Geometry

@@ -1,11 +1,12 @@
+// The operator framework and the local factory.
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
-#include "geometry/operator_boundary.h"
+#include "geometry/operators/operator_boundary.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "operator_boundary_local.h"
-#include "operator_factory_local_impl.h"
+#include "operators/operator_boundary_local.h"
+#include "operators/operator_factory_local_impl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,7 @@
-#include "geometry/boundary.h"
+// Boundaries of every geometry kind: the end points of polylines (mod-2 rule),
+// the rings of polygons, the ends of segments; shared by get_boundary and the
+// boundary operator.
+#include "geometry/operators/boundary.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_cursor.h"
@@ -141,7 +144,7 @@ std::unique_ptr<Geometry> Boundary::calculate(const Geometry& g, Progress_tracke
   }
   if (Geometry::is_point_like(type))
     return nullptr;
-  throw_not_implemented_exception("");
+  throw_not_implemented_exception(message_text("no boundary for geometry type ", type).c_str());
 }
 
 bool Boundary::has_non_empty_boundary(const Geometry& g, Progress_tracker* progress)
@@ -165,7 +168,7 @@ bool Boundary::has_non_empty_boundary(const Geometry& g, Progress_tracker* progr
   }
   if (Geometry::is_point_like(type))
     return false;
-  throw_not_implemented_exception("");
+  throw_not_implemented_exception(message_text("no boundary for geometry type ", type).c_str());
 }
 
 // Cursors.
@@ -181,7 +184,7 @@ Simple_geometry_cursor::Simple_geometry_cursor(std::shared_ptr<std::vector<std::
     : m_geometries(std::move(geometries))
 {
   if (!m_geometries)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("null geometry list for a cursor");
   m_count = static_cast<int>(m_geometries->size());
 }
 

@@ -1,9 +1,10 @@
-#include "geometry/boundary.h"
+// Boundaries of every geometry kind and the boundary operator.
+#include "geometry/operators/boundary.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
-#include "geometry/operator_boundary.h"
+#include "geometry/operators/operator_boundary.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"

@@ -1,6 +1,8 @@
+// The local boundary operator: boundaries of single geometries and of cursors
+// over many, through the shared boundary computation.
 #include "operator_boundary_local.h"
 
-#include "geometry/boundary.h"
+#include "geometry/operators/boundary.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
 
@@ -34,7 +36,7 @@ Operator_boundary_cursor::Operator_boundary_cursor(const std::shared_ptr<Geometr
     : m_progress(progress)
 {
   if (!input)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("null input cursor for the boundary operator");
   m_input_cursor = input;
 }
 
@@ -55,7 +57,7 @@ std::shared_ptr<Geometry> Operator_boundary_cursor::calculate_boundary(const std
                                                                        Progress_tracker* progress)
 {
   if (!geom)
-    throw_invalid_argument_exception("");
+    throw_invalid_argument_exception("null geometry for the boundary operator");
   std::unique_ptr<Geometry> b = Boundary::calculate(*geom, progress);
   if (b)
     return std::shared_ptr<Geometry>(std::move(b));

@@ -1,7 +1,7 @@
 // The implementation of the boundary operator.
 #pragma once
 
-#include "geometry/operator_boundary.h"
+#include "geometry/operators/operator_boundary.h"
 #include "geometry/progress_tracker.h"
 
 namespace Wexo_ostrel {

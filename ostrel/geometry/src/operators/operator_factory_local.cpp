@@ -1,3 +1,5 @@
+// The local operator factory: one shared instance of each built operator,
+// looked up by code, so that operators are created once per process.
 #include "operator_factory_local_impl.h"
 
 #include "geometry/geometry_exception.h"
