@@ -776,13 +776,4 @@ int pe_prj_transverse_mercator_valid(pe_parameter_t* parms[PE_PARM_MAX], const c
   return pe_prj_gauss_kruger_valid(parms, name, err);
 }
 
-const pe_prj_vector_t pe_prj_gauss_kruger_vector = {
-    43005, "WEXO", "10.2.1", "Gauss_Kruger", pe_prj_gauss_kruger_fwd, pe_prj_gauss_kruger_inv,
-    pe_prj_gauss_kruger_constants, pe_prj_gauss_kruger_valid, nullptr, nullptr};
-
-const pe_prj_vector_t pe_prj_transverse_mercator_vector = {
-    43006, "WEXO", "10.2.1", "Transverse_Mercator", pe_prj_transverse_mercator_fwd,
-    pe_prj_transverse_mercator_inv, pe_prj_transverse_mercator_constants,
-    pe_prj_transverse_mercator_valid, nullptr, nullptr};
-
 }  // extern "C"

@@ -189,13 +189,4 @@ int pe_prj_mercator_auxs_comp(const double a[PE_PARM_MAX], const double b[PE_PAR
   return 1;
 }
 
-const pe_prj_vector_t pe_prj_mercator_vector = {
-    43004, "WEXO", "10.2.1", "Mercator", pe_prj_mercator_fwd, pe_prj_mercator_inv,
-    pe_prj_mercator_constants, pe_prj_mercator_valid, pe_prj_mercator_comp, nullptr};
-
-const pe_prj_vector_t pe_prj_mercator_auxs_vector = {
-    43104, "WEXO", "10.2.1", "Mercator_Auxiliary_Sphere", pe_prj_mercator_auxs_fwd,
-    pe_prj_mercator_auxs_inv, pe_prj_mercator_auxs_constants, pe_prj_mercator_auxs_valid,
-    pe_prj_mercator_auxs_comp, nullptr};
-
 }  // extern "C"

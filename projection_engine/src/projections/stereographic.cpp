@@ -300,18 +300,4 @@ int pe_prj_stereographic_south_pole_valid(pe_parameter_t* parms[PE_PARM_MAX], co
   return pole_valid(parms, name, err);
 }
 
-const pe_prj_vector_t pe_prj_stereographic_vector = {
-    43026, "WEXO", "10.2.1", "Stereographic", pe_prj_stereographic_fwd, pe_prj_stereographic_inv,
-    pe_prj_stereographic_constants, pe_prj_stereographic_valid, nullptr, nullptr};
-
-const pe_prj_vector_t pe_prj_stereographic_north_pole_vector = {
-    43050, "WEXO", "10.2.1", "Stereographic_North_Pole", pe_prj_stereographic_north_pole_fwd,
-    pe_prj_stereographic_north_pole_inv, pe_prj_stereographic_north_pole_constants,
-    pe_prj_stereographic_north_pole_valid, nullptr, nullptr};
-
-const pe_prj_vector_t pe_prj_stereographic_south_pole_vector = {
-    43051, "WEXO", "10.2.1", "Stereographic_South_Pole", pe_prj_stereographic_south_pole_fwd,
-    pe_prj_stereographic_south_pole_inv, pe_prj_stereographic_south_pole_constants,
-    pe_prj_stereographic_south_pole_valid, nullptr, nullptr};
-
 }  // extern "C"

@@ -100,9 +100,4 @@ int pe_prj_stereographic_auxs_valid(pe_parameter_t* parms[PE_PARM_MAX], const ch
                            {6, latitude_of_origin, warning}});
 }
 
-const pe_prj_vector_t pe_prj_stereographic_auxs_vector = {
-    43126, "WEXO", "10.2.1", "Stereographic_Auxiliary_Sphere", pe_prj_stereographic_auxs_fwd,
-    pe_prj_stereographic_auxs_inv, pe_prj_stereographic_auxs_constants,
-    pe_prj_stereographic_auxs_valid, nullptr, nullptr};
-
 }  // extern "C"
