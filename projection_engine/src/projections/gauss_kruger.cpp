@@ -30,6 +30,7 @@
 #include "pe/numerics.h"
 #include "pe/projections.h"
 #include "numerics/lanes.h"
+#include "numerics/newton_2d.h"
 #include "projections/module_support.h"
 
 using namespace pe_math;
@@ -259,56 +260,6 @@ void residual(const Gk& g, const Coefficients<double>& k, const double z[2], dou
   r[1] = r[1] - ty;
 }
 
-// LU decomposition of a 2x2 matrix with partial pivoting and implicit row
-// scaling; a zero pivot is replaced by 1e-20. Factor once, solve many.
-template <class T>
-struct Lu2 {
-  mask_t<T> swapped;
-  T u01, l10, inv_u00, inv_u11;
-
-  explicit Lu2(const T m[2][2]) {
-    const double tiny = 1e-20;
-    // Pivot on the row whose first element is larger relative to its row:
-    // |m10| / max|row 1| > |m00| / max|row 0|, compared without dividing.
-    T big0 = vmax(vabs(m[0][0]), vabs(m[0][1]));
-    T big1 = vmax(vabs(m[1][0]), vabs(m[1][1]));
-    big0 = select(big0 == 0.0, T(1.0), big0);
-    big1 = select(big1 == 0.0, T(1.0), big1);
-    swapped = vabs(m[1][0]) * big0 > vabs(m[0][0]) * big1;
-    T u00 = select(swapped, m[1][0], m[0][0]);
-    u01 = select(swapped, m[1][1], m[0][1]);
-    T b0 = select(swapped, m[0][0], m[1][0]);
-    T b1 = select(swapped, m[0][1], m[1][1]);
-    u00 = select(u00 == 0.0, T(tiny), u00);
-    inv_u00 = 1.0 / u00;
-    l10 = b0 * inv_u00;
-    T u11 = b1 - l10 * u01;
-    u11 = select(u11 == 0.0, T(tiny), u11);
-    inv_u11 = 1.0 / u11;
-  }
-
-  void solve(const T b_in[2], T p[2]) const {
-    T b0 = select(swapped, b_in[1], b_in[0]), b1 = select(swapped, b_in[0], b_in[1]);
-    p[1] = (b1 - l10 * b0) * inv_u11;
-    p[0] = (b0 - u01 * p[1]) * inv_u00;
-  }
-};
-
-// max over i of |v_i| / max(|z_i|, 1) is below `limit`, without dividing.
-inline bool relatively_below(const double v[2], const double z[2], double limit) {
-  return std::fabs(v[0]) < limit * std::max(std::fabs(z[0]), 1.0) &&
-         std::fabs(v[1]) < limit * std::max(std::fabs(z[1]), 1.0);
-}
-
-inline double half_norm2(const double r[2]) { return 0.5 * (r[0] * r[0] + r[1] * r[1]); }
-
-// Maximum Newton step: 2.1 degrees times max(|z|, 2), kept squared.
-template <class T>
-inline T max_step2(T z0, T z1) {
-  constexpr double max_turn = 0.03665191429188092;
-  return max_turn * max_turn * vmax(z0 * z0 + z1 * z1, T(4.0));
-}
-
 // The two ways a Newton step from z along p (Jacobian m at z) ends the
 // refinement at once, with zs_i = max(|z_i|, 1):
 // - `below`: a full step below the smallest useful one (alpha_min > 1): the
@@ -329,117 +280,48 @@ struct Step_end {
 
   Step_end(const T z[2], const T p[2], const T m[2][2], T cphi) {
     T zs0 = vmax(vabs(z[0]), T(1.0)), zs1 = vmax(vabs(z[1]), T(1.0));
-    below = both(vabs(p[0]) < 1e-16 * zs0, vabs(p[1]) < 1e-16 * zs1);
+    below = step_below_rounding(z, p);
     T lim = 1e-20 * vabs(cphi);
     last = both(both(p[0] * p[0] < lim * zs0 * zs0, p[1] * p[1] < lim * zs1 * zs1),
                 both(vabs(m[0][1]) * zs1 < vabs(m[0][0]) * zs0, vabs(m[1][0]) * zs0 < vabs(m[1][1]) * zs1));
   }
 };
 
+// The forward series at z minus the target (tx, ty), the problem that the
+// Newton refinement solves. Trial points take their sines and cosines from the
+// latitude of the point the last step started from.
+struct Series_problem : Newton_2d_problem {
+  const Gk& g;
+  const Coefficients<double>& k;
+  double tx, ty;
+  Angle near;         // the base latitude, with its sine and cosine
+  double phi = 0.0;   // latitude of the last residual
+  Terms<double> t{};  // terms at the last residual, which the Jacobian reuses
+
+  Series_problem(const Gk& gk, const Coefficients<double>& kd, double x, double y, const Angle& foot)
+      : g(gk), k(kd), tx(x), ty(y), near(foot) {}
+  void residual(const double z[2], double r[2]) {
+    ::residual(g, k, z, tx, ty, r, &t, &near);
+    phi = z[1];
+  }
+  void jacobian(const double z[2], double m[2][2]) { ::jacobian(g, k, z[0], t, m); }
+  void rebase() { near = {phi, t.sphi, t.cphi}; }
+  bool exact_step(const double z[2], const double p[2], const double m[2][2]) const {
+    return Step_end<double>(z, p, m, t.cphi).last;
+  }
+};
+
+// Residuals in meters: the start is the root below 1e-18 m, a step ends the
+// search below 1e-16 m; a step turns by at most 2.1 degrees times max(|z|, 2).
+constexpr Newton_2d_rule refinement{1e-18, 1e-16, 0.03665191429188092};
+
 // Refines the start z (Redfearn's inverse) into the root of the residual.
 // `foot` is the latitude the start was derived from, with its sine and cosine.
 // Returns false when the residual at the start is infinite.
 bool newton(const Gk& g, const Coefficients<double>& k, double tx, double ty, double z[2],
             const Angle& foot) {
-  const double start[2] = {z[0], z[1]};
-  double r[2];
-  Terms<double> t;
-  residual(g, k, z, tx, ty, r, &t, &foot);
-  if (std::isinf(r[0]) || std::isinf(r[1])) return false;
-  if (std::max(std::fabs(r[0]), std::fabs(r[1])) < 1e-18) return true;
-  double f = half_norm2(r);
-  const double stpmax2 = max_step2(z[0], z[1]);
-
-  for (int step = 0; step < 75; ++step) {
-    double m[2][2];
-    jacobian(g, k, z[0], t, m);
-    double b[2] = {-r[0], -r[1]};
-    double p[2];
-    Lu2<double> lu(m);
-    lu.solve(b, p);
-    double len2 = p[0] * p[0] + p[1] * p[1];
-    if (len2 > stpmax2) {
-      double scale = std::sqrt(stpmax2 / len2);
-      p[0] *= scale;
-      p[1] *= scale;
-    }
-
-    const double zold[2] = {z[0], z[1]};
-    Step_end<double> end(zold, p, m, t.cphi);
-    if (end.below) return true;
-    if (end.last) {
-      z[0] = zold[0] + p[0];
-      z[1] = zold[1] + p[1];
-      return true;
-    }
-
-    // Backtracking line search from z_old along p.
-    const double fold = f;
-    const Angle from{zold[1], t.sphi, t.cphi};
-    double grad[2] = {m[0][0] * r[0] + m[1][0] * r[1], m[0][1] * r[0] + m[1][1] * r[1]};
-    double slope = grad[0] * p[0] + grad[1] * p[1];
-    // alpha_min = 1e-16 / test with test = max |p_i| / max(|z_old,i|, 1):
-    // alpha < alpha_min exactly when alpha |p_i| < 1e-16 max(|z_old,i|, 1) for
-    // both i, which needs no division.
-    const double scaled[2] = {1e-16 * std::max(std::fabs(zold[0]), 1.0), 1e-16 * std::max(std::fabs(zold[1]), 1.0)};
-    auto below_min = [&](double a) { return a * std::fabs(p[0]) < scaled[0] && a * std::fabs(p[1]) < scaled[1]; };
-    double alam = 1.0, alam2 = 0.0, f2 = 0.0;
-    bool accepted = false;
-    for (int back = 0; back <= 201; ++back) {
-      // A step below the smallest useful one ends the refinement at z_old
-      // whatever the residual there would be, so it is not evaluated.
-      if (below_min(alam)) {
-        z[0] = zold[0];
-        z[1] = zold[1];
-        return true;
-      }
-      z[0] = zold[0] + alam * p[0];
-      z[1] = zold[1] + alam * p[1];
-      residual(g, k, z, tx, ty, r, &t, &from);
-      f = half_norm2(r);
-      if (f <= fold + 1e-10 * alam * slope) {
-        accepted = true;
-        break;
-      }
-      double tmplam;
-      if (back == 0) {
-        tmplam = -slope / (2.0 * (f - fold - slope));
-      } else {
-        double rhs1 = f - fold - alam * slope;
-        double rhs2 = f2 - fold - alam2 * slope;
-        double ca = (rhs1 / (alam * alam) - rhs2 / (alam2 * alam2)) / (alam - alam2);
-        double cb = (-alam2 * rhs1 / (alam * alam) + alam * rhs2 / (alam2 * alam2)) / (alam - alam2);
-        if (ca == 0.0) {
-          tmplam = -slope / (2.0 * cb);
-        } else {
-          double disc = cb * cb - 3.0 * ca * slope;
-          if (disc < 0.0) break;
-          tmplam = (std::sqrt(disc) - cb) / (3.0 * ca);
-        }
-        if (tmplam > 0.5 * alam) tmplam = 0.5 * alam;
-      }
-      alam2 = alam;
-      f2 = f;
-      alam = std::fmax(tmplam, 0.1 * alam);
-    }
-    if (!accepted) {
-      z[0] = start[0];
-      z[1] = start[1];
-      return true;
-    }
-    if (std::max(std::fabs(r[0]), std::fabs(r[1])) < 1e-16) return true;
-    const double moved[2] = {z[0] - zold[0], z[1] - zold[1]};
-    if (relatively_below(moved, z, 1e-16)) return true;
-    // The next Newton step, estimated with this step's Jacobian: when it is
-    // within a few units in the last place of z, the residual is at the
-    // rounding floor of the target and a further pass could only move z by
-    // rounding noise, so z is the result now (this saves a Jacobian and one or
-    // two residuals per point).
-    double bn[2] = {-r[0], -r[1]}, pn[2];
-    lu.solve(bn, pn);
-    if (relatively_below(pn, z, 4e-16)) return true;
-  }
-  return true;
+  Series_problem problem(g, k, tx, ty, foot);
+  return newton_2d(problem, refinement, z);
 }
 
 // The footpoint latitude below the series threshold: phi1 = mu + sin 2mu
