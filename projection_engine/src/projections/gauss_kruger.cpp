@@ -7,10 +7,7 @@
 // so that forward and inverse agree to rounding even far from the central
 // meridian. Sphere: the closed formulas.
 //
-// Constants, sphere: {a k0, a k0 / 2}. Ellipsoid (123 doubles): [0] e'^2,
-// [1] mu0, [2] rectifying radius R, [3..19] the forward series polynomials in
-// cos 2phi, [20..33] their derivatives in cos 2phi (for the Jacobian; the rest
-// up to [104] is zero), [105..122] the rectifying-latitude block.
+// Constants: Gk_sphere and Gk_ellipsoid below.
 //
 // The ellipsoidal inverse is arranged for speed; its results are those of the
 // plain refinement up to rounding: sines and cosines of nearby latitudes follow
@@ -35,12 +32,26 @@
 
 using namespace pe_math;
 using namespace pe_prj;
+using namespace pe_prj::parameters;
 
 namespace {
 
-constexpr int ellipsoid_constants = 123;
-constexpr int block_at = 105;
-constexpr int derivative_at = 20;
+struct Gk_sphere {
+  double ak0;       // a k0
+  double half_ak0;  // a k0 / 2
+};
+
+struct Gk_ellipsoid {
+  double ep2;  // e'^2
+  double mu0;  // rectifying latitude of the origin
+  double r;    // rectifying radius
+  // The forward series' polynomials in cos 2phi, and their derivatives in
+  // cos 2phi (for the Jacobian).
+  double y4[4], y6[7], x5[6];
+  double y4_c[3], y6_c[6], x5_c[5];
+  double unused[71];  // zero
+  double rectifying[latitude_series];
+};
 
 // Polar substitutes: latitude 1.570796326794891 with these cos and tan.
 constexpr double polar_cos = 5.61234746308315e-15;
@@ -57,7 +68,9 @@ constexpr double r720 = 1.0 / 720.0, r1920 = 1.0 / 1920.0, r5040 = 1.0 / 5040.0;
 constexpr double r23040 = 1.0 / 23040.0, r40320 = 1.0 / 40320.0, r80640 = 1.0 / 80640.0;
 
 struct Gk {
-  const double* d;
+  const double* d;                  // the constants
+  const Gk_sphere* s = nullptr;     // on a sphere
+  const Gk_ellipsoid* k = nullptr;  // on an ellipsoid
   double a, e2, k0, lam0, phi0;
   // Derived once per call from the constants and the spheroid.
   double k0r = 0.0;       // k0 R: the northing of the meridian arc per radian of mu
@@ -68,9 +81,18 @@ struct Gk {
   bool mu_series = true;  // the rectifying latitude by its series in cos 2phi
 
   Gk(const double* dv, const double sphere[2], const double parm[PE_PARM_MAX])
-      : d(dv), a(sphere[0]), e2(sphere[1]), k0(parm[5]), lam0(parm[2]), phi0(parm[6]) {
-    if (is_sphere(e2)) return;
-    k0r = k0 * d[2];
+      : d(dv),
+        a(sphere[0]),
+        e2(sphere[1]),
+        k0(parm[Scale_Factor.slot]),
+        lam0(parm[Central_Meridian.slot]),
+        phi0(parm[Latitude_Of_Origin.slot]) {
+    if (is_sphere(e2)) {
+      s = &layout_of<Gk_sphere>(d);
+      return;
+    }
+    k = &layout_of<Gk_ellipsoid>(d);
+    k0r = k0 * k->r;
     inv_k0r = 1.0 / k0r;
     inv_k0a = 1.0 / (k0 * a);
     inv_1me2 = 1.0 / (1.0 - e2);
@@ -95,8 +117,9 @@ struct Coefficients {
 };
 
 Coefficients<double> coefficients(const double* d) {
-  const double* dd = d + derivative_at;
-  return {d + block_at, d + block_at + 7, d + 3, d + 7, d + 14, dd, dd + 3, dd + 9};
+  const Gk_ellipsoid& k = layout_of<Gk_ellipsoid>(d);
+  // The rectifying block holds the series phi to mu, then mu to phi.
+  return {k.rectifying, k.rectifying + 7, k.y4, k.y6, k.x5, k.y4_c, k.y6_c, k.x5_c};
 }
 
 // The coefficients broadcast into lanes (made once per call).
@@ -158,7 +181,7 @@ void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sph
   if (g.mu_series) {
     t->mu = (phi == 0.0 || at_pole(phi)) ? phi : mu_by_series(k, phi, *t);
   } else {
-    t->mu = pe_phi_to_mu_wconst(g.e2, phi, g.d + block_at);
+    t->mu = pe_phi_to_mu_wconst(g.e2, phi, g.k->rectifying);
   }
 }
 
@@ -166,7 +189,7 @@ void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sph
 // polynomials.
 template <class T>
 inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T>* t, T* x, T* y) {
-  const double p = g.d[0];
+  const double p = g.k->ep2;
   T c = t->c, l = dl * dl;
   T j = g.k0 * t->nu;
   T jc = j * t->cphi, js = j * t->s;
@@ -177,7 +200,7 @@ inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T>* t, T* 
   t->p6 = poly(k.y6, 7, c);
   t->q8 = -148.0 + c * (63.0 + c * (840.0 + c * 630.0));
   *x = dl * (jc + l * (jc * r24 * t->a1 + l * (jc * r1920 * t->p5 + l * jc * r5040 * t->q7)));
-  *y = g.k0r * (t->mu - g.d[1]) +
+  *y = g.k0r * (t->mu - g.k->mu0) +
        l * (js * 0.25 + l * (js * r192 * t->p3 + l * (js * r23040 * t->p6 + l * js * r80640 * t->q8)));
 }
 
@@ -186,7 +209,7 @@ inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T>* t, T* 
 // m[1][0] dy/ddl, m[1][1] dy/dphi.
 template <class T>
 void jacobian(const Gk& g, const Coefficients<T>& k, T dl, const Terms<T>& t, T m[2][2]) {
-  const double p = g.d[0];
+  const double p = g.k->ep2;
   T c = t.c, l = dl * dl;
   T j = g.k0 * t.nu;
   T jc = j * t.cphi, js = j * t.s;
@@ -338,7 +361,7 @@ inline T footpoint_by_series(const Coefficients<T>& k, T mu, T smu, T cmu) {
 // follow from the sine and cosine of mu by turn().
 Angle footpoint(const Gk& g, const Coefficients<double>& k, double mu) {
   if (!g.mu_series) {
-    double phi1 = pe_mu_to_phi_wconst(g.e2, mu, g.d + block_at);
+    double phi1 = pe_mu_to_phi_wconst(g.e2, mu, g.k->rectifying);
     return {phi1, std::sin(phi1), std::cos(phi1)};
   }
   Angle m{mu, std::sin(mu), std::cos(mu)};
@@ -357,7 +380,7 @@ Angle footpoint(const Gk& g, const Coefficients<double>& k, double mu) {
 // The starting latitude of the inverse: mu = y / (k0 R) + mu0.
 template <class T>
 inline T start_mu(const Gk& g, T y) {
-  return y * g.inv_k0r + g.d[1];
+  return y * g.inv_k0r + g.k->mu0;
 }
 
 // Redfearn's inverse series from the footpoint latitude phi1 (with its sine
@@ -367,7 +390,7 @@ inline void redfearn(const Gk& g, T x, T phi1, T s1, T c1, T* z0, T* z1) {
   T inv_c1 = 1.0 / c1;
   T t = s1 * inv_c1;
   T tt = t * t;
-  T n2 = g.d[0] * c1 * c1;  // eta^2
+  T n2 = g.k->ep2 * c1 * c1;  // eta^2
   T w2 = 1.0 - g.e2 * s1 * s1;
   T dd = vsqrt(w2) * x * g.inv_k0a;
   T q = dd * dd;
@@ -479,22 +502,22 @@ extern "C" {
 
 int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere[2],
                                   const double parm[PE_PARM_MAX]) {
-  double a = sphere[0], e2 = sphere[1], k0 = parm[5], phi0 = parm[6];
+  double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot], phi0 = parm[Latitude_Of_Origin.slot];
   if (is_sphere(e2)) {
-    double* d = allocate_constants(constants, 2);
-    if (d == nullptr) return -1;
-    d[0] = a * k0;
-    d[1] = a * k0 / 2.0;
-    return 2;
+    Gk_sphere* s = allocate_layout<Gk_sphere>(constants);
+    if (s == nullptr) return -1;
+    s->ak0 = a * k0;
+    s->half_ak0 = a * k0 / 2.0;
+    return count_of<Gk_sphere>();
   }
-  double* d = allocate_constants(constants, ellipsoid_constants);
+  Gk_ellipsoid* d = allocate_layout<Gk_ellipsoid>(constants);
   if (d == nullptr) return -1;
   double p = e2 / (1.0 - e2);
   double p2 = p * p, p3 = p2 * p, p4 = p2 * p2;
-  pe_mu_rectifying_constants(e2, d + block_at, 0);
-  d[0] = p;
-  d[1] = pe_phi_to_mu_wconst(e2, phi0, d + block_at);
-  d[2] = pe_rect_r(a, e2);
+  pe_mu_rectifying_constants(e2, d->rectifying, 0);
+  d->ep2 = p;
+  d->mu0 = pe_phi_to_mu_wconst(e2, phi0, d->rectifying);
+  d->r = pe_rect_r(a, e2);
   const double forward[17] = {
       8.0 + 9.0 * p + 2.0 * p2,
       12.0 + 18.0 * p + 6.0 * p2,
@@ -514,14 +537,13 @@ int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere
       77.0 * p2 + 46.0 * p3,
       14.0 * p3,
   };
-  for (int i = 0; i < 17; ++i) d[3 + i] = forward[i];
-  // Derivatives in cos 2phi: of [3..6] at [20..22], of [7..13] at [23..28],
-  // of [14..19] at [29..33].
-  double* dd = d + derivative_at;
-  for (int k = 1; k < 4; ++k) dd[k - 1] = k * d[3 + k];
-  for (int k = 1; k < 7; ++k) dd[3 + k - 1] = k * d[7 + k];
-  for (int k = 1; k < 6; ++k) dd[9 + k - 1] = k * d[14 + k];
-  return ellipsoid_constants;
+  std::copy(forward, forward + 4, d->y4);
+  std::copy(forward + 4, forward + 11, d->y6);
+  std::copy(forward + 11, forward + 17, d->x5);
+  for (int k = 1; k < 4; ++k) d->y4_c[k - 1] = k * d->y4[k];
+  for (int k = 1; k < 7; ++k) d->y6_c[k - 1] = k * d->y6[k];
+  for (int k = 1; k < 6; ++k) d->x5_c[k - 1] = k * d->x5[k];
+  return count_of<Gk_ellipsoid>();
 }
 
 int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
@@ -532,7 +554,7 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
   Gk g(k.dvals(), sphere, parm);
   int count = 0;
   if (is_sphere(g.e2)) {
-    double c1 = g.d[0], c2 = g.d[1];
+    double c1 = g.s->ak0, c2 = g.s->half_ak0;
     for (int i = 0; i < n; ++i) {
       double dl = pe_delta(coord[i][0] - g.lam0), phi = coord[i][1];
       double cphi, tphi;
@@ -581,7 +603,7 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
   Gk g(k.dvals(), sphere, parm);
   int count = 0;
   if (is_sphere(g.e2)) {
-    double c1 = g.d[0];
+    double c1 = g.s->ak0;
     for (int i = 0; i < n; ++i) {
       double x = coord[i][0], y = coord[i][1];
       double dd = y / c1 + g.phi0;
@@ -631,11 +653,11 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
 int pe_prj_gauss_kruger_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
                               pe_errext_t* err) {
   return check_parameters(parms, name, err,
-                          {{0, false_easting, warning},
-                           {1, false_northing, warning},
-                           {5, scale_factor, warning},
-                           {2, central_meridian, error},
-                           {6, latitude_of_origin, warning}});
+                          {{False_Easting, warning},
+                           {False_Northing, warning},
+                           {Scale_Factor, warning},
+                           {Central_Meridian, error},
+                           {Latitude_Of_Origin, warning}});
 }
 
 int pe_prj_transverse_mercator_constants(pe_constants_t* constants, const double sphere[2],
