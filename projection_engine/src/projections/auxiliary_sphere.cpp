@@ -32,23 +32,52 @@ double auxiliary_sphere_radius(double a, double e2, int t) {
   return a;
 }
 
+namespace {
+
+// What a forward or inverse on an ellipsoid works with: the module's
+// constants, the type, the auxiliary sphere and (type 3) the authalic block.
+class Auxiliary_call {
+ public:
+  Auxiliary_call(const Auxiliary_sphere_module& m, const double sphere[2], const double parm[PE_PARM_MAX],
+                 const int32_t* ivals, const double* dvals)
+      : k_(m.constants, sphere, parm, ivals, dvals),
+        e2_(sphere[1]),
+        type_(auxiliary_sphere_type(parm)),
+        aux_{auxiliary_sphere_radius(sphere[0], sphere[1], type_), 0.0} {
+    if (k_.ok() && type_ == 3) block_ = k_.dvals() + m.block_at;
+  }
+
+  bool ok() const { return k_.ok(); }
+  bool authalic() const { return block_ != nullptr; }
+  const double* sphere() const { return aux_; }
+  const int32_t* ivals() const { return k_.ivals(); }
+  const double* dvals() const { return k_.dvals(); }
+  double to_beta(double phi) const { return pe_phi_to_beta_wconst(e2_, phi, block_); }
+  double to_phi(double beta) const { return pe_beta_to_phi_wconst(e2_, beta, block_); }
+
+ private:
+  Call_constants k_;
+  double e2_;
+  int type_;
+  double aux_[2];
+  const double* block_ = nullptr;
+};
+
+}  // namespace
+
 int auxiliary_sphere_forward(const Auxiliary_sphere_module& m, const double sphere[2],
                              const double parm[PE_PARM_MAX], int n, double coord[][2],
                              const int32_t* ivals, const double* dvals) {
   if (is_sphere(sphere[1])) return m.forward(sphere, parm, n, coord, ivals, dvals);
-  Call_constants k(m.constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  double a = sphere[0], e2 = sphere[1];
-  int t = auxiliary_sphere_type(parm);
-  double aux[2] = {auxiliary_sphere_radius(a, e2, t), 0.0};
-  if (t != 3 || n <= 0) return m.forward(aux, parm, n, coord, k.ivals(), k.dvals());
-  const double* block = k.dvals() + m.block_at;
+  Auxiliary_call c(m, sphere, parm, ivals, dvals);
+  if (!c.ok()) return 0;
+  if (!c.authalic() || n <= 0) return m.forward(c.sphere(), parm, n, coord, c.ivals(), c.dvals());
   double p[PE_PARM_MAX];
-  authalic_parameters(m, e2, block, parm, p);
-  for (int i = 0; i < n; ++i) coord[i][1] = pe_phi_to_beta_wconst(e2, coord[i][1], block);
-  int result = m.forward(aux, p, n, coord, k.ivals(), k.dvals());
+  authalic_parameters(m, sphere[1], c.dvals() + m.block_at, parm, p);
+  for (int i = 0; i < n; ++i) coord[i][1] = c.to_beta(coord[i][1]);
+  int result = m.forward(c.sphere(), p, n, coord, c.ivals(), c.dvals());
   if (result == 0)
-    for (int i = 0; i < n; ++i) coord[i][1] = pe_beta_to_phi_wconst(e2, coord[i][1], block);
+    for (int i = 0; i < n; ++i) coord[i][1] = c.to_phi(coord[i][1]);
   return result;
 }
 
@@ -56,18 +85,14 @@ int auxiliary_sphere_inverse(const Auxiliary_sphere_module& m, const double sphe
                              const double parm[PE_PARM_MAX], int n, double coord[][2],
                              const int32_t* ivals, const double* dvals) {
   if (is_sphere(sphere[1])) return m.inverse(sphere, parm, n, coord, ivals, dvals);
-  Call_constants k(m.constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  double a = sphere[0], e2 = sphere[1];
-  int t = auxiliary_sphere_type(parm);
-  double aux[2] = {auxiliary_sphere_radius(a, e2, t), 0.0};
-  if (t != 3) return m.inverse(aux, parm, n, coord, k.ivals(), k.dvals());
-  const double* block = k.dvals() + m.block_at;
+  Auxiliary_call c(m, sphere, parm, ivals, dvals);
+  if (!c.ok()) return 0;
+  if (!c.authalic()) return m.inverse(c.sphere(), parm, n, coord, c.ivals(), c.dvals());
   double p[PE_PARM_MAX];
-  authalic_parameters(m, e2, block, parm, p);
-  int result = m.inverse(aux, p, n, coord, k.ivals(), k.dvals());
+  authalic_parameters(m, sphere[1], c.dvals() + m.block_at, parm, p);
+  int result = m.inverse(c.sphere(), p, n, coord, c.ivals(), c.dvals());
   if (result != 0)
-    for (int i = 0; i < n; ++i) coord[i][1] = pe_beta_to_phi_wconst(e2, coord[i][1], block);
+    for (int i = 0; i < n; ++i) coord[i][1] = c.to_phi(coord[i][1]);
   return result;
 }
 
