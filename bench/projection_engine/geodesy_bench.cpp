@@ -1,5 +1,6 @@
 // Throughput of the geodesic inverse and direct problems and of MGRS writing
-// and reading (operations per second).
+// and reading (operations per second). Where GeographicLib is installed, its
+// inverse and direct problems run beside ours on the same pairs (in degrees).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +9,10 @@
 
 #include "pe/geodesy.h"
 #include "pe/notation.h"
+
+#ifdef GAVLIN_BENCH_HAVE_GEOGRAPHICLIB
+#include <GeographicLib/Geodesic.hpp>
+#endif
 
 namespace {
 
@@ -59,6 +64,49 @@ void BM_geodesic_direct(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+#ifdef GAVLIN_BENCH_HAVE_GEOGRAPHICLIB
+// The same pairs in degrees, converted before timing.
+struct Pairs_in_degrees {
+  std::vector<double> v;
+  Pairs_in_degrees() {
+    Pairs p;
+    v = p.v;
+    for (double& x : v) x /= kDeg;
+  }
+};
+
+void BM_geographiclib_inverse(benchmark::State& state) {
+  Pairs_in_degrees p;
+  const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+  int i = 0;
+  for (auto _ : state) {
+    const double* q = &p.v[4 * i];
+    double s, a1, a2;
+    g.Inverse(q[1], q[0], q[3], q[2], s, a1, a2);
+    benchmark::DoNotOptimize(s);
+    i = (i + 1) % kPairs;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_geographiclib_direct(benchmark::State& state) {
+  Pairs_in_degrees p;
+  const GeographicLib::Geodesic& g = GeographicLib::Geodesic::WGS84();
+  int i = 0;
+  for (auto _ : state) {
+    const double* q = &p.v[4 * i];
+    double l, f;
+    g.Direct(q[1], q[0], q[2], 1e6 + 1e3 * i, f, l);
+    benchmark::DoNotOptimize(l);
+    i = (i + 1) % kPairs;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+
+BENCHMARK(BM_geographiclib_inverse);
+BENCHMARK(BM_geographiclib_direct);
+#endif
 
 void BM_mgrs_write(benchmark::State& state) {
   Pairs p;

@@ -31,20 +31,28 @@
 
 PE_EXTERN_C_BEGIN
 
-typedef int (*pe_prj_forward_func)(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                   double coord[][2], const int32_t* ivals, const double* dvals);
-typedef int (*pe_prj_inverse_func)(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                   double coord[][2], const int32_t* ivals, const double* dvals);
-typedef int (*pe_prj_constants_func)(pe_constants_t* constants, const double sphere[2],
-                                     const double parm[PE_PARM_MAX]);
+/* The six function kinds; the _func names are pointers to them. */
+typedef int pe_prj_forward_function(const double sphere[2], const double parm[PE_PARM_MAX], int n,
+                                    double coord[][2], const int32_t* ivals, const double* dvals);
+typedef int pe_prj_inverse_function(const double sphere[2], const double parm[PE_PARM_MAX], int n,
+                                    double coord[][2], const int32_t* ivals, const double* dvals);
+typedef int pe_prj_constants_function(pe_constants_t* constants, const double sphere[2],
+                                      const double parm[PE_PARM_MAX]);
 /* parms: the 16 parameter objects by slot, null where the definition has none;
    name: the projected coordinate system's name (the source of reports). */
-typedef int (*pe_prj_valid_func)(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                                 pe_errext_t* err);
+typedef int pe_prj_valid_function(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
+                                  pe_errext_t* err);
 /* Two arrays of raw parameter values (each system's own units, 0 for absent). */
-typedef int (*pe_prj_comp_func)(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX]);
+typedef int pe_prj_comp_function(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX]);
 /* Adjusts the raw parameter array before units are applied. */
-typedef void (*pe_prj_parm_func)(pe_parameter_t* parms[PE_PARM_MAX], double parm[PE_PARM_MAX]);
+typedef void pe_prj_parm_function(pe_parameter_t* parms[PE_PARM_MAX], double parm[PE_PARM_MAX]);
+
+typedef pe_prj_forward_function* pe_prj_forward_func;
+typedef pe_prj_inverse_function* pe_prj_inverse_func;
+typedef pe_prj_constants_function* pe_prj_constants_func;
+typedef pe_prj_valid_function* pe_prj_valid_func;
+typedef pe_prj_comp_function* pe_prj_comp_func;
+typedef pe_prj_parm_function* pe_prj_parm_func;
 
 /* Definition record of one projection module. */
 typedef struct pe_prj_vector_s {

@@ -55,7 +55,7 @@ pe_geoxyzcs_t *pe_geoxyzcs_new_errext(const char *name, pe_geogcs_t *geogcs, pe_
   }
   auto *g = pe_impl::alloc_kind<pe_geoxyzcs_t>(PE_TYPE_GEOXYZCS, name);
   if (!g) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_MEMORY, 1, fn, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_MEMORY, PE_ERR_NO_MEMORY, fn, 's', name);
     return nullptr;
   }
   g->geogcs = geogcs;

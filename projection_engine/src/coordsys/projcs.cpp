@@ -130,7 +130,7 @@ pe_projcs_t *pe_projcs_new_errext(const char *name, pe_geogcs_t *geogcs, pe_proj
   pe_impl::copy_text(bounded, name, PE_NAME_LEN);
   if (!pe_projection_valid(copy, bounded, projection->hdr.code, err)) return nullptr;
   if (!pe_linunit_p(linunit)) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 323, kFn, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_LINEAR_UNIT_OBJECT_ARGUMENT, kFn, 's', name);
     return nullptr;
   }
   pe_projcs_t *p = alloc_projcs(name);

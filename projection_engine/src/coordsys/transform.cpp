@@ -412,7 +412,7 @@ pe_verttran_t *pe_verttran_new_errext(const char *name, void *coordsys, pe_vertc
   }
   const int mtype = pe_vtmethod_coordsys_type(vtmethod);
   if (mtype && coordsys && !(pe_coordsys_type(coordsys) & mtype)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 312, fn, "%s: %s should be %s", name,
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_COORDSYS_TYPE, fn, "%s: %s should be %s", name,
                pe_type_to_name(pe_coordsys_type(coordsys)), pe_type_to_name(mtype));
     return nullptr;
   }

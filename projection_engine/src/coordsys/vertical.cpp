@@ -278,8 +278,8 @@ pe_vertcs_t *pe_vertcs_from_tokens(const pe_wkt_tokens_t *list, const char *auth
       pe_impl::adopt_read_parts(v, orig, a, d);
       v->metadata = static_cast<pe_metadata_t *>(m);
       // Tolerated gaps: the system is made, the record keeps a warning.
-      if (!parms[0]) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT, 447, fn, 's', name_read);
-      if (!parms[1]) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT, 432, fn, 's', name_read);
+      if (!parms[0]) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_VERTICAL_SHIFT_PARAMETER_IN_WKT_STRING, fn, 's', name_read);
+      if (!parms[1]) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_DIRECTION_PARAMETER_IN_WKT_STRING, fn, 's', name_read);
       return v;
     }
   }
@@ -303,7 +303,7 @@ pe_hvcoordsys_t *pe_hvcoordsys_new_extended_errext(const char *name, void *horiz
   if (!name) name = "";
   pe_impl::check_name(name, fn, err);
   if ((!horizontal && !vertical) || (horizontal && !pe_coordsys_p(horizontal)) || (vertical && !pe_vertcs_p(vertical))) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 339, fn, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_COORDSYS_AND_VERTCS_OBJECT_ARGUMENTS, fn, 's', name);
     return nullptr;
   }
   auto *h = pe_impl::alloc_kind<pe_hvcoordsys_t>(PE_TYPE_HVCOORDSYS, name);
@@ -441,7 +441,7 @@ pe_hvcoordsys_t *pe_hvcoordsys_from_wkt_errext(const char *text, const char *aut
   pe_vertcs_t *vertical = nullptr;
   if (const char *v = pe_strstr_ci(text, "vertcs")) vertical = pe_vertcs_from_string_auth_errext(v, auth, err);
   if (!horizontal && !vertical) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 430, fn);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_BOTH_COORDSYS_AND_VERTCS_IN_WKT_STRING, fn);
     return nullptr;
   }
   pe_hvcoordsys_t *h = pe_hvcoordsys_new(horizontal, vertical);

@@ -127,39 +127,86 @@ void antipodal(const Spheroid& e, double lam1, double phi1, double lam2, double 
 }
 
 
-// Vincenty's direct formulas; also gives the forward azimuth at the end point.
+// Vincenty's direct formulas; also gives the forward azimuth at the end point
+// when az2 is not null.
+//
+// Vincenty's equation sigma = s / (b A) + delta_sigma(sigma) is solved by
+// Newton's method with the derivative of delta_sigma rather than by plain
+// substitution: the substitution gains only about three digits per pass (its
+// factor is B, near e'^2 / 4), Newton's method doubles them, so two passes
+// usually suffice. The sines and cosines of sigma_1-shifted angles follow from
+// those of 2 sigma_1 and sigma by the angle-sum formulas (one sine and cosine
+// per pass), and the last, tiny step turns them by its Taylor series.
 void vincenty_direct(const Spheroid& e, double lam1, double phi1, double dist, double alpha1,
                      double* lam2, double* phi2, double* az2) {
   double ca1 = std::fabs(alpha1) == half_pi ? 0.0 : std::cos(alpha1);
   double sa1 = std::sin(alpha1);
-  double u1 = pe_phi_to_eta(e.e2, phi1);
-  double su1 = std::sin(u1), cu1 = std::cos(u1);
-  double sigma1 = std::atan2(std::tan(u1), ca1);
+  // Reduced latitude u1, tan u1 = (1 - f) tan phi1, by its sine and cosine
+  // (cos u1 >= 0 for any phi1, as the latitude folds onto [-pi/2, pi/2]).
+  double one_f = 1.0 - e.f;
+  double sp = std::sin(phi1), cp = std::fabs(std::cos(phi1));
+  double inv_n = 1.0 / std::sqrt(one_f * sp * one_f * sp + cp * cp);  // terms at most 1
+  double su1 = one_f * sp * inv_n, cu1 = cp * inv_n;
+  // tan sigma1 = tan u1 / cos alpha1; only 2 sigma1 is needed, which a flip of
+  // both signs leaves unchanged. Due east or west on the equator sigma1 is 0.
+  double m = std::sqrt(su1 * su1 + cu1 * ca1 * cu1 * ca1);
+  double ss1 = 0.0, cs1 = 1.0;
+  if (m > 0.0) {
+    ss1 = su1 / m;
+    cs1 = cu1 * ca1 / m;
+  }
+  double s2s1 = 2.0 * ss1 * cs1, c2s1 = (cs1 - ss1) * (cs1 + ss1);
   double sin_alpha = cu1 * sa1;
   double u2 = e.ep2 * (1.0 - sin_alpha * sin_alpha);
   double big_a = series_a(u2), big_b = series_b(u2);
   double sigma0 = dist / (e.b * big_a);
-  auto cos_of = [](double s) { return std::fabs(s) == half_pi ? 0.0 : std::cos(s); };
-  auto sin_of = [](double s) { return std::fabs(s) == pi ? 0.0 : std::sin(s); };
-  double sigma = sigma0;
+  const double b4 = big_b / 4.0, b6 = big_b / 6.0;
+
+  double sigma = sigma0, ss = 0.0, cs = 1.0, c2m = 1.0;
   for (int pass = 0; pass < 100; ++pass) {
-    double cs = cos_of(sigma), ss = sin_of(sigma);
-    double c2m = std::cos(2.0 * sigma1 + sigma);
-    double next = sigma0 + delta_sigma(big_b, ss, cs, c2m);
-    bool done = eq(next, sigma) || std::isnan(next);
-    sigma = next;
-    if (done) break;
+    ss = std::fabs(sigma) == pi ? 0.0 : std::sin(sigma);
+    cs = std::fabs(sigma) == half_pi ? 0.0 : std::cos(sigma);
+    c2m = c2s1 * cs - s2s1 * ss;       // cos(2 sigma1 + sigma)
+    double sm = s2s1 * cs + c2s1 * ss;  // sin(2 sigma1 + sigma), d(c2m)/dsigma = -sm
+    // delta_sigma = B s (X + B/4 D), D = c (2X^2 - 1) - B/6 X (4s^2 - 3)(4X^2 - 3),
+    // and its derivative in sigma.
+    double x2 = c2m * c2m, s2 = ss * ss;
+    double p = 4.0 * s2 - 3.0, q = 4.0 * x2 - 3.0;
+    double d = cs * (2.0 * x2 - 1.0) - b6 * c2m * p * q;
+    double dd = -ss * (2.0 * x2 - 1.0) - 4.0 * cs * c2m * sm -
+                b6 * (-sm * p * q + c2m * 8.0 * ss * cs * q - c2m * p * 8.0 * c2m * sm);
+    double ds = big_b * ss * (c2m + b4 * d);
+    double slope = 1.0 - big_b * (cs * (c2m + b4 * d) + ss * (-sm + b4 * dd));
+    double h = -(sigma - sigma0 - ds) / slope;
+    if (std::isnan(h)) {
+      sigma = h;
+      break;
+    }
+    sigma += h;
+    if (std::fabs(h) < 1e-7) {
+      // The error left is near B h^2, below rounding; sigma's sines and
+      // cosines turn by h (to h^3, whose error is far below rounding too).
+      double h2 = 0.5 * h * h;
+      double ns = ss + cs * h - ss * h2, nc = cs - ss * h - cs * h2;
+      c2m = c2m - sm * h - c2m * h2;
+      ss = std::fabs(sigma) == pi ? 0.0 : ns;
+      cs = std::fabs(sigma) == half_pi ? 0.0 : nc;
+      break;
+    }
   }
-  double cs = cos_of(sigma), ss = sin_of(sigma);
+  if (std::isnan(sigma)) {
+    *lam2 = *phi2 = nan();
+    if (az2 != nullptr) *az2 = nan();
+    return;
+  }
   double lam = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
   double cos2_alpha = 1.0 - sin_alpha * sin_alpha;
   double c = e.f / 16.0 * cos2_alpha * (4.0 + e.f * (4.0 - 3.0 * cos2_alpha));
-  double c2m = std::cos(2.0 * sigma1 + sigma);
   *lam2 = pe_delta(lam1 + lam - (1.0 - c) * e.f * sin_alpha *
                                     (sigma + c * ss * (c2m + c * cs * (2.0 * c2m * c2m - 1.0))));
   double k = su1 * ss - cu1 * cs * ca1;
-  *phi2 = std::atan2(su1 * cs + cu1 * ss * ca1, (1.0 - e.f) * std::sqrt(sin_alpha * sin_alpha + k * k));
-  *az2 = std::atan2(sin_alpha, -k);
+  *phi2 = std::atan2(su1 * cs + cu1 * ss * ca1, one_f * std::sqrt(sin_alpha * sin_alpha + k * k));
+  if (az2 != nullptr) *az2 = std::atan2(sin_alpha, -k);
 }
 
 // End point of the geodesic (any azimuth) and its forward azimuth there.
@@ -378,8 +425,8 @@ void pe_geodesic_coordinate(double a, double e2, double lam1, double phi1, doubl
     pe_great_elliptic_coordinate(a, e2, lam1, phi1, dist, alpha1, lam2, phi2);
     return;
   }
-  double l2, p2, az2;
-  vincenty_direct(Spheroid(a, e2), lam1, phi1, dist, alpha1, &l2, &p2, &az2);
+  double l2, p2;
+  vincenty_direct(Spheroid(a, e2), lam1, phi1, dist, alpha1, &l2, &p2, nullptr);
   put(lam2, l2);
   put(phi2, p2);
 }

@@ -29,7 +29,7 @@ pe_vdatum_t *pe_vdatum_new_errext(const char *name, pe_errext_t *err) {
   pe_err_clear(err);
   if (!name || !*name) {
     // Reported, but the vertical datum is still made with an empty name.
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 321, kFn);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_VERTICAL_DATUM_NAME_ARGUMENT, kFn);
     name = "";
   }
   pe_impl::check_name(name, kFn, err);

@@ -53,7 +53,7 @@ pe_method_t *pe_method_new_errext(const char *name, pe_mth_func forward, pe_mth_
   if (!name) name = "";
   pe_impl::check_name(name, fn, err);
   if (!forward || !inverse) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 340, fn, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_FORWARD_OR_INVERSE_FUNCTION_ARGUMENT, fn, 's', name);
     return nullptr;
   }
   auto *m = pe_impl::alloc_kind<pe_method_t>(PE_TYPE_METHOD, name);

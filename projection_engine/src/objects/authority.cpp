@@ -20,12 +20,12 @@ pe_authority_t *pe_authority_new_errext(const char *name, int code, const char *
                                         pe_errext_t *err) {
   pe_err_clear(err);
   if (!name || !*name) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 320, kFn);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_AUTHORITY_NAME_ARGUMENT, kFn);
     return nullptr;
   }
   pe_impl::check_name(name, kFn, err);
   if (code <= 0) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 311, kFn, "%s: %d", name, code);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_AUTHORITY_CODE_ARGUMENT, kFn, "%s: %d", name, code);
     return nullptr;
   }
   if (!version) version = "";

@@ -17,7 +17,7 @@ int pe_dispname_p(const void *p) { return pe_impl::is_object(p, PE_TYPE_DISPNAME
 pe_dispname_t *pe_dispname_new_errext_u(const pe_uchar *text, pe_errext_t *err) {
   pe_err_clear(err);
   if (!text || !*text) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 346, "pe_dispname_new_errext");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NULL_OR_INVALID_DISPNAME_NAME_ARGUMENT, "pe_dispname_new_errext");
     return nullptr;
   }
   auto *d = pe_impl::alloc_kind<pe_dispname_t>(PE_TYPE_DISPNAME, "");

@@ -40,11 +40,11 @@ pe_metadata_t *pe_metadata_new_errext(const char *name, const pe_gcs_extent_t *e
   if (!name) name = "";
   pe_impl::check_name(name, kFn, err);
   if (!extent) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 353, kFn);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_MISSING_EXTENT, kFn);
     return nullptr;
   }
   if (accuracy < 0) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 352, kFn, "%s: %f", name, accuracy);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_INVALID_ACCURACY, kFn, "%s: %f", name, accuracy);
     return nullptr;
   }
   auto *m = pe_impl::alloc_kind<pe_metadata_t>(PE_TYPE_METADATA, name);

@@ -5,7 +5,7 @@ namespace pe_impl {
 
 void check_name(const char *name, const char *function, pe_errext_t *err) {
   if (name && std::strlen(name) >= PE_NAME_LEN)
-    pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, 354, function, 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NAME_TOO_LONG_354, function, 's', name);
 }
 
 void *alloc_object(size_t size, uint32_t type, const char *name) {
@@ -38,7 +38,7 @@ void copy_header_fields(pe_header_t *dst, const pe_header_t *src, bool with_orig
 }
 
 void report_no_memory(pe_errext_t *err, const char *function) {
-  pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_MEMORY, 1, function);
+  pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_MEMORY, PE_ERR_NO_MEMORY, function);
 }
 
 pe_authority_t *base_authority(Base *b) {

@@ -11,10 +11,7 @@
 // the central meridian where the series is a projection (gauss_kruger_band.h);
 // outside it a point is (NaN, NaN) and not counted.
 //
-// Constants, sphere: {a k0, a k0 / 2}. Ellipsoid (123 doubles): [0] e'^2,
-// [1] mu0, [2] rectifying radius R, [3..19] the forward series polynomials in
-// cos 2phi, [20..33] their derivatives in cos 2phi (for the Jacobian; the rest
-// up to [104] is zero), [105..122] the rectifying-latitude block.
+// Constants: Gk_sphere and Gk_ellipsoid below.
 //
 // The ellipsoidal inverse is arranged for speed; its results are those of the
 // plain refinement up to rounding: sines and cosines of nearby latitudes follow
@@ -34,17 +31,32 @@
 #include "pe/numerics.h"
 #include "pe/projections.h"
 #include "numerics/lanes.h"
+#include "numerics/newton_2d.h"
 #include "projections/gauss_kruger_band.h"
 #include "projections/module_support.h"
 
 using namespace pe_math;
 using namespace pe_prj;
+using namespace pe_prj::parameters;
 
 namespace {
 
-constexpr int ellipsoid_constants = 123;
-constexpr int block_at = 105;
-constexpr int derivative_at = 20;
+struct Gk_sphere {
+  double ak0;       // a k0
+  double half_ak0;  // a k0 / 2
+};
+
+struct Gk_ellipsoid {
+  double ep2;  // e'^2
+  double mu0;  // rectifying latitude of the origin
+  double r;    // rectifying radius
+  // The forward series' polynomials in cos 2phi, and their derivatives in
+  // cos 2phi (for the Jacobian).
+  double y4[4], y6[7], x5[6];
+  double y4_c[3], y6_c[6], x5_c[5];
+  double unused[71];  // zero
+  double rectifying[latitude_series];
+};
 
 // Polar substitutes: latitude 1.570796326794891 with these cos and tan.
 constexpr double polar_cos = 5.61234746308315e-15;
@@ -61,7 +73,9 @@ constexpr double r720 = 1.0 / 720.0, r1920 = 1.0 / 1920.0, r5040 = 1.0 / 5040.0;
 constexpr double r23040 = 1.0 / 23040.0, r40320 = 1.0 / 40320.0, r80640 = 1.0 / 80640.0;
 
 struct Gk {
-  const double* d;
+  const double* d;                  // the constants
+  const Gk_sphere* s = nullptr;     // on a sphere
+  const Gk_ellipsoid* k = nullptr;  // on an ellipsoid
   double a, e2, k0, lam0, phi0;
   // Derived once per call from the constants and the spheroid.
   double k0r = 0.0;       // k0 R: the northing of the meridian arc per radian of mu
@@ -72,9 +86,18 @@ struct Gk {
   bool mu_series = true;  // the rectifying latitude by its series in cos 2phi
 
   Gk(const double* dv, const double sphere[2], const double parm[PE_PARM_MAX])
-      : d(dv), a(sphere[0]), e2(sphere[1]), k0(parm[5]), lam0(parm[2]), phi0(parm[6]) {
-    if (is_sphere(e2)) return;
-    k0r = k0 * d[2];
+      : d(dv),
+        a(sphere[0]),
+        e2(sphere[1]),
+        k0(parm[Scale_Factor.slot]),
+        lam0(parm[Central_Meridian.slot]),
+        phi0(parm[Latitude_Of_Origin.slot]) {
+    if (is_sphere(e2)) {
+      s = &layout_of<Gk_sphere>(d);
+      return;
+    }
+    k = &layout_of<Gk_ellipsoid>(d);
+    k0r = k0 * k->r;
     inv_k0r = 1.0 / k0r;
     inv_k0a = 1.0 / (k0 * a);
     inv_1me2 = 1.0 / (1.0 - e2);
@@ -99,8 +122,9 @@ struct Coefficients {
 };
 
 Coefficients<double> coefficients(const double* d) {
-  const double* dd = d + derivative_at;
-  return {d + block_at, d + block_at + 7, d + 3, d + 7, d + 14, dd, dd + 3, dd + 9};
+  const Gk_ellipsoid& k = layout_of<Gk_ellipsoid>(d);
+  // The rectifying block holds the series phi to mu, then mu to phi.
+  return {k.rectifying, k.rectifying + 7, k.y4, k.y6, k.x5, k.y4_c, k.y6_c, k.x5_c};
 }
 
 // The coefficients broadcast into lanes (made once per call).
@@ -162,7 +186,7 @@ void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sph
   if (g.mu_series) {
     t->mu = (phi == 0.0 || at_pole(phi)) ? phi : mu_by_series(k, phi, *t);
   } else {
-    t->mu = pe_phi_to_mu_wconst(g.e2, phi, g.d + block_at);
+    t->mu = pe_phi_to_mu_wconst(g.e2, phi, g.k->rectifying);
   }
 }
 
@@ -170,7 +194,7 @@ void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sph
 // polynomials.
 template <class T>
 inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T>* t, T* x, T* y) {
-  const double p = g.d[0];
+  const double p = g.k->ep2;
   T c = t->c, l = dl * dl;
   T j = g.k0 * t->nu;
   T jc = j * t->cphi, js = j * t->s;
@@ -181,7 +205,7 @@ inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T>* t, T* 
   t->p6 = poly(k.y6, 7, c);
   t->q8 = -148.0 + c * (63.0 + c * (840.0 + c * 630.0));
   *x = dl * (jc + l * (jc * r24 * t->a1 + l * (jc * r1920 * t->p5 + l * jc * r5040 * t->q7)));
-  *y = g.k0r * (t->mu - g.d[1]) +
+  *y = g.k0r * (t->mu - g.k->mu0) +
        l * (js * 0.25 + l * (js * r192 * t->p3 + l * (js * r23040 * t->p6 + l * js * r80640 * t->q8)));
 }
 
@@ -190,7 +214,7 @@ inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T>* t, T* 
 // m[1][0] dy/ddl, m[1][1] dy/dphi.
 template <class T>
 void jacobian(const Gk& g, const Coefficients<T>& k, T dl, const Terms<T>& t, T m[2][2]) {
-  const double p = g.d[0];
+  const double p = g.k->ep2;
   T c = t.c, l = dl * dl;
   T j = g.k0 * t.nu;
   T jc = j * t.cphi, js = j * t.s;
@@ -264,56 +288,6 @@ void residual(const Gk& g, const Coefficients<double>& k, const double z[2], dou
   r[1] = r[1] - ty;
 }
 
-// LU decomposition of a 2x2 matrix with partial pivoting and implicit row
-// scaling; a zero pivot is replaced by 1e-20. Factor once, solve many.
-template <class T>
-struct Lu2 {
-  mask_t<T> swapped;
-  T u01, l10, inv_u00, inv_u11;
-
-  explicit Lu2(const T m[2][2]) {
-    const double tiny = 1e-20;
-    // Pivot on the row whose first element is larger relative to its row:
-    // |m10| / max|row 1| > |m00| / max|row 0|, compared without dividing.
-    T big0 = vmax(vabs(m[0][0]), vabs(m[0][1]));
-    T big1 = vmax(vabs(m[1][0]), vabs(m[1][1]));
-    big0 = select(big0 == 0.0, T(1.0), big0);
-    big1 = select(big1 == 0.0, T(1.0), big1);
-    swapped = vabs(m[1][0]) * big0 > vabs(m[0][0]) * big1;
-    T u00 = select(swapped, m[1][0], m[0][0]);
-    u01 = select(swapped, m[1][1], m[0][1]);
-    T b0 = select(swapped, m[0][0], m[1][0]);
-    T b1 = select(swapped, m[0][1], m[1][1]);
-    u00 = select(u00 == 0.0, T(tiny), u00);
-    inv_u00 = 1.0 / u00;
-    l10 = b0 * inv_u00;
-    T u11 = b1 - l10 * u01;
-    u11 = select(u11 == 0.0, T(tiny), u11);
-    inv_u11 = 1.0 / u11;
-  }
-
-  void solve(const T b_in[2], T p[2]) const {
-    T b0 = select(swapped, b_in[1], b_in[0]), b1 = select(swapped, b_in[0], b_in[1]);
-    p[1] = (b1 - l10 * b0) * inv_u11;
-    p[0] = (b0 - u01 * p[1]) * inv_u00;
-  }
-};
-
-// max over i of |v_i| / max(|z_i|, 1) is below `limit`, without dividing.
-inline bool relatively_below(const double v[2], const double z[2], double limit) {
-  return std::fabs(v[0]) < limit * std::max(std::fabs(z[0]), 1.0) &&
-         std::fabs(v[1]) < limit * std::max(std::fabs(z[1]), 1.0);
-}
-
-inline double half_norm2(const double r[2]) { return 0.5 * (r[0] * r[0] + r[1] * r[1]); }
-
-// Maximum Newton step: 2.1 degrees times max(|z|, 2), kept squared.
-template <class T>
-inline T max_step2(T z0, T z1) {
-  constexpr double max_turn = 0.03665191429188092;
-  return max_turn * max_turn * vmax(z0 * z0 + z1 * z1, T(4.0));
-}
-
 // The two ways a Newton step from z along p (Jacobian m at z) ends the
 // refinement at once, with zs_i = max(|z_i|, 1):
 // - `below`: a full step below the smallest useful one (alpha_min > 1): the
@@ -334,117 +308,48 @@ struct Step_end {
 
   Step_end(const T z[2], const T p[2], const T m[2][2], T cphi) {
     T zs0 = vmax(vabs(z[0]), T(1.0)), zs1 = vmax(vabs(z[1]), T(1.0));
-    below = both(vabs(p[0]) < 1e-16 * zs0, vabs(p[1]) < 1e-16 * zs1);
+    below = step_below_rounding(z, p);
     T lim = 1e-20 * vabs(cphi);
     last = both(both(p[0] * p[0] < lim * zs0 * zs0, p[1] * p[1] < lim * zs1 * zs1),
                 both(vabs(m[0][1]) * zs1 < vabs(m[0][0]) * zs0, vabs(m[1][0]) * zs0 < vabs(m[1][1]) * zs1));
   }
 };
 
+// The forward series at z minus the target (tx, ty), the problem that the
+// Newton refinement solves. Trial points take their sines and cosines from the
+// latitude of the point the last step started from.
+struct Series_problem : Newton_2d_problem {
+  const Gk& g;
+  const Coefficients<double>& k;
+  double tx, ty;
+  Angle near;         // the base latitude, with its sine and cosine
+  double phi = 0.0;   // latitude of the last residual
+  Terms<double> t{};  // terms at the last residual, which the Jacobian reuses
+
+  Series_problem(const Gk& gk, const Coefficients<double>& kd, double x, double y, const Angle& foot)
+      : g(gk), k(kd), tx(x), ty(y), near(foot) {}
+  void residual(const double z[2], double r[2]) {
+    ::residual(g, k, z, tx, ty, r, &t, &near);
+    phi = z[1];
+  }
+  void jacobian(const double z[2], double m[2][2]) { ::jacobian(g, k, z[0], t, m); }
+  void rebase() { near = {phi, t.sphi, t.cphi}; }
+  bool exact_step(const double z[2], const double p[2], const double m[2][2]) const {
+    return Step_end<double>(z, p, m, t.cphi).last;
+  }
+};
+
+// Residuals in meters: the start is the root below 1e-18 m, a step ends the
+// search below 1e-16 m; a step turns by at most 2.1 degrees times max(|z|, 2).
+constexpr Newton_2d_rule refinement{1e-18, 1e-16, 0.03665191429188092};
+
 // Refines the start z (Redfearn's inverse) into the root of the residual.
 // `foot` is the latitude the start was derived from, with its sine and cosine.
 // Returns false when the residual at the start is infinite.
 bool newton(const Gk& g, const Coefficients<double>& k, double tx, double ty, double z[2],
             const Angle& foot) {
-  const double start[2] = {z[0], z[1]};
-  double r[2];
-  Terms<double> t;
-  residual(g, k, z, tx, ty, r, &t, &foot);
-  if (std::isinf(r[0]) || std::isinf(r[1])) return false;
-  if (std::max(std::fabs(r[0]), std::fabs(r[1])) < 1e-18) return true;
-  double f = half_norm2(r);
-  const double stpmax2 = max_step2(z[0], z[1]);
-
-  for (int step = 0; step < 75; ++step) {
-    double m[2][2];
-    jacobian(g, k, z[0], t, m);
-    double b[2] = {-r[0], -r[1]};
-    double p[2];
-    Lu2<double> lu(m);
-    lu.solve(b, p);
-    double len2 = p[0] * p[0] + p[1] * p[1];
-    if (len2 > stpmax2) {
-      double scale = std::sqrt(stpmax2 / len2);
-      p[0] *= scale;
-      p[1] *= scale;
-    }
-
-    const double zold[2] = {z[0], z[1]};
-    Step_end<double> end(zold, p, m, t.cphi);
-    if (end.below) return true;
-    if (end.last) {
-      z[0] = zold[0] + p[0];
-      z[1] = zold[1] + p[1];
-      return true;
-    }
-
-    // Backtracking line search from z_old along p.
-    const double fold = f;
-    const Angle from{zold[1], t.sphi, t.cphi};
-    double grad[2] = {m[0][0] * r[0] + m[1][0] * r[1], m[0][1] * r[0] + m[1][1] * r[1]};
-    double slope = grad[0] * p[0] + grad[1] * p[1];
-    // alpha_min = 1e-16 / test with test = max |p_i| / max(|z_old,i|, 1):
-    // alpha < alpha_min exactly when alpha |p_i| < 1e-16 max(|z_old,i|, 1) for
-    // both i, which needs no division.
-    const double scaled[2] = {1e-16 * std::max(std::fabs(zold[0]), 1.0), 1e-16 * std::max(std::fabs(zold[1]), 1.0)};
-    auto below_min = [&](double a) { return a * std::fabs(p[0]) < scaled[0] && a * std::fabs(p[1]) < scaled[1]; };
-    double alam = 1.0, alam2 = 0.0, f2 = 0.0;
-    bool accepted = false;
-    for (int back = 0; back <= 201; ++back) {
-      // A step below the smallest useful one ends the refinement at z_old
-      // whatever the residual there would be, so it is not evaluated.
-      if (below_min(alam)) {
-        z[0] = zold[0];
-        z[1] = zold[1];
-        return true;
-      }
-      z[0] = zold[0] + alam * p[0];
-      z[1] = zold[1] + alam * p[1];
-      residual(g, k, z, tx, ty, r, &t, &from);
-      f = half_norm2(r);
-      if (f <= fold + 1e-10 * alam * slope) {
-        accepted = true;
-        break;
-      }
-      double tmplam;
-      if (back == 0) {
-        tmplam = -slope / (2.0 * (f - fold - slope));
-      } else {
-        double rhs1 = f - fold - alam * slope;
-        double rhs2 = f2 - fold - alam2 * slope;
-        double ca = (rhs1 / (alam * alam) - rhs2 / (alam2 * alam2)) / (alam - alam2);
-        double cb = (-alam2 * rhs1 / (alam * alam) + alam * rhs2 / (alam2 * alam2)) / (alam - alam2);
-        if (ca == 0.0) {
-          tmplam = -slope / (2.0 * cb);
-        } else {
-          double disc = cb * cb - 3.0 * ca * slope;
-          if (disc < 0.0) break;
-          tmplam = (std::sqrt(disc) - cb) / (3.0 * ca);
-        }
-        if (tmplam > 0.5 * alam) tmplam = 0.5 * alam;
-      }
-      alam2 = alam;
-      f2 = f;
-      alam = std::fmax(tmplam, 0.1 * alam);
-    }
-    if (!accepted) {
-      z[0] = start[0];
-      z[1] = start[1];
-      return true;
-    }
-    if (std::max(std::fabs(r[0]), std::fabs(r[1])) < 1e-16) return true;
-    const double moved[2] = {z[0] - zold[0], z[1] - zold[1]};
-    if (relatively_below(moved, z, 1e-16)) return true;
-    // The next Newton step, estimated with this step's Jacobian: when it is
-    // within a few units in the last place of z, the residual is at the
-    // rounding floor of the target and a further pass could only move z by
-    // rounding noise, so z is the result now (this saves a Jacobian and one or
-    // two residuals per point).
-    double bn[2] = {-r[0], -r[1]}, pn[2];
-    lu.solve(bn, pn);
-    if (relatively_below(pn, z, 4e-16)) return true;
-  }
-  return true;
+  Series_problem problem(g, k, tx, ty, foot);
+  return newton_2d(problem, refinement, z);
 }
 
 // The footpoint latitude below the series threshold: phi1 = mu + sin 2mu
@@ -461,7 +366,7 @@ inline T footpoint_by_series(const Coefficients<T>& k, T mu, T smu, T cmu) {
 // follow from the sine and cosine of mu by turn().
 Angle footpoint(const Gk& g, const Coefficients<double>& k, double mu) {
   if (!g.mu_series) {
-    double phi1 = pe_mu_to_phi_wconst(g.e2, mu, g.d + block_at);
+    double phi1 = pe_mu_to_phi_wconst(g.e2, mu, g.k->rectifying);
     return {phi1, std::sin(phi1), std::cos(phi1)};
   }
   Angle m{mu, std::sin(mu), std::cos(mu)};
@@ -480,7 +385,7 @@ Angle footpoint(const Gk& g, const Coefficients<double>& k, double mu) {
 // The starting latitude of the inverse: mu = y / (k0 R) + mu0.
 template <class T>
 inline T start_mu(const Gk& g, T y) {
-  return y * g.inv_k0r + g.d[1];
+  return y * g.inv_k0r + g.k->mu0;
 }
 
 // Redfearn's inverse series from the footpoint latitude phi1 (with its sine
@@ -490,7 +395,7 @@ inline void redfearn(const Gk& g, T x, T phi1, T s1, T c1, T* z0, T* z1) {
   T inv_c1 = 1.0 / c1;
   T t = s1 * inv_c1;
   T tt = t * t;
-  T n2 = g.d[0] * c1 * c1;  // eta^2
+  T n2 = g.k->ep2 * c1 * c1;  // eta^2
   T w2 = 1.0 - g.e2 * s1 * s1;
   T dd = vsqrt(w2) * x * g.inv_k0a;
   T q = dd * dd;
@@ -602,22 +507,22 @@ extern "C" {
 
 int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere[2],
                                   const double parm[PE_PARM_MAX]) {
-  double a = sphere[0], e2 = sphere[1], k0 = parm[5], phi0 = parm[6];
+  double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot], phi0 = parm[Latitude_Of_Origin.slot];
   if (is_sphere(e2)) {
-    double* d = allocate_constants(constants, 2);
-    if (d == nullptr) return -1;
-    d[0] = a * k0;
-    d[1] = a * k0 / 2.0;
-    return 2;
+    Gk_sphere* s = allocate_layout<Gk_sphere>(constants);
+    if (s == nullptr) return -1;
+    s->ak0 = a * k0;
+    s->half_ak0 = a * k0 / 2.0;
+    return count_of<Gk_sphere>();
   }
-  double* d = allocate_constants(constants, ellipsoid_constants);
+  Gk_ellipsoid* d = allocate_layout<Gk_ellipsoid>(constants);
   if (d == nullptr) return -1;
   double p = e2 / (1.0 - e2);
   double p2 = p * p, p3 = p2 * p, p4 = p2 * p2;
-  pe_mu_rectifying_constants(e2, d + block_at, 0);
-  d[0] = p;
-  d[1] = pe_phi_to_mu_wconst(e2, phi0, d + block_at);
-  d[2] = pe_rect_r(a, e2);
+  pe_mu_rectifying_constants(e2, d->rectifying, 0);
+  d->ep2 = p;
+  d->mu0 = pe_phi_to_mu_wconst(e2, phi0, d->rectifying);
+  d->r = pe_rect_r(a, e2);
   const double forward[17] = {
       8.0 + 9.0 * p + 2.0 * p2,
       12.0 + 18.0 * p + 6.0 * p2,
@@ -637,14 +542,13 @@ int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere
       77.0 * p2 + 46.0 * p3,
       14.0 * p3,
   };
-  for (int i = 0; i < 17; ++i) d[3 + i] = forward[i];
-  // Derivatives in cos 2phi: of [3..6] at [20..22], of [7..13] at [23..28],
-  // of [14..19] at [29..33].
-  double* dd = d + derivative_at;
-  for (int k = 1; k < 4; ++k) dd[k - 1] = k * d[3 + k];
-  for (int k = 1; k < 7; ++k) dd[3 + k - 1] = k * d[7 + k];
-  for (int k = 1; k < 6; ++k) dd[9 + k - 1] = k * d[14 + k];
-  return ellipsoid_constants;
+  std::copy(forward, forward + 4, d->y4);
+  std::copy(forward + 4, forward + 11, d->y6);
+  std::copy(forward + 11, forward + 17, d->x5);
+  for (int k = 1; k < 4; ++k) d->y4_c[k - 1] = k * d->y4[k];
+  for (int k = 1; k < 7; ++k) d->y6_c[k - 1] = k * d->y6[k];
+  for (int k = 1; k < 6; ++k) d->x5_c[k - 1] = k * d->x5[k];
+  return count_of<Gk_ellipsoid>();
 }
 
 int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
@@ -655,7 +559,7 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
   Gk g(k.dvals(), sphere, parm);
   int count = 0;
   if (is_sphere(g.e2)) {
-    double c1 = g.d[0], c2 = g.d[1];
+    double c1 = g.s->ak0, c2 = g.s->half_ak0;
     for (int i = 0; i < n; ++i) {
       double dl = pe_delta(coord[i][0] - g.lam0), phi = coord[i][1];
       double cphi, tphi;
@@ -708,7 +612,7 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
   Gk g(k.dvals(), sphere, parm);
   int count = 0;
   if (is_sphere(g.e2)) {
-    double c1 = g.d[0];
+    double c1 = g.s->ak0;
     for (int i = 0; i < n; ++i) {
       double x = coord[i][0], y = coord[i][1];
       double dd = y / c1 + g.phi0;
@@ -758,11 +662,11 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
 int pe_prj_gauss_kruger_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
                               pe_errext_t* err) {
   return check_parameters(parms, name, err,
-                          {{0, false_easting, warning},
-                           {1, false_northing, warning},
-                           {5, scale_factor, warning},
-                           {2, central_meridian, error},
-                           {6, latitude_of_origin, warning}});
+                          {{False_Easting, warning},
+                           {False_Northing, warning},
+                           {Scale_Factor, warning},
+                           {Central_Meridian, error},
+                           {Latitude_Of_Origin, warning}});
 }
 
 int pe_prj_transverse_mercator_constants(pe_constants_t* constants, const double sphere[2],
@@ -784,14 +688,5 @@ int pe_prj_transverse_mercator_valid(pe_parameter_t* parms[PE_PARM_MAX], const c
                                      pe_errext_t* err) {
   return pe_prj_gauss_kruger_valid(parms, name, err);
 }
-
-const pe_prj_vector_t pe_prj_gauss_kruger_vector = {
-    43005, "WEXO", "10.2.1", "Gauss_Kruger", pe_prj_gauss_kruger_fwd, pe_prj_gauss_kruger_inv,
-    pe_prj_gauss_kruger_constants, pe_prj_gauss_kruger_valid, nullptr, nullptr};
-
-const pe_prj_vector_t pe_prj_transverse_mercator_vector = {
-    43006, "WEXO", "10.2.1", "Transverse_Mercator", pe_prj_transverse_mercator_fwd,
-    pe_prj_transverse_mercator_inv, pe_prj_transverse_mercator_constants,
-    pe_prj_transverse_mercator_valid, nullptr, nullptr};
 
 }  // extern "C"

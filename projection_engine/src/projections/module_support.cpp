@@ -46,14 +46,21 @@ int check_parameters(pe_parameter_t* parms[PE_PARM_MAX], const char* name, pe_er
                      std::initializer_list<Required_parameter> list) {
   int valid = 1;
   for (const Required_parameter& p : list) {
-    if (parms != nullptr && parms[p.slot] != nullptr) continue;
+    if (parms != nullptr && parms[p.parameter.slot] != nullptr) continue;
     const char* parameter_name = "";
-    if (const pe_parmlist_row_t* row = pe_parmlist_from_code(p.code)) parameter_name = row->name;
+    if (const pe_parmlist_row_t* row = pe_parmlist_from_code(p.parameter.code)) parameter_name = row->name;
     pe_err_arg(err, p.level, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_MISSING_PARAMETER, name, 's',
                parameter_name);
     if (p.level == PE_ERR_LEVEL_ERROR) valid = 0;
   }
   return valid;
+}
+
+int same_values(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX],
+                std::initializer_list<Parameter> list) {
+  for (const Parameter& p : list)
+    if (a[p.slot] != b[p.slot]) return 0;
+  return 1;
 }
 
 }  // namespace pe_prj

@@ -1,20 +1,69 @@
-// Helpers shared by the projection modules: constants allocation, constants
-// built for the duration of a call, the per-point result rule, the parameter
-// check of the valid functions and the auxiliary-sphere type.
+// Helpers shared by the projection modules: the parameters by name, constants
+// blocks laid out as structs, constants built for the duration of a call, the
+// per-point result rule, the parameter check of the valid functions, the
+// comparison of the comp functions and the auxiliary-sphere type.
 #ifndef PE_SRC_PROJECTIONS_MODULE_SUPPORT_H
 #define PE_SRC_PROJECTIONS_MODULE_SUPPORT_H
 
 #include <cmath>
 #include <initializer_list>
+#include <new>
+#include <type_traits>
 
 #include "numerics/math_constants.h"
 #include "pe/projection_module.h"
 
 namespace pe_prj {
 
+// A parameter of the parameter list: its code and the slot it fills in the
+// parameter array.
+struct Parameter {
+  int code;
+  int slot;
+};
+
+// Every parameter under its own name, made from the parameter list, so that a
+// module reads parm[Central_Meridian.slot] and names the parameters it checks.
+namespace parameters {
+#define PE_PARAMETER(code, name, value, slot, kinds) constexpr Parameter name{code, slot};
+#include "projection/parameter_table.h"
+#undef PE_PARAMETER
+}  // namespace parameters
+
+// Doubles of a latitude-series block (conformal, authalic or rectifying).
+constexpr int latitude_series = 18;
+
 // Allocates the integer constants {2, n} and n zeroed doubles into the
 // container; null (and nothing installed) when memory runs out.
 double* allocate_constants(pe_constants_t* constants, int n);
+
+// A module's constants are a struct of doubles (and arrays of doubles) in the
+// order they are stored, the layout; the constants function builds one in the
+// container and forward and inverse read the doubles through it.
+template <class Layout>
+constexpr int count_of() {
+  static_assert(std::is_standard_layout<Layout>::value && std::is_trivially_copyable<Layout>::value,
+                "a layout holds doubles only");
+  static_assert(sizeof(Layout) % sizeof(double) == 0 && alignof(Layout) == alignof(double),
+                "a layout holds doubles only");
+  return static_cast<int>(sizeof(Layout) / sizeof(double));
+}
+
+// The layout made in the container, zeroed, with the integers {2, N}; null
+// when memory runs out.
+template <class Layout>
+Layout* allocate_layout(pe_constants_t* constants) {
+  double* d = allocate_constants(constants, count_of<Layout>());
+  return d == nullptr ? nullptr : new (d) Layout();
+}
+
+// The layout that the constants begin with (a layout also begins with its
+// first member's).
+template <class Layout>
+const Layout& layout_of(const double* dvals) {
+  static_assert(count_of<Layout>() > 0, "a layout holds doubles");
+  return *std::launder(reinterpret_cast<const Layout*>(dvals));
+}
 
 // Constants made for one forward or inverse call when the caller passed none.
 class Call_constants {
@@ -48,11 +97,11 @@ inline int store(double point[2], double x, double y) {
   return 0;
 }
 
-// One parameter a valid function tests: its slot, the parameter code named in
-// a report, and the level of a missing one (PE_ERR_LEVEL_WARNING or _ERROR).
+// One parameter a valid function tests, with the level of a missing one
+// (PE_ERR_LEVEL_WARNING or _ERROR). The slot is tested for a parameter object,
+// the parameter's name goes into the report.
 struct Required_parameter {
-  int slot;
-  int code;
+  Parameter parameter;
   int level;
 };
 
@@ -61,25 +110,16 @@ struct Required_parameter {
 int check_parameters(pe_parameter_t* parms[PE_PARM_MAX], const char* name, pe_errext_t* err,
                      std::initializer_list<Required_parameter> list);
 
-// Auxiliary sphere type: the integer part of slot 12 + 0.001, toward zero.
-inline int auxiliary_sphere_type(const double parm[PE_PARM_MAX]) {
-  return static_cast<int>(std::trunc(parm[12] + 0.001));
-}
+// The comparison of a comp function: 1 when the slots of the parameters
+// listed hold equal values in a and b (==, no tolerance), else 0.
+int same_values(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX],
+                std::initializer_list<Parameter> list);
 
-// Parameter codes.
-enum Parameter_code {
-  false_easting = 100001,
-  false_northing = 100002,
-  scale_factor = 100003,
-  azimuth = 100004,
-  central_meridian = 100010,
-  longitude_of_center = 100012,
-  latitude_of_origin = 100021,
-  latitude_of_center = 100022,
-  standard_parallel_1 = 100025,
-  standard_parallel_2 = 100026,
-  auxiliary_sphere_type_code = 100035,
-};
+// Auxiliary sphere type: the integer part of Auxiliary_Sphere_Type + 0.001,
+// toward zero.
+inline int auxiliary_sphere_type(const double parm[PE_PARM_MAX]) {
+  return static_cast<int>(std::trunc(parm[parameters::Auxiliary_Sphere_Type.slot] + 0.001));
+}
 
 constexpr int warning = PE_ERR_LEVEL_WARNING;
 constexpr int error = PE_ERR_LEVEL_ERROR;

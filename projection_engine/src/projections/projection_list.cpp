@@ -8,8 +8,8 @@
 extern "C" {
 
 const pe_prj_vector_t* const pe_projlist_tbl[] = {
-#define PE_PROJECTION(code, name, key) &pe_prj_##key##_vector,
-#include "projections/projection_table.h"
+#define PE_PROJECTION(code, name, key, built, constants, comp, parm) &pe_prj_##key##_vector,
+#include "pe/projection_table.h"
 #undef PE_PROJECTION
     nullptr,
 };

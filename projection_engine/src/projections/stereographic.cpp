@@ -3,18 +3,16 @@
 // a standard parallel). Snyder's formulas; on the ellipsoid through the
 // conformal latitude chi.
 //
-// Constants, Stereographic: sphere {2 a k0, sin phi0, cos phi0}; ellipsoid
-// {2 a k0, e, m0, eps, chi0, sin chi0, cos chi0, conformal block}, with
-// m0 = cos phi0 / w(phi0) and eps = sqrt((1+e)^(1+e) (1-e)^(1-e)).
-// Polar modules: sphere {a (1 +- sin phic)}; ellipsoid {2 a k, eps, conformal
-// block} with k making the scale true on phic.
+// The constants' layouts are in projections/stereographic_constants.h.
 #include "pe/ellipsoid.h"
 #include "pe/numerics.h"
 #include "pe/projections.h"
 #include "projections/module_support.h"
+#include "projections/stereographic_constants.h"
 
 using namespace pe_math;
 using namespace pe_prj;
+using namespace pe_prj::parameters;
 
 namespace {
 
@@ -52,28 +50,28 @@ extern "C" {
 
 int pe_prj_stereographic_constants(pe_constants_t* constants, const double sphere[2],
                                    const double parm[PE_PARM_MAX]) {
-  double a = sphere[0], e2 = sphere[1], k0 = parm[5], phi0 = parm[6];
+  double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot], phi0 = parm[Latitude_Of_Origin.slot];
   if (is_sphere(e2)) {
-    double* d = allocate_constants(constants, 3);
-    if (d == nullptr) return -1;
-    d[0] = 2.0 * a * k0;
-    d[1] = std::sin(phi0);
-    d[2] = std::cos(phi0);
-    return 3;
+    Stereographic_sphere* k = allocate_layout<Stereographic_sphere>(constants);
+    if (k == nullptr) return -1;
+    k->two_ak0 = 2.0 * a * k0;
+    k->sin_phi0 = std::sin(phi0);
+    k->cos_phi0 = std::cos(phi0);
+    return count_of<Stereographic_sphere>();
   }
-  double* d = allocate_constants(constants, 25);
-  if (d == nullptr) return -1;
+  Stereographic_ellipsoid* k = allocate_layout<Stereographic_ellipsoid>(constants);
+  if (k == nullptr) return -1;
   double e = std::sqrt(e2);
-  pe_chi_conformal_constants(e2, d + 7, 0);
-  double chi0 = pe_phi_to_chi_wconst(e2, phi0, d + 7);
-  d[0] = 2.0 * a * k0;
-  d[1] = e;
-  d[2] = std::cos(phi0) / pe_w(e2, phi0);
-  d[3] = epsilon_of(e);
-  d[4] = chi0;
-  d[5] = std::sin(chi0);
-  d[6] = std::cos(chi0);
-  return 25;
+  pe_chi_conformal_constants(e2, k->conformal, 0);
+  double chi0 = pe_phi_to_chi_wconst(e2, phi0, k->conformal);
+  k->two_ak0 = 2.0 * a * k0;
+  k->e = e;
+  k->m0 = std::cos(phi0) / pe_w(e2, phi0);
+  k->eps = epsilon_of(e);
+  k->chi0 = chi0;
+  k->sin_chi0 = std::sin(chi0);
+  k->cos_chi0 = std::cos(chi0);
+  return count_of<Stereographic_ellipsoid>();
 }
 
 int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
@@ -81,19 +79,20 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_M
   if (n <= 0) return 0;
   Call_constants k(pe_prj_stereographic_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  const double* d = k.dvals();
-  double e2 = sphere[1], lam0 = parm[2];
-  double c = d[0];
+  double e2 = sphere[1], lam0 = parm[Central_Meridian.slot];
   bool sph = is_sphere(e2);
-  Aspect aspect = aspect_of(parm[6]);
+  const auto& s = layout_of<Stereographic_sphere>(k.dvals());
+  const Stereographic_ellipsoid* el = sph ? nullptr : &layout_of<Stereographic_ellipsoid>(k.dvals());
+  double c = s.two_ak0;
+  Aspect aspect = aspect_of(parm[Latitude_Of_Origin.slot]);
   if (aspect == Aspect::north || aspect == Aspect::south) {
-    return polar_fwd(aspect == Aspect::north, e2, sph ? nullptr : d + 7, c, sph ? 1.0 : d[3], lam0,
-                     n, coord);
+    return polar_fwd(aspect == Aspect::north, e2, sph ? nullptr : el->conformal, c, sph ? 1.0 : el->eps,
+                     lam0, n, coord);
   }
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double theta = pe_delta(coord[i][0] - lam0), phi = coord[i][1];
-    double lat = sph ? phi : pe_phi_to_chi_wconst(e2, phi, d + 7);
+    double lat = sph ? phi : pe_phi_to_chi_wconst(e2, phi, el->conformal);
     double sl = std::sin(lat), cl = std::cos(lat);
     double st = std::sin(theta), ct = std::cos(theta);
     double x, y;
@@ -102,13 +101,13 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_M
       x = big_a * cl * st;
       y = big_a * sl;
     } else if (sph) {
-      double big_a = c / (1.0 + d[1] * sl + d[2] * cl * ct);
+      double big_a = c / (1.0 + s.sin_phi0 * sl + s.cos_phi0 * cl * ct);
       x = big_a * cl * st;
-      y = big_a * (d[2] * sl - d[1] * cl * ct);
+      y = big_a * (s.cos_phi0 * sl - s.sin_phi0 * cl * ct);
     } else {
-      double big_a = c * d[2] / (d[6] * (1.0 + d[5] * sl + d[6] * cl * ct));
+      double big_a = c * el->m0 / (el->cos_chi0 * (1.0 + el->sin_chi0 * sl + el->cos_chi0 * cl * ct));
       x = big_a * cl * st;
-      y = big_a * (d[6] * sl - d[5] * cl * ct);
+      y = big_a * (el->cos_chi0 * sl - el->sin_chi0 * cl * ct);
     }
     count += store(coord[i], x, y);
   }
@@ -120,12 +119,13 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
   if (n <= 0) return 0;
   Call_constants k(pe_prj_stereographic_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  const double* d = k.dvals();
-  double e2 = sphere[1], lam0 = parm[2], phi0 = parm[6];
-  double c = d[0];
+  double e2 = sphere[1], lam0 = parm[Central_Meridian.slot], phi0 = parm[Latitude_Of_Origin.slot];
   bool sph = is_sphere(e2);
+  const auto& s = layout_of<Stereographic_sphere>(k.dvals());
+  const Stereographic_ellipsoid* el = sph ? nullptr : &layout_of<Stereographic_ellipsoid>(k.dvals());
+  double c = s.two_ak0;
   Aspect aspect = aspect_of(phi0);
-  const double* block = d + 7;
+  const double* block = sph ? nullptr : el->conformal;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
@@ -140,7 +140,7 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
       case Aspect::south: {
         bool north = aspect == Aspect::north;
         double chi = sph ? std::asin(std::cos(2.0 * std::atan(rho / c)))
-                         : pe_chi_to_phi_wconst(e2, half_pi - 2.0 * std::atan(rho * d[3] / c), block);
+                         : pe_chi_to_phi_wconst(e2, half_pi - 2.0 * std::atan(rho * el->eps / c), block);
         phi = north ? chi : -chi;
         dl = north ? std::atan2(x, -y) : std::atan2(x, y);
         break;
@@ -154,8 +154,8 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
       }
       case Aspect::oblique:
       default: {
-        double s0 = sph ? d[1] : d[5], c0 = sph ? d[2] : d[6];
-        double ce = sph ? 2.0 * std::atan(rho / c) : 2.0 * std::atan(rho * d[6] / (c * d[2]));
+        double s0 = sph ? s.sin_phi0 : el->sin_chi0, c0 = sph ? s.cos_phi0 : el->cos_chi0;
+        double ce = sph ? 2.0 * std::atan(rho / c) : 2.0 * std::atan(rho * el->cos_chi0 / (c * el->m0));
         double sc = std::sin(ce), cc = std::cos(ce);
         double lat = std::asin(cc * s0 + y * sc * c0 / rho);
         phi = sph ? lat : pe_chi_to_phi_wconst(e2, lat, block);
@@ -171,11 +171,11 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
 int pe_prj_stereographic_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
                                pe_errext_t* err) {
   return check_parameters(parms, name, err,
-                          {{0, false_easting, warning},
-                           {1, false_northing, warning},
-                           {5, scale_factor, warning},
-                           {2, central_meridian, error},
-                           {6, latitude_of_origin, warning}});
+                          {{False_Easting, warning},
+                           {False_Northing, warning},
+                           {Scale_Factor, warning},
+                           {Central_Meridian, error},
+                           {Latitude_Of_Origin, warning}});
 }
 
 }  // extern "C"
@@ -184,23 +184,23 @@ namespace {
 
 int pole_constants(bool north, pe_constants_t* constants, const double sphere[2],
                    const double parm[PE_PARM_MAX]) {
-  double a = sphere[0], e2 = sphere[1], phic = parm[3];
+  double a = sphere[0], e2 = sphere[1], phic = parm[Standard_Parallel_1.slot];
   if (is_sphere(e2)) {
-    double* d = allocate_constants(constants, 1);
+    Stereographic_pole_sphere* d = allocate_layout<Stereographic_pole_sphere>(constants);
     if (d == nullptr) return -1;
-    d[0] = 2.0 * a * (1.0 + std::cos((north ? half_pi : -half_pi) - phic)) / 2.0;
-    return 1;
+    d->two_ak = 2.0 * a * (1.0 + std::cos((north ? half_pi : -half_pi) - phic)) / 2.0;
+    return count_of<Stereographic_pole_sphere>();
   }
-  double* d = allocate_constants(constants, 20);
+  Stereographic_pole_ellipsoid* d = allocate_layout<Stereographic_pole_ellipsoid>(constants);
   if (d == nullptr) return -1;
   double e = std::sqrt(e2), s = std::sin(phic);
   double eps = epsilon_of(e);
   double ratio = north ? (1.0 - e * s) / (1.0 + e * s) : (1.0 + e * s) / (1.0 - e * s);
   double k = ((north ? 1.0 + s : 1.0 - s) / 2.0) * eps * std::sqrt(std::pow(ratio, e) / (1.0 - e2 * s * s));
-  d[0] = 2.0 * a * k;
-  d[1] = eps;
-  pe_chi_conformal_constants(e2, d + 2, 0);
-  return 20;
+  d->two_ak = 2.0 * a * k;
+  d->eps = eps;
+  pe_chi_conformal_constants(e2, d->conformal, 0);
+  return count_of<Stereographic_pole_ellipsoid>();
 }
 
 int pole_fwd(bool north, const double sphere[2], const double parm[PE_PARM_MAX], int n,
@@ -210,9 +210,11 @@ int pole_fwd(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
                          : pe_prj_stereographic_south_pole_constants,
                    sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  const double* d = k.dvals();
   bool sph = is_sphere(sphere[1]);
-  return polar_fwd(north, sphere[1], sph ? nullptr : d + 2, d[0], sph ? 1.0 : d[1], parm[2], n, coord);
+  double two_ak = layout_of<Stereographic_pole_sphere>(k.dvals()).two_ak;
+  const Stereographic_pole_ellipsoid* d = sph ? nullptr : &layout_of<Stereographic_pole_ellipsoid>(k.dvals());
+  return polar_fwd(north, sphere[1], sph ? nullptr : d->conformal, two_ak, sph ? 1.0 : d->eps,
+                   parm[Central_Meridian.slot], n, coord);
 }
 
 int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX], int n,
@@ -222,9 +224,10 @@ int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
                          : pe_prj_stereographic_south_pole_constants,
                    sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  const double* d = k.dvals();
-  double e2 = sphere[1], lam0 = parm[2];
+  double e2 = sphere[1], lam0 = parm[Central_Meridian.slot];
   bool sph = is_sphere(e2);
+  double two_ak = layout_of<Stereographic_pole_sphere>(k.dvals()).two_ak;
+  const Stereographic_pole_ellipsoid* d = sph ? nullptr : &layout_of<Stereographic_pole_ellipsoid>(k.dvals());
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
@@ -234,8 +237,8 @@ int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
       phi = north ? half_pi : -half_pi;
       dl = 0.0;
     } else {
-      phi = sph ? std::asin(std::cos(2.0 * std::atan(rho / d[0])))
-                : pe_chi_to_phi_wconst(e2, half_pi - 2.0 * std::atan(rho * d[1] / d[0]), d + 2);
+      phi = sph ? std::asin(std::cos(2.0 * std::atan(rho / two_ak)))
+                : pe_chi_to_phi_wconst(e2, half_pi - 2.0 * std::atan(rho * d->eps / two_ak), d->conformal);
       if (!north) phi = -phi;
       dl = north ? std::atan2(x, -y) : std::atan2(x, y);
     }
@@ -246,10 +249,10 @@ int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
 
 int pole_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name, pe_errext_t* err) {
   return check_parameters(parms, name, err,
-                          {{0, false_easting, warning},
-                           {1, false_northing, warning},
-                           {2, central_meridian, error},
-                           {3, standard_parallel_1, error}});
+                          {{False_Easting, warning},
+                           {False_Northing, warning},
+                           {Central_Meridian, error},
+                           {Standard_Parallel_1, error}});
 }
 
 }  // namespace
@@ -299,19 +302,5 @@ int pe_prj_stereographic_south_pole_valid(pe_parameter_t* parms[PE_PARM_MAX], co
                                           pe_errext_t* err) {
   return pole_valid(parms, name, err);
 }
-
-const pe_prj_vector_t pe_prj_stereographic_vector = {
-    43026, "WEXO", "10.2.1", "Stereographic", pe_prj_stereographic_fwd, pe_prj_stereographic_inv,
-    pe_prj_stereographic_constants, pe_prj_stereographic_valid, nullptr, nullptr};
-
-const pe_prj_vector_t pe_prj_stereographic_north_pole_vector = {
-    43050, "WEXO", "10.2.1", "Stereographic_North_Pole", pe_prj_stereographic_north_pole_fwd,
-    pe_prj_stereographic_north_pole_inv, pe_prj_stereographic_north_pole_constants,
-    pe_prj_stereographic_north_pole_valid, nullptr, nullptr};
-
-const pe_prj_vector_t pe_prj_stereographic_south_pole_vector = {
-    43051, "WEXO", "10.2.1", "Stereographic_South_Pole", pe_prj_stereographic_south_pole_fwd,
-    pe_prj_stereographic_south_pole_inv, pe_prj_stereographic_south_pole_constants,
-    pe_prj_stereographic_south_pole_valid, nullptr, nullptr};
 
 }  // extern "C"

@@ -116,7 +116,7 @@ void *pe_object_from_wkt_errext(const char *text, const char *auth, pe_errext_t 
   if (n > sizeof arg - 1) n = sizeof arg - 1;
   std::memcpy(arg, p, n);
   arg[n] = '\0';
-  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 461, "pe_object_from_wkt_errext", 's', arg);
+  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNRECOGNIZED_OBJECT_KEYWORD_IN_WKT_STRING, "pe_object_from_wkt_errext", 's', arg);
   return nullptr;
 }
 
@@ -124,7 +124,7 @@ void *pe_object_from_string_auth_errext(const char *text, const char *auth, pe_e
   pe_err_clear(err);
   text = skip_space(text);
   if (!text || !*text) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 456, "pe_object_from_string_errext");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NULL_WKT_STRING, "pe_object_from_string_errext");
     return nullptr;
   }
   if (*text == '<') return pe_xml_buf_to_object(0, text, auth, err);
@@ -143,14 +143,14 @@ void *pe_object_from_string_auth_by_type_errext(int type, const char *text, cons
   pe_err_clear(err);
   text = skip_space(text);
   if (!text || !*text) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 456, "pe_object_from_string_by_type_errext");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NULL_WKT_STRING, "pe_object_from_string_by_type_errext");
     return nullptr;
   }
   if (*text == '<') return pe_xml_buf_to_object(type, text, auth, err);
   if (type == 0) return pe_object_from_string_auth_errext(text, auth, err);
   for (const By_type &b : by_type)
     if (b.type == type) return b.read(text, auth, err);
-  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 426, "pe_object_from_wkt_by_type_errext", 'x', type);
+  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_OBJECT_TYPE, "pe_object_from_wkt_by_type_errext", 'x', type);
   return nullptr;
 }
 

@@ -15,7 +15,7 @@ bool common_read_start(const char *&text, int type, const char *auth, pe_errext_
   if (text)
     while (*text && std::isspace(static_cast<unsigned char>(*text))) ++text;
   if (!text || !*text) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 456, function);
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NULL_WKT_STRING, function);
     return true;
   }
   if (*text == '<') {

@@ -126,7 +126,7 @@ extern "C" int pe_objstring_to_tokens(pe_wkt_tokens_t *l, const char *text, cons
   if (depth > 0) {
     l->severity = PE_ERR_LEVEL_WARNING;
     l->number = 464;
-    pe_err_buf(l->message, 464, 'd', depth);
+    pe_err_buf(l->message, PE_ERR_MISSING_CLOSING_CHARACTER_S_IN_WKT_STRING, 'd', depth);
   }
 
   // Split into tokens with their levels.

@@ -7,7 +7,7 @@ namespace pe_impl {
 bool Wkt_walk::start(int k, int *next, int min_tokens, const char *const *keywords) {
   pe_err_clear(err_);
   if (!list_ || k < 0 || k >= list_->count) {
-    pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 462, fn_, 'd', k);
+    pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_TOKEN_START_IN_WKT_STRING_IS_OUT_OF_RANGE, fn_, 'd', k);
     failed_ = true;
     return false;
   }
@@ -17,7 +17,7 @@ bool Wkt_walk::start(int k, int *next, int min_tokens, const char *const *keywor
   while (end_ < list_->count && list_->tokens[end_].level > level_) ++end_;
   if (next) *next = end_;
   if (end_ - k < min_tokens) {
-    pe_err_set(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 459, fn_);
+    pe_err_set(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INSUFFICIENT_TOKENS_IN_WKT_STRING, fn_);
     failed_ = true;
     return false;
   }
@@ -25,12 +25,12 @@ bool Wkt_walk::start(int k, int *next, int min_tokens, const char *const *keywor
   for (const char *const *kw = keywords; *kw; ++kw)
     if (pe_strcmp_ci(list_->tokens[k].text, *kw) == 0) ok = true;
   if (!ok) {
-    pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 466, fn_, 's', keywords[0]);
+    pe_err_arg(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_OBJECT_TYPE_KEYWORD_NOT_FOUND_IN_WKT_STRING, fn_, 's', keywords[0]);
     failed_ = true;
     return false;
   }
   if (k + 1 >= end_ || list_->tokens[k + 1].level != level_ + 1) {
-    pe_err_set(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 465, fn_);
+    pe_err_set(err_, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NAME_NOT_FOUND_IN_WKT_STRING, fn_);
     failed_ = true;
     return false;
   }

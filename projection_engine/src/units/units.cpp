@@ -29,7 +29,7 @@ double from_code(const pe_unit_row_t *t, int code) {
 void set_uni(pe_uchar *field, int size, const pe_uchar *text, const char *warn_arg,
              const char *fn, pe_errext_t *err) {
   const int n = pe_strlen_u(text);
-  if (n >= size) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, 354, fn, 's', warn_arg);
+  if (n >= size) pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NAME_TOO_LONG_354, fn, 's', warn_arg);
   pe_strncpy_u(field, text, size);
 }
 
@@ -44,7 +44,7 @@ pe_unit_t *make_unit(uint32_t type, const char *fn, const char *name, const pe_u
   set_uni(p, PE_NAME_LEN, plural, warn_args[1] ? warn_args[1] : name, fn, err);
   set_uni(a, PE_ABBR_LEN, abbr, warn_args[2] ? warn_args[2] : name, fn, err);
   if (!(factor > 0)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, 304, fn, "%s: %f", name, factor);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_UNIT_FACTOR_ARGUMENT_IS_LE_0, fn, "%s: %f", name, factor);
     return nullptr;
   }
   if (type == PE_TYPE_UNIT) {
@@ -104,7 +104,7 @@ pe_unit_t *unit_from_tokens(uint32_t type, const char *const *keywords, const ch
   }
   double factor = pe_atod(w.text(i++));
   if (!(factor > 0)) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 422, fn, "%s: %f", w.name(), factor);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_UNIT_FACTOR_IN_WKT_STRING_IS_LE_0, fn, "%s: %f", w.name(), factor);
     return nullptr;
   }
   if (type == PE_TYPE_LINUNIT) factor = pe_linunit_validate(factor, w.name());

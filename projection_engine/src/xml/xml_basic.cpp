@@ -101,12 +101,12 @@ pe_authority_t *pe_xml_xd_to_authority(pe_xd_t *node, const char *, pe_errext_t 
   if (!node) return nullptr;
   const char *name = pe_xd_get_attr(node, "authname", nullptr);
   if (!name) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 474, "pe_xml_xd_to_authority");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_AUTHORITY_NAME, "pe_xml_xd_to_authority");
     return nullptr;
   }
   const char *code = pe_xd_get_attr(node, "authcode", nullptr);
   if (!code) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 473, "pe_xml_xd_to_authority", 's', name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_MISSING_AUTHORITY_CODE, "pe_xml_xd_to_authority", 's', name);
     return nullptr;
   }
   return pe_authority_new_errext(name, pe_atoi(code), pe_xd_get_attr(node, "authver", ""), err);
@@ -246,7 +246,7 @@ pe_array_t *pe_xml_xd_to_array(pe_xd_t *node, const char *auth, pe_errext_t *err
   }
   const int count = pe_atoi(num);
   if (count < 1 || count > PE_PARM_MAX) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 425, r.fn, "%s: %d", r.name, count);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
     return nullptr;
   }
   std::vector<double> values;
@@ -254,7 +254,7 @@ pe_array_t *pe_xml_xd_to_array(pe_xd_t *node, const char *auth, pe_errext_t *err
   for (pe_xd_t *c = node->child; c && !r.failed; c = c->next) {
     if (pe_vxml_strcmp_ci(c->name, "VALUE") == 0) {
       if (static_cast<int>(values.size()) >= count) {
-        pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 425, r.fn, "%s: %d", r.name, count);
+        pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
         r.failed = true;
       }
       values.push_back(pe_atod(c->value));
@@ -263,7 +263,7 @@ pe_array_t *pe_xml_xd_to_array(pe_xd_t *node, const char *auth, pe_errext_t *err
     }
   }
   if (!r.failed && static_cast<int>(values.size()) != count) {
-    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 425, r.fn, "%s: %d", r.name, count);
+    pe_err_fmt(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NUM_VALUES_IN_WKT_STRING_IS_NE_NUMBER_OF_VALUES, r.fn, "%s: %d", r.name, count);
     r.failed = true;
   }
   pe_array_t *a = r.failed ? nullptr : pe_array_new_errext(r.name, count, values.data(), err);

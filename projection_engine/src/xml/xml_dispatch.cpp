@@ -43,7 +43,7 @@ const Converter *by_type(uint32_t type) {
 void invalid_type(pe_errext_t *err, const char *root, int wanted) {
   char text[PE_ERR_TEXT_LEN];
   std::snprintf(text, sizeof text, "%s (%s)", root, pe_type_to_name(wanted));
-  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 603, "pe_xml_str_to_object", 's', text);
+  pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_TYPE_603, "pe_xml_str_to_object", 's', text);
 }
 
 }  // namespace
@@ -60,7 +60,7 @@ void *xml_to_object(pe_xd_t *node, const char *auth, pe_errext_t *err) {
   const int t = pe_name_to_type(node->name);
   const Converter *c = t ? by_type(static_cast<uint32_t>(t)) : nullptr;
   if (!c) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 603, "pe_xml_str_to_object", 's', node->name);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_TYPE_603, "pe_xml_str_to_object", 's', node->name);
     return nullptr;
   }
   return c->to(node, auth, err);
@@ -71,13 +71,13 @@ void *xml_to_object(pe_xd_t *node, const char *auth, pe_errext_t *err) {
 extern "C" void *pe_xml_str_to_object(int type, const char *text, const char *auth, pe_errext_t *err) {
   pe_err_clear(err);
   if (!text || !*text) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 601, "pe_xml_str_to_object");
+    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_NULL_STRING, "pe_xml_str_to_object");
     return nullptr;
   }
   char errtext[256];
   pe_xd_t *root = pe_vxml_load_buf(text, errtext);
   if (!root) {
-    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 602, "pe_xml_str_to_object", 's', errtext);
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_STRING, "pe_xml_str_to_object", 's', errtext);
     return nullptr;
   }
   const int rtype = pe_name_to_type(root->name);

@@ -233,7 +233,7 @@ void *pe_xml_xd_to_hvdatum(pe_xd_t *node, const char *auth, pe_errext_t *err) {
   const int t = pe_name_to_type(node->name);
   if (t == PE_TYPE_DATUM) return pe_xml_xd_to_datum(node, auth, err);
   if (t == PE_TYPE_VDATUM) return pe_xml_xd_to_vdatum(node, auth, err);
-  pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 426, node->name);
+  pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_OBJECT_TYPE, node->name);
   return nullptr;
 }
 
@@ -404,7 +404,7 @@ void *pe_xml_xd_to_coordsys(pe_xd_t *node, const char *auth, pe_errext_t *err) {
   const int t = pe_name_to_type(node->name);
   if (t == PE_TYPE_GEOGCS) return pe_xml_xd_to_geogcs(node, auth, err);
   if (t == PE_TYPE_PROJCS) return pe_xml_xd_to_projcs(node, auth, err);
-  pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, 426, node->name);
+  pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_TEXT, PE_ERR_INVALID_OBJECT_TYPE, node->name);
   return nullptr;
 }
 
