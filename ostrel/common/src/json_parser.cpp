@@ -50,10 +50,11 @@ int hex_value(char c)
   return c - 'A' + 10;
 }
 
-// Sixteen-byte scanning of string bodies and digit runs: names,
-// coordinates and attribute values make up most of a map service's JSON.
-// Each returns the offset of the first byte in p[0, 16) that ends the run,
-// or 16 when none does.
+// Sixteen-byte scanning of string bodies, digit runs and indentation:
+// names, coordinates and attribute values make up most of a map service's
+// JSON, and indented answers a line break and blanks before each token.
+// The first_ functions return the offset of the first byte in p[0, 16) that
+// ends the run, or 16 when none does; the _mask16 ones a bit for each byte.
 #if defined(__SSE2__)
 
 std::size_t first_quote_or_backslash16(const char* p)
@@ -74,6 +75,28 @@ std::size_t first_non_digit16(const char* p)
   const __m128i digits = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 10)));
   const auto mask = ~static_cast<unsigned>(_mm_movemask_epi8(digits));
   return static_cast<std::size_t>(__builtin_ctz(mask | 0x10000u));
+}
+
+// Bit i is set where p[i] is a blank.
+unsigned blank_mask16(const char* p)
+{
+  // Adding 0x80 - '\t' maps '\t'..'\r' to -128..-124, as for the digits.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '\t')));
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                      _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 5))));
+  return static_cast<unsigned>(_mm_movemask_epi8(blanks));
+}
+
+// Bit i of digits is set where p[i] is a digit, of dots where it is a '.':
+// a number's integer and fraction runs from one load.
+void digit_and_dot_masks16(const char* p, unsigned& digits, unsigned& dots)
+{
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
+  digits = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 10)))));
+  dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
 }
 
 #else
@@ -124,6 +147,24 @@ std::size_t first_quote_or_backslash16(const char* p)
 }
 
 std::size_t first_non_digit16(const char* p) { return first_marked16(p, non_digit_bytes); }
+
+unsigned blank_mask16(const char* p)
+{
+  unsigned mask = 0;
+  for (unsigned i = 0; i < 16; ++i)
+    mask |= static_cast<unsigned>(is_blank(static_cast<unsigned char>(p[i]))) << i;
+  return mask;
+}
+
+void digit_and_dot_masks16(const char* p, unsigned& digits, unsigned& dots)
+{
+  digits = 0;
+  dots = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    digits |= static_cast<unsigned>(is_digit(static_cast<unsigned char>(p[i]))) << i;
+    dots |= static_cast<unsigned>(p[i] == '.') << i;
+  }
+}
 
 #endif
 
@@ -846,14 +887,41 @@ struct JSON_parser::Fast_token_ {
   std::uint16_t digit_counts = 0;  // see number_digits_
 
   // The next byte that is not a blank, or -1 where the engine must look:
-  // a comment, a NUL or the end of the text.
-  OSTREL_TOKEN_PATH static int next_significant_byte(const char*& at)
+  // a comment, a control character, a NUL or the last 16 bytes of the text.
+  // Compact text has no blanks, which the first test settles. Indented text
+  // has a line break and the indentation before most tokens, mostly as long
+  // as the last time at the same depth: predicted is that length, which is
+  // checked against the blanks of the next sixteen bytes, so that the next
+  // token's address need not wait for the scan. A wrong guess is measured
+  // and becomes the next guess.
+  OSTREL_TOKEN_PATH static int next_significant_byte(const char*& at, const char* end,
+                                                     std::uint8_t& predicted)
   {
     unsigned c = static_cast<unsigned char>(*at);
-    while (c <= ' ') {
-      if (!is_blank(static_cast<int>(c)))
+    if (c <= ' ') {
+      if (end - at < 16)
         return -1;
-      c = static_cast<unsigned char>(*++at);
+      unsigned blanks = blank_mask16(at);
+      const unsigned guess = predicted;
+      if (__builtin_expect(((blanks ^ ((1u << guess) - 1)) & ((2u << guess) - 1)) == 0, 1)) {
+        at += guess;
+      } else {
+        std::size_t run = 0;
+        for (;;) {
+          const auto count = static_cast<std::size_t>(__builtin_ctz(~blanks | 0x10000u));
+          run += count;
+          if (count < 16)
+            break;
+          if (end - (at + run) < 16)
+            return -1;
+          blanks = blank_mask16(at + run);
+        }
+        at += run;
+        predicted = static_cast<std::uint8_t>(run < 16 ? run : 0);
+      }
+      c = static_cast<unsigned char>(*at);
+      if (c <= ' ')
+        return -1;
     }
     return c == '/' ? -1 : static_cast<int>(c);
   }
@@ -973,24 +1041,31 @@ struct JSON_parser::Fast_token_ {
     return magnitude >= (negative ? 2147483648u : 2147483647u) ? value_int64 : value_int32;
   }
 
-  // Digit runs of up to 15 digits, each read with one sixteen-byte load.
+  // Digit runs of up to 15 digits. A number such as a coordinate, whose
+  // digits and point fit in sixteen bytes, is measured from one load.
   OSTREL_TOKEN_PATH bool number(const char* at, const char* end)
   {
     if (end - at < 40)
       return false;
     const bool negative = *at == '-';
     const char* const digits = at + negative;
+    unsigned digit_mask;
+    unsigned dot_mask;
+    digit_and_dot_masks16(digits, digit_mask, dot_mask);
+    const unsigned stops = ~digit_mask | 0x10000u;
     std::size_t count = 1;  // a leading zero stands alone
     if (*digits != '0') {
-      count = first_non_digit16(digits);
+      count = static_cast<std::size_t>(__builtin_ctz(stops));
       if (count == 0 || count == 16)
         return false;
     }
     const char* q = digits + count;
     bool integer = true;
     std::size_t fraction = 0;
-    if (*q == '.') {
-      fraction = first_non_digit16(q + 1);
+    if ((dot_mask >> count) & 1) {
+      fraction = static_cast<std::size_t>(__builtin_ctz(stops >> (count + 1)));
+      if (count + 1 + fraction == 16)  // the run may go on: measure it afresh
+        fraction = first_non_digit16(q + 1);
       if (fraction == 0 || fraction == 16)
         return false;
       q += 1 + fraction;
@@ -1017,7 +1092,9 @@ struct JSON_parser::Fast_token_ {
   }
 };
 
-JSON_iterator::JSON_token JSON_parser::commit_fast_token_(const Fast_token_& t)
+// Inlined, and the fields copied one by one: a 16-byte copy of the token's
+// two pointers, just stored as two 8-byte words, stalls store forwarding.
+OSTREL_TOKEN_PATH inline JSON_iterator::JSON_token JSON_parser::commit_fast_token_(const Fast_token_& t)
 {
   token_start_ = static_cast<std::size_t>(t.start - text_);
   position_ = static_cast<std::size_t>(t.next - text_);
@@ -1062,6 +1139,7 @@ void JSON_parser::reset_()
   token_ = no_token;
   escape_ = false;
   number_digits_ = 0;
+  std::fill(std::begin(blank_runs_), std::end(blank_runs_), std::uint8_t(0));
   token_buffer_.clear();
   saved_.clear();
   states_.clear();
@@ -1160,11 +1238,12 @@ JSON_iterator::JSON_token JSON_parser::next_token()
   switch (state) {
   case State_::element_end:
   case State_::pair_end: {
-    int c = Fast_token_::next_significant_byte(at);
+    // Blanks here stand before the container's end, one level out.
+    int c = Fast_token_::next_significant_byte(at, end, blank_runs_[(states_.size() - 1) % blank_run_depths]);
     const bool in_array = state == State_::element_end;
     if (c == ',') {
       ++at;
-      c = Fast_token_::next_significant_byte(at);
+      c = Fast_token_::next_significant_byte(at, end, blank_runs_[states_.size() % blank_run_depths]);
       if (in_array) {
         if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push))
           break;
@@ -1183,7 +1262,7 @@ JSON_iterator::JSON_token JSON_parser::next_token()
     return commit_fast_token_(Fast_token_::closing(at, in_array));
   }
   case State_::array_start: {
-    const int c = Fast_token_::next_significant_byte(at);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[states_.size() % blank_run_depths]);
     if (c == ']') {
       states_.pop_back();
       return commit_fast_token_(Fast_token_::closing(at, true));
@@ -1196,7 +1275,7 @@ JSON_iterator::JSON_token JSON_parser::next_token()
     return commit_fast_token_(t);
   }
   case State_::object_start: {
-    const int c = Fast_token_::next_significant_byte(at);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[states_.size() % blank_run_depths]);
     if (c == '}') {
       states_.pop_back();
       return commit_fast_token_(Fast_token_::closing(at, false));
@@ -1208,10 +1287,10 @@ JSON_iterator::JSON_token JSON_parser::next_token()
     return commit_fast_token_(t);
   }
   case State_::field_name_end: {
-    if (Fast_token_::next_significant_byte(at) != ':')
+    if (Fast_token_::next_significant_byte(at, end, blank_runs_[before_colon]) != ':')
       break;
     ++at;
-    const int c = Fast_token_::next_significant_byte(at);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[after_colon]);
     if (!t.value(at, end, c))
       break;
     if (t.opens != State_::accept)

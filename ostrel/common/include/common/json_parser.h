@@ -141,6 +141,12 @@ private:
   // in-memory text: the integer digits, plus the fraction digits times 256.
   // 0 when not known.
   std::uint16_t number_digits_ = 0;
+  // Of the fast path of in-memory text: the blanks last found before a
+  // token at each depth (modulo blank_run_depths), before and after a colon.
+  static constexpr std::size_t blank_run_depths = 16;
+  static constexpr std::size_t before_colon = blank_run_depths;
+  static constexpr std::size_t after_colon = blank_run_depths + 1;
+  std::uint8_t blank_runs_[blank_run_depths + 2] = {};
   std::string token_buffer_;  // stream sources: characters of the token
   std::vector<Push_position> saved_;
 };
