@@ -19,6 +19,7 @@
 #include <simdjson.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -190,9 +191,14 @@ const std::string& document(std::int64_t arg = 2)
   return arg % 2 ? indented_20 : compact_20;
 }
 
+// The fastest repetition beside the median: on a shared machine the other
+// loads only ever add time.
 void documents(benchmark::internal::Benchmark* b)
 {
   b->ArgName("MBx2+indented")->Arg(2)->Arg(3)->Arg(40)->Arg(41)->Unit(benchmark::kMillisecond);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
 }
 
 const std::string& document_of(benchmark::State& state)

@@ -1,3 +1,16 @@
+// The pull tokenizer behind every JSON reader of the toolkit: service
+// answers, feature sets and stored settings are read token by token, so that
+// a reader takes what it needs and nothing builds a tree it did not ask for.
+//
+// One engine, a small state machine over a stack of states (so that deep
+// nesting needs no call stack), reads both kinds of source, a character at a
+// time; it alone decides what is an error and where. In-memory text, which
+// nearly every document is, first goes through a fast path that finds well
+// formed tokens sixteen bytes at a time, converts nothing until asked, and
+// hands anything unusual back to the engine at the same place; the tests
+// hold the two paths to the same tokens, values and errors on any text.
+// Numbers are read exactly: the short forms that make up most documents
+// directly from the token's digits, the rest by the general reader.
 #include "common/json_parser.h"
 
 #include "common/json_exception.h"
@@ -1041,36 +1054,65 @@ struct JSON_parser::Fast_token_ {
     return magnitude >= (negative ? 2147483648u : 2147483647u) ? value_int64 : value_int32;
   }
 
-  // Digit runs of up to 15 digits. A number such as a coordinate, whose
-  // digits and point fit in sixteen bytes, is measured from one load.
+  // A number of at most 15 characters before any exponent, such as a
+  // coordinate, is measured from one load: its end is the first byte that
+  // is neither a digit nor a point, found without waiting for the checks of
+  // where the point stands, which only decide whether the engine must look.
   OSTREL_TOKEN_PATH bool number(const char* at, const char* end)
   {
     if (end - at < 40)
       return false;
-    const bool negative = *at == '-';
-    const char* const digits = at + negative;
     unsigned digit_mask;
     unsigned dot_mask;
-    digit_and_dot_masks16(digits, digit_mask, dot_mask);
-    const unsigned stops = ~digit_mask | 0x10000u;
+    digit_and_dot_masks16(at, digit_mask, dot_mask);
+    const bool negative = *at == '-';
+    const auto length = static_cast<std::size_t>(
+        __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
+    if (length == 16)
+      return long_number(at, end);
+    const char* const digits = at + negative;
+    const unsigned dots = dot_mask & ((1u << length) - 1);
+    std::size_t count = length - negative;
+    std::size_t fraction = 0;
+    if (dots != 0) {
+      const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
+      if ((dots & (dots - 1)) != 0 || point == length - 1)
+        return false;
+      count = point - negative;
+      fraction = length - point - 1;
+    }
+    // A leading zero stands alone; the engine reads what follows it.
+    if (count == 0 || (*digits == '0' && count != 1))
+      return false;
+    return number_end(at + length, end, digits, count, fraction, negative);
+  }
+
+  // Digit runs of up to 15 digits each, measured one after the other.
+  OSTREL_TOKEN_PATH bool long_number(const char* at, const char* end)
+  {
+    const bool negative = *at == '-';
+    const char* const digits = at + negative;
     std::size_t count = 1;  // a leading zero stands alone
     if (*digits != '0') {
-      count = static_cast<std::size_t>(__builtin_ctz(stops));
+      count = first_non_digit16(digits);
       if (count == 0 || count == 16)
         return false;
     }
     const char* q = digits + count;
-    bool integer = true;
     std::size_t fraction = 0;
-    if ((dot_mask >> count) & 1) {
-      fraction = static_cast<std::size_t>(__builtin_ctz(stops >> (count + 1)));
-      if (count + 1 + fraction == 16)  // the run may go on: measure it afresh
-        fraction = first_non_digit16(q + 1);
+    if (*q == '.') {
+      fraction = first_non_digit16(q + 1);
       if (fraction == 0 || fraction == 16)
         return false;
       q += 1 + fraction;
-      integer = false;
     }
+    return number_end(q, end, digits, count, fraction, negative);
+  }
+
+  // From the byte after the digits: an exponent, or the end of the number.
+  OSTREL_TOKEN_PATH bool number_end(const char* q, const char* end, const char* digits,
+                                    std::size_t count, std::size_t fraction, bool negative)
+  {
     if ((*q | 0x20) == 'e') {
       ++q;
       q += (*q == '+' || *q == '-');
@@ -1086,7 +1128,7 @@ struct JSON_parser::Fast_token_ {
       return true;
     }
     next = q;
-    token = integer ? classify_short_integer(digits, count, negative) : value_double;
+    token = fraction == 0 ? classify_short_integer(digits, count, negative) : value_double;
     digit_counts = static_cast<std::uint16_t>(count | fraction << 8);
     return true;
   }
@@ -1227,30 +1269,31 @@ JSON_iterator::JSON_token JSON_parser::next_token()
   if (stream_ != nullptr)
     return next_stream_token_();
   const State_ state = states_.back();
-  if (state == State_::accept || state == State_::start)
-    return next_text_token_by_engine_();
   const char* const base = text_;
   const char* const end = base + text_size_;
   const char* at = base + position_;
-  const bool room_to_push = states_.size() < states_.capacity();
+  const auto room_to_push = [this] { return states_.size() < states_.capacity(); };
   Fast_token_ t;
 
   switch (state) {
   case State_::element_end:
   case State_::pair_end: {
-    // Blanks here stand before the container's end, one level out.
-    int c = Fast_token_::next_significant_byte(at, end, blank_runs_[(states_.size() - 1) % blank_run_depths]);
+    // A comma follows most values directly. Blanks before anything else
+    // stand before the container's end, one level out.
+    int c = static_cast<unsigned char>(*at);
+    if (c != ',')
+      c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size() - 1));
     const bool in_array = state == State_::element_end;
     if (c == ',') {
       ++at;
-      c = Fast_token_::next_significant_byte(at, end, blank_runs_[states_.size() % blank_run_depths]);
+      c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
       if (in_array) {
-        if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push))
+        if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push()))
           break;
         if (t.opens != State_::accept)
           push_within_capacity(states_, t.opens);
       } else {
-        if (c != '"' || !room_to_push || !t.name(at, end))
+        if (c != '"' || !room_to_push() || !t.name(at, end))
           break;
         push_within_capacity(states_, State_::field_name_end);
       }
@@ -1262,12 +1305,12 @@ JSON_iterator::JSON_token JSON_parser::next_token()
     return commit_fast_token_(Fast_token_::closing(at, in_array));
   }
   case State_::array_start: {
-    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[states_.size() % blank_run_depths]);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
     if (c == ']') {
       states_.pop_back();
       return commit_fast_token_(Fast_token_::closing(at, true));
     }
-    if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push))
+    if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push()))
       break;
     states_.back() = State_::element_end;
     if (t.opens != State_::accept)
@@ -1275,22 +1318,25 @@ JSON_iterator::JSON_token JSON_parser::next_token()
     return commit_fast_token_(t);
   }
   case State_::object_start: {
-    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[states_.size() % blank_run_depths]);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
     if (c == '}') {
       states_.pop_back();
       return commit_fast_token_(Fast_token_::closing(at, false));
     }
-    if (c != '"' || !room_to_push || !t.name(at, end))
+    if (c != '"' || !room_to_push() || !t.name(at, end))
       break;
     states_.back() = State_::pair_end;
     push_within_capacity(states_, State_::field_name_end);
     return commit_fast_token_(t);
   }
   case State_::field_name_end: {
-    if (Fast_token_::next_significant_byte(at, end, blank_runs_[before_colon]) != ':')
+    int colon = static_cast<unsigned char>(*at);
+    if (colon != ':')
+      colon = Fast_token_::next_significant_byte(at, end, blank_runs_[blank_run_depths]);
+    if (colon != ':')
       break;
     ++at;
-    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[after_colon]);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[blank_run_depths + 1]);
     if (!t.value(at, end, c))
       break;
     if (t.opens != State_::accept)
@@ -1472,16 +1518,12 @@ std::int64_t JSON_parser::current_int64_value() const
 
 double JSON_parser::current_double_value() const
 {
-  // In-memory text with room for the reader's look-ahead: the common case,
-  // read here; everything else in number_value_().
+  // A number whose digits the fast path measured, with room for the
+  // reader's look-ahead: the common case, read here by a leaf that needs no
+  // saved registers; everything else in number_value_().
   if (number_digits_ != 0 && text_size_ - position_ >= recorded_number_read_ahead) {
     double value;
     if (read_recorded_number(text_ + token_start_, number_digits_, value))
-      return value;
-  } else if ((token_ == value_double || token_ == value_int32 || token_ == value_int64) &&
-             stream_ == nullptr && text_size_ - position_ >= number_read_ahead) {
-    double value;
-    if (read_decimal_token(text_ + token_start_, value))
       return value;
   }
   return number_value_();
@@ -1495,7 +1537,11 @@ __attribute__((noinline)) double JSON_parser::number_value_() const
   case value_int64: {
     const char* const token = token_data_();
     const std::size_t size = token_size_();
-    if (size <= 64) {
+    if (stream_ == nullptr && text_size_ - position_ >= number_read_ahead) {
+      double value;
+      if (read_decimal_token(token, value))
+        return value;
+    } else if (size <= 64) {
       // Near the end of the text, and for streams: a copy with room after it.
       char padded[64 + number_read_ahead + 1] = {};
       std::memcpy(padded, token, size);

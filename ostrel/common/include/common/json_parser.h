@@ -142,11 +142,11 @@ private:
   // 0 when not known.
   std::uint16_t number_digits_ = 0;
   // Of the fast path of in-memory text: the blanks last found before a
-  // token at each depth (modulo blank_run_depths), before and after a colon.
+  // token at each depth (modulo blank_run_depths), then before and after a
+  // colon.
   static constexpr std::size_t blank_run_depths = 16;
-  static constexpr std::size_t before_colon = blank_run_depths;
-  static constexpr std::size_t after_colon = blank_run_depths + 1;
   std::uint8_t blank_runs_[blank_run_depths + 2] = {};
+  std::uint8_t& blank_run_(std::size_t depth) { return blank_runs_[depth % blank_run_depths]; }
   std::string token_buffer_;  // stream sources: characters of the token
   std::vector<Push_position> saved_;
 };
