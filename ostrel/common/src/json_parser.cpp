@@ -883,6 +883,42 @@ OSTREL_TOKEN_PATH inline void push_within_capacity(std::vector<T>& stack, T valu
   stack.push_back(value);
 }
 
+namespace {
+
+// What a value's first byte starts, from a table: one jump for any byte.
+enum Value_start : std::uint8_t {
+  not_a_value,
+  string_start,
+  number_start,
+  object_start,
+  array_start,
+  true_start,
+  false_start,
+  null_start,
+  nan_start
+};
+
+struct Value_starts {
+  Value_start of[256] = {};
+  constexpr Value_starts()
+  {
+    of[static_cast<unsigned char>('"')] = string_start;
+    of[static_cast<unsigned char>('-')] = number_start;
+    for (char d = '0'; d <= '9'; ++d)
+      of[static_cast<unsigned char>(d)] = number_start;
+    of[static_cast<unsigned char>('{')] = object_start;
+    of[static_cast<unsigned char>('[')] = array_start;
+    of[static_cast<unsigned char>('t')] = true_start;
+    of[static_cast<unsigned char>('f')] = false_start;
+    of[static_cast<unsigned char>('n')] = null_start;
+    of[static_cast<unsigned char>('N')] = nan_start;
+  }
+};
+
+constexpr Value_starts value_starts;
+
+}  // namespace
+
 // The common case of in-memory text, tried before the engine: well-formed
 // compact or indented JSON away from the end of the text. A token is found
 // without changing anything; whatever is not plainly well formed here
@@ -954,28 +990,28 @@ struct JSON_parser::Fast_token_ {
     return string(at, end);
   }
 
+  // c is the byte at at, or -1 (which starts no value).
   OSTREL_TOKEN_PATH bool value(const char* at, const char* end, int c)
   {
     start = at;
-    switch (c) {
-    case '"':
+    switch (value_starts.of[static_cast<unsigned char>(c)]) {
+    case string_start:
       token = value_string;
       return string(at, end);
-    case '-': case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
+    case number_start:
       return number(at, end);
-    case '{':
+    case object_start:
       return container(at, start_object, State_::object_start);
-    case '[':
+    case array_start:
       return container(at, start_array, State_::array_start);
     // The engine reads a literal and then requires more text after it.
-    case 't':
+    case true_start:
       return end - at > 4 && equal4(at, "true") && literal(at + 4, value_true);
-    case 'f':
+    case false_start:
       return end - at > 5 && equal4(at + 1, "alse") && literal(at + 5, value_false);
-    case 'n':
+    case null_start:
       return end - at > 4 && equal4(at, "null") && literal(at + 4, value_null);
-    case 'N':
+    case nan_start:
       return end - at > 3 && at[1] == 'a' && at[2] == 'N' && literal(at + 3, value_double);
     default:
       return false;
@@ -1345,8 +1381,11 @@ JSON_iterator::JSON_token JSON_parser::next_token()
       states_.pop_back();
     return commit_fast_token_(t);
   }
-  default:
+  case State_::start:
+  case State_::accept:
     break;
+  default:
+    __builtin_unreachable();
   }
   return next_text_token_by_engine_();
 }

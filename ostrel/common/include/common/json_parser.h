@@ -134,8 +134,8 @@ private:
   const char* text_ = nullptr;  // in-memory text being read
   std::size_t text_size_ = 0;
   std::size_t position_ = 0;
-  std::size_t token_start_ = no_position;
   JSON_token token_ = no_token;
+  std::size_t token_start_ = no_position;
   bool escape_ = false;
   // Of a number token without an exponent found by the fast path of
   // in-memory text: the integer digits, plus the fraction digits times 256.
