@@ -294,6 +294,11 @@ OSTREL_TOKEN_PATH inline std::uint64_t run_value(const char* p, std::size_t coun
   return digits_value(p, 8) * powers_of_ten[count - 8] + digits_value(p + 8, count - 8);
 }
 
+// The powers of ten that are exact doubles.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // When the significand and the power of ten are both exact doubles
 // (significand at most 2^53, scale within 10^+-22) one correctly rounded
 // division or multiplication is the correctly rounded value, the one the
@@ -302,9 +307,6 @@ OSTREL_TOKEN_PATH inline std::uint64_t run_value(const char* p, std::size_t coun
 // significands or scales.
 OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
 {
-  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const bool negative = *p == '-';
   p += negative;
   const std::size_t integer_digits = *p == '0' ? 1 : first_non_digit16(p);  // a leading zero stands alone
@@ -339,23 +341,73 @@ OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
   if (significand > (std::uint64_t(1) << 53) || scale < -22 || scale > 22)
     return false;
   const double d = static_cast<double>(significand);
-  const double magnitude = scale < 0 ? d / powers[-scale] : d * powers[scale];
+  const double magnitude =
+      scale < 0 ? d / exact_powers_of_ten[-scale] : d * exact_powers_of_ten[scale];
   value = negative ? -magnitude : magnitude;
   return true;
 }
 
 // A number whose digit runs the tokenizer has measured: the integer digits
 // in the low byte of digit_counts and the fraction digits in the high byte,
-// each 1..15 (no fraction: 0). The runs are read in parallel, which may read
-// up to seven bytes past the token, or six past the text's last character,
-// whose terminating NUL is the seventh.
+// each 1..15 (no fraction: 0). The quotient of the digits and the power of
+// ten, both exact, is correctly rounded; zero comes out as +0 or -0.
+
+#if defined(__SSE2__)
+
+// A number of up to sixteen bytes, from the sixteen bytes that end with it
+// (which must be there), all digits at once: they are combined in pairs,
+// fours and eights in parallel.
+OSTREL_TOKEN_PATH inline double read_short_recorded_number(const char* end, bool negative,
+                                                          std::uint16_t digit_counts)
+{
+  // Loaded from offset k, the last k bytes are all ones.
+  alignas(16) static constexpr unsigned char last_bytes[32] = {
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  auto last = [](std::size_t k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + k));
+  };
+  const std::size_t integer_digits = digit_counts & 0xFF;
+  const std::size_t fraction_digits = digit_counts >> 8;
+  const __m128i bytes = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)),
+                                     _mm_set1_epi8('0'));
+  __m128i digits;
+  if (fraction_digits == 0) {
+    digits = _mm_and_si128(bytes, last(integer_digits));
+  } else {
+    // The integer digits move up one byte, over the point, to meet the
+    // fraction digits.
+    const __m128i fraction = last(fraction_digits);
+    const __m128i integer = _mm_andnot_si128(fraction, last(integer_digits + fraction_digits));
+    digits = _mm_or_si128(_mm_and_si128(_mm_slli_si128(bytes, 1), integer),
+                          _mm_and_si128(bytes, fraction));
+  }
+  // The lower byte of each 16-bit lane is the earlier, more significant
+  // digit; so is the lower half of each 32-bit lane, which the weight in the
+  // lower half of the multiplier scales.
+  const __m128i pairs =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                    _mm_srli_epi16(digits, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
+  const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  // At most 15 digits: the significand is exact.
+  const std::uint64_t significand = (halves & 0xFFFFFFFFu) * 100000000u + (halves >> 32);
+  const double magnitude =
+      static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
+  return negative ? -magnitude : magnitude;
+}
+
+#endif
+
+// Any other: the runs are read eight digits at a time, which may read up to
+// seven bytes past the token, or six past the text's last character, whose
+// terminating NUL is the seventh.
 constexpr std::size_t recorded_number_read_ahead = 6;
 
-OSTREL_TOKEN_PATH inline bool read_recorded_number(const char* p, std::uint16_t digit_counts,
-                                                   double& value)
+bool read_recorded_number(const char* p, std::uint16_t digit_counts, double& value)
 {
-  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = *p == '-';
   p += negative;
   const std::size_t integer_digits = digit_counts & 0xFF;
@@ -367,8 +419,8 @@ OSTREL_TOKEN_PATH inline bool read_recorded_number(const char* p, std::uint16_t 
     significand += run_value(p + integer_digits + 1, fraction_digits);
   if (significand > (std::uint64_t(1) << 53))
     return false;
-  // Zero comes out as +0 or -0, as it should.
-  const double magnitude = static_cast<double>(significand) / powers[fraction_digits];
+  const double magnitude =
+      static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
   value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -1557,12 +1609,19 @@ std::int64_t JSON_parser::current_int64_value() const
 
 double JSON_parser::current_double_value() const
 {
-  // A number whose digits the fast path measured, with room for the
-  // reader's look-ahead: the common case, read here by a leaf that needs no
-  // saved registers; everything else in number_value_().
-  if (number_digits_ != 0 && text_size_ - position_ >= recorded_number_read_ahead) {
+  // A number whose digits the fast path measured: the common case, read
+  // here by a leaf; everything else in number_value_().
+  if (number_digits_ != 0) {
+#if defined(__SSE2__)
+    // At most 15 digits, with the sixteen bytes before the number's end in
+    // the text.
+    if (position_ >= 16 && position_ - token_start_ <= 16)
+      return read_short_recorded_number(text_ + position_, text_[token_start_] == '-',
+                                        number_digits_);
+#endif
     double value;
-    if (read_recorded_number(text_ + token_start_, number_digits_, value))
+    if (text_size_ - position_ >= recorded_number_read_ahead &&
+        read_recorded_number(text_ + token_start_, number_digits_, value))
       return value;
   }
   return number_value_();

@@ -724,12 +724,16 @@ TEST(JSON_parser_tokens, numbers_of_every_form_read_as_the_stream_reads_them)
       forms.push_back("-" + number);
     }
   }
+  // Numbers near the text's start, and past its first sixteen bytes (from
+  // where a short number is read from the bytes that end with it).
   const std::string filler(60, ' ');
   for (const std::string& form : forms) {
     SCOPED_TRACE(form);
     expect_text_reads_as_stream("[" + form + ", 7" + filler + "]");
     expect_text_reads_as_stream("{\"a\":" + form + "}" + filler);
     expect_text_reads_as_stream("[" + form + "]" + filler);
+    expect_text_reads_as_stream("[\"sixteen bytes before\"," + form + "," + form + "]" + filler);
+    expect_text_reads_as_stream("{\"a\":[-0.5,12.25]," + filler + "\"b\":" + form + "}" + filler);
   }
 }
 
