@@ -1,12 +1,25 @@
-// Pull parser and writer throughput on a feature set of about 1 MB, the
+// Pull parser and writer throughput on feature sets of 1 MB and 20 MB, the
 // kind of document a map service answers a query with: a field list and
-// features with attributes and polygon geometries.
+// features with attributes and polygon geometries, compact and indented.
+// The pull walks run beside RapidJSON's SAX reader and simdjson's on-demand
+// parser on the same text, so that one run gives both figures.
 #include "common/json_parser.h"
 #include "common/json_value.h"
 #include "common/json_writer.h"
 
 #include <benchmark/benchmark.h>
 
+#if defined(GAVLIN_BENCH_HAVE_RAPIDJSON)
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2  // the peer's own vectorised blank skipping
+#endif
+#include <rapidjson/reader.h>
+#endif
+#if defined(GAVLIN_BENCH_HAVE_SIMDJSON)
+#include <simdjson.h>
+#endif
+
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -109,16 +122,96 @@ std::string make_feature_set(std::size_t target_bytes)
   return w.get_JSON_string();
 }
 
-const std::string& document()
+// The same document indented by two blanks a level, one value a line, as
+// services answer when asked for readable output.
+std::string indented(const std::string& compact)
 {
-  static const std::string text = make_feature_set(1 << 20);
-  return text;
+  std::string out;
+  out.reserve(compact.size() * 2);
+  std::size_t depth = 0;
+  auto new_line = [&] {
+    out.push_back('\n');
+    out.append(2 * depth, ' ');
+  };
+  for (std::size_t i = 0; i < compact.size(); ++i) {
+    const char c = compact[i];
+    if (c == '"') {
+      const std::size_t start = i;
+      for (++i; compact[i] != '"'; ++i)
+        i += compact[i] == '\\';
+      out.append(compact, start, i + 1 - start);
+      continue;
+    }
+    switch (c) {
+    case '{':
+    case '[':
+      out.push_back(c);
+      if (compact[i + 1] == '}' || compact[i + 1] == ']') {
+        out.push_back(compact[++i]);
+        break;
+      }
+      ++depth;
+      new_line();
+      break;
+    case '}':
+    case ']':
+      --depth;
+      new_line();
+      out.push_back(c);
+      break;
+    case ',':
+      out.push_back(c);
+      new_line();
+      break;
+    case ':':
+      out.append(": ");
+      break;
+    default:
+      out.push_back(c);
+      break;
+    }
+  }
+  return out;
+}
+
+// Benchmark argument: the document's size in MB times two, plus one for the
+// indented form.
+const std::string& document(std::int64_t arg = 2)
+{
+  static const std::string compact_1 = make_feature_set(1 << 20);
+  static const std::string indented_1 = indented(compact_1);
+  static std::string compact_20;
+  static std::string indented_20;
+  if (arg / 2 == 1)
+    return arg % 2 ? indented_1 : compact_1;
+  if (compact_20.empty()) {
+    compact_20 = make_feature_set(20 << 20);
+    indented_20 = indented(compact_20);
+  }
+  return arg % 2 ? indented_20 : compact_20;
+}
+
+// The fastest repetition beside the median: on a shared machine the other
+// loads only ever add time.
+void documents(benchmark::internal::Benchmark* b)
+{
+  b->ArgName("MBx2+indented")->Arg(2)->Arg(3)->Arg(40)->Arg(41)->Unit(benchmark::kMillisecond);
+  b->ComputeStatistics("min", [](const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+  });
+}
+
+const std::string& document_of(benchmark::State& state)
+{
+  const std::int64_t arg = state.range(0);
+  state.SetLabel(std::to_string(arg / 2) + " MB " + (arg % 2 ? "indented" : "compact"));
+  return document(arg);
 }
 
 // Tokens only: what a reader pays to find its way through a response.
 void BM_parser_tokens(benchmark::State& state)
 {
-  const std::string& text = document();
+  const std::string& text = document_of(state);
   auto shared = std::make_shared<const std::string>(text);
   std::uint64_t tokens = 0;
   std::uint64_t allocations = 0;
@@ -133,12 +226,12 @@ void BM_parser_tokens(benchmark::State& state)
   state.counters["tokens"] = static_cast<double>(tokens / state.iterations());
   state.counters["allocs/doc"] = static_cast<double>(allocations / state.iterations());
 }
-BENCHMARK(BM_parser_tokens)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_parser_tokens)->Apply(documents);
 
 // Tokens and every value converted, as a feature reader does.
 void BM_parser_values(benchmark::State& state)
 {
-  const std::string& text = document();
+  const std::string& text = document_of(state);
   auto shared = std::make_shared<const std::string>(text);
   std::string name;
   for (auto _ : state) {
@@ -170,7 +263,106 @@ void BM_parser_values(benchmark::State& state)
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_parser_values)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_parser_values)->Apply(documents);
+
+#if defined(GAVLIN_BENCH_HAVE_RAPIDJSON)
+
+// Tokens only: the SAX reader with a handler that does nothing, and its
+// default (quicker, not always exact) number reading.
+void BM_rapidjson_sax_tokens(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  for (auto _ : state) {
+    rapidjson::Reader reader;
+    rapidjson::StringStream in(text.c_str());
+    rapidjson::BaseReaderHandler<> handler;
+    if (reader.Parse(in, handler).IsError())
+      state.SkipWithError("RapidJSON rejected the document");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_rapidjson_sax_tokens)->Apply(documents);
+
+// Every value, as BM_parser_values takes them: strings copied into a
+// std::string, numbers read exactly.
+struct Rapidjson_value_handler
+    : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Rapidjson_value_handler> {
+  std::string name;
+  double sum = 0;
+  std::size_t chars = 0;
+
+  bool Int(int i) { sum += i; return true; }
+  bool Uint(unsigned u) { sum += u; return true; }
+  bool Int64(std::int64_t i) { sum += static_cast<double>(i); return true; }
+  bool Uint64(std::uint64_t u) { sum += static_cast<double>(u); return true; }
+  bool Double(double d) { sum += d; return true; }
+  bool String(const char* s, rapidjson::SizeType n, bool)
+  {
+    name.assign(s, n);
+    chars += name.size();
+    return true;
+  }
+  bool Key(const char* s, rapidjson::SizeType n, bool copy) { return String(s, n, copy); }
+};
+
+void BM_rapidjson_sax_values(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  Rapidjson_value_handler handler;
+  for (auto _ : state) {
+    rapidjson::Reader reader;
+    rapidjson::StringStream in(text.c_str());
+    if (reader.Parse<rapidjson::kParseFullPrecisionFlag>(in, handler).IsError())
+      state.SkipWithError("RapidJSON rejected the document");
+    benchmark::DoNotOptimize(handler.sum);
+    benchmark::DoNotOptimize(handler.chars);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_rapidjson_sax_values)->Apply(documents);
+
+#endif
+
+#if defined(GAVLIN_BENCH_HAVE_SIMDJSON)
+
+// Every value visited: containers entered, keys and scalars stepped over
+// unread.
+template <class Value>
+std::size_t simdjson_walk(Value&& value)
+{
+  using simdjson::ondemand::json_type;
+  std::size_t count = 1;
+  switch (value.type()) {
+  case json_type::object:
+    for (auto field : value.get_object()) {
+      benchmark::DoNotOptimize(field.key());
+      count += simdjson_walk(field.value());
+    }
+    break;
+  case json_type::array:
+    for (auto element : value.get_array())
+      count += simdjson_walk(element.value());
+    break;
+  default:
+    break;
+  }
+  return count;
+}
+
+void BM_simdjson_ondemand_tokens(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  const simdjson::padded_string padded(text);
+  simdjson::ondemand::parser parser;
+  for (auto _ : state) {
+    auto doc = parser.iterate(padded);
+    benchmark::DoNotOptimize(simdjson_walk(doc));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_simdjson_ondemand_tokens)->Apply(documents);
+
+#endif
 
 void BM_parser_stream_tokens(benchmark::State& state)
 {

@@ -1,3 +1,16 @@
+// The pull tokenizer behind every JSON reader of the toolkit: service
+// answers, feature sets and stored settings are read token by token, so that
+// a reader takes what it needs and nothing builds a tree it did not ask for.
+//
+// One engine, a small state machine over a stack of states (so that deep
+// nesting needs no call stack), reads both kinds of source, a character at a
+// time; it alone decides what is an error and where. In-memory text, which
+// nearly every document is, first goes through a fast path that finds well
+// formed tokens sixteen bytes at a time, converts nothing until asked, and
+// hands anything unusual back to the engine at the same place; the tests
+// hold the two paths to the same tokens, values and errors on any text.
+// Numbers are read exactly: the short forms that make up most documents
+// directly from the token's digits, the rest by the general reader.
 #include "common/json_parser.h"
 
 #include "common/json_exception.h"
@@ -50,10 +63,11 @@ int hex_value(char c)
   return c - 'A' + 10;
 }
 
-// Sixteen-byte scanning of string bodies and digit runs: names,
-// coordinates and attribute values make up most of a map service's JSON.
-// Each returns the offset of the first byte in p[0, 16) that ends the run,
-// or 16 when none does.
+// Sixteen-byte scanning of string bodies, digit runs and indentation:
+// names, coordinates and attribute values make up most of a map service's
+// JSON, and indented answers a line break and blanks before each token.
+// The first_ functions return the offset of the first byte in p[0, 16) that
+// ends the run, or 16 when none does; the _mask16 ones a bit for each byte.
 #if defined(__SSE2__)
 
 std::size_t first_quote_or_backslash16(const char* p)
@@ -74,6 +88,28 @@ std::size_t first_non_digit16(const char* p)
   const __m128i digits = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 10)));
   const auto mask = ~static_cast<unsigned>(_mm_movemask_epi8(digits));
   return static_cast<std::size_t>(__builtin_ctz(mask | 0x10000u));
+}
+
+// Bit i is set where p[i] is a blank.
+unsigned blank_mask16(const char* p)
+{
+  // Adding 0x80 - '\t' maps '\t'..'\r' to -128..-124, as for the digits.
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '\t')));
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
+                                      _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 5))));
+  return static_cast<unsigned>(_mm_movemask_epi8(blanks));
+}
+
+// Bit i of digits is set where p[i] is a digit, of dots where it is a '.':
+// a number's integer and fraction runs from one load.
+void digit_and_dot_masks16(const char* p, unsigned& digits, unsigned& dots)
+{
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
+  digits = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 10)))));
+  dots = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'))));
 }
 
 #else
@@ -124,6 +160,24 @@ std::size_t first_quote_or_backslash16(const char* p)
 }
 
 std::size_t first_non_digit16(const char* p) { return first_marked16(p, non_digit_bytes); }
+
+unsigned blank_mask16(const char* p)
+{
+  unsigned mask = 0;
+  for (unsigned i = 0; i < 16; ++i)
+    mask |= static_cast<unsigned>(is_blank(static_cast<unsigned char>(p[i]))) << i;
+  return mask;
+}
+
+void digit_and_dot_masks16(const char* p, unsigned& digits, unsigned& dots)
+{
+  digits = 0;
+  dots = 0;
+  for (unsigned i = 0; i < 16; ++i) {
+    digits |= static_cast<unsigned>(is_digit(static_cast<unsigned char>(p[i]))) << i;
+    dots |= static_cast<unsigned>(p[i] == '.') << i;
+  }
+}
 
 #endif
 
@@ -240,6 +294,11 @@ OSTREL_TOKEN_PATH inline std::uint64_t run_value(const char* p, std::size_t coun
   return digits_value(p, 8) * powers_of_ten[count - 8] + digits_value(p + 8, count - 8);
 }
 
+// The powers of ten that are exact doubles.
+constexpr double exact_powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                          1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                          1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // When the significand and the power of ten are both exact doubles
 // (significand at most 2^53, scale within 10^+-22) one correctly rounded
 // division or multiplication is the correctly rounded value, the one the
@@ -248,9 +307,6 @@ OSTREL_TOKEN_PATH inline std::uint64_t run_value(const char* p, std::size_t coun
 // significands or scales.
 OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
 {
-  static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   const bool negative = *p == '-';
   p += negative;
   const std::size_t integer_digits = *p == '0' ? 1 : first_non_digit16(p);  // a leading zero stands alone
@@ -285,23 +341,73 @@ OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
   if (significand > (std::uint64_t(1) << 53) || scale < -22 || scale > 22)
     return false;
   const double d = static_cast<double>(significand);
-  const double magnitude = scale < 0 ? d / powers[-scale] : d * powers[scale];
+  const double magnitude =
+      scale < 0 ? d / exact_powers_of_ten[-scale] : d * exact_powers_of_ten[scale];
   value = negative ? -magnitude : magnitude;
   return true;
 }
 
 // A number whose digit runs the tokenizer has measured: the integer digits
 // in the low byte of digit_counts and the fraction digits in the high byte,
-// each 1..15 (no fraction: 0). The runs are read in parallel, which may read
-// up to seven bytes past the token, or six past the text's last character,
-// whose terminating NUL is the seventh.
+// each 1..15 (no fraction: 0). The quotient of the digits and the power of
+// ten, both exact, is correctly rounded; zero comes out as +0 or -0.
+
+#if defined(__SSE2__)
+
+// A number of up to sixteen bytes, from the sixteen bytes that end with it
+// (which must be there), all digits at once: they are combined in pairs,
+// fours and eights in parallel.
+OSTREL_TOKEN_PATH inline double read_short_recorded_number(const char* end, bool negative,
+                                                          std::uint16_t digit_counts)
+{
+  // Loaded from offset k, the last k bytes are all ones.
+  alignas(16) static constexpr unsigned char last_bytes[32] = {
+      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  auto last = [](std::size_t k) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + k));
+  };
+  const std::size_t integer_digits = digit_counts & 0xFF;
+  const std::size_t fraction_digits = digit_counts >> 8;
+  const __m128i bytes = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(end - 16)),
+                                     _mm_set1_epi8('0'));
+  __m128i digits;
+  if (fraction_digits == 0) {
+    digits = _mm_and_si128(bytes, last(integer_digits));
+  } else {
+    // The integer digits move up one byte, over the point, to meet the
+    // fraction digits.
+    const __m128i fraction = last(fraction_digits);
+    const __m128i integer = _mm_andnot_si128(fraction, last(integer_digits + fraction_digits));
+    digits = _mm_or_si128(_mm_and_si128(_mm_slli_si128(bytes, 1), integer),
+                          _mm_and_si128(bytes, fraction));
+  }
+  // The lower byte of each 16-bit lane is the earlier, more significant
+  // digit; so is the lower half of each 32-bit lane, which the weight in the
+  // lower half of the multiplier scales.
+  const __m128i pairs =
+      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
+                    _mm_srli_epi16(digits, 8));
+  const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
+  const __m128i eights =
+      _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
+  const auto halves = static_cast<std::uint64_t>(_mm_cvtsi128_si64(eights));
+  // At most 15 digits: the significand is exact.
+  const std::uint64_t significand = (halves & 0xFFFFFFFFu) * 100000000u + (halves >> 32);
+  const double magnitude =
+      static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
+  return negative ? -magnitude : magnitude;
+}
+
+#endif
+
+// Any other: the runs are read eight digits at a time, which may read up to
+// seven bytes past the token, or six past the text's last character, whose
+// terminating NUL is the seventh.
 constexpr std::size_t recorded_number_read_ahead = 6;
 
-OSTREL_TOKEN_PATH inline bool read_recorded_number(const char* p, std::uint16_t digit_counts,
-                                                   double& value)
+bool read_recorded_number(const char* p, std::uint16_t digit_counts, double& value)
 {
-  static constexpr double powers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const bool negative = *p == '-';
   p += negative;
   const std::size_t integer_digits = digit_counts & 0xFF;
@@ -313,8 +419,8 @@ OSTREL_TOKEN_PATH inline bool read_recorded_number(const char* p, std::uint16_t 
     significand += run_value(p + integer_digits + 1, fraction_digits);
   if (significand > (std::uint64_t(1) << 53))
     return false;
-  // Zero comes out as +0 or -0, as it should.
-  const double magnitude = static_cast<double>(significand) / powers[fraction_digits];
+  const double magnitude =
+      static_cast<double>(significand) / exact_powers_of_ten[fraction_digits];
   value = negative ? -magnitude : magnitude;
   return true;
 }
@@ -829,6 +935,42 @@ OSTREL_TOKEN_PATH inline void push_within_capacity(std::vector<T>& stack, T valu
   stack.push_back(value);
 }
 
+namespace {
+
+// What a value's first byte starts, from a table: one jump for any byte.
+enum Value_start : std::uint8_t {
+  not_a_value,
+  string_start,
+  number_start,
+  object_start,
+  array_start,
+  true_start,
+  false_start,
+  null_start,
+  nan_start
+};
+
+struct Value_starts {
+  Value_start of[256] = {};
+  constexpr Value_starts()
+  {
+    of[static_cast<unsigned char>('"')] = string_start;
+    of[static_cast<unsigned char>('-')] = number_start;
+    for (char d = '0'; d <= '9'; ++d)
+      of[static_cast<unsigned char>(d)] = number_start;
+    of[static_cast<unsigned char>('{')] = object_start;
+    of[static_cast<unsigned char>('[')] = array_start;
+    of[static_cast<unsigned char>('t')] = true_start;
+    of[static_cast<unsigned char>('f')] = false_start;
+    of[static_cast<unsigned char>('n')] = null_start;
+    of[static_cast<unsigned char>('N')] = nan_start;
+  }
+};
+
+constexpr Value_starts value_starts;
+
+}  // namespace
+
 // The common case of in-memory text, tried before the engine: well-formed
 // compact or indented JSON away from the end of the text. A token is found
 // without changing anything; whatever is not plainly well formed here
@@ -846,14 +988,41 @@ struct JSON_parser::Fast_token_ {
   std::uint16_t digit_counts = 0;  // see number_digits_
 
   // The next byte that is not a blank, or -1 where the engine must look:
-  // a comment, a NUL or the end of the text.
-  OSTREL_TOKEN_PATH static int next_significant_byte(const char*& at)
+  // a comment, a control character, a NUL or the last 16 bytes of the text.
+  // Compact text has no blanks, which the first test settles. Indented text
+  // has a line break and the indentation before most tokens, mostly as long
+  // as the last time at the same depth: predicted is that length, which is
+  // checked against the blanks of the next sixteen bytes, so that the next
+  // token's address need not wait for the scan. A wrong guess is measured
+  // and becomes the next guess.
+  OSTREL_TOKEN_PATH static int next_significant_byte(const char*& at, const char* end,
+                                                     std::uint8_t& predicted)
   {
     unsigned c = static_cast<unsigned char>(*at);
-    while (c <= ' ') {
-      if (!is_blank(static_cast<int>(c)))
+    if (c <= ' ') {
+      if (end - at < 16)
         return -1;
-      c = static_cast<unsigned char>(*++at);
+      unsigned blanks = blank_mask16(at);
+      const unsigned guess = predicted;
+      if (__builtin_expect(((blanks ^ ((1u << guess) - 1)) & ((2u << guess) - 1)) == 0, 1)) {
+        at += guess;
+      } else {
+        std::size_t run = 0;
+        for (;;) {
+          const auto count = static_cast<std::size_t>(__builtin_ctz(~blanks | 0x10000u));
+          run += count;
+          if (count < 16)
+            break;
+          if (end - (at + run) < 16)
+            return -1;
+          blanks = blank_mask16(at + run);
+        }
+        at += run;
+        predicted = static_cast<std::uint8_t>(run < 16 ? run : 0);
+      }
+      c = static_cast<unsigned char>(*at);
+      if (c <= ' ')
+        return -1;
     }
     return c == '/' ? -1 : static_cast<int>(c);
   }
@@ -873,28 +1042,28 @@ struct JSON_parser::Fast_token_ {
     return string(at, end);
   }
 
+  // c is the byte at at, or -1 (which starts no value).
   OSTREL_TOKEN_PATH bool value(const char* at, const char* end, int c)
   {
     start = at;
-    switch (c) {
-    case '"':
+    switch (value_starts.of[static_cast<unsigned char>(c)]) {
+    case string_start:
       token = value_string;
       return string(at, end);
-    case '-': case '0': case '1': case '2': case '3': case '4':
-    case '5': case '6': case '7': case '8': case '9':
+    case number_start:
       return number(at, end);
-    case '{':
+    case object_start:
       return container(at, start_object, State_::object_start);
-    case '[':
+    case array_start:
       return container(at, start_array, State_::array_start);
     // The engine reads a literal and then requires more text after it.
-    case 't':
+    case true_start:
       return end - at > 4 && equal4(at, "true") && literal(at + 4, value_true);
-    case 'f':
+    case false_start:
       return end - at > 5 && equal4(at + 1, "alse") && literal(at + 5, value_false);
-    case 'n':
+    case null_start:
       return end - at > 4 && equal4(at, "null") && literal(at + 4, value_null);
-    case 'N':
+    case nan_start:
       return end - at > 3 && at[1] == 'a' && at[2] == 'N' && literal(at + 3, value_double);
     default:
       return false;
@@ -973,11 +1142,42 @@ struct JSON_parser::Fast_token_ {
     return magnitude >= (negative ? 2147483648u : 2147483647u) ? value_int64 : value_int32;
   }
 
-  // Digit runs of up to 15 digits, each read with one sixteen-byte load.
+  // A number of at most 15 characters before any exponent, such as a
+  // coordinate, is measured from one load: its end is the first byte that
+  // is neither a digit nor a point, found without waiting for the checks of
+  // where the point stands, which only decide whether the engine must look.
   OSTREL_TOKEN_PATH bool number(const char* at, const char* end)
   {
     if (end - at < 40)
       return false;
+    unsigned digit_mask;
+    unsigned dot_mask;
+    digit_and_dot_masks16(at, digit_mask, dot_mask);
+    const bool negative = *at == '-';
+    const auto length = static_cast<std::size_t>(
+        __builtin_ctz(~(digit_mask | dot_mask | static_cast<unsigned>(negative))));
+    if (length == 16)
+      return long_number(at, end);
+    const char* const digits = at + negative;
+    const unsigned dots = dot_mask & ((1u << length) - 1);
+    std::size_t count = length - negative;
+    std::size_t fraction = 0;
+    if (dots != 0) {
+      const auto point = static_cast<std::size_t>(__builtin_ctz(dots));
+      if ((dots & (dots - 1)) != 0 || point == length - 1)
+        return false;
+      count = point - negative;
+      fraction = length - point - 1;
+    }
+    // A leading zero stands alone; the engine reads what follows it.
+    if (count == 0 || (*digits == '0' && count != 1))
+      return false;
+    return number_end(at + length, end, digits, count, fraction, negative);
+  }
+
+  // Digit runs of up to 15 digits each, measured one after the other.
+  OSTREL_TOKEN_PATH bool long_number(const char* at, const char* end)
+  {
     const bool negative = *at == '-';
     const char* const digits = at + negative;
     std::size_t count = 1;  // a leading zero stands alone
@@ -987,15 +1187,20 @@ struct JSON_parser::Fast_token_ {
         return false;
     }
     const char* q = digits + count;
-    bool integer = true;
     std::size_t fraction = 0;
     if (*q == '.') {
       fraction = first_non_digit16(q + 1);
       if (fraction == 0 || fraction == 16)
         return false;
       q += 1 + fraction;
-      integer = false;
     }
+    return number_end(q, end, digits, count, fraction, negative);
+  }
+
+  // From the byte after the digits: an exponent, or the end of the number.
+  OSTREL_TOKEN_PATH bool number_end(const char* q, const char* end, const char* digits,
+                                    std::size_t count, std::size_t fraction, bool negative)
+  {
     if ((*q | 0x20) == 'e') {
       ++q;
       q += (*q == '+' || *q == '-');
@@ -1011,13 +1216,15 @@ struct JSON_parser::Fast_token_ {
       return true;
     }
     next = q;
-    token = integer ? classify_short_integer(digits, count, negative) : value_double;
+    token = fraction == 0 ? classify_short_integer(digits, count, negative) : value_double;
     digit_counts = static_cast<std::uint16_t>(count | fraction << 8);
     return true;
   }
 };
 
-JSON_iterator::JSON_token JSON_parser::commit_fast_token_(const Fast_token_& t)
+// Inlined, and the fields copied one by one: a 16-byte copy of the token's
+// two pointers, just stored as two 8-byte words, stalls store forwarding.
+OSTREL_TOKEN_PATH inline JSON_iterator::JSON_token JSON_parser::commit_fast_token_(const Fast_token_& t)
 {
   token_start_ = static_cast<std::size_t>(t.start - text_);
   position_ = static_cast<std::size_t>(t.next - text_);
@@ -1062,6 +1269,7 @@ void JSON_parser::reset_()
   token_ = no_token;
   escape_ = false;
   number_digits_ = 0;
+  std::fill(std::begin(blank_runs_), std::end(blank_runs_), std::uint8_t(0));
   token_buffer_.clear();
   saved_.clear();
   states_.clear();
@@ -1149,29 +1357,31 @@ JSON_iterator::JSON_token JSON_parser::next_token()
   if (stream_ != nullptr)
     return next_stream_token_();
   const State_ state = states_.back();
-  if (state == State_::accept || state == State_::start)
-    return next_text_token_by_engine_();
   const char* const base = text_;
   const char* const end = base + text_size_;
   const char* at = base + position_;
-  const bool room_to_push = states_.size() < states_.capacity();
+  const auto room_to_push = [this] { return states_.size() < states_.capacity(); };
   Fast_token_ t;
 
   switch (state) {
   case State_::element_end:
   case State_::pair_end: {
-    int c = Fast_token_::next_significant_byte(at);
+    // A comma follows most values directly. Blanks before anything else
+    // stand before the container's end, one level out.
+    int c = static_cast<unsigned char>(*at);
+    if (c != ',')
+      c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size() - 1));
     const bool in_array = state == State_::element_end;
     if (c == ',') {
       ++at;
-      c = Fast_token_::next_significant_byte(at);
+      c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
       if (in_array) {
-        if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push))
+        if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push()))
           break;
         if (t.opens != State_::accept)
           push_within_capacity(states_, t.opens);
       } else {
-        if (c != '"' || !room_to_push || !t.name(at, end))
+        if (c != '"' || !room_to_push() || !t.name(at, end))
           break;
         push_within_capacity(states_, State_::field_name_end);
       }
@@ -1183,12 +1393,12 @@ JSON_iterator::JSON_token JSON_parser::next_token()
     return commit_fast_token_(Fast_token_::closing(at, in_array));
   }
   case State_::array_start: {
-    const int c = Fast_token_::next_significant_byte(at);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
     if (c == ']') {
       states_.pop_back();
       return commit_fast_token_(Fast_token_::closing(at, true));
     }
-    if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push))
+    if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push()))
       break;
     states_.back() = State_::element_end;
     if (t.opens != State_::accept)
@@ -1196,22 +1406,25 @@ JSON_iterator::JSON_token JSON_parser::next_token()
     return commit_fast_token_(t);
   }
   case State_::object_start: {
-    const int c = Fast_token_::next_significant_byte(at);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
     if (c == '}') {
       states_.pop_back();
       return commit_fast_token_(Fast_token_::closing(at, false));
     }
-    if (c != '"' || !room_to_push || !t.name(at, end))
+    if (c != '"' || !room_to_push() || !t.name(at, end))
       break;
     states_.back() = State_::pair_end;
     push_within_capacity(states_, State_::field_name_end);
     return commit_fast_token_(t);
   }
   case State_::field_name_end: {
-    if (Fast_token_::next_significant_byte(at) != ':')
+    int colon = static_cast<unsigned char>(*at);
+    if (colon != ':')
+      colon = Fast_token_::next_significant_byte(at, end, blank_runs_[blank_run_depths]);
+    if (colon != ':')
       break;
     ++at;
-    const int c = Fast_token_::next_significant_byte(at);
+    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[blank_run_depths + 1]);
     if (!t.value(at, end, c))
       break;
     if (t.opens != State_::accept)
@@ -1220,8 +1433,11 @@ JSON_iterator::JSON_token JSON_parser::next_token()
       states_.pop_back();
     return commit_fast_token_(t);
   }
-  default:
+  case State_::start:
+  case State_::accept:
     break;
+  default:
+    __builtin_unreachable();
   }
   return next_text_token_by_engine_();
 }
@@ -1393,16 +1609,19 @@ std::int64_t JSON_parser::current_int64_value() const
 
 double JSON_parser::current_double_value() const
 {
-  // In-memory text with room for the reader's look-ahead: the common case,
-  // read here; everything else in number_value_().
-  if (number_digits_ != 0 && text_size_ - position_ >= recorded_number_read_ahead) {
+  // A number whose digits the fast path measured: the common case, read
+  // here by a leaf; everything else in number_value_().
+  if (number_digits_ != 0) {
+#if defined(__SSE2__)
+    // At most 15 digits, with the sixteen bytes before the number's end in
+    // the text.
+    if (position_ >= 16 && position_ - token_start_ <= 16)
+      return read_short_recorded_number(text_ + position_, text_[token_start_] == '-',
+                                        number_digits_);
+#endif
     double value;
-    if (read_recorded_number(text_ + token_start_, number_digits_, value))
-      return value;
-  } else if ((token_ == value_double || token_ == value_int32 || token_ == value_int64) &&
-             stream_ == nullptr && text_size_ - position_ >= number_read_ahead) {
-    double value;
-    if (read_decimal_token(text_ + token_start_, value))
+    if (text_size_ - position_ >= recorded_number_read_ahead &&
+        read_recorded_number(text_ + token_start_, number_digits_, value))
       return value;
   }
   return number_value_();
@@ -1416,7 +1635,11 @@ __attribute__((noinline)) double JSON_parser::number_value_() const
   case value_int64: {
     const char* const token = token_data_();
     const std::size_t size = token_size_();
-    if (size <= 64) {
+    if (stream_ == nullptr && text_size_ - position_ >= number_read_ahead) {
+      double value;
+      if (read_decimal_token(token, value))
+        return value;
+    } else if (size <= 64) {
       // Near the end of the text, and for streams: a copy with room after it.
       char padded[64 + number_read_ahead + 1] = {};
       std::memcpy(padded, token, size);

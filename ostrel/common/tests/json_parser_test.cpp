@@ -634,6 +634,109 @@ TEST(JSON_parser_strings, escapes_anywhere_in_and_around_sixteen_byte_blocks)
   }
 }
 
+namespace {
+
+// The text laid out with a line break and indentation after every opening
+// bracket, comma and colon, as services write readable answers: mostly
+// the same run at the same depth (which the fast path learns to expect),
+// sometimes another length, other blank characters, a run longer than
+// sixteen bytes, or a control character or NUL inside the run.
+std::string indented_randomly(const std::string& compact, std::mt19937_64& random)
+{
+  std::string out;
+  int depth = 0;
+  bool in_string = false;
+  auto run = [&] {
+    std::string blanks = "\n" + std::string(static_cast<std::size_t>(2 * depth), ' ');
+    switch (random() % 16) {
+    case 0: blanks += std::string(random() % 40, ' '); break;
+    case 1: blanks.pop_back(); break;
+    case 2: blanks[random() % blanks.size()] = "\t\r\v\f"[random() % 4]; break;
+    case 3: blanks[random() % blanks.size()] = random() % 2 ? '\x01' : '\0'; break;
+    default: break;
+    }
+    return blanks;
+  };
+  for (std::size_t i = 0; i < compact.size(); ++i) {
+    const char c = compact[i];
+    out.push_back(c);
+    if (in_string) {
+      if (c == '\\' && i + 1 < compact.size())
+        out.push_back(compact[++i]);
+      else if (c == '"')
+        in_string = false;
+      continue;
+    }
+    switch (c) {
+    case '"': in_string = true; break;
+    case '[': case '{': ++depth; out += run(); break;
+    case ']': case '}': --depth; break;
+    case ',': out += run(); break;
+    case ':': out += random() % 8 ? " " : run(); break;
+    default: break;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// Indented text far from its end is read sixteen bytes at a time, with the
+// length of each run guessed from the run before it at the same depth; a
+// wrong guess, a long run or a stray character must read as the stream does.
+TEST(JSON_parser_sources, text_and_stream_agree_on_indented_documents)
+{
+  std::mt19937_64 random(11);
+  for (int i = 0; i < 300; ++i) {
+    std::string compact = "[";
+    for (int v = 0; v < 20; ++v) {
+      if (v > 0)
+        compact += ',';
+      append_random_value(random, 0, compact);
+    }
+    compact += "]";
+    const std::string text = indented_randomly(compact, random);
+    expect_text_reads_as_stream(text);
+    std::string damaged = text;
+    damaged[random() % damaged.size()] = "]}[{,:\" x\n\0."[random() % 12];
+    expect_text_reads_as_stream(damaged);
+  }
+}
+
+// Far from the end of the text a number is measured from one sixteen-byte
+// load; malformed numbers and numbers of every length around that block
+// must still read (or fail) as the stream reads them.
+TEST(JSON_parser_tokens, numbers_of_every_form_read_as_the_stream_reads_them)
+{
+  std::vector<std::string> forms = {
+      "1.2.3", "1.",   "1..2",  "-",    "-.5",   "--1",  "01",    "00.5",  "-01",  "0",
+      "-0",    "-0.0", "0.5e3", "1.e5", "1e",    "1e+",  "1E-07", "1.5e5.5", "1.5e", "2147483648",
+      "-2147483649", "9223372036854775808", "12345678901234567890", "9007199254740993"};
+  // Digit runs around sixteen bytes, with a sign or not and the point
+  // anywhere.
+  for (std::size_t length = 1; length <= 20; ++length) {
+    for (std::size_t point = 0; point <= length; ++point) {
+      std::string digits;
+      for (std::size_t i = 0; i < length; ++i)
+        digits += static_cast<char>('1' + i % 9);
+      const std::string number = point == length ? digits : digits.insert(point, ".");
+      forms.push_back(number);
+      forms.push_back("-" + number);
+    }
+  }
+  // Numbers near the text's start, and past its first sixteen bytes (from
+  // where a short number is read from the bytes that end with it).
+  const std::string filler(60, ' ');
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form);
+    expect_text_reads_as_stream("[" + form + ", 7" + filler + "]");
+    expect_text_reads_as_stream("{\"a\":" + form + "}" + filler);
+    expect_text_reads_as_stream("[" + form + "]" + filler);
+    expect_text_reads_as_stream("[\"sixteen bytes before\"," + form + "," + form + "]" + filler);
+    expect_text_reads_as_stream("{\"a\":[-0.5,12.25]," + filler + "\"b\":" + form + "}" + filler);
+  }
+}
+
 // Number tokens are converted by a reader that relies on the tokenizer's
 // checks; it must give exactly what the general reader gives for the same
 // characters, and the integer accessors exactly the written integer.

@@ -134,13 +134,19 @@ private:
   const char* text_ = nullptr;  // in-memory text being read
   std::size_t text_size_ = 0;
   std::size_t position_ = 0;
-  std::size_t token_start_ = no_position;
   JSON_token token_ = no_token;
+  std::size_t token_start_ = no_position;
   bool escape_ = false;
   // Of a number token without an exponent found by the fast path of
   // in-memory text: the integer digits, plus the fraction digits times 256.
   // 0 when not known.
   std::uint16_t number_digits_ = 0;
+  // Of the fast path of in-memory text: the blanks last found before a
+  // token at each depth (modulo blank_run_depths), then before and after a
+  // colon.
+  static constexpr std::size_t blank_run_depths = 16;
+  std::uint8_t blank_runs_[blank_run_depths + 2] = {};
+  std::uint8_t& blank_run_(std::size_t depth) { return blank_runs_[depth % blank_run_depths]; }
   std::string token_buffer_;  // stream sources: characters of the token
   std::vector<Push_position> saved_;
 };
