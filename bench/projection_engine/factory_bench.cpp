@@ -1,12 +1,21 @@
-// The factory over the built-in database: projected systems by code and by
-// name, the lookup layer alone, and transformation lists between two
-// geographic systems.
+// The factory over the built-in database: projected and geographic systems
+// by code and by name, the lookup layer alone, and transformation lists
+// between two geographic systems. Creation by code runs beside PROJ's
+// creation from its database with the same codes; PROJ keeps every object it
+// made in a per-context cache, so after the first round its figure is that of
+// a warm cache.
 #include "pe/pe_factory.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_gtlist.h"
 #include "pe/pe_projcs.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef GAVLIN_BENCH_HAVE_PROJ
+#include <proj.h>
+
+#include <string>
+#endif
 
 namespace {
 
@@ -31,6 +40,19 @@ void BM_ProjcsByCode(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_ProjcsByCode);
+
+// Geographic systems spread over the table in the same way.
+const int geog_codes[] = {4121, 4230, 4258, 4267, 4269, 4277, 4283, 4314, 4326, 4612};
+
+void BM_GeogcsByCode(benchmark::State &state) {
+  size_t i = 0;
+  for (auto _ : state) {
+    pe_geogcs_t *g = pe_factory_geogcs(geog_codes[i++ % 10]);
+    benchmark::DoNotOptimize(g);
+    pe_geogcs_del(g);
+  }
+}
+BENCHMARK(BM_GeogcsByCode);
 
 void BM_ProjcsByName(benchmark::State &state) {
   size_t i = 0;
@@ -72,5 +94,29 @@ void BM_GtlistNad27Wgs84(benchmark::State &state) {
   pe_geogcs_del(b);
 }
 BENCHMARK(BM_GtlistNad27Wgs84)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_PROJ
+// PROJ: the same codes, one context for the whole run, each object destroyed
+// right after its creation as ours is.
+template <size_t N>
+void proj_by_code(benchmark::State &state, const int (&list)[N]) {
+  PJ_CONTEXT *ctx = proj_context_create();
+  std::string text[N];
+  for (size_t k = 0; k < N; ++k) text[k] = std::to_string(list[k]);
+  size_t i = 0;
+  for (auto _ : state) {
+    PJ *crs = proj_create_from_database(ctx, "EPSG", text[i++ % N].c_str(), PJ_CATEGORY_CRS, 0, nullptr);
+    benchmark::DoNotOptimize(crs);
+    proj_destroy(crs);
+  }
+  proj_context_destroy(ctx);
+}
+
+void BM_Proj_ProjcsByCode(benchmark::State &state) { proj_by_code(state, codes); }
+BENCHMARK(BM_Proj_ProjcsByCode);
+
+void BM_Proj_GeogcsByCode(benchmark::State &state) { proj_by_code(state, geog_codes); }
+BENCHMARK(BM_Proj_GeogcsByCode);
+#endif
 
 }  // namespace

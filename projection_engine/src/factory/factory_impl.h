@@ -2,12 +2,17 @@
 #ifndef PE_FACTORY_FACTORY_IMPL_H
 #define PE_FACTORY_FACTORY_IMPL_H
 
+#include "database/database_impl.h"
 #include "pe/pe_factory.h"
 
 namespace pe_factory_impl {
 
 // Lazy initialisation of the factory (default database list, exit clean-up).
 void ensure_init();
+
+// pe_factory_find_by_code with the record clearing chosen by the caller:
+// whole for records handed out, less for the factory's own records.
+int find_by_code(int type, int code, pe_db_rec_t *rec, pe_dbstack::Clear how);
 
 // True for a type made from a compiled list rather than the databases.
 bool list_kind(int type);
