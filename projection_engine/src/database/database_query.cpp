@@ -110,6 +110,28 @@ void clear(pe_db_rec_t *rec, int type, int rectype, Clear how) {
   std::memset(&rec->data, 0, data);
 }
 
+bool operator==(const Fixed_state &a, const Fixed_state &b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    const Fixed_state::Database &x = a.dbs[i], &y = b.dbs[i];
+    if (x.id != y.id || x.enabled != y.enabled || x.flags != y.flags || x.objtypes != y.objtypes ||
+        x.rectypes != y.rectypes)
+      return false;
+  }
+  return true;
+}
+
+bool fixed_state(Fixed_state *out) {
+  const pe_db_vector_t *builtin = pe_db_builtin_vector();
+  out->count = 0;
+  for (Node *n = head(); n; n = n->next) {
+    const pe_db_t *db = n->db;
+    if (db->vector != builtin || out->count == Fixed_state::kMax) return false;
+    out->dbs[out->count++] = {db->id, db->enabled, db->flags, db->objtypes, db->rectypes};
+  }
+  return true;
+}
+
 int search(int id, const char *language, int type, int rectype, const void *key, int keymode, pe_db_rec_t *rec,
            Clear how) {
   if (!rec || !key) return -1;

@@ -22,10 +22,12 @@ bool g_exit_registered = false;  // guarded by g_init_mutex
 namespace pe_factory_impl {
 
 // The stack may also be closed by pe_database_uninit directly; then the next
-// factory call initialises again, as the first one did.
+// factory call initialises again, as the first one did. A stack that another
+// thread's first query is still building counts as initialised for
+// pe_factory_init, so the factory then waits for it to be complete.
 void ensure_init() {
-  if (g_ready.load(std::memory_order_acquire) && pe_database_is_init()) return;
-  pe_factory_init(nullptr, 1);
+  if (!g_ready.load(std::memory_order_acquire) || !pe_database_is_init()) pe_factory_init(nullptr, 1);
+  pe_dbstack::ensure_init();
 }
 
 bool list_kind(int type) {

@@ -136,9 +136,14 @@ const char *synonym_lookup(int type, const char *text, const char *context, bool
 namespace pe_factory_impl {
 
 // Every path below clears the record through its search or on failure, so
-// there is no clearing up front.
+// there is no clearing up front. The compiled lists are not cached: they
+// are not database answers and are found as fast.
 int find_by_code(int type, int code, pe_db_rec_t *rec, Clear how) {
   ensure_init();
+  pe_dbstack::Fixed_state state;
+  const bool cacheable = !list_kind(type) && pe_dbstack::fixed_state(&state);
+  if (cacheable)
+    if (const int found = cached_find(state, type, code, rec, how)) return found;
   pe_db_rec_t chg;
   int found = 0;
   if (!list_kind(type) && find_change(type, code, &chg)) {
@@ -154,6 +159,7 @@ int find_by_code(int type, int code, pe_db_rec_t *rec, Clear how) {
   }
   rec->code_asked = code;
   add_display_name(found, rec, how);
+  if (cacheable) cache_found(state, type, code, *rec, found);
   return found;
 }
 
