@@ -31,27 +31,29 @@ const char *const names[] = {"Anguilla_1957_British_West_Indies_Grid", "WGS_1984
                              "Amersfoort_RD_New", "BD_1972_Belgian_Lambert_72", "WGS_1984_UTM_Zone_15N",
                              "WGS_1984_UTM_Zone_33N", "WGS_1984_UPS_South"};
 
-void BM_ProjcsByCode(benchmark::State &state) {
+// Creation and deletion by code, cycling through a list; a code that makes
+// nothing stops the case, so that no figure counts failed lookups.
+template <typename T, size_t N>
+void by_code(benchmark::State &state, const int (&list)[N], T *(*make)(int), void (*del)(T *)) {
   size_t i = 0;
   for (auto _ : state) {
-    pe_projcs_t *p = pe_factory_projcs(codes[i++ % 10]);
-    benchmark::DoNotOptimize(p);
-    pe_projcs_del(p);
+    T *obj = make(list[i++ % N]);
+    if (!obj) {
+      state.SkipWithError("a code made nothing");
+      break;
+    }
+    benchmark::DoNotOptimize(obj);
+    del(obj);
   }
 }
+
+void BM_ProjcsByCode(benchmark::State &state) { by_code(state, codes, pe_factory_projcs, pe_projcs_del); }
 BENCHMARK(BM_ProjcsByCode);
 
 // Geographic systems spread over the table in the same way.
 const int geog_codes[] = {4121, 4230, 4258, 4267, 4269, 4277, 4283, 4314, 4326, 4612};
 
-void BM_GeogcsByCode(benchmark::State &state) {
-  size_t i = 0;
-  for (auto _ : state) {
-    pe_geogcs_t *g = pe_factory_geogcs(geog_codes[i++ % 10]);
-    benchmark::DoNotOptimize(g);
-    pe_geogcs_del(g);
-  }
-}
+void BM_GeogcsByCode(benchmark::State &state) { by_code(state, geog_codes, pe_factory_geogcs, pe_geogcs_del); }
 BENCHMARK(BM_GeogcsByCode);
 
 void BM_ProjcsByName(benchmark::State &state) {
@@ -106,6 +108,10 @@ void proj_by_code(benchmark::State &state, const int (&list)[N]) {
   size_t i = 0;
   for (auto _ : state) {
     PJ *crs = proj_create_from_database(ctx, "EPSG", text[i++ % N].c_str(), PJ_CATEGORY_CRS, 0, nullptr);
+    if (!crs) {
+      state.SkipWithError("a code made nothing");
+      break;
+    }
     benchmark::DoNotOptimize(crs);
     proj_destroy(crs);
   }
