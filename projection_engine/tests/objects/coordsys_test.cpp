@@ -329,7 +329,7 @@ TEST(PeProjcs, ConstantsStates) {
   pe_projcs_del(p);
 }
 
-TEST(PeProjcs_concurrency, ConstantsLoadOnceUnderConcurrentFirstUse) {
+TEST(PeProjcs, ConstantsLoadOnceUnderConcurrentFirstUse) {
   for (int round = 0; round < 5; ++round) {
     pe_projcs_t *p = custom_projcs();
     g_const_calls = 0;
