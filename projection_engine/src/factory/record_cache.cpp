@@ -1,8 +1,9 @@
 // Records found by code, kept per (type, code) while the stack holds only
 // built-in databases: their answers come from compiled tables, so a record
 // found once is found alike until the stack itself changes. Creating one
-// projected system looks up seven records; with the cache most of them
-// cost a hash lookup instead of four database searches.
+// projected system looks up seven records; with the cache each costs a hash
+// lookup instead of three searches of the stack (code change, definition
+// with its deprecation, display name).
 #include "factory/factory_impl.h"
 #include "pe/pe_strings.h"
 
