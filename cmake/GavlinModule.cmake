@@ -7,7 +7,10 @@
 #   gavlin_tests(<target> SOURCES ... LIBS ...)
 #       One GoogleTest executable per module, registered with CTest.
 #       Tests run with the module's tests/ folder as working directory, and
-#       GAVLIN_TEST_DATA_DIR names its data/ folder.
+#       GAVLIN_TEST_DATA_DIR names its data/ folder. Tests of a suite whose
+#       name ends in "_concurrency" (threads, queues, locks, schedulers,
+#       races on shared state) carry the CTest label "concurrency", which
+#       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
 #
 #   gavlin_benchmark(<target> SOURCES ... LIBS ...)
 #       A Google Benchmark executable under bench/ (built, never run by CI).
@@ -44,10 +47,20 @@ function(gavlin_tests target)
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${target} PRIVATE
     GAVLIN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
+  # Two discoveries with complementary filters register every test once,
+  # the concurrency suites with their label.
+  set(concurrency_suites "*_concurrency.*")
   gtest_discover_tests(${target}
+    TEST_FILTER "-${concurrency_suites}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${target}
+    TEST_FILTER "${concurrency_suites}"
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS concurrency)
 endfunction()
 
 function(gavlin_benchmark target)

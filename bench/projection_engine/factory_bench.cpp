@@ -1,12 +1,21 @@
-// The factory over the built-in database: projected systems by code and by
-// name, the lookup layer alone, and transformation lists between two
-// geographic systems.
+// The factory over the built-in database: projected and geographic systems
+// by code and by name, the lookup layer alone, and transformation lists
+// between two geographic systems. Creation by code runs beside PROJ's
+// creation from its database with the same codes; PROJ keeps every object it
+// made in a per-context cache, so after the first round its figure is that of
+// a warm cache.
 #include "pe/pe_factory.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_gtlist.h"
 #include "pe/pe_projcs.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef GAVLIN_BENCH_HAVE_PROJ
+#include <proj.h>
+
+#include <string>
+#endif
 
 namespace {
 
@@ -22,15 +31,30 @@ const char *const names[] = {"Anguilla_1957_British_West_Indies_Grid", "WGS_1984
                              "Amersfoort_RD_New", "BD_1972_Belgian_Lambert_72", "WGS_1984_UTM_Zone_15N",
                              "WGS_1984_UTM_Zone_33N", "WGS_1984_UPS_South"};
 
-void BM_ProjcsByCode(benchmark::State &state) {
+// Creation and deletion by code, cycling through a list; a code that makes
+// nothing stops the case, so that no figure counts failed lookups.
+template <typename T, size_t N>
+void by_code(benchmark::State &state, const int (&list)[N], T *(*make)(int), void (*del)(T *)) {
   size_t i = 0;
   for (auto _ : state) {
-    pe_projcs_t *p = pe_factory_projcs(codes[i++ % 10]);
-    benchmark::DoNotOptimize(p);
-    pe_projcs_del(p);
+    T *obj = make(list[i++ % N]);
+    if (!obj) {
+      state.SkipWithError("a code made nothing");
+      break;
+    }
+    benchmark::DoNotOptimize(obj);
+    del(obj);
   }
 }
+
+void BM_ProjcsByCode(benchmark::State &state) { by_code(state, codes, pe_factory_projcs, pe_projcs_del); }
 BENCHMARK(BM_ProjcsByCode);
+
+// Geographic systems spread over the table in the same way.
+const int geog_codes[] = {4121, 4230, 4258, 4267, 4269, 4277, 4283, 4314, 4326, 4612};
+
+void BM_GeogcsByCode(benchmark::State &state) { by_code(state, geog_codes, pe_factory_geogcs, pe_geogcs_del); }
+BENCHMARK(BM_GeogcsByCode);
 
 void BM_ProjcsByName(benchmark::State &state) {
   size_t i = 0;
@@ -72,5 +96,33 @@ void BM_GtlistNad27Wgs84(benchmark::State &state) {
   pe_geogcs_del(b);
 }
 BENCHMARK(BM_GtlistNad27Wgs84)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_PROJ
+// PROJ: the same codes, one context for the whole run, each object destroyed
+// right after its creation as ours is.
+template <size_t N>
+void proj_by_code(benchmark::State &state, const int (&list)[N]) {
+  PJ_CONTEXT *ctx = proj_context_create();
+  std::string text[N];
+  for (size_t k = 0; k < N; ++k) text[k] = std::to_string(list[k]);
+  size_t i = 0;
+  for (auto _ : state) {
+    PJ *crs = proj_create_from_database(ctx, "EPSG", text[i++ % N].c_str(), PJ_CATEGORY_CRS, 0, nullptr);
+    if (!crs) {
+      state.SkipWithError("a code made nothing");
+      break;
+    }
+    benchmark::DoNotOptimize(crs);
+    proj_destroy(crs);
+  }
+  proj_context_destroy(ctx);
+}
+
+void BM_Proj_ProjcsByCode(benchmark::State &state) { proj_by_code(state, codes); }
+BENCHMARK(BM_Proj_ProjcsByCode);
+
+void BM_Proj_GeogcsByCode(benchmark::State &state) { proj_by_code(state, geog_codes); }
+BENCHMARK(BM_Proj_GeogcsByCode);
+#endif
 
 }  // namespace

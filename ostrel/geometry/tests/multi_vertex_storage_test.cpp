@@ -68,7 +68,7 @@ TEST(Multi_vertex_storage, simplicity_verdicts)
 
 // A reader must never combine one publication's verdict with another's
 // tolerance: each writer below pairs verdict 2 with 0.5 and verdict 1 with 0.25.
-TEST(Multi_vertex_storage, verdict_and_tolerance_are_read_together)
+TEST(Multi_vertex_storage_concurrency, verdict_and_tolerance_are_read_together)
 {
   Multi_point_impl mp;
   fill(mp, 3);
@@ -247,7 +247,7 @@ TEST(Multi_vertex_storage, stream_references)
   EXPECT_THROW(mp.SetEnvelopeForImport(Envelope()), Common::Invalid_argument_exception);
 }
 
-TEST(Multi_vertex_storage, concurrent_envelope_queries)
+TEST(Multi_vertex_storage_concurrency, concurrent_envelope_queries)
 {
   Multi_point_impl mp;
   mp.add_attribute(VD::enum_z);

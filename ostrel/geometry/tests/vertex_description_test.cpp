@@ -100,7 +100,7 @@ TEST(Vertex_description_designer, keep_alive_queue_holds_the_last_sixteen)
   Designer::release_vertex_description(first);
 }
 
-TEST(Vertex_description_designer, concurrent_first_requests_share_one_description)
+TEST(Vertex_description_designer_concurrency, concurrent_first_requests_share_one_description)
 {
   const int mask = (1 << 21) + 0b1011;
   std::vector<const VD*> got(8);
@@ -124,7 +124,7 @@ TEST(Vertex_description_designer, concurrent_first_requests_share_one_descriptio
 // Lookups racing with final releases must never hand out a description that
 // is being destroyed; under the address sanitizer a fault here is a
 // use-after-free report. Every description handed out must carry its mask.
-TEST(Vertex_description_designer, lookups_race_with_final_releases)
+TEST(Vertex_description_designer_concurrency, lookups_race_with_final_releases)
 {
   const int masks = 40;  // more than the keep-alive queue, so descriptions die
   std::atomic<int> bad{0};

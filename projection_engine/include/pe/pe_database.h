@@ -219,7 +219,21 @@ const pe_db_vector_t *pe_db_builtin_vector(void);
 const pe_db_vector_t *pe_db_extern_vector(void);
 
 /* Stack. pe_database_init returns the number of database-list entries that
-   could not be parsed or opened (0 when all were). */
+   could not be parsed or opened (0 when all were).
+
+   Threads. The stack is process-wide. Its lazy initialisation by the first
+   query, pe_database_init and pe_database_uninit run under one lock, so
+   threads whose first queries race initialise it once and none of them sees
+   it half built. Searches, counts and enumerations only read the stack
+   and may run on many threads at once: the built-in tables are read-only,
+   and an external definition library is called from the querying threads
+   as they come, so it must allow concurrent searches itself. The
+   information functions (pe_database_num_loaded, _id, _info, _mode,
+   _is_enabled, _mask, pe_factory_database_find) read the stack without
+   initialising it, so they are for threads that start once it is
+   initialised. Changing the stack (open, close, enable,
+   the language list, record and table updates, a non-empty pe_database_init)
+   is for one thread at a time while no other thread queries it. */
 int pe_database_init(const char *list, uint32_t mask);
 void pe_database_uninit(void);
 int pe_database_is_init(void);

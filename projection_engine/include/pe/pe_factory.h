@@ -66,7 +66,17 @@ pe_metadata_t *pe_factory_metadata(int type, int code);
 
 /* Set-up. pe_factory_init returns the stack's state when it was already
    initialised; otherwise 1, or minus the number of database-list entries
-   that failed to open. */
+   that failed to open.
+
+   Threads. The first factory call initialises the factory (the database
+   stack and the synonym callbacks of the text readers) once, under a lock,
+   whichever threads make it at the same time; pe_factory_init and
+   pe_factory_uninit take the same lock. After that, creating objects,
+   finding records and the questions about codes may run on any number of
+   threads at once, as long as nobody opens, closes, enables or writes a
+   database meanwhile (see pe_database.h) and each object is used by one
+   thread at a time. pe_factory_uninit must not run while other threads use
+   the factory. */
 int pe_factory_init(const char *list, int at_exit);
 void pe_factory_uninit(void);
 

@@ -3,6 +3,7 @@
 // than the one that allocated it.
 #include "pe/pe_memory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,7 +12,12 @@ void *g_user = nullptr;
 pe_alloc_func g_alloc = nullptr;
 pe_realloc_func g_realloc = nullptr;
 pe_free_func g_free = nullptr;
-bool g_allocated = false;
+// Set by allocations on any thread; loaded first so that the flag's cache
+// line is written once, not on every allocation.
+std::atomic<bool> g_allocated{false};
+void note_allocation() {
+  if (!g_allocated.load(std::memory_order_relaxed)) g_allocated.store(true, std::memory_order_relaxed);
+}
 }  // namespace
 
 extern "C" {
@@ -26,12 +32,12 @@ void pe_memsetfunc(void *user, pe_alloc_func alloc, pe_realloc_func realloc_fn,
 }
 
 void *pe_allocate_rtn(size_t size, int, int) {
-  g_allocated = true;
+  note_allocation();
   return g_alloc ? g_alloc(g_user, size) : std::malloc(size);
 }
 
 void *pe_reallocate_rtn(void *ptr, size_t size, int, int) {
-  g_allocated = true;
+  note_allocation();
   return g_realloc ? g_realloc(g_user, ptr, size) : std::realloc(ptr, size);
 }
 

@@ -85,14 +85,59 @@ int table_op(int id, const char *function, pe_errext_t *err, F op) {
 
 }  // namespace
 
-extern "C" {
+namespace pe_dbstack {
 
-int pe_database_search(int id, const char *language, int type, int rectype, const void *key, int keymode,
-                       pe_db_rec_t *rec) {
+void clear(pe_db_rec_t *rec, int type, int rectype, Clear how) {
+  if (how == Clear::whole) {
+    std::memset(rec, 0, sizeof *rec);
+    return;
+  }
+  rec->name[0] = '\0';
+  rec->uname[0] = 0;
+  rec->auth_name[0] = '\0';
+  rec->auth_version[0] = '\0';
+  rec->text[0] = '\0';
+  rec->status = rec->dbid = rec->code_asked = rec->reserved = 0;
+  size_t data = sizeof rec->data;
+  switch (rectype) {
+    case PE_DB_REC_CHG: data = sizeof rec->data.codechange; break;
+    case PE_DB_REC_DEP: data = sizeof rec->data.deprecated; break;
+    case PE_DB_REC_SYN: data = sizeof rec->data.synonym; break;
+    default:
+      if (const int n = pe_database_data_size(type)) data = static_cast<size_t>(n);
+      break;
+  }
+  std::memset(&rec->data, 0, data);
+}
+
+bool operator==(const Fixed_state &a, const Fixed_state &b) {
+  if (a.count != b.count) return false;
+  for (int i = 0; i < a.count; ++i) {
+    const Fixed_state::Database &x = a.dbs[i], &y = b.dbs[i];
+    if (x.id != y.id || x.enabled != y.enabled || x.flags != y.flags || x.objtypes != y.objtypes ||
+        x.rectypes != y.rectypes)
+      return false;
+  }
+  return true;
+}
+
+bool fixed_state(Fixed_state *out) {
+  const pe_db_vector_t *builtin = pe_db_builtin_vector();
+  out->count = 0;
+  for (Node *n = head(); n; n = n->next) {
+    const pe_db_t *db = n->db;
+    if (db->vector != builtin || out->count == Fixed_state::kMax) return false;
+    out->dbs[out->count++] = {db->id, db->enabled, db->flags, db->objtypes, db->rectypes};
+  }
+  return true;
+}
+
+int search(int id, const char *language, int type, int rectype, const void *key, int keymode, pe_db_rec_t *rec,
+           Clear how) {
   if (!rec || !key) return -1;
-  pe_dbstack::ensure_init();
-  std::memset(rec, 0, sizeof *rec);
-  for (pe_dbstack::Node *n = pe_dbstack::head(); n; n = n->next) {
+  ensure_init();
+  clear(rec, type, rectype, how);
+  for (Node *n = head(); n; n = n->next) {
     pe_db_t *db = n->db;
     if (!takes_part(db, id, language, type)) continue;
     if (db->vector->search(db, type, rectype, key, keymode, rec) == 0) {
@@ -116,12 +161,12 @@ int pe_database_search(int id, const char *language, int type, int rectype, cons
         }
         return 0;
       }
-      std::memset(rec, 0, sizeof *rec);
+      clear(rec, type, rectype, how);
     } else if ((db->flags & PE_DB_FLAG_RESTRICT) && rectype == PE_DB_REC_OBJ) {
       // A restricting database stands in for the older ones as to object
       // definitions; code changes, deprecations and synonyms it lacks are
       // still looked for further down.
-      std::memset(rec, 0, sizeof *rec);
+      clear(rec, type, rectype, how);
       rec->status = PE_STATUS_DONOTUSE;
       rec->dbid = db->id;
       return 0;
@@ -129,6 +174,15 @@ int pe_database_search(int id, const char *language, int type, int rectype, cons
     if (id != 0 && db->id == id) break;
   }
   return -1;
+}
+
+}  // namespace pe_dbstack
+
+extern "C" {
+
+int pe_database_search(int id, const char *language, int type, int rectype, const void *key, int keymode,
+                       pe_db_rec_t *rec) {
+  return pe_dbstack::search(id, language, type, rectype, key, keymode, rec, pe_dbstack::Clear::whole);
 }
 
 int pe_database_count(int id, const char *language, int type, int rectype) {

@@ -6,7 +6,9 @@
 #include "pe/pe_paths.h"
 #include "pe/pe_strings.h"
 
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 // The object-edit driver lives in its own part of the library; when the
 // library is built without it the registry row answers with no driver.
@@ -16,7 +18,26 @@ namespace {
 
 pe_dbstack::Node *g_head = nullptr;
 int g_last_id = 0;
-bool g_init = false;
+std::atomic<bool> g_init{false};
+
+// First use may come from several threads at once. Initialisation, the
+// language list's first setting and uninitialisation run under this lock;
+// g_ready tells the queries, without the lock, that the stack is complete.
+// The lock is recursive because a driver's open may query the stack; only
+// the outermost initialisation publishes g_ready, so that no thread sees a
+// stack that is still being built.
+std::recursive_mutex g_init_mutex;
+int g_init_depth = 0;  // guarded by g_init_mutex
+std::atomic<bool> g_ready{false};
+
+template <typename F>
+auto initialising(F f) {
+  std::lock_guard<std::recursive_mutex> lock(g_init_mutex);
+  ++g_init_depth;
+  auto result = f();
+  if (--g_init_depth == 0 && g_init.load(std::memory_order_relaxed)) g_ready.store(true, std::memory_order_release);
+  return result;
+}
 
 bool g_lang_set = false;
 char g_lang_text[128] = "";
@@ -82,9 +103,11 @@ namespace pe_dbstack {
 Node *head() { return g_head; }
 void mark_init() { g_init = true; }
 void ensure_init() {
-  if (!g_init) pe_database_init(nullptr, 0);
+  if (g_ready.load(std::memory_order_acquire)) return;
+  initialising([] { return g_init ? 0 : pe_database_init(nullptr, 0); });
 }
 void ensure_language() {
+  std::lock_guard<std::recursive_mutex> lock(g_init_mutex);
   if (!g_lang_set) pe_database_language_set(pe_getenv("PEDBLANG"));
 }
 int language_count() { return g_lang_tokens.count; }
@@ -106,7 +129,11 @@ const pe_db_create_rtn_t pe_factory_database_create_rtns[] = {
     {nullptr, nullptr, nullptr},
 };
 
-int pe_database_init(const char *list, uint32_t mask) {
+}  // extern "C"
+
+namespace {
+
+int init_stack(const char *list, uint32_t mask) {
   g_init_failures = 0;
   pe_err_clear(&g_first_failure);
   if (g_init && (!list || !*list)) return 0;
@@ -157,12 +184,22 @@ int pe_database_init(const char *list, uint32_t mask) {
   return g_init_failures;
 }
 
+}  // namespace
+
+extern "C" {
+
+int pe_database_init(const char *list, uint32_t mask) {
+  return initialising([&] { return init_stack(list, mask); });
+}
+
 int pe_database_init_failures(pe_errext_t *first) {
   if (first) *first = g_first_failure;
   return g_init_failures;
 }
 
 void pe_database_uninit(void) {
+  std::lock_guard<std::recursive_mutex> lock(g_init_mutex);
+  g_ready = false;
   pe_database_close(0);
   g_init = false;
 }

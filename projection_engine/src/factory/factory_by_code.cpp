@@ -3,16 +3,31 @@
 #include "pe/pe_strings.h"
 #include "pe/pe_synonyms.h"
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
-bool g_exit_registered = false;
+// pe_factory_init and pe_factory_uninit run under this lock, so that threads
+// making their first factory call at once initialise once and none goes on
+// before the synonym callbacks are in place; g_ready lets later calls skip
+// the lock. It is recursive so that a database driver's open may use the
+// factory without deadlock.
+std::recursive_mutex g_init_mutex;
+std::atomic<bool> g_ready{false};
+bool g_exit_registered = false;  // guarded by g_init_mutex
 
 }  // namespace
 
 namespace pe_factory_impl {
 
+// The stack may also be closed by pe_database_uninit directly; then the next
+// factory call initialises again, as the first one did. A stack that another
+// thread's first query is still building counts as initialised for
+// pe_factory_init, so the factory then waits for it to be complete.
 void ensure_init() {
-  if (!pe_database_is_init()) pe_factory_init(nullptr, 1);
+  if (!g_ready.load(std::memory_order_acquire) || !pe_database_is_init()) pe_factory_init(nullptr, 1);
+  pe_dbstack::ensure_init();
 }
 
 bool list_kind(int type) {
@@ -62,17 +77,24 @@ int bit_count(int mask) {
 extern "C" {
 
 int pe_factory_init(const char *list, int at_exit) {
-  if (pe_database_is_init()) return 1;
+  std::lock_guard<std::recursive_mutex> lock(g_init_mutex);
+  if (pe_database_is_init()) {
+    g_ready.store(true, std::memory_order_release);
+    return 1;
+  }
   const int failures = pe_database_init(list, 0);
   pe_synonym_set_cb(pe_factory_synonym_lookup_by_synonym, pe_factory_synonym_lookup_by_name);
   if (at_exit && !g_exit_registered) {
     g_exit_registered = true;
     pe_atexit(pe_factory_uninit);
   }
+  g_ready.store(true, std::memory_order_release);
   return failures > 0 ? -failures : 1;
 }
 
 void pe_factory_uninit(void) {
+  std::lock_guard<std::recursive_mutex> lock(g_init_mutex);
+  g_ready.store(false, std::memory_order_relaxed);
   pe_database_uninit();
   pe_synonym_set_cb(nullptr, nullptr);
 }

@@ -9,32 +9,43 @@
 #include "pe/pe_transform.h"
 #include "pe/pe_units.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 constexpr int DATASET_PARM = 100047;
 
-// Components made so far; freed unless the object takes them over.
+// Components made so far; freed unless the object takes them over. The
+// parameter slots are cleared on first use only: most kinds have none, and
+// every component of a projected system passes through here.
 class Parts {
  public:
   ~Parts() {
-    if (!kept_) {
-      for (void *p : objs_) pe_object_del(p);
+    if (kept_) return;
+    for (int i = 0; i < n_; ++i) pe_object_del(objs_[i]);
+    if (parms_used_)
       for (pe_parameter_t *p : parms_) pe_parameter_del(p);
-    }
   }
   void *add(void *obj) {
     if (obj) objs_[n_++] = obj;
     return obj;
   }
-  pe_parameter_t **parms() { return parms_; }
+  pe_parameter_t **parms() {
+    if (!parms_used_) {
+      std::fill(std::begin(parms_), std::end(parms_), nullptr);
+      parms_used_ = true;
+    }
+    return parms_;
+  }
   void keep() { kept_ = true; }
 
  private:
-  void *objs_[6] = {};
+  void *objs_[6];
   int n_ = 0;
-  pe_parameter_t *parms_[PE_PARM_MAX] = {};
+  pe_parameter_t *parms_[PE_PARM_MAX];
+  bool parms_used_ = false;
   bool kept_ = false;
 };
 
@@ -198,23 +209,19 @@ void *pe_factory_create_obj_by_type(int type, pe_db_rec_t *rec, pe_errext_t *err
 
 void *pe_factory_create_by_type(int type, int code, pe_errext_t *err) {
   pe_err_clear(err);
-  pe_db_rec_t *rec = static_cast<pe_db_rec_t *>(pe_allocate_rtn(sizeof(pe_db_rec_t)));
-  if (!rec) {
-    pe_err_set(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_MEMORY, PE_ERR_NO_MEMORY, "pe_factory_create_by_type");
+  // The record stays on the stack (four nested levels at most, for a
+  // projected system's spheroid) and is only read here, so the lookup
+  // clears the parts that are read rather than all of it.
+  pe_db_rec_t rec;
+  const int found = pe_factory_impl::find_by_code(type, code, &rec, pe_dbstack::Clear::read_fields);
+  if (!found) return nullptr;
+  if (rec.status & PE_STATUS_DONOTUSE) {
+    pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_CODE_MARKED_DO_NOT_USE,
+               "pe_factory_create_by_type", 'd', code);
     return nullptr;
   }
-  void *obj = nullptr;
-  const int found = pe_factory_find_by_code(type, code, rec);
-  if (found) {
-    if (rec->status & PE_STATUS_DONOTUSE) {
-      pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_DATABASE, PE_ERR_CODE_MARKED_DO_NOT_USE,
-                 "pe_factory_create_by_type", 'd', code);
-    } else {
-      obj = pe_factory_create_obj_by_type(found, rec, err);
-      if (obj && rec->uname[0]) pe_object_uname_set(obj, rec->uname);
-    }
-  }
-  pe_deallocate_rtn(rec);
+  void *obj = pe_factory_create_obj_by_type(found, &rec, err);
+  if (obj && rec.uname[0]) pe_object_uname_set(obj, rec.uname);
   return obj;
 }
 

@@ -1,5 +1,6 @@
 // Finding definition records: by code (following code changes), by name
 // (through synonyms) and auxiliary records by object type and code.
+#include "database/database_impl.h"
 #include "factory/factory_impl.h"
 #include "pe/pe_methods.h"
 #include "pe/pe_projection.h"
@@ -49,12 +50,17 @@ bool database_kind(int type) {
   }
 }
 
+using pe_dbstack::Clear;
+
+// Code-change records are read here only (new code and database).
+constexpr Clear kScratch = Clear::read_fields;
+
 // One lookup of an object record; returns the single kind found or 0.
-int lookup(int type, const void *key, int keymode, int dbid, pe_db_rec_t *rec) {
+int lookup(int type, const void *key, int keymode, int dbid, pe_db_rec_t *rec, Clear how) {
   if (database_kind(type))
-    return pe_database_search(dbid, nullptr, type, PE_DB_REC_OBJ, key, keymode, rec) == 0 ? type : 0;
+    return pe_dbstack::search(dbid, nullptr, type, PE_DB_REC_OBJ, key, keymode, rec, how) == 0 ? type : 0;
   if (pe_factory_impl::list_kind(type)) {
-    std::memset(rec, 0, sizeof *rec);
+    pe_dbstack::clear(rec, type, PE_DB_REC_OBJ, how);
     const list_entry e = list_lookup(type, key, keymode);
     if (!e.name) return 0;
     pe_strncpy(rec->name, e.name, sizeof rec->name);
@@ -68,16 +74,18 @@ int lookup(int type, const void *key, int keymode, int dbid, pe_db_rec_t *rec) {
   const int n = pe_factory_impl::parts(type, false, kinds);
   if (n < 2) return 0;
   for (int i = 0; i < n; ++i)
-    if (int t = lookup(kinds[i], key, keymode, dbid, rec)) return t;
+    if (int t = lookup(kinds[i], key, keymode, dbid, rec, how)) return t;
   return 0;
 }
 
-// Display name of a found record from the databases' dispname records.
-void add_display_name(int type, pe_db_rec_t *rec) {
+// Display name of a found record from the databases' dispname records. The
+// name is copied whole, so the dispname record is cleared as the record it
+// goes into.
+void add_display_name(int type, pe_db_rec_t *rec, Clear how) {
   if (rec->status & PE_STATUS_DONOTUSE || rec->uname[0]) return;
   const int32_t key[2] = {type, rec->data.words[0]};
   pe_db_rec_t disp;
-  if (pe_database_search(0, nullptr, PE_TYPE_DISPNAME, PE_DB_REC_OBJ, key, PE_DB_KEY_TYPECODE, &disp) == 0)
+  if (pe_dbstack::search(0, nullptr, PE_TYPE_DISPNAME, PE_DB_REC_OBJ, key, PE_DB_KEY_TYPECODE, &disp, how) == 0)
     std::memcpy(rec->uname, disp.uname, sizeof rec->uname);
 }
 
@@ -87,7 +95,8 @@ bool find_change(int type, int code, pe_db_rec_t *chg) {
   int kinds[2];
   const int n = pe_factory_impl::parts(type, true, kinds);
   for (int i = 0; i < n; ++i)
-    if (pe_database_search(0, nullptr, kinds[i], PE_DB_REC_CHG, &code, PE_DB_KEY_OLDCODE, chg) == 0) return true;
+    if (pe_dbstack::search(0, nullptr, kinds[i], PE_DB_REC_CHG, &code, PE_DB_KEY_OLDCODE, chg, kScratch) == 0)
+      return true;
   return false;
 }
 
@@ -124,28 +133,43 @@ const char *synonym_lookup(int type, const char *text, const char *context, bool
 
 }  // namespace
 
+namespace pe_factory_impl {
+
+// Every path below clears the record through its search or on failure, so
+// there is no clearing up front. The compiled lists are not cached: they
+// are not database answers and are found as fast.
+int find_by_code(int type, int code, pe_db_rec_t *rec, Clear how) {
+  ensure_init();
+  pe_dbstack::Fixed_state state;
+  const bool cacheable = !list_kind(type) && pe_dbstack::fixed_state(&state);
+  if (cacheable)
+    if (const int found = cached_find(state, type, code, rec, how)) return found;
+  pe_db_rec_t chg;
+  int found = 0;
+  if (!list_kind(type) && find_change(type, code, &chg)) {
+    const int32_t new_code = chg.data.codechange.new_code;
+    found = lookup(type, &new_code, PE_DB_KEY_CODE, chg.dbid, rec, how);
+    if (found) rec->status = PE_STATUS_CODECHANGE;
+  } else {
+    found = lookup(type, &code, PE_DB_KEY_CODE, 0, rec, how);
+  }
+  if (!found) {
+    pe_dbstack::clear(rec, type, PE_DB_REC_OBJ, how);
+    return 0;
+  }
+  rec->code_asked = code;
+  add_display_name(found, rec, how);
+  if (cacheable) cache_found(state, type, code, *rec, found);
+  return found;
+}
+
+}  // namespace pe_factory_impl
+
 extern "C" {
 
 int pe_factory_find_by_code(int type, int code, pe_db_rec_t *rec) {
   if (!rec) return 0;
-  pe_factory_impl::ensure_init();
-  std::memset(rec, 0, sizeof *rec);
-  pe_db_rec_t chg;
-  int found = 0;
-  if (!pe_factory_impl::list_kind(type) && find_change(type, code, &chg)) {
-    const int32_t new_code = chg.data.codechange.new_code;
-    found = lookup(type, &new_code, PE_DB_KEY_CODE, chg.dbid, rec);
-    if (found) rec->status = PE_STATUS_CODECHANGE;
-  } else {
-    found = lookup(type, &code, PE_DB_KEY_CODE, 0, rec);
-  }
-  if (!found) {
-    std::memset(rec, 0, sizeof *rec);
-    return 0;
-  }
-  rec->code_asked = code;
-  add_display_name(found, rec);
-  return found;
+  return pe_factory_impl::find_by_code(type, code, rec, Clear::whole);
 }
 
 int pe_factory_find_by_name(int type, const char *name, const char *authority, pe_db_rec_t *rec) {
@@ -161,16 +185,16 @@ int pe_factory_find_by_name(int type, const char *name, const char *authority, p
   pe_db_rec_t syn;
   for (int i = 0; i < n && !found; ++i) {
     if (pe_database_search(0, nullptr, kinds[i], PE_DB_REC_SYN, key, PE_DB_KEY_SYNONYM, &syn) != 0) continue;
-    found = lookup(kinds[i], syn.data.synonym.name, PE_DB_KEY_NAME, syn.dbid, rec);
+    found = lookup(kinds[i], syn.data.synonym.name, PE_DB_KEY_NAME, syn.dbid, rec, Clear::whole);
   }
   // A synonym whose object name no database holds does not hide the name
   // itself.
-  if (!found) found = lookup(type, name, PE_DB_KEY_NAME, 0, rec);
+  if (!found) found = lookup(type, name, PE_DB_KEY_NAME, 0, rec, Clear::whole);
   if (!found) {
     std::memset(rec, 0, sizeof *rec);
     return 0;
   }
-  add_display_name(found, rec);
+  add_display_name(found, rec, Clear::whole);
   return found;
 }
 

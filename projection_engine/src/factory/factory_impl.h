@@ -2,12 +2,26 @@
 #ifndef PE_FACTORY_FACTORY_IMPL_H
 #define PE_FACTORY_FACTORY_IMPL_H
 
+#include "database/database_impl.h"
 #include "pe/pe_factory.h"
 
 namespace pe_factory_impl {
 
 // Lazy initialisation of the factory (default database list, exit clean-up).
 void ensure_init();
+
+// pe_factory_find_by_code with the record clearing chosen by the caller:
+// whole for records handed out, less for the factory's own records.
+int find_by_code(int type, int code, pe_db_rec_t *rec, pe_dbstack::Clear how);
+
+// The record cache of lookups by code, for stacks of built-in databases
+// only (the state says which stack). cached_find fills the record as the
+// lookup would and returns the type found, or 0 when the code was not seen
+// yet in this stack; cache_found keeps a record the lookup found. Both may
+// be called from any thread.
+int cached_find(const pe_dbstack::Fixed_state &state, int type, int code, pe_db_rec_t *rec,
+                pe_dbstack::Clear how);
+void cache_found(const pe_dbstack::Fixed_state &state, int type, int code, const pe_db_rec_t &rec, int found);
 
 // True for a type made from a compiled list rather than the databases.
 bool list_kind(int type);

@@ -16,7 +16,7 @@ namespace {
 
 using Testing::Latch;
 
-TEST(Condition, auto_reset_event_clears_on_wait_and_ignores_reset)
+TEST(Condition_concurrency, auto_reset_event_clears_on_wait_and_ignores_reset)
 {
   Condition event(true);
   EXPECT_FALSE(event.is_signalled());
@@ -27,7 +27,7 @@ TEST(Condition, auto_reset_event_clears_on_wait_and_ignores_reset)
   EXPECT_FALSE(event.is_signalled());
 }
 
-TEST(Condition, manual_reset_event_stays_set_until_reset)
+TEST(Condition_concurrency, manual_reset_event_stays_set_until_reset)
 {
   Condition event(false);
   event.signal();
@@ -38,7 +38,7 @@ TEST(Condition, manual_reset_event_stays_set_until_reset)
   EXPECT_FALSE(event.is_signalled());
 }
 
-TEST(Condition, manual_reset_signal_wakes_every_waiter)
+TEST(Condition_concurrency, manual_reset_signal_wakes_every_waiter)
 {
   constexpr int waiters = 4;
   Condition event(false);
@@ -93,7 +93,7 @@ protected:
   }
 };
 
-TEST(Thread, runs_one_unit_of_work_per_wake)
+TEST(Thread_concurrency, runs_one_unit_of_work_per_wake)
 {
   Counting_thread thread;
   EXPECT_EQ(thread.name(), "Counting");
@@ -133,7 +133,7 @@ void count_exit_proc()
   ++exit_proc_calls;
 }
 
-TEST(Thread, observer_and_exit_hook_run_on_the_thread)
+TEST(Thread_concurrency, observer_and_exit_hook_run_on_the_thread)
 {
   Observed seen;
   exit_proc_calls = 0;
@@ -149,7 +149,7 @@ TEST(Thread, observer_and_exit_hook_run_on_the_thread)
   EXPECT_EQ(exit_proc_calls.load(), 1);
 }
 
-TEST(Thread, processor_count_is_positive_and_stable)
+TEST(Thread_concurrency, processor_count_is_positive_and_stable)
 {
   const int count = Thread::get_processor_count();
   EXPECT_GE(count, 1);

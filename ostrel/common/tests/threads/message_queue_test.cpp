@@ -36,7 +36,7 @@ int tag_of(const std::shared_ptr<Message_queue::Message>& m)
   return m ? static_cast<Tagged&>(*m).tag : -1;
 }
 
-TEST(Message_queue, serves_lower_priorities_first_and_each_in_order)
+TEST(Message_queue_concurrency, serves_lower_priorities_first_and_each_in_order)
 {
   Observed_queue queue;
   // tag = priority * 10 + order of posting
@@ -52,7 +52,7 @@ TEST(Message_queue, serves_lower_priorities_first_and_each_in_order)
   EXPECT_EQ(queue.empties, 2);
 }
 
-TEST(Message_queue, rejects_priorities_outside_0_to_4)
+TEST(Message_queue_concurrency, rejects_priorities_outside_0_to_4)
 {
   Observed_queue queue;
   for (int priority : {5, -1}) {
@@ -68,7 +68,7 @@ TEST(Message_queue, rejects_priorities_outside_0_to_4)
   EXPECT_EQ(queue.get_message(false), nullptr);
 }
 
-TEST(Message_queue, waiting_get_receives_a_message_posted_later)
+TEST(Message_queue_concurrency, waiting_get_receives_a_message_posted_later)
 {
   Observed_queue queue;
   int received = -1;
@@ -79,7 +79,7 @@ TEST(Message_queue, waiting_get_receives_a_message_posted_later)
   EXPECT_EQ(queue.empties, 0);  // the waiting path does not report empty
 }
 
-TEST(Message_queue, clear_signals_every_dropped_message)
+TEST(Message_queue_concurrency, clear_signals_every_dropped_message)
 {
   Message_queue queue;
   std::vector<std::shared_ptr<Tagged>> messages;
@@ -93,7 +93,7 @@ TEST(Message_queue, clear_signals_every_dropped_message)
   EXPECT_EQ(queue.get_message(false), nullptr);
 }
 
-TEST(Message_queue, clear_wakes_threads_waiting_for_dropped_messages)
+TEST(Message_queue_concurrency, clear_wakes_threads_waiting_for_dropped_messages)
 {
   Message_queue queue;
   constexpr int count = 3;
@@ -114,7 +114,7 @@ TEST(Message_queue, clear_wakes_threads_waiting_for_dropped_messages)
     t.join();
 }
 
-TEST(Message_queue, iterator_walks_in_service_order_and_removes)
+TEST(Message_queue_concurrency, iterator_walks_in_service_order_and_removes)
 {
   Message_queue queue;
   std::vector<std::shared_ptr<Tagged>> messages;
@@ -150,7 +150,7 @@ TEST(Message_queue, iterator_walks_in_service_order_and_removes)
   EXPECT_EQ(left, (std::vector<int>{10, 40}));
 }
 
-TEST(Message_queue, iterator_over_an_empty_queue_has_nothing)
+TEST(Message_queue_concurrency, iterator_over_an_empty_queue_has_nothing)
 {
   Message_queue queue;
   Message_queue::Queue_iterator it(queue);

@@ -58,14 +58,14 @@ void do_nothing(void*)
 {
 }
 
-TEST(pplx_extensions, worker_count_is_the_processor_count_up_to_four)
+TEST(pplx_extensions_concurrency, worker_count_is_the_processor_count_up_to_four)
 {
   const std::array<std::array<int, 2>, 5> cases = {{{8, 4}, {2, 2}, {4, 4}, {1, 1}, {64, 4}}};
   for (const auto& c : cases)
     EXPECT_EQ(pplx_extensions::worker_count_for(c[0]), c[1]) << c[0];
 }
 
-TEST(pplx_extensions, counts_set_ups_and_tears_down_with_the_last_release)
+TEST(pplx_extensions_concurrency, counts_set_ups_and_tears_down_with_the_last_release)
 {
   expect_not_initialized();
   EXPECT_EQ(pplx_extensions::initialize(), 1);
@@ -84,7 +84,7 @@ TEST(pplx_extensions, counts_set_ups_and_tears_down_with_the_last_release)
   expect_null_ptr([&] { low->schedule(&do_nothing, nullptr); }, "Scheduler dispatcher is null");
 }
 
-TEST(pplx_extensions, set_up_again_reuses_the_ambient_normal_scheduler)
+TEST(pplx_extensions_concurrency, set_up_again_reuses_the_ambient_normal_scheduler)
 {
   pplx_extensions::initialize();
   const auto first = pplx_extensions::normal_scheduler();
@@ -100,7 +100,7 @@ TEST(pplx_extensions, set_up_again_reuses_the_ambient_normal_scheduler)
   EXPECT_TRUE(task.get());
 }
 
-TEST(pplx_extensions, runs_tasks_on_its_workers_only)
+TEST(pplx_extensions_concurrency, runs_tasks_on_its_workers_only)
 {
   Schedulers_set_up set_up;
   const int n = worker_count();
@@ -131,7 +131,7 @@ TEST(pplx_extensions, runs_tasks_on_its_workers_only)
   EXPECT_EQ(ids.count(std::this_thread::get_id()), 0u);
 }
 
-TEST(pplx_extensions, freed_workers_take_high_then_normal_then_low_priority_tasks)
+TEST(pplx_extensions_concurrency, freed_workers_take_high_then_normal_then_low_priority_tasks)
 {
   Schedulers_set_up set_up;
   const int n = worker_count();
@@ -173,7 +173,7 @@ TEST(pplx_extensions, freed_workers_take_high_then_normal_then_low_priority_task
     b.wait();
 }
 
-TEST(pplx_extensions, inlining_scheduler_runs_the_task_before_returning)
+TEST(pplx_extensions_concurrency, inlining_scheduler_runs_the_task_before_returning)
 {
   Schedulers_set_up set_up;
   bool ran = false;
@@ -189,7 +189,7 @@ TEST(pplx_extensions, inlining_scheduler_runs_the_task_before_returning)
   task.wait();
 }
 
-TEST(pplx_extensions, continuations_run_on_the_schedulers)
+TEST(pplx_extensions_concurrency, continuations_run_on_the_schedulers)
 {
   Schedulers_set_up set_up;
   auto result = pplx::create_task([] { return 20; }, pplx::task_options(pplx_extensions::high_priority_scheduler()))

@@ -72,7 +72,7 @@ protected:
   }
 };
 
-TEST(Queued_thread, drains_messages_posted_while_busy_in_priority_order_in_one_wake)
+TEST(Queued_thread_concurrency, drains_messages_posted_while_busy_in_priority_order_in_one_wake)
 {
   Counting_queued_thread thread;
   Latch started(1);
@@ -96,7 +96,7 @@ TEST(Queued_thread, drains_messages_posted_while_busy_in_priority_order_in_one_w
   EXPECT_NE(work[0]->thread, std::this_thread::get_id());
 }
 
-TEST(Queued_thread, skips_messages_that_are_already_finished)
+TEST(Queued_thread_concurrency, skips_messages_that_are_already_finished)
 {
   Queued_thread thread("Queued");
   std::vector<int> log;
@@ -110,7 +110,7 @@ TEST(Queued_thread, skips_messages_that_are_already_finished)
   EXPECT_EQ(log, (std::vector<int>{2}));
 }
 
-TEST(Queued_thread, destroying_a_busy_thread_drops_queued_work_and_finishes_the_current)
+TEST(Queued_thread_concurrency, destroying_a_busy_thread_drops_queued_work_and_finishes_the_current)
 {
   auto* thread = new Queued_thread("Queued");
   Latch started(1);
@@ -135,7 +135,7 @@ TEST(Queued_thread, destroying_a_busy_thread_drops_queued_work_and_finishes_the_
   EXPECT_FALSE(queued_b->processed.load());
 }
 
-TEST(Queued_thread_pool, lends_threads_and_takes_them_back_when_their_queue_empties)
+TEST(Queued_thread_pool_concurrency, lends_threads_and_takes_them_back_when_their_queue_empties)
 {
   auto pool = std::make_shared<Queued_thread::Pool>();
   EXPECT_EQ(pool->get_thread(true), nullptr);  // no threads: no waiting
@@ -168,7 +168,7 @@ TEST(Queued_thread_pool, lends_threads_and_takes_them_back_when_their_queue_empt
   EXPECT_EQ(pool->get_thread(true), nullptr);
 }
 
-TEST(Queued_thread_pool, waiting_get_thread_returns_the_thread_that_comes_back)
+TEST(Queued_thread_pool_concurrency, waiting_get_thread_returns_the_thread_that_comes_back)
 {
   auto pool = std::make_shared<Queued_thread::Pool>();
   auto* worker = new Queued_thread("Worker 0");
@@ -191,7 +191,7 @@ TEST(Queued_thread_pool, waiting_get_thread_returns_the_thread_that_comes_back)
   pool->remove_threads();
 }
 
-TEST(Queued_thread_pool, remove_threads_waits_for_lent_threads)
+TEST(Queued_thread_pool_concurrency, remove_threads_waits_for_lent_threads)
 {
   auto pool = std::make_shared<Queued_thread::Pool>();
   pool->add_thread(new Queued_thread("Worker 0"));
@@ -209,7 +209,7 @@ TEST(Queued_thread_pool, remove_threads_waits_for_lent_threads)
   EXPECT_EQ(pool->registered_count(), 0);
 }
 
-TEST(Queued_thread_pool, a_thread_belongs_to_one_pool_only)
+TEST(Queued_thread_pool_concurrency, a_thread_belongs_to_one_pool_only)
 {
   auto pool = std::make_shared<Queued_thread::Pool>();
   auto other = std::make_shared<Queued_thread::Pool>();
@@ -229,7 +229,7 @@ TEST(Queued_thread_pool, a_thread_belongs_to_one_pool_only)
   pool->remove_threads();
 }
 
-TEST(Queued_thread_pool, a_thread_of_a_destroyed_pool_may_join_another)
+TEST(Queued_thread_pool_concurrency, a_thread_of_a_destroyed_pool_may_join_another)
 {
   auto* thread = new Queued_thread("Worker 0");
   {

@@ -29,7 +29,7 @@ void expect_unlock_error(Read_write_lock& lock, const char* message)
   }
 }
 
-TEST(Read_write_lock, read_locks_are_reentrant_and_a_writer_follows_the_last_unlock)
+TEST(Read_write_lock_concurrency, read_locks_are_reentrant_and_a_writer_follows_the_last_unlock)
 {
   Read_write_lock lock;
   for (int i = 0; i < 3; ++i)
@@ -44,13 +44,13 @@ TEST(Read_write_lock, read_locks_are_reentrant_and_a_writer_follows_the_last_unl
   expect_unlock_error(lock, "Unlock called with no current locks!");
 }
 
-TEST(Read_write_lock, unlock_without_a_lock_raises)
+TEST(Read_write_lock_concurrency, unlock_without_a_lock_raises)
 {
   Read_write_lock lock;
   expect_unlock_error(lock, "Unlock called with no current locks!");
 }
 
-TEST(Read_write_lock, unlock_by_a_thread_without_a_read_lock_leaves_the_reader_alone)
+TEST(Read_write_lock_concurrency, unlock_by_a_thread_without_a_read_lock_leaves_the_reader_alone)
 {
   Read_write_lock lock;
   lock.lock_read();
@@ -60,7 +60,7 @@ TEST(Read_write_lock, unlock_by_a_thread_without_a_read_lock_leaves_the_reader_a
   expect_unlock_error(lock, "Unlock called with no current locks!");
 }
 
-TEST(Read_write_lock, a_waiting_writer_holds_off_new_readers_but_not_current_ones)
+TEST(Read_write_lock_concurrency, a_waiting_writer_holds_off_new_readers_but_not_current_ones)
 {
   Read_write_lock lock;
   std::mutex log_mutex;
@@ -100,7 +100,7 @@ TEST(Read_write_lock, a_waiting_writer_holds_off_new_readers_but_not_current_one
   EXPECT_EQ(log, (std::vector<std::string>{"reader done", "write", "write end", "late read"}));
 }
 
-TEST(Read_write_lock, writers_exclude_each_other_and_readers)
+TEST(Read_write_lock_concurrency, writers_exclude_each_other_and_readers)
 {
   Read_write_lock lock;
   long shared = 0;

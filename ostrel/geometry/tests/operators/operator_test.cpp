@@ -65,7 +65,7 @@ TEST(Operator_factory_local, base_class_holds_no_operators)
   EXPECT_EQ(Operator_boundary::from_engine(*plain), nullptr);
 }
 
-TEST(Operator_factory_local, first_use_from_many_threads)
+TEST(Operator_factory_local_concurrency, first_use_from_many_threads)
 {
   std::vector<Operator_factory_local*> seen(16);
   std::atomic<bool> go{false};
