@@ -316,7 +316,7 @@ TEST(PeProjcs, ConstantsStates) {
   EXPECT_EQ(pe_projcs_constants_status(c), 0);
 }
 
-TEST(PeProjcs, ConstantsLoadOnceUnderConcurrentFirstUse) {
+TEST(PeProjcs_concurrency, ConstantsLoadOnceUnderConcurrentFirstUse) {
   pe_test::Owner own;
   for (int round = 0; round < 5; ++round) {
     pe_projcs_t *p = own(custom_projcs());
