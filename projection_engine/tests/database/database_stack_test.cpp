@@ -1,5 +1,6 @@
 // The database stack: the list syntax, opening and reuse, the search order,
 // restrict and useronly databases, and the loading of definition libraries.
+#include "../support/pe_owner.h"
 #include "db_test_support.h"
 #include "pe/pe_authority.h"
 #include "pe/pe_errors.h"
@@ -258,18 +259,18 @@ TEST_F(ExternalDatabase, NewestDatabaseAnswersFirst) {
 }
 
 TEST_F(ExternalDatabase, UseronlyAnswersOnlyWithUserCodes) {
+  pe_test::Owner own;
   pe_factory_init("-;builtin;testlib(useronly)", 1);
   EXPECT_EQ(geogcs_name(4326), "GCS_WGS_1984");
   EXPECT_EQ(geogcs_name(204001), "GCS_Library_Custom");
   // The library gives no authority; the user range's authority stands in.
-  pe_geogcs_t *g = pe_factory_geogcs(204001);
+  pe_geogcs_t *g = own(pe_factory_geogcs(204001));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(pe_geogcs_code(g), 204001);
   pe_authority_t *a = pe_geogcs_authority(g);
   ASSERT_NE(a, nullptr);
   char auth[80];
   EXPECT_STREQ(pe_authority_name(a, auth), "CUSTOM");
-  pe_geogcs_del(g);
 }
 
 TEST_F(ExternalDatabase, RestrictHidesOlderDatabases) {

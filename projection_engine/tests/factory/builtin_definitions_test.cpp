@@ -2,6 +2,7 @@
 // and name are those of its record: the tables agree with the object layer,
 // the projection list and the parameter checks of the projection modules.
 #include "../database/db_test_support.h"
+#include "../support/pe_owner.h"
 #include "pe/pe_object.h"
 
 #include <string>
@@ -17,10 +18,11 @@ TEST_P(BuiltinDefinitions, EveryRecordBuilds) {
   const int n = pe_database_count(id, nullptr, type, 1);
   ASSERT_GT(n, 0);
   for (int i = 0; i < n; ++i) {
+    pe_test::Owner own;  // frees this record's objects before the next
     pe_db_rec_t rec;
     ASSERT_EQ(pe_database_index(id, type, 1, i, &rec), 0);
     pe_errext_t err;
-    void *obj = pe_factory_by_type_errext(type, rec.data.words[0], &err);
+    void *obj = own(pe_factory_by_type_errext(type, rec.data.words[0], &err));
     ASSERT_NE(obj, nullptr) << rec.name << " " << rec.data.words[0] << ": " << err.message;
     char name[80];
     pe_object_name(obj, name);
@@ -30,7 +32,6 @@ TEST_P(BuiltinDefinitions, EveryRecordBuilds) {
       EXPECT_EQ(pe_object_code(obj), rec.data.words[0]);
       EXPECT_STREQ(name, rec.name);
     }
-    pe_object_del(obj);
   }
 }
 

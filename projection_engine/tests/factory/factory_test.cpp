@@ -1,6 +1,7 @@
 // The factory over the built-in database: objects by code, macro name, name
 // and text; code changes; the questions about codes; synonym lookups.
 #include "../database/db_test_support.h"
+#include "../support/pe_owner.h"
 #include "pe/pe_authority.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_projcs.h"
@@ -53,7 +54,8 @@ TEST_F(Factory, GeographicSystemByCode) {
 }
 
 TEST_F(Factory, ProjectedSystemsAndCodeChanges) {
-  pe_projcs_t *p = pe_factory_projcs(32615);
+  pe_test::Owner own;
+  pe_projcs_t *p = own(pe_factory_projcs(32615));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(name(p), "WGS_1984_UTM_Zone_15N");
   EXPECT_EQ(pe_projection_code(pe_projcs_projection(p)), 43006);
@@ -62,33 +64,29 @@ TEST_F(Factory, ProjectedSystemsAndCodeChanges) {
   EXPECT_DOUBLE_EQ(parm[0], 500000.0);
   EXPECT_DOUBLE_EQ(parm[2], -93.0 * 0.017453292519943295);
   EXPECT_DOUBLE_EQ(parm[5], 0.9996);
-  pe_projcs_del(p);
 
-  p = pe_factory_projcs(102100);
+  p = own(pe_factory_projcs(102100));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(pe_projcs_code(p), 3857);
   EXPECT_EQ(pe_projcs_status(p), 16);
   EXPECT_EQ(name(p), "WGS_1984_Web_Mercator_Auxiliary_Sphere");
-  pe_projcs_del(p);
 
   // A discontinued code is still made and carries its status.
-  pe_geogcs_t *g = pe_factory_geogcs(4055);
+  pe_geogcs_t *g = own(pe_factory_geogcs(4055));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(pe_geogcs_status(g), 32);
-  pe_geogcs_del(g);
-  g = pe_factory_geogcs(4126);
+  g = own(pe_factory_geogcs(4126));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(pe_geogcs_code(g), 4669);
   EXPECT_EQ(pe_geogcs_status(g), 16);
-  pe_geogcs_del(g);
 }
 
 TEST_F(Factory, BareCodesAndRanges) {
-  void *m = pe_factory_errext(9001, &err_);
+  pe_test::Owner own;
+  void *m = own(pe_factory_errext(9001, &err_));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(pe_object_type(m), 0x100);
   EXPECT_EQ(name(m), "Meter");
-  pe_object_del(m);
 
   EXPECT_EQ(pe_factory_errext(4326, &err_), nullptr);
   EXPECT_EQ(err_.number, 226);
@@ -103,40 +101,34 @@ TEST_F(Factory, BareCodesAndRanges) {
   EXPECT_EQ(pe_factory_geogcs_errext(500, &err_), nullptr);
   EXPECT_EQ(err_.number, 201);
 
-  void *prj = pe_factory_projection(43004);
+  void *prj = own(pe_factory_projection(43004));
   ASSERT_NE(prj, nullptr);
   EXPECT_EQ(name(prj), "Mercator");
   EXPECT_EQ(pe_object_status(prj), 4);
-  pe_object_del(prj);
-  void *par = pe_factory_parameter(100003);
+  void *par = own(pe_factory_parameter(100003));
   ASSERT_NE(par, nullptr);
   EXPECT_EQ(name(par), "Scale_Factor");
-  pe_object_del(par);
-  void *mth = pe_factory_method(9615);
+  void *mth = own(pe_factory_method(9615));
   ASSERT_NE(mth, nullptr);
   EXPECT_EQ(name(mth), "NTv2");
-  pe_object_del(mth);
 
   // Composite kinds try their parts in turn.
-  void *cs = pe_factory_coordsys(32615);
+  void *cs = own(pe_factory_coordsys(32615));
   ASSERT_NE(cs, nullptr);
   EXPECT_EQ(pe_object_type(cs), 0x2);
-  pe_object_del(cs);
-  void *u = pe_factory_unit(9102);
+  void *u = own(pe_factory_unit(9102));
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(pe_object_type(u), 0x200);
-  pe_object_del(u);
 }
 
 TEST_F(Factory, ObjectsFromText) {
-  void *a = pe_factory_object_from_string_by_type(0x1, " 4326");
-  void *b = pe_factory_object_from_string("PE_GCS_WGS_1984");
+  pe_test::Owner own;
+  void *a = own(pe_factory_object_from_string_by_type(0x1, " 4326"));
+  void *b = own(pe_factory_object_from_string("PE_GCS_WGS_1984"));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(pe_object_eq(a, b), 1);
   EXPECT_EQ(pe_object_code(b), 4326);
-  pe_object_del(a);
-  pe_object_del(b);
 
   EXPECT_EQ(pe_factory_object_from_string_by_type_errext(0x2, "PE_GCS_WGS_1984", &err_), nullptr);
   EXPECT_EQ(err_.number, 228);
@@ -148,15 +140,14 @@ TEST_F(Factory, ObjectsFromText) {
   EXPECT_EQ(err_.number, 456);
   EXPECT_EQ(err_.category, 16);
 
-  void *g = pe_factory_object_from_string_by_type(0x1, "gcs wgs 1984");
+  void *g = own(pe_factory_object_from_string_by_type(0x1, "gcs wgs 1984"));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(pe_object_code(g), 4326);
-  pe_object_del(g);
-  void *w = pe_factory_object_from_string("GEOGCS[\"My_GCS\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
-                                          "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+  void *w = own(pe_factory_object_from_string(
+      "GEOGCS[\"My_GCS\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+      "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(name(w), "My_GCS");
-  pe_object_del(w);
 }
 
 TEST_F(Factory, CountsDescriptionsAndMacros) {
@@ -193,42 +184,39 @@ TEST_F(Factory, CountsDescriptionsAndMacros) {
 }
 
 TEST_F(Factory, GenericUnitKindFromItsCode) {
+  pe_test::Owner own;
   struct {
     int code, type;
   } cases[] = {{9102, 0x200}, {9001, 0x100}, {1025, 0x100}, {1033, 0x100}, {1031, 0x200}};
   for (const auto &c : cases) {
-    pe_unit_t *u = pe_unit_new("Some_Unit", 0.5);
+    pe_unit_t *u = own(pe_unit_new("Some_Unit", 0.5));
     ASSERT_NE(u, nullptr);
     ASSERT_EQ(pe_unit_type(u), 0x300);
     pe_object_code_set(u, c.code, 0, "EPSG", "8.2.6");
     EXPECT_EQ(pe_factory_type(u), c.type) << c.code;
-    pe_unit_del(u);
   }
   EXPECT_EQ(pe_factory_type(nullptr), 0);
 }
 
 TEST_F(Factory, LinearAndAreaUnits) {
-  pe_linunit_t *m = pe_factory_linunit(9001);
+  pe_test::Owner own;
+  pe_linunit_t *m = own(pe_factory_linunit(9001));
   ASSERT_NE(m, nullptr);
-  pe_areaunit_t *sq = pe_factory_linunit_to_areaunit(m);
+  pe_areaunit_t *sq = own(pe_factory_linunit_to_areaunit(m));
   ASSERT_NE(sq, nullptr);
   EXPECT_EQ(pe_areaunit_code(sq), 109404);
   EXPECT_EQ(name(sq), "Square_Meter");
-  pe_linunit_t *back = pe_factory_areaunit_to_linunit(sq);
+  pe_linunit_t *back = own(pe_factory_areaunit_to_linunit(sq));
   ASSERT_NE(back, nullptr);
   EXPECT_EQ(pe_linunit_code(back), 9001);
   char disp[80];
   EXPECT_STREQ(pe_linunit_display(m, disp), "Meter");
   EXPECT_STREQ(pe_linunit_plural(m, disp), "Meters");
   EXPECT_STREQ(pe_linunit_abbr(m, disp), "m");
-  pe_linunit_del(back);
-  pe_areaunit_del(sq);
-  pe_linunit_del(m);
   // An older code of the yard leads to the registry's code.
-  pe_linunit_t *yd = pe_factory_linunit(109001);
+  pe_linunit_t *yd = own(pe_factory_linunit(109001));
   ASSERT_NE(yd, nullptr);
   EXPECT_EQ(pe_linunit_code(yd), 9096);
-  pe_linunit_del(yd);
 }
 
 TEST_F(Factory, MissingComponentLeavesNothingBehind) {
@@ -242,6 +230,7 @@ TEST_F(Factory, MissingComponentLeavesNothingBehind) {
 }
 
 TEST_F(Factory, DatasetNameTravelsInTheLastParameter) {
+  pe_test::Owner own;
   pe_db_rec_t rec;
   std::memset(&rec, 0, sizeof rec);
   std::strcpy(rec.name, "Grid_Transformation");
@@ -250,12 +239,11 @@ TEST_F(Factory, DatasetNameTravelsInTheLastParameter) {
   rec.data.geogtran.geogcs2 = 4269;
   rec.data.geogtran.method = 9615;
   std::strcpy(rec.data.geogtran.dataset, "Dataset_conus");
-  void *t = pe_factory_create_obj_by_type(0x80, &rec, &err_);
+  void *t = own(pe_factory_create_obj_by_type(0x80, &rec, &err_));
   ASSERT_NE(t, nullptr);
   pe_parameter_t **parms = pe_geogtran_parameters_ptr(static_cast<pe_geogtran_t *>(t));
   ASSERT_NE(parms[15], nullptr);
   EXPECT_EQ(name(parms[15]), "Dataset_conus");
-  pe_object_del(t);
 }
 
 TEST_F(Factory, SynonymLookups) {
@@ -276,21 +264,19 @@ TEST_F(Factory, SynonymLookups) {
 }
 
 TEST_F(Factory, MetadataByCode) {
-  pe_metadata_t *m = pe_factory_metadata(0x1, 4326);
+  pe_test::Owner own;
+  pe_metadata_t *m = own(pe_factory_metadata(0x1, 4326));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(pe_metadata_areacode(m), 1262);
   EXPECT_EQ(pe_metadata_gcs_extent_ptr(m)->llon, -180.0);
   EXPECT_EQ(pe_metadata_accuracy(m), 0.0);
-  pe_metadata_del(m);
   // Followed through the code change of 102100.
-  m = pe_factory_metadata(0x2, 102100);
-  pe_metadata_t *direct = pe_factory_metadata(0x2, 3857);
+  m = own(pe_factory_metadata(0x2, 102100));
+  pe_metadata_t *direct = own(pe_factory_metadata(0x2, 3857));
   ASSERT_NE(m, nullptr);
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(pe_metadata_areacode(m), pe_metadata_areacode(direct));
   EXPECT_EQ(pe_metadata_gcs_extent_ptr(m)->nlat, 85.06);
-  pe_metadata_del(direct);
-  pe_metadata_del(m);
   EXPECT_EQ(pe_factory_metadata(0x1, 4325), nullptr);
 }
 
@@ -314,7 +300,8 @@ TEST_F(Factory, CodeChangeLookups) {
 }
 
 TEST_F(Factory, FindingMissingCodes) {
-  pe_geogcs_t *g = pe_factory_geogcs(4326);
+  pe_test::Owner own;
+  pe_geogcs_t *g = own(pe_factory_geogcs(4326));
   ASSERT_NE(g, nullptr);
   pe_object_code_set(g, -1, 0, "", "");
   EXPECT_EQ(pe_factory_code(g), 4326);
@@ -323,7 +310,7 @@ TEST_F(Factory, FindingMissingCodes) {
   pe_datum_t *d = pe_factory_datum(6326);
   pe_primem_t *pm = pe_factory_primem(8901);
   pe_unit_t *u = pe_factory_angunit(9102);
-  pe_geogcs_t *mine = pe_geogcs_new("My_Own_GCS", d, pm, u);
+  pe_geogcs_t *mine = own(pe_geogcs_new("My_Own_GCS", d, pm, u));
   ASSERT_NE(mine, nullptr);
   EXPECT_EQ(pe_factory_code_validate(mine), 1);
   EXPECT_EQ(pe_geogcs_code(mine), 0);
@@ -333,8 +320,6 @@ TEST_F(Factory, FindingMissingCodes) {
   pe_authority_t *a = pe_factory_authority(g);
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(pe_authority_authcode(a), 4326);
-  pe_geogcs_del(mine);
-  pe_geogcs_del(g);
 }
 
 TEST_F(Factory, ObjectEditHome) {

@@ -2,6 +2,7 @@
 // objects the built-in tables hold, so a written form reaches the right
 // object and code through the synonym lookup and the factory by name.
 #include "../database/db_test_support.h"
+#include "../support/pe_owner.h"
 #include "database/builtin_lookups.h"
 #include "pe/pe_methods.h"
 #include "pe/pe_object.h"
@@ -54,6 +55,7 @@ void PrintTo(const Resolution &c, std::ostream *os) { *os << '"' << c.written <<
 class SynonymResolution : public CleanStack, public ::testing::WithParamInterface<Resolution> {};
 
 TEST_P(SynonymResolution, ReachesTheHeldObject) {
+  pe_test::Owner own;
   const Resolution &c = GetParam();
   char fallback[80] = "", orig[80] = "";
   EXPECT_STREQ(pe_synonym_lookup_by_syn(c.type, c.written, c.authority, fallback, orig), c.name);
@@ -65,12 +67,11 @@ TEST_P(SynonymResolution, ReachesTheHeldObject) {
   EXPECT_STREQ(syn_buf, c.keeps_orig ? c.written : "");
 
   pe_errext_t err;
-  void *obj = pe_factory_object_from_string_by_type_errext(c.type, c.written, &err);
+  void *obj = own(pe_factory_object_from_string_by_type_errext(c.type, c.written, &err));
   ASSERT_NE(obj, nullptr) << err.number;
   char held[80] = "";
   EXPECT_STREQ(pe_object_name(obj, held), c.name);
   EXPECT_EQ(pe_object_code(obj), c.code);
-  pe_object_del(obj);
 }
 
 INSTANTIATE_TEST_SUITE_P(WrittenForms, SynonymResolution, ::testing::ValuesIn(kResolutions),

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "../support/pe_owner.h"
 #include "pe/notation.h"
 
 namespace {
@@ -108,6 +109,7 @@ TEST(Packed_degrees, read_d_mmss) {
 }
 
 TEST(Notation_convert, recognises_each_notation) {
+  pe_test::Owner own;
   const char* strings[] = {"18SUJ2348006479", "006AG39", "MKML5038", "18N 500000 4000000", "45 30N 120 15W",
                            "", "ZZZ999"};
   double pt[7][2];
@@ -130,13 +132,12 @@ TEST(Notation_convert, recognises_each_notation) {
   // A USNG string with its NAD 27 suffix reads only in USNG mode for NAD 1927.
   const char* usng[1] = {"18SUJ2348006479 (NAD 27)"};
   EXPECT_EQ(pe_notation_convert(nullptr, 0, 1, usng, nullptr, pt, status), 0);
-  pe_geogcs_t* nad27 = pe_geogcs_from_string(
+  pe_geogcs_t *nad27 = own(pe_geogcs_from_string(
       "GEOGCS[\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\","
-      "6378206.4,294.9786982]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+      "6378206.4,294.9786982]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"));
   ASSERT_NE(nad27, nullptr);
   EXPECT_EQ(pe_notation_convert(nad27, PE_NOTATION_USNG, 1, usng, nullptr, pt, status), 1);
   EXPECT_EQ(pe_notation_convert(nullptr, PE_NOTATION_USNG, 1, usng, nullptr, pt, status), 0);
-  pe_geogcs_del(nad27);
 }
 
 }  // namespace

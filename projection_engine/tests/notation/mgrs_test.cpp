@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../math/csv_fixture.h"
+#include "../support/pe_owner.h"
 #include "pe/notation.h"
 #include "pe/pe_geogcs.h"
 
@@ -89,22 +90,22 @@ TEST(Mgrs, rounding_and_the_equator) {
 }
 
 TEST(Mgrs, old_lettering_shifts_rows_except_where_exempt) {
-  pe_geogcs_t* wgs84 = pe_geogcs_from_string(
+  pe_test::Owner own;
+  pe_geogcs_t *wgs84 = own(pe_geogcs_from_string(
       "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+      "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"));
   ASSERT_NE(wgs84, nullptr);
   std::string now = mgrs(-75, 40, 0, 0x100, 0, wgs84), old = mgrs(-75, 40, 0, 0x200, 0, wgs84);
   // Without a coordinate system the style bits are not consulted: new lettering.
   EXPECT_EQ(mgrs(-75, 40, 0, 0x200), now);
-  pe_geogcs_del(wgs84);
   const char rows[] = "ABCDEFGHJKLMNPQRSTUV";
   EXPECT_NE(now[4], old[4]);
   int a = static_cast<int>(std::strchr(rows, now[4]) - rows), b = static_cast<int>(std::strchr(rows, old[4]) - rows);
   EXPECT_EQ((b - a + 20) % 20, 10);
   // A NAD 1927 coordinate system chooses the old lettering, but zones 47 to 55 keep the new one.
-  pe_geogcs_t* nad27 = pe_geogcs_from_string(
+  pe_geogcs_t *nad27 = own(pe_geogcs_from_string(
       "GEOGCS[\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\","
-      "6378206.4,294.9786982]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
+      "6378206.4,294.9786982]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"));
   ASSERT_NE(nad27, nullptr);
   EXPECT_EQ(mgrs(-75, 40, 0, 0, 0, nad27)[4], old[4]);
   EXPECT_EQ(mgrs(100, 40, 0, 0, 0, nad27)[4], mgrs(100, 40, 0, 0x100, 0, nad27)[4]);  // zone 47
@@ -125,7 +126,6 @@ TEST(Mgrs, old_lettering_shifts_rows_except_where_exempt) {
   EXPECT_TRUE(read(usng.c_str(), &l, &p, 0x4100, nad27));
   EXPECT_NEAR(l, -75, 1e-4);
   EXPECT_FALSE(read(usng.c_str(), &l, &p, 0x4100, nullptr));
-  pe_geogcs_del(nad27);
   EXPECT_EQ(pe_mgrs_mode_fix(11), 0x1100);
   EXPECT_EQ(pe_mgrs_mode_fix(0x2100), 0x100);
 }

@@ -1,5 +1,6 @@
 // The text layer: synonyms, the WKT tokenizer, unit text and the XML
 // element trees and text.
+#include "../support/pe_owner.h"
 #include "pe/pe.h"
 #include "pe/pe_array.h"
 #include "pe/pe_synonyms.h"
@@ -148,6 +149,7 @@ TEST(PeUnits, TablesAndSnapping) {
 }
 
 TEST(PeUnits, GenericUnitChoosesItsKind) {
+  pe_test::Owner own;
   const struct {
     const char *name;
     double factor;
@@ -155,29 +157,28 @@ TEST(PeUnits, GenericUnitChoosesItsKind) {
   } cases[] = {{"Degree", 0.0174532925199433, 0x200}, {"Meter", 1.0, 0x100}, {"Furlong", 201.168, 0x300},
                {"Degree", 1.0, 0x300}};
   for (const auto &c : cases) {
-    pe_unit_t *u = pe_unit_new(c.name, c.factor);
+    pe_unit_t *u = own(pe_unit_new(c.name, c.factor));
     EXPECT_EQ(pe_unit_type(u), c.type) << c.name;
     if (c.type == 0x300) {
       EXPECT_TRUE(pe_linunit_p(u) && pe_angunit_p(u));
     }
-    pe_unit_del(u);
   }
-  pe_unit_t *lin = pe_linunit_new("Foot", 0.3048);
+  pe_unit_t *lin = own(pe_linunit_new("Foot", 0.3048));
   EXPECT_EQ(pe_angunit_factor(lin), 1.0);
   EXPECT_TRUE(std::isnan(pe_angunit_conversion_factor(lin, lin)));
-  pe_linunit_del(lin);
 }
 
 TEST(PeUnits, TextRoundTrip) {
-  pe_unit_t *u = pe_linunit_from_string("LINUNIT[\"Foot_US\",0.3048006096012192]");
+  pe_test::Owner own;
+  pe_unit_t *u = own(pe_linunit_from_string("LINUNIT[\"Foot_US\",0.3048006096012192]"));
   ASSERT_NE(u, nullptr);
   EXPECT_EQ(pe_linunit_factor(u), 0.30480060960121924);
   EXPECT_EQ(pe_linunit_status(u), 2);
   char buf[PE_BUFFER_MAX];
   EXPECT_STREQ(pe_linunit_to_string_ext(u, 0x40, buf), "UNIT[\"Foot_US\",0.3048006096012192,\"\",\"\",\"\"]");
-  pe_linunit_del(u);
 
-  pe_unit_t *d = pe_angunit_from_string("UNIT[\"Degrees\",0.0174532925199433,\"Grad\xC3\xA9\",\"Gs\",\"g\",\"x\"]");
+  pe_unit_t *d =
+      own(pe_angunit_from_string("UNIT[\"Degrees\",0.0174532925199433,\"Grad\xC3\xA9\",\"Gs\",\"g\",\"x\"]"));
   ASSERT_NE(d, nullptr);
   char name[PE_NAME_LEN], txt[PE_NAME_LEN];
   EXPECT_STREQ(pe_angunit_name(d, name), "Degree");
@@ -186,7 +187,6 @@ TEST(PeUnits, TextRoundTrip) {
   EXPECT_STREQ(pe_angunit_abbr(d, txt), "x");
   EXPECT_STREQ(pe_angunit_to_string(d, buf), "UNIT[\"Degrees\",0.0174532925199433]");
   EXPECT_STREQ(pe_angunit_to_string_ext(d, 0x80, buf), "UNIT[\"Degree\",0.0174532925199433]");
-  pe_angunit_del(d);
 
   pe_errext_t err;
   const struct {
@@ -198,15 +198,15 @@ TEST(PeUnits, TextRoundTrip) {
     EXPECT_EQ(pe_unit_from_string_errext(b.text, &err), nullptr) << b.text;
     EXPECT_EQ(err.number, b.number) << b.text;
   }
-  pe_unit_t *w = pe_linunit_ext_utf8_new_errext("W", std::string(100, 'd').c_str(), "", "", 1.0, &err);
+  pe_unit_t *w = own(pe_linunit_ext_utf8_new_errext("W", std::string(100, 'd').c_str(), "", "", 1.0, &err));
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(err.number, 354);
   EXPECT_EQ(std::strlen(pe_linunit_display(w, txt)), 79u);
-  pe_linunit_del(w);
 }
 
 TEST(PeWktWriter, FitRuleAndLayoutBounds) {
-  pe_unit_t *u = pe_linunit_new("Meter", 1.0);
+  pe_test::Owner own;
+  pe_unit_t *u = own(pe_linunit_new("Meter", 1.0));
   char buf[PE_BUFFER_MAX];
   const int len = static_cast<int>(std::strlen(pe_linunit_to_string(u, buf)));
   EXPECT_EQ(pe_linunit_to_string_len(u, 0, len, buf), len);
@@ -215,28 +215,25 @@ TEST(PeWktWriter, FitRuleAndLayoutBounds) {
   EXPECT_STREQ(buf, "UNIT[\"Meter\",1.0]");
   EXPECT_EQ(pe_linunit_to_string_len(u, 0, -5, buf), 0);
   EXPECT_EQ(pe_linunit_to_string_len(u, 0, 10, nullptr), -1);
-  pe_linunit_del(u);
 }
 
 TEST(PeWktWriter, QuotesInNamesRoundTrip) {
+  pe_test::Owner own;
   // A crafted name can never add elements to the text.
   const char *name = "x\",AUTHORITY[\"EVIL\",1";
-  pe_unit_t *u = pe_linunit_new(name, 2.0);
+  pe_unit_t *u = own(pe_linunit_new(name, 2.0));
   char buf[PE_BUFFER_MAX];
   pe_linunit_to_string(u, buf);
   EXPECT_STREQ(buf, "UNIT[\"x\"\",AUTHORITY[\"\"EVIL\"\",1\",2.0]");
-  pe_unit_t *r = pe_linunit_from_string(buf);
+  pe_unit_t *r = own(pe_linunit_from_string(buf));
   ASSERT_NE(r, nullptr);
   char got[PE_NAME_LEN];
   EXPECT_STREQ(pe_linunit_name(r, got), name);
   EXPECT_EQ(pe_linunit_authority(r), nullptr);
   pe_linunit_to_string_ext(u, 0x100, buf);
-  pe_unit_t *laid = pe_linunit_from_string(buf);
+  pe_unit_t *laid = own(pe_linunit_from_string(buf));
   ASSERT_NE(laid, nullptr);
   EXPECT_STREQ(pe_linunit_name(laid, got), name);
-  pe_linunit_del(laid);
-  pe_linunit_del(r);
-  pe_linunit_del(u);
 }
 
 TEST(PeXmlTree, NodesAndLookups) {
@@ -322,30 +319,30 @@ TEST(PeXmlText, ReaderForms) {
 }
 
 TEST(PeXmlObjects, UnitsArraysAndMetadataRoundTrip) {
-  pe_unit_t *u = pe_linunit_ext_utf8_new("Foot", "Fu\xC3\x9F", "F\xC3\xBC\xC3\x9F" "e", "ft", 0.3048);
+  pe_test::Owner own;
+  pe_unit_t *u = own(pe_linunit_ext_utf8_new("Foot", "Fu\xC3\x9F",
+                                             "F\xC3\xBC\xC3\x9F"
+                                             "e",
+                                             "ft", 0.3048));
   char buf[PE_BUFFER_MAX];
   ASSERT_EQ(pe_linunit_to_string_len(u, 0x2040, -1, buf), 0);
   EXPECT_STREQ(buf,
                "<LINUNIT name=\"Foot\" display=\"Fu\xC3\x9F\" plural=\"F\xC3\xBC\xC3\x9F" "e\" abbr=\"ft\" "
                "factor=\"0.3048\"/>");
-  pe_unit_t *r = pe_linunit_from_string(buf);
+  pe_unit_t *r = own(pe_linunit_from_string(buf));
   ASSERT_NE(r, nullptr);
   char t[PE_NAME_LEN];
   EXPECT_STREQ(pe_linunit_display(r, t), "Fu\xC3\x9F");  // UTF-8 kept as it is
   EXPECT_EQ(pe_linunit_eq(u, r), 1);
   EXPECT_EQ(pe_linunit_to_string_len(u, 0x2000, 10, buf), static_cast<int>(std::strlen("<LINUNIT name=\"Foot\" factor=\"0.3048\"/>")));
   EXPECT_STREQ(buf, "");
-  pe_linunit_del(r);
-  pe_linunit_del(u);
 
   const double v[3] = {1, 0, 0.5};
-  pe_array_t *a = pe_array_new("Coefficients", 3, v);
+  pe_array_t *a = own(pe_array_new("Coefficients", 3, v));
   ASSERT_EQ(pe_array_to_string_len(a, 0x2000, -1, buf), 0);
-  pe_array_t *ra = pe_array_from_string(buf);
+  pe_array_t *ra = own(pe_array_from_string(buf));
   ASSERT_NE(ra, nullptr) << buf;
   EXPECT_EQ(pe_array_eq(a, ra), 1);
-  pe_array_del(ra);
-  pe_array_del(a);
   pe_errext_t err;
   EXPECT_EQ(pe_array_from_string_errext("<ARRAY name=\"x\" num_values=\"2\"><VALUE>1</VALUE></ARRAY>", &err), nullptr);
   EXPECT_EQ(err.number, 425);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "../support/pe_owner.h"
 #include "pe/pe_errors.h"
 #include "pe/pe_projection.h"
 #include "pe/projection_list.h"
@@ -45,12 +46,13 @@ TEST(Projection_list, positions_codes_and_names) {
 }
 
 TEST(Projection_list, objects_by_code_and_name) {
+  pe_test::Owner own;
   pe_errext_t err;
-  pe_projection_t* by_code = pe_projlist_projection_from_code(43004, &err);
+  pe_projection_t *by_code = own(pe_projlist_projection_from_code(43004, &err));
   ASSERT_NE(by_code, nullptr);
   EXPECT_EQ(pe_projection_status(by_code), 4);
   EXPECT_EQ(pe_projection_code(by_code), 43004);
-  pe_projection_t* by_name = pe_projlist_projection_from_name("gauss kruger", &err);
+  pe_projection_t *by_name = own(pe_projlist_projection_from_name("gauss kruger", &err));
   ASSERT_NE(by_name, nullptr);
   EXPECT_EQ(pe_projection_status(by_name), 2);
   EXPECT_EQ(pe_projection_code(by_name), 43005);
@@ -62,8 +64,6 @@ TEST(Projection_list, objects_by_code_and_name) {
   EXPECT_EQ(pe_projlist_get_parmfunc(by_name), nullptr);
   EXPECT_EQ(pe_projlist_get_horizon_gcs(by_name), nullptr);
   EXPECT_EQ(pe_projlist_get_forward(nullptr), nullptr);
-  pe_projection_del(by_code);
-  pe_projection_del(by_name);
 
   EXPECT_EQ(pe_projlist_projection_from_code(99, &err), nullptr);
   EXPECT_EQ(err.number, 217);
@@ -76,15 +76,16 @@ TEST(Projection_list, objects_by_code_and_name) {
 }
 
 TEST(Projection_list, objects_with_functions_of_their_own) {
-  pe_projection_t* own = pe_projection_new("Homemade", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr);
+  pe_test::Owner hold;
+  pe_projection_t *own =
+      hold(pe_projection_new("Homemade", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr));
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(pe_projection_code(own), -1);
   EXPECT_EQ(pe_projlist_get_forward(own), nullptr);
-  pe_projection_del(own);
-  pe_projection_t* named = pe_projection_new("Mercator", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr);
+  pe_projection_t *named =
+      hold(pe_projection_new("Mercator", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr));
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(pe_projection_code(named), 43004);  // set from the list by name
-  pe_projection_del(named);
 }
 
 // Parameter objects for the slots given, others null.

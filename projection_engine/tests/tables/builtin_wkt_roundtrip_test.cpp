@@ -4,6 +4,7 @@
 // that list holding different numbers for one spheroid shows up here as a
 // changed inverse flattening.
 #include "../database/db_test_support.h"
+#include "../support/pe_owner.h"
 #include "pe/pe_geodetic.h"
 #include "pe/pe_object.h"
 #include "pe/pe_strings.h"
@@ -32,21 +33,20 @@ TEST_P(BuiltinWktRoundTrip, EverySystemWritesBackTheSameText) {
   std::vector<Round_trip_failure> failures;
   int checked = 0;
   for (int i = 0; i < n; ++i) {
+    pe_test::Owner own;  // frees this record's objects before the next
     pe_db_rec_t rec;
     ASSERT_EQ(pe_database_index(id, type, 1, i, &rec), 0);
-    void *made = pe_factory_by_type(type, rec.data.words[0]);
+    void *made = own(pe_factory_by_type(type, rec.data.words[0]));
     ASSERT_NE(made, nullptr) << rec.data.words[0];
     char first[PE_BUFFER_MAX * 2] = "";
     ASSERT_EQ(pe_object_to_string_len(made, 0, sizeof first, first), 0) << rec.data.words[0];
     ASSERT_NE(first[0], '\0') << rec.data.words[0];
-    void *read = pe_object_from_string_by_type(type, first);
+    void *read = own(pe_object_from_string_by_type(type, first));
     char second[PE_BUFFER_MAX * 2] = "";
     if (read) pe_object_to_string_len(read, 0, sizeof second, second);
     if (!read || !pe_object_eq(made, read) || std::string(first) != second)
       failures.push_back({rec.data.words[0], first, second});
     ++checked;
-    pe_object_del(read);
-    pe_object_del(made);
   }
   EXPECT_EQ(checked, n);
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << n << " differ; first " << failures[0].code
