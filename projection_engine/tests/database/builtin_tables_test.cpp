@@ -116,52 +116,65 @@ TEST(PeBuiltinTables, ListMacrosMatchTheCompiledLists) {
   check(0x8000, pe_parmlist_count(), [](int c) { return pe_parmlist_from_code(c) ? pe_parmlist_from_code(c)->name : nullptr; });
 }
 
+// Rows of each kind of table, looked up by code and checked field by field.
+struct KnownRow {
+  const char *what;
+  const pe_db_builtin_datatbl_t *table;
+  int type;
+  int32_t code;
+  void (*check)(const pe_db_rec_t &rec);
+};
+
+const KnownRow kKnownRows[] = {
+    {"projected system", &pe_obj_projcs_data_tbl, PE_TYPE_PROJCS, 2000,
+     [](const pe_db_rec_t &rec) {
+       EXPECT_STREQ(rec.name, "Anguilla_1957_British_West_Indies_Grid");
+       EXPECT_EQ(rec.data.projcs.geogcs, 4600);
+       EXPECT_EQ(rec.data.projcs.projection, 43006);
+       EXPECT_EQ(rec.data.projcs.unit, 9001);
+       const struct {
+         int slot, code;
+         double value;
+       } parameters[] = {
+           {0, 100001, 400000.0}, {1, 100002, 0.0}, {2, 100010, -62.0}, {5, 100003, 0.9995}, {6, 100021, 0.0}};
+       for (const auto &e : parameters) {
+         EXPECT_EQ(rec.data.projcs.parm[e.slot].code, e.code) << "slot " << e.slot;
+         EXPECT_DOUBLE_EQ(rec.data.projcs.parm[e.slot].value, e.value) << "slot " << e.slot;
+       }
+     }},
+    {"spheroid", &pe_obj_spheroid_data_tbl, PE_TYPE_SPHEROID, 1024,
+     [](const pe_db_rec_t &rec) {
+       EXPECT_STREQ(rec.name, "CGCS2000");
+       EXPECT_EQ(rec.data.spheroid.axis, 6378137.0);
+       EXPECT_EQ(rec.data.spheroid.flattening, 0.003352810681182319);
+     }},
+    {"prime meridian", &pe_obj_primem_data_tbl, PE_TYPE_PRIMEM, 8903,
+     [](const pe_db_rec_t &rec) { EXPECT_EQ(rec.data.primem.longitude, 2.337229166666667); }},
+    {"linear unit", &pe_obj_linunit_data_tbl, PE_TYPE_LINUNIT, 9001,
+     [](const pe_db_rec_t &rec) {
+       EXPECT_EQ(rec.data.unit.factor, 1.0);
+       EXPECT_EQ(rec.data.unit.refcode, 109404);
+       EXPECT_EQ(rec.data.unit.abbr[0], u'm');
+     }},
+    {"geographic transformation", &pe_obj_geogtran_data_tbl, PE_TYPE_GEOGTRAN, 108472,
+     [](const pe_db_rec_t &rec) {
+       EXPECT_STREQ(rec.name, "RGNC_1991_To_NEA74_Noumea_NTv2");
+       EXPECT_EQ(rec.data.geogtran.geogcs1, 4645);
+       EXPECT_EQ(rec.data.geogtran.geogcs2, 4644);
+       EXPECT_EQ(rec.data.geogtran.method, 9615);
+       EXPECT_STREQ(rec.data.geogtran.dataset, "Dataset_france/RGNC1991_NEA74Noumea");
+       EXPECT_STREQ(rec.auth_name, "WEXO");
+     }},
+};
+
 TEST(PeBuiltinTables, KnownRowsHoldTheirRecordValues) {
-  pe_db_rec_t rec;
-  std::memset(&rec, 0, sizeof rec);
-  const int32_t code = 2000;
-  ASSERT_EQ(pe_db_builtin_data_lookup(&pe_obj_projcs_data_tbl, 0x2, &code, 1, &rec), 0);
-  EXPECT_STREQ(rec.name, "Anguilla_1957_British_West_Indies_Grid");
-  EXPECT_EQ(rec.data.projcs.geogcs, 4600);
-  EXPECT_EQ(rec.data.projcs.projection, 43006);
-  EXPECT_EQ(rec.data.projcs.unit, 9001);
-  struct {
-    int slot, code;
-    double value;
-  } expected[] = {{0, 100001, 400000.0}, {1, 100002, 0.0}, {2, 100010, -62.0}, {5, 100003, 0.9995}, {6, 100021, 0.0}};
-  for (const auto &e : expected) {
-    EXPECT_EQ(rec.data.projcs.parm[e.slot].code, e.code);
-    EXPECT_DOUBLE_EQ(rec.data.projcs.parm[e.slot].value, e.value);
+  for (const KnownRow &row : kKnownRows) {
+    SCOPED_TRACE(std::string(row.what) + " " + std::to_string(row.code));
+    pe_db_rec_t rec;
+    std::memset(&rec, 0, sizeof rec);
+    ASSERT_EQ(pe_db_builtin_data_lookup(row.table, row.type, &row.code, 1, &rec), 0);
+    row.check(rec);
   }
-
-  std::memset(&rec, 0, sizeof rec);
-  const int32_t cgcs = 1024;
-  ASSERT_EQ(pe_db_builtin_data_lookup(&pe_obj_spheroid_data_tbl, 0x800, &cgcs, 1, &rec), 0);
-  EXPECT_STREQ(rec.name, "CGCS2000");
-  EXPECT_EQ(rec.data.spheroid.axis, 6378137.0);
-  EXPECT_EQ(rec.data.spheroid.flattening, 0.003352810681182319);
-
-  std::memset(&rec, 0, sizeof rec);
-  const int32_t paris = 8903;
-  ASSERT_EQ(pe_db_builtin_data_lookup(&pe_obj_primem_data_tbl, 0x400, &paris, 1, &rec), 0);
-  EXPECT_EQ(rec.data.primem.longitude, 2.337229166666667);
-
-  std::memset(&rec, 0, sizeof rec);
-  const int32_t meter = 9001;
-  ASSERT_EQ(pe_db_builtin_data_lookup(&pe_obj_linunit_data_tbl, 0x100, &meter, 1, &rec), 0);
-  EXPECT_EQ(rec.data.unit.factor, 1.0);
-  EXPECT_EQ(rec.data.unit.refcode, 109404);
-  EXPECT_EQ(rec.data.unit.abbr[0], u'm');
-
-  std::memset(&rec, 0, sizeof rec);
-  const int32_t tran = 108472;
-  ASSERT_EQ(pe_db_builtin_data_lookup(&pe_obj_geogtran_data_tbl, 0x80, &tran, 1, &rec), 0);
-  EXPECT_STREQ(rec.name, "RGNC_1991_To_NEA74_Noumea_NTv2");
-  EXPECT_EQ(rec.data.geogtran.geogcs1, 4645);
-  EXPECT_EQ(rec.data.geogtran.geogcs2, 4644);
-  EXPECT_EQ(rec.data.geogtran.method, 9615);
-  EXPECT_STREQ(rec.data.geogtran.dataset, "Dataset_france/RGNC1991_NEA74Noumea");
-  EXPECT_STREQ(rec.auth_name, "WEXO");
 }
 
 struct SynonymCase {
