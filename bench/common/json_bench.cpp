@@ -1,11 +1,19 @@
-// Pull parser and writer throughput on a feature set of about 1 MB, the
-// kind of document a map service answers a query with: a field list and
-// features with attributes and polygon geometries.
+// Pull parser, writer and value tree throughput on feature sets of 1 MB
+// and 20 MB, the kind of document a map service answers a query with: a
+// field list and features with attributes and polygon geometries. The value
+// tree is measured beside RapidJSON and simdjson building their trees.
 #include "common/json_parser.h"
 #include "common/json_value.h"
 #include "common/json_writer.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef GAVLIN_BENCH_HAVE_RAPIDJSON
+#include <rapidjson/document.h>
+#endif
+#ifdef GAVLIN_BENCH_HAVE_SIMDJSON
+#include <simdjson.h>
+#endif
 
 #include <atomic>
 #include <cstdint>
@@ -250,15 +258,62 @@ void BM_writer(benchmark::State& state)
 }
 BENCHMARK(BM_writer)->Unit(benchmark::kMillisecond);
 
+// The feature set at the sizes a service answers with: one page of a
+// query (1 MB) and a large export (20 MB).
+const std::string& document_of_size(std::int64_t megabytes)
+{
+  static const std::string one = make_feature_set(std::size_t(1) << 20);
+  static const std::string twenty = make_feature_set(std::size_t(20) << 20);
+  return megabytes == 1 ? one : twenty;
+}
+
+// Parsing into a tree and tearing it down again, the whole cost a reader of
+// a service response pays for random access to it.
 void BM_value_tree_build(benchmark::State& state)
 {
-  const std::string& text = document();
+  const std::string& text = document_of_size(state.range(0));
   for (auto _ : state) {
     JSON_object tree(text);
     benchmark::DoNotOptimize(tree.size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_value_tree_build)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_value_tree_build)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_RAPIDJSON
+// Full precision, as the value tree reads every number exactly.
+void BM_value_tree_build_rapidjson(benchmark::State& state)
+{
+  const std::string& text = document_of_size(state.range(0));
+  for (auto _ : state) {
+    rapidjson::Document tree;
+    tree.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    if (tree.HasParseError())
+      state.SkipWithError("rapidjson refused the document");
+    benchmark::DoNotOptimize(tree.MemberCount());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_build_rapidjson)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+#endif
+
+#ifdef GAVLIN_BENCH_HAVE_SIMDJSON
+// A new parser per document, so that its tree storage is made and freed
+// each time as ours is.
+void BM_value_tree_build_simdjson(benchmark::State& state)
+{
+  const std::string& text = document_of_size(state.range(0));
+  const simdjson::padded_string padded(text);
+  for (auto _ : state) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element tree;
+    if (parser.parse(padded).get(tree) != simdjson::SUCCESS)
+      state.SkipWithError("simdjson refused the document");
+    benchmark::DoNotOptimize(tree);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_build_simdjson)->Arg(1)->Arg(20)->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
