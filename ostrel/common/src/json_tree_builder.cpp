@@ -37,7 +37,7 @@ struct Open_container {
 template <class T, class... Args>
 JSON_value_ptr make_scalar(const std::shared_ptr<JSON_tree_storage>& storage, Args&&... args)
 {
-  T* value = new (storage->allocate(sizeof(T))) T(std::forward<Args>(args)...);
+  T* value = new (storage->allocate_scalar(sizeof(T))) T(std::forward<Args>(args)...);
   return JSON_value_ptr(storage, value);
 }
 
@@ -54,7 +54,7 @@ void move_entries(std::vector<T>& scratch, std::size_t first, JSON_node_list<T>&
     for (std::size_t i = first; i < scratch.size(); ++i)
       list.push_back(std::move(scratch[i]));
   } else if (count != 0) {
-    T* room = static_cast<T*>(storage->allocate(count * sizeof(T)));
+    T* room = static_cast<T*>(storage->allocate_entries(count * sizeof(T)));
     for (std::size_t i = 0; i < count; ++i)
       new (room + i) T(std::move(scratch[first + i]));
     list.adopt_borrowed(room, count);
@@ -76,17 +76,20 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   open.push_back(Open_container{&root, root.get_value_type() == value_object, 0, nullptr});
 
   // The value of the current token. A container comes back empty and is
-  // opened, so that its content is read next.
-  auto make_value = [&](JSON_parser::JSON_token token) -> JSON_value_ptr {
+  // opened, so that its content is read next; its entries will follow the
+  // entries of its parent that are already on the scratch stacks, plus the
+  // one that the caller is about to push for it.
+  auto make_value = [&](JSON_parser::JSON_token token, std::size_t elements_to_come) -> JSON_value_ptr {
     switch (token) {
     case JSON_parser::start_object: {
-      auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(storage));
+      auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
       open.push_back(Open_container{object.get(), true, members.size(), nullptr});
       return object;
     }
     case JSON_parser::start_array: {
-      auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(storage));
-      open.push_back(Open_container{array.get(), false, elements.size(), nullptr});
+      auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
+      open.push_back(
+          Open_container{array.get(), false, elements.size() + elements_to_come, nullptr});
       return array;
     }
     case JSON_parser::value_string:
@@ -145,7 +148,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
           top.index = std::make_unique<JSON_member_index>(members.data() + top.first, count + 1);
       }
       const std::size_t slot = top.first + position;
-      members[slot].second = make_value(value_token);  // may open a container: top is not used after
+      members[slot].second = make_value(value_token, 0);  // may open a container: top is not used after
     } else {
       auto& array = static_cast<JSON_array&>(*top.node);
       if (token == JSON_parser::end_array) {
@@ -153,9 +156,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
         open.pop_back();
         continue;
       }
-      elements.emplace_back();
-      const std::size_t slot = elements.size() - 1;
-      elements[slot] = make_value(token);
+      elements.push_back(make_value(token, 1));
     }
   }
 }

@@ -12,12 +12,12 @@ namespace {
 // does not ask for one huge block (which the allocator would map and unmap
 // for every document) and a small one does not reserve much.
 constexpr std::size_t smallest_chunk = 1024;
-constexpr std::size_t largest_chunk = std::size_t(1) << 20;
+constexpr std::size_t largest_chunk = std::size_t(64) << 10;
 
 }  // namespace
 
-JSON_tree_storage::JSON_tree_storage(std::size_t size_hint)
-    : next_chunk_size_(std::clamp(size_hint, smallest_chunk, largest_chunk))
+JSON_tree_storage::JSON_tree_storage(std::size_t text_size)
+    : scalars_(text_size), containers_(text_size)
 {
 }
 
@@ -29,7 +29,12 @@ JSON_tree_storage::~JSON_tree_storage()
   }
 }
 
-void JSON_tree_storage::add_chunk_(std::size_t size)
+JSON_tree_storage::Region_::Region_(std::size_t first_chunk_size)
+    : next_chunk_size_(std::clamp(first_chunk_size, smallest_chunk, largest_chunk))
+{
+}
+
+void JSON_tree_storage::Region_::add_chunk_(std::size_t size)
 {
   const std::size_t chunk_size = std::max(size, next_chunk_size_);
   next_chunk_size_ = std::min(next_chunk_size_ * 2, largest_chunk);

@@ -145,16 +145,19 @@ void construct_string(const JSON_value& root, std::string& out)
   }
 }
 
-// Moves the parser onto the first token, which must open the kind of
-// container being built.
-void open_document(JSON_parser& parser, bool is_object)
+// The current token must open the kind of container being built.
+void expect_start(const JSON_parser& parser, const JSON_value& root)
 {
-  const JSON_parser::JSON_token first = parser.next_token();
-  if (is_object && first != JSON_parser::start_object)
+  const bool is_object = root.get_value_type() == JSON_value::value_object;
+  if (is_object && parser.current_token() != JSON_parser::start_object)
     raise<JSON_object_expecting_start_object_exception>();
-  if (!is_object && first != JSON_parser::start_array)
+  if (!is_object && parser.current_token() != JSON_parser::start_array)
     raise<JSON_object_expecting_start_array_exception>();
 }
+
+// Text sizes the tree's first storage chunks; a stream's size is not known.
+std::size_t size_of(const std::string& text) { return text.size(); }
+std::size_t size_of(const std::istream&) { return 0; }
 
 // Read in place through shared pointers that do not own the caller's text
 // or stream.
@@ -168,12 +171,34 @@ std::shared_ptr<std::istream> unowned(std::istream& stream)
   return std::shared_ptr<std::istream>(&stream, [](std::istream*) {});
 }
 
-// A container that only the pending list holds: its own containers are
-// taken apart in turn.
-bool is_sole_container(const JSON_value_ptr& value)
+// A value that nobody else holds. The containers among them are taken
+// apart when a tree is released.
+bool is_sole(const JSON_value_ptr& value) { return value != nullptr && value.use_count() == 1; }
+
+// A large tree is far out of the caches when it is released, and the
+// containers lie wherever it was built: asking for them ahead of time lets
+// the memory reads overlap. A container read from text lies just after its
+// control block and is often followed by its entries.
+void prefetch_container(const JSON_value* value)
 {
-  return value != nullptr && value.use_count() == 1 &&
-         (value->get_value_type() & (JSON_value::value_object | JSON_value::value_array)) != 0;
+  const char* const at = reinterpret_cast<const char*>(value);
+  __builtin_prefetch(at - 24);
+  __builtin_prefetch(at + 40);
+}
+
+JSON_value_ptr& slot_of(JSON_value_ptr& element) { return element; }
+JSON_value_ptr& slot_of(JSON_object::Member& member) { return member.second; }
+
+// Empties a container's entries, moving the sole ones to the pending list,
+// so that containers among them are released without recursion.
+template <class Entries>
+void take_apart(Entries& entries, std::vector<JSON_value_ptr>& pending)
+{
+  for (auto& entry : entries) {
+    if (is_sole(slot_of(entry)))
+      pending.push_back(std::move(slot_of(entry)));
+  }
+  entries.clear();
 }
 
 }  // namespace
@@ -186,58 +211,55 @@ JSON_value::~JSON_value() = default;
 
 void JSON_value::release_tree_(std::vector<JSON_value_ptr>& pending)
 {
+  // Everything pending is held by the list only. A container's own sole
+  // entries join the list, and it then dies without any.
   while (!pending.empty()) {
     JSON_value_ptr value = std::move(pending.back());
     pending.pop_back();
-    // Only a container that nobody else shares is taken apart here; its
-    // containers are released in turn, and it then dies without any.
-    if (!is_sole_container(value))
-      continue;
-    if (value->get_value_type() == value_array) {
-      auto& array = static_cast<JSON_array&>(*value);
-      for (auto& element : array.elements_) {
-        if (is_sole_container(element))
-          pending.push_back(std::move(element));
-      }
-      array.elements_.clear();
-    } else {
+    for (std::size_t ahead = 2; ahead <= 4 && ahead <= pending.size(); ++ahead)
+      prefetch_container(pending[pending.size() - ahead].get());
+    switch (value->get_value_type()) {
+    case value_array:
+      take_apart(static_cast<JSON_array&>(*value).elements_, pending);
+      break;
+    case value_object: {
       auto& object = static_cast<JSON_object&>(*value);
-      for (auto& member : object.members_) {
-        if (is_sole_container(member.second))
-          pending.push_back(std::move(member.second));
-      }
-      object.members_.clear();
+      take_apart(object.members_, pending);
       object.index_.reset();
+      break;
+    }
+    default:
+      break;
     }
   }
+}
+
+void JSON_value::read_from_parser_(JSON_parser& parser, JSON_value& root)
+{
+  if (parser.current_token() == JSON_parser::no_token)
+    parser.next_token();
+  expect_start(parser, root);
+  construct_dom_(parser, root, 0);
+}
+
+template <class Source>
+void JSON_value::read_document_(Source& source, JSON_value& root)
+{
+  JSON_parser parser(unowned(source));
+  parser.next_token();
+  expect_start(parser, root);
+  construct_dom_(parser, root, size_of(source));
 }
 
 // --- JSON_object --------------------------------------------------------
 
 JSON_object::JSON_object() = default;
 
-JSON_object::JSON_object(JSON_parser& parser)
-{
-  if (parser.current_token() == JSON_parser::no_token)
-    parser.next_token();
-  if (parser.current_token() != JSON_parser::start_object)
-    raise<JSON_object_expecting_start_object_exception>();
-  construct_dom_(parser, *this, 0);
-}
+JSON_object::JSON_object(JSON_parser& parser) { read_from_parser_(parser, *this); }
 
-JSON_object::JSON_object(const std::string& text)
-{
-  JSON_parser parser(unowned(text));
-  open_document(parser, true);
-  construct_dom_(parser, *this, text.size());
-}
+JSON_object::JSON_object(const std::string& text) { read_document_(text, *this); }
 
-JSON_object::JSON_object(std::istream& stream)
-{
-  JSON_parser parser(unowned(stream));
-  open_document(parser, true);
-  construct_dom_(parser, *this, 0);
-}
+JSON_object::JSON_object(std::istream& stream) { read_document_(stream, *this); }
 
 JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.members_)
 {
@@ -256,11 +278,7 @@ JSON_object& JSON_object::operator=(const JSON_object& other)
 JSON_object::~JSON_object()
 {
   std::vector<JSON_value_ptr> pending;
-  for (auto& member : members_) {
-    if (is_sole_container(member.second))
-      pending.push_back(std::move(member.second));
-  }
-  members_.clear();
+  take_apart(members_, pending);
   release_tree_(pending);
 }
 
@@ -453,37 +471,16 @@ bool JSON_object::Iterator::is_last() const
 
 // --- JSON_array ---------------------------------------------------------
 
-JSON_array::JSON_array(JSON_parser& parser)
-{
-  if (parser.current_token() == JSON_parser::no_token)
-    parser.next_token();
-  if (parser.current_token() != JSON_parser::start_array)
-    raise<JSON_object_expecting_start_array_exception>();
-  construct_dom_(parser, *this, 0);
-}
+JSON_array::JSON_array(JSON_parser& parser) { read_from_parser_(parser, *this); }
 
-JSON_array::JSON_array(const std::string& text)
-{
-  JSON_parser parser(unowned(text));
-  open_document(parser, false);
-  construct_dom_(parser, *this, text.size());
-}
+JSON_array::JSON_array(const std::string& text) { read_document_(text, *this); }
 
-JSON_array::JSON_array(std::istream& stream)
-{
-  JSON_parser parser(unowned(stream));
-  open_document(parser, false);
-  construct_dom_(parser, *this, 0);
-}
+JSON_array::JSON_array(std::istream& stream) { read_document_(stream, *this); }
 
 JSON_array::~JSON_array()
 {
   std::vector<JSON_value_ptr> pending;
-  for (auto& element : elements_) {
-    if (is_sole_container(element))
-      pending.push_back(std::move(element));
-  }
-  elements_.clear();
+  take_apart(elements_, pending);
   release_tree_(pending);
 }
 

@@ -1,3 +1,6 @@
+// The pull parser against hand-made and random documents: tokens, number
+// classes, decoding, errors with their positions, and the stream path
+// agreeing with the in-memory one.
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/string_utils.h"

@@ -1,3 +1,6 @@
+// The value tree: typed getters and their kind rules, changes, iterators,
+// building from parsers, text and streams, writing, deep trees, and values
+// that outlive the tree they were read with.
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/json_value.h"
@@ -8,6 +11,8 @@
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 #include <string>
 
 using namespace Wexo_ostrel::Common;
@@ -405,4 +410,33 @@ TEST(JSON_value_changes, large_objects_find_every_member)
   for (auto it = built.get_iterator(); it.next();)
     ++count;
   EXPECT_EQ(40, count);
+}
+
+TEST(JSON_value_lifetime, subtrees_handed_to_threads_are_released_there)
+{
+  // The last holders of one tree's containers and values release them on
+  // several threads at once.
+  std::string text = "[";
+  for (int i = 0; i < 400; ++i)
+    text += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) +
+            R"(,"ring":[[1.5,2.5],[3.5,4.5]],"name":"a name longer than fifteen bytes"})";
+  text += "]";
+  std::vector<std::thread> threads;
+  {
+    const JSON_array features(text);
+    for (int t = 0; t < 4; ++t) {
+      std::vector<JSON_value_ptr> share;
+      for (std::size_t i = t; i < features.size(); i += 4)
+        share.push_back(features[i]);
+      threads.emplace_back([share = std::move(share)]() mutable {
+        double sum = 0;
+        for (const auto& feature : share)
+          sum += static_cast<const JSON_object&>(*feature).get_double("id");
+        EXPECT_GT(sum, 0.0);
+        share.clear();
+      });
+    }
+  }
+  for (auto& thread : threads)
+    thread.join();
 }

@@ -1,3 +1,5 @@
+// The checked writer: compact text, quoting that reads back byte for byte,
+// calls refused in the wrong state, and raw JSON validation.
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <utility>
@@ -53,12 +54,12 @@ public:
   void reserve(std::size_t capacity)
   {
     if (capacity > capacity_)
-      move_to_own_storage_(capacity);
+      move_to_own_storage_(std::max<std::size_t>(capacity, size_));
   }
   void push_back(T&& entry)
   {
     if (size_ >= capacity_)
-      move_to_own_storage_(std::max<std::size_t>({4, size_ + 1, 2 * capacity_}));
+      move_to_own_storage_(std::max<std::size_t>({4, size_ + std::size_t(1), 2 * std::size_t(capacity_)}));
     new (data_ + size_) T(std::move(entry));
     ++size_;
   }
@@ -80,7 +81,7 @@ public:
     clear();
     release_();
     data_ = count != 0 ? entries : nullptr;
-    size_ = count;
+    size_ = static_cast<std::uint32_t>(count);
   }
   void swap(JSON_node_list& other) noexcept
   {
@@ -99,7 +100,7 @@ private:
     }
     release_();
     data_ = fresh;
-    capacity_ = capacity;
+    capacity_ = static_cast<std::uint32_t>(capacity);
   }
   void release_()
   {
@@ -109,10 +110,11 @@ private:
     capacity_ = 0;
   }
 
+  // Sixteen bytes in all: trees hold very many small containers.
   T* data_ = nullptr;
-  std::size_t size_ = 0;
+  std::uint32_t size_ = 0;
   // Entries the list owns room for; 0 while the entries are borrowed.
-  std::size_t capacity_ = 0;
+  std::uint32_t capacity_ = 0;
 };
 
 }  // namespace Common

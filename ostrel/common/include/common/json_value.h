@@ -53,6 +53,11 @@ protected:
   // root's start token. The text size (0 when not known) sizes the tree's
   // first storage chunk.
   static void construct_dom_(JSON_parser& parser, JSON_value& root, std::size_t text_size);
+  // Builds the empty root from the parser's current token, reading the
+  // first one if none was read yet; from text or a stream, read in place.
+  static void read_from_parser_(JSON_parser& parser, JSON_value& root);
+  template <class Source>
+  static void read_document_(Source& source, JSON_value& root);
   // Releases a tree level by level, so that destroying a deeply nested
   // document does not recurse once per level.
   static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
