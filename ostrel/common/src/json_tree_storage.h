@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdlib>
 #if defined(__GLIBCXX__)
 #include <ext/atomicity.h>
 #endif
@@ -105,7 +106,10 @@ private:
   private:
     void add_chunk_(std::size_t size);
 
-    std::vector<std::unique_ptr<char[]>> chunks_;
+    struct Free_chunk_ {
+      void operator()(char* chunk) const { std::free(chunk); }
+    };
+    std::vector<std::unique_ptr<char, Free_chunk_>> chunks_;
     std::size_t next_chunk_size_;
     char* next_ = nullptr;
     char* end_ = nullptr;
