@@ -30,8 +30,6 @@ struct Open_container {
   bool is_object;
   // Its first entry on the scratch stack of its kind.
   std::size_t first;
-  // Objects with many members: their names so far.
-  std::unique_ptr<JSON_member_index> index;
 };
 
 template <class T, class... Args>
@@ -73,7 +71,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   std::vector<Member> members;
   std::vector<JSON_value_ptr> elements;
   elements.reserve(64);
-  open.push_back(Open_container{&root, root.get_value_type() == value_object, 0, nullptr});
+  open.push_back(Open_container{&root, root.get_value_type() == value_object, 0});
 
   // The value of the current token. A container comes back empty and is
   // opened, so that its content is read next; its entries will follow the
@@ -83,13 +81,12 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     switch (token) {
     case JSON_parser::start_object: {
       auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
-      open.push_back(Open_container{object.get(), true, members.size(), nullptr});
+      open.push_back(Open_container{object.get(), true, members.size()});
       return object;
     }
     case JSON_parser::start_array: {
       auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-      open.push_back(
-          Open_container{array.get(), false, elements.size() + elements_to_come, nullptr});
+      open.push_back(Open_container{array.get(), false, elements.size() + elements_to_come});
       return array;
     }
     case JSON_parser::value_string:
@@ -116,8 +113,9 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     if (top.is_object) {
       auto& object = static_cast<JSON_object&>(*top.node);
       if (token == JSON_parser::end_object) {
+        // The index, built while the members arrived, holds positions,
+        // which stay the same in the object's list.
         move_entries(members, top.first, object.members_, entry_storage);
-        object.index_ = std::move(top.index);
         open.pop_back();
         continue;
       }
@@ -129,8 +127,8 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       const Member* const first = members.data() + top.first;
       const std::size_t count = members.size() - top.first;
       std::size_t position = JSON_member_index::none;
-      if (top.index != nullptr) {
-        position = top.index->find(first, name);
+      if (object.index_ != nullptr) {
+        position = object.index_->find(first, name);
       } else {
         for (std::size_t i = 0; i < count; ++i) {
           if (first[i].first == name) {
@@ -142,10 +140,10 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       if (position == JSON_member_index::none) {
         position = count;
         members.emplace_back(std::move(name), nullptr);
-        if (top.index != nullptr)
-          top.index->insert(members.data() + top.first, position);
+        if (object.index_ != nullptr)
+          object.index_->insert(members.data() + top.first, position);
         else if (count + 1 > JSON_member_index::threshold)
-          top.index = std::make_unique<JSON_member_index>(members.data() + top.first, count + 1);
+          object.index_ = std::make_unique<JSON_member_index>(members.data() + top.first, count + 1);
       }
       const std::size_t slot = top.first + position;
       members[slot].second = make_value(value_token, 0);  // may open a container: top is not used after
