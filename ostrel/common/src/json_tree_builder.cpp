@@ -25,7 +25,14 @@ static_assert(alignof(JSON_number) <= JSON_tree_storage::alignment &&
                   alignof(JSON_value_ptr) <= JSON_tree_storage::alignment,
               "tree values need more alignment than the storage gives");
 
+// Made in place on the stack of open containers (copying one in just after
+// writing it would stall on its narrow stores).
 struct Open_container {
+  Open_container(JSON_value* node_, bool is_object_, std::size_t first_)
+      : node(node_), is_object(is_object_), first(first_)
+  {
+  }
+
   JSON_value* node;
   bool is_object;
   // Its first entry on the scratch stack of its kind.
@@ -71,7 +78,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   std::vector<Member> members;
   std::vector<JSON_value_ptr> elements;
   elements.reserve(64);
-  open.push_back(Open_container{&root, root.get_value_type() == value_object, 0});
+  open.emplace_back(&root, root.get_value_type() == value_object, 0);
 
   // The value of the current token. A container comes back empty and is
   // opened, so that its content is read next; its entries will follow the
@@ -81,12 +88,12 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     switch (token) {
     case JSON_parser::start_object: {
       auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
-      open.push_back(Open_container{object.get(), true, members.size()});
+      open.emplace_back(object.get(), true, members.size());
       return object;
     }
     case JSON_parser::start_array: {
       auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-      open.push_back(Open_container{array.get(), false, elements.size() + elements_to_come});
+      open.emplace_back(array.get(), false, elements.size() + elements_to_come);
       return array;
     }
     case JSON_parser::value_string:
