@@ -18,7 +18,7 @@ namespace {
 // megabytes, which the system hands out a page at a time on first touch:
 // whole chunks of this size are asked to come as single large pages, which
 // makes reading a large document markedly faster.
-constexpr std::size_t smallest_chunk = 1024;
+constexpr std::size_t smallest_chunk = 256;
 constexpr std::size_t largest_chunk = std::size_t(2) << 20;
 
 char* new_chunk(std::size_t size)

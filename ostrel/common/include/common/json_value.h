@@ -70,7 +70,8 @@ class JSON_array;
 class JSON_object : public JSON_value {
 public:
   using Member = std::pair<std::string, JSON_value_ptr>;
-  // Names are unique; the order is neither insertion nor source order.
+  // Names are unique. The order is not specified and changes as members
+  // are removed: callers must not depend on it.
   using Map = JSON_node_list<Member>;
 
   // Walks the members in the map's order.
