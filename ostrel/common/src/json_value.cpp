@@ -277,6 +277,9 @@ JSON_object& JSON_object::operator=(const JSON_object& other)
 
 JSON_object::~JSON_object()
 {
+  // Releasing a tree empties its containers before they die.
+  if (members_.empty())
+    return;
   std::vector<JSON_value_ptr> pending;
   take_apart(members_, pending);
   release_tree_(pending);
@@ -479,6 +482,9 @@ JSON_array::JSON_array(std::istream& stream) { read_document_(stream, *this); }
 
 JSON_array::~JSON_array()
 {
+  // Releasing a tree empties its containers before they die.
+  if (elements_.empty())
+    return;
   std::vector<JSON_value_ptr> pending;
   take_apart(elements_, pending);
   release_tree_(pending);
