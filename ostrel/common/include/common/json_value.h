@@ -102,6 +102,7 @@ public:
   // From a document whose first token must be an object's start.
   explicit JSON_object(const std::string& text);
   explicit JSON_object(std::istream& stream);
+  // A copy has members of its own that share the values.
   JSON_object(const JSON_object& other);
   JSON_object& operator=(const JSON_object& other);
   ~JSON_object() override;
