@@ -2,7 +2,8 @@
 // kind of document a map service answers a query with: a field list and
 // features with attributes and polygon geometries, compact and indented.
 // The pull walks run beside RapidJSON's SAX reader and simdjson's on-demand
-// parser on the same text, so that one run gives both figures.
+// parser on the same text, and the value tree beside RapidJSON and simdjson
+// building their trees, so that one run gives both figures.
 #include "common/json_parser.h"
 #include "common/json_value.h"
 #include "common/json_writer.h"
@@ -13,6 +14,7 @@
 #if defined(__SSE2__)
 #define RAPIDJSON_SSE2  // the peer's own vectorised blank skipping
 #endif
+#include <rapidjson/document.h>
 #include <rapidjson/reader.h>
 #endif
 #if defined(GAVLIN_BENCH_HAVE_SIMDJSON)
@@ -442,15 +444,54 @@ void BM_writer(benchmark::State& state)
 }
 BENCHMARK(BM_writer)->Unit(benchmark::kMillisecond);
 
+// Parsing into a tree and tearing it down again, the whole cost a reader of
+// a service response pays for random access to it.
 void BM_value_tree_build(benchmark::State& state)
 {
-  const std::string& text = document();
+  const std::string& text = document_of(state);
   for (auto _ : state) {
     JSON_object tree(text);
     benchmark::DoNotOptimize(tree.size());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_value_tree_build)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_value_tree_build)->Apply(documents);
+
+#ifdef GAVLIN_BENCH_HAVE_RAPIDJSON
+// Full precision, as the value tree reads every number exactly.
+void BM_value_tree_build_rapidjson(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  for (auto _ : state) {
+    rapidjson::Document tree;
+    tree.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    if (tree.HasParseError())
+      state.SkipWithError("rapidjson refused the document");
+    benchmark::DoNotOptimize(tree.MemberCount());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_build_rapidjson)->Apply(documents);
+#endif
+
+#ifdef GAVLIN_BENCH_HAVE_SIMDJSON
+// A new parser per document, so that its tree storage is made and freed
+// each time as ours is.
+void BM_value_tree_build_simdjson(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  const simdjson::padded_string padded(text);
+  for (auto _ : state) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element tree;
+    if (parser.parse(padded).get(tree) != simdjson::SUCCESS)
+      state.SkipWithError("simdjson refused the document");
+    benchmark::DoNotOptimize(tree);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_build_simdjson)->Apply(documents);
+#endif
+
 
 }  // namespace

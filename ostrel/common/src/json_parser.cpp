@@ -1518,7 +1518,13 @@ void JSON_parser::unquote_current_string_(std::string& out) const
         unit_offsets.push_back(static_cast<std::size_t>(p + 2 - token));
         p += 6;
       }
-      const std::size_t converted = String_utils::append_UTF16_to_UTF8(units, out);
+      // The conversion stops after appending a NUL, which is a character
+      // like any other here: go on after it.
+      std::size_t converted = 0;
+      do {
+        converted += String_utils::append_UTF16_to_UTF8(units.data() + converted,
+                                                        units.size() - converted, out);
+      } while (converted < units.size() && units[converted] == 0 && ++converted < units.size());
       if (converted < units.size()) {
         const std::size_t offset = unit_offsets[converted];
         const std::string digits(token + offset, 4);

@@ -1,9 +1,13 @@
+// The value tree's classes: typed reading, changing, releasing without
+// recursion, and writing as compact JSON text. Reading text into a tree is
+// in json_tree_builder.cpp.
 #include "common/json_value.h"
 
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
 #include "common/string_utils.h"
+#include "json_member_index.h"
 
 #include <cmath>
 #include <istream>
@@ -81,76 +85,13 @@ bool bool_of(const JSON_value& value)
   return static_cast<const JSON_bool&>(value).get_bool();
 }
 
-// Makes the value of the parser's current token. Containers come back
-// empty and are pushed so that their content is read next.
-JSON_value_ptr make_value(JSON_parser& parser, std::vector<JSON_value*>& open)
-{
-  switch (parser.current_token()) {
-  case JSON_parser::start_object: {
-    auto object = std::make_shared<JSON_object>();
-    open.push_back(object.get());
-    return object;
-  }
-  case JSON_parser::start_array: {
-    auto array = std::make_shared<JSON_array>();
-    open.push_back(array.get());
-    return array;
-  }
-  case JSON_parser::value_string:
-    return std::make_shared<JSON_string>(parser.current_string());
-  case JSON_parser::value_double:
-    return std::make_shared<JSON_number>(parser.current_double_value());
-  case JSON_parser::value_int32:
-    return std::make_shared<JSON_number>(parser.current_int32_value());
-  case JSON_parser::value_int64:
-    return std::make_shared<JSON_number>(parser.current_int64_value());
-  case JSON_parser::value_true:
-    return std::make_shared<JSON_bool>(true);
-  case JSON_parser::value_false:
-    return std::make_shared<JSON_bool>(false);
-  default:
-    return std::make_shared<JSON_null>();
-  }
-}
-
-// Fills the root container from the parser, which stands on its start
-// token. Iterative, so nesting depth is limited by memory only.
-void construct_dom(JSON_parser& parser, JSON_value& root)
-{
-  std::vector<JSON_value*> open;
-  open.reserve(20);
-  open.push_back(&root);
-  while (!open.empty()) {
-    JSON_value* top = open.back();
-    const JSON_parser::JSON_token token = parser.next_token();
-    if (top->get_value_type() == JSON_value::value_object) {
-      if (token == JSON_parser::end_object) {
-        open.pop_back();
-        continue;
-      }
-      std::string name = parser.current_string();
-      parser.next_token();
-      auto& object = static_cast<JSON_object&>(*top);
-      // A later duplicate replaces an earlier member.
-      object.put_pair(name, make_value(parser, open));
-    } else {
-      if (token == JSON_parser::end_array) {
-        open.pop_back();
-        continue;
-      }
-      auto& array = static_cast<JSON_array&>(*top);
-      array.put_element(array.size(), make_value(parser, open));
-    }
-  }
-}
-
 // Writes a container without recursion: one frame per open container.
 void construct_string(const JSON_value& root, std::string& out)
 {
   struct Frame {
     const JSON_object* object;
     const JSON_array* array;
-    JSON_object::Map::const_iterator member;
+    const JSON_object::Member* member;
     std::size_t index;
   };
   std::vector<Frame> open;
@@ -204,28 +145,60 @@ void construct_string(const JSON_value& root, std::string& out)
   }
 }
 
-template <class Container>
-void build_from_text(Container& root, const std::string& text, bool is_object)
+// The current token must open the kind of container being built.
+void expect_start(const JSON_parser& parser, const JSON_value& root)
 {
-  JSON_parser parser(std::shared_ptr<const std::string>(&text, [](const std::string*) {}));
-  const JSON_parser::JSON_token first = parser.next_token();
-  if (is_object && first != JSON_parser::start_object)
+  const bool is_object = root.get_value_type() == JSON_value::value_object;
+  if (is_object && parser.current_token() != JSON_parser::start_object)
     raise<JSON_object_expecting_start_object_exception>();
-  if (!is_object && first != JSON_parser::start_array)
+  if (!is_object && parser.current_token() != JSON_parser::start_array)
     raise<JSON_object_expecting_start_array_exception>();
-  construct_dom(parser, root);
 }
 
-template <class Container>
-void build_from_stream(Container& root, std::istream& stream, bool is_object)
+// Text sizes the tree's first storage chunks; a stream's size is not known.
+std::size_t size_of(const std::string& text) { return text.size(); }
+std::size_t size_of(const std::istream&) { return 0; }
+
+// Read in place through shared pointers that do not own the caller's text
+// or stream.
+std::shared_ptr<const std::string> unowned(const std::string& text)
 {
-  JSON_parser parser(std::shared_ptr<std::istream>(&stream, [](std::istream*) {}));
-  const JSON_parser::JSON_token first = parser.next_token();
-  if (is_object && first != JSON_parser::start_object)
-    raise<JSON_object_expecting_start_object_exception>();
-  if (!is_object && first != JSON_parser::start_array)
-    raise<JSON_object_expecting_start_array_exception>();
-  construct_dom(parser, root);
+  return std::shared_ptr<const std::string>(&text, [](const std::string*) {});
+}
+
+std::shared_ptr<std::istream> unowned(std::istream& stream)
+{
+  return std::shared_ptr<std::istream>(&stream, [](std::istream*) {});
+}
+
+// A value that nobody else holds. The containers among them are taken
+// apart when a tree is released.
+bool is_sole(const JSON_value_ptr& value) { return value != nullptr && value.use_count() == 1; }
+
+// A large tree is far out of the caches when it is released, and the
+// containers lie wherever it was built: asking for them ahead of time lets
+// the memory reads overlap. A container read from text lies just after its
+// control block and is often followed by its entries.
+void prefetch_container(const JSON_value* value)
+{
+  const char* const at = reinterpret_cast<const char*>(value);
+  __builtin_prefetch(at - 24);
+  __builtin_prefetch(at + 40);
+}
+
+JSON_value_ptr& slot_of(JSON_value_ptr& element) { return element; }
+JSON_value_ptr& slot_of(JSON_object::Member& member) { return member.second; }
+
+// Empties a container's entries, moving the sole ones to the pending list,
+// so that containers among them are released without recursion.
+template <class Entries>
+void take_apart(Entries& entries, std::vector<JSON_value_ptr>& pending)
+{
+  for (auto& entry : entries) {
+    if (is_sole(slot_of(entry)))
+      pending.push_back(std::move(slot_of(entry)));
+  }
+  entries.clear();
 }
 
 }  // namespace
@@ -238,56 +211,77 @@ JSON_value::~JSON_value() = default;
 
 void JSON_value::release_tree_(std::vector<JSON_value_ptr>& pending)
 {
+  // Everything pending is held by the list only. A container's own sole
+  // entries join the list, and it then dies without any.
   while (!pending.empty()) {
     JSON_value_ptr value = std::move(pending.back());
     pending.pop_back();
-    // Only a container that nobody else shares is taken apart here; its
-    // children are released in turn, and it then dies without any.
-    if (value == nullptr || value.use_count() != 1)
-      continue;
-    if (value->get_value_type() == value_array) {
-      auto& array = static_cast<JSON_array&>(*value);
-      for (auto& element : array.elements_)
-        pending.push_back(std::move(element));
-      array.elements_.clear();
-    } else if (value->get_value_type() == value_object) {
+    for (std::size_t ahead = 2; ahead <= 4 && ahead <= pending.size(); ++ahead)
+      prefetch_container(pending[pending.size() - ahead].get());
+    switch (value->get_value_type()) {
+    case value_array:
+      take_apart(static_cast<JSON_array&>(*value).elements_, pending);
+      break;
+    case value_object: {
       auto& object = static_cast<JSON_object&>(*value);
-      for (auto& member : object.members_)
-        pending.push_back(std::move(member.second));
-      object.members_.clear();
+      take_apart(object.members_, pending);
+      object.index_.reset();
+      break;
+    }
+    default:
+      break;
     }
   }
 }
 
-// --- JSON_object --------------------------------------------------------
-
-JSON_object::JSON_object() : members_(10) { members_.max_load_factor(1.0f); }
-
-JSON_object::JSON_object(JSON_parser& parser) : JSON_object()
+void JSON_value::read_from_parser_(JSON_parser& parser, JSON_value& root)
 {
   if (parser.current_token() == JSON_parser::no_token)
     parser.next_token();
-  if (parser.current_token() != JSON_parser::start_object)
-    raise<JSON_object_expecting_start_object_exception>();
-  construct_dom(parser, *this);
+  expect_start(parser, root);
+  construct_dom_(parser, root, 0);
 }
 
-JSON_object::JSON_object(const std::string& text) : JSON_object()
+template <class Source>
+void JSON_value::read_document_(Source& source, JSON_value& root)
 {
-  build_from_text(*this, text, true);
+  JSON_parser parser(unowned(source));
+  parser.next_token();
+  expect_start(parser, root);
+  construct_dom_(parser, root, size_of(source));
 }
 
-JSON_object::JSON_object(std::istream& stream) : JSON_object()
+// --- JSON_object --------------------------------------------------------
+
+JSON_object::JSON_object() = default;
+
+JSON_object::JSON_object(JSON_parser& parser) { read_from_parser_(parser, *this); }
+
+JSON_object::JSON_object(const std::string& text) { read_document_(text, *this); }
+
+JSON_object::JSON_object(std::istream& stream) { read_document_(stream, *this); }
+
+JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.members_)
 {
-  build_from_stream(*this, stream, true);
+  reindex_();
+}
+
+JSON_object& JSON_object::operator=(const JSON_object& other)
+{
+  if (this != &other) {
+    members_ = other.members_;
+    reindex_();
+  }
+  return *this;
 }
 
 JSON_object::~JSON_object()
 {
+  // Releasing a tree empties its containers before they die.
+  if (members_.empty())
+    return;
   std::vector<JSON_value_ptr> pending;
-  pending.reserve(members_.size());
-  for (auto& member : members_)
-    pending.push_back(std::move(member.second));
+  take_apart(members_, pending);
   release_tree_(pending);
 }
 
@@ -301,14 +295,40 @@ void JSON_object::to_JSON_string(std::string& out) const
   out.swap(text);
 }
 
-bool JSON_object::has_pair(const std::string& name) const { return members_.count(name) != 0; }
+std::size_t JSON_object::find_(const std::string& name) const
+{
+  if (index_ != nullptr) {
+    const std::size_t found = index_->find(members_.begin(), name);
+    return found == JSON_member_index::none ? members_.size() : found;
+  }
+  std::size_t i = 0;
+  while (i < members_.size() && members_[i].first != name)
+    ++i;
+  return i;
+}
+
+void JSON_object::erase_member_(std::size_t position)
+{
+  members_.erase(position);
+  reindex_();
+}
+
+void JSON_object::reindex_()
+{
+  if (members_.size() > JSON_member_index::threshold)
+    index_ = std::make_unique<JSON_member_index>(members_.begin(), members_.size());
+  else
+    index_.reset();
+}
+
+bool JSON_object::has_pair(const std::string& name) const { return find_(name) != members_.size(); }
 
 const JSON_value_ptr& JSON_object::get_JSON_value(const std::string& name) const
 {
-  const auto found = members_.find(name);
-  if (found == members_.end())
+  const std::size_t found = find_(name);
+  if (found == members_.size())
     raise<JSON_object_key_not_found_exception>();
-  return found->second;
+  return members_[found].second;
 }
 
 const std::string& JSON_object::get_string(const std::string& name) const
@@ -355,12 +375,21 @@ std::shared_ptr<JSON_array> JSON_object::get_JSON_array(const std::string& name)
 
 void JSON_object::put_pair(const std::string& name, JSON_value_ptr value)
 {
+  const std::size_t found = find_(name);
   if (value == nullptr) {
-    members_.erase(name);
+    if (found != members_.size())
+      erase_member_(found);
     return;
   }
-  members_.erase(name);
-  members_.emplace(name, std::move(value));
+  if (found != members_.size()) {
+    members_[found].second = std::move(value);
+    return;
+  }
+  members_.push_back(Member(name, std::move(value)));
+  if (index_ != nullptr)
+    index_->insert(members_.begin(), found);
+  else if (members_.size() > JSON_member_index::threshold)
+    reindex_();
 }
 
 void JSON_object::put_pair_int32(const std::string& name, std::int32_t value)
@@ -390,11 +419,11 @@ void JSON_object::put_pair_bool(const std::string& name, bool value)
 
 JSON_value_ptr JSON_object::remove_pair(const std::string& name)
 {
-  const auto found = members_.find(name);
-  if (found == members_.end())
+  const std::size_t found = find_(name);
+  if (found == members_.size())
     return nullptr;
-  JSON_value_ptr value = std::move(found->second);
-  members_.erase(found);
+  JSON_value_ptr value = std::move(members_[found].second);
+  erase_member_(found);
   return value;
 }
 
@@ -402,65 +431,62 @@ bool JSON_object::Iterator::next()
 {
   if (!started_) {
     started_ = true;
-    current_ = map_->begin();
-  } else if (current_ != map_->end()) {
+    current_ = 0;
+  } else if (current_ < map_->size()) {
     ++current_;
   }
-  return current_ != map_->end();
+  return current_ < map_->size();
 }
 
 void JSON_object::Iterator::check_on_entry_() const
 {
   if (!started_)
     raise<JSON_object_iterator_not_started_exception>();
-  if (current_ == map_->end())
+  if (current_ >= map_->size())
     raise<JSON_object_iterator_is_finished_exception>();
 }
 
 const std::string& JSON_object::Iterator::get_current_key() const
 {
   check_on_entry_();
-  return current_->first;
+  return (*map_)[current_].first;
 }
 
 const JSON_value_ptr& JSON_object::Iterator::get_current_value() const
 {
   check_on_entry_();
-  return current_->second;
+  return (*map_)[current_].second;
 }
 
 bool JSON_object::Iterator::is_first() const
 {
   if (!started_)
     raise<JSON_object_iterator_not_started_exception>();
-  return current_ != map_->end() && current_ == map_->begin();
+  return current_ == 0 && !map_->empty();
 }
 
 bool JSON_object::Iterator::is_last() const
 {
   if (!started_)
     raise<JSON_object_iterator_not_started_exception>();
-  return current_ == map_->end();
+  return current_ >= map_->size();
 }
 
 // --- JSON_array ---------------------------------------------------------
 
-JSON_array::JSON_array(JSON_parser& parser)
-{
-  if (parser.current_token() == JSON_parser::no_token)
-    parser.next_token();
-  if (parser.current_token() != JSON_parser::start_array)
-    raise<JSON_object_expecting_start_array_exception>();
-  construct_dom(parser, *this);
-}
+JSON_array::JSON_array(JSON_parser& parser) { read_from_parser_(parser, *this); }
 
-JSON_array::JSON_array(const std::string& text) { build_from_text(*this, text, false); }
+JSON_array::JSON_array(const std::string& text) { read_document_(text, *this); }
 
-JSON_array::JSON_array(std::istream& stream) { build_from_stream(*this, stream, false); }
+JSON_array::JSON_array(std::istream& stream) { read_document_(stream, *this); }
 
 JSON_array::~JSON_array()
 {
-  std::vector<JSON_value_ptr> pending = std::move(elements_);
+  // Releasing a tree empties its containers before they die.
+  if (elements_.empty())
+    return;
+  std::vector<JSON_value_ptr> pending;
+  take_apart(elements_, pending);
   release_tree_(pending);
 }
 
@@ -548,7 +574,7 @@ JSON_value_ptr JSON_array::remove_element(std::size_t index)
   if (index >= elements_.size())
     raise<JSON_object_index_out_of_range_exception>();
   JSON_value_ptr value = std::move(elements_[index]);
-  elements_.erase(elements_.begin() + static_cast<std::ptrdiff_t>(index));
+  elements_.erase(index);
   return value;
 }
 

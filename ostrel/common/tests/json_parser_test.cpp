@@ -1,3 +1,6 @@
+// The pull parser against hand-made and random documents: tokens, number
+// classes, decoding, errors with their positions, and the stream path
+// agreeing with the in-memory one.
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/string_utils.h"
@@ -293,6 +296,27 @@ TEST(JSON_parser_strings, escapes_are_decoded_on_request)
   p = on_first_value("[\"caf\xC3\xA9\"]");
   EXPECT_EQ("caf\xC3\xA9", p->current_string());
 
+  // U+0000 is a character like any other: the string keeps its length, in
+  // values and in names, alone or inside a run of escapes.
+  struct Decoded {
+    const char* text;
+    std::string value;
+  };
+  const Decoded with_nul[] = {
+      {R"(["\u0000"])", std::string(1, '\0')},
+      {R"(["a\u0000b"])", std::string("a\0b", 3)},
+      {R"(["\u0000\u0000"])", std::string(2, '\0')},
+      {R"(["\u0041\u0000\uD83D\uDE00\u0000x"])", std::string("A\0\xF0\x9F\x98\x80\0x", 8)}};
+  for (const auto& c : with_nul) {
+    SCOPED_TRACE(c.text);
+    p = on_first_value(c.text);
+    EXPECT_EQ(c.value, p->current_string());
+  }
+  JSON_parser name_with_nul(std::string(R"({"a\u0000b":1})"));
+  name_with_nul.next_token();
+  ASSERT_EQ(JSON_parser::field_name, name_with_nul.next_token());
+  EXPECT_EQ(std::string("a\0b", 3), name_with_nul.current_string());
+
   // Invalid UTF-16 is found only when the value is asked for.
   struct Case {
     const char* text;
@@ -302,7 +326,7 @@ TEST(JSON_parser_strings, escapes_are_decoded_on_request)
                             {R"(["ab\uD83Dx"])", "D83D : 6"},
                             {R"(["\uDE00"])", "DE00 : 4"},
                             {R"(["\u0041\uDe00"])", "De00 : 10"},
-                            {R"(["\u0000"])", "0000 : 4"},
+                            {R"(["\u0000\uD83D"])", "D83D : 10"},
                             {R"(["\uD83D\u0041"])", "D83D : 4"}};
   for (const auto& c : bad_units) {
     SCOPED_TRACE(c.text);

@@ -1,3 +1,6 @@
+// The value tree: typed getters and their kind rules, changes, iterators,
+// building from parsers, text and streams, writing, deep trees, and values
+// that outlive the tree they were read with.
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/json_value.h"
@@ -8,6 +11,8 @@
 #include <cmath>
 #include <set>
 #include <sstream>
+#include <thread>
+#include <vector>
 #include <string>
 
 using namespace Wexo_ostrel::Common;
@@ -278,4 +283,160 @@ TEST(JSON_value_limits, deep_trees_build_and_write_without_recursion)
   }();
   auto object = std::make_unique<JSON_object>(objects);
   object.reset();
+}
+
+TEST(JSON_value_lifetime, values_read_from_text_outlive_the_tree)
+{
+  JSON_value_ptr kept_string;
+  JSON_value_ptr kept_number;
+  std::shared_ptr<JSON_object> kept_extent;
+  std::shared_ptr<JSON_array> kept_fields;
+  {
+    const JSON_object object(sample);
+    kept_string = object["name"];
+    kept_extent = object.get_JSON_object("extent");
+    kept_fields = object.get_JSON_array("fields");
+    kept_number = kept_fields->get_JSON_value(3);
+  }
+  EXPECT_EQ("roads", std::static_pointer_cast<JSON_string>(kept_string)->get_string());
+  EXPECT_EQ(4.5, std::static_pointer_cast<JSON_number>(kept_number)->get_double());
+  EXPECT_EQ(-1.5, kept_extent->get_double("xmin"));
+
+  // A value taken from a kept subtree after the tree is gone keeps what it
+  // needs when the subtree goes too.
+  const JSON_value_ptr first_field = kept_fields->get_JSON_value(0);
+  const JSON_value_ptr long_text = std::make_shared<JSON_array>(
+      std::string(R"(["a string too long to be stored inside the string object"])"))->get_JSON_value(0);
+  kept_fields.reset();
+  EXPECT_EQ("a", std::static_pointer_cast<JSON_object>(first_field)->get_string("name"));
+  EXPECT_EQ("a string too long to be stored inside the string object",
+            std::static_pointer_cast<JSON_string>(long_text)->get_string());
+}
+
+TEST(JSON_value_lifetime, subtrees_moved_within_their_tree_are_released)
+{
+  // A subtree put under a sibling or deeper into its own tree must not keep
+  // the tree alive once every holder is gone (the leak checker would say).
+  auto object = std::make_shared<JSON_object>(
+      std::string(R"({"a":{"b":{"c":[1,"x"]}},"d":{"e":[2.5,true]},"f":"text"})"));
+  auto a = object->get_JSON_object("a");
+  a->put_pair("d", object->get_JSON_value("d"));
+  a->get_JSON_object("b")->put_pair("f", object->get_JSON_value("f"));
+  auto c = a->get_JSON_object("b")->get_JSON_array("c");
+  c->put_element(c->size(), object->get_JSON_value("d"));
+  object->remove_pair("d");
+  std::string text;
+  object->to_JSON_string(text);
+  const JSON_object reread(text);
+  EXPECT_EQ(2.5, std::static_pointer_cast<JSON_array>(
+                     std::static_pointer_cast<JSON_object>(reread.get_JSON_object("a")->get_JSON_value("d"))
+                         ->get_JSON_value("e"))
+                     ->get_double(0));
+  object.reset();
+  EXPECT_EQ(3u, c->size());
+}
+
+TEST(JSON_value_lifetime, a_failed_read_leaves_nothing_behind)
+{
+  const char* const broken[] = {
+      R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,)",
+      R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,x]]]})",
+      R"([{"k":"\uD800"}])"};
+  for (const char* text : broken) {
+    SCOPED_TRACE(text);
+    EXPECT_THROW(JSON_value_ptr(std::make_shared<JSON_array>(std::string("[") + text + "]")),
+                 JSON_exception);
+  }
+}
+
+TEST(JSON_value_changes, containers_read_from_text_change_like_built_ones)
+{
+  JSON_object object(std::string(R"({"list":[1,2,3],"inner":{"x":1}})"));
+  auto list = object.get_JSON_array("list");
+  list->put_element_int32(5, 6);
+  list->put_element_string(0, "zero");
+  EXPECT_EQ(2, std::static_pointer_cast<JSON_number>(list->remove_element(1))->get_int32());
+  std::string text;
+  list->to_JSON_string(text);
+  EXPECT_EQ(R"(["zero",3,null,null,6])", text);
+
+  auto inner = object.get_JSON_object("inner");
+  inner->put_pair_int32("y", 2);
+  inner->put_pair_int32("x", 3);
+  EXPECT_EQ(3, inner->get_int32("x"));
+  EXPECT_EQ(2u, inner->size());
+
+  // A copy has entries of its own.
+  JSON_object copy(*inner);
+  copy.put_pair_int32("z", 4);
+  EXPECT_FALSE(inner->has_pair("z"));
+  EXPECT_EQ(inner->get_JSON_value("x"), copy.get_JSON_value("x"));
+}
+
+TEST(JSON_value_changes, large_objects_find_every_member)
+{
+  // Large objects are looked up through an index: read from text with a
+  // duplicate, then changed member by member.
+  std::string text = "{";
+  for (int i = 0; i < 100; ++i)
+    text += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  text += "\"m7\":-7}";
+  JSON_object object(text);
+  ASSERT_EQ(100u, object.size());
+  EXPECT_EQ(-7, object.get_int32("m7"));
+  for (int i = 0; i < 100; i += 11)
+    EXPECT_EQ(i == 7 ? -7 : i, object.get_int32("m" + std::to_string(i)));
+  EXPECT_FALSE(object.has_pair("m100"));
+
+  for (int i = 0; i < 100; i += 2)
+    EXPECT_NE(nullptr, object.remove_pair("m" + std::to_string(i)));
+  EXPECT_EQ(50u, object.size());
+  for (int i = 0; i < 100; ++i)
+    EXPECT_EQ(i % 2 == 1, object.has_pair("m" + std::to_string(i))) << i;
+  for (int i = 100; i < 140; ++i)
+    object.put_pair_int32("m" + std::to_string(i), i);
+  object.put_pair_int32("m99", -99);
+  EXPECT_EQ(90u, object.size());
+  EXPECT_EQ(-99, object.get_int32("m99"));
+  EXPECT_EQ(139, object.get_int32("m139"));
+
+  // Built member by member, past the size at which the index starts.
+  JSON_object built;
+  for (int i = 0; i < 40; ++i)
+    built.put_pair_int32(std::to_string(i), i);
+  for (int i = 0; i < 40; ++i)
+    EXPECT_EQ(i, built.get_int32(std::to_string(i)));
+  int count = 0;
+  for (auto it = built.get_iterator(); it.next();)
+    ++count;
+  EXPECT_EQ(40, count);
+}
+
+TEST(JSON_value_lifetime, subtrees_handed_to_threads_are_released_there)
+{
+  // The last holders of one tree's containers and values release them on
+  // several threads at once.
+  std::string text = "[";
+  for (int i = 0; i < 400; ++i)
+    text += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) +
+            R"(,"ring":[[1.5,2.5],[3.5,4.5]],"name":"a name longer than fifteen bytes"})";
+  text += "]";
+  std::vector<std::thread> threads;
+  {
+    const JSON_array features(text);
+    for (int t = 0; t < 4; ++t) {
+      std::vector<JSON_value_ptr> share;
+      for (std::size_t i = t; i < features.size(); i += 4)
+        share.push_back(features[i]);
+      threads.emplace_back([share = std::move(share)]() mutable {
+        double sum = 0;
+        for (const auto& feature : share)
+          sum += static_cast<const JSON_object&>(*feature).get_double("id");
+        EXPECT_GT(sum, 0.0);
+        share.clear();
+      });
+    }
+  }
+  for (auto& thread : threads)
+    thread.join();
 }

@@ -1,3 +1,5 @@
+// The checked writer: compact text, quoting that reads back byte for byte,
+// calls refused in the wrong state, and raw JSON validation.
 #include "common/json_exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
@@ -211,10 +213,11 @@ TEST(JSON_writer, quoting_escapes_every_control_character)
   for (const char c : json)
     EXPECT_GE(static_cast<unsigned char>(c), 0x20u);
   EXPECT_EQ(std::string::npos, json.find("</"));
-  // The NUL byte is written as \u0000, which the parser refuses to decode;
-  // everything before it reads back exactly.
+  // The NUL byte is written as \u0000 and reads back, wherever it stands.
   EXPECT_NE(std::string::npos, json.find("\\u0000"));
-  EXPECT_EQ(all.substr(0, 127), read_back(written_string(all.substr(0, 127))));
+  EXPECT_EQ(all, read_back(json));
+  const std::string nul_first = std::string(1, '\0') + all;
+  EXPECT_EQ(nul_first, read_back(written_string(nul_first)));
 
   std::mt19937 random(11);
   std::uniform_int_distribution<int> byte(1, 127);

@@ -2,20 +2,30 @@
 // held by shared pointers so that subtrees can be handed out without
 // copying. Built from a JSON_parser or from text, read with typed getters,
 // changed, and written back as compact JSON text.
+//
+// A tree read by the parser keeps its values and its containers' entries in
+// storage blocks of its own instead of one heap node per value: the scalar
+// values share the blocks' reference count, and each container has a count
+// of its own, so that a value or subtree handed out stays valid as long as
+// it is held, and releasing a container releases what only it held. The
+// blocks' memory is returned once nothing read from that text is held.
 #pragma once
+
+#include "common/json_node_list.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
 namespace Common {
 
 class JSON_parser;
+class JSON_member_index;
 
 class JSON_value {
 public:
@@ -39,6 +49,15 @@ public:
   virtual ~JSON_value();
 
 protected:
+  // Fills the empty root container from the parser, which stands on the
+  // root's start token. The text size (0 when not known) sizes the tree's
+  // first storage chunk.
+  static void construct_dom_(JSON_parser& parser, JSON_value& root, std::size_t text_size);
+  // Builds the empty root from the parser's current token, reading the
+  // first one if none was read yet; from text or a stream, read in place.
+  static void read_from_parser_(JSON_parser& parser, JSON_value& root);
+  template <class Source>
+  static void read_document_(Source& source, JSON_value& root);
   // Releases a tree level by level, so that destroying a deeply nested
   // document does not recurse once per level.
   static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
@@ -50,10 +69,12 @@ class JSON_array;
 
 class JSON_object : public JSON_value {
 public:
-  using Map = std::unordered_map<std::string, JSON_value_ptr>;
+  using Member = std::pair<std::string, JSON_value_ptr>;
+  // Names are unique. The order is not specified and changes as members
+  // are removed: callers must not depend on it.
+  using Map = JSON_node_list<Member>;
 
-  // Walks the members in the map's order (neither insertion nor source
-  // order).
+  // Walks the members in the map's order.
   class Iterator {
   public:
     // Moves to the first member, then one on; false once past the last.
@@ -66,11 +87,11 @@ public:
 
   private:
     friend class JSON_object;
-    explicit Iterator(const Map& map) : map_(&map), current_(map.begin()) {}
+    explicit Iterator(const Map& map) : map_(&map) {}
     void check_on_entry_() const;
 
     const Map* map_;
-    Map::const_iterator current_;
+    std::size_t current_ = 0;
     bool started_ = false;
   };
 
@@ -81,6 +102,9 @@ public:
   // From a document whose first token must be an object's start.
   explicit JSON_object(const std::string& text);
   explicit JSON_object(std::istream& stream);
+  // A copy has members of its own that share the values.
+  JSON_object(const JSON_object& other);
+  JSON_object& operator=(const JSON_object& other);
   ~JSON_object() override;
 
   Value_type get_value_type() const override { return value_object; }
@@ -118,12 +142,20 @@ public:
 
 private:
   friend class JSON_value;
+
+  // The member's position, or the size when there is none.
+  std::size_t find_(const std::string& name) const;
+  void erase_member_(std::size_t position);
+  // Indexes the members by name once there are too many to search in order.
+  void reindex_();
+
   Map members_;
+  std::unique_ptr<JSON_member_index> index_;
 };
 
 class JSON_array : public JSON_value {
 public:
-  using Elements = std::vector<JSON_value_ptr>;
+  using Elements = JSON_node_list<JSON_value_ptr>;
 
   class Iterator {
   public:

@@ -1,0 +1,170 @@
+// Reads a value tree from a parser in one pass. Values go to the tree's own
+// storage as they are read; the entries of each open container wait on a
+// scratch stack and move to the storage in one piece when the container
+// closes, so that no container grows step by step. Iterative, so nesting
+// depth is limited by memory only.
+#include "common/json_parser.h"
+#include "common/json_value.h"
+#include "json_member_index.h"
+#include "json_tree_storage.h"
+
+#include <memory>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Common {
+
+namespace {
+
+static_assert(alignof(JSON_number) <= JSON_tree_storage::alignment &&
+                  alignof(JSON_string) <= JSON_tree_storage::alignment &&
+                  alignof(JSON_object::Member) <= JSON_tree_storage::alignment &&
+                  alignof(JSON_value_ptr) <= JSON_tree_storage::alignment,
+              "tree values need more alignment than the storage gives");
+
+// Made in place on the stack of open containers (copying one in just after
+// writing it would stall on its narrow stores).
+struct Open_container {
+  Open_container(JSON_value* node_, bool is_object_, std::size_t first_)
+      : node(node_), is_object(is_object_), first(first_)
+  {
+  }
+
+  JSON_value* node;
+  bool is_object;
+  // Its first entry on the scratch stack of its kind.
+  std::size_t first;
+};
+
+template <class T, class... Args>
+JSON_value_ptr make_scalar(const std::shared_ptr<JSON_tree_storage>& storage, Args&&... args)
+{
+  T* value = new (storage->allocate_scalar(sizeof(T))) T(std::forward<Args>(args)...);
+  return JSON_value_ptr(storage, value);
+}
+
+// Moves the scratch entries from first on into the container's list: into
+// the tree's storage, or into storage of the root's own, so that the root,
+// which the caller owns, does not hold the tree's storage.
+template <class T>
+void move_entries(std::vector<T>& scratch, std::size_t first, JSON_node_list<T>& list,
+                  JSON_tree_storage* storage)
+{
+  const std::size_t count = scratch.size() - first;
+  if (storage == nullptr) {
+    list.reserve(count);
+    for (std::size_t i = first; i < scratch.size(); ++i)
+      list.push_back(std::move(scratch[i]));
+  } else if (count != 0) {
+    T* room = static_cast<T*>(storage->allocate_entries(count * sizeof(T)));
+    for (std::size_t i = 0; i < count; ++i)
+      new (room + i) T(std::move(scratch[first + i]));
+    list.adopt_borrowed(room, count);
+  }
+  scratch.erase(scratch.begin() + static_cast<std::ptrdiff_t>(first), scratch.end());
+}
+
+}  // namespace
+
+void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size_t text_size)
+{
+  using Member = JSON_object::Member;
+  const auto storage = std::make_shared<JSON_tree_storage>(text_size);
+  std::vector<Open_container> open;
+  open.reserve(20);
+  std::vector<Member> members;
+  std::vector<JSON_value_ptr> elements;
+  elements.reserve(64);
+  open.emplace_back(&root, root.get_value_type() == value_object, 0);
+
+  // The value of the current token. A container comes back empty and is
+  // opened, so that its content is read next; its entries will follow the
+  // entries of its parent that are already on the scratch stacks, plus the
+  // one that the caller is about to push for it.
+  auto make_value = [&](JSON_parser::JSON_token token, std::size_t elements_to_come) -> JSON_value_ptr {
+    switch (token) {
+    case JSON_parser::start_object: {
+      auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
+      open.emplace_back(object.get(), true, members.size());
+      return object;
+    }
+    case JSON_parser::start_array: {
+      auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
+      open.emplace_back(array.get(), false, elements.size() + elements_to_come);
+      return array;
+    }
+    case JSON_parser::value_string:
+      return JSON_value_ptr(storage, storage->add_string(parser.current_string()));
+    case JSON_parser::value_double:
+      return make_scalar<JSON_number>(storage, parser.current_double_value());
+    case JSON_parser::value_int32:
+      return make_scalar<JSON_number>(storage, parser.current_int32_value());
+    case JSON_parser::value_int64:
+      return make_scalar<JSON_number>(storage, parser.current_int64_value());
+    case JSON_parser::value_true:
+      return make_scalar<JSON_bool>(storage, true);
+    case JSON_parser::value_false:
+      return make_scalar<JSON_bool>(storage, false);
+    default:
+      return make_scalar<JSON_null>(storage);
+    }
+  };
+
+  while (!open.empty()) {
+    const JSON_parser::JSON_token token = parser.next_token();
+    Open_container& top = open.back();
+    JSON_tree_storage* const entry_storage = top.node == &root ? nullptr : storage.get();
+    if (top.is_object) {
+      auto& object = static_cast<JSON_object&>(*top.node);
+      if (token == JSON_parser::end_object) {
+        // The index, built while the members arrived, holds positions,
+        // which stay the same in the object's list.
+        move_entries(members, top.first, object.members_, entry_storage);
+        open.pop_back();
+        continue;
+      }
+      std::string name = parser.current_string();
+      const JSON_parser::JSON_token value_token = parser.next_token();
+      // A later duplicate replaces an earlier member. The member is placed
+      // before its value is made, so that a container's own members follow
+      // it on the scratch stack.
+      const Member* const first = members.data() + top.first;
+      const std::size_t count = members.size() - top.first;
+      std::size_t position = JSON_member_index::none;
+      if (object.index_ != nullptr) {
+        position = object.index_->find(first, name);
+      } else {
+        for (std::size_t i = 0; i < count; ++i) {
+          if (first[i].first == name) {
+            position = i;
+            break;
+          }
+        }
+      }
+      if (position == JSON_member_index::none) {
+        position = count;
+        members.emplace_back(std::move(name), nullptr);
+        if (object.index_ != nullptr)
+          object.index_->insert(members.data() + top.first, position);
+        else if (count + 1 > JSON_member_index::threshold)
+          object.index_ = std::make_unique<JSON_member_index>(members.data() + top.first, count + 1);
+      }
+      const std::size_t slot = top.first + position;
+      members[slot].second = make_value(value_token, 0);  // may open a container: top is not used after
+    } else {
+      auto& array = static_cast<JSON_array&>(*top.node);
+      if (token == JSON_parser::end_array) {
+        move_entries(elements, top.first, array.elements_, entry_storage);
+        open.pop_back();
+        continue;
+      }
+      elements.push_back(make_value(token, 1));
+    }
+  }
+}
+
+}  // namespace Common
+}  // namespace Wexo_ostrel
