@@ -13,6 +13,7 @@
 #include <type_traits>
 
 #include "common/exception.h"
+#include "text_case.h"
 #include "text_number.h"
 
 namespace Wexo_ostrel {
@@ -226,14 +227,8 @@ unsigned int Variant::value_as_uint32() const { return integer_value_<unsigned i
 bool Variant::value_as_bool() const
 {
   if (const std::string* s = held<std::string>(value_)) {
-    static const char truth[] = "TRUE";
-    if (s->size() != 4)
-      return false;
-    const std::locale loc;
-    for (std::size_t i = 0; i < 4; ++i)
-      if (std::toupper((*s)[i], loc) != truth[i])
-        return false;
-    return true;
+    static const std::string truth = "true";
+    return equal_ignoring_case(*s, truth);
   }
   switch (type()) {
   case kind_bool:

@@ -3,9 +3,9 @@
 // projection; references without an ID compare by text.
 #include <algorithm>
 #include <iterator>
-#include <locale>
 
 #include "map_renderer/support.h"
+#include "text_case.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -16,17 +16,6 @@ bool is_web_mercator(int wkid)
 {
   static const int ids[] = {3785, 3857, 102100, 102113};
   return std::find(std::begin(ids), std::end(ids), wkid) != std::end(ids);
-}
-
-bool equal_ignoring_case(const std::string& a, const std::string& b)
-{
-  if (a.size() != b.size())
-    return false;
-  const std::locale loc;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(a[i], loc) != std::toupper(b[i], loc))
-      return false;
-  return true;
 }
 
 }  // namespace
