@@ -46,11 +46,20 @@ bool Group_layer::effective_visibility() const
 
 float Group_layer::effective_opacity() const { return group_opacity() * opacity(); }
 
-void Group_layer::pass_visibility_down_locked_()
+void Group_layer::pass_visibility_down_()
 {
+  std::lock_guard<Common::Mutex> lock(group_mutex_);
   const bool v = effective_visibility();
   for (const auto& child : layers_)
     child->set_group_visible_(v);
+}
+
+void Group_layer::pass_opacity_down_()
+{
+  std::lock_guard<Common::Mutex> lock(group_mutex_);
+  const float o = effective_opacity();
+  for (const auto& child : layers_)
+    child->set_group_opacity_(o);
 }
 
 void Group_layer::set_visible(bool visible)
@@ -58,8 +67,7 @@ void Group_layer::set_visible(bool visible)
   if (visible == is_visible())
     return;
   Layer::set_visible(visible);
-  std::lock_guard<Common::Mutex> lock(group_mutex_);
-  pass_visibility_down_locked_();
+  pass_visibility_down_();
 }
 
 void Group_layer::set_group_visible_(bool visible)
@@ -67,8 +75,7 @@ void Group_layer::set_group_visible_(bool visible)
   if (visible == group_visible())
     return;
   Layer::set_group_visible_(visible);
-  std::lock_guard<Common::Mutex> lock(group_mutex_);
-  pass_visibility_down_locked_();
+  pass_visibility_down_();
 }
 
 void Group_layer::set_opacity(float opacity)
@@ -76,10 +83,7 @@ void Group_layer::set_opacity(float opacity)
   if (opacity == this->opacity())
     return;
   Layer::set_opacity(opacity);
-  std::lock_guard<Common::Mutex> lock(group_mutex_);
-  const float o = effective_opacity();
-  for (const auto& child : layers_)
-    child->set_group_opacity_(o);
+  pass_opacity_down_();
 }
 
 void Group_layer::set_group_opacity_(float opacity)
@@ -87,10 +91,7 @@ void Group_layer::set_group_opacity_(float opacity)
   if (opacity == group_opacity())
     return;
   Layer::set_group_opacity_(opacity);
-  std::lock_guard<Common::Mutex> lock(group_mutex_);
-  const float o = effective_opacity();
-  for (const auto& child : layers_)
-    child->set_group_opacity_(o);
+  pass_opacity_down_();
 }
 
 const Geometry::Envelope_2D* Group_layer::full_extent() const

@@ -177,33 +177,17 @@ void Layer::notify_scale_change_(double old_min, double old_max)
   }
 }
 
-void Layer::set_minimum_scale(double scale)
+void Layer::store_scale_(std::atomic<double>& field, double scale)
 {
   const double old_min = effective_minimum_scale(), old_max = effective_maximum_scale();
-  if (min_scale_.exchange(scale) != scale)
+  if (field.exchange(scale) != scale)
     notify_scale_change_(old_min, old_max);
 }
 
-void Layer::set_maximum_scale(double scale)
-{
-  const double old_min = effective_minimum_scale(), old_max = effective_maximum_scale();
-  if (max_scale_.exchange(scale) != scale)
-    notify_scale_change_(old_min, old_max);
-}
-
-void Layer::set_group_minimum_scale_(double scale)
-{
-  const double old_min = effective_minimum_scale(), old_max = effective_maximum_scale();
-  if (group_min_scale_.exchange(scale) != scale)
-    notify_scale_change_(old_min, old_max);
-}
-
-void Layer::set_group_maximum_scale_(double scale)
-{
-  const double old_min = effective_minimum_scale(), old_max = effective_maximum_scale();
-  if (group_max_scale_.exchange(scale) != scale)
-    notify_scale_change_(old_min, old_max);
-}
+void Layer::set_minimum_scale(double scale) { store_scale_(min_scale_, scale); }
+void Layer::set_maximum_scale(double scale) { store_scale_(max_scale_, scale); }
+void Layer::set_group_minimum_scale_(double scale) { store_scale_(group_min_scale_, scale); }
+void Layer::set_group_maximum_scale_(double scale) { store_scale_(group_max_scale_, scale); }
 
 double Layer::effective_maximum_scale() const
 {

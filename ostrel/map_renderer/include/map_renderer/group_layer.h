@@ -48,9 +48,11 @@ public:
 protected:
   Group_layer() = default;
 
-  // Both under group_mutex_ held by the caller.
+  // Under group_mutex_ held by the caller.
   bool check_self_referencing_locked_(const std::shared_ptr<Layer>& layer) const;
-  void pass_visibility_down_locked_();
+  // Take the group mutex.
+  void pass_visibility_down_();
+  void pass_opacity_down_();
 
   mutable Common::Mutex group_mutex_;
   std::vector<std::shared_ptr<Layer>> layers_;

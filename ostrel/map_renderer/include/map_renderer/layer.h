@@ -136,6 +136,7 @@ protected:
 
 private:
   void notify_scale_change_(double old_min, double old_max);
+  void store_scale_(std::atomic<double>& field, double scale);
 
   std::atomic<bool> initialized_{false};
   const std::int64_t id_;
