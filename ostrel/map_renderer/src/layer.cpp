@@ -13,10 +13,11 @@ namespace Map_renderer {
 
 namespace {
 
-std::int64_t next_layer_id()
+// Process-wide, first layer 0; the map finds layers by it.
+std::int32_t next_layer_id()
 {
-  static std::atomic<std::int64_t> counter{0};
-  return ++counter;
+  static std::atomic<std::int32_t> counter{0};
+  return counter.fetch_add(1);
 }
 
 float clamp_opacity(float o) { return std::clamp(o, 0.0f, 1.0f); }
@@ -69,22 +70,22 @@ std::shared_ptr<Spatial_reference> Layer::spatial_reference() const
   return sr_;
 }
 
-void Layer::set_spatial_reference(std::shared_ptr<Spatial_reference> sr)
+void Layer::set_spatial_reference_(std::shared_ptr<Spatial_reference> sr,
+                                   const std::vector<std::shared_ptr<Spatial_reference>>* supported)
 {
   std::lock_guard<Common::Mutex> lock(layer_mutex_);
   sr_ = std::move(sr);
+  if (supported)
+    supported_srs_ = *supported;
+  else
+    supported_srs_.clear();
+  sr_status_ = unverified;
 }
 
 std::vector<std::shared_ptr<Spatial_reference>> Layer::supported_spatial_references() const
 {
   std::lock_guard<Common::Mutex> lock(layer_mutex_);
   return supported_srs_;
-}
-
-void Layer::set_supported_spatial_references(std::vector<std::shared_ptr<Spatial_reference>> list)
-{
-  std::lock_guard<Common::Mutex> lock(layer_mutex_);
-  supported_srs_ = std::move(list);
 }
 
 void Layer::set_spatial_reference_status_callback(std::shared_ptr<Spatial_reference_status_callback> cb)
@@ -191,12 +192,12 @@ void Layer::set_group_maximum_scale_(double scale) { store_scale_(group_max_scal
 
 double Layer::effective_maximum_scale() const
 {
+  // The smaller limit where both are set, as the minimum takes the larger:
+  // a group limit is never dropped because the layer has a limit of the
+  // other kind.
   const double g = group_max_scale_, own = max_scale_;
-  if (g > 0.0) {
-    if (own > g)
-      return g;
-    return min_scale_ > 0.0 ? own : g;
-  }
+  if (g > 0.0)
+    return own > 0.0 ? std::min(own, g) : g;
   return own;
 }
 
@@ -231,15 +232,15 @@ bool Layer::verify_spatial_reference(const std::shared_ptr<Spatial_reference>& m
   std::int32_t status;
   {
     std::lock_guard<Common::Mutex> lock(layer_mutex_);
-    if (sr_status_ == sr_to_be_verified) {
-      std::int32_t s = sr_not_compatible;
+    if (sr_status_ == unverified) {
+      std::int32_t s = not_supported;
       if (!sr_)
-        s = sr_none;
+        s = no_spatial_reference;
       else if (are_spatial_references_equivalent(sr_, map_sr))
-        s = sr_equivalent;
+        s = equivalent;
       else if (std::any_of(supported_srs_.begin(), supported_srs_.end(),
                            [&](const auto& sr) { return are_spatial_references_equivalent(sr, map_sr); }))
-        s = sr_supported;
+        s = supported;
       sr_status_ = s;
       changed_ = true;
       callback = std::move(sr_callback_);
@@ -249,8 +250,8 @@ bool Layer::verify_spatial_reference(const std::shared_ptr<Spatial_reference>& m
   }
   // Called without the mutex: the host may ask the layer anything.
   if (callback)
-    callback->spatial_reference_status(status);
-  return status != sr_not_verifiable && status != sr_not_compatible;
+    callback->report_status(status);
+  return status != not_set && status != not_supported;
 }
 
 void Layer::reset_group_state_()
@@ -267,7 +268,7 @@ void Layer::reset_spatial_reference_verification_()
   // A callback that was called has been released already.
   sr_callback_.reset();
   if (sr_status_ >= 0)
-    sr_status_ = sr_to_be_verified;
+    sr_status_ = unverified;
 }
 
 void Layer::forget_spatial_references_()
@@ -275,7 +276,7 @@ void Layer::forget_spatial_references_()
   std::lock_guard<Common::Mutex> lock(layer_mutex_);
   sr_.reset();
   supported_srs_.clear();
-  sr_status_ = sr_not_verifiable;
+  sr_status_ = not_set;
 }
 
 }  // namespace Map_renderer

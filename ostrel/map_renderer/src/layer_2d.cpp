@@ -12,7 +12,7 @@ Layer_2D::Layer_2D(std::shared_ptr<Spatial_reference_status_callback> callback, 
 {
   set_spatial_reference_status_callback(std::move(callback));
   set_type_(type);
-  set_spatial_reference_status_(sr_not_verifiable);
+  set_spatial_reference_status_(not_set);
   set_extent(Geometry::Envelope_2D());
   set_render_pixels_per_inch_(0.0f);
 }

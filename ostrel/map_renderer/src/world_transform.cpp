@@ -78,6 +78,10 @@ bool World_transform::update_transform(const Geometry::Point_2D& map_anchor,
   m2d.yy = c * ppu;
   m2d.xd = display_anchor_.x - (m2d.xx * map_anchor_.x + m2d.xy * map_anchor_.y);
   m2d.yd = display_anchor_.y - (m2d.yx * map_anchor_.x + m2d.yy * map_anchor_.y);
+  // A scale of 0 has no inverse: every map point goes to the origin, as a
+  // singular transformation inverts to zero.
+  if (upp == 0.0)
+    m2d.set_zero();
 
   transform_valid_ = true;
   return true;

@@ -84,6 +84,42 @@ TEST(Display_properties, ConversionsRefuseNullAndUncomputedTransforms)
   EXPECT_FALSE(d->display_to_map(&in, nullptr, 1));
 }
 
+TEST(World_transform, ClosedFormsAndLimits)
+{
+  using Wexo_ostrel::Map_renderer::World_transform;
+  World_transform t(96.0, 39.37);
+  t.update_transform(Point_2D(5000, 7000), Point_2D(100, 100), 3779.52, 0.0, false);
+  EXPECT_NEAR(t.units_per_pixel(), 1.0, 1e-12);
+  Point_2D p = t.display_to_map(Point_2D(101, 100));
+  EXPECT_NEAR(p.x, 5001.0, 1e-9);
+  EXPECT_NEAR(p.y, 7000.0, 1e-9);
+  // 90 degrees: one pixel right is one unit down in the map.
+  t.update_transform(Point_2D(5000, 7000), Point_2D(100, 100), 3779.52, 90.0, false);
+  p = t.display_to_map(Point_2D(101, 100));
+  EXPECT_NEAR(p.x, 5000.0, 1e-9);
+  EXPECT_NEAR(p.y, 6999.0, 1e-9);
+  // Scale limits: maximum scale is the zoom-out limit, minimum the zoom-in one.
+  t.set_maximum_scale(10000);
+  t.set_minimum_scale(1000);
+  t.update_transform(Point_2D(0, 0), Point_2D(0, 0), 50000, 0, false);
+  EXPECT_EQ(t.scale(), 10000);
+  t.update_transform(Point_2D(0, 0), Point_2D(0, 0), 10, 0, false);
+  EXPECT_EQ(t.scale(), 1000);
+  // Clamping into the maximum extent, x left free with wrap-around.
+  t.set_maximum_extent(Envelope_2D(0, 0, 10, 10));
+  t.update_transform(Point_2D(-5, 20), Point_2D(0, 0), 5000, 0, true);
+  EXPECT_EQ(t.map_anchor(), Point_2D(0, 10));
+  t.set_wrap_around(true);
+  t.update_transform(Point_2D(-5, 20), Point_2D(0, 0), 5000, 0, true);
+  EXPECT_EQ(t.map_anchor(), Point_2D(-5, 10));
+  t.update_transform(Point_2D(-5, 20), Point_2D(0, 0), 5000, 0, false);
+  EXPECT_EQ(t.map_anchor(), Point_2D(-5, 20));
+  // A scale of 0 sends every map point to the origin.
+  World_transform z(96.0, 1.0);
+  z.update_transform(Point_2D(3, 4), Point_2D(10, 10), 0.0, 0.0, false);
+  EXPECT_EQ(z.map_to_display(Point_2D(7, 8)), Point_2D(0, 0));
+}
+
 TEST(Display_properties, ModelViewProjectionLayoutsMatchPythonFigures)
 {
   // python3 -c "import math;ppu=0.5;a=math.radians(30);c=math.cos(a);s=math.sin(a);ox=-100;oy=-20;

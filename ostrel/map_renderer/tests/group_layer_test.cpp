@@ -139,7 +139,7 @@ TEST(Group_layer_2D, BindingAndUnbindingTheGroupReachesChildren)
   outer->unbind_from_map_(false);
   EXPECT_FALSE(a->is_bound());
   EXPECT_FALSE(b->is_bound());
-  EXPECT_EQ(outer->spatial_reference_status(), Layer::sr_not_verifiable);
+  EXPECT_EQ(outer->spatial_reference_status(), Layer::not_set);
   EXPECT_EQ(outer->spatial_reference(), nullptr);
 }
 

@@ -22,7 +22,7 @@ TEST(Layer_2D, ConstructionState)
 {
   Test_layer l;
   EXPECT_EQ(l.type(), Layer::Type::tile_2d);
-  EXPECT_EQ(l.spatial_reference_status(), Layer::sr_not_verifiable);
+  EXPECT_EQ(l.spatial_reference_status(), Layer::not_set);
   EXPECT_TRUE(l.extent().is_empty());
   EXPECT_FALSE(l.is_bound());
 }
@@ -155,16 +155,28 @@ TEST(Layer_2D, UnbindingSendsTheSpatialReferenceBackToVerification)
 {
   class Cb : public Layer::Spatial_reference_status_callback {
   public:
-    void spatial_reference_status(std::int32_t) override {}
+    void report_status(std::int32_t s) override { statuses.push_back(s); }
+    std::vector<std::int32_t> statuses;
   };
   auto l = std::make_shared<Test_layer>();
   auto m = std::make_shared<Fake_map>();
-  l->set_spatial_reference(map_renderer_test::fake_sr(3857));
+  l->set_spatial_reference_(map_renderer_test::fake_sr(3857), nullptr);
   ASSERT_TRUE(l->bind_to_map_(m));
-  l->set_spatial_reference_status_callback(std::make_shared<Cb>());
+  auto first = std::make_shared<Cb>();
+  l->set_spatial_reference_status_callback(first);
+  EXPECT_TRUE(l->verify_spatial_reference(map_renderer_test::fake_sr(102100)));
+  EXPECT_EQ(first->statuses, std::vector<std::int32_t>{Layer::equivalent});
   l->unbind_from_map_(false);
-  EXPECT_EQ(l->spatial_reference_status(), Layer::sr_not_verifiable);  // never settled: unchanged
+  EXPECT_EQ(l->spatial_reference_status(), Layer::unverified);  // verified again by the next map
+
+  // A callback not called yet is released by the unbind.
+  auto second = std::make_shared<Cb>();
+  ASSERT_TRUE(l->bind_to_map_(m));
+  l->set_spatial_reference_status_callback(second);
+  l->unbind_from_map_(false);
   EXPECT_EQ(l->spatial_reference_status_callback(), nullptr);
+  EXPECT_FALSE(l->verify_spatial_reference(map_renderer_test::fake_sr(4326)));
+  EXPECT_TRUE(second->statuses.empty());
 }
 
 TEST(Layer_2D, CopyObservesTheSameMapWithoutLocks)

@@ -16,6 +16,7 @@ using Wexo_ostrel::Map_renderer::Layer;
 
 class Hooked_layer : public Layer {
 public:
+  using Layer::set_spatial_reference_;
   int visibility = 0, opacity_changes = 0, min_changes = 0, max_changes = 0;
 
 protected:
@@ -50,8 +51,9 @@ TEST(Layer, EffectiveScaleRange)
       {0, 0, 8000, 200, 8000, 200},
       {5000, 100, 8000, 50, 8000, 50},     // own max above the group's: group's
       {9000, 300, 8000, 200, 9000, 200},   // own max above group max: group's
-      {9000, 100, 8000, 200, 9000, 100},   // own max below, own min set: own
-      {0, 100, 8000, 200, 8000, 200},      // own max below, no own min: group's
+      {9000, 100, 8000, 200, 9000, 100},   // own max below: own
+      {0, 100, 8000, 200, 8000, 100},      // the same without an own minimum
+      {9000, 0, 0, 200, 9000, 200},        // an own minimum does not drop the group maximum
   };
   for (const auto& c : cases) {
     Hooked_layer l;
@@ -117,7 +119,7 @@ TEST(Layer, RenderPixelsPerInchIsCappedByTheProcessSetting)
 
 class Recording_callback : public Layer::Spatial_reference_status_callback {
 public:
-  void spatial_reference_status(std::int32_t status) override { statuses.push_back(status); }
+  void report_status(std::int32_t status) override { statuses.push_back(status); }
   std::vector<std::int32_t> statuses;
 };
 
@@ -130,16 +132,17 @@ TEST(Layer, VerifySpatialReferenceSettlesOnceAndCallsBackOnce)
     std::int32_t status;
     bool result;
   } cases[] = {
-      {nullptr, {}, Layer::sr_none, true},
-      {fake_sr(102100), {}, Layer::sr_equivalent, true},
-      {fake_sr(4326), {fake_sr(2193), fake_sr(3857)}, Layer::sr_supported, true},
-      {fake_sr(4326), {fake_sr(2193)}, Layer::sr_not_compatible, false},
+      {nullptr, {}, Layer::no_spatial_reference, true},
+      {fake_sr(102100), {}, Layer::equivalent, true},
+      {fake_sr(4326), {fake_sr(2193), fake_sr(3857)}, Layer::supported, true},
+      {fake_sr(4326), {fake_sr(2193)}, Layer::not_supported, false},
   };
   for (const auto& c : cases) {
     Hooked_layer l;
     auto cb = std::make_shared<Recording_callback>();
-    l.set_spatial_reference(c.own);
-    l.set_supported_spatial_references(c.supported);
+    EXPECT_EQ(l.spatial_reference_status(), Layer::not_set);
+    EXPECT_FALSE(l.verify_spatial_reference(map_sr));  // nothing to verify yet
+    l.set_spatial_reference_(c.own, &c.supported);
     l.set_spatial_reference_status_callback(cb);
     EXPECT_EQ(l.verify_spatial_reference(map_sr), c.result);
     EXPECT_EQ(l.spatial_reference_status(), c.status);

@@ -44,6 +44,7 @@ class Test_layer : public mr::Layer_2D {
 public:
   explicit Test_layer(bool wraps = true) : Layer_2D(nullptr, Type::tile_2d), wraps_(wraps) {}
 
+  using Layer::set_spatial_reference_;
   bool supports_wrap_around() const override { return wraps_; }
   const Wexo_ostrel::Geometry::Envelope_2D* full_extent() const override
   {

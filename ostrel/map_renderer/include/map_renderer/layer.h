@@ -31,18 +31,19 @@ public:
 
   // Status of the layer's spatial reference against the map's.
   enum Spatial_reference_status : std::int32_t {
-    sr_not_verifiable = -2,
-    sr_to_be_verified = -1,
-    sr_not_compatible = 0,
-    sr_none = 1,
-    sr_supported = 2,
-    sr_equivalent = 3
+    not_set = -2,               // not verifiable yet
+    unverified = -1,            // to be verified at the next binding
+    not_supported = 0,
+    no_spatial_reference = 1,   // shown in any map
+    supported = 2,              // through one of the supported references
+    equivalent = 3
   };
 
+  // The host's receiver of the settled status, called at most once.
   class Spatial_reference_status_callback {
   public:
     virtual ~Spatial_reference_status_callback() = default;
-    virtual void spatial_reference_status(std::int32_t status) = 0;
+    virtual void report_status(std::int32_t status) = 0;
   };
 
   Layer();
@@ -55,15 +56,13 @@ public:
   Layer& operator=(const Layer&) = delete;
 
   bool is_initialized() const { return initialized_; }
-  std::int64_t id() const { return id_; }
+  std::int32_t id() const { return id_; }
   Type type() const { return type_; }
   std::string name() const;
   void set_name(const std::string& name);
 
   std::shared_ptr<Spatial_reference> spatial_reference() const;
-  void set_spatial_reference(std::shared_ptr<Spatial_reference> sr);
   std::vector<std::shared_ptr<Spatial_reference>> supported_spatial_references() const;
-  void set_supported_spatial_references(std::vector<std::shared_ptr<Spatial_reference>> list);
   std::int32_t spatial_reference_status() const { return sr_status_; }
   void set_spatial_reference_status_callback(std::shared_ptr<Spatial_reference_status_callback> cb);
   std::shared_ptr<Spatial_reference_status_callback> spatial_reference_status_callback() const;
@@ -122,6 +121,10 @@ protected:
   virtual void on_min_scale_changed_() {}
   virtual void on_max_scale_changed_() {}
 
+  // The layer's reference and the others it can be shown in (null: none);
+  // the status becomes "unverified".
+  void set_spatial_reference_(std::shared_ptr<Spatial_reference> sr,
+                              const std::vector<std::shared_ptr<Spatial_reference>>* supported);
   void set_initialized_(bool v) { initialized_ = v; }
   void set_type_(Type t) { type_ = t; }
   void set_spatial_reference_status_(std::int32_t s) { sr_status_ = s; }
@@ -139,13 +142,13 @@ private:
   void store_scale_(std::atomic<double>& field, double scale);
 
   std::atomic<bool> initialized_{false};
-  const std::int64_t id_;
+  const std::int32_t id_;
   std::string name_;
   std::atomic<Type> type_{Type::graphics};
   std::shared_ptr<Spatial_reference> sr_;
   std::vector<std::shared_ptr<Spatial_reference>> supported_srs_;
   std::shared_ptr<Spatial_reference_status_callback> sr_callback_;
-  std::atomic<std::int32_t> sr_status_{sr_to_be_verified};
+  std::atomic<std::int32_t> sr_status_{not_set};
   Geometry::Envelope_2D extent_;
   Geometry::Envelope_2D initial_extent_;
   std::atomic<bool> visible_{true};
