@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <random>
 #include <thread>
 
 #include "common/exception.h"
@@ -184,6 +185,13 @@ Envelope_2D envelope_of(const std::shared_ptr<Geometry>& g)
   return e;
 }
 
+TEST(Wrap_around, NullOrEmptyGeometry)
+{
+  EXPECT_TRUE(mr::is_null_or_empty(nullptr));
+  EXPECT_TRUE(mr::is_null_or_empty(std::make_shared<Polyline>()));
+  EXPECT_FALSE(mr::is_null_or_empty(line(0, 1)));
+}
+
 TEST(Wrap_around, NormalizeGeometryCopiesVisibleWorlds)
 {
   std::vector<std::shared_ptr<Geometry>> out;
@@ -220,6 +228,29 @@ TEST(Wrap_around, NormalizeGeometryCopiesVisibleWorlds)
   EXPECT_FALSE(mr::normalize_geometry(out, p, 0, Envelope_2D(0, 0, 40, 10), no_margin));
   EXPECT_FALSE(mr::normalize_geometry(out, std::make_shared<Polyline>(), 360, Envelope_2D(0, 0, 40, 10), no_margin));
   EXPECT_FALSE(mr::normalize_geometry(out, nullptr, 360, Envelope_2D(0, 0, 40, 10), no_margin));
+}
+
+TEST(Wrap_around, NormalizeGeometryMatchesTheFullScanOfWorldCopies)
+{
+  // Reference: every copy from the first to the last world the envelope
+  // touches, tested one by one.
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> x(-2000, 2000), len(0, 1500), vlen(1, 1200);
+  for (int k = 0; k < 500; ++k) {
+    const double x0 = x(rng), x1 = x0 + len(rng), v0 = x(rng), v1 = v0 + vlen(rng);
+    const Envelope_2D view(v0, -1, v1, 1);
+    std::vector<double> expect;
+    if (Envelope_2D(x0, 0, x1, 0).is_intersecting(view))
+      expect.push_back(x0);
+    for (int i = static_cast<int>(std::floor((180 + x0) / 360)); i <= std::floor((180 + x1) / 360); ++i)
+      if (i != 0 && Envelope_2D(x0 - i * 360.0, 0, x1 - i * 360.0, 0).is_intersecting(view))
+        expect.push_back(x0 - i * 360.0);
+    std::vector<std::shared_ptr<Geometry>> out;
+    EXPECT_EQ(mr::normalize_geometry(out, line(x0, x1), 360, view, Envelope_2D()), !expect.empty());
+    ASSERT_EQ(out.size(), expect.size()) << x0 << " " << x1 << " " << v0 << " " << v1;
+    for (std::size_t i = 0; i < out.size(); ++i)
+      EXPECT_DOUBLE_EQ(envelope_of(out[i]).xmin, expect[i]);
+  }
 }
 
 TEST(Wrap_around, NormalizeGeometryFarAwayAndOverWideViews)
