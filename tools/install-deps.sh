@@ -14,6 +14,8 @@ packages=(
   # common foundation
   libboost-system-dev libboost-filesystem-dev libboost-locale-dev
   libcpprest-dev libsqlite3-dev sqlite3
+  # map core: boost::any, uuids and lexical_cast (header-only)
+  libboost-dev
   # projection engine
   libexpat1-dev
   # rendering device: OpenGL ES 2 over EGL, headless on Mesa's llvmpipe

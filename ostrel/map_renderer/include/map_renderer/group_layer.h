@@ -1,0 +1,63 @@
+// The dimension-free part of a group layer: the ordered children, the cached
+// union of their full extents, visibility and opacity passed down, look-up
+// by name and the test that keeps a group from containing itself.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/mutex.h"
+#include "geometry/envelope_2d.h"
+#include "map_renderer/layer.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Group_layer : public virtual Layer {
+public:
+  ~Group_layer() override;
+
+  virtual std::shared_ptr<Group_layer> copy() const = 0;
+  virtual bool insert_layer(const std::shared_ptr<Layer>& layer, int index) = 0;
+  virtual int add_layer(const std::shared_ptr<Layer>& layer) = 0;
+  virtual void remove_layer(int index) = 0;
+  virtual void move_layer(int from, int to) = 0;
+  virtual void clear() = 0;
+
+  void set_visible(bool visible) override;
+  void set_opacity(float opacity) override;
+  // The cached union of the children's full extents; null when none.
+  const Geometry::Envelope_2D* full_extent() const override;
+  void set_group_visible_(bool visible) override;
+  void set_group_opacity_(float opacity) override;
+
+  // A copy of the child list taken under the group mutex.
+  std::vector<std::shared_ptr<Layer>> get_layers() const;
+  // First child whose name equals the given one ignoring letter case.
+  std::shared_ptr<Layer> get_layer_by_name(const std::string& name) const;
+  int layer_count() const;
+
+  // What the group hands down to its children.
+  bool effective_visibility() const;
+  float effective_opacity() const;
+
+  // True when adding the layer would make a group contain itself.
+  bool check_self_referencing_(const std::shared_ptr<Layer>& layer) const;
+
+protected:
+  Group_layer() = default;
+
+  // Under group_mutex_ held by the caller.
+  bool check_self_referencing_locked_(const std::shared_ptr<Layer>& layer) const;
+  // Take the group mutex.
+  void pass_visibility_down_();
+  void pass_opacity_down_();
+
+  mutable Common::Mutex group_mutex_;
+  std::vector<std::shared_ptr<Layer>> layers_;
+  mutable Geometry::Envelope_2D full_extent_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

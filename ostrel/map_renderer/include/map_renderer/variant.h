@@ -1,0 +1,96 @@
+// The one dynamically typed value of the core engine: graphic and feature
+// attributes, renderer inputs, configuration values and message properties
+// travel as Variants. A Variant owns a deep copy of what it holds and finds
+// its kind from the held type each time it is asked.
+#pragma once
+
+#include <boost/any.hpp>
+#include <boost/uuid/uuid.hpp>
+
+#include <string>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Variant {
+public:
+  struct Null {};
+  struct Unknown {};
+  // A date as a plain number; creator and reader agree on its unit.
+  struct Date_wrapper {
+    double value = 0.0;
+  };
+
+  // Kind codes reported by type().
+  enum Kind : int {
+    kind_string = 0,
+    kind_int16 = 1,
+    kind_uint16 = 2,
+    kind_int32 = 3,
+    kind_uint32 = 4,
+    kind_double = 5,
+    kind_int64 = 6,
+    kind_uint64 = 7,
+    kind_bool = 8,
+    kind_float = 9,
+    kind_date = 10,
+    kind_uuid = 12,
+    kind_unknown = 13,
+    kind_empty = 14,
+    kind_null = 15
+  };
+
+  static const std::string ms_empty_string;
+
+  Variant() = default;
+  Variant(const std::string& v) : value_(v) {}
+  Variant(std::string&& v) : value_(std::move(v)) {}
+  Variant(const char* v) : value_(std::string(v ? v : "")) {}
+  Variant(short v) : value_(v) {}
+  Variant(unsigned short v) : value_(v) {}
+  Variant(int v) : value_(v) {}
+  Variant(unsigned int v) : value_(v) {}
+  Variant(double v) : value_(v) {}
+  Variant(long long v) : value_(v) {}
+  Variant(unsigned long long v) : value_(v) {}
+  // std::int64_t and std::uint64_t are long on LP64 platforms.
+  Variant(long v) : value_(static_cast<long long>(v)) {}
+  Variant(unsigned long v) : value_(static_cast<unsigned long long>(v)) {}
+  Variant(bool v) : value_(v) {}
+  Variant(float v) : value_(v) {}
+  Variant(Date_wrapper v) : value_(v) {}
+  Variant(const boost::uuids::uuid& v) : value_(v) {}
+  Variant(Null v) : value_(v) {}
+  Variant(Unknown v) : value_(v) {}
+
+  int type() const;
+  bool is_empty() const { return value_.empty(); }
+  bool is_unknown() const { return type() == kind_unknown; }
+
+  std::string value_as_string() const;
+  // The held text; the empty string for unknown, empty and null values;
+  // Conversion_failed_exception "Value is not a string" for any other kind.
+  const std::string& value_as_const_string_ref() const;
+
+  // Text is read as the leading number of the text (std::runtime_error
+  // carrying the text when there is none; NaN or 0 for an empty text).
+  // Floating values saturate at the bounds of an integer target, NaN gives 0.
+  double value_as_double() const;
+  float value_as_float() const;
+  long long value_as_int64() const;
+  unsigned long long value_as_uint64() const;
+  int value_as_int32() const;
+  unsigned int value_as_uint32() const;
+  bool value_as_bool() const;
+  Date_wrapper value_as_date() const;
+  boost::uuids::uuid value_as_uuid() const;
+
+private:
+  template <class T>
+  T integer_value_() const;
+
+  boost::any value_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,261 @@
+// Kind detection and conversions of Variant. Text is the common case on the
+// hot paths (attributes read from services), so conversions test for it
+// before working out the kind.
+#include "map_renderer/variant.h"
+
+#include <boost/uuid/uuid_io.hpp>
+
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <type_traits>
+
+#include "common/exception.h"
+#include "text_case.h"
+#include "text_number.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+const std::string Variant::ms_empty_string;
+
+namespace {
+
+template <class T>
+const T* held(const boost::any& a)
+{
+  return boost::any_cast<T>(&a);
+}
+
+// Floating values into an integer type: truncation toward zero within the
+// type's range, its bounds beyond it, 0 for NaN.
+template <class T>
+T saturate(double v)
+{
+  if (std::isnan(v))
+    return 0;
+  // Both bounds are powers of two (or 0), exact as doubles.
+  constexpr double lo = static_cast<double>(std::numeric_limits<T>::min());
+  constexpr double hi_exclusive = static_cast<double>(std::numeric_limits<T>::max() / 2 + 1) * 2.0;
+  if (v <= lo)
+    return std::numeric_limits<T>::min();
+  if (v >= hi_exclusive)
+    return std::numeric_limits<T>::max();
+  return static_cast<T>(v);
+}
+
+double text_to_double(const std::string& text)
+{
+  if (text.empty())
+    return std::numeric_limits<double>::quiet_NaN();
+  double v;
+  if (!parse_leading_double(text, v))
+    throw std::runtime_error(text);
+  return v;
+}
+
+std::string format_double(double v)
+{
+  std::ostringstream s;
+  s.imbue(std::locale::classic());
+  s << v;
+  return s.str();
+}
+
+}  // namespace
+
+int Variant::type() const
+{
+  if (value_.empty())
+    return kind_empty;
+  const std::type_info& t = value_.type();
+  if (t == typeid(Null))
+    return kind_null;
+  if (t == typeid(Unknown))
+    return kind_unknown;
+  if (t == typeid(short))
+    return kind_int16;
+  if (t == typeid(unsigned short))
+    return kind_uint16;
+  if (t == typeid(int))
+    return kind_int32;
+  if (t == typeid(unsigned int))
+    return kind_uint32;
+  if (t == typeid(long long))
+    return kind_int64;
+  if (t == typeid(unsigned long long))
+    return kind_uint64;
+  if (t == typeid(float))
+    return kind_float;
+  if (t == typeid(double))
+    return kind_double;
+  if (t == typeid(bool))
+    return kind_bool;
+  if (t == typeid(Date_wrapper))
+    return kind_date;
+  if (t == typeid(std::string))
+    return kind_string;
+  if (t == typeid(boost::uuids::uuid))
+    return kind_uuid;
+  return kind_unknown;
+}
+
+std::string Variant::value_as_string() const
+{
+  switch (type()) {
+  case kind_string:
+    return *held<std::string>(value_);
+  case kind_int16:
+    return std::to_string(static_cast<long long>(*held<short>(value_)));
+  case kind_uint16:
+    return std::to_string(static_cast<unsigned long long>(*held<unsigned short>(value_)));
+  case kind_int32:
+    return std::to_string(static_cast<long long>(*held<int>(value_)));
+  case kind_uint32:
+    return std::to_string(static_cast<unsigned long long>(*held<unsigned int>(value_)));
+  case kind_int64:
+    return std::to_string(*held<long long>(value_));
+  case kind_uint64:
+    return std::to_string(*held<unsigned long long>(value_));
+  case kind_double:
+    return format_double(*held<double>(value_));
+  case kind_float:
+    return format_double(*held<float>(value_));
+  case kind_date:
+    return format_double(held<Date_wrapper>(value_)->value);
+  case kind_bool:
+    return *held<bool>(value_) ? "true" : "false";
+  case kind_uuid:
+    return boost::uuids::to_string(*held<boost::uuids::uuid>(value_));
+  default:
+    return std::string();
+  }
+}
+
+const std::string& Variant::value_as_const_string_ref() const
+{
+  if (const std::string* s = held<std::string>(value_))
+    return *s;
+  const int k = type();
+  if (k == kind_unknown || k == kind_empty || k == kind_null)
+    return ms_empty_string;
+  throw Common::Conversion_failed_exception("Value is not a string", Common::component_map_renderer);
+}
+
+double Variant::value_as_double() const
+{
+  if (const std::string* s = held<std::string>(value_))
+    return text_to_double(*s);
+  switch (type()) {
+  case kind_int16:
+    return *held<short>(value_);
+  case kind_uint16:
+    return *held<unsigned short>(value_);
+  case kind_int32:
+    return *held<int>(value_);
+  case kind_uint32:
+    return *held<unsigned int>(value_);
+  case kind_int64:
+    return static_cast<double>(*held<long long>(value_));
+  case kind_uint64:
+    return static_cast<double>(*held<unsigned long long>(value_));
+  case kind_double:
+    return *held<double>(value_);
+  case kind_float:
+    return *held<float>(value_);
+  case kind_date:
+    return held<Date_wrapper>(value_)->value;
+  case kind_bool:
+    return *held<bool>(value_) ? 1.0 : 0.0;
+  default:
+    return 0.0;
+  }
+}
+
+float Variant::value_as_float() const { return static_cast<float>(value_as_double()); }
+
+template <class T>
+T Variant::integer_value_() const
+{
+  if (const std::string* s = held<std::string>(value_)) {
+    // A whole integer literal is read exactly: a double would drop the
+    // digits beyond 2^53 of a 64-bit identifier.
+    if constexpr (std::is_same_v<T, long long>) {
+      long long v;
+      if (parse_int64_literal(*s, v))
+        return v;
+    } else if constexpr (std::is_same_v<T, unsigned long long>) {
+      unsigned long long v;
+      if (parse_uint64_literal(*s, v))
+        return v;
+    }
+    return s->empty() ? 0 : saturate<T>(text_to_double(*s));
+  }
+  switch (type()) {
+  case kind_int16:
+    return static_cast<T>(*held<short>(value_));
+  case kind_uint16:
+    return static_cast<T>(*held<unsigned short>(value_));
+  case kind_int32:
+    return static_cast<T>(*held<int>(value_));
+  case kind_uint32:
+    return static_cast<T>(*held<unsigned int>(value_));
+  case kind_int64:
+    return static_cast<T>(*held<long long>(value_));
+  case kind_uint64:
+    return static_cast<T>(*held<unsigned long long>(value_));
+  case kind_double:
+    return saturate<T>(*held<double>(value_));
+  case kind_float:
+    return saturate<T>(*held<float>(value_));
+  case kind_date:
+    return saturate<T>(held<Date_wrapper>(value_)->value);
+  case kind_bool:
+    return *held<bool>(value_) ? 1 : 0;
+  default:
+    return 0;
+  }
+}
+
+long long Variant::value_as_int64() const { return integer_value_<long long>(); }
+unsigned long long Variant::value_as_uint64() const { return integer_value_<unsigned long long>(); }
+int Variant::value_as_int32() const { return integer_value_<int>(); }
+unsigned int Variant::value_as_uint32() const { return integer_value_<unsigned int>(); }
+
+bool Variant::value_as_bool() const
+{
+  if (const std::string* s = held<std::string>(value_)) {
+    static const std::string truth = "true";
+    return equal_ignoring_case(*s, truth);
+  }
+  switch (type()) {
+  case kind_bool:
+    return *held<bool>(value_);
+  case kind_uuid:
+  case kind_unknown:
+  case kind_empty:
+  case kind_null:
+    return false;
+  default:
+    return value_as_double() != 0.0;
+  }
+}
+
+Variant::Date_wrapper Variant::value_as_date() const
+{
+  if (const Date_wrapper* d = held<Date_wrapper>(value_))
+    return *d;
+  return Date_wrapper{value_as_double()};
+}
+
+boost::uuids::uuid Variant::value_as_uuid() const
+{
+  if (const boost::uuids::uuid* u = held<boost::uuids::uuid>(value_))
+    return *u;
+  return boost::uuids::uuid{};
+}
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel
