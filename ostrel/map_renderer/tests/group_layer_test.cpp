@@ -278,7 +278,7 @@ TEST(Group_layer_2D, CopyIsASnapshot)
   EXPECT_TRUE(a->is_bound());
 }
 
-TEST(Group_layer_2D, ClearWhileTheMapWorksOnTheGroupDoesNotDeadlock)
+TEST(Group_layer_2D_concurrency, ClearWhileTheMapWorksOnTheGroupDoesNotDeadlock)
 {
   auto m = std::make_shared<Fake_map>();
   auto g = group();
@@ -303,7 +303,7 @@ TEST(Group_layer_2D, ClearWhileTheMapWorksOnTheGroupDoesNotDeadlock)
   EXPECT_EQ(m->resets, 6000);
 }
 
-TEST(Group_layer_2D, ExtentAndBindingHooksWhileTheHostEditsChildren)
+TEST(Group_layer_2D_concurrency, ExtentAndBindingHooksWhileTheHostEditsChildren)
 {
   auto g = group();
   auto m = std::make_shared<Fake_map>();

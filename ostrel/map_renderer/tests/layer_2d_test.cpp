@@ -47,7 +47,7 @@ TEST(Layer_2D, BindRefusesEmptyMapsAndASecondMap)
   EXPECT_FALSE(r->bind_to_map_(a));
 }
 
-TEST(Layer_2D, UnbindWhileLockedRunsWhenTheLastLockGoes)
+TEST(Layer_2D_concurrency, UnbindWhileLockedRunsWhenTheLastLockGoes)
 {
   auto l = std::make_shared<Test_layer>();
   auto m = std::make_shared<Fake_map>();
@@ -92,7 +92,7 @@ TEST(Layer_2D, BindingTheSameMapAgainCancelsAPendingUnbind)
   EXPECT_EQ(l->unbinds, 0);
 }
 
-TEST(Layer_2D, BindingAnotherMapWaitsForThePendingUnbind)
+TEST(Layer_2D_concurrency, BindingAnotherMapWaitsForThePendingUnbind)
 {
   auto l = std::make_shared<Test_layer>();
   auto a = std::make_shared<Fake_map>(), b = std::make_shared<Fake_map>();
@@ -109,7 +109,7 @@ TEST(Layer_2D, BindingAnotherMapWaitsForThePendingUnbind)
   EXPECT_EQ(l->binds, 2);
 }
 
-TEST(Layer_2D, UnbindWithWaitWaitsForLockHolders)
+TEST(Layer_2D_concurrency, UnbindWithWaitWaitsForLockHolders)
 {
   auto l = std::make_shared<Test_layer>();
   auto m = std::make_shared<Fake_map>();
@@ -191,7 +191,7 @@ TEST(Layer_2D, CopyObservesTheSameMapWithoutLocks)
   EXPECT_EQ(copy.id(), l->id());
 }
 
-TEST(Layer_2D, StressDrawingLocksAgainstHostBinding)
+TEST(Layer_2D_concurrency, StressDrawingLocksAgainstHostBinding)
 {
   auto l = std::make_shared<Test_layer>();
   auto m = std::make_shared<Fake_map>();

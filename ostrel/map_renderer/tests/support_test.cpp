@@ -26,7 +26,7 @@ using Wexo_ostrel::Geometry::Point;
 using Wexo_ostrel::Geometry::Polyline;
 namespace mr = Wexo_ostrel::Map_renderer;
 
-TEST(Renderer_settings, DefaultsAndStoresVisibleAcrossThreads)
+TEST(Renderer_settings_concurrency, DefaultsAndStoresVisibleAcrossThreads)
 {
   EXPECT_EQ(mr::pixels_per_inch(), 96.0f);
   EXPECT_EQ(mr::points_conversion_factor(), 72.0f);
@@ -102,7 +102,7 @@ private:
   }
 };
 
-TEST(Spatial_reference_factory, CreatesUnderTheMutexAndReleasesItOnFailure)
+TEST(Spatial_reference_factory_concurrency, CreatesUnderTheMutexAndReleasesItOnFailure)
 {
   auto source = std::make_shared<Counting_source>();
   mr::Spatial_reference_factory::set_source(source);
@@ -125,7 +125,7 @@ TEST(Spatial_reference_factory, CreatesUnderTheMutexAndReleasesItOnFailure)
   EXPECT_THROW(mr::Spatial_reference_factory::create(1), Wexo_ostrel::Common::Not_implemented_exception);
 }
 
-TEST(Spatial_reference_factory, NegativeIdAndNullTextNeverTakeTheMutex)
+TEST(Spatial_reference_factory_concurrency, NegativeIdAndNullTextNeverTakeTheMutex)
 {
   std::shared_ptr<mr::Spatial_reference> by_id = fake_sr(1), by_text = fake_sr(1);
   // Held here, so a factory that took it would block the other thread.
