@@ -1,0 +1,111 @@
+// Binding decisions by identifier. Records are replaced even when the
+// object's own binding reports failure: the helper never looks at results.
+#include "hal/bind_helper.h"
+
+#include "hal/device.h"
+#include "hal/frame_buffer.h"
+#include "hal/index_buffer.h"
+#include "hal/shader_program.h"
+#include "hal/vertex_buffer.h"
+
+namespace Wexo_ostrel {
+namespace HAL {
+
+std::shared_ptr<Bind_helper> Bind_helper::create(const std::shared_ptr<Device>& device) {
+  return std::make_shared<Bind_helper>(Private_key{}, device);
+}
+
+Bind_helper::Bind_helper(Private_key, const std::shared_ptr<Device>& device) : device_ref_(device) {}
+
+void Bind_helper::bind_shader(const std::shared_ptr<Shader_program>& program) {
+  if (!program || program->id() == shader_program_id_) return;
+  program->activate_(device_());
+  shader_program_ = program;
+  shader_program_id_ = program->id();
+}
+
+void Bind_helper::bind_index_buffer(const std::shared_ptr<Index_buffer>& buffer) {
+  if (!buffer || buffer->id() == index_buffer_id_) return;
+  buffer->bind_(device_());
+  index_buffer_ = buffer;
+  index_buffer_id_ = buffer->id();
+}
+
+void Bind_helper::bind_frame_buffer(const std::shared_ptr<Frame_buffer>& frame_buffer, unsigned width,
+                                    unsigned height) {
+  if (!frame_buffer || frame_buffer->id() == frame_buffer_id_) return;
+  frame_buffer->bind_(device_(), width, height);
+  frame_buffer_ = frame_buffer;
+  frame_buffer_id_ = frame_buffer->id();
+}
+
+void Bind_helper::bind_named_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer) {
+  if (!buffer || buffer->id() == named_vertex_buffer_id_) return;
+  buffer->bind_named_buffer_(device_());
+  named_vertex_buffer_ = buffer;
+  named_vertex_buffer_id_ = buffer->id();
+}
+
+void Bind_helper::bind_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer, int stride, unsigned stream) {
+  if (!buffer) return;
+  auto slot = streams_.find(stream);
+  if (slot != streams_.end() && slot->second && slot->second->id() == buffer->id()) return;
+  buffer->bind_(device_(), stride, stream);
+  streams_[stream] = buffer;
+}
+
+void Bind_helper::un_bind_shader(const std::shared_ptr<Shader_program>& program) {
+  if (!program || !shader_program_) return;
+  shader_program_.reset();
+  shader_program_id_ = -1;
+}
+
+void Bind_helper::un_bind_index_buffer(const std::shared_ptr<Index_buffer>& buffer) {
+  if (!buffer || !index_buffer_) return;
+  index_buffer_.reset();
+  index_buffer_id_ = -1;
+}
+
+void Bind_helper::un_bind_frame_buffer(const std::shared_ptr<Frame_buffer>& frame_buffer) {
+  if (!frame_buffer || !frame_buffer_) return;
+  frame_buffer_.reset();
+  frame_buffer_id_ = -1;
+}
+
+void Bind_helper::un_bind_named_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer) {
+  if (!buffer) return;
+  buffer->un_bind_named_buffer_(device_());
+  named_vertex_buffer_.reset();
+  named_vertex_buffer_id_ = -1;
+}
+
+void Bind_helper::un_bind_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer, unsigned stream) {
+  if (!buffer) return;
+  streams_.erase(stream);
+}
+
+void Bind_helper::note_array_buffer_bound_directly(const std::shared_ptr<Vertex_buffer>& buffer) {
+  named_vertex_buffer_ = buffer;
+  named_vertex_buffer_id_ = buffer ? buffer->id() : -1;
+}
+
+void Bind_helper::note_element_buffer_bound_directly(const std::shared_ptr<Index_buffer>& buffer) {
+  index_buffer_ = buffer;
+  index_buffer_id_ = buffer ? buffer->id() : -1;
+}
+
+void Bind_helper::unbind_objects() {
+  const auto device = device_();
+  if (shader_program_) shader_program_->deactivate(device);
+  if (index_buffer_) index_buffer_->unbind(device);
+  // Each unbind erases its own entries, so walk a copy.
+  const Stream_table streams = streams_;
+  for (const auto& entry : streams)
+    if (entry.second) entry.second->unbind(device);
+  // A buffer remembers only its last stream, so one buffer bound at two
+  // slots would leave the other slot behind.
+  streams_.clear();
+}
+
+}  // namespace HAL
+}  // namespace Wexo_ostrel

@@ -1,0 +1,135 @@
+// OpenGL ES index buffer; mirrors the vertex buffer except where the two
+// kinds differ on purpose (resize resets the written extent, a locked buffer
+// may be re-initialised, the extent grows only after a successful upload).
+#include "hal/index_buffer_ogl.h"
+
+#include "hal/bind_helper.h"
+#include "hal/device.h"
+#include "hal/gl_dispatch.h"
+#include "hal/gl_support.h"
+#include "hal/vertex_buffer_ogl.h"
+
+#include <cstdint>
+
+namespace Wexo_ostrel {
+namespace HAL {
+
+Index_buffer_ogl::~Index_buffer_ogl() { release_(); }
+
+void Index_buffer_ogl::release_() {
+  if (!locked_ && name_ == 0) return;
+  if (locked_) {
+    gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
+    if (gl().glUnmapBufferOES) gl().glUnmapBufferOES(GL_ELEMENT_ARRAY_BUFFER);
+    locked_ = false;
+  }
+  if (name_ != 0) {
+    gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    gl().glDeleteBuffers(1, &name_);
+    name_ = 0;
+  }
+  if (auto device = device_ref_.lock()) device->get_bind_helper()->note_element_buffer_bound_directly(nullptr);
+}
+
+bool Index_buffer_ogl::allocate_(const std::shared_ptr<Device>& device) {
+  clear_gl_errors();
+  gl().glBufferData(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), nullptr, gl_buffer_usage(usage_));
+  if (!get_gl_error()) return true;
+  gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  gl().glDeleteBuffers(1, &name_);
+  name_ = 0;
+  device->get_bind_helper()->note_element_buffer_bound_directly(nullptr);
+  return false;
+}
+
+bool Index_buffer_ogl::initialize(const std::shared_ptr<Device>& device, int count, Index_type type,
+                                  Usage usage) {
+  device_ref_ = device;
+  count_ = count;
+  index_type_ = type;
+  usage_ = usage;
+  written_extent_ = 0;
+  release_();
+  clear_gl_errors();
+  gl().glGenBuffers(1, &name_);
+  if (name_ == 0 || get_gl_error()) {
+    name_ = 0;
+    return false;
+  }
+  auto& helper = device->get_bind_helper();
+  gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
+  if (get_gl_error()) {
+    helper->note_element_buffer_bound_directly(nullptr);
+    return false;
+  }
+  helper->note_element_buffer_bound_directly(self_());
+  if (count == 0) return true;
+  return allocate_(device);
+}
+
+bool Index_buffer_ogl::resize(const std::shared_ptr<Device>& device, int count) {
+  if (name_ == 0) return false;
+  bind(device);
+  count_ = count;
+  written_extent_ = 0;
+  return allocate_(device);
+}
+
+bool Index_buffer_ogl::lock(const std::shared_ptr<Device>& device, void** data, int offset, int, bool discard,
+                            bool write_only) {
+  if (locked_) return true;
+  if (name_ == 0 || !data) return false;
+  *data = nullptr;
+  if (!gl().glMapBufferOES) return false;
+  bind(device);
+  clear_gl_errors();
+  if (discard) {
+    gl().glBufferData(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), nullptr, gl_buffer_usage(usage_));
+    if (get_gl_error()) return false;
+  }
+  const bool defined_usage = usage_ >= 1 && usage_ <= 6;
+  void* mapped =
+      gl().glMapBufferOES(GL_ELEMENT_ARRAY_BUFFER, (write_only || defined_usage) ? GL_WRITE_ONLY_OES : 0);
+  if (!mapped || get_gl_error()) return false;
+  *data = static_cast<unsigned char*>(mapped) + offset;
+  locked_ = true;
+  return true;
+}
+
+bool Index_buffer_ogl::unlock(const std::shared_ptr<Device>& device) {
+  if (!locked_) return true;
+  if (!gl().glUnmapBufferOES) return false;
+  bind(device);
+  if (gl().glUnmapBufferOES(GL_ELEMENT_ARRAY_BUFFER) == GL_FALSE) return false;
+  locked_ = false;
+  return true;
+}
+
+bool Index_buffer_ogl::set_data(const std::shared_ptr<Device>& device, const void* data, int offset, int size,
+                                bool discard, bool) {
+  if (locked_ || name_ == 0) return false;
+  if (size == 0 && count_ == 0) return true;
+  if (offset < 0 || size < 0 || std::int64_t(offset) + size > byte_size_()) return false;
+  bind(device);
+  clear_gl_errors();
+  if (discard || (offset == 0 && size >= written_extent_)) {
+    gl().glBufferData(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), nullptr, gl_buffer_usage(usage_));
+    if (get_gl_error()) return false;
+  }
+  gl().glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, offset, size, data);
+  if (get_gl_error()) return false;
+  if (offset + size > written_extent_) written_extent_ = offset + size;
+  return true;
+}
+
+void Index_buffer_ogl::bind_(const std::shared_ptr<Device>&) {
+  if (name_ != 0) gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
+}
+
+void Index_buffer_ogl::unbind(const std::shared_ptr<Device>& device) {
+  device->get_bind_helper()->un_bind_index_buffer(self_());
+  gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+}  // namespace HAL
+}  // namespace Wexo_ostrel
