@@ -11,6 +11,21 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
+namespace {
+
+// Drops the old record before the new binding is made: the last owner of
+// the old object may be this record, and its destructor may touch the very
+// GL binding point the new object is about to take.
+template <typename Object>
+void release_record(std::shared_ptr<Object>& record, std::int32_t& id) {
+  auto previous = std::move(record);
+  record.reset();
+  id = -1;
+  previous.reset();
+}
+
+}  // namespace
+
 std::shared_ptr<Bind_helper> Bind_helper::create(const std::shared_ptr<Device>& device) {
   return std::make_shared<Bind_helper>(Private_key{}, device);
 }
@@ -19,6 +34,7 @@ Bind_helper::Bind_helper(Private_key, const std::shared_ptr<Device>& device) : d
 
 void Bind_helper::bind_shader(const std::shared_ptr<Shader_program>& program) {
   if (!program || program->id() == shader_program_id_) return;
+  release_record(shader_program_, shader_program_id_);
   program->activate_(device_());
   shader_program_ = program;
   shader_program_id_ = program->id();
@@ -26,6 +42,7 @@ void Bind_helper::bind_shader(const std::shared_ptr<Shader_program>& program) {
 
 void Bind_helper::bind_index_buffer(const std::shared_ptr<Index_buffer>& buffer) {
   if (!buffer || buffer->id() == index_buffer_id_) return;
+  release_record(index_buffer_, index_buffer_id_);
   buffer->bind_(device_());
   index_buffer_ = buffer;
   index_buffer_id_ = buffer->id();
@@ -34,6 +51,7 @@ void Bind_helper::bind_index_buffer(const std::shared_ptr<Index_buffer>& buffer)
 void Bind_helper::bind_frame_buffer(const std::shared_ptr<Frame_buffer>& frame_buffer, unsigned width,
                                     unsigned height) {
   if (!frame_buffer || frame_buffer->id() == frame_buffer_id_) return;
+  release_record(frame_buffer_, frame_buffer_id_);
   frame_buffer->bind_(device_(), width, height);
   frame_buffer_ = frame_buffer;
   frame_buffer_id_ = frame_buffer->id();
@@ -41,6 +59,7 @@ void Bind_helper::bind_frame_buffer(const std::shared_ptr<Frame_buffer>& frame_b
 
 void Bind_helper::bind_named_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer) {
   if (!buffer || buffer->id() == named_vertex_buffer_id_) return;
+  release_record(named_vertex_buffer_, named_vertex_buffer_id_);
   buffer->bind_named_buffer_(device_());
   named_vertex_buffer_ = buffer;
   named_vertex_buffer_id_ = buffer->id();
@@ -50,33 +69,34 @@ void Bind_helper::bind_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffe
   if (!buffer) return;
   auto slot = streams_.find(stream);
   if (slot != streams_.end() && slot->second && slot->second->id() == buffer->id()) return;
+  if (slot != streams_.end()) {
+    auto previous = std::move(slot->second);
+    streams_.erase(slot);
+    previous.reset();
+  }
   buffer->bind_(device_(), stride, stream);
   streams_[stream] = buffer;
 }
 
 void Bind_helper::un_bind_shader(const std::shared_ptr<Shader_program>& program) {
   if (!program || !shader_program_) return;
-  shader_program_.reset();
-  shader_program_id_ = -1;
+  release_record(shader_program_, shader_program_id_);
 }
 
 void Bind_helper::un_bind_index_buffer(const std::shared_ptr<Index_buffer>& buffer) {
   if (!buffer || !index_buffer_) return;
-  index_buffer_.reset();
-  index_buffer_id_ = -1;
+  release_record(index_buffer_, index_buffer_id_);
 }
 
 void Bind_helper::un_bind_frame_buffer(const std::shared_ptr<Frame_buffer>& frame_buffer) {
   if (!frame_buffer || !frame_buffer_) return;
-  frame_buffer_.reset();
-  frame_buffer_id_ = -1;
+  release_record(frame_buffer_, frame_buffer_id_);
 }
 
 void Bind_helper::un_bind_named_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer) {
   if (!buffer) return;
   buffer->un_bind_named_buffer_(device_());
-  named_vertex_buffer_.reset();
-  named_vertex_buffer_id_ = -1;
+  release_record(named_vertex_buffer_, named_vertex_buffer_id_);
 }
 
 void Bind_helper::un_bind_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer, unsigned stream) {
@@ -85,11 +105,13 @@ void Bind_helper::un_bind_vertex_buffer(const std::shared_ptr<Vertex_buffer>& bu
 }
 
 void Bind_helper::note_array_buffer_bound_directly(const std::shared_ptr<Vertex_buffer>& buffer) {
+  release_record(named_vertex_buffer_, named_vertex_buffer_id_);
   named_vertex_buffer_ = buffer;
   named_vertex_buffer_id_ = buffer ? buffer->id() : -1;
 }
 
 void Bind_helper::note_element_buffer_bound_directly(const std::shared_ptr<Index_buffer>& buffer) {
+  release_record(index_buffer_, index_buffer_id_);
   index_buffer_ = buffer;
   index_buffer_id_ = buffer ? buffer->id() : -1;
 }

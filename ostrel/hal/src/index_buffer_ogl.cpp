@@ -18,17 +18,20 @@ Index_buffer_ogl::~Index_buffer_ogl() { release_(); }
 
 void Index_buffer_ogl::release_() {
   if (!locked_ && name_ == 0) return;
+  bool bound_here = false;
   if (locked_) {
     gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
     if (gl().glUnmapBufferOES) gl().glUnmapBufferOES(GL_ELEMENT_ARRAY_BUFFER);
     locked_ = false;
+    bound_here = true;
   }
-  if (name_ != 0) {
-    gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gl().glDeleteBuffers(1, &name_);
-    name_ = 0;
+  // As for vertex buffers: deleting unbinds only where this buffer was bound.
+  if (name_ != 0) gl().glDeleteBuffers(1, &name_);
+  name_ = 0;
+  if (auto device = device_ref_.lock()) {
+    auto& helper = device->get_bind_helper();
+    if (bound_here || helper->index_buffer().get() == this) helper->note_element_buffer_bound_directly(nullptr);
   }
-  if (auto device = device_ref_.lock()) device->get_bind_helper()->note_element_buffer_bound_directly(nullptr);
 }
 
 bool Index_buffer_ogl::allocate_(const std::shared_ptr<Device>& device) {

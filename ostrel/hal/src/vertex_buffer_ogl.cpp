@@ -24,18 +24,22 @@ Vertex_buffer_OGL::~Vertex_buffer_OGL() { release_(); }
 
 void Vertex_buffer_OGL::release_() {
   if (!locked_ && name_ == 0) return;
+  bool bound_here = false;
   if (locked_) {
     gl().glBindBuffer(GL_ARRAY_BUFFER, name_);
     if (gl().glUnmapBufferOES) gl().glUnmapBufferOES(GL_ARRAY_BUFFER);
     locked_ = false;
+    bound_here = true;
   }
-  if (name_ != 0) {
-    gl().glBindBuffer(GL_ARRAY_BUFFER, 0);
-    gl().glDeleteBuffers(1, &name_);
-    name_ = 0;
+  // Deleting a bound buffer leaves GL_ARRAY_BUFFER at 0; deleting another
+  // leaves the binding alone, so no explicit unbind is needed (and none may
+  // undo a binding the helper has just made while this buffer goes away).
+  if (name_ != 0) gl().glDeleteBuffers(1, &name_);
+  name_ = 0;
+  if (auto device = device_ref_.lock()) {
+    auto& helper = device->get_bind_helper();
+    if (bound_here || helper->named_vertex_buffer().get() == this) helper->note_array_buffer_bound_directly(nullptr);
   }
-  // GL_ARRAY_BUFFER is now 0, whatever the helper had recorded.
-  if (auto device = device_ref_.lock()) device->get_bind_helper()->note_array_buffer_bound_directly(nullptr);
 }
 
 bool Vertex_buffer_OGL::initialize(const std::shared_ptr<Device>& device, int size, Usage usage) {
