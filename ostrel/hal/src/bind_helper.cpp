@@ -4,6 +4,7 @@
 
 #include "hal/device.h"
 #include "hal/frame_buffer.h"
+#include "hal/gl_dispatch.h"
 #include "hal/index_buffer.h"
 #include "hal/shader_program.h"
 #include "hal/vertex_buffer.h"
@@ -116,7 +117,38 @@ void Bind_helper::note_element_buffer_bound_directly(const std::shared_ptr<Index
   index_buffer_id_ = buffer ? buffer->id() : -1;
 }
 
+bool Bind_helper::texture_bound(unsigned unit, bool cube_map, std::int32_t texture_id, unsigned gl_name) const {
+  if (unit >= unit_textures_.size()) return false;
+  const Unit_texture& held = unit_textures_[unit][cube_map ? 1 : 0];
+  return held.id == texture_id && held.gl_name == gl_name && texture_id >= 0;
+}
+
+void Bind_helper::note_texture_bound(unsigned unit, bool cube_map, std::int32_t texture_id, unsigned gl_name) {
+  // An unknown unit (the helper never saw one made active) says nothing
+  // about which unit got the texture: forget them all.
+  if (unit == 0xFFFFFFFFu) {
+    forget_bound_textures();
+    return;
+  }
+  if (unit >= 256) return;  // beyond any GL's units; nothing worth keeping
+  if (unit >= unit_textures_.size()) unit_textures_.resize(unit + 1);
+  unit_textures_[unit][cube_map ? 1 : 0] = {texture_id, gl_name};
+}
+
+void Bind_helper::forget_texture(std::int32_t texture_id) {
+  for (auto& unit : unit_textures_)
+    for (auto& held : unit)
+      if (held.id == texture_id) held = {};
+}
+
+void Bind_helper::release_vertex_array() {
+  if (bound_vertex_array_ == 0) return;
+  gl().glBindVertexArrayOES(0);
+  bound_vertex_array_ = 0;
+}
+
 void Bind_helper::unbind_objects() {
+  release_vertex_array();
   const auto device = device_();
   if (shader_program_) shader_program_->deactivate(device);
   if (index_buffer_) index_buffer_->unbind(device);

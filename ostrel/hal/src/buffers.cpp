@@ -24,7 +24,12 @@ std::shared_ptr<Vertex_buffer> Vertex_buffer::create(const std::shared_ptr<Devic
 void Vertex_buffer::print(std::ostream& out) const { out << "Vertex_buffer " << id_ << '\n' << std::flush; }
 
 bool Vertex_buffer::bind(const std::shared_ptr<Device>& device, int stride, unsigned stream) {
-  device->get_bind_helper()->bind_vertex_buffer(self_(), stride, stream);
+  auto& helper = device->get_bind_helper();
+  // Already at that stream (the common case): no shared pointer needs making.
+  const auto& table = helper->stream_table();
+  auto slot = table.find(stream);
+  if (slot != table.end() && slot->second && slot->second->id() == id_) return true;
+  helper->bind_vertex_buffer(self_(), stride, stream);
   return true;
 }
 

@@ -32,7 +32,13 @@ void Device::apply_states_() {
   if (!program)
     throw Common::Internal_error_exception("Device::apply_states ERROR, Current shader programe is null!",
                                            Common::component_hal);
-  program->apply_shader_states_(shared_from_this());
+  if (program->has_pending_shader_states_()) program->apply_shader_states_(shared_from_this());
+  send_render_states_();
+}
+
+void Device::send_render_states_() {
+  // Most draws follow one that sent everything already.
+  if (!state_->has_pending_render_states() && state_->pending_sampler_states().empty()) return;
   back_end_->apply_states(*state_);
   state_->clear_states();
 }
@@ -50,8 +56,7 @@ void Device::draw_elements(GA::Primitive_type type, GA::Index_data_type index_ty
 }
 
 void Device::clear(unsigned flags, float red, float green, float blue, float alpha, float depth, int stencil) {
-  back_end_->apply_states(*state_);
-  state_->clear_states();
+  send_render_states_();
   back_end_->clear(flags, red, green, blue, alpha, depth, stencil);
 }
 

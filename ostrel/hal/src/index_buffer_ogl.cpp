@@ -16,8 +16,15 @@ namespace HAL {
 
 Index_buffer_ogl::~Index_buffer_ogl() { release_(); }
 
+// The element-array binding belongs to the bound vertex array: a layout's
+// vertex array left bound after its draw must not see this buffer's binds.
+void Index_buffer_ogl::leave_vertex_arrays_(const std::shared_ptr<Device>& device) {
+  if (device) device->get_bind_helper()->release_vertex_array();
+}
+
 void Index_buffer_ogl::release_() {
   if (!locked_ && name_ == 0) return;
+  leave_vertex_arrays_(device_ref_.lock());
   bool bound_here = false;
   if (locked_) {
     gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
@@ -48,6 +55,7 @@ bool Index_buffer_ogl::allocate_(const std::shared_ptr<Device>& device) {
 bool Index_buffer_ogl::initialize(const std::shared_ptr<Device>& device, int count, Index_type type,
                                   Usage usage) {
   device_ref_ = device;
+  leave_vertex_arrays_(device);
   count_ = count;
   index_type_ = type;
   usage_ = usage;
@@ -72,6 +80,7 @@ bool Index_buffer_ogl::initialize(const std::shared_ptr<Device>& device, int cou
 
 bool Index_buffer_ogl::resize(const std::shared_ptr<Device>& device, int count) {
   if (name_ == 0) return false;
+  leave_vertex_arrays_(device);
   bind(device);
   count_ = count;
   written_extent_ = 0;
@@ -84,6 +93,7 @@ bool Index_buffer_ogl::lock(const std::shared_ptr<Device>& device, void** data, 
   if (name_ == 0 || !data) return false;
   *data = nullptr;
   if (!gl().glMapBufferOES) return false;
+  leave_vertex_arrays_(device);
   bind(device);
   clear_gl_errors();
   if (discard) {
@@ -102,6 +112,7 @@ bool Index_buffer_ogl::lock(const std::shared_ptr<Device>& device, void** data, 
 bool Index_buffer_ogl::unlock(const std::shared_ptr<Device>& device) {
   if (!locked_) return true;
   if (!gl().glUnmapBufferOES) return false;
+  leave_vertex_arrays_(device);
   bind(device);
   if (gl().glUnmapBufferOES(GL_ELEMENT_ARRAY_BUFFER) == GL_FALSE) return false;
   locked_ = false;
@@ -113,6 +124,7 @@ bool Index_buffer_ogl::set_data(const std::shared_ptr<Device>& device, const voi
   if (locked_ || name_ == 0) return false;
   if (size == 0 && count_ == 0) return true;
   if (offset < 0 || size < 0 || std::int64_t(offset) + size > byte_size_()) return false;
+  leave_vertex_arrays_(device);
   bind(device);
   clear_gl_errors();
   if (discard || (offset == 0 && size >= written_extent_)) {
@@ -125,11 +137,13 @@ bool Index_buffer_ogl::set_data(const std::shared_ptr<Device>& device, const voi
   return true;
 }
 
-void Index_buffer_ogl::bind_(const std::shared_ptr<Device>&) {
+void Index_buffer_ogl::bind_(const std::shared_ptr<Device>& device) {
+  leave_vertex_arrays_(device);
   if (name_ != 0) gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
 }
 
 void Index_buffer_ogl::unbind(const std::shared_ptr<Device>& device) {
+  leave_vertex_arrays_(device);
   device->get_bind_helper()->un_bind_index_buffer(self_());
   gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -9,12 +9,27 @@
 #include "hal/shader_program_ogl.h"
 #include "hal/texture.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace Wexo_ostrel {
 namespace HAL {
 
-Shader_program::Shader_program() : id_(Id_generator<Shader_program>::next_id()) {}
+namespace {
+
+// Inserts unless an equal entry is there (the first one stays).
+template <typename Entry>
+void insert_once(std::vector<Entry>& entries, Entry entry) {
+  auto at = std::lower_bound(entries.begin(), entries.end(), entry);
+  if (at != entries.end() && !(entry < *at)) return;
+  entries.insert(at, std::move(entry));
+}
+
+}  // namespace
+
+Shader_program::Shader_program()
+    : api_is_opengl_(Common::get_graphics_API() == Common::Graphics_API::OpenGL),
+      id_(Id_generator<Shader_program>::next_id()) {}
 
 std::shared_ptr<Shader_program> Shader_program::create(const Device_ptr& device, const char* vertex_source,
                                                        const char* fragment_source, const char* name) {
@@ -26,24 +41,27 @@ std::shared_ptr<Shader_program> Shader_program::create(const Device_ptr& device,
 void Shader_program::print(std::ostream& out) const { out << "Shader_program " << id_ << '\n' << std::flush; }
 
 bool Shader_program::activate(const Device_ptr& device) {
-  device->get_bind_helper()->bind_shader(shared_from_this());
+  auto& helper = device->get_bind_helper();
+  // Already current: no shared pointer needs making (the common case).
+  if (helper->shader_program_id() == id_) return true;
+  helper->bind_shader(shared_from_this());
   return true;
 }
 
 bool Shader_program::set_texture(const Device_ptr& device, Graphics_abstraction::Shader_type type, int location,
                                  const std::shared_ptr<Texture>& texture, unsigned unit) {
   if (!texture) return false;
-  if (Common::get_graphics_API() != Common::Graphics_API::OpenGL) {
+  if (!api_is_opengl_ && device) {
     const Texture_desc& desc = texture->desc();
     device->state().set_sampler_state(type, unit, desc.sampling_mode, desc.wrap_mode, desc.mipmap_mode);
   }
-  pending_textures_.insert(Shader_bind_texture{type, location, texture->id(), unit, texture});
+  insert_once(pending_textures_, Shader_bind_texture{type, location, texture->id(), unit, texture});
   return true;
 }
 
 bool Shader_program::set_uniform_buffer(const Device_ptr&, Graphics_abstraction::Shader_type type, int location,
                                         const std::shared_ptr<Uniform_buffer>& buffer, unsigned slot) {
-  pending_uniform_buffers_.insert(Shader_uniform_buffer_state{type, location, slot, buffer});
+  insert_once(pending_uniform_buffers_, Shader_uniform_buffer_state{type, location, slot, buffer});
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "hal/gl_extensions.h"
 #include "platform/system_log.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -93,7 +94,17 @@ int Shader_program_OGL::get_uniform_parameter_location(GA::Shader_type, const ch
   return gl().glGetUniformLocation(program_, name);
 }
 
+void Shader_program_OGL::forget_int_uniforms_(GLint location, GLint count) {
+  if (sampler_units_.empty()) return;
+  sampler_units_.erase(std::remove_if(sampler_units_.begin(), sampler_units_.end(),
+                                      [&](const auto& entry) {
+                                        return entry.first >= location && entry.first < location + count;
+                                      }),
+                       sampler_units_.end());
+}
+
 bool Shader_program_OGL::set_uniform1i(const Device_ptr&, GA::Shader_type, int location, int x) {
+  forget_int_uniforms_(location, 1);
   gl().glUniform1i(location, x);
   return true;
 }
@@ -112,6 +123,7 @@ bool Shader_program_OGL::set_uniform4i(const Device_ptr&, GA::Shader_type, int l
 }
 bool Shader_program_OGL::set_uniform_vector1i(const Device_ptr&, GA::Shader_type, int location, int count,
                                               const int* values) {
+  forget_int_uniforms_(location, count);
   gl().glUniform1iv(location, count, values);
   return true;
 }
@@ -185,7 +197,16 @@ bool Shader_program_OGL::set_uniform_matrix4fTranspose(const Device_ptr&, GA::Sh
 bool Shader_program_OGL::set_texture_(const Device_ptr&, GA::Shader_type, unsigned location, unsigned unit,
                                       const std::shared_ptr<Texture>& texture) {
   if (!texture) return false;
-  gl().glUniform1i(static_cast<GLint>(location), static_cast<GLint>(unit));
+  const GLint at = static_cast<GLint>(location), value = static_cast<GLint>(unit);
+  for (auto& entry : sampler_units_)
+    if (entry.first == at) {
+      if (entry.second == value) return true;
+      entry.second = value;
+      gl().glUniform1i(at, value);
+      return true;
+    }
+  sampler_units_.emplace_back(at, value);
+  gl().glUniform1i(at, value);
   return true;
 }
 

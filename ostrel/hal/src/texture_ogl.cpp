@@ -48,14 +48,22 @@ std::size_t row_stride(std::size_t row_bytes, std::size_t alignment) {
 }  // namespace
 
 Texture_ogl::~Texture_ogl() {
-  if (name_ != 0) gl().glDeleteTextures(1, &name_);
+  if (name_ == 0) return;
+  gl().glDeleteTextures(1, &name_);  // also unbinds it from every unit
+  if (auto device = device_ref_.lock()) device->get_bind_helper()->forget_texture(id());
+}
+
+void Texture_ogl::note_bound_(const Device_ptr& device, unsigned unit, GLuint name) {
+  if (!device) return;
+  device_ref_ = device;
+  device->get_bind_helper()->note_texture_bound(unit, target_() == GL_TEXTURE_CUBE_MAP, name ? id() : -1, name);
 }
 
 GLenum Texture_ogl::target_() const {
   return desc_.texture_type == Texture_desc::texture_cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
 }
 
-bool Texture_ogl::begin_init_(const Texture_desc& desc, bool select_unit_0) {
+bool Texture_ogl::begin_init_(const Device_ptr& device, const Texture_desc& desc, bool select_unit_0) {
   if (&desc != &desc_) desc_ = desc;
   sampling_mode_ = desc_.sampling_mode;
   wrap_mode_ = desc_.wrap_mode;
@@ -66,6 +74,8 @@ bool Texture_ogl::begin_init_(const Texture_desc& desc, bool select_unit_0) {
   if (failed) log_error("Texture_ogl::init - error generating texture");
   if (select_unit_0) gl().glActiveTexture(GL_TEXTURE0);
   gl().glBindTexture(target_(), name_);
+  const unsigned unit = select_unit_0 ? 0u : (device ? device->get_bind_helper()->active_texture_unit() : 0xFFFFFFFFu);
+  note_bound_(device, unit, name_);
   return failed;
 }
 
@@ -87,6 +97,7 @@ bool Texture_ogl::end_init_(const Device_ptr& device, GLenum min_filter, GLenum 
     gl().glBindTexture(target, 0);
     gl().glDeleteTextures(1, &name_);
     name_ = 0;
+    if (device) device->get_bind_helper()->forget_texture(id());
     return false;
   }
   return true;
@@ -95,7 +106,7 @@ bool Texture_ogl::end_init_(const Device_ptr& device, GLenum min_filter, GLenum 
 bool Texture_ogl::init_(const Device_ptr& device, const Texture_desc& desc) {
   if (desc.width == 0)
     throw Common::Invalid_argument_exception("Texture_ogl::init texture width is zero.", Common::component_hal);
-  const bool failed = begin_init_(desc, true);
+  const bool failed = begin_init_(device, desc, true);
   const Gl_format f(desc_.pixel_format);
   gl().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (target_() == GL_TEXTURE_2D)
@@ -111,7 +122,7 @@ bool Texture_ogl::init_(const Device_ptr& device, const std::shared_ptr<Bitmap>&
     source = create_mirrored_bitmap(bitmap);
     if (!source) return false;
   }
-  const bool failed = begin_init_(desc, true);
+  const bool failed = begin_init_(device, desc, true);
   const Gl_format f(desc_.pixel_format);
   gl().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   const GLenum target = target_();
@@ -141,7 +152,7 @@ bool Texture_ogl::init_(const Device_ptr& device, const Bytes& bytes, const Text
       std::memcpy(flipped.data() + row * stride, bytes.data() + (height - 1 - row) * stride, row_bytes);
     pixels = flipped.data();
   }
-  bool failed = begin_init_(desc, true);
+  bool failed = begin_init_(device, desc, true);
   const Gl_format f(desc_.pixel_format);
   gl().glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   const GLenum target = target_();
@@ -178,7 +189,7 @@ bool Texture_ogl::init_compressed_(const Device_ptr& device, const Bytes& bytes,
     h = std::max(1, h / 2);
   }
   if (total > bytes.size()) return false;
-  bool failed = begin_init_(desc, false);
+  bool failed = begin_init_(device, desc, false);
   const unsigned char* data = bytes.data();
   for (std::size_t i = 0; i < levels.size(); ++i) {
     gl().glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), internal_format, levels[i].width,
@@ -201,7 +212,12 @@ bool Texture_ogl::bind(const Device_ptr& device, unsigned unit) {
     gl().glActiveTexture(GL_TEXTURE0 + unit);
     helper->set_active_texture_unit(unit);
   }
-  gl().glBindTexture(target, name_);
+  // Binding the texture its unit already holds would only make GL check
+  // its sampler state again at the next draw.
+  if (!helper->texture_bound(unit, target == GL_TEXTURE_CUBE_MAP, id(), name_)) {
+    gl().glBindTexture(target, name_);
+    note_bound_(device, unit, name_);
+  }
   if (sampling_mode_ != desc_.sampling_mode || mipmap_mode_ != desc_.mipmap_mode) {
     const GLint filter = sampling_mode_ == GA::Texture_sampling_mode::point ? GL_NEAREST : GL_LINEAR;
     const GLint min_filter = mipmap_mode_ == GA::Texture_mipmap_mode::linear ? GL_LINEAR_MIPMAP_LINEAR : filter;
@@ -218,7 +234,7 @@ bool Texture_ogl::bind(const Device_ptr& device, unsigned unit) {
   return true;
 }
 
-void Texture_ogl::generate_mipmpaps(const Device_ptr&) {
+void Texture_ogl::generate_mipmpaps(const Device_ptr& device) {
   if (desc_.mipmap_mode != GA::Texture_mipmap_mode::linear)
     throw Common::Internal_error_exception("Texture_ogl::generate_mipmpaps ERROR, mimpap mode isn't enabled!",
                                            Common::component_hal);
@@ -226,6 +242,7 @@ void Texture_ogl::generate_mipmpaps(const Device_ptr&) {
     throw Common::Internal_error_exception(
         "Texture_ogl::generate_mipmpaps ERROR, internal texture is not initialized!", Common::component_hal);
   gl().glBindTexture(target_(), name_);
+  if (device) note_bound_(device, device->get_bind_helper()->active_texture_unit(), name_);
   gl().glGenerateMipmap(target_());
 }
 

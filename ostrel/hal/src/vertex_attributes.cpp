@@ -135,6 +135,7 @@ void Vertex_attributes_OGL::enable_stream_(std::uint8_t stream, void* base) cons
 void Vertex_attributes_OGL::enable_attributes(const Device_ptr& device, void* base) {
   auto& helper = *device->get_bind_helper();
   if (!s_supports_vaos) {
+    helper.release_vertex_array();
     check_bound_buffer_count(helper, streams_.size());
     // Every stream's buffer is bound here, also for a single stream: a
     // set_data on another buffer since the stream was filled has moved
@@ -146,8 +147,12 @@ void Vertex_attributes_OGL::enable_attributes(const Device_ptr& device, void* ba
     return;
   }
 
-  clear_gl_errors();
   check_bound_buffer_count(helper, streams_.size());
+  if (last_vertex_array_ != 0 && matches_last_key_(helper)) {
+    bind_vertex_array_(helper, last_vertex_array_);
+    return;
+  }
+  clear_gl_errors();
   VAO_key key;
   const auto* index_buffer = dynamic_cast<const Index_buffer_ogl*>(helper.index_buffer().get());
   if (helper.index_buffer()) {
@@ -163,19 +168,24 @@ void Vertex_attributes_OGL::enable_attributes(const Device_ptr& device, void* ba
   }
   auto cached = vertex_arrays_.find(key);
   if (cached != vertex_arrays_.end()) {
-    gl().glBindVertexArrayOES(cached->second);
+    last_key_ = key;
+    last_vertex_array_ = cached->second;
+    bind_vertex_array_(helper, cached->second);
     return;
   }
 
+  device_ref_ = device;
   GLuint name = 0;
   gl().glGenVertexArraysOES(1, &name);
   gl().glBindVertexArrayOES(name);
+  helper.set_bound_vertex_array(name);
   for (std::uint8_t stream : streams_) {
     std::shared_ptr<Vertex_buffer> buffer;
     try {
       buffer = stream_buffer(helper, stream);
     } catch (...) {
       gl().glBindVertexArrayOES(0);
+      helper.set_bound_vertex_array(0);
       gl().glDeleteVertexArraysOES(1, &name);
       throw;
     }
@@ -187,25 +197,58 @@ void Vertex_attributes_OGL::enable_attributes(const Device_ptr& device, void* ba
   if (index_buffer && index_buffer->buffer_gl() != 0)
     gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, index_buffer->buffer_gl());
   gl().glBindVertexArrayOES(0);
+  last_key_ = key;
+  last_vertex_array_ = name;
   vertex_arrays_.emplace(std::move(key), name);
   gl().glBindVertexArrayOES(name);
 }
 
 void Vertex_attributes_OGL::disable_attributes(const Device_ptr&) {
-  if (s_supports_vaos) {
-    gl().glBindVertexArrayOES(0);
-    return;
-  }
+  // The vertex array stays bound for the next draw; the bind helper
+  // releases it before anything could change it (see Bind_helper).
+  if (s_supports_vaos) return;
   if (!initialised_) return;
   for (const auto& stream : attributes_)
     for (const auto& a : stream.second)
       if (a.location != -1) gl().glDisableVertexAttribArray(static_cast<GLuint>(a.location));
 }
 
+void Vertex_attributes_OGL::bind_vertex_array_(Bind_helper& helper, GLuint name) {
+  if (helper.bound_vertex_array() == name) return;
+  gl().glBindVertexArrayOES(name);
+  helper.set_bound_vertex_array(name);
+}
+
 void Vertex_attributes_OGL::release_vertex_arrays_() {
-  if (!vertex_arrays_.empty() && gl().glDeleteVertexArraysOES)
-    for (const auto& entry : vertex_arrays_) gl().glDeleteVertexArraysOES(1, &entry.second);
+  if (vertex_arrays_.empty()) return;
+  // Deleting the bound vertex array makes 0 the bound one.
+  auto device = device_ref_.lock();
+  Bind_helper* helper = device ? device->get_bind_helper().get() : nullptr;
+  if (gl().glDeleteVertexArraysOES)
+    for (const auto& entry : vertex_arrays_) {
+      if (helper && helper->bound_vertex_array() == entry.second) helper->set_bound_vertex_array(0);
+      gl().glDeleteVertexArraysOES(1, &entry.second);
+    }
   vertex_arrays_.clear();
+  last_vertex_array_ = 0;
+}
+
+bool Vertex_attributes_OGL::matches_last_key_(const Bind_helper& helper) const {
+  const auto& index_buffer = helper.index_buffer();
+  if ((index_buffer ? index_buffer->id() : -1) != last_key_.index_buffer_id) return false;
+  if (index_buffer) {
+    const auto* ogl = dynamic_cast<const Index_buffer_ogl*>(index_buffer.get());
+    if ((ogl ? ogl->buffer_gl() : 0) != last_key_.index_buffer_gl) return false;
+  }
+  const auto& table = helper.stream_table();
+  for (const auto& [stream, ids] : last_key_.buffers) {
+    auto found = table.find(stream);
+    if (found == table.end() || !found->second || found->second->id() != ids.first) return false;
+    // Identifiers are never reused, so this is the very buffer the key was
+    // built from, which was an OpenGL ES one.
+    if (static_cast<const Vertex_buffer_OGL&>(*found->second).buffer_gl() != ids.second) return false;
+  }
+  return true;
 }
 
 void Vertex_attributes_OGL::reset_state(const Device_ptr&) { release_vertex_arrays_(); }

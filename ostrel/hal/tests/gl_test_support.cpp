@@ -1,13 +1,9 @@
-// The test binary's EGL context and host frame buffer. The display is never
-// terminated: unloading Mesa's driver at exit trips LeakSanitizer.
+// The test binary's GL context, made before the first test, and the state
+// every GL test starts from.
 #include "gl_test_support.h"
 
-#include "hal/bind_helper.h"
 #include "hal/gl_extensions.h"
-
-#include <EGL/egl.h>
-#include <EGL/eglext.h>
-#include <GLES2/gl2ext.h>
+#include "hal/headless_gl_context.h"
 
 #include <cstdlib>
 
@@ -15,69 +11,19 @@ namespace hal_test {
 
 namespace {
 
-std::string& reason() {
-  static std::string r = "not set up yet";
-  return r;
-}
-
-GLuint host_framebuffer = 0;
-
 class Egl_environment : public testing::Environment {
 public:
   void SetUp() override {
-    auto get_platform_display =
-        reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-    if (!get_platform_display) {
-      reason() = "eglGetPlatformDisplayEXT is missing";
-      return;
-    }
-    EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-    EGLint major = 0, minor = 0;
-    if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
-      reason() = "no surfaceless EGL display";
-      return;
-    }
-    eglBindAPI(EGL_OPENGL_ES_API);
-    const EGLint config_attributes[] = {EGL_SURFACE_TYPE, 0, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                        EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
-                                        EGL_DEPTH_SIZE, 24, EGL_STENCIL_SIZE, 8, EGL_NONE};
-    EGLConfig config = nullptr;
-    EGLint configs = 0;
-    if (!eglChooseConfig(display, config_attributes, &config, 1, &configs) || configs < 1) {
-      reason() = "no EGL config for OpenGL ES 2";
-      return;
-    }
-    const EGLint context_attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attributes);
-    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
-      reason() = "no OpenGL ES 2 context";
-      return;
-    }
-    // The host: colour and depth/stencil render buffers of the test's own.
-    GLuint color = 0, depth = 0;
-    glGenFramebuffers(1, &host_framebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, host_framebuffer);
-    glGenRenderbuffers(1, &color);
-    glBindRenderbuffer(GL_RENDERBUFFER, color);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, host_size, host_size);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8_OES, host_size, host_size);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      reason() = "host frame buffer incomplete";
-      return;
-    }
-    Wexo_ostrel::HAL::load_GL_functions();
-    reason().clear();
+    const auto& context = Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size);
+    if (context.available()) Wexo_ostrel::HAL::load_GL_functions();
   }
 };
 
 }  // namespace
 
-const std::string& gl_unavailable_reason() { return reason(); }
+const std::string& gl_unavailable_reason() {
+  return Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size).unavailable_reason();
+}
 
 Rgba read_pixel(int x, int y) {
   unsigned char p[4] = {0, 0, 0, 0};
@@ -88,8 +34,7 @@ Rgba read_pixel(int x, int y) {
 
 void Gl_test::SetUp() {
   HAL_REQUIRE_GL();
-  glBindFramebuffer(GL_FRAMEBUFFER, host_framebuffer);
-  glViewport(0, 0, host_size, host_size);
+  Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size).bind_host();
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
   glDisable(GL_SCISSOR_TEST);

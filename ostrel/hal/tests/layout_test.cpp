@@ -226,3 +226,48 @@ TEST_F(Layout_test, vertex_arrays_are_cached_per_buffer_combination) {
   EXPECT_EQ(recorder.count("glDeleteVertexArraysOES"), 3u);
   EXPECT_EQ(layout->cached_vertex_arrays(), 0u);
 }
+
+TEST_F(Layout_test, index_buffer_binds_between_draws_leave_cached_vertex_arrays_alone) {
+  Vertex_attributes_OGL::test_for_vao_support();
+  if (!Vertex_attributes_OGL::supports_vaos()) GTEST_SKIP() << "no vertex arrays";
+  // Left half as vertices 0-3, right half as 4-7; one index buffer each.
+  const float halves[] = {-1, -1, 0, -1, -1, 1, 0, 1, 0, -1, 1, -1, 0, 1, 1, 1};
+  auto vertices = Vertex_buffer::create(device_, sizeof halves, Vertex_buffer::static_data);
+  ASSERT_TRUE(vertices->set_data(device_, halves, 0, sizeof halves, false, false));
+  const std::uint16_t left[] = {0, 1, 2, 2, 1, 3}, right[] = {4, 5, 6, 6, 5, 7};
+  auto left_indices = Index_buffer::create(device_, 6, Index_buffer::index_16, Index_buffer::static_data);
+  auto right_indices = Index_buffer::create(device_, 6, Index_buffer::index_16, Index_buffer::static_data);
+  ASSERT_TRUE(left_indices->set_data(device_, left, 0, sizeof left, false, false));
+  ASSERT_TRUE(right_indices->set_data(device_, right, 0, sizeof right, false, false));
+  auto other_layout =
+      Vertex_attributes::create(device_, {{Vertex_attributes::position, 0, 2, "a_position", 0}}, {{0, 8}});
+  ASSERT_TRUE(other_layout->initialize(device_, program_));
+  auto draw = [&](Vertex_attributes& layout, const std::shared_ptr<Index_buffer>& indices) {
+    device_->clear(GA::clear_color, 0, 0, 0, 0, 1, 0);
+    program_->activate(device_);
+    program_->set_uniform4f(device_, GA::fragment_shader,
+                            program_->get_uniform_parameter_location(GA::fragment_shader, "u_color"), 1, 1, 0, 1);
+    vertices->bind(device_, 8, 0);
+    indices->bind(device_);
+    layout.enable_attributes(device_, nullptr);
+    device_->draw_elements(GA::triangle_list, GA::uint16, nullptr, 0, 8, 0, 6);
+    layout.disable_attributes(device_);
+  };
+  const Rgba lit{255, 255, 0, 255}, dark{0, 0, 0, 0};
+  draw(*layout_, left_indices);
+  EXPECT_EQ(hal_test::read_pixel(2, 8), lit);
+  // Each layout's vertex array stays bound after its draw; the next index
+  // buffer bind must not become that vertex array's element buffer.
+  draw(*other_layout, right_indices);
+  EXPECT_EQ(hal_test::read_pixel(13, 8), lit);
+  draw(*layout_, left_indices);
+  EXPECT_EQ(hal_test::read_pixel(2, 8), lit);
+  EXPECT_EQ(hal_test::read_pixel(13, 8), dark);
+  draw(*other_layout, right_indices);
+  EXPECT_EQ(hal_test::read_pixel(2, 8), dark);
+  EXPECT_EQ(hal_test::read_pixel(13, 8), lit);
+  device_->unbind_objects();
+  GLint bound = -1;
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &bound);
+  EXPECT_EQ(bound, 0);
+}

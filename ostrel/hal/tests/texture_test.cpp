@@ -176,13 +176,12 @@ TEST_F(Texture_test, mode_changes_wait_for_the_next_bind) {
   texture->set_sampling_mode(GA::Texture_sampling_mode::point);
   texture->bind(device_, 0);
   texture->bind(device_, 0);
+  // Unit 0 still holds the texture from its creation: only the filters go out.
   EXPECT_THAT(recorder.texts_without({"glGetError", "glActiveTexture"}),
-              testing::ElementsAre("glBindTexture(" + s(GL_TEXTURE_2D) + ", " + s(gl_name(texture)) + ")",
-                                   "glTexParameteri(" + s(GL_TEXTURE_2D) + ", " + s(GL_TEXTURE_MIN_FILTER) + ", " +
+              testing::ElementsAre("glTexParameteri(" + s(GL_TEXTURE_2D) + ", " + s(GL_TEXTURE_MIN_FILTER) + ", " +
                                        s(GL_NEAREST) + ")",
                                    "glTexParameteri(" + s(GL_TEXTURE_2D) + ", " + s(GL_TEXTURE_MAG_FILTER) + ", " +
-                                       s(GL_NEAREST) + ")",
-                                   "glBindTexture(" + s(GL_TEXTURE_2D) + ", " + s(gl_name(texture)) + ")"));
+                                       s(GL_NEAREST) + ")"));
 
   texture->set_mipmap_mode(GA::Texture_mipmap_mode::linear);
   try {
@@ -217,6 +216,32 @@ TEST_F(Texture_test, a_texture_without_set_up_applies_nearest_at_its_first_bind)
   texture->bind(device_, 0);
   EXPECT_EQ(recorder.calls_of("glTexParameteri").at(0).args.at(2), s(GL_NEAREST));
   EXPECT_EQ(recorder.calls_of("glBindTexture").at(0).args.at(1), "0");
+}
+
+TEST_F(Texture_test, binding_the_texture_a_unit_holds_makes_no_gl_call) {
+  auto first = Texture::create(device_, two_by_two(), desc_of(2, 2));
+  auto second = Texture::create(device_, two_by_two(), desc_of(2, 2));  // now on unit 0
+  Gl_call_recorder recorder;
+  first->bind(device_, 0);
+  first->bind(device_, 0);
+  first->bind(device_, 1);
+  second->bind(device_, 1);
+  first->bind(device_, 0);
+  EXPECT_EQ(recorder.count("glBindTexture"), 3u);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(GLuint(bound), gl_name(first));
+  // A deleted texture leaves its units empty; a new one may take its name.
+  const GLuint old_name = gl_name(second);
+  second.reset();
+  auto third = Texture::create(device_, two_by_two(), desc_of(2, 2));
+  recorder.clear();
+  third->bind(device_, 1);
+  EXPECT_EQ(recorder.count("glBindTexture"), 1u) << "name " << old_name << " reused as " << gl_name(third);
+  glActiveTexture(GL_TEXTURE1);
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  EXPECT_EQ(GLuint(bound), gl_name(third));
+  glActiveTexture(GL_TEXTURE0);
 }
 
 TEST_F(Texture_test, wrap_mode_3_is_clamped_at_creation_like_at_bind) {

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace HAL {
@@ -49,16 +51,36 @@ public:
   // Likewise for GL_ELEMENT_ARRAY_BUFFER.
   void note_element_buffer_bound_directly(const std::shared_ptr<Index_buffer>& buffer);
 
+  // Which texture each unit holds (2D and cube-map binding points apart),
+  // so that binding the texture a unit already holds makes no GL call.
+  // Code that binds textures directly reports it with note_texture_bound;
+  // a deleted texture is forgotten with forget_texture.
+  bool texture_bound(unsigned unit, bool cube_map, std::int32_t texture_id, unsigned gl_name) const;
+  void note_texture_bound(unsigned unit, bool cube_map, std::int32_t texture_id, unsigned gl_name);
+  void forget_texture(std::int32_t texture_id);
+  void forget_bound_textures() { unit_textures_.clear(); }
+
   // The caller has already made the glActiveTexture call.
   void set_active_texture_unit(unsigned unit) { active_texture_unit_ = unit; }
   // 0xFFFFFFFF while unknown.
   unsigned active_texture_unit() const { return active_texture_unit_; }
 
-  // Unbinds the program, the index buffer and every stream's vertex buffer;
-  // the frame buffer and the active texture unit stay.
+  // Vertex arrays are left bound after a draw, so that drawing one layout
+  // again and again binds its vertex array once. Code that touches the
+  // element-array binding (which belongs to the bound vertex array) or
+  // attribute state without one calls release_vertex_array first.
+  unsigned bound_vertex_array() const { return bound_vertex_array_; }
+  void set_bound_vertex_array(unsigned name) { bound_vertex_array_ = name; }
+  // Binds vertex array 0 when a layout left its own bound.
+  void release_vertex_array();
+
+  // Unbinds the vertex array, the program, the index buffer and every
+  // stream's vertex buffer; the frame buffer and the active texture unit
+  // stay.
   void unbind_objects();
 
   const std::shared_ptr<Shader_program>& shader_program() const { return shader_program_; }
+  std::int32_t shader_program_id() const { return shader_program_id_; }
   const std::shared_ptr<Index_buffer>& index_buffer() const { return index_buffer_; }
   const std::shared_ptr<Frame_buffer>& frame_buffer() const { return frame_buffer_; }
   const std::shared_ptr<Vertex_buffer>& named_vertex_buffer() const { return named_vertex_buffer_; }
@@ -77,6 +99,13 @@ private:
   std::shared_ptr<Shader_program> shader_program_;
   std::shared_ptr<Vertex_buffer> named_vertex_buffer_;
   std::int32_t named_vertex_buffer_id_ = -1;
+  unsigned bound_vertex_array_ = 0;
+  struct Unit_texture {
+    std::int32_t id = -1;
+    unsigned gl_name = 0;
+  };
+  // Per unit: [0] the 2D binding, [1] the cube-map binding.
+  std::vector<std::array<Unit_texture, 2>> unit_textures_;
   std::weak_ptr<Device> device_ref_;
 };
 

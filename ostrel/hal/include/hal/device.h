@@ -84,6 +84,7 @@ public:
 
 private:
   void apply_states_();
+  void send_render_states_();
 
   std::shared_ptr<Device_state> state_;
   std::shared_ptr<Rendering_device> back_end_;

@@ -29,6 +29,7 @@ public:
 
 private:
   void release_();
+  static void leave_vertex_arrays_(const std::shared_ptr<Device>& device);
   bool allocate_(const std::shared_ptr<Device>& device);
   GLsizeiptr byte_size_() const { return GLsizeiptr(count_) * sizeof_index(index_type_); }
 

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <vector>
 #include <tuple>
 
 namespace Wexo_ostrel {
@@ -67,6 +67,7 @@ public:
                           const std::shared_ptr<Uniform_buffer>& buffer, unsigned slot);
   // Applies and empties the pending assignments (called by the device).
   void apply_shader_states_(const Device_ptr& device);
+  bool has_pending_shader_states_() const { return !pending_textures_.empty() || !pending_uniform_buffers_.empty(); }
 
   virtual bool build(const Device_ptr& device, const char* vertex_source, const char* fragment_source,
                      const char* name) = 0;
@@ -118,15 +119,20 @@ public:
                                    unsigned slot) = 0;
 
   std::int32_t id() const { return id_; }
-  const std::set<Shader_bind_texture>& pending_textures() const { return pending_textures_; }
-  const std::set<Shader_uniform_buffer_state>& pending_uniform_buffers() const { return pending_uniform_buffers_; }
+  // In set order: by location, then unit (slot), then stage.
+  const std::vector<Shader_bind_texture>& pending_textures() const { return pending_textures_; }
+  const std::vector<Shader_uniform_buffer_state>& pending_uniform_buffers() const { return pending_uniform_buffers_; }
 
 protected:
   Shader_program();
 
 private:
-  std::set<Shader_bind_texture> pending_textures_;
-  std::set<Shader_uniform_buffer_state> pending_uniform_buffers_;
+  // The graphics API is chosen once per process, before the first program.
+  bool api_is_opengl_;
+  // Sorted vectors used as sets: a draw or two of entries, and no node
+  // allocation per draw once the capacity is there.
+  std::vector<Shader_bind_texture> pending_textures_;
+  std::vector<Shader_uniform_buffer_state> pending_uniform_buffers_;
   std::int32_t id_;
 };
 

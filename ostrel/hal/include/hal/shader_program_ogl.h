@@ -7,6 +7,9 @@
 
 #include <GLES2/gl2.h>
 
+#include <utility>
+#include <vector>
+
 namespace Wexo_ostrel {
 namespace HAL {
 
@@ -65,6 +68,11 @@ public:
   GLuint program_gl() const { return program_; }
 
 private:
+  // The unit last given to each sampler uniform: uniform values are program
+  // state, so the same unit need not be sent again every draw.
+  std::vector<std::pair<GLint, GLint>> sampler_units_;
+  void forget_int_uniforms_(GLint location, GLint count);
+
   GLuint vertex_shader_ = 0;
   GLuint fragment_shader_ = 0;
   GLuint program_ = 0;

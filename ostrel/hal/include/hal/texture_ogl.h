@@ -37,12 +37,17 @@ private:
   GLenum target_() const;
   // The shared start of the init_ operations: copy the description, make
   // and bind the GL texture. True when GL reported an error.
-  bool begin_init_(const Texture_desc& desc, bool select_unit_0);
+  bool begin_init_(const Device_ptr& device, const Texture_desc& desc, bool select_unit_0);
   // Filters, wrap mode, unit restore and the final error check; `failed`
   // carries an error an earlier step already read.
   bool end_init_(const Device_ptr& device, GLenum min_filter, GLenum mag_filter, bool restore_unit, bool failed);
 
+  // Reports a direct glBindTexture on `unit` to the bind helper.
+  void note_bound_(const Device_ptr& device, unsigned unit, GLuint name);
+
   GLuint name_ = 0;
+  // To tell the bind helper when the GL texture goes away.
+  std::weak_ptr<Device> device_ref_;
   Graphics_abstraction::Texture_sampling_mode sampling_mode_ = Graphics_abstraction::Texture_sampling_mode::point;
   Graphics_abstraction::Texture_wrap_mode wrap_mode_ = Graphics_abstraction::Texture_wrap_mode::clamp;
   Graphics_abstraction::Texture_mipmap_mode mipmap_mode_ = Graphics_abstraction::Texture_mipmap_mode::none;

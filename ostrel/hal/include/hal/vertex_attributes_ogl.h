@@ -15,6 +15,8 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
+class Bind_helper;
+
 class Vertex_attributes_OGL : public Vertex_attributes {
 public:
   struct Attribute_data {
@@ -68,6 +70,8 @@ public:
 private:
   void enable_stream_(std::uint8_t stream, void* base) const;
   void release_vertex_arrays_();
+  bool matches_last_key_(const Bind_helper& helper) const;
+  static void bind_vertex_array_(Bind_helper& helper, GLuint name);
 
   static inline bool s_done_vao_support_test = false;
   static inline bool s_supports_vaos = false;
@@ -76,6 +80,12 @@ private:
   bool initialised_ = false;
   std::vector<std::uint8_t> streams_;
   std::map<VAO_key, GLuint> vertex_arrays_;
+  // The key and vertex array of the last draw: a layout drawn again and
+  // again with the same buffers skips building and looking up the key.
+  VAO_key last_key_;
+  GLuint last_vertex_array_ = 0;
+  // To tell the helper when a deleted vertex array was the bound one.
+  std::weak_ptr<Device> device_ref_;
 };
 
 }  // namespace HAL
