@@ -1,3 +1,4 @@
+// System log stand-in: formatting, the capture hook and the stderr line.
 #include "platform/system_log.h"
 
 #include <gtest/gtest.h>

@@ -1,50 +1,39 @@
 // OpenGL ES index buffer; mirrors the vertex buffer except where the two
 // kinds differ on purpose (resize resets the written extent, a locked buffer
 // may be re-initialised, the extent grows only after a successful upload).
+// The element-array binding belongs to the bound vertex array, so every step
+// that binds this buffer first makes sure no layout's vertex array is left
+// bound to receive it.
 #include "hal/index_buffer_ogl.h"
 
+#include "gl_buffer_object.h"
 #include "hal/bind_helper.h"
 #include "hal/device.h"
 #include "hal/gl_dispatch.h"
 #include "hal/gl_support.h"
-#include "hal/vertex_buffer_ogl.h"
-
-#include <cstdint>
 
 namespace Wexo_ostrel {
 namespace HAL {
 
 Index_buffer_ogl::~Index_buffer_ogl() { release_(); }
 
-// The element-array binding belongs to the bound vertex array: a layout's
-// vertex array left bound after its draw must not see this buffer's binds.
 void Index_buffer_ogl::leave_vertex_arrays_(const std::shared_ptr<Device>& device) {
   if (device) device->get_bind_helper()->release_vertex_array();
 }
 
 void Index_buffer_ogl::release_() {
   if (!locked_ && name_ == 0) return;
-  leave_vertex_arrays_(device_ref_.lock());
-  bool bound_here = false;
-  if (locked_) {
-    gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
-    if (gl().glUnmapBufferOES) gl().glUnmapBufferOES(GL_ELEMENT_ARRAY_BUFFER);
-    locked_ = false;
-    bound_here = true;
-  }
-  // As for vertex buffers: deleting unbinds only where this buffer was bound.
-  if (name_ != 0) gl().glDeleteBuffers(1, &name_);
-  name_ = 0;
-  if (auto device = device_ref_.lock()) {
+  auto device = device_ref_.lock();
+  leave_vertex_arrays_(device);
+  const bool bound_here = gl_buffer::release(GL_ELEMENT_ARRAY_BUFFER, name_, locked_);
+  if (device) {
     auto& helper = device->get_bind_helper();
     if (bound_here || helper->index_buffer().get() == this) helper->note_element_buffer_bound_directly(nullptr);
   }
 }
 
 bool Index_buffer_ogl::allocate_(const std::shared_ptr<Device>& device) {
-  clear_gl_errors();
-  gl().glBufferData(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), nullptr, gl_buffer_usage(usage_));
-  if (!get_gl_error()) return true;
+  if (gl_buffer::allocate(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), usage_)) return true;
   gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   gl().glDeleteBuffers(1, &name_);
   name_ = 0;
@@ -61,12 +50,8 @@ bool Index_buffer_ogl::initialize(const std::shared_ptr<Device>& device, int cou
   usage_ = usage;
   written_extent_ = 0;
   release_();
-  clear_gl_errors();
-  gl().glGenBuffers(1, &name_);
-  if (name_ == 0 || get_gl_error()) {
-    name_ = 0;
-    return false;
-  }
+  name_ = gl_buffer::generate();
+  if (name_ == 0) return false;
   auto& helper = device->get_bind_helper();
   gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, name_);
   if (get_gl_error()) {
@@ -95,18 +80,9 @@ bool Index_buffer_ogl::lock(const std::shared_ptr<Device>& device, void** data, 
   if (!gl().glMapBufferOES) return false;
   leave_vertex_arrays_(device);
   bind(device);
-  clear_gl_errors();
-  if (discard) {
-    gl().glBufferData(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), nullptr, gl_buffer_usage(usage_));
-    if (get_gl_error()) return false;
-  }
-  const bool defined_usage = usage_ >= 1 && usage_ <= 6;
-  void* mapped =
-      gl().glMapBufferOES(GL_ELEMENT_ARRAY_BUFFER, (write_only || defined_usage) ? GL_WRITE_ONLY_OES : 0);
-  if (!mapped || get_gl_error()) return false;
-  *data = static_cast<unsigned char*>(mapped) + offset;
-  locked_ = true;
-  return true;
+  *data = gl_buffer::map(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), usage_, discard, write_only, offset);
+  locked_ = *data != nullptr;
+  return locked_;
 }
 
 bool Index_buffer_ogl::unlock(const std::shared_ptr<Device>& device) {
@@ -114,7 +90,7 @@ bool Index_buffer_ogl::unlock(const std::shared_ptr<Device>& device) {
   if (!gl().glUnmapBufferOES) return false;
   leave_vertex_arrays_(device);
   bind(device);
-  if (gl().glUnmapBufferOES(GL_ELEMENT_ARRAY_BUFFER) == GL_FALSE) return false;
+  if (!gl_buffer::unmap(GL_ELEMENT_ARRAY_BUFFER)) return false;
   locked_ = false;
   return true;
 }
@@ -123,16 +99,13 @@ bool Index_buffer_ogl::set_data(const std::shared_ptr<Device>& device, const voi
                                 bool discard, bool) {
   if (locked_ || name_ == 0) return false;
   if (size == 0 && count_ == 0) return true;
-  if (offset < 0 || size < 0 || std::int64_t(offset) + size > byte_size_()) return false;
+  if (!gl_buffer::fits(offset, size, byte_size_())) return false;
   leave_vertex_arrays_(device);
   bind(device);
-  clear_gl_errors();
-  if (discard || (offset == 0 && size >= written_extent_)) {
-    gl().glBufferData(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), nullptr, gl_buffer_usage(usage_));
-    if (get_gl_error()) return false;
-  }
-  gl().glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, offset, size, data);
-  if (get_gl_error()) return false;
+  if ((discard || (offset == 0 && size >= written_extent_)) &&
+      !gl_buffer::allocate(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), usage_))
+    return false;
+  if (!gl_buffer::upload(GL_ELEMENT_ARRAY_BUFFER, offset, size, data)) return false;
   if (offset + size > written_extent_) written_extent_ = offset + size;
   return true;
 }

@@ -1,3 +1,4 @@
+// Bind helper: objects bound by identifier, records released at the end of a frame.
 #include "gl_test_support.h"
 
 #include "hal/bind_helper.h"

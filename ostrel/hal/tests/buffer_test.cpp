@@ -1,3 +1,4 @@
+// Vertex and index buffers: orphaning, capacity, GL failures, locking and the helper's record of direct binds.
 #include "gl_test_support.h"
 
 #include "hal/bind_helper.h"

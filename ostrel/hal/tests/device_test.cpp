@@ -1,3 +1,4 @@
+// Device, render-state cache, GL maps and capability tests, checked on the GL call recording and by read-back.
 #include "gl_test_support.h"
 
 #include "common/exception.h"

@@ -1,3 +1,4 @@
+// Vertex layouts: strides and refusals, attribute types, and drawing through both attribute paths on llvmpipe.
 #include "gl_test_support.h"
 
 #include "common/exception.h"

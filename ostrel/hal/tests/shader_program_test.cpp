@@ -1,3 +1,4 @@
+// Shader programs: build failures in the log, activation, pending textures and uniforms read back from GL.
 #include "gl_test_support.h"
 
 #include "hal/bind_helper.h"

@@ -1,3 +1,4 @@
+// Textures: uploads and flips seen in drawn pixels, refusals, deferred modes, updates and compressed levels.
 #include "gl_test_support.h"
 
 #include "common/exception.h"

@@ -10,6 +10,8 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
+class Bind_helper;
+
 class Vertex_buffer_OGL : public Vertex_buffer {
 public:
   Vertex_buffer_OGL() = default;
@@ -32,9 +34,9 @@ public:
   GLuint buffer_gl() const { return name_; }
 
 private:
-  // Leaves GL_ARRAY_BUFFER at 0 when it had to touch it.
   void release_();
-  bool orphan_();
+  // After a failed GL step: the buffer goes and GL_ARRAY_BUFFER is 0.
+  void drop_storage_(Bind_helper& helper);
 
   // Kept only to tell the bind helper about direct binds in release_.
   std::weak_ptr<Device> device_ref_;
