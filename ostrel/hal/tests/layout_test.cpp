@@ -11,6 +11,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::HAL;
 namespace GA = Wexo_ostrel::Graphics_abstraction;
@@ -271,4 +273,16 @@ TEST_F(Layout_test, index_buffer_binds_between_draws_leave_cached_vertex_arrays_
   GLint bound = -1;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING_OES, &bound);
   EXPECT_EQ(bound, 0);
+}
+
+TEST_F(Layout_test, vertices_written_through_a_mapping_are_drawn) {
+  auto buffer = Vertex_buffer::create(device_, 48, Vertex_buffer::dynamic_write_only);
+  void* data = nullptr;
+  ASSERT_TRUE(buffer->lock(device_, &data, 0, 48, true, true));
+  std::memcpy(data, full_screen, 48);
+  ASSERT_TRUE(buffer->unlock(device_));
+  device_->clear(GA::clear_color, 0, 0, 0, 0, 1, 0);
+  draw(buffer, {0, 1, 1, 1});
+  EXPECT_EQ(hal_test::read_pixel(0, 0), (Rgba{0, 255, 255, 255}));
+  EXPECT_EQ(hal_test::read_pixel(15, 15), (Rgba{0, 255, 255, 255}));
 }
