@@ -205,10 +205,25 @@ bool Group_layer_2D::on_bind_to_map_()
   if (!m)
     return false;
   // Children are called on a copy of the list, without the group mutex.
-  for (const auto& child : get_layers())
-    if (auto* c = dynamic_cast<Layer_2D*>(child.get()))
-      c->bind_to_map_(m);
+  for (const auto& child : get_layers()) {
+    auto* c = dynamic_cast<Layer_2D*>(child.get());
+    if (!c)
+      continue;
+    c->bind_to_map_(m);
+    // A child removed since the copy was taken may have been released before
+    // this bind reached it; let it go again, or it would stay bound to the
+    // map outside the group. (Removal takes it out of the list before it
+    // releases it, so one of the two unbinds always comes last.)
+    if (!holds_child_(child))
+      c->unbind_from_map_(false);
+  }
   return true;
+}
+
+bool Group_layer_2D::holds_child_(const std::shared_ptr<Layer>& child) const
+{
+  std::lock_guard<Common::Mutex> lock(group_mutex_);
+  return std::find(layers_.begin(), layers_.end(), child) != layers_.end();
 }
 
 void Group_layer_2D::on_unbind_from_map_()

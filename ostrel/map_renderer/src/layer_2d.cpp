@@ -66,9 +66,11 @@ bool Layer_2D::bind_to_map_(const std::shared_ptr<Map>& map)
     return false;
   std::unique_lock<Common::Mutex> lock(binding_mutex_);
   if (bound_locked_()) {
-    if (m_map_bind_lock_count == 0 || !m_map_unbind_on_unlock)
+    // Bound for good: refused. An unbind that is pending or running is
+    // waited for (a pending one of the same map is cancelled instead).
+    if (!m_map_unbind_on_unlock && !unbinding_)
       return false;
-    if (map_.lock() == map) {
+    if (!unbinding_ && map_.lock() == map) {
       m_map_unbind_on_unlock = false;
       return true;
     }
@@ -101,8 +103,14 @@ void Layer_2D::unbind_from_map_(bool wait)
   }
   if (!bound_locked_())
     return;
+  run_unbind_(lock);
+}
+
+void Layer_2D::run_unbind_(std::unique_lock<Common::Mutex>& lock)
+{
   // No lock may be granted while the hook runs without the mutex: the
   // binding would be cleared under its holder.
+  m_map_unbind_on_unlock = false;
   unbinding_ = true;
   lock.unlock();
   on_unbind_from_map_();
@@ -130,11 +138,11 @@ void Layer_2D::unlock_map_binding_()
     return;
   if (m_map_bind_lock_count > 0)
     --m_map_bind_lock_count;
-  if (m_map_bind_lock_count == 0 && m_map_unbind_on_unlock) {
-    m_map_unbind_on_unlock = false;
-    lock.unlock();
-    unbind_from_map_(false);
-  }
+  // The last holder runs the pending unbind without letting go of the
+  // mutex first, so that a host binding another map meanwhile sees the
+  // unbind as pending or running and waits for it.
+  if (m_map_bind_lock_count == 0 && m_map_unbind_on_unlock && !unbinding_)
+    run_unbind_(lock);
 }
 
 Layer_2D::Map_binding_locker::Map_binding_locker(std::shared_ptr<Layer_2D> layer) : layer_(std::move(layer))

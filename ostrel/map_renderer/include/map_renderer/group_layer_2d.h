@@ -52,6 +52,7 @@ private:
   int insert_child_(const std::shared_ptr<Layer>& layer, int index, bool append);
   // Unbinds a leaving child and hands its inherited state back.
   static void release_child_(const std::shared_ptr<Layer>& layer);
+  bool holds_child_(const std::shared_ptr<Layer>& child) const;
   void rebuild_full_extent_locked_();
 
   bool is_copy_ = false;

@@ -73,6 +73,10 @@ private:
   bool bound_locked_() const;
   // Bound and not being unbound: a lock may be taken.
   bool lockable_locked_() const { return bound_locked_() && !unbinding_; }
+  // Runs the unbind hook for a bound layer without lock holders. Called with
+  // the binding mutex held, so that no lock or new binding slips in between
+  // the decision to unbind and the hook; returns with the mutex released.
+  void run_unbind_(std::unique_lock<Common::Mutex>& lock);
 
   std::weak_ptr<Map> map_;
   mutable Common::Mutex binding_mutex_;
