@@ -1,10 +1,10 @@
 // The geographic transformation driver: units and prime meridians in and out,
 // the stored units of the Helmert-style parameters, grids loaded on first use,
 // and the call of the method's forward or inverse function.
-#include "pe/geographic_transformation.h"
+#include "internal/geographic_transformation.h"
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_geodetic.h"
 #include "pe/pe_methods.h"
 #include "pe/pe_units.h"

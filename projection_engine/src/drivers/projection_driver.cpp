@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_errors.h"
 #include "pe/pe_messages.h"
 

@@ -1,9 +1,9 @@
 // Geodetic <-> geocentric Cartesian coordinates; the reverse direction takes
 // two steps of Bowring's method.
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 using namespace pe_math;
 

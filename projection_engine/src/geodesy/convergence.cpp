@@ -2,11 +2,11 @@
 // the meridian projects, measured from grid north. At the poles the
 // projection's facts record tells where the pole lies and which meridian to
 // follow.
-#include "pe/convergence.h"
+#include "internal/convergence.h"
 
 #include "numerics/math_constants.h"
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
 #include "pe/pe_geodetic.h"
 #include "pe/pe_units.h"
 #include "pe/projection_drivers.h"

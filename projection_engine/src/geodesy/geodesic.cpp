@@ -6,7 +6,7 @@
 // Every loop is bounded: 5001 passes of the inverse, 71 of the antipodal
 // method, 100 of the direct; a NaN anywhere ends them with NaN results.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 using namespace pe_geo;

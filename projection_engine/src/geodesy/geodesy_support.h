@@ -3,8 +3,8 @@
 #define PE_SRC_GEODESY_GEODESY_SUPPORT_H
 
 #include "numerics/math_constants.h"
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
 
 namespace pe_geo {
 

@@ -3,7 +3,7 @@
 // which it projects as a great circle) and measured with the meridian arc of
 // an ellipse of its own flattening.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 namespace pe_geo {

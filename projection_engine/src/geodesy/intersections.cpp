@@ -3,7 +3,7 @@
 // measured along the geodesic, with a bounded Newton iteration on that
 // amplitude for the meridian.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 using namespace pe_geo;

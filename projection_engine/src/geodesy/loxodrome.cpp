@@ -4,7 +4,7 @@
 // of its conformal latitude (spheroid); lengths along meridians use the
 // meridian arc.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 using namespace pe_geo;

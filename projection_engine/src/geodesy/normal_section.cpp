@@ -4,7 +4,7 @@
 // ellipsoid x^2 + y^2 + z^2 / K = 1 (K = 1 - e^2), and arcs along it are
 // meridian arcs of an ellipse of its own flattening.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 using namespace pe_geo;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 #include "pe/pe_memory.h"
 

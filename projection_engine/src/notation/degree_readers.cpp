@@ -8,7 +8,7 @@
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_numbers.h"
 #include "pe/pe_strings.h"
 

@@ -6,7 +6,7 @@
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 using namespace pe_math;
 using namespace pe_not;

@@ -9,7 +9,7 @@
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
 #include "pe/geodesy.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_geodetic.h"
 
 using namespace pe_math;

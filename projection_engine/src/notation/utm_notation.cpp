@@ -6,7 +6,7 @@
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_numbers.h"
 
 using namespace pe_math;

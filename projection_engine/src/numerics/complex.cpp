@@ -1,5 +1,5 @@
 // Complex arithmetic on (real, imaginary) pairs written through out-pointers.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

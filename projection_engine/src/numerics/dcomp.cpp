@@ -1,7 +1,7 @@
 // Complex numbers passed by value, and the Jacobi function sn and the elliptic
 // integral of the second kind of a complex argument, used by the projections
 // written as complex conformal mappings.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

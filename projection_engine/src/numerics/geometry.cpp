@@ -1,6 +1,6 @@
 // Orientation and point-in-triangle tests in the plane, three-dimensional
 // vectors, the plane through three points, and the extent of a coordinate array.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

@@ -1,7 +1,7 @@
 // Jacobi elliptic functions sn, cn and dn of real argument (descending Landen
 // transformation over the arithmetic-geometric mean) and of complex argument
 // (addition formulas with Jacobi's imaginary transformation).
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

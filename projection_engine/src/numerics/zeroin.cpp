@@ -5,7 +5,7 @@
 // that returns NaN) must still get an answer in bounded time: the loop is
 // capped, a NaN value of f ends it with NaN, and the cap returns the best
 // point found.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

@@ -1,6 +1,6 @@
 // The planar transformation method list (two records, ascending by name).
 #include "pe/pe_strings.h"
-#include "pe/planar_methods.h"
+#include "internal/planar_methods.h"
 
 extern "C" {
 

@@ -3,7 +3,7 @@
 #include "objects/list_object.h"
 #include "pe/pe_messages.h"
 #include "pe/pe_methods.h"
-#include "pe/planar_methods.h"
+#include "internal/planar_methods.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The affine and two-dimensional projective planar transformation methods.
-#include "pe/planar_methods.h"
+#include "internal/planar_methods.h"
 
 #include "pe/pe_array.h"
 

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/pe_memory.h"
 
 namespace pe_prj {

@@ -27,9 +27,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
+#include "internal/projections.h"
 #include "numerics/lanes.h"
 #include "numerics/newton_2d.h"
 #include "projections/gauss_kruger_band.h"

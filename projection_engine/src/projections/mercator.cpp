@@ -4,9 +4,9 @@
 //
 // Every layout of the constants begins with the scale terms (Mercator_scale),
 // so the Mercator functions run directly on the auxiliary sphere's constants.
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
+#include "internal/projections.h"
 #include "projections/auxiliary_sphere.h"
 #include "projections/module_support.h"
 

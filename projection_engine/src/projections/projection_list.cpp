@@ -3,13 +3,13 @@
 // cached).
 #include "pe/pe_strings.h"
 #include "pe/projection_list.h"
-#include "pe/projections.h"
+#include "internal/projections.h"
 
 extern "C" {
 
 const pe_prj_vector_t* const pe_projlist_tbl[] = {
 #define PE_PROJECTION(code, name, key, built, constants, comp, parm) &pe_prj_##key##_vector,
-#include "pe/projection_table.h"
+#include "internal/projection_table.h"
 #undef PE_PROJECTION
     nullptr,
 };

@@ -5,7 +5,7 @@
 #include "pe/pe_messages.h"
 #include "pe/pe_projection.h"
 #include "pe/projection_list.h"
-#include "pe/projection_list_horizons.h"
+#include "internal/projection_list_horizons.h"
 
 // The horizon list belongs to the horizon builders; when the build has none,
 // these references stay null and the accessors answer null.

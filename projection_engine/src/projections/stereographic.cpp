@@ -4,9 +4,9 @@
 // conformal latitude chi.
 //
 // The constants' layouts are in projections/stereographic_constants.h.
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
+#include "internal/projections.h"
 #include "projections/module_support.h"
 #include "projections/stereographic_constants.h"
 

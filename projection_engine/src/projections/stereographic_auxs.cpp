@@ -3,7 +3,7 @@
 // Stereographic's spherical constants for that sphere (Stereographic_sphere,
 // with beta0 in place of phi0 for type 3, followed by the authalic block), so
 // the Stereographic runs directly on them.
-#include "pe/projections.h"
+#include "internal/projections.h"
 #include "projections/auxiliary_sphere.h"
 #include "projections/module_support.h"
 #include "projections/stereographic_constants.h"

@@ -3,7 +3,7 @@
 // writes, and agreement with what the factory builds.
 #include "db_test_support.h"
 #include "pe/pe.h"
-#include "pe/pe_db_builtin.h"
+#include "internal/pe_db_builtin.h"
 #include "tables/builtin_tables.h"
 
 #include <cstring>

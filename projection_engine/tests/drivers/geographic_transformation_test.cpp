@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pe/geographic_transformation.h"
+#include "internal/geographic_transformation.h"
 #include "pe/pe_methods.h"
 
 namespace {

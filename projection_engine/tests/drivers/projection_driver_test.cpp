@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drivers/projection_driver.h"
-#include "pe/projections.h"
+#include "internal/projections.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "../database/db_test_support.h"
 #include "../support/pe_owner.h"
 #include "pe/pe_authority.h"
-#include "pe/pe_extent_ops.h"
+#include "internal/pe_extent_ops.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_gtlist.h"
 #include "pe/pe_methods.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
 
 namespace {
 

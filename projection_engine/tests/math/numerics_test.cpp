@@ -9,7 +9,7 @@
 #include <string>
 
 #include "csv_fixture.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pe/pe_array.h"
-#include "pe/planar_methods.h"
+#include "internal/planar_methods.h"
 
 namespace {
 

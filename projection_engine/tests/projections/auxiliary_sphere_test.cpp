@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "module_test_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "projections/auxiliary_sphere.h"
 
 namespace {

@@ -11,8 +11,8 @@
 
 #include "../math/csv_fixture.h"
 #include "module_test_support.h"
-#include "pe/ellipsoid.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/projections.h"
 
 namespace {
 

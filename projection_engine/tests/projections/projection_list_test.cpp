@@ -9,8 +9,8 @@
 #include "pe/pe_errors.h"
 #include "pe/pe_projection.h"
 #include "pe/projection_list.h"
-#include "pe/projection_list_horizons.h"
-#include "pe/projections.h"
+#include "internal/projection_list_horizons.h"
+#include "internal/projections.h"
 
 namespace {
 

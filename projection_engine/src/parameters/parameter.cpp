@@ -1,5 +1,5 @@
 // Parameters: a named value placed into a slot of the 16-slot array.
-#include "projection/projection_impl.h"
+#include "parameters/projection_impl.h"
 #include "text/plain_element.h"
 #include "text/text_row.h"
 

@@ -1,12 +1,12 @@
 // The parameter definition list: code, name, default value, slot and the
 // kinds each parameter is valid for.
-#include "projection/projection_impl.h"
+#include "parameters/projection_impl.h"
 
 extern "C" {
 
 const pe_parmlist_row_t pe_parmlist_tbl[] = {
 #define PE_PARAMETER(code, name, value, slot, kinds) {code, "WEXO", "10.2.1", #name, value, slot, kinds},
-#include "projection/parameter_table.h"
+#include "parameters/parameter_table.h"
 #undef PE_PARAMETER
     {0, nullptr, nullptr, nullptr, 0, 0, 0},
 };

@@ -2,8 +2,8 @@
 // projection list, or functions supplied by the caller.
 #include "objects/list_object.h"
 #include "pe/projection_list.h"
-#include "pe/projection_list_horizons.h"
-#include "projection/projection_impl.h"
+#include "internal/projection_list_horizons.h"
+#include "parameters/projection_impl.h"
 #include "text/plain_element.h"
 #include "text/text_row.h"
 
