@@ -6,7 +6,7 @@
 #include "pe/projection_list.h"
 #include "internal/projection_list_horizons.h"
 #include "parameters/projection_impl.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include <cmath>
 #include <cstdlib>

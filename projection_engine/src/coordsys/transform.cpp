@@ -4,7 +4,7 @@
 #include "pe/pe_synonyms.h"
 #include "pe/pe_transform.h"
 #include "parameters/projection_impl.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include <cmath>
 #include <string>

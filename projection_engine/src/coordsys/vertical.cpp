@@ -5,7 +5,7 @@
 #include "pe/pe_synonyms.h"
 #include "pe/pe_vertical.h"
 #include "parameters/projection_impl.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 #include "internal/ellipsoid.h"
 #include "geodetic/geodetic_impl.h"
 #include "pe/pe_synonyms.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include <cmath>
 

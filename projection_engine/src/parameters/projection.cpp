@@ -4,8 +4,8 @@
 #include "pe/projection_list.h"
 #include "internal/projection_list_horizons.h"
 #include "parameters/projection_impl.h"
-#include "text/plain_element.h"
-#include "text/text_row.h"
+#include "objects/plain_element.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

@@ -26,7 +26,7 @@ struct Parameter {
 // module reads parm[Central_Meridian.slot] and names the parameters it checks.
 namespace parameters {
 #define PE_PARAMETER(code, name, value, slot, kinds) constexpr Parameter name{code, slot};
-#include "parameters/parameter_table.h"
+#include "parmlist/parameter_table.h"
 #undef PE_PARAMETER
 }  // namespace parameters
 
