@@ -13,15 +13,15 @@
 
 namespace {
 
-int report_unavailable(const char* projection, const char* pcs_name, pe_errext_t* err) {
+int report_unavailable(const char *projection, const char *pcs_name, pe_errext_t *err) {
   pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_OPERATION_NOT_SUPPORTED,
              pcs_name, 's', projection);
   return 1;
 }
 
 #define PE_PROJECTION(code, name, key, built, constants, comp, parm)                           \
-  PE_PRJ_UNLESS(built, int key##_unavailable_valid(pe_parameter_t* [PE_PARM_MAX], const char* pcs, \
-                                                   pe_errext_t* err) {                          \
+  PE_PRJ_UNLESS(built, int key##_unavailable_valid(pe_parameter_t *[PE_PARM_MAX], const char *pcs, \
+                                                   pe_errext_t *err) {                          \
     return report_unavailable(name, pcs, err);                                                 \
   })
 #include "internal/projection_table.h"

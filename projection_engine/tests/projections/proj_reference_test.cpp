@@ -19,7 +19,7 @@ namespace {
 using namespace pe_test;
 
 struct Engine_case {
-  const pe_prj_vector_t* module;
+  const pe_prj_vector_t *module;
   double a, e2;
   Parameters parm;
 };

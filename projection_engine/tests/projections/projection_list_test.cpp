@@ -32,7 +32,7 @@ TEST(Projection_list, positions_codes_and_names) {
   // Every record: unique code, WEXO 10.2.1, a valid function; names ascend.
   std::set<int> codes;
   for (int i = 0; i < 76; ++i) {
-    const pe_prj_vector_t* r = pe_projlist_from_indx(i);
+    const pe_prj_vector_t *r = pe_projlist_from_indx(i);
     EXPECT_TRUE(codes.insert(r->code).second) << r->name;
     EXPECT_STREQ(r->authority, "WEXO");
     EXPECT_STREQ(r->version, "10.2.1");
@@ -46,11 +46,11 @@ TEST(Projection_list, positions_codes_and_names) {
 
 TEST(Projection_list, objects_by_code_and_name) {
   pe_errext_t err;
-  pe_projection_t* by_code = pe_projlist_projection_from_code(43004, &err);
+  pe_projection_t *by_code = pe_projlist_projection_from_code(43004, &err);
   ASSERT_NE(by_code, nullptr);
   EXPECT_EQ(pe_projection_status(by_code), 4);
   EXPECT_EQ(pe_projection_code(by_code), 43004);
-  pe_projection_t* by_name = pe_projlist_projection_from_name("gauss kruger", &err);
+  pe_projection_t *by_name = pe_projlist_projection_from_name("gauss kruger", &err);
   ASSERT_NE(by_name, nullptr);
   EXPECT_EQ(pe_projection_status(by_name), 2);
   EXPECT_EQ(pe_projection_code(by_name), 43005);
@@ -76,12 +76,12 @@ TEST(Projection_list, objects_by_code_and_name) {
 }
 
 TEST(Projection_list, objects_with_functions_of_their_own) {
-  pe_projection_t* own = pe_projection_new("Homemade", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr);
+  pe_projection_t *own = pe_projection_new("Homemade", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr);
   ASSERT_NE(own, nullptr);
   EXPECT_EQ(pe_projection_code(own), -1);
   EXPECT_EQ(pe_projlist_get_forward(own), nullptr);
   pe_projection_del(own);
-  pe_projection_t* named = pe_projection_new("Mercator", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr);
+  pe_projection_t *named = pe_projection_new("Mercator", pe_prj_mercator_fwd, pe_prj_mercator_inv, nullptr);
   ASSERT_NE(named, nullptr);
   EXPECT_EQ(pe_projection_code(named), 43004);  // set from the list by name
   pe_projection_del(named);
@@ -89,12 +89,12 @@ TEST(Projection_list, objects_with_functions_of_their_own) {
 
 // Parameter objects for the slots given, others null.
 struct Slots {
-  pe_parameter_t* p[PE_PARM_MAX] = {nullptr};
-  Slots(std::initializer_list<std::pair<int, const char*>> list) {
+  pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
+  Slots(std::initializer_list<std::pair<int, const char *>> list) {
     for (const auto& s : list) p[s.first] = pe_parameter_new(s.second, 0.0);
   }
   ~Slots() {
-    for (pe_parameter_t* x : p) pe_parameter_del(x);
+    for (pe_parameter_t *x : p) pe_parameter_del(x);
   }
 };
 
