@@ -7,7 +7,7 @@ Sources, and no others:
 - the EPSG extract (--epsg, else PE_EPSG_DIR, else ../shared/data/epsg beside
   the repository): units are matched by code, every other object comes from
   its registry record;
-- the engine's own unit tables (src/units/unit_tables.cpp: codes, names and
+- the engine's own unit tables (src/unitlist/unit_tables.cpp: codes, names and
   factors of the linear, angular and area units);
 - the spheroids of pe_spheroids.py: the names and numbers the spheroid
   validation list holds, so that both tables agree on every spheroid;
@@ -219,7 +219,7 @@ def parse_parms(text):
 
 # ---------------------------------------------------------------- units
 def engine_units():
-    with open(pe_generated.source_input('src/units/unit_tables.cpp'), encoding='utf-8') as f:
+    with open(pe_generated.source_input('src/unitlist/unit_tables.cpp'), encoding='utf-8') as f:
         text = f.read()
     tables = {}
     for kind in ('angunit', 'linunit', 'areaunit'):
@@ -862,7 +862,7 @@ for kind, t, top in (('geogcs', 1, ''), ('projcs', 2, ''), ('vertcs', 8, '')):
 prjs.sort(key=lambda r: (r[0], r[2].encode(), r[3].encode()))
 
 # ---------------------------------------------------------------- output
-HEADER = pe_generated.banner('gen_builtin_tables.py', 'the EPSG extract, src/units/unit_tables.cpp '
+HEADER = pe_generated.banner('gen_builtin_tables.py', 'the EPSG extract, src/unitlist/unit_tables.cpp '
                              'and the spheroids of tools/pe_spheroids.py')
 files = {}
 

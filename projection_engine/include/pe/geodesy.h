@@ -25,39 +25,39 @@ PE_EXTERN_C_BEGIN
 #define PE_LINETYPE_NORMAL_SECTION 3
 
 void pe_geodesic_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
-                          double* dist, double* az12, double* az21);
+                          double *dist, double *az12, double *az21);
 void pe_geodesic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
-                            double* lam2, double* phi2);
+                            double *lam2, double *phi2);
 
 void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, double phi2,
-                              double* dist, double* az12, double* az21);
+                              double *dist, double *az12, double *az21);
 void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist, double az,
-                                double* lam2, double* phi2);
+                                double *lam2, double *phi2);
 void pe_great_circle_longitude_intersect(double a, double lam1, double phi1, double az, double lam,
-                                         double* phix, double* dist, double* az_start,
-                                         double* az_reverse);
-void pe_great_circle_equator_intersect(double a, double lam1, double phi1, double az, double* lamx,
-                                       double* dist, double* az_start, double* az_reverse);
+                                         double *phix, double *dist, double *az_start,
+                                         double *az_reverse);
+void pe_great_circle_equator_intersect(double a, double lam1, double phi1, double az, double *lamx,
+                                       double *dist, double *az_start, double *az_reverse);
 void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double* dist, double* az12, double* az21);
+                                double phi2, double *dist, double *az12, double *az21);
 void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1, double dist,
-                                  double az, double* lam2, double* phi2);
+                                  double az, double *lam2, double *phi2);
 
 void pe_normal_section_distance(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double* dist, double* az12, double* az21);
+                                double phi2, double *dist, double *az12, double *az21);
 void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1, double dist,
-                                  double az, double* lam2, double* phi2);
+                                  double az, double *lam2, double *phi2);
 
 void pe_loxodrome_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
-                           double* dist, double* az12, double* az21);
+                           double *dist, double *az12, double *az21);
 void pe_loxodrome_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
-                             double* lam2, double* phi2);
+                             double *lam2, double *phi2);
 
 /* Dispatch by line type (any value other than 1, 2 and 3 is the geodesic). */
 void pe_geodetic_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
-                          double* dist, double* az12, double* az21, int line_type);
+                          double *dist, double *az12, double *az21, int line_type);
 void pe_geodetic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
-                            double* lam2, double* phi2, int line_type);
+                            double *lam2, double *phi2, int line_type);
 
 /* Densification: writes the start point, points every `spacing` along the line
  * (each solved from the start) and the end point into `points` (room for
@@ -81,16 +81,16 @@ int pe_normal_section_densify_segment(double a, double e2, double lam1, double p
  * outputs: the crossing, the distance to it, the azimuth at the start that
  * leads to it and the reverse azimuth at the crossing. */
 void pe_geodesic_longitude_intersect(double a, double e2, double lam1, double phi1, double az,
-                                     double lam, double* phix, double* dist, double* az_start,
-                                     double* az_reverse);
+                                     double lam, double *phix, double *dist, double *az_start,
+                                     double *az_reverse);
 void pe_geodesic_equator_intersect(double a, double e2, double lam1, double phi1, double az,
-                                   double* lamx, double* dist, double* az_start,
-                                   double* az_reverse);
+                                   double *lamx, double *dist, double *az_start,
+                                   double *az_reverse);
 
 /* Areas and great-circle vectors. */
 double pe_cartesian_polygon_area(int n, const double points[][2]);
 void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, double lam2,
-                                         double phi2, double* dist, double* az1, double* az2);
+                                         double phi2, double *dist, double *az1, double *az2);
 double pe_geodetic_polygon_area(double a, double e2, int n, const double points[][2],
                                 int orientation, int parallels, int line_type);
 

@@ -48,13 +48,13 @@
  * last zone and hemisphere, the unit factor, spheroid and options. Whoever
  * fills it frees the projection and constants (pe_not_info_free). */
 typedef struct pe_not_info_s {
-  pe_projection_t* projection;
-  pe_constants_t* constants;
+  pe_projection_t *projection;
+  pe_constants_t *constants;
   pe_prj_inverse_func inverse;
   pe_prj_constants_func constfunc;
   uint32_t projection_code;
-  const int32_t* ivals;
-  const double* dvals;
+  const int32_t *ivals;
+  const double *dvals;
   double unit_factor;              /* radians per angular unit */
   double spheroid[2];              /* a, e2 */
   double parameters[PE_PARM_MAX];  /* of the projection set up */
@@ -70,58 +70,58 @@ typedef struct pe_not_info_s {
 
 PE_EXTERN_C_BEGIN
 
-void pe_not_info_init(pe_not_info* info);
+void pe_not_info_init(pe_not_info *info);
 /* Frees the projection and constants held by the context. */
-void pe_not_info_free(pe_not_info* info);
+void pe_not_info_free(pe_not_info *info);
 
 /* MGRS lettering. */
 int pe_mgrs_mode_fix(int mode);
-void pe_mgrs_mode(const pe_datum_t* datum, const pe_spheroid_t* spheroid, int mode, int* old_lettering,
-                  int* exempt_47_55);
+void pe_mgrs_mode(const pe_datum_t *datum, const pe_spheroid_t *spheroid, int mode, int *old_lettering,
+                  int *exempt_47_55);
 
 /* MGRS and USNG. digits: per coordinate, 0 to 8; round: nonzero rounds. */
-int pe_geog_to_mgrs_extended(const pe_geogcs_t* gcs, int n, const double coord[][2], int digits,
-                             int round, int mode, char* strings[]);
-int pe_geog_to_mgrs(const pe_geogcs_t* gcs, int n, const double coord[][2], int digits, int round,
-                    char* strings[]);
-int pe_geog_to_usng(const pe_geogcs_t* gcs, int n, const double coord[][2], int digits, int round,
-                    int spaces, char* strings[]);
-int pe_mgrs_to_geog_extended(const pe_geogcs_t* gcs, int n, const char* const strings[], int mode,
+int pe_geog_to_mgrs_extended(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits,
+                             int round, int mode, char *strings[]);
+int pe_geog_to_mgrs(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
+                    char *strings[]);
+int pe_geog_to_usng(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
+                    int spaces, char *strings[]);
+int pe_mgrs_to_geog_extended(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode,
                              double coord[][2]);
-int pe_mgrs_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]);
-int pe_usng_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]);
-int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2]);
+int pe_mgrs_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]);
+int pe_usng_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]);
+int pe_not_mgrs_to_lat_lon(pe_not_info *info, const char *text, double coord[2]);
 
 /* UTM. flags: 1 blanks before easting and northing, 2 hemisphere letter. */
-int pe_geog_to_utm(const pe_geogcs_t* gcs, int n, const double coord[][2], int flags, char* strings[]);
-int pe_utm_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], int flags,
+int pe_geog_to_utm(const pe_geogcs_t *gcs, int n, const double coord[][2], int flags, char *strings[]);
+int pe_utm_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int flags,
                    double coord[][2]);
-int pe_not_utm_to_lat_lon(pe_not_info* info, const char* text, double coord[2]);
+int pe_not_utm_to_lat_lon(pe_not_info *info, const char *text, double coord[2]);
 
 /* GARS and GEOREF. */
-int pe_geog_to_gars(const pe_geogcs_t* gcs, int n, const double coord[][2], char* strings[]);
-int pe_gars_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], int mode,
+int pe_geog_to_gars(const pe_geogcs_t *gcs, int n, const double coord[][2], char *strings[]);
+int pe_gars_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode,
                     double coord[][2]);
-int pe_not_gars_to_lat_lon(pe_not_info* info, const char* text, double coord[2]);
-int pe_geog_to_georef(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, int round,
-                      char* strings[]);
-int pe_georef_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]);
-int pe_not_georef_to_lat_lon(pe_not_info* info, const char* text, double coord[2]);
+int pe_not_gars_to_lat_lon(pe_not_info *info, const char *text, double coord[2]);
+int pe_geog_to_georef(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, int round,
+                      char *strings[]);
+int pe_georef_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]);
+int pe_not_georef_to_lat_lon(pe_not_info *info, const char *text, double coord[2]);
 
 /* Degree notations; precision 0 to 16. */
-int pe_geog_to_dd(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, char* strings[]);
-int pe_geog_to_ddm(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, char* strings[]);
-int pe_geog_to_dms(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, char* strings[]);
-int pe_dms_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]);
-int pe_dd_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]);
-int pe_ddm_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]);
-int pe_not_dms_to_lat_lon(pe_not_info* info, const char* text, double coord[2]);
-int pe_not_ddp_to_lat_lon(pe_not_info* info, const char* text, double coord[2]);
+int pe_geog_to_dd(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]);
+int pe_geog_to_ddm(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]);
+int pe_geog_to_dms(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]);
+int pe_dms_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]);
+int pe_dd_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]);
+int pe_ddm_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]);
+int pe_not_dms_to_lat_lon(pe_not_info *info, const char *text, double coord[2]);
+int pe_not_ddp_to_lat_lon(pe_not_info *info, const char *text, double coord[2]);
 
 /* Strings of mixed notations. modes: per string (0: the call's mode), or
    null; statuses: 0 read, -1 not read, or null. */
-int pe_notation_convert(const pe_geogcs_t* gcs, int mode, int n, const char* const strings[],
-                        const int* modes, double coord[][2], int* statuses);
+int pe_notation_convert(const pe_geogcs_t *gcs, int mode, int n, const char *const strings[],
+                        const int *modes, double coord[][2], int *statuses);
 
 PE_EXTERN_C_END
 

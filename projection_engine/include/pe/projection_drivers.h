@@ -22,13 +22,13 @@
 
 PE_EXTERN_C_BEGIN
 
-int pe_geog_to_proj(pe_projcs_t* pcs, int n, double coord[][2]);
-int pe_proj_to_geog(pe_projcs_t* pcs, int n, double coord[][2]);
+int pe_geog_to_proj(pe_projcs_t *pcs, int n, double coord[][2]);
+int pe_proj_to_geog(pe_projcs_t *pcs, int n, double coord[][2]);
 /* Longitudes come back folded into [center - 180, center + 180] degrees (in
    the angular unit; a center of 0 leaves them in [-180, 180]). */
-int pe_proj_to_geog_center(pe_projcs_t* pcs, int n, double coord[][2], double center);
+int pe_proj_to_geog_center(pe_projcs_t *pcs, int n, double coord[][2], double center);
 /* direction 1: pe_geog_to_proj; 0: pe_proj_to_geog; anything else: 0. */
-int pe_proj_geog(pe_projcs_t* pcs, int n, double coord[][2], int direction);
+int pe_proj_geog(pe_projcs_t *pcs, int n, double coord[][2], int direction);
 
 PE_EXTERN_C_END
 

@@ -33,33 +33,33 @@ PE_EXTERN_C_BEGIN
 
 /* The six function kinds; the _func names are pointers to them. */
 typedef int pe_prj_forward_function(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                    double coord[][2], const int32_t* ivals, const double* dvals);
+                                    double coord[][2], const int32_t *ivals, const double *dvals);
 typedef int pe_prj_inverse_function(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                    double coord[][2], const int32_t* ivals, const double* dvals);
-typedef int pe_prj_constants_function(pe_constants_t* constants, const double sphere[2],
+                                    double coord[][2], const int32_t *ivals, const double *dvals);
+typedef int pe_prj_constants_function(pe_constants_t *constants, const double sphere[2],
                                       const double parm[PE_PARM_MAX]);
 /* parms: the 16 parameter objects by slot, null where the definition has none;
    name: the projected coordinate system's name (the source of reports). */
-typedef int pe_prj_valid_function(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                                  pe_errext_t* err);
+typedef int pe_prj_valid_function(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                  pe_errext_t *err);
 /* Two arrays of raw parameter values (each system's own units, 0 for absent). */
 typedef int pe_prj_comp_function(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX]);
 /* Adjusts the raw parameter array before units are applied. */
-typedef void pe_prj_parm_function(pe_parameter_t* parms[PE_PARM_MAX], double parm[PE_PARM_MAX]);
+typedef void pe_prj_parm_function(pe_parameter_t *parms[PE_PARM_MAX], double parm[PE_PARM_MAX]);
 
-typedef pe_prj_forward_function* pe_prj_forward_func;
-typedef pe_prj_inverse_function* pe_prj_inverse_func;
-typedef pe_prj_constants_function* pe_prj_constants_func;
-typedef pe_prj_valid_function* pe_prj_valid_func;
-typedef pe_prj_comp_function* pe_prj_comp_func;
-typedef pe_prj_parm_function* pe_prj_parm_func;
+typedef pe_prj_forward_function *pe_prj_forward_func;
+typedef pe_prj_inverse_function *pe_prj_inverse_func;
+typedef pe_prj_constants_function *pe_prj_constants_func;
+typedef pe_prj_valid_function *pe_prj_valid_func;
+typedef pe_prj_comp_function *pe_prj_comp_func;
+typedef pe_prj_parm_function *pe_prj_parm_func;
 
 /* Definition record of one projection module. */
 typedef struct pe_prj_vector_s {
   int32_t code;          /* 43001 .. 43147 */
-  const char* authority; /* "WEXO" */
-  const char* version;   /* "10.2.1" */
-  const char* name;      /* as written in definitions, e.g. "Transverse_Mercator" */
+  const char *authority; /* "WEXO" */
+  const char *version;   /* "10.2.1" */
+  const char *name;      /* as written in definitions, e.g. "Transverse_Mercator" */
   pe_prj_forward_func forward;
   pe_prj_inverse_func inverse;
   pe_prj_constants_func constants; /* null: the module keeps no constants */
@@ -69,8 +69,8 @@ typedef struct pe_prj_vector_s {
 } pe_prj_vector_t;
 
 /* Auxiliary sphere types carry no table of names. */
-int pe_auxiliary_sphere_name_to_code(const char* name); /* always -1 */
-const char* pe_auxiliary_sphere_code_to_name(int code); /* always "" */
+int pe_auxiliary_sphere_name_to_code(const char *name); /* always -1 */
+const char *pe_auxiliary_sphere_code_to_name(int code); /* always "" */
 
 PE_EXTERN_C_END
 

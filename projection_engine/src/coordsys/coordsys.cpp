@@ -1,7 +1,7 @@
 // A coordinate system as one kind: geographic or projected.
 #include "coordsys/coordsys_impl.h"
 #include "pe/pe_projcs.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #define PE_CS(geog_call, proj_call, dflt)                                                     \
   if (pe_geogcs_p(cs)) return geog_call;                                                      \

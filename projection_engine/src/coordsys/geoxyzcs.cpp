@@ -2,7 +2,7 @@
 #include "coordsys/coordsys_impl.h"
 #include "pe/pe_geoxyzcs.h"
 #include "pe/pe_synonyms.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

@@ -4,9 +4,9 @@
 #include "pe/pe_projcs.h"
 #include "pe/pe_synonyms.h"
 #include "pe/projection_list.h"
-#include "pe/projection_list_horizons.h"
-#include "projection/projection_impl.h"
-#include "text/text_row.h"
+#include "internal/projection_list_horizons.h"
+#include "parameters/projection_impl.h"
+#include "objects/text_row.h"
 
 #include <cmath>
 #include <cstdlib>

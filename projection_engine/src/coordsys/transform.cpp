@@ -3,8 +3,8 @@
 #include "methods/methods_impl.h"
 #include "pe/pe_synonyms.h"
 #include "pe/pe_transform.h"
-#include "projection/projection_impl.h"
-#include "text/text_row.h"
+#include "parameters/projection_impl.h"
+#include "objects/text_row.h"
 
 #include <cmath>
 #include <string>

@@ -4,8 +4,8 @@
 #include "methods/methods_impl.h"
 #include "pe/pe_synonyms.h"
 #include "pe/pe_vertical.h"
-#include "projection/projection_impl.h"
-#include "text/text_row.h"
+#include "parameters/projection_impl.h"
+#include "objects/text_row.h"
 
 #include <string>
 

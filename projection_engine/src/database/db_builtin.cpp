@@ -1,5 +1,5 @@
 // The built-in database driver: read-only answers from the compiled tables.
-#include "pe/pe_db_builtin.h"
+#include "internal/pe_db_builtin.h"
 
 #include "database/builtin_lookups.h"
 #include "pe/pe_methods.h"

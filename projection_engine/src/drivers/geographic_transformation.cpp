@@ -1,10 +1,10 @@
 // The geographic transformation driver: units and prime meridians in and out,
 // the stored units of the Helmert-style parameters, grids loaded on first use,
 // and the call of the method's forward or inverse function.
-#include "pe/geographic_transformation.h"
+#include "internal/geographic_transformation.h"
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_geodetic.h"
 #include "pe/pe_methods.h"
 #include "pe/pe_units.h"
@@ -36,9 +36,9 @@ struct Side {
   bool shift = false;
 };
 
-Side side_of(const pe_geogcs_t* gcs) {
+Side side_of(const pe_geogcs_t *gcs) {
   Side s;
-  const pe_spheroid_t* sph = pe_datum_spheroid(pe_geogcs_datum(gcs));
+  const pe_spheroid_t *sph = pe_datum_spheroid(pe_geogcs_datum(gcs));
   double f = pe_spheroid_flattening(sph);
   s.sphere[0] = pe_spheroid_axis(sph);
   s.sphere[1] = (2.0 - f) * f;
@@ -53,11 +53,11 @@ double clamp_latitude(double phi) { return phi > half_pi ? half_pi : (phi < -hal
 
 extern "C" {
 
-int pe_geog_to_geog(pe_geogtran_t* tran, int n, double coord[][2], double* heights, int direction) {
+int pe_geog_to_geog(pe_geogtran_t *tran, int n, double coord[][2], double *heights, int direction) {
   if (!pe_geogtran_p(tran) || coord == nullptr || n < 0) return -1;
-  const pe_geogcs_t* g1 = pe_geogtran_geogcs1(tran);
-  const pe_geogcs_t* g2 = pe_geogtran_geogcs2(tran);
-  const pe_method_t* method = pe_geogtran_method(tran);
+  const pe_geogcs_t *g1 = pe_geogtran_geogcs1(tran);
+  const pe_geogcs_t *g2 = pe_geogtran_geogcs2(tran);
+  const pe_method_t *method = pe_geogtran_method(tran);
   pe_mth_func plain_fwd = pe_method_forward(method), plain_inv = pe_method_inverse(method);
   pe_mth_ext_func ext_fwd = pe_method_forward_ext(method), ext_inv = pe_method_inverse_ext(method);
   bool plain_pair = plain_fwd != nullptr && plain_inv != nullptr;
@@ -78,7 +78,7 @@ int pe_geog_to_geog(pe_geogtran_t* tran, int n, double coord[][2], double* heigh
       int status = pe_geogtran_constants_status(tran);
       if (status == -1 || status == -2) return -1;
       if (status == 0) {
-        pe_parameter_t** p = pe_geogtran_parameters_ptr(tran);
+        pe_parameter_t **p = pe_geogtran_parameters_ptr(tran);
         int flag = (p == nullptr || pe_parameter_value(p[15]) == 0.0) ? 1 : 0;
         if (pe_geogtran_load_constants_with_extent(tran, flag, nullptr) == 0) return -1;
       }
@@ -87,7 +87,7 @@ int pe_geog_to_geog(pe_geogtran_t* tran, int n, double coord[][2], double* heigh
     case null_method:
       break;
     default: {
-      pe_parameter_t** p = pe_geogtran_parameters_ptr(tran);
+      pe_parameter_t **p = pe_geogtran_parameters_ptr(tran);
       for (int i = 0; i < PE_PARM_MAX; ++i) parm[i] = p != nullptr ? pe_parameter_value(p[i]) : 0.0;
       s1.shift = s1.pm != 0.0;
       s2.shift = s2.pm != 0.0;
@@ -128,11 +128,11 @@ int pe_geog_to_geog(pe_geogtran_t* tran, int n, double coord[][2], double* heigh
   return r;
 }
 
-int pe_geog1_to_geog2(pe_geogtran_t* tran, int n, double coord[][2], double* heights) {
+int pe_geog1_to_geog2(pe_geogtran_t *tran, int n, double coord[][2], double *heights) {
   return pe_geog_to_geog(tran, n, coord, heights, 0);
 }
 
-int pe_geog2_to_geog1(pe_geogtran_t* tran, int n, double coord[][2], double* heights) {
+int pe_geog2_to_geog1(pe_geogtran_t *tran, int n, double coord[][2], double *heights) {
   return pe_geog_to_geog(tran, n, coord, heights, 1);
 }
 

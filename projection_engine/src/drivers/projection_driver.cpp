@@ -13,7 +13,7 @@
 #include <cstring>
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_errors.h"
 #include "pe/pe_messages.h"
 
@@ -29,7 +29,7 @@ bool same_bits(const double a[2], const double b[2]) { return std::memcmp(a, b, 
 
 bool finite_pair(const double p[2]) { return std::isfinite(p[0]) && std::isfinite(p[1]); }
 
-void report_failure(const char* source, int converted, int n) {
+void report_failure(const char *source, int converted, int n) {
   pe_err_fmt(nullptr, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_OPERATION_NOT_SUPPORTED,
              source ? source : "projection driver",
              "The projection failed after %d of %d points; the remaining points are unchanged",

@@ -17,9 +17,9 @@ struct Projection_setup {
   double linear;             // meters per linear unit of the projected side
   pe_prj_forward_func forward;
   pe_prj_inverse_func inverse;
-  const int32_t* ivals;      // loaded constants, or null
-  const double* dvals;
-  const char* source;        // name used in failure reports
+  const int32_t *ivals;      // loaded constants, or null
+  const double *dvals;
+  const char *source;        // name used in failure reports
 };
 
 // Geographic (angular unit) to projected (linear unit, false easting and

@@ -12,18 +12,18 @@ namespace {
 enum class Direction { forward, inverse };
 
 // Fills the setup; returns 1 when the driver can run, else the driver's result.
-int prepare(pe_projcs_t* pcs, int n, double coord[][2], Direction dir, const char* source,
-            pe_drv::Projection_setup* s) {
+int prepare(pe_projcs_t *pcs, int n, double coord[][2], Direction dir, const char *source,
+            pe_drv::Projection_setup *s) {
   if (!pe_projcs_p(pcs) || coord == nullptr || n < 0) return -1;
-  pe_geogcs_t* gcs = pe_projcs_geogcs(pcs);
-  pe_spheroid_t* spheroid = pe_datum_spheroid(pe_geogcs_datum(gcs));
+  pe_geogcs_t *gcs = pe_projcs_geogcs(pcs);
+  pe_spheroid_t *spheroid = pe_datum_spheroid(pe_geogcs_datum(gcs));
   double f = pe_spheroid_flattening(spheroid);
   s->sphere[0] = pe_spheroid_axis(spheroid);
   s->sphere[1] = (2.0 - f) * f;
   s->angular = pe_angunit_factor(pe_geogcs_unit(gcs));
   s->linear = pe_linunit_factor(pe_projcs_unit(pcs));
   s->source = source;
-  pe_projection_t* projection = pe_projcs_projection(pcs);
+  pe_projection_t *projection = pe_projcs_projection(pcs);
   s->forward = pe_projection_forward(projection);
   s->inverse = pe_projection_inverse(projection);
   if ((dir == Direction::forward ? s->forward : s->inverse) == nullptr) return 0;
@@ -31,7 +31,7 @@ int prepare(pe_projcs_t* pcs, int n, double coord[][2], Direction dir, const cha
   int status = pe_projcs_constants_status(pcs);
   if (status == -1) return 0;
   if (status == 0 && pe_projcs_load_constants(pcs) == 0) return 0;
-  pe_constants_t* constants = pe_projcs_constants(pcs);
+  pe_constants_t *constants = pe_projcs_constants(pcs);
   s->ivals = pe_constants_ivals(constants);
   s->dvals = pe_constants_dvals(constants);
   return 1;
@@ -41,25 +41,25 @@ int prepare(pe_projcs_t* pcs, int n, double coord[][2], Direction dir, const cha
 
 extern "C" {
 
-int pe_geog_to_proj(pe_projcs_t* pcs, int n, double coord[][2]) {
+int pe_geog_to_proj(pe_projcs_t *pcs, int n, double coord[][2]) {
   pe_drv::Projection_setup s{};
   int ready = prepare(pcs, n, coord, Direction::forward, "pe_geog_to_proj", &s);
   if (ready != 1) return ready;
   return pe_drv::forward(s, n, coord);
 }
 
-int pe_proj_to_geog_center(pe_projcs_t* pcs, int n, double coord[][2], double center) {
+int pe_proj_to_geog_center(pe_projcs_t *pcs, int n, double coord[][2], double center) {
   pe_drv::Projection_setup s{};
   int ready = prepare(pcs, n, coord, Direction::inverse, "pe_proj_to_geog_center", &s);
   if (ready != 1) return ready;
   return pe_drv::inverse(s, n, coord, center);
 }
 
-int pe_proj_to_geog(pe_projcs_t* pcs, int n, double coord[][2]) {
+int pe_proj_to_geog(pe_projcs_t *pcs, int n, double coord[][2]) {
   return pe_proj_to_geog_center(pcs, n, coord, 0.0);
 }
 
-int pe_proj_geog(pe_projcs_t* pcs, int n, double coord[][2], int direction) {
+int pe_proj_geog(pe_projcs_t *pcs, int n, double coord[][2], int direction) {
   if (direction == 1) return pe_geog_to_proj(pcs, n, coord);
   if (direction == 0) return pe_proj_to_geog(pcs, n, coord);
   return 0;

@@ -1,9 +1,9 @@
 // Geodetic <-> geocentric Cartesian coordinates; the reverse direction takes
 // two steps of Bowring's method.
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 using namespace pe_math;
 
@@ -18,8 +18,8 @@ double fold_latitude(double phi) {
 
 extern "C" {
 
-void pe_curv_to_cart(double a, double e2, double phi, double lam, double h, double* x, double* y,
-                     double* z) {
+void pe_curv_to_cart(double a, double e2, double phi, double lam, double h, double *x, double *y,
+                     double *z) {
   double l = pe_delta(lam);
   double n = pe_n(a, e2, phi);
   double cphi = std::cos(phi);
@@ -28,8 +28,8 @@ void pe_curv_to_cart(double a, double e2, double phi, double lam, double h, doub
   *z = ((1.0 - e2) * n + h) * pe_sin(phi);
 }
 
-void pe_cart_to_curv(double a, double e2, double x, double y, double z, double* phi, double* lam,
-                     double* h) {
+void pe_cart_to_curv(double a, double e2, double x, double y, double z, double *phi, double *lam,
+                     double *h) {
   double p = pe_zabs(x, y);
   double b = a * std::sqrt(1.0 - e2);
   if (p == 0.0 || p <= (1.0 + p * 0.5) * eps48) {

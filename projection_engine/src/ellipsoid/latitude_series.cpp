@@ -12,10 +12,10 @@
 //   conformal:  [14] e, [15] e/2
 //   authalic:   [14] e, [15] 2e, [16] Q = 1/(1-e^2) - ln((1-e)/(1+e))/(2e), [17] (1-e^2)/2
 //   rectifying: [14] e^2/2, [15] E(e^2), [16] 1-e^2
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 using namespace pe_math;
 

@@ -1,8 +1,8 @@
 // Parametric (reduced) and geocentric latitudes.
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 using namespace pe_math;
 

@@ -1,9 +1,9 @@
 // Radii of curvature, the meridian arc and quarter meridian, the radii of the
 // authalic and rectifying spheres, and the area of an ellipsoidal band.
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 using namespace pe_math;
 

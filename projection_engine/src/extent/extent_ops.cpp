@@ -1,8 +1,8 @@
 // Areas, point relations and intersections of geographic extents. Extents
 // are compared in degrees relative to Greenwich; an extent whose west bound
 // is greater than its east bound crosses the 180th meridian.
-#include "pe/ellipsoid.h"
-#include "pe/pe_extent_ops.h"
+#include "internal/ellipsoid.h"
+#include "internal/pe_extent_ops.h"
 #include "pe/pe_numbers.h"
 
 #include <cmath>

@@ -2,11 +2,11 @@
 // the meridian projects, measured from grid north. At the poles the
 // projection's facts record tells where the pole lies and which meridian to
 // follow.
-#include "pe/convergence.h"
+#include "internal/convergence.h"
 
 #include "numerics/math_constants.h"
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
 #include "pe/pe_geodetic.h"
 #include "pe/pe_units.h"
 #include "pe/projection_drivers.h"
@@ -15,7 +15,7 @@ using namespace pe_math;
 
 // The horizon test belongs to the horizon builders; without them no horizon
 // can be made and a checked point has no convergence.
-extern "C" int pe_point_to_horizon_relation(const pe_projcs_t* pcs, const void* horizon, int point_type,
+extern "C" int pe_point_to_horizon_relation(const pe_projcs_t *pcs, const void *horizon, int point_type,
                                             double x, double y) __attribute__((weak));
 
 namespace {
@@ -27,15 +27,15 @@ constexpr double below_pole = 1.570796169715264;        // pi/2 * (1 - 1e-7)
 
 extern "C" {
 
-double pe_convergence_angle(pe_projcs_t* pcs, int point_type, double x, double y, int sign, int check,
-                            const void* horizon) {
+double pe_convergence_angle(pe_projcs_t *pcs, int point_type, double x, double y, int sign, int check,
+                            const void *horizon) {
   if (!pe_projcs_p(pcs)) return nan();
   if (check != 0) {
     if (pe_point_to_horizon_relation == nullptr) return nan();
     if (pe_point_to_horizon_relation(pcs, horizon, point_type, x, y) == 0) return nan();
   }
   if (point_type != 1 && point_type != 2) return nan();
-  const pe_geogcs_t* gcs = pe_projcs_geogcs(pcs);
+  const pe_geogcs_t *gcs = pe_projcs_geogcs(pcs);
   double f = pe_spheroid_flattening(pe_datum_spheroid(pe_geogcs_datum(gcs)));
   double e2 = (2.0 - f) * f;
   double fa = pe_angunit_factor(pe_geogcs_unit(gcs));
@@ -51,7 +51,7 @@ double pe_convergence_angle(pe_projcs_t* pcs, int point_type, double x, double y
     second[0][0] = lam;
     second[0][1] = pe_mu_to_phi(e2, pe_phi_to_mu(e2, phi) + step) / fa;
   } else {
-    pe_pcsinfo_t* info = pe_pcsinfo_generate_extended(pcs, 0);
+    pe_pcsinfo_t *info = pe_pcsinfo_generate_extended(pcs, 0);
     if (info == nullptr) return nan();
     unsigned poles = info->poles;
     double meridian = info->central_meridian;

@@ -6,7 +6,7 @@
 // Every loop is bounded: 5001 passes of the inverse, 71 of the antipodal
 // method, 100 of the direct; a NaN anywhere ends them with NaN results.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 using namespace pe_geo;
@@ -38,7 +38,7 @@ double cos_exact(double u) { return std::fabs(u) == half_pi ? 0.0 : std::cos(u);
 
 // Vincenty's method for (nearly) antipodal points.
 void antipodal(const Spheroid& e, double lam1, double phi1, double lam2, double phi2, double big_l,
-               const Reduced& r, double* dist, double* az12, double* az21) {
+               const Reduced& r, double *dist, double *az12, double *az21) {
   const double f = e.f;
   double lam = big_l >= 0.0 ? pi : -pi;
   double cos_sigma = r.s1 * r.s2 - r.c1 * r.c2;
@@ -138,7 +138,7 @@ void antipodal(const Spheroid& e, double lam1, double phi1, double lam2, double 
 // those of 2 sigma_1 and sigma by the angle-sum formulas (one sine and cosine
 // per pass), and the last, tiny step turns them by its Taylor series.
 void vincenty_direct(const Spheroid& e, double lam1, double phi1, double dist, double alpha1,
-                     double* lam2, double* phi2, double* az2) {
+                     double *lam2, double *phi2, double *az2) {
   double ca1 = std::fabs(alpha1) == half_pi ? 0.0 : std::cos(alpha1);
   double sa1 = std::sin(alpha1);
   // Reduced latitude u1, tan u1 = (1 - f) tan phi1, by its sine and cosine
@@ -210,8 +210,8 @@ void vincenty_direct(const Spheroid& e, double lam1, double phi1, double dist, d
 }
 
 // End point of the geodesic (any azimuth) and its forward azimuth there.
-void shoot(const Spheroid& e, double lam1, double phi1, double dist, double alpha, double* lam2,
-           double* phi2, double* az2) {
+void shoot(const Spheroid& e, double lam1, double phi1, double dist, double alpha, double *lam2,
+           double *phi2, double *az2) {
   alpha = pe_delta(alpha);
   if (near_zero(alpha) || near_pi(alpha)) {
     pe_great_elliptic_coordinate(e.a, e.e2, lam1, phi1, dist, alpha, lam2, phi2);
@@ -225,7 +225,7 @@ void shoot(const Spheroid& e, double lam1, double phi1, double dist, double alph
 
 // Miss of the geodesic (alpha, dist) from the target, east and north in meters.
 void miss(const Spheroid& e, double lam1, double phi1, double lam2, double phi2, double alpha,
-          double dist, double r[2], double* az2) {
+          double dist, double r[2], double *az2) {
   double l, p, z;
   shoot(e, lam1, phi1, dist, alpha, &l, &p, &z);
   r[0] = pe_delta(l - lam2) * pe_n(e.a, e.e2, phi2) * std::cos(phi2);
@@ -235,8 +235,8 @@ void miss(const Spheroid& e, double lam1, double phi1, double lam2, double phi2,
 
 // Newton's method on (azimuth, distance) from a start, damped and bounded;
 // true when the geodesic found ends on the target.
-bool polish(const Spheroid& e, double lam1, double phi1, double lam2, double phi2, double* alpha,
-            double* dist) {
+bool polish(const Spheroid& e, double lam1, double phi1, double lam2, double phi2, double *alpha,
+            double *dist) {
   const double tolerance = 1e-11 * e.a;
   double al = *alpha, s = *dist, r[2];
   miss(e, lam1, phi1, lam2, phi2, al, s, r, nullptr);
@@ -292,7 +292,7 @@ bool polish(const Spheroid& e, double lam1, double phi1, double lam2, double phi
 // and, when it misses the second point, replaced by the shortest geodesic that
 // the Newton refinement finds from it or from a fan of start azimuths.
 void antipodal_checked(const Spheroid& e, double lam1, double phi1, double lam2, double phi2,
-                       double big_l, const Reduced& r, double* dist, double* az12, double* az21) {
+                       double big_l, const Reduced& r, double *dist, double *az12, double *az21) {
   double s = 0.0, a1 = 0.0, a2 = 0.0;
   antipodal(e, lam1, phi1, lam2, phi2, big_l, r, &s, &a1, &a2);
   double check[2];
@@ -338,7 +338,7 @@ void antipodal_checked(const Spheroid& e, double lam1, double phi1, double lam2,
 extern "C" {
 
 void pe_geodesic_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
-                          double* dist, double* az12, double* az21) {
+                          double *dist, double *az12, double *az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
   if (std::isnan(a) || std::isnan(e2) || std::isnan(lam1) || std::isnan(phi1) || std::isnan(lam2) ||
       std::isnan(phi2)) {
@@ -414,7 +414,7 @@ void pe_geodesic_distance(double a, double e2, double lam1, double phi1, double 
 }
 
 void pe_geodesic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
-                            double* lam2, double* phi2) {
+                            double *lam2, double *phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_coordinate(a, lam1, phi1, dist, az, lam2, phi2);

@@ -3,8 +3,8 @@
 #define PE_SRC_GEODESY_GEODESY_SUPPORT_H
 
 #include "numerics/math_constants.h"
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
 
 namespace pe_geo {
 
@@ -29,7 +29,7 @@ inline void normalize_point(double& lam, double& phi) {
 inline bool near_pi(double x) { return eq(std::fabs(x), pi); }
 inline bool near_half_pi(double x) { return eq(std::fabs(x), half_pi); }
 
-inline void put(double* out, double v) {
+inline void put(double *out, double v) {
   if (out != nullptr) *out = v;
 }
 
@@ -66,7 +66,7 @@ inline double arc_to_pole(double a, double e2, double phi) {
 // same_meridian is the caller's test of the two longitudes, lam2 the second
 // longitude in [-pi, pi] and dlam the longitude difference in [-pi, pi].
 inline bool put_inverse_shortcut(double a, double e2, double phi1, double phi2, bool same_meridian, double lam2,
-                                 double dlam, double* dist, double* az12, double* az21) {
+                                 double dlam, double *dist, double *az12, double *az21) {
   if (eq(phi1, phi2) && (same_meridian || at_pole(phi1))) {
     put(dist, 0.0);
     put(az12, 0.0);
@@ -104,8 +104,8 @@ inline double toward_meridian(double az, double dlam) {
 // - a start heading north or south: the pole ahead;
 // - a start on the equator heading east or west: along the equator.
 inline bool put_meridian_crossing_shortcut(double a, double e2, double lam1, double phi1, double alpha,
-                                           double dlam, double* phix, double* dist, double* az_start,
-                                           double* az_reverse) {
+                                           double dlam, double *phix, double *dist, double *az_start,
+                                           double *az_reverse) {
   if (near_zero(dlam) || at_pole(phi1)) {
     put(phix, phi1);
     put(dist, 0.0);

@@ -8,7 +8,7 @@ using namespace pe_geo;
 extern "C" {
 
 void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, double phi2,
-                              double* dist, double* az12, double* az21) {
+                              double *dist, double *az12, double *az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
   normalize_point(lam1, phi1);
   normalize_point(lam2, phi2);
@@ -34,7 +34,7 @@ void pe_great_circle_distance(double a, double lam1, double phi1, double lam2, d
 }
 
 void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist, double az,
-                                double* lam2, double* phi2) {
+                                double *lam2, double *phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   double lam = lam1, phi = phi1;
   normalize_point(lam, phi);
@@ -66,8 +66,8 @@ void pe_great_circle_coordinate(double a, double lam1, double phi1, double dist,
 }
 
 void pe_great_circle_longitude_intersect(double a, double lam1, double phi1, double az, double lam,
-                                         double* phix, double* dist, double* az_start,
-                                         double* az_reverse) {
+                                         double *phix, double *dist, double *az_start,
+                                         double *az_reverse) {
   if (phix == nullptr && dist == nullptr && az_start == nullptr && az_reverse == nullptr) return;
   double d = pe_delta(lam - lam1);
   double alpha = toward_meridian(az, d);
@@ -101,8 +101,8 @@ void pe_great_circle_longitude_intersect(double a, double lam1, double phi1, dou
   put(az_reverse, pe_delta(std::atan2(sd * c1, std::sin(px) * c1 * cd - std::cos(px) * s1) + pi));
 }
 
-void pe_great_circle_equator_intersect(double a, double lam1, double phi1, double az, double* lamx,
-                                       double* dist, double* az_start, double* az_reverse) {
+void pe_great_circle_equator_intersect(double a, double lam1, double phi1, double az, double *lamx,
+                                       double *dist, double *az_start, double *az_reverse) {
   if (lamx == nullptr && dist == nullptr && az_start == nullptr && az_reverse == nullptr) return;
   double l1 = pe_delta(lam1);
   double alpha = pe_delta(az);

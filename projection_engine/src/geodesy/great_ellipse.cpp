@@ -3,7 +3,7 @@
 // which it projects as a great circle) and measured with the meridian arc of
 // an ellipse of its own flattening.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 namespace pe_geo {
@@ -22,7 +22,7 @@ using namespace pe_geo;
 extern "C" {
 
 void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double* dist, double* az12, double* az21) {
+                                double phi2, double *dist, double *az12, double *az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_distance(a, lam1, phi1, lam2, phi2, dist, az12, az21);
@@ -86,7 +86,7 @@ void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, d
 }
 
 void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1, double dist,
-                                  double az, double* lam2, double* phi2) {
+                                  double az, double *lam2, double *phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_coordinate(a, lam1, phi1, dist, az, lam2, phi2);

@@ -11,7 +11,7 @@ using namespace pe_geo;
 extern "C" {
 
 void pe_geodetic_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
-                          double* dist, double* az12, double* az21, int line_type) {
+                          double *dist, double *az12, double *az21, int line_type) {
   switch (line_type) {
     case PE_LINETYPE_LOXODROME:
       pe_loxodrome_distance(a, e2, lam1, phi1, lam2, phi2, dist, az12, az21);
@@ -29,7 +29,7 @@ void pe_geodetic_distance(double a, double e2, double lam1, double phi1, double 
 }
 
 void pe_geodetic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
-                            double* lam2, double* phi2, int line_type) {
+                            double *lam2, double *phi2, int line_type) {
   switch (line_type) {
     case PE_LINETYPE_LOXODROME:
       pe_loxodrome_coordinate(a, e2, lam1, phi1, dist, az, lam2, phi2);

@@ -4,7 +4,7 @@
 // of its conformal latitude (spheroid); lengths along meridians use the
 // meridian arc.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 using namespace pe_geo;
@@ -28,7 +28,7 @@ double psi_of(double e2, double lat) {
 extern "C" {
 
 void pe_loxodrome_distance(double a, double e2, double lam1, double phi1, double lam2, double phi2,
-                           double* dist, double* az12, double* az21) {
+                           double *dist, double *az12, double *az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
   double dl = pe_delta(lam2 - lam1);
   bool pole1 = at_pole(phi1), pole2 = at_pole(phi2), same = eq(phi1, phi2);
@@ -59,7 +59,7 @@ void pe_loxodrome_distance(double a, double e2, double lam1, double phi1, double
 }
 
 void pe_loxodrome_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
-                             double* lam2, double* phi2) {
+                             double *lam2, double *phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   double alpha = pe_delta(az), s = dist;
   fold_direction(s, alpha);

@@ -4,7 +4,7 @@
 // ellipsoid x^2 + y^2 + z^2 / K = 1 (K = 1 - e^2), and arcs along it are
 // meridian arcs of an ellipse of its own flattening.
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 
 using namespace pe_geo;
@@ -92,7 +92,7 @@ Vec axis_point(double e2, double phi) {
 extern "C" {
 
 void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1, double dist,
-                                  double az, double* lam2, double* phi2) {
+                                  double az, double *lam2, double *phi2) {
   if (lam2 == nullptr && phi2 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_coordinate(a, lam1, phi1, dist, az, lam2, phi2);
@@ -138,7 +138,7 @@ void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1,
 }
 
 void pe_normal_section_distance(double a, double e2, double lam1, double phi1, double lam2,
-                                double phi2, double* dist, double* az12, double* az21) {
+                                double phi2, double *dist, double *az12, double *az21) {
   if (dist == nullptr && az12 == nullptr && az21 == nullptr) return;
   if (is_sphere(e2)) {
     pe_great_circle_distance(a, lam1, phi1, lam2, phi2, dist, az12, az21);

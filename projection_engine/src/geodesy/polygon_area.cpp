@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "geodesy/geodesy_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 #include "pe/pe_memory.h"
 
@@ -55,7 +55,7 @@ class Pairs {
   Pairs& operator=(const Pairs&) = delete;
   bool ok() const { return p_ != nullptr; }
   double (*data())[2] { return p_; }
-  double* operator[](int i) { return p_[i]; }
+  double *operator[](int i) { return p_[i]; }
   int size() const { return n_; }
 
  private:
@@ -74,15 +74,15 @@ double pe_cartesian_polygon_area(int n, const double points[][2]) {
   double x0 = points[0][0], y0 = points[0][1];
   double sum = 0.0;
   for (int i = 1; i <= m; ++i) {
-    const double* p = points[i - 1];
-    const double* q = points[i % m];
+    const double *p = points[i - 1];
+    const double *q = points[i % m];
     sum += (p[0] - x0) * (q[1] - y0) - (q[0] - x0) * (p[1] - y0);
   }
   return std::fabs(sum) * 0.5;
 }
 
 void pe_great_circle_distance_by_vectors(double r, double lam1, double phi1, double lam2,
-                                         double phi2, double* dist, double* az1, double* az2) {
+                                         double phi2, double *dist, double *az1, double *az2) {
   if (dist == nullptr && az1 == nullptr && az2 == nullptr) return;
   normalize_point(lam1, phi1);
   normalize_point(lam2, phi2);

@@ -1,7 +1,7 @@
 // Horizontal datums: a named spheroid.
 #include "geodetic/geodetic_impl.h"
 #include "pe/pe_synonyms.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

@@ -1,7 +1,7 @@
 // Prime meridians: a named longitude in degrees.
 #include "geodetic/geodetic_impl.h"
-#include "text/plain_element.h"
-#include "text/text_row.h"
+#include "objects/plain_element.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

@@ -1,9 +1,9 @@
 // Spheroids: semi-major axis and flattening, with snapping of numbers read
 // from text to the built-in values.
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "geodetic/geodetic_impl.h"
 #include "pe/pe_synonyms.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include <cmath>
 

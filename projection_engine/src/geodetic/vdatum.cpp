@@ -1,8 +1,8 @@
 // Vertical datums (a name only) and the union of horizontal and vertical
 // datums.
 #include "geodetic/geodetic_impl.h"
-#include "text/plain_element.h"
-#include "text/text_row.h"
+#include "objects/plain_element.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

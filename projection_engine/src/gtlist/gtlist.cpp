@@ -4,7 +4,7 @@
 #include "gtlist/gtlist_impl.h"
 #include "pe/pe_authority.h"
 #include "pe/pe_database.h"
-#include "pe/pe_extent_ops.h"
+#include "internal/pe_extent_ops.h"
 #include "pe/pe_factory.h"
 #include "pe/pe_memory.h"
 #include "pe/pe_methods.h"

@@ -1,7 +1,7 @@
 // Entries of transformation lists: building from given transformations,
 // copying, freeing, the classic list form and applying an entry.
 #include "gtlist/gtlist_impl.h"
-#include "pe/geographic_transformation.h"
+#include "internal/geographic_transformation.h"
 #include "pe/pe_factory.h"
 #include "pe/pe_memory.h"
 #include "pe/pe_numbers.h"

@@ -1,8 +1,8 @@
 // Vertical transformation methods.
 #include "methods/methods_impl.h"
 #include "objects/list_object.h"
-#include "text/plain_element.h"
-#include "text/text_row.h"
+#include "objects/plain_element.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

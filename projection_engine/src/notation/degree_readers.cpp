@@ -8,7 +8,7 @@
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_numbers.h"
 #include "pe/pe_strings.h"
 
@@ -25,8 +25,8 @@ class Text {
  public:
   static constexpr size_t capacity = 2 * longest_text + 8;
   Text() { s_[0] = '\0'; }
-  explicit Text(const char* t) { assign(t, std::strlen(t)); }
-  void assign(const char* t, size_t n) {
+  explicit Text(const char *t) { assign(t, std::strlen(t)); }
+  void assign(const char *t, size_t n) {
     n_ = n < capacity ? n : capacity;
     std::memcpy(s_, t, n_);
     s_[n_] = '\0';
@@ -50,7 +50,7 @@ class Text {
   char back() const { return n_ > 0 ? s_[n_ - 1] : '\0'; }
   char& operator[](size_t i) { return s_[i]; }
   char operator[](size_t i) const { return s_[i]; }
-  const char* c_str() const { return s_; }
+  const char *c_str() const { return s_; }
   static constexpr size_t npos = static_cast<size_t>(-1);
   size_t find(char c, size_t from = 0) const {
     for (size_t i = from; i < n_; ++i)
@@ -75,7 +75,7 @@ bool is_hemisphere(char c) { return c == 'N' || c == 'S' || c == 'E' || c == 'W'
 bool is_space(unsigned char c) { return std::isspace(c) != 0; }
 
 // The normaliser: true with `out` holding "latitude|longitude".
-bool normalise(const char* text, Text* out_text) {
+bool normalise(const char *text, Text *out_text) {
   Text raw(text);
   size_t a = 0, b = raw.size();
   while (a < b && is_space(static_cast<unsigned char>(raw[a]))) ++a;
@@ -214,7 +214,7 @@ bool normalise(const char* text, Text* out_text) {
   return true;
 }
 
-bool sign_char(char c, int* sign) {
+bool sign_char(char c, int *sign) {
   if (c == 'N' || c == 'E' || c == '+') {
     *sign = 1;
     return true;
@@ -226,7 +226,7 @@ bool sign_char(char c, int* sign) {
   return false;
 }
 
-bool prefix_step(Text& t, int* sign) {
+bool prefix_step(Text& t, int *sign) {
   if (!t.empty() && sign_char(t[0], sign)) {
     t.erase_front();
     if (t.empty()) return false;
@@ -234,7 +234,7 @@ bool prefix_step(Text& t, int* sign) {
   return true;
 }
 
-bool suffix_step(Text& t, int* sign) {
+bool suffix_step(Text& t, int *sign) {
   if (!t.empty() && sign_char(t.back(), sign)) t.pop_back();
   if (!t.empty() && (t.back() == '"' || t.back() == '\'' || t.back() == '^')) t.pop_back();
   return !t.empty();
@@ -253,7 +253,7 @@ bool letters_allowed(const Text& part, bool latitude) {
 bool digits_and_signs(const Text& t) { return pe_str_isnumeric(t.c_str(), 0) != 0; }
 
 // Reads one part (latitude or longitude) into degrees.
-bool read_part(const Text& part, bool latitude, bool packed_only, double* value) {
+bool read_part(const Text& part, bool latitude, bool packed_only, double *value) {
   if (!letters_allowed(part, latitude)) return false;
   pe_token_list_t tokens;
   int count = pe_str_tokenize(&tokens, part.c_str(), "", 0);
@@ -303,7 +303,7 @@ bool read_part(const Text& part, bool latitude, bool packed_only, double* value)
   return true;
 }
 
-int read_degrees(pe_not_info* info, const char* text, double coord[2], bool packed_only) {
+int read_degrees(pe_not_info *info, const char *text, double coord[2], bool packed_only) {
   if (info == nullptr || text == nullptr || coord == nullptr) return -1;
   if (std::strlen(text) > longest_text) return -1;
   Text normal;
@@ -327,15 +327,15 @@ int read_degrees(pe_not_info* info, const char* text, double coord[2], bool pack
 
 extern "C" {
 
-int pe_not_dms_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) {
+int pe_not_dms_to_lat_lon(pe_not_info *info, const char *text, double coord[2]) {
   return read_degrees(info, text, coord, false);
 }
 
-int pe_not_ddp_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) {
+int pe_not_ddp_to_lat_lon(pe_not_info *info, const char *text, double coord[2]) {
   return read_degrees(info, text, coord, true);
 }
 
-int pe_dms_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]) {
+int pe_dms_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   pe_not_info info;
   pe_not_info_init(&info);
@@ -343,11 +343,11 @@ int pe_dms_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], d
   return read_all(&info, n, strings, coord, pe_not_dms_to_lat_lon);
 }
 
-int pe_dd_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]) {
+int pe_dd_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]) {
   return pe_dms_to_geog(gcs, n, strings, coord);
 }
 
-int pe_ddm_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]) {
+int pe_ddm_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]) {
   return pe_dms_to_geog(gcs, n, strings, coord);
 }
 

@@ -6,7 +6,7 @@
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 using namespace pe_math;
 using namespace pe_not;
@@ -18,7 +18,7 @@ struct Hemispheres {
   char ns, ew;
 };
 
-bool split(const double point[2], double factor, Hemispheres* h) {
+bool split(const double point[2], double factor, Hemispheres *h) {
   double lam = pe_delta(point[0] * factor), phi = point[1] * factor;
   if (!std::isfinite(lam) || !std::isfinite(phi)) return false;
   if (phi > half_pi) {
@@ -44,7 +44,7 @@ bool carries(double v) { return v == 60.0 || std::fabs(v - 60.0) <= (1.0 + (std:
 int clamp_precision(int p) { return p < 0 ? 0 : (p > 16 ? 16 : p); }
 
 template <typename Write>
-int write_all(const pe_geogcs_t* gcs, int n, const double coord[][2], char* strings[], Write write) {
+int write_all(const pe_geogcs_t *gcs, int n, const double coord[][2], char *strings[], Write write) {
   if (strings == nullptr || coord == nullptr || n <= 0) return 0;
   double factor = unit_factor_of(gcs);
   int count = 0;
@@ -63,16 +63,16 @@ int write_all(const pe_geogcs_t* gcs, int n, const double coord[][2], char* stri
 
 extern "C" {
 
-int pe_geog_to_dd(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, char* strings[]) {
+int pe_geog_to_dd(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]) {
   const int p = clamp_precision(precision);
-  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char* out) {
+  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char *out) {
     std::snprintf(out, PE_DD_MAX, "%0*.*f%c %0*.*f%c", p + 3, p, h.lat, h.ns, p + 4, p, h.lon, h.ew);
   });
 }
 
-int pe_geog_to_ddm(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, char* strings[]) {
+int pe_geog_to_ddm(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]) {
   const int p = clamp_precision(precision);
-  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char* out) {
+  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char *out) {
     int d[2];
     double m[2];
     const double v[2] = {h.lat, h.lon};
@@ -89,9 +89,9 @@ int pe_geog_to_ddm(const pe_geogcs_t* gcs, int n, const double coord[][2], int p
   });
 }
 
-int pe_geog_to_dms(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, char* strings[]) {
+int pe_geog_to_dms(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, char *strings[]) {
   const int p = clamp_precision(precision);
-  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char* out) {
+  return write_all(gcs, n, coord, strings, [p](const Hemispheres& h, char *out) {
     int d[2], m[2];
     double s[2];
     const double v[2] = {h.lat, h.lon};

@@ -8,7 +8,7 @@
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_strings.h"
 
 using namespace pe_math;
@@ -35,7 +35,7 @@ double to_unit(double degrees, double factor) {
   return degrees * 0.017453292519943295 / factor;
 }
 
-void gars_of(double lon_deg, double lat_deg, char* out) {
+void gars_of(double lon_deg, double lat_deg, char *out) {
   int band, north, row;
   if (at_or_below(lat_deg, -90.0)) {
     band = 0, north = 0, row = 0;
@@ -78,7 +78,7 @@ double georef_nudge(double v) {
 
 extern "C" {
 
-int pe_geog_to_gars(const pe_geogcs_t* gcs, int n, const double coord[][2], char* strings[]) {
+int pe_geog_to_gars(const pe_geogcs_t *gcs, int n, const double coord[][2], char *strings[]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   double factor = unit_factor_of(gcs);
   int count = 0;
@@ -93,7 +93,7 @@ int pe_geog_to_gars(const pe_geogcs_t* gcs, int n, const double coord[][2], char
   return count;
 }
 
-int pe_not_gars_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) {
+int pe_not_gars_to_lat_lon(pe_not_info *info, const char *text, double coord[2]) {
   if (info == nullptr || text == nullptr || coord == nullptr) return -1;
   size_t len = std::strlen(text);
   if (len <= 4) return -1;
@@ -125,7 +125,7 @@ int pe_not_gars_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
   return accept_reading(info, coord);
 }
 
-int pe_gars_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], int mode,
+int pe_gars_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode,
                     double coord[][2]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   pe_not_info info;
@@ -135,8 +135,8 @@ int pe_gars_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], 
   return read_all(&info, n, strings, coord, pe_not_gars_to_lat_lon);
 }
 
-int pe_geog_to_georef(const pe_geogcs_t* gcs, int n, const double coord[][2], int precision, int round,
-                      char* strings[]) {
+int pe_geog_to_georef(const pe_geogcs_t *gcs, int n, const double coord[][2], int precision, int round,
+                      char *strings[]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   double factor = unit_factor_of(gcs);
   if (precision < 2) precision = 2;
@@ -194,14 +194,14 @@ int pe_geog_to_georef(const pe_geogcs_t* gcs, int n, const double coord[][2], in
   return count;
 }
 
-int pe_not_georef_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) {
+int pe_not_georef_to_lat_lon(pe_not_info *info, const char *text, double coord[2]) {
   if (info == nullptr || text == nullptr || coord == nullptr) return -1;
   char s[64];
   copy_bounded(s, sizeof s, text);
   pe_str_trim_buf(s);
   char up[64];
   pe_strupper(up, s);
-  const char* p = up;
+  const char *p = up;
   while (*p != '\0' && index_of(letters24, *p) < 0) ++p;
   if (*p == '\0') return -1;
   int a = index_of(letters24, p[0]);
@@ -209,7 +209,7 @@ int pe_not_georef_to_lat_lon(pe_not_info* info, const char* text, double coord[2
   int c = b >= 0 ? index_of(letters15, p[2]) : -1;
   int d = c >= 0 ? index_of(letters15, p[3]) : -1;
   if (b < 0 || c < 0 || d < 0) return -1;
-  const char* digits = p + 4;
+  const char *digits = p + 4;
   int nd = static_cast<int>(std::strlen(digits));
   if (nd % 2 != 0 || nd < 4 || nd > 18) return -1;
   for (int i = 0; i < nd; ++i)
@@ -230,7 +230,7 @@ int pe_not_georef_to_lat_lon(pe_not_info* info, const char* text, double coord[2
   return accept_reading(info, coord);
 }
 
-int pe_georef_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]) {
+int pe_georef_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   pe_not_info info;
   pe_not_info_init(&info);

@@ -9,7 +9,7 @@
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
 #include "pe/geodesy.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_geodetic.h"
 
 using namespace pe_math;
@@ -34,11 +34,11 @@ int row_offset(int zone, const pe_not_info& info) {
 }
 
 // Set-up shared by the array functions.
-void set_up(pe_not_info* info, const pe_geogcs_t* gcs, int mode_as_passed) {
+void set_up(pe_not_info *info, const pe_geogcs_t *gcs, int mode_as_passed) {
   pe_not_info_init(info);
   if (pe_geogcs_p(gcs)) {
     take_coordinate_system(info, gcs);
-    const pe_datum_t* datum = pe_geogcs_datum(gcs);
+    const pe_datum_t *datum = pe_geogcs_datum(gcs);
     int old_lettering = 0, exempt = 0;
     pe_mgrs_mode(datum, pe_datum_spheroid(datum), pe_mgrs_mode_fix(mode_as_passed), &old_lettering, &exempt);
     info->old_lettering = old_lettering;
@@ -48,8 +48,8 @@ void set_up(pe_not_info* info, const pe_geogcs_t* gcs, int mode_as_passed) {
 }
 
 // Writes one MGRS string; false when the point has no reference.
-bool write_one(pe_not_info* grid, double lon, double lat, int digits, int round, int mode,
-               int mode_as_passed, char* out) {
+bool write_one(pe_not_info *grid, double lon, double lat, int digits, int round, int mode,
+               int mode_as_passed, char *out) {
   double lam = pe_delta(lon * grid->unit_factor);
   double phi = lat * grid->unit_factor;
   if (!std::isfinite(lam) || !std::isfinite(phi)) return false;
@@ -85,8 +85,8 @@ bool write_one(pe_not_info* grid, double lon, double lat, int digits, int round,
     double base = north ? 1300000.0 : 800000.0;
     e -= base;
     n -= base;
-    const char* columns = north ? north_columns : south_columns;
-    const char* rows = north ? north_rows : south_rows;
+    const char *columns = north ? north_columns : south_columns;
+    const char *rows = north ? north_rows : south_rows;
     double ci = std::floor(e / 100000.0), ri = std::floor(n / 100000.0);
     if (!(ci >= 0 && ci < static_cast<double>(std::strlen(columns))) ||
         !(ri >= 0 && ri < static_cast<double>(std::strlen(rows))))
@@ -109,7 +109,7 @@ bool write_one(pe_not_info* grid, double lon, double lat, int digits, int round,
     if (column == '*') return false;
   }
 
-  const char* space = (mode_as_passed & PE_MGRS_ADD_SPACES) ? " " : "";
+  const char *space = (mode_as_passed & PE_MGRS_ADD_SPACES) ? " " : "";
   char text[64];
   int len = std::snprintf(text, sizeof text, "%s%c%s%c%c", zone_text, band, space, column, row);
   if (digits > 0) {
@@ -126,8 +126,8 @@ bool write_one(pe_not_info* grid, double lon, double lat, int digits, int round,
 
 extern "C" {
 
-int pe_geog_to_mgrs_extended(const pe_geogcs_t* gcs, int n, const double coord[][2], int digits,
-                             int round, int mode, char* strings[]) {
+int pe_geog_to_mgrs_extended(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits,
+                             int round, int mode, char *strings[]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   if (digits > 8) digits = 8;
   if (digits < 0) digits = 0;
@@ -145,29 +145,29 @@ int pe_geog_to_mgrs_extended(const pe_geogcs_t* gcs, int n, const double coord[]
   return count;
 }
 
-int pe_geog_to_mgrs(const pe_geogcs_t* gcs, int n, const double coord[][2], int digits, int round,
-                    char* strings[]) {
+int pe_geog_to_mgrs(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
+                    char *strings[]) {
   return pe_geog_to_mgrs_extended(gcs, n, coord, digits, round, 0x100, strings);
 }
 
-int pe_geog_to_usng(const pe_geogcs_t* gcs, int n, const double coord[][2], int digits, int round,
-                    int spaces, char* strings[]) {
+int pe_geog_to_usng(const pe_geogcs_t *gcs, int n, const double coord[][2], int digits, int round,
+                    int spaces, char *strings[]) {
   return pe_geog_to_mgrs_extended(gcs, n, coord, digits, round, spaces ? 0xC100 : 0x4100, strings);
 }
 
-int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) {
+int pe_not_mgrs_to_lat_lon(pe_not_info *info, const char *text, double coord[2]) {
   if (info == nullptr || text == nullptr || coord == nullptr) return -1;
   if (std::strlen(text) > 62) return -1;
   char s[64];
   int len = 0;
-  for (const char* p = text; *p != '\0'; ++p) {
+  for (const char *p = text; *p != '\0'; ++p) {
     unsigned char c = static_cast<unsigned char>(*p);
     if (std::isspace(c) || c == ',') continue;
     s[len++] = static_cast<char>(std::toupper(c));
   }
   s[len] = '\0';
   if (info->usng) {
-    char* paren = std::strchr(s, '(');
+    char *paren = std::strchr(s, '(');
     if (paren != nullptr && paren > s) {
       bool nad27 = std::strstr(paren, "27") != nullptr;
       *paren = '\0';
@@ -191,7 +191,7 @@ int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
   } else {
     if (index_of(letters, column) < 0 || index_of(utm_rows, row) < 0) return -1;
   }
-  const char* digits = s + b + 3;
+  const char *digits = s + b + 3;
   int nd = static_cast<int>(std::strlen(digits));
   if (nd % 2 != 0 || nd > 16) return -1;
   for (int i = 0; i < nd; ++i)
@@ -259,7 +259,7 @@ int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
     if (p >= 16) p -= 24;
     double e = 100000.0 * (p + 1) + de;
     int offset = row_offset(zone, *info);
-    const char* found = std::strchr(utm_rows + offset, row);
+    const char *found = std::strchr(utm_rows + offset, row);
     if (found == nullptr) return -1;
     double n0 = 100000.0 * static_cast<double>(found - (utm_rows + offset)) + dn;
     int bi = index_of(letters, band);
@@ -287,7 +287,7 @@ int pe_not_mgrs_to_lat_lon(pe_not_info* info, const char* text, double coord[2])
   return accept_reading(info, coord);
 }
 
-int pe_mgrs_to_geog_extended(const pe_geogcs_t* gcs, int n, const char* const strings[], int mode,
+int pe_mgrs_to_geog_extended(const pe_geogcs_t *gcs, int n, const char *const strings[], int mode,
                              double coord[][2]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   pe_not_info info;
@@ -297,11 +297,11 @@ int pe_mgrs_to_geog_extended(const pe_geogcs_t* gcs, int n, const char* const st
   return count;
 }
 
-int pe_mgrs_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]) {
+int pe_mgrs_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]) {
   return pe_mgrs_to_geog_extended(gcs, n, strings, 0x100, coord);
 }
 
-int pe_usng_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], double coord[][2]) {
+int pe_usng_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], double coord[][2]) {
   return pe_mgrs_to_geog_extended(gcs, n, strings, 0x4100, coord);
 }
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char* const spheroids[] = {
+const char *const spheroids[] = {
     "SPHEROID[\"Clarke_1866\",6378206.4,294.9786982]",
     "SPHEROID[\"Bessel_1841\",6377397.155,299.1528128]",
     "SPHEROID[\"Bessel_Namibia\",6377483.865,299.1528128]",
@@ -15,7 +15,7 @@ const char* const spheroids[] = {
 };
 
 struct Old_datum {
-  const char* name;
+  const char *name;
   int spheroid;  // index into spheroids
 };
 
@@ -44,10 +44,10 @@ const Old_datum clarke_1880[] = {
 };
 
 template <size_t N>
-bool matches_any(const pe_datum_t* datum, const Old_datum (&list)[N]) {
+bool matches_any(const pe_datum_t *datum, const Old_datum (&list)[N]) {
   for (const Old_datum& d : list) {
-    pe_spheroid_t* s = pe_spheroid_from_string(spheroids[d.spheroid]);
-    pe_datum_t* candidate = s != nullptr ? pe_datum_new(d.name, s) : nullptr;
+    pe_spheroid_t *s = pe_spheroid_from_string(spheroids[d.spheroid]);
+    pe_datum_t *candidate = s != nullptr ? pe_datum_new(d.name, s) : nullptr;
     if (candidate == nullptr) pe_spheroid_del(s);
     bool equal = candidate != nullptr && pe_datum_eq(candidate, datum) != 0;
     pe_datum_del(candidate);
@@ -72,8 +72,8 @@ int pe_mgrs_mode_fix(int mode) {
   }
 }
 
-void pe_mgrs_mode(const pe_datum_t* datum, const pe_spheroid_t* spheroid, int mode, int* old_lettering,
-                  int* exempt_47_55) {
+void pe_mgrs_mode(const pe_datum_t *datum, const pe_spheroid_t *spheroid, int mode, int *old_lettering,
+                  int *exempt_47_55) {
   int older = 0, exempt = 0;
   if (mode & 0x100) {
     older = 0;
@@ -82,7 +82,7 @@ void pe_mgrs_mode(const pe_datum_t* datum, const pe_spheroid_t* spheroid, int mo
   } else {
     int match = -1;
     for (int i = 0; i < 6 && match < 0; ++i) {
-      pe_spheroid_t* s = pe_spheroid_from_string(spheroids[i]);
+      pe_spheroid_t *s = pe_spheroid_from_string(spheroids[i]);
       if (s != nullptr && pe_spheroid_eq(s, spheroid) != 0) match = i;
       pe_spheroid_del(s);
     }

@@ -50,7 +50,7 @@ double grid_false_northing(int zone, int north) {
   return 2000000.0;
 }
 
-bool set_grid(pe_not_info* info, int zone, int north, pe_prj_forward_func* forward) {
+bool set_grid(pe_not_info *info, int zone, int north, pe_prj_forward_func *forward) {
   uint32_t code = zone > 0 ? 43006u : 43026u;
   bool same = info->projection != nullptr && info->constants != nullptr && info->zone == zone &&
               info->hemisphere == north;
@@ -63,7 +63,7 @@ bool set_grid(pe_not_info* info, int zone, int north, pe_prj_forward_func* forwa
       info->constfunc = pe_projection_constfunc(info->projection);
     }
     if (info->projection == nullptr || info->constfunc == nullptr) return false;
-    double* p = info->parameters;
+    double *p = info->parameters;
     for (int i = 0; i < PE_PARM_MAX; ++i) p[i] = 0.0;
     p[0] = grid_false_easting(zone);
     p[1] = grid_false_northing(zone, north);
@@ -94,10 +94,10 @@ bool set_grid(pe_not_info* info, int zone, int north, pe_prj_forward_func* forwa
   return true;
 }
 
-void take_coordinate_system(pe_not_info* info, const pe_geogcs_t* gcs) {
+void take_coordinate_system(pe_not_info *info, const pe_geogcs_t *gcs) {
   if (!pe_geogcs_p(gcs)) return;
   info->unit_factor = pe_angunit_factor(pe_geogcs_unit(gcs));
-  const pe_spheroid_t* s = pe_datum_spheroid(pe_geogcs_datum(gcs));
+  const pe_spheroid_t *s = pe_datum_spheroid(pe_geogcs_datum(gcs));
   double f = pe_spheroid_flattening(s);
   info->spheroid[0] = pe_spheroid_axis(s);
   info->spheroid[1] = (2.0 - f) * f;
@@ -106,15 +106,15 @@ void take_coordinate_system(pe_not_info* info, const pe_geogcs_t* gcs) {
   info->nad1927 = std::strstr(name, "1927") != nullptr ? 1 : 0;
 }
 
-double unit_factor_of(const pe_geogcs_t* gcs) {
+double unit_factor_of(const pe_geogcs_t *gcs) {
   pe_not_info info;
   pe_not_info_init(&info);
   take_coordinate_system(&info, gcs);
   return info.unit_factor;
 }
 
-int read_all(pe_not_info* info, int n, const char* const strings[], double coord[][2],
-             int (*read_one)(pe_not_info* info, const char* text, double coord[2])) {
+int read_all(pe_not_info *info, int n, const char *const strings[], double coord[][2],
+             int (*read_one)(pe_not_info *info, const char *text, double coord[2])) {
   int count = 0;
   for (int i = 0; i < n; ++i) {
     coord[i][0] = coord[i][1] = nan();
@@ -124,14 +124,14 @@ int read_all(pe_not_info* info, int n, const char* const strings[], double coord
   return count;
 }
 
-int accept_reading(const pe_not_info* info, double coord[2]) {
+int accept_reading(const pe_not_info *info, double coord[2]) {
   const double lat = std::fabs(coord[1] * info->unit_factor);
   if (std::isfinite(coord[0]) && std::isfinite(coord[1]) && (lat <= half_pi || eq(lat, half_pi))) return 0;
   coord[0] = coord[1] = nan();
   return -1;
 }
 
-void copy_bounded(char* out, size_t size, const char* text) {
+void copy_bounded(char *out, size_t size, const char *text) {
   if (out == nullptr || size == 0) return;
   size_t n = std::strlen(text);
   if (n >= size) n = size - 1;
@@ -139,9 +139,9 @@ void copy_bounded(char* out, size_t size, const char* text) {
   out[n] = '\0';
 }
 
-int index_of(const char* table, char c) {
+int index_of(const char *table, char c) {
   if (c == '\0') return -1;
-  const char* p = std::strchr(table, c);
+  const char *p = std::strchr(table, c);
   return p != nullptr ? static_cast<int>(p - table) : -1;
 }
 
@@ -149,7 +149,7 @@ int index_of(const char* table, char c) {
 
 extern "C" {
 
-void pe_not_info_init(pe_not_info* info) {
+void pe_not_info_init(pe_not_info *info) {
   if (info == nullptr) return;
   std::memset(info, 0, sizeof *info);
   info->unit_factor = 0.017453292519943295;
@@ -159,7 +159,7 @@ void pe_not_info_init(pe_not_info* info) {
   info->hemisphere = -1;
 }
 
-void pe_not_info_free(pe_not_info* info) {
+void pe_not_info_free(pe_not_info *info) {
   if (info == nullptr) return;
   pe_projection_del(info->projection);
   pe_constants_del(info->constants);

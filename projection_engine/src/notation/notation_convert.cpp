@@ -25,10 +25,10 @@ Kind degrees_kind(int mode) {
   return Kind::none;
 }
 
-Kind recognise(const char* cleaned, int mode) {
+Kind recognise(const char *cleaned, int mode) {
   char t[128];
   int n = 0;
-  for (const char* p = cleaned; *p != '\0' && n < 127; ++p)
+  for (const char *p = cleaned; *p != '\0' && n < 127; ++p)
     if (!std::isspace(static_cast<unsigned char>(*p))) t[n++] = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
   t[n] = '\0';
   int first = -1, last = -1;
@@ -59,8 +59,8 @@ Kind recognise(const char* cleaned, int mode) {
 
 extern "C" {
 
-int pe_notation_convert(const pe_geogcs_t* gcs, int mode, int n, const char* const strings[],
-                        const int* modes, double coord[][2], int* statuses) {
+int pe_notation_convert(const pe_geogcs_t *gcs, int mode, int n, const char *const strings[],
+                        const int *modes, double coord[][2], int *statuses) {
   if (coord == nullptr || strings == nullptr || n < 0) return 0;
   if (mode == 0) mode = 0x3D00;
   pe_not_info info;
@@ -70,7 +70,7 @@ int pe_notation_convert(const pe_geogcs_t* gcs, int mode, int n, const char* con
     if ((mode & 0x103) == 0x102) {
       info.old_lettering = 1;
     } else if ((mode & 0x103) == 0x100) {
-      const pe_datum_t* datum = pe_geogcs_datum(gcs);
+      const pe_datum_t *datum = pe_geogcs_datum(gcs);
       int old_lettering = 0, exempt = 0;
       pe_mgrs_mode(datum, pe_datum_spheroid(datum), 0, &old_lettering, &exempt);
       info.old_lettering = old_lettering;
@@ -89,7 +89,7 @@ int pe_notation_convert(const pe_geogcs_t* gcs, int mode, int n, const char* con
     coord[i][0] = coord[i][1] = nan();
     int status = -1;
     int string_mode = (modes != nullptr && modes[i] != 0) ? modes[i] : mode;
-    const char* s = strings[i];
+    const char *s = strings[i];
     if (s != nullptr && s[0] != '\0') {
       char cleaned[128];
       int k = 0;

@@ -32,7 +32,7 @@ double nudge(double v);
 // Sets up (or keeps) the projection, parameters and constants of a grid zone
 // in the context; also fills `forward` when asked. false when the projection
 // or its constants cannot be made.
-bool set_grid(pe_not_info* info, int zone, int north, pe_prj_forward_func* forward = nullptr);
+bool set_grid(pe_not_info *info, int zone, int north, pe_prj_forward_func *forward = nullptr);
 
 // False easting and northing of a grid zone.
 double grid_false_easting(int zone);
@@ -40,27 +40,27 @@ double grid_false_northing(int zone, int north);
 
 // Unit factor, spheroid and the "1927" flag of a coordinate system (degrees and
 // WGS 1984 for anything that is not a geographic coordinate system).
-void take_coordinate_system(pe_not_info* info, const pe_geogcs_t* gcs);
+void take_coordinate_system(pe_not_info *info, const pe_geogcs_t *gcs);
 
 // The unit factor take_coordinate_system finds for gcs.
-double unit_factor_of(const pe_geogcs_t* gcs);
+double unit_factor_of(const pe_geogcs_t *gcs);
 
 // Reads strings[0..n) into coord with one of the pe_not_*_to_lat_lon readers,
 // the context as set up by the caller; null and empty strings, and those the
 // reader rejects, give NaN. Returns the number of strings read.
-int read_all(pe_not_info* info, int n, const char* const strings[], double coord[][2],
-             int (*read_one)(pe_not_info* info, const char* text, double coord[2]));
+int read_all(pe_not_info *info, int n, const char *const strings[], double coord[][2],
+             int (*read_one)(pe_not_info *info, const char *text, double coord[2]));
 
 // The end of every reader that understood its text: 0 when coord holds a
 // finite point whose latitude (in the context's unit) lies between the poles;
 // otherwise the reading has no point, coord becomes NaN and the result is -1,
 // so that an impossible reading is never counted as read.
-int accept_reading(const pe_not_info* info, double coord[2]);
+int accept_reading(const pe_not_info *info, double coord[2]);
 
 // Copies at most size - 1 characters and terminates.
-void copy_bounded(char* out, size_t size, const char* text);
+void copy_bounded(char *out, size_t size, const char *text);
 
-int index_of(const char* table, char c);  // -1 when absent
+int index_of(const char *table, char c);  // -1 when absent
 
 }  // namespace pe_not
 

@@ -6,7 +6,7 @@
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/pe_numbers.h"
 
 using namespace pe_math;
@@ -14,7 +14,7 @@ using namespace pe_not;
 
 namespace {
 
-bool all_digits(const char* s) {
+bool all_digits(const char *s) {
   if (*s == '\0') return false;
   for (; *s != '\0'; ++s)
     if (!std::isdigit(static_cast<unsigned char>(*s))) return false;
@@ -23,7 +23,7 @@ bool all_digits(const char* s) {
 
 // Zone digits (1..60), optional blanks and a letter at the start of `s`;
 // returns the text after the letter, or null.
-const char* read_designator(const char* s, int* zone, char* letter) {
+const char *read_designator(const char *s, int *zone, char *letter) {
   int z = 0, digits = 0;
   while (std::isdigit(static_cast<unsigned char>(*s)) && digits < 3) {
     z = z * 10 + (*s - '0');
@@ -38,7 +38,7 @@ const char* read_designator(const char* s, int* zone, char* letter) {
   return s + 1;
 }
 
-void trim(char* s) {
+void trim(char *s) {
   size_t n = std::strlen(s);
   while (n > 0 && std::isspace(static_cast<unsigned char>(s[n - 1]))) s[--n] = '\0';
   size_t a = 0;
@@ -50,7 +50,7 @@ void trim(char* s) {
 
 extern "C" {
 
-int pe_geog_to_utm(const pe_geogcs_t* gcs, int n, const double coord[][2], int flags, char* strings[]) {
+int pe_geog_to_utm(const pe_geogcs_t *gcs, int n, const double coord[][2], int flags, char *strings[]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   pe_not_info grid;
   pe_not_info_init(&grid);
@@ -78,7 +78,7 @@ int pe_geog_to_utm(const pe_geogcs_t* gcs, int n, const double coord[][2], int f
       nn -= 10000000.0;
     }
     char letter = (flags & 2) ? (north ? 'N' : 'S') : band;
-    const char* sep = (flags & 1) ? " " : "";
+    const char *sep = (flags & 1) ? " " : "";
     char text[64];
     std::snprintf(text, sizeof text, "%02d%c%s%06d%s%07d", zone, letter, sep, static_cast<int>(e), sep,
                   static_cast<int>(nn));
@@ -89,7 +89,7 @@ int pe_geog_to_utm(const pe_geogcs_t* gcs, int n, const double coord[][2], int f
   return count;
 }
 
-int pe_not_utm_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) {
+int pe_not_utm_to_lat_lon(pe_not_info *info, const char *text, double coord[2]) {
   if (info == nullptr || text == nullptr || coord == nullptr) return -1;
   char s[129];
   copy_bounded(s, sizeof s, text);
@@ -99,9 +99,9 @@ int pe_not_utm_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) 
   char letter = '\0';
   char easting[129] = "", northing[129] = "";
   if (std::strchr(s, ',') != nullptr) {
-    char* fields[3];
+    char *fields[3];
     int count = 0;
-    char* p = s;
+    char *p = s;
     fields[count++] = p;
     for (; *p != '\0'; ++p) {
       if (*p == ',') {
@@ -111,16 +111,16 @@ int pe_not_utm_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) 
       }
     }
     if (count != 3) return -1;
-    for (char* f : fields) trim(f);
-    const char* rest = read_designator(fields[2], &zone, &letter);
+    for (char *f : fields) trim(f);
+    const char *rest = read_designator(fields[2], &zone, &letter);
     if (rest == nullptr || *rest != '\0') return -1;
     copy_bounded(easting, sizeof easting, fields[0]);
     copy_bounded(northing, sizeof northing, fields[1]);
   } else {
-    const char* rest = read_designator(s, &zone, &letter);
+    const char *rest = read_designator(s, &zone, &letter);
     if (rest == nullptr) return -1;
     while (*rest == ' ' || *rest == '\t') ++rest;
-    const char* blank = std::strpbrk(rest, " \t");
+    const char *blank = std::strpbrk(rest, " \t");
     if (blank != nullptr) {
       size_t k = static_cast<size_t>(blank - rest);
       std::memcpy(easting, rest, k);
@@ -155,7 +155,7 @@ int pe_not_utm_to_lat_lon(pe_not_info* info, const char* text, double coord[2]) 
   return accept_reading(info, coord);
 }
 
-int pe_utm_to_geog(const pe_geogcs_t* gcs, int n, const char* const strings[], int flags, double coord[][2]) {
+int pe_utm_to_geog(const pe_geogcs_t *gcs, int n, const char *const strings[], int flags, double coord[][2]) {
   if (strings == nullptr || coord == nullptr || n < 0) return 0;
   pe_not_info info;
   pe_not_info_init(&info);

@@ -1,6 +1,6 @@
 // Angle folding, the engine's tolerance test and the factor W of the radii of
 // curvature.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

@@ -5,7 +5,7 @@
 // so finite arguments stop after a few steps. A non-finite argument, or a
 // degenerate set that never meets the stopping test, gives NaN: the loops are
 // capped so that no input can keep them running.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

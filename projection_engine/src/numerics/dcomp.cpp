@@ -1,7 +1,7 @@
 // Complex numbers passed by value, and the Jacobi function sn and the elliptic
 // integral of the second kind of a complex argument, used by the projections
 // written as complex conformal mappings.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 
@@ -19,7 +19,7 @@ pe_dcomp_t make(double re, double im) {
 }
 
 // Real sn, cn, dn of t with parameter p by the descending Landen method.
-void amplitude(double t, double p, double* s, double* c, double* d) {
+void amplitude(double t, double p, double *s, double *c, double *d) {
   double a[agm_terms], b[agm_terms], cc[agm_terms], phi[agm_terms];
   a[0] = 1.0;
   b[0] = std::sqrt(1.0 - p);

@@ -1,6 +1,6 @@
 // Orientation and point-in-triangle tests in the plane, three-dimensional
 // vectors, the plane through three points, and the extent of a coordinate array.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 
@@ -8,8 +8,8 @@ using namespace pe_math;
 
 extern "C" {
 
-void pe_is_ccw(double x1, double y1, double x2, double y2, double x3, double y3, int* orientation,
-               int* collinear_kind) {
+void pe_is_ccw(double x1, double y1, double x2, double y2, double x3, double y3, int *orientation,
+               int *collinear_kind) {
   int o = 0, kind = 0;
   double ux = x2 - x1, uy = y2 - y1;
   double vx = x3 - x1, vy = y3 - y1;

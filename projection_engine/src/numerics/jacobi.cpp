@@ -1,7 +1,7 @@
 // Jacobi elliptic functions sn, cn and dn of real argument (descending Landen
 // transformation over the arithmetic-geometric mean) and of complex argument
 // (addition formulas with Jacobi's imaginary transformation).
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 
@@ -11,7 +11,7 @@ namespace {
 
 constexpr int agm_terms = 50;
 
-void jacobi(double u, double m, double* sn, double* cn, double* dn) {
+void jacobi(double u, double m, double *sn, double *cn, double *dn) {
   if (m == 0.0) {
     *sn = pe_sin_eps(u, eps52);
     *cn = pe_cos_eps(u, eps52);
@@ -81,25 +81,25 @@ double pe_dn(double u, double m) {
   return d;
 }
 
-void pe_zsn(double x, double y, double m, double* re, double* im) {
+void pe_zsn(double x, double y, double m, double *re, double *im) {
   Complex_parts p = complex_parts(x, y, m);
   *re = p.s * p.d1 / p.den;
   *im = p.c * p.d * p.s1 * p.c1 / p.den;
 }
 
-void pe_zcn(double x, double y, double m, double* re, double* im) {
+void pe_zcn(double x, double y, double m, double *re, double *im) {
   Complex_parts p = complex_parts(x, y, m);
   *re = p.c * p.c1 / p.den;
   *im = -p.s * p.d * p.s1 * p.d1 / p.den;
 }
 
-void pe_zdn(double x, double y, double m, double* re, double* im) {
+void pe_zdn(double x, double y, double m, double *re, double *im) {
   Complex_parts p = complex_parts(x, y, m);
   *re = p.d * p.c1 * p.d1 / p.den;
   *im = -m * p.s * p.c * p.s1 / p.den;
 }
 
-void pe_ziellint2(double x, double y, double m, double* re, double* im) {
+void pe_ziellint2(double x, double y, double m, double *re, double *im) {
   Complex_parts p = complex_parts(x, y, m);
   *re = pe_iellint2(x, m) + m * p.s * p.c * p.d * p.s1 * p.s1 / p.den;
   *im = y - pe_iellint2(y, 1.0 - m) + (p.d1 * p.s1 / p.c1) * (1.0 - m * p.s * p.s / p.den);

@@ -5,7 +5,7 @@
 // Amplitudes beyond pi/2 are reduced by quarter periods: with j = floor(|phi| /
 // (pi/2)), F(phi) = j K + F(phi - j pi/2) for even j and (j + 1) K -
 // F((j + 1) pi/2 - phi) for odd j, and likewise for E and Pi.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

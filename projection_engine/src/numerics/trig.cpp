@@ -1,6 +1,6 @@
 // Sine, cosine and tangent that give exact values where the plain functions
 // leave rounding noise (cos(pi/2) is 6e-17, not 0).
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 

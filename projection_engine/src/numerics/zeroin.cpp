@@ -5,7 +5,7 @@
 // that returns NaN) must still get an answer in bounded time: the loop is
 // capped, a NaN value of f ends it with NaN, and the cap returns the best
 // point found.
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 #include "numerics/math_constants.h"
 
@@ -22,7 +22,7 @@ bool same_sign(double x, double y) { return (x > 0.0 && y > 0.0) || (x < 0.0 && 
 
 extern "C" {
 
-double pe_zeroin(void* data, double (*f)(double x, void* data)) {
+double pe_zeroin(void *data, double (*f)(double x, void *data)) {
   if (f == nullptr) return nan();
   double a = 0.0, fa = f(a, data);
   double b = half_pi, fb = f(b, data);

@@ -1,7 +1,7 @@
 // Value arrays.
 #include "objects/object_impl.h"
 #include "pe/pe_array.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include <vector>
 

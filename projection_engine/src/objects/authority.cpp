@@ -1,6 +1,6 @@
 // Authorities: which body issued an object's code, in which version.
 #include "objects/object_impl.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

@@ -1,6 +1,6 @@
 // Display names: human-readable names in 16-bit units.
 #include "objects/object_impl.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

@@ -2,7 +2,7 @@
 // accuracy and an area code.
 #include "objects/object_impl.h"
 #include "pe/pe_units.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

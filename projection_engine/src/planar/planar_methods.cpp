@@ -1,5 +1,5 @@
 // The affine and two-dimensional projective planar transformation methods.
-#include "pe/planar_methods.h"
+#include "internal/planar_methods.h"
 
 #include "pe/pe_array.h"
 
@@ -12,7 +12,7 @@ bool singular(double d) { return !(d < 0.0) && !(d > 0.0); }
 
 extern "C" {
 
-int pe_htm_affine_parametric_fwd(const void*, const double* a, int n, double coord[][2]) {
+int pe_htm_affine_parametric_fwd(const void *, const double *a, int n, double coord[][2]) {
   if (n <= 0 || a == nullptr || coord == nullptr) return 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
@@ -22,7 +22,7 @@ int pe_htm_affine_parametric_fwd(const void*, const double* a, int n, double coo
   return n;
 }
 
-int pe_htm_affine_parametric_inv(const void*, const double* a, int n, double coord[][2]) {
+int pe_htm_affine_parametric_inv(const void *, const double *a, int n, double coord[][2]) {
   if (n <= 0 || a == nullptr || coord == nullptr) return 0;
   double d = a[0] * a[4] - a[1] * a[3];
   if (singular(d)) return 0;
@@ -36,7 +36,7 @@ int pe_htm_affine_parametric_inv(const void*, const double* a, int n, double coo
   return n;
 }
 
-int pe_htm_2d_projective_parametric_fwd(const void*, const double* a, int n, double coord[][2]) {
+int pe_htm_2d_projective_parametric_fwd(const void *, const double *a, int n, double coord[][2]) {
   if (n <= 0 || a == nullptr || coord == nullptr) return 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
@@ -47,7 +47,7 @@ int pe_htm_2d_projective_parametric_fwd(const void*, const double* a, int n, dou
   return n;
 }
 
-int pe_htm_2d_projective_parametric_inv(const void*, const double* a, int n, double coord[][2]) {
+int pe_htm_2d_projective_parametric_inv(const void *, const double *a, int n, double coord[][2]) {
   if (n <= 0 || a == nullptr || coord == nullptr) return 0;
   // The adjugate of the forward matrix; the determinant cancels.
   double m = a[2] * a[3] - a[0] * a[5];
@@ -68,12 +68,12 @@ int pe_htm_2d_projective_parametric_inv(const void*, const double* a, int n, dou
   return n;
 }
 
-pe_array_t* pe_htm_affine_parametric_array(void) {
+pe_array_t *pe_htm_affine_parametric_array(void) {
   const double identity[6] = {1, 0, 0, 0, 1, 0};
   return pe_array_new("Coefficients", 6, identity);
 }
 
-pe_array_t* pe_htm_2d_projective_parametric_array(void) {
+pe_array_t *pe_htm_2d_projective_parametric_array(void) {
   const double identity[8] = {1, 0, 0, 0, 1, 0, 0, 0};
   return pe_array_new("Coefficients", 8, identity);
 }

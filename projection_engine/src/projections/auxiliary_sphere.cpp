@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/pe_memory.h"
 
 namespace pe_prj {
@@ -15,7 +15,7 @@ namespace {
 
 // A copy of the parameter array with the plain module's latitude parameters
 // as authalic latitudes.
-void authalic_parameters(const Auxiliary_sphere_module& m, double e2, const double* block,
+void authalic_parameters(const Auxiliary_sphere_module& m, double e2, const double *block,
                          const double parm[PE_PARM_MAX], double out[PE_PARM_MAX]) {
   std::copy(parm, parm + PE_PARM_MAX, out);
   for (int i = 0; i < m.latitude_count; ++i) {
@@ -39,7 +39,7 @@ namespace {
 class Auxiliary_call {
  public:
   Auxiliary_call(const Auxiliary_sphere_module& m, const double sphere[2], const double parm[PE_PARM_MAX],
-                 const int32_t* ivals, const double* dvals)
+                 const int32_t *ivals, const double *dvals)
       : k_(m.constants, sphere, parm, ivals, dvals),
         e2_(sphere[1]),
         type_(auxiliary_sphere_type(parm)),
@@ -49,9 +49,9 @@ class Auxiliary_call {
 
   bool ok() const { return k_.ok(); }
   bool authalic() const { return block_ != nullptr; }
-  const double* sphere() const { return aux_; }
-  const int32_t* ivals() const { return k_.ivals(); }
-  const double* dvals() const { return k_.dvals(); }
+  const double *sphere() const { return aux_; }
+  const int32_t *ivals() const { return k_.ivals(); }
+  const double *dvals() const { return k_.dvals(); }
   double to_beta(double phi) const { return pe_phi_to_beta_wconst(e2_, phi, block_); }
   double to_phi(double beta) const { return pe_beta_to_phi_wconst(e2_, beta, block_); }
 
@@ -60,14 +60,14 @@ class Auxiliary_call {
   double e2_;
   int type_;
   double aux_[2];
-  const double* block_ = nullptr;
+  const double *block_ = nullptr;
 };
 
 }  // namespace
 
 int auxiliary_sphere_forward(const Auxiliary_sphere_module& m, const double sphere[2],
                              const double parm[PE_PARM_MAX], int n, double coord[][2],
-                             const int32_t* ivals, const double* dvals) {
+                             const int32_t *ivals, const double *dvals) {
   if (is_sphere(sphere[1])) return m.forward(sphere, parm, n, coord, ivals, dvals);
   Auxiliary_call c(m, sphere, parm, ivals, dvals);
   if (!c.ok()) return 0;
@@ -83,7 +83,7 @@ int auxiliary_sphere_forward(const Auxiliary_sphere_module& m, const double sphe
 
 int auxiliary_sphere_inverse(const Auxiliary_sphere_module& m, const double sphere[2],
                              const double parm[PE_PARM_MAX], int n, double coord[][2],
-                             const int32_t* ivals, const double* dvals) {
+                             const int32_t *ivals, const double *dvals) {
   if (is_sphere(sphere[1])) return m.inverse(sphere, parm, n, coord, ivals, dvals);
   Auxiliary_call c(m, sphere, parm, ivals, dvals);
   if (!c.ok()) return 0;
@@ -96,7 +96,7 @@ int auxiliary_sphere_inverse(const Auxiliary_sphere_module& m, const double sphe
   return result;
 }
 
-int auxiliary_sphere_constants(const Auxiliary_sphere_module& m, pe_constants_t* constants,
+int auxiliary_sphere_constants(const Auxiliary_sphere_module& m, pe_constants_t *constants,
                                const double sphere[2], const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1];
   int t = auxiliary_sphere_type(parm);
@@ -116,7 +116,7 @@ int auxiliary_sphere_constants(const Auxiliary_sphere_module& m, pe_constants_t*
   }
 
   int plain = 0;
-  pe_constants_t* made = nullptr;
+  pe_constants_t *made = nullptr;
   if (m.plain_constants != nullptr) {
     made = pe_constants_new();
     if (made == nullptr) return -1;
@@ -128,7 +128,7 @@ int auxiliary_sphere_constants(const Auxiliary_sphere_module& m, pe_constants_t*
     }
   }
   int count = plain + (authalic ? latitude_series : 0);
-  double* d = count > 0 ? allocate_constants(constants, count) : nullptr;
+  double *d = count > 0 ? allocate_constants(constants, count) : nullptr;
   if (count > 0 && d == nullptr) {
     pe_constants_del(made);
     return -1;

@@ -27,9 +27,9 @@
 #include <algorithm>
 #include <limits>
 
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
+#include "internal/projections.h"
 #include "numerics/lanes.h"
 #include "numerics/newton_2d.h"
 #include "projections/gauss_kruger_band.h"
@@ -73,9 +73,9 @@ constexpr double r720 = 1.0 / 720.0, r1920 = 1.0 / 1920.0, r5040 = 1.0 / 5040.0;
 constexpr double r23040 = 1.0 / 23040.0, r40320 = 1.0 / 40320.0, r80640 = 1.0 / 80640.0;
 
 struct Gk {
-  const double* d;                  // the constants
-  const Gk_sphere* s = nullptr;     // on a sphere
-  const Gk_ellipsoid* k = nullptr;  // on an ellipsoid
+  const double *d;                  // the constants
+  const Gk_sphere *s = nullptr;     // on a sphere
+  const Gk_ellipsoid *k = nullptr;  // on an ellipsoid
   double a, e2, k0, lam0, phi0;
   // Derived once per call from the constants and the spheroid.
   double k0r = 0.0;       // k0 R: the northing of the meridian arc per radian of mu
@@ -85,7 +85,7 @@ struct Gk {
   double k0a_1me2 = 0.0;  // k0 a (1 - e^2): d(k0 R mu)/dphi times W^3
   bool mu_series = true;  // the rectifying latitude by its series in cos 2phi
 
-  Gk(const double* dv, const double sphere[2], const double parm[PE_PARM_MAX])
+  Gk(const double *dv, const double sphere[2], const double parm[PE_PARM_MAX])
       : d(dv),
         a(sphere[0]),
         e2(sphere[1]),
@@ -111,17 +111,17 @@ struct Gk {
 // every lane for Lanes.
 template <class T>
 struct Coefficients {
-  const T* to_mu;    // rectifying series, phi to mu (7)
-  const T* to_phi;   // rectifying series, mu to phi (7)
-  const T* y4;       // [3..6]
-  const T* y6;       // [7..13]
-  const T* x5;       // [14..19]
-  const T* y4_c;     // their derivatives in cos 2phi (3, 6, 5)
-  const T* y6_c;
-  const T* x5_c;
+  const T *to_mu;    // rectifying series, phi to mu (7)
+  const T *to_phi;   // rectifying series, mu to phi (7)
+  const T *y4;       // [3..6]
+  const T *y6;       // [7..13]
+  const T *x5;       // [14..19]
+  const T *y4_c;     // their derivatives in cos 2phi (3, 6, 5)
+  const T *y6_c;
+  const T *x5_c;
 };
 
-Coefficients<double> coefficients(const double* d) {
+Coefficients<double> coefficients(const double *d) {
   const Gk_ellipsoid& k = layout_of<Gk_ellipsoid>(d);
   // The rectifying block holds the series phi to mu, then mu to phi.
   return {k.rectifying, k.rectifying + 7, k.y4, k.y6, k.x5, k.y4_c, k.y6_c, k.x5_c};
@@ -133,9 +133,9 @@ struct Lane_coefficients {
   Coefficients<Lanes> k;
 
   explicit Lane_coefficients(const Coefficients<double>& c) {
-    const double* from[8] = {c.to_mu, c.to_phi, c.y4, c.y6, c.x5, c.y4_c, c.y6_c, c.x5_c};
+    const double *from[8] = {c.to_mu, c.to_phi, c.y4, c.y6, c.x5, c.y4_c, c.y6_c, c.x5_c};
     const int count[8] = {7, 7, 4, 7, 6, 3, 6, 5};
-    const Lanes* to[8];
+    const Lanes *to[8];
     int at = 0;
     for (int i = 0; i < 8; ++i) {
       to[i] = v + at;
@@ -147,7 +147,7 @@ struct Lane_coefficients {
 
 // Horner evaluation of coefficients c[0] + c[1] u + ... + c[n-1] u^(n-1).
 template <class T>
-inline T poly(const T* c, int n, T u) {
+inline T poly(const T *c, int n, T u) {
   T v = c[n - 1];
   for (int i = n - 2; i >= 0; --i) v = v * u + c[i];
   return v;
@@ -164,7 +164,7 @@ struct Terms {
 
 // The terms that follow from the sine and cosine of the latitude alone.
 template <class T>
-inline void trig_terms(const Gk& g, T sphi, T cphi, Terms<T>* t) {
+inline void trig_terms(const Gk& g, T sphi, T cphi, Terms<T> *t) {
   t->sphi = sphi;
   t->cphi = cphi;
   t->inv_w = 1.0 / vsqrt(1.0 - g.e2 * sphi * sphi);
@@ -181,7 +181,7 @@ inline T mu_by_series(const Coefficients<T>& k, T phi, const Terms<T>& t) {
 }
 
 void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sphi, double cphi,
-              Terms<double>* t) {
+              Terms<double> *t) {
   trig_terms(g, sphi, cphi, t);
   if (g.mu_series) {
     t->mu = (phi == 0.0 || at_pole(phi)) ? phi : mu_by_series(k, phi, *t);
@@ -193,7 +193,7 @@ void terms_at(const Gk& g, const Coefficients<double>& k, double phi, double sph
 // The forward series at (dl, phi); t holds the terms at phi and receives the
 // polynomials.
 template <class T>
-inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T>* t, T* x, T* y) {
+inline void series(const Gk& g, const Coefficients<T>& k, T dl, Terms<T> *t, T *x, T *y) {
   const double p = g.k->ep2;
   T c = t->c, l = dl * dl;
   T j = g.k0 * t->nu;
@@ -261,7 +261,7 @@ inline mask_t<T> turn_ok(T h, T c0) {
 // angle-sum formulas, with sin h to h^7 and 1 - cos h to h^6: a fraction of
 // the cost of a sine and cosine. Only for steps that pass turn_ok().
 template <class T>
-inline void turn(T s0, T c0, T h, T* s, T* c) {
+inline void turn(T s0, T c0, T h, T *s, T *c) {
   T h2 = h * h;
   T sh = h * (1.0 - h2 * r6 * (1.0 - h2 * (1.0 / 20.0) * (1.0 - h2 * (1.0 / 42.0))));
   T vh = h2 * 0.5 * (1.0 - h2 * (1.0 / 12.0) * (1.0 - h2 * (1.0 / 30.0)));  // 1 - cos h
@@ -273,7 +273,7 @@ inline void turn(T s0, T c0, T h, T* s, T* c) {
 // at z, which the next Jacobian reuses. `near` is a latitude close to z's
 // with its sine and cosine (or null), from which those of z follow by turn().
 void residual(const Gk& g, const Coefficients<double>& k, const double z[2], double tx, double ty,
-              double r[2], Terms<double>* t, const Angle* near) {
+              double r[2], Terms<double> *t, const Angle *near) {
   double sphi, cphi;
   double h = near != nullptr ? z[1] - near->phi : 0.0;
   if (near != nullptr && turn_ok(h, near->c)) {
@@ -391,7 +391,7 @@ inline T start_mu(const Gk& g, T y) {
 // Redfearn's inverse series from the footpoint latitude phi1 (with its sine
 // and cosine): the start z of the Newton refinement.
 template <class T>
-inline void redfearn(const Gk& g, T x, T phi1, T s1, T c1, T* z0, T* z1) {
+inline void redfearn(const Gk& g, T x, T phi1, T s1, T c1, T *z0, T *z1) {
   T inv_c1 = 1.0 / c1;
   T t = s1 * inv_c1;
   T tt = t * t;
@@ -505,17 +505,17 @@ int invert_lanes(const Gk& g, const Coefficients<Lanes>& k, const double (*xy)[2
 
 extern "C" {
 
-int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere[2],
+int pe_prj_gauss_kruger_constants(pe_constants_t *constants, const double sphere[2],
                                   const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot], phi0 = parm[Latitude_Of_Origin.slot];
   if (is_sphere(e2)) {
-    Gk_sphere* s = allocate_layout<Gk_sphere>(constants);
+    Gk_sphere *s = allocate_layout<Gk_sphere>(constants);
     if (s == nullptr) return -1;
     s->ak0 = a * k0;
     s->half_ak0 = a * k0 / 2.0;
     return count_of<Gk_sphere>();
   }
-  Gk_ellipsoid* d = allocate_layout<Gk_ellipsoid>(constants);
+  Gk_ellipsoid *d = allocate_layout<Gk_ellipsoid>(constants);
   if (d == nullptr) return -1;
   double p = e2 / (1.0 - e2);
   double p2 = p * p, p3 = p2 * p, p4 = p2 * p2;
@@ -552,7 +552,7 @@ int pe_prj_gauss_kruger_constants(pe_constants_t* constants, const double sphere
 }
 
 int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                            double coord[][2], const int32_t* ivals, const double* dvals) {
+                            double coord[][2], const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
@@ -605,7 +605,7 @@ int pe_prj_gauss_kruger_fwd(const double sphere[2], const double parm[PE_PARM_MA
 }
 
 int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                            double coord[][2], const int32_t* ivals, const double* dvals) {
+                            double coord[][2], const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_gauss_kruger_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
@@ -659,8 +659,8 @@ int pe_prj_gauss_kruger_inv(const double sphere[2], const double parm[PE_PARM_MA
   return count;
 }
 
-int pe_prj_gauss_kruger_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                              pe_errext_t* err) {
+int pe_prj_gauss_kruger_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                              pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},
@@ -669,23 +669,23 @@ int pe_prj_gauss_kruger_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* na
                            {Latitude_Of_Origin, warning}});
 }
 
-int pe_prj_transverse_mercator_constants(pe_constants_t* constants, const double sphere[2],
+int pe_prj_transverse_mercator_constants(pe_constants_t *constants, const double sphere[2],
                                          const double parm[PE_PARM_MAX]) {
   return pe_prj_gauss_kruger_constants(constants, sphere, parm);
 }
 
 int pe_prj_transverse_mercator_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                   double coord[][2], const int32_t* ivals, const double* dvals) {
+                                   double coord[][2], const int32_t *ivals, const double *dvals) {
   return pe_prj_gauss_kruger_fwd(sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_transverse_mercator_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                   double coord[][2], const int32_t* ivals, const double* dvals) {
+                                   double coord[][2], const int32_t *ivals, const double *dvals) {
   return pe_prj_gauss_kruger_inv(sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_transverse_mercator_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                                     pe_errext_t* err) {
+int pe_prj_transverse_mercator_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                     pe_errext_t *err) {
   return pe_prj_gauss_kruger_valid(parms, name, err);
 }
 

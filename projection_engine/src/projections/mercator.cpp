@@ -4,9 +4,9 @@
 //
 // Every layout of the constants begins with the scale terms (Mercator_scale),
 // so the Mercator functions run directly on the auxiliary sphere's constants.
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
+#include "internal/projections.h"
 #include "projections/auxiliary_sphere.h"
 #include "projections/module_support.h"
 
@@ -46,17 +46,17 @@ constexpr Auxiliary_sphere_module auxiliary_mercator = {
 
 extern "C" {
 
-int pe_prj_mercator_constants(pe_constants_t* constants, const double sphere[2],
+int pe_prj_mercator_constants(pe_constants_t *constants, const double sphere[2],
                               const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], phi1 = parm[Standard_Parallel_1.slot];
   if (is_sphere(e2)) {
-    Mercator_scale* k = allocate_layout<Mercator_scale>(constants);
+    Mercator_scale *k = allocate_layout<Mercator_scale>(constants);
     if (k == nullptr) return -1;
     k->m1 = std::cos(phi1);
     k->c = a * std::cos(phi1);
     return count_of<Mercator_scale>();
   }
-  Mercator_ellipsoid* k = allocate_layout<Mercator_ellipsoid>(constants);
+  Mercator_ellipsoid *k = allocate_layout<Mercator_ellipsoid>(constants);
   if (k == nullptr) return -1;
   double m1 = std::cos(phi1) / pe_w(e2, phi1);
   k->scale.m1 = m1;
@@ -66,13 +66,13 @@ int pe_prj_mercator_constants(pe_constants_t* constants, const double sphere[2],
 }
 
 int pe_prj_mercator_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                        double coord[][2], const int32_t* ivals, const double* dvals) {
+                        double coord[][2], const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_mercator_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot], c = layout_of<Mercator_scale>(k.dvals()).c;
   bool sph = is_sphere(e2);
-  const double* conformal = sph ? nullptr : layout_of<Mercator_ellipsoid>(k.dvals()).conformal;
+  const double *conformal = sph ? nullptr : layout_of<Mercator_ellipsoid>(k.dvals()).conformal;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double lam = coord[i][0], phi = coord[i][1];
@@ -94,13 +94,13 @@ int pe_prj_mercator_fwd(const double sphere[2], const double parm[PE_PARM_MAX], 
 }
 
 int pe_prj_mercator_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                        double coord[][2], const int32_t* ivals, const double* dvals) {
+                        double coord[][2], const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_mercator_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot], c = layout_of<Mercator_scale>(k.dvals()).c;
   bool sph = is_sphere(e2);
-  const double* conformal = sph ? nullptr : layout_of<Mercator_ellipsoid>(k.dvals()).conformal;
+  const double *conformal = sph ? nullptr : layout_of<Mercator_ellipsoid>(k.dvals()).conformal;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
@@ -111,7 +111,7 @@ int pe_prj_mercator_inv(const double sphere[2], const double parm[PE_PARM_MAX], 
   return count;
 }
 
-int pe_prj_mercator_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name, pe_errext_t* err) {
+int pe_prj_mercator_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},
@@ -123,23 +123,23 @@ int pe_prj_mercator_comp(const double a[PE_PARM_MAX], const double b[PE_PARM_MAX
   return same_values(a, b, {False_Easting, False_Northing, Central_Meridian, Standard_Parallel_1});
 }
 
-int pe_prj_mercator_auxs_constants(pe_constants_t* constants, const double sphere[2],
+int pe_prj_mercator_auxs_constants(pe_constants_t *constants, const double sphere[2],
                                    const double parm[PE_PARM_MAX]) {
   return auxiliary_sphere_constants(auxiliary_mercator, constants, sphere, parm);
 }
 
 int pe_prj_mercator_auxs_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                             double coord[][2], const int32_t* ivals, const double* dvals) {
+                             double coord[][2], const int32_t *ivals, const double *dvals) {
   return auxiliary_sphere_forward(auxiliary_mercator, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_mercator_auxs_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                             double coord[][2], const int32_t* ivals, const double* dvals) {
+                             double coord[][2], const int32_t *ivals, const double *dvals) {
   return auxiliary_sphere_inverse(auxiliary_mercator, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_mercator_auxs_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                               pe_errext_t* err) {
+int pe_prj_mercator_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                               pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},

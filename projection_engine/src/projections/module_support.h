@@ -26,7 +26,7 @@ struct Parameter {
 // module reads parm[Central_Meridian.slot] and names the parameters it checks.
 namespace parameters {
 #define PE_PARAMETER(code, name, value, slot, kinds) constexpr Parameter name{code, slot};
-#include "projection/parameter_table.h"
+#include "parmlist/parameter_table.h"
 #undef PE_PARAMETER
 }  // namespace parameters
 
@@ -35,7 +35,7 @@ constexpr int latitude_series = 18;
 
 // Allocates the integer constants {2, n} and n zeroed doubles into the
 // container; null (and nothing installed) when memory runs out.
-double* allocate_constants(pe_constants_t* constants, int n);
+double *allocate_constants(pe_constants_t *constants, int n);
 
 // A module's constants are a struct of doubles (and arrays of doubles) in the
 // order they are stored, the layout; the constants function builds one in the
@@ -52,36 +52,36 @@ constexpr int count_of() {
 // The layout made in the container, zeroed, with the integers {2, N}; null
 // when memory runs out.
 template <class Layout>
-Layout* allocate_layout(pe_constants_t* constants) {
-  double* d = allocate_constants(constants, count_of<Layout>());
+Layout *allocate_layout(pe_constants_t *constants) {
+  double *d = allocate_constants(constants, count_of<Layout>());
   return d == nullptr ? nullptr : new (d) Layout();
 }
 
 // The layout that the constants begin with (a layout also begins with its
 // first member's).
 template <class Layout>
-const Layout& layout_of(const double* dvals) {
+const Layout& layout_of(const double *dvals) {
   static_assert(count_of<Layout>() > 0, "a layout holds doubles");
-  return *std::launder(reinterpret_cast<const Layout*>(dvals));
+  return *std::launder(reinterpret_cast<const Layout *>(dvals));
 }
 
 // Constants made for one forward or inverse call when the caller passed none.
 class Call_constants {
  public:
   Call_constants(pe_prj_constants_func make, const double sphere[2], const double parm[PE_PARM_MAX],
-                 const int32_t* ivals, const double* dvals);
+                 const int32_t *ivals, const double *dvals);
   ~Call_constants();
   Call_constants(const Call_constants&) = delete;
   Call_constants& operator=(const Call_constants&) = delete;
 
   bool ok() const { return ok_; }
-  const int32_t* ivals() const { return ivals_; }
-  const double* dvals() const { return dvals_; }
+  const int32_t *ivals() const { return ivals_; }
+  const double *dvals() const { return dvals_; }
 
  private:
-  pe_constants_t* own_ = nullptr;
-  const int32_t* ivals_ = nullptr;
-  const double* dvals_ = nullptr;
+  pe_constants_t *own_ = nullptr;
+  const int32_t *ivals_ = nullptr;
+  const double *dvals_ = nullptr;
   bool ok_ = true;
 };
 
@@ -107,7 +107,7 @@ struct Required_parameter {
 
 // Reports every missing parameter (message 347 with the parameter's name, the
 // coordinate system's name as source); 0 when an error-level one is missing.
-int check_parameters(pe_parameter_t* parms[PE_PARM_MAX], const char* name, pe_errext_t* err,
+int check_parameters(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err,
                      std::initializer_list<Required_parameter> list);
 
 // The comparison of a comp function: 1 when the slots of the parameters

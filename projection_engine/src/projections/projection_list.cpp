@@ -3,33 +3,33 @@
 // cached).
 #include "pe/pe_strings.h"
 #include "pe/projection_list.h"
-#include "pe/projections.h"
+#include "internal/projections.h"
 
 extern "C" {
 
-const pe_prj_vector_t* const pe_projlist_tbl[] = {
+const pe_prj_vector_t *const pe_projlist_tbl[] = {
 #define PE_PROJECTION(code, name, key, built, constants, comp, parm) &pe_prj_##key##_vector,
-#include "pe/projection_table.h"
+#include "internal/projection_table.h"
 #undef PE_PROJECTION
     nullptr,
 };
 
 const int pe_projlist_tbl_cnt = static_cast<int>(sizeof(pe_projlist_tbl) / sizeof(pe_projlist_tbl[0])) - 1;
 
-const pe_prj_vector_t* pe_projlist_from_code(int code) {
-  for (const pe_prj_vector_t* const* p = pe_projlist_tbl; *p != nullptr; ++p)
+const pe_prj_vector_t *pe_projlist_from_code(int code) {
+  for (const pe_prj_vector_t *const *p = pe_projlist_tbl; *p != nullptr; ++p)
     if ((*p)->code == code) return *p;
   return nullptr;
 }
 
-const pe_prj_vector_t* pe_projlist_from_name(const char* name) {
+const pe_prj_vector_t *pe_projlist_from_name(const char *name) {
   if (name == nullptr) return nullptr;
-  for (const pe_prj_vector_t* const* p = pe_projlist_tbl; *p != nullptr; ++p)
+  for (const pe_prj_vector_t *const *p = pe_projlist_tbl; *p != nullptr; ++p)
     if (pe_strcmp_ci((*p)->name, name) == 0) return *p;
   return nullptr;
 }
 
-const pe_prj_vector_t* pe_projlist_from_indx(int index) {
+const pe_prj_vector_t *pe_projlist_from_indx(int index) {
   if (index < 0 || index >= pe_projlist_tbl_cnt) return nullptr;
   return pe_projlist_tbl[index];
 }

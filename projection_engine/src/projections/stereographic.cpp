@@ -4,9 +4,9 @@
 // conformal latitude chi.
 //
 // The constants' layouts are in projections/stereographic_constants.h.
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
+#include "internal/projections.h"
 #include "projections/module_support.h"
 #include "projections/stereographic_constants.h"
 
@@ -29,7 +29,7 @@ double epsilon_of(double e) { return std::sqrt(std::pow(1.0 + e, 1.0 + e) * std:
 
 // Polar forward and inverse shared by the Stereographic's polar aspects and the
 // pole modules: rho = d tan(pi/4 -+ chi/2) / eps (eps = 1 on the sphere).
-int polar_fwd(bool north, double e2, const double* block, double d, double eps, double lam0, int n,
+int polar_fwd(bool north, double e2, const double *block, double d, double eps, double lam0, int n,
               double coord[][2]) {
   bool sph = is_sphere(e2);
   int count = 0;
@@ -48,18 +48,18 @@ int polar_fwd(bool north, double e2, const double* block, double d, double eps, 
 
 extern "C" {
 
-int pe_prj_stereographic_constants(pe_constants_t* constants, const double sphere[2],
+int pe_prj_stereographic_constants(pe_constants_t *constants, const double sphere[2],
                                    const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot], phi0 = parm[Latitude_Of_Origin.slot];
   if (is_sphere(e2)) {
-    Stereographic_sphere* k = allocate_layout<Stereographic_sphere>(constants);
+    Stereographic_sphere *k = allocate_layout<Stereographic_sphere>(constants);
     if (k == nullptr) return -1;
     k->two_ak0 = 2.0 * a * k0;
     k->sin_phi0 = std::sin(phi0);
     k->cos_phi0 = std::cos(phi0);
     return count_of<Stereographic_sphere>();
   }
-  Stereographic_ellipsoid* k = allocate_layout<Stereographic_ellipsoid>(constants);
+  Stereographic_ellipsoid *k = allocate_layout<Stereographic_ellipsoid>(constants);
   if (k == nullptr) return -1;
   double e = std::sqrt(e2);
   pe_chi_conformal_constants(e2, k->conformal, 0);
@@ -75,14 +75,14 @@ int pe_prj_stereographic_constants(pe_constants_t* constants, const double spher
 }
 
 int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                             double coord[][2], const int32_t* ivals, const double* dvals) {
+                             double coord[][2], const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_stereographic_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot];
   bool sph = is_sphere(e2);
   const auto& s = layout_of<Stereographic_sphere>(k.dvals());
-  const Stereographic_ellipsoid* el = sph ? nullptr : &layout_of<Stereographic_ellipsoid>(k.dvals());
+  const Stereographic_ellipsoid *el = sph ? nullptr : &layout_of<Stereographic_ellipsoid>(k.dvals());
   double c = s.two_ak0;
   Aspect aspect = aspect_of(parm[Latitude_Of_Origin.slot]);
   if (aspect == Aspect::north || aspect == Aspect::south) {
@@ -115,17 +115,17 @@ int pe_prj_stereographic_fwd(const double sphere[2], const double parm[PE_PARM_M
 }
 
 int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                             double coord[][2], const int32_t* ivals, const double* dvals) {
+                             double coord[][2], const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(pe_prj_stereographic_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot], phi0 = parm[Latitude_Of_Origin.slot];
   bool sph = is_sphere(e2);
   const auto& s = layout_of<Stereographic_sphere>(k.dvals());
-  const Stereographic_ellipsoid* el = sph ? nullptr : &layout_of<Stereographic_ellipsoid>(k.dvals());
+  const Stereographic_ellipsoid *el = sph ? nullptr : &layout_of<Stereographic_ellipsoid>(k.dvals());
   double c = s.two_ak0;
   Aspect aspect = aspect_of(phi0);
-  const double* block = sph ? nullptr : el->conformal;
+  const double *block = sph ? nullptr : el->conformal;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
@@ -168,8 +168,8 @@ int pe_prj_stereographic_inv(const double sphere[2], const double parm[PE_PARM_M
   return count;
 }
 
-int pe_prj_stereographic_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                               pe_errext_t* err) {
+int pe_prj_stereographic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                               pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},
@@ -182,16 +182,16 @@ int pe_prj_stereographic_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* n
 
 namespace {
 
-int pole_constants(bool north, pe_constants_t* constants, const double sphere[2],
+int pole_constants(bool north, pe_constants_t *constants, const double sphere[2],
                    const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], phic = parm[Standard_Parallel_1.slot];
   if (is_sphere(e2)) {
-    Stereographic_pole_sphere* d = allocate_layout<Stereographic_pole_sphere>(constants);
+    Stereographic_pole_sphere *d = allocate_layout<Stereographic_pole_sphere>(constants);
     if (d == nullptr) return -1;
     d->two_ak = 2.0 * a * (1.0 + std::cos((north ? half_pi : -half_pi) - phic)) / 2.0;
     return count_of<Stereographic_pole_sphere>();
   }
-  Stereographic_pole_ellipsoid* d = allocate_layout<Stereographic_pole_ellipsoid>(constants);
+  Stereographic_pole_ellipsoid *d = allocate_layout<Stereographic_pole_ellipsoid>(constants);
   if (d == nullptr) return -1;
   double e = std::sqrt(e2), s = std::sin(phic);
   double eps = epsilon_of(e);
@@ -204,7 +204,7 @@ int pole_constants(bool north, pe_constants_t* constants, const double sphere[2]
 }
 
 int pole_fwd(bool north, const double sphere[2], const double parm[PE_PARM_MAX], int n,
-             double coord[][2], const int32_t* ivals, const double* dvals) {
+             double coord[][2], const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(north ? pe_prj_stereographic_north_pole_constants
                          : pe_prj_stereographic_south_pole_constants,
@@ -212,13 +212,13 @@ int pole_fwd(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
   if (!k.ok()) return 0;
   bool sph = is_sphere(sphere[1]);
   double two_ak = layout_of<Stereographic_pole_sphere>(k.dvals()).two_ak;
-  const Stereographic_pole_ellipsoid* d = sph ? nullptr : &layout_of<Stereographic_pole_ellipsoid>(k.dvals());
+  const Stereographic_pole_ellipsoid *d = sph ? nullptr : &layout_of<Stereographic_pole_ellipsoid>(k.dvals());
   return polar_fwd(north, sphere[1], sph ? nullptr : d->conformal, two_ak, sph ? 1.0 : d->eps,
                    parm[Central_Meridian.slot], n, coord);
 }
 
 int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX], int n,
-             double coord[][2], const int32_t* ivals, const double* dvals) {
+             double coord[][2], const int32_t *ivals, const double *dvals) {
   if (n <= 0) return 0;
   Call_constants k(north ? pe_prj_stereographic_north_pole_constants
                          : pe_prj_stereographic_south_pole_constants,
@@ -227,7 +227,7 @@ int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot];
   bool sph = is_sphere(e2);
   double two_ak = layout_of<Stereographic_pole_sphere>(k.dvals()).two_ak;
-  const Stereographic_pole_ellipsoid* d = sph ? nullptr : &layout_of<Stereographic_pole_ellipsoid>(k.dvals());
+  const Stereographic_pole_ellipsoid *d = sph ? nullptr : &layout_of<Stereographic_pole_ellipsoid>(k.dvals());
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0], y = coord[i][1];
@@ -247,7 +247,7 @@ int pole_inv(bool north, const double sphere[2], const double parm[PE_PARM_MAX],
   return count;
 }
 
-int pole_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name, pe_errext_t* err) {
+int pole_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},
@@ -259,47 +259,47 @@ int pole_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name, pe_errext_t
 
 extern "C" {
 
-int pe_prj_stereographic_north_pole_constants(pe_constants_t* constants, const double sphere[2],
+int pe_prj_stereographic_north_pole_constants(pe_constants_t *constants, const double sphere[2],
                                               const double parm[PE_PARM_MAX]) {
   return pole_constants(true, constants, sphere, parm);
 }
 
 int pe_prj_stereographic_north_pole_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
-                                        int n, double coord[][2], const int32_t* ivals,
-                                        const double* dvals) {
+                                        int n, double coord[][2], const int32_t *ivals,
+                                        const double *dvals) {
   return pole_fwd(true, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_stereographic_north_pole_inv(const double sphere[2], const double parm[PE_PARM_MAX],
-                                        int n, double coord[][2], const int32_t* ivals,
-                                        const double* dvals) {
+                                        int n, double coord[][2], const int32_t *ivals,
+                                        const double *dvals) {
   return pole_inv(true, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_stereographic_north_pole_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                                          pe_errext_t* err) {
+int pe_prj_stereographic_north_pole_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                          pe_errext_t *err) {
   return pole_valid(parms, name, err);
 }
 
-int pe_prj_stereographic_south_pole_constants(pe_constants_t* constants, const double sphere[2],
+int pe_prj_stereographic_south_pole_constants(pe_constants_t *constants, const double sphere[2],
                                               const double parm[PE_PARM_MAX]) {
   return pole_constants(false, constants, sphere, parm);
 }
 
 int pe_prj_stereographic_south_pole_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
-                                        int n, double coord[][2], const int32_t* ivals,
-                                        const double* dvals) {
+                                        int n, double coord[][2], const int32_t *ivals,
+                                        const double *dvals) {
   return pole_fwd(false, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_stereographic_south_pole_inv(const double sphere[2], const double parm[PE_PARM_MAX],
-                                        int n, double coord[][2], const int32_t* ivals,
-                                        const double* dvals) {
+                                        int n, double coord[][2], const int32_t *ivals,
+                                        const double *dvals) {
   return pole_inv(false, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_stereographic_south_pole_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                                          pe_errext_t* err) {
+int pe_prj_stereographic_south_pole_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                          pe_errext_t *err) {
   return pole_valid(parms, name, err);
 }
 

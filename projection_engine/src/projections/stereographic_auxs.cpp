@@ -3,7 +3,7 @@
 // Stereographic's spherical constants for that sphere (Stereographic_sphere,
 // with beta0 in place of phi0 for type 3, followed by the authalic block), so
 // the Stereographic runs directly on them.
-#include "pe/projections.h"
+#include "internal/projections.h"
 #include "projections/auxiliary_sphere.h"
 #include "projections/module_support.h"
 #include "projections/stereographic_constants.h"
@@ -23,23 +23,23 @@ constexpr Auxiliary_sphere_module auxiliary_stereographic = {
 
 extern "C" {
 
-int pe_prj_stereographic_auxs_constants(pe_constants_t* constants, const double sphere[2],
+int pe_prj_stereographic_auxs_constants(pe_constants_t *constants, const double sphere[2],
                                         const double parm[PE_PARM_MAX]) {
   return auxiliary_sphere_constants(auxiliary_stereographic, constants, sphere, parm);
 }
 
 int pe_prj_stereographic_auxs_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                  double coord[][2], const int32_t* ivals, const double* dvals) {
+                                  double coord[][2], const int32_t *ivals, const double *dvals) {
   return auxiliary_sphere_forward(auxiliary_stereographic, sphere, parm, n, coord, ivals, dvals);
 }
 
 int pe_prj_stereographic_auxs_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                  double coord[][2], const int32_t* ivals, const double* dvals) {
+                                  double coord[][2], const int32_t *ivals, const double *dvals) {
   return auxiliary_sphere_inverse(auxiliary_stereographic, sphere, parm, n, coord, ivals, dvals);
 }
 
-int pe_prj_stereographic_auxs_valid(pe_parameter_t* parms[PE_PARM_MAX], const char* name,
-                                    pe_errext_t* err) {
+int pe_prj_stereographic_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
+                                    pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
                            {False_Northing, warning},

@@ -2,8 +2,8 @@
 #include "units/unit_impl.h"
 
 #include "pe/pe_synonyms.h"
-#include "text/text_row.h"
-#include "units/unit_tables.h"
+#include "objects/text_row.h"
+#include "unitlist/unit_tables.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,12 +12,6 @@
 using pe_impl::Wkt_walk;
 
 namespace {
-
-double validate(const pe_unit_row_t *t, double factor, const char *name) {
-  for (; t && t->code != 0; ++t)
-    if (pe_double_eq(t->factor, factor) && (!name || pe_strcmp_ci(name, t->name) == 0)) return t->factor;
-  return factor;
-}
 
 double from_code(const pe_unit_row_t *t, int code) {
   for (; t->code != 0; ++t)
@@ -332,25 +326,6 @@ int pe_linunit_get_refcode(const pe_unit_t *u, pe_uchar *d, pe_uchar *p, pe_ucha
 }
 int pe_areaunit_get_refcode(const pe_unit_t *u, pe_uchar *d, pe_uchar *p, pe_uchar *a) {
   return pe_areaunit_p(u) ? get_refcode(u, d, p, a) : 0;
-}
-
-double pe_linunit_validate(double factor, const char *name) { return validate(pe_impl::linunit_table, factor, name); }
-double pe_angunit_validate(double factor, const char *name) { return validate(pe_impl::angunit_table, factor, name); }
-double pe_areaunit_validate(double factor, const char *name) { return validate(pe_impl::areaunit_table, factor, name); }
-
-double pe_anyunit_validate(double factor, const char *name, int *type) {
-  const struct {
-    const pe_unit_row_t *table;
-    int type;
-  } order[] = {{pe_impl::angunit_table, PE_TYPE_ANGUNIT}, {pe_impl::linunit_table, PE_TYPE_LINUNIT}};
-  for (const auto &o : order)
-    for (const pe_unit_row_t *t = o.table; t->code != 0; ++t)
-      if (pe_double_eq(t->factor, factor) && pe_strcmp_ci(name, t->name) == 0) {
-        if (type) *type = o.type;
-        return t->factor;
-      }
-  if (type) *type = PE_TYPE_UNIT;
-  return factor;
 }
 
 const pe_unit_row_t *pe_linunit_tbl(void) { return pe_impl::linunit_table; }

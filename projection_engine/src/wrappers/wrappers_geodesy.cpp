@@ -1,9 +1,9 @@
 // Geodesy, notation, transformation and facts classes.
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
-#include "pe/geographic_transformation.h"
+#include "internal/geographic_transformation.h"
 #include "pe/notation.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 #include "pe/projection_drivers.h"
 #include "wrappers/wrapper_support.h"
 

@@ -1,6 +1,6 @@
 // Wrapper classes of projections, parameters, methods, transformations,
 // authorities, metadata, and the extent record.
-#include "pe/pe_extent_ops.h"
+#include "internal/pe_extent_ops.h"
 #include "pe/pe_methods.h"
 #include "pe/pe_transform.h"
 #include "wrappers/wrapper_support.h"

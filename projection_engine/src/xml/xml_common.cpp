@@ -2,7 +2,7 @@
 #include "xml/xml_impl.h"
 
 #include "pe/pe_synonyms.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include <cstdio>
 

@@ -78,17 +78,17 @@ TEST(PeVector, OrderedInsertReplacesEqualElements) {
 }
 
 TEST(PeObjectRows, ExactTypesOnly) {
-  const pe_object_vector_t *row = pe_object_vector(0x2);
+  const pe_object_vector_t *row = pe_object_vector(PE_TYPE_PROJCS);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(row->type, 0x2u);
-  EXPECT_EQ(pe_object_vector(0x3), nullptr);
-  const pe_object_vector_t *auth = pe_object_vector(0x10000);
+  EXPECT_EQ(pe_object_vector(PE_TYPE_COORDSYS), nullptr);
+  const pe_object_vector_t *auth = pe_object_vector(PE_TYPE_AUTHORITY);
   ASSERT_NE(auth, nullptr);
   EXPECT_EQ(auth->dispname, nullptr);
   EXPECT_NE(auth->clone, nullptr);
-  ASSERT_NE(pe_object_vector(0x300), nullptr);
-  EXPECT_NE(pe_object_vector(0x20000)->dispname, nullptr);
-  EXPECT_EQ(pe_object_vector(0x20000)->authority, nullptr);
+  ASSERT_NE(pe_object_vector(PE_TYPE_UNIT), nullptr);
+  EXPECT_NE(pe_object_vector(PE_TYPE_ADJHCS)->dispname, nullptr);
+  EXPECT_EQ(pe_object_vector(PE_TYPE_ADJHCS)->authority, nullptr);
 }
 
 TEST(PeMutex, RecursiveHoldsAndDeletion) {

@@ -3,7 +3,7 @@
 // writes, and agreement with what the factory builds.
 #include "db_test_support.h"
 #include "pe/pe.h"
-#include "pe/pe_db_builtin.h"
+#include "internal/pe_db_builtin.h"
 #include "tables/builtin_tables.h"
 
 #include <cstring>
@@ -67,12 +67,12 @@ TEST_F(BuiltinDriver, WritesReportReadOnly) {
   };
   const int32_t code = 4326;
   pe_err_clear(&err);
-  refused("create", pe_db_builtin_create(&db_, 0x1, 1, &err));
-  refused("delete", pe_db_builtin_delete(&db_, 0x1, 1, &err));
-  refused("flush", pe_db_builtin_flush(&db_, 0x1, 1, &err));
-  refused("addrec", pe_db_builtin_addrec(&db_, 0x1, 1, &rec_, &err));
-  refused("updrec", pe_db_builtin_updrec(&db_, 0x1, 1, &rec_, &err));
-  refused("delrec", pe_db_builtin_delrec(&db_, 0x1, 1, &code, &err));
+  refused("create", pe_db_builtin_create(&db_, PE_TYPE_GEOGCS, 1, &err));
+  refused("delete", pe_db_builtin_delete(&db_, PE_TYPE_GEOGCS, 1, &err));
+  refused("flush", pe_db_builtin_flush(&db_, PE_TYPE_GEOGCS, 1, &err));
+  refused("addrec", pe_db_builtin_addrec(&db_, PE_TYPE_GEOGCS, 1, &rec_, &err));
+  refused("updrec", pe_db_builtin_updrec(&db_, PE_TYPE_GEOGCS, 1, &rec_, &err));
+  refused("delrec", pe_db_builtin_delrec(&db_, PE_TYPE_GEOGCS, 1, &code, &err));
 }
 
 TEST_F(BuiltinDriver, Counts) {
@@ -270,7 +270,7 @@ TEST_F(BuiltinDriver, CountIndexSearchRoundTrip) {
                                  PE_DB_KEY_OLDCODE, &again),
             0);
   EXPECT_EQ(again.data.codechange.new_code, chg.data.codechange.new_code);
-  EXPECT_EQ(pe_db_builtin_count(&db_, 0x10000, PE_DB_REC_OBJ), -1);
+  EXPECT_EQ(pe_db_builtin_count(&db_, PE_TYPE_AUTHORITY, PE_DB_REC_OBJ), -1);
   EXPECT_EQ(pe_db_builtin_search(&db_, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, nullptr, PE_DB_KEY_CODE, &again), -1);
 }
 

@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SynonymCase> &info) { return "case" + std::to_string(info.index); });
 
 TEST(PeBuiltinTables, DeprecatedAndCodeChanges) {
-  const pe_db_builtin_obj_t *g = pe_db_builtin_obj_row(0x1);
+  const pe_db_builtin_obj_t *g = pe_db_builtin_obj_row(PE_TYPE_GEOGCS);
   ASSERT_NE(pe_db_builtin_deprecated_lookup(g->deprecated, 4635), nullptr);
   EXPECT_EQ(pe_db_builtin_deprecated_lookup(g->deprecated, 4635)->status, 64);
   EXPECT_EQ(pe_db_builtin_deprecated_lookup(g->deprecated, 4055)->status, 32);
@@ -228,7 +228,7 @@ TEST(PeBuiltinTables, DeprecatedAndCodeChanges) {
   ASSERT_NE(pe_db_builtin_codechange_lookup_new(g->codechange, 4669), nullptr);
   EXPECT_EQ(pe_db_builtin_codechange_lookup_new(g->codechange, 4669)->old_code, 4126);
   EXPECT_EQ(pe_db_builtin_codechange_lookup_old(g->codechange, 4669), nullptr);
-  const pe_db_builtin_obj_t *p = pe_db_builtin_obj_row(0x2);
+  const pe_db_builtin_obj_t *p = pe_db_builtin_obj_row(PE_TYPE_PROJCS);
   ASSERT_NE(pe_db_builtin_codechange_lookup_old(p->codechange, 102100), nullptr);
   EXPECT_EQ(pe_db_builtin_codechange_lookup_old(p->codechange, 102100)->new_code, 3857);
 }
@@ -236,7 +236,7 @@ TEST(PeBuiltinTables, DeprecatedAndCodeChanges) {
 TEST(PeBuiltinTables, MetadataLookups) {
   pe_db_rec_t rec;
   std::memset(&rec, 0, sizeof rec);
-  ASSERT_EQ(pe_db_builtin_metadata_lookup(&rec, 0x1, 4326), 0);
+  ASSERT_EQ(pe_db_builtin_metadata_lookup(&rec, PE_TYPE_GEOGCS, 4326), 0);
   EXPECT_STREQ(rec.name, "World");
   EXPECT_EQ(rec.data.metadata.code, 4326);
   EXPECT_EQ(rec.data.metadata.areacode, 1262);
@@ -251,20 +251,20 @@ TEST(PeBuiltinTables, MetadataLookups) {
   EXPECT_EQ(rec.status, 4);
 
   std::memset(&rec, 0, sizeof rec);
-  ASSERT_EQ(pe_db_builtin_metadata_lookup(&rec, 0x1000000, 180001), 0);
+  ASSERT_EQ(pe_db_builtin_metadata_lookup(&rec, PE_TYPE_METADATA, 180001), 0);
   EXPECT_STREQ(rec.auth_name, "WEXO");
   EXPECT_STREQ(rec.auth_version, "10.2.1");
   EXPECT_EQ(rec.data.metadata.code, 0);
   EXPECT_EQ(rec.data.metadata.accuracy, 999.0);
 
   std::memset(&rec, 0, sizeof rec);
-  EXPECT_EQ(pe_db_builtin_metadata_lookup(&rec, 0x1, 4325), -1);
+  EXPECT_EQ(pe_db_builtin_metadata_lookup(&rec, PE_TYPE_GEOGCS, 4325), -1);
 
   // By position: the geographic rows come first, then the projected ones.
   const int ngcs = pe_obj_geogcs_mda_tbl.count;
   std::memset(&rec, 0, sizeof rec);
   ASSERT_EQ(pe_db_builtin_metadata_index(&rec, ngcs), 0);
-  EXPECT_EQ(rec.data.metadata.type, 0x2);
+  EXPECT_EQ(rec.data.metadata.type, PE_TYPE_PROJCS);
   EXPECT_EQ(rec.data.metadata.code, pe_obj_projcs_mda_tbl.rows[0].code);
   EXPECT_EQ(pe_db_builtin_metadata_index(&rec, pe_db_builtin_metadata_count()), -1);
   EXPECT_EQ(pe_db_builtin_metadata_index(&rec, -1), -1);
@@ -280,29 +280,29 @@ TEST(PeBuiltinTables, DefinitionStrings) {
 
   ASSERT_EQ(pe_db_builtin_defstring_from_name(&rec, "PE_U_MINUTE"), 0);
   EXPECT_EQ(rec.data.defstring.code, 9103);
-  EXPECT_EQ(rec.data.defstring.type, 0x200);
+  EXPECT_EQ(rec.data.defstring.type, PE_TYPE_ANGUNIT);
   ASSERT_EQ(pe_db_builtin_defstring_from_name(&rec, "pe_u_degree"), 0);
   EXPECT_EQ(rec.data.defstring.code, 9102);
   ASSERT_EQ(pe_db_builtin_defstring_from_name(&rec, "PE_U_METER"), 0);
-  EXPECT_EQ(rec.data.defstring.type, 0x100);
+  EXPECT_EQ(rec.data.defstring.type, PE_TYPE_LINUNIT);
   ASSERT_EQ(pe_db_builtin_defstring_from_name(&rec, "PE_PCS_WGS_1984_WEB_MERCATOR_AUXSPHERE"), 0);
   EXPECT_EQ(rec.data.defstring.code, 3857);
   EXPECT_EQ(pe_db_builtin_defstring_from_name(&rec, "PE_GCS_NO_SUCH_THING"), -1);
   EXPECT_EQ(pe_db_builtin_defstring_from_name(&rec, "   "), -1);
   EXPECT_EQ(pe_db_builtin_defstring_from_name(&rec, "0"), -1);
 
-  ASSERT_EQ(pe_db_builtin_defstring_from_code(&rec, 3, 4326), 0);
+  ASSERT_EQ(pe_db_builtin_defstring_from_code(&rec, PE_TYPE_COORDSYS, 4326), 0);
   EXPECT_STREQ(rec.name, "PE_GCS_WGS_1984");
   EXPECT_EQ(rec.data.defstring.type, 3);
-  ASSERT_EQ(pe_db_builtin_defstring_from_code(&rec, 0x4000, 43001), 0);
+  ASSERT_EQ(pe_db_builtin_defstring_from_code(&rec, PE_TYPE_PROJECTION, 43001), 0);
   EXPECT_STREQ(rec.name, "PE_PRJ_PLATE_CARREE");
-  EXPECT_EQ(pe_db_builtin_defstring_from_code(&rec, 0x1, 0), -1);
+  EXPECT_EQ(pe_db_builtin_defstring_from_code(&rec, PE_TYPE_GEOGCS, 0), -1);
   // Aliases are read but never written.
-  ASSERT_EQ(pe_db_builtin_defstring_from_code(&rec, 0x200, 9103), 0);
+  ASSERT_EQ(pe_db_builtin_defstring_from_code(&rec, PE_TYPE_ANGUNIT, 9103), 0);
   EXPECT_STREQ(rec.name, "PE_U_ARCMINUTE");
 
   ASSERT_EQ(pe_db_builtin_defstring_from_index(&rec, 0), 0);
-  EXPECT_EQ(rec.data.defstring.type, 0x1);
+  EXPECT_EQ(rec.data.defstring.type, PE_TYPE_GEOGCS);
   EXPECT_EQ(pe_db_builtin_defstring_from_index(&rec, pe_db_builtin_defstring_count()), -1);
 }
 

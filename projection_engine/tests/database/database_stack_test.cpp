@@ -61,7 +61,7 @@ TEST(PeDatabaseParse, NameLengthLimit) {
   EXPECT_EQ(pe_database_name_parse(&d, (name_255 + "@x").c_str(), 0, 0), 0);
   EXPECT_EQ(pe_database_name_parse(&d, ("x@" + long_name).c_str(), 0, 0), -1);
   EXPECT_EQ(pe_database_name_parse(nullptr, "x", 0, 0), -1);
-  ASSERT_EQ(pe_database_name_parse(&d, "x(status=dead)", 0x3, 0x1), 0);
+  ASSERT_EQ(pe_database_name_parse(&d, "x(status=dead)", PE_TYPE_COORDSYS, 0x1), 0);
   EXPECT_EQ(d.status, 64);
   EXPECT_EQ(d.objtypes, 0x3u);
   EXPECT_EQ(d.flags, 0x1u);
@@ -95,7 +95,7 @@ TEST_F(DatabaseStack, DefaultsAndListOrder) {
   EXPECT_EQ(pe_database_num_loaded(), 0);
   pe_db_rec_t rec;
   const int32_t code = 4326;
-  EXPECT_EQ(pe_database_search(0, nullptr, 0x1, 1, &code, 1, &rec), -1);
+  EXPECT_EQ(pe_database_search(0, nullptr, PE_TYPE_GEOGCS, 1, &code, 1, &rec), -1);
   EXPECT_EQ(pe_database_id(0), -1);
   unsetenv("PEDATABASE");
   pe_database_uninit();
@@ -117,8 +117,10 @@ TEST_F(DatabaseStack, DuplicatesOpenOnceAndLanguagesMultiply) {
   EXPECT_EQ(name_of(pe_database_id(1)), "builtin/de");
   EXPECT_EQ(name_of(pe_database_id(2)), "builtin/fr");
   // A language selects the databases of that language only.
-  EXPECT_EQ(pe_database_count(0, "fr", 0x1, 1), pe_database_count(pe_database_id(2), nullptr, 0x1, 1));
-  EXPECT_EQ(pe_database_count(0, nullptr, 0x1, 1), 3 * pe_database_count(pe_database_id(2), nullptr, 0x1, 1));
+  EXPECT_EQ(pe_database_count(0, "fr", PE_TYPE_GEOGCS, 1),
+            pe_database_count(pe_database_id(2), nullptr, PE_TYPE_GEOGCS, 1));
+  EXPECT_EQ(pe_database_count(0, nullptr, PE_TYPE_GEOGCS, 1),
+            3 * pe_database_count(pe_database_id(2), nullptr, PE_TYPE_GEOGCS, 1));
   pe_database_uninit();
 
   pe_database_init("-;builtin(objtypes=gcs,language=it)", 0);
@@ -139,12 +141,12 @@ TEST_F(DatabaseStack, InfoModeEnableAndClose) {
   EXPECT_EQ(pe_database_enable(first, 0), 0);
   pe_db_rec_t rec;
   const int32_t code = 4326;
-  EXPECT_EQ(pe_database_search(0, nullptr, 0x1, 1, &code, 1, &rec), -1);
+  EXPECT_EQ(pe_database_search(0, nullptr, PE_TYPE_GEOGCS, 1, &code, 1, &rec), -1);
   pe_errext_t err;
-  EXPECT_EQ(pe_database_addrec(first, 0x1, 1, &rec, &err), -1);
+  EXPECT_EQ(pe_database_addrec(first, PE_TYPE_GEOGCS, 1, &rec, &err), -1);
   EXPECT_EQ(err.number, 507);
   EXPECT_EQ(pe_database_enable(first, 1), 0);
-  ASSERT_EQ(pe_database_search(0, nullptr, 0x1, 1, &code, 1, &rec), 0);
+  ASSERT_EQ(pe_database_search(0, nullptr, PE_TYPE_GEOGCS, 1, &code, 1, &rec), 0);
   EXPECT_EQ(rec.dbid, first);
 
   pe_database_close(first);
@@ -158,17 +160,17 @@ TEST_F(DatabaseStack, UpdateErrors) {
   pe_database_init(nullptr, 0);
   const int id = pe_database_id(0);
   pe_errext_t err;
-  EXPECT_EQ(pe_database_addrec(id, 0x1, 1, nullptr, &err), -1);
+  EXPECT_EQ(pe_database_addrec(id, PE_TYPE_GEOGCS, 1, nullptr, &err), -1);
   EXPECT_EQ(err.number, 504);
   EXPECT_STREQ(err.function, "pe_database_addrec");
   const int32_t zero = 0;
-  EXPECT_EQ(pe_database_delrec(id, 0x1, 1, &zero, &err), -1);
+  EXPECT_EQ(pe_database_delrec(id, PE_TYPE_GEOGCS, 1, &zero, &err), -1);
   EXPECT_EQ(err.number, 505);
   EXPECT_STREQ(err.message, "Invalid code value: 0");
-  EXPECT_EQ(pe_database_create(777, 0x1, 1, &err), -1);
+  EXPECT_EQ(pe_database_create(777, PE_TYPE_GEOGCS, 1, &err), -1);
   EXPECT_EQ(err.number, 506);
   pe_db_rec_t rec{};
-  EXPECT_EQ(pe_database_updrec(id, 0x1, 1, &rec, &err), -1);
+  EXPECT_EQ(pe_database_updrec(id, PE_TYPE_GEOGCS, 1, &rec, &err), -1);
   EXPECT_EQ(err.number, 502);
 }
 
@@ -251,8 +253,8 @@ TEST_F(ExternalDatabase, NewestDatabaseAnswersFirst) {
   EXPECT_EQ(geogcs_name(4326), "GCS_WGS_1984_Library");
   EXPECT_EQ(geogcs_name(204001), "GCS_Library_Custom");
   EXPECT_EQ(geogcs_name(4230), "GCS_ED_1950");
-  EXPECT_EQ(pe_database_count(0, nullptr, 0x1, 1),
-            pe_database_count(pe_database_id(0), nullptr, 0x1, 1) + 2);
+  EXPECT_EQ(pe_database_count(0, nullptr, PE_TYPE_GEOGCS, 1),
+            pe_database_count(pe_database_id(0), nullptr, PE_TYPE_GEOGCS, 1) + 2);
   pe_factory_uninit();
   pe_factory_init("-;testlib;builtin", 1);
   EXPECT_EQ(geogcs_name(4326), "GCS_WGS_1984");
@@ -277,14 +279,14 @@ TEST_F(ExternalDatabase, RestrictHidesOlderDatabases) {
   pe_factory_init("-;builtin;testlib(restrict)", 1);
   pe_db_rec_t rec;
   const int32_t code = 4230;
-  ASSERT_EQ(pe_database_search(0, nullptr, 0x1, 1, &code, 1, &rec), 0);
+  ASSERT_EQ(pe_database_search(0, nullptr, PE_TYPE_GEOGCS, 1, &code, 1, &rec), 0);
   EXPECT_EQ(rec.status, 128);
   EXPECT_EQ(rec.dbid, pe_database_id(1));
   pe_errext_t err;
-  EXPECT_EQ(pe_factory_create_by_type(0x1, 4230, &err), nullptr);
+  EXPECT_EQ(pe_factory_create_by_type(PE_TYPE_GEOGCS, 4230, &err), nullptr);
   EXPECT_EQ(err.number, 509);
   EXPECT_STREQ(err.message, "Code marked do-not-use: 4230");
-  EXPECT_EQ(pe_database_count(0, nullptr, 0x1, 1), 2);
+  EXPECT_EQ(pe_database_count(0, nullptr, PE_TYPE_GEOGCS, 1), 2);
   EXPECT_EQ(geogcs_name(4326), "GCS_WGS_1984_Library");
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pe/geographic_transformation.h"
+#include "internal/geographic_transformation.h"
 #include "pe/pe_methods.h"
 
 namespace {
@@ -24,8 +24,8 @@ std::vector<double> Seen::coords;
 int Seen::calls = 0;
 int Seen::constants_calls = 0;
 
-int record(const pe_geogtran_t*, const double*, const double*, const double parm[PE_PARM_MAX], int n,
-           double coord[][2], double*) {
+int record(const pe_geogtran_t *, const double *, const double *, const double parm[PE_PARM_MAX], int n,
+           double coord[][2], double *) {
   ++Seen::calls;
   for (int i = 0; i < PE_PARM_MAX; ++i) Seen::parm[i] = parm[i];
   Seen::coords.clear();
@@ -38,7 +38,7 @@ int record(const pe_geogtran_t*, const double*, const double*, const double parm
   return n;
 }
 
-int missing_grid(pe_constants_t*, const char*, int, const pe_gcs_extent_t*) {
+int missing_grid(pe_constants_t *, const char *, int, const pe_gcs_extent_t *) {
   ++Seen::constants_calls;
   return -1;
 }
@@ -50,14 +50,14 @@ std::string gcs(const std::string& name, const std::string& datum, const std::st
 }
 
 struct Tran {
-  pe_geogtran_t* t = nullptr;
+  pe_geogtran_t *t = nullptr;
   Tran(const std::string& method_name, const std::string& g1, const std::string& g2,
-       std::vector<std::pair<const char*, double>> parms = {}, pe_mth_constants_func cf = nullptr) {
+       std::vector<std::pair<const char *, double>> parms = {}, pe_mth_constants_func cf = nullptr) {
     pe_errext_t err;
-    pe_method_t* m = pe_method_new_extended(method_name.c_str(), record, record, cf, nullptr, &err);
-    pe_parameter_t* p[PE_PARM_MAX] = {nullptr};
+    pe_method_t *m = pe_method_new_extended(method_name.c_str(), record, record, cf, nullptr, &err);
+    pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
     for (const auto& kv : parms) {
-      pe_parameter_t* q = pe_parameter_new(kv.first, kv.second);
+      pe_parameter_t *q = pe_parameter_new(kv.first, kv.second);
       p[pe_parameter_index(q)] = q;
     }
     t = pe_geogtran_new("T", pe_geogcs_from_string(g1.c_str()), pe_geogcs_from_string(g2.c_str()), m, p);

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "drivers/projection_driver.h"
-#include "pe/projections.h"
+#include "internal/projections.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ const double kFoot = 0.3048;
 struct Recorder {
   static std::vector<std::vector<double>> calls;
   static double stop_at;
-  static int fwd(const double*, const double*, int n, double coord[][2], const int32_t*, const double*) {
+  static int fwd(const double *, const double *, int n, double coord[][2], const int32_t *, const double *) {
     calls.emplace_back();
     for (int i = 0; i < n; ++i) {
       calls.back().push_back(coord[i][0]);
@@ -34,10 +34,11 @@ struct Recorder {
     }
     return n;
   }
-  static int fail(const double*, const double*, int, double[][2], const int32_t*, const double*) {
+  static int fail(const double *, const double *, int, double[][2], const int32_t *, const double *) {
     return 0;
   }
-  static int infinite(const double*, const double*, int n, double coord[][2], const int32_t*, const double*) {
+  static int infinite(const double *, const double *, int n, double coord[][2], const int32_t *,
+                      const double *) {
     for (int i = 0; i < n; ++i) coord[i][0] = INFINITY;
     return n;
   }
@@ -115,7 +116,7 @@ TEST(Projection_driver, failure_part_way_keeps_converted_points_and_the_rest_unc
     }
     std::vector<double> orig = pts;
     Recorder::stop_at = stop;
-    auto* coord = reinterpret_cast<double(*)[2]>(pts.data());
+    auto *coord = reinterpret_cast<double(*)[2]>(pts.data());
     int r = pe_drv::forward(s, n, coord);
     EXPECT_EQ(r, stop) << stop;
     for (int i = 0; i < stop; ++i) {

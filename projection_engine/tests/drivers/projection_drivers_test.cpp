@@ -22,7 +22,7 @@ std::string pcs_text(const std::string& projection, const std::string& parameter
 }
 
 struct Pcs {
-  pe_projcs_t* p;
+  pe_projcs_t *p;
   explicit Pcs(const std::string& text) : p(pe_projcs_from_string(text.c_str())) {}
   ~Pcs() { pe_projcs_del(p); }
 };

@@ -27,24 +27,25 @@ TEST(PeCodeRanges, Masks) {
   for (const Check &c : cases)
     EXPECT_EQ(pe_factory_coderanges_mask(c.type, c.code), c.expected) << c.type << " " << c.code;
   // A bare code of several kinds.
-  EXPECT_EQ(pe_factory_coderanges_mask(0x418FFFF, 4326), 0x1 | 0x2 | 0x8 | 0x80);
+  EXPECT_EQ(pe_factory_coderanges_mask(PE_FACTORY_KINDS, 4326),
+            PE_TYPE_GEOGCS | PE_TYPE_PROJCS | PE_TYPE_VERTCS | PE_TYPE_GEOGTRAN);
 }
 
 TEST(PeCodeRanges, EntriesAndTables) {
-  const pe_coderange_t *r = pe_factory_coderanges_entry(0x2, 102100);
+  const pe_coderange_t *r = pe_factory_coderanges_entry(PE_TYPE_PROJCS, 102100);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r->low, 102000);
   EXPECT_EQ(r->high, 103999);
   EXPECT_STREQ(r->auth_name, "WEXO");
   EXPECT_STREQ(r->auth_version, "10.2.1");
-  r = pe_factory_coderanges_entry(0x1, 204001);
+  r = pe_factory_coderanges_entry(PE_TYPE_GEOGCS, 204001);
   ASSERT_NE(r, nullptr);
   EXPECT_STREQ(r->auth_name, "CUSTOM");
   EXPECT_STREQ(r->auth_version, "");
-  EXPECT_EQ(pe_factory_coderanges_entry(0x4, 4326), nullptr);
-  EXPECT_EQ(pe_factory_coderanges_tbl(0x3), nullptr);
-  ASSERT_NE(pe_factory_coderanges_tbl(0x1), nullptr);
-  EXPECT_EQ(pe_factory_coderanges_tbl(0x1)->ranges[0].low, 1024);
+  EXPECT_EQ(pe_factory_coderanges_entry(PE_TYPE_GEOXYZCS, 4326), nullptr);
+  EXPECT_EQ(pe_factory_coderanges_tbl(PE_TYPE_COORDSYS), nullptr);
+  ASSERT_NE(pe_factory_coderanges_tbl(PE_TYPE_GEOGCS), nullptr);
+  EXPECT_EQ(pe_factory_coderanges_tbl(PE_TYPE_GEOGCS)->ranges[0].low, 1024);
   EXPECT_EQ(pe_factory_coderanges_tbl_entry(nullptr, 4326), nullptr);
   // Each kind's ranges ascend and do not overlap.
   for (const pe_coderanges_entry_t *e = pe_factory_coderanges_list; e->type; ++e)

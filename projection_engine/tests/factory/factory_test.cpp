@@ -33,7 +33,7 @@ class Factory : public CleanStack {
 };
 
 TEST_F(Factory, GeographicSystemByCode) {
-  void *obj = pe_factory_create_by_type(0x1, 4326, &err_);
+  void *obj = pe_factory_create_by_type(PE_TYPE_GEOGCS, 4326, &err_);
   ASSERT_NE(obj, nullptr);
   auto *g = static_cast<pe_geogcs_t *>(obj);
   EXPECT_EQ(name(g), "GCS_WGS_1984");
@@ -49,7 +49,7 @@ TEST_F(Factory, GeographicSystemByCode) {
   EXPECT_EQ(pe_angunit_factor(pe_geogcs_unit(g)), 0.017453292519943295);
   pe_geogcs_del(g);
 
-  EXPECT_EQ(pe_factory_create_by_type(0x1, 4325, &err_), nullptr);
+  EXPECT_EQ(pe_factory_create_by_type(PE_TYPE_GEOGCS, 4325, &err_), nullptr);
   EXPECT_EQ(err_.number, 0);
 }
 
@@ -85,7 +85,7 @@ TEST_F(Factory, BareCodesAndRanges) {
   pe_test::Owner own;
   void *m = own(pe_factory_errext(9001, &err_));
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(pe_object_type(m), 0x100);
+  EXPECT_EQ(pe_object_type(m), PE_TYPE_LINUNIT);
   EXPECT_EQ(name(m), "Meter");
 
   EXPECT_EQ(pe_factory_errext(4326, &err_), nullptr);
@@ -96,7 +96,7 @@ TEST_F(Factory, BareCodesAndRanges) {
 
   EXPECT_EQ(pe_factory_errext(1000, &err_), nullptr);
   EXPECT_EQ(err_.number, 225);
-  EXPECT_EQ(pe_factory_by_type_errext(0x2, 4326, &err_), nullptr);
+  EXPECT_EQ(pe_factory_by_type_errext(PE_TYPE_PROJCS, 4326, &err_), nullptr);
   EXPECT_EQ(err_.number, 0);
   EXPECT_EQ(pe_factory_geogcs_errext(500, &err_), nullptr);
   EXPECT_EQ(err_.number, 201);
@@ -115,22 +115,22 @@ TEST_F(Factory, BareCodesAndRanges) {
   // Composite kinds try their parts in turn.
   void *cs = own(pe_factory_coordsys(32615));
   ASSERT_NE(cs, nullptr);
-  EXPECT_EQ(pe_object_type(cs), 0x2);
+  EXPECT_EQ(pe_object_type(cs), PE_TYPE_PROJCS);
   void *u = own(pe_factory_unit(9102));
   ASSERT_NE(u, nullptr);
-  EXPECT_EQ(pe_object_type(u), 0x200);
+  EXPECT_EQ(pe_object_type(u), PE_TYPE_ANGUNIT);
 }
 
 TEST_F(Factory, ObjectsFromText) {
   pe_test::Owner own;
-  void *a = own(pe_factory_object_from_string_by_type(0x1, " 4326"));
+  void *a = own(pe_factory_object_from_string_by_type(PE_TYPE_GEOGCS, " 4326"));
   void *b = own(pe_factory_object_from_string("PE_GCS_WGS_1984"));
   ASSERT_NE(a, nullptr);
   ASSERT_NE(b, nullptr);
   EXPECT_EQ(pe_object_eq(a, b), 1);
   EXPECT_EQ(pe_object_code(b), 4326);
 
-  EXPECT_EQ(pe_factory_object_from_string_by_type_errext(0x2, "PE_GCS_WGS_1984", &err_), nullptr);
+  EXPECT_EQ(pe_factory_object_from_string_by_type_errext(PE_TYPE_PROJCS, "PE_GCS_WGS_1984", &err_), nullptr);
   EXPECT_EQ(err_.number, 228);
   EXPECT_EQ(pe_factory_object_from_string_errext("PE_GCS_NOTHING_LIKE_THIS", &err_), nullptr);
   EXPECT_EQ(err_.number, 227);
@@ -140,7 +140,7 @@ TEST_F(Factory, ObjectsFromText) {
   EXPECT_EQ(err_.number, 456);
   EXPECT_EQ(err_.category, 16);
 
-  void *g = own(pe_factory_object_from_string_by_type(0x1, "gcs wgs 1984"));
+  void *g = own(pe_factory_object_from_string_by_type(PE_TYPE_GEOGCS, "gcs wgs 1984"));
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(pe_object_code(g), 4326);
   void *w = own(pe_factory_object_from_string(
@@ -151,31 +151,32 @@ TEST_F(Factory, ObjectsFromText) {
 }
 
 TEST_F(Factory, CountsDescriptionsAndMacros) {
-  EXPECT_EQ(pe_factory_count(0x3), pe_factory_count(0x1) + pe_factory_count(0x2));
-  EXPECT_GT(pe_factory_count(0x1), 400);
-  EXPECT_EQ(pe_factory_count(0x800000), -1);
-  EXPECT_EQ(pe_factory_count(0x4000), 76);
-  EXPECT_EQ(pe_factory_count(0x1000), 14);
+  EXPECT_EQ(pe_factory_count(PE_TYPE_COORDSYS),
+            pe_factory_count(PE_TYPE_GEOGCS) + pe_factory_count(PE_TYPE_PROJCS));
+  EXPECT_GT(pe_factory_count(PE_TYPE_GEOGCS), 400);
+  EXPECT_EQ(pe_factory_count(PE_TYPE_DISPNAME), -1);
+  EXPECT_EQ(pe_factory_count(PE_TYPE_PROJECTION), 76);
+  EXPECT_EQ(pe_factory_count(PE_TYPE_METHOD), 14);
 
   char buf[800];
-  ASSERT_EQ(pe_factory_description(0x1, 4326, buf), 0);
+  ASSERT_EQ(pe_factory_description(PE_TYPE_GEOGCS, 4326, buf), 0);
   EXPECT_STREQ(buf, "WGS 1984");
-  EXPECT_EQ(pe_factory_description(0x1, 4325, buf), -1);
+  EXPECT_EQ(pe_factory_description(PE_TYPE_GEOGCS, 4325, buf), -1);
   EXPECT_STREQ(buf, "");
-  EXPECT_EQ(pe_factory_description(0x1, 4326, nullptr), -1);
+  EXPECT_EQ(pe_factory_description(PE_TYPE_GEOGCS, 4326, nullptr), -1);
 
-  ASSERT_EQ(pe_factory_int_to_defstring(0x1, 4326, buf), 0);
+  ASSERT_EQ(pe_factory_int_to_defstring(PE_TYPE_GEOGCS, 4326, buf), 0);
   EXPECT_STREQ(buf, "PE_GCS_WGS_1984");
-  EXPECT_EQ(pe_factory_int_to_defstring(0x1, 4325, buf), -1);
+  EXPECT_EQ(pe_factory_int_to_defstring(PE_TYPE_GEOGCS, 4325, buf), -1);
   EXPECT_STREQ(buf, "4325");
-  ASSERT_EQ(pe_factory_int_to_defstring(0x2, 3857, buf), 0);
+  ASSERT_EQ(pe_factory_int_to_defstring(PE_TYPE_PROJCS, 3857, buf), 0);
   EXPECT_STREQ(buf, "PE_PCS_WGS_1984_WEB_MERCATOR_AUXSPHERE");
 
   int type = -1;
   EXPECT_EQ(pe_factory_defstring_to_int(&type, "PE_U_DEGREE"), 9102);
-  EXPECT_EQ(type, 0x200);
+  EXPECT_EQ(type, PE_TYPE_ANGUNIT);
   EXPECT_EQ(pe_factory_defstring_to_int(&type, "  9001"), 9001);
-  EXPECT_EQ(type, 0x100);
+  EXPECT_EQ(type, PE_TYPE_LINUNIT);
   EXPECT_EQ(pe_factory_defstring_to_int(&type, "500"), 500);
   EXPECT_EQ(type, 0);
   EXPECT_EQ(pe_factory_defstring_to_int(&type, "PE_NOTHING"), 0);
@@ -224,9 +225,9 @@ TEST_F(Factory, MissingComponentLeavesNothingBehind) {
   std::memset(&rec, 0, sizeof rec);
   std::strcpy(rec.name, "GCS_Broken");
   rec.data.geogcs = {204100, 6326, 8901, 9999};
-  EXPECT_EQ(pe_factory_create_obj_by_type(0x1, &rec, &err_), nullptr);
+  EXPECT_EQ(pe_factory_create_obj_by_type(PE_TYPE_GEOGCS, &rec, &err_), nullptr);
   rec.data.geogcs = {204100, 1, 8901, 9102};
-  EXPECT_EQ(pe_factory_create_obj_by_type(0x1, &rec, &err_), nullptr);
+  EXPECT_EQ(pe_factory_create_obj_by_type(PE_TYPE_GEOGCS, &rec, &err_), nullptr);
 }
 
 TEST_F(Factory, DatasetNameTravelsInTheLastParameter) {
@@ -239,7 +240,7 @@ TEST_F(Factory, DatasetNameTravelsInTheLastParameter) {
   rec.data.geogtran.geogcs2 = 4269;
   rec.data.geogtran.method = 9615;
   std::strcpy(rec.data.geogtran.dataset, "Dataset_conus");
-  void *t = own(pe_factory_create_obj_by_type(0x80, &rec, &err_));
+  void *t = own(pe_factory_create_obj_by_type(PE_TYPE_GEOGTRAN, &rec, &err_));
   ASSERT_NE(t, nullptr);
   pe_parameter_t **parms = pe_geogtran_parameters_ptr(static_cast<pe_geogtran_t *>(t));
   ASSERT_NE(parms[15], nullptr);
@@ -248,55 +249,59 @@ TEST_F(Factory, DatasetNameTravelsInTheLastParameter) {
 
 TEST_F(Factory, SynonymLookups) {
   char name_buf[80] = "untouched", syn[80] = "x";
-  EXPECT_STREQ(pe_factory_synonym_lookup_by_synonym(0x200, "Decimal Degree", "Oracle", name_buf, syn), "Degree");
+  EXPECT_STREQ(
+      pe_factory_synonym_lookup_by_synonym(PE_TYPE_ANGUNIT, "Decimal Degree", "Oracle", name_buf, syn),
+      "Degree");
   EXPECT_STREQ(syn, "Decimal Degree");
-  EXPECT_STREQ(pe_factory_synonym_lookup_by_synonym(0x1, "GCS_Reunion", nullptr, name_buf, syn), "GCS_Reunion_1947");
+  EXPECT_STREQ(pe_factory_synonym_lookup_by_synonym(PE_TYPE_GEOGCS, "GCS_Reunion", nullptr, name_buf, syn),
+               "GCS_Reunion_1947");
   EXPECT_STREQ(syn, "");
   std::strcpy(name_buf, "untouched");
   const char *arg = "No_Such_Synonym";
-  EXPECT_EQ(pe_factory_synonym_lookup_by_synonym(0x1, arg, "", name_buf, syn), arg);
+  EXPECT_EQ(pe_factory_synonym_lookup_by_synonym(PE_TYPE_GEOGCS, arg, "", name_buf, syn), arg);
   EXPECT_STREQ(name_buf, "untouched");
-  EXPECT_EQ(pe_factory_synonym_lookup_by_synonym(0x1, arg, "", nullptr, syn), arg);
-  EXPECT_STREQ(pe_factory_synonym_lookup_by_synonym(0x1, "", "", name_buf, syn), "");
-  EXPECT_STREQ(pe_factory_synonym_lookup_by_name(0x8000, "False_Easting", "PostGIS", syn, name_buf),
-               "false_easting");
+  EXPECT_EQ(pe_factory_synonym_lookup_by_synonym(PE_TYPE_GEOGCS, arg, "", nullptr, syn), arg);
+  EXPECT_STREQ(pe_factory_synonym_lookup_by_synonym(PE_TYPE_GEOGCS, "", "", name_buf, syn), "");
+  EXPECT_STREQ(
+      pe_factory_synonym_lookup_by_name(PE_TYPE_PARAMETER, "False_Easting", "PostGIS", syn, name_buf),
+      "false_easting");
   EXPECT_STREQ(name_buf, "False_Easting");
 }
 
 TEST_F(Factory, MetadataByCode) {
   pe_test::Owner own;
-  pe_metadata_t *m = own(pe_factory_metadata(0x1, 4326));
+  pe_metadata_t *m = own(pe_factory_metadata(PE_TYPE_GEOGCS, 4326));
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(pe_metadata_areacode(m), 1262);
   EXPECT_EQ(pe_metadata_gcs_extent_ptr(m)->llon, -180.0);
   EXPECT_EQ(pe_metadata_accuracy(m), 0.0);
   // Followed through the code change of 102100.
-  m = own(pe_factory_metadata(0x2, 102100));
-  pe_metadata_t *direct = own(pe_factory_metadata(0x2, 3857));
+  m = own(pe_factory_metadata(PE_TYPE_PROJCS, 102100));
+  pe_metadata_t *direct = own(pe_factory_metadata(PE_TYPE_PROJCS, 3857));
   ASSERT_NE(m, nullptr);
   ASSERT_NE(direct, nullptr);
   EXPECT_EQ(pe_metadata_areacode(m), pe_metadata_areacode(direct));
   EXPECT_EQ(pe_metadata_gcs_extent_ptr(m)->nlat, 85.06);
-  EXPECT_EQ(pe_factory_metadata(0x1, 4325), nullptr);
+  EXPECT_EQ(pe_factory_metadata(PE_TYPE_GEOGCS, 4325), nullptr);
 }
 
 TEST_F(Factory, CodeChangeLookups) {
   pe_factory_codechange_t o, n;
-  ASSERT_EQ(pe_factory_codechange_lookup(0x2, 102100, &o, &n), 0);
+  ASSERT_EQ(pe_factory_codechange_lookup(PE_TYPE_PROJCS, 102100, &o, &n), 0);
   EXPECT_EQ(o.code, 102100);
   EXPECT_EQ(n.code, 3857);
   EXPECT_EQ(o.type, 0x2);
   EXPECT_STREQ(o.auth_name, "WEXO");
   EXPECT_STREQ(n.auth_name, "EPSG");
-  ASSERT_EQ(pe_factory_codechange_lookup(0x2, 3857, &o, &n), 0);
+  ASSERT_EQ(pe_factory_codechange_lookup(PE_TYPE_PROJCS, 3857, &o, &n), 0);
   EXPECT_EQ(o.code, 102100);
-  EXPECT_EQ(pe_factory_codechange_lookup_new(0x2, 102100, &o, &n), 0);
-  EXPECT_EQ(pe_factory_codechange_lookup_old(0x2, 102100, &o, &n), -1);
-  EXPECT_EQ(pe_factory_codechange_lookup_old(0x2, 3857, &o, &n), 0);
-  ASSERT_EQ(pe_factory_codechange_lookup(0x3, 4126, &o, &n), 0);
+  EXPECT_EQ(pe_factory_codechange_lookup_new(PE_TYPE_PROJCS, 102100, &o, &n), 0);
+  EXPECT_EQ(pe_factory_codechange_lookup_old(PE_TYPE_PROJCS, 102100, &o, &n), -1);
+  EXPECT_EQ(pe_factory_codechange_lookup_old(PE_TYPE_PROJCS, 3857, &o, &n), 0);
+  ASSERT_EQ(pe_factory_codechange_lookup(PE_TYPE_COORDSYS, 4126, &o, &n), 0);
   EXPECT_EQ(o.type, 0x1);
-  EXPECT_EQ(pe_factory_codechange_lookup(0x1, 4326, &o, &n), -1);
-  EXPECT_EQ(pe_factory_codechange_lookup(0x1, 4126, nullptr, &n), -1);
+  EXPECT_EQ(pe_factory_codechange_lookup(PE_TYPE_GEOGCS, 4326, &o, &n), -1);
+  EXPECT_EQ(pe_factory_codechange_lookup(PE_TYPE_GEOGCS, 4126, nullptr, &n), -1);
 }
 
 TEST_F(Factory, FindingMissingCodes) {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "../math/csv_fixture.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TEST(Geodetic_area, agrees_with_the_reference) {
     }
     double ref = std::fabs(pe_test::to_double(row[2]));
     int n = static_cast<int>(pts.size() / 2);
-    auto* ring = reinterpret_cast<const double(*)[2]>(pts.data());
+    auto *ring = reinterpret_cast<const double(*)[2]>(pts.data());
     double a1 = pe_geodetic_polygon_area(kA, kE2, n, ring, 1, 0, 0);
     double a0 = pe_geodetic_polygon_area(kA, kE2, n, ring, 0, 0, 0);
     double small = std::fmin(a1, a0);

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "pe/convergence.h"
+#include "internal/convergence.h"
 #include "pe/pe_projcs.h"
 #include "pe/projection_drivers.h"
 
@@ -12,7 +12,7 @@ namespace {
 const double kDeg = 0.017453292519943295;
 
 struct Utm33 {
-  pe_projcs_t* p = pe_projcs_from_string(
+  pe_projcs_t *p = pe_projcs_from_string(
       "PROJCS[\"WGS_1984_UTM_Zone_33N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
       "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
       "PROJECTION[\"Transverse_Mercator\"],PARAMETER[\"False_Easting\",500000.0],"

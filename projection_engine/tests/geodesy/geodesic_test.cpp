@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../math/csv_fixture.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "../math/csv_fixture.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ TEST(Densify, counts_and_spacing) {
 }
 
 TEST(Dispatch, reaches_each_line_type) {
-  typedef void (*Distance)(double, double, double, double, double, double, double*, double*, double*);
+  typedef void (*Distance)(double, double, double, double, double, double, double *, double *, double *);
   Distance by_type[4] = {pe_geodesic_distance, pe_loxodrome_distance, pe_great_elliptic_distance,
                          pe_normal_section_distance};
   for (int t = 0; t < 4; ++t) {

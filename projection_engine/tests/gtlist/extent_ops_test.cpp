@@ -1,5 +1,5 @@
 // Areas, point relations and intersections of geographic extents.
-#include "pe/pe_extent_ops.h"
+#include "internal/pe_extent_ops.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "../database/db_test_support.h"
 #include "../support/pe_owner.h"
 #include "pe/pe_authority.h"
-#include "pe/pe_extent_ops.h"
+#include "internal/pe_extent_ops.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_gtlist.h"
 #include "pe/pe_methods.h"
@@ -235,7 +235,7 @@ TEST_F(GTList, BothSystemsNullListsEveryCurrentTransformation) {
                                 pe_factory_gtlist_ext_del);
   ASSERT_NE(l, nullptr);
   EXPECT_GT(n, 1000);
-  EXPECT_LT(n, pe_database_count(0, nullptr, 0x80, 1));
+  EXPECT_LT(n, pe_database_count(0, nullptr, PE_TYPE_GEOGTRAN, 1));
   for (const auto *e : entries(l, n)) {
     ASSERT_EQ(e->steps, 1);
     ASSERT_EQ(e->entries[0].direction, 0);

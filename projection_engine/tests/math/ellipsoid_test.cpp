@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "pe/ellipsoid.h"
-#include "pe/numerics.h"
+#include "internal/ellipsoid.h"
+#include "internal/numerics.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const double kBigE2 = 0.01;  // above the series threshold: closed forms run
 using Convert = double (*)(double, double);
 
 struct Pair {
-  const char* name;
+  const char *name;
   Convert forward, reverse;
 };
 

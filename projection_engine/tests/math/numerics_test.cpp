@@ -9,7 +9,7 @@
 #include <string>
 
 #include "csv_fixture.h"
-#include "pe/numerics.h"
+#include "internal/numerics.h"
 
 namespace {
 
@@ -265,12 +265,12 @@ TEST(Complex_arithmetic, follows_the_principal_branches) {
   EXPECT_TRUE(std::isfinite(pe_dcomp_abs({1e300, 1e300})));
 }
 
-double cos_minus_half(double x, void*) { return std::cos(x) - 0.5; }
-double zero_at_start(double x, void*) { return x; }
-double zero_at_both_ends(double x, void*) { return x * (x - kHalfPi); }
-double always_nan(double, void*) { return kNan; }
-double no_sign_change(double x, void* calls) {
-  ++*static_cast<int*>(calls);
+double cos_minus_half(double x, void *) { return std::cos(x) - 0.5; }
+double zero_at_start(double x, void *) { return x; }
+double zero_at_both_ends(double x, void *) { return x * (x - kHalfPi); }
+double always_nan(double, void *) { return kNan; }
+double no_sign_change(double x, void *calls) {
+  ++*static_cast<int *>(calls);
   return 1.0 + x * x;
 }
 

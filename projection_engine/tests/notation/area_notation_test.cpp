@@ -12,13 +12,13 @@ namespace {
 std::string gars(double lon, double lat) {
   double pt[1][2] = {{lon, lat}};
   char b[PE_GARS_MAX];
-  char* s[1] = {b};
+  char *s[1] = {b};
   EXPECT_EQ(pe_geog_to_gars(nullptr, 1, pt, s), 1);
   return b;
 }
 
-bool read_gars(const char* text, int mode, double* lon, double* lat) {
-  const char* s[1] = {text};
+bool read_gars(const char *text, int mode, double *lon, double *lat) {
+  const char *s[1] = {text};
   double pt[1][2];
   int n = pe_gars_to_geog(nullptr, 1, s, mode, pt);
   *lon = pt[0][0];
@@ -29,13 +29,13 @@ bool read_gars(const char* text, int mode, double* lon, double* lat) {
 std::string georef(double lon, double lat, int precision, int round = 0) {
   double pt[1][2] = {{lon, lat}};
   char b[PE_GEOREF_MAX];
-  char* s[1] = {b};
+  char *s[1] = {b};
   EXPECT_EQ(pe_geog_to_georef(nullptr, 1, pt, precision, round, s), 1);
   return b;
 }
 
-bool read_georef(const char* text, double* lon, double* lat) {
-  const char* s[1] = {text};
+bool read_georef(const char *text, double *lon, double *lat) {
+  const char *s[1] = {text};
   double pt[1][2];
   int n = pe_georef_to_geog(nullptr, 1, s, pt);
   *lon = pt[0][0];
@@ -69,7 +69,7 @@ TEST(Gars, reads_corners_and_centres) {
   double l2, p2;
   ASSERT_TRUE(read_gars("006ag39", 1, &l2, &p2));
   EXPECT_EQ(l2, lon);
-  for (const char* bad : {"721AA37", "006AI39", "006AG59", "006AG30", "006A", "0x6AG37"}) {
+  for (const char *bad : {"721AA37", "006AI39", "006AG59", "006AG30", "006A", "0x6AG37"}) {
     EXPECT_FALSE(read_gars(bad, 0, &lon, &lat)) << bad;
     EXPECT_TRUE(std::isnan(lon));
   }
@@ -117,7 +117,7 @@ TEST(Georef, reads_by_the_formula) {
   EXPECT_EQ(l2, lon);
   EXPECT_EQ(p2, lat);
   ASSERT_TRUE(read_georef(" mkml 5038 ", &l2, &p2) == false || l2 == lon);
-  for (const char* bad : {"MKML", "MKML503", "MKML50381234567890123", "MZML5038", "123"}) {
+  for (const char *bad : {"MKML", "MKML503", "MKML50381234567890123", "MZML5038", "123"}) {
     EXPECT_FALSE(read_georef(bad, &lon, &lat)) << bad;
   }
   ASSERT_TRUE(read_georef("NGAA00000000", &lon, &lat));
@@ -128,7 +128,7 @@ TEST(Georef, reads_by_the_formula) {
 TEST(Utm_text, writes_and_reads_zones) {
   double pt[3][2] = {{3, 0}, {5, 60}, {180, 10}};
   char b[3][PE_UTM_MAX];
-  char* s[3] = {b[0], b[1], b[2]};
+  char *s[3] = {b[0], b[1], b[2]};
   EXPECT_EQ(pe_geog_to_utm(nullptr, 3, pt, 0, s), 3);
   EXPECT_STREQ(b[0], "31N5000000000000");
   EXPECT_EQ(std::string(b[1]).substr(0, 2), "32");
@@ -138,14 +138,14 @@ TEST(Utm_text, writes_and_reads_zones) {
   double caps[2][2] = {{10, 84.5}, {10, -80.5}};
   EXPECT_EQ(pe_geog_to_utm(nullptr, 2, caps, 0, s), 0);
   EXPECT_STREQ(b[0], "");
-  for (const char* text : {"31N 500000 0000000", "31N5000000000000", "500000,0,31N"}) {
-    const char* in[1] = {text};
+  for (const char *text : {"31N 500000 0000000", "31N5000000000000", "500000,0,31N"}) {
+    const char *in[1] = {text};
     double out[1][2];
     EXPECT_EQ(pe_utm_to_geog(nullptr, 1, in, 0, out), 1) << text;
     EXPECT_NEAR(out[0][0], 3.0, 1e-9) << text;
     EXPECT_NEAR(out[0][1], 0.0, 1e-9) << text;
   }
-  const char* bad[2] = {"61N 500000 0", "31X 500000 8000000"};
+  const char *bad[2] = {"61N 500000 0", "31X 500000 8000000"};
   double out[2][2];
   EXPECT_EQ(pe_utm_to_geog(nullptr, 1, bad, 0, out), 0);
   EXPECT_EQ(pe_utm_to_geog(nullptr, 1, bad + 1, 2, out), 0);  // X is no hemisphere letter

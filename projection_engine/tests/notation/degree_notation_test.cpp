@@ -11,18 +11,18 @@
 
 namespace {
 
-typedef int (*Writer)(const pe_geogcs_t*, int, const double[][2], int, char*[]);
+typedef int (*Writer)(const pe_geogcs_t *, int, const double[][2], int, char *[]);
 
 std::string write(Writer w, double lon, double lat, int precision) {
   double pt[1][2] = {{lon, lat}};
   char b[64];
-  char* s[1] = {b};
+  char *s[1] = {b};
   EXPECT_EQ(w(nullptr, 1, pt, precision, s), 1);
   return b;
 }
 
-bool read(const char* text, double* lon, double* lat) {
-  const char* s[1] = {text};
+bool read(const char *text, double *lon, double *lat) {
+  const char *s[1] = {text};
   double pt[1][2];
   int n = pe_dms_to_geog(nullptr, 1, s, pt);
   *lon = pt[0][0];
@@ -45,12 +45,12 @@ TEST(Degree_writers, dd_ddm_and_dms) {
 TEST(Degree_writers, stay_within_the_documented_sizes) {
   double pt[2][2] = {{-179.99999999, -89.99999999}, {NAN, 1.0}};
   char dd[2][PE_DD_MAX + 4], ddm[2][PE_DDM_MAX + 4], dms[2][PE_DMS_MAX + 4];
-  for (auto* g : {&dd[0][0], &dd[1][0]}) std::memset(g, '#', PE_DD_MAX + 4);
-  for (auto* g : {&ddm[0][0], &ddm[1][0]}) std::memset(g, '#', PE_DDM_MAX + 4);
-  for (auto* g : {&dms[0][0], &dms[1][0]}) std::memset(g, '#', PE_DMS_MAX + 4);
-  char* a[2] = {dd[0], dd[1]};
-  char* b[2] = {ddm[0], ddm[1]};
-  char* c[2] = {dms[0], dms[1]};
+  for (auto *g : {&dd[0][0], &dd[1][0]}) std::memset(g, '#', PE_DD_MAX + 4);
+  for (auto *g : {&ddm[0][0], &ddm[1][0]}) std::memset(g, '#', PE_DDM_MAX + 4);
+  for (auto *g : {&dms[0][0], &dms[1][0]}) std::memset(g, '#', PE_DMS_MAX + 4);
+  char *a[2] = {dd[0], dd[1]};
+  char *b[2] = {ddm[0], ddm[1]};
+  char *c[2] = {dms[0], dms[1]};
   EXPECT_EQ(pe_geog_to_dd(nullptr, 2, pt, 16, a), 1);
   EXPECT_EQ(pe_geog_to_ddm(nullptr, 2, pt, 16, b), 1);
   EXPECT_EQ(pe_geog_to_dms(nullptr, 2, pt, 16, c), 1);
@@ -64,11 +64,11 @@ TEST(Degree_writers, stay_within_the_documented_sizes) {
 }
 
 TEST(Degree_reader, reads_the_same_point_in_many_spellings) {
-  const char* spellings[] = {
+  const char *spellings[] = {
       "45^30'15N 120^15'30W", "45\xB0" "30'15N 120\xB0" "15'30W", "45^30'15\"N 120^15'30\"W",
       "45 30 15N 120 15 30W", "N45 30 15 W120 15 30", "45^30'15N,120^15'30W", "453015N 1201530W",
   };
-  for (const char* s : spellings) {
+  for (const char *s : spellings) {
     double lon, lat;
     ASSERT_TRUE(read(s, &lon, &lat)) << s;
     EXPECT_NEAR(lon, -(120 + 15 / 60.0 + 30 / 3600.0), 1e-12) << s;
@@ -85,7 +85,7 @@ TEST(Degree_reader, reads_the_same_point_in_many_spellings) {
 }
 
 TEST(Degree_reader, rejects_malformed_strings) {
-  for (const char* bad : {"120W 45N", "45.5 30N 120 15W", "4559.5N 12000W", "45^30 15N 120 15 30W",
+  for (const char *bad : {"120W 45N", "45.5 30N 120 15W", "4559.5N 12000W", "45^30 15N 120 15 30W",
                           "1 2 3 4 5 6 7", "45\xC2\xB0" "30N 120\xC2\xB0" "15W", "", "45N", "95 0N 10 0E",
                           "45 30N 400 0E", "45N 1900000E"}) {
     double lon = 0, lat = 0;
@@ -110,7 +110,7 @@ TEST(Packed_degrees, read_d_mmss) {
 
 TEST(Notation_convert, recognises_each_notation) {
   pe_test::Owner own;
-  const char* strings[] = {"18SUJ2348006479", "006AG39", "MKML5038", "18N 500000 4000000", "45 30N 120 15W",
+  const char *strings[] = {"18SUJ2348006479", "006AG39", "MKML5038", "18N 500000 4000000", "45 30N 120 15W",
                            "", "ZZZ999"};
   double pt[7][2];
   int status[7];
@@ -130,7 +130,7 @@ TEST(Notation_convert, recognises_each_notation) {
   pe_notation_convert(nullptr, 0, 1, strings, modes, pt, status);
   EXPECT_EQ(status[0], -1);
   // A USNG string with its NAD 27 suffix reads only in USNG mode for NAD 1927.
-  const char* usng[1] = {"18SUJ2348006479 (NAD 27)"};
+  const char *usng[1] = {"18SUJ2348006479 (NAD 27)"};
   EXPECT_EQ(pe_notation_convert(nullptr, 0, 1, usng, nullptr, pt, status), 0);
   pe_geogcs_t *nad27 = own(pe_geogcs_from_string(
       "GEOGCS[\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\","

@@ -18,12 +18,12 @@ enum class Reader { mgrs, usng, utm, utm_hemisphere, gars_centre, georef, dms };
 
 struct Reading {
   Reader reader;
-  const char* text;
+  const char *text;
 };
 
 // Reads through the array function of the notation.
-int read_array(const pe_geogcs_t* gcs, Reader r, const char* text, double pt[2]) {
-  const char* s[1] = {text};
+int read_array(const pe_geogcs_t *gcs, Reader r, const char *text, double pt[2]) {
+  const char *s[1] = {text};
   double out[1][2] = {{0.0, 0.0}};
   int n = -9;
   switch (r) {
@@ -42,7 +42,7 @@ int read_array(const pe_geogcs_t* gcs, Reader r, const char* text, double pt[2])
 
 // Reads with the reader of one string and a context set up as its array
 // function sets it up.
-int read_one(Reader r, const char* text, double pt[2]) {
+int read_one(Reader r, const char *text, double pt[2]) {
   pe_not_info info;
   pe_not_info_init(&info);
   pt[0] = pt[1] = 0.0;
@@ -70,7 +70,7 @@ int read_one(Reader r, const char* text, double pt[2]) {
 }
 
 // Reads through the mixed-notation reader, narrowed to the one notation.
-int read_mixed(const pe_geogcs_t* gcs, Reader r, const char* text, double pt[2], int* status) {
+int read_mixed(const pe_geogcs_t *gcs, Reader r, const char *text, double pt[2], int *status) {
   int mode = 0;
   switch (r) {
     case Reader::mgrs: mode = PE_NOTATION_MGRS; break;
@@ -81,7 +81,7 @@ int read_mixed(const pe_geogcs_t* gcs, Reader r, const char* text, double pt[2],
     case Reader::georef: mode = PE_NOTATION_GEOREF; break;
     case Reader::dms: mode = PE_NOTATION_DMS; break;
   }
-  const char* s[1] = {text};
+  const char *s[1] = {text};
   double out[1][2] = {{0.0, 0.0}};
   int n = pe_notation_convert(gcs, mode, 1, s, nullptr, out, status);
   pt[0] = out[0][0];
@@ -121,7 +121,7 @@ TEST(Notation_readers, refuse_readings_without_a_point) {
 TEST(Notation_readers, keep_readings_at_the_edges_of_the_globe) {
   // In grads the pole reads as 99.999999999999986, a hair beyond pi/2 once
   // turned back into radians: still a pole.
-  pe_geogcs_t* grads = pe_geogcs_from_string(
+  pe_geogcs_t *grads = pe_geogcs_from_string(
       "GEOGCS[\"GCS_WGS_1984_Grad\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
       "PRIMEM[\"Greenwich\",0.0],UNIT[\"Grad\",0.01570796326794897]]");
   ASSERT_NE(grads, nullptr);
@@ -137,7 +137,8 @@ TEST(Notation_readers, keep_readings_at_the_edges_of_the_globe) {
       {Reader::dms, "90 0 0N 180 0 0E"},
       {Reader::dms, "90S 180W"},
   };
-  for (const pe_geogcs_t* gcs : {static_cast<const pe_geogcs_t*>(nullptr), static_cast<const pe_geogcs_t*>(grads)}) {
+  for (const pe_geogcs_t *gcs :
+       {static_cast<const pe_geogcs_t *>(nullptr), static_cast<const pe_geogcs_t *>(grads)}) {
     const double quarter = gcs != nullptr ? 100.0 : 90.0;
     for (const Reading& c : good) {
       SCOPED_TRACE(std::string(c.text) + (gcs != nullptr ? " in grads" : ""));

@@ -15,16 +15,16 @@
 namespace {
 
 std::string mgrs(double lon, double lat, int digits, int mode = 0x100, int round = 0,
-                 const pe_geogcs_t* gcs = nullptr) {
+                 const pe_geogcs_t *gcs = nullptr) {
   double pt[1][2] = {{lon, lat}};
   char buffer[PE_MGRS_MAX];
-  char* strings[1] = {buffer};
+  char *strings[1] = {buffer};
   pe_geog_to_mgrs_extended(gcs, 1, pt, digits, round, mode, strings);
   return buffer;
 }
 
-bool read(const char* text, double* lon, double* lat, int mode = 0x100, const pe_geogcs_t* gcs = nullptr) {
-  const char* strings[1] = {text};
+bool read(const char *text, double *lon, double *lat, int mode = 0x100, const pe_geogcs_t *gcs = nullptr) {
+  const char *strings[1] = {text};
   double pt[1][2];
   int n = pe_mgrs_to_geog_extended(gcs, 1, strings, mode, pt);
   *lon = pt[0][0];
@@ -118,7 +118,7 @@ TEST(Mgrs, old_lettering_shifts_rows_except_where_exempt) {
   // USNG: the NAD 27 suffix, and strings that carry it read only for NAD 1927.
   double pt[1][2] = {{-75, 40}};
   char buffer[PE_MGRS_MAX];
-  char* strings[1] = {buffer};
+  char *strings[1] = {buffer};
   EXPECT_EQ(pe_geog_to_usng(nad27, 1, pt, 5, 0, 1, strings), 1);
   std::string usng = buffer;
   EXPECT_EQ(usng.substr(usng.size() - 9), " (NAD 27)");
@@ -141,7 +141,7 @@ TEST(Mgrs, reader_accepts_spellings_and_rejects_malformed_strings) {
   EXPECT_NEAR(p1, 0.0, 1e-5);
   ASSERT_TRUE(read("ZAH1234567890", &l1, &p1));  // north polar, no zone
   EXPECT_GT(p1, 84.0);
-  for (const char* bad : {"18S", "31NAA660210000", "31NAA123456789012345678", "0NAA", "61NAA", "31NIA",
+  for (const char *bad : {"18S", "31NAA660210000", "31NAA123456789012345678", "0NAA", "61NAA", "31NIA",
                           "31NAO", "31NAA66021000000000000000000000000000000000000000000000000000000000",
                           "31ZAA", "NAA", "31NAA12x4"}) {
     double l = 0, p = 0;
@@ -153,7 +153,7 @@ TEST(Mgrs, reader_accepts_spellings_and_rejects_malformed_strings) {
 TEST(Mgrs, writers_stay_within_their_buffers_and_skip_points_without_a_reference) {
   double pts[3][2] = {{NAN, 0.0}, {INFINITY, 5.0}, {1e300, 1e300}};  // the last is the north pole
   char guard[3][PE_MGRS_MAX + 8];
-  char* strings[3] = {guard[0], guard[1], guard[2]};
+  char *strings[3] = {guard[0], guard[1], guard[2]};
   for (auto& g : guard) std::memset(g, '#', sizeof g);
   int n = pe_geog_to_mgrs_extended(nullptr, 3, pts, 8, 0, 0xC100, strings);
   EXPECT_EQ(n, 1);
@@ -161,7 +161,7 @@ TEST(Mgrs, writers_stay_within_their_buffers_and_skip_points_without_a_reference
   EXPECT_EQ(guard[1][0], '\0');
   EXPECT_EQ(guard[2][0], 'Z');
   for (auto& g : guard) EXPECT_EQ(g[PE_MGRS_MAX], '#');
-  char* none[1] = {nullptr};
+  char *none[1] = {nullptr};
   EXPECT_EQ(pe_geog_to_mgrs(nullptr, 1, pts, 5, 0, none), 0);
   EXPECT_EQ(pe_geog_to_mgrs(nullptr, -1, pts, 5, 0, strings), 0);
 }

@@ -391,7 +391,7 @@ TEST(PeGenericReaders, KeywordsAndTypes) {
   EXPECT_EQ(err.severity, 0);
   EXPECT_EQ(pe_object_from_string_errext("BOGUS[\"x\"]", &err), nullptr);
   EXPECT_EQ(err.number, 461);
-  EXPECT_EQ(pe_object_from_string_by_type_errext(5, kGcs, &err), nullptr);
+  EXPECT_EQ(pe_object_from_string_by_type_errext(PE_TYPE_GEOGCS | PE_TYPE_GEOXYZCS, kGcs, &err), nullptr);
   EXPECT_EQ(err.number, 426);
   EXPECT_STREQ(err.message, "Invalid object type: 5");
   EXPECT_EQ(pe_object_from_string_errext("  ", &err), nullptr);

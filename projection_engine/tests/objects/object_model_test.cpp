@@ -14,9 +14,9 @@
 namespace {
 
 TEST(PeObjectKinds, NamesAbbreviationsAndStatuses) {
-  EXPECT_STREQ(pe_type_to_name(0x3), "coordsys");
-  EXPECT_STREQ(pe_type_to_name(0x5), "");
-  EXPECT_STREQ(pe_type_to_abbr(0x80000), "vtf");
+  EXPECT_STREQ(pe_type_to_name(PE_TYPE_COORDSYS), "coordsys");
+  EXPECT_STREQ(pe_type_to_name(PE_TYPE_GEOGCS | PE_TYPE_GEOXYZCS), "");
+  EXPECT_STREQ(pe_type_to_abbr(PE_TYPE_VERTTRAN), "vtf");
   EXPECT_EQ(pe_name_to_type("GEOGCS"), 1);
   EXPECT_EQ(pe_name_to_type("hv-coordsys"), 0);
   EXPECT_EQ(pe_name_to_type("area_unit"), 0);
@@ -52,11 +52,11 @@ TEST(PeObjectGeneric, NonObjectsGiveNeutralResults) {
   EXPECT_STREQ(buf, "");
   int junk[64] = {0};
   EXPECT_EQ(pe_object_p(junk), 0);
-  EXPECT_EQ(pe_object_vector(0x3), nullptr);
-  EXPECT_EQ(pe_object_vector(0x60), nullptr);
-  ASSERT_NE(pe_object_vector(0x300), nullptr);
-  EXPECT_EQ(pe_object_vector(0x10000)->dispname, nullptr);
-  EXPECT_EQ(pe_object_vector(0x40000)->authority, nullptr);
+  EXPECT_EQ(pe_object_vector(PE_TYPE_COORDSYS), nullptr);
+  EXPECT_EQ(pe_object_vector(PE_TYPE_HVDATUM), nullptr);
+  ASSERT_NE(pe_object_vector(PE_TYPE_UNIT), nullptr);
+  EXPECT_EQ(pe_object_vector(PE_TYPE_AUTHORITY)->dispname, nullptr);
+  EXPECT_EQ(pe_object_vector(PE_TYPE_ARRAY)->authority, nullptr);
 }
 
 TEST(PeObjectGeneric, EqualityNeedsACommonBit) {
@@ -64,7 +64,7 @@ TEST(PeObjectGeneric, EqualityNeedsACommonBit) {
   pe_unit_t *lin = own(pe_linunit_new("Meter", 1.0));
   pe_unit_t *ang = own(pe_angunit_new("Meter", 1.0));
   pe_unit_t *gen = own(pe_unit_new("Meter", 1.0));  // becomes a linear unit
-  EXPECT_EQ(pe_object_type(gen), 0x100);
+  EXPECT_EQ(pe_object_type(gen), PE_TYPE_LINUNIT);
   EXPECT_EQ(pe_object_eq(lin, ang), 0);
   EXPECT_EQ(pe_object_eq(lin, gen), 1);
   void *c = own(pe_object_clone(lin));

@@ -36,7 +36,7 @@ TEST(PeSynonyms, LookupBySynonym) {
   EXPECT_EQ(syn(PE_TYPE_LINUNIT, "British chain (Sears 1922)", "!"), "Chain_Sears");
   EXPECT_EQ(syn(PE_TYPE_HTMETHOD, "Affine", nullptr), "Affine");
   EXPECT_EQ(syn(PE_TYPE_VERTCS, "NAVD88", nullptr), "NAVD88");
-  EXPECT_EQ(pe_synonym_tbl(3), nullptr);
+  EXPECT_EQ(pe_synonym_tbl(PE_TYPE_COORDSYS), nullptr);
   EXPECT_EQ(pe_synonym_tbl(PE_TYPE_VERTCS)->count, 0);
   char fb[PE_NAME_LEN] = "x";
   EXPECT_EQ(pe_synonym_lookup_by_syn(PE_TYPE_ANGUNIT, "", nullptr, fb, nullptr), fb);
@@ -45,8 +45,9 @@ TEST(PeSynonyms, LookupBySynonym) {
 
 TEST(PeSynonyms, TablesAreOrderedForBisection) {
   // Every row must be found by its own written form and authority.
-  for (int type : {0x1, 0x2, 0x10, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x4000, 0x8000,
-                   0x100000, 0x4000000}) {
+  for (int type : {PE_TYPE_GEOGCS, PE_TYPE_PROJCS, PE_TYPE_HVCOORDSYS, PE_TYPE_DATUM, PE_TYPE_VDATUM,
+                   PE_TYPE_GEOGTRAN, PE_TYPE_LINUNIT, PE_TYPE_ANGUNIT, PE_TYPE_PRIMEM, PE_TYPE_SPHEROID,
+                   PE_TYPE_PROJECTION, PE_TYPE_PARAMETER, PE_TYPE_VTMETHOD, PE_TYPE_AREAUNIT}) {
     const pe_synonym_tbl_t *t = pe_synonym_tbl(type);
     ASSERT_NE(t, nullptr);
     for (int i = 0; i < t->count; ++i) {
@@ -154,12 +155,14 @@ TEST(PeUnits, GenericUnitChoosesItsKind) {
     const char *name;
     double factor;
     int type;
-  } cases[] = {{"Degree", 0.0174532925199433, 0x200}, {"Meter", 1.0, 0x100}, {"Furlong", 201.168, 0x300},
-               {"Degree", 1.0, 0x300}};
+  } cases[] = {{"Degree", 0.0174532925199433, PE_TYPE_ANGUNIT},
+               {"Meter", 1.0, PE_TYPE_LINUNIT},
+               {"Furlong", 201.168, PE_TYPE_UNIT},
+               {"Degree", 1.0, PE_TYPE_UNIT}};
   for (const auto &c : cases) {
     pe_unit_t *u = own(pe_unit_new(c.name, c.factor));
     EXPECT_EQ(pe_unit_type(u), c.type) << c.name;
-    if (c.type == 0x300) {
+    if (c.type == PE_TYPE_UNIT) {
       EXPECT_TRUE(pe_linunit_p(u) && pe_angunit_p(u));
     }
   }

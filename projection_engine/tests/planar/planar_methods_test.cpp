@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "pe/pe_array.h"
-#include "pe/planar_methods.h"
+#include "internal/planar_methods.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ TEST(Planar_methods, defaults_leave_points_unchanged) {
   const double projective[8] = {1, 0, 0, 0, 1, 0, 0, 0};
   struct {
     Method m;
-    const double* c;
+    const double *c;
   } cases[] = {{{pe_htm_affine_parametric_fwd, pe_htm_affine_parametric_inv}, affine},
                {{pe_htm_2d_projective_parametric_fwd, pe_htm_2d_projective_parametric_inv}, projective}};
   for (const auto& c : cases) {
@@ -38,7 +38,7 @@ TEST(Planar_methods, scale_shift_and_perspective_invert) {
   const double projective[8] = {2, 0, 10, 0, 2, 20, 0, 0};
   for (auto m : {Method{pe_htm_affine_parametric_fwd, pe_htm_affine_parametric_inv},
                  Method{pe_htm_2d_projective_parametric_fwd, pe_htm_2d_projective_parametric_inv}}) {
-    const double* c = m.fwd == pe_htm_affine_parametric_fwd ? affine : projective;
+    const double *c = m.fwd == pe_htm_affine_parametric_fwd ? affine : projective;
     double p[1][2] = {{1, 1}};
     EXPECT_EQ(m.fwd(nullptr, c, 1, p), 1);
     EXPECT_EQ(p[0][0], 12.0);
@@ -88,7 +88,7 @@ TEST(Planar_method_list, finds_both_methods_and_their_default_arrays) {
   EXPECT_EQ(pe_htmethlist_from_name("affine parametric"), &pe_htm_affine_parametric_vector);
   EXPECT_EQ(pe_htmethlist_from_code(119625), &pe_htm_2d_projective_parametric_vector);
   EXPECT_EQ(pe_htmethlist_from_code(1), nullptr);
-  pe_array_t* a = pe_htm_affine_parametric_vector.array();
+  pe_array_t *a = pe_htm_affine_parametric_vector.array();
   ASSERT_NE(a, nullptr);
   EXPECT_EQ(pe_array_num_values(a), 6);
   double v[16];
@@ -97,7 +97,7 @@ TEST(Planar_method_list, finds_both_methods_and_their_default_arrays) {
   EXPECT_EQ(v[4], 1.0);
   EXPECT_EQ(v[1], 0.0);
   pe_array_del(a);
-  pe_array_t* b = pe_htm_2d_projective_parametric_vector.array();
+  pe_array_t *b = pe_htm_2d_projective_parametric_vector.array();
   EXPECT_EQ(pe_array_num_values(b), 8);
   pe_array_del(b);
 }

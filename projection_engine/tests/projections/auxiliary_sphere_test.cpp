@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "module_test_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "projections/auxiliary_sphere.h"
 
 namespace {
@@ -20,7 +20,7 @@ using pe_prj::Auxiliary_sphere_module;
 // latitude beyond 1.5 have no image. With slot 15 set it fails as a module
 // does that cannot build its constants: 0, and the points untouched.
 int plain_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
-              const int32_t*, const double*) {
+              const int32_t *, const double *) {
   if (parm[15] != 0.0) return 0;
   int count = 0;
   for (int i = 0; i < n; ++i) {
@@ -36,7 +36,7 @@ int plain_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, dou
 }
 
 int plain_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
-              const int32_t*, const double*) {
+              const int32_t *, const double *) {
   for (int i = 0; i < n; ++i) {
     coord[i][0] = coord[i][0] / sphere[0] + parm[2];
     coord[i][1] = coord[i][1] / sphere[0] + parm[3];
@@ -44,12 +44,12 @@ int plain_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, dou
   return n;
 }
 
-int auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[PE_PARM_MAX]);
+int auxs_constants(pe_constants_t *constants, const double sphere[2], const double parm[PE_PARM_MAX]);
 
 constexpr Auxiliary_sphere_module plain_on_aux = {
     plain_fwd, plain_inv, nullptr, auxs_constants, 0, {pe_prj::parameters::Standard_Parallel_1}, 1};
 
-int auxs_constants(pe_constants_t* constants, const double sphere[2], const double parm[PE_PARM_MAX]) {
+int auxs_constants(pe_constants_t *constants, const double sphere[2], const double parm[PE_PARM_MAX]) {
   return pe_prj::auxiliary_sphere_constants(plain_on_aux, constants, sphere, parm);
 }
 

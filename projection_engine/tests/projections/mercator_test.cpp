@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "module_test_support.h"
-#include "pe/ellipsoid.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/projections.h"
 
 namespace {
 

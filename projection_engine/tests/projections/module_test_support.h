@@ -27,15 +27,15 @@ struct Parameters {
 
 // Constants of a module built once and kept for the test.
 struct Loaded_constants {
-  pe_constants_t* c = nullptr;
+  pe_constants_t *c = nullptr;
   int n = 0;
   Loaded_constants(pe_prj_constants_func make, const double sphere[2], const double parm[PE_PARM_MAX]) {
     c = pe_constants_new();
     n = make(c, sphere, parm);
   }
   ~Loaded_constants() { pe_constants_del(c); }
-  const int32_t* ivals() const { return pe_constants_ivals(c); }
-  const double* dvals() const { return pe_constants_dvals(c); }
+  const int32_t *ivals() const { return pe_constants_ivals(c); }
+  const double *dvals() const { return pe_constants_dvals(c); }
 };
 
 inline std::vector<double> flatten(const double (*coord)[2], int n) {

@@ -11,15 +11,15 @@
 
 #include "../math/csv_fixture.h"
 #include "module_test_support.h"
-#include "pe/ellipsoid.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/projections.h"
 
 namespace {
 
 using namespace pe_test;
 
 struct Engine_case {
-  const pe_prj_vector_t* module;
+  const pe_prj_vector_t *module;
   double a, e2;
   Parameters parm;
 };

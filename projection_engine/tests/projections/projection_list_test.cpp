@@ -10,8 +10,8 @@
 #include "pe/pe_errors.h"
 #include "pe/pe_projection.h"
 #include "pe/projection_list.h"
-#include "pe/projection_list_horizons.h"
-#include "pe/projections.h"
+#include "internal/projection_list_horizons.h"
+#include "internal/projections.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ TEST(Projection_list, positions_codes_and_names) {
   // Every record: unique code, WEXO 10.2.1, a valid function; names ascend.
   std::set<int> codes;
   for (int i = 0; i < 76; ++i) {
-    const pe_prj_vector_t* r = pe_projlist_from_indx(i);
+    const pe_prj_vector_t *r = pe_projlist_from_indx(i);
     EXPECT_TRUE(codes.insert(r->code).second) << r->name;
     EXPECT_STREQ(r->authority, "WEXO");
     EXPECT_STREQ(r->version, "10.2.1");
@@ -90,12 +90,12 @@ TEST(Projection_list, objects_with_functions_of_their_own) {
 
 // Parameter objects for the slots given, others null.
 struct Slots {
-  pe_parameter_t* p[PE_PARM_MAX] = {nullptr};
-  Slots(std::initializer_list<std::pair<int, const char*>> list) {
+  pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
+  Slots(std::initializer_list<std::pair<int, const char *>> list) {
     for (const auto& s : list) p[s.first] = pe_parameter_new(s.second, 0.0);
   }
   ~Slots() {
-    for (pe_parameter_t* x : p) pe_parameter_del(x);
+    for (pe_parameter_t *x : p) pe_parameter_del(x);
   }
 };
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "module_test_support.h"
-#include "pe/ellipsoid.h"
-#include "pe/projections.h"
+#include "internal/ellipsoid.h"
+#include "internal/projections.h"
 
 namespace {
 

@@ -70,7 +70,7 @@ TEST(BuiltinSpheroids, HoldTheNumbersOfTheirValidationRow) {
   EXPECT_GT(shared, 40);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BuiltinWktRoundTrip, ::testing::Values(0x1, 0x2),
+INSTANTIATE_TEST_SUITE_P(Kinds, BuiltinWktRoundTrip, ::testing::Values(PE_TYPE_GEOGCS, PE_TYPE_PROJCS),
                          [](const ::testing::TestParamInfo<int> &info) { return pe_type_to_name(info.param); });
 
 }  // namespace

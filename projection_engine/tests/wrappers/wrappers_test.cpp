@@ -2,7 +2,7 @@
 // forward to the engine, and the factory, code-change, list, extent,
 // transformation and geodesy classes give the engine's answers.
 #include "../database/db_test_support.h"
-#include "pe/ellipsoid.h"
+#include "internal/ellipsoid.h"
 #include "pe/geodesy.h"
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"

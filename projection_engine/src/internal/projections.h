@@ -1,7 +1,7 @@
 /*
  * Definition records of the 76 projection modules (see pe/projection_module.h)
  * and the functions of the modules built into this library, all declared from
- * the rows of pe/projection_table.h. Modules are reached through the projection
+ * the rows of internal/projection_table.h. Modules are reached through the projection
  * list (pe/projection_list.h); the functions are exported for modules that run
  * each other and for the horizon builders.
  *
@@ -35,7 +35,7 @@ PE_EXTERN_C_BEGIN
               PE_PRJ_WHEN(constants, pe_prj_constants_function pe_prj_##key##_constants;) \
               PE_PRJ_WHEN(comp, pe_prj_comp_function pe_prj_##key##_comp;)               \
               PE_PRJ_WHEN(parm, pe_prj_parm_function pe_prj_##key##_parm;))
-#include "pe/projection_table.h"
+#include "internal/projection_table.h"
 #undef PE_PROJECTION
 
 PE_EXTERN_C_END

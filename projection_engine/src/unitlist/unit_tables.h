@@ -1,6 +1,6 @@
 // The built-in unit tables.
-#ifndef PE_SRC_UNITS_UNIT_TABLES_H
-#define PE_SRC_UNITS_UNIT_TABLES_H
+#ifndef PE_SRC_UNITLIST_UNIT_TABLES_H
+#define PE_SRC_UNITLIST_UNIT_TABLES_H
 
 #include "pe/pe_units.h"
 

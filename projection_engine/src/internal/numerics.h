@@ -59,24 +59,24 @@ double pe_iellint3(double n, double u, double m); /* Pi(n; am(u | m) | m) */
 double pe_sn(double u, double m);
 double pe_cn(double u, double m);
 double pe_dn(double u, double m);
-void pe_zsn(double x, double y, double m, double* re, double* im);
-void pe_zcn(double x, double y, double m, double* re, double* im);
-void pe_zdn(double x, double y, double m, double* re, double* im);
-void pe_ziellint2(double x, double y, double m, double* re, double* im);
+void pe_zsn(double x, double y, double m, double *re, double *im);
+void pe_zcn(double x, double y, double m, double *re, double *im);
+void pe_zdn(double x, double y, double m, double *re, double *im);
+void pe_ziellint2(double x, double y, double m, double *re, double *im);
 
 /* ---- Complex arithmetic on (re, im) pairs ---- */
 double pe_zabs(double x, double y);
 double pe_zarg(double x, double y);
-void pe_zmul(double x1, double y1, double x2, double y2, double* re, double* im);
-void pe_zinv(double x, double y, double* re, double* im);
-void pe_zdiv(double x1, double y1, double x2, double y2, double* re, double* im);
-void pe_zexp(double x, double y, double* re, double* im);
-void pe_zlog(double x, double y, double* re, double* im);
-void pe_zsqrt(double x, double y, double* re, double* im);
-void pe_zasin(double x, double y, double* re, double* im);
-void pe_zatan(double x, double y, double* re, double* im);
-void pe_ztanh(double x, double y, double* re, double* im);
-void pe_zatanh(double x, double y, double* re, double* im);
+void pe_zmul(double x1, double y1, double x2, double y2, double *re, double *im);
+void pe_zinv(double x, double y, double *re, double *im);
+void pe_zdiv(double x1, double y1, double x2, double y2, double *re, double *im);
+void pe_zexp(double x, double y, double *re, double *im);
+void pe_zlog(double x, double y, double *re, double *im);
+void pe_zsqrt(double x, double y, double *re, double *im);
+void pe_zasin(double x, double y, double *re, double *im);
+void pe_zatan(double x, double y, double *re, double *im);
+void pe_ztanh(double x, double y, double *re, double *im);
+void pe_zatanh(double x, double y, double *re, double *im);
 
 /* Complex numbers passed by value. */
 typedef struct pe_dcomp_t {
@@ -109,11 +109,11 @@ pe_dcomp_t pe_dcomp_iellint2(pe_dcomp_t z, double m);
 
 /* ---- Root finding ---- */
 /* Brent's method on [0, pi/2]; f must change sign there. */
-double pe_zeroin(void* data, double (*f)(double x, void* data));
+double pe_zeroin(void *data, double (*f)(double x, void *data));
 
 /* ---- Plane and space geometry ---- */
 void pe_is_ccw(double x1, double y1, double x2, double y2, double x3, double y3,
-               int* orientation, int* collinear_kind);
+               int *orientation, int *collinear_kind);
 int pe_is_point_in_triangle(double x1, double y1, double x2, double y2, double x3, double y3,
                             double px, double py);
 void pe_vector3d_cross_product(const double a[3], const double b[3], double out[3]);

@@ -5,7 +5,7 @@
 #include "pe/pe_units.h"
 #include "pe/pe_transform.h"
 #include "pe/pe_xml.h"
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include <cctype>
 #include <cstdio>

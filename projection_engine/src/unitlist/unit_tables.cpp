@@ -1,7 +1,7 @@
 // Built-in unit tables: (code, name, factor), searched front to back.
 // The area factors of the "Square_" rows are the squares of the linear
 // factors, computed in double precision.
-#include "units/unit_tables.h"
+#include "unitlist/unit_tables.h"
 
 namespace pe_impl {
 

@@ -1,6 +1,6 @@
 // The end that the WKT readers of the simple kinds share.
-#ifndef PE_SRC_TEXT_PLAIN_ELEMENT_H
-#define PE_SRC_TEXT_PLAIN_ELEMENT_H
+#ifndef PE_SRC_OBJECTS_PLAIN_ELEMENT_H
+#define PE_SRC_OBJECTS_PLAIN_ELEMENT_H
 
 #include "objects/object_impl.h"
 #include "pe/pe_synonyms.h"

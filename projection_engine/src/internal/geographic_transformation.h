@@ -19,9 +19,9 @@
 
 PE_EXTERN_C_BEGIN
 
-int pe_geog_to_geog(pe_geogtran_t* tran, int n, double coord[][2], double* heights, int direction);
-int pe_geog1_to_geog2(pe_geogtran_t* tran, int n, double coord[][2], double* heights);
-int pe_geog2_to_geog1(pe_geogtran_t* tran, int n, double coord[][2], double* heights);
+int pe_geog_to_geog(pe_geogtran_t *tran, int n, double coord[][2], double *heights, int direction);
+int pe_geog1_to_geog2(pe_geogtran_t *tran, int n, double coord[][2], double *heights);
+int pe_geog2_to_geog1(pe_geogtran_t *tran, int n, double coord[][2], double *heights);
 
 PE_EXTERN_C_END
 

@@ -1,7 +1,7 @@
 // Parameters: a named value placed into a slot of the 16-slot array.
-#include "projection/projection_impl.h"
-#include "text/plain_element.h"
-#include "text/text_row.h"
+#include "parameters/projection_impl.h"
+#include "objects/plain_element.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

@@ -1,6 +1,6 @@
 // Definitions of the to-string and from-string rows of a kind.
-#ifndef PE_SRC_TEXT_TEXT_ROW_H
-#define PE_SRC_TEXT_TEXT_ROW_H
+#ifndef PE_SRC_OBJECTS_TEXT_ROW_H
+#define PE_SRC_OBJECTS_TEXT_ROW_H
 
 #include "pe/pe_text.h"
 #include "text/wkt_sink.h"

@@ -1,5 +1,5 @@
 // Common reading steps of the from-string rows.
-#include "text/text_row.h"
+#include "objects/text_row.h"
 
 #include "pe/pe_errors.h"
 #include "pe/pe_object.h"

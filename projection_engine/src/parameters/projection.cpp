@@ -2,10 +2,10 @@
 // projection list, or functions supplied by the caller.
 #include "objects/list_object.h"
 #include "pe/projection_list.h"
-#include "pe/projection_list_horizons.h"
-#include "projection/projection_impl.h"
-#include "text/plain_element.h"
-#include "text/text_row.h"
+#include "internal/projection_list_horizons.h"
+#include "parameters/projection_impl.h"
+#include "objects/plain_element.h"
+#include "objects/text_row.h"
 
 using pe_impl::Wkt_walk;
 

@@ -1,6 +1,6 @@
 // Internal layout of projections and parameters.
-#ifndef PE_SRC_PROJECTION_PROJECTION_IMPL_H
-#define PE_SRC_PROJECTION_PROJECTION_IMPL_H
+#ifndef PE_SRC_PARAMETERS_PROJECTION_IMPL_H
+#define PE_SRC_PARAMETERS_PROJECTION_IMPL_H
 
 #include "objects/object_impl.h"
 #include "pe/pe_projection.h"

@@ -13,8 +13,8 @@
 
 PE_EXTERN_C_BEGIN
 
-double pe_convergence_angle(pe_projcs_t* pcs, int point_type, double x, double y, int sign, int check,
-                            const void* horizon);
+double pe_convergence_angle(pe_projcs_t *pcs, int point_type, double x, double y, int sign, int check,
+                            const void *horizon);
 
 PE_EXTERN_C_END
 

@@ -1,7 +1,7 @@
 /*
  * The projection modules, one row each, in the order of the projection list
  * (ascending by name). Everything else that lists the modules is made from
- * these rows: the projection list, the declarations of pe/projections.h, the
+ * these rows: the projection list, the declarations of internal/projections.h, the
  * definition records of the built modules and those of the modules this build
  * does not provide. No include guard: define PE_PROJECTION, include, undefine.
  *
