@@ -1065,8 +1065,10 @@ struct JSON_parser::Fast_token_ {
       return end - at > 4 && equal4(at, "null") && literal(at + 4, value_null);
     case nan_start:
       return end - at > 3 && at[1] == 'a' && at[2] == 'N' && literal(at + 3, value_double);
-    default:
+    case not_a_value:
       return false;
+    default:
+      __builtin_unreachable();
     }
   }
 
@@ -1196,6 +1198,12 @@ struct JSON_parser::Fast_token_ {
     }
     return number_end(q, end, digits, count, fraction, negative);
   }
+
+  // The token after each state of the parser, committed, or the engine's.
+  template <bool in_array> static JSON_token after_value(JSON_parser& p);
+  static JSON_token after_array_start(JSON_parser& p);
+  static JSON_token after_object_start(JSON_parser& p);
+  static JSON_token after_field_name(JSON_parser& p);
 
   // From the byte after the digits: an exponent, or the end of the number.
   OSTREL_TOKEN_PATH bool number_end(const char* q, const char* end, const char* digits,
@@ -1352,87 +1360,112 @@ JSON_iterator::JSON_token JSON_parser::next_text_token_by_engine_()
   return token_;
 }
 
+// Each state of in-memory text has its own reader, small enough to keep
+// its values in the registers that need no saving; next_token only picks
+// one.
+template <bool in_array>
+__attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::after_value(JSON_parser& p)
+{
+  const char* const end = p.text_ + p.text_size_;
+  const char* at = p.text_ + p.position_;
+  Fast_token_ t;
+  // A comma follows most values directly. Blanks before anything else
+  // stand before the container's end, one level out.
+  int c = static_cast<unsigned char>(*at);
+  if (c != ',')
+    c = next_significant_byte(at, end, p.blank_run_(p.states_.size() - 1));
+  if (c == ',') {
+    ++at;
+    c = next_significant_byte(at, end, p.blank_run_(p.states_.size()));
+    if (in_array) {
+      if (!t.value(at, end, c) || (t.opens != State_::accept && !p.room_to_push_()))
+        return p.next_text_token_by_engine_();
+      if (t.opens != State_::accept)
+        push_within_capacity(p.states_, t.opens);
+    } else {
+      if (c != '"' || !p.room_to_push_() || !t.name(at, end))
+        return p.next_text_token_by_engine_();
+      push_within_capacity(p.states_, State_::field_name_end);
+    }
+    return p.commit_fast_token_(t);
+  }
+  if (c != (in_array ? ']' : '}'))
+    return p.next_text_token_by_engine_();
+  p.states_.pop_back();
+  return p.commit_fast_token_(closing(at, in_array));
+}
+
+__attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::after_array_start(JSON_parser& p)
+{
+  const char* const end = p.text_ + p.text_size_;
+  const char* at = p.text_ + p.position_;
+  Fast_token_ t;
+  const int c = next_significant_byte(at, end, p.blank_run_(p.states_.size()));
+  if (c == ']') {
+    p.states_.pop_back();
+    return p.commit_fast_token_(closing(at, true));
+  }
+  if (!t.value(at, end, c) || (t.opens != State_::accept && !p.room_to_push_()))
+    return p.next_text_token_by_engine_();
+  p.states_.back() = State_::element_end;
+  if (t.opens != State_::accept)
+    push_within_capacity(p.states_, t.opens);
+  return p.commit_fast_token_(t);
+}
+
+__attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::after_object_start(JSON_parser& p)
+{
+  const char* const end = p.text_ + p.text_size_;
+  const char* at = p.text_ + p.position_;
+  Fast_token_ t;
+  const int c = next_significant_byte(at, end, p.blank_run_(p.states_.size()));
+  if (c == '}') {
+    p.states_.pop_back();
+    return p.commit_fast_token_(closing(at, false));
+  }
+  if (c != '"' || !p.room_to_push_() || !t.name(at, end))
+    return p.next_text_token_by_engine_();
+  p.states_.back() = State_::pair_end;
+  push_within_capacity(p.states_, State_::field_name_end);
+  return p.commit_fast_token_(t);
+}
+
+__attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::after_field_name(JSON_parser& p)
+{
+  const char* const end = p.text_ + p.text_size_;
+  const char* at = p.text_ + p.position_;
+  Fast_token_ t;
+  int colon = static_cast<unsigned char>(*at);
+  if (colon != ':')
+    colon = next_significant_byte(at, end, p.blank_runs_[blank_run_depths]);
+  if (colon != ':')
+    return p.next_text_token_by_engine_();
+  ++at;
+  const int c = next_significant_byte(at, end, p.blank_runs_[blank_run_depths + 1]);
+  if (!t.value(at, end, c))
+    return p.next_text_token_by_engine_();
+  if (t.opens != State_::accept)
+    p.states_.back() = t.opens;
+  else
+    p.states_.pop_back();
+  return p.commit_fast_token_(t);
+}
+
 JSON_iterator::JSON_token JSON_parser::next_token()
 {
   if (stream_ != nullptr)
     return next_stream_token_();
-  const State_ state = states_.back();
-  const char* const base = text_;
-  const char* const end = base + text_size_;
-  const char* at = base + position_;
-  const auto room_to_push = [this] { return states_.size() < states_.capacity(); };
-  Fast_token_ t;
-
-  switch (state) {
+  switch (states_.back()) {
   case State_::element_end:
-  case State_::pair_end: {
-    // A comma follows most values directly. Blanks before anything else
-    // stand before the container's end, one level out.
-    int c = static_cast<unsigned char>(*at);
-    if (c != ',')
-      c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size() - 1));
-    const bool in_array = state == State_::element_end;
-    if (c == ',') {
-      ++at;
-      c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
-      if (in_array) {
-        if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push()))
-          break;
-        if (t.opens != State_::accept)
-          push_within_capacity(states_, t.opens);
-      } else {
-        if (c != '"' || !room_to_push() || !t.name(at, end))
-          break;
-        push_within_capacity(states_, State_::field_name_end);
-      }
-      return commit_fast_token_(t);
-    }
-    if (c != (in_array ? ']' : '}'))
-      break;
-    states_.pop_back();
-    return commit_fast_token_(Fast_token_::closing(at, in_array));
-  }
-  case State_::array_start: {
-    const int c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
-    if (c == ']') {
-      states_.pop_back();
-      return commit_fast_token_(Fast_token_::closing(at, true));
-    }
-    if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push()))
-      break;
-    states_.back() = State_::element_end;
-    if (t.opens != State_::accept)
-      push_within_capacity(states_, t.opens);
-    return commit_fast_token_(t);
-  }
-  case State_::object_start: {
-    const int c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
-    if (c == '}') {
-      states_.pop_back();
-      return commit_fast_token_(Fast_token_::closing(at, false));
-    }
-    if (c != '"' || !room_to_push() || !t.name(at, end))
-      break;
-    states_.back() = State_::pair_end;
-    push_within_capacity(states_, State_::field_name_end);
-    return commit_fast_token_(t);
-  }
-  case State_::field_name_end: {
-    int colon = static_cast<unsigned char>(*at);
-    if (colon != ':')
-      colon = Fast_token_::next_significant_byte(at, end, blank_runs_[blank_run_depths]);
-    if (colon != ':')
-      break;
-    ++at;
-    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[blank_run_depths + 1]);
-    if (!t.value(at, end, c))
-      break;
-    if (t.opens != State_::accept)
-      states_.back() = t.opens;
-    else
-      states_.pop_back();
-    return commit_fast_token_(t);
-  }
+    return Fast_token_::after_value<true>(*this);
+  case State_::pair_end:
+    return Fast_token_::after_value<false>(*this);
+  case State_::array_start:
+    return Fast_token_::after_array_start(*this);
+  case State_::object_start:
+    return Fast_token_::after_object_start(*this);
+  case State_::field_name_end:
+    return Fast_token_::after_field_name(*this);
   case State_::start:
   case State_::accept:
     break;

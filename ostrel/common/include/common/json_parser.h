@@ -118,6 +118,7 @@ private:
   void set_text_source_(const std::string& text);
   void set_stream_source_(std::shared_ptr<std::istream> stream);
   bool has_source_() const { return text_ != nullptr || stream_ != nullptr; }
+  bool room_to_push_() const { return states_.size() < states_.capacity(); }
   // The characters of the current token, from its start.
   const char* token_data_() const;
   std::size_t token_size_() const;
@@ -133,14 +134,16 @@ private:
   std::shared_ptr<std::istream> stream_;
   const char* text_ = nullptr;  // in-memory text being read
   std::size_t text_size_ = 0;
-  std::size_t position_ = 0;
-  JSON_token token_ = no_token;
+  // The token's start and end stand apart, and its kind, escape flag and
+  // digits together, which the compiler stores best.
   std::size_t token_start_ = no_position;
+  JSON_token token_ = no_token;
   bool escape_ = false;
   // Of a number token without an exponent found by the fast path of
   // in-memory text: the integer digits, plus the fraction digits times 256.
   // 0 when not known.
   std::uint16_t number_digits_ = 0;
+  std::size_t position_ = 0;
   // Of the fast path of in-memory text: the blanks last found before a
   // token at each depth (modulo blank_run_depths), then before and after a
   // colon.
