@@ -987,22 +987,38 @@ struct JSON_parser::Fast_token_ {
   bool escape = false;
   std::uint16_t digit_counts = 0;  // see number_digits_
 
+  // Where the guess at a run of blanks is kept, looked up only when there
+  // are blanks: for a token levels_out from the depth of the state on top,
+  // or before or after a colon.
+  struct Depth_guess {
+    JSON_parser& p;
+    std::size_t levels_out;
+    std::uint8_t& operator()() const { return p.blank_run_(p.states_.size() - levels_out); }
+  };
+  struct Colon_guess {
+    JSON_parser& p;
+    bool after;
+    std::uint8_t& operator()() const { return p.blank_runs_[blank_run_depths + after]; }
+  };
+
   // The next byte that is not a blank, or -1 where the engine must look:
   // a comment, a control character, a NUL or the last 16 bytes of the text.
   // Compact text has no blanks, which the first test settles. Indented text
   // has a line break and the indentation before most tokens, mostly as long
-  // as the last time at the same depth: predicted is that length, which is
+  // as the last time at the same depth: the guess is that length, which is
   // checked against the blanks of the next sixteen bytes, so that the next
   // token's address need not wait for the scan. A wrong guess is measured
   // and becomes the next guess.
+  template <class Slot>
   OSTREL_TOKEN_PATH static int next_significant_byte(const char*& at, const char* end,
-                                                     std::uint8_t& predicted)
+                                                     Slot guess_slot)
   {
     unsigned c = static_cast<unsigned char>(*at);
     if (c <= ' ') {
       if (end - at < 16)
         return -1;
       unsigned blanks = blank_mask16(at);
+      std::uint8_t& predicted = guess_slot();
       const unsigned guess = predicted;
       if (__builtin_expect(((blanks ^ ((1u << guess) - 1)) & ((2u << guess) - 1)) == 0, 1)) {
         at += guess;
@@ -1373,10 +1389,10 @@ __attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::af
   // stand before the container's end, one level out.
   int c = static_cast<unsigned char>(*at);
   if (c != ',')
-    c = next_significant_byte(at, end, p.blank_run_(p.states_.size() - 1));
+    c = next_significant_byte(at, end, Depth_guess{p, 1});
   if (c == ',') {
     ++at;
-    c = next_significant_byte(at, end, p.blank_run_(p.states_.size()));
+    c = next_significant_byte(at, end, Depth_guess{p, 0});
     if (in_array) {
       if (!t.value(at, end, c) || (t.opens != State_::accept && !p.room_to_push_()))
         return p.next_text_token_by_engine_();
@@ -1400,7 +1416,7 @@ __attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::af
   const char* const end = p.text_ + p.text_size_;
   const char* at = p.text_ + p.position_;
   Fast_token_ t;
-  const int c = next_significant_byte(at, end, p.blank_run_(p.states_.size()));
+  const int c = next_significant_byte(at, end, Depth_guess{p, 0});
   if (c == ']') {
     p.states_.pop_back();
     return p.commit_fast_token_(closing(at, true));
@@ -1418,7 +1434,7 @@ __attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::af
   const char* const end = p.text_ + p.text_size_;
   const char* at = p.text_ + p.position_;
   Fast_token_ t;
-  const int c = next_significant_byte(at, end, p.blank_run_(p.states_.size()));
+  const int c = next_significant_byte(at, end, Depth_guess{p, 0});
   if (c == '}') {
     p.states_.pop_back();
     return p.commit_fast_token_(closing(at, false));
@@ -1437,11 +1453,11 @@ __attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::af
   Fast_token_ t;
   int colon = static_cast<unsigned char>(*at);
   if (colon != ':')
-    colon = next_significant_byte(at, end, p.blank_runs_[blank_run_depths]);
+    colon = next_significant_byte(at, end, Colon_guess{p, false});
   if (colon != ':')
     return p.next_text_token_by_engine_();
   ++at;
-  const int c = next_significant_byte(at, end, p.blank_runs_[blank_run_depths + 1]);
+  const int c = next_significant_byte(at, end, Colon_guess{p, true});
   if (!t.value(at, end, c))
     return p.next_text_token_by_engine_();
   if (t.opens != State_::accept)
