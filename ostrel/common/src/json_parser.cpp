@@ -1001,8 +1001,9 @@ struct JSON_parser::Fast_token_ {
     std::uint8_t& operator()() const { return p.blank_runs_[blank_run_depths + after]; }
   };
 
-  // The next byte that is not a blank, or -1 where the engine must look:
-  // a comment, a control character, a NUL or the last 16 bytes of the text.
+  // The next byte that is not a blank, or a blank in the last 16 bytes of
+  // the text. Callers take only the bytes they expect there and leave all
+  // others to the engine: blanks, comments, control characters and NULs.
   // Compact text has no blanks, which the first test settles. Indented text
   // has a line break and the indentation before most tokens, mostly as long
   // as the last time at the same depth: the guess is that length, which is
@@ -1016,7 +1017,7 @@ struct JSON_parser::Fast_token_ {
     unsigned c = static_cast<unsigned char>(*at);
     if (c <= ' ') {
       if (end - at < 16)
-        return -1;
+        return static_cast<int>(c);
       unsigned blanks = blank_mask16(at);
       std::uint8_t& predicted = guess_slot();
       const unsigned guess = predicted;
@@ -1030,17 +1031,15 @@ struct JSON_parser::Fast_token_ {
           if (count < 16)
             break;
           if (end - (at + run) < 16)
-            return -1;
+            return ' ';
           blanks = blank_mask16(at + run);
         }
         at += run;
         predicted = static_cast<std::uint8_t>(run < 16 ? run : 0);
       }
       c = static_cast<unsigned char>(*at);
-      if (c <= ' ')
-        return -1;
     }
-    return c == '/' ? -1 : static_cast<int>(c);
+    return static_cast<int>(c);
   }
 
   static Fast_token_ closing(const char* at, bool array)
@@ -1058,7 +1057,7 @@ struct JSON_parser::Fast_token_ {
     return string(at, end);
   }
 
-  // c is the byte at at, or -1 (which starts no value).
+  // c is the byte at at, or a blank (which starts no value).
   OSTREL_TOKEN_PATH bool value(const char* at, const char* end, int c)
   {
     start = at;
