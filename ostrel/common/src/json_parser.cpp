@@ -1215,6 +1215,7 @@ struct JSON_parser::Fast_token_ {
   }
 
   // The token after each state of the parser, committed, or the engine's.
+  static JSON_token by_engine(JSON_parser& p) { return p.next_text_token_by_engine_(); }
   template <bool in_array> static JSON_token after_value(JSON_parser& p);
   static JSON_token after_array_start(JSON_parser& p);
   static JSON_token after_object_start(JSON_parser& p);
@@ -1470,24 +1471,24 @@ JSON_iterator::JSON_token JSON_parser::next_token()
 {
   if (stream_ != nullptr)
     return next_stream_token_();
-  switch (states_.back()) {
-  case State_::element_end:
-    return Fast_token_::after_value<true>(*this);
-  case State_::pair_end:
-    return Fast_token_::after_value<false>(*this);
-  case State_::array_start:
-    return Fast_token_::after_array_start(*this);
-  case State_::object_start:
-    return Fast_token_::after_object_start(*this);
-  case State_::field_name_end:
-    return Fast_token_::after_field_name(*this);
-  case State_::start:
-  case State_::accept:
-    break;
-  default:
-    __builtin_unreachable();
-  }
-  return next_text_token_by_engine_();
+  // One indirect jump, by the state on top, to its reader.
+  using Reader = JSON_token (*)(JSON_parser&);
+  static constexpr Reader readers[] = {
+      Fast_token_::by_engine,           // start
+      Fast_token_::by_engine,           // accept
+      Fast_token_::after_object_start,  // object_start
+      Fast_token_::after_field_name,    // field_name_end
+      Fast_token_::after_value<false>,  // pair_end
+      Fast_token_::after_array_start,   // array_start
+      Fast_token_::after_value<true>};  // element_end
+  static_assert(static_cast<int>(State_::start) == 0 && static_cast<int>(State_::accept) == 1 &&
+                    static_cast<int>(State_::object_start) == 2 &&
+                    static_cast<int>(State_::field_name_end) == 3 &&
+                    static_cast<int>(State_::pair_end) == 4 &&
+                    static_cast<int>(State_::array_start) == 5 &&
+                    static_cast<int>(State_::element_end) == 6,
+                "readers follow the order of the states");
+  return readers[static_cast<std::size_t>(states_.back())](*this);
 }
 
 void JSON_parser::skip_children()
