@@ -1216,6 +1216,9 @@ struct JSON_parser::Fast_token_ {
 
   // The token after each state of the parser, committed, or the engine's.
   static JSON_token by_engine(JSON_parser& p) { return p.next_text_token_by_engine_(); }
+  static JSON_token from_stream(JSON_parser& p) { return p.next_stream_token_(); }
+  static const Reader_ text_readers[];
+  static const Reader_ stream_readers[];
   template <bool in_array> static JSON_token after_value(JSON_parser& p);
   static JSON_token after_array_start(JSON_parser& p);
   static JSON_token after_object_start(JSON_parser& p);
@@ -1260,7 +1263,7 @@ OSTREL_TOKEN_PATH inline JSON_iterator::JSON_token JSON_parser::commit_fast_toke
 
 #undef OSTREL_TOKEN_PATH
 
-JSON_parser::JSON_parser()
+JSON_parser::JSON_parser() : readers_(Fast_token_::text_readers)
 {
   states_.reserve(20);
   states_.push_back(State_::accept);
@@ -1286,6 +1289,7 @@ void JSON_parser::reset_()
 {
   shared_text_.reset();
   stream_.reset();
+  readers_ = Fast_token_::text_readers;
   text_ = nullptr;
   text_size_ = 0;
   position_ = 0;
@@ -1309,6 +1313,7 @@ void JSON_parser::set_text_source_(const std::string& text)
 void JSON_parser::set_stream_source_(std::shared_ptr<std::istream> stream)
 {
   stream_ = std::move(stream);
+  readers_ = stream_ != nullptr ? Fast_token_::stream_readers : Fast_token_::text_readers;
   if (stream_ == nullptr) {
     // Nothing to read: behave as an empty text.
     set_text_source_(owned_text_);
@@ -1467,28 +1472,29 @@ __attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::af
   return p.commit_fast_token_(t);
 }
 
+// The reader of each state, in the order of the states.
+const JSON_parser::Reader_ JSON_parser::Fast_token_::text_readers[] = {
+    by_engine,           // start
+    by_engine,           // accept
+    after_object_start,  // object_start
+    after_field_name,    // field_name_end
+    after_value<false>,  // pair_end
+    after_array_start,   // array_start
+    after_value<true>};  // element_end
+const JSON_parser::Reader_ JSON_parser::Fast_token_::stream_readers[] = {
+    from_stream, from_stream, from_stream, from_stream, from_stream, from_stream, from_stream};
+
+// One indirect jump, by the source and the state on top, to its reader.
 JSON_iterator::JSON_token JSON_parser::next_token()
 {
-  if (stream_ != nullptr)
-    return next_stream_token_();
-  // One indirect jump, by the state on top, to its reader.
-  using Reader = JSON_token (*)(JSON_parser&);
-  static constexpr Reader readers[] = {
-      Fast_token_::by_engine,           // start
-      Fast_token_::by_engine,           // accept
-      Fast_token_::after_object_start,  // object_start
-      Fast_token_::after_field_name,    // field_name_end
-      Fast_token_::after_value<false>,  // pair_end
-      Fast_token_::after_array_start,   // array_start
-      Fast_token_::after_value<true>};  // element_end
   static_assert(static_cast<int>(State_::start) == 0 && static_cast<int>(State_::accept) == 1 &&
                     static_cast<int>(State_::object_start) == 2 &&
                     static_cast<int>(State_::field_name_end) == 3 &&
                     static_cast<int>(State_::pair_end) == 4 &&
                     static_cast<int>(State_::array_start) == 5 &&
                     static_cast<int>(State_::element_end) == 6,
-                "readers follow the order of the states");
-  return readers[static_cast<std::size_t>(states_.back())](*this);
+                "the readers follow the order of the states");
+  return readers_[static_cast<std::size_t>(states_.back())](*this);
 }
 
 void JSON_parser::skip_children()

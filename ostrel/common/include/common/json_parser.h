@@ -110,6 +110,9 @@ private:
   struct Stream_source_;
   struct Fast_token_;
 
+  // next_token's reader for the source and the state on top.
+  using Reader_ = JSON_token (*)(JSON_parser&);
+
   JSON_token next_stream_token_();
   JSON_token next_text_token_by_engine_();
   JSON_token commit_fast_token_(const Fast_token_& token);
@@ -129,6 +132,7 @@ private:
   double string_as_double_() const;
 
   std::vector<State_> states_;
+  const Reader_* readers_;  // by state
   std::string owned_text_;
   std::shared_ptr<const std::string> shared_text_;
   std::shared_ptr<std::istream> stream_;
