@@ -96,8 +96,8 @@ unsigned blank_mask16(const char* p)
   // Adding 0x80 - '\t' maps '\t'..'\r' to -128..-124, as for the digits.
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '\t')));
-  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                      _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 5))));
+  const __m128i controls = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 5)));
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), controls);
   return static_cast<unsigned>(_mm_movemask_epi8(blanks));
 }
 
@@ -363,7 +363,8 @@ OSTREL_TOKEN_PATH inline double read_short_recorded_number(const char* end, bool
   // Loaded from offset k, the last k bytes are all ones.
   alignas(16) static constexpr unsigned char last_bytes[32] = {
       0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   auto last = [](std::size_t k) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + k));
   };
@@ -385,9 +386,9 @@ OSTREL_TOKEN_PATH inline double read_short_recorded_number(const char* end, bool
   // The lower byte of each 16-bit lane is the earlier, more significant
   // digit; so is the lower half of each 32-bit lane, which the weight in the
   // lower half of the multiplier scales.
+  const __m128i earlier = _mm_and_si128(digits, _mm_set1_epi16(0xFF));
   const __m128i pairs =
-      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
-                    _mm_srli_epi16(digits, 8));
+      _mm_add_epi16(_mm_mullo_epi16(earlier, _mm_set1_epi16(10)), _mm_srli_epi16(digits, 8));
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
   const __m128i eights =
       _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
@@ -1220,9 +1221,28 @@ struct JSON_parser::Fast_token_ {
   static const Reader_ text_readers[];
   static const Reader_ stream_readers[];
   template <bool in_array> static JSON_token after_value(JSON_parser& p);
-  static JSON_token after_array_start(JSON_parser& p);
-  static JSON_token after_object_start(JSON_parser& p);
+  template <bool in_array> static JSON_token after_container_start(JSON_parser& p);
   static JSON_token after_field_name(JSON_parser& p);
+
+  // The first token of an array element (a value) or of an object member
+  // (a name), with room on the state stack for what it opens; false leaves
+  // it to the engine.
+  template <bool in_array>
+  OSTREL_TOKEN_PATH bool entry(const JSON_parser& p, const char* at, const char* end, int c)
+  {
+    if (in_array)
+      return value(at, end, c) && (opens == State_::accept || p.room_to_push_());
+    return c == '"' && p.room_to_push_() && name(at, end);
+  }
+  // What the entry opens: a value's container, or a name's colon.
+  template <bool in_array>
+  OSTREL_TOKEN_PATH void push_entry(JSON_parser& p) const
+  {
+    if (!in_array)
+      push_within_capacity(p.states_, State_::field_name_end);
+    else if (opens != State_::accept)
+      push_within_capacity(p.states_, opens);
+  }
 
   // From the byte after the digits: an exponent, or the end of the number.
   OSTREL_TOKEN_PATH bool number_end(const char* q, const char* end, const char* digits,
@@ -1251,7 +1271,8 @@ struct JSON_parser::Fast_token_ {
 
 // Inlined, and the fields copied one by one: a 16-byte copy of the token's
 // two pointers, just stored as two 8-byte words, stalls store forwarding.
-OSTREL_TOKEN_PATH inline JSON_iterator::JSON_token JSON_parser::commit_fast_token_(const Fast_token_& t)
+OSTREL_TOKEN_PATH inline JSON_iterator::JSON_token
+JSON_parser::commit_fast_token_(const Fast_token_& t)
 {
   token_start_ = static_cast<std::size_t>(t.start - text_);
   position_ = static_cast<std::size_t>(t.next - text_);
@@ -1385,7 +1406,8 @@ JSON_iterator::JSON_token JSON_parser::next_text_token_by_engine_()
 // its values in the registers that need no saving; next_token only picks
 // one.
 template <bool in_array>
-__attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::after_value(JSON_parser& p)
+__attribute__((noinline)) JSON_iterator::JSON_token
+JSON_parser::Fast_token_::after_value(JSON_parser& p)
 {
   const char* const end = p.text_ + p.text_size_;
   const char* at = p.text_ + p.position_;
@@ -1398,16 +1420,9 @@ __attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::af
   if (c == ',') {
     ++at;
     c = next_significant_byte(at, end, Depth_guess{p, 0});
-    if (in_array) {
-      if (!t.value(at, end, c) || (t.opens != State_::accept && !p.room_to_push_()))
-        return p.next_text_token_by_engine_();
-      if (t.opens != State_::accept)
-        push_within_capacity(p.states_, t.opens);
-    } else {
-      if (c != '"' || !p.room_to_push_() || !t.name(at, end))
-        return p.next_text_token_by_engine_();
-      push_within_capacity(p.states_, State_::field_name_end);
-    }
+    if (!t.entry<in_array>(p, at, end, c))
+      return p.next_text_token_by_engine_();
+    t.push_entry<in_array>(p);
     return p.commit_fast_token_(t);
   }
   if (c != (in_array ? ']' : '}'))
@@ -1416,42 +1431,27 @@ __attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::af
   return p.commit_fast_token_(closing(at, in_array));
 }
 
-__attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::after_array_start(JSON_parser& p)
+template <bool in_array>
+__attribute__((noinline)) JSON_iterator::JSON_token
+JSON_parser::Fast_token_::after_container_start(JSON_parser& p)
 {
   const char* const end = p.text_ + p.text_size_;
   const char* at = p.text_ + p.position_;
   Fast_token_ t;
   const int c = next_significant_byte(at, end, Depth_guess{p, 0});
-  if (c == ']') {
+  if (c == (in_array ? ']' : '}')) {
     p.states_.pop_back();
-    return p.commit_fast_token_(closing(at, true));
+    return p.commit_fast_token_(closing(at, in_array));
   }
-  if (!t.value(at, end, c) || (t.opens != State_::accept && !p.room_to_push_()))
+  if (!t.entry<in_array>(p, at, end, c))
     return p.next_text_token_by_engine_();
-  p.states_.back() = State_::element_end;
-  if (t.opens != State_::accept)
-    push_within_capacity(p.states_, t.opens);
+  p.states_.back() = in_array ? State_::element_end : State_::pair_end;
+  t.push_entry<in_array>(p);
   return p.commit_fast_token_(t);
 }
 
-__attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::after_object_start(JSON_parser& p)
-{
-  const char* const end = p.text_ + p.text_size_;
-  const char* at = p.text_ + p.position_;
-  Fast_token_ t;
-  const int c = next_significant_byte(at, end, Depth_guess{p, 0});
-  if (c == '}') {
-    p.states_.pop_back();
-    return p.commit_fast_token_(closing(at, false));
-  }
-  if (c != '"' || !p.room_to_push_() || !t.name(at, end))
-    return p.next_text_token_by_engine_();
-  p.states_.back() = State_::pair_end;
-  push_within_capacity(p.states_, State_::field_name_end);
-  return p.commit_fast_token_(t);
-}
-
-__attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::after_field_name(JSON_parser& p)
+__attribute__((noinline)) JSON_iterator::JSON_token
+JSON_parser::Fast_token_::after_field_name(JSON_parser& p)
 {
   const char* const end = p.text_ + p.text_size_;
   const char* at = p.text_ + p.position_;
@@ -1474,13 +1474,13 @@ __attribute__((noinline)) JSON_iterator::JSON_token JSON_parser::Fast_token_::af
 
 // The reader of each state, in the order of the states.
 const JSON_parser::Reader_ JSON_parser::Fast_token_::text_readers[] = {
-    by_engine,           // start
-    by_engine,           // accept
-    after_object_start,  // object_start
-    after_field_name,    // field_name_end
-    after_value<false>,  // pair_end
-    after_array_start,   // array_start
-    after_value<true>};  // element_end
+    by_engine,                     // start
+    by_engine,                     // accept
+    after_container_start<false>,  // object_start
+    after_field_name,              // field_name_end
+    after_value<false>,            // pair_end
+    after_container_start<true>,   // array_start
+    after_value<true>};            // element_end
 const JSON_parser::Reader_ JSON_parser::Fast_token_::stream_readers[] = {
     from_stream, from_stream, from_stream, from_stream, from_stream, from_stream, from_stream};
 
