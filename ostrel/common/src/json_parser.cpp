@@ -96,8 +96,8 @@ unsigned blank_mask16(const char* p)
   // Adding 0x80 - '\t' maps '\t'..'\r' to -128..-124, as for the digits.
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '\t')));
-  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')),
-                                      _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 5))));
+  const __m128i controls = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-128 + 5)));
+  const __m128i blanks = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(' ')), controls);
   return static_cast<unsigned>(_mm_movemask_epi8(blanks));
 }
 
@@ -363,7 +363,8 @@ OSTREL_TOKEN_PATH inline double read_short_recorded_number(const char* end, bool
   // Loaded from offset k, the last k bytes are all ones.
   alignas(16) static constexpr unsigned char last_bytes[32] = {
       0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
   auto last = [](std::size_t k) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(last_bytes + k));
   };
@@ -385,9 +386,9 @@ OSTREL_TOKEN_PATH inline double read_short_recorded_number(const char* end, bool
   // The lower byte of each 16-bit lane is the earlier, more significant
   // digit; so is the lower half of each 32-bit lane, which the weight in the
   // lower half of the multiplier scales.
+  const __m128i earlier = _mm_and_si128(digits, _mm_set1_epi16(0xFF));
   const __m128i pairs =
-      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(digits, _mm_set1_epi16(0xFF)), _mm_set1_epi16(10)),
-                    _mm_srli_epi16(digits, 8));
+      _mm_add_epi16(_mm_mullo_epi16(earlier, _mm_set1_epi16(10)), _mm_srli_epi16(digits, 8));
   const __m128i fours = _mm_madd_epi16(pairs, _mm_set1_epi32(100 | 1 << 16));
   const __m128i eights =
       _mm_madd_epi16(_mm_packs_epi32(fours, fours), _mm_set1_epi32(10000 | 1 << 16));
@@ -987,22 +988,39 @@ struct JSON_parser::Fast_token_ {
   bool escape = false;
   std::uint16_t digit_counts = 0;  // see number_digits_
 
-  // The next byte that is not a blank, or -1 where the engine must look:
-  // a comment, a control character, a NUL or the last 16 bytes of the text.
+  // Where the guess at a run of blanks is kept, looked up only when there
+  // are blanks: for a token levels_out from the depth of the state on top,
+  // or before or after a colon.
+  struct Depth_guess {
+    JSON_parser& p;
+    std::size_t levels_out;
+    std::uint8_t& operator()() const { return p.blank_run_(p.states_.size() - levels_out); }
+  };
+  struct Colon_guess {
+    JSON_parser& p;
+    bool after;
+    std::uint8_t& operator()() const { return p.blank_runs_[blank_run_depths + after]; }
+  };
+
+  // The next byte that is not a blank, or a blank in the last 16 bytes of
+  // the text. Callers take only the bytes they expect there and leave all
+  // others to the engine: blanks, comments, control characters and NULs.
   // Compact text has no blanks, which the first test settles. Indented text
   // has a line break and the indentation before most tokens, mostly as long
-  // as the last time at the same depth: predicted is that length, which is
+  // as the last time at the same depth: the guess is that length, which is
   // checked against the blanks of the next sixteen bytes, so that the next
   // token's address need not wait for the scan. A wrong guess is measured
   // and becomes the next guess.
+  template <class Slot>
   OSTREL_TOKEN_PATH static int next_significant_byte(const char*& at, const char* end,
-                                                     std::uint8_t& predicted)
+                                                     Slot guess_slot)
   {
     unsigned c = static_cast<unsigned char>(*at);
     if (c <= ' ') {
       if (end - at < 16)
-        return -1;
+        return static_cast<int>(c);
       unsigned blanks = blank_mask16(at);
+      std::uint8_t& predicted = guess_slot();
       const unsigned guess = predicted;
       if (__builtin_expect(((blanks ^ ((1u << guess) - 1)) & ((2u << guess) - 1)) == 0, 1)) {
         at += guess;
@@ -1014,17 +1032,15 @@ struct JSON_parser::Fast_token_ {
           if (count < 16)
             break;
           if (end - (at + run) < 16)
-            return -1;
+            return ' ';
           blanks = blank_mask16(at + run);
         }
         at += run;
         predicted = static_cast<std::uint8_t>(run < 16 ? run : 0);
       }
       c = static_cast<unsigned char>(*at);
-      if (c <= ' ')
-        return -1;
     }
-    return c == '/' ? -1 : static_cast<int>(c);
+    return static_cast<int>(c);
   }
 
   static Fast_token_ closing(const char* at, bool array)
@@ -1042,7 +1058,7 @@ struct JSON_parser::Fast_token_ {
     return string(at, end);
   }
 
-  // c is the byte at at, or -1 (which starts no value).
+  // c is the byte at at, or a blank (which starts no value).
   OSTREL_TOKEN_PATH bool value(const char* at, const char* end, int c)
   {
     start = at;
@@ -1065,8 +1081,10 @@ struct JSON_parser::Fast_token_ {
       return end - at > 4 && equal4(at, "null") && literal(at + 4, value_null);
     case nan_start:
       return end - at > 3 && at[1] == 'a' && at[2] == 'N' && literal(at + 3, value_double);
-    default:
+    case not_a_value:
       return false;
+    default:
+      __builtin_unreachable();
     }
   }
 
@@ -1197,6 +1215,35 @@ struct JSON_parser::Fast_token_ {
     return number_end(q, end, digits, count, fraction, negative);
   }
 
+  // The token after each state of the parser, committed, or the engine's.
+  static JSON_token by_engine(JSON_parser& p) { return p.next_text_token_by_engine_(); }
+  static JSON_token from_stream(JSON_parser& p) { return p.next_stream_token_(); }
+  static const Reader_ text_readers[];
+  static const Reader_ stream_readers[];
+  template <bool in_array> static JSON_token after_value(JSON_parser& p);
+  template <bool in_array> static JSON_token after_container_start(JSON_parser& p);
+  static JSON_token after_field_name(JSON_parser& p);
+
+  // The first token of an array element (a value) or of an object member
+  // (a name), with room on the state stack for what it opens; false leaves
+  // it to the engine.
+  template <bool in_array>
+  OSTREL_TOKEN_PATH bool entry(const JSON_parser& p, const char* at, const char* end, int c)
+  {
+    if (in_array)
+      return value(at, end, c) && (opens == State_::accept || p.room_to_push_());
+    return c == '"' && p.room_to_push_() && name(at, end);
+  }
+  // What the entry opens: a value's container, or a name's colon.
+  template <bool in_array>
+  OSTREL_TOKEN_PATH void push_entry(JSON_parser& p) const
+  {
+    if (!in_array)
+      push_within_capacity(p.states_, State_::field_name_end);
+    else if (opens != State_::accept)
+      push_within_capacity(p.states_, opens);
+  }
+
   // From the byte after the digits: an exponent, or the end of the number.
   OSTREL_TOKEN_PATH bool number_end(const char* q, const char* end, const char* digits,
                                     std::size_t count, std::size_t fraction, bool negative)
@@ -1224,7 +1271,8 @@ struct JSON_parser::Fast_token_ {
 
 // Inlined, and the fields copied one by one: a 16-byte copy of the token's
 // two pointers, just stored as two 8-byte words, stalls store forwarding.
-OSTREL_TOKEN_PATH inline JSON_iterator::JSON_token JSON_parser::commit_fast_token_(const Fast_token_& t)
+OSTREL_TOKEN_PATH inline JSON_iterator::JSON_token
+JSON_parser::commit_fast_token_(const Fast_token_& t)
 {
   token_start_ = static_cast<std::size_t>(t.start - text_);
   position_ = static_cast<std::size_t>(t.next - text_);
@@ -1236,7 +1284,7 @@ OSTREL_TOKEN_PATH inline JSON_iterator::JSON_token JSON_parser::commit_fast_toke
 
 #undef OSTREL_TOKEN_PATH
 
-JSON_parser::JSON_parser()
+JSON_parser::JSON_parser() : readers_(Fast_token_::text_readers)
 {
   states_.reserve(20);
   states_.push_back(State_::accept);
@@ -1262,6 +1310,7 @@ void JSON_parser::reset_()
 {
   shared_text_.reset();
   stream_.reset();
+  readers_ = Fast_token_::text_readers;
   text_ = nullptr;
   text_size_ = 0;
   position_ = 0;
@@ -1285,6 +1334,7 @@ void JSON_parser::set_text_source_(const std::string& text)
 void JSON_parser::set_stream_source_(std::shared_ptr<std::istream> stream)
 {
   stream_ = std::move(stream);
+  readers_ = stream_ != nullptr ? Fast_token_::stream_readers : Fast_token_::text_readers;
   if (stream_ == nullptr) {
     // Nothing to read: behave as an empty text.
     set_text_source_(owned_text_);
@@ -1352,94 +1402,99 @@ JSON_iterator::JSON_token JSON_parser::next_text_token_by_engine_()
   return token_;
 }
 
+// Each state of in-memory text has its own reader, small enough to keep
+// its values in the registers that need no saving; next_token only picks
+// one.
+template <bool in_array>
+__attribute__((noinline)) JSON_iterator::JSON_token
+JSON_parser::Fast_token_::after_value(JSON_parser& p)
+{
+  const char* const end = p.text_ + p.text_size_;
+  const char* at = p.text_ + p.position_;
+  Fast_token_ t;
+  // A comma follows most values directly. Blanks before anything else
+  // stand before the container's end, one level out.
+  int c = static_cast<unsigned char>(*at);
+  if (c != ',')
+    c = next_significant_byte(at, end, Depth_guess{p, 1});
+  if (c == ',') {
+    ++at;
+    c = next_significant_byte(at, end, Depth_guess{p, 0});
+    if (!t.entry<in_array>(p, at, end, c))
+      return p.next_text_token_by_engine_();
+    t.push_entry<in_array>(p);
+    return p.commit_fast_token_(t);
+  }
+  if (c != (in_array ? ']' : '}'))
+    return p.next_text_token_by_engine_();
+  p.states_.pop_back();
+  return p.commit_fast_token_(closing(at, in_array));
+}
+
+template <bool in_array>
+__attribute__((noinline)) JSON_iterator::JSON_token
+JSON_parser::Fast_token_::after_container_start(JSON_parser& p)
+{
+  const char* const end = p.text_ + p.text_size_;
+  const char* at = p.text_ + p.position_;
+  Fast_token_ t;
+  const int c = next_significant_byte(at, end, Depth_guess{p, 0});
+  if (c == (in_array ? ']' : '}')) {
+    p.states_.pop_back();
+    return p.commit_fast_token_(closing(at, in_array));
+  }
+  if (!t.entry<in_array>(p, at, end, c))
+    return p.next_text_token_by_engine_();
+  p.states_.back() = in_array ? State_::element_end : State_::pair_end;
+  t.push_entry<in_array>(p);
+  return p.commit_fast_token_(t);
+}
+
+__attribute__((noinline)) JSON_iterator::JSON_token
+JSON_parser::Fast_token_::after_field_name(JSON_parser& p)
+{
+  const char* const end = p.text_ + p.text_size_;
+  const char* at = p.text_ + p.position_;
+  Fast_token_ t;
+  int colon = static_cast<unsigned char>(*at);
+  if (colon != ':')
+    colon = next_significant_byte(at, end, Colon_guess{p, false});
+  if (colon != ':')
+    return p.next_text_token_by_engine_();
+  ++at;
+  const int c = next_significant_byte(at, end, Colon_guess{p, true});
+  if (!t.value(at, end, c))
+    return p.next_text_token_by_engine_();
+  if (t.opens != State_::accept)
+    p.states_.back() = t.opens;
+  else
+    p.states_.pop_back();
+  return p.commit_fast_token_(t);
+}
+
+// The reader of each state, in the order of the states.
+const JSON_parser::Reader_ JSON_parser::Fast_token_::text_readers[] = {
+    by_engine,                     // start
+    by_engine,                     // accept
+    after_container_start<false>,  // object_start
+    after_field_name,              // field_name_end
+    after_value<false>,            // pair_end
+    after_container_start<true>,   // array_start
+    after_value<true>};            // element_end
+const JSON_parser::Reader_ JSON_parser::Fast_token_::stream_readers[] = {
+    from_stream, from_stream, from_stream, from_stream, from_stream, from_stream, from_stream};
+
+// One indirect jump, by the source and the state on top, to its reader.
 JSON_iterator::JSON_token JSON_parser::next_token()
 {
-  if (stream_ != nullptr)
-    return next_stream_token_();
-  const State_ state = states_.back();
-  const char* const base = text_;
-  const char* const end = base + text_size_;
-  const char* at = base + position_;
-  const auto room_to_push = [this] { return states_.size() < states_.capacity(); };
-  Fast_token_ t;
-
-  switch (state) {
-  case State_::element_end:
-  case State_::pair_end: {
-    // A comma follows most values directly. Blanks before anything else
-    // stand before the container's end, one level out.
-    int c = static_cast<unsigned char>(*at);
-    if (c != ',')
-      c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size() - 1));
-    const bool in_array = state == State_::element_end;
-    if (c == ',') {
-      ++at;
-      c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
-      if (in_array) {
-        if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push()))
-          break;
-        if (t.opens != State_::accept)
-          push_within_capacity(states_, t.opens);
-      } else {
-        if (c != '"' || !room_to_push() || !t.name(at, end))
-          break;
-        push_within_capacity(states_, State_::field_name_end);
-      }
-      return commit_fast_token_(t);
-    }
-    if (c != (in_array ? ']' : '}'))
-      break;
-    states_.pop_back();
-    return commit_fast_token_(Fast_token_::closing(at, in_array));
-  }
-  case State_::array_start: {
-    const int c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
-    if (c == ']') {
-      states_.pop_back();
-      return commit_fast_token_(Fast_token_::closing(at, true));
-    }
-    if (!t.value(at, end, c) || (t.opens != State_::accept && !room_to_push()))
-      break;
-    states_.back() = State_::element_end;
-    if (t.opens != State_::accept)
-      push_within_capacity(states_, t.opens);
-    return commit_fast_token_(t);
-  }
-  case State_::object_start: {
-    const int c = Fast_token_::next_significant_byte(at, end, blank_run_(states_.size()));
-    if (c == '}') {
-      states_.pop_back();
-      return commit_fast_token_(Fast_token_::closing(at, false));
-    }
-    if (c != '"' || !room_to_push() || !t.name(at, end))
-      break;
-    states_.back() = State_::pair_end;
-    push_within_capacity(states_, State_::field_name_end);
-    return commit_fast_token_(t);
-  }
-  case State_::field_name_end: {
-    int colon = static_cast<unsigned char>(*at);
-    if (colon != ':')
-      colon = Fast_token_::next_significant_byte(at, end, blank_runs_[blank_run_depths]);
-    if (colon != ':')
-      break;
-    ++at;
-    const int c = Fast_token_::next_significant_byte(at, end, blank_runs_[blank_run_depths + 1]);
-    if (!t.value(at, end, c))
-      break;
-    if (t.opens != State_::accept)
-      states_.back() = t.opens;
-    else
-      states_.pop_back();
-    return commit_fast_token_(t);
-  }
-  case State_::start:
-  case State_::accept:
-    break;
-  default:
-    __builtin_unreachable();
-  }
-  return next_text_token_by_engine_();
+  static_assert(static_cast<int>(State_::start) == 0 && static_cast<int>(State_::accept) == 1 &&
+                    static_cast<int>(State_::object_start) == 2 &&
+                    static_cast<int>(State_::field_name_end) == 3 &&
+                    static_cast<int>(State_::pair_end) == 4 &&
+                    static_cast<int>(State_::array_start) == 5 &&
+                    static_cast<int>(State_::element_end) == 6,
+                "the readers follow the order of the states");
+  return readers_[static_cast<std::size_t>(states_.back())](*this);
 }
 
 void JSON_parser::skip_children()

@@ -405,6 +405,26 @@ TEST(JSON_parser_sources, reset_takes_a_moved_buffer_over)
   EXPECT_EQ(JSON_parser::no_position, JSON_parser(std::string("[]")).current_token_start_index());
 }
 
+// One parser reset from text to stream and back reads each source as a
+// parser made for it does.
+TEST(JSON_parser_sources, reset_between_text_and_stream)
+{
+  const std::string text = R"({"a":[1,"x",2.5,true],"b":{"c":null}})" + std::string(64, ' ');
+  const std::string other = "[[3],[4,5],\"y\"]";
+  JSON_parser parser(text);
+  EXPECT_EQ(tokens_of(text), tokens_of(parser));
+  parser.reset_parser(stream_of(other));
+  EXPECT_EQ(tokens_of(other), tokens_of(parser));
+  parser.reset_parser(text);
+  EXPECT_EQ(tokens_of(text), tokens_of(parser));
+  // No stream reads as an empty text.
+  parser.reset_parser(std::shared_ptr<std::istream>());
+  JSON_parser empty(std::string{});
+  EXPECT_EQ(failure_of(empty).code, failure_of(parser).code);
+  parser.reset_parser(std::make_shared<const std::string>(other));
+  EXPECT_EQ(tokens_of(other), tokens_of(parser));
+}
+
 TEST(JSON_parser_navigation, skip_children_and_children_as_string)
 {
   const std::string text = R"({ "a" : [ 1 , { "b" : [ ] } ] , "c" : { "d" : "x\ty" } , "e":1 })";

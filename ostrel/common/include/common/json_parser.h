@@ -110,6 +110,9 @@ private:
   struct Stream_source_;
   struct Fast_token_;
 
+  // next_token's reader for the source and the state on top.
+  using Reader_ = JSON_token (*)(JSON_parser&);
+
   JSON_token next_stream_token_();
   JSON_token next_text_token_by_engine_();
   JSON_token commit_fast_token_(const Fast_token_& token);
@@ -118,6 +121,7 @@ private:
   void set_text_source_(const std::string& text);
   void set_stream_source_(std::shared_ptr<std::istream> stream);
   bool has_source_() const { return text_ != nullptr || stream_ != nullptr; }
+  bool room_to_push_() const { return states_.size() < states_.capacity(); }
   // The characters of the current token, from its start.
   const char* token_data_() const;
   std::size_t token_size_() const;
@@ -128,19 +132,22 @@ private:
   double string_as_double_() const;
 
   std::vector<State_> states_;
+  const Reader_* readers_;  // by state
   std::string owned_text_;
   std::shared_ptr<const std::string> shared_text_;
   std::shared_ptr<std::istream> stream_;
   const char* text_ = nullptr;  // in-memory text being read
   std::size_t text_size_ = 0;
-  std::size_t position_ = 0;
-  JSON_token token_ = no_token;
+  // The token's start and end stand apart, and its kind, escape flag and
+  // digits together, which the compiler stores best.
   std::size_t token_start_ = no_position;
+  JSON_token token_ = no_token;
   bool escape_ = false;
   // Of a number token without an exponent found by the fast path of
   // in-memory text: the integer digits, plus the fraction digits times 256.
   // 0 when not known.
   std::uint16_t number_digits_ = 0;
+  std::size_t position_ = 0;
   // Of the fast path of in-memory text: the blanks last found before a
   // token at each depth (modulo blank_run_depths), then before and after a
   // colon.
