@@ -234,11 +234,16 @@ std::shared_ptr<Composite_geographic_transformation_impl> Composite_geographic_t
 std::vector<std::shared_ptr<Composite_geographic_transformation>> Composite_geographic_transformation_impl::query_gt_list(
     const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
     const Envelope_2D& area, unsigned max_count) {
-  std::vector<std::shared_ptr<Composite_geographic_transformation>> result;
   auto in_gcs = input->get_GCS();
   auto out_gcs = output->get_GCS();
-  PeCoordsys* from = static_cast<const Spatial_reference_impl&>(*in_gcs).get_value()->get_coord_sys();
-  PeCoordsys* to = static_cast<const Spatial_reference_impl&>(*out_gcs).get_value()->get_coord_sys();
+  return list_paths(static_cast<const Spatial_reference_impl&>(*in_gcs).get_value()->get_coord_sys(),
+                    static_cast<const Spatial_reference_impl&>(*out_gcs).get_value()->get_coord_sys(), area,
+                    max_count);
+}
+
+std::vector<std::shared_ptr<Composite_geographic_transformation>> Composite_geographic_transformation_impl::list_paths(
+    PeCoordsys* from, PeCoordsys* to, const Envelope_2D& area, unsigned max_count) {
+  std::vector<std::shared_ptr<Composite_geographic_transformation>> result;
   PeGCSExtent extent;
   PeGCSExtent* extent_ptr = nullptr;
   if (!area.is_empty()) {

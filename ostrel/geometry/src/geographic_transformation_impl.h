@@ -14,6 +14,7 @@
 namespace WEXO_Torvik_PE {
 class PeGeogtran;
 class PeGTlistExtendedEntry;
+class PeCoordsys;
 }  // namespace WEXO_Torvik_PE
 
 namespace Wexo_ostrel {
@@ -97,6 +98,10 @@ public:
   static std::vector<std::shared_ptr<Composite_geographic_transformation>> query_gt_list(
       const std::shared_ptr<Spatial_reference>& input, const std::shared_ptr<Spatial_reference>& output,
       const Envelope_2D& area, unsigned max_count);
+  // The engine's paths between two engine coordinate systems (a projected
+  // one stands for its geographic system) within a geographic area.
+  static std::vector<std::shared_ptr<Composite_geographic_transformation>> list_paths(
+      WEXO_Torvik_PE::PeCoordsys* from, WEXO_Torvik_PE::PeCoordsys* to, const Envelope_2D& area, unsigned max_count);
 
 private:
   void check_index_(int index) const;

@@ -8,12 +8,9 @@
 #include "geog_tran_defaults.h"
 #include "geog_tran_quick_id_cache.h"
 #include "geographic_transformation_impl.h"
-#include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
-#include "geometry/operator.h"
 #include "spatial_reference_impl.h"
 
-#include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
 
@@ -32,8 +29,6 @@ std::shared_ptr<Object_cache_table<Projection_transformation_impl::Proj_transfor
 
 namespace {
 constexpr int cache_size = 10;
-constexpr int max_steps = 2;
-constexpr int list_options = 11;
 
 std::uint64_t bits_of(double d) {
   std::uint64_t b;
@@ -78,26 +73,13 @@ Envelope_2D unproject_area(const Spatial_reference_impl& projected, const Envelo
   return result;
 }
 
+// The engine's most preferred path; a projected system is passed as it is.
 std::shared_ptr<Composite_geographic_transformation> engine_choice(const Spatial_reference_impl& input,
                                                                    const Spatial_reference_impl& output,
                                                                    const Envelope_2D& area) {
-  PeGCSExtent extent;
-  PeGCSExtent* extent_ptr = nullptr;
-  if (!area.is_empty()) {
-    extent = PeGCSExtent(area.xmin, area.ymin, area.xmax, area.ymax);
-    extent_ptr = &extent;
-  }
-  PeInteger count = 1;
-  PeGTlistExtendedEntry* list = PeGTlistExtended::getGTlist(
-      input.get_value()->get_coord_sys(), output.get_value()->get_coord_sys(), max_steps, list_options, extent_ptr,
-      &count);
-  if (!list)
-    return nullptr;
-  struct List_owner {
-    PeGTlistExtendedEntry* list;
-    ~List_owner() { PeGTlistExtendedEntry::Delete(list); }
-  } owner{list};
-  return Composite_geographic_transformation_impl::create_impl(list[0]);
+  auto paths = Composite_geographic_transformation_impl::list_paths(
+      input.get_value()->get_coord_sys(), output.get_value()->get_coord_sys(), area, 1);
+  return paths.empty() ? nullptr : paths[0];
 }
 }  // namespace
 

@@ -188,22 +188,24 @@ std::shared_ptr<Spatial_reference> Spatial_reference::create_with_new_precision(
   return Spatial_reference_impl::create_with_new_precision_(impl_of(sr), descriptor);
 }
 
-bool Spatial_reference::is_valid_horizontal_wkid(int wkid) {
+namespace {
+template <class Factory>
+bool factory_knows(int wkid, Factory factory) {
   Spatial_reference_impl::initialize_caches();
-  PeCoordsys* cs = PeFactory::coordsys(wkid);
-  if (!cs)
+  auto* object = factory(wkid);
+  if (!object)
     return false;
-  cs->Delete();
+  object->Delete();
   return true;
+}
+}  // namespace
+
+bool Spatial_reference::is_valid_horizontal_wkid(int wkid) {
+  return factory_knows(wkid, [](int c) { return PeFactory::coordsys(c); });
 }
 
 bool Spatial_reference::is_valid_vertical_wkid(int wkid) {
-  Spatial_reference_impl::initialize_caches();
-  PeVertcs* vcs = PeFactory::vertcs(wkid);
-  if (!vcs)
-    return false;
-  vcs->Delete();
-  return true;
+  return factory_knows(wkid, [](int c) { return PeFactory::vertcs(c); });
 }
 
 bool Spatial_reference::is_valid_spatial_reference_wkt(const char* wkt) {

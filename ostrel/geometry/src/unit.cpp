@@ -126,19 +126,13 @@ std::shared_ptr<Unit> Unit::create(int code) {
     return std::make_shared<Linear_unit_impl>(1.0, nullptr);
   Spatial_reference_impl::initialize_caches();
   if (PeUnit* u = PeFactory::unit(code)) {
-    struct Deleter {
-      PeUnit* u;
-      ~Deleter() { u->Delete(); }
-    } guard{u};
+    Auto_PE_unit guard(u);
     return Unit_factory_impl::create(u);
   }
   PeAreaunit* a = PeFactory::areaunit(code);
   if (!a)
     throw_invalid_argument_exception("peAreaUnit");
-  struct Deleter {
-    PeAreaunit* a;
-    ~Deleter() { a->Delete(); }
-  } guard{a};
+  Auto_PE_unit guard(a);
   return Unit_factory_impl::create_area(a);
 }
 
@@ -157,10 +151,7 @@ std::shared_ptr<Linear_unit> Linear_unit::create_from_area_unit(const Area_unit&
   PeLinunit* lin = PeFactory::areaunitToLinunit(static_cast<PeAreaunit*>(impl.get_pe_unit()));
   if (!lin)
     return nullptr;
-  struct Deleter {
-    PeLinunit* l;
-    ~Deleter() { l->Delete(); }
-  } guard{lin};
+  Auto_PE_unit guard(lin);
   return std::static_pointer_cast<Linear_unit_impl>(make_from<Linear_unit_impl>(lin));
 }
 
@@ -170,10 +161,7 @@ std::shared_ptr<Area_unit> Area_unit::create_from_linear_unit(const Linear_unit&
   PeAreaunit* a = PeFactory::linunitToAreaunit(static_cast<PeLinunit*>(engine));
   if (!a)
     throw_internal_error_exception("");
-  struct Deleter {
-    PeAreaunit* a;
-    ~Deleter() { a->Delete(); }
-  } guard{a};
+  Auto_PE_unit guard(a);
   return Unit_factory_impl::create_area(a);
 }
 

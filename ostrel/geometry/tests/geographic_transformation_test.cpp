@@ -1,6 +1,7 @@
 #include "geometry/geographic_transformation.h"
 
 #include "common/exception_definitions.h"
+#include "thrown_message.h"
 #include "csv_fixture.h"
 #include "geographic_transformation_impl.h"
 #include "geometry/spatial_reference.h"
@@ -16,14 +17,6 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 
 namespace {
-std::string message_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Common::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
 
 std::shared_ptr<Composite_geographic_transformation> chain(std::initializer_list<std::pair<int, bool>> steps) {
   auto c = Composite_geographic_transformation::create();
@@ -43,11 +36,11 @@ TEST(Geographic_transformation, TextHash) {
 }
 
 TEST(Geographic_transformation, CreationFailures) {
-  EXPECT_EQ(message_of([] { Geographic_transformation::create(0, false); }), "ID <= 0");
-  EXPECT_EQ(message_of([] { Geographic_transformation::create(-5, false); }), "ID <= 0");
-  EXPECT_EQ(message_of([] { Geographic_transformation::create(987654, false); }), "!geog_tran");
-  EXPECT_EQ(message_of([] { Geographic_transformation::create(std::string(), false); }), "text.size() == 0");
-  EXPECT_EQ(message_of([] { Geographic_transformation::create(std::string("nonsense"), false); }), "!geog_tran");
+  EXPECT_EQ(thrown_message([] { Geographic_transformation::create(0, false); }), "ID <= 0");
+  EXPECT_EQ(thrown_message([] { Geographic_transformation::create(-5, false); }), "ID <= 0");
+  EXPECT_EQ(thrown_message([] { Geographic_transformation::create(987654, false); }), "!geog_tran");
+  EXPECT_EQ(thrown_message([] { Geographic_transformation::create(std::string(), false); }), "text.size() == 0");
+  EXPECT_EQ(thrown_message([] { Geographic_transformation::create(std::string("nonsense"), false); }), "!geog_tran");
 }
 
 TEST(Geographic_transformation, TransformationsRunBetweenTheirEpsgSystems) {

@@ -1,6 +1,7 @@
 #include "geometry/spatial_reference.h"
 
 #include "common/exception_definitions.h"
+#include "thrown_message.h"
 #include "csv_fixture.h"
 #include "geohash.h"
 
@@ -16,14 +17,6 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 
 namespace {
-std::string message_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Common::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
 
 using Strings = std::vector<std::string>;
 
@@ -73,8 +66,8 @@ TEST(Geohash, EncodeAndCells) {
   expect_envelope(sr->from_geohash_to_GCS_envelope("s"), 0, 0, 45, 45);
   expect_envelope(sr->from_geohash_to_GCS_envelope("S"), -180, -90, -135, -45);
   expect_envelope(sr->from_geohash_to_GCS_envelope("N"), -180, -90, -135, -45);
-  EXPECT_EQ(message_of([&] { sr->from_geohash_to_GCS_envelope("A1"); }), "bad geohash");
-  EXPECT_EQ(message_of([&] { sr->from_geohash_to_GCS_envelope(std::string(21, '0')); }), "geohash is too long");
+  EXPECT_EQ(thrown_message([&] { sr->from_geohash_to_GCS_envelope("A1"); }), "bad geohash");
+  EXPECT_EQ(thrown_message([&] { sr->from_geohash_to_GCS_envelope(std::string(21, '0')); }), "geohash is too long");
   // A projected system works in its geographic system's coordinates.
   EXPECT_EQ(Spatial_reference::create(3857)->to_geohash(Point_2D(-122.4194, 37.7749), 9), "9q8yyk8yt");
 }
@@ -124,8 +117,8 @@ TEST(Geohash, Coverings) {
   EXPECT_EQ(sr->calculate_covering_geohashes(Envelope_2D(179.9, 0, 180.1, 0.1), 0), (Strings{"xbpb", "8000"}));
   EXPECT_EQ(sr->calculate_covering_geohashes(Envelope_2D(-100, -50, 100, 50), 0), Strings{""});
   EXPECT_EQ(sr->calculate_covering_geohashes(Envelope_2D(-180, -10, 180, 10), 0), Strings{""});
-  EXPECT_EQ(message_of([&] { sr->calculate_covering_geohashes(Envelope_2D(0, 0, 1, 1), 1); }), "reserved != 0");
-  EXPECT_EQ(message_of([&] { sr->calculate_covering_geohashes(Envelope_2D(0, 95, 1, 99), 0); }),
+  EXPECT_EQ(thrown_message([&] { sr->calculate_covering_geohashes(Envelope_2D(0, 0, 1, 1), 1); }), "reserved != 0");
+  EXPECT_EQ(thrown_message([&] { sr->calculate_covering_geohashes(Envelope_2D(0, 95, 1, 99), 0); }),
             "calculate_covering_geohashes: envelope out of bounds");
 }
 
@@ -151,5 +144,5 @@ TEST(Geohash, Neighbours) {
   EXPECT_EQ(sr->calculate_geohash_neighbours("z"), (Strings{"w", "x", "8", "N"}));
   for (const char* none : {"N", "S", ""})
     EXPECT_TRUE(sr->calculate_geohash_neighbours(none).empty());
-  EXPECT_EQ(message_of([&] { sr->calculate_geohash_neighbours(std::string(21, '0')); }), "geohash is too long");
+  EXPECT_EQ(thrown_message([&] { sr->calculate_geohash_neighbours(std::string(21, '0')); }), "geohash is too long");
 }

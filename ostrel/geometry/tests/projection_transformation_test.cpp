@@ -1,6 +1,7 @@
 #include "geometry/projection_transformation.h"
 
 #include "common/exception_definitions.h"
+#include "thrown_message.h"
 #include "projection_transformation_impl.h"
 #include "spatial_reference_impl.h"
 
@@ -13,14 +14,6 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 
 namespace {
-std::string message_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Common::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
 
 std::shared_ptr<Spatial_reference_impl> impl(const std::shared_ptr<Spatial_reference>& sr) {
   return std::static_pointer_cast<Spatial_reference_impl>(sr);
@@ -77,10 +70,10 @@ TEST(Projection_transformation, LocalSystems) {
   auto ft = Spatial_reference::create_local(Unit::create(9002));
   EXPECT_TRUE(Projection_transformation::create(m, m2)->is_identity());
   EXPECT_FALSE(Projection_transformation::create(m, ft)->is_identity());
-  EXPECT_EQ(message_of([&] { Projection_transformation::create_ex(m, ft, Composite_geographic_transformation::create(), nullptr); }),
+  EXPECT_EQ(thrown_message([&] { Projection_transformation::create_ex(m, ft, Composite_geographic_transformation::create(), nullptr); }),
             "geog_tran");
-  EXPECT_EQ(message_of([&] { Projection_transformation::create(nullptr, m); }), "!input_SR || !output_SR");
-  EXPECT_EQ(message_of([&] { Projection_transformation::create_ex(m, nullptr, nullptr, nullptr); }),
+  EXPECT_EQ(thrown_message([&] { Projection_transformation::create(nullptr, m); }), "!input_SR || !output_SR");
+  EXPECT_EQ(thrown_message([&] { Projection_transformation::create_ex(m, nullptr, nullptr, nullptr); }),
             "!input_SR || !output_SR");
 }
 

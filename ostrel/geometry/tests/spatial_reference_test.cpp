@@ -1,6 +1,7 @@
 #include "geometry/spatial_reference.h"
 
 #include "common/exception_definitions.h"
+#include "thrown_message.h"
 #include "csv_fixture.h"
 #include "geometry/point.h"
 #include "geometry/projection_transformation.h"
@@ -17,14 +18,6 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 
 namespace {
-std::string message_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Common::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
 
 Spatial_reference_precision_descriptor descriptor_of(const Spatial_reference& sr) {
   Spatial_reference_precision_descriptor d;
@@ -51,7 +44,7 @@ TEST(Spatial_reference, FactoryFailures) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    EXPECT_EQ(message_of(c.call), c.message);
+    EXPECT_EQ(thrown_message(c.call), c.message);
   }
   EXPECT_THROW(Spatial_reference::create(0), Common::Invalid_argument_exception);
   EXPECT_THROW(Spatial_reference::create_local()->get_GCS(), Common::Invalid_call_exception);
@@ -125,7 +118,7 @@ TEST(Spatial_reference, LocalSystems) {
   EXPECT_EQ(d.get_false_y(), -45035996273.704956);
   EXPECT_NEAR(d.get_xy_units(), 100000.0, 1e-6);
   EXPECT_FALSE(a->equals(*Spatial_reference::create_local(Unit::create(9002))));
-  EXPECT_EQ(message_of([&] { a->get_full_world_extent(); }), "Cannot use with the local coordinate system");
+  EXPECT_EQ(thrown_message([&] { a->get_full_world_extent(); }), "Cannot use with the local coordinate system");
 }
 
 TEST(Spatial_reference, GridsPerKindOfCoordinateSystem) {
@@ -210,7 +203,7 @@ TEST(Spatial_reference, SnappingToTheGrid) {
   Point empty;
   impl->snap_geometry(&empty);
   EXPECT_TRUE(empty.is_empty());
-  EXPECT_EQ(message_of([&] { impl->set_tolerance(Vertex_description::enum_xy, -1.0); }), "newValue < 0");
+  EXPECT_EQ(thrown_message([&] { impl->set_tolerance(Vertex_description::enum_xy, -1.0); }), "newValue < 0");
 }
 
 TEST(Spatial_reference, ValidityTests) {

@@ -1,6 +1,7 @@
 #include "geometry/unit.h"
 
 #include "common/exception_definitions.h"
+#include "thrown_message.h"
 #include "csv_fixture.h"
 #include "spatial_reference_impl.h"
 
@@ -10,17 +11,6 @@
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
-
-namespace {
-std::string message_of(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Common::Exception& e) {
-    return e.message();
-  }
-  return "(nothing thrown)";
-}
-}  // namespace
 
 TEST(Unit, MetreBeforeTheEngineStartsHasTheMetreTextsAndEqualsALaterMetre) {
   if (Spatial_reference_impl::st_caches_initialized)
@@ -92,13 +82,13 @@ TEST(Unit, ConversionsAndEquality) {
   double values[3] = {1.0, 2.0, 3.0};
   Unit::convert_units(values, 3, *Unit::create(9036), *Unit::create(9001), values);
   EXPECT_EQ(values[2], 3000.0);
-  EXPECT_EQ(message_of([] { Unit::convert_units(nullptr, 0, *Unit::create(9001), *Unit::create(9102), nullptr); }),
+  EXPECT_EQ(thrown_message([] { Unit::convert_units(nullptr, 0, *Unit::create(9001), *Unit::create(9102), nullptr); }),
             "dstUnit");
 }
 
 TEST(Unit, FailuresCarryTheirMessages) {
-  EXPECT_EQ(message_of([] { Unit::create(123456789); }), "peAreaUnit");
-  EXPECT_EQ(message_of([] { Unit::create(9001)->get_conversion_factor(*Unit::create(9102)); }), "dstUnit");
+  EXPECT_EQ(thrown_message([] { Unit::create(123456789); }), "peAreaUnit");
+  EXPECT_EQ(thrown_message([] { Unit::create(9001)->get_conversion_factor(*Unit::create(9102)); }), "dstUnit");
   EXPECT_THROW(Unit::create(123456789), Common::Invalid_argument_exception);
 }
 
