@@ -6,7 +6,6 @@
 
 #include "geometry/geometry_exception.h"
 #include "spatial_reference_impl.h"
-#include "unit_impl.h"
 
 #include <cmath>
 #include <cstdint>
@@ -19,8 +18,6 @@ namespace {
 const char alphabet[] = "0123456789bcdefghjkmnpqrstuvwxyz";
 constexpr int max_decode_length = 20;
 constexpr int max_encode_length = 25;
-constexpr int degree_code = 9102;
-constexpr double pi = 3.14159265358979323846;
 
 int value_of(char c) {
   static const signed char* table = [] {
@@ -45,19 +42,48 @@ std::uint64_t spread_32(std::uint64_t x) {
 }
 
 inline bool get_bit(const unsigned* w, int k) { return (w[k >> 5] >> (k & 31)) & 1u; }
-inline void set_bit(unsigned* w, int k) { w[k >> 5] |= 1u << (k & 31); }
 
-// Bisects v over [lo, hi] into positions top, top - 2, ... down to 0 or 1.
-void bisect_encode(double v, double lo, double hi, int top, unsigned* w) {
-  for (int p = top; p >= 0; p -= 2) {
-    const double mid = (lo + hi) * 0.5;
-    if (v >= mid) {
-      set_bit(w, p);
-      lo = mid;
-    } else {
-      hi = mid;
+// Up to this many halvings of [-180, 180] every middle is an exact double.
+constexpr int exact_bits = 50;
+
+// One bisection step of v over [lo, hi]: the bit, with lo or hi moved to
+// the middle. Written without branches: the comparisons are unpredictable.
+inline std::uint64_t bisect_step(double v, double& lo, double& hi) {
+  const double mid = (lo + hi) * 0.5;
+  const bool upper = v >= mid;
+  lo = upper ? mid : lo;
+  hi = upper ? hi : mid;
+  return static_cast<std::uint64_t>(upper);
+}
+
+// The longitude and latitude indexes of a point, most significant bit first;
+// the two bisections run side by side so that their steps overlap.
+void bisect_encode(double x, double y, int x_bits, int y_bits, std::uint64_t& ix, std::uint64_t& iy) {
+  double x_lo = -180.0, x_hi = 180.0, y_lo = -90.0, y_hi = 90.0;
+  ix = iy = 0;
+  if (x_bits <= exact_bits) {
+    // Every middle is then an exact double, so lo + half-width is the same
+    // middle as (lo + hi) / 2, and the half-widths do not wait on the
+    // comparisons: a shorter chain per step.
+    double x_half = 360.0, y_half = 180.0;
+    for (int i = 0; i < y_bits; i++) {
+      x_half *= 0.5, y_half *= 0.5;
+      const bool x_up = x >= x_lo + x_half, y_up = y >= y_lo + y_half;
+      x_lo = x_up ? x_lo + x_half : x_lo;
+      y_lo = y_up ? y_lo + y_half : y_lo;
+      ix = (ix << 1) | static_cast<std::uint64_t>(x_up);
+      iy = (iy << 1) | static_cast<std::uint64_t>(y_up);
     }
+    if (x_bits > y_bits)
+      ix = (ix << 1) | static_cast<std::uint64_t>(x >= x_lo + x_half * 0.5);
+    return;
   }
+  for (int i = 0; i < y_bits; i++) {
+    ix = (ix << 1) | bisect_step(x, x_lo, x_hi);
+    iy = (iy << 1) | bisect_step(y, y_lo, y_hi);
+  }
+  if (x_bits > y_bits)
+    ix = (ix << 1) | bisect_step(x, x_lo, x_hi);
 }
 
 void bisect_decode(const unsigned* w, int top, double& lo, double& hi) {
@@ -79,18 +105,26 @@ std::uint64_t index_of(const unsigned* w, int top) {
 }
 
 // Index pair (X, Y) at length n, back to a geohash.
+// Same bits as interleave_bits and encode_base32 over its words, read as two
+// 64-bit halves straight into the characters.
 std::string geohash_of(std::uint64_t x, std::uint64_t y, int n) {
-  int words[4];
   const bool odd = (n & 1) != 0;
-  Bit_hacks::interleave_bits(static_cast<long long>(odd ? x : y), static_cast<long long>(odd ? y : x), words);
-  std::string out;
-  Geohash_helper::encode_base32(words, n, n, out);
-  return out;
-}
-
-// Degrees per unit of the geographic system's angular unit.
-double degrees_factor(const Unit& unit) {
-  return unit.get_ID() == degree_code ? 1.0 : unit_factor_of(unit) / pi * 180.0;
+  const std::uint64_t even_bits = odd ? x : y, odd_bits = odd ? y : x;
+  const std::uint64_t lo = spread_32(even_bits) | (spread_32(odd_bits) << 1);
+  const std::uint64_t hi = spread_32(even_bits >> 32) | (spread_32(odd_bits >> 32) << 1);
+  char text[32];
+  for (int j = 0; j < n; j++) {
+    const int k = 5 * j;
+    std::uint64_t v;
+    if (k + 5 <= 64)
+      v = lo >> k;
+    else if (k >= 64)
+      v = hi >> (k - 64);
+    else
+      v = (lo >> k) | (hi << (64 - k));
+    text[n - 1 - j] = alphabet[v & 31u];
+  }
+  return std::string(text, static_cast<size_t>(n));
 }
 
 struct Decoded {
@@ -169,10 +203,17 @@ void decode_geohash_bits(const std::string& geohash, unsigned* w) {
   }
 }
 
+// A projected system's value also knows its geographic system's unit.
+const PE_coord_sys_value& Spatial_reference_impl::geographic_value_() const {
+  if (!value_)
+    throw_invalid_call_exception("");
+  return *value_;
+}
+
 std::string Spatial_reference_impl::to_geohash(const Point_2D& point, int length) const {
   if (length < 0 || length > max_encode_length)
     throw_invalid_argument_exception("length");
-  const double k = degrees_factor(*impl_of_gcs_unit_());
+  const double k = geographic_value_().get_degrees_per_GCS_unit();
   double x = point.x * k, y = point.y * k;
   if (x < -180.0) {
     x = std::fmod(x, 360.0);
@@ -184,26 +225,23 @@ std::string Spatial_reference_impl::to_geohash(const Point_2D& point, int length
       x -= 360.0;
   }
   y = y < -90.0 ? -90.0 : (y > 90.0 ? 90.0 : y);
-  unsigned w[4] = {0, 0, 0, 0};
   const int bits = 5 * length;
-  bisect_encode(x, -180.0, 180.0, bits - 1, w);
-  bisect_encode(y, -90.0, 90.0, bits - 2, w);
-  std::string out;
-  Geohash_helper::encode_base32(reinterpret_cast<const int*>(w), length, length, out);
-  return out;
+  std::uint64_t ix, iy;
+  bisect_encode(x, y, (bits + 1) / 2, bits / 2, ix, iy);
+  return geohash_of(ix, iy, length);
 }
 
 Envelope_2D Spatial_reference_impl::from_geohash_to_GCS_envelope(const std::string& geohash) const {
   unsigned w[4];
   decode_geohash_bits(geohash, w);
-  const Unit& unit = *impl_of_gcs_unit_();
+  const PE_coord_sys_value& gcs = geographic_value_();
   const int bits = 5 * static_cast<int>(geohash.size());
   double x_lo = -180.0, x_hi = 180.0, y_lo = -90.0, y_hi = 90.0;
   bisect_decode(w, bits - 1, x_lo, x_hi);
   bisect_decode(w, bits - 2, y_lo, y_hi);
   Envelope_2D env;
-  if (unit.get_ID() != degree_code) {
-    const double f = pi / unit_factor_of(unit) / 180.0;
+  if (!gcs.is_GCS_unit_degree()) {
+    const double f = 3.14159265358979323846 / gcs.get_GCS_unit_factor() / 180.0;
     x_lo *= f, x_hi *= f, y_lo *= f, y_hi *= f;
   }
   env.xmin = x_lo, env.ymin = y_lo, env.xmax = x_hi, env.ymax = y_hi;

@@ -79,7 +79,14 @@ PE_coord_sys_value::PE_coord_sys_value(PeCoordsys* cs)
     : north_pole_(nan_value, nan_value), south_pole_(nan_value, nan_value), prime_meridian_(nan_value),
       hash_(text_hash_5381(Projection_utils::get_WKT(cs, -1))), latest_ID_(latest_code_of(cs)),
       type_(cs->getType() == type_geographic || cs->getType() == type_projected ? cs->getType() : 0),
-      coord_sys_(cs) {}
+      coord_sys_(cs) {
+  if (type_ != 0) {
+    PeAngunit* unit = geogcs_of(coord_sys_, type_)->getUnit();
+    GCS_unit_is_degree_ = unit->getCode() == 9102;
+    GCS_unit_factor_ = unit->getUnitFactor();
+    degrees_per_GCS_unit_ = GCS_unit_is_degree_ ? 1.0 : GCS_unit_factor_ / PeDefs::PE_PI * 180.0;
+  }
+}
 
 PE_coord_sys_value::~PE_coord_sys_value() {
   PCS_info_.reset();

@@ -50,6 +50,13 @@ public:
   Point_2D get_pole(bool south) const;
   // Empty when the engine knows no domain of a projected system.
   Envelope_2D get_domain_xy() const;
+  // Degrees per unit of the geographic system's angular unit: exactly 1 for
+  // the degree itself (by code). Fixed at construction, read lock-free by
+  // the geohash operations.
+  double get_degrees_per_GCS_unit() const { return degrees_per_GCS_unit_; }
+  bool is_GCS_unit_degree() const { return GCS_unit_is_degree_; }
+  // Radians per unit of the geographic system's angular unit.
+  double get_GCS_unit_factor() const { return GCS_unit_factor_; }
   // Valid areas of a projected system; empty when unavailable.
   std::shared_ptr<Geometry> get_GCS_horizon() const;
   std::shared_ptr<Geometry> get_PCS_horizon() const;
@@ -76,6 +83,9 @@ private:
   mutable int pannable_ = -1;
   int type_;
   WEXO_Torvik_PE::PeCoordsys* coord_sys_;
+  bool GCS_unit_is_degree_ = false;
+  double degrees_per_GCS_unit_ = 1.0;
+  double GCS_unit_factor_ = 1.0;
 };
 
 class PE_vertical_coord_sys_value {

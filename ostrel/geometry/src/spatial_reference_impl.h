@@ -135,7 +135,8 @@ private:
   void calculate_hash_code_();
   std::shared_ptr<Spatial_reference_impl> self_() const;
   const Spatial_reference_impl& GCS_impl_() const;
-  std::shared_ptr<Unit> impl_of_gcs_unit_() const { return GCS_impl_().get_unit(); }
+  // The value of the geographic system; Invalid_call_exception when local.
+  const PE_coord_sys_value& geographic_value_() const;
 
   mutable std::recursive_mutex mutex_;
   std::shared_ptr<PE_coord_sys_value> value_;

@@ -94,7 +94,10 @@ TEST(Geohash, AgreesWithGeographicLib) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row[3]);
     const int length = std::stoi(row[2]);
-    EXPECT_EQ(sr->to_geohash(Point_2D(std::stod(row[0]), std::stod(row[1])), length), row[3]);
+    const Point_2D p(std::stod(row[0]), std::stod(row[1]));
+    EXPECT_EQ(sr->to_geohash(p, length), row[3]);
+    // Longer geohashes take the general bisection; their prefix is the same.
+    EXPECT_EQ(sr->to_geohash(p, 25).substr(0, static_cast<size_t>(length)), row[3]);
     const Envelope_2D cell = sr->from_geohash_to_GCS_envelope(row[3]);
     const double tol = (std::stod(row[6]) - std::stod(row[4])) * 1e-6;
     EXPECT_NEAR(cell.xmin, std::stod(row[4]), tol);
