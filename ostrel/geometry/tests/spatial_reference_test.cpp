@@ -7,6 +7,8 @@
 #include "geometry/projection_transformation.h"
 #include "spatial_reference_impl.h"
 
+#include "pe/pe_wrappers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -242,4 +244,43 @@ TEST(Spatial_reference, ManyThreadsAgreeOnOneValue) {
     EXPECT_TRUE(by_code[0]->equals(*by_code[i]));
     EXPECT_TRUE(by_text[0]->equals(*by_text[i]));
   }
+}
+
+TEST(Spatial_reference, VerticalSystemJoinsHashTextAndGrid) {
+  auto with_height = Spatial_reference::create(4326, 5703);
+  auto plain = Spatial_reference::create(4326);
+  EXPECT_EQ(with_height->get_vertical_ID(), 5703);
+  EXPECT_EQ(with_height->get_latest_vertical_ID(), 5703);
+  EXPECT_TRUE(with_height->has_vertical_coordinate_system());
+  EXPECT_EQ(with_height->get_vertical_unit()->get_ID(), 9001);
+  EXPECT_FALSE(with_height->equals(*plain));
+  EXPECT_TRUE(with_height->equal_horizontal(*plain));
+  EXPECT_FALSE(with_height->equal_vertical(*plain));
+  EXPECT_NE(with_height->get_hash_code(), plain->get_hash_code());
+  EXPECT_TRUE(with_height->equals(*Spatial_reference::create(4326, 5703)));
+  EXPECT_NE(with_height->get_text().find("NAVD_1988"), std::string::npos);
+  auto d = descriptor_of(*with_height);
+  EXPECT_EQ(d.get_z_units(), 10000.0);
+  EXPECT_EQ(d.get_stored_tolerance(Vertex_description::enum_z), 0.001);
+  // The geographic system of a projected system keeps the vertical one.
+  auto gcs = Spatial_reference::create(3857, 5703)->get_GCS();
+  EXPECT_EQ(gcs->get_vertical_ID(), 5703);
+  void* vcs = with_height->get_pe_vertcs_copy();
+  ASSERT_TRUE(vcs);
+  static_cast<WEXO_Torvik_PE::PeVertcs*>(vcs)->Delete();
+}
+
+TEST(Spatial_reference, PrivateValueEqualsOnlyItselfAndItsPrecisionCopies) {
+  auto shared = Spatial_reference::create(4326);
+  auto* cs = static_cast<WEXO_Torvik_PE::PeCoordsys*>(shared->get_pe_coordsys_copy());
+  auto priv = Spatial_reference_impl::create_impl(cs, nullptr, Spatial_reference_precision_descriptor::enum_integer_64,
+                                                  false);
+  auto by_object = Spatial_reference::create(cs, nullptr);
+  cs->Delete();
+  EXPECT_FALSE(priv->equals(*shared));
+  EXPECT_TRUE(by_object->equals(*shared));
+  EXPECT_EQ(priv->get_hash_code(), shared->get_hash_code());
+  Spatial_reference_precision_descriptor d;
+  priv->query_precision_descriptor(d);
+  EXPECT_TRUE(priv->equals(*Spatial_reference::create_with_new_precision(*priv, d)));
 }
