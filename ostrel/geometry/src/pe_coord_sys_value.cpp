@@ -6,6 +6,7 @@
 
 #include "geometry/geometry_exception.h"
 #include "projection_utils.h"
+#include "unit_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"
@@ -223,6 +224,16 @@ bool PE_coord_sys_value::get_GCS_horison_is_inclusive() const {
   get_GCS_horizon();
   std::lock_guard<std::recursive_mutex> lock(mutex_);
   return GCS_horizon_inclusive_;
+}
+
+std::shared_ptr<Unit> PE_coord_sys_value::get_unit() const {
+  return lazily(mutex_, unit_, [](const std::shared_ptr<Unit>& u) { return u != nullptr; },
+                [this] { return Unit_factory_impl::create(coord_sys_); });
+}
+
+std::shared_ptr<Unit> PE_vertical_coord_sys_value::get_unit() const {
+  return lazily(mutex_, unit_, [](const std::shared_ptr<Unit>& u) { return u != nullptr; },
+                [this] { return Unit_factory_impl::create(vert_coord_sys_); });
 }
 
 PE_vertical_coord_sys_value::PE_vertical_coord_sys_value(PeVertcs* vcs)

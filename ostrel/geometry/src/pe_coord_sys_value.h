@@ -24,6 +24,8 @@ class PePCSInfo;
 namespace Wexo_ostrel {
 namespace Geometry {
 
+class Unit;
+
 class PE_coord_sys_value {
 public:
   // Takes ownership of cs (callers pass a clone).
@@ -61,6 +63,9 @@ public:
   std::shared_ptr<Geometry> get_GCS_horizon() const;
   std::shared_ptr<Geometry> get_PCS_horizon() const;
   bool get_GCS_horison_is_inclusive() const;
+  // The horizontal unit, made once: units never change, so every spatial
+  // reference of the system can share it.
+  std::shared_ptr<Unit> get_unit() const;
 
   static std::atomic<int> s_destruction_count;
 
@@ -77,6 +82,7 @@ private:
   mutable double prime_meridian_;
   mutable double units_per_millimeter_ = 0.0;
   mutable std::shared_ptr<const WEXO_Torvik_PE::PePCSInfo> PCS_info_;
+  mutable std::shared_ptr<Unit> unit_;
   int hash_;
   int latest_ID_;
   mutable int old_ID_ = -1973;
@@ -100,12 +106,14 @@ public:
   int get_latest_ID() const { return latest_ID_; }
   int get_old_ID() const;
   double get_one_meter_unit() const;
+  std::shared_ptr<Unit> get_unit() const;
 
   static std::atomic<int> s_destruction_count;
 
 private:
   mutable std::recursive_mutex mutex_;
   mutable double one_meter_ = 0.0;
+  mutable std::shared_ptr<Unit> unit_;
   int hash_;
   int latest_ID_;
   mutable int old_ID_ = -1973;

@@ -36,13 +36,13 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::make_() {
 
 void Spatial_reference_impl::set_value_(const std::shared_ptr<PE_coord_sys_value>& value) {
   value_ = value;
-  unit_ = Unit_factory_impl::create(value->get_coord_sys());
+  unit_ = value->get_unit();
 }
 
 void Spatial_reference_impl::set_vertical_value_(const std::shared_ptr<PE_vertical_coord_sys_value>& value) {
   vertical_value_ = value;
   if (value)
-    vertical_unit_ = Unit_factory_impl::create(value->get_vert_coord_sys());
+    vertical_unit_ = value->get_unit();
 }
 
 void Spatial_reference_impl::calculate_hash_code_() {
