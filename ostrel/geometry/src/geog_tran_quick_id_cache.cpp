@@ -71,13 +71,15 @@ void Geog_tran_quick_ID_cache::add_special_gts_to_cache_() {
     add_(row[0], row[1], row[2], row[3] != 0, row[4], row[5] != 0);
 }
 
-std::shared_ptr<Composite_geographic_transformation> Geog_tran_quick_ID_cache::lookup(int a, int b) {
+std::shared_ptr<const Geog_tran_quick_ID_cache::GeogTransformDescriptor> Geog_tran_quick_ID_cache::find_descriptor(
+    int a, int b) {
   auto key = std::make_shared<Geog_transform_key>(std::min(a, b), std::max(a, b));
-  std::shared_ptr<GeogTransformDescriptor> d;
-  {
-    std::lock_guard<std::recursive_mutex> lock(st_crisec);
-    d = table_.find(key);
-  }
+  std::lock_guard<std::recursive_mutex> lock(st_crisec);
+  return table_.find(key);
+}
+
+std::shared_ptr<Composite_geographic_transformation> Geog_tran_quick_ID_cache::lookup(int a, int b) {
+  auto d = find_descriptor(a, b);
   if (!d)
     return nullptr;
   return Geog_tran_defaults::create_composition_geo_transform(d->first_ID, d->first_inverse, d->second_ID,

@@ -47,6 +47,8 @@ public:
   explicit Geog_tran_quick_ID_cache(bool with_special_gts);
   std::shared_ptr<Composite_geographic_transformation> lookup(int gcs1, int gcs2);
   void register_(int gcs1, int gcs2, const std::shared_ptr<Composite_geographic_transformation>& composite);
+  // The stored decision for the pair (smaller ID first), or null.
+  std::shared_ptr<const GeogTransformDescriptor> find_descriptor(int gcs1, int gcs2);
 
   static std::recursive_mutex st_crisec;
 

@@ -80,6 +80,25 @@ TEST(Geog_tran_quick_ID_cache, RowsWithTransformationOutsideTheDatabase) {
   Geog_tran_quick_ID_cache cache(true);
   EXPECT_FALSE(cache.lookup(4326, 4269));
   EXPECT_FALSE(cache.lookup(4269, 4284));
+  // 4326 -> 4269 forwards is kept as the path 4269 -> 4326, inverted.
+  auto direct = cache.find_descriptor(4326, 4269);
+  ASSERT_TRUE(direct);
+  EXPECT_EQ(direct->first_ID, 108190);
+  EXPECT_TRUE(direct->first_inverse);
+  EXPECT_EQ(direct->second_ID, 0);
+  auto chained = cache.find_descriptor(4269, 4284);
+  ASSERT_TRUE(chained);
+  EXPECT_EQ(chained->first_ID, 108190);
+  EXPECT_TRUE(chained->first_inverse);
+  EXPECT_EQ(chained->second_ID, 15865);
+  EXPECT_TRUE(chained->second_inverse);
+  // Given from the larger ID to the smaller: turned round at insertion.
+  auto turned = cache.find_descriptor(4314, 4284);
+  ASSERT_TRUE(turned);
+  EXPECT_EQ(turned->first_ID, 1310);
+  EXPECT_FALSE(turned->first_inverse);
+  EXPECT_EQ(turned->second_ID, 1778);
+  EXPECT_TRUE(turned->second_inverse);
   // The stored descriptor is intact: a registration does not replace it.
   cache.register_(4269, 4326, chain({{1188, false}}));
   EXPECT_FALSE(cache.lookup(4326, 4269));
