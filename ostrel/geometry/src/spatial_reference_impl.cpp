@@ -58,18 +58,27 @@ void Spatial_reference_impl::calculate_hash_code_() {
   hash_code_ = static_cast<int>(h);
 }
 
+std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::make_from_values_(
+    const std::shared_ptr<PE_coord_sys_value>& value, const std::shared_ptr<PE_vertical_coord_sys_value>& vertical,
+    Precision kind) {
+  auto sr = make_();
+  init_SRPD_(sr->precision_, *value, vertical.get(), kind);
+  sr->set_value_(value);
+  sr->set_vertical_value_(vertical);
+  sr->ID_ = value->get_latest_ID();
+  sr->vertical_ID_ = vertical ? vertical->get_latest_ID() : 0;
+  sr->calculate_hash_code_();
+  return sr;
+}
+
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_by_wkid_(int wkid, int vcs_wkid) {
   auto value = cache_(wkid);
   std::shared_ptr<PE_vertical_coord_sys_value> vertical;
   if (vcs_wkid >= 1)
     vertical = cache_vertical_(vcs_wkid);
-  auto sr = make_();
-  sr->set_value_(value);
-  sr->set_vertical_value_(vertical);
-  init_SRPD_(sr->precision_, *value, vertical.get(), Spatial_reference_precision_descriptor::enum_integer_64);
-  sr->ID_ = wkid;
+  auto sr = make_from_values_(value, vertical, Spatial_reference_precision_descriptor::enum_integer_64);
+  sr->ID_ = wkid;  // a superseded code stays as given
   sr->vertical_ID_ = vertical ? vcs_wkid : 0;
-  sr->calculate_hash_code_();
   return sr;
 }
 
@@ -81,14 +90,7 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_by_text_(
   const std::string text(wkt, size);
   auto value = cache_(text);
   auto vertical = cache_vertical_can_return_nullptr_(text);
-  auto sr = make_();
-  init_SRPD_(sr->precision_, *value, vertical.get(), Spatial_reference_precision_descriptor::enum_integer_64);
-  sr->set_value_(value);
-  sr->set_vertical_value_(vertical);
-  sr->ID_ = value->get_latest_ID();
-  sr->vertical_ID_ = vertical ? vertical->get_latest_ID() : 0;
-  sr->calculate_hash_code_();
-  return sr;
+  return make_from_values_(value, vertical, Spatial_reference_precision_descriptor::enum_integer_64);
 }
 
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(PeCoordsys* cs, PeVertcs* vcs,
@@ -113,14 +115,7 @@ std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_impl(PeCo
   std::shared_ptr<PE_vertical_coord_sys_value> vertical;
   if (vcs)
     vertical = cache_(vcs);
-  auto sr = make_();
-  init_SRPD_(sr->precision_, *value, vertical.get(), kind);
-  sr->set_value_(value);
-  sr->set_vertical_value_(vertical);
-  sr->ID_ = value->get_latest_ID();
-  sr->vertical_ID_ = vertical ? vertical->get_latest_ID() : 0;
-  sr->calculate_hash_code_();
-  return sr;
+  return make_from_values_(value, vertical, kind);
 }
 
 std::shared_ptr<Spatial_reference_impl> Spatial_reference_impl::create_local_(

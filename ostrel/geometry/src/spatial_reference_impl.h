@@ -130,6 +130,10 @@ private:
   static void cleanup_caches_from_dead_weed_();
 
   static std::shared_ptr<Spatial_reference_impl> make_();
+  // A spatial reference over the values, with their latest IDs.
+  static std::shared_ptr<Spatial_reference_impl> make_from_values_(
+      const std::shared_ptr<PE_coord_sys_value>& value, const std::shared_ptr<PE_vertical_coord_sys_value>& vertical,
+      Spatial_reference_precision_descriptor::Precision kind);
   void set_value_(const std::shared_ptr<PE_coord_sys_value>& value);
   void set_vertical_value_(const std::shared_ptr<PE_vertical_coord_sys_value>& value);
   void calculate_hash_code_();
