@@ -43,8 +43,28 @@ std::uint64_t spread_32(std::uint64_t x) {
 
 inline bool get_bit(const unsigned* w, int k) { return (w[k >> 5] >> (k & 31)) & 1u; }
 
-// Up to this many halvings of [-180, 180] every middle is an exact double.
-constexpr int exact_bits = 50;
+// Up to this many halvings every cell bound lo + i * width is an exact
+// double (i * 45 < 2^51 and the bounds keep 42 fraction bits within 180).
+constexpr int exact_bits = 45;
+
+// The index the bisection of v over [lo, lo + span] into bits halvings
+// gives: the cell whose lower bound is at most v, the last cell for its
+// upper end. With exact bounds this is a rounded division corrected by
+// exact comparisons, instead of one unpredictable branch per bit.
+std::uint64_t cell_index(double v, double lo, double span, int bits) {
+  if (bits == 0)
+    return 0;
+  const double width = std::ldexp(span, -bits);
+  const std::uint64_t last = (std::uint64_t(1) << bits) - 1;
+  double q = std::floor((v - lo) / width);
+  q = q >= 0.0 ? q : 0.0;  // also a NaN, which the bisection puts in cell 0
+  std::uint64_t i = q < static_cast<double>(last) ? static_cast<std::uint64_t>(q) : last;
+  while (i > 0 && lo + static_cast<double>(i) * width > v)
+    i--;
+  while (i < last && lo + static_cast<double>(i + 1) * width <= v)
+    i++;
+  return i;
+}
 
 // One bisection step of v over [lo, hi]: the bit, with lo or hi moved to
 // the middle. Written without branches: the comparisons are unpredictable.
@@ -62,20 +82,8 @@ void bisect_encode(double x, double y, int x_bits, int y_bits, std::uint64_t& ix
   double x_lo = -180.0, x_hi = 180.0, y_lo = -90.0, y_hi = 90.0;
   ix = iy = 0;
   if (x_bits <= exact_bits) {
-    // Every middle is then an exact double, so lo + half-width is the same
-    // middle as (lo + hi) / 2, and the half-widths do not wait on the
-    // comparisons: a shorter chain per step.
-    double x_half = 360.0, y_half = 180.0;
-    for (int i = 0; i < y_bits; i++) {
-      x_half *= 0.5, y_half *= 0.5;
-      const bool x_up = x >= x_lo + x_half, y_up = y >= y_lo + y_half;
-      x_lo = x_up ? x_lo + x_half : x_lo;
-      y_lo = y_up ? y_lo + y_half : y_lo;
-      ix = (ix << 1) | static_cast<std::uint64_t>(x_up);
-      iy = (iy << 1) | static_cast<std::uint64_t>(y_up);
-    }
-    if (x_bits > y_bits)
-      ix = (ix << 1) | static_cast<std::uint64_t>(x >= x_lo + x_half * 0.5);
+    ix = cell_index(x, -180.0, 360.0, x_bits);
+    iy = cell_index(y, -90.0, 180.0, y_bits);
     return;
   }
   for (int i = 0; i < y_bits; i++) {

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <functional>
 
 using namespace Wexo_ostrel;
@@ -104,6 +106,30 @@ TEST(Geohash, AgreesWithGeographicLib) {
     EXPECT_NEAR(cell.ymin, std::stod(row[5]), tol);
     EXPECT_NEAR(cell.xmax, std::stod(row[6]), tol);
     EXPECT_NEAR(cell.ymax, std::stod(row[7]), tol);
+  }
+}
+
+TEST(Geohash, ShortAndLongEncodingsAgreeOnCellBounds) {
+  // Lengths up to 18 take an exact division, longer ones the bisection;
+  // points on cell bounds, the ends of the ranges and NaN are where they
+  // could part.
+  auto sr = Spatial_reference::create(4326);
+  std::mt19937_64 rng(5);
+  std::uniform_real_distribution<double> lon(-180.0, 180.0), lat(-90.0, 90.0);
+  std::vector<Point_2D> points = {{-180, -90}, {180, 90}, {0, 0}, {-180, 90}, {180, -90},
+                                  {std::nan(""), 10}, {10, std::nan("")}};
+  for (int i = 0; i < 2000; i++) {
+    const int bits = 1 + static_cast<int>(rng() % 45);
+    const double cell = std::ldexp(360.0, -bits);
+    const double x = -180.0 + static_cast<double>(rng() % (std::uint64_t(1) << std::min(bits, 40))) * cell;
+    points.push_back({x, lat(rng)});
+    points.push_back({std::nextafter(x, -1e9), lat(rng)});
+    points.push_back({lon(rng), lat(rng)});
+  }
+  for (const Point_2D& p : points) {
+    const std::string full = sr->to_geohash(p, 25);
+    for (int n = 1; n <= 20; n++)
+      ASSERT_EQ(sr->to_geohash(p, n), full.substr(0, static_cast<size_t>(n))) << p.x << " " << p.y << " " << n;
   }
 }
 
