@@ -190,6 +190,9 @@ std::shared_ptr<Composite_geographic_transformation> Geog_tran_defaults::find(in
   return create_composition_geo_transform(std::abs(first), first < 0, std::abs(second), second < 0, invert_all);
 }
 
+// Lock order: the quick cache's mutex may be held here; the data folder is
+// read under the coordinate-system cache mutex, which never waits on this
+// one.
 std::shared_ptr<Geog_tran_defaults> Geog_tran_defaults::get_instance() {
   static std::shared_ptr<Geog_tran_defaults> instance;
   {

@@ -284,3 +284,14 @@ TEST(Spatial_reference, PrivateValueEqualsOnlyItselfAndItsPrecisionCopies) {
   priv->query_precision_descriptor(d);
   EXPECT_TRUE(priv->equals(*Spatial_reference::create_with_new_precision(*priv, d)));
 }
+
+TEST(PE_string_array, PacksStringsWithTheirTerminators) {
+  PE_string_array array({"ab", "", "xyz"});
+  ASSERT_EQ(array.count(), 3);
+  EXPECT_STREQ(array.get()[0], "ab");
+  EXPECT_STREQ(array.get()[1], "");
+  EXPECT_STREQ(array.get()[2], "xyz");
+  EXPECT_EQ(array.get()[1], array.get()[0] + 3);
+  PE_string_array none({});
+  EXPECT_EQ(none.count(), 0);
+}
