@@ -159,7 +159,7 @@ TEST(Geog_tran_quick_ID_cache, SixtyFifthInsertionEvictsTheFirst) {
   expect_steps(cache.lookup(10000, 20000), {});
 }
 
-TEST(Geog_tran_quick_ID_cache, ThreadsShareOneDecision) {
+TEST(Geog_tran_quick_ID_cache_concurrency, ThreadsShareOneDecision) {
   std::vector<std::thread> threads;
   for (int t = 0; t < 8; t++)
     threads.emplace_back([t] {

@@ -147,7 +147,7 @@ TEST(Projection_transformation, AreaOfInterestAsksTheEngineAndIsCachedUnderItsAr
   EXPECT_TRUE(tp->get_geographic_transformations());
 }
 
-TEST(Projection_transformation, ManyThreadsAskForTheSamePair) {
+TEST(Projection_transformation_concurrency, ManyThreadsAskForTheSamePair) {
   auto a = Spatial_reference::create(4267);
   auto b = Spatial_reference::create(3857);
   std::vector<std::shared_ptr<Projection_transformation>> results(8);

@@ -227,7 +227,7 @@ TEST(Spatial_reference, DeadValuesAreRebuiltAndTheirEntryReused) {
   EXPECT_TRUE(static_cast<Spatial_reference_impl&>(*again).get_value());
 }
 
-TEST(Spatial_reference, ManyThreadsAgreeOnOneValue) {
+TEST(Spatial_reference_concurrency, ManyThreadsAgreeOnOneValue) {
   const std::string text = Spatial_reference::create(32633)->get_text();
   constexpr int thread_count = 8;
   std::vector<std::shared_ptr<Spatial_reference>> by_code(thread_count), by_text(thread_count);

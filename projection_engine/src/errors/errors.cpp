@@ -1,5 +1,8 @@
 // Reporting: error records, the message callback, the log and the message
-// texts of the current language.
+// texts of the current language. Any thread may report: the callback record
+// and the log settings are kept under one mutex (the callback itself runs
+// outside it, so that it may report in turn), and the language is one atomic
+// pointer chosen on first use.
 #include "errors/messages.h"
 #include "pe/pe_errors.h"
 #include "pe/pe_numbers.h"
@@ -10,13 +13,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
+#include <mutex>
 #include <string>
 
 namespace {
 
 const pe_language_table *const g_tables[] = {&pe_language_en};
 const int g_table_count = 1;
-const pe_language_table *g_language = nullptr;
+std::atomic<const pe_language_table *> g_language{nullptr};
+
+// Guards the callback record and the log settings below.
+std::mutex g_state_mutex;
 
 void *g_cb_user = nullptr;
 int g_cb_severity = 0;
@@ -95,8 +103,8 @@ void write_log(const pe_errext_t &report) {
 }
 
 const pe_language_table *current_language() {
-  if (!g_language) pe_err_language_set(pe_getenv("PELANG"));
-  return g_language;
+  if (!g_language.load(std::memory_order_acquire)) pe_err_language_set(pe_getenv("PELANG"));
+  return g_language.load(std::memory_order_acquire);
 }
 
 void copy_bounded(char *dst, const char *src) {
@@ -161,9 +169,21 @@ void pe_err_str(pe_errext_t *err, int severity, int category, int number, const 
   else
     pe_err_num_to_str(report.message, number);
 
-  if (g_cb && (severity & g_cb_severity) && (category & g_cb_category)) g_cb(g_cb_user, &report);
-  read_log_environment();
-  write_log(report);
+  pe_msg_func callback = nullptr;
+  void *user = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(g_state_mutex);
+    if (g_cb && (severity & g_cb_severity) && (category & g_cb_category)) {
+      callback = g_cb;
+      user = g_cb_user;
+    }
+  }
+  if (callback) callback(user, &report);
+  {
+    std::lock_guard<std::mutex> lock(g_state_mutex);
+    read_log_environment();
+    write_log(report);
+  }
   if (err && severity > err->severity) *err = report;
 }
 
@@ -219,14 +239,16 @@ char *pe_err_num_to_str(char *buffer, int number) {
 }
 
 void pe_err_language_set(const char *language) {
-  g_language = g_tables[0];
-  if (!language || !*language) return;
-  for (int i = 0; i < g_table_count; ++i) {
-    if (pe_strncmp_ci2(language, g_tables[i]->name) == 0) {
-      g_language = g_tables[i];
-      return;
+  const pe_language_table *chosen = g_tables[0];
+  if (language && *language) {
+    for (int i = 0; i < g_table_count; ++i) {
+      if (pe_strncmp_ci2(language, g_tables[i]->name) == 0) {
+        chosen = g_tables[i];
+        break;
+      }
     }
   }
+  g_language.store(chosen, std::memory_order_release);
 }
 
 char *pe_err_language_get(char *buffer) {
@@ -236,6 +258,7 @@ char *pe_err_language_get(char *buffer) {
 }
 
 void pe_msg_setrtn(void *user, int severity_mask, int category_mask, pe_msg_func func) {
+  std::lock_guard<std::mutex> lock(g_state_mutex);
   g_cb = func;
   g_cb_user = func ? user : nullptr;
   if (severity_mask != -1) g_cb_severity = func ? severity_mask : 0;
@@ -243,6 +266,7 @@ void pe_msg_setrtn(void *user, int severity_mask, int category_mask, pe_msg_func
 }
 
 void pe_msg_getrtn(void **user, int *severity_mask, int *category_mask, pe_msg_func *func) {
+  std::lock_guard<std::mutex> lock(g_state_mutex);
   if (user) *user = g_cb_user;
   if (severity_mask) *severity_mask = g_cb_severity;
   if (category_mask) *category_mask = g_cb_category;
