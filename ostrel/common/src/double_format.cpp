@@ -1,5 +1,7 @@
 #include "double_format.h"
 
+#include "decimal_powers.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,24 +14,6 @@ namespace {
 
 using U128 = unsigned __int128;
 
-constexpr std::uint64_t pow10_64[18] = {1ULL,
-                                        10ULL,
-                                        100ULL,
-                                        1000ULL,
-                                        10000ULL,
-                                        100000ULL,
-                                        1000000ULL,
-                                        10000000ULL,
-                                        100000000ULL,
-                                        1000000000ULL,
-                                        10000000000ULL,
-                                        100000000000ULL,
-                                        1000000000000ULL,
-                                        10000000000000ULL,
-                                        100000000000000ULL,
-                                        1000000000000000ULL,
-                                        10000000000000000ULL,
-                                        100000000000000000ULL};
 
 // 1e-30 .. 1e30, each the double nearest to the power.
 constexpr double powers_of_ten[61] = {
@@ -89,11 +73,11 @@ bool significant_digits(double value, std::uint64_t m, int e, int precision,
       return false;
     const U128 scaled = static_cast<U128>(m) * scale_table()[scale];
     const U128 quotient = scaled >> shift;
-    if (quotient >= pow10_64[precision]) {
+    if (quotient >= decimal_powers[precision]) {
       ++k;
       continue;
     }
-    if (quotient < pow10_64[precision - 1]) {
+    if (quotient < decimal_powers[precision - 1]) {
       --k;
       continue;
     }
@@ -102,8 +86,8 @@ bool significant_digits(double value, std::uint64_t m, int e, int precision,
     std::uint64_t q = static_cast<std::uint64_t>(quotient);
     if (remainder > half || (remainder == half && (q & 1) != 0))
       ++q;
-    if (q == pow10_64[precision]) {
-      q = pow10_64[precision - 1];
+    if (q == decimal_powers[precision]) {
+      q = decimal_powers[precision - 1];
       ++k;
     }
     digits = q;

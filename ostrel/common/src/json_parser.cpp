@@ -14,6 +14,7 @@
 #include "common/json_parser.h"
 
 #include "common/json_exception.h"
+#include "decimal_powers.h"
 #include "common/string_utils.h"
 
 #include <algorithm>
@@ -265,33 +266,13 @@ OSTREL_TOKEN_PATH inline std::uint64_t digits_value(const char* p, std::size_t c
   return (pairs_0_2 * (100 + (1000000ULL << 32)) + pairs_1_3 * (1 + (10000ULL << 32))) >> 32;
 }
 
-constexpr std::uint64_t powers_of_ten[20] = {1ULL,
-                                             10ULL,
-                                             100ULL,
-                                             1000ULL,
-                                             10000ULL,
-                                             100000ULL,
-                                             1000000ULL,
-                                             10000000ULL,
-                                             100000000ULL,
-                                             1000000000ULL,
-                                             10000000000ULL,
-                                             100000000000ULL,
-                                             1000000000000ULL,
-                                             10000000000000ULL,
-                                             100000000000000ULL,
-                                             1000000000000000ULL,
-                                             10000000000000000ULL,
-                                             100000000000000000ULL,
-                                             1000000000000000000ULL,
-                                             10000000000000000000ULL};
 
 // A run of 1..15 digits.
 OSTREL_TOKEN_PATH inline std::uint64_t run_value(const char* p, std::size_t count)
 {
   if (count <= 8)
     return digits_value(p, count);
-  return digits_value(p, 8) * powers_of_ten[count - 8] + digits_value(p + 8, count - 8);
+  return digits_value(p, 8) * decimal_powers[count - 8] + digits_value(p + 8, count - 8);
 }
 
 // The powers of ten that are exact doubles.
@@ -319,7 +300,7 @@ OSTREL_TOKEN_PATH inline bool read_decimal_token(const char* p, double& value)
     const std::size_t fraction_digits = first_non_digit16(p + 1);
     if (fraction_digits == 16 || integer_digits + fraction_digits > 19)
       return false;
-    significand = significand * powers_of_ten[fraction_digits] + run_value(p + 1, fraction_digits);
+    significand = significand * decimal_powers[fraction_digits] + run_value(p + 1, fraction_digits);
     scale = -static_cast<int>(fraction_digits);
     p += 1 + fraction_digits;
   }
@@ -415,7 +396,7 @@ bool read_recorded_number(const char* p, std::uint16_t digit_counts, double& val
   const std::size_t fraction_digits = digit_counts >> 8;
   if (integer_digits + fraction_digits > 19)
     return false;
-  std::uint64_t significand = run_value(p, integer_digits) * powers_of_ten[fraction_digits];
+  std::uint64_t significand = run_value(p, integer_digits) * decimal_powers[fraction_digits];
   if (fraction_digits != 0)
     significand += run_value(p + integer_digits + 1, fraction_digits);
   if (significand > (std::uint64_t(1) << 53))
