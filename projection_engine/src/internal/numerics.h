@@ -13,9 +13,9 @@
 #ifndef PE_NUMERICS_H
 #define PE_NUMERICS_H
 
-#ifdef __cplusplus
-extern "C" {
-#endif
+#include "pe/pe_base.h"
+
+PE_EXTERN_C_BEGIN
 
 /* ---- Angle folding, tolerance test and W ---- */
 double pe_delta(double x);                        /* fold into [-pi, pi] */
@@ -124,8 +124,6 @@ void pe_plane_equation_coefficients(const double p1[3], const double p2[3], cons
 void pe_xyminmax_from_coordarray(const double coord[][2], int n, double minimum[2],
                                  double maximum[2]);
 
-#ifdef __cplusplus
-}
-#endif
+PE_EXTERN_C_END
 
 #endif
