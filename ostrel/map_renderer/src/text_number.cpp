@@ -1,7 +1,8 @@
 // Number reading for Variant text. The scan mirrors what the standard
 // library's formatted extraction accepts (sign, digits, one point, an
 // exponent only after a digit) so the fast path gives the stream's answer;
-// the conversion itself is strtod in the C locale, as the stream does.
+// the conversion is the standard library's exact reader (std::from_chars),
+// with strtod in the C locale, as the stream uses, for the forms it leaves.
 #include "text_number.h"
 
 #include <charconv>
@@ -89,6 +90,19 @@ bool parse_leading_double(const std::string& text, double& out)
   const std::size_t length = static_cast<std::size_t>(p - start);
   if (length == 0)
     return false;
+
+  // The standard library's exact reader takes the usual forms directly; it
+  // knows no leading plus, and for results past the double range (which the
+  // stream reads as zero below and refuses above) strtod decides below.
+  {
+    const char* digits = *start == '+' ? start + 1 : start;
+    double v;
+    const auto read = std::from_chars(digits, p, v, std::chars_format::general);
+    if (read.ec == std::errc() && read.ptr == p && digits != p && *digits != '+' && *digits != '-') {
+      out = v;
+      return true;
+    }
+  }
 
   // strtod needs a terminated copy: the text may go on with characters it
   // would read further than the stream does ("0x10", "1e5e3").

@@ -12,9 +12,11 @@ namespace {
 
 constexpr double degrees_to_radians = 0.017453292519943295;
 
-// A plain loop the compiler can vectorise; the arrays may be the same.
-void apply(const Geometry::Transformation_2D& t, const Geometry::Point_2D* in, Geometry::Point_2D* out,
-           int count)
+// A plain loop the compiler can vectorise. Separate arrays are told to it
+// as such, so that it needs no overlap checks; the same array (converted in
+// place) takes the general loop.
+template <class In, class Out>
+void apply_loop(const Geometry::Transformation_2D& t, In in, Out out, int count)
 {
   const double xx = t.xx, xy = t.xy, xd = t.xd, yx = t.yx, yy = t.yy, yd = t.yd;
   for (int i = 0; i < count; ++i) {
@@ -22,6 +24,15 @@ void apply(const Geometry::Transformation_2D& t, const Geometry::Point_2D* in, G
     out[i].x = xx * x + xy * y + xd;
     out[i].y = yx * x + yy * y + yd;
   }
+}
+
+void apply(const Geometry::Transformation_2D& t, const Geometry::Point_2D* in, Geometry::Point_2D* out,
+           int count)
+{
+  if (in == out)
+    apply_loop(t, in, out, count);
+  else
+    apply_loop<const Geometry::Point_2D* __restrict, Geometry::Point_2D* __restrict>(t, in, out, count);
 }
 
 }  // namespace
