@@ -97,8 +97,7 @@ int header_code_set(pe_header_t *h, int code, int dbid, const char *auth_name, c
   h->code = code;
   h->dbid = static_cast<int16_t>(dbid);
   copy_text(h->auth_name, auth_name, PE_NAME_LEN);
-  copy_text(h->auth_version, auth_version, PE_VERSION_LEN);
-  return static_cast<int>(std::strlen(h->auth_version));
+  return static_cast<int>(copy_text(h->auth_version, auth_version, PE_VERSION_LEN));
 }
 
 void free_with_parts(void *obj) {

@@ -47,10 +47,12 @@ inline bool is_object(const void *p, uint32_t bits) {
   return h->magic == PE_MAGIC && (h->type & bits) != 0;
 }
 
-inline void copy_text(char *dst, const char *src, size_t size) {
+// Copies at most size - 1 characters and ends the copy; its length.
+inline size_t copy_text(char *dst, const char *src, size_t size) {
   const size_t n = src ? strnlen(src, size - 1) : 0;
   if (n) std::memmove(dst, src, n);
   dst[n] = '\0';
+  return n;
 }
 
 // Reports warning 354 when the name has 80 characters or more.
