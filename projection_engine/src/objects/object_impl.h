@@ -104,7 +104,9 @@ bool clone_identity_with_metadata(T *copy, const T *original) {
 // name: every field is copied, those two are cloned. Null on failure.
 template <typename T>
 T *clone_flat(const T *original) {
-  auto *c = alloc_kind<T>(original->hdr.type, original->hdr.name);
+  // Every byte is copied, so the memory is neither cleared nor given a
+  // header first.
+  auto *c = static_cast<T *>(pe_allocate_rtn(sizeof(T)));
   if (!c) return nullptr;
   std::memcpy(c, original, sizeof *c);
   c->authority = nullptr;
