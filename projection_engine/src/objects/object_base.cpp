@@ -75,8 +75,9 @@ void base_uname_set(Base *b, const pe_uchar *text) {
 }
 
 void base_free_subobjects(Base *b) {
-  pe_authority_del(b->authority);
-  pe_dispname_del(b->dispname);
+  // Most objects have neither; every part of every system passes here.
+  if (b->authority) pe_authority_del(b->authority);
+  if (b->dispname) pe_dispname_del(b->dispname);
   b->authority = nullptr;
   b->dispname = nullptr;
 }

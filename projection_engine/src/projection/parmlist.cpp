@@ -22,7 +22,7 @@ const pe_parmlist_row_t *pe_parmlist_from_code(int code) {
   static const pe_impl::Code_index<pe_parmlist_row_t> index([](auto add) {
     for (const pe_parmlist_row_t *r = pe_parmlist_tbl; r->code; ++r) add(r);
   });
-  return code ? index.find(code) : nullptr;
+  return index.find(code);
 }
 
 static const pe_parmlist_row_t *plain_from_name(const char *name) {
