@@ -1,6 +1,5 @@
 // The parameter definition list: code, name, default value, slot and the
 // kinds each parameter is valid for.
-#include "objects/code_index.h"
 #include "projection/projection_impl.h"
 
 extern "C" {
@@ -16,13 +15,10 @@ const int pe_parmlist_tbl_cnt = 44;
 
 int pe_parmlist_count(void) { return pe_parmlist_tbl_cnt; }
 
-// Indexed once: each parameter of a system made from the database is looked
-// up here.
 const pe_parmlist_row_t *pe_parmlist_from_code(int code) {
-  static const pe_impl::Code_index<pe_parmlist_row_t> index([](auto add) {
-    for (const pe_parmlist_row_t *r = pe_parmlist_tbl; r->code; ++r) add(r);
-  });
-  return index.find(code);
+  for (const pe_parmlist_row_t *r = pe_parmlist_tbl; r->code; ++r)
+    if (r->code == code) return r;
+  return nullptr;
 }
 
 static const pe_parmlist_row_t *plain_from_name(const char *name) {

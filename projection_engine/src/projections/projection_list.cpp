@@ -1,8 +1,6 @@
 // The projection list: the 76 module records in ascending order of name, found
-// by name or position with linear walks, and by code through an index made
-// once (every projected system made from the database looks its projection
-// up by code three times).
-#include "objects/code_index.h"
+// by code, name or position with linear walks (the list is short; nothing is
+// cached).
 #include "pe/pe_strings.h"
 #include "pe/projection_list.h"
 #include "pe/projections.h"
@@ -19,10 +17,9 @@ const pe_prj_vector_t* const pe_projlist_tbl[] = {
 const int pe_projlist_tbl_cnt = static_cast<int>(sizeof(pe_projlist_tbl) / sizeof(pe_projlist_tbl[0])) - 1;
 
 const pe_prj_vector_t* pe_projlist_from_code(int code) {
-  static const pe_impl::Code_index<pe_prj_vector_t> index([](auto add) {
-    for (const pe_prj_vector_t* const* p = pe_projlist_tbl; *p != nullptr; ++p) add(*p);
-  });
-  return index.find(code);
+  for (const pe_prj_vector_t* const* p = pe_projlist_tbl; *p != nullptr; ++p)
+    if ((*p)->code == code) return *p;
+  return nullptr;
 }
 
 const pe_prj_vector_t* pe_projlist_from_name(const char* name) {
