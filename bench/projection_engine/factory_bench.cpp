@@ -2,8 +2,9 @@
 // by code and by name, the lookup layer alone, and transformation lists
 // between two geographic systems. Creation by code runs beside PROJ's
 // creation from its database with the same codes; PROJ keeps every object it
-// made in a per-context cache, so after the first round its figure is that of
-// a warm cache.
+// made in a per-context cache, and our factory keeps the geographic and
+// projected systems it made, so after the first round both figures are those
+// of warm caches.
 #include "pe/pe_factory.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_gtlist.h"

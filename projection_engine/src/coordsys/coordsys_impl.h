@@ -30,6 +30,15 @@ void correct_geogcs_name(pe_geogcs_t *g);
 // When a part is null or the system cannot be made, the parts are freed and
 // the result is null.
 pe_geogcs_t *assemble_geogcs(const char *name, pe_datum_t *datum, pe_primem_t *primem, pe_unit_t *unit);
+// Exact copies, part by part and byte for byte, of a system that is already
+// valid: no name, part or parameter is checked again, so a copy costs its
+// allocations only. Null when memory runs out.
+pe_geogcs_t *copy_geogcs(const pe_geogcs_t *g);
+pe_projcs_t *copy_projcs(const pe_projcs_t *p);
+// The check of a projected system's parameters by its projection, with the
+// reports its making gives (warning 516 for a projection this build lacks);
+// 0 when they do not fit.
+int check_projcs(const pe_projcs_t *p, pe_errext_t *err);
 }  // namespace pe_impl
 
 #endif

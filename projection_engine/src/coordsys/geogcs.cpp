@@ -116,6 +116,37 @@ pe_datum_t *pe_geogcs_datum(const pe_geogcs_t *g) { return pe_geogcs_p(g) ? g->d
 pe_primem_t *pe_geogcs_primem(const pe_geogcs_t *g) { return pe_geogcs_p(g) ? g->primem : nullptr; }
 pe_unit_t *pe_geogcs_unit(const pe_geogcs_t *g) { return pe_geogcs_p(g) ? g->unit : nullptr; }
 
+}  // extern "C"
+
+namespace pe_impl {
+pe_geogcs_t *copy_geogcs(const pe_geogcs_t *g) {
+  auto *c = clone_flat(g);
+  if (!c) return nullptr;
+  c->metadata = nullptr;
+  c->datum = nullptr;
+  c->primem = nullptr;
+  c->unit = nullptr;
+  pe_datum_t *d = clone_flat(g->datum);
+  if (d) {
+    d->spheroid = clone_flat(g->datum->spheroid);
+    if (!d->spheroid) {
+      pe_datum_del(d);
+      d = nullptr;
+    }
+  }
+  c->datum = d;
+  c->primem = clone_flat(g->primem);
+  c->unit = clone_flat(g->unit);
+  if (!c->datum || !c->primem || !c->unit || (g->metadata && !(c->metadata = pe_metadata_clone(g->metadata)))) {
+    pe_geogcs_del(c);
+    return nullptr;
+  }
+  return c;
+}
+}  // namespace pe_impl
+
+extern "C" {
+
 pe_geogcs_t *pe_geogcs_clone(const pe_geogcs_t *g) {
   if (!pe_geogcs_p(g)) return nullptr;
   pe_datum_t *d = pe_datum_clone(g->datum);

@@ -101,6 +101,29 @@ void write_projcs(const void *obj, Wkt_sink &s, const char *auth, int flags) {
   s.put(']');
 }
 
+pe_projcs_t *copy_projcs(const pe_projcs_t *p) {
+  pe_projcs_t *c = alloc_projcs(p->hdr.name);
+  if (!c) return nullptr;
+  c->hdr = p->hdr;
+  bool ok = base_clone_subobjects(reinterpret_cast<Base *>(c), reinterpret_cast<const Base *>(p)) &&
+            (!p->metadata || (c->metadata = pe_metadata_clone(p->metadata)) != nullptr) &&
+            (c->geogcs = copy_geogcs(p->geogcs)) != nullptr &&
+            (c->projection = clone_flat(p->projection)) != nullptr && (c->unit = clone_flat(p->unit)) != nullptr;
+  for (int i = 0; ok && i < PE_PARM_MAX; ++i)
+    if (p->parameters[i]) ok = (c->parameters[i] = clone_flat(p->parameters[i])) != nullptr;
+  if (!ok) {
+    pe_projcs_del(c);
+    return nullptr;
+  }
+  return c;
+}
+
+int check_projcs(const pe_projcs_t *p, pe_errext_t *err) {
+  pe_parameter_t *slots[PE_PARM_MAX];
+  for (int i = 0; i < PE_PARM_MAX; ++i) slots[i] = p->parameters[i];
+  return pe_projection_valid(slots, p->hdr.name, p->projection->hdr.code, err);
+}
+
 void write_coordsys(const void *obj, Wkt_sink &s, const char *auth, int flags) {
   if (pe_geogcs_p(obj)) write_geogcs(obj, s, auth, flags);
   else if (pe_projcs_p(obj)) write_projcs(obj, s, auth, flags);

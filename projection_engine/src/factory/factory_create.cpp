@@ -209,6 +209,14 @@ void *pe_factory_create_obj_by_type(int type, pe_db_rec_t *rec, pe_errext_t *err
 
 void *pe_factory_create_by_type(int type, int code, pe_errext_t *err) {
   pe_err_clear(err);
+  pe_dbstack::Fixed_state state;
+  bool keep = false;
+  if (pe_factory_impl::keeps_systems(type)) {
+    pe_factory_impl::ensure_init();
+    keep = pe_dbstack::fixed_state(&state);
+    if (keep)
+      if (void *copy = pe_factory_impl::kept_system(state, type, code, err)) return copy;
+  }
   // The record stays on the stack (four nested levels at most, for a
   // projected system's spheroid) and is only read here, so the lookup
   // clears the parts that are read rather than all of it.
@@ -222,6 +230,8 @@ void *pe_factory_create_by_type(int type, int code, pe_errext_t *err) {
   }
   void *obj = pe_factory_create_obj_by_type(found, &rec, err);
   if (obj && rec.uname[0]) pe_object_uname_set(obj, rec.uname);
+  // A definition text may be read differently once the synonyms change.
+  if (obj && keep && found == type && !rec.text[0]) pe_factory_impl::keep_system(state, type, code, obj);
   return obj;
 }
 

@@ -23,6 +23,15 @@ int cached_find(const pe_dbstack::Fixed_state &state, int type, int code, pe_db_
                 pe_dbstack::Clear how);
 void cache_found(const pe_dbstack::Fixed_state &state, int type, int code, const pe_db_rec_t &rec, int found);
 
+// The systems cache of factory-made geographic and projected systems, for
+// stacks of built-in databases only. keeps_systems says which types it
+// takes; kept_system gives a copy of the system made before for the code in
+// this stack, with the reports its making gave, or null; keep_system keeps
+// a copy of one just made. Both may be called from any thread.
+bool keeps_systems(int type);
+void *kept_system(const pe_dbstack::Fixed_state &state, int type, int code, pe_errext_t *err);
+void keep_system(const pe_dbstack::Fixed_state &state, int type, int code, const void *obj);
+
 // True for a type made from a compiled list rather than the databases.
 bool list_kind(int type);
 

@@ -75,8 +75,9 @@ void base_uname_set(Base *b, const pe_uchar *text) {
 }
 
 void base_free_subobjects(Base *b) {
-  pe_authority_del(b->authority);
-  pe_dispname_del(b->dispname);
+  // Most objects have neither; every part of every system passes here.
+  if (b->authority) pe_authority_del(b->authority);
+  if (b->dispname) pe_dispname_del(b->dispname);
   b->authority = nullptr;
   b->dispname = nullptr;
 }
@@ -97,8 +98,7 @@ int header_code_set(pe_header_t *h, int code, int dbid, const char *auth_name, c
   h->code = code;
   h->dbid = static_cast<int16_t>(dbid);
   copy_text(h->auth_name, auth_name, PE_NAME_LEN);
-  copy_text(h->auth_version, auth_version, PE_VERSION_LEN);
-  return static_cast<int>(std::strlen(h->auth_version));
+  return static_cast<int>(copy_text(h->auth_version, auth_version, PE_VERSION_LEN));
 }
 
 void free_with_parts(void *obj) {

@@ -47,10 +47,12 @@ inline bool is_object(const void *p, uint32_t bits) {
   return h->magic == PE_MAGIC && (h->type & bits) != 0;
 }
 
-inline void copy_text(char *dst, const char *src, size_t size) {
+// Copies at most size - 1 characters and ends the copy; its length.
+inline size_t copy_text(char *dst, const char *src, size_t size) {
   const size_t n = src ? strnlen(src, size - 1) : 0;
   if (n) std::memmove(dst, src, n);
   dst[n] = '\0';
+  return n;
 }
 
 // Reports warning 354 when the name has 80 characters or more.
@@ -102,7 +104,9 @@ bool clone_identity_with_metadata(T *copy, const T *original) {
 // name: every field is copied, those two are cloned. Null on failure.
 template <typename T>
 T *clone_flat(const T *original) {
-  auto *c = alloc_kind<T>(original->hdr.type, original->hdr.name);
+  // Every byte is copied, so the memory is neither cleared nor given a
+  // header first.
+  auto *c = static_cast<T *>(pe_allocate_rtn(sizeof(T)));
   if (!c) return nullptr;
   std::memcpy(c, original, sizeof *c);
   c->authority = nullptr;

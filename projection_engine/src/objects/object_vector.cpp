@@ -2,6 +2,8 @@
 #include "objects/object_impl.h"
 #include "objects/object_kinds.h"
 
+#include <array>
+
 namespace {
 
 #define PE_THUNKS_CORE(kind, T)                                                                 \
@@ -70,7 +72,17 @@ const pe_object_vector_t *row_of(const void *p) {
 
 extern "C" {
 
+// Every object's kind is a single bit, and each operation on an object starts
+// here, so the rows of the single-bit kinds are indexed by bit; the few
+// combined kinds (unit, coordinate system) are searched as before.
 const pe_object_vector_t *pe_object_vector(uint32_t type) {
+  static const auto by_bit = [] {
+    std::array<const pe_object_vector_t *, 32> t{};
+    for (const pe_object_vector_t &r : rows)
+      if (r.type && (r.type & (r.type - 1)) == 0 && !t[__builtin_ctz(r.type)]) t[__builtin_ctz(r.type)] = &r;
+    return t;
+  }();
+  if (type && (type & (type - 1)) == 0) return by_bit[__builtin_ctz(type)];
   for (const pe_object_vector_t &r : rows)
     if (r.type == type) return &r;
   return nullptr;
