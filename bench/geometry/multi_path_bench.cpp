@@ -57,7 +57,11 @@ void build_polyline(Polyline& p, int n)
 }
 
 // The walk every iteration case does: the sum of the segment end points' y,
-// and of the segment x extents, so that both ends are read.
+// and of the segment x extents, so that both ends are read. The sums run in
+// plain locals and only their totals reach DoNotOptimize: an accumulator
+// whose address escapes may alias every double the loop stores (our segment's
+// ends), and the compiler then keeps it in memory, so the loop would time a
+// store-to-load round trip of the harness rather than the walk.
 struct Walk_sum {
   double y = 0.0;
   double dx = 0.0;
@@ -103,14 +107,16 @@ void BM_iterate_polyline_segments(benchmark::State& state)
   Polyline p;
   build_polyline(p, vertex_count);
   for (auto _ : state) {
-    Walk_sum sum;
+    double y = 0.0;
+    double dx = 0.0;
     Multi_path::Segment_iterator it = p.query_segment_iterator();
     while (it.next_path())
       while (it.has_next_segment()) {
         const Segment* seg = it.next_segment();
-        sum.y += seg->get_end_xy().y;
-        sum.dx += seg->get_end_xy().x - seg->get_start_xy().x;
+        y += seg->get_end_xy().y;
+        dx += seg->get_end_xy().x - seg->get_start_xy().x;
       }
+    Walk_sum sum{y, dx};
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * (vertex_count - 1));
@@ -188,14 +194,16 @@ void BM_geos_iterate_line_string_segments(benchmark::State& state)
   const CoordinateSequence* seq = line->getCoordinatesRO();
   const std::size_t n = seq->getSize();
   for (auto _ : state) {
-    Walk_sum sum;
+    double y = 0.0;
+    double dx = 0.0;
     const Coordinate* start = &seq->getAt(0);
     for (std::size_t i = 1; i < n; ++i) {
       const Coordinate& end = seq->getAt(i);
-      sum.y += end.y;
-      sum.dx += end.x - start->x;
+      y += end.y;
+      dx += end.x - start->x;
       start = &end;
     }
+    Walk_sum sum{y, dx};
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * (vertex_count - 1));

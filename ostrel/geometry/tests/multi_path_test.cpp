@@ -665,3 +665,68 @@ TEST(Multi_path_building, appending_after_closing_and_with_attributes)
   EXPECT_EQ(m.get_attribute_as_dbl(VD::enum_m, 0, 0), 7.0);
   EXPECT_TRUE(std::isnan(m.get_attribute_as_dbl(VD::enum_m, 2, 0)));
 }
+
+// A path built from a buffer, or vertex by vertex into a reserve, gets its
+// storage in one allocation of the known size; the geometry must be the same
+// as one grown vertex by vertex, also around the storage's block size (16384
+// x, y pairs), with attributes beyond x and y, and when it grows on.
+TEST(Multi_path_building, known_sizes_match_vertex_by_vertex_building)
+{
+  const int counts[] = {2, 16383, 16384, 16385, 40000};
+  for (bool with_z : {false, true})
+    for (int n : counts) {
+      SCOPED_TRACE(testing::Message() << n << " vertices" << (with_z ? " with z" : ""));
+      std::vector<Point_2D> buffer;
+      for (int i = 0; i < n; ++i)
+        buffer.emplace_back(i * 0.25, (i % 31) - 9.0);
+      Polyline grown;
+      Polyline from_buffer;
+      Polyline reserved;
+      for (Polyline* p : {&grown, &from_buffer, &reserved})
+        if (with_z)
+          p->add_attribute(VD::enum_z);
+      grown.start_path(buffer[0]);
+      for (int i = 1; i < n; ++i)
+        grown.line_to(buffer[static_cast<std::size_t>(i)]);
+      from_buffer.add_path(buffer.data(), n, true);
+      reserved.reserve(n);
+      reserved.start_path(buffer[0]);
+      for (int i = 1; i < n; ++i)
+        reserved.line_to(buffer[static_cast<std::size_t>(i)]);
+      for (Polyline* p : {&from_buffer, &reserved}) {
+        ASSERT_EQ(p->get_point_count(), n);
+        ASSERT_EQ(p->get_path_count(), 1);
+        EXPECT_EQ(p->get_path_end(0), n);
+        EXPECT_TRUE(p->equals(grown));
+        if (with_z) {
+          EXPECT_EQ(p->get_attribute_as_dbl(VD::enum_z, n - 1, 0), 0.0);
+        }
+        std::unique_ptr<Wexo_ostrel::Geometry::Geometry> copy = p->clone();
+        EXPECT_TRUE(copy->equals(grown));
+        // Past the known size the storage grows as usual.
+        p->line_to(-1.0, -2.0);
+        p->insert_point(0, 0, Point_2D(-3.0, -4.0));
+        EXPECT_EQ(p->get_point_count(), n + 2);
+        EXPECT_EQ(p->get_xy(0), Point_2D(-3.0, -4.0));
+        EXPECT_EQ(p->get_xy(n + 1), Point_2D(-1.0, -2.0));
+        EXPECT_EQ(p->get_xy(n), buffer.back());
+      }
+    }
+
+  // One vertex: a path of one point (start_path alone adds none), which
+  // line_to then extends.
+  const Point_2D one(3.0, 4.0);
+  Polyline single;
+  single.add_path(&one, 1, true);
+  ASSERT_EQ(single.get_point_count(), 1);
+  EXPECT_EQ(single.get_path_size(0), 1);
+  single.line_to(5.0, 6.0);
+  EXPECT_EQ(path_vertices(single, 0), (std::vector<Point_2D>{one, {5.0, 6.0}}));
+
+  Polyline empty_path;
+  empty_path.add_path(static_cast<const Point_2D*>(nullptr), 0, true);
+  EXPECT_EQ(empty_path.get_point_count(), 0);
+  EXPECT_EQ(empty_path.get_path_count(), 1);
+  empty_path.reserve(0);
+  EXPECT_EQ(empty_path.get_point_count(), 0);
+}
