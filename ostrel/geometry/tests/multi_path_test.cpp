@@ -730,3 +730,49 @@ TEST(Multi_path_building, known_sizes_match_vertex_by_vertex_building)
   empty_path.reserve(0);
   EXPECT_EQ(empty_path.get_point_count(), 0);
 }
+
+// Appending in place rewrites the end of the last path through a kept
+// address; every edit that grows, shrinks or replaces the path list between
+// appends must leave the path ends right (and, under the sanitizers, no
+// stale address written through).
+TEST(Multi_path_building, appending_after_path_list_edits)
+{
+  const Point_2D two[] = {{-1.0, -1.0}, {-2.0, -2.0}};
+  Polyline p;
+  std::vector<int> sizes;
+  for (int k = 0; k < 12; ++k) {
+    p.start_path(k, 0.0);
+    for (int j = 1; j < 5; ++j)
+      p.line_to(k, j);
+    sizes.push_back(5);
+    if (k == 3) {
+      p.insert_path(0, two, 0, 2, true);
+      sizes.insert(sizes.begin(), 2);
+    } else if (k == 6) {
+      p.remove_path(1);
+      sizes.erase(sizes.begin() + 1);
+    } else if (k == 9) {
+      Polyline copy(p);
+      copy.line_to(100.0, 100.0);
+      EXPECT_EQ(copy.get_path_end(copy.get_path_count() - 1), p.get_point_count() + 1);
+      p = copy;
+      sizes.back() += 1;
+    }
+    p.line_to(k, 9.0);  // the last path, right after the edit
+    sizes.back() += 1;
+  }
+  ASSERT_EQ(p.get_path_count(), static_cast<int>(sizes.size()));
+  int end = 0;
+  for (int path = 0; path < p.get_path_count(); ++path) {
+    end += sizes[static_cast<std::size_t>(path)];
+    EXPECT_EQ(p.get_path_end(path), end) << path;
+  }
+  EXPECT_EQ(end, p.get_point_count());
+  EXPECT_EQ(p.get_xy(end - 1), Point_2D(11.0, 9.0));
+
+  p.set_empty();
+  p.start_path(1.0, 1.0);
+  p.line_to(2.0, 2.0);
+  p.line_to(3.0, 3.0);
+  EXPECT_EQ(p.get_path_end(0), 3);
+}

@@ -178,6 +178,9 @@ class Attribute_stream_of_int32 final
     : public Attribute_stream_typed<Attribute_stream_of_int32, int, Vertex_description::enum_int32, 65536> {
 public:
   using Attribute_stream_typed::Attribute_stream_typed;
+
+  // Valid until the stream is next resized or grown.
+  int* get_element_address(int i) { return m_array.address_of(i); }
 };
 
 class Attribute_stream_of_int64 final
