@@ -5,10 +5,11 @@
 // the multipath storage stands against a line string.
 //
 // glibc hands freed memory back to the system once the free top of its heap
-// passes a threshold it tunes to the largest block freed so far: the
-// storage's 256 KB blocks then fault in anew on every build, while GEOS's one
-// 24 MB vector raises the threshold and is reused. To compare the code rather
-// than the page faults, run with
+// passes a threshold it tunes to the largest block freed so far. A polyline
+// of known size (a reserve, a buffer) is one allocation that, like GEOS's
+// one vector, raises the threshold and is reused; a polyline grown vertex by
+// vertex grows in 256 KB blocks, which can fault in anew on every build. To
+// compare the code rather than the page faults, run with
 //   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=1073741824
 #include "geometry/point_2d.h"
 #include "geometry/polyline.h"
