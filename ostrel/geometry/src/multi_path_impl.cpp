@@ -305,6 +305,12 @@ void Multi_path_impl::line_to(double x, double y)
     mark_coordinates_modified_();
     return;
   }
+  line_to_general_(x, y);
+}
+
+// Out of line, so that the shortcut above needs no stack frame of its own.
+void Multi_path_impl::line_to_general_(double x, double y)
+{
   before_new_segment_(1);
   if (m_description->get_attribute_count() == 1) {
     set_xy(m_point_count - 1, x, y);

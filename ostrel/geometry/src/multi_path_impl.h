@@ -197,6 +197,10 @@ private:
   void ensure_path_streams_();
   void init_path_start_point_();
   void before_new_segment_(int n);
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  void line_to_general_(double x, double y);
   void append_path_entry_(int flag);
   void write_default_attributes_(int first_vertex, int count);
   // Reports Not_implemented_exception while curve data would have to be
