@@ -107,10 +107,8 @@ public:
     const std::shared_ptr<Segment_iterator_impl>& get_impl_() const { return m_impl; }
 
   private:
-    // Tells the compiler that the inline step is the rule: the caller's loop
-    // then keeps its own values in registers and saves them only around the
-    // rare call of the general step (every register the call could clobber
-    // would otherwise live in memory for the whole loop).
+    // Tells the compiler that the inline step is the rule, so that it lays
+    // the general step out of the way of the caller's loop.
     static bool likely_(bool c)
     {
 #if defined(__GNUC__)
