@@ -5,10 +5,11 @@
 // the multipath storage stands against a line string.
 //
 // glibc hands freed memory back to the system once the free top of its heap
-// passes a threshold it tunes to the largest block freed so far: the
-// storage's 256 KB blocks then fault in anew on every build, while GEOS's one
-// 24 MB vector raises the threshold and is reused. To compare the code rather
-// than the page faults, run with
+// passes a threshold it tunes to the largest block freed so far. A polyline
+// of known size (a reserve, a buffer) is one allocation that, like GEOS's
+// one vector, raises the threshold and is reused; a polyline grown vertex by
+// vertex grows in 256 KB blocks, which can fault in anew on every build. To
+// compare the code rather than the page faults, run with
 //   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=268435456:glibc.malloc.trim_threshold=1073741824
 #include "geometry/point_2d.h"
 #include "geometry/polyline.h"
@@ -57,7 +58,11 @@ void build_polyline(Polyline& p, int n)
 }
 
 // The walk every iteration case does: the sum of the segment end points' y,
-// and of the segment x extents, so that both ends are read.
+// and of the segment x extents, so that both ends are read. The sums run in
+// plain locals and only their totals reach DoNotOptimize: an accumulator
+// whose address escapes may alias every double the loop stores (our segment's
+// ends), and the compiler then keeps it in memory, so the loop would time a
+// store-to-load round trip of the harness rather than the walk.
 struct Walk_sum {
   double y = 0.0;
   double dx = 0.0;
@@ -103,14 +108,16 @@ void BM_iterate_polyline_segments(benchmark::State& state)
   Polyline p;
   build_polyline(p, vertex_count);
   for (auto _ : state) {
-    Walk_sum sum;
+    double y = 0.0;
+    double dx = 0.0;
     Multi_path::Segment_iterator it = p.query_segment_iterator();
     while (it.next_path())
       while (it.has_next_segment()) {
         const Segment* seg = it.next_segment();
-        sum.y += seg->get_end_xy().y;
-        sum.dx += seg->get_end_xy().x - seg->get_start_xy().x;
+        y += seg->get_end_xy().y;
+        dx += seg->get_end_xy().x - seg->get_start_xy().x;
       }
+    Walk_sum sum{y, dx};
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * (vertex_count - 1));
@@ -188,14 +195,16 @@ void BM_geos_iterate_line_string_segments(benchmark::State& state)
   const CoordinateSequence* seq = line->getCoordinatesRO();
   const std::size_t n = seq->getSize();
   for (auto _ : state) {
-    Walk_sum sum;
+    double y = 0.0;
+    double dx = 0.0;
     const Coordinate* start = &seq->getAt(0);
     for (std::size_t i = 1; i < n; ++i) {
       const Coordinate& end = seq->getAt(i);
-      sum.y += end.y;
-      sum.dx += end.x - start->x;
+      y += end.y;
+      dx += end.x - start->x;
       start = &end;
     }
+    Walk_sum sum{y, dx};
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * (vertex_count - 1));

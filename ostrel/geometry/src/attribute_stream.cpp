@@ -264,7 +264,7 @@ void STREAM::resize(int n)
 STREAM_TEMPLATE
 void STREAM::resize_rounded(int n, double value)
 {
-  int r = rounded_up_to_block(n, m_array.block_size());
+  int r = rounded_up_to_block(n, B);
   if (size() == r)
     return;
   m_array.resize(r, from_double(value));
@@ -273,7 +273,7 @@ void STREAM::resize_rounded(int n, double value)
 STREAM_TEMPLATE
 void STREAM::resize_rounded(int n)
 {
-  int r = rounded_up_to_block(n, m_array.block_size());
+  int r = rounded_up_to_block(n, B);
   if (size() == r)
     return;
   m_array.resize(r);

@@ -10,6 +10,8 @@
 #include "multi_path_impl.h"
 #include "multi_path_segment_iterator_impl.h"
 
+#include <exception>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -250,14 +252,47 @@ Iter& Iter::operator=(Segment_iterator&& other) noexcept
 
 Iter::~Segment_iterator() = default;
 
-bool Iter::next_path() { return m_impl->next_path(); }
+namespace {
+
+// The exception of the last failed step on this thread, between the step and
+// its rethrow right after it.
+thread_local std::exception_ptr t_step_error;
+
+}  // namespace
+
+int Iter::next_path_or_error_() noexcept
+{
+  try {
+    return m_impl->next_path() ? 1 : 0;
+  } catch (...) {
+    t_step_error = std::current_exception();
+    return -1;
+  }
+}
+
+const Segment* Iter::next_segment_or_error_() noexcept
+{
+  try {
+    return m_impl->next_segment();  // never null: the buffer holds the segment stepped to
+  } catch (...) {
+    t_step_error = std::current_exception();
+    return nullptr;
+  }
+}
+
+void Iter::rethrow_step_error_()
+{
+  std::exception_ptr e = std::move(t_step_error);
+  t_step_error = nullptr;
+  std::rethrow_exception(e);
+}
+
 bool Iter::previous_path() { return m_impl->previous_path(); }
 void Iter::reset_to_first_path() { m_impl->reset_to_first_path(); }
 void Iter::reset_to_last_path() { m_impl->reset_to_last_path(); }
 void Iter::reset_to_path(int path) { m_impl->reset_to_path(path); }
 void Iter::reset_to_vertex(int vertex, int path_hint) { m_impl->reset_to_vertex(vertex, path_hint); }
 bool Iter::has_previous_segment() const { return m_impl->has_previous_segment(); }
-const Segment* Iter::next_segment_stepping_out_() { return m_impl->next_segment(); }
 const Segment* Iter::previous_segment() { return m_impl->previous_segment(); }
 const Segment* Iter::next_curve() { return m_impl->next_curve(); }
 void Iter::reset_to_first_segment() { m_impl->reset_to_first_segment(); }

@@ -172,6 +172,7 @@ void Multi_path_impl::verify_streams_after_size_change_extra_impl_()
 void Multi_path_impl::ensure_path_streams_()
 {
   if (!m_paths) {
+    m_path_end_slot = nullptr;
     m_paths = Attribute_stream_base::create_index_stream(1, 0);
     m_path_flags = Attribute_stream_base::create_byte_stream(1, 0);
   }
@@ -252,6 +253,7 @@ void Multi_path_impl::start_path(const Point& p)
 
 void Multi_path_impl::append_path_entry_(int flag)
 {
+  m_path_end_slot = nullptr;
   if (!m_paths) {
     m_paths = Attribute_stream_base::create_index_stream(2, 0);
     m_path_flags = Attribute_stream_base::create_byte_stream(2, 0);
@@ -275,7 +277,8 @@ void Multi_path_impl::before_new_segment_(int n)
   } else {
     ensure_path_streams_();
   }
-  m_paths->write(m_paths->size() - 1, m_point_count + n);
+  m_path_end_slot = m_paths->get_element_address(m_paths->size() - 1);
+  *m_path_end_slot = m_point_count + n;
   resize_impl_(m_point_count + n);
   if (m_description->get_attribute_count() > 1)
     write_default_attributes_(first_new, n);
@@ -293,14 +296,21 @@ void Multi_path_impl::line_to(double x, double y)
   // the same stream writes and the same dirty bits, without the general
   // bookkeeping for a pending start point, attributes and stream growth.
   const int i = m_point_count;
-  if (!m_b_path_started && i > 0 && i < m_reserved_point_count && m_description->get_attribute_count() == 1 &&
-      !m_accelerators && !has_dirty_flag_protected_(dirty_verified_streams)) {
+  if (!m_b_path_started && i > 0 && i < m_reserved_point_count && m_path_end_slot != nullptr &&
+      m_description->get_attribute_count() == 1 && !m_accelerators &&
+      !has_dirty_flag_protected_(dirty_verified_streams)) {
     position_stream_()->write(2 * i, Point_2D(x, y));
     m_point_count = i + 1;
-    m_paths->write(m_paths->size() - 1, i + 1);
+    *m_path_end_slot = i + 1;
     mark_coordinates_modified_();
     return;
   }
+  line_to_general_(x, y);
+}
+
+// Out of line, so that the shortcut above needs no stack frame of its own.
+void Multi_path_impl::line_to_general_(double x, double y)
+{
   before_new_segment_(1);
   if (m_description->get_attribute_count() == 1) {
     set_xy(m_point_count - 1, x, y);
@@ -499,6 +509,7 @@ void Multi_path_impl::set_empty()
   m_bezier_count = 0;
   m_arc_count = 0;
   m_b_path_started = false;
+  m_path_end_slot = nullptr;
   m_paths.reset();
   m_path_flags.reset();
   m_segment_param_index.reset();
@@ -529,6 +540,7 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
     using T = typename std::decay_t<decltype(s)>::element_type;
     return s ? std::static_pointer_cast<T>(s->clone()) : std::shared_ptr<T>();
   };
+  dst.m_path_end_slot = nullptr;
   dst.m_paths = clone_of(m_paths);
   dst.m_path_flags = clone_of(m_path_flags);
   dst.m_segment_param_index = clone_of(m_segment_param_index);

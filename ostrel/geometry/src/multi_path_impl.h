@@ -197,6 +197,10 @@ private:
   void ensure_path_streams_();
   void init_path_start_point_();
   void before_new_segment_(int n);
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  void line_to_general_(double x, double y);
   void append_path_entry_(int flag);
   void write_default_attributes_(int first_vertex, int count);
   // Reports Not_implemented_exception while curve data would have to be
@@ -217,6 +221,11 @@ private:
   mutable std::shared_ptr<Attribute_stream_of_dbl> m_cached_ring_areas_2D;
   bool m_b_path_started = false;
   std::shared_ptr<Attribute_stream_of_int32> m_paths;
+  // The last entry of m_paths (the end of the last path), which appending in
+  // place rewrites with every vertex; taken by before_new_segment_ and reset
+  // to null wherever m_paths is created, grown, shrunk or replaced, since its
+  // address may then be stale.
+  int* m_path_end_slot = nullptr;
   std::shared_ptr<Attribute_stream_of_int_8> m_path_flags;
   std::shared_ptr<Attribute_stream_of_int_8> m_segment_flags;
   std::shared_ptr<Attribute_stream_of_int32> m_segment_param_index;

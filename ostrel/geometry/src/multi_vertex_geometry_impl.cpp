@@ -309,18 +309,19 @@ void Multi_vertex_geometry_impl::reserve_impl_(int n, bool rounded)
     position_stream_()->resize_rounded(2 * n);
     n = position_stream_()->size() / 2;
   } else {
-    position_stream_()->resize(2 * n);
+    // A reserve is the size the caller expects: one allocation per stream.
+    position_stream_()->resize_exact(2 * n);
   }
   for (int a = 1; a < m_description->get_attribute_count(); ++a) {
     Semantics s = m_description->get_semantics(a);
     int c = Vertex_description::get_component_count(s);
     if (m_vertex_attributes[a]) {
-      m_vertex_attributes[a]->resize(n * c);
+      m_vertex_attributes[a]->resize_exact(n * c);
     } else if (n <= 9) {
       m_vertex_attributes[a] = Attribute_stream_base::create_attribute_stream(s, n);
     } else {
       m_vertex_attributes[a] = Attribute_stream_base::create_attribute_stream(s, 1);
-      m_vertex_attributes[a]->resize(n * c);
+      m_vertex_attributes[a]->resize_exact(n * c);
     }
   }
   m_reserved_point_count = n;

@@ -260,3 +260,21 @@ TEST(Attribute_stream, clones)
   EXPECT_EQ(part->read(7), 3.0);
   EXPECT_GT(s->estimate_memory_size(), 8 * 2 * b);
 }
+
+// An exact resize is one allocation; rounding still goes by the stream's own
+// block size, not the widened one.
+TEST(Attribute_stream, exact_resize_and_rounding)
+{
+  auto s = Attribute_stream_base::create_double_stream(4, 2.5);
+  s->resize_exact(40000);
+  ASSERT_EQ(s->size(), 40000);
+  EXPECT_EQ(s->block_array().block_count(), 1);
+  EXPECT_EQ(s->read(3), 2.5);
+  s->write(39999, 7.0);
+  s->resize_rounded(70000);
+  EXPECT_EQ(s->size(), 3 * 32768);
+  EXPECT_EQ(s->read(3), 2.5);
+  EXPECT_EQ(s->read(39999), 7.0);
+  auto part = std::static_pointer_cast<Attribute_stream_of_dbl>(s->restricted_clone(40000));
+  EXPECT_TRUE(part->equals(*s, 0, 40000));
+}

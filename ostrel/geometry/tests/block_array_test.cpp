@@ -183,3 +183,48 @@ TEST(Block_array, copy_from_another_array_and_itself)
   Block_array<int> part(a, 3);
   EXPECT_EQ(contents(part), (std::vector<int>{0, 1, 0}));
 }
+
+// A size known up front takes one block of exactly that size; an array that
+// already spans blocks keeps its blocks. Either way the values, later growth
+// and copies behave as with any block size.
+TEST(Block_array, exact_resize_takes_one_block)
+{
+  struct Case {
+    int kept;  // values added before the resize
+    int n;
+    int blocks;
+    int block_size;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 16},    // nothing to hold
+      {0, 10, 1, 16},   // within a block: the ordinary resize
+      {0, 16, 1, 16},   // exactly one block
+      {0, 17, 1, 32},   // one past: the block size widens
+      {5, 100, 1, 128}, // a partial block keeps its values
+      {20, 100, 7, 16}, // two blocks already: split as before
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kept " << c.kept << ", n " << c.n);
+    Block_array<int> a = iota_array(16, c.kept);
+    a.resize_exact(c.n);
+    ASSERT_EQ(a.size(), c.n);
+    EXPECT_EQ(a.block_count(), c.blocks);
+    EXPECT_EQ(a.block_size(), c.block_size);
+    if (c.blocks == 1 && c.n > 16) {
+      EXPECT_EQ(a.block(0).capacity(), c.n);
+    }
+    for (int i = 0; i < c.kept; ++i)
+      ASSERT_EQ(a[i], i);
+    for (int i = c.kept; i < c.n; ++i)
+      a[i] = i;
+    for (int i = c.n; i < c.n + 40; ++i)  // growth past the exact room
+      a.add(i);
+    std::vector<int> expected(static_cast<std::size_t>(c.n + 40));
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(contents(a), expected);
+    EXPECT_EQ(contents(Block_array<int>(a)), expected);
+    a.shift(3, 2, 0);  // opens a gap across the whole array
+    EXPECT_EQ(a[5], 3);
+    EXPECT_EQ(a[a.size() - 1], c.n + 39);
+  }
+}

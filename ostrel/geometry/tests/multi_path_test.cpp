@@ -665,3 +665,114 @@ TEST(Multi_path_building, appending_after_closing_and_with_attributes)
   EXPECT_EQ(m.get_attribute_as_dbl(VD::enum_m, 0, 0), 7.0);
   EXPECT_TRUE(std::isnan(m.get_attribute_as_dbl(VD::enum_m, 2, 0)));
 }
+
+// A path built from a buffer, or vertex by vertex into a reserve, gets its
+// storage in one allocation of the known size; the geometry must be the same
+// as one grown vertex by vertex, also around the storage's block size (16384
+// x, y pairs), with attributes beyond x and y, and when it grows on.
+TEST(Multi_path_building, known_sizes_match_vertex_by_vertex_building)
+{
+  const int counts[] = {2, 16383, 16384, 16385, 40000};
+  for (bool with_z : {false, true})
+    for (int n : counts) {
+      SCOPED_TRACE(testing::Message() << n << " vertices" << (with_z ? " with z" : ""));
+      std::vector<Point_2D> buffer;
+      for (int i = 0; i < n; ++i)
+        buffer.emplace_back(i * 0.25, (i % 31) - 9.0);
+      Polyline grown;
+      Polyline from_buffer;
+      Polyline reserved;
+      for (Polyline* p : {&grown, &from_buffer, &reserved})
+        if (with_z)
+          p->add_attribute(VD::enum_z);
+      grown.start_path(buffer[0]);
+      for (int i = 1; i < n; ++i)
+        grown.line_to(buffer[static_cast<std::size_t>(i)]);
+      from_buffer.add_path(buffer.data(), n, true);
+      reserved.reserve(n);
+      reserved.start_path(buffer[0]);
+      for (int i = 1; i < n; ++i)
+        reserved.line_to(buffer[static_cast<std::size_t>(i)]);
+      for (Polyline* p : {&from_buffer, &reserved}) {
+        ASSERT_EQ(p->get_point_count(), n);
+        ASSERT_EQ(p->get_path_count(), 1);
+        EXPECT_EQ(p->get_path_end(0), n);
+        EXPECT_TRUE(p->equals(grown));
+        if (with_z) {
+          EXPECT_EQ(p->get_attribute_as_dbl(VD::enum_z, n - 1, 0), 0.0);
+        }
+        std::unique_ptr<Wexo_ostrel::Geometry::Geometry> copy = p->clone();
+        EXPECT_TRUE(copy->equals(grown));
+        // Past the known size the storage grows as usual.
+        p->line_to(-1.0, -2.0);
+        p->insert_point(0, 0, Point_2D(-3.0, -4.0));
+        EXPECT_EQ(p->get_point_count(), n + 2);
+        EXPECT_EQ(p->get_xy(0), Point_2D(-3.0, -4.0));
+        EXPECT_EQ(p->get_xy(n + 1), Point_2D(-1.0, -2.0));
+        EXPECT_EQ(p->get_xy(n), buffer.back());
+      }
+    }
+
+  // One vertex: a path of one point (start_path alone adds none), which
+  // line_to then extends.
+  const Point_2D one(3.0, 4.0);
+  Polyline single;
+  single.add_path(&one, 1, true);
+  ASSERT_EQ(single.get_point_count(), 1);
+  EXPECT_EQ(single.get_path_size(0), 1);
+  single.line_to(5.0, 6.0);
+  EXPECT_EQ(path_vertices(single, 0), (std::vector<Point_2D>{one, {5.0, 6.0}}));
+
+  Polyline empty_path;
+  empty_path.add_path(static_cast<const Point_2D*>(nullptr), 0, true);
+  EXPECT_EQ(empty_path.get_point_count(), 0);
+  EXPECT_EQ(empty_path.get_path_count(), 1);
+  empty_path.reserve(0);
+  EXPECT_EQ(empty_path.get_point_count(), 0);
+}
+
+// Appending in place rewrites the end of the last path through a kept
+// address; every edit that grows, shrinks or replaces the path list between
+// appends must leave the path ends right (and, under the sanitizers, no
+// stale address written through).
+TEST(Multi_path_building, appending_after_path_list_edits)
+{
+  const Point_2D two[] = {{-1.0, -1.0}, {-2.0, -2.0}};
+  Polyline p;
+  std::vector<int> sizes;
+  for (int k = 0; k < 12; ++k) {
+    p.start_path(k, 0.0);
+    for (int j = 1; j < 5; ++j)
+      p.line_to(k, j);
+    sizes.push_back(5);
+    if (k == 3) {
+      p.insert_path(0, two, 0, 2, true);
+      sizes.insert(sizes.begin(), 2);
+    } else if (k == 6) {
+      p.remove_path(1);
+      sizes.erase(sizes.begin() + 1);
+    } else if (k == 9) {
+      Polyline copy(p);
+      copy.line_to(100.0, 100.0);
+      EXPECT_EQ(copy.get_path_end(copy.get_path_count() - 1), p.get_point_count() + 1);
+      p = copy;
+      sizes.back() += 1;
+    }
+    p.line_to(k, 9.0);  // the last path, right after the edit
+    sizes.back() += 1;
+  }
+  ASSERT_EQ(p.get_path_count(), static_cast<int>(sizes.size()));
+  int end = 0;
+  for (int path = 0; path < p.get_path_count(); ++path) {
+    end += sizes[static_cast<std::size_t>(path)];
+    EXPECT_EQ(p.get_path_end(path), end) << path;
+  }
+  EXPECT_EQ(end, p.get_point_count());
+  EXPECT_EQ(p.get_xy(end - 1), Point_2D(11.0, 9.0));
+
+  p.set_empty();
+  p.start_path(1.0, 1.0);
+  p.line_to(2.0, 2.0);
+  p.line_to(3.0, 3.0);
+  EXPECT_EQ(p.get_path_end(0), 3);
+}

@@ -34,6 +34,9 @@ public:
   virtual Vertex_description::Persistence get_persistence() const = 0;
   virtual void resize(int n, double value) = 0;
   virtual void resize(int n) = 0;
+  // resize(n) for a size known up front: a stream of at most one block that
+  // grows past it takes the n elements in one allocation.
+  virtual void resize_exact(int n) = 0;
   // Rounds n up to a whole number of blocks.
   virtual void resize_rounded(int n, double value) = 0;
   virtual void resize_rounded(int n) = 0;
@@ -104,6 +107,7 @@ public:
   Vertex_description::Persistence get_persistence() const override { return P; }
   void resize(int n, double value) override;
   void resize(int n) override;
+  void resize_exact(int n) override { m_array.resize_exact(n); }
   void resize_rounded(int n, double value) override;
   void resize_rounded(int n) override;
   double read_as_dbl(int i) const override { return static_cast<double>(m_array[i]); }
@@ -174,6 +178,9 @@ class Attribute_stream_of_int32 final
     : public Attribute_stream_typed<Attribute_stream_of_int32, int, Vertex_description::enum_int32, 65536> {
 public:
   using Attribute_stream_typed::Attribute_stream_typed;
+
+  // Valid until the stream is next resized or grown.
+  int* get_element_address(int i) { return m_array.address_of(i); }
 };
 
 class Attribute_stream_of_int64 final

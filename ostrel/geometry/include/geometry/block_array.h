@@ -1,7 +1,8 @@
 // A growable array stored as a list of fixed-size blocks, so that growing a
 // large array never moves the elements already stored and no block exceeds a
 // fixed number of bytes. Element i lives in block i >> shift at slot
-// i & mask. Every block but the last holds exactly B elements.
+// i & mask. Every block but the last holds exactly B elements. An array
+// sized once to a known size (resize_exact) is one block of that size.
 //
 // Index arguments of the element accessors, set_range, read and write are not
 // checked here; the attribute streams check what they pass.
@@ -48,7 +49,7 @@ public:
       m_blocks.resize(full + 1);
       Block& last = m_blocks[full];
       if (rem > 4)
-        last.set_capacity((3 * rem >> 1) + 1);
+        last.set_capacity(std::min((3 * rem >> 1) + 1, b));  // a block never holds more than b
       last.resize(rem);
       std::memcpy(last.data(), src.m_blocks[full].data(), static_cast<std::size_t>(rem) * sizeof(T));
     }
@@ -163,6 +164,30 @@ public:
     if (last.capacity() < k)
       last.set_capacity((3 * k >> 1) + 1);
     last.resize(k);
+    m_size = n;
+  }
+
+  // Resizes to n like resize(n), for a size known up front: an array of at
+  // most one block that grows past it takes the n elements in one block of
+  // exactly n, its block size widening to the power of two that holds them
+  // (at most 2^30). One large allocation is what the system allocator keeps
+  // for the next array of that size; many blocks it hands back to the system
+  // after each use, and they fault in anew.
+  void resize_exact(int n)
+  {
+    if (n <= block_size() || m_blocks.size() > 1) {
+      resize(n);
+      return;
+    }
+    set_block_size_(n);
+    if (n > block_size()) {
+      resize(n);  // beyond 2^30 elements the widened blocks split it
+      return;
+    }
+    Block& only = m_blocks.size() == 0 ? add_block_(n) : m_blocks[0];
+    if (only.capacity() < n)
+      only.set_capacity(n);
+    only.resize(n);
     m_size = n;
   }
 

@@ -54,7 +54,13 @@ public:
     Segment_iterator& operator=(Segment_iterator&& other) noexcept;
     ~Segment_iterator();
 
-    bool next_path();
+    bool next_path()
+    {
+      const int entered = next_path_or_error_();
+      if (likely_(entered >= 0))
+        return entered != 0;
+      rethrow_step_error_();
+    }
     bool previous_path();
     void reset_to_first_path();
     void reset_to_last_path();
@@ -67,10 +73,11 @@ public:
     {
       Segment_walk_state& w = *m_walk;
       const int k = w.next_segment;
-      if (static_cast<unsigned>(k) < static_cast<unsigned>(w.inline_end) && k > 0 && k == w.current_segment + 1) {
+      if (likely_(static_cast<unsigned>(k) < static_cast<unsigned>(w.inline_end) && k > 0 &&
+                  k == w.current_segment + 1)) {
         const int e = k == w.wrap_segment ? w.path_begin : w.path_begin + k + 1;
         const unsigned offset = static_cast<unsigned>(2 * e - w.run_first);
-        if (offset < static_cast<unsigned>(w.run_size)) {
+        if (likely_(offset < static_cast<unsigned>(w.run_size))) {
           w.line->set_start_xy(w.line->get_end_xy());
           w.line->set_end_xy(w.run[offset], w.run[offset + 1]);
           w.current_segment = k;
@@ -78,7 +85,10 @@ public:
           return w.line;
         }
       }
-      return next_segment_stepping_out_();
+      const Segment* seg = next_segment_or_error_();
+      if (likely_(seg != nullptr))
+        return seg;
+      rethrow_step_error_();
     }
     const Segment* previous_segment();
     const Segment* next_curve();
@@ -97,8 +107,30 @@ public:
     const std::shared_ptr<Segment_iterator_impl>& get_impl_() const { return m_impl; }
 
   private:
-    // The general step, for everything the inline one leaves out.
-    const Segment* next_segment_stepping_out_();
+    // Tells the compiler that the inline step is the rule, so that it lays
+    // the general step out of the way of the caller's loop.
+    static bool likely_(bool c)
+    {
+#if defined(__GNUC__)
+      return __builtin_expect_with_probability(c, 1, 0.9999);
+#else
+      return c;
+#endif
+    }
+    // The general step, for everything the inline one leaves out, and the
+    // step to the next path (1 entered, 0 none). Neither lets an exception
+    // pass: they keep it for rethrow_step_error_ and return null or −1. A
+    // call that may throw, in a caller's loop whose frame has cleanups (the
+    // iterator's own destructor), makes the compiler keep every value that
+    // lives across it in memory for the whole loop; a call that cannot throw
+    // only has them saved around it, on the rare path.
+#if defined(__GNUC__)
+    __attribute__((cold))
+#endif
+    const Segment* next_segment_or_error_() noexcept;
+    int next_path_or_error_() noexcept;
+    // Throws what the last of those calls on this thread kept.
+    [[noreturn]] static void rethrow_step_error_();
     void set_impl_(std::shared_ptr<Segment_iterator_impl> impl);
 
     std::shared_ptr<Segment_iterator_impl> m_impl;
