@@ -178,12 +178,38 @@ LEGACY_MACRO_ALIASES = [('geogcs', 'PE_GCS_CARTHAGE_DEGREE', 4223), ('geogcs', '
 # Boxes of use that keep their registry area code and name.
 FIXED_AREAS = {(-90.0, 90.0, -180.0, 180.0): (1262, 'World'),
                 (0.0, 84.0, 12.0, 18.0): (2064, 'World - N hemisphere - 12~E to 18~E - by country')}
-UNIT_ABBR = {'Meter': 'm', 'Foot': 'ft', 'Foot_US': 'ftUS', 'Kilometer': 'km', 'Centimeter': 'cm',
-             'Millimeter': 'mm', 'Decimeter': 'dm', 'Yard': 'yd', 'Statute_Mile': 'mi',
-             'Nautical_Mile': 'nmi', 'Inch': 'in', 'Degree': 'deg', 'Radian': 'rad',
-             'Grad': 'grad', 'Gon': 'gon', 'Arcminute': 'arcmin', 'Arcsecond': 'arcsec',
-             'Square_Meter': 'm2', 'Square_Kilometer': 'km2', 'Square_Foot': 'ft2',
-             'Hectare': 'ha', 'Acre': 'ac'}
+# Display texts and abbreviations of the units that have fixed ones; the
+# others are derived from their names (unit_display). An area unit paired
+# with a linear unit takes "Square " and "sq " before the linear unit's texts.
+FIXED_UNIT_TEXTS = {
+    # angular
+    'Milliarcsecond': ('Milliarcsecond', 'Milliarcseconds', 'msec'),
+    'Radian': ('Radian', 'Radians', 'rad'),
+    'Degree': ('Degree', 'Degrees', 'deg'),
+    'Arcminute': ('Arcminute', 'Arcminutes', 'min'),
+    'Arcsecond': ('Arcsecond', 'Arcseconds', 'sec'),
+    'Grad': ('Grad', 'Grads', 'gr'),
+    'Gon': ('Gon', 'Gons', 'g'),
+    'Microradian': ('Microradian', 'Microradians', 'urad'),
+    'Minute_Centesimal': ('Centesimal Minute', 'Centesimal Minutes', 'c'),
+    'Second_Centesimal': ('Centesimal Second', 'Centesimal Seconds', 'cc'),
+    'Mil_6400': ('Mil 6400', 'Mils 6400', 'mil6400'),
+    # linear
+    'Millimeter': ('Millimeter', 'Millimeters', 'mm'),
+    'Meter': ('Meter', 'Meters', 'm'),
+    'Foot': ('Foot', 'Feet', 'ft'),
+    'Foot_US': ('US Survey Foot', 'US Survey Feet', 'ftUS'),
+    'Nautical_Mile': ('Nautical Mile', 'Nautical Miles', 'NM'),
+    'Kilometer': ('Kilometer', 'Kilometers', 'km'),
+    '150_Kilometers': ('150-Kilometer', '150-Kilometers', '150km'),
+    # area units without a linear counterpart
+    'Hectare': ('Hectare', 'Hectares', 'ha'),
+    'Acre': ('Acre', 'Acres', 'ac'),
+    'Acre_US': ('US Acre', 'US Acres', 'acUS'),
+    'Are': ('Are', 'Ares', 'a'),
+}
+# Abbreviations of further linear units, where the name alone does not give one.
+UNIT_ABBR = {'Centimeter': 'cm', 'Decimeter': 'dm', 'Yard': 'yd', 'Statute_Mile': 'mi', 'Inch': 'in'}
 AUX_SPHERE_MERCATOR = 0.0
 
 # ---------------------------------------------------------------- utilities
@@ -260,25 +286,34 @@ codechanges = {k: [] for k in objects}
 extents = {}   # (kind, code) -> (w, s, e, n)
 accuracy = {}  # (kind, code) -> metres
 
-# Units: one data row per code; a name repeated later in the table is an older
-# code of the first row with that name.
+# Units: one data row per code. A name that stands twice keeps both rows, each
+# found by its own code; a search by name finds the first.
 for kind in ('angunit', 'linunit', 'areaunit'):
-    first = {}
     for code, name, f in UNITS[kind]:
-        if name in first:
-            codechanges[kind].append((code, first[name]))
-            continue
-        first[name] = code
-        disp, plural = unit_display(name)
+        if name in FIXED_UNIT_TEXTS:
+            disp, plural, abbr = FIXED_UNIT_TEXTS[name]
+        else:
+            disp, plural = unit_display(name)
+            abbr = UNIT_ABBR.get(name, '')
         objects[kind][code] = {'name': name, 'display': disp, 'plural': plural,
-                               'abbr': UNIT_ABBR.get(name, ''), 'factor': f, 'related': 0}
-lin_by_name = {o['name']: c for c, o in objects['linunit'].items()}
-area_by_name = {o['name']: c for c, o in objects['areaunit'].items()}
+                               'abbr': abbr, 'factor': f, 'related': 0}
+lin_by_name = {}
+for c, o in objects['linunit'].items():
+    lin_by_name.setdefault(o['name'], c)
+area_by_name = {}
+for c, o in objects['areaunit'].items():
+    area_by_name.setdefault(o['name'], c)
 for code, o in objects['linunit'].items():
     o['related'] = area_by_name.get('Square_' + o['name'], 0)
 for code, o in objects['areaunit'].items():
     n = o['name']
-    o['related'] = lin_by_name.get(n[len('Square_'):], 0) if n.startswith('Square_') else 0
+    lin = lin_by_name.get(n[len('Square_'):], 0) if n.startswith('Square_') else 0
+    o['related'] = lin
+    if lin and n not in FIXED_UNIT_TEXTS:
+        base = objects['linunit'][lin]
+        o['display'] = 'Square ' + base['display']
+        o['plural'] = 'Square ' + base['plural']
+        o['abbr'] = 'sq ' + base['abbr'] if base['abbr'] else ''
 
 # ---------------------------------------------------------------- spheroids
 ellipsoid_records = {int(r['code']): r for r in read_csv('ellipsoids.csv')}

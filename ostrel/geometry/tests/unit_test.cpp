@@ -48,13 +48,43 @@ TEST(Unit, TellingRowsOfTheBuiltInTables) {
     EXPECT_EQ(u->get_unit_type(), r.type);
     EXPECT_EQ(u->get_name(), r.name);
   }
-  auto mm = Unit::create(1025);
-  EXPECT_EQ(mm->get_display_name(), "Millimeter");
-  EXPECT_EQ(mm->get_plural_display_name(), "Millimeters");
-  EXPECT_EQ(mm->get_abbreviation(), "mm");
-  auto ha = Unit::create(109401);
-  EXPECT_EQ(ha->get_plural_display_name(), "Hectares");
-  EXPECT_EQ(ha->get_abbreviation(), "ha");
+}
+
+// The display texts of the units that have fixed ones, and the area texts
+// derived from their linear counterparts.
+TEST(Unit, DisplayNamesPluralsAndAbbreviations) {
+  struct Texts {
+    int code;
+    const char *display, *plural, *abbreviation;
+  };
+  const Texts rows[] = {
+      {1031, "Milliarcsecond", "Milliarcseconds", "msec"},
+      {9102, "Degree", "Degrees", "deg"},
+      {9105, "Grad", "Grads", "gr"},
+      {9106, "Gon", "Gons", "g"},
+      {9112, "Centesimal Minute", "Centesimal Minutes", "c"},
+      {9114, "Mil 6400", "Mils 6400", "mil6400"},
+      {1025, "Millimeter", "Millimeters", "mm"},
+      {9001, "Meter", "Meters", "m"},
+      {9002, "Foot", "Feet", "ft"},
+      {9003, "US Survey Foot", "US Survey Feet", "ftUS"},
+      {9030, "Nautical Mile", "Nautical Miles", "NM"},
+      {9036, "Kilometer", "Kilometers", "km"},
+      {109031, "150-Kilometer", "150-Kilometers", "150km"},
+      {109401, "Hectare", "Hectares", "ha"},
+      {109403, "US Acre", "US Acres", "acUS"},
+      {109463, "Are", "Ares", "a"},
+      {109404, "Square Meter", "Square Meters", "sq m"},
+      {109406, "Square US Survey Foot", "Square US Survey Feet", "sq ftUS"},
+      {109461, "Square 150-Kilometer", "Square 150-Kilometers", "sq 150km"},
+  };
+  for (const Texts& r : rows) {
+    SCOPED_TRACE(r.code);
+    auto u = Unit::create(r.code);
+    EXPECT_EQ(u->get_display_name(), r.display);
+    EXPECT_EQ(u->get_plural_display_name(), r.plural);
+    EXPECT_EQ(u->get_abbreviation(), r.abbreviation);
+  }
 }
 
 TEST(Unit, FactorsAgreeWithTheEpsgUnitTable) {
@@ -92,15 +122,16 @@ TEST(Unit, FailuresCarryTheirMessages) {
   EXPECT_THROW(Unit::create(123456789), Common::Invalid_argument_exception);
 }
 
-TEST(Unit, SecondCodesOfDuplicateNamesGiveTheSameUnit) {
-  // Five names appear twice in the linear table. The engine's database
-  // records the second codes as changed codes of the first rows, so the
-  // unit made is the first row's (its code included).
-  const std::pair<int, int> pairs[] = {{109001, 9096}, {109003, 9097}, {109004, 9098}, {109006, 1033}};
+TEST(Unit, SecondCodesOfDuplicateNamesFindTheirOwnRows) {
+  // Five names appear twice in the linear table: each code finds its own
+  // row, with the name and factor of the first.
+  const std::pair<int, int> pairs[] = {
+      {109001, 9096}, {109003, 9097}, {109004, 9098}, {109006, 1033}, {109007, 1025}};
   for (auto p : pairs) {
     SCOPED_TRACE(p.first);
     auto second = Unit::create(p.first);
     auto first = Unit::create(p.second);
+    EXPECT_EQ(second->get_ID(), p.first);
     EXPECT_EQ(second->get_name(), first->get_name());
     EXPECT_TRUE(second->equals(*first));
   }

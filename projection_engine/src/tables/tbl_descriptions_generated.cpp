@@ -7383,8 +7383,13 @@ static const pe_db_builtin_desc_row_t desc_rows[] = {
     {9300, 256, "Foot Sears 1922 Truncated"},
     {9301, 256, "Chain Sears 1922 Truncated"},
     {9302, 256, "Link Sears 1922 Truncated"},
+    {109001, 256, "Yard"},
     {109002, 256, "Yard US"},
+    {109003, 256, "Chain"},
+    {109004, 256, "Link"},
     {109005, 256, "Decimeter"},
+    {109006, 256, "Centimeter"},
+    {109007, 256, "Millimeter"},
     {109008, 256, "Inch"},
     {109009, 256, "Inch US"},
     {109010, 256, "Rod"},
@@ -7768,7 +7773,7 @@ static const pe_db_builtin_desc_row_t desc_rows[] = {
     {109463, 67108864, "Are"},
     {109464, 67108864, "Square Point"},
 };
-const pe_db_builtin_desctbl_t pe_obj_desc_tbl = {desc_rows, 7763};
+const pe_db_builtin_desctbl_t pe_obj_desc_tbl = {desc_rows, 7768};
 
 static const pe_db_builtin_prjs_row_t prjs_rows[] = {
     {1, 4143, "Africa", "Abidjan 1987"},

@@ -214,10 +214,27 @@ TEST_F(Factory, LinearAndAreaUnits) {
   EXPECT_STREQ(pe_linunit_display(m, disp), "Meter");
   EXPECT_STREQ(pe_linunit_plural(m, disp), "Meters");
   EXPECT_STREQ(pe_linunit_abbr(m, disp), "m");
-  // An older code of the yard leads to the registry's code.
-  pe_linunit_t *yd = own(pe_factory_linunit(109001));
+  // A name that stands twice in the unit table has two rows, each found by
+  // its own code with the same factor; a search by name finds the first.
+  pe_linunit_t *yd = own(pe_factory_linunit(109001)), *yard = own(pe_factory_linunit(9096));
   ASSERT_NE(yd, nullptr);
-  EXPECT_EQ(pe_linunit_code(yd), 9096);
+  ASSERT_NE(yard, nullptr);
+  EXPECT_EQ(pe_linunit_code(yd), 109001);
+  EXPECT_EQ(name(yd), "Yard");
+  EXPECT_EQ(pe_linunit_factor(yd), pe_linunit_factor(yard));
+  void *by_name = own(pe_factory_object_from_string_by_type(PE_TYPE_LINUNIT, "Yard"));
+  ASSERT_NE(by_name, nullptr);
+  EXPECT_EQ(pe_object_code(by_name), 9096);
+  // Fixed display texts: the engine's names for display and abbreviation.
+  pe_linunit_t *ft_us = own(pe_factory_linunit(9003));
+  ASSERT_NE(ft_us, nullptr);
+  EXPECT_STREQ(pe_linunit_display(ft_us, disp), "US Survey Foot");
+  EXPECT_STREQ(pe_linunit_abbr(ft_us, disp), "ftUS");
+  pe_areaunit_t *sq_ft_us = own(pe_factory_linunit_to_areaunit(ft_us));
+  ASSERT_NE(sq_ft_us, nullptr);
+  EXPECT_STREQ(pe_areaunit_display(sq_ft_us, disp), "Square US Survey Foot");
+  EXPECT_STREQ(pe_areaunit_plural(sq_ft_us, disp), "Square US Survey Feet");
+  EXPECT_STREQ(pe_areaunit_abbr(sq_ft_us, disp), "sq ftUS");
 }
 
 TEST_F(Factory, MissingComponentLeavesNothingBehind) {
