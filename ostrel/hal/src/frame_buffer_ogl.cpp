@@ -78,20 +78,8 @@ void repoint(const std::shared_ptr<Texture>& recorded, GLuint name) {
 
 Texture_desc own_attachment_desc(Graphics_abstraction::Pixel_format format, bool render_target, unsigned width,
                                  unsigned height) {
-  Texture_desc desc;
-  desc.texture_type = Texture_desc::texture_2d;
-  desc.pixel_format = format;
-  desc.usage = Texture_desc::usage_default;
-  desc.wrap_mode = Graphics_abstraction::Texture_wrap_mode::clamp;
-  desc.mipmap_mode = Graphics_abstraction::Texture_mipmap_mode::none;
-  desc.sampling_mode = Graphics_abstraction::Texture_sampling_mode::linear;
-  desc.flip_vertically = false;
-  desc.render_target = render_target;
-  desc.width = static_cast<std::int32_t>(width);
-  desc.height = static_cast<std::int32_t>(height);
-  desc.mip_levels = 0;
-  desc.count = 1;
-  return desc;
+  return make_2d_texture_desc(format, Texture_desc::usage_default, false, render_target, std::int32_t(width),
+                              std::int32_t(height));
 }
 
 }  // namespace

@@ -32,20 +32,7 @@ constexpr std::array<float, 24> initial_vertices = {-1, 1, 0, 1, 0, 1, -1, -1, 0
 }  // namespace
 
 Texture_desc magnifier_texture_desc(int width, int height) {
-  Texture_desc desc;
-  desc.texture_type = Texture_desc::texture_2d;
-  desc.pixel_format = GA::b8g8r8a8;
-  desc.usage = Texture_desc::usage_static;
-  desc.wrap_mode = GA::Texture_wrap_mode::clamp;
-  desc.mipmap_mode = GA::Texture_mipmap_mode::none;
-  desc.sampling_mode = GA::Texture_sampling_mode::linear;
-  desc.flip_vertically = true;
-  desc.render_target = false;
-  desc.width = width;
-  desc.height = height;
-  desc.mip_levels = 0;
-  desc.count = 1;
-  return desc;
+  return make_2d_texture_desc(GA::b8g8r8a8, Texture_desc::usage_static, true, false, width, height);
 }
 
 std::shared_ptr<Magnifier> Magnifier::create() { return std::make_shared<Magnifier_ogl>(); }

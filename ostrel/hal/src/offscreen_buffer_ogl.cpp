@@ -8,9 +8,7 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
-namespace {
-
-const char* const vertex_source = R"(precision highp float;
+const char* const offscreen_buffer_vertex_source = R"(precision highp float;
 attribute mediump vec2 a_coord;
 attribute mediump vec2 a_texCoord;
 varying mediump vec2 v_texCoord;
@@ -22,7 +20,7 @@ void main() {
 
 // The layer was drawn with premultiplied colours; they are divided back
 // out (against a floor of one step of alpha) before the opacity is applied.
-const char* const fragment_source = R"(#extension GL_OES_standard_derivatives : enable
+const char* const offscreen_buffer_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform sampler2D u_texture;
 uniform lowp float u_alpha;
@@ -34,10 +32,8 @@ void main() {
 }
 )";
 
-}  // namespace
-
 std::shared_ptr<Shader_program> Offscreen_buffer_ogl::initialize_shader(const Device_ptr& device) {
-  return Shader_program::create(device, vertex_source, fragment_source, "offscreen_buffer");
+  return Shader_program::create(device, offscreen_buffer_vertex_source, offscreen_buffer_fragment_source, "offscreen_buffer");
 }
 
 bool Offscreen_buffer_ogl::initialize_uniforms(const Device_ptr&, const std::shared_ptr<Shader_program>& program) {

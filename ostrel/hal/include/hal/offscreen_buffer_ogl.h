@@ -8,6 +8,10 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
+// The GLSL ES sources of the "offscreen_buffer" program.
+extern const char* const offscreen_buffer_vertex_source;
+extern const char* const offscreen_buffer_fragment_source;
+
 class Offscreen_buffer_ogl : public Offscreen_buffer {
 public:
   explicit Offscreen_buffer_ogl(unsigned clear_color) : Offscreen_buffer(clear_color) {}
