@@ -5,7 +5,6 @@
 #include "common/exception.h"
 #include "hal/frame_buffer_ogl.h"
 #include "hal/gl_call_recorder.h"
-#include "hal/headless_gl_context.h"
 #include "hal/texture_ogl.h"
 #include "platform/system_log.h"
 
@@ -20,16 +19,11 @@ using namespace Wexo_ostrel::HAL;
 namespace GA = Wexo_ostrel::Graphics_abstraction;
 using hal_test::Gl_test;
 using hal_test::Rgba;
+using hal_test::current_framebuffer;
 
 namespace {
 
 GLuint gl_name(const std::shared_ptr<Texture>& texture) { return static_cast<Texture_ogl&>(*texture).texture_gl(); }
-
-GLint current_framebuffer() {
-  GLint name = -1;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
-  return name;
-}
 
 // Clears the bound target to `r, g, b`, only GL row `row` when not negative.
 void clear_to(float r, float g, float b, int row = -1, int width = 64) {
@@ -70,7 +64,7 @@ public:
 
 class Frame_buffer_test : public Gl_test {
 protected:
-  GLuint host() const { return Headless_gl_context::instance(hal_test::host_size, hal_test::host_size).host_framebuffer(); }
+  GLuint host() const { return hal_test::host_framebuffer(); }
 
   // A 4 x 2 pick buffer: GL row 1 (the top) red, row 0 blue.
   std::shared_ptr<Frame_buffer> red_over_blue() {

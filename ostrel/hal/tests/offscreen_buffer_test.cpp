@@ -6,7 +6,6 @@
 #include "hal/frame_buffer.h"
 #include "hal/gl_call_recorder.h"
 #include "hal/gl_dispatch.h"
-#include "hal/headless_gl_context.h"
 #include "hal/offscreen_buffer.h"
 
 #include <gmock/gmock.h>
@@ -18,18 +17,13 @@ using namespace Wexo_ostrel::HAL;
 namespace GA = Wexo_ostrel::Graphics_abstraction;
 using hal_test::Gl_test;
 using hal_test::Rgba;
+using hal_test::current_framebuffer;
 
 namespace {
 
-GLint current_framebuffer() {
-  GLint name = -1;
-  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
-  return name;
-}
-
 class Offscreen_buffer_test : public Gl_test {
 protected:
-  GLuint host() const { return Headless_gl_context::instance(hal_test::host_size, hal_test::host_size).host_framebuffer(); }
+  GLuint host() const { return hal_test::host_framebuffer(); }
 
   // Red drawn into the buffer, composited over a black host.
   Rgba composite_red(Offscreen_buffer& buffer, float opacity) {
