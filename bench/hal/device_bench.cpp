@@ -7,6 +7,8 @@
 // texture and buffer, enable attributes, set the offset, draw, disable);
 // the peer makes only the calls the frame needs. Both end with glFinish, so
 // the rasteriser's work is in the figure.
+#include "bench_gl_context.h"
+
 #include "hal/bind_helper.h"
 #include "hal/device.h"
 #include "hal/gl_call_recorder.h"
@@ -31,7 +33,7 @@ namespace GA = Wexo_ostrel::Graphics_abstraction;
 
 namespace {
 
-constexpr int host = 128;
+constexpr int host = hal_bench::host_size;
 constexpr int quads_per_frame = 10000;
 
 const char* const vertex_source = R"(
@@ -67,20 +69,7 @@ struct Scene {
   int offset = -1, sampler = -1;
 };
 
-bool context_ready(benchmark::State& state) {
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  // Rasterise on the calling thread: the benchmark is pinned to one core,
-  // where llvmpipe's worker threads would only take turns with it.
-  setenv("LP_NUM_THREADS", "0", 0);
-  const auto& context = Headless_gl_context::instance(host, host);
-  if (!context.available()) {
-    state.SkipWithError(("no OpenGL ES context: " + context.unavailable_reason()).c_str());
-    return false;
-  }
-  load_GL_functions();
-  context.bind_host();
-  return true;
-}
+using hal_bench::context_ready;
 
 Scene make_scene() {
   Scene scene;

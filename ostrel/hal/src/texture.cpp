@@ -11,6 +11,24 @@ namespace HAL {
 
 Texture::Texture() : id_(Id_generator<Texture>::next_id()) {}
 
+Texture_desc make_2d_texture_desc(Graphics_abstraction::Pixel_format format, Texture_desc::Usage usage,
+                                  bool flip_vertically, bool render_target, std::int32_t width, std::int32_t height) {
+  Texture_desc desc;
+  desc.texture_type = Texture_desc::texture_2d;
+  desc.pixel_format = format;
+  desc.usage = usage;
+  desc.wrap_mode = Graphics_abstraction::Texture_wrap_mode::clamp;
+  desc.mipmap_mode = Graphics_abstraction::Texture_mipmap_mode::none;
+  desc.sampling_mode = Graphics_abstraction::Texture_sampling_mode::linear;
+  desc.flip_vertically = flip_vertically;
+  desc.render_target = render_target;
+  desc.width = width;
+  desc.height = height;
+  desc.mip_levels = 0;
+  desc.count = 1;
+  return desc;
+}
+
 void Texture::print(std::ostream& out) const { out << "Texture " << id_ << '\n' << std::flush; }
 
 // Only OpenGL ES exists in this build; every API value falls back to it.

@@ -2,7 +2,7 @@
 #include "gl_test_support.h"
 
 #include "hal/bind_helper.h"
-#include "hal/frame_buffer.h"
+#include "hal/frame_buffer_ogl.h"
 #include "hal/gl_call_recorder.h"
 #include "hal/index_buffer_ogl.h"
 #include "hal/shader_program.h"
@@ -23,8 +23,9 @@ public:
   int binds = 0;
 };
 
-class Counting_frame_buffer : public Frame_buffer {
+class Counting_frame_buffer : public Frame_buffer_OGL {
 public:
+  Counting_frame_buffer() : Frame_buffer_OGL(render_to_texture, native, without_depth_stencil) {}
   bool un_bind(const std::shared_ptr<Device>& device) override {
     device->get_bind_helper()->un_bind_frame_buffer(shared_from_this());
     return true;

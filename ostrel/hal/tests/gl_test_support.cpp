@@ -32,6 +32,16 @@ Rgba read_pixel(int x, int y) {
   return {p[0], p[1], p[2], p[3]};
 }
 
+GLint current_framebuffer() {
+  GLint name = -1;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
+  return name;
+}
+
+GLuint host_framebuffer() {
+  return Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size).host_framebuffer();
+}
+
 void Gl_test::SetUp() {
   HAL_REQUIRE_GL();
   Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size).bind_host();

@@ -26,6 +26,10 @@ using Rgba = std::array<int, 4>;
 // Pixel (x, y) of the bound frame buffer, y from the bottom.
 Rgba read_pixel(int x, int y);
 
+// GL_FRAMEBUFFER_BINDING now, and the host's frame buffer object.
+GLint current_framebuffer();
+GLuint host_framebuffer();
+
 class Gl_test : public testing::Test {
 protected:
   void SetUp() override;

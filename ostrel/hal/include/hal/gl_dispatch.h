@@ -14,6 +14,7 @@
   X(void, glActiveTexture, (GLenum texture), (texture))                                          \
   X(void, glAttachShader, (GLuint program, GLuint shader), (program, shader))                    \
   X(void, glBindBuffer, (GLenum target, GLuint buffer), (target, buffer))                        \
+  X(void, glBindFramebuffer, (GLenum target, GLuint framebuffer), (target, framebuffer))        \
   X(void, glBindTexture, (GLenum target, GLuint texture), (target, texture))                     \
   X(void, glBlendEquation, (GLenum mode), (mode))                                                \
   X(void, glBlendFuncSeparate, (GLenum sc, GLenum dc, GLenum sa, GLenum da), (sc, dc, sa, da))   \
@@ -21,6 +22,7 @@
     (target, size, data, usage))                                                                 \
   X(void, glBufferSubData, (GLenum target, GLintptr offset, GLsizeiptr size, const void* data),  \
     (target, offset, size, data))                                                                \
+  X(GLenum, glCheckFramebufferStatus, (GLenum target), (target))                                \
   X(void, glClear, (GLbitfield mask), (mask))                                                    \
   X(void, glClearColor, (GLfloat r, GLfloat g, GLfloat b, GLfloat a), (r, g, b, a))              \
   X(void, glClearDepthf, (GLfloat d), (d))                                                       \
@@ -31,9 +33,18 @@
     (GLenum target, GLint level, GLenum internalformat, GLsizei width, GLsizei height,           \
      GLint border, GLsizei image_size, const void* data),                                        \
     (target, level, internalformat, width, height, border, image_size, data))                    \
+  X(void, glCopyTexImage2D,                                                                     \
+    (GLenum target, GLint level, GLenum internalformat, GLint x, GLint y, GLsizei width,        \
+     GLsizei height, GLint border),                                                             \
+    (target, level, internalformat, x, y, width, height, border))                               \
+  X(void, glCopyTexSubImage2D,                                                                  \
+    (GLenum target, GLint level, GLint xoffset, GLint yoffset, GLint x, GLint y, GLsizei width, \
+     GLsizei height),                                                                           \
+    (target, level, xoffset, yoffset, x, y, width, height))                                     \
   X(GLuint, glCreateProgram, (), ())                                                             \
   X(GLuint, glCreateShader, (GLenum type), (type))                                               \
   X(void, glDeleteBuffers, (GLsizei n, const GLuint* buffers), (n, buffers))                     \
+  X(void, glDeleteFramebuffers, (GLsizei n, const GLuint* framebuffers), (n, framebuffers))     \
   X(void, glDeleteProgram, (GLuint program), (program))                                          \
   X(void, glDeleteShader, (GLuint shader), (shader))                                             \
   X(void, glDeleteTextures, (GLsizei n, const GLuint* textures), (n, textures))                  \
@@ -46,9 +57,14 @@
     (mode, count, type, indices))                                                                \
   X(void, glEnable, (GLenum cap), (cap))                                                         \
   X(void, glEnableVertexAttribArray, (GLuint index), (index))                                    \
+  X(void, glFinish, (), ())                                                                     \
+  X(void, glFramebufferTexture2D,                                                               \
+    (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level),          \
+    (target, attachment, textarget, texture, level))                                            \
   X(void, glFrontFace, (GLenum mode), (mode))                                                    \
   X(void, glGenBuffers, (GLsizei n, GLuint* buffers), (n, buffers))                              \
   X(void, glGenerateMipmap, (GLenum target), (target))                                           \
+  X(void, glGenFramebuffers, (GLsizei n, GLuint* framebuffers), (n, framebuffers))              \
   X(void, glGenTextures, (GLsizei n, GLuint* textures), (n, textures))                           \
   X(GLint, glGetAttribLocation, (GLuint program, const GLchar* name), (program, name))           \
   X(GLenum, glGetError, (), ())                                                                  \
@@ -62,8 +78,12 @@
   X(const GLubyte*, glGetString, (GLenum name), (name))                                          \
   X(GLint, glGetUniformLocation, (GLuint program, const GLchar* name), (program, name))          \
   X(void, glHint, (GLenum target, GLenum mode), (target, mode))                                  \
+  X(GLboolean, glIsTexture, (GLuint texture), (texture))                                        \
   X(void, glLinkProgram, (GLuint program), (program))                                            \
   X(void, glPixelStorei, (GLenum pname, GLint param), (pname, param))                            \
+  X(void, glReadPixels,                                                                         \
+    (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels),\
+    (x, y, width, height, format, type, pixels))                                                \
   X(void, glScissor, (GLint x, GLint y, GLsizei width, GLsizei height), (x, y, width, height))   \
   X(void, glShaderSource,                                                                        \
     (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length),            \

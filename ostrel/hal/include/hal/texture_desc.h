@@ -27,5 +27,9 @@ struct Texture_desc {
   std::int32_t count = 1;
 };
 
+// A one-level 2D description: clamped, no mipmaps, sampled linearly.
+Texture_desc make_2d_texture_desc(Graphics_abstraction::Pixel_format format, Texture_desc::Usage usage,
+                                  bool flip_vertically, bool render_target, std::int32_t width, std::int32_t height);
+
 }  // namespace HAL
 }  // namespace Wexo_ostrel
