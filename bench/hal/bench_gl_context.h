@@ -15,7 +15,8 @@ namespace hal_bench {
 
 inline constexpr int host_size = 128;
 
-inline bool context_ready(benchmark::State& state) {
+inline bool context_ready(benchmark::State& state)
+{
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   // Rasterise on the calling thread: the benchmark is pinned to one core,
   // where llvmpipe's worker threads would only take turns with it.
@@ -30,4 +31,4 @@ inline bool context_ready(benchmark::State& state) {
   return true;
 }
 
-}  // namespace hal_bench
+} // namespace hal_bench

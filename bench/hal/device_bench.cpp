@@ -55,10 +55,17 @@ void main() { gl_FragColor = texture2D(u_texture, v_uv); })";
 // One pixel of the host at its bottom-left corner, as a triangle strip of
 // position and texture coordinate pairs.
 const float pixel = 2.0f / host;
-const float quad[] = {-1, -1, 0, 0, -1 + pixel, -1, 1, 0, -1, -1 + pixel, 0, 1, -1 + pixel, -1 + pixel, 1, 1};
+const float quad[] = {-1, -1,         0, 0, -1 + pixel, -1,         1, 0,
+                      -1, -1 + pixel, 0, 1, -1 + pixel, -1 + pixel, 1, 1};
 
-float offset_x(int i) { return float(i % host) * pixel; }
-float offset_y(int i) { return float((i / host) % host) * pixel; }
+float offset_x(int i)
+{
+  return float(i % host) * pixel;
+}
+float offset_y(int i)
+{
+  return float((i / host) % host) * pixel;
+}
 
 struct Scene {
   std::shared_ptr<Device> device;
@@ -71,14 +78,16 @@ struct Scene {
 
 using hal_bench::context_ready;
 
-Scene make_scene() {
+Scene make_scene()
+{
   Scene scene;
   scene.device = Device::create(Common::Graphics_API::OpenGL, nullptr);
   scene.program = Shader_program::create(scene.device, vertex_source, fragment_source, "quad");
-  scene.layout = Vertex_attributes::create(scene.device,
-                                           {{Vertex_attributes::position, 0, 2, "a_position", 0},
-                                            {Vertex_attributes::texture_coordinate_0, 0, 2, "a_uv", 8}},
-                                           {{0, 16}});
+  scene.layout =
+      Vertex_attributes::create(scene.device,
+                                {{Vertex_attributes::position, 0, 2, "a_position", 0},
+                                 {Vertex_attributes::texture_coordinate_0, 0, 2, "a_uv", 8}},
+                                {{0, 16}});
   scene.layout->initialize(scene.device, scene.program);
   scene.buffer = Vertex_buffer::create(scene.device, sizeof quad, Vertex_buffer::static_data);
   scene.buffer->set_data(scene.device, quad, 0, sizeof quad, false, false);
@@ -94,7 +103,8 @@ Scene make_scene() {
 }
 
 // The states a drawing layer asks for before each of its draws.
-void request_states(Device& device) {
+void request_states(Device& device)
+{
   device.set_enable_blending(true);
   device.set_blend_function(GA::one, GA::inv_src_alpha, GA::one, GA::inv_src_alpha);
   device.set_color_mask(true, true, true, true);
@@ -103,7 +113,8 @@ void request_states(Device& device) {
   device.set_enable_scissor_test(false);
 }
 
-void draw_frame_through_device(Scene& s, int quads) {
+void draw_frame_through_device(Scene& s, int quads)
+{
   Device& device = *s.device;
   device.clear(GA::clear_color, 0, 0, 0, 0, 1, 0);
   for (int i = 0; i < quads; ++i) {
@@ -121,8 +132,10 @@ void draw_frame_through_device(Scene& s, int quads) {
   device.unbind_objects();
 }
 
-void BM_device_textured_quads(benchmark::State& state) {
-  if (!context_ready(state)) return;
+void BM_device_textured_quads(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
   Scene scene = make_scene();
   for (auto _ : state) {
     draw_frame_through_device(scene, quads_per_frame);
@@ -135,9 +148,11 @@ BENCHMARK(BM_device_textured_quads)->Unit(benchmark::kMillisecond);
 // The peer: the calls the frame needs and no more. With `vertex_array` the
 // attribute set-up is made once into a vertex array object, as ours does;
 // without, it is made per frame on the default one (core OpenGL ES 2).
-void plain_gles2_frames(benchmark::State& state, bool vertex_array) {
-  if (!context_ready(state)) return;
-  Scene scene = make_scene();  // the same GL objects, driven by hand
+void plain_gles2_frames(benchmark::State& state, bool vertex_array)
+{
+  if (!context_ready(state))
+    return;
+  Scene scene = make_scene(); // the same GL objects, driven by hand
   const GLuint program = static_cast<Shader_program_OGL&>(*scene.program).program_gl();
   const GLuint buffer = static_cast<Vertex_buffer_OGL&>(*scene.buffer).buffer_gl();
   const GLuint texture = static_cast<Texture_ogl&>(*scene.texture).texture_gl();
@@ -187,33 +202,43 @@ void plain_gles2_frames(benchmark::State& state, bool vertex_array) {
     }
     glFinish();
   }
-  if (vao) ext.glDeleteVertexArraysOES(1, &vao);
+  if (vao)
+    ext.glDeleteVertexArraysOES(1, &vao);
   state.SetItemsProcessed(state.iterations() * quads_per_frame);
 }
 
-void BM_plain_gles2_textured_quads(benchmark::State& state) { plain_gles2_frames(state, false); }
-void BM_plain_gles2_vertex_array_textured_quads(benchmark::State& state) { plain_gles2_frames(state, true); }
+void BM_plain_gles2_textured_quads(benchmark::State& state)
+{
+  plain_gles2_frames(state, false);
+}
+void BM_plain_gles2_vertex_array_textured_quads(benchmark::State& state)
+{
+  plain_gles2_frames(state, true);
+}
 BENCHMARK(BM_plain_gles2_textured_quads)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_plain_gles2_vertex_array_textured_quads)->Unit(benchmark::kMillisecond);
 
-
 // Six states requested before each of 1,000 draws: how many state calls
 // reach GL per frame, counted on the recorder.
-void BM_state_calls_saved_by_the_cache(benchmark::State& state) {
-  if (!context_ready(state)) return;
+void BM_state_calls_saved_by_the_cache(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
   Scene scene = make_scene();
   constexpr int draws = 1000;
-  const std::vector<std::string> state_calls = {"glEnable",      "glDisable",   "glBlendFuncSeparate",
-                                                "glColorMask",   "glFrontFace", "glBlendEquation",
-                                                "glDepthFunc",   "glDepthMask", "glStencilFuncSeparate",
-                                                "glStencilMask", "glStencilOpSeparate", "glScissor"};
+  const std::vector<std::string> state_calls = {
+      "glEnable",      "glDisable",           "glBlendFuncSeparate",
+      "glColorMask",   "glFrontFace",         "glBlendEquation",
+      "glDepthFunc",   "glDepthMask",         "glStencilFuncSeparate",
+      "glStencilMask", "glStencilOpSeparate", "glScissor"};
   std::size_t sent = 0;
   for (auto _ : state) {
     Gl_call_recorder recorder;
     draw_frame_through_device(scene, draws);
     glFinish();
     sent = 0;
-    for (const auto& name : state_calls) sent += recorder.count(name);
+    for (const auto& name : state_calls)
+      sent += recorder.count(name);
   }
   const double requested = 6.0 * draws;
   state.counters["state_calls_per_frame"] = double(sent);
@@ -222,7 +247,7 @@ void BM_state_calls_saved_by_the_cache(benchmark::State& state) {
 }
 BENCHMARK(BM_state_calls_saved_by_the_cache)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace
 
 namespace {
 
@@ -235,19 +260,23 @@ struct No_op<Result (*)(Args...)> {
   static Result GL_APIENTRY call(Args...) { return static_cast<Result>(0); }
 };
 
-void BM_device_bookkeeping_only(benchmark::State& state) {
-  if (!context_ready(state)) return;
+void BM_device_bookkeeping_only(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
   Scene scene = make_scene();
-  draw_frame_through_device(scene, 1);  // vertex array and caches made on real GL
+  draw_frame_through_device(scene, 1); // vertex array and caches made on real GL
   Gl_dispatch no_ops;
-#define HAL_BENCH_NO_OP_SLOT_(ret, name, params, args) no_ops.name = &No_op<decltype(no_ops.name)>::call;
+#define HAL_BENCH_NO_OP_SLOT_(ret, name, params, args)                                             \
+  no_ops.name = &No_op<decltype(no_ops.name)>::call;
   HAL_GL_ENTRY_POINTS(HAL_BENCH_NO_OP_SLOT_)
 #undef HAL_BENCH_NO_OP_SLOT_
   set_gl_dispatch(&no_ops);
-  for (auto _ : state) draw_frame_through_device(scene, quads_per_frame);
+  for (auto _ : state)
+    draw_frame_through_device(scene, quads_per_frame);
   set_gl_dispatch(nullptr);
   state.SetItemsProcessed(state.iterations() * quads_per_frame);
 }
 BENCHMARK(BM_device_bookkeeping_only)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

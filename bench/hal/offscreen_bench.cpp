@@ -44,11 +44,13 @@ uniform vec4 u_color;
 void main() { gl_FragColor = u_color; })";
 
 // 16 x 16 quads of 6 x 6 pixels on an 8-pixel grid, as triangles.
-std::vector<float> layer_triangles() {
+std::vector<float> layer_triangles()
+{
   std::vector<float> v;
   const float p = 2.0f / host_size;
   for (int i = 0; i < quads; ++i) {
-    const float x0 = -1 + float(i % 16) * 8 * p, y0 = -1 + float(i / 16) * 8 * p, x1 = x0 + 6 * p, y1 = y0 + 6 * p;
+    const float x0 = -1 + float(i % 16) * 8 * p, y0 = -1 + float(i / 16) * 8 * p, x1 = x0 + 6 * p,
+                y1 = y0 + 6 * p;
     const float t[] = {x0, y0, x1, y0, x0, y1, x0, y1, x1, y0, x1, y1};
     v.insert(v.end(), t, t + 12);
   }
@@ -63,12 +65,14 @@ struct Layer {
   int color = -1;
 };
 
-Layer make_layer() {
+Layer make_layer()
+{
   Layer layer;
   layer.device = Device::create(Common::Graphics_API::OpenGL, nullptr);
-  layer.program = Shader_program::create(layer.device, layer_vertex_source, layer_fragment_source, "layer");
-  layer.layout = Vertex_attributes::create(layer.device, {{Vertex_attributes::position, 0, 2, "a_position", 0}},
-                                           {{0, 8}});
+  layer.program =
+      Shader_program::create(layer.device, layer_vertex_source, layer_fragment_source, "layer");
+  layer.layout = Vertex_attributes::create(
+      layer.device, {{Vertex_attributes::position, 0, 2, "a_position", 0}}, {{0, 8}});
   layer.layout->initialize(layer.device, layer.program);
   const auto triangles = layer_triangles();
   const int bytes = int(triangles.size() * sizeof(float));
@@ -78,8 +82,10 @@ Layer make_layer() {
   return layer;
 }
 
-void BM_offscreen_layer_at_half_opacity(benchmark::State& state) {
-  if (!context_ready(state)) return;
+void BM_offscreen_layer_at_half_opacity(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
   Layer layer = make_layer();
   auto& device = layer.device;
   auto offscreen = Offscreen_buffer::create(0);
@@ -105,7 +111,8 @@ void BM_offscreen_layer_at_half_opacity(benchmark::State& state) {
 }
 BENCHMARK(BM_offscreen_layer_at_half_opacity)->Unit(benchmark::kMicrosecond);
 
-GLuint compile(const char* vertex, const char* fragment) {
+GLuint compile(const char* vertex, const char* fragment)
+{
   auto stage = [](GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &source, nullptr);
@@ -119,11 +126,15 @@ GLuint compile(const char* vertex, const char* fragment) {
   return program;
 }
 
-void BM_plain_gles2_layer_at_half_opacity(benchmark::State& state) {
-  if (!context_ready(state)) return;
-  const GLint host_fbo = GLint(Headless_gl_context::instance(host_size, host_size).host_framebuffer());
+void BM_plain_gles2_layer_at_half_opacity(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
+  const GLint host_fbo =
+      GLint(Headless_gl_context::instance(host_size, host_size).host_framebuffer());
   const GLuint layer_program = compile(layer_vertex_source, layer_fragment_source);
-  const GLuint composite_program = compile(offscreen_buffer_vertex_source, offscreen_buffer_fragment_source);
+  const GLuint composite_program =
+      compile(offscreen_buffer_vertex_source, offscreen_buffer_fragment_source);
   const GLint color = glGetUniformLocation(layer_program, "u_color");
   const GLint alpha = glGetUniformLocation(composite_program, "u_alpha");
   const GLint sampler = glGetUniformLocation(composite_program, "u_texture");
@@ -134,7 +145,8 @@ void BM_plain_gles2_layer_at_half_opacity(benchmark::State& state) {
   glGenBuffers(2, buffers);
   const auto triangles = layer_triangles();
   glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(float)), triangles.data(), GL_STATIC_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(triangles.size() * sizeof(float)), triangles.data(),
+               GL_STATIC_DRAW);
   const float quad[] = {-1, 1, 0, 1, -1, -1, 0, 0, 1, 1, 1, 1, 1, -1, 1, 0};
   glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
   glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_DYNAMIC_DRAW);
@@ -143,7 +155,8 @@ void BM_plain_gles2_layer_at_half_opacity(benchmark::State& state) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, host_size, host_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, host_size, host_size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -191,11 +204,13 @@ BENCHMARK(BM_plain_gles2_layer_at_half_opacity)->Unit(benchmark::kMicrosecond);
 
 constexpr int read_size = 512;
 
-void BM_frame_buffer_read_pixels_512(benchmark::State& state) {
-  if (!context_ready(state)) return;
+void BM_frame_buffer_read_pixels_512(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
   auto device = Device::create(Common::Graphics_API::OpenGL, nullptr);
-  auto frame_buffer =
-      Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_pixel_data, Frame_buffer::without_depth_stencil);
+  auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_pixel_data,
+                                           Frame_buffer::without_depth_stencil);
   frame_buffer->bind(device, read_size, read_size);
   glClearColor(0.2f, 0.4f, 0.6f, 1);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -208,13 +223,16 @@ void BM_frame_buffer_read_pixels_512(benchmark::State& state) {
 }
 BENCHMARK(BM_frame_buffer_read_pixels_512)->Unit(benchmark::kMicrosecond);
 
-void BM_plain_gles2_read_pixels_512(benchmark::State& state) {
-  if (!context_ready(state)) return;
+void BM_plain_gles2_read_pixels_512(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
   const GLuint host_fbo = Headless_gl_context::instance(host_size, host_size).host_framebuffer();
   GLuint texture = 0, fbo = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, read_size, read_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, read_size, read_size, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -226,7 +244,8 @@ void BM_plain_gles2_read_pixels_512(benchmark::State& state) {
     glFinish();
     glReadPixels(0, 0, read_size, read_size, GL_RGBA, GL_UNSIGNED_BYTE, scratch.data());
     for (int i = 0; i < read_size; ++i)
-      std::memcpy(out.data() + std::size_t(i) * row, scratch.data() + std::size_t(read_size - 1 - i) * row, row);
+      std::memcpy(out.data() + std::size_t(i) * row,
+                  scratch.data() + std::size_t(read_size - 1 - i) * row, row);
     benchmark::DoNotOptimize(out.data());
   }
   glBindFramebuffer(GL_FRAMEBUFFER, host_fbo);
@@ -236,4 +255,4 @@ void BM_plain_gles2_read_pixels_512(benchmark::State& state) {
 }
 BENCHMARK(BM_plain_gles2_read_pixels_512)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

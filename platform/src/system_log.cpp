@@ -12,26 +12,31 @@ namespace Platform {
 
 namespace {
 
-std::mutex& hook_mutex() {
+std::mutex& hook_mutex()
+{
   static std::mutex m;
   return m;
 }
 
-Log_hook& hook() {
+Log_hook& hook()
+{
   static Log_hook h;
   return h;
 }
 
-const char* priority_name(int priority) {
+const char* priority_name(int priority)
+{
   static const char* const names[] = {"UNKNOWN", "DEFAULT", "VERBOSE", "DEBUG", "INFO",
                                       "WARN",    "ERROR",   "FATAL",   "SILENT"};
-  if (priority < 0 || priority > log_silent) return "UNKNOWN";
+  if (priority < 0 || priority > log_silent)
+    return "UNKNOWN";
   return names[priority];
 }
 
-}  // namespace
+} // namespace
 
-void log_write(int priority, const char* tag, const std::string& message) {
+void log_write(int priority, const char* tag, const std::string& message)
+{
   const std::string tag_text = tag ? tag : "";
   {
     std::lock_guard<std::mutex> lock(hook_mutex());
@@ -45,8 +50,10 @@ void log_write(int priority, const char* tag, const std::string& message) {
                (!message.empty() && message.back() == '\n') ? "" : "\n");
 }
 
-int log_print(int priority, const char* tag, const char* format, ...) {
-  if (!format) return -1;
+int log_print(int priority, const char* tag, const char* format, ...)
+{
+  if (!format)
+    return -1;
   va_list args;
   va_start(args, format);
   va_list copy;
@@ -64,10 +71,11 @@ int log_print(int priority, const char* tag, const char* format, ...) {
   return length;
 }
 
-void set_log_hook(Log_hook new_hook) {
+void set_log_hook(Log_hook new_hook)
+{
   std::lock_guard<std::mutex> lock(hook_mutex());
   hook() = std::move(new_hook);
 }
 
-}  // namespace Platform
-}  // namespace Wexo_ostrel
+} // namespace Platform
+} // namespace Wexo_ostrel

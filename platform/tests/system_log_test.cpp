@@ -16,11 +16,14 @@ struct Captured {
   std::string message;
 };
 
-}  // namespace
+} // namespace
 
-TEST(System_log, hook_receives_formatted_message_with_priority_and_tag) {
+TEST(System_log, hook_receives_formatted_message_with_priority_and_tag)
+{
   std::vector<Captured> lines;
-  set_log_hook([&](int p, const std::string& t, const std::string& m) { lines.push_back({p, t, m}); });
+  set_log_hook([&](int p, const std::string& t, const std::string& m) {
+    lines.push_back({p, t, m});
+  });
   EXPECT_EQ(log_print(log_error, "Ostrel", "Error compiling shader: %s\n", "bad token"), 34);
   log_print(log_info, nullptr, "%d-%d", 1, 2);
   set_log_hook(nullptr);
@@ -33,10 +36,13 @@ TEST(System_log, hook_receives_formatted_message_with_priority_and_tag) {
   EXPECT_EQ(lines[1].message, "1-2");
 }
 
-TEST(System_log, without_hook_writes_priority_tag_and_message_to_stderr) {
+TEST(System_log, without_hook_writes_priority_tag_and_message_to_stderr)
+{
   testing::internal::CaptureStderr();
   log_print(log_error, "Ostrel", "Texture_ogl::init - error generating texture");
   log_print(log_warn, "T", "ends with newline\n");
   const std::string out = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(out, "ERROR Ostrel: Texture_ogl::init - error generating texture\nWARN T: ends with newline\n");
+  EXPECT_EQ(
+      out,
+      "ERROR Ostrel: Texture_ogl::init - error generating texture\nWARN T: ends with newline\n");
 }

@@ -11,7 +11,8 @@ namespace HAL {
 
 namespace GA = Graphics_abstraction;
 
-std::shared_ptr<Device> Device::create(Common::Graphics_API api, void* native) {
+std::shared_ptr<Device> Device::create(Common::Graphics_API api, void* native)
+{
   auto back_end = Rendering_device::create(api, native);
   if (!back_end)
     throw Common::Internal_error_exception("Device::create ERROR, error creating rendering device.",
@@ -20,50 +21,64 @@ std::shared_ptr<Device> Device::create(Common::Graphics_API api, void* native) {
 }
 
 Device::Device(Private_key, std::shared_ptr<Rendering_device> back_end)
-    : state_(Device_state::create()), back_end_(std::move(back_end)) {}
+    : state_(Device_state::create()), back_end_(std::move(back_end))
+{
+}
 
-std::shared_ptr<Bind_helper>& Device::get_bind_helper() {
-  if (!bind_helper_) bind_helper_ = Bind_helper::create(shared_from_this());
+std::shared_ptr<Bind_helper>& Device::get_bind_helper()
+{
+  if (!bind_helper_)
+    bind_helper_ = Bind_helper::create(shared_from_this());
   return bind_helper_;
 }
 
-void Device::apply_states_() {
+void Device::apply_states_()
+{
   const auto& program = bind_helper_ ? bind_helper_->shader_program() : nullptr;
   if (!program)
-    throw Common::Internal_error_exception("Device::apply_states ERROR, Current shader programe is null!",
-                                           Common::component_hal);
-  if (program->has_pending_shader_states_()) program->apply_shader_states_(shared_from_this());
+    throw Common::Internal_error_exception(
+        "Device::apply_states ERROR, Current shader programe is null!", Common::component_hal);
+  if (program->has_pending_shader_states_())
+    program->apply_shader_states_(shared_from_this());
   send_render_states_();
 }
 
-void Device::send_render_states_() {
+void Device::send_render_states_()
+{
   // Most draws follow one that sent everything already.
-  if (!state_->has_pending_render_states() && state_->pending_sampler_states().empty()) return;
+  if (!state_->has_pending_render_states() && state_->pending_sampler_states().empty())
+    return;
   back_end_->apply_states(*state_);
   state_->clear_states();
 }
 
-void Device::multi_draw_arrays(GA::Primitive_type type, int* firsts, int* counts, int count) {
+void Device::multi_draw_arrays(GA::Primitive_type type, int* firsts, int* counts, int count)
+{
   apply_states_();
   back_end_->multi_draw_arrays(type, firsts, counts, count);
 }
 
-void Device::draw_elements(GA::Primitive_type type, GA::Index_data_type index_type, const void* indices,
-                           unsigned min_vertex_index, unsigned vertex_count, unsigned start_index,
-                           unsigned index_count) {
+void Device::draw_elements(GA::Primitive_type type, GA::Index_data_type index_type,
+                           const void* indices, unsigned min_vertex_index, unsigned vertex_count,
+                           unsigned start_index, unsigned index_count)
+{
   apply_states_();
-  back_end_->draw_elements(type, index_type, indices, min_vertex_index, vertex_count, start_index, index_count);
+  back_end_->draw_elements(type, index_type, indices, min_vertex_index, vertex_count, start_index,
+                           index_count);
 }
 
-void Device::clear(unsigned flags, float red, float green, float blue, float alpha, float depth, int stencil) {
+void Device::clear(unsigned flags, float red, float green, float blue, float alpha, float depth,
+                   int stencil)
+{
   send_render_states_();
   back_end_->clear(flags, red, green, blue, alpha, depth, stencil);
 }
 
-void Device::unbind_objects() {
+void Device::unbind_objects()
+{
   get_bind_helper()->unbind_objects();
   state_->clear_current_render_states();
 }
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -29,6 +29,6 @@ bool unmap(GLenum target);
 // buffer that another binding holds leaves that binding alone.
 bool release(GLenum target, GLuint& name, bool& locked);
 
-}  // namespace gl_buffer
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace gl_buffer
+} // namespace HAL
+} // namespace Wexo_ostrel

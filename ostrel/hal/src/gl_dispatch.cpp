@@ -7,7 +7,8 @@ namespace HAL {
 
 namespace {
 
-Gl_dispatch make_native_table() {
+Gl_dispatch make_native_table()
+{
   Gl_dispatch table;
 #define HAL_GL_NATIVE_ENTRY_(ret, name, params, args) table.name = &::name;
   HAL_GL_CORE_ENTRY_POINTS(HAL_GL_NATIVE_ENTRY_)
@@ -15,9 +16,10 @@ Gl_dispatch make_native_table() {
   return table;
 }
 
-}  // namespace
+} // namespace
 
-Gl_dispatch& native_gl() {
+Gl_dispatch& native_gl()
+{
   static Gl_dispatch table = make_native_table();
   return table;
 }
@@ -26,9 +28,10 @@ namespace detail {
 Gl_dispatch* current_gl_dispatch = &native_gl();
 }
 
-void set_gl_dispatch(Gl_dispatch* table) {
+void set_gl_dispatch(Gl_dispatch* table)
+{
   detail::current_gl_dispatch = table ? table : &native_gl();
 }
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

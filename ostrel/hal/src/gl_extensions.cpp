@@ -17,15 +17,19 @@ bool gl_functions_loaded = false;
 bool gl_extension_functions_loaded = false;
 
 template <typename Pointer>
-void load(Pointer& slot, const char* name, bool listed) {
-  if (slot || !listed) return;
+void load(Pointer& slot, const char* name, bool listed)
+{
+  if (slot || !listed)
+    return;
   slot = reinterpret_cast<Pointer>(eglGetProcAddress(name));
 }
 
-}  // namespace
+} // namespace
 
-void load_GL_functions() {
-  if (gl_functions_loaded) return;
+void load_GL_functions()
+{
+  if (gl_functions_loaded)
+    return;
   const bool vao = check_if_gl_extension_is_supported("GL_OES_vertex_array_object");
   const bool map = check_if_gl_extension_is_supported("GL_OES_mapbuffer");
   const bool discard = check_if_gl_extension_is_supported("GL_EXT_discard_framebuffer");
@@ -40,7 +44,10 @@ void load_GL_functions() {
   gl_functions_loaded = true;
 }
 
-void load_GL_extension_functions() { gl_extension_functions_loaded = true; }
+void load_GL_extension_functions()
+{
+  gl_extension_functions_loaded = true;
+}
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

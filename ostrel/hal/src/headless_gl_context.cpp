@@ -10,20 +10,23 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
-Headless_gl_context& Headless_gl_context::instance(int host_width, int host_height) {
+Headless_gl_context& Headless_gl_context::instance(int host_width, int host_height)
+{
   static Headless_gl_context context(host_width, host_height);
   return context;
 }
 
 Headless_gl_context::Headless_gl_context(int host_width, int host_height)
-    : width_(host_width), height_(host_height) {
-  auto get_platform_display =
-      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    : width_(host_width), height_(host_height)
+{
+  auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+      eglGetProcAddress("eglGetPlatformDisplayEXT"));
   if (!get_platform_display) {
     reason_ = "eglGetPlatformDisplayEXT is missing";
     return;
   }
-  EGLDisplay display = get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  EGLDisplay display =
+      get_platform_display(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
   EGLint major = 0, minor = 0;
   if (display == EGL_NO_DISPLAY || !eglInitialize(display, &major, &minor)) {
     reason_ = "no surfaceless EGL display";
@@ -43,7 +46,8 @@ Headless_gl_context::Headless_gl_context(int host_width, int host_height)
   }
   const EGLint context_attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
   EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, context_attributes);
-  if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+  if (context == EGL_NO_CONTEXT ||
+      !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
     reason_ = "no OpenGL ES 2 context";
     return;
   }
@@ -68,10 +72,11 @@ Headless_gl_context::Headless_gl_context(int host_width, int host_height)
   glViewport(0, 0, width_, height_);
 }
 
-void Headless_gl_context::bind_host() const {
+void Headless_gl_context::bind_host() const
+{
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glViewport(0, 0, width_, height_);
 }
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -47,29 +47,36 @@ void main() {
 }
 )";
 
-}  // namespace
+} // namespace
 
-bool Magnifier_ogl::initialize_texture(const Device_ptr& device, int width, int height) {
+bool Magnifier_ogl::initialize_texture(const Device_ptr& device, int width, int height)
+{
   auto bitmap = std::make_shared<Pixel_bitmap>(width, height);
   copy_texture_ = Texture::create(device, bitmap, magnifier_texture_desc(width, height));
   return true;
 }
 
-std::shared_ptr<Shader_program> Magnifier_ogl::initialize_shader(const Device_ptr& device, const std::string& name) {
+std::shared_ptr<Shader_program> Magnifier_ogl::initialize_shader(const Device_ptr& device,
+                                                                 const std::string& name)
+{
   return Shader_program::create(device, vertex_source, fragment_source, name.c_str());
 }
 
-bool Magnifier_ogl::initialize_uniforms(const std::shared_ptr<Shader_program>& program) {
+bool Magnifier_ogl::initialize_uniforms(const std::shared_ptr<Shader_program>& program)
+{
   namespace GA = Graphics_abstraction;
   texture_location_ = program->get_uniform_parameter_location(GA::fragment_shader, "u_texture");
   mask_location_ = program->get_uniform_parameter_location(GA::fragment_shader, "u_mask_texture");
-  frame_location_ = program->get_uniform_parameter_location(GA::fragment_shader, "u_overly_texture");
+  frame_location_ =
+      program->get_uniform_parameter_location(GA::fragment_shader, "u_overly_texture");
   return texture_location_ >= 0 && mask_location_ >= 0 && frame_location_ >= 0;
 }
 
-void Magnifier_ogl::copy_from_frame_buffer(const Device_ptr& device, int x, int y, int width, int height,
-                                           const std::shared_ptr<Texture>& texture) {
-  if (!texture) return;
+void Magnifier_ogl::copy_from_frame_buffer(const Device_ptr& device, int x, int y, int width,
+                                           int height, const std::shared_ptr<Texture>& texture)
+{
+  if (!texture)
+    return;
   texture->bind(device, 0);
   clear_gl_errors();
   gl().glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, x, y, width, height, 0);
@@ -78,5 +85,5 @@ void Magnifier_ogl::copy_from_frame_buffer(const Device_ptr& device, int x, int 
                         "Magnifier_ogl::copy_from_frame_buffer, error reading from frame buffer");
 }
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

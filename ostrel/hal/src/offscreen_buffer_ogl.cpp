@@ -20,7 +20,8 @@ void main() {
 
 // The layer was drawn with premultiplied colours; they are divided back
 // out (against a floor of one step of alpha) before the opacity is applied.
-const char* const offscreen_buffer_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
+const char* const offscreen_buffer_fragment_source =
+    R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform sampler2D u_texture;
 uniform lowp float u_alpha;
@@ -32,20 +33,29 @@ void main() {
 }
 )";
 
-std::shared_ptr<Shader_program> Offscreen_buffer_ogl::initialize_shader(const Device_ptr& device) {
-  return Shader_program::create(device, offscreen_buffer_vertex_source, offscreen_buffer_fragment_source, "offscreen_buffer");
+std::shared_ptr<Shader_program> Offscreen_buffer_ogl::initialize_shader(const Device_ptr& device)
+{
+  return Shader_program::create(device, offscreen_buffer_vertex_source,
+                                offscreen_buffer_fragment_source, "offscreen_buffer");
 }
 
-bool Offscreen_buffer_ogl::initialize_uniforms(const Device_ptr&, const std::shared_ptr<Shader_program>& program) {
-  texture_location_ = program->get_uniform_parameter_location(Graphics_abstraction::fragment_shader, "u_texture");
-  alpha_location_ = program->get_uniform_parameter_location(Graphics_abstraction::fragment_shader, "u_alpha");
+bool Offscreen_buffer_ogl::initialize_uniforms(const Device_ptr&,
+                                               const std::shared_ptr<Shader_program>& program)
+{
+  texture_location_ =
+      program->get_uniform_parameter_location(Graphics_abstraction::fragment_shader, "u_texture");
+  alpha_location_ =
+      program->get_uniform_parameter_location(Graphics_abstraction::fragment_shader, "u_alpha");
   return texture_location_ >= 0 && alpha_location_ >= 0;
 }
 
-void Offscreen_buffer_ogl::discard_buffer(const Device_ptr&) {
-  if (!gl().glDiscardFramebufferEXT) return;
+void Offscreen_buffer_ogl::discard_buffer(const Device_ptr&)
+{
+  if (!gl().glDiscardFramebufferEXT)
+    return;
   auto* frame_buffer = dynamic_cast<Frame_buffer_OGL*>(this->frame_buffer().get());
-  if (!frame_buffer || frame_buffer->framebuffer_gl() == 0) return;
+  if (!frame_buffer || frame_buffer->framebuffer_gl() == 0)
+    return;
   GLint current = 0;
   gl().glGetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
   gl().glBindFramebuffer(GL_FRAMEBUFFER, frame_buffer->framebuffer_gl());
@@ -54,5 +64,5 @@ void Offscreen_buffer_ogl::discard_buffer(const Device_ptr&) {
   gl().glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(current));
 }
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -11,8 +11,10 @@ namespace HAL {
 
 Texture::Texture() : id_(Id_generator<Texture>::next_id()) {}
 
-Texture_desc make_2d_texture_desc(Graphics_abstraction::Pixel_format format, Texture_desc::Usage usage,
-                                  bool flip_vertically, bool render_target, std::int32_t width, std::int32_t height) {
+Texture_desc make_2d_texture_desc(Graphics_abstraction::Pixel_format format,
+                                  Texture_desc::Usage usage, bool flip_vertically,
+                                  bool render_target, std::int32_t width, std::int32_t height)
+{
   Texture_desc desc;
   desc.texture_type = Texture_desc::texture_2d;
   desc.pixel_format = format;
@@ -29,38 +31,53 @@ Texture_desc make_2d_texture_desc(Graphics_abstraction::Pixel_format format, Tex
   return desc;
 }
 
-void Texture::print(std::ostream& out) const { out << "Texture " << id_ << '\n' << std::flush; }
+void Texture::print(std::ostream& out) const
+{
+  out << "Texture " << id_ << '\n' << std::flush;
+}
 
 // Only OpenGL ES exists in this build; every API value falls back to it.
-std::shared_ptr<Texture> create_instance() { return std::make_shared<Texture_ogl>(); }
+std::shared_ptr<Texture> create_instance()
+{
+  return std::make_shared<Texture_ogl>();
+}
 
-std::shared_ptr<Texture> Texture::create() { return create_instance(); }
+std::shared_ptr<Texture> Texture::create()
+{
+  return create_instance();
+}
 
-std::shared_ptr<Texture> Texture::create(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap,
-                                         const Texture_desc& desc) {
+std::shared_ptr<Texture> Texture::create(const Device_ptr& device,
+                                         const std::shared_ptr<Bitmap>& bitmap,
+                                         const Texture_desc& desc)
+{
   auto texture = create_instance();
   texture->init_(device, bitmap, desc);
   return texture;
 }
 
-std::shared_ptr<Texture> Texture::create(const Device_ptr& device, const Texture_desc& desc) {
+std::shared_ptr<Texture> Texture::create(const Device_ptr& device, const Texture_desc& desc)
+{
   auto texture = create_instance();
   texture->init_(device, desc);
   return texture;
 }
 
-std::shared_ptr<Texture> Texture::create(const Device_ptr& device, const Bytes& bytes, const Texture_desc& desc) {
+std::shared_ptr<Texture> Texture::create(const Device_ptr& device, const Bytes& bytes,
+                                         const Texture_desc& desc)
+{
   auto texture = create_instance();
   texture->init_(device, bytes, desc);
   return texture;
 }
 
 std::shared_ptr<Texture> Texture::create_compressed(const Device_ptr& device, const Bytes& bytes,
-                                                    const Texture_desc& desc) {
+                                                    const Texture_desc& desc)
+{
   auto texture = create_instance();
   texture->init_compressed_(device, bytes, desc);
   return texture;
 }
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

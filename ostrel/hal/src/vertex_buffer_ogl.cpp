@@ -11,36 +11,46 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
-Vertex_buffer_OGL::~Vertex_buffer_OGL() { release_(); }
+Vertex_buffer_OGL::~Vertex_buffer_OGL()
+{
+  release_();
+}
 
-void Vertex_buffer_OGL::release_() {
-  if (!locked_ && name_ == 0) return;
+void Vertex_buffer_OGL::release_()
+{
+  if (!locked_ && name_ == 0)
+    return;
   // No unbinding before the delete: GL_ARRAY_BUFFER goes to 0 by itself
   // where this buffer was bound, and an explicit unbind could undo a
   // binding the helper has just made while this buffer goes away.
   const bool bound_here = gl_buffer::release(GL_ARRAY_BUFFER, name_, locked_);
   if (auto device = device_ref_.lock()) {
     auto& helper = device->get_bind_helper();
-    if (bound_here || helper->named_vertex_buffer().get() == this) helper->note_array_buffer_bound_directly(nullptr);
+    if (bound_here || helper->named_vertex_buffer().get() == this)
+      helper->note_array_buffer_bound_directly(nullptr);
   }
 }
 
-void Vertex_buffer_OGL::drop_storage_(Bind_helper& helper) {
+void Vertex_buffer_OGL::drop_storage_(Bind_helper& helper)
+{
   gl().glBindBuffer(GL_ARRAY_BUFFER, 0);
   gl().glDeleteBuffers(1, &name_);
   name_ = 0;
   helper.note_array_buffer_bound_directly(nullptr);
 }
 
-bool Vertex_buffer_OGL::initialize(const std::shared_ptr<Device>& device, int size, Usage usage) {
-  if (locked_) return false;
+bool Vertex_buffer_OGL::initialize(const std::shared_ptr<Device>& device, int size, Usage usage)
+{
+  if (locked_)
+    return false;
   device_ref_ = device;
   size_ = size;
   usage_ = usage;
   written_extent_ = 0;
   release_();
   name_ = gl_buffer::generate();
-  if (name_ == 0) return false;
+  if (name_ == 0)
+    return false;
   auto& helper = device->get_bind_helper();
   gl().glBindBuffer(GL_ARRAY_BUFFER, name_);
   if (get_gl_error()) {
@@ -51,50 +61,67 @@ bool Vertex_buffer_OGL::initialize(const std::shared_ptr<Device>& device, int si
   return resize(device, size);
 }
 
-bool Vertex_buffer_OGL::resize(const std::shared_ptr<Device>& device, int size) {
-  if (name_ == 0) return false;
+bool Vertex_buffer_OGL::resize(const std::shared_ptr<Device>& device, int size)
+{
+  if (name_ == 0)
+    return false;
   auto& helper = device->get_bind_helper();
   helper->bind_named_vertex_buffer(self_());
   size_ = size;
-  if (gl_buffer::allocate(GL_ARRAY_BUFFER, size, usage_)) return true;
+  if (gl_buffer::allocate(GL_ARRAY_BUFFER, size, usage_))
+    return true;
   drop_storage_(*helper);
   return false;
 }
 
-bool Vertex_buffer_OGL::lock(const std::shared_ptr<Device>& device, void** data, int offset, int, bool discard,
-                             bool write_only) {
-  if (locked_) return true;
-  if (name_ == 0 || !data) return false;
+bool Vertex_buffer_OGL::lock(const std::shared_ptr<Device>& device, void** data, int offset, int,
+                             bool discard, bool write_only)
+{
+  if (locked_)
+    return true;
+  if (name_ == 0 || !data)
+    return false;
   *data = nullptr;
-  if (!gl().glMapBufferOES) return false;
+  if (!gl().glMapBufferOES)
+    return false;
   device->get_bind_helper()->bind_named_vertex_buffer(self_());
   *data = gl_buffer::map(GL_ARRAY_BUFFER, size_, usage_, discard, write_only, offset);
   locked_ = *data != nullptr;
   return locked_;
 }
 
-bool Vertex_buffer_OGL::unlock(const std::shared_ptr<Device>& device) {
-  if (!locked_) return true;
-  if (!gl().glUnmapBufferOES) return false;
+bool Vertex_buffer_OGL::unlock(const std::shared_ptr<Device>& device)
+{
+  if (!locked_)
+    return true;
+  if (!gl().glUnmapBufferOES)
+    return false;
   device->get_bind_helper()->bind_named_vertex_buffer(self_());
-  if (!gl_buffer::unmap(GL_ARRAY_BUFFER)) return false;
+  if (!gl_buffer::unmap(GL_ARRAY_BUFFER))
+    return false;
   locked_ = false;
   return true;
 }
 
-bool Vertex_buffer_OGL::set_data(const std::shared_ptr<Device>& device, const void* data, int offset, int size,
-                                 bool discard, bool) {
-  if (locked_ || name_ == 0) return false;
-  if (!gl_buffer::fits(offset, size, size_)) return false;
+bool Vertex_buffer_OGL::set_data(const std::shared_ptr<Device>& device, const void* data,
+                                 int offset, int size, bool discard, bool)
+{
+  if (locked_ || name_ == 0)
+    return false;
+  if (!gl_buffer::fits(offset, size, size_))
+    return false;
   device->get_bind_helper()->bind_named_vertex_buffer(self_());
   // A write that covers all written so far needs none of the old storage.
-  if ((discard || (offset == 0 && size >= written_extent_)) && !gl_buffer::allocate(GL_ARRAY_BUFFER, size_, usage_))
+  if ((discard || (offset == 0 && size >= written_extent_)) &&
+      !gl_buffer::allocate(GL_ARRAY_BUFFER, size_, usage_))
     return false;
-  if (offset + size > written_extent_) written_extent_ = offset + size;
+  if (offset + size > written_extent_)
+    written_extent_ = offset + size;
   return gl_buffer::upload(GL_ARRAY_BUFFER, offset, size, data);
 }
 
-void Vertex_buffer_OGL::bind_(const std::shared_ptr<Device>& device, int, unsigned stream) {
+void Vertex_buffer_OGL::bind_(const std::shared_ptr<Device>& device, int, unsigned stream)
+{
   if (name_ == 0) {
     stream_ = -1;
     return;
@@ -103,7 +130,8 @@ void Vertex_buffer_OGL::bind_(const std::shared_ptr<Device>& device, int, unsign
   stream_ = static_cast<int>(stream);
 }
 
-void Vertex_buffer_OGL::unbind(const std::shared_ptr<Device>& device) {
+void Vertex_buffer_OGL::unbind(const std::shared_ptr<Device>& device)
+{
   auto& helper = device->get_bind_helper();
   helper->un_bind_named_vertex_buffer(self_());
   if (stream_ != -1) {
@@ -112,13 +140,15 @@ void Vertex_buffer_OGL::unbind(const std::shared_ptr<Device>& device) {
   }
 }
 
-void Vertex_buffer_OGL::bind_named_buffer_(const std::shared_ptr<Device>&) {
+void Vertex_buffer_OGL::bind_named_buffer_(const std::shared_ptr<Device>&)
+{
   gl().glBindBuffer(GL_ARRAY_BUFFER, name_);
 }
 
-void Vertex_buffer_OGL::un_bind_named_buffer_(const std::shared_ptr<Device>&) {
+void Vertex_buffer_OGL::un_bind_named_buffer_(const std::shared_ptr<Device>&)
+{
   gl().glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -17,16 +17,20 @@
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::HAL;
 namespace GA = Wexo_ostrel::Graphics_abstraction;
+using hal_test::current_framebuffer;
 using hal_test::Gl_test;
 using hal_test::Rgba;
-using hal_test::current_framebuffer;
 
 namespace {
 
-GLuint gl_name(const std::shared_ptr<Texture>& texture) { return static_cast<Texture_ogl&>(*texture).texture_gl(); }
+GLuint gl_name(const std::shared_ptr<Texture>& texture)
+{
+  return static_cast<Texture_ogl&>(*texture).texture_gl();
+}
 
 // Clears the bound target to `r, g, b`, only GL row `row` when not negative.
-void clear_to(float r, float g, float b, int row = -1, int width = 64) {
+void clear_to(float r, float g, float b, int row = -1, int width = 64)
+{
   if (row >= 0) {
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, row, width, 1);
@@ -36,8 +40,10 @@ void clear_to(float r, float g, float b, int row = -1, int width = 64) {
   glDisable(GL_SCISSOR_TEST);
 }
 
-std::shared_ptr<Texture> render_target_texture(const std::shared_ptr<Device>& device, int width, int height,
-                                               GA::Pixel_format format = GA::b8g8r8a8, bool render_target = true) {
+std::shared_ptr<Texture> render_target_texture(const std::shared_ptr<Device>& device, int width,
+                                               int height, GA::Pixel_format format = GA::b8g8r8a8,
+                                               bool render_target = true)
+{
   Texture_desc desc;
   desc.width = width;
   desc.height = height;
@@ -55,8 +61,10 @@ std::shared_ptr<Texture> render_target_texture(const std::shared_ptr<Device>& de
 // Log lines written while the object lives.
 class Log_capture {
 public:
-  Log_capture() {
-    Platform::set_log_hook([this](int, const std::string&, const std::string& text) { lines.push_back(text); });
+  Log_capture()
+  {
+    Platform::set_log_hook(
+        [this](int, const std::string&, const std::string& text) { lines.push_back(text); });
   }
   ~Log_capture() { Platform::set_log_hook(nullptr); }
   std::vector<std::string> lines;
@@ -67,7 +75,8 @@ protected:
   GLuint host() const { return hal_test::host_framebuffer(); }
 
   // A 4 x 2 pick buffer: GL row 1 (the top) red, row 0 blue.
-  std::shared_ptr<Frame_buffer> red_over_blue() {
+  std::shared_ptr<Frame_buffer> red_over_blue()
+  {
     auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_pixel_data,
                                              Frame_buffer::without_depth_stencil);
     frame_buffer->bind(device_, 4, 2);
@@ -79,7 +88,8 @@ protected:
   }
 };
 
-TEST_F(Frame_buffer_test, read_pixels_gives_the_top_row_first_from_its_own_frame_buffer) {
+TEST_F(Frame_buffer_test, read_pixels_gives_the_top_row_first_from_its_own_frame_buffer)
+{
   auto frame_buffer = red_over_blue();
   // Read after the host is bound again: the pixels still come from the
   // frame buffer, and the host stays bound.
@@ -91,19 +101,22 @@ TEST_F(Frame_buffer_test, read_pixels_gives_the_top_row_first_from_its_own_frame
   std::vector<int> bytes(frame_buffer->bits(), frame_buffer->bits() + 32);
   for (int i = 0; i < 8; ++i) {
     const Rgba expected = i < 4 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
-    EXPECT_EQ((Rgba{bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]}), expected) << "pixel " << i;
+    EXPECT_EQ((Rgba{bytes[i * 4], bytes[i * 4 + 1], bytes[i * 4 + 2], bytes[i * 4 + 3]}), expected)
+        << "pixel " << i;
   }
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Frame_buffer_test, read_pixels_refuses_regions_outside_the_buffer_without_reading) {
+TEST_F(Frame_buffer_test, read_pixels_refuses_regions_outside_the_buffer_without_reading)
+{
   auto frame_buffer = red_over_blue();
   std::vector<unsigned char> out(64, 7);
   struct Case {
     int x, y, w, h;
     bool ok;
-  } cases[] = {{0, 0, 5, 1, false},       {0, 0, 4, 3, false},       {-1, 0, 1, 1, false}, {0, 0, -1, 1, false},
-               {INT_MAX, 0, 2, 1, false}, {0, INT_MAX, 1, 2, false}, {1, 0, 3, 2, true},   {0, 0, 0, 0, true}};
+  } cases[] = {{0, 0, 5, 1, false},  {0, 0, 4, 3, false},       {-1, 0, 1, 1, false},
+               {0, 0, -1, 1, false}, {INT_MAX, 0, 2, 1, false}, {0, INT_MAX, 1, 2, false},
+               {1, 0, 3, 2, true},   {0, 0, 0, 0, true}};
   for (const auto& c : cases) {
     Gl_call_recorder recorder;
     EXPECT_EQ(frame_buffer->read_pixels(device_, c.x, c.y, c.w, c.h, out.data()), c.ok)
@@ -118,7 +131,8 @@ TEST_F(Frame_buffer_test, read_pixels_refuses_regions_outside_the_buffer_without
   frame_buffer->un_bind(device_);
 }
 
-TEST_F(Frame_buffer_test, only_a_read_pixel_data_buffer_keeps_a_cpu_copy) {
+TEST_F(Frame_buffer_test, only_a_read_pixel_data_buffer_keeps_a_cpu_copy)
+{
   auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::render_to_texture,
                                            Frame_buffer::without_depth_stencil);
   frame_buffer->bind(device_, 4, 2);
@@ -132,7 +146,8 @@ TEST_F(Frame_buffer_test, only_a_read_pixel_data_buffer_keeps_a_cpu_copy) {
   frame_buffer->un_bind(device_);
 }
 
-TEST_F(Frame_buffer_test, a_bound_buffer_keeps_its_size_until_unbound_and_gives_the_host_back) {
+TEST_F(Frame_buffer_test, a_bound_buffer_keeps_its_size_until_unbound_and_gives_the_host_back)
+{
   ASSERT_NE(host(), 0u);
   auto frame_buffer = red_over_blue();
   Gl_call_recorder recorder;
@@ -151,7 +166,9 @@ TEST_F(Frame_buffer_test, a_bound_buffer_keeps_its_size_until_unbound_and_gives_
   EXPECT_EQ(current_framebuffer(), GLint(host()));
 }
 
-TEST_F(Frame_buffer_test, own_attachments_follow_the_description_and_build_a_complete_depth_stencil_buffer) {
+TEST_F(Frame_buffer_test,
+       own_attachments_follow_the_description_and_build_a_complete_depth_stencil_buffer)
+{
   auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::render_to_texture,
                                            Frame_buffer::with_depth_stencil);
   frame_buffer->bind(device_, 4, 4);
@@ -170,7 +187,8 @@ TEST_F(Frame_buffer_test, own_attachments_follow_the_description_and_build_a_com
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Frame_buffer_test, create_checks_the_attachments_in_order) {
+TEST_F(Frame_buffer_test, create_checks_the_attachments_in_order)
+{
   auto good_color = render_target_texture(nullptr, 4, 4);
   auto plain_color = render_target_texture(nullptr, 4, 4, GA::b8g8r8a8, false);
   auto color_depth = render_target_texture(nullptr, 4, 4, GA::b8g8r8a8, true);
@@ -180,7 +198,8 @@ TEST_F(Frame_buffer_test, create_checks_the_attachments_in_order) {
     const char* message;
   } cases[] = {
       {plain_color, color_depth, "color attachment texture must be a render target."},
-      {good_color, color_depth, "bad depth/stencil attachment pixel format, must be Pixel_format::d24fs8."},
+      {good_color, color_depth,
+       "bad depth/stencil attachment pixel format, must be Pixel_format::d24fs8."},
       {nullptr, plain_depth, "depth/stencil attachment texture must be a render target."},
   };
   for (const auto& c : cases) {
@@ -191,14 +210,17 @@ TEST_F(Frame_buffer_test, create_checks_the_attachments_in_order) {
       EXPECT_STREQ(e.message(), c.message);
     }
   }
-  EXPECT_TRUE(Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back, good_color, nullptr));
+  EXPECT_TRUE(
+      Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back, good_color, nullptr));
 }
 
-TEST_F(Frame_buffer_test, a_release_keeps_the_callers_texture_and_the_next_bind_renders_into_it) {
+TEST_F(Frame_buffer_test, a_release_keeps_the_callers_texture_and_the_next_bind_renders_into_it)
+{
   auto color = render_target_texture(device_, 4, 4);
   const GLuint name = gl_name(color);
   ASSERT_NE(name, 0u);
-  auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back, color, nullptr);
+  auto frame_buffer =
+      Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back, color, nullptr);
   for (int round = 0; round < 2; ++round) {
     frame_buffer->bind(device_, 4, 4);
     ASSERT_TRUE(frame_buffer->is_bound()) << "round " << round;
@@ -206,7 +228,8 @@ TEST_F(Frame_buffer_test, a_release_keeps_the_callers_texture_and_the_next_bind_
     clear_to(0, round, 1 - round);
     std::vector<unsigned char> out(4);
     ASSERT_TRUE(frame_buffer->read_pixels(device_, 0, 0, 1, 1, out.data()));
-    EXPECT_EQ((Rgba{out[0], out[1], out[2], out[3]}), (Rgba{0, 255 * round, 255 * (1 - round), 255}));
+    EXPECT_EQ((Rgba{out[0], out[1], out[2], out[3]}),
+              (Rgba{0, 255 * round, 255 * (1 - round), 255}));
     frame_buffer->un_bind(device_);
     frame_buffer->release_renderer_resources();
     EXPECT_EQ(glIsTexture(name), GLboolean(GL_TRUE));
@@ -215,7 +238,8 @@ TEST_F(Frame_buffer_test, a_release_keeps_the_callers_texture_and_the_next_bind_
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Frame_buffer_test, a_release_clears_own_names_and_the_next_bind_builds_them_again) {
+TEST_F(Frame_buffer_test, a_release_clears_own_names_and_the_next_bind_builds_them_again)
+{
   auto frame_buffer = red_over_blue();
   frame_buffer->un_bind(device_);
   auto color = frame_buffer->texture();
@@ -238,7 +262,8 @@ TEST_F(Frame_buffer_test, a_release_clears_own_names_and_the_next_bind_builds_th
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Frame_buffer_test, copy_to_texture_checks_its_region_and_copies_into_the_target) {
+TEST_F(Frame_buffer_test, copy_to_texture_checks_its_region_and_copies_into_the_target)
+{
   auto target = render_target_texture(device_, 4, 4);
   auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back,
                                            Frame_buffer::without_depth_stencil);
@@ -252,13 +277,13 @@ TEST_F(Frame_buffer_test, copy_to_texture_checks_its_region_and_copies_into_the_
   };
   frame_buffer->bind(device_, 4, 2);
   frame_buffer->un_bind(device_);
-  EXPECT_EQ(message_of(0, 0, 1, 1, 0, 0),
-            "Frame_buffer_OGL::copy_to_texture() - a buffer must be bound in order to copy it onto a target texture.");
+  EXPECT_EQ(message_of(0, 0, 1, 1, 0, 0), "Frame_buffer_OGL::copy_to_texture() - a buffer must be "
+                                          "bound in order to copy it onto a target texture.");
   frame_buffer = red_over_blue();
   const std::string bad_size = "Frame_buffer_OGL::copy_to_texture() - bad size or offsets.";
-  const std::string bad_dimensions =
-      "Frame_buffer_OGL::copy_to_texture() - bad dimensions, the current input values will attempt to read or copy "
-      "out of bounds.";
+  const std::string bad_dimensions = "Frame_buffer_OGL::copy_to_texture() - bad dimensions, the "
+                                     "current input values will attempt to read or copy "
+                                     "out of bounds.";
   EXPECT_EQ(message_of(0, 0, 0, 1, 0, 0), bad_size);
   EXPECT_EQ(message_of(0, 0, 1, 1, -1, 0), bad_size);
   EXPECT_EQ(message_of(0, 0, 4, 3, 0, 0), bad_dimensions);
@@ -268,10 +293,12 @@ TEST_F(Frame_buffer_test, copy_to_texture_checks_its_region_and_copies_into_the_
 
   Gl_call_recorder recorder;
   ASSERT_TRUE(frame_buffer->copy_to_texture(device_, 0, 1, 2, 1, 2, 3, target));
-  EXPECT_THAT(recorder.calls_of("glCopyTexSubImage2D").at(0).args, testing::ElementsAre("3553", "0", "2", "3", "0", "1", "2", "1"));
+  EXPECT_THAT(recorder.calls_of("glCopyTexSubImage2D").at(0).args,
+              testing::ElementsAre("3553", "0", "2", "3", "0", "1", "2", "1"));
   frame_buffer->un_bind(device_);
   // Read the target back through a frame buffer of its own.
-  auto reader = Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back, target, nullptr);
+  auto reader =
+      Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back, target, nullptr);
   reader->bind(device_, 4, 4);
   ASSERT_TRUE(reader->is_bound());
   std::vector<unsigned char> out(4);
@@ -281,22 +308,27 @@ TEST_F(Frame_buffer_test, copy_to_texture_checks_its_region_and_copies_into_the_
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Frame_buffer_test, read_from_display_buffer_copies_the_previous_target) {
-  clear_to(0, 1, 0);  // the host
+TEST_F(Frame_buffer_test, read_from_display_buffer_copies_the_previous_target)
+{
+  clear_to(0, 1, 0); // the host
   auto frame_buffer = red_over_blue();
   ASSERT_TRUE(frame_buffer->read_from_display_buffer(device_, 4, 2));
-  EXPECT_EQ(current_framebuffer(), GLint(static_cast<Frame_buffer_OGL&>(*frame_buffer).framebuffer_gl()));
+  EXPECT_EQ(current_framebuffer(),
+            GLint(static_cast<Frame_buffer_OGL&>(*frame_buffer).framebuffer_gl()));
   EXPECT_EQ(hal_test::read_pixel(3, 1), (Rgba{0, 255, 0, 255}));
   frame_buffer->un_bind(device_);
   EXPECT_FALSE(frame_buffer->read_from_display_buffer(device_, 4, 2));
 }
 
-TEST_F(Frame_buffer_test, attachment_setters_refuse_wrong_formats_and_unbound_buffers) {
+TEST_F(Frame_buffer_test, attachment_setters_refuse_wrong_formats_and_unbound_buffers)
+{
   auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back,
                                            Frame_buffer::without_depth_stencil);
   auto other = render_target_texture(device_, 4, 2);
-  EXPECT_THROW(frame_buffer->set_color_attachment(device_, other), Common::Internal_error_exception);
-  EXPECT_THROW(frame_buffer->set_depth_stencil_attachment(device_, other), Common::Internal_error_exception);
+  EXPECT_THROW(frame_buffer->set_color_attachment(device_, other),
+               Common::Internal_error_exception);
+  EXPECT_THROW(frame_buffer->set_depth_stencil_attachment(device_, other),
+               Common::Internal_error_exception);
   frame_buffer = red_over_blue();
   auto own = frame_buffer->texture();
   {
@@ -304,10 +336,11 @@ TEST_F(Frame_buffer_test, attachment_setters_refuse_wrong_formats_and_unbound_bu
     frame_buffer->set_color_attachment(device_, render_target_texture(nullptr, 4, 2, GA::d24fs8));
     frame_buffer->set_depth_stencil_attachment(device_, other);
     EXPECT_THAT(log.lines,
-                testing::ElementsAre("Frame_buffer_OGL::set_color_attachment FAILED bad color attachment pixel "
-                                     "format, must be Pixel_format::b8g8r8a8.",
-                                     "Frame_buffer_OGL::set_depth_stencil_attachment bad pixel format for the depth "
-                                     "stencil attachment texture. Must be Pixel_format::d24fs8."));
+                testing::ElementsAre(
+                    "Frame_buffer_OGL::set_color_attachment FAILED bad color attachment pixel "
+                    "format, must be Pixel_format::b8g8r8a8.",
+                    "Frame_buffer_OGL::set_depth_stencil_attachment bad pixel format for the depth "
+                    "stencil attachment texture. Must be Pixel_format::d24fs8."));
   }
   EXPECT_EQ(frame_buffer->texture(), own);
   frame_buffer->set_color_attachment(device_, other);
@@ -320,13 +353,15 @@ TEST_F(Frame_buffer_test, attachment_setters_refuse_wrong_formats_and_unbound_bu
   EXPECT_EQ(glIsTexture(gl_name(other)), GLboolean(GL_TRUE));
 }
 
-TEST_F(Frame_buffer_test, print_names_the_buffer_and_its_attachments) {
+TEST_F(Frame_buffer_test, print_names_the_buffer_and_its_attachments)
+{
   auto color = render_target_texture(nullptr, 4, 4);
-  auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back, color, nullptr);
+  auto frame_buffer =
+      Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back, color, nullptr);
   std::ostringstream out;
   frame_buffer->print(out);
   EXPECT_EQ(out.str(), "Frame_buffer " + std::to_string(frame_buffer->id()) + "\n Texture " +
                            std::to_string(color->id()) + "\n");
 }
 
-}  // namespace
+} // namespace

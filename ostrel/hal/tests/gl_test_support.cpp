@@ -13,36 +13,43 @@ namespace {
 
 class Egl_environment : public testing::Environment {
 public:
-  void SetUp() override {
+  void SetUp() override
+  {
     const auto& context = Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size);
-    if (context.available()) Wexo_ostrel::HAL::load_GL_functions();
+    if (context.available())
+      Wexo_ostrel::HAL::load_GL_functions();
   }
 };
 
-}  // namespace
+} // namespace
 
-const std::string& gl_unavailable_reason() {
+const std::string& gl_unavailable_reason()
+{
   return Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size).unavailable_reason();
 }
 
-Rgba read_pixel(int x, int y) {
+Rgba read_pixel(int x, int y)
+{
   unsigned char p[4] = {0, 0, 0, 0};
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
   return {p[0], p[1], p[2], p[3]};
 }
 
-GLint current_framebuffer() {
+GLint current_framebuffer()
+{
   GLint name = -1;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &name);
   return name;
 }
 
-GLuint host_framebuffer() {
+GLuint host_framebuffer()
+{
   return Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size).host_framebuffer();
 }
 
-void Gl_test::SetUp() {
+void Gl_test::SetUp()
+{
   HAL_REQUIRE_GL();
   Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size).bind_host();
   glDisable(GL_BLEND);
@@ -63,15 +70,18 @@ void Gl_test::SetUp() {
   device_ = Wexo_ostrel::HAL::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
 }
 
-void Gl_test::TearDown() {
-  if (!device_) return;
+void Gl_test::TearDown()
+{
+  if (!device_)
+    return;
   device_->unbind_objects();
   device_.reset();
   glUseProgram(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
-  for (GLuint i = 0; i < 8; ++i) glDisableVertexAttribArray(i);
+  for (GLuint i = 0; i < 8; ++i)
+    glDisableVertexAttribArray(i);
 }
 
 const char* const textured_vertex_source = R"(
@@ -102,9 +112,10 @@ uniform vec4 u_color;
 void main() { gl_FragColor = u_color; }
 )";
 
-}  // namespace hal_test
+} // namespace hal_test
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
   // Mesa's software rasteriser even where a GPU exists, for exact pixels.
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   testing::InitGoogleTest(&argc, argv);

@@ -46,10 +46,10 @@ extern const char* const textured_fragment_source;
 extern const char* const color_vertex_source;
 extern const char* const color_fragment_source;
 
-}  // namespace hal_test
+} // namespace hal_test
 
-#define HAL_REQUIRE_GL()                                                       \
-  do {                                                                         \
-    if (!hal_test::gl_unavailable_reason().empty())                            \
-      GTEST_SKIP() << "no OpenGL ES context: " << hal_test::gl_unavailable_reason(); \
+#define HAL_REQUIRE_GL()                                                                           \
+  do {                                                                                             \
+    if (!hal_test::gl_unavailable_reason().empty())                                                \
+      GTEST_SKIP() << "no OpenGL ES context: " << hal_test::gl_unavailable_reason();               \
   } while (0)

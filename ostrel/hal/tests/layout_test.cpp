@@ -1,4 +1,5 @@
-// Vertex layouts: strides and refusals, attribute types, and drawing through both attribute paths on llvmpipe.
+// Vertex layouts: strides and refusals, attribute types, and drawing through both attribute paths
+// on llvmpipe.
 #include "gl_test_support.h"
 
 #include "common/exception.h"
@@ -27,14 +28,19 @@ const float full_screen[] = {-1, -1, 1, -1, -1, 1, -1, 1, 1, -1, 1, 1};
 // The left half only.
 const float left_half[] = {-1, -1, 0, -1, -1, 1, -1, 1, 0, -1, 0, 1};
 
-std::shared_ptr<Vertex_attributes_OGL> as_ogl(const std::shared_ptr<Vertex_attributes>& layout) {
+std::shared_ptr<Vertex_attributes_OGL> as_ogl(const std::shared_ptr<Vertex_attributes>& layout)
+{
   return std::dynamic_pointer_cast<Vertex_attributes_OGL>(layout);
 }
 
 // Restores the process-wide vertex-array choice after a test forces one.
 class Vao_choice {
 public:
-  Vao_choice() : saved_((Vertex_attributes_OGL::test_for_vao_support(), Vertex_attributes_OGL::supports_vaos())) {}
+  Vao_choice()
+      : saved_(
+            (Vertex_attributes_OGL::test_for_vao_support(), Vertex_attributes_OGL::supports_vaos()))
+  {
+  }
   ~Vao_choice() { Vertex_attributes_OGL::force_vao_support_(saved_); }
 
 private:
@@ -43,15 +49,20 @@ private:
 
 class Layout_test : public Gl_test {
 protected:
-  void SetUp() override {
+  void SetUp() override
+  {
     Gl_test::SetUp();
-    if (IsSkipped()) return;
-    program_ = Shader_program::create(device_, hal_test::color_vertex_source, hal_test::color_fragment_source, "c");
-    layout_ = Vertex_attributes::create(device_, {{Vertex_attributes::position, 0, 2, "a_position", 0}}, {{0, 8}});
+    if (IsSkipped())
+      return;
+    program_ = Shader_program::create(device_, hal_test::color_vertex_source,
+                                      hal_test::color_fragment_source, "c");
+    layout_ = Vertex_attributes::create(
+        device_, {{Vertex_attributes::position, 0, 2, "a_position", 0}}, {{0, 8}});
     ASSERT_TRUE(layout_->initialize(device_, program_));
   }
 
-  std::shared_ptr<Vertex_buffer> buffer_of(const float* vertices) {
+  std::shared_ptr<Vertex_buffer> buffer_of(const float* vertices)
+  {
     auto buffer = Vertex_buffer::create(device_, 48, Vertex_buffer::static_data);
     EXPECT_TRUE(buffer->set_data(device_, vertices, 0, 48, false, false));
     return buffer;
@@ -59,13 +70,16 @@ protected:
 
   // Draws six vertices of `buffer` at stream 0 in `rgba` (0..1).
   void draw(const std::shared_ptr<Vertex_buffer>& buffer, std::array<float, 4> rgba,
-            const std::function<void()>& before_enable = {}) {
+            const std::function<void()>& before_enable = {})
+  {
     program_->activate(device_);
-    program_->set_uniform4f(device_, GA::fragment_shader,
-                            program_->get_uniform_parameter_location(GA::fragment_shader, "u_color"), rgba[0],
-                            rgba[1], rgba[2], rgba[3]);
+    program_->set_uniform4f(
+        device_, GA::fragment_shader,
+        program_->get_uniform_parameter_location(GA::fragment_shader, "u_color"), rgba[0], rgba[1],
+        rgba[2], rgba[3]);
     buffer->bind(device_, 8, 0);
-    if (before_enable) before_enable();
+    if (before_enable)
+      before_enable();
     layout_->enable_attributes(device_, nullptr);
     int first = 0, count = 6;
     device_->multi_draw_arrays(GA::triangle_list, &first, &count, 1);
@@ -76,9 +90,10 @@ protected:
   std::shared_ptr<Vertex_attributes> layout_;
 };
 
-}  // namespace
+} // namespace
 
-TEST_F(Gl_test, layout_strides_follow_the_streams_of_the_elements) {
+TEST_F(Gl_test, layout_strides_follow_the_streams_of_the_elements)
+{
   const std::vector<Element> elements = {{Vertex_attributes::texture_coordinate_0, 1, 2, "a_uv", 0},
                                          {Vertex_attributes::position, 0, 2, "a_position", 4}};
   auto layout = as_ogl(Vertex_attributes::create(device_, elements, {{0, 16}, {1, 8}}));
@@ -90,20 +105,25 @@ TEST_F(Gl_test, layout_strides_follow_the_streams_of_the_elements) {
   EXPECT_EQ(layout->attributes().at(1).at(0).name, "a_uv");
 }
 
-TEST_F(Gl_test, layout_refusals) {
+TEST_F(Gl_test, layout_refusals)
+{
   const std::vector<Element> two_streams = {{Vertex_attributes::position, 0, 2, "a", 0},
                                             {Vertex_attributes::color, 1, 4, "b", 0}};
   struct Case {
     std::vector<Element> elements;
     Vertex_attributes::Strides strides;
-    const char* message;  // null: refused with false
+    const char* message; // null: refused with false
   };
   const Case cases[] = {
-      {two_streams, {{0, 16}},
-       "Vertex_attributes_OGL::set_vertex_elements ERROR, number of elemnt streams does not mathc the number of "
+      {two_streams,
+       {{0, 16}},
+       "Vertex_attributes_OGL::set_vertex_elements ERROR, number of elemnt streams does not mathc "
+       "the number of "
        "strides!"},
-      {two_streams, {{0, 16}, {2, 8}},
-       "Vertex_attributes_OGL::set_vertex_elements ERROR, mismatched stream IDs between elements and strides!"},
+      {two_streams,
+       {{0, 16}, {2, 8}},
+       "Vertex_attributes_OGL::set_vertex_elements ERROR, mismatched stream IDs between elements "
+       "and strides!"},
       {{{7, 0, 2, "a", 0}}, {{0, 8}}, nullptr},
       {{}, {{0, 8}}, nullptr},
       {two_streams, {}, nullptr},
@@ -124,28 +144,35 @@ TEST_F(Gl_test, layout_refusals) {
   }
 }
 
-TEST_F(Layout_test, initialize_needs_a_linked_program_and_reports_missing_attributes) {
-  auto layout = Vertex_attributes::create(
-      device_, {{Vertex_attributes::position, 0, 2, "a_position", 0}, {Vertex_attributes::color, 0, 4, "a_missing", 8}},
-      {{0, 12}});
+TEST_F(Layout_test, initialize_needs_a_linked_program_and_reports_missing_attributes)
+{
+  auto layout = Vertex_attributes::create(device_,
+                                          {{Vertex_attributes::position, 0, 2, "a_position", 0},
+                                           {Vertex_attributes::color, 0, 4, "a_missing", 8}},
+                                          {{0, 12}});
   EXPECT_FALSE(layout->initialize(device_, nullptr));
   EXPECT_FALSE(as_ogl(layout)->initialised());
-  EXPECT_FALSE(layout->initialize(device_, program_));  // a_missing is not in the program
+  EXPECT_FALSE(layout->initialize(device_, program_)); // a_missing is not in the program
   EXPECT_TRUE(as_ogl(layout)->initialised());
   EXPECT_EQ(as_ogl(layout)->attributes().at(0).at(1).location, -1);
 }
 
-TEST_F(Layout_test, enabling_without_bound_buffers_throws) {
+TEST_F(Layout_test, enabling_without_bound_buffers_throws)
+{
   EXPECT_THROW(
-      try { layout_->enable_attributes(device_, nullptr); } catch (const Common::Invalid_argument_exception& e) {
-        EXPECT_STREQ(e.message(),
-                     "Vertex_attributes_OGL::set_vertex_elements ERROR, there are no bound vertex buffers!");
+      try {
+        layout_->enable_attributes(device_, nullptr);
+      } catch (const Common::Invalid_argument_exception& e) {
+        EXPECT_STREQ(
+            e.message(),
+            "Vertex_attributes_OGL::set_vertex_elements ERROR, there are no bound vertex buffers!");
         throw;
       },
       Common::Invalid_argument_exception);
 }
 
-TEST_F(Layout_test, byte_colours_are_normalised_unsigned_bytes) {
+TEST_F(Layout_test, byte_colours_are_normalised_unsigned_bytes)
+{
   Vao_choice restore;
   Vertex_attributes_OGL::force_vao_support_(false);
   auto program = Shader_program::create(device_, R"(
@@ -158,16 +185,18 @@ precision mediump float;
 varying vec4 v_color;
 void main() { gl_FragColor = v_color; })",
                                         "bytes");
-  auto layout = Vertex_attributes::create(
-      device_, {{Vertex_attributes::position, 0, 2, "a_position", 0}, {Vertex_attributes::color, 0, 4, "a_color", 8}},
-      {{0, 12}});
+  auto layout = Vertex_attributes::create(device_,
+                                          {{Vertex_attributes::position, 0, 2, "a_position", 0},
+                                           {Vertex_attributes::color, 0, 4, "a_color", 8}},
+                                          {{0, 12}});
   ASSERT_TRUE(layout->initialize(device_, program));
   struct Vertex {
     float x, y;
     unsigned char rgba[4];
   };
   std::vector<Vertex> vertices;
-  for (int i = 0; i < 6; ++i) vertices.push_back({full_screen[2 * i], full_screen[2 * i + 1], {255, 51, 0, 255}});
+  for (int i = 0; i < 6; ++i)
+    vertices.push_back({full_screen[2 * i], full_screen[2 * i + 1], {255, 51, 0, 255}});
   auto buffer = Vertex_buffer::create(device_, 72, Vertex_buffer::static_data);
   ASSERT_TRUE(buffer->set_data(device_, vertices.data(), 0, 72, false, false));
   program->activate(device_);
@@ -186,7 +215,8 @@ void main() { gl_FragColor = v_color; })",
   EXPECT_EQ(hal_test::read_pixel(8, 8), (Rgba{255, 51, 0, 255}));
 }
 
-TEST_F(Layout_test, single_stream_draws_from_its_own_buffer_after_another_was_written) {
+TEST_F(Layout_test, single_stream_draws_from_its_own_buffer_after_another_was_written)
+{
   Vao_choice restore;
   Vertex_attributes_OGL::force_vao_support_(false);
   auto left = buffer_of(left_half);
@@ -198,9 +228,11 @@ TEST_F(Layout_test, single_stream_draws_from_its_own_buffer_after_another_was_wr
   EXPECT_EQ(hal_test::read_pixel(13, 8), (Rgba{0, 0, 0, 0}));
 }
 
-TEST_F(Layout_test, vertex_arrays_are_cached_per_buffer_combination) {
+TEST_F(Layout_test, vertex_arrays_are_cached_per_buffer_combination)
+{
   Vertex_attributes_OGL::test_for_vao_support();
-  ASSERT_TRUE(Vertex_attributes_OGL::supports_vaos()) << "the context lists GL_OES_vertex_array_object";
+  ASSERT_TRUE(Vertex_attributes_OGL::supports_vaos())
+      << "the context lists GL_OES_vertex_array_object";
   auto layout = as_ogl(layout_);
   auto left = buffer_of(left_half);
   Gl_call_recorder recorder;
@@ -211,7 +243,8 @@ TEST_F(Layout_test, vertex_arrays_are_cached_per_buffer_combination) {
   EXPECT_EQ(hal_test::read_pixel(2, 8), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(hal_test::read_pixel(13, 8), (Rgba{0, 0, 0, 0}));
 
-  auto indices = Index_buffer::create(device_, 6, Index_buffer::index_16, Index_buffer::static_data);
+  auto indices =
+      Index_buffer::create(device_, 6, Index_buffer::index_16, Index_buffer::static_data);
   draw(left, {0, 1, 0, 1}, [&] { indices->bind(device_); });
   EXPECT_EQ(recorder.count("glGenVertexArraysOES"), 2u);
 
@@ -230,26 +263,31 @@ TEST_F(Layout_test, vertex_arrays_are_cached_per_buffer_combination) {
   EXPECT_EQ(layout->cached_vertex_arrays(), 0u);
 }
 
-TEST_F(Layout_test, index_buffer_binds_between_draws_leave_cached_vertex_arrays_alone) {
+TEST_F(Layout_test, index_buffer_binds_between_draws_leave_cached_vertex_arrays_alone)
+{
   Vertex_attributes_OGL::test_for_vao_support();
-  if (!Vertex_attributes_OGL::supports_vaos()) GTEST_SKIP() << "no vertex arrays";
+  if (!Vertex_attributes_OGL::supports_vaos())
+    GTEST_SKIP() << "no vertex arrays";
   // Left half as vertices 0-3, right half as 4-7; one index buffer each.
   const float halves[] = {-1, -1, 0, -1, -1, 1, 0, 1, 0, -1, 1, -1, 0, 1, 1, 1};
   auto vertices = Vertex_buffer::create(device_, sizeof halves, Vertex_buffer::static_data);
   ASSERT_TRUE(vertices->set_data(device_, halves, 0, sizeof halves, false, false));
   const std::uint16_t left[] = {0, 1, 2, 2, 1, 3}, right[] = {4, 5, 6, 6, 5, 7};
-  auto left_indices = Index_buffer::create(device_, 6, Index_buffer::index_16, Index_buffer::static_data);
-  auto right_indices = Index_buffer::create(device_, 6, Index_buffer::index_16, Index_buffer::static_data);
+  auto left_indices =
+      Index_buffer::create(device_, 6, Index_buffer::index_16, Index_buffer::static_data);
+  auto right_indices =
+      Index_buffer::create(device_, 6, Index_buffer::index_16, Index_buffer::static_data);
   ASSERT_TRUE(left_indices->set_data(device_, left, 0, sizeof left, false, false));
   ASSERT_TRUE(right_indices->set_data(device_, right, 0, sizeof right, false, false));
-  auto other_layout =
-      Vertex_attributes::create(device_, {{Vertex_attributes::position, 0, 2, "a_position", 0}}, {{0, 8}});
+  auto other_layout = Vertex_attributes::create(
+      device_, {{Vertex_attributes::position, 0, 2, "a_position", 0}}, {{0, 8}});
   ASSERT_TRUE(other_layout->initialize(device_, program_));
   auto draw = [&](Vertex_attributes& layout, const std::shared_ptr<Index_buffer>& indices) {
     device_->clear(GA::clear_color, 0, 0, 0, 0, 1, 0);
     program_->activate(device_);
-    program_->set_uniform4f(device_, GA::fragment_shader,
-                            program_->get_uniform_parameter_location(GA::fragment_shader, "u_color"), 1, 1, 0, 1);
+    program_->set_uniform4f(
+        device_, GA::fragment_shader,
+        program_->get_uniform_parameter_location(GA::fragment_shader, "u_color"), 1, 1, 0, 1);
     vertices->bind(device_, 8, 0);
     indices->bind(device_);
     layout.enable_attributes(device_, nullptr);
@@ -275,7 +313,8 @@ TEST_F(Layout_test, index_buffer_binds_between_draws_leave_cached_vertex_arrays_
   EXPECT_EQ(bound, 0);
 }
 
-TEST_F(Layout_test, vertices_written_through_a_mapping_are_drawn) {
+TEST_F(Layout_test, vertices_written_through_a_mapping_are_drawn)
+{
   auto buffer = Vertex_buffer::create(device_, 48, Vertex_buffer::dynamic_write_only);
   void* data = nullptr;
   ASSERT_TRUE(buffer->lock(device_, &data, 0, 48, true, true));

@@ -21,27 +21,32 @@ using hal_test::Rgba;
 
 namespace {
 
-std::shared_ptr<Pixel_bitmap> filled(int size, int r, int g, int b, int a) {
+std::shared_ptr<Pixel_bitmap> filled(int size, int r, int g, int b, int a)
+{
   auto bitmap = std::make_shared<Pixel_bitmap>(size, size);
   const unsigned char bytes[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
                                   static_cast<unsigned char>(b), static_cast<unsigned char>(a)};
   std::uint32_t value;
   std::memcpy(&value, bytes, 4);
   for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) bitmap->at(x, y) = value;
+    for (int x = 0; x < size; ++x)
+      bitmap->at(x, y) = value;
   return bitmap;
 }
 
 std::shared_ptr<Magnifier> visible_magnifier(float factor, int frame_size, int mask_gray = 0,
-                                             Rgba frame = {0, 0, 0, 0}) {
+                                             Rgba frame = {0, 0, 0, 0})
+{
   auto magnifier = Magnifier::create();
-  EXPECT_TRUE(magnifier->initialize(factor, filled(frame_size, mask_gray, mask_gray, mask_gray, 255),
+  EXPECT_TRUE(magnifier->initialize(factor,
+                                    filled(frame_size, mask_gray, mask_gray, mask_gray, 255),
                                     filled(frame_size, frame[0], frame[1], frame[2], frame[3])));
   magnifier->set_visible(true);
   return magnifier;
 }
 
-TEST(Magnifier_settings, changed_is_set_by_real_changes_and_cleared_by_draw) {
+TEST(Magnifier_settings, changed_is_set_by_real_changes_and_cleared_by_draw)
+{
   auto magnifier = Magnifier::create();
   EXPECT_FALSE(magnifier->changed());
   magnifier->set_position(0, 0);
@@ -51,13 +56,14 @@ TEST(Magnifier_settings, changed_is_set_by_real_changes_and_cleared_by_draw) {
   magnifier->set_visible(true);
   EXPECT_TRUE(magnifier->changed());
   magnifier->set_visible(false);
-  magnifier->draw(nullptr, 16, 16);  // hidden: nothing drawn, flag cleared
+  magnifier->draw(nullptr, 16, 16); // hidden: nothing drawn, flag cleared
   EXPECT_FALSE(magnifier->changed());
   magnifier->set_position(0, 3);
   EXPECT_TRUE(magnifier->changed());
 }
 
-TEST(Magnifier_settings, initialize_refuses_what_it_cannot_draw) {
+TEST(Magnifier_settings, initialize_refuses_what_it_cannot_draw)
+{
   auto magnifier = Magnifier::create();
   EXPECT_FALSE(magnifier->initialize(0, filled(4, 0, 0, 0, 255), filled(4, 0, 0, 0, 0)));
   EXPECT_FALSE(magnifier->initialize(2, nullptr, filled(4, 0, 0, 0, 0)));
@@ -70,7 +76,8 @@ TEST(Magnifier_settings, initialize_refuses_what_it_cannot_draw) {
 class Magnifier_test : public Gl_test {
 protected:
   // A target of the given size to draw the glass over, bound.
-  std::shared_ptr<Frame_buffer> target(unsigned width, unsigned height) {
+  std::shared_ptr<Frame_buffer> target(unsigned width, unsigned height)
+  {
     auto frame_buffer = Frame_buffer::create(Frame_buffer::native, Frame_buffer::read_back,
                                              Frame_buffer::without_depth_stencil);
     frame_buffer->bind(device_, width, height);
@@ -80,17 +87,21 @@ protected:
   }
 
   // glCopyTexImage2D arguments x, y, width, height of one draw.
-  std::vector<std::string> copied(Magnifier& magnifier, int width, int height) {
+  std::vector<std::string> copied(Magnifier& magnifier, int width, int height)
+  {
     Gl_call_recorder recorder;
     magnifier.draw(device_, width, height);
     auto copies = recorder.calls_of("glCopyTexImage2D");
-    if (copies.empty()) return {};
+    if (copies.empty())
+      return {};
     EXPECT_EQ(copies[0].args[2], std::to_string(GL_RGB));
     return {copies[0].args[3], copies[0].args[4], copies[0].args[5], copies[0].args[6]};
   }
 
-  void TearDown() override {
-    if (frame_buffer_) frame_buffer_->un_bind(device_);
+  void TearDown() override
+  {
+    if (frame_buffer_)
+      frame_buffer_->un_bind(device_);
     frame_buffer_.reset();
     Gl_test::TearDown();
   }
@@ -98,7 +109,8 @@ protected:
   std::shared_ptr<Frame_buffer> frame_buffer_;
 };
 
-TEST_F(Magnifier_test, the_copied_area_stays_inside_the_target) {
+TEST_F(Magnifier_test, the_copied_area_stays_inside_the_target)
+{
   frame_buffer_ = target(480, 800);
   auto magnifier = visible_magnifier(2, 128);
   struct Case {
@@ -106,7 +118,7 @@ TEST_F(Magnifier_test, the_copied_area_stays_inside_the_target) {
     std::vector<std::string> copy;
   } cases[] = {
       {10, 10, {"0", "735", "64", "64"}},     // centre pulled in to (32, 767)
-      {480, 400, {"415", "368", "64", "64"}},  // cx = 447
+      {480, 400, {"415", "368", "64", "64"}}, // cx = 447
       {240, 400, {"208", "368", "64", "64"}},
   };
   for (const auto& c : cases) {
@@ -117,7 +129,8 @@ TEST_F(Magnifier_test, the_copied_area_stays_inside_the_target) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Magnifier_test, a_fractional_area_gets_a_power_of_two_texture_and_whole_pixel_copies) {
+TEST_F(Magnifier_test, a_fractional_area_gets_a_power_of_two_texture_and_whole_pixel_copies)
+{
   frame_buffer_ = target(480, 800);
   auto magnifier = visible_magnifier(1.5f, 128);
   magnifier->set_position(240, 400);
@@ -129,7 +142,8 @@ TEST_F(Magnifier_test, a_fractional_area_gets_a_power_of_two_texture_and_whole_p
   EXPECT_EQ(magnifier->copy_texture()->desc().height, 128);
 }
 
-TEST_F(Magnifier_test, a_glass_larger_than_the_target_copies_only_the_target) {
+TEST_F(Magnifier_test, a_glass_larger_than_the_target_copies_only_the_target)
+{
   frame_buffer_ = target(64, 48);
   auto magnifier = visible_magnifier(1, 128);
   magnifier->set_position(32, 24);
@@ -137,7 +151,8 @@ TEST_F(Magnifier_test, a_glass_larger_than_the_target_copies_only_the_target) {
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-TEST_F(Magnifier_test, nothing_is_drawn_for_an_area_below_one_pixel_or_a_factor_not_positive) {
+TEST_F(Magnifier_test, nothing_is_drawn_for_an_area_below_one_pixel_or_a_factor_not_positive)
+{
   frame_buffer_ = target(16, 16);
   for (float factor : {8.0f, 0.0f, -1.0f}) {
     auto magnifier = visible_magnifier(8, 4);
@@ -154,7 +169,8 @@ protected:
   // A 64 x 64 target in quadrants: GL bottom-left red, bottom-right green,
   // top-left blue, top-right white, over which a glass of factor 2 and a
   // 32 x 32 frame is drawn at the centre.
-  void draw_glass(int mask_gray, Rgba frame, bool blend = true) {
+  void draw_glass(int mask_gray, Rgba frame, bool blend = true)
+  {
     frame_buffer_ = target(64, 64);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -177,7 +193,8 @@ protected:
   }
 };
 
-TEST_F(Magnifier_pixels_test, a_black_mask_shows_the_area_enlarged_the_right_way_up) {
+TEST_F(Magnifier_pixels_test, a_black_mask_shows_the_area_enlarged_the_right_way_up)
+{
   draw_glass(0, {0, 0, 0, 0});
   // The glass covers 16..47; its pixel (20, 20) shows the area's (26, 26).
   EXPECT_EQ(hal_test::read_pixel(20, 20), (Rgba{255, 0, 0, 255}));
@@ -190,17 +207,19 @@ TEST_F(Magnifier_pixels_test, a_black_mask_shows_the_area_enlarged_the_right_way
   EXPECT_EQ(hal_test::read_pixel(50, 12), (Rgba{0, 255, 0, 255}));
 }
 
-TEST_F(Magnifier_pixels_test, where_the_mask_is_white_the_output_alpha_is_the_frames) {
+TEST_F(Magnifier_pixels_test, where_the_mask_is_white_the_output_alpha_is_the_frames)
+{
   // Unblended, to see what the glass itself puts out.
   draw_glass(255, {0, 128, 0, 128}, false);
   const Rgba inside = hal_test::read_pixel(20, 20);
   EXPECT_NEAR(inside[3], 128, 1);
   EXPECT_EQ(inside[0], 0);
-  EXPECT_NEAR(inside[1], 128, 1);  // the frame's own colour at its alpha
+  EXPECT_NEAR(inside[1], 128, 1); // the frame's own colour at its alpha
   EXPECT_EQ(hal_test::read_pixel(5, 5), (Rgba{255, 0, 0, 255}));
 }
 
-TEST_F(Magnifier_test, a_release_drops_the_gpu_objects_and_the_next_draw_makes_them_again) {
+TEST_F(Magnifier_test, a_release_drops_the_gpu_objects_and_the_next_draw_makes_them_again)
+{
   frame_buffer_ = target(480, 800);
   auto magnifier = visible_magnifier(2, 128);
   magnifier->set_position(240, 400);
@@ -210,8 +229,9 @@ TEST_F(Magnifier_test, a_release_drops_the_gpu_objects_and_the_next_draw_makes_t
   EXPECT_EQ(copied(*magnifier, 480, 800), (std::vector<std::string>{"208", "368", "64", "64"}));
   std::ostringstream out;
   magnifier->print(out);
-  EXPECT_THAT(out.str(), testing::StartsWith("Magnifier " + std::to_string(magnifier->id()) + "\n Texture "));
+  EXPECT_THAT(out.str(),
+              testing::StartsWith("Magnifier " + std::to_string(magnifier->id()) + "\n Texture "));
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
-}  // namespace
+} // namespace

@@ -1,4 +1,5 @@
-// Shader programs: build failures in the log, activation, pending textures and uniforms read back from GL.
+// Shader programs: build failures in the log, activation, pending textures and uniforms read back
+// from GL.
 #include "gl_test_support.h"
 
 #include "hal/bind_helper.h"
@@ -19,10 +20,12 @@ using testing::StartsWith;
 namespace {
 
 struct Log_capture {
-  Log_capture() {
-    Platform::set_log_hook([this](int priority, const std::string& tag, const std::string& message) {
-      lines.push_back(std::to_string(priority) + " " + tag + " " + message);
-    });
+  Log_capture()
+  {
+    Platform::set_log_hook(
+        [this](int priority, const std::string& tag, const std::string& message) {
+          lines.push_back(std::to_string(priority) + " " + tag + " " + message);
+        });
   }
   ~Log_capture() { Platform::set_log_hook(nullptr); }
   std::vector<std::string> lines;
@@ -30,15 +33,17 @@ struct Log_capture {
 
 const char* const broken_source = "void main() { gl_Position = undefined_thing; }";
 
-}  // namespace
+} // namespace
 
-TEST_F(Gl_test, a_shader_that_does_not_compile_is_logged_and_leaves_no_program) {
+TEST_F(Gl_test, a_shader_that_does_not_compile_is_logged_and_leaves_no_program)
+{
   Log_capture log;
   Gl_call_recorder recorder;
-  auto program = Shader_program::create(device_, broken_source, hal_test::color_fragment_source, "broken");
+  auto program =
+      Shader_program::create(device_, broken_source, hal_test::color_fragment_source, "broken");
   ASSERT_NE(program, nullptr);
   EXPECT_EQ(static_cast<Shader_program_OGL&>(*program).program_gl(), 0u);
-  EXPECT_EQ(recorder.count("glCreateShader"), 1u);  // the fragment shader is never compiled
+  EXPECT_EQ(recorder.count("glCreateShader"), 1u); // the fragment shader is never compiled
   EXPECT_EQ(recorder.count("glCreateProgram"), 0u);
   ASSERT_EQ(log.lines.size(), 1u);
   EXPECT_THAT(log.lines[0], StartsWith("6 Ostrel Error compiling shader: "));
@@ -46,7 +51,8 @@ TEST_F(Gl_test, a_shader_that_does_not_compile_is_logged_and_leaves_no_program) 
   EXPECT_EQ(program->get_uniform_parameter_location(GA::fragment_shader, "u_color"), -1);
 }
 
-TEST_F(Gl_test, a_program_that_does_not_link_is_logged_and_deleted) {
+TEST_F(Gl_test, a_program_that_does_not_link_is_logged_and_deleted)
+{
   Log_capture log;
   // The fragment stage reads a varying no vertex stage writes.
   auto program = Shader_program::create(device_, hal_test::color_vertex_source, R"(
@@ -63,21 +69,29 @@ void main() { gl_FragColor = v_never_written; })",
   EXPECT_EQ(recorder.count("glDeleteShader"), 2u);
 }
 
-TEST_F(Gl_test, activation_goes_through_the_helper) {
-  auto program = Shader_program::create(device_, hal_test::color_vertex_source, hal_test::color_fragment_source, "p");
+TEST_F(Gl_test, activation_goes_through_the_helper)
+{
+  auto program = Shader_program::create(device_, hal_test::color_vertex_source,
+                                        hal_test::color_fragment_source, "p");
   Gl_call_recorder recorder;
   program->activate(device_);
   program->activate(device_);
   program->deactivate(device_);
   program->activate(device_);
-  EXPECT_EQ(recorder.texts_without({}),
-            (std::vector<std::string>{"glUseProgram(" + std::to_string(static_cast<Shader_program_OGL&>(*program).program_gl()) + ")",
-                                      "glUseProgram(0)",
-                                      "glUseProgram(" + std::to_string(static_cast<Shader_program_OGL&>(*program).program_gl()) + ")"}));
+  EXPECT_EQ(
+      recorder.texts_without({}),
+      (std::vector<std::string>{
+          "glUseProgram(" +
+              std::to_string(static_cast<Shader_program_OGL&>(*program).program_gl()) + ")",
+          "glUseProgram(0)",
+          "glUseProgram(" +
+              std::to_string(static_cast<Shader_program_OGL&>(*program).program_gl()) + ")"}));
 }
 
-TEST_F(Gl_test, pending_textures_keep_the_first_assignment_until_the_draw) {
-  auto program = Shader_program::create(device_, hal_test::textured_vertex_source, hal_test::textured_fragment_source, "t");
+TEST_F(Gl_test, pending_textures_keep_the_first_assignment_until_the_draw)
+{
+  auto program = Shader_program::create(device_, hal_test::textured_vertex_source,
+                                        hal_test::textured_fragment_source, "t");
   Texture_desc desc;
   desc.width = desc.height = 1;
   auto first = Texture::create(device_, desc);
@@ -105,7 +119,8 @@ TEST_F(Gl_test, pending_textures_keep_the_first_assignment_until_the_draw) {
   EXPECT_EQ(program->pending_uniform_buffers().size(), 1u);
 }
 
-TEST_F(Gl_test, row_order_matrices_are_transposed_on_the_cpu) {
+TEST_F(Gl_test, row_order_matrices_are_transposed_on_the_cpu)
+{
   auto program = Shader_program::create(device_, R"(
 attribute vec2 a_position;
 uniform mat4 u_matrix;
@@ -115,10 +130,11 @@ void main() { gl_Position = u_matrix * vec4(a_position, 0.0, 1.0); })",
   const int location = program->get_uniform_parameter_location(GA::vertex_shader, "u_matrix");
   ASSERT_GE(location, 0);
   float rows[16];
-  for (int i = 0; i < 16; ++i) rows[i] = float(i);
+  for (int i = 0; i < 16; ++i)
+    rows[i] = float(i);
   Gl_call_recorder recorder;
   EXPECT_TRUE(program->set_uniform_matrix4fTranspose(device_, GA::vertex_shader, location, rows));
-  EXPECT_EQ(recorder.calls_of("glUniformMatrix4fv").at(0).args.at(2), "0");  // ES 2 refuses GL_TRUE
+  EXPECT_EQ(recorder.calls_of("glUniformMatrix4fv").at(0).args.at(2), "0"); // ES 2 refuses GL_TRUE
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   float stored[16] = {};
   glGetUniformfv(static_cast<Shader_program_OGL&>(*program).program_gl(), location, stored);
@@ -131,7 +147,8 @@ void main() { gl_Position = u_matrix * vec4(a_position, 0.0, 1.0); })",
   EXPECT_EQ(stored[1], 1.0f);
 }
 
-TEST_F(Gl_test, uniform_setters_reach_the_current_program) {
+TEST_F(Gl_test, uniform_setters_reach_the_current_program)
+{
   auto program = Shader_program::create(device_, hal_test::color_vertex_source, R"(
 precision mediump float;
 uniform vec4 u_color;

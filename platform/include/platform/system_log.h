@@ -33,8 +33,9 @@ void log_write(int priority, const char* tag, const std::string& message);
 // While a hook is set, messages go to it instead of standard error. An empty
 // function restores standard error. Not synchronised with logging threads:
 // meant for tests that install it before the code under test runs.
-using Log_hook = std::function<void(int priority, const std::string& tag, const std::string& message)>;
+using Log_hook =
+    std::function<void(int priority, const std::string& tag, const std::string& message)>;
 void set_log_hook(Log_hook hook);
 
-}  // namespace Platform
-}  // namespace Wexo_ostrel
+} // namespace Platform
+} // namespace Wexo_ostrel

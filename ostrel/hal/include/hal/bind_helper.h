@@ -4,8 +4,8 @@
 // bind; the objects make their own GL calls. Render thread only.
 #pragma once
 
-#include <cstdint>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -31,10 +31,12 @@ public:
   void bind_shader(const std::shared_ptr<Shader_program>& program);
   void bind_index_buffer(const std::shared_ptr<Index_buffer>& buffer);
   // The size goes to the frame buffer; an already bound one is left as it is.
-  void bind_frame_buffer(const std::shared_ptr<Frame_buffer>& frame_buffer, unsigned width, unsigned height);
+  void bind_frame_buffer(const std::shared_ptr<Frame_buffer>& frame_buffer, unsigned width,
+                         unsigned height);
   // Makes `buffer` the one bound to GL_ARRAY_BUFFER unless it already is.
   void bind_named_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer);
-  void bind_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer, int stride, unsigned stream);
+  void bind_vertex_buffer(const std::shared_ptr<Vertex_buffer>& buffer, int stride,
+                          unsigned stream);
 
   // Forget the bound object of the kind (any non-empty argument does).
   void un_bind_shader(const std::shared_ptr<Shader_program>& program);
@@ -109,5 +111,5 @@ private:
   std::weak_ptr<Device> device_ref_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

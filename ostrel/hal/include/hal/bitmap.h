@@ -30,7 +30,10 @@ public:
   const void* pixels() const override { return pixels_.data(); }
   std::uint32_t* mutable_pixels() { return pixels_.data(); }
   // Pixel (x, y) with y counted from the top.
-  std::uint32_t& at(int x, int y) { return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)]; }
+  std::uint32_t& at(int x, int y)
+  {
+    return pixels_[std::size_t(y) * std::size_t(width_) + std::size_t(x)];
+  }
 
 private:
   int width_;
@@ -42,5 +45,5 @@ private:
 // empty argument or when the memory cannot be had (which is logged).
 std::shared_ptr<Bitmap> create_mirrored_bitmap(const std::shared_ptr<Bitmap>& bitmap);
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -31,20 +31,35 @@ public:
   void set_blend_function(Graphics_abstraction::Blend_factor source_color,
                           Graphics_abstraction::Blend_factor destination_color,
                           Graphics_abstraction::Blend_factor source_alpha,
-                          Graphics_abstraction::Blend_factor destination_alpha) {
+                          Graphics_abstraction::Blend_factor destination_alpha)
+  {
     state_->set_blend_function(source_color, destination_color, source_alpha, destination_alpha);
   }
-  void set_color_mask(bool red, bool green, bool blue, bool alpha) { state_->set_color_mask(red, green, blue, alpha); }
-  void set_blend_operation(Graphics_abstraction::Blend_operation operation) { state_->set_blend_operation(operation); }
+  void set_color_mask(bool red, bool green, bool blue, bool alpha)
+  {
+    state_->set_color_mask(red, green, blue, alpha);
+  }
+  void set_blend_operation(Graphics_abstraction::Blend_operation operation)
+  {
+    state_->set_blend_operation(operation);
+  }
   void set_cull_mode(Graphics_abstraction::Cull_mode mode) { state_->set_cull_mode(mode); }
   void set_enable_scissor_test(bool enabled) { state_->set_enable_scissor_test(enabled); }
-  void set_polygon_fill_mode(Graphics_abstraction::Polygon_mode mode) { state_->set_polygon_fill_mode(mode); }
+  void set_polygon_fill_mode(Graphics_abstraction::Polygon_mode mode)
+  {
+    state_->set_polygon_fill_mode(mode);
+  }
   void set_enable_depth_test(bool enabled) { state_->set_enable_depth_test(enabled); }
-  void set_depth_func(Graphics_abstraction::Compare_function function) { state_->set_depth_func(function); }
+  void set_depth_func(Graphics_abstraction::Compare_function function)
+  {
+    state_->set_depth_func(function);
+  }
   void set_enable_depth_write(bool enabled) { state_->set_enable_depth_write(enabled); }
   void set_enable_stencil_test(bool enabled) { state_->set_enable_stencil_test(enabled); }
-  void set_stencil_func(Graphics_abstraction::Compare_function front, Graphics_abstraction::Compare_function back,
-                        int reference, unsigned char mask) {
+  void set_stencil_func(Graphics_abstraction::Compare_function front,
+                        Graphics_abstraction::Compare_function back, int reference,
+                        unsigned char mask)
+  {
     state_->set_stencil_func(front, back, reference, mask);
   }
   void set_stencil_write_mask(unsigned char mask) { state_->set_stencil_write_mask(mask); }
@@ -53,24 +68,38 @@ public:
                              Graphics_abstraction::Stencil_operation front_pass,
                              Graphics_abstraction::Stencil_operation back_fail,
                              Graphics_abstraction::Stencil_operation back_depth_fail,
-                             Graphics_abstraction::Stencil_operation back_pass) {
-    state_->set_stencil_operation(front_fail, front_depth_fail, front_pass, back_fail, back_depth_fail, back_pass);
+                             Graphics_abstraction::Stencil_operation back_pass)
+  {
+    state_->set_stencil_operation(front_fail, front_depth_fail, front_pass, back_fail,
+                                  back_depth_fail, back_pass);
   }
-  void set_scissor_rect(int x, int y, int width, int height) { state_->set_scissor_rect(x, y, width, height); }
+  void set_scissor_rect(int x, int y, int width, int height)
+  {
+    state_->set_scissor_rect(x, y, width, height);
+  }
 
   // Both throw Common::Internal_error_exception, sending nothing and keeping
   // the pending states, when no shader program is bound.
-  void multi_draw_arrays(Graphics_abstraction::Primitive_type type, int* firsts, int* counts, int count);
+  void multi_draw_arrays(Graphics_abstraction::Primitive_type type, int* firsts, int* counts,
+                         int count);
   // `indices` is a byte offset into the bound index buffer (null for 0);
   // `start_index` counts indices from there.
-  void draw_elements(Graphics_abstraction::Primitive_type type, Graphics_abstraction::Index_data_type index_type,
-                     const void* indices, unsigned min_vertex_index, unsigned vertex_count, unsigned start_index,
+  void draw_elements(Graphics_abstraction::Primitive_type type,
+                     Graphics_abstraction::Index_data_type index_type, const void* indices,
+                     unsigned min_vertex_index, unsigned vertex_count, unsigned start_index,
                      unsigned index_count);
   // Sends the pending render states (no program needed), then clears the
   // buffers named by `flags` (Graphics_abstraction::Clear_flags).
-  void clear(unsigned flags, float red, float green, float blue, float alpha, float depth, int stencil);
-  void set_viewport(int x, int y, unsigned width, unsigned height) { back_end_->set_viewport(x, y, width, height); }
-  std::pair<std::int32_t, std::int32_t> get_back_buffer_dimentions() { return back_end_->get_back_buffer_dimentions(); }
+  void clear(unsigned flags, float red, float green, float blue, float alpha, float depth,
+             int stencil);
+  void set_viewport(int x, int y, unsigned width, unsigned height)
+  {
+    back_end_->set_viewport(x, y, width, height);
+  }
+  std::pair<std::int32_t, std::int32_t> get_back_buffer_dimentions()
+  {
+    return back_end_->get_back_buffer_dimentions();
+  }
 
   // Made on first use; throws std::bad_weak_ptr on a device that no shared
   // pointer owns.
@@ -91,5 +120,5 @@ private:
   std::shared_ptr<Bind_helper> bind_helper_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -20,7 +20,8 @@ inline constexpr int render_state_type_count = 15;
 using Known_render_state_types = std::bitset<render_state_type_count>;
 
 // True when `type` is in `known`; otherwise adds it and returns false.
-bool check_render_state_exists(Render_state::Render_state_type type, Known_render_state_types& known);
+bool check_render_state_exists(Render_state::Render_state_type type,
+                               Known_render_state_types& known);
 
 class Device_state {
   struct Private_key {};
@@ -45,8 +46,9 @@ public:
   void set_depth_func(Graphics_abstraction::Compare_function function);
   void set_enable_depth_write(bool enabled);
   void set_enable_stencil_test(bool enabled);
-  void set_stencil_func(Graphics_abstraction::Compare_function front, Graphics_abstraction::Compare_function back,
-                        int reference, unsigned char mask);
+  void set_stencil_func(Graphics_abstraction::Compare_function front,
+                        Graphics_abstraction::Compare_function back, int reference,
+                        unsigned char mask);
   void set_stencil_write_mask(unsigned char mask);
   void set_stencil_operation(Graphics_abstraction::Stencil_operation front_fail,
                              Graphics_abstraction::Stencil_operation front_depth_fail,
@@ -72,10 +74,13 @@ public:
 
   // Pending render states in ascending type order.
   template <typename F>
-  void for_each_pending(F&& f) const {
-    if (pending_mask_.none()) return;
+  void for_each_pending(F&& f) const
+  {
+    if (pending_mask_.none())
+      return;
     for (int t = 0; t < render_state_type_count; ++t)
-      if (pending_mask_.test(t)) f(pending_[t]);
+      if (pending_mask_.test(t))
+        f(pending_[t]);
   }
   bool has_pending_render_states() const { return pending_mask_.any(); }
   const Sampler_map& pending_sampler_states() const { return pending_samplers_; }
@@ -84,7 +89,8 @@ public:
 
   // The last requested value of a kind (for the back end and tests).
   template <typename Kind>
-  const Kind& cached() const {
+  const Kind& cached() const
+  {
     return std::get<Kind>(cached_[Kind::type]);
   }
 
@@ -101,5 +107,5 @@ private:
   std::array<Render_state::Value, render_state_type_count> cached_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

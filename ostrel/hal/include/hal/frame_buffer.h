@@ -18,7 +18,8 @@ namespace HAL {
 class Device;
 class Texture;
 
-class Frame_buffer : public Graphics_hardware_resource, public std::enable_shared_from_this<Frame_buffer> {
+class Frame_buffer : public Graphics_hardware_resource,
+                     public std::enable_shared_from_this<Frame_buffer> {
 public:
   using Device_ptr = std::shared_ptr<Device>;
   using Texture_ptr = std::shared_ptr<Texture>;
@@ -29,10 +30,12 @@ public:
   enum Use_depth_stencil_buffer : int { with_depth_stencil = 0, without_depth_stencil = 1 };
 
   // Own attachments, made at the first bind.
-  static std::shared_ptr<Frame_buffer> create(Color_byte_order order, Usage usage, Use_depth_stencil_buffer depth);
+  static std::shared_ptr<Frame_buffer> create(Color_byte_order order, Usage usage,
+                                              Use_depth_stencil_buffer depth);
   // Renders into the caller's textures (either may be empty); throws
   // Invalid_argument_exception for an attachment that cannot be one.
-  static std::shared_ptr<Frame_buffer> create(Color_byte_order order, Usage usage, const Texture_ptr& color,
+  static std::shared_ptr<Frame_buffer> create(Color_byte_order order, Usage usage,
+                                              const Texture_ptr& color,
                                               const Texture_ptr& depth_stencil);
 
   ~Frame_buffer() override = default;
@@ -47,10 +50,11 @@ public:
   // The lower-left w x h of the frame buffer bound before this one, into
   // the colour texture.
   virtual bool read_from_display_buffer(const Device_ptr& device, int width, int height) = 0;
-  virtual bool copy_to_texture(const Device_ptr& device, int x, int y, int width, int height, int destination_x,
-                               int destination_y, const Texture_ptr& target) = 0;
+  virtual bool copy_to_texture(const Device_ptr& device, int x, int y, int width, int height,
+                               int destination_x, int destination_y, const Texture_ptr& target) = 0;
   virtual void set_color_attachment(const Device_ptr& device, const Texture_ptr& texture) = 0;
-  virtual void set_depth_stencil_attachment(const Device_ptr& device, const Texture_ptr& texture) = 0;
+  virtual void set_depth_stencil_attachment(const Device_ptr& device,
+                                            const Texture_ptr& texture) = 0;
   virtual Texture_ptr texture() const { return color_attachment_; }
   virtual Texture_ptr depth_texture() const { return depth_stencil_attachment_; }
   // width x height x 4 bytes, rows top-down; null without a CPU copy.
@@ -73,7 +77,8 @@ public:
 
 protected:
   Frame_buffer(Usage usage, Color_byte_order order, Use_depth_stencil_buffer depth);
-  Frame_buffer(Usage usage, Color_byte_order order, const Texture_ptr& color, const Texture_ptr& depth_stencil);
+  Frame_buffer(Usage usage, Color_byte_order order, const Texture_ptr& color,
+               const Texture_ptr& depth_stencil);
 
   unsigned width_ = 0;
   unsigned height_ = 0;
@@ -90,5 +95,5 @@ private:
   std::int32_t id_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -13,7 +13,8 @@ namespace HAL {
 class Frame_buffer_OGL : public Frame_buffer {
 public:
   Frame_buffer_OGL(Usage usage, Color_byte_order order, Use_depth_stencil_buffer depth);
-  Frame_buffer_OGL(Usage usage, Color_byte_order order, const Texture_ptr& color, const Texture_ptr& depth_stencil);
+  Frame_buffer_OGL(Usage usage, Color_byte_order order, const Texture_ptr& color,
+                   const Texture_ptr& depth_stencil);
   ~Frame_buffer_OGL() override;
 
   bool un_bind(const Device_ptr& device) override;
@@ -21,8 +22,8 @@ public:
   bool read_pixels(const Device_ptr& device, int x, int y, int width, int height,
                    unsigned char* destination) override;
   bool read_from_display_buffer(const Device_ptr& device, int width, int height) override;
-  bool copy_to_texture(const Device_ptr& device, int x, int y, int width, int height, int destination_x,
-                       int destination_y, const Texture_ptr& target) override;
+  bool copy_to_texture(const Device_ptr& device, int x, int y, int width, int height,
+                       int destination_x, int destination_y, const Texture_ptr& target) override;
   void set_color_attachment(const Device_ptr& device, const Texture_ptr& texture) override;
   void set_depth_stencil_attachment(const Device_ptr& device, const Texture_ptr& texture) override;
   bool bind_(const Device_ptr& device, unsigned width, unsigned height) override;
@@ -52,5 +53,5 @@ private:
   std::vector<unsigned char> scratch_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

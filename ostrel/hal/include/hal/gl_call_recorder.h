@@ -52,5 +52,5 @@ private:
   std::vector<Gl_call> calls_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

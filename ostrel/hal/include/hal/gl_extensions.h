@@ -11,5 +11,5 @@ namespace HAL {
 void load_GL_functions();
 void load_GL_extension_functions();
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -40,8 +40,8 @@ bool check_if_gl_extension_is_supported(std::string name);
 // Bytes per pixel, GL format, type and internal format of a pixel format;
 // false (with RGBA bytes filled in) for formats OpenGL ES does not map. The
 // three DXT formats write only size (halved for dxt1) and type.
-bool format_to_gl_size_and_format(Graphics_abstraction::Pixel_format format, unsigned& size, unsigned& gl_format,
-                                  unsigned& type, int& internal_format);
+bool format_to_gl_size_and_format(Graphics_abstraction::Pixel_format format, unsigned& size,
+                                  unsigned& gl_format, unsigned& type, int& internal_format);
 
 // The S3TC internal format of a DXT pixel format, 0 for any other format.
 unsigned compressed_gl_internal_format(Graphics_abstraction::Pixel_format format);
@@ -50,5 +50,5 @@ unsigned compressed_gl_internal_format(Graphics_abstraction::Pixel_format format
 // mapping, which are uploaded as RGBA bytes); 0 for block-compressed formats.
 unsigned gl_bytes_per_texel(Graphics_abstraction::Pixel_format format);
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

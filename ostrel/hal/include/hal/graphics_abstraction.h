@@ -71,29 +71,29 @@ enum class Texture_mipmap_mode : int { none = 0, linear = 1 };
 // Bytes per pixel in the comments. Only b8g8r8a8, d24fs8, r16s and the DXT
 // formats have an OpenGL ES mapping; the rest serve the Direct3D back ends.
 enum Pixel_format : int {
-  rgba32f = 1,    // 16
-  rgba16f = 2,    // 8
-  b8g8r8a8 = 3,   // 4, stored and read as R, G, B, A bytes under OpenGL ES
-  b8g8r8x8 = 4,   // 4
-  r8g8b8a8 = 5,   // 4
-  r32f = 6,       // 4
-  d24fs8 = 7,     // 4
-  b5g5r5a1 = 8,   // 2
-  b5g6r5 = 9,     // 2
-  r16f = 10,      // 2
-  r16s = 11,      // 2
-  a8 = 12,        // 1
-  dxt1 = 13,      // 8 bytes per 4x4 block
-  dxt3 = 14,      // 16 bytes per 4x4 block
-  dxt5 = 15,      // 16 bytes per 4x4 block
-  d16 = 16,       // 2
-  d24x8 = 17,     // 3
-  d32 = 18,       // 4
-  rgba16 = 19     // 8
+  rgba32f = 1,  // 16
+  rgba16f = 2,  // 8
+  b8g8r8a8 = 3, // 4, stored and read as R, G, B, A bytes under OpenGL ES
+  b8g8r8x8 = 4, // 4
+  r8g8b8a8 = 5, // 4
+  r32f = 6,     // 4
+  d24fs8 = 7,   // 4
+  b5g5r5a1 = 8, // 2
+  b5g6r5 = 9,   // 2
+  r16f = 10,    // 2
+  r16s = 11,    // 2
+  a8 = 12,      // 1
+  dxt1 = 13,    // 8 bytes per 4x4 block
+  dxt3 = 14,    // 16 bytes per 4x4 block
+  dxt5 = 15,    // 16 bytes per 4x4 block
+  d16 = 16,     // 2
+  d24x8 = 17,   // 3
+  d32 = 18,     // 4
+  rgba16 = 19   // 8
 };
 
 // Bits of the first argument of Device::clear.
 enum Clear_flags : unsigned { clear_depth = 1, clear_stencil = 2, clear_color = 4 };
 
-}  // namespace Graphics_abstraction
-}  // namespace Wexo_ostrel
+} // namespace Graphics_abstraction
+} // namespace Wexo_ostrel

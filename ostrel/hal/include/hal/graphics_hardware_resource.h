@@ -12,5 +12,5 @@ public:
   virtual void print(std::ostream& out) const = 0;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -34,5 +34,5 @@ private:
   int height_ = 0;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

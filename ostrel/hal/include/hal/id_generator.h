@@ -19,5 +19,5 @@ private:
   static inline std::int32_t next_ = 0;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

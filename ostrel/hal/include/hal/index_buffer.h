@@ -12,7 +12,8 @@ namespace HAL {
 
 class Device;
 
-class Index_buffer : public Graphics_hardware_resource, public std::enable_shared_from_this<Index_buffer> {
+class Index_buffer : public Graphics_hardware_resource,
+                     public std::enable_shared_from_this<Index_buffer> {
 public:
   enum Usage : int {
     static_data = 1,
@@ -25,21 +26,22 @@ public:
   enum Index_type : int { index_16 = 0, index_32 = 1 };
 
   // Returned even when initialisation failed (then without GL buffer).
-  static std::shared_ptr<Index_buffer> create(const std::shared_ptr<Device>& device, int count, Index_type type,
-                                              Usage usage);
+  static std::shared_ptr<Index_buffer> create(const std::shared_ptr<Device>& device, int count,
+                                              Index_type type, Usage usage);
 
   ~Index_buffer() override = default;
   void print(std::ostream& out) const override;
 
-  virtual bool initialize(const std::shared_ptr<Device>& device, int count, Index_type type, Usage usage) = 0;
+  virtual bool initialize(const std::shared_ptr<Device>& device, int count, Index_type type,
+                          Usage usage) = 0;
   virtual bool resize(const std::shared_ptr<Device>& device, int count) = 0;
   virtual void unbind(const std::shared_ptr<Device>& device) = 0;
-  virtual bool lock(const std::shared_ptr<Device>& device, void** data, int offset, int size, bool discard,
-                    bool write_only) = 0;
+  virtual bool lock(const std::shared_ptr<Device>& device, void** data, int offset, int size,
+                    bool discard, bool write_only) = 0;
   virtual bool unlock(const std::shared_ptr<Device>& device) = 0;
   // Offset and size in bytes; false past the capacity.
-  virtual bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset, int size,
-                        bool discard, bool unused) = 0;
+  virtual bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset,
+                        int size, bool discard, bool unused) = 0;
   virtual void bind_(const std::shared_ptr<Device>& device) = 0;
 
   // Hands the buffer to the bind helper; always true.
@@ -70,5 +72,5 @@ private:
 // 2 for 16-bit indices, 4 for every other value.
 int sizeof_index(Index_buffer::Index_type type);
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

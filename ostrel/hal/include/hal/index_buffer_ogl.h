@@ -15,14 +15,15 @@ public:
   ~Index_buffer_ogl() override;
 
   // Also allowed while locked: the old storage is unmapped first.
-  bool initialize(const std::shared_ptr<Device>& device, int count, Index_type type, Usage usage) override;
+  bool initialize(const std::shared_ptr<Device>& device, int count, Index_type type,
+                  Usage usage) override;
   bool resize(const std::shared_ptr<Device>& device, int count) override;
   void unbind(const std::shared_ptr<Device>& device) override;
   bool lock(const std::shared_ptr<Device>& device, void** data, int offset, int size, bool discard,
             bool write_only) override;
   bool unlock(const std::shared_ptr<Device>& device) override;
-  bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset, int size, bool discard,
-                bool unused) override;
+  bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset, int size,
+                bool discard, bool unused) override;
   void bind_(const std::shared_ptr<Device>& device) override;
 
   GLuint buffer_gl() const { return name_; }
@@ -37,5 +38,5 @@ private:
   GLuint name_ = 0;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

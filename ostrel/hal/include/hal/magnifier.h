@@ -34,7 +34,8 @@ public:
   void print(std::ostream& out) const override;
 
   virtual bool initialize_texture(const Device_ptr& device, int width, int height) = 0;
-  virtual std::shared_ptr<Shader_program> initialize_shader(const Device_ptr& device, const std::string& name) = 0;
+  virtual std::shared_ptr<Shader_program> initialize_shader(const Device_ptr& device,
+                                                            const std::string& name) = 0;
   virtual bool initialize_uniforms(const std::shared_ptr<Shader_program>& program) = 0;
   // Replaces the texture's image with the region of the read frame buffer.
   virtual void copy_from_frame_buffer(const Device_ptr& device, int x, int y, int width, int height,
@@ -42,7 +43,8 @@ public:
 
   // False, changing nothing, for a factor of 0, a missing image or mask and
   // frame images of different sizes. The frame's size is the glass's.
-  bool initialize(float factor, const std::shared_ptr<Bitmap>& mask, const std::shared_ptr<Bitmap>& frame);
+  bool initialize(float factor, const std::shared_ptr<Bitmap>& mask,
+                  const std::shared_ptr<Bitmap>& frame);
   void set_visible(bool visible);
   void set_factor(float factor);
   // Displacement of the glass from the position; y downward.
@@ -96,5 +98,5 @@ private:
 // The description of the copy, mask and frame textures.
 Texture_desc magnifier_texture_desc(int width, int height);
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

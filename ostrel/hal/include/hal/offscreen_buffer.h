@@ -33,7 +33,8 @@ public:
   void print(std::ostream& out) const override;
 
   virtual std::shared_ptr<Shader_program> initialize_shader(const Device_ptr& device) = 0;
-  virtual bool initialize_uniforms(const Device_ptr& device, const std::shared_ptr<Shader_program>& program) = 0;
+  virtual bool initialize_uniforms(const Device_ptr& device,
+                                   const std::shared_ptr<Shader_program>& program) = 0;
   // Tells the GL the colour contents are no longer needed, where it can be.
   virtual void discard_buffer(const Device_ptr&) {}
 
@@ -43,7 +44,8 @@ public:
   bool bind(const Device_ptr& device, int width, int height, bool unused = false);
   // Gives the target found at bind back; always true.
   bool un_bind(const Device_ptr& device);
-  void draw(const Device_ptr& device, Graphics_abstraction::Texture_sampling_mode sampling, float opacity);
+  void draw(const Device_ptr& device, Graphics_abstraction::Texture_sampling_mode sampling,
+            float opacity);
 
   bool is_initialized() const { return initialized_; }
   bool is_bound() const { return bound_; }
@@ -78,5 +80,5 @@ private:
 // The smallest power of two not below `size`; 0 when size is not positive.
 unsigned power_of_two_at_least(int size);
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -17,9 +17,10 @@ public:
   explicit Offscreen_buffer_ogl(unsigned clear_color) : Offscreen_buffer(clear_color) {}
 
   std::shared_ptr<Shader_program> initialize_shader(const Device_ptr& device) override;
-  bool initialize_uniforms(const Device_ptr& device, const std::shared_ptr<Shader_program>& program) override;
+  bool initialize_uniforms(const Device_ptr& device,
+                           const std::shared_ptr<Shader_program>& program) override;
   void discard_buffer(const Device_ptr& device) override;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -35,9 +35,15 @@ enum Render_state_type : int {
 };
 
 // Each kind compares field by field; tie() lists the fields in order.
-#define HAL_RENDER_STATE_COMPARABLE_(Kind)                                         \
-  friend bool operator==(const Kind& a, const Kind& b) { return a.tie() == b.tie(); } \
-  friend bool operator!=(const Kind& a, const Kind& b) { return !(a == b); }
+#define HAL_RENDER_STATE_COMPARABLE_(Kind)                                                         \
+  friend bool operator==(const Kind& a, const Kind& b)                                             \
+  {                                                                                                \
+    return a.tie() == b.tie();                                                                     \
+  }                                                                                                \
+  friend bool operator!=(const Kind& a, const Kind& b)                                             \
+  {                                                                                                \
+    return !(a == b);                                                                              \
+  }
 
 struct Blend_state_enabled {
   static constexpr Render_state_type type = blend_state_enabled;
@@ -52,7 +58,10 @@ struct Blend_function {
   GA::Blend_factor destination_color = GA::zero;
   GA::Blend_factor source_alpha = GA::zero;
   GA::Blend_factor destination_alpha = GA::zero;
-  auto tie() const { return std::tie(source_color, destination_color, source_alpha, destination_alpha); }
+  auto tie() const
+  {
+    return std::tie(source_color, destination_color, source_alpha, destination_alpha);
+  }
   HAL_RENDER_STATE_COMPARABLE_(Blend_function)
 };
 
@@ -144,8 +153,10 @@ struct Stencil_operation {
   GA::Stencil_operation back_fail = GA::Stencil_operation::keep;
   GA::Stencil_operation back_depth_fail = GA::Stencil_operation::keep;
   GA::Stencil_operation back_pass = GA::Stencil_operation::keep;
-  auto tie() const {
-    return std::tie(front_fail, front_depth_fail, front_pass, back_fail, back_depth_fail, back_pass);
+  auto tie() const
+  {
+    return std::tie(front_fail, front_depth_fail, front_pass, back_fail, back_depth_fail,
+                    back_pass);
   }
   HAL_RENDER_STATE_COMPARABLE_(Stencil_operation)
 };
@@ -161,15 +172,16 @@ struct Scissor_rect {
 
 // The type-erased pending value: one of the fifteen kinds, in type order, so
 // that index() equals the kind's Render_state_type.
-using Value = std::variant<Blend_state_enabled, Blend_function, Color_mask, Blend_operation, Cull_mode,
-                           Scissor_test_enabled, Polygon_fill_mode, Depth_test_enabled, Depth_function,
-                           Depth_write_enabled, Stencil_test_enabled, Stencil_function,
-                           Stencil_write_mask, Stencil_operation, Scissor_rect>;
+using Value = std::variant<Blend_state_enabled, Blend_function, Color_mask, Blend_operation,
+                           Cull_mode, Scissor_test_enabled, Polygon_fill_mode, Depth_test_enabled,
+                           Depth_function, Depth_write_enabled, Stencil_test_enabled,
+                           Stencil_function, Stencil_write_mask, Stencil_operation, Scissor_rect>;
 
 struct Samplimg_state_key {
   GA::Shader_type stage = GA::vertex_shader;
   std::uint32_t slot = 0;
-  friend bool operator<(const Samplimg_state_key& a, const Samplimg_state_key& b) {
+  friend bool operator<(const Samplimg_state_key& a, const Samplimg_state_key& b)
+  {
     return std::tie(a.stage, a.slot) < std::tie(b.stage, b.slot);
   }
 };
@@ -178,12 +190,13 @@ struct Sampler_state {
   GA::Texture_sampling_mode sampling_mode = GA::Texture_sampling_mode::point;
   GA::Texture_wrap_mode wrap_mode = GA::Texture_wrap_mode::clamp;
   GA::Texture_mipmap_mode mipmap_mode = GA::Texture_mipmap_mode::none;
-  friend bool operator==(const Sampler_state& a, const Sampler_state& b) {
+  friend bool operator==(const Sampler_state& a, const Sampler_state& b)
+  {
     return std::tie(a.sampling_mode, a.wrap_mode, a.mipmap_mode) ==
            std::tie(b.sampling_mode, b.wrap_mode, b.mipmap_mode);
   }
 };
 
-}  // namespace Render_state
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace Render_state
+} // namespace HAL
+} // namespace Wexo_ostrel

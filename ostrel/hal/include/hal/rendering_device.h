@@ -22,11 +22,12 @@ public:
 
   virtual ~Rendering_device() = default;
   virtual void apply_states(const Device_state& state) = 0;
-  virtual void multi_draw_arrays(Graphics_abstraction::Primitive_type type, int* firsts, int* counts,
-                                 int count) = 0;
-  virtual void draw_elements(Graphics_abstraction::Primitive_type type, Graphics_abstraction::Index_data_type index_type,
-                             const void* indices, unsigned min_vertex_index, unsigned vertex_count,
-                             unsigned start_index, unsigned index_count) = 0;
+  virtual void multi_draw_arrays(Graphics_abstraction::Primitive_type type, int* firsts,
+                                 int* counts, int count) = 0;
+  virtual void draw_elements(Graphics_abstraction::Primitive_type type,
+                             Graphics_abstraction::Index_data_type index_type, const void* indices,
+                             unsigned min_vertex_index, unsigned vertex_count, unsigned start_index,
+                             unsigned index_count) = 0;
   virtual void set_viewport(int x, int y, unsigned width, unsigned height) = 0;
   virtual void clear(unsigned flags, float red, float green, float blue, float alpha, float depth,
                      int stencil) = 0;
@@ -36,5 +37,5 @@ public:
   virtual void* context() const { return nullptr; }
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

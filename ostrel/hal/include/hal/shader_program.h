@@ -9,8 +9,8 @@
 
 #include <cstdint>
 #include <memory>
-#include <vector>
 #include <tuple>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace HAL {
@@ -27,8 +27,10 @@ struct Shader_bind_texture {
   std::shared_ptr<Texture> texture;
 
   // One entry per (location, unit, stage).
-  friend bool operator<(const Shader_bind_texture& a, const Shader_bind_texture& b) {
-    return std::tie(a.location, a.unit, a.shader_type) < std::tie(b.location, b.unit, b.shader_type);
+  friend bool operator<(const Shader_bind_texture& a, const Shader_bind_texture& b)
+  {
+    return std::tie(a.location, a.unit, a.shader_type) <
+           std::tie(b.location, b.unit, b.shader_type);
   }
 };
 
@@ -38,12 +40,15 @@ struct Shader_uniform_buffer_state {
   std::uint32_t slot = 0;
   std::shared_ptr<Uniform_buffer> buffer;
 
-  friend bool operator<(const Shader_uniform_buffer_state& a, const Shader_uniform_buffer_state& b) {
-    return std::tie(a.location, a.slot, a.shader_type) < std::tie(b.location, b.slot, b.shader_type);
+  friend bool operator<(const Shader_uniform_buffer_state& a, const Shader_uniform_buffer_state& b)
+  {
+    return std::tie(a.location, a.slot, a.shader_type) <
+           std::tie(b.location, b.slot, b.shader_type);
   }
 };
 
-class Shader_program : public Graphics_hardware_resource, public std::enable_shared_from_this<Shader_program> {
+class Shader_program : public Graphics_hardware_resource,
+                       public std::enable_shared_from_this<Shader_program> {
 public:
   using Device_ptr = std::shared_ptr<Device>;
   using Matrix4 = float[16];
@@ -63,57 +68,66 @@ public:
   // texture.
   bool set_texture(const Device_ptr& device, Graphics_abstraction::Shader_type type, int location,
                    const std::shared_ptr<Texture>& texture, unsigned unit);
-  bool set_uniform_buffer(const Device_ptr& device, Graphics_abstraction::Shader_type type, int location,
-                          const std::shared_ptr<Uniform_buffer>& buffer, unsigned slot);
+  bool set_uniform_buffer(const Device_ptr& device, Graphics_abstraction::Shader_type type,
+                          int location, const std::shared_ptr<Uniform_buffer>& buffer,
+                          unsigned slot);
   // Applies and empties the pending assignments (called by the device).
   void apply_shader_states_(const Device_ptr& device);
-  bool has_pending_shader_states_() const { return !pending_textures_.empty() || !pending_uniform_buffers_.empty(); }
+  bool has_pending_shader_states_() const
+  {
+    return !pending_textures_.empty() || !pending_uniform_buffers_.empty();
+  }
 
-  virtual bool build(const Device_ptr& device, const char* vertex_source, const char* fragment_source,
-                     const char* name) = 0;
+  virtual bool build(const Device_ptr& device, const char* vertex_source,
+                     const char* fragment_source, const char* name) = 0;
   virtual bool deactivate(const Device_ptr& device) = 0;
-  virtual int get_uniform_parameter_location(Graphics_abstraction::Shader_type type, const char* name) = 0;
+  virtual int get_uniform_parameter_location(Graphics_abstraction::Shader_type type,
+                                             const char* name) = 0;
 
   // The program must be current. Each issues one GL call.
-  virtual bool set_uniform1i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x) = 0;
-  virtual bool set_uniform2i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x, int y) = 0;
-  virtual bool set_uniform3i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x, int y,
-                             int z) = 0;
-  virtual bool set_uniform4i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x, int y,
-                             int z, int w) = 0;
-  virtual bool set_uniform_vector1i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                                    const int* values) = 0;
-  virtual bool set_uniform_vector2i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                                    const int* values) = 0;
-  virtual bool set_uniform_vector3i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                                    const int* values) = 0;
-  virtual bool set_uniform_vector4i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                                    const int* values) = 0;
-  virtual bool set_uniform1f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x) = 0;
-  virtual bool set_uniform2f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x,
-                             float y) = 0;
-  virtual bool set_uniform3f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x, float y,
-                             float z) = 0;
-  virtual bool set_uniform4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x, float y,
-                             float z, float w) = 0;
-  virtual bool set_uniform_vector1f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                                    const float* values) = 0;
-  virtual bool set_uniform_vector2f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                                    const float* values) = 0;
-  virtual bool set_uniform_vector3f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                                    const float* values) = 0;
-  virtual bool set_uniform_vector4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                                    const float* values) = 0;
+  virtual bool set_uniform1i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                             int x) = 0;
+  virtual bool set_uniform2i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                             int x, int y) = 0;
+  virtual bool set_uniform3i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                             int x, int y, int z) = 0;
+  virtual bool set_uniform4i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                             int x, int y, int z, int w) = 0;
+  virtual bool set_uniform_vector1i(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, int count, const int* values) = 0;
+  virtual bool set_uniform_vector2i(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, int count, const int* values) = 0;
+  virtual bool set_uniform_vector3i(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, int count, const int* values) = 0;
+  virtual bool set_uniform_vector4i(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, int count, const int* values) = 0;
+  virtual bool set_uniform1f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                             float x) = 0;
+  virtual bool set_uniform2f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                             float x, float y) = 0;
+  virtual bool set_uniform3f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                             float x, float y, float z) = 0;
+  virtual bool set_uniform4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                             float x, float y, float z, float w) = 0;
+  virtual bool set_uniform_vector1f(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, int count, const float* values) = 0;
+  virtual bool set_uniform_vector2f(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, int count, const float* values) = 0;
+  virtual bool set_uniform_vector3f(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, int count, const float* values) = 0;
+  virtual bool set_uniform_vector4f(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, int count, const float* values) = 0;
   // Column order, as GL takes it.
-  virtual bool set_uniform_matrix4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
-                                    const Matrix4& matrix) = 0;
+  virtual bool set_uniform_matrix4f(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                    int location, const Matrix4& matrix) = 0;
   // Row order: transposed on the CPU, since OpenGL ES 2 refuses GL_TRUE.
-  virtual bool set_uniform_matrix4fTranspose(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
-                                             const Matrix4& matrix) = 0;
+  virtual bool set_uniform_matrix4fTranspose(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                             int location, const Matrix4& matrix) = 0;
 
   virtual void activate_(const Device_ptr& device) = 0;
-  virtual bool set_texture_(const Device_ptr& device, Graphics_abstraction::Shader_type type, unsigned location,
-                            unsigned unit, const std::shared_ptr<Texture>& texture) = 0;
+  virtual bool set_texture_(const Device_ptr& device, Graphics_abstraction::Shader_type type,
+                            unsigned location, unsigned unit,
+                            const std::shared_ptr<Texture>& texture) = 0;
   virtual bool set_uniform_buffer_(const Device_ptr& device, Graphics_abstraction::Shader_type type,
                                    unsigned location, const std::shared_ptr<Uniform_buffer>& buffer,
                                    unsigned slot) = 0;
@@ -121,7 +135,10 @@ public:
   std::int32_t id() const { return id_; }
   // In set order: by location, then unit (slot), then stage.
   const std::vector<Shader_bind_texture>& pending_textures() const { return pending_textures_; }
-  const std::vector<Shader_uniform_buffer_state>& pending_uniform_buffers() const { return pending_uniform_buffers_; }
+  const std::vector<Shader_uniform_buffer_state>& pending_uniform_buffers() const
+  {
+    return pending_uniform_buffers_;
+  }
 
 protected:
   Shader_program();
@@ -136,5 +153,5 @@ private:
   std::int32_t id_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -23,47 +23,53 @@ public:
   bool build(const Device_ptr& device, const char* vertex_source, const char* fragment_source,
              const char* name) override;
   bool deactivate(const Device_ptr& device) override;
-  int get_uniform_parameter_location(Graphics_abstraction::Shader_type type, const char* name) override;
+  int get_uniform_parameter_location(Graphics_abstraction::Shader_type type,
+                                     const char* name) override;
 
-  bool set_uniform1i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x) override;
-  bool set_uniform2i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x, int y) override;
-  bool set_uniform3i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x, int y,
-                     int z) override;
-  bool set_uniform4i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x, int y, int z,
-                     int w) override;
-  bool set_uniform_vector1i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                            const int* values) override;
-  bool set_uniform_vector2i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                            const int* values) override;
-  bool set_uniform_vector3i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                            const int* values) override;
-  bool set_uniform_vector4i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                            const int* values) override;
-  bool set_uniform1f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x) override;
+  bool set_uniform1i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                     int x) override;
+  bool set_uniform2i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x,
+                     int y) override;
+  bool set_uniform3i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x,
+                     int y, int z) override;
+  bool set_uniform4i(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int x,
+                     int y, int z, int w) override;
+  bool set_uniform_vector1i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                            int count, const int* values) override;
+  bool set_uniform_vector2i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                            int count, const int* values) override;
+  bool set_uniform_vector3i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                            int count, const int* values) override;
+  bool set_uniform_vector4i(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                            int count, const int* values) override;
+  bool set_uniform1f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                     float x) override;
   bool set_uniform2f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x,
                      float y) override;
-  bool set_uniform3f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x, float y,
-                     float z) override;
-  bool set_uniform4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x, float y, float z,
-                     float w) override;
-  bool set_uniform_vector1f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                            const float* values) override;
-  bool set_uniform_vector2f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                            const float* values) override;
-  bool set_uniform_vector3f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                            const float* values) override;
-  bool set_uniform_vector4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, int count,
-                            const float* values) override;
+  bool set_uniform3f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x,
+                     float y, float z) override;
+  bool set_uniform4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location, float x,
+                     float y, float z, float w) override;
+  bool set_uniform_vector1f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                            int count, const float* values) override;
+  bool set_uniform_vector2f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                            int count, const float* values) override;
+  bool set_uniform_vector3f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                            int count, const float* values) override;
+  bool set_uniform_vector4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
+                            int count, const float* values) override;
   bool set_uniform_matrix4f(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
                             const Matrix4& matrix) override;
-  bool set_uniform_matrix4fTranspose(const Device_ptr&, Graphics_abstraction::Shader_type, int location,
-                                     const Matrix4& matrix) override;
+  bool set_uniform_matrix4fTranspose(const Device_ptr&, Graphics_abstraction::Shader_type,
+                                     int location, const Matrix4& matrix) override;
 
   void activate_(const Device_ptr& device) override;
-  bool set_texture_(const Device_ptr& device, Graphics_abstraction::Shader_type type, unsigned location,
-                    unsigned unit, const std::shared_ptr<Texture>& texture) override;
-  bool set_uniform_buffer_(const Device_ptr& device, Graphics_abstraction::Shader_type type, unsigned location,
-                           const std::shared_ptr<Uniform_buffer>& buffer, unsigned slot) override;
+  bool set_texture_(const Device_ptr& device, Graphics_abstraction::Shader_type type,
+                    unsigned location, unsigned unit,
+                    const std::shared_ptr<Texture>& texture) override;
+  bool set_uniform_buffer_(const Device_ptr& device, Graphics_abstraction::Shader_type type,
+                           unsigned location, const std::shared_ptr<Uniform_buffer>& buffer,
+                           unsigned slot) override;
 
   GLuint program_gl() const { return program_; }
 
@@ -78,5 +84,5 @@ private:
   GLuint program_ = 0;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

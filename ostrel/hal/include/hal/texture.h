@@ -27,11 +27,12 @@ public:
   static std::shared_ptr<Texture> create();
   // The next four return the texture even when its set-up failed (GL name
   // 0 then); only the empty-storage form throws, for a zero width.
-  static std::shared_ptr<Texture> create(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap,
-                                         const Texture_desc& desc);
+  static std::shared_ptr<Texture>
+  create(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap, const Texture_desc& desc);
   static std::shared_ptr<Texture> create(const Device_ptr& device, const Texture_desc& desc);
   // Rows as GL reads them with 4-byte unpack alignment.
-  static std::shared_ptr<Texture> create(const Device_ptr& device, const Bytes& bytes, const Texture_desc& desc);
+  static std::shared_ptr<Texture> create(const Device_ptr& device, const Bytes& bytes,
+                                         const Texture_desc& desc);
   // desc.mip_levels levels, one after the other.
   static std::shared_ptr<Texture> create_compressed(const Device_ptr& device, const Bytes& bytes,
                                                     const Texture_desc& desc);
@@ -46,20 +47,31 @@ public:
 
   // The bitmap is always mirrored; x and y are in the texture's bottom-up
   // rows. The caller binds the texture first.
-  virtual bool load_sub_texture(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap, int x, int y, int,
-                                int) = 0;
+  virtual bool load_sub_texture(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap,
+                                int x, int y, int, int) = 0;
   // Whole image, width x height x bytes per texel tightly packed, not
   // flipped. The caller binds the texture first.
   virtual void update_texture_data(const Device_ptr& device, const Bytes& bytes) = 0;
   virtual bool bind(const Device_ptr& device, unsigned unit) = 0;
   virtual void generate_mipmpaps(const Device_ptr& device) = 0;
-  virtual void set_sampling_mode(Graphics_abstraction::Texture_sampling_mode mode) { desc_.sampling_mode = mode; }
-  virtual void set_wrap_mode(Graphics_abstraction::Texture_wrap_mode mode) { desc_.wrap_mode = mode; }
-  virtual void set_mipmap_mode(Graphics_abstraction::Texture_mipmap_mode mode) { desc_.mipmap_mode = mode; }
-  virtual bool init_(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap, const Texture_desc& desc) = 0;
+  virtual void set_sampling_mode(Graphics_abstraction::Texture_sampling_mode mode)
+  {
+    desc_.sampling_mode = mode;
+  }
+  virtual void set_wrap_mode(Graphics_abstraction::Texture_wrap_mode mode)
+  {
+    desc_.wrap_mode = mode;
+  }
+  virtual void set_mipmap_mode(Graphics_abstraction::Texture_mipmap_mode mode)
+  {
+    desc_.mipmap_mode = mode;
+  }
+  virtual bool init_(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap,
+                     const Texture_desc& desc) = 0;
   virtual bool init_(const Device_ptr& device, const Texture_desc& desc) = 0;
   virtual bool init_(const Device_ptr& device, const Bytes& bytes, const Texture_desc& desc) = 0;
-  virtual bool init_compressed_(const Device_ptr& device, const Bytes& bytes, const Texture_desc& desc) = 0;
+  virtual bool init_compressed_(const Device_ptr& device, const Bytes& bytes,
+                                const Texture_desc& desc) = 0;
 
 protected:
   Texture();
@@ -73,5 +85,5 @@ private:
 // The uninitialised back-end texture.
 std::shared_ptr<Texture> create_instance();
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -16,9 +16,12 @@ struct Texture_desc {
   Texture_type texture_type = texture_2d;
   Graphics_abstraction::Pixel_format pixel_format = Graphics_abstraction::b8g8r8a8;
   Usage usage = usage_default;
-  Graphics_abstraction::Texture_wrap_mode wrap_mode = Graphics_abstraction::Texture_wrap_mode::clamp;
-  Graphics_abstraction::Texture_mipmap_mode mipmap_mode = Graphics_abstraction::Texture_mipmap_mode::none;
-  Graphics_abstraction::Texture_sampling_mode sampling_mode = Graphics_abstraction::Texture_sampling_mode::linear;
+  Graphics_abstraction::Texture_wrap_mode wrap_mode =
+      Graphics_abstraction::Texture_wrap_mode::clamp;
+  Graphics_abstraction::Texture_mipmap_mode mipmap_mode =
+      Graphics_abstraction::Texture_mipmap_mode::none;
+  Graphics_abstraction::Texture_sampling_mode sampling_mode =
+      Graphics_abstraction::Texture_sampling_mode::linear;
   bool flip_vertically = true;
   bool render_target = false;
   std::int32_t width = 0;
@@ -28,8 +31,9 @@ struct Texture_desc {
 };
 
 // A one-level 2D description: clamped, no mipmaps, sampled linearly.
-Texture_desc make_2d_texture_desc(Graphics_abstraction::Pixel_format format, Texture_desc::Usage usage,
-                                  bool flip_vertically, bool render_target, std::int32_t width, std::int32_t height);
+Texture_desc make_2d_texture_desc(Graphics_abstraction::Pixel_format format,
+                                  Texture_desc::Usage usage, bool flip_vertically,
+                                  bool render_target, std::int32_t width, std::int32_t height);
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -17,8 +17,8 @@ class Uniform_buffer : public Graphics_hardware_resource {
 public:
   enum Usage : int { static_data = 1, dynamic_data = 2 };
 
-  static std::shared_ptr<Uniform_buffer> create(const std::shared_ptr<Device>& device, const std::string& name,
-                                                int size, Usage usage);
+  static std::shared_ptr<Uniform_buffer> create(const std::shared_ptr<Device>& device,
+                                                const std::string& name, int size, Usage usage);
 
   void print(std::ostream& out) const override;
   virtual bool initialize(const std::shared_ptr<Device>& device, int size, Usage usage) = 0;
@@ -37,5 +37,5 @@ private:
   std::int32_t id_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

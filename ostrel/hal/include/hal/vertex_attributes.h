@@ -30,8 +30,8 @@ public:
     texture_coordinate_1 = 2,
     normal = 3,
     position_1 = 4,
-    color = 5,                       // unsigned bytes, normalised
-    texture_coordinate_2_bytes = 6   // unsigned bytes, normalised
+    color = 5,                     // unsigned bytes, normalised
+    texture_coordinate_2_bytes = 6 // unsigned bytes, normalised
   };
 
   struct Vertex_element {
@@ -56,12 +56,14 @@ public:
 
   // Looks the attribute locations up in a linked program; false when the
   // program is unusable or an attribute is missing from it.
-  virtual bool initialize(const Device_ptr& device, const std::shared_ptr<Shader_program>& program) = 0;
+  virtual bool initialize(const Device_ptr& device,
+                          const std::shared_ptr<Shader_program>& program) = 0;
   virtual void reset_state(const Device_ptr&) {}
   // `base` is added to every offset (null for attributes in vertex buffers).
   virtual void enable_attributes(const Device_ptr& device, void* base) = 0;
   virtual void disable_attributes(const Device_ptr& device) = 0;
-  virtual bool set_vertex_elements(const Device_ptr& device, const std::vector<Vertex_element>& elements,
+  virtual bool set_vertex_elements(const Device_ptr& device,
+                                   const std::vector<Vertex_element>& elements,
                                    const Strides& strides) = 0;
 
   std::int32_t id() const { return id_; }
@@ -73,5 +75,5 @@ private:
   std::int32_t id_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -35,7 +35,8 @@ public:
     std::int32_t index_buffer_id = -1;
     GLuint index_buffer_gl = 0;
     std::map<std::uint8_t, std::pair<std::int32_t, GLuint>> buffers;
-    friend bool operator<(const VAO_key& a, const VAO_key& b) {
+    friend bool operator<(const VAO_key& a, const VAO_key& b)
+    {
       return std::tie(a.index_buffer_id, a.index_buffer_gl, a.buffers) <
              std::tie(b.index_buffer_id, b.index_buffer_gl, b.buffers);
     }
@@ -45,7 +46,8 @@ public:
   // Deletes the cached vertex arrays; render thread only.
   ~Vertex_attributes_OGL() override;
 
-  bool initialize(const Device_ptr& device, const std::shared_ptr<Shader_program>& program) override;
+  bool initialize(const Device_ptr& device,
+                  const std::shared_ptr<Shader_program>& program) override;
   void reset_state(const Device_ptr& device) override;
   void enable_attributes(const Device_ptr& device, void* base) override;
   void disable_attributes(const Device_ptr& device) override;
@@ -57,12 +59,16 @@ public:
   static void test_for_vao_support();
   static bool supports_vaos() { return s_supports_vaos; }
   // For tests that need the path without vertex arrays.
-  static void force_vao_support_(bool supported) {
+  static void force_vao_support_(bool supported)
+  {
     s_done_vao_support_test = true;
     s_supports_vaos = supported;
   }
 
-  const std::map<std::uint8_t, std::vector<Attribute_data>>& attributes() const { return attributes_; }
+  const std::map<std::uint8_t, std::vector<Attribute_data>>& attributes() const
+  {
+    return attributes_;
+  }
   const std::vector<std::uint8_t>& streams() const { return streams_; }
   bool initialised() const { return initialised_; }
   std::size_t cached_vertex_arrays() const { return vertex_arrays_.size(); }
@@ -88,5 +94,5 @@ private:
   std::weak_ptr<Device> device_ref_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -13,7 +13,8 @@ namespace HAL {
 
 class Device;
 
-class Vertex_buffer : public Graphics_hardware_resource, public std::enable_shared_from_this<Vertex_buffer> {
+class Vertex_buffer : public Graphics_hardware_resource,
+                      public std::enable_shared_from_this<Vertex_buffer> {
 public:
   enum Usage : int {
     static_data = 1,
@@ -26,7 +27,8 @@ public:
 
   // Returned even when initialisation failed; such a buffer has no GL
   // buffer and refuses lock and set_data.
-  static std::shared_ptr<Vertex_buffer> create(const std::shared_ptr<Device>& device, int size, Usage usage);
+  static std::shared_ptr<Vertex_buffer> create(const std::shared_ptr<Device>& device, int size,
+                                               Usage usage);
 
   ~Vertex_buffer() override = default;
   void print(std::ostream& out) const override;
@@ -36,13 +38,13 @@ public:
   virtual void unbind(const std::shared_ptr<Device>& device) = 0;
   // Locks do not nest: locking a locked buffer returns true and leaves
   // `*data` as it is.
-  virtual bool lock(const std::shared_ptr<Device>& device, void** data, int offset, int size, bool discard,
-                    bool write_only) = 0;
+  virtual bool lock(const std::shared_ptr<Device>& device, void** data, int offset, int size,
+                    bool discard, bool write_only) = 0;
   virtual bool unlock(const std::shared_ptr<Device>& device) = 0;
   // False when locked, without storage or when offset + size passes the
   // capacity. A write from 0 that covers all written so far orphans first.
-  virtual bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset, int size,
-                        bool discard, bool unused) = 0;
+  virtual bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset,
+                        int size, bool discard, bool unused) = 0;
   virtual void bind_(const std::shared_ptr<Device>& device, int stride, unsigned stream) = 0;
   virtual void bind_named_buffer_(const std::shared_ptr<Device>&) {}
   virtual void un_bind_named_buffer_(const std::shared_ptr<Device>&) {}
@@ -72,5 +74,5 @@ private:
   std::int32_t id_;
 };
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -25,8 +25,8 @@ public:
   bool lock(const std::shared_ptr<Device>& device, void** data, int offset, int size, bool discard,
             bool write_only) override;
   bool unlock(const std::shared_ptr<Device>& device) override;
-  bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset, int size, bool discard,
-                bool unused) override;
+  bool set_data(const std::shared_ptr<Device>& device, const void* data, int offset, int size,
+                bool discard, bool unused) override;
   void bind_(const std::shared_ptr<Device>& device, int stride, unsigned stream) override;
   void bind_named_buffer_(const std::shared_ptr<Device>& device) override;
   void un_bind_named_buffer_(const std::shared_ptr<Device>& device) override;
@@ -46,5 +46,5 @@ private:
 // GL usage hint of a buffer usage (shared by vertex and index buffers).
 GLenum gl_buffer_usage(int usage);
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel
