@@ -4,10 +4,12 @@
 #       A static library with PIC whose public headers live in ./include.
 #       It is linked whole into the Gavlin shared library.
 #
-#   gavlin_tests(<target> SOURCES ... LIBS ...)
+#   gavlin_tests(<target> SOURCES ... LIBS ... [OWN_MAIN] [ENVIRONMENT VAR=value...])
 #       One GoogleTest executable per module, registered with CTest.
 #       Tests run with the module's tests/ folder as working directory, and
-#       GAVLIN_TEST_DATA_DIR names its data/ folder. Tests of a suite whose
+#       GAVLIN_TEST_DATA_DIR names its data/ folder. OWN_MAIN leaves out
+#       GoogleTest's main (for tests with a main of their own); ENVIRONMENT
+#       is set for every test of the executable. Tests of a suite whose
 #       name ends in "_concurrency" (threads, queues, locks, schedulers,
 #       races on shared state) carry the CTest label "concurrency", which
 #       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
@@ -42,9 +44,16 @@ function(gavlin_tests target)
   if(NOT GAVLIN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
-  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
+  if(NOT ARG_OWN_MAIN)
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  set(environment)
+  if(ARG_ENVIRONMENT)
+    set(environment ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
   target_compile_definitions(${target} PRIVATE
     GAVLIN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
   # Two discoveries with complementary filters register every test once,
@@ -54,13 +63,14 @@ function(gavlin_tests target)
     TEST_FILTER "-${concurrency_suites}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60)
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ${environment})
   gtest_discover_tests(${target}
     TEST_FILTER "${concurrency_suites}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS concurrency)
+    PROPERTIES LABELS concurrency ${environment})
 endfunction()
 
 function(gavlin_benchmark target)
