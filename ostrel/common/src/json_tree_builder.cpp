@@ -39,11 +39,46 @@ struct Open_container {
   std::size_t first;
 };
 
-template <class T, class... Args>
-JSON_value_ptr make_scalar(const std::shared_ptr<JSON_tree_storage>& storage, Args&&... args)
+// Owners of the scalar values, each holding the storage. Releasing a value
+// lowers its owner's count, and the next release reads both of that
+// owner's counts at once, which waits for the narrower update just before
+// it when both are of the same owner: neighbouring values take turns among
+// a few owners, so that releasing a tree's values does not wait once per
+// value. Owners are made as needed, so that small trees stay cheap.
+class Scalar_owners {
+public:
+  explicit Scalar_owners(const std::shared_ptr<JSON_tree_storage>& storage) : storage_(storage) {}
+
+  const std::shared_ptr<void>& next()
+  {
+    std::shared_ptr<void>& owner = owners_[next_++ % count];
+    if (owner.use_count() == 0)
+      owner = std::shared_ptr<void>(nullptr, [storage = storage_](void*) {});
+    return owner;
+  }
+
+private:
+  static constexpr std::size_t count = 8;
+  const std::shared_ptr<JSON_tree_storage>& storage_;
+  std::shared_ptr<void> owners_[count];
+  std::size_t next_ = 0;
+};
+
+// Makes the value in the entry's slot, which must be empty. Constructing
+// it there, rather than returning it and moving it in, keeps the pointer in
+// registers: a returned pointer is stored and at once reloaded whole, which
+// stalls on its narrow stores once per value.
+template <class T>
+void place_in(JSON_value_ptr& slot, Scalar_owners& owners, T* value)
 {
-  T* value = new (storage->allocate_scalar(sizeof(T))) T(std::forward<Args>(args)...);
-  return JSON_value_ptr(storage, value);
+  new (&slot) JSON_value_ptr(owners.next(), value);
+}
+
+template <class T, class... Args>
+void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Scalar_owners& owners,
+                  Args&&... args)
+{
+  place_in(slot, owners, new (storage.allocate_scalar(sizeof(T))) T(std::forward<Args>(args)...));
 }
 
 // Moves the scratch entries from first on into the container's list: into
@@ -73,6 +108,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
 {
   using Member = JSON_object::Member;
   const auto storage = std::make_shared<JSON_tree_storage>(text_size);
+  Scalar_owners owners(storage);
   std::vector<Open_container> open;
   open.reserve(20);
   std::vector<Member> members;
@@ -80,36 +116,45 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   elements.reserve(64);
   open.emplace_back(&root, root.get_value_type() == value_object, 0);
 
-  // The value of the current token. A container comes back empty and is
-  // opened, so that its content is read next; its entries will follow the
-  // entries of its parent that are already on the scratch stacks, plus the
-  // one that the caller is about to push for it.
-  auto make_value = [&](JSON_parser::JSON_token token, std::size_t elements_to_come) -> JSON_value_ptr {
+  // Makes the value of the current token in an empty slot. A container
+  // comes out empty and is opened, so that its content is read next; its
+  // entries will follow the entries of its parent that are already on the
+  // scratch stacks, the slot's own among them.
+  auto make_value = [&](JSON_parser::JSON_token token, JSON_value_ptr& slot) {
     switch (token) {
     case JSON_parser::start_object: {
       auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
       open.emplace_back(object.get(), true, members.size());
-      return object;
+      new (&slot) JSON_value_ptr(std::move(object));
+      break;
     }
     case JSON_parser::start_array: {
       auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-      open.emplace_back(array.get(), false, elements.size() + elements_to_come);
-      return array;
+      open.emplace_back(array.get(), false, elements.size());
+      new (&slot) JSON_value_ptr(std::move(array));
+      break;
     }
     case JSON_parser::value_string:
-      return JSON_value_ptr(storage, storage->add_string(parser.current_string()));
+      place_in(slot, owners, storage->add_string(parser.current_string()));
+      break;
     case JSON_parser::value_double:
-      return make_scalar<JSON_number>(storage, parser.current_double_value());
+      place_scalar<JSON_number>(slot, *storage, owners, parser.current_double_value());
+      break;
     case JSON_parser::value_int32:
-      return make_scalar<JSON_number>(storage, parser.current_int32_value());
+      place_scalar<JSON_number>(slot, *storage, owners, parser.current_int32_value());
+      break;
     case JSON_parser::value_int64:
-      return make_scalar<JSON_number>(storage, parser.current_int64_value());
+      place_scalar<JSON_number>(slot, *storage, owners, parser.current_int64_value());
+      break;
     case JSON_parser::value_true:
-      return make_scalar<JSON_bool>(storage, true);
+      place_scalar<JSON_bool>(slot, *storage, owners, true);
+      break;
     case JSON_parser::value_false:
-      return make_scalar<JSON_bool>(storage, false);
+      place_scalar<JSON_bool>(slot, *storage, owners, false);
+      break;
     default:
-      return make_scalar<JSON_null>(storage);
+      place_scalar<JSON_null>(slot, *storage, owners);
+      break;
     }
   };
 
@@ -152,8 +197,9 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
         else if (count + 1 > JSON_member_index::threshold)
           object.index_ = std::make_unique<JSON_member_index>(members.data() + top.first, count + 1);
       }
-      const std::size_t slot = top.first + position;
-      members[slot].second = make_value(value_token, 0);  // may open a container: top is not used after
+      JSON_value_ptr& slot = members[top.first + position].second;
+      slot.reset();  // a duplicate's earlier value
+      make_value(value_token, slot);  // may open a container: top is not used after
     } else {
       auto& array = static_cast<JSON_array&>(*top.node);
       if (token == JSON_parser::end_array) {
@@ -161,7 +207,8 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
         open.pop_back();
         continue;
       }
-      elements.push_back(make_value(token, 1));
+      elements.emplace_back();
+      make_value(token, elements.back());
     }
   }
 }

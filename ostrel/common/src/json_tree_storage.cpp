@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -21,10 +23,59 @@ namespace {
 constexpr std::size_t smallest_chunk = 256;
 constexpr std::size_t largest_chunk = std::size_t(2) << 20;
 
+// Full-size chunks of released trees wait here for the next tree, up to a
+// bound: a program reads documents one after another, and taking fresh
+// memory from the system each time costs more than reading a document of a
+// few megabytes, since every page is cleared on first touch. Trees are
+// released on any thread, so the cache has a lock. Builds with the address
+// checker return every chunk at once, so that it sees any use after release.
+class Chunk_cache {
+public:
+  static constexpr std::size_t capacity = 16;
+
+  char* take()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (chunks_.empty())
+      return nullptr;
+    char* chunk = chunks_.back();
+    chunks_.pop_back();
+    return chunk;
+  }
+  // False when the cache is full and the caller must free the chunk.
+  bool give(char* chunk)
+  {
+#if defined(__SANITIZE_ADDRESS__)
+    static_cast<void>(chunk);
+    return false;
+#else
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (chunks_.size() == capacity)
+      return false;
+    chunks_.push_back(chunk);
+    return true;
+#endif
+  }
+
+private:
+  std::mutex mutex_;
+  std::vector<char*> chunks_;
+};
+
+Chunk_cache& chunk_cache()
+{
+  // Never destroyed, so that a tree released during the program's exit can
+  // still give its chunks back.
+  static Chunk_cache* const cache = new Chunk_cache;
+  return *cache;
+}
+
 char* new_chunk(std::size_t size)
 {
   void* chunk = nullptr;
   if (size == largest_chunk) {
+    if (char* cached = chunk_cache().take())
+      return cached;
     chunk = std::aligned_alloc(largest_chunk, size);
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     if (chunk != nullptr)
@@ -62,10 +113,16 @@ void JSON_tree_storage::Region_::add_chunk_(std::size_t size)
 {
   const std::size_t chunk_size = std::max(size, next_chunk_size_);
   next_chunk_size_ = std::min(next_chunk_size_ * 2, largest_chunk);
-  std::unique_ptr<char, Free_chunk_> chunk(new_chunk(chunk_size));
+  std::unique_ptr<char, Free_chunk_> chunk(new_chunk(chunk_size), Free_chunk_{chunk_size});
   next_ = chunk.get();
   chunks_.push_back(std::move(chunk));
   end_ = next_ + chunk_size;
+}
+
+void JSON_tree_storage::Region_::Free_chunk_::operator()(char* chunk) const
+{
+  if (size != largest_chunk || !chunk_cache().give(chunk))
+    std::free(chunk);
 }
 
 }  // namespace Common

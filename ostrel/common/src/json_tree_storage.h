@@ -2,7 +2,7 @@
 // placed one after another in a few large chunks instead of one heap node
 // each, which is what made reading a document slow.
 //
-// The scalar values alias the storage's own shared pointer. Each container
+// The scalar values alias a few owners that hold the storage. Each container
 // has a control block of its own, placed here by JSON_tree_allocator, so
 // that it lives exactly as long as it is held; while any of them lives, the
 // storage holds itself. The chunks are freed once neither is left.
@@ -106,8 +106,10 @@ private:
   private:
     void add_chunk_(std::size_t size);
 
+    // Full-size chunks may be kept for the next tree.
     struct Free_chunk_ {
-      void operator()(char* chunk) const { std::free(chunk); }
+      std::size_t size;
+      void operator()(char* chunk) const;
     };
     std::vector<std::unique_ptr<char, Free_chunk_>> chunks_;
     std::size_t next_chunk_size_;

@@ -179,6 +179,8 @@ bool is_sole(const JSON_value_ptr& value) { return value != nullptr && value.use
 // containers lie wherever it was built: asking for them ahead of time lets
 // the memory reads overlap. A container read from text lies just after its
 // control block and is often followed by its entries.
+constexpr std::size_t prefetch_distance = 8;
+
 void prefetch_container(const JSON_value* value)
 {
   const char* const at = reinterpret_cast<const char*>(value);
@@ -216,8 +218,8 @@ void JSON_value::release_tree_(std::vector<JSON_value_ptr>& pending)
   while (!pending.empty()) {
     JSON_value_ptr value = std::move(pending.back());
     pending.pop_back();
-    for (std::size_t ahead = 2; ahead <= 4 && ahead <= pending.size(); ++ahead)
-      prefetch_container(pending[pending.size() - ahead].get());
+    if (pending.size() >= prefetch_distance)
+      prefetch_container(pending[pending.size() - prefetch_distance].get());
     switch (value->get_value_type()) {
     case value_array:
       take_apart(static_cast<JSON_array&>(*value).elements_, pending);

@@ -440,3 +440,35 @@ TEST(JSON_value_lifetime, subtrees_handed_to_threads_are_released_there)
   for (auto& thread : threads)
     thread.join();
 }
+
+TEST(JSON_value_lifetime, large_trees_read_and_released_on_several_threads_stay_whole)
+{
+  // Trees of several megabytes take their storage in full-size chunks,
+  // which released trees pass on to the next ones: trees read one after
+  // another on several threads at once must each keep their own values.
+  std::string text = "[";
+  for (int i = 0; i < 6000; ++i)
+    text += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) +
+            R"(,"ring":[[1.5,2.5],[3.5,4.5],[5.5,6.5]],"name":"a name longer than fifteen bytes"})";
+  text += "]";
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&text, t] {
+      for (int round = 0; round < 3; ++round) {
+        const JSON_array features(text);
+        ASSERT_EQ(6000u, features.size());
+        std::int64_t ids = 0;
+        for (std::size_t i = 0; i < features.size(); ++i) {
+          const auto& feature = static_cast<const JSON_object&>(*features[i]);
+          ids += feature.get_int32("id");
+          const auto ring = feature.get_JSON_array("ring");
+          ASSERT_EQ(3u, ring->size());
+          ASSERT_EQ(5.5, static_cast<const JSON_array&>(*(*ring)[2]).get_double(0)) << t;
+        }
+        EXPECT_EQ(std::int64_t(6000) * 5999 / 2, ids);
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+}
