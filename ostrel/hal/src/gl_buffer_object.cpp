@@ -75,6 +75,13 @@ bool release(GLenum target, GLuint& name, bool& locked)
   return bound_here;
 }
 
+void drop(GLenum target, GLuint& name)
+{
+  gl().glBindBuffer(target, 0);
+  gl().glDeleteBuffers(1, &name);
+  name = 0;
+}
+
 } // namespace gl_buffer
 } // namespace HAL
 } // namespace Wexo_ostrel

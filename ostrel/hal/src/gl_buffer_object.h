@@ -28,6 +28,9 @@ bool unmap(GLenum target);
 // True when it bound the buffer itself: `target` is then at 0. Deleting a
 // buffer that another binding holds leaves that binding alone.
 bool release(GLenum target, GLuint& name, bool& locked);
+// Unbinds `target` and deletes the buffer bound there (name becomes 0): what
+// a buffer does when its storage could not be had.
+void drop(GLenum target, GLuint& name);
 
 } // namespace gl_buffer
 } // namespace HAL

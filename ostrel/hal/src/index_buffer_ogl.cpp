@@ -44,9 +44,7 @@ bool Index_buffer_ogl::allocate_(const std::shared_ptr<Device>& device)
 {
   if (gl_buffer::allocate(GL_ELEMENT_ARRAY_BUFFER, byte_size_(), usage_))
     return true;
-  gl().glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-  gl().glDeleteBuffers(1, &name_);
-  name_ = 0;
+  gl_buffer::drop(GL_ELEMENT_ARRAY_BUFFER, name_);
   device->get_bind_helper()->note_element_buffer_bound_directly(nullptr);
   return false;
 }

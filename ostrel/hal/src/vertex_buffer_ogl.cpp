@@ -33,9 +33,7 @@ void Vertex_buffer_OGL::release_()
 
 void Vertex_buffer_OGL::drop_storage_(Bind_helper& helper)
 {
-  gl().glBindBuffer(GL_ARRAY_BUFFER, 0);
-  gl().glDeleteBuffers(1, &name_);
-  name_ = 0;
+  gl_buffer::drop(GL_ARRAY_BUFFER, name_);
   helper.note_array_buffer_bound_directly(nullptr);
 }
 
