@@ -20,6 +20,11 @@ packages=(
   libexpat1-dev
   # rendering device: OpenGL ES 2 over EGL, headless on Mesa's llvmpipe
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # raster images and the 2D-kit stand-in: pixman and Cairo, PNG and JPEG codecs
+  libcairo2-dev libpixman-1-dev libpng-dev libjpeg-dev zlib1g-dev
+  # public API and QML plug-in: Qt 5.15, headless under Xvfb in tests
+  qtbase5-dev qtdeclarative5-dev qml-module-qtquick2 qtpositioning5-dev
+  libqt5sensors5-dev libqt5opengl5-dev xvfb xauth openssl
   # geometry tests compare against GEOS
   libgeos-dev
   # peers the benchmarks measure against, side by side in one run
@@ -31,7 +36,7 @@ packages=(
 )
 
 if [[ "${1:-}" == "--oracles" ]]; then
-  packages+=(proj-bin geographiclib-tools gdal-bin python3-mpmath)
+  packages+=(proj-bin geographiclib-tools gdal-bin python3-mpmath libjpeg-turbo-progs)
 fi
 
 missing=()
