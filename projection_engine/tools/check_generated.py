@@ -36,6 +36,7 @@ GENERATORS = [
     ('gen_projection_fixtures.py', ['proj']),
     ('gen_geodesy_fixtures.py', ['GeodSolve', 'RhumbSolve', 'Planimeter']),
     ('gen_notation_fixtures.py', ['GeoConvert']),
+    ('gen_zone_fixtures.py', ['GeoConvert']),
     ('gen_special_functions_fixture.py', ['module:mpmath']),
 ]
 

@@ -55,8 +55,13 @@ bool write_one(pe_not_info *grid, double lon, double lat, int digits, int round,
   if (!std::isfinite(lam) || !std::isfinite(phi)) return false;
   if (phi > half_pi) phi = half_pi;
   if (phi < -half_pi) phi = -half_pi;
-  if ((mode & PE_MGRS_180_ZONE_1) && eq(lam, pi)) lam = -pi;
-  double lon_deg = lam * rad_to_deg, lat_deg = phi * rad_to_deg;
+  double lon_deg, lat_deg;
+  const double given[2] = {lon, lat};
+  caller_degrees(grid, given, lam, phi, &lon_deg, &lat_deg);
+  if ((mode & PE_MGRS_180_ZONE_1) && eq(lam, pi)) {
+    lam = -pi;
+    lon_deg = -180.0;
+  }
 
   bool polar = lat_deg > 84.0 || lat_deg < -80.0;
   int north = lat_deg >= 0.0 ? 1 : 0;

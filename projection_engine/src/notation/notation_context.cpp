@@ -17,8 +17,15 @@ namespace pe_not {
 
 const char utm_bands[] = "CDEFGHJKLMNPQRSTUVWX";
 
+// Zone and band edges are whole degrees, so comparing the caller's degrees
+// with them is exact; only the first guess goes through a division, which can
+// round a longitude a few units in the last place below an edge onto it.
 int utm_zone(double lon_deg, double lat_deg) {
-  int zone = static_cast<int>((lon_deg + 180.0) / 6.0) + 1;
+  int zone = static_cast<int>(std::floor((lon_deg + 180.0) / 6.0));
+  if (6.0 * zone - 180.0 > lon_deg) --zone;
+  else if (6.0 * (zone + 1) - 180.0 <= lon_deg) ++zone;
+  zone += 1;
+  if (zone < 1) zone = 1;
   if (zone > 60) zone = 60;
   if (lat_deg >= 56.0 && lat_deg < 64.0 && zone == 31 && lon_deg >= 3.0) zone = 32;
   if (lat_deg >= 72.0 && lat_deg <= 84.0) {
@@ -30,10 +37,30 @@ int utm_zone(double lon_deg, double lat_deg) {
 }
 
 char utm_band(double lat_deg) {
-  int bi = static_cast<int>((lat_deg + 80.0) / 8.0);
+  if (!(lat_deg == lat_deg)) return utm_bands[0];
+  int bi = static_cast<int>(std::floor((lat_deg + 80.0) / 8.0));
+  if (8.0 * bi - 80.0 > lat_deg) --bi;
+  else if (8.0 * (bi + 1) - 80.0 <= lat_deg) ++bi;
   if (bi > 19) bi = 19;
   if (bi < 0) bi = 0;
   return utm_bands[bi];
+}
+
+void caller_degrees(const pe_not_info *info, const double coord[2], double lam, double phi, double *lon_deg,
+                    double *lat_deg) {
+  *lon_deg = lam * rad_to_deg;
+  *lat_deg = phi * rad_to_deg;
+  if (std::fabs(info->unit_factor * rad_to_deg - 1.0) > 1e-12) return;
+  // Degrees already: keep the caller's numbers, folded exactly (remainder is
+  // exact) into the same half-turn as lam.
+  double lon = coord[0];
+  if (!(std::fabs(lon) <= 180.0)) {
+    lon = std::remainder(lon, 360.0);
+    if (lon == -180.0 && lam > 0.0) lon = 180.0;
+    if (lon == 180.0 && lam < 0.0) lon = -180.0;
+  }
+  if (std::isfinite(lon)) *lon_deg = lon;
+  if (std::fabs(coord[1]) <= 90.0) *lat_deg = coord[1];
 }
 
 double nudge(double v) {

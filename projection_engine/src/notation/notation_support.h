@@ -18,11 +18,20 @@ constexpr int north_polar = -2;
 // The UTM latitude band letters, 8 degrees each from 80 S (X: 72 N to 84 N).
 extern const char utm_bands[];
 
-// The UTM zone of a point, with the exceptions around Norway and Svalbard.
+// The UTM zone of a point, with the exceptions around Norway and Svalbard. A
+// point on a zone meridian opens the zone east of it (+180 stays in zone 60).
 int utm_zone(double lon_deg, double lat_deg);
 
 // The letter of the UTM latitude band of a latitude; C below 80 S, X above 72 N.
+// A point on a band parallel belongs to the band north of it.
 char utm_band(double lat_deg);
+
+// The longitude and latitude of a point in degrees for the zone and band
+// rules: when the context's unit is the degree, the caller's own numbers
+// (longitude folded into -180..180), so that a point given on an edge stays on
+// it; otherwise lam and phi (radians, lam already folded) converted.
+void caller_degrees(const pe_not_info *info, const double coord[2], double lam, double phi, double *lon_deg,
+                    double *lat_deg);
 
 // Moves a value away from zero by 5 units of its 16th significant digit, so
 // that a value a few units in the last place below a grid line is not

@@ -61,7 +61,8 @@ int pe_geog_to_utm(const pe_geogcs_t *gcs, int n, const double coord[][2], int f
     strings[i][0] = '\0';
     double lam = pe_delta(coord[i][0] * grid.unit_factor), phi = coord[i][1] * grid.unit_factor;
     if (!std::isfinite(lam) || !(std::fabs(phi) <= half_pi)) continue;
-    double lon_deg = lam * rad_to_deg, lat_deg = phi * rad_to_deg;
+    double lon_deg, lat_deg;
+    caller_degrees(&grid, coord[i], lam, phi, &lon_deg, &lat_deg);
     if (lat_deg > 84.0 || lat_deg < -80.0) continue;
     int zone = utm_zone(lon_deg, lat_deg);
     char band = utm_band(lat_deg);
