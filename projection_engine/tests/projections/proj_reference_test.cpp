@@ -30,6 +30,29 @@ const double airy_e2 = [] {
   return (2 - f) * f;
 }();
 
+double e2_of(double inverse_flattening) {
+  double f = 1.0 / inverse_flattening;
+  return (2 - f) * f;
+}
+const double intl_a = 6378388.0, intl_e2 = e2_of(297.0);
+const double bessel_a = 6377397.155, bessel_e2 = e2_of(299.1528128);
+const double grs80_a = 6378137.0, grs80_e2 = e2_of(298.257222101);
+const double krass_a = 6378245.0, krass_e2 = e2_of(298.3);
+
+// Krovak's parameters of the Czech and Slovak grid, slots as the module reads
+// them (pseudo standard parallel, scale, azimuth, centre, axis scales), with
+// the azimuth the reference has built in.
+Parameters krovak_parameters() {
+  return Parameters()
+      .set(3, 78.5 * deg)
+      .set(5, 0.9999)
+      .set(7, 30.28813975277795 * deg)
+      .set(10, 24.83333333333333 * deg)
+      .set(11, 49.5 * deg)
+      .set(12, 1.0)
+      .set(13, 1.0);
+}
+
 std::map<std::string, Engine_case> engine_cases() {
   std::map<std::string, Engine_case> m;
   m["merc_sphere"] = {&pe_prj_mercator_vector, 6378137.0, 0.0, Parameters()};
@@ -57,6 +80,23 @@ std::map<std::string, Engine_case> engine_cases() {
                            Parameters().set(3, 71 * deg).set(2, -45 * deg)};
   m["stere_south_ts71"] = {&pe_prj_stereographic_south_pole_vector, wgs84_a, wgs84_e2,
                            Parameters().set(3, -71 * deg)};
+  m["labrd_madagascar"] = {&pe_prj_laborde_vector, intl_a, intl_e2,
+                          Parameters().set(11, -18.9 * deg).set(10, 46.4372291 * deg).set(7, 18.9 * deg).set(5, 0.9995)};
+  m["krovak_czech"] = {&pe_prj_krovak_vector, bessel_a, bessel_e2, krovak_parameters()};
+  m["krovak_north"] = {&pe_prj_krovak_vector, bessel_a, bessel_e2,
+                       krovak_parameters().set(12, -1.0).set(14, 90 * deg)};
+  m["nzmg"] = {&pe_prj_new_zealand_map_grid_vector, intl_a, intl_e2, Parameters().set(2, 173 * deg).set(6, -41 * deg)};
+  m["sterea_rd"] = {&pe_prj_double_stereographic_vector, bessel_a, bessel_e2,
+                    Parameters().set(6, 52.15616055555555 * deg).set(2, 5.38763888888889 * deg).set(5, 0.9999079)};
+  m["sterea_stereo70"] = {&pe_prj_double_stereographic_vector, krass_a, krass_e2,
+                          Parameters().set(6, 46 * deg).set(2, 25 * deg).set(5, 0.99975)};
+  m["col_urban_bogota"] = {&pe_prj_igac_plano_cartesiano_vector, grs80_a, grs80_e2,
+                           Parameters().set(11, 4.680486111111 * deg).set(10, -74.146591666667 * deg).set(15, 2550)};
+  m["nsper_sphere"] = {&pe_prj_vertical_near_side_perspective_vector, 6378137.0, 0.0,
+                       Parameters().set(11, 40 * deg).set(10, -100 * deg).set(15, 35786000)};
+  m["local_wgs84"] = {&pe_prj_local_vector, wgs84_a, wgs84_e2, Parameters().set(11, 45 * deg).set(10, 10 * deg)};
+  m["local_turned"] = {&pe_prj_local_vector, wgs84_a, wgs84_e2,
+                       Parameters().set(11, -33 * deg).set(10, 151 * deg).set(7, 30 * deg).set(5, 0.9996)};
   return m;
 }
 
