@@ -115,6 +115,10 @@ CASES = [
     ("stere_south_ts71", "+proj=stere +lat_0=-90 +lat_ts=-71 +lon_0=0 +ellps=WGS84",
      "Stereographic_South_Pole %s Standard_Parallel_1=-71" % WGS84,
      grid(frange(-180, 150, 30), frange(-90, -50, 5))),
+    ("tpeqd", "+proj=tpeqd +lat_1=40 +lon_1=-100 +lat_2=50 +lon_2=10 +R=6378137",
+     "Two_Point_Equidistant %s Latitude_Of_1st_Point=40 Longitude_Of_1st_Point=-100 "
+     "Latitude_Of_2nd_Point=50 Longitude_Of_2nd_Point=10 (spherical on a, so on the ellipsoid too)" % WGS84,
+     grid(frange(-165, 55, 20), frange(-25, 75, 10))),
     ("labrd_madagascar", "+proj=labrd +lat_0=-18.9 +lon_0=46.4372291 +azi=18.9 +k_0=0.9995 +ellps=intl",
      "Laborde_Oblique_Mercator %s Latitude_Of_Center=-18.9 Longitude_Of_Center=46.4372291 Azimuth=18.9 "
      "Scale_Factor=0.9995" % INTL,

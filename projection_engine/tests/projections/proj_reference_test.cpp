@@ -80,6 +80,8 @@ std::map<std::string, Engine_case> engine_cases() {
                            Parameters().set(3, 71 * deg).set(2, -45 * deg)};
   m["stere_south_ts71"] = {&pe_prj_stereographic_south_pole_vector, wgs84_a, wgs84_e2,
                            Parameters().set(3, -71 * deg)};
+  m["tpeqd"] = {&pe_prj_two_point_equidistant_vector, wgs84_a, wgs84_e2,
+                Parameters().set(3, 40 * deg).set(8, -100 * deg).set(4, 50 * deg).set(9, 10 * deg)};
   m["labrd_madagascar"] = {&pe_prj_laborde_vector, intl_a, intl_e2,
                           Parameters().set(11, -18.9 * deg).set(10, 46.4372291 * deg).set(7, 18.9 * deg).set(5, 0.9995)};
   m["krovak_czech"] = {&pe_prj_krovak_vector, bessel_a, bessel_e2, krovak_parameters()};
