@@ -43,6 +43,15 @@ double phi_of(double e2, double chi, const double *block) {
 
 pe_dcomp_t complex(double re, double im) { return pe_dcomp_t{re, im}; }
 
+// The engine's complex product, sum and difference, inlined: the Newton loop
+// below is most of the inverse's time and the calls dominated it. Same
+// formulas, so the same bits.
+inline pe_dcomp_t mul(pe_dcomp_t z, pe_dcomp_t w) {
+  return pe_dcomp_t{z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re};
+}
+inline pe_dcomp_t add(pe_dcomp_t z, pe_dcomp_t w) { return pe_dcomp_t{z.re + w.re, z.im + w.im}; }
+inline pe_dcomp_t sub(pe_dcomp_t z, pe_dcomp_t w) { return pe_dcomp_t{z.re - w.re, z.im - w.im}; }
+
 }  // namespace
 
 extern "C" {
@@ -104,20 +113,25 @@ int pe_prj_laborde_fwd(const double sphere[2], const double parm[PE_PARM_MAX], i
     if (at_pole(chi)) {
       sp = chi >= 0.0 ? 1.0 : -1.0;
       cp = 0.0;
+    } else if (sph) {
+      sp = std::sin(chi);
+      cp = std::cos(chi);
     } else {
-      double p = sph ? chi
-                     : 2.0 * std::atan(std::pow((1.0 + std::sin(chi)) / (1.0 - std::sin(chi)), k.b / 2.0) * k.exp_c) -
-                           half_pi;
-      sp = std::sin(p);
-      cp = std::cos(p);
+      // P = 2 atan(t) - pi/2 with t = ((1 + sin chi)/(1 - sin chi))^(B/2) e^C;
+      // its sine and cosine straight from t.
+      double sc = std::sin(chi);
+      double t = std::pow((1.0 + sc) / (1.0 - sc), k.b / 2.0) * k.exp_c;
+      double t2 = t * t;
+      sp = (t2 - 1.0) / (t2 + 1.0);
+      cp = 2.0 * t / (t2 + 1.0);
     }
     double cl = std::cos(l);
     double u = sp * k.sin_phis + cp * cl * k.cos_phis;
     double v = sp * k.cos_phis - cp * cl * k.sin_phis;
     double w = cp * std::sin(l);
-    double d = pe_zabs(u, v);
+    // |(U, V')| within 2^-48 of 0, tested on its square.
     double p, q;
-    if (near_zero(d)) {
+    if (u * u + v * v <= eps48 * eps48) {
       // The pole of the oblique sphere has no image.
       p = 0.0;
       q = std::copysign(inf(), w);
@@ -149,20 +163,22 @@ int pe_prj_laborde_inv(const double sphere[2], const double parm[PE_PARM_MAX], i
     const pe_dcomp_t z = complex(coord[i][1] / k.r, coord[i][0] / k.r);
     // First estimate z / (1 + G z^2): the same as z^2 / (z + G z^3) but
     // defined at the centre, where z is 0.
-    pe_dcomp_t h = pe_dcomp_div(z, pe_dcomp_add(one, pe_dcomp_mult(g, pe_dcomp_mult(z, z))));
-    const double tolerance = inverse_tolerance * (1.0 + pe_dcomp_abs(z));
+    pe_dcomp_t h = pe_dcomp_div(z, add(one, mul(g, mul(z, z))));
+    // Squared magnitudes: the test needs no square root.
+    const double tolerance = inverse_tolerance * (1.0 + std::sqrt(z.re * z.re + z.im * z.im));
+    const double tolerance2 = tolerance * tolerance;
     bool settled = false;
     for (int step = 0; step <= inverse_steps; ++step) {
-      pe_dcomp_t h2 = pe_dcomp_mult(h, h), h3 = pe_dcomp_mult(h2, h);
-      pe_dcomp_t r = pe_dcomp_sub(pe_dcomp_add(h, pe_dcomp_mult(g, h3)), z);
-      double residual = pe_dcomp_abs(r);
-      if (!std::isfinite(residual)) break;
-      if (residual <= tolerance) {
+      pe_dcomp_t h2 = mul(h, h), h3 = mul(h2, h);
+      pe_dcomp_t r = sub(add(h, mul(g, h3)), z);
+      double residual2 = r.re * r.re + r.im * r.im;
+      if (!std::isfinite(residual2)) break;
+      if (residual2 <= tolerance2) {
         settled = true;
         break;
       }
       if (step == inverse_steps) break;
-      h = pe_dcomp_div(pe_dcomp_add(z, pe_dcomp_mult(g2, h3)), pe_dcomp_add(one, pe_dcomp_mult(g3, h2)));
+      h = pe_dcomp_div(add(z, mul(g2, h3)), add(one, mul(g3, h2)));
     }
     if (!settled) {
       store(coord[i], nan(), nan());

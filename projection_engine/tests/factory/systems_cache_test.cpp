@@ -70,8 +70,23 @@ const struct Case {
 } kCases[] = {
     {PE_TYPE_GEOGCS, 4326},  {PE_TYPE_GEOGCS, 4267},  {PE_TYPE_PROJCS, 32633}, {PE_TYPE_PROJCS, 3857},
     {PE_TYPE_PROJCS, 2063},  // code change
-    {PE_TYPE_PROJCS, 28992},  // a projection this build lacks
+    {PE_TYPE_PROJCS, 28992},  // double stereographic
+    {PE_TYPE_PROJCS, 3035},   // Lambert azimuthal equal area
 };
+
+// A projected system whose projection this build lacks, or 0 once every
+// candidate's projection is built.
+int system_with_a_missing_projection() {
+  for (int code : {3035, 5070, 2056, 54030}) {
+    pe_projcs_t *p = pe_factory_projcs(code);
+    if (p == nullptr) continue;
+    pe_projection_t *projection = pe_projcs_projection(p);
+    bool missing = projection != nullptr && pe_projection_forward(projection) == nullptr;
+    pe_projcs_del(p);
+    if (missing) return code;
+  }
+  return 0;
+}
 
 TEST_F(Systems_cache, a_system_made_again_is_the_first_and_shares_no_part_with_it) {
   for (const Case &c : kCases) {
@@ -103,12 +118,14 @@ TEST_F(Systems_cache, every_making_gives_the_reports_of_the_first) {
   int severities = 0, categories = 0;
   pe_msg_func previous = nullptr;
   pe_msg_getrtn(&user, &severities, &categories, &previous);
+  const int missing = system_with_a_missing_projection();
+  if (missing == 0) GTEST_SKIP() << "every candidate projection is built";
   pe_msg_setrtn(nullptr, 0x7fffffff, 0x7fffffff, count_report);
   g_unsupported = 0;
   for (int round = 1; round <= 3; ++round) {
     pe_errext_t err;
     std::memset(&err, 0, sizeof err);
-    pe_projcs_t *p = pe_factory_projcs_errext(28992, &err);
+    pe_projcs_t *p = pe_factory_projcs_errext(missing, &err);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(err.number, 516) << "round " << round;
     EXPECT_EQ(g_unsupported.load(), round);
