@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "pe/pe_projcs.h"
-#include "pe/projection_drivers.h"
+#include "driver_runner.h"
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 #include <proj.h>
@@ -67,26 +66,7 @@ std::vector<double> geographic_points(const Grid& g) {
 }
 
 void run_ours(benchmark::State& state, const Grid& g, bool forward) {
-  pe_projcs_t* pcs = pe_projcs_from_string(g.wkt);
-  if (pcs == nullptr) {
-    state.SkipWithError("cannot read the coordinate system");
-    return;
-  }
-  std::vector<double> geo = geographic_points(g), plane = geo;
-  pe_geog_to_proj(pcs, kPoints, reinterpret_cast<double(*)[2]>(plane.data()));
-  const std::vector<double>& input = forward ? geo : plane;
-  std::vector<double> work(input.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = input;
-    state.ResumeTiming();
-    auto* coord = reinterpret_cast<double(*)[2]>(work.data());
-    int n = forward ? pe_geog_to_proj(pcs, kPoints, coord) : pe_proj_to_geog(pcs, kPoints, coord);
-    benchmark::DoNotOptimize(n);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
-  pe_projcs_del(pcs);
+  bench_pe::run_driver(state, g.wkt, geographic_points(g), forward);
 }
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ

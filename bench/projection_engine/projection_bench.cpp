@@ -5,8 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "pe/pe_projcs.h"
-#include "pe/projection_drivers.h"
+#include "driver_runner.h"
 
 namespace {
 
@@ -40,27 +39,7 @@ std::vector<double> geographic_points(double lon0, double lon_span, double lat_s
 
 void run(benchmark::State& state, const char* wkt, bool forward, double lon0, double lon_span,
          double lat_span) {
-  pe_projcs_t* pcs = pe_projcs_from_string(wkt);
-  if (pcs == nullptr) {
-    state.SkipWithError("cannot read the coordinate system");
-    return;
-  }
-  std::vector<double> geo = geographic_points(lon0, lon_span, lat_span);
-  std::vector<double> proj = geo;
-  pe_geog_to_proj(pcs, kPoints, reinterpret_cast<double(*)[2]>(proj.data()));
-  const std::vector<double>& input = forward ? geo : proj;
-  std::vector<double> work(input.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = input;
-    state.ResumeTiming();
-    auto* coord = reinterpret_cast<double(*)[2]>(work.data());
-    int n = forward ? pe_geog_to_proj(pcs, kPoints, coord) : pe_proj_to_geog(pcs, kPoints, coord);
-    benchmark::DoNotOptimize(n);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
-  pe_projcs_del(pcs);
+  bench_pe::run_driver(state, wkt, geographic_points(lon0, lon_span, lat_span), forward);
 }
 
 void BM_web_mercator_forward(benchmark::State& s) { run(s, kWebMercator, true, 0.0, 359.0, 170.0); }

@@ -15,7 +15,7 @@ using namespace pe_prj::parameters;
 namespace {
 
 struct Double_stereographic_ellipsoid {
-  Stereographic_sphere sphere;  // 2 R k0, sin chi0, cos chi0
+  Stereographic_sphere s;  // 2 R k0, sin chi0, cos chi0
   double r;                     // radius of the Gaussian sphere
   double chi0;                  // latitude of origin on it
   double n_lam0;                // n lambda0 (not read by the directions)
@@ -77,14 +77,8 @@ extern "C" {
 int pe_prj_double_stereographic_constants(pe_constants_t *constants, const double sphere[2],
                                           const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot], phi0 = parm[Latitude_Of_Origin.slot];
-  if (is_sphere(e2)) {
-    Stereographic_sphere *k = allocate_layout<Stereographic_sphere>(constants);
-    if (k == nullptr) return -1;
-    k->two_ak0 = 2.0 * a * k0;
-    k->sin_phi0 = std::sin(phi0);
-    k->cos_phi0 = std::cos(phi0);
-    return count_of<Stereographic_sphere>();
-  }
+  // On a sphere the module is the Stereographic, constants and all.
+  if (is_sphere(e2)) return pe_prj_stereographic_constants(constants, sphere, parm);
   Double_stereographic_ellipsoid *k = allocate_layout<Double_stereographic_ellipsoid>(constants);
   if (k == nullptr) return -1;
   double e = std::sqrt(e2);
@@ -95,21 +89,21 @@ int pe_prj_double_stereographic_constants(pe_constants_t *constants, const doubl
   if (at_pole(phi0)) {
     k->n = 1.0;
     k->chi0 = phi0 > 0.0 ? half_pi : -half_pi;
-    k->sphere.sin_phi0 = phi0 > 0.0 ? 1.0 : -1.0;
-    k->sphere.cos_phi0 = 0.0;
+    k->s.sin_phi0 = phi0 > 0.0 ? 1.0 : -1.0;
+    k->s.cos_phi0 = 0.0;
     k->c = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
     k->n_lam0 = parm[Central_Meridian.slot];
   } else {
     double c0 = std::cos(phi0);
     k->n = std::sqrt(1.0 + e2 * c0 * c0 * c0 * c0 / (1.0 - e2));
     k->chi0 = std::asin(s0 / k->n);
-    k->sphere.sin_phi0 = std::sin(k->chi0);
-    k->sphere.cos_phi0 = std::cos(k->chi0);
+    k->s.sin_phi0 = std::sin(k->chi0);
+    k->s.cos_phi0 = std::cos(k->chi0);
     k->c = std::tan(quarter_pi + k->chi0 / 2.0) *
            std::pow(std::tan(quarter_pi + phi0 / 2.0) * g_of(e, s0), -k->n);
     k->n_lam0 = k->n * parm[Central_Meridian.slot];
   }
-  k->sphere.two_ak0 = 2.0 * k->r * k0;
+  k->s.two_ak0 = 2.0 * k->r * k0;
   return count_of<Double_stereographic_ellipsoid>();
 }
 

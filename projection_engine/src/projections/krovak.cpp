@@ -49,16 +49,9 @@ int pe_prj_krovak_constants(pe_constants_t *constants, const double sphere[2], c
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot];
   double phip = parm[Pseudo_Standard_Parallel_1.slot], phic = parm[Latitude_Of_Center.slot];
   bool sph = is_sphere(e2);
-  Krovak_sphere *k;
-  Krovak_ellipsoid *el = nullptr;
-  if (sph) {
-    k = allocate_layout<Krovak_sphere>(constants);
-    if (k == nullptr) return -1;
-  } else {
-    el = allocate_layout<Krovak_ellipsoid>(constants);
-    if (el == nullptr) return -1;
-    k = &el->s;
-  }
+  Krovak_ellipsoid *el;
+  Krovak_sphere *k = allocate_sphere_or_ellipsoid<Krovak_sphere>(constants, sph, &el);
+  if (k == nullptr) return -1;
   double r = pe_delta(parm[XY_Plane_Rotation.slot]);
   k->cos_r = std::cos(r);
   k->sin_r = std::sin(r);

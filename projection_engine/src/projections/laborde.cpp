@@ -60,17 +60,10 @@ int pe_prj_laborde_constants(pe_constants_t *constants, const double sphere[2], 
   double a = sphere[0], e2 = sphere[1], k0 = parm[Scale_Factor.slot];
   double phic = parm[Latitude_Of_Center.slot], alpha = parm[Azimuth.slot];
   bool sph = is_sphere(e2);
-  Laborde_sphere *k;
-  double *block = nullptr;
-  if (sph) {
-    k = allocate_layout<Laborde_sphere>(constants);
-    if (k == nullptr) return -1;
-  } else {
-    Laborde_ellipsoid *el = allocate_layout<Laborde_ellipsoid>(constants);
-    if (el == nullptr) return -1;
-    k = &el->s;
-    block = el->conformal;
-  }
+  Laborde_ellipsoid *el;
+  Laborde_sphere *k = allocate_sphere_or_ellipsoid<Laborde_sphere>(constants, sph, &el);
+  if (k == nullptr) return -1;
+  double *block = el == nullptr ? nullptr : el->conformal;
   if (at_pole(phic)) {
     // The block stays zero: the latitude transformations give back their input.
     k->b = 1.0;

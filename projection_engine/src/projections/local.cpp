@@ -47,16 +47,9 @@ extern "C" {
 int pe_prj_local_constants(pe_constants_t *constants, const double sphere[2], const double parm[PE_PARM_MAX]) {
   double a = sphere[0], e2 = sphere[1], phi0 = parm[Latitude_Of_Center.slot], alpha = parm[Azimuth.slot];
   bool sph = is_sphere(e2);
-  Local_sphere *k;
-  Local_ellipsoid *el = nullptr;
-  if (sph) {
-    k = allocate_layout<Local_sphere>(constants);
-    if (k == nullptr) return -1;
-  } else {
-    el = allocate_layout<Local_ellipsoid>(constants);
-    if (el == nullptr) return -1;
-    k = &el->s;
-  }
+  Local_ellipsoid *el;
+  Local_sphere *k = allocate_sphere_or_ellipsoid<Local_sphere>(constants, sph, &el);
+  if (k == nullptr) return -1;
   k->cos_phi0 = std::cos(phi0);
   k->sin_phi0 = std::sin(phi0);
   k->cos_alpha = std::cos(alpha);

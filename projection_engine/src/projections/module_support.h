@@ -6,6 +6,7 @@
 #define PE_SRC_PROJECTIONS_MODULE_SUPPORT_H
 
 #include <cmath>
+#include <cstddef>
 #include <initializer_list>
 #include <new>
 #include <type_traits>
@@ -55,6 +56,19 @@ template <class Layout>
 Layout *allocate_layout(pe_constants_t *constants) {
   double *d = allocate_constants(constants, count_of<Layout>());
   return d == nullptr ? nullptr : new (d) Layout();
+}
+
+// A module whose ellipsoidal constants are its spherical ones followed by
+// more: makes the one for the surface in the container and returns the
+// spherical part, with the whole ellipsoidal layout in *ellipsoid (null on a
+// sphere). Null when memory runs out.
+template <class Sphere, class Ellipsoid>
+Sphere *allocate_sphere_or_ellipsoid(pe_constants_t *constants, bool sphere, Ellipsoid **ellipsoid) {
+  static_assert(offsetof(Ellipsoid, s) == 0, "the ellipsoidal layout begins with the spherical one");
+  *ellipsoid = nullptr;
+  if (sphere) return allocate_layout<Sphere>(constants);
+  *ellipsoid = allocate_layout<Ellipsoid>(constants);
+  return *ellipsoid == nullptr ? nullptr : &(*ellipsoid)->s;
 }
 
 // The layout that the constants begin with (a layout also begins with its
