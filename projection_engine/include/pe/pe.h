@@ -30,6 +30,7 @@
  *   pe_geogcs.h      geographic coordinate systems, pe_coordsys_*
  *   pe_projection.h  projections, parameters, the parameter list
  *   pe_projcs.h      projected coordinate systems, pe_pcsinfo_t
+ *   pe_horizon.h     horizon arrays, records, generators and builders
  *   pe_methods.h     geographic, horizontal and vertical methods and lists
  *   pe_vertical.h    vertical, combined and adjusted coordinate systems
  *   pe_geoxyzcs.h    geocentric coordinate systems
@@ -59,6 +60,7 @@
 #include "pe/pe_geogcs.h"
 #include "pe/pe_projection.h"
 #include "pe/pe_projcs.h"
+#include "pe/pe_horizon.h"
 #include "pe/pe_methods.h"
 #include "pe/pe_vertical.h"
 #include "pe/pe_geoxyzcs.h"

@@ -46,7 +46,7 @@ class PePCSInfo {
   uint8_t poles_, flags1_, flags2_;
 };
 
-// One element of a horizon array.
+// One element of a horizon array (the layout of pe_horizon_t).
 class PeHorizon {
  public:
   PeHorizon() : nump_(0), kind_(0), inclusive_(0), replicate_(0), size_(0), coord_(nullptr) {}
@@ -56,6 +56,8 @@ class PeHorizon {
   int getReplicate() const { return replicate_; }
   int getSize() const { return size_; }
   double *getCoord() const { return coord_; }
+  // Frees the whole array this element begins (null-safe through the pointer).
+  void Delete();
 
  private:
   int32_t nump_, kind_, inclusive_, replicate_, size_;

@@ -5,9 +5,11 @@
 #include "pe/pe_text.h"
 #include "pe/projection_module.h"
 
-/* Horizon generators of a projection (opaque here; the horizon builders own
-   their signatures). */
-typedef void (*pe_prj_horizon_func)(void);
+/* Horizon function of a projection: given the spheroid {a, e2} and the
+   16-slot parameter array (radians, metres; the function may change it), a
+   new horizon array (pe/pe_horizon.h), or null. */
+typedef struct pe_horizon_s pe_horizon_t;
+typedef pe_horizon_t *(*pe_prj_horizon_func)(const double sphere[2], double parm[PE_PARM_MAX]);
 
 /* Row of the parameter definition list. */
 typedef struct pe_parmlist_row_s {

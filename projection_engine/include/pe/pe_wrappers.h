@@ -15,6 +15,7 @@ namespace WEXO_Torvik_PE {
 struct struct_t;  // an engine object
 
 class PeAuthority;
+class PeHorizon;
 class PeMetadata;
 
 // Constants of the engine.
@@ -316,6 +317,12 @@ class PeProjcs : public PeCoordsys {
   bool loadConstants();
   void unloadConstants();
   int getConstStatus();
+  // The horizon arrays of the system in its own units (null when it has
+  // none); free them with PeHorizon::Delete.
+  PeHorizon *horizonGcsGenerate();
+  PeHorizon *horizonPcsGenerate();
+  PeHorizon *horizonGcsRasterGenerate();
+  PeHorizon *horizonPcsRasterGenerate();
 };
 
 class PeVertcs : public PeObject {

@@ -68,8 +68,9 @@ pe_projcs_t *assemble_projcs(const char *name, pe_geogcs_t *g, pe_projection_t *
 }
 }  // namespace
 
-// The domain functions belong to the horizon records; they are used when
-// the horizon list is part of the build.
+// The domain functions belong to the horizon records, which sit above this
+// folder; they are late-bound hooks that the library's link options keep in
+// every program.
 extern "C" pe_pcsminmax_func pe_horzlist_get_pcsminmaxfunc(const pe_projection_t *p) __attribute__((weak));
 extern "C" int pe_horizon_default_pcsminmax(const pe_projcs_t *pcs, double min[2], double max[2]) __attribute__((weak));
 
@@ -366,7 +367,7 @@ pe_pcsinfo_t *pe_pcsinfo_generate_extended(const pe_projcs_t *p, int mode) {
   double mn[2] = {0, 0}, mx[2] = {0, 0};
   pe_pcsminmax_func domain = pe_horzlist_get_pcsminmaxfunc ? pe_horzlist_get_pcsminmaxfunc(p->projection) : nullptr;
   int rc = domain ? domain(p, mn, mx) : 0;
-  if (rc == 0) rc = pe_horizon_default_pcsminmax ? pe_horizon_default_pcsminmax(p, mn, mx) : 0;
+  if (rc != 1) rc = pe_horizon_default_pcsminmax ? pe_horizon_default_pcsminmax(p, mn, mx) : 0;
   if (rc != 1) return info;
   if ((mode & 3) != 3) {
     const double m = p->unit->factor;

@@ -13,8 +13,9 @@
 
 using namespace pe_math;
 
-// The horizon test belongs to the horizon builders; without them no horizon
-// can be made and a checked point has no convergence.
+// The horizon test sits above this folder (it generates horizons through the
+// projected coordinate systems); a late-bound hook that the library's link
+// options keep in every program.
 extern "C" int pe_point_to_horizon_relation(const pe_projcs_t *pcs, const void *horizon, int point_type,
                                             double x, double y) __attribute__((weak));
 

@@ -1,6 +1,7 @@
 // The geographic and vertical transformation method lists. The methods'
 // functions belong to the transformation subsystem; records whose functions
 // are not part of this build carry null functions.
+#include "methods/datum_methods.h"
 #include "methods/methods_impl.h"
 
 namespace {
@@ -8,24 +9,29 @@ namespace {
   const pe_mth_vector_t key = {code, auth, ver, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 #define VTM(key, code, cstype, name) \
   const pe_vtm_vector_t key = {code, cstype, "WEXO", "10.2.1", name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+// An equation method: all its functions are pe_mth_<key>_..., no grids.
+#define MTH_EQ(key, code, auth, ver, name)                                                               \
+  const pe_mth_vector_t pe_mth_##key##_vector = {code,  auth,  ver, name, pe_mth_##key##_fwd, pe_mth_##key##_inv, \
+                                                 nullptr, nullptr, pe_mth_##key##_defaults,                  \
+                                                 pe_mth_##key##_valid, pe_mth_##key##_usable};
 }  // namespace
 
 extern "C" {
 
-MTH(pe_mth_bursa_wolf_vector, 109607, "WEXO", "10.2.1", "Bursa_Wolf")
-MTH(pe_mth_coordinate_frame_vector, 9607, "EPSG", "8.2.6", "Coordinate_Frame")
-MTH(pe_mth_geocentric_translation_vector, 9603, "EPSG", "8.2.6", "Geocentric_Translation")
-MTH(pe_mth_geographic_2d_offset_vector, 9619, "EPSG", "8.2.6", "Geographic_2D_Offset")
+MTH_EQ(bursa_wolf, 109607, "WEXO", "10.2.1", "Bursa_Wolf")
+MTH_EQ(coordinate_frame, 9607, "EPSG", "8.2.6", "Coordinate_Frame")
+MTH_EQ(geocentric_translation, 9603, "EPSG", "8.2.6", "Geocentric_Translation")
+MTH_EQ(geographic_2d_offset, 9619, "EPSG", "8.2.6", "Geographic_2D_Offset")
 MTH(pe_mth_harn_vector, 109613, "WEXO", "10.2.1", "HARN")
-MTH(pe_mth_longitude_rotation_vector, 9601, "EPSG", "8.2.6", "Longitude_Rotation")
-MTH(pe_mth_molodensky_vector, 9604, "EPSG", "8.2.6", "Molodensky")
-MTH(pe_mth_molodensky_abridged_vector, 9605, "EPSG", "8.2.6", "Molodensky_Abridged")
-MTH(pe_mth_molodensky_badekas_vector, 9636, "EPSG", "8.2.6", "Molodensky_Badekas")
+MTH_EQ(longitude_rotation, 9601, "EPSG", "8.2.6", "Longitude_Rotation")
+MTH_EQ(molodensky, 9604, "EPSG", "8.2.6", "Molodensky")
+MTH_EQ(molodensky_abridged, 9605, "EPSG", "8.2.6", "Molodensky_Abridged")
+MTH_EQ(molodensky_badekas, 9636, "EPSG", "8.2.6", "Molodensky_Badekas")
 MTH(pe_mth_nadcon_vector, 9613, "EPSG", "8.2.6", "NADCON")
 MTH(pe_mth_ntv2_vector, 9615, "EPSG", "8.2.6", "NTv2")
-MTH(pe_mth_null_vector, 109600, "WEXO", "10.2.1", "Null")
-MTH(pe_mth_position_vector_vector, 9606, "EPSG", "8.2.6", "Position_Vector")
-MTH(pe_mth_unit_change_vector, 109601, "WEXO", "10.2.1", "Unit_Change")
+MTH_EQ(null, 109600, "WEXO", "10.2.1", "Null")
+MTH_EQ(position_vector, 9606, "EPSG", "8.2.6", "Position_Vector")
+MTH_EQ(unit_change, 109601, "WEXO", "10.2.1", "Unit_Change")
 
 const pe_mth_vector_t *const pe_methlist_tbl[] = {
     &pe_mth_bursa_wolf_vector, &pe_mth_coordinate_frame_vector, &pe_mth_geocentric_translation_vector,

@@ -7,8 +7,9 @@
 #include "pe/projection_list.h"
 #include "internal/projection_list_horizons.h"
 
-// The horizon list belongs to the horizon builders; when the build has none,
-// these references stay null and the accessors answer null.
+// The horizon list sits above this folder (its records call the projected
+// coordinate systems and the drivers), so it is reached through late-bound
+// hooks; the library's link options keep its definitions in every program.
 extern "C" pe_prj_horizon_func pe_horzlist_get_horizon_gcs(const pe_projection_t *) __attribute__((weak));
 extern "C" pe_prj_horizon_func pe_horzlist_get_horizon_pcs(const pe_projection_t *) __attribute__((weak));
 extern "C" pe_prj_horizon_func pe_horzlist_get_raster_gcs(const pe_projection_t *) __attribute__((weak));

@@ -3,6 +3,7 @@
 #include "pe/geodesy.h"
 #include "internal/geographic_transformation.h"
 #include "pe/notation.h"
+#include "pe/pe_horizon.h"
 #include "internal/numerics.h"
 #include "pe/projection_drivers.h"
 #include "wrappers/wrapper_support.h"
@@ -21,6 +22,23 @@ PePCSInfo *PePCSInfo::generate(PeProjcs *pcs, int flags) {
 }
 PePCSInfo *PePCSInfo::generate(PeProjcs *pcs) { return generate(pcs, 1); }
 void PePCSInfo::Delete() { pe_pcsinfo_del(reinterpret_cast<pe_pcsinfo_t *>(this)); }
+
+static_assert(sizeof(PeHorizon) == sizeof(pe_horizon_t), "horizon record layout");
+
+void PeHorizon::Delete() { pe_horizon_del(reinterpret_cast<pe_horizon_t *>(this)); }
+
+PeHorizon *PeProjcs::horizonGcsGenerate() {
+  return reinterpret_cast<PeHorizon *>(pe_horizon_gcs_generate(obj<pe_projcs_t>(this)));
+}
+PeHorizon *PeProjcs::horizonPcsGenerate() {
+  return reinterpret_cast<PeHorizon *>(pe_horizon_pcs_generate(obj<pe_projcs_t>(this)));
+}
+PeHorizon *PeProjcs::horizonGcsRasterGenerate() {
+  return reinterpret_cast<PeHorizon *>(pe_horizon_gcs_raster_generate(obj<pe_projcs_t>(this)));
+}
+PeHorizon *PeProjcs::horizonPcsRasterGenerate() {
+  return reinterpret_cast<PeHorizon *>(pe_horizon_pcs_raster_generate(obj<pe_projcs_t>(this)));
+}
 
 int PeCSTransformations::geogToProj(PeProjcs *pcs, int n, double p[][2]) {
   return pe_geog_to_proj(obj<pe_projcs_t>(pcs), n, p);

@@ -67,7 +67,8 @@ struct Tran {
 
 TEST(Geographic_transformation, helmert_parameters_reach_the_method_in_radians) {
   Tran t("Position_Vector", gcs("A", "D_A", "0.0"), gcs("B", "D_B", "0.0"),
-         {{"X_Axis_Translation", 10.0}, {"X_Axis_Rotation", 1.0}, {"Z_Axis_Rotation", 1.0}, {"Scale_Difference", 1.0}});
+         {{"X_Axis_Translation", 10.0}, {"Y_Axis_Translation", 0.0}, {"Z_Axis_Translation", 0.0},
+          {"X_Axis_Rotation", 1.0}, {"Y_Axis_Rotation", 0.0}, {"Z_Axis_Rotation", 1.0}, {"Scale_Difference", 1.0}});
   ASSERT_NE(t.t, nullptr);
   double pts[1][2] = {{10.0, 91.0}};
   EXPECT_EQ(pe_geog_to_geog(t.t, 1, pts, nullptr, 0), 1);
@@ -82,7 +83,8 @@ TEST(Geographic_transformation, helmert_parameters_reach_the_method_in_radians) 
 
 TEST(Geographic_transformation, grads_and_a_prime_meridian) {
   const std::string grad = "UNIT[\"Grad\",0.01570796326794897]";
-  Tran t("Geocentric_Translation", gcs("A", "D_A", "2.33722917", grad), gcs("B", "D_B", "2.33722917", grad));
+  Tran t("Geocentric_Translation", gcs("A", "D_A", "2.33722917", grad), gcs("B", "D_B", "2.33722917", grad),
+         {{"X_Axis_Translation", 0.0}, {"Y_Axis_Translation", 0.0}, {"Z_Axis_Translation", 0.0}});
   ASSERT_NE(t.t, nullptr);
   double pts[1][2] = {{10.0, 20.0}};
   EXPECT_EQ(pe_geog_to_geog(t.t, 1, pts, nullptr, 0), 1);
@@ -126,7 +128,8 @@ TEST(Geographic_transformation, missing_grid_fails_on_every_call) {
 TEST(Geographic_transformation, bad_arguments) {
   double pts[1][2] = {{1.0, 2.0}};
   EXPECT_EQ(pe_geog_to_geog(nullptr, 1, pts, nullptr, 0), -1);
-  Tran t("Position_Vector", gcs("A", "D_A", "0.0"), gcs("B", "D_B", "0.0"));
+  Tran t("Null", gcs("A", "D_A", "0.0"), gcs("B", "D_B", "0.0"));
+  ASSERT_NE(t.t, nullptr);
   EXPECT_EQ(pe_geog_to_geog(t.t, -1, pts, nullptr, 0), -1);
   EXPECT_EQ(pe_geog_to_geog(t.t, 1, nullptr, nullptr, 0), -1);
 }

@@ -50,8 +50,14 @@ TEST(PeProjection, ListAndCallerFunctions) {
   pe_projection_t *merc = hold(pe_projlist_projection_from_code(43004, nullptr));
   pe_parameter_t *fe = hold(pe_parameter_new("False_Easting", 1));
   parms[0] = fe;
-  EXPECT_EQ(pe_projection_defaults(merc, parms), 0);
-  for (pe_parameter_t *p : parms) EXPECT_EQ(p, nullptr);
+  // The slots are cleared first (the caller's object is not freed), then
+  // Mercator's four parameters are stored.
+  EXPECT_EQ(pe_projection_defaults(merc, parms), 4);
+  EXPECT_NE(parms[0], fe);
+  for (int i = 0; i < PE_PARM_MAX; ++i) {
+    EXPECT_EQ(parms[i] != nullptr, i <= 3) << i;
+    hold(parms[i]);
+  }
   pe_projection_t *r = pe_projection_from_string_errext("PROJECTION[\"No_Such\"]", &err);
   EXPECT_EQ(r, nullptr);
   EXPECT_EQ(err.number, 309);

@@ -247,7 +247,7 @@ TEST(PeTransforms, GeographicConstantsStates) {
   pe_parameter_t *none[PE_PARM_MAX] = {};
   pe_geogtran_t *plain =
       own(pe_geogtran_new("P", pe_geogcs_from_string(kNad27), pe_geogcs_from_string(kGcs),
-                          pe_methlist_method_from_name("Geocentric_Translation", nullptr), none));
+                          pe_methlist_method_from_name("Null", nullptr), none));
   EXPECT_EQ(pe_geogtran_load_constants(plain), 1);
   EXPECT_EQ(pe_geogtran_constants_status(plain), 2);
   EXPECT_EQ(pe_geogtran_isconstloaded(plain), 0);
@@ -284,7 +284,9 @@ TEST(PeTransforms, GeographicConstructionAndText) {
     EXPECT_EQ(pe_geogtran_from_string_errext(b.text.c_str(), &err), nullptr) << b.text;
     EXPECT_EQ(err.number, b.number) << b.text;
   }
-  pe_geogtran_t *d = own(pe_geogtran_from_string((head + "PARAMETER[\"Dataset_conus\",0]]").c_str()));
+  std::string grid_head = head;
+  grid_head.replace(grid_head.find("Geocentric_Translation"), 22, "NADCON");
+  pe_geogtran_t *d = own(pe_geogtran_from_string((grid_head + "PARAMETER[\"Dataset_conus\",0]]").c_str()));
   ASSERT_NE(d, nullptr);
   EXPECT_NE(pe_geogtran_parameters_ptr(d)[15], nullptr);
 }

@@ -1,0 +1,77 @@
+// Projected domains of a coordinate system: the extent of its projected
+// horizon, or the extent of a world map traced from a few points around the
+// central meridian set to 0. A domain that cannot be computed returns 0, so
+// that the facts generator falls back to the default domain.
+#include "horizons/horizon_support.h"
+
+#include "internal/numerics.h"
+#include "pe/pe_numbers.h"
+#include "pe/pe_units.h"
+#include "pe/projection_drivers.h"
+
+namespace {
+
+// Projects the points, given as multiples of 90 degrees, on a copy of the
+// system whose central meridian is 0.
+template <int N>
+int world_domain(const pe_projcs_t *pcs, const double (&quarter_turns)[N][2], double min[2], double max[2]) {
+  if (!pe_projcs_p(pcs)) return 0;
+  pe_projcs_t *copy = pe_projcs_clone(pcs);
+  if (!copy) return 0;
+  pe_parameter_t **parms = pe_projcs_parameters_ptr(copy);
+  if (parms[2])
+    pe_parameter_value_set(parms[2], 0.0);
+  else
+    parms[2] = pe_parameter_new("", 0.0);
+  const double q = 1.5707963267948966 / pe_angunit_factor(pe_geogcs_unit(pe_projcs_geogcs(copy)));
+  double pts[N][2];
+  for (int i = 0; i < N; ++i) {
+    pts[i][0] = quarter_turns[i][0] * q;
+    pts[i][1] = quarter_turns[i][1] * q;
+  }
+  const int done = parms[2] ? pe_geog_to_proj(copy, N, pts) : 0;
+  pe_projcs_del(copy);
+  if (done != N) return 0;
+  for (auto &p : pts)
+    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return 0;
+  pe_xyminmax_from_coordarray(pts, N, min, max);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+int pe_horizon_default_pcsminmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
+  min[0] = min[1] = max[0] = max[1] = pe_double_nan();
+  pe_horizon_t *h = pe_horizon_pcs_generate(pcs);
+  if (!h) return 0;
+  double lo[2] = {1e100, 1e100}, hi[2] = {-1e100, -1e100};
+  bool any = false;
+  for (int r = 0; r < h[0].nump; ++r)
+    for (int i = 0; i < h[r].size; ++i) {
+      const double x = h[r].coord[2 * i], y = h[r].coord[2 * i + 1];
+      // A vertex that projected to infinity or NaN says nothing about the
+      // domain and must not become its edge.
+      if (!std::isfinite(x) || !std::isfinite(y)) continue;
+      lo[0] = std::min(lo[0], x), lo[1] = std::min(lo[1], y);
+      hi[0] = std::max(hi[0], x), hi[1] = std::max(hi[1], y);
+      any = true;
+    }
+  pe_horizon_del(h);
+  if (!any) return 0;
+  min[0] = lo[0], min[1] = lo[1], max[0] = hi[0], max[1] = hi[1];
+  return 1;
+}
+
+int pe_horizon_world_box_pcsminmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
+  static const double corners[2][2] = {{-2, -1}, {2, 1}};
+  return world_domain(pcs, corners, min, max);
+}
+
+int pe_horizon_world_oval_pcsminmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
+  static const double ring[8][2] = {{-2, 0}, {-2, 1}, {0, 1}, {2, 1}, {2, 0}, {2, -1}, {0, -1}, {-2, -1}};
+  return world_domain(pcs, ring, min, max);
+}
+
+}  // extern "C"

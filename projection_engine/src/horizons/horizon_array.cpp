@@ -1,0 +1,65 @@
+// Horizon arrays: one block of records, each with its own vertex array, all
+// from the engine's allocator so that callers free them with pe_horizon_del.
+#include "horizons/horizon_support.h"
+
+#include <cstring>
+
+#include "pe/pe_memory.h"
+
+extern "C" {
+
+pe_horizon_t *pe_horizon_allocate(int n) {
+  if (n < 1) return nullptr;
+  auto *h = static_cast<pe_horizon_t *>(pe_allocate_rtn(sizeof(pe_horizon_t) * static_cast<size_t>(n)));
+  if (!h) return nullptr;
+  std::memset(h, 0, sizeof(pe_horizon_t) * static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) h[i].nump = n;
+  return h;
+}
+
+void pe_horizon_del(pe_horizon_t *horizon) {
+  if (!horizon) return;
+  for (int i = 0; i < horizon[0].nump; ++i) pe_deallocate_rtn(horizon[i].coord);
+  pe_deallocate_rtn(horizon);
+}
+
+}  // extern "C"
+
+namespace pe_hzn {
+
+pe_horizon_t *single(int kind, int inclusive, int replicate, int size) {
+  if (size < 1) return nullptr;
+  pe_horizon_t *h = pe_horizon_allocate(1);
+  if (!h) return nullptr;
+  h->coord = static_cast<double *>(pe_allocate_rtn(sizeof(double) * 2 * static_cast<size_t>(size)));
+  if (!h->coord) {
+    pe_horizon_del(h);
+    return nullptr;
+  }
+  h->kind = kind;
+  h->inclusive = inclusive;
+  h->replicate = replicate;
+  h->size = size;
+  return h;
+}
+
+pe_horizon_t *envelope(double x0, double y0, double x1, double y1, int replicate) {
+  pe_horizon_t *h = single(PE_HORIZON_ENVELOPE, 1, replicate, 2);
+  if (!h) return nullptr;
+  h->coord[0] = x0;
+  h->coord[1] = y0;
+  h->coord[2] = x1;
+  h->coord[3] = y1;
+  return h;
+}
+
+int step_count(double span, double step) {
+  // A step that is not a positive finite number of at most a full turn, or
+  // a count that would not fit, makes no outline.
+  if (!(step > 0.0) || !(step <= 360.0) || !std::isfinite(span) || span < 0.0) return -1;
+  const double x = span / step + 0.5;
+  if (!(x < 1e7)) return -1;
+  return static_cast<int>(x);
+}
+
+}  // namespace pe_hzn
