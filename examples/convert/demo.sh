@@ -14,5 +14,5 @@ echo "\$ convert 4326 4326 --notation mgrs  <<< '-114 40.628950453453'"
 "$convert" 4326 4326 --notation mgrs <<< '-114 40.628950453453'
 echo "\$ convert 4326 4326 --notation dms  <<< '2.2945 48.8584'"
 "$convert" 4326 4326 --notation dms <<< '2.2945 48.8584'
-echo "\$ convert 4267 4326  <<< '-100 40'   (NAD 1927 to WGS 1984)"
-"$convert" 4267 4326 <<< '-100 40' || true
+echo "\$ convert 4312 4326  <<< '16.37 48.21'   (MGI to WGS 1984)"
+"$convert" 4312 4326 <<< '16.37 48.21' 2>&1

@@ -12,6 +12,7 @@
 #include "pe/pe_factory.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_gtlist.h"
+#include "pe/pe_methods.h"
 #include "pe/pe_object.h"
 #include "pe/pe_projcs.h"
 #include "pe/pe_text.h"
@@ -144,6 +145,31 @@ std::string describe(void* cs)
   return code > 0 ? std::string(name) + " (" + std::to_string(code) + ")" : std::string(name);
 }
 
+// A step can run when its method has its functions and its constants load
+// (a grid method whose grid file is not on this machine cannot).
+bool runnable(pe_geogtran_t* step)
+{
+  pe_method_t* method = pe_geogtran_method(step);
+  return method != nullptr && pe_methlist_get_forward(method) != nullptr && pe_geogtran_usable(step) &&
+         pe_geogtran_load_constants(step) > 0;
+}
+
+// The engine's preferred path between the two systems among those whose steps
+// can all run here, or null.
+pe_gtlist_extended_t* first_runnable_path(pe_geogcs_t* from, pe_geogcs_t* to)
+{
+  int count = 0;
+  pe_gtlist_extended_t* list = pe_factory_gtlist_extended(from, to, 2, 0, nullptr, nullptr, &count);
+  pe_gtlist_extended_t* chosen = nullptr;
+  for (int i = 0; list != nullptr && i < count && chosen == nullptr; ++i) {
+    bool ok = list[i].steps > 0;
+    for (int j = 0; ok && j < list[i].steps; ++j) ok = runnable(list[i].entries[j].geogtran);
+    if (ok) chosen = pe_factory_gtlist_ext_clone(&list[i]);
+  }
+  pe_factory_gtlist_ext_del(list);
+  return chosen;
+}
+
 // Reads exactly two numbers from a line; false for anything else.
 bool two_numbers(const std::string& line, double* x, double* y)
 {
@@ -189,9 +215,9 @@ int main(int argc, char** argv)
   std::unique_ptr<pe_gtlist_extended_t, void (*)(pe_gtlist_extended_t*)> path(nullptr,
                                                                               pe_factory_gtlist_ext_entry_del);
   if (!pe_datum_eq(pe_geogcs_datum(gcs_from), pe_geogcs_datum(gcs_to))) {
-    path.reset(pe_factory_gtlist_find(gcs_from, gcs_to, 2, 0, nullptr, nullptr));
+    path.reset(first_runnable_path(gcs_from, gcs_to));
     if (!path) {
-      std::fprintf(stderr, "no datum transformation from %s to %s\n", describe(gcs_from).c_str(),
+      std::fprintf(stderr, "no datum transformation from %s to %s that can run here\n", describe(gcs_from).c_str(),
                    describe(gcs_to).c_str());
       return 2;
     }

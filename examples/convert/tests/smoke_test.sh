@@ -22,6 +22,14 @@ same_numbers "$got" "$here/utm33_reference.txt" 0.002 || fail "4326 -> 32633 dif
 got=$("$convert" 4326 3857 < "$here/points.txt") || fail "4326 -> 3857 exit status"
 same_numbers "$got" "$here/web_mercator_reference.txt" 0.002 || fail "4326 -> 3857 differs from cs2cs"
 
+# Across datums with the engine's choice, EPSG 1618 (seven parameters). PROJ
+# turns the seconds-of-arc rotations by their small-angle form, the engine
+# exactly: they part by about 2 mm, so 1e-7 degrees.
+out=$("$convert" 4312 4326 < "$here/mgi_points.txt" 2>/tmp/convert_datum.$$) || fail "4312 -> 4326 exit status"
+grep -q "^datum transformation: MGI_To_WGS_1984_3 (1618)$" /tmp/convert_datum.$$ || fail "transformation not named: $(cat /tmp/convert_datum.$$)"
+rm -f /tmp/convert_datum.$$
+same_numbers "$out" "$here/mgi_wgs84_reference.txt" 1e-7 || fail "4312 -> 4326 differs from cct"
+
 # Back again with --inverse gives the input points.
 back=$(grep -v '^#' "$here/utm33_reference.txt" | "$convert" 4326 32633 --inverse --precision 7)
 paste -d' ' <(echo "$back") "$here/points.txt" |
