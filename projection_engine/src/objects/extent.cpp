@@ -1,6 +1,7 @@
 // Geographic extent arithmetic needed by the metadata objects.
 #include "pe/pe_extent.h"
 #include "pe/pe_numbers.h"
+#include "internal/numerics.h"
 
 #include <cmath>
 
@@ -17,11 +18,13 @@ int pe_gcs_extent_is_empty(const pe_gcs_extent_t *e) {
 
 int pe_gcs_extent_is_world(const pe_gcs_extent_t *e) {
   if (!e || pe_gcs_extent_is_empty(e)) return 0;
-  const double f = e->factor > 0 ? e->factor : 1.0;
-  const double lon_span = std::fabs(e->rlon - e->llon) * f;
-  const double lat_span = std::fabs(e->nlat - e->slat) * f;
-  return (lon_span >= 2 * M_PI || pe_double_eq(lon_span, 2 * M_PI)) &&
-         (lat_span >= M_PI || pe_double_eq(lat_span, M_PI));
+  // Greenwich longitudes folded into [-pi, pi]: only an extent from -180 to
+  // +180 degrees there spans the full turn (0 to 360 folds onto one meridian).
+  constexpr double deg = M_PI / 180.0;
+  const double west = pe_delta(e->primem * deg + e->llon * e->factor);
+  const double east = pe_delta(e->primem * deg + e->rlon * e->factor);
+  if (!pe_double_eq(e->slat * e->factor, -M_PI / 2) || !pe_double_eq(e->nlat * e->factor, M_PI / 2)) return 0;
+  return pe_double_eq(east - west, 2 * M_PI);
 }
 
 int pe_gcs_extent_eq(const pe_gcs_extent_t *a, const pe_gcs_extent_t *b) {

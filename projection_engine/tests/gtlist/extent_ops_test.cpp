@@ -87,3 +87,34 @@ TEST(PeExtentOps, Intersections) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PeExtentOps, WorldEmptyAndEquality) {
+  const struct {
+    pe_gcs_extent_t e;
+    int world, empty;
+  } cases[] = {
+      {deg(-180, -90, 180, 90), 1, 0},
+      {deg(0, -90, 360, 90), 0, 0},  // both edges fold onto 0
+      {deg(-180, -89.9, 180, 90), 0, 0},
+      {deg(10, -20, 10, 30), 0, 1},  // equal longitudes whatever the latitudes
+  };
+  // Relative to Paris the same numbers are no longer Greenwich's -180..180.
+  pe_gcs_extent_t paris = deg(-180, -90, 180, 90);
+  paris.primem = 2.33722917;
+  EXPECT_EQ(pe_gcs_extent_is_world(&paris), 0);
+  for (const auto& c : cases) {
+    EXPECT_EQ(pe_gcs_extent_is_world(&c.e), c.world) << c.e.llon << " " << c.e.slat;
+    EXPECT_EQ(pe_gcs_extent_is_empty(&c.e), c.empty) << c.e.llon << " " << c.e.slat;
+  }
+  const pe_gcs_extent_t a = deg(10, -20, 10, 30), b = deg(50, 1, 50, 2), c = deg(-10, -10, 10, 10);
+  EXPECT_EQ(pe_gcs_extent_eq(&a, &b), 1);  // two empty extents
+  EXPECT_EQ(pe_gcs_extent_eq(&c, &c), 1);
+  EXPECT_EQ(pe_gcs_extent_eq(&a, &c), 0);
+  // The result code comes without an output array too.
+  const pe_gcs_extent_t d = deg(0, 0, 20, 20);
+  EXPECT_EQ(pe_gcs_extent_intersect(&c, &d, nullptr), 3);
+}
+
+}  // namespace
