@@ -5,14 +5,13 @@
 // (EPSG 1173, Geocentric_Translation).
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 #include "internal/geographic_transformation.h"
 #include "pe/pe_factory.h"
 
-#ifdef GAVLIN_BENCH_HAVE_PROJ
-#include <proj.h>
-#endif
+#include "proj_runner.h"
 
 namespace {
 
@@ -71,29 +70,9 @@ void engine(benchmark::State &state, const Case &c) {
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 // The same points as (latitude, longitude), the order of PROJ's pipeline.
 void proj(benchmark::State &state, const Case &c) {
-  PJ_CONTEXT *ctx = proj_context_create();
-  PJ *p = proj_create(ctx, c.pipeline);
-  if (p == nullptr) {
-    state.SkipWithError("PROJ cannot build the pipeline");
-    proj_context_destroy(ctx);
-    return;
-  }
   std::vector<double> input = points(c);
   for (int i = 0; i < kPoints; ++i) std::swap(input[2 * i], input[2 * i + 1]);
-  std::vector<double> work(input.size());
-  const size_t stride = 2 * sizeof(double);
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = input;
-    state.ResumeTiming();
-    size_t n = proj_trans_generic(p, PJ_FWD, work.data(), stride, kPoints, work.data() + 1, stride, kPoints,
-                                  nullptr, 0, 0, nullptr, 0, 0);
-    benchmark::DoNotOptimize(n);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
-  proj_destroy(p);
-  proj_context_destroy(ctx);
+  bench_pe::run_proj(state, c.pipeline, std::move(input), true);
 }
 #endif
 

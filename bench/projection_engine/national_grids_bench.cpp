@@ -6,13 +6,12 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver_runner.h"
 
-#ifdef GAVLIN_BENCH_HAVE_PROJ
-#include <proj.h>
-#endif
+#include "proj_runner.h"
 
 namespace {
 
@@ -72,32 +71,9 @@ void run_ours(benchmark::State& state, const Grid& g, bool forward) {
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 // PROJ's bare projection takes radians and gives metres.
 void run_proj(benchmark::State& state, const Grid& g, bool forward) {
-  PJ_CONTEXT* ctx = proj_context_create();
-  PJ* p = proj_create(ctx, g.proj);
-  if (p == nullptr) {
-    state.SkipWithError("PROJ refused the definition");
-    proj_context_destroy(ctx);
-    return;
-  }
   std::vector<double> geo = geographic_points(g);
   for (double& v : geo) v *= M_PI / 180.0;
-  std::vector<double> plane = geo;
-  proj_trans_generic(p, PJ_FWD, plane.data(), 2 * sizeof(double), kPoints, plane.data() + 1, 2 * sizeof(double),
-                     kPoints, nullptr, 0, 0, nullptr, 0, 0);
-  const std::vector<double>& input = forward ? geo : plane;
-  std::vector<double> work(input.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = input;
-    state.ResumeTiming();
-    size_t n = proj_trans_generic(p, forward ? PJ_FWD : PJ_INV, work.data(), 2 * sizeof(double), kPoints,
-                                  work.data() + 1, 2 * sizeof(double), kPoints, nullptr, 0, 0, nullptr, 0, 0);
-    benchmark::DoNotOptimize(n);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
-  proj_destroy(p);
-  proj_context_destroy(ctx);
+  bench_pe::run_proj(state, g.proj, std::move(geo), forward);
 }
 #endif
 
