@@ -41,9 +41,6 @@ C operator*(C a, C b) { return pe_dcomp_mult(a, b); }
 C operator/(C a, C b) { return pe_dcomp_div(a, b); }
 C real(double x) { return {x, 0.0}; }
 
-// (1 - z)(1 + z)
-C one_minus_square(C z) { return (real(1.0) - z) * (real(1.0) + z); }
-
 // The complex isometric latitude of sn u.
 C isometric(C s, double e) { return pe_dcomp_atanh(s) - real(e) * pe_dcomp_atanh(real(e) * s); }
 
@@ -51,12 +48,21 @@ bool converged(const Tmc_ellipsoid &c, C step, C u_new) {
   return pe_dcomp_abs(step) / 2.0 < c.sqrt_eps + c.two_eps * pe_dcomp_abs(u_new);
 }
 
-// Newton's method from u; false when 50 steps do not meet the test.
+// Newton's method from u; false when 50 steps do not meet the test. A step
+// that would carry Re u to or beyond +-limit is halved until it does not.
+// The forward needs this: its isometric latitude has a logarithmic
+// singularity at u = +-K, where sn u = +-1, and near the poles the spherical
+// start lies far enough short of the root that a full step overshoots the
+// singularity and never comes back.
 template <class Step>
-bool solve(const Tmc_ellipsoid &c, C *u, Step step) {
+bool solve(const Tmc_ellipsoid &c, C *u, double limit, Step step) {
   for (int i = 0; i < max_steps; ++i) {
     C d = step(*u);
     C u_new = *u - d;
+    for (int half = 0; half < 60 && std::fabs(u_new.re) >= limit; ++half) {
+      d = {d.re / 2.0, d.im / 2.0};
+      u_new = *u - d;
+    }
     bool done = converged(c, d, u_new);
     *u = u_new;
     if (done) return true;
@@ -64,23 +70,38 @@ bool solve(const Tmc_ellipsoid &c, C *u, Step step) {
   return false;
 }
 
-bool forward_point(const Tmc_ellipsoid &c, double e2, double dl, double phi, double *x, double *y) {
+// sn, cn and dn of u. Near u = K (the poles) 1 - sn u loses its digits while
+// cn u keeps them, so the forward's isometric latitude and its derivative are
+// written with cn and dn: atanh(sn) = ln((1 + sn) / cn), sqrt(1 - sn^2) = cn
+// and sqrt(1 - m sn^2) = dn.
+struct Jacobi {
+  C sn, cn, dn;
+};
+
+Jacobi jacobi_of(C u, double m) {
+  Jacobi j;
+  j.sn = pe_dcomp_sn(u, m);
+  pe_zcn(u.re, u.im, m, &j.cn.re, &j.cn.im);
+  pe_zdn(u.re, u.im, m, &j.dn.re, &j.dn.im);
+  return j;
+}
+
+bool forward_point(const Tmc_ellipsoid &c, double e2, double quarter_period, double dl, double phi, double *x,
+                   double *y) {
   if (at_pole(phi)) phi = phi > 0.0 ? half_pi_safe : -half_pi_safe;
   double chi = pe_phi_to_chi_wconst(e2, phi, c.conformal);
   double psi = chi == 0.0 ? 0.0 : std::log(std::tan(quarter_pi + chi * 0.5));
   C zeta{psi, dl};
   C u = pe_dcomp_asin(pe_dcomp_tanh(zeta));
-  bool ok = solve(c, &u, [&](C v) {
-    C s = pe_dcomp_sn(v, e2);
-    C f = isometric(s, c.e) - zeta;
-    C f_prime = real(c.one_minus_e2) /
-                (pe_dcomp_sqrt(one_minus_square(s)) * pe_dcomp_sqrt(one_minus_square(real(c.e) * s)));
+  bool ok = solve(c, &u, quarter_period, [&](C v) {
+    Jacobi j = jacobi_of(v, e2);
+    C f = pe_dcomp_log((real(1.0) + j.sn) / j.cn) - real(c.e) * pe_dcomp_atanh(real(c.e) * j.sn) - zeta;
+    C f_prime = real(c.one_minus_e2) / (j.cn * j.dn);
     return f / f_prime;
   });
   if (!ok) return false;
-  C s = pe_dcomp_sn(u, e2);
-  C w = pe_dcomp_iellint2(u, e2) -
-        real(e2) * s * pe_dcomp_sqrt(one_minus_square(s) / one_minus_square(real(c.e) * s));
+  Jacobi j = jacobi_of(u, e2);
+  C w = pe_dcomp_iellint2(u, e2) - real(e2) * j.sn * (j.cn / j.dn);
   *x = c.ak0 * w.im;
   *y = c.ak0 * w.re - c.y0;
   return true;
@@ -89,7 +110,7 @@ bool forward_point(const Tmc_ellipsoid &c, double e2, double dl, double phi, dou
 bool inverse_point(const Tmc_ellipsoid &c, double e2, double x, double y, double *dl, double *phi) {
   C target{(y + c.y0) / c.ak0, x / c.ak0};
   C u = target;
-  bool ok = solve(c, &u, [&](C v) {
+  bool ok = solve(c, &u, inf(), [&](C v) {
     C s = pe_dcomp_sn(v, e2);
     C s2 = s * s;
     C dn2 = real(1.0) - real(e2) * s2;
@@ -150,10 +171,12 @@ int pe_prj_transverse_mercator_complex_fwd(const double sphere[2], const double 
   double e2 = sphere[1], lam0 = parm[Central_Meridian.slot];
   if (is_sphere(e2)) return pe_prj_gauss_kruger_fwd(sphere, parm, n, coord, k.ivals(), k.dvals());
   const Tmc_ellipsoid &c = layout_of<Tmc_ellipsoid>(k.dvals());
+  double quarter_period = pe_ellint1(e2);  // K(m): sn u is +-1 at u = +-K
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = nan(), y = nan();
-    if (!forward_point(c, e2, pe_delta(coord[i][0] - lam0), coord[i][1], &x, &y)) x = y = nan();
+    if (!forward_point(c, e2, quarter_period, pe_delta(coord[i][0] - lam0), coord[i][1], &x, &y))
+      x = y = nan();
     count += store(coord[i], x, y);
   }
   return count;

@@ -29,7 +29,7 @@ TEST(Azimuthal_projections, inverse_of_the_origin_is_the_centre_in_every_aspect)
                  {&pe_prj_azimuthal_equidistant_vector, 2, 6},
                  {&pe_prj_gnomonic_vector, 10, 11},
                  {&pe_prj_orthographic_vector, 10, 11}};
-  for (const Module& m : modules) {
+  for (const Module &m : modules) {
     for (double phi0 : {90.0, -90.0, 0.0, 1e-16 / deg, 35.0}) {
       for (const double *s : {wgs84, sphere}) {
         Parameters p;
@@ -131,13 +131,10 @@ TEST(Azimuthal_equidistant, radius_beyond_the_antipodal_circle_has_no_point) {
     double phi0;
     double limit;  // radius of the antipodal circle
   } cases[] = {
-      {sphere, 90, pi * sphere[0]},
-      {sphere, -90, pi * sphere[0]},
-      {sphere, 30, pi * sphere[0]},
-      {wgs84, 90, 2 * m_p},
-      {wgs84, -90, 2 * m_p},
+      {sphere, 90, pi * sphere[0]}, {sphere, -90, pi * sphere[0]}, {sphere, 30, pi * sphere[0]},
+      {wgs84, 90, 2 * m_p},         {wgs84, -90, 2 * m_p},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters p;
     p.set(6, c.phi0 * deg);
     double pts[3][2] = {{0.0, 0.99 * c.limit}, {0.0, 1.05 * c.limit}, {0.7 * c.limit, 0.0}};
@@ -217,11 +214,13 @@ TEST(Azimuthal_projections, parameter_checks) {
       {pe_prj_gnomonic_auxs_valid, &centre_only, 0, "Missing parameter: Auxiliary_Sphere_Type"},
       {pe_prj_orthographic_valid, &meridian_only, 0, "Missing parameter: Longitude_Of_Center"},
       {pe_prj_lambert_azimuthal_eqarea_valid, &meridian_only, 1, "Missing parameter: False_Easting"},
-      {pe_prj_lambert_azimuthal_eqarea_auxs_valid, &meridian_only, 0, "Missing parameter: Auxiliary_Sphere_Type"},
+      {pe_prj_lambert_azimuthal_eqarea_auxs_valid, &meridian_only, 0,
+       "Missing parameter: Auxiliary_Sphere_Type"},
       {pe_prj_azimuthal_equidistant_valid, &centre_only, 0, "Missing parameter: Central_Meridian"},
-      {pe_prj_azimuthal_equidistant_auxs_valid, &meridian_only, 0, "Missing parameter: Auxiliary_Sphere_Type"},
+      {pe_prj_azimuthal_equidistant_auxs_valid, &meridian_only, 0,
+       "Missing parameter: Auxiliary_Sphere_Type"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Valid_outcome v = run_valid(c.valid, *c.slots);
     EXPECT_EQ(v.result, c.result) << c.message;
     EXPECT_EQ(v.message, c.message);

@@ -32,11 +32,12 @@ TEST(Conic_projections, swapped_standard_parallels_are_the_same_projection) {
                    {pe_prj_ney_constants, pe_prj_ney_comp},
                    {pe_prj_albers_constants, pe_prj_albers_comp},
                    {pe_prj_equidistant_conic_constants, pe_prj_equidistant_conic_comp}};
-    for (const Module& m : modules) {
+    for (const Module &m : modules) {
       Loaded_constants ka(m.constants, s, a.p), kb(m.constants, s, b.p);
       ASSERT_GT(ka.n, 0);
       ASSERT_EQ(ka.n, kb.n);
-      for (int i = 0; i < ka.n; ++i) EXPECT_NEAR(ka.dvals()[i], kb.dvals()[i], 1e-9 * std::fabs(ka.dvals()[i]));
+      for (int i = 0; i < ka.n; ++i)
+        EXPECT_NEAR(ka.dvals()[i], kb.dvals()[i], 1e-9 * std::fabs(ka.dvals()[i]));
       EXPECT_EQ(m.comp(a.p, b.p), 1);
       Parameters c = b;
       c.set(6, 41 * deg);
@@ -137,7 +138,7 @@ TEST(Conic_projections, configurations_without_a_projection_convert_nothing) {
       {"Ney 30/-30", &pe_prj_ney_vector, 30, -30},
       {"Ney 90/45", &pe_prj_ney_vector, 90, 45},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     for (const double *s : {wgs84, sphere}) {
       Parameters p;
       p.set(3, c.phi1 * deg).set(4, c.phi2 * deg);
@@ -234,7 +235,7 @@ TEST(Conic_projections, parameter_checks) {
       {pe_prj_lambert_conformal_conic_valid, false, 0, "Missing parameter: Central_Meridian"},
       {pe_prj_albers_valid, false, 0, "Missing parameter: Central_Meridian"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameter_slots origin_only({{2, "Central_Meridian"}, {6, "Latitude_Of_Origin"}});
     Parameter_slots no_meridian({{0, "False_Easting"}, {1, "False_Northing"}, {3, "Standard_Parallel_1"}});
     Valid_outcome v = run_valid(c.valid, c.with_origin_only ? origin_only : no_meridian);

@@ -26,7 +26,7 @@ Parameters azimuth_parameters(double lamc, double phic, double alpha, double k0 
   return p;
 }
 
-void expect_same_constants(const Loaded_constants& a, const Loaded_constants& b, const char *what) {
+void expect_same_constants(const Loaded_constants &a, const Loaded_constants &b, const char *what) {
   ASSERT_EQ(a.n, 29) << what;
   ASSERT_EQ(b.n, 29) << what;
   for (int i = 0; i < a.n; ++i)
@@ -46,11 +46,12 @@ TEST(Hotine_azimuth, centres_and_azimuths_that_name_the_same_line) {
       {"azimuth +-90", 20, 45, 90, 20, 45, -90},
       {"azimuth 120 = -60", 20, 45, 120, 20, 45, -60},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     for (const double *s : {wgs84, sphere}) {
       Parameters a = azimuth_parameters(c.lamc1, c.phic1, c.alpha1, 0.9996);
       Parameters b = azimuth_parameters(c.lamc2, c.phic2, c.alpha2, 0.9996);
-      Loaded_constants ka(pe_prj_hotine_azimuth_constants, s, a.p), kb(pe_prj_hotine_azimuth_constants, s, b.p);
+      Loaded_constants ka(pe_prj_hotine_azimuth_constants, s, a.p),
+          kb(pe_prj_hotine_azimuth_constants, s, b.p);
       expect_same_constants(ka, kb, c.what);
     }
   }
@@ -63,7 +64,7 @@ TEST(Hotine_azimuth, centres_and_azimuths_that_name_the_same_line) {
 TEST(Hotine_azimuth, constants_given_or_built_and_the_pole) {
   Parameters p = azimuth_parameters(115, 4, 53.31582, 0.99984);
   Loaded_constants k(pe_prj_hotine_azimuth_constants, wgs84, p.p);
-  const pe_prj::Hotine_constants& c = *reinterpret_cast<const pe_prj::Hotine_constants *>(k.dvals());
+  const pe_prj::Hotine_constants &c = *reinterpret_cast<const pe_prj::Hotine_constants *>(k.dvals());
   double pts[3][2] = {{110 * deg, 2 * deg}, {0.3, 90 * deg}, {0.3, -90 * deg}};
   double own[3][2];
   std::memcpy(own, pts, sizeof pts);
@@ -83,8 +84,9 @@ TEST(Hotine_azimuth, a_point_a_quarter_circle_from_the_central_line_has_no_image
   // Centre (0, 0) with azimuth 0 on the sphere: the central line is the
   // meridian, and (90, 0) lies on U' = 1.
   Parameters p = azimuth_parameters(0, 0, 0);
-  for (const pe_prj_vector_t *m : {&pe_prj_hotine_azimuth_natorigin_vector, &pe_prj_hotine_azimuth_center_vector,
-                                   &pe_prj_rso_natorigin_vector, &pe_prj_rso_center_vector}) {
+  for (const pe_prj_vector_t *m :
+       {&pe_prj_hotine_azimuth_natorigin_vector, &pe_prj_hotine_azimuth_center_vector,
+        &pe_prj_rso_natorigin_vector, &pe_prj_rso_center_vector}) {
     double pts[3][2] = {{10 * deg, 10 * deg}, {90 * deg, 0.0}, {-90 * deg, 0.0}};
     EXPECT_EQ(m->forward(sphere, p.p, 3, pts, nullptr, nullptr), 1) << m->name;
     EXPECT_TRUE(std::isnan(pts[1][0]) && std::isnan(pts[1][1])) << m->name;
@@ -97,7 +99,7 @@ TEST(Hotine_azimuth, a_point_a_quarter_circle_from_the_central_line_has_no_image
 TEST(Hotine_azimuth, rectification_of_the_skew_grid) {
   Parameters p = azimuth_parameters(115, 4, 53.31582, 0.99984);
   Loaded_constants k(pe_prj_hotine_azimuth_constants, wgs84, p.p);
-  const pe_prj::Hotine_constants& c = *reinterpret_cast<const pe_prj::Hotine_constants *>(k.dvals());
+  const pe_prj::Hotine_constants &c = *reinterpret_cast<const pe_prj::Hotine_constants *>(k.dvals());
   double vu[1][2] = {{112 * deg, 6 * deg}};
   ASSERT_EQ(pe_prj_hotine_azimuth_fwd(wgs84, p.p, 1, vu, nullptr, nullptr), 1);
   double v = vu[0][0], u = vu[0][1];
@@ -110,7 +112,7 @@ TEST(Hotine_azimuth, rectification_of_the_skew_grid) {
       {0, 0.0, 1.0},
       {30, 0.5, std::cos(30 * deg)},
   };
-  for (const Case& r : cases) {
+  for (const Case &r : cases) {
     Parameters q = p;
     q.set(14, r.rotation * deg);
     double nat[1][2] = {{112 * deg, 6 * deg}}, cen[1][2] = {{112 * deg, 6 * deg}};
@@ -145,13 +147,14 @@ TEST(Hotine_two_point, pairs_without_a_central_line_through_the_centre) {
       {"two equator points, centre on the equator", 0, 0, 10, 0, 0},
       {"centre far from the line", 0, 0, 1, 0.001, 80},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     for (const double *s : {wgs84, sphere}) {
       Parameters p = two_points(c.lam1, c.phi1, c.lam2, c.phi2, c.phic);
       Loaded_constants k(pe_prj_hotine_two_point_constants, s, p.p);
       EXPECT_EQ(k.n, -1) << c.what;
       EXPECT_EQ(pe_constants_dvals(k.c), nullptr) << c.what;
-      for (const pe_prj_vector_t *m : {&pe_prj_hotine_two_point_natorigin_vector, &pe_prj_hotine_two_point_center_vector}) {
+      for (const pe_prj_vector_t *m :
+           {&pe_prj_hotine_two_point_natorigin_vector, &pe_prj_hotine_two_point_center_vector}) {
         double pts[1][2] = {{0.1, 0.2}};
         EXPECT_EQ(m->forward(s, p.p, 1, pts, nullptr, nullptr), 0) << c.what;
         EXPECT_EQ(m->inverse(s, p.p, 1, pts, nullptr, nullptr), 0) << c.what;
@@ -185,7 +188,7 @@ TEST(Hotine_two_point, longitudes_across_the_antimeridian_and_the_centre) {
   // The natural-origin variant differs from it by the centre's u along the
   // rotated axis.
   Loaded_constants k(pe_prj_hotine_two_point_constants, wgs84, p.p);
-  const pe_prj::Hotine_constants& c = *reinterpret_cast<const pe_prj::Hotine_constants *>(k.dvals());
+  const pe_prj::Hotine_constants &c = *reinterpret_cast<const pe_prj::Hotine_constants *>(k.dvals());
   double nat[1][2] = {{-95 * deg, 43 * deg}}, cen[1][2] = {{-95 * deg, 43 * deg}};
   ASSERT_EQ(pe_prj_hotine_two_point_natorigin_fwd(wgs84, p.p, 1, nat, nullptr, nullptr), 1);
   ASSERT_EQ(pe_prj_hotine_two_point_center_fwd(wgs84, p.p, 1, cen, nullptr, nullptr), 1);
@@ -201,14 +204,16 @@ TEST(Hotine_two_point, sphere_with_the_first_point_on_the_equator) {
   Parameters p = two_points(0, 0, lam2 / deg, phi2 / deg, 0);
   Loaded_constants k(pe_prj_hotine_two_point_constants, sphere, p.p);
   ASSERT_EQ(k.n, 29);
-  const pe_prj::Hotine_constants& c = *reinterpret_cast<const pe_prj::Hotine_constants *>(k.dvals());
+  const pe_prj::Hotine_constants &c = *reinterpret_cast<const pe_prj::Hotine_constants *>(k.dvals());
   EXPECT_NEAR(c.half_gamma0 * 2, 60 * deg, 1e-12);
 }
 
 TEST(Hotine, parameter_checks) {
   Parameter_slots centre({{10, "Longitude_Of_Center"}, {11, "Latitude_Of_Center"}, {7, "Azimuth"}});
-  Parameter_slots points({{8, "Longitude_Of_1st_Point"}, {9, "Longitude_Of_2nd_Point"},
-                          {3, "Latitude_Of_1st_Point"}, {4, "Latitude_Of_2nd_Point"}});
+  Parameter_slots points({{8, "Longitude_Of_1st_Point"},
+                          {9, "Longitude_Of_2nd_Point"},
+                          {3, "Latitude_Of_1st_Point"},
+                          {4, "Latitude_Of_2nd_Point"}});
   struct Case {
     pe_prj_valid_func valid;
     const Parameter_slots *slots;
@@ -222,7 +227,7 @@ TEST(Hotine, parameter_checks) {
       {pe_prj_hotine_two_point_natorigin_valid, &points, 0, "Missing parameter: Latitude_Of_Center"},
       {pe_prj_hotine_two_point_center_valid, &centre, 0, "Missing parameter: Longitude_Of_1st_Point"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Valid_outcome v = run_valid(c.valid, *c.slots);
     EXPECT_EQ(v.result, c.result) << c.message;
     EXPECT_EQ(v.message, c.message);

@@ -16,13 +16,13 @@ namespace pe_test {
 class Parameter_slots {
  public:
   Parameter_slots(std::initializer_list<std::pair<int, const char *>> list) {
-    for (const auto& s : list) p[s.first] = pe_parameter_new(s.second, 0.0);
+    for (const auto &s : list) p[s.first] = pe_parameter_new(s.second, 0.0);
   }
   ~Parameter_slots() {
     for (pe_parameter_t *x : p) pe_parameter_del(x);
   }
-  Parameter_slots(const Parameter_slots&) = delete;
-  Parameter_slots& operator=(const Parameter_slots&) = delete;
+  Parameter_slots(const Parameter_slots &) = delete;
+  Parameter_slots &operator=(const Parameter_slots &) = delete;
 
   pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
 };
@@ -35,7 +35,7 @@ struct Valid_outcome {
   int severity;
 };
 
-inline Valid_outcome run_valid(pe_prj_valid_func valid, const Parameter_slots& slots) {
+inline Valid_outcome run_valid(pe_prj_valid_func valid, const Parameter_slots &slots) {
   pe_errext_t err;
   pe_err_clear(&err);
   int r = valid(const_cast<pe_parameter_t **>(slots.p), "Mine", &err);
