@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes tests/data/projections_reference.csv: forward projections of grids of
-points computed by PROJ's `proj` command-line tool, used as an independent
-reference for the projection modules (forward within 1 mm, inverse within
-1e-9 degrees). The tests never run PROJ themselves.
+points computed by PROJ's `proj` command-line tool (and, where PROJ has no
+equal, by GeographicLib's TransverseMercatorProj and GeodSolve), used as an
+independent reference for the projection modules (forward within 1 mm,
+inverse within 1e-9 degrees). The tests never run these tools themselves.
 
 Run from anywhere:  python3 tools/gen_projection_fixtures.py [--out DIR]
-Needs proj-bin (installed by tools/install-deps.sh --oracles).
+Needs proj-bin and geographiclib-tools (installed by tools/install-deps.sh
+--oracles).
 
 Each case names the PROJ definition used and the engine's projection and
 parameters that tests/projections/proj_reference_test.cpp runs for the same

@@ -204,12 +204,7 @@ TEST(Gnomonic_and_orthographic, authalic_auxiliary_sphere_restores_points_that_h
 TEST(Azimuthal_projections, parameter_checks) {
   Parameter_slots centre_only({{10, "Longitude_Of_Center"}, {11, "Latitude_Of_Center"}});
   Parameter_slots meridian_only({{2, "Central_Meridian"}});
-  struct Case {
-    pe_prj_valid_func valid;
-    const Parameter_slots *slots;
-    int result;
-    const char *message;
-  } cases[] = {
+  expect_valid_cases({
       {pe_prj_gnomonic_valid, &centre_only, 1, "Missing parameter: False_Easting"},
       {pe_prj_gnomonic_auxs_valid, &centre_only, 0, "Missing parameter: Auxiliary_Sphere_Type"},
       {pe_prj_orthographic_valid, &meridian_only, 0, "Missing parameter: Longitude_Of_Center"},
@@ -219,12 +214,7 @@ TEST(Azimuthal_projections, parameter_checks) {
       {pe_prj_azimuthal_equidistant_valid, &centre_only, 0, "Missing parameter: Central_Meridian"},
       {pe_prj_azimuthal_equidistant_auxs_valid, &meridian_only, 0,
        "Missing parameter: Auxiliary_Sphere_Type"},
-  };
-  for (const Case &c : cases) {
-    Valid_outcome v = run_valid(c.valid, *c.slots);
-    EXPECT_EQ(v.result, c.result) << c.message;
-    EXPECT_EQ(v.message, c.message);
-  }
+  });
 }
 
 }  // namespace

@@ -222,29 +222,19 @@ TEST(Conic_projections, a_point_without_an_image_does_not_stop_the_others) {
 }
 
 TEST(Conic_projections, parameter_checks) {
-  struct Case {
-    pe_prj_valid_func valid;
-    bool with_origin_only;  // only Latitude_Of_Origin besides the meridian
-    int result;
-    const char *message;
-  } cases[] = {
-      {pe_prj_lambert_conformal_conic_valid, true, 1, "Missing parameter: False_Easting"},
-      {pe_prj_ney_valid, true, 0, "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
-      {pe_prj_albers_valid, true, 0, "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
-      {pe_prj_equidistant_conic_valid, true, 0, "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
-      {pe_prj_lambert_conformal_conic_valid, false, 0, "Missing parameter: Central_Meridian"},
-      {pe_prj_albers_valid, false, 0, "Missing parameter: Central_Meridian"},
-  };
-  for (const Case &c : cases) {
-    Parameter_slots origin_only({{2, "Central_Meridian"}, {6, "Latitude_Of_Origin"}});
-    Parameter_slots no_meridian({{0, "False_Easting"}, {1, "False_Northing"}, {3, "Standard_Parallel_1"}});
-    Valid_outcome v = run_valid(c.valid, c.with_origin_only ? origin_only : no_meridian);
-    EXPECT_EQ(v.result, c.result) << c.message;
-    EXPECT_EQ(v.message, c.message);
-  }
+  Parameter_slots origin_only({{2, "Central_Meridian"}, {6, "Latitude_Of_Origin"}});
+  Parameter_slots no_meridian({{0, "False_Easting"}, {1, "False_Northing"}, {3, "Standard_Parallel_1"}});
+  expect_valid_cases({
+      {pe_prj_lambert_conformal_conic_valid, &origin_only, 1, "Missing parameter: False_Easting"},
+      {pe_prj_ney_valid, &origin_only, 0, "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
+      {pe_prj_albers_valid, &origin_only, 0, "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
+      {pe_prj_equidistant_conic_valid, &origin_only, 0,
+       "Missing parameter: Standard_Parallel_1/Standard_Parallel_2"},
+      {pe_prj_lambert_conformal_conic_valid, &no_meridian, 0, "Missing parameter: Central_Meridian"},
+      {pe_prj_albers_valid, &no_meridian, 0, "Missing parameter: Central_Meridian"},
+  });
   // With only a latitude of origin the Lambert cone becomes the tangent cone
   // there: the parm function moves it into the first standard parallel.
-  Parameter_slots origin_only({{2, "Central_Meridian"}, {6, "Latitude_Of_Origin"}});
   Parameters p;
   p.set(6, 35 * deg);
   pe_prj_lambert_conformal_conic_parm(origin_only.p, p.p);

@@ -192,12 +192,7 @@ TEST(Transverse_mercator_complex, origin_meridian_and_poles) {
 TEST(Cylindrical_projections, parameter_checks) {
   Parameter_slots meridian_only({{2, "Central_Meridian"}});
   Parameter_slots parallel_only({{3, "Standard_Parallel_1"}});
-  struct Case {
-    pe_prj_valid_func valid;
-    const Parameter_slots *slots;
-    int result;
-    const char *message;
-  } cases[] = {
+  expect_valid_cases({
       {pe_prj_behrmann_valid, &meridian_only, 1, "Missing parameter: False_Easting"},
       {pe_prj_cylindrical_eqarea_valid, &meridian_only, 0, "Missing parameter: Standard_Parallel_1"},
       {pe_prj_equidistant_cylindrical_valid, &meridian_only, 0, "Missing parameter: Standard_Parallel_1"},
@@ -207,12 +202,7 @@ TEST(Cylindrical_projections, parameter_checks) {
       {pe_prj_times_valid, &parallel_only, 0, "Missing parameter: Central_Meridian"},
       {pe_prj_cassini_valid, &meridian_only, 1, "Missing parameter: False_Easting"},
       {pe_prj_transverse_mercator_complex_valid, &parallel_only, 0, "Missing parameter: Central_Meridian"},
-  };
-  for (const Case &c : cases) {
-    Valid_outcome v = run_valid(c.valid, *c.slots);
-    EXPECT_EQ(v.result, c.result) << c.message;
-    EXPECT_EQ(v.message, c.message);
-  }
+  });
 }
 
 }  // namespace

@@ -214,24 +214,14 @@ TEST(Hotine, parameter_checks) {
                           {9, "Longitude_Of_2nd_Point"},
                           {3, "Latitude_Of_1st_Point"},
                           {4, "Latitude_Of_2nd_Point"}});
-  struct Case {
-    pe_prj_valid_func valid;
-    const Parameter_slots *slots;
-    int result;
-    const char *message;
-  } cases[] = {
+  expect_valid_cases({
       {pe_prj_hotine_azimuth_natorigin_valid, &centre, 1, "Missing parameter: False_Easting"},
       {pe_prj_hotine_azimuth_center_valid, &points, 0, "Missing parameter: Longitude_Of_Center"},
       {pe_prj_rso_natorigin_valid, &centre, 0, "Missing parameter: XY_Plane_Rotation"},
       {pe_prj_rso_center_valid, &centre, 0, "Missing parameter: XY_Plane_Rotation"},
       {pe_prj_hotine_two_point_natorigin_valid, &points, 0, "Missing parameter: Latitude_Of_Center"},
       {pe_prj_hotine_two_point_center_valid, &centre, 0, "Missing parameter: Longitude_Of_1st_Point"},
-  };
-  for (const Case &c : cases) {
-    Valid_outcome v = run_valid(c.valid, *c.slots);
-    EXPECT_EQ(v.result, c.result) << c.message;
-    EXPECT_EQ(v.message, c.message);
-  }
+  });
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #ifndef PE_TESTS_PROJECTIONS_PARAMETER_SLOTS_H
 #define PE_TESTS_PROJECTIONS_PARAMETER_SLOTS_H
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -40,6 +42,23 @@ inline Valid_outcome run_valid(pe_prj_valid_func valid, const Parameter_slots &s
   pe_err_clear(&err);
   int r = valid(const_cast<pe_parameter_t **>(slots.p), "Mine", &err);
   return {r, err.message, err.severity};
+}
+
+// One row of a table of parameter checks: a valid function, the parameters
+// present, and the expected result and kept report.
+struct Valid_case {
+  pe_prj_valid_func valid;
+  const Parameter_slots *slots;
+  int result;
+  const char *message;
+};
+
+inline void expect_valid_cases(std::initializer_list<Valid_case> cases) {
+  for (const Valid_case &c : cases) {
+    Valid_outcome v = run_valid(c.valid, *c.slots);
+    EXPECT_EQ(v.result, c.result) << c.message;
+    EXPECT_EQ(v.message, c.message);
+  }
 }
 
 }  // namespace pe_test

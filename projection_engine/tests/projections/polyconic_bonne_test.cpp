@@ -94,19 +94,10 @@ TEST(Bonne, poles_and_the_apex_of_the_werner_case) {
 
 TEST(Polyconic_and_bonne, parameter_checks) {
   Parameter_slots meridian_only({{2, "Central_Meridian"}});
-  struct Case {
-    pe_prj_valid_func valid;
-    int result;
-    const char *message;
-  } cases[] = {
-      {pe_prj_polyconic_valid, 1, "Missing parameter: False_Easting"},
-      {pe_prj_bonne_valid, 0, "Missing parameter: Standard_Parallel_1"},
-  };
-  for (const Case &c : cases) {
-    Valid_outcome v = run_valid(c.valid, meridian_only);
-    EXPECT_EQ(v.result, c.result) << c.message;
-    EXPECT_EQ(v.message, c.message);
-  }
+  expect_valid_cases({
+      {pe_prj_polyconic_valid, &meridian_only, 1, "Missing parameter: False_Easting"},
+      {pe_prj_bonne_valid, &meridian_only, 0, "Missing parameter: Standard_Parallel_1"},
+  });
 }
 
 }  // namespace
