@@ -222,32 +222,26 @@ int cone_inverse(const double sphere[2], const double parm[PE_PARM_MAX], int n, 
   return count;
 }
 
-int conic_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
-                  const int32_t *ivals, const double *dvals, bool ney) {
-  if (n <= 0) return 0;
-  switch (configuration_of(parm)) {
-    case Configuration::polar:
-      return polar_forward(sphere, parm, n, coord, ivals, dvals);
-    case Configuration::opposite:
-      return ney ? 0 : opposite_forward(sphere, parm, n, coord, ivals, dvals);
-    case Configuration::invalid:
-      return 0;
-    case Configuration::cone:
-      break;
-  }
-  Call_constants k(cone_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  return cone_forward(sphere, parm, n, coord, k.dvals(), ney);
-}
+// The three ways of one direction: the delegated polar and opposite
+// configurations and the cone itself.
+struct Direction {
+  int (*polar)(const double[2], const double[PE_PARM_MAX], int, double[][2], const int32_t *, const double *);
+  int (*opposite)(const double[2], const double[PE_PARM_MAX], int, double[][2], const int32_t *,
+                  const double *);
+  int (*cone)(const double[2], const double[PE_PARM_MAX], int, double[][2], const double *, bool);
+};
 
-int conic_inverse(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
-                  const int32_t *ivals, const double *dvals, bool ney) {
+constexpr Direction forward_direction = {polar_forward, opposite_forward, cone_forward};
+constexpr Direction inverse_direction = {polar_inverse, opposite_inverse, cone_inverse};
+
+int conic_run(const Direction &d, const double sphere[2], const double parm[PE_PARM_MAX], int n,
+              double coord[][2], const int32_t *ivals, const double *dvals, bool ney) {
   if (n <= 0) return 0;
   switch (configuration_of(parm)) {
     case Configuration::polar:
-      return polar_inverse(sphere, parm, n, coord, ivals, dvals);
+      return d.polar(sphere, parm, n, coord, ivals, dvals);
     case Configuration::opposite:
-      return ney ? 0 : opposite_inverse(sphere, parm, n, coord, ivals, dvals);
+      return ney ? 0 : d.opposite(sphere, parm, n, coord, ivals, dvals);
     case Configuration::invalid:
       return 0;
     case Configuration::cone:
@@ -255,7 +249,7 @@ int conic_inverse(const double sphere[2], const double parm[PE_PARM_MAX], int n,
   }
   Call_constants k(cone_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  return cone_inverse(sphere, parm, n, coord, k.dvals(), ney);
+  return d.cone(sphere, parm, n, coord, k.dvals(), ney);
 }
 
 int conic_constants(pe_constants_t *constants, const double sphere[2], const double parm[PE_PARM_MAX],
@@ -297,12 +291,12 @@ int pe_prj_lambert_conformal_conic_constants(pe_constants_t *constants, const do
 
 int pe_prj_lambert_conformal_conic_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
                                        double coord[][2], const int32_t *ivals, const double *dvals) {
-  return conic_forward(sphere, parm, n, coord, ivals, dvals, false);
+  return conic_run(forward_direction, sphere, parm, n, coord, ivals, dvals, false);
 }
 
 int pe_prj_lambert_conformal_conic_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
                                        double coord[][2], const int32_t *ivals, const double *dvals) {
-  return conic_inverse(sphere, parm, n, coord, ivals, dvals, false);
+  return conic_run(inverse_direction, sphere, parm, n, coord, ivals, dvals, false);
 }
 
 int pe_prj_lambert_conformal_conic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
@@ -330,12 +324,12 @@ int pe_prj_ney_constants(pe_constants_t *constants, const double sphere[2], cons
 
 int pe_prj_ney_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
                    const int32_t *ivals, const double *dvals) {
-  return conic_forward(sphere, parm, n, coord, ivals, dvals, true);
+  return conic_run(forward_direction, sphere, parm, n, coord, ivals, dvals, true);
 }
 
 int pe_prj_ney_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
                    const int32_t *ivals, const double *dvals) {
-  return conic_inverse(sphere, parm, n, coord, ivals, dvals, true);
+  return conic_run(inverse_direction, sphere, parm, n, coord, ivals, dvals, true);
 }
 
 int pe_prj_ney_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
