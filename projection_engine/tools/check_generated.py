@@ -33,7 +33,7 @@ GENERATORS = [
     ('gen_spheroids.py', ['epsg']),
     ('gen_builtin_tables.py', ['epsg']),
     ('gen_synonyms.py', ['epsg']),
-    ('gen_projection_fixtures.py', ['proj']),
+    ('gen_projection_fixtures.py', ['proj', 'TransverseMercatorProj', 'GeodSolve']),
     ('gen_datum_fixtures.py', ['epsg', 'cct', 'projinfo']),
     ('gen_geodesy_fixtures.py', ['GeodSolve', 'RhumbSolve', 'Planimeter']),
     ('gen_notation_fixtures.py', ['GeoConvert']),

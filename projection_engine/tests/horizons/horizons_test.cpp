@@ -62,6 +62,9 @@ pe_projcs_t *custom_pcs(Owner &own, pe_prj_horizon_func gcs, pe_prj_horizon_func
                                                    pe_prj_mercator_inv, gcs, pcs, nullptr, nullptr, nullptr, nullptr);
   pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
   parms[0] = pe_parameter_new("False_Easting", 500000.0 / 0.3048);
+  // What a conic definition must hold to be made.
+  parms[2] = pe_parameter_new("Central_Meridian", 0.0);
+  parms[3] = pe_parameter_new("Standard_Parallel_1", 30.0);
   return own(pe_projcs_new("P", pe_geogcs_from_string(kGcsDegrees), pr, parms, pe_linunit_new("Foot", 0.3048)));
 }
 

@@ -220,7 +220,7 @@ TEST(PeProjcs, ReadsWritesAndFillsTheParameterArray) {
   const char *lcc =
       "PROJCS[\"L\",GEOGCS[\"G\",DATUM[\"D\",SPHEROID[\"S\",6378137,298.257223563]],PRIMEM[\"P\",0],"
       "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Lambert_Conformal_Conic\"],"
-      "PARAMETER[\"Standard_Parallel_1\",30],UNIT[\"Foot\",0.3048]]";
+      "PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Standard_Parallel_1\",30],UNIT[\"Foot\",0.3048]]";
   pe_errext_t err;
   p = own(pe_projcs_from_string_errext(lcc, &err));
   ASSERT_NE(p, nullptr) << err.message;

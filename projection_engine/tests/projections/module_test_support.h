@@ -31,7 +31,8 @@ struct Loaded_constants {
   int n = 0;
   Loaded_constants(pe_prj_constants_func make, const double sphere[2], const double parm[PE_PARM_MAX]) {
     c = pe_constants_new();
-    n = make == nullptr ? 0 : make(c, sphere, parm);
+    // A module that keeps no constants has no constants function.
+    n = make != nullptr ? make(c, sphere, parm) : 0;
   }
   ~Loaded_constants() { pe_constants_del(c); }
   const int32_t *ivals() const { return pe_constants_ivals(c); }

@@ -99,6 +99,115 @@ std::map<std::string, Engine_case> engine_cases() {
   m["local_wgs84"] = {&pe_prj_local_vector, wgs84_a, wgs84_e2, Parameters().set(11, 45 * deg).set(10, 10 * deg)};
   m["local_turned"] = {&pe_prj_local_vector, wgs84_a, wgs84_e2,
                        Parameters().set(11, -33 * deg).set(10, 151 * deg).set(7, 30 * deg).set(5, 0.9996)};
+  m["lcc_wgs84_2sp"] = {&pe_prj_lambert_conformal_conic_vector, wgs84_a, wgs84_e2,
+                        Parameters().set(3, 33 * deg).set(4, 45 * deg).set(6, 23 * deg).set(2, -96 * deg)};
+  m["lcc_wgs84_1sp"] = {&pe_prj_lambert_conformal_conic_vector, wgs84_a, wgs84_e2,
+                        Parameters()
+                            .set(3, 46.8 * deg)
+                            .set(4, 46.8 * deg)
+                            .set(6, 46.8 * deg)
+                            .set(2, 2.5 * deg)
+                            .set(5, 0.99987742)};
+  m["lcc_south_sphere"] = {
+      &pe_prj_lambert_conformal_conic_vector, 6371000.0, 0.0,
+      Parameters().set(3, -20 * deg).set(4, -40 * deg).set(6, -30 * deg).set(2, 135 * deg)};
+  m["aea_conus"] = {&pe_prj_albers_vector, wgs84_a, wgs84_e2,
+                    Parameters().set(3, 29.5 * deg).set(4, 45.5 * deg).set(6, 23 * deg).set(2, -96 * deg)};
+  m["aea_sphere_south"] = {&pe_prj_albers_vector, 6371000.0, 0.0,
+                           Parameters().set(3, -18 * deg).set(4, -36 * deg).set(2, 132 * deg)};
+  m["eqdc_wgs84"] = {&pe_prj_equidistant_conic_vector, wgs84_a, wgs84_e2,
+                     Parameters().set(3, 20 * deg).set(4, 60 * deg).set(6, 40 * deg).set(2, 10 * deg)};
+  m["eqdc_sphere"] = {&pe_prj_equidistant_conic_vector, 6371000.0, 0.0,
+                      Parameters().set(3, 15 * deg).set(4, 65 * deg).set(6, 30 * deg)};
+  m["laea_europe"] = {&pe_prj_lambert_azimuthal_eqarea_vector, wgs84_a, wgs84_e2,
+                      Parameters().set(6, 52 * deg).set(2, 10 * deg)};
+  m["laea_north"] = {&pe_prj_lambert_azimuthal_eqarea_vector, wgs84_a, wgs84_e2,
+                     Parameters().set(6, 90 * deg).set(2, -150 * deg)};
+  m["laea_equatorial"] = {&pe_prj_lambert_azimuthal_eqarea_vector, wgs84_a, wgs84_e2,
+                          Parameters().set(2, -30 * deg)};
+  m["laea_sphere"] = {&pe_prj_lambert_azimuthal_eqarea_vector, 6371000.0, 0.0,
+                      Parameters().set(6, -35 * deg).set(2, 20 * deg)};
+  m["laea_aux_authalic_radius"] = {&pe_prj_lambert_azimuthal_eqarea_auxs_vector, wgs84_a, wgs84_e2,
+                                   Parameters().set(12, 2).set(6, 45 * deg)};
+  m["aeqd_oblique"] = {&pe_prj_azimuthal_equidistant_vector, wgs84_a, wgs84_e2,
+                       Parameters().set(6, 40 * deg).set(2, -100 * deg)};
+  m["aeqd_north"] = {&pe_prj_azimuthal_equidistant_vector, wgs84_a, wgs84_e2, Parameters().set(6, 90 * deg)};
+  m["aeqd_sphere"] = {&pe_prj_azimuthal_equidistant_vector, 6371000.0, 0.0,
+                      Parameters().set(6, -20 * deg).set(2, 30 * deg)};
+  m["aeqd_aux_minor"] = {&pe_prj_azimuthal_equidistant_auxs_vector, wgs84_a, wgs84_e2,
+                         Parameters().set(12, 1).set(6, 10 * deg)};
+  m["omerc_natorigin"] = {
+      &pe_prj_hotine_azimuth_natorigin_vector, wgs84_a, wgs84_e2,
+      Parameters().set(10, 115 * deg).set(11, 4 * deg).set(7, 53.31582 * deg).set(5, 0.99984)};
+  m["omerc_center"] = {&pe_prj_hotine_azimuth_center_vector, wgs84_a, wgs84_e2,
+                       Parameters()
+                           .set(10, -133.66666666666666 * deg)
+                           .set(11, 57 * deg)
+                           .set(7, -36.86989764583333 * deg)
+                           .set(5, 0.9999)};
+  m["rso_natorigin"] = {&pe_prj_rso_natorigin_vector, wgs84_a, wgs84_e2,
+                        Parameters()
+                            .set(10, 115 * deg)
+                            .set(11, 4 * deg)
+                            .set(7, 53.31582 * deg)
+                            .set(14, 53.13010236 * deg)
+                            .set(5, 0.99984)};
+  m["rso_center_sphere"] = {
+      &pe_prj_rso_center_vector, 6371000.0, 0.0,
+      Parameters().set(10, 30 * deg).set(11, -45 * deg).set(7, 120 * deg).set(14, 10 * deg)};
+  m["omerc_two_point_center"] = {&pe_prj_hotine_two_point_center_vector, wgs84_a, wgs84_e2,
+                                 Parameters()
+                                     .set(3, 40 * deg)
+                                     .set(8, -100 * deg)
+                                     .set(4, 45 * deg)
+                                     .set(9, -85 * deg)
+                                     .set(11, 42 * deg)
+                                     .set(5, 0.9996)};
+  m["omerc_two_point_south"] = {&pe_prj_hotine_two_point_center_vector, wgs84_a, wgs84_e2,
+                                    Parameters()
+                                        .set(3, -30 * deg)
+                                        .set(8, 150 * deg)
+                                        .set(4, -40 * deg)
+                                        .set(9, 140 * deg)
+                                        .set(11, -35 * deg)};
+  m["cass_wgs84"] = {&pe_prj_cassini_vector, wgs84_a, wgs84_e2,
+                     Parameters().set(6, 31.73409694444445 * deg).set(2, 35.21208055555556 * deg)};
+  m["cass_sphere"] = {&pe_prj_cassini_vector, 6371000.0, 0.0,
+                      Parameters().set(6, 10 * deg).set(2, -60 * deg)};
+  m["cea_wgs84_ts30"] = {&pe_prj_cylindrical_eqarea_vector, wgs84_a, wgs84_e2,
+                         Parameters().set(3, 30 * deg).set(2, -20 * deg)};
+  m["behrmann_wgs84"] = {&pe_prj_behrmann_vector, wgs84_a, wgs84_e2, Parameters()};
+  m["behrmann_sphere"] = {&pe_prj_behrmann_vector, 6371000.0, 0.0, Parameters().set(2, 60 * deg)};
+  m["eqc_ts30"] = {&pe_prj_equidistant_cylindrical_vector, wgs84_a, wgs84_e2,
+                   Parameters().set(3, 30 * deg).set(2, 10 * deg)};
+  m["plate_carree"] = {&pe_prj_plate_carree_vector, wgs84_a, wgs84_e2, Parameters()};
+  m["eqc_aux_minor_ts20"] = {&pe_prj_equidistant_cylindrical_auxs_vector, wgs84_a, wgs84_e2,
+                             Parameters().set(12, 1).set(3, 20 * deg)};
+  m["eqc_ellipsoidal_ts40"] = {&pe_prj_equidistant_cylindrical_ellipsoidal_vector, wgs84_a, wgs84_e2,
+                               Parameters().set(3, 40 * deg).set(2, -5 * deg)};
+  m["mill_wgs84"] = {&pe_prj_miller_cylindrical_vector, wgs84_a, wgs84_e2, Parameters().set(2, 20 * deg)};
+  m["mill_aux_authalic_radius"] = {&pe_prj_miller_cylindrical_auxs_vector, wgs84_a, wgs84_e2,
+                                   Parameters().set(12, 2)};
+  m["gall_wgs84"] = {&pe_prj_gall_stereographic_vector, wgs84_a, wgs84_e2, Parameters().set(2, -40 * deg)};
+  m["times_wgs84"] = {&pe_prj_times_vector, wgs84_a, wgs84_e2, Parameters().set(2, 15 * deg)};
+  m["tmc_near"] = {&pe_prj_transverse_mercator_complex_vector, wgs84_a, wgs84_e2,
+                   Parameters().set(2, -2 * deg).set(6, 49 * deg).set(5, 0.9996012717)};
+  m["tmc_far"] = {&pe_prj_transverse_mercator_complex_vector, wgs84_a, wgs84_e2,
+                  Parameters().set(2, 9 * deg).set(5, 0.9996)};
+  m["poly_wgs84"] = {&pe_prj_polyconic_vector, wgs84_a, wgs84_e2,
+                     Parameters().set(6, 30 * deg).set(2, -96 * deg)};
+  m["poly_sphere"] = {&pe_prj_polyconic_vector, 6371000.0, 0.0, Parameters().set(2, 10 * deg)};
+  m["bonne_wgs84"] = {&pe_prj_bonne_vector, wgs84_a, wgs84_e2, Parameters().set(3, 45 * deg)};
+  m["bonne_sphere_south"] = {&pe_prj_bonne_vector, 6371000.0, 0.0,
+                             Parameters().set(3, -30 * deg).set(2, 20 * deg)};
+  m["gnom_wgs84"] = {&pe_prj_gnomonic_vector, wgs84_a, wgs84_e2,
+                     Parameters().set(11, 40 * deg).set(10, -100 * deg)};
+  m["ortho_wgs84"] = {&pe_prj_orthographic_vector, wgs84_a, wgs84_e2,
+                      Parameters().set(11, 40 * deg).set(10, 10 * deg)};
+  m["gnom_aux_semi_major"] = {&pe_prj_gnomonic_auxs_vector, wgs84_a, wgs84_e2,
+                              Parameters().set(12, 0).set(11, -60 * deg).set(10, 140 * deg)};
+  m["ortho_aux_authalic_radius"] = {&pe_prj_orthographic_auxs_vector, wgs84_a, wgs84_e2,
+                                    Parameters().set(12, 2).set(11, 90 * deg)};
   return m;
 }
 
