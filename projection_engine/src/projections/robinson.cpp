@@ -19,6 +19,7 @@ constexpr int nodes = 20;
 
 // Row 0 mirrors row 2 below the equator so that the first interval is
 // interpolated like the others; row 19 is exactly the pole.
+constexpr double node_step = 5.0 * deg_to_rad;
 constexpr double node_latitude(int k) { return k == nodes - 1 ? half_pi : (k - 1) * 5.0 * deg_to_rad; }
 
 constexpr double robinson_x[nodes] = {0.9986, 1.0000, 0.9986, 0.9954, 0.9900, 0.9822, 0.9730,
@@ -34,7 +35,12 @@ constexpr double table_y[nodes] = {-0.0620, 0.0000, 0.0620, 0.1240, 0.1860, 0.24
 // The quadratic through nodes k-2, k-1 and k, in the interval from node k-1
 // to node k that holds u = |phi|.
 double interpolate(const double v[nodes], double u) {
+  // The first k from 2 with u <= node k: estimated from the step, then set
+  // exactly against the nodes as stored.
+  if (std::isnan(u)) return u;
   int k = 2;
+  if (u > node_step) k = u < half_pi ? static_cast<int>(u / node_step) + 1 : nodes - 1;
+  while (k > 2 && u <= node_latitude(k - 1)) --k;
   while (k < nodes && !(u <= node_latitude(k))) ++k;
   if (k == nodes) return v[nodes - 1];
   double t = (u - node_latitude(k - 1)) / (node_latitude(k) - node_latitude(k - 1));

@@ -2,8 +2,8 @@
 // and the Aitoff, on the sphere of radius a. The forward is closed; the
 // inverse has no closed form. A coarse grid of projected nodes over one
 // quadrant, kept as integers in the constants, gives a first estimate by
-// interpolation inside a triangle, and alternating one-dimensional Newton
-// solutions for latitude and longitude refine it.
+// interpolation inside a triangle (and rejects points outside the outline),
+// and Newton's method on both equations refines it.
 #include <cstring>
 
 #include "internal/numerics.h"
@@ -88,39 +88,41 @@ int make_constants(pe_constants_t *constants, const double sphere[2], const doub
   return count_of<Tripel_constants>();
 }
 
-// Newton's method for T = c u + K sin(m u) from u. Right sides above 1 are
-// solved in v = m u with the equation divided by T; *c_used is the c that the
-// solution used. False when a step explodes or 100 steps do not settle.
-bool solve(double t, double c, double k, double m, double u, double *result, double *c_used) {
-  double m_original = m;
-  bool scaled = std::fabs(t) > 1.0;
-  if (scaled) {
-    c = c / (m * t);
-    k = k / t;
-    u = m * u;
-    t = 1.0;
-    m = 1.0;
+// The normalised forward x/h, y/h at (dlam, phi) and its Jacobian, with
+// cos alpha = cos phi cos(dlam/2) and k = alpha / sin alpha.
+struct Tripel_point {
+  double x, y;
+  double x_lam, x_phi, y_lam, y_phi;
+};
+
+Tripel_point normalised_forward(double cos_phi1, double lam, double phi) {
+  double cp = std::cos(phi), sp = std::sin(phi), ch = std::cos(lam * 0.5), sh = std::sin(lam * 0.5);
+  double c = cp * ch;
+  double s2 = 1.0 - c * c;
+  double k, dk_dc;
+  if (s2 < 1e-12) {
+    // Near the centre: k = 1 + (1 - c)/3 + ..., dk/dc = -1/3.
+    k = 1.0 + (1.0 - c) / 3.0;
+    dk_dc = -1.0 / 3.0;
+  } else {
+    double s = std::sqrt(s2), alpha = std::atan2(s, c);
+    k = alpha / s;
+    dk_dc = (k * c - 1.0) / s2;
   }
-  *c_used = c;
-  for (int step = 0; step < 100; ++step) {
-    double r = t - c * u - k * std::sin(m * u);
-    double d = r / (-c - k * m * std::cos(m * u));
-    if (std::fabs(d) > 1e12) return false;
-    u -= d;
-    if (std::fabs(r) <= 1e-12) {
-      *result = scaled ? u / m_original : u;
-      return true;
-    }
-  }
-  return false;
+  double dk_lam = dk_dc * (-0.5 * cp * sh), dk_phi = dk_dc * (-sp * ch);
+  Tripel_point p;
+  p.x = lam * cos_phi1 + 2.0 * k * cp * sh;
+  p.y = phi + k * sp;
+  p.x_lam = cos_phi1 + 2.0 * cp * (dk_lam * sh + k * 0.5 * ch);
+  p.x_phi = 2.0 * sh * (dk_phi * cp - k * sp);
+  p.y_lam = sp * dk_lam;
+  p.y_phi = 1.0 + dk_phi * sp + k * cp;
+  return p;
 }
 
-// alpha / sin alpha of the Aitoff term for cos alpha = v.
-double aitoff_k(double v) {
-  double s = std::sqrt(1.0 - v * v);
-  double alpha = std::atan2(s, v);
-  return alpha >= 1e-10 ? alpha / s : 1.0;
-}
+// Newton steps of the refinement: from the grid's estimate a handful settle
+// any point of the map.
+constexpr int refinement_steps = 30;
 
 // Where (px, py) lies in the grid: the hit triangle's weights give the first
 // estimate of (dlam, phi) in the quadrant. False outside the outline.
@@ -167,31 +169,33 @@ bool first_estimate(const Grid& g, double px, double py, double *lam, double *ph
   return false;
 }
 
-// The quadrant's (dlam, phi) of the normalised magnitudes (X', Y').
+// The quadrant's (dlam, phi) of the normalised magnitudes (X', Y'): the
+// grid's estimate refined by Newton's method on both equations at once. A
+// point fails when the steps do not settle below 2^-48.
 bool invert_magnitudes(const Grid& g, double cos_phi1, double xn, double yn, double *lam, double *phi) {
   double le, pe;
   if (!first_estimate(g, xn * grid_scale, yn * grid_scale, &le, &pe)) return false;
-  double e = 0.0;
-  for (int pass = 0; pass < 100; ++pass) {
-    double phin, lamn, unused, c_lam;
-    if (!solve(yn, 1.0, aitoff_k(std::cos(pe) * std::cos(le * 0.5)), 1.0, pe, &phin, &unused)) return false;
-    double k = aitoff_k(std::cos(le * 0.5) * std::cos(phin));
-    if (!solve(xn, cos_phi1, 2.0 * k * std::cos(phin), 0.5, le, &lamn, &c_lam)) return false;
-    double dl = (lamn - le) * std::cos(phin * 0.5);
-    e = c_lam * std::sqrt((phin - pe) * (phin - pe) + dl * dl);
-    if (pass < 2) {
-      le = lamn;
-      pe = phin;
-    } else {
-      le = (lamn + le) * 0.5;
-      pe = (phin + pe) * 0.5;
+  for (int step = 0; step < refinement_steps; ++step) {
+    Tripel_point p = normalised_forward(cos_phi1, le, pe);
+    double det = p.x_lam * p.y_phi - p.x_phi * p.y_lam;
+    if (!(std::fabs(det) > 0.0)) return false;
+    double rx = p.x - xn, ry = p.y - yn;
+    double dl = (rx * p.y_phi - ry * p.x_phi) / det;
+    double dp = (ry * p.x_lam - rx * p.y_lam) / det;
+    if (!(std::fabs(dl) < 1e12 && std::fabs(dp) < 1e12)) return false;
+    le -= dl;
+    pe -= dp;
+    double change = std::fabs(dl) + std::fabs(dp);
+    if (change == 0.0 || change <= eps48) {
+      // The estimate lies in the quadrant; a latitude past the pole line is
+      // no point of the map.
+      if (pe > half_pi) pe = half_pi;
+      *lam = le;
+      *phi = pe;
+      return true;
     }
-    if (!(e > 1e-16)) break;
   }
-  if (!(e == 0.0 || e <= eps48)) return false;
-  *lam = le;
-  *phi = pe;
-  return true;
+  return false;
 }
 
 }  // namespace

@@ -30,7 +30,8 @@ TEST(Robinson, points_follow_the_table) {
                  // -5, 0 and 5 (t = 0.5).
                  {"2.5 degrees", 60 * deg, 2.5 * deg, sx * 90 * deg * (0.75 * 1.0 + 0.375 * 0.9986 - 0.125 * 0.9986),
                   sy * (0.375 * 0.0620 + 0.125 * 0.0620), 1e-6},
-                 {"NaN", nan_, 0.2, nan_, nan_, 0}});
+                 {"NaN longitude", nan_, 0.2, nan_, nan_, 0},
+                 {"NaN latitude", 0.2, nan_, nan_, nan_, 0}});
   Parameters p0;
   expect_points(pe_prj_robinson_inv, sphere, p0.p,
                 {{"180 stays +180", sx * pi, 0.0, pi, 0.0, 1e-12},

@@ -58,8 +58,9 @@ inline void expect_round_trips(pe_prj_forward_func fwd, pe_prj_inverse_func inv,
       ASSERT_EQ(inv(sphere, parm, 1, pt, ivals, dvals), 1)
           << what << " inverse " << lon << " " << lat << " from " << x << " " << y;
       EXPECT_NEAR(pt[0][1], lat * deg, tolerance) << what << " " << lon << " " << lat;
-      if (std::fabs(lat) < 90.0)
+      if (std::fabs(lat) < 90.0) {
         EXPECT_NEAR(longitude_gap(pt[0][0], lam0 + lon * deg), 0.0, tolerance) << what << " " << lon << " " << lat;
+      }
       ++points;
     }
   }
