@@ -1,8 +1,6 @@
 // Aitoff, Hammer-Aitoff, Winkel I and Winkel II: four world projections on the
 // sphere of radius a that keep no constants (Winkel I and II take cos phi1
 // from the parameters at every call).
-#include <algorithm>
-
 #include "internal/numerics.h"
 #include "internal/projections.h"
 #include "projections/module_support.h"
@@ -56,12 +54,21 @@ Point hammer_fwd(double a, double, double dlam, double phi) {
 }
 
 Point hammer_inv(double a, double, double x, double y) {
-  // Outside the ellipse 16a^2 >= 4y^2 + x^2 the root is NaN and the point fails.
-  double phi = std::asin(y * std::sqrt(16.0 * a * a - 4.0 * y * y - x * x) / (4.0 * a * a));
+  // z = 1/w of the forward, so 2z^2 - 1 = cos(phi) cos(dlam/2), which is
+  // negative outside the map's ellipse x^2 + 4y^2 <= 8a^2 (and z NaN beyond
+  // twice it): such points have no image.
+  double z = std::sqrt(16.0 * a * a - 4.0 * y * y - x * x) / (4.0 * a);
+  double c = 2.0 * z * z - 1.0;
+  if (!(c >= 0.0 || eq(2.0 * z * z, 1.0))) return no_point();
+  // sin(phi) = y z / a and sin(dlam/2) = x tan(phi) / (2y) reach 1 at the
+  // poles and the 180th meridian, where their arcsines lose half the digits
+  // (and rounding pushes them past 1); with cos(phi) sin(dlam/2) = z x / (2a)
+  // both angles come from atan2 at full precision.
+  double sx = z * x / (2.0 * a);
+  double phi = std::atan2(y * z / a, std::hypot(sx, c));
   if (near_zero(y)) return {4.0 * std::asin(x / (4.0 * a)), phi};
   if (at_pole(phi)) return {0.0, phi};
-  // Near the 180-degree meridian the quotient exceeds 1 by rounding.
-  return {2.0 * std::asin(std::clamp(x * std::tan(phi) / (2.0 * y), -1.0, 1.0)), phi};
+  return {2.0 * std::atan2(sx, c), phi};
 }
 
 Point winkel_i_fwd(double a, double c1, double dlam, double phi) {
