@@ -44,7 +44,9 @@ Point inverse(double a, double x, double y) {
   double a1 = (c1 - c2 * c2 / (3.0 * c3)) / c3;
   double m1 = 2.0 * std::sqrt(std::fabs(a1) / 3.0);
   double phi = 0.0;
-  if (!eq(m1, 0.0)) {
+  // On the equator the cubic has a double root, where the arccosine below
+  // loses half the digits (1 cm of latitude); its latitude is 0.
+  if (!eq(m1, 0.0) && !eq(Y, 0.0)) {
     double B = c2 / c3;
     double d = Y2 / c3 + B * (2.0 * B * B - 9.0 * c1 / c3) / 27.0;
     double r = std::clamp(3.0 * d / (a1 * m1), -1.0, 1.0);
