@@ -1,8 +1,11 @@
 // Robinson and Robinson_KORVANE: the table-driven world projection, from the
 // parallel lengths and distances from the equator at 5-degree steps of
-// latitude, interpolated quadratically. Robinson runs on the authalic sphere;
+// latitude, interpolated quadratically (and inverted in closed form within
+// an interval of the table). Robinson runs on the authalic sphere;
 // the older KORVANE variant has its own parallel lengths and scale factors on
 // the sphere of radius a. Both share the node latitudes and the Y column.
+#include <algorithm>
+
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -69,9 +72,25 @@ int forward(const Table_projection& p, double lam0, int n, double coord[][2]) {
   return count;
 }
 
-// Halvings of the latitude bisection: the tolerance tests end it after about
-// fifty, the bound ends it on input that never satisfies them (NaN).
-constexpr int max_halvings = 100;
+// The latitude u in [0, pi/2] with Y(u) = target: the table interval that
+// holds the target, then its quadratic solved for t in closed form and
+// polished by one Newton step on the interpolation itself. A target above 1
+// (beyond the pole) is the pole.
+double latitude_of(double target) {
+  if (!(target < 1.0)) return half_pi;
+  int k = 2;
+  while (k < nodes - 1 && target > table_y[k]) ++k;
+  double v0 = table_y[k - 2], v1 = table_y[k - 1], v2 = table_y[k];
+  double qa = 0.5 * (v0 + v2) - v1, qb = 0.5 * (v2 - v0), qc = v1 - target;
+  // The root of qa t^2 + qb t + qc with t in [0, 1], in the form that does
+  // not cancel (qb > 0 on every interval).
+  double t = -2.0 * qc / (qb + std::sqrt(qb * qb - 4.0 * qa * qc));
+  double lo = node_latitude(k - 1), width = node_latitude(k) - lo;
+  double u = lo + t * width;
+  double slope = (2.0 * qa * t + qb) / width;
+  u -= (interpolate(table_y, u) - target) / slope;
+  return std::clamp(u, 0.0, half_pi);
+}
 
 int inverse(const Table_projection& p, double lam0, int n, double coord[][2]) {
   if (n <= 0) return 0;
@@ -83,14 +102,7 @@ int inverse(const Table_projection& p, double lam0, int n, double coord[][2]) {
       count += store(coord[i], nan(), nan());
       continue;
     }
-    double lo = 0.0, hi = half_pi, m = 0.0;
-    for (int step = 0; step < max_halvings; ++step) {
-      m = (lo + hi) * 0.5;
-      double g = interpolate(table_y, m) - target;
-      if (g == 0.0 || std::fabs(g) <= (1.0 + std::fabs(g) * 0.5) * eps48 || eq(lo, hi)) break;
-      if (g < 0.0) lo = m;
-      else hi = m;
-    }
+    double m = latitude_of(target);
     double phi = y < 0.0 ? -m : m;
     double d = x / (interpolate(p.x, m) * p.sx);
     if (lam0 == 0.0 && std::fabs(d) > pi && std::fabs(d) - pi < 1e-15) d = std::copysign(pi, d);

@@ -1,18 +1,38 @@
 // The Mollweide equations, shared by the Mollweide and Goode homolosine
-// modules (the Goode's polar zones are shifted Mollweide zones).
+// modules (the Goode's polar zones are shifted Mollweide zones). The
+// auxiliary angle is found by Newton's method, which settles in a few steps
+// where a bracketing search takes dozens.
 #include "projections/world_support.h"
 
 namespace pe_prj {
 
 namespace {
 
-double theta_fn(double theta, void *data) {
-  return 2.0 * theta + std::sin(2.0 * theta) - *static_cast<double *>(data);
-}
+// Newton steps of the root: from the starts below a handful settle it.
+constexpr int theta_steps = 40;
 
 }  // namespace
 
-double mollweide_root(double target) { return pe_zeroin(&target, theta_fn); }
+double mollweide_root(double target) {
+  if (std::isnan(target)) return target;
+  if (!(target < pe_math::pi)) return pe_math::half_pi;
+  if (!(target > 0.0)) return 0.0;
+  // f(theta) = 2 theta + sin 2 theta - target grows like 4/3 (pi/2 - theta)^3
+  // short of the pole, where its slope 4 cos^2 theta vanishes: start there
+  // from that cubic, elsewhere from the sine's first term.
+  double theta = target < 3.0 ? target / 4.0 : pe_math::half_pi - std::cbrt(0.75 * (pe_math::pi - target));
+  for (int step = 0; step < theta_steps; ++step) {
+    double c = std::cos(theta);
+    double slope = 4.0 * c * c;
+    if (!(slope > 0.0)) break;
+    double d = (2.0 * theta + std::sin(2.0 * theta) - target) / slope;
+    theta -= d;
+    if (theta > pe_math::half_pi) theta = pe_math::half_pi;
+    if (theta < 0.0) theta = 0.0;
+    if (!(std::fabs(d) > 1e-15)) break;
+  }
+  return theta;
+}
 
 double mollweide_theta(double phi) {
   double theta = mollweide_root(pe_math::pi * std::sin(std::fabs(phi)));

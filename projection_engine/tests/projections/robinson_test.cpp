@@ -37,7 +37,6 @@ TEST(Robinson, points_follow_the_table) {
                 {{"180 stays +180", sx * pi, 0.0, pi, 0.0, 1e-12},
                  {"beyond the pole lands on it", 0.0, 2 * sy, 0.0, pi / 2, 1e-14},
                  {"node 30 back", sx * 90 * deg * 0.96, -0.3720 * sy, 90 * deg, -30 * deg, 1e-12},
-                 // The bisection stops at its bound instead of running on.
                  {"NaN northing", 0.0, nan_, nan_, nan_, 0},
                  {"NaN easting", nan_, 0.0, nan_, nan_, 0}});
 }
