@@ -102,11 +102,6 @@ constexpr Formulas hammer_aitoff = {hammer_fwd, hammer_inv};
 constexpr Formulas winkel_i = {winkel_i_fwd, winkel_i_inv};
 constexpr Formulas winkel_ii = {winkel_ii_fwd, winkel_ii_inv};
 
-int valid_without_parallel(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning}, {False_Northing, warning}, {Central_Meridian, error}});
-}
-
 int valid_with_parallel(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
   return check_parameters(parms, name, err,
                           {{False_Easting, warning},
@@ -132,8 +127,8 @@ extern "C" {
     return valid(parms, name, err);                                                                  \
   }
 
-PE_WORLD_MODULE(aitoff, valid_without_parallel)
-PE_WORLD_MODULE(hammer_aitoff, valid_without_parallel)
+PE_WORLD_MODULE(aitoff, valid_central_meridian)
+PE_WORLD_MODULE(hammer_aitoff, valid_central_meridian)
 PE_WORLD_MODULE(winkel_i, valid_with_parallel)
 PE_WORLD_MODULE(winkel_ii, valid_with_parallel)
 #undef PE_WORLD_MODULE

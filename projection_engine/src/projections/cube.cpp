@@ -134,15 +134,9 @@ int pe_prj_cube_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int 
 
 int pe_prj_cube_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
                     const int32_t *, const double *) {
-  if (n <= 0) return 0;
   double a = sphere[0], lam0 = parm[Central_Meridian.slot];
   Layout l = layout_of_option(parm);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    Point p = inverse(l, coord[i][0] / a, coord[i][1] / a, lam0);
-    count += store(coord[i], p.x, p.y);
-  }
-  return count;
+  return each_point(n, coord, [&](double x, double y) { return inverse(l, x / a, y / a, lam0); });
 }
 
 int pe_prj_cube_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {

@@ -128,19 +128,6 @@ constexpr Auxiliary_sphere_module auxiliary_eckert_iv = {
 constexpr Auxiliary_sphere_module auxiliary_eckert_vi = {
     pe_prj_eckert_vi_fwd, pe_prj_eckert_vi_inv, nullptr, pe_prj_eckert_vi_auxs_constants, 0, {}, 0};
 
-int plain_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning}, {False_Northing, warning}, {Central_Meridian, error}});
-}
-
-int auxiliary_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning},
-                           {False_Northing, warning},
-                           {Central_Meridian, error},
-                           {Auxiliary_Sphere_Type, error}});
-}
-
 }  // namespace
 
 extern "C" {
@@ -159,7 +146,7 @@ extern "C" {
                           [a](double x, double y) { return key##_inv(a, x, y); });                   \
   }                                                                                                  \
   int pe_prj_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) { \
-    return plain_valid(parms, name, err);                                                            \
+    return valid_central_meridian(parms, name, err);                                                            \
   }
 
 PE_ECKERT_MODULE(eckert_i)
@@ -170,26 +157,7 @@ PE_ECKERT_MODULE(eckert_v)
 PE_ECKERT_MODULE(eckert_vi)
 #undef PE_ECKERT_MODULE
 
-#define PE_ECKERT_AUXILIARY_MODULE(key)                                                              \
-  int pe_prj_##key##_auxs_constants(pe_constants_t *constants, const double sphere[2],              \
-                                    const double parm[PE_PARM_MAX]) {                               \
-    return auxiliary_sphere_constants(auxiliary_##key, constants, sphere, parm);                     \
-  }                                                                                                  \
-  int pe_prj_##key##_auxs_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,        \
-                              double coord[][2], const int32_t *ivals, const double *dvals) {       \
-    return auxiliary_sphere_forward(auxiliary_##key, sphere, parm, n, coord, ivals, dvals);          \
-  }                                                                                                  \
-  int pe_prj_##key##_auxs_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,        \
-                              double coord[][2], const int32_t *ivals, const double *dvals) {       \
-    return auxiliary_sphere_inverse(auxiliary_##key, sphere, parm, n, coord, ivals, dvals);          \
-  }                                                                                                  \
-  int pe_prj_##key##_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,               \
-                                pe_errext_t *err) {                                                  \
-    return auxiliary_valid(parms, name, err);                                                        \
-  }
-
-PE_ECKERT_AUXILIARY_MODULE(eckert_iv)
-PE_ECKERT_AUXILIARY_MODULE(eckert_vi)
-#undef PE_ECKERT_AUXILIARY_MODULE
+PE_WORLD_AUXILIARY_SPHERE_FUNCTIONS(eckert_iv, auxiliary_eckert_iv)
+PE_WORLD_AUXILIARY_SPHERE_FUNCTIONS(eckert_vi, auxiliary_eckert_vi)
 
 }  // extern "C"

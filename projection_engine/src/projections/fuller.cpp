@@ -336,28 +336,16 @@ extern "C" {
 
 int pe_prj_fuller_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
                       const int32_t *, const double *) {
-  if (n <= 0) return 0;
   double a = sphere[0];
   Choice c = choice_of(parm);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    Point p = fuller_forward(a, c, coord[i][0], coord[i][1]);
-    count += store(coord[i], p.x, p.y);
-  }
-  return count;
+  return each_point(n, coord, [&](double lam, double phi) { return fuller_forward(a, c, lam, phi); });
 }
 
 int pe_prj_fuller_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
                       const int32_t *, const double *) {
-  if (n <= 0) return 0;
   double a = sphere[0];
   Choice c = choice_of(parm);
-  int count = 0;
-  for (int i = 0; i < n; ++i) {
-    Point p = fuller_inverse(a, c, coord[i][0], coord[i][1]);
-    count += store(coord[i], p.x, p.y);
-  }
-  return count;
+  return each_point(n, coord, [&](double x, double y) { return fuller_inverse(a, c, x, y); });
 }
 
 int pe_prj_fuller_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {

@@ -122,11 +122,6 @@ Scale scale_of(const double *dvals, double cx, double cy) {
   return dvals != nullptr ? layout_of<Scale>(dvals) : Scale{cx, cy};
 }
 
-int valid_common(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning}, {False_Northing, warning}, {Central_Meridian, error}});
-}
-
 }  // namespace
 
 extern "C" {
@@ -146,7 +141,7 @@ int pe_prj_quartic_authalic_inv(const double sphere[2], const double parm[PE_PAR
 }
 
 int pe_prj_quartic_authalic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return valid_common(parms, name, err);
+  return valid_central_meridian(parms, name, err);
 }
 
 int pe_prj_flat_polar_quartic_constants(pe_constants_t *constants, const double sphere[2],
@@ -169,7 +164,7 @@ int pe_prj_flat_polar_quartic_inv(const double sphere[2], const double parm[PE_P
 }
 
 int pe_prj_flat_polar_quartic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return valid_common(parms, name, err);
+  return valid_central_meridian(parms, name, err);
 }
 
 int pe_prj_craster_parabolic_constants(pe_constants_t *constants, const double sphere[2],
@@ -192,7 +187,7 @@ int pe_prj_craster_parabolic_inv(const double sphere[2], const double parm[PE_PA
 }
 
 int pe_prj_craster_parabolic_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return valid_common(parms, name, err);
+  return valid_central_meridian(parms, name, err);
 }
 
 int pe_prj_loximuthal_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],

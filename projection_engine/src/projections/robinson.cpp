@@ -146,8 +146,7 @@ int pe_prj_robinson_inv(const double sphere[2], const double parm[PE_PARM_MAX], 
 }
 
 int pe_prj_robinson_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning}, {False_Northing, warning}, {Central_Meridian, error}});
+  return valid_central_meridian(parms, name, err);
 }
 
 int pe_prj_robinson_korvane_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,

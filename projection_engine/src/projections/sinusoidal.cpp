@@ -85,8 +85,7 @@ int pe_prj_sinusoidal_inv(const double sphere[2], const double parm[PE_PARM_MAX]
 }
 
 int pe_prj_sinusoidal_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning}, {False_Northing, warning}, {Central_Meridian, error}});
+  return valid_central_meridian(parms, name, err);
 }
 
 }  // extern "C"

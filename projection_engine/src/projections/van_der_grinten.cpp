@@ -82,32 +82,9 @@ int pe_prj_van_der_grinten_i_inv(const double sphere[2], const double parm[PE_PA
 }
 
 int pe_prj_van_der_grinten_i_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning}, {False_Northing, warning}, {Central_Meridian, error}});
+  return valid_central_meridian(parms, name, err);
 }
 
-int pe_prj_van_der_grinten_i_auxs_constants(pe_constants_t *constants, const double sphere[2],
-                                            const double parm[PE_PARM_MAX]) {
-  return auxiliary_sphere_constants(auxiliary_van_der_grinten, constants, sphere, parm);
-}
-
-int pe_prj_van_der_grinten_i_auxs_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                      double coord[][2], const int32_t *ivals, const double *dvals) {
-  return auxiliary_sphere_forward(auxiliary_van_der_grinten, sphere, parm, n, coord, ivals, dvals);
-}
-
-int pe_prj_van_der_grinten_i_auxs_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,
-                                      double coord[][2], const int32_t *ivals, const double *dvals) {
-  return auxiliary_sphere_inverse(auxiliary_van_der_grinten, sphere, parm, n, coord, ivals, dvals);
-}
-
-int pe_prj_van_der_grinten_i_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
-                                        pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning},
-                           {False_Northing, warning},
-                           {Central_Meridian, error},
-                           {Auxiliary_Sphere_Type, error}});
-}
+PE_WORLD_AUXILIARY_SPHERE_FUNCTIONS(van_der_grinten_i, auxiliary_van_der_grinten)
 
 }  // extern "C"

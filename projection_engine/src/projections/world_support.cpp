@@ -60,4 +60,19 @@ void mollweide_latitude(double s, double *phi, double *theta) {
   *phi = std::asin(c);
 }
 
+int valid_central_meridian(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
+  using namespace parameters;
+  return check_parameters(parms, name, err,
+                          {{False_Easting, warning}, {False_Northing, warning}, {Central_Meridian, error}});
+}
+
+int valid_auxiliary_sphere(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
+  using namespace parameters;
+  return check_parameters(parms, name, err,
+                          {{False_Easting, warning},
+                           {False_Northing, warning},
+                           {Central_Meridian, error},
+                           {Auxiliary_Sphere_Type, error}});
+}
+
 }  // namespace pe_prj
