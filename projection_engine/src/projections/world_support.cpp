@@ -22,10 +22,11 @@ double mollweide_root(double target) {
   // from that cubic, elsewhere from the sine's first term.
   double theta = target < 3.0 ? target / 4.0 : pe_math::half_pi - std::cbrt(0.75 * (pe_math::pi - target));
   for (int step = 0; step < theta_steps; ++step) {
-    double c = std::cos(theta);
+    // sin 2 theta as 2 sin cos: one sine-cosine pair per step.
+    double s = std::sin(theta), c = std::cos(theta);
     double slope = 4.0 * c * c;
     if (!(slope > 0.0)) break;
-    double d = (2.0 * theta + std::sin(2.0 * theta) - target) / slope;
+    double d = (2.0 * theta + 2.0 * s * c - target) / slope;
     theta -= d;
     if (theta > pe_math::half_pi) theta = pe_math::half_pi;
     if (theta < 0.0) theta = 0.0;
