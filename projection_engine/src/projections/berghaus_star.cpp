@@ -7,6 +7,8 @@
 // latitude).
 #include "projections/berghaus_star.h"
 
+#include <algorithm>
+
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
@@ -99,8 +101,10 @@ double star_longitude(double r, double X, double Y, bool disc) {
   if (near_zero(q)) return alpha;
   double mm = (-r * pi * c - X) / q;
   double w = mm * std::sqrt(1.0 - (2.0 * c + mm * (2.0 * s - 1.0)) * (2.0 * mm * s + mm + 2.0 * c));
-  double g1 = std::acos((-2.0 * c - 2.0 * mm * s + w) / (mm * mm + 1.0));
-  double g2 = std::acos((-2.0 * c - 2.0 * mm * s - w) / (mm * mm + 1.0));
+  // On the arm edges at 180 degrees the cosines reach -1 and pass it by
+  // rounding; outside the arms the root above is NaN.
+  double g1 = std::acos(std::clamp((-2.0 * c - 2.0 * mm * s + w) / (mm * mm + 1.0), -1.0, 1.0));
+  double g2 = std::acos(std::clamp((-2.0 * c - 2.0 * mm * s - w) / (mm * mm + 1.0), -1.0, 1.0));
   double g = near_zero(lc) ? (mm < 0.0 ? g1 : g2) : (lc > 0.0 ? g1 : g2);
   double delta = ((g >= 0.0 && Y >= 0.0) || (g < 0.0 && Y < 0.0)) ? pi - g : g + pi;
   return pe_delta(delta);

@@ -107,4 +107,30 @@ TEST(Berghaus_star, south_polar_origin_and_the_turn) {
   }
 }
 
+// The arm edges, the disc's rim and the arm tips come back too.
+TEST(Berghaus_star, round_trips_on_arm_edges) {
+  double sphere[2] = {a, 0.0}, wgs84[2] = {wgs84_a, wgs84_e2};
+  for (const double *spheroid : {static_cast<const double *>(sphere), static_cast<const double *>(wgs84)}) {
+    for (double phi0 : {90.0, -90.0, 35.0}) {
+      Parameters parm;
+      parm.set(6, phi0 * deg).set(2, 5 * deg);
+      for (double d : {-144.0, -108.0, -72.0, -36.0, 0.0, 36.0, 72.0, 108.0, 144.0, 179.0}) {
+        for (double lat : {-75.0, -40.0, -5.0, 0.0, 5.0, 40.0, 75.0}) {
+          double pt[1][2] = {{(5 + d) * deg, lat * deg}};
+          ASSERT_EQ(pe_prj_berghaus_star_fwd(spheroid, parm.p, 1, pt, nullptr, nullptr), 1);
+          ASSERT_EQ(pe_prj_berghaus_star_inv(spheroid, parm.p, 1, pt, nullptr, nullptr), 1)
+              << phi0 << " " << d << " " << lat;
+          // The meridian on the notch at 180 degrees from the arms' centres
+          // (the central meridian of the south-polar aspect) runs along the
+          // edges of two arms, where the inverse's arccosine keeps only half
+          // the digits.
+          double tolerance = (phi0 == -90.0 && d == 0.0) ? 1e-7 : 1e-9;
+          EXPECT_NEAR(pt[0][1], lat * deg, tolerance) << phi0 << " " << d << " " << lat;
+          EXPECT_NEAR(longitude_gap(pt[0][0], (5 + d) * deg), 0.0, tolerance) << phi0 << " " << d << " " << lat;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -95,4 +95,34 @@ TEST(Cube, round_trips_in_every_layout) {
   }
 }
 
+// On the edges between belt and caps, and between the quadrants of a cap,
+// both sides give the same point, and it comes back.
+TEST(Cube, round_trips_on_face_and_quadrant_edges) {
+  double sphere[2] = {a, 0.0};
+  for (double option : {0.0, 6.0, 15.0, 901.0, 902.0}) {
+    Parameters parm;
+    parm.set(15, option).set(2, 10 * deg);
+    for (double d : {-135.0, -90.0, -45.0, 0.0, 45.0, 90.0, 135.0}) {
+      for (double lat : {-80.0, -45.0, -30.0, 0.0, 30.0, 45.0, 60.0, 80.0}) {
+        if (option > 900 && std::fabs(lat) == 80.0 && (lat < 0) == (option == 901)) continue;
+        double pt[1][2] = {{(10 + d) * deg, lat * deg}};
+        ASSERT_EQ(pe_prj_cube_fwd(sphere, parm.p, 1, pt, nullptr, nullptr), 1);
+        ASSERT_EQ(pe_prj_cube_inv(sphere, parm.p, 1, pt, nullptr, nullptr), 1) << option << " " << d << " " << lat;
+        EXPECT_NEAR(pt[0][1], lat * deg, 1e-11) << option << " " << d << " " << lat;
+        EXPECT_NEAR(longitude_gap(pt[0][0], (10 + d) * deg), 0.0, 1e-11) << option << " " << d << " " << lat;
+      }
+    }
+    // Continuity across the edge between the belt and the face the north cap
+    // hangs on: a hair above and below 45 degrees.
+    if (option < 900) {
+      double d = (static_cast<int>(option) / 4 * 90 - 135) * deg + 0.2;
+      double above[1][2] = {{10 * deg + d, std::nextafter(pi / 4, 1.0)}}, below[1][2] = {{10 * deg + d, pi / 4}};
+      pe_prj_cube_fwd(sphere, parm.p, 1, above, nullptr, nullptr);
+      pe_prj_cube_fwd(sphere, parm.p, 1, below, nullptr, nullptr);
+      EXPECT_NEAR(above[0][0], below[0][0], 1e-6) << option;
+      EXPECT_NEAR(above[0][1], below[0][1], 1e-6) << option;
+    }
+  }
+}
+
 }  // namespace
