@@ -18,14 +18,14 @@ struct Formulas {
   Point (*inverse)(double a, double cos_phi1, double x, double y);  // (delta, phi)
 };
 
-int run_forward(const Formulas& f, const double sphere[2], const double parm[PE_PARM_MAX], int n,
+int run_forward(const Formulas &f, const double sphere[2], const double parm[PE_PARM_MAX], int n,
                 double coord[][2]) {
   double a = sphere[0], c1 = std::cos(parm[Standard_Parallel_1.slot]);
   return forward_points(parm[Central_Meridian.slot], n, coord,
                         [&](double dlam, double phi) { return f.forward(a, c1, dlam, phi); });
 }
 
-int run_inverse(const Formulas& f, const double sphere[2], const double parm[PE_PARM_MAX], int n,
+int run_inverse(const Formulas &f, const double sphere[2], const double parm[PE_PARM_MAX], int n,
                 double coord[][2]) {
   double a = sphere[0], c1 = std::cos(parm[Standard_Parallel_1.slot]);
   return inverse_points(parm[Central_Meridian.slot], n, coord,
@@ -114,17 +114,17 @@ int valid_with_parallel(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe
 
 extern "C" {
 
-#define PE_WORLD_MODULE(key, valid)                                                                  \
+#define PE_WORLD_MODULE(key, valid)                                                                        \
   int pe_prj_##key##_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2], \
-                         const int32_t *, const double *) {                                          \
-    return run_forward(key, sphere, parm, n, coord);                                                 \
-  }                                                                                                  \
+                         const int32_t *, const double *) {                                                \
+    return run_forward(key, sphere, parm, n, coord);                                                       \
+  }                                                                                                        \
   int pe_prj_##key##_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2], \
-                         const int32_t *, const double *) {                                          \
-    return run_inverse(key, sphere, parm, n, coord);                                                 \
-  }                                                                                                  \
-  int pe_prj_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) { \
-    return valid(parms, name, err);                                                                  \
+                         const int32_t *, const double *) {                                                \
+    return run_inverse(key, sphere, parm, n, coord);                                                       \
+  }                                                                                                        \
+  int pe_prj_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {       \
+    return valid(parms, name, err);                                                                        \
   }
 
 PE_WORLD_MODULE(aitoff, valid_central_meridian)

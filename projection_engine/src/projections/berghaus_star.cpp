@@ -21,7 +21,7 @@ using namespace pe_prj::parameters;
 
 namespace {
 
-constexpr double arm_step = 1.2566370614359172;  // 72 degrees
+constexpr double arm_step = 1.2566370614359172;         // 72 degrees
 constexpr double first_arm_edge = 0.6283185307179586;   // 36 degrees
 constexpr double second_arm_edge = 1.8849555921538759;  // 108 degrees
 
@@ -71,12 +71,15 @@ Point star_point(double r, double d, double rho0, bool disc) {
   double V = 5.0 - 4.0 * pe_cos(dd);
   double X = r * (-pi * B * sd - A * std::sqrt(V * rho0 * rho0 - pi * pi * sd * sd)) / V;
   double Y;
-  if (eq(A, 0.0)) Y = s < 0.0 ? -rho0 * r : rho0 * r;
-  else Y = (B * X + r * pi * sd) / A;
+  if (eq(A, 0.0))
+    Y = s < 0.0 ? -rho0 * r : rho0 * r;
+  else
+    Y = (B * X + r * pi * sd) / A;
   return {X, Y};
 }
 
-int polar_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2], bool south) {
+int polar_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                  bool south) {
   if (n <= 0) return 0;
   Meridian_scale m(sphere, 1);
   Turn turn(parm);
@@ -85,8 +88,10 @@ int polar_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n,
   for (int i = 0; i < n; ++i) {
     double d = pe_delta(coord[i][0] - lam0), phi = m.to_scaled(coord[i][1]);
     Point p;
-    if (south) p = star_point(r, pe_delta(pi - d), phi + half_pi, phi <= 0.0);
-    else p = star_point(r, d, half_pi - phi, phi >= 0.0);
+    if (south)
+      p = star_point(r, pe_delta(pi - d), phi + half_pi, phi <= 0.0);
+    else
+      p = star_point(r, d, half_pi - phi, phi >= 0.0);
     count += store(coord[i], -turn.s * p.x + turn.c * p.y, turn.c * p.x + turn.s * p.y);
   }
   return count;
@@ -110,7 +115,8 @@ double star_longitude(double r, double X, double Y, bool disc) {
   return pe_delta(delta);
 }
 
-int polar_inverse(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2], bool south) {
+int polar_inverse(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
+                  bool south) {
   if (n <= 0) return 0;
   Meridian_scale m(sphere, 2);
   Turn turn(parm);
@@ -134,8 +140,10 @@ int polar_inverse(const double sphere[2], const double parm[PE_PARM_MAX], int n,
     }
     double delta = star_longitude(r, X, Y, scaled >= 0.0);
     double phi = m.to_latitude(scaled);
-    if (south) count += store(coord[i], pe_delta(lam0 + pe_delta(pi - delta)), -phi);
-    else count += store(coord[i], pe_delta(lam0 + delta), phi);
+    if (south)
+      count += store(coord[i], pe_delta(lam0 + pe_delta(pi - delta)), -phi);
+    else
+      count += store(coord[i], pe_delta(lam0 + delta), phi);
   }
   return count;
 }

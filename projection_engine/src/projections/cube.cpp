@@ -45,7 +45,7 @@ Point turn_by_quadrant(double middle, double sigma, double p0, double w0) {
   return {-p0, -w0};
 }
 
-Point cap_forward(const Layout& l, double d, double phi) {
+Point cap_forward(const Layout &l, double d, double phi) {
   double sigma = phi > 0.0 ? 1.0 : -1.0;
   int f = sigma > 0.0 ? l.north_face : l.south_face;
   double xc = f * half_pi - 3.0 * quarter_pi, yc = sigma * half_pi;
@@ -54,10 +54,17 @@ Point cap_forward(const Layout& l, double d, double phi) {
   Point p = turn_by_quadrant(middle, sigma, (d - middle) * rho / quarter_pi, -sigma * rho);
   double u = p.x, v = p.y;
   switch (f) {
-    case 3: p = {sigma * v, -sigma * u}; break;
-    case 1: p = {-sigma * v, sigma * u}; break;
-    case 0: p = {-u, -v}; break;
-    default: break;
+    case 3:
+      p = {sigma * v, -sigma * u};
+      break;
+    case 1:
+      p = {-sigma * v, sigma * u};
+      break;
+    case 0:
+      p = {-u, -v};
+      break;
+    default:
+      break;
   }
   return {p.x + xc, p.y + yc};
 }
@@ -71,7 +78,7 @@ Pole_layout pole_layout(int option) {
   return {-1.0, -quarter_pi, -half_pi, half_pi};
 }
 
-Point whole_sphere_forward(const Pole_layout& s, double d, double phi) {
+Point whole_sphere_forward(const Pole_layout &s, double d, double phi) {
   double middle = quadrant_middle(d);
   double g = std::fabs(s.yc - phi) / quarter_pi;
   Point p = turn_by_quadrant(middle, s.sigma, (d - middle) * g, phi - s.yc);
@@ -100,7 +107,7 @@ Point cap_inverse(double x, double y, double sigma, double xc, double base, doub
 
 bool within(double x, double lo, double hi) { return (lo < x && x < hi) || eq(x, lo) || eq(x, hi); }
 
-Point inverse(const Layout& l, double x, double y, double lam0) {
+Point inverse(const Layout &l, double x, double y, double lam0) {
   if (l.option == north_layout || l.option == south_layout) {
     Pole_layout s = pole_layout(l.option);
     if (!within(x, s.xc - pi + 2e-7, s.xc + pi - 2e-7)) return no_point();
@@ -125,9 +132,12 @@ int pe_prj_cube_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int 
   Layout l = layout_of_option(parm);
   return forward_points(parm[Central_Meridian.slot], n, coord, [&](double d, double phi) {
     Point p;
-    if (l.option == north_layout || l.option == south_layout) p = whole_sphere_forward(pole_layout(l.option), d, phi);
-    else if (phi >= -quarter_pi && phi <= quarter_pi) p = {d, phi};
-    else p = cap_forward(l, d, phi);
+    if (l.option == north_layout || l.option == south_layout)
+      p = whole_sphere_forward(pole_layout(l.option), d, phi);
+    else if (phi >= -quarter_pi && phi <= quarter_pi)
+      p = {d, phi};
+    else
+      p = cap_forward(l, d, phi);
     return Point{a * p.x, a * p.y};
   });
 }
@@ -140,11 +150,9 @@ int pe_prj_cube_inv(const double sphere[2], const double parm[PE_PARM_MAX], int 
 }
 
 int pe_prj_cube_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning},
-                           {False_Northing, warning},
-                           {Option, warning},
-                           {Central_Meridian, error}});
+  return check_parameters(
+      parms, name, err,
+      {{False_Easting, warning}, {False_Northing, warning}, {Option, warning}, {Central_Meridian, error}});
 }
 
 }  // extern "C"

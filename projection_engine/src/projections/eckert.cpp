@@ -132,21 +132,21 @@ constexpr Auxiliary_sphere_module auxiliary_eckert_vi = {
 
 extern "C" {
 
-#define PE_ECKERT_MODULE(key)                                                                        \
+#define PE_ECKERT_MODULE(key)                                                                              \
   int pe_prj_##key##_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2], \
-                         const int32_t *, const double *) {                                          \
-    double a = sphere[0];                                                                            \
-    return forward_points(parm[Central_Meridian.slot], n, coord,                                     \
-                          [a](double dlam, double phi) { return key##_fwd(a, dlam, phi); });         \
-  }                                                                                                  \
+                         const int32_t *, const double *) {                                                \
+    double a = sphere[0];                                                                                  \
+    return forward_points(parm[Central_Meridian.slot], n, coord,                                           \
+                          [a](double dlam, double phi) { return key##_fwd(a, dlam, phi); });               \
+  }                                                                                                        \
   int pe_prj_##key##_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2], \
-                         const int32_t *, const double *) {                                          \
-    double a = sphere[0];                                                                            \
-    return inverse_points(parm[Central_Meridian.slot], n, coord,                                     \
-                          [a](double x, double y) { return key##_inv(a, x, y); });                   \
-  }                                                                                                  \
-  int pe_prj_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) { \
-    return valid_central_meridian(parms, name, err);                                                            \
+                         const int32_t *, const double *) {                                                \
+    double a = sphere[0];                                                                                  \
+    return inverse_points(parm[Central_Meridian.slot], n, coord,                                           \
+                          [a](double x, double y) { return key##_inv(a, x, y); });                         \
+  }                                                                                                        \
+  int pe_prj_##key##_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {       \
+    return valid_central_meridian(parms, name, err);                                                       \
   }
 
 PE_ECKERT_MODULE(eckert_i)

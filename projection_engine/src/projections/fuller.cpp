@@ -72,7 +72,7 @@ struct Transform {
 };
 
 Transform transform_of(int face) {
-  const Face& f = faces[face];
+  const Face &f = faces[face];
   double ta = -(f.lam + 90.0);
   if (ta <= -180.0) ta += 360.0;
   if (ta > 180.0) ta -= 360.0;
@@ -81,15 +81,32 @@ Transform transform_of(int face) {
 
 // Multiples of the layout units, by magnitude (negative multiples negate).
 double unit_x(int i) {
-  static constexpr double x[12] = {0, 0.2767871794485226, 0, 0.8303615383455679, 0, 1.3839358972426132,
-                                   0, 1.9375102561396584, 2.214297435588181, 2.4910846150367036, 0,
+  static constexpr double x[12] = {0,
+                                   0.2767871794485226,
+                                   0,
+                                   0.8303615383455679,
+                                   0,
+                                   1.3839358972426132,
+                                   0,
+                                   1.9375102561396584,
+                                   2.214297435588181,
+                                   2.4910846150367036,
+                                   0,
                                    3.044658973933749};
   return i < 0 ? -x[-i] : x[i];
 }
 
 double unit_y(int j) {
-  static constexpr double y[10] = {0, 0.15980315256284178, 0, 0.4794094576885254, 0, 0.7990157628142089,
-                                   0.9588189153770508, 1.1186220679398926, 0, 1.438228373065576};
+  static constexpr double y[10] = {0,
+                                   0.15980315256284178,
+                                   0,
+                                   0.4794094576885254,
+                                   0,
+                                   0.7990157628142089,
+                                   0.9588189153770508,
+                                   1.1186220679398926,
+                                   0,
+                                   1.438228373065576};
   return j < 0 ? -y[-j] : y[j];
 }
 
@@ -101,10 +118,10 @@ struct Placement {
 // Patches 1..20 are the faces; 21 the right half of face 6, 22 the left third
 // of face 17, 23 face 6 drawn whole at another place.
 constexpr Placement patches[24] = {
-    {0, 0, 0},     {-60, -5, 7},  {0, -3, 5},    {60, -1, 7},  {0, 5, 5},    {0, 9, 5},
-    {0, 11, -1},   {180, -7, 1},  {0, -5, -1},   {180, -3, 1}, {0, -1, -1},  {180, 1, 1},
-    {0, 3, -1},    {180, 5, 1},   {0, 7, -1},    {180, 9, 1},  {-120, -7, -7}, {180, -5, -5},
-    {180, -1, -5}, {180, 3, -5},  {120, 5, -7},  {60, -9, -5}, {-120, -3, -7}, {0, -9, -1},
+    {0, 0, 0},     {-60, -5, 7}, {0, -3, 5},   {60, -1, 7},  {0, 5, 5},      {0, 9, 5},
+    {0, 11, -1},   {180, -7, 1}, {0, -5, -1},  {180, -3, 1}, {0, -1, -1},    {180, 1, 1},
+    {0, 3, -1},    {180, 5, 1},  {0, 7, -1},   {180, 9, 1},  {-120, -7, -7}, {180, -5, -5},
+    {180, -1, -5}, {180, 3, -5}, {120, 5, -7}, {60, -9, -5}, {-120, -3, -7}, {0, -9, -1},
 };
 
 int face_of_patch(int patch) {
@@ -118,9 +135,9 @@ struct Vertex {
 };
 
 constexpr Vertex vertices[27] = {
-    {0, 0},    {-7, 9},   {-3, 9},  {1, 9},   {5, 9},   {9, 9},   {-9, 3},  {-5, 3},  {-1, 3},
-    {3, 3},    {7, 3},    {11, 3},  {-11, -3}, {-7, -3}, {-3, -3}, {1, -3},  {5, -3},  {9, -3},
-    {11, -3},  {-8, -6},  {-5, -5}, {-3, -7}, {-9, -9}, {-5, -9}, {-1, -9}, {3, -9},  {7, -9},
+    {0, 0},   {-7, 9},  {-3, 9},  {1, 9},    {5, 9},   {9, 9},   {-9, 3},  {-5, 3}, {-1, 3},
+    {3, 3},   {7, 3},   {11, 3},  {-11, -3}, {-7, -3}, {-3, -3}, {1, -3},  {5, -3}, {9, -3},
+    {11, -3}, {-8, -6}, {-5, -5}, {-3, -7},  {-9, -9}, {-5, -9}, {-1, -9}, {3, -9}, {7, -9},
 };
 
 constexpr int triangles[26][3] = {
@@ -181,7 +198,7 @@ int find_triangle(const int *list, int count, double px, double py, double toler
 }
 
 // Triangles 24 and 25 are searched only under an option.
-constexpr int layout_order[25] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13,
+constexpr int layout_order[25] = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,
                                   14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25};
 
 int find_in_layout(bool with_extra, double px, double py, double tolerance) {
@@ -210,7 +227,7 @@ int patch_of_triangle(int k, int ch, double px, double py, double tolerance) {
   return k <= 22 ? k : 0;
 }
 
-int nearest_face(double a, const Choice& c, double lam, double phi) {
+int nearest_face(double a, const Choice &c, double lam, double phi) {
   double limit = a * inscribed_radius - 1e-6;
   int h = 0;
   double l = 0.0, to_option_face = 0.0;
@@ -232,7 +249,7 @@ int nearest_face(double a, const Choice& c, double lam, double phi) {
   return h;
 }
 
-Point fuller_forward(double a, const Choice& c, double lam, double phi) {
+Point fuller_forward(double a, const Choice &c, double lam, double phi) {
   if (!std::isfinite(lam) || !std::isfinite(phi)) return no_point();
   lam = pe_delta(lam);
   int face = nearest_face(a, c, lam, phi);
@@ -268,13 +285,18 @@ Point fuller_forward(double a, const Choice& c, double lam, double phi) {
       if (angle > half_pi || angle < -2.617993877991494) patch = 22;
     }
   }
-  if (c.ch == 6 && (patch == 6 || patch == 21)) patch = 23;
-  else if ((c.ch == 17 || c.ch == 117) && patch == 22) patch = 17;
-  else if (c.ch == 106 && patch == 21) patch = 6;
-  else if (c.ch == 206 && patch == 6) patch = 21;
-  else if (c.ch == 217 && patch == 17) patch = 22;
+  if (c.ch == 6 && (patch == 6 || patch == 21))
+    patch = 23;
+  else if ((c.ch == 17 || c.ch == 117) && patch == 22)
+    patch = 17;
+  else if (c.ch == 106 && patch == 21)
+    patch = 6;
+  else if (c.ch == 206 && patch == 6)
+    patch = 21;
+  else if (c.ch == 217 && patch == 17)
+    patch = 22;
 
-  const Placement& p = patches[patch];
+  const Placement &p = patches[patch];
   double ct = pe_cos(p.theta * deg_to_rad), st = pe_sin(p.theta * deg_to_rad);
   return {ct * x2 - st * y2 + a * unit_x(p.i), ct * y2 + st * x2 + a * unit_y(p.j)};
 }
@@ -295,7 +317,7 @@ double solve_angle(double x2, double h) {
   return A;
 }
 
-Point fuller_inverse(double a, const Choice& c, double x, double y) {
+Point fuller_inverse(double a, const Choice &c, double x, double y) {
   double px = x / a, py = y / a;
   if (!std::isfinite(px) || !std::isfinite(py)) return no_point();
   double tolerance = -5e-5 * a / 6378137.0;
@@ -305,7 +327,7 @@ Point fuller_inverse(double a, const Choice& c, double x, double y) {
   if (patch == 0) return no_point();
   Transform tr = transform_of(face_of_patch(patch));
 
-  const Placement& p = patches[patch];
+  const Placement &p = patches[patch];
   double ct = pe_cos(p.theta * deg_to_rad), st = pe_sin(p.theta * deg_to_rad);
   double dx = px - unit_x(p.i), dy = py - unit_y(p.j);
   double x2 = ct * dx + st * dy, y2 = ct * dy - st * dx;
@@ -349,7 +371,8 @@ int pe_prj_fuller_inv(const double sphere[2], const double parm[PE_PARM_MAX], in
 }
 
 int pe_prj_fuller_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  check_parameters(parms, name, err, {{False_Easting, warning}, {False_Northing, warning}, {Option, warning}});
+  check_parameters(parms, name, err,
+                   {{False_Easting, warning}, {False_Northing, warning}, {Option, warning}});
   return 1;
 }
 

@@ -22,9 +22,9 @@ struct Goode_constants {
   double half_height;       // Y = sqrt(2) a, the Mollweide's
   double easting_per_turn;  // X = Y / (pi/2)
   double degree;
-  double junction;          // phi_c
-  double shift;             // D: the Mollweide zones move this far towards the equator
-  double junction_northing; // Y sin theta_c - D = a phi_c
+  double junction;           // phi_c
+  double shift;              // D: the Mollweide zones move this far towards the equator
+  double junction_northing;  // Y sin theta_c - D = a phi_c
   // Lobe edges (options 1 and 2): as longitude differences, then as eastings.
   double edges[edge_count];
   double edge_eastings[edge_count];
@@ -59,10 +59,14 @@ constexpr double option_edges[2][edge_count] = {
 };
 
 constexpr Lobes option_lobes[2] = {
-    {{{0, -100.0, false}, {2, 30.0, true}}, 2,
-     {{4, -160.0, false}, {6, -60.0, false}, {8, 20.0, false}, {10, 140.0, true}}, 4},
-    {{{0, -140.0, false}, {2, -10.0, false}, {4, 130.0, true}}, 3,
-     {{6, -110.0, false}, {8, 20.0, false}, {10, 140.0, true}}, 3},
+    {{{0, -100.0, false}, {2, 30.0, true}},
+     2,
+     {{4, -160.0, false}, {6, -60.0, false}, {8, 20.0, false}, {10, 140.0, true}},
+     4},
+    {{{0, -140.0, false}, {2, -10.0, false}, {4, 130.0, true}},
+     3,
+     {{6, -110.0, false}, {8, 20.0, false}, {10, 140.0, true}},
+     3},
 };
 
 // Any option other than 1 and 2 is the uninterrupted map.
@@ -72,9 +76,9 @@ int option_of(const double parm[PE_PARM_MAX]) {
 }
 
 // The central meridian (radians) of the lobe whose interval in edges holds v.
-double central_meridian(const Goode_constants& k, int option, bool north, const double *edges, double v) {
+double central_meridian(const Goode_constants &k, int option, bool north, const double *edges, double v) {
   if (option == 0) return 0.0;
-  const Lobes& l = option_lobes[option - 1];
+  const Lobes &l = option_lobes[option - 1];
   const Lobe *lobes = north ? l.north : l.south;
   int count = north ? l.north_count : l.south_count;
   for (int i = 0; i < count; ++i) {
@@ -120,7 +124,7 @@ int pe_prj_goode_homolosine_fwd(const double sphere[2], const double parm[PE_PAR
   if (n <= 0) return 0;
   Call_constants c(pe_prj_goode_homolosine_constants, sphere, parm, ivals, dvals);
   if (!c.ok()) return 0;
-  const Goode_constants& k = layout_of<Goode_constants>(c.dvals());
+  const Goode_constants &k = layout_of<Goode_constants>(c.dvals());
   double a = sphere[0], lam0 = parm[Central_Meridian.slot];
   int option = option_of(parm);
   int count = 0;
@@ -148,7 +152,7 @@ int pe_prj_goode_homolosine_inv(const double sphere[2], const double parm[PE_PAR
   if (n <= 0) return 0;
   Call_constants c(pe_prj_goode_homolosine_constants, sphere, parm, ivals, dvals);
   if (!c.ok()) return 0;
-  const Goode_constants& k = layout_of<Goode_constants>(c.dvals());
+  const Goode_constants &k = layout_of<Goode_constants>(c.dvals());
   double a = sphere[0], lam0 = parm[Central_Meridian.slot];
   int option = option_of(parm);
   int count = 0;
@@ -175,11 +179,9 @@ int pe_prj_goode_homolosine_inv(const double sphere[2], const double parm[PE_PAR
 }
 
 int pe_prj_goode_homolosine_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) {
-  return check_parameters(parms, name, err,
-                          {{False_Easting, warning},
-                           {False_Northing, warning},
-                           {Option, warning},
-                           {Central_Meridian, error}});
+  return check_parameters(
+      parms, name, err,
+      {{False_Easting, warning}, {False_Northing, warning}, {Option, warning}, {Central_Meridian, error}});
 }
 
 }  // extern "C"

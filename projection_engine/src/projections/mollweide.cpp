@@ -21,9 +21,13 @@ struct Mollweide_axes {
   double easting_per_turn;  // X = Y / (pi/2): the half-width at the equator is X pi
 };
 
-constexpr Auxiliary_sphere_module auxiliary_mollweide = {
-    pe_prj_mollweide_fwd,           pe_prj_mollweide_inv, pe_prj_mollweide_constants,
-    pe_prj_mollweide_auxs_constants, count_of<Mollweide_axes>(), {}, 0};
+constexpr Auxiliary_sphere_module auxiliary_mollweide = {pe_prj_mollweide_fwd,
+                                                         pe_prj_mollweide_inv,
+                                                         pe_prj_mollweide_constants,
+                                                         pe_prj_mollweide_auxs_constants,
+                                                         count_of<Mollweide_axes>(),
+                                                         {},
+                                                         0};
 
 }  // namespace
 
@@ -42,7 +46,7 @@ int pe_prj_mollweide_fwd(const double sphere[2], const double parm[PE_PARM_MAX],
   if (n <= 0) return 0;
   Call_constants k(pe_prj_mollweide_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  const Mollweide_axes& m = layout_of<Mollweide_axes>(k.dvals());
+  const Mollweide_axes &m = layout_of<Mollweide_axes>(k.dvals());
   double lam0 = parm[Central_Meridian.slot];
   int count = 0;
   for (int i = 0; i < n; ++i) {
@@ -58,7 +62,7 @@ int pe_prj_mollweide_inv(const double sphere[2], const double parm[PE_PARM_MAX],
   if (n <= 0) return 0;
   Call_constants k(pe_prj_mollweide_constants, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  const Mollweide_axes& m = layout_of<Mollweide_axes>(k.dvals());
+  const Mollweide_axes &m = layout_of<Mollweide_axes>(k.dvals());
   double lam0 = parm[Central_Meridian.slot];
   int count = 0;
   for (int i = 0; i < n; ++i) {

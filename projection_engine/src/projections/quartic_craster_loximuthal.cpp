@@ -46,7 +46,7 @@ int fpq_constants(pe_constants_t *constants, double a) {
   return count_of<Scale>();
 }
 
-Point fpq_fwd(const Scale& k, double dlam, double phi) {
+Point fpq_fwd(const Scale &k, double dlam, double phi) {
   if (std::isnan(phi)) return no_point();
   double target = fpq_k * std::sin(phi);
   double psi = phi;
@@ -58,7 +58,7 @@ Point fpq_fwd(const Scale& k, double dlam, double phi) {
   return {k.cx * dlam * (1.0 + 2.0 * std::cos(psi) / std::cos(psi * 0.5)), k.cy * std::sin(psi * 0.5)};
 }
 
-Point fpq_inv(const Scale& k, double x, double y) {
+Point fpq_inv(const Scale &k, double x, double y) {
   double h = std::asin(y / k.cy);
   double psi = 2.0 * h;
   // At the pole line the sine's argument reaches 1 only up to rounding.
@@ -76,12 +76,12 @@ int craster_constants(pe_constants_t *constants, double a) {
   return count_of<Scale>();
 }
 
-Point craster_fwd(const Scale& k, double dlam, double phi) {
+Point craster_fwd(const Scale &k, double dlam, double phi) {
   return {k.cx * dlam * (2.0 * std::cos(phi * 0.6666666666666666) - 1.0),
           k.cy * std::sin(phi * 0.3333333333333333)};
 }
 
-Point craster_inv(const Scale& k, double x, double y) {
+Point craster_inv(const Scale &k, double x, double y) {
   double phi = 3.0 * std::asin(y / k.cy);
   return {x / ((2.0 * std::cos(phi * 0.6666666666666666) - 1.0) * k.cx), phi};
 }
@@ -193,9 +193,8 @@ int pe_prj_craster_parabolic_valid(pe_parameter_t *parms[PE_PARM_MAX], const cha
 int pe_prj_loximuthal_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],
                           const int32_t *, const double *) {
   double a = sphere[0], phi1 = parm[Central_Parallel.slot], t1 = std::tan(quarter_pi + phi1 * 0.5);
-  return forward_points(parm[Central_Meridian.slot], n, coord, [=](double dlam, double phi) {
-    return loximuthal_fwd(a, phi1, t1, dlam, phi);
-  });
+  return forward_points(parm[Central_Meridian.slot], n, coord,
+                        [=](double dlam, double phi) { return loximuthal_fwd(a, phi1, t1, dlam, phi); });
 }
 
 int pe_prj_loximuthal_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n, double coord[][2],

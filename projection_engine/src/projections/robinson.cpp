@@ -61,7 +61,7 @@ struct Table_projection {
   double sx, sy;
 };
 
-int forward(const Table_projection& p, double lam0, int n, double coord[][2]) {
+int forward(const Table_projection &p, double lam0, int n, double coord[][2]) {
   if (n <= 0) return 0;
   int count = 0;
   for (int i = 0; i < n; ++i) {
@@ -92,7 +92,7 @@ double latitude_of(double target) {
   return std::clamp(u, 0.0, half_pi);
 }
 
-int inverse(const Table_projection& p, double lam0, int n, double coord[][2]) {
+int inverse(const Table_projection &p, double lam0, int n, double coord[][2]) {
   if (n <= 0) return 0;
   int count = 0;
   for (int i = 0; i < n; ++i) {
@@ -113,7 +113,7 @@ int inverse(const Table_projection& p, double lam0, int n, double coord[][2]) {
 
 Table_projection robinson(const double sphere[2], const double *dvals) {
   if (dvals != nullptr) {
-    const Robinson_scale& s = layout_of<Robinson_scale>(dvals);
+    const Robinson_scale &s = layout_of<Robinson_scale>(dvals);
     return {robinson_x, s.sx, s.sy};
   }
   double sx = 0.8487 * pe_auth_r(sphere[0], sphere[1]);

@@ -27,7 +27,8 @@ Point forward(double a, double dlam, double phi) {
   double G = ct / (st + ct - 1.0);
   double P = G * (2.0 / st - 1.0), P2 = P * P;
   double Q = A2 + G;
-  double x = pi * a * (A * (G - P2) + std::sqrt(A2 * (G - P2) * (G - P2) - (P2 + A2) * (G * G - P2))) / (P2 + A2);
+  double x =
+      pi * a * (A * (G - P2) + std::sqrt(A2 * (G - P2) * (G - P2) - (P2 + A2) * (G * G - P2))) / (P2 + A2);
   double y = pi * a * (P * Q - A * std::sqrt((A2 + 1.0) * (P2 + A2) - Q * Q)) / (P2 + A2);
   return {dlam < 0.0 ? -x : x, std::copysign(std::fabs(y), phi)};
 }
@@ -59,9 +60,13 @@ Point inverse(double a, double x, double y) {
   return {d, phi};
 }
 
-constexpr Auxiliary_sphere_module auxiliary_van_der_grinten = {
-    pe_prj_van_der_grinten_i_fwd, pe_prj_van_der_grinten_i_inv, nullptr, pe_prj_van_der_grinten_i_auxs_constants,
-    0, {}, 0};
+constexpr Auxiliary_sphere_module auxiliary_van_der_grinten = {pe_prj_van_der_grinten_i_fwd,
+                                                               pe_prj_van_der_grinten_i_inv,
+                                                               nullptr,
+                                                               pe_prj_van_der_grinten_i_auxs_constants,
+                                                               0,
+                                                               {},
+                                                               0};
 
 }  // namespace
 

@@ -126,7 +126,7 @@ constexpr int refinement_steps = 30;
 
 // Where (px, py) lies in the grid: the hit triangle's weights give the first
 // estimate of (dlam, phi) in the quadrant. False outside the outline.
-bool first_estimate(const Grid& g, double px, double py, double *lam, double *phi) {
+bool first_estimate(const Grid &g, double px, double py, double *lam, double *phi) {
   // Large or non-finite input lies outside the grid; testing it before the
   // conversion keeps the conversion defined.
   if (!(px >= 0.0 && py >= 0.0 && px < 2147483647.0 && py < 2147483647.0)) return false;
@@ -134,7 +134,8 @@ bool first_estimate(const Grid& g, double px, double py, double *lam, double *ph
   auto yi = static_cast<int32_t>(std::trunc(py + 0.5));
   for (int t = 0; t < grid_side - 1; ++t) {
     for (int c = 0; c < grid_side - 1; ++c) {
-      if (!(g.x(t + 1, c) <= xi && xi <= g.x(t, c + 1) && g.y(t, c) <= yi && yi <= g.y(t + 1, c + 1))) continue;
+      if (!(g.x(t + 1, c) <= xi && xi <= g.x(t, c + 1) && g.y(t, c) <= yi && yi <= g.y(t + 1, c + 1)))
+        continue;
       struct Node {
         int r, c;
       };
@@ -172,7 +173,7 @@ bool first_estimate(const Grid& g, double px, double py, double *lam, double *ph
 // The quadrant's (dlam, phi) of the normalised magnitudes (X', Y'): the
 // grid's estimate refined by Newton's method on both equations at once. A
 // point fails when the steps do not settle below 2^-48.
-bool invert_magnitudes(const Grid& g, double cos_phi1, double xn, double yn, double *lam, double *phi) {
+bool invert_magnitudes(const Grid &g, double cos_phi1, double xn, double yn, double *lam, double *phi) {
   double le, pe;
   if (!first_estimate(g, xn * grid_scale, yn * grid_scale, &le, &pe)) return false;
   for (int step = 0; step < refinement_steps; ++step) {
@@ -228,7 +229,7 @@ int pe_prj_winkel_tripel_inv(const double sphere[2], const double parm[PE_PARM_M
   Call_constants k(pe_prj_winkel_tripel_constants, sphere, parm, given ? ivals : nullptr,
                    given ? dvals : nullptr);
   if (!k.ok()) return 0;
-  const Tripel_constants& t = layout_of<Tripel_constants>(k.dvals());
+  const Tripel_constants &t = layout_of<Tripel_constants>(k.dvals());
   Grid g{k.ivals()};
   double lam0 = parm[Central_Meridian.slot];
   int count = 0;
@@ -240,8 +241,10 @@ int pe_prj_winkel_tripel_inv(const double sphere[2], const double parm[PE_PARM_M
     }
     if (x < 0.0) lam = -lam;
     if (y < 0.0) phi = -phi;
-    if (lam0 == 0.0 && std::fabs(lam) > pi && std::fabs(lam) - pi < 2e-7) lam = lam >= 0.0 ? pi : -pi;
-    else lam = pe_delta(lam + lam0);
+    if (lam0 == 0.0 && std::fabs(lam) > pi && std::fabs(lam) - pi < 2e-7)
+      lam = lam >= 0.0 ? pi : -pi;
+    else
+      lam = pe_delta(lam + lam0);
     count += store(coord[i], lam, phi);
   }
   return count;

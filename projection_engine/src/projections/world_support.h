@@ -89,24 +89,22 @@ int valid_auxiliary_sphere(pe_parameter_t *parms[PE_PARM_MAX], const char *name,
 // from its description (an Auxiliary_sphere_module named module); expand
 // inside extern "C".
 #define PE_WORLD_AUXILIARY_SPHERE_FUNCTIONS(key, module)                                                  \
-  int pe_prj_##key##_auxs_constants(pe_constants_t *constants, const double sphere[2],                   \
-                                    const double parm[PE_PARM_MAX]) {                                    \
+  int pe_prj_##key##_auxs_constants(pe_constants_t *constants, const double sphere[2],                    \
+                                    const double parm[PE_PARM_MAX]) {                                     \
     return pe_prj::auxiliary_sphere_constants(module, constants, sphere, parm);                           \
   }                                                                                                       \
-  int pe_prj_##key##_auxs_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,             \
-                              double coord[][2], const int32_t *ivals, const double *dvals) {            \
+  int pe_prj_##key##_auxs_fwd(const double sphere[2], const double parm[PE_PARM_MAX], int n,              \
+                              double coord[][2], const int32_t *ivals, const double *dvals) {             \
     return pe_prj::auxiliary_sphere_forward(module, sphere, parm, n, coord, ivals, dvals);                \
   }                                                                                                       \
-  int pe_prj_##key##_auxs_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,             \
-                              double coord[][2], const int32_t *ivals, const double *dvals) {            \
+  int pe_prj_##key##_auxs_inv(const double sphere[2], const double parm[PE_PARM_MAX], int n,              \
+                              double coord[][2], const int32_t *ivals, const double *dvals) {             \
     return pe_prj::auxiliary_sphere_inverse(module, sphere, parm, n, coord, ivals, dvals);                \
   }                                                                                                       \
   int pe_prj_##key##_auxs_valid(pe_parameter_t *parms[PE_PARM_MAX], const char *name, pe_errext_t *err) { \
     return pe_prj::valid_auxiliary_sphere(parms, name, err);                                              \
   }
 
-namespace pe_prj {
-
-}  // namespace pe_prj
+namespace pe_prj {}  // namespace pe_prj
 
 #endif

@@ -19,8 +19,9 @@ TEST(Aitoff_winkel, points) {
   double sphere[2] = {a, 0.0};
   Parameters p0, p20;
   p20.set(2, 20 * deg);
-  expect_points(pe_prj_aitoff_fwd, sphere, p20.p,
-                {{"aitoff centre", 20 * deg, 0.0, 0.0, 0.0, 0}, {"aitoff 180", -160 * deg, 0.0, -pi * a, 0.0, 1e-6}});
+  expect_points(
+      pe_prj_aitoff_fwd, sphere, p20.p,
+      {{"aitoff centre", 20 * deg, 0.0, 0.0, 0.0, 0}, {"aitoff 180", -160 * deg, 0.0, -pi * a, 0.0, 1e-6}});
   expect_points(pe_prj_aitoff_inv, sphere, p0.p,
                 {{"aitoff centre", 0.0, 0.0, 0.0, 0.0, 0}, {"aitoff 180", pi * a, 0.0, pi, 0.0, 1e-12}});
   expect_points(pe_prj_hammer_aitoff_fwd, sphere, p0.p,
@@ -36,7 +37,8 @@ TEST(Aitoff_winkel, points) {
   expect_points(pe_prj_winkel_i_fwd, sphere, w0.p,
                 {{"winkel I corner", pi, pi / 2, pi * a / 2, pi * a / 2, 1e-6}});
   expect_points(pe_prj_winkel_ii_fwd, sphere, w0.p,
-                {{"winkel II 180", pi, 0.0, pi * a, 0.0, 1e-6}, {"winkel II pole", 1.0, pi / 2, a / 2, pi * a / 2, 1e-6}});
+                {{"winkel II 180", pi, 0.0, pi * a, 0.0, 1e-6},
+                 {"winkel II pole", 1.0, pi / 2, a / 2, pi * a / 2, 1e-6}});
   // Northings past the poles have no point; the pole itself stays.
   for (pe_prj_inverse_func inv : {pe_prj_winkel_i_inv, pe_prj_winkel_ii_inv}) {
     expect_points(inv, sphere, w0.p,
@@ -70,9 +72,10 @@ TEST(Aitoff_winkel, round_trips) {
   double sphere[2] = {a, 0.0};
   Parameters parm;
   parm.set(2, 75 * deg).set(3, 50.467 * deg);
-  expect_round_trips(pe_prj_aitoff_fwd, pe_prj_aitoff_inv, sphere, parm.p, -177, 177, -87, 87, 6, 1e-11, "aitoff");
-  expect_round_trips(pe_prj_hammer_aitoff_fwd, pe_prj_hammer_aitoff_inv, sphere, parm.p, -177, 177, -87, 87, 6,
-                     1e-11, "hammer");
+  expect_round_trips(pe_prj_aitoff_fwd, pe_prj_aitoff_inv, sphere, parm.p, -177, 177, -87, 87, 6, 1e-11,
+                     "aitoff");
+  expect_round_trips(pe_prj_hammer_aitoff_fwd, pe_prj_hammer_aitoff_inv, sphere, parm.p, -177, 177, -87, 87,
+                     6, 1e-11, "hammer");
   expect_round_trips(pe_prj_winkel_i_fwd, pe_prj_winkel_i_inv, sphere, parm.p, -179, 179, -90, 90, 6, 1e-12,
                      "winkel I");
   expect_round_trips(pe_prj_winkel_ii_fwd, pe_prj_winkel_ii_inv, sphere, parm.p, -179, 179, -90, 90, 6, 1e-12,

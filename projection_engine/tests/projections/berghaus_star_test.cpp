@@ -60,9 +60,9 @@ TEST(Berghaus_star, arms) {
   // point's angle lies between its meridian and the centre of its arm.
   struct Case {
     double d, centre;
-  } cases[] = {{36.0, 0.0},     {36.0001, 72.0},     {-36.0, 0.0}, {-108.0, -72.0},
-               {-108.0001, -144.0}, {107.0, 72.0}, {170.0, 144.0}};
-  for (const Case& c : cases) {
+  } cases[] = {{36.0, 0.0},         {36.0001, 72.0}, {-36.0, 0.0},  {-108.0, -72.0},
+               {-108.0001, -144.0}, {107.0, 72.0},   {170.0, 144.0}};
+  for (const Case &c : cases) {
     double angle = angle_of(c.d, -45.0, &r);
     EXPECT_NEAR(r, 0.75 * pi * a, 1e-6) << c.d;
     EXPECT_LT(std::fabs(angle - c.centre), std::fabs(c.d - c.centre)) << c.d << " at " << angle;
@@ -75,16 +75,17 @@ TEST(Berghaus_star, round_trips_in_every_aspect) {
   struct Aspect {
     const char *name;
     double phi0, omega;
-  } aspects[] = {{"north", 90, 0}, {"north turned", 90, 30}, {"south", -90, 0},
-                 {"south turned", -90, -100}, {"oblique", 40, 0}, {"equatorial turned", 0, 15}};
-  for (const Aspect& s : aspects) {
+  } aspects[] = {{"north", 90, 0},   {"north turned", 90, 30},
+                 {"south", -90, 0},  {"south turned", -90, -100},
+                 {"oblique", 40, 0}, {"equatorial turned", 0, 15}};
+  for (const Aspect &s : aspects) {
     for (const double *spheroid : {static_cast<const double *>(sphere), static_cast<const double *>(wgs84)}) {
       Parameters parm;
       parm.set(6, s.phi0 * deg).set(14, s.omega * deg).set(2, -60 * deg);
       std::string what = std::string(s.name) + (spheroid == wgs84 ? " ellipsoid" : " sphere");
       // Steps of 7 degrees keep off the arm edges (multiples of 36).
-      expect_round_trips(pe_prj_berghaus_star_fwd, pe_prj_berghaus_star_inv, spheroid, parm.p, -178.5, 178.5, -88,
-                         88, 7, 1e-9, what);
+      expect_round_trips(pe_prj_berghaus_star_fwd, pe_prj_berghaus_star_inv, spheroid, parm.p, -178.5, 178.5,
+                         -88, 88, 7, 1e-9, what);
     }
   }
 }
@@ -93,8 +94,10 @@ TEST(Berghaus_star, south_polar_origin_and_the_turn) {
   double sphere[2] = {a, 0.0};
   Parameters south;
   south.set(6, -90 * deg).set(2, 10 * deg);
-  expect_points(pe_prj_berghaus_star_fwd, sphere, south.p, {{"south pole", 10 * deg, -90 * deg, 0.0, 0.0, 1e-9}});
-  expect_points(pe_prj_berghaus_star_inv, sphere, south.p, {{"origin", 0.0, 0.0, -170 * deg, -90 * deg, 1e-15}});
+  expect_points(pe_prj_berghaus_star_fwd, sphere, south.p,
+                {{"south pole", 10 * deg, -90 * deg, 0.0, 0.0, 1e-9}});
+  expect_points(pe_prj_berghaus_star_inv, sphere, south.p,
+                {{"origin", 0.0, 0.0, -170 * deg, -90 * deg, 1e-15}});
   Parameters plain, turned;
   plain.set(6, 90 * deg);
   turned.set(6, 90 * deg).set(14, 90 * deg);
@@ -126,7 +129,8 @@ TEST(Berghaus_star, round_trips_on_arm_edges) {
           // the digits.
           double tolerance = (phi0 == -90.0 && d == 0.0) ? 1e-7 : 1e-9;
           EXPECT_NEAR(pt[0][1], lat * deg, tolerance) << phi0 << " " << d << " " << lat;
-          EXPECT_NEAR(longitude_gap(pt[0][0], (5 + d) * deg), 0.0, tolerance) << phi0 << " " << d << " " << lat;
+          EXPECT_NEAR(longitude_gap(pt[0][0], (5 + d) * deg), 0.0, tolerance)
+              << phi0 << " " << d << " " << lat;
         }
       }
     }

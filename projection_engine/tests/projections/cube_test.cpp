@@ -61,7 +61,7 @@ TEST(Cube, out_of_range_options_fall_on_the_nearest_layout) {
   struct Case {
     double option, same_as;
   } cases[] = {{16, 15}, {100, 15}, {900, 15}, {903, 15}, {-3, 0}, {7.9995, 8}, {4.998, 4}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters p, q;
     p.set(15, c.option);
     q.set(15, c.same_as);
@@ -107,7 +107,8 @@ TEST(Cube, round_trips_on_face_and_quadrant_edges) {
         if (option > 900 && std::fabs(lat) == 80.0 && (lat < 0) == (option == 901)) continue;
         double pt[1][2] = {{(10 + d) * deg, lat * deg}};
         ASSERT_EQ(pe_prj_cube_fwd(sphere, parm.p, 1, pt, nullptr, nullptr), 1);
-        ASSERT_EQ(pe_prj_cube_inv(sphere, parm.p, 1, pt, nullptr, nullptr), 1) << option << " " << d << " " << lat;
+        ASSERT_EQ(pe_prj_cube_inv(sphere, parm.p, 1, pt, nullptr, nullptr), 1)
+            << option << " " << d << " " << lat;
         EXPECT_NEAR(pt[0][1], lat * deg, 1e-11) << option << " " << d << " " << lat;
         EXPECT_NEAR(longitude_gap(pt[0][0], (10 + d) * deg), 0.0, 1e-11) << option << " " << d << " " << lat;
       }
@@ -116,7 +117,8 @@ TEST(Cube, round_trips_on_face_and_quadrant_edges) {
     // hangs on: a hair above and below 45 degrees.
     if (option < 900) {
       double d = (static_cast<int>(option) / 4 * 90 - 135) * deg + 0.2;
-      double above[1][2] = {{10 * deg + d, std::nextafter(pi / 4, 1.0)}}, below[1][2] = {{10 * deg + d, pi / 4}};
+      double above[1][2] = {{10 * deg + d, std::nextafter(pi / 4, 1.0)}},
+             below[1][2] = {{10 * deg + d, pi / 4}};
       pe_prj_cube_fwd(sphere, parm.p, 1, above, nullptr, nullptr);
       pe_prj_cube_fwd(sphere, parm.p, 1, below, nullptr, nullptr);
       EXPECT_NEAR(above[0][0], below[0][0], 1e-6) << option;

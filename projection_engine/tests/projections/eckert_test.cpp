@@ -79,7 +79,7 @@ TEST(Eckert, round_trips_and_the_ellipsoid_is_not_read) {
   double sphere[2] = {r, 0.0}, ellipsoid[2] = {r, wgs84_e2};
   Parameters parm;
   parm.set(2, -150 * deg);
-  for (const Eckert& e : eckerts) {
+  for (const Eckert &e : eckerts) {
     expect_round_trips(e.fwd, e.inv, sphere, parm.p, -179, 179, -89, 89, 4, 1e-11, e.name);
     double s[1][2] = {{1.0, 0.5}}, el[1][2] = {{1.0, 0.5}};
     EXPECT_EQ(e.fwd(sphere, parm.p, 1, s, nullptr, nullptr), 1);
@@ -101,7 +101,7 @@ TEST(Eckert_auxiliary_sphere, types_and_authalic_round_trip) {
       {"VI", pe_prj_eckert_vi_auxs_fwd, pe_prj_eckert_vi_fwd, pe_prj_eckert_vi_auxs_inv,
        pe_prj_eckert_vi_auxs_constants},
   };
-  for (const Aux& m : modules) {
+  for (const Aux &m : modules) {
     for (double type : {0.0, 1.0, 2.0, 7.0}) {
       Parameters parm;
       parm.set(12, type);

@@ -18,13 +18,26 @@ const double nan_ = std::nan("");
 // Face centres (degrees).
 constexpr double centres[21][2] = {
     {0, 0},
-    {29.0200592013, -13.2331276058},   {23.0322271871, 28.1732186134},   {-25.8177024293, 34.3884452725},
-    {-42.0224159841, -4.5301549035},   {-10.7526605701, -34.7171928966}, {102.7929424610, -60.4327953456},
-    {71.7753654451, -24.4865271270},   {96.1507336237, 9.8975780943},    {71.5279029423, 46.0418941801},
-    {145.3562410715, 74.9284344172},   {-77.2070575390, 60.4327953456},  {-108.2246345549, 24.4865271270},
-    {-83.8492663763, -9.8975780943},   {-108.4720970577, -46.0418941801}, {-34.6437589285, -74.9284344172},
-    {154.1822975707, -34.3884452725},  {137.9775840159, 4.5301549035},   {169.2473394299, 34.7171928966},
-    {-150.9799407987, 13.2331276058},  {-156.9677728129, -28.1732186134},
+    {29.0200592013, -13.2331276058},
+    {23.0322271871, 28.1732186134},
+    {-25.8177024293, 34.3884452725},
+    {-42.0224159841, -4.5301549035},
+    {-10.7526605701, -34.7171928966},
+    {102.7929424610, -60.4327953456},
+    {71.7753654451, -24.4865271270},
+    {96.1507336237, 9.8975780943},
+    {71.5279029423, 46.0418941801},
+    {145.3562410715, 74.9284344172},
+    {-77.2070575390, 60.4327953456},
+    {-108.2246345549, 24.4865271270},
+    {-83.8492663763, -9.8975780943},
+    {-108.4720970577, -46.0418941801},
+    {-34.6437589285, -74.9284344172},
+    {154.1822975707, -34.3884452725},
+    {137.9775840159, 4.5301549035},
+    {169.2473394299, 34.7171928966},
+    {-150.9799407987, 13.2331276058},
+    {-156.9677728129, -28.1732186134},
 };
 
 Parameters with_option(double ch) {
@@ -52,7 +65,7 @@ TEST(Fuller, face_centres_sit_on_their_patches) {
       {"face 17 whole", 117, 17, -1.3839358972426132, -0.7990157628142089},
       {"face 17 as its left third", 217, 17, -0.8303615383455679, -1.1186220679398926},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters parm = with_option(c.option);
     double pt[1][2] = {{centres[c.face][0] * deg, centres[c.face][1] * deg}};
     ASSERT_EQ(pe_prj_fuller_fwd(sphere, parm.p, 1, pt, nullptr, nullptr), 1) << c.what;
@@ -87,7 +100,7 @@ TEST(Fuller, option_values) {
   struct Case {
     double option, same_as;
   } cases[] = {{-1, 0}, {21, 0}, {105, 0}, {300, 0}, {7.9995, 8}, {117, 17}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters p = with_option(c.option), q = with_option(c.same_as);
     for (int g = 1; g <= 20; ++g) {
       for (double dl : {-15.0, 0.0, 15.0}) {
@@ -132,7 +145,7 @@ TEST(Fuller, round_trips_for_every_option_class) {
     double option;
     int skip_face;
   } cases[] = {{0, 0}, {5, 0}, {6, 0}, {17, 0}, {106, 6}, {117, 17}, {206, 6}, {217, 17}, {-1, 0}, {21, 0}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters parm = with_option(c.option);
     for (int g = 1; g <= 20; ++g) {
       if (g == c.skip_face) continue;
@@ -151,8 +164,8 @@ TEST(Fuller, round_trips_for_every_option_class) {
   }
   // Option 0 over the whole globe, edges and cut faces included.
   Parameters zero;
-  expect_round_trips(pe_prj_fuller_fwd, pe_prj_fuller_inv, sphere, zero.p, -179.5, 179.5, -89.5, 89.5, 3, 1e-9,
-                     "option 0");
+  expect_round_trips(pe_prj_fuller_fwd, pe_prj_fuller_inv, sphere, zero.p, -179.5, 179.5, -89.5, 89.5, 3,
+                     1e-9, "option 0");
 }
 
 }  // namespace

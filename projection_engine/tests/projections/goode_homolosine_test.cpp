@@ -22,7 +22,7 @@ TEST(Goode_homolosine, constants_by_option) {
     double option;
     int count;
   } cases[] = {{0, 6}, {1, 30}, {2, 30}, {2.9995, 6}, {-1, 6}, {1.9995, 30}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters parm;
     parm.set(15, c.option);
     Loaded_constants k(pe_prj_goode_homolosine_constants, sphere, parm.p);
@@ -52,16 +52,17 @@ TEST(Goode_homolosine, forward_points) {
                  {"junction", 10 * deg, phi_c, 0.0, a * phi_c, 1e-6},
                  {"just above the junction", 10 * deg, std::nextafter(phi_c, 1.0), 0.0, a * phi_c, 1e-6},
                  {"NaN", 0.0, nan_, nan_, nan_, 0}});
-  expect_points(pe_prj_goode_homolosine_fwd, sphere, o1.p,
-                {{"on a lobe's central meridian", -100 * deg, 10 * deg, -1.7453292519943295 * a, a * 10 * deg, 1e-6},
-                 // -40 is the lower edge of the eastern northern lobe (30).
-                 {"lower edge belongs to the lobe", -40 * deg, 10 * deg,
-                  a * 30 * deg + (-70 * deg) * a * std::cos(10 * deg), a * 10 * deg, 1e-6},
-                 // In the south -100 opens the lobe about -60.
-                 {"southern lobe", -100 * deg, -10 * deg, a * -60 * deg + (-40 * deg) * a * std::cos(10 * deg),
-                  -a * 10 * deg, 1e-6},
-                 {"last lobe holds its upper edge", pi, 10 * deg,
-                  a * 30 * deg + (150 * deg) * a * std::cos(10 * deg), a * 10 * deg, 1e-6}});
+  expect_points(
+      pe_prj_goode_homolosine_fwd, sphere, o1.p,
+      {{"on a lobe's central meridian", -100 * deg, 10 * deg, -1.7453292519943295 * a, a * 10 * deg, 1e-6},
+       // -40 is the lower edge of the eastern northern lobe (30).
+       {"lower edge belongs to the lobe", -40 * deg, 10 * deg,
+        a * 30 * deg + (-70 * deg) * a * std::cos(10 * deg), a * 10 * deg, 1e-6},
+       // In the south -100 opens the lobe about -60.
+       {"southern lobe", -100 * deg, -10 * deg, a * -60 * deg + (-40 * deg) * a * std::cos(10 * deg),
+        -a * 10 * deg, 1e-6},
+       {"last lobe holds its upper edge", pi, 10 * deg, a * 30 * deg + (150 * deg) * a * std::cos(10 * deg),
+        a * 10 * deg, 1e-6}});
   expect_points(pe_prj_goode_homolosine_fwd, sphere, o2.p,
                 {{"option 2 northern lobe", 0.0, 10 * deg, a * -10 * deg + 10 * deg * a * std::cos(10 * deg),
                   a * 10 * deg, 1e-6}});
@@ -94,8 +95,8 @@ TEST(Goode_homolosine, round_trips_on_every_lobe) {
     parm.set(15, option).set(2, option == 0 ? 40 * deg : 0.0);
     Loaded_constants k(pe_prj_goode_homolosine_constants, sphere, parm.p);
     // Steps of 7 degrees never land on a lobe edge (multiples of 20).
-    expect_round_trips(pe_prj_goode_homolosine_fwd, pe_prj_goode_homolosine_inv, sphere, parm.p, -178.5, 178.5, -90,
-                       90, 7, 1e-11, "option " + std::to_string(option), k.ivals(), k.dvals());
+    expect_round_trips(pe_prj_goode_homolosine_fwd, pe_prj_goode_homolosine_inv, sphere, parm.p, -178.5,
+                       178.5, -90, 90, 7, 1e-11, "option " + std::to_string(option), k.ivals(), k.dvals());
   }
 }
 

@@ -35,9 +35,10 @@ TEST(Quartic_craster_loximuthal, forward_points) {
   expect_points(pe_prj_craster_parabolic_fwd, sphere, p0.p,
                 {{"craster 180", pi, 0.0, crast_cx * pi, 0.0, 1e-6},
                  {"craster pole", 0.0, pi / 2, 0.0, crast_cy / 2, 1e-6}});
-  expect_points(pe_prj_loximuthal_fwd, sphere, lox.p,
-                {{"loximuthal central parallel", 100 * deg, 40 * deg, a * pi / 2 * std::cos(40 * deg), 0.0, 1e-6},
-                 {"loximuthal pole", 10 * deg, pi / 2, 0.0, a * (1.570796326794891 - 40 * deg), 1e-6}});
+  expect_points(
+      pe_prj_loximuthal_fwd, sphere, lox.p,
+      {{"loximuthal central parallel", 100 * deg, 40 * deg, a * pi / 2 * std::cos(40 * deg), 0.0, 1e-6},
+       {"loximuthal pole", 10 * deg, pi / 2, 0.0, a * (1.570796326794891 - 40 * deg), 1e-6}});
   double pole_line[1][2] = {{170 * deg, pi / 2}};
   EXPECT_EQ(pe_prj_loximuthal_fwd(sphere, lox.p, 1, pole_line, nullptr, nullptr), 1);
   EXPECT_TRUE(std::isfinite(pole_line[0][0]));
@@ -59,11 +60,11 @@ TEST(Quartic_craster_loximuthal, inverse_points) {
   expect_points(pe_prj_craster_parabolic_inv, sphere, p0.p,
                 {{"craster pole", 0.0, crast_cy / 2, 0.0, pi / 2, 1e-12},
                  {"craster beyond the outline", 0.0, 1.1 * crast_cy, nan_, nan_, 0}});
-  expect_points(pe_prj_loximuthal_inv, sphere, lox.p,
-                {{"loximuthal central parallel", 1e6, 0.0, 10 * deg + 1e6 / (a * std::cos(40 * deg)), 40 * deg,
-                  1e-12},
-                 {"loximuthal past the pole", 0.0, a * (pi / 2 - 40 * deg + 0.1), nan_, nan_, 0},
-                 {"loximuthal past the south pole", 0.0, -a * (pi / 2 + 40 * deg + 0.1), nan_, nan_, 0}});
+  expect_points(
+      pe_prj_loximuthal_inv, sphere, lox.p,
+      {{"loximuthal central parallel", 1e6, 0.0, 10 * deg + 1e6 / (a * std::cos(40 * deg)), 40 * deg, 1e-12},
+       {"loximuthal past the pole", 0.0, a * (pi / 2 - 40 * deg + 0.1), nan_, nan_, 0},
+       {"loximuthal past the south pole", 0.0, -a * (pi / 2 + 40 * deg + 0.1), nan_, nan_, 0}});
 }
 
 TEST(Quartic_craster_loximuthal, constants_and_round_trips) {
@@ -76,14 +77,14 @@ TEST(Quartic_craster_loximuthal, constants_and_round_trips) {
   Loaded_constants crast(pe_prj_craster_parabolic_constants, sphere, parm.p);
   ASSERT_EQ(crast.n, 2);
   EXPECT_EQ(crast.dvals()[1], crast_cy);
-  expect_round_trips(pe_prj_quartic_authalic_fwd, pe_prj_quartic_authalic_inv, sphere, parm.p, -179, 179, -90, 90, 6,
-                     1e-11, "quartic");
-  expect_round_trips(pe_prj_flat_polar_quartic_fwd, pe_prj_flat_polar_quartic_inv, sphere, parm.p, -179, 179, -90,
-                     90, 6, 1e-11, "fpq", fpq.ivals(), fpq.dvals());
-  expect_round_trips(pe_prj_craster_parabolic_fwd, pe_prj_craster_parabolic_inv, sphere, parm.p, -179, 179, -90, 90,
-                     6, 1e-11, "craster", crast.ivals(), crast.dvals());
-  expect_round_trips(pe_prj_loximuthal_fwd, pe_prj_loximuthal_inv, sphere, parm.p, -179, 179, -89, 89, 6, 1e-11,
-                     "loximuthal");
+  expect_round_trips(pe_prj_quartic_authalic_fwd, pe_prj_quartic_authalic_inv, sphere, parm.p, -179, 179, -90,
+                     90, 6, 1e-11, "quartic");
+  expect_round_trips(pe_prj_flat_polar_quartic_fwd, pe_prj_flat_polar_quartic_inv, sphere, parm.p, -179, 179,
+                     -90, 90, 6, 1e-11, "fpq", fpq.ivals(), fpq.dvals());
+  expect_round_trips(pe_prj_craster_parabolic_fwd, pe_prj_craster_parabolic_inv, sphere, parm.p, -179, 179,
+                     -90, 90, 6, 1e-11, "craster", crast.ivals(), crast.dvals());
+  expect_round_trips(pe_prj_loximuthal_fwd, pe_prj_loximuthal_inv, sphere, parm.p, -179, 179, -89, 89, 6,
+                     1e-11, "loximuthal");
 }
 
 }  // namespace

@@ -20,18 +20,19 @@ TEST(Robinson, points_follow_the_table) {
   double sphere[2] = {r, 0.0};
   Parameters parm;
   parm.set(2, -30 * deg);
-  expect_points(pe_prj_robinson_fwd, sphere, parm.p,
-                {{"equator at 180", 150 * deg, 0.0, sx * pi, 0.0, 1e-6},
-                 {"pole", -30 * deg, 90 * deg, 0.0, sy, 1e-6},
-                 {"45 south", -30 * deg, -45 * deg, 0.0, -0.5571 * sy, 1e-6},
-                 // At a node the table value itself.
-                 {"node 30", 60 * deg, 30 * deg, sx * 90 * deg * 0.9600, 0.3720 * sy, 1e-6},
-                 // Between 0 and 5 degrees the quadratic through the mirror node
-                 // -5, 0 and 5 (t = 0.5).
-                 {"2.5 degrees", 60 * deg, 2.5 * deg, sx * 90 * deg * (0.75 * 1.0 + 0.375 * 0.9986 - 0.125 * 0.9986),
-                  sy * (0.375 * 0.0620 + 0.125 * 0.0620), 1e-6},
-                 {"NaN longitude", nan_, 0.2, nan_, nan_, 0},
-                 {"NaN latitude", 0.2, nan_, nan_, nan_, 0}});
+  expect_points(
+      pe_prj_robinson_fwd, sphere, parm.p,
+      {{"equator at 180", 150 * deg, 0.0, sx * pi, 0.0, 1e-6},
+       {"pole", -30 * deg, 90 * deg, 0.0, sy, 1e-6},
+       {"45 south", -30 * deg, -45 * deg, 0.0, -0.5571 * sy, 1e-6},
+       // At a node the table value itself.
+       {"node 30", 60 * deg, 30 * deg, sx * 90 * deg * 0.9600, 0.3720 * sy, 1e-6},
+       // Between 0 and 5 degrees the quadratic through the mirror node
+       // -5, 0 and 5 (t = 0.5).
+       {"2.5 degrees", 60 * deg, 2.5 * deg, sx * 90 * deg * (0.75 * 1.0 + 0.375 * 0.9986 - 0.125 * 0.9986),
+        sy * (0.375 * 0.0620 + 0.125 * 0.0620), 1e-6},
+       {"NaN longitude", nan_, 0.2, nan_, nan_, 0},
+       {"NaN latitude", 0.2, nan_, nan_, nan_, 0}});
   Parameters p0;
   expect_points(pe_prj_robinson_inv, sphere, p0.p,
                 {{"180 stays +180", sx * pi, 0.0, pi, 0.0, 1e-12},
@@ -77,8 +78,8 @@ TEST(Robinson, round_trips) {
   parm.set(2, 100 * deg);
   expect_round_trips(pe_prj_robinson_fwd, pe_prj_robinson_inv, wgs84, parm.p, -179, 179, -90, 90, 3.5, 1e-12,
                      "robinson");
-  expect_round_trips(pe_prj_robinson_korvane_fwd, pe_prj_robinson_korvane_inv, sphere, parm.p, -179, 179, -90, 90,
-                     3.5, 1e-12, "korvane");
+  expect_round_trips(pe_prj_robinson_korvane_fwd, pe_prj_robinson_korvane_inv, sphere, parm.p, -179, 179, -90,
+                     90, 3.5, 1e-12, "korvane");
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ TEST(Sinusoidal_mollweide, round_trips) {
   double sphere[2] = {a, 0.0}, wgs84[2] = {wgs84_a, wgs84_e2};
   Parameters parm;
   parm.set(2, -70 * deg);
-  expect_round_trips(pe_prj_sinusoidal_fwd, pe_prj_sinusoidal_inv, sphere, parm.p, -179, 179, -90, 90, 7, 1e-12,
-                     "sinusoidal sphere");
-  expect_round_trips(pe_prj_sinusoidal_fwd, pe_prj_sinusoidal_inv, wgs84, parm.p, -179, 179, -90, 90, 7, 1e-12,
-                     "sinusoidal ellipsoid");
+  expect_round_trips(pe_prj_sinusoidal_fwd, pe_prj_sinusoidal_inv, sphere, parm.p, -179, 179, -90, 90, 7,
+                     1e-12, "sinusoidal sphere");
+  expect_round_trips(pe_prj_sinusoidal_fwd, pe_prj_sinusoidal_inv, wgs84, parm.p, -179, 179, -90, 90, 7,
+                     1e-12, "sinusoidal ellipsoid");
   expect_round_trips(pe_prj_mollweide_fwd, pe_prj_mollweide_inv, sphere, parm.p, -179, 179, -90, 90, 7, 1e-11,
                      "mollweide");
 }
@@ -103,7 +103,7 @@ TEST(Mollweide_auxiliary_sphere, radius_by_type_and_authalic_round_trip) {
                {1.0, wgs84_a * std::sqrt(1 - wgs84_e2)},
                {2.0, pe_auth_r(wgs84_a, wgs84_e2)},
                {7.0, wgs84_a}};
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     Parameters parm;
     parm.set(12, c.type).set(2, 20 * deg);
     double aux[1][2] = {{1.0, 0.7}}, plain[1][2] = {{1.0, 0.7}};
@@ -117,8 +117,8 @@ TEST(Mollweide_auxiliary_sphere, radius_by_type_and_authalic_round_trip) {
   authalic.set(12, 3.0).set(2, 20 * deg);
   Loaded_constants k(pe_prj_mollweide_auxs_constants, wgs84, authalic.p);
   EXPECT_EQ(k.n, 20);
-  expect_round_trips(pe_prj_mollweide_auxs_fwd, pe_prj_mollweide_auxs_inv, wgs84, authalic.p, -179, 179, -90, 90, 11,
-                     1e-11, "authalic", k.ivals(), k.dvals());
+  expect_round_trips(pe_prj_mollweide_auxs_fwd, pe_prj_mollweide_auxs_inv, wgs84, authalic.p, -179, 179, -90,
+                     90, 11, 1e-11, "authalic", k.ivals(), k.dvals());
   // The authalic latitude reaches the plain module.
   double pt[1][2] = {{20 * deg, 45 * deg}};
   double beta[1][2] = {{20 * deg, pe_phi_to_beta(wgs84_e2, 45 * deg)}};

@@ -45,8 +45,8 @@ TEST(Van_der_grinten, round_trips_in_the_disc) {
   double sphere[2] = {a, 0.0};
   Parameters parm;
   parm.set(2, -120 * deg);
-  expect_round_trips(pe_prj_van_der_grinten_i_fwd, pe_prj_van_der_grinten_i_inv, sphere, parm.p, -179, 179, -89, 89,
-                     4, 1e-11, "disc");
+  expect_round_trips(pe_prj_van_der_grinten_i_fwd, pe_prj_van_der_grinten_i_inv, sphere, parm.p, -179, 179,
+                     -89, 89, 4, 1e-11, "disc");
 }
 
 TEST(Van_der_grinten, auxiliary_sphere) {
@@ -63,8 +63,8 @@ TEST(Van_der_grinten, auxiliary_sphere) {
   authalic.set(12, 3.0);
   Loaded_constants k(pe_prj_van_der_grinten_i_auxs_constants, wgs84, authalic.p);
   EXPECT_EQ(k.n, 18);
-  expect_round_trips(pe_prj_van_der_grinten_i_auxs_fwd, pe_prj_van_der_grinten_i_auxs_inv, wgs84, authalic.p, -175,
-                     175, -85, 85, 10, 1e-11, "authalic", k.ivals(), k.dvals());
+  expect_round_trips(pe_prj_van_der_grinten_i_auxs_fwd, pe_prj_van_der_grinten_i_auxs_inv, wgs84, authalic.p,
+                     -175, 175, -85, 85, 10, 1e-11, "authalic", k.ivals(), k.dvals());
 }
 
 }  // namespace

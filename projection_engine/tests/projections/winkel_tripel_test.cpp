@@ -80,8 +80,8 @@ TEST(Winkel_tripel, round_trips_with_and_without_constants) {
     Parameters parm;
     parm.set(3, parallel).set(2, -100 * deg);
     Loaded_constants k(pe_prj_winkel_tripel_constants, sphere, parm.p);
-    expect_round_trips(pe_prj_winkel_tripel_fwd, pe_prj_winkel_tripel_inv, sphere, parm.p, -179.5, 179.5, -90, 90,
-                       4.5, 1e-11, "tripel", k.ivals(), k.dvals());
+    expect_round_trips(pe_prj_winkel_tripel_fwd, pe_prj_winkel_tripel_inv, sphere, parm.p, -179.5, 179.5, -90,
+                       90, 4.5, 1e-11, "tripel", k.ivals(), k.dvals());
     double with[4][2] = {{1e6, 2e6}, {-1.5e7, -3e6}, {3e6, 9.9e6}, {0.0, -5e6}};
     double without[4][2];
     std::memcpy(without, with, sizeof with);

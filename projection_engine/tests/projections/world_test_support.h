@@ -24,12 +24,13 @@ struct Point_case {
 
 inline void expect_points(pe_prj_forward_func f, const double sphere[2], const double parm[PE_PARM_MAX],
                           std::initializer_list<Point_case> cases) {
-  for (const Point_case& c : cases) {
+  for (const Point_case &c : cases) {
     double pt[1][2] = {{c.in_x, c.in_y}};
     bool fails = std::isnan(c.out_x);
     EXPECT_EQ(f(sphere, parm, 1, pt, nullptr, nullptr), fails ? 0 : 1) << c.what;
     if (fails) {
-      EXPECT_TRUE(std::isnan(pt[0][0]) && std::isnan(pt[0][1])) << c.what << ": " << pt[0][0] << " " << pt[0][1];
+      EXPECT_TRUE(std::isnan(pt[0][0]) && std::isnan(pt[0][1]))
+          << c.what << ": " << pt[0][0] << " " << pt[0][1];
       continue;
     }
     EXPECT_NEAR(pt[0][0], c.out_x, c.tolerance) << c.what;
@@ -46,7 +47,7 @@ inline double longitude_gap(double a, double b) { return std::remainder(a - b, 2
 // tolerance (radians); longitudes are not compared at the poles.
 inline void expect_round_trips(pe_prj_forward_func fwd, pe_prj_inverse_func inv, const double sphere[2],
                                const double parm[PE_PARM_MAX], double lon_lo, double lon_hi, double lat_lo,
-                               double lat_hi, double step_deg, double tolerance, const std::string& what,
+                               double lat_hi, double step_deg, double tolerance, const std::string &what,
                                const int32_t *ivals = nullptr, const double *dvals = nullptr) {
   double lam0 = parm[2];
   int points = 0;
@@ -59,7 +60,8 @@ inline void expect_round_trips(pe_prj_forward_func fwd, pe_prj_inverse_func inv,
           << what << " inverse " << lon << " " << lat << " from " << x << " " << y;
       EXPECT_NEAR(pt[0][1], lat * deg, tolerance) << what << " " << lon << " " << lat;
       if (std::fabs(lat) < 90.0) {
-        EXPECT_NEAR(longitude_gap(pt[0][0], lam0 + lon * deg), 0.0, tolerance) << what << " " << lon << " " << lat;
+        EXPECT_NEAR(longitude_gap(pt[0][0], lam0 + lon * deg), 0.0, tolerance)
+            << what << " " << lon << " " << lat;
       }
       ++points;
     }

@@ -28,7 +28,7 @@ constexpr int W = 2, E = 4;
 const Wanted fe{0, "False_Easting", W}, fn{1, "False_Northing", W}, cm{2, "Central_Meridian", E},
     aux{12, "Auxiliary_Sphere_Type", E}, sp1{3, "Standard_Parallel_1", E};
 
-const std::vector<Module_parameters>& modules() {
+const std::vector<Module_parameters> &modules() {
   static const std::vector<Module_parameters> m = {
       {"Sinusoidal", pe_prj_sinusoidal_valid, {fe, fn, cm}},
       {"Mollweide", pe_prj_mollweide_valid, {fe, fn, cm}},
@@ -55,7 +55,8 @@ const std::vector<Module_parameters>& modules() {
       {"Flat_Polar_Quartic", pe_prj_flat_polar_quartic_valid, {fe, fn, cm}},
       {"Craster_Parabolic", pe_prj_craster_parabolic_valid, {fe, fn, cm}},
       {"Loximuthal", pe_prj_loximuthal_valid, {fe, fn, cm, {6, "Central_Parallel", E}}},
-      {"Berghaus_Star", pe_prj_berghaus_star_valid,
+      {"Berghaus_Star",
+       pe_prj_berghaus_star_valid,
        {fe, fn, cm, {14, "XY_Plane_Rotation", E}, {6, "Latitude_Of_Origin", W}}},
       // Fuller has no required parameter.
       {"Fuller", pe_prj_fuller_valid, {fe, fn, {15, "Option", W}}},
@@ -67,7 +68,7 @@ const std::vector<Module_parameters>& modules() {
 // Parameter objects for the wanted slots except one (-1: none left out).
 struct Slots {
   pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
-  Slots(const std::vector<Wanted>& wanted, int left_out) {
+  Slots(const std::vector<Wanted> &wanted, int left_out) {
     for (int i = 0; i < static_cast<int>(wanted.size()); ++i)
       if (i != left_out) p[wanted[i].slot] = pe_parameter_new(wanted[i].name, 0.0);
   }
@@ -77,14 +78,14 @@ struct Slots {
 };
 
 TEST(World_projection_parameters, each_missing_one_is_reported_at_its_level) {
-  for (const Module_parameters& m : modules()) {
+  for (const Module_parameters &m : modules()) {
     pe_errext_t err;
     pe_err_clear(&err);
     Slots all(m.wanted, -1);
     EXPECT_EQ(m.valid(all.p, "Mine", &err), 1) << m.module;
     EXPECT_EQ(err.severity, 0) << m.module;
     for (int i = 0; i < static_cast<int>(m.wanted.size()); ++i) {
-      const Wanted& w = m.wanted[i];
+      const Wanted &w = m.wanted[i];
       pe_err_clear(&err);
       Slots without(m.wanted, i);
       EXPECT_EQ(m.valid(without.p, "Mine", &err), w.level == E ? 0 : 1) << m.module << " " << w.name;
