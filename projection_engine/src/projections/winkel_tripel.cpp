@@ -10,6 +10,7 @@
 #include "internal/projections.h"
 #include "pe/pe_memory.h"
 #include "projections/module_support.h"
+#include "projections/world_support.h"
 
 using namespace pe_math;
 using namespace pe_prj;
@@ -188,9 +189,9 @@ bool invert_magnitudes(const Grid &g, double cos_phi1, double xn, double yn, dou
     pe -= dp;
     double change = std::fabs(dl) + std::fabs(dp);
     if (change == 0.0 || change <= eps48) {
-      // The estimate lies in the quadrant; a latitude past the pole line is
-      // no point of the map.
-      if (pe > half_pi) pe = half_pi;
+      // Above the pole line (in the grid's guard row) the equations still
+      // have a root, past the pole: no point of the map.
+      if (!latitude_on_globe(&pe)) return false;
       *lam = le;
       *phi = pe;
       return true;

@@ -35,6 +35,8 @@ TEST(Winkel_tripel, points) {
                  {"just past 180", a * (2 + pi) / 2 + 0.5, 0.0, pi, 0.0, 1e-12},
                  {"beyond the outline", 2 * a * pi, 0.0, nan_, nan_, 0},
                  {"above the pole line", 0.0, a * 2, nan_, nan_, 0},
+                 // Within the grid's guard row, 10 m above the pole line.
+                 {"just above the pole line", 1e6, a * pi / 2 + 10.0, nan_, nan_, 0},
                  // Inputs no grid cell can hold fail before any integer conversion.
                  {"NaN", nan_, 0.0, nan_, nan_, 0},
                  {"NaN northing", 0.0, nan_, nan_, nan_, 0},
