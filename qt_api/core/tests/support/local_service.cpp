@@ -61,7 +61,7 @@ Http_response Http_response::json(const QByteArray& body, int status)
   Http_response r;
   r.status = status;
   r.body = body;
-  r.headers.append({"Content-Type", "application/json"});
+  r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
   return r;
 }
 
@@ -70,7 +70,7 @@ Http_response Http_response::text(const QByteArray& body, int status)
   Http_response r;
   r.status = status;
   r.body = body;
-  r.headers.append({"Content-Type", "text/plain"});
+  r.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/plain")));
   return r;
 }
 
@@ -78,13 +78,13 @@ Http_response Http_response::redirect(const QString& location, int status)
 {
   Http_response r;
   r.status = status;
-  r.headers.append({"Location", location.toUtf8()});
+  r.headers.append(qMakePair(QByteArray("Location"), location.toUtf8()));
   return r;
 }
 
 Http_response& Http_response::with_header(const QByteArray& name, const QByteArray& value)
 {
-  headers.append({name, value});
+  headers.append(qMakePair(name, value));
   return *this;
 }
 
