@@ -75,6 +75,7 @@ Connect_message_sm::Connect_message_sm(QNetworkAccessManager* manager, const Con
       boundary_prefix_(QStringLiteral("---------------------------"))
 {
   qRegisterMetaType<Connect_message_sm*>("Gavlin::Connect_message_sm*");
+  qRegisterMetaType<Connect_message_sm*>("Connect_message_sm*");
   qRegisterMetaType<Upload_response>("Upload_response");
   qRegisterMetaType<Upload_response>("Gavlin::Upload_response");
   challenge_timer_.setSingleShot(true);

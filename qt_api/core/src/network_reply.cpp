@@ -45,6 +45,24 @@ Network_reply::~Network_reply()
   data_stream_.setDevice(nullptr);
 }
 
+void Network_reply::request_abort()
+{
+  abort_requested_.store(true);
+  QMetaObject::invokeMethod(this, &Network_reply::abort_if_requested_, Qt::QueuedConnection);
+}
+
+void Network_reply::abort_if_requested_()
+{
+  if (!abort_requested_.load())
+    return;
+  if (reply_) {
+    close();
+    emit abort();
+  } else if (redirected_reply_) {
+    on_redirected_ready_read();
+  }
+}
+
 void Network_reply::set_output_device(QIODevice* device, const QString& absolute_path)
 {
   output_device_ = device;

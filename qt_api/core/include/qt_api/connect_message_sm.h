@@ -83,8 +83,8 @@ public:
   bool is_running() const { return state_machine_.isRunning(); }
 
 signals:
-  void signal_state_machine_finished(Gavlin::Connect_message_sm* connect_message);
-  void upload_status(Gavlin::Upload_response response);
+  void signal_state_machine_finished(Connect_message_sm* connect_message);
+  void upload_status(Upload_response response);
 
 public slots:
   void check_for_authentication();

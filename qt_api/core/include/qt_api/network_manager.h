@@ -57,11 +57,11 @@ public:
 signals:
   void signal_tile_response(Tile_request_message tile_request_message);
   void signal_connect_response(Connect_message connect_message);
-  void upload_status(Gavlin::Upload_response response);
+  void upload_status(Upload_response response);
 
 public slots:
   void response_from_server(QNetworkReply* reply);
-  void state_machine_finished_execution(Gavlin::Connect_message_sm* connect_message);
+  void state_machine_finished_execution(Connect_message_sm* connect_message);
   void on_proxy_authentication_required(QNetworkProxy proxy, QAuthenticator* auth);
   void on_authentication_required(QNetworkReply* reply, QAuthenticator* auth);
 

@@ -27,7 +27,10 @@ public:
   ~Network_reply() override;
 
   void set_output_device(QIODevice* device, const QString& absolute_path);
-  void request_abort() { abort_requested_.store(true); }
+  // Safe from any thread: the flag is tested at the next arrival of data,
+  // and a check is queued to the relay's thread so that a silent server
+  // cannot keep the download waiting.
+  void request_abort();
   void close();
 
   // Outcome, valid after download_complete.
@@ -52,6 +55,7 @@ public slots:
   void on_redirected_ready_read();
 
 private:
+  void abort_if_requested_();
   bool first_data_(QNetworkReply* reply);
   void write_available_(QNetworkReply* reply);
   void judge_(QNetworkReply* reply, qint64 written);
