@@ -266,3 +266,75 @@ TEST_F(State_machine, oauth_codes_reach_only_the_machine_that_asked)
   ASSERT_TRUE(done.wait(10000));
   EXPECT_EQ(done.takeFirst().at(0).value<Connect_message>().status, 6);
 }
+
+TEST_F(State_machine, application_oauth_grants_and_the_answers_that_end_them)
+{
+  https_.route("/svc/rest/services/*", [](const Http_request& r) {
+    return r.item("token") == "oauth-token" ? Http_response::json(R"({"ok":true})")
+                                            : Http_response::json(R"({"error":{"code":499,"details":[]}})");
+  });
+  https_.route("/svc/rest/info", Http_response::json(R"({"currentVersion":10})"));
+  const struct {
+    QByteArray answer;
+    int status;
+  } cases[] = {
+      {R"({"access_token":"oauth-token","expires_in":600})", 4},
+      {R"({"error":{"code":400,"details":["Invalid username or password"]}})", 6},  // code 4
+      {R"({"error":{"message":"no code"}})", 6},  // code 8
+      {"[1]", 6},  // code 0
+  };
+  for (const auto& c : cases) {
+    IdentityManager::removeAllCredentials();
+    https_.clear_log();
+    https_.route("/portal/sharing/oauth2/token", Http_response::json(c.answer));
+    UserCredentials credentials;
+    credentials.setOAuthClientInfo(OAuthClientInfo("app-id", "app-secret", OAuthMode::OAuthModeApp));
+    credentials.setTokenServiceUrl(https_.url("/portal/sharing/oauth2/token"));
+    const Connect_message result =
+        run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials), 10000);
+    EXPECT_EQ(result.status, c.status) << c.answer.toStdString();
+    const Http_request grant = https_.log_of("/portal/sharing/oauth2/token").value(0);
+    EXPECT_EQ(grant.form_item("grant_type"), "client_credentials");
+    EXPECT_EQ(grant.form_item("client_secret"), "app-secret");
+    EXPECT_TRUE(grant.query.isEmpty());  // the secret never in a URL
+  }
+}
+
+TEST_F(State_machine, an_oauth_code_nobody_can_supply_ends_the_request)
+{
+  https_.route("/svc/rest/services/*", Http_response::json(R"({"error":{"code":499,"details":[]}})"));
+  https_.route("/svc/rest/info", Http_response::json(R"({"currentVersion":10})"));
+  UserCredentials credentials;
+  credentials.setOAuthClientInfo(OAuthClientInfo("user-id", OAuthMode::OAuthModeUser));
+  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  EXPECT_EQ(result.status, 6);
+  ServiceError error;
+  error.fromJson(QString::fromUtf8(result.response));
+  EXPECT_EQ(error.code(), 401);
+}
+
+TEST_F(State_machine, the_authorization_url_replaces_only_the_last_token_segment)
+{
+  UserCredentials credentials;
+  credentials.setOAuthClientInfo(OAuthClientInfo("id", OAuthMode::OAuthModeUser));
+  credentials.setTokenServiceUrl("http://tokens.example/token/sharing/oauth2/token");
+  Connect_message_sm machine(manager_.access_manager(), message("https://h/x", &credentials));
+  const QUrl url(machine.authorization_url());
+  EXPECT_EQ(url.scheme(), "https");
+  EXPECT_EQ(url.host(), "tokens.example");
+  EXPECT_EQ(url.path(), "/token/sharing/oauth2/authorize");
+  EXPECT_TRUE(url.query().contains("redirect_uri=urn"));
+}
+
+TEST_F(State_machine, certificate_errors_reach_the_application_and_fail_the_request)
+{
+  Local_service wrong_name(true);
+  wrong_name.use_certificate(Local_service::Certificate::other_name);
+  ASSERT_TRUE(wrong_name.start());
+  wrong_name.route("/x", Http_response::json(R"({"ok":1})"));
+  QSignalSpy ssl(IdentityManager::instance(), &IdentityManager::sslErrors);
+  const Connect_message result = run_to_end(manager_, message(wrong_name.url("/x")));
+  EXPECT_EQ(result.status, 6);
+  EXPECT_GE(ssl.count(), 1);
+  EXPECT_TRUE(wrong_name.log().isEmpty());
+}
