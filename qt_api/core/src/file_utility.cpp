@@ -6,8 +6,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 #include <QSaveFile>
 #include <QSettings>
 
@@ -17,9 +16,9 @@ const char* const FileUtility::path_property_prefix = "Torvik/Runtime/pathVariab
 
 namespace {
 
-QMutex& store_mutex()
+std::mutex& store_mutex()
 {
-  static QMutex mutex;
+  static std::mutex mutex;
   return mutex;
 }
 
@@ -37,7 +36,7 @@ QVariant property_of(const QString& name)
   QCoreApplication* app = QCoreApplication::instance();
   if (!app)
     return QVariant();
-  QMutexLocker lock(&store_mutex());
+  std::lock_guard<std::mutex> lock(store_mutex());
   return app->property(FileUtility::pathPropertyName(name).constData());
 }
 
@@ -109,7 +108,7 @@ void FileUtility::setPathVariable(const QString& name, const QString& value)
   QCoreApplication* app = QCoreApplication::instance();
   if (name.isEmpty() || !app)
     return;
-  QMutexLocker lock(&store_mutex());
+  std::lock_guard<std::mutex> lock(store_mutex());
   app->setProperty(pathPropertyName(name).constData(), value.isEmpty() ? QVariant() : QVariant(value));
 }
 
@@ -149,7 +148,7 @@ QStringList FileUtility::pathVariableNames()
   if (!app)
     return names;
   const QByteArray prefix(path_property_prefix);
-  QMutexLocker lock(&store_mutex());
+  std::lock_guard<std::mutex> lock(store_mutex());
   for (const QByteArray& property : app->dynamicPropertyNames())
     if (property.startsWith(prefix))
       names.append(QString::fromUtf8(property.mid(prefix.size())));

@@ -7,9 +7,9 @@
 
 #include <QCoreApplication>
 #include <QMetaMethod>
-#include <QMutexLocker>
 #include <QThread>
 #include <QUrl>
+#include <mutex>
 
 namespace Gavlin {
 
@@ -95,14 +95,14 @@ QString IdentityManager::cache_key(const QString& url_text)
 bool IdentityManager::autoCacheCredentials()
 {
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   return d->auto_cache;
 }
 
 void IdentityManager::setAutoCacheCredentials(bool autoCache)
 {
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   d->auto_cache = autoCache;
 }
 
@@ -111,7 +111,7 @@ bool IdentityManager::setCredential(UserCredentials* credentials, const QString&
   if (url.isEmpty() || !credentials)
     return false;
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   d->cache.insert(cache_key(url), credentials);
   return true;
 }
@@ -121,7 +121,7 @@ UserCredentials* IdentityManager::credential(const QString& url)
   if (url.isEmpty())
     return nullptr;
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   auto it = d->cache.constFind(cache_key(url));
   return it == d->cache.constEnd() ? nullptr : it.value().data();
 }
@@ -129,14 +129,14 @@ UserCredentials* IdentityManager::credential(const QString& url)
 bool IdentityManager::removeCredential(const QString& url)
 {
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   return d->cache.remove(cache_key(url)) > 0;
 }
 
 bool IdentityManager::removeCredential(UserCredentials* credentials)
 {
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   for (auto it = d->cache.begin(); it != d->cache.end(); ++it) {
     if (it.value() == credentials) {
       d->cache.erase(it);
@@ -149,7 +149,7 @@ bool IdentityManager::removeCredential(UserCredentials* credentials)
 void IdentityManager::remove_all_entries_of(const UserCredentials* credentials)
 {
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   for (auto it = d->cache.begin(); it != d->cache.end();) {
     if (it.value().data() == credentials || it.value().isNull())
       it = d->cache.erase(it);
@@ -161,7 +161,7 @@ void IdentityManager::remove_all_entries_of(const UserCredentials* credentials)
 void IdentityManager::removeAllCredentials()
 {
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   d->cache.clear();
 }
 
@@ -173,7 +173,7 @@ void IdentityManager::setOAuthCodeForUrl(const QString& authorizationUrl, const 
 int IdentityManager::challengeTimeoutSeconds()
 {
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   return d->challenge_timeout_seconds;
 }
 
@@ -182,7 +182,7 @@ void IdentityManager::setChallengeTimeoutSeconds(int seconds)
   if (seconds < 0)
     return;
   Identity_manager_impl* d = Identity_manager_impl::instance();
-  QMutexLocker lock(&d->mutex);
+  std::lock_guard<std::mutex> lock(d->mutex);
   d->challenge_timeout_seconds = seconds;
 }
 

@@ -2,15 +2,14 @@
 // application and read by every network thread.
 #include "qt_api/network_settings.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace Gavlin {
 
 namespace {
 
 struct Settings {
-  QMutex mutex;
+  std::mutex mutex;
   int transfer_timeout_seconds = 60;
   bool credentials_over_http = false;
   QString portal_domain = QStringLiteral("wexoonline.example");
@@ -27,7 +26,7 @@ Settings& settings()
 
 int NetworkSettings::transferTimeoutSeconds()
 {
-  QMutexLocker lock(&settings().mutex);
+  std::lock_guard<std::mutex> lock(settings().mutex);
   return settings().transfer_timeout_seconds;
 }
 
@@ -35,43 +34,43 @@ void NetworkSettings::setTransferTimeoutSeconds(int seconds)
 {
   if (seconds <= 0)
     return;
-  QMutexLocker lock(&settings().mutex);
+  std::lock_guard<std::mutex> lock(settings().mutex);
   settings().transfer_timeout_seconds = seconds;
 }
 
 bool NetworkSettings::allowCredentialsOverHttp()
 {
-  QMutexLocker lock(&settings().mutex);
+  std::lock_guard<std::mutex> lock(settings().mutex);
   return settings().credentials_over_http;
 }
 
 void NetworkSettings::setAllowCredentialsOverHttp(bool allow)
 {
-  QMutexLocker lock(&settings().mutex);
+  std::lock_guard<std::mutex> lock(settings().mutex);
   settings().credentials_over_http = allow;
 }
 
 QString NetworkSettings::publicPortalDomain()
 {
-  QMutexLocker lock(&settings().mutex);
+  std::lock_guard<std::mutex> lock(settings().mutex);
   return settings().portal_domain;
 }
 
 void NetworkSettings::setPublicPortalDomain(const QString& domain)
 {
-  QMutexLocker lock(&settings().mutex);
+  std::lock_guard<std::mutex> lock(settings().mutex);
   settings().portal_domain = domain;
 }
 
 QString NetworkSettings::publicPortalOAuthTokenUrl()
 {
-  QMutexLocker lock(&settings().mutex);
+  std::lock_guard<std::mutex> lock(settings().mutex);
   return settings().oauth_token_url;
 }
 
 void NetworkSettings::setPublicPortalOAuthTokenUrl(const QString& url)
 {
-  QMutexLocker lock(&settings().mutex);
+  std::lock_guard<std::mutex> lock(settings().mutex);
   settings().oauth_token_url = url;
 }
 

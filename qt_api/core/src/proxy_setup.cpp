@@ -4,15 +4,14 @@
 
 #include "qt_api/user_credentials.h"
 
-#include <QMutex>
-#include <QMutexLocker>
+#include <mutex>
 
 namespace Gavlin {
 
 namespace {
 
 struct Application_proxy {
-  QMutex mutex;
+  std::mutex mutex;
   QNetworkProxy proxy;
 };
 
@@ -26,14 +25,14 @@ Application_proxy& application()
 
 void ProxySetup::setupProxy(const QNetworkProxy& proxy)
 {
-  QMutexLocker lock(&application().mutex);
+  std::lock_guard<std::mutex> lock(application().mutex);
   application().proxy = proxy;
 }
 
 void ProxySetup::setupProxy(const QString& hostName, const int& port, QNetworkProxy::ProxyType type,
                             UserCredentials* credentials)
 {
-  QMutexLocker lock(&application().mutex);
+  std::lock_guard<std::mutex> lock(application().mutex);
   QNetworkProxy& proxy = application().proxy;
   proxy.setHostName(hostName);
   proxy.setPort(static_cast<quint16>(port));
@@ -65,7 +64,7 @@ void ProxySetup::setupProxy(const QString& proxyUrl, QNetworkProxy::ProxyType ty
 
 QNetworkProxy ProxySetup::application_proxy()
 {
-  QMutexLocker lock(&application().mutex);
+  std::lock_guard<std::mutex> lock(application().mutex);
   return application().proxy;
 }
 

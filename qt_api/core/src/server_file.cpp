@@ -11,8 +11,8 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QMutexLocker>
 #include <QUrl>
+#include <mutex>
 
 namespace Gavlin {
 
@@ -65,7 +65,7 @@ bool Server_file::is_empty() const
 void Server_file::cancel()
 {
   cancelled_ = true;
-  QMutexLocker lock(&relay_mutex_);
+  std::lock_guard<std::mutex> lock(relay_mutex_);
   if (active_relay_)
     active_relay_->request_abort();
 }
@@ -77,11 +77,11 @@ Server_file::Attempt Server_file::attempt_(const QString& part_path, qint64 offs
   const Connect_message message(0, QUrl(url_), credentials_, 1, QByteArray(), QString());
   std::unique_ptr<Network_reply> relay(manager.send_download_request(message, offset));
   {
-    QMutexLocker lock(&relay_mutex_);
+    std::lock_guard<std::mutex> lock(relay_mutex_);
     active_relay_ = relay.get();
   }
   auto forget_relay = [&] {
-    QMutexLocker lock(&relay_mutex_);
+    std::lock_guard<std::mutex> lock(relay_mutex_);
     active_relay_ = nullptr;
   };
   QFile part(part_path);

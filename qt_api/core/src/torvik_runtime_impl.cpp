@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutexLocker>
 #include <QSettings>
+#include <mutex>
 
 namespace Gavlin {
 
@@ -22,7 +22,7 @@ namespace {
 const char* const install_error_text = "Unable to find runtime installation. Searched following places:";
 
 struct Error_record {
-  QMutex mutex;
+  std::mutex mutex;
   QString text;
 };
 
@@ -78,14 +78,14 @@ QString Torvik_runtime_impl::runtime_folder_name()
 void Torvik_runtime_impl::set_error(const QString& text)
 {
   Error_record& record = error_record();
-  QMutexLocker lock(&record.mutex);
+  std::lock_guard<std::mutex> lock(record.mutex);
   record.text = text;
 }
 
 QString Torvik_runtime_impl::take_error(bool clear)
 {
   Error_record& record = error_record();
-  QMutexLocker lock(&record.mutex);
+  std::lock_guard<std::mutex> lock(record.mutex);
   QString text = record.text;
   if (clear)
     record.text.clear();
@@ -94,7 +94,7 @@ QString Torvik_runtime_impl::take_error(bool clear)
 
 int Torvik_runtime_impl::platform_code()
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (platform_code_ == 0)
     platform_code_ = build_platform_code_;
   return platform_code_;
@@ -111,14 +111,14 @@ QString Torvik_runtime_impl::folder_suffix_(int code) const
 
 void Torvik_runtime_impl::set_search_base(const QString& directory)
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   search_base_ = directory;
 }
 
 QString Torvik_runtime_impl::install_directory()
 {
   platform_code();
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return install_directory_locked_();
 }
 
@@ -160,7 +160,7 @@ QString Torvik_runtime_impl::install_directory_locked_()
 
 void Torvik_runtime_impl::set_install_directory(const QString& directory)
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   install_directory_ = directory;
   install_known_ = true;
   install_ok_ = false;
@@ -170,7 +170,7 @@ void Torvik_runtime_impl::set_install_directory(const QString& directory)
 bool Torvik_runtime_impl::is_install_ok()
 {
   platform_code();
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (install_ok_)
     return true;
   const QString directory = install_directory_locked_();
@@ -181,7 +181,7 @@ bool Torvik_runtime_impl::is_install_ok()
 QString Torvik_runtime_impl::runtime_dir()
 {
   platform_code();
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!install_known_)
     install_directory_locked_();
   return install_directory_ + QLatin1Char('/') + runtime_folder_name_;
@@ -213,7 +213,7 @@ QString Torvik_runtime_impl::find_in_local_server_folder_(const QString& install
 QString Torvik_runtime_impl::runtime_binary_path(const QString& name)
 {
   platform_code();
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (!binaries_searched_) {
     const QString install = install_directory_locked_();
     binaries_searched_text_.clear();
@@ -232,25 +232,25 @@ QString Torvik_runtime_impl::runtime_binaries_dir()
 {
   bool empty;
   {
-    QMutexLocker lock(&mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     empty = binaries_directory_.isEmpty();
   }
   if (empty)
     runtime_binary_path(local_server_executable_);
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return binaries_directory_;
 }
 
 QString Torvik_runtime_impl::binary_locations_searched()
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return binaries_searched_text_;
 }
 
 bool Torvik_runtime_impl::initialize()
 {
   {
-    QMutexLocker lock(&mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (initialised_)
       return true;
   }
@@ -259,7 +259,7 @@ bool Torvik_runtime_impl::initialize()
     const QString path = install.isEmpty() ? QString() : QFileInfo(install).absoluteFilePath();
     environment->set_install_path(path.toStdString());
   }
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   initialised_ = true;
   return initialised_;
 }

@@ -2,10 +2,10 @@
 // start from a clean state; the library uses the process-wide instance().
 #pragma once
 
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
+#include <mutex>
 
 namespace Gavlin {
 
@@ -51,7 +51,7 @@ private:
 
   // One mutex for every field but the atomic flag: the searches run from
   // any thread that makes a map or a task.
-  QMutex mutex_;
+  std::mutex mutex_;
   int platform_code_ = 0;
   const int build_platform_code_;
   QString search_base_;

@@ -5,8 +5,8 @@
 #include "qt_api/network_settings.h"
 #include "qt_api/user_credentials_impl.h"
 
-#include <QMutexLocker>
 #include <QUrl>
+#include <mutex>
 
 namespace Gavlin {
 
@@ -15,7 +15,7 @@ namespace Gavlin {
 #define GAVLIN_LOCKED_GETTER(type, name, field) \
   type User_credentials_impl::name() const      \
   {                                             \
-    QMutexLocker lock(&mutex_);                 \
+    std::lock_guard<std::mutex> lock(mutex_);                 \
     return data_.field;                         \
   }
 
@@ -39,20 +39,20 @@ GAVLIN_LOCKED_GETTER(bool, is_oauth, oauth)
 
 Credentials_data User_credentials_impl::data() const
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return data_;
 }
 
 void User_credentials_impl::set_data(const Credentials_data& data)
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   data_ = data;
 }
 
 #define GAVLIN_LOCKED_SETTER(type, name, field)  \
   void User_credentials_impl::name(type value)   \
   {                                              \
-    QMutexLocker lock(&mutex_);                  \
+    std::lock_guard<std::mutex> lock(mutex_);                  \
     data_.field = value;                         \
   }
 
@@ -71,14 +71,14 @@ GAVLIN_LOCKED_SETTER(bool, set_ssl_required, ssl_required)
 
 void User_credentials_impl::set_token_expiry(const QDateTime& expiry)
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   data_.token_expiry = expiry.isNull() ? QDateTime() : expiry.toUTC();
 }
 
 void User_credentials_impl::set_user_name(const QString& name)
 {
   {
-    QMutexLocker lock(&mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     data_.user_name = name;
   }
   emit credentials_changed();
@@ -87,7 +87,7 @@ void User_credentials_impl::set_user_name(const QString& name)
 void User_credentials_impl::set_user_account(const QString& name, const QString& password)
 {
   {
-    QMutexLocker lock(&mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     if (!data_.token.isEmpty())
       return;
     data_.user_name = name;
@@ -100,7 +100,7 @@ void User_credentials_impl::set_user_token(const QString& token, const QString& 
 {
   if (token.isEmpty() || referer.isEmpty())
     return;
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   data_.token = token;
   data_.referer = referer;
   data_.token_expiry = expiry.isNull() ? QDateTime() : expiry.toUTC();
@@ -110,7 +110,7 @@ void User_credentials_impl::set_oauth_client_info(const OAuthClientInfo& info, c
 {
   if (info.isEmpty())
     return;
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   data_.oauth_client_info = info;
   data_.oauth_code.clear();
   data_.token_service_url = token_url;
@@ -119,7 +119,7 @@ void User_credentials_impl::set_oauth_client_info(const OAuthClientInfo& info, c
 
 bool User_credentials_impl::token_expired()
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   if (data_.token_expiry.isNull())
     return false;
   if (data_.token_expiry.isValid() && data_.token_expiry >= QDateTime::currentDateTimeUtc())

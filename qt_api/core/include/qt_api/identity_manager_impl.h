@@ -6,7 +6,7 @@
 #include "qt_api/object.h"
 
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QPointer>
 #include <QString>
 
@@ -20,7 +20,7 @@ class Identity_manager_impl : public Object_impl {
 public:
   static Identity_manager_impl* instance();
 
-  QMutex mutex;
+  std::mutex mutex;
   bool auto_cache = true;
   QMap<QString, QPointer<UserCredentials>> cache;
   int challenge_timeout_seconds = 60;

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <QFileInfo>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QString>
 
@@ -62,7 +62,7 @@ private:
   QString local_directory_;
   std::atomic<bool> cancelled_{false};
   // The relay of the running download, read by cancel() on another thread.
-  mutable QMutex relay_mutex_;
+  mutable std::mutex relay_mutex_;
   Network_reply* active_relay_ = nullptr;
 };
 

@@ -7,7 +7,7 @@
 #include "qt_api/object.h"
 
 #include <QDateTime>
-#include <QMutex>
+#include <mutex>
 #include <QString>
 
 namespace Gavlin {
@@ -79,7 +79,7 @@ signals:
   void credentials_changed();
 
 private:
-  mutable QMutex mutex_;
+  mutable std::mutex mutex_;
   Credentials_data data_;
 };
 

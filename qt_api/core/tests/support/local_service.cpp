@@ -3,11 +3,13 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QMutexLocker>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QThread>
 #include <QUrl>
+
+#include <future>
+#include <mutex>
 
 namespace Gavlin_test {
 
@@ -102,7 +104,7 @@ void Local_service::use_certificate(Certificate certificate)
 {
   const QString base = QStringLiteral(GAVLIN_TEST_CERT_DIR "/")
                        + (certificate == Certificate::local ? QStringLiteral("localhost") : QStringLiteral("other"));
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   certificate_ = QSslCertificate(read_file(base + QStringLiteral(".crt")));
   key_ = QSslKey(read_file(base + QStringLiteral(".key")), QSsl::Rsa);
 }
@@ -127,9 +129,11 @@ bool Local_service::start_on_own_thread(const QHostAddress& address)
   thread_ = new QThread;
   thread_->start();
   moveToThread(thread_);
-  bool ok = false;
-  QMetaObject::invokeMethod(this, [&] { ok = start(address); }, Qt::BlockingQueuedConnection);
-  return ok;
+  // A promise, not a plain flag: the blocking call synchronises inside Qt,
+  // where ThreadSanitizer cannot see it.
+  std::promise<bool> started;
+  QMetaObject::invokeMethod(this, [&] { started.set_value(start(address)); }, Qt::QueuedConnection);
+  return started.get_future().get();
 }
 
 void Local_service::stop()
@@ -145,10 +149,13 @@ void Local_service::stop()
     return;
   }
   QThread* caller = QThread::currentThread();
+  std::promise<void> stopped;
   QMetaObject::invokeMethod(this, [&] {
     shut();
     moveToThread(caller);
-  }, Qt::BlockingQueuedConnection);
+    stopped.set_value();
+  }, Qt::QueuedConnection);
+  stopped.get_future().wait();
   thread_->quit();
   thread_->wait();
   delete thread_;
@@ -164,7 +171,7 @@ QString Local_service::base_url() const
 
 void Local_service::route(const QString& path, Route handler)
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   routes_.prepend({path, std::move(handler)});
 }
 
@@ -175,13 +182,13 @@ void Local_service::route(const QString& path, const Http_response& fixed)
 
 QList<Http_request> Local_service::log() const
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   return log_;
 }
 
 QList<Http_request> Local_service::log_of(const QString& path) const
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   QList<Http_request> matching;
   for (const Http_request& r : log_)
     if (r.path == path)
@@ -191,7 +198,7 @@ QList<Http_request> Local_service::log_of(const QString& path) const
 
 void Local_service::clear_log()
 {
-  QMutexLocker lock(&mutex_);
+  std::lock_guard<std::mutex> lock(mutex_);
   log_.clear();
 }
 
@@ -205,7 +212,7 @@ void Local_service::incomingConnection(qintptr descriptor)
       return;
     }
     {
-      QMutexLocker lock(&mutex_);
+      std::lock_guard<std::mutex> lock(mutex_);
       ssl->setLocalCertificate(certificate_);
       ssl->setPrivateKey(key_);
     }
@@ -231,7 +238,7 @@ Http_response Local_service::answer_(const Http_request& request)
 {
   Route handler;
   {
-    QMutexLocker lock(&mutex_);
+    std::lock_guard<std::mutex> lock(mutex_);
     log_.append(request);
     for (const auto& r : routes_) {
       const QString& path = r.first;

@@ -13,7 +13,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QMap>
-#include <QMutex>
+#include <mutex>
 #include <QPair>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -101,7 +101,7 @@ private:
   };
 
   const bool secure_;
-  mutable QMutex mutex_;
+  mutable std::mutex mutex_;
   QList<QPair<QString, Route>> routes_;
   QList<Http_request> log_;
   QSslCertificate certificate_;
