@@ -416,10 +416,11 @@ void Connect_message_sm::authentication_required()
   send_(info, false, QByteArray(), Body_kind::form);
 }
 
-void Connect_message_sm::info_page_ssl_error()
+// An http information page that failed (a TLS failure through a redirect,
+// or an HTTP error) gets one retry over https; a failed https page ends the
+// request: credentials are never sent after a downgrade.
+void Connect_message_sm::retry_info_page_over_https_()
 {
-  // An http page that ended in a TLS failure (through a redirect) gets one
-  // retry over https; a failed https page ends the request.
   if (!scheme_switched_ && info_page_url_.scheme() == QLatin1String("http")) {
     scheme_switched_ = true;
     switch_scheme_ = true;
@@ -429,15 +430,14 @@ void Connect_message_sm::info_page_ssl_error()
   post_(7);
 }
 
+void Connect_message_sm::info_page_ssl_error()
+{
+  retry_info_page_over_https_();
+}
+
 void Connect_message_sm::info_page_http_error()
 {
-  if (!scheme_switched_ && info_page_url_.scheme() == QLatin1String("http")) {
-    scheme_switched_ = true;
-    switch_scheme_ = true;
-    post_(5);
-    return;
-  }
-  post_(7);
+  retry_info_page_over_https_();
 }
 
 void Connect_message_sm::info_page()
@@ -847,6 +847,20 @@ Upload_response Connect_message_sm::read_upload_response_(bool at_commit) const
   return response;
 }
 
+// Reports the service's answer to the last upload step; an unsuccessful
+// one ends the upload with that answer.
+bool Connect_message_sm::accept_upload_answer_(bool at_commit, Upload_response& response)
+{
+  response = read_upload_response_(at_commit);
+  if (!response.is_empty())
+    emit upload_status(response);
+  if (response.is_success())
+    return true;
+  fail_(last_response_);
+  post_(9);
+  return false;
+}
+
 void Connect_message_sm::multipart_upload_part()
 {
   if (message_.upload_phase != 1) {
@@ -855,14 +869,9 @@ void Connect_message_sm::multipart_upload_part()
     post_(9);
     return;
   }
-  const Upload_response response = read_upload_response_(false);
-  if (!response.is_empty())
-    emit upload_status(response);
-  if (!response.is_success()) {
-    fail_(last_response_);
-    post_(9);
+  Upload_response response;
+  if (!accept_upload_answer_(false, response))
     return;
-  }
   if (upload_id_.isEmpty())
     upload_id_ = response.item_id();
   QIODevice* device = message_.upload_device;
@@ -906,14 +915,9 @@ void Connect_message_sm::multipart_upload_commit()
     post_(9);
     return;
   }
-  const Upload_response response = read_upload_response_(true);
-  if (!response.is_empty())
-    emit upload_status(response);
-  if (!response.is_success()) {
-    fail_(last_response_);
-    post_(9);
+  Upload_response response;
+  if (!accept_upload_answer_(true, response))
     return;
-  }
   QUrl url = request_url_();
   url.setPath(url.path() + QStringLiteral("/uploads/") + upload_id_ + QStringLiteral("/commit"));
   add_query_item(url, QStringLiteral("parts"), part_list_);

@@ -55,12 +55,19 @@ void Network_reply::abort_if_requested_()
 {
   if (!abort_requested_.load())
     return;
-  if (reply_) {
-    close();
-    emit abort();
-  } else if (redirected_reply_) {
+  if (reply_)
+    stop_if_abort_requested_();
+  else if (redirected_reply_)
     on_redirected_ready_read();
-  }
+}
+
+bool Network_reply::stop_if_abort_requested_()
+{
+  if (!abort_requested_.load())
+    return false;
+  close();
+  emit abort();
+  return true;
 }
 
 void Network_reply::set_output_device(QIODevice* device, const QString& absolute_path)
@@ -119,13 +126,8 @@ void Network_reply::write_available_(QNetworkReply* reply)
 
 void Network_reply::on_ready_read()
 {
-  if (!reply_)
+  if (!reply_ || stop_if_abort_requested_())
     return;
-  if (abort_requested_.load()) {
-    close();
-    emit abort();
-    return;
-  }
   write_available_(reply_);
 }
 
@@ -162,13 +164,8 @@ void Network_reply::judge_(QNetworkReply* reply, qint64 written)
 
 void Network_reply::finished_reply()
 {
-  if (!reply_)
+  if (!reply_ || stop_if_abort_requested_())
     return;
-  if (abort_requested_.load()) {
-    close();
-    emit abort();
-    return;
-  }
   write_available_(reply_);
   const int status = status_of(reply_);
   const QUrl target = reply_->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();

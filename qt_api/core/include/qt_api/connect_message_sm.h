@@ -115,6 +115,7 @@ private:
   enum class Body_kind { message, form };
 
   void post_(int code);
+  void retry_info_page_over_https_();
   bool has_transition_(int code) const;
   void send_(const QUrl& url, bool force_post, const QByteArray& body = QByteArray(),
              Body_kind kind = Body_kind::message);
@@ -128,6 +129,7 @@ private:
   void start_challenge_timer_();
   void stop_waiting_for_credentials_();
   Upload_response read_upload_response_(bool at_commit) const;
+  bool accept_upload_answer_(bool at_commit, Upload_response& response);
   QString device_file_name_() const;
   bool may_send_credentials_to_(const QUrl& url) const;
   QUrl secure_url_(QUrl url) const;

@@ -56,6 +56,7 @@ public slots:
 
 private:
   void abort_if_requested_();
+  bool stop_if_abort_requested_();
   bool first_data_(QNetworkReply* reply);
   void write_available_(QNetworkReply* reply);
   void judge_(QNetworkReply* reply, qint64 written);
