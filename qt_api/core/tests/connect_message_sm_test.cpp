@@ -338,3 +338,22 @@ TEST_F(State_machine, certificate_errors_reach_the_application_and_fail_the_requ
   EXPECT_GE(ssl.count(), 1);
   EXPECT_TRUE(wrong_name.log().isEmpty());
 }
+
+TEST_F(State_machine, a_token_url_derived_from_an_error_page_is_https)
+{
+  https_.route("/svc/rest/services/*", [](const Http_request& r) {
+    return r.item("token") == "good" ? Http_response::json(R"({"ok":1})")
+                                     : Http_response::json(R"({"error":{"code":499,"details":[]}})");
+  });
+  https_.route("/svc/rest/info", Http_response::json(R"({"error":{"code":404,"message":"no info"}})"));
+  https_.route("/svc/tokens", [](const Http_request& r) {
+    return r.form_item("username") == "u" ? Http_response::text("good") : Http_response::text("", 403);
+  });
+  UserCredentials credentials;
+  credentials.setUserAccount("u", "p");
+  const Connect_message result = run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+  EXPECT_EQ(result.status, 4);
+  ASSERT_EQ(https_.count("/svc/tokens"), 1);
+  EXPECT_EQ(https_.log_of("/svc/tokens").first().method, "POST");
+  EXPECT_EQ(credentials.tokenServiceUrl(), https_.url("/svc/tokens"));
+}

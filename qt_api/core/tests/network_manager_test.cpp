@@ -273,3 +273,34 @@ TEST_F(Network, https_to_http_redirects_are_not_followed)
   EXPECT_EQ(result.status, 6);
   EXPECT_EQ(http_.count("/target"), 0);
 }
+
+TEST_F(Network, a_request_ending_during_a_token_refresh_still_gets_its_answer)
+{
+  add_secured_server(https_, https_.url("/svc/tokens/generateToken"));
+  Http_response slow_token = Http_response::json(R"({"token":"good","expires":4102444800000})");
+  slow_token.delay_ms = 400;
+  https_.route("/svc/tokens/generateToken", slow_token);
+  https_.route("/svc/rest/services/A/MapServer/tile/*", [](const Http_request& r) {
+    return r.query_item("token") == "good" ? Http_response::text(png_bytes)
+                                           : Http_response::json(R"({"error":{"code":498,"message":"Invalid token."}})");
+  });
+  http_.route("/open", Http_response::json(R"({"open":true})"));
+  UserCredentials credentials;
+  credentials.setUserAccount("u", "p+&");
+  credentials.setUserToken("expired", "marrowfelkin");
+  credentials.setTokenServiceUrl(https_.url("/svc/tokens/generateToken"));
+  QSignalSpy tiles(&manager_, &Network_manager::signal_tile_response);
+  QSignalSpy answers(&manager_, &Network_manager::signal_connect_response);
+  manager_.request_tile(tile(https_.url("/svc/rest/services/A/MapServer"), 1, 1, 1, 1, &credentials), false);
+  for (int i = 0; i < 50 && https_.count("/svc/tokens/generateToken") == 0; ++i)
+    QTest::qWait(20);  // the refresh is now waiting for its token
+  manager_.start_connect_message(Connect_message(5, QUrl(http_.url("/open")), nullptr, 1, {}, {}));
+  ASSERT_EQ(wait_for_tiles(tiles, 1).size(), 1);
+  for (int i = 0; i < 50 && answers.isEmpty(); ++i)
+    answers.wait(50);
+  ASSERT_EQ(answers.size(), 1);
+  const Connect_message answer = answers.first().at(0).value<Connect_message>();
+  EXPECT_EQ(answer.id, 5);
+  EXPECT_EQ(answer.response, R"({"open":true})");
+  EXPECT_EQ(tiles.first().at(0).value<Tile_request_message>().bytes, png_bytes);
+}

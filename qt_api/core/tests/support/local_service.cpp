@@ -6,6 +6,7 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <future>
@@ -301,6 +302,10 @@ void Local_service::on_ready_read_()
     out += "Content-Length: " + QByteArray::number(response.body.size() + (truncated ? 100 : 0)) + "\r\n";
     out += "Connection: keep-alive\r\n\r\n";
     out += response.body;
+    if (response.delay_ms > 0) {
+      QTimer::singleShot(response.delay_ms, socket, [socket, out] { socket->write(out); });
+      continue;
+    }
     socket->write(out);
     if (truncated) {
       socket->flush();

@@ -48,6 +48,7 @@ struct Http_response {
   QList<QPair<QByteArray, QByteArray>> headers;
   QByteArray body;
   Fault fault = Fault::none;
+  int delay_ms = 0;  // the answer is written this much later
 
   static Http_response json(const QByteArray& body, int status = 200);
   static Http_response text(const QByteArray& body, int status = 200);
