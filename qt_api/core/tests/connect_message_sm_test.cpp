@@ -357,3 +357,42 @@ TEST_F(State_machine, a_token_url_derived_from_an_error_page_is_https)
   EXPECT_EQ(https_.log_of("/svc/tokens").first().method, "POST");
   EXPECT_EQ(credentials.tokenServiceUrl(), https_.url("/svc/tokens"));
 }
+
+TEST_F(State_machine, a_portal_token_goes_only_to_the_portal_that_issued_it)
+{
+  https_.route("/svc/rest/services/*", [](const Http_request& r) {
+    return r.item("token") == "server-token" ? Http_response::json(R"({"ok":1})")
+                                             : Http_response::json(R"({"error":{"code":499,"details":[]}})");
+  });
+  https_.route("/portal/sharing/generateToken", [](const Http_request& r) {
+    return r.form_item("token") == "portal-token"
+               ? Http_response::json(R"({"token":"server-token","expires":4102444800000})")
+               : Http_response::json(R"({"error":{"code":400,"details":["Invalid username or password."]}})");
+  });
+  const struct {
+    QString owning_host;
+    int status;
+  } cases[] = {{"127.0.0.1", 4}, {"127.0.0.2", 6}};
+  for (const auto& c : cases) {
+    IdentityManager::removeAllCredentials();
+    https_.clear_log();
+    const QString owning = QStringLiteral("https://%1:%2/portal").arg(c.owning_host).arg(https_.serverPort());
+    https_.route("/svc/rest/info",
+                 Http_response::json(QStringLiteral(R"({"owningSystemUrl":"%1","authInfo":{"tokenServicesUrl":"%2"}})")
+                                         .arg(owning, https_.url("/portal/sharing/generateToken"))
+                                         .toUtf8()));
+    UserCredentials portal;
+    portal.setUserToken("portal-token", "marrowfelkin");
+    portal.impl()->set_authenticating_url(owning);
+    IdentityManager::setCredential(&portal, owning);
+    UserCredentials credentials;
+    const Connect_message result =
+        run_to_end(manager_, message(https_.url("/svc/rest/services/A/MapServer"), &credentials));
+    EXPECT_EQ(result.status, c.status) << c.owning_host.toStdString();
+    const Http_request token_request = https_.log_of("/portal/sharing/generateToken").value(0);
+    EXPECT_EQ(token_request.form_item("token") == "portal-token", c.status == 4) << c.owning_host.toStdString();
+    if (c.status == 4) {
+      EXPECT_EQ(token_request.form_item("serverUrl"), https_.url("/svc"));
+    }
+  }
+}
