@@ -3,6 +3,7 @@
 #include "local_service.h"
 
 #include "qt_api/dispatcher_thread.h"
+#include "qt_api/identity_manager.h"
 #include "qt_api/request_records.h"
 
 #include <QSignalSpy>
@@ -111,6 +112,35 @@ TEST(Dispatcher_thread_concurrency, destroying_it_with_requests_on_the_wire_answ
   dispatcher.reset();
   QTest::qWait(100);
   EXPECT_TRUE(layer.tiles.isEmpty());
+  service.stop();
+}
+
+TEST(Dispatcher_thread_concurrency, the_application_decides_about_ssl_errors_before_the_reply_goes_on)
+{
+  Local_service service(true);
+  service.use_certificate(Local_service::Certificate::other_name);
+  service.route("/MapServer", Http_response::json(R"({"name":"m"})"));
+  ASSERT_TRUE(service.start_on_own_thread());
+  std::atomic<bool> handled_on_application_thread{false};
+  QThread* application_thread = QThread::currentThread();
+  // The application accepts this server's certificate; the library itself
+  // never ignores an SSL error.
+  auto c = QObject::connect(IdentityManager::instance(), &IdentityManager::sslErrors,
+                            [&](QNetworkReply* reply, QList<QSslError>) {
+                              handled_on_application_thread = QThread::currentThread() == application_thread;
+                              reply->ignoreSslErrors();
+                            });
+  Layer_side layer;
+  auto dispatcher = std::make_unique<Dispatcher_thread>();
+  wire(layer, *dispatcher);
+  emit layer.signal_connect_message(Connect_message(1, QUrl(service.url("/MapServer")), nullptr, 1, {}, {}));
+  for (int i = 0; i < 250 && layer.connects.isEmpty(); ++i)
+    QTest::qWait(20);
+  QObject::disconnect(c);
+  ASSERT_EQ(layer.connects.size(), 1);
+  EXPECT_EQ(layer.connects[0].status, 4);
+  EXPECT_TRUE(handled_on_application_thread);
+  dispatcher.reset();
   service.stop();
 }
 
