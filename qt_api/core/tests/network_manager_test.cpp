@@ -304,3 +304,20 @@ TEST_F(Network, a_request_ending_during_a_token_refresh_still_gets_its_answer)
   EXPECT_EQ(answer.response, R"({"open":true})");
   EXPECT_EQ(tiles.first().at(0).value<Tile_request_message>().bytes, png_bytes);
 }
+
+TEST_F(Network, a_manager_destroyed_with_requests_on_the_wire_answers_nothing)
+{
+  Http_response silent;
+  silent.fault = Http_response::Fault::no_answer;
+  http_.route("/silent", silent);
+  http_.route("/silent/tile/*", silent);
+  auto manager = std::make_unique<Network_manager>();
+  manager->initialize();
+  manager->start_connect_message(Connect_message(1, QUrl(http_.url("/silent")), nullptr, 1, {}, {}));
+  manager->request_tile(tile(http_.url("/silent"), 2, 0, 0, 0), false);
+  for (int i = 0; i < 50 && http_.log().size() < 2; ++i)
+    QTest::qWait(20);
+  manager.reset();
+  QTest::qWait(50);
+  EXPECT_EQ(http_.log().size(), 2);
+}
