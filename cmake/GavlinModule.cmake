@@ -14,6 +14,12 @@
 #       races on shared state) carry the CTest label "concurrency", which
 #       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
 #
+#   gavlin_qt_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT VAR=value...])
+#       gavlin_tests for code that needs a running QCoreApplication: links
+#       Qt5::Test and the shared main of qt_api/core/tests/support, which
+#       makes the application object before GoogleTest runs, and the
+#       local test service (HTTP and HTTPS on 127.0.0.1).
+#
 #   gavlin_benchmark(<target> SOURCES ... LIBS ...)
 #       A Google Benchmark executable under bench/ (built, never run by CI).
 #
@@ -71,6 +77,20 @@ function(gavlin_tests target)
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS concurrency ${environment})
+endfunction()
+
+function(gavlin_qt_tests target)
+  if(NOT GAVLIN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  set(environment)
+  if(ARG_ENVIRONMENT)
+    set(environment ENVIRONMENT ${ARG_ENVIRONMENT})
+  endif()
+  gavlin_tests(${target} SOURCES ${ARG_SOURCES}
+    LIBS ${ARG_LIBS} gavlin_qt_test_support Qt5::Test
+    OWN_MAIN ${environment})
 endfunction()
 
 function(gavlin_benchmark target)
