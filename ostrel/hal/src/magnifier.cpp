@@ -2,7 +2,7 @@
 // objects and the draw: which area is copied, where the glass goes.
 #include "hal/magnifier.h"
 
-#include "hal/bitmap.h"
+#include "hal/image_argb_32.h"
 #include "hal/device.h"
 #include "hal/id_generator.h"
 #include "hal/magnifier_ogl.h"
@@ -62,8 +62,8 @@ void Magnifier::print(std::ostream& out) const
   out << std::flush;
 }
 
-bool Magnifier::initialize(float factor, const std::shared_ptr<Bitmap>& mask,
-                           const std::shared_ptr<Bitmap>& frame)
+bool Magnifier::initialize(float factor, const std::shared_ptr<Image_ARGB_32>& mask,
+                           const std::shared_ptr<Image_ARGB_32>& frame)
 {
   std::lock_guard<std::mutex> lock(mutex_);
   // The mask cuts the frame's area: the two must cover the same pixels.
@@ -165,9 +165,11 @@ bool Magnifier::init_(const Device_ptr& device, float area_width, float area_hei
                           int(power_of_two_at_least(int(area_height)))))
     return false;
   mask_texture_ = Texture::create(
-      device, mask_image_, magnifier_texture_desc(mask_image_->width(), mask_image_->height()));
+      device, mask_image_->sk_bitmap(),
+      magnifier_texture_desc(mask_image_->width(), mask_image_->height()));
   frame_texture_ = Texture::create(
-      device, frame_image_, magnifier_texture_desc(frame_image_->width(), frame_image_->height()));
+      device, frame_image_->sk_bitmap(),
+      magnifier_texture_desc(frame_image_->width(), frame_image_->height()));
   auto program = initialize_shader(device, "magnifier");
   if (!program)
     return false;

@@ -9,6 +9,15 @@
 
 namespace hal_test {
 
+std::shared_ptr<SkBitmap> make_bitmap(int width, int height)
+{
+  auto bitmap = std::make_shared<SkBitmap>();
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
+  if (bitmap->allocPixels())
+    bitmap->eraseARGB(0, 0, 0, 0);
+  return bitmap;
+}
+
 namespace {
 
 class Egl_environment : public testing::Environment {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hal/device.h"
+#include "platform/sk_bitmap.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -37,6 +38,9 @@ protected:
 
   std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
 };
+
+// An 8888 bitmap of transparent black pixels.
+std::shared_ptr<SkBitmap> make_bitmap(int width, int height);
 
 // GLSL ES 1.00 program drawing position (vec2) and texture coordinate (vec2)
 // attributes "a_position" and "a_uv"; colour from sampler "u_texture" when
