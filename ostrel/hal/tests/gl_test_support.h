@@ -39,6 +39,21 @@ protected:
   std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
 };
 
+// A frame buffer object of the test's own size with an RGBA colour texture,
+// bound (with its viewport) while the object lives; the host is bound again
+// afterwards. Pixels read with read_pixel, y from the bottom.
+class Render_target {
+public:
+  Render_target(int width, int height);
+  ~Render_target();
+  Render_target(const Render_target&) = delete;
+  Render_target& operator=(const Render_target&) = delete;
+
+private:
+  GLuint framebuffer_ = 0;
+  GLuint texture_ = 0;
+};
+
 // An 8888 bitmap of transparent black pixels.
 std::shared_ptr<SkBitmap> make_bitmap(int width, int height);
 
