@@ -47,18 +47,12 @@ void Magnifier::print(std::ostream& out) const
 {
   std::lock_guard<std::mutex> lock(mutex_);
   out << "Magnifier " << id_ << '\n';
-  auto print_held = [&out](const auto& object) {
-    if (!object)
-      return;
-    out << ' ';
-    object->print(out);
-  };
-  print_held(copy_texture_);
-  print_held(mask_texture_);
-  print_held(frame_texture_);
-  print_held(layout_);
-  print_held(vertex_buffer_);
-  print_held(program_);
+  print_held(out, copy_texture_);
+  print_held(out, mask_texture_);
+  print_held(out, frame_texture_);
+  print_held(out, layout_);
+  print_held(out, vertex_buffer_);
+  print_held(out, program_);
   out << std::flush;
 }
 

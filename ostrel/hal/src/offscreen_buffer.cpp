@@ -50,17 +50,11 @@ Offscreen_buffer::Offscreen_buffer(unsigned clear_color)
 void Offscreen_buffer::print(std::ostream& out) const
 {
   out << "Offscreen_buffer " << id_ << '\n';
-  auto print_held = [&out](const auto& object) {
-    if (!object)
-      return;
-    out << ' ';
-    object->print(out);
-  };
-  print_held(frame_buffer_);
-  print_held(layout_);
-  print_held(vertex_buffer_);
-  print_held(program_);
-  print_held(uniform_buffer_);
+  print_held(out, frame_buffer_);
+  print_held(out, layout_);
+  print_held(out, vertex_buffer_);
+  print_held(out, program_);
+  print_held(out, uniform_buffer_);
   out << std::flush;
 }
 

@@ -11,6 +11,7 @@
 #include "hal/vertex_attributes.h"
 #include "hal/vertex_buffer.h"
 #include "platform/sk_bitmap.h"
+#include "unit_square.h"
 
 #include <cstring>
 #include <ostream>
@@ -21,12 +22,6 @@ namespace HAL {
 namespace GA = Graphics_abstraction;
 
 namespace {
-
-// A unit square about the origin as a triangle strip of (x, y, u, v); its
-// bottom edge samples the last texture row, so images stand upright when
-// map y points up.
-constexpr std::array<float, 16> unit_square = {-0.5f, -0.5f, 0, 1, 0.5f, -0.5f, 1, 1,
-                                               -0.5f, 0.5f,  0, 0, 0.5f, 0.5f,  1, 0};
 
 const std::vector<Vertex_attributes::Vertex_element> quad_elements = {
     {Vertex_attributes::position, 0, 2, "map_coord", 0},
