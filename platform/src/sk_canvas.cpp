@@ -71,15 +71,24 @@ void SkCanvas::drawBitmapMatrix(const SkBitmap& bitmap, const SkMatrix& matrix,
       static_cast<std::uint32_t*>(bitmap.getPixels()), int(bitmap.rowBytes()));
   if (!source)
     return;
-  const bool translation_only = matrix.get(SkMatrix::kMScaleX) == 1 &&
-                                matrix.get(SkMatrix::kMScaleY) == 1 &&
-                                matrix.get(SkMatrix::kMSkewX) == 0 &&
-                                matrix.get(SkMatrix::kMSkewY) == 0;
+  const pixman_op_t op =
+      paint && paint->getXfermodeMode() == SkPaint::kSrc_Mode ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+  const float sy = matrix.get(SkMatrix::kMScaleY);
+  const bool whole_rows = matrix.get(SkMatrix::kMScaleX) == 1 && (sy == 1 || sy == -1) &&
+                          matrix.get(SkMatrix::kMSkewX) == 0 && matrix.get(SkMatrix::kMSkewY) == 0;
   const float tx = matrix.getTranslateX(), ty = matrix.getTranslateY();
-  if (translation_only && tx == std::floor(tx) && ty == std::floor(ty)) {
-    // Whole-pixel offsets sample exactly: no transform, pixman's plainest path.
-    pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, x0 - int(tx), y0 - int(ty),
-                             0, 0, x0, y0, x1 - x0, y1 - y0);
+  if (whole_rows && tx == std::floor(tx) && ty == std::floor(ty)) {
+    // Whole-pixel offsets, upright or mirrored, sample exactly: rows are
+    // composited untransformed, pixman's plainest path.
+    if (sy == 1) {
+      pixman_image_composite32(op, source, nullptr, target, x0 - int(tx), y0 - int(ty), 0, 0, x0,
+                               y0, x1 - x0, y1 - y0);
+    } else {
+      // Destination row y shows source row ty - 1 - y.
+      for (int y = y0; y < y1; ++y)
+        pixman_image_composite32(op, source, nullptr, target, x0 - int(tx), int(ty) - 1 - y, 0, 0,
+                                 x0, y, x1 - x0, 1);
+    }
     pixman_image_unref(source);
     return;
   }
@@ -103,7 +112,6 @@ void SkCanvas::drawBitmapMatrix(const SkBitmap& bitmap, const SkMatrix& matrix,
   pixman_image_set_repeat(source, stays_rect ? PIXMAN_REPEAT_PAD : PIXMAN_REPEAT_NONE);
   // Source coordinates equal to the destination's make pixman sample at
   // inverse x (destination pixel centre).
-  pixman_image_composite32(PIXMAN_OP_OVER, source, nullptr, target, x0, y0, 0, 0, x0, y0, x1 - x0,
-                           y1 - y0);
+  pixman_image_composite32(op, source, nullptr, target, x0, y0, 0, 0, x0, y0, x1 - x0, y1 - y0);
   pixman_image_unref(source);
 }

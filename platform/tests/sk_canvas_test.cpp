@@ -108,6 +108,24 @@ TEST(Sk_canvas, draw_bitmap_places_and_blends_source_over)
   canvas.drawBitmap(source, -5, 0);
 }
 
+TEST(Sk_canvas, source_mode_replaces_instead_of_blending)
+{
+  SkBitmap source = make(1, 1);
+  set_pixel(source, 0, 0, {64, 0, 0, 128});
+  for (float scale : {1.0f, -1.0f, 3.0f}) { // whole rows, mirrored rows, resampled
+    SkBitmap target = make(3, 3);
+    target.eraseARGB(255, 255, 255, 255);
+    SkMatrix matrix;
+    matrix.setScale(scale, scale);
+    if (scale < 0)
+      matrix.postTranslate(1, 1);
+    SkPaint paint;
+    paint.setXfermodeMode(SkPaint::kSrc_Mode);
+    SkCanvas(target).drawBitmapMatrix(source, matrix, &paint);
+    EXPECT_EQ(pixel(target, 0, 0), (Rgba{64, 0, 0, 128})) << scale;
+  }
+}
+
 TEST(Sk_canvas, mirror_matrix_reverses_rows)
 {
   SkBitmap source = make(2, 3);
@@ -122,6 +140,14 @@ TEST(Sk_canvas, mirror_matrix_reverses_rows)
   for (int y = 0; y < 3; ++y)
     for (int x = 0; x < 2; ++x)
       EXPECT_EQ(pixel(target, x, y)[0], (2 - y) * 10 + x) << x << "," << y;
+
+  // Mirrored and moved one row down into a taller target: row 0 stays clear.
+  SkBitmap taller = make(2, 4);
+  matrix.postTranslate(0, 1);
+  SkCanvas(taller).drawBitmapMatrix(source, matrix);
+  EXPECT_EQ(pixel(taller, 0, 0), (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(pixel(taller, 1, 1)[0], 21);
+  EXPECT_EQ(pixel(taller, 0, 3), (Rgba{0, 0, 0, 255}));
 }
 
 TEST(Sk_canvas, filtered_scaling_interpolates_and_keeps_edges_solid)

@@ -14,11 +14,19 @@ Mirror_result mirror_bitmap(const SkBitmap& source, SkBitmap& target)
     return Mirror_result::no_bitmap;
   if (!target.allocPixels())
     return Mirror_result::no_memory;
-  target.eraseARGB(0, 0, 0, 0);
+  if (source.isNull() || source.empty()) {
+    // Nothing will be drawn: the mirror of no pixels is transparent.
+    target.eraseARGB(0, 0, 0, 0);
+    return Mirror_result::done;
+  }
   SkMatrix matrix;
   matrix.setScale(1, -1);
   matrix.postTranslate(0, float(source.height()));
-  SkCanvas(target).drawBitmapMatrix(source, matrix);
+  // The mirror covers every pixel: replacing them gives what source-over
+  // onto transparent black gives, without clearing first.
+  SkPaint replace;
+  replace.setXfermodeMode(SkPaint::kSrc_Mode);
+  SkCanvas(target).drawBitmapMatrix(source, matrix, &replace);
   return Mirror_result::done;
 }
 

@@ -429,11 +429,13 @@ void Image_ARGB_32::scale(int new_width, int new_height)
   auto scaled = new_8888(new_width, new_height);
   if (!scaled->allocPixels())
     return;
-  scaled->eraseARGB(0, 0, 0, 0);
   SkMatrix matrix;
   matrix.setScale(float(new_width) / float(width()), float(new_height) / float(height()));
   SkPaint paint;
   paint.setFilterBitmap(true);
+  // The scaled bitmap covers every new pixel: replacing them gives what
+  // source-over onto transparent black gives, without clearing first.
+  paint.setXfermodeMode(SkPaint::kSrc_Mode);
   SkCanvas(*scaled).drawBitmapMatrix(*bitmap_, matrix, &paint);
   bitmap_ = std::move(scaled);
   reset_checksum_();

@@ -12,11 +12,7 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
-namespace {
-
-namespace GA = Graphics_abstraction;
-
-const char* const vertex_source = R"(precision highp float;
+const char* const tex_quad_vertex_source = R"(precision highp float;
 attribute highp vec2 map_coord;
 attribute lowp vec2 tex_coord;
 uniform highp mat4 model_view_matrix;
@@ -30,7 +26,7 @@ void main() {
 }
 )";
 
-const char* const simple_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
+const char* const tex_quad_simple_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform lowp float alpha;
 uniform sampler2D sampler2d;
@@ -42,7 +38,7 @@ void main() {
 }
 )";
 
-const char* const advanced_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
+const char* const tex_quad_advanced_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform lowp float alpha;
 uniform sampler2D sampler2d;
@@ -58,6 +54,10 @@ void main() {
 }
 )";
 
+namespace {
+
+namespace GA = Graphics_abstraction;
+
 std::shared_ptr<Shader_program> make_program(const std::shared_ptr<Device>& device,
                                              const char* fragment_source, const std::string& name)
 {
@@ -65,7 +65,7 @@ std::shared_ptr<Shader_program> make_program(const std::shared_ptr<Device>& devi
   // has no context that runs them.
   if (!is_glsl_supported())
     return nullptr;
-  return Shader_program::create(device, vertex_source, fragment_source, name.c_str());
+  return Shader_program::create(device, tex_quad_vertex_source, fragment_source, name.c_str());
 }
 
 } // namespace
@@ -74,14 +74,14 @@ std::shared_ptr<Shader_program>
 Tex_quad_shader_program_ogl::initialize_simple_shader(const Device_ptr& device,
                                                       const std::string& name)
 {
-  return make_program(device, simple_fragment_source, name);
+  return make_program(device, tex_quad_simple_fragment_source, name);
 }
 
 std::shared_ptr<Shader_program>
 Tex_quad_shader_program_ogl::initialize_advanced_shader(const Device_ptr& device,
                                                         const std::string& name)
 {
-  return make_program(device, advanced_fragment_source, name);
+  return make_program(device, tex_quad_advanced_fragment_source, name);
 }
 
 namespace {

@@ -7,6 +7,11 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
+// The GLSL ES sources, shared by both programs (vertex) or one each.
+extern const char* const tex_quad_vertex_source;
+extern const char* const tex_quad_simple_fragment_source;
+extern const char* const tex_quad_advanced_fragment_source;
+
 class Tex_quad_shader_program_ogl : public Tex_quad_shader_program {
 public:
   Tex_quad_shader_program_ogl() = default;
