@@ -30,6 +30,7 @@
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::HAL;
 namespace GA = Wexo_ostrel::Graphics_abstraction;
+using hal_bench::compile;
 using hal_bench::context_ready;
 using hal_bench::host_size;
 
@@ -83,17 +84,22 @@ void BM_image_scale_bilinear(benchmark::State& state)
 }
 BENCHMARK(BM_image_scale_bilinear)->Unit(benchmark::kMillisecond);
 
-void BM_cairo_scale_bilinear(benchmark::State& state)
+// Each iteration paints the picture into a new target surface, as ours
+// makes a new bitmap.
+void cairo_paints(benchmark::State& state, int target_side, const cairo_matrix_t& matrix,
+                  bool bilinear)
 {
   cairo_surface_t* source = cairo_picture(*picture());
   for (auto _ : state) {
     cairo_surface_t* target =
-        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, scaled_side, scaled_side);
+        cairo_image_surface_create(CAIRO_FORMAT_ARGB32, target_side, target_side);
     cairo_t* cr = cairo_create(target);
-    cairo_scale(cr, double(scaled_side) / side, double(scaled_side) / side);
+    cairo_set_matrix(cr, &matrix);
     cairo_set_source_surface(cr, source, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    if (bilinear) {
+      cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_BILINEAR);
+      cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    }
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(target);
@@ -101,7 +107,14 @@ void BM_cairo_scale_bilinear(benchmark::State& state)
     cairo_surface_destroy(target);
   }
   cairo_surface_destroy(source);
-  state.SetItemsProcessed(state.iterations() * scaled_side * scaled_side);
+  state.SetItemsProcessed(state.iterations() * target_side * target_side);
+}
+
+void BM_cairo_scale_bilinear(benchmark::State& state)
+{
+  cairo_matrix_t scale;
+  cairo_matrix_init_scale(&scale, double(scaled_side) / side, double(scaled_side) / side);
+  cairo_paints(state, scaled_side, scale, true);
 }
 BENCHMARK(BM_cairo_scale_bilinear)->Unit(benchmark::kMillisecond);
 
@@ -118,22 +131,9 @@ BENCHMARK(BM_image_flip)->Unit(benchmark::kMillisecond);
 
 void BM_cairo_flip(benchmark::State& state)
 {
-  cairo_surface_t* source = cairo_picture(*picture());
-  for (auto _ : state) {
-    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, side, side);
-    cairo_t* cr = cairo_create(target);
-    cairo_matrix_t flip;
-    cairo_matrix_init(&flip, 1, 0, 0, -1, 0, side);
-    cairo_set_matrix(cr, &flip);
-    cairo_set_source_surface(cr, source, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_flush(target);
-    benchmark::DoNotOptimize(cairo_image_surface_get_data(target));
-    cairo_surface_destroy(target);
-  }
-  cairo_surface_destroy(source);
-  state.SetItemsProcessed(state.iterations() * side * side);
+  cairo_matrix_t flip;
+  cairo_matrix_init(&flip, 1, 0, 0, -1, 0, side);
+  cairo_paints(state, side, flip, false);
 }
 BENCHMARK(BM_cairo_flip)->Unit(benchmark::kMillisecond);
 
@@ -213,21 +213,6 @@ void BM_tex_quad_frame_of_1024_tiles(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * tiles);
 }
 BENCHMARK(BM_tex_quad_frame_of_1024_tiles)->Unit(benchmark::kMicrosecond);
-
-GLuint compile(const char* vertex, const char* fragment)
-{
-  auto stage = [](GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-  };
-  GLuint program = glCreateProgram();
-  glAttachShader(program, stage(GL_VERTEX_SHADER, vertex));
-  glAttachShader(program, stage(GL_FRAGMENT_SHADER, fragment));
-  glLinkProgram(program);
-  return program;
-}
 
 void BM_plain_gles2_frame_of_1024_tiles(benchmark::State& state)
 {

@@ -65,23 +65,48 @@ TEST(Sk_image_codec, png_colour_types_decode_to_premultiplied_rgba)
   }
 }
 
+// The gradient of make_fixtures.py, as encode_fixture.cc draws it.
+SkBitmap gradient()
+{
+  SkBitmap bitmap;
+  bitmap.setConfig(SkBitmap::kARGB_8888_Config, 16, 8);
+  EXPECT_TRUE(bitmap.allocPixels());
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 16; ++x) {
+      auto* p = reinterpret_cast<unsigned char*>(bitmap.getAddr32(x, y));
+      p[0] = static_cast<unsigned char>(x * 16), p[1] = static_cast<unsigned char>(y * 32);
+      p[2] = static_cast<unsigned char>(255 - x * 8), p[3] = 255;
+    }
+  return bitmap;
+}
+
 TEST(Sk_image_codec, jpeg_decodes_as_djpeg_does)
 {
-  // gradient_djpeg.ppm is djpeg's output for gradient.jpg (make_fixtures.py).
-  const Bytes ppm = read_file("gradient_djpeg.ppm");
+  // Each *_djpeg.ppm is djpeg's output for its JPEG: one made by cjpeg, one
+  // by this kit's encoder (make_fixtures.py, encode_fixture.cc).
+  const std::pair<const char*, const char*> cases[] = {
+      {"gradient.jpg", "gradient_djpeg.ppm"}, {"encoded_q75.jpg", "encoded_q75_djpeg.ppm"}};
   const std::string header = "P6\n16 8\n255\n";
-  ASSERT_EQ(std::string(ppm.begin(), ppm.begin() + long(header.size())), header);
-  SkBitmap bitmap;
-  ASSERT_TRUE(SkImageDecoder::DecodeFile(
-      (std::string(GAVLIN_TEST_DATA_DIR) + "/gradient.jpg").c_str(), &bitmap));
-  ASSERT_EQ(bitmap.width(), 16);
-  ASSERT_EQ(bitmap.height(), 8);
-  const Bytes pixels = pixels_of(bitmap);
-  for (std::size_t i = 0; i < 16 * 8; ++i) {
-    for (std::size_t c = 0; c < 3; ++c)
-      ASSERT_EQ(pixels[i * 4 + c], ppm[header.size() + i * 3 + c]) << "pixel " << i;
-    ASSERT_EQ(pixels[i * 4 + 3], 255);
+  for (const auto& [jpeg, ppm_name] : cases) {
+    const Bytes ppm = read_file(ppm_name);
+    ASSERT_EQ(std::string(ppm.begin(), ppm.begin() + long(header.size())), header) << ppm_name;
+    SkBitmap bitmap;
+    ASSERT_TRUE(SkImageDecoder::DecodeFile(
+        (std::string(GAVLIN_TEST_DATA_DIR) + "/" + jpeg).c_str(), &bitmap))
+        << jpeg;
+    ASSERT_EQ(bitmap.width(), 16);
+    ASSERT_EQ(bitmap.height(), 8);
+    const Bytes pixels = pixels_of(bitmap);
+    for (std::size_t i = 0; i < 16 * 8; ++i) {
+      for (std::size_t c = 0; c < 3; ++c)
+        ASSERT_EQ(pixels[i * 4 + c], ppm[header.size() + i * 3 + c]) << jpeg << " pixel " << i;
+      ASSERT_EQ(pixels[i * 4 + 3], 255);
+    }
   }
+  // The encoder still writes the stream djpeg read.
+  Bytes encoded;
+  ASSERT_TRUE(SkImageEncoder::EncodeData(gradient(), SkImageEncoder::kJPEG_Type, 75, &encoded));
+  EXPECT_EQ(encoded, read_file("encoded_q75.jpg"));
 }
 
 SkBitmap premultiplied_sample()

@@ -298,14 +298,15 @@ bool Image_ARGB_32::copy_other_image_data_into_image(const std::shared_ptr<Image
     return true;
   bitmap_->lockPixels();
   other->bitmap_->lockPixels();
-  // Row by row of the other image, each written across this image's rows.
+  // Row by row of the other image, each written across this image's rows;
+  // memmove, as the other image may be this one.
   const SkBitmap& from = *other->bitmap_;
   for (int y = 0; y < from.height(); ++y) {
     const unsigned char* in = row_of(from, y);
     for_packed_range(*bitmap_, std::size_t(offset) + std::size_t(y) * packed_row(from),
                      packed_row(from),
                      [in](unsigned char* row, std::size_t at, std::size_t count) {
-                       std::memcpy(row, in + at, count);
+                       std::memmove(row, in + at, count);
                      });
   }
   other->bitmap_->unlockPixels();

@@ -11,6 +11,7 @@
 #include "hal/texture.h"
 #include "hal/vertex_attributes.h"
 #include "hal/vertex_buffer.h"
+#include "quad_drawing.h"
 
 #include <ostream>
 
@@ -40,10 +41,7 @@ bool Image_renderer::initialize_(const Device_ptr& device)
   if (!program)
     return false;
   auto layout = Vertex_attributes::create(
-      device,
-      {{Vertex_attributes::position, 0, 2, "map_coord", 0},
-       {Vertex_attributes::texture_coordinate_0, 0, 2, "tex_coord", 8}},
-      {{0, 16}});
+      device, textured_quad_elements(Vertex_attributes::position, "map_coord"), {{0, 16}});
   if (!layout || !layout->initialize(device, program))
     return false;
   auto buffer = Vertex_buffer::create(device, 64, Vertex_buffer::dynamic_write_only);
@@ -91,8 +89,7 @@ void Image_renderer::draw(const Device_ptr& device, const float matrix[16],
   program_->set_uniform1f(device, GA::fragment_shader, alpha_location_, opacity);
   program_->set_texture(device, GA::fragment_shader, sampler_location_, texture, 0);
   device->set_blend_function(GA::src_alpha, GA::inv_src_alpha, GA::one, GA::inv_src_alpha);
-  int first = 0, count = 4;
-  device->multi_draw_arrays(GA::triangle_strip, &first, &count, 1);
+  draw_strip_of_four(*device);
   layout_->disable_attributes(device);
   vertex_buffer_->unbind(device);
 }

@@ -11,6 +11,7 @@
 #include "hal/texture.h"
 #include "hal/vertex_attributes.h"
 #include "hal/vertex_buffer.h"
+#include "quad_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -251,8 +252,7 @@ void Magnifier::draw(const Device_ptr& device, int target_width, int target_heig
   program_->set_texture(device, GA::fragment_shader, texture_location_, copy_texture_, 0);
   program_->set_texture(device, GA::fragment_shader, mask_location_, mask_texture_, 1);
   program_->set_texture(device, GA::fragment_shader, frame_location_, frame_texture_, 2);
-  int first = 0, count = 4;
-  device->multi_draw_arrays(GA::triangle_strip, &first, &count, 1);
+  draw_strip_of_four(*device);
   layout_->disable_attributes(device);
   vertex_buffer_->unbind(device);
 }

@@ -11,6 +11,7 @@
 #include "hal/uniform_buffer.h"
 #include "hal/vertex_attributes.h"
 #include "hal/vertex_buffer.h"
+#include "quad_drawing.h"
 
 #include <ostream>
 
@@ -138,8 +139,7 @@ void Offscreen_buffer::draw(const Device_ptr& device, GA::Texture_sampling_mode 
   program_->set_uniform1f(device, GA::fragment_shader, alpha_location_, opacity);
   if (texture)
     program_->set_texture(device, GA::fragment_shader, texture_location_, texture, 0);
-  int first = 0, count = 4;
-  device->multi_draw_arrays(GA::triangle_strip, &first, &count, 1);
+  draw_strip_of_four(*device);
   discard_buffer(device);
   layout_->disable_attributes(device);
   vertex_buffer_->unbind(device);

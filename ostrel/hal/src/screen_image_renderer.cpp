@@ -10,7 +10,7 @@
 #include "hal/texture.h"
 #include "hal/vertex_attributes.h"
 #include "hal/vertex_buffer.h"
-#include "unit_square.h"
+#include "quad_drawing.h"
 
 #include <ostream>
 
@@ -63,10 +63,7 @@ bool Screen_image_renderer::initialize_(const Device_ptr& device)
     return false;
   buffer->set_data(device, quad_vertices_.data(), 0, 64, true, false);
   auto layout = Vertex_attributes::create(
-      device,
-      {{Vertex_attributes::position_1, 0, 2, "screen_coord", 0},
-       {Vertex_attributes::texture_coordinate_0, 0, 2, "tex_coord", 8}},
-      {{0, 16}});
+      device, textured_quad_elements(Vertex_attributes::position_1, "screen_coord"), {{0, 16}});
   if (!layout || !layout->initialize(device, program))
     return false;
   if (!initialize_uniforms(device, program))
@@ -107,8 +104,7 @@ void Screen_image_renderer::draw(const Device_ptr& device, const std::shared_ptr
   vertex_buffer_->bind(device, 16, 0);
   layout_->enable_attributes(device, nullptr);
   device->set_blend_function(GA::src_alpha, GA::inv_src_alpha, GA::one, GA::inv_src_alpha);
-  int first = 0, count = 4;
-  device->multi_draw_arrays(GA::triangle_strip, &first, &count, 1);
+  draw_strip_of_four(*device);
   layout_->disable_attributes(device);
 }
 

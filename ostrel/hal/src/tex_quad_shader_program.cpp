@@ -11,7 +11,7 @@
 #include "hal/vertex_attributes.h"
 #include "hal/vertex_buffer.h"
 #include "platform/sk_bitmap.h"
-#include "unit_square.h"
+#include "quad_drawing.h"
 
 #include <cstring>
 #include <ostream>
@@ -22,10 +22,6 @@ namespace HAL {
 namespace GA = Graphics_abstraction;
 
 namespace {
-
-const std::vector<Vertex_attributes::Vertex_element> quad_elements = {
-    {Vertex_attributes::position, 0, 2, "map_coord", 0},
-    {Vertex_attributes::texture_coordinate_0, 0, 2, "tex_coord", 8}};
 
 Texture_desc lookup_desc()
 {
@@ -65,8 +61,9 @@ bool Tex_quad_shader_program::init(const Device_ptr& device)
   if (!buffer)
     return false;
   buffer->set_data(device, quad_vertices_.data(), 0, 64, true, false);
-  auto simple_layout = Vertex_attributes::create(device, quad_elements, {{0, 16}});
-  auto advanced_layout = Vertex_attributes::create(device, quad_elements, {{0, 16}});
+  const auto elements = textured_quad_elements(Vertex_attributes::position, "map_coord");
+  auto simple_layout = Vertex_attributes::create(device, elements, {{0, 16}});
+  auto advanced_layout = Vertex_attributes::create(device, elements, {{0, 16}});
   if (!simple_layout || !simple_layout->initialize(device, simple) || !advanced_layout ||
       !advanced_layout->initialize(device, advanced))
     return false;
@@ -150,8 +147,7 @@ bool Tex_quad_shader_program::draw_quad(const Device_ptr& device,
                                          &used_opacity);
   current_program_->set_texture(device, GA::fragment_shader, current_locations_.sampler2d, texture,
                                 0);
-  int first = 0, count = 4;
-  device->multi_draw_arrays(GA::triangle_strip, &first, &count, 1);
+  draw_strip_of_four(*device);
   return true;
 }
 

@@ -340,6 +340,9 @@ TEST(Image_ARGB_32, copy_with_offset_stops_at_the_last_byte)
                                                  "space in destination image"));
   EXPECT_FALSE(target->copy_other_image_data_into_image(other, -4));
   EXPECT_FALSE(target->copy_other_image_data_into_image(nullptr, 0));
+  const Bytes before_self_copy = bytes_of(*target);
+  EXPECT_TRUE(target->copy_other_image_data_into_image(target, 0)); // onto itself
+  EXPECT_EQ(bytes_of(*target), before_self_copy);
 
   // A 2-pixel-wide source written across the rows of a padded 3-wide target.
   Padded padded(3, 2);

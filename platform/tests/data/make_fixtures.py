@@ -4,6 +4,7 @@
 #   python3 make_fixtures.py
 #   cjpeg -quality 90 gradient.ppm > gradient.jpg
 #   djpeg -pnm gradient.jpg > gradient_djpeg.ppm
+# encoded_q75.jpg and its djpeg output come from encode_fixture.cc.
 import struct
 import zlib
 
