@@ -153,7 +153,7 @@ BENCHMARK(BM_halo_blur)->Arg(2)->Arg(32)->Unit(benchmark::kMillisecond);
 
 // ---- a frame of tiles
 
-constexpr int grid = 32;            // 32 x 32 = 1024 tiles
+constexpr int grid = 32; // 32 x 32 = 1024 tiles
 constexpr int tiles = grid * grid;
 constexpr int tile_texels = 8;
 constexpr float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -176,10 +176,10 @@ std::vector<std::shared_ptr<Texture>> tile_textures(const std::shared_ptr<Device
     bitmap->setConfig(SkBitmap::kARGB_8888_Config, tile_texels, tile_texels);
     bitmap->allocPixels();
     bitmap->eraseARGB(255, unsigned(i * 7), unsigned(i * 13), unsigned(i * 29));
-    textures.push_back(Texture::create(
-        device, bitmap,
-        make_2d_texture_desc(GA::b8g8r8a8, Texture_desc::usage_static, false, false, tile_texels,
-                             tile_texels)));
+    textures.push_back(
+        Texture::create(device, bitmap,
+                        make_2d_texture_desc(GA::b8g8r8a8, Texture_desc::usage_static, false, false,
+                                             tile_texels, tile_texels)));
   }
   return textures;
 }

@@ -104,8 +104,7 @@ std::uint32_t* SkBitmap::getAddr32(int x, int y) const
   auto* base = static_cast<unsigned char*>(getPixels());
   if (!base || x < 0 || y < 0 || x >= width_ || y >= height_)
     return nullptr;
-  return reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * row_bytes_ +
-                                          std::size_t(x) * 4);
+  return reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * row_bytes_ + std::size_t(x) * 4);
 }
 
 void SkBitmap::eraseARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) const
@@ -115,10 +114,9 @@ void SkBitmap::eraseARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) const
     return;
   a &= 0xFF;
   auto premultiply = [a](U8CPU c) { return (c & 0xFF) * a / 255u; };
-  const unsigned char pixel[4] = {static_cast<unsigned char>(premultiply(r)),
-                                  static_cast<unsigned char>(premultiply(g)),
-                                  static_cast<unsigned char>(premultiply(b)),
-                                  static_cast<unsigned char>(a)};
+  const unsigned char pixel[4] = {
+      static_cast<unsigned char>(premultiply(r)), static_cast<unsigned char>(premultiply(g)),
+      static_cast<unsigned char>(premultiply(b)), static_cast<unsigned char>(a)};
   std::uint32_t word;
   std::memcpy(&word, pixel, 4);
   for (int y = 0; y < height_; ++y) {

@@ -104,8 +104,8 @@ void SkCanvas::drawBitmapMatrix(const SkBitmap& bitmap, const SkMatrix& matrix,
   }
   pixman_image_set_transform(source, &transform);
   const bool filter = paint && paint->isFilterBitmap();
-  pixman_image_set_filter(source, filter ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                          nullptr, 0);
+  pixman_image_set_filter(source, filter ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST, nullptr,
+                          0);
   // Axis-aligned draws clamp at the source's edge (solid borders when
   // filtering); rotated ones fade to transparent outside it.
   const bool stays_rect = matrix.get(SkMatrix::kMSkewX) == 0 && matrix.get(SkMatrix::kMSkewY) == 0;

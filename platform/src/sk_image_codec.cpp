@@ -82,8 +82,7 @@ bool SkImageDecoder::DecodeFile(const char path[], SkBitmap* bitmap, Format* for
 bool SkImageEncoder::EncodeData(const SkBitmap& bitmap, Type type, int quality,
                                 std::vector<unsigned char>* out)
 {
-  if (!out || bitmap.isNull() || bitmap.empty() ||
-      bitmap.config() != SkBitmap::kARGB_8888_Config)
+  if (!out || bitmap.isNull() || bitmap.empty() || bitmap.config() != SkBitmap::kARGB_8888_Config)
     return false;
   std::vector<unsigned char> bytes;
   const bool ok = type == kPNG_Type ? sk_codec::encode_png(bitmap, &bytes)

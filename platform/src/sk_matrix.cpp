@@ -72,15 +72,9 @@ bool SkMatrix::invert(SkMatrix* inverse) const
   if (!inverse)
     return true;
   const double k = 1.0 / det;
-  inverse->m_ = {float(A * k),
-                 float(-(b * i - c * h) * k),
-                 float((b * f - c * e) * k),
-                 float(B * k),
-                 float((a * i - c * g) * k),
-                 float(-(a * f - c * d) * k),
-                 float(C * k),
-                 float(-(a * h - b * g) * k),
-                 float((a * e - b * d) * k)};
+  inverse->m_ = {float(A * k), float(-(b * i - c * h) * k), float((b * f - c * e) * k),
+                 float(B * k), float((a * i - c * g) * k),  float(-(a * f - c * d) * k),
+                 float(C * k), float(-(a * h - b * g) * k), float((a * e - b * d) * k)};
   return true;
 }
 

@@ -51,8 +51,7 @@ struct Png_read_state {
 bool decode_png(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
 {
   auto state = std::make_unique<Png_read_state>();
-  state->png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_silent_warning);
+  state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_silent_warning);
   if (!state->png)
     return false;
   state->info = png_create_info_struct(state->png);

@@ -42,9 +42,9 @@ TEST(Sk_bitmap, configuration_and_storage)
     int expect_width;
     std::size_t expect_row_bytes;
   } cases[] = {
-      {3, 2, 0, 3, 12},      {3, 2, 14, 3, 16},  // row bytes rounded to whole pixels
-      {3, 2, 8, 0, 0},       {-1, 2, 0, 0, 0},   // too short rows, negative sizes
-      {40000, 1, 0, 0, 0},                       // beyond 16.16 drawing
+      {3, 2, 0, 3, 12},    {3, 2, 14, 3, 16}, // row bytes rounded to whole pixels
+      {3, 2, 8, 0, 0},     {-1, 2, 0, 0, 0},  // too short rows, negative sizes
+      {40000, 1, 0, 0, 0},                    // beyond 16.16 drawing
   };
   for (const auto& c : cases) {
     SkBitmap bitmap;

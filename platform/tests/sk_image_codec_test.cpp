@@ -42,21 +42,24 @@ TEST(Sk_image_codec, png_colour_types_decode_to_premultiplied_rgba)
     int width, height;
     Bytes pixels;
   } cases[] = {
-      {"rgba8.png", 3, 2, {255, 0, 0, 255, 0, 128, 0, 128, 0, 0, 0, 0,  //
-                           50, 25, 13, 64, 10, 20, 30, 255, 1, 1, 1, 1}},
-      {"palette_trns.png", 2, 2, {10, 20, 30, 255, 80, 40, 0, 102,  //
-                                  80, 40, 0, 102, 10, 20, 30, 255}},
+      {"rgba8.png", 3, 2, {255, 0,  0,  255, 0,  128, 0,  128, 0, 0, 0, 0, //
+                           50,  25, 13, 64,  10, 20,  30, 255, 1, 1, 1, 1}},
+      {"palette_trns.png",
+       2,
+       2,
+       {10, 20, 30, 255, 80, 40, 0, 102, //
+        80, 40, 0, 102, 10, 20, 30, 255}},
       {"gray_alpha16.png", 2, 1, {128, 128, 128, 255, 32, 32, 32, 128}},
-      {"gray1.png", 8, 1, {255, 255, 255, 255, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                           0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 255, 0, 0, 0, 255}},
+      {"gray1.png", 8, 1, {255, 255, 255, 255, 0,   0,   0, 255, 255, 255, 255,
+                           255, 255, 255, 255, 255, 0,   0, 0,   255, 0,   0,
+                           0,   255, 255, 255, 255, 255, 0, 0,   0,   255}},
   };
   for (const auto& c : cases) {
     const Bytes file = read_file(c.file);
     ASSERT_FALSE(file.empty()) << c.file;
     SkBitmap bitmap;
     SkImageDecoder::Format format = SkImageDecoder::kUnknown_Format;
-    ASSERT_TRUE(SkImageDecoder::DecodeMemory(file.data(), file.size(), &bitmap, &format))
-        << c.file;
+    ASSERT_TRUE(SkImageDecoder::DecodeMemory(file.data(), file.size(), &bitmap, &format)) << c.file;
     EXPECT_EQ(format, SkImageDecoder::kPNG_Format);
     EXPECT_EQ(bitmap.config(), SkBitmap::kARGB_8888_Config);
     EXPECT_EQ(bitmap.width(), c.width) << c.file;
@@ -91,8 +94,8 @@ TEST(Sk_image_codec, jpeg_decodes_as_djpeg_does)
     const Bytes ppm = read_file(ppm_name);
     ASSERT_EQ(std::string(ppm.begin(), ppm.begin() + long(header.size())), header) << ppm_name;
     SkBitmap bitmap;
-    ASSERT_TRUE(SkImageDecoder::DecodeFile(
-        (std::string(GAVLIN_TEST_DATA_DIR) + "/" + jpeg).c_str(), &bitmap))
+    ASSERT_TRUE(SkImageDecoder::DecodeFile((std::string(GAVLIN_TEST_DATA_DIR) + "/" + jpeg).c_str(),
+                                           &bitmap))
         << jpeg;
     ASSERT_EQ(bitmap.width(), 16);
     ASSERT_EQ(bitmap.height(), 8);
@@ -120,7 +123,8 @@ SkBitmap premultiplied_sample()
       const unsigned a = unsigned(x * 40 + y * 5) & 0xFF;
       p[3] = static_cast<unsigned char>(a);
       for (int c = 0; c < 3; ++c)
-        p[c] = static_cast<unsigned char>(a == 0 ? 0 : (unsigned(x * 31 + y * 17 + c * 50) % (a + 1)));
+        p[c] =
+            static_cast<unsigned char>(a == 0 ? 0 : (unsigned(x * 31 + y * 17 + c * 50) % (a + 1)));
     }
   return bitmap;
 }
@@ -202,7 +206,7 @@ TEST(Sk_image_codec, damaged_streams_are_refused_and_leave_the_bitmap)
   Bytes bad_crc = png;
   bad_crc[30] ^= 0x40; // inside IHDR
   const Bytes cases[] = {
-      Bytes(png.begin(), png.begin() + 40),  // truncated in the image data
+      Bytes(png.begin(), png.begin() + 40), // truncated in the image data
       bad_crc,
       Bytes(jpeg.begin(), jpeg.begin() + 20), // truncated in the headers
       Bytes{'G', 'I', 'F', '8', '9', 'a'},    // a format the kit does not read
@@ -238,8 +242,8 @@ TEST(Sk_image_codec, file_encoding_writes_what_memory_encoding_gives)
   std::ifstream in(path, std::ios::binary);
   EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(in), {}), in_memory);
   std::remove(path.c_str());
-  EXPECT_FALSE(SkImageEncoder::EncodeFile("/nonexistent/dir/x.png", bitmap,
-                                          SkImageEncoder::kPNG_Type, 100));
+  EXPECT_FALSE(
+      SkImageEncoder::EncodeFile("/nonexistent/dir/x.png", bitmap, SkImageEncoder::kPNG_Type, 100));
   EXPECT_FALSE(SkImageEncoder::EncodeData(SkBitmap(), SkImageEncoder::kPNG_Type, 100, &in_memory));
 }
 

@@ -42,7 +42,7 @@ TEST(Sk_path, walk_reports_the_closing_line_of_an_open_ended_contour)
   path.moveTo(10, 10);
   path.lineTo(11, 10);
   path.lineTo(10, 10);
-  path.close(); // ends where it started: no extra line
+  path.close();            // ends where it started: no extra line
   path.quadTo(1, 1, 2, 2); // after a close: a contour starts at the last move point
 
   const auto steps = walk(path);

@@ -84,15 +84,33 @@ void import_pixel(Image_ARGB_32::Input_color_format format, const unsigned char*
   using F = Image_ARGB_32;
   unsigned r = 0, g = 0, b = 0, a = 255;
   switch (format) {
-  case F::rgb: r = s[0], g = s[1], b = s[2]; break;
-  case F::rgba: r = s[0], g = s[1], b = s[2], a = s[3]; break;
-  case F::argb: a = s[0], r = s[1], g = s[2], b = s[3]; break;
-  case F::bgr: b = s[0], g = s[1], r = s[2]; break;
-  case F::bgra: b = s[0], g = s[1], r = s[2], a = s[3]; break;
-  case F::abgr: a = s[0], b = s[1], g = s[2], r = s[3]; break;
-  case F::gray: r = g = b = s[0]; break;
-  case F::gray_alpha: r = g = b = s[0], a = s[1]; break;
-  case F::alpha_gray: a = s[0], r = g = b = s[1]; break;
+  case F::rgb:
+    r = s[0], g = s[1], b = s[2];
+    break;
+  case F::rgba:
+    r = s[0], g = s[1], b = s[2], a = s[3];
+    break;
+  case F::argb:
+    a = s[0], r = s[1], g = s[2], b = s[3];
+    break;
+  case F::bgr:
+    b = s[0], g = s[1], r = s[2];
+    break;
+  case F::bgra:
+    b = s[0], g = s[1], r = s[2], a = s[3];
+    break;
+  case F::abgr:
+    a = s[0], b = s[1], g = s[2], r = s[3];
+    break;
+  case F::gray:
+    r = g = b = s[0];
+    break;
+  case F::gray_alpha:
+    r = g = b = s[0], a = s[1];
+    break;
+  case F::alpha_gray:
+    a = s[0], r = g = b = s[1];
+    break;
   }
   const bool has_alpha = format != F::rgb && format != F::bgr && format != F::gray;
   d[0] = has_alpha ? premultiply_import(r, a) : static_cast<unsigned char>(r);
@@ -164,8 +182,8 @@ std::shared_ptr<Image_ARGB_32> Image_ARGB_32::create(std::shared_ptr<SkBitmap> b
 std::shared_ptr<Image_ARGB_32> Image_ARGB_32::create(int width, int height, int stride,
                                                      Input_color_format format, const void* pixels)
 {
-  if (!pixels || width < 1 || height < 1 || format < rgb || format > alpha_gray ||
-      stride < 0 || std::int64_t(stride) < std::int64_t(width) * source_bytes(format))
+  if (!pixels || width < 1 || height < 1 || format < rgb || format > alpha_gray || stride < 0 ||
+      std::int64_t(stride) < std::int64_t(width) * source_bytes(format))
     return nullptr;
   auto bitmap = new_8888(width, height);
   if (!bitmap->allocPixels())
@@ -250,10 +268,9 @@ void Image_ARGB_32::fill(unsigned char red, unsigned char green, unsigned char b
 {
   if (!has_data())
     return;
-  const unsigned char pixel[4] = {
-      alpha == 255 ? red : premultiply_fill(red, alpha),
-      alpha == 255 ? green : premultiply_fill(green, alpha),
-      alpha == 255 ? blue : premultiply_fill(blue, alpha), alpha};
+  const unsigned char pixel[4] = {alpha == 255 ? red : premultiply_fill(red, alpha),
+                                  alpha == 255 ? green : premultiply_fill(green, alpha),
+                                  alpha == 255 ? blue : premultiply_fill(blue, alpha), alpha};
   for_each_pixel(*bitmap_, [&pixel](unsigned char* p) { std::memcpy(p, pixel, 4); });
   reset_checksum_();
 }
@@ -304,8 +321,7 @@ bool Image_ARGB_32::copy_other_image_data_into_image(const std::shared_ptr<Image
   for (int y = 0; y < from.height(); ++y) {
     const unsigned char* in = row_of(from, y);
     for_packed_range(*bitmap_, std::size_t(offset) + std::size_t(y) * packed_row(from),
-                     packed_row(from),
-                     [in](unsigned char* row, std::size_t at, std::size_t count) {
+                     packed_row(from), [in](unsigned char* row, std::size_t at, std::size_t count) {
                        std::memmove(row, in + at, count);
                      });
   }
@@ -512,9 +528,10 @@ bool Image_ARGB_32::encode_(int encoder_type, int quality, std::vector<unsigned 
 {
   if (encoder_type != jpeg_encoder && encoder_type != png_encoder)
     return false;
-  return SkImageEncoder::EncodeData(
-      *bitmap_, encoder_type == png_encoder ? SkImageEncoder::kPNG_Type : SkImageEncoder::kJPEG_Type,
-      quality, &bytes);
+  return SkImageEncoder::EncodeData(*bitmap_,
+                                    encoder_type == png_encoder ? SkImageEncoder::kPNG_Type
+                                                                : SkImageEncoder::kJPEG_Type,
+                                    quality, &bytes);
 }
 
 bool Image_ARGB_32::get_encoded_data(int encoder_type, std::string& text) const

@@ -94,8 +94,7 @@ struct Mean {
 // The sum over `count` consecutive ring positions from `first`, each
 // position's values given by value(i, c); O(length) whatever the count.
 template <typename Value>
-void window_sum(long long first, long long count, int length, const Value& value,
-                long long sums[4])
+void window_sum(long long first, long long count, int length, const Value& value, long long sums[4])
 {
   long long whole[4] = {0, 0, 0, 0};
   const long long rounds = count / length, rest = count % length;
@@ -118,7 +117,8 @@ void blur_row(const unsigned char* in, unsigned char* out, int width, int radius
   const Mean mean(count);
   long long sums[4];
   // Columns -r - 1 ... r - 1: the loop below drops the first and adds r.
-  window_sum(-1LL - radius, count, width, [in](int i, int c) { return in[i * 4 + c]; }, sums);
+  window_sum(
+      -1LL - radius, count, width, [in](int i, int c) { return in[i * 4 + c]; }, sums);
   int leaving = wrap(-1LL - radius, width), entering = wrap(radius, width);
   for (int x = 0; x < width; ++x) {
     const unsigned char* a = in + leaving * 4;
@@ -192,9 +192,10 @@ bool Image_ARGB_32_helper::blur_y_wrap_repeat(const SkBitmap& source, SkBitmap& 
   // One running sum per column and channel, over rows -r - 1 ... r - 1.
   std::vector<long long> sums(channels);
   for (int x = 0; x < width; ++x)
-    window_sum(-1LL - radius, count, height,
-               [&source, x](int i, int c) { return row_of(source, i)[x * 4 + c]; },
-               &sums[std::size_t(x) * 4]);
+    window_sum(
+        -1LL - radius, count, height,
+        [&source, x](int i, int c) { return row_of(source, i)[x * 4 + c]; },
+        &sums[std::size_t(x) * 4]);
   int leaving = wrap(-1LL - radius, height), entering = wrap(radius, height);
   for (int y = 0; y < height; ++y) {
     const unsigned char* a = row_of(source, leaving);
@@ -218,8 +219,7 @@ using Pass = bool (*)(const SkBitmap&, SkBitmap&, int);
 
 // Steps shared by the two-dimensional filters: copy for two zero radii,
 // one pass when only one radius is set, else both through a temporary.
-bool two_passes(const SkBitmap& source, SkBitmap& target, int rx, int ry, Pass x_pass,
-                Pass y_pass)
+bool two_passes(const SkBitmap& source, SkBitmap& target, int rx, int ry, Pass x_pass, Pass y_pass)
 {
   if (!prepare_target(source, target))
     return false;
@@ -247,8 +247,7 @@ bool Image_ARGB_32_helper::dilate_wrap_repeat(const SkBitmap& source, SkBitmap& 
     prepare_target(source, target);
     return false;
   }
-  return two_passes(source, target, x_radius, y_radius, dilate_x_wrap_repeat,
-                    dilate_y_wrap_repeat);
+  return two_passes(source, target, x_radius, y_radius, dilate_x_wrap_repeat, dilate_y_wrap_repeat);
 }
 
 bool Image_ARGB_32_helper::blur_wrap_repeat(const SkBitmap& source, SkBitmap& target, int x_radius,

@@ -50,7 +50,8 @@ bool Image_renderer_ogl::initialize_uniforms(const Device_ptr&,
 {
   if (!program)
     return false;
-  matrix_location_ = program->get_uniform_parameter_location(GA::vertex_shader, "model_view_matrix");
+  matrix_location_ =
+      program->get_uniform_parameter_location(GA::vertex_shader, "model_view_matrix");
   if (matrix_location_ == -1)
     return false;
   sampler_location_ = program->get_uniform_parameter_location(GA::fragment_shader, "sampler_2d");

@@ -2,9 +2,9 @@
 // objects and the draw: which area is copied, where the glass goes.
 #include "hal/magnifier.h"
 
-#include "hal/image_argb_32.h"
 #include "hal/device.h"
 #include "hal/id_generator.h"
+#include "hal/image_argb_32.h"
 #include "hal/magnifier_ogl.h"
 #include "hal/offscreen_buffer.h"
 #include "hal/shader_program.h"
@@ -159,12 +159,12 @@ bool Magnifier::init_(const Device_ptr& device, float area_width, float area_hei
   if (!initialize_texture(device, int(power_of_two_at_least(int(area_width))),
                           int(power_of_two_at_least(int(area_height)))))
     return false;
-  mask_texture_ = Texture::create(
-      device, mask_image_->sk_bitmap(),
-      magnifier_texture_desc(mask_image_->width(), mask_image_->height()));
-  frame_texture_ = Texture::create(
-      device, frame_image_->sk_bitmap(),
-      magnifier_texture_desc(frame_image_->width(), frame_image_->height()));
+  mask_texture_ =
+      Texture::create(device, mask_image_->sk_bitmap(),
+                      magnifier_texture_desc(mask_image_->width(), mask_image_->height()));
+  frame_texture_ =
+      Texture::create(device, frame_image_->sk_bitmap(),
+                      magnifier_texture_desc(frame_image_->width(), frame_image_->height()));
   auto program = initialize_shader(device, "magnifier");
   if (!program)
     return false;

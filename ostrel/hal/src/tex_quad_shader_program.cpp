@@ -25,8 +25,8 @@ namespace {
 
 Texture_desc lookup_desc()
 {
-  Texture_desc desc = make_2d_texture_desc(GA::b8g8r8a8, Texture_desc::usage_default, false, false,
-                                           256, 1);
+  Texture_desc desc =
+      make_2d_texture_desc(GA::b8g8r8a8, Texture_desc::usage_default, false, false, 256, 1);
   desc.texture_type = Texture_desc::texture_1d;
   return desc;
 }

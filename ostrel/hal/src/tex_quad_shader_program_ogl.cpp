@@ -26,7 +26,8 @@ void main() {
 }
 )";
 
-const char* const tex_quad_simple_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
+const char* const tex_quad_simple_fragment_source =
+    R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform lowp float alpha;
 uniform sampler2D sampler2d;
@@ -38,7 +39,8 @@ void main() {
 }
 )";
 
-const char* const tex_quad_advanced_fragment_source = R"(#extension GL_OES_standard_derivatives : enable
+const char* const tex_quad_advanced_fragment_source =
+    R"(#extension GL_OES_standard_derivatives : enable
 precision highp float;
 uniform lowp float alpha;
 uniform sampler2D sampler2d;

@@ -154,14 +154,16 @@ TEST(Image_ARGB_32, raw_import_refuses_what_it_cannot_read)
     int w, h, stride, format;
     const void* data;
   } cases[] = {
-      {2, 2, 8, Image_ARGB_32::rgba, nullptr},     {0, 2, 8, Image_ARGB_32::rgba, pixels.data()},
-      {2, -1, 8, Image_ARGB_32::rgba, pixels.data()}, {2, 2, 7, Image_ARGB_32::rgba, pixels.data()},
-      {2, 2, 8, 9, pixels.data()},                 {2, 2, 8, -1, pixels.data()},
+      {2, 2, 8, Image_ARGB_32::rgba, nullptr},
+      {0, 2, 8, Image_ARGB_32::rgba, pixels.data()},
+      {2, -1, 8, Image_ARGB_32::rgba, pixels.data()},
+      {2, 2, 7, Image_ARGB_32::rgba, pixels.data()},
+      {2, 2, 8, 9, pixels.data()},
+      {2, 2, 8, -1, pixels.data()},
   };
   for (const auto& c : cases)
-    EXPECT_FALSE(Image_ARGB_32::create(c.w, c.h, c.stride,
-                                       static_cast<Image_ARGB_32::Input_color_format>(c.format),
-                                       c.data))
+    EXPECT_FALSE(Image_ARGB_32::create(
+        c.w, c.h, c.stride, static_cast<Image_ARGB_32::Input_color_format>(c.format), c.data))
         << c.w << " " << c.h << " " << c.stride << " " << c.format;
 }
 
@@ -393,8 +395,8 @@ TEST(Image_ARGB_32, scale_resamples_and_refuses_no_change)
   image->scale(4, 2);
   image->scale(0, 2);
   EXPECT_EQ(bytes_of(*image), before);
-  EXPECT_THAT(log.messages, testing::ElementsAre("Image_ARGB_32::scale FAILED",
-                                                 "Image_ARGB_32::scale FAILED"));
+  EXPECT_THAT(log.messages,
+              testing::ElementsAre("Image_ARGB_32::scale FAILED", "Image_ARGB_32::scale FAILED"));
 }
 
 TEST(Image_ARGB_32, flip_turns_the_rows_upside_down)
@@ -467,11 +469,11 @@ TEST(Image_ARGB_32, saved_png_reads_back_through_cairo_and_load)
   EXPECT_FALSE(Image_ARGB_32::create(std::shared_ptr<SkBitmap>())->load(path));
   EXPECT_FALSE(Image_ARGB_32::create()->save(path));
   EXPECT_THAT(log.messages,
-              testing::ElementsAre(
-                  "Image_ARGB_32::load FAILED to load file (" + path + ")",
-                  "Image_ARGB_32::load FAILED to load file (" + path + ") because p_image is NULL",
-                  "Image_ARGB_32::save FAILED to save file (" + path +
-                      ") because p_image is NULL or Empty"));
+              testing::ElementsAre("Image_ARGB_32::load FAILED to load file (" + path + ")",
+                                   "Image_ARGB_32::load FAILED to load file (" + path +
+                                       ") because p_image is NULL",
+                                   "Image_ARGB_32::save FAILED to save file (" + path +
+                                       ") because p_image is NULL or Empty"));
 }
 
 double mean_difference(const Bytes& a, const Bytes& b)

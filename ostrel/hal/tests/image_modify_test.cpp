@@ -38,8 +38,8 @@ TEST(Image_modify, lookup_entries_for_each_adjustment)
     for (const auto& [entry, value] : c.entries)
       for (int channel = 0; channel < 3; ++channel)
         EXPECT_EQ(pixels[std::size_t(entry * 4 + channel)], value)
-            << "b " << c.brightness << " c " << c.contrast << " g " << c.gamma << " entry "
-            << entry << " channel " << channel;
+            << "b " << c.brightness << " c " << c.contrast << " g " << c.gamma << " entry " << entry
+            << " channel " << channel;
     EXPECT_EQ(pixels[4 * 77 + 3], 255);
   }
 }

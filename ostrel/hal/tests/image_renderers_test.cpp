@@ -139,11 +139,11 @@ TEST_F(Image_renderers_test, image_renderer_draws_nothing_without_four_corners)
   auto renderer = Image_renderer::create();
   auto texture = texture_of(red_over_blue());
   hal_test::Render_target target(8, 8);
-  renderer->draw(device_, identity, {0, 0}, texture, ring({{-1, -1}, {-1, 1}, {1, 1}}), 1, 1,
-                 false, 1.0f);
+  renderer->draw(device_, identity, {0, 0}, texture, ring({{-1, -1}, {-1, 1}, {1, 1}}), 1, 1, false,
+                 1.0f);
   renderer->draw(device_, identity, {0, 0}, texture, nullptr, 1, 1, false, 1.0f);
-  renderer->draw(device_, identity, {0, 0}, nullptr, ring({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}),
-                 1, 1, false, 1.0f);
+  renderer->draw(device_, identity, {0, 0}, nullptr, ring({{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}), 1,
+                 1, false, 1.0f);
   EXPECT_FALSE(renderer->is_initialized());
   EXPECT_EQ(hal_test::read_pixel(4, 4), clear);
 }

@@ -2,9 +2,9 @@
 // to the target), and the glass drawn over a known pattern.
 #include "gl_test_support.h"
 
-#include "hal/image_argb_32.h"
 #include "hal/frame_buffer.h"
 #include "hal/gl_call_recorder.h"
+#include "hal/image_argb_32.h"
 #include "hal/magnifier.h"
 #include "hal/texture.h"
 

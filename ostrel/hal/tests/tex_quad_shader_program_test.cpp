@@ -78,8 +78,8 @@ TEST_F(Tex_quad_test, bitmap_row_0_is_drawn_at_the_top_in_exact_quadrants)
   struct Probe {
     int x, y;
     Rgba expected;
-  } probes[] = {{0, 63, red},   {31, 32, red},  {32, 32, green}, {63, 63, green},
-                {0, 0, blue},   {31, 31, blue}, {32, 31, white}, {63, 0, white}};
+  } probes[] = {{0, 63, red}, {31, 32, red},  {32, 32, green}, {63, 63, green},
+                {0, 0, blue}, {31, 31, blue}, {32, 31, white}, {63, 0, white}};
   for (const auto& p : probes)
     EXPECT_EQ(hal_test::read_pixel(p.x, p.y), p.expected) << p.x << "," << p.y;
 }
@@ -170,8 +170,8 @@ protected:
         const auto range = sampled(lookup, c, i / 255.0);
         const int got = row[std::size_t(i * 4 + c)];
         ASSERT_TRUE(got >= range.low && got <= range.high)
-            << what << " entry " << i << " channel " << c << ": " << got << " not in "
-            << range.low << " ... " << range.high;
+            << what << " entry " << i << " channel " << c << ": " << got << " not in " << range.low
+            << " ... " << range.high;
       }
   }
 
@@ -183,9 +183,9 @@ TEST_F(Tex_quad_ramp_test, advanced_program_applies_the_lookup)
   struct Case {
     const char* what;
     float brightness, contrast, gamma;
-  } cases[] = {{"identity", 0, 0, 0},     {"brightness -100", -100, 0, 0},
+  } cases[] = {{"identity", 0, 0, 0},         {"brightness -100", -100, 0, 0},
                {"brightness 100", 100, 0, 0}, {"contrast 99", 0, 99, 0},
-               {"gamma 100", 0, 0, 100},  {"gamma -100", 0, 0, -100}};
+               {"gamma 100", 0, 0, 100},      {"gamma -100", 0, 0, -100}};
   auto program = ready_program();
   program->set_force_using_advanced_shader(true);
   for (const auto& c : cases) {
@@ -261,12 +261,12 @@ TEST_F(Tex_quad_test, draw_quad_refusals)
   auto texture = texture_of(hal_test::make_bitmap(1, 1));
   auto uninitialised = Tex_quad_shader_program::create();
   EXPECT_TRUE(uninitialised->begin_draw(device_, identity, 1.0f));
-  EXPECT_FALSE(uninitialised->draw_quad(device_, texture, 1, GA::Texture_sampling_mode::point,
-                                        full_view));
+  EXPECT_FALSE(
+      uninitialised->draw_quad(device_, texture, 1, GA::Texture_sampling_mode::point, full_view));
   auto program = ready_program();
   program->begin_draw(device_, identity, 1.0f);
-  EXPECT_FALSE(program->draw_quad(device_, nullptr, 1, GA::Texture_sampling_mode::point,
-                                  full_view));
+  EXPECT_FALSE(
+      program->draw_quad(device_, nullptr, 1, GA::Texture_sampling_mode::point, full_view));
   EXPECT_FALSE(program->draw_quad(device_, texture, 1, GA::Texture_sampling_mode::point, nullptr));
   program->finish_draw(device_);
 }

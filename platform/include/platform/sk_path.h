@@ -9,7 +9,15 @@
 
 class SkPath {
 public:
-  enum Verb { kMove_Verb, kLine_Verb, kQuad_Verb, kConic_Verb, kCubic_Verb, kClose_Verb, kDone_Verb };
+  enum Verb {
+    kMove_Verb,
+    kLine_Verb,
+    kQuad_Verb,
+    kConic_Verb,
+    kCubic_Verb,
+    kClose_Verb,
+    kDone_Verb
+  };
 
   void moveTo(float x, float y);
   void lineTo(float x, float y);

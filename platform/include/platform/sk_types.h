@@ -13,10 +13,22 @@ constexpr SkColor SkColorSetARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b)
   return (SkColor(a & 0xFF) << 24) | (SkColor(r & 0xFF) << 16) | (SkColor(g & 0xFF) << 8) |
          SkColor(b & 0xFF);
 }
-constexpr U8CPU SkColorGetA(SkColor c) { return (c >> 24) & 0xFF; }
-constexpr U8CPU SkColorGetR(SkColor c) { return (c >> 16) & 0xFF; }
-constexpr U8CPU SkColorGetG(SkColor c) { return (c >> 8) & 0xFF; }
-constexpr U8CPU SkColorGetB(SkColor c) { return c & 0xFF; }
+constexpr U8CPU SkColorGetA(SkColor c)
+{
+  return (c >> 24) & 0xFF;
+}
+constexpr U8CPU SkColorGetR(SkColor c)
+{
+  return (c >> 16) & 0xFF;
+}
+constexpr U8CPU SkColorGetG(SkColor c)
+{
+  return (c >> 8) & 0xFF;
+}
+constexpr U8CPU SkColorGetB(SkColor c)
+{
+  return c & 0xFF;
+}
 
 constexpr SkColor SK_ColorTRANSPARENT = 0;
 
@@ -28,6 +40,9 @@ struct SkPoint {
   void set(float x, float y) { fX = x, fY = y; }
   float x() const { return fX; }
   float y() const { return fY; }
-  friend bool operator==(const SkPoint& a, const SkPoint& b) { return a.fX == b.fX && a.fY == b.fY; }
+  friend bool operator==(const SkPoint& a, const SkPoint& b)
+  {
+    return a.fX == b.fX && a.fY == b.fY;
+  }
   friend bool operator!=(const SkPoint& a, const SkPoint& b) { return !(a == b); }
 };

@@ -119,8 +119,8 @@ public:
   // sizes of -2 or less, not finite, or too large for a pixel radius.
   bool convert_to_halo(float halo_size);
   // Source-over, unfiltered, the other's top-left at x = column, y = row.
-  bool draw_other_image_into_image(const std::shared_ptr<Image_ARGB_32>& other, int row,
-                                   int column, int = 0, int = 0);
+  bool draw_other_image_into_image(const std::shared_ptr<Image_ARGB_32>& other, int row, int column,
+                                   int = 0, int = 0);
   // Bilinear resampling to the new size.
   void scale(int width, int height);
   // Upside down.

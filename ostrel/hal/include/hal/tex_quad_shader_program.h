@@ -40,8 +40,9 @@ public:
                                                                    const std::string& name) = 0;
   virtual std::shared_ptr<Shader_program> initialize_advanced_shader(const Device_ptr& device,
                                                                      const std::string& name) = 0;
-  virtual bool initialize_simple_shader_uniforms(const Device_ptr& device,
-                                                 const std::shared_ptr<Shader_program>& program) = 0;
+  virtual bool
+  initialize_simple_shader_uniforms(const Device_ptr& device,
+                                    const std::shared_ptr<Shader_program>& program) = 0;
   virtual bool
   initialize_advanced_shader_uniforms(const Device_ptr& device,
                                       const std::shared_ptr<Shader_program>& program) = 0;

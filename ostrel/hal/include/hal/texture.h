@@ -27,8 +27,9 @@ public:
   static std::shared_ptr<Texture> create();
   // The next four return the texture even when its set-up failed (GL name
   // 0 then); only the empty-storage form throws, for a zero width.
-  static std::shared_ptr<Texture>
-  create(const Device_ptr& device, const std::shared_ptr<SkBitmap>& bitmap, const Texture_desc& desc);
+  static std::shared_ptr<Texture> create(const Device_ptr& device,
+                                         const std::shared_ptr<SkBitmap>& bitmap,
+                                         const Texture_desc& desc);
   static std::shared_ptr<Texture> create(const Device_ptr& device, const Texture_desc& desc);
   // Rows as GL reads them with 4-byte unpack alignment.
   static std::shared_ptr<Texture> create(const Device_ptr& device, const Bytes& bytes,
