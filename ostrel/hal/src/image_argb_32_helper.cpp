@@ -81,10 +81,27 @@ void dilate_row(const unsigned char* in, unsigned char* out, int width, int radi
 }
 
 // Truncated sum / count without a division per channel: the half added
-// keeps the product clear of whole numbers, where rounding could tip it.
-struct Mean {
-  explicit Mean(long long count) : inverse(1.0 / double(count)) {}
-  unsigned char operator()(long long sum) const
+// keeps the product at least half a step of 1 / count clear of whole
+// numbers, so rounding cannot tip it. Windows of up to small_window pixels
+// (every halo) keep 32-bit sums and take a single-precision product, whose
+// error stays below that margin and which vectorises; larger windows keep
+// 64-bit sums and double precision.
+constexpr long long small_window = 4096;
+
+struct Small_mean {
+  using Sum = std::int32_t;
+  explicit Small_mean(long long count) : inverse(float(1.0 / double(count))) {}
+  unsigned char operator()(Sum sum) const
+  {
+    return static_cast<unsigned char>((float(sum) + 0.5f) * inverse);
+  }
+  float inverse;
+};
+
+struct Large_mean {
+  using Sum = long long;
+  explicit Large_mean(long long count) : inverse(1.0 / double(count)) {}
+  unsigned char operator()(Sum sum) const
   {
     return static_cast<unsigned char>((double(sum) + 0.5) * inverse);
   }
@@ -111,14 +128,18 @@ void window_sum(long long first, long long count, int length, const Value& value
   }
 }
 
+template <typename Mean>
 void blur_row(const unsigned char* in, unsigned char* out, int width, int radius)
 {
   const long long count = 2LL * radius + 1;
   const Mean mean(count);
-  long long sums[4];
+  long long start[4];
   // Columns -r - 1 ... r - 1: the loop below drops the first and adds r.
   window_sum(
-      -1LL - radius, count, width, [in](int i, int c) { return in[i * 4 + c]; }, sums);
+      -1LL - radius, count, width, [in](int i, int c) { return in[i * 4 + c]; }, start);
+  typename Mean::Sum sums[4];
+  for (int c = 0; c < 4; ++c)
+    sums[c] = typename Mean::Sum(start[c]);
   int leaving = wrap(-1LL - radius, width), entering = wrap(radius, width);
   for (int x = 0; x < width; ++x) {
     const unsigned char* a = in + leaving * 4;
@@ -176,26 +197,37 @@ bool Image_ARGB_32_helper::blur_x_wrap_repeat(const SkBitmap& source, SkBitmap& 
 {
   if (radius < 0 || !prepare_target(source, target))
     return false;
-  for (int y = 0; y < source.height(); ++y)
-    blur_row(row_of(source, y), row_of(target, y), source.width(), radius);
+  const bool small = 2LL * radius + 1 <= small_window;
+  for (int y = 0; y < source.height(); ++y) {
+    if (small)
+      blur_row<Small_mean>(row_of(source, y), row_of(target, y), source.width(), radius);
+    else
+      blur_row<Large_mean>(row_of(source, y), row_of(target, y), source.width(), radius);
+  }
   return true;
 }
 
-bool Image_ARGB_32_helper::blur_y_wrap_repeat(const SkBitmap& source, SkBitmap& target, int radius)
+namespace {
+
+// The vertical pass row by row, with one running sum per column and
+// channel, so that it reads memory front to back.
+template <typename Mean>
+void blur_columns(const SkBitmap& source, SkBitmap& target, int radius)
 {
-  if (radius < 0 || !prepare_target(source, target))
-    return false;
   const int width = source.width(), height = source.height();
   const std::size_t channels = std::size_t(width) * 4;
   const long long count = 2LL * radius + 1;
   const Mean mean(count);
-  // One running sum per column and channel, over rows -r - 1 ... r - 1.
-  std::vector<long long> sums(channels);
-  for (int x = 0; x < width; ++x)
+  // Rows -r - 1 ... r - 1 to start with.
+  std::vector<typename Mean::Sum> sums(channels);
+  for (int x = 0; x < width; ++x) {
+    long long start[4];
     window_sum(
         -1LL - radius, count, height,
-        [&source, x](int i, int c) { return row_of(source, i)[x * 4 + c]; },
-        &sums[std::size_t(x) * 4]);
+        [&source, x](int i, int c) { return row_of(source, i)[x * 4 + c]; }, start);
+    for (int c = 0; c < 4; ++c)
+      sums[std::size_t(x) * 4 + std::size_t(c)] = typename Mean::Sum(start[c]);
+  }
   int leaving = wrap(-1LL - radius, height), entering = wrap(radius, height);
   for (int y = 0; y < height; ++y) {
     const unsigned char* a = row_of(source, leaving);
@@ -210,6 +242,18 @@ bool Image_ARGB_32_helper::blur_y_wrap_repeat(const SkBitmap& source, SkBitmap& 
     if (++entering == height)
       entering = 0;
   }
+}
+
+} // namespace
+
+bool Image_ARGB_32_helper::blur_y_wrap_repeat(const SkBitmap& source, SkBitmap& target, int radius)
+{
+  if (radius < 0 || !prepare_target(source, target))
+    return false;
+  if (2LL * radius + 1 <= small_window)
+    blur_columns<Small_mean>(source, target, radius);
+  else
+    blur_columns<Large_mean>(source, target, radius);
   return true;
 }
 

@@ -1,8 +1,9 @@
 // The 2D-kit stand-in's canvas: draws into the pixels of a bitmap (shared
-// with it, not copied). Bitmaps are composited as the paint says (source-over
-// by default), through a 3 x 3 matrix without perspective; a drawn bitmap covers the pixels whose
-// centres fall inside its transformed bounds, and samples at its own edge
-// are clamped so that scaled bitmaps keep solid borders.
+// with it, not copied). Bitmaps are composited as the paint says
+// (source-over by default), through a 3 x 3 matrix without perspective; a
+// drawn bitmap covers the pixels whose centres fall inside its transformed
+// bounds, and samples at its own edge are clamped so that scaled bitmaps
+// keep solid borders.
 #pragma once
 
 #include "platform/sk_bitmap.h"
