@@ -4,6 +4,8 @@
 // the result by 4^(−g / 100); the colour table applies before all three.
 #include "hal/image_modify.h"
 
+#include "assign_if_changed.h"
+
 #include <cmath>
 
 namespace Wexo_ostrel {
@@ -27,34 +29,22 @@ Image_modify::Image_modify() : pixel_data_(1024)
   update_pixel_data_();
 }
 
-namespace {
-
-void set_if_changed(float& stored, float value, bool& dirty)
-{
-  if (stored == value)
-    return;
-  stored = value;
-  dirty = true;
-}
-
-} // namespace
-
 void Image_modify::set_brightness(float brightness)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  set_if_changed(brightness_, brightness, dirty_);
+  assign_if_changed(brightness_, brightness, dirty_);
 }
 
 void Image_modify::set_contrast(float contrast)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  set_if_changed(contrast_, contrast, dirty_);
+  assign_if_changed(contrast_, contrast, dirty_);
 }
 
 void Image_modify::set_gamma(float gamma)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  set_if_changed(gamma_, gamma, dirty_);
+  assign_if_changed(gamma_, gamma, dirty_);
 }
 
 void Image_modify::set_renderer_buffer(const Renderer_buffer& buffer)

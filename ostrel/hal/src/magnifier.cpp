@@ -2,6 +2,7 @@
 // objects and the draw: which area is copied, where the glass goes.
 #include "hal/magnifier.h"
 
+#include "assign_if_changed.h"
 #include "hal/device.h"
 #include "hal/id_generator.h"
 #include "hal/image_argb_32.h"
@@ -74,23 +75,10 @@ bool Magnifier::initialize(float factor, const std::shared_ptr<Image_ARGB_32>& m
   return true;
 }
 
-namespace {
-
-template <typename T>
-void change(T& stored, T value, bool& changed)
-{
-  if (stored == value)
-    return;
-  stored = value;
-  changed = true;
-}
-
-} // namespace
-
 void Magnifier::set_visible(bool visible)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  change(visible_, visible, changed_);
+  assign_if_changed(visible_, visible, changed_);
 }
 
 void Magnifier::set_factor(float factor)
@@ -98,20 +86,20 @@ void Magnifier::set_factor(float factor)
   std::lock_guard<std::mutex> lock(mutex_);
   if (factor_ == factor)
     return;
-  change(factor_, factor, changed_);
+  assign_if_changed(factor_, factor, changed_);
   initialized_ = false;
 }
 
 void Magnifier::set_offset_x(float offset)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  change(offset_x_, offset, changed_);
+  assign_if_changed(offset_x_, offset, changed_);
 }
 
 void Magnifier::set_offset_y(float offset)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  change(offset_y_, offset, changed_);
+  assign_if_changed(offset_y_, offset, changed_);
 }
 
 void Magnifier::set_position(float x, float y)
