@@ -41,8 +41,7 @@ bool Envelope_2D_intersector_impl::pair_test_(const Envelope_2D& a, const Envelo
 
 double Envelope_2D_intersector_impl::get_adjusted_value_(int end_index, bool red) const
 {
-  const Envelope_2D& e = (*(red ? m_red : m_blue).envelopes)[end_index >> 1];
-  return (end_index & 1) == 0 ? e.ymin - m_tolerance * 0.5 : e.ymax + m_tolerance * 0.5;
+  return (red ? m_red : m_blue).keys[static_cast<size_t>(end_index)];
 }
 
 void Envelope_2D_intersector_impl::sort_y_end_indices_helper_(Dynamic_array<int, 10>& ends, int begin, int end,
@@ -192,8 +191,12 @@ void Envelope_2D_intersector_impl::prepare_(Colour& c, bool red)
   c.sorted_end_indices.clear();
   if (c.sorted_end_indices.capacity() < 2 * n)
     c.sorted_end_indices.set_capacity(2 * n);
+  c.keys.resize(2 * static_cast<size_t>(n));
+  c.tolerance = m_tolerance;
   for (int i = 0; i < n; ++i) {
     const Envelope_2D& e = (*c.envelopes)[i];
+    c.keys[2 * static_cast<size_t>(i)] = e.ymin - m_tolerance * 0.5;
+    c.keys[2 * static_cast<size_t>(i) + 1] = e.ymax + m_tolerance * 0.5;
     if (is_usable_(e)) {
       c.tree->add_interval(e.xmin, e.xmax);
       c.sorted_end_indices.add(2 * i);
@@ -373,7 +376,8 @@ bool Envelope_2D_intersector_impl::initialize_one_(bool red)
   Colour& fresh = red ? m_red : m_blue;
   Colour& kept = red ? m_blue : m_red;
   prepare_(fresh, red);
-  if (kept.prepared)
+  // Stored end points sorted under another tolerance have other keys.
+  if (kept.prepared && kept.tolerance == m_tolerance)
     rewind_(kept);
   else
     prepare_(kept, !red);

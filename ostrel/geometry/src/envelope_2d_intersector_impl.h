@@ -19,6 +19,7 @@
 #include "geometry/envelope_2d.h"
 
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -83,6 +84,8 @@ private:
     std::unique_ptr<Block_array<Envelope_2D>> envelopes;
     Dynamic_array<int, 10> elements;
     Dynamic_array<int, 10> sorted_end_indices;
+    std::vector<double> keys;  // sweep key of each end index
+    double tolerance = 0;      // the tolerance the keys were made with
     int queued_list = -1;
     Dynamic_array<int, 10> queued_nodes;
     int sweep_index = -1;

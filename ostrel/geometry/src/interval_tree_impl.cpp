@@ -73,14 +73,13 @@ bool Interval_tree_impl::end_less_(int a, int b) const
   return va == vb && is_left_(a) && is_right_(b);
 }
 
-double Interval_tree_impl::get_discriminant_(int node) const
+void Interval_tree_impl::set_discriminant_indices_(int node, int end_1, int end_2)
 {
-  int i1 = pf_(node, p_disc_1);
-  if (i1 == -1)
-    return nan_;
-  double a = get_value_(i1);
-  double b = get_value_(pf_(node, p_disc_2));
-  return a == b ? a : (a + b) * 0.5;
+  set_pf_(node, p_disc_1, end_1);
+  set_pf_(node, p_disc_2, end_2);
+  double a = get_value_(end_1);
+  double b = get_value_(end_2);
+  m_discriminants[static_cast<size_t>(m_primary_nodes.element_to_index(node))] = a == b ? a : (a + b) * 0.5;
 }
 
 void Interval_tree_impl::start_construction() { reset_(true); }
@@ -170,7 +169,15 @@ void Interval_tree_impl::build_unique_end_indices_()
   }
 }
 
-int Interval_tree_impl::create_primary_node_() { return m_primary_nodes.new_element(); }
+int Interval_tree_impl::create_primary_node_()
+{
+  int node = m_primary_nodes.new_element();
+  const auto index = static_cast<size_t>(m_primary_nodes.element_to_index(node));
+  if (m_discriminants.size() <= index)
+    m_discriminants.resize(index + 1);
+  m_discriminants[index] = nan_;
+  return node;
+}
 
 int Interval_tree_impl::create_secondary_(int primary)
 {
@@ -239,13 +246,10 @@ int Interval_tree_impl::insert_interval_end_(int left_end_index)
     int mid = lo;
     if (lo < hi) {
       mid = lo + (hi - lo) / 2;
-      if (pf_(node, p_disc_1) == -1) {
-        set_pf_(node, p_disc_1, m_end_indices_unique[mid]);
-        set_pf_(node, p_disc_2, m_end_indices_unique[mid + 1]);
-      }
+      if (pf_(node, p_disc_1) == -1)
+        set_discriminant_indices_(node, m_end_indices_unique[mid], m_end_indices_unique[mid + 1]);
     } else if (pf_(node, p_disc_1) == -1) {
-      set_pf_(node, p_disc_1, m_end_indices_unique[lo]);
-      set_pf_(node, p_disc_2, m_end_indices_unique[lo]);
+      set_discriminant_indices_(node, m_end_indices_unique[lo], m_end_indices_unique[lo]);
     }
     const double d = get_discriminant_(node);
     if (node == expected && std::isnan(expected_d))

@@ -89,7 +89,12 @@ private:
 
   int pf_(int node, int field) const { return m_primary_nodes.get_field(node, field); }
   void set_pf_(int node, int field, int value) { m_primary_nodes.set_field(node, field, value); }
-  double get_discriminant_(int node) const;
+  // NaN until the node's discriminant indices are set.
+  double get_discriminant_(int node) const
+  {
+    return m_discriminants[static_cast<size_t>(m_primary_nodes.element_to_index(node))];
+  }
+  void set_discriminant_indices_(int node, int end_1, int end_2);
   int get_secondary_from_primary(int node) const { return pf_(node, p_secondary); }
   int get_lptr_(int node) const { return pf_(node, p_lptr); }
   int get_rptr_(int node) const { return pf_(node, p_rptr); }
@@ -117,6 +122,9 @@ private:
   bool m_b_offline_dynamic;
   std::unique_ptr<Block_array<Envelope_1D>> m_intervals;
   Strided_index_type_collection m_primary_nodes;
+  // The discriminant of each primary node by its index, kept beside the
+  // nodes so that a descent does not read the intervals at every level.
+  std::vector<double> m_discriminants;
   Strided_index_type_collection m_interval_nodes;
   std::vector<int> m_interval_handles;
   std::unique_ptr<Index_multi_dc_list> m_secondary_lists;

@@ -62,7 +62,7 @@ void Quad_tree_impl::reset_(const Envelope_2D& extent, int height)
     throw_invalid_argument_exception("invalid height");
   m_height = height;
   m_extent = extent;
-  m_root = m_quad_tree_nodes.new_element();
+  m_root = new_quad_();
   set_qf_(m_root, q_path, 0);
   set_qf_(m_root, q_local_count, 0);
   set_qf_(m_root, q_sub_tree_count, 0);
@@ -81,12 +81,23 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   m_element_nodes.delete_all(false);
   m_data.resize(0);
   m_free_data.clear();
+  m_quad_entries.clear();
   reset_(extent, height);
+}
+
+int Quad_tree_impl::new_quad_()
+{
+  int quad = m_quad_tree_nodes.new_element();
+  const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
+  if (m_quad_entries.size() <= index)
+    m_quad_entries.resize(index + 1);
+  m_quad_entries[index].clear();
+  return quad;
 }
 
 int Quad_tree_impl::create_child_(int parent, int quadrant)
 {
-  int child = m_quad_tree_nodes.new_element();
+  int child = new_quad_();
   set_qf_(parent, quadrant, child);
   set_qf_(child, q_parent, parent);
   const int ph = qf_(parent, q_height);
@@ -141,6 +152,14 @@ void Quad_tree_impl::disconnect_element_handle_(int el)
   r[e_prev] = -1;
   r[e_next] = -1;
   add_qf_(quad, q_local_count, -1);
+  // Flushes take elements from the front; removals from anywhere.
+  Quad_entries& entries = entries_(quad);
+  for (auto it = entries.begin(); it != entries.end(); ++it) {
+    if (it->element_handle == el) {
+      entries.erase(it);
+      break;
+    }
+  }
 }
 
 int Quad_tree_impl::insert(int element, const Envelope_2D& box) { return insert(element, box, -1); }
@@ -228,6 +247,7 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int hei
     m_element_nodes.set_field(tail, e_next, el);
   set_qf_(quad, q_tail, el);
   add_qf_(quad, q_local_count, 1);
+  entries_(quad).push_back(Quad_entry{box, el});
   if (can_flush_(quad))
     flush_(quad, height, extent);
   return el;
@@ -336,8 +356,8 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
     }
     if (!q.is_intersecting(entry.extent))
       continue;
-    for (int el = get_first_element_(entry.quad); el != -1; el = get_next_element_(el)) {
-      if (get_element_extent(el).is_intersecting(q)) {
+    for (const Quad_entry& e : entries_(entry.quad)) {
+      if (boxes_meet_(e.box, q)) {
         ++n;
         if (capped && n >= max_count)
           return max_count;
@@ -362,6 +382,9 @@ int Quad_tree_impl::estimate_memory_size() const
 {
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() + m_element_nodes.estimate_memory_size() +
                     144LL * m_data.block_list_capacity() + 8LL * m_data.size() + 4LL * m_free_data.size();
+  bytes += static_cast<long long>(m_quad_entries.capacity() * sizeof(Quad_entries));
+  for (const Quad_entries& e : m_quad_entries)
+    bytes += static_cast<long long>(e.capacity() * sizeof(Quad_entry));
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
 }
 
@@ -425,7 +448,7 @@ void Plain_iterator::start_()
   m_quads_stack.clear();
   m_extents_stack.clear();
   m_current_element_handle = -1;
-  m_next_element_handle = -1;
+  m_next_element_index = -1;
   const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
   if (!m_query.is_intersecting(extent))
     return;
@@ -433,7 +456,7 @@ void Plain_iterator::start_()
     return;
   m_quads_stack.add(m_quad_tree->get_root());
   m_extents_stack.add(extent);
-  m_next_element_handle = m_quad_tree->get_first_element_(m_quad_tree->get_root());
+  m_next_element_index = 0;
 }
 
 void Plain_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
@@ -483,11 +506,24 @@ int Plain_iterator::next()
   const Quad_tree_impl& tree = *m_quad_tree;
   Envelope_2D children[4];
   for (;;) {
-    while (m_next_element_handle != -1) {
-      m_current_element_handle = m_next_element_handle;
-      m_next_element_handle = tree.get_next_element_(m_current_element_handle);
-      if (meets_(tree.get_element_extent(m_current_element_handle)))
-        return m_current_element_handle;
+    const Quad_entries& entries = tree.entries_(m_quads_stack.back());
+    const int n = static_cast<int>(entries.size());
+    if (!m_b_linear) {
+      while (m_next_element_index < n) {
+        const Quad_entry& e = entries[static_cast<size_t>(m_next_element_index++)];
+        if (boxes_meet_(e.box, m_query)) {
+          m_current_element_handle = e.element_handle;
+          return m_current_element_handle;
+        }
+      }
+    } else {
+      while (m_next_element_index < n) {
+        const Quad_entry& e = entries[static_cast<size_t>(m_next_element_index++)];
+        if (meets_(e.box)) {
+          m_current_element_handle = e.element_handle;
+          return m_current_element_handle;
+        }
+      }
     }
     const int quad = m_quads_stack.back();
     const Envelope_2D extent = m_extents_stack.back();
@@ -505,7 +541,7 @@ int Plain_iterator::next()
       m_current_element_handle = -1;
       return -1;
     }
-    m_next_element_handle = tree.get_first_element_(m_quads_stack.back());
+    m_next_element_index = 0;
   }
 }
 

@@ -12,6 +12,11 @@
 //
 // In duplicates mode a box is stored in every quad it overlaps at the level
 // where it stops, so one element can be found more than once.
+//
+// Boxes that straddle a centre line stay high up, so every query scans the
+// long lists of the upper quads. Walking those lists record by record is a
+// cache miss per element; each quad therefore also keeps its own elements'
+// boxes contiguously, in list order, and queries scan that copy.
 #pragma once
 
 #include "bucket_sort.h"
@@ -23,6 +28,7 @@
 #include "geometry/point_2d.h"
 
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -101,6 +107,21 @@ public:
   int get_next_element_(int element_handle) const { return m_element_nodes.get_field(element_handle, e_next); }
 
 private:
+  struct Quad_entry {
+    Envelope_2D box;
+    int element_handle;
+  };
+  using Quad_entries = std::vector<Quad_entry>;
+  const Quad_entries& entries_(int quad) const
+  {
+    return m_quad_entries[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  }
+  Quad_entries& entries_(int quad)
+  {
+    return m_quad_entries[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  }
+  int new_quad_();
+
   enum { q_head = 4, q_tail = 5, q_path = 6, q_local_count = 7, q_sub_tree_count = 8, q_parent = 9,
          q_height = 10, q_contained_count = 11 };
   enum { e_element = 0, e_prev = 1, e_next = 2, e_quad = 3, e_box = 4 };
@@ -109,6 +130,12 @@ private:
   // at most 49 entries.
   static constexpr int stack_size_ = 64;
 
+  // Envelope_2D::is_intersecting without branches: the scans of long quad
+  // lists cannot predict them.
+  static bool boxes_meet_(const Envelope_2D& a, const Envelope_2D& b)
+  {
+    return (a.xmin <= b.xmax) & (b.xmin <= a.xmax) & (a.ymin <= b.ymax) & (b.ymin <= a.ymax);
+  }
   static bool lies_within_(const Envelope_2D& box, const Envelope_2D& extent)
   {
     return box.xmin >= extent.xmin && box.xmax <= extent.xmax && box.ymin >= extent.ymin &&
@@ -145,6 +172,7 @@ private:
   Strided_index_type_collection m_element_nodes;
   Block_array<Envelope_2D> m_data;
   Dynamic_array<int, 10> m_free_data;
+  std::vector<Quad_entries> m_quad_entries;  // by quad index
   int m_root = -1;
   int m_height = 0;
   bool m_b_store_duplicates;
@@ -177,7 +205,7 @@ private:
   Envelope_2D m_query;
   double m_tolerance;
   int m_current_element_handle = -1;
-  int m_next_element_handle = -1;
+  int m_next_element_index = -1;  // in the top quad's entries
   const Quad_tree_impl* m_quad_tree;
   Dynamic_array<int, 10> m_quads_stack;
   Dynamic_array<Envelope_2D, 10> m_extents_stack;

@@ -247,6 +247,12 @@ TEST(Envelope_2D_intersector, one_set_rebuilt_after_a_run)
     }
     ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, 0.5)) << (s.red ? "red " : "blue ") << s.size;
   }
+  // A new tolerance changes the sweep keys of the unchanged set too.
+  x.set_tolerance(3.0);
+  red = random_boxes(rng, 30, 50, 8);
+  add_set(x, true, red);
+  EXPECT_EQ(collect_red_blue(x), brute_red_blue(red, blue, 3.0));
+  x.set_tolerance(0.5);
   // A red-red run in between uses the red tree; red-blue still works after.
   auto single = random_boxes(rng, 25, 50, 8);
   EXPECT_EQ(run_red_red(x, single, 0.5), brute_red_red(single, 0.5));

@@ -271,9 +271,9 @@ TEST(Quad_tree, removal_and_reuse)
   tree.remove_element(h[8]);
   EXPECT_EQ(tree.get_sub_tree_element_count(quad), sub - 1);
   EXPECT_EQ(tree.get_data_extent().xmax, 59);
-  int again = tree.insert(99, Envelope_2D(1, 1, 2, 2));
+  int again = tree.insert(99, Envelope_2D(58, 50, 59, 51));  // where the removed one was
   EXPECT_EQ(tree.get_element(again), 99);
-  EXPECT_EQ(tree.get_element_extent(again), Envelope_2D(1, 1, 2, 2));
+  EXPECT_EQ(tree.get_element_extent(again), Envelope_2D(58, 50, 59, 51));
   EXPECT_EQ(tree.estimate_memory_size(), memory);  // the freed box slot and record were reused
 
   for (int bad : {-1, 0, again + 1000})
