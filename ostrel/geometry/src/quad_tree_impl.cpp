@@ -43,16 +43,25 @@ void Quad_tree_impl::set_child_extents_(const Envelope_2D& e, Envelope_2D childr
   children[3].xmin = cx, children[3].ymin = e.ymin, children[3].xmax = e.xmax, children[3].ymax = cy;
 }
 
+Envelope_2D Quad_tree_impl::child_extent_(const Envelope_2D& e, int quadrant)
+{
+  const double cx = (e.xmin + e.xmax) * 0.5;
+  const double cy = (e.ymin + e.ymax) * 0.5;
+  Envelope_2D c;
+  c.xmin = quadrant == 0 || quadrant == 3 ? cx : e.xmin;
+  c.xmax = quadrant == 0 || quadrant == 3 ? e.xmax : cx;
+  c.ymin = quadrant <= 1 ? cy : e.ymin;
+  c.ymax = quadrant <= 1 ? e.ymax : cy;
+  return c;
+}
+
 Envelope_2D Quad_tree_impl::get_extent(int quad) const
 {
   Envelope_2D e = m_extent;
   const auto path = static_cast<unsigned>(qf_(quad, q_path));
   const int h = qf_(quad, q_height);
-  Envelope_2D children[4];
-  for (int k = 0; k < h; ++k) {
-    set_child_extents_(e, children);
-    e = children[(path >> (2 * k)) & 3u];
-  }
+  for (int k = 0; k < h; ++k)
+    e = child_extent_(e, static_cast<int>((path >> (2 * k)) & 3u));
   return e;
 }
 
@@ -205,20 +214,16 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, con
       add_qf_(q, q_sub_tree_count, 1);
   const int start = quad;
   Envelope_2D current = extent;
-  Envelope_2D children[4];
   while (height < m_height && can_push_down_(quad)) {
-    set_child_extents_(current, children);
-    int quadrant = 0;
-    while (quadrant < 4 && !lies_within_(box, children[quadrant]))
-      ++quadrant;
-    if (quadrant == 4)
+    const int quadrant = quadrant_of_(box, current);
+    if (quadrant == -1)
       break;  // straddles a centre line
     int child = get_child_(quad, quadrant);
     if (child == -1)
       child = create_child_(quad, quadrant);
     add_qf_(child, q_sub_tree_count, 1);
     quad = child;
-    current = children[quadrant];
+    current = child_extent_(current, quadrant);
     ++height;
   }
   return insert_at_quad_(element, box, height, current, quad, b_flushing, start, flushed_element_handle);

@@ -27,8 +27,13 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -102,6 +107,8 @@ public:
   // Children in quadrant order (0 upper right, 1 upper left, 2 lower left,
   // 3 lower right); neighbouring children share their border lines.
   static void set_child_extents_(const Envelope_2D& extent, Envelope_2D children[4]);
+  // One of them.
+  static Envelope_2D child_extent_(const Envelope_2D& extent, int quadrant);
   int get_child_(int quad, int quadrant) const { return m_quad_tree_nodes.get_field(quad, quadrant); }
   int get_first_element_(int quad) const { return m_quad_tree_nodes.get_field(quad, q_head); }
   int get_next_element_(int element_handle) const { return m_element_nodes.get_field(element_handle, e_next); }
@@ -130,16 +137,46 @@ private:
   // at most 49 entries.
   static constexpr int stack_size_ = 64;
 
-  // Envelope_2D::is_intersecting without branches: the scans of long quad
-  // lists cannot predict them.
+  // Envelope_2D::is_intersecting without branches (false with a NaN, as
+  // there): the scans of long quad lists cannot predict the four tests, and
+  // compilers keep them as branches unless told.
   static bool boxes_meet_(const Envelope_2D& a, const Envelope_2D& b)
   {
-    return (a.xmin <= b.xmax) & (b.xmin <= a.xmax) & (a.ymin <= b.ymax) & (b.ymin <= a.ymax);
+#if defined(__SSE2__)
+    static_assert(offsetof(Envelope_2D, ymin) == offsetof(Envelope_2D, xmin) + sizeof(double) &&
+                      offsetof(Envelope_2D, ymax) == offsetof(Envelope_2D, xmax) + sizeof(double),
+                  "the pairs (xmin, ymin) and (xmax, ymax) are loaded together");
+    const __m128d a_min = _mm_loadu_pd(&a.xmin), a_max = _mm_loadu_pd(&a.xmax);
+    const __m128d b_min = _mm_loadu_pd(&b.xmin), b_max = _mm_loadu_pd(&b.xmax);
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(a_min, b_max), _mm_cmple_pd(b_min, a_max))) == 3;
+#else
+    return a.is_intersecting(b);
+#endif
   }
   static bool lies_within_(const Envelope_2D& box, const Envelope_2D& extent)
   {
     return box.xmin >= extent.xmin && box.xmax <= extent.xmax && box.ymin >= extent.ymin &&
            box.ymax <= extent.ymax;
+  }
+  // The first quadrant, in the order 0 to 3, whose extent holds a box that
+  // lies within the extent; -1 when the box straddles a centre line.
+  static int quadrant_of_(const Envelope_2D& box, const Envelope_2D& extent)
+  {
+    const double cx = (extent.xmin + extent.xmax) * 0.5;
+    const double cy = (extent.ymin + extent.ymax) * 0.5;
+    if (box.ymin >= cy) {
+      if (box.xmin >= cx)
+        return 0;
+      if (box.xmax <= cx)
+        return 1;
+    }
+    if (box.ymax <= cy) {
+      if (box.xmax <= cx)
+        return 2;
+      if (box.xmin >= cx)
+        return 3;
+    }
+    return -1;
   }
   int qf_(int quad, int field) const { return m_quad_tree_nodes.get_field(quad, field); }
   void set_qf_(int quad, int field, int value) { m_quad_tree_nodes.set_field(quad, field, value); }
