@@ -188,21 +188,29 @@ struct Geos_boxes {
 
 void count_hit(void*, void* user) { ++*static_cast<long long*>(user); }
 
+// Builds an STR tree over one set of boxes and queries it with every box of
+// the other; returns the number of hits.
+long long geos_build_and_query(const Geos_boxes& tree_boxes, const Geos_boxes& query_boxes)
+{
+  GEOSContextHandle_t h = tree_boxes.h;
+  GEOSSTRtree* tree = GEOSSTRtree_create_r(h, 10);
+  for (GEOSGeometry* g : tree_boxes.geometries)
+    GEOSSTRtree_insert_r(h, tree, g, g);
+  long long hits = 0;
+  for (GEOSGeometry* q : query_boxes.geometries)
+    GEOSSTRtree_query_r(h, tree, q, count_hit, &hits);
+  GEOSSTRtree_destroy_r(h, tree);
+  return hits;
+}
+
 void BM_geos_strtree_build_and_query(benchmark::State& state)
 {
   static const Geos_boxes tree_boxes(segments());
   static const Geos_boxes query_boxes(queries());
-  GEOSContextHandle_t h = tree_boxes.h;
   long long hits = 0;
   for (auto _ : state) {
-    GEOSSTRtree* tree = GEOSSTRtree_create_r(h, 10);
-    for (GEOSGeometry* g : tree_boxes.geometries)
-      GEOSSTRtree_insert_r(h, tree, g, g);
-    hits = 0;
-    for (GEOSGeometry* q : query_boxes.geometries)
-      GEOSSTRtree_query_r(h, tree, q, count_hit, &hits);
+    hits = geos_build_and_query(tree_boxes, query_boxes);
     benchmark::DoNotOptimize(hits);
-    GEOSSTRtree_destroy_r(h, tree);
   }
   state.counters["hits"] = static_cast<double>(hits);
   state.SetItemsProcessed(state.iterations() * query_count);
@@ -213,17 +221,10 @@ void BM_geos_strtree_red_blue(benchmark::State& state)
 {
   static const Geos_boxes red(sweep_set(true));
   static const Geos_boxes blue(sweep_set(false));
-  GEOSContextHandle_t h = red.h;
   long long pairs = 0;
   for (auto _ : state) {
-    GEOSSTRtree* tree = GEOSSTRtree_create_r(h, 10);
-    for (GEOSGeometry* g : blue.geometries)
-      GEOSSTRtree_insert_r(h, tree, g, g);
-    pairs = 0;
-    for (GEOSGeometry* q : red.geometries)
-      GEOSSTRtree_query_r(h, tree, q, count_hit, &pairs);
+    pairs = geos_build_and_query(blue, red);
     benchmark::DoNotOptimize(pairs);
-    GEOSSTRtree_destroy_r(h, tree);
   }
   state.counters["pairs"] = static_cast<double>(pairs);
   state.SetItemsProcessed(state.iterations() * 2 * sweep_set_size);

@@ -93,8 +93,10 @@ void Envelope_2D_intersector_impl::start_(Colour& c)
   c.prepared = false;
 }
 
-void Envelope_2D_intersector_impl::add_(Colour& c, int element, const Envelope_2D& envelope)
+void Envelope_2D_intersector_impl::add_(bool open, Colour& c, int element, const Envelope_2D& envelope)
 {
+  if (!open)
+    throw_invalid_call_exception("");
   c.elements.add(element);
   c.envelopes->add(envelope);
 }
@@ -107,9 +109,7 @@ void Envelope_2D_intersector_impl::start_construction()
 
 void Envelope_2D_intersector_impl::add_envelope(int element, const Envelope_2D& envelope)
 {
-  if (!m_b_adding)
-    throw_invalid_call_exception("");
-  add_(m_red, element, envelope);
+  add_(m_b_adding, m_red, element, envelope);
 }
 
 void Envelope_2D_intersector_impl::end_construction()
@@ -123,6 +123,22 @@ void Envelope_2D_intersector_impl::end_construction()
   }
 }
 
+// With no run yet, or the other colour's new set still waiting, both sets
+// are new; otherwise only this colour's is.
+void Envelope_2D_intersector_impl::end_colour_(bool& adding, State other_new, State self_new)
+{
+  if (!adding)
+    throw_invalid_call_exception("");
+  adding = false;
+  if (m_red.count() == 0 || m_blue.count() == 0)
+    return;
+  if (m_function == State::none || m_function == other_new)
+    m_function = State::initialize_red_blue;
+  else if (m_function != State::initialize_red_blue)
+    m_function = self_new;
+  m_b_done = false;
+}
+
 void Envelope_2D_intersector_impl::start_red_construction()
 {
   start_(m_red);
@@ -131,23 +147,12 @@ void Envelope_2D_intersector_impl::start_red_construction()
 
 void Envelope_2D_intersector_impl::add_red_envelope(int element, const Envelope_2D& envelope)
 {
-  if (!m_b_adding_red)
-    throw_invalid_call_exception("");
-  add_(m_red, element, envelope);
+  add_(m_b_adding_red, m_red, element, envelope);
 }
 
 void Envelope_2D_intersector_impl::end_red_construction()
 {
-  if (!m_b_adding_red)
-    throw_invalid_call_exception("");
-  m_b_adding_red = false;
-  if (m_red.count() == 0 || m_blue.count() == 0)
-    return;
-  if (m_function == State::none || m_function == State::initialize_blue)
-    m_function = State::initialize_red_blue;
-  else if (m_function != State::initialize_red_blue)
-    m_function = State::initialize_red;
-  m_b_done = false;
+  end_colour_(m_b_adding_red, State::initialize_blue, State::initialize_red);
 }
 
 void Envelope_2D_intersector_impl::start_blue_construction()
@@ -158,23 +163,12 @@ void Envelope_2D_intersector_impl::start_blue_construction()
 
 void Envelope_2D_intersector_impl::add_blue_envelope(int element, const Envelope_2D& envelope)
 {
-  if (!m_b_adding_blue)
-    throw_invalid_call_exception("");
-  add_(m_blue, element, envelope);
+  add_(m_b_adding_blue, m_blue, element, envelope);
 }
 
 void Envelope_2D_intersector_impl::end_blue_construction()
 {
-  if (!m_b_adding_blue)
-    throw_invalid_call_exception("");
-  m_b_adding_blue = false;
-  if (m_red.count() == 0 || m_blue.count() == 0)
-    return;
-  if (m_function == State::none || m_function == State::initialize_red)
-    m_function = State::initialize_red_blue;
-  else if (m_function != State::initialize_red_blue)
-    m_function = State::initialize_blue;
-  m_b_done = false;
+  end_colour_(m_b_adding_blue, State::initialize_red, State::initialize_blue);
 }
 
 // Sweep preparation.

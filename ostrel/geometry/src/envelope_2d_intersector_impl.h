@@ -102,7 +102,8 @@ private:
 
   void reset_();
   void start_(Colour& c);
-  void add_(Colour& c, int element, const Envelope_2D& envelope);
+  void add_(bool open, Colour& c, int element, const Envelope_2D& envelope);
+  void end_colour_(bool& adding, State other_new, State self_new);
   void prepare_(Colour& c, bool red);
   void rewind_(Colour& c);
   void delete_queue_(Colour& c);

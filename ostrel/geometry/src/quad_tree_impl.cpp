@@ -100,7 +100,10 @@ int Quad_tree_impl::new_quad_()
   const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
   if (m_quad_entries.size() <= index)
     m_quad_entries.resize(index + 1);
-  m_quad_entries[index].clear();
+  for (Quad_group& g : m_quad_entries[index].groups) {
+    g.entries.clear();
+    g.bounds.set_empty();
+  }
   return quad;
 }
 
@@ -161,12 +164,16 @@ void Quad_tree_impl::disconnect_element_handle_(int el)
   r[e_prev] = -1;
   r[e_next] = -1;
   add_qf_(quad, q_local_count, -1);
-  // Flushes take elements from the front; removals from anywhere.
-  Quad_entries& entries = entries_(quad);
-  for (auto it = entries.begin(); it != entries.end(); ++it) {
-    if (it->element_handle == el) {
-      entries.erase(it);
-      break;
+  // Flushes take elements from the front; removals from anywhere. A group's
+  // bounds stay as they were (still covering) until it empties.
+  for (Quad_group& g : entries_(quad).groups) {
+    for (auto it = g.entries.begin(); it != g.entries.end(); ++it) {
+      if (it->element_handle == el) {
+        g.entries.erase(it);
+        if (g.entries.empty())
+          g.bounds.set_empty();
+        return;
+      }
     }
   }
 }
@@ -252,7 +259,12 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int hei
     m_element_nodes.set_field(tail, e_next, el);
   set_qf_(quad, q_tail, el);
   add_qf_(quad, q_local_count, 1);
-  entries_(quad).push_back(Quad_entry{box, el});
+  Quad_group& group = entries_(quad).groups[group_of_(box, extent)];
+  group.entries.push_back(Quad_entry{box, el, m_next_sequence++});
+  if (group.bounds.is_empty())
+    group.bounds = box;
+  else
+    group.bounds.merge(box);
   if (can_flush_(quad))
     flush_(quad, height, extent);
   return el;
@@ -361,11 +373,15 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
     }
     if (!q.is_intersecting(entry.extent))
       continue;
-    for (const Quad_entry& e : entries_(entry.quad)) {
-      if (boxes_meet_(e.box, q)) {
-        ++n;
-        if (capped && n >= max_count)
-          return max_count;
+    for (const Quad_group& g : entries_(entry.quad).groups) {
+      if (!boxes_meet_(g.bounds, q))
+        continue;
+      for (const Quad_entry& e : g.entries) {
+        if (boxes_meet_(e.box, q)) {
+          ++n;
+          if (capped && n >= max_count)
+            return max_count;
+        }
       }
     }
     if (qf_(entry.quad, q_height) >= m_height)
@@ -389,7 +405,8 @@ int Quad_tree_impl::estimate_memory_size() const
                     144LL * m_data.block_list_capacity() + 8LL * m_data.size() + 4LL * m_free_data.size();
   bytes += static_cast<long long>(m_quad_entries.capacity() * sizeof(Quad_entries));
   for (const Quad_entries& e : m_quad_entries)
-    bytes += static_cast<long long>(e.capacity() * sizeof(Quad_entry));
+    for (const Quad_group& g : e.groups)
+      bytes += static_cast<long long>(g.entries.capacity() * sizeof(Quad_entry));
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
 }
 
@@ -453,7 +470,6 @@ void Plain_iterator::start_()
   m_quads_stack.clear();
   m_extents_stack.clear();
   m_current_element_handle = -1;
-  m_next_element_index = -1;
   const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
   if (!m_query.is_intersecting(extent))
     return;
@@ -461,7 +477,17 @@ void Plain_iterator::start_()
     return;
   m_quads_stack.add(m_quad_tree->get_root());
   m_extents_stack.add(extent);
-  m_next_element_index = 0;
+  enter_top_quad_();
+}
+
+void Plain_iterator::enter_top_quad_()
+{
+  const Quad_entries& lists = m_quad_tree->entries_(m_quads_stack.back());
+  for (int g = 0; g < 3; ++g) {
+    m_next_in_group[g] = 0;
+    const Quad_group& group = lists.groups[g];
+    m_group_on[g] = !group.entries.empty() && meets_(group.bounds);
+  }
 }
 
 void Plain_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
@@ -511,24 +537,39 @@ int Plain_iterator::next()
   const Quad_tree_impl& tree = *m_quad_tree;
   Envelope_2D children[4];
   for (;;) {
-    const Quad_entries& entries = tree.entries_(m_quads_stack.back());
-    const int n = static_cast<int>(entries.size());
-    if (!m_b_linear) {
-      while (m_next_element_index < n) {
-        const Quad_entry& e = entries[static_cast<size_t>(m_next_element_index++)];
-        if (boxes_meet_(e.box, m_query)) {
-          m_current_element_handle = e.element_handle;
-          return m_current_element_handle;
-        }
+    // The next hit of each group the query can meet; the earliest in list
+    // order is returned.
+    const Quad_entries& lists = tree.entries_(m_quads_stack.back());
+    int best = -1;
+    std::uint32_t best_sequence = 0;
+    for (int g = 0; g < 3; ++g) {
+      if (!m_group_on[g])
+        continue;
+      const std::vector<Quad_entry>& entries = lists.groups[g].entries;
+      const int n = static_cast<int>(entries.size());
+      int i = m_next_in_group[g];
+      if (m_b_linear) {
+        while (i < n && !meets_(entries[static_cast<size_t>(i)].box))
+          ++i;
+      } else {
+        while (i < n && !boxes_meet_(entries[static_cast<size_t>(i)].box, m_query))
+          ++i;
       }
-    } else {
-      while (m_next_element_index < n) {
-        const Quad_entry& e = entries[static_cast<size_t>(m_next_element_index++)];
-        if (meets_(e.box)) {
-          m_current_element_handle = e.element_handle;
-          return m_current_element_handle;
-        }
+      m_next_in_group[g] = i;
+      if (i == n) {
+        m_group_on[g] = false;
+        continue;
       }
+      const std::uint32_t sequence = entries[static_cast<size_t>(i)].sequence;
+      if (best == -1 || sequence < best_sequence) {
+        best = g;
+        best_sequence = sequence;
+      }
+    }
+    if (best != -1) {
+      m_current_element_handle =
+          lists.groups[best].entries[static_cast<size_t>(m_next_in_group[best]++)].element_handle;
+      return m_current_element_handle;
     }
     const int quad = m_quads_stack.back();
     const Envelope_2D extent = m_extents_stack.back();
@@ -546,7 +587,7 @@ int Plain_iterator::next()
       m_current_element_handle = -1;
       return -1;
     }
-    m_next_element_index = 0;
+    enter_top_quad_();
   }
 }
 

@@ -13,10 +13,14 @@
 // In duplicates mode a box is stored in every quad it overlaps at the level
 // where it stops, so one element can be found more than once.
 //
-// Boxes that straddle a centre line stay high up, so every query scans the
-// long lists of the upper quads. Walking those lists record by record is a
-// cache miss per element; each quad therefore also keeps its own elements'
-// boxes contiguously, in list order, and queries scan that copy.
+// Boxes that straddle a centre line stay high up, so the upper quads hold
+// long lists that a query would scan whole, and walking them record by
+// record is a cache miss per element. Each quad therefore also keeps its own
+// elements' boxes contiguously in three groups: those across its vertical
+// centre line, those across its horizontal one, and the rest, each with the
+// union of its boxes. A query skips a group whose union it misses (a box
+// away from the centre lines misses both straddling groups) and merges the
+// groups it scans back into list order by the entries' sequence numbers.
 #pragma once
 
 #include "bucket_sort.h"
@@ -28,6 +32,7 @@
 #include "geometry/point_2d.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -117,8 +122,26 @@ private:
   struct Quad_entry {
     Envelope_2D box;
     int element_handle;
+    std::uint32_t sequence;  // list order within the quad
   };
-  using Quad_entries = std::vector<Quad_entry>;
+  struct Quad_group {
+    std::vector<Quad_entry> entries;
+    Envelope_2D bounds;  // covers every entry's box; empty when there is none
+  };
+  // Across the vertical centre line, across the horizontal one, the rest.
+  struct Quad_entries {
+    Quad_group groups[3];
+  };
+  static int group_of_(const Envelope_2D& box, const Envelope_2D& extent)
+  {
+    const double cx = (extent.xmin + extent.xmax) * 0.5;
+    const double cy = (extent.ymin + extent.ymax) * 0.5;
+    if (box.xmin <= cx && cx <= box.xmax)
+      return 0;
+    if (box.ymin <= cy && cy <= box.ymax)
+      return 1;
+    return 2;
+  }
   const Quad_entries& entries_(int quad) const
   {
     return m_quad_entries[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
@@ -210,6 +233,7 @@ private:
   Block_array<Envelope_2D> m_data;
   Dynamic_array<int, 10> m_free_data;
   std::vector<Quad_entries> m_quad_entries;  // by quad index
+  std::uint32_t m_next_sequence = 0;
   int m_root = -1;
   int m_height = 0;
   bool m_b_store_duplicates;
@@ -234,6 +258,7 @@ public:
 
 private:
   void start_();
+  void enter_top_quad_();
   bool meets_(const Envelope_2D& box) const;
 
   bool m_b_linear = false;
@@ -242,7 +267,10 @@ private:
   Envelope_2D m_query;
   double m_tolerance;
   int m_current_element_handle = -1;
-  int m_next_element_index = -1;  // in the top quad's entries
+  // Position in each group of the top quad's entries, and whether the
+  // query can meet that group at all.
+  int m_next_in_group[3] = {0, 0, 0};
+  bool m_group_on[3] = {false, false, false};
   const Quad_tree_impl* m_quad_tree;
   Dynamic_array<int, 10> m_quads_stack;
   Dynamic_array<Envelope_2D, 10> m_extents_stack;

@@ -236,34 +236,22 @@ void Treap::set_element(int node, int element)
   set_(node, n_element, element);
 }
 
-void Treap::rotate_left_(int x)
+// Lifts node c above its parent p; the in-order sequence stays. The child
+// of c on p's side moves under p.
+void Treap::lift_(int c)
 {
-  int y = get_right(x);
-  int p = get_parent(x);
-  int b = get_left(y);
-  set_(x, n_right, b);
-  if (b != -1)
-    set_(b, n_parent, x);
-  set_(y, n_left, x);
-  set_(x, n_parent, y);
-  set_(y, n_parent, p);
-  if (p != -1)
-    set_(p, get_left(p) == x ? n_left : n_right, y);
-}
-
-void Treap::rotate_right_(int x)
-{
-  int y = get_parent(x);
-  int p = get_parent(y);
-  int b = get_right(x);
-  set_(y, n_left, b);
-  if (b != -1)
-    set_(b, n_parent, y);
-  set_(x, n_right, y);
-  set_(y, n_parent, x);
-  set_(x, n_parent, p);
-  if (p != -1)
-    set_(p, get_left(p) == y ? n_left : n_right, x);
+  const int p = get_parent(c);
+  const int g = get_parent(p);
+  const bool left = get_left(p) == c;
+  const int inner = left ? get_right(c) : get_left(c);
+  set_(p, left ? n_left : n_right, inner);
+  if (inner != -1)
+    set_(inner, n_parent, p);
+  set_(c, left ? n_right : n_left, p);
+  set_(p, n_parent, c);
+  set_(c, n_parent, g);
+  if (g != -1)
+    set_(g, get_left(g) == p ? n_left : n_right, c);
 }
 
 void Treap::bubble_up_(int node)
@@ -271,10 +259,7 @@ void Treap::bubble_up_(int node)
   if (!m_b_balancing)
     return;
   for (int p = get_parent(node); p != -1 && get_priority(node) < get_priority(p); p = get_parent(node)) {
-    if (get_left(p) == node)
-      rotate_right_(node);
-    else
-      rotate_left_(p);
+    lift_(node);
   }
 }
 
@@ -289,11 +274,11 @@ void Treap::bubble_down_(int node)
     if (r != -1 && get_priority(r) < lp) {
       if (get_priority(r) >= get_priority(node))
         return;
-      rotate_left_(node);
+      lift_(r);
     } else {
       if (lp >= get_priority(node))
         return;
-      rotate_right_(l);
+      lift_(l);
     }
   }
 }

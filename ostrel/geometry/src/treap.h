@@ -114,8 +114,7 @@ private:
   int attach_(int node, int parent, bool as_left, int treap);
   void add_to_list_(int before, int node, int treap);
   void remove_from_list_(int node, int treap);
-  void rotate_left_(int x);
-  void rotate_right_(int x);
+  void lift_(int child);
   void bubble_up_(int node);
   void bubble_down_(int node);
   void delete_node_(int node, int treap);

@@ -194,6 +194,35 @@ TEST(Quad_tree, iteration_is_depth_first_from_quadrant_3)
   EXPECT_EQ(order, (std::vector<int>{4, 3, 7, 2, 6, 1, 0, 5}));
 }
 
+// Within one quad the elements come in the order they were stored, whether
+// they lie across its vertical centre line, its horizontal one, or neither.
+TEST(Quad_tree, a_quads_own_elements_come_in_list_order)
+{
+  Quad_tree_impl tree(tree_extent, 0);
+  const Envelope_2D kinds[] = {Envelope_2D(30, 1, 34, 2), Envelope_2D(1, 30, 2, 34), Envelope_2D(1, 1, 2, 2),
+                               Envelope_2D(40, 40, 41, 41)};
+  std::vector<int> expect;
+  for (int i = 0; i < 24; ++i) {
+    tree.insert(i, kinds[(i * 7) % 4]);
+    expect.push_back(i);
+  }
+  auto it = tree.get_iterator(tree_extent, 0.0);
+  std::vector<int> order;
+  for (int h = it->next(); h != -1; h = it->next())
+    order.push_back(tree.get_element(h));
+  EXPECT_EQ(order, expect);
+  // A query meeting only some kinds keeps their relative order.
+  it->reset_iterator(Envelope_2D(0, 0, 3, 3), 0.0);
+  std::vector<int> lower_left;
+  for (int h = it->next(); h != -1; h = it->next())
+    lower_left.push_back(tree.get_element(h));
+  std::vector<int> want;
+  for (int i = 0; i < 24; ++i)
+    if ((i * 7) % 4 == 2)
+      want.push_back(i);
+  EXPECT_EQ(lower_left, want);
+}
+
 TEST(Quad_tree, placement_of_border_centre_and_outside_boxes)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();
