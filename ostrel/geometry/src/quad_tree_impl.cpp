@@ -91,6 +91,7 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   m_data.resize(0);
   m_free_data.clear();
   m_quad_entries.clear();
+  m_hint_quad = -1;
   reset_(extent, height);
 }
 
@@ -195,7 +196,13 @@ int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element
     if (hint_element_handle != -1 && m_element_nodes.is_live_element(hint_element_handle)) {
       quad = get_quad(hint_element_handle);
       height = get_height(quad);
-      extent = get_extent(quad);
+      // Builders hint with the element stored just before, whose quad is
+      // mostly the one whose extent was last derived.
+      if (quad != m_hint_quad) {
+        m_hint_quad = quad;
+        m_hint_extent = get_extent(quad);
+      }
+      extent = m_hint_extent;
     }
     handle = insert_(element, box, height, extent, quad, false, -1);
     if (handle == -1)
@@ -389,7 +396,8 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
     set_child_extents_(entry.extent, children);
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
       int child = get_child_(entry.quad, quadrant);
-      if (child == -1 || get_sub_tree_element_count(child) <= 0 || !children[quadrant].is_intersecting(q))
+      // The extent test first: it reads no memory, the count reads the child.
+      if (child == -1 || !boxes_meet_(children[quadrant], q) || get_sub_tree_element_count(child) <= 0)
         continue;
       if (top == stack_size_)
         stack_overflow_();
@@ -578,8 +586,10 @@ int Plain_iterator::next()
     set_child_extents_(extent, children);
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
       int child = tree.get_child_(quad, quadrant);
-      if (child == -1 || tree.get_sub_tree_element_count(child) < 1 || !meets_(children[quadrant]))
+      // The extent test first: it reads no memory, the count reads the child.
+      if (child == -1 || !meets_(children[quadrant]) || tree.get_sub_tree_element_count(child) < 1)
         continue;
+      __builtin_prefetch(&tree.entries_(child));  // read when the child is entered
       m_quads_stack.add(child);
       m_extents_stack.add(children[quadrant]);
     }

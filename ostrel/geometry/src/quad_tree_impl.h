@@ -234,6 +234,9 @@ private:
   Dynamic_array<int, 10> m_free_data;
   std::vector<Quad_entries> m_quad_entries;  // by quad index
   std::uint32_t m_next_sequence = 0;
+  // The extent of the quad of the last hint (quad extents never change).
+  int m_hint_quad = -1;
+  Envelope_2D m_hint_extent;
   int m_root = -1;
   int m_height = 0;
   bool m_b_store_duplicates;
