@@ -14,10 +14,21 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& indices, int begin, int end, Sort
     sorter.user_sort(begin, end, indices);
     return;
   }
+  // Each key is read once: get_value may be a virtual call on scattered data.
+  try {
+    m_keys.resize(static_cast<std::size_t>(n));
+    m_scratch.resize(static_cast<std::size_t>(n));
+  } catch (const std::bad_alloc&) {
+    release_();
+    sorter.user_sort(begin, end, indices);
+    return;
+  }
   double lo = sorter.get_value(indices[begin]);
   double hi = lo;
-  for (int i = begin + 1; i < end; ++i) {
+  for (int i = begin; i < end; ++i) {
     double v = sorter.get_value(indices[i]);
+    m_keys[static_cast<std::size_t>(i - begin)] = v;
+    m_scratch[static_cast<std::size_t>(i - begin)] = indices[i];
     if (v < lo)
       lo = v;
     else if (v > hi)
@@ -33,23 +44,19 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& indices, int begin, int end, Sort
   const double scale = static_cast<double>(k - 1) / (hi - lo);
   try {
     m_buckets.resize(k, 0);
-    for (int i = 0; i < k; ++i)
-      m_buckets[i] = 0;
-    m_scratch.resize(static_cast<std::size_t>(n));
   } catch (const std::bad_alloc&) {
-    m_buckets.resize(0);
-    m_buckets.trim_excess();
-    std::vector<int>().swap(m_scratch);
+    release_();
     sorter.user_sort(begin, end, indices);
     return;
   }
-  auto bucket_of = [&](int entry) {
-    int b = static_cast<int>((sorter.get_value(entry) - lo) * scale);
-    return b < k ? b : k - 1;  // rounding at the top key
-  };
-  for (int i = begin; i < end; ++i) {
-    m_scratch[static_cast<std::size_t>(i - begin)] = indices[i];
-    ++m_buckets[bucket_of(indices[i])];
+  for (int b = 0; b < k; ++b)
+    m_buckets[b] = 0;
+  // The bucket of each entry, kept in place of its key.
+  for (int i = 0; i < n; ++i) {
+    int b = static_cast<int>((m_keys[static_cast<std::size_t>(i)] - lo) * scale);
+    b = b < k ? b : k - 1;  // rounding at the top key
+    m_keys[static_cast<std::size_t>(i)] = b;
+    ++m_buckets[b];
   }
   int offset = 0;
   for (int b = 0; b < k; ++b) {
@@ -58,8 +65,8 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& indices, int begin, int end, Sort
     offset += c;
   }
   for (int i = 0; i < n; ++i) {
-    int entry = m_scratch[static_cast<std::size_t>(i)];
-    indices[begin + m_buckets[bucket_of(entry)]++] = entry;
+    const int b = static_cast<int>(m_keys[static_cast<std::size_t>(i)]);
+    indices[begin + m_buckets[b]++] = m_scratch[static_cast<std::size_t>(i)];
   }
   // m_buckets[b] now holds the end of bucket b.
   int start = begin;
@@ -69,11 +76,16 @@ void Bucket_sort::sort(Dynamic_array<int, 10>& indices, int begin, int end, Sort
       sorter.user_sort(start, stop, indices);
     start = stop;
   }
-  if (k > 100) {
-    m_buckets.resize(0);
-    m_buckets.trim_excess();
-    m_scratch.clear();
-  }
+  if (k > 100)
+    release_();
+}
+
+void Bucket_sort::release_()
+{
+  m_buckets.resize(0);
+  m_buckets.trim_excess();
+  std::vector<int>().swap(m_scratch);
+  std::vector<double>().swap(m_keys);
 }
 
 }  // namespace Geometry

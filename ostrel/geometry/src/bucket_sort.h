@@ -36,8 +36,11 @@ private:
   static constexpr int max_buckets_ = 65536;
   static constexpr int min_entries_ = 32;
 
+  void release_();
+
   Dynamic_array<int, 10> m_buckets;
   std::vector<int> m_scratch;
+  std::vector<double> m_keys;
 };
 
 }  // namespace Geometry

@@ -39,11 +39,6 @@ bool Envelope_2D_intersector_impl::pair_test_(const Envelope_2D& a, const Envelo
   return inflated.is_intersecting(b);
 }
 
-double Envelope_2D_intersector_impl::get_adjusted_value_(int end_index, bool red) const
-{
-  return (red ? m_red : m_blue).keys[static_cast<size_t>(end_index)];
-}
-
 void Envelope_2D_intersector_impl::sort_y_end_indices_helper_(Dynamic_array<int, 10>& ends, int begin, int end,
                                                               bool red)
 {

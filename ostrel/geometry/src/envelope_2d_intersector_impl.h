@@ -96,7 +96,10 @@ private:
 
   static bool is_usable_(const Envelope_2D& e) { return e.xmin <= e.xmax && e.ymin <= e.ymax; }
   bool pair_test_(const Envelope_2D& a, const Envelope_2D& b) const;
-  double get_adjusted_value_(int end_index, bool red) const;
+  double get_adjusted_value_(int end_index, bool red) const
+  {
+    return (red ? m_red : m_blue).keys[static_cast<size_t>(end_index)];
+  }
   void sort_y_end_indices_(Dynamic_array<int, 10>& ends, int begin, int end, bool red);
   void sort_y_end_indices_helper_(Dynamic_array<int, 10>& ends, int begin, int end, bool red);
 
