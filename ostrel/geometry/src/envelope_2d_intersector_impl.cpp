@@ -297,17 +297,21 @@ bool Envelope_2D_intersector_impl::sweep_()
   return true;
 }
 
-bool Envelope_2D_intersector_impl::iterate_()
+// The next envelope of the queried tree that pairs with red envelope a;
+// when there is none left, a becomes active and the sweep goes on.
+bool Envelope_2D_intersector_impl::iterate_with_red_(Colour& queried, State sweep)
 {
-  int b = m_red.iterator->next();
+  int b = queried.iterator->next();
   if (b != -1) {
     m_envelope_handle_b = b;
     return false;
   }
   m_red.tree->insert(m_envelope_handle_a);
-  m_function = State::sweep;
+  m_function = sweep;
   return true;
 }
+
+bool Envelope_2D_intersector_impl::iterate_() { return iterate_with_red_(m_red, State::sweep); }
 
 bool Envelope_2D_intersector_impl::sweep_brute_force_()
 {
@@ -450,17 +454,7 @@ bool Envelope_2D_intersector_impl::sweep_colour_(bool red)
   return true;
 }
 
-bool Envelope_2D_intersector_impl::iterate_blue_()
-{
-  int b = m_blue.iterator->next();
-  if (b != -1) {
-    m_envelope_handle_b = b;
-    return false;
-  }
-  m_red.tree->insert(m_envelope_handle_a);
-  m_function = State::sweep_red_blue;
-  return true;
-}
+bool Envelope_2D_intersector_impl::iterate_blue_() { return iterate_with_red_(m_blue, State::sweep_red_blue); }
 
 bool Envelope_2D_intersector_impl::iterate_red_()
 {

@@ -119,6 +119,7 @@ private:
   bool initialize_red_blue_();
   bool initialize_one_(bool red);
   bool sweep_();
+  bool iterate_with_red_(Colour& queried, State sweep);
   bool iterate_();
   bool sweep_red_blue_();
   bool sweep_colour_(bool red);
