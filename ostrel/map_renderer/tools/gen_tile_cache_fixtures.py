@@ -416,6 +416,11 @@ def write_bench(out):
     db.executemany("INSERT INTO tiles VALUES (0, ?, ?, ?)", [(c, r, tiles[(r, c)]) for r, c in keys])
     db.commit()
     db.close()
+    # A package of 10,000 entries, for the time its directory takes to read.
+    with zipfile.ZipFile(os.path.join(out, "bench", "many_entries.tpk"), "w", zipfile.ZIP_STORED) as z:
+        z.writestr("Layers/conf.xml", conf_xml((0,)))
+        for i in range(9999):
+            z.writestr("Layers/_alllayers/L%02d/R%04xC%04x.png" % (i % 20, i // 100, i % 100), b"tile")
     with open(os.path.join(out, "bench", "keys.txt"), "w") as f:
         f.write("".join("%d %d\n" % k for k in keys))
 

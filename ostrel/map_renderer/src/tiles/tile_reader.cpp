@@ -4,6 +4,7 @@
 // record.
 #include "map_renderer/tiles/tile_reader.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 
@@ -41,8 +42,32 @@ std::string Tile_reader::bundle_path(int level, int first_row, int first_column)
 
 void Tile_reader::close_vfile()
 {
-  vfile_.reset();
+  open_.clear();
+  selected_open_ = false;
   level_ = first_row_ = first_column_ = -1;
+}
+
+bool Tile_reader::open_bundle_(Open_bundle& bundle) const
+{
+  const std::string path = bundle_path(bundle.level, bundle.first_row, bundle.first_column);
+  if (!provider_ || !provider_->file_exists(path))
+    return false;
+  auto vfile = std::make_unique<Vfile_reader>(path, provider_);
+  std::vector<std::uint8_t> header;
+  if (!vfile->open() || !vfile->read_user_header(header) ||
+      header.size() < static_cast<std::size_t>(user_header_min_length))
+    return false;
+  Common::Memory_stream in(header.data(), static_cast<int>(header.size()));
+  std::int32_t* fields[] = {&bundle.row_base, &bundle.unused, &bundle.column_base, &bundle.column_limit};
+  for (std::int32_t* f : fields) {
+    std::uint8_t b[4];
+    if (in.read_data(b, 4) != 4)
+      return false;
+    *f = static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
+                                   (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
+  }
+  bundle.vfile = std::move(vfile);
+  return true;
 }
 
 bool Tile_reader::open_vfile_(int level, int row, int column)
@@ -53,29 +78,26 @@ bool Tile_reader::open_vfile_(int level, int row, int column)
   const int first_row = packet_size_ * (row / packet_size_);
   const int first_column = packet_size_ * (column / packet_size_);
   if (level == level_ && first_row == first_row_ && first_column == first_column_)
-    return vfile_ != nullptr;
-  close_vfile();
+    return selected_open_;
   level_ = level;
   first_row_ = first_row;
   first_column_ = first_column;
-  const std::string path = bundle_path(level, first_row, first_column);
-  if (!provider_ || !provider_->file_exists(path))
-    return false;
-  auto vfile = std::make_unique<Vfile_reader>(path, provider_);
-  std::vector<std::uint8_t> header;
-  if (!vfile->open() || !vfile->read_user_header(header) ||
-      header.size() < static_cast<std::size_t>(user_header_min_length))
-    return false;
-  Common::Memory_stream in(header.data(), static_cast<int>(header.size()));
-  std::int32_t* fields[] = {&row_base_, &unused_, &column_base_, &column_limit_};
-  for (std::int32_t* f : fields) {
-    std::uint8_t b[4];
-    if (in.read_data(b, 4) != 4)
-      return false;
-    *f = static_cast<std::int32_t>(std::uint32_t{b[0]} | (std::uint32_t{b[1]} << 8) |
-                                   (std::uint32_t{b[2]} << 16) | (std::uint32_t{b[3]} << 24));
+  for (std::size_t i = 0; i < open_.size(); ++i) {
+    const Open_bundle& b = open_[i];
+    if (b.level == level && b.first_row == first_row && b.first_column == first_column) {
+      std::rotate(open_.begin(), open_.begin() + static_cast<std::ptrdiff_t>(i),
+                  open_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+      selected_open_ = true;
+      return true;
+    }
   }
-  vfile_ = std::move(vfile);
+  Open_bundle bundle{level, first_row, first_column, nullptr, 0, 0, 0, 0};
+  selected_open_ = open_bundle_(bundle);
+  if (!selected_open_)
+    return false;
+  if (open_.size() == max_open_bundles)
+    open_.pop_back();
+  open_.insert(open_.begin(), std::move(bundle));
   return true;
 }
 
@@ -83,16 +105,17 @@ bool Tile_reader::get_tile(std::vector<std::uint8_t>& out, int level, int row, i
 {
   if (!open_vfile_(level, row, column))
     return false;
-  if (row < row_base_ || column < column_base_ || column > column_limit_)
+  const Open_bundle& b = open_.front();
+  if (row < b.row_base || column < b.column_base || column > b.column_limit)
     return false;
-  const std::int64_t row_offset = std::int64_t{row} - row_base_;
-  const std::int64_t column_offset = std::int64_t{column} - column_base_;
-  const std::int64_t span = std::int64_t{column_limit_} - column_base_ + 1;
+  const std::int64_t row_offset = std::int64_t{row} - b.row_base;
+  const std::int64_t column_offset = std::int64_t{column} - b.column_base;
+  const std::int64_t span = std::int64_t{b.column_limit} - b.column_base + 1;
   // Record numbers are 32-bit: a product beyond that names no record.
   if (column_offset != 0 && span > INT_MAX / column_offset)
     return false;
   const std::int64_t record = row_offset + column_offset * span + 1;
-  return vfile_->read_record(out, record);
+  return b.vfile->read_record(out, record);
 }
 
 }  // namespace Map_renderer

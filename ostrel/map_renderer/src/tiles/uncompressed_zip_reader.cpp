@@ -4,6 +4,8 @@
 // package can make an entry unreadable but never make the reader wander.
 #include "map_renderer/tiles/uncompressed_zip_reader.h"
 
+#include <algorithm>
+
 #include "common/sub_stream.h"
 
 namespace Wexo_ostrel {
@@ -28,6 +30,39 @@ bool signature_valid(const std::vector<std::uint8_t>& bytes, std::uint32_t signa
 {
   return bytes.size() >= 4 && to_uint32(bytes, 0) == signature;
 }
+
+// Reads the central directory in large windows rather than one small read
+// per field: a package of many entries opens with few system calls. Ranges
+// never pass the limit given (the record that ends the directory).
+class Directory_window {
+public:
+  Directory_window(Common::Stream& stream, std::uint64_t limit) : stream_(stream), limit_(limit) {}
+
+  // n bytes at p, or null when they pass the limit or cannot be read.
+  const std::uint8_t* at(std::uint64_t p, std::size_t n)
+  {
+    if (p > limit_ || limit_ - p < n)
+      return nullptr;
+    if (p < start_ || p - start_ + n > buffer_.size()) {
+      const std::uint64_t want = std::min<std::uint64_t>(std::max<std::size_t>(n, window_size), limit_ - p);
+      buffer_.resize(static_cast<std::size_t>(want));
+      if (stream_.seek(static_cast<std::int64_t>(p), Common::Stream::seek_begin) != static_cast<std::int64_t>(p) ||
+          stream_.read_data(buffer_.data(), static_cast<int>(want)) != static_cast<int>(want)) {
+        buffer_.clear();
+        return nullptr;
+      }
+      start_ = p;
+    }
+    return buffer_.data() + (p - start_);
+  }
+
+private:
+  static constexpr std::size_t window_size = 1 << 20;
+  Common::Stream& stream_;
+  std::uint64_t limit_;
+  std::uint64_t start_ = 0;
+  std::vector<std::uint8_t> buffer_;
+};
 
 }  // namespace
 
@@ -173,15 +208,11 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
   if (directory > limit || count > (limit - directory) / central_header_size)
     return false;
 
-  std::vector<std::uint8_t> header(central_header_size);
-  std::vector<std::uint8_t> name;
-  std::vector<std::uint8_t> extra;
+  Directory_window window(stream, limit);
   std::uint64_t p = directory;
   for (std::uint64_t i = 0; i < count; ++i) {
-    if (limit - p < static_cast<std::uint64_t>(central_header_size))
-      return false;
-    if (!read_bytes_(header, stream, static_cast<std::int64_t>(p), central_header_size) ||
-        !signature_valid(header, central_header_signature))
+    const std::uint8_t* header = window.at(p, central_header_size);
+    if (header == nullptr || to_uint32(header, 0) != central_header_signature)
       return false;
     const std::uint16_t flags = to_uint16(header, 8);
     const std::uint16_t method = to_uint16(header, 10);
@@ -191,24 +222,21 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
     const std::uint16_t m = to_uint16(header, 30);
     const std::uint16_t k = to_uint16(header, 32);
     std::uint64_t local = to_uint32(header, 42);
-    const std::uint64_t record_size = static_cast<std::uint64_t>(central_header_size) + n + m + k;
-    if (limit - p < record_size)
+    const std::size_t record_size = static_cast<std::size_t>(central_header_size) + n + m + k;
+    const std::uint8_t* record = window.at(p, record_size);
+    if (record == nullptr)
       return false;
     if (n != 0) {
       if (method != 0)
         return false;
-      name.assign(n, 0);
-      if (!read_bytes_(name, stream, static_cast<std::int64_t>(p) + central_header_size, n))
-        return false;
       if (local == no_32bit_value) {
-        extra.assign(m, 0);
-        if (m < 12 ||
-            !read_bytes_(extra, stream, static_cast<std::int64_t>(p) + central_header_size + n, m) ||
-            to_uint16(extra, 0) != 1 || to_uint16(extra, 2) != 8)
+        const std::uint8_t* extra = record + central_header_size + n;
+        if (m < 12 || to_uint16(extra, 0) != 1 || to_uint16(extra, 2) != 8)
           return false;
         local = to_uint64(extra, 4);
       }
-      const std::string key = standardise_filename(std::string(name.begin(), name.end()));
+      const std::string key = standardise_filename(
+          std::string(reinterpret_cast<const char*>(record) + central_header_size, n));
       File_entry& entry = entries_[key];
       entry.name = key;
       entry.local_header_pos = local;

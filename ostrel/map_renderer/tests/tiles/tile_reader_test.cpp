@@ -94,7 +94,9 @@ TEST(Tile_reader, FolderAndPackageGiveTheGeneratedTiles)
   }
 }
 
-TEST(Tile_reader, MissingBundleIsLookedForOnce)
+// A missing bundle is not looked for again while it stays selected, and the
+// bundles of a view are kept open rather than looked for at every tile.
+TEST(Tile_reader, BundlesAreLookedForOnce)
 {
   int calls = 0;
   Tile_reader reader(std::make_unique<Counting_provider>(fixture("folder/Layers"), &calls), 128);
@@ -104,6 +106,14 @@ TEST(Tile_reader, MissingBundleIsLookedForOnce)
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(reader.get_tile(bytes, 2, 0, 0));
   EXPECT_EQ(calls, 2);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_TRUE(reader.get_tile(bytes, 2, 128, 0));
+    EXPECT_TRUE(reader.get_tile(bytes, 2, 0, 1));
+    EXPECT_TRUE(reader.get_tile(bytes, 2, 128, 129));
+  }
+  EXPECT_EQ(calls, 4);
+  EXPECT_FALSE(reader.get_tile(bytes, 2, 0, 600));  // selected again after others: looked for again
+  EXPECT_EQ(calls, 5);
 }
 
 TEST(Tile_reader, PacketSizeBelowOneGivesNoTile)
