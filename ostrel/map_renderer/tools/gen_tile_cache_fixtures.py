@@ -465,6 +465,19 @@ def main(argv):
             with open(os.path.join(expected, "L%d_R%d_C%d.png" % (level, r, c)), "wb") as f:
                 f.write(body)
     write_flattening(os.path.join(cache, "conf.xml"), os.path.join(expected, "conf.xml.keys"))
+    # The service description's values as Python's json reads them.
+    description = json.loads(json.dumps(MAPSERVER_JSON))
+    extent = description["contents"]["initialExtent"]
+    with open(os.path.join(expected, "mapserver.values"), "w") as f:
+        f.write("%r %r %r %r %r %r\n" % (extent["xmin"], extent["ymin"], extent["xmax"], extent["ymax"],
+                                        description["contents"]["minScale"], description["contents"]["maxScale"]))
+    with open(os.path.join(expected, "legend.json"), "w") as f:
+        f.write(json.dumps(MAPSERVER_JSON["resources"][1]["contents"]))
+    only_conf = os.path.join(out, "folder", "OnlyConf")
+    os.makedirs(only_conf)
+    shutil.copy(os.path.join(cache, "conf.xml"), only_conf)
+    # Levels numbered 5, 6, 7 in the file: their bundles lie in L05, L06, L07.
+    write_cache(os.path.join(out, "folder", "Renumbered"), {lvl + 5: t for lvl, t in tiles.items()}, levels=(5, 6, 7))
     write_flattening(os.path.join(cache, "conf.cdi"), os.path.join(expected, "conf.cdi.keys"))
 
     packages = os.path.join(out, "packages")
