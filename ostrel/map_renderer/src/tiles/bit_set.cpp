@@ -246,6 +246,12 @@ void Bit_set::extend(int n, bool value)
     set_range(old, size_ - 1);
 }
 
+void Bit_set::take_words_(const Bit_set& other)
+{
+  words_ = other.words_;
+  set_count_ = other.set_count_;
+}
+
 void Bit_set::and_(const Bit_set& other)
 {
   if (size_ != other.size_ || size_ == 0 || set_count_ == 0 || other.all_on_())
@@ -255,8 +261,7 @@ void Bit_set::and_(const Bit_set& other)
     return;
   }
   if (all_on_()) {
-    words_ = other.words_;
-    set_count_ = other.set_count_;
+    take_words_(other);
     return;
   }
   for (std::size_t k = 0; k < words_.size(); ++k)
@@ -273,8 +278,7 @@ void Bit_set::or_(const Bit_set& other)
     return;
   }
   if (set_count_ == 0) {
-    words_ = other.words_;
-    set_count_ = other.set_count_;
+    take_words_(other);
     return;
   }
   for (std::size_t k = 0; k < words_.size(); ++k)
@@ -291,8 +295,7 @@ void Bit_set::xor_(const Bit_set& other)
     return;
   }
   if (set_count_ == 0) {
-    words_ = other.words_;
-    set_count_ = other.set_count_;
+    take_words_(other);
     return;
   }
   make_words_();

@@ -92,9 +92,8 @@ bool read_levels(const Property_set& set, Cache_description& out)
 
 // Whether the text at the parser's current token starts with name (quotes
 // included, letter case ignored); a rest shorter than the name is no match.
-bool token_is(const std::string& text, const JSON_parser& parser, const char* name)
+bool text_is(const std::string& text, std::size_t at, const char* name)
 {
-  const std::size_t at = parser.current_token_start_index();
   const std::size_t n = std::char_traits<char>::length(name);
   return at <= text.size() && text.size() - at >= n &&
          Common::String_utils::compare(text, at, n, name, true) == 0;
@@ -105,11 +104,33 @@ bool is_number(Common::JSON_iterator::JSON_token t)
   return t == JSON_parser::value_double || t == JSON_parser::value_int32 || t == JSON_parser::value_int64;
 }
 
+bool token_is(const std::string& text, const JSON_parser& parser, const char* name)
+{
+  return text_is(text, parser.current_token_start_index(), name);
+}
+
 void skip_value(JSON_parser& parser)
 {
   const auto t = parser.current_token();
   if (t == JSON_parser::start_object || t == JSON_parser::start_array)
     parser.skip_children();
+}
+
+// Walks the fields of the object the parser stands in, to its end. For each
+// field on_field (position of the name's quote, value token) reads the value
+// and returns true, or returns false to have it skipped.
+template <typename On_field>
+void for_each_field(JSON_parser& parser, On_field on_field)
+{
+  for (auto t = parser.next_token(); t != JSON_parser::end_object && t != JSON_parser::no_token;
+       t = parser.next_token()) {
+    if (t != JSON_parser::field_name)
+      continue;
+    const std::size_t name_at = parser.current_token_start_index();
+    const auto value = parser.next_token();
+    if (!on_field(name_at, value))
+      skip_value(parser);
+  }
 }
 
 // The object or array at the source's token as a parser of its own: the
@@ -132,20 +153,14 @@ void read_initial_extent(JSON_parser& parser, Cache_description& out)
   get_object_parser(parser, extent, text);
   double values[4] = {0, 0, 0, 0};
   const char* names[4] = {"\"xmin", "\"ymin", "\"xmax", "\"ymax"};
-  for (auto t = extent.next_token(); t != JSON_parser::end_object && t != JSON_parser::no_token;
-       t = extent.next_token()) {
-    if (t != JSON_parser::field_name)
-      continue;
-    int which = -1;
+  for_each_field(extent, [&](std::size_t name_at, Common::JSON_iterator::JSON_token value) {
     for (int i = 0; i < 4; ++i)
-      if (token_is(text, extent, names[i]))
-        which = i;
-    const auto value = extent.next_token();
-    if (which >= 0 && is_number(value))
-      values[which] = extent.current_double_value();
-    else
-      skip_value(extent);
-  }
+      if (text_is(text, name_at, names[i]) && is_number(value)) {
+        values[i] = extent.current_double_value();
+        return true;
+      }
+    return false;
+  });
   out.initial_xmin = std::min(values[0], values[2]);
   out.initial_xmax = std::max(values[0], values[2]);
   out.initial_ymin = std::min(values[1], values[3]);
@@ -156,21 +171,17 @@ void read_initial_extent(JSON_parser& parser, Cache_description& out)
 void read_contents(const std::string& text, JSON_parser& parser, Cache_description& out, double& min_scale,
                    double& max_scale)
 {
-  for (auto t = parser.next_token(); t != JSON_parser::end_object && t != JSON_parser::no_token;
-       t = parser.next_token()) {
-    if (t != JSON_parser::field_name)
-      continue;
-    const bool extent = token_is(text, parser, "\"initialExtent\"");
-    const bool minimum = token_is(text, parser, "\"minScale\"");
-    const bool maximum = token_is(text, parser, "\"maxScale\"");
-    const auto value = parser.next_token();
-    if (extent && value == JSON_parser::start_object)
+  for_each_field(parser, [&](std::size_t name_at, Common::JSON_iterator::JSON_token value) {
+    if (text_is(text, name_at, "\"initialExtent\"") && value == JSON_parser::start_object)
       read_initial_extent(parser, out);
-    else if ((minimum || maximum) && is_number(value))
-      (minimum ? min_scale : max_scale) = parser.current_double_value();
+    else if (text_is(text, name_at, "\"minScale\"") && is_number(value))
+      min_scale = parser.current_double_value();
+    else if (text_is(text, name_at, "\"maxScale\"") && is_number(value))
+      max_scale = parser.current_double_value();
     else
-      skip_value(parser);
-  }
+      return false;
+    return true;
+  });
 }
 
 void read_resources(JSON_parser& parser, Cache_description& out)
@@ -278,20 +289,15 @@ void parse_service_description(const std::string& json, Cache_description& out)
     return;
   double min_scale = 0;
   double max_scale = 0;
-  for (auto t = parser.next_token(); t != JSON_parser::end_object && t != JSON_parser::no_token;
-       t = parser.next_token()) {
-    if (t != JSON_parser::field_name)
-      continue;
-    const bool contents = token_is(text, parser, "\"contents\"");
-    const bool resources = token_is(text, parser, "\"resources\"");
-    const auto value = parser.next_token();
-    if (contents && value == JSON_parser::start_object)
+  for_each_field(parser, [&](std::size_t name_at, Common::JSON_iterator::JSON_token value) {
+    if (text_is(text, name_at, "\"contents\"") && value == JSON_parser::start_object)
       read_contents(text, parser, out, min_scale, max_scale);
-    else if (resources && value == JSON_parser::start_array)
+    else if (text_is(text, name_at, "\"resources\"") && value == JSON_parser::start_array)
       read_resources(parser, out);
     else
-      skip_value(parser);
-  }
+      return false;
+    return true;
+  });
   // Scale denominators: the minimum scale is the more zoomed-out, larger one.
   if (min_scale != 0 && max_scale != 0 && max_scale > min_scale)
     std::swap(min_scale, max_scale);

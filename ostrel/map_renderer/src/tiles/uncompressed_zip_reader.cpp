@@ -256,7 +256,8 @@ bool Uncompressed_zip_reader::update_file_data_pos_(Common::Stream& stream, File
 {
   std::lock_guard<std::mutex> lock(entry.mutex);
   if (!entry.data_pos_known) {
-    if (entry.local_header_pos > static_cast<std::uint64_t>(archive_length_ - local_header_size))
+    if (archive_length_ < local_header_size ||
+        entry.local_header_pos > static_cast<std::uint64_t>(archive_length_ - local_header_size))
       return false;
     std::vector<std::uint8_t> header(local_header_size);
     if (!read_bytes_(header, stream, static_cast<std::int64_t>(entry.local_header_pos), local_header_size) ||
@@ -317,7 +318,9 @@ bool Uncompressed_zip_reader::file_exists(const std::string& name) const
   return open_ && entries_.count(standardise_filename(name)) != 0;
 }
 
-std::unique_ptr<Common::Stream> Uncompressed_zip_reader::open_file(const std::string& name)
+std::unique_ptr<Common::File_stream> Uncompressed_zip_reader::obtain_entry_(const std::string& name,
+                                                                           std::int64_t& data_pos,
+                                                                           std::uint32_t& size)
 {
   if (!open_)
     return nullptr;
@@ -325,14 +328,20 @@ std::unique_ptr<Common::Stream> Uncompressed_zip_reader::open_file(const std::st
   if (it == entries_.end())
     return nullptr;
   auto pooled = obtain_stream_();
-  if (!pooled)
-    return nullptr;
-  std::int64_t data_pos = 0;
-  std::uint32_t size = 0;
-  if (!update_file_data_pos_(*pooled, it->second, data_pos, size)) {
+  if (pooled && !update_file_data_pos_(*pooled, it->second, data_pos, size)) {
     release_stream_(std::move(pooled));
     return nullptr;
   }
+  return pooled;
+}
+
+std::unique_ptr<Common::Stream> Uncompressed_zip_reader::open_file(const std::string& name)
+{
+  std::int64_t data_pos = 0;
+  std::uint32_t size = 0;
+  auto pooled = obtain_entry_(name, data_pos, size);
+  if (!pooled)
+    return nullptr;
   auto self = shared_from_this();
   return std::make_unique<Pooled_zip_stream>(pooled.release(), std::move(self), data_pos, size);
 }
@@ -341,24 +350,16 @@ bool Uncompressed_zip_reader::read(std::vector<std::uint8_t>& out, const std::st
                                    std::int64_t offset, std::int32_t length)
 {
   out.clear();
-  if (!open_)
-    return false;
-  const auto it = entries_.find(standardise_filename(name));
-  if (it == entries_.end())
-    return false;
-  auto pooled = obtain_stream_();
-  if (!pooled)
-    return false;
   std::int64_t data_pos = 0;
   std::uint32_t size = 0;
-  bool ok = update_file_data_pos_(*pooled, it->second, data_pos, size);
-  if (ok) {
-    const std::int64_t count = length == -1 ? std::int64_t{size} - offset : length;
-    ok = offset >= 0 && count >= 0 && offset <= size && count <= std::int64_t{size} - offset;
-    if (ok && count > 0) {
-      out.resize(static_cast<std::size_t>(count));
-      ok = read_bytes_(out, *pooled, data_pos + offset, count);
-    }
+  auto pooled = obtain_entry_(name, data_pos, size);
+  if (!pooled)
+    return false;
+  const std::int64_t count = length == -1 ? std::int64_t{size} - offset : length;
+  bool ok = offset >= 0 && count >= 0 && offset <= size && count <= std::int64_t{size} - offset;
+  if (ok && count > 0) {
+    out.resize(static_cast<std::size_t>(count));
+    ok = read_bytes_(out, *pooled, data_pos + offset, count);
   }
   release_stream_(std::move(pooled));
   if (!ok)

@@ -30,6 +30,13 @@ bool read_le(Common::Stream& stream, T& value)
   return true;
 }
 
+// Reads a file's header from its start.
+template <typename Header>
+bool read_from_start(Common::Stream* stream, Header& header)
+{
+  return stream != nullptr && stream->seek(0, Common::Stream::seek_begin) == 0 && header.read(*stream);
+}
+
 }  // namespace
 
 std::unique_ptr<Common::Stream> open_cache_file(const std::shared_ptr<Stream_provider>& provider,
@@ -86,10 +93,8 @@ void Vfile_index::close()
 
 bool Vfile_index::read_header()
 {
-  if (!stream_ || stream_->seek(0, Common::Stream::seek_begin) != 0)
-    return false;
   Index_header header;
-  if (!header.read(*stream_))
+  if (!read_from_start(stream_.get(), header))
     return false;
   // Entries are widened into 8 bytes: a wider entry cannot be held.
   if (header.entry_size < 1 || header.entry_size > 8 || header.block_count < 0)
@@ -254,10 +259,8 @@ bool Vfile_reader::close()
 
 bool Vfile_reader::read_header()
 {
-  if (!stream_ || stream_->seek(0, Common::Stream::seek_begin) != 0)
-    return false;
   File_header header;
-  if (!header.read(*stream_))
+  if (!read_from_start(stream_.get(), header))
     return false;
   header_ = header;
   record_header_pos_ = 0;

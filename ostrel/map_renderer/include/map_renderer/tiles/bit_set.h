@@ -53,6 +53,8 @@ private:
   void make_words_();
   void mask_last_word_();
   void recount_();
+  // The other set's bits, for the uniform cases of the combinations.
+  void take_words_(const Bit_set& other);
   void change_range_(int first, int last, bool value);
 
   std::vector<std::uint32_t> words_;

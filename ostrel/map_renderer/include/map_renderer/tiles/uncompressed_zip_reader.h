@@ -86,6 +86,10 @@ private:
   static bool read_bytes_(std::vector<std::uint8_t>& out, Common::Stream& stream, std::int64_t pos,
                           std::int64_t length);
   std::unique_ptr<Common::File_stream> obtain_stream_();
+  // A pooled handle and the named entry's data range; null when closed,
+  // absent or unusable (the handle then goes back to the pool).
+  std::unique_ptr<Common::File_stream> obtain_entry_(const std::string& name, std::int64_t& data_pos,
+                                                     std::uint32_t& size);
   void release_stream_(std::unique_ptr<Common::File_stream> stream);
 
   mutable std::mutex pool_mutex_;
