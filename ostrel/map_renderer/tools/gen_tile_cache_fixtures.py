@@ -359,8 +359,12 @@ def broken_bundles(root):
         "user_header_span_overflow": dict(user_header=struct.pack("<iiii", 0, 0, INT_MIN, INT_MAX)),
         "user_header_row_base_above": dict(user_header=struct.pack("<iiii", 5, 0, 0, 127)),
         "user_header_columns_reversed": dict(user_header=struct.pack("<iiii", 0, 0, 127, 0)),
+        # The presence set claims 16 blocks, the file stores one: block 2's
+        # entry would fall on the words after the set's own, where word 1276
+        # holds the position of record 1 (a wrong tile if it were read).
         "ordinal_beyond_stored_blocks": dict(records={1: tile, 2049: tile}, block_count=1,
-                                             presence=(0, 16, 16, 0, [])),
+                                             presence=(2000, 16, 16, 1,
+                                                       [0xFFFF] + [0] * 1275 + [60] + [0] * 723)),
         "index_header_short": dict(index_truncate=10),
         "entry_beyond_file": dict(entry_override=10 ** 9),
         "entry_negative": dict(entry_size=8, entry_override=2 ** 63 + 40),
