@@ -55,6 +55,15 @@ const Keys& random_order()
   return keys;
 }
 
+// False, and the benchmark skipped, when the caches were never written.
+bool caches_written(benchmark::State& state)
+{
+  if (!bundle_order().empty())
+    return true;
+  state.SkipWithError("no benchmark caches: cmake --build --preset release --target bench_map_renderer_tile_caches");
+  return false;
+}
+
 const Keys& keys_for(int order)
 {
   return order == 0 ? bundle_order() : random_order();
@@ -62,6 +71,8 @@ const Keys& keys_for(int order)
 
 void read_bundles(benchmark::State& state, const std::string& cache)
 {
+  if (!caches_written(state))
+    return;
   const Keys& keys = keys_for(static_cast<int>(state.range(0)));
   Tile_reader reader(Tile_cache_stream_provider(cache).append_path("_alllayers"), 128);
   std::vector<std::uint8_t> tile;
@@ -94,6 +105,8 @@ BENCHMARK(BM_tile_reader_package)->ArgName("random")->Arg(0)->Arg(1)->Unit(bench
 #ifdef GAVLIN_BENCH_HAVE_SQLITE3
 void BM_sqlite_mbtiles(benchmark::State& state)
 {
+  if (!caches_written(state))
+    return;
   const Keys& keys = keys_for(static_cast<int>(state.range(0)));
   sqlite3* db = nullptr;
   if (sqlite3_open_v2((bench_dir + "/bench.mbtiles").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
@@ -131,6 +144,8 @@ BENCHMARK(BM_sqlite_mbtiles)->ArgName("random")->Arg(0)->Arg(1)->Unit(benchmark:
 
 void BM_package_open_10000_entries(benchmark::State& state)
 {
+  if (!caches_written(state))
+    return;
   const std::string path = bench_dir + "/many_entries.tpk";
   for (auto _ : state) {
     auto zip = Uncompressed_zip_reader::create();
