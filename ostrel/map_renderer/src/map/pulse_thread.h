@@ -1,0 +1,38 @@
+// The map's own "Pulse" thread: started by un_pause, it pulses the map every
+// period until pause_ (or the map's end) stops it, then reports finished.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "common/thread.h"
+#include "map_renderer/map.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Map::Pulse_thread : public Common::Thread {
+public:
+  explicit Pulse_thread(Map* map) : Thread("Pulse"), map_(map) {}
+  // Stops the loop and joins before the map part of the pulse goes away.
+  ~Pulse_thread() override;
+
+  void start();
+  void request_stop() { stop_ = true; }
+  bool stop_requested() const { return stop_; }
+  void wait_finished() { idle_event_.wait(); }
+  bool finished() const { return idle_event_.is_signalled(); }
+  bool on_this_thread() const { return std::this_thread::get_id() == thread_id_.load(); }
+
+protected:
+  void execute_() override;
+
+private:
+  Map* map_;
+  unsigned period_ms_ = 16;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::thread::id> thread_id_{};
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel
