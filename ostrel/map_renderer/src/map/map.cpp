@@ -507,7 +507,7 @@ void Map::draw(const std::shared_ptr<HAL::Device>& device)
   release_resources_();
   if (check_finalize_(device))
     return;
-  if (paused_)
+  if (paused_ || !device)
     return;
   if (first_draw_pending_) {
     render_thread_ = std::this_thread::get_id();
@@ -517,8 +517,6 @@ void Map::draw(const std::shared_ptr<HAL::Device>& device)
     }
     first_draw_pending_ = false;
   }
-  if (!device)
-    return;
 
   std::shared_ptr<Spatial_reference> sr;
   std::shared_ptr<Layer_manager> snapshot;
