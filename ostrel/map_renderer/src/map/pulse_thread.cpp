@@ -15,8 +15,10 @@ void run_pulse_loop(Clock& clock, unsigned period_ms, std::atomic<bool>& stop, c
     const double t1 = clock.now_seconds();
     pulse();
     const double t2 = clock.now_seconds();
+    // Rounded, not truncated: clock readings in seconds carry representation
+    // error, and a 5 ms pulse read as 4.9999 ms must not sleep 12.
     const double ms = (t2 - t1) * 1000.0;
-    const unsigned elapsed = ms > 0.0 ? static_cast<unsigned>(ms) : 0u;
+    const unsigned elapsed = ms > 0.0 ? static_cast<unsigned>(std::llround(ms)) : 0u;
     if (elapsed < period_ms)
       clock.sleep_for_milliseconds(period_ms - elapsed);
   }
