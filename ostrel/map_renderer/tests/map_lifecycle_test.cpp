@@ -54,7 +54,7 @@ TEST(Map_lifecycle, CreationDefaultsForResolutionAndPoints)
   map->on_pulse_();
   EXPECT_NEAR(map->get_scale(), 39.37 * 120, 1e-9);
   mr::set_pixels_per_inch(96.0f);
-  mr::set_points_conversion_factor(160.0f);
+  mr::set_points_conversion_factor(72.0f);
 }
 
 TEST(Map_lifecycle, NothingHappensBeforeUnPause)
@@ -148,7 +148,7 @@ public:
 TEST(Map_lifecycle, TrackDrawingReportsStartAndFinishOnce)
 {
   auto tracker = std::make_shared<Tracker>();
-  auto map = mr::Map::create(nullptr, nullptr, 96, 160, false, false, 0, tracker, {});
+  auto map = mr::Map::create(nullptr, nullptr, 96, 72, false, false, 0, tracker, {});
   auto layer = std::make_shared<Drawing_layer>(map_renderer_test::web_mercator());
   layer->set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, 640, 480));
   map->add_layer(layer);

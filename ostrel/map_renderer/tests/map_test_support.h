@@ -86,7 +86,8 @@ inline std::shared_ptr<mr::Map> make_map(std::shared_ptr<Counting_draw_request> 
                                          std::shared_ptr<Counting_sr_initialized> sr_init = nullptr,
                                          float ppi = 96.0f, bool pulse_thread = false)
 {
-  return mr::Map::create(std::move(sr_init), std::move(draws), ppi, 160.0f, false, pulse_thread, 0, nullptr,
+  // 72 points per inch: the process default, which other tests expect.
+  return mr::Map::create(std::move(sr_init), std::move(draws), ppi, 72.0f, false, pulse_thread, 0, nullptr,
                          Wexo_ostrel::Cim_rasterizer::Color_RGBA{});
 }
 
