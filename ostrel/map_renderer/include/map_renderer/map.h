@@ -244,6 +244,9 @@ private:
   bool check_finalize_(const std::shared_ptr<HAL::Device>& device);
   void release_resources_();
   void report_gpu_resource_leaks_();
+  // Dropping a snapshot may run deferred layer unbinds (host code): callers
+  // holding the state mutex take it and release it after the mutex.
+  std::shared_ptr<Layer_manager> take_published_snapshot_();
   void drop_published_snapshot_();
   void bind_layer_(const std::shared_ptr<Layer>& layer);
   void for_all_layers_(const std::function<void(const std::shared_ptr<Layer>&)>& f);

@@ -175,12 +175,13 @@ void Map::release_resources_()
   disposal_list_.erase(keep, disposal_list_.end());
 }
 
-void Map::drop_published_snapshot_()
+std::shared_ptr<Map::Layer_manager> Map::take_published_snapshot_()
 {
-  std::shared_ptr<Layer_manager> old;
   std::lock_guard<Common::Mutex> lock(draw_mutex_);
-  old.swap(published_);
+  return std::move(published_);
 }
+
+void Map::drop_published_snapshot_() { take_published_snapshot_().reset(); }
 
 std::shared_ptr<Display_properties> Map::display_properties() const
 {
@@ -632,20 +633,21 @@ void Map::un_pause(const std::shared_ptr<HAL::Device>&)
     if (auto l2 = std::dynamic_pointer_cast<Layer_2D>(layer))
       l2->on_map_unpause_();
   });
-  // A loop told to stop but still running would end after the restart:
-  // let it finish first (not from the loop itself, which would wait for
-  // itself; there the stop is withdrawn instead).
-  if (m_p_pulse_thread && !m_p_pulse_thread->finished() && m_p_pulse_thread->stop_requested() &&
-      !m_p_pulse_thread->on_this_thread())
-    m_p_pulse_thread->wait_finished();
+  // A loop told to stop but still running would end after the restart: let
+  // it finish first. From inside the loop (which would wait for itself) the
+  // stop is withdrawn instead.
+  if (m_p_pulse_thread && m_p_pulse_thread->stopping()) {
+    if (m_p_pulse_thread->on_this_thread())
+      m_p_pulse_thread->withdraw_stop();
+    else
+      m_p_pulse_thread->wait_finished();
+  }
   {
     std::lock_guard<Common::Mutex> lock(state_mutex_);
     if (auto dp = live_view_())
       dp->set_view_changed(true);
-    if (m_p_pulse_thread) {
-      if (m_p_pulse_thread->finished())
-        m_p_pulse_thread->start();
-    }
+    if (m_p_pulse_thread && m_p_pulse_thread->finished())
+      m_p_pulse_thread->start();
     paused_ = false;
   }
   std::lock_guard<Common::Mutex> lock(finalize_mutex_);

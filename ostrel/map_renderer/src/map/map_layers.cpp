@@ -65,19 +65,21 @@ bool Map::insert_layer(const std::shared_ptr<Layer>& layer, int index)
 void Map::remove_layer(int index)
 {
   std::shared_ptr<Layer> removed;
+  std::shared_ptr<Layer_manager> unpublished;
   {
     std::lock_guard<Common::Mutex> lock(state_mutex_);
     auto& layers = layer_manager_->layers();
     // A bad index must change nothing, the published picture included.
     if (index < 0 || index >= static_cast<int>(layers.size()))
       throw std::out_of_range("layer index out of range");
-    drop_published_snapshot_();
+    unpublished = take_published_snapshot_();
     if (!layers[index])
       return;
     removed = layers[index];
     layers.erase(layers.begin() + index);
     layer_manager_->clear_drawables();
   }
+  unpublished.reset();
   if (auto l2 = std::dynamic_pointer_cast<Layer_2D>(removed))
     l2->unbind_from_map_(false);
 }

@@ -32,6 +32,8 @@ Map::Pulse_thread::~Pulse_thread()
 
 void Map::Pulse_thread::start()
 {
+  stop_ = false;
+  stopping_ = false;
   idle_event_.reset();
   wake_event_.signal();
 }

@@ -17,9 +17,21 @@ public:
   // Stops the loop and joins before the map part of the pulse goes away.
   ~Pulse_thread() override;
 
+  // Runs the loop anew; a stop asked for before is forgotten.
   void start();
-  void request_stop() { stop_ = true; }
-  bool stop_requested() const { return stop_; }
+  void request_stop()
+  {
+    stopping_ = true;
+    stop_ = true;
+  }
+  // A stop was asked for since the last start: the loop ends or has ended.
+  bool stopping() const { return stopping_; }
+  // From inside the loop: it goes on after all.
+  void withdraw_stop()
+  {
+    stop_ = false;
+    stopping_ = false;
+  }
   void wait_finished() { idle_event_.wait(); }
   bool finished() const { return idle_event_.is_signalled(); }
   bool on_this_thread() const { return std::this_thread::get_id() == thread_id_.load(); }
@@ -30,7 +42,9 @@ protected:
 private:
   Map* map_;
   unsigned period_ms_ = 16;
+  // Read and cleared by the loop.
   std::atomic<bool> stop_{false};
+  std::atomic<bool> stopping_{false};
   std::atomic<std::thread::id> thread_id_{};
 };
 
