@@ -198,9 +198,10 @@ void BM_map_pulse_nothing_changed_1000_drawables(benchmark::State& state)
   auto map = running_map(1000, nullptr);
   for (auto _ : state)
     benchmark::DoNotOptimize(map->on_pulse_());
-  // Seconds per pulse over the 16 ms period, as a rate the reporter divides.
+  // Time per pulse over the 16 ms period: the reporter divides the value by
+  // the elapsed time (rate), then inverts it.
   state.counters["share_of_16ms_period"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) / 0.016,
+      benchmark::Counter(static_cast<double>(state.iterations()) * 0.016,
                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_map_pulse_nothing_changed_1000_drawables)->Unit(benchmark::kMicrosecond);

@@ -114,9 +114,16 @@ TEST(Map_concurrency, HostChangesLayersWhilePulsingAndDrawing)
   }
   auto draws = std::make_shared<map_renderer_test::Counting_draw_request>();
   auto map = make_map(draws, nullptr, 96.0f, true);
-  auto base = base_layer();
+  // A world that pans around: every binding asks the pulse to settle
+  // wrap-around again, so host and pulse both write its state.
+  auto sr = map_renderer_test::web_mercator();
+  sr->pannable = true;
+  sr->pannable_extent = Wexo_ostrel::Geometry::Envelope_2D(-1000, -1000, 1000, 1000);
+  auto base = std::make_shared<Drawing_layer>(sr);
+  base->set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, 640, 480));
   base->needs_redraw = true;
   map->add_layer(base);
+  map->enable_wrap_around();
   map->set_size(64, 48);
   map->un_pause(device);
 

@@ -32,7 +32,7 @@ private:
   std::atomic<bool> continuous_rendering_{false};
 };
 
-class Canvas_drawable : public Drawable, public std::enable_shared_from_this<Canvas_drawable> {
+class Canvas_drawable : public Quiet_drawable, public std::enable_shared_from_this<Canvas_drawable> {
   struct Private_key {};
 
 public:
@@ -41,17 +41,6 @@ public:
   // Gives back the binding lock each attached layer holds.
   ~Canvas_drawable();
 
-  bool check_spatial_reference(const std::shared_ptr<Spatial_reference>&) override { return true; }
-  bool prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<Display_properties>&) override
-  {
-    return false;
-  }
-  void draw(const std::shared_ptr<HAL::Device>&, const std::shared_ptr<Render_properties>&,
-            const std::shared_ptr<Display_properties>&) override
-  {
-  }
-  void release_graphics_hardware_resources() override {}
-  void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>&) override {}
   void lock_drawable_to_map_binding_() override {}
   void unlock_drawable_to_map_binding_() override {}
 

@@ -60,5 +60,25 @@ protected:
   ~Drawable() = default;
 };
 
+// A drawable that draws in any spatial reference, never asks for a redraw
+// and holds no GPU objects; what draws overrides the rest.
+class Quiet_drawable : public Drawable {
+public:
+  bool check_spatial_reference(const std::shared_ptr<Spatial_reference>&) override { return true; }
+  bool prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<Display_properties>&) override
+  {
+    return false;
+  }
+  void draw(const std::shared_ptr<HAL::Device>&, const std::shared_ptr<Render_properties>&,
+            const std::shared_ptr<Display_properties>&) override
+  {
+  }
+  void release_graphics_hardware_resources() override {}
+  void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>&) override {}
+
+protected:
+  ~Quiet_drawable() = default;
+};
+
 }  // namespace Map_renderer
 }  // namespace Wexo_ostrel

@@ -11,24 +11,13 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-class Layer_2D_drawable : public Layer_2D, public Drawable {
+class Layer_2D_drawable : public Layer_2D, public Quiet_drawable {
 public:
   Layer_2D_drawable(std::shared_ptr<Spatial_reference_status_callback> callback, Type type)
       : Layer_2D(std::move(callback), type)
   {
   }
 
-  bool check_spatial_reference(const std::shared_ptr<Spatial_reference>&) override { return true; }
-  bool prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<Display_properties>&) override
-  {
-    return false;
-  }
-  void draw(const std::shared_ptr<HAL::Device>&, const std::shared_ptr<Render_properties>&,
-            const std::shared_ptr<Display_properties>&) override
-  {
-  }
-  void release_graphics_hardware_resources() override {}
-  void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>&) override {}
   // Only locks that were granted are given back: a lock asked for while the
   // layer was unbound must not release one taken after it was bound again.
   void lock_drawable_to_map_binding_() override

@@ -260,6 +260,12 @@ private:
   // Navigation helpers, all under the state mutex. Creating the view
   // releases it around the host's callback.
   bool initialize_layer_manager_();
+  // Stores a scale or units-per-pixel setting and applies it to the view,
+  // or creates the view from it (and then applies it when it is about a
+  // screen point). False for a value that is not positive and finite.
+  bool set_zoom_setting_(double value, double& stored, const std::function<void(Display_properties&)>& apply,
+                         bool about_point);
+  bool zoom_by_(double factor, const std::function<void(Display_properties&, double)>& apply);
   bool convert_initial_extent_();
   double calc_units_per_pixel_(const Geometry::Envelope_2D& e) const;
   double calc_inches_per_unit_() const;
@@ -267,6 +273,10 @@ private:
   void rebuild_transform_(Display_properties& dp, const Geometry::Point_2D& map_anchor) const;
   double to_central_world_(double x, double w) const;
   std::shared_ptr<Display_properties> live_view_() const;
+  // Takes the state mutex: the view's value when there is a view, else the
+  // stored setting.
+  template <typename Get, typename T>
+  T from_view_or_(Get get, const T& stored) const;
 
   // Lifecycle.
   std::int32_t finalize_state_ = 0;

@@ -247,42 +247,37 @@ bool Map_animator::rotate_to_(float degrees, const double* point, const Properti
   return basic_(rotate_to_angle, t, std::nan(""), point, p);
 }
 
-void Map_animator::stop_pan_animations()
+namespace {
+
+constexpr int pan_types[] = {Map_animator::pan_by_offset, Map_animator::pan_to_point, Map_animator::pan_continuous};
+constexpr int zoom_types[] = {Map_animator::zoom_by_factor, Map_animator::zoom_to_resolution_type,
+                              Map_animator::zoom_to_scale_type, Map_animator::zoom_to_resolution_long};
+constexpr int rotation_types[] = {Map_animator::rotate_by, Map_animator::rotate_to_angle};
+
+template <std::size_t N>
+void stop_types(Animation_manager& m, const int (&types)[N])
 {
-  for (int t : {pan_by_offset, pan_to_point, pan_continuous})
-    manager_->stop_animations_of_type(t);
+  for (int t : types)
+    m.stop_animations_of_type(t);
 }
-void Map_animator::stop_zoom_animations()
+
+template <std::size_t N>
+bool any_of_types(const Animation_manager& m, const int (&types)[N])
 {
-  for (int t : {zoom_by_factor, zoom_to_resolution_type, zoom_to_scale_type, zoom_to_resolution_long})
-    manager_->stop_animations_of_type(t);
-}
-void Map_animator::stop_rotation_animations()
-{
-  for (int t : {rotate_by, rotate_to_angle})
-    manager_->stop_animations_of_type(t);
-}
-bool Map_animator::is_panning() const
-{
-  for (int t : {pan_by_offset, pan_to_point, pan_continuous})
-    if (manager_->has_animations_of_type(t))
+  for (int t : types)
+    if (m.has_animations_of_type(t))
       return true;
   return false;
 }
-bool Map_animator::is_zooming() const
-{
-  for (int t : {zoom_by_factor, zoom_to_resolution_type, zoom_to_scale_type, zoom_to_resolution_long})
-    if (manager_->has_animations_of_type(t))
-      return true;
-  return false;
-}
-bool Map_animator::is_rotating() const
-{
-  for (int t : {rotate_by, rotate_to_angle})
-    if (manager_->has_animations_of_type(t))
-      return true;
-  return false;
-}
+
+}  // namespace
+
+void Map_animator::stop_pan_animations() { stop_types(*manager_, pan_types); }
+void Map_animator::stop_zoom_animations() { stop_types(*manager_, zoom_types); }
+void Map_animator::stop_rotation_animations() { stop_types(*manager_, rotation_types); }
+bool Map_animator::is_panning() const { return any_of_types(*manager_, pan_types); }
+bool Map_animator::is_zooming() const { return any_of_types(*manager_, zoom_types); }
+bool Map_animator::is_rotating() const { return any_of_types(*manager_, rotation_types); }
 
 void Map_animator::clamp_resolution_(Map& map, double& to) const
 {

@@ -160,34 +160,30 @@ void Map::Layer_manager::clear_drawables()
     display_properties_->set_view_changed(true);
 }
 
-std::shared_ptr<Layer> Map::Layer_manager::get_first_non_group_layer() const
+namespace {
+
+// Depth first; empty groups are passed over.
+std::shared_ptr<Layer> first_leaf(const std::vector<std::shared_ptr<Layer>>& layers)
 {
-  for (const auto& layer : layers_) {
+  for (const auto& layer : layers) {
     if (!layer)
       continue;
     auto g = as_group(layer);
     if (!g)
       return layer;
-    if (auto leaf = get_first_non_group_layer_(g))
+    if (auto leaf = first_leaf(g->get_layers()))
       return leaf;
   }
   return nullptr;
 }
 
+}  // namespace
+
+std::shared_ptr<Layer> Map::Layer_manager::get_first_non_group_layer() const { return first_leaf(layers_); }
+
 std::shared_ptr<Layer> Map::Layer_manager::get_first_non_group_layer_(const std::shared_ptr<Group_layer>& group)
 {
-  if (!group)
-    return nullptr;
-  for (const auto& member : group->get_layers()) {
-    if (!member)
-      continue;
-    auto g = as_group(member);
-    if (!g)
-      return member;
-    if (auto leaf = get_first_non_group_layer_(g))
-      return leaf;
-  }
-  return nullptr;
+  return group ? first_leaf(group->get_layers()) : nullptr;
 }
 
 bool Map::Layer_manager::find_layer_by_id_(const std::vector<std::shared_ptr<Layer>>& layers, int id,

@@ -67,6 +67,14 @@ double Map::calc_inches_per_unit_() const
   }
 }
 
+template <typename Get, typename T>
+T Map::from_view_or_(Get get, const T& stored) const
+{
+  Lock lock(state_mutex_);
+  auto dp = live_view_();
+  return dp ? static_cast<T>(get(*dp)) : stored;
+}
+
 bool Map::convert_initial_extent_()
 {
   if (map_anchor_.is_NAN()) {
@@ -188,102 +196,69 @@ void Map::set_viewport(int x, int y, int width, int height)
 
 int Map::width() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->width() : width_;
+  return from_view_or_([](const Display_properties& dp) { return dp.width(); }, width_);
 }
 
 int Map::height() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->height() : height_;
+  return from_view_or_([](const Display_properties& dp) { return dp.height(); }, height_);
 }
 
 int Map::viewport_anchor_x() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->window_x() : viewport_x_;
+  return from_view_or_([](const Display_properties& dp) { return dp.window_x(); }, viewport_x_);
 }
 
 int Map::viewport_anchor_y() const
 {
+  return from_view_or_([](const Display_properties& dp) { return dp.window_y(); }, viewport_y_);
+}
+
+bool Map::set_zoom_setting_(double value, double& stored, const std::function<void(Display_properties&)>& apply,
+                            bool about_point)
+{
+  if (!positive_finite(value))
+    return false;
   Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->window_y() : viewport_y_;
+  stored = value;
+  visible_extent_cache_.set_empty();
+  if (auto dp = live_view_())
+    apply(*dp);
+  else if (initialize_layer_manager_() && about_point)
+    if (auto created = live_view_())
+      apply(*created);
+  return true;
 }
 
 bool Map::set_scale(double scale)
 {
-  if (!positive_finite(scale))
-    return false;
-  Lock lock(state_mutex_);
-  scale_ = scale;
-  visible_extent_cache_.set_empty();
-  if (auto dp = live_view_())
-    dp->set_scale(scale);
-  else
-    initialize_layer_manager_();
-  return true;
+  return set_zoom_setting_(scale, scale_, [scale](Display_properties& dp) { dp.set_scale(scale); }, false);
 }
 
 bool Map::set_scale(double scale, float x, float y)
 {
-  if (!positive_finite(scale))
-    return false;
-  Lock lock(state_mutex_);
-  scale_ = scale;
-  visible_extent_cache_.set_empty();
-  if (auto dp = live_view_())
-    dp->set_scale(scale, x, y);
-  else if (initialize_layer_manager_())
-    if (auto created = live_view_())
-      created->set_scale(scale, x, y);
-  return true;
+  return set_zoom_setting_(scale, scale_, [=](Display_properties& dp) { dp.set_scale(scale, x, y); }, true);
 }
 
 double Map::get_scale() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->scale() : scale_;
+  return from_view_or_([](const Display_properties& dp) { return dp.scale(); }, scale_);
 }
 
 bool Map::set_units_per_pixel(double u)
 {
-  if (!positive_finite(u))
-    return false;
-  Lock lock(state_mutex_);
-  units_per_pixel_ = u;
-  visible_extent_cache_.set_empty();
-  if (auto dp = live_view_())
-    dp->set_units_per_pixel(u);
-  else
-    initialize_layer_manager_();
-  return true;
+  return set_zoom_setting_(u, units_per_pixel_, [u](Display_properties& dp) { dp.set_units_per_pixel(u); }, false);
 }
 
 bool Map::set_units_per_pixel(double u, float x, float y)
 {
-  if (!positive_finite(u))
-    return false;
-  Lock lock(state_mutex_);
-  units_per_pixel_ = u;
-  visible_extent_cache_.set_empty();
-  if (auto dp = live_view_())
-    dp->set_units_per_pixel(u, x, y);
-  else if (initialize_layer_manager_())
-    if (auto created = live_view_())
-      created->set_units_per_pixel(u, x, y);
-  return true;
+  return set_zoom_setting_(u, units_per_pixel_, [=](Display_properties& dp) { dp.set_units_per_pixel(u, x, y); },
+                           true);
 }
 
 double Map::units_per_pixel() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->units_per_pixel() : units_per_pixel_;
+  return from_view_or_([](const Display_properties& dp) { return dp.units_per_pixel(); }, units_per_pixel_);
 }
 
 void Map::set_orientation(double degrees)
@@ -427,9 +402,7 @@ void Map::set_time_extent_(const Time_extent& t)
 
 Time_extent Map::time_extent() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->time_extent() : time_extent_;
+  return from_view_or_([](const Display_properties& dp) { return dp.time_extent(); }, time_extent_);
 }
 
 void Map::set_maximum_extent(const Envelope_2D& extent)
@@ -463,9 +436,7 @@ void Map::set_maximum_scale(double m)
 
 double Map::maximum_scale() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->minimum_scale() : maximum_scale_;
+  return from_view_or_([](const Display_properties& dp) { return dp.minimum_scale(); }, maximum_scale_);
 }
 
 void Map::set_minimum_scale(double m)
@@ -488,9 +459,7 @@ void Map::set_minimum_scale(double m)
 
 double Map::minimum_scale() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->maximum_scale() : minimum_scale_;
+  return from_view_or_([](const Display_properties& dp) { return dp.maximum_scale(); }, minimum_scale_);
 }
 
 void Map::set_maximum_units_per_pixel(double u)
@@ -507,9 +476,7 @@ void Map::set_maximum_units_per_pixel(double u)
 
 double Map::maximum_units_per_pixel() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->maximum_units_per_pixel() : maximum_units_per_pixel_;
+  return from_view_or_([](const Display_properties& dp) { return dp.maximum_units_per_pixel(); }, maximum_units_per_pixel_);
 }
 
 void Map::set_minimum_units_per_pixel(double u)
@@ -532,9 +499,7 @@ void Map::set_minimum_units_per_pixel(double u)
 
 double Map::minimum_units_per_pixel() const
 {
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  return dp ? dp->minimum_units_per_pixel() : minimum_units_per_pixel_;
+  return from_view_or_([](const Display_properties& dp) { return dp.minimum_units_per_pixel(); }, minimum_units_per_pixel_);
 }
 
 void Map::set_animating(bool animating)
@@ -598,7 +563,7 @@ bool Map::pan(float dx, float dy)
   return true;
 }
 
-bool Map::zoom(double factor)
+bool Map::zoom_by_(double factor, const std::function<void(Display_properties&, double)>& apply)
 {
   if (!positive_finite(factor))
     return false;
@@ -607,25 +572,20 @@ bool Map::zoom(double factor)
   if (!dp)
     return false;
   units_per_pixel_ = dp->units_per_pixel() / factor;
-  dp->set_units_per_pixel(units_per_pixel_);
+  apply(*dp, units_per_pixel_);
   dp->set_view_changed(true);
   visible_extent_cache_.set_empty();
   return true;
 }
 
+bool Map::zoom(double factor)
+{
+  return zoom_by_(factor, [](Display_properties& dp, double u) { dp.set_units_per_pixel(u); });
+}
+
 bool Map::zoom(double factor, float x, float y)
 {
-  if (!positive_finite(factor))
-    return false;
-  Lock lock(state_mutex_);
-  auto dp = live_view_();
-  if (!dp)
-    return false;
-  units_per_pixel_ = dp->units_per_pixel() / factor;
-  dp->set_units_per_pixel(units_per_pixel_, x, y);
-  dp->set_view_changed(true);
-  visible_extent_cache_.set_empty();
-  return true;
+  return zoom_by_(factor, [x, y](Display_properties& dp, double u) { dp.set_units_per_pixel(u, x, y); });
 }
 
 bool Map::zoom_to(double factor, float x, float y)
