@@ -159,6 +159,38 @@ TEST(Map_navigation, SettingsBeforeTheViewShapeIt)
   EXPECT_EQ(init->calls, 1);
 }
 
+TEST(Map_navigation, ExtentsFitTheWindowByTheirTighterSide)
+{
+  Running_map r;
+  struct Case {
+    geo::Envelope_2D extent;
+    double units_per_pixel;
+  };
+  const Case cases[] = {{geo::Envelope_2D(0, 0, 1000, 100), 1000.0 / 64},
+                        {geo::Envelope_2D(0, 0, 100, 1000), 1000.0 / 48}};
+  for (const auto& c : cases) {
+    r.map->set_extent(c.extent);
+    EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), c.units_per_pixel);
+    double x, y;
+    r.map->query_map_anchor(x, y);
+    EXPECT_DOUBLE_EQ(x, c.extent.get_center().x);
+  }
+}
+
+TEST(Map_navigation, ANewZoomInLimitPullsTheViewBack)
+{
+  Running_map r;
+  const double scale = r.map->get_scale();
+  r.map->on_pulse_();
+  r.map->set_maximum_scale(scale * 2);
+  EXPECT_DOUBLE_EQ(r.map->maximum_scale(), scale * 2);
+  EXPECT_NEAR(r.map->get_scale(), scale * 2, 1e-9 * scale);
+  EXPECT_TRUE(r.map->display_properties()->view_changed());
+  // Zooming further in than the limit stays at the limit.
+  r.map->zoom(4.0);
+  EXPECT_NEAR(r.map->get_scale(), scale * 2, 1e-9 * scale);
+}
+
 TEST(Map_navigation, OrientationIsKeptAboveMinus180UpTo180)
 {
   Running_map r;
