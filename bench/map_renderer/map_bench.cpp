@@ -69,7 +69,8 @@ uniform sampler2D u_texture;
 varying vec2 v_uv;
 void main() { gl_FragColor = texture2D(u_texture, v_uv); })";
     program = glCreateProgram();
-    for (auto [type, src] : {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
+    for (auto [type, src] :
+         {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
       GLuint s = glCreateShader(type);
       glShaderSource(s, 1, &src, nullptr);
       glCompileShader(s);
@@ -206,4 +207,4 @@ void BM_map_pulse_nothing_changed_1000_drawables(benchmark::State& state)
 }
 BENCHMARK(BM_map_pulse_nothing_changed_1000_drawables)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

@@ -22,12 +22,14 @@ TEST(Tweened_value, EveryCurveAtAQuarterOfItsDuration)
 {
   // f(0.25) of each curve over [0, 1]; checked with start 2 and change 4 so
   // that a curve mixing up start and change shows.
-  const double quarter[22] = {0.25,         0.0625,       0.4375,       0.125,        0.015625,     0.578125,
-                              0.0625,       0.00390625,   0.68359375,   0.03125,      0.0009765625, 0.7626953125,
-                              0.015625,     0.0761204675, 0.3826834324, 0.1464466094, 0.0055242717, 0.8232233047,
-                              0.015625,     0.0317541634, 0.6614378278, 0.0669872981};
+  const double quarter[22] = {0.25,         0.0625,       0.4375,       0.125,        0.015625,
+                              0.578125,     0.0625,       0.00390625,   0.68359375,   0.03125,
+                              0.0009765625, 0.7626953125, 0.015625,     0.0761204675, 0.3826834324,
+                              0.1464466094, 0.0055242717, 0.8232233047, 0.015625,     0.0317541634,
+                              0.6614378278, 0.0669872981};
   for (int c = 0; c < 22; ++c)
-    EXPECT_NEAR(mr::tweened_value(static_cast<Curve>(c), 0.25, 2.0, 4.0, 1.0), 2.0 + 4.0 * quarter[c], 1e-9)
+    EXPECT_NEAR(mr::tweened_value(static_cast<Curve>(c), 0.25, 2.0, 4.0, 1.0),
+                2.0 + 4.0 * quarter[c], 1e-9)
         << "curve " << c;
 }
 
@@ -55,7 +57,10 @@ public:
   {
     log.push_back(std::string("start") + (a->started() ? " (already started)" : ""));
   }
-  void animation_did_end(mr::Animation* a) override { log.push_back(a->canceled() ? "cancel" : "end"); }
+  void animation_did_end(mr::Animation* a) override
+  {
+    log.push_back(a->canceled() ? "cancel" : "end");
+  }
 
   static std::string value(mr::Animation* a)
   {
@@ -65,8 +70,9 @@ public:
   std::vector<std::string> log;
 };
 
-std::shared_ptr<mr::Basic_animation> make(const std::shared_ptr<Recorder>& owner, int type, double from,
-                                          double to, Mode mode = Mode::append, float delay = 0.0f)
+std::shared_ptr<mr::Basic_animation> make(const std::shared_ptr<Recorder>& owner, int type,
+                                          double from, double to, Mode mode = Mode::append,
+                                          float delay = 0.0f)
 {
   auto a = mr::Basic_animation::create();
   a->set_type(type);
@@ -87,16 +93,16 @@ TEST(Animation, DelayThenStepsToTheExactEndValue)
   Installed_fake_clock clock;
   auto owner = std::make_shared<Recorder>();
   auto a = make(owner, 1, 0, 100, Mode::append, 0.5f);
-  a->pulse_();  // starts the delay
+  a->pulse_(); // starts the delay
   clock->advance(0.4);
   a->pulse_();
   EXPECT_FALSE(a->started());
   clock->advance(0.1);
-  a->pulse_();  // starts, steps at t = 0
+  a->pulse_(); // starts, steps at t = 0
   clock->advance(0.5);
   a->pulse_();
   clock->advance(0.6);
-  a->pulse_();  // past the duration: end value, then the end
+  a->pulse_(); // past the duration: end value, then the end
   a->pulse_();
   EXPECT_EQ(owner->log, (Log{"start", "step 0", "step 50", "step 100", "end"}));
   EXPECT_DOUBLE_EQ(a->previous, 50.0);
@@ -144,7 +150,8 @@ TEST(Animation_manager, QueueingByAddMode)
   owner->log.clear();
   m.add_animation(make(owner, 3, 0, 1));
   m.pulse();
-  auto w1 = make(owner, 3, 0, 1), w2 = make(owner, 3, 0, 1), last = make(owner, 3, 7, 8, Mode::replace_waiting);
+  auto w1 = make(owner, 3, 0, 1), w2 = make(owner, 3, 0, 1),
+       last = make(owner, 3, 7, 8, Mode::replace_waiting);
   m.add_animation(w1);
   m.add_animation(w2);
   m.add_animation(last);
@@ -166,7 +173,7 @@ TEST(Animation_manager, MorphBendsTheRunningAnimation)
   m.add_animation(running);
   m.pulse();
   clock->advance(0.5);
-  m.pulse();  // at 50
+  m.pulse(); // at 50
   auto bend = make(owner, 1, 0, 300, Mode::morph);
   bend->set_duration(2.0f);
   m.add_animation(bend);
@@ -174,7 +181,7 @@ TEST(Animation_manager, MorphBendsTheRunningAnimation)
   EXPECT_DOUBLE_EQ(running->from, 50.0);
   EXPECT_DOUBLE_EQ(running->to, 300.0);
   EXPECT_FLOAT_EQ(running->duration(), 2.0f);
-  clock->advance(1.0);  // half of the new duration from the morph
+  clock->advance(1.0); // half of the new duration from the morph
   m.pulse();
   EXPECT_DOUBLE_EQ(running->current, 175.0);
 
@@ -217,4 +224,4 @@ TEST(Animation_manager, AnimatingIgnoresDelaysAndStopsReportOnlyStartedOnes)
   EXPECT_EQ(owner->log, (Log{"start", "step 0", "start", "step 0", "cancel", "cancel"}));
 }
 
-}  // namespace
+} // namespace

@@ -28,7 +28,7 @@ TEST(Fader, MovesAtOneOverTheFullDurationFromAnyStart)
   EXPECT_FLOAT_EQ(f.value(), 1.0f);
   EXPECT_FALSE(f.running());
 
-  f.reset(mr::Fader::Type::fade_out, 2.0f, 4.0);  // clamped to 1
+  f.reset(mr::Fader::Type::fade_out, 2.0f, 4.0); // clamped to 1
   f.start();
   clock->advance(1.0);
   f.step();
@@ -76,4 +76,4 @@ TEST(Duration_tester, TrueOncePerPeriodWhileRunning)
   EXPECT_FALSE(never.test(true));
 }
 
-}  // namespace
+} // namespace

@@ -53,4 +53,4 @@ public:
   std::shared_ptr<Fake_clock> clock;
 };
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

@@ -36,7 +36,7 @@ TEST(Map_animator, RotateToTurnsTheShortWay)
   ASSERT_TRUE(a.animator->rotate_to(10.0f));
   a.pulse_after(0.0);
   EXPECT_TRUE(a.r.map->animating());
-  a.pulse_after(0.125);  // half way: ease-out quadratic has done 3/4
+  a.pulse_after(0.125); // half way: ease-out quadratic has done 3/4
   EXPECT_NEAR(a.r.map->orientation(), 5.0, 1e-6);
   a.pulse_after(0.2);
   EXPECT_NEAR(a.r.map->orientation(), 10.0, 1e-6);
@@ -57,8 +57,8 @@ TEST(Map_animator, ZoomAboutAPointTakesOverFromTheRunningZoom)
   b.pulse_after(0.0);
   b.pulse_after(0.1);
   ASSERT_TRUE(b.animator->zoom(2.0f, 32.0f, 24.0f));
-  b.pulse_after(0.0);  // the running zoom is cancelled
-  b.pulse_after(0.0);  // the new one starts from where the view is
+  b.pulse_after(0.0); // the running zoom is cancelled
+  b.pulse_after(0.0); // the new one starts from where the view is
   b.pulse_after(0.3);
   // Its base is the cancelled zoom's target, not the view it started from.
   EXPECT_NEAR(b.r.map->units_per_pixel(), 2.5, 1e-4);
@@ -152,4 +152,4 @@ TEST(Map_animator, OutlivingTheMapDoesNothing)
   EXPECT_FALSE(animator->is_zooming());
 }
 
-}  // namespace
+} // namespace

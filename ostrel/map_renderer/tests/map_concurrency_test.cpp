@@ -74,7 +74,8 @@ TEST(Map_concurrency, PulseThreadRunsOnlyBetweenUnPauseAndPause)
 class Pausing_layer : public Drawing_layer {
 public:
   using Drawing_layer::Drawing_layer;
-  bool prepare(std::shared_ptr<Render_properties>& rp, const std::shared_ptr<mr::Display_properties>& dp) override
+  bool prepare(std::shared_ptr<Render_properties>& rp,
+               const std::shared_ptr<mr::Display_properties>& dp) override
   {
     if (pause.exchange(false))
       if (auto m = map())
@@ -139,7 +140,7 @@ TEST(Map_concurrency, HostChangesLayersWhilePulsingAndDrawing)
         map->add_layer(group);
         break;
       case 1:
-        group->add_layer(std::make_shared<Drawing_layer>());  // bound: the map rebuilds
+        group->add_layer(std::make_shared<Drawing_layer>()); // bound: the map rebuilds
         break;
       case 2:
         map->move_layer(map->layer_count() - 1, 1);
@@ -148,7 +149,8 @@ TEST(Map_concurrency, HostChangesLayersWhilePulsingAndDrawing)
         group->clear();
         break;
       case 4:
-        map->set_background({static_cast<std::uint8_t>(i), 0, 47, 255}, {}, 32.0f, 0.0f, i % 12 != 4);
+        map->set_background({static_cast<std::uint8_t>(i), 0, 47, 255}, {}, 32.0f, 0.0f,
+                            i % 12 != 4);
         break;
       default:
         // Drops the group: destroyed once no snapshot holds it.
@@ -177,4 +179,4 @@ TEST(Map_concurrency, HostChangesLayersWhilePulsingAndDrawing)
     device->unbind_objects();
 }
 
-}  // namespace
+} // namespace

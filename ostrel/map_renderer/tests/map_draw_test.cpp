@@ -160,8 +160,8 @@ TEST_F(Map_draw, PauseWithReleaseThenResumeGivesTheSameFrame)
   r.layer->paint = [](const std::shared_ptr<hal::Device>&, const mr::Display_properties& dp) {
     const auto a = dp.map_to_display(Wexo_ostrel::Geometry::Point_2D(100, 100));
     const auto b = dp.map_to_display(Wexo_ostrel::Geometry::Point_2D(300, 200));
-    fill(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x), static_cast<int>(b.y - a.y), 1, 1,
-         0);
+    fill(static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(b.x - a.x),
+         static_cast<int>(b.y - a.y), 1, 1, 0);
   };
   ASSERT_TRUE(r.map->on_pulse_());
   r.map->draw(device_);
@@ -169,7 +169,7 @@ TEST_F(Map_draw, PauseWithReleaseThenResumeGivesTheSameFrame)
   EXPECT_EQ(count(first, (Rgba{255, 255, 0, 255})), 20 * 10);
 
   r.map->pause_(device_, true);
-  EXPECT_EQ(r.layer->map_bind_lock_count(), 0);  // drawables and snapshot gone
+  EXPECT_EQ(r.layer->map_bind_lock_count(), 0); // drawables and snapshot gone
   prefill(255, 0, 0);
   r.map->draw(device_);
   EXPECT_EQ(count(frame(), red), host_width * host_height);
@@ -186,4 +186,4 @@ TEST_F(Map_draw, FinalizeOnTheRenderThreadWouldWaitForItself)
   EXPECT_THROW(r.map->finalize(), Wexo_ostrel::Common::Internal_error_exception);
 }
 
-}  // namespace
+} // namespace

@@ -114,7 +114,8 @@ TEST(Map_layers, FindByIdsSearchesNestedGroupsAndSpecialLayers)
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found.at(deep->id()), std::shared_ptr<mr::Layer>(deep));
   EXPECT_EQ(found.at(r.layer->id()), std::shared_ptr<mr::Layer>(r.layer));
-  EXPECT_EQ(r.map->find_layers_by_ids({sketch->id()}).at(sketch->id()), std::shared_ptr<mr::Layer>(sketch));
+  EXPECT_EQ(r.map->find_layers_by_ids({sketch->id()}).at(sketch->id()),
+            std::shared_ptr<mr::Layer>(sketch));
 }
 
 TEST(Map_layers, MovesAndTheirRefusals)
@@ -145,7 +146,7 @@ TEST(Map_layers, BadIndicesChangeNothingNotEvenThePicture)
   EXPECT_EQ(r.map->layer_count(), 1);
   // The published snapshot survived: its layer is still drawn.
   EXPECT_EQ(r.draws->requests.load(), before);
-  EXPECT_EQ(r.layer->map_bind_lock_count(), 2);  // live drawables and snapshot
+  EXPECT_EQ(r.layer->map_bind_lock_count(), 2); // live drawables and snapshot
 
   EXPECT_TRUE(r.map->insert_layer(extra, 0));
   EXPECT_EQ(r.map->layer_at(0), std::shared_ptr<mr::Layer>(extra));
@@ -180,7 +181,8 @@ TEST(Map_layers, DenseScreensRenderCanvasLayersAt240Unless)
 
 class Overlay : public mr::Map_screen_overlay {
 public:
-  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>&, const std::shared_ptr<mr::Display_properties>&,
+  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>&,
+            const std::shared_ptr<mr::Display_properties>&,
             const std::shared_ptr<mr::Vector_pipeline>&, float) override
   {
   }
@@ -198,4 +200,4 @@ TEST(Map_layers, ScreenOverlaysByIdentifier)
   EXPECT_EQ(r.map->get_screen_overlay(id), nullptr);
 }
 
-}  // namespace
+} // namespace

@@ -102,10 +102,11 @@ TEST(Map_lifecycle, DeferredReleasesAndTheLeakReport)
     map->draw(nullptr);
     EXPECT_EQ(map->pending_disposals(), 1u);
     EXPECT_TRUE(map->on_pulse_());
-    Wexo_ostrel::Platform::set_log_hook([&logged](int priority, const std::string& tag, const std::string& m) {
-      if (priority == Wexo_ostrel::Platform::log_error && tag == "Ostrel")
-        logged.push_back(m);
-    });
+    Wexo_ostrel::Platform::set_log_hook(
+        [&logged](int priority, const std::string& tag, const std::string& m) {
+          if (priority == Wexo_ostrel::Platform::log_error && tag == "Ostrel")
+            logged.push_back(m);
+        });
   }
   Wexo_ostrel::Platform::set_log_hook(nullptr);
   ASSERT_EQ(logged.size(), 1u);
@@ -115,7 +116,7 @@ TEST(Map_lifecycle, DeferredReleasesAndTheLeakReport)
 TEST(Map_lifecycle, FinalizeWaitsForTheRenderThreadOnce)
 {
   auto unanswered = make_map();
-  unanswered->finalize();  // no draw request callback: returns at once
+  unanswered->finalize(); // no draw request callback: returns at once
 
   auto draws = std::make_shared<Counting_draw_request>();
   auto map = make_map(draws);
@@ -128,11 +129,11 @@ TEST(Map_lifecycle, FinalizeWaitsForTheRenderThreadOnce)
   while (draws->requests == 0)
     std::this_thread::yield();
   EXPECT_FALSE(done);
-  map->draw(nullptr);  // the render thread's next frame does the work
+  map->draw(nullptr); // the render thread's next frame does the work
   host.join();
   EXPECT_TRUE(done);
   EXPECT_TRUE(map->is_paused());
-  map->finalize();  // already done: returns at once
+  map->finalize(); // already done: returns at once
   EXPECT_EQ(draws->requests, 1);
   map->un_pause(nullptr);
   EXPECT_FALSE(map->is_paused());
@@ -206,7 +207,7 @@ TEST(Map_pulse, SleepsWhatIsLeftOfThePeriod)
   // The first sleep precedes the first pulse; a 40 ms pulse is followed by
   // none, and so is one of exactly the period.
   EXPECT_EQ(clock.sleeps(), (std::vector<unsigned>{16, 11, 16}));
-  EXPECT_FALSE(stop);  // read and cleared by the loop
+  EXPECT_FALSE(stop); // read and cleared by the loop
 }
 
-}  // namespace
+} // namespace

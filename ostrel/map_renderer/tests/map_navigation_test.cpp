@@ -43,7 +43,8 @@ TEST(Map_navigation, ScaleFollowsTheReferenceUnit)
   const Case cases[] = {
       {"metre", Unit_type::linear, 1.0, 39.37},
       {"US survey foot", Unit_type::linear, 0.3048006096, 39.37 * 0.3048006096},
-      {"degree", Unit_type::angular, 0.017453292519943295, 250826146.76335776 * 0.017453292519943295},
+      {"degree", Unit_type::angular, 0.017453292519943295,
+       250826146.76335776 * 0.017453292519943295},
   };
   for (const auto& c : cases) {
     Running_map r(reference(c.type, c.factor));
@@ -220,7 +221,8 @@ TEST(Map_navigation, ZoomInLimitFromTheTileLevelsOnlyForTileLayers)
 
   // A layer that only claims the tile type by its type bits.
   auto other = make_map();
-  auto pretender = std::make_shared<Drawing_layer>(map_renderer_test::web_mercator(), mr::Layer::Type::tile_2d);
+  auto pretender =
+      std::make_shared<Drawing_layer>(map_renderer_test::web_mercator(), mr::Layer::Type::tile_2d);
   pretender->set_initial_extent(geo::Envelope_2D(0, 0, 640, 480));
   other->add_layer(pretender);
   other->set_size(64, 48);
@@ -319,4 +321,4 @@ TEST(Map_navigation, FittingAGeometry)
   EXPECT_FALSE(r.map->calculate_resolution_and_center(nullptr, 0.0f, res, x, y));
 }
 
-}  // namespace
+} // namespace

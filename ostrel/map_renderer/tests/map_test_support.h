@@ -43,7 +43,8 @@ public:
 // A layer that is its own drawable; what it draws is up to the test.
 class Drawing_layer : public mr::Layer_2D_drawable {
 public:
-  explicit Drawing_layer(std::shared_ptr<mr::Spatial_reference> sr = nullptr, Type type = Type::graphics)
+  explicit Drawing_layer(std::shared_ptr<mr::Spatial_reference> sr = nullptr,
+                         Type type = Type::graphics)
       : Layer_2D_drawable(nullptr, type)
   {
     if (sr)
@@ -57,12 +58,14 @@ public:
   {
     return full.is_empty() ? nullptr : &full;
   }
-  bool prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<mr::Display_properties>&) override
+  bool prepare(std::shared_ptr<Render_properties>&,
+               const std::shared_ptr<mr::Display_properties>&) override
   {
     ++prepares;
     return needs_redraw;
   }
-  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>& device, const std::shared_ptr<Render_properties>&,
+  void draw(const std::shared_ptr<Wexo_ostrel::HAL::Device>& device,
+            const std::shared_ptr<Render_properties>&,
             const std::shared_ptr<mr::Display_properties>& dp) override
   {
     ++draws;
@@ -74,7 +77,9 @@ public:
   bool wraps = true;
   std::atomic<bool> needs_redraw{false};
   std::atomic<int> prepares{0}, draws{0};
-  std::function<void(const std::shared_ptr<Wexo_ostrel::HAL::Device>&, const mr::Display_properties&)> paint;
+  std::function<void(const std::shared_ptr<Wexo_ostrel::HAL::Device>&,
+                     const mr::Display_properties&)>
+      paint;
 };
 
 inline std::shared_ptr<Fake_spatial_reference> web_mercator()
@@ -87,14 +92,15 @@ inline std::shared_ptr<mr::Map> make_map(std::shared_ptr<Counting_draw_request> 
                                          float ppi = 96.0f, bool pulse_thread = false)
 {
   // 72 points per inch: the process default, which other tests expect.
-  return mr::Map::create(std::move(sr_init), std::move(draws), ppi, 72.0f, false, pulse_thread, 0, nullptr,
-                         Wexo_ostrel::Cim_rasterizer::Color_RGBA{});
+  return mr::Map::create(std::move(sr_init), std::move(draws), ppi, 72.0f, false, pulse_thread, 0,
+                         nullptr, Wexo_ostrel::Cim_rasterizer::Color_RGBA{});
 }
 
 // A running map with one drawing layer in a 64 x 48 window at 10 map
 // units per pixel, centred on (320, 240), after its first pulse.
 struct Running_map {
-  explicit Running_map(std::shared_ptr<mr::Spatial_reference> sr = web_mercator(), bool pulse = true)
+  explicit Running_map(std::shared_ptr<mr::Spatial_reference> sr = web_mercator(),
+                       bool pulse = true)
   {
     map = make_map(draws, sr_initialized);
     layer = std::make_shared<Drawing_layer>(std::move(sr));
@@ -107,10 +113,11 @@ struct Running_map {
   }
 
   std::shared_ptr<Counting_draw_request> draws = std::make_shared<Counting_draw_request>();
-  std::shared_ptr<Counting_sr_initialized> sr_initialized = std::make_shared<Counting_sr_initialized>();
+  std::shared_ptr<Counting_sr_initialized> sr_initialized =
+      std::make_shared<Counting_sr_initialized>();
   std::shared_ptr<mr::Map> map;
   std::shared_ptr<Drawing_layer> layer;
   bool first_pulse = false;
 };
 
-}  // namespace map_renderer_test
+} // namespace map_renderer_test

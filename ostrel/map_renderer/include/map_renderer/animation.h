@@ -42,7 +42,13 @@ public:
     ease_in_out_circ = 21
   };
 
-  enum class Add_mode : int { append = 0, replace_all = 1, supersede = 2, replace_waiting = 3, morph = 4 };
+  enum class Add_mode : int {
+    append = 0,
+    replace_all = 1,
+    supersede = 2,
+    replace_waiting = 3,
+    morph = 4
+  };
 
   struct Animation_properties {
     float delay = 0.0f;
@@ -125,7 +131,10 @@ private:
 // One tweened number; parameter is the amount a relative request asked for.
 class Basic_animation : public Animation {
 public:
-  static std::shared_ptr<Basic_animation> create() { return std::shared_ptr<Basic_animation>(new Basic_animation); }
+  static std::shared_ptr<Basic_animation> create()
+  {
+    return std::shared_ptr<Basic_animation>(new Basic_animation);
+  }
   void morph_values_to_next_animation_(const std::shared_ptr<Animation>& next) override;
   void process_step_(double t) override;
 
@@ -176,5 +185,5 @@ double ease_in_out_circ(double t, double b, double c, double d);
 // The curve's equation; NaN for a value outside the 22 curves.
 double tweened_value(Animation::Curve curve, double t, double b, double c, double d);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -32,5 +32,5 @@ private:
   std::map<int, Queue> queues_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

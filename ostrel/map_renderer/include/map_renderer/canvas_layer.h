@@ -32,11 +32,15 @@ private:
   std::atomic<bool> continuous_rendering_{false};
 };
 
-class Canvas_drawable : public Quiet_drawable, public std::enable_shared_from_this<Canvas_drawable> {
+class Canvas_drawable : public Quiet_drawable,
+                        public std::enable_shared_from_this<Canvas_drawable> {
   struct Private_key {};
 
 public:
-  static std::shared_ptr<Canvas_drawable> create() { return std::make_shared<Canvas_drawable>(Private_key{}); }
+  static std::shared_ptr<Canvas_drawable> create()
+  {
+    return std::make_shared<Canvas_drawable>(Private_key{});
+  }
   explicit Canvas_drawable(Private_key) {}
   // Gives back the binding lock each attached layer holds.
   ~Canvas_drawable();
@@ -56,5 +60,5 @@ private:
   float render_ppi_ = -1.0f;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

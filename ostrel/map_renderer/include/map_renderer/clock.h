@@ -22,5 +22,5 @@ public:
   static std::shared_ptr<Clock> steady();
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -13,9 +13,12 @@ struct Color_RGBA {
   std::uint8_t b = 0;
   std::uint8_t a = 0;
 
-  bool operator==(const Color_RGBA& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
+  bool operator==(const Color_RGBA& o) const
+  {
+    return r == o.r && g == o.g && b == o.b && a == o.a;
+  }
   bool operator!=(const Color_RGBA& o) const { return !(*this == o); }
 };
 
-}  // namespace Cim_rasterizer
-}  // namespace Wexo_ostrel
+} // namespace Cim_rasterizer
+} // namespace Wexo_ostrel

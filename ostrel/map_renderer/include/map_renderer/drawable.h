@@ -50,7 +50,10 @@ public:
   virtual void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device) = 0;
   virtual void lock_drawable_to_map_binding_() = 0;
   virtual void unlock_drawable_to_map_binding_() = 0;
-  virtual void bind_drawable_to_map_(const std::shared_ptr<Map>&) { lock_drawable_to_map_binding_(); }
+  virtual void bind_drawable_to_map_(const std::shared_ptr<Map>&)
+  {
+    lock_drawable_to_map_binding_();
+  }
   virtual void unbind_drawable_from_map_() { unlock_drawable_to_map_binding_(); }
   // Work still in progress (tiles being fetched, say).
   virtual bool processing_() { return false; }
@@ -65,7 +68,8 @@ protected:
 class Quiet_drawable : public Drawable {
 public:
   bool check_spatial_reference(const std::shared_ptr<Spatial_reference>&) override { return true; }
-  bool prepare(std::shared_ptr<Render_properties>&, const std::shared_ptr<Display_properties>&) override
+  bool prepare(std::shared_ptr<Render_properties>&,
+               const std::shared_ptr<Display_properties>&) override
   {
     return false;
   }
@@ -80,5 +84,5 @@ protected:
   ~Quiet_drawable() = default;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

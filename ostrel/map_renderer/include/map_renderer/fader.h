@@ -44,7 +44,8 @@ private:
 // the last true (or the first call) while running.
 class Duration_tester {
 public:
-  explicit Duration_tester(double duration_seconds, std::shared_ptr<Clock> clock = Clock::current());
+  explicit Duration_tester(double duration_seconds,
+                           std::shared_ptr<Clock> clock = Clock::current());
 
   bool test(bool running);
   void set_duration(double seconds) { duration_ = seconds; }
@@ -57,5 +58,5 @@ private:
   bool started_ = false;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

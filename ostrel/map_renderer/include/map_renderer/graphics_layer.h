@@ -15,7 +15,8 @@ namespace Map_renderer {
 
 class Graphics_layer : public Layer_2D_drawable, public Hit_testable {
 public:
-  static std::shared_ptr<Graphics_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback);
+  static std::shared_ptr<Graphics_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback);
   explicit Graphics_layer(std::shared_ptr<Spatial_reference_status_callback> callback)
       : Layer_2D_drawable(std::move(callback), Type::graphics)
   {
@@ -30,7 +31,8 @@ public:
 
 class Label_layer : public Graphics_layer {
 public:
-  static std::shared_ptr<Label_layer> create(std::shared_ptr<Spatial_reference_status_callback> callback);
+  static std::shared_ptr<Label_layer>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback);
   explicit Label_layer(std::shared_ptr<Spatial_reference_status_callback> callback)
       : Graphics_layer(std::move(callback))
   {
@@ -40,5 +42,5 @@ public:
   virtual void pulse() {}
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

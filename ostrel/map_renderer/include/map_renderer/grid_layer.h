@@ -15,6 +15,5 @@ public:
   Grid_layer() : Layer_2D_drawable(nullptr, Type::grid) {}
 };
 
-
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -17,5 +17,5 @@ protected:
   ~Hit_testable() = default;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

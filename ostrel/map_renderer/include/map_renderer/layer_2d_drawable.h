@@ -38,5 +38,5 @@ private:
   std::atomic<int> drawable_locks_{0};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

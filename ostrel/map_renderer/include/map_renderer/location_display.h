@@ -20,5 +20,5 @@ protected:
   std::weak_ptr<Map> map_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -42,7 +42,7 @@ class Device;
 class Graphics_hardware_resource;
 class Magnifier;
 class Offscreen_buffer;
-}  // namespace HAL
+} // namespace HAL
 namespace Map_renderer {
 
 class Display_properties;
@@ -86,16 +86,21 @@ public:
     virtual void drawing_started() = 0;
   };
 
-  enum Wrap_around_state : std::int32_t { wrap_off = 0, wrap_pending = 1, wrap_not_possible = 2, wrap_in_force = 3 };
+  enum Wrap_around_state : std::int32_t {
+    wrap_off = 0,
+    wrap_pending = 1,
+    wrap_not_possible = 2,
+    wrap_in_force = 3
+  };
 
   // Pixels per inch 0, negative or not a number selects 96; a points factor
   // not above 0 selects 72. The map starts paused. Null on failure.
-  static std::shared_ptr<Map> create(std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,
-                                     std::shared_ptr<Draw_request_callback> draw_callback, float pixels_per_inch,
-                                     float points_conversion_factor, bool unused, bool start_pulse_thread,
-                                     int color_byte_order_unused,
-                                     std::shared_ptr<Track_drawing_callback> track_callback,
-                                     Cim_rasterizer::Color_RGBA offscreen_color);
+  static std::shared_ptr<Map>
+  create(std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,
+         std::shared_ptr<Draw_request_callback> draw_callback, float pixels_per_inch,
+         float points_conversion_factor, bool unused, bool start_pulse_thread,
+         int color_byte_order_unused, std::shared_ptr<Track_drawing_callback> track_callback,
+         Cim_rasterizer::Color_RGBA offscreen_color);
 
   Map(Private_key, std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,
       std::shared_ptr<Draw_request_callback> draw_callback, int pixels_per_inch,
@@ -104,7 +109,8 @@ public:
   Map& operator=(const Map&) = delete;
 
   // Any thread: the resource waits for the next draw to be destroyed.
-  void dispose_gpresource(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource) override;
+  void
+  dispose_gpresource(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource) override;
   virtual ~Map();
 
   // --- Lifecycle, pulse and draw ---
@@ -132,8 +138,9 @@ public:
   void on_resource_unavailable(const std::string& key);
   static void set_selection_size(int pixels);
   static int selection_size();
-  void set_background(const Cim_rasterizer::Color_RGBA& background, const Cim_rasterizer::Color_RGBA& grid_color,
-                      float grid_size, float grid_line_size, bool clear_background);
+  void set_background(const Cim_rasterizer::Color_RGBA& background,
+                      const Cim_rasterizer::Color_RGBA& grid_color, float grid_size,
+                      float grid_line_size, bool clear_background);
   // The next pulse rebuilds the drawables. Takes the state mutex, under
   // which it may lock group layers: callers must not hold a group's mutex.
   // Virtual for test doubles of the map.
@@ -224,8 +231,8 @@ public:
   double wrap_around_boundary();
   void normalize_extent(Geometry::Envelope_2D& extent);
   // False for a null or empty geometry, or without a window.
-  bool calculate_resolution_and_center(const std::shared_ptr<Geometry::Geometry>& geometry, float margin,
-                                       double& resolution, double& x, double& y);
+  bool calculate_resolution_and_center(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                       float margin, double& resolution, double& x, double& y);
   std::shared_ptr<Spatial_reference> spatial_reference() const;
 
   // --- Under the state mutex (held by the caller) ---
@@ -263,8 +270,8 @@ private:
   // Stores a scale or units-per-pixel setting and applies it to the view,
   // or creates the view from it (and then applies it when it is about a
   // screen point). False for a value that is not positive and finite.
-  bool set_zoom_setting_(double value, double& stored, const std::function<void(Display_properties&)>& apply,
-                         bool about_point);
+  bool set_zoom_setting_(double value, double& stored,
+                         const std::function<void(Display_properties&)>& apply, bool about_point);
   bool zoom_by_(double factor, const std::function<void(Display_properties&, double)>& apply);
   bool convert_initial_extent_();
   double calc_units_per_pixel_(const Geometry::Envelope_2D& e) const;
@@ -338,5 +345,5 @@ private:
   double wrap_around_boundary_value_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

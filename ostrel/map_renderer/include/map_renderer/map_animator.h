@@ -100,5 +100,5 @@ private:
   std::shared_ptr<Animation_manager> manager_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

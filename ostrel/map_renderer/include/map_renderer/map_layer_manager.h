@@ -46,11 +46,15 @@ public:
   Layer_manager& operator=(const Layer_manager&) = delete;
 
   std::shared_ptr<Display_properties> display_properties() const { return display_properties_; }
-  void set_display_properties(std::shared_ptr<Display_properties> dp) { display_properties_ = std::move(dp); }
+  void set_display_properties(std::shared_ptr<Display_properties> dp)
+  {
+    display_properties_ = std::move(dp);
+  }
 
   // Pre-order when recursive: a group before its members; members are read
   // one at a time under the group's mutex and f runs without it.
-  void for_each_layer(const std::function<void(const std::shared_ptr<Layer>&)>& f, bool recursive) const;
+  void for_each_layer(const std::function<void(const std::shared_ptr<Layer>&)>& f,
+                      bool recursive) const;
   void add_drawable(const std::shared_ptr<Drawable>& drawable);
   void add_canvas_layer_to_drawables_(const std::shared_ptr<Canvas_layer>& layer);
   void populate_drawables_(const std::vector<std::shared_ptr<Layer>>& layers);
@@ -58,10 +62,12 @@ public:
   std::shared_ptr<Layer_manager> copy() const;
   void clear_drawables();
   std::shared_ptr<Layer> get_first_non_group_layer() const;
-  static std::shared_ptr<Layer> get_first_non_group_layer_(const std::shared_ptr<Group_layer>& group);
+  static std::shared_ptr<Layer>
+  get_first_non_group_layer_(const std::shared_ptr<Group_layer>& group);
   static bool find_layer_by_id_(const std::vector<std::shared_ptr<Layer>>& layers, int id,
                                 std::shared_ptr<Layer>& out);
-  static void find_layers_by_ids_(const std::vector<std::shared_ptr<Layer>>& layers, const std::set<int>& ids,
+  static void find_layers_by_ids_(const std::vector<std::shared_ptr<Layer>>& layers,
+                                  const std::set<int>& ids,
                                   std::map<int, std::shared_ptr<Layer>>& out);
 
   std::vector<std::shared_ptr<Layer>>& layers() { return layers_; }
@@ -79,5 +85,5 @@ private:
   Frame_settings frame_settings_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

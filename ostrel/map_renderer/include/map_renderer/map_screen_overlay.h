@@ -35,5 +35,5 @@ private:
   const std::uint32_t id_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -15,7 +15,8 @@ namespace Map_renderer {
 // Sleeps one period, then pulses until the stop flag is found set (the flag
 // is cleared as it is read). After each pulse sleeps the rest of the
 // period, in whole milliseconds.
-void run_pulse_loop(Clock& clock, unsigned period_ms, std::atomic<bool>& stop, const std::function<void()>& pulse);
+void run_pulse_loop(Clock& clock, unsigned period_ms, std::atomic<bool>& stop,
+                    const std::function<void()>& pulse);
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

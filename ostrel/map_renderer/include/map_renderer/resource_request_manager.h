@@ -34,5 +34,5 @@ private:
   std::shared_ptr<Resource_request_callback> callback_;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -36,5 +36,5 @@ private:
   float line_size_ = 0.0f;
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

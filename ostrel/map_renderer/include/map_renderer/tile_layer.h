@@ -14,7 +14,7 @@ namespace Map_renderer {
 class Tile_layer : public virtual Layer {
 public:
   struct Level_of_detail {
-    double resolution = 0.0;  // map units per pixel
+    double resolution = 0.0; // map units per pixel
   };
 
   std::vector<Level_of_detail> levels_of_detail() const;
@@ -27,7 +27,8 @@ private:
 
 class Tile_layer_2D : public Layer_2D_drawable, public Tile_layer {
 public:
-  static std::shared_ptr<Tile_layer_2D> create(std::shared_ptr<Spatial_reference_status_callback> callback)
+  static std::shared_ptr<Tile_layer_2D>
+  create(std::shared_ptr<Spatial_reference_status_callback> callback)
   {
     return std::make_shared<Tile_layer_2D>(std::move(callback));
   }
@@ -37,5 +38,5 @@ public:
   }
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

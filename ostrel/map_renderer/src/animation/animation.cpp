@@ -119,5 +119,5 @@ void Point_animation::morph_values_to_next_animation_(const std::shared_ptr<Anim
   previous = current;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -21,7 +21,7 @@ void morph(Animation& running, const std::shared_ptr<Animation>& next)
   running.restart_timer_();
 }
 
-}  // namespace
+} // namespace
 
 void Animation_manager::add_animation(const std::shared_ptr<Animation>& a)
 {
@@ -129,5 +129,5 @@ bool Animation_manager::animating() const
   return false;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

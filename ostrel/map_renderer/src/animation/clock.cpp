@@ -31,7 +31,7 @@ std::shared_ptr<Clock>& installed()
   return clock;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Clock> Clock::steady()
 {
@@ -50,5 +50,5 @@ void Clock::set_current(std::shared_ptr<Clock> clock)
   std::atomic_store(&installed(), std::move(clock));
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

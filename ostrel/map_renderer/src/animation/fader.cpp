@@ -9,7 +9,8 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 Fader::Fader(std::shared_ptr<Clock> clock)
-    : clock_(clock ? std::move(clock) : Clock::current()), value_(std::numeric_limits<float>::quiet_NaN())
+    : clock_(clock ? std::move(clock) : Clock::current()),
+      value_(std::numeric_limits<float>::quiet_NaN())
 {
 }
 
@@ -87,5 +88,5 @@ bool Duration_tester::test(bool running)
   return false;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -18,11 +18,17 @@ namespace {
 using Curve = Animation::Curve;
 using Mode = Animation::Add_mode;
 
-bool positive_finite(double v) { return std::isfinite(v) && v > 0.0; }
+bool positive_finite(double v)
+{
+  return std::isfinite(v) && v > 0.0;
+}
 
-bool has_point(const Animation& a) { return a.parameters().size() == 2; }
+bool has_point(const Animation& a)
+{
+  return a.parameters().size() == 2;
+}
 
-}  // namespace
+} // namespace
 
 Map_animator::Properties Map_animator::properties(float duration, Curve curve, Mode mode)
 {
@@ -53,7 +59,8 @@ bool Map_animator::queue_(const std::shared_ptr<Animation>& a, int type, const P
   return true;
 }
 
-bool Map_animator::basic_(int type, double to, double parameter, const double* point, const Properties& p)
+bool Map_animator::basic_(int type, double to, double parameter, const double* point,
+                          const Properties& p)
 {
   auto a = Basic_animation::create();
   a->to = to;
@@ -64,7 +71,10 @@ bool Map_animator::basic_(int type, double to, double parameter, const double* p
 }
 
 // Zoom by factor.
-bool Map_animator::zoom(float factor) { return zoom(factor, properties(0.25f, Curve::ease_out_quad, Mode::replace_all)); }
+bool Map_animator::zoom(float factor)
+{
+  return zoom(factor, properties(0.25f, Curve::ease_out_quad, Mode::replace_all));
+}
 bool Map_animator::zoom(float factor, const Properties& p)
 {
   if (!positive_finite(factor))
@@ -148,7 +158,10 @@ bool Map_animator::zoom_to_resolution(double resolution, float x, float y, float
 }
 
 // Pans.
-bool Map_animator::pan(float dx, float dy) { return pan(dx, dy, properties(0.5f, Curve::ease_out_sine, Mode::replace_all)); }
+bool Map_animator::pan(float dx, float dy)
+{
+  return pan(dx, dy, properties(0.5f, Curve::ease_out_sine, Mode::replace_all));
+}
 bool Map_animator::pan(float dx, float dy, const Properties& p)
 {
   if (!std::isfinite(dx) || !std::isfinite(dy))
@@ -209,7 +222,10 @@ bool Map_animator::rotate_to(float degrees)
 {
   return rotate_to_(degrees, nullptr, properties(0.25f, Curve::ease_out_quad, Mode::replace_all));
 }
-bool Map_animator::rotate_to(float degrees, const Properties& p) { return rotate_to_(degrees, nullptr, p); }
+bool Map_animator::rotate_to(float degrees, const Properties& p)
+{
+  return rotate_to_(degrees, nullptr, p);
+}
 bool Map_animator::rotate_to(float degrees, float x, float y)
 {
   return rotate_to(degrees, x, y, properties(0.25f, Curve::ease_out_quad, Mode::replace_all));
@@ -249,9 +265,11 @@ bool Map_animator::rotate_to_(float degrees, const double* point, const Properti
 
 namespace {
 
-constexpr int pan_types[] = {Map_animator::pan_by_offset, Map_animator::pan_to_point, Map_animator::pan_continuous};
+constexpr int pan_types[] = {Map_animator::pan_by_offset, Map_animator::pan_to_point,
+                             Map_animator::pan_continuous};
 constexpr int zoom_types[] = {Map_animator::zoom_by_factor, Map_animator::zoom_to_resolution_type,
-                              Map_animator::zoom_to_scale_type, Map_animator::zoom_to_resolution_long};
+                              Map_animator::zoom_to_scale_type,
+                              Map_animator::zoom_to_resolution_long};
 constexpr int rotation_types[] = {Map_animator::rotate_by, Map_animator::rotate_to_angle};
 
 template <std::size_t N>
@@ -270,14 +288,32 @@ bool any_of_types(const Animation_manager& m, const int (&types)[N])
   return false;
 }
 
-}  // namespace
+} // namespace
 
-void Map_animator::stop_pan_animations() { stop_types(*manager_, pan_types); }
-void Map_animator::stop_zoom_animations() { stop_types(*manager_, zoom_types); }
-void Map_animator::stop_rotation_animations() { stop_types(*manager_, rotation_types); }
-bool Map_animator::is_panning() const { return any_of_types(*manager_, pan_types); }
-bool Map_animator::is_zooming() const { return any_of_types(*manager_, zoom_types); }
-bool Map_animator::is_rotating() const { return any_of_types(*manager_, rotation_types); }
+void Map_animator::stop_pan_animations()
+{
+  stop_types(*manager_, pan_types);
+}
+void Map_animator::stop_zoom_animations()
+{
+  stop_types(*manager_, zoom_types);
+}
+void Map_animator::stop_rotation_animations()
+{
+  stop_types(*manager_, rotation_types);
+}
+bool Map_animator::is_panning() const
+{
+  return any_of_types(*manager_, pan_types);
+}
+bool Map_animator::is_zooming() const
+{
+  return any_of_types(*manager_, zoom_types);
+}
+bool Map_animator::is_rotating() const
+{
+  return any_of_types(*manager_, rotation_types);
+}
 
 void Map_animator::clamp_resolution_(Map& map, double& to) const
 {
@@ -385,7 +421,8 @@ void Map_animator::animation_step(Animation* animation)
   } else if (auto* pa = dynamic_cast<Point_animation*>(animation)) {
     switch (animation->type()) {
     case pan_by_offset:
-      map->pan(static_cast<float>(pa->current.x - pa->previous.x), static_cast<float>(pa->current.y - pa->previous.y));
+      map->pan(static_cast<float>(pa->current.x - pa->previous.x),
+               static_cast<float>(pa->current.y - pa->previous.y));
       break;
     case pan_to_point:
     case pan_continuous: {
@@ -405,5 +442,5 @@ void Map_animator::animation_did_end(Animation*)
     map->set_animating(false);
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -16,15 +16,18 @@ namespace Map_renderer {
 
 namespace {
 
-bool is_group(const std::shared_ptr<Layer>& layer) { return layer && layer->type() == Layer::Type::group; }
+bool is_group(const std::shared_ptr<Layer>& layer)
+{
+  return layer && layer->type() == Layer::Type::group;
+}
 
 std::shared_ptr<Group_layer> as_group(const std::shared_ptr<Layer>& layer)
 {
   return is_group(layer) ? std::dynamic_pointer_cast<Group_layer>(layer) : nullptr;
 }
 
-void visit(const std::shared_ptr<Layer>& layer, const std::function<void(const std::shared_ptr<Layer>&)>& f,
-           bool recursive)
+void visit(const std::shared_ptr<Layer>& layer,
+           const std::function<void(const std::shared_ptr<Layer>&)>& f, bool recursive)
 {
   f(layer);
   if (!recursive)
@@ -34,9 +37,10 @@ void visit(const std::shared_ptr<Layer>& layer, const std::function<void(const s
       visit(member, f, true);
 }
 
-}  // namespace
+} // namespace
 
-Drawable::Layer_to_map_binding_locker::Layer_to_map_binding_locker(std::shared_ptr<Drawable> drawable)
+Drawable::Layer_to_map_binding_locker::Layer_to_map_binding_locker(
+    std::shared_ptr<Drawable> drawable)
     : drawable_(std::move(drawable))
 {
   if (drawable_)
@@ -85,11 +89,14 @@ void Map::Layer_manager::add_canvas_layer_to_drawables_(const std::shared_ptr<Ca
     d = std::dynamic_pointer_cast<Canvas_drawable>(drawables_.back().drawable);
   if (d) {
     const auto& members = d->layers();
-    const bool break_after = !members.empty() && (members.back()->drawable_break() & Canvas_layer::break_after);
-    const bool continuity = members.empty() ? !c->continuous_rendering()
-                                            : members.front()->continuous_rendering() == c->continuous_rendering();
+    const bool break_after =
+        !members.empty() && (members.back()->drawable_break() & Canvas_layer::break_after);
+    const bool continuity =
+        members.empty() ? !c->continuous_rendering()
+                        : members.front()->continuous_rendering() == c->continuous_rendering();
     const float r = d->render_pixels_per_inch();
-    const bool resolution = r < 0.0f || std::isnan(r) || r == e || (r == 0.0f && e == pixels_per_inch());
+    const bool resolution =
+        r < 0.0f || std::isnan(r) || r == e || (r == 0.0f && e == pixels_per_inch());
     if (break_after || !continuity || !resolution)
       d.reset();
   }
@@ -177,17 +184,21 @@ std::shared_ptr<Layer> first_leaf(const std::vector<std::shared_ptr<Layer>>& lay
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Layer> Map::Layer_manager::get_first_non_group_layer() const { return first_leaf(layers_); }
+std::shared_ptr<Layer> Map::Layer_manager::get_first_non_group_layer() const
+{
+  return first_leaf(layers_);
+}
 
-std::shared_ptr<Layer> Map::Layer_manager::get_first_non_group_layer_(const std::shared_ptr<Group_layer>& group)
+std::shared_ptr<Layer>
+Map::Layer_manager::get_first_non_group_layer_(const std::shared_ptr<Group_layer>& group)
 {
   return group ? first_leaf(group->get_layers()) : nullptr;
 }
 
-bool Map::Layer_manager::find_layer_by_id_(const std::vector<std::shared_ptr<Layer>>& layers, int id,
-                                           std::shared_ptr<Layer>& out)
+bool Map::Layer_manager::find_layer_by_id_(const std::vector<std::shared_ptr<Layer>>& layers,
+                                           int id, std::shared_ptr<Layer>& out)
 {
   for (const auto& layer : layers) {
     if (!layer)
@@ -204,7 +215,8 @@ bool Map::Layer_manager::find_layer_by_id_(const std::vector<std::shared_ptr<Lay
 }
 
 void Map::Layer_manager::find_layers_by_ids_(const std::vector<std::shared_ptr<Layer>>& layers,
-                                             const std::set<int>& ids, std::map<int, std::shared_ptr<Layer>>& out)
+                                             const std::set<int>& ids,
+                                             std::map<int, std::shared_ptr<Layer>>& out)
 {
   for (const auto& layer : layers) {
     if (out.size() >= ids.size())
@@ -219,5 +231,5 @@ void Map::Layer_manager::find_layers_by_ids_(const std::vector<std::shared_ptr<L
   }
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -43,15 +43,19 @@ namespace {
 
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
-bool has_area(const Geometry::Envelope_2D& e) { return e.xmax > e.xmin && e.ymax > e.ymin; }
+bool has_area(const Geometry::Envelope_2D& e)
+{
+  return e.xmax > e.xmin && e.ymax > e.ymin;
+}
 
-}  // namespace
+} // namespace
 
-std::shared_ptr<Map> Map::create(std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,
-                                 std::shared_ptr<Draw_request_callback> draw_callback, float pixels_per_inch,
-                                 float points_conversion_factor, bool, bool start_pulse_thread, int,
-                                 std::shared_ptr<Track_drawing_callback> track_callback,
-                                 Cim_rasterizer::Color_RGBA offscreen_color)
+std::shared_ptr<Map>
+Map::create(std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,
+            std::shared_ptr<Draw_request_callback> draw_callback, float pixels_per_inch,
+            float points_conversion_factor, bool, bool start_pulse_thread, int,
+            std::shared_ptr<Track_drawing_callback> track_callback,
+            Cim_rasterizer::Color_RGBA offscreen_color)
 {
   // NaN fails the comparison and selects the default too.
   const float ppi = pixels_per_inch > 0.0f ? pixels_per_inch : 96.0f;
@@ -73,18 +77,13 @@ std::shared_ptr<Map> Map::create(std::shared_ptr<Spatial_reference_initialized_c
 Map::Map(Private_key, std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,
          std::shared_ptr<Draw_request_callback> draw_callback, int pixels_per_inch,
          std::shared_ptr<Track_drawing_callback> track_callback)
-    : pixels_per_inch_(pixels_per_inch),
-      sr_initialized_callback_(std::move(sr_callback)),
+    : pixels_per_inch_(pixels_per_inch), sr_initialized_callback_(std::move(sr_callback)),
       draw_request_callback_(std::move(draw_callback)),
       track_drawing_callback_(std::move(track_callback)),
       display_anchor_x_(std::numeric_limits<float>::quiet_NaN()),
-      display_anchor_y_(std::numeric_limits<float>::quiet_NaN()),
-      scale_(nan_value),
-      maximum_scale_(nan_value),
-      minimum_scale_(nan_value),
-      units_per_pixel_(nan_value),
-      maximum_units_per_pixel_(nan_value),
-      minimum_units_per_pixel_(nan_value),
+      display_anchor_y_(std::numeric_limits<float>::quiet_NaN()), scale_(nan_value),
+      maximum_scale_(nan_value), minimum_scale_(nan_value), units_per_pixel_(nan_value),
+      maximum_units_per_pixel_(nan_value), minimum_units_per_pixel_(nan_value),
       wrap_around_boundary_value_(nan_value)
 {
   map_anchor_.set_NAN();
@@ -147,7 +146,8 @@ void Map::report_gpu_resource_leaks_()
       r->print(text);
   const std::string s = text.str();
   if (!s.empty())
-    Platform::log_print(Platform::log_error, "Ostrel", "Map instance, GPU resource leaks: \r\n%s", s.c_str());
+    Platform::log_print(Platform::log_error, "Ostrel", "Map instance, GPU resource leaks: \r\n%s",
+                        s.c_str());
 }
 
 void Map::dispose_gpresource(const std::shared_ptr<HAL::Graphics_hardware_resource>& resource)
@@ -181,7 +181,10 @@ std::shared_ptr<Map::Layer_manager> Map::take_published_snapshot_()
   return std::move(published_);
 }
 
-void Map::drop_published_snapshot_() { take_published_snapshot_().reset(); }
+void Map::drop_published_snapshot_()
+{
+  take_published_snapshot_().reset();
+}
 
 std::shared_ptr<Display_properties> Map::display_properties() const
 {
@@ -223,11 +226,18 @@ void Map::on_resource_unavailable(const std::string& key)
     resource_request_manager_->on_resource_unavailable(key);
 }
 
-void Map::set_selection_size(int pixels) { Vector_pipeline::set_selection_size(pixels); }
-int Map::selection_size() { return Vector_pipeline::selection_size(); }
+void Map::set_selection_size(int pixels)
+{
+  Vector_pipeline::set_selection_size(pixels);
+}
+int Map::selection_size()
+{
+  return Vector_pipeline::selection_size();
+}
 
-void Map::set_background(const Cim_rasterizer::Color_RGBA& background, const Cim_rasterizer::Color_RGBA& grid_color,
-                         float grid_size, float grid_line_size, bool clear_background)
+void Map::set_background(const Cim_rasterizer::Color_RGBA& background,
+                         const Cim_rasterizer::Color_RGBA& grid_color, float grid_size,
+                         float grid_line_size, bool clear_background)
 {
   std::lock_guard<Common::Mutex> lock(state_mutex_);
   background_color_ = background;
@@ -395,8 +405,8 @@ bool Map::on_pulse_()
     layer_manager_->populate_drawables_(layer_manager_->layers());
     populated = !layer_manager_->drawables().empty();
   }
-  const bool changed = background_grid_.prepare(dp) || background_grid_.fading() || origin_moved || redraw ||
-                       populated;
+  const bool changed = background_grid_.prepare(dp) || background_grid_.fading() || origin_moved ||
+                       redraw || populated;
   const std::shared_ptr<Layer_manager> snapshot = layer_manager_->copy();
   if (!snapshot)
     return false;
@@ -419,7 +429,8 @@ bool Map::on_pulse_()
   const std::shared_ptr<Display_properties> sdp = snapshot->display_properties();
   if (!sdp)
     return false;
-  bool need_redraw = (magnifier_ && magnifier_->changed()) || changed || view_changed || time_changed;
+  bool need_redraw =
+      (magnifier_ && magnifier_->changed()) || changed || view_changed || time_changed;
   snapshot->for_each_layer(
       [&sdp](const std::shared_ptr<Layer>& layer) {
         if (auto h = std::dynamic_pointer_cast<Hit_testable>(layer))
@@ -430,7 +441,8 @@ bool Map::on_pulse_()
   snapshot->add_drawable(gps);
   snapshot->add_drawable(label);
   snapshot->add_drawable(sketch);
-  for (const std::shared_ptr<Graphics_layer>& special : {gps, std::shared_ptr<Graphics_layer>(label), sketch})
+  for (const std::shared_ptr<Graphics_layer>& special :
+       {gps, std::shared_ptr<Graphics_layer>(label), sketch})
     if (special)
       special->prepare_hit_tests(sdp);
 
@@ -469,7 +481,8 @@ bool Map::on_pulse_()
     sdp->set_content_changed(true);
     for (auto& item : snapshot->drawables()) {
       const std::shared_ptr<Drawable>& d = item.drawable;
-      if (!d || item.render_properties || !d->render_properties_required() || !d->check_spatial_reference(sr))
+      if (!d || item.render_properties || !d->render_properties_required() ||
+          !d->check_spatial_reference(sr))
         continue;
       Drawable::Layer_to_map_binding_locker locker(d);
       std::shared_ptr<Drawable::Render_properties> rp;
@@ -558,8 +571,9 @@ void Map::draw(const std::shared_ptr<HAL::Device>& device)
     magnifier_->draw(device, sdp->width(), sdp->height());
   auto overlays = snapshot->frame_settings().screen_overlays;
   if (!overlays.empty()) {
-    std::sort(overlays.begin(), overlays.end(),
-              [](const auto& a, const auto& b) { return a.second->z_value() < b.second->z_value(); });
+    std::sort(overlays.begin(), overlays.end(), [](const auto& a, const auto& b) {
+      return a.second->z_value() < b.second->z_value();
+    });
     for (const auto& o : overlays)
       if (o.second)
         o.second->draw(device, sdp, m_vector_pipeline, 1.0f);
@@ -660,7 +674,8 @@ void Map::finalize()
     return;
   // The draw that does the work runs on the render thread.
   if (!first_draw_pending_ && std::this_thread::get_id() == render_thread_)
-    throw Common::Internal_error_exception("finalize called on the render thread", Common::component_map_renderer);
+    throw Common::Internal_error_exception("finalize called on the render thread",
+                                           Common::component_map_renderer);
   {
     std::lock_guard<Common::Mutex> lock(finalize_mutex_);
     if (finalize_state_ != 0)
@@ -672,5 +687,5 @@ void Map::finalize()
   finalized_condition_.wait();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

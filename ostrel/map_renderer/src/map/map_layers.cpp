@@ -22,7 +22,7 @@ namespace {
 // Canvas content is not rendered above this resolution unless a layer asks.
 constexpr float canvas_render_ppi_cap = 240.0f;
 
-}  // namespace
+} // namespace
 
 void Map::bind_layer_(const std::shared_ptr<Layer>& layer)
 {
@@ -117,8 +117,9 @@ std::shared_ptr<Layer> Map::layer_at(int index) const
 std::shared_ptr<Layer> Map::find_layer_by_id(int id) const
 {
   std::lock_guard<Common::Mutex> lock(state_mutex_);
-  for (std::shared_ptr<Layer> special : {std::shared_ptr<Layer>(sketch_layer_), std::shared_ptr<Layer>(gps_layer_),
-                                         std::shared_ptr<Layer>(grid_layer_), std::shared_ptr<Layer>(label_layer_)})
+  for (std::shared_ptr<Layer> special :
+       {std::shared_ptr<Layer>(sketch_layer_), std::shared_ptr<Layer>(gps_layer_),
+        std::shared_ptr<Layer>(grid_layer_), std::shared_ptr<Layer>(label_layer_)})
     if (special && special->id() == id)
       return special;
   std::shared_ptr<Layer> found;
@@ -146,8 +147,9 @@ void Map::for_all_layers_(const std::function<void(const std::shared_ptr<Layer>&
   for (const auto& layer : layer_manager_->layers())
     if (layer)
       f(layer);
-  for (std::shared_ptr<Layer> special : {std::shared_ptr<Layer>(gps_layer_), std::shared_ptr<Layer>(sketch_layer_),
-                                         std::shared_ptr<Layer>(grid_layer_), std::shared_ptr<Layer>(label_layer_)})
+  for (std::shared_ptr<Layer> special :
+       {std::shared_ptr<Layer>(gps_layer_), std::shared_ptr<Layer>(sketch_layer_),
+        std::shared_ptr<Layer>(grid_layer_), std::shared_ptr<Layer>(label_layer_)})
     if (special)
       f(special);
 }
@@ -165,7 +167,7 @@ std::shared_ptr<T> make_special_layer(std::shared_ptr<T>& slot, const std::share
   return slot;
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Graphics_layer> Map::GPS_layer()
 {
@@ -227,5 +229,5 @@ std::vector<std::shared_ptr<Drawable>> Map::drawables() const
   return out;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -27,14 +27,20 @@ using Geometry::Envelope_2D;
 using Geometry::Point_2D;
 using Lock = std::lock_guard<Common::Mutex>;
 
-bool has_area(const Envelope_2D& e) { return e.xmax > e.xmin && e.ymax > e.ymin; }
-bool positive_finite(double v) { return std::isfinite(v) && v > 0.0; }
+bool has_area(const Envelope_2D& e)
+{
+  return e.xmax > e.xmin && e.ymax > e.ymin;
+}
+bool positive_finite(double v)
+{
+  return std::isfinite(v) && v > 0.0;
+}
 
 // Inches per metre and per radian.
 constexpr double inches_per_metre = 39.37;
 constexpr double inches_per_radian = 250826146.76335776;
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Spatial_reference> Map::spatial_reference() const
 {
@@ -111,7 +117,8 @@ bool Map::initialize_layer_manager_()
   const double ppi = pixels_per_inch_;
   const double scale = scale_ > 0.0 ? scale_ : i * units_per_pixel_ * ppi;
   const double rotation = rotation_ < 0.0 ? rotation_ + 360.0 : rotation_;
-  auto dp = Display_properties::create(i, map_anchor_, scale, rotation, width_, height_, pixels_per_inch_);
+  auto dp = Display_properties::create(i, map_anchor_, scale, rotation, width_, height_,
+                                       pixels_per_inch_);
   if (!dp)
     return false;
   if (viewport_x_ != 0 || viewport_y_ != 0)
@@ -214,8 +221,8 @@ int Map::viewport_anchor_y() const
   return from_view_or_([](const Display_properties& dp) { return dp.window_y(); }, viewport_y_);
 }
 
-bool Map::set_zoom_setting_(double value, double& stored, const std::function<void(Display_properties&)>& apply,
-                            bool about_point)
+bool Map::set_zoom_setting_(double value, double& stored,
+                            const std::function<void(Display_properties&)>& apply, bool about_point)
 {
   if (!positive_finite(value))
     return false;
@@ -232,12 +239,14 @@ bool Map::set_zoom_setting_(double value, double& stored, const std::function<vo
 
 bool Map::set_scale(double scale)
 {
-  return set_zoom_setting_(scale, scale_, [scale](Display_properties& dp) { dp.set_scale(scale); }, false);
+  return set_zoom_setting_(
+      scale, scale_, [scale](Display_properties& dp) { dp.set_scale(scale); }, false);
 }
 
 bool Map::set_scale(double scale, float x, float y)
 {
-  return set_zoom_setting_(scale, scale_, [=](Display_properties& dp) { dp.set_scale(scale, x, y); }, true);
+  return set_zoom_setting_(
+      scale, scale_, [=](Display_properties& dp) { dp.set_scale(scale, x, y); }, true);
 }
 
 double Map::get_scale() const
@@ -247,18 +256,20 @@ double Map::get_scale() const
 
 bool Map::set_units_per_pixel(double u)
 {
-  return set_zoom_setting_(u, units_per_pixel_, [u](Display_properties& dp) { dp.set_units_per_pixel(u); }, false);
+  return set_zoom_setting_(
+      u, units_per_pixel_, [u](Display_properties& dp) { dp.set_units_per_pixel(u); }, false);
 }
 
 bool Map::set_units_per_pixel(double u, float x, float y)
 {
-  return set_zoom_setting_(u, units_per_pixel_, [=](Display_properties& dp) { dp.set_units_per_pixel(u, x, y); },
-                           true);
+  return set_zoom_setting_(
+      u, units_per_pixel_, [=](Display_properties& dp) { dp.set_units_per_pixel(u, x, y); }, true);
 }
 
 double Map::units_per_pixel() const
 {
-  return from_view_or_([](const Display_properties& dp) { return dp.units_per_pixel(); }, units_per_pixel_);
+  return from_view_or_([](const Display_properties& dp) { return dp.units_per_pixel(); },
+                       units_per_pixel_);
 }
 
 void Map::set_orientation(double degrees)
@@ -376,8 +387,8 @@ void Map::set_extent_(const Envelope_2D& e)
     return;
   map_anchor_ = e.get_center();
   units_per_pixel_ = u;
-  dp->update_transform(map_anchor_, dp->display_anchor(), u * dp->inches_per_map_unit() * dp->pixels_per_inch(),
-                       dp->rotation(), true);
+  dp->update_transform(map_anchor_, dp->display_anchor(),
+                       u * dp->inches_per_map_unit() * dp->pixels_per_inch(), dp->rotation(), true);
   dp->set_view_changed(true);
 }
 
@@ -428,7 +439,8 @@ void Map::set_maximum_scale(double m)
     return;
   if (m > dp->scale())
     dp->set_view_changed(true);
-  const double v = m > 0.0 && dp->maximum_scale() > 0.0 && m > dp->maximum_scale() ? dp->maximum_scale() : m;
+  const double v =
+      m > 0.0 && dp->maximum_scale() > 0.0 && m > dp->maximum_scale() ? dp->maximum_scale() : m;
   dp->set_minimum_scale(v);
   dp->set_minimum_units_per_pixel(v / (dp->inches_per_map_unit() * dp->pixels_per_inch()));
   rebuild_transform_(*dp, dp->map_anchor());
@@ -436,7 +448,8 @@ void Map::set_maximum_scale(double m)
 
 double Map::maximum_scale() const
 {
-  return from_view_or_([](const Display_properties& dp) { return dp.minimum_scale(); }, maximum_scale_);
+  return from_view_or_([](const Display_properties& dp) { return dp.minimum_scale(); },
+                       maximum_scale_);
 }
 
 void Map::set_minimum_scale(double m)
@@ -450,7 +463,8 @@ void Map::set_minimum_scale(double m)
     return;
   if (m < dp->scale())
     dp->set_view_changed(true);
-  const double v = m > 0.0 && dp->minimum_scale() > 0.0 && m < dp->minimum_scale() ? dp->minimum_scale() : m;
+  const double v =
+      m > 0.0 && dp->minimum_scale() > 0.0 && m < dp->minimum_scale() ? dp->minimum_scale() : m;
   dp->set_maximum_scale(v);
   dp->set_maximum_units_per_pixel(v / (dp->inches_per_map_unit() * dp->pixels_per_inch()));
   rebuild_transform_(*dp, dp->map_anchor());
@@ -459,7 +473,8 @@ void Map::set_minimum_scale(double m)
 
 double Map::minimum_scale() const
 {
-  return from_view_or_([](const Display_properties& dp) { return dp.maximum_scale(); }, minimum_scale_);
+  return from_view_or_([](const Display_properties& dp) { return dp.maximum_scale(); },
+                       minimum_scale_);
 }
 
 void Map::set_maximum_units_per_pixel(double u)
@@ -476,7 +491,8 @@ void Map::set_maximum_units_per_pixel(double u)
 
 double Map::maximum_units_per_pixel() const
 {
-  return from_view_or_([](const Display_properties& dp) { return dp.maximum_units_per_pixel(); }, maximum_units_per_pixel_);
+  return from_view_or_([](const Display_properties& dp) { return dp.maximum_units_per_pixel(); },
+                       maximum_units_per_pixel_);
 }
 
 void Map::set_minimum_units_per_pixel(double u)
@@ -488,9 +504,10 @@ void Map::set_minimum_units_per_pixel(double u)
   auto dp = live_view_();
   if (!dp)
     return;
-  const double v = u > 0.0 && u > dp->maximum_units_per_pixel() && dp->maximum_units_per_pixel() > 0.0
-                       ? dp->maximum_units_per_pixel()
-                       : u;
+  const double v =
+      u > 0.0 && u > dp->maximum_units_per_pixel() && dp->maximum_units_per_pixel() > 0.0
+          ? dp->maximum_units_per_pixel()
+          : u;
   dp->set_minimum_units_per_pixel(v);
   dp->set_minimum_scale(v * dp->inches_per_map_unit() * dp->pixels_per_inch());
   rebuild_transform_(*dp, dp->map_anchor());
@@ -499,7 +516,8 @@ void Map::set_minimum_units_per_pixel(double u)
 
 double Map::minimum_units_per_pixel() const
 {
-  return from_view_or_([](const Display_properties& dp) { return dp.minimum_units_per_pixel(); }, minimum_units_per_pixel_);
+  return from_view_or_([](const Display_properties& dp) { return dp.minimum_units_per_pixel(); },
+                       minimum_units_per_pixel_);
 }
 
 void Map::set_animating(bool animating)
@@ -585,7 +603,8 @@ bool Map::zoom(double factor)
 
 bool Map::zoom(double factor, float x, float y)
 {
-  return zoom_by_(factor, [x, y](Display_properties& dp, double u) { dp.set_units_per_pixel(u, x, y); });
+  return zoom_by_(factor,
+                  [x, y](Display_properties& dp, double u) { dp.set_units_per_pixel(u, x, y); });
 }
 
 bool Map::zoom_to(double factor, float x, float y)
@@ -598,7 +617,8 @@ bool Map::zoom_to(double factor, float x, float y)
     return false;
   const Point_2D p = dp->display_to_map(Point_2D(x, y));
   units_per_pixel_ = dp->units_per_pixel() / factor;
-  dp->update_transform(p, dp->display_anchor(), units_per_pixel_ * dp->inches_per_map_unit() * dp->pixels_per_inch(),
+  dp->update_transform(p, dp->display_anchor(),
+                       units_per_pixel_ * dp->inches_per_map_unit() * dp->pixels_per_inch(),
                        dp->rotation(), true);
   dp->set_view_changed(true);
   visible_extent_cache_.set_empty();
@@ -611,7 +631,8 @@ bool Map::display_to_map(double& x, double& y, float screen_x, float screen_y) c
   auto dp = live_view_();
   if (!dp)
     return false;
-  const Point_2D p = dp->display_to_map(Point_2D(screen_x, dp->height() - static_cast<double>(screen_y)));
+  const Point_2D p =
+      dp->display_to_map(Point_2D(screen_x, dp->height() - static_cast<double>(screen_y)));
   x = p.x;
   y = p.y;
   return true;
@@ -721,8 +742,8 @@ void Map::normalize_extent(Envelope_2D& e)
   e.move(shift, 0.0);
 }
 
-bool Map::calculate_resolution_and_center(const std::shared_ptr<Geometry::Geometry>& g, float margin,
-                                          double& resolution, double& x, double& y)
+bool Map::calculate_resolution_and_center(const std::shared_ptr<Geometry::Geometry>& g,
+                                          float margin, double& resolution, double& x, double& y)
 {
   if (!g || g->is_empty())
     return false;
@@ -760,8 +781,8 @@ bool Map::calculate_resolution_and_center(const std::shared_ptr<Geometry::Geomet
   } else {
     Envelope_2D e;
     g->query_envelope(e);
-    for (const Point_2D& corner :
-         {Point_2D(e.xmin, e.ymin), Point_2D(e.xmax, e.ymin), Point_2D(e.xmax, e.ymax), Point_2D(e.xmin, e.ymax)})
+    for (const Point_2D& corner : {Point_2D(e.xmin, e.ymin), Point_2D(e.xmax, e.ymin),
+                                   Point_2D(e.xmax, e.ymax), Point_2D(e.xmin, e.ymax)})
       box.merge(dp->map_to_display(corner));
   }
   if (box.is_empty())
@@ -769,9 +790,10 @@ bool Map::calculate_resolution_and_center(const std::shared_ptr<Geometry::Geomet
   const Point_2D c = dp->display_to_map(box.get_center());
   x = c.x;
   y = c.y;
-  resolution = dp->units_per_pixel() * std::max(box.get_width() / (w - m), box.get_height() / (h - m));
+  resolution =
+      dp->units_per_pixel() * std::max(box.get_width() / (w - m), box.get_height() / (h - m));
   return true;
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

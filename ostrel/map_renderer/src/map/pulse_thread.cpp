@@ -8,7 +8,8 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-void run_pulse_loop(Clock& clock, unsigned period_ms, std::atomic<bool>& stop, const std::function<void()>& pulse)
+void run_pulse_loop(Clock& clock, unsigned period_ms, std::atomic<bool>& stop,
+                    const std::function<void()>& pulse)
 {
   clock.sleep_for_milliseconds(period_ms);
   while (!stop.exchange(false)) {
@@ -45,5 +46,5 @@ void Map::Pulse_thread::execute_()
   idle_event_.signal();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -48,5 +48,5 @@ private:
   std::atomic<std::thread::id> thread_id_{};
 };
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -22,23 +22,33 @@ void Resource_request_manager::initialize(std::shared_ptr<Resource_request_callb
 {
   callback_ = std::move(callback);
 }
-void Resource_request_manager::on_resource_available(const std::string&, const std::shared_ptr<Resource>&) {}
+void Resource_request_manager::on_resource_available(const std::string&,
+                                                     const std::shared_ptr<Resource>&)
+{
+}
 void Resource_request_manager::on_resource_unavailable(const std::string&) {}
-std::shared_ptr<Resource_request_callback> Resource_request_manager::callback() const { return callback_; }
+std::shared_ptr<Resource_request_callback> Resource_request_manager::callback() const
+{
+  return callback_;
+}
 
 namespace {
 // Device pixels.
 std::atomic<int> stored_selection_size{4};
-}  // namespace
+} // namespace
 
-std::shared_ptr<Vector_pipeline> Vector_pipeline::create() { return std::make_shared<Vector_pipeline>(); }
+std::shared_ptr<Vector_pipeline> Vector_pipeline::create()
+{
+  return std::make_shared<Vector_pipeline>();
+}
 void Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>&) {}
 void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>&) {}
 void Vector_pipeline::realloc_graphics_hardware_resources() {}
 
 void Vector_pipeline::set_selection_size(int points)
 {
-  const double px = std::trunc(points * static_cast<double>(pixels_per_inch()) / points_conversion_factor());
+  const double px =
+      std::trunc(points * static_cast<double>(pixels_per_inch()) / points_conversion_factor());
   if (px > 3.0) {
     int n = static_cast<int>(px);
     stored_selection_size = n % 2 == 0 ? n : n + 1;
@@ -47,11 +57,12 @@ void Vector_pipeline::set_selection_size(int points)
 
 int Vector_pipeline::selection_size()
 {
-  return static_cast<int>(
-      std::trunc(stored_selection_size * static_cast<double>(points_conversion_factor()) / pixels_per_inch()));
+  return static_cast<int>(std::trunc(
+      stored_selection_size * static_cast<double>(points_conversion_factor()) / pixels_per_inch()));
 }
 
-void Vector_pipeline::set_resource_request_manager(std::shared_ptr<Resource_request_manager> manager)
+void Vector_pipeline::set_resource_request_manager(
+    std::shared_ptr<Resource_request_manager> manager)
 {
   resource_request_manager_ = std::move(manager);
 }
@@ -62,7 +73,7 @@ std::shared_ptr<Resource_request_manager> Vector_pipeline::resource_request_mana
 
 namespace {
 std::atomic<std::uint32_t> next_overlay_id{0};
-}  // namespace
+} // namespace
 
 Map_screen_overlay::Map_screen_overlay() : id_(next_overlay_id++) {}
 
@@ -71,7 +82,8 @@ std::shared_ptr<Location_display> Location_display::create(const std::shared_ptr
   return std::shared_ptr<Location_display>(new Location_display(map));
 }
 
-std::shared_ptr<Graphics_layer> Graphics_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
+std::shared_ptr<Graphics_layer>
+Graphics_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
 {
   return std::make_shared<Graphics_layer>(std::move(callback));
 }
@@ -86,7 +98,8 @@ void Graphics_layer::initialize(std::shared_ptr<Spatial_reference> sr,
   set_initialized_(true);
 }
 
-std::shared_ptr<Label_layer> Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
+std::shared_ptr<Label_layer>
+Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
 {
   return std::make_shared<Label_layer>(std::move(callback));
 }
@@ -109,5 +122,5 @@ Canvas_drawable::~Canvas_drawable()
     layer->unlock_map_binding_();
 }
 
-}  // namespace Map_renderer
-}  // namespace Wexo_ostrel
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
