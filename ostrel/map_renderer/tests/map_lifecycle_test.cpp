@@ -211,3 +211,23 @@ TEST(Map_pulse, SleepsWhatIsLeftOfThePeriod)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Map_services, SelectionSizeIsStoredInEvenDevicePixelsAboveThree)
+{
+  mr::set_pixels_per_inch(96.0f);
+  mr::set_points_conversion_factor(72.0f);
+  struct Case {
+    int points;
+    int read_back;  // points again, from the stored device pixels
+  };
+  // 2 pt: 2 px, too small, 4 px stay; 5 pt: 6 px; 4 pt: 5 px, made even.
+  const Case cases[] = {{2, 3}, {5, 4}, {4, 4}, {3, 3}};
+  for (const auto& c : cases) {
+    mr::Map::set_selection_size(c.points);
+    EXPECT_EQ(mr::Map::selection_size(), c.read_back) << c.points;
+  }
+}
+
+}  // namespace
