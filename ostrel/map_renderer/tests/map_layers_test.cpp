@@ -8,6 +8,7 @@
 #include "common/exception.h"
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/graphics_layer.h"
+#include "map_renderer/grid_layer.h"
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/map_screen_overlay.h"
 #include "map_renderer/renderer_settings.h"
@@ -177,6 +178,19 @@ TEST(Map_layers, DenseScreensRenderCanvasLayersAt240Unless)
   EXPECT_FLOAT_EQ(plain->render_pixels_per_inch(), 240.0f);
   EXPECT_FLOAT_EQ(own->render_pixels_per_inch(), 100.0f);
   mr::set_pixels_per_inch(96.0f);
+}
+
+TEST(Map_layers, ANewGridIsDrawnAtTheNextPulse)
+{
+  Running_map r;
+  EXPECT_FALSE(r.map->on_pulse_());
+  auto grid = mr::Grid_layer::create();
+  r.map->set_grid(grid);
+  EXPECT_TRUE(grid->is_bound());
+  EXPECT_TRUE(r.map->on_pulse_());
+  EXPECT_EQ(r.map->find_layer_by_id(grid->id()), std::shared_ptr<mr::Layer>(grid));
+  r.map->set_grid(grid);  // the same grid: nothing to redraw
+  EXPECT_FALSE(r.map->on_pulse_());
 }
 
 class Overlay : public mr::Map_screen_overlay {
