@@ -103,6 +103,38 @@ TEST(Map_concurrency, PauseFromThePulseThreadStopsWithoutWaitingForItself)
   EXPECT_TRUE(eventually([&] { return layer->prepares > prepares; }));
 }
 
+// Holds its map through a pulse until the host has let go of it, so that
+// the pulse thread drops the last reference.
+class Last_holder_layer : public Drawing_layer {
+public:
+  using Drawing_layer::Drawing_layer;
+  bool prepare(std::shared_ptr<Render_properties>& rp, const std::shared_ptr<mr::Display_properties>& dp) override
+  {
+    if (auto m = map()) {
+      holding = true;
+      while (!host_let_go)
+        std::this_thread::yield();
+    }
+    return Drawing_layer::prepare(rp, dp);
+  }
+  std::atomic<bool> holding{false}, host_let_go{false};
+};
+
+TEST(Map_concurrency, TheLastReferenceDroppedOnThePulseThread)
+{
+  auto map = make_map(nullptr, nullptr, 96.0f, true);
+  std::weak_ptr<mr::Map> watch = map;
+  auto layer = std::make_shared<Last_holder_layer>(map_renderer_test::web_mercator());
+  layer->set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, 640, 480));
+  map->add_layer(layer);
+  map->set_size(64, 48);
+  map->un_pause(nullptr);
+  ASSERT_TRUE(eventually([&] { return layer->holding.load(); }));
+  map.reset();
+  layer->host_let_go = true;
+  EXPECT_TRUE(eventually([&] { return watch.expired() && !layer->is_bound(); }));
+}
+
 TEST(Map_concurrency, HostChangesLayersWhilePulsingAndDrawing)
 {
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);

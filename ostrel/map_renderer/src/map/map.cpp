@@ -102,12 +102,18 @@ bool Map::initialize_(bool start_pulse_thread)
   magnifier_ = HAL::Magnifier::create();
   location_display_ = Location_display::create(shared_from_this());
   if (start_pulse_thread)
-    m_p_pulse_thread = std::make_unique<Pulse_thread>(this);
+    m_p_pulse_thread = std::make_unique<Pulse_thread>(weak_from_this());
   return true;
 }
 
 Map::~Map()
 {
+  if (m_p_pulse_thread && m_p_pulse_thread->on_this_thread()) {
+    // The pulse held the last reference: the thread cannot join itself.
+    // Its loop is told to end, and another thread waits for it and joins.
+    m_p_pulse_thread->request_stop();
+    std::thread([thread = std::move(m_p_pulse_thread)]() mutable { thread.reset(); }).detach();
+  }
   m_p_pulse_thread.reset();
   resource_request_manager_.reset();
   drop_published_snapshot_();

@@ -42,7 +42,12 @@ void Map::Pulse_thread::start()
 void Map::Pulse_thread::execute_()
 {
   thread_id_ = std::this_thread::get_id();
-  run_pulse_loop(*Clock::current(), period_ms_, stop_, [this] { map_->on_pulse_(); });
+  run_pulse_loop(*Clock::current(), period_ms_, stop_, [this] {
+    if (const std::shared_ptr<Map> map = map_.lock())
+      map->on_pulse_();
+    else
+      stop_ = true;
+  });
   idle_event_.signal();
 }
 

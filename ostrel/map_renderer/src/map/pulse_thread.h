@@ -13,7 +13,7 @@ namespace Map_renderer {
 
 class Map::Pulse_thread : public Common::Thread {
 public:
-  explicit Pulse_thread(Map* map) : Thread("Pulse"), map_(map) {}
+  explicit Pulse_thread(std::weak_ptr<Map> map) : Thread("Pulse"), map_(std::move(map)) {}
   // Stops the loop and joins before the map part of the pulse goes away.
   ~Pulse_thread() override;
 
@@ -40,7 +40,9 @@ protected:
   void execute_() override;
 
 private:
-  Map* map_;
+  // Locked for each pulse only: a map the host dropped meanwhile ends the
+  // loop instead of being pulsed while it is destroyed.
+  std::weak_ptr<Map> map_;
   unsigned period_ms_ = 16;
   // Read and cleared by the loop.
   std::atomic<bool> stop_{false};
