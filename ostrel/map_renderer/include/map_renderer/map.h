@@ -33,10 +33,13 @@
 #include "map_renderer/simple_grid.h"
 #include "map_renderer/time_extent.h"
 
+class SkPath;
+
 namespace Wexo_ostrel {
 namespace Geometry {
 class Geometry;
-}
+class Multi_path;
+} // namespace Geometry
 namespace HAL {
 class Device;
 class Graphics_hardware_resource;
@@ -225,6 +228,13 @@ public:
   bool query_extent(Geometry::Envelope_2D& extent);
   bool display_to_map(double& x, double& y, float screen_x, float screen_y) const;
   bool map_to_display(float& screen_x, float& screen_y, double x, double y) const;
+  // Contours become parts; the line that only closes a contour is left out
+  // and the part stays open. Not_implemented_exception for curves. False
+  // for an empty path, a result of fewer than two points, or no view.
+  bool display_to_map(Geometry::Multi_path& out, const SkPath& screen) const;
+  // Each non-empty part a contour, closed when the part is. False for an
+  // empty multipath, fewer than two points, or no view.
+  bool map_to_display(SkPath& out, const Geometry::Multi_path& path) const;
   void enable_wrap_around();
   void disable_wrap_around();
   std::int32_t wrap_around_state() const;
