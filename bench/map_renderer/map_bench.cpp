@@ -2,16 +2,17 @@
 // and the cost of a pulse that finds nothing changed.
 //
 // Frame: a published snapshot of 256 drawables, each a textured quad drawn
-// with plain GL (program, texture and client-side vertex arrays shared by
-// all), through Map::draw; the peer clears and draws the same 256 quads in
-// a bare loop. Both end with glFinish, on Mesa's software rasteriser on the
-// calling thread.
+// through the rendering device's textured-quad drawer (one batch per
+// drawable), through Map::draw; the peer clears and draws the same 256
+// quads with the same shaders in a bare GLES 2 loop. Both end with
+// glFinish, on Mesa's software rasteriser on the calling thread.
 //
 // Pulse: a running map of 1,000 drawables whose prepare reports nothing
 // new; the counter gives the pulse's share of the 16 ms period.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -19,6 +20,11 @@
 #include "hal/device.h"
 #include "hal/gl_extensions.h"
 #include "hal/headless_gl_context.h"
+#include "hal/tex_quad_shader_program.h"
+#include "hal/tex_quad_shader_program_ogl.h"
+#include "hal/texture.h"
+#include "hal/texture_desc.h"
+#include "map_renderer/display_properties.h"
 #include "map_renderer/layer_2d_drawable.h"
 #include "map_renderer/map.h"
 #include "map_renderer/spatial_reference.h"
@@ -54,76 +60,50 @@ public:
   Unit get_unit() const override { return {Unit_type::linear, 1.0}; }
 };
 
-// One program and one texture for every quad.
+// Quad i of 256: 60 x 60 map units on an 80-unit grid, which the view
+// (10 units per pixel) shows as 6 x 6 pixels on an 8-pixel grid.
+void quad_corners(int i, double corners[8])
+{
+  const double x0 = (i % 16) * 80.0, y0 = (i / 16) * 80.0, x1 = x0 + 60.0, y1 = y0 + 60.0;
+  const double c[8] = {x0, y0, x0, y1, x1, y0, x1, y1};
+  std::copy(c, c + 8, corners);
+}
+
+std::vector<unsigned char> texels()
+{
+  std::vector<unsigned char> t(16 * 16 * 4);
+  for (std::size_t i = 0; i < t.size(); ++i)
+    t[i] = static_cast<unsigned char>(i * 7);
+  return t;
+}
+
+// Pixels of the last frame that are not background: both sides must show
+// the same 256 quads of 6 x 6 pixels.
+double quad_pixels()
+{
+  std::vector<unsigned char> px(host_size * host_size * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, host_size, host_size, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  int n = 0;
+  for (std::size_t i = 0; i < px.size(); i += 4)
+    n += !(px[i] == 0 && px[i + 1] == 0 && px[i + 2] == 47);
+  return n;
+}
+
+// The textured-quad drawer and one texture, shared by every quad layer.
 struct Quad_kit {
-  Quad_kit()
+  explicit Quad_kit(const std::shared_ptr<hal::Device>& device)
+      : program(hal::Tex_quad_shader_program::create()),
+        texture(hal::Texture::create(
+            device, texels(),
+            hal::make_2d_texture_desc(Wexo_ostrel::Graphics_abstraction::r8g8b8a8,
+                                      hal::Texture_desc::usage_static, false, false, 16, 16)))
   {
-    const char* vs = R"(
-attribute vec2 a_position;
-attribute vec2 a_uv;
-varying vec2 v_uv;
-void main() { v_uv = a_uv; gl_Position = vec4(a_position, 0.0, 1.0); })";
-    const char* fs = R"(
-precision mediump float;
-uniform sampler2D u_texture;
-varying vec2 v_uv;
-void main() { gl_FragColor = texture2D(u_texture, v_uv); })";
-    program = glCreateProgram();
-    for (auto [type, src] :
-         {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, vs}, {GL_FRAGMENT_SHADER, fs}}) {
-      GLuint s = glCreateShader(type);
-      glShaderSource(s, 1, &src, nullptr);
-      glCompileShader(s);
-      glAttachShader(program, s);
-      glDeleteShader(s);
-    }
-    glBindAttribLocation(program, 0, "a_position");
-    glBindAttribLocation(program, 1, "a_uv");
-    glLinkProgram(program);
-    glUseProgram(program);
-    glUniform1i(glGetUniformLocation(program, "u_texture"), 0);
-    std::vector<unsigned char> texels(16 * 16 * 4);
-    for (std::size_t i = 0; i < texels.size(); ++i)
-      texels[i] = static_cast<unsigned char>(i * 7);
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // 16 x 16 quads of 6 x 6 pixels on an 8-pixel grid: x, y, u, v per vertex.
-    const float p = 2.0f / host_size;
-    for (int i = 0; i < quads; ++i) {
-      const float x0 = -1 + float(i % 16) * 8 * p, y0 = -1 + float(i / 16) * 8 * p;
-      const float x1 = x0 + 6 * p, y1 = y0 + 6 * p;
-      const float q[] = {x0, y0, 0, 0, x1, y0, 1, 0, x0, y1, 0, 1, x1, y1, 1, 1};
-      vertices.insert(vertices.end(), q, q + 16);
-    }
-  }
-  ~Quad_kit()
-  {
-    glDeleteTextures(1, &texture);
-    glDeleteProgram(program);
+    program->init(device);
   }
 
-  void draw(int i) const
-  {
-    glUseProgram(program);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const float* v = vertices.data() + i * 16;
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), v);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), v + 2);
-    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-  }
-
-  GLuint program = 0;
-  GLuint texture = 0;
-  std::vector<float> vertices;
+  std::shared_ptr<hal::Tex_quad_shader_program> program;
+  std::shared_ptr<hal::Texture> texture;
 };
 
 class Quad_layer : public mr::Layer_2D_drawable {
@@ -135,11 +115,20 @@ public:
     set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, 1280, 1280));
     set_initialized_(true);
   }
-  void draw(const std::shared_ptr<hal::Device>&, const std::shared_ptr<Render_properties>&,
-            const std::shared_ptr<mr::Display_properties>&) override
+  void draw(const std::shared_ptr<hal::Device>& device, const std::shared_ptr<Render_properties>&,
+            const std::shared_ptr<mr::Display_properties>& dp) override
   {
-    if (kit_)
-      kit_->draw(index_);
+    if (!kit_)
+      return;
+    float matrix[16];
+    dp->query_model_view_proj_mat(matrix);
+    double corners[8];
+    quad_corners(index_, corners);
+    kit_->program->begin_draw(device, matrix, 1.0f);
+    kit_->program->draw_quad(device, kit_->texture, 1.0f,
+                             Wexo_ostrel::Graphics_abstraction::Texture_sampling_mode::linear,
+                             corners);
+    kit_->program->finish_draw(device);
   }
 
 private:
@@ -164,33 +153,137 @@ void BM_map_draw_256_textured_quads(benchmark::State& state)
   if (!context_ready(state))
     return;
   auto device = hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
-  Quad_kit kit;
-  auto map = running_map(quads, &kit);
-  for (auto _ : state) {
-    map->draw(device);
-    glFinish();
+  {
+    Quad_kit kit(device);
+    auto map = running_map(quads, &kit);
+    for (auto _ : state) {
+      map->draw(device);
+      glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * quads);
+    state.counters["quad_pixels"] = quad_pixels();
+    map->pause_(device, true);
   }
-  state.SetItemsProcessed(state.iterations() * quads);
-  map->pause_(device, true);
+  device->unbind_objects();
 }
 BENCHMARK(BM_map_draw_256_textured_quads)->Unit(benchmark::kMicrosecond);
 
+// Where the frame's time goes: the same drawer calls for the same quads in
+// a loop of their own, without the map around them.
+void BM_drawer_loop_256_textured_quads(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
+  auto device = hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
+  {
+    Quad_kit kit(device);
+    float matrix[16];
+    running_map(1, nullptr)->copy_display_properties()->query_model_view_proj_mat(matrix);
+    namespace GA = Wexo_ostrel::Graphics_abstraction;
+    for (auto _ : state) {
+      device->set_enable_blending(true);
+      device->set_blend_function(GA::src_alpha, GA::inv_src_alpha, GA::one, GA::inv_src_alpha);
+      device->set_viewport(0, 0, host_size, host_size);
+      device->clear(GA::clear_color, 0, 0, 47 / 255.0f, 1, 1, 0);
+      for (int i = 0; i < quads; ++i) {
+        double corners[8];
+        quad_corners(i, corners);
+        kit.program->begin_draw(device, matrix, 1.0f);
+        kit.program->draw_quad(device, kit.texture, 1.0f, GA::Texture_sampling_mode::linear,
+                               corners);
+        kit.program->finish_draw(device);
+      }
+      device->unbind_objects();
+      glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * quads);
+    state.counters["quad_pixels"] = quad_pixels();
+  }
+  device->unbind_objects();
+}
+BENCHMARK(BM_drawer_loop_256_textured_quads)->Unit(benchmark::kMicrosecond);
+
+// The same quads with the same shaders, uniforms and texture in the leanest
+// bare GLES 2 loop: the shared state once per frame, then per quad its
+// placement and one strip of four.
 void BM_plain_gles2_256_textured_quads(benchmark::State& state)
 {
   if (!context_ready(state))
     return;
-  Quad_kit kit;
+  GLuint program = glCreateProgram();
+  for (auto [type, src] :
+       {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, hal::tex_quad_vertex_source},
+        {GL_FRAGMENT_SHADER, hal::tex_quad_simple_fragment_source}}) {
+    GLuint sh = glCreateShader(type);
+    glShaderSource(sh, 1, &src, nullptr);
+    glCompileShader(sh);
+    glAttachShader(program, sh);
+    glDeleteShader(sh);
+  }
+  glLinkProgram(program);
+  const GLint a_map = glGetAttribLocation(program, "map_coord");
+  const GLint a_tex = glGetAttribLocation(program, "tex_coord");
+  const GLint u_matrix = glGetUniformLocation(program, "model_view_matrix");
+  const GLint u_info = glGetUniformLocation(program, "position_info");
+  const GLint u_alpha = glGetUniformLocation(program, "alpha");
+  const GLint u_sampler = glGetUniformLocation(program, "sampler2d");
+  const float square[16] = {-0.5f, -0.5f, 0, 1, 0.5f, -0.5f, 1, 1,
+                            -0.5f, 0.5f,  0, 0, 0.5f, 0.5f,  1, 0};
+  GLuint buffer;
+  glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof square, square, GL_STATIC_DRAW);
+  GLuint texture;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  const auto t = texels();
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // The view the map draws with: its matrix for map units.
+  float matrix[16];
+  {
+    auto map = running_map(1, nullptr);
+    map->copy_display_properties()->query_model_view_proj_mat(matrix);
+  }
   glViewport(0, 0, host_size, host_size);
+  glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const float one = 1.0f;
   for (auto _ : state) {
     glClearColor(0, 0, 47 / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    for (int i = 0; i < quads; ++i)
-      kit.draw(i);
+    // What stays the same for all quads is set once per frame.
+    glUseProgram(program);
+    glUniformMatrix4fv(u_matrix, 1, GL_FALSE, matrix);
+    glUniform1f(u_alpha, one);
+    glUniform1i(u_sampler, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(a_map, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
+    glVertexAttribPointer(a_tex, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+    glEnableVertexAttribArray(a_map);
+    glEnableVertexAttribArray(a_tex);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    for (int i = 0; i < quads; ++i) {
+      double corners[8];
+      quad_corners(i, corners);
+      const float w = float(corners[6] - corners[0]), h = float(corners[7] - corners[1]);
+      glUniform4f(u_info, float(corners[0]) + w * 0.5f, float(corners[1]) + h * 0.5f, w, h);
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
+    glDisableVertexAttribArray(a_map);
+    glDisableVertexAttribArray(a_tex);
     glFinish();
   }
+  state.counters["quad_pixels"] = quad_pixels();
   state.SetItemsProcessed(state.iterations() * quads);
+  glDeleteTextures(1, &texture);
+  glDeleteBuffers(1, &buffer);
+  glDeleteProgram(program);
 }
 BENCHMARK(BM_plain_gles2_256_textured_quads)->Unit(benchmark::kMicrosecond);
 
