@@ -282,6 +282,10 @@ private:
   // screen point). False for a value that is not positive and finite.
   bool set_zoom_setting_(double value, double& stored,
                          const std::function<void(Display_properties&)>& apply, bool about_point);
+  // Stores a zoom limit and, with a view, applies it there; an infinite
+  // limit is refused.
+  void set_limit_(double value, double& stored,
+                  const std::function<void(Display_properties&)>& apply);
   bool zoom_by_(double factor, const std::function<void(Display_properties&, double)>& apply);
   bool convert_initial_extent_();
   double calc_units_per_pixel_(const Geometry::Envelope_2D& e) const;

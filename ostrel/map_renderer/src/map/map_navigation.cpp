@@ -31,6 +31,7 @@ bool has_area(const Envelope_2D& e)
 {
   return e.xmax > e.xmin && e.ymax > e.ymin;
 }
+
 bool positive_finite(double v)
 {
   return std::isfinite(v) && v > 0.0;
@@ -428,22 +429,28 @@ void Map::set_maximum_extent(const Envelope_2D& extent)
   }
 }
 
-void Map::set_maximum_scale(double m)
+void Map::set_limit_(double value, double& stored,
+                     const std::function<void(Display_properties&)>& apply)
 {
-  if (std::isinf(m))
+  if (std::isinf(value))
     return;
   Lock lock(state_mutex_);
-  maximum_scale_ = m;
-  auto dp = live_view_();
-  if (!dp)
-    return;
-  if (m > dp->scale())
-    dp->set_view_changed(true);
-  const double v =
-      m > 0.0 && dp->maximum_scale() > 0.0 && m > dp->maximum_scale() ? dp->maximum_scale() : m;
-  dp->set_minimum_scale(v);
-  dp->set_minimum_units_per_pixel(v / (dp->inches_per_map_unit() * dp->pixels_per_inch()));
-  rebuild_transform_(*dp, dp->map_anchor());
+  stored = value;
+  if (auto dp = live_view_())
+    apply(*dp);
+}
+
+void Map::set_maximum_scale(double m)
+{
+  set_limit_(m, maximum_scale_, [&](Display_properties& dp) {
+    if (m > dp.scale())
+      dp.set_view_changed(true);
+    const double v =
+        m > 0.0 && dp.maximum_scale() > 0.0 && m > dp.maximum_scale() ? dp.maximum_scale() : m;
+    dp.set_minimum_scale(v);
+    dp.set_minimum_units_per_pixel(v / (dp.inches_per_map_unit() * dp.pixels_per_inch()));
+    rebuild_transform_(dp, dp.map_anchor());
+  });
 }
 
 double Map::maximum_scale() const
@@ -454,21 +461,16 @@ double Map::maximum_scale() const
 
 void Map::set_minimum_scale(double m)
 {
-  if (std::isinf(m))
-    return;
-  Lock lock(state_mutex_);
-  minimum_scale_ = m;
-  auto dp = live_view_();
-  if (!dp)
-    return;
-  if (m < dp->scale())
-    dp->set_view_changed(true);
-  const double v =
-      m > 0.0 && dp->minimum_scale() > 0.0 && m < dp->minimum_scale() ? dp->minimum_scale() : m;
-  dp->set_maximum_scale(v);
-  dp->set_maximum_units_per_pixel(v / (dp->inches_per_map_unit() * dp->pixels_per_inch()));
-  rebuild_transform_(*dp, dp->map_anchor());
-  dp->set_maximum_units_per_pixel_setting(dp->maximum_units_per_pixel());
+  set_limit_(m, minimum_scale_, [&](Display_properties& dp) {
+    if (m < dp.scale())
+      dp.set_view_changed(true);
+    const double v =
+        m > 0.0 && dp.minimum_scale() > 0.0 && m < dp.minimum_scale() ? dp.minimum_scale() : m;
+    dp.set_maximum_scale(v);
+    dp.set_maximum_units_per_pixel(v / (dp.inches_per_map_unit() * dp.pixels_per_inch()));
+    rebuild_transform_(dp, dp.map_anchor());
+    dp.set_maximum_units_per_pixel_setting(dp.maximum_units_per_pixel());
+  });
 }
 
 double Map::minimum_scale() const
@@ -479,14 +481,10 @@ double Map::minimum_scale() const
 
 void Map::set_maximum_units_per_pixel(double u)
 {
-  if (std::isinf(u))
-    return;
-  Lock lock(state_mutex_);
-  maximum_units_per_pixel_ = u;
-  if (auto dp = live_view_()) {
-    dp->set_maximum_units_per_pixel_setting(u);
-    dp->update_maximum_units_per_pixel_();
-  }
+  set_limit_(u, maximum_units_per_pixel_, [&](Display_properties& dp) {
+    dp.set_maximum_units_per_pixel_setting(u);
+    dp.update_maximum_units_per_pixel_();
+  });
 }
 
 double Map::maximum_units_per_pixel() const
@@ -497,21 +495,16 @@ double Map::maximum_units_per_pixel() const
 
 void Map::set_minimum_units_per_pixel(double u)
 {
-  if (std::isinf(u))
-    return;
-  Lock lock(state_mutex_);
-  minimum_units_per_pixel_ = u;
-  auto dp = live_view_();
-  if (!dp)
-    return;
-  const double v =
-      u > 0.0 && u > dp->maximum_units_per_pixel() && dp->maximum_units_per_pixel() > 0.0
-          ? dp->maximum_units_per_pixel()
-          : u;
-  dp->set_minimum_units_per_pixel(v);
-  dp->set_minimum_scale(v * dp->inches_per_map_unit() * dp->pixels_per_inch());
-  rebuild_transform_(*dp, dp->map_anchor());
-  dp->set_view_changed(true);
+  set_limit_(u, minimum_units_per_pixel_, [&](Display_properties& dp) {
+    const double v =
+        u > 0.0 && u > dp.maximum_units_per_pixel() && dp.maximum_units_per_pixel() > 0.0
+            ? dp.maximum_units_per_pixel()
+            : u;
+    dp.set_minimum_units_per_pixel(v);
+    dp.set_minimum_scale(v * dp.inches_per_map_unit() * dp.pixels_per_inch());
+    rebuild_transform_(dp, dp.map_anchor());
+    dp.set_view_changed(true);
+  });
 }
 
 double Map::minimum_units_per_pixel() const
