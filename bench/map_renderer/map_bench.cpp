@@ -138,7 +138,8 @@ private:
 
 std::shared_ptr<mr::Map> running_map(int layers, const Quad_kit* kit)
 {
-  auto map = mr::Map::create(nullptr, nullptr, 96.0f, 72.0f, false, false, 0, nullptr, {});
+  auto map = mr::Map::create(nullptr, nullptr, 96.0f, 72.0f, false, false,
+                             Wexo_ostrel::HAL::Frame_buffer::native, nullptr, {});
   auto sr = std::make_shared<Metres>();
   for (int i = 0; i < layers; ++i)
     map->add_layer(std::make_shared<Quad_layer>(sr, kit, i % quads));

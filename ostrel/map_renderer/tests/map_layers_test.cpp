@@ -168,7 +168,7 @@ TEST(Map_layers, OnlyTwoDimensionalLayersAreAdded)
   EXPECT_EQ(r.map->layer_count(), 1);
 }
 
-TEST(Map_layers, DenseScreensRenderCanvasLayersAt240Unless)
+TEST(Map_layers, DenseScreensRenderCanvasLayersAt240UnlessTheySayOtherwise)
 {
   auto map = make_map(nullptr, nullptr, 320.0f);
   auto plain = canvas(), own = canvas();

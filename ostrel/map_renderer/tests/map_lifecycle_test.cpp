@@ -38,7 +38,8 @@ TEST(Map_lifecycle, CreationDefaultsForResolutionAndPoints)
                         {std::nanf(""), 160.0f, 96.0f, 160.0f},
                         {120.7f, 160.0f, 120.7f, 160.0f}};
   for (const auto& c : cases) {
-    auto map = mr::Map::create(nullptr, nullptr, c.ppi, c.points, false, false, 0, nullptr, {});
+    auto map = mr::Map::create(nullptr, nullptr, c.ppi, c.points, false, false,
+                               Wexo_ostrel::HAL::Frame_buffer::native, nullptr, {});
     ASSERT_TRUE(map);
     EXPECT_FLOAT_EQ(mr::pixels_per_inch(), c.expected_ppi) << c.ppi;
     EXPECT_FLOAT_EQ(mr::points_conversion_factor(), c.expected_points) << c.points;
@@ -149,7 +150,8 @@ public:
 TEST(Map_lifecycle, TrackDrawingReportsStartAndFinishOnce)
 {
   auto tracker = std::make_shared<Tracker>();
-  auto map = mr::Map::create(nullptr, nullptr, 96, 72, false, false, 0, tracker, {});
+  auto map = mr::Map::create(nullptr, nullptr, 96, 72, false, false,
+                             Wexo_ostrel::HAL::Frame_buffer::native, tracker, {});
   auto layer = std::make_shared<Drawing_layer>(map_renderer_test::web_mercator());
   layer->set_initial_extent(Wexo_ostrel::Geometry::Envelope_2D(0, 0, 640, 480));
   map->add_layer(layer);
@@ -220,7 +222,7 @@ TEST(Map_services, SelectionSizeIsStoredInEvenDevicePixelsAboveThree)
   mr::set_points_conversion_factor(72.0f);
   struct Case {
     int points;
-    int read_back;  // points again, from the stored device pixels
+    int read_back; // points again, from the stored device pixels
   };
   // 2 pt: 2 px, too small, 4 px stay; 5 pt: 6 px; 4 pt: 5 px, made even.
   const Case cases[] = {{2, 3}, {5, 4}, {4, 4}, {3, 3}};
@@ -230,4 +232,4 @@ TEST(Map_services, SelectionSizeIsStoredInEvenDevicePixelsAboveThree)
   }
 }
 
-}  // namespace
+} // namespace

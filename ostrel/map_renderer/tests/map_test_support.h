@@ -92,8 +92,9 @@ inline std::shared_ptr<mr::Map> make_map(std::shared_ptr<Counting_draw_request> 
                                          float ppi = 96.0f, bool pulse_thread = false)
 {
   // 72 points per inch: the process default, which other tests expect.
-  return mr::Map::create(std::move(sr_init), std::move(draws), ppi, 72.0f, false, pulse_thread, 0,
-                         nullptr, Wexo_ostrel::Cim_rasterizer::Color_RGBA{});
+  return mr::Map::create(std::move(sr_init), std::move(draws), ppi, 72.0f, false, pulse_thread,
+                         Wexo_ostrel::HAL::Frame_buffer::native, nullptr,
+                         Wexo_ostrel::Cim_rasterizer::Color_RGBA{});
 }
 
 // A running map with one drawing layer in a 64 x 48 window at 10 map

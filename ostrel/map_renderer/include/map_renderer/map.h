@@ -28,6 +28,7 @@
 #include "common/mutex.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
+#include "hal/frame_buffer.h"
 #include "hal/graphics_resource_disposer.h"
 #include "map_renderer/color_rgba.h"
 #include "map_renderer/simple_grid.h"
@@ -102,7 +103,8 @@ public:
   create(std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,
          std::shared_ptr<Draw_request_callback> draw_callback, float pixels_per_inch,
          float points_conversion_factor, bool unused, bool start_pulse_thread,
-         int color_byte_order_unused, std::shared_ptr<Track_drawing_callback> track_callback,
+         HAL::Frame_buffer::Color_byte_order unused_byte_order,
+         std::shared_ptr<Track_drawing_callback> track_callback,
          Cim_rasterizer::Color_RGBA offscreen_color);
 
   Map(Private_key, std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,

@@ -53,7 +53,8 @@ bool has_area(const Geometry::Envelope_2D& e)
 std::shared_ptr<Map>
 Map::create(std::shared_ptr<Spatial_reference_initialized_callback> sr_callback,
             std::shared_ptr<Draw_request_callback> draw_callback, float pixels_per_inch,
-            float points_conversion_factor, bool, bool start_pulse_thread, int,
+            float points_conversion_factor, bool, bool start_pulse_thread,
+            HAL::Frame_buffer::Color_byte_order,
             std::shared_ptr<Track_drawing_callback> track_callback,
             Cim_rasterizer::Color_RGBA offscreen_color)
 {
