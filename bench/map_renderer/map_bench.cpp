@@ -204,63 +204,65 @@ void BM_drawer_loop_256_textured_quads(benchmark::State& state)
 }
 BENCHMARK(BM_drawer_loop_256_textured_quads)->Unit(benchmark::kMicrosecond);
 
-// The same quads with the same shaders, uniforms and texture in the leanest
-// bare GLES 2 loop: the shared state once per frame, then per quad its
-// placement and one strip of four.
-void BM_plain_gles2_256_textured_quads(benchmark::State& state)
-{
-  if (!context_ready(state))
-    return;
-  GLuint program = glCreateProgram();
-  for (auto [type, src] :
-       {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, hal::tex_quad_vertex_source},
-        {GL_FRAGMENT_SHADER, hal::tex_quad_simple_fragment_source}}) {
-    GLuint sh = glCreateShader(type);
-    glShaderSource(sh, 1, &src, nullptr);
-    glCompileShader(sh);
-    glAttachShader(program, sh);
-    glDeleteShader(sh);
-  }
-  glLinkProgram(program);
-  const GLint a_map = glGetAttribLocation(program, "map_coord");
-  const GLint a_tex = glGetAttribLocation(program, "tex_coord");
-  const GLint u_matrix = glGetUniformLocation(program, "model_view_matrix");
-  const GLint u_info = glGetUniformLocation(program, "position_info");
-  const GLint u_alpha = glGetUniformLocation(program, "alpha");
-  const GLint u_sampler = glGetUniformLocation(program, "sampler2d");
-  const float square[16] = {-0.5f, -0.5f, 0, 1, 0.5f, -0.5f, 1, 1,
-                            -0.5f, 0.5f,  0, 0, 0.5f, 0.5f,  1, 0};
-  GLuint buffer;
-  glGenBuffers(1, &buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  glBufferData(GL_ARRAY_BUFFER, sizeof square, square, GL_STATIC_DRAW);
-  GLuint texture;
-  glGenTextures(1, &texture);
-  glBindTexture(GL_TEXTURE_2D, texture);
-  const auto t = texels();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // The view the map draws with: its matrix for map units.
-  float matrix[16];
+// The drawer's shaders, unit square and texture in bare GLES 2 objects.
+struct Plain_kit {
+  Plain_kit()
   {
-    auto map = running_map(1, nullptr);
-    map->copy_display_properties()->query_model_view_proj_mat(matrix);
+    program = glCreateProgram();
+    for (auto [type, src] :
+         {std::pair<GLenum, const char*>{GL_VERTEX_SHADER, hal::tex_quad_vertex_source},
+          {GL_FRAGMENT_SHADER, hal::tex_quad_simple_fragment_source}}) {
+      GLuint sh = glCreateShader(type);
+      glShaderSource(sh, 1, &src, nullptr);
+      glCompileShader(sh);
+      glAttachShader(program, sh);
+      glDeleteShader(sh);
+    }
+    glLinkProgram(program);
+    a_map = glGetAttribLocation(program, "map_coord");
+    a_tex = glGetAttribLocation(program, "tex_coord");
+    u_matrix = glGetUniformLocation(program, "model_view_matrix");
+    u_info = glGetUniformLocation(program, "position_info");
+    u_alpha = glGetUniformLocation(program, "alpha");
+    u_sampler = glGetUniformLocation(program, "sampler2d");
+    const float square[16] = {-0.5f, -0.5f, 0, 1, 0.5f, -0.5f, 1, 1,
+                              -0.5f, 0.5f,  0, 0, 0.5f, 0.5f,  1, 0};
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof square, square, GL_STATIC_DRAW);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    const auto t = texels();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, t.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // The view the map draws with: its matrix for map units.
+    running_map(1, nullptr)->copy_display_properties()->query_model_view_proj_mat(matrix);
+    glViewport(0, 0, host_size, host_size);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   }
-  glViewport(0, 0, host_size, host_size);
-  glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const float one = 1.0f;
-  for (auto _ : state) {
+  ~Plain_kit()
+  {
+    glDeleteTextures(1, &texture);
+    glDeleteBuffers(1, &buffer);
+    glDeleteProgram(program);
+  }
+
+  void clear() const
+  {
     glClearColor(0, 0, 47 / 255.0f, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    // What stays the same for all quads is set once per frame.
+  }
+  // Program, matrix, opacity, unit square and texture.
+  void shared_state() const
+  {
     glUseProgram(program);
     glUniformMatrix4fv(u_matrix, 1, GL_FALSE, matrix);
-    glUniform1f(u_alpha, one);
+    glUniform1f(u_alpha, 1.0f);
     glUniform1i(u_sampler, 0);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glVertexAttribPointer(a_map, 2, GL_FLOAT, GL_FALSE, 16, nullptr);
@@ -269,24 +271,66 @@ void BM_plain_gles2_256_textured_quads(benchmark::State& state)
     glEnableVertexAttribArray(a_tex);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    for (int i = 0; i < quads; ++i) {
-      double corners[8];
-      quad_corners(i, corners);
-      const float w = float(corners[6] - corners[0]), h = float(corners[7] - corners[1]);
-      glUniform4f(u_info, float(corners[0]) + w * 0.5f, float(corners[1]) + h * 0.5f, w, h);
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
+  }
+  void quad(int i) const
+  {
+    double corners[8];
+    quad_corners(i, corners);
+    const float w = float(corners[6] - corners[0]), h = float(corners[7] - corners[1]);
+    glUniform4f(u_info, float(corners[0]) + w * 0.5f, float(corners[1]) + h * 0.5f, w, h);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+  void end_state() const
+  {
     glDisableVertexAttribArray(a_map);
     glDisableVertexAttribArray(a_tex);
+  }
+
+  GLuint program = 0, buffer = 0, texture = 0;
+  GLint a_map = -1, a_tex = -1, u_matrix = -1, u_info = -1, u_alpha = -1, u_sampler = -1;
+  float matrix[16];
+};
+
+// The leanest bare loop: the shared state once per frame, then per quad its
+// placement and one strip of four.
+void BM_plain_gles2_256_textured_quads(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
+  Plain_kit kit;
+  for (auto _ : state) {
+    kit.clear();
+    kit.shared_state();
+    for (int i = 0; i < quads; ++i)
+      kit.quad(i);
+    kit.end_state();
     glFinish();
   }
-  state.counters["quad_pixels"] = quad_pixels();
   state.SetItemsProcessed(state.iterations() * quads);
-  glDeleteTextures(1, &texture);
-  glDeleteBuffers(1, &buffer);
-  glDeleteProgram(program);
+  state.counters["quad_pixels"] = quad_pixels();
 }
 BENCHMARK(BM_plain_gles2_256_textured_quads)->Unit(benchmark::kMicrosecond);
+
+// A bare loop in which each quad is drawn as its own object, setting the
+// state it needs as a drawable does.
+void BM_plain_gles2_256_textured_quads_state_per_quad(benchmark::State& state)
+{
+  if (!context_ready(state))
+    return;
+  Plain_kit kit;
+  for (auto _ : state) {
+    kit.clear();
+    for (int i = 0; i < quads; ++i) {
+      kit.shared_state();
+      kit.quad(i);
+      kit.end_state();
+    }
+    glFinish();
+  }
+  state.SetItemsProcessed(state.iterations() * quads);
+  state.counters["quad_pixels"] = quad_pixels();
+}
+BENCHMARK(BM_plain_gles2_256_textured_quads_state_per_quad)->Unit(benchmark::kMicrosecond);
 
 void BM_map_pulse_nothing_changed_1000_drawables(benchmark::State& state)
 {
