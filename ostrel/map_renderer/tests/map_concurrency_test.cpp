@@ -93,7 +93,8 @@ TEST(Map_concurrency, PauseFromThePulseThreadStopsWithoutWaitingForItself)
   map->add_layer(layer);
   map->set_size(64, 48);
   map->un_pause(nullptr);
-  ASSERT_TRUE(eventually([&] { return map->is_paused(); }));
+  // The pulse that paused finishes its prepare, then the loop ends.
+  ASSERT_TRUE(eventually([&] { return map->is_paused() && layer->prepares == 1; }));
   const int prepares = layer->prepares;
   std::this_thread::sleep_for(std::chrono::milliseconds(40));
   EXPECT_EQ(layer->prepares, prepares);
