@@ -336,17 +336,24 @@ int Segment::get_hash_code() const
 
 // Segment_buffer.
 
-Segment_buffer::Segment_buffer(const Segment_buffer& other) : m_line(other.m_line)
+Segment_buffer::Segment_buffer(const Segment_buffer& other) : m_line(other.m_line), m_bezier(other.m_bezier)
 {
   if (other.m_seg == &other.m_line)
     m_seg = &m_line;
+  else if (other.m_seg == &other.m_bezier)
+    m_seg = &m_bezier;
 }
 
 Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
 {
   if (&other != this) {
     m_line = other.m_line;
-    m_seg = other.m_seg == &other.m_line ? &m_line : nullptr;
+    m_bezier = other.m_bezier;
+    m_seg = nullptr;
+    if (other.m_seg == &other.m_line)
+      m_seg = &m_line;
+    else if (other.m_seg == &other.m_bezier)
+      m_seg = &m_bezier;
   }
   return *this;
 }
@@ -354,11 +361,6 @@ Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
 Segment* Segment_buffer::create_elliptic_arc()
 {
   throw_not_implemented_exception("elliptic arc segments");
-}
-
-Segment* Segment_buffer::create_cubic_bezier()
-{
-  throw_not_implemented_exception("cubic Bezier segments");
 }
 
 std::shared_ptr<Segment> Segment_buffer::release_segment()
