@@ -12,6 +12,7 @@
 #include "geometry/transformation_2d.h"
 #include "multi_path_impl.h"
 #include "polynomial_solver.h"
+#include "simple_geometry_support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,19 +27,6 @@ namespace {
 
 constexpr double eps = E_coordinate::eps_coordinate();
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
-
-// Bit pattern halves of a coordinate for hashing. Values that compare equal
-// must hash equal: −0.0 becomes 0.0 and every NaN one NaN.
-std::uint32_t hash_halves(double v)
-{
-  if (v == 0.0)
-    v = 0.0;
-  else if (std::isnan(v))
-    v = nan_value;
-  std::uint64_t bits;
-  std::memcpy(&bits, &v, sizeof bits);
-  return static_cast<std::uint32_t>(bits) ^ static_cast<std::uint32_t>(bits >> 32);
-}
 
 }  // namespace
 
@@ -326,8 +314,9 @@ bool Cubic_bezier::equals_impl_(const Segment& other, double tolerance) const
 
 int Cubic_bezier::get_hash_code_impl_() const
 {
-  std::uint32_t h = hash_halves(m_control_point_1.x) ^ hash_halves(m_control_point_1.y) ^
-                    hash_halves(m_control_point_2.x) ^ hash_halves(m_control_point_2.y) ^ 11u;
+  std::uint32_t h = hash_fold(hash_fold(hash_fold(hash_fold(11u, m_control_point_1.x), m_control_point_1.y),
+                                        m_control_point_2.x),
+                              m_control_point_2.y);
   return static_cast<int>(h & 0x7FFFFFFFu);
 }
 

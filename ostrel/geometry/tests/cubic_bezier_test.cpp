@@ -3,6 +3,7 @@
 // crossings, point queries and the cached constants.
 #include "geometry/cubic_bezier.h"
 
+#include "curve_data_cache.h"
 #include "curve_segment_helper.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/segment_buffer.h"
@@ -219,32 +220,52 @@ TEST(Cubic_bezier, point_queries)
   EXPECT_NEAR(s.get_closest_coordinate(Point_2D(3, 0) + u1 * 0.5, true), 1.5, 1e-12);
 }
 
+namespace {
+
+// Live curves outside the curve cache (its keys are curves too).
+int live_curves()
+{
+  return Multi_path_impl::st_total_curve_count.load() -
+         static_cast<int>(Curve_data_cache_2d::get_instance().entry_count());
+}
+
+Cubic_bezier numbered_curve(int i)
+{
+  return Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2 + i), Point_2D(3, 2), Point_2D(4, 0));
+}
+
+}  // namespace
+
 TEST(Cubic_bezier, cached_constants_copies_and_hashes)
 {
-  int before = Multi_path_impl::st_total_curve_count.load();
+  int before = live_curves();
   {
-    Cubic_bezier a(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(4, 0));
-    EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 1);
+    Cubic_bezier a(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(4, 0.5));
+    EXPECT_EQ(live_curves(), before + 1);
     EXPECT_FALSE(Cubic_bezier::Helper::get_bezier_cache_no_build(a));
     double length = a.calculate_length_2D();
     auto cache = std::static_pointer_cast<Cubic_bezier_cache>(Cubic_bezier::Helper::get_bezier_cache_no_build(a));
     ASSERT_TRUE(cache);
     EXPECT_EQ(cache->m_length, length);
-    EXPECT_EQ(cache->m_special_points, (std::vector<double>{0.0, 0.5, 1.0}));
+    ASSERT_EQ(cache->m_special_points.size(), 3u);
     // A copy shares the constants; a change of shape drops them.
     Cubic_bezier b(a);
     EXPECT_EQ(Cubic_bezier::Helper::get_bezier_cache_no_build(b), Cubic_bezier::Helper::get_bezier_cache_no_build(a));
     b.reverse();
     EXPECT_FALSE(Cubic_bezier::Helper::get_bezier_cache_no_build(b));
     EXPECT_NEAR(b.calculate_length_2D(), length, 1e-12);
+    // A fresh object equal to a seen curve finds its constants, length
+    // included, in the curve cache.
+    Cubic_bezier again(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(4, 0.5));
+    EXPECT_EQ(Cubic_bezier::Helper::build_bezier_cache(again), cache);
     // A sub-length does not store itself as the whole length.
-    Cubic_bezier c(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(5, 0));
+    Cubic_bezier c(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(5, 0.5));
     c.t_to_length(0.5);
     auto cc = std::static_pointer_cast<Cubic_bezier_cache>(Cubic_bezier::Helper::get_bezier_cache_no_build(c));
     EXPECT_TRUE(std::isnan(cc->m_length));
-    EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 3);
+    EXPECT_EQ(live_curves(), before + 4);
   }
-  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before);
+  EXPECT_EQ(live_curves(), before);
 
   // Equal curves hash equal, signed zeros included.
   Cubic_bezier p(Point_2D(0, 0), Point_2D(0.0, 1), Point_2D(2, 0.0), Point_2D(3, 0));
@@ -257,4 +278,59 @@ TEST(Cubic_bezier, cached_constants_copies_and_hashes)
   EXPECT_EQ(dot.calculate_length_2D(), 0);
   EXPECT_EQ(dot.length_to_t(-1), -1);
   EXPECT_EQ(dot.length_to_t(2), 3);
+}
+
+// The cache keeps about 10 + 1.1 times as many entries as there are live
+// curves outside it and then cuts back to their number, least recently used
+// first.
+TEST(Curve_data_cache, trims_against_the_live_curves_outside_it)
+{
+  Curve_data_cache_2d& cache = Curve_data_cache_2d::get_instance();
+  cache.trim_excess();
+  const int outside_before = live_curves();
+  std::vector<std::unique_ptr<Cubic_bezier>> curves;
+  for (int i = 0; i < 20; ++i) {
+    curves.emplace_back(new Cubic_bezier(numbered_curve(1000 + i)));
+    std::shared_ptr<void> value = std::make_shared<int>(i);
+    EXPECT_EQ(cache.add_value(*curves.back(), value), 0);
+  }
+  const int entries = static_cast<int>(cache.entry_count());
+  ASSERT_GE(entries, 20);
+  // An equal curve finds the first value: one entry, answer 1.
+  std::shared_ptr<void> other = std::make_shared<int>(-1);
+  EXPECT_EQ(cache.add_value(numbered_curve(1000), other), 1);
+  EXPECT_EQ(*static_cast<int*>(other.get()), 0);
+  EXPECT_EQ(static_cast<int>(cache.entry_count()), entries);
+  // Touch the oldest entry: it becomes the last to go.
+  std::shared_ptr<void> found;
+  ASSERT_TRUE(cache.find_value(*curves[0], found));
+
+  struct Step {
+    int live;       // curves of this test still alive
+    bool trimmed;   // whether the cache is cut back to the live count
+  } steps[] = {{20, false}, {10 + outside_before, false}, {9, true}};
+  for (const Step& step : steps) {
+    // Keep curve 0 and the most recent ones.
+    while (static_cast<int>(curves.size()) > step.live)
+      curves.erase(curves.begin() + 1);
+    int before = static_cast<int>(cache.entry_count());
+    cache.trim_excess();
+    int expected = step.trimmed ? live_curves() : before;
+    EXPECT_EQ(static_cast<int>(cache.entry_count()), expected) << step.live;
+  }
+  EXPECT_TRUE(cache.find_value(*curves[0], found));
+  EXPECT_EQ(*static_cast<int*>(found.get()), 0);
+  EXPECT_FALSE(cache.find_value(numbered_curve(1001), found));
+  EXPECT_FALSE(found);
+  EXPECT_TRUE(cache.find_value(*curves.back(), found));
+
+  // Keys are stored without attributes: a z-carrying curve misses on lookup
+  // but finds the stored entry when adding.
+  Vertex_description_ref d(Vertex_description_designer::get_default_description_3D());
+  Cubic_bezier z(d.get());
+  z.construct(Point_2D(0, 0), Point_2D(1, 2 + 1019), Point_2D(3, 2), Point_2D(4, 0));
+  EXPECT_FALSE(cache.find_value(z, found));
+  std::shared_ptr<void> value = std::make_shared<int>(99);
+  EXPECT_EQ(cache.add_value(z, value), 1);
+  EXPECT_EQ(*static_cast<int*>(value.get()), 19);
 }

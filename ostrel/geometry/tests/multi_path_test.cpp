@@ -486,13 +486,15 @@ TEST(Multi_path_editing, reversing_three_component_attributes_across_blocks)
 
 TEST(Multi_path_editing, set_empty_and_reuse)
 {
+  // Relative: curves of other tests may live on as keys of the curve cache.
+  const int curves_before = Multi_path_impl::st_total_curve_count.load();
   Polyline p = make_polyline({3, 2});
   p.set_empty();
   EXPECT_TRUE(p.is_empty());
   EXPECT_EQ(p.get_path_count(), 0);
   p.line_to(1, 1);
   EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{0, 0}, {1, 1}}));
-  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), 0);
+  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), curves_before);
 }
 
 TEST(Multi_path_measures, lengths_areas_and_envelopes)
