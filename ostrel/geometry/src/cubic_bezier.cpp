@@ -2,7 +2,7 @@
 // and point queries; the numerical measures go through Cubic_bezier::Helper.
 #include "geometry/cubic_bezier.h"
 
-#include "curve_segment_helper.h"
+#include "cubic_bezier_helper.h"
 #include "e_coordinate.h"
 #include "geometry/envelope.h"
 #include "geometry/envelope_3d.h"

@@ -148,6 +148,13 @@ public:
   int get_number_of_curves(int path) const;
   void update_curve_counter_(int count);
   void inc_curve_type_(int flags, int delta);
+  // Installs segment streams read from a record, after checking that every
+  // curve's type and parameter range fit (Corrupted_geometry_exception).
+  void set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
+                        const std::shared_ptr<Attribute_stream_of_dbl>& params,
+                        const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);
+  int get_curve_param_write_point_() const { return m_curve_param_write_point; }
+  int get_bezier_count_() const { return m_bezier_count; }
 
   // Measures.
   double calculate_path_length_2D(int path) const;
@@ -180,6 +187,8 @@ public:
   // Streams read by the iterators and the boundary.
   const Attribute_stream_of_dbl* get_position_stream_() const { return m_point_count > 0 ? position_stream_() : nullptr; }
   const Attribute_stream_of_int_8* get_segment_flags_stream_() const { return m_segment_flags.get(); }
+  const Attribute_stream_of_int32* get_segment_param_index_stream_() const { return m_segment_param_index.get(); }
+  const Attribute_stream_of_dbl* get_segment_params_stream_() const { return m_segment_params.get(); }
   const Attribute_stream_of_int32* get_paths_stream_() const { return m_paths.get(); }
   const Attribute_stream_of_int_8* get_path_flags_stream_() const { return m_path_flags.get(); }
   int path_start_unchecked_(int path) const { return m_paths->read(path); }
@@ -197,6 +206,8 @@ private:
   void ensure_path_streams_();
   void init_path_start_point_();
   void before_new_segment_(int n);
+  // Creates the segment streams when missing and room for extra parameters.
+  void init_segment_data_(int extra);
 #if defined(__GNUC__)
   __attribute__((noinline))
 #endif
@@ -206,6 +217,7 @@ private:
   // Reports Not_implemented_exception while curve data would have to be
   // carried along (see the header comment).
   void curve_seam_() const;
+  bool is_curve_at_(int vertex) const;
   double ring_area_(int path) const;
   void update_ring_areas_2D_protected_() const;
   void resize_and_verify_(int n);

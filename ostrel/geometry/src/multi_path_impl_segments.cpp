@@ -1,6 +1,7 @@
 // Multi_path_impl: segments, iteration, transformations and points along paths.
 #include "multi_path_impl.h"
 
+#include "curve_segment_helper.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"
@@ -62,6 +63,8 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
   }
   seg->set_start_xy(get_xy(vertex));
   seg->set_end_xy(get_xy(e));
+  if (seg->is_curve())
+    Curve_segment_helper::read_from_buffer(*m_segment_params, m_segment_param_index->read(vertex), *seg);
   if (!b_2D_only) {
     for (int a = 1; a < m_description->get_attribute_count(); ++a) {
       Semantics sem = m_description->get_semantics(a);
@@ -76,17 +79,94 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
 
 void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
 {
-  if (segment.get_geometry_type() != enum_line)
-    throw_not_implemented_exception("curve segments");
+  const Geometry_type type = segment.get_geometry_type();
+  int kind;
+  switch (type) {
+  case enum_line: kind = enum_line_seg; break;
+  case enum_bezier: kind = enum_bezier_seg; break;
+  case enum_elliptic_arc: throw_not_implemented_exception("elliptic arc segments");
+  default: throw_internal_error_exception(message_text("segment of geometry type ", type).c_str());
+  }
   merge_vertex_description(segment.get_description());
   if (!m_scratch_point)
     m_scratch_point.reset(new Point(m_description));
-  if (b_start_new_path || m_point_count == 0) {
+  const bool new_path = b_start_new_path || m_point_count == 0;
+  if (kind != enum_line_seg && !new_path && !(get_xy(m_point_count - 1) == segment.get_start_xy()))
+    throw_invalid_argument_exception("add_segment: start point mismatch");
+  if (new_path) {
     segment.query_start(*m_scratch_point);
     start_path(*m_scratch_point);
   }
   segment.get_(1, *m_scratch_point);
-  line_to(*m_scratch_point);
+  if (kind == enum_line_seg) {
+    line_to(*m_scratch_point);
+    return;
+  }
+  before_new_segment_(1);
+  set_point_by_val(m_point_count - 1, *m_scratch_point);
+  const int k = Curve_segment_helper::size_in_buffer(segment);
+  init_segment_data_(k);
+  const int start_vertex = m_point_count - 2;
+  m_segment_param_index->write(start_vertex, m_curve_param_write_point);
+  m_curve_param_write_point = Curve_segment_helper::write_in_buffer(*m_segment_params, m_curve_param_write_point, segment);
+  m_segment_flags->write(start_vertex, static_cast<signed char>(kind));
+  inc_curve_type_(kind, 1);
+  update_curve_counter_(m_curve_count + 1);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::init_segment_data_(int extra)
+{
+  if (!m_segment_param_index) {
+    m_segment_flags = Attribute_stream_base::create_byte_stream(m_reserved_point_count, static_cast<signed char>(enum_line_seg));
+    m_segment_param_index = Attribute_stream_base::create_index_stream(m_reserved_point_count, -1);
+  }
+  const int needed = m_curve_param_write_point + extra;
+  if (!m_segment_params)
+    m_segment_params = Attribute_stream_base::create_double_stream(needed);
+  else if (m_segment_params->size() != needed)
+    m_segment_params->resize(needed);
+  if (m_segment_flags->size() < m_point_count) {
+    m_segment_flags->resize(m_point_count, static_cast<double>(enum_line_seg));
+    m_segment_param_index->resize(m_point_count, -1.0);
+  }
+}
+
+void Multi_path_impl::set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
+                                       const std::shared_ptr<Attribute_stream_of_dbl>& params,
+                                       const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point)
+{
+  // The streams come from a record reader: check them before get_segment
+  // trusts every index in them.
+  if (!param_index || !params || !flags)
+    throw_Corrupted_geometry_exception("segment streams missing");
+  if (param_index->size() < m_point_count || flags->size() < m_point_count)
+    throw_Corrupted_geometry_exception(
+        message_text("segment streams of ", flags->size(), " and ", param_index->size(), " entries for ",
+                     m_point_count, " vertices").c_str());
+  if (write_point < 0 || write_point > params->size())
+    throw_Corrupted_geometry_exception(
+        message_text("parameter write point ", write_point, " outside ", params->size(), " parameters").c_str());
+  for (int v = 0; v < m_point_count; ++v) {
+    int kind = flags->read(v) & 7;
+    if (kind == enum_line_seg)
+      continue;
+    if (kind != enum_bezier_seg && kind != enum_arc_seg)
+      throw_Corrupted_geometry_exception(message_text("segment type ", kind, " at vertex ", v).c_str());
+    long long index = param_index->read(v);
+    int size = Curve_segment_helper::size_in_buffer(kind);
+    if (index < 0 || index + size > params->size())
+      throw_Corrupted_geometry_exception(
+          message_text("curve parameters at ", index, " of vertex ", v, " outside ", params->size(), " parameters").c_str());
+  }
+  m_segment_param_index = param_index;
+  m_segment_params = params;
+  m_segment_flags = flags;
+  m_curve_param_write_point = write_point;
+  if (m_segment_flags->size() < m_reserved_point_count) {
+    m_segment_flags->resize(m_reserved_point_count, static_cast<double>(enum_line_seg));
+    m_segment_param_index->resize(m_reserved_point_count, -1.0);
+  }
 }
 
 void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int src_path, int first_segment,
@@ -146,8 +226,23 @@ void Multi_path_impl::apply_transformation(const Transformation_2D& t)
     return;
   if (t.xx == 1.0 && t.yy == 1.0 && t.xy == 0.0 && t.xd == 0.0 && t.yx == 0.0 && t.yd == 0.0)
     return;
-  curve_seam_();
   position_stream_()->apply_transformation(t, 0, m_point_count);
+  // A Bezier's parameters are its two inner control points: they move with
+  // the vertices.
+  for (int v = 0; m_curve_count > 0 && v < m_point_count; ++v) {
+    int kind = get_segment_flags(v) & 7;
+    if (kind == enum_line_seg)
+      continue;
+    if (kind != enum_bezier_seg)
+      throw_not_implemented_exception("elliptic arc segments");
+    int i = m_segment_param_index->read(v);
+    double c[4];
+    m_segment_params->read_range(i, 4, c, true, 1);
+    Point_2D c1 = t.transform(Point_2D(c[0], c[1]));
+    Point_2D c2 = t.transform(Point_2D(c[2], c[3]));
+    const double moved[4] = {c1.x, c1.y, c2.x, c2.y};
+    m_segment_params->write_range(i, 4, moved, true, 1);
+  }
   notify_modified(dirty_coordinates);
 }
 

@@ -4,7 +4,7 @@
 #include "geometry/cubic_bezier.h"
 
 #include "curve_data_cache.h"
-#include "curve_segment_helper.h"
+#include "cubic_bezier_helper.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/segment_buffer.h"
 #include "geometry/vertex_description.h"

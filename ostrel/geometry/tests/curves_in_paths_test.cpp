@@ -1,0 +1,206 @@
+// Bezier curves held by polylines and polygons: building, reading back,
+// measures, transformation, equality, the curve counters, the parameter
+// stream and shape-record layouts, and segment streams from a record.
+#include "geometry/cubic_bezier.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/line.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/segment_buffer.h"
+#include "geometry/transformation_2d.h"
+
+#include "byte_buffer.h"
+#include "curve_segment_helper.h"
+#include "multi_path_impl.h"
+
+#include "common/exception.h"
+#include "csv_fixture.h"
+#include "thrown_message.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+
+namespace {
+
+const Cubic_bezier arch(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(4, 0));
+// The arch's length by mpmath (data/bezier_measures.csv).
+const double arch_length = 5.2683655430185141453;
+
+Multi_path_impl& impl(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
+
+// A ring of the arch closed by the chord back to its start.
+Polygon arch_ring()
+{
+  Polygon p;
+  p.add_segment(arch, true);
+  p.add_segment(Line(Point_2D(4, 0), Point_2D(0, 0)), false);
+  return p;
+}
+
+}  // namespace
+
+TEST(Curves_in_paths, adding_and_reading_back)
+{
+  Polyline p;
+  p.add_segment(arch, false);
+  Multi_path_impl& mp = impl(p);
+  EXPECT_EQ(p.get_point_count(), 2);
+  EXPECT_TRUE(mp.has_non_linear_segments());
+  EXPECT_EQ(mp.get_number_of_curves(0), 1);
+  EXPECT_EQ(mp.get_bezier_count_(), 1);
+  EXPECT_EQ(mp.get_curve_param_write_point_(), 4);
+  EXPECT_EQ(mp.get_segment_flags(0), Multi_path_impl::enum_bezier_seg);
+  EXPECT_EQ(mp.get_segment_flags(1), Multi_path_impl::enum_line_seg);
+
+  // A curve must start where the path stands; a line need not.
+  Cubic_bezier away(Point_2D(5, 0), Point_2D(6, 1), Point_2D(7, 1), Point_2D(8, 0));
+  EXPECT_EQ(thrown_message([&] { p.add_segment(away, false); }), "add_segment: start point mismatch");
+  p.add_segment(Line(Point_2D(9, 9), Point_2D(5, 0)), false);
+  Cubic_bezier next(Point_2D(5, 0), Point_2D(6, -1), Point_2D(7, -1), Point_2D(8, 0));
+  p.add_segment(next, false);
+  EXPECT_EQ(p.get_point_count(), 4);
+  EXPECT_EQ(mp.get_curve_param_write_point_(), 8);
+
+  Segment_buffer buffer;
+  const Segment* s = p.get_segment(2, buffer, false);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_TRUE(s->equals(next));
+  // The iterator hands out the same curves.
+  auto it = p.query_segment_iterator();
+  ASSERT_TRUE(it.next_path());
+  const Segment* first = it.next_segment();
+  ASSERT_EQ(first->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_EQ(static_cast<const Cubic_bezier*>(first)->get_control_point_2(), Point_2D(3, 2));
+  EXPECT_EQ(it.next_segment()->get_geometry_type(), Geometry::Geometry::enum_line);
+}
+
+TEST(Curves_in_paths, measures_follow_the_curves)
+{
+  Polygon ring = arch_ring();
+  EXPECT_NEAR(ring.calculate_length_2D(), arch_length + 4, 1e-12 * arch_length);
+  EXPECT_NEAR(ring.calculate_area_2D(), 4.2, 1e-12);
+  Envelope_2D e;
+  ring.query_envelope(e);
+  EXPECT_EQ(e.ymax, 1.5);  // the arch's top, B(0.5), not its control points
+  EXPECT_EQ(e.xmax, 4);
+  Envelope_2D loose;
+  ring.query_loose_envelope(loose);
+  EXPECT_GE(loose.ymax, 1.5);
+
+  // A 2D transformation moves the control points with the vertices.
+  Polygon moved = arch_ring();
+  Transformation_2D t;
+  t.set_shift(10, -1);
+  moved.apply_transformation(t);
+  moved.query_envelope(e);
+  EXPECT_EQ(e.xmin, 10);
+  EXPECT_EQ(e.ymax, 0.5);
+  EXPECT_NEAR(moved.calculate_area_2D(), 4.2, 1e-12);
+  EXPECT_NEAR(moved.calculate_length_2D(), arch_length + 4, 1e-12 * arch_length);
+
+  // Equality sees the control points.
+  EXPECT_TRUE(arch_ring().equals(ring));
+  Polygon other;
+  other.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2.5), Point_2D(3, 2), Point_2D(4, 0)), true);
+  other.add_segment(Line(Point_2D(4, 0), Point_2D(0, 0)), false);
+  EXPECT_FALSE(other.equals(ring));
+}
+
+TEST(Curves_in_paths, curve_counter_follows_copies)
+{
+  const int before = Multi_path_impl::st_total_curve_count.load();
+  {
+    Polyline p;
+    for (int i = 0; i < 3; ++i)
+      p.add_segment(Cubic_bezier(Point_2D(i, 0), Point_2D(i + 0.3, 1), Point_2D(i + 0.6, 1), Point_2D(i + 1, 0)),
+                    false);
+    EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 3);
+    {
+      Polyline copy(p);
+      EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 6);
+    }
+    EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 3);
+  }
+  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before);
+}
+
+// Segment streams from a record reader are checked before anything reads
+// through them.
+TEST(Curves_in_paths, segment_streams_from_a_record_are_checked)
+{
+  Polyline p;
+  Point_2D pts[3] = {{0, 0}, {1, 0}, {2, 0}};
+  p.add_path(pts, 3, true);
+  Multi_path_impl& mp = impl(p);
+  auto make = [](int index, int flag, int params) {
+    auto idx = Attribute_stream_base::create_index_stream(3, -1);
+    auto flags = Attribute_stream_base::create_byte_stream(3, 1);
+    idx->write(0, index);
+    flags->write(0, static_cast<signed char>(flag));
+    return std::make_tuple(idx, Attribute_stream_base::create_double_stream(params, 0.5), flags);
+  };
+  struct Case {
+    const char* name;
+    int index, flag, params, write_point;
+  } bad[] = {
+      {"index past the parameters", 2, 2, 4, 4},
+      {"negative index", -1, 2, 4, 4},
+      {"unknown segment type", 0, 3, 4, 4},
+      {"write point past the end", 0, 2, 4, 5},
+  };
+  for (const Case& c : bad) {
+    auto [idx, params, flags] = make(c.index, c.flag, c.params);
+    EXPECT_THROW(mp.set_segment_data(idx, params, flags, c.write_point), Geometry::Corrupted_geometry_exception)
+        << c.name;
+  }
+  auto short_flags = Attribute_stream_base::create_byte_stream(2, 1);
+  auto [idx, params, flags] = make(0, 2, 4);
+  EXPECT_THROW(mp.set_segment_data(idx, params, short_flags, 4), Geometry::Corrupted_geometry_exception);
+  mp.set_segment_data(idx, params, flags, 4);
+  mp.inc_curve_type_(2, 1);
+  mp.update_curve_counter_(1);
+  Segment_buffer buffer;
+  const Segment* s = p.get_segment(0, buffer, true);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_EQ(static_cast<const Cubic_bezier*>(s)->get_control_point_1(), Point_2D(0.5, 0.5));
+}
+
+// One round trip per format over Beziers of several shapes.
+TEST(Curves_in_paths, bezier_layouts_round_trip)
+{
+  EXPECT_EQ(Curve_segment_helper::size_in_buffer(6), 0);
+  EXPECT_EQ(Curve_segment_helper::size_in_buffer(12), 10);
+  EXPECT_EQ(Curve_segment_helper::size_in_buffer(2), 4);
+  EXPECT_EQ(Curve_segment_helper::export_to_shape_data_size(Line(0, 0, 1, 1)), 0);
+  EXPECT_THROW(Curve_segment_helper::size_in_buffer(Line(0, 0, 1, 1)), Common::Internal_error_exception);
+
+  const Cubic_bezier curves[] = {
+      arch,
+      Cubic_bezier(Point_2D(0, 0), Point_2D(0, 0), Point_2D(2, 1), Point_2D(3, 3)),
+      Cubic_bezier(Point_2D(-1e6, 3), Point_2D(-0.0, 1e-300), Point_2D(7.25, -2), Point_2D(1, 1)),
+      Cubic_bezier(Point_2D(1, 1), Point_2D(1, 1), Point_2D(1, 1), Point_2D(1, 1)),
+  };
+  for (const Cubic_bezier& c : curves) {
+    Byte_buffer record(40);
+    record.set_byte_order(false);  // a foreign record
+    ASSERT_EQ(Curve_segment_helper::export_to_shape_data_size(c), 32);
+    Curve_segment_helper::export_to_shape_data(c, record, 8);
+    Cubic_bezier read;
+    ASSERT_TRUE(Curve_segment_helper::construct_cubic_bezier_from_shape_data(read, c.get_start_xy(),
+                                                                             c.get_end_xy(), record, 8));
+    EXPECT_TRUE(read.equals(c));
+    EXPECT_THROW(Curve_segment_helper::export_to_shape_data(c, record, 9), Common::Out_of_range_exception);
+
+    auto stream = Attribute_stream_base::create_double_stream(6, 0.0);
+    EXPECT_EQ(Curve_segment_helper::write_in_buffer(*stream, 2, c), 6);
+    Cubic_bezier back;
+    back.set_start_xy(c.get_start_xy());
+    back.set_end_xy(c.get_end_xy());
+    Curve_segment_helper::read_from_buffer(*stream, 2, back);
+    EXPECT_TRUE(back.equals(c));
+  }
+}
