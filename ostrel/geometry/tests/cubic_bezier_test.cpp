@@ -287,6 +287,8 @@ TEST(Curve_data_cache, trims_against_the_live_curves_outside_it)
 {
   Curve_data_cache_2d& cache = Curve_data_cache_2d::get_instance();
   cache.trim_excess();
+  if (cache.entry_count() != 0)
+    GTEST_SKIP() << "needs a process of its own (as ctest runs each test): other tests filled the cache";
   const int outside_before = live_curves();
   std::vector<std::unique_ptr<Cubic_bezier>> curves;
   for (int i = 0; i < 20; ++i) {
@@ -305,13 +307,17 @@ TEST(Curve_data_cache, trims_against_the_live_curves_outside_it)
   std::shared_ptr<void> found;
   ASSERT_TRUE(cache.find_value(*curves[0], found));
 
+  // The live count outside the cache, as the cache reads it; curves of
+  // other tests (globals) count too.
   struct Step {
-    int live;       // curves of this test still alive
-    bool trimmed;   // whether the cache is cut back to the live count
-  } steps[] = {{20, false}, {10 + outside_before, false}, {9, true}};
+    int live;       // live curves outside the cache
+    bool trimmed;   // whether the cache is cut back to that count
+  } steps[] = {{20, false}, {10, false}, {9, true}};
+  ASSERT_LE(outside_before, 9);
+  ASSERT_EQ(entries, 20);
   for (const Step& step : steps) {
     // Keep curve 0 and the most recent ones.
-    while (static_cast<int>(curves.size()) > step.live)
+    while (static_cast<int>(curves.size()) > step.live - outside_before)
       curves.erase(curves.begin() + 1);
     int before = static_cast<int>(cache.entry_count());
     cache.trim_excess();
