@@ -189,10 +189,17 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
     throw_out_of_range_exception(message_text("segments ", first_segment, " to ", static_cast<long long>(first_segment) + segment_count, " of source path ", src_path, " (", src.get_path_count(), " paths) out of range").c_str());
   if (segment_count == 0)
     return;
-  src.curve_seam_();
-  curve_seam_();
+  const int src_start = src.m_paths->read(src_path);
   const bool closing = src.is_closed_path(src_path) && first_segment + segment_count == src.get_segment_count(src_path);
-  int k = segment_count + (b_start_new_path ? 1 : 0) - (closing ? 1 : 0);
+  // A whole closed path stays closed, its closing segment implicit. Any
+  // other run that ends with the closing segment ends at the source path's
+  // first vertex, copied as the run's last vertex; as a new path it is
+  // closed only in a polygon, where every path is.
+  const bool whole_ring = b_start_new_path && closing && first_segment == 0;
+  const int s = src_start + first_segment + (b_start_new_path ? 0 : 1);
+  int contiguous = segment_count + (b_start_new_path ? 1 : 0) - (closing ? 1 : 0);
+  const bool add_path_start = closing && !whole_ring;
+  const int k = contiguous + (add_path_start ? 1 : 0);
   m_b_path_started = false;
   merge_vertex_description(src.get_description());
   if (k == 0)
@@ -200,21 +207,54 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
   const int n = m_point_count;
   resize_and_verify_(n + k);
   if (b_start_new_path) {
-    int flag = src.m_path_flags->read(src_path) & ~enum_OGC_start_polygon;
-    append_path_entry_(flag);
+    int flag = src.m_path_flags->read(src_path) & ~enum_OGC_start_polygon & ~enum_closed;
+    append_path_entry_(whole_ring ? flag | enum_closed : flag);
   }
   m_paths->write(m_paths->size() - 1, n + k);
-  int s = src.m_paths->read(src_path) + first_segment + (b_start_new_path ? 0 : 1);
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     Semantics sem = m_description->get_semantics(a);
     int c = Vertex_description::get_component_count(sem);
     int src_a = src.m_description->get_attribute_index(sem);
     if (src_a >= 0 && src.stream_(src_a) != nullptr) {
-      stream_(a)->write_range(n * c, k * c, *src.stream_(src_a), s * c, true, 1);
+      if (contiguous > 0)
+        stream_(a)->write_range(n * c, contiguous * c, *src.stream_(src_a), s * c, true, 1);
+      if (add_path_start)
+        stream_(a)->write_range((n + contiguous) * c, c, *src.stream_(src_a), src_start * c, true, 1);
     } else {
       double v = Vertex_description::get_default_value(sem);
       for (int i = n * c; i < (n + k) * c; ++i)
         stream_(a)->write_as_dbl(i, v);
+    }
+  }
+  if (m_segment_param_index)
+    init_segment_data_(0);
+  if (src.m_curve_count > 0) {
+    // The run's curves keep their types and parameters; each now starts at
+    // the vertex of this object where its segment begins.
+    const int first_vertex = src_start + first_segment;
+    const int here = b_start_new_path ? n : n - 1;
+    int needed = 0;
+    for (int j = 0; j < segment_count; ++j)
+      needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(first_vertex + j));
+    if (needed > 0) {
+      init_segment_data_(needed);
+      int copied = 0;
+      for (int j = 0; j < segment_count; ++j) {
+        const int v = first_vertex + j;
+        const int kind = src.get_segment_flags(v);
+        const int size = Curve_segment_helper::size_in_buffer(kind);
+        if (size == 0)
+          continue;
+        const int at = here + j;
+        m_segment_flags->write(at, static_cast<signed char>(kind));
+        m_segment_param_index->write(at, m_curve_param_write_point);
+        m_segment_params->write_range(m_curve_param_write_point, size, *src.m_segment_params,
+                                      src.m_segment_param_index->read(v), true, 1);
+        m_curve_param_write_point += size;
+        inc_curve_type_(kind, 1);
+        ++copied;
+      }
+      update_curve_counter_(m_curve_count + copied);
     }
   }
   notify_modified(dirty_coordinates);

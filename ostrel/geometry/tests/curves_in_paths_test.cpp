@@ -32,12 +32,12 @@ const double arch_length = 5.2683655430185141453;
 
 Multi_path_impl& impl(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
 
-// A ring of the arch closed by the chord back to its start.
+// A ring of the arch closed by the chord back to its start: two vertices,
+// the Bezier and the closing segment.
 Polygon arch_ring()
 {
   Polygon p;
   p.add_segment(arch, true);
-  p.add_segment(Line(Point_2D(4, 0), Point_2D(0, 0)), false);
   return p;
 }
 
@@ -106,7 +106,6 @@ TEST(Curves_in_paths, measures_follow_the_curves)
   EXPECT_TRUE(arch_ring().equals(ring));
   Polygon other;
   other.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2.5), Point_2D(3, 2), Point_2D(4, 0)), true);
-  other.add_segment(Line(Point_2D(4, 0), Point_2D(0, 0)), false);
   EXPECT_FALSE(other.equals(ring));
 }
 
@@ -203,4 +202,74 @@ TEST(Curves_in_paths, bezier_layouts_round_trip)
     Curve_segment_helper::read_from_buffer(*stream, 2, back);
     EXPECT_TRUE(back.equals(c));
   }
+}
+
+namespace {
+
+std::vector<Point_2D> vertices_of(const Multi_path& mp)
+{
+  std::vector<Point_2D> v;
+  for (int i = 0; i < mp.get_point_count(); ++i)
+    v.push_back(mp.get_xy(i));
+  return v;
+}
+
+}  // namespace
+
+// Runs of segments copied from another path: curves keep their place, a run
+// that ends with the closing segment keeps that segment, and a partial run of
+// a closed path becomes a closed path only in a polygon.
+TEST(Curves_in_paths, runs_of_segments_from_another_path)
+{
+  // Open source: line, Bezier, line.
+  Polyline src;
+  src.add_segment(Line(Point_2D(-1, 0), Point_2D(0, 0)), true);
+  src.add_segment(arch, false);
+  src.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
+  Polyline q;
+  q.add_segment(Line(Point_2D(-3, 0), Point_2D(0, 0)), true);
+  q.add_segments_from_path(src, 0, 1, 2, false);  // continuing at (0, 0)
+  EXPECT_EQ(vertices_of(q), (std::vector<Point_2D>{{-3, 0}, {0, 0}, {4, 0}, {5, 1}}));
+  Segment_buffer buffer;
+  EXPECT_TRUE(q.get_segment(1, buffer, false)->equals(arch));
+  EXPECT_EQ(q.get_segment(2, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_NEAR(q.calculate_length_2D(), 3 + arch_length + std::sqrt(2.0), 1e-12);
+
+  // The arch ring: the Bezier, then the closing line back to (0, 0).
+  Polygon ring = arch_ring();
+  ASSERT_TRUE(ring.is_closed_path(0));
+  ASSERT_EQ(ring.get_segment_count(0), 2);
+  struct Case {
+    const char* name;
+    bool polygon, new_path;
+    int first, count;
+    std::vector<Point_2D> expected;
+    bool closed;
+  } cases[] = {
+      {"continued run ending with the closing segment", false, false, 0, 2, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, false},
+      {"continued closing segment alone", false, false, 1, 1, {{-3, 0}, {0, 0}, {0, 0}}, false},
+      {"whole ring as a new path stays closed", false, true, 0, 2, {{-3, 0}, {0, 0}, {0, 0}, {4, 0}}, true},
+      {"partial run in a polyline is open", false, true, 1, 1, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, false},
+      {"partial run in a polygon is closed", true, true, 1, 1, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Multi_path> dst;
+    if (c.polygon)
+      dst.reset(new Polygon());
+    else
+      dst.reset(new Polyline());
+    dst->add_segment(Line(Point_2D(-3, 0), Point_2D(0, 0)), true);
+    dst->add_segments_from_path(ring, 0, c.first, c.count, c.new_path);
+    EXPECT_EQ(vertices_of(*dst), c.expected) << c.name;
+    EXPECT_EQ(dst->is_closed_path(dst->get_path_count() - 1), c.closed) << c.name;
+  }
+  // The whole ring copied as a polygon ring keeps its area.
+  Polygon copy;
+  copy.add_segments_from_path(ring, 0, 0, 2, true);
+  EXPECT_NEAR(copy.calculate_area_2D(), 4.2, 1e-12);
+
+  // A negative source path means the last one; a source without paths has
+  // none.
+  Polyline empty;
+  EXPECT_THROW(q.add_segments_from_path(empty, -1, 0, 1, false), Common::Out_of_range_exception);
 }
