@@ -183,7 +183,10 @@ void Cubic_bezier::Helper::build_bezier_special_points_(const Cubic_bezier& c, s
     out.push_back(1.0);
     return;
   }
-  std::sort(list, list + n, [](const E_coordinate& a, const E_coordinate& b) { return a.value() < b.value(); });
+  // At most six entries: an insertion sort by value.
+  for (int i = 1; i < n; ++i)
+    for (int j = i; j > 0 && list[j].value() < list[j - 1].value(); --j)
+      std::swap(list[j], list[j - 1]);
   // Parameters that agree within their error bounds are one parameter.
   double merged[6];
   int m = 0;

@@ -2,7 +2,13 @@
 // mutex, trimmed against the live-curve count.
 #include "curve_data_cache.h"
 
+#include "geometry/cubic_bezier.h"
 #include "multi_path_impl.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -11,8 +17,37 @@ namespace {
 
 using Key = std::shared_ptr<const Segment>;
 
+// The segments' own 32-bit hash folds coordinates by XOR, which collides
+// heavily for the many similar curves of one path (neighbours share ends);
+// the cache mixes every coordinate into 64 bits instead. Equal segments
+// still hash equal: zeros and NaNs are normalised first.
+std::uint64_t mix(std::uint64_t h, double v)
+{
+  if (v == 0.0)
+    v = 0.0;
+  else if (std::isnan(v))
+    v = std::numeric_limits<double>::quiet_NaN();
+  std::uint64_t b;
+  std::memcpy(&b, &v, sizeof b);
+  h ^= b + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+  h ^= h >> 31;
+  h *= 0xbf58476d1ce4e5b9ull;
+  return h ^ (h >> 29);
+}
+
 struct Hasher {
-  std::size_t operator()(const Key& k) const { return static_cast<std::size_t>(k->get_hash_code()); }
+  std::size_t operator()(const Key& k) const
+  {
+    const Segment& s = *k;
+    std::uint64_t h = static_cast<std::uint64_t>(s.get_hash_code());
+    h = mix(mix(mix(mix(h, s.get_start_xy().x), s.get_start_xy().y), s.get_end_xy().x), s.get_end_xy().y);
+    if (s.get_geometry_type() == Geometry::enum_bezier) {
+      const Cubic_bezier& b = static_cast<const Cubic_bezier&>(s);
+      h = mix(mix(mix(mix(h, b.get_control_point_1().x), b.get_control_point_1().y), b.get_control_point_2().x),
+              b.get_control_point_2().y);
+    }
+    return static_cast<std::size_t>(h);
+  }
 };
 
 struct Equ {
