@@ -218,6 +218,11 @@ private:
   // carried along (see the header comment).
   void curve_seam_() const;
   bool is_curve_at_(int vertex) const;
+  // Turns the curve starting at the vertex, if any, into a line.
+  void drop_curve_at_(int vertex);
+  // The segment entry of a vertex inserted at b into path (n vertices
+  // before), splitting a curve it falls into.
+  void insert_line_entry_(int path, int b, int n);
   double ring_area_(int path) const;
   void update_ring_areas_2D_protected_() const;
   void resize_and_verify_(int n);

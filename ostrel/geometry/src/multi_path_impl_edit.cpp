@@ -215,10 +215,10 @@ void Multi_path_impl::insert_point(int path, int pos, const Point_2D& p)
   const int c = get_path_count();
   if (path < 0 || path >= c || pos > get_path_size(path))
     throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
-  curve_seam_();
   const int n = m_point_count;
   const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
   resize_and_verify_(n + 1);
+  insert_line_entry_(path, b, n);
   if (b == n) {
     position_stream_()->write(2 * n, p);
     write_default_attributes_(n, 1);
@@ -239,11 +239,11 @@ void Multi_path_impl::insert_point(int path, int pos, const Point& p)
     throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
   if (p.is_empty())
     throw_invalid_argument_exception("inserting an empty point");
-  curve_seam_();
   merge_vertex_description(p.get_description());
   const int n = m_point_count;
   const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
   resize_and_verify_(n + 1);
+  insert_line_entry_(path, b, n);
   if (b == n) {
     write_default_attributes_(n, 1);
     set_point_by_val(n, p);
@@ -274,9 +274,19 @@ void Multi_path_impl::remove_point(int path, int pos)
     pos = size - 1;
   if (pos < 0 || pos >= size)
     throw_out_of_range_exception("Multi_path::remove_point");
-  curve_seam_();
   const int b = m_paths->read(path) + pos;
   const int n = m_point_count;
+  if (m_segment_param_index) {
+    // The segments into and out of the vertex become one line.
+    const int start = m_paths->read(path);
+    const bool closed = (m_path_flags->read(path) & enum_closed) != 0;
+    int incoming = b > start ? b - 1 : (closed && size > 1 ? start + size - 1 : -1);
+    if (incoming >= 0)
+      drop_curve_at_(incoming);
+    drop_curve_at_(b);
+    m_segment_flags->erase_range(b, 1, n);
+    m_segment_param_index->erase_range(b, 1, n);
+  }
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     if (stream_(a) == nullptr)
       continue;
@@ -309,10 +319,15 @@ void Multi_path_impl::remove_path(int path)
     path = c - 1;
   if (path < 0 || path >= c)
     throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", c, ")").c_str());
-  curve_seam_();
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;
   const int n = m_point_count;
+  if (m_segment_param_index && size > 0) {
+    for (int v = s; v < s + size; ++v)
+      drop_curve_at_(v);
+    m_segment_flags->erase_range(s, size, n);
+    m_segment_param_index->erase_range(s, size, n);
+  }
   if (size > 0) {
     for (int a = 0; a < m_description->get_attribute_count(); ++a) {
       if (stream_(a) == nullptr)
@@ -337,10 +352,29 @@ void Multi_path_impl::reverse_path(int path)
 {
   if (path < 0 || path >= get_path_count())
     throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
-  curve_seam_();
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;
   const bool closed = (m_path_flags->read(path) & enum_closed) != 0;
+  if (get_number_of_curves(path) > 0) {
+    // Each curve runs the other way (a Bezier swaps its control points),
+    // and every vertex again carries the segment that now starts at it.
+    for (int v = s; v < s + size; ++v) {
+      if ((m_segment_flags->read(v) & 7) == enum_line_seg)
+        continue;
+      if ((m_segment_flags->read(v) & 7) != enum_bezier_seg)
+        throw_not_implemented_exception("elliptic arc segments");
+      int i = m_segment_param_index->read(v);
+      double c[4];
+      m_segment_params->read_range(i, 4, c, true, 1);
+      const double swapped[4] = {c[2], c[3], c[0], c[1]};
+      m_segment_params->write_range(i, 4, swapped, true, 1);
+    }
+    const int entries = closed ? size : size - 1;
+    if (entries > 1) {
+      m_segment_flags->reverse_range(s, entries, 1);
+      m_segment_param_index->reverse_range(s, entries, 1);
+    }
+  }
   // An open path reverses all its vertices; a closed one keeps its first.
   const int first = closed ? s + 1 : s;
   const int count = closed ? size - 1 : size;
@@ -354,6 +388,28 @@ void Multi_path_impl::reverse_path(int path)
   }
   // The length does not change.
   notify_modified(dirty_coordinates & ~(dirty_length_2D | dirty_is_envelope));
+}
+
+void Multi_path_impl::drop_curve_at_(int vertex)
+{
+  const int kind = m_segment_flags->read(vertex);
+  if ((kind & enum_line_seg) != 0)
+    return;
+  inc_curve_type_(kind, -1);
+  update_curve_counter_(m_curve_count - 1);
+  m_segment_flags->write(vertex, static_cast<signed char>(enum_line_seg));
+  m_segment_param_index->write(vertex, -1);
+}
+
+void Multi_path_impl::insert_line_entry_(int path, int b, int n)
+{
+  if (!m_segment_param_index)
+    return;
+  // A vertex inserted into a curve splits it into two lines.
+  if (b > m_paths->read(path))
+    drop_curve_at_(b - 1);
+  m_segment_flags->insert_range(b, static_cast<double>(enum_line_seg), 1, n);
+  m_segment_param_index->insert_range(b, -1.0, 1, n);
 }
 
 void Multi_path_impl::reverse_all_paths()

@@ -273,3 +273,62 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
   Polyline empty;
   EXPECT_THROW(q.add_segments_from_path(empty, -1, 0, 1, false), Common::Out_of_range_exception);
 }
+
+// Editing keeps segment entries with their vertices: reversal reverses the
+// curves too, a vertex inserted into a curve or removed from its ends leaves
+// lines, and removed curves leave the counters.
+TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
+{
+  Segment_buffer buffer;  // its own Bezier counts as a live curve
+  const int curves_before = Multi_path_impl::st_total_curve_count.load();
+  Polyline p;
+  p.add_segment(arch, true);
+  p.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
+  const double length = p.calculate_length_2D();
+  p.reverse_path(0);
+  EXPECT_EQ(vertices_of(p), (std::vector<Point_2D>{{5, 1}, {4, 0}, {0, 0}}));
+  const Segment* s = p.get_segment(1, buffer, false);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_EQ(static_cast<const Cubic_bezier*>(s)->get_control_point_1(), Point_2D(3, 2));
+  EXPECT_NEAR(p.calculate_length_2D(), length, 1e-12);
+  p.reverse_path(0);
+  EXPECT_TRUE(p.get_segment(0, buffer, false)->equals(arch));
+
+  // A closed ring keeps its first vertex; the Bezier becomes the closing
+  // segment, run backwards, and the area changes sign.
+  Polygon ring = arch_ring();
+  ring.reverse_path(0);
+  EXPECT_EQ(ring.get_segment(0, buffer, true)->get_geometry_type(), Geometry::Geometry::enum_line);
+  s = ring.get_segment(1, buffer, true);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_EQ(s->get_start_xy(), Point_2D(4, 0));
+  EXPECT_NEAR(ring.calculate_area_2D(), -4.2, 1e-12);
+
+  // Inserting into the curve leaves two lines.
+  Multi_path_impl& mp = impl(p);
+  ASSERT_EQ(mp.get_number_of_curves(0), 1);
+  p.insert_point(0, 1, Point_2D(2, 1.5));
+  EXPECT_EQ(mp.get_number_of_curves(0), 0);
+  EXPECT_EQ(vertices_of(p), (std::vector<Point_2D>{{0, 0}, {2, 1.5}, {4, 0}, {5, 1}}));
+  EXPECT_NEAR(p.calculate_length_2D(), 2 * 2.5 + std::sqrt(2.0), 1e-12);
+
+  // Removing the end of a curve joins it with the next segment as a line;
+  // removing a path takes its curves out of the counts.
+  Polyline q;
+  q.add_segment(arch, true);
+  q.add_segment(Cubic_bezier(Point_2D(4, 0), Point_2D(5, 1), Point_2D(6, 1), Point_2D(7, 0)), false);
+  q.add_segment(arch, true);
+  EXPECT_EQ(impl(q).get_number_of_curves(0), 2);
+  q.remove_point(0, 1);
+  EXPECT_EQ(impl(q).get_number_of_curves(0), 0);
+  EXPECT_NEAR(q.calculate_path_length_2D(0), 7, 1e-12);
+  EXPECT_TRUE(q.get_segment(2, buffer, false)->equals(arch));
+  q.remove_path(0);
+  EXPECT_EQ(impl(q).get_number_of_curves(0), 1);
+  EXPECT_TRUE(q.get_segment(0, buffer, false)->equals(arch));
+  q.remove_path(0);
+  EXPECT_FALSE(impl(q).has_non_linear_segments());
+  p.set_empty();
+  ring.set_empty();
+  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), curves_before);
+}
