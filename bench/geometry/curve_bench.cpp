@@ -34,12 +34,15 @@ std::unique_ptr<Polygon> bezier_ring(double offset)
   return p;
 }
 
-void BM_bezier_ring_length_unseen_curves(benchmark::State& state)
+// The length of a new ring per iteration, built outside the timing; the
+// offset of round r decides whether its curves were seen before.
+template <class Offset>
+void measure_new_rings(benchmark::State& state, Offset offset)
 {
   int round = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto ring = bezier_ring(10.0 * ++round);
+    auto ring = bezier_ring(offset(++round));
     state.ResumeTiming();
     benchmark::DoNotOptimize(ring->calculate_length_2D());
     state.PauseTiming();
@@ -48,23 +51,19 @@ void BM_bezier_ring_length_unseen_curves(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * curve_count);
 }
+
+void BM_bezier_ring_length_unseen_curves(benchmark::State& state)
+{
+  measure_new_rings(state, [](int round) { return 10.0 * round; });
+}
 BENCHMARK(BM_bezier_ring_length_unseen_curves)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_bezier_ring_length_rebuilt_seen_ring(benchmark::State& state)
 {
   auto seen = bezier_ring(0.0);
   benchmark::DoNotOptimize(seen->calculate_length_2D());
-  for (auto _ : state) {
-    state.PauseTiming();
-    // A polygon of its own (no length of its own yet) over the same curves.
-    auto ring = bezier_ring(0.0);
-    state.ResumeTiming();
-    benchmark::DoNotOptimize(ring->calculate_length_2D());
-    state.PauseTiming();
-    ring.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * curve_count);
+  // A polygon of its own (no length of its own yet) over the same curves.
+  measure_new_rings(state, [](int) { return 0.0; });
 }
 BENCHMARK(BM_bezier_ring_length_rebuilt_seen_ring)->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -25,7 +25,6 @@ namespace Geometry {
 
 namespace {
 
-constexpr double eps = E_coordinate::eps_coordinate();
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
@@ -176,6 +175,11 @@ void Cubic_bezier::query_loose_envelope(Envelope_3D& out) const
 {
   Envelope_2D box;
   query_loose_envelope(box);
+  with_end_z_(box, out);
+}
+
+void Cubic_bezier::with_end_z_(const Envelope_2D& box, Envelope_3D& out) const
+{
   out.set_empty();
   out.merge(box.xmin, box.ymin, get_attribute_as_dbl_(0, Vertex_description::enum_z, 0));
   out.merge(box.xmax, box.ymax, get_attribute_as_dbl_(1, Vertex_description::enum_z, 0));
@@ -210,23 +214,14 @@ void Cubic_bezier::query_envelope(Envelope_3D& out) const
 {
   Envelope_2D box;
   query_envelope(box);
-  out.set_empty();
-  out.merge(box.xmin, box.ymin, get_attribute_as_dbl_(0, Vertex_description::enum_z, 0));
-  out.merge(box.xmax, box.ymax, get_attribute_as_dbl_(1, Vertex_description::enum_z, 0));
+  with_end_z_(box, out);
 }
 
 void Cubic_bezier::query_envelope(Envelope& out) const
 {
-  out.set_empty();
-  out.assign_vertex_description(m_description);
   Envelope_2D e;
   query_envelope(e);
-  out.set_envelope(e);
-  for (int i = 1; i < m_description->get_attribute_count(); ++i) {
-    Semantics s = m_description->get_semantics(i);
-    for (int j = 0, c = Vertex_description::get_component_count(s); j < c; ++j)
-      out.set_interval(s, j, query_interval(s, j));
-  }
+  query_envelope_with_intervals_(e, out);
 }
 
 Envelope_1D Cubic_bezier::query_interval(Semantics s, int ordinate) const
@@ -415,13 +410,7 @@ Segment* Cubic_bezier::cut(double t1, double t2, Segment_buffer& buffer) const
   cut_bezier_ignore_attributes(t1, t2, piece);
   const Vertex_description* d = m_description;
   std::vector<double> starts, ends;
-  for (int i = 1; i < d->get_attribute_count(); ++i) {
-    Semantics sem = d->get_semantics(i);
-    for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j) {
-      starts.push_back(get_attribute_as_dbl(t1, sem, j));
-      ends.push_back(get_attribute_as_dbl(t2, sem, j));
-    }
-  }
+  read_cut_attributes_(t1, t2, starts, ends);
   d->add_ref_();
   Vertex_description_ref keep(d);
   Cubic_bezier* out = buffer.create_cubic_bezier();
@@ -429,14 +418,7 @@ Segment* Cubic_bezier::cut(double t1, double t2, Segment_buffer& buffer) const
   out->set_start_xy(piece.m_start);
   out->set_end_xy(piece.m_end);
   out->set_controls_(piece.m_control_point_1, piece.m_control_point_2);
-  std::size_t k = 0;
-  for (int i = 1; i < d->get_attribute_count(); ++i) {
-    Semantics sem = d->get_semantics(i);
-    for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j, ++k) {
-      out->set_start_attribute(sem, j, starts[k]);
-      out->set_end_attribute(sem, j, ends[k]);
-    }
-  }
+  out->write_cut_attributes_(*out, starts, ends);
   return out;
 }
 
@@ -479,13 +461,8 @@ int Cubic_bezier::intersection_with_axis_2D_impl_(bool horizontal, double value,
   double p1 = horizontal ? m_control_point_1.y : m_control_point_1.x;
   double p2 = horizontal ? m_control_point_2.y : m_control_point_2.x;
   double e = horizontal ? m_end.y : m_end.x;
-  double d = p1 - s, dp = p2 - p1;
-  E_coordinate c1(3 * d, eps * std::fabs(3 * d) + 3 * eps * std::fabs(d));
-  E_coordinate dp3(3 * dp, eps * std::fabs(3 * dp) + 3 * eps * std::fabs(dp));
-  double c3v = (e - s) - dp3.value();
-  E_coordinate c3(c3v, eps * std::fabs(e - s) + dp3.error() + eps * std::fabs(c3v));
-  double c2v = dp3.value() - c1.value();
-  E_coordinate c2(c2v, dp3.error() + c1.error() + eps * std::fabs(c2v));
+  E_coordinate c1, c2, c3;
+  Helper::power_coefficients_(s, p1, p2, e, c1, c2, c3);
   E_coordinate roots[3];
   int n = Polynomial_solver::cubic_real_roots(c3, c2, c1, E_coordinate(s - value), Envelope_1D(0, 1), roots);
   if (n <= 0)

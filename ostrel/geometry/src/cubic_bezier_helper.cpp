@@ -28,13 +28,8 @@ constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 // rounding of forming its coefficients from the control points.
 void derivative_quadratic(double s, double c1p, double c2p, double e, E_coordinate out[3])
 {
-  double d = c1p - s, dp = c2p - c1p;
-  E_coordinate c1(3 * d, eps * std::fabs(3 * d) + 3 * eps * std::fabs(d));
-  E_coordinate dp3(3 * dp, eps * std::fabs(3 * dp) + 3 * eps * std::fabs(dp));
-  double c3v = (e - s) - dp3.value();
-  E_coordinate c3(c3v, eps * std::fabs(e - s) + dp3.error() + eps * std::fabs(c3v));
-  double c2v = dp3.value() - c1.value();
-  E_coordinate c2(c2v, dp3.error() + c1.error() + eps * std::fabs(c2v));
+  E_coordinate c1, c2, c3;
+  Cubic_bezier::Helper::power_coefficients_(s, c1p, c2p, e, c1, c2, c3);
   double a = 3 * c3.value(), b = 2 * c2.value();
   out[0] = E_coordinate(a, 3 * c3.error() + eps * std::fabs(a));
   out[1] = E_coordinate(b, 2 * c2.error() + eps * std::fabs(b));
@@ -117,6 +112,18 @@ private:
 }  // namespace
 
 Cubic_bezier_cache::Cubic_bezier_cache() : m_length(nan_value) {}
+
+void Cubic_bezier::Helper::power_coefficients_(double s, double p1, double p2, double e, E_coordinate& c1,
+                                               E_coordinate& c2, E_coordinate& c3)
+{
+  double d = p1 - s, dp = p2 - p1;
+  c1 = E_coordinate(3 * d, eps * std::fabs(3 * d) + 3 * eps * std::fabs(d));
+  E_coordinate dp3(3 * dp, eps * std::fabs(3 * dp) + 3 * eps * std::fabs(dp));
+  double c3v = (e - s) - dp3.value();
+  c3 = E_coordinate(c3v, eps * std::fabs(e - s) + dp3.error() + eps * std::fabs(c3v));
+  double c2v = dp3.value() - c1.value();
+  c2 = E_coordinate(c2v, dp3.error() + c1.error() + eps * std::fabs(c2v));
+}
 
 std::mutex& Cubic_bezier::Helper::mutex_build_cache()
 {

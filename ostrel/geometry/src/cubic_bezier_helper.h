@@ -4,6 +4,7 @@
 // parameters, the parameter at a length, and the closest point.
 #pragma once
 
+#include "e_coordinate.h"
 #include "geometry/cubic_bezier.h"
 
 #include <memory>
@@ -33,6 +34,10 @@ public:
   static int estimate_cached_data_size(const Cubic_bezier& c);
   static std::shared_ptr<Cubic_bezier_cache> build_bezier_cache(const Cubic_bezier& c);
   static void build_bezier_special_points_(const Cubic_bezier& c, std::vector<double>& out);
+  // The power-basis coefficients c1, c2, c3 of one coordinate (B = S + c1·t
+  // + c2·t² + c3·t³) with the rounding of forming them.
+  static void power_coefficients_(double s, double p1, double p2, double e, E_coordinate& c1, E_coordinate& c2,
+                                  E_coordinate& c3);
   // The parameters where y' vanishes strictly inside (0, 1), ascending.
   static int y_extreme_parameters_(const Cubic_bezier& c, double* out);
 

@@ -4,11 +4,9 @@
 
 #include "geometry/cubic_bezier.h"
 #include "multi_path_impl.h"
+#include "simple_geometry_support.h"
 
-#include <cmath>
 #include <cstdint>
-#include <cstring>
-#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -23,12 +21,7 @@ using Key = std::shared_ptr<const Segment>;
 // still hash equal: zeros and NaNs are normalised first.
 std::uint64_t mix(std::uint64_t h, double v)
 {
-  if (v == 0.0)
-    v = 0.0;
-  else if (std::isnan(v))
-    v = std::numeric_limits<double>::quiet_NaN();
-  std::uint64_t b;
-  std::memcpy(&b, &v, sizeof b);
+  std::uint64_t b = hash_bits(v);
   h ^= b + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
   h ^= h >> 31;
   h *= 0xbf58476d1ce4e5b9ull;

@@ -12,6 +12,7 @@
 #include "byte_buffer.h"
 #include "curve_segment_helper.h"
 #include "multi_path_impl.h"
+#include "path_vertices.h"
 
 #include "common/exception.h"
 #include "csv_fixture.h"
@@ -204,17 +205,6 @@ TEST(Curves_in_paths, bezier_layouts_round_trip)
   }
 }
 
-namespace {
-
-std::vector<Point_2D> vertices_of(const Multi_path& mp)
-{
-  std::vector<Point_2D> v;
-  for (int i = 0; i < mp.get_point_count(); ++i)
-    v.push_back(mp.get_xy(i));
-  return v;
-}
-
-}  // namespace
 
 // Runs of segments copied from another path: curves keep their place, a run
 // that ends with the closing segment keeps that segment, and a partial run of
@@ -229,7 +219,7 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
   Polyline q;
   q.add_segment(Line(Point_2D(-3, 0), Point_2D(0, 0)), true);
   q.add_segments_from_path(src, 0, 1, 2, false);  // continuing at (0, 0)
-  EXPECT_EQ(vertices_of(q), (std::vector<Point_2D>{{-3, 0}, {0, 0}, {4, 0}, {5, 1}}));
+  EXPECT_EQ(vertices(q), (std::vector<Point_2D>{{-3, 0}, {0, 0}, {4, 0}, {5, 1}}));
   Segment_buffer buffer;
   EXPECT_TRUE(q.get_segment(1, buffer, false)->equals(arch));
   EXPECT_EQ(q.get_segment(2, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
@@ -260,7 +250,7 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
       dst.reset(new Polyline());
     dst->add_segment(Line(Point_2D(-3, 0), Point_2D(0, 0)), true);
     dst->add_segments_from_path(ring, 0, c.first, c.count, c.new_path);
-    EXPECT_EQ(vertices_of(*dst), c.expected) << c.name;
+    EXPECT_EQ(vertices(*dst), c.expected) << c.name;
     EXPECT_EQ(dst->is_closed_path(dst->get_path_count() - 1), c.closed) << c.name;
   }
   // The whole ring copied as a polygon ring keeps its area.
@@ -286,7 +276,7 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   p.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
   const double length = p.calculate_length_2D();
   p.reverse_path(0);
-  EXPECT_EQ(vertices_of(p), (std::vector<Point_2D>{{5, 1}, {4, 0}, {0, 0}}));
+  EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{5, 1}, {4, 0}, {0, 0}}));
   const Segment* s = p.get_segment(1, buffer, false);
   ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
   EXPECT_EQ(static_cast<const Cubic_bezier*>(s)->get_control_point_1(), Point_2D(3, 2));
@@ -309,7 +299,7 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   ASSERT_EQ(mp.get_number_of_curves(0), 1);
   p.insert_point(0, 1, Point_2D(2, 1.5));
   EXPECT_EQ(mp.get_number_of_curves(0), 0);
-  EXPECT_EQ(vertices_of(p), (std::vector<Point_2D>{{0, 0}, {2, 1.5}, {4, 0}, {5, 1}}));
+  EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{0, 0}, {2, 1.5}, {4, 0}, {5, 1}}));
   EXPECT_NEAR(p.calculate_length_2D(), 2 * 2.5 + std::sqrt(2.0), 1e-12);
 
   // Removing the end of a curve joins it with the next segment as a line;

@@ -10,6 +10,7 @@
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
 #include "multi_path_impl.h"
+#include "path_vertices.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,6 @@ using VD = Vertex_description;
 using MVG = Multi_vertex_geometry_impl;
 
 namespace {
-
-std::vector<Point_2D> vertices(const Multi_path& mp)
-{
-  std::vector<Point_2D> v;
-  for (int i = 0; i < mp.get_point_count(); ++i)
-    v.push_back(mp.get_xy(i));
-  return v;
-}
 
 std::vector<Point_2D> path_vertices(const Multi_path& mp, int path)
 {
