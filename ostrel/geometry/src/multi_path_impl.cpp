@@ -396,12 +396,17 @@ bool Multi_path_impl::open_path_and_duplicate_start_vertex(int path)
     return false;
   if (!m_path_flags)
     throw_internal_error_exception("path flags missing for a closed path");
-  curve_seam_();
   const int s = get_path_start(path);
   const int e = get_path_end(path);
   const int n = m_point_count;
   if (e > s) {
     resize_and_verify_(n + 1);
+    // The closing segment, curve or line, now ends at the copy of the first
+    // vertex, which ends the open path.
+    if (m_segment_param_index) {
+      m_segment_flags->insert_range(e, static_cast<double>(enum_line_seg), 1, n);
+      m_segment_param_index->insert_range(e, -1.0, 1, n);
+    }
     for (int a = 0; a < m_description->get_attribute_count(); ++a) {
       Attribute_stream_base* st = stream_(a);
       if (st == nullptr)

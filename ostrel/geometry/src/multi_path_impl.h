@@ -220,9 +220,9 @@ private:
   bool is_curve_at_(int vertex) const;
   // Turns the curve starting at the vertex, if any, into a line.
   void drop_curve_at_(int vertex);
-  // The segment entry of a vertex inserted at b into path (n vertices
-  // before), splitting a curve it falls into.
-  void insert_line_entry_(int path, int b, int n);
+  // The segment entries of count vertices inserted at b into path (n
+  // vertices before), splitting a curve they fall into.
+  void insert_line_entries_(int path, int b, int count, int n);
   double ring_area_(int path) const;
   void update_ring_areas_2D_protected_() const;
   void resize_and_verify_(int n);

@@ -24,7 +24,6 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
     throw_invalid_argument_exception(message_text("invalid point range: start ", start, ", count ", count, points == nullptr ? " without points" : "").c_str());
   if (path < 0)
     path = c;
-  curve_seam_();
   init_path_start_point_();
   m_b_path_started = false;
   const int n = m_point_count;
@@ -39,6 +38,7 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
     verify_all_streams_after_size_change_impl_();
   ensure_path_streams_();
   const int d = path < c ? m_paths->read(path) : n;
+  insert_line_entries_(path, d, count, n);
   if (points != nullptr)
     position_stream_()->insert_range(2 * d, points, start, count, forward, 2 * n);
   else
@@ -193,7 +193,6 @@ void Multi_path_impl::insert_points(int path, int pos, const Point_2D* points, i
     throw_out_of_range_exception(message_text("invalid point count ", count, points == nullptr ? " without points" : "").c_str());
   if (count == 0)
     return;
-  curve_seam_();
   const int n = m_point_count;
   ensure_path_streams_();
   if (path == c)
@@ -202,6 +201,7 @@ void Multi_path_impl::insert_points(int path, int pos, const Point_2D* points, i
     pos = get_path_size(path);
   resize_and_verify_(n + count);
   const int h = m_paths->read(path) + pos;
+  insert_line_entries_(path, h, count, n);
   position_stream_()->insert_range(2 * h, points, start, count, forward, 2 * n);
   for (int a = 1; a < m_description->get_attribute_count(); ++a)
     insert_defaults_(a, h, count, n);
@@ -218,7 +218,7 @@ void Multi_path_impl::insert_point(int path, int pos, const Point_2D& p)
   const int n = m_point_count;
   const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
   resize_and_verify_(n + 1);
-  insert_line_entry_(path, b, n);
+  insert_line_entries_(path, b, 1, n);
   if (b == n) {
     position_stream_()->write(2 * n, p);
     write_default_attributes_(n, 1);
@@ -243,7 +243,7 @@ void Multi_path_impl::insert_point(int path, int pos, const Point& p)
   const int n = m_point_count;
   const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
   resize_and_verify_(n + 1);
-  insert_line_entry_(path, b, n);
+  insert_line_entries_(path, b, 1, n);
   if (b == n) {
     write_default_attributes_(n, 1);
     set_point_by_val(n, p);
@@ -401,15 +401,15 @@ void Multi_path_impl::drop_curve_at_(int vertex)
   m_segment_param_index->write(vertex, -1);
 }
 
-void Multi_path_impl::insert_line_entry_(int path, int b, int n)
+void Multi_path_impl::insert_line_entries_(int path, int b, int count, int n)
 {
-  if (!m_segment_param_index)
+  if (!m_segment_param_index || count == 0)
     return;
-  // A vertex inserted into a curve splits it into two lines.
-  if (b > m_paths->read(path))
+  // Vertices inserted into a curve split it into lines.
+  if (path < get_path_count() && b > m_paths->read(path))
     drop_curve_at_(b - 1);
-  m_segment_flags->insert_range(b, static_cast<double>(enum_line_seg), 1, n);
-  m_segment_param_index->insert_range(b, -1.0, 1, n);
+  m_segment_flags->insert_range(b, static_cast<double>(enum_line_seg), count, n);
+  m_segment_param_index->insert_range(b, -1.0, count, n);
 }
 
 void Multi_path_impl::reverse_all_paths()

@@ -318,7 +318,36 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   EXPECT_TRUE(q.get_segment(0, buffer, false)->equals(arch));
   q.remove_path(0);
   EXPECT_FALSE(impl(q).has_non_linear_segments());
+
+  // New paths and vertices from point arrays are lines; points inserted
+  // into a curve split it.
+  Polyline r;
+  r.add_segment(arch, true);
+  Point_2D more[2] = {{7, 7}, {8, 8}};
+  r.add_path(more, 2, true);
+  EXPECT_EQ(impl(r).get_number_of_curves(0), 1);
+  EXPECT_TRUE(r.get_segment(0, buffer, false)->equals(arch));
+  Point_2D inner[2] = {{1, 1}, {3, 1}};
+  r.insert_points(0, 1, inner, 0, 2, true);
+  EXPECT_EQ(impl(r).get_number_of_curves(0), 0);
+  EXPECT_EQ(vertices(r), (std::vector<Point_2D>{{0, 0}, {1, 1}, {3, 1}, {4, 0}, {7, 7}, {8, 8}}));
+
+  // Opening a ring whose closing segment is a curve keeps that curve, now
+  // ending at the copy of the first vertex.
+  Polyline closed;
+  closed.start_path(4, 0);
+  closed.line_to(0, 0);
+  closed.add_segment(arch, false);
+  closed.close_path_with_line();
+  ASSERT_EQ(closed.get_point_count(), 3);
+  impl(closed).open_path_and_duplicate_start_vertex(0);
+  EXPECT_EQ(vertices(closed), (std::vector<Point_2D>{{4, 0}, {0, 0}, {4, 0}, {4, 0}}));
+  EXPECT_TRUE(closed.get_segment(1, buffer, false)->equals(arch));
+  EXPECT_EQ(closed.get_segment(2, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+
   p.set_empty();
   ring.set_empty();
+  r.set_empty();
+  closed.set_empty();
   EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), curves_before);
 }
