@@ -54,7 +54,7 @@ std::unique_ptr<Geometry> Multi_path_impl::get_boundary() const
 
 void Multi_path_impl::curve_seam_() const
 {
-  if (m_segment_flags || m_curve_count > 0)
+  if (m_curve_count > 0)
     throw_not_implemented_exception("curve segments");
 }
 

@@ -3,11 +3,12 @@
 // each path starts, whether it is closed, which segments are curves) and
 // lazily computed measures.
 //
-// Curves (elliptic arcs, cubic Beziers) plug in through the segment streams
-// m_segment_flags, m_segment_param_index and m_segment_params. Until curve
-// segments exist those streams are never created; every operation that would
-// have to carry curve data checks curve_seam_() and reports
-// Not_implemented_exception when they do exist.
+// Curves (elliptic arcs, cubic Beziers) live in the segment streams
+// m_segment_flags, m_segment_param_index and m_segment_params, which exist
+// once the object has held a curve. The few operations that cannot carry
+// curve data yet (opening all paths at once, inserting part of a source path
+// that holds curves) check curve_seam_() and report Not_implemented_exception
+// while curves are present; elliptic arcs are not available yet.
 #pragma once
 
 #include "multi_vertex_geometry_impl.h"
@@ -218,6 +219,8 @@ private:
   // carried along (see the header comment).
   void curve_seam_() const;
   bool is_curve_at_(int vertex) const;
+  // The curves of a source path inserted with its first vertex at o.
+  void copy_path_curves_(const Multi_path_impl& src, int src_path, int o, bool forward);
   // Turns the curve starting at the vertex, if any, into a line.
   void drop_curve_at_(int vertex);
   // The segment entries of count vertices inserted at b into path (n

@@ -1,6 +1,8 @@
 // Multi_path_impl: inserting, removing and reversing paths and vertices.
 #include "multi_path_impl.h"
 
+#include "curve_segment_helper.h"
+
 #include "geometry/geometry_exception.h"
 
 namespace Wexo_ostrel {
@@ -67,8 +69,6 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
     throw_invalid_argument_exception(message_text("source path ", src_path, " of ", src.get_path_count(), " inserted before path ", path, " of ", c).c_str());
   if (path < 0)
     path = c;
-  src.curve_seam_();
-  curve_seam_();
   init_path_start_point_();
   m_b_path_started = false;
   merge_vertex_description(src.get_description());
@@ -86,6 +86,8 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
   const int n = m_point_count;
   resize_and_verify_(n + k);
   const int o = path < c ? m_paths->read(path) : n;
+  insert_line_entries_(path, o, k, n);
+  copy_path_curves_(src, src_path, o, forward);
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     Semantics sem = m_description->get_semantics(a);
     const int comp = Vertex_description::get_component_count(sem);
@@ -152,8 +154,8 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
     throw_out_of_range_exception(message_text("source range of ", count, " vertices at ", src_start, " outside the ", src_size, " vertices of the source path").c_str());
   if (count == 0)
     return;
+  // Curves of a partial run of the source are not carried over yet.
   src.curve_seam_();
-  curve_seam_();
   merge_vertex_description(src.get_description());
   const int n = m_point_count;
   ensure_path_streams_();
@@ -165,6 +167,7 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
     pos = get_path_size(path);
   resize_and_verify_(n + count);
   const int h = m_paths->read(path) + pos;
+  insert_line_entries_(path, h, count, n);
   const int from_vertex = src.m_paths->read(src_path) + src_start;
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     Semantics sem = m_description->get_semantics(a);
@@ -388,6 +391,42 @@ void Multi_path_impl::reverse_path(int path)
   }
   // The length does not change.
   notify_modified(dirty_coordinates & ~(dirty_length_2D | dirty_is_envelope));
+}
+
+void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path, int o, bool forward)
+{
+  if (src.get_number_of_curves(src_path) == 0)
+    return;
+  const int s = src.m_paths->read(src_path);
+  const int k = src.m_paths->read(src_path + 1) - s;
+  const bool closed = (src.m_path_flags->read(src_path) & enum_closed) != 0;
+  int needed = 0;
+  for (int j = 0; j < k; ++j)
+    needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j));
+  init_segment_data_(needed);
+  int copied = 0;
+  for (int j = 0; j < k; ++j) {
+    const int kind = src.get_segment_flags(s + j);
+    const int size = Curve_segment_helper::size_in_buffer(kind);
+    if (size == 0)
+      continue;
+    if ((kind & 7) != enum_bezier_seg)
+      throw_not_implemented_exception("elliptic arc segments");
+    // Reversed, the segment that started at source vertex j starts where its
+    // end vertex landed, and runs the other way.
+    const int m = forward ? j : (closed ? k - 1 - j : k - 2 - j);
+    double c[4];
+    src.m_segment_params->read_range(src.m_segment_param_index->read(s + j), 4, c, true, 1);
+    const double values[4] = {forward ? c[0] : c[2], forward ? c[1] : c[3], forward ? c[2] : c[0],
+                              forward ? c[3] : c[1]};
+    m_segment_flags->write(o + m, static_cast<signed char>(kind));
+    m_segment_param_index->write(o + m, m_curve_param_write_point);
+    m_segment_params->write_range(m_curve_param_write_point, 4, values, true, 1);
+    m_curve_param_write_point += size;
+    inc_curve_type_(kind, 1);
+    ++copied;
+  }
+  update_curve_counter_(m_curve_count + copied);
 }
 
 void Multi_path_impl::drop_curve_at_(int vertex)

@@ -345,9 +345,38 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   EXPECT_TRUE(closed.get_segment(1, buffer, false)->equals(arch));
   EXPECT_EQ(closed.get_segment(2, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
 
+  // Whole paths from another multipath bring their curves along, reversed
+  // with the vertices when asked.
+  Polygon both;
+  both.add(arch_ring(), false);
+  both.add(arch_ring(), true);
+  Polygon reversed = arch_ring();
+  reversed.reverse_path(0);
+  EXPECT_TRUE(both.get_segment(0, buffer, false)->equals(arch));
+  std::unique_ptr<Geometry::Geometry> backwards = reversed.get_segment(1, buffer, false)->clone();
+  const Segment* copied_back = both.get_segment(3, buffer, false);
+  ASSERT_EQ(copied_back->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_TRUE(copied_back->equals(*backwards));
+  EXPECT_NEAR(both.calculate_ring_area_2D(0), 4.2, 1e-12);
+  EXPECT_NEAR(both.calculate_ring_area_2D(1), -4.2, 1e-12);
+  Polyline open_src;
+  open_src.add_segment(arch, true);
+  open_src.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
+  Polyline open_back;
+  open_back.add(open_src, true);
+  Polyline expected_back(open_src);
+  expected_back.reverse_path(0);
+  EXPECT_TRUE(open_back.equals(expected_back));
+
   p.set_empty();
   ring.set_empty();
   r.set_empty();
+  both.set_empty();
+  reversed.set_empty();
+  open_src.set_empty();
+  open_back.set_empty();
+  expected_back.set_empty();
+  backwards.reset();
   closed.set_empty();
   EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), curves_before);
 }
