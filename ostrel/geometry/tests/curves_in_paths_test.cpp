@@ -10,6 +10,7 @@
 #include "geometry/transformation_2d.h"
 
 #include "byte_buffer.h"
+#include "curve_data_cache.h"
 #include "curve_segment_helper.h"
 #include "multi_path_impl.h"
 #include "path_vertices.h"
@@ -32,6 +33,13 @@ const Cubic_bezier arch(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D
 const double arch_length = 5.2683655430185141453;
 
 Multi_path_impl& impl(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
+
+// Live curves outside the curve data cache, whose keys are curves too.
+int live_curves()
+{
+  return Multi_path_impl::st_total_curve_count.load() -
+         static_cast<int>(Curve_data_cache_2d::get_instance().entry_count());
+}
 
 // A ring of the arch closed by the chord back to its start: two vertices,
 // the Bezier and the closing segment.
@@ -270,7 +278,7 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
 TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
 {
   Segment_buffer buffer;  // its own Bezier counts as a live curve
-  const int curves_before = Multi_path_impl::st_total_curve_count.load();
+  const int curves_before = live_curves();
   Polyline p;
   p.add_segment(arch, true);
   p.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
@@ -378,5 +386,5 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   expected_back.set_empty();
   backwards.reset();
   closed.set_empty();
-  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), curves_before);
+  EXPECT_EQ(live_curves(), curves_before);
 }
