@@ -111,6 +111,16 @@ TEST(Curves_in_paths, measures_follow_the_curves)
   EXPECT_NEAR(moved.calculate_area_2D(), 4.2, 1e-12);
   EXPECT_NEAR(moved.calculate_length_2D(), arch_length + 4, 1e-12 * arch_length);
 
+  // Points along a path and interpolated attributes follow the curve's
+  // length: half-way along the symmetric arch is its top.
+  Polyline line;
+  line.add_segment(arch, true);
+  Point half;
+  EXPECT_EQ(line.query_point_along_path(0, arch_length / 2, half), 0);
+  EXPECT_NEAR(half.get_x(), 2, 1e-9);
+  EXPECT_NEAR(half.get_y(), 1.5, 1e-9);
+  EXPECT_NEAR(impl(line).calculate_sub_length_2D(0, 0, 0, 1), arch_length, 1e-12 * arch_length);
+
   // Equality sees the control points.
   EXPECT_TRUE(arch_ring().equals(ring));
   Polygon other;
