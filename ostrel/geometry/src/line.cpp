@@ -62,16 +62,9 @@ Line::~Line() = default;
 
 void Line::query_envelope(Envelope& out) const
 {
-  out.set_empty();
-  out.assign_vertex_description(m_description);
   Envelope_2D e;
   query_envelope(e);
-  out.set_envelope(e);
-  for (int i = 1; i < m_description->get_attribute_count(); ++i) {
-    Semantics s = m_description->get_semantics(i);
-    for (int j = 0, c = Vertex_description::get_component_count(s); j < c; ++j)
-      out.set_interval(s, j, query_interval(s, j));
-  }
+  query_envelope_with_intervals_(e, out);
 }
 
 void Line::query_envelope(Envelope_2D& out) const
@@ -127,29 +120,15 @@ Segment* Line::cut(double t1, double t2, Segment_buffer& buffer) const
   query_coord_2D_(t1, s);
   query_coord_2D_(t2, e);
   const Vertex_description* d = m_description;
-  double starts[16], ends[16];
-  int k = 0;
-  for (int i = 1; i < d->get_attribute_count(); ++i) {
-    Semantics sem = d->get_semantics(i);
-    for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j, ++k) {
-      starts[k] = get_attribute_as_dbl(t1, sem, j);
-      ends[k] = get_attribute_as_dbl(t2, sem, j);
-    }
-  }
+  std::vector<double> starts, ends;
+  read_cut_attributes_(t1, t2, starts, ends);
   d->add_ref_();
   Vertex_description_ref keep(d);
   Line* line = buffer.create_line();
   line->assign_vertex_description(d);
   line->set_start_xy(s);
   line->set_end_xy(e);
-  k = 0;
-  for (int i = 1; i < d->get_attribute_count(); ++i) {
-    Semantics sem = d->get_semantics(i);
-    for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j, ++k) {
-      line->set_start_attribute(sem, j, starts[k]);
-      line->set_end_attribute(sem, j, ends[k]);
-    }
-  }
+  line->write_cut_attributes_(*line, starts, ends);
   return line;
 }
 

@@ -2,6 +2,9 @@
 // (length, ring areas) of every polyline and polygon.
 #include "multi_path_impl.h"
 
+#include "curve_segment_helper.h"
+#include "geometry/segment_buffer.h"
+
 #include "geometry/geometry_exception.h"
 #include "kahan_summator.h"
 
@@ -51,7 +54,7 @@ std::unique_ptr<Geometry> Multi_path_impl::get_boundary() const
 
 void Multi_path_impl::curve_seam_() const
 {
-  if (m_segment_flags || m_curve_count > 0)
+  if (m_curve_count > 0)
     throw_not_implemented_exception("curve segments");
 }
 
@@ -393,12 +396,17 @@ bool Multi_path_impl::open_path_and_duplicate_start_vertex(int path)
     return false;
   if (!m_path_flags)
     throw_internal_error_exception("path flags missing for a closed path");
-  curve_seam_();
   const int s = get_path_start(path);
   const int e = get_path_end(path);
   const int n = m_point_count;
   if (e > s) {
     resize_and_verify_(n + 1);
+    // The closing segment, curve or line, now ends at the copy of the first
+    // vertex, which ends the open path.
+    if (m_segment_param_index) {
+      m_segment_flags->insert_range(e, static_cast<double>(enum_line_seg), 1, n);
+      m_segment_param_index->insert_range(e, -1.0, 1, n);
+    }
     for (int a = 0; a < m_description->get_attribute_count(); ++a) {
       Attribute_stream_base* st = stream_(a);
       if (st == nullptr)
@@ -597,19 +605,36 @@ int Multi_path_impl::get_number_of_curves(int path) const
 }
 
 // Measures. Curve segments add their own bulge to lengths, areas and
-// envelopes; they plug in with the curve classes (curve_seam_).
+// envelopes; a segment of a path is a curve only where its flags say so.
+
+bool Multi_path_impl::is_curve_at_(int vertex) const
+{
+  return m_curve_count > 0 && m_segment_flags && (m_segment_flags->read(vertex) & enum_line_seg) == 0;
+}
 
 double Multi_path_impl::calculate_path_length_2D(int path) const
 {
   check_path_(path);
-  curve_seam_();
   Kahan_summator sum;
   int s = m_paths->read(path);
   int e = m_paths->read(path + 1);
-  for (int v = s; v + 1 < e; ++v)
-    sum.add(Point_2D::distance(get_xy(v), get_xy(v + 1)));
-  if (e - s > 1 && (m_path_flags->read(path) & enum_closed) != 0)
-    sum.add(Point_2D::distance(get_xy(e - 1), get_xy(s)));
+  const bool closed = e - s > 1 && (m_path_flags->read(path) & enum_closed) != 0;
+  if (m_curve_count == 0) {
+    for (int v = s; v + 1 < e; ++v)
+      sum.add(Point_2D::distance(get_xy(v), get_xy(v + 1)));
+    if (closed)
+      sum.add(Point_2D::distance(get_xy(e - 1), get_xy(s)));
+    return sum.get_result();
+  }
+  Segment_buffer buffer;
+  for (int v = s; v < e; ++v) {
+    if (v + 1 == e && !closed)
+      break;
+    if (is_curve_at_(v))
+      sum.add(get_segment(v, buffer, true)->calculate_length_2D());
+    else
+      sum.add(Point_2D::distance(get_xy(v), get_xy(v + 1 < e ? v + 1 : s)));
+  }
   return sum.get_result();
 }
 
@@ -633,19 +658,24 @@ double Multi_path_impl::calculate_length_2D() const
 
 double Multi_path_impl::ring_area_(int path) const
 {
-  curve_seam_();
   int s = m_paths->read(path);
   int e = m_paths->read(path + 1);
   if (e - s < 1)
     return 0.0;
   const double y0 = get_xy(s).y;
   Kahan_summator sum;
+  std::unique_ptr<Segment_buffer> buffer;
+  if (m_curve_count > 0)
+    buffer.reset(new Segment_buffer());
   for (int v = s; v < e; ++v) {
     Point_2D a = get_xy(v);
     Point_2D b = get_xy(v + 1 < e ? v + 1 : s);
-    // Line helper (xe − xs)(ye − ys)/2 plus the strip below the segment,
-    // measured from the ring's first y to keep the products small.
-    sum.add((b.x - a.x) * (b.y - a.y) * 0.5 + (a.y - y0) * (b.x - a.x));
+    // The segment's own term ∫(y − y_start)dx (for a line (xe − xs)(ye − ys)/2)
+    // plus the strip below it, measured from the ring's first y to keep the
+    // products small.
+    double own = is_curve_at_(v) ? get_segment(v, *buffer, true)->calculate_area_2D_helper_()
+                                 : (b.x - a.x) * (b.y - a.y) * 0.5;
+    sum.add(own + (a.y - y0) * (b.x - a.x));
   }
   return sum.get_result();
 }
@@ -696,15 +726,40 @@ void Multi_path_impl::query_path_envelope(int path, Envelope_2D& out) const
   out.set_empty();
   if (m_point_count == 0)
     return;
-  curve_seam_();
-  for (int v = m_paths->read(path), e = m_paths->read(path + 1); v < e; ++v)
+  const int s = m_paths->read(path), e = m_paths->read(path + 1);
+  for (int v = s; v < e; ++v)
     out.merge(get_xy(v));
+  if (m_curve_count == 0)
+    return;
+  Segment_buffer buffer;
+  for (int v = s; v < e; ++v) {
+    if (is_curve_at_(v)) {
+      Envelope_2D bulge;
+      get_segment(v, buffer, true)->query_envelope(bulge);
+      out.merge(bulge);
+    }
+  }
 }
 
 void Multi_path_impl::update_xy_impl_(bool exact, Envelope_2D& out) const
 {
   Multi_vertex_geometry_impl::update_xy_impl_(exact, out);
-  curve_seam_();
+  if (m_curve_count == 0)
+    return;
+  // Curves bulge out of the box of the vertices: the exact box merges each
+  // curve's extent, the loose one its control points.
+  Segment_buffer buffer;
+  for (int v = 0; v < m_point_count; ++v) {
+    if (!is_curve_at_(v))
+      continue;
+    Envelope_2D bulge;
+    Segment* seg = get_segment(v, buffer, true);
+    if (exact)
+      seg->query_envelope(bulge);
+    else
+      seg->query_loose_envelope(bulge);
+    out.merge(bulge);
+  }
 }
 
 void Multi_path_impl::clear_dirty_intervals_flag_(bool exact) const
@@ -749,8 +804,20 @@ bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base)
       return false;
   if (m_curve_count == 0)
     return true;
-  curve_seam_();
-  return false;
+  // Same segment types everywhere (checked above): compare each curve's
+  // parameters, wherever each object keeps them.
+  for (int v = 0; v < m_point_count; ++v) {
+    int kind = get_segment_flags(v);
+    int k = Curve_segment_helper::size_in_buffer(kind);
+    if (k == 0)
+      continue;
+    int i = m_segment_param_index->read(v);
+    int j = other.m_segment_param_index->read(v);
+    for (int n = 0; n < k; ++n)
+      if (!(m_segment_params->read(i + n) == other.m_segment_params->read(j + n)))
+        return false;
+  }
+  return true;
 }
 
 bool Multi_path_impl::equals_impl_tol_(const Multi_vertex_geometry_impl& other, double) const

@@ -3,11 +3,12 @@
 // each path starts, whether it is closed, which segments are curves) and
 // lazily computed measures.
 //
-// Curves (elliptic arcs, cubic Beziers) plug in through the segment streams
-// m_segment_flags, m_segment_param_index and m_segment_params. Until curve
-// segments exist those streams are never created; every operation that would
-// have to carry curve data checks curve_seam_() and reports
-// Not_implemented_exception when they do exist.
+// Curves (elliptic arcs, cubic Beziers) live in the segment streams
+// m_segment_flags, m_segment_param_index and m_segment_params, which exist
+// once the object has held a curve. The few operations that cannot carry
+// curve data yet (opening all paths at once, inserting part of a source path
+// that holds curves) check curve_seam_() and report Not_implemented_exception
+// while curves are present; elliptic arcs are not available yet.
 #pragma once
 
 #include "multi_vertex_geometry_impl.h"
@@ -148,6 +149,13 @@ public:
   int get_number_of_curves(int path) const;
   void update_curve_counter_(int count);
   void inc_curve_type_(int flags, int delta);
+  // Installs segment streams read from a record, after checking that every
+  // curve's type and parameter range fit (Corrupted_geometry_exception).
+  void set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
+                        const std::shared_ptr<Attribute_stream_of_dbl>& params,
+                        const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);
+  int get_curve_param_write_point_() const { return m_curve_param_write_point; }
+  int get_bezier_count_() const { return m_bezier_count; }
 
   // Measures.
   double calculate_path_length_2D(int path) const;
@@ -180,6 +188,8 @@ public:
   // Streams read by the iterators and the boundary.
   const Attribute_stream_of_dbl* get_position_stream_() const { return m_point_count > 0 ? position_stream_() : nullptr; }
   const Attribute_stream_of_int_8* get_segment_flags_stream_() const { return m_segment_flags.get(); }
+  const Attribute_stream_of_int32* get_segment_param_index_stream_() const { return m_segment_param_index.get(); }
+  const Attribute_stream_of_dbl* get_segment_params_stream_() const { return m_segment_params.get(); }
   const Attribute_stream_of_int32* get_paths_stream_() const { return m_paths.get(); }
   const Attribute_stream_of_int_8* get_path_flags_stream_() const { return m_path_flags.get(); }
   int path_start_unchecked_(int path) const { return m_paths->read(path); }
@@ -197,6 +207,8 @@ private:
   void ensure_path_streams_();
   void init_path_start_point_();
   void before_new_segment_(int n);
+  // Creates the segment streams when missing and room for extra parameters.
+  void init_segment_data_(int extra);
 #if defined(__GNUC__)
   __attribute__((noinline))
 #endif
@@ -206,6 +218,14 @@ private:
   // Reports Not_implemented_exception while curve data would have to be
   // carried along (see the header comment).
   void curve_seam_() const;
+  bool is_curve_at_(int vertex) const;
+  // The curves of a source path inserted with its first vertex at o.
+  void copy_path_curves_(const Multi_path_impl& src, int src_path, int o, bool forward);
+  // Turns the curve starting at the vertex, if any, into a line.
+  void drop_curve_at_(int vertex);
+  // The segment entries of count vertices inserted at b into path (n
+  // vertices before), splitting a curve they fall into.
+  void insert_line_entries_(int path, int b, int count, int n);
   double ring_area_(int path) const;
   void update_ring_areas_2D_protected_() const;
   void resize_and_verify_(int n);

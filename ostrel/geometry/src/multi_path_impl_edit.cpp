@@ -1,6 +1,8 @@
 // Multi_path_impl: inserting, removing and reversing paths and vertices.
 #include "multi_path_impl.h"
 
+#include "curve_segment_helper.h"
+
 #include "geometry/geometry_exception.h"
 
 namespace Wexo_ostrel {
@@ -24,7 +26,6 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
     throw_invalid_argument_exception(message_text("invalid point range: start ", start, ", count ", count, points == nullptr ? " without points" : "").c_str());
   if (path < 0)
     path = c;
-  curve_seam_();
   init_path_start_point_();
   m_b_path_started = false;
   const int n = m_point_count;
@@ -39,6 +40,7 @@ void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, i
     verify_all_streams_after_size_change_impl_();
   ensure_path_streams_();
   const int d = path < c ? m_paths->read(path) : n;
+  insert_line_entries_(path, d, count, n);
   if (points != nullptr)
     position_stream_()->insert_range(2 * d, points, start, count, forward, 2 * n);
   else
@@ -67,8 +69,6 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
     throw_invalid_argument_exception(message_text("source path ", src_path, " of ", src.get_path_count(), " inserted before path ", path, " of ", c).c_str());
   if (path < 0)
     path = c;
-  src.curve_seam_();
-  curve_seam_();
   init_path_start_point_();
   m_b_path_started = false;
   merge_vertex_description(src.get_description());
@@ -86,6 +86,8 @@ void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_
   const int n = m_point_count;
   resize_and_verify_(n + k);
   const int o = path < c ? m_paths->read(path) : n;
+  insert_line_entries_(path, o, k, n);
+  copy_path_curves_(src, src_path, o, forward);
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     Semantics sem = m_description->get_semantics(a);
     const int comp = Vertex_description::get_component_count(sem);
@@ -152,8 +154,8 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
     throw_out_of_range_exception(message_text("source range of ", count, " vertices at ", src_start, " outside the ", src_size, " vertices of the source path").c_str());
   if (count == 0)
     return;
+  // Curves of a partial run of the source are not carried over yet.
   src.curve_seam_();
-  curve_seam_();
   merge_vertex_description(src.get_description());
   const int n = m_point_count;
   ensure_path_streams_();
@@ -165,6 +167,7 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
     pos = get_path_size(path);
   resize_and_verify_(n + count);
   const int h = m_paths->read(path) + pos;
+  insert_line_entries_(path, h, count, n);
   const int from_vertex = src.m_paths->read(src_path) + src_start;
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     Semantics sem = m_description->get_semantics(a);
@@ -193,7 +196,6 @@ void Multi_path_impl::insert_points(int path, int pos, const Point_2D* points, i
     throw_out_of_range_exception(message_text("invalid point count ", count, points == nullptr ? " without points" : "").c_str());
   if (count == 0)
     return;
-  curve_seam_();
   const int n = m_point_count;
   ensure_path_streams_();
   if (path == c)
@@ -202,6 +204,7 @@ void Multi_path_impl::insert_points(int path, int pos, const Point_2D* points, i
     pos = get_path_size(path);
   resize_and_verify_(n + count);
   const int h = m_paths->read(path) + pos;
+  insert_line_entries_(path, h, count, n);
   position_stream_()->insert_range(2 * h, points, start, count, forward, 2 * n);
   for (int a = 1; a < m_description->get_attribute_count(); ++a)
     insert_defaults_(a, h, count, n);
@@ -215,10 +218,10 @@ void Multi_path_impl::insert_point(int path, int pos, const Point_2D& p)
   const int c = get_path_count();
   if (path < 0 || path >= c || pos > get_path_size(path))
     throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
-  curve_seam_();
   const int n = m_point_count;
   const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
   resize_and_verify_(n + 1);
+  insert_line_entries_(path, b, 1, n);
   if (b == n) {
     position_stream_()->write(2 * n, p);
     write_default_attributes_(n, 1);
@@ -239,11 +242,11 @@ void Multi_path_impl::insert_point(int path, int pos, const Point& p)
     throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
   if (p.is_empty())
     throw_invalid_argument_exception("inserting an empty point");
-  curve_seam_();
   merge_vertex_description(p.get_description());
   const int n = m_point_count;
   const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
   resize_and_verify_(n + 1);
+  insert_line_entries_(path, b, 1, n);
   if (b == n) {
     write_default_attributes_(n, 1);
     set_point_by_val(n, p);
@@ -274,9 +277,19 @@ void Multi_path_impl::remove_point(int path, int pos)
     pos = size - 1;
   if (pos < 0 || pos >= size)
     throw_out_of_range_exception("Multi_path::remove_point");
-  curve_seam_();
   const int b = m_paths->read(path) + pos;
   const int n = m_point_count;
+  if (m_segment_param_index) {
+    // The segments into and out of the vertex become one line.
+    const int start = m_paths->read(path);
+    const bool closed = (m_path_flags->read(path) & enum_closed) != 0;
+    int incoming = b > start ? b - 1 : (closed && size > 1 ? start + size - 1 : -1);
+    if (incoming >= 0)
+      drop_curve_at_(incoming);
+    drop_curve_at_(b);
+    m_segment_flags->erase_range(b, 1, n);
+    m_segment_param_index->erase_range(b, 1, n);
+  }
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     if (stream_(a) == nullptr)
       continue;
@@ -309,10 +322,15 @@ void Multi_path_impl::remove_path(int path)
     path = c - 1;
   if (path < 0 || path >= c)
     throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", c, ")").c_str());
-  curve_seam_();
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;
   const int n = m_point_count;
+  if (m_segment_param_index && size > 0) {
+    for (int v = s; v < s + size; ++v)
+      drop_curve_at_(v);
+    m_segment_flags->erase_range(s, size, n);
+    m_segment_param_index->erase_range(s, size, n);
+  }
   if (size > 0) {
     for (int a = 0; a < m_description->get_attribute_count(); ++a) {
       if (stream_(a) == nullptr)
@@ -337,10 +355,29 @@ void Multi_path_impl::reverse_path(int path)
 {
   if (path < 0 || path >= get_path_count())
     throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
-  curve_seam_();
   const int s = m_paths->read(path);
   const int size = m_paths->read(path + 1) - s;
   const bool closed = (m_path_flags->read(path) & enum_closed) != 0;
+  if (get_number_of_curves(path) > 0) {
+    // Each curve runs the other way (a Bezier swaps its control points),
+    // and every vertex again carries the segment that now starts at it.
+    for (int v = s; v < s + size; ++v) {
+      if ((m_segment_flags->read(v) & 7) == enum_line_seg)
+        continue;
+      if ((m_segment_flags->read(v) & 7) != enum_bezier_seg)
+        throw_not_implemented_exception("elliptic arc segments");
+      int i = m_segment_param_index->read(v);
+      double c[4];
+      m_segment_params->read_range(i, 4, c, true, 1);
+      const double swapped[4] = {c[2], c[3], c[0], c[1]};
+      m_segment_params->write_range(i, 4, swapped, true, 1);
+    }
+    const int entries = closed ? size : size - 1;
+    if (entries > 1) {
+      m_segment_flags->reverse_range(s, entries, 1);
+      m_segment_param_index->reverse_range(s, entries, 1);
+    }
+  }
   // An open path reverses all its vertices; a closed one keeps its first.
   const int first = closed ? s + 1 : s;
   const int count = closed ? size - 1 : size;
@@ -354,6 +391,64 @@ void Multi_path_impl::reverse_path(int path)
   }
   // The length does not change.
   notify_modified(dirty_coordinates & ~(dirty_length_2D | dirty_is_envelope));
+}
+
+void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path, int o, bool forward)
+{
+  if (src.get_number_of_curves(src_path) == 0)
+    return;
+  const int s = src.m_paths->read(src_path);
+  const int k = src.m_paths->read(src_path + 1) - s;
+  const bool closed = (src.m_path_flags->read(src_path) & enum_closed) != 0;
+  int needed = 0;
+  for (int j = 0; j < k; ++j)
+    needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j));
+  init_segment_data_(needed);
+  int copied = 0;
+  for (int j = 0; j < k; ++j) {
+    const int kind = src.get_segment_flags(s + j);
+    const int size = Curve_segment_helper::size_in_buffer(kind);
+    if (size == 0)
+      continue;
+    if ((kind & 7) != enum_bezier_seg)
+      throw_not_implemented_exception("elliptic arc segments");
+    // Reversed, the segment that started at source vertex j starts where its
+    // end vertex landed, and runs the other way.
+    const int m = forward ? j : (closed ? k - 1 - j : k - 2 - j);
+    double c[4];
+    src.m_segment_params->read_range(src.m_segment_param_index->read(s + j), 4, c, true, 1);
+    const double values[4] = {forward ? c[0] : c[2], forward ? c[1] : c[3], forward ? c[2] : c[0],
+                              forward ? c[3] : c[1]};
+    m_segment_flags->write(o + m, static_cast<signed char>(kind));
+    m_segment_param_index->write(o + m, m_curve_param_write_point);
+    m_segment_params->write_range(m_curve_param_write_point, 4, values, true, 1);
+    m_curve_param_write_point += size;
+    inc_curve_type_(kind, 1);
+    ++copied;
+  }
+  update_curve_counter_(m_curve_count + copied);
+}
+
+void Multi_path_impl::drop_curve_at_(int vertex)
+{
+  const int kind = m_segment_flags->read(vertex);
+  if ((kind & enum_line_seg) != 0)
+    return;
+  inc_curve_type_(kind, -1);
+  update_curve_counter_(m_curve_count - 1);
+  m_segment_flags->write(vertex, static_cast<signed char>(enum_line_seg));
+  m_segment_param_index->write(vertex, -1);
+}
+
+void Multi_path_impl::insert_line_entries_(int path, int b, int count, int n)
+{
+  if (!m_segment_param_index || count == 0)
+    return;
+  // Vertices inserted into a curve split it into lines.
+  if (path < get_path_count() && b > m_paths->read(path))
+    drop_curve_at_(b - 1);
+  m_segment_flags->insert_range(b, static_cast<double>(enum_line_seg), count, n);
+  m_segment_param_index->insert_range(b, -1.0, count, n);
 }
 
 void Multi_path_impl::reverse_all_paths()

@@ -1,6 +1,7 @@
 // Multi_path_impl: segments, iteration, transformations and points along paths.
 #include "multi_path_impl.h"
 
+#include "curve_segment_helper.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"
@@ -62,6 +63,8 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
   }
   seg->set_start_xy(get_xy(vertex));
   seg->set_end_xy(get_xy(e));
+  if (seg->is_curve())
+    Curve_segment_helper::read_from_buffer(*m_segment_params, m_segment_param_index->read(vertex), *seg);
   if (!b_2D_only) {
     for (int a = 1; a < m_description->get_attribute_count(); ++a) {
       Semantics sem = m_description->get_semantics(a);
@@ -76,17 +79,94 @@ Segment* Multi_path_impl::get_segment(int vertex, Segment_buffer& buffer, bool b
 
 void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
 {
-  if (segment.get_geometry_type() != enum_line)
-    throw_not_implemented_exception("curve segments");
+  const Geometry_type type = segment.get_geometry_type();
+  int kind;
+  switch (type) {
+  case enum_line: kind = enum_line_seg; break;
+  case enum_bezier: kind = enum_bezier_seg; break;
+  case enum_elliptic_arc: throw_not_implemented_exception("elliptic arc segments");
+  default: throw_internal_error_exception(message_text("segment of geometry type ", type).c_str());
+  }
   merge_vertex_description(segment.get_description());
   if (!m_scratch_point)
     m_scratch_point.reset(new Point(m_description));
-  if (b_start_new_path || m_point_count == 0) {
+  const bool new_path = b_start_new_path || m_point_count == 0;
+  if (kind != enum_line_seg && !new_path && !(get_xy(m_point_count - 1) == segment.get_start_xy()))
+    throw_invalid_argument_exception("add_segment: start point mismatch");
+  if (new_path) {
     segment.query_start(*m_scratch_point);
     start_path(*m_scratch_point);
   }
   segment.get_(1, *m_scratch_point);
-  line_to(*m_scratch_point);
+  if (kind == enum_line_seg) {
+    line_to(*m_scratch_point);
+    return;
+  }
+  before_new_segment_(1);
+  set_point_by_val(m_point_count - 1, *m_scratch_point);
+  const int k = Curve_segment_helper::size_in_buffer(segment);
+  init_segment_data_(k);
+  const int start_vertex = m_point_count - 2;
+  m_segment_param_index->write(start_vertex, m_curve_param_write_point);
+  m_curve_param_write_point = Curve_segment_helper::write_in_buffer(*m_segment_params, m_curve_param_write_point, segment);
+  m_segment_flags->write(start_vertex, static_cast<signed char>(kind));
+  inc_curve_type_(kind, 1);
+  update_curve_counter_(m_curve_count + 1);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::init_segment_data_(int extra)
+{
+  if (!m_segment_param_index) {
+    m_segment_flags = Attribute_stream_base::create_byte_stream(m_reserved_point_count, static_cast<signed char>(enum_line_seg));
+    m_segment_param_index = Attribute_stream_base::create_index_stream(m_reserved_point_count, -1);
+  }
+  const int needed = m_curve_param_write_point + extra;
+  if (!m_segment_params)
+    m_segment_params = Attribute_stream_base::create_double_stream(needed);
+  else if (m_segment_params->size() != needed)
+    m_segment_params->resize(needed);
+  if (m_segment_flags->size() < m_point_count) {
+    m_segment_flags->resize(m_point_count, static_cast<double>(enum_line_seg));
+    m_segment_param_index->resize(m_point_count, -1.0);
+  }
+}
+
+void Multi_path_impl::set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
+                                       const std::shared_ptr<Attribute_stream_of_dbl>& params,
+                                       const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point)
+{
+  // The streams come from a record reader: check them before get_segment
+  // trusts every index in them.
+  if (!param_index || !params || !flags)
+    throw_Corrupted_geometry_exception("segment streams missing");
+  if (param_index->size() < m_point_count || flags->size() < m_point_count)
+    throw_Corrupted_geometry_exception(
+        message_text("segment streams of ", flags->size(), " and ", param_index->size(), " entries for ",
+                     m_point_count, " vertices").c_str());
+  if (write_point < 0 || write_point > params->size())
+    throw_Corrupted_geometry_exception(
+        message_text("parameter write point ", write_point, " outside ", params->size(), " parameters").c_str());
+  for (int v = 0; v < m_point_count; ++v) {
+    int kind = flags->read(v) & 7;
+    if (kind == enum_line_seg)
+      continue;
+    if (kind != enum_bezier_seg && kind != enum_arc_seg)
+      throw_Corrupted_geometry_exception(message_text("segment type ", kind, " at vertex ", v).c_str());
+    long long index = param_index->read(v);
+    int size = Curve_segment_helper::size_in_buffer(kind);
+    if (index < 0 || index + size > params->size())
+      throw_Corrupted_geometry_exception(
+          message_text("curve parameters at ", index, " of vertex ", v, " outside ", params->size(), " parameters").c_str());
+  }
+  m_segment_param_index = param_index;
+  m_segment_params = params;
+  m_segment_flags = flags;
+  m_curve_param_write_point = write_point;
+  if (m_segment_flags->size() < m_reserved_point_count) {
+    m_segment_flags->resize(m_reserved_point_count, static_cast<double>(enum_line_seg));
+    m_segment_param_index->resize(m_reserved_point_count, -1.0);
+  }
 }
 
 void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int src_path, int first_segment,
@@ -109,10 +189,17 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
     throw_out_of_range_exception(message_text("segments ", first_segment, " to ", static_cast<long long>(first_segment) + segment_count, " of source path ", src_path, " (", src.get_path_count(), " paths) out of range").c_str());
   if (segment_count == 0)
     return;
-  src.curve_seam_();
-  curve_seam_();
+  const int src_start = src.m_paths->read(src_path);
   const bool closing = src.is_closed_path(src_path) && first_segment + segment_count == src.get_segment_count(src_path);
-  int k = segment_count + (b_start_new_path ? 1 : 0) - (closing ? 1 : 0);
+  // A whole closed path stays closed, its closing segment implicit. Any
+  // other run that ends with the closing segment ends at the source path's
+  // first vertex, copied as the run's last vertex; as a new path it is
+  // closed only in a polygon, where every path is.
+  const bool whole_ring = b_start_new_path && closing && first_segment == 0;
+  const int s = src_start + first_segment + (b_start_new_path ? 0 : 1);
+  int contiguous = segment_count + (b_start_new_path ? 1 : 0) - (closing ? 1 : 0);
+  const bool add_path_start = closing && !whole_ring;
+  const int k = contiguous + (add_path_start ? 1 : 0);
   m_b_path_started = false;
   merge_vertex_description(src.get_description());
   if (k == 0)
@@ -120,21 +207,54 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
   const int n = m_point_count;
   resize_and_verify_(n + k);
   if (b_start_new_path) {
-    int flag = src.m_path_flags->read(src_path) & ~enum_OGC_start_polygon;
-    append_path_entry_(flag);
+    int flag = src.m_path_flags->read(src_path) & ~enum_OGC_start_polygon & ~enum_closed;
+    append_path_entry_(whole_ring ? flag | enum_closed : flag);
   }
   m_paths->write(m_paths->size() - 1, n + k);
-  int s = src.m_paths->read(src_path) + first_segment + (b_start_new_path ? 0 : 1);
   for (int a = 0; a < m_description->get_attribute_count(); ++a) {
     Semantics sem = m_description->get_semantics(a);
     int c = Vertex_description::get_component_count(sem);
     int src_a = src.m_description->get_attribute_index(sem);
     if (src_a >= 0 && src.stream_(src_a) != nullptr) {
-      stream_(a)->write_range(n * c, k * c, *src.stream_(src_a), s * c, true, 1);
+      if (contiguous > 0)
+        stream_(a)->write_range(n * c, contiguous * c, *src.stream_(src_a), s * c, true, 1);
+      if (add_path_start)
+        stream_(a)->write_range((n + contiguous) * c, c, *src.stream_(src_a), src_start * c, true, 1);
     } else {
       double v = Vertex_description::get_default_value(sem);
       for (int i = n * c; i < (n + k) * c; ++i)
         stream_(a)->write_as_dbl(i, v);
+    }
+  }
+  if (m_segment_param_index)
+    init_segment_data_(0);
+  if (src.m_curve_count > 0) {
+    // The run's curves keep their types and parameters; each now starts at
+    // the vertex of this object where its segment begins.
+    const int first_vertex = src_start + first_segment;
+    const int here = b_start_new_path ? n : n - 1;
+    int needed = 0;
+    for (int j = 0; j < segment_count; ++j)
+      needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(first_vertex + j));
+    if (needed > 0) {
+      init_segment_data_(needed);
+      int copied = 0;
+      for (int j = 0; j < segment_count; ++j) {
+        const int v = first_vertex + j;
+        const int kind = src.get_segment_flags(v);
+        const int size = Curve_segment_helper::size_in_buffer(kind);
+        if (size == 0)
+          continue;
+        const int at = here + j;
+        m_segment_flags->write(at, static_cast<signed char>(kind));
+        m_segment_param_index->write(at, m_curve_param_write_point);
+        m_segment_params->write_range(m_curve_param_write_point, size, *src.m_segment_params,
+                                      src.m_segment_param_index->read(v), true, 1);
+        m_curve_param_write_point += size;
+        inc_curve_type_(kind, 1);
+        ++copied;
+      }
+      update_curve_counter_(m_curve_count + copied);
     }
   }
   notify_modified(dirty_coordinates);
@@ -146,8 +266,23 @@ void Multi_path_impl::apply_transformation(const Transformation_2D& t)
     return;
   if (t.xx == 1.0 && t.yy == 1.0 && t.xy == 0.0 && t.xd == 0.0 && t.yx == 0.0 && t.yd == 0.0)
     return;
-  curve_seam_();
   position_stream_()->apply_transformation(t, 0, m_point_count);
+  // A Bezier's parameters are its two inner control points: they move with
+  // the vertices.
+  for (int v = 0; m_curve_count > 0 && v < m_point_count; ++v) {
+    int kind = get_segment_flags(v) & 7;
+    if (kind == enum_line_seg)
+      continue;
+    if (kind != enum_bezier_seg)
+      throw_not_implemented_exception("elliptic arc segments");
+    int i = m_segment_param_index->read(v);
+    double c[4];
+    m_segment_params->read_range(i, 4, c, true, 1);
+    Point_2D c1 = t.transform(Point_2D(c[0], c[1]));
+    Point_2D c2 = t.transform(Point_2D(c[2], c[3]));
+    const double moved[4] = {c1.x, c1.y, c2.x, c2.y};
+    m_segment_params->write_range(i, 4, moved, true, 1);
+  }
   notify_modified(dirty_coordinates);
 }
 

@@ -3,6 +3,8 @@
 // and y only) avoids building a segment per step.
 #include "multi_path_segment_iterator_impl.h"
 
+#include "curve_segment_helper.h"
+
 #include "geometry/geometry_exception.h"
 #include "multi_path_impl.h"
 
@@ -211,6 +213,9 @@ void Segment_iterator_impl::update_segment_()
   seg->assign_vertex_description(d);
   seg->set_start_xy(m_xy_stream->read_point_2D(2 * s));
   seg->set_end_xy(m_xy_stream->read_point_2D(2 * e));
+  if (kind != Multi_path_impl::enum_line_seg)
+    Curve_segment_helper::read_from_buffer(*m_parent->get_segment_params_stream_(),
+                                           m_parent->get_segment_param_index_stream_()->read(s), *seg);
   for (int a = 1; a < d->get_attribute_count(); ++a) {
     Vertex_description::Semantics sem = d->get_semantics(a);
     for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j) {

@@ -2,6 +2,7 @@
 // tests); the shape-specific parts live in the concrete classes.
 #include "geometry/segment.h"
 
+#include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -145,6 +146,46 @@ Envelope_1D Segment::query_interval(Semantics s, int ordinate) const
   e.vmin = e.vmax = get_attribute_as_dbl_(0, s, ordinate);
   e.merge_ne(get_attribute_as_dbl_(1, s, ordinate));
   return e;
+}
+
+void Segment::query_envelope_with_intervals_(const Envelope_2D& box, Envelope& out) const
+{
+  out.set_empty();
+  out.assign_vertex_description(m_description);
+  out.set_envelope(box);
+  for (int i = 1; i < m_description->get_attribute_count(); ++i) {
+    Semantics s = m_description->get_semantics(i);
+    for (int j = 0, c = Vertex_description::get_component_count(s); j < c; ++j)
+      out.set_interval(s, j, query_interval(s, j));
+  }
+}
+
+void Segment::read_cut_attributes_(double t1, double t2, std::vector<double>& starts, std::vector<double>& ends) const
+{
+  starts.clear();
+  ends.clear();
+  for (int i = 1; i < m_description->get_attribute_count(); ++i) {
+    Semantics sem = m_description->get_semantics(i);
+    for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j) {
+      starts.push_back(get_attribute_as_dbl(t1, sem, j));
+      ends.push_back(get_attribute_as_dbl(t2, sem, j));
+    }
+  }
+}
+
+void Segment::write_cut_attributes_(Segment& piece, const std::vector<double>& starts,
+                                    const std::vector<double>& ends) const
+{
+  // The piece has this segment's description (and may be this segment).
+  const Vertex_description* d = piece.get_description();
+  std::size_t k = 0;
+  for (int i = 1; i < d->get_attribute_count(); ++i) {
+    Semantics sem = d->get_semantics(i);
+    for (int j = 0, c = Vertex_description::get_component_count(sem); j < c; ++j, ++k) {
+      piece.set_start_attribute(sem, j, starts[k]);
+      piece.set_end_attribute(sem, j, ends[k]);
+    }
+  }
 }
 
 void Segment::query_coord(double t, Point& p) const
@@ -336,17 +377,24 @@ int Segment::get_hash_code() const
 
 // Segment_buffer.
 
-Segment_buffer::Segment_buffer(const Segment_buffer& other) : m_line(other.m_line)
+Segment_buffer::Segment_buffer(const Segment_buffer& other) : m_line(other.m_line), m_bezier(other.m_bezier)
 {
   if (other.m_seg == &other.m_line)
     m_seg = &m_line;
+  else if (other.m_seg == &other.m_bezier)
+    m_seg = &m_bezier;
 }
 
 Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
 {
   if (&other != this) {
     m_line = other.m_line;
-    m_seg = other.m_seg == &other.m_line ? &m_line : nullptr;
+    m_bezier = other.m_bezier;
+    m_seg = nullptr;
+    if (other.m_seg == &other.m_line)
+      m_seg = &m_line;
+    else if (other.m_seg == &other.m_bezier)
+      m_seg = &m_bezier;
   }
   return *this;
 }
@@ -354,11 +402,6 @@ Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
 Segment* Segment_buffer::create_elliptic_arc()
 {
   throw_not_implemented_exception("elliptic arc segments");
-}
-
-Segment* Segment_buffer::create_cubic_bezier()
-{
-  throw_not_implemented_exception("cubic Bezier segments");
 }
 
 std::shared_ptr<Segment> Segment_buffer::release_segment()

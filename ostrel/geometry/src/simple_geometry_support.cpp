@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -84,10 +85,20 @@ bool attributes_equal(const double* a, const double* b, int n, double tolerance)
   return true;
 }
 
-std::uint32_t hash_fold(std::uint32_t h, double v)
+std::uint64_t hash_bits(double v)
 {
+  if (v == 0.0)
+    v = 0.0;
+  else if (std::isnan(v))
+    v = std::numeric_limits<double>::quiet_NaN();
   std::uint64_t b;
   std::memcpy(&b, &v, sizeof b);
+  return b;
+}
+
+std::uint32_t hash_fold(std::uint32_t h, double v)
+{
+  std::uint64_t b = hash_bits(v);
   return h ^ static_cast<std::uint32_t>(b) ^ static_cast<std::uint32_t>(b >> 32);
 }
 

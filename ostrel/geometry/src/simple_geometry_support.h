@@ -34,6 +34,9 @@ bool attributes_equal(const double* a, const double* b, int n, double tolerance)
 
 // Mixes the bits of v into the hash h.
 std::uint32_t hash_fold(std::uint32_t h, double v);
+// The bit pattern of v for hashing, equal for values that compare equal:
+// −0.0 as 0.0, every NaN as one.
+std::uint64_t hash_bits(double v);
 
 // The checks that settle equals before any value is compared: the same object
 // is equal; another kind of geometry or another description is not; an empty

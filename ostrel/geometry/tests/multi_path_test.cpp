@@ -10,6 +10,7 @@
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
 #include "multi_path_impl.h"
+#include "path_vertices.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,6 @@ using VD = Vertex_description;
 using MVG = Multi_vertex_geometry_impl;
 
 namespace {
-
-std::vector<Point_2D> vertices(const Multi_path& mp)
-{
-  std::vector<Point_2D> v;
-  for (int i = 0; i < mp.get_point_count(); ++i)
-    v.push_back(mp.get_xy(i));
-  return v;
-}
 
 std::vector<Point_2D> path_vertices(const Multi_path& mp, int path)
 {
@@ -486,13 +479,15 @@ TEST(Multi_path_editing, reversing_three_component_attributes_across_blocks)
 
 TEST(Multi_path_editing, set_empty_and_reuse)
 {
+  // Relative: curves of other tests may live on as keys of the curve cache.
+  const int curves_before = Multi_path_impl::st_total_curve_count.load();
   Polyline p = make_polyline({3, 2});
   p.set_empty();
   EXPECT_TRUE(p.is_empty());
   EXPECT_EQ(p.get_path_count(), 0);
   p.line_to(1, 1);
   EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{0, 0}, {1, 1}}));
-  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), 0);
+  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), curves_before);
 }
 
 TEST(Multi_path_measures, lengths_areas_and_envelopes)

@@ -108,7 +108,7 @@ TEST(Line, envelopes_cuts_and_axis_crossings)
   static_cast<Line*>(into)->set_end_xy(10, 0);
   into->cut(0.5, 1.0, buffer);  // cutting a buffer's line into its own buffer
   EXPECT_EQ(buffer.get()->get_start_xy(), Point_2D(5, 0));
-  EXPECT_THROW(buffer.create_cubic_bezier(), Common::Not_implemented_exception);
+  EXPECT_EQ(buffer.create_cubic_bezier()->get_geometry_type(), Geometry::Geometry::enum_bezier);
   EXPECT_THROW(buffer.create_elliptic_arc(), Common::Not_implemented_exception);
 
   std::vector<double> xs, ts;

@@ -153,6 +153,12 @@ public:
 
 protected:
   void assign_vertex_description_impl_(const Vertex_description* d);
+  // The envelope with the 2D box given and every other attribute's interval.
+  void query_envelope_with_intervals_(const Envelope_2D& box, Envelope& out) const;
+  // The attribute values at t1 and t2 of a cut, read before the piece (which
+  // may be this segment) is written, then given to the piece.
+  void read_cut_attributes_(double t1, double t2, std::vector<double>& starts, std::vector<double>& ends) const;
+  void write_cut_attributes_(Segment& piece, const std::vector<double>& starts, const std::vector<double>& ends) const;
   int attribute_block_() const { return m_description->get_total_component_count() - 2; }
   double* attribute_slot_(int end, Semantics s, int ordinate) const;
 

@@ -2,6 +2,7 @@
 // iterated and cut without allocating.
 #pragma once
 
+#include "geometry/cubic_bezier.h"
 #include "geometry/line.h"
 
 #include <memory>
@@ -21,10 +22,14 @@ public:
     m_seg = &m_line;
     return &m_line;
   }
-  // Curve segments plug in here once elliptic arcs and cubic Beziers exist;
-  // until then both throw Not_implemented_exception.
+  Cubic_bezier* create_cubic_bezier()
+  {
+    m_seg = &m_bezier;
+    return &m_bezier;
+  }
+  // Elliptic arcs plug in here once they exist; until then this throws
+  // Not_implemented_exception.
   Segment* create_elliptic_arc();
-  Segment* create_cubic_bezier();
 
   Segment* get() { return m_seg; }
   const Segment* get() const { return m_seg; }
@@ -34,6 +39,7 @@ public:
 
 private:
   Line m_line;
+  Cubic_bezier m_bezier;
   Segment* m_seg = nullptr;
 };
 

@@ -1,0 +1,400 @@
+// Bezier curves held by polylines and polygons: building, reading back,
+// measures, transformation, equality, the curve counters, the parameter
+// stream and shape-record layouts, and segment streams from a record.
+#include "geometry/cubic_bezier.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/line.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/segment_buffer.h"
+#include "geometry/transformation_2d.h"
+
+#include "byte_buffer.h"
+#include "curve_data_cache.h"
+#include "curve_segment_helper.h"
+#include "multi_path_impl.h"
+#include "path_vertices.h"
+
+#include "common/exception.h"
+#include "csv_fixture.h"
+#include "thrown_message.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+
+namespace {
+
+const Cubic_bezier arch(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(4, 0));
+// The arch's length by mpmath (data/bezier_measures.csv).
+const double arch_length = 5.2683655430185141453;
+
+Multi_path_impl& impl(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
+
+// Live curves outside the curve data cache, whose keys are curves too.
+int live_curves()
+{
+  return Multi_path_impl::st_total_curve_count.load() -
+         static_cast<int>(Curve_data_cache_2d::get_instance().entry_count());
+}
+
+// A ring of the arch closed by the chord back to its start: two vertices,
+// the Bezier and the closing segment.
+Polygon arch_ring()
+{
+  Polygon p;
+  p.add_segment(arch, true);
+  return p;
+}
+
+}  // namespace
+
+TEST(Curves_in_paths, adding_and_reading_back)
+{
+  Polyline p;
+  p.add_segment(arch, false);
+  Multi_path_impl& mp = impl(p);
+  EXPECT_EQ(p.get_point_count(), 2);
+  EXPECT_TRUE(mp.has_non_linear_segments());
+  EXPECT_EQ(mp.get_number_of_curves(0), 1);
+  EXPECT_EQ(mp.get_bezier_count_(), 1);
+  EXPECT_EQ(mp.get_curve_param_write_point_(), 4);
+  EXPECT_EQ(mp.get_segment_flags(0), Multi_path_impl::enum_bezier_seg);
+  EXPECT_EQ(mp.get_segment_flags(1), Multi_path_impl::enum_line_seg);
+
+  // A curve must start where the path stands; a line need not.
+  Cubic_bezier away(Point_2D(5, 0), Point_2D(6, 1), Point_2D(7, 1), Point_2D(8, 0));
+  EXPECT_EQ(thrown_message([&] { p.add_segment(away, false); }), "add_segment: start point mismatch");
+  p.add_segment(Line(Point_2D(9, 9), Point_2D(5, 0)), false);
+  Cubic_bezier next(Point_2D(5, 0), Point_2D(6, -1), Point_2D(7, -1), Point_2D(8, 0));
+  p.add_segment(next, false);
+  EXPECT_EQ(p.get_point_count(), 4);
+  EXPECT_EQ(mp.get_curve_param_write_point_(), 8);
+
+  Segment_buffer buffer;
+  const Segment* s = p.get_segment(2, buffer, false);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_TRUE(s->equals(next));
+  // The iterator hands out the same curves.
+  auto it = p.query_segment_iterator();
+  ASSERT_TRUE(it.next_path());
+  const Segment* first = it.next_segment();
+  ASSERT_EQ(first->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_EQ(static_cast<const Cubic_bezier*>(first)->get_control_point_2(), Point_2D(3, 2));
+  EXPECT_EQ(it.next_segment()->get_geometry_type(), Geometry::Geometry::enum_line);
+}
+
+TEST(Curves_in_paths, measures_follow_the_curves)
+{
+  Polygon ring = arch_ring();
+  EXPECT_NEAR(ring.calculate_length_2D(), arch_length + 4, 1e-12 * arch_length);
+  EXPECT_NEAR(ring.calculate_area_2D(), 4.2, 1e-12);
+  Envelope_2D e;
+  ring.query_envelope(e);
+  EXPECT_EQ(e.ymax, 1.5);  // the arch's top, B(0.5), not its control points
+  EXPECT_EQ(e.xmax, 4);
+  Envelope_2D loose;
+  ring.query_loose_envelope(loose);
+  EXPECT_GE(loose.ymax, 1.5);
+
+  // A 2D transformation moves the control points with the vertices.
+  Polygon moved = arch_ring();
+  Transformation_2D t;
+  t.set_shift(10, -1);
+  moved.apply_transformation(t);
+  moved.query_envelope(e);
+  EXPECT_EQ(e.xmin, 10);
+  EXPECT_EQ(e.ymax, 0.5);
+  EXPECT_NEAR(moved.calculate_area_2D(), 4.2, 1e-12);
+  EXPECT_NEAR(moved.calculate_length_2D(), arch_length + 4, 1e-12 * arch_length);
+
+  // Points along a path and interpolated attributes follow the curve's
+  // length: half-way along the symmetric arch is its top.
+  Polyline line;
+  line.add_segment(arch, true);
+  Point half;
+  EXPECT_EQ(line.query_point_along_path(0, arch_length / 2, half), 0);
+  EXPECT_NEAR(half.get_x(), 2, 1e-9);
+  EXPECT_NEAR(half.get_y(), 1.5, 1e-9);
+  EXPECT_NEAR(impl(line).calculate_sub_length_2D(0, 0, 0, 1), arch_length, 1e-12 * arch_length);
+
+  // Equality sees the control points.
+  EXPECT_TRUE(arch_ring().equals(ring));
+  Polygon other;
+  other.add_segment(Cubic_bezier(Point_2D(0, 0), Point_2D(1, 2.5), Point_2D(3, 2), Point_2D(4, 0)), true);
+  EXPECT_FALSE(other.equals(ring));
+}
+
+TEST(Curves_in_paths, curve_counter_follows_copies)
+{
+  const int before = Multi_path_impl::st_total_curve_count.load();
+  {
+    Polyline p;
+    for (int i = 0; i < 3; ++i)
+      p.add_segment(Cubic_bezier(Point_2D(i, 0), Point_2D(i + 0.3, 1), Point_2D(i + 0.6, 1), Point_2D(i + 1, 0)),
+                    false);
+    EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 3);
+    {
+      Polyline copy(p);
+      EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 6);
+    }
+    EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before + 3);
+  }
+  EXPECT_EQ(Multi_path_impl::st_total_curve_count.load(), before);
+}
+
+// Segment streams from a record reader are checked before anything reads
+// through them.
+TEST(Curves_in_paths, segment_streams_from_a_record_are_checked)
+{
+  Polyline p;
+  Point_2D pts[3] = {{0, 0}, {1, 0}, {2, 0}};
+  p.add_path(pts, 3, true);
+  Multi_path_impl& mp = impl(p);
+  auto make = [](int index, int flag, int params) {
+    auto idx = Attribute_stream_base::create_index_stream(3, -1);
+    auto flags = Attribute_stream_base::create_byte_stream(3, 1);
+    idx->write(0, index);
+    flags->write(0, static_cast<signed char>(flag));
+    return std::make_tuple(idx, Attribute_stream_base::create_double_stream(params, 0.5), flags);
+  };
+  struct Case {
+    const char* name;
+    int index, flag, params, write_point;
+  } bad[] = {
+      {"index past the parameters", 2, 2, 4, 4},
+      {"negative index", -1, 2, 4, 4},
+      {"unknown segment type", 0, 3, 4, 4},
+      {"write point past the end", 0, 2, 4, 5},
+  };
+  for (const Case& c : bad) {
+    auto [idx, params, flags] = make(c.index, c.flag, c.params);
+    EXPECT_THROW(mp.set_segment_data(idx, params, flags, c.write_point), Geometry::Corrupted_geometry_exception)
+        << c.name;
+  }
+  auto short_flags = Attribute_stream_base::create_byte_stream(2, 1);
+  auto [idx, params, flags] = make(0, 2, 4);
+  EXPECT_THROW(mp.set_segment_data(idx, params, short_flags, 4), Geometry::Corrupted_geometry_exception);
+  mp.set_segment_data(idx, params, flags, 4);
+  mp.inc_curve_type_(2, 1);
+  mp.update_curve_counter_(1);
+  Segment_buffer buffer;
+  const Segment* s = p.get_segment(0, buffer, true);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_EQ(static_cast<const Cubic_bezier*>(s)->get_control_point_1(), Point_2D(0.5, 0.5));
+}
+
+// One round trip per format over Beziers of several shapes.
+TEST(Curves_in_paths, bezier_layouts_round_trip)
+{
+  EXPECT_EQ(Curve_segment_helper::size_in_buffer(6), 0);
+  EXPECT_EQ(Curve_segment_helper::size_in_buffer(12), 10);
+  EXPECT_EQ(Curve_segment_helper::size_in_buffer(2), 4);
+  EXPECT_EQ(Curve_segment_helper::export_to_shape_data_size(Line(0, 0, 1, 1)), 0);
+  EXPECT_THROW(Curve_segment_helper::size_in_buffer(Line(0, 0, 1, 1)), Common::Internal_error_exception);
+
+  const Cubic_bezier curves[] = {
+      arch,
+      Cubic_bezier(Point_2D(0, 0), Point_2D(0, 0), Point_2D(2, 1), Point_2D(3, 3)),
+      Cubic_bezier(Point_2D(-1e6, 3), Point_2D(-0.0, 1e-300), Point_2D(7.25, -2), Point_2D(1, 1)),
+      Cubic_bezier(Point_2D(1, 1), Point_2D(1, 1), Point_2D(1, 1), Point_2D(1, 1)),
+  };
+  for (const Cubic_bezier& c : curves) {
+    Byte_buffer record(40);
+    record.set_byte_order(false);  // a foreign record
+    ASSERT_EQ(Curve_segment_helper::export_to_shape_data_size(c), 32);
+    Curve_segment_helper::export_to_shape_data(c, record, 8);
+    Cubic_bezier read;
+    ASSERT_TRUE(Curve_segment_helper::construct_cubic_bezier_from_shape_data(read, c.get_start_xy(),
+                                                                             c.get_end_xy(), record, 8));
+    EXPECT_TRUE(read.equals(c));
+    EXPECT_THROW(Curve_segment_helper::export_to_shape_data(c, record, 9), Common::Out_of_range_exception);
+
+    auto stream = Attribute_stream_base::create_double_stream(6, 0.0);
+    EXPECT_EQ(Curve_segment_helper::write_in_buffer(*stream, 2, c), 6);
+    Cubic_bezier back;
+    back.set_start_xy(c.get_start_xy());
+    back.set_end_xy(c.get_end_xy());
+    Curve_segment_helper::read_from_buffer(*stream, 2, back);
+    EXPECT_TRUE(back.equals(c));
+  }
+}
+
+
+// Runs of segments copied from another path: curves keep their place, a run
+// that ends with the closing segment keeps that segment, and a partial run of
+// a closed path becomes a closed path only in a polygon.
+TEST(Curves_in_paths, runs_of_segments_from_another_path)
+{
+  // Open source: line, Bezier, line.
+  Polyline src;
+  src.add_segment(Line(Point_2D(-1, 0), Point_2D(0, 0)), true);
+  src.add_segment(arch, false);
+  src.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
+  Polyline q;
+  q.add_segment(Line(Point_2D(-3, 0), Point_2D(0, 0)), true);
+  q.add_segments_from_path(src, 0, 1, 2, false);  // continuing at (0, 0)
+  EXPECT_EQ(vertices(q), (std::vector<Point_2D>{{-3, 0}, {0, 0}, {4, 0}, {5, 1}}));
+  Segment_buffer buffer;
+  EXPECT_TRUE(q.get_segment(1, buffer, false)->equals(arch));
+  EXPECT_EQ(q.get_segment(2, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_NEAR(q.calculate_length_2D(), 3 + arch_length + std::sqrt(2.0), 1e-12);
+
+  // The arch ring: the Bezier, then the closing line back to (0, 0).
+  Polygon ring = arch_ring();
+  ASSERT_TRUE(ring.is_closed_path(0));
+  ASSERT_EQ(ring.get_segment_count(0), 2);
+  struct Case {
+    const char* name;
+    bool polygon, new_path;
+    int first, count;
+    std::vector<Point_2D> expected;
+    bool closed;
+  } cases[] = {
+      {"continued run ending with the closing segment", false, false, 0, 2, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, false},
+      {"continued closing segment alone", false, false, 1, 1, {{-3, 0}, {0, 0}, {0, 0}}, false},
+      {"whole ring as a new path stays closed", false, true, 0, 2, {{-3, 0}, {0, 0}, {0, 0}, {4, 0}}, true},
+      {"partial run in a polyline is open", false, true, 1, 1, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, false},
+      {"partial run in a polygon is closed", true, true, 1, 1, {{-3, 0}, {0, 0}, {4, 0}, {0, 0}}, true},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<Multi_path> dst;
+    if (c.polygon)
+      dst.reset(new Polygon());
+    else
+      dst.reset(new Polyline());
+    dst->add_segment(Line(Point_2D(-3, 0), Point_2D(0, 0)), true);
+    dst->add_segments_from_path(ring, 0, c.first, c.count, c.new_path);
+    EXPECT_EQ(vertices(*dst), c.expected) << c.name;
+    EXPECT_EQ(dst->is_closed_path(dst->get_path_count() - 1), c.closed) << c.name;
+  }
+  // The whole ring copied as a polygon ring keeps its area.
+  Polygon copy;
+  copy.add_segments_from_path(ring, 0, 0, 2, true);
+  EXPECT_NEAR(copy.calculate_area_2D(), 4.2, 1e-12);
+
+  // A negative source path means the last one; a source without paths has
+  // none.
+  Polyline empty;
+  EXPECT_THROW(q.add_segments_from_path(empty, -1, 0, 1, false), Common::Out_of_range_exception);
+}
+
+// Editing keeps segment entries with their vertices: reversal reverses the
+// curves too, a vertex inserted into a curve or removed from its ends leaves
+// lines, and removed curves leave the counters.
+TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
+{
+  Segment_buffer buffer;  // its own Bezier counts as a live curve
+  const int curves_before = live_curves();
+  Polyline p;
+  p.add_segment(arch, true);
+  p.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
+  const double length = p.calculate_length_2D();
+  p.reverse_path(0);
+  EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{5, 1}, {4, 0}, {0, 0}}));
+  const Segment* s = p.get_segment(1, buffer, false);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_EQ(static_cast<const Cubic_bezier*>(s)->get_control_point_1(), Point_2D(3, 2));
+  EXPECT_NEAR(p.calculate_length_2D(), length, 1e-12);
+  p.reverse_path(0);
+  EXPECT_TRUE(p.get_segment(0, buffer, false)->equals(arch));
+
+  // A closed ring keeps its first vertex; the Bezier becomes the closing
+  // segment, run backwards, and the area changes sign.
+  Polygon ring = arch_ring();
+  ring.reverse_path(0);
+  EXPECT_EQ(ring.get_segment(0, buffer, true)->get_geometry_type(), Geometry::Geometry::enum_line);
+  s = ring.get_segment(1, buffer, true);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_EQ(s->get_start_xy(), Point_2D(4, 0));
+  EXPECT_NEAR(ring.calculate_area_2D(), -4.2, 1e-12);
+
+  // Inserting into the curve leaves two lines.
+  Multi_path_impl& mp = impl(p);
+  ASSERT_EQ(mp.get_number_of_curves(0), 1);
+  p.insert_point(0, 1, Point_2D(2, 1.5));
+  EXPECT_EQ(mp.get_number_of_curves(0), 0);
+  EXPECT_EQ(vertices(p), (std::vector<Point_2D>{{0, 0}, {2, 1.5}, {4, 0}, {5, 1}}));
+  EXPECT_NEAR(p.calculate_length_2D(), 2 * 2.5 + std::sqrt(2.0), 1e-12);
+
+  // Removing the end of a curve joins it with the next segment as a line;
+  // removing a path takes its curves out of the counts.
+  Polyline q;
+  q.add_segment(arch, true);
+  q.add_segment(Cubic_bezier(Point_2D(4, 0), Point_2D(5, 1), Point_2D(6, 1), Point_2D(7, 0)), false);
+  q.add_segment(arch, true);
+  EXPECT_EQ(impl(q).get_number_of_curves(0), 2);
+  q.remove_point(0, 1);
+  EXPECT_EQ(impl(q).get_number_of_curves(0), 0);
+  EXPECT_NEAR(q.calculate_path_length_2D(0), 7, 1e-12);
+  EXPECT_TRUE(q.get_segment(2, buffer, false)->equals(arch));
+  q.remove_path(0);
+  EXPECT_EQ(impl(q).get_number_of_curves(0), 1);
+  EXPECT_TRUE(q.get_segment(0, buffer, false)->equals(arch));
+  q.remove_path(0);
+  EXPECT_FALSE(impl(q).has_non_linear_segments());
+
+  // New paths and vertices from point arrays are lines; points inserted
+  // into a curve split it.
+  Polyline r;
+  r.add_segment(arch, true);
+  Point_2D more[2] = {{7, 7}, {8, 8}};
+  r.add_path(more, 2, true);
+  EXPECT_EQ(impl(r).get_number_of_curves(0), 1);
+  EXPECT_TRUE(r.get_segment(0, buffer, false)->equals(arch));
+  Point_2D inner[2] = {{1, 1}, {3, 1}};
+  r.insert_points(0, 1, inner, 0, 2, true);
+  EXPECT_EQ(impl(r).get_number_of_curves(0), 0);
+  EXPECT_EQ(vertices(r), (std::vector<Point_2D>{{0, 0}, {1, 1}, {3, 1}, {4, 0}, {7, 7}, {8, 8}}));
+
+  // Opening a ring whose closing segment is a curve keeps that curve, now
+  // ending at the copy of the first vertex.
+  Polyline closed;
+  closed.start_path(4, 0);
+  closed.line_to(0, 0);
+  closed.add_segment(arch, false);
+  closed.close_path_with_line();
+  ASSERT_EQ(closed.get_point_count(), 3);
+  impl(closed).open_path_and_duplicate_start_vertex(0);
+  EXPECT_EQ(vertices(closed), (std::vector<Point_2D>{{4, 0}, {0, 0}, {4, 0}, {4, 0}}));
+  EXPECT_TRUE(closed.get_segment(1, buffer, false)->equals(arch));
+  EXPECT_EQ(closed.get_segment(2, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+
+  // Whole paths from another multipath bring their curves along, reversed
+  // with the vertices when asked.
+  Polygon both;
+  both.add(arch_ring(), false);
+  both.add(arch_ring(), true);
+  Polygon reversed = arch_ring();
+  reversed.reverse_path(0);
+  EXPECT_TRUE(both.get_segment(0, buffer, false)->equals(arch));
+  std::unique_ptr<Geometry::Geometry> backwards = reversed.get_segment(1, buffer, false)->clone();
+  const Segment* copied_back = both.get_segment(3, buffer, false);
+  ASSERT_EQ(copied_back->get_geometry_type(), Geometry::Geometry::enum_bezier);
+  EXPECT_TRUE(copied_back->equals(*backwards));
+  EXPECT_NEAR(both.calculate_ring_area_2D(0), 4.2, 1e-12);
+  EXPECT_NEAR(both.calculate_ring_area_2D(1), -4.2, 1e-12);
+  Polyline open_src;
+  open_src.add_segment(arch, true);
+  open_src.add_segment(Line(Point_2D(4, 0), Point_2D(5, 1)), false);
+  Polyline open_back;
+  open_back.add(open_src, true);
+  Polyline expected_back(open_src);
+  expected_back.reverse_path(0);
+  EXPECT_TRUE(open_back.equals(expected_back));
+
+  p.set_empty();
+  ring.set_empty();
+  r.set_empty();
+  both.set_empty();
+  reversed.set_empty();
+  open_src.set_empty();
+  open_back.set_empty();
+  expected_back.set_empty();
+  backwards.reset();
+  closed.set_empty();
+  EXPECT_EQ(live_curves(), curves_before);
+}
