@@ -13,7 +13,6 @@
 #include "internal/numerics.h"
 #include "internal/projections.h"
 #include "pe/geodesy.h"
-#include "pe/pe_geodetic.h"
 
 namespace {
 
@@ -21,8 +20,6 @@ using pe_hzn::deg;
 constexpr double pi = 3.141592653589793, half_pi = pi / 2;
 constexpr double eps = pe_hzn::world_inset;
 constexpr double lat89 = 1.5533430342749532;
-
-bool is_sphere(const double sphere[2]) { return sphere[1] < 3.552713678800501e-15; }
 
 // Writes the central meridian and the facts one member states.
 int facts(pe_pcsinfo_t *info, const double parm[PE_PARM_MAX], double angular_factor, uint8_t poles,
@@ -149,29 +146,13 @@ pe_horizon_t *normal_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   return pe_horizon_gcs_normal_cylindrical(sphere, parm);
 }
 
-// The whole-world box around the central meridian, between the latitudes.
-pe_horizon_t *world_box(double central_meridian, double south, double north) {
-  const double d = pe_delta(central_meridian);
-  const double opposite = d > 0.0 ? d - pi : d + pi;
-  if (opposite > eps) return envelope(opposite - 2.0 * pi + eps, south, opposite - eps, north, 3);
-  return envelope(opposite + eps, south, opposite + 2.0 * pi - eps, north, std::fabs(opposite) <= eps ? 1 : 3);
-}
-
-pe_horizon_t *mercator_gcs(const double[2], double parm[PE_PARM_MAX]) { return world_box(parm[2], -lat89, lat89); }
+pe_horizon_t *mercator_gcs(const double[2], double parm[PE_PARM_MAX]) { return world_box(parm[2], -lat89, lat89, eps); }
 
 pe_horizon_t *mercator_auxs_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   // The authalic sphere stops at 89 degrees of authalic latitude.
   double lat = lat89;
   if (pe_hzn::option_value(parm[12], 0) == 3 && !is_sphere(sphere)) lat = pe_beta_to_phi(sphere[1], lat89);
-  return world_box(parm[2], -lat, lat);
-}
-
-// The spheroid of a system's geographic system.
-void spheroid_of(const pe_projcs_t *pcs, double sphere[2]) {
-  const pe_spheroid_t *s = pe_datum_spheroid(pe_geogcs_datum(pe_projcs_geogcs(pcs)));
-  const double f = pe_spheroid_flattening(s);
-  sphere[0] = pe_spheroid_axis(s);
-  sphere[1] = (2.0 - f) * f;
+  return world_box(parm[2], -lat, lat, eps);
 }
 
 int mercator_domain(const pe_projcs_t *pcs, double lat, double min[2], double max[2]) {

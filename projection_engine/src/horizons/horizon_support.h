@@ -45,6 +45,17 @@ int step_count(double span, double step);
 // NaN, infinities and values out of range, which select no case.
 int option_value(double slot, int other);
 
+// The whole-world box of a normal-aspect projection around the central
+// meridian, inset from the opposite meridian, between the latitudes; the
+// replicate is 1 when the box starts on the antimeridian, else 3.
+pe_horizon_t *world_box(double central_meridian, double south, double north, double inset);
+
+// The spheroid pair {a, e2} of a projected system's geographic system.
+void spheroid_of(const pe_projcs_t *pcs, double sphere[2]);
+
+// e2 below 2^-48: a sphere of radius a.
+inline bool is_sphere(const double sphere[2]) { return sphere[1] < 3.552713678800501e-15; }
+
 // Runs every vertex of every record through the module's forward function in
 // place. A module this build does not provide (null forward) frees the
 // array and gives null, so that its horizon stays absent until it exists.
