@@ -132,8 +132,8 @@ TEST(Horizon_list, every_projection_has_a_record_with_its_defaults) {
 
   EXPECT_EQ(pe_horzlist_get_dfltsfunc(nullptr), nullptr);
   EXPECT_NE(pe_horzlist_get_dfltsfunc(albers), nullptr);
-  EXPECT_EQ(pe_horzlist_get_horizon_gcs(albers), nullptr);  // not built yet: generators answer null
-  EXPECT_EQ(pe_horzlist_get_pcsminmaxfunc(albers), nullptr);
+  EXPECT_NE(pe_horzlist_get_horizon_gcs(albers), nullptr);
+  EXPECT_EQ(pe_horzlist_get_pcsminmaxfunc(albers), nullptr);  // its domain is the default one
 }
 
 TEST(Horizon_generators, geographic_system_gets_the_inset_world_box) {
