@@ -14,22 +14,28 @@ namespace pe_hzn {
 // The callers' point lists are small and fixed; the largest has ten.
 constexpr int max_points = 16;
 
-int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2]) {
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
+                  unsigned zeroed_slots) {
   if (!pe_projcs_p(pcs) || n < 1 || n > max_points) return 0;
   pe_projcs_t *copy = pe_projcs_clone(pcs);
   if (!copy) return 0;
   pe_parameter_t **parms = pe_projcs_parameters_ptr(copy);
-  if (parms[2])
-    pe_parameter_value_set(parms[2], 0.0);
-  else
-    parms[2] = pe_parameter_new("", 0.0);
+  bool made = true;
+  for (int slot = 0; slot < PE_PARM_MAX; ++slot) {
+    if (!(zeroed_slots >> slot & 1u)) continue;
+    if (parms[slot])
+      pe_parameter_value_set(parms[slot], 0.0);
+    else
+      parms[slot] = pe_parameter_new("", 0.0);
+    made = made && parms[slot];
+  }
   const double q = 1.5707963267948966 / pe_angunit_factor(pe_geogcs_unit(pe_projcs_geogcs(copy)));
   double pts[max_points][2];
   for (int i = 0; i < n; ++i) {
     pts[i][0] = quarter_turns[i][0] * q;
     pts[i][1] = quarter_turns[i][1] * q;
   }
-  const int done = parms[2] ? pe_geog_to_proj(copy, n, pts) : 0;
+  const int done = made ? pe_geog_to_proj(copy, n, pts) : 0;
   pe_projcs_del(copy);
   if (done != n) return 0;
   for (int i = 0; i < n; ++i)

@@ -62,10 +62,12 @@ inline bool is_sphere(const double sphere[2]) { return sphere[1] < 3.55271367880
 pe_horizon_t *project(const pe_prj_vector_t &module, const double sphere[2], const double parm[PE_PARM_MAX],
                       pe_horizon_t *h);
 
-// The domain of a copy of the system whose central meridian is 0, from the n
-// points given as multiples of 90 degrees: their minimum and maximum
-// projected x and y. 0 when the copy cannot be made or a point has no image.
-int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2]);
+// The domain of a copy of the system whose parameters in the zeroed slots
+// (a bit per slot; the central meridian by default) are 0, from the n points
+// given as multiples of 90 degrees: their minimum and maximum projected x
+// and y. 0 when the copy cannot be made or a point has no image.
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
+                  unsigned zeroed_slots = 1u << 2);
 
 // Facts bits of the flag byte and the pole byte.
 enum Facts_bit : uint8_t {
