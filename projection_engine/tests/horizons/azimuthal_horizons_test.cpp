@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 
 #include "horizons/horizon_support.h"
 #include "internal/ellipsoid.h"
+#include "../support/pe_owner.h"
 #include "pe/pe.h"
+#include "pe/projection_drivers.h"
 
 namespace {
 
@@ -249,6 +253,64 @@ TEST(Azimuthal_horizons, defaults_counts) {
     pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
     EXPECT_EQ(r.record->defaults(parms), r.count) << r.record->code;
     for (auto *q : parms) pe_parameter_del(q);
+  }
+}
+
+// Every grid point the horizon calls inside projects and comes back; the
+// points in the cut-out hole about the antipode are outside.
+TEST(Azimuthal_horizons, points_inside_round_trip) {
+  pe_test::Owner own;
+  struct Row {
+    const char *projection, *parameters;
+    double hole_lon, hole_lat;  // a point in the cut-out hole, or NaN
+  };
+  const Row rows[] = {
+      {"Azimuthal_Equidistant", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Latitude_Of_Origin\",30.0]",
+       -170.1, -30.05},
+      {"Lambert_Azimuthal_Equal_Area", "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Latitude_Of_Origin\",30.0]",
+       -170.1, -30.05},
+      {"Stereographic",
+       "PARAMETER[\"Central_Meridian\",-40.0],PARAMETER[\"Scale_Factor\",1.0],PARAMETER[\"Latitude_Of_Origin\",20.0]",
+       140, -20},
+      {"Gnomonic", "PARAMETER[\"Longitude_Of_Center\",20.0],PARAMETER[\"Latitude_Of_Center\",10.0]", NAN, NAN},
+      {"Orthographic", "PARAMETER[\"Longitude_Of_Center\",20.0],PARAMETER[\"Latitude_Of_Center\",40.0]", NAN, NAN},
+  };
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.projection);
+    const std::string wkt =
+        std::string("PROJCS[\"A\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+                    "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"") +
+        r.projection + "\"]," + r.parameters + ",UNIT[\"Meter\",1.0]]";
+    pe_projcs_t *pcs = pe_projcs_from_string(wkt.c_str());
+    ASSERT_NE(pcs, nullptr);
+    own(pcs);
+    Horizon gcs(pe_horizon_gcs_generate(pcs));
+    ASSERT_NE(gcs.h, nullptr);
+    int inside = 0, outside = 0;
+    for (double lat = -88.5; lat <= 88.5; lat += 3)
+      for (double lon = -178.5; lon <= 178.5; lon += 3) {
+        if (pe_point_to_horizon_relation(pcs, gcs.h, 1, lon, lat) != 4) {
+          ++outside;
+          continue;
+        }
+        ++inside;
+        double pt[1][2] = {{lon, lat}};
+        ASSERT_EQ(pe_geog_to_proj(pcs, 1, pt), 1) << lon << " " << lat;
+        ASSERT_TRUE(std::isfinite(pt[0][0]) && std::isfinite(pt[0][1]));
+        ASSERT_EQ(pe_proj_to_geog(pcs, 1, pt), 1) << lon << " " << lat;
+        // Next to the antipode the inverses lose digits; the accuracy is
+        // asked well inside the area.
+        if (!std::isnan(r.hole_lon) && arc(r.hole_lon * kDeg, r.hole_lat * kDeg, lon * kDeg, lat * kDeg) < 5 * kDeg)
+          continue;
+        ASSERT_NEAR(pt[0][1], lat, 1e-9) << lon << " " << lat;
+        ASSERT_NEAR(std::remainder(pt[0][0] - lon, 360.0), 0, 1e-9) << lon << " " << lat;
+      }
+    EXPECT_GT(inside, 0);
+    if (!std::isnan(r.hole_lon)) {
+      EXPECT_EQ(pe_point_to_horizon_relation(pcs, gcs.h, 1, r.hole_lon, r.hole_lat), 0);
+    } else {
+      EXPECT_GT(outside, 0);
+    }
   }
 }
 
