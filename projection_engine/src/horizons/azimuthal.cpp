@@ -503,19 +503,11 @@ PE_HZN_FORWARD_INFO(ortho_auxs_info, pe_hzn_orthographic_vector)
 
 // ---- Domains -------------------------------------------------------------
 
-struct Cs_setup {
-  double sphere[2], parm[PE_PARM_MAX];
-  explicit Cs_setup(const pe_projcs_t *pcs) {
-    spheroid_of(pcs, sphere);
-    pe_projcs_parm_array(pcs, parm);
-  }
-};
-
 constexpr unsigned cm_slot = 1u << 2, centre_slots = 1u << 10 | 1u << 11;
 
 int laea_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
-  const Cs_setup s(pcs);
+  const Pcs_arrays s(pcs);
   const double phi_c = s.parm[6];
   double pts[4][2];
   if (polar_centre(phi_c)) {
@@ -538,7 +530,7 @@ int laea_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 int polar_stereo_minmax(const pe_projcs_t *pcs, double min[2], double max[2], bool north) {
   if (!pe_projcs_p(pcs)) return 0;
-  const Cs_setup s(pcs);
+  const Pcs_arrays s(pcs);
   const Polar_stereo ps(s.sphere, s.parm[3], north);
   const double r = std::fmax(ps.radius(), deg1);
   const double y = (north ? half_pi - r : -(half_pi - r)) / half_pi;
@@ -550,7 +542,7 @@ int stereo_south_minmax(const pe_projcs_t *pcs, double mn[2], double mx[2]) { re
 
 int stereo_auxs_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
-  const Cs_setup s(pcs);
+  const Pcs_arrays s(pcs);
   const double r = stereo_radius(s.parm);
   double y = r <= half_pi ? r : pi - r;
   const double lam_y = r <= half_pi ? 0 : pi;
@@ -570,7 +562,7 @@ int gnomonic_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 }
 int gnomonic_auxs_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
-  const Cs_setup s(pcs);
+  const Pcs_arrays s(pcs);
   const double lat = authalic(s.sphere, s.parm) ? pe_beta_to_phi(s.sphere[1], gnomonic_radius) : gnomonic_radius;
   return gnomonic_domain(pcs, lat, min, max);
 }
@@ -583,7 +575,7 @@ int ortho_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 // The auxiliary-sphere disc's extent, about the false origin.
 int auxs_disc_minmax(const pe_projcs_t *pcs, double min[2], double max[2], bool equidistant) {
   if (!pe_projcs_p(pcs)) return 0;
-  const Cs_setup s(pcs);
+  const Pcs_arrays s(pcs);
   const double a = s.sphere[0], e2 = s.sphere[1];
   double r = a;
   switch (option_value(s.parm[12], 0)) {

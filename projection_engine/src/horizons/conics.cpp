@@ -383,14 +383,6 @@ int bonne_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double 
 
 // ---- Domains ---------------------------------------------------------------
 
-struct Cs_setup {
-  double sphere[2], parm[PE_PARM_MAX];
-  explicit Cs_setup(const pe_projcs_t *pcs) {
-    spheroid_of(pcs, sphere);
-    pe_projcs_parm_array(pcs, parm);
-  }
-};
-
 // Five longitudes (degrees) along two latitude rows (radians).
 int rows_domain(const pe_projcs_t *pcs, const double (&lon_deg)[2][5], double top, double bottom, double min[2],
                 double max[2]) {
@@ -404,7 +396,7 @@ int rows_domain(const pe_projcs_t *pcs, const double (&lon_deg)[2][5], double to
 
 int eqdc_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
-  const Cs_setup s(pcs);
+  const Pcs_arrays s(pcs);
   const Parallels p(s.parm);
   double b = 180;
   if (p.kind != Cone::cylinder) {
@@ -417,7 +409,7 @@ int eqdc_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 int lcc_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
-  const Cs_setup s(pcs);
+  const Pcs_arrays s(pcs);
   const Parallels p(s.parm);
   if (p.kind == Cone::polar_plane) {
     const double l = (half_pi - polar_radius(s.parm)) * (p.phi1 > 0 ? 1 : -1) / half_pi;
@@ -448,7 +440,7 @@ int lcc_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 int ney_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
-  const Cs_setup s(pcs);
+  const Pcs_arrays s(pcs);
   const Parallels p(s.parm);
   double lat;
   if (p.kind == Cone::polar_plane) {

@@ -167,11 +167,9 @@ int mercator_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 int mercator_auxs_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   if (!pe_projcs_p(pcs)) return 0;
-  double sphere[2], parm[PE_PARM_MAX];
-  spheroid_of(pcs, sphere);
-  pe_projcs_parm_array(pcs, parm);
+  const Pcs_arrays s(pcs);
   double lat = lat89;
-  if (!is_sphere(sphere) && pe_hzn::option_value(parm[12], 0) == 3) lat = pe_beta_to_phi(sphere[1], lat89);
+  if (!is_sphere(s.sphere) && pe_hzn::option_value(s.parm[12], 0) == 3) lat = pe_beta_to_phi(s.sphere[1], lat89);
   return mercator_domain(pcs, lat, min, max);
 }
 

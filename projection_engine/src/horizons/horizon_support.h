@@ -53,6 +53,16 @@ pe_horizon_t *world_box(double central_meridian, double south, double north, dou
 // The spheroid pair {a, e2} of a projected system's geographic system.
 void spheroid_of(const pe_projcs_t *pcs, double sphere[2]);
 
+// The spheroid pair and the parameter array of a projected system, as its
+// domain functions compute from them.
+struct Pcs_arrays {
+  double sphere[2], parm[PE_PARM_MAX];
+  explicit Pcs_arrays(const pe_projcs_t *pcs) {
+    spheroid_of(pcs, sphere);
+    pe_projcs_parm_array(pcs, parm);
+  }
+};
+
 // e2 below 2^-48: a sphere of radius a.
 inline bool is_sphere(const double sphere[2]) { return sphere[1] < 3.552713678800501e-15; }
 

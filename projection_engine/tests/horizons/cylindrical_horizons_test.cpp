@@ -11,6 +11,7 @@
 
 #include "../math/csv_fixture.h"
 #include "../support/pe_owner.h"
+#include "horizon_test_support.h"
 #include "horizons/horizon_support.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
@@ -22,20 +23,14 @@ namespace {
 
 using pe_test::Owner;
 
-constexpr double kPi = 3.141592653589793, kHalfPi = kPi / 2, kDeg = kPi / 180;
-constexpr double kA = 6378137.0, kE2 = 0.0066943799901413165;  // WGS 84
-const double kSphere[2] = {kA, 0.0};
-const double kEllipsoid[2] = {kA, kE2};
-
-struct Horizon {
-  pe_horizon_t *h;
-  explicit Horizon(pe_horizon_t *p) : h(p) {}
-  ~Horizon() { pe_horizon_del(h); }
-  Horizon(const Horizon &) = delete;
-  Horizon &operator=(const Horizon &) = delete;
-  double x(int i, int r = 0) const { return h[r].coord[2 * i]; }
-  double y(int i, int r = 0) const { return h[r].coord[2 * i + 1]; }
-};
+using pe_test::Horizon;
+using pe_test::kA;
+using pe_test::kDeg;
+using pe_test::kE2;
+using pe_test::kEllipsoid;
+using pe_test::kHalfPi;
+using pe_test::kPi;
+using pe_test::kSphere;
 
 const char *const kWgs84 =
     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
