@@ -17,14 +17,7 @@
 
 namespace {
 
-using pe_test::Horizon;
-using pe_test::kA;
-using pe_test::kDeg;
-using pe_test::kE2;
-using pe_test::kEllipsoid;
-using pe_test::kHalfPi;
-using pe_test::kPi;
-using pe_test::kSphere;
+using namespace pe_test;  // the shared constants and Horizon
 
 // Parameters by slot, angles in degrees (Height and Scale_Factor as given).
 struct Parms {

@@ -18,16 +18,7 @@
 
 namespace {
 
-using pe_test::Owner;
-
-using pe_test::Horizon;
-using pe_test::kA;
-using pe_test::kDeg;
-using pe_test::kE2;
-using pe_test::kEllipsoid;
-using pe_test::kHalfPi;
-using pe_test::kPi;
-using pe_test::kSphere;
+using namespace pe_test;  // the shared constants, Horizon and Owner
 
 struct Parms {
   double p[PE_PARM_MAX] = {0};
