@@ -4,15 +4,23 @@
 #       A static library with PIC whose public headers live in ./include.
 #       It is linked whole into the Gavlin shared library.
 #
-#   gavlin_tests(<target> SOURCES ... LIBS ... [OWN_MAIN] [ENVIRONMENT VAR=value...])
+#   gavlin_tests(<target> SOURCES ... LIBS ... [OWN_MAIN] [ENVIRONMENT VAR=value...]
+#                [FIXTURES_REQUIRED fixture...])
 #       One GoogleTest executable per module, registered with CTest.
 #       Tests run with the module's tests/ folder as working directory, and
 #       GAVLIN_TEST_DATA_DIR names its data/ folder. OWN_MAIN leaves out
 #       GoogleTest's main (for tests with a main of their own); ENVIRONMENT
-#       is set for every test of the executable. Tests of a suite whose
+#       is set for every test of the executable; FIXTURES_REQUIRED names
+#       CTest fixtures (set-up tests) that every test of it needs. Tests of a suite whose
 #       name ends in "_concurrency" (threads, queues, locks, schedulers,
 #       races on shared state) carry the CTest label "concurrency", which
 #       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
+#
+#   gavlin_qt_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT VAR=value...])
+#       gavlin_tests for code that needs a running QCoreApplication: links
+#       Qt5::Test and the shared main of qt_api/core/tests/support, which
+#       makes the application object before GoogleTest runs, and the
+#       local test service (HTTP and HTTPS on 127.0.0.1).
 #
 #   gavlin_benchmark(<target> SOURCES ... LIBS ...)
 #       A Google Benchmark executable under bench/ (built, never run by CI).
@@ -44,15 +52,18 @@ function(gavlin_tests target)
   if(NOT GAVLIN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS;ENVIRONMENT;FIXTURES_REQUIRED" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
   endif()
-  set(environment)
+  set(test_properties)
   if(ARG_ENVIRONMENT)
-    set(environment ENVIRONMENT "${ARG_ENVIRONMENT}")
+    set(test_properties ENVIRONMENT "${ARG_ENVIRONMENT}")
+  endif()
+  if(ARG_FIXTURES_REQUIRED)
+    list(APPEND test_properties FIXTURES_REQUIRED "${ARG_FIXTURES_REQUIRED}")
   endif()
   target_compile_definitions(${target} PRIVATE
     GAVLIN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
@@ -64,13 +75,27 @@ function(gavlin_tests target)
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ${environment})
+    PROPERTIES ${test_properties})
   gtest_discover_tests(${target}
     TEST_FILTER "${concurrency_suites}"
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS concurrency ${environment})
+    PROPERTIES LABELS concurrency ${test_properties})
+endfunction()
+
+function(gavlin_qt_tests target)
+  if(NOT GAVLIN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  set(environment)
+  if(ARG_ENVIRONMENT)
+    set(environment ENVIRONMENT ${ARG_ENVIRONMENT})
+  endif()
+  gavlin_tests(${target} SOURCES ${ARG_SOURCES}
+    LIBS ${ARG_LIBS} gavlin_qt_test_support Qt5::Test
+    OWN_MAIN ${environment})
 endfunction()
 
 function(gavlin_benchmark target)

@@ -6,6 +6,8 @@
 #include "hal/gl_extensions.h"
 #include "hal/headless_gl_context.h"
 
+#include <GLES2/gl2.h>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -29,6 +31,23 @@ inline bool context_ready(benchmark::State& state)
   Wexo_ostrel::HAL::load_GL_functions();
   context.bind_host();
   return true;
+}
+
+// A plain GLES 2 program for the peer loops (no error checks: the sources
+// are the engine's own, known to build).
+inline GLuint compile(const char* vertex, const char* fragment)
+{
+  auto stage = [](GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    return shader;
+  };
+  GLuint program = glCreateProgram();
+  glAttachShader(program, stage(GL_VERTEX_SHADER, vertex));
+  glAttachShader(program, stage(GL_FRAGMENT_SHADER, fragment));
+  glLinkProgram(program);
+  return program;
 }
 
 } // namespace hal_bench

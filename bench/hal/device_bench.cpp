@@ -91,8 +91,10 @@ Scene make_scene()
   scene.layout->initialize(scene.device, scene.program);
   scene.buffer = Vertex_buffer::create(scene.device, sizeof quad, Vertex_buffer::static_data);
   scene.buffer->set_data(scene.device, quad, 0, sizeof quad, false, false);
-  auto bitmap = std::make_shared<Pixel_bitmap>(1, 1);
-  bitmap->at(0, 0) = 0xFF3366CCu;
+  auto bitmap = std::make_shared<SkBitmap>();
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, 1, 1);
+  bitmap->allocPixels();
+  *bitmap->getAddr32(0, 0) = 0xFF3366CCu;
   Texture_desc desc;
   desc.width = desc.height = 1;
   desc.sampling_mode = GA::Texture_sampling_mode::point;

@@ -27,6 +27,7 @@
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::HAL;
 namespace GA = Wexo_ostrel::Graphics_abstraction;
+using hal_bench::compile;
 using hal_bench::context_ready;
 using hal_bench::host_size;
 
@@ -110,21 +111,6 @@ void BM_offscreen_layer_at_half_opacity(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * quads);
 }
 BENCHMARK(BM_offscreen_layer_at_half_opacity)->Unit(benchmark::kMicrosecond);
-
-GLuint compile(const char* vertex, const char* fragment)
-{
-  auto stage = [](GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-  };
-  GLuint program = glCreateProgram();
-  glAttachShader(program, stage(GL_VERTEX_SHADER, vertex));
-  glAttachShader(program, stage(GL_FRAGMENT_SHADER, fragment));
-  glLinkProgram(program);
-  return program;
-}
 
 void BM_plain_gles2_layer_at_half_opacity(benchmark::State& state)
 {

@@ -2,15 +2,17 @@
 // objects and the draw: which area is copied, where the glass goes.
 #include "hal/magnifier.h"
 
-#include "hal/bitmap.h"
+#include "assign_if_changed.h"
 #include "hal/device.h"
 #include "hal/id_generator.h"
+#include "hal/image_argb_32.h"
 #include "hal/magnifier_ogl.h"
 #include "hal/offscreen_buffer.h"
 #include "hal/shader_program.h"
 #include "hal/texture.h"
 #include "hal/vertex_attributes.h"
 #include "hal/vertex_buffer.h"
+#include "quad_drawing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,23 +49,17 @@ void Magnifier::print(std::ostream& out) const
 {
   std::lock_guard<std::mutex> lock(mutex_);
   out << "Magnifier " << id_ << '\n';
-  auto print_held = [&out](const auto& object) {
-    if (!object)
-      return;
-    out << ' ';
-    object->print(out);
-  };
-  print_held(copy_texture_);
-  print_held(mask_texture_);
-  print_held(frame_texture_);
-  print_held(layout_);
-  print_held(vertex_buffer_);
-  print_held(program_);
+  print_held(out, copy_texture_);
+  print_held(out, mask_texture_);
+  print_held(out, frame_texture_);
+  print_held(out, layout_);
+  print_held(out, vertex_buffer_);
+  print_held(out, program_);
   out << std::flush;
 }
 
-bool Magnifier::initialize(float factor, const std::shared_ptr<Bitmap>& mask,
-                           const std::shared_ptr<Bitmap>& frame)
+bool Magnifier::initialize(float factor, const std::shared_ptr<Image_ARGB_32>& mask,
+                           const std::shared_ptr<Image_ARGB_32>& frame)
 {
   std::lock_guard<std::mutex> lock(mutex_);
   // The mask cuts the frame's area: the two must cover the same pixels.
@@ -79,23 +75,10 @@ bool Magnifier::initialize(float factor, const std::shared_ptr<Bitmap>& mask,
   return true;
 }
 
-namespace {
-
-template <typename T>
-void change(T& stored, T value, bool& changed)
-{
-  if (stored == value)
-    return;
-  stored = value;
-  changed = true;
-}
-
-} // namespace
-
 void Magnifier::set_visible(bool visible)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  change(visible_, visible, changed_);
+  assign_if_changed(visible_, visible, changed_);
 }
 
 void Magnifier::set_factor(float factor)
@@ -103,20 +86,20 @@ void Magnifier::set_factor(float factor)
   std::lock_guard<std::mutex> lock(mutex_);
   if (factor_ == factor)
     return;
-  change(factor_, factor, changed_);
+  assign_if_changed(factor_, factor, changed_);
   initialized_ = false;
 }
 
 void Magnifier::set_offset_x(float offset)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  change(offset_x_, offset, changed_);
+  assign_if_changed(offset_x_, offset, changed_);
 }
 
 void Magnifier::set_offset_y(float offset)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  change(offset_y_, offset, changed_);
+  assign_if_changed(offset_y_, offset, changed_);
 }
 
 void Magnifier::set_position(float x, float y)
@@ -164,10 +147,12 @@ bool Magnifier::init_(const Device_ptr& device, float area_width, float area_hei
   if (!initialize_texture(device, int(power_of_two_at_least(int(area_width))),
                           int(power_of_two_at_least(int(area_height)))))
     return false;
-  mask_texture_ = Texture::create(
-      device, mask_image_, magnifier_texture_desc(mask_image_->width(), mask_image_->height()));
-  frame_texture_ = Texture::create(
-      device, frame_image_, magnifier_texture_desc(frame_image_->width(), frame_image_->height()));
+  mask_texture_ =
+      Texture::create(device, mask_image_->sk_bitmap(),
+                      magnifier_texture_desc(mask_image_->width(), mask_image_->height()));
+  frame_texture_ =
+      Texture::create(device, frame_image_->sk_bitmap(),
+                      magnifier_texture_desc(frame_image_->width(), frame_image_->height()));
   auto program = initialize_shader(device, "magnifier");
   if (!program)
     return false;
@@ -255,8 +240,7 @@ void Magnifier::draw(const Device_ptr& device, int target_width, int target_heig
   program_->set_texture(device, GA::fragment_shader, texture_location_, copy_texture_, 0);
   program_->set_texture(device, GA::fragment_shader, mask_location_, mask_texture_, 1);
   program_->set_texture(device, GA::fragment_shader, frame_location_, frame_texture_, 2);
-  int first = 0, count = 4;
-  device->multi_draw_arrays(GA::triangle_strip, &first, &count, 1);
+  draw_strip_of_four(*device);
   layout_->disable_attributes(device);
   vertex_buffer_->unbind(device);
 }

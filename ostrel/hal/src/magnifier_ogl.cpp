@@ -2,7 +2,6 @@
 // read frame buffer straight into that texture.
 #include "hal/magnifier_ogl.h"
 
-#include "hal/bitmap.h"
 #include "hal/gl_dispatch.h"
 #include "hal/gl_support.h"
 #include "hal/shader_program.h"
@@ -51,7 +50,10 @@ void main() {
 
 bool Magnifier_ogl::initialize_texture(const Device_ptr& device, int width, int height)
 {
-  auto bitmap = std::make_shared<Pixel_bitmap>(width, height);
+  auto bitmap = std::make_shared<SkBitmap>();
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
+  if (bitmap->allocPixels())
+    bitmap->eraseARGB(0, 0, 0, 0);
   copy_texture_ = Texture::create(device, bitmap, magnifier_texture_desc(width, height));
   return true;
 }

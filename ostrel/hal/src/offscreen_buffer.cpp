@@ -11,6 +11,7 @@
 #include "hal/uniform_buffer.h"
 #include "hal/vertex_attributes.h"
 #include "hal/vertex_buffer.h"
+#include "quad_drawing.h"
 
 #include <ostream>
 
@@ -50,17 +51,11 @@ Offscreen_buffer::Offscreen_buffer(unsigned clear_color)
 void Offscreen_buffer::print(std::ostream& out) const
 {
   out << "Offscreen_buffer " << id_ << '\n';
-  auto print_held = [&out](const auto& object) {
-    if (!object)
-      return;
-    out << ' ';
-    object->print(out);
-  };
-  print_held(frame_buffer_);
-  print_held(layout_);
-  print_held(vertex_buffer_);
-  print_held(program_);
-  print_held(uniform_buffer_);
+  print_held(out, frame_buffer_);
+  print_held(out, layout_);
+  print_held(out, vertex_buffer_);
+  print_held(out, program_);
+  print_held(out, uniform_buffer_);
   out << std::flush;
 }
 
@@ -144,8 +139,7 @@ void Offscreen_buffer::draw(const Device_ptr& device, GA::Texture_sampling_mode 
   program_->set_uniform1f(device, GA::fragment_shader, alpha_location_, opacity);
   if (texture)
     program_->set_texture(device, GA::fragment_shader, texture_location_, texture, 0);
-  int first = 0, count = 4;
-  device->multi_draw_arrays(GA::triangle_strip, &first, &count, 1);
+  draw_strip_of_four(*device);
   discard_buffer(device);
   layout_->disable_attributes(device);
   vertex_buffer_->unbind(device);

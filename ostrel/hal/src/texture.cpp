@@ -1,8 +1,10 @@
 // Texture creation by graphics API, identifiers and print.
 #include "hal/texture.h"
 
+#include "bitmap_mirror.h"
 #include "hal/id_generator.h"
 #include "hal/texture_ogl.h"
+#include "platform/system_log.h"
 
 #include <ostream>
 
@@ -42,13 +44,33 @@ std::shared_ptr<Texture> create_instance()
   return std::make_shared<Texture_ogl>();
 }
 
+std::shared_ptr<SkBitmap> create_mirrored_bitmap(const std::shared_ptr<SkBitmap>& bitmap)
+{
+  if (!bitmap)
+    return nullptr;
+  auto mirrored = std::make_shared<SkBitmap>();
+  switch (mirror_bitmap(*bitmap, *mirrored)) {
+  case Mirror_result::done:
+    return mirrored;
+  case Mirror_result::no_bitmap:
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "create_mirrored_bitmap_ FAILED to create_ bitmap");
+    return nullptr;
+  case Mirror_result::no_memory:
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "create_mirrored_bitmap_ FAILED to allocate memory");
+    return nullptr;
+  }
+  return nullptr;
+}
+
 std::shared_ptr<Texture> Texture::create()
 {
   return create_instance();
 }
 
 std::shared_ptr<Texture> Texture::create(const Device_ptr& device,
-                                         const std::shared_ptr<Bitmap>& bitmap,
+                                         const std::shared_ptr<SkBitmap>& bitmap,
                                          const Texture_desc& desc)
 {
   auto texture = create_instance();

@@ -145,15 +145,21 @@ bool Texture_ogl::init_(const Device_ptr& device, const Texture_desc& desc)
                    failed);
 }
 
-bool Texture_ogl::init_(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap,
+bool Texture_ogl::init_(const Device_ptr& device, const std::shared_ptr<SkBitmap>& bitmap,
                         const Texture_desc& desc)
 {
   if (!bitmap || bitmap->width() != desc.width || bitmap->height() != desc.height)
     return false;
-  std::shared_ptr<Bitmap> source = bitmap;
+  std::shared_ptr<SkBitmap> source = bitmap;
   if (desc.flip_vertically) {
     source = create_mirrored_bitmap(bitmap);
     if (!source)
+      return false;
+  } else if (!source->isNull() && source->rowBytes() != std::size_t(source->width()) * 4) {
+    // OpenGL ES 2 reads rows packed; a bitmap with padded rows goes up
+    // through a packed copy.
+    source = std::make_shared<SkBitmap>();
+    if (!bitmap->copyTo(source.get()))
       return false;
   }
   const bool failed = begin_init_(device, desc, true);
@@ -162,7 +168,7 @@ bool Texture_ogl::init_(const Device_ptr& device, const std::shared_ptr<Bitmap>&
   const GLenum target = target_();
   if (target == GL_TEXTURE_2D)
     gl().glTexImage2D(GL_TEXTURE_2D, 0, f.internal_format, desc_.width, desc_.height, 0, f.format,
-                      f.type, source->pixels());
+                      f.type, source->getPixels());
   const bool mipmapped = desc_.mipmap_mode == GA::Texture_mipmap_mode::linear;
   if (mipmapped)
     gl().glGenerateMipmap(target);
@@ -323,8 +329,8 @@ void Texture_ogl::update_texture_data(const Device_ptr& device, const Bytes& byt
     log_error("Texture_ogl::update_texture_data - error updating texture");
 }
 
-bool Texture_ogl::load_sub_texture(const Device_ptr&, const std::shared_ptr<Bitmap>& bitmap, int x,
-                                   int y, int, int)
+bool Texture_ogl::load_sub_texture(const Device_ptr&, const std::shared_ptr<SkBitmap>& bitmap,
+                                   int x, int y, int, int)
 {
   if (!bitmap)
     return false;
@@ -336,7 +342,7 @@ bool Texture_ogl::load_sub_texture(const Device_ptr&, const std::shared_ptr<Bitm
   if (desc_.texture_type != Texture_desc::texture_cube) {
     gl().glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl().glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, mirrored->width(), mirrored->height(), f.format,
-                         f.type, mirrored->pixels());
+                         f.type, mirrored->getPixels());
     if (get_gl_error())
       log_error("Texture_ogl::load_sub_texture - error updating texture");
   }

@@ -9,6 +9,42 @@
 
 namespace hal_test {
 
+Render_target::Render_target(int width, int height)
+{
+  // The device's bind helper remembers what each unit holds: the binding
+  // changed here is put back.
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+  glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+  glViewport(0, 0, width, height);
+  glClearColor(0, 0, 0, 0);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+Render_target::~Render_target()
+{
+  Wexo_ostrel::HAL::Headless_gl_context::instance(host_size, host_size).bind_host();
+  glViewport(0, 0, host_size, host_size);
+  glDeleteFramebuffers(1, &framebuffer_);
+  glDeleteTextures(1, &texture_);
+}
+
+std::shared_ptr<SkBitmap> make_bitmap(int width, int height)
+{
+  auto bitmap = std::make_shared<SkBitmap>();
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
+  if (bitmap->allocPixels())
+    bitmap->eraseARGB(0, 0, 0, 0);
+  return bitmap;
+}
+
 namespace {
 
 class Egl_environment : public testing::Environment {

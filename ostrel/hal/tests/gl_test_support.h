@@ -4,6 +4,7 @@
 #pragma once
 
 #include "hal/device.h"
+#include "platform/sk_bitmap.h"
 
 #include <GLES2/gl2.h>
 #include <gtest/gtest.h>
@@ -37,6 +38,24 @@ protected:
 
   std::shared_ptr<Wexo_ostrel::HAL::Device> device_;
 };
+
+// A frame buffer object of the test's own size with an RGBA colour texture,
+// bound (with its viewport) while the object lives; the host is bound again
+// afterwards. Pixels read with read_pixel, y from the bottom.
+class Render_target {
+public:
+  Render_target(int width, int height);
+  ~Render_target();
+  Render_target(const Render_target&) = delete;
+  Render_target& operator=(const Render_target&) = delete;
+
+private:
+  GLuint framebuffer_ = 0;
+  GLuint texture_ = 0;
+};
+
+// An 8888 bitmap of transparent black pixels.
+std::shared_ptr<SkBitmap> make_bitmap(int width, int height);
 
 // GLSL ES 1.00 program drawing position (vec2) and texture coordinate (vec2)
 // attributes "a_position" and "a_uv"; colour from sampler "u_texture" when

@@ -2,9 +2,9 @@
 // to the target), and the glass drawn over a known pattern.
 #include "gl_test_support.h"
 
-#include "hal/bitmap.h"
 #include "hal/frame_buffer.h"
 #include "hal/gl_call_recorder.h"
+#include "hal/image_argb_32.h"
 #include "hal/magnifier.h"
 #include "hal/texture.h"
 
@@ -23,17 +23,17 @@ using hal_test::Rgba;
 
 namespace {
 
-std::shared_ptr<Pixel_bitmap> filled(int size, int r, int g, int b, int a)
+// An image whose every pixel holds these (premultiplied) bytes.
+std::shared_ptr<Image_ARGB_32> filled(int size, int r, int g, int b, int a)
 {
-  auto bitmap = std::make_shared<Pixel_bitmap>(size, size);
+  auto image = Image_ARGB_32::create(size, size);
   const unsigned char bytes[4] = {static_cast<unsigned char>(r), static_cast<unsigned char>(g),
                                   static_cast<unsigned char>(b), static_cast<unsigned char>(a)};
-  std::uint32_t value;
-  std::memcpy(&value, bytes, 4);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x)
-      bitmap->at(x, y) = value;
-  return bitmap;
+  std::vector<unsigned char> pixels;
+  for (int i = 0; i < size * size; ++i)
+    pixels.insert(pixels.end(), bytes, bytes + 4);
+  EXPECT_TRUE(image->set_pixel_data(pixels.data(), int(pixels.size())));
+  return image;
 }
 
 std::shared_ptr<Magnifier> visible_magnifier(float factor, int frame_size, int mask_gray = 0,

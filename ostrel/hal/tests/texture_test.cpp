@@ -38,13 +38,13 @@ const std::uint32_t red = rgba(255, 0, 0, 255), green = rgba(0, 255, 0, 255),
                     blue = rgba(0, 0, 255, 255), white = rgba(255, 255, 255, 255);
 
 // Top-down: row 0 red, green; row 1 blue, white.
-std::shared_ptr<Pixel_bitmap> two_by_two()
+std::shared_ptr<SkBitmap> two_by_two()
 {
-  auto bitmap = std::make_shared<Pixel_bitmap>(2, 2);
-  bitmap->at(0, 0) = red;
-  bitmap->at(1, 0) = green;
-  bitmap->at(0, 1) = blue;
-  bitmap->at(1, 1) = white;
+  auto bitmap = hal_test::make_bitmap(2, 2);
+  *bitmap->getAddr32(0, 0) = red;
+  *bitmap->getAddr32(1, 0) = green;
+  *bitmap->getAddr32(0, 1) = blue;
+  *bitmap->getAddr32(1, 1) = white;
   return bitmap;
 }
 
@@ -145,14 +145,14 @@ TEST_F(Texture_test, bitmaps_are_uploaded_mirrored_unless_told_otherwise)
 
   // The byte variant flips the same way.
   std::vector<unsigned char> bytes(16);
-  std::memcpy(bytes.data(), two_by_two()->pixels(), 16);
+  std::memcpy(bytes.data(), two_by_two()->getPixels(), 16);
   draw(Texture::create(device_, bytes, desc_of(2, 2)));
   EXPECT_EQ(quadrants(), (std::vector<Rgba>{b, w, r, g}));
 }
 
 TEST_F(Texture_test, refused_descriptions_leave_no_gl_texture)
 {
-  auto bitmap = std::make_shared<Pixel_bitmap>(256, 256);
+  auto bitmap = hal_test::make_bitmap(256, 256);
   EXPECT_EQ(gl_name(Texture::create(device_, bitmap, desc_of(256, 255))), 0u);
   EXPECT_EQ(gl_name(Texture::create(device_, std::vector<unsigned char>{}, desc_of(1, 1))), 0u);
   try {
@@ -312,9 +312,9 @@ TEST_F(Texture_test, whole_updates_check_the_size_and_unpack_tightly)
 TEST_F(Texture_test, sub_textures_are_mirrored_into_place)
 {
   auto texture = Texture::create(device_, desc_of(32, 32));
-  auto patch = std::make_shared<Pixel_bitmap>(16, 8);
+  auto patch = hal_test::make_bitmap(16, 8);
   for (int x = 0; x < 16; ++x)
-    patch->at(x, 0) = red; // top row of the patch
+    *patch->getAddr32(x, 0) = red; // top row of the patch
   texture->bind(device_, 0);
   Gl_call_recorder recorder;
   EXPECT_TRUE(texture->load_sub_texture(device_, patch, 4, 2, 0, 0));
@@ -325,7 +325,7 @@ TEST_F(Texture_test, sub_textures_are_mirrored_into_place)
   EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
   EXPECT_FALSE(texture->load_sub_texture(device_, nullptr, 0, 0, 0, 0));
   auto mirrored = create_mirrored_bitmap(patch);
-  EXPECT_EQ(static_cast<const std::uint32_t*>(mirrored->pixels())[7 * 16], red);
+  EXPECT_EQ(static_cast<const std::uint32_t*>(mirrored->getPixels())[7 * 16], red);
 }
 
 TEST_F(Texture_test, cube_maps_get_no_face_images)

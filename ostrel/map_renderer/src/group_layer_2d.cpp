@@ -5,6 +5,7 @@
 // The map is therefore told to rebuild its drawables only after the group
 // mutex is released, while a binding lock on the group keeps the map.
 #include "map_renderer/group_layer_2d.h"
+#include "map_renderer/map.h"
 
 #include <algorithm>
 #include <mutex>

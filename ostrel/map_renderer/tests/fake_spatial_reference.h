@@ -25,6 +25,15 @@ public:
     return o && group_ != 0 && o->group_ == group_;
   }
 
+  Unit get_unit() const override { return unit; }
+  bool is_pannable() const override { return pannable; }
+  Wexo_ostrel::Geometry::Envelope_2D get_pannable_extent() const override { return pannable_extent; }
+
+  // Metres by default, as a projected reference.
+  Unit unit{Unit_type::linear, 1.0};
+  bool pannable = false;
+  Wexo_ostrel::Geometry::Envelope_2D pannable_extent;
+
 private:
   int id_;
   std::string text_;

@@ -20,6 +20,7 @@ namespace mr = Wexo_ostrel::Map_renderer;
 
 class Fake_map : public mr::Map {
 public:
+  Fake_map() : Map(Private_key{}, nullptr, nullptr, 96, nullptr) {}
   void reset_drawables() override
   {
     std::lock_guard<Wexo_ostrel::Common::Mutex> lock(state_mutex);

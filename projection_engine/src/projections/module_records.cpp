@@ -13,7 +13,7 @@
 
 namespace {
 
-int report_unavailable(const char *projection, const char *pcs_name, pe_errext_t *err) {
+[[maybe_unused]] int report_unavailable(const char *projection, const char *pcs_name, pe_errext_t *err) {
   pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_OPERATION_NOT_SUPPORTED,
              pcs_name, 's', projection);
   return 1;

@@ -101,22 +101,13 @@ TEST(Projection_drivers, centre_folds_longitudes) {
   EXPECT_NEAR(pts[0][0], -179.0, 1e-9);
 }
 
-TEST(Projection_drivers, bad_arguments_and_unavailable_modules) {
+TEST(Projection_drivers, bad_arguments) {
   double pts[1][2] = {{1.0, 2.0}};
   EXPECT_EQ(pe_geog_to_proj(nullptr, 1, pts), -1);
   Pcs utm(pcs_text("Transverse_Mercator", kUtm33));
   EXPECT_EQ(pe_geog_to_proj(utm.p, 1, nullptr), -1);
   EXPECT_EQ(pe_geog_to_proj(utm.p, -1, pts), -1);
   EXPECT_EQ(pe_proj_to_geog(utm.p, -1, pts), -1);
-  // A projection that this build does not provide: nothing is done.
-  Pcs robinson(pcs_text("Robinson",
-                        "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
-                        "PARAMETER[\"Central_Meridian\",0.0]"));
-  ASSERT_NE(robinson.p, nullptr);
-  EXPECT_EQ(pe_geog_to_proj(robinson.p, 1, pts), 0);
-  EXPECT_EQ(pts[0][0], 1.0);
-  EXPECT_EQ(pts[0][1], 2.0);
-  EXPECT_EQ(pe_proj_to_geog(robinson.p, 1, pts), 0);
 }
 
 }  // namespace

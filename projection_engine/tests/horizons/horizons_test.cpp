@@ -352,14 +352,6 @@ TEST(Horizon_domains, default_box_and_oval) {
   ASSERT_EQ(pe_horizon_world_oval_pcsminmax(merc60, mn2, mx2), 1);
   EXPECT_EQ(mx2[0], mx[0]);
 
-  // A projection that cannot project (no forward function in this build):
-  // the world domains report nothing instead of an unprojected box.
-  const std::string robinson = std::string("PROJCS[\"R\",") + kGcsDegrees +
-                               ",PROJECTION[\"Robinson\"],PARAMETER[\"Central_Meridian\",0.0],UNIT[\"Meter\",1.0]]";
-  pe_projcs_t *r = own(pe_projcs_from_string(robinson.c_str()));
-  ASSERT_NE(r, nullptr);
-  EXPECT_EQ(pe_horizon_world_box_pcsminmax(r, mn, mx), 0);
-  EXPECT_EQ(pe_horizon_world_oval_pcsminmax(r, mn, mx), 0);
   EXPECT_EQ(pe_horizon_world_box_pcsminmax(nullptr, mn, mx), 0);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "../math/csv_fixture.h"
@@ -22,6 +23,11 @@ struct Engine_case {
   const pe_prj_vector_t *module;
   double a, e2;
   Parameters parm;
+  // The engine's northing per reference northing, where the reference
+  // rounds a scale constant (1 elsewhere).
+  double y_factor = 1.0;
+  // Forward agreement and inverse distance on the ground, in meters.
+  double tolerance = 1e-3;
 };
 
 const double airy_a = 6377563.396;
@@ -208,6 +214,42 @@ std::map<std::string, Engine_case> engine_cases() {
                               Parameters().set(12, 0).set(11, -60 * deg).set(10, 140 * deg)};
   m["ortho_aux_authalic_radius"] = {&pe_prj_orthographic_auxs_vector, wgs84_a, wgs84_e2,
                                     Parameters().set(12, 2).set(11, 90 * deg)};
+  const double r = 6371000.0;
+  const double tripel_parallel = 50.459776252189805 * deg;
+  m["sinu_sphere"] = {&pe_prj_sinusoidal_vector, r, 0.0, Parameters().set(2, 10 * deg)};
+  m["sinu_wgs84"] = {&pe_prj_sinusoidal_vector, wgs84_a, wgs84_e2, Parameters().set(2, -20 * deg)};
+  m["moll"] = {&pe_prj_mollweide_vector, 6378137.0, 0.0, Parameters().set(2, 30 * deg)};
+  m["moll_aux_minor"] = {&pe_prj_mollweide_auxs_vector, wgs84_a, wgs84_e2, Parameters().set(12, 1.0)};
+  m["moll_aux_authalic_radius"] = {&pe_prj_mollweide_auxs_vector, wgs84_a, wgs84_e2, Parameters().set(12, 2.0)};
+  m["robin"] = {&pe_prj_robinson_vector, wgs84_a, wgs84_e2, Parameters().set(2, 15 * deg),
+                0.8487 * 0.5072 * pi / 1.3523,
+                // The reference takes even its node values from spline
+                // coefficients rounded to a few digits: up to 5e-8 of the
+                // coordinate apart (0.5 m at the map's edge).
+                1.0};
+  m["eck1"] = {&pe_prj_eckert_i_vector, r, 0.0, Parameters().set(2, -40 * deg)};
+  m["eck2"] = {&pe_prj_eckert_ii_vector, r, 0.0, Parameters()};
+  m["eck3"] = {&pe_prj_eckert_iii_vector, r, 0.0, Parameters().set(2, 100 * deg)};
+  m["eck4"] = {&pe_prj_eckert_iv_vector, r, 0.0, Parameters()};
+  m["eck5"] = {&pe_prj_eckert_v_vector, r, 0.0, Parameters().set(2, -120 * deg)};
+  m["eck6"] = {&pe_prj_eckert_vi_vector, r, 0.0, Parameters()};
+  m["eck4_aux_minor"] = {&pe_prj_eckert_iv_auxs_vector, wgs84_a, wgs84_e2, Parameters().set(12, 1.0)};
+  m["eck6_aux_authalic_radius"] = {&pe_prj_eckert_vi_auxs_vector, wgs84_a, wgs84_e2,
+                                   Parameters().set(12, 2.0)};
+  m["wintri"] = {&pe_prj_winkel_tripel_vector, r, 0.0, Parameters().set(3, tripel_parallel)};
+  m["wintri_lat40"] = {&pe_prj_winkel_tripel_vector, 6378137.0, 0.0,
+                       Parameters().set(2, 20 * deg).set(3, 40 * deg)};
+  m["igh"] = {&pe_prj_goode_homolosine_vector, 6378137.0, 0.0, Parameters().set(15, 1.0)};
+  m["goode_sinusoidal_zone"] = {&pe_prj_goode_homolosine_vector, 6378137.0, 0.0, Parameters().set(2, -30 * deg)};
+  m["aitoff"] = {&pe_prj_aitoff_vector, r, 0.0, Parameters().set(2, 5 * deg)};
+  m["hammer"] = {&pe_prj_hammer_aitoff_vector, r, 0.0, Parameters()};
+  m["wink1"] = {&pe_prj_winkel_i_vector, r, 0.0, Parameters().set(3, 50.467 * deg)};
+  m["vandg"] = {&pe_prj_van_der_grinten_i_vector, r, 0.0, Parameters().set(2, -90 * deg)};
+  m["vandg_aux_minor"] = {&pe_prj_van_der_grinten_i_auxs_vector, wgs84_a, wgs84_e2, Parameters().set(12, 1.0)};
+  m["qua_aut"] = {&pe_prj_quartic_authalic_vector, r, 0.0, Parameters().set(2, 60 * deg)};
+  m["mbtfpq"] = {&pe_prj_flat_polar_quartic_vector, r, 0.0, Parameters()};
+  m["crast"] = {&pe_prj_craster_parabolic_vector, r, 0.0, Parameters().set(2, -10 * deg)};
+  m["loxim"] = {&pe_prj_loximuthal_vector, r, 0.0, Parameters().set(2, 10 * deg).set(6, 40 * deg)};
   return m;
 }
 
@@ -228,18 +270,24 @@ TEST(Projection_reference, forward_and_inverse_agree_with_the_reference) {
     ASSERT_NE(it, cases.end()) << r[0];
     Engine_case& c = it->second;
     double lon = pe_test::to_double(r[1]), lat = pe_test::to_double(r[2]);
-    double x = pe_test::to_double(r[3]), y = pe_test::to_double(r[4]);
+    double x = pe_test::to_double(r[3]), y = pe_test::to_double(r[4]) * c.y_factor;
     double sphere[2] = {c.a, c.e2};
-    Loaded_constants k(c.module->constants, sphere, c.parm.p);
-    ASSERT_GE(k.n, 0);
+    // Modules without constants run with null constants, as the drivers call them.
+    std::unique_ptr<Loaded_constants> k;
+    if (c.module->constants != nullptr) {
+      k = std::make_unique<Loaded_constants>(c.module->constants, sphere, c.parm.p);
+      ASSERT_GE(k->n, 0);
+    }
+    const int32_t *ivals = k ? k->ivals() : nullptr;
+    const double *dvals = k ? k->dvals() : nullptr;
 
     double pt[1][2] = {{lon * deg, lat * deg}};
-    ASSERT_EQ(c.module->forward(sphere, c.parm.p, 1, pt, k.ivals(), k.dvals()), 1) << r[0];
-    EXPECT_NEAR(pt[0][0], x, 1e-3) << r[0] << " " << lon << " " << lat;
-    EXPECT_NEAR(pt[0][1], y, 1e-3) << r[0] << " " << lon << " " << lat;
+    ASSERT_EQ(c.module->forward(sphere, c.parm.p, 1, pt, ivals, dvals), 1) << r[0];
+    EXPECT_NEAR(pt[0][0], x, c.tolerance) << r[0] << " " << lon << " " << lat;
+    EXPECT_NEAR(pt[0][1], y, c.tolerance) << r[0] << " " << lon << " " << lat;
 
     // Round trip of the engine's own forward.
-    ASSERT_EQ(c.module->inverse(sphere, c.parm.p, 1, pt, k.ivals(), k.dvals()), 1) << r[0];
+    EXPECT_EQ(c.module->inverse(sphere, c.parm.p, 1, pt, ivals, dvals), 1) << r[0] << " " << lon << " " << lat;
     EXPECT_NEAR(pt[0][1] / deg, lat, 1e-9) << r[0] << " " << lon << " " << lat;
     if (std::fabs(lat) < 90.0) {
       EXPECT_NEAR(lon_difference_deg(pt[0][0] / deg, lon), 0.0, 1e-9) << r[0] << " " << lon << " " << lat;
@@ -247,11 +295,11 @@ TEST(Projection_reference, forward_and_inverse_agree_with_the_reference) {
 
     // Inverse of the reference coordinates, compared on the ground.
     double inv[1][2] = {{x, y}};
-    ASSERT_EQ(c.module->inverse(sphere, c.parm.p, 1, inv, k.ivals(), k.dvals()), 1) << r[0];
+    EXPECT_EQ(c.module->inverse(sphere, c.parm.p, 1, inv, ivals, dvals), 1) << r[0] << " " << lon << " " << lat;
     double north = (inv[0][1] - lat * deg) * pe_m(c.a, c.e2, lat * deg);
     double east = lon_difference_deg(inv[0][0] / deg, lon) * deg * pe_n(c.a, c.e2, lat * deg) *
                   std::cos(lat * deg);
-    EXPECT_LT(std::hypot(north, east), 1e-3) << r[0] << " " << lon << " " << lat;
+    EXPECT_LT(std::hypot(north, east), c.tolerance) << r[0] << " " << lon << " " << lat;
     ++seen[r[0]];
   }
   EXPECT_EQ(seen.size(), cases.size());

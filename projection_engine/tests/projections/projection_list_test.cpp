@@ -132,12 +132,6 @@ TEST(Module_parameters, missing_ones_are_reported_by_level) {
   Slots st({{2, "Central_Meridian"}});
   EXPECT_EQ(pe_prj_stereographic_auxs_valid(st.p, "Mine", &err), 0);
   EXPECT_STREQ(err.message, "Missing parameter: Auxiliary_Sphere_Type");
-  // Unavailable modules accept the definition with a warning.
-  pe_err_clear(&err);
-  EXPECT_EQ(pe_prj_robinson_vector.valid(tm.p, "Mine", &err), 1);
-  EXPECT_EQ(err.number, 516);
-  EXPECT_EQ(err.severity, 2);
-  EXPECT_STREQ(err.message, "Operation not supported: Robinson");
 }
 
 TEST(Auxiliary_sphere_names, carry_no_table) {

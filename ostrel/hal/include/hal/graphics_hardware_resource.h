@@ -12,5 +12,16 @@ public:
   virtual void print(std::ostream& out) const = 0;
 };
 
+// The leak report's line for a held object: a blank and the object's own
+// print; nothing for an empty pointer.
+template <typename Pointer>
+void print_held(std::ostream& out, const Pointer& object)
+{
+  if (!object)
+    return;
+  out << ' ';
+  object->print(out);
+}
+
 } // namespace HAL
 } // namespace Wexo_ostrel

@@ -17,8 +17,8 @@
 namespace Wexo_ostrel {
 namespace HAL {
 
-class Bitmap;
 class Device;
+class Image_ARGB_32;
 class Shader_program;
 class Texture;
 class Vertex_attributes;
@@ -43,8 +43,8 @@ public:
 
   // False, changing nothing, for a factor of 0, a missing image or mask and
   // frame images of different sizes. The frame's size is the glass's.
-  bool initialize(float factor, const std::shared_ptr<Bitmap>& mask,
-                  const std::shared_ptr<Bitmap>& frame);
+  bool initialize(float factor, const std::shared_ptr<Image_ARGB_32>& mask,
+                  const std::shared_ptr<Image_ARGB_32>& frame);
   void set_visible(bool visible);
   void set_factor(float factor);
   // Displacement of the glass from the position; y downward.
@@ -89,8 +89,8 @@ private:
   std::shared_ptr<Vertex_attributes> layout_;
   std::shared_ptr<Vertex_buffer> vertex_buffer_;
   std::shared_ptr<Shader_program> program_;
-  std::shared_ptr<Bitmap> mask_image_;
-  std::shared_ptr<Bitmap> frame_image_;
+  std::shared_ptr<Image_ARGB_32> mask_image_;
+  std::shared_ptr<Image_ARGB_32> frame_image_;
   std::int32_t id_;
   mutable std::mutex mutex_;
 };

@@ -5,9 +5,9 @@
 // addresses the bitmap's bottom-left pixel. Render thread only.
 #pragma once
 
-#include "hal/bitmap.h"
 #include "hal/graphics_hardware_resource.h"
 #include "hal/texture_desc.h"
+#include "platform/sk_bitmap.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,8 +27,9 @@ public:
   static std::shared_ptr<Texture> create();
   // The next four return the texture even when its set-up failed (GL name
   // 0 then); only the empty-storage form throws, for a zero width.
-  static std::shared_ptr<Texture>
-  create(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap, const Texture_desc& desc);
+  static std::shared_ptr<Texture> create(const Device_ptr& device,
+                                         const std::shared_ptr<SkBitmap>& bitmap,
+                                         const Texture_desc& desc);
   static std::shared_ptr<Texture> create(const Device_ptr& device, const Texture_desc& desc);
   // Rows as GL reads them with 4-byte unpack alignment.
   static std::shared_ptr<Texture> create(const Device_ptr& device, const Bytes& bytes,
@@ -47,7 +48,7 @@ public:
 
   // The bitmap is always mirrored; x and y are in the texture's bottom-up
   // rows. The caller binds the texture first.
-  virtual bool load_sub_texture(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap,
+  virtual bool load_sub_texture(const Device_ptr& device, const std::shared_ptr<SkBitmap>& bitmap,
                                 int x, int y, int, int) = 0;
   // Whole image, width x height x bytes per texel tightly packed, not
   // flipped. The caller binds the texture first.
@@ -66,7 +67,7 @@ public:
   {
     desc_.mipmap_mode = mode;
   }
-  virtual bool init_(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap,
+  virtual bool init_(const Device_ptr& device, const std::shared_ptr<SkBitmap>& bitmap,
                      const Texture_desc& desc) = 0;
   virtual bool init_(const Device_ptr& device, const Texture_desc& desc) = 0;
   virtual bool init_(const Device_ptr& device, const Bytes& bytes, const Texture_desc& desc) = 0;
@@ -84,6 +85,10 @@ private:
 
 // The uninitialised back-end texture.
 std::shared_ptr<Texture> create_instance();
+
+// A new 8888 bitmap whose row r is row height - 1 - r of `bitmap`; empty
+// for an empty argument or when the bitmap cannot be made (which is logged).
+std::shared_ptr<SkBitmap> create_mirrored_bitmap(const std::shared_ptr<SkBitmap>& bitmap);
 
 } // namespace HAL
 } // namespace Wexo_ostrel

@@ -16,7 +16,7 @@ public:
   // Deletes the GL texture; render thread only.
   ~Texture_ogl() override;
 
-  bool load_sub_texture(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap, int x,
+  bool load_sub_texture(const Device_ptr& device, const std::shared_ptr<SkBitmap>& bitmap, int x,
                         int y, int, int) override;
   void update_texture_data(const Device_ptr& device, const Bytes& bytes) override;
   bool bind(const Device_ptr& device, unsigned unit) override;
@@ -30,7 +30,7 @@ public:
   {
     mipmap_mode_ = mode;
   }
-  bool init_(const Device_ptr& device, const std::shared_ptr<Bitmap>& bitmap,
+  bool init_(const Device_ptr& device, const std::shared_ptr<SkBitmap>& bitmap,
              const Texture_desc& desc) override;
   bool init_(const Device_ptr& device, const Texture_desc& desc) override;
   bool init_(const Device_ptr& device, const Bytes& bytes, const Texture_desc& desc) override;

@@ -9,10 +9,11 @@
 
 #include "common/mutex.h"
 #include "map_renderer/layer.h"
-#include "map_renderer/map.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
+
+class Map;
 
 class Layer_2D : public virtual Layer, public std::enable_shared_from_this<Layer_2D> {
 public:

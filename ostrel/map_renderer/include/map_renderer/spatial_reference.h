@@ -1,11 +1,15 @@
 // What the map core needs of a spatial reference: its well-known ID, its
-// text and equality with another. The geometry engine's spatial reference
+// text, equality with another, its unit (the view's scale) and whether it
+// pans around (a world that repeats horizontally). The geometry engine's spatial reference
 // provides these; until it is linked in, map code depends only on this
 // interface, and the factory gets its references from an installed source.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <string>
+
+#include "geometry/envelope_2d.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -18,6 +22,18 @@ public:
   virtual std::string get_text() const = 0;
   // Both describe the same coordinate system.
   virtual bool equals(const Spatial_reference& other) const = 0;
+
+  enum class Unit_type : int { unknown = 0, linear = 1, angular = 2, area = 3 };
+  struct Unit {
+    Unit_type type = Unit_type::unknown;
+    // Metres per unit (linear), radians per unit (angular).
+    double conversion_factor = std::numeric_limits<double>::quiet_NaN();
+  };
+  // A reference that does not say gives no usable view.
+  virtual Unit get_unit() const { return Unit(); }
+  virtual bool is_pannable() const { return false; }
+  // The extent of one world; meaningful only when pannable.
+  virtual Geometry::Envelope_2D get_pannable_extent() const { return Geometry::Envelope_2D(); }
 };
 
 // Builds spatial references for the factory (from the geometry engine in

@@ -1,0 +1,500 @@
+// The sweep and brute-force states of the envelope intersector.
+#include "envelope_2d_intersector_impl.h"
+
+#include "geometry/geometry_exception.h"
+
+#include <algorithm>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+constexpr int envelope_block_size = 32768;
+constexpr int brute_force_limit = 10;
+}  // namespace
+
+class Envelope_2D_intersector_impl::Envelope_2D_bucket_sort_helper final : public Bucket_sort::Sorter {
+public:
+  Envelope_2D_bucket_sort_helper(Envelope_2D_intersector_impl* owner, bool red) : m_owner(owner), m_red(red) {}
+  double get_value(int end_index) const override { return m_owner->get_adjusted_value_(end_index, m_red); }
+  void user_sort(int begin, int end, Dynamic_array<int, 10>& indices) override
+  {
+    m_owner->sort_y_end_indices_helper_(indices, begin, end, m_red);
+  }
+
+private:
+  Envelope_2D_intersector_impl* m_owner;
+  bool m_red;
+};
+
+Envelope_2D_intersector_impl::Envelope_2D_intersector_impl() = default;
+Envelope_2D_intersector_impl::~Envelope_2D_intersector_impl() = default;
+
+bool Envelope_2D_intersector_impl::pair_test_(const Envelope_2D& a, const Envelope_2D& b) const
+{
+  if (!is_usable_(a) || !is_usable_(b))
+    return false;
+  Envelope_2D inflated = a;
+  inflated.inflate(m_tolerance, m_tolerance);
+  return inflated.is_intersecting(b);
+}
+
+void Envelope_2D_intersector_impl::sort_y_end_indices_helper_(Dynamic_array<int, 10>& ends, int begin, int end,
+                                                              bool red)
+{
+  std::sort(ends.data() + begin, ends.data() + end, [this, red](int a, int b) {
+    double ka = get_adjusted_value_(a, red), kb = get_adjusted_value_(b, red);
+    if (ka < kb)
+      return true;
+    return ka == kb && (a & 1) == 0 && (b & 1) != 0;
+  });
+}
+
+void Envelope_2D_intersector_impl::sort_y_end_indices_(Dynamic_array<int, 10>& ends, int begin, int end, bool red)
+{
+  Envelope_2D_bucket_sort_helper helper(this, red);
+  m_bucket_sort.sort(ends, begin, end, helper);
+}
+
+// Construction.
+
+void Envelope_2D_intersector_impl::delete_queue_(Colour& c)
+{
+  if (c.queued_list != -1) {
+    m_queued_lists.delete_list(c.queued_list);
+    c.queued_list = -1;
+  }
+  c.queued_nodes.clear();
+}
+
+void Envelope_2D_intersector_impl::reset_()
+{
+  m_b_adding = m_b_adding_red = m_b_adding_blue = false;
+  m_b_done = true;
+  m_red.sweep_index = -1;
+  m_blue.sweep_index = -1;
+  delete_queue_(m_red);
+  delete_queue_(m_blue);
+}
+
+void Envelope_2D_intersector_impl::start_(Colour& c)
+{
+  reset_();
+  c.elements.clear();
+  if (c.envelopes)
+    c.envelopes->resize(0);
+  else
+    c.envelopes = std::make_unique<Block_array<Envelope_2D>>(envelope_block_size);
+  c.prepared = false;
+}
+
+void Envelope_2D_intersector_impl::add_(bool open, Colour& c, int element, const Envelope_2D& envelope)
+{
+  if (!open)
+    throw_invalid_call_exception("");
+  c.elements.add(element);
+  c.envelopes->add(envelope);
+}
+
+void Envelope_2D_intersector_impl::start_construction()
+{
+  start_(m_red);
+  m_b_adding = true;
+}
+
+void Envelope_2D_intersector_impl::add_envelope(int element, const Envelope_2D& envelope)
+{
+  add_(m_b_adding, m_red, element, envelope);
+}
+
+void Envelope_2D_intersector_impl::end_construction()
+{
+  if (!m_b_adding)
+    throw_invalid_call_exception("");
+  m_b_adding = false;
+  if (m_red.count() > 0) {
+    m_function = State::initialize;
+    m_b_done = false;
+  }
+}
+
+// With no run yet, or the other colour's new set still waiting, both sets
+// are new; otherwise only this colour's is.
+void Envelope_2D_intersector_impl::end_colour_(bool& adding, State other_new, State self_new)
+{
+  if (!adding)
+    throw_invalid_call_exception("");
+  adding = false;
+  if (m_red.count() == 0 || m_blue.count() == 0)
+    return;
+  if (m_function == State::none || m_function == other_new)
+    m_function = State::initialize_red_blue;
+  else if (m_function != State::initialize_red_blue)
+    m_function = self_new;
+  m_b_done = false;
+}
+
+void Envelope_2D_intersector_impl::start_red_construction()
+{
+  start_(m_red);
+  m_b_adding_red = true;
+}
+
+void Envelope_2D_intersector_impl::add_red_envelope(int element, const Envelope_2D& envelope)
+{
+  add_(m_b_adding_red, m_red, element, envelope);
+}
+
+void Envelope_2D_intersector_impl::end_red_construction()
+{
+  end_colour_(m_b_adding_red, State::initialize_blue, State::initialize_red);
+}
+
+void Envelope_2D_intersector_impl::start_blue_construction()
+{
+  start_(m_blue);
+  m_b_adding_blue = true;
+}
+
+void Envelope_2D_intersector_impl::add_blue_envelope(int element, const Envelope_2D& envelope)
+{
+  add_(m_b_adding_blue, m_blue, element, envelope);
+}
+
+void Envelope_2D_intersector_impl::end_blue_construction()
+{
+  end_colour_(m_b_adding_blue, State::initialize_red, State::initialize_blue);
+}
+
+// Sweep preparation.
+
+// Rebuilds the colour's interval tree over the x extents and sorts its y end
+// points. Unusable envelopes get a placeholder interval, so that tree indices
+// stay envelope indices, and no end points: they are never activated.
+void Envelope_2D_intersector_impl::prepare_(Colour& c, bool red)
+{
+  if (!c.tree)
+    c.tree = std::make_unique<Interval_tree_impl>(true);
+  const int n = c.count();
+  c.tree->start_construction();
+  c.sorted_end_indices.clear();
+  if (c.sorted_end_indices.capacity() < 2 * n)
+    c.sorted_end_indices.set_capacity(2 * n);
+  c.keys.resize(2 * static_cast<size_t>(n));
+  c.tolerance = m_tolerance;
+  for (int i = 0; i < n; ++i) {
+    const Envelope_2D& e = (*c.envelopes)[i];
+    c.keys[2 * static_cast<size_t>(i)] = e.ymin - m_tolerance * 0.5;
+    c.keys[2 * static_cast<size_t>(i) + 1] = e.ymax + m_tolerance * 0.5;
+    if (is_usable_(e)) {
+      c.tree->add_interval(e.xmin, e.xmax);
+      c.sorted_end_indices.add(2 * i);
+      c.sorted_end_indices.add(2 * i + 1);
+    } else {
+      c.tree->add_interval(0.0, 0.0);
+    }
+  }
+  c.tree->end_construction();
+  if (!c.iterator)
+    c.iterator = c.tree->get_iterator();
+  sort_y_end_indices_(c.sorted_end_indices, 0, c.sorted_end_indices.size(), red);
+  c.sweep_index = c.sorted_end_indices.size();
+  delete_queue_(c);
+  c.prepared = true;
+}
+
+// Sweeps a prepared colour again from the top.
+void Envelope_2D_intersector_impl::rewind_(Colour& c)
+{
+  c.sweep_index = c.sorted_end_indices.size();
+  if (c.tree->size() > 0)
+    c.tree->reset();
+  delete_queue_(c);
+}
+
+bool Envelope_2D_intersector_impl::end_run_()
+{
+  m_envelope_handle_a = m_envelope_handle_b = -1;
+  m_b_done = true;
+  return false;
+}
+
+bool Envelope_2D_intersector_impl::next()
+{
+  if (m_b_done)
+    return false;
+  while (step_()) {
+  }
+  return !m_b_done;
+}
+
+bool Envelope_2D_intersector_impl::step_()
+{
+  switch (m_function) {
+    case State::none:
+      return end_run_();
+    case State::initialize:
+      return initialize_();
+    case State::initialize_red_blue:
+      return initialize_red_blue_();
+    case State::initialize_red:
+      return initialize_one_(true);
+    case State::initialize_blue:
+      return initialize_one_(false);
+    case State::sweep:
+      return sweep_();
+    case State::iterate:
+      return iterate_();
+    case State::sweep_red_blue:
+      return sweep_red_blue_();
+    case State::iterate_red:
+      return iterate_red_();
+    case State::iterate_blue:
+      return iterate_blue_();
+    case State::sweep_brute_force:
+      return sweep_brute_force_();
+    case State::iterate_brute_force:
+      return iterate_brute_force_();
+    case State::sweep_red_blue_brute_force:
+      return sweep_red_blue_brute_force_();
+    case State::iterate_red_blue_brute_force:
+      return iterate_red_blue_brute_force_();
+  }
+  return end_run_();
+}
+
+// Red-red mode.
+
+bool Envelope_2D_intersector_impl::initialize_()
+{
+  m_envelope_handle_a = m_envelope_handle_b = -1;
+  if (m_red.count() < brute_force_limit) {
+    m_red.sweep_index = m_red.count();
+    m_function = State::sweep_brute_force;
+    return true;
+  }
+  prepare_(m_red, true);
+  m_function = State::sweep;
+  return true;
+}
+
+bool Envelope_2D_intersector_impl::sweep_()
+{
+  if (m_red.sweep_index == 0)
+    return end_run_();
+  const int e = m_red.sorted_end_indices[--m_red.sweep_index];
+  const int i = e >> 1;
+  if ((e & 1) != 0) {
+    const Envelope_2D& env = (*m_red.envelopes)[i];
+    m_red.iterator->reset_iterator(Envelope_1D{env.xmin, env.xmax}, m_tolerance);
+    m_envelope_handle_a = i;
+    m_function = State::iterate;
+    return true;
+  }
+  m_red.tree->remove(i);
+  if (m_red.sweep_index == 0)
+    return end_run_();
+  return true;
+}
+
+// The next envelope of the queried tree that pairs with red envelope a;
+// when there is none left, a becomes active and the sweep goes on.
+bool Envelope_2D_intersector_impl::iterate_with_red_(Colour& queried, State sweep)
+{
+  int b = queried.iterator->next();
+  if (b != -1) {
+    m_envelope_handle_b = b;
+    return false;
+  }
+  m_red.tree->insert(m_envelope_handle_a);
+  m_function = sweep;
+  return true;
+}
+
+bool Envelope_2D_intersector_impl::iterate_() { return iterate_with_red_(m_red, State::sweep); }
+
+bool Envelope_2D_intersector_impl::sweep_brute_force_()
+{
+  if (m_red.sweep_index <= 0)
+    return end_run_();
+  m_blue.sweep_index = --m_red.sweep_index;
+  m_function = State::iterate_brute_force;
+  return true;
+}
+
+bool Envelope_2D_intersector_impl::iterate_brute_force_()
+{
+  const int i = m_red.sweep_index;
+  const Envelope_2D& a = (*m_red.envelopes)[i];
+  while (m_blue.sweep_index > 0) {
+    const int j = --m_blue.sweep_index;
+    if (pair_test_(a, (*m_red.envelopes)[j])) {
+      m_envelope_handle_a = i;
+      m_envelope_handle_b = j;
+      return false;
+    }
+  }
+  m_function = State::sweep_brute_force;
+  return true;
+}
+
+// Red-blue mode.
+
+bool Envelope_2D_intersector_impl::initialize_red_blue_()
+{
+  m_envelope_handle_a = m_envelope_handle_b = -1;
+  if (m_red.count() < brute_force_limit || m_blue.count() < brute_force_limit) {
+    m_red.sweep_index = m_red.count();
+    m_function = State::sweep_red_blue_brute_force;
+    return true;
+  }
+  prepare_(m_red, true);
+  prepare_(m_blue, false);
+  m_function = State::sweep_red_blue;
+  return true;
+}
+
+// One colour is new, the other unchanged. The unchanged one is swept again
+// from its stored end points when an earlier sweep prepared them; after a
+// brute-force run, or a red-red run that used the red tree, it has none and
+// is prepared here too.
+bool Envelope_2D_intersector_impl::initialize_one_(bool red)
+{
+  m_envelope_handle_a = m_envelope_handle_b = -1;
+  if (m_red.count() < brute_force_limit || m_blue.count() < brute_force_limit) {
+    m_red.sweep_index = m_red.count();
+    m_function = State::sweep_red_blue_brute_force;
+    return true;
+  }
+  Colour& fresh = red ? m_red : m_blue;
+  Colour& kept = red ? m_blue : m_red;
+  prepare_(fresh, red);
+  // Stored end points sorted under another tolerance have other keys.
+  if (kept.prepared && kept.tolerance == m_tolerance)
+    rewind_(kept);
+  else
+    prepare_(kept, !red);
+  m_function = State::sweep_red_blue;
+  return true;
+}
+
+bool Envelope_2D_intersector_impl::sweep_red_blue_()
+{
+  if (m_red.sweep_index == 0 || m_blue.sweep_index == 0)
+    return end_run_();
+  const int er = m_red.sorted_end_indices[m_red.sweep_index - 1];
+  const int eb = m_blue.sorted_end_indices[m_blue.sweep_index - 1];
+  const double kr = get_adjusted_value_(er, true);
+  const double kb = get_adjusted_value_(eb, false);
+  bool red_first;
+  if (kr > kb)
+    red_first = true;
+  else if (kb > kr)
+    red_first = false;
+  else
+    red_first = (er & 1) != 0 || (eb & 1) == 0;
+  return sweep_colour_(red_first);
+}
+
+void Envelope_2D_intersector_impl::flush_queue_(Colour& c)
+{
+  if (c.queued_list == -1)
+    return;
+  for (int node = m_queued_lists.get_first(c.queued_list); node != -1; node = m_queued_lists.get_next(node)) {
+    int index = m_queued_lists.get_data(node);
+    c.tree->insert(index);
+    c.queued_nodes[index] = -1;
+  }
+  m_queued_lists.clear(c.queued_list);
+}
+
+void Envelope_2D_intersector_impl::queue_(Colour& c, int index)
+{
+  if (c.queued_list == -1) {
+    c.queued_list = m_queued_lists.create_list(0);
+    c.queued_nodes.resize(c.count(), -1);
+    for (int k = 0; k < c.count(); ++k)
+      c.queued_nodes[k] = -1;
+  }
+  c.queued_nodes[index] = m_queued_lists.add_element(c.queued_list, index);
+}
+
+// Sweeps the next end point of one colour against the other colour's tree.
+bool Envelope_2D_intersector_impl::sweep_colour_(bool red)
+{
+  Colour& self = red ? m_red : m_blue;
+  Colour& other = red ? m_blue : m_red;
+  const int e = self.sorted_end_indices[--self.sweep_index];
+  const int i = e >> 1;
+  if ((e & 1) != 0) {
+    flush_queue_(other);
+    if (other.tree->size() == 0) {
+      queue_(self, i);  // nothing of the other colour is active: no query
+      return true;
+    }
+    const Envelope_2D& env = (*self.envelopes)[i];
+    other.iterator->reset_iterator(Envelope_1D{env.xmin, env.xmax}, m_tolerance);
+    if (red) {
+      m_envelope_handle_a = i;
+      m_function = State::iterate_blue;
+    } else {
+      m_envelope_handle_b = i;
+      m_function = State::iterate_red;
+    }
+    return true;
+  }
+  if (self.queued_list != -1 && self.queued_nodes[i] != -1) {
+    m_queued_lists.delete_element(self.queued_list, self.queued_nodes[i]);
+    self.queued_nodes[i] = -1;
+  } else {
+    self.tree->remove(i);
+  }
+  if (self.sweep_index == 0)
+    return end_run_();
+  return true;
+}
+
+bool Envelope_2D_intersector_impl::iterate_blue_() { return iterate_with_red_(m_blue, State::sweep_red_blue); }
+
+bool Envelope_2D_intersector_impl::iterate_red_()
+{
+  int a = m_red.iterator->next();
+  if (a != -1) {
+    m_envelope_handle_a = a;
+    return false;
+  }
+  int blue = m_envelope_handle_b;
+  m_envelope_handle_b = -1;
+  m_blue.tree->insert(blue);
+  m_function = State::sweep_red_blue;
+  return true;
+}
+
+bool Envelope_2D_intersector_impl::sweep_red_blue_brute_force_()
+{
+  if (m_red.sweep_index <= 0)
+    return end_run_();
+  --m_red.sweep_index;
+  m_blue.sweep_index = m_blue.count();
+  m_function = State::iterate_red_blue_brute_force;
+  return true;
+}
+
+bool Envelope_2D_intersector_impl::iterate_red_blue_brute_force_()
+{
+  const int i = m_red.sweep_index;
+  const Envelope_2D& a = (*m_red.envelopes)[i];
+  while (m_blue.sweep_index > 0) {
+    const int j = --m_blue.sweep_index;
+    if (pair_test_(a, (*m_blue.envelopes)[j])) {
+      m_envelope_handle_a = i;
+      m_envelope_handle_b = j;
+      return false;
+    }
+  }
+  m_function = State::sweep_red_blue_brute_force;
+  return true;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

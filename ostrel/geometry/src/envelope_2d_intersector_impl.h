@@ -1,0 +1,148 @@
+// Finds the pairs of 2D envelopes that intersect within a tolerance, among
+// one set (red-red) or between a red and a blue set, one pair per call of
+// next, so a caller can stop early. Large sets are swept top-down in y with
+// the active envelopes' x extents in offline-dynamic interval trees; a set of
+// fewer than 10 envelopes is compared by brute force.
+//
+// Envelopes are numbered in the order they were added; the handles are those
+// numbers. An empty envelope, or one with a bound that is NaN or reversed,
+// is stored (the numbering stays the caller's) but never pairs: it has no
+// place in the sweep order.
+#pragma once
+
+#include "bucket_sort.h"
+#include "index_multi_dc_list.h"
+#include "interval_tree_impl.h"
+
+#include "geometry/block_array.h"
+#include "geometry/dynamic_array.h"
+#include "geometry/envelope_2d.h"
+
+#include <memory>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Envelope_2D_intersector_impl {
+public:
+  Envelope_2D_intersector_impl();
+  ~Envelope_2D_intersector_impl();
+  Envelope_2D_intersector_impl(const Envelope_2D_intersector_impl&) = delete;
+  Envelope_2D_intersector_impl& operator=(const Envelope_2D_intersector_impl&) = delete;
+
+  void set_tolerance(double tolerance) { m_tolerance = tolerance; }
+
+  // Red-red mode: one set.
+  void start_construction();
+  void add_envelope(int element, const Envelope_2D& envelope);
+  void end_construction();
+
+  // Red-blue mode: two sets; ending one construction while the other set is
+  // unchanged sweeps again with the other set's stored end points.
+  void start_red_construction();
+  void add_red_envelope(int element, const Envelope_2D& envelope);
+  void end_red_construction();
+  void start_blue_construction();
+  void add_blue_envelope(int element, const Envelope_2D& envelope);
+  void end_blue_construction();
+
+  // True when a new pair is available through the handles.
+  bool next();
+  // The red envelope of the pair; in red-red mode the one swept later.
+  int get_handle_a() const { return m_envelope_handle_a; }
+  // The blue envelope of the pair (red-red mode: the other red one).
+  int get_handle_b() const { return m_envelope_handle_b; }
+
+  const Envelope_2D& get_red_envelope(int index) const { return (*m_red.envelopes)[index]; }
+  const Envelope_2D& get_blue_envelope(int index) const { return (*m_blue.envelopes)[index]; }
+  int get_red_element(int index) const { return m_red.elements[index]; }
+  int get_blue_element(int index) const { return m_blue.elements[index]; }
+
+private:
+  enum class State {
+    none,
+    initialize,
+    initialize_red_blue,
+    initialize_red,
+    initialize_blue,
+    sweep,
+    iterate,
+    sweep_red_blue,
+    iterate_red,
+    iterate_blue,
+    sweep_brute_force,
+    iterate_brute_force,
+    sweep_red_blue_brute_force,
+    iterate_red_blue_brute_force
+  };
+
+  // What one colour owns for the sweep.
+  struct Colour {
+    std::unique_ptr<Interval_tree_impl> tree;
+    std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl> iterator;
+    std::unique_ptr<Block_array<Envelope_2D>> envelopes;
+    Dynamic_array<int, 10> elements;
+    Dynamic_array<int, 10> sorted_end_indices;
+    std::vector<double> keys;  // sweep key of each end index
+    double tolerance = 0;      // the tolerance the keys were made with
+    int queued_list = -1;
+    Dynamic_array<int, 10> queued_nodes;
+    int sweep_index = -1;
+    bool prepared = false;  // tree and sorted ends match the current set
+    int count() const { return envelopes ? envelopes->size() : 0; }
+  };
+  class Envelope_2D_bucket_sort_helper;
+
+  static bool is_usable_(const Envelope_2D& e) { return e.xmin <= e.xmax && e.ymin <= e.ymax; }
+  bool pair_test_(const Envelope_2D& a, const Envelope_2D& b) const;
+  double get_adjusted_value_(int end_index, bool red) const
+  {
+    return (red ? m_red : m_blue).keys[static_cast<size_t>(end_index)];
+  }
+  void sort_y_end_indices_(Dynamic_array<int, 10>& ends, int begin, int end, bool red);
+  void sort_y_end_indices_helper_(Dynamic_array<int, 10>& ends, int begin, int end, bool red);
+
+  void reset_();
+  void start_(Colour& c);
+  void add_(bool open, Colour& c, int element, const Envelope_2D& envelope);
+  void end_colour_(bool& adding, State other_new, State self_new);
+  void prepare_(Colour& c, bool red);
+  void rewind_(Colour& c);
+  void delete_queue_(Colour& c);
+  void flush_queue_(Colour& c);
+  void queue_(Colour& c, int index);
+  bool end_run_();
+
+  bool step_();
+  bool initialize_();
+  bool initialize_red_blue_();
+  bool initialize_one_(bool red);
+  bool sweep_();
+  bool iterate_with_red_(Colour& queried, State sweep);
+  bool iterate_();
+  bool sweep_red_blue_();
+  bool sweep_colour_(bool red);
+  bool iterate_red_();
+  bool iterate_blue_();
+  bool sweep_brute_force_();
+  bool iterate_brute_force_();
+  bool sweep_red_blue_brute_force_();
+  bool iterate_red_blue_brute_force_();
+
+  double m_tolerance = 0;
+  int m_envelope_handle_a = -1;
+  int m_envelope_handle_b = -1;
+  Colour m_red;
+  Colour m_blue;
+  Index_multi_dc_list m_queued_lists;
+  bool m_b_adding_red = false;
+  bool m_b_adding_blue = false;
+  bool m_b_adding = false;
+  bool m_b_done = true;
+  State m_function = State::none;
+  Bucket_sort m_bucket_sort;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,303 @@
+// The engine's in-memory region quad tree: int elements with 2D boxes over a
+// fixed extent halved at every level, queried for the boxes that meet an
+// envelope or a segment within a tolerance. Path storage keeps trees over
+// its segments and paths as accelerators; the relational, clipping and
+// point-in-polygon operators query them.
+//
+// Quads and elements are int records in pools, boxes live apart in blocks,
+// and freed boxes are reused, so inserting allocates only when a block
+// fills. A childless quad keeps up to 8 elements in its own list; the eighth
+// pushes every box that fits a quadrant down. Quadrants: 0 upper right, 1
+// upper left, 2 lower left, 3 lower right.
+//
+// In duplicates mode a box is stored in every quad it overlaps at the level
+// where it stops, so one element can be found more than once.
+//
+// Boxes that straddle a centre line stay high up, so the upper quads hold
+// long lists that a query would scan whole, and walking them record by
+// record is a cache miss per element. Each quad therefore also keeps its own
+// elements' boxes contiguously in three groups: those across its vertical
+// centre line, those across its horizontal one, and the rest, each with the
+// union of its boxes. A query skips a group whose union it misses (a box
+// away from the centre lines misses both straddling groups) and merges the
+// groups it scans back into list order by the entries' sequence numbers.
+#pragma once
+
+#include "bucket_sort.h"
+#include "strided_index_type_collection.h"
+
+#include "geometry/block_array.h"
+#include "geometry/dynamic_array.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/point_2d.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Geometry;
+
+class Quad_tree_impl {
+public:
+  class Quad_tree_iterator_impl;
+  class Quad_tree_sorted_iterator_impl;
+
+  static constexpr int max_height = 16;
+
+  // Heights 0 to 16; any other raises "invalid height".
+  Quad_tree_impl(const Envelope_2D& extent, int height);
+  Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates);
+  Quad_tree_impl(const Quad_tree_impl&) = delete;
+  Quad_tree_impl& operator=(const Quad_tree_impl&) = delete;
+
+  // Element handle, or -1 (nothing stored) when the box does not lie within
+  // the tree extent; an empty or NaN box never does. Duplicates mode returns
+  // 0 on success.
+  int insert(int element, const Envelope_2D& box);
+  // Starts at the quad of the hint element (-1: none). A hint that is not a
+  // live element of this tree starts at the root. Duplicates mode ignores it.
+  int insert(int element, const Envelope_2D& box, int hint_element_handle);
+  // Non-duplicates mode only; a handle that is not a live element raises
+  // Invalid_argument_exception and changes nothing.
+  void remove_element(int element_handle);
+  // Drops everything. An invalid height is refused before anything changes.
+  void reset(const Envelope_2D& extent, int height);
+
+  int get_element(int element_handle) const { return m_element_nodes.get_field(element_handle, e_element); }
+  const Envelope_2D& get_element_extent(int element_handle) const
+  {
+    return m_data[m_element_nodes.get_field(element_handle, e_box)];
+  }
+  int get_quad(int element_handle) const { return m_element_nodes.get_field(element_handle, e_quad); }
+  int get_height(int quad) const { return m_quad_tree_nodes.get_field(quad, q_height); }
+  Envelope_2D get_extent(int quad) const;
+  int get_sub_tree_element_count(int quad) const { return m_quad_tree_nodes.get_field(quad, q_sub_tree_count); }
+  int get_contained_sub_tree_element_count(int quad) const
+  {
+    return m_quad_tree_nodes.get_field(quad, m_b_store_duplicates ? q_contained_count : q_sub_tree_count);
+  }
+  int get_element_count() const { return get_sub_tree_element_count(m_root); }
+  const Envelope_2D& get_data_extent() const { return m_data_extent; }
+  const Envelope_2D& get_quad_tree_extent() const { return m_extent; }
+  int get_root() const { return m_root; }
+  int get_max_height() const { return m_height; }
+  bool is_storing_duplicates() const { return m_b_store_duplicates; }
+
+  // Hits of the query inflated by the tolerance, at most max_count when that
+  // is above 0. In duplicates mode copies count.
+  int get_intersection_count(const Envelope_2D& query, double tolerance, int max_count) const;
+  bool has_data(const Envelope_2D& query, double tolerance) const
+  {
+    return get_intersection_count(query, tolerance, 1) > 0;
+  }
+
+  std::shared_ptr<Quad_tree_iterator_impl> get_iterator() const;
+  std::shared_ptr<Quad_tree_iterator_impl> get_iterator(const Geometry& query, double tolerance) const;
+  std::shared_ptr<Quad_tree_iterator_impl> get_iterator(const Envelope_2D& query, double tolerance) const;
+  std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator() const;
+  std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator(const Geometry& query, double tolerance) const;
+  std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator(const Envelope_2D& query,
+                                                                      double tolerance) const;
+
+  int estimate_memory_size() const;
+
+  // Children in quadrant order (0 upper right, 1 upper left, 2 lower left,
+  // 3 lower right); neighbouring children share their border lines.
+  static void set_child_extents_(const Envelope_2D& extent, Envelope_2D children[4]);
+  // One of them.
+  static Envelope_2D child_extent_(const Envelope_2D& extent, int quadrant);
+  int get_child_(int quad, int quadrant) const { return m_quad_tree_nodes.get_field(quad, quadrant); }
+  int get_first_element_(int quad) const { return m_quad_tree_nodes.get_field(quad, q_head); }
+  int get_next_element_(int element_handle) const { return m_element_nodes.get_field(element_handle, e_next); }
+
+private:
+  struct Quad_entry {
+    Envelope_2D box;
+    int element_handle;
+    std::uint32_t sequence;  // list order within the quad
+  };
+  struct Quad_group {
+    std::vector<Quad_entry> entries;
+    Envelope_2D bounds;  // covers every entry's box; empty when there is none
+  };
+  // Across the vertical centre line, across the horizontal one, the rest.
+  struct Quad_entries {
+    Quad_group groups[3];
+  };
+  static int group_of_(const Envelope_2D& box, const Envelope_2D& extent)
+  {
+    const double cx = (extent.xmin + extent.xmax) * 0.5;
+    const double cy = (extent.ymin + extent.ymax) * 0.5;
+    if (box.xmin <= cx && cx <= box.xmax)
+      return 0;
+    if (box.ymin <= cy && cy <= box.ymax)
+      return 1;
+    return 2;
+  }
+  const Quad_entries& entries_(int quad) const
+  {
+    return m_quad_entries[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  }
+  Quad_entries& entries_(int quad)
+  {
+    return m_quad_entries[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  }
+  int new_quad_();
+
+  enum { q_head = 4, q_tail = 5, q_path = 6, q_local_count = 7, q_sub_tree_count = 8, q_parent = 9,
+         q_height = 10, q_contained_count = 11 };
+  enum { e_element = 0, e_prev = 1, e_next = 2, e_quad = 3, e_box = 4 };
+  // Fixed stacks of the count and of the duplicates insert: at most four
+  // children are pushed per level and one is taken next, so 16 levels need
+  // at most 49 entries.
+  static constexpr int stack_size_ = 64;
+
+  // Envelope_2D::is_intersecting without branches (false with a NaN, as
+  // there): the scans of long quad lists cannot predict the four tests, and
+  // compilers keep them as branches unless told.
+  static bool boxes_meet_(const Envelope_2D& a, const Envelope_2D& b)
+  {
+#if defined(__SSE2__)
+    static_assert(offsetof(Envelope_2D, ymin) == offsetof(Envelope_2D, xmin) + sizeof(double) &&
+                      offsetof(Envelope_2D, ymax) == offsetof(Envelope_2D, xmax) + sizeof(double),
+                  "the pairs (xmin, ymin) and (xmax, ymax) are loaded together");
+    const __m128d a_min = _mm_loadu_pd(&a.xmin), a_max = _mm_loadu_pd(&a.xmax);
+    const __m128d b_min = _mm_loadu_pd(&b.xmin), b_max = _mm_loadu_pd(&b.xmax);
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(a_min, b_max), _mm_cmple_pd(b_min, a_max))) == 3;
+#else
+    return a.is_intersecting(b);
+#endif
+  }
+  static bool lies_within_(const Envelope_2D& box, const Envelope_2D& extent)
+  {
+    return box.xmin >= extent.xmin && box.xmax <= extent.xmax && box.ymin >= extent.ymin &&
+           box.ymax <= extent.ymax;
+  }
+  // The first quadrant, in the order 0 to 3, whose extent holds a box that
+  // lies within the extent; -1 when the box straddles a centre line.
+  static int quadrant_of_(const Envelope_2D& box, const Envelope_2D& extent)
+  {
+    const double cx = (extent.xmin + extent.xmax) * 0.5;
+    const double cy = (extent.ymin + extent.ymax) * 0.5;
+    if (box.ymin >= cy) {
+      if (box.xmin >= cx)
+        return 0;
+      if (box.xmax <= cx)
+        return 1;
+    }
+    if (box.ymax <= cy) {
+      if (box.xmax <= cx)
+        return 2;
+      if (box.xmin >= cx)
+        return 3;
+    }
+    return -1;
+  }
+  int qf_(int quad, int field) const { return m_quad_tree_nodes.get_field(quad, field); }
+  void set_qf_(int quad, int field, int value) { m_quad_tree_nodes.set_field(quad, field, value); }
+  void add_qf_(int quad, int field, int delta) { m_quad_tree_nodes.record_(quad)[field] += delta; }
+
+  void reset_(const Envelope_2D& extent, int height);
+  int insert_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
+              bool b_flushing, int flushed_element_handle);
+  void insert_duplicates_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
+                          bool b_flushing, int flushed_element_handle);
+  int insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
+                      bool b_flushing, int flushed_quad, int flushed_element_handle);
+  void flush_(int quad, int height, const Envelope_2D& extent);
+  bool can_flush_(int quad) const { return qf_(quad, q_local_count) == 8 && !has_children_(quad); }
+  bool can_push_down_(int quad) const { return qf_(quad, q_local_count) >= 8 || has_children_(quad); }
+  bool has_children_(int quad) const
+  {
+    const int* r = m_quad_tree_nodes.record_(quad);
+    return r[0] != -1 || r[1] != -1 || r[2] != -1 || r[3] != -1;
+  }
+  int create_child_(int parent, int quadrant);
+  int create_element_and_box_node_(int element, const Envelope_2D& box);
+  void free_element_and_box_node_(int element_handle);
+  void disconnect_element_handle_(int element_handle);
+  [[noreturn]] static void stack_overflow_();
+
+  Envelope_2D m_extent;
+  Envelope_2D m_data_extent;
+  Strided_index_type_collection m_quad_tree_nodes;
+  Strided_index_type_collection m_element_nodes;
+  Block_array<Envelope_2D> m_data;
+  Dynamic_array<int, 10> m_free_data;
+  std::vector<Quad_entries> m_quad_entries;  // by quad index
+  std::uint32_t m_next_sequence = 0;
+  // The extent of the quad of the last hint (quad extents never change).
+  int m_hint_quad = -1;
+  Envelope_2D m_hint_extent;
+  int m_root = -1;
+  int m_height = 0;
+  bool m_b_store_duplicates;
+};
+
+// Walks the tree depth first (a quad's own elements, then its children from
+// quadrant 3 down to 0) and returns the element handles whose boxes meet the
+// query. It holds a plain pointer to the tree, which must outlive it and not
+// change during an iteration.
+class Quad_tree_impl::Quad_tree_iterator_impl {
+public:
+  explicit Quad_tree_iterator_impl(const Quad_tree_impl* tree);
+  Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Geometry& query, double tolerance);
+  Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelope_2D& query, double tolerance);
+
+  // A segment query also drops boxes farther than the tolerance from the
+  // segment; any other geometry is queried by its envelope.
+  void reset_iterator(const Geometry& query, double tolerance);
+  void reset_iterator(const Envelope_2D& query, double tolerance);
+  int next();
+  const Quad_tree_impl* get_quad_tree() const { return m_quad_tree; }
+
+private:
+  void start_();
+  void enter_top_quad_();
+  bool meets_(const Envelope_2D& box) const;
+
+  bool m_b_linear = false;
+  Point_2D m_query_start;
+  Point_2D m_query_end;
+  Envelope_2D m_query;
+  double m_tolerance;
+  int m_current_element_handle = -1;
+  // Position in each group of the top quad's entries, and whether the
+  // query can meet that group at all.
+  int m_next_in_group[3] = {0, 0, 0};
+  bool m_group_on[3] = {false, false, false};
+  const Quad_tree_impl* m_quad_tree;
+  Dynamic_array<int, 10> m_quads_stack;
+  Dynamic_array<Envelope_2D, 10> m_extents_stack;
+};
+
+// Drains a plain iterator once per reset and returns its handles in
+// ascending element value.
+class Quad_tree_impl::Quad_tree_sorted_iterator_impl {
+public:
+  explicit Quad_tree_sorted_iterator_impl(std::shared_ptr<Quad_tree_iterator_impl> iterator);
+
+  void reset_iterator(const Geometry& query, double tolerance);
+  void reset_iterator(const Envelope_2D& query, double tolerance);
+  int next();
+
+private:
+  class Sorter;
+
+  Bucket_sort m_bucket_sort;
+  Dynamic_array<int, 10> m_sorted_handles;
+  std::shared_ptr<Quad_tree_iterator_impl> m_quad_tree_iterator;
+  const Quad_tree_impl* m_quad_tree;
+  int m_index = -1;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

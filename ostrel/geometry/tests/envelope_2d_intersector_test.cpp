@@ -1,0 +1,286 @@
+// Envelope intersector against brute force over random integer boxes, in
+// red-red and red-blue mode, through the brute-force path (below 10
+// envelopes) and the sweep, with touching, equal and zero-width boxes.
+#include "envelope_2d_intersector_impl.h"
+
+#include "common/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+using Wexo_ostrel::Common::Invalid_call_exception;
+
+namespace {
+
+using Pairs = std::multiset<std::pair<int, int>>;
+
+std::vector<Envelope_2D> random_boxes(std::mt19937& rng, int n, int range, int max_side)
+{
+  std::uniform_int_distribution<int> v(0, range);
+  std::uniform_int_distribution<int> side(0, max_side);
+  std::vector<Envelope_2D> out;
+  for (int i = 0; i < n; ++i) {
+    double x = v(rng), y = v(rng);
+    out.push_back(Envelope_2D(x, y, x + side(rng), y + side(rng)));
+  }
+  return out;
+}
+
+bool pair_within(const Envelope_2D& a, const Envelope_2D& b, double tolerance)
+{
+  return a.xmin - tolerance <= b.xmax && b.xmin <= a.xmax + tolerance && a.ymin - tolerance <= b.ymax &&
+         b.ymin <= a.ymax + tolerance;
+}
+
+// Red-red pairs as (larger, smaller) index, so order within a pair does not
+// matter; no envelope may pair with itself.
+Pairs run_red_red(Envelope_2D_intersector_impl& x, const std::vector<Envelope_2D>& boxes, double tolerance)
+{
+  x.set_tolerance(tolerance);
+  x.start_construction();
+  for (size_t i = 0; i < boxes.size(); ++i)
+    x.add_envelope(static_cast<int>(i) * 10, boxes[i]);
+  x.end_construction();
+  Pairs pairs;
+  while (x.next()) {
+    int a = x.get_handle_a(), b = x.get_handle_b();
+    EXPECT_NE(a, b);
+    EXPECT_EQ(x.get_red_element(a), a * 10);
+    pairs.insert({std::max(a, b), std::min(a, b)});
+  }
+  EXPECT_EQ(x.get_handle_a(), -1);
+  EXPECT_FALSE(x.next());
+  return pairs;
+}
+
+Pairs brute_red_red(const std::vector<Envelope_2D>& boxes, double tolerance)
+{
+  Pairs pairs;
+  for (size_t i = 0; i < boxes.size(); ++i)
+    for (size_t j = 0; j < i; ++j)
+      if (pair_within(boxes[i], boxes[j], tolerance))
+        pairs.insert({static_cast<int>(i), static_cast<int>(j)});
+  return pairs;
+}
+
+void add_set(Envelope_2D_intersector_impl& x, bool red, const std::vector<Envelope_2D>& boxes)
+{
+  if (red) {
+    x.start_red_construction();
+    for (size_t i = 0; i < boxes.size(); ++i)
+      x.add_red_envelope(static_cast<int>(i), boxes[i]);
+    x.end_red_construction();
+  } else {
+    x.start_blue_construction();
+    for (size_t i = 0; i < boxes.size(); ++i)
+      x.add_blue_envelope(static_cast<int>(i), boxes[i]);
+    x.end_blue_construction();
+  }
+}
+
+// (red, blue) pairs; handle a must be red, so the pair is only checked
+// against the right sets.
+Pairs collect_red_blue(Envelope_2D_intersector_impl& x)
+{
+  Pairs pairs;
+  while (x.next())
+    pairs.insert({x.get_handle_a(), x.get_handle_b()});
+  return pairs;
+}
+
+Pairs brute_red_blue(const std::vector<Envelope_2D>& red, const std::vector<Envelope_2D>& blue, double tolerance)
+{
+  Pairs pairs;
+  for (size_t i = 0; i < red.size(); ++i)
+    for (size_t j = 0; j < blue.size(); ++j)
+      if (pair_within(red[i], blue[j], tolerance))
+        pairs.insert({static_cast<int>(i), static_cast<int>(j)});
+  return pairs;
+}
+
+}  // namespace
+
+TEST(Envelope_2D_intersector, red_red_matches_brute_force)
+{
+  std::mt19937 rng(5);
+  Envelope_2D_intersector_impl x;  // reused across runs, as callers do
+  for (int n : {0, 1, 2, 9, 10, 11, 60, 400}) {
+    for (int range : {6, 100}) {
+      std::vector<Envelope_2D> boxes = random_boxes(rng, n, range, range / 5 + 1);
+      if (n >= 2)
+        boxes[1] = boxes[0];  // an equal pair
+      for (double tolerance : {0.0, 1.0})
+        ASSERT_EQ(run_red_red(x, boxes, tolerance), brute_red_red(boxes, tolerance))
+            << "n " << n << " range " << range << " tolerance " << tolerance;
+    }
+  }
+}
+
+TEST(Envelope_2D_intersector, red_blue_matches_brute_force)
+{
+  std::mt19937 rng(6);
+  Envelope_2D_intersector_impl x;
+  const int sizes[][2] = {{1, 1}, {9, 30}, {30, 9}, {10, 10}, {9, 9}, {50, 70}, {300, 250}};
+  for (const auto& size : sizes) {
+    for (int range : {5, 100}) {
+      auto red = random_boxes(rng, size[0], range, range / 5 + 1);
+      auto blue = random_boxes(rng, size[1], range, range / 5 + 1);
+      for (double tolerance : {0.0, 1.0}) {
+        x.set_tolerance(tolerance);
+        add_set(x, true, red);
+        add_set(x, false, blue);
+        ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance))
+            << size[0] << " red, " << size[1] << " blue, range " << range << " tolerance " << tolerance;
+      }
+    }
+  }
+}
+
+// Touching along an edge, at a corner, and one box's top at the other's
+// bottom pair at tolerance 0; a gap g pairs exactly from tolerance g on.
+TEST(Envelope_2D_intersector, touching_and_gaps)
+{
+  struct Case {
+    Envelope_2D a, b;
+    double tolerance;
+    bool pairs;
+  };
+  const Case cases[] = {
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1, 0, 2, 1), 0, true},      // shared edge
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1, 1, 2, 2), 0, true},      // shared corner
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0, 1, 1, 2), 0, true},      // top on bottom
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0.5, 0.5, 0.5, 0.5), 0, true},  // a point inside
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1.5, 0, 2, 1), 0.5, true},  // gap 0.5 in x
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1.5, 0, 2, 1), 0.49, false},
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(0, 1.5, 1, 2), 0.5, true},  // gap 0.5 in y
+      {Envelope_2D(0, 0, 1, 1), Envelope_2D(1.5, 1.5, 2, 2), 0.49, false},
+  };
+  Envelope_2D_intersector_impl x;
+  for (const Case& c : cases) {
+    // Alone (brute force) and among far-away fillers (sweep).
+    for (int fillers : {0, 20}) {
+      std::vector<Envelope_2D> boxes{c.a, c.b};
+      std::vector<Envelope_2D> blue{c.b};
+      for (int k = 0; k < fillers; ++k) {
+        boxes.push_back(Envelope_2D(100 + 3 * k, 100, 101 + 3 * k, 101));
+        blue.push_back(Envelope_2D(-100 - 3 * k, 100, -99 - 3 * k, 101));
+      }
+      Pairs rr = run_red_red(x, boxes, c.tolerance);
+      EXPECT_EQ(rr.count({1, 0}), c.pairs ? 1u : 0u) << c.a << " " << c.b << " fillers " << fillers;
+      EXPECT_EQ(rr.size(), c.pairs ? 1u : 0u);
+      std::vector<Envelope_2D> red{c.a};
+      for (int k = 0; k < fillers; ++k)
+        red.push_back(Envelope_2D(100 + 3 * k, -100, 101 + 3 * k, -99));
+      x.set_tolerance(c.tolerance);
+      add_set(x, true, red);
+      add_set(x, false, blue);
+      Pairs rb = collect_red_blue(x);
+      const Pairs expected = c.pairs ? Pairs{{0, 0}} : Pairs{};
+      EXPECT_EQ(rb, expected) << c.a << " " << c.b << " fillers " << fillers;
+    }
+  }
+}
+
+// Empty and NaN envelopes keep their numbers but never pair, whether the
+// set goes through the brute force or the sweep.
+TEST(Envelope_2D_intersector, empty_and_nan_envelopes_never_pair)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  std::mt19937 rng(8);
+  for (int n : {5, 40}) {
+    std::vector<Envelope_2D> boxes = random_boxes(rng, n, 20, 5);
+    boxes[1] = Envelope_2D();
+    boxes[3].ymax = nan;
+    Envelope_2D reversed;
+    reversed.xmin = 3, reversed.xmax = 4, reversed.ymin = 5, reversed.ymax = 2;
+    boxes[4] = reversed;
+    Envelope_2D_intersector_impl x;
+    Pairs rr = run_red_red(x, boxes, 1.0);
+    for (const auto& p : rr)
+      for (int bad : {1, 3, 4})
+        EXPECT_TRUE(p.first != bad && p.second != bad) << n;
+    std::vector<Envelope_2D> good = boxes;
+    for (int bad : {1, 3, 4})
+      good[static_cast<size_t>(bad)] = Envelope_2D(1000 + bad * 10, 1000, 1001 + bad * 10, 1001);
+    EXPECT_EQ(rr, brute_red_red(good, 1.0));
+    x.set_tolerance(1.0);
+    add_set(x, true, boxes);
+    add_set(x, false, boxes);
+    Pairs rb = collect_red_blue(x);
+    for (const auto& p : rb)
+      for (int bad : {1, 3, 4})
+        EXPECT_TRUE(p.first != bad && p.second != bad) << n;
+  }
+}
+
+// Changing one set after a run sweeps again with the other's stored end
+// points, also when the run before took the brute force and never stored
+// any for the unchanged set.
+TEST(Envelope_2D_intersector, one_set_rebuilt_after_a_run)
+{
+  std::mt19937 rng(9);
+  auto blue = random_boxes(rng, 40, 50, 8);
+  Envelope_2D_intersector_impl x;
+  x.set_tolerance(0.5);
+  struct Step {
+    bool red;
+    int size;
+  };
+  // red 5 (brute force), red 40 (blue never swept), blue 6, blue 40, red 30
+  const Step steps[] = {{true, 5}, {false, 40}, {true, 40}, {false, 6}, {false, 40}, {true, 30}, {true, 12}};
+  add_set(x, false, blue);  // no red set yet: starts nothing
+  EXPECT_FALSE(x.next());
+  std::vector<Envelope_2D> red;
+  for (const Step& s : steps) {
+    if (s.red) {
+      red = random_boxes(rng, s.size, 50, 8);
+      add_set(x, true, red);
+    } else {
+      blue = random_boxes(rng, s.size, 50, 8);
+      add_set(x, false, blue);
+    }
+    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, 0.5)) << (s.red ? "red " : "blue ") << s.size;
+  }
+  // A new tolerance changes the sweep keys of the unchanged set too.
+  x.set_tolerance(3.0);
+  red = random_boxes(rng, 30, 50, 8);
+  add_set(x, true, red);
+  EXPECT_EQ(collect_red_blue(x), brute_red_blue(red, blue, 3.0));
+  x.set_tolerance(0.5);
+  // A red-red run in between uses the red tree; red-blue still works after.
+  auto single = random_boxes(rng, 25, 50, 8);
+  EXPECT_EQ(run_red_red(x, single, 0.5), brute_red_red(single, 0.5));
+  add_set(x, false, blue);
+  add_set(x, true, red);
+  EXPECT_EQ(collect_red_blue(x), brute_red_blue(red, blue, 0.5));
+}
+
+TEST(Envelope_2D_intersector, empty_sets_and_misuse)
+{
+  Envelope_2D_intersector_impl x;
+  EXPECT_FALSE(x.next());
+  EXPECT_THROW(x.add_envelope(0, Envelope_2D(0, 0, 1, 1)), Invalid_call_exception);
+  EXPECT_THROW(x.add_red_envelope(0, Envelope_2D(0, 0, 1, 1)), Invalid_call_exception);
+  EXPECT_THROW(x.end_construction(), Invalid_call_exception);
+  EXPECT_THROW(x.end_blue_construction(), Invalid_call_exception);
+  x.start_construction();
+  x.end_construction();
+  EXPECT_FALSE(x.next());
+  EXPECT_THROW(x.add_envelope(0, Envelope_2D(0, 0, 1, 1)), Invalid_call_exception);
+
+  // A red set without blue, and then an empty blue set, start nothing.
+  add_set(x, true, {Envelope_2D(0, 0, 1, 1)});
+  EXPECT_FALSE(x.next());
+  add_set(x, false, {});
+  EXPECT_FALSE(x.next());
+  // Starting blue construction closes the red one without its end step.
+  x.start_red_construction();
+  x.start_blue_construction();
+  EXPECT_THROW(x.add_red_envelope(0, Envelope_2D(0, 0, 1, 1)), Invalid_call_exception);
+}

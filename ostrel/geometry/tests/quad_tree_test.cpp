@@ -1,0 +1,400 @@
+// Quad tree and its iterators against brute force over random integer
+// boxes: counts, envelope and segment queries, sorted order, removals and
+// hints, at heights from 0 to 16, in both storage modes.
+#include "quad_tree_impl.h"
+
+#include "thrown_message.h"
+
+#include "common/exception.h"
+#include "geometry/line.h"
+#include "geometry/point.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+using Wexo_ostrel::Common::Invalid_argument_exception;
+using Wexo_ostrel::Common::Invalid_call_exception;
+
+namespace {
+
+const Envelope_2D tree_extent(0, 0, 64, 64);
+
+std::vector<Envelope_2D> random_boxes(std::mt19937& rng, int n, int max_side)
+{
+  std::uniform_int_distribution<int> v(0, 64);
+  std::uniform_int_distribution<int> side(0, max_side);
+  std::vector<Envelope_2D> out;
+  for (int i = 0; i < n; ++i) {
+    double x = v(rng), y = v(rng);
+    out.push_back(Envelope_2D(x, y, std::min(64.0, x + side(rng)), std::min(64.0, y + side(rng))));
+  }
+  return out;
+}
+
+// Element values of the hits; a multiset, since duplicates mode returns one
+// hit per stored copy.
+std::multiset<int> hits_of(const Quad_tree_impl& tree, Quad_tree_impl::Quad_tree_iterator_impl& it)
+{
+  std::multiset<int> hits;
+  for (int h = it.next(); h != -1; h = it.next())
+    hits.insert(tree.get_element(h));
+  EXPECT_EQ(it.next(), -1);
+  return hits;
+}
+
+std::set<int> brute_force(const std::map<int, Envelope_2D>& boxes, const Envelope_2D& query, double tolerance)
+{
+  Envelope_2D q = query;
+  q.inflate(tolerance, tolerance);
+  std::set<int> hits;
+  for (const auto& kv : boxes)
+    if (kv.second.is_intersecting(q))
+      hits.insert(kv.first);
+  return hits;
+}
+
+std::set<int> distinct(const std::multiset<int>& m) { return std::set<int>(m.begin(), m.end()); }
+
+}  // namespace
+
+// Inserts, queries, removes half (inserting with hints in between) and
+// queries again; every answer is compared with brute force.
+TEST(Quad_tree, queries_match_brute_force)
+{
+  std::mt19937 rng(21);
+  for (bool duplicates : {false, true}) {
+    for (int height : {0, 1, 3, 8, 16}) {
+      Quad_tree_impl tree(tree_extent, height, duplicates);
+      std::map<int, Envelope_2D> stored;  // element value -> box
+      std::map<int, int> handle_of;
+      std::vector<Envelope_2D> boxes = random_boxes(rng, 300, height < 3 ? 20 : 6);
+      int hint = -1;
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        int h = tree.insert(static_cast<int>(i), boxes[i], hint);
+        ASSERT_NE(h, -1);
+        stored[static_cast<int>(i)] = boxes[i];
+        if (!duplicates) {
+          handle_of[static_cast<int>(i)] = h;
+          hint = h;
+        }
+      }
+      EXPECT_EQ(tree.get_element_count(), 300);
+      auto it = tree.get_iterator();
+      auto sorted = tree.get_sorted_iterator();
+      for (int round = 0; round < 2; ++round) {
+        for (const Envelope_2D& q : random_boxes(rng, 40, 20)) {
+          for (double tolerance : {0.0, 1.0}) {
+            std::set<int> expect = brute_force(stored, q, tolerance);
+            it->reset_iterator(q, tolerance);
+            std::multiset<int> got = hits_of(tree, *it);
+            ASSERT_EQ(distinct(got), expect) << "height " << height << " dup " << duplicates << " " << q;
+            if (!duplicates) {
+              ASSERT_EQ(got.size(), expect.size());
+              ASSERT_EQ(tree.get_intersection_count(q, tolerance, 0), static_cast<int>(expect.size()));
+            } else {
+              // A covered quad adds its sub-tree count, which counts an
+              // element once however many copies lie below.
+              int count = tree.get_intersection_count(q, tolerance, 0);
+              ASSERT_GE(count, static_cast<int>(expect.size()));
+              ASSERT_LE(count, static_cast<int>(got.size()));
+            }
+            ASSERT_EQ(tree.has_data(q, tolerance), !expect.empty());
+            // Sorted: the same hits in ascending element value.
+            sorted->reset_iterator(q, tolerance);
+            std::vector<int> in_order;
+            for (int h = sorted->next(); h != -1; h = sorted->next())
+              in_order.push_back(tree.get_element(h));
+            ASSERT_TRUE(std::is_sorted(in_order.begin(), in_order.end()));
+            ASSERT_EQ(std::multiset<int>(in_order.begin(), in_order.end()), got);
+          }
+        }
+        if (duplicates || round == 1)
+          break;
+        // Remove every other element; a removed element's handle as a hint
+        // must not derail the next insertions.
+        for (int i = 0; i < 300; i += 2) {
+          tree.remove_element(handle_of[i]);
+          stored.erase(i);
+        }
+        int stale = handle_of[0];
+        for (int i = 1000; i < 1020; ++i) {
+          Envelope_2D b = random_boxes(rng, 1, 4)[0];
+          ASSERT_NE(tree.insert(i, b, stale), -1);
+          stored[i] = b;
+        }
+        EXPECT_EQ(tree.get_element_count(), static_cast<int>(stored.size()));
+      }
+    }
+  }
+}
+
+// A segment query drops boxes inside the segment's envelope but farther
+// than the tolerance from the segment; any other geometry is queried by its
+// envelope only.
+TEST(Quad_tree, segment_queries_drop_boxes_away_from_the_segment)
+{
+  Quad_tree_impl tree(tree_extent, 8);
+  // A grid of unit boxes.
+  std::map<int, Envelope_2D> stored;
+  for (int i = 0; i < 16; ++i)
+    for (int j = 0; j < 16; ++j) {
+      Envelope_2D b(i * 4, j * 4, i * 4 + 1, j * 4 + 1);
+      tree.insert(i * 16 + j, b);
+      stored[i * 16 + j] = b;
+    }
+  Line diagonal(0.5, 0.5, 60.5, 60.5);
+  for (double tolerance : {0.0, 1.0, 3.0}) {
+    std::set<int> expect;
+    for (const auto& kv : stored) {
+      Envelope_2D widened = kv.second;
+      widened.inflate(tolerance, tolerance);
+      Point_2D a(0.5, 0.5), b(60.5, 60.5);
+      if (widened.clip_line(a, b) >= 1)
+        expect.insert(kv.first);
+    }
+    auto it = tree.get_iterator(diagonal, tolerance);
+    std::multiset<int> got = hits_of(tree, *it);
+    EXPECT_EQ(distinct(got), expect) << tolerance;
+    EXPECT_EQ(got.size(), expect.size());
+    EXPECT_LT(expect.size(), stored.size() / 4);  // the envelope alone would take all
+  }
+  Point p(8.5, 8.5);
+  auto by_point = tree.get_iterator(p, 0.0);
+  EXPECT_EQ(hits_of(tree, *by_point), (std::multiset<int>{2 * 16 + 2}));
+}
+
+// The root's own elements first, then quadrant 3's sub-tree, 2, 1 and 0.
+TEST(Quad_tree, iteration_is_depth_first_from_quadrant_3)
+{
+  Quad_tree_impl tree(tree_extent, 2);
+  const Envelope_2D boxes[] = {
+      Envelope_2D(40, 40, 41, 41),  // quadrant 0
+      Envelope_2D(10, 40, 11, 41),  // 1
+      Envelope_2D(10, 10, 11, 11),  // 2
+      Envelope_2D(40, 10, 41, 11),  // 3
+      Envelope_2D(30, 30, 34, 34),  // straddles the centre: stays at the root
+      Envelope_2D(42, 42, 43, 43),  // 0
+      Envelope_2D(12, 12, 13, 13),  // 2
+      Envelope_2D(44, 12, 45, 13),  // 3: the eighth, flushing the root
+  };
+  for (int i = 0; i < 8; ++i)
+    tree.insert(i, boxes[i]);
+  EXPECT_EQ(tree.get_sub_tree_element_count(tree.get_root()), 8);
+  auto it = tree.get_iterator(tree_extent, 0.0);
+  std::vector<int> order;
+  for (int h = it->next(); h != -1; h = it->next())
+    order.push_back(tree.get_element(h));
+  EXPECT_EQ(order, (std::vector<int>{4, 3, 7, 2, 6, 1, 0, 5}));
+}
+
+// Within one quad the elements come in the order they were stored, whether
+// they lie across its vertical centre line, its horizontal one, or neither.
+TEST(Quad_tree, a_quads_own_elements_come_in_list_order)
+{
+  Quad_tree_impl tree(tree_extent, 0);
+  const Envelope_2D kinds[] = {Envelope_2D(30, 1, 34, 2), Envelope_2D(1, 30, 2, 34), Envelope_2D(1, 1, 2, 2),
+                               Envelope_2D(40, 40, 41, 41)};
+  std::vector<int> expect;
+  for (int i = 0; i < 24; ++i) {
+    tree.insert(i, kinds[(i * 7) % 4]);
+    expect.push_back(i);
+  }
+  auto it = tree.get_iterator(tree_extent, 0.0);
+  std::vector<int> order;
+  for (int h = it->next(); h != -1; h = it->next())
+    order.push_back(tree.get_element(h));
+  EXPECT_EQ(order, expect);
+  // A query meeting only some kinds keeps their relative order.
+  it->reset_iterator(Envelope_2D(0, 0, 3, 3), 0.0);
+  std::vector<int> lower_left;
+  for (int h = it->next(); h != -1; h = it->next())
+    lower_left.push_back(tree.get_element(h));
+  std::vector<int> want;
+  for (int i = 0; i < 24; ++i)
+    if ((i * 7) % 4 == 2)
+      want.push_back(i);
+  EXPECT_EQ(lower_left, want);
+}
+
+TEST(Quad_tree, placement_of_border_centre_and_outside_boxes)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  Quad_tree_impl tree(tree_extent, 4);
+  for (int i = 0; i < 8; ++i)  // fill the root so that later boxes go down
+    tree.insert(100 + i, Envelope_2D(31, 31, 33, 33));
+  struct Case {
+    const char* name;
+    Envelope_2D box;
+    bool stored;
+    Envelope_2D quad;  // expected extent of the holding quad when stored
+  };
+  Envelope_2D nan_box(0, 0, 1, 1);
+  nan_box.ymax = nan;
+  const Case cases[] = {
+      {"on the border", Envelope_2D(0, 0, 64, 64), true, tree_extent},
+      {"corner point", Envelope_2D(64, 64, 64, 64), true, Envelope_2D(32, 32, 64, 64)},
+      {"centre point", Envelope_2D(32, 32, 32, 32), true, Envelope_2D(32, 32, 64, 64)},
+      {"on a centre line", Envelope_2D(32, 10, 32, 12), true, Envelope_2D(0, 0, 32, 32)},
+      {"sticking out", Envelope_2D(60, 60, 64.000001, 62), false, Envelope_2D()},
+      {"empty", Envelope_2D(), false, Envelope_2D()},
+      {"NaN", nan_box, false, Envelope_2D()},
+  };
+  for (const Case& c : cases) {
+    int before = tree.get_element_count();
+    int h = tree.insert(1, c.box);
+    EXPECT_EQ(h != -1, c.stored) << c.name;
+    EXPECT_EQ(tree.get_element_count(), before + (c.stored ? 1 : 0)) << c.name;
+    if (h != -1) {
+      EXPECT_EQ(tree.get_extent(tree.get_quad(h)), c.quad) << c.name;
+    }
+  }
+  // Never stored, never found.
+  EXPECT_EQ(tree.get_intersection_count(nan_box, 0, 0), 0);
+  EXPECT_EQ(tree.get_iterator(Envelope_2D(), 1.0)->next(), -1);
+  EXPECT_FALSE(tree.get_data_extent().is_empty());
+}
+
+TEST(Quad_tree, height_zero_keeps_everything_at_the_root)
+{
+  Quad_tree_impl tree(tree_extent, 0);
+  std::vector<int> handles;
+  for (int i = 0; i < 20; ++i)
+    handles.push_back(tree.insert(i, Envelope_2D(i, i, i + 1, i + 1)));
+  for (int h : handles)
+    EXPECT_EQ(tree.get_quad(h), tree.get_root());
+  EXPECT_EQ(tree.get_element_count(), 20);
+}
+
+TEST(Quad_tree, counts_stop_early_and_skip_covered_quads)
+{
+  Quad_tree_impl tree(tree_extent, 8);
+  std::mt19937 rng(4);
+  for (const Envelope_2D& b : random_boxes(rng, 500, 3))
+    tree.insert(0, b);
+  EXPECT_EQ(tree.get_intersection_count(tree_extent, 0, 1), 1);
+  EXPECT_EQ(tree.get_intersection_count(tree_extent, 0, 77), 77);
+  EXPECT_EQ(tree.get_intersection_count(tree_extent, 0, 0), 500);
+  EXPECT_EQ(tree.get_intersection_count(Envelope_2D(-10, -10, 100, 100), 0, -1), 500);
+  EXPECT_EQ(tree.get_intersection_count(Envelope_2D(200, 200, 300, 300), 0, 0), 0);
+  EXPECT_FALSE(tree.has_data(Envelope_2D(200, 200, 300, 300), 10));
+}
+
+// After a removal the freed box index is used again, the quad keeps its
+// place with lower counts, and the data extent still covers the removed box.
+TEST(Quad_tree, removal_and_reuse)
+{
+  Quad_tree_impl tree(tree_extent, 4);
+  std::vector<int> h;
+  for (int i = 0; i < 9; ++i)
+    h.push_back(tree.insert(i, Envelope_2D(50 + i, 50, 51 + i, 51)));
+  int quad = tree.get_quad(h[8]);
+  int sub = tree.get_sub_tree_element_count(quad);
+  const int memory = tree.estimate_memory_size();
+  tree.remove_element(h[8]);
+  EXPECT_EQ(tree.get_sub_tree_element_count(quad), sub - 1);
+  EXPECT_EQ(tree.get_data_extent().xmax, 59);
+  int again = tree.insert(99, Envelope_2D(58, 50, 59, 51));  // where the removed one was
+  EXPECT_EQ(tree.get_element(again), 99);
+  EXPECT_EQ(tree.get_element_extent(again), Envelope_2D(58, 50, 59, 51));
+  EXPECT_EQ(tree.estimate_memory_size(), memory);  // the freed box slot and record were reused
+
+  for (int bad : {-1, 0, again + 1000})
+    EXPECT_THROW(tree.remove_element(bad), Invalid_argument_exception) << bad;
+  tree.remove_element(h[0]);
+  EXPECT_THROW(tree.remove_element(h[0]), Invalid_argument_exception);  // removed twice
+  EXPECT_EQ(tree.get_element_count(), 8);
+
+  Quad_tree_impl dup(tree_extent, 4, true);
+  EXPECT_EQ(dup.insert(1, Envelope_2D(1, 1, 2, 2)), 0);
+  EXPECT_THROW(dup.remove_element(1), Invalid_call_exception);
+  EXPECT_EQ(dup.get_element_count(), 1);
+}
+
+TEST(Quad_tree, invalid_heights_are_refused_without_harm)
+{
+  for (int height : {-1, 17, 100})
+    EXPECT_EQ(thrown_message([&] { Quad_tree_impl t(tree_extent, height); }), "invalid height") << height;
+  Quad_tree_impl tree(tree_extent, 16);
+  int h = tree.insert(5, Envelope_2D(1, 1, 2, 2));
+  EXPECT_EQ(thrown_message([&] { tree.reset(tree_extent, 17); }), "invalid height");
+  // The refused reset left the tree as it was.
+  EXPECT_EQ(tree.get_element_count(), 1);
+  EXPECT_EQ(tree.get_element(h), 5);
+  tree.reset(Envelope_2D(0, 0, 1, 1), 0);
+  EXPECT_EQ(tree.get_element_count(), 0);
+  EXPECT_TRUE(tree.get_data_extent().is_empty());
+  EXPECT_NE(tree.insert(1, Envelope_2D(0, 0, 1, 1)), -1);
+}
+
+// In duplicates mode a small box across a centre line is stored once per
+// quad it overlaps; the root counts the element once.
+TEST(Quad_tree, duplicates_are_returned_once_per_copy)
+{
+  Quad_tree_impl tree(tree_extent, 4, true);
+  for (int i = 0; i < 8; ++i)
+    tree.insert(100 + i, Envelope_2D(1 + i, 1, 2 + i, 2));  // fill quadrant 2 to split
+  tree.insert(7, Envelope_2D(14, 14, 18, 18));  // across a centre line of quadrant 2
+  EXPECT_EQ(tree.get_sub_tree_element_count(tree.get_root()), 9);
+  auto sorted = tree.get_sorted_iterator(Envelope_2D(15, 15, 17, 17), 0.0);
+  std::vector<int> values;
+  for (int h = sorted->next(); h != -1; h = sorted->next())
+    values.push_back(tree.get_element(h));
+  EXPECT_GT(values.size(), 1u);
+  EXPECT_EQ(std::count(values.begin(), values.end(), 7), static_cast<long>(values.size()));
+  // A fresh collection after a reset of the sorted iterator.
+  sorted->reset_iterator(Envelope_2D(1, 1, 1, 1), 0.0);
+  std::vector<int> again;
+  for (int h = sorted->next(); h != -1; h = sorted->next())
+    again.push_back(tree.get_element(h));
+  EXPECT_EQ(again, (std::vector<int>{100}));
+}
+
+// The fixed 64-entry stacks hold at the deepest tree: many tiny boxes down
+// to height 16, counted and inserted in duplicates mode across centre lines.
+TEST(Quad_tree, deepest_trees_stay_within_the_fixed_stacks)
+{
+  for (bool duplicates : {false, true}) {
+    Quad_tree_impl tree(tree_extent, 16, duplicates);
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> v(0, 64);
+    std::map<int, Envelope_2D> stored;
+    for (int i = 0; i < 3000; ++i) {
+      double x = v(rng), y = v(rng);
+      Envelope_2D b(x, y, x + 1e-4, y + 1e-4);
+      if (i % 3 == 0)  // on the centre lines, down to the finest levels
+        b = Envelope_2D(32 - 1e-4, 32 - 1e-4 * (i % 7), 32 + 1e-4, 32 + 1e-4);
+      ASSERT_NE(tree.insert(i, b), -1);
+      stored[i] = b;
+    }
+    for (const Envelope_2D& q : {Envelope_2D(0, 0, 64, 64), Envelope_2D(31.9, 31.9, 32.1, 32.1),
+                                 Envelope_2D(10, 10, 40, 12)}) {
+      int count = tree.get_intersection_count(q, 0, 0);
+      if (!duplicates) {
+        EXPECT_EQ(count, static_cast<int>(brute_force(stored, q, 0).size()));
+      } else {
+        EXPECT_GE(count, static_cast<int>(brute_force(stored, q, 0).size()));
+      }
+    }
+  }
+}
+
+TEST(Quad_tree, iterators_without_a_query_or_missing_the_tree_yield_nothing)
+{
+  Quad_tree_impl tree(tree_extent, 8);
+  tree.insert(1, Envelope_2D(1, 1, 2, 2));
+  EXPECT_EQ(tree.get_iterator()->next(), -1);
+  EXPECT_EQ(tree.get_sorted_iterator()->next(), -1);
+  auto it = tree.get_iterator(Envelope_2D(100, 100, 101, 101), 1.0);
+  EXPECT_EQ(it->next(), -1);
+  EXPECT_EQ(it->next(), -1);
+  it->reset_iterator(Envelope_2D(0, 0, 1, 1), 0.0);
+  EXPECT_NE(it->next(), -1);
+  EXPECT_GT(tree.estimate_memory_size(), 376);
+}

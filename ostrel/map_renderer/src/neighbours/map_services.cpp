@@ -1,0 +1,126 @@
+// The least forms of the services the core map drives but does not own:
+// resource requests, the vector pipeline's life cycle and selection size,
+// screen-overlay identifiers, the location display, the special layers'
+// factories and the canvas drawable's binding locks.
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+#include "map_renderer/canvas_layer.h"
+#include "map_renderer/graphics_layer.h"
+#include "map_renderer/location_display.h"
+#include "map_renderer/map_screen_overlay.h"
+#include "map_renderer/renderer_settings.h"
+#include "map_renderer/resource_request_manager.h"
+#include "map_renderer/tile_layer.h"
+#include "map_renderer/vector_pipeline.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+void Resource_request_manager::initialize(std::shared_ptr<Resource_request_callback> callback)
+{
+  callback_ = std::move(callback);
+}
+void Resource_request_manager::on_resource_available(const std::string&,
+                                                     const std::shared_ptr<Resource>&)
+{
+}
+void Resource_request_manager::on_resource_unavailable(const std::string&) {}
+std::shared_ptr<Resource_request_callback> Resource_request_manager::callback() const
+{
+  return callback_;
+}
+
+namespace {
+// Device pixels.
+std::atomic<int> stored_selection_size{4};
+} // namespace
+
+std::shared_ptr<Vector_pipeline> Vector_pipeline::create()
+{
+  return std::make_shared<Vector_pipeline>();
+}
+void Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>&) {}
+void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>&) {}
+void Vector_pipeline::realloc_graphics_hardware_resources() {}
+
+void Vector_pipeline::set_selection_size(int points)
+{
+  const double px =
+      std::trunc(points * static_cast<double>(pixels_per_inch()) / points_conversion_factor());
+  if (px > 3.0) {
+    int n = static_cast<int>(px);
+    stored_selection_size = n % 2 == 0 ? n : n + 1;
+  }
+}
+
+int Vector_pipeline::selection_size()
+{
+  return static_cast<int>(std::trunc(
+      stored_selection_size * static_cast<double>(points_conversion_factor()) / pixels_per_inch()));
+}
+
+void Vector_pipeline::set_resource_request_manager(
+    std::shared_ptr<Resource_request_manager> manager)
+{
+  resource_request_manager_ = std::move(manager);
+}
+std::shared_ptr<Resource_request_manager> Vector_pipeline::resource_request_manager() const
+{
+  return resource_request_manager_;
+}
+
+namespace {
+std::atomic<std::uint32_t> next_overlay_id{0};
+} // namespace
+
+Map_screen_overlay::Map_screen_overlay() : id_(next_overlay_id++) {}
+
+std::shared_ptr<Location_display> Location_display::create(const std::shared_ptr<Map>& map)
+{
+  return std::shared_ptr<Location_display>(new Location_display(map));
+}
+
+std::shared_ptr<Graphics_layer>
+Graphics_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
+{
+  return std::make_shared<Graphics_layer>(std::move(callback));
+}
+
+void Graphics_layer::initialize(std::shared_ptr<Spatial_reference> sr,
+                                const std::vector<std::shared_ptr<Spatial_reference>>* supported,
+                                const Geometry::Envelope_2D* extent)
+{
+  set_spatial_reference_(std::move(sr), supported);
+  if (extent)
+    set_extent(*extent);
+  set_initialized_(true);
+}
+
+std::shared_ptr<Label_layer>
+Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
+{
+  return std::make_shared<Label_layer>(std::move(callback));
+}
+
+std::vector<Tile_layer::Level_of_detail> Tile_layer::levels_of_detail() const
+{
+  std::lock_guard<Common::Mutex> lock(lods_mutex_);
+  return lods_;
+}
+
+void Tile_layer::set_levels_of_detail(std::vector<Level_of_detail> levels)
+{
+  std::lock_guard<Common::Mutex> lock(lods_mutex_);
+  lods_ = std::move(levels);
+}
+
+Canvas_drawable::~Canvas_drawable()
+{
+  for (const auto& layer : layers_)
+    layer->unlock_map_binding_();
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

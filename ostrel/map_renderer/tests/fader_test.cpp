@@ -1,0 +1,111 @@
+// Fades and periodic duration checks on a hand-driven clock.
+#include "map_renderer/fader.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+#include "fake_clock.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+using map_renderer_test::Fake_clock;
+
+TEST(Fader, MovesAtOneOverTheFullDurationFromAnyStart)
+{
+  auto clock = std::make_shared<Fake_clock>();
+  mr::Fader f(clock);
+  f.reset(mr::Fader::Type::fade_in, 0.5f, 1.0);
+  EXPECT_TRUE(std::isnan(f.value()));
+  f.start();
+  EXPECT_FLOAT_EQ(f.value(), 0.5f);
+  clock->advance(0.25);
+  f.step();
+  EXPECT_FLOAT_EQ(f.value(), 0.75f);
+  clock->advance(0.25);
+  f.step();
+  EXPECT_FLOAT_EQ(f.value(), 1.0f);
+  EXPECT_FALSE(f.running());
+
+  f.reset(mr::Fader::Type::fade_out, 2.0f, 4.0); // clamped to 1
+  f.start();
+  clock->advance(1.0);
+  f.step();
+  EXPECT_FLOAT_EQ(f.value(), 0.75f);
+  clock->advance(10.0);
+  f.step();
+  EXPECT_FLOAT_EQ(f.value(), 0.0f);
+}
+
+TEST(Fader, NothingLeftToFadeEndsAtOnce)
+{
+  auto clock = std::make_shared<Fake_clock>();
+  mr::Fader f(clock);
+  f.reset(mr::Fader::Type::fade_in, 1.0f, 1.0);
+  f.start();
+  EXPECT_FLOAT_EQ(f.value(), 1.0f);
+  f.reset(mr::Fader::Type::fade_out, 0.0f, 1.0);
+  f.start();
+  EXPECT_FLOAT_EQ(f.value(), 0.0f);
+  f.step();
+  EXPECT_FLOAT_EQ(f.value(), 0.0f);
+}
+
+TEST(Duration_tester, TrueOncePerPeriodWhileRunning)
+{
+  auto clock = std::make_shared<Fake_clock>();
+  mr::Duration_tester d(2.0, clock);
+  EXPECT_FALSE(d.test(true));
+  clock->advance(1.9);
+  EXPECT_FALSE(d.test(true));
+  clock->advance(0.1);
+  EXPECT_TRUE(d.test(true));
+  clock->advance(1.0);
+  EXPECT_FALSE(d.test(true));
+  clock->advance(1.0);
+  EXPECT_TRUE(d.test(true));
+  // Stopping forgets the start: the next run begins afresh.
+  EXPECT_FALSE(d.test(false));
+  clock->advance(5.0);
+  EXPECT_FALSE(d.test(true));
+
+  mr::Duration_tester never(0.0, clock);
+  EXPECT_FALSE(never.test(true));
+  clock->advance(100.0);
+  EXPECT_FALSE(never.test(true));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Fader_concurrency, ThePulseStepsWhileDrawingThreadsRead)
+{
+  auto clock = std::make_shared<Fake_clock>();
+  mr::Fader f(clock);
+  f.reset(mr::Fader::Type::fade_in, 0.0f, 1.0);
+  f.start();
+  std::atomic<bool> done{false};
+  std::thread pulse([&] {
+    for (int i = 0; i < 1000; ++i) {
+      clock->advance(0.001);
+      f.step();
+    }
+    done = true;
+  });
+  float last = 0.0f;
+  bool monotonic = true;
+  while (!done) {
+    const float v = f.value();
+    monotonic = monotonic && v >= last;
+    last = v;
+  }
+  pulse.join();
+  EXPECT_TRUE(monotonic);
+  EXPECT_FLOAT_EQ(f.value(), 1.0f);
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// The map's view: creation from the stored settings once the spatial
+// reference and the window are known, navigation, conversions, limits,
+// wrap-around and fitting a geometry, with the inputs that would make the
+// transform singular refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "geometry/envelope.h"
+#include "geometry/polygon.h"
+#include "map_renderer/tile_layer.h"
+#include "map_test_support.h"
+#include "platform/system_log.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+using map_renderer_test::Drawing_layer;
+using map_renderer_test::Fake_spatial_reference;
+using map_renderer_test::make_map;
+using map_renderer_test::Running_map;
+using Unit_type = mr::Spatial_reference::Unit_type;
+
+std::shared_ptr<Fake_spatial_reference> reference(Unit_type type, double factor)
+{
+  auto sr = std::make_shared<Fake_spatial_reference>(0, "test");
+  sr->unit = {type, factor};
+  return sr;
+}
+
+TEST(Map_navigation, ScaleFollowsTheReferenceUnit)
+{
+  struct Case {
+    const char* what;
+    Unit_type type;
+    double factor;
+    double inches_per_unit;
+  };
+  const Case cases[] = {
+      {"metre", Unit_type::linear, 1.0, 39.37},
+      {"US survey foot", Unit_type::linear, 0.3048006096, 39.37 * 0.3048006096},
+      {"degree", Unit_type::angular, 0.017453292519943295,
+       250826146.76335776 * 0.017453292519943295},
+  };
+  for (const auto& c : cases) {
+    Running_map r(reference(c.type, c.factor));
+    ASSERT_TRUE(r.map->set_units_per_pixel(1.0)) << c.what;
+    EXPECT_NEAR(r.map->get_scale(), c.inches_per_unit * 96.0, 1e-6 * c.inches_per_unit) << c.what;
+  }
+  Running_map metres;
+  metres.map->set_units_per_pixel(1.0);
+  EXPECT_NEAR(metres.map->get_scale(), 3779.52, 1e-9);
+}
+
+TEST(Map_navigation, AreaUnitsGiveNoView)
+{
+  std::vector<std::string> logged;
+  Wexo_ostrel::Platform::set_log_hook(
+      [&logged](int priority, const std::string& tag, const std::string& message) {
+        if (priority == Wexo_ostrel::Platform::log_error && tag == "Ostrel")
+          logged.push_back(message);
+      });
+  Running_map r(reference(Unit_type::area, 1.0));
+  Wexo_ostrel::Platform::set_log_hook(nullptr);
+  EXPECT_FALSE(r.first_pulse);
+  EXPECT_EQ(r.map->display_properties(), nullptr);
+  ASSERT_FALSE(logged.empty());
+  EXPECT_EQ(logged.front(), "Area units are not supported!");
+}
+
+TEST(Map_navigation, PanMovesContentWithTheFingerAndZoomHalves)
+{
+  Running_map r;
+  ASSERT_TRUE(r.first_pulse);
+  EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), 10.0);
+  double x, y;
+  ASSERT_TRUE(r.map->display_to_map(x, y, 20.0f, 30.0f));
+  ASSERT_TRUE(r.map->pan(10.0f, 0.0f));
+  float sx, sy;
+  ASSERT_TRUE(r.map->map_to_display(sx, sy, x, y));
+  EXPECT_NEAR(sx, 30.0f, 1e-4);
+  EXPECT_NEAR(sy, 30.0f, 1e-4);
+  ASSERT_TRUE(r.map->pan(0.0f, 5.0f));
+  r.map->map_to_display(sx, sy, x, y);
+  EXPECT_NEAR(sy, 35.0f, 1e-4);
+
+  ASSERT_TRUE(r.map->zoom(2.0));
+  EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), 5.0);
+  // About a screen point, that point keeps its place.
+  r.map->display_to_map(x, y, 10.0f, 12.0f);
+  ASSERT_TRUE(r.map->zoom(2.0, 10.0f, 12.0f));
+  r.map->map_to_display(sx, sy, x, y);
+  EXPECT_NEAR(sx, 10.0f, 1e-3);
+  EXPECT_NEAR(sy, 12.0f, 1e-3);
+}
+
+TEST(Map_navigation, NavigationNeedsAView)
+{
+  auto map = make_map();
+  double x, y;
+  float sx, sy;
+  EXPECT_FALSE(map->pan(1, 1));
+  EXPECT_FALSE(map->zoom(2));
+  EXPECT_FALSE(map->zoom_to(2, 1, 1));
+  EXPECT_FALSE(map->display_to_map(x, y, 0, 0));
+  EXPECT_FALSE(map->map_to_display(sx, sy, 0, 0));
+  const geo::Envelope_2D initial(1, 2, 3, 4);
+  map->set_extent(initial);
+  geo::Envelope_2D e;
+  EXPECT_TRUE(map->query_extent(e));
+  EXPECT_EQ(e.xmin, 1);
+  EXPECT_EQ(e.ymax, 4);
+}
+
+TEST(Map_navigation, SingularInputsAreRefused)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double bad[] = {0.0, -2.0, std::nan(""), inf};
+  Running_map r;
+  for (double v : bad) {
+    EXPECT_FALSE(r.map->set_scale(v)) << v;
+    EXPECT_FALSE(r.map->set_scale(v, 1, 1)) << v;
+    EXPECT_FALSE(r.map->set_units_per_pixel(v)) << v;
+    EXPECT_FALSE(r.map->set_units_per_pixel(v, 1, 1)) << v;
+    EXPECT_FALSE(r.map->zoom(v)) << v;
+    EXPECT_FALSE(r.map->zoom(v, 1, 1)) << v;
+    EXPECT_FALSE(r.map->zoom_to(v, 1, 1)) << v;
+  }
+  EXPECT_FALSE(r.map->pan(std::nanf(""), 0));
+  r.map->set_minimum_scale(inf);
+  r.map->set_orientation(std::nan(""));
+  EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), 10.0);
+  double x, y;
+  r.map->display_to_map(x, y, 32, 24);
+  EXPECT_NEAR(x, 320.0, 1e-9);
+  EXPECT_NEAR(y, 240.0, 1e-9);
+}
+
+TEST(Map_navigation, SettingsBeforeTheViewShapeIt)
+{
+  auto init = std::make_shared<map_renderer_test::Counting_sr_initialized>();
+  auto map = make_map(nullptr, init);
+  map->set_size(64, 48);
+  EXPECT_TRUE(map->set_scale(5000.0));
+  EXPECT_EQ(map->display_properties(), nullptr);
+  auto layer = std::make_shared<Drawing_layer>(map_renderer_test::web_mercator());
+  layer->set_initial_extent(geo::Envelope_2D(0, 0, 640, 480));
+  // The host may call back into the map: the state mutex is released then.
+  init->on_call = [&map] { EXPECT_NEAR(map->get_scale(), 5000.0, 1e-6); };
+  map->add_layer(layer);
+  map->un_pause(nullptr);
+  EXPECT_TRUE(map->on_pulse_());
+  EXPECT_EQ(init->calls, 1);
+  EXPECT_NEAR(map->get_scale(), 5000.0, 1e-6);
+  map->on_pulse_();
+  EXPECT_EQ(init->calls, 1);
+}
+
+TEST(Map_navigation, ExtentsFitTheWindowByTheirTighterSide)
+{
+  Running_map r;
+  struct Case {
+    geo::Envelope_2D extent;
+    double units_per_pixel;
+  };
+  const Case cases[] = {{geo::Envelope_2D(0, 0, 1000, 100), 1000.0 / 64},
+                        {geo::Envelope_2D(0, 0, 100, 1000), 1000.0 / 48}};
+  for (const auto& c : cases) {
+    r.map->set_extent(c.extent);
+    EXPECT_DOUBLE_EQ(r.map->units_per_pixel(), c.units_per_pixel);
+    double x, y;
+    r.map->query_map_anchor(x, y);
+    EXPECT_DOUBLE_EQ(x, c.extent.get_center().x);
+  }
+}
+
+TEST(Map_navigation, ANewZoomInLimitPullsTheViewBack)
+{
+  Running_map r;
+  const double scale = r.map->get_scale();
+  r.map->on_pulse_();
+  r.map->set_maximum_scale(scale * 2);
+  EXPECT_DOUBLE_EQ(r.map->maximum_scale(), scale * 2);
+  EXPECT_NEAR(r.map->get_scale(), scale * 2, 1e-9 * scale);
+  EXPECT_TRUE(r.map->display_properties()->view_changed());
+  // Zooming further in than the limit stays at the limit.
+  r.map->zoom(4.0);
+  EXPECT_NEAR(r.map->get_scale(), scale * 2, 1e-9 * scale);
+}
+
+TEST(Map_navigation, OrientationIsKeptAboveMinus180UpTo180)
+{
+  Running_map r;
+  const double cases[][2] = {{540, 180}, {-180, 180}, {190, -170}, {-190, 170}, {360, 0}, {45, 45}};
+  for (const auto& c : cases) {
+    r.map->set_orientation(c[0]);
+    EXPECT_DOUBLE_EQ(r.map->orientation(), c[1]) << c[0];
+  }
+}
+
+TEST(Map_navigation, ZoomInLimitFromTheTileLevelsOnlyForTileLayers)
+{
+  struct Tile_with_reference : mr::Tile_layer_2D {
+    Tile_with_reference() : Tile_layer_2D(nullptr)
+    {
+      set_spatial_reference_(map_renderer_test::web_mercator(), nullptr);
+      set_initial_extent(geo::Envelope_2D(0, 0, 640, 480));
+      set_levels_of_detail({{8.0}, {2.0}});
+    }
+  };
+  auto map = make_map();
+  map->add_layer(std::make_shared<Tile_with_reference>());
+  map->set_size(64, 48);
+  map->un_pause(nullptr);
+  ASSERT_TRUE(map->on_pulse_());
+  EXPECT_DOUBLE_EQ(map->minimum_units_per_pixel(), 1.0);
+
+  // A layer that only claims the tile type by its type bits.
+  auto other = make_map();
+  auto pretender =
+      std::make_shared<Drawing_layer>(map_renderer_test::web_mercator(), mr::Layer::Type::tile_2d);
+  pretender->set_initial_extent(geo::Envelope_2D(0, 0, 640, 480));
+  other->add_layer(pretender);
+  other->set_size(64, 48);
+  other->un_pause(nullptr);
+  ASSERT_TRUE(other->on_pulse_());
+  EXPECT_DOUBLE_EQ(other->minimum_units_per_pixel(), 0.0);
+}
+
+TEST(Map_navigation, WrapAroundIsSettledByThePulse)
+{
+  struct Case {
+    const char* what;
+    bool pannable;
+    bool layer_wraps;
+    bool layer_initialized;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {"not pannable", false, true, true, mr::Map::wrap_not_possible},
+      {"pannable", true, true, true, mr::Map::wrap_in_force},
+      {"a layer that does not wrap", true, false, true, mr::Map::wrap_not_possible},
+      {"a layer not initialised yet", true, true, false, mr::Map::wrap_pending},
+  };
+  for (const auto& c : cases) {
+    auto sr = map_renderer_test::web_mercator();
+    sr->pannable = c.pannable;
+    sr->pannable_extent = geo::Envelope_2D(-1000, -1000, 1000, 1000);
+    Running_map r(sr);
+    r.layer->wraps = c.layer_wraps;
+    r.layer->set_initialized_(c.layer_initialized);
+    r.map->enable_wrap_around();
+    r.map->on_pulse_();
+    EXPECT_EQ(r.map->wrap_around_state(), c.expected) << c.what;
+    EXPECT_EQ(r.map->wrap_around_boundary(), c.pannable ? 2000.0 : -1.0) << c.what;
+  }
+
+  // Binding a layer while in force asks the next pulse again.
+  auto sr = map_renderer_test::web_mercator();
+  sr->pannable = true;
+  sr->pannable_extent = geo::Envelope_2D(-1000, -1000, 1000, 1000);
+  Running_map r(sr);
+  r.map->enable_wrap_around();
+  r.map->on_pulse_();
+  auto late = std::make_shared<Drawing_layer>();
+  late->wraps = false;
+  r.map->add_layer(late);
+  EXPECT_EQ(r.map->wrap_around_state(), mr::Map::wrap_pending);
+  r.map->on_pulse_();
+  EXPECT_EQ(r.map->wrap_around_state(), mr::Map::wrap_not_possible);
+
+  // Switching off brings the centre back into the central world.
+  Running_map w(sr);
+  w.map->enable_wrap_around();
+  w.map->on_pulse_();
+  w.map->set_map_anchor(2700.0, 10.0);
+  w.map->disable_wrap_around();
+  double x, y;
+  w.map->query_map_anchor(x, y);
+  EXPECT_NEAR(x, 700.0, 1e-9);
+}
+
+TEST(Map_navigation, FittingAGeometry)
+{
+  Running_map r;
+  auto square = std::make_shared<geo::Envelope>(0.0, 0.0, 100.0, 100.0);
+  double res, x, y;
+  // A margin as wide as the window is ignored rather than dividing by 0.
+  ASSERT_TRUE(r.map->calculate_resolution_and_center(square, 64.0f, res, x, y));
+  EXPECT_DOUBLE_EQ(res, 100.0 * 64 / 48 / 64);
+  EXPECT_DOUBLE_EQ(x, 50.0);
+  ASSERT_TRUE(r.map->calculate_resolution_and_center(square, 16.0f, res, x, y));
+  EXPECT_DOUBLE_EQ(res, 100.0 * 64 / 48 / 48);
+
+  // Rotated, the answer does not depend on the zoom the view is at, even
+  // when the zoom came from a scale or a pan left the stored settings behind.
+  r.map->set_orientation(30.0);
+  auto polygon = std::make_shared<geo::Polygon>();
+  polygon->start_path(0, 0);
+  polygon->line_to(0, 100);
+  polygon->line_to(100, 100);
+  polygon->line_to(100, 0);
+  double first, second, cx, cy;
+  ASSERT_TRUE(r.map->calculate_resolution_and_center(polygon, 64.0f, first, cx, cy));
+  EXPECT_NEAR(cx, 50.0, 1e-6);
+  EXPECT_NEAR(cy, 50.0, 1e-6);
+  r.map->set_scale(r.map->get_scale() * 3.0);
+  r.map->pan(7.0f, 3.0f);
+  ASSERT_TRUE(r.map->calculate_resolution_and_center(polygon, 64.0f, second, cx, cy));
+  EXPECT_NEAR(first, second, 1e-9 * first);
+  EXPECT_TRUE(std::isfinite(first));
+  // A square turned by 30 degrees spans (cos 30 + sin 30) * 100 both ways.
+  EXPECT_NEAR(first, (std::cos(M_PI / 6) + std::sin(M_PI / 6)) * 100.0 / 48.0, 1e-9);
+
+  ASSERT_TRUE(r.map->calculate_resolution_and_center(square, 0.0f, second, cx, cy));
+  EXPECT_NEAR(second, (std::cos(M_PI / 6) + std::sin(M_PI / 6)) * 100.0 / 48.0, 1e-9);
+  EXPECT_FALSE(r.map->calculate_resolution_and_center(nullptr, 0.0f, res, x, y));
+}
+
+} // namespace

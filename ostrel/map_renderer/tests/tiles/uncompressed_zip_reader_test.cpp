@@ -1,0 +1,204 @@
+// Uncompressed_zip_reader on archives written by the fixture generator:
+// Python's zipfile for the ordinary ones, hand-written structures for ZIP64,
+// data descriptors, comments and deflated entries.
+#include "map_renderer/tiles/uncompressed_zip_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tile_cache_fixtures.h"
+
+namespace {
+
+using Wexo_ostrel::Map_renderer::Uncompressed_zip_reader;
+using tile_cache_test::file_bytes;
+using tile_cache_test::fixture;
+
+std::string entry_text(Uncompressed_zip_reader& zip, const std::string& name)
+{
+  std::vector<std::uint8_t> bytes;
+  EXPECT_TRUE(zip.read(bytes, name)) << name;
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST(Uncompressed_zip_reader, OpensOnlyStoredArchivesWithoutComment)
+{
+  struct Case {
+    const char* file;
+    bool opens;
+  } cases[] = {
+      {"packages/cache.tpk", true},    {"archives/zip64.zip", true},   {"archives/descriptor.zip", true},
+      {"archives/backslash.zip", true}, {"archives/comment.zip", false},
+      {"archives/empty.zip", false},  // the end record alone is too short for an archive
+      {"archives/deflated.zip", false}, {"folder/Layers/conf.xml", false}, {"archives/missing.zip", false},
+  };
+  for (const Case& c : cases) {
+    auto zip = Uncompressed_zip_reader::create();
+    EXPECT_EQ(zip->open(fixture(c.file)), c.opens) << c.file;
+  }
+}
+
+TEST(Uncompressed_zip_reader, NamesAreStandardised)
+{
+  auto zip = Uncompressed_zip_reader::create();
+  ASSERT_TRUE(zip->open(fixture("archives/backslash.zip")));
+  std::vector<std::string> names;
+  zip->filenames(names);
+  EXPECT_EQ(names, (std::vector<std::string>{"layers/_alllayers/l00/readme.txt", "layers/conf.xml"}));
+  EXPECT_TRUE(zip->file_exists("Layers\\Conf.XML"));
+  std::string folder;
+  EXPECT_TRUE(zip->find_folder_containing("conf.xml", folder));
+  EXPECT_EQ(folder, "layers");
+  EXPECT_EQ(entry_text(*zip, "LAYERS/_ALLLAYERS/L00/README.TXT"), "hello");
+}
+
+// The process locale must not change names: only ASCII letters are lowered.
+TEST(Uncompressed_zip_reader, StandardisingIgnoresLocale)
+{
+  const std::string utf8 = "Ma\xC3\x9F/\xC3\x84rger\\X.TXT";
+  const char* before = std::setlocale(LC_ALL, nullptr);
+  const std::string saved = before ? before : "C";
+  std::setlocale(LC_ALL, "C.UTF-8");
+  const std::string result = Uncompressed_zip_reader::standardise_filename(utf8);
+  std::setlocale(LC_ALL, saved.c_str());
+  EXPECT_EQ(result, "ma\xC3\x9F/\xC3\x84rger/x.txt");
+}
+
+TEST(Uncompressed_zip_reader, FolderContainingName)
+{
+  struct Case {
+    const char* file;
+    bool found;
+    const char* folder;
+  } cases[] = {
+      {"archives/two_folders.zip", true, "a"},          // first in name order
+      {"archives/root_and_folder.zip", true, "layers"}, // a root match names no folder
+      {"archives/myconf.zip", false, ""},
+      {"packages/root_conf.tpk", false, ""},
+  };
+  for (const Case& c : cases) {
+    auto zip = Uncompressed_zip_reader::create();
+    ASSERT_TRUE(zip->open(fixture(c.file))) << c.file;
+    std::string folder = "stale";
+    EXPECT_EQ(zip->find_folder_containing("conf.xml", folder), c.found) << c.file;
+    EXPECT_EQ(folder, c.folder) << c.file;
+  }
+}
+
+TEST(Uncompressed_zip_reader, Zip64LocatorAndExtraField)
+{
+  auto zip = Uncompressed_zip_reader::create();
+  ASSERT_TRUE(zip->open(fixture("archives/zip64.zip")));
+  std::vector<std::uint8_t> data;
+  ASSERT_TRUE(zip->read(data, "layers/data.bin"));
+  ASSERT_EQ(data.size(), 768u);
+  for (std::size_t i = 0; i < data.size(); ++i)
+    ASSERT_EQ(data[i], i % 256) << i;
+  EXPECT_EQ(entry_text(*zip, "layers/conf.xml").substr(0, 5), "<?xml");
+}
+
+// A stored entry whose sizes follow its data in a descriptor keeps its data.
+TEST(Uncompressed_zip_reader, DataDescriptorEntryKeepsItsBytes)
+{
+  auto zip = Uncompressed_zip_reader::create();
+  ASSERT_TRUE(zip->open(fixture("archives/descriptor.zip")));
+  EXPECT_EQ(entry_text(*zip, "layers/late.bin"), "written before its sizes");
+  auto stream = zip->open_file("layers/late.bin");
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->length(), 24);
+}
+
+TEST(Uncompressed_zip_reader, StreamsAndRangesStayInsideTheEntry)
+{
+  auto zip = Uncompressed_zip_reader::create();
+  ASSERT_TRUE(zip->open(fixture("archives/zip64.zip")));
+  auto stream = zip->open_file("layers/data.bin");
+  ASSERT_TRUE(stream);
+  EXPECT_EQ(stream->position(), 0);
+  EXPECT_EQ(stream->seek(760, Wexo_ostrel::Common::Stream::seek_begin), 760);
+  std::uint8_t buffer[64];
+  EXPECT_EQ(stream->read_data(buffer, 64), 8);
+  EXPECT_FALSE(stream->is_writable());
+
+  std::vector<std::uint8_t> part;
+  EXPECT_TRUE(zip->read(part, "layers/data.bin", 256, 4));
+  EXPECT_EQ(part, (std::vector<std::uint8_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(zip->read(part, "layers/data.bin", 766, -1));
+  EXPECT_EQ(part, (std::vector<std::uint8_t>{254, 255}));
+  EXPECT_FALSE(zip->read(part, "layers/data.bin", 766, 3));
+  EXPECT_FALSE(zip->read(part, "layers/data.bin", -1, 2));
+  EXPECT_FALSE(zip->read(part, "layers/data.bin", 769, -1));
+  EXPECT_FALSE(zip->read(part, "layers/none.bin"));
+  EXPECT_FALSE(zip->open_file("layers/none.bin"));
+}
+
+TEST(Uncompressed_zip_reader, ClosedReaderAnswersNothing)
+{
+  auto zip = Uncompressed_zip_reader::create();
+  ASSERT_TRUE(zip->open(fixture("packages/cache.tpk")));
+  auto held = zip->open_file("layers/conf.xml");
+  ASSERT_TRUE(held);
+  zip->close();
+  EXPECT_FALSE(zip->file_exists("layers/conf.xml"));
+  EXPECT_FALSE(zip->open_file("layers/conf.xml"));
+  std::string folder;
+  EXPECT_FALSE(zip->find_folder_containing("conf.xml", folder));
+  // A stream handed out before the close still reads its own handle.
+  char head[5];
+  EXPECT_EQ(held->read_data(head, 5), 5);
+  EXPECT_EQ(std::string(head, 5), "<?xml");
+}
+
+// A stream keeps its reader alive after the last outside reference goes.
+TEST(Uncompressed_zip_reader, StreamOutlivesReaderHandle)
+{
+  std::unique_ptr<Wexo_ostrel::Common::Stream> stream;
+  {
+    auto zip = Uncompressed_zip_reader::create();
+    ASSERT_TRUE(zip->open(fixture("packages/cache.tpk")));
+    stream = zip->open_file("layers/conf.cdi");
+  }
+  ASSERT_TRUE(stream);
+  std::vector<char> all(static_cast<std::size_t>(stream->length()));
+  EXPECT_EQ(stream->read_data(all.data(), static_cast<int>(all.size())), static_cast<int>(all.size()));
+  const auto expected = file_bytes(fixture("folder/Layers/conf.cdi"));
+  EXPECT_EQ(std::vector<std::uint8_t>(all.begin(), all.end()), expected);
+}
+
+TEST(Uncompressed_zip_reader_concurrency, TwoThreadsReadIndependently)
+{
+  auto zip = Uncompressed_zip_reader::create();
+  ASSERT_TRUE(zip->open(fixture("packages/cache.tpk")));
+  const std::string names[2] = {"layers/conf.xml", "layers/conf.cdi"};
+  const std::vector<std::uint8_t> expected[2] = {file_bytes(fixture("folder/Layers/conf.xml")),
+                                                  file_bytes(fixture("folder/Layers/conf.cdi"))};
+  bool same[2] = {false, false};
+  {
+    // Both streams are open at the same time, read in small steps.
+    auto a = zip->open_file(names[0]);
+    auto b = zip->open_file(names[1]);
+    ASSERT_TRUE(a && b);
+    std::unique_ptr<Wexo_ostrel::Common::Stream>* streams[2] = {&a, &b};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 2; ++t)
+      threads.emplace_back([&, t] {
+        std::vector<std::uint8_t> got;
+        std::uint8_t chunk[7];
+        for (int n; (n = (*streams[t])->read_data(chunk, 7)) > 0;)
+          got.insert(got.end(), chunk, chunk + n);
+        same[t] = got == expected[t];
+      });
+    for (auto& th : threads)
+      th.join();
+  }
+  EXPECT_TRUE(same[0]);
+  EXPECT_TRUE(same[1]);
+  EXPECT_EQ(zip->pooled_stream_count(), 2u);
+}
+
+}  // namespace

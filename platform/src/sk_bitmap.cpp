@@ -1,0 +1,152 @@
+// Bitmap storage: pixels held in (or lent to) a pixman image of the byte
+// order red, green, blue, alpha, so the canvas composites them in place.
+#include "platform/sk_bitmap.h"
+
+#include <pixman.h>
+
+#include <cstdlib>
+#include <cstring>
+
+struct SkBitmap::Storage {
+  void* pixels = nullptr;
+  bool owned = false;
+  pixman_image_t* image = nullptr;
+
+  ~Storage()
+  {
+    if (image)
+      pixman_image_unref(image);
+    if (owned)
+      std::free(pixels);
+  }
+};
+
+void SkBitmap::reset()
+{
+  config_ = kNo_Config;
+  width_ = height_ = 0;
+  row_bytes_ = 0;
+  storage_.reset();
+}
+
+void SkBitmap::setConfig(Config config, int width, int height, std::size_t rowBytes)
+{
+  reset();
+  if (config != kARGB_8888_Config || width < 0 || height < 0 || width > kMaxDimension ||
+      height > kMaxDimension)
+    return;
+  const std::size_t tight = std::size_t(width) * 4;
+  if (rowBytes == 0)
+    rowBytes = tight;
+  rowBytes = (rowBytes + 3) & ~std::size_t(3);
+  if (rowBytes < tight || rowBytes * std::size_t(height) > kMaxByteSize)
+    return;
+  config_ = config;
+  width_ = width;
+  height_ = height;
+  row_bytes_ = rowBytes;
+}
+
+namespace {
+
+pixman_image_t* make_image(int width, int height, void* pixels, std::size_t row_bytes)
+{
+  return pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height,
+                                  static_cast<std::uint32_t*>(pixels), int(row_bytes));
+}
+
+} // namespace
+
+bool SkBitmap::allocPixels()
+{
+  storage_.reset();
+  if (config_ == kNo_Config || empty())
+    return false;
+  auto storage = std::make_shared<Storage>();
+  storage->pixels = std::malloc(getSize());
+  if (!storage->pixels)
+    return false;
+  storage->owned = true;
+  storage->image = make_image(width_, height_, storage->pixels, row_bytes_);
+  if (!storage->image)
+    return false;
+  storage_ = std::move(storage);
+  return true;
+}
+
+void SkBitmap::setPixels(void* pixels)
+{
+  storage_.reset();
+  if (!pixels || config_ == kNo_Config)
+    return;
+  auto storage = std::make_shared<Storage>();
+  storage->pixels = pixels;
+  if (!empty()) {
+    storage->image = make_image(width_, height_, pixels, row_bytes_);
+    if (!storage->image)
+      return;
+  }
+  storage_ = std::move(storage);
+}
+
+void* SkBitmap::getPixels() const
+{
+  return storage_ ? storage_->pixels : nullptr;
+}
+
+pixman_image_t* SkBitmap::pixman_image_() const
+{
+  return storage_ ? storage_->image : nullptr;
+}
+
+std::uint32_t* SkBitmap::getAddr32(int x, int y) const
+{
+  auto* base = static_cast<unsigned char*>(getPixels());
+  if (!base || x < 0 || y < 0 || x >= width_ || y >= height_)
+    return nullptr;
+  return reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * row_bytes_ + std::size_t(x) * 4);
+}
+
+void SkBitmap::eraseARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) const
+{
+  auto* base = static_cast<unsigned char*>(getPixels());
+  if (!base)
+    return;
+  a &= 0xFF;
+  auto premultiply = [a](U8CPU c) { return (c & 0xFF) * a / 255u; };
+  const unsigned char pixel[4] = {
+      static_cast<unsigned char>(premultiply(r)), static_cast<unsigned char>(premultiply(g)),
+      static_cast<unsigned char>(premultiply(b)), static_cast<unsigned char>(a)};
+  std::uint32_t word;
+  std::memcpy(&word, pixel, 4);
+  for (int y = 0; y < height_; ++y) {
+    unsigned char* row = base + std::size_t(y) * row_bytes_;
+    if (word == 0) {
+      std::memset(row, 0, std::size_t(width_) * 4);
+      continue;
+    }
+    for (int x = 0; x < width_; ++x)
+      std::memcpy(row + std::size_t(x) * 4, &word, 4);
+  }
+}
+
+bool SkBitmap::copyTo(SkBitmap* dst) const
+{
+  if (!dst || isNull() || empty())
+    return false;
+  SkBitmap copy;
+  copy.setConfig(kARGB_8888_Config, width_, height_);
+  if (!copy.allocPixels())
+    return false;
+  const auto* from = static_cast<const unsigned char*>(getPixels());
+  auto* to = static_cast<unsigned char*>(copy.getPixels());
+  const std::size_t row = std::size_t(width_) * 4;
+  if (row == row_bytes_) {
+    std::memcpy(to, from, getSize());
+  } else {
+    for (int y = 0; y < height_; ++y)
+      std::memcpy(to + std::size_t(y) * row, from + std::size_t(y) * row_bytes_, row);
+  }
+  *dst = std::move(copy);
+  return true;
+}

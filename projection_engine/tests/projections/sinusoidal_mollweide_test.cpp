@@ -1,0 +1,131 @@
+// Sinusoidal, Mollweide and Mollweide_Auxiliary_Sphere through their module
+// functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "internal/ellipsoid.h"
+#include "internal/projections.h"
+#include "module_test_support.h"
+#include "world_test_support.h"
+
+namespace {
+
+using namespace pe_test;
+
+constexpr double a = 6371000.0;
+const double nan_ = std::nan("");
+
+TEST(Sinusoidal_mollweide, forward_points) {
+  double sphere[2] = {a, 0.0};
+  Parameters p10;
+  p10.set(2, 10 * deg);
+  expect_points(pe_prj_sinusoidal_fwd, sphere, p10.p,
+                {{"sinusoidal 90E 60N", 100 * deg, 60 * deg, a * pi / 2 * 0.5, a * pi / 3, 1e-6},
+                 {"sinusoidal NaN", nan_, 0.3, nan_, nan_, 0}});
+  expect_points(pe_prj_mollweide_fwd, sphere, p10.p,
+                {{"mollweide north pole", 10 * deg, 90 * deg, 0.0, std::sqrt(2.0) * a, 1e-6},
+                 {"mollweide south pole", 0.0, -90 * deg, 0.0, -std::sqrt(2.0) * a, 1e-6},
+                 // The root search gives NaN for NaN, which is no point.
+                 {"mollweide NaN latitude", 0.5, nan_, nan_, nan_, 0},
+                 {"mollweide NaN longitude", nan_, 0.5, nan_, nan_, 0}});
+  Parameters p0;
+  expect_points(pe_prj_mollweide_fwd, sphere, p0.p,
+                {{"mollweide equator at 180", pi, 0.0, 2 * std::sqrt(2.0) * a, 0.0, 1e-6}});
+}
+
+TEST(Sinusoidal_mollweide, inverse_points) {
+  double unit[2] = {1.0, 0.0};
+  double sphere[2] = {a, 0.0};
+  Parameters p0, p10;
+  p10.set(2, 10 * deg);
+  double past_pi = pi + 1e-15;
+  expect_points(pe_prj_sinusoidal_inv, unit, p0.p,
+                {{"pole gives the central meridian", 1.0, pi / 2, 0.0, pi / 2, 0},
+                 {"just past pi is pi", past_pi, 0.0, pi, 0.0, 0},
+                 {"3.2 is folded", 3.2, 0.0, 3.2 - 2 * pi, 0.0, 1e-15},
+                 // Northings beyond the pole have no point; one past it by
+                 // rounding only is the pole.
+                 {"beyond the pole", 0.0, 2.0, nan_, nan_, 0},
+                 {"beyond the south pole", 0.0, -1.6, nan_, nan_, 0},
+                 {"pole by rounding", 0.0, std::nextafter(pi / 2, 2.0), 0.0, pi / 2, 0},
+                 {"NaN", nan_, 0.0, nan_, nan_, 0}});
+  expect_points(pe_prj_mollweide_inv, sphere, p10.p,
+                {{"top of the ellipse", 1e6, std::sqrt(2.0) * a, 10 * deg, pi / 2, 1e-15},
+                 {"beyond the ellipse lands on the pole", 1e6, 2 * a, 10 * deg, pi / 2, 1e-15},
+                 {"below it on the south pole", -1e6, -3 * a, 10 * deg, -pi / 2, 1e-15},
+                 {"NaN northing", 0.0, nan_, nan_, nan_, 0}});
+}
+
+TEST(Sinusoidal_mollweide, round_trips) {
+  double sphere[2] = {a, 0.0}, wgs84[2] = {wgs84_a, wgs84_e2};
+  Parameters parm;
+  parm.set(2, -70 * deg);
+  expect_round_trips(pe_prj_sinusoidal_fwd, pe_prj_sinusoidal_inv, sphere, parm.p, -179, 179, -90, 90, 7,
+                     1e-12, "sinusoidal sphere");
+  expect_round_trips(pe_prj_sinusoidal_fwd, pe_prj_sinusoidal_inv, wgs84, parm.p, -179, 179, -90, 90, 7,
+                     1e-12, "sinusoidal ellipsoid");
+  expect_round_trips(pe_prj_mollweide_fwd, pe_prj_mollweide_inv, sphere, parm.p, -179, 179, -90, 90, 7, 1e-11,
+                     "mollweide");
+}
+
+TEST(Sinusoidal_mollweide, constants_and_ellipsoid) {
+  double wgs84[2] = {wgs84_a, wgs84_e2}, sphere[2] = {wgs84_a, 0.0};
+  Parameters parm;
+  Loaded_constants none(pe_prj_sinusoidal_constants, sphere, parm.p);
+  EXPECT_EQ(none.n, 0);
+  Loaded_constants sinu(pe_prj_sinusoidal_constants, wgs84, parm.p);
+  ASSERT_EQ(sinu.n, 19);
+  EXPECT_EQ(sinu.ivals()[1], 19);
+  EXPECT_DOUBLE_EQ(sinu.dvals()[0], pe_rect_r(wgs84_a, wgs84_e2));
+  // The meridian quadrant of WGS 1984.
+  double pole[1][2] = {{0.3, pi / 2}};
+  EXPECT_EQ(pe_prj_sinusoidal_fwd(wgs84, parm.p, 1, pole, sinu.ivals(), sinu.dvals()), 1);
+  EXPECT_NEAR(pole[0][1], 10001965.729, 1e-3);
+
+  Loaded_constants moll(pe_prj_mollweide_constants, wgs84, parm.p);
+  ASSERT_EQ(moll.n, 2);
+  EXPECT_EQ(moll.dvals()[0], 1.4142135623730951 * wgs84_a);
+  // Mollweide never reads e2.
+  double p1[1][2] = {{1.0, 0.7}}, p2[1][2] = {{1.0, 0.7}};
+  EXPECT_EQ(pe_prj_mollweide_fwd(wgs84, parm.p, 1, p1, nullptr, nullptr), 1);
+  EXPECT_EQ(pe_prj_mollweide_fwd(sphere, parm.p, 1, p2, moll.ivals(), moll.dvals()), 1);
+  EXPECT_EQ(flatten(p1, 1), flatten(p2, 1));
+}
+
+TEST(Mollweide_auxiliary_sphere, radius_by_type_and_authalic_round_trip) {
+  double wgs84[2] = {wgs84_a, wgs84_e2};
+  struct Case {
+    double type;
+    double radius;
+  } cases[] = {{0.0, wgs84_a},
+               {1.0, wgs84_a * std::sqrt(1 - wgs84_e2)},
+               {2.0, pe_auth_r(wgs84_a, wgs84_e2)},
+               {7.0, wgs84_a}};
+  for (const Case &c : cases) {
+    Parameters parm;
+    parm.set(12, c.type).set(2, 20 * deg);
+    double aux[1][2] = {{1.0, 0.7}}, plain[1][2] = {{1.0, 0.7}};
+    double on_sphere[2] = {c.radius, 0.0};
+    EXPECT_EQ(pe_prj_mollweide_auxs_fwd(wgs84, parm.p, 1, aux, nullptr, nullptr), 1);
+    EXPECT_EQ(pe_prj_mollweide_fwd(on_sphere, parm.p, 1, plain, nullptr, nullptr), 1);
+    EXPECT_NEAR(aux[0][0], plain[0][0], 1e-8) << c.type;
+    EXPECT_NEAR(aux[0][1], plain[0][1], 1e-8) << c.type;
+  }
+  Parameters authalic;
+  authalic.set(12, 3.0).set(2, 20 * deg);
+  Loaded_constants k(pe_prj_mollweide_auxs_constants, wgs84, authalic.p);
+  EXPECT_EQ(k.n, 20);
+  expect_round_trips(pe_prj_mollweide_auxs_fwd, pe_prj_mollweide_auxs_inv, wgs84, authalic.p, -179, 179, -90,
+                     90, 11, 1e-11, "authalic", k.ivals(), k.dvals());
+  // The authalic latitude reaches the plain module.
+  double pt[1][2] = {{20 * deg, 45 * deg}};
+  double beta[1][2] = {{20 * deg, pe_phi_to_beta(wgs84_e2, 45 * deg)}};
+  double sphere[2] = {pe_auth_r(wgs84_a, wgs84_e2), 0.0};
+  EXPECT_EQ(pe_prj_mollweide_auxs_fwd(wgs84, authalic.p, 1, pt, nullptr, nullptr), 1);
+  EXPECT_EQ(pe_prj_mollweide_fwd(sphere, authalic.p, 1, beta, nullptr, nullptr), 1);
+  EXPECT_NEAR(pt[0][1], beta[0][1], 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Service JSON as Qt variant containers and back, and the classification of
+// a service answer into the event code of the connection state machine.
+//
+// Readers accept only a document that opens with an object (or, for the
+// list reader, the array text itself) and nest at most max_json_depth deep.
+// Writers emit valid JSON for any variant: strings are escaped, control
+// characters included, and non-finite numbers are written as null.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace Gavlin {
+
+constexpr int max_json_depth = 512;
+
+bool json_to_variant_map(QVariantMap& map, const QString& json);
+bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json);
+
+QString variant_map_to_json(const QVariantMap& map);
+QString variant_to_json(const QVariant& value);
+QString variant_list_to_json(const QVariantList& list);
+
+// Event codes of a parsed answer: 3 normal result (or an error to hand to
+// the caller), 8 an error without code, 4 wrong credentials, 1 token
+// required, 2 invalid token, 0 a request the service finds wrong.
+int classify_service_response(const QVariantMap& response);
+
+}  // namespace Gavlin

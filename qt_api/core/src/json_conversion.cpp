@@ -1,0 +1,308 @@
+// Service JSON to Qt variants in one pass over the core pull parser, and the
+// variant writers. One pass (rather than writing each nested container back
+// to text and reading it again) keeps the cost linear in the nesting depth.
+#include "qt_api/json_conversion.h"
+
+#include "common/json_parser.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <string>
+
+namespace Gavlin {
+
+using Wexo_ostrel::Common::JSON_iterator;
+using Wexo_ostrel::Common::JSON_parser;
+
+namespace {
+
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth);
+
+QString current_text(const JSON_parser& parser)
+{
+  return QString::fromStdString(parser.current_string());
+}
+
+// The parser stands on an object start.
+bool read_object(JSON_parser& parser, QVariantMap& map, int depth)
+{
+  if (depth > max_json_depth)
+    return false;
+  for (;;) {
+    JSON_iterator::JSON_token token = parser.next_token();
+    if (token == JSON_iterator::end_object)
+      return true;
+    if (token != JSON_iterator::field_name)
+      return false;
+    const QString key = current_text(parser);
+    QVariant value;
+    if (!read_value(parser, parser.next_token(), value, depth))
+      return false;
+    map.insert(key, value);
+  }
+}
+
+// The parser stands on an array start.
+bool read_array(JSON_parser& parser, QVariantList& list, int depth)
+{
+  if (depth > max_json_depth)
+    return false;
+  for (;;) {
+    JSON_iterator::JSON_token token = parser.next_token();
+    if (token == JSON_iterator::end_array)
+      return true;
+    QVariant value;
+    if (!read_value(parser, token, value, depth))
+      return false;
+    list.append(value);
+  }
+}
+
+bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth)
+{
+  switch (token) {
+  case JSON_iterator::start_object: {
+    QVariantMap map;
+    if (!read_object(parser, map, depth + 1))
+      return false;
+    value = map;
+    return true;
+  }
+  case JSON_iterator::start_array: {
+    QVariantList list;
+    if (!read_array(parser, list, depth + 1))
+      return false;
+    value = list;
+    return true;
+  }
+  case JSON_iterator::value_string:
+    value = current_text(parser);
+    return true;
+  case JSON_iterator::value_double:
+    value = parser.current_double_value();
+    return true;
+  case JSON_iterator::value_int32:
+    value = static_cast<int>(parser.current_int32_value());
+    return true;
+  case JSON_iterator::value_int64:
+    value = static_cast<qlonglong>(parser.current_int64_value());
+    return true;
+  case JSON_iterator::value_true:
+    value = true;
+    return true;
+  case JSON_iterator::value_false:
+    value = false;
+    return true;
+  case JSON_iterator::value_null:
+    value = QVariant();
+    return true;
+  default:
+    return false;
+  }
+}
+
+void append_escaped(QString& out, const QString& text)
+{
+  out.reserve(out.size() + text.size() + 2);
+  out += QLatin1Char('"');
+  for (const QChar c : text) {
+    const ushort u = c.unicode();
+    switch (u) {
+    case '"': out += QLatin1String("\\\""); break;
+    case '\\': out += QLatin1String("\\\\"); break;
+    case '\b': out += QLatin1String("\\b"); break;
+    case '\f': out += QLatin1String("\\f"); break;
+    case '\n': out += QLatin1String("\\n"); break;
+    case '\r': out += QLatin1String("\\r"); break;
+    case '\t': out += QLatin1String("\\t"); break;
+    default:
+      if (u < 0x20)
+        out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
+      else
+        out += c;
+    }
+  }
+  out += QLatin1Char('"');
+}
+
+bool has_control_character(const QString& text)
+{
+  for (const QChar c : text)
+    if (c.unicode() < 0x20)
+      return true;
+  return false;
+}
+
+// Backslashes are doubled first, as the services expect of our strings; a
+// text that then still reads as one complete JSON string literal (a quote
+// at each end and none inside) is taken as quoted already.
+void append_string(QString& out, const QString& text)
+{
+  QString doubled = text;
+  doubled.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  if (doubled.size() > 1 && doubled.startsWith(QLatin1Char('"')) && doubled.endsWith(QLatin1Char('"'))) {
+    const QString inner = doubled.mid(1, doubled.size() - 2);
+    if (!inner.contains(QLatin1Char('"')) && !has_control_character(inner)) {
+      out += doubled;
+      return;
+    }
+  }
+  append_escaped(out, text);
+}
+
+void append_variant(QString& out, const QVariant& value);
+
+void append_map(QString& out, const QVariantMap& map)
+{
+  out += QLatin1Char('{');
+  bool first = true;
+  for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+    if (!first)
+      out += QLatin1Char(',');
+    first = false;
+    append_escaped(out, it.key());
+    out += QLatin1Char(':');
+    append_variant(out, it.value());
+  }
+  out += QLatin1Char('}');
+}
+
+void append_list(QString& out, const QVariantList& list)
+{
+  out += QLatin1Char('[');
+  bool first = true;
+  for (const QVariant& element : list) {
+    if (!first)
+      out += QLatin1Char(',');
+    first = false;
+    append_variant(out, element);
+  }
+  out += QLatin1Char(']');
+}
+
+void append_variant(QString& out, const QVariant& value)
+{
+  if (value.isNull() && value.userType() != QMetaType::QString) {
+    out += QLatin1String("null");
+    return;
+  }
+  switch (value.userType()) {
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+  case QMetaType::ULongLong:
+    out += value.toString();
+    return;
+  case QMetaType::Double:
+  case QMetaType::Float:
+    if (!std::isfinite(value.toDouble()))
+      out += QLatin1String("null");
+    else
+      out += value.toString();
+    return;
+  case QMetaType::QVariantMap:
+    append_map(out, value.toMap());
+    return;
+  case QMetaType::QVariantList:
+    append_list(out, value.toList());
+    return;
+  case QMetaType::QString:
+    append_string(out, value.toString());
+    return;
+  default:
+    break;
+  }
+  const char* name = value.typeName();
+  const QString text = value.toString();
+  if (name && (qstrcmp(name, "bool") == 0 || qstrcmp(name, "long") == 0))
+    out += text;
+  else
+    append_escaped(out, text);
+}
+
+}  // namespace
+
+bool json_to_variant_map(QVariantMap& map, const QString& json)
+{
+  try {
+    JSON_parser parser(json.toStdString());
+    if (parser.next_token() != JSON_iterator::start_object)
+      return false;
+    QVariantMap read;
+    const bool ok = read_object(parser, read, 1);
+    // Entries read before a failure stay.
+    for (auto it = read.constBegin(); it != read.constEnd(); ++it)
+      map.insert(it.key(), it.value());
+    return ok;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json)
+{
+  Q_UNUSED(name);  // The name only labelled the wrapper object of the old reader.
+  try {
+    JSON_parser parser(json.toStdString());
+    if (parser.next_token() != JSON_iterator::start_array)
+      return false;
+    return read_array(parser, list, 1);
+  } catch (...) {
+    return false;
+  }
+}
+
+QString variant_map_to_json(const QVariantMap& map)
+{
+  QString out;
+  append_map(out, map);
+  return out;
+}
+
+QString variant_to_json(const QVariant& value)
+{
+  QString out;
+  append_variant(out, value);
+  return out;
+}
+
+QString variant_list_to_json(const QVariantList& list)
+{
+  QString out;
+  append_list(out, list);
+  return out;
+}
+
+int classify_service_response(const QVariantMap& response)
+{
+  if (!response.contains(QStringLiteral("error")))
+    return 3;
+  const QVariantMap error = response.value(QStringLiteral("error")).toMap();
+  if (!error.contains(QStringLiteral("code")))
+    return 8;
+  switch (error.value(QStringLiteral("code")).toInt()) {
+  case 200:
+    return 4;
+  case 401:
+  case 499:
+    return 1;
+  case 498:
+    return 2;
+  case 400:
+    for (const QVariant& entry : error.value(QStringLiteral("details")).toList()) {
+      const QString detail = entry.toString();
+      if (detail.compare(QLatin1String("Unauthorized Access"), Qt::CaseInsensitive) == 0)
+        return 1;
+      if (detail.contains(QLatin1String("Invalid username or password"), Qt::CaseInsensitive)
+          || detail.contains(QLatin1String("'username' must be specified"), Qt::CaseInsensitive)
+          || detail.contains(QLatin1String("'password' must be specified"), Qt::CaseInsensitive))
+        return 4;
+    }
+    return 0;
+  default:
+    return 3;
+  }
+}
+
+}  // namespace Gavlin

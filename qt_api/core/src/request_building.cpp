@@ -1,0 +1,110 @@
+// Query items, form bodies and origins of the library's requests.
+#include "request_building.h"
+
+#include "qt_api/network_settings.h"
+#include "qt_api/redacted_text.h"
+#include "qt_api/torvik_runtime.h"
+
+#include <QStringList>
+
+namespace Gavlin {
+
+namespace {
+
+QByteArray encoded(const QString& text)
+{
+  return QUrl::toPercentEncoding(text);
+}
+
+int default_port(const QUrl& url)
+{
+  const QString scheme = url.scheme().toLower();
+  return url.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+}
+
+bool is_sent_secret(const QString& name)
+{
+  return is_secret_parameter(name) || name.compare(QLatin1String("username"), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void add_query_item(QUrl& url, const QString& name, const QString& value)
+{
+  QUrlQuery query(url);
+  query.addQueryItem(QString::fromLatin1(encoded(name)), QString::fromLatin1(encoded(value)));
+  url.setQuery(query);
+}
+
+void replace_query_item(QUrl& url, const QString& name, const QString& value)
+{
+  QUrlQuery query(url);
+  query.removeAllQueryItems(QString::fromLatin1(encoded(name)));
+  url.setQuery(query);
+  add_query_item(url, name, value);
+}
+
+QString query_item(const QUrl& url, const QString& name)
+{
+  const QUrlQuery query(url);
+  return query.queryItemValue(name, QUrl::FullyDecoded);
+}
+
+QUrl without_query(const QUrl& url)
+{
+  QUrl copy = url;
+  copy.setQuery(QString());
+  return copy.adjusted(QUrl::RemoveQuery);
+}
+
+QByteArray form_body(const QUrl& url)
+{
+  QByteArray body;
+  const QUrlQuery query(url);
+  for (const auto& item : query.queryItems(QUrl::FullyDecoded)) {
+    if (!body.isEmpty())
+      body += '&';
+    body += encoded(item.first) + '=' + encoded(item.second);
+  }
+  return body;
+}
+
+bool same_origin(const QUrl& a, const QUrl& b)
+{
+  return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0
+         && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && default_port(a) == default_port(b);
+}
+
+void strip_secret_items(QUrl& url)
+{
+  QUrlQuery query(url);
+  QList<QPair<QString, QString>> kept;
+  for (const auto& item : query.queryItems(QUrl::FullyEncoded))
+    if (!is_sent_secret(QUrl::fromPercentEncoding(item.first.toUtf8())))
+      kept.append(item);
+  query.setQueryItems(kept);
+  url.setQuery(query);
+}
+
+QByteArray strip_secret_items(const QByteArray& form)
+{
+  QList<QByteArray> kept;
+  for (const QByteArray& pair : form.split('&')) {
+    const int eq = pair.indexOf('=');
+    const QString name = QUrl::fromPercentEncoding(eq < 0 ? pair : pair.left(eq));
+    if (!is_sent_secret(name))
+      kept.append(pair);
+  }
+  return kept.join('&');
+}
+
+QNetworkRequest base_request(const QUrl& url)
+{
+  QNetworkRequest request(url);
+  request.setRawHeader("User-Agent", QByteArray(user_agent_text));
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+  request.setTransferTimeout(NetworkSettings::transferTimeoutSeconds() * 1000);
+  return request;
+}
+
+}  // namespace Gavlin

@@ -1,0 +1,32 @@
+// Small pieces every request of the library is built from: query items
+// added with their values fully encoded (a "+" in a password stays a "+"),
+// form bodies, origins, and the common headers.
+#pragma once
+
+#include <QByteArray>
+#include <QNetworkRequest>
+#include <QString>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace Gavlin {
+
+class UserCredentials;
+
+void add_query_item(QUrl& url, const QString& name, const QString& value);
+void replace_query_item(QUrl& url, const QString& name, const QString& value);
+QString query_item(const QUrl& url, const QString& name);
+QUrl without_query(const QUrl& url);
+// Items of the query as an application/x-www-form-urlencoded body.
+QByteArray form_body(const QUrl& url);
+// Scheme, host and port (with the scheme's default) are the same.
+bool same_origin(const QUrl& a, const QUrl& b);
+// Token, password and other secret items removed (a redirect to another
+// origin is fetched without them).
+void strip_secret_items(QUrl& url);
+QByteArray strip_secret_items(const QByteArray& form);
+
+// A request with the User-Agent, manual redirects and the transfer time-out.
+QNetworkRequest base_request(const QUrl& url);
+
+}  // namespace Gavlin

@@ -1,0 +1,194 @@
+// Service JSON to variants and back, ServiceError, and the classification
+// that drives the connection state machine.
+#include "qt_api/json_conversion.h"
+#include "qt_api/service_error.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Gavlin;
+
+namespace {
+
+int classify(const char* json)
+{
+  QVariantMap map;
+  json_to_variant_map(map, QString::fromUtf8(json));
+  return classify_service_response(map);
+}
+
+// The writer's output must read back as JSON with the same value.
+QVariant reread(const QString& json)
+{
+  QJsonParseError error;
+  const QJsonDocument doc = QJsonDocument::fromJson(("{\"v\":" + json + "}").toUtf8(), &error);
+  EXPECT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+  return doc.toVariant().toMap().value(QStringLiteral("v"));
+}
+
+}  // namespace
+
+TEST(Service_classification, answers_map_to_event_codes)
+{
+  const struct {
+    const char* json;
+    int code;
+  } cases[] = {
+      {R"({"layers":[]})", 3},
+      {R"({"error":{"message":"x"}})", 8},
+      {R"({"error":{"code":200}})", 4},
+      {R"({"error":{"code":401}})", 1},
+      {R"({"error":{"code":499}})", 1},
+      {R"({"error":{"code":498}})", 2},
+      {R"({"error":{"code":400,"details":["unauthorized access"]}})", 1},
+      {R"({"error":{"code":400,"details":["Invalid username or password."]}})", 4},
+      {R"({"error":{"code":400,"details":["x","'password' must be specified"]}})", 4},
+      {R"({"error":{"code":400,"details":["'USERNAME' must be specified"]}})", 4},
+      {R"({"error":{"code":400,"details":["Unable to complete operation."]}})", 0},
+      {R"({"error":{"code":400,"details":[]}})", 0},
+      {R"({"error":{"code":400}})", 0},
+      {R"({"error":{"code":500,"details":[]}})", 3},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(classify(c.json), c.code) << c.json;
+}
+
+TEST(Service_error, reads_message_description_and_joined_details)
+{
+  ServiceError error;
+  error.fromJson(R"({"error":{"code":498,"message":"Invalid token.","details":[]}})");
+  EXPECT_EQ(error.code(), 498);
+  EXPECT_EQ(error.message(), "Invalid token.");
+  EXPECT_TRUE(error.details().isEmpty());
+
+  error.fromJson(R"({"error":{"code":400,"description":"Bad","details":["one","two"]}})");
+  EXPECT_EQ(error.message(), "Bad");
+  EXPECT_EQ(error.details(), "one two");
+
+  error.fromJson(R"({"layers":[]})");
+  EXPECT_TRUE(error.isEmpty());
+}
+
+TEST(Service_error, writes_code_details_message_in_key_order)
+{
+  EXPECT_EQ(ServiceError(400, "m", "d").toJson(), R"({"error":{"code":400,"details":"d","message":"m"}})");
+  EXPECT_EQ(ServiceError().toJson(), R"({"error":{"code":-1,"details":"","message":""}})");
+  // The time-out error applications compare keeps its spelling.
+  const QString timeout = ServiceError(-1, "Timeout occured", "A timeout occured while waiting for user input.").toJson();
+  EXPECT_TRUE(timeout.contains("\"Timeout occured\""));
+}
+
+TEST(Json_reading, reads_nested_values_with_their_types)
+{
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, R"({"a":[{"x":1},{"y":2.5}],"b":{"c":true,"d":null},"e":"t","big":9000000000})"));
+  const QVariantList list = map.value("a").toList();
+  ASSERT_EQ(list.size(), 2);
+  EXPECT_EQ(list[0].toMap().value("x").userType(), QMetaType::Int);
+  EXPECT_DOUBLE_EQ(list[1].toMap().value("y").toDouble(), 2.5);
+  EXPECT_TRUE(map.value("b").toMap().value("c").toBool());
+  EXPECT_FALSE(map.value("b").toMap().value("d").isValid());
+  EXPECT_EQ(map.value("e").toString(), "t");
+  EXPECT_EQ(map.value("big").userType(), QMetaType::LongLong);
+}
+
+TEST(Json_reading, refuses_malformed_and_non_object_documents)
+{
+  const char* bad[] = {
+      R"({"a":1 "b"})",      // garbage after a value
+      R"([{"a":1}])",        // must open an object
+      R"("text")",
+      R"({"a":)",
+      "",
+  };
+  for (const char* text : bad) {
+    QVariantMap map;
+    EXPECT_FALSE(json_to_variant_map(map, QString::fromUtf8(text))) << text;
+  }
+}
+
+TEST(Json_reading, nesting_is_bounded)
+{
+  auto nested = [](int depth) {
+    QString text;
+    for (int i = 0; i < depth; ++i)
+      text += "{\"a\":";
+    text += "1";
+    for (int i = 0; i < depth; ++i)
+      text += "}";
+    return text;
+  };
+  QVariantMap map;
+  EXPECT_TRUE(json_to_variant_map(map, nested(max_json_depth)));
+  map.clear();
+  EXPECT_FALSE(json_to_variant_map(map, nested(max_json_depth + 1)));
+  map.clear();
+  EXPECT_FALSE(json_to_variant_map(map, nested(100000)));  // no stack overflow
+}
+
+TEST(Json_reading, reads_an_array_into_a_list)
+{
+  QVariantList list;
+  ASSERT_TRUE(json_array_to_variant_list(list, "array", R"([1,"two",[3],{"four":4}])"));
+  ASSERT_EQ(list.size(), 4);
+  EXPECT_EQ(list[2].toList().value(0).toInt(), 3);
+  EXPECT_EQ(list[3].toMap().value("four").toInt(), 4);
+  QVariantList bad;
+  EXPECT_FALSE(json_array_to_variant_list(bad, "array", R"([1,)"));
+}
+
+TEST(Json_writing, variants_as_json_text)
+{
+  const struct {
+    QVariant value;
+    const char* json;
+  } cases[] = {
+      {QVariant(), "null"},
+      {QVariant(42), "42"},
+      {QVariant(true), "true"},
+      {QVariant(2.5), "2.5"},
+      {QVariant(std::numeric_limits<double>::quiet_NaN()), "null"},
+      {QVariant(std::numeric_limits<double>::infinity()), "null"},
+      {QVariant(QString("plain")), "\"plain\""},
+      {QVariant(QString("\"quoted\"")), "\"quoted\""},
+      {QVariant(QString("a\\b")), "\"a\\\\b\""},
+      {QVariant(QString("say \"hi\"")), "\"say \\\"hi\\\"\""},
+      {QVariant(QString("line\nbreak")), "\"line\\nbreak\""},
+      {QVariant(QString("\"a\"b\"")), "\"\\\"a\\\"b\\\"\""},  // not one literal: escaped whole
+      {QVariant(QString("\"")), "\"\\\"\""},
+      {QVariant(QVariantList{1, "x"}), "[1,\"x\"]"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(variant_to_json(c.value), c.json) << c.json;
+  EXPECT_EQ(variant_to_json(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5), Qt::UTC)).front(), '"');
+}
+
+TEST(Json_writing, output_is_valid_json_for_hostile_strings)
+{
+  const QString texts[] = {QString("\"a\"b\""), QString("\"\t\""), QString("\\\""), QString(QChar(1)),
+                           QString("\"x\\\"")};
+  for (const QString& text : texts) {
+    const QVariant back = reread(variant_to_json(text));
+    if (!(text.startsWith('"') && text.endsWith('"') && text.size() > 1)) {
+      EXPECT_EQ(back.toString(), text);
+    }
+  }
+  QVariantMap map;
+  map.insert("k\"ey", 1);
+  map.insert("b", QVariantMap{{"c", QVariantList{}}});
+  EXPECT_EQ(variant_map_to_json(QVariantMap()), "{}");
+  EXPECT_EQ(reread(variant_map_to_json(map)).toMap().value("k\"ey").toInt(), 1);
+}
+
+TEST(Json_writing, round_trip_keeps_the_tree)
+{
+  const QString text = R"({"a":[1,2,{"b":"c"}],"d":{"e":false,"f":null},"g":-3.25})";
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, text));
+  EXPECT_EQ(variant_map_to_json(map), text);
+}
