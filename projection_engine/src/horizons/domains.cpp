@@ -9,36 +9,42 @@
 #include "pe/pe_units.h"
 #include "pe/projection_drivers.h"
 
-namespace {
+namespace pe_hzn {
 
-// Projects the points, given as multiples of 90 degrees, on a copy of the
-// system whose central meridian is 0.
-template <int N>
-int world_domain(const pe_projcs_t *pcs, const double (&quarter_turns)[N][2], double min[2], double max[2]) {
-  if (!pe_projcs_p(pcs)) return 0;
+// The callers' point lists are small and fixed; the largest has ten.
+constexpr int max_points = 16;
+
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
+                  unsigned zeroed_slots) {
+  if (!pe_projcs_p(pcs) || n < 1 || n > max_points) return 0;
   pe_projcs_t *copy = pe_projcs_clone(pcs);
   if (!copy) return 0;
   pe_parameter_t **parms = pe_projcs_parameters_ptr(copy);
-  if (parms[2])
-    pe_parameter_value_set(parms[2], 0.0);
-  else
-    parms[2] = pe_parameter_new("", 0.0);
+  bool made = true;
+  for (int slot = 0; slot < PE_PARM_MAX; ++slot) {
+    if (!(zeroed_slots >> slot & 1u)) continue;
+    if (parms[slot])
+      pe_parameter_value_set(parms[slot], 0.0);
+    else
+      parms[slot] = pe_parameter_new("", 0.0);
+    made = made && parms[slot];
+  }
   const double q = 1.5707963267948966 / pe_angunit_factor(pe_geogcs_unit(pe_projcs_geogcs(copy)));
-  double pts[N][2];
-  for (int i = 0; i < N; ++i) {
+  double pts[max_points][2];
+  for (int i = 0; i < n; ++i) {
     pts[i][0] = quarter_turns[i][0] * q;
     pts[i][1] = quarter_turns[i][1] * q;
   }
-  const int done = parms[2] ? pe_geog_to_proj(copy, N, pts) : 0;
+  const int done = made ? pe_geog_to_proj(copy, n, pts) : 0;
   pe_projcs_del(copy);
-  if (done != N) return 0;
-  for (auto &p : pts)
-    if (!std::isfinite(p[0]) || !std::isfinite(p[1])) return 0;
-  pe_xyminmax_from_coordarray(pts, N, min, max);
+  if (done != n) return 0;
+  for (int i = 0; i < n; ++i)
+    if (!std::isfinite(pts[i][0]) || !std::isfinite(pts[i][1])) return 0;
+  pe_xyminmax_from_coordarray(pts, n, min, max);
   return 1;
 }
 
-}  // namespace
+}  // namespace pe_hzn
 
 extern "C" {
 
@@ -66,12 +72,12 @@ int pe_horizon_default_pcsminmax(const pe_projcs_t *pcs, double min[2], double m
 
 int pe_horizon_world_box_pcsminmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   static const double corners[2][2] = {{-2, -1}, {2, 1}};
-  return world_domain(pcs, corners, min, max);
+  return pe_hzn::points_domain(pcs, corners, 2, min, max);
 }
 
 int pe_horizon_world_oval_pcsminmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
   static const double ring[8][2] = {{-2, 0}, {-2, 1}, {0, 1}, {2, 1}, {2, 0}, {2, -1}, {0, -1}, {-2, -1}};
-  return world_domain(pcs, ring, min, max);
+  return pe_hzn::points_domain(pcs, ring, 8, min, max);
 }
 
 }  // extern "C"

@@ -63,3 +63,31 @@ int step_count(double span, double step) {
 }
 
 }  // namespace pe_hzn
+
+namespace pe_hzn {
+
+pe_horizon_t *project(const pe_prj_vector_t &module, const double sphere[2], const double parm[PE_PARM_MAX],
+                      pe_horizon_t *h) {
+  if (!h) return nullptr;
+  if (!module.forward) {
+    pe_horizon_del(h);
+    return nullptr;
+  }
+  for (int r = 0; r < h[0].nump; ++r)
+    if (h[r].size > 0)
+      module.forward(sphere, parm, h[r].size, reinterpret_cast<double(*)[2]>(h[r].coord), nullptr, nullptr);
+  return h;
+}
+
+}  // namespace pe_hzn
+
+namespace pe_hzn {
+
+int option_value(double slot, int other) {
+  const double v = slot + 0.001;
+  // Converting NaN or a value beyond the int range is undefined.
+  if (!(v > -2147483648.0 && v < 2147483648.0)) return other;
+  return static_cast<int>(v);
+}
+
+}  // namespace pe_hzn

@@ -54,7 +54,11 @@ int store_defaults(const int (&codes)[N], pe_parameter_t *parms[PE_PARM_MAX]) {
   return stored;
 }
 
-#define PE_HZN(key, code, ...)                                             \
+}  // namespace
+
+extern "C" {
+
+#define PE_HZN(key, code, own, ...)                                        \
   int pe_hzn_##key##_defaults(pe_parameter_t *parms[PE_PARM_MAX]) {        \
     static const int codes[] = {__VA_ARGS__};                              \
     return store_defaults(codes, parms);                                   \
@@ -62,17 +66,17 @@ int store_defaults(const int (&codes)[N], pe_parameter_t *parms[PE_PARM_MAX]) {
 #include "horizons/horizon_table.h"
 #undef PE_HZN
 
-}  // namespace
-
-extern "C" {
-
-#define PE_HZN(key, code, ...) \
-  const pe_hzn_vector_t pe_hzn_##key##_vector = {code, nullptr, nullptr, nullptr, nullptr, nullptr, pe_hzn_##key##_defaults, nullptr};
+// The records no family has replaced yet: defaults only, so every generator
+// answers null for them.
+#define PE_HZN(key, code, own, ...)                                                             \
+  PE_HZN_UNLESS(own, const pe_hzn_vector_t pe_hzn_##key##_vector = {                            \
+                         code, nullptr, nullptr, nullptr, nullptr, nullptr, pe_hzn_##key##_defaults, \
+                         nullptr};)
 #include "horizons/horizon_table.h"
 #undef PE_HZN
 
 const pe_hzn_vector_t *const pe_horzlist_tbl[] = {
-#define PE_HZN(key, code, ...) &pe_hzn_##key##_vector,
+#define PE_HZN(key, code, own, ...) &pe_hzn_##key##_vector,
 #include "horizons/horizon_table.h"
 #undef PE_HZN
     nullptr,

@@ -37,12 +37,17 @@ TEST(Convergence, zero_on_the_central_meridian_and_signed_east_of_it) {
   EXPECT_NEAR(pe_convergence_angle(utm.p, 2, pt[0][0], pt[0][1], -1, 0, nullptr), a, 1e-9);
 }
 
-TEST(Convergence, unknown_types_poles_without_facts_and_checks_give_nan) {
+TEST(Convergence, unknown_types_poles_and_checks_against_the_horizon) {
   Utm33 utm;
   EXPECT_TRUE(std::isnan(pe_convergence_angle(utm.p, 3, 15.0, 45.0, -1, 0, nullptr)));
   EXPECT_TRUE(std::isnan(pe_convergence_angle(nullptr, 1, 15.0, 45.0, -1, 0, nullptr)));
-  EXPECT_TRUE(std::isnan(pe_convergence_angle(utm.p, 1, 15.0, 90.0, -1, 0, nullptr)));
-  EXPECT_TRUE(std::isnan(pe_convergence_angle(utm.p, 1, 15.0, 45.0, -1, 1, nullptr)));
+  // The facts put the pole on the band's edge as a point: the convergence
+  // there follows the central meridian, which is grid north.
+  EXPECT_NEAR(pe_convergence_angle(utm.p, 1, 15.0, 90.0, -1, 0, nullptr), 0.0, 1e-9);
+  // With the check, only points inside the band 45 degrees either side of
+  // the central meridian have a convergence.
+  EXPECT_FALSE(std::isnan(pe_convergence_angle(utm.p, 1, 20.0, 45.0, -1, 1, nullptr)));
+  EXPECT_TRUE(std::isnan(pe_convergence_angle(utm.p, 1, 75.0, 45.0, -1, 1, nullptr)));
 }
 
 }  // namespace

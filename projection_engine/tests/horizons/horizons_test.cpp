@@ -68,6 +68,15 @@ pe_projcs_t *custom_pcs(Owner &own, pe_prj_horizon_func gcs, pe_prj_horizon_func
   return own(pe_projcs_new("P", pe_geogcs_from_string(kGcsDegrees), pr, parms, pe_linunit_new("Foot", 0.3048)));
 }
 
+// A system whose projection is in no list, so that it has no horizon.
+pe_projcs_t *unlisted_pcs(Owner &own) {
+  pe_projection_t *pr = pe_projection_new_extended("Unlisted_Projection", pe_prj_mercator_fwd, pe_prj_mercator_inv,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
+  parms[2] = pe_parameter_new("Central_Meridian", 0.0);
+  return own(pe_projcs_new("U", pe_geogcs_from_string(kGcsDegrees), pr, parms, pe_linunit_new("Meter", 1.0)));
+}
+
 pe_projcs_t *mercator_pcs(Owner &own, double central_meridian) {
   const std::string wkt = std::string("PROJCS[\"M\",") + kGcsDegrees +
                           ",PROJECTION[\"Mercator\"],PARAMETER[\"False_Easting\",100.0],"
@@ -123,8 +132,8 @@ TEST(Horizon_list, every_projection_has_a_record_with_its_defaults) {
 
   EXPECT_EQ(pe_horzlist_get_dfltsfunc(nullptr), nullptr);
   EXPECT_NE(pe_horzlist_get_dfltsfunc(albers), nullptr);
-  EXPECT_EQ(pe_horzlist_get_horizon_gcs(albers), nullptr);  // not built yet: generators answer null
-  EXPECT_EQ(pe_horzlist_get_pcsminmaxfunc(albers), nullptr);
+  EXPECT_NE(pe_horzlist_get_horizon_gcs(albers), nullptr);
+  EXPECT_EQ(pe_horzlist_get_pcsminmaxfunc(albers), nullptr);  // its domain is the default one
 }
 
 TEST(Horizon_generators, geographic_system_gets_the_inset_world_box) {
@@ -162,10 +171,10 @@ TEST(Horizon_generators, projected_horizons_in_the_systems_units) {
   w->Delete();
 
   // Every generator answers null where the projection has no such function.
-  pe_projcs_t *merc = mercator_pcs(own, 0);
-  ASSERT_NE(merc, nullptr);
-  EXPECT_EQ(pe_horizon_gcs_generate(merc), nullptr);
-  EXPECT_EQ(pe_horizon_pcs_generate(merc), nullptr);
+  pe_projcs_t *unlisted = unlisted_pcs(own);
+  ASSERT_NE(unlisted, nullptr);
+  EXPECT_EQ(pe_horizon_gcs_generate(unlisted), nullptr);
+  EXPECT_EQ(pe_horizon_pcs_generate(unlisted), nullptr);
   EXPECT_EQ(pe_horizon_gcs_raster_generate(pcs), nullptr);
   EXPECT_EQ(pe_horizon_pcs_raster_generate(pcs), nullptr);
   EXPECT_EQ(pe_horizon_pcs_generate(nullptr), nullptr);
@@ -176,6 +185,7 @@ TEST(Horizon_relation, boxes_shifts_and_types) {
   Owner own;
   pe_projcs_t *pcs = custom_pcs(own, box_around_180, square_km);
   pe_projcs_t *merc = mercator_pcs(own, 0);
+  pe_projcs_t *unlisted = unlisted_pcs(own);
   pe_geogcs_t *gcs = own(pe_geogcs_from_string(kGcsDegrees));
   Horizon world(pe_horizon_gcs_generate(gcs));
   struct Case {
@@ -191,7 +201,7 @@ TEST(Horizon_relation, boxes_shifts_and_types) {
       {merc, world.h, 3, 0, 0, -1},      {pcs, nullptr, 1, -170, 10, 4},  // box centred on 180 degrees
       {pcs, nullptr, 1, 10, 95, 0},      {pcs, nullptr, 2, 500000 / 0.3048, 0, 3},
       {pcs, nullptr, 2, 500500 / 0.3048, 0, 1}, {pcs, nullptr, 2, 500500 / 0.3048, 500 / 0.3048, 4},
-      {pcs, nullptr, 2, 0, 0, 0},        {merc, nullptr, 1, 0, 0, 0},  // no horizon: outside
+      {pcs, nullptr, 2, 0, 0, 0},        {unlisted, nullptr, 1, 0, 0, 0},  // no horizon: outside
   };
   for (const Case &c : cases)
     EXPECT_EQ(pe_point_to_horizon_relation(c.pcs, c.h, c.type, c.x, c.y), c.expected)
@@ -320,7 +330,7 @@ TEST(Horizon_domains, default_box_and_oval) {
   double mn[2], mx[2];
   // No projected horizon: nothing computed, NaN left.
   pe_projcs_t *merc0 = mercator_pcs(own, 0);
-  EXPECT_EQ(pe_horizon_default_pcsminmax(merc0, mn, mx), 0);
+  EXPECT_EQ(pe_horizon_default_pcsminmax(unlisted_pcs(own), mn, mx), 0);
   EXPECT_TRUE(std::isnan(mn[0]) && std::isnan(mn[1]) && std::isnan(mx[0]) && std::isnan(mx[1]));
   // An infinite vertex does not become the edge of the domain.
   pe_projcs_t *inf = custom_pcs(own, nullptr, with_infinity);

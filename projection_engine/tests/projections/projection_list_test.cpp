@@ -8,6 +8,7 @@
 
 #include "../support/pe_owner.h"
 #include "pe/pe_errors.h"
+#include "pe/pe_horizon.h"
 #include "pe/pe_projection.h"
 #include "pe/projection_list.h"
 #include "internal/projection_list_horizons.h"
@@ -62,7 +63,8 @@ TEST(Projection_list, objects_by_code_and_name) {
   EXPECT_EQ(pe_projlist_get_constfunc(by_name), pe_prj_gauss_kruger_constants);
   EXPECT_EQ(pe_projlist_get_validfunc(by_name), pe_prj_gauss_kruger_valid);
   EXPECT_EQ(pe_projlist_get_parmfunc(by_name), nullptr);
-  EXPECT_EQ(pe_projlist_get_horizon_gcs(by_name), nullptr);
+  EXPECT_NE(pe_projlist_get_horizon_gcs(by_name), nullptr);
+  EXPECT_EQ(pe_projlist_get_horizon_gcs(by_name), pe_horzlist_get_horizon_gcs(by_name));
   EXPECT_EQ(pe_projlist_get_forward(nullptr), nullptr);
 
   EXPECT_EQ(pe_projlist_projection_from_code(99, &err), nullptr);

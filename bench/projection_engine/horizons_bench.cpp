@@ -1,0 +1,88 @@
+// The largest projected horizons the engine builds (Bonne's 7201-vertex
+// meridians, the complex transverse Mercator's 6761-vertex rectangle and the
+// Gauss-Kruger band), each beside PROJ projecting the same geographic
+// vertices. A horizon is built once per coordinate system; items are
+// vertices.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "horizons/horizon_support.h"
+#include "internal/projections.h"
+#include "pe/pe.h"
+#include "proj_runner.h"
+
+namespace {
+
+constexpr double kDeg = 0.017453292519943295;
+const double kWgs84[2] = {6378137.0, 0.0066943799901413165};
+
+struct Case {
+  const pe_hzn_vector_t *record;
+  const pe_prj_vector_t *module;
+  double sp1_deg;
+  const char *proj;
+};
+
+const Case kBonne{&pe_hzn_bonne_vector, &pe_prj_bonne_vector, 45, "+proj=bonne +lat_1=45 +ellps=WGS84"};
+const Case kComplexTm{&pe_hzn_transverse_mercator_complex_vector, &pe_prj_transverse_mercator_complex_vector, 0,
+                      "+proj=tmerc +ellps=WGS84"};
+const Case kGaussKruger{&pe_hzn_gauss_kruger_vector, &pe_prj_gauss_kruger_vector, 0,
+                        "+proj=tmerc +approx +ellps=WGS84"};
+
+void parms_of(const Case &c, double p[PE_PARM_MAX]) {
+  for (int i = 0; i < PE_PARM_MAX; ++i) p[i] = 0;
+  p[2] = 30 * kDeg, p[3] = c.sp1_deg * kDeg, p[5] = 1;
+}
+
+void run_ours(benchmark::State &state, const Case &c) {
+  int64_t vertices = 0;
+  for (auto _ : state) {
+    double p[PE_PARM_MAX];
+    parms_of(c, p);
+    pe_horizon_t *h = c.record->horizon_pcs(kWgs84, p);
+    if (!h) {
+      state.SkipWithError("no horizon");
+      return;
+    }
+    vertices += h->size;
+    benchmark::DoNotOptimize(h->coord);
+    pe_horizon_del(h);
+  }
+  state.SetItemsProcessed(vertices);
+}
+
+void BM_horizon_bonne(benchmark::State &s) { run_ours(s, kBonne); }
+void BM_horizon_transverse_mercator_complex(benchmark::State &s) { run_ours(s, kComplexTm); }
+void BM_horizon_gauss_kruger(benchmark::State &s) { run_ours(s, kGaussKruger); }
+BENCHMARK(BM_horizon_bonne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_horizon_transverse_mercator_complex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_horizon_gauss_kruger)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_PROJ
+// The horizon's geographic vertices, recovered with the module's inverse,
+// as PROJ's input (radians, about a zero central meridian).
+void run_proj(benchmark::State &state, const Case &c) {
+  double p[PE_PARM_MAX];
+  parms_of(c, p);
+  pe_horizon_t *h = c.record->horizon_pcs(kWgs84, p);
+  if (!h) {
+    state.SkipWithError("no horizon");
+    return;
+  }
+  std::vector<double> pairs(h->coord, h->coord + 2 * h->size);
+  pe_horizon_del(h);
+  c.module->inverse(kWgs84, p, static_cast<int>(pairs.size() / 2), reinterpret_cast<double(*)[2]>(pairs.data()),
+                    nullptr, nullptr);
+  bench_pe::run_proj(state, c.proj, std::move(pairs), true);
+}
+
+void BM_proj_bonne(benchmark::State &s) { run_proj(s, kBonne); }
+void BM_proj_transverse_mercator_complex(benchmark::State &s) { run_proj(s, kComplexTm); }
+void BM_proj_gauss_kruger(benchmark::State &s) { run_proj(s, kGaussKruger); }
+BENCHMARK(BM_proj_bonne)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proj_transverse_mercator_complex)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_proj_gauss_kruger)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace
