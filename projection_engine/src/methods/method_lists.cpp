@@ -14,6 +14,12 @@ namespace {
   const pe_mth_vector_t pe_mth_##key##_vector = {code,  auth,  ver, name, pe_mth_##key##_fwd, pe_mth_##key##_inv, \
                                                  nullptr, nullptr, pe_mth_##key##_defaults,                  \
                                                  pe_mth_##key##_valid, pe_mth_##key##_usable};
+// A grid method: as an equation method, with constants and unload functions.
+#define MTH_GRID(key, code, auth, ver, name)                                                                   \
+  const pe_mth_vector_t pe_mth_##key##_vector = {code,  auth,  ver, name, pe_mth_##key##_fwd, pe_mth_##key##_inv, \
+                                                 pe_mth_##key##_constants, pe_mth_##key##_unload,                \
+                                                 pe_mth_##key##_defaults, pe_mth_##key##_valid,                  \
+                                                 pe_mth_##key##_usable};
 }  // namespace
 
 extern "C" {
@@ -22,12 +28,12 @@ MTH_EQ(bursa_wolf, 109607, "WEXO", "10.2.1", "Bursa_Wolf")
 MTH_EQ(coordinate_frame, 9607, "EPSG", "8.2.6", "Coordinate_Frame")
 MTH_EQ(geocentric_translation, 9603, "EPSG", "8.2.6", "Geocentric_Translation")
 MTH_EQ(geographic_2d_offset, 9619, "EPSG", "8.2.6", "Geographic_2D_Offset")
-MTH(pe_mth_harn_vector, 109613, "WEXO", "10.2.1", "HARN")
+MTH_GRID(harn, 109613, "WEXO", "10.2.1", "HARN")
 MTH_EQ(longitude_rotation, 9601, "EPSG", "8.2.6", "Longitude_Rotation")
 MTH_EQ(molodensky, 9604, "EPSG", "8.2.6", "Molodensky")
 MTH_EQ(molodensky_abridged, 9605, "EPSG", "8.2.6", "Molodensky_Abridged")
 MTH_EQ(molodensky_badekas, 9636, "EPSG", "8.2.6", "Molodensky_Badekas")
-MTH(pe_mth_nadcon_vector, 9613, "EPSG", "8.2.6", "NADCON")
+MTH_GRID(nadcon, 9613, "EPSG", "8.2.6", "NADCON")
 MTH(pe_mth_ntv2_vector, 9615, "EPSG", "8.2.6", "NTv2")
 MTH_EQ(null, 109600, "WEXO", "10.2.1", "Null")
 MTH_EQ(position_vector, 9606, "EPSG", "8.2.6", "Position_Vector")
