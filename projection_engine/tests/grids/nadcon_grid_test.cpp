@@ -4,6 +4,7 @@
 // shifts come from an independent evaluation: bilinear interpolation on the
 // node function extended by zeros around the grid.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -306,6 +307,24 @@ TEST(Nadcon_grid, on_demand_handles_cannot_be_written_or_dumped) {
   const std::string deep(300, 'd');
   Loaded m("conus", 1);
   EXPECT_EQ(pe_mth_nh_write_files(m.grid(), deep.c_str(), 0), -1);
+}
+
+TEST(Nadcon_grid, a_failed_read_on_demand_leaves_the_point_uncounted) {
+  Data_home home;
+  Nadcon_grid g;
+  g.ncols = 1100;  // rows longer than a stream buffer, so reads reach the file
+  g.nz = 0;
+  write_pair(home, "nadcon", "conus", g);
+  Loaded l("conus", 0);
+  ASSERT_EQ(l.status, 1);
+  // The rows go away under the open handle: the seeks still succeed but the
+  // reads come back short.
+  ASSERT_EQ(truncate(home.path("nadcon", "conus.las").c_str(), 100), 0);
+  double p[1][2] = {{-99 * kDeg, 31 * kDeg}};
+  EXPECT_EQ(pe_mth_nh_fwd(l.grid(), 1, p), 0);
+  EXPECT_EQ(pe_mth_nh_inv(l.grid(), 1, p), 0);
+  EXPECT_EQ(p[0][0], -99 * kDeg);
+  EXPECT_EQ(p[0][1], 31 * kDeg);
 }
 
 // Header fields patched into an otherwise valid .las file.
