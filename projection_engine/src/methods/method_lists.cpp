@@ -3,6 +3,7 @@
 // are not part of this build carry null functions.
 #include "methods/datum_methods.h"
 #include "methods/methods_impl.h"
+#include "methods/vertical_methods.h"
 
 namespace {
 #define MTH(key, code, auth, ver, name) \
@@ -20,6 +21,11 @@ namespace {
                                                  pe_mth_##key##_constants, pe_mth_##key##_unload,                \
                                                  pe_mth_##key##_defaults, pe_mth_##key##_valid,                  \
                                                  pe_mth_##key##_usable};
+// A vertical equation method: forward, inverse, defaults, valid and usable.
+#define VTM_EQ(key, code, cstype, name)                                                                      \
+  const pe_vtm_vector_t pe_vtm_##key##_vector = {code, cstype, "WEXO", "10.2.1", name, pe_vtm_##key##_fwd,     \
+                                                 pe_vtm_##key##_inv, nullptr, nullptr, pe_vtm_##key##_defaults, \
+                                                 pe_vtm_##key##_valid, pe_vtm_##key##_usable};
 }  // namespace
 
 extern "C" {
@@ -54,8 +60,8 @@ VTM(pe_vtm_egm96_natural_spline_vector, 129761, 3, "EGM96_Natural_Spline")
 VTM(pe_vtm_geoid_vector, 129665, 1, "GEOID")
 VTM(pe_vtm_vertcon_vector, 129658, 3, "VERTCON")
 VTM(pe_vtm_vtgridfile_vector, 129600, 1, "VTGridFile")
-VTM(pe_vtm_vertical_offset_vector, 129616, 0, "Vertical_Offset")
-VTM(pe_vtm_vertical_offset_and_slope_vector, 129657, 1, "Vertical_Offset_and_Slope")
+VTM_EQ(vertical_offset, 129616, 0, "Vertical_Offset")
+VTM_EQ(vertical_offset_and_slope, 129657, 1, "Vertical_Offset_and_Slope")
 
 const pe_vtm_vector_t *const pe_vtmethlist_tbl[] = {
     &pe_vtm_egm84_vector, &pe_vtm_egm84_natural_spline_vector, &pe_vtm_egm96_vector,
