@@ -111,6 +111,60 @@ struct Nadcon_grid {
   }
 };
 
+// A single-grid NTv2 file (padded, native order, arc-seconds) with the nodes
+// of a NADCON pair: the same shifts for an independent interpolator.
+inline Bytes ntv2_from_nadcon(const Nadcon_grid &g, const std::function<double(int, int)> &las,
+                              const std::function<double(int, int)> &los) {
+  Bytes b(false);
+  auto rec_i = [&](const char *key, int v) {
+    b.text(key, 8);
+    b.i32(v);
+    b.zeros(4);
+  };
+  auto rec_s = [&](const char *key, const char *v) {
+    b.text(key, 8);
+    b.text(v, 8);
+  };
+  auto rec_d = [&](const char *key, double v) {
+    b.text(key, 8);
+    const unsigned char *p = reinterpret_cast<const unsigned char *>(&v);
+    b.data.insert(b.data.end(), p, p + 8);
+  };
+  rec_i("NUM_OREC", 11);
+  rec_i("NUM_SREC", 11);
+  rec_i("NUM_FILE", 1);
+  rec_s("GS_TYPE", "SECONDS");
+  rec_s("VERSION", "NTv2.0");
+  rec_s("SYSTEM_F", "NAD27");
+  rec_s("SYSTEM_T", "NAD83");
+  rec_d("MAJOR_F", 6378206.4);
+  rec_d("MINOR_F", 6356583.8);
+  rec_d("MAJOR_T", 6378137.0);
+  rec_d("MINOR_T", 6356752.314);
+  const double xmax = g.xmin + g.dx * (g.ncols - 1), ymax = g.ymin + g.dy * (g.nrows - 1);
+  rec_s("SUB_NAME", "GRID");
+  rec_s("PARENT", "NONE");
+  rec_s("CREATED", "");
+  rec_s("UPDATED", "");
+  rec_d("S_LAT", g.ymin * 3600.0);
+  rec_d("N_LAT", ymax * 3600.0);
+  rec_d("E_LONG", -xmax * 3600.0);  // west positive
+  rec_d("W_LONG", -g.xmin * 3600.0);
+  rec_d("LAT_INC", g.dy * 3600.0);
+  rec_d("LONG_INC", g.dx * 3600.0);
+  rec_i("GS_COUNT", g.ncols * g.nrows);
+  for (int r = 0; r < g.nrows; ++r)
+    for (int c = g.ncols - 1; c >= 0; --c) {  // east to west within a row
+      b.f32(static_cast<float>(las(c, r)));
+      b.f32(static_cast<float>(los(c, r)));
+      b.f32(0);
+      b.f32(0);
+    }
+  b.text("END", 8);
+  b.zeros(8);
+  return b;
+}
+
 }  // namespace pe_test
 
 #endif

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -106,6 +107,46 @@ TEST(Nadcon_grid, shifts_match_bilinear_interpolation_with_a_zero_margin) {
       EXPECT_NEAR(p[0][1] / kDeg, k.phi + dphi / 3600, 1e-12);
     }
   }
+}
+
+// PROJ's NTv2 interpolator on the same nodes, inside the grid (PROJ has no
+// zero margin). Skipped where PROJ's cct is not installed.
+TEST(Nadcon_grid, agrees_with_proj_on_the_same_nodes) {
+  if (std::system("cct --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "cct not installed";
+  Data_home home;
+  Nadcon_grid g;
+  g.ncols = 6;
+  g.nrows = 5;
+  g.dx = 0.25f;
+  g.dy = 0.5f;
+  // Not bilinear, so the interpolation itself is compared.
+  auto las = [](int c, int r) { return 3.0 + std::sin(c * 0.7) * 2 + r * r * 0.3; };
+  auto los = [](int c, int r) { return -1.5 + std::cos(r * 1.1) + c * c * 0.2; };
+  ASSERT_TRUE(g.bytes("mix", las).save(home.path("nadcon", "mix.las")));
+  ASSERT_TRUE(g.bytes("mix", los).save(home.path("nadcon", "mix.los")));
+  const std::string gsb = home.path("ntv2", "mix.gsb");
+  ASSERT_TRUE(pe_test::ntv2_from_nadcon(g, las, los).save(gsb));
+  const double points[][2] = {{-99.9, 30.1}, {-99.37, 31.23}, {-98.76, 31.99}, {-98.81, 30.05}, {-99.5, 31}};
+  const std::string input = home.path("ntv2", "in.txt"), output = home.path("ntv2", "out.txt");
+  FILE *in = std::fopen(input.c_str(), "w");
+  ASSERT_NE(in, nullptr);
+  for (const auto &p : points) std::fprintf(in, "%.12f %.12f 0 0\n", p[0], p[1]);
+  std::fclose(in);
+  const std::string cmd = "PROJ_NETWORK=OFF cct -d 12 +proj=hgridshift +grids=" + gsb + " < " + input + " > " + output;
+  ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  FILE *out = std::fopen(output.c_str(), "r");
+  ASSERT_NE(out, nullptr);
+  Loaded l("mix", 1);
+  ASSERT_EQ(l.status, 1);
+  for (const auto &p : points) {
+    double lon, lat, z, t;
+    ASSERT_EQ(std::fscanf(out, "%lf %lf %lf %lf", &lon, &lat, &z, &t), 4);
+    double q[1][2] = {{p[0] * kDeg, p[1] * kDeg}};
+    ASSERT_EQ(pe_mth_nh_fwd(l.grid(), 1, q), 1);
+    EXPECT_NEAR(q[0][0] / kDeg, lon, 1e-10) << p[0] << " " << p[1];
+    EXPECT_NEAR(q[0][1] / kDeg, lat, 1e-10) << p[0] << " " << p[1];
+  }
+  std::fclose(out);
 }
 
 TEST(Nadcon_grid, antimeridian_and_south_pacific_lookups) {
