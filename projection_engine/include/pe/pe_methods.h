@@ -35,7 +35,12 @@ typedef struct pe_mth_vector_s {
 } pe_mth_vector_t;
 
 /* Functions of the vertical method records. */
-typedef int (*pe_vtm_func)(const pe_verttran_t *tran, const double parm[PE_PARM_MAX], int n, double coord[][2],
+/* (transformation, spheroid {a, e2} of the horizontal system, radians per
+   unit of the horizontal coordinates, longitude offset in degrees, the unit
+   factors k1 and k2 of the heights, parameter values, count, coordinates,
+   heights changed in place) -> number of heights changed. */
+typedef int (*pe_vtm_func)(const pe_verttran_t *tran, const double s[2], double factor, double lon_offset,
+                           double k1, double k2, const double parm[PE_PARM_MAX], int n, double coord[][2],
                            double *heights);
 typedef int (*pe_vtm_constants_func)(pe_constants_t *c, const char *dataset, int interpolation, int flag,
                                      const pe_gcs_extent_t *extent);

@@ -3,6 +3,7 @@
 // are not part of this build carry null functions.
 #include "methods/datum_methods.h"
 #include "methods/methods_impl.h"
+#include "methods/vertical_methods.h"
 
 namespace {
 #define MTH(key, code, auth, ver, name) \
@@ -14,6 +15,17 @@ namespace {
   const pe_mth_vector_t pe_mth_##key##_vector = {code,  auth,  ver, name, pe_mth_##key##_fwd, pe_mth_##key##_inv, \
                                                  nullptr, nullptr, pe_mth_##key##_defaults,                  \
                                                  pe_mth_##key##_valid, pe_mth_##key##_usable};
+// A grid method: as an equation method, with constants and unload functions.
+#define MTH_GRID(key, code, auth, ver, name)                                                                   \
+  const pe_mth_vector_t pe_mth_##key##_vector = {code,  auth,  ver, name, pe_mth_##key##_fwd, pe_mth_##key##_inv, \
+                                                 pe_mth_##key##_constants, pe_mth_##key##_unload,                \
+                                                 pe_mth_##key##_defaults, pe_mth_##key##_valid,                  \
+                                                 pe_mth_##key##_usable};
+// A vertical equation method: forward, inverse, defaults, valid and usable.
+#define VTM_EQ(key, code, cstype, name)                                                                      \
+  const pe_vtm_vector_t pe_vtm_##key##_vector = {code, cstype, "WEXO", "10.2.1", name, pe_vtm_##key##_fwd,     \
+                                                 pe_vtm_##key##_inv, nullptr, nullptr, pe_vtm_##key##_defaults, \
+                                                 pe_vtm_##key##_valid, pe_vtm_##key##_usable};
 }  // namespace
 
 extern "C" {
@@ -22,12 +34,12 @@ MTH_EQ(bursa_wolf, 109607, "WEXO", "10.2.1", "Bursa_Wolf")
 MTH_EQ(coordinate_frame, 9607, "EPSG", "8.2.6", "Coordinate_Frame")
 MTH_EQ(geocentric_translation, 9603, "EPSG", "8.2.6", "Geocentric_Translation")
 MTH_EQ(geographic_2d_offset, 9619, "EPSG", "8.2.6", "Geographic_2D_Offset")
-MTH(pe_mth_harn_vector, 109613, "WEXO", "10.2.1", "HARN")
+MTH_GRID(harn, 109613, "WEXO", "10.2.1", "HARN")
 MTH_EQ(longitude_rotation, 9601, "EPSG", "8.2.6", "Longitude_Rotation")
 MTH_EQ(molodensky, 9604, "EPSG", "8.2.6", "Molodensky")
 MTH_EQ(molodensky_abridged, 9605, "EPSG", "8.2.6", "Molodensky_Abridged")
 MTH_EQ(molodensky_badekas, 9636, "EPSG", "8.2.6", "Molodensky_Badekas")
-MTH(pe_mth_nadcon_vector, 9613, "EPSG", "8.2.6", "NADCON")
+MTH_GRID(nadcon, 9613, "EPSG", "8.2.6", "NADCON")
 MTH(pe_mth_ntv2_vector, 9615, "EPSG", "8.2.6", "NTv2")
 MTH_EQ(null, 109600, "WEXO", "10.2.1", "Null")
 MTH_EQ(position_vector, 9606, "EPSG", "8.2.6", "Position_Vector")
@@ -48,8 +60,8 @@ VTM(pe_vtm_egm96_natural_spline_vector, 129761, 3, "EGM96_Natural_Spline")
 VTM(pe_vtm_geoid_vector, 129665, 1, "GEOID")
 VTM(pe_vtm_vertcon_vector, 129658, 3, "VERTCON")
 VTM(pe_vtm_vtgridfile_vector, 129600, 1, "VTGridFile")
-VTM(pe_vtm_vertical_offset_vector, 129616, 0, "Vertical_Offset")
-VTM(pe_vtm_vertical_offset_and_slope_vector, 129657, 1, "Vertical_Offset_and_Slope")
+VTM_EQ(vertical_offset, 129616, 0, "Vertical_Offset")
+VTM_EQ(vertical_offset_and_slope, 129657, 1, "Vertical_Offset_and_Slope")
 
 const pe_vtm_vector_t *const pe_vtmethlist_tbl[] = {
     &pe_vtm_egm84_vector, &pe_vtm_egm84_natural_spline_vector, &pe_vtm_egm96_vector,

@@ -213,7 +213,10 @@ int fake_vgrid(pe_constants_t *, const char *, int interp, int, const pe_gcs_ext
   g_interp = interp;
   return 1;
 }
-int vt_fwd(const pe_verttran_t *, const double *, int n, double (*)[2], double *) { return n; }
+int vt_fwd(const pe_verttran_t *, const double *, double, double, double, double, const double *, int n, double (*)[2],
+           double *) {
+  return n;
+}
 
 pe_geogtran_t *grid_tran() {
   pe_method_t *m = pe_method_new_extended("My_Grid", ext_fwd, ext_fwd, fake_grid, nullptr, nullptr);
