@@ -34,6 +34,11 @@ typedef struct pe_db_ff_obj_tbl_s {
   char path_syn[PE_OBJEDIT_PATH_LEN];
   int32_t changed_data, changed_chg, changed_dep, changed_syn;
   pe_vector_t *data, *chg, *dep, *syn;
+  // Record kinds (PE_OBJEDIT_REC_ bits) whose file exists but could not be
+  // read: writing them would replace the user's file with the edits only.
+  uint32_t unreadable;
+  // Record kinds whose load dropped records: their rewrite keeps a backup.
+  uint32_t dropped;
 } pe_db_ff_obj_tbl_t;
 
 /* Synonym search key: the element's fields in its layout. */
