@@ -28,7 +28,8 @@ const pe_db_synonym_t *syn(const void *p) { return static_cast<const pe_db_synon
 
 int context_rule(const char *key, const char *element) {
   if (std::strcmp(key, "*") == 0) return 0;
-  if (std::strcmp(key, "!") == 0) return element[0] ? 1 : 0;
+  // Empty contexts sort first, so "!" sorts before every other context.
+  if (std::strcmp(key, "!") == 0) return element[0] ? -1 : 0;
   return pe_strcmp_ci(key, element);
 }
 

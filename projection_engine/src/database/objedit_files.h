@@ -28,6 +28,9 @@ int pe_db_objedit_load(pe_db_t *db, pe_errext_t *err);
    writable database. 0, or -1 when a file could not be replaced (the old
    file and the changed flag are kept). */
 int pe_db_objedit_save(pe_db_t *db, int type, int rectype, pe_errext_t *err);
+/* The flat-file driver's twelve routines. */
+const pe_db_vector_t *pe_db_objedit_vector(void);
+
 /* Frees the tables of a database. */
 void pe_db_ff_obj_tbl_free(pe_db_ff_obj_tbl_t *head);
 

@@ -62,6 +62,21 @@ class Record {
     return std::isfinite(out);
   }
   void name(pe_db_ff_data_t *e, int i) const { pe_strncpy(e->name, field(i), PE_NAME_LEN); }
+  // A unit field: a unit of exactly the other kind is 124, one that does not
+  // fit `kind` is `invalid`; both refuse the record at once.
+  bool unit(int i, int other, int kind, int invalid, int32_t &out) const {
+    int types = 0;
+    pe_factory_defstring_to_int(&types, field(i));
+    if (types == other) {
+      report_s(124, field(i));
+      return false;
+    }
+    if (!code(i, kind, out)) {
+      report_s(invalid, field(i));
+      return false;
+    }
+    return true;
+  }
 
  private:
   const pe_token_list_t *tokens_;
@@ -98,6 +113,7 @@ std::string number_text(double v) {
   return buf;
 }
 std::string quoted(const char *s) { return std::string("\"") + s + "\""; }
+std::string quoted_name(const void *e) { return quoted(static_cast<const pe_db_ff_data_t *>(e)->name); }
 
 // Prints a record: the keyword unless "noname", the fields separated by ", "
 // or, with "ml", each later field on a continuation line and a blank line
@@ -132,7 +148,7 @@ int pe_db_objedit_load_vdatum(pe_db_ff_data_t *e, int type, const pe_token_list_
 }
 void pe_db_objedit_save_vdatum(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_vdatum_t>(e);
-  put(f, type, options, {code_text(PE_TYPE_VDATUM, d.code, options), quoted(static_cast<const pe_db_ff_data_t *>(e)->name)});
+  put(f, type, options, {code_text(PE_TYPE_VDATUM, d.code, options), quoted_name(e)});
 }
 
 int pe_db_objedit_load_datum(pe_db_ff_data_t *e, int type, const pe_token_list_t *t, const char *label,
@@ -150,7 +166,7 @@ int pe_db_objedit_load_datum(pe_db_ff_data_t *e, int type, const pe_token_list_t
 void pe_db_objedit_save_datum(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_datum_t>(e);
   put(f, type, options,
-      {code_text(PE_TYPE_DATUM, d.code, options), quoted(static_cast<const pe_db_ff_data_t *>(e)->name),
+      {code_text(PE_TYPE_DATUM, d.code, options), quoted_name(e),
        code_text(PE_TYPE_SPHEROID, d.spheroid, options)});
 }
 
@@ -172,7 +188,7 @@ int pe_db_objedit_load_primem(pe_db_ff_data_t *e, int type, const pe_token_list_
 void pe_db_objedit_save_primem(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_primem_t>(e);
   put(f, type, options,
-      {code_text(PE_TYPE_PRIMEM, d.code, options), quoted(static_cast<const pe_db_ff_data_t *>(e)->name),
+      {code_text(PE_TYPE_PRIMEM, d.code, options), quoted_name(e),
        number_text(d.longitude)});
 }
 
@@ -198,7 +214,7 @@ void pe_db_objedit_save_spheroid(FILE *f, const void *e, int type, int options) 
   // Any nonzero flattening is written as its inverse, also a tiny one: the
   // reader takes only 0 or values above 1 as inverse flattening.
   put(f, type, options,
-      {code_text(PE_TYPE_SPHEROID, d.code, options), quoted(static_cast<const pe_db_ff_data_t *>(e)->name),
+      {code_text(PE_TYPE_SPHEROID, d.code, options), quoted_name(e),
        number_text(d.axis), number_text(d.flattening == 0.0 ? 0.0 : 1.0 / d.flattening)});
 }
 
@@ -211,24 +227,14 @@ int pe_db_objedit_load_geogcs(pe_db_ff_data_t *e, int type, const pe_token_list_
   if (!r.code(0, PE_TYPE_GEOGCS, d->code)) ok = false, r.report_d(101, d->code);
   if (!r.code(2, PE_TYPE_DATUM, d->datum)) ok = false, r.report_s(206, r.field(2));
   if (!r.code(3, PE_TYPE_PRIMEM, d->primem)) ok = false, r.report_s(213, r.field(3));
-  int types = 0;
-  pe_factory_defstring_to_int(&types, r.field(4));
-  if (types == PE_TYPE_LINUNIT) {
-    r.report_s(124, r.field(4));
-    return -1;
-  }
-  if (!r.code(4, PE_TYPE_ANGUNIT, d->unit)) {
-    r.report_s(211, r.field(4));
-    return -1;
-  }
-  if (!ok) return -1;
+  if (!r.unit(4, PE_TYPE_LINUNIT, PE_TYPE_ANGUNIT, 211, d->unit) || !ok) return -1;
   r.name(e, 1);
   return 0;
 }
 void pe_db_objedit_save_geogcs(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_geogcs_t>(e);
   put(f, type, options,
-      {code_text(PE_TYPE_GEOGCS, d.code, options), quoted(static_cast<const pe_db_ff_data_t *>(e)->name),
+      {code_text(PE_TYPE_GEOGCS, d.code, options), quoted_name(e),
        code_text(PE_TYPE_DATUM, d.datum, options), code_text(PE_TYPE_PRIMEM, d.primem, options),
        code_text(PE_TYPE_ANGUNIT, d.unit, options)});
 }
@@ -241,24 +247,14 @@ int pe_db_objedit_load_geoxyzcs(pe_db_ff_data_t *e, int type, const pe_token_lis
   bool ok = true;
   if (!r.code(0, PE_TYPE_GEOXYZCS, d->code)) ok = false, r.report_s(101, r.field(0));
   if (!r.code(2, PE_TYPE_GEOGCS, d->geogcs)) ok = false, r.report_s(203, r.field(2));
-  int types = 0;
-  pe_factory_defstring_to_int(&types, r.field(3));
-  if (types == PE_TYPE_ANGUNIT) {
-    r.report_s(124, r.field(3));
-    return -1;
-  }
-  if (!r.code(3, PE_TYPE_LINUNIT, d->unit)) {
-    r.report_s(212, r.field(3));
-    return -1;
-  }
-  if (!ok) return -1;
+  if (!r.unit(3, PE_TYPE_ANGUNIT, PE_TYPE_LINUNIT, 212, d->unit) || !ok) return -1;
   r.name(e, 1);
   return 0;
 }
 void pe_db_objedit_save_geoxyzcs(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_geoxyzcs_t>(e);
   put(f, type, options,
-      {code_text(PE_TYPE_GEOXYZCS, d.code, options), quoted(static_cast<const pe_db_ff_data_t *>(e)->name),
+      {code_text(PE_TYPE_GEOXYZCS, d.code, options), quoted_name(e),
        code_text(PE_TYPE_GEOGCS, d.geogcs, options), code_text(PE_TYPE_LINUNIT, d.unit, options)});
 }
 
@@ -282,7 +278,7 @@ int pe_db_objedit_load_hvcoordsys(pe_db_ff_data_t *e, int type, const pe_token_l
 void pe_db_objedit_save_hvcoordsys(FILE *f, const void *e, int type, int options) {
   const auto &d = part<pe_db_hvcoordsys_t>(e);
   put(f, type, options,
-      {code_text(PE_TYPE_HVCOORDSYS, d.code, options), quoted(static_cast<const pe_db_ff_data_t *>(e)->name),
+      {code_text(PE_TYPE_HVCOORDSYS, d.code, options), quoted_name(e),
        code_text(PE_TYPE_GEOGCS | PE_TYPE_PROJCS, d.coordsys, options), code_text(PE_TYPE_VERTCS, d.vertcs, options)});
 }
 
