@@ -1,5 +1,5 @@
 // Orders and searches of the flat-file tables and codes spelt as macro names.
-#include "database/ff_tables.h"
+#include "objedit/ff_tables.h"
 #include "db_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The flat-file driver over an object-edit directory: opening, edits and
 // their refusals, lookups, and the object-edit definitions winning over the
 // built-in ones in the database stack.
-#include "database/objedit_files.h"
+#include "objedit/objedit_files.h"
 #include "db_test_support.h"
 #include "../support/pe_owner.h"
 #include "pe/pe.h"

@@ -1,7 +1,7 @@
 // Loading object-edit directories into flat-file tables and writing them
 // back: labels and duplicates, bounded records, round trips through every
 // writer option, and saves that never lose the user's file.
-#include "database/objedit_files.h"
+#include "objedit/objedit_files.h"
 #include "db_test_support.h"
 
 #include <gtest/gtest.h>

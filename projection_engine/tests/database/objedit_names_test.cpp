@@ -1,5 +1,5 @@
 // Finding object-edit files in a directory and parsing the writer options.
-#include "database/objedit_names.h"
+#include "objedit/objedit_names.h"
 
 #include <gtest/gtest.h>
 

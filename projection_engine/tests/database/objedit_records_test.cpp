@@ -1,6 +1,6 @@
 // Object-edit records: what each kind's reader refuses, and that every writer
 // option prints text its reader takes back to the same element.
-#include "database/objedit_records.h"
+#include "objedit/objedit_records.h"
 #include "db_test_support.h"
 
 #include <gtest/gtest.h>

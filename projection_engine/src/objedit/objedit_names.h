@@ -1,7 +1,7 @@
 // Where the object-edit files of a directory live and how their writer
 // options are spelt.
-#ifndef PE_DATABASE_OBJEDIT_NAMES_H
-#define PE_DATABASE_OBJEDIT_NAMES_H
+#ifndef PE_OBJEDIT_OBJEDIT_NAMES_H
+#define PE_OBJEDIT_OBJEDIT_NAMES_H
 
 #include "pe/pe_base.h"
 

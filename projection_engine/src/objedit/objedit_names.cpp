@@ -2,7 +2,7 @@
 // and synonym file, found under the kind's abbreviation or name, with or
 // without ".txt", and the database language is part of every name so that
 // per-language directories can share one folder.
-#include "database/objedit_names.h"
+#include "objedit/objedit_names.h"
 
 #include "pe/pe_object.h"
 #include "pe/pe_paths.h"

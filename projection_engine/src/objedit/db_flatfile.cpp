@@ -2,7 +2,7 @@
 // object-edit text files, read once at open and answered from memory. The
 // shared database stack may search a database from several threads while
 // another thread edits it, so every database carries a reader-writer lock.
-#include "database/objedit_files.h"
+#include "objedit/objedit_files.h"
 
 #include "pe/pe_errors.h"
 #include "pe/pe_paths.h"
@@ -159,6 +159,21 @@ bool refuses_changes(const pe_db_ff_obj_tbl_t *t, int rectype) {
   return (t->unreadable & static_cast<uint32_t>(rectype)) != 0;
 }
 
+// The table an added or replaced record goes to, or null after the report:
+// a read-only database (502); no table, a table whose file could not be
+// read, an unknown kind or a record that would not read back (501).
+pe_db_ff_obj_tbl_t *table_to_store(pe_db_t *db, int type, int rectype, const pe_db_rec_t *rec, pe_errext_t *err,
+                                   Kind_ref &k) {
+  bool refused = false;
+  pe_db_ff_obj_tbl_t *t = edit_table(db, type, err, refused);
+  if (refused) return nullptr;
+  if (!t || !rec || !kind_of(t, rectype, k) || refuses_changes(t, rectype) || !storable(t, rectype, rec)) {
+    report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
+    return nullptr;
+  }
+  return t;
+}
+
 }  // namespace
 
 extern "C" {
@@ -233,31 +248,19 @@ int pe_db_ff_flush(pe_db_t *db, int type, int rectype, pe_errext_t *err) {
 }
 
 int pe_db_ff_addrec(pe_db_t *db, int type, int rectype, pe_db_rec_t *rec, pe_errext_t *err) {
-  bool refused = false;
   std::unique_lock<std::shared_mutex> hold(state(db)->lock);
-  pe_db_ff_obj_tbl_t *t = edit_table(db, type, err, refused);
-  if (refused) return -1;
   Kind_ref k;
-  // No table, a table whose file could not be read, an unknown kind or a
-  // record that would not read back: nothing can be stored.
-  if (!t || !rec || !kind_of(t, rectype, k) || refuses_changes(t, rectype) || !storable(t, rectype, rec)) {
-    report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
-    return -1;
-  }
+  pe_db_ff_obj_tbl_t *t = table_to_store(db, type, rectype, rec, err, k);
+  if (!t) return -1;
   alignas(8) unsigned char buf[PE_DB_FF_DATA_HEADER + PE_DB_REC_DATA_SIZE];
   return insert(db, t, rectype, element_of(t, rectype, rec, buf), err);
 }
 
 int pe_db_ff_updrec(pe_db_t *db, int type, int rectype, pe_db_rec_t *rec, pe_errext_t *err) {
-  bool refused = false;
   std::unique_lock<std::shared_mutex> hold(state(db)->lock);
-  pe_db_ff_obj_tbl_t *t = edit_table(db, type, err, refused);
-  if (refused) return -1;
   Kind_ref k;
-  if (!t || !rec || !kind_of(t, rectype, k) || refuses_changes(t, rectype) || !storable(t, rectype, rec)) {
-    report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
-    return -1;
-  }
+  pe_db_ff_obj_tbl_t *t = table_to_store(db, type, rectype, rec, err, k);
+  if (!t) return -1;
   alignas(8) unsigned char buf[PE_DB_FF_DATA_HEADER + PE_DB_REC_DATA_SIZE];
   const void *element = element_of(t, rectype, rec, buf);
   int32_t keybuf[2];

@@ -2,7 +2,7 @@
 // its reader accepts, so a file written from the tables reads back to the
 // same tables; numbers that are not finite are refused at reading, because a
 // NaN passes every range check.
-#include "database/objedit_records.h"
+#include "objedit/objedit_records.h"
 
 #include "pe/pe_errors.h"
 #include "pe/pe_factory.h"

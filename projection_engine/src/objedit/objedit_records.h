@@ -1,10 +1,10 @@
 // One record of an object-edit file per kind: the reader checks a record's
 // fields and fills a flat-file element, the writer prints an element back as
 // a record that reads to the same element.
-#ifndef PE_DATABASE_OBJEDIT_RECORDS_H
-#define PE_DATABASE_OBJEDIT_RECORDS_H
+#ifndef PE_OBJEDIT_OBJEDIT_RECORDS_H
+#define PE_OBJEDIT_OBJEDIT_RECORDS_H
 
-#include "database/ff_tables.h"
+#include "objedit/ff_tables.h"
 #include "pe/pe_strings.h"
 
 #include <stdio.h>

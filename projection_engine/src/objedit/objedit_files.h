@@ -1,9 +1,9 @@
 // Reading the object-edit files of a directory into flat-file tables and
 // writing changed tables back.
-#ifndef PE_DATABASE_OBJEDIT_FILES_H
-#define PE_DATABASE_OBJEDIT_FILES_H
+#ifndef PE_OBJEDIT_OBJEDIT_FILES_H
+#define PE_OBJEDIT_OBJEDIT_FILES_H
 
-#include "database/objedit_records.h"
+#include "objedit/objedit_records.h"
 
 // Longest logical record (continuation lines joined) and most fields.
 #define PE_OBJEDIT_RECORD_MAX PE_BUFFER_MAX

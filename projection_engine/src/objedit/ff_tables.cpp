@@ -1,7 +1,7 @@
 // Orders and searches of the flat-file tables. Codes and types are compared
 // without subtracting: a difference of two 32-bit codes can overflow, and a
 // wrong sign breaks the binary searches that rely on the order.
-#include "database/ff_tables.h"
+#include "objedit/ff_tables.h"
 
 #include "pe/pe_errors.h"
 #include "pe/pe_factory.h"

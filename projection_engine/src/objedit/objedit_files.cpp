@@ -2,7 +2,7 @@
 // checked before it reaches a table, and a table is rewritten only through a
 // temporary file renamed over the old one: a failed write never costs the
 // user the file, and a file that could not be read is never overwritten.
-#include "database/objedit_files.h"
+#include "objedit/objedit_files.h"
 
 #include "pe/pe_errors.h"
 #include "pe/pe_paths.h"

@@ -1,10 +1,10 @@
 // In-memory tables of a flat-file database: one object table per kind with
 // its data, code-change, deprecated and synonym vectors, the orders they are
 // kept in, and codes spelt as macro names.
-#ifndef PE_DATABASE_FF_TABLES_H
-#define PE_DATABASE_FF_TABLES_H
+#ifndef PE_OBJEDIT_FF_TABLES_H
+#define PE_OBJEDIT_FF_TABLES_H
 
-#include "database/objedit_names.h"
+#include "objedit/objedit_names.h"
 #include "pe/pe_database.h"
 #include "pe/pe_object.h"
 
