@@ -139,7 +139,7 @@ const Flat_file_fixture &flat_file() {
   return f;
 }
 
-void BM_FlatFileLoad10k(benchmark::State &state) {
+void BM_FlatFileLoad(benchmark::State &state) {
   for (auto _ : state) {
     pe_db_t db;
     flat_file().open(db);
@@ -147,7 +147,7 @@ void BM_FlatFileLoad10k(benchmark::State &state) {
     pe_db_objedit_vector()->close(&db);
   }
 }
-BENCHMARK(BM_FlatFileLoad10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FlatFileLoad)->Unit(benchmark::kMillisecond);
 
 void BM_FlatFileSearchByCode(benchmark::State &state) {
   pe_db_t db;
