@@ -5,12 +5,20 @@
 // made in a per-context cache, and our factory keeps the geographic and
 // projected systems it made, so after the first round both figures are those
 // of warm caches.
+#include "objedit/objedit_files.h"
 #include "pe/pe_factory.h"
 #include "pe/pe_geogcs.h"
 #include "pe/pe_gtlist.h"
 #include "pe/pe_projcs.h"
 
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 #include <proj.h>
@@ -97,6 +105,114 @@ void BM_GtlistNad27Wgs84(benchmark::State &state) {
   pe_geogcs_del(b);
 }
 BENCHMARK(BM_GtlistNad27Wgs84)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+
+// An object-edit directory of geographic systems read by the flat-file
+// driver, searched by code and by name beside the built-in database's
+// searches of the same kinds: every code the geographic ranges allow (8,976
+// records, names Gcs_<code>).
+struct Flat_file_fixture {
+  Flat_file_fixture() {
+    char tmpl[] = "/tmp/pe_ff_bench_XXXXXX";
+    dir = mkdtemp(tmpl);
+    const int ranges[][2] = {{1024, 6999}, {37000, 37999}, {104000, 104999}, {204000, 204999}};
+    for (const auto &r : ranges)
+      for (int c = r[0]; c <= r[1]; ++c) codes.push_back(c);
+    FILE *f = std::fopen((dir + "/gcs.txt").c_str(), "w");
+    for (int c : codes) std::fprintf(f, "%d, \"Gcs_%d\", 6326, 8901, 9102\n", c, c);
+    std::fclose(f);
+  }
+  // Ten keys spread over the table.
+  int key(size_t i) const { return codes[(i % 10) * (codes.size() / 10) + 17]; }
+  ~Flat_file_fixture() { std::filesystem::remove_all(dir); }
+  void open(pe_db_t &db) const {
+    std::memset(&db, 0, sizeof db);
+    std::snprintf(db.path, sizeof db.path, "%s", dir.c_str());
+    db.objtypes = PE_DB_ALL_TYPES;
+    pe_db_objedit_vector()->open(&db, nullptr);
+  }
+  std::string dir;
+  std::vector<int> codes;
+};
+const Flat_file_fixture &flat_file() {
+  static const Flat_file_fixture f;
+  return f;
+}
+
+void BM_FlatFileLoad(benchmark::State &state) {
+  for (auto _ : state) {
+    pe_db_t db;
+    flat_file().open(db);
+    benchmark::DoNotOptimize(db.handle);
+    pe_db_objedit_vector()->close(&db);
+  }
+}
+BENCHMARK(BM_FlatFileLoad)->Unit(benchmark::kMillisecond);
+
+void BM_FlatFileSearchByCode(benchmark::State &state) {
+  pe_db_t db;
+  flat_file().open(db);
+  pe_db_rec_t rec;
+  size_t i = 0;
+  for (auto _ : state) {
+    const int32_t code = flat_file().key(i++);
+    if (pe_db_objedit_vector()->search(&db, 0x1, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec) != 0) {
+      state.SkipWithError("a code found nothing");
+      break;
+    }
+  }
+  pe_db_objedit_vector()->close(&db);
+}
+BENCHMARK(BM_FlatFileSearchByCode);
+
+void BM_FlatFileSearchByName(benchmark::State &state) {
+  pe_db_t db;
+  flat_file().open(db);
+  pe_db_rec_t rec;
+  std::string keys[10];
+  for (size_t k = 0; k < 10; ++k) keys[k] = "gcs_" + std::to_string(flat_file().key(k));
+  size_t i = 0;
+  for (auto _ : state) {
+    if (pe_db_objedit_vector()->search(&db, 0x1, PE_DB_REC_OBJ, keys[i++ % 10].c_str(), PE_DB_KEY_NAME, &rec) != 0) {
+      state.SkipWithError("a name found nothing");
+      break;
+    }
+  }
+  pe_db_objedit_vector()->close(&db);
+}
+BENCHMARK(BM_FlatFileSearchByName);
+
+// The built-in database's record searches of the same kinds through the
+// database stack, with the names of the systems searched by code.
+void BM_BuiltinGeogcsSearchByCode(benchmark::State &state) {
+  pe_db_rec_t rec;
+  size_t i = 0;
+  for (auto _ : state) {
+    const int32_t code = geog_codes[i++ % 10];
+    if (pe_database_search(0, nullptr, 0x1, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec) != 0) {
+      state.SkipWithError("a code found nothing");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_BuiltinGeogcsSearchByCode);
+
+void BM_BuiltinGeogcsSearchByName(benchmark::State &state) {
+  pe_db_rec_t rec;
+  std::string keys[10];
+  for (size_t k = 0; k < 10; ++k) {
+    pe_database_search(0, nullptr, 0x1, PE_DB_REC_OBJ, &geog_codes[k], PE_DB_KEY_CODE, &rec);
+    keys[k] = rec.name;
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    if (pe_database_search(0, nullptr, 0x1, PE_DB_REC_OBJ, keys[i++ % 10].c_str(), PE_DB_KEY_NAME, &rec) != 0) {
+      state.SkipWithError("a name found nothing");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_BuiltinGeogcsSearchByName);
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 // PROJ: the same codes, one context for the whole run, each object destroyed

@@ -1,0 +1,240 @@
+// The flat-file driver over an object-edit directory: opening, edits and
+// their refusals, lookups, and the object-edit definitions winning over the
+// built-in ones in the database stack.
+#include "objedit/objedit_files.h"
+#include "db_test_support.h"
+#include "../support/pe_owner.h"
+#include "pe/pe.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void spit(const fs::path &p, const std::string &text) { std::ofstream(p, std::ios::binary) << text; }
+
+class Temp_dir {
+ public:
+  Temp_dir() {
+    char tmpl[] = "/tmp/pe_flatfile_XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~Temp_dir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+// A flat-file database on a directory, closed at the end.
+struct Ff_db {
+  explicit Ff_db(const std::string &dir, bool write = true, const char *language = "") {
+    std::memset(&db, 0, sizeof db);
+    std::snprintf(db.path, sizeof db.path, "%s", dir.c_str());
+    std::snprintf(db.language, sizeof db.language, "%s", language);
+    db.flags = write ? PE_DB_FLAG_WRITE : 0;
+    db.objtypes = PE_DB_ALL_TYPES;
+    v = pe_db_objedit_vector();
+  }
+  ~Ff_db() { v->close(&db); }
+  int open() { return v->open(&db, &err); }
+  pe_db_t db;
+  pe_errext_t err;
+  const pe_db_vector_t *v;
+};
+
+pe_db_rec_t geogcs_record(int code, const char *name) {
+  pe_db_rec_t r;
+  std::memset(&r, 0, sizeof r);
+  std::snprintf(r.name, sizeof r.name, "%s", name);
+  r.data.geogcs = {code, 6326, 8901, 9102};
+  return r;
+}
+
+const char *kGcs = "4326, \"GCS_Mine\", 6326, 8901, 9102\n4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n";
+const char *kSyn = "\"WGS84\", \"GCS_Mine\", T, \"\"\n\"WGS84\", \"GCS_Esri\", F, \"esri\"\n";
+
+class PeFlatFileDriver : public CleanStack {};
+
+TEST_F(PeFlatFileDriver, OpenRefusals) {
+  Temp_dir t;
+  spit(t.path / "afile", "");
+  const std::string long_dir = "/tmp/" + std::string(236, 'd');
+  const struct {
+    std::string dir;
+    const char *language;
+    bool write;
+    int number;
+  } cases[] = {
+      {"", "", true, 125},
+      {long_dir, "", true, 126},
+      {(t.path / "afile").string(), "", true, 127},
+      {(t.path / "missing").string(), "", false, 127},  // made only for writing
+      {t.path.string(), "../x", true, 503},
+      {t.path.string(), "a/b", true, 503},
+  };
+  for (const auto &c : cases) {
+    Ff_db d(c.dir, c.write, c.language);
+    EXPECT_EQ(d.open(), -1) << c.dir;
+    EXPECT_EQ(d.err.number, c.number) << c.dir;
+  }
+  EXPECT_FALSE(fs::exists(t.path / "missing"));
+  Ff_db made((t.path / "missing").string(), true);
+  EXPECT_EQ(made.open(), 0);
+  EXPECT_TRUE(fs::is_directory(t.path / "missing"));
+}
+
+TEST_F(PeFlatFileDriver, LookupsAndEdits) {
+  Temp_dir t;
+  spit(t.path / "gcs.txt", kGcs);
+  spit(t.path / "gcs_syn.txt", kSyn);
+  Ff_db d(t.path.string(), true, "");
+  ASSERT_EQ(d.open(), 0);
+  // A second open rereads nothing.
+  spit(t.path / "gcs.txt", "");
+  ASSERT_EQ(d.open(), 0);
+  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 2);
+  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_CHG), 0);
+  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, 3), 0);
+
+  pe_db_rec_t rec;
+  ASSERT_EQ(d.v->index(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, 0, &rec), 0);
+  EXPECT_STREQ(rec.name, "GCS_North_American_1983");
+  EXPECT_STREQ(rec.auth_name, "CUSTOM");
+  EXPECT_EQ(rec.status, PE_STATUS_USER);
+  EXPECT_EQ(d.v->index(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, 2, &rec), -1);
+  const int32_t code = 4326;
+  ASSERT_EQ(d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec), 0);
+  EXPECT_STREQ(rec.name, "GCS_Mine");
+  ASSERT_EQ(d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "gcs_mine", PE_DB_KEY_NAME, &rec), 0);
+  EXPECT_EQ(rec.data.geogcs.code, 4326);
+  EXPECT_EQ(d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_OLDCODE, &rec), -1);
+
+  const struct {
+    const char *context;
+    const char *found;  // null: not found
+  } syns[] = {{"*", "GCS_Mine"}, {"!", "GCS_Mine"}, {"ESRI", "GCS_Esri"}, {"epsg", nullptr}};
+  for (const auto &s : syns) {
+    char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN] = {};
+    std::strcpy(key, "wgs84");
+    std::strcpy(key + PE_DB_SYN_NAME_LEN, s.context);
+    const int rc = d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_SYN, key, PE_DB_KEY_SYNONYM, &rec);
+    if (s.found && std::strcmp(s.context, "*") != 0) {
+      ASSERT_EQ(rc, 0) << s.context;
+      EXPECT_STREQ(rec.data.synonym.name, s.found) << s.context;
+    } else {
+      EXPECT_EQ(rc, s.found ? 0 : -1) << s.context;
+    }
+  }
+
+  // Adding an existing code replaces it; the count stays.
+  pe_db_rec_t r = geogcs_record(4326, "GCS_Replaced");
+  EXPECT_EQ(d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 2);
+  // Records that would not read back, kinds without a table or writer, and
+  // unknown record kinds are refused.
+  const struct {
+    int type;
+    int rectype;
+    const char *name;
+  } refused[] = {
+      {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "with \"quote\""},
+      {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "two\nlines"},
+      {PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "continued\\"},
+      {PE_TYPE_METHOD, PE_DB_REC_OBJ, "Method"},
+      {PE_TYPE_GEOGCS, 3, "Bad_kind"},
+      {0x40000000, PE_DB_REC_OBJ, "No_table"},
+  };
+  for (const auto &c : refused) {
+    pe_db_rec_t bad = geogcs_record(4322, c.name);
+    pe_err_clear(&d.err);
+    EXPECT_EQ(d.v->addrec(&d.db, c.type, c.rectype, &bad, &d.err), -1) << c.name;
+    EXPECT_EQ(d.err.number, 501) << c.name;
+    EXPECT_EQ(d.v->updrec(&d.db, c.type, c.rectype, &bad, &d.err), -1) << c.name;
+  }
+  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 2);
+  const int32_t missing = 4322;
+  pe_err_clear(&d.err);
+  EXPECT_EQ(d.v->delrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &missing, &d.err), -1);
+  EXPECT_EQ(d.err.number, 501);
+  EXPECT_EQ(d.v->delrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, &d.err), 0);
+  EXPECT_EQ(d.v->flush(&d.db, 0, 0, &d.err), 0);
+  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 1);
+}
+
+TEST_F(PeFlatFileDriver, ReadOnlyRefusesEveryChange) {
+  Temp_dir t;
+  spit(t.path / "gcs.txt", kGcs);
+  Ff_db d(t.path.string(), false);
+  ASSERT_EQ(d.open(), 0);
+  pe_db_rec_t r = geogcs_record(4322, "GCS_New");
+  const int32_t code = 4326;
+  const int results[] = {d.v->create(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_CHG, &d.err),
+                         d.v->del(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &d.err),
+                         d.v->flush(&d.db, 0, 0, &d.err),
+                         d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err),
+                         d.v->updrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err),
+                         d.v->delrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, &d.err)};
+  for (int rc : results) EXPECT_EQ(rc, -1);
+  EXPECT_EQ(d.err.number, 502);
+  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 2);
+}
+
+TEST_F(PeFlatFileDriver, ObjeditDefinitionWinsInTheStack) {
+  pe_test::Owner own;
+  char builtin[PE_BUFFER_MAX], mine[PE_BUFFER_MAX];
+  pe_spheroid_t *b = own(pe_factory_spheroid(7030));
+  ASSERT_NE(b, nullptr);
+  pe_spheroid_to_string(b, builtin);
+
+  Temp_dir t;
+  // Later tests must not meet this directory in their stack.
+  struct Reset {
+    ~Reset() {
+      pe_factory_uninit();
+      pe_objedithome_setdir("");
+    }
+  } reset;
+  spit(t.path / "spheroid.txt", "7030, \"WGS_1984\", 6378137.0, 298.257223563\n7019, \"GRS_1980\", 6378000.0, 298.0\n");
+  pe_factory_uninit();
+  pe_objedithome_setdir(t.path.c_str());
+  pe_spheroid_t *same = own(pe_factory_spheroid(7030));
+  pe_spheroid_t *other = own(pe_factory_spheroid(7019));
+  ASSERT_NE(same, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_STREQ(pe_spheroid_to_string(same, mine), builtin);
+  EXPECT_DOUBLE_EQ(pe_spheroid_axis(other), 6378000.0);
+}
+
+// Searches from several threads while another thread edits the tables.
+TEST(PeFlatFileDriver_concurrency, SearchesWhileEditing) {
+  Temp_dir t;
+  spit(t.path / "gcs.txt", kGcs);
+  Ff_db d(t.path.string(), true);
+  ASSERT_EQ(d.open(), 0);
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 3; ++i) {
+    readers.emplace_back([&d] {
+      pe_db_rec_t rec;
+      const int32_t code = 4269;
+      for (int n = 0; n < 2000; ++n) {
+        EXPECT_EQ(d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec), 0);
+        d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ);
+      }
+    });
+  }
+  for (int n = 0; n < 500; ++n) {
+    pe_db_rec_t r = geogcs_record(100000 + n, ("GCS_" + std::to_string(n)).c_str());
+    d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, nullptr);
+  }
+  for (auto &r : readers) r.join();
+  EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 502);
+}
+
+}  // namespace
