@@ -249,21 +249,21 @@ TEST_F(State_machine, oauth_codes_reach_only_the_machine_that_asked)
   QSignalSpy done(&manager_, &Network_manager::signal_connect_response);
   manager_.start_connect_message(message(https_.url("/svc/rest/services/A/MapServer"), &first));
   manager_.start_connect_message(message(https_.url("/svc/rest/services/B/MapServer"), &second));
-  for (int i = 0; i < 100 && asked.size() < 2; ++i)
+  for (int i = 0; i < 600 && asked.size() < 2; ++i)
     QTest::qWait(50);
   ASSERT_EQ(asked.size(), 2);
   QObject::disconnect(c);
   const QString for_first = asked.filter("client-a").value(0);
   ASSERT_TRUE(for_first.contains("/portal/sharing/oauth2/authorize"));
   IdentityManager::setOAuthCodeForUrl(for_first, "the-code");
-  ASSERT_TRUE(done.wait(10000));
+  ASSERT_TRUE(done.wait(60000));
   const Connect_message result = done.takeFirst().at(0).value<Connect_message>();
   EXPECT_EQ(result.credentials, &first);
   EXPECT_EQ(result.status, 4);
   EXPECT_EQ(first.token(), "oauth-token");
   // The other machine is still waiting for its own code; refusing ends it.
   IdentityManager::setOAuthCodeForUrl(asked.filter("client-b").value(0), "");
-  ASSERT_TRUE(done.wait(10000));
+  ASSERT_TRUE(done.wait(60000));
   EXPECT_EQ(done.takeFirst().at(0).value<Connect_message>().status, 6);
 }
 

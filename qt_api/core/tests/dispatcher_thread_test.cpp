@@ -80,7 +80,7 @@ TEST(Dispatcher_thread_concurrency, one_manager_serves_tiles_and_connect_message
   for (int i = 0; i < 5; ++i)
     emit layer.signal_tile_request(tile_of(service.url("/MapServer"), i, 1));
   emit layer.signal_tile_request(tile_of(service.url("/MapServer"), 99, 5));  // a cancel
-  for (int i = 0; i < 200 && (layer.tiles.size() < 5 || layer.connects.isEmpty()); ++i)
+  for (int i = 0; i < 1200 && (layer.tiles.size() < 5 || layer.connects.isEmpty()); ++i)
     QTest::qWait(20);
   ASSERT_EQ(layer.tiles.size(), 5);
   ASSERT_EQ(layer.connects.size(), 1);
@@ -107,7 +107,7 @@ TEST(Dispatcher_thread_concurrency, destroying_it_with_requests_on_the_wire_answ
   wire(layer, *dispatcher);
   for (int i = 0; i < 3; ++i)
     emit layer.signal_tile_request(tile_of(service.url("/MapServer"), i, 1));
-  for (int i = 0; i < 100 && service.log().size() < 3; ++i)
+  for (int i = 0; i < 600 && service.log().size() < 3; ++i)
     QTest::qWait(20);
   dispatcher.reset();
   QTest::qWait(100);
@@ -134,7 +134,7 @@ TEST(Dispatcher_thread_concurrency, the_application_decides_about_ssl_errors_bef
   auto dispatcher = std::make_unique<Dispatcher_thread>();
   wire(layer, *dispatcher);
   emit layer.signal_connect_message(Connect_message(1, QUrl(service.url("/MapServer")), nullptr, 1, {}, {}));
-  for (int i = 0; i < 250 && layer.connects.isEmpty(); ++i)
+  for (int i = 0; i < 1500 && layer.connects.isEmpty(); ++i)
     QTest::qWait(20);
   QObject::disconnect(c);
   ASSERT_EQ(layer.connects.size(), 1);

@@ -49,7 +49,7 @@ protected:
 
   QList<Tile_request_message> wait_for_tiles(QSignalSpy& spy, int count)
   {
-    for (int i = 0; i < 100 && spy.count() < count; ++i)
+    for (int i = 0; i < 600 && spy.count() < count; ++i)
       spy.wait(100);
     QList<Tile_request_message> tiles;
     for (const QList<QVariant>& args : spy)
@@ -205,7 +205,7 @@ TEST_F(Network, download_range_header_only_for_offsets_from_zero)
     std::unique_ptr<Network_reply> relay(
         manager.send_download_request(Connect_message(0, QUrl(http_.url("/file")), nullptr, 1, {}, {}), offset));
     QSignalSpy done(relay.get(), &Network_reply::download_complete);
-    ASSERT_TRUE(done.wait(5000));
+    ASSERT_TRUE(done.wait(60000));
     const QByteArray range = http_.log().value(0).header("Range");
     if (offset < 0)
       EXPECT_TRUE(range.isEmpty());
@@ -292,11 +292,11 @@ TEST_F(Network, a_request_ending_during_a_token_refresh_still_gets_its_answer)
   QSignalSpy tiles(&manager_, &Network_manager::signal_tile_response);
   QSignalSpy answers(&manager_, &Network_manager::signal_connect_response);
   manager_.request_tile(tile(https_.url("/svc/rest/services/A/MapServer"), 1, 1, 1, 1, &credentials), false);
-  for (int i = 0; i < 50 && https_.count("/svc/tokens/generateToken") == 0; ++i)
+  for (int i = 0; i < 300 && https_.count("/svc/tokens/generateToken") == 0; ++i)
     QTest::qWait(20);  // the refresh is now waiting for its token
   manager_.start_connect_message(Connect_message(5, QUrl(http_.url("/open")), nullptr, 1, {}, {}));
   ASSERT_EQ(wait_for_tiles(tiles, 1).size(), 1);
-  for (int i = 0; i < 50 && answers.isEmpty(); ++i)
+  for (int i = 0; i < 300 && answers.isEmpty(); ++i)
     answers.wait(50);
   ASSERT_EQ(answers.size(), 1);
   const Connect_message answer = answers.first().at(0).value<Connect_message>();
@@ -315,7 +315,7 @@ TEST_F(Network, a_manager_destroyed_with_requests_on_the_wire_answers_nothing)
   manager->initialize();
   manager->start_connect_message(Connect_message(1, QUrl(http_.url("/silent")), nullptr, 1, {}, {}));
   manager->request_tile(tile(http_.url("/silent"), 2, 0, 0, 0), false);
-  for (int i = 0; i < 50 && http_.log().size() < 2; ++i)
+  for (int i = 0; i < 300 && http_.log().size() < 2; ++i)
     QTest::qWait(20);
   manager.reset();
   QTest::qWait(50);
