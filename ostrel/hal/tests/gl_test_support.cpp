@@ -152,11 +152,8 @@ void main() { gl_FragColor = u_color; }
 
 int main(int argc, char** argv)
 {
-  // Mesa's software rasteriser even where a GPU exists, for exact pixels;
-  // it starts a thread per core for every context, and with every core
-  // already running a test two each keep the tests from starving one another.
+  // Mesa's software rasteriser even where a GPU exists, for exact pixels.
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  setenv("LP_NUM_THREADS", "2", 0);
   testing::InitGoogleTest(&argc, argv);
   testing::AddGlobalTestEnvironment(new hal_test::Egl_environment);
   return RUN_ALL_TESTS();
