@@ -4,6 +4,8 @@
 
 #include "geometry/geometry_exception.h"
 #include "operator_boundary_local.h"
+#include "operator_export_to_json_local.h"
+#include "operator_import_from_json_local.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -28,6 +30,8 @@ struct Registration {
 
 const Registration registrations[] = {
     {Operator::Type_boundary, &create<Operator_boundary_local>},
+    {Operator::Type_import_from_JSON, &create<Operator_import_from_JSON_local>},
+    {Operator::Type_export_to_JSON, &create<Operator_export_to_JSON_local>},
 };
 
 }  // namespace
