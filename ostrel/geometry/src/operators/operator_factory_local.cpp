@@ -6,6 +6,7 @@
 #include "operator_boundary_local.h"
 #include "operator_export_to_json_local.h"
 #include "operator_import_from_json_local.h"
+#include "operator_wkt_local.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -32,6 +33,8 @@ const Registration registrations[] = {
     {Operator::Type_boundary, &create<Operator_boundary_local>},
     {Operator::Type_import_from_JSON, &create<Operator_import_from_JSON_local>},
     {Operator::Type_export_to_JSON, &create<Operator_export_to_JSON_local>},
+    {Operator::Type_import_from_WKT, &create<Operator_import_from_WKT_local>},
+    {Operator::Type_export_to_WKT, &create<Operator_export_to_WKT_local>},
 };
 
 }  // namespace

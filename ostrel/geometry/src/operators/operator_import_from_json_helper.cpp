@@ -15,7 +15,7 @@
 #include "geometry/polyline.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
-#include "multi_vertex_geometry_impl.h"
+#include "vertex_gatherer.h"
 
 #include <climits>
 #include <cmath>
@@ -38,50 +38,6 @@ bool is_container_start(JSON_iterator::JSON_token t)
   return t == JSON_iterator::start_object || t == JSON_iterator::start_array;
 }
 
-// Vertex numbers of one kind of geometry, gathered before the geometry is
-// made. The third and fourth numbers exist only once some vertex brought
-// them; earlier vertices then read NaN.
-struct Vertex_gatherer {
-  std::vector<Point_2D> xy;
-  std::vector<double> third;
-  std::vector<double> fourth;
-  bool has_third = false;
-  bool has_fourth = false;
-
-  int size() const { return static_cast<int>(xy.size()); }
-
-  void add(const double* v, int count)
-  {
-    // Point counts are int32 throughout the engine.
-    if (xy.size() >= static_cast<std::size_t>(INT_MAX / 2))
-      throw_invalid_argument_exception("failed to parse geometry: too many vertices");
-    add_extra(third, has_third, count >= 3, count >= 3 ? v[2] : nan_value);
-    add_extra(fourth, has_fourth, count >= 4, count >= 4 ? v[3] : nan_value);
-    xy.emplace_back(v[0], v[1]);
-  }
-
-  void drop_last()
-  {
-    xy.pop_back();
-    if (has_third)
-      third.pop_back();
-    if (has_fourth)
-      fourth.pop_back();
-  }
-
-private:
-  void add_extra(std::vector<double>& values, bool& exists, bool given, double value)
-  {
-    if (!exists) {
-      if (!given)
-        return;
-      values.assign(xy.size(), nan_value);
-      exists = true;
-    }
-    values.push_back(value);
-  }
-};
-
 // Reads one vertex array into v (at most four numbers kept, any further
 // numbers read and ignored) and returns how many numbers it held.
 int read_vertex(JSON_iterator& it, double (&v)[4])
@@ -94,34 +50,6 @@ int read_vertex(JSON_iterator& it, double (&v)[4])
     ++count;
   }
   return count;
-}
-
-std::shared_ptr<Attribute_stream_base> make_stream(const std::vector<double>& values)
-{
-  auto stream = Attribute_stream_base::create_double_stream(static_cast<int>(values.size()));
-  if (!values.empty())
-    stream->write_range(0, static_cast<int>(values.size()), values.data(), true, 1);
-  return stream;
-}
-
-// Adds the attributes that "hasZ" and "hasM" claim and hands them the
-// gathered numbers; numbers nobody claims are dropped.
-void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool has_z, bool has_m)
-{
-  auto* impl = static_cast<Multi_vertex_geometry_impl*>(g.get_impl_());
-  if (has_z) {
-    g.add_attribute(Vertex_description::enum_z);
-    if (v.has_third && v.size() > 0)
-      impl->set_attribute_stream_ref(Vertex_description::enum_z, make_stream(v.third));
-  }
-  if (has_m) {
-    g.add_attribute(Vertex_description::enum_m);
-    bool exists = has_z ? v.has_fourth : v.has_third;
-    if (exists && v.size() > 0)
-      impl->set_attribute_stream_ref(Vertex_description::enum_m, make_stream(has_z ? v.fourth : v.third));
-  }
-  if (v.size() > 0)
-    impl->notify_modified(0xFFFFFF);
 }
 
 struct Multi_path_read {
@@ -177,26 +105,6 @@ void read_multi_path(bool polygon, JSON_iterator& it, Multi_path_read& out)
   }
 }
 
-std::shared_ptr<Geometry> make_multi_path(bool polygon, const Multi_path_read& r, bool has_z, bool has_m)
-{
-  std::shared_ptr<Multi_path> mp;
-  if (polygon)
-    mp = std::make_shared<Polygon>();
-  else
-    mp = std::make_shared<Polyline>();
-  const int n = r.vertices.size();
-  if (n > 0) {
-    mp->reserve(n);
-    for (std::size_t i = 0; i < r.starts.size(); ++i) {
-      int start = r.starts[i];
-      int end = i + 1 < r.starts.size() ? r.starts[i + 1] : n;
-      mp->add_path(r.vertices.xy.data() + start, end - start, true);
-    }
-  }
-  install_attributes(*mp, r.vertices, has_z, has_m);
-  return mp;
-}
-
 void read_multi_point(JSON_iterator& it, Vertex_gatherer& vs)
 {
   if (it.current_token() != JSON_iterator::start_array)
@@ -211,13 +119,6 @@ void read_multi_point(JSON_iterator& it, Vertex_gatherer& vs)
       throw_invalid_argument_exception("failed to parse multipoint: each vertex array has to have at least 2 elements");
     vs.add(v, count > 4 ? 4 : count);
   }
-}
-
-std::shared_ptr<Geometry> make_multi_point(const Vertex_gatherer& vs, bool has_z, bool has_m)
-{
-  auto mp = vs.size() > 0 ? std::make_shared<Multi_point>(vs.xy.data(), vs.size()) : std::make_shared<Multi_point>();
-  install_attributes(*mp, vs, has_z, has_m);
-  return mp;
 }
 
 enum Slot : int { s_x, s_y, s_z, s_m, s_xmin, s_ymin, s_xmax, s_ymax, s_zmin, s_zmax, s_mmin, s_mmax, slot_count };
@@ -359,7 +260,7 @@ void Operator_import_from_JSON_helper::import_map_geometry_from_JSON(Geometry::G
   }
 
   if (last_multi == rings || last_multi == paths)
-    multi = make_multi_path(multi_polygon, mp_read, has_z, has_m);
+    multi = make_multi_path(multi_polygon, mp_read.vertices, mp_read.starts, has_z, has_m);
   else if (last_multi == points)
     multi = make_multi_point(points_read, has_z, has_m);
 
