@@ -9,7 +9,7 @@
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "multi_vertex_geometry_impl.h"
+#include "ogc_export_rules.h"
 
 #include <cmath>
 #include <cstdio>
@@ -119,18 +119,6 @@ public:
   const bool m_z, m_m;
 };
 
-void reject(int flags, int rejected)
-{
-  if ((flags & rejected) != 0)
-    throw_invalid_argument_exception("");
-}
-
-constexpr int not_for_points = export_as_line_string | export_as_multi_line_string | export_as_polygon |
-                               export_as_multi_polygon;
-constexpr int not_for_lines = export_as_point | export_as_multi_point | export_as_polygon | export_as_multi_polygon;
-constexpr int not_for_areas = export_as_point | export_as_multi_point | export_as_line_string |
-                              export_as_multi_line_string;
-
 void write_point(int flags, const Point& p, std::string& out)
 {
   reject(flags, not_for_points);
@@ -215,19 +203,10 @@ void write_polyline(int flags, const Multi_path& mp, std::string& out)
 void write_polygon(int flags, const Polygon& pg, std::string& out)
 {
   reject(flags, not_for_areas);
-  if ((flags & export_require_strong_simple) != 0) {
-    double stored = 0;
-    if (static_cast<const Multi_vertex_geometry_impl*>(pg.get_impl_())->get_is_simple(0.0, stored) != 2)
-      throw_Corrupted_geometry_exception("");
-  }
+  check_strong_simple(flags, pg);
   WKT_writer w(flags, pg, out);
   const int rings = pg.is_empty() ? 0 : pg.get_path_count();
-  // A clockwise ring (positive area) starts an OGC polygon; the rings up to
-  // the next such ring are its holes.
-  std::vector<int> starts;
-  for (int r = 0; r < rings; ++r)
-    if (pg.calculate_ring_area_2D(r) > 0 || r == 0)
-      starts.push_back(r);
+  const std::vector<int> starts = ogc_polygon_starts(pg);
   const bool single = (flags & export_as_polygon) != 0;
   if (single && starts.size() > 1)
     throw_invalid_argument_exception("");

@@ -7,11 +7,11 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "multi_vertex_geometry_impl.h"
 #include "vertex_gatherer.h"
 #include "wkt_parser.h"
 
 #include <cmath>
+#include <vector>
 #include <limits>
 
 namespace Wexo_ostrel {
@@ -48,8 +48,6 @@ void dimension(WKT_parser& p)
     p.next_token();
 }
 
-bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
-
 // One line string body at its "empty" or "(": appends one path of at least
 // two vertices, or nothing for "empty". Returns whether a path was added.
 bool line_string_text(WKT_parser& p, Vertex_gatherer& v, std::vector<int>& starts)
@@ -61,11 +59,7 @@ bool line_string_text(WKT_parser& p, Vertex_gatherer& v, std::vector<int>& start
   std::uint32_t t = p.next_token();
   while (t != T::right_paren)
     t = read_vertex(p, v);
-  if (v.size() - start == 1) {
-    double again[4] = {v.xy.back().x, v.xy.back().y, v.has_third ? v.third.back() : 0.0,
-                       v.has_fourth ? v.fourth.back() : 0.0};
-    v.add(again, 2 + (v.has_third ? 1 : 0) + (v.has_fourth ? 1 : 0));
-  }
+  v.complete_single_vertex_path(start);
   return true;
 }
 
@@ -75,18 +69,7 @@ bool ring_text(WKT_parser& p, Vertex_gatherer& v, std::vector<int>& starts)
 {
   if (!line_string_text(p, v, starts))
     return false;
-  const int first = starts.back(), last = v.size() - 1;
-  if (last - first + 1 > 2) {
-    const Point_2D& a = v.xy[first];
-    const Point_2D& b = v.xy[last];
-    bool equal = same(a.x, b.x) && same(a.y, b.y);
-    if (v.has_third)
-      equal = equal && same(v.third[first], v.third[last]);
-    if (v.has_fourth)
-      equal = equal && same(v.fourth[first], v.fourth[last]);
-    if (equal)
-      v.drop_last();
-  }
+  v.drop_closing_vertex(starts.back(), true);
   return true;
 }
 
@@ -177,13 +160,7 @@ std::shared_ptr<Geometry> polygon_tagged_text(WKT_parser& p, bool multi, int fla
       polygon_text(p, v, starts, exterior);
   }
   auto pg = std::static_pointer_cast<Polygon>(make_multi_path(true, v, starts, p.has_zs(), p.has_ms()));
-  for (int r = 0; r < static_cast<int>(starts.size()); ++r) {
-    double area = pg->calculate_ring_area_2D(r);
-    if (exterior[static_cast<std::size_t>(r)] ? area < 0 : area > 0)
-      pg->reverse_path(r);
-  }
-  if ((flags & import_leave_simplicity_unknown) == 0)
-    static_cast<Multi_vertex_geometry_impl*>(pg->get_impl_())->set_is_simple(1, 0.0, false);
+  finish_imported_polygon(*pg, exterior, flags);
   return pg;
 }
 

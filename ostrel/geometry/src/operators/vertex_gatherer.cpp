@@ -3,6 +3,7 @@
 
 #include "geometry/attribute_stream.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "multi_vertex_geometry_impl.h"
@@ -61,6 +62,18 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
   }
   install_attributes(*mp, v, has_z, has_m);
   return mp;
+}
+
+void finish_imported_polygon(Polygon& polygon, const std::vector<bool>& exterior, int import_flags)
+{
+  const int rings = polygon.is_empty() ? 0 : polygon.get_path_count();
+  for (int r = 0; r < rings; ++r) {
+    double area = polygon.calculate_ring_area_2D(r);  // positive when clockwise
+    if (exterior[static_cast<std::size_t>(r)] ? area < 0 : area > 0)
+      polygon.reverse_path(r);
+  }
+  if ((import_flags & import_leave_simplicity_unknown) == 0)
+    static_cast<Multi_vertex_geometry_impl*>(polygon.get_impl_())->set_is_simple(1, 0.0, false);
 }
 
 std::shared_ptr<Multi_point> make_multi_point(const Vertex_gatherer& v, bool has_z, bool has_m)

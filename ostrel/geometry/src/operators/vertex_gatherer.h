@@ -16,6 +16,8 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
+class Polygon;
+
 [[noreturn]] void throw_too_many_vertices();
 
 // Vertex numbers of one kind of geometry, gathered before the geometry is
@@ -51,6 +53,32 @@ struct Vertex_gatherer {
       fourth.pop_back();
   }
 
+  // A path of one vertex (from first on) gets it a second time.
+  void complete_single_vertex_path(int first)
+  {
+    if (size() - first != 1)
+      return;
+    double again[4] = {xy.back().x, xy.back().y, has_third ? third.back() : 0.0, has_fourth ? fourth.back() : 0.0};
+    add(again, 2 + (has_third ? 1 : 0) + (has_fourth ? 1 : 0));
+  }
+
+  // A ring (from first on) of more than two vertices whose last vertex
+  // repeats its first loses the repeat. nan_equal: two NaNs count as equal.
+  void drop_closing_vertex(int first, bool nan_equal)
+  {
+    const int last = size() - 1;
+    if (last - first + 1 <= 2)
+      return;
+    auto same = [nan_equal](double a, double b) { return a == b || (nan_equal && a != a && b != b); };
+    bool equal = same(xy[first].x, xy[last].x) && same(xy[first].y, xy[last].y);
+    if (has_third)
+      equal = equal && same(third[first], third[last]);
+    if (has_fourth)
+      equal = equal && same(fourth[first], fourth[last]);
+    if (equal)
+      drop_last();
+  }
+
 private:
   void add_extra(std::vector<double>& values, bool& exists, bool given, double value)
   {
@@ -73,6 +101,9 @@ void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool
 // path from each start to the next.
 std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer& v, const std::vector<int>& starts,
                                             bool has_z, bool has_m);
+// Stores exterior rings clockwise and holes counter-clockwise, and marks
+// the polygon simple unless the import flags leave simplicity unknown.
+void finish_imported_polygon(Polygon& polygon, const std::vector<bool>& exterior, int import_flags);
 std::shared_ptr<Multi_point> make_multi_point(const Vertex_gatherer& v, bool has_z, bool has_m);
 
 }  // namespace Geometry
