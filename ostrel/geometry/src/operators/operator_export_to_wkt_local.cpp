@@ -3,6 +3,7 @@
 // expects.
 #include "operator_wkt_local.h"
 
+#include "common/string_utils.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
@@ -12,7 +13,6 @@
 #include "ogc_export_rules.h"
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -46,9 +46,7 @@ public:
       m_out += "NAN";
       return;
     }
-    char buffer[40];
-    int n = std::snprintf(buffer, sizeof buffer, "%.*g", m_digits, v);
-    m_out.append(buffer, static_cast<std::size_t>(n));
+    Common::String_utils::append_double(v, m_digits, m_out);
   }
 
   void coordinate(double x, double y, double z, double m)

@@ -159,8 +159,9 @@ std::shared_ptr<Geometry> polygon_tagged_text(WKT_parser& p, bool multi, int fla
     for (std::uint32_t t = p.next_token(); t != T::right_paren; t = p.next_token())
       polygon_text(p, v, starts, exterior);
   }
+  orient_rings(v, starts, exterior);
   auto pg = std::static_pointer_cast<Polygon>(make_multi_path(true, v, starts, p.has_zs(), p.has_ms()));
-  finish_imported_polygon(*pg, exterior, flags);
+  mark_imported_polygon(*pg, flags);
   return pg;
 }
 

@@ -8,6 +8,8 @@
 #include "geometry/polyline.h"
 #include "multi_vertex_geometry_impl.h"
 
+#include <algorithm>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -64,14 +66,31 @@ std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer&
   return mp;
 }
 
-void finish_imported_polygon(Polygon& polygon, const std::vector<bool>& exterior, int import_flags)
+void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts, const std::vector<bool>& exterior)
 {
-  const int rings = polygon.is_empty() ? 0 : polygon.get_path_count();
-  for (int r = 0; r < rings; ++r) {
-    double area = polygon.calculate_ring_area_2D(r);  // positive when clockwise
-    if (exterior[static_cast<std::size_t>(r)] ? area < 0 : area > 0)
-      polygon.reverse_path(r);
+  for (std::size_t r = 0; r < starts.size(); ++r) {
+    const int start = starts[r];
+    const int end = r + 1 < starts.size() ? starts[r + 1] : v.size();
+    // Twice the signed area, positive for counter-clockwise rings.
+    double area = 0;
+    for (int i = start; i < end; ++i) {
+      const Point_2D& a = v.xy[static_cast<std::size_t>(i)];
+      const Point_2D& b = v.xy[static_cast<std::size_t>(i + 1 < end ? i + 1 : start)];
+      area += (a.x - b.x) * (a.y + b.y);
+    }
+    const bool clockwise = area < 0;
+    if (exterior[r] == clockwise || end - start < 3)
+      continue;
+    std::reverse(v.xy.begin() + start + 1, v.xy.begin() + end);
+    if (v.has_third)
+      std::reverse(v.third.begin() + start + 1, v.third.begin() + end);
+    if (v.has_fourth)
+      std::reverse(v.fourth.begin() + start + 1, v.fourth.begin() + end);
   }
+}
+
+void mark_imported_polygon(Polygon& polygon, int import_flags)
+{
   if ((import_flags & import_leave_simplicity_unknown) == 0)
     static_cast<Multi_vertex_geometry_impl*>(polygon.get_impl_())->set_is_simple(1, 0.0, false);
 }

@@ -101,9 +101,13 @@ void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool
 // path from each start to the next.
 std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer& v, const std::vector<int>& starts,
                                             bool has_z, bool has_m);
-// Stores exterior rings clockwise and holes counter-clockwise, and marks
-// the polygon simple unless the import flags leave simplicity unknown.
-void finish_imported_polygon(Polygon& polygon, const std::vector<bool>& exterior, int import_flags);
+// Reverses, in the gathered arrays, every exterior ring that is not
+// clockwise and every hole that is, each keeping its first vertex, so that
+// the polygon made from them stores rings as the engine expects.
+void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts, const std::vector<bool>& exterior);
+// The simplicity mark of an imported polygon: simple at tolerance 0 unless
+// the import flags leave it unknown.
+void mark_imported_polygon(Polygon& polygon, int import_flags);
 std::shared_ptr<Multi_point> make_multi_point(const Vertex_gatherer& v, bool has_z, bool has_m);
 
 }  // namespace Geometry
