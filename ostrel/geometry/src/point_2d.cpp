@@ -4,6 +4,8 @@
 
 #include "geometry/angle_utils.h"
 
+#include "mp_value.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -86,6 +88,43 @@ int Point_2D::compare_vectors(const Point_2D& v1, const Point_2D& v2)
 double Point_2D::calculate_angle(const Point_2D& a, const Point_2D& b)
 {
   return std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y);
+}
+
+int Point_2D::orientation_robust(const Point_2D& p, const Point_2D& q, const Point_2D& r)
+{
+  // The determinant with a forward bound on its rounding error: each
+  // difference and product is rounded once, counted generously as ε = 2^-52.
+  constexpr double eps = 2.220446049250313e-16;
+  double dx1 = q.x - p.x, dy2 = r.y - p.y;
+  double dy1 = q.y - p.y, dx2 = r.x - p.x;
+  double e_dx1 = eps * std::fabs(dx1), e_dy2 = eps * std::fabs(dy2);
+  double e_dy1 = eps * std::fabs(dy1), e_dx2 = eps * std::fabs(dx2);
+  double p1 = dx1 * dy2;
+  double p2 = dy1 * dx2;
+  double e_p1 = std::fabs(dx1) * e_dy2 + e_dx1 * std::fabs(dy2) + e_dx1 * e_dy2 + eps * std::fabs(p1);
+  double e_p2 = std::fabs(dy1) * e_dx2 + e_dy1 * std::fabs(dx2) + e_dy1 * e_dx2 + eps * std::fabs(p2);
+  double det = p1 - p2;
+  double bound = e_p1 + e_p2 + eps * std::fabs(det);
+  // Relative error bounds hold only while the products stay clear of the
+  // subnormal range, where rounding is absolute; below it the exact path
+  // decides.
+  constexpr double smallest_trusted_bound = 0x1p-960;
+  if (std::fabs(det) > bound && bound >= smallest_trusted_bound)
+    return det > 0.0 ? 1 : -1;
+
+  if (std::isnan(det)) {
+    // Finite coordinates whose differences or products overflowed still
+    // have an exact sign; NaN or infinite ones have none.
+    if (std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(q.x) && std::isfinite(q.y) &&
+        std::isfinite(r.x) && std::isfinite(r.y))
+      return orientation_robust_mp_(p, q, r);
+    return 0;
+  }
+  // A zero difference in each product makes an exact zero; products that
+  // merely underflowed to zero do not.
+  if ((dx1 == 0.0 || dy2 == 0.0) && (dy1 == 0.0 || dx2 == 0.0))
+    return 0;
+  return orientation_robust_mp_(p, q, r);
 }
 
 std::ostream& operator<<(std::ostream& out, const Point_2D& p)

@@ -55,6 +55,11 @@ struct Point_2D {
   // Half-open quadrant 1 to 4 by polar angle; (0, 0) is in quadrant 4.
   int get_quarter() const;
 
+  // The exact sign of (q − p) × (r − p): 1 when r lies left of p→q
+  // (counter-clockwise), −1 right, 0 collinear, whatever the rounding. A NaN
+  // coordinate gives 0.
+  static int orientation_robust(const Point_2D& p, const Point_2D& q, const Point_2D& r);
+
   // Order of two vectors by polar angle counter-clockwise from +x: −1, 0, 1.
   static int compare_vectors(const Point_2D& v1, const Point_2D& v2);
   // Signed angle from a to b in (−π, π], counter-clockwise positive.
