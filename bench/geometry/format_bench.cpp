@@ -1,9 +1,12 @@
 // The exchange formats on a 1,000,000-vertex polygon of 1,000 rings: the
-// toolkit's JSON and WKT written and read by the engine, with GEOS reading
-// and writing the same WKT beside it. Throughput is text bytes per second.
+// toolkit's JSON, WKT and WKB written and read by the engine, with GEOS
+// reading and writing the same WKT and WKB beside it. Throughput is record
+// bytes per second.
 #include "geometry/operators/operator_export_to_json.h"
 #include "geometry/operators/operator_import_from_json.h"
+#include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
+#include "byte_buffer.h"
 #include "geometry/polygon.h"
 
 #include <benchmark/benchmark.h>
@@ -96,7 +99,73 @@ void BM_wkt_read(benchmark::State& state)
 }
 BENCHMARK(BM_wkt_read)->Unit(benchmark::kMillisecond);
 
+const std::shared_ptr<Byte_buffer>& big_wkb()
+{
+  static const std::shared_ptr<Byte_buffer> buffer = Operator_export_to_WKB::local()->execute(0, big_polygon(), nullptr);
+  return buffer;
+}
+
+void BM_wkb_write(benchmark::State& state)
+{
+  auto op = Operator_export_to_WKB::local();
+  Byte_buffer buffer(big_wkb()->size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(0, big_polygon(), &buffer, nullptr));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * big_wkb()->size());
+}
+BENCHMARK(BM_wkb_write)->Unit(benchmark::kMillisecond);
+
+void BM_wkb_read(benchmark::State& state)
+{
+  auto op = Operator_import_from_WKB::local();
+  Byte_buffer& buffer = *big_wkb();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(0, Geometry::enum_unknown, buffer, nullptr));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * buffer.size());
+}
+BENCHMARK(BM_wkb_read)->Unit(benchmark::kMillisecond);
+
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
+void BM_geos_wkb_read(benchmark::State& state)
+{
+  GEOSContextHandle_t h = GEOS_init_r();
+  GEOSWKBReader* reader = GEOSWKBReader_create_r(h);
+  const Byte_buffer& buffer = *big_wkb();
+  for (auto _ : state) {
+    GEOSGeometry* g = GEOSWKBReader_read_r(h, reader, reinterpret_cast<const unsigned char*>(buffer.data()),
+                                           static_cast<std::size_t>(buffer.size()));
+    benchmark::DoNotOptimize(g);
+    GEOSGeom_destroy_r(h, g);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * buffer.size());
+  GEOSWKBReader_destroy_r(h, reader);
+  GEOS_finish_r(h);
+}
+BENCHMARK(BM_geos_wkb_read)->Unit(benchmark::kMillisecond);
+
+void BM_geos_wkb_write(benchmark::State& state)
+{
+  GEOSContextHandle_t h = GEOS_init_r();
+  GEOSWKBReader* reader = GEOSWKBReader_create_r(h);
+  GEOSWKBWriter* writer = GEOSWKBWriter_create_r(h);
+  GEOSWKBWriter_setFlavor_r(h, writer, GEOS_WKB_ISO);
+  const Byte_buffer& buffer = *big_wkb();
+  GEOSGeometry* g = GEOSWKBReader_read_r(h, reader, reinterpret_cast<const unsigned char*>(buffer.data()),
+                                         static_cast<std::size_t>(buffer.size()));
+  for (auto _ : state) {
+    std::size_t size = 0;
+    unsigned char* out = GEOSWKBWriter_write_r(h, writer, g, &size);
+    benchmark::DoNotOptimize(out);
+    GEOSFree_r(h, out);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * buffer.size());
+  GEOSGeom_destroy_r(h, g);
+  GEOSWKBWriter_destroy_r(h, writer);
+  GEOSWKBReader_destroy_r(h, reader);
+  GEOS_finish_r(h);
+}
+BENCHMARK(BM_geos_wkb_write)->Unit(benchmark::kMillisecond);
+
 void BM_geos_wkt_read(benchmark::State& state)
 {
   GEOSContextHandle_t h = GEOS_init_r();

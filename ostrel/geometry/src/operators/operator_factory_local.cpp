@@ -7,6 +7,7 @@
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
 #include "operator_import_from_json_local.h"
+#include "operator_wkb_local.h"
 #include "operator_wkt_local.h"
 
 namespace Wexo_ostrel {
@@ -36,6 +37,8 @@ const Registration registrations[] = {
     {Operator::Type_export_to_JSON, &create<Operator_export_to_JSON_local>},
     {Operator::Type_import_from_WKT, &create<Operator_import_from_WKT_local>},
     {Operator::Type_export_to_WKT, &create<Operator_export_to_WKT_local>},
+    {Operator::Type_import_from_WKB, &create<Operator_import_from_WKB_local>},
+    {Operator::Type_export_to_WKB, &create<Operator_export_to_WKB_local>},
     {Operator::Type_import_from_GeoJSON, &create<Operator_import_from_GeoJSON_local>},
     {Operator::Type_export_to_GeoJSON, &create<Operator_export_to_GeoJSON_local>},
 };
