@@ -14,6 +14,8 @@
 #include "multi_vertex_geometry_impl.h"
 #include "operators/geojson_crs_tables.h"
 
+#include "format_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
@@ -56,15 +58,8 @@ TEST(GeoJSON_format, writer_texts)
   Point p(1, 2);
   Point empty;
   Point pz(1, 2, 3);
-  Polygon ring;  // clockwise
-  ring.start_path(0, 0);
-  ring.line_to(0, 1);
-  ring.line_to(1, 1);
-  Polyline closed;
-  closed.start_path(0, 0);
-  closed.line_to(1, 0);
-  closed.line_to(1, 1);
-  closed.close_path_with_line();
+  Polygon ring = format_fixtures::unit_triangle();
+  Polyline closed = format_fixtures::closed_path();
   Polygon empty_polygon;
   Envelope empty_env;
   Point tenth(0.1, 1);
@@ -229,21 +224,9 @@ TEST(GeoJSON_format, identifier_lookups)
 TEST(GeoJSON_format, written_geometries_read_back)
 {
   std::mt19937_64 rng(42);
-  std::uniform_real_distribution<double> coord(-1000, 1000);
   auto sr = Spatial_reference::create(3857);
   for (int round = 0; round < 30; ++round) {
-    Polygon pg;
-    for (int r = 0; r < 1 + round % 3; ++r) {
-      const double ox = r * 5000.0;
-      pg.start_path(ox, 0);
-      pg.line_to(ox, 100 + std::fabs(coord(rng)));
-      pg.line_to(ox + 100 + std::fabs(coord(rng)), 0);
-    }
-    if (round % 2 == 0) {
-      pg.add_attribute(Vertex_description::enum_z);
-      for (int i = 0; i < pg.get_point_count(); ++i)
-        pg.set_attribute(Vertex_description::enum_z, i, 0, coord(rng));
-    }
+    Polygon pg = format_fixtures::random_triangles(rng, 1 + round % 3, round % 2 == 0);
     const std::string text = geojson(pg, sr.get());
     auto back = read(text);
     EXPECT_EQ(geojson(*back->get_geometry(), back->get_spatial_reference().get()), text);

@@ -18,6 +18,8 @@
 #include "geometry/spatial_reference.h"
 #include "operators/json_document_sequential.h"
 
+#include "format_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -93,11 +95,7 @@ TEST(JSON_format, writer_texts)
   closed_ring.line_to(10, 0);
   closed_ring.line_to(10, 10);
   closed_ring.line_to(0, 0);
-  Polyline closed_path;
-  closed_path.start_path(0, 0);
-  closed_path.line_to(1, 0);
-  closed_path.line_to(1, 1);
-  closed_path.close_path_with_line();
+  Polyline closed_path = format_fixtures::closed_path();
   Polyline empty_z;
   empty_z.add_attribute(Vertex_description::enum_z);
   Point tenth(0.1, 10);

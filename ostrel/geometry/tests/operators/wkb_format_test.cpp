@@ -11,6 +11,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 
+#include "format_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -184,20 +186,8 @@ TEST(WKB_format, geos_agrees_on_random_geometries)
   GEOSWKBWriter_setFlavor_r(h, writer, GEOS_WKB_ISO);
   GEOSWKBWriter_setOutputDimension_r(h, writer, 3);
   std::mt19937_64 rng(44);
-  std::uniform_real_distribution<double> coord(-1000, 1000);
   for (int round = 0; round < 40; ++round) {
-    Polygon pg;
-    for (int r = 0; r < 1 + round % 3; ++r) {
-      const double ox = r * 5000.0;
-      pg.start_path(ox, 0);
-      pg.line_to(ox, 100 + std::fabs(coord(rng)));
-      pg.line_to(ox + 100 + std::fabs(coord(rng)), 0);
-    }
-    if (round % 2 == 0) {
-      pg.add_attribute(Vertex_description::enum_z);
-      for (int i = 0; i < pg.get_point_count(); ++i)
-        pg.set_attribute(Vertex_description::enum_z, i, 0, coord(rng));
-    }
+    Polygon pg = format_fixtures::random_triangles(rng, 1 + round % 3, round % 2 == 0);
     const auto ours = wkb(pg);
     GEOSGeometry* g = GEOSWKBReader_read_r(h, reader, ours.data(), ours.size());
     ASSERT_NE(g, nullptr);

@@ -11,6 +11,8 @@
 #include "geometry/polyline.h"
 #include "operators/wkt_parser.h"
 
+#include "format_fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -60,15 +62,8 @@ TEST(WKT_format, writer_texts)
   Multi_point mp;
   mp.add(1, 2);
   mp.add(3, 4);
-  Polygon ring;  // clockwise
-  ring.start_path(0, 0);
-  ring.line_to(0, 1);
-  ring.line_to(1, 1);
-  Polyline closed;
-  closed.start_path(0, 0);
-  closed.line_to(1, 0);
-  closed.line_to(1, 1);
-  closed.close_path_with_line();
+  Polygon ring = format_fixtures::unit_triangle();
+  Polyline closed = format_fixtures::closed_path();
   Polygon empty_polygon;
   Envelope env(0, 0, 2, 1);
   Envelope empty_env;
