@@ -4,6 +4,11 @@
 
 #include "geometry/geometry_exception.h"
 #include "operator_boundary_local.h"
+#include "operator_export_to_json_local.h"
+#include "operator_geojson_local.h"
+#include "operator_import_from_json_local.h"
+#include "operator_wkb_local.h"
+#include "operator_wkt_local.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -28,6 +33,14 @@ struct Registration {
 
 const Registration registrations[] = {
     {Operator::Type_boundary, &create<Operator_boundary_local>},
+    {Operator::Type_import_from_JSON, &create<Operator_import_from_JSON_local>},
+    {Operator::Type_export_to_JSON, &create<Operator_export_to_JSON_local>},
+    {Operator::Type_import_from_WKT, &create<Operator_import_from_WKT_local>},
+    {Operator::Type_export_to_WKT, &create<Operator_export_to_WKT_local>},
+    {Operator::Type_import_from_WKB, &create<Operator_import_from_WKB_local>},
+    {Operator::Type_export_to_WKB, &create<Operator_export_to_WKB_local>},
+    {Operator::Type_import_from_GeoJSON, &create<Operator_import_from_GeoJSON_local>},
+    {Operator::Type_export_to_GeoJSON, &create<Operator_export_to_GeoJSON_local>},
 };
 
 }  // namespace

@@ -1,0 +1,238 @@
+// Reading WKB. Records come from files and services: every count is checked
+// against the bytes that remain before anything is sized from it, offsets
+// are computed in 64 bits, and a read past the end becomes the reader's own
+// invalid-argument exception. The buffer's byte order is switched for the
+// read and restored on every exit.
+#include "operator_wkb_local.h"
+
+#include "byte_buffer.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "vertex_gatherer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+std::shared_ptr<Operator_import_from_WKB> Operator_import_from_WKB::local()
+{
+  return operator_from_factory<Operator_import_from_WKB>(*Operator_factory_local::get_instance(),
+                                                         Type_import_from_WKB);
+}
+
+namespace {
+
+[[noreturn]] void truncated() { throw_invalid_argument_exception("truncated or inconsistent WKB record"); }
+
+// Gives the buffer its byte order back however the read ends.
+class Auto_byte_order {
+public:
+  explicit Auto_byte_order(Byte_buffer& b) : m_buffer(b), m_native(b.is_native_byte_order()) {}
+  ~Auto_byte_order() { m_buffer.set_byte_order(m_native); }
+  Auto_byte_order(const Auto_byte_order&) = delete;
+  Auto_byte_order& operator=(const Auto_byte_order&) = delete;
+
+private:
+  Byte_buffer& m_buffer;
+  bool m_native;
+};
+
+class WKB_in {
+public:
+  WKB_in(const Byte_buffer& b, bool z, bool m) : m_b(b), m_z(z), m_m(m) {}
+
+  int point_size() const { return 16 + (m_z ? 8 : 0) + (m_m ? 8 : 0); }
+
+  void need(std::int64_t bytes) const
+  {
+    if (bytes < 0 || m_at + bytes > m_b.size())
+      truncated();
+  }
+
+  // A count, checked against the bytes left for its items.
+  std::int64_t count(std::int64_t item_size)
+  {
+    need(4);
+    const std::int64_t n = m_b.read_int32(static_cast<int>(m_at));
+    m_at += 4;
+    if (n < 0 || n * item_size > m_b.size() - m_at)
+      truncated();
+    return n;
+  }
+
+  void skip(std::int64_t bytes)
+  {
+    need(bytes);
+    m_at += bytes;
+  }
+
+  void coordinate(double (&v)[4])
+  {
+    need(point_size());
+    const int at = static_cast<int>(m_at);
+    v[0] = m_b.read_double(at);
+    v[1] = m_b.read_double(at + 8);
+    int k = 2;
+    if (m_z) {
+      v[k] = m_b.read_double(at + 8 * k);
+      ++k;
+    }
+    if (m_m)
+      v[k] = m_b.read_double(at + 8 * k);
+    m_at += point_size();
+  }
+
+  int numbers() const { return 2 + (m_z ? 1 : 0) + (m_m ? 1 : 0); }
+
+  const Byte_buffer& m_b;
+  const bool m_z, m_m;
+  std::int64_t m_at = 5;  // past the outer byte order and type
+};
+
+std::shared_ptr<Geometry> point_(WKB_in& in)
+{
+  double v[4];
+  in.coordinate(v);
+  auto p = std::make_shared<Point>();
+  if (in.m_z)
+    p->add_attribute(Vertex_description::enum_z);
+  if (in.m_m)
+    p->add_attribute(Vertex_description::enum_m);
+  if (std::isnan(v[0]))
+    return p;
+  p->set_xy(v[0], v[1]);
+  if (in.m_z)
+    p->set_z(v[2]);
+  if (in.m_m)
+    p->set_m(v[in.m_z ? 3 : 2]);
+  return p;
+}
+
+std::shared_ptr<Geometry> multi_point_(WKB_in& in)
+{
+  Vertex_gatherer v;
+  const std::int64_t n = in.count(5 + in.point_size());
+  v.xy.reserve(static_cast<std::size_t>(n));
+  for (std::int64_t i = 0; i < n; ++i) {
+    in.skip(5);  // the inner record's order and type take the outer's
+    double c[4];
+    in.coordinate(c);
+    v.add(c, in.numbers());
+  }
+  return make_multi_point(v, in.m_z, in.m_m);
+}
+
+// One LineString's points (after its header): a path of at least two
+// vertices, or nothing for an empty one.
+void line_points(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts)
+{
+  const std::int64_t n = in.count(in.point_size());
+  if (n == 0)
+    return;
+  starts.push_back(v.size());
+  for (std::int64_t i = 0; i < n; ++i) {
+    double c[4];
+    in.coordinate(c);
+    v.add(c, in.numbers());
+  }
+  v.complete_single_vertex_path(starts.back());
+}
+
+std::shared_ptr<Geometry> polyline_(WKB_in& in, bool multi)
+{
+  Vertex_gatherer v;
+  std::vector<int> starts;
+  if (!multi) {
+    line_points(in, v, starts);
+  } else {
+    const std::int64_t n = in.count(9);
+    for (std::int64_t i = 0; i < n; ++i) {
+      in.skip(5);
+      line_points(in, v, starts);
+    }
+  }
+  return make_multi_path(false, v, starts, in.m_z, in.m_m);
+}
+
+void polygon_record(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts, std::vector<bool>& exterior)
+{
+  const std::int64_t rings = in.count(4);
+  bool first = true;
+  for (std::int64_t r = 0; r < rings; ++r) {
+    const std::int64_t n = in.count(in.point_size());
+    if (n == 0)
+      continue;
+    starts.push_back(v.size());
+    exterior.push_back(first);
+    first = false;
+    for (std::int64_t i = 0; i < n; ++i) {
+      double c[4];
+      in.coordinate(c);
+      v.add(c, in.numbers());
+    }
+    v.complete_single_vertex_path(starts.back());
+    v.drop_closing_vertex(starts.back(), true);
+  }
+}
+
+std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
+{
+  Vertex_gatherer v;
+  std::vector<int> starts;
+  std::vector<bool> exterior;
+  if (!multi) {
+    polygon_record(in, v, starts, exterior);
+  } else {
+    const std::int64_t n = in.count(9);
+    for (std::int64_t i = 0; i < n; ++i) {
+      in.skip(5);
+      polygon_record(in, v, starts, exterior);
+    }
+  }
+  orient_rings(v, starts, exterior);
+  auto pg = make_multi_path(true, v, starts, in.m_z, in.m_m);
+  mark_imported_polygon(static_cast<Polygon&>(*pg), flags);
+  return pg;
+}
+
+}  // namespace
+
+std::shared_ptr<Geometry> Operator_import_from_WKB_local::execute(int flags, Geometry::Geometry_type type,
+                                                                  Byte_buffer& buffer, Progress_tracker*) const
+{
+  Auto_byte_order restore(buffer);
+  if (buffer.size() < 5)
+    truncated();
+  buffer.set_byte_order(buffer.read_byte(0) == 1);
+  const std::int64_t code = static_cast<std::uint32_t>(buffer.read_int32(1));
+  const int base = static_cast<int>(code % 1000);
+  const int dimension = static_cast<int>(code / 1000);
+  if (code >= 4000 || base < 1 || base > 6)
+    throw_Invalid_shapetype_exception("");
+  const Geometry::Geometry_type family = base == 1 ? Geometry::enum_point
+                                         : base == 4 ? Geometry::enum_multi_point
+                                         : base == 2 || base == 5 ? Geometry::enum_polyline
+                                                                  : Geometry::enum_polygon;
+  if (type != Geometry::enum_unknown && type != family)
+    throw_Invalid_shapetype_exception("");
+  WKB_in in(buffer, dimension == 1 || dimension == 3, dimension == 2 || dimension == 3);
+  switch (base) {
+  case 1:
+    return point_(in);
+  case 4:
+    return multi_point_(in);
+  case 2:
+  case 5:
+    return polyline_(in, base == 5);
+  default:
+    return polygon_(in, base == 6, flags);
+  }
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

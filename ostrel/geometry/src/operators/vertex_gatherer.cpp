@@ -1,0 +1,106 @@
+// Handing gathered vertex numbers to a geometry's attribute streams.
+#include "vertex_gatherer.h"
+
+#include "geometry/attribute_stream.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/operators/operator_wkt.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "multi_vertex_geometry_impl.h"
+
+#include <algorithm>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+void throw_too_many_vertices() { throw_invalid_argument_exception("too many vertices"); }
+
+namespace {
+
+std::shared_ptr<Attribute_stream_base> make_stream(const std::vector<double>& values)
+{
+  auto stream = Attribute_stream_base::create_double_stream(static_cast<int>(values.size()));
+  if (!values.empty())
+    stream->write_range(0, static_cast<int>(values.size()), values.data(), true, 1);
+  return stream;
+}
+
+}  // namespace
+
+void install_attributes(Multi_vertex_geometry& g, const Vertex_gatherer& v, bool has_z, bool has_m)
+{
+  auto* impl = static_cast<Multi_vertex_geometry_impl*>(g.get_impl_());
+  if (has_z) {
+    g.add_attribute(Vertex_description::enum_z);
+    if (v.has_third && v.size() > 0)
+      impl->set_attribute_stream_ref(Vertex_description::enum_z, make_stream(v.third));
+  }
+  if (has_m) {
+    g.add_attribute(Vertex_description::enum_m);
+    bool exists = has_z ? v.has_fourth : v.has_third;
+    if (exists && v.size() > 0)
+      impl->set_attribute_stream_ref(Vertex_description::enum_m, make_stream(has_z ? v.fourth : v.third));
+  }
+  if (v.size() > 0)
+    impl->notify_modified(0xFFFFFF);
+}
+
+std::shared_ptr<Multi_path> make_multi_path(bool polygon, const Vertex_gatherer& v, const std::vector<int>& starts,
+                                            bool has_z, bool has_m)
+{
+  std::shared_ptr<Multi_path> mp;
+  if (polygon)
+    mp = std::make_shared<Polygon>();
+  else
+    mp = std::make_shared<Polyline>();
+  const int n = v.size();
+  if (n > 0) {
+    mp->reserve(n);
+    for (std::size_t i = 0; i < starts.size(); ++i) {
+      int start = starts[i];
+      int end = i + 1 < starts.size() ? starts[i + 1] : n;
+      mp->add_path(v.xy.data() + start, end - start, true);
+    }
+  }
+  install_attributes(*mp, v, has_z, has_m);
+  return mp;
+}
+
+void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts, const std::vector<bool>& exterior)
+{
+  for (std::size_t r = 0; r < starts.size(); ++r) {
+    const int start = starts[r];
+    const int end = r + 1 < starts.size() ? starts[r + 1] : v.size();
+    // Twice the signed area, positive for counter-clockwise rings.
+    double area = 0;
+    for (int i = start; i < end; ++i) {
+      const Point_2D& a = v.xy[static_cast<std::size_t>(i)];
+      const Point_2D& b = v.xy[static_cast<std::size_t>(i + 1 < end ? i + 1 : start)];
+      area += (a.x - b.x) * (a.y + b.y);
+    }
+    const bool clockwise = area < 0;
+    if (exterior[r] == clockwise || end - start < 3)
+      continue;
+    std::reverse(v.xy.begin() + start + 1, v.xy.begin() + end);
+    if (v.has_third)
+      std::reverse(v.third.begin() + start + 1, v.third.begin() + end);
+    if (v.has_fourth)
+      std::reverse(v.fourth.begin() + start + 1, v.fourth.begin() + end);
+  }
+}
+
+void mark_imported_polygon(Polygon& polygon, int import_flags)
+{
+  if ((import_flags & import_leave_simplicity_unknown) == 0)
+    static_cast<Multi_vertex_geometry_impl*>(polygon.get_impl_())->set_is_simple(1, 0.0, false);
+}
+
+std::shared_ptr<Multi_point> make_multi_point(const Vertex_gatherer& v, bool has_z, bool has_m)
+{
+  auto mp = v.size() > 0 ? std::make_shared<Multi_point>(v.xy.data(), v.size()) : std::make_shared<Multi_point>();
+  install_attributes(*mp, v, has_z, has_m);
+  return mp;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

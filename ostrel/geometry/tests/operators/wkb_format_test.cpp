@@ -1,0 +1,206 @@
+// WKB: exact bytes of the writer, the reader on both byte orders, the
+// refusals, damaged records, and GEOS reading and writing the same records.
+#include "byte_buffer.h"
+#include "common/exception.h"
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_wkb.h"
+#include "geometry/operators/operator_wkt.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+
+#include "format_fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#ifdef GAVLIN_HAVE_GEOS
+#include <geos_c.h>
+#endif
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+using G = Wexo_ostrel::Geometry::Geometry;
+
+namespace {
+
+std::vector<unsigned char> wkb(const G& g, int flags = 0)
+{
+  auto b = Operator_export_to_WKB::local()->execute(flags, g, nullptr);
+  return std::vector<unsigned char>(b->data(), b->data() + b->size());
+}
+
+std::shared_ptr<G> read(std::vector<unsigned char> bytes, G::Geometry_type type = G::enum_unknown)
+{
+  Byte_buffer b(static_cast<int>(bytes.size()), reinterpret_cast<char*>(bytes.data()));
+  return Operator_import_from_WKB::local()->execute(0, type, b, nullptr);
+}
+
+std::string wkt(const G& g) { return Operator_export_to_WKT::local()->execute(0, g, nullptr); }
+
+std::vector<unsigned char> le_double(double v)
+{
+  std::vector<unsigned char> out(8);
+  std::memcpy(out.data(), &v, 8);
+  return out;
+}
+
+}  // namespace
+
+TEST(WKB_format, writer_bytes)
+{
+  std::vector<unsigned char> point = {0x01, 0x01, 0x00, 0x00, 0x00};
+  for (double v : {1.0, 2.0})
+    for (unsigned char c : le_double(v))
+      point.push_back(c);
+  EXPECT_EQ(wkb(Point(1, 2)), point);
+  auto z = wkb(Point(1, 2, 3));
+  ASSERT_EQ(z.size(), 29u);
+  EXPECT_EQ(z[1] | z[2] << 8, 1001);
+  EXPECT_EQ(wkb(Point(), export_as_multi_point).size(), 9u);
+
+  EXPECT_EQ(wkb(Envelope(0, 0, 2, 1)).size(), 93u);
+  EXPECT_EQ(wkt(*read(wkb(Envelope(0, 0, 2, 1)))), "MULTIPOLYGON (((0 0, 2 0, 2 1, 0 1, 0 0)))");
+  EXPECT_EQ(wkb(Envelope(0, 0, 2, 1), export_as_multi_polygon).size(), 102u);
+
+  Polygon ring;
+  ring.start_path(0, 0);
+  ring.line_to(0, 10);
+  ring.line_to(10, 10);
+  ring.line_to(10, 0);
+  auto bytes = wkb(ring);
+  EXPECT_EQ(bytes[1], 6);  // a MultiPolygon
+  // The ring is written reversed and closed: (0,0),(10,0),(10,10),(0,10),(0,0).
+  const double expected[] = {0, 0, 10, 0, 10, 10, 0, 10, 0, 0};
+  for (int i = 0; i < 10; ++i) {
+    double v;
+    std::memcpy(&v, bytes.data() + 9 + 9 + 4 + 8 * i, 8);
+    EXPECT_EQ(v, expected[i]) << i;
+  }
+
+  Polyline two;
+  two.start_path(0, 0);
+  two.line_to(1, 1);
+  two.start_path(2, 2);
+  two.line_to(3, 3);
+  EXPECT_THROW(wkb(two, export_as_line_string), Common::Invalid_argument_exception);
+  EXPECT_THROW(wkb(two, export_as_point), Common::Invalid_argument_exception);
+  Byte_buffer small(10);
+  EXPECT_THROW(Operator_export_to_WKB::local()->execute(0, Point(1, 2), &small, nullptr),
+               Buffer_is_too_small_exception);
+}
+
+TEST(WKB_format, reader_results)
+{
+  Polyline closed_line;
+  closed_line.start_path(0, 0);
+  closed_line.line_to(1, 0);
+  closed_line.line_to(0, 0);
+  EXPECT_EQ(wkt(*read(wkb(closed_line))), "MULTILINESTRING ((0 0, 1 0, 0 0))");
+
+  Multi_point mp;
+  mp.add(1, 2, 3);
+  mp.add(4, 5, 6);
+  EXPECT_EQ(wkt(*read(wkb(mp))), "MULTIPOINT Z ((1 2 3), (4 5 6))");
+  EXPECT_EQ(wkt(*read(wkb(Multi_point()))), "MULTIPOINT EMPTY");
+  EXPECT_EQ(wkt(*read(wkb(Point()))), "POINT EMPTY");
+
+  // A LineString of one point, big-endian: a path of two equal points, and
+  // the buffer keeps its own order.
+  std::vector<unsigned char> be = {0x00, 0, 0, 0, 2, 0, 0, 0, 1};
+  for (double v : {1.0, 2.0}) {
+    auto d = le_double(v);
+    be.insert(be.end(), d.rbegin(), d.rend());
+  }
+  Byte_buffer b(static_cast<int>(be.size()), reinterpret_cast<char*>(be.data()));
+  auto line = Operator_import_from_WKB::local()->execute(0, G::enum_unknown, b, nullptr);
+  EXPECT_EQ(wkt(*line), "MULTILINESTRING ((1 2, 1 2))");
+  EXPECT_TRUE(b.is_native_byte_order());
+
+  std::vector<unsigned char> seven = {0x01, 7, 0, 0, 0, 0, 0, 0, 0};
+  EXPECT_THROW(read(seven), Invalid_shapetype_exception);
+  EXPECT_THROW(read(wkb(mp), G::enum_polyline), Invalid_shapetype_exception);
+  // A throwing read leaves the order as it was.
+  std::vector<unsigned char> bad_be = {0x00, 0, 0, 0, 7};
+  Byte_buffer b2(static_cast<int>(bad_be.size()), reinterpret_cast<char*>(bad_be.data()));
+  EXPECT_THROW(Operator_import_from_WKB::local()->execute(0, G::enum_unknown, b2, nullptr),
+               Invalid_shapetype_exception);
+  EXPECT_TRUE(b2.is_native_byte_order());
+}
+
+TEST(WKB_format, counts_and_truncations_are_invalid_arguments)
+{
+  // Counts that are negative or promise more than the record holds.
+  std::vector<std::vector<unsigned char>> bad = {
+      {0x01, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0xff},
+      {0x01, 2, 0, 0, 0, 0xff, 0xff, 0xff, 0x7f},
+      {0x01, 6, 0, 0, 0, 0x00, 0x00, 0x00, 0x40},
+      {0x01, 3, 0, 0, 0, 1, 0, 0, 0, 0x10, 0, 0, 0},
+      {0x01, 1, 0, 0, 0},
+      {0x01, 1},
+  };
+  for (auto& bytes : bad)
+    EXPECT_THROW(read(bytes), Common::Invalid_argument_exception);
+
+  Polygon pg;
+  pg.start_path(0, 0);
+  pg.line_to(0, 10);
+  pg.line_to(10, 10);
+  pg.start_path(20, 20);
+  pg.line_to(20, 30);
+  pg.line_to(30, 30);
+  pg.add_attribute(Vertex_description::enum_m);
+  Multi_point mp;
+  mp.add(1, 2, 3);
+  Polyline pl;
+  pl.start_path(0, 0);
+  pl.line_to(5, 5);
+  std::mt19937 rng(4043);
+  for (const G* g : {static_cast<const G*>(&pg), static_cast<const G*>(&mp), static_cast<const G*>(&pl)}) {
+    const auto valid = wkb(*g);
+    for (std::size_t cut = 0; cut < valid.size(); ++cut)
+      EXPECT_THROW(read(std::vector<unsigned char>(valid.begin(), valid.begin() + cut)), Common::Exception) << cut;
+    for (int flip = 0; flip < 2000; ++flip) {
+      auto damaged = valid;
+      damaged[rng() % damaged.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));
+      try {
+        read(damaged);
+      } catch (const Common::Exception&) {
+      }
+    }
+  }
+}
+
+#ifdef GAVLIN_HAVE_GEOS
+TEST(WKB_format, geos_agrees_on_random_geometries)
+{
+  GEOSContextHandle_t h = GEOS_init_r();
+  GEOSWKBReader* reader = GEOSWKBReader_create_r(h);
+  GEOSWKBWriter* writer = GEOSWKBWriter_create_r(h);
+  GEOSWKBWriter_setFlavor_r(h, writer, GEOS_WKB_ISO);
+  GEOSWKBWriter_setOutputDimension_r(h, writer, 3);
+  std::mt19937_64 rng(44);
+  for (int round = 0; round < 40; ++round) {
+    Polygon pg = format_fixtures::random_triangles(rng, 1 + round % 3, round % 2 == 0);
+    const auto ours = wkb(pg);
+    GEOSGeometry* g = GEOSWKBReader_read_r(h, reader, ours.data(), ours.size());
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(GEOSGetNumGeometries_r(h, g), pg.get_path_count());
+    std::size_t size = 0;
+    unsigned char* theirs = GEOSWKBWriter_write_r(h, writer, g, &size);
+    auto back = read(std::vector<unsigned char>(theirs, theirs + size));
+    EXPECT_EQ(wkt(*back), wkt(pg));
+    GEOSFree_r(h, theirs);
+    GEOSGeom_destroy_r(h, g);
+  }
+  GEOSWKBWriter_destroy_r(h, writer);
+  GEOSWKBReader_destroy_r(h, reader);
+  GEOS_finish_r(h);
+}
+#endif
