@@ -44,7 +44,7 @@ std::shared_ptr<mr::Canvas_layer> canvas(int drawable_break = 0, bool continuous
 {
   auto c = std::make_shared<mr::Canvas_layer>();
   c->set_drawable_break(drawable_break);
-  c->set_continuous_rendering(continuous);
+  c->set_continuous_render(continuous);
   return c;
 }
 

@@ -5,14 +5,32 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
+#include "geometry/envelope_2d.h"
+#include "geometry/point_2d.h"
 #include "map_renderer/drawable.h"
 #include "map_renderer/layer_2d.h"
 
+class SkBitmap;
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
+
+class Spatial_reference;
+
+// Something a long-running job polls between steps to give up early.
+class Cancelable {
+public:
+  virtual bool canceled() const = 0;
+
+protected:
+  ~Cancelable() = default;
+};
 
 class Canvas_layer : public Layer_2D {
 public:
@@ -20,16 +38,160 @@ public:
   // or after it.
   enum Drawable_break : int { break_before = 1, break_after = 2 };
 
+  class Render_properties;
+
   Canvas_layer() : Layer_2D(nullptr, Type::canvas) {}
 
+  // Grown around content by the symbols drawn on it, in points.
+  virtual Geometry::Envelope_2D get_fringe() const { return Geometry::Envelope_2D(0, 0, 0, 0); }
+  virtual bool has_selection() const { return false; }
+  // Null unless the stored extent has area.
+  const Geometry::Envelope_2D* full_extent() const override;
+  virtual bool is_drawable_() const { return true; }
+
+  // Mode 0 decides from the render resolution: fine displays need none.
+  bool antialias() const;
+  void set_antialias_mode(std::int32_t mode) { antialias_mode_ = mode; }
+  // The layer's render resolution, never finer than the display's.
+  float effective_render_pixels_per_inch() const;
+
+  // The layer manager groups canvas layers by their effective render
+  // resolution, so a change between custom and display resolution
+  // regroups them.
+  void set_render_pixels_per_inch(float ppi) override;
+
   int drawable_break() const { return drawable_break_; }
-  void set_drawable_break(int bits) { drawable_break_ = bits; }
-  bool continuous_rendering() const { return continuous_rendering_; }
-  void set_continuous_rendering(bool on) { continuous_rendering_ = on; }
+  void set_drawable_break(int bits);
+  bool continuous_rendering() const { return !continuous_render_off_; }
+  // Turning it off also turns progressive updates off.
+  void set_continuous_render(bool on);
+  bool progressive_update() const { return progressive_update_; }
+  // Progressive updates need continuous rendering, so this turns it on.
+  void set_progressive_update(bool on);
+
+  // Whether the envelope, or one of its whole-world shifts by the width,
+  // meets the area. A width of 0 or less tests the envelope alone.
+  static bool envelope_intersects_(const Geometry::Envelope_2D& envelope,
+                                   const Geometry::Envelope_2D& area, double world_width);
+
+protected:
+  void set_full_extent_(const Geometry::Envelope_2D& extent) { full_extent_ = extent; }
 
 private:
+  // Drops the bound map's drawables; the next pulse regroups the layers.
+  void rebuild_drawables_();
+
+  std::atomic<bool> continuous_render_off_{false};
+  Geometry::Envelope_2D full_extent_;
+  std::atomic<std::int32_t> antialias_mode_{0};
+  std::atomic<bool> progressive_update_{false};
   std::atomic<int> drawable_break_{0};
-  std::atomic<bool> continuous_rendering_{false};
+};
+
+// One draw request of a canvas drawable: where and at which resolution it
+// draws, the areas it redraws, its bitmaps and how far it got. Shared by
+// the pulse that makes and merges it and the tasks that draw it.
+class Canvas_layer::Render_properties : public Cancelable {
+public:
+  enum State : std::int32_t { waiting = 0, drawing = 1, canceled_state = 2, finished = 3 };
+  class Image_sandwich;
+
+  double rotation = 0;
+  double resolution = 0;
+  double scale = 0;
+  double wrap_around_width = 0;
+  double half_width = 0;
+  double half_height = 0;
+  Geometry::Point_2D origin;
+  Geometry::Envelope_2D extent;
+  std::int32_t bitmap_width = 0;
+  std::int32_t bitmap_height = 0;
+  std::shared_ptr<Spatial_reference> spatial_reference;
+  std::vector<std::pair<Geometry::Envelope_2D, Geometry::Point_2D>> wrapped_pieces;
+  std::vector<Geometry::Envelope_2D> redraw_envelopes;
+  std::shared_ptr<Image_sandwich> image_sandwich;
+  std::shared_ptr<void> renderer_data;
+  std::int64_t time_extent_start = 0;
+  std::int64_t time_extent_end = 0;
+  bool merge_into_image = false;
+
+  // Read without the request mutex: the drawing code polls it between
+  // items and a stale answer only costs one more item.
+  bool canceled() const override { return state_ == canceled_state; }
+  State state() const { return State(state_.load()); }
+  // Waiting becomes drawing; a request already drawing is drawn as well.
+  bool start_drawing_();
+  // Waiting always becomes canceled; drawing only with false (kept as
+  // the canvas drawable has always called it).
+  bool set_canceled(bool only_when_waiting);
+  bool set_finished_();
+  // Whether the envelope meets a redraw area of a request whose extent it
+  // overlaps by more than a 25.6-pixel margin.
+  bool intersects(const Geometry::Envelope_2D& envelope) const;
+  void set_envelope_information_(std::vector<Geometry::Envelope_2D> envelopes,
+                                 const Geometry::Envelope_2D& extent,
+                                 const Geometry::Point_2D& origin, double wrap_width);
+  // Folds a newer request into this waiting one; false leaves both as
+  // they were.
+  bool merge_(const Render_properties& other);
+
+private:
+  mutable std::mutex mutex_;
+  std::atomic<std::int32_t> state_{waiting};
+};
+
+// The bitmaps of one request, one slice per layer in drawing order. Final
+// slices are folded into the first of their run as they arrive, so the
+// flattened image is usually a bitmap already there.
+class Canvas_layer::Render_properties::Image_sandwich {
+public:
+  struct Slice {
+    std::shared_ptr<SkBitmap> image;
+    float opacity = 1.0f;
+    bool partial = false;
+    bool finished_empty = false;
+    bool skip_progressive_refresh = false;
+
+    // Null marks the layer finished with nothing drawn.
+    void set_image(const std::shared_ptr<SkBitmap>& image, bool partial);
+    bool pending() const { return (!image && !finished_empty) || (image && partial); }
+  };
+
+  Image_sandwich(std::int32_t width, std::int32_t height, std::size_t slice_count);
+
+  std::int32_t width() const { return width_; }
+  std::int32_t height() const { return height_; }
+  std::size_t slice_count() const { return slices_.size(); }
+  bool complete() const;
+  Slice slice(std::size_t index) const;
+  // The layer's opacity baked into its slice's pixels; clamped to 0 ... 1.
+  void set_slice_opacity(std::size_t index, float opacity);
+
+  // Installs a layer's bitmap (null: finished empty) with the slice's
+  // opacity applied; a partial image is copied so the layer may draw on.
+  // Returns the number of pending slices; an index past the slices
+  // changes nothing.
+  int set_image_slice(std::shared_ptr<SkBitmap> image, unsigned index, bool partial);
+  // All slices composited in order; null when none holds an image.
+  std::shared_ptr<SkBitmap> get_flattened_image() const;
+
+private:
+  // Caller holds the mutex.
+  int merge_ajacent_();
+
+  std::int32_t width_;
+  std::int32_t height_;
+  mutable std::mutex mutex_;
+  std::vector<Slice> slices_;
+  bool complete_ = false;
+};
+
+// The image drawable's grid: request extents snap to 256-pixel cells of
+// the map so that repeated requests at one resolution line up.
+struct Image_drawable {
+  // The snapped envelope in map units and the same in pixels.
+  static std::pair<Geometry::Envelope_2D, Geometry::Envelope_2D>
+  quantize_envelope(const Geometry::Envelope_2D& envelope, double resolution);
 };
 
 class Canvas_drawable : public Quiet_drawable,
