@@ -1,6 +1,7 @@
 // View-state operations of the map: navigation about screen points, the
 // zoom-out limit, the world origin, wrap-around parameters and the shader
 // matrices. Matrices are computed in double and narrowed at the end.
+#include "map_renderer/support.h"
 #include "map_renderer/display_properties.h"
 
 #include <algorithm>
@@ -177,22 +178,13 @@ void Display_properties::set_orientation(const Angle_deg& angle, float screen_x,
   update_about_(screen_to_display_(screen_x, screen_y), scale_, angle.value(), true);
 }
 
-double Display_properties::to_central_world_(double x) const
-{
-  const double w = m_wrap_around_boundary, h = w / 2.0;
-  if (x > h)
-    return x - w * std::floor((x + h) / w);
-  if (x < -h)
-    return x + w * std::floor((x - h) / -w);
-  return x;
-}
 
 bool Display_properties::compute_world_origin()
 {
   const double ppu = 1.0 / units_per_pixel_;
   double x = map_anchor_.x;
   if (wraps_around_())
-    x = to_central_world_(x);
+    x = to_central_world(x, m_wrap_around_boundary);
   const double dx = (x - world_origin_.x) * ppu, dy = (map_anchor_.y - world_origin_.y) * ppu;
   if (dx * dx + dy * dy > origin_move_distance_sqr) {
     world_origin_ = Point_2D(x, map_anchor_.y);
@@ -225,7 +217,7 @@ void Display_properties::normalized_anchor_and_offset(float margin, Point_2D& an
   if (!wraps_around_())
     return;
   const double w = m_wrap_around_boundary, h = w / 2.0;
-  anchor.x = to_central_world_(anchor.x);
+  anchor.x = to_central_world(anchor.x, m_wrap_around_boundary);
   Point_2D bmin, bmax;
   query_north_aligned_visible_bounds(bmin, bmax);
   // Computed in double: a view far out of the central world must not

@@ -102,8 +102,6 @@ private:
   Geometry::Point_2D screen_to_display_(float x, float y) const;
   // Zoom or rotate about a display point, then restore the display anchor.
   void update_about_(const Geometry::Point_2D& d, double scale, double rotation_deg, bool clamp_first);
-  // x brought into the world copy centred on 0.
-  double to_central_world_(double x) const;
   double matrix_angle_(float angle_deg, bool rotate_with_map) const;
 
   Geometry::Point_2D world_origin_;

@@ -294,7 +294,6 @@ private:
   double calc_inches_per_unit_() const;
   double wrap_around_boundary_();
   void rebuild_transform_(Display_properties& dp, const Geometry::Point_2D& map_anchor) const;
-  double to_central_world_(double x, double w) const;
   std::shared_ptr<Display_properties> live_view_() const;
   // Takes the state mutex: the view's value when there is a view, else the
   // stored setting.

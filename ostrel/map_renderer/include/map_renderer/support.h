@@ -23,6 +23,11 @@ bool are_spatial_references_equivalent(const std::shared_ptr<Spatial_reference>&
 
 bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry);
 
+// x moved by whole worlds into the central world (-W/2 to W/2; a point on
+// either bound stays where it is). A world width of 0 or less, or NaN, gives
+// x unchanged.
+double to_central_world(double x, double world_width);
+
 // The envelope moved into the central world: one envelope, or two when it
 // crosses the right edge (the wrapped part first). A world width of 0 or
 // less, or an empty envelope, gives the envelope unchanged.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "map_renderer/canvas_layer.h"
+#include "map_renderer/support.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -14,18 +15,6 @@ using Request = Canvas_layer::Render_properties;
 
 namespace {
 
-// x moved into the world centred on 0; both bounds stay as they are.
-double normalize_into_central_world(double x, double w)
-{
-  if (!(w > 0.0))
-    return x;
-  const double h = w / 2;
-  if (x > h)
-    return x - w * std::floor((x + h) / w);
-  if (x < -h)
-    return x + w * std::floor((x - h) / -w);
-  return x;
-}
 
 } // namespace
 
@@ -80,7 +69,7 @@ void Request::set_envelope_information_(std::vector<Envelope_2D> envelopes,
       wrapped_pieces.emplace_back(r, origin);
       continue;
     }
-    const double d = normalize_into_central_world(r.xmin, w) - r.xmin;
+    const double d = to_central_world(r.xmin, w) - r.xmin;
     wrapped_pieces.emplace_back(Envelope_2D(r.xmin + d, r.ymin, r.xmax + d, r.ymax),
                                 Point_2D(origin.x + d, origin.y));
     // A piece that runs past the dateline is drawn once more a world to

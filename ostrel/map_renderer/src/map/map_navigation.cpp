@@ -11,6 +11,7 @@
 
 #include "geometry/geometry.h"
 #include "geometry/multi_vertex_geometry.h"
+#include "map_renderer/support.h"
 #include "map_renderer/angle_deg.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/map.h"
@@ -699,17 +700,6 @@ void Map::enable_wrap_around()
   layer_manager_->clear_drawables();
 }
 
-double Map::to_central_world_(double x, double w) const
-{
-  if (!(w > 0.0))
-    return x;
-  const double h = w / 2.0;
-  if (x > h)
-    return x - w * std::floor((x + h) / w);
-  if (x < -h)
-    return x + w * std::floor((x - h) / -w);
-  return x;
-}
 
 void Map::disable_wrap_around()
 {
@@ -720,7 +710,7 @@ void Map::disable_wrap_around()
   double x, y;
   query_map_anchor_(x, y);
   if (!std::isnan(x) && !std::isnan(y))
-    set_map_anchor_(to_central_world_(x, wrap_around_boundary_()), y);
+    set_map_anchor_(to_central_world(x, wrap_around_boundary_()), y);
   layer_manager_->clear_drawables();
 }
 
@@ -731,7 +721,7 @@ void Map::normalize_extent(Envelope_2D& e)
   if (wrap_around_state_ != wrap_in_force || !(w > 0.0) || e.is_empty())
     return;
   const double cx = (e.xmin + e.xmax) / 2.0;
-  const double shift = to_central_world_(cx, w) - cx;
+  const double shift = to_central_world(cx, w) - cx;
   e.move(shift, 0.0);
 }
 

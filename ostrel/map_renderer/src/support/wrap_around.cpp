@@ -14,6 +14,19 @@ bool is_null_or_empty(const std::shared_ptr<Geometry::Geometry>& geometry)
   return !geometry || geometry->is_empty();
 }
 
+double to_central_world(double x, double world_width)
+{
+  const double w = world_width;
+  if (!(w > 0.0))
+    return x;
+  const double h = w / 2.0;
+  if (x > h)
+    return x - w * std::floor((x + h) / w);
+  if (x < -h)
+    return x + w * std::floor((x - h) / -w);
+  return x;
+}
+
 std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope, double world_width)
 {
   const double w = world_width;
