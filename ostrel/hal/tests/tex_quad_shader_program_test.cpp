@@ -1,7 +1,8 @@
 // Textured quads on the software GL: placement and orientation of a bitmap,
 // opacity, the lookup of the advanced program against the CPU tables (as
 // GL samples them linearly), the per-channel colour tables, the choice
-// between the programs, and the refusals of draw_quad.
+// between the programs, the GL calls a following quad makes, and the
+// refusals of draw_quad.
 #include "gl_test_support.h"
 
 #include "hal/gl_call_recorder.h"
@@ -96,9 +97,15 @@ TEST_F(Tex_quad_test, opacity_scales_alpha_unless_effects_are_suppressed)
   hal_test::Render_target target(4, 4);
   blend_over();
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  draw(*program, texture, 0.5f);
-  EXPECT_NEAR(hal_test::read_pixel(1, 1)[0], 128, 1);
+  // Each program holds its own opacity: after a quad of one, a quad of the
+  // other at the same opacity still sets it.
+  for (bool advanced : {false, true, false}) {
+    program->set_force_using_advanced_shader(advanced);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw(*program, texture, 0.5f);
+    EXPECT_EQ(program->current_program() == program->advanced_program(), advanced);
+    EXPECT_NEAR(hal_test::read_pixel(1, 1)[0], 128, 1) << "advanced " << advanced;
+  }
 
   glClear(GL_COLOR_BUFFER_BIT);
   program->set_supprerss_effects(true);
@@ -303,26 +310,6 @@ TEST_F(Tex_quad_test, a_following_quad_sends_only_what_changed)
                                    full_view));
     program->finish_draw(device_);
     EXPECT_EQ(recorder.names(), c.calls) << c.what;
-  }
-}
-
-// The two programs hold their uniforms apart: after a quad of one, a quad
-// of the other at the same opacity must still set its own.
-TEST_F(Tex_quad_test, switching_programs_keeps_each_programs_opacity)
-{
-  auto bitmap = hal_test::make_bitmap(1, 1);
-  put(*bitmap, 0, 0, {255, 255, 255, 255});
-  auto program = ready_program();
-  auto texture = texture_of(bitmap);
-  hal_test::Render_target target(4, 4);
-  blend_over();
-  glClearColor(0, 0, 0, 1);
-  for (bool advanced : {false, true, false}) {
-    program->set_force_using_advanced_shader(advanced);
-    glClear(GL_COLOR_BUFFER_BIT);
-    draw(*program, texture, 0.5f);
-    EXPECT_EQ(program->current_program() == program->advanced_program(), advanced);
-    EXPECT_NEAR(hal_test::read_pixel(1, 1)[0], 128, 1) << "advanced " << advanced;
   }
 }
 
