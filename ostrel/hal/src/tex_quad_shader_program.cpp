@@ -84,15 +84,19 @@ bool Tex_quad_shader_program::begin_draw(const Device_ptr& device, const float m
   batch_opacity_ = opacity;
   const bool effects = modifier_->has_effects() || force_advanced_;
   const bool advanced = effects && !suppress_effects_;
-  current_program_ = advanced ? advanced_program_ : simple_program_;
-  current_layout_ = advanced ? advanced_layout_ : simple_layout_;
+  // A layer of many quads begins a batch per quad: keep the shared
+  // pointers when the choice stays, as they are atomically counted.
+  const auto& program = advanced ? advanced_program_ : simple_program_;
+  if (current_program_ != program) {
+    current_program_ = program;
+    current_layout_ = advanced ? advanced_layout_ : simple_layout_;
+  }
   current_locations_ = advanced ? advanced_locations_ : simple_locations_;
+  current_sent_ = advanced ? &advanced_sent_ : &simple_sent_;
   if (!current_program_ || !matrix)
     return true;
   current_program_->activate(device);
-  current_program_->set_uniform_matrix4f(device, GA::vertex_shader,
-                                         current_locations_.model_view_matrix,
-                                         *reinterpret_cast<const float(*)[16]>(matrix));
+  send_matrix_(device, matrix);
   vertex_buffer_->bind(device, 16, 0);
   current_layout_->enable_attributes(device, nullptr);
   if (!effects)
@@ -104,6 +108,30 @@ bool Tex_quad_shader_program::begin_draw(const Device_ptr& device, const float m
                                    1);
   }
   return true;
+}
+
+void Tex_quad_shader_program::send_matrix_(const Device_ptr& device, const float matrix[16])
+{
+  // Bitwise, so that a value GL would see as different (-0, NaN) is sent.
+  Sent_uniforms& sent = *current_sent_;
+  if (sent.has_matrix && std::memcmp(sent.matrix.data(), matrix, sizeof sent.matrix) == 0)
+    return;
+  current_program_->set_uniform_matrix4f(device, GA::vertex_shader,
+                                         current_locations_.model_view_matrix,
+                                         *reinterpret_cast<const float(*)[16]>(matrix));
+  std::memcpy(sent.matrix.data(), matrix, sizeof sent.matrix);
+  sent.has_matrix = true;
+}
+
+void Tex_quad_shader_program::send_alpha_(const Device_ptr& device, float alpha)
+{
+  Sent_uniforms& sent = *current_sent_;
+  if (sent.has_alpha && std::memcmp(&sent.alpha, &alpha, sizeof alpha) == 0)
+    return;
+  current_program_->set_uniform_vector1f(device, GA::fragment_shader, current_locations_.alpha, 1,
+                                         &alpha);
+  sent.alpha = alpha;
+  sent.has_alpha = true;
 }
 
 void Tex_quad_shader_program::refresh_lookup_texture_(const Device_ptr& device)
@@ -143,8 +171,7 @@ bool Tex_quad_shader_program::draw_quad(const Device_ptr& device,
   const std::array<float, 4> info = position_info(corners);
   current_program_->set_uniform_vector4f(device, GA::vertex_shader,
                                          current_locations_.position_info, 1, info.data());
-  current_program_->set_uniform_vector1f(device, GA::fragment_shader, current_locations_.alpha, 1,
-                                         &used_opacity);
+  send_alpha_(device, used_opacity);
   current_program_->set_texture(device, GA::fragment_shader, current_locations_.sampler2d, texture,
                                 0);
   draw_strip_of_four(*device);

@@ -1,15 +1,19 @@
 // Textured quads on the software GL: placement and orientation of a bitmap,
 // opacity, the lookup of the advanced program against the CPU tables (as
 // GL samples them linearly), the per-channel colour tables, the choice
-// between the programs, and the refusals of draw_quad.
+// between the programs, the GL calls a following quad makes, and the
+// refusals of draw_quad.
 #include "gl_test_support.h"
 
+#include "hal/gl_call_recorder.h"
 #include "hal/image_modify.h"
 #include "hal/shader_program.h"
 #include "hal/tex_quad_shader_program.h"
 #include "hal/texture.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::HAL;
@@ -93,9 +97,15 @@ TEST_F(Tex_quad_test, opacity_scales_alpha_unless_effects_are_suppressed)
   hal_test::Render_target target(4, 4);
   blend_over();
   glClearColor(0, 0, 0, 1);
-  glClear(GL_COLOR_BUFFER_BIT);
-  draw(*program, texture, 0.5f);
-  EXPECT_NEAR(hal_test::read_pixel(1, 1)[0], 128, 1);
+  // Each program holds its own opacity: after a quad of one, a quad of the
+  // other at the same opacity still sets it.
+  for (bool advanced : {false, true, false}) {
+    program->set_force_using_advanced_shader(advanced);
+    glClear(GL_COLOR_BUFFER_BIT);
+    draw(*program, texture, 0.5f);
+    EXPECT_EQ(program->current_program() == program->advanced_program(), advanced);
+    EXPECT_NEAR(hal_test::read_pixel(1, 1)[0], 128, 1) << "advanced " << advanced;
+  }
 
   glClear(GL_COLOR_BUFFER_BIT);
   program->set_supprerss_effects(true);
@@ -269,6 +279,38 @@ TEST_F(Tex_quad_test, draw_quad_refusals)
       program->draw_quad(device_, nullptr, 1, GA::Texture_sampling_mode::point, full_view));
   EXPECT_FALSE(program->draw_quad(device_, texture, 1, GA::Texture_sampling_mode::point, nullptr));
   program->finish_draw(device_);
+}
+
+// Each drawable of a layer begins its own batch: a quad that follows one
+// drawn with the same program, texture, view and opacity sends only its
+// placement and its draw; whatever differs is sent.
+TEST_F(Tex_quad_test, a_following_quad_sends_only_what_changed)
+{
+  constexpr float shifted[16] = {1, 0, 0, 0.25f, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  struct Case {
+    const char* what;
+    const float* matrix;
+    float opacity;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"identical", identity, 1.0f, {"glUniform4fv", "glDrawArrays"}},
+      {"other opacity", identity, 0.5f, {"glUniform4fv", "glUniform1fv", "glDrawArrays"}},
+      {"other view", shifted, 1.0f, {"glUniformMatrix4fv", "glUniform4fv", "glDrawArrays"}},
+  };
+  auto texture = texture_of(hal_test::make_bitmap(2, 2));
+  hal_test::Render_target target(16, 16);
+  auto program = ready_program();
+  for (const auto& c : cases) {
+    blend_over();
+    draw(*program, texture, 1.0f);
+    Gl_call_recorder recorder;
+    blend_over();
+    ASSERT_TRUE(program->begin_draw(device_, c.matrix, 1.0f));
+    ASSERT_TRUE(program->draw_quad(device_, texture, c.opacity, GA::Texture_sampling_mode::point,
+                                   full_view));
+    program->finish_draw(device_);
+    EXPECT_EQ(recorder.names(), c.calls) << c.what;
+  }
 }
 
 TEST(Tex_quad_position_info, centre_and_size_from_first_and_last_corner)

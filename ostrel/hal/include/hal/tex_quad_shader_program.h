@@ -98,6 +98,20 @@ protected:
   std::int32_t lookup_location_ = -1;
 
 private:
+  // What one program was last sent. GL keeps uniform values in the program
+  // object, across program switches and frames, and only this drawer sets
+  // them; so a value equal to the last one sent stays as it is. Without
+  // this every quad of a layer re-sends the same view matrix and opacity,
+  // and each such upload makes the driver revalidate the program's
+  // constants at the next draw.
+  struct Sent_uniforms {
+    bool has_matrix = false;
+    bool has_alpha = false;
+    std::array<float, 16> matrix{};
+    float alpha = 0;
+  };
+  void send_matrix_(const Device_ptr& device, const float matrix[16]);
+  void send_alpha_(const Device_ptr& device, float alpha);
   void refresh_lookup_texture_(const Device_ptr& device);
 
   std::array<float, 16> quad_vertices_;
@@ -109,6 +123,9 @@ private:
   std::shared_ptr<Shader_program> current_program_;
   std::shared_ptr<Vertex_buffer> vertex_buffer_;
   Locations current_locations_;
+  Sent_uniforms simple_sent_;
+  Sent_uniforms advanced_sent_;
+  Sent_uniforms* current_sent_ = &simple_sent_;
   std::shared_ptr<Texture> lookup_texture_;
   std::unique_ptr<Image_modify> modifier_;
   float batch_opacity_ = 1.0f;
