@@ -206,11 +206,12 @@ pe_horizon_t *pe_horizon_pcs_circle_setup(double a, double e2, double lam_c, dou
   pe_horizon_del(g);
   const double p_abs = std::fabs(phi_c), f_abs = std::fabs(f);
   if (pe_eq(p_abs, f_abs)) {
-    ring.assign(all.begin(), all.end() - 2);
+    if (all.size() < 3) return nullptr;
+    ring = std::vector<Point>(all.begin(), all.end() - 2);
     ring.push_back(ring.front());
   } else if (p_abs > f_abs) {
     if (static_cast<int>(all.size()) < o - 2) return nullptr;
-    ring.assign(all.begin() + 1, all.begin() + 1 + (o - 3));
+    ring = std::vector<Point>(all.begin() + 1, all.begin() + 1 + (o - 3));
     ring.push_back(ring.front());
   } else {
     ring = all;

@@ -121,7 +121,7 @@ void fill(const pe_db_ff_obj_tbl_t *t, int rectype, const void *element, pe_db_r
 
 int insert(pe_db_t *db, pe_db_ff_obj_tbl_t *t, int rectype, const void *element, pe_errext_t *err) {
   Kind_ref k;
-  kind_of(t, rectype, k);
+  if (!kind_of(t, rectype, k)) return -1;
   if (!*k.vec) *k.vec = pe_vector_create(k.elemsize, 0, 128);
   int32_t keybuf[2];
   int rc = -1;
@@ -143,7 +143,7 @@ int insert(pe_db_t *db, pe_db_ff_obj_tbl_t *t, int rectype, const void *element,
 // from the front; every other table is sorted by its key.
 void *find(const pe_db_ff_obj_tbl_t *t, int rectype, const void *key) {
   Kind_ref k;
-  kind_of(const_cast<pe_db_ff_obj_tbl_t *>(t), rectype, k);
+  if (!kind_of(const_cast<pe_db_ff_obj_tbl_t *>(t), rectype, k)) return nullptr;
   const bool sorted = !(rectype == PE_DB_REC_OBJ && t->type == PE_TYPE_AREAINFO);
   return pe_vector_find_ptr(*k.vec, key, sorted, find_compare(t, rectype));
 }
