@@ -264,9 +264,9 @@ def write_package(path, cache_folder, arc_folder="Layers", extras=True):
     with zipfile.ZipFile(path, "w", zipfile.ZIP_STORED) as z:
         add_folder(z, cache_folder, arc_folder)
         if extras:
-            z.writestr("esriinfo/iteminfo.xml", "<ESRI_ItemInformation/>")
+            z.writestr("info/iteminfo.xml", "<ItemInformation/>")
             z.writestr("servicedescriptions/mapserver/mapserver.json", json.dumps(MAPSERVER_JSON))
-            z.writestr("esriinfo/thumbnail/thumbnail.png", png(8, 4, (200, 100, 50, 255)))
+            z.writestr("info/thumbnail/thumbnail.png", png(8, 4, (200, 100, 50, 255)))
 
 
 # ---------------------------------------------------------------------------

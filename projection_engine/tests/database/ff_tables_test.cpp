@@ -69,7 +69,7 @@ TEST(PeFlatFileTables, SynonymContextRule) {
   pe_db_synonym_t e{};
   std::strcpy(e.synonym, "WGS84");
   std::strcpy(e.name, "GCS_WGS_1984");
-  std::strcpy(e.context, "esri");
+  std::strcpy(e.context, "oracle");
   pe_db_synonym_t empty_ctx = e;
   empty_ctx.context[0] = '\0';
   const struct {
@@ -78,7 +78,7 @@ TEST(PeFlatFileTables, SynonymContextRule) {
     bool match;
   } cases[] = {
       {"*", &e, true}, {"*", &empty_ctx, true}, {"!", &empty_ctx, true}, {"!", &e, false},
-      {"ESRI", &e, true}, {"", &empty_ctx, true}, {"", &e, false}, {"epsg", &e, false},
+      {"ORACLE", &e, true}, {"", &empty_ctx, true}, {"", &e, false}, {"epsg", &e, false},
   };
   for (const auto &c : cases) {
     pe_db_synonym_t key{};

@@ -58,7 +58,7 @@ pe_db_rec_t geogcs_record(int code, const char *name) {
 }
 
 const char *kGcs = "4326, \"GCS_Mine\", 6326, 8901, 9102\n4269, \"GCS_North_American_1983\", 6269, 8901, 9102\n";
-const char *kSyn = "\"WGS84\", \"GCS_Mine\", T, \"\"\n\"WGS84\", \"GCS_Esri\", F, \"esri\"\n";
+const char *kSyn = "\"WGS84\", \"GCS_Mine\", T, \"\"\n\"WGS84\", \"GCS_Other\", F, \"oracle\"\n";
 
 class PeFlatFileDriver : public CleanStack {};
 
@@ -119,7 +119,7 @@ TEST_F(PeFlatFileDriver, LookupsAndEdits) {
   const struct {
     const char *context;
     const char *found;  // null: not found
-  } syns[] = {{"*", "GCS_Mine"}, {"!", "GCS_Mine"}, {"ESRI", "GCS_Esri"}, {"epsg", nullptr}};
+  } syns[] = {{"*", "GCS_Mine"}, {"!", "GCS_Mine"}, {"ORACLE", "GCS_Other"}, {"epsg", nullptr}};
   for (const auto &s : syns) {
     char key[PE_DB_SYN_NAME_LEN + PE_DB_SYN_CONTEXT_LEN] = {};
     std::strcpy(key, "wgs84");

@@ -125,7 +125,7 @@ TEST_F(PeObjeditFiles, EveryWriterOptionReadsBackToTheSameTables) {
   spit(d.dir / "gcs.txt", gcs);
   spit(d.dir / "gcs_chg.txt", "GEOGCS, 4000, 4326\n");
   spit(d.dir / "gcs_dep.txt", "4269, discontinued\n");
-  spit(d.dir / "gcs_syn.txt", "\"WGS84\", \"GCS_WGS_1984\", T, \"\"\n\"WGS 84\", \"GCS_WGS_1984\", F, \"esri\"\n");
+  spit(d.dir / "gcs_syn.txt", "\"WGS84\", \"GCS_WGS_1984\", T, \"\"\n\"WGS 84\", \"GCS_WGS_1984\", F, \"oracle\"\n");
   spit(d.dir / "spheroid.txt", "7030, \"WGS_1984\", 6378137.0, 298.257223563\n");
   d.load();
   ASSERT_EQ(d.err.number, 0) << d.err.message;

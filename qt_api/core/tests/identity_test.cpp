@@ -19,10 +19,10 @@ TEST(Identity_keys, urls_of_one_server_share_a_key)
     const char* b;
     bool same;
   } cases[] = {
-      {"https://h.com/arcgis/rest/services/A/MapServer", "https://h.com/arcgis/rest/services/B/FeatureServer", true},
-      {"https://h.com/arcgis/rest/services/A/MapServer", "https://h.com/other/rest/services/A/MapServer", false},
-      {"https://www.h.com/arcgis/rest/services/A", "https://h.com/arcgis/rest/services/B", true},
-      {"https://H.COM/arcgis/rest/services/A", "https://h.com/arcgis/rest/services/B", true},
+      {"https://h.com/gis/rest/services/A/MapServer", "https://h.com/gis/rest/services/B/FeatureServer", true},
+      {"https://h.com/gis/rest/services/A/MapServer", "https://h.com/other/rest/services/A/MapServer", false},
+      {"https://www.h.com/gis/rest/services/A", "https://h.com/gis/rest/services/B", true},
+      {"https://H.COM/gis/rest/services/A", "https://h.com/gis/rest/services/B", true},
       {"https://p.com/portal/sharing/rest/content", "https://p.com/x/sharing/rest/community/self", true},
       {"https://h.com:8443/a/rest/services/A", "https://h.com/a/rest/services/A", false},
       // The scheme is kept: an https token is never found for http.
