@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "internal/geographic_transformation.h"
+#include "driver_runner.h"
 #include "pe/pe_factory.h"
 
 #include "proj_runner.h"
@@ -53,17 +53,7 @@ void engine(benchmark::State &state, const Case &c) {
     state.SkipWithError("no such transformation");
     return;
   }
-  const std::vector<double> input = points(c);
-  std::vector<double> work(input.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = input;
-    state.ResumeTiming();
-    int n = pe_geog_to_geog(t, kPoints, reinterpret_cast<double(*)[2]>(work.data()), nullptr, 0);
-    benchmark::DoNotOptimize(n);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+  bench_pe::run_geog_to_geog(state, t, points(c));
   pe_geogtran_del(t);
 }
 

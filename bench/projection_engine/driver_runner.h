@@ -1,12 +1,14 @@
-// The timed loop of the projection-driver benchmarks: a projected system from
-// its text, n points (degrees) projected forward or, from their projection,
-// back; items are points.
+// The timed loops of the driver benchmarks: a projected system from its
+// text, n points (degrees) projected forward or, from their projection, back;
+// and a geographic transformation run forward over n points. Items are
+// points.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
+#include "internal/geographic_transformation.h"
 #include "pe/pe_projcs.h"
 #include "pe/projection_drivers.h"
 
@@ -35,6 +37,25 @@ inline void run_driver(benchmark::State& state, const char* wkt, const std::vect
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
   pe_projcs_del(pcs);
+}
+
+// The points given (longitude, latitude in the source system's unit) through
+// the transformation, forward; with every_point, a run that leaves any point
+// unconverted is reported as an error.
+inline void run_geog_to_geog(benchmark::State& state, pe_geogtran_t* t, const std::vector<double>& input,
+                             bool every_point = false) {
+  const int n = static_cast<int>(input.size() / 2);
+  std::vector<double> work(input.size());
+  for (auto _ : state) {
+    state.PauseTiming();
+    work = input;
+    state.ResumeTiming();
+    int done = pe_geog_to_geog(t, n, reinterpret_cast<double(*)[2]>(work.data()), nullptr, 0);
+    if (every_point && done != n) state.SkipWithError("points left unshifted");
+    benchmark::DoNotOptimize(done);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(n));
 }
 
 }  // namespace bench_pe

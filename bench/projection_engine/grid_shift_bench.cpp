@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../projection_engine/tests/grids/grid_files.h"
-#include "internal/geographic_transformation.h"
+#include "driver_runner.h"
 #include "pe/pe.h"
 
 #include "proj_runner.h"
@@ -72,18 +72,7 @@ void engine(benchmark::State &state, double on_demand) {
     state.SkipWithError("no transformation");
     return;
   }
-  const std::vector<double> input = points();
-  std::vector<double> work(input.size());
-  for (auto _ : state) {
-    state.PauseTiming();
-    work = input;
-    state.ResumeTiming();
-    int n = pe_geog_to_geog(t, kPoints, reinterpret_cast<double(*)[2]>(work.data()), nullptr, 0);
-    if (n != kPoints) state.SkipWithError("points left unshifted");
-    benchmark::DoNotOptimize(n);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kPoints));
+  bench_pe::run_geog_to_geog(state, t, points(), true);
   pe_geogtran_del(t);
 }
 
