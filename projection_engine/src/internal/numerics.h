@@ -86,9 +86,20 @@ typedef struct pe_dcomp_t {
 
 double pe_dcomp_abs(pe_dcomp_t z);
 double pe_dcomp_arg(pe_dcomp_t z);
-pe_dcomp_t pe_dcomp_add(pe_dcomp_t z, pe_dcomp_t w);
-pe_dcomp_t pe_dcomp_sub(pe_dcomp_t z, pe_dcomp_t w);
-pe_dcomp_t pe_dcomp_mult(pe_dcomp_t z, pe_dcomp_t w);
+/* Sum, difference and product are defined here, inline: the projections'
+   complex iterations spend most of their time in them. */
+inline pe_dcomp_t pe_dcomp_add(pe_dcomp_t z, pe_dcomp_t w) {
+  pe_dcomp_t r = {z.re + w.re, z.im + w.im};
+  return r;
+}
+inline pe_dcomp_t pe_dcomp_sub(pe_dcomp_t z, pe_dcomp_t w) {
+  pe_dcomp_t r = {z.re - w.re, z.im - w.im};
+  return r;
+}
+inline pe_dcomp_t pe_dcomp_mult(pe_dcomp_t z, pe_dcomp_t w) {
+  pe_dcomp_t r = {z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re};
+  return r;
+}
 pe_dcomp_t pe_dcomp_div(pe_dcomp_t z, pe_dcomp_t w);
 pe_dcomp_t pe_dcomp_conjg(pe_dcomp_t z);
 pe_dcomp_t pe_dcomp_exp(pe_dcomp_t z);

@@ -40,13 +40,6 @@ double pe_dcomp_abs(pe_dcomp_t z) { return pe_zabs(z.re, z.im); }
 
 double pe_dcomp_arg(pe_dcomp_t z) { return pe_zarg(z.re, z.im); }
 
-pe_dcomp_t pe_dcomp_add(pe_dcomp_t z, pe_dcomp_t w) { return make(z.re + w.re, z.im + w.im); }
-
-pe_dcomp_t pe_dcomp_sub(pe_dcomp_t z, pe_dcomp_t w) { return make(z.re - w.re, z.im - w.im); }
-
-pe_dcomp_t pe_dcomp_mult(pe_dcomp_t z, pe_dcomp_t w) {
-  return make(z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re);
-}
 
 pe_dcomp_t pe_dcomp_div(pe_dcomp_t z, pe_dcomp_t w) {
   // Smith's method: the larger part of the divisor is divided into the other.

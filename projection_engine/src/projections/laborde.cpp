@@ -43,15 +43,6 @@ double phi_of(double e2, double chi, const double *block) {
 
 pe_dcomp_t complex(double re, double im) { return pe_dcomp_t{re, im}; }
 
-// The engine's complex product, sum and difference, inlined: the Newton loop
-// below is most of the inverse's time and the calls dominated it. Same
-// formulas, so the same bits.
-inline pe_dcomp_t mul(pe_dcomp_t z, pe_dcomp_t w) {
-  return pe_dcomp_t{z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re};
-}
-inline pe_dcomp_t add(pe_dcomp_t z, pe_dcomp_t w) { return pe_dcomp_t{z.re + w.re, z.im + w.im}; }
-inline pe_dcomp_t sub(pe_dcomp_t z, pe_dcomp_t w) { return pe_dcomp_t{z.re - w.re, z.im - w.im}; }
-
 }  // namespace
 
 extern "C" {
@@ -156,14 +147,14 @@ int pe_prj_laborde_inv(const double sphere[2], const double parm[PE_PARM_MAX], i
     const pe_dcomp_t z = complex(coord[i][1] / k.r, coord[i][0] / k.r);
     // First estimate z / (1 + G z^2): the same as z^2 / (z + G z^3) but
     // defined at the centre, where z is 0.
-    pe_dcomp_t h = pe_dcomp_div(z, add(one, mul(g, mul(z, z))));
+    pe_dcomp_t h = pe_dcomp_div(z, pe_dcomp_add(one, pe_dcomp_mult(g, pe_dcomp_mult(z, z))));
     // Squared magnitudes: the test needs no square root.
     const double tolerance = inverse_tolerance * (1.0 + std::sqrt(z.re * z.re + z.im * z.im));
     const double tolerance2 = tolerance * tolerance;
     bool settled = false;
     for (int step = 0; step <= inverse_steps; ++step) {
-      pe_dcomp_t h2 = mul(h, h), h3 = mul(h2, h);
-      pe_dcomp_t r = sub(add(h, mul(g, h3)), z);
+      pe_dcomp_t h2 = pe_dcomp_mult(h, h), h3 = pe_dcomp_mult(h2, h);
+      pe_dcomp_t r = pe_dcomp_sub(pe_dcomp_add(h, pe_dcomp_mult(g, h3)), z);
       double residual2 = r.re * r.re + r.im * r.im;
       if (!std::isfinite(residual2)) break;
       if (residual2 <= tolerance2) {
@@ -171,7 +162,7 @@ int pe_prj_laborde_inv(const double sphere[2], const double parm[PE_PARM_MAX], i
         break;
       }
       if (step == inverse_steps) break;
-      h = pe_dcomp_div(add(z, mul(g2, h3)), add(one, mul(g3, h2)));
+      h = pe_dcomp_div(pe_dcomp_add(z, pe_dcomp_mult(g2, h3)), pe_dcomp_add(one, pe_dcomp_mult(g3, h2)));
     }
     if (!settled) {
       store(coord[i], nan(), nan());
