@@ -433,21 +433,7 @@ double Cubic_bezier::get_attribute_as_dbl(double t, Semantics s, int ordinate) c
 {
   if (s == Vertex_description::enum_xy)
     return ordinate == 0 ? get_coord_x(t) : get_coord_y(t);
-  double length = calculate_length_2D();
-  double h = length > 0.0 ? t_to_length(t) / length : 0.0;
-  double a0 = get_attribute_as_dbl_(0, s, ordinate);
-  double a1 = get_attribute_as_dbl_(1, s, ordinate);
-  switch (Vertex_description::get_interpolation(s)) {
-  case Vertex_description::enum_linear: {
-    double m = (h <= 0.5 ? h : 1.0 - h) * (a1 - a0);
-    return h <= 0.5 ? a0 + m : a1 - m;
-  }
-  case Vertex_description::enum_none:
-    return h < 0.5 ? a0 : a1;
-  case Vertex_description::enum_angular:
-    throw_not_implemented_exception("");
-  }
-  throw_internal_error_exception("");
+  return attribute_by_length_(t, s, ordinate);
 }
 
 // --- crossings and point queries -----------------------------------------------------------

@@ -188,6 +188,26 @@ void Segment::write_cut_attributes_(Segment& piece, const std::vector<double>& s
   }
 }
 
+double Segment::attribute_by_length_(double t, Semantics s, int ordinate) const
+{
+  double length = calculate_length_2D();
+  double h = length > 0.0 ? t_to_length(t) / length : 0.0;
+  double a0 = get_attribute_as_dbl_(0, s, ordinate);
+  double a1 = get_attribute_as_dbl_(1, s, ordinate);
+  switch (Vertex_description::get_interpolation(s)) {
+  case Vertex_description::enum_linear: {
+    // From the nearer end, so that both ends come out exactly.
+    double m = (h <= 0.5 ? h : 1.0 - h) * (a1 - a0);
+    return h <= 0.5 ? a0 + m : a1 - m;
+  }
+  case Vertex_description::enum_none:
+    return h < 0.5 ? a0 : a1;
+  case Vertex_description::enum_angular:
+    throw_not_implemented_exception("");
+  }
+  throw_internal_error_exception("");
+}
+
 void Segment::query_coord(double t, Point& p) const
 {
   p.set_xy(get_coord_2D(t));
@@ -377,12 +397,15 @@ int Segment::get_hash_code() const
 
 // Segment_buffer.
 
-Segment_buffer::Segment_buffer(const Segment_buffer& other) : m_line(other.m_line), m_bezier(other.m_bezier)
+Segment_buffer::Segment_buffer(const Segment_buffer& other)
+    : m_line(other.m_line), m_bezier(other.m_bezier), m_arc(other.m_arc)
 {
   if (other.m_seg == &other.m_line)
     m_seg = &m_line;
   else if (other.m_seg == &other.m_bezier)
     m_seg = &m_bezier;
+  else if (other.m_seg == &other.m_arc)
+    m_seg = &m_arc;
 }
 
 Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
@@ -390,18 +413,16 @@ Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
   if (&other != this) {
     m_line = other.m_line;
     m_bezier = other.m_bezier;
+    m_arc = other.m_arc;
     m_seg = nullptr;
     if (other.m_seg == &other.m_line)
       m_seg = &m_line;
     else if (other.m_seg == &other.m_bezier)
       m_seg = &m_bezier;
+    else if (other.m_seg == &other.m_arc)
+      m_seg = &m_arc;
   }
   return *this;
-}
-
-Segment* Segment_buffer::create_elliptic_arc()
-{
-  throw_not_implemented_exception("elliptic arc segments");
 }
 
 std::shared_ptr<Segment> Segment_buffer::release_segment()

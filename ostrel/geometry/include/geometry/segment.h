@@ -161,6 +161,9 @@ protected:
   void write_cut_attributes_(Segment& piece, const std::vector<double>& starts, const std::vector<double>& ends) const;
   int attribute_block_() const { return m_description->get_total_component_count() - 2; }
   double* attribute_slot_(int end, Semantics s, int ordinate) const;
+  // An attribute other than x and y at t of a curve, placed by the fraction
+  // of the curve's length up to t: linear or stepwise as its semantics say.
+  double attribute_by_length_(double t, Semantics s, int ordinate) const;
 
   Point_2D m_start;
   Point_2D m_end;
