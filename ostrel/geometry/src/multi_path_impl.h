@@ -154,6 +154,7 @@ public:
                         const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);
   int get_curve_param_write_point_() const { return m_curve_param_write_point; }
   int get_bezier_count_() const { return m_bezier_count; }
+  int get_arc_count_() const { return m_arc_count; }
 
   // Measures.
   double calculate_path_length_2D(int path) const;
