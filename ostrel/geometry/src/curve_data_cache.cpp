@@ -3,6 +3,7 @@
 #include "curve_data_cache.h"
 
 #include "geometry/cubic_bezier.h"
+#include "geometry/elliptic_arc.h"
 #include "multi_path_impl.h"
 #include "simple_geometry_support.h"
 
@@ -38,6 +39,11 @@ struct Hasher {
       const Cubic_bezier& b = static_cast<const Cubic_bezier&>(s);
       h = mix(mix(mix(mix(h, b.get_control_point_1().x), b.get_control_point_1().y), b.get_control_point_2().x),
               b.get_control_point_2().y);
+    } else if (s.get_geometry_type() == Geometry::enum_elliptic_arc) {
+      const Elliptic_arc& a = static_cast<const Elliptic_arc&>(s);
+      h = mix(mix(mix(mix(h, a.get_semi_major_axis()), a.get_minor_major_ratio()), a.get_start_angle()),
+              a.get_sweep_angle());
+      h = mix(mix(mix(h, a.get_center().x), a.get_center().y), a.get_axis_rotation());
     }
     return static_cast<std::size_t>(h);
   }

@@ -52,12 +52,6 @@ std::unique_ptr<Geometry> Multi_path_impl::get_boundary() const
   return Boundary::calculate(*this, nullptr);
 }
 
-void Multi_path_impl::curve_seam_() const
-{
-  if (m_curve_count > 0)
-    throw_not_implemented_exception("curve segments");
-}
-
 // Path structure.
 
 void Multi_path_impl::check_path_(int path) const
@@ -427,7 +421,6 @@ void Multi_path_impl::open_all_paths_and_duplicate_start_vertex()
   touch_();
   if (m_b_polygon || !m_path_flags)
     throw_internal_error_exception("opening the paths of a polygon, or of a geometry without paths");
-  curve_seam_();
   const int c = get_path_count();
   int k = 0;
   for (int p = 0; p < c; ++p)
@@ -458,6 +451,22 @@ void Multi_path_impl::open_all_paths_and_duplicate_start_vertex()
         st->write_range((s + before[p]) * comp, (e - s) * comp, *st, s * comp, true, 1);
       if (before[p + 1] > before[p])
         st->write_range((e + before[p]) * comp, comp, *st, (s + before[p]) * comp, true, 1);
+    }
+  }
+  if (m_segment_param_index) {
+    // The segment entries move with their vertices: each closing segment
+    // now ends at the duplicate, which ends its path and starts nothing.
+    for (int p = c - 1; p >= 0; --p) {
+      int s = m_paths->read(p);
+      int e = m_paths->read(p + 1);
+      if (before[p] > 0 && e > s) {
+        m_segment_flags->write_range(s + before[p], e - s, *m_segment_flags, s, true, 1);
+        m_segment_param_index->write_range(s + before[p], e - s, *m_segment_param_index, s, true, 1);
+      }
+      if (before[p + 1] > before[p]) {
+        m_segment_flags->write(e + before[p], static_cast<signed char>(enum_line_seg));
+        m_segment_param_index->write(e + before[p], -1);
+      }
     }
   }
   for (int p = 0; p <= c; ++p)

@@ -5,10 +5,8 @@
 //
 // Curves (elliptic arcs, cubic Beziers) live in the segment streams
 // m_segment_flags, m_segment_param_index and m_segment_params, which exist
-// once the object has held a curve. The few operations that cannot carry
-// curve data yet (opening all paths at once, inserting part of a source path
-// that holds curves) check curve_seam_() and report Not_implemented_exception
-// while curves are present; elliptic arcs are not available yet.
+// once the object has held a curve; every edit carries them along with the
+// vertices they start at.
 #pragma once
 
 #include "multi_vertex_geometry_impl.h"
@@ -156,6 +154,7 @@ public:
                         const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);
   int get_curve_param_write_point_() const { return m_curve_param_write_point; }
   int get_bezier_count_() const { return m_bezier_count; }
+  int get_arc_count_() const { return m_arc_count; }
 
   // Measures.
   double calculate_path_length_2D(int path) const;
@@ -215,12 +214,16 @@ private:
   void line_to_general_(double x, double y);
   void append_path_entry_(int flag);
   void write_default_attributes_(int first_vertex, int count);
-  // Reports Not_implemented_exception while curve data would have to be
-  // carried along (see the header comment).
-  void curve_seam_() const;
   bool is_curve_at_(int vertex) const;
   // The curves of a source path inserted with its first vertex at o.
   void copy_path_curves_(const Multi_path_impl& src, int src_path, int o, bool forward);
+  // The curves between consecutive vertices of a run of count source
+  // vertices from src_vertex, inserted with the run's first vertex at o
+  // (its last there when not forward).
+  void copy_run_curves_(const Multi_path_impl& src, int src_vertex, int count, int o, bool forward);
+  // Stores the curve that starts at a source vertex as the segment starting
+  // at vertex `at`, reversed when asked; the parameter room must exist.
+  void copy_curve_(const Multi_path_impl& src, int src_vertex, int at, bool reversed);
   // Turns the curve starting at the vertex, if any, into a line.
   void drop_curve_at_(int vertex);
   // The segment entries of count vertices inserted at b into path (n

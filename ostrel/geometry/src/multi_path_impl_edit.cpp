@@ -154,8 +154,6 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
     throw_out_of_range_exception(message_text("source range of ", count, " vertices at ", src_start, " outside the ", src_size, " vertices of the source path").c_str());
   if (count == 0)
     return;
-  // Curves of a partial run of the source are not carried over yet.
-  src.curve_seam_();
   merge_vertex_description(src.get_description());
   const int n = m_point_count;
   ensure_path_streams_();
@@ -179,6 +177,7 @@ void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& sr
       stream_(a)->insert_range(h * comp, *src.stream_(src_a), from_vertex * comp, count * comp, forward, comp,
                                n * comp);
   }
+  copy_run_curves_(src, from_vertex, count, h, forward);
   for (int f = path + 1, last = get_path_count(); f <= last; ++f)
     m_paths->write(f, m_paths->read(f) + count);
   notify_modified(dirty_coordinates);
@@ -362,15 +361,9 @@ void Multi_path_impl::reverse_path(int path)
     // Each curve runs the other way (a Bezier swaps its control points),
     // and every vertex again carries the segment that now starts at it.
     for (int v = s; v < s + size; ++v) {
-      if ((m_segment_flags->read(v) & 7) == enum_line_seg)
-        continue;
-      if ((m_segment_flags->read(v) & 7) != enum_bezier_seg)
-        throw_not_implemented_exception("elliptic arc segments");
-      int i = m_segment_param_index->read(v);
-      double c[4];
-      m_segment_params->read_range(i, 4, c, true, 1);
-      const double swapped[4] = {c[2], c[3], c[0], c[1]};
-      m_segment_params->write_range(i, 4, swapped, true, 1);
+      const int kind = m_segment_flags->read(v);
+      if ((kind & 7) != enum_line_seg)
+        Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_segment_param_index->read(v), kind);
     }
     const int entries = closed ? size : size - 1;
     if (entries > 1) {
@@ -406,27 +399,50 @@ void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path
   init_segment_data_(needed);
   int copied = 0;
   for (int j = 0; j < k; ++j) {
-    const int kind = src.get_segment_flags(s + j);
-    const int size = Curve_segment_helper::size_in_buffer(kind);
-    if (size == 0)
+    if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j)) == 0)
       continue;
-    if ((kind & 7) != enum_bezier_seg)
-      throw_not_implemented_exception("elliptic arc segments");
     // Reversed, the segment that started at source vertex j starts where its
     // end vertex landed, and runs the other way.
     const int m = forward ? j : (closed ? k - 1 - j : k - 2 - j);
-    double c[4];
-    src.m_segment_params->read_range(src.m_segment_param_index->read(s + j), 4, c, true, 1);
-    const double values[4] = {forward ? c[0] : c[2], forward ? c[1] : c[3], forward ? c[2] : c[0],
-                              forward ? c[3] : c[1]};
-    m_segment_flags->write(o + m, static_cast<signed char>(kind));
-    m_segment_param_index->write(o + m, m_curve_param_write_point);
-    m_segment_params->write_range(m_curve_param_write_point, 4, values, true, 1);
-    m_curve_param_write_point += size;
-    inc_curve_type_(kind, 1);
+    copy_curve_(src, s + j, o + m, !forward);
     ++copied;
   }
   update_curve_counter_(m_curve_count + copied);
+}
+
+void Multi_path_impl::copy_run_curves_(const Multi_path_impl& src, int src_vertex, int count, int o, bool forward)
+{
+  if (src.m_curve_count == 0 || count < 2)
+    return;
+  // Only the segments between two vertices of the run come along.
+  int needed = 0;
+  for (int j = 0; j + 1 < count; ++j)
+    needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(src_vertex + j));
+  if (needed == 0)
+    return;
+  init_segment_data_(needed);
+  int copied = 0;
+  for (int j = 0; j + 1 < count; ++j) {
+    if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(src_vertex + j)) == 0)
+      continue;
+    copy_curve_(src, src_vertex + j, forward ? o + j : o + count - 2 - j, !forward);
+    ++copied;
+  }
+  update_curve_counter_(m_curve_count + copied);
+}
+
+void Multi_path_impl::copy_curve_(const Multi_path_impl& src, int src_vertex, int at, bool reversed)
+{
+  const int kind = src.get_segment_flags(src_vertex);
+  const int size = Curve_segment_helper::size_in_buffer(kind);
+  m_segment_flags->write(at, static_cast<signed char>(kind));
+  m_segment_param_index->write(at, m_curve_param_write_point);
+  m_segment_params->write_range(m_curve_param_write_point, size, *src.m_segment_params,
+                                src.m_segment_param_index->read(src_vertex), true, 1);
+  if (reversed)
+    Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_curve_param_write_point, kind);
+  m_curve_param_write_point += size;
+  inc_curve_type_(kind, 1);
 }
 
 void Multi_path_impl::drop_curve_at_(int vertex)

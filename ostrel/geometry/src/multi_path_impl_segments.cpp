@@ -84,7 +84,7 @@ void Multi_path_impl::add_segment(const Segment& segment, bool b_start_new_path)
   switch (type) {
   case enum_line: kind = enum_line_seg; break;
   case enum_bezier: kind = enum_bezier_seg; break;
-  case enum_elliptic_arc: throw_not_implemented_exception("elliptic arc segments");
+  case enum_elliptic_arc: kind = enum_arc_seg; break;
   default: throw_internal_error_exception(message_text("segment of geometry type ", type).c_str());
   }
   merge_vertex_description(segment.get_description());
@@ -241,17 +241,9 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
       int copied = 0;
       for (int j = 0; j < segment_count; ++j) {
         const int v = first_vertex + j;
-        const int kind = src.get_segment_flags(v);
-        const int size = Curve_segment_helper::size_in_buffer(kind);
-        if (size == 0)
+        if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(v)) == 0)
           continue;
-        const int at = here + j;
-        m_segment_flags->write(at, static_cast<signed char>(kind));
-        m_segment_param_index->write(at, m_curve_param_write_point);
-        m_segment_params->write_range(m_curve_param_write_point, size, *src.m_segment_params,
-                                      src.m_segment_param_index->read(v), true, 1);
-        m_curve_param_write_point += size;
-        inc_curve_type_(kind, 1);
+        copy_curve_(src, v, here + j, false);
         ++copied;
       }
       update_curve_counter_(m_curve_count + copied);
@@ -266,23 +258,29 @@ void Multi_path_impl::apply_transformation(const Transformation_2D& t)
     return;
   if (t.xx == 1.0 && t.yy == 1.0 && t.xy == 0.0 && t.xd == 0.0 && t.yx == 0.0 && t.yd == 0.0)
     return;
-  position_stream_()->apply_transformation(t, 0, m_point_count);
-  // A Bezier's parameters are its two inner control points: they move with
-  // the vertices.
+  // Curves first, while their end vertices are still where the stored
+  // parameters put them: a Bezier's control points move with the vertices,
+  // an arc is transformed as a whole and written back.
+  Segment_buffer buffer;
   for (int v = 0; m_curve_count > 0 && v < m_point_count; ++v) {
     int kind = get_segment_flags(v) & 7;
     if (kind == enum_line_seg)
       continue;
-    if (kind != enum_bezier_seg)
-      throw_not_implemented_exception("elliptic arc segments");
     int i = m_segment_param_index->read(v);
-    double c[4];
-    m_segment_params->read_range(i, 4, c, true, 1);
-    Point_2D c1 = t.transform(Point_2D(c[0], c[1]));
-    Point_2D c2 = t.transform(Point_2D(c[2], c[3]));
-    const double moved[4] = {c1.x, c1.y, c2.x, c2.y};
-    m_segment_params->write_range(i, 4, moved, true, 1);
+    if (kind == enum_bezier_seg) {
+      double c[4];
+      m_segment_params->read_range(i, 4, c, true, 1);
+      Point_2D c1 = t.transform(Point_2D(c[0], c[1]));
+      Point_2D c2 = t.transform(Point_2D(c[2], c[3]));
+      const double moved[4] = {c1.x, c1.y, c2.x, c2.y};
+      m_segment_params->write_range(i, 4, moved, true, 1);
+    } else {
+      Segment* arc = get_segment(v, buffer, true);
+      arc->apply_transformation(t);
+      Curve_segment_helper::write_in_buffer(*m_segment_params, i, *arc);
+    }
   }
+  position_stream_()->apply_transformation(t, 0, m_point_count);
   notify_modified(dirty_coordinates);
 }
 

@@ -3,6 +3,7 @@
 #include "geometry/segment.h"
 
 #include "geometry/envelope.h"
+#include "geometry/envelope_3d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -15,6 +16,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -186,6 +188,63 @@ void Segment::write_cut_attributes_(Segment& piece, const std::vector<double>& s
       piece.set_end_attribute(sem, j, ends[k]);
     }
   }
+}
+
+double Segment::attribute_by_length_(double t, Semantics s, int ordinate) const
+{
+  double length = calculate_length_2D();
+  double h = length > 0.0 ? t_to_length(t) / length : 0.0;
+  double a0 = get_attribute_as_dbl_(0, s, ordinate);
+  double a1 = get_attribute_as_dbl_(1, s, ordinate);
+  switch (Vertex_description::get_interpolation(s)) {
+  case Vertex_description::enum_linear: {
+    // From the nearer end, so that both ends come out exactly.
+    double m = (h <= 0.5 ? h : 1.0 - h) * (a1 - a0);
+    return h <= 0.5 ? a0 + m : a1 - m;
+  }
+  case Vertex_description::enum_none:
+    return h < 0.5 ? a0 : a1;
+  case Vertex_description::enum_angular:
+    throw_not_implemented_exception("");
+  }
+  throw_internal_error_exception("");
+}
+
+void Segment::with_end_z_(const Envelope_2D& box, Envelope_3D& out) const
+{
+  out.set_empty();
+  out.merge(box.xmin, box.ymin, get_attribute_as_dbl_(0, Vertex_description::enum_z, 0));
+  out.merge(box.xmax, box.ymax, get_attribute_as_dbl_(1, Vertex_description::enum_z, 0));
+}
+
+double Segment::y_monotonic_crossing_x_(double y, double x_default) const
+{
+  if (m_start.y == m_end.y)
+    return y == m_start.y ? x_default : std::numeric_limits<double>::quiet_NaN();
+  if (y == m_start.y)
+    return m_start.x;
+  if (y == m_end.y)
+    return m_end.x;
+  double xs[9];
+  int n = intersection_with_axis_2D_impl_(true, y, xs, nullptr);
+  if (n == -1)
+    return x_default;
+  return n > 0 ? xs[0] : std::numeric_limits<double>::quiet_NaN();
+}
+
+int Segment::cut_into_parts_(const double* ts, int n, Segment_buffer* parts, unsigned count) const
+{
+  if (n == 0)
+    return 0;
+  if (static_cast<unsigned>(n + 1) > count)
+    throw_invalid_argument_exception("");
+  double lo = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    double hi = i < n ? ts[i] : 1.0;
+    cut(lo, hi, parts[i]);
+    lo = hi;
+  }
+  return n + 1;
 }
 
 void Segment::query_coord(double t, Point& p) const
@@ -377,12 +436,15 @@ int Segment::get_hash_code() const
 
 // Segment_buffer.
 
-Segment_buffer::Segment_buffer(const Segment_buffer& other) : m_line(other.m_line), m_bezier(other.m_bezier)
+Segment_buffer::Segment_buffer(const Segment_buffer& other)
+    : m_line(other.m_line), m_bezier(other.m_bezier), m_arc(other.m_arc)
 {
   if (other.m_seg == &other.m_line)
     m_seg = &m_line;
   else if (other.m_seg == &other.m_bezier)
     m_seg = &m_bezier;
+  else if (other.m_seg == &other.m_arc)
+    m_seg = &m_arc;
 }
 
 Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
@@ -390,18 +452,16 @@ Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
   if (&other != this) {
     m_line = other.m_line;
     m_bezier = other.m_bezier;
+    m_arc = other.m_arc;
     m_seg = nullptr;
     if (other.m_seg == &other.m_line)
       m_seg = &m_line;
     else if (other.m_seg == &other.m_bezier)
       m_seg = &m_bezier;
+    else if (other.m_seg == &other.m_arc)
+      m_seg = &m_arc;
   }
   return *this;
-}
-
-Segment* Segment_buffer::create_elliptic_arc()
-{
-  throw_not_implemented_exception("elliptic arc segments");
 }
 
 std::shared_ptr<Segment> Segment_buffer::release_segment()

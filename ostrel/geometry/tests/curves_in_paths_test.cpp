@@ -2,6 +2,7 @@
 // measures, transformation, equality, the curve counters, the parameter
 // stream and shape-record layouts, and segment streams from a record.
 #include "geometry/cubic_bezier.h"
+#include "geometry/elliptic_arc.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/line.h"
 #include "geometry/polygon.h"
@@ -31,6 +32,7 @@ namespace {
 const Cubic_bezier arch(Point_2D(0, 0), Point_2D(1, 2), Point_2D(3, 2), Point_2D(4, 0));
 // The arch's length by mpmath (data/bezier_measures.csv).
 const double arch_length = 5.2683655430185141453;
+constexpr double pi_value = 3.14159265358979323846;
 
 Multi_path_impl& impl(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
 
@@ -287,7 +289,7 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
 // lines, and removed curves leave the counters.
 TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
 {
-  Segment_buffer buffer;  // its own Bezier counts as a live curve
+  Segment_buffer buffer;  // its own Bezier and arc count as live curves
   const int curves_before = live_curves();
   Polyline p;
   p.add_segment(arch, true);
@@ -397,4 +399,142 @@ TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
   backwards.reset();
   closed.set_empty();
   EXPECT_EQ(live_curves(), curves_before);
+}
+
+namespace {
+
+// The upper half of the circle of radius 2 about the origin, clockwise from
+// (−2, 0) to (2, 0).
+Elliptic_arc upper_half()
+{
+  Elliptic_arc arc;
+  arc.construct_circular_arc(2, Point_2D(0, 0), pi_value, -pi_value);
+  arc.set_end_xy(Point_2D(2, 0));
+  arc.set_start_xy(Point_2D(-2, 0));
+  return arc;
+}
+
+// A quarter of an ellipse from (3, 0) to (0, 1).
+Elliptic_arc quarter()
+{
+  Elliptic_arc arc;
+  arc.construct_elliptic_arc(Point_2D(3, 0), Point_2D(0, 1), 3, 1.0 / 3, 0, false, true, Point_2D(0, 0));
+  return arc;
+}
+
+}  // namespace
+
+TEST(Curves_in_paths, arcs_in_paths)
+{
+  Polygon ring;
+  ring.add_segment(upper_half(), true);
+  Multi_path_impl& mp = impl(ring);
+  EXPECT_EQ(ring.get_point_count(), 2);
+  EXPECT_EQ(mp.get_arc_count_(), 1);
+  EXPECT_EQ(mp.get_curve_param_write_point_(), 10);
+  EXPECT_EQ(mp.get_segment_flags(0), Multi_path_impl::enum_arc_seg);
+  Segment_buffer buffer;
+  const Segment* s = ring.get_segment(0, buffer, false);
+  ASSERT_EQ(s->get_geometry_type(), Geometry::Geometry::enum_elliptic_arc);
+  EXPECT_TRUE(s->equals(upper_half()));
+  EXPECT_NEAR(ring.calculate_area_2D(), 2 * pi_value, 1e-14);
+  EXPECT_NEAR(ring.calculate_length_2D(), 2 * pi_value + 4, 1e-14);
+  Envelope_2D e;
+  ring.query_envelope(e);
+  EXPECT_NEAR(e.ymax, 2, 1e-15);
+  EXPECT_EQ(e.ymin, 0);
+  Elliptic_arc off(Point_2D(9, 9), Point_2D(10, 9), Point_2D(9.5, 9.2));
+  EXPECT_EQ(thrown_message([&] { ring.add_segment(off, false); }), "add_segment: start point mismatch");
+
+  // Transformations move the arcs with the vertices.
+  struct Move {
+    const char* name;
+    Transformation_2D t;
+    double area_factor;
+  } moves[3];
+  moves[0].name = "shift";
+  moves[0].t.set_shift(5, -3);
+  moves[0].area_factor = 1;
+  moves[1].name = "scale";
+  moves[1].t.set_scale(2, 2);
+  moves[1].area_factor = 4;
+  moves[2].name = "shear";
+  moves[2].t.xy = 0.5;
+  moves[2].area_factor = 1;
+  for (const Move& m : moves) {
+    Polygon moved(ring);
+    moved.apply_transformation(m.t);
+    EXPECT_NEAR(moved.calculate_area_2D(), 2 * pi_value * m.area_factor, 1e-12) << m.name;
+    const Segment* a = moved.get_segment(0, buffer, true);
+    EXPECT_EQ(a->get_start_xy(), m.t.transform(Point_2D(-2, 0))) << m.name;
+    EXPECT_NEAR(Point_2D::distance(a->get_coord_2D(0.5), m.t.transform(Point_2D(0, 2))), 0, 1e-12) << m.name;
+  }
+
+  // Reversal runs the arc the other way and flips the area.
+  Polygon reversed(ring);
+  reversed.reverse_path(0);
+  EXPECT_NEAR(reversed.calculate_area_2D(), -2 * pi_value, 1e-14);
+  Elliptic_arc back = upper_half();
+  back.reverse();
+  EXPECT_TRUE(reversed.get_segment(1, buffer, false)->equals(back));
+}
+
+// Opening every path and inserting part of a path keep each curve with the
+// vertex it starts at.
+TEST(Curves_in_paths, opening_and_partial_inserts_carry_curves)
+{
+  Polyline two;
+  two.add_segment(upper_half(), true);
+  two.close_path_with_line();
+  two.start_path(10, 0);
+  two.line_to(13, 0);
+  two.add_segment(Elliptic_arc(Point_2D(13, 0), Point_2D(10, 0), Point_2D(11.5, 1.5)), false);
+  two.close_path_with_line();
+  Segment_buffer buffer;
+  std::unique_ptr<Geometry::Geometry> second_arc = two.get_segment(3, buffer, false)->clone();
+  const double length = two.calculate_length_2D();
+  impl(two).open_all_paths_and_duplicate_start_vertex();
+  EXPECT_EQ(vertices(two),
+            (std::vector<Point_2D>{{-2, 0}, {2, 0}, {-2, 0}, {10, 0}, {13, 0}, {10, 0}, {10, 0}}));
+  EXPECT_FALSE(two.is_closed_path(0));
+  EXPECT_TRUE(two.get_segment(0, buffer, false)->equals(upper_half()));
+  EXPECT_EQ(two.get_segment(1, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_TRUE(two.get_segment(4, buffer, false)->equals(*second_arc));
+  EXPECT_EQ(two.get_segment(5, buffer, false)->get_geometry_type(), Geometry::Geometry::enum_line);
+  EXPECT_NEAR(two.calculate_length_2D(), length, 1e-13);
+
+  // Source: line, quarter ellipse, line.
+  Polyline src;
+  src.add_segment(Line(Point_2D(4, -1), Point_2D(3, 0)), true);
+  src.add_segment(quarter(), false);
+  src.add_segment(Line(Point_2D(0, 1), Point_2D(0, 5)), false);
+  const double quarter_length = quarter().calculate_length_2D();
+  struct Case {
+    const char* name;
+    int src_start, count;
+    bool forward;
+    int curve_at;  // vertex of the target where the copied curve starts, −1 for none
+  } cases[] = {
+      {"run holding the curve", 1, 2, true, 1},
+      {"run holding the curve, backwards", 1, 2, false, 1},
+      {"longer run backwards", 0, 4, false, 2},
+      {"run ending where the curve starts", 0, 2, true, -1},
+  };
+  for (const Case& c : cases) {
+    Polyline dst;
+    dst.start_path(-10, -10);
+    dst.line_to(-20, -20);
+    dst.insert_points(0, 1, src, 0, c.src_start, c.count, c.forward);
+    ASSERT_EQ(dst.get_point_count(), 2 + c.count) << c.name;
+    Multi_path_impl& d = impl(dst);
+    EXPECT_EQ(d.get_number_of_curves(0), c.curve_at < 0 ? 0 : 1) << c.name;
+    if (c.curve_at < 0)
+      continue;
+    Elliptic_arc want = quarter();
+    if (!c.forward)
+      want.reverse();
+    const Segment* got = dst.get_segment(c.curve_at, buffer, false);
+    EXPECT_TRUE(got->equals(want)) << c.name;
+    EXPECT_NEAR(got->calculate_length_2D(), quarter_length, 1e-14) << c.name;
+  }
 }

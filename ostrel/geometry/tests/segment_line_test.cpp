@@ -109,7 +109,7 @@ TEST(Line, envelopes_cuts_and_axis_crossings)
   into->cut(0.5, 1.0, buffer);  // cutting a buffer's line into its own buffer
   EXPECT_EQ(buffer.get()->get_start_xy(), Point_2D(5, 0));
   EXPECT_EQ(buffer.create_cubic_bezier()->get_geometry_type(), Geometry::Geometry::enum_bezier);
-  EXPECT_THROW(buffer.create_elliptic_arc(), Common::Not_implemented_exception);
+  EXPECT_EQ(buffer.create_elliptic_arc()->get_geometry_type(), Geometry::Geometry::enum_elliptic_arc);
 
   std::vector<double> xs, ts;
   EXPECT_EQ(l.intersection_with_axis_2D(true, 1.0, &xs, &ts), 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/cubic_bezier.h"
+#include "geometry/elliptic_arc.h"
 #include "geometry/line.h"
 
 #include <memory>
@@ -27,9 +28,11 @@ public:
     m_seg = &m_bezier;
     return &m_bezier;
   }
-  // Elliptic arcs plug in here once they exist; until then this throws
-  // Not_implemented_exception.
-  Segment* create_elliptic_arc();
+  Elliptic_arc* create_elliptic_arc()
+  {
+    m_seg = &m_arc;
+    return &m_arc;
+  }
 
   Segment* get() { return m_seg; }
   const Segment* get() const { return m_seg; }
@@ -40,6 +43,7 @@ public:
 private:
   Line m_line;
   Cubic_bezier m_bezier;
+  Elliptic_arc m_arc;
   Segment* m_seg = nullptr;
 };
 
