@@ -16,21 +16,21 @@
 
 extern "C" const pe_db_objedit_row_t pe_db_objedit_tbl[] = {
     {PE_TYPE_GEOGCS, 16, pe_db_objedit_load_geogcs, pe_db_objedit_save_geogcs},
-    {PE_TYPE_PROJCS, 272, nullptr, nullptr},
-    {PE_TYPE_VERTCS, 272, nullptr, nullptr},
+    {PE_TYPE_PROJCS, 272, pe_db_objedit_load_projcs, pe_db_objedit_save_projcs},
+    {PE_TYPE_VERTCS, 272, pe_db_objedit_load_vertcs, pe_db_objedit_save_vertcs},
     {PE_TYPE_GEOXYZCS, 12, pe_db_objedit_load_geoxyzcs, pe_db_objedit_save_geoxyzcs},
     {PE_TYPE_HVCOORDSYS, 12, pe_db_objedit_load_hvcoordsys, pe_db_objedit_save_hvcoordsys},
     {PE_TYPE_DATUM, 8, pe_db_objedit_load_datum, pe_db_objedit_save_datum},
     {PE_TYPE_VDATUM, 4, pe_db_objedit_load_vdatum, pe_db_objedit_save_vdatum},
-    {PE_TYPE_GEOGTRAN, 352, nullptr, nullptr},
-    {PE_TYPE_VERTTRAN, 360, nullptr, nullptr},
-    {PE_TYPE_ANGUNIT, 368, nullptr, nullptr},
-    {PE_TYPE_LINUNIT, 376, nullptr, nullptr},
-    {PE_TYPE_AREAUNIT, 376, nullptr, nullptr},
+    {PE_TYPE_GEOGTRAN, 352, pe_db_objedit_load_geogtran, pe_db_objedit_save_geogtran},
+    {PE_TYPE_VERTTRAN, 360, pe_db_objedit_load_verttran, pe_db_objedit_save_verttran},
+    {PE_TYPE_ANGUNIT, 368, pe_db_objedit_load_angunit, pe_db_objedit_save_angunit},
+    {PE_TYPE_LINUNIT, 376, pe_db_objedit_load_linunit, pe_db_objedit_save_linunit},
+    {PE_TYPE_AREAUNIT, 376, pe_db_objedit_load_areaunit, pe_db_objedit_save_areaunit},
     {PE_TYPE_PRIMEM, 16, pe_db_objedit_load_primem, pe_db_objedit_save_primem},
     {PE_TYPE_SPHEROID, 24, pe_db_objedit_load_spheroid, pe_db_objedit_save_spheroid},
-    {PE_TYPE_METADATA, 72, nullptr, nullptr},
-    {PE_TYPE_AREAINFO, 680, nullptr, nullptr},
+    {PE_TYPE_METADATA, 72, pe_db_objedit_load_metadata, pe_db_objedit_save_metadata},
+    {PE_TYPE_AREAINFO, 680, pe_db_objedit_load_areainfo, pe_db_objedit_save_areainfo},
     {PE_TYPE_METHOD, 0, nullptr, nullptr},
     {PE_TYPE_HTMETHOD, 0, nullptr, nullptr},
     {PE_TYPE_VTMETHOD, 0, nullptr, nullptr},
@@ -255,6 +255,7 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
   std::free(elem);
   std::fclose(f);
   order_table(t, rectype, base, err);
+  if (rectype == PE_OBJEDIT_REC_DATA) t->names = pe_db_ff_name_index_build(t->data);
   return true;
 }
 
@@ -315,6 +316,7 @@ void pe_db_ff_obj_tbl_free(pe_db_ff_obj_tbl_t *head) {
     pe_vector_destroy(head->chg);
     pe_vector_destroy(head->dep);
     pe_vector_destroy(head->syn);
+    pe_db_ff_name_index_free(head->names);
     std::free(head);
     head = next;
   }

@@ -168,6 +168,51 @@ TEST_F(PeFlatFileDriver, LookupsAndEdits) {
   EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 1);
 }
 
+// Whatever the edits, a search by name finds what a walk over the table in
+// its order finds first.
+TEST_F(PeFlatFileDriver, SearchByNameFollowsEveryEdit) {
+  Temp_dir t;
+  spit(t.path / "gcs.txt", kGcs);
+  Ff_db d(t.path.string(), true);
+  ASSERT_EQ(d.open(), 0);
+  auto walk = [&d](const char *name) {
+    pe_db_rec_t rec;
+    for (int i = 0; d.v->index(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, i, &rec) == 0; ++i)
+      if (pe_strcmp_ci(rec.name, name) == 0) return rec.data.geogcs.code;
+    return -1;
+  };
+  const char *names[] = {"GCS_Mine", "gcs mine", "GCS_North_American_1983", "Same", "Renamed", "Other", "Nothing"};
+  auto check = [&](const char *step) {
+    for (const char *n : names) {
+      pe_db_rec_t rec;
+      const int rc = d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, n, PE_DB_KEY_NAME, &rec);
+      EXPECT_EQ(rc == 0 ? rec.data.geogcs.code : -1, walk(n)) << step << ": " << n;
+    }
+  };
+  check("loaded");
+  // Equal names at several codes: the lowest code is met first.
+  for (int code : {4300, 4200, 4400}) {
+    pe_db_rec_t r = geogcs_record(code, "Same");
+    ASSERT_EQ(d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  }
+  check("added");
+  pe_db_rec_t r = geogcs_record(4200, "Renamed");
+  ASSERT_EQ(d.v->updrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  check("renamed by updrec");
+  r = geogcs_record(4326, "Other");
+  ASSERT_EQ(d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  check("renamed by addrec");
+  for (int32_t code : {4300, 4269}) {
+    ASSERT_EQ(d.v->delrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, &d.err), 0);
+    check("deleted");
+  }
+  ASSERT_EQ(d.v->del(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &d.err), 0);
+  check("emptied");
+  r = geogcs_record(4100, "Same");
+  ASSERT_EQ(d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  check("refilled");
+}
+
 TEST_F(PeFlatFileDriver, ReadOnlyRefusesEveryChange) {
   Temp_dir t;
   spit(t.path / "gcs.txt", kGcs);
