@@ -177,7 +177,7 @@ int position_of(const pe_vector_t *v, const void *element) {
 // that could not follow is dropped, and searches by name walk the table.
 void names_follow(pe_db_ff_obj_tbl_t *t, int rc) {
   if (rc != 0) {
-    pe_db_ff_name_index_free(t->names);
+    pe_db_name_index_free(t->names);
     t->names = nullptr;
   }
 }
@@ -187,7 +187,7 @@ int insert(pe_db_t *db, pe_db_ff_obj_tbl_t *t, int rectype, const void *element,
   if (!kind_of(t, rectype, k)) return -1;
   if (!*k.vec) {
     *k.vec = pe_vector_create(k.elemsize, 0, 128);
-    if (rectype == PE_DB_REC_OBJ && !t->names) t->names = pe_db_ff_name_index_build(*k.vec);
+    if (rectype == PE_DB_REC_OBJ && !t->names) t->names = pe_db_name_index_build(*k.vec, offsetof(pe_db_ff_data_t, name));
   }
   int32_t keybuf[2];
   int rc = -1;
@@ -204,8 +204,8 @@ int insert(pe_db_t *db, pe_db_ff_obj_tbl_t *t, int rectype, const void *element,
   }
   if (rectype == PE_DB_REC_OBJ && t->names) {
     const int pos = appends ? before : position_of(*k.vec, find(t, rectype, key));
-    names_follow(t, pe_vector_length(*k.vec) > before ? pe_db_ff_name_index_inserted(t->names, *k.vec, pos)
-                                                      : pe_db_ff_name_index_replaced(t->names, *k.vec, pos));
+    names_follow(t, pe_vector_length(*k.vec) > before ? pe_db_name_index_inserted(t->names, *k.vec, pos)
+                                                      : pe_db_name_index_replaced(t->names, *k.vec, pos));
   }
   *k.changed = 1;
   db->objtypes |= t->type;
@@ -288,7 +288,7 @@ int pe_db_ff_create(pe_db_t *db, int type, int rectype, pe_errext_t *err) {
   Kind_ref k;
   if (t && kind_of(t, rectype, k) && !*k.vec && !refuses_changes(t, rectype)) {
     *k.vec = pe_vector_create(k.elemsize, 0, 128);
-    if (rectype == PE_DB_REC_OBJ && !t->names) t->names = pe_db_ff_name_index_build(*k.vec);
+    if (rectype == PE_DB_REC_OBJ && !t->names) t->names = pe_db_name_index_build(*k.vec, offsetof(pe_db_ff_data_t, name));
     *k.changed = 1;
   }
   return 0;
@@ -301,7 +301,7 @@ int pe_db_ff_delete(pe_db_t *db, int type, int rectype, pe_errext_t *err) {
   Kind_ref k;
   if (t && kind_of(t, rectype, k) && *k.vec && !refuses_changes(t, rectype)) {
     pe_vector_empty(*k.vec);
-    if (rectype == PE_DB_REC_OBJ) pe_db_ff_name_index_cleared(t->names);
+    if (rectype == PE_DB_REC_OBJ) pe_db_name_index_cleared(t->names);
     *k.changed = 1;
   }
   return 0;
@@ -334,7 +334,7 @@ int pe_db_ff_updrec(pe_db_t *db, int type, int rectype, pe_db_rec_t *rec, pe_err
   if (!found) return insert(db, t, rectype, element, err);
   std::memcpy(found, element, k.elemsize);
   if (rectype == PE_DB_REC_OBJ && t->names)
-    names_follow(t, pe_db_ff_name_index_replaced(t->names, *k.vec, position_of(*k.vec, found)));
+    names_follow(t, pe_db_name_index_replaced(t->names, *k.vec, position_of(*k.vec, found)));
   *k.changed = 1;
   return 0;
 }
@@ -352,7 +352,7 @@ int pe_db_ff_delrec(pe_db_t *db, int type, int rectype, const void *key, pe_erre
     report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
     return -1;
   }
-  if (rectype == PE_DB_REC_OBJ) pe_db_ff_name_index_removed(t->names, pos);
+  if (rectype == PE_DB_REC_OBJ) pe_db_name_index_removed(t->names, pos);
   *k.changed = 1;
   return 0;
 }
@@ -419,7 +419,7 @@ int pe_db_ff_search(pe_db_t *db, int type, int rectype, const void *key, int key
     default: return -1;
   }
   const void *e = (cmp == pe_db_ff_find_compare_data_name && t->names)
-                      ? pe_db_ff_name_index_find(t->names, *k.vec, static_cast<const char *>(key))
+                      ? pe_db_name_index_find(t->names, *k.vec, static_cast<const char *>(key))
                       : pe_vector_find_ptr(*k.vec, key, sorted, cmp);
   if (!e) return -1;
   fill(t, rectype, e, rec);

@@ -255,7 +255,7 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
   std::free(elem);
   std::fclose(f);
   order_table(t, rectype, base, err);
-  if (rectype == PE_OBJEDIT_REC_DATA) t->names = pe_db_ff_name_index_build(t->data);
+  if (rectype == PE_OBJEDIT_REC_DATA) t->names = pe_db_name_index_build(t->data, offsetof(pe_db_ff_data_t, name));
   return true;
 }
 
@@ -316,7 +316,7 @@ void pe_db_ff_obj_tbl_free(pe_db_ff_obj_tbl_t *head) {
     pe_vector_destroy(head->chg);
     pe_vector_destroy(head->dep);
     pe_vector_destroy(head->syn);
-    pe_db_ff_name_index_free(head->names);
+    pe_db_name_index_free(head->names);
     std::free(head);
     head = next;
   }
