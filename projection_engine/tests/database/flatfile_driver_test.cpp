@@ -49,6 +49,14 @@ struct Ff_db {
   const pe_db_vector_t *v;
 };
 
+// Later tests must not meet a test's object-edit directory in their stack.
+struct Objedit_home_reset {
+  ~Objedit_home_reset() {
+    pe_factory_uninit();
+    pe_objedithome_setdir("");
+  }
+};
+
 pe_db_rec_t geogcs_record(int code, const char *name) {
   pe_db_rec_t r;
   std::memset(&r, 0, sizeof r);
@@ -303,13 +311,7 @@ TEST_F(PeFlatFileDriver, ObjeditDefinitionWinsInTheStack) {
   pe_spheroid_to_string(b, builtin);
 
   Temp_dir t;
-  // Later tests must not meet this directory in their stack.
-  struct Reset {
-    ~Reset() {
-      pe_factory_uninit();
-      pe_objedithome_setdir("");
-    }
-  } reset;
+  Objedit_home_reset reset;
   spit(t.path / "spheroid.txt", "7030, \"WGS_1984\", 6378137.0, 298.257223563\n7019, \"GRS_1980\", 6378000.0, 298.0\n");
   pe_factory_uninit();
   pe_objedithome_setdir(t.path.c_str());
@@ -330,12 +332,7 @@ TEST_F(PeFlatFileDriver, ObjeditProjcsAndUnitsMatchTheBuiltIns) {
   ASSERT_NE(pe_angunit_to_string(own(pe_factory_angunit(9102)), builtin_unit), nullptr);
 
   Temp_dir t;
-  struct Reset {
-    ~Reset() {
-      pe_factory_uninit();
-      pe_objedithome_setdir("");
-    }
-  } reset;
+  Objedit_home_reset reset;
   spit(t.path / "pcs.txt",
        "32632, \"WGS_1984_UTM_Zone_32N\", 4326, 43006, 9001, 100001, 500000, 100002, 0, 100010, 9, \\\n"
        "   100003, 0.9996, 100021, 0\n"
