@@ -92,7 +92,12 @@ int kind_slot(int rectype) {
 int data_size(const Node &n) { return pe_database_data_size(static_cast<int>(n.type)); }
 unsigned elem_size(const Node &n, int slot) {
   switch (slot) {
-    case 0: return static_cast<unsigned>(kCachedHeader + static_cast<size_t>(data_size(n)));
+    case 0: {
+      // Whole elements keep the text pointer and the doubles of the data
+      // part aligned in the vector.
+      const size_t a = alignof(Cached_data);
+      return static_cast<unsigned>((kCachedHeader + static_cast<size_t>(data_size(n)) + a - 1) / a * a);
+    }
     case 1: return sizeof(pe_db_codechange_t);
     case 2: return sizeof(pe_db_deprecated_t);
     default: return sizeof(pe_db_synonym_t);
@@ -449,7 +454,10 @@ int e_count(pe_db_t *db, int type, int rectype) {
   State *s = state(db);
   if (!s || !(db->objtypes & static_cast<uint32_t>(type))) return 0;
   const int slot = kind_slot(rectype);
-  if (Node *n = node_of(s, type); n && slot >= 0) return n->count[slot];
+  if (Node *n = node_of(s, type); n && slot >= 0) {
+    Hold hold(s->mutex, true);  // a lazy index may be refilling the count
+    return n->count[slot];
+  }
   Hold hold(s->mutex, serial(s));
   return lib_vector(s) ? lib_vector(s)->count(s->libdb, type, rectype) : 0;
 }

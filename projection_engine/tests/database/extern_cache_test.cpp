@@ -121,6 +121,22 @@ TEST_F(PeExternCache, FullLoadUnloadsTheLibrary) {
     EXPECT_EQ(d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, "GCS_Row_2", PE_DB_KEY_NAME, &rec), 0);
   }
   {
+    // Geocentric records, whose data part is not a multiple of 8 bytes,
+    // cached beside geographic ones with their texts.
+    Extern_db d(PE_DB_FLAG_LOADDATA, "xyz text");
+    ASSERT_EQ(d.open(), 0) << d.err.message;
+    EXPECT_EQ(d.db.objtypes, static_cast<uint32_t>(PE_TYPE_GEOGCS | PE_TYPE_GEOXYZCS));
+    pe_db_rec_t rec;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_EQ(d.v->index(&d.db, PE_TYPE_GEOXYZCS, PE_DB_REC_OBJ, i, &rec), 0);
+      EXPECT_EQ(rec.data.geoxyzcs.code, 4978 + i);
+      EXPECT_STREQ(rec.text, "a geocentric text");
+    }
+    const int32_t code = 4979;
+    ASSERT_EQ(d.v->search(&d.db, PE_TYPE_GEOXYZCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec), 0);
+    EXPECT_STREQ(rec.name, "XYZ_1");
+  }
+  {
     // Negative library counts cache nothing and still open.
     Extern_db d(PE_DB_FLAG_LOADDATA, "negcount");
     ASSERT_EQ(d.open(), 0) << d.err.message;
@@ -212,6 +228,10 @@ TEST(PeExternCache_concurrency, LazySearchesFromManyThreads) {
           const int32_t code = 300000 + (i * 7 + t * 13) % 200;
           ASSERT_EQ(d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec), 0);
           ASSERT_EQ(rec.data.geogcs.code, code);
+          if (t == 0 && i == 100) {
+            ASSERT_EQ(d.v->index(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, 150, &rec), 0);
+          }
+          ASSERT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 202);
         }
       });
     }

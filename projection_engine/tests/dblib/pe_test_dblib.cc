@@ -4,7 +4,7 @@
 // position, one code change and one synonym. User options shape it for the
 // cache tests: "rows=N" adds N generated systems, "failpos" makes position 1
 // fail, "negcount" gives negative counts, "text" gives the two fixed rows a
-// definition text; pe_test_dblib_searches counts the
+// definition text, "xyz" adds two geocentric systems; pe_test_dblib_searches counts the
 // searches that reached it.
 #include "pe/pe_database.h"
 
@@ -27,6 +27,7 @@ constexpr int32_t generated_base = 300000;
 int extra_rows = 0;
 bool fail_position = false;
 bool with_text = false;
+bool with_xyz = false;
 int forced_count = 0;  // nonzero: every count
 std::atomic<int> searches{0};
 
@@ -68,8 +69,9 @@ int l_open(pe_db_t *db, pe_errext_t *) {
   if (const char *r = std::strstr(db->useropts, "rows=")) extra_rows = std::atoi(r + 5);
   fail_position = std::strstr(db->useropts, "failpos") != nullptr;
   with_text = std::strstr(db->useropts, "text") != nullptr;
+  with_xyz = std::strstr(db->useropts, "xyz") != nullptr;
   if (std::strstr(db->useropts, "negcount")) forced_count = -3;
-  db->objtypes &= 0x1u;
+  db->objtypes &= with_xyz ? 0x5u : 0x1u;
   return 0;
 }
 void l_close(pe_db_t *) {}
@@ -77,13 +79,24 @@ uint32_t l_mask(pe_db_t *db) { return db->objtypes; }
 int l_table(pe_db_t *, int, int, pe_errext_t *) { return 0; }
 int l_rec(pe_db_t *, int, int, pe_db_rec_t *, pe_errext_t *) { return 0; }
 int l_delrec(pe_db_t *, int, int, const void *, pe_errext_t *) { return 0; }
+// Geocentric systems (whose data part is not a multiple of 8 bytes) with
+// "xyz": codes 4978 and 4979.
+constexpr int xyz_rows = 2;
+void fill_xyz(pe_db_rec_t *rec, int i) {
+  std::snprintf(rec->name, sizeof rec->name, "XYZ_%d", i);
+  rec->data.geoxyzcs = {4978 + i, 4326, 9001};
+  if (with_text) std::strncpy(rec->text, "a geocentric text", sizeof rec->text - 1);
+}
+
 int l_count(pe_db_t *, int type, int rectype) {
+  if (type == 0x4 && with_xyz) return rectype == 1 ? xyz_rows : 0;
   if (type != 0x1) return 0;
   if (forced_count) return forced_count;
   return rectype == 1 ? row_count() : (rectype == 2 || rectype == 8) ? 1 : 0;
 }
 
 int l_index(pe_db_t *, int type, int rectype, int position, pe_db_rec_t *rec) {
+  if (type == 0x4 && with_xyz && rectype == 1 && position >= 0 && position < xyz_rows) return fill_xyz(rec, position), 0;
   if (type != 0x1 || position < 0) return -1;
   if (rectype == 1) {
     if (position >= row_count() || (fail_position && position == 1)) return -1;
