@@ -13,6 +13,7 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 extern "C" const pe_db_objedit_row_t pe_db_objedit_tbl[] = {
     {PE_TYPE_GEOGCS, 16, pe_db_objedit_load_geogcs, pe_db_objedit_save_geogcs},
@@ -191,6 +192,28 @@ void order_table(pe_db_ff_obj_tbl_t *t, int rectype, const char *base, pe_errext
   if (dropped) t->dropped |= PE_OBJEDIT_REC_DATA;
 }
 
+// Records are gathered in one growing buffer and moved into the table's
+// vector at once: the vector grows by a fixed step and copies itself at
+// every step, which made large files quadratic to load.
+bool stage(std::vector<unsigned char> &staged, const unsigned char *element, unsigned size) {
+  try {
+    staged.insert(staged.end(), element, element + size);
+    return true;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+bool move_into(pe_vector_t **vec, const std::vector<unsigned char> &staged, unsigned size) {
+  const int n = static_cast<int>(staged.size() / size);
+  if (n == 0) return true;
+  pe_vector_t *full = pe_vector_create(size, n, 128);
+  if (!full) return false;
+  for (int i = 0; i < n; ++i) pe_vector_add(full, staged.data() + static_cast<size_t>(i) * size);
+  pe_vector_destroy(*vec);
+  *vec = full;
+  return true;
+}
+
 // Reads one table; false only when memory ran out.
 bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &row, int rectype, pe_errext_t *err) {
   Table_ref ref = table_of(t, row, rectype);
@@ -216,6 +239,7 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
     return false;
   }
   auto *list = new (std::nothrow) pe_token_list_t;
+  std::vector<unsigned char> staged;
   std::string rec;
   int line = 1, used = 0;
   bool too_long = false;
@@ -238,12 +262,16 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
       t->dropped |= static_cast<uint32_t>(rectype);
       continue;
     }
-    const void *stored = rectype == PE_OBJEDIT_REC_DATA ? static_cast<const void *>(elem) : elem->data;
-    if (pe_vector_add(*ref.vec, stored) < 0) {
+    const auto *stored = rectype == PE_OBJEDIT_REC_DATA ? reinterpret_cast<const unsigned char *>(elem) : elem->data;
+    if (!stage(staged, stored, ref.elemsize)) {
       report_no_memory(db, err);
       t->unreadable |= static_cast<uint32_t>(rectype);
       break;
     }
+  }
+  if (!(t->unreadable & static_cast<uint32_t>(rectype)) && !move_into(ref.vec, staged, ref.elemsize)) {
+    report_no_memory(db, err);
+    t->unreadable |= static_cast<uint32_t>(rectype);
   }
   if (!list) {
     report_no_memory(db, err);
