@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -194,6 +195,14 @@ TEST_F(PeExternCache, FailedOpensLeaveNothingOpen) {
     EXPECT_EQ(d.open(), -1);
     EXPECT_EQ(d.err.number, 508);
     EXPECT_STREQ(d.err.message, "Cannot find entry point: pe_database_vector");
+    EXPECT_EQ(d.db.handle, nullptr);
+  }
+  {
+    setenv("PE_TEST_DBLIB_NULL", "1", 1);
+    Extern_db d(PE_DB_FLAG_LOADDATA, "");
+    EXPECT_EQ(d.open(), -1);
+    unsetenv("PE_TEST_DBLIB_NULL");
+    EXPECT_EQ(d.err.number, 511);
     EXPECT_EQ(d.db.handle, nullptr);
   }
   {

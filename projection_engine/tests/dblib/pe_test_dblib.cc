@@ -136,8 +136,10 @@ const pe_db_vector_t vector = {l_open,  l_close,  l_mask,   l_table, l_table, l_
 
 }  // namespace
 
+// PE_TEST_DBLIB_NULL set: the export gives no driver record, as a broken
+// library would.
 extern "C" __attribute__((visibility("default"))) const pe_db_vector_t *pe_database_vector(void) {
-  return &vector;
+  return std::getenv("PE_TEST_DBLIB_NULL") ? nullptr : &vector;
 }
 
 extern "C" __attribute__((visibility("default"))) int pe_test_dblib_searches(void) { return searches; }
