@@ -107,19 +107,29 @@ void BM_GtlistNad27Wgs84(benchmark::State &state) {
 BENCHMARK(BM_GtlistNad27Wgs84)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 
-// An object-edit directory of geographic systems read by the flat-file
-// driver, searched by code and by name beside the built-in database's
-// searches of the same kinds: every code the geographic ranges allow (8,976
-// records, names Gcs_<code>).
+// One search per iteration, cycling through ten keys; a key that finds
+// nothing stops the case, so that no figure counts failed lookups.
+template <typename Search>
+void search_cycle(benchmark::State &state, const char *failure, Search search) {
+  size_t i = 0;
+  for (auto _ : state) {
+    if (search(i++ % 10) != 0) {
+      state.SkipWithError(failure);
+      break;
+    }
+  }
+}
+
+// An object-edit directory read by the flat-file driver, searched by code
+// and by name beside the built-in database's searches of the same kinds:
+// 10,000 projected systems (codes 20000 on, names Pcs_<code>).
 struct Flat_file_fixture {
   Flat_file_fixture() {
     char tmpl[] = "/tmp/pe_ff_bench_XXXXXX";
     dir = mkdtemp(tmpl);
-    const int ranges[][2] = {{1024, 6999}, {37000, 37999}, {104000, 104999}, {204000, 204999}};
-    for (const auto &r : ranges)
-      for (int c = r[0]; c <= r[1]; ++c) codes.push_back(c);
-    FILE *f = std::fopen((dir + "/gcs.txt").c_str(), "w");
-    for (int c : codes) std::fprintf(f, "%d, \"Gcs_%d\", 6326, 8901, 9102\n", c, c);
+    for (int c = 20000; c < 30000; ++c) codes.push_back(c);
+    FILE *f = std::fopen((dir + "/pcs.txt").c_str(), "w");
+    for (int c : codes) std::fprintf(f, "%d, \"Pcs_%d\", 4326, 43006, 9001, 100001, 500000, 100003, 0.9996\n", c, c);
     std::fclose(f);
   }
   // Ten keys spread over the table.
@@ -153,14 +163,10 @@ void BM_FlatFileSearchByCode(benchmark::State &state) {
   pe_db_t db;
   flat_file().open(db);
   pe_db_rec_t rec;
-  size_t i = 0;
-  for (auto _ : state) {
-    const int32_t code = flat_file().key(i++);
-    if (pe_db_objedit_vector()->search(&db, 0x1, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec) != 0) {
-      state.SkipWithError("a code found nothing");
-      break;
-    }
-  }
+  search_cycle(state, "a code found nothing", [&](size_t k) {
+    const int32_t code = flat_file().key(k);
+    return pe_db_objedit_vector()->search(&db, 0x2, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec);
+  });
   pe_db_objedit_vector()->close(&db);
 }
 BENCHMARK(BM_FlatFileSearchByCode);
@@ -170,49 +176,91 @@ void BM_FlatFileSearchByName(benchmark::State &state) {
   flat_file().open(db);
   pe_db_rec_t rec;
   std::string keys[10];
-  for (size_t k = 0; k < 10; ++k) keys[k] = "gcs_" + std::to_string(flat_file().key(k));
-  size_t i = 0;
-  for (auto _ : state) {
-    if (pe_db_objedit_vector()->search(&db, 0x1, PE_DB_REC_OBJ, keys[i++ % 10].c_str(), PE_DB_KEY_NAME, &rec) != 0) {
-      state.SkipWithError("a name found nothing");
-      break;
-    }
-  }
+  for (size_t k = 0; k < 10; ++k) keys[k] = "pcs_" + std::to_string(flat_file().key(k));
+  search_cycle(state, "a name found nothing", [&](size_t k) {
+    return pe_db_objedit_vector()->search(&db, 0x2, PE_DB_REC_OBJ, keys[k].c_str(), PE_DB_KEY_NAME, &rec);
+  });
   pe_db_objedit_vector()->close(&db);
 }
 BENCHMARK(BM_FlatFileSearchByName);
 
+#ifdef GAVLIN_BENCH_DBLIB_DIR
+// An external database fully loaded into memory ("loaddata") from the
+// tests' definition library with 10,000 generated systems (codes 300000
+// on, names GCS_Row_<n>): the library is unloaded after open and every
+// search is answered from the cache.
+struct Extern_fixture {
+  Extern_fixture() {
+    pe_database_libdir_set(GAVLIN_BENCH_DBLIB_DIR);
+    std::memset(&db, 0, sizeof db);
+    std::snprintf(db.name, sizeof db.name, "testlib");
+    std::snprintf(db.useropts, sizeof db.useropts, "rows=10000");
+    db.flags = PE_DB_FLAG_LOADDATA;
+    db.objtypes = PE_DB_ALL_TYPES;
+    ok = pe_db_extern_vector()->open(&db, nullptr) == 0;
+  }
+  ~Extern_fixture() { pe_db_extern_vector()->close(&db); }
+  // Ten rows spread over the table.
+  static int row(size_t i) { return static_cast<int>((i % 10) * 1000 + 17); }
+  pe_db_t db;
+  bool ok;
+};
+Extern_fixture &extern_db() {
+  static Extern_fixture f;
+  return f;
+}
+
+void BM_ExternLoaddataSearchByCode(benchmark::State &state) {
+  Extern_fixture &f = extern_db();
+  if (!f.ok) return state.SkipWithError("the definition library did not open");
+  pe_db_rec_t rec;
+  search_cycle(state, "a code found nothing", [&](size_t k) {
+    const int32_t code = 300000 + Extern_fixture::row(k);
+    return pe_db_extern_vector()->search(&f.db, 0x1, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec);
+  });
+}
+BENCHMARK(BM_ExternLoaddataSearchByCode);
+
+void BM_ExternLoaddataSearchByName(benchmark::State &state) {
+  Extern_fixture &f = extern_db();
+  if (!f.ok) return state.SkipWithError("the definition library did not open");
+  pe_db_rec_t rec;
+  std::string keys[10];
+  for (size_t k = 0; k < 10; ++k) keys[k] = "gcs_row_" + std::to_string(Extern_fixture::row(k));
+  search_cycle(state, "a name found nothing", [&](size_t k) {
+    return pe_db_extern_vector()->search(&f.db, 0x1, PE_DB_REC_OBJ, keys[k].c_str(), PE_DB_KEY_NAME, &rec);
+  });
+}
+BENCHMARK(BM_ExternLoaddataSearchByName);
+#endif
+
 // The built-in database's record searches of the same kinds through the
 // database stack, with the names of the systems searched by code.
-void BM_BuiltinGeogcsSearchByCode(benchmark::State &state) {
+void builtin_by_code(benchmark::State &state, int type, const int (&list)[10]) {
   pe_db_rec_t rec;
-  size_t i = 0;
-  for (auto _ : state) {
-    const int32_t code = geog_codes[i++ % 10];
-    if (pe_database_search(0, nullptr, 0x1, PE_DB_REC_OBJ, &code, PE_DB_KEY_CODE, &rec) != 0) {
-      state.SkipWithError("a code found nothing");
-      break;
-    }
-  }
+  search_cycle(state, "a code found nothing", [&](size_t k) {
+    return pe_database_search(0, nullptr, type, PE_DB_REC_OBJ, &list[k], PE_DB_KEY_CODE, &rec);
+  });
 }
-BENCHMARK(BM_BuiltinGeogcsSearchByCode);
-
-void BM_BuiltinGeogcsSearchByName(benchmark::State &state) {
+void builtin_by_name(benchmark::State &state, int type, const int (&list)[10]) {
   pe_db_rec_t rec;
   std::string keys[10];
   for (size_t k = 0; k < 10; ++k) {
-    pe_database_search(0, nullptr, 0x1, PE_DB_REC_OBJ, &geog_codes[k], PE_DB_KEY_CODE, &rec);
+    pe_database_search(0, nullptr, type, PE_DB_REC_OBJ, &list[k], PE_DB_KEY_CODE, &rec);
     keys[k] = rec.name;
   }
-  size_t i = 0;
-  for (auto _ : state) {
-    if (pe_database_search(0, nullptr, 0x1, PE_DB_REC_OBJ, keys[i++ % 10].c_str(), PE_DB_KEY_NAME, &rec) != 0) {
-      state.SkipWithError("a name found nothing");
-      break;
-    }
-  }
+  search_cycle(state, "a name found nothing", [&](size_t k) {
+    return pe_database_search(0, nullptr, type, PE_DB_REC_OBJ, keys[k].c_str(), PE_DB_KEY_NAME, &rec);
+  });
 }
+void BM_BuiltinGeogcsSearchByCode(benchmark::State &state) { builtin_by_code(state, 0x1, geog_codes); }
+BENCHMARK(BM_BuiltinGeogcsSearchByCode);
+void BM_BuiltinGeogcsSearchByName(benchmark::State &state) { builtin_by_name(state, 0x1, geog_codes); }
 BENCHMARK(BM_BuiltinGeogcsSearchByName);
+void BM_BuiltinProjcsSearchByCode(benchmark::State &state) { builtin_by_code(state, 0x2, codes); }
+BENCHMARK(BM_BuiltinProjcsSearchByCode);
+void BM_BuiltinProjcsSearchByName(benchmark::State &state) { builtin_by_name(state, 0x2, codes); }
+BENCHMARK(BM_BuiltinProjcsSearchByName);
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 // PROJ: the same codes, one context for the whole run, each object destroyed

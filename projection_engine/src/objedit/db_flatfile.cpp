@@ -7,6 +7,7 @@
 #include "pe/pe_errors.h"
 #include "pe/pe_paths.h"
 
+#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -60,11 +61,50 @@ bool unwritable_text(const char *s) {
   return std::strpbrk(s, "\"\r\n") != nullptr || (n > 0 && s[n - 1] == '\\');
 }
 
-bool storable(const pe_db_ff_obj_tbl_t *t, int rectype, const pe_db_rec_t *rec) {
+// A field the writer leaves bare also ends at a ',' and loses enclosing
+// blanks and quotes.
+bool unwritable_bare(const char *s) {
+  const size_t n = std::strlen(s);
+  return unwritable_text(s) || std::strpbrk(s, ",'") != nullptr ||
+         (n > 0 && (std::isspace(static_cast<unsigned char>(s[0])) || std::isspace(static_cast<unsigned char>(s[n - 1]))));
+}
+bool unwritable_uni(const pe_uchar *text, size_t units, bool bare) {
+  bool terminated = false;
+  for (size_t i = 0; i < units && !terminated; ++i) terminated = text[i] == 0;
+  if (!terminated) return true;
+  char buf[4 * PE_OBJEDIT_PATH_LEN];
+  pe_str_uni_to_utf8(buf, text, sizeof buf);
+  return bare ? unwritable_bare(buf) : unwritable_text(buf);
+}
+
+// The texts of a data record of the kind, each as the writer prints it.
+bool data_texts_read_back(uint32_t type, const pe_db_rec_t *rec, int options) {
+  if (unwritable_text(rec->name)) return false;
+  const auto &d = rec->data;
+  switch (type) {
+    case PE_TYPE_ANGUNIT:
+    case PE_TYPE_LINUNIT:
+    case PE_TYPE_AREAUNIT:
+      // Only the single-line angular form leaves the abbreviation bare.
+      return !unwritable_uni(d.unit.display, 80, false) && !unwritable_uni(d.unit.plural, 80, false) &&
+             !unwritable_uni(d.unit.abbr, 16, type == PE_TYPE_ANGUNIT && !(options & PE_OBJEDIT_OPT_ML));
+    case PE_TYPE_AREAINFO:
+      return !unwritable_uni(d.areainfo.name, 80, false) && !unwritable_uni(d.areainfo.path, 256, false);
+    case PE_TYPE_GEOGTRAN:
+      return std::memchr(d.geogtran.dataset, 0, sizeof d.geogtran.dataset) && !unwritable_bare(d.geogtran.dataset);
+    case PE_TYPE_VERTTRAN:
+      return std::memchr(d.verttran.dataset, 0, sizeof d.verttran.dataset) && !unwritable_bare(d.verttran.dataset);
+    default:
+      return true;
+  }
+}
+
+bool storable(const pe_db_t *db, const pe_db_ff_obj_tbl_t *t, int rectype, const pe_db_rec_t *rec) {
   if (rectype == PE_DB_REC_OBJ) {
     const pe_db_objedit_row_t *row = row_of(t->type);
     // A kind without a record writer could never be saved.
-    return row && row->write && !unwritable_text(rec->name);
+    const int options = static_cast<int>(reinterpret_cast<intptr_t>(db->driver_ptr1));
+    return row && row->write && data_texts_read_back(t->type, rec, options);
   }
   if (rectype == PE_DB_REC_SYN) {
     const pe_db_synonym_t &s = rec->data.synonym;
@@ -119,26 +159,6 @@ void fill(const pe_db_ff_obj_tbl_t *t, int rectype, const void *element, pe_db_r
   }
 }
 
-int insert(pe_db_t *db, pe_db_ff_obj_tbl_t *t, int rectype, const void *element, pe_errext_t *err) {
-  Kind_ref k;
-  if (!kind_of(t, rectype, k)) return -1;
-  if (!*k.vec) *k.vec = pe_vector_create(k.elemsize, 0, 128);
-  int32_t keybuf[2];
-  int rc = -1;
-  if (*k.vec) {
-    rc = (rectype == PE_DB_REC_OBJ && t->type == PE_TYPE_AREAINFO)
-             ? (pe_vector_add(*k.vec, element) < 0 ? -1 : 0)
-             : pe_vector_insert(*k.vec, key_of(t, rectype, element, keybuf), element, find_compare(t, rectype));
-  }
-  if (rc != 0) {
-    report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
-    return rc;
-  }
-  *k.changed = 1;
-  db->objtypes |= t->type;
-  return 0;
-}
-
 // The element matching key: areainfo keeps load order, so it is searched
 // from the front; every other table is sorted by its key.
 void *find(const pe_db_ff_obj_tbl_t *t, int rectype, const void *key) {
@@ -146,6 +166,50 @@ void *find(const pe_db_ff_obj_tbl_t *t, int rectype, const void *key) {
   if (!kind_of(const_cast<pe_db_ff_obj_tbl_t *>(t), rectype, k)) return nullptr;
   const bool sorted = !(rectype == PE_DB_REC_OBJ && t->type == PE_TYPE_AREAINFO);
   return pe_vector_find_ptr(*k.vec, key, sorted, find_compare(t, rectype));
+}
+
+int position_of(const pe_vector_t *v, const void *element) {
+  const auto *base = static_cast<const unsigned char *>(pe_vector_get_ptr(v, 0));
+  return static_cast<int>((static_cast<const unsigned char *>(element) - base) / pe_vector_elemsize(v));
+}
+
+// Keeps the name index in step with a change of the data table; an index
+// that could not follow is dropped, and searches by name walk the table.
+void names_follow(pe_db_ff_obj_tbl_t *t, int rc) {
+  if (rc != 0) {
+    pe_db_name_index_free(t->names);
+    t->names = nullptr;
+  }
+}
+
+int insert(pe_db_t *db, pe_db_ff_obj_tbl_t *t, int rectype, const void *element, pe_errext_t *err) {
+  Kind_ref k;
+  if (!kind_of(t, rectype, k)) return -1;
+  if (!*k.vec) {
+    *k.vec = pe_vector_create(k.elemsize, 0, 128);
+    if (rectype == PE_DB_REC_OBJ && !t->names) t->names = pe_db_name_index_build(*k.vec, offsetof(pe_db_ff_data_t, name));
+  }
+  int32_t keybuf[2];
+  int rc = -1;
+  const int before = pe_vector_length(*k.vec);
+  const bool appends = rectype == PE_DB_REC_OBJ && t->type == PE_TYPE_AREAINFO;
+  const void *key = key_of(t, rectype, element, keybuf);
+  if (*k.vec) {
+    rc = appends ? (pe_vector_add(*k.vec, element) < 0 ? -1 : 0)
+                 : pe_vector_insert(*k.vec, key, element, find_compare(t, rectype));
+  }
+  if (rc != 0) {
+    report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
+    return rc;
+  }
+  if (rectype == PE_DB_REC_OBJ && t->names) {
+    const int pos = appends ? before : position_of(*k.vec, find(t, rectype, key));
+    names_follow(t, pe_vector_length(*k.vec) > before ? pe_db_name_index_inserted(t->names, *k.vec, pos)
+                                                      : pe_db_name_index_replaced(t->names, *k.vec, pos));
+  }
+  *k.changed = 1;
+  db->objtypes |= t->type;
+  return 0;
 }
 
 // Changing calls: the table of the type, after the write check.
@@ -167,7 +231,7 @@ pe_db_ff_obj_tbl_t *table_to_store(pe_db_t *db, int type, int rectype, const pe_
   bool refused = false;
   pe_db_ff_obj_tbl_t *t = edit_table(db, type, err, refused);
   if (refused) return nullptr;
-  if (!t || !rec || !kind_of(t, rectype, k) || refuses_changes(t, rectype) || !storable(t, rectype, rec)) {
+  if (!t || !rec || !kind_of(t, rectype, k) || refuses_changes(t, rectype) || !storable(db, t, rectype, rec)) {
     report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
     return nullptr;
   }
@@ -224,6 +288,7 @@ int pe_db_ff_create(pe_db_t *db, int type, int rectype, pe_errext_t *err) {
   Kind_ref k;
   if (t && kind_of(t, rectype, k) && !*k.vec && !refuses_changes(t, rectype)) {
     *k.vec = pe_vector_create(k.elemsize, 0, 128);
+    if (rectype == PE_DB_REC_OBJ && !t->names) t->names = pe_db_name_index_build(*k.vec, offsetof(pe_db_ff_data_t, name));
     *k.changed = 1;
   }
   return 0;
@@ -236,6 +301,7 @@ int pe_db_ff_delete(pe_db_t *db, int type, int rectype, pe_errext_t *err) {
   Kind_ref k;
   if (t && kind_of(t, rectype, k) && *k.vec && !refuses_changes(t, rectype)) {
     pe_vector_empty(*k.vec);
+    if (rectype == PE_DB_REC_OBJ) pe_db_name_index_cleared(t->names);
     *k.changed = 1;
   }
   return 0;
@@ -267,6 +333,8 @@ int pe_db_ff_updrec(pe_db_t *db, int type, int rectype, pe_db_rec_t *rec, pe_err
   void *found = *k.vec ? find(t, rectype, key_of(t, rectype, element, keybuf)) : nullptr;
   if (!found) return insert(db, t, rectype, element, err);
   std::memcpy(found, element, k.elemsize);
+  if (rectype == PE_DB_REC_OBJ && t->names)
+    names_follow(t, pe_db_name_index_replaced(t->names, *k.vec, position_of(*k.vec, found)));
   *k.changed = 1;
   return 0;
 }
@@ -279,10 +347,12 @@ int pe_db_ff_delrec(pe_db_t *db, int type, int rectype, const void *key, pe_erre
   if (!t) return 0;
   Kind_ref k;
   void *found = (key && kind_of(t, rectype, k) && *k.vec && !refuses_changes(t, rectype)) ? find(t, rectype, key) : nullptr;
+  const int pos = found ? position_of(*k.vec, found) : -1;
   if (!found || pe_vector_del_ptr(*k.vec, found) != 0) {
     report(db, err, PE_ERR_CATEGORY_FACTORY, 501);
     return -1;
   }
+  if (rectype == PE_DB_REC_OBJ) pe_db_name_index_removed(t->names, pos);
   *k.changed = 1;
   return 0;
 }
@@ -348,7 +418,9 @@ int pe_db_ff_search(pe_db_t *db, int type, int rectype, const void *key, int key
     }
     default: return -1;
   }
-  const void *e = pe_vector_find_ptr(*k.vec, key, sorted, cmp);
+  const void *e = (cmp == pe_db_ff_find_compare_data_name && t->names)
+                      ? pe_db_name_index_find(t->names, *k.vec, static_cast<const char *>(key))
+                      : pe_vector_find_ptr(*k.vec, key, sorted, cmp);
   if (!e) return -1;
   fill(t, rectype, e, rec);
   return 0;

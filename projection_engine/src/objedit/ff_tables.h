@@ -4,6 +4,7 @@
 #ifndef PE_OBJEDIT_FF_TABLES_H
 #define PE_OBJEDIT_FF_TABLES_H
 
+#include "database/name_index.h"
 #include "objedit/objedit_names.h"
 #include "pe/pe_database.h"
 #include "pe/pe_object.h"
@@ -39,6 +40,9 @@ typedef struct pe_db_ff_obj_tbl_s {
   uint32_t unreadable;
   // Record kinds whose load dropped records: their rewrite keeps a backup.
   uint32_t dropped;
+  // The data table by name; null while none could be built, when searches
+  // by name walk the table.
+  pe_db_name_index_t *names;
 } pe_db_ff_obj_tbl_t;
 
 /* Synonym search key: the element's fields in its layout. */

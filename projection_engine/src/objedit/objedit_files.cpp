@@ -13,24 +13,25 @@
 #include <new>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 extern "C" const pe_db_objedit_row_t pe_db_objedit_tbl[] = {
     {PE_TYPE_GEOGCS, 16, pe_db_objedit_load_geogcs, pe_db_objedit_save_geogcs},
-    {PE_TYPE_PROJCS, 272, nullptr, nullptr},
-    {PE_TYPE_VERTCS, 272, nullptr, nullptr},
+    {PE_TYPE_PROJCS, 272, pe_db_objedit_load_projcs, pe_db_objedit_save_projcs},
+    {PE_TYPE_VERTCS, 272, pe_db_objedit_load_vertcs, pe_db_objedit_save_vertcs},
     {PE_TYPE_GEOXYZCS, 12, pe_db_objedit_load_geoxyzcs, pe_db_objedit_save_geoxyzcs},
     {PE_TYPE_HVCOORDSYS, 12, pe_db_objedit_load_hvcoordsys, pe_db_objedit_save_hvcoordsys},
     {PE_TYPE_DATUM, 8, pe_db_objedit_load_datum, pe_db_objedit_save_datum},
     {PE_TYPE_VDATUM, 4, pe_db_objedit_load_vdatum, pe_db_objedit_save_vdatum},
-    {PE_TYPE_GEOGTRAN, 352, nullptr, nullptr},
-    {PE_TYPE_VERTTRAN, 360, nullptr, nullptr},
-    {PE_TYPE_ANGUNIT, 368, nullptr, nullptr},
-    {PE_TYPE_LINUNIT, 376, nullptr, nullptr},
-    {PE_TYPE_AREAUNIT, 376, nullptr, nullptr},
+    {PE_TYPE_GEOGTRAN, 352, pe_db_objedit_load_geogtran, pe_db_objedit_save_geogtran},
+    {PE_TYPE_VERTTRAN, 360, pe_db_objedit_load_verttran, pe_db_objedit_save_verttran},
+    {PE_TYPE_ANGUNIT, 368, pe_db_objedit_load_angunit, pe_db_objedit_save_angunit},
+    {PE_TYPE_LINUNIT, 376, pe_db_objedit_load_linunit, pe_db_objedit_save_linunit},
+    {PE_TYPE_AREAUNIT, 376, pe_db_objedit_load_areaunit, pe_db_objedit_save_areaunit},
     {PE_TYPE_PRIMEM, 16, pe_db_objedit_load_primem, pe_db_objedit_save_primem},
     {PE_TYPE_SPHEROID, 24, pe_db_objedit_load_spheroid, pe_db_objedit_save_spheroid},
-    {PE_TYPE_METADATA, 72, nullptr, nullptr},
-    {PE_TYPE_AREAINFO, 680, nullptr, nullptr},
+    {PE_TYPE_METADATA, 72, pe_db_objedit_load_metadata, pe_db_objedit_save_metadata},
+    {PE_TYPE_AREAINFO, 680, pe_db_objedit_load_areainfo, pe_db_objedit_save_areainfo},
     {PE_TYPE_METHOD, 0, nullptr, nullptr},
     {PE_TYPE_HTMETHOD, 0, nullptr, nullptr},
     {PE_TYPE_VTMETHOD, 0, nullptr, nullptr},
@@ -191,6 +192,28 @@ void order_table(pe_db_ff_obj_tbl_t *t, int rectype, const char *base, pe_errext
   if (dropped) t->dropped |= PE_OBJEDIT_REC_DATA;
 }
 
+// Records are gathered in one growing buffer and moved into the table's
+// vector at once: the vector grows by a fixed step and copies itself at
+// every step, which made large files quadratic to load.
+bool stage(std::vector<unsigned char> &staged, const unsigned char *element, unsigned size) {
+  try {
+    staged.insert(staged.end(), element, element + size);
+    return true;
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+bool move_into(pe_vector_t **vec, const std::vector<unsigned char> &staged, unsigned size) {
+  const int n = static_cast<int>(staged.size() / size);
+  if (n == 0) return true;
+  pe_vector_t *full = pe_vector_create(size, n, 128);
+  if (!full) return false;
+  for (int i = 0; i < n; ++i) pe_vector_add(full, staged.data() + static_cast<size_t>(i) * size);
+  pe_vector_destroy(*vec);
+  *vec = full;
+  return true;
+}
+
 // Reads one table; false only when memory ran out.
 bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &row, int rectype, pe_errext_t *err) {
   Table_ref ref = table_of(t, row, rectype);
@@ -216,6 +239,7 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
     return false;
   }
   auto *list = new (std::nothrow) pe_token_list_t;
+  std::vector<unsigned char> staged;
   std::string rec;
   int line = 1, used = 0;
   bool too_long = false;
@@ -238,12 +262,16 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
       t->dropped |= static_cast<uint32_t>(rectype);
       continue;
     }
-    const void *stored = rectype == PE_OBJEDIT_REC_DATA ? static_cast<const void *>(elem) : elem->data;
-    if (pe_vector_add(*ref.vec, stored) < 0) {
+    const auto *stored = rectype == PE_OBJEDIT_REC_DATA ? reinterpret_cast<const unsigned char *>(elem) : elem->data;
+    if (!stage(staged, stored, ref.elemsize)) {
       report_no_memory(db, err);
       t->unreadable |= static_cast<uint32_t>(rectype);
       break;
     }
+  }
+  if (!(t->unreadable & static_cast<uint32_t>(rectype)) && !move_into(ref.vec, staged, ref.elemsize)) {
+    report_no_memory(db, err);
+    t->unreadable |= static_cast<uint32_t>(rectype);
   }
   if (!list) {
     report_no_memory(db, err);
@@ -255,6 +283,7 @@ bool read_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
   std::free(elem);
   std::fclose(f);
   order_table(t, rectype, base, err);
+  if (rectype == PE_OBJEDIT_REC_DATA) t->names = pe_db_name_index_build(t->data, offsetof(pe_db_ff_data_t, name));
   return true;
 }
 
@@ -315,6 +344,7 @@ void pe_db_ff_obj_tbl_free(pe_db_ff_obj_tbl_t *head) {
     pe_vector_destroy(head->chg);
     pe_vector_destroy(head->dep);
     pe_vector_destroy(head->syn);
+    pe_db_name_index_free(head->names);
     std::free(head);
     head = next;
   }

@@ -49,6 +49,14 @@ struct Ff_db {
   const pe_db_vector_t *v;
 };
 
+// Later tests must not meet a test's object-edit directory in their stack.
+struct Objedit_home_reset {
+  ~Objedit_home_reset() {
+    pe_factory_uninit();
+    pe_objedithome_setdir("");
+  }
+};
+
 pe_db_rec_t geogcs_record(int code, const char *name) {
   pe_db_rec_t r;
   std::memset(&r, 0, sizeof r);
@@ -168,6 +176,115 @@ TEST_F(PeFlatFileDriver, LookupsAndEdits) {
   EXPECT_EQ(d.v->count(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ), 1);
 }
 
+// Texts the writer would print in a form that reads back differently are
+// refused; everything accepted reads back after a rewrite.
+TEST_F(PeFlatFileDriver, TextsThatWouldNotReadBackAreRefused) {
+  auto unit = [](int code, const char *display, const char *abbr) {
+    pe_db_rec_t r;
+    std::memset(&r, 0, sizeof r);
+    std::snprintf(r.name, sizeof r.name, "Unit_%d", code);
+    r.data.unit.code = code;
+    r.data.unit.factor = 1.0;
+    pe_str_utf8_to_uni(r.data.unit.display, display, 80);
+    pe_str_utf8_to_uni(r.data.unit.abbr, abbr, 16);
+    return r;
+  };
+  auto tran = [](int code, const char *dataset) {
+    pe_db_rec_t r;
+    std::memset(&r, 0, sizeof r);
+    std::snprintf(r.name, sizeof r.name, "Tran_%d", code);
+    r.data.geogtran = {code, 4267, 4269, 9613, {}, {}};
+    std::snprintf(r.data.geogtran.dataset, sizeof r.data.geogtran.dataset, "%s", dataset);
+    return r;
+  };
+  const struct {
+    const char *options;
+    int type;
+    pe_db_rec_t rec;
+    int result;
+  } cases[] = {
+      {"", PE_TYPE_ANGUNIT, unit(9102, "degree", "d,m"), -1},   // bare abbreviation
+      {"ml", PE_TYPE_ANGUNIT, unit(9102, "degree", "d,m"), 0},  // quoted in the multi-line form
+      {"", PE_TYPE_ANGUNIT, unit(9101, "say \"rad\"", "rad"), -1},
+      {"", PE_TYPE_LINUNIT, unit(9001, "two\nlines", "m"), -1},
+      {"", PE_TYPE_LINUNIT, unit(9002, "foot", "ft, US"), 0},  // quoted in every form
+      {"", PE_TYPE_GEOGTRAN, tran(108001, "conus,alaska"), -1},
+      {"", PE_TYPE_GEOGTRAN, tran(108002, " conus"), -1},
+      {"", PE_TYPE_GEOGTRAN, tran(108003, "conus"), 0},
+  };
+  for (const auto &c : cases) {
+    Temp_dir t;
+    int accepted = 0;
+    {
+      Ff_db d(t.path.string(), true);
+      std::snprintf(d.db.useropts, sizeof d.db.useropts, "%s", c.options);
+      ASSERT_EQ(d.open(), 0);
+      pe_db_rec_t rec = c.rec;
+      EXPECT_EQ(d.v->addrec(&d.db, c.type, PE_DB_REC_OBJ, &rec, &d.err), c.result) << rec.name;
+      EXPECT_EQ(d.v->updrec(&d.db, c.type, PE_DB_REC_OBJ, &rec, &d.err), c.result) << rec.name;
+      if (c.result != 0) {
+        EXPECT_EQ(d.err.number, 501);
+      }
+      accepted = d.v->count(&d.db, c.type, PE_DB_REC_OBJ);
+    }
+    Ff_db again(t.path.string(), false);
+    ASSERT_EQ(again.open(), 0);
+    EXPECT_EQ(again.err.number, 0) << again.err.message;
+    pe_db_rec_t back;
+    ASSERT_EQ(again.v->count(&again.db, c.type, PE_DB_REC_OBJ), accepted);
+    if (accepted) {
+      ASSERT_EQ(again.v->index(&again.db, c.type, PE_DB_REC_OBJ, 0, &back), 0);
+      EXPECT_EQ(std::memcmp(back.data.bytes, c.rec.data.bytes, static_cast<size_t>(pe_database_data_size(c.type))), 0)
+          << c.rec.name;
+    }
+  }
+}
+
+// Whatever the edits, a search by name finds what a walk over the table in
+// its order finds first.
+TEST_F(PeFlatFileDriver, SearchByNameFollowsEveryEdit) {
+  Temp_dir t;
+  spit(t.path / "gcs.txt", kGcs);
+  Ff_db d(t.path.string(), true);
+  ASSERT_EQ(d.open(), 0);
+  auto walk = [&d](const char *name) {
+    pe_db_rec_t rec;
+    for (int i = 0; d.v->index(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, i, &rec) == 0; ++i)
+      if (pe_strcmp_ci(rec.name, name) == 0) return rec.data.geogcs.code;
+    return -1;
+  };
+  const char *names[] = {"GCS_Mine", "gcs mine", "GCS_North_American_1983", "Same", "Renamed", "Other", "Nothing"};
+  auto check = [&](const char *step) {
+    for (const char *n : names) {
+      pe_db_rec_t rec;
+      const int rc = d.v->search(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, n, PE_DB_KEY_NAME, &rec);
+      EXPECT_EQ(rc == 0 ? rec.data.geogcs.code : -1, walk(n)) << step << ": " << n;
+    }
+  };
+  check("loaded");
+  // Equal names at several codes: the lowest code is met first.
+  for (int code : {4300, 4200, 4400}) {
+    pe_db_rec_t r = geogcs_record(code, "Same");
+    ASSERT_EQ(d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  }
+  check("added");
+  pe_db_rec_t r = geogcs_record(4200, "Renamed");
+  ASSERT_EQ(d.v->updrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  check("renamed by updrec");
+  r = geogcs_record(4326, "Other");
+  ASSERT_EQ(d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  check("renamed by addrec");
+  for (int32_t code : {4300, 4269}) {
+    ASSERT_EQ(d.v->delrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &code, &d.err), 0);
+    check("deleted");
+  }
+  ASSERT_EQ(d.v->del(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &d.err), 0);
+  check("emptied");
+  r = geogcs_record(4100, "Same");
+  ASSERT_EQ(d.v->addrec(&d.db, PE_TYPE_GEOGCS, PE_DB_REC_OBJ, &r, &d.err), 0);
+  check("refilled");
+}
+
 TEST_F(PeFlatFileDriver, ReadOnlyRefusesEveryChange) {
   Temp_dir t;
   spit(t.path / "gcs.txt", kGcs);
@@ -194,13 +311,7 @@ TEST_F(PeFlatFileDriver, ObjeditDefinitionWinsInTheStack) {
   pe_spheroid_to_string(b, builtin);
 
   Temp_dir t;
-  // Later tests must not meet this directory in their stack.
-  struct Reset {
-    ~Reset() {
-      pe_factory_uninit();
-      pe_objedithome_setdir("");
-    }
-  } reset;
+  Objedit_home_reset reset;
   spit(t.path / "spheroid.txt", "7030, \"WGS_1984\", 6378137.0, 298.257223563\n7019, \"GRS_1980\", 6378000.0, 298.0\n");
   pe_factory_uninit();
   pe_objedithome_setdir(t.path.c_str());
@@ -210,6 +321,33 @@ TEST_F(PeFlatFileDriver, ObjeditDefinitionWinsInTheStack) {
   ASSERT_NE(other, nullptr);
   EXPECT_STREQ(pe_spheroid_to_string(same, mine), builtin);
   EXPECT_DOUBLE_EQ(pe_spheroid_axis(other), 6378000.0);
+}
+
+// Projected systems and units written out in object-edit files give the
+// built-in definitions' WKT, and a changed one wins.
+TEST_F(PeFlatFileDriver, ObjeditProjcsAndUnitsMatchTheBuiltIns) {
+  pe_test::Owner own;
+  char builtin_pcs[PE_BUFFER_MAX], builtin_unit[PE_BUFFER_MAX], text[PE_BUFFER_MAX];
+  ASSERT_NE(pe_projcs_to_string(own(pe_factory_projcs(32632)), builtin_pcs), nullptr);
+  ASSERT_NE(pe_angunit_to_string(own(pe_factory_angunit(9102)), builtin_unit), nullptr);
+
+  Temp_dir t;
+  Objedit_home_reset reset;
+  spit(t.path / "pcs.txt",
+       "32632, \"WGS_1984_UTM_Zone_32N\", 4326, 43006, 9001, 100001, 500000, 100002, 0, 100010, 9, \\\n"
+       "   100003, 0.9996, 100021, 0\n"
+       "32633, \"WGS_1984_UTM_Zone_33N\", 4326, 43006, 9001, 100001, 400000, 100002, 0, 100010, 15, \\\n"
+       "   100003, 0.9996, 100021, 0\n");
+  spit(t.path / "angunit.txt", "9102, \"Degree\", 0.0174532925199433\n");
+  pe_factory_uninit();
+  pe_objedithome_setdir(t.path.c_str());
+  pe_projcs_t *same = own(pe_factory_projcs(32632));
+  ASSERT_NE(same, nullptr);
+  EXPECT_STREQ(pe_projcs_to_string(same, text), builtin_pcs);
+  EXPECT_STREQ(pe_angunit_to_string(own(pe_factory_angunit(9102)), text), builtin_unit);
+  pe_projcs_t *changed = own(pe_factory_projcs(32633));
+  ASSERT_NE(changed, nullptr);
+  EXPECT_NE(std::string(pe_projcs_to_string(changed, text)).find("400000.0"), std::string::npos) << text;
 }
 
 // Searches from several threads while another thread edits the tables.

@@ -127,8 +127,15 @@ TEST_F(PeObjeditFiles, EveryWriterOptionReadsBackToTheSameTables) {
   spit(d.dir / "gcs_dep.txt", "4269, discontinued\n");
   spit(d.dir / "gcs_syn.txt", "\"WGS84\", \"GCS_WGS_1984\", T, \"\"\n\"WGS 84\", \"GCS_WGS_1984\", F, \"oracle\"\n");
   spit(d.dir / "spheroid.txt", "7030, \"WGS_1984\", 6378137.0, 298.257223563\n");
+  // One file of every other kind with a record format.
+  for (const auto &f : fs::directory_iterator(fs::path(GAVLIN_TEST_DATA_DIR) / "objedit_kinds"))
+    fs::copy_file(f.path(), d.dir / f.path().filename());
   d.load();
-  ASSERT_EQ(d.err.number, 0) << d.err.message;
+  ASSERT_EQ(d.err.number, 0) << d.err.function << ": " << d.err.message;
+  for (uint32_t type : {PE_TYPE_PROJCS, PE_TYPE_VERTCS, PE_TYPE_GEOGTRAN, PE_TYPE_VERTTRAN, PE_TYPE_ANGUNIT,
+                        PE_TYPE_LINUNIT, PE_TYPE_AREAUNIT, PE_TYPE_METADATA, PE_TYPE_AREAINFO})
+    EXPECT_GT(pe_vector_length(d.table(type)->data), 0) << type;
+  EXPECT_EQ(pe_vector_length(d.table(PE_TYPE_METADATA)->data), 2);
   const std::vector<std::string> before = d.rows(PE_TYPE_GEOGCS);
   auto snapshot = [&d] {
     std::string s;
