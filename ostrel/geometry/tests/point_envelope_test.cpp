@@ -256,3 +256,33 @@ TEST(Envelope, boundary_is_a_closed_ring)
   EXPECT_EQ(line.get_xy(1), Point_2D(0, 1));
   EXPECT_TRUE(static_cast<const Polyline&>(*Envelope().get_boundary()).is_empty());
 }
+
+TEST(Envelope_1D, SnapClipCentreAndNormalize)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Envelope_1D e(2, 5);
+  struct Case {
+    double x, clipped;
+  } cases[] = {{1, 2}, {2, 2}, {3.5, 3.5}, {5, 5}, {7, 5}, {-INFINITY, 2}, {INFINITY, 5}};
+  for (const Case& c : cases)
+    EXPECT_EQ(e.snap_clip(c.x), c.clipped) << c.x;
+  EXPECT_TRUE(std::isnan(e.snap_clip(nan)));
+  EXPECT_EQ(Envelope_1D().snap_clip(9), 9);  // empty: unchanged
+  EXPECT_EQ(e.get_center(), 3.5);
+
+  Envelope_1D reversed;
+  reversed.vmin = 5;
+  reversed.vmax = 2;
+  reversed.normalize();
+  EXPECT_EQ(reversed.vmin, 2);
+  EXPECT_EQ(reversed.vmax, 5);
+  Envelope_1D half;
+  half.vmin = 1;
+  half.vmax = nan;
+  half.normalize();
+  EXPECT_TRUE(half.is_empty());
+  EXPECT_TRUE(std::isnan(half.vmax));
+  Envelope_1D empty;
+  empty.normalize();
+  EXPECT_TRUE(empty.is_empty());
+}

@@ -73,6 +73,18 @@ struct Envelope_1D {
 
   bool contains(double x) const { return vmin <= x && x <= vmax; }
   double get_width() const { return vmax - vmin; }
+  double get_center() const { return 0.5 * (vmin + vmax); }
+  // x clamped into [vmin, vmax]; an empty interval gives x back unchanged.
+  double snap_clip(double x) const
+  {
+    if (is_empty())
+      return x;
+    if (vmin > x)
+      return vmin;
+    if (vmax < x)
+      return vmax;
+    return x;
+  }
 
   double calculate_tolerance_from_envelope() const
   {

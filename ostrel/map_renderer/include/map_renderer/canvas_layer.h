@@ -11,9 +11,11 @@
 #include <utility>
 #include <vector>
 
+#include "common/message_queue.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 #include "map_renderer/drawable.h"
+#include "map_renderer/fader.h"
 #include "map_renderer/layer_2d.h"
 
 class SkBitmap;
@@ -21,6 +23,7 @@ class SkBitmap;
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
+class Display_properties;
 class Spatial_reference;
 
 // Something a long-running job polls between steps to give up early.
@@ -40,7 +43,20 @@ public:
 
   class Render_properties;
 
-  Canvas_layer() : Layer_2D(nullptr, Type::canvas) {}
+  // A drawing item a layer fills for the canvas renderer: a message of the
+  // drawable's item queues.
+  class Item : public Common::Message_queue::Message {
+  public:
+    // How a layer gets empty items and hands filled ones to the renderer.
+    class Queue {
+    public:
+      virtual ~Queue() = default;
+      virtual void post_item(const std::shared_ptr<Item>& item) = 0;
+      virtual std::shared_ptr<Item> get_next_available_item() = 0;
+    };
+  };
+
+  Canvas_layer();
 
   // Grown around content by the symbols drawn on it, in points.
   virtual Geometry::Envelope_2D get_fringe() const { return Geometry::Envelope_2D(0, 0, 0, 0); }
@@ -48,6 +64,33 @@ public:
   // Null unless the stored extent has area.
   const Geometry::Envelope_2D* full_extent() const override;
   virtual bool is_drawable_() const { return true; }
+  // The canvas drawable hands the view to the layer before each redraw.
+  virtual void request_data_(const std::shared_ptr<Display_properties>& display_properties);
+  // The item-queue path: the drawable only calls the three-argument form.
+  virtual void load_items_for_display_(Item::Queue& queue,
+                                       const std::shared_ptr<Render_properties>& request);
+  // The single-bitmap path: fills items for the envelopes to draw. The base
+  // hands the next item back unfilled.
+  virtual void load_items_for_display_(Item::Queue& queue,
+                                       const std::shared_ptr<Render_properties>& request,
+                                       const std::vector<Geometry::Envelope_2D>& envelopes);
+
+  // Asks for a redraw of a map area; ignored for an empty area, and while
+  // the layer is unbound, hidden or out of its scale range.
+  void update(const Geometry::Envelope_2D& area);
+  Geometry::Envelope_2D update_envelope() const;
+  // The area waiting to be redrawn, emptied: the canvas drawable takes it
+  // when it prepares a request.
+  Geometry::Envelope_2D take_update_envelope_();
+
+  // Selection outline in pixels: the layer's own, else the map's, else 7.
+  float selection_size() const;
+  void set_selection_size(float pixels) { selection_size_ = pixels; }
+  // Scale at which symbols have their nominal size; 0 or less: none.
+  double reference_scale() const { return reference_scale_; }
+  void set_reference_scale(double scale) { reference_scale_ = scale; }
+  bool simplified_load() const { return simplified_load_; }
+  bool use_display_list() const { return use_display_list_; }
 
   // Mode 0 decides from the render resolution: fine displays need none.
   bool antialias() const;
@@ -74,18 +117,49 @@ public:
   static bool envelope_intersects_(const Geometry::Envelope_2D& envelope,
                                    const Geometry::Envelope_2D& area, double world_width);
 
+  // A copy of the bound map's view; null when unbound.
+  std::shared_ptr<Display_properties> get_display_properties_() const;
+  // Map units per point of symbol size at the current view; 0 unbound.
+  double get_fringe_scale_() const;
+  // Whether the envelope, grown by a symbol fringe in points, meets the
+  // visible area (or a whole-world shift of it when the map wraps).
+  bool envelope_intersects_display_(const Geometry::Envelope_2D& envelope,
+                                    const Geometry::Envelope_2D& fringe) const;
+
+  // Redraw pacing, kept here for the canvas drawable, which alone sets and
+  // tests them while continuous rendering is off.
+  Duration_tester& first_pacing_timer_() { return first_pacing_timer_value_; }
+  Duration_tester& second_pacing_timer_() { return second_pacing_timer_value_; }
+  std::atomic<bool>& redraw_due_() { return redraw_due_value_; }
+  std::atomic<bool>& deferred_redraw_() { return deferred_redraw_value_; }
+
 protected:
   void set_full_extent_(const Geometry::Envelope_2D& extent) { full_extent_ = extent; }
+  void set_simplified_load_(bool on) { simplified_load_ = on; }
+  void set_use_display_list_(bool on) { use_display_list_ = on; }
 
 private:
   // Drops the bound map's drawables; the next pulse regroups the layers.
   void rebuild_drawables_();
+  // Symbols keep their nominal size at the reference scale: the ratio of
+  // it to the view's scale, kept within 0.01 ... 15.
+  double reference_ratio_(const Display_properties& dp) const;
 
+  mutable std::mutex update_mutex_;
+  Geometry::Envelope_2D update_envelope_;
+  Duration_tester first_pacing_timer_value_{0.0};
+  Duration_tester second_pacing_timer_value_{0.0};
+  std::atomic<bool> redraw_due_value_{false};
   std::atomic<bool> continuous_render_off_{false};
   Geometry::Envelope_2D full_extent_;
+  std::atomic<double> reference_scale_{0.0};
+  std::atomic<float> selection_size_{0.0f};
   std::atomic<std::int32_t> antialias_mode_{0};
   std::atomic<bool> progressive_update_{false};
   std::atomic<int> drawable_break_{0};
+  std::atomic<bool> simplified_load_{false};
+  std::atomic<bool> use_display_list_{false};
+  std::atomic<bool> deferred_redraw_value_{false};
 };
 
 // One draw request of a canvas drawable: where and at which resolution it

@@ -1,6 +1,7 @@
 // The GPU graphics layer and the label layer, as the map keeps them for its
 // GPS, sketch and label layers. Drawing graphics and placing labels belong
-// to those layers; here they draw nothing and complete no hit tests.
+// to those layers; here they draw nothing, so hit tests find nothing (but
+// are completed, so that no requester waits).
 #pragma once
 
 #include <memory>
@@ -26,7 +27,18 @@ public:
   void initialize(std::shared_ptr<Spatial_reference> sr,
                   const std::vector<std::shared_ptr<Spatial_reference>>* supported,
                   const Geometry::Envelope_2D* extent);
-  void prepare_hit_tests(const std::shared_ptr<Display_properties>&) override {}
+
+  using Hit_testable::hit_test;
+  // Internal_error_exception "Graphics layer is not bound to a map" when
+  // unbound; nothing is queued then.
+  std::shared_ptr<Hit_test_request> hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
+                                             Callback callback, unsigned max_results) override;
+  std::vector<std::int64_t> hit_test(const std::shared_ptr<Geometry::Multi_path>& shape,
+                                     unsigned max_results) override;
+  void prepare_hit_tests(const std::shared_ptr<Display_properties>& display_properties) override;
+
+protected:
+  void on_unbind_from_map_() override;
 };
 
 class Label_layer : public Graphics_layer {

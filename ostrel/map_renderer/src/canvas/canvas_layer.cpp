@@ -1,17 +1,146 @@
-// The canvas layer's drawing settings and its visibility tests across the
-// wrap-around, and the image drawable's 256-pixel grid.
+// The canvas layer's drawing settings, the area waiting to be redrawn, its
+// visibility tests across the wrap-around, and the image drawable's
+// 256-pixel grid.
 #include "map_renderer/canvas_layer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
+#include "map_renderer/display_properties.h"
 #include "map_renderer/map.h"
 #include "map_renderer/renderer_settings.h"
+#include "map_renderer/support.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
 using Geometry::Envelope_2D;
+using Geometry::Point_2D;
+
+namespace {
+
+bool has_nan(const Envelope_2D& e)
+{
+  return std::isnan(e.xmin) || std::isnan(e.ymin) || std::isnan(e.xmax) || std::isnan(e.ymax);
+}
+
+} // namespace
+
+Canvas_layer::Canvas_layer() : Layer_2D(nullptr, Type::canvas) {}
+
+void Canvas_layer::request_data_(const std::shared_ptr<Display_properties>&) {}
+
+void Canvas_layer::load_items_for_display_(Item::Queue&, const std::shared_ptr<Render_properties>&)
+{
+  // Only layers that fill items on the item-queue path are asked this.
+  assert(false && "Canvas_layer::load_items_for_display_ without envelopes");
+}
+
+void Canvas_layer::load_items_for_display_(Item::Queue& queue,
+                                           const std::shared_ptr<Render_properties>&,
+                                           const std::vector<Envelope_2D>&)
+{
+  // Nothing to draw: the renderer still waits for one item back.
+  queue.post_item(queue.get_next_available_item());
+}
+
+void Canvas_layer::update(const Envelope_2D& area)
+{
+  if (has_nan(area))
+    return;
+  const auto dp = get_display_properties_();
+  if (!dp || !is_visible() || is_out_of_scale_range(dp->scale()))
+    return;
+  std::lock_guard<std::mutex> lock(update_mutex_);
+  update_envelope_.merge(area);
+}
+
+Envelope_2D Canvas_layer::update_envelope() const
+{
+  std::lock_guard<std::mutex> lock(update_mutex_);
+  return update_envelope_;
+}
+
+Envelope_2D Canvas_layer::take_update_envelope_()
+{
+  std::lock_guard<std::mutex> lock(update_mutex_);
+  Envelope_2D taken = update_envelope_;
+  update_envelope_.set_empty();
+  return taken;
+}
+
+float Canvas_layer::selection_size() const
+{
+  const float own = selection_size_;
+  if (own > 0.0f)
+    return own;
+  // A layer nobody owns through a shared pointer cannot be bound.
+  if (auto self = std::const_pointer_cast<Layer_2D>(weak_from_this().lock())) {
+    Map_binding_locker locker(std::move(self));
+    if (locker.map())
+      return float(Map::selection_size());
+  }
+  return 7.0f;
+}
+
+std::shared_ptr<Display_properties> Canvas_layer::get_display_properties_() const
+{
+  auto self = std::const_pointer_cast<Layer_2D>(weak_from_this().lock());
+  if (!self)
+    return nullptr;
+  Map_binding_locker locker(std::move(self));
+  return locker.map() ? locker.map()->copy_display_properties() : nullptr;
+}
+
+double Canvas_layer::reference_ratio_(const Display_properties& dp) const
+{
+  const double reference = reference_scale_;
+  const double scale = dp.scale();
+  if (reference > 0.0 && scale > 0.0)
+    return std::clamp(reference / scale, 0.01, 15.0);
+  return 1.0;
+}
+
+double Canvas_layer::get_fringe_scale_() const
+{
+  const auto dp = get_display_properties_();
+  if (!dp)
+    return 0.0;
+  const float points = pixels_per_inch() / points_conversion_factor();
+  return dp->units_per_pixel() * reference_ratio_(*dp) * double(points);
+}
+
+bool Canvas_layer::envelope_intersects_display_(const Envelope_2D& e, const Envelope_2D& fringe) const
+{
+  const auto dp = get_display_properties_();
+  if (!dp)
+    return false;
+  Point_2D lo, hi;
+  dp->query_north_aligned_visible_bounds(lo, hi);
+  // The fringe is in points: the visible area grows by it once it is in
+  // map units (an empty fringe grows nothing).
+  const float points = effective_render_pixels_per_inch() / points_conversion_factor();
+  Envelope_2D f = fringe.is_empty() ? Envelope_2D(0, 0, 0, 0) : fringe;
+  f.scale(double(points) * reference_ratio_(*dp) * dp->units_per_pixel());
+  Envelope_2D g;
+  g.xmin = lo.x + f.xmin;
+  g.ymin = lo.y + f.ymin;
+  g.xmax = hi.x + f.xmax;
+  g.ymax = hi.y + f.ymax;
+  if (e.is_intersecting(g))
+    return true;
+  const double w = dp->wrap_around_boundary();
+  if (!supports_wrap_around() || !dp->is_wrap_around() || !(w > 0.0))
+    return false;
+  for (const double edge : {g.xmin, g.xmax}) {
+    Envelope_2D shifted = g;
+    shifted.move(to_central_world(edge, w) - edge, 0.0);
+    if (envelope_intersects_(e, shifted, w))
+      return true;
+  }
+  return false;
+}
 
 const Envelope_2D* Canvas_layer::full_extent() const
 {

@@ -33,14 +33,24 @@ std::shared_ptr<SkBitmap> new_bitmap(int width, int height)
 }
 
 // Every byte times k / 256: premultiplied pixels scale alpha and colour
-// alike. With 256 entries the table is one load per byte.
+// alike. Eight bytes at a time in two multiplies: the even and the odd
+// bytes each sit in a 16-bit lane, where byte * k (k at most 256) cannot
+// carry into the next lane.
 void scale_bytes(const std::uint8_t* from, std::uint8_t* to, std::size_t size, unsigned k)
 {
-  std::uint8_t table[256];
-  for (unsigned b = 0; b < 256; ++b)
-    table[b] = std::uint8_t((b * k) >> 8);
-  for (std::size_t i = 0; i < size; ++i)
-    to[i] = table[from[i]];
+  constexpr std::uint64_t lanes = 0x00FF00FF00FF00FFull;
+  const std::uint64_t factor = k;
+  std::size_t i = 0;
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, from + i, 8);
+    const std::uint64_t even = (((w & lanes) * factor) >> 8) & lanes;
+    const std::uint64_t odd = (((w >> 8) & lanes) * factor) & ~lanes;
+    w = even | odd;
+    std::memcpy(to + i, &w, 8);
+  }
+  for (; i < size; ++i)
+    to[i] = std::uint8_t((from[i] * k) >> 8);
 }
 
 } // namespace

@@ -27,6 +27,15 @@ Bit_set::Bit_set(int size)
   set_size(size);
 }
 
+void Bit_set::move(const std::uint32_t*& words, int& capacity, int& size, int& set_count, int& words_in_use) const
+{
+  words = words_.empty() ? nullptr : words_.data();
+  capacity = static_cast<int>(words_.capacity());
+  size = size_;
+  set_count = set_count_;
+  words_in_use = words_.empty() ? 0 : words_in_use_();
+}
+
 Bit_set::Bit_set(const std::uint32_t* words, int, int size, int set_count, int)
 {
   size_ = std::max(size, 0);

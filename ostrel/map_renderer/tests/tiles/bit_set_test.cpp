@@ -180,3 +180,27 @@ TEST(Bit_set, ResizeKeepsLowBitsAndClearsHighOnes)
 }
 
 }  // namespace
+
+// The stored form a set gives out rebuilds an equal set, for sets with words
+// and for the two uniform states, which give out no words.
+TEST(Bit_set, StoredFormRebuildsAnEqualSet)
+{
+  Bit_set mixed(70);
+  mixed.set(3);
+  mixed.set(69);
+  Bit_set all_on(40);
+  all_on.set_all();
+  const Bit_set all_off(40);
+  const Bit_set* sets[] = {&mixed, &all_on, &all_off};
+  for (const Bit_set* s : sets) {
+    const std::uint32_t* words = nullptr;
+    int capacity = -1, size = -1, set_count = -1, in_use = -1;
+    s->move(words, capacity, size, set_count, in_use);
+    EXPECT_EQ(size, s->get_size());
+    EXPECT_EQ(set_count, s->count());
+    EXPECT_EQ(words != nullptr, s->has_words());
+    EXPECT_EQ(in_use, s->has_words() ? (size + 31) / 32 : 0);
+    EXPECT_GE(capacity, in_use);
+    EXPECT_TRUE(Bit_set(words, capacity, size, set_count, in_use).equals(*s));
+  }
+}

@@ -32,6 +32,10 @@ public:
   bool equals(const Bit_set& other) const;
   // Whether word storage exists (the uniform states need none).
   bool has_words() const { return !words_.empty(); }
+  // The set's storage as a caller that keeps bit sets in files wants it:
+  // words (null for the uniform states), capacity in words, size, set count
+  // and words in use. The set keeps and still owns the words.
+  void move(const std::uint32_t*& words, int& capacity, int& size, int& set_count, int& words_in_use) const;
 
   void set(int i);
   void clear(int i);
