@@ -18,16 +18,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
-
-namespace {
-
-constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
-
-}  // namespace
 
 Cubic_bezier::Cubic_bezier() { Multi_path_impl::st_total_curve_count.fetch_add(1); }
 
@@ -176,13 +169,6 @@ void Cubic_bezier::query_loose_envelope(Envelope_3D& out) const
   Envelope_2D box;
   query_loose_envelope(box);
   with_end_z_(box, out);
-}
-
-void Cubic_bezier::with_end_z_(const Envelope_2D& box, Envelope_3D& out) const
-{
-  out.set_empty();
-  out.merge(box.xmin, box.ymin, get_attribute_as_dbl_(0, Vertex_description::enum_z, 0));
-  out.merge(box.xmax, box.ymax, get_attribute_as_dbl_(1, Vertex_description::enum_z, 0));
 }
 
 void Cubic_bezier::query_envelope(Envelope_2D& out) const
@@ -475,17 +461,7 @@ int Cubic_bezier::intersection_with_axis_2D_impl_(bool horizontal, double value,
 
 double Cubic_bezier::intersection_of_y_monotonic_with_axis_x(double y, double x_default) const
 {
-  if (m_start.y == m_end.y)
-    return y == m_start.y ? x_default : nan_value;
-  if (y == m_start.y)
-    return m_start.x;
-  if (y == m_end.y)
-    return m_end.x;
-  double xs[3];
-  int n = intersection_with_axis_2D_impl_(true, y, xs, nullptr);
-  if (n == -1)
-    return x_default;
-  return n > 0 ? xs[0] : nan_value;
+  return y_monotonic_crossing_x_(y, x_default);
 }
 
 bool Cubic_bezier::is_intersecting_point_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const
@@ -550,17 +526,7 @@ int Cubic_bezier::get_y_monotonic_parts_impl_(Segment_buffer* parts, unsigned co
     throw_invalid_argument_exception("");
   double ts[2];
   int n = Helper::y_extreme_parameters_(*this, ts);
-  if (n == 0)
-    return 0;
-  if (static_cast<unsigned>(n + 1) > count)
-    throw_invalid_argument_exception("");
-  double lo = 0.0;
-  for (int i = 0; i <= n; ++i) {
-    double hi = i < n ? ts[i] : 1.0;
-    cut(lo, hi, parts[i]);
-    lo = hi;
-  }
-  return n + 1;
+  return cut_into_parts_(ts, n, parts, count);
 }
 
 }  // namespace Geometry

@@ -473,29 +473,18 @@ void Elliptic_arc::query_loose_envelope(Envelope_2D& out) const
   out.merge(m_end);
 }
 
-namespace {
-
-void with_end_z(const Segment& seg, const Envelope_2D& box, Envelope_3D& out)
-{
-  out.set_empty();
-  out.merge(box.xmin, box.ymin, seg.get_attribute_as_dbl_(0, Vertex_description::enum_z, 0));
-  out.merge(box.xmax, box.ymax, seg.get_attribute_as_dbl_(1, Vertex_description::enum_z, 0));
-}
-
-}  // namespace
-
 void Elliptic_arc::query_envelope(Envelope_3D& out) const
 {
   Envelope_2D box;
   query_envelope(box);
-  with_end_z(*this, box, out);
+  with_end_z_(box, out);
 }
 
 void Elliptic_arc::query_loose_envelope(Envelope_3D& out) const
 {
   Envelope_2D box;
   query_loose_envelope(box);
-  with_end_z(*this, box, out);
+  with_end_z_(box, out);
 }
 
 void Elliptic_arc::query_envelope(Envelope& out) const
@@ -592,17 +581,7 @@ int Elliptic_arc::get_y_monotonic_parts_impl_(Segment_buffer* parts, unsigned co
     return 0;
   double ts[2];
   int n = extreme_parameters(*this, 1, ts);
-  if (n == 0)
-    return 0;
-  if (static_cast<unsigned>(n + 1) > count)
-    throw_invalid_argument_exception("");
-  double lo = 0.0;
-  for (int i = 0; i <= n; ++i) {
-    double hi = i < n ? ts[i] : 1.0;
-    cut(lo, hi, parts[i]);
-    lo = hi;
-  }
-  return n + 1;
+  return cut_into_parts_(ts, n, parts, count);
 }
 
 // --- copies, equality, hashing ----------------------------------------------------------------------

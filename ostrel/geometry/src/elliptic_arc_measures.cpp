@@ -138,7 +138,8 @@ double Elliptic_arc::calculate_area_2D_helper_() const
 {
   if (is_degenerate_to_line())
     return (m_end.x - m_start.x) * (m_end.y - m_start.y) / 2;
-  if (is_degenerate(0.0))
+  // No length, no area; asked without computing the length.
+  if (m_sweep_angle == 0.0 || m_semi_major_axis == 0.0)
     return 0.0;
   double a = m_semi_major_axis, b = a * m_minor_major_ratio;
   double c = m_cos_rotation, s = m_sin_rotation;
@@ -317,17 +318,7 @@ int Elliptic_arc::intersection_with_axis_2D_impl_(bool horizontal, double v, dou
 
 double Elliptic_arc::intersection_of_y_monotonic_with_axis_x(double y, double x_default) const
 {
-  if (m_start.y == m_end.y)
-    return y == m_start.y ? x_default : nan_value;
-  if (y == m_start.y)
-    return m_start.x;
-  if (y == m_end.y)
-    return m_end.x;
-  double xs[2];
-  int n = intersection_with_axis_2D_impl_(true, y, xs, nullptr);
-  if (n == -1)
-    return x_default;
-  return n > 0 ? xs[0] : nan_value;
+  return y_monotonic_crossing_x_(y, x_default);
 }
 
 // --- affine transformation ------------------------------------------------------------------

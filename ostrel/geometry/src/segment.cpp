@@ -3,6 +3,7 @@
 #include "geometry/segment.h"
 
 #include "geometry/envelope.h"
+#include "geometry/envelope_3d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/point.h"
@@ -15,6 +16,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -206,6 +208,43 @@ double Segment::attribute_by_length_(double t, Semantics s, int ordinate) const
     throw_not_implemented_exception("");
   }
   throw_internal_error_exception("");
+}
+
+void Segment::with_end_z_(const Envelope_2D& box, Envelope_3D& out) const
+{
+  out.set_empty();
+  out.merge(box.xmin, box.ymin, get_attribute_as_dbl_(0, Vertex_description::enum_z, 0));
+  out.merge(box.xmax, box.ymax, get_attribute_as_dbl_(1, Vertex_description::enum_z, 0));
+}
+
+double Segment::y_monotonic_crossing_x_(double y, double x_default) const
+{
+  if (m_start.y == m_end.y)
+    return y == m_start.y ? x_default : std::numeric_limits<double>::quiet_NaN();
+  if (y == m_start.y)
+    return m_start.x;
+  if (y == m_end.y)
+    return m_end.x;
+  double xs[9];
+  int n = intersection_with_axis_2D_impl_(true, y, xs, nullptr);
+  if (n == -1)
+    return x_default;
+  return n > 0 ? xs[0] : std::numeric_limits<double>::quiet_NaN();
+}
+
+int Segment::cut_into_parts_(const double* ts, int n, Segment_buffer* parts, unsigned count) const
+{
+  if (n == 0)
+    return 0;
+  if (static_cast<unsigned>(n + 1) > count)
+    throw_invalid_argument_exception("");
+  double lo = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    double hi = i < n ? ts[i] : 1.0;
+    cut(lo, hi, parts[i]);
+    lo = hi;
+  }
+  return n + 1;
 }
 
 void Segment::query_coord(double t, Point& p) const

@@ -289,7 +289,7 @@ TEST(Curves_in_paths, runs_of_segments_from_another_path)
 // lines, and removed curves leave the counters.
 TEST(Curves_in_paths, edits_keep_curves_with_their_vertices)
 {
-  Segment_buffer buffer;  // its own Bezier counts as a live curve
+  Segment_buffer buffer;  // its own Bezier and arc count as live curves
   const int curves_before = live_curves();
   Polyline p;
   p.add_segment(arch, true);

@@ -97,8 +97,6 @@ private:
   friend class Helper;
 
   void set_controls_(const Point_2D& c1, const Point_2D& c2);
-  // The 2D box with the z range of the two ends.
-  void with_end_z_(const Envelope_2D& box, Envelope_3D& out) const;
 
   Point_2D m_control_point_1;
   Point_2D m_control_point_2;

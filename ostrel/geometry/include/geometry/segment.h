@@ -164,6 +164,14 @@ protected:
   // An attribute other than x and y at t of a curve, placed by the fraction
   // of the curve's length up to t: linear or stepwise as its semantics say.
   double attribute_by_length_(double t, Semantics s, int ordinate) const;
+  // The 3D box of a curve: its 2D box with the z range of its two ends.
+  void with_end_z_(const Envelope_2D& box, Envelope_3D& out) const;
+  // The x where a y-monotone curve crosses y: an exact end, x_default when
+  // the curve is level at y, NaN when it does not reach y.
+  double y_monotonic_crossing_x_(double y, double x_default) const;
+  // The n + 1 pieces between the n ascending parameters ts in (0, 1);
+  // returns n + 1, or 0 when n is 0.
+  int cut_into_parts_(const double* ts, int n, Segment_buffer* parts, unsigned count) const;
 
   Point_2D m_start;
   Point_2D m_end;
