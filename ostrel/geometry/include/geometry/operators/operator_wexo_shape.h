@@ -1,0 +1,70 @@
+// The binary shape record, the flat stored form of one point, multipoint,
+// polyline or polygon with optional z, m, IDs and curves: the writer (type
+// 10401) and the reader (type 10400), over the checked byte buffer.
+#pragma once
+
+#include "geometry/geometry.h"
+#include "geometry/operator.h"
+
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Byte_buffer;
+class Progress_tracker;
+
+class Operator_export_to_wexo_shape : public Operator {
+public:
+  enum Export_flags : int {
+    // Write in the caller's byte order instead of the native one.
+    export_keep_byte_order = 1,
+    // NaN z, m and point coordinates stay NaN instead of the lowest double.
+    export_keep_nan = 8,
+    export_drop_z = 16,
+    export_drop_m = 32,
+    export_drop_ids = 64,
+  };
+
+  Operator_type get_operator_type() const override { return Type_export_to_wexo_shape; }
+  // The record's size; with a buffer, the record written at offset 0
+  // (Buffer_is_too_small_exception, nothing written, when it does not
+  // fit). A null geometry is the 4-byte record 0. Records of 2147483647
+  // bytes or more: Invalid_call_exception.
+  virtual int execute(int flags, const Geometry* geometry, Byte_buffer* buffer, Progress_tracker* progress) const = 0;
+  // A native-order buffer of exactly the record's size.
+  virtual std::shared_ptr<Byte_buffer> execute(int flags, const Geometry* geometry,
+                                               Progress_tracker* progress) const = 0;
+
+  static std::shared_ptr<Operator_export_to_wexo_shape> local();
+
+protected:
+  using Operator::Operator;
+};
+
+class Operator_import_from_wexo_shape : public Operator {
+public:
+  enum Import_flags : int {
+    // Read in the buffer's byte order as set.
+    import_keep_byte_order = 1,
+    // Multipaths read are not marked simple.
+    import_skip_simple_mark = 2,
+  };
+
+  Operator_type get_operator_type() const override { return Type_import_from_wexo_shape; }
+  // Null for the null record. A record inconsistent with its size or
+  // itself: Invalid_argument_exception "c_corrupted_shape"; an unknown
+  // type, or a requested type the record cannot give: "invalid shape type"
+  // (Invalid_shapetype_exception for polyline records). Requested type 0
+  // takes what the record holds; an envelope can be read from any record.
+  virtual std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type requested, Byte_buffer& buffer,
+                                            Progress_tracker* progress) const = 0;
+
+  static std::shared_ptr<Operator_import_from_wexo_shape> local();
+
+protected:
+  using Operator::Operator;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

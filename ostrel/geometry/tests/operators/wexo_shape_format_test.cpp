@@ -1,0 +1,358 @@
+// Binary shape records: the writer's bytes for the layouts that stored
+// files hold, the reader's results and refusals, round trips of random
+// geometries with z, m, IDs and curves, and damaged records that must give
+// the reader's own error and nothing worse.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "byte_buffer.h"
+#include "common/exception.h"
+#include "geometry/cubic_bezier.h"
+#include "geometry/elliptic_arc.h"
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_wexo_shape.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "../thrown_message.h"
+
+namespace {
+
+using namespace Wexo_ostrel::Geometry;
+using VD = Vertex_description;
+using Export = Operator_export_to_wexo_shape;
+using Import = Operator_import_from_wexo_shape;
+
+std::shared_ptr<Byte_buffer> write(const Geometry* g, int flags = 0)
+{
+  return Export::local()->execute(flags, g, nullptr);
+}
+
+std::shared_ptr<Geometry> read(Byte_buffer& b, Geometry::Geometry_type requested = Geometry::enum_unknown,
+                               int flags = 0)
+{
+  return Import::local()->execute(flags, requested, b, nullptr);
+}
+
+std::shared_ptr<Geometry> round_trip(const Geometry& g, Geometry::Geometry_type requested = Geometry::enum_unknown)
+{
+  auto b = write(&g);
+  return read(*b, requested);
+}
+
+std::uint64_t bits_at(const Byte_buffer& b, int offset)
+{
+  std::uint64_t bits;
+  const double v = b.read_double(offset);
+  std::memcpy(&bits, &v, 8);
+  return bits;
+}
+
+TEST(Wexo_shape_format, type_codes_and_sizes)
+{
+  Polygon ring;
+  ring.start_path(0, 0);
+  ring.line_to(0, 1);
+  ring.line_to(1, 1);
+  Polygon with_ids = ring;
+  with_ids.add_attribute(VD::enum_id);
+  Polygon all = with_ids;
+  all.add_attribute(VD::enum_z);
+  all.add_attribute(VD::enum_m);
+  Polygon z_only = ring;
+  z_only.add_attribute(VD::enum_z);
+  Multi_point points;
+  points.add(1, 2);
+  points.add(3, 4);
+  points.add(5, 6);
+  Multi_point points_all = points;
+  points_all.add_attribute(VD::enum_z);
+  points_all.add_attribute(VD::enum_m);
+  points_all.add_attribute(VD::enum_id);
+  const Point point(1, 2);
+  const Envelope box(0, 0, 2, 1);
+  Envelope box_z = box;
+  box_z.add_attribute(VD::enum_z);
+  const Polyline empty_path;
+  Polyline empty_zm;
+  empty_zm.add_attribute(VD::enum_z);
+  empty_zm.add_attribute(VD::enum_m);
+  struct Case {
+    const char* name;
+    const Geometry* g;
+    int flags;
+    std::uint32_t code;
+    int size;
+  } cases[] = {
+      {"null", nullptr, 0, 0, 4},
+      {"point", &point, 0, 1, 20},
+      {"ring: 4 record points", &ring, 0, 5, 44 + 4 + 16 * 4},
+      {"ring with IDs", &with_ids, 0, 0x10000033u, 44 + 4 + 16 * 4 + 4 * 4},
+      {"ring with z, m and IDs", &all, 0, 0xd0000033u, 44 + 4 + 64 + 2 * (16 + 32) + 16},
+      {"ring with z", &z_only, 0, 19, 44 + 4 + 64 + 16 + 32},
+      {"z dropped", &z_only, Export::export_drop_z, 5, 44 + 4 + 64},
+      {"multipoint with z, m and IDs", &points_all, 0, 0xd0000035u, 40 + 16 * 3 + 2 * (16 + 8 * 3) + 4 * 3},
+      {"envelope", &box, 0, 5, 128},
+      {"envelope with z", &box_z, 0, 19, 128 + 56},
+      {"empty multipath", &empty_path, 0, 3, 44},
+      {"empty multipath with z and m: ranges only", &empty_zm, 0, 13, 44 + 32},
+  };
+  for (const Case& c : cases) {
+    auto b = write(c.g, c.flags);
+    EXPECT_EQ(b->size(), c.size) << c.name;
+    EXPECT_EQ(std::uint32_t(b->read_int32(0)), c.code) << c.name;
+    EXPECT_EQ(Export::local()->execute(c.flags, c.g, static_cast<Byte_buffer*>(nullptr), nullptr), c.size) << c.name;
+  }
+  EXPECT_EQ(read(*write(nullptr), Geometry::enum_polygon), nullptr);
+}
+
+TEST(Wexo_shape_format, closing_points_and_part_starts)
+{
+  Polyline paths;
+  paths.start_path(0, 0);
+  paths.line_to(1, 0);
+  paths.line_to(2, 0);
+  paths.start_path(10, 10);
+  paths.line_to(11, 10);
+  paths.line_to(11, 11);
+  paths.line_to(10, 11);
+  paths.close_path_with_line();
+  auto b = write(&paths);
+  EXPECT_EQ(b->read_int32(36), 2);
+  EXPECT_EQ(b->read_int32(40), 8);
+  EXPECT_EQ(b->read_int32(44), 0);
+  EXPECT_EQ(b->read_int32(48), 3);
+  const int points = 52;
+  EXPECT_EQ(b->read_double(points + 16 * 7), 10.0);  // the closed path's first vertex again
+  EXPECT_EQ(b->read_double(points + 16 * 7 + 8), 10.0);
+}
+
+TEST(Wexo_shape_format, nan_and_no_data)
+{
+  const Point empty;
+  auto b = write(&empty);
+  EXPECT_EQ(bits_at(*b, 4), 0xffefffffffffffffull);
+  EXPECT_TRUE(std::isnan(write(&empty, Export::export_keep_nan)->read_double(4)));
+  EXPECT_TRUE(read(*b)->is_empty());
+
+  // z below -1e38 is no data; -1e38 itself is a value.
+  Point p(1, 2, 3);
+  auto with_z = write(&p);
+  with_z->write_double(20, -1.0e39);
+  EXPECT_TRUE(std::isnan(std::static_pointer_cast<Point>(read(*with_z))->get_z()));
+  with_z->write_double(20, -1.0e38);
+  EXPECT_EQ(std::static_pointer_cast<Point>(read(*with_z))->get_z(), -1.0e38);
+}
+
+// A record built field by field: polygons with given part starts and points.
+std::shared_ptr<Byte_buffer> polygon_record(std::int32_t code, const std::vector<std::int32_t>& starts,
+                                            const std::vector<Point_2D>& points)
+{
+  auto b = std::make_shared<Byte_buffer>(int(44 + 4 * starts.size() + 16 * points.size()));
+  b->write_int32(0, code);
+  b->write_int32(36, int(starts.size()));
+  b->write_int32(40, int(points.size()));
+  int at = 44;
+  for (auto s : starts) {
+    b->write_int32(at, s);
+    at += 4;
+  }
+  for (const auto& p : points) {
+    b->write_double(at, p.x);
+    b->write_double(at + 8, p.y);
+    at += 16;
+  }
+  return b;
+}
+
+TEST(Wexo_shape_format, rings_and_parts_as_read)
+{
+  const Point_2D A(0, 0), B(0, 1), C(1, 1), D(1, 0);
+  auto closed = read(*polygon_record(5, {0}, {A, B, C, A}));
+  auto& ring = static_cast<Polygon&>(*closed);
+  ASSERT_EQ(ring.get_point_count(), 3);
+  EXPECT_EQ(ring.get_xy(2), C);
+
+  auto open = read(*polygon_record(5, {0}, {A, B, C, D}));
+  EXPECT_EQ(static_cast<Polygon&>(*open).get_point_count(), 4);
+
+  // A repeated start is an empty part; a last start at n reads nothing.
+  auto parts = read(*polygon_record(3, {0, 0, 3, 6}, {A, B, C, D, A, B}));
+  ASSERT_EQ(static_cast<Polyline&>(*parts).get_path_count(), 2);
+  EXPECT_EQ(static_cast<Polyline&>(*parts).get_path_size(1), 3);
+
+  const struct {
+    const char* name;
+    std::vector<std::int32_t> starts;
+  } bad[] = {{"descending", {0, 3, 2}}, {"negative", {-1}}, {"beyond n", {0, 7}}};
+  for (const auto& c : bad)
+    EXPECT_EQ(thrown_message([&] { read(*polygon_record(3, c.starts, {A, B, C, D, A, B})); }), "c_corrupted_shape")
+        << c.name;
+}
+
+TEST(Wexo_shape_format, requested_types)
+{
+  Polyline line;
+  line.start_path(0, 0);
+  line.line_to(1, 1);
+  Polygon area;
+  area.start_path(0, 0);
+  area.line_to(0, 1);
+  area.line_to(1, 1);
+  EXPECT_THROW(round_trip(line, Geometry::enum_polygon), Invalid_shapetype_exception);
+  EXPECT_EQ(thrown_message([&] { round_trip(area, Geometry::enum_polyline); }), "invalid shape type");
+  EXPECT_EQ(round_trip(Point(3, 4), Geometry::enum_multi_point)->get_geometry_type(), Geometry::enum_multi_point);
+  auto b = std::make_shared<Byte_buffer>(4);
+  b->write_int32(0, 7);
+  EXPECT_EQ(thrown_message([&] { read(*b); }), "invalid shape type");
+  EXPECT_EQ(thrown_message([&] {
+              Byte_buffer tiny(2);
+              read(tiny);
+            }),
+            "c_corrupted_shape");
+}
+
+TEST(Wexo_shape_format, envelopes_from_any_record)
+{
+  Polyline line;
+  line.add_attribute(VD::enum_z);
+  line.add_attribute(VD::enum_id);
+  line.start_path(0, 0);
+  line.line_to(4, 2);
+  line.set_attribute(VD::enum_z, 0, 0, -5.0);
+  line.set_attribute(VD::enum_z, 1, 0, 7.0);
+  line.set_attribute(VD::enum_id, 0, 0, 9);
+  line.set_attribute(VD::enum_id, 1, 0, 3);
+  auto e = std::static_pointer_cast<Envelope>(round_trip(line, Geometry::enum_envelope));
+  EXPECT_EQ(e->get_xmax(), 4);
+  EXPECT_EQ(e->get_ymax(), 2);
+  EXPECT_EQ(e->query_interval(VD::enum_z, 0).vmin, -5);
+  EXPECT_EQ(e->query_interval(VD::enum_z, 0).vmax, 7);
+  EXPECT_EQ(e->query_interval(VD::enum_id, 0).vmin, 3);
+  EXPECT_EQ(e->query_interval(VD::enum_id, 0).vmax, 9);
+
+  // An envelope written as a polygon reads back as its ring.
+  auto ring = std::static_pointer_cast<Polygon>(round_trip(Envelope(0, 0, 2, 1)));
+  ASSERT_EQ(ring->get_point_count(), 4);
+  EXPECT_EQ(ring->get_xy(1), Point_2D(0, 1));
+}
+
+// Random multipaths with z, m, IDs and every kind of curve come back equal.
+TEST(Wexo_shape_format, random_round_trips)
+{
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> u(-100, 100);
+  for (int trial = 0; trial < 60; ++trial) {
+    const bool polygon = trial % 2 == 0;
+    std::unique_ptr<Multi_path> mp;
+    if (polygon)
+      mp = std::make_unique<Polygon>();
+    else
+      mp = std::make_unique<Polyline>();
+    const int parts = 1 + trial % 3;
+    for (int p = 0; p < parts; ++p) {
+      const Point_2D o(p * 1000.0, 0);
+      mp->start_path(o.x, o.y);
+      mp->line_to(o.x + 100, o.y);
+      if (trial % 4 < 2)
+        mp->add_segment(Cubic_bezier(Point_2D(o.x + 100, o.y), Point_2D(o.x + 150, o.y + u(rng)),
+                                     Point_2D(o.x + 150, o.y + 100), Point_2D(o.x + 100, o.y + 100)),
+                        false);
+      else
+        mp->add_segment(Elliptic_arc(Point_2D(o.x + 100, o.y), Point_2D(o.x + 100, o.y + 100),
+                                     Point_2D(o.x + 130, o.y + 50)),
+                        false);
+      mp->line_to(o.x, o.y + 100);
+    }
+    if (trial % 3 == 0)
+      mp->add_attribute(VD::enum_z);
+    if (trial % 5 < 2)
+      mp->add_attribute(VD::enum_m);
+    if (trial % 2 == 1)
+      mp->add_attribute(VD::enum_id);
+    for (int i = 0; i < mp->get_point_count(); ++i) {
+      if (mp->has_attribute(VD::enum_z))
+        mp->set_attribute(VD::enum_z, i, 0, u(rng));
+      if (mp->has_attribute(VD::enum_m))
+        mp->set_attribute(VD::enum_m, i, 0, u(rng));
+      if (mp->has_attribute(VD::enum_id))
+        mp->set_attribute(VD::enum_id, i, 0, int(u(rng)));
+    }
+    auto back = round_trip(*mp);
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->equals(*mp)) << "trial " << trial;
+  }
+}
+
+// Byte order: the record is native unless asked to keep the buffer's, and
+// the buffer's setting is the same afterwards, also after a failure.
+TEST(Wexo_shape_format, byte_order_and_small_buffers)
+{
+  const Point p(1, 2);
+  Byte_buffer foreign(20);
+  foreign.set_byte_order(false);
+  EXPECT_EQ(Export::local()->execute(0, &p, &foreign, nullptr), 20);
+  EXPECT_FALSE(foreign.is_native_byte_order());
+  foreign.set_native_byte_order();
+  EXPECT_EQ(foreign.read_int32(0), 1);
+  EXPECT_EQ(foreign.read_double(4), 1.0);
+  foreign.set_byte_order(false);
+  Export::local()->execute(Export::export_keep_byte_order, &p, &foreign, nullptr);
+  EXPECT_EQ(foreign.read_int32(0), 1);  // read in the same swapped order
+  EXPECT_EQ(std::static_pointer_cast<Point>(read(foreign, Geometry::enum_unknown, Import::import_keep_byte_order))->get_y(),
+            2.0);
+  EXPECT_FALSE(foreign.is_native_byte_order());
+
+  Byte_buffer small(19);
+  EXPECT_THROW(Export::local()->execute(0, &p, &small, nullptr), Buffer_is_too_small_exception);
+  for (int i = 0; i < small.size(); ++i)
+    EXPECT_EQ(small.read_byte(i), 0) << "nothing is written";
+}
+
+// Truncations and byte flips of valid records: the reader's own errors
+// only, never a crash, a sanitizer report or a huge allocation.
+TEST(Wexo_shape_format, damaged_records_give_reader_errors)
+{
+  Polygon pg;
+  pg.add_attribute(VD::enum_z);
+  pg.add_attribute(VD::enum_id);
+  pg.start_path(0, 0);
+  pg.line_to(0, 10);
+  pg.add_segment(Elliptic_arc(Point_2D(0, 10), Point_2D(10, 10), Point_2D(5, 14)), false);
+  pg.add_segment(Cubic_bezier(Point_2D(10, 10), Point_2D(12, 6), Point_2D(12, 3), Point_2D(10, 0)), false);
+  auto good = write(&pg);
+  std::vector<char> bytes(good->data(), good->data() + good->size());
+  auto attempt = [](std::vector<char> copy) {
+    Byte_buffer b(int(copy.size()), copy.data());
+    try {
+      read(b);
+    } catch (const Wexo_ostrel::Common::Invalid_argument_exception& e) {
+      const std::string m = e.message();
+      EXPECT_TRUE(m == "c_corrupted_shape" || m == "invalid shape type") << m;
+    } catch (const Invalid_shapetype_exception&) {
+    }
+  };
+  for (std::size_t n = 0; n < bytes.size(); ++n)
+    attempt(std::vector<char>(bytes.begin(), bytes.begin() + long(n)));
+  std::mt19937 rng(3);
+  for (int trial = 0; trial < 2000; ++trial) {
+    auto copy = bytes;
+    for (int k = 0; k < 1 + trial % 4; ++k)
+      copy[rng() % copy.size()] = char(rng());
+    attempt(copy);
+  }
+  // Counts near the int limit are refused before anything is sized.
+  auto huge = bytes;
+  Byte_buffer view(int(huge.size()), huge.data());
+  view.write_int32(40, 0x7fffffff);
+  EXPECT_EQ(thrown_message([&] { read(view); }), "c_corrupted_shape");
+}
+
+}  // namespace
