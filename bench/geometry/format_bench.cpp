@@ -1,11 +1,13 @@
 // The exchange formats on a 1,000,000-vertex polygon of 1,000 rings: the
-// toolkit's JSON, WKT and WKB written and read by the engine, with GEOS
+// toolkit's JSON, WKT, WKB and binary shape records written and read by
+// the engine, with GEOS
 // reading and writing the same WKT and WKB beside it. Throughput is record
 // bytes per second.
 #include "geometry/operators/operator_export_to_json.h"
 #include "geometry/operators/operator_import_from_json.h"
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
+#include "geometry/operators/operator_wexo_shape.h"
 #include "byte_buffer.h"
 #include "geometry/polygon.h"
 
@@ -124,6 +126,33 @@ void BM_wkb_read(benchmark::State& state)
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * buffer.size());
 }
 BENCHMARK(BM_wkb_read)->Unit(benchmark::kMillisecond);
+
+const std::shared_ptr<Byte_buffer>& big_shape()
+{
+  static const std::shared_ptr<Byte_buffer> buffer =
+      Operator_export_to_wexo_shape::local()->execute(0, &big_polygon(), nullptr);
+  return buffer;
+}
+
+void BM_shape_record_write(benchmark::State& state)
+{
+  auto op = Operator_export_to_wexo_shape::local();
+  Byte_buffer buffer(big_shape()->size());
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(0, &big_polygon(), &buffer, nullptr));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * big_shape()->size());
+}
+BENCHMARK(BM_shape_record_write)->Unit(benchmark::kMillisecond);
+
+void BM_shape_record_read(benchmark::State& state)
+{
+  auto op = Operator_import_from_wexo_shape::local();
+  Byte_buffer& buffer = *big_shape();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(0, Geometry::enum_unknown, buffer, nullptr));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * buffer.size());
+}
+BENCHMARK(BM_shape_record_read)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
 void BM_geos_wkb_read(benchmark::State& state)

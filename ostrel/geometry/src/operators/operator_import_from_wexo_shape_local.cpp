@@ -529,9 +529,12 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
     impl->update_curve_counter_(static_cast<int>(curves.size()));
   }
   impl->notify_modified(0xFFFFFF);
-  const int simple = (flags & Flags::import_skip_simple_mark) == 0 ? 1 : simplicity_unknown ? -1 : 0;
-  if (simple != 0)
-    impl->set_is_simple(simple, 0.0, false);
+  // A path too short or a ring that does not close leaves the simplicity
+  // unknown: such a geometry must not be taken as simple.
+  if (simplicity_unknown)
+    impl->set_is_simple(-1, 0.0, false);
+  else if ((flags & Flags::import_skip_simple_mark) == 0)
+    impl->set_is_simple(1, 0.0, false);
   return mp;
 }
 

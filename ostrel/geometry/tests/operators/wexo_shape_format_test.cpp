@@ -21,6 +21,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "multi_vertex_geometry_impl.h"
 #include "../thrown_message.h"
 
 namespace {
@@ -182,6 +183,18 @@ TEST(Wexo_shape_format, rings_and_parts_as_read)
 
   auto open = read(*polygon_record(5, {0}, {A, B, C, D}));
   EXPECT_EQ(static_cast<Polygon&>(*open).get_point_count(), 4);
+  // Simple unless a ring did not close (or a path was too short).
+  double tolerance = 0;
+  auto simplicity = [&](const Geometry& g) {
+    return static_cast<const Multi_vertex_geometry_impl*>(static_cast<const Multi_path&>(g).get_impl_())
+        ->get_is_simple(0.0, tolerance);
+  };
+  EXPECT_EQ(simplicity(*closed), 1);
+  EXPECT_EQ(simplicity(*open), -1);
+  EXPECT_EQ(simplicity(*read(*polygon_record(5, {0}, {A, B, C, D}), Geometry::enum_unknown,
+                             Import::import_skip_simple_mark)),
+            -1);
+  EXPECT_EQ(simplicity(*read(*polygon_record(5, {0, 4}, {A, B, C, A, D}))), -1);  // a one-point ring
 
   // A repeated start is an empty part; a last start at n reads nothing.
   auto parts = read(*polygon_record(3, {0, 0, 3, 6}, {A, B, C, D, A, B}));
