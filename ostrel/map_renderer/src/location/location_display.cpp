@@ -37,11 +37,6 @@ constexpr float ping_seconds = 2.1f;
 constexpr float ping_start_scale = 0.1f;
 constexpr float ping_end_scale = 0.75f;
 
-Animation::Animation_properties props(float duration, Curve curve, Mode mode)
-{
-  return Map_animator::properties(duration, curve, mode);
-}
-
 std::shared_ptr<Line_symbol> outline(float width_points, Cim_rasterizer::Color_RGBA color)
 {
   auto line = std::static_pointer_cast<Line_symbol>(
@@ -458,8 +453,7 @@ void Location_display::update_location(const Location& location)
         pan = middle.is_empty() || outside(middle, x, y);
       }
       if (pan)
-        map_animator->pan_to(Point_2D(x, y),
-                             props(recentre_seconds, Curve::ease_out_quad, Mode::supersede));
+        map_animator->pan_to(Point_2D(x, y), recentre_seconds, Curve::ease_out_quad);
     }
     break;
   }
@@ -469,7 +463,7 @@ void Location_display::update_location(const Location& location)
     if (moved)
       pan_animated_to_current_location_();
     if (course_known && map_animator)
-      map_animator->rotate_to(course, props(move_seconds, Curve::linear, Mode::replace_all));
+      map_animator->rotate_to(course, move_seconds, Curve::linear);
     break;
   case Auto_pan_mode::auto_pan_compass:
     if (shows_ping_)
@@ -494,8 +488,8 @@ void Location_display::update_heading(double degrees)
     return;
   // Stored, but a heading that is not a number would turn the view to NaN.
   if (std::isfinite(heading_))
-    map_animator->rotate_to(heading_,
-                            props(compass_seconds, Curve::ease_in_out_sine, Mode::replace_waiting));
+    map_animator->rotate_to(heading_, Map_animator::properties(compass_seconds, Curve::ease_in_out_sine,
+                                                               Mode::replace_waiting));
   const double u = map->units_per_pixel() + tolerance;
   Geometry::Envelope_2D e;
   map->query_extent(e);
@@ -533,7 +527,7 @@ void Location_display::pan_animated_to_current_location_()
     return;
   const double x = current_location_.x, y = current_location_.y;
   if (const auto map_animator = map->map_animator())
-    map_animator->pan_to(Point_2D(x, y), props(move_seconds, Curve::linear, Mode::supersede));
+    map_animator->pan_to(Point_2D(x, y), move_seconds, Curve::linear);
   animate_graphics_to_(x, y);
 }
 
