@@ -11,19 +11,13 @@
 #include "map_renderer/layer_2d_drawable.h"
 #include "map_renderer/location_display.h"
 #include "map_renderer/map.h"
-#include "map_renderer/spatial_reference.h"
+#include "metres_reference.h"
 
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
 
-class Metres : public mr::Spatial_reference {
-public:
-  int get_ID() const override { return 3857; }
-  std::string get_text() const override { return "WGS 1984 Web Mercator"; }
-  bool equals(const Spatial_reference& other) const override { return other.get_ID() == 3857; }
-  Unit get_unit() const override { return {Unit_type::linear, 1.0}; }
-};
+using map_renderer_bench::Metres;
 
 // Gives the map its reference and extent; draws nothing.
 class Extent_layer : public mr::Layer_2D_drawable {

@@ -57,6 +57,23 @@ bool outside(const Geometry::Envelope_2D& e, double x, double y)
   return x < e.xmin || x > e.xmax || y < e.ymin || y > e.ymax;
 }
 
+// Shown by the first accepted position.
+std::shared_ptr<Graphic_2D> hidden_graphic(const std::shared_ptr<Symbol>& symbol,
+                                           std::shared_ptr<Geometry::Geometry> geometry)
+{
+  auto graphic = Graphic_2D::create(symbol, std::move(geometry));
+  if (graphic)
+    graphic->set_visible(false);
+  return graphic;
+}
+
+// Null without a graphic.
+std::shared_ptr<Graphic_animator> animator_of(const std::shared_ptr<Graphic_2D>& graphic,
+                                              const std::shared_ptr<Graphics_layer>& layer)
+{
+  return graphic ? Graphic_animator::create(graphic, layer) : nullptr;
+}
+
 } // namespace
 
 std::shared_ptr<Location_display> Location_display::create(const std::shared_ptr<Map>& map)
@@ -75,18 +92,16 @@ bool Location_display::initialize_(const std::shared_ptr<Map>& map)
   map_ = map;
   default_symbol_ = course_symbol_ = heading_symbol_ = nullptr;
 
-  location_graphic_ = Graphic_2D::create(default_symbol_, std::make_shared<Geometry::Point>(0.0, 0.0));
+  location_graphic_ = hidden_graphic(default_symbol_, std::make_shared<Geometry::Point>(0.0, 0.0));
   if (!location_graphic_)
     return false;
-  location_graphic_->set_visible(false);
 
   graphics_layer_ = map->GPS_layer();
   if (!graphics_layer_)
     return false;
   // Every change to these graphics is applied at once.
   graphics_layer_->set_asynchronous_rebuild(0);
-
-  location_animator_ = Graphic_animator::create(location_graphic_, graphics_layer_);
+  location_animator_ = animator_of(location_graphic_, graphics_layer_);
   if (!location_animator_)
     return false;
 
@@ -94,11 +109,8 @@ bool Location_display::initialize_(const std::shared_ptr<Map>& map)
       Symbol_2D::create(Symbol_2D::Symbol_type::simple_fill));
   fill->set_color(translucent_white);
   fill->set_outline(outline(1.0f, outline_blue));
-  accuracy_graphic_ = Graphic_2D::create(fill, nullptr);
-  if (!accuracy_graphic_)
-    return false;
-  accuracy_graphic_->set_visible(false);
-  accuracy_animator_ = Graphic_animator::create(accuracy_graphic_, graphics_layer_);
+  accuracy_graphic_ = hidden_graphic(fill, nullptr);
+  accuracy_animator_ = animator_of(accuracy_graphic_, graphics_layer_);
   if (!accuracy_animator_)
     return false;
 
@@ -108,11 +120,8 @@ bool Location_display::initialize_(const std::shared_ptr<Map>& map)
   ring->set_width(125.0f);
   ring->set_height(125.0f);
   ring->set_outline(std::static_pointer_cast<Simple_line_symbol>(outline(2.0f, outline_blue)));
-  ping_graphic_ = Graphic_2D::create(ring, std::make_shared<Geometry::Point>(0.0, 0.0));
-  if (!ping_graphic_)
-    return false;
-  ping_graphic_->set_visible(false);
-  ping_animator_ = Graphic_animator::create(ping_graphic_, graphics_layer_);
+  ping_graphic_ = hidden_graphic(ring, std::make_shared<Geometry::Point>(0.0, 0.0));
+  ping_animator_ = animator_of(ping_graphic_, graphics_layer_);
   if (!ping_animator_)
     return false;
 
