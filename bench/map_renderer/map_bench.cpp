@@ -27,7 +27,7 @@
 #include "map_renderer/display_properties.h"
 #include "map_renderer/layer_2d_drawable.h"
 #include "map_renderer/map.h"
-#include "map_renderer/spatial_reference.h"
+#include "metres_reference.h"
 
 namespace {
 
@@ -52,13 +52,7 @@ bool context_ready(benchmark::State& state)
   return true;
 }
 
-class Metres : public mr::Spatial_reference {
-public:
-  int get_ID() const override { return 3857; }
-  std::string get_text() const override { return "WGS 1984 Web Mercator"; }
-  bool equals(const Spatial_reference& other) const override { return other.get_ID() == 3857; }
-  Unit get_unit() const override { return {Unit_type::linear, 1.0}; }
-};
+using map_renderer_bench::Metres;
 
 // Quad i of 256: 60 x 60 map units on an 80-unit grid, which the view
 // (10 units per pixel) shows as 6 x 6 pixels on an 8-pixel grid.

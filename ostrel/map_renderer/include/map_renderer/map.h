@@ -134,6 +134,8 @@ public:
 
   std::shared_ptr<Display_properties> display_properties() const;
   std::shared_ptr<Map_animator> map_animator() const { return map_animator_; }
+  // Null when it could not be made.
+  std::shared_ptr<Location_display> location_display() const { return location_display_; }
   // Render thread; made on first call.
   std::shared_ptr<HAL::Offscreen_buffer> offscreen_buffer();
   std::shared_ptr<HAL::Magnifier> magnifier() const { return magnifier_; }

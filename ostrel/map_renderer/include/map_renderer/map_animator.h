@@ -60,6 +60,8 @@ public:
   bool pan(float dx, float dy);
   bool pan(float dx, float dy, const Properties& p);
   bool pan_to(const Geometry::Point_2D& p);
+  // Delay 0; a new pan takes over from a running one at the next pulse.
+  bool pan_to(const Geometry::Point_2D& p, float duration, Animation::Curve curve);
   bool pan_to(const Geometry::Point_2D& p, const Properties& props);
   bool pan_continuous_to(const Geometry::Point_2D& p);
   bool pan_continuous_to(const Geometry::Point_2D& p, const Properties& props);
@@ -69,6 +71,8 @@ public:
   bool rotate(float degrees, float x, float y, const Properties& p);
   // Turns the short way, by at most 180 degrees. False when the map is gone.
   bool rotate_to(float degrees);
+  // Delay 0; replaces any rotation under way.
+  bool rotate_to(float degrees, float duration, Animation::Curve curve);
   bool rotate_to(float degrees, const Properties& p);
   bool rotate_to(float degrees, float x, float y);
   bool rotate_to(float degrees, float x, float y, const Properties& p);

@@ -6,8 +6,34 @@
 #include <mutex>
 #include <vector>
 
+#include "common/exception.h"
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
+
+// Marks the thread as running this manager's callbacks while the mutex is
+// held, so that a callback calling back in is refused rather than blocking
+// on the mutex its own thread holds.
+class Animation_manager::Callback_scope {
+public:
+  explicit Callback_scope(std::atomic<std::thread::id>& slot) : slot_(slot)
+  {
+    slot_.store(std::this_thread::get_id());
+  }
+  ~Callback_scope() { slot_.store(std::thread::id()); }
+  Callback_scope(const Callback_scope&) = delete;
+  Callback_scope& operator=(const Callback_scope&) = delete;
+
+private:
+  std::atomic<std::thread::id>& slot_;
+};
+
+void Animation_manager::refuse_reentry_() const
+{
+  if (callback_thread_.load() == std::this_thread::get_id())
+    throw Common::Invalid_call_exception("An animation callback called back into its manager.",
+                                         Common::component_map_renderer);
+}
 
 namespace {
 
@@ -25,6 +51,7 @@ void morph(Animation& running, const std::shared_ptr<Animation>& next)
 
 void Animation_manager::add_animation(const std::shared_ptr<Animation>& a)
 {
+  refuse_reentry_();
   if (!a)
     return;
   const int type = a->type();
@@ -56,8 +83,10 @@ void Animation_manager::add_animation(const std::shared_ptr<Animation>& a)
 
 void Animation_manager::pulse()
 {
+  refuse_reentry_();
   std::vector<std::shared_ptr<Animation>> ended;
   std::lock_guard<Common::Mutex> lock(mutex_);
+  Callback_scope scope(callback_thread_);
   for (auto it = queues_.begin(); it != queues_.end();) {
     auto next = std::next(it);
     Queue& q = it->second;
@@ -92,8 +121,10 @@ void Animation_manager::pulse()
 
 void Animation_manager::stop_all_animations()
 {
+  refuse_reentry_();
   std::map<int, Queue> stopped;
   std::lock_guard<Common::Mutex> lock(mutex_);
+  Callback_scope scope(callback_thread_);
   for (auto& entry : queues_)
     if (!entry.second.empty())
       entry.second.front()->cancel_();
@@ -102,8 +133,10 @@ void Animation_manager::stop_all_animations()
 
 void Animation_manager::stop_animations_of_type(int type)
 {
+  refuse_reentry_();
   Queue stopped;
   std::lock_guard<Common::Mutex> lock(mutex_);
+  Callback_scope scope(callback_thread_);
   auto it = queues_.find(type);
   if (it == queues_.end())
     return;
@@ -115,6 +148,7 @@ void Animation_manager::stop_animations_of_type(int type)
 
 bool Animation_manager::has_animations_of_type(int type) const
 {
+  refuse_reentry_();
   std::lock_guard<Common::Mutex> lock(mutex_);
   auto it = queues_.find(type);
   return it != queues_.end() && !it->second.empty();
@@ -122,6 +156,7 @@ bool Animation_manager::has_animations_of_type(int type) const
 
 bool Animation_manager::animating() const
 {
+  refuse_reentry_();
   std::lock_guard<Common::Mutex> lock(mutex_);
   for (const auto& entry : queues_)
     if (!entry.second.empty() && entry.second.front()->started() && !entry.second.front()->ended())

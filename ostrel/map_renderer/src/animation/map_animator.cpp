@@ -175,6 +175,10 @@ bool Map_animator::pan_to(const Geometry::Point_2D& pt)
 {
   return pan_to(pt, properties(0.5f, Curve::ease_out_sine, Mode::replace_all));
 }
+bool Map_animator::pan_to(const Geometry::Point_2D& pt, float duration, Curve curve)
+{
+  return pan_to(pt, properties(duration, curve, Mode::supersede));
+}
 bool Map_animator::pan_to(const Geometry::Point_2D& pt, const Properties& p)
 {
   if (!std::isfinite(pt.x) || !std::isfinite(pt.y))
@@ -221,6 +225,10 @@ bool Map_animator::rotate(float degrees, float x, float y, const Properties& p)
 bool Map_animator::rotate_to(float degrees)
 {
   return rotate_to_(degrees, nullptr, properties(0.25f, Curve::ease_out_quad, Mode::replace_all));
+}
+bool Map_animator::rotate_to(float degrees, float duration, Curve curve)
+{
+  return rotate_to_(degrees, nullptr, properties(duration, curve, Mode::replace_all));
 }
 bool Map_animator::rotate_to(float degrees, const Properties& p)
 {

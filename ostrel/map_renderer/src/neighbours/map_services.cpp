@@ -1,6 +1,6 @@
 // The least forms of the services the core map drives but does not own:
 // resource requests, the vector pipeline's life cycle and selection size,
-// screen-overlay identifiers, the location display, the special layers'
+// screen-overlay identifiers, the special layers'
 // factories and the canvas drawable's binding locks.
 #include <atomic>
 #include <cmath>
@@ -8,7 +8,6 @@
 
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/graphics_layer.h"
-#include "map_renderer/location_display.h"
 #include "map_renderer/map_screen_overlay.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/resource_request_manager.h"
@@ -76,11 +75,6 @@ std::atomic<std::uint32_t> next_overlay_id{0};
 } // namespace
 
 Map_screen_overlay::Map_screen_overlay() : id_(next_overlay_id++) {}
-
-std::shared_ptr<Location_display> Location_display::create(const std::shared_ptr<Map>& map)
-{
-  return std::shared_ptr<Location_display>(new Location_display(map));
-}
 
 std::shared_ptr<Graphics_layer>
 Graphics_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
