@@ -1,0 +1,32 @@
+// The implementation behind a public spatial reference: the shared core
+// reference and the unit made for it on first request (a Qt child of this
+// object).
+#pragma once
+
+#include "qt_api/object.h"
+
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Spatial_reference;
+}
+}  // namespace Wexo_ostrel
+
+namespace Gavlin {
+
+class Unit;
+
+class Spatial_reference_impl : public Object_impl {
+public:
+  Spatial_reference_impl() = default;
+  explicit Spatial_reference_impl(std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core)
+      : core(std::move(core))
+  {
+  }
+
+  std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core;
+  Unit* unit = nullptr;
+};
+
+}  // namespace Gavlin
