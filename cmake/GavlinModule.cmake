@@ -22,6 +22,13 @@
 #       makes the application object before GoogleTest runs, and the
 #       local test service (HTTP and HTTPS on 127.0.0.1).
 #
+#   gavlin_qt_quick_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT VAR=value...])
+#       gavlin_qt_tests for code that needs a QGuiApplication and OpenGL
+#       windows (Qt Quick): the shared main of qt_api/core/tests/support
+#       makes the application object, and every run (test discovery too)
+#       goes through tools/xvfb-test-launcher.sh, a private X server, so
+#       ctest needs no display.
+#
 #   gavlin_benchmark(<target> SOURCES ... LIBS ...)
 #       A Google Benchmark executable under bench/ (built, never run by CI).
 #
@@ -96,6 +103,22 @@ function(gavlin_qt_tests target)
   gavlin_tests(${target} SOURCES ${ARG_SOURCES}
     LIBS ${ARG_LIBS} gavlin_qt_test_support Qt5::Test
     OWN_MAIN ${environment})
+endfunction()
+
+function(gavlin_qt_quick_tests target)
+  if(NOT GAVLIN_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+  set(environment)
+  if(ARG_ENVIRONMENT)
+    set(environment ENVIRONMENT ${ARG_ENVIRONMENT})
+  endif()
+  gavlin_tests(${target} SOURCES ${ARG_SOURCES}
+    LIBS ${ARG_LIBS} gavlin_qt_quick_test_support Qt5::Test
+    OWN_MAIN ${environment})
+  set_target_properties(${target} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/tools/xvfb-test-launcher.sh")
 endfunction()
 
 function(gavlin_benchmark target)
