@@ -117,6 +117,10 @@ void Map::setRotation(double degrees, float x, float y) { impl_->set_rotation(de
 
 MouseWheelZoomDirection Map::mouseWheelZoomDirection() const { return impl_->wheel_zoom_direction; }
 void Map::setMouseWheelZoomDirection(MouseWheelZoomDirection direction) { impl_->wheel_zoom_direction = direction; }
+bool Map::zoomByPinchingEnabled() const { return impl_->zoom_by_pinching; }
+void Map::enableZoomByPinching(bool enabled) { impl_->zoom_by_pinching = enabled; }
+bool Map::isRotationByPinchingEnabled() const { return impl_->rotation_by_pinching; }
+void Map::setRotationByPinchingEnabled(bool enabled) { impl_->rotation_by_pinching = enabled; }
 bool Map::isPanToleranceEnabled() const { return impl_->pan_tolerance_enabled; }
 void Map::setPanToleranceEnabled(bool enabled) { impl_->pan_tolerance_enabled = enabled; }
 int Map::panTolerance() const { return impl_->pan_tolerance; }

@@ -7,7 +7,9 @@
 #include "qt_api/map_view.h"
 #include "qt_api/service_error.h"
 #include "qt_api/torvik_runtime.h"
+#include "resource_download.h"
 #include "resource_image_loader.h"
+#include "qt_api/user_credentials.h"
 
 #include "common/runtime_environment.h"
 #include "geometry/envelope_2d.h"
@@ -17,8 +19,6 @@
 #include "map_renderer/map_animator.h"
 
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPainter>
 #include <QScreen>
 
@@ -37,9 +37,9 @@ namespace {
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 
 // Snapped zooms read the resolution lists under one process-wide mutex.
-QMutex& resolutions_mutex()
+std::mutex& resolutions_mutex()
 {
-  static QMutex mutex;
+  static std::mutex mutex;
   return mutex;
 }
 
@@ -67,13 +67,15 @@ std::shared_ptr<hal::Image_ARGB_32> to_core_image(const QImage& image)
 
 }  // namespace
 
-Map_impl::Map_impl(QObject* parent) : Object_impl(parent)
+Map_impl::Map_impl(QObject* parent)
+    : Object_impl(parent), credentials_(new UserCredentials(this)), downloads_(std::make_unique<Resource_downloads>())
 {
   pending_click_.setAccepted(false);
 }
 
 Map_impl::~Map_impl()
 {
+  downloads_->wait_all();
   if (core_map_ && view_) {
     if (auto device = view_->device())
       core_map_->pause_(device, true);
@@ -158,10 +160,7 @@ void Map_impl::on_draw_requested()
 
 void Map_impl::on_get_resource(QString url)
 {
-  // Downloads come with the network layer's resource path; until then the
-  // core hears at once that the resource is not to be had.
-  if (core_map_)
-    core_map_->on_resource_unavailable(url.toStdString());
+  downloads_->start(url, credentials_, core_map_);
 }
 
 void Map_impl::on_spatial_reference_initialized()
@@ -343,7 +342,7 @@ double Map_impl::snapped_(double target) const
 {
   if (!zoom_snap)
     return target;
-  QMutexLocker lock(&resolutions_mutex());
+  std::lock_guard<std::mutex> lock(resolutions_mutex());
   if (resolutions.isEmpty() || resolutions.contains(target))
     return target;
   double finer = resolutions.higher(target);
@@ -389,7 +388,7 @@ void Map_impl::step_zoom(bool zoom_in, double x, double y)
   const double current = resolution();
   double target = zoom_in ? current * 0.5 : current * 2.0;
   if (zoom_snap) {
-    QMutexLocker lock(&resolutions_mutex());
+    std::lock_guard<std::mutex> lock(resolutions_mutex());
     if (!resolutions.isEmpty()) {
       const double end = zoom_in ? resolutions.highest() : resolutions.lowest();
       if (ResolutionList::same_at_six_digits(current, end))

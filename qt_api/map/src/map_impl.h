@@ -12,12 +12,16 @@
 #include "qt_api/resolution_list.h"
 #include "qt_api/spatial_reference.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QList>
 #include <QPointF>
 #include <QTimer>
 
+#include <limits>
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QPainter;
 
@@ -37,6 +41,8 @@ class Draw_request_callback;
 class Callback_spatial_reference_initialized;
 class MapView;
 class Resource_download_callback;
+class Resource_downloads;
+class UserCredentials;
 
 // An image painted over every frame at one corner of the view.
 struct Overlay_image {
@@ -75,6 +81,8 @@ public:
   // The item's geometry changed.
   void record_extent();
   void emit_rect_changed(const QRectF& rect) { emit rect_changed(rect); }
+  UserCredentials* credentials() const { return credentials_; }
+  Resource_downloads& downloads() { return *downloads_; }
 
   // Input from the map item (copies of the events and whether they came
   // accepted).
@@ -133,6 +141,12 @@ public:
   bool rotation_by_pinching = false;
   ResolutionList resolutions;
 
+  // Where a touch point (or the middle of two) is, in the three frames of
+  // a mouse event.
+  struct Touch_spot {
+    QPointF pos, scene_pos, screen_pos;
+  };
+
   // Input state the frame check reads.
   bool panning = false;
   bool pinching = false;
@@ -188,6 +202,7 @@ private:
   std::shared_ptr<Draw_request_callback> draw_callback_;
   std::shared_ptr<Callback_spatial_reference_initialized> sr_callback_;
   std::shared_ptr<Resource_download_callback> resource_callback_;
+  UserCredentials* credentials_;
 
   // Mouse input.
   QPoint last_drag_point_;
@@ -203,6 +218,39 @@ private:
   bool double_clicked_ = false;
   QMouseEvent pending_click_{QEvent::MouseButtonRelease, QPointF(0, 0), Qt::LeftButton, Qt::LeftButton,
                              Qt::NoModifier};
+
+  // Touch gestures (map_touch.cpp).
+  void touch_begin_(QTouchEvent& event);
+  void touch_update_(QTouchEvent& event);
+  void touch_end_(QTouchEvent& event);
+  void touch_pinch_and_rotate_(const QList<QTouchEvent::TouchPoint>& active);
+  void touch_pan_(QTouchEvent& event, const QList<QTouchEvent::TouchPoint>& active);
+  void touch_two_finger_candidates_(const QList<QTouchEvent::TouchPoint>& points);
+  void touch_reset_();
+  void sample_velocity_(double dx, double dy);
+  void arm_double_click_();
+
+  QElapsedTimer touch_start_;
+  QElapsedTimer last_tap_;
+  QPointF last_tap_point_;
+  std::optional<Touch_spot> first_tap_candidate_;
+  std::optional<Touch_spot> second_tap_candidate_;
+  Touch_spot pending_touch_click_;
+  bool touch_click_pending_ = false;
+  int pan_fingers_ = 0;
+  QPointF one_finger_reference_;
+  QPointF two_finger_reference_;
+  QElapsedTimer velocity_sample_;
+  double velocity_x_ = 0;
+  double velocity_y_ = 0;
+  double pinch_base_ = 0;
+  std::optional<std::pair<QPointF, QPointF>> pinch_press_;
+  double pinch_ratio_ = -1;
+  double rotation_reference_ = std::numeric_limits<double>::quiet_NaN();
+
+  // Last, so that destruction waits for the downloads before anything else
+  // of the map goes.
+  std::unique_ptr<Resource_downloads> downloads_;
 };
 
 }  // namespace Gavlin

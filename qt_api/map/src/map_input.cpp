@@ -136,11 +136,7 @@ void Map_impl::mouse_release_event(QMouseEvent& event, bool accepted)
     if (click) {
       pending_click_ = QMouseEvent(event.type(), event.localPos(), event.windowPos(), event.screenPos(),
                                    event.button(), event.buttons(), event.modifiers());
-      if (double_click_armed_) {
-        double_click_armed_ = false;
-        double_click_timer_.setSingleShot(true);
-        double_click_timer_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
-      }
+      arm_double_click_();
     }
     press_point_ = QPoint();
     panning = false;
@@ -176,14 +172,31 @@ void Map_impl::mouse_double_click_event(QMouseEvent& event, bool accepted)
     step_zoom(false, p.x(), p.y());
 }
 
+void Map_impl::arm_double_click_()
+{
+  if (!double_click_armed_)
+    return;
+  double_click_armed_ = false;
+  double_click_timer_.setSingleShot(true);
+  double_click_timer_.start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
 void Map_impl::on_double_click_timer()
 {
   if (!double_clicked_) {
-    pending_click_.setAccepted(false);
-    emit mouse_press_release(pending_click_);
+    if (touch_click_pending_) {
+      QMouseEvent click(QEvent::MouseButtonRelease, pending_touch_click_.pos, pending_touch_click_.scene_pos,
+                        pending_touch_click_.screen_pos, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+      click.setAccepted(false);
+      emit mouse_press_release(click);
+    } else {
+      pending_click_.setAccepted(false);
+      emit mouse_press_release(pending_click_);
+    }
   }
   double_clicked_ = false;
   double_click_armed_ = true;
+  touch_click_pending_ = false;
 }
 
 void Map_impl::on_press_and_hold_timer()
@@ -246,20 +259,6 @@ void Map_impl::key_release_event(QKeyEvent& event)
 {
   event.setAccepted(false);
   emit key_release(event);
-}
-
-void Map_impl::touch_event(QTouchEvent& event, bool accepted)
-{
-  // Touch gestures (pinch, rotation, fling, taps) build on this signal; the
-  // application sees every touch event first.
-  event.setAccepted(false);
-  emit touch(event);
-  if (accepted || event.isAccepted()) {
-    cancel_press_and_hold_();
-    return;
-  }
-  if (!(view_ && view_->handles_touch_updates()))
-    event.setAccepted(true);
 }
 
 }  // namespace Gavlin

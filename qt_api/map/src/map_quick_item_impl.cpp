@@ -89,6 +89,7 @@ Map_quick_item_impl::Map_quick_item_impl(Map* map, QQuickItem* parent) : MapQuic
   setFlag(ItemHasContents, true);
   setAcceptedMouseButtons(Qt::AllButtons);
   setAcceptHoverEvents(true);
+  setAcceptTouchEvents(true);
 
   pulse_timer_ = new QTimer(this);
   pulse_timer_->setInterval(15);
@@ -174,6 +175,7 @@ QSGNode* Map_quick_item_impl::updatePaintNode(QSGNode* old_node, UpdatePaintNode
     delete node;
     node = new Texture_node(new Render_target(pixels, context));
     ++frame_buffers_made_;
+    frame_size_ = pixels;
   }
   QOpenGLFramebufferObject* fbo = node->target()->frame_buffer();
   if (fbo->bind()) {
@@ -334,6 +336,8 @@ void Map_quick_item_impl::touchEvent(QTouchEvent* event)
   if (!map_impl_)
     return;
   map_impl_->touch_event(*event, event->isAccepted());
+  // The item takes its touch sequences: the rest of each reaches it.
+  event->setAccepted(true);
   update();
 }
 

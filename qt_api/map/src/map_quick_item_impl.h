@@ -78,6 +78,7 @@ public:
 
   // Frame buffers made so far (tests and diagnostics).
   int frame_buffers_made() const { return frame_buffers_made_; }
+  QSize frame_size() const { return frame_size_; }
 
 signals:
   void start_timer();
@@ -113,6 +114,7 @@ private:
   bool timer_started_ = false;
   bool cleanup_connected_ = false;
   int frame_buffers_made_ = 0;
+  QSize frame_size_;
 };
 
 }  // namespace Gavlin

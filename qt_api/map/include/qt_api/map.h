@@ -80,6 +80,10 @@ public:
 
   MouseWheelZoomDirection mouseWheelZoomDirection() const;
   void setMouseWheelZoomDirection(MouseWheelZoomDirection direction);
+  bool zoomByPinchingEnabled() const;
+  void enableZoomByPinching(bool enabled);
+  bool isRotationByPinchingEnabled() const;
+  void setRotationByPinchingEnabled(bool enabled);
   bool isPanToleranceEnabled() const;
   void setPanToleranceEnabled(bool enabled);
   int panTolerance() const;
