@@ -87,7 +87,10 @@ TEST(Spatial_reference, unit_constructor_makes_a_local_system_keeping_the_unit)
   ASSERT_NE(copy.unit(), nullptr);
   EXPECT_NE(copy.unit(), metre);
   EXPECT_EQ(copy.unit()->wkid(), 9001);
+  // The caller's unit may go: the reference then makes its own.
   delete metre;
+  ASSERT_NE(sr.unit(), nullptr);
+  EXPECT_EQ(sr.unit()->wkid(), 9001);
 }
 
 TEST(Spatial_reference, copy_survives_clearing_the_original)
@@ -203,7 +206,8 @@ TEST(World_wrap, moves_centres_by_whole_worlds)
 
 TEST(World_wrap, a_reference_without_a_world_leaves_the_envelope)
 {
-  const SpatialReference local(new LinearUnit(9001));
+  LinearUnit metre(9001);
+  const SpatialReference local(&metre);
   Envelope e(990, 0, 1010, 10, local);
   wrap_envelope_into_world(e, -180, 180, local);
   EXPECT_DOUBLE_EQ(e.centerX(), 1000.0);

@@ -1,9 +1,13 @@
 // The implementation behind a public spatial reference: the shared core
-// reference and the unit made for it on first request (a Qt child of this
-// object).
+// reference and its unit, either the one the reference was made with (the
+// caller's, watched so that its deletion leaves no dangling pointer) or the
+// one made on first request (a Qt child of this object).
 #pragma once
 
 #include "qt_api/object.h"
+#include "qt_api/unit.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -15,8 +19,6 @@ class Spatial_reference;
 
 namespace Gavlin {
 
-class Unit;
-
 class Spatial_reference_impl : public Object_impl {
 public:
   Spatial_reference_impl() = default;
@@ -26,7 +28,7 @@ public:
   }
 
   std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core;
-  Unit* unit = nullptr;
+  QPointer<Unit> unit;
 };
 
 }  // namespace Gavlin
