@@ -96,33 +96,32 @@ function(gavlin_tests target)
     PROPERTIES LABELS concurrency ${test_properties})
 endfunction()
 
-function(gavlin_qt_tests target)
+# The Qt test executables differ only in their main and in whether they run
+# through a launcher.
+function(gavlin_qt_test_executable_ target main_library launcher)
   if(NOT GAVLIN_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  set(environment)
+  set(extra)
   if(ARG_ENVIRONMENT)
-    set(environment ENVIRONMENT ${ARG_ENVIRONMENT})
+    list(APPEND extra ENVIRONMENT ${ARG_ENVIRONMENT})
+  endif()
+  if(launcher)
+    list(APPEND extra LAUNCHER "${launcher}")
   endif()
   gavlin_tests(${target} SOURCES ${ARG_SOURCES}
-    LIBS ${ARG_LIBS} gavlin_qt_test_support Qt5::Test
-    OWN_MAIN ${environment})
+    LIBS ${ARG_LIBS} ${main_library} Qt5::Test
+    OWN_MAIN ${extra})
+endfunction()
+
+function(gavlin_qt_tests target)
+  gavlin_qt_test_executable_(${target} gavlin_qt_test_support "" ${ARGN})
 endfunction()
 
 function(gavlin_qt_quick_tests target)
-  if(NOT GAVLIN_BUILD_TESTS)
-    return()
-  endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  set(environment)
-  if(ARG_ENVIRONMENT)
-    set(environment ENVIRONMENT ${ARG_ENVIRONMENT})
-  endif()
-  gavlin_tests(${target} SOURCES ${ARG_SOURCES}
-    LIBS ${ARG_LIBS} gavlin_qt_quick_test_support Qt5::Test
-    OWN_MAIN ${environment}
-    LAUNCHER "${PROJECT_SOURCE_DIR}/tools/xvfb-test-launcher.sh")
+  gavlin_qt_test_executable_(${target} gavlin_qt_quick_test_support
+    "${PROJECT_SOURCE_DIR}/tools/xvfb-test-launcher.sh" ${ARGN})
 endfunction()
 
 function(gavlin_benchmark target)

@@ -464,41 +464,38 @@ double Map_impl::rotation() const
 
 void Map_impl::set_rotation(double degrees)
 {
-  if (!core_map_ || !std::isfinite(degrees))
-    return;
-  store_last_extent_();
-  if (animator_)
-    animator_->stop_rotation_animations();
-  if (animation_mode == AnimationMode::Animate && !std::isnan(animation_duration) && animator_) {
-    const double current = rotation();
-    if (degrees == current)
-      return;
-    const double d = (degrees - current) * M_PI / 180.0;
-    const double shortest = std::atan2(std::sin(d), std::cos(d)) * 180.0 / M_PI;
-    animator_->rotate_to(static_cast<float>(current + shortest), animation(animation_duration, 2));
-  } else {
-    core_map_->set_orientation(degrees);
-  }
+  rotate_(degrees, nullptr);
 }
 
 void Map_impl::set_rotation(double degrees, float x, float y)
+{
+  const QPointF about(x * pixel_ratio_, y * pixel_ratio_);
+  rotate_(degrees, &about);
+}
+
+void Map_impl::rotate_(double degrees, const QPointF* about)
 {
   if (!core_map_ || !std::isfinite(degrees))
     return;
   store_last_extent_();
   if (animator_)
     animator_->stop_rotation_animations();
-  const float px = x * pixel_ratio_;
-  const float py = y * pixel_ratio_;
   if (animation_mode == AnimationMode::Animate && !std::isnan(animation_duration) && animator_) {
     const double current = rotation();
     if (degrees == current)
       return;
+    // The shorter way round.
     const double d = (degrees - current) * M_PI / 180.0;
-    const double shortest = std::atan2(std::sin(d), std::cos(d)) * 180.0 / M_PI;
-    animator_->rotate_to(static_cast<float>(current + shortest), px, py, animation(animation_duration, 2));
+    const auto target = static_cast<float>(current + std::atan2(std::sin(d), std::cos(d)) * 180.0 / M_PI);
+    const auto properties = animation(animation_duration, 2);
+    if (about)
+      animator_->rotate_to(target, static_cast<float>(about->x()), static_cast<float>(about->y()), properties);
+    else
+      animator_->rotate_to(target, properties);
+  } else if (about) {
+    core_map_->set_orientation(degrees, static_cast<float>(about->x()), static_cast<float>(about->y()));
   } else {
-    core_map_->set_orientation(degrees, px, py);
+    core_map_->set_orientation(degrees);
   }
 }
 

@@ -179,6 +179,8 @@ private:
   double snapped_(double target) const;
   void zoom_to_resolution_about_(double target, double x, double y);
   void store_last_extent_() { last_extent_ = extent(); }
+  // About a device-pixel point, or the view's anchor without one.
+  void rotate_(double degrees, const QPointF* about);
   void cancel_press_and_hold_();
   void show_magnifier_(const QPointF& p);
   void hide_magnifier_();

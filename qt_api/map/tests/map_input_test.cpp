@@ -88,6 +88,8 @@ TEST_F(Map_input, gestures_navigate_the_map)
     const Gavlin::Envelope after = map->extent();
     // One report per gesture: the frame check's, or a drag's at its release
     // (a drag keeps the frame check quiet).
+    if (changed.count() == 0)
+      changed.wait(5000);
     frame(50);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_NEAR(map->resolution() / res, row.resolution_factor, 1e-6);

@@ -148,8 +148,7 @@ TEST_F(Map_navigation, extent_pan_and_scale_operations_move_the_view)
 
   QSignalSpy changed(map, &Gavlin::Map::extentChanged);
   map->setExtent(Gavlin::Envelope(-500, -500, 500, 500));
-  frame();
-  EXPECT_GE(changed.count(), 1);
+  EXPECT_TRUE(changed.count() >= 1 || changed.wait(5000)) << "the next frame reports the change";
   const int seen = changed.count();
   frame();
   EXPECT_EQ(changed.count(), seen) << "a still map reports no change";

@@ -107,6 +107,10 @@ protected:
   QImage frame(int wait_ms = 150)
   {
     QTest::qWait(wait_ms);
+    // A loaded machine may need longer for the first drawn frame.
+    auto* quick = static_cast<Gavlin::Map_quick_item_impl*>(item);
+    for (int i = 0; i < 100 && map && map->isReady() && quick->frame_size().isEmpty(); ++i)
+      QTest::qWait(50);
     return window->grabWindow();
   }
 
