@@ -182,6 +182,7 @@ private:
   // About a device-pixel point, or the view's anchor without one.
   void rotate_(double degrees, const QPointF* about);
   void cancel_press_and_hold_();
+  void readd_group_sub_layers_();
   void show_magnifier_(const QPointF& p);
   void hide_magnifier_();
   // Whether the magnifier was active.

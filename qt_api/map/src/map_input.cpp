@@ -8,6 +8,7 @@
 
 #include "hal/magnifier.h"
 #include "map_renderer/map.h"
+#include "map_renderer/group_layer.h"
 #include "map_renderer/map_animator.h"
 
 #include <QGuiApplication>
@@ -18,10 +19,14 @@
 
 namespace Gavlin {
 
+namespace mr = Wexo_ostrel::Map_renderer;
+
 namespace {
 
 // Wheel degrees gathered across every map of the process until a step.
 int wheel_accumulator = 0;
+// The first Escape press of the process rebuilds a leading group layer.
+bool escape_pending = true;
 
 constexpr int press_and_hold_ms = 800;
 constexpr int wheel_step_degrees = 14;
@@ -240,7 +245,13 @@ void Map_impl::key_press_event(QKeyEvent& event, bool accepted)
 {
   event.setAccepted(false);
   emit key_press(event);
-  if (accepted || event.isAccepted() || !keyboard_enabled || !core_map_)
+  if (accepted || event.isAccepted() || !core_map_)
+    return;
+  if (event.key() == Qt::Key_Escape && escape_pending) {
+    escape_pending = false;
+    readd_group_sub_layers_();
+  }
+  if (!keyboard_enabled)
     return;
   const double w = core_map_->width() / pixel_ratio_;
   const double h = core_map_->height() / pixel_ratio_;
@@ -253,6 +264,20 @@ void Map_impl::key_press_event(QKeyEvent& event, bool accepted)
   case Qt::Key_Down: pan_logical(0, -static_cast<int>(h / 4)); break;
   default: break;
   }
+}
+
+void Map_impl::readd_group_sub_layers_()
+{
+  // The core map reads its layer list under its state mutex.
+  const auto group =
+      core_map_->layer_count() > 0 ? std::dynamic_pointer_cast<mr::Group_layer>(core_map_->layer_at(0)) : nullptr;
+  if (!group)
+    return;
+  const auto sub_layers = group->get_layers();
+  for (int i = static_cast<int>(sub_layers.size()) - 1; i >= 0; --i)
+    group->remove_layer(i);
+  for (const auto& layer : sub_layers)
+    group->add_layer(layer);
 }
 
 void Map_impl::key_release_event(QKeyEvent& event)

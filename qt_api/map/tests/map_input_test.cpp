@@ -3,6 +3,8 @@
 // extent centre, rotation) and the signals the application saw.
 #include "map_window.h"
 
+#include "map_renderer/group_layer_2d.h"
+
 #include <QKeyEvent>
 #include <QStyleHints>
 #include <QWheelEvent>
@@ -153,4 +155,46 @@ TEST_F(Map_input, short_drags_pan_only_without_the_tolerance)
     EXPECT_NEAR(moved, tolerance ? 0.0 : 3.0, 0.5);
     QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 20);
   }
+}
+
+TEST_F(Map_input, press_and_hold_reports_once_and_the_magnifier_then_follows_instead_of_panning)
+{
+  map->enableMagnifierOnPressAndHold(true);
+  int holds = 0, clicks = 0;
+  QObject::connect(map, &Gavlin::Map::mousePressAndHold, [&](QMouseEvent& e) {
+    ++holds;
+    EXPECT_EQ(e.pos(), QPoint(100, 75));
+  });
+  QObject::connect(map, &Gavlin::Map::mousePressRelease, [&](QMouseEvent&) { ++clicks; });
+  const double x = map->extent().centerX();
+  QTest::mousePress(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 75));
+  QTest::qWait(1000);
+  EXPECT_EQ(holds, 1);
+  QTest::mouseMove(window.get(), QPoint(130, 75));
+  EXPECT_DOUBLE_EQ(map->extent().centerX(), x) << "the magnifier moves, not the map";
+  QTest::mouseRelease(window.get(), Qt::LeftButton, Qt::NoModifier, QPoint(130, 75));
+  EXPECT_EQ(clicks, 1) << "the release of a magnifier is reported as a click";
+  QTest::qWait(900);
+  EXPECT_EQ(holds, 1);
+}
+
+TEST_F(Map_input, the_first_escape_rebuilds_a_leading_group_layer)
+{
+  namespace mr = Wexo_ostrel::Map_renderer;
+  auto group = mr::Group_layer_2D::create(nullptr);
+  auto a = std::make_shared<map_test::Fill_layer>();
+  auto b = std::make_shared<map_test::Fill_layer>();
+  group->add_layer(a);
+  group->add_layer(b);
+  impl->core_map()->insert_layer(group, 0);
+  int escapes = 0;
+  QObject::connect(map, &Gavlin::Map::keyPress, [&](QKeyEvent& e) { escapes += e.key() == Qt::Key_Escape; });
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_EQ(escapes, 1);
+  const auto layers = group->get_layers();
+  ASSERT_EQ(layers.size(), 2u);
+  EXPECT_EQ(layers[0], a);
+  EXPECT_EQ(layers[1], b);
+  QTest::keyClick(window.get(), Qt::Key_Escape);
+  EXPECT_EQ(group->get_layers().size(), 2u);
 }
