@@ -181,6 +181,15 @@ private:
   void store_last_extent_() { last_extent_ = extent(); }
   // About a device-pixel point, or the view's anchor without one.
   void rotate_(double degrees, const QPointF* about);
+  // Offers an input event to the application, not accepted; true when it
+  // came accepted or a receiver accepted it (the map then leaves it alone).
+  template <typename Event>
+  bool offer_(Event& event, bool accepted, void (Map_impl::*signal)(Event&))
+  {
+    event.setAccepted(false);
+    emit(this->*signal)(event);
+    return accepted || event.isAccepted();
+  }
   void cancel_press_and_hold_();
   void readd_group_sub_layers_();
   void show_magnifier_(const QPointF& p);

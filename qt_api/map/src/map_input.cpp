@@ -73,9 +73,7 @@ void Map_impl::mouse_press_event(QMouseEvent& event, bool accepted)
 {
   if (touch_active_)
     return;
-  event.setAccepted(false);
-  emit mouse_press(event);
-  if (accepted || event.isAccepted())
+  if (offer_(event, accepted, &Map_impl::mouse_press))
     return;
   cancel_press_and_hold_();
   const QPoint p = event.localPos().toPoint();
@@ -96,9 +94,7 @@ void Map_impl::mouse_move_event(QMouseEvent& event, bool accepted)
 {
   if (touch_active_)
     return;
-  event.setAccepted(false);
-  emit mouse_move(event);
-  if (accepted || event.isAccepted() || !core_map_)
+  if (offer_(event, accepted, &Map_impl::mouse_move) || !core_map_)
     return;
   const QPoint p = event.localPos().toPoint();
   if (p.x() < 0 || p.y() < 0 || p.x() > core_map_->width() || p.y() > core_map_->height())
@@ -130,9 +126,7 @@ void Map_impl::mouse_release_event(QMouseEvent& event, bool accepted)
 {
   if (touch_active_)
     return;
-  event.setAccepted(false);
-  emit mouse_release(event);
-  const bool taken = accepted || event.isAccepted();
+  const bool taken = offer_(event, accepted, &Map_impl::mouse_release);
   if (!press_point_.isNull()) {
     const QPoint p = event.localPos().toPoint();
     const bool click = p == press_point_ ||
@@ -163,9 +157,7 @@ void Map_impl::mouse_double_click_event(QMouseEvent& event, bool accepted)
   if (touch_active_)
     return;
   double_clicked_ = true;
-  event.setAccepted(false);
-  emit mouse_double_click(event);
-  if (accepted || event.isAccepted() || magnifier_active_)
+  if (offer_(event, accepted, &Map_impl::mouse_double_click) || magnifier_active_)
     return;
   hide_magnifier_();
   const QPoint p = event.localPos().toPoint();
@@ -225,9 +217,7 @@ void Map_impl::wheel_event(QWheelEvent& event, bool accepted)
 {
   if (touch_active_)
     return;
-  event.setAccepted(false);
-  emit mouse_wheel(event);
-  if (accepted || event.isAccepted())
+  if (offer_(event, accepted, &Map_impl::mouse_wheel))
     return;
   const int degrees = qRound(event.angleDelta().y() / 8.0);
   wheel_accumulator += std::abs(degrees);
@@ -243,9 +233,7 @@ void Map_impl::wheel_event(QWheelEvent& event, bool accepted)
 
 void Map_impl::key_press_event(QKeyEvent& event, bool accepted)
 {
-  event.setAccepted(false);
-  emit key_press(event);
-  if (accepted || event.isAccepted() || !core_map_)
+  if (offer_(event, accepted, &Map_impl::key_press) || !core_map_)
     return;
   if (event.key() == Qt::Key_Escape && escape_pending) {
     escape_pending = false;

@@ -77,9 +77,7 @@ double half_turn(double degrees)
 
 void Map_impl::touch_event(QTouchEvent& event, bool accepted)
 {
-  event.setAccepted(false);
-  emit touch(event);
-  if (accepted || event.isAccepted()) {
+  if (offer_(event, accepted, &Map_impl::touch)) {
     cancel_press_and_hold_();
     return;
   }

@@ -30,19 +30,7 @@ struct Gesture {
   double centre_dy_pixels;
 };
 
-class Map_input : public Map_window {
-protected:
-  void SetUp() override
-  {
-    Map_window::SetUp();
-    if (HasFatalFailure())
-      return;
-    add_core_layer();
-    ASSERT_TRUE(wait_ready());
-    map->setAnimationMode(Gavlin::AnimationMode::NoAnimation);
-    frame(50);
-  }
-};
+using Map_input = map_test::Ready_map_window;
 
 }  // namespace
 

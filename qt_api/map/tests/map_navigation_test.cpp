@@ -15,18 +15,7 @@ namespace {
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
 
-class Map_navigation : public Map_window {
-protected:
-  void SetUp() override
-  {
-    Map_window::SetUp();
-    if (HasFatalFailure())
-      return;
-    add_core_layer();
-    ASSERT_TRUE(wait_ready());
-    map->setAnimationMode(Gavlin::AnimationMode::NoAnimation);
-  }
-};
+using Map_navigation = map_test::Ready_map_window;
 
 }  // namespace
 

@@ -34,18 +34,8 @@ struct Touch_row {
   int double_clicks;
 };
 
-class Map_touch : public Map_window {
+class Map_touch : public map_test::Ready_map_window {
 protected:
-  void SetUp() override
-  {
-    Map_window::SetUp();
-    if (HasFatalFailure())
-      return;
-    add_core_layer();
-    ASSERT_TRUE(wait_ready());
-    map->setAnimationMode(Gavlin::AnimationMode::NoAnimation);
-    frame(50);
-  }
   void settle()
   {
     QTest::qWait(60);

@@ -120,4 +120,20 @@ protected:
   Gavlin::Map_impl* impl = nullptr;
 };
 
+// The window with a ready map (a core layer in Web Mercator), without
+// animation so that navigation is immediate, after its first frame.
+class Ready_map_window : public Map_window {
+protected:
+  void SetUp() override
+  {
+    Map_window::SetUp();
+    if (HasFatalFailure())
+      return;
+    add_core_layer();
+    ASSERT_TRUE(wait_ready());
+    map->setAnimationMode(Gavlin::AnimationMode::NoAnimation);
+    frame(50);
+  }
+};
+
 }  // namespace map_test

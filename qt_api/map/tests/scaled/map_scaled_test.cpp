@@ -8,18 +8,14 @@ using map_test::Map_window;
 
 namespace {
 
-class Map_scaled : public Map_window {
+class Map_scaled : public map_test::Ready_map_window {
 protected:
   void SetUp() override
   {
-    Map_window::SetUp();
+    Ready_map_window::SetUp();
     if (HasFatalFailure())
       return;
     ASSERT_FLOAT_EQ(impl->pixel_ratio(), 2.0f) << "run with QT_SCALE_FACTOR=2";
-    add_core_layer();
-    ASSERT_TRUE(wait_ready());
-    map->setAnimationMode(Gavlin::AnimationMode::NoAnimation);
-    frame(50);
   }
 };
 
