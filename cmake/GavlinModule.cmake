@@ -5,13 +5,14 @@
 #       It is linked whole into the Gavlin shared library.
 #
 #   gavlin_tests(<target> SOURCES ... LIBS ... [OWN_MAIN] [ENVIRONMENT VAR=value...]
-#                [FIXTURES_REQUIRED fixture...])
+#                [FIXTURES_REQUIRED fixture...] [LAUNCHER program])
 #       One GoogleTest executable per module, registered with CTest.
 #       Tests run with the module's tests/ folder as working directory, and
 #       GAVLIN_TEST_DATA_DIR names its data/ folder. OWN_MAIN leaves out
 #       GoogleTest's main (for tests with a main of their own); ENVIRONMENT
 #       is set for every test of the executable; FIXTURES_REQUIRED names
-#       CTest fixtures (set-up tests) that every test of it needs. Tests of a suite whose
+#       CTest fixtures (set-up tests) that every test of it needs; LAUNCHER
+#       runs the executable (discovery too) through a program. Tests of a suite whose
 #       name ends in "_concurrency" (threads, queues, locks, schedulers,
 #       races on shared state) carry the CTest label "concurrency", which
 #       the ThreadSanitizer run selects (ctest --preset tsan -L concurrency).
@@ -21,6 +22,13 @@
 #       Qt5::Test and the shared main of qt_api/core/tests/support, which
 #       makes the application object before GoogleTest runs, and the
 #       local test service (HTTP and HTTPS on 127.0.0.1).
+#
+#   gavlin_qt_quick_tests(<target> SOURCES ... LIBS ... [ENVIRONMENT VAR=value...])
+#       gavlin_qt_tests for code that needs a QGuiApplication and OpenGL
+#       windows (Qt Quick): the shared main of qt_api/core/tests/support
+#       makes the application object, and every run (test discovery too)
+#       goes through tools/xvfb-test-launcher.sh, a private X server, so
+#       ctest needs no display.
 #
 #   gavlin_benchmark(<target> SOURCES ... LIBS ...)
 #       A Google Benchmark executable under bench/ (built, never run by CI).
@@ -52,8 +60,12 @@ function(gavlin_tests target)
   if(NOT GAVLIN_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "OWN_MAIN" "" "SOURCES;LIBS;ENVIRONMENT;FIXTURES_REQUIRED" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "LAUNCHER" "SOURCES;LIBS;ENVIRONMENT;FIXTURES_REQUIRED" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
+  if(ARG_LAUNCHER)
+    # Test discovery reads the launcher when it is declared, so it is set first.
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+  endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock)
   if(NOT ARG_OWN_MAIN)
     target_link_libraries(${target} PRIVATE GTest::gtest_main)
@@ -84,18 +96,32 @@ function(gavlin_tests target)
     PROPERTIES LABELS concurrency ${test_properties})
 endfunction()
 
-function(gavlin_qt_tests target)
+# The Qt test executables differ only in their main and in whether they run
+# through a launcher.
+function(gavlin_qt_test_executable_ target main_library launcher)
   if(NOT GAVLIN_BUILD_TESTS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
-  set(environment)
+  set(extra)
   if(ARG_ENVIRONMENT)
-    set(environment ENVIRONMENT ${ARG_ENVIRONMENT})
+    list(APPEND extra ENVIRONMENT ${ARG_ENVIRONMENT})
+  endif()
+  if(launcher)
+    list(APPEND extra LAUNCHER "${launcher}")
   endif()
   gavlin_tests(${target} SOURCES ${ARG_SOURCES}
-    LIBS ${ARG_LIBS} gavlin_qt_test_support Qt5::Test
-    OWN_MAIN ${environment})
+    LIBS ${ARG_LIBS} ${main_library} Qt5::Test
+    OWN_MAIN ${extra})
+endfunction()
+
+function(gavlin_qt_tests target)
+  gavlin_qt_test_executable_(${target} gavlin_qt_test_support "" ${ARGN})
+endfunction()
+
+function(gavlin_qt_quick_tests target)
+  gavlin_qt_test_executable_(${target} gavlin_qt_quick_test_support
+    "${PROJECT_SOURCE_DIR}/tools/xvfb-test-launcher.sh" ${ARGN})
 endfunction()
 
 function(gavlin_benchmark target)

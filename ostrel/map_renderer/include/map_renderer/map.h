@@ -248,6 +248,11 @@ public:
   bool calculate_resolution_and_center(const std::shared_ptr<Geometry::Geometry>& geometry,
                                        float margin, double& resolution, double& x, double& y);
   std::shared_ptr<Spatial_reference> spatial_reference() const;
+  // The host's own choice of reference for a map without layers: null
+  // forgets the current one (the next pulse adopts one from the layers
+  // again); another replaces it and makes the view once the map has a size
+  // and an extent. False when the view cannot be made yet.
+  bool set_spatial_reference(const std::shared_ptr<Spatial_reference>& sr);
 
   // --- Under the state mutex (held by the caller) ---
   void set_map_anchor_(double x, double y);

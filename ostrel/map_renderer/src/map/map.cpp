@@ -304,6 +304,19 @@ bool Map::adopt_spatial_reference_()
   return set_spatial_reference_(sr);
 }
 
+bool Map::set_spatial_reference(const std::shared_ptr<Spatial_reference>& sr)
+{
+  State_lock lock(state_mutex_);
+  {
+    std::lock_guard<Common::Mutex> draw_lock(draw_mutex_);
+    m_spatial_reference.reset();
+  }
+  visible_extent_cache_.set_empty();
+  if (!sr)
+    return true;
+  return set_spatial_reference_(sr) && live_view_() != nullptr;
+}
+
 bool Map::set_spatial_reference_(const std::shared_ptr<Spatial_reference>& sr)
 {
   if (m_spatial_reference || !sr)

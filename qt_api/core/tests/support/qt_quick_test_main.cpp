@@ -1,0 +1,37 @@
+// GoogleTest main for the Qt Quick tests of the public API: a
+// QGuiApplication on the X server of the test launcher, with OpenGL ES 2
+// contexts through EGL (what the rendering device layer speaks).
+//
+// Mesa's software driver is loaded once and never unloaded before the first
+// window: unloading it at the end would leave LeakSanitizer with stacks it
+// cannot name, and its few lasting allocations are suppressed by library.
+#include "local_service.h"
+
+#include <QGuiApplication>
+#include <QSurfaceFormat>
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+  qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
+  dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+  dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+
+  QSurfaceFormat format;
+  format.setRenderableType(QSurfaceFormat::OpenGLES);
+  format.setVersion(2, 0);
+  format.setDepthBufferSize(24);
+  format.setStencilBufferSize(8);
+  QSurfaceFormat::setDefaultFormat(format);
+
+  QGuiApplication app(argc, argv);
+  QCoreApplication::setOrganizationName(QStringLiteral("GavlinTests"));
+  QCoreApplication::setApplicationName(QStringLiteral("qt_api_quick_tests"));
+  Gavlin_test::Local_service::trust_test_certificate();
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

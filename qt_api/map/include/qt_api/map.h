@@ -1,0 +1,127 @@
+// The application's handle on one map: its spatial reference and extent,
+// navigation with or without animation and snapping, conversions between
+// the map item's logical pixels and map coordinates, and the signals by
+// which input reaches the application. The core map exists once a map item
+// binds the map; until then navigation does nothing and extents are empty.
+#pragma once
+
+#include "qt_api/envelope.h"
+#include "qt_api/object.h"
+#include "qt_api/point.h"
+#include "qt_api/spatial_reference.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QRectF>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+namespace Gavlin {
+
+class Map_impl;
+class ResolutionList;
+
+enum class AnimationMode { NoAnimation = 0, Animate = 1 };
+enum class MouseWheelZoomDirection { ForwardZoomsIn = 0, ForwardZoomsOut = 1 };
+
+class Map : public Object {
+  Q_OBJECT
+
+public:
+  explicit Map(QObject* parent = nullptr);
+  ~Map() override;
+
+  int width() const;
+  int height() const;
+  bool isInitialized() const;
+  bool isReady() const;
+  void refresh();
+
+  Envelope extent() const;
+  void setExtent(const Geometry& geometry);
+  Envelope fullExtent() const;
+  void setFullExtent(const Envelope& envelope);
+  double scale() const;
+  void setScale(double scale);
+  void setScale(double scale, float x, float y);
+  double minScale() const;
+  double maxScale() const;
+  void setMinScale(double scale);
+  void setMaxScale(double scale);
+  double resolution() const;
+  ResolutionList* resolutionList();
+
+  AnimationMode animationMode() const;
+  void setAnimationMode(AnimationMode mode);
+  double animationDuration() const;
+  void setAnimationDuration(double seconds);
+  bool isPanAnimationEnabled() const;
+  void setPanAnimationEnabled(bool enabled);
+  bool isWrapAroundEnabled() const;
+  void setWrapAroundEnabled(bool enabled);
+  void setWexoLogoVisible(bool visible);
+  bool isWexoLogoVisible() const;
+  bool isHidingNoDataTiles() const;
+  void setHidingNoDataTiles(bool hide);
+  bool isZoomSnapEnabled() const;
+  void setZoomSnapEnabled(bool enabled);
+
+  void zoom(double factor);
+  void zoom(double factor, const Point& point);
+  void zoomTo(const Geometry& geometry);
+  void zoomToResolution(double resolution);
+  void zoomToResolution(double resolution, const Point& point);
+  void zoomToScale(double scale);
+  void zoomToScale(double scale, const Point& point);
+  void panTo(const Geometry& geometry);
+  double rotation() const;
+  void setRotation(double degrees);
+  void setRotation(double degrees, float x, float y);
+
+  MouseWheelZoomDirection mouseWheelZoomDirection() const;
+  void setMouseWheelZoomDirection(MouseWheelZoomDirection direction);
+  bool zoomByPinchingEnabled() const;
+  void enableZoomByPinching(bool enabled);
+  bool isRotationByPinchingEnabled() const;
+  void setRotationByPinchingEnabled(bool enabled);
+  bool isPanToleranceEnabled() const;
+  void setPanToleranceEnabled(bool enabled);
+  int panTolerance() const;
+  void setPanTolerance(int pixels);
+  bool isKeyboardEnabled() const;
+  void setKeyboardEnabled(bool enabled);
+  bool magnifierOnPressAndHoldEnabled() const;
+  void enableMagnifierOnPressAndHold(bool enabled);
+  bool mapPanningByMagnifierEnabled() const;
+  void enableMapPanningByMagnifier(bool enabled);
+
+  Point toMapPoint(int x, int y) const;
+  Point toScreenPoint(const Point& point) const;
+  SpatialReference spatialReference() const;
+  // Exception "Cannot change spatial reference of map containing layers".
+  void setSpatialReference(const SpatialReference& sr);
+  QString mapUnits() const;
+
+  void initConnections();
+  Map_impl* impl() const { return impl_; }
+
+signals:
+  void extentChanged();
+  void mapReady();
+  void rectChanged(QRectF rect);
+  void mousePress(QMouseEvent& mouseEvent);
+  void mouseMove(QMouseEvent& mouseEvent);
+  void mouseRelease(QMouseEvent& mouseEvent);
+  void mousePressRelease(QMouseEvent& mouseEvent);
+  void mousePressAndHold(QMouseEvent& mouseEvent);
+  void mouseDoubleClick(QMouseEvent& mouseEvent);
+  void mouseWheel(QWheelEvent& wheelEvent);
+  void keyPress(QKeyEvent& keyEvent);
+  void keyRelease(QKeyEvent& keyEvent);
+  void touch(QTouchEvent& event);
+
+private:
+  Map_impl* impl_;
+};
+
+}  // namespace Gavlin
