@@ -79,6 +79,18 @@ pe_horizon_t *project(const pe_prj_vector_t &module, const double sphere[2], con
 int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
                   unsigned zeroed_slots = 1u << 2);
 
+// The valid area outside a hole ring, as an inclusive ring for projecting:
+// the hole walked backwards without the runs along a pole, which have no
+// extent on the map, closed again. Null when nothing is left or memory
+// runs out.
+pe_horizon_t *inside_out(const pe_horizon_t *hole);
+
+// The pole locations a projected system's geographic horizon implies: a
+// pole is inside (as a point) when its presence on the first record's
+// vertices matches the record's inclusive flag, else outside. False when
+// the system has no geographic horizon.
+bool poles_from_horizon(const pe_projcs_t *pcs, double angular_factor, uint8_t *poles);
+
 // Facts bits of the flag byte and the pole byte.
 enum Facts_bit : uint8_t {
   edge_duplicated = 1 << 0,

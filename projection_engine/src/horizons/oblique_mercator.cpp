@@ -232,32 +232,24 @@ pe_horizon_t *pe_hzn_hotine_horizon_pcs(const double sphere[2], double parm[PE_P
   pe_horizon_t *g = std::fabs(parm[15]) <= eps48 ? pe_hzn_hotine_azimuth_horizon_gcs(sphere, parm)
                                                   : pe_hzn_hotine_two_point_horizon_gcs(sphere, parm);
   if (!g) return nullptr;
-  std::vector<double> v;
   if (g->kind != PE_HORIZON_ENVELOPE) {
-    // The hole turned inside out: walked backwards, without the runs along
-    // a pole that have no extent on the map.
-    for (int i = g->size - 1; i >= 1; --i) {
-      const double x = g->coord[2 * i], y = g->coord[2 * i + 1];
-      if (at_pole(y) && i - 1 >= 1 && pe_eq(y, g->coord[2 * (i - 1) + 1])) {
-        --i;
-        continue;
-      }
-      v.push_back(x), v.push_back(y);
-    }
-  } else {
-    const double x0 = g->coord[0], y0 = g->coord[1], x1 = g->coord[2], y1 = g->coord[3], s = 0.25 * deg;
-    auto add = [&](double x, double y) { v.push_back(x), v.push_back(y); };
-    for (int i = 0; i <= 711; ++i) add(x0, y0 + i * s);
-    add(x0, y1);
-    for (int j = 1; j <= 1431; ++j) add(x0 + j * s, y1);
-    add(x1, y1);
-    for (int j = 1; j <= 711; ++j) add(x1, y1 - j * s);
-    add(x1, y0);
-    for (int j = 1; j <= 1431; ++j) add(x1 - j * s, y0);
+    pe_horizon_t *h = pe_hzn::inside_out(g);
+    pe_horizon_del(g);
+    return h;
   }
+  // The box traced in quarter degrees; the counts fit the equatorial box.
+  const double x0 = g->coord[0], y0 = g->coord[1], x1 = g->coord[2], y1 = g->coord[3], s = 0.25 * deg;
   pe_horizon_del(g);
-  if (v.empty()) return nullptr;
-  v.push_back(v[0]), v.push_back(v[1]);
+  std::vector<double> v;
+  auto add = [&](double x, double y) { v.push_back(x), v.push_back(y); };
+  for (int i = 0; i <= 711; ++i) add(x0, y0 + i * s);
+  add(x0, y1);
+  for (int j = 1; j <= 1431; ++j) add(x0 + j * s, y1);
+  add(x1, y1);
+  for (int j = 1; j <= 711; ++j) add(x1, y1 - j * s);
+  add(x1, y0);
+  for (int j = 1; j <= 1431; ++j) add(x1 - j * s, y0);
+  add(x0, y0);
   pe_horizon_t *h = pe_hzn::single(PE_HORIZON_POLYGON, 1, 0, static_cast<int>(v.size() / 2));
   if (h) std::copy(v.begin(), v.end(), h->coord);
   return h;
@@ -278,18 +270,7 @@ int pe_hzn_hotine_azimuth_constants(pe_constants_t *constants, const double sphe
 
 int pe_hzn_hotine_info(pe_pcsinfo_t *info, const pe_projcs_t *pcs, const double sphere[2], double angular_factor,
                        const double parm[PE_PARM_MAX]) {
-  pe_horizon_t *g = pe_horizon_gcs_generate(pcs);
-  if (!g) return -1;
-  bool north = false, south = false;
-  for (int i = 0; i < g->size; ++i) {
-    const double y = g->coord[2 * i + 1] * angular_factor;
-    north = north || y == half_pi || pe_eq(y, half_pi);
-    south = south || y == -half_pi || pe_eq(y, -half_pi);
-  }
-  const bool inclusive = g->inclusive != 0;
-  pe_horizon_del(g);
-  const int n = north == inclusive ? 2 : 0, s = south == inclusive ? 2 : 0;
-  info->poles = pe_hzn::pole_byte(n, n / 2, s, s / 2);
+  if (!pe_hzn::poles_from_horizon(pcs, angular_factor, &info->poles)) return -1;
 
   const int code = pe_projection_code(pe_projcs_projection(pcs));
   const bool two_point = code == 43025 || code == 43035, rso = code == 43053 || code == 43054;

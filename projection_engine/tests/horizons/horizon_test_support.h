@@ -50,6 +50,7 @@ inline pe_projcs_t *wgs84_pcs(const std::string &projection, const std::string &
 inline int expect_inside_points_round_trip(pe_projcs_t *pcs, const pe_horizon_t *gcs, double step, double tol,
                                            const std::function<bool(double, double)> &loose = {}) {
   int inside = 0;
+  const bool failed_before = ::testing::Test::HasFailure();
   for (double lat = -90 + step / 2; lat < 90; lat += step)
     for (double lon = -180 + step / 2; lon < 180; lon += step) {
       if (pe_point_to_horizon_relation(pcs, gcs, 1, lon, lat) != 4) continue;
@@ -61,7 +62,7 @@ inline int expect_inside_points_round_trip(pe_projcs_t *pcs, const pe_horizon_t 
       if (loose && loose(lon, lat)) continue;
       EXPECT_NEAR(pt[0][1], lat, tol) << lon << " " << lat;
       EXPECT_NEAR(std::remainder(pt[0][0] - lon, 360.0), 0, tol) << lon << " " << lat;
-      if (::testing::Test::HasFailure()) return inside;
+      if (!failed_before && ::testing::Test::HasFailure()) return inside;
     }
   return inside;
 }
