@@ -50,6 +50,12 @@ int option_value(double slot, int other);
 // replicate is 1 when the box starts on the antimeridian, else 3.
 pe_horizon_t *world_box(double central_meridian, double south, double north, double inset);
 
+// A two-vertex line record (kind 2, inclusive) of an array made by
+// pe_horizon_allocate; false when memory runs out.
+bool set_line(pe_horizon_t &r, double x0, double y0, double x1, double y1, int replicate);
+// A ring record of n vertices (x, y pairs) of such an array.
+bool set_ring(pe_horizon_t &r, const double *v, int n, int inclusive, int replicate);
+
 // The spheroid pair {a, e2} of a projected system's geographic system.
 void spheroid_of(const pe_projcs_t *pcs, double sphere[2]);
 
@@ -98,6 +104,8 @@ enum Facts_bit : uint8_t {
   entire_world = 1 << 2,
   densify = 1 << 3,
   cm_vertical = 1 << 4,
+  pcs_lines = 1 << 6,
+  parts_overlap = 1 << 7,
 };
 enum Pole_location : uint8_t { pole_outside = 0, pole_boundary = 1, pole_inside = 2 };
 enum Pole_geometry : uint8_t { pole_none = 0, pole_point = 1, pole_straight = 2, pole_curved = 3 };

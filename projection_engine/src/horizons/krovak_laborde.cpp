@@ -12,7 +12,6 @@
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
-#include "pe/pe_memory.h"
 
 namespace {
 
@@ -64,12 +63,7 @@ struct Krovak {
 };
 
 void set_ring(pe_horizon_t &r, const std::vector<double> &v, int inclusive, int replicate) {
-  r.kind = PE_HORIZON_POLYGON;
-  r.inclusive = inclusive;
-  r.replicate = replicate;
-  r.size = static_cast<int>(v.size() / 2);
-  r.coord = static_cast<double *>(pe_allocate_rtn(sizeof(double) * v.size()));
-  if (r.coord) std::copy(v.begin(), v.end(), r.coord);
+  pe_hzn::set_ring(r, v.data(), static_cast<int>(v.size() / 2), inclusive, replicate);
 }
 
 // A strip from x0 to x1 between two latitudes, cut out of the globe.

@@ -10,7 +10,6 @@
 #include "horizons/horizon_support.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
-#include "pe/pe_memory.h"
 
 namespace {
 
@@ -132,12 +131,7 @@ void goode_hole(pe_horizon_t &r, double m, int reach) {
     for (int j = 0; j <= 359; ++j) add(m - side, y - reach * j * s);
     add(m, 0);
   }
-  r.kind = PE_HORIZON_POLYGON;
-  r.inclusive = 0;
-  r.replicate = std::fabs(m) <= goode_eps ? 3 : (m > 0 ? 1 : 2);
-  r.size = static_cast<int>(v.size() / 2);
-  r.coord = static_cast<double *>(pe_allocate_rtn(sizeof(double) * v.size()));
-  if (r.coord) std::copy(v.begin(), v.end(), r.coord);
+  set_ring(r, v.data(), static_cast<int>(v.size() / 2), 0, std::fabs(m) <= goode_eps ? 3 : (m > 0 ? 1 : 2));
 }
 
 pe_horizon_t *goode_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
