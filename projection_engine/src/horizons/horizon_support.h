@@ -84,6 +84,10 @@ pe_horizon_t *project(const pe_prj_vector_t &module, const double sphere[2], con
 // and y. 0 when the copy cannot be made or a point has no image.
 int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
                   unsigned zeroed_slots = 1u << 2);
+// The same with one angular parameter of the copy set to a number of
+// quarter turns (Latitude_Of_Origin at a pole, say) as well.
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
+                  unsigned zeroed_slots, int angle_slot, double angle_quarter_turns);
 
 // The valid area outside a hole ring, as an inclusive ring for projecting:
 // the hole walked backwards without the runs along a pole, which have no

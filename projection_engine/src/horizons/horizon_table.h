@@ -11,7 +11,7 @@ PE_HZN(albers,                              43007, yes, FE, FN, CM, SP1, SP2, LA
 PE_HZN(azimuthal_equidistant,               43032, yes, FE, FN, CM, LAO)
 PE_HZN(azimuthal_equidistant_auxs,          43132, yes, FE, FN, CM, LAO, AUX)
 PE_HZN(behrmann,                            43017, yes, FE, FN, CM)
-PE_HZN(berghaus_star,                       43060, no,  FE, FN, CM, LAO, ROT)
+PE_HZN(berghaus_star,                       43060, yes, FE, FN, CM, LAO, ROT)
 PE_HZN(bonne,                               43024, yes, FE, FN, CM, SP1)
 PE_HZN(cassini,                             43028, yes, FE, FN, CM, SF, LAO)
 PE_HZN(craster_parabolic,                   43046, yes, FE, FN, CM)
