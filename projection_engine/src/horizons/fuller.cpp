@@ -1,0 +1,334 @@
+// Horizons, facts and domain of the Fuller projection. The globe is mapped
+// onto the twenty triangles of an icosahedron unfolded into a net; the
+// Option shows the whole net or one face (faces 6 and 17 are split in two in
+// the net). A face's projected horizon is its triangle of the net and its
+// geographic horizon the geodesic triangle between its corners; the whole
+// net's geographic horizon cuts thin slivers along the edges where the net
+// is cut open. All geodesics are on the sphere of radius a.
+#include <cmath>
+#include <vector>
+
+#include "horizons/horizon_support.h"
+#include "internal/numerics.h"
+#include "internal/projections.h"
+#include "pe/geodesy.h"
+#include "pe/pe_units.h"
+
+namespace {
+
+using namespace pe_hzn;
+constexpr double pi = 3.141592653589793, half_pi = pi / 2, two_pi = 2 * pi;
+
+struct Point {
+  double lon, lat;
+};
+
+// The net's vertices, in units of a, by index (1 to 26).
+const Point net[27] = {{0, 0},
+                       {-1.9375102561396584, 1.438228373065576},
+                       {-0.8303615383455679, 1.438228373065576},
+                       {0.2767871794485226, 1.438228373065576},
+                       {1.3839358972426132, 1.438228373065576},
+                       {2.4910846150367036, 1.438228373065576},
+                       {-2.4910846150367036, 0.4794094576885254},
+                       {-1.3839358972426132, 0.4794094576885254},
+                       {-0.2767871794485226, 0.4794094576885254},
+                       {0.8303615383455679, 0.4794094576885254},
+                       {1.9375102561396584, 0.4794094576885254},
+                       {3.044658973933749, 0.4794094576885254},
+                       {-3.044658973933749, -0.4794094576885254},
+                       {-1.9375102561396584, -0.4794094576885254},
+                       {-0.8303615383455679, -0.4794094576885254},
+                       {0.2767871794485226, -0.4794094576885254},
+                       {1.3839358972426132, -0.4794094576885254},
+                       {2.4910846150367036, -0.4794094576885254},
+                       {3.044658973933749, -0.4794094576885254},
+                       {-2.214297435588181, -0.9588189153770508},
+                       {-1.3839358972426132, -0.7990157628142089},
+                       {-0.8303615383455679, -1.1186220679398926},
+                       {-2.4910846150367036, -1.438228373065576},
+                       {-1.3839358972426132, -1.438228373065576},
+                       {-0.2767871794485226, -1.438228373065576},
+                       {0.8303615383455679, -1.438228373065576},
+                       {1.9375102561396584, -1.438228373065576}};
+
+// The icosahedron's vertices (G28 to G39) and the points where faces 17 and
+// 6 are split (G27, G40), radians, by index 27 to 40.
+const Point globe[14] = {{2.408163135023824, 0.07906611869194431},   {-0.09154933611831, 0.04015796681551356},
+                         {0.6374205915920295, -0.8744658343327059},  {1.015043447221943, 0.1823405689792388},
+                         {0.1838913627782051, 1.129228026040331},    {-1.17168013348672, 0.413955888742599},
+                         {-1.007054978400728, -0.6824237375297829},  {-2.957701290811588, -1.129228026040331},
+                         {1.969912520103073, -0.4139558887425988},   {2.134537675189065, 0.6824237375297829},
+                         {-2.504172061997763, 0.8744658343327061},   {-2.126549206367851, -0.1823405689792385},
+                         {3.050043317471483, -0.04015796681551367},  {2.363005911721598, -0.8754529085432856}};
+Point g(int index) { return globe[index - 27]; }
+
+struct Face {
+  int option;
+  int net[4], corners[4];  // 0 ends a list of three
+};
+const Face faces[] = {
+    {1, {1, 2, 7}, {28, 30, 29}},      {2, {2, 8, 7}, {28, 31, 30}},      {3, {2, 3, 8}, {28, 32, 31}},
+    {4, {4, 10, 9}, {28, 33, 32}},     {5, {5, 11, 10}, {28, 29, 33}},    {6, {6, 13, 12}, {29, 35, 34}},
+    {7, {6, 7, 13}, {29, 30, 35}},     {8, {7, 14, 13}, {30, 36, 35}},    {9, {7, 8, 14}, {30, 31, 36}},
+    {10, {8, 15, 14}, {31, 37, 36}},   {11, {8, 9, 15}, {31, 32, 37}},    {12, {9, 16, 15}, {32, 38, 37}},
+    {13, {9, 10, 16}, {32, 33, 38}},   {14, {10, 17, 16}, {33, 34, 38}},  {15, {10, 11, 17}, {33, 29, 34}},
+    {16, {13, 23, 22}, {34, 35, 39}},  {17, {13, 14, 23}, {35, 36, 39}},  {18, {14, 15, 24}, {36, 37, 39}},
+    {19, {15, 16, 25}, {37, 38, 39}},  {20, {16, 26, 25}, {34, 39, 38}},  {106, {11, 18, 17}, {29, 40, 34}},
+    {206, {12, 13, 19}, {29, 35, 40}}, {117, {13, 14, 20, 23}, {39, 35, 36, 27}}, {217, {14, 24, 21}, {27, 36, 39}},
+};
+const int whole_net[4] = {4, 12, 18, 22};
+
+// The option's face, or null for the whole net (0 and every value that is
+// no face).
+const Face *face_of(double slot) {
+  const int k = option_value(slot, 0);
+  for (const Face &f : faces)
+    if (f.option == k) return &f;
+  return nullptr;
+}
+int corner_count(const Face &f) { return f.corners[3] ? 4 : 3; }
+
+std::vector<Point> geodesic(double a, Point from, Point to, int n) {
+  std::vector<Point> v(static_cast<size_t>(n));
+  const int got = pe_geodesic_densify_segment(a, 0.0, from.lon, from.lat, to.lon, to.lat,
+                                              reinterpret_cast<double(*)[2]>(v.data()), 0.0, n);
+  v.resize(got > 0 ? static_cast<size_t>(got) : 0);
+  return v;
+}
+double azimuth(double a, Point from, Point to) {
+  double az = 0;
+  pe_geodesic_distance(a, 0.0, from.lon, from.lat, to.lon, to.lat, nullptr, &az, nullptr);
+  return az;
+}
+Point offset(double a, Point p, double distance, double az) {
+  Point q;
+  pe_geodesic_coordinate(a, 0.0, p.lon, p.lat, distance, az, &q.lon, &q.lat);
+  return q;
+}
+
+pe_horizon_t *one_ring(const std::vector<Point> &r, int inclusive, int replicate) {
+  pe_horizon_t *h = single(PE_HORIZON_POLYGON, inclusive, replicate, static_cast<int>(r.size()));
+  if (!h) return nullptr;
+  for (size_t i = 0; i < r.size(); ++i) h->coord[2 * i] = r[i].lon, h->coord[2 * i + 1] = r[i].lat;
+  return h;
+}
+
+int replicate_of_signs(const std::vector<Point> &r) {
+  bool negative = false, positive = false;
+  for (const Point &p : r) negative = negative || p.lon < 0, positive = positive || p.lon > 0;
+  return negative && positive ? 3 : (negative ? 2 : 1);
+}
+
+// ---- Projected horizon -----------------------------------------------------
+
+pe_horizon_t *fuller_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
+  const double a = sphere[0];
+  std::vector<Point> r;
+  if (const Face *f = face_of(parm[15])) {
+    for (int i = 0; i < corner_count(*f); ++i) r.push_back({a * net[f->net[i]].lon, a * net[f->net[i]].lat});
+    r.push_back(r.front());
+    return one_ring(r, 1, 0);
+  }
+  // The whole net, a little inside its boundary so that the edge is on the
+  // map: each vertex moved along its inward bisector, and round the
+  // reflex corners on an arc.
+  const int magnitude = static_cast<int>(std::floor(std::log10(a)));
+  const double d = magnitude > 6 ? 1.0 : (magnitude < 3 ? 0.01 : 0.1);
+  struct Corner {
+    int vertex;
+    double theta, v;  // degrees
+  };
+  static const Corner boundary[27] = {
+      {1, -30, 60},   {2, -90, 180},  {3, -150, 60},  {8, -150, 300}, {9, -60, 240}, {4, -90, 60},  {10, -90, 300},
+      {5, -90, 60},   {11, -165, 150}, {18, 135, 90}, {17, 90, 180},  {16, 150, 300}, {26, 150, 60}, {25, 60, 120},
+      {15, 90, 300},  {24, 105, 90},  {21, 30, 120},  {14, 60, 300},  {20, 150, 240}, {23, 135, 90}, {22, 30, 60},
+      {19, 15, 270},  {12, -15, 30},  {13, -30, 300}, {6, -30, 60},   {7, -30, 300},  {1, -30, 60}};
+  for (const Corner &c : boundary) {
+    const double x = a * net[c.vertex].lon, y = a * net[c.vertex].lat, theta = c.theta * deg, v = c.v * deg;
+    if (c.v <= 180 || pe_eq(v, pi)) {
+      const double s = d / std::sin(v / 2);
+      r.push_back({x + s * std::cos(theta), y + s * std::sin(theta)});
+      continue;
+    }
+    const double k = v - pi, step = 0.1308996938995747;
+    const int n = static_cast<int>(k / step + 1.05);
+    for (int j = 0; j < n; ++j) {
+      const double alpha = pe_delta(theta - k / 2 + j * step);
+      r.push_back({x + d * std::cos(alpha), y + d * std::sin(alpha)});
+    }
+  }
+  return one_ring(r, 1, 0);
+}
+
+// ---- Geographic horizon ----------------------------------------------------
+
+// The face's corners joined by geodesics of 260 points each.
+std::vector<Point> face_ring(double a, const Face &f) {
+  std::vector<Point> r;
+  const int n = corner_count(f);
+  for (int i = 0; i < n; ++i) {
+    const std::vector<Point> e = geodesic(a, g(f.corners[i]), g(f.corners[(i + 1) % n]), 260);
+    if (e.size() != 260) return {};
+    r.insert(r.end(), e.begin() + (i ? 1 : 0), e.end());
+  }
+  return r;
+}
+
+// Faces 10 and 15 hold a pole: their ring runs twice round, from one turn
+// east to one turn west of Greenwich (face 10) or the other way, closed
+// along the pole.
+pe_horizon_t *pole_face(double a, const Face &f) {
+  const bool north = f.option == 10;
+  std::vector<std::vector<Point>> edges;
+  for (int i = 0; i < 3; ++i) {
+    edges.push_back(geodesic(a, g(f.corners[i]), g(f.corners[(i + 1) % 3]), 260));
+    if (edges.back().size() != 260) return nullptr;
+  }
+  int j = 1;
+  while (j < 260 && (north ? !(edges[0][j].lon < 0) : !(edges[0][j].lon > 0))) ++j;
+  if (j >= 260) return nullptr;
+  std::vector<Point> t;
+  t.insert(t.end(), edges[0].begin() + j, edges[0].end());
+  t.insert(t.end(), edges[1].begin() + 1, edges[1].end());
+  t.insert(t.end(), edges[2].begin() + 1, edges[2].end());
+  t.insert(t.end(), edges[0].begin() + 1, edges[0].begin() + (j - 1));
+  const double turn = north ? two_pi : -two_pi, lj = t[0].lon;
+  t[0].lon += turn;
+  for (size_t i = 1; i < t.size(); ++i)
+    if (north ? t[i].lon < lj : t[i].lon > lj) t[i].lon += turn;
+  std::vector<Point> r = t;
+  for (const Point &p : t) r.push_back({p.lon - turn, p.lat});
+  const Point first = r.front();
+  const double pole = north ? half_pi : -half_pi;
+  r.insert(r.end(), {{first.lon - 2 * turn, first.lat}, {first.lon - 2 * turn, pole}, {first.lon, pole}, first});
+  return one_ring(r, 1, 0);
+}
+
+// The sliver along a cut edge of the net, 50 m (on the Earth) either side,
+// rounded at the start and at an end that lies inside the net.
+std::vector<Point> sliver(double a, Point s, Point t, bool end_cap) {
+  const double delta = 50 * a / 6378137, w = 0.2617993877991494;
+  const std::vector<Point> p = geodesic(a, s, t, 260);
+  if (p.size() != 260) return {};
+  std::vector<Point> r, right;
+  const double alpha = azimuth(a, s, t);
+  for (int k = 0; k <= 12; ++k) r.push_back(offset(a, s, delta, pe_delta(alpha + half_pi) + k * w));
+  for (int j = 1; j <= 258; ++j) {
+    const double beta = azimuth(a, p[j], t);
+    r.push_back(offset(a, p[j], delta, pe_delta(beta - half_pi)));
+    right.push_back(offset(a, p[j], delta, pe_delta(beta + half_pi)));
+  }
+  if (end_cap) {
+    const double gamma = azimuth(a, t, s);
+    for (int k = 0; k <= 12; ++k) r.push_back(offset(a, t, delta, pe_delta(gamma + half_pi) + k * w));
+  } else {
+    r.push_back(t);
+  }
+  r.insert(r.end(), right.rbegin(), right.rend());
+  r.push_back(r.front());
+  return r;
+}
+
+pe_horizon_t *whole_net_gcs(double a) {
+  static const int cuts[13][2] = {{28, 29}, {28, 32}, {29, 40}, {39, 27}, {34, 39}, {34, 40}, {28, 33},
+                                  {29, 30}, {29, 35}, {32, 31}, {34, 38}, {27, 36}, {39, 37}};
+  static const int replicate[13] = {3, 2, 1, 1, 1, 1, 2, 1, 1, 3, 1, 1, 1};
+  pe_horizon_t *h = pe_horizon_allocate(13);
+  if (!h) return nullptr;
+  for (int k = 0; k < 13; ++k) {
+    std::vector<Point> r = sliver(a, g(cuts[k][0]), g(cuts[k][1]), k < 6);
+    if (k == 4 || k == 5 || k == 10 || k == 12)
+      for (Point &p : r)
+        if (p.lon < 0) p.lon += two_pi;
+    std::vector<double> v;
+    for (const Point &p : r) v.push_back(p.lon), v.push_back(p.lat);
+    if (r.empty() || !set_ring(h[k], v.data(), static_cast<int>(r.size()), 0, replicate[k])) {
+      pe_horizon_del(h);
+      return nullptr;
+    }
+  }
+  return h;
+}
+
+pe_horizon_t *fuller_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
+  const double a = sphere[0];
+  const Face *f = face_of(parm[15]);
+  if (!f) return whole_net_gcs(a);
+  if (f->option == 10 || f->option == 15) return pole_face(a, *f);
+  std::vector<Point> r = face_ring(a, *f);
+  if (r.empty()) return nullptr;
+  int replicate;
+  switch (f->option) {
+    case 6:
+    case 16:
+    case 18:
+    case 106:
+      for (Point &p : r)
+        if (p.lon < 0) p.lon += two_pi;
+      replicate = 1;
+      break;
+    case 19:
+    case 20:
+      for (Point &p : r)
+        if (p.lon > 0) p.lon -= two_pi;
+      replicate = 2;
+      break;
+    case 117:
+      replicate = 1;
+      break;
+    default:
+      replicate = replicate_of_signs(r);
+  }
+  return one_ring(r, 1, replicate);
+}
+
+// ---- Facts and domain --------------------------------------------------------
+
+int fuller_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double angular_factor,
+                const double parm[PE_PARM_MAX]) {
+  info->poles = pole_byte(pole_inside, pole_point, pole_inside, pole_point);
+  info->central_meridian = 1.4835298641951802 / angular_factor;
+  const int k = option_value(parm[15], -1);
+  uint8_t set, clear;
+  if (k == 0) {
+    set = edge_duplicated | entire_world | pe_hzn::densify | parts_overlap;
+    clear = convex_hull | cm_vertical;
+  } else if (k >= 1 && k <= 20) {
+    set = convex_hull | pe_hzn::densify;
+    clear = edge_duplicated | entire_world | cm_vertical | parts_overlap;
+  } else if (k == 106 || k == 206 || k == 117 || k == 217) {
+    set = static_cast<uint8_t>(pe_hzn::densify | (k == 117 ? 0 : convex_hull));
+    clear = static_cast<uint8_t>(edge_duplicated | entire_world | cm_vertical | (k == 117 ? convex_hull : 0));
+  } else {
+    set = edge_duplicated | entire_world | pe_hzn::densify | parts_overlap;
+    clear = convex_hull | cm_vertical;
+  }
+  info->flags1 = static_cast<uint8_t>((info->flags1 | set) & ~clear);
+  return 0;
+}
+
+int fuller_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
+  if (!pe_projcs_p(pcs)) return 0;
+  const Pcs_arrays s(pcs);
+  const double u = pe_linunit_factor(pe_projcs_unit(pcs));
+  if (!(u > 0)) return 0;
+  const Face *f = face_of(s.parm[15]);
+  const int *vertices = f ? f->net : whole_net, n = f ? corner_count(*f) : 4;
+  double pts[4][2];
+  for (int i = 0; i < n; ++i) {
+    pts[i][0] = (s.parm[0] + s.sphere[0] * net[vertices[i]].lon) / u;
+    pts[i][1] = (s.parm[1] + s.sphere[0] * net[vertices[i]].lat) / u;
+  }
+  pe_xyminmax_from_coordarray(pts, n, min, max);
+  return 1;
+}
+
+}  // namespace
+
+extern "C" {
+
+const pe_hzn_vector_t pe_hzn_fuller_vector = {43052,       fuller_gcs, fuller_pcs, nullptr, nullptr,
+                                              fuller_info, pe_hzn_fuller_defaults, fuller_minmax};
+
+}  // extern "C"
