@@ -283,6 +283,171 @@ pe_horizon_t *fuller_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   return one_ring(r, 1, replicate);
 }
 
+// ---- Raster horizons ---------------------------------------------------------
+
+// A corner of a raster face: an icosahedron vertex (27 to 40), a point
+// where a face edge meets the antimeridian (negative: taken at -180
+// degrees) or a pole.
+enum : int { north_pole = 100, south_pole = 101 };
+struct Raster_corner {
+  int id;
+  double cut_lat;  // degrees, for a cut point
+  bool west;       // at -180 rather than +180 degrees
+};
+constexpr double c14 = -64.296430056, c15 = -36.432256995, c16 = 56.287837481, c17 = 7.309297829,
+                 c18 = -3.263708870, c19 = -73.484970189;
+Raster_corner v(int id) { return {id, 0, false}; }
+Raster_corner cut(double lat, bool west = false) { return {0, lat, west}; }
+Raster_corner pole(int id, bool west = false) { return {id, 0, west}; }
+
+struct Raster_point {
+  Point p;
+  bool on_antimeridian, at_pole;
+};
+Raster_point place(const Raster_corner &c) {
+  if (c.id == north_pole || c.id == south_pole)
+    return {{c.west ? -pi : pi, c.id == north_pole ? half_pi : -half_pi}, false, true};
+  if (c.id == 0) return {{c.west ? -pi : pi, c.cut_lat * deg}, true, false};
+  return {g(c.id), false, false};
+}
+
+// The ring through the corners, each segment a geodesic of one point per
+// quarter degree; segments along the antimeridian keep exactly +-180.
+std::vector<Point> raster_ring(double a, const std::vector<Raster_corner> &corners) {
+  const bool polar_start = corners.front().id == north_pole || corners.front().id == south_pole;
+  const int n = static_cast<int>(corners.size()) - (polar_start ? 1 : 0);
+  std::vector<Point> r;
+  for (int i = 0; i < n; ++i) {
+    Raster_point from = place(corners[i]), to = place(corners[(i + 1) % corners.size()]);
+    // A pole takes the longitude of the meridian the segment runs along.
+    const bool along_antimeridian = (from.on_antimeridian || from.at_pole) && (to.on_antimeridian || to.at_pole) &&
+                                    !(from.at_pole && to.at_pole);
+    if (from.at_pole && !along_antimeridian) from.p.lon = to.p.lon;
+    if (to.at_pole && !along_antimeridian) to.p.lon = from.p.lon;
+    if (along_antimeridian) from.p.lon = to.p.lon = (from.on_antimeridian ? from.p.lon : to.p.lon);
+    double length = 0;
+    pe_geodesic_distance(a, 0.0, from.p.lon, from.p.lat, to.p.lon, to.p.lat, &length, nullptr, nullptr);
+    const int count = static_cast<int>(4 * (length / a / deg) + 0.5) + 1;
+    std::vector<Point> seg = geodesic(a, from.p, to.p, count);
+    if (static_cast<int>(seg.size()) != count) return {};
+    seg.front() = from.p, seg.back() = to.p;
+    if (along_antimeridian)
+      for (Point &q : seg) q.lon = from.p.lon;
+    // Consecutive segments share their ends; a ring from a pole starts a
+    // step away from it.
+    r.insert(r.end(), seg.begin() + (i == 0 && !polar_start ? 0 : 1), seg.end());
+  }
+  if (polar_start) {
+    const double y = place(corners.front()).p.lat;
+    r.push_back({r.front().lon, y});
+    r.push_back(r.front());
+  }
+  return r;
+}
+
+struct Raster_face {
+  int face;
+  std::vector<Point> ring;
+};
+
+std::vector<Raster_face> raster_faces(double a, double slot) {
+  const Face *only = face_of(slot);
+  static const int all[] = {1, 2, 3, 4, 5, 106, 7, 8, 9, 11, 12, 13, 14, 117, 217, 206, 16, 18, 19, 20, 10, 15};
+  std::vector<int> wanted;
+  if (only)
+    wanted.push_back(only->option);
+  else
+    wanted.assign(std::begin(all), std::end(all));
+  std::vector<Raster_face> out;
+  for (int face : wanted) {
+    std::vector<std::vector<Raster_corner>> lists;
+    switch (face) {
+      case 106:
+        lists = {{cut(c14), cut(c19), v(29), v(40)}, {cut(c19, true), cut(c14, true), v(34)}};
+        break;
+      case 6:
+        lists = {{cut(c14), cut(c19), v(29), v(35)}, {cut(c19, true), cut(c14, true), v(34)}};
+        break;
+      case 16:
+        lists = {{cut(c15), cut(c14), v(35), v(39)}, {cut(c14, true), cut(c15, true), v(34)}};
+        break;
+      case 18:
+        lists = {{cut(c16), cut(c17), v(39), v(36)}, {cut(c17, true), cut(c16, true), v(37)}};
+        break;
+      case 19:
+        lists = {{cut(c17), cut(c18), v(39)}, {cut(c18, true), cut(c17, true), v(37), v(38)}};
+        break;
+      case 20:
+        lists = {{cut(c18), cut(c15), v(39)}, {cut(c15, true), cut(c18, true), v(38), v(34)}};
+        break;
+      case 10:
+        lists = {{pole(north_pole), cut(c16), v(36), v(31), pole(north_pole)},
+                 {pole(north_pole), v(31), v(37), cut(c16, true), pole(north_pole, true)}};
+        break;
+      case 15:
+        lists = {{pole(south_pole), v(29), cut(c19), pole(south_pole)},
+                 {pole(south_pole, true), cut(c19, true), v(34), v(33), v(29), pole(south_pole)}};
+        break;
+      default: {
+        const Face &f = *face_of(face);
+        const int n = corner_count(f), start = face == 1 ? 2 : (face == 117 || face == 217 ? 1 : 0);
+        std::vector<Raster_corner> l;
+        for (int i = 0; i < n; ++i) l.push_back(v(f.corners[(start + i) % n]));
+        lists = {l};
+      }
+    }
+    for (const auto &l : lists) {
+      std::vector<Point> ring = raster_ring(a, l);
+      if (ring.empty()) return {};
+      out.push_back({face, ring});
+    }
+  }
+  return out;
+}
+
+pe_horizon_t *fuller_raster_gcs(const double sphere[2], double parm[PE_PARM_MAX]) {
+  const std::vector<Raster_face> faces_found = raster_faces(sphere[0], parm[15]);
+  if (faces_found.empty()) return nullptr;
+  pe_horizon_t *h = pe_horizon_allocate(static_cast<int>(faces_found.size()));
+  if (!h) return nullptr;
+  for (size_t k = 0; k < faces_found.size(); ++k) {
+    const std::vector<Point> &r = faces_found[k].ring;
+    std::vector<double> xy;
+    for (const Point &p : r) xy.push_back(p.lon), xy.push_back(p.lat);
+    if (!set_ring(h[k], xy.data(), static_cast<int>(r.size()), 1, replicate_of_signs(r))) {
+      pe_horizon_del(h);
+      return nullptr;
+    }
+  }
+  return h;
+}
+
+pe_horizon_t *fuller_raster_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
+  const std::vector<Raster_face> faces_found = raster_faces(sphere[0], parm[15]);
+  if (faces_found.empty()) return nullptr;
+  pe_horizon_t *h = pe_horizon_allocate(static_cast<int>(faces_found.size()));
+  if (!h) return nullptr;
+  for (size_t k = 0; k < faces_found.size(); ++k) {
+    const int face = faces_found[k].face;
+    std::vector<Point> r = faces_found[k].ring;
+    // These faces' rings close along a pole or a cut that the face's own
+    // placement folds away.
+    if (face == 6 || face == 10 || face == 15) r.erase(r.end() - 2);
+    std::vector<double> xy;
+    for (const Point &p : r) xy.push_back(p.lon), xy.push_back(p.lat);
+    // Each face placed by itself.
+    double face_parm[PE_PARM_MAX] = {0};
+    face_parm[15] = face;
+    if (!set_ring(h[k], xy.data(), static_cast<int>(r.size()), 1, 0) || !pe_prj_fuller_vector.forward) {
+      pe_horizon_del(h);
+      return nullptr;
+    }
+    pe_prj_fuller_vector.forward(sphere, face_parm, h[k].size, reinterpret_cast<double(*)[2]>(h[k].coord), nullptr,
+                                 nullptr);
+  }
+  return h;
+}
+
 // ---- Facts and domain --------------------------------------------------------
 
 int fuller_info(pe_pcsinfo_t *info, const pe_projcs_t *, const double[2], double angular_factor,
@@ -328,7 +493,8 @@ int fuller_minmax(const pe_projcs_t *pcs, double min[2], double max[2]) {
 
 extern "C" {
 
-const pe_hzn_vector_t pe_hzn_fuller_vector = {43052,       fuller_gcs, fuller_pcs, nullptr, nullptr,
-                                              fuller_info, pe_hzn_fuller_defaults, fuller_minmax};
+const pe_hzn_vector_t pe_hzn_fuller_vector = {43052,       fuller_gcs,  fuller_pcs,
+                                              fuller_raster_gcs, fuller_raster_pcs, fuller_info,
+                                              pe_hzn_fuller_defaults, fuller_minmax};
 
 }  // extern "C"

@@ -145,6 +145,54 @@ TEST(Fuller_horizons, whole_net) {
   }
 }
 
+TEST(Fuller_horizons, raster_faces) {
+  // Every face by itself, those across the antimeridian in two parts.
+  Parms all(0);
+  Horizon g(pe_hzn_fuller_vector.raster_gcs(kSphere, all.p));
+  ASSERT_NE(g.h, nullptr);
+  ASSERT_EQ(g.h->nump, 29);
+  EXPECT_EQ(g.h[0].size, 763);  // face 1, clear of the cut
+  Horizon h(pe_hzn_fuller_vector.raster_pcs(kSphere, all.p));
+  ASSERT_NE(h.h, nullptr);
+  ASSERT_EQ(h.h->nump, 29);
+  for (int r = 0; r < 29; ++r) {
+    EXPECT_EQ(h.h[r].replicate, 0);
+    for (int i = 0; i < h.h[r].size; ++i) ASSERT_TRUE(std::isfinite(h.x(i, r)) && std::isfinite(h.y(i, r))) << r;
+  }
+
+  // Face 16: from C15 down the antimeridian to C14 in quarter degrees.
+  Parms sixteen(16);
+  Horizon f(pe_hzn_fuller_vector.raster_gcs(kSphere, sixteen.p));
+  ASSERT_NE(f.h, nullptr);
+  ASSERT_EQ(f.h->nump, 2);
+  EXPECT_EQ(f.h[0].size, 740);
+  EXPECT_EQ(f.h[1].size, 246);
+  EXPECT_EQ(f.h[0].replicate, 1);
+  EXPECT_EQ(f.h[1].replicate, 2);
+  for (int i = 0; i < 112; ++i) ASSERT_EQ(f.x(i), kPi) << i;
+  EXPECT_NEAR(f.y(0), -36.432256995 * kDeg, 1e-12);
+  EXPECT_NEAR(f.y(111), -64.296430056 * kDeg, 1e-12);
+  EXPECT_NE(f.x(112), kPi);
+  EXPECT_EQ(f.x(0, 1), -kPi);
+  EXPECT_NEAR(f.y(0, 1), -64.296430056 * kDeg, 1e-12);
+
+  // Face 10 holds the north pole: both parts start a step from it, and the
+  // projected parts leave out the vertex before the closing one.
+  Parms ten(10);
+  Horizon t(pe_hzn_fuller_vector.raster_gcs(kSphere, ten.p));
+  ASSERT_NE(t.h, nullptr);
+  ASSERT_EQ(t.h->nump, 2);
+  EXPECT_EQ(t.h[0].size, 656);
+  EXPECT_EQ(t.h[1].size, 582);
+  EXPECT_EQ(t.x(0), kPi);
+  EXPECT_NEAR(t.y(0), 89.75 * kDeg, 0.01 * kDeg);
+  EXPECT_NEAR(t.x(0, 1), 10.536198976 * kDeg, 1e-9);
+  Horizon tp(pe_hzn_fuller_vector.raster_pcs(kSphere, ten.p));
+  ASSERT_NE(tp.h, nullptr);
+  EXPECT_EQ(tp.h[0].size, 655);
+  EXPECT_EQ(tp.h[1].size, 581);
+}
+
 TEST(Fuller_horizons, facts_and_domain) {
   struct Row {
     double option;
