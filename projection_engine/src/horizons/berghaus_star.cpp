@@ -69,6 +69,7 @@ double step_of(double phi0) { return std::fabs(phi0) > 1.4835298641951802 ? 0.02
 
 pe_horizon_t *berghaus_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
   std::vector<double> v;
+  v.reserve(2 * 36001);
   auto add = [&](double x, double y) { v.push_back(x), v.push_back(y); };
   if (polar(parm[6])) {
     for (double t : {0.0, -d72, -d144, d144, d72}) {

@@ -62,6 +62,8 @@ double pe_dn(double u, double m);
 void pe_zsn(double x, double y, double m, double *re, double *im);
 void pe_zcn(double x, double y, double m, double *re, double *im);
 void pe_zdn(double x, double y, double m, double *re, double *im);
+/* All three at once, for the price of one: (re, im) pairs. */
+void pe_zsncndn(double x, double y, double m, double sn[2], double cn[2], double dn[2]);
 void pe_ziellint2(double x, double y, double m, double *re, double *im);
 
 /* ---- Complex arithmetic on (re, im) pairs ---- */

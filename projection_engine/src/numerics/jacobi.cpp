@@ -59,6 +59,22 @@ Complex_parts complex_parts(double x, double y, double m) {
   return p;
 }
 
+// The three functions of complex argument from the same parts.
+void sn_of(const Complex_parts &p, double *re, double *im) {
+  *re = p.s * p.d1 / p.den;
+  *im = p.c * p.d * p.s1 * p.c1 / p.den;
+}
+
+void cn_of(const Complex_parts &p, double *re, double *im) {
+  *re = p.c * p.c1 / p.den;
+  *im = -p.s * p.d * p.s1 * p.d1 / p.den;
+}
+
+void dn_of(const Complex_parts &p, double m, double *re, double *im) {
+  *re = p.d * p.c1 * p.d1 / p.den;
+  *im = -m * p.s * p.c * p.s1 / p.den;
+}
+
 }  // namespace
 
 extern "C" {
@@ -82,21 +98,25 @@ double pe_dn(double u, double m) {
 }
 
 void pe_zsn(double x, double y, double m, double *re, double *im) {
-  Complex_parts p = complex_parts(x, y, m);
-  *re = p.s * p.d1 / p.den;
-  *im = p.c * p.d * p.s1 * p.c1 / p.den;
+  const Complex_parts p = complex_parts(x, y, m);
+  sn_of(p, re, im);
 }
 
 void pe_zcn(double x, double y, double m, double *re, double *im) {
-  Complex_parts p = complex_parts(x, y, m);
-  *re = p.c * p.c1 / p.den;
-  *im = -p.s * p.d * p.s1 * p.d1 / p.den;
+  const Complex_parts p = complex_parts(x, y, m);
+  cn_of(p, re, im);
 }
 
 void pe_zdn(double x, double y, double m, double *re, double *im) {
-  Complex_parts p = complex_parts(x, y, m);
-  *re = p.d * p.c1 * p.d1 / p.den;
-  *im = -m * p.s * p.c * p.s1 / p.den;
+  const Complex_parts p = complex_parts(x, y, m);
+  dn_of(p, m, re, im);
+}
+
+void pe_zsncndn(double x, double y, double m, double sn[2], double cn[2], double dn[2]) {
+  const Complex_parts p = complex_parts(x, y, m);
+  sn_of(p, &sn[0], &sn[1]);
+  cn_of(p, &cn[0], &cn[1]);
+  dn_of(p, m, &dn[0], &dn[1]);
 }
 
 void pe_ziellint2(double x, double y, double m, double *re, double *im) {

@@ -79,11 +79,10 @@ struct Jacobi {
 };
 
 Jacobi jacobi_of(C u, double m) {
-  Jacobi j;
-  j.sn = pe_dcomp_sn(u, m);
-  pe_zcn(u.re, u.im, m, &j.cn.re, &j.cn.im);
-  pe_zdn(u.re, u.im, m, &j.dn.re, &j.dn.im);
-  return j;
+  // The three share the real functions of both parts of u: computed once.
+  double sn[2], cn[2], dn[2];
+  pe_zsncndn(u.re, u.im, m, sn, cn, dn);
+  return {{sn[0], sn[1]}, {cn[0], cn[1]}, {dn[0], dn[1]}};
 }
 
 bool forward_point(const Tmc_ellipsoid &c, double e2, double quarter_period, double dl, double phi, double *x,
