@@ -12,7 +12,7 @@
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
-#include "pe/geodesy.h"
+#include "horizons/sphere_geodesics.h"
 
 namespace {
 
@@ -23,15 +23,13 @@ constexpr double d72 = 1.2566370614359172, d144 = 2.5132741228718345;
 
 bool polar(double phi0) { return pe_eq(std::fabs(phi0), half_pi) != 0; }
 
-struct Point {
-  double lon, lat;
-};
+using Point = Lonlat;
 
 // The sphere the cuts are traced on and the latitude conversions to it.
-struct Surface {
-  double e2, r, delta;
+struct Surface : Sphere_geodesics {
+  double e2, delta;
   double block[18];
-  explicit Surface(const double sphere[2]) : e2(is_sphere(sphere) ? 0.0 : sphere[1]) {
+  explicit Surface(const double sphere[2]) : Sphere_geodesics{0}, e2(is_sphere(sphere) ? 0.0 : sphere[1]) {
     r = e2 == 0.0 ? sphere[0] : pe_rect_r(sphere[0], e2);
     delta = r * 2e-7 * 50;  // the slivers' half-width
     if (e2 != 0.0) pe_mu_rectifying_constants(e2, block, 0);
@@ -39,28 +37,6 @@ struct Surface {
   double to_sphere(double phi) const { return e2 == 0.0 ? phi : pe_phi_to_mu_wconst(e2, phi, block); }
   double to_ellipsoid(double mu) const { return e2 == 0.0 ? mu : pe_mu_to_phi_wconst(e2, mu, block); }
 
-  Point at(Point p, double distance, double az) const {
-    Point q;
-    pe_geodesic_coordinate(r, 0.0, p.lon, p.lat, distance, az, &q.lon, &q.lat);
-    return q;
-  }
-  std::vector<Point> densify(Point from, Point to, int n) const {
-    std::vector<Point> v(static_cast<size_t>(n));
-    const int got = pe_geodesic_densify_segment(r, 0.0, from.lon, from.lat, to.lon, to.lat,
-                                                reinterpret_cast<double(*)[2]>(v.data()), 0.0, n);
-    v.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return v;
-  }
-  double back_azimuth(Point from, Point to) const {
-    double az = 0;
-    pe_geodesic_distance(r, 0.0, from.lon, from.lat, to.lon, to.lat, nullptr, nullptr, &az);
-    return az;
-  }
-  double azimuth(Point from, Point to) const {
-    double az = 0;
-    pe_geodesic_distance(r, 0.0, from.lon, from.lat, to.lon, to.lat, nullptr, &az, nullptr);
-    return az;
-  }
 };
 
 double step_of(double phi0) { return std::fabs(phi0) > 1.4835298641951802 ? 0.025 : 0.1; }

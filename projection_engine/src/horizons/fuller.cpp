@@ -11,7 +11,7 @@
 #include "horizons/horizon_support.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
-#include "pe/geodesy.h"
+#include "horizons/sphere_geodesics.h"
 #include "pe/pe_units.h"
 
 namespace {
@@ -19,9 +19,7 @@ namespace {
 using namespace pe_hzn;
 constexpr double pi = 3.141592653589793, half_pi = pi / 2, two_pi = 2 * pi;
 
-struct Point {
-  double lon, lat;
-};
+using Point = Lonlat;
 
 // The net's vertices, in units of a, by index (1 to 26).
 const Point net[27] = {{0, 0},
@@ -89,23 +87,9 @@ const Face *face_of(double slot) {
 }
 int corner_count(const Face &f) { return f.corners[3] ? 4 : 3; }
 
-std::vector<Point> geodesic(double a, Point from, Point to, int n) {
-  std::vector<Point> v(static_cast<size_t>(n));
-  const int got = pe_geodesic_densify_segment(a, 0.0, from.lon, from.lat, to.lon, to.lat,
-                                              reinterpret_cast<double(*)[2]>(v.data()), 0.0, n);
-  v.resize(got > 0 ? static_cast<size_t>(got) : 0);
-  return v;
-}
-double azimuth(double a, Point from, Point to) {
-  double az = 0;
-  pe_geodesic_distance(a, 0.0, from.lon, from.lat, to.lon, to.lat, nullptr, &az, nullptr);
-  return az;
-}
-Point offset(double a, Point p, double distance, double az) {
-  Point q;
-  pe_geodesic_coordinate(a, 0.0, p.lon, p.lat, distance, az, &q.lon, &q.lat);
-  return q;
-}
+std::vector<Point> geodesic(double a, Point from, Point to, int n) { return Sphere_geodesics{a}.densify(from, to, n); }
+double azimuth(double a, Point from, Point to) { return Sphere_geodesics{a}.azimuth(from, to); }
+Point offset(double a, Point p, double distance, double az) { return Sphere_geodesics{a}.at(p, distance, az); }
 
 pe_horizon_t *one_ring(const std::vector<Point> &r, int inclusive, int replicate) {
   pe_horizon_t *h = single(PE_HORIZON_POLYGON, inclusive, replicate, static_cast<int>(r.size()));

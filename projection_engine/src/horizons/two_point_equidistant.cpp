@@ -11,7 +11,7 @@
 #include "horizons/horizon_support.h"
 #include "internal/numerics.h"
 #include "internal/projections.h"
-#include "pe/geodesy.h"
+#include "horizons/sphere_geodesics.h"
 
 namespace {
 
@@ -25,9 +25,7 @@ bool eq(double x, double y) { return pe_eq(x, y) != 0; }
 bool at_pole(double phi) { return eq(std::fabs(phi), half_pi); }
 bool on_antimeridian(double lam) { return eq(std::fabs(lam), pi); }
 
-struct Point {
-  double lon, lat;
-};
+using Point = pe_hzn::Lonlat;
 
 // The control points' separation, their midpoint and the tear's ends.
 struct Tear {
@@ -53,22 +51,10 @@ struct Tear {
     pe_geodesic_coordinate(a, 0.0, m.lon, m.lat, reach, az_m2 - s, &a2.lon, &a2.lat);
   }
 
-  Point at(Point from, double az) const {
-    Point p;
-    pe_geodesic_coordinate(a, 0.0, from.lon, from.lat, offset, pe_delta(az), &p.lon, &p.lat);
-    return p;
-  }
-  double azimuth(Point from, Point to) const {
-    double az = 0;
-    pe_geodesic_distance(a, 0.0, from.lon, from.lat, to.lon, to.lat, nullptr, &az, nullptr);
-    return az;
-  }
+  Point at(Point from, double az) const { return pe_hzn::Sphere_geodesics{a}.at(from, offset, pe_delta(az)); }
+  double azimuth(Point from, Point to) const { return pe_hzn::Sphere_geodesics{a}.azimuth(from, to); }
   std::vector<Point> densify(Point from, Point to, int n) const {
-    std::vector<Point> v(static_cast<size_t>(n));
-    const int got = pe_geodesic_densify_segment(a, 0.0, from.lon, from.lat, to.lon, to.lat,
-                                                reinterpret_cast<double(*)[2]>(v.data()), 0.0, n);
-    v.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    return v;
+    return pe_hzn::Sphere_geodesics{a}.densify(from, to, n);
   }
 };
 

@@ -188,6 +188,12 @@ TEST(Oblique_mercator_horizons, points_inside_round_trip) {
        "PARAMETER[\"Longitude_Of_2nd_Point\",-85.0],PARAMETER[\"Latitude_Of_2nd_Point\",45.0],"
        "PARAMETER[\"Latitude_Of_Center\",42.0],PARAMETER[\"Scale_Factor\",0.9996]",
        NAN, NAN, NAN},
+      // A central line just off the equator: the discs about the singular
+      // points reach over the poles and the ring detours round them.
+      {"Hotine_Oblique_Mercator_Azimuth_Center",
+       "PARAMETER[\"Longitude_Of_Center\",0.0],PARAMETER[\"Latitude_Of_Center\",0.5],"
+       "PARAMETER[\"Azimuth\",89.5],PARAMETER[\"Scale_Factor\",1.0]",
+       0, NAN, NAN},
   };
   for (const auto &r : rows) {
     SCOPED_TRACE(r.projection);
