@@ -232,6 +232,17 @@ TEST(Jacobi_functions, of_complex_argument_at_once_equal_the_separate_ones) {
         pe_zdn(x, y, m, &re, &im);
         EXPECT_EQ(dn[0], re);
         EXPECT_EQ(dn[1], im);
+        // And with the parameters' shared sequences made once.
+        pe_jacobi_parameter_t pm, pm1;
+        pe_jacobi_parameter(m, &pm);
+        pe_jacobi_parameter(1 - m, &pm1);
+        double sn2[2], cn2[2], dn2[2];
+        pe_zsncndn_wconst(x, y, &pm, &pm1, sn2, cn2, dn2);
+        for (int k = 0; k < 2; ++k) {
+          EXPECT_EQ(sn2[k], sn[k]);
+          EXPECT_EQ(cn2[k], cn[k]);
+          EXPECT_EQ(dn2[k], dn[k]);
+        }
       }
     }
   }
