@@ -1,7 +1,8 @@
 // The largest projected horizons the engine builds (Bonne's 7201-vertex
-// meridians, the complex transverse Mercator's 6761-vertex rectangle and the
-// Gauss-Kruger band), each beside PROJ projecting the same geographic
-// vertices. A horizon is built once per coordinate system; items are
+// meridians, the complex transverse Mercator's 6761-vertex rectangle, the
+// Gauss-Kruger band and the Berghaus star's 36001-vertex outline near the
+// pole), each beside PROJ projecting the same geographic vertices where
+// PROJ has the projection (it has no Berghaus star). A horizon is built once per coordinate system; items are
 // vertices.
 #include <benchmark/benchmark.h>
 
@@ -22,6 +23,7 @@ struct Case {
   const pe_prj_vector_t *module;
   double sp1_deg;
   const char *proj;
+  double origin_deg = 0;  // Latitude_Of_Origin
 };
 
 const Case kBonne{&pe_hzn_bonne_vector, &pe_prj_bonne_vector, 45, "+proj=bonne +lat_1=45 +ellps=WGS84"};
@@ -29,10 +31,12 @@ const Case kComplexTm{&pe_hzn_transverse_mercator_complex_vector, &pe_prj_transv
                       "+proj=tmerc +ellps=WGS84"};
 const Case kGaussKruger{&pe_hzn_gauss_kruger_vector, &pe_prj_gauss_kruger_vector, 0,
                         "+proj=tmerc +approx +ellps=WGS84"};
+// A centre beyond 85 degrees traces the cuts in steps of 0.025 degrees.
+const Case kBerghaus{&pe_hzn_berghaus_star_vector, &pe_prj_berghaus_star_vector, 0, nullptr, 88};
 
 void parms_of(const Case &c, double p[PE_PARM_MAX]) {
   for (int i = 0; i < PE_PARM_MAX; ++i) p[i] = 0;
-  p[2] = 30 * kDeg, p[3] = c.sp1_deg * kDeg, p[5] = 1;
+  p[2] = 30 * kDeg, p[3] = c.sp1_deg * kDeg, p[5] = 1, p[6] = c.origin_deg * kDeg;
 }
 
 void run_ours(benchmark::State &state, const Case &c) {
@@ -55,9 +59,11 @@ void run_ours(benchmark::State &state, const Case &c) {
 void BM_horizon_bonne(benchmark::State &s) { run_ours(s, kBonne); }
 void BM_horizon_transverse_mercator_complex(benchmark::State &s) { run_ours(s, kComplexTm); }
 void BM_horizon_gauss_kruger(benchmark::State &s) { run_ours(s, kGaussKruger); }
+void BM_horizon_berghaus_star(benchmark::State &s) { run_ours(s, kBerghaus); }
 BENCHMARK(BM_horizon_bonne)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_horizon_transverse_mercator_complex)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_horizon_gauss_kruger)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_horizon_berghaus_star)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_PROJ
 // The horizon's geographic vertices, recovered with the module's inverse,

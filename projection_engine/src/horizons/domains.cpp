@@ -16,6 +16,11 @@ constexpr int max_points = 16;
 
 int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
                   unsigned zeroed_slots) {
+  return points_domain(pcs, quarter_turns, n, min, max, zeroed_slots, -1, 0.0);
+}
+
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
+                  unsigned zeroed_slots, int angle_slot, double angle_quarter_turns) {
   if (!pe_projcs_p(pcs) || n < 1 || n > max_points) return 0;
   pe_projcs_t *copy = pe_projcs_clone(pcs);
   if (!copy) return 0;
@@ -30,6 +35,13 @@ int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int 
     made = made && parms[slot];
   }
   const double q = 1.5707963267948966 / pe_angunit_factor(pe_geogcs_unit(pe_projcs_geogcs(copy)));
+  if (made && angle_slot >= 0 && angle_slot < PE_PARM_MAX) {
+    if (parms[angle_slot])
+      pe_parameter_value_set(parms[angle_slot], angle_quarter_turns * q);
+    else
+      parms[angle_slot] = pe_parameter_new("", angle_quarter_turns * q);
+    made = parms[angle_slot] != nullptr;
+  }
   double pts[max_points][2];
   for (int i = 0; i < n; ++i) {
     pts[i][0] = quarter_turns[i][0] * q;

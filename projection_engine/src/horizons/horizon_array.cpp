@@ -43,6 +43,24 @@ pe_horizon_t *single(int kind, int inclusive, int replicate, int size) {
   return h;
 }
 
+bool set_ring(pe_horizon_t &r, const double *v, int n, int inclusive, int replicate) {
+  r.kind = PE_HORIZON_POLYGON;
+  r.inclusive = inclusive;
+  r.replicate = replicate;
+  r.size = n;
+  r.coord = static_cast<double *>(pe_allocate_rtn(sizeof(double) * 2 * static_cast<size_t>(n)));
+  if (!r.coord) return false;
+  std::memcpy(r.coord, v, sizeof(double) * 2 * static_cast<size_t>(n));
+  return true;
+}
+
+bool set_line(pe_horizon_t &r, double x0, double y0, double x1, double y1, int replicate) {
+  const double v[4] = {x0, y0, x1, y1};
+  if (!set_ring(r, v, 2, 1, replicate)) return false;
+  r.kind = PE_HORIZON_LINE;
+  return true;
+}
+
 pe_horizon_t *envelope(double x0, double y0, double x1, double y1, int replicate) {
   pe_horizon_t *h = single(PE_HORIZON_ENVELOPE, 1, replicate, 2);
   if (!h) return nullptr;

@@ -50,6 +50,12 @@ int option_value(double slot, int other);
 // replicate is 1 when the box starts on the antimeridian, else 3.
 pe_horizon_t *world_box(double central_meridian, double south, double north, double inset);
 
+// A two-vertex line record (kind 2, inclusive) of an array made by
+// pe_horizon_allocate; false when memory runs out.
+bool set_line(pe_horizon_t &r, double x0, double y0, double x1, double y1, int replicate);
+// A ring record of n vertices (x, y pairs) of such an array.
+bool set_ring(pe_horizon_t &r, const double *v, int n, int inclusive, int replicate);
+
 // The spheroid pair {a, e2} of a projected system's geographic system.
 void spheroid_of(const pe_projcs_t *pcs, double sphere[2]);
 
@@ -78,6 +84,22 @@ pe_horizon_t *project(const pe_prj_vector_t &module, const double sphere[2], con
 // and y. 0 when the copy cannot be made or a point has no image.
 int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
                   unsigned zeroed_slots = 1u << 2);
+// The same with one angular parameter of the copy set to a number of
+// quarter turns (Latitude_Of_Origin at a pole, say) as well.
+int points_domain(const pe_projcs_t *pcs, const double (*quarter_turns)[2], int n, double min[2], double max[2],
+                  unsigned zeroed_slots, int angle_slot, double angle_quarter_turns);
+
+// The valid area outside a hole ring, as an inclusive ring for projecting:
+// the hole walked backwards without the runs along a pole, which have no
+// extent on the map, closed again. Null when nothing is left or memory
+// runs out.
+pe_horizon_t *inside_out(const pe_horizon_t *hole);
+
+// The pole locations a projected system's geographic horizon implies: a
+// pole is inside (as a point) when its presence on the first record's
+// vertices matches the record's inclusive flag, else outside. False when
+// the system has no geographic horizon.
+bool poles_from_horizon(const pe_projcs_t *pcs, double angular_factor, uint8_t *poles);
 
 // Facts bits of the flag byte and the pole byte.
 enum Facts_bit : uint8_t {
@@ -86,6 +108,8 @@ enum Facts_bit : uint8_t {
   entire_world = 1 << 2,
   densify = 1 << 3,
   cm_vertical = 1 << 4,
+  pcs_lines = 1 << 6,
+  parts_overlap = 1 << 7,
 };
 enum Pole_location : uint8_t { pole_outside = 0, pole_boundary = 1, pole_inside = 2 };
 enum Pole_geometry : uint8_t { pole_none = 0, pole_point = 1, pole_straight = 2, pole_curved = 3 };

@@ -142,3 +142,41 @@ pe_horizon_t *pe_horizon_pcs_conic1(const double[2], const double parm[PE_PARM_M
 }
 
 }  // extern "C"
+
+namespace pe_hzn {
+
+pe_horizon_t *inside_out(const pe_horizon_t *hole) {
+  Outline o;
+  for (int i = hole->size - 1; i >= 1; --i) {
+    const double y = hole->coord[2 * i + 1];
+    // Vertex 0 repeats the last one, so a run ending on vertex 1 goes too.
+    if (at_pole(y) && pe_eq(y, hole->coord[2 * (i - 1) + 1])) {
+      --i;
+      continue;
+    }
+    o.v.push_back(hole->coord[2 * i]);
+    o.v.push_back(y);
+  }
+  if (o.v.empty()) return nullptr;
+  o.v.push_back(o.v[0]);
+  o.v.push_back(o.v[1]);
+  return o.ring();
+}
+
+bool poles_from_horizon(const pe_projcs_t *pcs, double angular_factor, uint8_t *poles) {
+  pe_horizon_t *g = pe_horizon_gcs_generate(pcs);
+  if (!g) return false;
+  bool north = false, south = false;
+  for (int i = 0; i < g->size && !(north && south); ++i) {
+    const double y = g->coord[2 * i + 1] * angular_factor;
+    north = north || y == half_pi || pe_eq(y, half_pi);
+    south = south || y == -half_pi || pe_eq(y, -half_pi);
+  }
+  const bool inclusive = g->inclusive != 0;
+  pe_horizon_del(g);
+  const int n = north == inclusive ? pole_inside : pole_outside, s = south == inclusive ? pole_inside : pole_outside;
+  *poles = pole_byte(n, n ? pole_point : pole_none, s, s ? pole_point : pole_none);
+  return true;
+}
+
+}  // namespace pe_hzn

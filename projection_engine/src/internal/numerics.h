@@ -62,6 +62,21 @@ double pe_dn(double u, double m);
 void pe_zsn(double x, double y, double m, double *re, double *im);
 void pe_zcn(double x, double y, double m, double *re, double *im);
 void pe_zdn(double x, double y, double m, double *re, double *im);
+/* All three at once, for the price of one: (re, im) pairs. */
+void pe_zsncndn(double x, double y, double m, double sn[2], double cn[2], double dn[2]);
+/* What the functions of every argument share for one parameter m (its
+   descending Landen sequence), made once for many arguments; the same
+   values as the forms above. */
+typedef struct pe_jacobi_parameter_t {
+  double m;
+  int n; /* -1: m outside (0, 1), computed afresh */
+  double scale;
+  double ratio[50];
+} pe_jacobi_parameter_t;
+void pe_jacobi_parameter(double m, pe_jacobi_parameter_t *p);
+/* sn, cn and dn of x + iy for the parameters m and 1 - m made as above. */
+void pe_zsncndn_wconst(double x, double y, const pe_jacobi_parameter_t *m, const pe_jacobi_parameter_t *m1,
+                       double sn[2], double cn[2], double dn[2]);
 void pe_ziellint2(double x, double y, double m, double *re, double *im);
 
 /* ---- Complex arithmetic on (re, im) pairs ---- */

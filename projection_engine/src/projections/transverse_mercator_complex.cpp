@@ -78,29 +78,38 @@ struct Jacobi {
   C sn, cn, dn;
 };
 
-Jacobi jacobi_of(C u, double m) {
-  Jacobi j;
-  j.sn = pe_dcomp_sn(u, m);
-  pe_zcn(u.re, u.im, m, &j.cn.re, &j.cn.im);
-  pe_zdn(u.re, u.im, m, &j.dn.re, &j.dn.im);
-  return j;
+// The parameters m = e^2 and 1 - m, whose Landen sequences every point
+// and step share.
+struct Parameters {
+  pe_jacobi_parameter_t m, m1;
+  explicit Parameters(double e2) {
+    pe_jacobi_parameter(e2, &m);
+    pe_jacobi_parameter(1.0 - e2, &m1);
+  }
+};
+
+Jacobi jacobi_of(C u, const Parameters &m) {
+  // The three share the real functions of both parts of u: computed once.
+  double sn[2], cn[2], dn[2];
+  pe_zsncndn_wconst(u.re, u.im, &m.m, &m.m1, sn, cn, dn);
+  return {{sn[0], sn[1]}, {cn[0], cn[1]}, {dn[0], dn[1]}};
 }
 
-bool forward_point(const Tmc_ellipsoid &c, double e2, double quarter_period, double dl, double phi, double *x,
-                   double *y) {
+bool forward_point(const Tmc_ellipsoid &c, double e2, const Parameters &m, double quarter_period, double dl,
+                   double phi, double *x, double *y) {
   if (at_pole(phi)) phi = phi > 0.0 ? half_pi_safe : -half_pi_safe;
   double chi = pe_phi_to_chi_wconst(e2, phi, c.conformal);
   double psi = chi == 0.0 ? 0.0 : std::log(std::tan(quarter_pi + chi * 0.5));
   C zeta{psi, dl};
   C u = pe_dcomp_asin(pe_dcomp_tanh(zeta));
   bool ok = solve(c, &u, quarter_period, [&](C v) {
-    Jacobi j = jacobi_of(v, e2);
+    Jacobi j = jacobi_of(v, m);
     C f = pe_dcomp_log((real(1.0) + j.sn) / j.cn) - real(c.e) * pe_dcomp_atanh(real(c.e) * j.sn) - zeta;
     C f_prime = real(c.one_minus_e2) / (j.cn * j.dn);
     return f / f_prime;
   });
   if (!ok) return false;
-  Jacobi j = jacobi_of(u, e2);
+  Jacobi j = jacobi_of(u, m);
   C w = pe_dcomp_iellint2(u, e2) - real(e2) * j.sn * (j.cn / j.dn);
   *x = c.ak0 * w.im;
   *y = c.ak0 * w.re - c.y0;
@@ -172,10 +181,11 @@ int pe_prj_transverse_mercator_complex_fwd(const double sphere[2], const double 
   if (is_sphere(e2)) return pe_prj_gauss_kruger_fwd(sphere, parm, n, coord, k.ivals(), k.dvals());
   const Tmc_ellipsoid &c = layout_of<Tmc_ellipsoid>(k.dvals());
   double quarter_period = pe_ellint1(e2);  // K(m): sn u is +-1 at u = +-K
+  const Parameters m(e2);
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = nan(), y = nan();
-    if (!forward_point(c, e2, quarter_period, pe_delta(coord[i][0] - lam0), coord[i][1], &x, &y))
+    if (!forward_point(c, e2, m, quarter_period, pe_delta(coord[i][0] - lam0), coord[i][1], &x, &y))
       x = y = nan();
     count += store(coord[i], x, y);
   }

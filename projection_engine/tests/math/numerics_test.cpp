@@ -215,6 +215,39 @@ TEST(Jacobi_functions, of_complex_argument_reduce_to_the_real_ones) {
   EXPECT_NEAR(e.re, pe_iellint2(0.9, 0.3), 1e-15);
 }
 
+// The transverse Mercator's Newton steps take all three at once; they must
+// be the very values of the separate functions, or its results would move.
+TEST(Jacobi_functions, of_complex_argument_at_once_equal_the_separate_ones) {
+  for (double m : {0.0066943799901413165, 0.3, 0.9}) {
+    for (double x : {-1.7, 0.0, 0.4, 1.6}) {
+      for (double y : {-0.9, 0.0, 0.25, 2.0}) {
+        double sn[2], cn[2], dn[2], re, im;
+        pe_zsncndn(x, y, m, sn, cn, dn);
+        const pe_dcomp_t s = pe_dcomp_sn({x, y}, m);
+        EXPECT_EQ(sn[0], s.re) << m << " " << x << " " << y;
+        EXPECT_EQ(sn[1], s.im) << m << " " << x << " " << y;
+        pe_zcn(x, y, m, &re, &im);
+        EXPECT_EQ(cn[0], re);
+        EXPECT_EQ(cn[1], im);
+        pe_zdn(x, y, m, &re, &im);
+        EXPECT_EQ(dn[0], re);
+        EXPECT_EQ(dn[1], im);
+        // And with the parameters' shared sequences made once.
+        pe_jacobi_parameter_t pm, pm1;
+        pe_jacobi_parameter(m, &pm);
+        pe_jacobi_parameter(1 - m, &pm1);
+        double sn2[2], cn2[2], dn2[2];
+        pe_zsncndn_wconst(x, y, &pm, &pm1, sn2, cn2, dn2);
+        for (int k = 0; k < 2; ++k) {
+          EXPECT_EQ(sn2[k], sn[k]);
+          EXPECT_EQ(cn2[k], cn[k]);
+          EXPECT_EQ(dn2[k], dn[k]);
+        }
+      }
+    }
+  }
+}
+
 TEST(Complex_arithmetic, follows_the_principal_branches) {
   double re, im;
   EXPECT_EQ(pe_zabs(0.0, 0.0), 0.0);
