@@ -14,6 +14,7 @@
 // get_boundary: the model's one edge into the operators.
 #include "geometry/operators/boundary.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Wexo_ostrel {
@@ -628,20 +629,66 @@ bool Multi_path_impl::is_curve_at_(int vertex) const
   return m_curve_count > 0 && m_segment_flags && (m_segment_flags->read(vertex) & enum_line_seg) == 0;
 }
 
+namespace {
+
+// Compensated sum in four independent lanes: each lane's Kahan step waits
+// only on its own previous step, so four terms are in flight at a time where
+// one chain would wait on every addition. The lanes are summed compensated
+// at the end.
+class Lane_summator {
+public:
+  void add(int lane, double v) { m_lanes[lane].add(v); }
+  double get_result() const
+  {
+    Kahan_summator total;
+    for (const Kahan_summator& l : m_lanes)
+      total.add(l.get_result());
+    return total.get_result();
+  }
+
+private:
+  Kahan_summator m_lanes[4];
+};
+
+}  // namespace
+
+// Sums term(a, b) over the path's lines from vertex s to e − 1 and, when
+// closed, back to s, reading the positions run by run where they lie
+// contiguously. Only for paths of lines.
+template <class Term>
+double Multi_path_impl::sum_over_lines_(int s, int e, bool closed, Term term) const
+{
+  Lane_summator sum;
+  if (e - s < 2)
+    return 0.0;
+  const Attribute_stream_of_dbl* xy = position_stream_();
+  Point_2D prev = get_xy(s);
+  int lane = 0;
+  for (int v = s + 1; v < e;) {
+    const double* run = xy->get_element_address(2 * v);
+    const int k = std::min(xy->block_array().contiguous_from(2 * v) / 2, e - v);
+    for (int i = 0; i < k; ++i) {
+      const Point_2D cur(run[2 * i], run[2 * i + 1]);
+      sum.add(lane, term(prev, cur));
+      lane = (lane + 1) & 3;
+      prev = cur;
+    }
+    v += k;
+  }
+  if (closed)
+    sum.add(lane, term(prev, get_xy(s)));
+  return sum.get_result();
+}
+
 double Multi_path_impl::calculate_path_length_2D(int path) const
 {
   check_path_(path);
-  Kahan_summator sum;
   int s = m_paths->read(path);
   int e = m_paths->read(path + 1);
   const bool closed = e - s > 1 && (m_path_flags->read(path) & enum_closed) != 0;
-  if (m_curve_count == 0) {
-    for (int v = s; v + 1 < e; ++v)
-      sum.add(Point_2D::distance(get_xy(v), get_xy(v + 1)));
-    if (closed)
-      sum.add(Point_2D::distance(get_xy(e - 1), get_xy(s)));
-    return sum.get_result();
-  }
+  if (m_curve_count == 0)
+    return sum_over_lines_(s, e, closed, [](const Point_2D& a, const Point_2D& b) { return Point_2D::distance(a, b); });
+  Kahan_summator sum;
   Segment_buffer buffer;
   for (int v = s; v < e; ++v) {
     if (v + 1 == e && !closed)
@@ -679,6 +726,12 @@ double Multi_path_impl::ring_area_(int path) const
   if (e - s < 1)
     return 0.0;
   const double y0 = get_xy(s).y;
+  if (m_curve_count == 0) {
+    // (xe − xs)(ye − ys)/2 + (ys − y0)(xe − xs), in one product.
+    return sum_over_lines_(s, e, true, [y0](const Point_2D& a, const Point_2D& b) {
+      return (b.x - a.x) * ((a.y + b.y) * 0.5 - y0);
+    });
+  }
   Kahan_summator sum;
   std::unique_ptr<Segment_buffer> buffer;
   if (m_curve_count > 0)

@@ -250,6 +250,8 @@ private:
   // vertices before), splitting a curve they fall into.
   void insert_line_entries_(int path, int b, int count, int n);
   double ring_area_(int path) const;
+  template <class Term>
+  double sum_over_lines_(int s, int e, bool closed, Term term) const;
   void update_ring_areas_2D_protected_() const;
   void update_OGC_flags_protected_() const;
   // The exterior flags and their count from the cached ring areas.

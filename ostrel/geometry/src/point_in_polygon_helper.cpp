@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -59,28 +60,37 @@ bool PointInPolygonHelper::test_border_(const Segment& segment) const
   return Point_2D::sqr_distance(segment.get_coord_2D(t), m_point) <= m_tolerance_sqr;
 }
 
+bool PointInPolygonHelper::process_line_(const Point_2D& s, const Point_2D& e)
+{
+  const double ymin = std::min(s.y, e.y), ymax = std::max(s.y, e.y);
+  if (ymin > m_band_upper || ymax < m_band_lower)
+    return false;
+  if (m_bTestBorder) {
+    const Point_2D d = e - s;
+    const double dd = d.dot_product(d);
+    const double t = dd == 0.0 ? 0.5 : std::min(1.0, std::max(0.0, (m_point - s).dot_product(d) / dd));
+    const Point_2D q(s.x + t * d.x, s.y + t * d.y);
+    if (Point_2D::sqr_distance(q, m_point) <= m_tolerance_sqr)
+      return true;
+  }
+  if (ymin > m_point.y || ymax < m_point.y)
+    return false;
+  do_one_(s, e, nullptr);
+  return m_b_on_boundary;
+}
+
 bool PointInPolygonHelper::process_segment_(const Segment& segment)
 {
-  const bool curve = segment.is_curve();
-  double ymin, ymax;
-  if (curve) {
-    const Envelope_1D range = segment.query_interval(Vertex_description::enum_xy, 1);
-    ymin = range.vmin;
-    ymax = range.vmax;
-  } else {
-    ymin = std::min(segment.get_start_xy().y, segment.get_end_xy().y);
-    ymax = std::max(segment.get_start_xy().y, segment.get_end_xy().y);
-  }
+  if (!segment.is_curve())
+    return process_line_(segment.get_start_xy(), segment.get_end_xy());
+  const Envelope_1D range = segment.query_interval(Vertex_description::enum_xy, 1);
+  const double ymin = range.vmin, ymax = range.vmax;
   if (ymin > m_band_upper || ymax < m_band_lower)
     return false;
   if (m_bTestBorder && test_border_(segment))
     return true;
   if (ymin > m_point.y || ymax < m_point.y)
     return false;
-  if (!curve) {
-    _DoOne(segment);
-    return m_b_on_boundary;
-  }
   if (!m_parts)
     m_parts.reset(new Segment_buffer[max_monotonic_parts]);
   const int n = segment.get_y_monotonic_parts_impl_(m_parts.get(), max_monotonic_parts);
@@ -102,8 +112,11 @@ bool PointInPolygonHelper::process_segment_(const Segment& segment)
 
 void PointInPolygonHelper::_DoOne(const Segment& segment)
 {
-  const Point_2D& s = segment.get_start_xy();
-  const Point_2D& e = segment.get_end_xy();
+  do_one_(segment.get_start_xy(), segment.get_end_xy(), segment.is_curve() ? &segment : nullptr);
+}
+
+void PointInPolygonHelper::do_one_(const Point_2D& s, const Point_2D& e, const Segment* curve)
+{
   const double x = m_point.x, y = m_point.y;
   if (!m_bTestBorder) {
     // Every vertex ends some segment; the even-odd rule also takes starts,
@@ -119,17 +132,20 @@ void PointInPolygonHelper::_DoOne(const Segment& segment)
     return;
   }
   bool left;
-  if (segment.is_curve()) {
+  if (curve != nullptr) {
     // A curve may bulge beyond its ends in x: only its crossing decides.
-    const int n = segment.intersection_with_axis_2D_impl_(true, y, m_roots, nullptr);
+    const int n = curve->intersection_with_axis_2D_impl_(true, y, m_roots, nullptr);
     left = n > 0 && m_roots[0] <= x;
   } else if (std::max(s.x, e.x) < x) {
     left = true;
   } else if (std::min(s.x, e.x) > x) {
     left = false;
   } else {
-    const int n = segment.intersection_with_axis_2D_impl_(true, y, m_roots, nullptr);
-    left = n > 0 && m_roots[0] <= x;
+    // Where the line meets the ray's line (it is not horizontal here),
+    // evaluated from the nearer end.
+    const double t = (y - s.y) / (e.y - s.y);
+    const double cross = t <= 0.5 ? s.x + t * (e.x - s.x) : e.x - (e.x - s.x) * (1.0 - t);
+    left = t >= 0.0 && t <= 1.0 && cross <= x;
   }
   if (!left)
     return;
@@ -144,18 +160,191 @@ void PointInPolygonHelper::_DoOne(const Segment& segment)
   }
 }
 
+namespace {
+
+// One polygon tested against any number of points: what every point needs
+// (the grown envelope, the accelerators, a walk over the segments) is taken
+// once.
+class Polygon_scan {
+public:
+  Polygon_scan(const Polygon& polygon, double tolerance)
+      : m_storage(storage_of(polygon)), m_tolerance(tolerance),
+        m_even_odd(polygon.get_fill_rule() == enum_fill_rule_odd_even), m_lines_only(!m_storage.has_non_linear_segments())
+  {
+    m_empty = polygon.is_empty();
+    polygon.query_loose_envelope(m_grown);
+    m_grown.inflate(tolerance, tolerance);
+    m_accelerators = m_storage.get_accelerators_();
+    // A raster image would answer clear cells first; none is built yet.
+    if (m_accelerators)
+      m_tree = m_accelerators->get_quad_tree();
+  }
+
+  int classify(const Point_2D& p)
+  {
+    if (m_empty || !m_grown.contains(p))
+      return 0;
+    return m_tree != nullptr ? with_tree(*m_tree, p) : full_scan(p);
+  }
+
+  int full_scan(const Point_2D& p)
+  {
+    PointInPolygonHelper helper(m_even_odd, m_tolerance);
+    helper.SetInputPoint(p);
+    if (m_lines_only) {
+      for (int path = 0, c = m_storage.get_path_count(); path < c; ++path) {
+        const int s = m_storage.path_start_unchecked_(path), e = m_storage.path_start_unchecked_(path + 1);
+        for (int v = s; v < e; ++v)
+          if (helper.process_line_(m_storage.get_xy(v), m_storage.get_xy(v + 1 < e ? v + 1 : s)))
+            return -1;
+      }
+      return result_of(helper);
+    }
+    Segment_iterator_impl& it = iterator_();
+    it.reset_to_first_path();
+    while (it.next_path())
+      while (it.has_next_segment())
+        if (helper.process_segment_(*it.next_segment()))
+          return -1;
+    return result_of(helper);
+  }
+
+  int with_tree(const Quad_tree_impl& tree, const Point_2D& p)
+  {
+    // The ray's box: from the polygon's left edge to just past the point.
+    const Envelope_2D ray(m_grown.xmin, p.y - m_tolerance, p.x + m_tolerance, p.y + m_tolerance);
+    if (!m_found)
+      m_found.reset(new Quad_tree_impl::Quad_tree_iterator_impl(&tree, ray, m_tolerance));
+    else
+      m_found->reset_iterator(ray, m_tolerance);
+    PointInPolygonHelper helper(m_even_odd, m_tolerance);
+    helper.SetInputPoint(p);
+    for (int h = m_found->next(); h != -1; h = m_found->next()) {
+      // Each element is the start vertex of a segment.
+      const int v = tree.get_element(h);
+      bool on_border;
+      if (m_lines_only) {
+        const int path = m_storage.get_path_index_from_point_index(v);
+        const int end = v + 1 < m_storage.path_start_unchecked_(path + 1) ? v + 1 : m_storage.path_start_unchecked_(path);
+        on_border = helper.process_line_(m_storage.get_xy(v), m_storage.get_xy(end));
+      } else {
+        Segment_iterator_impl& it = iterator_();
+        it.reset_to_vertex(v, -1);
+        on_border = helper.process_segment_(*it.next_segment());
+      }
+      if (on_border)
+        return -1;
+    }
+    return result_of(helper);
+  }
+
+private:
+  static int result_of(const PointInPolygonHelper& h) { return h.is_on_boundary() ? -1 : (h.get_crossing_count() != 0 ? 1 : 0); }
+
+  Segment_iterator_impl& iterator_()
+  {
+    if (!m_iterator)
+      m_iterator.reset(new Segment_iterator_impl(&m_storage));
+    return *m_iterator;
+  }
+
+  const Multi_path_impl& m_storage;
+  double m_tolerance;
+  bool m_even_odd;
+  bool m_lines_only;
+  bool m_empty = false;
+  Envelope_2D m_grown;
+  std::shared_ptr<Geometry_accelerators> m_accelerators;  // keeps the tree alive
+  const Quad_tree_impl* m_tree = nullptr;
+  std::unique_ptr<Quad_tree_impl::Quad_tree_iterator_impl> m_found;
+  std::unique_ptr<Segment_iterator_impl> m_iterator;
+};
+
+}  // namespace
+
 int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance)
 {
   if (polygon.is_empty())
     return 0;
-  Envelope_2D grown;
-  if (!near_envelope(polygon, p, tolerance, grown))
-    return 0;
-  const std::shared_ptr<Geometry_accelerators> accelerators = storage_of(polygon).get_accelerators_();
-  // A raster image would answer clear cells first; none is built yet.
-  if (accelerators && accelerators->get_quad_tree() != nullptr)
-    return is_point_in_polygon_internal_with_quad_tree_(polygon, *accelerators->get_quad_tree(), p, tolerance);
-  return is_point_in_polygon_internal_(polygon, p, tolerance);
+  return Polygon_scan(polygon, tolerance).classify(p);
+}
+
+namespace {
+
+// A batch of points against a polygon of lines, swept upwards: the points in
+// order of y, and beside them the set of lines whose y range meets the
+// current point's band. Each point then meets exactly the lines a full scan
+// would not dismiss by their y range, so the answers are the full scan's;
+// the crossing count does not depend on the order the lines come in.
+void sweep_points(const Multi_path_impl& storage, bool even_odd, const Envelope_2D& grown, const Point_2D* points,
+                  int count, double tolerance, int* results)
+{
+  struct Edge {
+    double ymin, ymax;
+    Point_2D s, e;
+  };
+  std::vector<Edge> edges;
+  edges.reserve(static_cast<std::size_t>(storage.get_point_count()));
+  for (int path = 0, c = storage.get_path_count(); path < c; ++path) {
+    const int s = storage.path_start_unchecked_(path), e = storage.path_start_unchecked_(path + 1);
+    for (int v = s; v < e; ++v) {
+      const Point_2D a = storage.get_xy(v), b = storage.get_xy(v + 1 < e ? v + 1 : s);
+      edges.push_back({std::min(a.y, b.y), std::max(a.y, b.y), a, b});
+    }
+  }
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.ymin < b.ymin; });
+  std::vector<int> order;
+  order.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    if (grown.contains(points[i]))
+      order.push_back(i);
+    else
+      results[i] = 0;
+  }
+  std::sort(order.begin(), order.end(), [points](int a, int b) { return points[a].y < points[b].y; });
+  std::vector<int> active;
+  std::size_t next = 0;
+  for (int i : order) {
+    const Point_2D& p = points[i];
+    while (next < edges.size() && edges[next].ymin <= p.y + tolerance)
+      active.push_back(static_cast<int>(next++));
+    PointInPolygonHelper helper(even_odd, tolerance);
+    helper.SetInputPoint(p);
+    bool on_border = false;
+    std::size_t kept = 0;
+    for (int k : active) {
+      const Edge& edge = edges[k];
+      if (edge.ymax < p.y - tolerance)
+        continue;  // below this point's band, and below every later one's
+      active[kept++] = k;
+      if (!on_border)
+        on_border = helper.process_line_(edge.s, edge.e);
+    }
+    active.resize(kept);
+    results[i] = on_border ? -1 : (helper.get_crossing_count() != 0 ? 1 : 0);
+  }
+}
+
+// Below this many points the sweep's sorting costs more than it saves.
+constexpr int sweep_threshold = 64;
+
+}  // namespace
+
+void PointInPolygonHelper::test_points(const Polygon& polygon, const Point_2D* points, int count, double tolerance,
+                                       int* results)
+{
+  const Multi_path_impl& storage = storage_of(polygon);
+  if (count >= sweep_threshold && !polygon.is_empty() && !storage.has_non_linear_segments()) {
+    Envelope_2D grown;
+    polygon.query_loose_envelope(grown);
+    grown.inflate(tolerance, tolerance);
+    sweep_points(storage, polygon.get_fill_rule() == enum_fill_rule_odd_even, grown, points, count, tolerance,
+                 results);
+    return;
+  }
+  Polygon_scan scan(polygon, tolerance);
+  for (int i = 0; i < count; ++i)
+    results[i] = scan.classify(points[i]);
 }
 
 int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point& p, double tolerance)
@@ -167,35 +356,14 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point& 
 
 int PointInPolygonHelper::is_point_in_polygon_internal_(const Polygon& polygon, const Point_2D& p, double tolerance)
 {
-  PointInPolygonHelper helper(polygon.get_fill_rule() == enum_fill_rule_odd_even, tolerance);
-  helper.SetInputPoint(p);
-  Segment_iterator_impl it(&storage_of(polygon));
-  while (it.next_path())
-    while (it.has_next_segment())
-      if (helper.process_segment_(*it.next_segment()))
-        return -1;
-  return helper.result_();
+  return Polygon_scan(polygon, tolerance).full_scan(p);
 }
 
 int PointInPolygonHelper::is_point_in_polygon_internal_with_quad_tree_(const Polygon& polygon,
                                                                        const Quad_tree_impl& tree,
                                                                        const Point_2D& p, double tolerance)
 {
-  Envelope_2D grown;
-  polygon.query_loose_envelope(grown);
-  grown.inflate(tolerance, tolerance);
-  // The ray's box: from the polygon's left edge to just past the point.
-  const Envelope_2D ray(grown.xmin, p.y - tolerance, p.x + tolerance, p.y + tolerance);
-  PointInPolygonHelper helper(polygon.get_fill_rule() == enum_fill_rule_odd_even, tolerance);
-  helper.SetInputPoint(p);
-  Segment_iterator_impl it(&storage_of(polygon));
-  Quad_tree_impl::Quad_tree_iterator_impl found(&tree, ray, tolerance);
-  for (int h = found.next(); h != -1; h = found.next()) {
-    it.reset_to_vertex(tree.get_element(h), -1);
-    if (helper.process_segment_(*it.next_segment()))
-      return -1;
-  }
-  return helper.result_();
+  return Polygon_scan(polygon, tolerance).with_tree(tree, p);
 }
 
 int PointInPolygonHelper::IsPointInRing(const Multi_path_impl& storage, int ring, const Point_2D& p,

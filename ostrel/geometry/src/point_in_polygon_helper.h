@@ -29,9 +29,15 @@ public:
   // True when the point lies on this segment's border; otherwise counts the
   // segment's crossing of the ray.
   bool process_segment_(const Segment& segment);
+  // The same for a line from s to e, without a segment object.
+  bool process_line_(const Point_2D& s, const Point_2D& e);
   // The crossing rule for one y-monotonic segment.
   void _DoOne(const Segment& segment);
   bool test_border_(const Segment& segment) const;
+
+  // Tests every point of a batch against the polygon, as IsPointInPolygon
+  // does one by one.
+  static void test_points(const Polygon& polygon, const Point_2D* points, int count, double tolerance, int* results);
 
   int get_crossing_count() const { return m_count; }
   void reset_crossing_count() { m_count = 0; }
@@ -52,6 +58,9 @@ public:
                                                           const Point_2D& p, double tolerance);
 
 private:
+  // The crossing rule between ends s and e; a curve part gives its own
+  // crossing with the ray, a line (null) has it computed here.
+  void do_one_(const Point_2D& s, const Point_2D& e, const Segment* curve);
   int result_() const { return m_b_on_boundary ? -1 : (m_count != 0 ? 1 : 0); }
 
   Point_2D m_point;

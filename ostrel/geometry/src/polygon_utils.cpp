@@ -13,6 +13,7 @@
 #include "multi_path_segment_iterator_impl.h"
 #include "point_in_polygon_helper.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -60,8 +61,12 @@ void Polygon_utils::test_points_in_polygon_2D(const Polygon& polygon, const Poin
                                               double tolerance, Pi_p_result* results)
 {
   check_batch(points, count, results);
+  // Through the helper's batch test, which prepares the polygon once for
+  // all points.
+  std::vector<int> classes(static_cast<std::size_t>(count));
+  PointInPolygonHelper::test_points(polygon, points, count, tolerance, classes.data());
   for (int i = 0; i < count; ++i)
-    results[i] = is_point_in_polygon_2D(polygon, points[i], tolerance);
+    results[i] = from_helper(classes[i]);
 }
 
 void Polygon_utils::test_points_in_envelope_2D_(const Envelope_2D& envelope, const Point_2D* points, int count,

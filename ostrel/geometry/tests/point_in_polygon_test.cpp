@@ -31,8 +31,6 @@ Polygon polygon(const std::vector<std::vector<Point_2D>>& rings)
   return g;
 }
 
-const Multi_path_impl& impl(const Multi_path& mp) { return static_cast<const Multi_path_impl&>(*mp.get_impl_()); }
-
 // A 10 × 10 square with a 2 × 2 hole at (4, 4) and a spike vertex on top.
 Polygon square_with_hole()
 {
@@ -124,10 +122,15 @@ TEST(Point_in_polygon, quad_tree_and_full_scan_agree)
       ASSERT_EQ(PointInPolygonHelper::IsPointInPolygon(fast, p, tolerance), expect) << p.x << ", " << p.y;
     }
   }
-  std::vector<R> batch(points.size());
-  Polygon_utils::test_points_in_polygon_2D(fast, points.data(), static_cast<int>(points.size()), 0.0, batch.data());
-  for (std::size_t i = 0; i < points.size(); ++i)
-    ASSERT_EQ(batch[i], Polygon_utils::is_point_in_polygon_2D(plain, points[i], 0.0)) << i;
+  // The batch sweeps the points in order of y; each must get its own
+  // answer, whatever the order.
+  for (double tolerance : {0.0, 0.05}) {
+    std::vector<R> batch(points.size());
+    Polygon_utils::test_points_in_polygon_2D(fast, points.data(), static_cast<int>(points.size()), tolerance,
+                                             batch.data());
+    for (std::size_t i = 0; i < points.size(); ++i)
+      ASSERT_EQ(batch[i], Polygon_utils::is_point_in_polygon_2D(plain, points[i], tolerance)) << i;
+  }
 }
 
 TEST(Point_in_polygon, curves_count_by_their_shape)
