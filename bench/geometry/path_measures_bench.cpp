@@ -68,25 +68,27 @@ Polygon polygon_of(const std::vector<Point_2D>& ring)
   return g;
 }
 
-void BM_fresh_polygon_area(benchmark::State& state)
+// One measure of the big ring, its caches dropped before every run.
+template <class Measure>
+void fresh_measure(benchmark::State& state, Measure measure)
 {
   Polygon g = polygon_of(big_ring());
   for (auto _ : state) {
-    g.notify_modified();  // drops the cached measures
-    benchmark::DoNotOptimize(g.calculate_area_2D());
+    g.notify_modified();
+    benchmark::DoNotOptimize(measure(g));
   }
   state.SetItemsProcessed(state.iterations() * 1000000);
+}
+
+void BM_fresh_polygon_area(benchmark::State& state)
+{
+  fresh_measure(state, [](const Polygon& g) { return g.calculate_area_2D(); });
 }
 BENCHMARK(BM_fresh_polygon_area)->Unit(benchmark::kMillisecond);
 
 void BM_fresh_polygon_length(benchmark::State& state)
 {
-  Polygon g = polygon_of(big_ring());
-  for (auto _ : state) {
-    g.notify_modified();
-    benchmark::DoNotOptimize(g.calculate_length_2D());
-  }
-  state.SetItemsProcessed(state.iterations() * 1000000);
+  fresh_measure(state, [](const Polygon& g) { return g.calculate_length_2D(); });
 }
 BENCHMARK(BM_fresh_polygon_length)->Unit(benchmark::kMillisecond);
 
@@ -120,32 +122,24 @@ GEOSGeometry* geos_polygon(GEOSContextHandle_t h, const std::vector<Point_2D>& r
   return GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
 }
 
-void BM_geos_polygon_area(benchmark::State& state)
+// One GEOS measure of the big ring, as the fresh-polygon cases above.
+void geos_measure(benchmark::State& state, int (*measure)(GEOSContextHandle_t, const GEOSGeometry*, double*))
 {
   Geos geos;
   GEOSGeometry* g = geos_polygon(geos.h, big_ring());
   for (auto _ : state) {
-    double a = 0;
-    GEOSArea_r(geos.h, g, &a);
-    benchmark::DoNotOptimize(a);
+    double v = 0;
+    measure(geos.h, g, &v);
+    benchmark::DoNotOptimize(v);
   }
   GEOSGeom_destroy_r(geos.h, g);
   state.SetItemsProcessed(state.iterations() * 1000000);
 }
+
+void BM_geos_polygon_area(benchmark::State& state) { geos_measure(state, &GEOSArea_r); }
 BENCHMARK(BM_geos_polygon_area)->Unit(benchmark::kMillisecond);
 
-void BM_geos_polygon_length(benchmark::State& state)
-{
-  Geos geos;
-  GEOSGeometry* g = geos_polygon(geos.h, big_ring());
-  for (auto _ : state) {
-    double l = 0;
-    GEOSLength_r(geos.h, g, &l);
-    benchmark::DoNotOptimize(l);
-  }
-  GEOSGeom_destroy_r(geos.h, g);
-  state.SetItemsProcessed(state.iterations() * 1000000);
-}
+void BM_geos_polygon_length(benchmark::State& state) { geos_measure(state, &GEOSLength_r); }
 BENCHMARK(BM_geos_polygon_length)->Unit(benchmark::kMillisecond);
 
 void BM_geos_prepared_contains(benchmark::State& state)

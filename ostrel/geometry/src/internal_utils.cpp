@@ -304,18 +304,24 @@ int add_paths(const Multi_path_impl& storage, const Envelope_2D& extent, bool ex
 }
 
 // Red side first: the blue side is not built when the red one is empty.
-template <class Add_red, class Add_blue>
-Envelope_2D_intersector_impl* build_intersector(double tolerance, Add_red&& add_red, Add_blue&& add_blue)
+// Each offer adds the envelopes of one side that meet the common extent and
+// returns how many it added.
+template <class Offer_a, class Offer_b>
+Envelope_2D_intersector_impl* build_intersector(const Multi_path_impl& a, const Multi_path_impl& b, double tolerance,
+                                               Offer_a&& offer_a, Offer_b&& offer_b)
 {
+  const Envelope_2D c = common_extent(a, b, tolerance);
+  if (c.is_empty())
+    return nullptr;
   std::unique_ptr<Envelope_2D_intersector_impl> x(new Envelope_2D_intersector_impl());
   x->set_tolerance(tolerance);
   x->start_red_construction();
-  const int red = add_red(*x);
+  const int red = offer_a(c, [&](int e, const Envelope_2D& box) { x->add_red_envelope(e, box); });
   x->end_red_construction();
   if (red == 0)
     return nullptr;
   x->start_blue_construction();
-  const int blue = add_blue(*x);
+  const int blue = offer_b(c, [&](int e, const Envelope_2D& box) { x->add_blue_envelope(e, box); });
   x->end_blue_construction();
   if (blue == 0)
     return nullptr;
@@ -327,36 +333,18 @@ Envelope_2D_intersector_impl* build_intersector(double tolerance, Add_red&& add_
 Envelope_2D_intersector_impl* Internal_utils::get_envelope_2D_intersector(const Multi_path_impl& a,
                                                                           const Multi_path_impl& b, double tolerance)
 {
-  const Envelope_2D c = common_extent(a, b, tolerance);
-  if (c.is_empty())
-    return nullptr;
   return build_intersector(
-      tolerance,
-      [&](Envelope_2D_intersector_impl& x) {
-        return add_segments(a, c, [&](int e, const Envelope_2D& box) { x.add_red_envelope(e, box); });
-      },
-      [&](Envelope_2D_intersector_impl& x) {
-        return add_segments(b, c, [&](int e, const Envelope_2D& box) { x.add_blue_envelope(e, box); });
-      });
+      a, b, tolerance, [&](const Envelope_2D& c, auto&& add) { return add_segments(a, c, add); },
+      [&](const Envelope_2D& c, auto&& add) { return add_segments(b, c, add); });
 }
 
 Envelope_2D_intersector_impl* Internal_utils::get_envelope_2D_intersector_for_parts(
     const Multi_path_impl& a, const Multi_path_impl& b, double tolerance, bool exterior_rings_only_a,
     bool exterior_rings_only_b)
 {
-  const Envelope_2D c = common_extent(a, b, tolerance);
-  if (c.is_empty())
-    return nullptr;
   return build_intersector(
-      tolerance,
-      [&](Envelope_2D_intersector_impl& x) {
-        return add_paths(a, c, exterior_rings_only_a,
-                         [&](int e, const Envelope_2D& box) { x.add_red_envelope(e, box); });
-      },
-      [&](Envelope_2D_intersector_impl& x) {
-        return add_paths(b, c, exterior_rings_only_b,
-                         [&](int e, const Envelope_2D& box) { x.add_blue_envelope(e, box); });
-      });
+      a, b, tolerance, [&](const Envelope_2D& c, auto&& add) { return add_paths(a, c, exterior_rings_only_a, add); },
+      [&](const Envelope_2D& c, auto&& add) { return add_paths(b, c, exterior_rings_only_b, add); });
 }
 
 }  // namespace Geometry

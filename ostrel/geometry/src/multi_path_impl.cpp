@@ -749,25 +749,33 @@ double Multi_path_impl::ring_area_(int path) const
   return sum.get_result();
 }
 
+std::shared_ptr<Attribute_stream_of_dbl> Multi_path_impl::compute_ring_areas_(double& total) const
+{
+  const int c = get_path_count();
+  auto areas = Attribute_stream_base::create_double_stream(c, 0.0);
+  Kahan_summator sum;
+  for (int p = 0; p < c; ++p) {
+    double a = ring_area_(p);
+    areas->write(p, a);
+    sum.add(a);
+  }
+  total = sum.get_result();
+  return areas;
+}
+
 void Multi_path_impl::update_ring_areas_2D_protected_() const
 {
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
   // Computed without the lock and published whole, so that a reader holding
   // the lock sees either the old stream or the complete new one.
-  const int c = get_path_count();
-  auto areas = Attribute_stream_base::create_double_stream(c, 0.0);
-  Kahan_summator total;
-  for (int p = 0; p < c; ++p) {
-    double a = ring_area_(p);
-    areas->write(p, a);
-    total.add(a);
-  }
+  double total;
+  auto areas = compute_ring_areas_(total);
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
   m_cached_ring_areas_2D = areas;
-  m_cached_area_2D = total.get_result();
+  m_cached_area_2D = total;
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
 }
 
@@ -775,16 +783,7 @@ void Multi_path_impl::update_ring_areas_2D() const
 {
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
-  const int c = get_path_count();
-  auto areas = Attribute_stream_base::create_double_stream(c, 0.0);
-  Kahan_summator total;
-  for (int p = 0; p < c; ++p) {
-    double a = ring_area_(p);
-    areas->write(p, a);
-    total.add(a);
-  }
-  m_cached_ring_areas_2D = areas;
-  m_cached_area_2D = total.get_result();
+  m_cached_ring_areas_2D = compute_ring_areas_(m_cached_area_2D);
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
 }
 

@@ -253,6 +253,8 @@ private:
   template <class Term>
   double sum_over_lines_(int s, int e, bool closed, Term term) const;
   void update_ring_areas_2D_protected_() const;
+  // Every ring's signed area, and their compensated total.
+  std::shared_ptr<Attribute_stream_of_dbl> compute_ring_areas_(double& total) const;
   void update_OGC_flags_protected_() const;
   // The exterior flags and their count from the cached ring areas.
   void store_exterior_rings_() const;

@@ -17,7 +17,7 @@
 #include <vector>
 
 #if GAVLIN_HAVE_GEOS
-#include <geos_c.h>
+#include "geos_handles.h"
 #endif
 
 using namespace Wexo_ostrel;
@@ -67,17 +67,6 @@ std::vector<Ring> parse_rings(const std::string& text)
 #if GAVLIN_HAVE_GEOS
 
 namespace {
-
-struct Geos_context {
-  GEOSContextHandle_t h = GEOS_init_r();
-  ~Geos_context() { GEOS_finish_r(h); }
-};
-
-struct Geos_geometry {
-  GEOSContextHandle_t h;
-  GEOSGeometry* g;
-  ~Geos_geometry() { GEOSGeom_destroy_r(h, g); }
-};
 
 GEOSCoordSequence* sequence(GEOSContextHandle_t h, const Ring& r, bool close)
 {
