@@ -121,7 +121,7 @@ TEST(Debug_text_file, long_lines_are_one_line_and_data_is_required)
     out << "*polygon\n***DATA***\n*Path Index: 0  Path Size: 3  Closed\n0  0\n";
     // A vertex line padded past 2048 characters, with a number after the
     // cut that must not be read as a line of its own.
-    out << "0  5" << std::string(3000, ' ') << "\t\t#1 99  99\n";
+    out << "0  5" << std::string(3000, ' ') << "99  99\n";
     out << "5  0\n";
   }
   Polyline p;

@@ -274,6 +274,18 @@ TEST(Internal_utils, intersectors_only_where_the_sides_can_meet)
   EXPECT_EQ(count_pairs(true), (std::set<int>{0}));
 }
 
+TEST(Internal_utils, weak_simplicity_is_read_not_computed)
+{
+  Polyline p = polyline({{{0, 0}, {1, 0}}});
+  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.0));  // nothing known yet
+  impl(p).set_is_simple(1, 0.01, false);
+  EXPECT_TRUE(Internal_utils::is_weak_simple(p, 0.005));
+  EXPECT_TRUE(Internal_utils::is_weak_simple(p, 0.01));
+  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.02));  // checked at a smaller tolerance only
+  impl(p).set_is_simple(0, 0.01, false);
+  EXPECT_FALSE(Internal_utils::is_weak_simple(p, 0.005));
+}
+
 TEST(Internal_utils, string_helpers_forward)
 {
   std::int32_t i = 0;
