@@ -173,7 +173,7 @@ TEST(Path_lengths, ends_outside_their_paths_are_refused)
   EXPECT_THROW(m.calculate_sub_length_2D(-1, 0, 0), Common::Out_of_range_exception);
   EXPECT_THROW(m.calculate_sub_length_2D(0, 2, 0, 1), Common::Invalid_call_exception);
   EXPECT_EQ(thrown_message([&] { m.calculate_sub_length_2D(0, 2, 1); }), "cannot iterate across an open path");
-  // The wrapping ring from the brief: 3 -> 1 over 4 and 0.
+  // Around a closed ring: 3 -> 1 over 4 and 0.
   EXPECT_DOUBLE_EQ(impl(g).calculate_sub_length_2D(0, 3, 1), 0.5 + 0.5 + 1.0);
 }
 
