@@ -6,11 +6,15 @@
 #include "geometry/segment_buffer.h"
 
 #include "geometry/geometry_exception.h"
+#include "geometry_accelerators.h"
+#include "internal_utils.h"
 #include "kahan_summator.h"
+#include "multi_path_segment_iterator_impl.h"
 
 // get_boundary: the model's one edge into the operators.
 #include "geometry/operators/boundary.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace Wexo_ostrel {
@@ -565,6 +569,19 @@ void Multi_path_impl::copy_to_impl_(Multi_vertex_geometry_impl& dst_base) const
   dst.m_segment_params = clone_of(m_segment_params);
   dst.m_cached_length_2D = m_cached_length_2D;
   dst.m_cached_area_2D = m_cached_area_2D;
+  {
+    // The exterior flags are final once their bit is clear.
+    std::lock_guard<std::recursive_mutex> ogc_lock(st_OGC_cri_sec);
+    if (m_b_polygon && !has_dirty_flag_protected_(dirty_ogc_flags) && !dst.has_dirty_flag_protected_(dirty_ogc_flags)) {
+      std::vector<std::atomic<unsigned char>> flags(m_exterior_rings.size());
+      for (std::size_t p = 0; p < flags.size(); ++p)
+        flags[p].store(m_exterior_rings[p].load(std::memory_order_relaxed), std::memory_order_relaxed);
+      dst.m_exterior_rings.swap(flags);
+      dst.m_OGC_polygon_count.store(m_OGC_polygon_count.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    } else {
+      dst.set_dirty_flag_protected_(dirty_ogc_flags, true);
+    }
+  }
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (dst.has_dirty_flag_protected_(dirty_ring_areas_2D))
     dst.m_cached_ring_areas_2D.reset();
@@ -621,20 +638,66 @@ bool Multi_path_impl::is_curve_at_(int vertex) const
   return m_curve_count > 0 && m_segment_flags && (m_segment_flags->read(vertex) & enum_line_seg) == 0;
 }
 
+namespace {
+
+// Compensated sum in four independent lanes: each lane's Kahan step waits
+// only on its own previous step, so four terms are in flight at a time where
+// one chain would wait on every addition. The lanes are summed compensated
+// at the end.
+class Lane_summator {
+public:
+  void add(int lane, double v) { m_lanes[lane].add(v); }
+  double get_result() const
+  {
+    Kahan_summator total;
+    for (const Kahan_summator& l : m_lanes)
+      total.add(l.get_result());
+    return total.get_result();
+  }
+
+private:
+  Kahan_summator m_lanes[4];
+};
+
+}  // namespace
+
+// Sums term(a, b) over the path's lines from vertex s to e − 1 and, when
+// closed, back to s, reading the positions run by run where they lie
+// contiguously. Only for paths of lines.
+template <class Term>
+double Multi_path_impl::sum_over_lines_(int s, int e, bool closed, Term term) const
+{
+  Lane_summator sum;
+  if (e - s < 2)
+    return 0.0;
+  const Attribute_stream_of_dbl* xy = position_stream_();
+  Point_2D prev = get_xy(s);
+  int lane = 0;
+  for (int v = s + 1; v < e;) {
+    const double* run = xy->get_element_address(2 * v);
+    const int k = std::min(xy->block_array().contiguous_from(2 * v) / 2, e - v);
+    for (int i = 0; i < k; ++i) {
+      const Point_2D cur(run[2 * i], run[2 * i + 1]);
+      sum.add(lane, term(prev, cur));
+      lane = (lane + 1) & 3;
+      prev = cur;
+    }
+    v += k;
+  }
+  if (closed)
+    sum.add(lane, term(prev, get_xy(s)));
+  return sum.get_result();
+}
+
 double Multi_path_impl::calculate_path_length_2D(int path) const
 {
   check_path_(path);
-  Kahan_summator sum;
   int s = m_paths->read(path);
   int e = m_paths->read(path + 1);
   const bool closed = e - s > 1 && (m_path_flags->read(path) & enum_closed) != 0;
-  if (m_curve_count == 0) {
-    for (int v = s; v + 1 < e; ++v)
-      sum.add(Point_2D::distance(get_xy(v), get_xy(v + 1)));
-    if (closed)
-      sum.add(Point_2D::distance(get_xy(e - 1), get_xy(s)));
-    return sum.get_result();
-  }
+  if (m_curve_count == 0)
+    return sum_over_lines_(s, e, closed, [](const Point_2D& a, const Point_2D& b) { return Point_2D::distance(a, b); });
+  Kahan_summator sum;
   Segment_buffer buffer;
   for (int v = s; v < e; ++v) {
     if (v + 1 == e && !closed)
@@ -672,6 +735,12 @@ double Multi_path_impl::ring_area_(int path) const
   if (e - s < 1)
     return 0.0;
   const double y0 = get_xy(s).y;
+  if (m_curve_count == 0) {
+    // (xe − xs)(ye − ys)/2 + (ys − y0)(xe − xs), in one product.
+    return sum_over_lines_(s, e, true, [y0](const Point_2D& a, const Point_2D& b) {
+      return (b.x - a.x) * ((a.y + b.y) * 0.5 - y0);
+    });
+  }
   Kahan_summator sum;
   std::unique_ptr<Segment_buffer> buffer;
   if (m_curve_count > 0)
@@ -689,24 +758,111 @@ double Multi_path_impl::ring_area_(int path) const
   return sum.get_result();
 }
 
+std::shared_ptr<Attribute_stream_of_dbl> Multi_path_impl::compute_ring_areas_(double& total) const
+{
+  const int c = get_path_count();
+  auto areas = Attribute_stream_base::create_double_stream(c, 0.0);
+  Kahan_summator sum;
+  for (int p = 0; p < c; ++p) {
+    double a = ring_area_(p);
+    areas->write(p, a);
+    sum.add(a);
+  }
+  total = sum.get_result();
+  return areas;
+}
+
 void Multi_path_impl::update_ring_areas_2D_protected_() const
 {
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
-  const int c = get_path_count();
-  auto areas = Attribute_stream_base::create_double_stream(c, 0.0);
-  Kahan_summator total;
-  for (int p = 0; p < c; ++p) {
-    double a = ring_area_(p);
-    areas->write(p, a);
-    total.add(a);
-  }
+  // Computed without the lock and published whole, so that a reader holding
+  // the lock sees either the old stream or the complete new one.
+  double total;
+  auto areas = compute_ring_areas_(total);
   std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
   if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
     return;
   m_cached_ring_areas_2D = areas;
-  m_cached_area_2D = total.get_result();
+  m_cached_area_2D = total;
   set_dirty_flag_protected_(dirty_ring_areas_2D, false);
+}
+
+void Multi_path_impl::update_ring_areas_2D() const
+{
+  if (!has_dirty_flag_protected_(dirty_ring_areas_2D))
+    return;
+  m_cached_ring_areas_2D = compute_ring_areas_(m_cached_area_2D);
+  set_dirty_flag_protected_(dirty_ring_areas_2D, false);
+}
+
+void Multi_path_impl::store_exterior_rings_() const
+{
+  std::shared_ptr<Attribute_stream_of_dbl> areas;
+  {
+    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    areas = m_cached_ring_areas_2D;
+  }
+  const int c = get_path_count();
+  if (static_cast<int>(m_exterior_rings.size()) != c) {
+    std::vector<std::atomic<unsigned char>> fresh(static_cast<std::size_t>(c));
+    m_exterior_rings.swap(fresh);
+  }
+  int count = 0;
+  for (int p = 0; p < c; ++p) {
+    // A ring of zero area bounds nothing and starts no polygon.
+    const bool exterior = areas && areas->read(p) > 0.0;
+    m_exterior_rings[p].store(exterior ? 1 : 0, std::memory_order_relaxed);
+    count += exterior ? 1 : 0;
+  }
+  m_OGC_polygon_count.store(count, std::memory_order_relaxed);
+}
+
+void Multi_path_impl::update_OGC_flags_protected_() const
+{
+  if (!has_dirty_flag_protected_(dirty_ogc_flags))
+    return;
+  {
+    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    if (!has_dirty_flag_protected_(dirty_ogc_flags))
+      return;
+  }
+  update_ring_areas_2D_protected_();
+  std::lock_guard<std::recursive_mutex> ogc_lock(st_OGC_cri_sec);
+  {
+    std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+    if (!has_dirty_flag_protected_(dirty_ogc_flags))
+      return;  // another thread finished first
+  }
+  store_exterior_rings_();
+  std::lock_guard<std::recursive_mutex> lock(st_cri_sec);
+  set_dirty_flag_protected_(dirty_ogc_flags, false);
+}
+
+void Multi_path_impl::update_OGC_flags_unsafe_() const
+{
+  if (!m_b_polygon || !has_dirty_flag_protected_(dirty_ogc_flags))
+    return;
+  update_ring_areas_2D();
+  store_exterior_rings_();
+  set_dirty_flag_protected_(dirty_ogc_flags, false);
+}
+
+bool Multi_path_impl::is_exterior_ring(int path) const
+{
+  if (!m_b_polygon)
+    return false;
+  check_path_(path);
+  update_OGC_flags_protected_();
+  return m_exterior_rings[path].load(std::memory_order_relaxed) != 0;
+}
+
+int Multi_path_impl::get_OGC_polygon_count() const
+{
+  if (!m_b_polygon || !m_paths)
+    return 0;
+  update_OGC_flags_protected_();
+  return m_OGC_polygon_count.load(std::memory_order_relaxed);
 }
 
 double Multi_path_impl::calculate_area_2D() const
@@ -750,6 +906,31 @@ void Multi_path_impl::query_path_envelope(int path, Envelope_2D& out) const
   }
 }
 
+int Multi_path_impl::get_highest_point_index(int path) const
+{
+  check_path_(path);
+  const int s = m_paths->read(path), e = m_paths->read(path + 1);
+  if (e == s)
+    return -1;
+  int best = s;
+  Point_2D top = get_xy(s);
+  for (int v = s + 1; v < e; ++v) {
+    const Point_2D q = get_xy(v);
+    if (q.y > top.y || (q.y == top.y && q.x > top.x)) {
+      top = q;
+      best = v;
+    }
+  }
+  return best;
+}
+
+Envelope_2D Multi_path_impl::calculate_envelope_2D(bool exact) const
+{
+  Envelope_2D out;
+  update_xy_impl_(exact, out);
+  return out;
+}
+
 void Multi_path_impl::update_xy_impl_(bool exact, Envelope_2D& out) const
 {
   Multi_vertex_geometry_impl::update_xy_impl_(exact, out);
@@ -779,22 +960,40 @@ void Multi_path_impl::clear_dirty_intervals_flag_(bool exact) const
     set_dirty_flag_protected_(dirty_exact_intervals | dirty_loose_intervals, false);
 }
 
-// Accelerators come with the spatial indexes; until then none is built.
+// Accelerators. Which geometries get them is decided by the accelerators'
+// rules and the operators; these only build and store.
+
 bool Multi_path_impl::build_rasterized_geometry_accelerator_(double, Geometry_acceleration_degree)
 {
+  // No raster image of a geometry exists yet; nothing is built.
   return false;
+}
+
+Geometry_accelerators& Multi_path_impl::accelerators_()
+{
+  if (!m_accelerators)
+    m_accelerators = std::make_shared<Geometry_accelerators>();
+  return *m_accelerators;
 }
 
 bool Multi_path_impl::build_quad_tree_accelerator_(Geometry_acceleration_degree)
 {
-  return false;
+  std::unique_ptr<Quad_tree_impl> tree(Internal_utils::build_quad_tree(*this));
+  accelerators_().set_quad_tree_(std::move(tree));
+  return true;
+}
+
+bool Multi_path_impl::build_quad_tree_for_paths_accelerator_(Geometry_acceleration_degree)
+{
+  std::unique_ptr<Quad_tree_impl> tree(Internal_utils::build_quad_tree_for_paths(*this));
+  accelerators_().set_quad_tree_for_paths_(std::move(tree));
+  return true;
 }
 
 // Equality and hash.
 
-bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base) const
+bool Multi_path_impl::equal_structure_(const Multi_path_impl& other) const
 {
-  const auto& other = static_cast<const Multi_path_impl&>(other_base);
   if (other.get_geometry_type() != get_geometry_type())
     return false;
   const int c = get_path_count();
@@ -803,6 +1002,8 @@ bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base)
     return false;
   if (m_paths && other.m_paths && !m_paths->equals(*other.m_paths, 0, c + 1))
     return false;
+  // A polygon's paths are all closed and its exterior flags are derived, so
+  // only a polyline's path flags tell paths apart.
   if (!m_b_polygon) {
     std::lock_guard<std::recursive_mutex> lock(st_OGC_cri_sec);
     if (m_path_flags && other.m_path_flags && !m_path_flags->equals(*other.m_path_flags, 0, c))
@@ -811,6 +1012,14 @@ bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base)
   for (int v = 0; v < m_point_count; ++v)
     if (get_segment_flags(v) != other.get_segment_flags(v))
       return false;
+  return true;
+}
+
+bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base) const
+{
+  const auto& other = static_cast<const Multi_path_impl&>(other_base);
+  if (!equal_structure_(other))
+    return false;
   if (m_curve_count == 0)
     return true;
   // Same segment types everywhere (checked above): compare each curve's
@@ -829,9 +1038,29 @@ bool Multi_path_impl::equals_impl_(const Multi_vertex_geometry_impl& other_base)
   return true;
 }
 
-bool Multi_path_impl::equals_impl_tol_(const Multi_vertex_geometry_impl& other, double) const
+bool Multi_path_impl::equals_impl_tol_(const Multi_vertex_geometry_impl& other_base, double tolerance) const
 {
-  return equals_impl_(other);
+  const auto& other = static_cast<const Multi_path_impl&>(other_base);
+  if (!equal_structure_(other))
+    return false;
+  if (m_curve_count == 0)
+    return true;
+  // Curves compare as shapes within the tolerance, walked in step.
+  Segment_iterator_impl a(this);
+  Segment_iterator_impl b(&other);
+  while (a.next_path()) {
+    if (!b.next_path())
+      return false;
+    for (;;) {
+      const Segment* ca = a.next_curve();
+      const Segment* cb = b.next_curve();
+      if (ca == nullptr && cb == nullptr)
+        break;
+      if (ca == nullptr || cb == nullptr || !ca->equals(*cb, tolerance))
+        return false;
+    }
+  }
+  return true;
 }
 
 int Multi_path_impl::get_hash_code_impl_() const

@@ -17,10 +17,12 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
 
+class Geometry_accelerators;
 class Segment;
 class Segment_buffer;
 class Segment_iterator_impl;
@@ -72,6 +74,7 @@ public:
   // Storage hooks.
   bool build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) override;
   bool build_quad_tree_accelerator_(Geometry_acceleration_degree degree) override;
+  bool build_quad_tree_for_paths_accelerator_(Geometry_acceleration_degree degree);
   int get_hash_code_impl_() const override;
   bool equals_impl_(const Multi_vertex_geometry_impl& other) const override;
   bool equals_impl_tol_(const Multi_vertex_geometry_impl& other, double tolerance) const override;
@@ -159,7 +162,19 @@ public:
   // Measures.
   double calculate_path_length_2D(int path) const;
   double calculate_ring_area_2D(int path) const;
+  // Exterior (OGC) rings are the rings of positive area: each starts an OGC
+  // polygon. Both false and 0 for a polyline.
+  bool is_exterior_ring(int path) const;
+  int get_OGC_polygon_count() const;
+  // The ring areas and exterior flags without locks, for callers that hold
+  // the object alone.
+  void update_OGC_flags_unsafe_() const;
+  void update_ring_areas_2D() const;
+  // The envelope computed anew, with each curve's exact or loose extent.
+  Envelope_2D calculate_envelope_2D(bool exact) const;
   void query_path_envelope(int path, Envelope_2D& out) const;
+  // The path's vertex of greatest y, ties to the greater x; −1 when empty.
+  int get_highest_point_index(int path) const;
   // The point at a 2D distance along the path; returns the start vertex of
   // the segment holding it, or −1.
   int query_point_along_path(int path, double distance, Point& out) const;
@@ -178,6 +193,14 @@ public:
   void interpolate_attributes(Vertex_description::Semantics s, int from_path, int from_pos, int to_path, int to_pos);
   void interpolate_attributes(int path, int from_pos, int to_pos);
   void interpolate_attributes(Vertex_description::Semantics s, int path, int from_pos, int to_pos);
+
+  // 2D transformation of one path's vertices (path −1: all of them).
+  void apply_transformation(const Transformation_2D& t, int path);
+
+  // Debug text files: the paths and measures as readable text, and the
+  // paths (x, y and the closed marks) read back from such text.
+  void save_to_text_file_dbg(const char* file_name) const;
+  void load_from_text_file_dbg(const char* file_name);
 
   // Iteration.
   std::shared_ptr<Segment_iterator_impl> query_segment_iterator() const;
@@ -230,7 +253,18 @@ private:
   // vertices before), splitting a curve they fall into.
   void insert_line_entries_(int path, int b, int count, int n);
   double ring_area_(int path) const;
+  template <class Term>
+  double sum_over_lines_(int s, int e, bool closed, Term term) const;
   void update_ring_areas_2D_protected_() const;
+  // Every ring's signed area, and their compensated total.
+  std::shared_ptr<Attribute_stream_of_dbl> compute_ring_areas_(double& total) const;
+  void update_OGC_flags_protected_() const;
+  // The exterior flags and their count from the cached ring areas.
+  void store_exterior_rings_() const;
+  void check_path_position_(int path, int pos) const;
+  // Everything equality compares but the curve parameters.
+  bool equal_structure_(const Multi_path_impl& other) const;
+  Geometry_accelerators& accelerators_();
   void resize_and_verify_(int n);
   void insert_defaults_(int attribute, int vertex, int count, int valid_vertices);
 
@@ -242,6 +276,12 @@ private:
   mutable double m_cached_area_2D = 0.0;
   mutable std::atomic<int> m_last_path_index{0};
   mutable std::shared_ptr<Attribute_stream_of_dbl> m_cached_ring_areas_2D;
+  // The exterior-ring flags, one per path, apart from m_path_flags: readers
+  // read the closed bits there without a lock, so the lazy update must not
+  // write those bytes. Written only while dirty_ogc_flags is set, under
+  // st_OGC_cri_sec; read only once the bit is seen clear.
+  mutable std::vector<std::atomic<unsigned char>> m_exterior_rings;
+  mutable std::atomic<int> m_OGC_polygon_count{0};
   bool m_b_path_started = false;
   std::shared_ptr<Attribute_stream_of_int32> m_paths;
   // The last entry of m_paths (the end of the last path), which appending in

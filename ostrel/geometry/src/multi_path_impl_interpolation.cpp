@@ -37,29 +37,41 @@ void Multi_path_impl::check_sub_length_ends_(int f, int t) const
                                      .c_str());
 }
 
+// A position must name a vertex of its own path: one outside it would put
+// the walk's end in another path, or nowhere it ever reaches.
+void Multi_path_impl::check_path_position_(int path, int pos) const
+{
+  const int size = get_path_size(path);
+  if (pos < 0 || pos >= size)
+    throw_out_of_range_exception(("vertex " + std::to_string(pos) + " of path " + std::to_string(path) +
+                                  " outside [0, " + std::to_string(size) + ")")
+                                     .c_str());
+}
+
 double Multi_path_impl::calculate_sub_length_2D(int from_path, int from_pos, int to_path, int to_pos) const
 {
   const int f = get_path_start(from_path) + from_pos;
   const int t = get_path_start(to_path) + to_pos;
   check_sub_length_ends_(f, t);
+  check_path_position_(from_path, from_pos);
+  check_path_position_(to_path, to_pos);
   Segment_iterator_impl it(this);
   it.reset_to_vertex(f, from_path);
   double sum = 0.0;
   for (;;) {
-    if (it.has_next_segment()) {
+    while (it.has_next_segment()) {
       const Segment* seg = it.next_segment();
       if (it.get_start_point_index() == t)
-        break;
+        return sum;
       sum += seg->calculate_length_2D();
-      // Reaching t as the end of a path must not run on into the next one.
+      // Reaching t as the end of an open path must not run on into the next.
       if (it.get_end_point_index() == t && !it.is_closing_segment())
-        break;
-      continue;
+        return sum;
     }
-    if (!it.next_path())
-      break;
+    // t lies in the path just finished (its last vertex, or a lone vertex).
+    if (it.get_path_index() >= to_path || !it.next_path())
+      return sum;
   }
-  return sum;
 }
 
 double Multi_path_impl::calculate_sub_length_2D(int path, int from_pos, int to_pos) const
@@ -69,12 +81,8 @@ double Multi_path_impl::calculate_sub_length_2D(int path, int from_pos, int to_p
   const int t = start + to_pos;
   check_sub_length_ends_(std::min(f, t), std::max(f, t));
   // A wrapping walk ends only inside the path it started in.
-  const int size = get_path_size(path);
-  if (from_pos < 0 || from_pos >= size || to_pos < 0 || to_pos >= size)
-    throw_out_of_range_exception(("vertices " + std::to_string(from_pos) + " and " + std::to_string(to_pos) +
-                                  " of path " + std::to_string(path) + " not both in [0, " +
-                                  std::to_string(size) + ")")
-                                     .c_str());
+  check_path_position_(path, from_pos);
+  check_path_position_(path, to_pos);
   if (f == t)
     return 0.0;
   Segment_iterator_impl it(this);
@@ -108,7 +116,9 @@ bool Multi_path_impl::check_interpolated_attribute_(Semantics s) const
 
 void Multi_path_impl::check_open_paths_between_(int from_path, int to_path) const
 {
-  for (int p = from_path; p < to_path - 1; ++p)
+  // The path before to_path is left from its end too: a closed one would be
+  // left across its closing segment.
+  for (int p = from_path; p < to_path; ++p)
     if (is_closed_path(p))
       throw_invalid_argument_exception("cannot interpolate across closed paths");
 }

@@ -9,6 +9,9 @@
 #include "kahan_summator.h"
 #include "multi_path_segment_iterator_impl.h"
 
+#include <cmath>
+#include <vector>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -254,33 +257,44 @@ void Multi_path_impl::add_segments_from_path(const Multi_path_impl& src_in, int 
 
 void Multi_path_impl::apply_transformation(const Transformation_2D& t)
 {
+  apply_transformation(t, -1);
+}
+
+void Multi_path_impl::apply_transformation(const Transformation_2D& t, int path)
+{
+  if (path != -1)
+    check_path_(path);
   if (m_point_count == 0)
     return;
+  // The identity sends no modification notice: caches and accelerators stay.
   if (t.xx == 1.0 && t.yy == 1.0 && t.xy == 0.0 && t.xd == 0.0 && t.yx == 0.0 && t.yd == 0.0)
     return;
-  // Curves first, while their end vertices are still where the stored
-  // parameters put them: a Bezier's control points move with the vertices,
-  // an arc is transformed as a whole and written back.
-  Segment_buffer buffer;
-  for (int v = 0; m_curve_count > 0 && v < m_point_count; ++v) {
-    int kind = get_segment_flags(v) & 7;
-    if (kind == enum_line_seg)
-      continue;
-    int i = m_segment_param_index->read(v);
-    if (kind == enum_bezier_seg) {
-      double c[4];
-      m_segment_params->read_range(i, 4, c, true, 1);
-      Point_2D c1 = t.transform(Point_2D(c[0], c[1]));
-      Point_2D c2 = t.transform(Point_2D(c[2], c[3]));
-      const double moved[4] = {c1.x, c1.y, c2.x, c2.y};
-      m_segment_params->write_range(i, 4, moved, true, 1);
-    } else {
-      Segment* arc = get_segment(v, buffer, true);
-      arc->apply_transformation(t);
-      Curve_segment_helper::write_in_buffer(*m_segment_params, i, *arc);
-    }
+  const int first = path == -1 ? 0 : m_paths->read(path);
+  const int end = path == -1 ? m_point_count : m_paths->read(path + 1);
+  const bool curves = path == -1 ? has_non_linear_segments() : has_non_linear_segments(path);
+  if (!curves) {
+    position_stream_()->apply_transformation(t, first, end - first);
+    notify_modified(dirty_coordinates);
+    return;
   }
-  position_stream_()->apply_transformation(t, 0, m_point_count);
+  // Each curve transforms its own parameters (a Bezier's control points, an
+  // arc's axes and angles); its start is the transformed vertex. Lines move
+  // their start vertex directly. The segments are built before any vertex
+  // moves, since a curve reads its end from the next vertex.
+  Segment_buffer buffer;
+  std::vector<Point_2D> moved(static_cast<std::size_t>(end - first));
+  for (int v = first; v < end; ++v) {
+    if (!is_curve_at_(v)) {
+      moved[v - first] = t.transform(get_xy(v));
+      continue;
+    }
+    Segment* seg = get_segment(v, buffer, true);
+    seg->apply_transformation(t);
+    Curve_segment_helper::write_in_buffer(*m_segment_params, m_segment_param_index->read(v), *seg);
+    moved[v - first] = seg->get_start_xy();
+  }
+  for (int v = first; v < end; ++v)
+    position_stream_()->write(2 * v, moved[v - first]);
   notify_modified(dirty_coordinates);
 }
 
@@ -311,7 +325,9 @@ int Multi_path_impl::query_point_along_path(int path, double distance, Point& ou
     throw_invalid_argument_exception("query_point_along_path");
   const int s = m_paths->read(path);
   const int e = m_paths->read(path + 1);
-  if (e - s == 0)
+  // NaN compares false with every sum and would fall through to the end of
+  // the path as if it were longer than the path.
+  if (e - s == 0 || std::isnan(distance))
     return -1;
   if (e - s == 1) {
     get_point_by_val(s, out);

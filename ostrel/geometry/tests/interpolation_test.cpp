@@ -120,6 +120,13 @@ TEST(Interpolation, polyline_errors_and_no_ops)
   EXPECT_EQ(message_of<Common::Invalid_argument_exception>(
                 [&] { closed_first.interpolate_attributes(VD::enum_m, 0, 0, 2, 1); }),
             "cannot interpolate across closed paths");
+  // The path just before to_path is left from its end as well: closed, the
+  // walk would leave it across its closing segment.
+  Polyline closed_middle = along_x<Polyline>({{0, 2}, {3, 4}, {5, 6}});
+  static_cast<Multi_path_impl*>(closed_middle.get_impl_())->close_path_with_line(1);
+  EXPECT_EQ(message_of<Common::Invalid_argument_exception>(
+                [&] { closed_middle.interpolate_attributes(VD::enum_m, 0, 0, 2, 1); }),
+            "cannot interpolate across closed paths");
 
   Polyline plain;
   plain.start_path(0, 0);

@@ -7,25 +7,13 @@
 #include <random>
 
 #if GAVLIN_HAVE_GEOS
-#include <geos_c.h>
+#include "geos_handles.h"
 #endif
 
 using namespace Wexo_ostrel::Geometry;
 
 #if GAVLIN_HAVE_GEOS
 namespace {
-
-struct Geos_context {
-  GEOSContextHandle_t h = GEOS_init_r();
-  ~Geos_context() { GEOS_finish_r(h); }
-};
-
-// Owns one GEOS geometry.
-struct Geos_geometry {
-  GEOSContextHandle_t h;
-  GEOSGeometry* g;
-  ~Geos_geometry() { GEOSGeom_destroy_r(h, g); }
-};
 
 GEOSGeometry* geos_line(GEOSContextHandle_t h, const Line& l)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "geometry/geometry.h"
+#include "geometry/geometry_exception.h"
 #include "geometry/geometry_acceleration_degree.h"
 
 #include <memory>
@@ -117,11 +118,20 @@ public:
 };
 
 // The accessors of the operator interface classes: C::local() and
-// C::from_engine(factory) return the registered instance of C's type.
+// C::from_engine(factory) return the registered instance of C's type. Any
+// factory may answer, so what it hands back is checked before it is used as
+// a C: an operator of another type or class is refused as unsupported
+// ("Unsupported operator."), a null answer stays null.
 template <class C>
 std::shared_ptr<C> operator_from_factory(Operator_factory& factory, Operator::Operator_type type)
 {
-  return std::static_pointer_cast<C>(factory.get_operator(type));
+  std::shared_ptr<Operator> op = factory.get_operator(type);
+  if (!op)
+    return nullptr;
+  std::shared_ptr<C> typed = op->get_operator_type() == type ? std::dynamic_pointer_cast<C>(op) : nullptr;
+  if (!typed)
+    throw_invalid_argument_exception("Unsupported operator.");
+  return typed;
 }
 
 }  // namespace Geometry

@@ -26,6 +26,11 @@ std::shared_ptr<Operator_export_to_GeoJSON> Operator_export_to_GeoJSON::local()
                                                            Type_export_to_GeoJSON);
 }
 
+std::shared_ptr<Operator_export_to_GeoJSON> Operator_export_to_GeoJSON::from_engine(Operator_factory& factory)
+{
+  return operator_from_factory<Operator_export_to_GeoJSON>(factory, Type_export_to_GeoJSON);
+}
+
 namespace {
 
 class GeoJSON_writer {

@@ -25,6 +25,11 @@ std::shared_ptr<Operator_export_to_WKB> Operator_export_to_WKB::local()
   return operator_from_factory<Operator_export_to_WKB>(*Operator_factory_local::get_instance(), Type_export_to_WKB);
 }
 
+std::shared_ptr<Operator_export_to_WKB> Operator_export_to_WKB::from_engine(Operator_factory& factory)
+{
+  return operator_from_factory<Operator_export_to_WKB>(factory, Type_export_to_WKB);
+}
+
 namespace {
 
 enum Code : int { wkb_point = 1, wkb_line_string = 2, wkb_polygon = 3, wkb_multi_point = 4,

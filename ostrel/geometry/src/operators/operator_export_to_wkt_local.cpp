@@ -23,6 +23,11 @@ std::shared_ptr<Operator_export_to_WKT> Operator_export_to_WKT::local()
   return operator_from_factory<Operator_export_to_WKT>(*Operator_factory_local::get_instance(), Type_export_to_WKT);
 }
 
+std::shared_ptr<Operator_export_to_WKT> Operator_export_to_WKT::from_engine(Operator_factory& factory)
+{
+  return operator_from_factory<Operator_export_to_WKT>(factory, Type_export_to_WKT);
+}
+
 namespace {
 
 class WKT_writer {

@@ -33,6 +33,11 @@ std::shared_ptr<Operator_import_from_GeoJSON> Operator_import_from_GeoJSON::loca
                                                              Type_import_from_GeoJSON);
 }
 
+std::shared_ptr<Operator_import_from_GeoJSON> Operator_import_from_GeoJSON::from_engine(Operator_factory& factory)
+{
+  return operator_from_factory<Operator_import_from_GeoJSON>(factory, Type_import_from_GeoJSON);
+}
+
 namespace {
 
 [[noreturn]] void bad() { throw_no_assert_invalid_argument_exception(""); }

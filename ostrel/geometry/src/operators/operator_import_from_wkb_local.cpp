@@ -25,6 +25,11 @@ std::shared_ptr<Operator_import_from_WKB> Operator_import_from_WKB::local()
                                                          Type_import_from_WKB);
 }
 
+std::shared_ptr<Operator_import_from_WKB> Operator_import_from_WKB::from_engine(Operator_factory& factory)
+{
+  return operator_from_factory<Operator_import_from_WKB>(factory, Type_import_from_WKB);
+}
+
 namespace {
 
 [[noreturn]] void truncated() { throw_invalid_argument_exception("truncated or inconsistent WKB record"); }

@@ -23,6 +23,11 @@ std::shared_ptr<Operator_import_from_WKT> Operator_import_from_WKT::local()
                                                          Type_import_from_WKT);
 }
 
+std::shared_ptr<Operator_import_from_WKT> Operator_import_from_WKT::from_engine(Operator_factory& factory)
+{
+  return operator_from_factory<Operator_import_from_WKT>(factory, Type_import_from_WKT);
+}
+
 namespace {
 
 using T = WKT_parser;

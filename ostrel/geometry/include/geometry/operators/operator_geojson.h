@@ -32,6 +32,7 @@ public:
                        Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_export_to_GeoJSON> local();
+  static std::shared_ptr<Operator_export_to_GeoJSON> from_engine(Operator_factory& factory);
 
 protected:
   using Operator::Operator;
@@ -47,6 +48,7 @@ public:
                                                 Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_import_from_GeoJSON> local();
+  static std::shared_ptr<Operator_import_from_GeoJSON> from_engine(Operator_factory& factory);
 
 protected:
   using Operator::Operator;

@@ -25,6 +25,7 @@ public:
                                                Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_export_to_WKB> local();
+  static std::shared_ptr<Operator_export_to_WKB> from_engine(Operator_factory& factory);
 
 protected:
   using Operator::Operator;
@@ -40,6 +41,7 @@ public:
                                             Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_import_from_WKB> local();
+  static std::shared_ptr<Operator_import_from_WKB> from_engine(Operator_factory& factory);
 
 protected:
   using Operator::Operator;

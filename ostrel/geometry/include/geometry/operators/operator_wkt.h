@@ -36,6 +36,7 @@ public:
   virtual std::string execute(int flags, const Geometry& geometry, Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_export_to_WKT> local();
+  static std::shared_ptr<Operator_export_to_WKT> from_engine(Operator_factory& factory);
 
 protected:
   using Operator::Operator;
@@ -50,6 +51,7 @@ public:
                                             Progress_tracker* progress) const = 0;
 
   static std::shared_ptr<Operator_import_from_WKT> local();
+  static std::shared_ptr<Operator_import_from_WKT> from_engine(Operator_factory& factory);
 
 protected:
   using Operator::Operator;

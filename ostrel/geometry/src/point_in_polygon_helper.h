@@ -1,0 +1,82 @@
+// Where a point lies relative to a polygon, one of its rings, or any of its
+// exterior rings: a horizontal ray from the point towards decreasing x
+// crosses the boundary, and the crossings are counted by the even-odd rule
+// or as a winding number. A point within the tolerance of a segment lies on
+// the boundary. Curves are split into parts monotonic in y first, so that a
+// part meets the ray at most once.
+#pragma once
+
+#include "geometry/point_2d.h"
+#include "geometry/segment_buffer.h"
+
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Multi_path_impl;
+class Point;
+class Polygon;
+class Quad_tree_impl;
+class Segment;
+
+class PointInPolygonHelper {
+public:
+  // The tolerance must not be negative (Invalid_argument_exception).
+  PointInPolygonHelper(bool even_odd, double tolerance);
+
+  void SetInputPoint(const Point_2D& p);
+  // True when the point lies on this segment's border; otherwise counts the
+  // segment's crossing of the ray.
+  bool process_segment_(const Segment& segment);
+  // The same for a line from s to e, without a segment object.
+  bool process_line_(const Point_2D& s, const Point_2D& e);
+  // The crossing rule for one y-monotonic segment.
+  void _DoOne(const Segment& segment);
+  bool test_border_(const Segment& segment) const;
+
+  // Tests every point of a batch against the polygon, as IsPointInPolygon
+  // does one by one.
+  static void test_points(const Polygon& polygon, const Point_2D* points, int count, double tolerance, int* results);
+
+  int get_crossing_count() const { return m_count; }
+  void reset_crossing_count() { m_count = 0; }
+  bool is_on_boundary() const { return m_b_on_boundary; }
+
+  // 0 outside, 1 inside, −1 on the boundary within the tolerance (also
+  // exactly on a vertex, and under the even-odd rule on a horizontal edge,
+  // with tolerance 0).
+  static int IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance);
+  static int IsPointInPolygon(const Polygon& polygon, const Point& p, double tolerance);
+  // Even-odd over the ring's segments alone. Out_of_range_exception for a
+  // ring outside the storage.
+  static int IsPointInRing(const Multi_path_impl& storage, int ring, const Point_2D& p, double tolerance);
+  // Winding over each ring of non-negative area in turn, holes ignored.
+  static int is_point_in_any_outer_ring(const Polygon& polygon, const Point_2D& p, double tolerance);
+  static int is_point_in_polygon_internal_(const Polygon& polygon, const Point_2D& p, double tolerance);
+  static int is_point_in_polygon_internal_with_quad_tree_(const Polygon& polygon, const Quad_tree_impl& tree,
+                                                          const Point_2D& p, double tolerance);
+
+private:
+  // The crossing rule between ends s and e; a curve part gives its own
+  // crossing with the ray, a line (null) has it computed here.
+  void do_one_(const Point_2D& s, const Point_2D& e, const Segment* curve);
+  int result_() const { return m_b_on_boundary ? -1 : (m_count != 0 ? 1 : 0); }
+
+  Point_2D m_point;
+  int m_count = 0;
+  // The y-monotonic parts of a curve, made on the first curve met: most
+  // tests see lines only.
+  std::unique_ptr<Segment_buffer[]> m_parts;
+  double m_roots[10];
+  double m_tolerance;
+  double m_tolerance_sqr;
+  double m_band_lower;
+  double m_band_upper;
+  bool m_b_even_odd;
+  bool m_bTestBorder;
+  bool m_b_on_boundary = false;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
