@@ -214,7 +214,9 @@ int pe_vtm_vertcon_hdr_from_file(pe_vtm_hdr_t *h, int interpolation, int file_ty
   h->delta_lon = as_float(word(b + 80, swap));
   h->lat_min = as_float(word(b + 84, swap));
   h->delta_lat = as_float(word(b + 88, swap));
-  if (!row_length(h->ncols, 4, h->reclen)) return -1;
+  // The first record holds the 92-byte header: a shorter one would put the
+  // first row inside it.
+  if (!row_length(h->ncols, 4, h->reclen) || h->reclen < 92) return -1;
   h->hdrlen = h->reclen;
   derive_bounds(h);
   derive_centre(h);

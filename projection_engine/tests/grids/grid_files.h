@@ -262,6 +262,93 @@ inline Ntv2_file ntv2_tree() {
   return f;
 }
 
+// A vertical grid whose node values are a function of (latitude, longitude)
+// in degrees, written in each vertical format; swap writes the other byte
+// order than the machine's.
+struct Vertical_grid {
+  int ncols = 3, nrows = 3;
+  double lon_min = 358, lat_min = 40, dlon = 1, dlat = 1;
+  bool swap = false;
+  std::function<double(double, double)> value = [](double, double) { return 0.0; };
+
+  double lon_max() const { return lon_min + dlon * (ncols - 1); }
+  double lat_max() const { return lat_min + dlat * (nrows - 1); }
+  double at(int r, int c) const { return value(lat_min + r * dlat, lon_min + c * dlon); }
+
+  // The common .vtd format.
+  Bytes vtd(int mode = 1, int lat_dir = 1, double scale = 1, double empty = 9999) const {
+    Bytes b(swap);
+    b.i32(0x11235813);
+    b.i32(1);
+    b.i32(3);  // version
+    b.i32(0);
+    std::string info = "synthetic grid";
+    info.resize(128, '\0');
+    b.data.insert(b.data.end(), info.begin(), info.end());
+    for (int v : {ncols, nrows, 240, 4 * ncols, lat_dir, mode}) b.i32(v);
+    for (double v : {lon_min, lon_max(), lat_min, lat_max(), dlon, dlat, scale, (lon_min + lon_max()) / 2, empty})
+      b.f64(v);
+    rows(b, lat_dir == 1, scale, 0);
+    return b;
+  }
+  // GEOID: 44-byte header, rows south to north.
+  Bytes geoid() const {
+    Bytes b(swap);
+    for (double v : {lat_min, lon_min, dlat, dlon}) b.f64(v);
+    b.i32(nrows);
+    b.i32(ncols);
+    b.i32(1);
+    rows(b, true, 1, 0);
+    return b;
+  }
+  // VERTCON: 4 * (ncols + 1)-byte records, values in millimetres.
+  Bytes vertcon() const {
+    Bytes b(swap);
+    b.text("vertcon synthetic", 64);
+    b.i32(ncols);
+    b.i32(nrows);
+    b.i32(1);
+    for (double v : {lon_min, dlon, lat_min, dlat}) b.f32(static_cast<float>(v));
+    b.zeros(4 * static_cast<size_t>(ncols + 1) - 92);
+    rows(b, true, 1000, 1);
+    return b;
+  }
+  // EGM96: six float32 bounds, rows north to south.
+  Bytes egm96() const {
+    Bytes b(swap);
+    for (double v : {lat_min, lat_max(), lon_min, lon_max(), dlat, dlon}) b.f32(static_cast<float>(v));
+    rows(b, false, 1, 0);
+    return b;
+  }
+  // Headerless rows north to south (EGM84 is 19 x 37, big-endian).
+  Bytes raw_north_to_south() const {
+    Bytes b(swap);
+    rows(b, false, 1, 0);
+    return b;
+  }
+  // PROJ's GTX: big-endian, 40-byte header, rows south to north.
+  Bytes gtx() const {
+    const uint32_t one = 1;
+    unsigned char first;
+    std::memcpy(&first, &one, 1);
+    Bytes b(first == 1);
+    for (double v : {lat_min, lon_min, dlat, dlon}) b.f64(v);
+    b.i32(nrows);
+    b.i32(ncols);
+    rows(b, true, 1, 0);
+    return b;
+  }
+
+ private:
+  void rows(Bytes &b, bool south_first, double scale, int lead_words) const {
+    for (int i = 0; i < nrows; ++i) {
+      const int r = south_first ? i : nrows - 1 - i;
+      for (int z = 0; z < lead_words; ++z) b.i32(0);
+      for (int c = 0; c < ncols; ++c) b.f32(static_cast<float>(at(r, c) * scale));
+    }
+  }
+};
+
 }  // namespace pe_test
 
 #endif
