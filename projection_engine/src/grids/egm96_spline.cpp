@@ -69,12 +69,7 @@ int pe_vtm_egm96_ns_transform(const pe_verttran_t *tran, double factor, double l
   const pe_vtm_hdr_t *h = pe_vtm_hdr_of(tran);
   if (!h || !coord || !heights || n < 1) return 0;
   double s;
-  if (h->mode == PE_VTM_MODE_ABOVE)
-    s = -1;
-  else if (h->mode == PE_VTM_MODE_ADD)
-    s = 1;
-  else
-    return 0;
+  if (!pe_vtm_impl::mode_sign(h, s)) return 0;
   const int type = h->interpolation;
   if (type != 2 && type != 12) return 0;
   const bool global = global_quarter_degree(h);

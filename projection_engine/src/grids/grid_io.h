@@ -43,6 +43,13 @@ inline void swap_words(unsigned char *p, size_t words) {
   }
 }
 
+inline bool machine_is_big_endian() {
+  const uint32_t one = 1;
+  unsigned char b;
+  std::memcpy(&b, &one, 1);
+  return b == 0;
+}
+
 inline bool seek_to(FILE *f, int64_t offset, int whence) {
   return fseeko(f, static_cast<off_t>(offset), whence) == 0;
 }

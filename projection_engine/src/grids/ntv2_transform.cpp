@@ -77,8 +77,9 @@ bool interpolate(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int kase, doubl
   }
   // On a west edge (3, 4) the column is the last one, on a north edge (2,
   // 4) the row: taken exactly, not from a quotient that may fall short.
-  const int i = (kase == 3 || kase == 4) ? e->ncols - 1 : std::clamp(static_cast<int>(x), 0, e->ncols - 1);
-  const int j = (kase == 2 || kase == 4) ? e->nrows - 1 : std::clamp(static_cast<int>(y), 0, e->nrows - 1);
+  auto node_below = [](double t, int n) { return static_cast<int>(std::clamp(t, 0.0, static_cast<double>(n - 1))); };
+  const int i = (kase == 3 || kase == 4) ? e->ncols - 1 : node_below(x, e->ncols);
+  const int j = (kase == 2 || kase == 4) ? e->nrows - 1 : node_below(y, e->nrows);
   // Case 1 on the north boundary of a top-level grid reads no row beyond it.
   const bool wx = (kase == 1 || kase == 2) && i + 1 < e->ncols;
   const bool wy = (kase == 1 || kase == 3) && j + 1 < e->nrows;

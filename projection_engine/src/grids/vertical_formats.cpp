@@ -16,16 +16,10 @@ namespace {
 
 using pe_grid_io::as_float;
 using pe_grid_io::float_bits;
+using pe_grid_io::machine_is_big_endian;
 using pe_grid_io::seek_to;
 using pe_grid_io::swap32;
 using pe_grid_io::swap64;
-
-bool machine_is_big_endian() {
-  const uint32_t one = 1;
-  unsigned char b;
-  std::memcpy(&b, &one, 1);
-  return b == 0;
-}
 
 struct Format {
   const char *subdir, *ext, *info;

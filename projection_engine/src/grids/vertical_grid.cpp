@@ -26,6 +26,7 @@ pe_constants_t *pe_verttran_constants(const pe_verttran_t *t) __attribute__((wea
 
 namespace {
 
+using pe_grid_io::machine_is_big_endian;
 using pe_grid_io::seek_to;
 using pe_grid_io::swap32;
 using pe_grid_io::swap64;
@@ -61,13 +62,6 @@ void swap_double(double &v) {
   std::memcpy(&w, &v, 8);
   w = swap64(w);
   std::memcpy(&v, &w, 8);
-}
-
-bool machine_is_big_endian() {
-  const uint32_t one = 1;
-  unsigned char b;
-  std::memcpy(&b, &one, 1);
-  return b == 0;
 }
 
 int window_size(int type) { return type == 3 ? 3 : type == 4 ? 4 : 2; }
@@ -128,6 +122,16 @@ bool grid_point(const pe_vtm_hdr_t *h, double factor, double lon_offset, const d
   if (pe_eq(phi, h->lat_min)) phi = h->lat_min;
   if (pe_eq(phi, h->lat_max)) phi = h->lat_max;
   return h->lon_min <= lam && lam <= h->lon_max && h->lat_min <= phi && phi <= h->lat_max;
+}
+
+bool mode_sign(const pe_vtm_hdr_t *h, double &s) {
+  if (h->mode == PE_VTM_MODE_ABOVE)
+    s = -1;
+  else if (h->mode == PE_VTM_MODE_ADD)
+    s = 1;
+  else
+    return false;
+  return true;
 }
 
 bool read_values(const pe_vtm_hdr_t *h, int64_t offset, int n, float *out) {
@@ -385,12 +389,7 @@ int pe_vtm_std_transform(const pe_verttran_t *tran, double factor, double lon_of
   const pe_vtm_hdr_t *h = pe_vtm_hdr_of(tran);
   if (!h || !coord || !heights || n < 1) return 0;
   double s;
-  if (h->mode == PE_VTM_MODE_ABOVE)
-    s = -1;
-  else if (h->mode == PE_VTM_MODE_ADD)
-    s = 1;
-  else
-    return 0;
+  if (!pe_vtm_impl::mode_sign(h, s)) return 0;
   int done = 0;
   for (int i = 0; i < n; ++i) {
     double lam, phi, v;

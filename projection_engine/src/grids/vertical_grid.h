@@ -96,6 +96,10 @@ namespace pe_vtm_impl {
 bool grid_point(const pe_vtm_hdr_t *h, double factor, double lon_offset, const double p[2], double &lam,
                 double &phi);
 
+// The sign of the grid value in the forward direction: -1 for "ABOVE", +1
+// for "ADD"; false for any other mode, which changes no height.
+bool mode_sign(const pe_vtm_hdr_t *h, double &s);
+
 // Reads n float32 values at a file offset under the header's mutex, swapped
 // and unscaled; false for a failed seek or a short read.
 bool read_values(const pe_vtm_hdr_t *h, int64_t offset, int n, float *out);

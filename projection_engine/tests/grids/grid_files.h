@@ -11,11 +11,49 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pe/pe_paths.h"
 
 namespace pe_test {
+
+// The whole content of a file; empty when it cannot be read.
+inline std::vector<unsigned char> file_bytes(const std::string &path) {
+  std::vector<unsigned char> out;
+  FILE *f = std::fopen(path.c_str(), "rb");
+  if (!f) return out;
+  int ch;
+  while ((ch = std::fgetc(f)) != EOF) out.push_back(static_cast<unsigned char>(ch));
+  std::fclose(f);
+  return out;
+}
+
+// What a listing function writes to a stream.
+inline std::string text_of(const std::function<void(FILE *)> &write) {
+  char *buf = nullptr;
+  size_t size = 0;
+  FILE *f = open_memstream(&buf, &size);
+  write(f);
+  std::fclose(f);
+  std::string s(buf, size);
+  std::free(buf);
+  return s;
+}
+
+// Runs check(i) for every i below n on four threads at once; the number of
+// failed checks of each thread.
+inline std::vector<int> failures_on_threads(int n, const std::function<bool(int)> &check) {
+  std::vector<int> failures(4, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < n; ++i)
+        if (!check(i)) ++failures[t];
+    });
+  for (std::thread &th : threads) th.join();
+  return failures;
+}
 
 // A temporary folder named as the data home; the previous root comes back
 // when the object goes.

@@ -18,6 +18,8 @@
 namespace {
 
 using pe_test::Data_home;
+using pe_test::file_bytes;
+using pe_test::text_of;
 using pe_test::Ntv2_file;
 using pe_test::Ntv2_subgrid;
 
@@ -34,17 +36,6 @@ std::string save(const Data_home &home, const Ntv2_file &f, const std::string &n
   const std::string path = home.path("ntv2", name + ".gsb");
   EXPECT_TRUE(f.bytes().save(path));
   return path;
-}
-
-std::string text_of(const std::function<void(FILE *)> &write) {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *f = open_memstream(&buf, &size);
-  write(f);
-  std::fclose(f);
-  std::string s(buf, size);
-  std::free(buf);
-  return s;
 }
 
 pe_gcs_extent_t degrees(double w, double s, double e, double n) { return {w, s, e, n, 0.0, kDeg}; }
@@ -291,16 +282,6 @@ TEST(Ntv2_file, extents_trim_along_parent_grid_lines) {
     const pe_gcs_extent_t miss = degrees(170, 39, -10, 45);
     EXPECT_EQ(pe_ntv2_process_ext(o.h, &miss), 213);
   }
-}
-
-std::vector<unsigned char> file_bytes(const std::string &path) {
-  std::vector<unsigned char> out;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  int ch;
-  while ((ch = std::fgetc(f)) != EOF) out.push_back(static_cast<unsigned char>(ch));
-  std::fclose(f);
-  return out;
 }
 
 TEST(Ntv2_file, writer_pads_integers_and_keeps_the_byte_order) {

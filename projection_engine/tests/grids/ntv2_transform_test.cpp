@@ -366,19 +366,12 @@ TEST(Ntv2_transform_concurrency, threads_share_one_on_demand_file) {
     expected[2 * i] = p[0][0];
     expected[2 * i + 1] = p[0][1];
   }
-  std::vector<int> mismatches(4, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kPoints; ++i) {
-        double p[1][2];
-        point(i, p);
-        if (pe_ntv2_fwd(demand.grid(), 1, p) != 1 || p[0][0] != expected[2 * i] || p[0][1] != expected[2 * i + 1])
-          ++mismatches[t];
-      }
-    });
-  for (std::thread &th : threads) th.join();
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+  const std::vector<int> failures = pe_test::failures_on_threads(kPoints, [&](int i) {
+    double p[1][2];
+    point(i, p);
+    return pe_ntv2_fwd(demand.grid(), 1, p) == 1 && p[0][0] == expected[2 * i] && p[0][1] == expected[2 * i + 1];
+  });
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
 }  // namespace

@@ -22,6 +22,8 @@
 namespace {
 
 using pe_test::Data_home;
+using pe_test::file_bytes;
+using pe_test::text_of;
 using pe_test::Vertical_grid;
 
 constexpr double kDeg = 0.017453292519943295;
@@ -285,27 +287,6 @@ TEST(Vertical_grid, extents) {
   // Across the antimeridian, covering the grid from the east.
   EXPECT_EQ(load(170, 40, 5, 49), (std::vector<int>{1, 20, 10}));
   EXPECT_EQ(load(170, 40, -20, 49)[0], -2);
-}
-
-std::vector<unsigned char> file_bytes(const std::string &path) {
-  std::vector<unsigned char> out;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  int ch;
-  while ((ch = std::fgetc(f)) != EOF) out.push_back(static_cast<unsigned char>(ch));
-  std::fclose(f);
-  return out;
-}
-
-std::string text_of(const std::function<void(FILE *)> &write) {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *f = open_memstream(&buf, &size);
-  write(f);
-  std::fclose(f);
-  std::string s(buf, size);
-  std::free(buf);
-  return s;
 }
 
 TEST(Vertical_grid, writers_keep_the_byte_order) {
@@ -618,18 +599,12 @@ TEST(Vertical_grid_concurrency, threads_share_one_on_demand_grid) {
     ASSERT_EQ(memory.run(0, lon, lat, z), 1);
     expected[i] = z;
   }
-  std::vector<int> mismatches(4, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kPoints; ++i) {
-        double lon, lat, z = 0;
-        point(i, lon, lat);
-        if (demand.run(0, lon, lat, z) != 1 || z != expected[i]) ++mismatches[t];
-      }
-    });
-  for (std::thread &th : threads) th.join();
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+  const std::vector<int> failures = pe_test::failures_on_threads(kPoints, [&](int i) {
+    double lon, lat, z = 0;
+    point(i, lon, lat);
+    return demand.run(0, lon, lat, z) == 1 && z == expected[i];
+  });
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
 }  // namespace
