@@ -358,6 +358,48 @@ TEST(Ntv2_file, listing_and_summary_dump) {
       << dump;
 }
 
+TEST(Ntv2_file, raw_header_and_grid_dumps) {
+  Data_home home;
+  Ntv2_file f;
+  Ntv2_subgrid g;
+  g.name = "ONE";
+  g.lat_min = 10, g.lat_max = 11, g.lon_min = -1, g.lon_max = 0;
+  g.lat_shift = [](double phi, double) { return phi; };
+  g.lon_shift = [](double, double lam) { return 2 - lam; };
+  f.grids = {g};
+  const std::string path = save(home, f, "one");
+  Opened o(path);
+  ASSERT_EQ(pe_ntv2_hdrs_read(o.h, 1), 0);
+  ASSERT_EQ(pe_ntv2_data_read(o.h, 0), 0);
+  const std::string raw = text_of([&](FILE *out) { pe_ntv2_dump(o.h, out, 1); });
+  EXPECT_EQ(raw.substr(0, raw.find("GS_TYPE")),
+            "filename " + path + "\n========  hdr ===================================\nNUM_OREC   11\nNUM_SREC   11\n"
+            "NUM_FILE    1\n");
+  EXPECT_NE(raw.find("GS_TYPE  SECONDS \n"), std::string::npos) << raw;
+  EXPECT_NE(raw.find("MAJOR_F  6378206.40000000\n"), std::string::npos) << raw;
+  EXPECT_NE(raw.find("======== " "   0 ===================================\nSUB_NAME ONE     \nPARENT   NONE    \n"),
+            std::string::npos)
+      << raw;
+  EXPECT_NE(raw.find("S_LAT      36000.00000000    [      10.00000000 ]\n"), std::string::npos) << raw;
+  EXPECT_NE(raw.find("GS_COUNT      4\n"), std::string::npos) << raw;
+  const std::string dashes = "------  ------  --------------  --------------  --------------  --------------\n";
+  const std::string where = "   row     col        latitude       longitude       lat-shift       lon-shift\n" + dashes;
+  EXPECT_EQ(text_of([&](FILE *out) { pe_ntv2_dump(o.h, out, 0x10); }),
+            where +
+                "     0       0     10.00000000      0.00000000     10.00000000      2.00000000\n"
+                "     0       1     10.00000000     -1.00000000     10.00000000      3.00000000\n"
+                "\n" +
+                where +
+                "     1       0     11.00000000      0.00000000     11.00000000      2.00000000\n"
+                "     1       1     11.00000000     -1.00000000     11.00000000      3.00000000\n"
+                "\n");
+  const std::string acc =
+      "   row     col       lat-shift       lon-shift    lat-accuracy    lon-accuracy\n" + dashes;
+  const std::string with_acc = text_of([&](FILE *out) { pe_ntv2_dump(o.h, out, 0x30); });
+  EXPECT_EQ(with_acc.substr(0, acc.size() + 79),
+            acc + "     0       0     10.00000000      2.00000000      0.25000000      0.50000000\n");
+}
+
 // Header fields patched into an otherwise valid file: every one must be
 // refused before it sizes an allocation or a read.
 TEST(Ntv2_file, untrusted_headers_are_refused) {
