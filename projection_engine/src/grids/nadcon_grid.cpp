@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 
+#include "grids/grid_io.h"
 #include "internal/numerics.h"
 #include "pe/pe_paths.h"
 #include "pe/pe_strings.h"
@@ -26,49 +27,18 @@ constexpr double kTiny = 3.552713678800501e-15;  // 2^-48 degrees
 constexpr int kHeaderSize = 96;
 constexpr int kMaxCorrections = 50;
 
-uint32_t swap32(uint32_t v) {
-  return (v >> 24) | ((v >> 8) & 0xff00u) | ((v << 8) & 0xff0000u) | (v << 24);
-}
+using pe_grid_io::as_float;
+using pe_grid_io::copy_text;
+using pe_grid_io::file_size;
+using pe_grid_io::float_bits;
+using pe_grid_io::seek_to;
+using pe_grid_io::swap32;
+using pe_grid_io::swap_floats;
+
 uint32_t word_at(const unsigned char *p) {
   uint32_t v;
   std::memcpy(&v, p, 4);
   return v;
-}
-float as_float(uint32_t v) {
-  float f;
-  std::memcpy(&f, &v, 4);
-  return f;
-}
-uint32_t float_bits(float f) {
-  uint32_t v;
-  std::memcpy(&v, &f, 4);
-  return v;
-}
-
-void swap_floats(float *a, size_t n) {
-  for (size_t i = 0; i < n; ++i) a[i] = as_float(swap32(float_bits(a[i])));
-}
-
-bool seek_to(FILE *f, int64_t offset, int whence) { return fseeko(f, static_cast<off_t>(offset), whence) == 0; }
-
-int64_t file_size(FILE *f) {
-  const off_t here = ftello(f);
-  if (here < 0 || fseeko(f, 0, SEEK_END) != 0) return -1;
-  const off_t size = ftello(f);
-  if (fseeko(f, here, SEEK_SET) != 0) return -1;
-  return size;
-}
-
-// Bounded copy that always terminates; false when the text did not fit.
-bool copy_text(char *dst, size_t size, const char *src) {
-  const size_t n = std::strlen(src);
-  if (n >= size) {
-    std::memcpy(dst, src, size - 1);
-    dst[size - 1] = '\0';
-    return false;
-  }
-  std::memcpy(dst, src, n + 1);
-  return true;
 }
 
 struct Grid_header {
@@ -215,8 +185,7 @@ bool write_grid(const pe_mth_nh_t *h, const char *path, const char *ident, bool 
     ok = std::fwrite(row, sizeof(float), words, f) == words;
   }
   std::free(row);
-  ok = std::fflush(f) == 0 && ok && !std::ferror(f);
-  return std::fclose(f) == 0 && ok;
+  return pe_grid_io::finish_write(f, ok);
 }
 
 std::string file_base(const char *path) {

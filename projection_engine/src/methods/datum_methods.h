@@ -35,12 +35,15 @@ PE_DATUM_METHOD_FUNCTIONS(molodensky)
 PE_DATUM_METHOD_FUNCTIONS(molodensky_abridged)
 PE_DATUM_METHOD_FUNCTIONS(nadcon)
 PE_DATUM_METHOD_FUNCTIONS(harn)
+PE_DATUM_METHOD_FUNCTIONS(ntv2)
 
 // The grid methods load their grids into the transformation's constants.
 int pe_mth_nadcon_constants(pe_constants_t *c, const char *dataset, int flag, const pe_gcs_extent_t *extent);
 void pe_mth_nadcon_unload(pe_constants_t *c);
 int pe_mth_harn_constants(pe_constants_t *c, const char *dataset, int flag, const pe_gcs_extent_t *extent);
 void pe_mth_harn_unload(pe_constants_t *c);
+int pe_mth_ntv2_constants(pe_constants_t *c, const char *dataset, int flag, const pe_gcs_extent_t *extent);
+void pe_mth_ntv2_unload(pe_constants_t *c);
 
 // Coordinate_Frame and Position_Vector reach Bursa_Wolf through its record.
 extern const pe_mth_vector_t pe_mth_bursa_wolf_vector;

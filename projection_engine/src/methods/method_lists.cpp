@@ -1,15 +1,11 @@
 // The geographic and vertical transformation method lists. The methods'
-// functions belong to the transformation subsystem; records whose functions
-// are not part of this build carry null functions.
+// functions belong to the transformation subsystem; equation methods carry
+// null constants and unload functions.
 #include "methods/datum_methods.h"
 #include "methods/methods_impl.h"
 #include "methods/vertical_methods.h"
 
 namespace {
-#define MTH(key, code, auth, ver, name) \
-  const pe_mth_vector_t key = {code, auth, ver, name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
-#define VTM(key, code, cstype, name) \
-  const pe_vtm_vector_t key = {code, cstype, "WEXO", "10.2.1", name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
 // An equation method: all its functions are pe_mth_<key>_..., no grids.
 #define MTH_EQ(key, code, auth, ver, name)                                                               \
   const pe_mth_vector_t pe_mth_##key##_vector = {code,  auth,  ver, name, pe_mth_##key##_fwd, pe_mth_##key##_inv, \
@@ -26,6 +22,12 @@ namespace {
   const pe_vtm_vector_t pe_vtm_##key##_vector = {code, cstype, "WEXO", "10.2.1", name, pe_vtm_##key##_fwd,     \
                                                  pe_vtm_##key##_inv, nullptr, nullptr, pe_vtm_##key##_defaults, \
                                                  pe_vtm_##key##_valid, pe_vtm_##key##_usable};
+// A vertical grid method: as an equation method, with constants and unload.
+#define VTM_GRID(key, code, cstype, name)                                                                    \
+  const pe_vtm_vector_t pe_vtm_##key##_vector = {code, cstype, "WEXO", "10.2.1", name, pe_vtm_##key##_fwd,     \
+                                                 pe_vtm_##key##_inv, pe_vtm_##key##_constants,                \
+                                                 pe_vtm_##key##_unload, pe_vtm_##key##_defaults,              \
+                                                 pe_vtm_##key##_valid, pe_vtm_##key##_usable};
 }  // namespace
 
 extern "C" {
@@ -40,7 +42,7 @@ MTH_EQ(molodensky, 9604, "EPSG", "8.2.6", "Molodensky")
 MTH_EQ(molodensky_abridged, 9605, "EPSG", "8.2.6", "Molodensky_Abridged")
 MTH_EQ(molodensky_badekas, 9636, "EPSG", "8.2.6", "Molodensky_Badekas")
 MTH_GRID(nadcon, 9613, "EPSG", "8.2.6", "NADCON")
-MTH(pe_mth_ntv2_vector, 9615, "EPSG", "8.2.6", "NTv2")
+MTH_GRID(ntv2, 9615, "EPSG", "8.2.6", "NTv2")
 MTH_EQ(null, 109600, "WEXO", "10.2.1", "Null")
 MTH_EQ(position_vector, 9606, "EPSG", "8.2.6", "Position_Vector")
 MTH_EQ(unit_change, 109601, "WEXO", "10.2.1", "Unit_Change")
@@ -53,19 +55,19 @@ const pe_mth_vector_t *const pe_methlist_tbl[] = {
     &pe_mth_unit_change_vector, nullptr};
 const int pe_methlist_tbl_cnt = 14;
 
-VTM(pe_vtm_egm84_vector, 129861, 1, "EGM84")
-VTM(pe_vtm_egm84_natural_spline_vector, 129961, 1, "EGM84_Natural_Spline")
-VTM(pe_vtm_egm96_vector, 129661, 1, "EGM96")
-VTM(pe_vtm_egm96_natural_spline_vector, 129761, 3, "EGM96_Natural_Spline")
-VTM(pe_vtm_geoid_vector, 129665, 1, "GEOID")
-VTM(pe_vtm_vertcon_vector, 129658, 3, "VERTCON")
-VTM(pe_vtm_vtgridfile_vector, 129600, 1, "VTGridFile")
+VTM_GRID(egm84, 129861, 1, "EGM84")
+VTM_GRID(egm84_ns, 129961, 1, "EGM84_Natural_Spline")
+VTM_GRID(egm96, 129661, 1, "EGM96")
+VTM_GRID(egm96_ns, 129761, 3, "EGM96_Natural_Spline")
+VTM_GRID(geoid, 129665, 1, "GEOID")
+VTM_GRID(vertcon, 129658, 3, "VERTCON")
+VTM_GRID(vtgridfile, 129600, 1, "VTGridFile")
 VTM_EQ(vertical_offset, 129616, 0, "Vertical_Offset")
 VTM_EQ(vertical_offset_and_slope, 129657, 1, "Vertical_Offset_and_Slope")
 
 const pe_vtm_vector_t *const pe_vtmethlist_tbl[] = {
-    &pe_vtm_egm84_vector, &pe_vtm_egm84_natural_spline_vector, &pe_vtm_egm96_vector,
-    &pe_vtm_egm96_natural_spline_vector, &pe_vtm_geoid_vector, &pe_vtm_vertcon_vector,
+    &pe_vtm_egm84_vector, &pe_vtm_egm84_ns_vector, &pe_vtm_egm96_vector,
+    &pe_vtm_egm96_ns_vector, &pe_vtm_geoid_vector, &pe_vtm_vertcon_vector,
     &pe_vtm_vtgridfile_vector, &pe_vtm_vertical_offset_vector, &pe_vtm_vertical_offset_and_slope_vector,
     nullptr};
 const int pe_vtmethlist_tbl_cnt = 9;

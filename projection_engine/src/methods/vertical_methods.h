@@ -24,6 +24,22 @@ PE_EXTERN_C_BEGIN
 PE_VERTICAL_METHOD_FUNCTIONS(vertical_offset)
 PE_VERTICAL_METHOD_FUNCTIONS(vertical_offset_and_slope)
 
+// The grid methods also load their grids into the transformation's constants.
+#define PE_VERTICAL_GRID_METHOD_FUNCTIONS(key)                                                            \
+  PE_VERTICAL_METHOD_FUNCTIONS(key)                                                                       \
+  int pe_vtm_##key##_constants(pe_constants_t *c, const char *dataset, int interpolation, int flag,      \
+                               const pe_gcs_extent_t *extent);                                            \
+  void pe_vtm_##key##_unload(pe_constants_t *c);
+
+PE_VERTICAL_GRID_METHOD_FUNCTIONS(geoid)
+PE_VERTICAL_GRID_METHOD_FUNCTIONS(vertcon)
+PE_VERTICAL_GRID_METHOD_FUNCTIONS(egm84)
+PE_VERTICAL_GRID_METHOD_FUNCTIONS(egm84_ns)
+PE_VERTICAL_GRID_METHOD_FUNCTIONS(egm96)
+PE_VERTICAL_GRID_METHOD_FUNCTIONS(egm96_ns)
+PE_VERTICAL_GRID_METHOD_FUNCTIONS(vtgridfile)
+#undef PE_VERTICAL_GRID_METHOD_FUNCTIONS
+
 // The tilted-plane offset (direction 0 forward, 1 inverse) with the
 // inclinations of slots 13 and 14 as ratios; every point is counted.
 int pe_vtm_vertical_offset_and_slope_transform(const double s[2], double factor, double k1, double k2,

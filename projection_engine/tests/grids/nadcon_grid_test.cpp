@@ -21,6 +21,8 @@
 namespace {
 
 using pe_test::Data_home;
+using pe_test::file_bytes;
+using pe_test::text_of;
 using pe_test::Nadcon_grid;
 
 constexpr double kDeg = 0.017453292519943295;
@@ -240,16 +242,6 @@ TEST(Nadcon_grid, extents_limit_what_is_loaded) {
   EXPECT_EQ(Loaded("wide", 1, &across_miss).status, -2);
 }
 
-std::vector<unsigned char> file_bytes(const std::string &path) {
-  std::vector<unsigned char> out;
-  FILE *f = std::fopen(path.c_str(), "rb");
-  if (!f) return out;
-  int ch;
-  while ((ch = std::fgetc(f)) != EOF) out.push_back(static_cast<unsigned char>(ch));
-  std::fclose(f);
-  return out;
-}
-
 TEST(Nadcon_grid, subset_writer_names_files_and_keeps_the_byte_order) {
   for (bool swap : {false, true}) {
     Data_home home;
@@ -298,17 +290,6 @@ TEST(Nadcon_grid, subset_writer_names_files_and_keeps_the_byte_order) {
   }
 }
 
-std::string listing(const std::function<void(FILE *)> &write) {
-  char *buf = nullptr;
-  size_t size = 0;
-  FILE *f = open_memstream(&buf, &size);
-  write(f);
-  std::fclose(f);
-  std::string s(buf, size);
-  std::free(buf);
-  return s;
-}
-
 TEST(Nadcon_grid, listings) {
   Data_home home;
   Nadcon_grid g;
@@ -319,17 +300,17 @@ TEST(Nadcon_grid, listings) {
   write_pair(home, "nadcon", "a_rather_long_name", g);
   Loaded l("tiny", 1), longer("a_rather_long_name", 1);
   ASSERT_EQ(l.status, 1);
-  EXPECT_EQ(listing([&](FILE *f) { pe_mth_nh_dump_hdr(l.grid(), f, 1); }),
+  EXPECT_EQ(pe_test::text_of([&](FILE *f) { pe_mth_nh_dump_hdr(l.grid(), f, 1); }),
             "name           cols rows   lon-min  lat-min  lon-max  lat-max  lon-inc  lat-inc\n"
             "-------------- ---- ---- --------- -------- -------- -------- -------- --------\n"
             "tiny              2    2 -100.000   30.000  -99.000   31.000    1.000    1.000\n");
-  EXPECT_EQ(listing([&](FILE *f) { pe_mth_nh_dump_hdr(longer.grid(), f, 0); }),
+  EXPECT_EQ(pe_test::text_of([&](FILE *f) { pe_mth_nh_dump_hdr(longer.grid(), f, 0); }),
             "a_rather_long_name\n"
             "                  2    2 -100.000   30.000  -99.000   31.000    1.000    1.000\n");
   const std::string row_head =
       "\n row   col       longitude        latitude       lon-shift       lat-shift\n"
       "----  ----  --------------  --------------  --------------  --------------\n";
-  EXPECT_EQ(listing([&](FILE *f) { EXPECT_EQ(pe_mth_nh_dump_data(l.grid(), f), 0); }),
+  EXPECT_EQ(pe_test::text_of([&](FILE *f) { EXPECT_EQ(pe_mth_nh_dump_data(l.grid(), f), 0); }),
             row_head +
                 "   0     0   -100.00000000     30.00000000      2.00000000      1.00000000\n"
                 "   0     1    -99.00000000     30.00000000      1.25000000      1.50000000\n" +
@@ -344,7 +325,7 @@ TEST(Nadcon_grid, on_demand_handles_cannot_be_written_or_dumped) {
   Loaded l("conus", 0);
   ASSERT_EQ(l.status, 1);
   EXPECT_EQ(pe_mth_nh_write_files(l.grid(), home.root().c_str(), 0), -1);
-  EXPECT_EQ(listing([&](FILE *f) { EXPECT_EQ(pe_mth_nh_dump_data(l.grid(), f), -1); }), "");
+  EXPECT_EQ(pe_test::text_of([&](FILE *f) { EXPECT_EQ(pe_mth_nh_dump_data(l.grid(), f), -1); }), "");
   const std::string deep(300, 'd');
   Loaded m("conus", 1);
   EXPECT_EQ(pe_mth_nh_write_files(m.grid(), deep.c_str(), 0), -1);
@@ -464,18 +445,11 @@ TEST(Nadcon_grid_concurrency, threads_share_one_on_demand_grid) {
     expected[2 * i] = p[0][0];
     expected[2 * i + 1] = p[0][1];
   }
-  std::vector<int> mismatches(4, 0);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kPoints; ++i) {
-        double p[1][2] = {{(-100.4 + 3.8 * i / kPoints) * kDeg, (30.1 + 1.8 * (i % 17) / 17.0) * kDeg}};
-        if (pe_mth_nh_fwd(demand.grid(), 1, p) != 1 || p[0][0] != expected[2 * i] || p[0][1] != expected[2 * i + 1])
-          ++mismatches[t];
-      }
-    });
-  for (std::thread &th : threads) th.join();
-  for (int t = 0; t < 4; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+  const std::vector<int> failures = pe_test::failures_on_threads(kPoints, [&](int i) {
+    double p[1][2] = {{(-100.4 + 3.8 * i / kPoints) * kDeg, (30.1 + 1.8 * (i % 17) / 17.0) * kDeg}};
+    return pe_mth_nh_fwd(demand.grid(), 1, p) == 1 && p[0][0] == expected[2 * i] && p[0][1] == expected[2 * i + 1];
+  });
+  for (int t = 0; t < 4; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The NADCON and HARN method records: their codes and functions, the dataset
-// parameter, the folder search order, and shifts through the geographic
-// transformation driver on a synthesized grid pair.
+// The NADCON, HARN and NTv2 method records: their codes and functions, the
+// dataset parameter, the folder search order, and shifts through the
+// geographic transformation driver on synthesized grids.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include "../support/pe_owner.h"
 #include "internal/geographic_transformation.h"
 #include "pe/pe.h"
+#include "pe/pe_factory.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(Grid_shift_methods, records_and_the_dataset_parameter) {
     int code;
     const char *authority;
   };
-  for (const Case &c : {Case{"NADCON", 9613, "EPSG"}, Case{"HARN", 109613, "WEXO"}}) {
+  for (const Case &c : {Case{"NADCON", 9613, "EPSG"}, Case{"HARN", 109613, "WEXO"}, Case{"NTv2", 9615, "EPSG"}}) {
     SCOPED_TRACE(c.name);
     const pe_mth_vector_t *r = pe_methlist_from_code(c.code);
     ASSERT_NE(r, nullptr);
@@ -133,6 +134,49 @@ TEST(Grid_shift_methods, driver_shifts_in_memory_and_on_demand) {
   double p[1][2] = {{-98.5, 30.5}};
   EXPECT_EQ(pe_geog_to_geog(missing, 1, p, nullptr, 0), -1);
   EXPECT_EQ(p[0][0], -98.5);
+}
+
+TEST(Grid_shift_methods, ntv2_usable_and_through_the_driver) {
+  Data_home home;
+  // Synthetic OSGB36 grid over Great Britain's south-east, under the name
+  // the OSGB36 to WGS 84 grid transformation (5339, superseded by the
+  // OSTN15 grid) carries.
+  pe_test::Ntv2_file f = pe_test::ntv2_tree();
+  f.grids[0].lat_min = 50, f.grids[0].lat_max = 54, f.grids[0].lon_min = -2, f.grids[0].lon_max = 2;
+  f.grids.resize(1);
+  ASSERT_TRUE(f.bytes().save(home.path("ntv2", "OSTN15_NTv2_OSGBtoETRS.gsb")));
+  const pe_mth_vector_t *r = pe_methlist_from_code(9615);
+  ASSERT_NE(r, nullptr);
+  for (const char *name : {"Dataset_OSTN15_NTv2_OSGBtoETRS", "Dataset_ostn15_ntv2_osgbtoetrs", "Dataset_other"}) {
+    pe_parameter_t *parms[PE_PARM_MAX] = {nullptr};
+    parms[15] = pe_parameter_new(name, 0);
+    EXPECT_EQ(r->usable(&parms), std::string(name) != "Dataset_other" ? 1 : 0) << name;
+    pe_parameter_del(parms[15]);
+  }
+  for (int in_memory : {1, 0}) {
+    pe_geogtran_t *t = pe_factory_geogtran(5339);
+    ASSERT_NE(t, nullptr);
+    if (!in_memory) {
+      // The dataset value asks for reading on demand.
+      pe_geogtran_del(t);
+      pe_parameter_t *p[PE_PARM_MAX] = {nullptr};
+      p[15] = pe_parameter_new("Dataset_OSTN15_NTv2_OSGBtoETRS", 1);
+      const char *osgb =
+          "GEOGCS[\"GCS_OSGB_1936\",DATUM[\"D_OSGB_1936\",SPHEROID[\"Airy_1830\",6377563.396,299.3249646]],"
+          "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+      t = pe_geogtran_new_errext("T", pe_geogcs_from_string(osgb), pe_geogcs_from_string(kNad83),
+                                 pe_methlist_method_from_name("NTv2", nullptr), p, nullptr);
+      ASSERT_NE(t, nullptr);
+    }
+    double pt[1][2] = {{0.5, 51.5}};
+    EXPECT_EQ(pe_geog_to_geog(t, 1, pt, nullptr, 0), 1) << in_memory;
+    EXPECT_NEAR(pt[0][0], 0.5 - (2 - 0.25 * 0.5) / 3600, 1e-11);
+    EXPECT_NEAR(pt[0][1], 51.5 + (1 + 0.5 * 51.5) / 3600, 1e-11);
+    EXPECT_EQ(pe_geog_to_geog(t, 1, pt, nullptr, 1), 1);
+    EXPECT_NEAR(pt[0][0], 0.5, 1e-11);
+    EXPECT_NEAR(pt[0][1], 51.5, 1e-11);
+    pe_geogtran_del(t);
+  }
 }
 
 }  // namespace
