@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace Gavlin;
 using namespace Gavlin_test;
 
@@ -185,12 +187,18 @@ TEST_F(Network, queries_of_one_id_keep_one_on_the_wire_and_the_newest_follows)
     m.request_type = 3;
     m.path_suffix = "/export";
     m.parameters.insert("n", QString::number(n));
+    m.first_envelope = Envelope(n, 0, n + 10, 10);
+    m.second_envelope = Envelope(0, n, 5, n + 5);
     manager_.request_tile_query(m);
   }
   const auto tiles = wait_for_tiles(spy, 2);
   ASSERT_EQ(tiles.size(), 2);
   EXPECT_EQ(tiles[0].bytes, "1");
   EXPECT_EQ(tiles[1].bytes, "3");
+  // The requester's envelopes come back with the answer they belong to.
+  EXPECT_EQ(tiles[0].first_envelope, Envelope(1, 0, 11, 10));
+  EXPECT_EQ(tiles[1].second_envelope, Envelope(0, 3, 5, 8));
+  EXPECT_TRUE(std::isnan(Tile_request_message().first_envelope.xMin()));
   QTest::qWait(100);
   EXPECT_EQ(http_.count("/MapServer/export"), 2);
 }

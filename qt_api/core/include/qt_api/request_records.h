@@ -11,6 +11,8 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "qt_api/envelope.h"
+
 namespace Gavlin {
 
 class UserCredentials;
@@ -68,6 +70,10 @@ public:
   QByteArray bytes;
   UserCredentials* credentials = nullptr;  // borrowed
   QString path_suffix;
+  // Carried for the requester: an image layer keeps the extent it asked
+  // for and where the answer is to be placed.
+  Envelope first_envelope;
+  Envelope second_envelope;
   QHash<QString, QString> parameters;
   QString etag;
   bool no_data = false;
