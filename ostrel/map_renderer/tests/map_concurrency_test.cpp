@@ -13,7 +13,7 @@
 #include "hal/gl_extensions.h"
 #include "hal/headless_gl_context.h"
 #include "map_renderer/group_layer_2d.h"
-#include "map_renderer/tile_layer.h"
+#include "map_renderer/tile_layer_2d.h"
 #include "map_test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/map_screen_overlay.h"
 #include "map_renderer/renderer_settings.h"
-#include "map_renderer/tile_layer.h"
+#include "map_renderer/tile_layer_2d.h"
 #include "map_test_support.h"
 #include "test_layers.h"
 

@@ -11,7 +11,7 @@
 
 #include "geometry/envelope.h"
 #include "geometry/polygon.h"
-#include "map_renderer/tile_layer.h"
+#include "map_renderer/tile_layer_2d.h"
 #include "map_test_support.h"
 #include "platform/system_log.h"
 
