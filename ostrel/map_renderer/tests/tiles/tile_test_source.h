@@ -7,6 +7,7 @@
 // so a pixel read back tells which tile was drawn there.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -101,6 +102,20 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     return requested_;
   }
+  // Requests in the order they were made (by request id), which is the
+  // order the layer asked for them whatever order the tasks ran in.
+  std::vector<mr::Tile_key> requested_by_id() const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::pair<int, mr::Tile_key>> v;
+    for (std::size_t i = 0; i < requested_.size(); ++i)
+      v.emplace_back(request_ids_[i], requested_[i]);
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<mr::Tile_key> keys;
+    for (auto& e : v)
+      keys.push_back(e.second);
+    return keys;
+  }
   void wait_for_answers(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -137,12 +152,17 @@ public:
 protected:
   void process_tile_request_(const std::shared_ptr<Tile_request>& request) override
   {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      requested_.push_back(request->m_key);
+      request_ids_.push_back(request->m_id);
+    }
+    cv_.notify_all();
     if (on_request)
       on_request(request->m_key);
     const Answer a = policy ? policy(request->m_key) : Answer::image;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      requested_.push_back(request->m_key);
       if (a == Answer::throw_now) {
         ++answered_;
         cv_.notify_all();
@@ -188,8 +208,6 @@ private:
   }
   void answer_(const std::shared_ptr<Tile_request>& request)
   {
-    if (request->m_cancelled)
-      return;
     const mr::Tile_key& k = request->m_key;
     const Answer a = policy ? policy(k) : Answer::image;
     if (a == Answer::no_image) {
@@ -216,6 +234,7 @@ private:
   std::condition_variable cv_;
   std::deque<std::shared_ptr<Tile_request>> queue_, late_;
   std::vector<mr::Tile_key> requested_;
+  std::vector<int> request_ids_;
   std::list<std::pair<std::list<mr::Tile_key>, bool>> cancellations_;
   std::size_t answered_ = 0;
   bool stopping_ = false;
