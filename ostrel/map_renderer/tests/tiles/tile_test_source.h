@@ -140,6 +140,16 @@ public:
     late_.clear();
     cv_.notify_all();
   }
+  // The held late requests, for a test to answer on threads of its own.
+  std::vector<std::shared_ptr<Tile_request>> take_late()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<std::shared_ptr<Tile_request>> v(late_.begin(), late_.end());
+    late_.clear();
+    return v;
+  }
+  // Answers a request with its image on the calling thread.
+  void deliver(const std::shared_ptr<Tile_request>& request) { answer_(request); }
   std::list<std::pair<std::list<mr::Tile_key>, bool>> cancellations() const
   {
     std::lock_guard<std::mutex> lock(mutex_);
