@@ -30,6 +30,7 @@
 #include "map_renderer/tiles/scache_info.h"
 #include "map_renderer/tiles/tile.h"
 #include "map_renderer/tiles/tile_key.h"
+#include "map_renderer/tiles/tile_render_properties.h"
 
 class SkBitmap;
 
@@ -43,28 +44,7 @@ class Display_properties;
 
 class Tile_layer : public Layer_2D, public Drawable, public Image_modifiers {
 public:
-  // Which tiles of which level one frame needs. Immutable once published.
-  class Tile_render_properties : public Drawable::Render_properties {
-  public:
-    // The key's level, row and column lie in the span, or one of its sub
-    // keys is valid (a coarser tile standing in for a wanted one).
-    bool is_tile_key_valid(const Tile_key& key) const;
-    bool span_contains(std::int32_t row, std::int32_t column) const
-    {
-      return row >= m_min_row && row <= m_max_row && column >= m_min_column &&
-             column <= m_max_column;
-    }
-
-    Geometry::Envelope_2D m_extent;
-    std::int32_t m_min_column = 0, m_max_column = -1;
-    std::int32_t m_min_row = 0, m_max_row = -1;
-    std::int32_t m_level = 0;
-    std::int32_t m_world_first_column = 1, m_world_last_column = 1, m_world_column_count = 1;
-    bool m_too_coarse = false;
-    bool m_wrap_around = false;
-    // The world width the frame was made with (wrap-around only).
-    double m_world_width = 0.0;
-  };
+  using Tile_render_properties = Map_renderer::Tile_render_properties;
 
   // One request for one tile, shared with the task and the tile source.
   class Tile_request {
@@ -217,10 +197,6 @@ private:
   bool get_render_list_(std::vector<std::shared_ptr<Tile>>& render_list,
                         std::multimap<int, std::shared_ptr<Tile>>& fallback_tiles,
                         const Tile_render_properties& properties);
-  static void draw_tile_(const std::shared_ptr<HAL::Device>& device,
-                         HAL::Tex_quad_shader_program& program, const Tile& tile,
-                         const Geometry::Point_2D& origin);
-
   // The effective dpi of the level choice.
   double display_dpi_() const;
   bool wraps_() const { return wrap_mode_.load() == 3; }

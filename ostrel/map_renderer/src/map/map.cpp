@@ -301,9 +301,9 @@ bool Map::adopt_spatial_reference_()
       if (!lods.empty())
         minimum_units_per_pixel_ = lods.back().m_resolution_x / 2.0;
     } else if (auto tiles_2d = std::dynamic_pointer_cast<Tile_layer_2D>(leaf)) {
-      const auto lods = tiles_2d->levels_of_detail();
-      if (!lods.empty())
-        minimum_units_per_pixel_ = lods.back().resolution / 2.0;
+      const auto scheme = tiles_2d->tiling_scheme();
+      if (scheme && scheme->lod_count() > 0)
+        minimum_units_per_pixel_ = scheme->lods().back().resolution_x / 2.0;
     }
   }
   return set_spatial_reference_(sr);

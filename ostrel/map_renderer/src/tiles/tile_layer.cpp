@@ -147,31 +147,10 @@ bool Tile_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
 void Tile_layer::request_missing_tiles_(const Render_properties_ptr& properties)
 {
   const Tile_render_properties& p = *properties;
-  if (p.m_too_coarse || p.m_min_column > p.m_max_column || p.m_min_row > p.m_max_row)
+  if (p.m_too_coarse)
     return;
   std::lock_guard<std::mutex> lock(m_request_mutex);
-  // 64-bit ring bounds: a span at the edge of the int range still widens.
-  const std::int64_t min_c = p.m_min_column, max_c = p.m_max_column;
-  const std::int64_t min_r = p.m_min_row, max_r = p.m_max_row;
-  std::int64_t cl = min_c + (max_c - min_c) / 2, cr = cl + (max_c - min_c) % 2;
-  std::int64_t rt = min_r + (max_r - min_r) / 2, rb = rt + (max_r - min_r) % 2;
-  auto visit = [&](std::int64_t row, std::int64_t column) {
-    if (row >= min_r && row <= max_r && column >= min_c && column <= max_c)
-      send_tile_request_(properties, static_cast<int>(row), static_cast<int>(column));
-  };
-  while (!(cl < min_c && rt < min_r && cr > max_c && rb > max_r)) {
-    for (std::int64_t c = cl; c <= cr; ++c)
-      visit(rt, c);
-    for (std::int64_t r = rt + 1; r < rb; ++r) {
-      visit(r, cl);
-      if (cr > cl)
-        visit(r, cr);
-    }
-    if (rb > rt)
-      for (std::int64_t c = cl; c <= cr; ++c)
-        visit(rb, c);
-    --cl, --rt, ++cr, ++rb;
-  }
+  p.visit_in_rings([&](int row, int column) { send_tile_request_(properties, row, column); });
 }
 
 void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, int row, int column)

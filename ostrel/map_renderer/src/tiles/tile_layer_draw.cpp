@@ -6,17 +6,14 @@
 #include <deque>
 #include <mutex>
 
-#include "hal/device.h"
-#include "hal/offscreen_buffer.h"
 #include "hal/tex_quad_shader_program.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/map.h"
 #include "map_renderer/tile_layer.h"
+#include "tiles/tile_batch.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
-
-namespace GA = Graphics_abstraction;
 
 void Tile_layer::init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device)
 {
@@ -68,37 +65,7 @@ void Tile_layer::draw(const std::shared_ptr<HAL::Device>& device,
   if (render_list.empty() && fallback_tiles.empty())
     return;
 
-  // The view's own world origin: the map keeps it near the view, in
-  // whichever world copy the view is, so tile corners stay small numbers.
-  const Geometry::Point_2D origin = view->world_origin();
-  float matrix[16];
-  view->query_model_view_proj_mat(matrix);
-
-  std::shared_ptr<HAL::Offscreen_buffer> buffer;
-  bool bound = false;
-  if (alpha >= 1.0f) {
-    program->begin_draw(device, matrix, alpha);
-    device->set_blend_function(GA::src_alpha, GA::inv_src_alpha, GA::one, GA::inv_src_alpha);
-  } else {
-    buffer = binding.map()->offscreen_buffer();
-    if (!buffer)
-      return;
-    bound = buffer->bind(device, view->width(), view->height(), true);
-    // Into the buffer opaque, composited once at the layer's alpha; when
-    // it cannot be bound, each tile at that alpha.
-    program->begin_draw(device, matrix, bound ? 1.0f : alpha);
-    device->set_blend_function(GA::src_alpha, GA::inv_src_alpha, GA::one, GA::one);
-  }
-  for (const auto& f : fallback_tiles)
-    draw_tile_(device, *program, *f.second, origin);
-  for (const auto& t : render_list)
-    draw_tile_(device, *program, *t, origin);
-  program->finish_draw(device);
-  if (bound) {
-    buffer->un_bind(device);
-    device->set_blend_function(GA::src_alpha, GA::inv_src_alpha, GA::one, GA::inv_src_alpha);
-    buffer->draw(device, GA::Texture_sampling_mode::point, alpha);
-  }
+  draw_tile_batch(device, *program, *binding.map(), *view, alpha, fallback_tiles, render_list);
 }
 
 void Tile_layer::generate_new_textures_(const std::shared_ptr<HAL::Device>& device,
@@ -179,20 +146,6 @@ bool Tile_layer::get_render_list_(std::vector<std::shared_ptr<Tile>>& render_lis
       fallback_tiles.emplace(tile->m_key.m_level, tile);
   }
   return fading;
-}
-
-void Tile_layer::draw_tile_(const std::shared_ptr<HAL::Device>& device,
-                            HAL::Tex_quad_shader_program& program, const Tile& tile,
-                            const Geometry::Point_2D& origin)
-{
-  if (tile.m_status != Tile::texture_ready || !tile.m_texture)
-    return;
-  const Geometry::Envelope_2D& e = tile.m_extent;
-  const double corners[8] = {e.xmin - origin.x, e.ymin - origin.y, e.xmin - origin.x,
-                             e.ymax - origin.y, e.xmax - origin.x, e.ymin - origin.y,
-                             e.xmax - origin.x, e.ymax - origin.y};
-  program.draw_quad(device, tile.m_texture, tile.m_fader.value(),
-                              GA::Texture_sampling_mode::linear, corners);
 }
 
 } // namespace Map_renderer

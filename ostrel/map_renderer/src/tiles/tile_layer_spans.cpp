@@ -12,6 +12,7 @@
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/tile_layer.h"
 #include "map_renderer/tiles/wrap_frames.h"
+#include "tiles/level_choice.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -19,7 +20,6 @@ namespace Map_renderer {
 namespace {
 
 constexpr double resolution_match = 1e-6;
-constexpr double relative_epsilon = 2.220446049250313e-16;
 
 bool usable(double v) { return std::isfinite(v) && v > 0.0; }
 
@@ -46,44 +46,9 @@ int Tile_layer::lod_compute(const std::shared_ptr<Display_properties>& view) con
   double u = view->units_per_pixel();
   if (ppi != d)
     u *= static_cast<float>(ppi / d);
-  auto r = [&](int i) { return lods[std::size_t(i)].m_resolution_x; };
-  auto at_or_finer = [&](int i) { return u < r(i) || std::fabs(u - r(i)) < resolution_match; };
-
-  int level = 0;
-  if (n > 1) {
-    if (at_or_finer(n - 1)) {
-      level = n - 1;
-    } else {
-      int a = n - 2;
-      while (a >= 1 && !at_or_finer(a))
-        --a;
-      if (a < 1)
-        a = 0;
-      const double ratio = (r(a) - u) / (r(a) - r(a + 1));
-      level = ratio > 0.5 ? a + 1 : a;
-    }
-  }
-
-  // The layer's own scale range.
-  const double k = d * view->inches_per_map_unit();
-  const double s = r(level) * k;
-  int result = level;
-  const double max_scale = maximum_scale(), min_scale = minimum_scale();
-  if (max_scale > 0.0 && max_scale > s) {
-    const double rm = max_scale / k;
-    for (int j = n - 1; j >= 0; --j)
-      if (std::fabs(r(j) - rm) < std::fabs(r(j) * relative_epsilon) || rm < r(j)) {
-        result = j;
-        break;
-      }
-  }
-  if (min_scale > 0.0 && min_scale < s) {
-    const double rm = min_scale / k;
-    for (int j = 0; j < n; ++j)
-      if (std::fabs(r(j) - rm) < std::fabs(r(j) * relative_epsilon) || rm > r(j))
-        return j;
-  }
-  return result;
+  return choose_level_of_detail(
+      n, [&](int i) { return lods[std::size_t(i)].m_resolution_x; }, u,
+      d * view->inches_per_map_unit(), minimum_scale(), maximum_scale());
 }
 
 bool Tile_layer::is_too_coarse_(const Display_properties& view) const
@@ -211,11 +176,7 @@ void Tile_layer::get_world_span_(int* first_column, int* last_column, int level,
 
 int Tile_layer::get_wrap_column_(int column, const Tile_render_properties& properties) const
 {
-  if (!properties.m_wrap_around || properties.m_world_column_count < 1)
-    return column;
-  const std::int64_t n = properties.m_world_column_count;
-  const std::int64_t a = std::int64_t(column) - properties.m_world_first_column;
-  return static_cast<int>(properties.m_world_first_column + ((a % n) + n) % n);
+  return properties.wrap_column(column);
 }
 
 void Tile_layer::query_tile_extent_(Geometry::Envelope_2D* out, int level, int row, int column,
@@ -264,16 +225,6 @@ void Tile_layer::find_intersecting_tiles_(std::vector<std::pair<int, int>>& out,
     out.push_back(p);
     last = p;
   }
-}
-
-bool Tile_layer::Tile_render_properties::is_tile_key_valid(const Tile_key& key) const
-{
-  if (key.m_level == m_level && span_contains(key.m_row, key.m_column))
-    return true;
-  for (const Tile_key& sub : key.sub_keys())
-    if (is_tile_key_valid(sub))
-      return true;
-  return false;
 }
 
 std::vector<Slod> Tile_layer::levels_of_detail() const
