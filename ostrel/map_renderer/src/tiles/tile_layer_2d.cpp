@@ -422,6 +422,8 @@ void Tile_layer_2D::dispose_all_graphic_resources_()
   shader_program_.reset();
   provider_->cancel_all_tile_requests();
   provider_->dispose_all_graphics_resources_later(bound);
+  // The next pulse asks for the view again, changed or not.
+  tiles_cleared_ = true;
 }
 
 void Tile_layer_2D::on_unbind_from_map_() { dispose_all_graphic_resources_(); }

@@ -23,8 +23,9 @@ struct Tile_map {
   ~Tile_map()
   {
     // The source's worker goes first: it must not answer a layer that is
-    // being taken apart.
+    // being taken apart. No request task outlives the test either.
     layer->stop();
+    layer->on_map_pause_();
   }
 
   // A view centred on (x, y) at the given units per pixel, then a pulse.
