@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,7 @@
 
 #include "geometry/envelope_2d.h"
 #include "map_renderer/drawable.h"
-#include "map_renderer/layer_2d.h"
+#include "map_renderer/layer_2d_drawable.h"
 #include "map_renderer/tiles/image_modifiers.h"
 #include "map_renderer/tiles/scache_info.h"
 #include "map_renderer/tiles/tile.h"
@@ -42,7 +43,7 @@ namespace Map_renderer {
 
 class Display_properties;
 
-class Tile_layer : public Layer_2D, public Drawable, public Image_modifiers {
+class Tile_layer : public Layer_2D_drawable, public Image_modifiers {
 public:
   using Tile_render_properties = Map_renderer::Tile_render_properties;
 
@@ -84,8 +85,6 @@ public:
             const std::shared_ptr<Display_properties>& display_properties) override;
   void release_graphics_hardware_resources() override;
   void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device) override;
-  void lock_drawable_to_map_binding_() override;
-  void unlock_drawable_to_map_binding_() override;
   bool processing_() override;
 
   // --- Image modifiers (a different value marks the layer changed) ---
@@ -175,8 +174,10 @@ private:
   void fetch_tile_async_(const std::shared_ptr<Tile>& tile,
                          const std::shared_ptr<Tile_request>& request);
   bool add_request_task_(const std::shared_ptr<Tile_request>& request);
-  void run_request_task_(std::uint64_t task_id, const std::shared_ptr<Tile_request>& request);
-  void start_next_waiting_request_();
+  void run_request_task_(std::uint64_t task_id, std::shared_ptr<Tile_request> request);
+  // Under m_request_mutex: the first waiting request in key order, marked
+  // started; null when none waits.
+  std::shared_ptr<Tile_request> take_next_waiting_request_();
   void clean_fetch_list_(std::list<Tile_key>& cancelled, const Tile_render_properties& properties);
   void cancel_tile_requests_(const Tile_render_properties& properties);
   bool clean_process_list_(const Tile_render_properties& properties);
@@ -204,6 +205,8 @@ private:
   mutable std::mutex m_request_mutex;
   std::map<Tile_key, std::shared_ptr<Tile_request>> m_alternate_requests;
   std::map<Tile_key, Fetch_entry> m_fetch_list;
+  // Keys of m_fetch_list entries whose request waits for a task.
+  std::set<Tile_key> m_waiting;
   Tile_map m_process_list;
   Tile_map m_render_tiles;
   std::shared_ptr<HAL::Tex_quad_shader_program> m_shader_program;
@@ -221,7 +224,6 @@ private:
   // The map's wrap-around mode and world width as the last pulse saw them.
   std::atomic<std::int32_t> wrap_mode_{0};
   std::atomic<double> world_width_{-1.0};
-  std::atomic<int> drawable_locks_{0};
 };
 
 } // namespace Map_renderer

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "map_renderer/drawable.h"
-#include "map_renderer/layer_2d.h"
+#include "map_renderer/layer_2d_drawable.h"
 #include "map_renderer/tiles/image_modifiers.h"
 #include "map_renderer/tiles/tile.h"
 #include "map_renderer/tiles/tile_provider.h"
@@ -49,10 +49,7 @@ protected:
   const std::shared_ptr<Tile_provider> provider_;
 };
 
-class Tile_layer_2D : public Tile_layer_base,
-                      public Layer_2D,
-                      public Drawable,
-                      public Image_modifiers {
+class Tile_layer_2D : public Tile_layer_base, public Layer_2D_drawable, public Image_modifiers {
   struct Private_key {
     explicit Private_key() = default;
   };
@@ -79,8 +76,6 @@ public:
             const std::shared_ptr<Display_properties>& display_properties) override;
   void release_graphics_hardware_resources() override;
   void init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device) override;
-  void lock_drawable_to_map_binding_() override;
-  void unlock_drawable_to_map_binding_() override;
   bool processing_() override;
 
   void set_brightness(float value) override;
@@ -142,7 +137,6 @@ private:
   std::atomic<bool> refresh_pending_{false};
   // The map's wrap-around as the last pulse saw it (see Tile_layer).
   std::atomic<bool> wraps_{false};
-  std::atomic<int> drawable_locks_{0};
 };
 
 } // namespace Map_renderer

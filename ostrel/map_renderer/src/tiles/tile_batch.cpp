@@ -33,6 +33,18 @@ void draw_tile(const std::shared_ptr<HAL::Device>& device, HAL::Tex_quad_shader_
 
 } // namespace
 
+std::shared_ptr<HAL::Tex_quad_shader_program>
+ensure_tile_program(std::shared_ptr<HAL::Tex_quad_shader_program>& slot,
+                    const std::shared_ptr<HAL::Device>& device)
+{
+  if (!slot) {
+    slot = HAL::Tex_quad_shader_program::create();
+    if (slot)
+      slot->init(device);
+  }
+  return slot;
+}
+
 void draw_tile_batch(const std::shared_ptr<HAL::Device>& device,
                      HAL::Tex_quad_shader_program& program, Map& map,
                      const Display_properties& view, float alpha,

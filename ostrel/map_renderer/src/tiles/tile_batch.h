@@ -19,6 +19,12 @@ class Display_properties;
 class Map;
 class Tile;
 
+// The layer's program, made and prepared on first use (the caller holds
+// the lock guarding `slot`); null when none can be made.
+std::shared_ptr<HAL::Tex_quad_shader_program>
+ensure_tile_program(std::shared_ptr<HAL::Tex_quad_shader_program>& slot,
+                    const std::shared_ptr<HAL::Device>& device);
+
 void draw_tile_batch(const std::shared_ptr<HAL::Device>& device,
                      HAL::Tex_quad_shader_program& program, Map& map,
                      const Display_properties& view, float alpha,

@@ -6,23 +6,6 @@ namespace Map_renderer {
 
 const Tile_key::Sub_keys Tile_key::s_empty_sub_keys;
 
-namespace {
-// A difference of two columns far apart overflows 32 bits; comparing does
-// not.
-int three_way(std::int32_t a, std::int32_t b) { return (a > b) - (a < b); }
-} // namespace
-
-int Tile_key::compare(const Tile_key& other) const
-{
-  if (int c = three_way(m_level, other.m_level))
-    return c;
-  if (int c = three_way(m_row, other.m_row))
-    return c;
-  if (int c = three_way(m_column, other.m_column))
-    return c;
-  return three_way(m_wrap_column, other.m_wrap_column);
-}
-
 void Tile_key::add_sub_keys(const Tile_key& other)
 {
   for (const Tile_key& k : other.sub_keys()) {

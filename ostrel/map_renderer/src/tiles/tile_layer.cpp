@@ -36,7 +36,7 @@ std::shared_ptr<Tile_layer::Tile_request> Tile_layer::Tile_request::create(const
 }
 
 Tile_layer::Tile_layer(std::shared_ptr<Spatial_reference_status_callback> callback, Type type)
-    : Layer_2D(std::move(callback), type)
+    : Layer_2D_drawable(std::move(callback), type)
 {
 }
 
@@ -50,22 +50,6 @@ bool Tile_layer::render_properties_required() const
 bool Tile_layer::check_spatial_reference(const std::shared_ptr<Spatial_reference>& sr)
 {
   return verify_spatial_reference(sr);
-}
-
-void Tile_layer::lock_drawable_to_map_binding_()
-{
-  if (lock_map_binding_())
-    ++drawable_locks_;
-}
-
-void Tile_layer::unlock_drawable_to_map_binding_()
-{
-  // Only locks that were granted are given back.
-  int held = drawable_locks_.load();
-  while (held > 0 && !drawable_locks_.compare_exchange_weak(held, held - 1)) {
-  }
-  if (held > 0)
-    unlock_map_binding_();
 }
 
 bool Tile_layer::processing_() { return !m_all_covered || m_fading; }
@@ -197,8 +181,9 @@ void Tile_layer::fetch_tile_async_(const std::shared_ptr<Tile>& tile,
 {
   tile->m_status = Tile::requested;
   request->m_state = Tile_request::waiting;
-  if (m_fetch_list.emplace(tile->m_key, Fetch_entry{tile, request}).second)
-    add_request_task_(request);
+  if (m_fetch_list.emplace(tile->m_key, Fetch_entry{tile, request}).second &&
+      !add_request_task_(request))
+    m_waiting.insert(tile->m_key);
 }
 
 bool Tile_layer::add_request_task_(const std::shared_ptr<Tile_request>& request)
@@ -220,48 +205,60 @@ bool Tile_layer::add_request_task_(const std::shared_ptr<Tile_request>& request)
 }
 
 void Tile_layer::run_request_task_(std::uint64_t task_id,
-                                   const std::shared_ptr<Tile_request>& request)
+                                   std::shared_ptr<Tile_request> request)
 {
   current_task_layer = this;
   current_task_id = task_id;
-  // Nobody waits for these tasks: an exception escaping one would end the
-  // process. It fails the request instead.
-  auto fail = [&](const char* what) {
-    Platform::log_print(Platform::log_error, "Ostrel",
-                        "Tile_layer::process_tile_request_ - %s", what);
-    request->m_state = Tile_request::no_image;
+  // A task serves waiting requests, in key order, until none is left: the
+  // next one costs no new task.
+  while (request) {
+    // Nobody waits for these tasks: an exception escaping one would end
+    // the process. It fails the request instead.
+    auto fail = [&](const char* what) {
+      Platform::log_print(Platform::log_error, "Ostrel",
+                          "Tile_layer::process_tile_request_ - %s", what);
+      request->m_state = Tile_request::no_image;
+      try {
+        Tile_layer::process_tile_request_(request);
+      } catch (...) {
+      }
+    };
     try {
-      Tile_layer::process_tile_request_(request);
+      if (!request->m_cancelled)
+        process_tile_request_(request);
+    } catch (const std::exception& e) {
+      fail(e.what());
     } catch (...) {
+      fail("unknown exception");
     }
-  };
-  try {
-    if (!request->m_cancelled)
-      process_tile_request_(request);
-  } catch (const std::exception& e) {
-    fail(e.what());
-  } catch (...) {
-    fail("unknown exception");
+    // The slot is given up under the request mutex, so that a request made
+    // meanwhile either is taken here or finds the slot free.
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    request = take_next_waiting_request_();
+    if (!request) {
+      std::lock_guard<std::mutex> tasks(m_task_mutex);
+      m_request_tasks.remove_if([task_id](const Request_task& t) { return t.id == task_id; });
+    }
   }
-  {
-    std::lock_guard<std::mutex> lock(m_task_mutex);
-    m_request_tasks.remove_if([task_id](const Request_task& t) { return t.id == task_id; });
-  }
-  start_next_waiting_request_();
   current_task_layer = nullptr;
   current_task_id = 0;
 }
 
-void Tile_layer::start_next_waiting_request_()
+std::shared_ptr<Tile_layer::Tile_request> Tile_layer::take_next_waiting_request_()
 {
-  std::lock_guard<std::mutex> lock(m_request_mutex);
-  for (auto& e : m_fetch_list) {
-    const auto& r = e.second.request;
+  while (!m_waiting.empty()) {
+    const Tile_key key = *m_waiting.begin();
+    m_waiting.erase(m_waiting.begin());
+    auto it = m_fetch_list.find(key);
+    if (it == m_fetch_list.end())
+      continue;
+    const auto& r = it->second.request;
     if (!r->m_cancelled && r->m_state == Tile_request::waiting) {
-      add_request_task_(r);
-      return;
+      r->m_state = Tile_request::started;
+      return r;
     }
   }
+  return nullptr;
 }
 
 void Tile_layer::clean_fetch_list_(std::list<Tile_key>& cancelled,
@@ -275,6 +272,7 @@ void Tile_layer::clean_fetch_list_(std::list<Tile_key>& cancelled,
     }
     cancelled.push_back(it->first);
     it->second.request->m_cancelled = true;
+    m_waiting.erase(it->first);
     it = m_fetch_list.erase(it);
   }
 }
@@ -314,6 +312,7 @@ bool Tile_layer::clear_tiles_()
       e.second.request->m_cancelled = true;
     }
     m_fetch_list.clear();
+    m_waiting.clear();
     m_process_list.clear();
     if (bound_map)
       for (auto& t : m_render_tiles)
@@ -373,6 +372,7 @@ void Tile_layer::release_graphics_hardware_resources()
 {
   std::lock_guard<std::mutex> lock(m_request_mutex);
   m_fetch_list.clear();
+  m_waiting.clear();
   m_process_list.clear();
   m_render_tiles.clear();
   m_shader_program.reset();

@@ -50,7 +50,7 @@ Tile_layer_2D::Tile_layer_2D(Private_key,
                              std::shared_ptr<Spatial_reference_status_callback> callback,
                              std::shared_ptr<Tile_provider> provider)
     : Tile_layer_base(std::move(provider)),
-      Layer_2D(std::move(callback), Type::tile_2d),
+      Layer_2D_drawable(std::move(callback), Type::tile_2d),
       scheme_(provider_->tiling_scheme())
 {
   if (!scheme_)
@@ -74,21 +74,6 @@ bool Tile_layer_2D::render_properties_required() const
 bool Tile_layer_2D::check_spatial_reference(const std::shared_ptr<Spatial_reference>& sr)
 {
   return verify_spatial_reference(sr);
-}
-
-void Tile_layer_2D::lock_drawable_to_map_binding_()
-{
-  if (lock_map_binding_())
-    ++drawable_locks_;
-}
-
-void Tile_layer_2D::unlock_drawable_to_map_binding_()
-{
-  int held = drawable_locks_.load();
-  while (held > 0 && !drawable_locks_.compare_exchange_weak(held, held - 1)) {
-  }
-  if (held > 0)
-    unlock_map_binding_();
 }
 
 bool Tile_layer_2D::processing_() { return !complete_ || processing_flag_; }

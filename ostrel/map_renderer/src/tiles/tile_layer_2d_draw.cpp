@@ -22,13 +22,7 @@ void Tile_layer_2D::init_graphics_hardware_resources_(const std::shared_ptr<HAL:
 bool Tile_layer_2D::ensure_shader_program_(const std::shared_ptr<HAL::Device>& device)
 {
   std::lock_guard<std::mutex> lock(mutex_);
-  if (shader_program_)
-    return true;
-  shader_program_ = HAL::Tex_quad_shader_program::create();
-  if (!shader_program_)
-    return false;
-  shader_program_->init(device);
-  return true;
+  return ensure_tile_program(shader_program_, device) != nullptr;
 }
 
 void Tile_layer_2D::draw(const std::shared_ptr<HAL::Device>& device,
@@ -45,12 +39,10 @@ void Tile_layer_2D::draw(const std::shared_ptr<HAL::Device>& device,
   const float alpha = group_opacity() * opacity();
   if (!is_visible() || !group_visible() || alpha <= 0.0f || is_out_of_scale_range(view->scale()))
     return;
-  if (!ensure_shader_program_(device))
-    return;
   std::shared_ptr<HAL::Tex_quad_shader_program> program;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    program = shader_program_;
+    program = ensure_tile_program(shader_program_, device);
   }
   if (!program)
     return;

@@ -23,13 +23,7 @@ void Tile_layer::init_graphics_hardware_resources_(const std::shared_ptr<HAL::De
 bool Tile_layer::ensure_shader_program_(const std::shared_ptr<HAL::Device>& device)
 {
   std::lock_guard<std::mutex> lock(m_request_mutex);
-  if (m_shader_program)
-    return true;
-  m_shader_program = HAL::Tex_quad_shader_program::create();
-  if (!m_shader_program)
-    return false;
-  m_shader_program->init(device);
-  return true;
+  return ensure_tile_program(m_shader_program, device) != nullptr;
 }
 
 void Tile_layer::draw(const std::shared_ptr<HAL::Device>& device,
@@ -45,12 +39,10 @@ void Tile_layer::draw(const std::shared_ptr<HAL::Device>& device,
   if (!properties || !is_visible() || !group_visible() || alpha <= 0.0f ||
       is_out_of_scale_range(view->scale()))
     return;
-  if (!ensure_shader_program_(device))
-    return;
   std::shared_ptr<HAL::Tex_quad_shader_program> program;
   {
     std::lock_guard<std::mutex> lock(m_request_mutex);
-    program = m_shader_program;
+    program = ensure_tile_program(m_shader_program, device);
   }
   if (!program)
     return;

@@ -5,16 +5,10 @@
 // half-transparent layer is composited once.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
-#include "../fake_clock.h"
-#include "hal/device.h"
-#include "hal/gl_extensions.h"
-#include "hal/headless_gl_context.h"
+#include "tile_gl_fixture.h"
 #include "tile_map_fixture.h"
 
 namespace {
@@ -25,27 +19,11 @@ using tile_test::Answer;
 using tile_test::Rgb;
 using tile_test::Tile_map;
 
-constexpr int size = 48;
+constexpr int size = tile_test::gl_size;
 const Rgb background{0, 0, 47};
 
-class Tile_draw : public testing::Test {
+class Tile_draw : public tile_test::Tile_gl_test {
 protected:
-  void SetUp() override
-  {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    const auto& context = hal::Headless_gl_context::instance(size, size);
-    if (!context.available())
-      GTEST_SKIP() << "no OpenGL ES context: " << context.unavailable_reason();
-    hal::load_GL_functions();
-    context.bind_host();
-    device_ = hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
-  }
-  void TearDown() override
-  {
-    if (device_)
-      device_->unbind_objects();
-  }
-
   // Pixels bottom row first.
   static std::vector<Rgb> frame()
   {
@@ -97,8 +75,6 @@ protected:
     return left;
   }
 
-  map_renderer_test::Installed_fake_clock clock_;
-  std::shared_ptr<hal::Device> device_;
 };
 
 TEST_F(Tile_draw, CellsShowTheirTilesFadingIn)

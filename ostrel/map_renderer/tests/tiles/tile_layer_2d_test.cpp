@@ -9,14 +9,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "../fake_clock.h"
 #include "../map_test_support.h"
 #include "../test_tile_provider.h"
 #include "common/exception.h"
-#include "hal/device.h"
-#include "hal/gl_extensions.h"
-#include "hal/headless_gl_context.h"
 #include "platform/system_log.h"
+#include "tile_gl_fixture.h"
 #include "tile_test_provider.h"
 
 namespace {
@@ -153,25 +150,8 @@ TEST(Tile_layer_2D, ClearAndPauseRequestAgain)
   EXPECT_EQ(t.provider->request_count(), 9u);
 }
 
-constexpr int size = 48;
-
-class Tile_layer_2D_draw : public testing::Test {
+class Tile_layer_2D_draw : public tile_test::Tile_gl_test {
 protected:
-  void SetUp() override
-  {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    const auto& context = hal::Headless_gl_context::instance(size, size);
-    if (!context.available())
-      GTEST_SKIP() << "no OpenGL ES context: " << context.unavailable_reason();
-    hal::load_GL_functions();
-    context.bind_host();
-    device_ = hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
-  }
-  void TearDown() override
-  {
-    if (device_)
-      device_->unbind_objects();
-  }
   static Rgb pixel(int x, int y)
   {
     unsigned char b[4];
@@ -179,8 +159,6 @@ protected:
     return {b[0], b[1], b[2]};
   }
 
-  map_renderer_test::Installed_fake_clock clock_;
-  std::shared_ptr<hal::Device> device_;
 };
 
 TEST_F(Tile_layer_2D_draw, TilesFadeInAndHalfOpacityIsCompositedOnce)

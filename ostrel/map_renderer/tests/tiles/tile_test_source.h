@@ -54,24 +54,29 @@ inline std::vector<unsigned char> tile_png(int level, int row, int column, int p
   return png;
 }
 
-enum class Answer { image, no_image, late, never, throw_now, unexpected_state };
+// image_now decodes and answers on the request task itself.
+enum class Answer { image, image_now, no_image, late, never, throw_now, unexpected_state };
 
 class Table_tile_layer : public mr::Tile_layer {
 public:
-  explicit Table_tile_layer(Type type = Type::service_tile) : Tile_layer(nullptr, type)
+  // Tiles of `pixels` pixels keep their map size: the resolutions scale.
+  explicit Table_tile_layer(Type type = Type::service_tile, int pixels = tile_pixels)
+      : Tile_layer(nullptr, type), pixels_(pixels)
   {
     auto sr = std::make_shared<map_renderer_test::Fake_spatial_reference>(3857, "world", 3857);
     sr->pannable = true;
     sr->pannable_extent = Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512);
     {
       std::lock_guard<std::mutex> lock(m_tiling_mutex);
-      m_cache_info.set_tile_size(tile_pixels, tile_pixels);
+      m_cache_info.set_tile_size(pixels, pixels);
       m_cache_info.m_dpi = 96;
       m_cache_info.m_origin = {-512.0, 512.0};
       m_cache_info.m_full_extent = Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512);
       int level = 0;
-      for (double r : {8.0, 4.0, 2.0, 1.0})
+      for (double r : {8.0, 4.0, 2.0, 1.0}) {
+        r = r * tile_pixels / pixels;
         m_cache_info.add_lod(level++, r * 96 / 0.0254, r);
+      }
     }
     set_spatial_reference_(sr, nullptr);
     set_initialized_(true);
@@ -85,7 +90,7 @@ public:
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
     }
-    cv_.notify_all();
+    work_cv_.notify_all();
     if (worker_.joinable())
       worker_.join();
   }
@@ -119,12 +124,23 @@ public:
   void wait_for_answers(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    wanted_answers_ = n;
     cv_.wait(lock, [&] { return answered_ >= n; });
+    wanted_answers_ = std::size_t(-1);
   }
   void wait_for_requests(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
+    wanted_requests_ = n;
     cv_.wait(lock, [&] { return requested_.size() >= n; });
+    wanted_requests_ = std::size_t(-1);
+  }
+  void reset_answered()
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    answered_ = 0;
+    requested_.clear();
+    request_ids_.clear();
   }
   std::size_t answered() const
   {
@@ -138,7 +154,7 @@ public:
     for (auto& r : late_)
       queue_.push_back(r);
     late_.clear();
-    cv_.notify_all();
+    work_cv_.notify_all();
   }
   // The held late requests, for a test to answer on threads of its own.
   std::vector<std::shared_ptr<Tile_request>> take_late()
@@ -166,26 +182,31 @@ protected:
       std::lock_guard<std::mutex> lock(mutex_);
       requested_.push_back(request->m_key);
       request_ids_.push_back(request->m_id);
+      if (requested_.size() >= wanted_requests_)
+        cv_.notify_all();
     }
-    cv_.notify_all();
     if (on_request)
       on_request(request->m_key);
     const Answer a = policy ? policy(request->m_key) : Answer::image;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      if (a == Answer::throw_now) {
-        ++answered_;
-        cv_.notify_all();
-      }
+      if (a == Answer::throw_now)
+        count_answer_();
     }
     if (a == Answer::throw_now)
       throw std::runtime_error("source failed");
+    if (a == Answer::image_now) {
+      answer_(request);
+      std::lock_guard<std::mutex> lock(mutex_);
+      count_answer_();
+      return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     if (a == Answer::late)
       late_.push_back(request);
     else if (a != Answer::never)
       queue_.push_back(request);
-    cv_.notify_all();
+    work_cv_.notify_all();
   }
   void on_cancel_requests_(const std::list<mr::Tile_key>& keys, bool all) override
   {
@@ -204,7 +225,7 @@ private:
   {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-      cv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      work_cv_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
       if (stopping_)
         return;
       auto request = queue_.front();
@@ -212,9 +233,14 @@ private:
       lock.unlock();
       answer_(request);
       lock.lock();
-      ++answered_;
-      cv_.notify_all();
+      count_answer_();
     }
+  }
+  // Under mutex_; wakes a waiting test only once its count is reached.
+  void count_answer_()
+  {
+    if (++answered_ >= wanted_answers_)
+      cv_.notify_all();
   }
   void answer_(const std::shared_ptr<Tile_request>& request)
   {
@@ -236,12 +262,13 @@ private:
     std::lock_guard<std::mutex> lock(table_mutex_);
     auto& png = table_[{k.m_level, k.m_row, k.m_wrap_column}];
     if (png.empty())
-      png = tile_png(k.m_level, k.m_row, k.m_wrap_column);
+      png = tile_png(k.m_level, k.m_row, k.m_wrap_column, pixels_);
     return png;
   }
 
   mutable std::mutex mutex_;
-  std::condition_variable cv_;
+  std::condition_variable cv_, work_cv_;
+  std::size_t wanted_answers_ = std::size_t(-1), wanted_requests_ = std::size_t(-1);
   std::deque<std::shared_ptr<Tile_request>> queue_, late_;
   std::vector<mr::Tile_key> requested_;
   std::vector<int> request_ids_;
@@ -251,6 +278,7 @@ private:
   std::mutex table_mutex_;
   std::map<std::tuple<int, int, int>, std::vector<unsigned char>> table_;
   std::thread worker_;
+  int pixels_;
 };
 
 } // namespace tile_test

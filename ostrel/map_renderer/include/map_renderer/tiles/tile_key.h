@@ -24,8 +24,19 @@ public:
   {
   }
 
-  // Negative, zero or positive by level, row, column, wrap column.
-  int compare(const Tile_key& other) const;
+  // Negative, zero or positive by level, row, column, wrap column. No
+  // differences are formed: far-apart columns would overflow them. Inline:
+  // every tile map orders by it.
+  int compare(const Tile_key& other) const
+  {
+    if (int c = three_way_(m_level, other.m_level))
+      return c;
+    if (int c = three_way_(m_row, other.m_row))
+      return c;
+    if (int c = three_way_(m_column, other.m_column))
+      return c;
+    return three_way_(m_wrap_column, other.m_wrap_column);
+  }
   friend bool operator<(const Tile_key& a, const Tile_key& b) { return a.compare(b) < 0; }
   friend bool operator==(const Tile_key& a, const Tile_key& b) { return a.compare(b) == 0; }
   friend bool operator!=(const Tile_key& a, const Tile_key& b) { return a.compare(b) != 0; }
@@ -47,6 +58,9 @@ public:
   std::shared_ptr<Sub_keys> m_sub_keys;
 
   static const Sub_keys s_empty_sub_keys;
+
+private:
+  static int three_way_(std::int32_t a, std::int32_t b) { return (a > b) - (a < b); }
 };
 
 // level_row_column, as in 3_5_7.
