@@ -12,6 +12,7 @@
 #include "map_renderer/display_properties.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/tiles/wrap_frames.h"
+#include "platform/sk_bitmap.h"
 #include "tile_test_source.h"
 
 namespace {
@@ -295,6 +296,43 @@ TEST(Tile_layer_arithmetic, MercatorTilesAgreeWithGdal)
   }
   EXPECT_EQ(bounds, 7);
   EXPECT_EQ(corners, 36);
+  layer->stop();
+}
+
+TEST(Tile, OnlyAWaitingImageIsUploaded)
+{
+  auto bitmap = std::make_shared<SkBitmap>();
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, 4, 4);
+  ASSERT_TRUE(bitmap->allocPixels());
+  auto tile = mr::Tile::create(Envelope_2D(0, 0, 1, 1), Tile_key(1, 2, 3, 3));
+  EXPECT_EQ(tile->m_status, mr::Tile::created);
+  EXPECT_TRUE(std::isnan(tile->m_fader.value()));
+  tile->m_status = mr::Tile::requested;
+  tile->m_bitmap = bitmap;
+  EXPECT_FALSE(tile->convert_bitmap_to_texture(nullptr));
+  EXPECT_EQ(tile->m_bitmap, bitmap);
+  tile->m_status = mr::Tile::image_ready;
+  tile->m_bitmap.reset();
+  EXPECT_FALSE(tile->convert_bitmap_to_texture(nullptr));
+  EXPECT_EQ(tile->m_status, mr::Tile::image_ready);
+  // No texture can be made without a device: failed, bitmap released.
+  tile->m_bitmap = bitmap;
+  EXPECT_TRUE(tile->convert_bitmap_to_texture(nullptr));
+  EXPECT_EQ(tile->m_status, mr::Tile::failed);
+  EXPECT_EQ(tile->m_bitmap, nullptr);
+}
+
+TEST(Tile_layer_arithmetic, ImageAdjustmentsMarkTheLayerOnlyWhenTheyChange)
+{
+  auto layer = std::make_shared<tile_test::Table_tile_layer>();
+  layer->set_changed(false);
+  layer->set_brightness(0.0f);
+  layer->set_contrast(0.0f);
+  layer->set_gamma(0.0f);
+  EXPECT_FALSE(layer->changed());
+  layer->set_gamma(1.5f);
+  EXPECT_TRUE(layer->changed());
+  EXPECT_EQ(layer->gamma(), 1.5f);
   layer->stop();
 }
 
