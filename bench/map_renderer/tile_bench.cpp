@@ -76,8 +76,8 @@ struct Target {
 // Level 3 of 256-pixel tiles at 1/16 unit per pixel, view centred on the
 // origin: every tile of the frame delivered, uploaded and faded in.
 struct Drawn_view {
-  explicit Drawn_view(const std::shared_ptr<hal::Device>& device)
-      : t(view_width, view_height,
+  explicit Drawn_view(const std::shared_ptr<hal::Device>& d)
+      : device(d), t(view_width, view_height,
           std::make_shared<tile_test::Table_tile_layer>(mr::Layer::Type::service_tile, 256))
   {
     t.show(1.0, -1.0, 1.0 / 16);
@@ -86,6 +86,9 @@ struct Drawn_view {
     while (t.layer->process_count() > 0 || t.layer->processing_())
       t.map->draw(device);
   }
+  // The map's textures go on this thread, which has the context.
+  ~Drawn_view() { t.map->pause_(device, true); }
+  std::shared_ptr<hal::Device> device;
   Tile_map t;
   Target target;
 };
@@ -267,6 +270,7 @@ void BM_tile_layer_pulse_nothing_changed_1000_drawn_tiles(benchmark::State& stat
   for (auto _ : state)
     benchmark::DoNotOptimize(t.map->on_pulse_());
   state.counters["tiles"] = double(t.layer->render_tile_count());
+  t.map->pause_(device, true);
 }
 BENCHMARK(BM_tile_layer_pulse_nothing_changed_1000_drawn_tiles)->Unit(benchmark::kMicrosecond);
 

@@ -252,17 +252,18 @@ private:
       request->m_state = Tile_request::started;
     } else {
       const auto png = png_for_(k);
-      request->m_bitmap = decode_bitmap_(png.data(), int(png.size()));
+      request->m_bitmap = decode_bitmap_(png->data(), int(png->size()));
       request->m_state = Tile_request::delivered;
     }
     Tile_layer::process_tile_request_(request);
   }
-  std::vector<unsigned char> png_for_(const mr::Tile_key& k)
+  std::shared_ptr<const std::vector<unsigned char>> png_for_(const mr::Tile_key& k)
   {
     std::lock_guard<std::mutex> lock(table_mutex_);
     auto& png = table_[{k.m_level, k.m_row, k.m_wrap_column}];
-    if (png.empty())
-      png = tile_png(k.m_level, k.m_row, k.m_wrap_column, pixels_);
+    if (!png)
+      png = std::make_shared<const std::vector<unsigned char>>(
+          tile_png(k.m_level, k.m_row, k.m_wrap_column, pixels_));
     return png;
   }
 
@@ -276,7 +277,7 @@ private:
   std::size_t answered_ = 0;
   bool stopping_ = false;
   std::mutex table_mutex_;
-  std::map<std::tuple<int, int, int>, std::vector<unsigned char>> table_;
+  std::map<std::tuple<int, int, int>, std::shared_ptr<const std::vector<unsigned char>>> table_;
   std::thread worker_;
   int pixels_;
 };
