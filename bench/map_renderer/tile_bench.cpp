@@ -13,40 +13,26 @@
 #include <GLES2/gl2.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "../../ostrel/map_renderer/tests/tiles/tile_map_fixture.h"
+#include "../hal/bench_gl_context.h"
 #include "common/pplx_extensions.h"
 #include "common/thread.h"
 #include "hal/device.h"
-#include "hal/gl_extensions.h"
-#include "hal/headless_gl_context.h"
 #include "platform/sk_image_codec.h"
 
 namespace {
 
 namespace hal = Wexo_ostrel::HAL;
+using hal_bench::compile;
+using hal_bench::context_ready;
 namespace mr = Wexo_ostrel::Map_renderer;
 using tile_test::Answer;
 using tile_test::Tile_map;
 
 constexpr int view_width = 1920, view_height = 1080;
-
-bool context_ready(benchmark::State& state)
-{
-  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-  setenv("LP_NUM_THREADS", "0", 0);
-  // The map benchmark of this program made the context first, if it ran.
-  const auto& context = hal::Headless_gl_context::instance(128, 128);
-  if (!context.available()) {
-    state.SkipWithError(("no OpenGL ES context: " + context.unavailable_reason()).c_str());
-    return false;
-  }
-  hal::load_GL_functions();
-  return true;
-}
 
 // A full-HD colour target of our own: the shared host is far smaller.
 struct Target {
@@ -122,22 +108,6 @@ uniform float u_alpha;
 varying vec2 v_uv;
 void main() { gl_FragColor = texture2D(u_texture, v_uv) * u_alpha; })";
 
-GLuint compile(const char* vertex, const char* fragment)
-{
-  auto stage = [](GLenum type, const char* source) {
-    GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    return shader;
-  };
-  GLuint program = glCreateProgram();
-  glAttachShader(program, stage(GL_VERTEX_SHADER, vertex));
-  glAttachShader(program, stage(GL_FRAGMENT_SHADER, fragment));
-  glBindAttribLocation(program, 0, "a_corner");
-  glLinkProgram(program);
-  return program;
-}
-
 // The same number of 256-pixel textures as the layer draws, laid out on the
 // same grid, each a quad of its own with blending on.
 void BM_plain_gles2_tiles_1080p(benchmark::State& state)
@@ -173,6 +143,7 @@ void BM_plain_gles2_tiles_1080p(benchmark::State& state)
   glGenBuffers(1, &buffer);
   glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  const GLuint corner = GLuint(glGetAttribLocation(program, "a_corner"));
   const GLint rect = glGetUniformLocation(program, "u_rect");
   const GLint alpha = glGetUniformLocation(program, "u_alpha");
   const GLint sampler = glGetUniformLocation(program, "u_texture");
@@ -188,8 +159,8 @@ void BM_plain_gles2_tiles_1080p(benchmark::State& state)
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(program);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(corner);
+    glVertexAttribPointer(corner, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glUniform1i(sampler, 0);
     glUniform1f(alpha, 1.0f);
     glActiveTexture(GL_TEXTURE0);
