@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <mutex>
 
+#include "common/exception.h"
+#include "hal/image_argb_32.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/support.h"
+#include "platform/sk_canvas.h"
+#include "platform/sk_image_codec.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -33,8 +37,6 @@ Layer::Layer(const Layer* source) : id_(source->id_)
   name_ = source->name_;
   type_ = source->type_.load();
   sr_ = source->sr_;
-  supported_srs_ = source->supported_srs_;
-  sr_callback_ = source->sr_callback_;
   sr_status_ = source->sr_status_.load();
   extent_ = source->extent_;
   initial_extent_ = source->initial_extent_;
@@ -42,12 +44,23 @@ Layer::Layer(const Layer* source) : id_(source->id_)
   opacity_ = source->opacity_.load();
   min_scale_ = source->min_scale_.load();
   max_scale_ = source->max_scale_.load();
-  group_visible_ = source->group_visible_.load();
-  group_opacity_ = source->group_opacity_.load();
-  group_min_scale_ = source->group_min_scale_.load();
-  group_max_scale_ = source->group_max_scale_.load();
+  selection_color_ = source->selection_color_.load();
+}
+
+void Layer::copy_binding_state_(const Layer* source)
+{
+  std::shared_ptr<Spatial_reference_status_callback> callback;
+  std::vector<std::shared_ptr<Spatial_reference>> supported;
+  {
+    std::lock_guard<Common::Mutex> lock(source->layer_mutex_);
+    callback = source->sr_callback_;
+    supported = source->supported_srs_;
+  }
+  std::lock_guard<Common::Mutex> lock(layer_mutex_);
+  sr_callback_ = std::move(callback);
+  supported_srs_ = std::move(supported);
+  sr_status_ = source->sr_status_.load();
   render_ppi_ = source->render_ppi_.load();
-  changed_ = source->changed_.load();
 }
 
 Layer::~Layer() = default;
@@ -238,6 +251,10 @@ bool Layer::verify_spatial_reference(const std::shared_ptr<Spatial_reference>& m
         s = no_spatial_reference;
       else if (are_spatial_references_equivalent(sr_, map_sr))
         s = equivalent;
+      else if (supported_srs_.size() == 1 && supported_srs_.front() == sr_)
+        // A list of just the layer's own reference object: the layer
+        // projects itself into whatever the map shows.
+        s = supported;
       else if (std::any_of(supported_srs_.begin(), supported_srs_.end(),
                            [&](const auto& sr) { return are_spatial_references_equivalent(sr, map_sr); }))
         s = supported;
@@ -252,6 +269,63 @@ bool Layer::verify_spatial_reference(const std::shared_ptr<Spatial_reference>& m
   if (callback)
     callback->report_status(status);
   return status != not_set && status != not_supported;
+}
+
+void Layer::set_selection_color(std::uint32_t color)
+{
+  if (selection_color_.exchange(color) != color)
+    changed_ = true;
+}
+
+std::string Layer::legend_json() const
+{
+  std::lock_guard<Common::Mutex> lock(layer_mutex_);
+  return legend_json_;
+}
+
+void Layer::set_legend_json(const std::string& json)
+{
+  std::lock_guard<Common::Mutex> lock(layer_mutex_);
+  legend_json_ = json;
+}
+
+std::shared_ptr<const HAL::Image_ARGB_32> Layer::thumbnail() const
+{
+  std::lock_guard<Common::Mutex> lock(layer_mutex_);
+  return thumbnail_;
+}
+
+void Layer::set_thumbnail(const std::shared_ptr<const HAL::Image_ARGB_32>& image)
+{
+  std::lock_guard<Common::Mutex> lock(layer_mutex_);
+  thumbnail_ = image;
+}
+
+void Layer::throw_if_initialized_() const
+{
+  if (is_initialized())
+    throw Common::Invalid_call_exception("Layer has already been initialized!",
+                                         Common::component_map_renderer);
+}
+
+std::shared_ptr<SkBitmap> Layer::decode_bitmap_(const void* data, int size)
+{
+  if (!data || size < 1)
+    return nullptr;
+  auto decoded = std::make_shared<SkBitmap>();
+  if (!SkImageDecoder::DecodeMemory(data, static_cast<std::size_t>(size), decoded.get()) ||
+      decoded->isNull())
+    return nullptr;
+  if (decoded->config() == SkBitmap::kARGB_8888_Config)
+    return decoded;
+  // Any other layout goes onto a cleared 32-bit bitmap of the same size.
+  auto converted = std::make_shared<SkBitmap>();
+  converted->setConfig(SkBitmap::kARGB_8888_Config, decoded->width(), decoded->height());
+  if (!converted->allocPixels())
+    return nullptr;
+  converted->eraseARGB(0, 0, 0, 0);
+  SkCanvas(*converted).drawBitmap(*decoded, 0, 0);
+  return converted;
 }
 
 void Layer::reset_group_state_()

@@ -19,6 +19,7 @@ Layer_2D::Layer_2D(std::shared_ptr<Spatial_reference_status_callback> callback, 
 
 Layer_2D::Layer_2D(const Layer_2D* source) : Layer(source), std::enable_shared_from_this<Layer_2D>()
 {
+  copy_binding_state_(source);
   std::lock_guard<Common::Mutex> lock(source->binding_mutex_);
   map_ = source->map_;
 }

@@ -4,10 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "common/exception.h"
 #include "fake_spatial_reference.h"
+#include "hal/image_argb_32.h"
 #include "map_renderer/renderer_settings.h"
+#include "platform/sk_bitmap.h"
+#include "platform/sk_image_codec.h"
 
 namespace {
 
@@ -16,7 +21,13 @@ using Wexo_ostrel::Map_renderer::Layer;
 
 class Hooked_layer : public Layer {
 public:
+  Hooked_layer() = default;
+  explicit Hooked_layer(const Layer* source) : Layer(source) {}
+  using Layer::decode_bitmap_;
+  using Layer::set_group_maximum_scale_;
+  using Layer::set_initialized_;
   using Layer::set_spatial_reference_;
+  using Layer::throw_if_initialized_;
   int visibility = 0, opacity_changes = 0, min_changes = 0, max_changes = 0;
 
 protected:
@@ -150,6 +161,91 @@ TEST(Layer, VerifySpatialReferenceSettlesOnceAndCallsBackOnce)
     EXPECT_EQ(cb->statuses, std::vector<std::int32_t>{c.status});
     EXPECT_EQ(l.spatial_reference_status_callback(), nullptr);
   }
+}
+
+TEST(Layer, OneEntryListOfItsOwnReferenceIsSupportedAnywhere)
+{
+  Hooked_layer l;
+  const auto own = fake_sr(4326);
+  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>> just_own{own};
+  l.set_spatial_reference_(own, &just_own);
+  EXPECT_TRUE(l.verify_spatial_reference(fake_sr(2193)));
+  EXPECT_EQ(l.spatial_reference_status(), Layer::supported);
+  // An equal but different object does not count.
+  Hooked_layer m;
+  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>> lookalike{fake_sr(4326)};
+  m.set_spatial_reference_(own, &lookalike);
+  EXPECT_FALSE(m.verify_spatial_reference(fake_sr(2193)));
+}
+
+TEST(Layer, CopyKeepsItsOwnValuesAndStartsTheRestAfresh)
+{
+  Hooked_layer a;
+  a.set_name("roads");
+  a.set_opacity(0.25f);
+  a.set_minimum_scale(50000);
+  a.set_group_opacity_(0.5f);
+  a.set_group_maximum_scale_(2000);
+  a.set_group_visible_(false);
+  a.set_selection_color(0xFF0000FFu);
+  a.set_legend_json("{}");
+  a.set_time_aware(true);
+  a.set_thumbnail(Wexo_ostrel::HAL::Image_ARGB_32::create(2, 2));
+  const Hooked_layer c(&a);
+  EXPECT_EQ(c.id(), a.id());
+  EXPECT_EQ(c.name(), "roads");
+  EXPECT_EQ(c.opacity(), 0.25f);
+  EXPECT_EQ(c.minimum_scale(), 50000);
+  EXPECT_EQ(c.selection_color(), 0xFF0000FFu);
+  EXPECT_EQ(c.group_opacity(), 1.0f);
+  EXPECT_EQ(c.group_maximum_scale(), 0);
+  EXPECT_TRUE(c.group_visible());
+  EXPECT_EQ(c.legend_json(), "");
+  EXPECT_FALSE(c.is_time_aware());
+  EXPECT_EQ(c.thumbnail(), nullptr);
+  EXPECT_FALSE(c.changed());
+}
+
+TEST(Layer, SelectionColourAndInitialisation)
+{
+  Hooked_layer l;
+  EXPECT_EQ(l.selection_color(), 0xFFFFFF00u);
+  l.set_changed(false);
+  l.set_selection_color(0xFFFFFF00u);
+  EXPECT_FALSE(l.changed());
+  l.set_selection_color(0xFF00FF00u);
+  EXPECT_TRUE(l.changed());
+
+  l.throw_if_initialized_();
+  l.set_initialized_(true);
+  try {
+    l.throw_if_initialized_();
+    FAIL() << "no exception";
+  } catch (const Wexo_ostrel::Common::Invalid_call_exception& e) {
+    EXPECT_STREQ(e.message(), "Layer has already been initialized!");
+    EXPECT_EQ(e.component(), 11u);
+  }
+}
+
+TEST(Layer, DecodesImagesIntoThirtyTwoBitBitmaps)
+{
+  SkBitmap b;
+  b.setConfig(SkBitmap::kARGB_8888_Config, 3, 2);
+  ASSERT_TRUE(b.allocPixels());
+  b.eraseARGB(255, 10, 20, 30);
+  for (auto type : {SkImageEncoder::kPNG_Type, SkImageEncoder::kJPEG_Type}) {
+    std::vector<unsigned char> bytes;
+    ASSERT_TRUE(SkImageEncoder::EncodeData(b, type, 100, &bytes));
+    const auto decoded = Hooked_layer::decode_bitmap_(bytes.data(), int(bytes.size()));
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(decoded->config(), SkBitmap::kARGB_8888_Config);
+    EXPECT_EQ(decoded->width(), 3);
+    EXPECT_EQ(decoded->height(), 2);
+  }
+  const std::string junk = "not an image";
+  EXPECT_EQ(Hooked_layer::decode_bitmap_(junk.data(), int(junk.size())), nullptr);
+  EXPECT_EQ(Hooked_layer::decode_bitmap_(nullptr, 10), nullptr);
+  EXPECT_EQ(Hooked_layer::decode_bitmap_(junk.data(), 0), nullptr);
 }
 
 }  // namespace

@@ -13,7 +13,8 @@
 #include "hal/gl_extensions.h"
 #include "hal/headless_gl_context.h"
 #include "map_renderer/group_layer_2d.h"
-#include "map_renderer/tile_layer.h"
+#include "map_renderer/tile_layer_2d.h"
+#include "test_tile_provider.h"
 #include "map_test_support.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST(Map_concurrency, HostChangesLayersWhilePulsingAndDrawing)
       switch (i % 6) {
       case 0:
         group = mr::Group_layer_2D::create(nullptr);
-        group->add_layer(mr::Tile_layer_2D::create(nullptr));
+        group->add_layer(map_renderer_test::empty_tile_layer_2d());
         map->add_layer(group);
         break;
       case 1:

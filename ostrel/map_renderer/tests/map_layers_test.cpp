@@ -12,7 +12,8 @@
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/map_screen_overlay.h"
 #include "map_renderer/renderer_settings.h"
-#include "map_renderer/tile_layer.h"
+#include "map_renderer/tile_layer_2d.h"
+#include "test_tile_provider.h"
 #include "map_test_support.h"
 #include "test_layers.h"
 
@@ -52,8 +53,8 @@ TEST(Map_layers, GroupsFlattenAndCanvasLayersShareDrawables)
 {
   Running_map r;
   auto group = mr::Group_layer_2D::create(nullptr);
-  group->add_layer(mr::Tile_layer_2D::create(nullptr));
-  group->add_layer(mr::Tile_layer_2D::create(nullptr));
+  group->add_layer(map_renderer_test::empty_tile_layer_2d());
+  group->add_layer(map_renderer_test::empty_tile_layer_2d());
   r.map->add_layer(canvas());
   r.map->add_layer(group);
   r.map->add_layer(canvas());
@@ -101,7 +102,7 @@ TEST(Map_layers, FindByIdsSearchesNestedGroupsAndSpecialLayers)
   Running_map r;
   auto outer = mr::Group_layer_2D::create(nullptr);
   auto inner = mr::Group_layer_2D::create(nullptr);
-  auto deep = mr::Tile_layer_2D::create(nullptr);
+  auto deep = map_renderer_test::empty_tile_layer_2d();
   inner->add_layer(deep);
   outer->add_layer(inner);
   r.map->add_layer(outer);

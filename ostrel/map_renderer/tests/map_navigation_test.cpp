@@ -11,7 +11,8 @@
 
 #include "geometry/envelope.h"
 #include "geometry/polygon.h"
-#include "map_renderer/tile_layer.h"
+#include "map_renderer/tile_layer_2d.h"
+#include "test_tile_provider.h"
 #include "map_test_support.h"
 #include "platform/system_log.h"
 
@@ -204,16 +205,11 @@ TEST(Map_navigation, OrientationIsKeptAboveMinus180UpTo180)
 
 TEST(Map_navigation, ZoomInLimitFromTheTileLevelsOnlyForTileLayers)
 {
-  struct Tile_with_reference : mr::Tile_layer_2D {
-    Tile_with_reference() : Tile_layer_2D(nullptr)
-    {
-      set_spatial_reference_(map_renderer_test::web_mercator(), nullptr);
-      set_initial_extent(geo::Envelope_2D(0, 0, 640, 480));
-      set_levels_of_detail({{8.0}, {2.0}});
-    }
-  };
+  auto tiles = mr::Tile_layer_2D::create(
+      map_renderer_test::tile_provider(map_renderer_test::web_mercator(), {8.0, 2.0}));
+  tiles->set_initial_extent(geo::Envelope_2D(0, 0, 640, 480));
   auto map = make_map();
-  map->add_layer(std::make_shared<Tile_with_reference>());
+  map->add_layer(tiles);
   map->set_size(64, 48);
   map->un_pause(nullptr);
   ASSERT_TRUE(map->on_pulse_());

@@ -15,6 +15,14 @@
 #include "geometry/envelope_2d.h"
 #include "map_renderer/spatial_reference.h"
 
+class SkBitmap;
+
+namespace Wexo_ostrel {
+namespace HAL {
+class Image_ARGB_32;
+}
+}
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -25,6 +33,8 @@ public:
     grid = 1,
     service_image = 2,
     canvas = 3,
+    cache_tile = 260,
+    service_tile = 516,
     tile_2d = 1029,
     group = 1030
   };
@@ -47,15 +57,18 @@ public:
   };
 
   Layer();
-  // A copy of every field of the source, identifier included: copies are
-  // snapshots of the same layer.
+  // A snapshot of the same layer (identifier included) as a group holds it:
+  // own values, name, type and spatial reference are copied; what belongs
+  // to the enclosing group or the host (group values, supported list,
+  // status callback, legend, thumbnail, time-aware and changed flags)
+  // starts afresh.
   explicit Layer(const Layer* source);
   virtual ~Layer();
 
   Layer(const Layer&) = delete;
   Layer& operator=(const Layer&) = delete;
 
-  bool is_initialized() const { return initialized_; }
+  bool is_initialized() const { return initialized_.load(std::memory_order_acquire); }
   std::int32_t id() const { return id_; }
   Type type() const { return type_; }
   std::string name() const;
@@ -110,6 +123,22 @@ public:
 
   bool changed() const { return changed_; }
   void set_changed(bool v) { changed_ = v; }
+  // The drawing loop's read-and-clear of the changed flag.
+  bool take_changed_() { return changed_.exchange(false); }
+
+  // Red in bits 0-7, green 8-15, blue 16-23, alpha 24-31. A different
+  // colour marks the layer changed.
+  std::uint32_t selection_color() const { return selection_color_; }
+  void set_selection_color(std::uint32_t color);
+
+  bool is_time_aware() const { return time_aware_; }
+  void set_time_aware(bool v) { time_aware_ = v; }
+
+  // Kept for the host; no redraw.
+  virtual std::string legend_json() const;
+  virtual void set_legend_json(const std::string& json);
+  virtual std::shared_ptr<const HAL::Image_ARGB_32> thumbnail() const;
+  virtual void set_thumbnail(const std::shared_ptr<const HAL::Image_ARGB_32>& image);
 
   // A group hands the layer back: inherited state to its defaults without
   // notifications.
@@ -125,7 +154,20 @@ protected:
   // the status becomes "unverified".
   void set_spatial_reference_(std::shared_ptr<Spatial_reference> sr,
                               const std::vector<std::shared_ptr<Spatial_reference>>* supported);
-  void set_initialized_(bool v) { initialized_ = v; }
+  // Release store: a layer's initialisation publishes what it filled in
+  // (its tiling scheme, say) to the threads that read it lock-free once
+  // they see the flag.
+  void set_initialized_(bool v) { initialized_.store(v, std::memory_order_release); }
+  // Derived initialize operations refuse a second call:
+  // Invalid_call_exception "Layer has already been initialized!".
+  void throw_if_initialized_() const;
+  // The encoded bytes as a bitmap: 565 bitmaps as decoded, anything else
+  // drawn onto a cleared 32-bit one. Empty for bad bytes, never throws.
+  static std::shared_ptr<SkBitmap> decode_bitmap_(const void* data, int size);
+  // What a two-dimensional copy takes over from its source besides the
+  // snapshot fields: supported list, status callback and status, render
+  // pixels per inch.
+  void copy_binding_state_(const Layer* source);
   void set_type_(Type t) { type_ = t; }
   void set_spatial_reference_status_(std::int32_t s) { sr_status_ = s; }
   void set_render_pixels_per_inch_(float ppi) { render_ppi_ = ppi; }
@@ -161,6 +203,10 @@ private:
   std::atomic<double> group_max_scale_{0.0};
   std::atomic<float> render_ppi_{0.0f};
   std::atomic<bool> changed_{false};
+  std::atomic<std::uint32_t> selection_color_{0xFFFFFF00u};
+  std::atomic<bool> time_aware_{false};
+  std::string legend_json_;
+  std::shared_ptr<const HAL::Image_ARGB_32> thumbnail_;
 };
 
 }  // namespace Map_renderer

@@ -32,6 +32,7 @@
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/resource_request_manager.h"
 #include "map_renderer/tile_layer.h"
+#include "map_renderer/tile_layer_2d.h"
 #include "map_renderer/vector_pipeline.h"
 #include "platform/system_log.h"
 #include "pulse_thread.h"
@@ -298,7 +299,11 @@ bool Map::adopt_spatial_reference_()
     if (auto tiles = std::dynamic_pointer_cast<Tile_layer>(leaf)) {
       const auto lods = tiles->levels_of_detail();
       if (!lods.empty())
-        minimum_units_per_pixel_ = lods.back().resolution / 2.0;
+        minimum_units_per_pixel_ = lods.back().m_resolution_x / 2.0;
+    } else if (auto tiles_2d = std::dynamic_pointer_cast<Tile_layer_2D>(leaf)) {
+      const auto scheme = tiles_2d->tiling_scheme();
+      if (scheme && scheme->lod_count() > 0)
+        minimum_units_per_pixel_ = scheme->lods().back().resolution_x / 2.0;
     }
   }
   return set_spatial_reference_(sr);

@@ -11,7 +11,6 @@
 #include "map_renderer/map_screen_overlay.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/resource_request_manager.h"
-#include "map_renderer/tile_layer.h"
 #include "map_renderer/vector_pipeline.h"
 
 namespace Wexo_ostrel {
@@ -96,18 +95,6 @@ std::shared_ptr<Label_layer>
 Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
 {
   return std::make_shared<Label_layer>(std::move(callback));
-}
-
-std::vector<Tile_layer::Level_of_detail> Tile_layer::levels_of_detail() const
-{
-  std::lock_guard<Common::Mutex> lock(lods_mutex_);
-  return lods_;
-}
-
-void Tile_layer::set_levels_of_detail(std::vector<Level_of_detail> levels)
-{
-  std::lock_guard<Common::Mutex> lock(lods_mutex_);
-  lods_ = std::move(levels);
 }
 
 Canvas_drawable::~Canvas_drawable()

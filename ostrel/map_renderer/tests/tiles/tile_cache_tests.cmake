@@ -11,7 +11,10 @@ if(GAVLIN_BUILD_TESTS)
 
   file(GLOB_RECURSE tile_cache_tests CONFIGURE_DEPENDS tests/tiles/*.cpp)
   gavlin_tests(map_renderer_tiles_tests SOURCES ${tile_cache_tests} LIBS ostrel_map_renderer
-    FIXTURES_REQUIRED map_renderer_tile_caches)
+    FIXTURES_REQUIRED map_renderer_tile_caches
+    # The tiled layers' drawing tests render on Mesa's software rasteriser.
+    ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
   target_compile_definitions(map_renderer_tiles_tests PRIVATE
-    GAVLIN_TILE_CACHE_FIXTURES="${tile_cache_fixture_dir}")
+    GAVLIN_TILE_CACHE_FIXTURES="${tile_cache_fixture_dir}"
+    GAVLIN_MAP_RENDERER_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data")
 endif()

@@ -1,0 +1,412 @@
+// The tile layer's pulse: deciding whether the view needs new tiles,
+// publishing the frame, cancelling what left it and requesting the
+// missing tiles from the centre outward as tasks, a bounded number at a
+// time; and the clearing, pausing and unbinding that end all of it.
+#include <algorithm>
+#include <exception>
+#include <mutex>
+
+#include "common/thread.h"
+#include "hal/tex_quad_shader_program.h"
+#include "hal/texture.h"
+#include "map_renderer/display_properties.h"
+#include "map_renderer/map.h"
+#include "map_renderer/tile_layer.h"
+#include "platform/system_log.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+std::atomic<std::int32_t> Tile_layer::Tile_request::ms_next_id{0};
+
+namespace {
+
+// The request task running on this thread, so that pausing from inside
+// one does not wait for itself.
+thread_local const Tile_layer* current_task_layer = nullptr;
+thread_local std::uint64_t current_task_id = 0;
+
+} // namespace
+
+Tile_layer::Tile_request::Tile_request(const Tile_key& key) : m_key(key), m_id(ms_next_id++) {}
+
+std::shared_ptr<Tile_layer::Tile_request> Tile_layer::Tile_request::create(const Tile_key& key)
+{
+  return std::shared_ptr<Tile_request>(new Tile_request(key));
+}
+
+Tile_layer::Tile_layer(std::shared_ptr<Spatial_reference_status_callback> callback, Type type)
+    : Layer_2D_drawable(std::move(callback), type)
+{
+}
+
+Tile_layer::~Tile_layer() { release_graphics_hardware_resources(); }
+
+bool Tile_layer::render_properties_required() const
+{
+  return group_visible() && is_visible() && group_opacity() * opacity() > 0.0f;
+}
+
+bool Tile_layer::check_spatial_reference(const std::shared_ptr<Spatial_reference>& sr)
+{
+  return verify_spatial_reference(sr);
+}
+
+bool Tile_layer::processing_() { return !m_all_covered || m_fading; }
+
+void Tile_layer::set_brightness(float value)
+{
+  if (store_(brightness_, value))
+    set_changed(true);
+}
+
+void Tile_layer::set_contrast(float value)
+{
+  if (store_(contrast_, value))
+    set_changed(true);
+}
+
+void Tile_layer::set_gamma(float value)
+{
+  if (store_(gamma_, value))
+    set_changed(true);
+}
+
+int Tile_layer::max_request_tasks_() const { return Common::Thread::get_processor_count(); }
+
+bool Tile_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
+                         const std::shared_ptr<Display_properties>& view)
+{
+  const auto self = std::static_pointer_cast<Tile_layer>(shared_from_this());
+  Map_binding_locker binding(self);
+  if (!binding.is_locked() || !is_initialized() || !view)
+    return false;
+  const bool changed = take_changed_();
+  if (!is_visible() || is_out_of_scale_range(view->scale()))
+    return changed;
+
+  // Delivery and alternates read these without asking the map.
+  wrap_mode_ = view->is_wrap_around() && view->wrap_around_boundary() > 0.0 ? 3 : 0;
+  world_width_ = view->wrap_around_boundary();
+
+  send_alternate_tile_requests_();
+  bool dirty = view->content_changed() || view->view_changed() || m_fading || changed;
+  dirty = clear_tiles_() || dirty;
+
+  const bool moving = view->animating() > 0 || view->interacting();
+  bool request = false;
+  if (changed || view->view_changed() || (is_time_aware() && view->time_extent_changed())) {
+    if (m_defer_while_moving && moving)
+      m_request_pending = true;
+    else
+      request = true;
+  } else if (!moving) {
+    request = m_request_pending || m_tiles_cleared;
+  } else {
+    request = m_tiles_cleared;
+  }
+  if (request) {
+    dirty = true;
+    m_request_pending = false;
+    m_tiles_cleared = false;
+  } else if (!dirty) {
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    if (m_process_list.empty())
+      return false;
+  }
+
+  const int level = lod_compute(view);
+  Render_properties_ptr properties;
+  if (!create_render_properties_(properties, frame_extent_(*view, level), level,
+                                 is_too_coarse_(*view)))
+    return false;
+  cancel_tile_requests_(*properties);
+  if (request)
+    request_missing_tiles_(properties);
+  dirty = clean_process_list_(*properties) || dirty;
+  render_properties = properties;
+  return dirty;
+}
+
+void Tile_layer::request_missing_tiles_(const Render_properties_ptr& properties)
+{
+  const Tile_render_properties& p = *properties;
+  if (p.m_too_coarse)
+    return;
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  p.visit_in_rings([&](int row, int column) { send_tile_request_(properties, row, column); });
+}
+
+void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, int row, int column)
+{
+  const Tile_render_properties& p = *properties;
+  if (!p.span_contains(row, column))
+    return;
+  send_tile_request_(properties, Tile_key(p.m_level, row, column, get_wrap_column_(column, p)));
+}
+
+void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, const Tile_key& key)
+{
+  if (find_fetch_tile_(key, properties->m_wrap_around) != m_fetch_list.end() ||
+      m_process_list.count(key) || m_render_tiles.count(key))
+    return;
+  Geometry::Envelope_2D extent;
+  query_tile_extent_(&extent, key.m_level, key.m_row, key.m_column, key.m_wrap_column,
+                     *properties);
+  if (extent.is_empty() || !extent.is_intersecting(properties->m_extent))
+    return;
+  auto tile = Tile::create(extent, key);
+  auto request = Tile_request::create(key);
+  if (m_keep_render_properties)
+    request->m_render_properties = properties;
+  fetch_tile_async_(tile, request);
+}
+
+std::map<Tile_key, Tile_layer::Fetch_entry>::iterator
+Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
+{
+  auto it = m_fetch_list.find(key);
+  if (it != m_fetch_list.end() || !wrap)
+    return it;
+  // The same source tile fetched for another world copy.
+  return std::find_if(m_fetch_list.begin(), m_fetch_list.end(), [&](const auto& e) {
+    const Tile_key& k = e.second.tile->m_key;
+    return k.m_level == key.m_level && k.m_row == key.m_row &&
+           k.m_wrap_column == key.m_wrap_column;
+  });
+}
+
+void Tile_layer::fetch_tile_async_(const std::shared_ptr<Tile>& tile,
+                                   const std::shared_ptr<Tile_request>& request)
+{
+  tile->m_status = Tile::requested;
+  request->m_state = Tile_request::waiting;
+  if (m_fetch_list.emplace(tile->m_key, Fetch_entry{tile, request}).second &&
+      !add_request_task_(request))
+    m_waiting.insert(tile->m_key);
+}
+
+bool Tile_layer::add_request_task_(const std::shared_ptr<Tile_request>& request)
+{
+  std::lock_guard<std::mutex> lock(m_task_mutex);
+  if (static_cast<int>(m_request_tasks.size()) >= std::max(1, max_request_tasks_()))
+    return false;
+  request->m_state = Tile_request::started;
+  const std::uint64_t id = next_task_id_++;
+  m_request_tasks.push_back(Request_task{id, {}});
+  const std::weak_ptr<Tile_layer> weak = std::static_pointer_cast<Tile_layer>(shared_from_this());
+  // Assigned under the task mutex, which the task needs to end: waiting
+  // code never sees an entry without its task.
+  m_request_tasks.back().task = pplx::create_task([weak, id, request] {
+    if (auto layer = weak.lock())
+      layer->run_request_task_(id, request);
+  });
+  return true;
+}
+
+void Tile_layer::run_request_task_(std::uint64_t task_id,
+                                   std::shared_ptr<Tile_request> request)
+{
+  current_task_layer = this;
+  current_task_id = task_id;
+  // A task serves waiting requests, in key order, until none is left: the
+  // next one costs no new task.
+  while (request) {
+    // Nobody waits for these tasks: an exception escaping one would end
+    // the process. It fails the request instead.
+    auto fail = [&](const char* what) {
+      Platform::log_print(Platform::log_error, "Ostrel",
+                          "Tile_layer::process_tile_request_ - %s", what);
+      request->m_state = Tile_request::no_image;
+      try {
+        Tile_layer::process_tile_request_(request);
+      } catch (...) {
+      }
+    };
+    try {
+      if (!request->m_cancelled)
+        process_tile_request_(request);
+    } catch (const std::exception& e) {
+      fail(e.what());
+    } catch (...) {
+      fail("unknown exception");
+    }
+    // The slot is given up under the request mutex, so that a request made
+    // meanwhile either is taken here or finds the slot free.
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    request = take_next_waiting_request_();
+    if (!request) {
+      std::lock_guard<std::mutex> tasks(m_task_mutex);
+      m_request_tasks.remove_if([task_id](const Request_task& t) { return t.id == task_id; });
+    }
+  }
+  current_task_layer = nullptr;
+  current_task_id = 0;
+}
+
+std::shared_ptr<Tile_layer::Tile_request> Tile_layer::take_next_waiting_request_()
+{
+  while (!m_waiting.empty()) {
+    const Tile_key key = *m_waiting.begin();
+    m_waiting.erase(m_waiting.begin());
+    auto it = m_fetch_list.find(key);
+    if (it == m_fetch_list.end())
+      continue;
+    const auto& r = it->second.request;
+    if (!r->m_cancelled && r->m_state == Tile_request::waiting) {
+      r->m_state = Tile_request::started;
+      return r;
+    }
+  }
+  return nullptr;
+}
+
+void Tile_layer::clean_fetch_list_(std::list<Tile_key>& cancelled,
+                                   const Tile_render_properties& properties)
+{
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  for (auto it = m_fetch_list.begin(); it != m_fetch_list.end();) {
+    if (properties.is_tile_key_valid(it->second.tile->m_key)) {
+      ++it;
+      continue;
+    }
+    cancelled.push_back(it->first);
+    it->second.request->m_cancelled = true;
+    m_waiting.erase(it->first);
+    it = m_fetch_list.erase(it);
+  }
+}
+
+void Tile_layer::cancel_tile_requests_(const Tile_render_properties& properties)
+{
+  std::list<Tile_key> cancelled;
+  clean_fetch_list_(cancelled, properties);
+  // Outside the request mutex: the subclass may call its host, which may
+  // answer at once or wait for a thread that is delivering.
+  if (!cancelled.empty())
+    on_cancel_requests_(cancelled, false);
+}
+
+void Tile_layer::on_cancel_requests_(const std::list<Tile_key>&, bool) {}
+
+bool Tile_layer::clean_process_list_(const Tile_render_properties& properties)
+{
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  for (auto it = m_process_list.begin(); it != m_process_list.end();)
+    it = properties.is_tile_key_valid(it->second->m_key) ? std::next(it)
+                                                          : m_process_list.erase(it);
+  return !m_process_list.empty();
+}
+
+bool Tile_layer::clear_tiles_()
+{
+  const std::shared_ptr<Map> bound_map = map();
+  std::list<Tile_key> keys;
+  {
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    if (!m_clear_requested)
+      return false;
+    m_clear_requested = false;
+    for (auto& e : m_fetch_list) {
+      keys.push_back(e.first);
+      e.second.request->m_cancelled = true;
+    }
+    m_fetch_list.clear();
+    m_waiting.clear();
+    m_process_list.clear();
+    if (bound_map)
+      for (auto& t : m_render_tiles)
+        if (t.second->m_texture)
+          bound_map->dispose_gpresource(t.second->m_texture);
+    m_render_tiles.clear();
+  }
+  on_cancel_requests_(keys, true);
+  set_changed(true);
+  m_tiles_cleared = true;
+  return true;
+}
+
+void Tile_layer::request_clear_tiles()
+{
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  m_clear_requested = true;
+}
+
+void Tile_layer::clear_and_wait_for_tasks_()
+{
+  request_clear_tiles();
+  clear_tiles_();
+  std::vector<pplx::task<void>> running;
+  {
+    std::lock_guard<std::mutex> lock(m_task_mutex);
+    const bool in_own_task = current_task_layer == this;
+    for (const auto& t : m_request_tasks)
+      if (!(in_own_task && t.id == current_task_id))
+        running.push_back(t.task);
+  }
+  if (!running.empty())
+    pplx::when_all(running.begin(), running.end()).wait();
+}
+
+void Tile_layer::on_map_pause_()
+{
+  clear_and_wait_for_tasks_();
+  Layer_2D::on_map_pause_();
+}
+
+void Tile_layer::on_unbind_from_map_()
+{
+  clear_and_wait_for_tasks_();
+  const std::shared_ptr<Map> bound_map = map();
+  std::shared_ptr<HAL::Tex_quad_shader_program> program;
+  {
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    program = std::move(m_shader_program);
+    m_shader_program.reset();
+  }
+  if (bound_map && program)
+    bound_map->dispose_gpresource(program);
+}
+
+void Tile_layer::release_graphics_hardware_resources()
+{
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  m_fetch_list.clear();
+  m_waiting.clear();
+  m_process_list.clear();
+  m_render_tiles.clear();
+  m_shader_program.reset();
+}
+
+std::size_t Tile_layer::fetch_count() const
+{
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  return m_fetch_list.size();
+}
+
+std::size_t Tile_layer::process_count() const
+{
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  return m_process_list.size();
+}
+
+std::size_t Tile_layer::render_tile_count() const
+{
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  return m_render_tiles.size();
+}
+
+std::size_t Tile_layer::running_task_count() const
+{
+  std::lock_guard<std::mutex> lock(m_task_mutex);
+  return m_request_tasks.size();
+}
+
+bool Tile_layer::has_shader_program() const
+{
+  std::lock_guard<std::mutex> lock(m_request_mutex);
+  return m_shader_program != nullptr;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

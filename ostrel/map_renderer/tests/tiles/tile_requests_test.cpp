@@ -1,0 +1,244 @@
+// Tile requests end to end through a core map: the order tiles are asked
+// for, the task limit, deferral while the map moves, clearing, and the
+// failures a source can bring (no image, an unexpected state, an exception,
+// pausing from inside its own task); with stand-ins one level coarser for
+// tiles that have no image.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "common/pplx_extensions.h"
+#include "common/thread.h"
+#include "platform/system_log.h"
+#include "tile_map_fixture.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+using mr::Tile_key;
+using tile_test::Answer;
+using tile_test::Tile_map;
+
+std::vector<std::pair<int, int>> rows_columns(const std::vector<Tile_key>& keys, int row0, int col0)
+{
+  std::vector<std::pair<int, int>> v;
+  for (const auto& k : keys)
+    v.emplace_back(k.m_row - row0, k.m_column - col0);
+  return v;
+}
+
+// Level 2 (2 units per pixel, 32-unit tiles): a window of one tile, its
+// frame grown by a tile on every side, spans 3 x 3 tiles; a window of
+// 2 x 2 tiles spans 4 x 4 with a centre block of 2 x 2.
+TEST(Tile_requests, CentreFirstInRings)
+{
+  const struct {
+    int width, height, row, column;
+    std::vector<std::pair<int, int>> order;
+  } cases[] = {
+      {16, 16, 8, 8, {{1, 1}, {0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 2}, {2, 0}, {2, 1}, {2, 2}}},
+      {32, 32, 8, 8, {{1, 1}, {1, 2}, {2, 1}, {2, 2}, {0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0},
+                      {1, 3}, {2, 0}, {2, 3}, {3, 0}, {3, 1}, {3, 2}, {3, 3}}},
+  };
+  for (const auto& c : cases) {
+    Tile_map t(c.width, c.height);
+    t.layer->policy = [](const Tile_key&) { return Answer::never; };
+    auto centre = Tile_map::tile_centre(c.row, c.column, 2.0);
+    if (c.width % 32 == 0) // an even window sits on a tile corner
+      centre = {centre.first + 16, centre.second - 16};
+    ASSERT_TRUE(t.show(centre.first, centre.second, 2.0));
+    t.layer->wait_for_requests(c.order.size());
+    const auto keys = t.layer->requested_by_id();
+    EXPECT_EQ(rows_columns(keys, keys.front().m_row - c.order.front().first,
+                           keys.front().m_column - c.order.front().second),
+              c.order);
+  }
+}
+
+TEST(Tile_requests, AtMostTheTaskLimitThenKeyOrder)
+{
+  Tile_map t(16, 16);
+  const int limit =
+      Wexo_ostrel::Common::pplx_extensions::worker_count_for(Wexo_ostrel::Common::Thread::get_processor_count());
+  t.layer->max_tasks = limit;
+  std::mutex m;
+  std::condition_variable cv;
+  int open = 0;
+  t.layer->on_request = [&](const Tile_key&) {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return open > 0; });
+    --open;
+  };
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+  t.layer->wait_for_requests(std::size_t(limit));
+  EXPECT_EQ(t.layer->running_task_count(), std::size_t(limit));
+  EXPECT_EQ(t.layer->fetch_count(), 9u);
+  const auto first = t.layer->requested();
+  std::set<Tile_key> waiting;
+  for (int r = 7; r <= 9; ++r)
+    for (int col = 7; col <= 9; ++col)
+      waiting.insert(Tile_key(2, r, col, col));
+  for (const auto& k : first)
+    waiting.erase(k);
+  {
+    std::lock_guard<std::mutex> l(m);
+    open = 1;
+  }
+  cv.notify_all();
+  t.layer->wait_for_requests(std::size_t(limit) + 1);
+  EXPECT_EQ(t.layer->requested().back(), *waiting.begin());
+  {
+    std::lock_guard<std::mutex> l(m);
+    open = 1000;
+  }
+  cv.notify_all();
+  t.layer->wait_for_answers(9);
+}
+
+TEST(Tile_requests, DeferredWhileTheMapMoves)
+{
+  Tile_map t(16, 16);
+  t.layer->policy = [](const Tile_key&) { return Answer::never; };
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+  t.layer->wait_for_requests(9);
+  t.map->set_animating(true);
+  // Three tiles to the right: the old column span leaves the view.
+  t.show(c.first + 96, c.second, 2.0);
+  EXPECT_EQ(t.layer->requested().size(), 9u);
+  EXPECT_EQ(t.layer->fetch_count(), 0u);
+  ASSERT_FALSE(t.layer->cancellations().empty());
+  EXPECT_FALSE(t.layer->cancellations().back().second);
+  t.map->set_animating(false);
+  t.map->on_pulse_();
+  t.layer->wait_for_requests(18);
+
+  // A layer that does not defer asks at once.
+  t.layer->set_defer_while_moving(false);
+  t.map->set_animating(true);
+  t.show(c.first + 192, c.second, 2.0);
+  t.layer->wait_for_requests(27);
+  t.map->set_animating(false);
+}
+
+TEST(Tile_requests, ClearCancelsOnceOutsideTheLockAndAsksAgain)
+{
+  Tile_map t(16, 16);
+  t.layer->policy = [](const Tile_key&) { return Answer::never; };
+  // The service layer's host is called back from here: the layer's lock
+  // must not be held (the call would deadlock otherwise).
+  std::size_t seen_in_hook = 99;
+  t.layer->on_cancel = [&](const std::list<Tile_key>&, bool) { seen_in_hook = t.layer->fetch_count(); };
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+  t.layer->wait_for_requests(9);
+  t.layer->request_clear_tiles();
+  EXPECT_TRUE(t.map->on_pulse_());
+  const auto cancels = t.layer->cancellations();
+  ASSERT_EQ(cancels.size(), 1u);
+  EXPECT_TRUE(cancels.front().second);
+  EXPECT_EQ(cancels.front().first.size(), 9u);
+  EXPECT_EQ(seen_in_hook, 0u);
+  t.layer->wait_for_requests(18); // the same pulse asked again
+}
+
+TEST(Tile_requests, FailuresOfTheSource)
+{
+  std::vector<std::pair<int, std::string>> logged;
+  std::mutex log_mutex;
+  Wexo_ostrel::Platform::set_log_hook([&](int priority, const std::string& tag, const std::string& text) {
+    std::lock_guard<std::mutex> l(log_mutex);
+    logged.emplace_back(priority, tag + ": " + text);
+  });
+  {
+    Tile_map t(16, 16);
+    t.layer->max_tasks = 1;
+    t.layer->policy = [](const Tile_key& k) {
+      if (k.m_row == 7 && k.m_column == 7)
+        return Answer::throw_now;
+      if (k.m_row == 7 && k.m_column == 8)
+        return Answer::unexpected_state;
+      return Answer::image;
+    };
+    const auto c = Tile_map::tile_centre(8, 8, 2.0);
+    ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+    // The throwing request frees its task slot: all nine are asked for.
+    t.layer->wait_for_answers(9);
+    t.layer->wait_for_requests(9);
+    // Failed tiles stay fetched (not asked again); the others arrived.
+    EXPECT_EQ(t.layer->fetch_count() + t.layer->process_count(), 9u);
+    EXPECT_EQ(t.layer->process_count(), 7u);
+    t.map->on_pulse_();
+    EXPECT_EQ(t.layer->requested().size(), 9u);
+  }
+  Wexo_ostrel::Platform::set_log_hook(nullptr);
+  bool state_logged = false, throw_logged = false;
+  for (const auto& l : logged) {
+    state_logged |= l.first == 6 && l.second == "Ostrel: Tile_layer::process_tile_request_ - tile status = 1.";
+    throw_logged |= l.first == 6 && l.second.find("source failed") != std::string::npos;
+  }
+  EXPECT_TRUE(state_logged);
+  EXPECT_TRUE(throw_logged);
+}
+
+TEST(Tile_requests, PausingFromInsideARequestTask)
+{
+  Tile_map t(16, 16);
+  std::atomic<bool> paused{false};
+  t.layer->on_request = [&](const Tile_key& k) {
+    if (k.m_row == 8 && k.m_column == 8 && !paused.exchange(true))
+      t.layer->on_map_pause_(); // would wait for this very task
+  };
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+  t.layer->wait_for_requests(1);
+  while (t.layer->running_task_count() != 0)
+    std::this_thread::yield();
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(t.layer->fetch_count(), 0u);
+}
+
+TEST(Tile_requests, AnswersToCancelledRequestsAreDropped)
+{
+  Tile_map t(16, 16);
+  t.layer->policy = [](const Tile_key& k) { return k.m_column <= 9 ? Answer::late : Answer::never; };
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+  t.layer->wait_for_requests(9);
+  while (t.layer->running_task_count() != 0)
+    std::this_thread::yield();
+  t.show(c.first + 320, c.second, 2.0); // far away: all nine cancelled
+  t.layer->release_late();
+  t.layer->wait_for_answers(9);
+  EXPECT_EQ(t.layer->process_count(), 0u);
+}
+
+TEST(Tile_requests, CoarserStandInsForTilesWithoutImage)
+{
+  Tile_map t(16, 16);
+  t.layer->set_keep_render_properties(true);
+  // (8, 8) and (9, 9) have no image; both lie under level-1 tile (4, 4).
+  t.layer->policy = [](const Tile_key& k) {
+    return k.m_level == 2 && k.m_row == k.m_column && k.m_row >= 8 ? Answer::no_image : Answer::image;
+  };
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+  t.layer->wait_for_answers(9);
+  EXPECT_EQ(t.layer->requested().size(), 9u);
+  t.map->on_pulse_(); // the queued stand-in goes out at the next pulse
+  t.layer->wait_for_requests(10);
+  const Tile_key alt = t.layer->requested().back();
+  EXPECT_EQ(alt, Tile_key(1, 4, 4, 4));
+  std::set<Tile_key> subs(alt.sub_keys().begin(), alt.sub_keys().end());
+  EXPECT_EQ(subs, (std::set<Tile_key>{Tile_key(2, 8, 8, 8), Tile_key(2, 9, 9, 9)}));
+  t.layer->wait_for_answers(10);
+  t.map->on_pulse_();
+  EXPECT_EQ(t.layer->requested().size(), 10u); // failed tiles are not asked again
+}
+
+} // namespace
