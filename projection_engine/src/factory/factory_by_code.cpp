@@ -17,6 +17,22 @@ std::recursive_mutex g_init_mutex;
 std::atomic<bool> g_ready{false};
 bool g_exit_registered = false;  // guarded by g_init_mutex
 
+// The text writers ask for a canonical name's written form and expect the
+// name back, the written form in the synonym buffer. The factory's lookup
+// by name fills its buffers the other way round (written form first), so
+// its answer is put in the writers' order here.
+const char *synonym_by_name_for_writers(int type, const char *name, const char *context, char *fallback,
+                                        char *out_syn) {
+  char written[PE_NAME_LEN] = {0};
+  char stored[PE_NAME_LEN] = {0};
+  if (pe_factory_synonym_lookup_by_name(type, name, context, written, stored) != written) return name;
+  // The stored name is given only for rows whose written form may be used.
+  if (out_syn && stored[0]) pe_strncpy(out_syn, written, PE_NAME_LEN);
+  if (!fallback) return name;
+  pe_strncpy(fallback, stored[0] ? stored : name, PE_NAME_LEN);
+  return fallback;
+}
+
 }  // namespace
 
 namespace pe_factory_impl {
@@ -83,7 +99,7 @@ int pe_factory_init(const char *list, int at_exit) {
     return 1;
   }
   const int failures = pe_database_init(list, 0);
-  pe_synonym_set_cb(pe_factory_synonym_lookup_by_synonym, pe_factory_synonym_lookup_by_name);
+  pe_synonym_set_cb(pe_factory_synonym_lookup_by_synonym, synonym_by_name_for_writers);
   if (at_exit && !g_exit_registered) {
     g_exit_registered = true;
     pe_atexit(pe_factory_uninit);

@@ -3,6 +3,7 @@
 #include "../support/pe_owner.h"
 #include "pe/pe.h"
 #include "pe/pe_array.h"
+#include "pe/pe_factory.h"
 #include "pe/pe_synonyms.h"
 #include "pe/pe_units.h"
 #include "pe/pe_xml.h"
@@ -60,12 +61,22 @@ TEST(PeSynonyms, TablesAreOrderedForBisection) {
   }
 }
 
+// The written form of a canonical name is the same from the built-in
+// tables and, once the factory is up, from the database stack that then
+// answers the lookups.
 TEST(PeSynonyms, LookupByActual) {
-  char fb[PE_NAME_LEN], out[PE_NAME_LEN];
-  EXPECT_STREQ(pe_synonym_lookup_by_act(PE_TYPE_PARAMETER, "False_Easting", "PostGIS", fb, out), "False_Easting");
-  EXPECT_STREQ(out, "false_easting");
-  pe_synonym_lookup_by_act(PE_TYPE_PARAMETER, "False_Easting", "Oracle", fb, out);
-  EXPECT_STREQ(out, "");
+  for (bool factory : {false, true}) {
+    if (factory)
+      pe_factory_init(nullptr, 1);
+    else
+      pe_factory_uninit();
+    char fb[PE_NAME_LEN], out[PE_NAME_LEN];
+    EXPECT_STREQ(pe_synonym_lookup_by_act(PE_TYPE_PARAMETER, "False_Easting", "PostGIS", fb, out), "False_Easting")
+        << factory;
+    EXPECT_STREQ(out, "false_easting") << factory;
+    pe_synonym_lookup_by_act(PE_TYPE_PARAMETER, "False_Easting", "Oracle", fb, out);
+    EXPECT_STREQ(out, "") << factory;
+  }
 }
 
 TEST(PeWktTokens, LevelsAndNormalisation) {
