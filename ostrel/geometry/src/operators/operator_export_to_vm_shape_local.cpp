@@ -220,6 +220,8 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
     e.add_attribute(VD::enum_z);
   if (m)
     e.add_attribute(VD::enum_m);
+  // Empty unless some value is known: then the section holds no values.
+  Envelope_1D z_range, m_range;
   if (!geometry.is_empty()) {
     Envelope_2D box;
     geometry.query_envelope(box);
@@ -229,16 +231,16 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
                  ax.origin + double(gx1) / ax.units, ay.origin + double(gy1) / ay.units);
     if (use_default_z) {
       const double dz = az.snap(*default_z);
-      e.set_interval(VD::enum_z, 0, dz, dz);
+      z_range = Envelope_1D(dz, dz);
     } else if (z) {
       const Envelope_1D r = geometry.query_interval(VD::enum_z, 0);
       if (!r.is_empty())
-        e.set_interval(VD::enum_z, 0, az.snap(r.vmin), az.snap(r.vmax));
+        z_range = Envelope_1D(az.snap(r.vmin), az.snap(r.vmax));
     }
     if (m) {
       const Envelope_1D r = geometry.query_interval(VD::enum_m, 0);
       if (!r.is_empty())
-        e.set_interval(VD::enum_m, 0, am.snap(r.vmin), am.snap(r.vmax));
+        m_range = Envelope_1D(am.snap(r.vmin), am.snap(r.vmax));
     }
     if (s_count > Vm_shape::envelope_slot_threshold) {
       VLInt64::Compress(gx0, out);
@@ -247,7 +249,11 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
       VLInt64::Compress(gy1, out);
     }
   }
-  if (entity & Vm_shape::multi_part_bit) {
+  if (z)
+    e.set_interval(VD::enum_z, 0, z_range);
+  if (m)
+    e.set_interval(VD::enum_m, 0, m_range);
+  if (slots.path_count >= 2) {
     VLInt64::Compress(slots.path_count - 1, out);
     for (std::size_t k = 0; k + 1 < slots.part_slot_counts.size(); ++k)
       VLInt64::Compress(slots.part_slot_counts[k], out);
@@ -280,9 +286,9 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
     }
   }
 
-  auto attribute_section = [&](VD::Semantics s, const Axis& axis, std::int64_t separator, bool constant,
-                               double constant_value) {
-    if (e.query_interval(s, 0).is_empty()) {
+  auto attribute_section = [&](const Envelope_1D& range, VD::Semantics s, const Axis& axis,
+                               std::int64_t separator, bool constant, double constant_value) {
+    if (range.is_empty()) {
       out.push_back(Vm_shape::no_values);
       return;
     }
@@ -302,10 +308,10 @@ std::shared_ptr<Byte_buffer> export_to_vm_shape_function(const Geometry& geometr
     }
   };
   if (z)
-    attribute_section(VD::enum_z, az, az.grid(Vm_shape::z_separator), use_default_z,
+    attribute_section(z_range, VD::enum_z, az, az.grid(Vm_shape::z_separator), use_default_z,
                       use_default_z ? *default_z : 0.0);
   if (m)
-    attribute_section(VD::enum_m, am, -1, false, 0.0);
+    attribute_section(m_range, VD::enum_m, am, -1, false, 0.0);
 
   if (curves) {
     const auto record = Operator_export_to_wexo_shape::local()->execute(0, &geometry, nullptr);

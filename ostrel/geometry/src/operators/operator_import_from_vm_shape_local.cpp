@@ -363,6 +363,7 @@ private:
   {
     if (in.peek() == Vm_shape::no_values) {
       in.skip_byte();
+      e.set_interval(semantics, 0, Envelope_1D());
       return;
     }
     const std::size_t v = static_cast<std::size_t>(bounds.back());
