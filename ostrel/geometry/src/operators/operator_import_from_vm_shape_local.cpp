@@ -8,6 +8,7 @@
 #include "operator_vm_shape_local.h"
 
 #include "byte_buffer.h"
+#include "byte_order_scope.h"
 #include "common/exception.h"
 #include "geometry/attribute_stream.h"
 #include "geometry/envelope.h"
@@ -478,28 +479,12 @@ private:
   bool m_has_z = false, m_has_m = false;
 };
 
-// Gives the buffer its byte order back however the read ends.
-class Byte_order_scope {
-public:
-  explicit Byte_order_scope(Byte_buffer& b) : m_buffer(b), m_was(b.is_native_byte_order())
-  {
-    m_buffer.set_native_byte_order();
-  }
-  ~Byte_order_scope() { m_buffer.set_byte_order(m_was); }
-  Byte_order_scope(const Byte_order_scope&) = delete;
-  Byte_order_scope& operator=(const Byte_order_scope&) = delete;
-
-private:
-  Byte_buffer& m_buffer;
-  bool m_was;
-};
-
 }  // namespace
 
 std::shared_ptr<Geometry> Operator_import_from_vm_shape_cursor::import_from_vm_shape(
     const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob)
 {
-  Byte_order_scope order(blob);
+  Byte_order_scope order(blob, true);
   try {
     return Blob_reader(descriptor, blob).read();
   } catch (const Common::Out_of_range_exception&) {
