@@ -259,6 +259,8 @@ private:
     const int length_at = head.at();
     const int flags = m_blob.read_byte(length_at + 5);
     const int data_at = length_at + 8;
+    if (2 * s > std::int64_t(m_blob.size()) - data_at)
+      corrupted();
 
     std::shared_ptr<Multi_vertex_geometry> g;
     std::shared_ptr<Multi_path> mp;

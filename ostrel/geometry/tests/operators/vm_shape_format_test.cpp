@@ -305,6 +305,18 @@ TEST(Vm_shape_format, polygon_rings_read)
   const Point_2D expected[] = {{0, 0}, {0, 2}, {2, 2}, {2, 0}, {10, 10}, {10, 11}, {11, 10}};
   for (int i = 0; i < 7; ++i)
     EXPECT_EQ(scanned->get_xy(i), expected[i]) << i;
+
+  // The same part followed by a second, ordinary ring h k j i h: the scan
+  // also moves the part table's later start down past the split.
+  const Bytes two_parts = concat({slots, hex("4b 4a 15 00 02 00 00 02 42 00 00 42")});
+  auto split = std::static_pointer_cast<Polygon>(read(concat({hex("64 00 00 00 0f 00 00 00 18 48 00 00 16 0b 01 0a"),
+                                                               length_field(int(two_parts.size()), 0), two_parts})));
+  ASSERT_EQ(split->get_path_count(), 3);
+  EXPECT_EQ(split->get_path_start(1), 4);
+  EXPECT_EQ(split->get_path_start(2), 7);
+  EXPECT_EQ(split->get_point_count(), 11);
+  EXPECT_EQ(split->get_xy(5), Point_2D(10, 11));
+  EXPECT_EQ(split->get_xy(8), Point_2D(20, 2));
 }
 
 TEST(Vm_shape_format, multi_vertex_blobs_read)
