@@ -10,6 +10,7 @@
 #include "geometry/operators/operator_wexo_shape.h"
 #include "byte_buffer.h"
 #include "geometry/polygon.h"
+#include "ring_lattice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,24 +25,10 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-// 1,000 circular rings of 1,000 vertices on a 40 x 25 lattice, clockwise.
+// 1,000 rings on a 40 x 25 lattice.
 const Polygon& big_polygon()
 {
-  static const Polygon polygon = [] {
-    Polygon p;
-    const double pi = std::acos(-1.0);
-    for (int r = 0; r < 1000; ++r) {
-      const double cx = (r % 40) * 1000.0 + 0.123456789, cy = (r / 40) * 1000.0 + 0.987654321;
-      for (int i = 0; i < 1000; ++i) {
-        const double a = -2 * pi * i / 1000;
-        if (i == 0)
-          p.start_path(cx + 400 * std::cos(a), cy + 400 * std::sin(a));
-        else
-          p.line_to(cx + 400 * std::cos(a), cy + 400 * std::sin(a));
-      }
-    }
-    return p;
-  }();
+  static const Polygon polygon = ring_lattice(1000, 40);
   return polygon;
 }
 

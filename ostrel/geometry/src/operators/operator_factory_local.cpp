@@ -9,6 +9,7 @@
 #include "operator_import_from_json_local.h"
 #include "operator_wkb_local.h"
 #include "operator_wkt_local.h"
+#include "operator_vm_shape_local.h"
 #include "operator_wexo_shape_local.h"
 
 namespace Wexo_ostrel {
@@ -44,6 +45,8 @@ const Registration registrations[] = {
     {Operator::Type_export_to_GeoJSON, &create<Operator_export_to_GeoJSON_local>},
     {Operator::Type_import_from_wexo_shape, &create<Operator_import_from_wexo_shape_local>},
     {Operator::Type_export_to_wexo_shape, &create<Operator_export_to_wexo_shape_local>},
+    {Operator::Type_import_from_vm_shape, &create<Operator_import_from_vm_shape_local>},
+    {Operator::Type_export_to_vm_shape, &create<Operator_export_to_vm_shape_local>},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "operator_wexo_shape_local.h"
 
 #include "byte_buffer.h"
+#include "byte_order_scope.h"
 #include "common/exception.h"
 #include "curve_segment_helper.h"
 #include "geometry/envelope.h"
@@ -537,24 +538,6 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
     impl->set_is_simple(1, 0.0, false);
   return mp;
 }
-
-// Sets the buffer to native order for the read unless asked to keep it,
-// and gives the caller's setting back however the read ends.
-class Byte_order_scope {
-public:
-  Byte_order_scope(Byte_buffer& b, bool native) : m_buffer(b), m_was(b.is_native_byte_order())
-  {
-    if (native)
-      m_buffer.set_native_byte_order();
-  }
-  ~Byte_order_scope() { m_buffer.set_byte_order(m_was); }
-  Byte_order_scope(const Byte_order_scope&) = delete;
-  Byte_order_scope& operator=(const Byte_order_scope&) = delete;
-
-private:
-  Byte_buffer& m_buffer;
-  bool m_was;
-};
 
 }  // namespace
 

@@ -1,0 +1,58 @@
+// The compressed shape blob, the compact stored form of a point, multipoint,
+// polyline or polygon: coordinates as delta-encoded variable-length integers
+// on the precision grid of the spatial reference, curves carried as an
+// embedded binary shape record. The writer (type 10409) and the reader
+// (type 10408).
+#pragma once
+
+#include "geometry/geometry.h"
+#include "geometry/operator.h"
+
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Byte_buffer;
+class Envelope;
+class Progress_tracker;
+class Spatial_reference_precision_descriptor;
+
+class Operator_export_to_vm_shape : public Operator {
+public:
+  Operator_type get_operator_type() const override { return Type_export_to_vm_shape; }
+  // A native-order buffer of exactly the blob's bytes. srid: its three
+  // lowest bytes are stored. default_z (may be null) gives z to a geometry
+  // without z; envelope_out (may be null) receives the grid-snapped
+  // envelope. Null, envelope and segment geometries: "Unsupported geometry
+  // type". A coordinate off the descriptor's int64 grid (any coordinate of
+  // a floating descriptor, an x on the reserved cell -1) or data of 2^27
+  // bytes or more: Invalid_argument_exception, envelope_out untouched.
+  virtual std::shared_ptr<Byte_buffer> execute(const Geometry* geometry, int srid,
+                                               const Spatial_reference_precision_descriptor& descriptor,
+                                               double* default_z, Envelope* envelope_out,
+                                               Progress_tracker* progress) const = 0;
+
+  static std::shared_ptr<Operator_export_to_vm_shape> local();
+
+protected:
+  using Operator::Operator;
+};
+
+class Operator_import_from_vm_shape : public Operator {
+public:
+  Operator_type get_operator_type() const override { return Type_import_from_vm_shape; }
+  // The geometry of the blob, null for an unknown shape type. A blob that
+  // is truncated or inconsistent with itself: Invalid_argument_exception
+  // "c_corrupted_shape". The buffer's byte order is restored on return.
+  virtual std::shared_ptr<Geometry> execute(const Spatial_reference_precision_descriptor& descriptor,
+                                            Byte_buffer& blob, Progress_tracker* progress) const = 0;
+
+  static std::shared_ptr<Operator_import_from_vm_shape> local();
+
+protected:
+  using Operator::Operator;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
