@@ -90,12 +90,10 @@ int Byte_buffer::swap_bytes(int v) const { return m_native_order ? v : reversed(
 float Byte_buffer::swap_bytes(float v) const { return m_native_order ? v : reversed(v); }
 short Byte_buffer::swap_bytes(short v) const { return m_native_order ? v : reversed(v); }
 
-void Byte_buffer::check_(int offset, int width) const
+void Byte_buffer::out_of_range_(int offset, int width) const
 {
-  // Written so that a huge offset cannot overflow the sum.
-  if (offset < 0 || offset > m_sz - width)
-    throw_no_assert_out_of_range_exception(
-        message_text("byte offset ", offset, " with width ", width, " out of buffer of ", m_sz, " bytes").c_str());
+  throw_no_assert_out_of_range_exception(
+      message_text("byte offset ", offset, " with width ", width, " out of buffer of ", m_sz, " bytes").c_str());
 }
 
 template <class T>
@@ -114,12 +112,6 @@ void Byte_buffer::write_(int offset, T v)
   if (!m_native_order)
     v = reversed(v);
   std::memcpy(m_data + offset, &v, sizeof(T));
-}
-
-unsigned char Byte_buffer::read_byte(int offset) const
-{
-  check_(offset, 1);
-  return static_cast<unsigned char>(m_data[offset]);
 }
 
 void Byte_buffer::write_byte(int offset, char v)

@@ -47,7 +47,11 @@ public:
 
   // Each raises Out_of_range_exception unless 0 <= offset and
   // offset + width <= size.
-  unsigned char read_byte(int offset) const;
+  unsigned char read_byte(int offset) const
+  {
+    check_(offset, 1);
+    return static_cast<unsigned char>(m_data[offset]);
+  }
   void write_byte(int offset, char v);
   std::int16_t read_int_16(int offset) const;
   void write_int_16(int offset, short v);
@@ -61,7 +65,14 @@ public:
   void write_double(int offset, double v);
 
 private:
-  void check_(int offset, int width) const;
+  // Inline: the readers check every value, and the failure path is cold.
+  // Written so that a huge offset cannot overflow the sum.
+  void check_(int offset, int width) const
+  {
+    if (offset < 0 || offset > m_sz - width)
+      out_of_range_(offset, width);
+  }
+  [[noreturn]] void out_of_range_(int offset, int width) const;
   template <class T>
   T read_(int offset) const;
   template <class T>
