@@ -101,11 +101,7 @@ int Quad_tree_impl::new_quad_()
   const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
   if (m_quad_entries.size() <= index)
     m_quad_entries.resize(index + 1);
-  Quad_entries& entries = m_quad_entries[index];
-  for (int& child : entries.children)
-    child = -1;
-  entries.sub_tree_count = 0;
-  for (Quad_group& g : entries.groups) {
+  for (Quad_group& g : m_quad_entries[index].groups) {
     g.entries.clear();
     g.bounds.set_empty();
   }
@@ -116,7 +112,6 @@ int Quad_tree_impl::create_child_(int parent, int quadrant)
 {
   int child = new_quad_();
   set_qf_(parent, quadrant, child);
-  entries_(parent).children[quadrant] = child;
   set_qf_(child, q_parent, parent);
   const int ph = qf_(parent, q_height);
   set_qf_(child, q_height, ph + 1);
@@ -230,7 +225,7 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, con
   }
   if (!b_flushing)
     for (int q = quad; q != -1; q = qf_(q, q_parent))
-      add_sub_tree_count_(q, 1);
+      add_qf_(q, q_sub_tree_count, 1);
   const int start = quad;
   Envelope_2D current = extent;
   while (height < m_height && can_push_down_(quad)) {
@@ -240,7 +235,7 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, con
     int child = get_child_(quad, quadrant);
     if (child == -1)
       child = create_child_(quad, quadrant);
-    add_sub_tree_count_(child, 1);
+    add_qf_(child, q_sub_tree_count, 1);
     quad = child;
     current = child_extent_(current, quadrant);
     ++height;
@@ -299,7 +294,7 @@ void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int
                                         int quad, bool b_flushing, int flushed_element_handle)
 {
   if (!b_flushing) {
-    add_sub_tree_count_(m_root, 1);
+    add_qf_(m_root, q_sub_tree_count, 1);
     add_qf_(m_root, q_contained_count, 1);
   }
   struct Entry {
@@ -336,7 +331,7 @@ void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int
       int child = get_child_(entry.quad, quadrant);
       if (child == -1)
         child = create_child_(entry.quad, quadrant);
-      add_sub_tree_count_(child, 1);
+      add_qf_(child, q_sub_tree_count, 1);
       if (inside)
         add_qf_(child, q_contained_count, 1);
       stack[top++] = Entry{child, entry.height + 1, children[quadrant]};
@@ -356,7 +351,7 @@ void Quad_tree_impl::remove_element(int element_handle)
   disconnect_element_handle_(element_handle);
   free_element_and_box_node_(element_handle);
   for (int q = quad; q != -1; q = qf_(q, q_parent))
-    add_sub_tree_count_(q, -1);
+    add_qf_(q, q_sub_tree_count, -1);
 }
 
 int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tolerance, int max_count) const
@@ -589,16 +584,12 @@ int Plain_iterator::next()
     m_quads_stack.remove_last();
     m_extents_stack.remove_last();
     set_child_extents_(extent, children);
-    const Quad_entries& popped = tree.entries_(quad);
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-      int child = popped.children[quadrant];
+      int child = tree.get_child_(quad, quadrant);
       // The extent test first: it reads no memory, the count reads the child.
-      if (child == -1 || !meets_(children[quadrant]) || tree.entries_(child).sub_tree_count < 1)
+      if (child == -1 || !meets_(children[quadrant]) || tree.get_sub_tree_element_count(child) < 1)
         continue;
-      // The group headers are read when the child is entered.
-      const char* header = reinterpret_cast<const char*>(&tree.entries_(child));
-      for (size_t line = 64; line < sizeof(Quad_entries); line += 64)
-        __builtin_prefetch(header + line);
+      __builtin_prefetch(&tree.entries_(child));  // read when the child is entered
       m_quads_stack.add(child);
       m_extents_stack.add(children[quadrant]);
     }

@@ -129,11 +129,7 @@ private:
     Envelope_2D bounds;  // covers every entry's box; empty when there is none
   };
   // Across the vertical centre line, across the horizontal one, the rest.
-  // The children and the sub-tree count are copies of the quad record's, so
-  // that a query reads one place per quad instead of two.
   struct Quad_entries {
-    int children[4];
-    int sub_tree_count;
     Quad_group groups[3];
   };
   static int group_of_(const Envelope_2D& box, const Envelope_2D& extent)
@@ -208,11 +204,6 @@ private:
   int qf_(int quad, int field) const { return m_quad_tree_nodes.get_field(quad, field); }
   void set_qf_(int quad, int field, int value) { m_quad_tree_nodes.set_field(quad, field, value); }
   void add_qf_(int quad, int field, int delta) { m_quad_tree_nodes.record_(quad)[field] += delta; }
-  void add_sub_tree_count_(int quad, int delta)
-  {
-    add_qf_(quad, q_sub_tree_count, delta);
-    entries_(quad).sub_tree_count += delta;
-  }
 
   void reset_(const Envelope_2D& extent, int height);
   int insert_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
