@@ -5,12 +5,38 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
 namespace {
 constexpr int envelope_block_size = 32768;
 constexpr int brute_force_limit = 10;
+
+// The first position from k on whose extent [xmin, xmax] meets [lo, hi], or
+// n. Hits are rare, so four extents are compared per branch.
+size_t first_meeting(const double* xmin, const double* xmax, size_t k, size_t n, double lo, double hi)
+{
+#if defined(__SSE2__)
+  const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+  for (; k + 4 <= n; k += 4) {
+    const __m128d m01 =
+        _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(xmin + k), vhi), _mm_cmple_pd(vlo, _mm_loadu_pd(xmax + k)));
+    const __m128d m23 =
+        _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(xmin + k + 2), vhi), _mm_cmple_pd(vlo, _mm_loadu_pd(xmax + k + 2)));
+    const int m = _mm_movemask_pd(m01) | (_mm_movemask_pd(m23) << 2);
+    if (m != 0)
+      return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+  }
+#endif
+  for (; k < n; ++k)
+    if ((xmin[k] <= hi) & (lo <= xmax[k]))
+      return k;
+  return n;
+}
 }  // namespace
 
 class Envelope_2D_intersector_impl::Envelope_2D_bucket_sort_helper final : public Bucket_sort::Sorter {
@@ -284,7 +310,9 @@ bool Envelope_2D_intersector_impl::flat_sweep_pays_(bool red_red) const
 // from the envelopes they would be a cache miss each.
 void Envelope_2D_intersector_impl::begin_flat_(Colour& c)
 {
-  c.active.clear();
+  c.active_xmin.clear();
+  c.active_xmax.clear();
+  c.active_index.clear();
   c.active_slot.assign(static_cast<size_t>(c.count()), -1);
   const int ends = c.sorted_end_indices.size();
   c.sorted_boxes.resize(static_cast<size_t>(ends));
@@ -323,28 +351,27 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
 {
   for (;;) {
     if (m_scan_self != nullptr) {
-      const std::vector<Active_box>& list = m_scan_other->active;
-      const size_t n = list.size();
-      const double lo = m_scan_xmin, hi = m_scan_xmax;
-      size_t k = m_scan_pos;
-      // One branch per box, rarely taken: the two tests alone would be
-      // mispredicted half the time.
-      while (k < n && !((list[k].xmin <= hi) & (lo <= list[k].xmax)))
-        ++k;
+      const Colour& other = *m_scan_other;
+      const size_t n = other.active_index.size();
+      const size_t k = first_meeting(other.active_xmin.data(), other.active_xmax.data(), m_scan_pos, n,
+                                     m_scan_xmin, m_scan_xmax);
       if (k < n) {
         m_scan_pos = k + 1;
         if (m_scan_self == &m_blue) {
-          m_envelope_handle_a = list[k].index;
+          m_envelope_handle_a = other.active_index[k];
           m_envelope_handle_b = m_scan_index;
         } else {
           m_envelope_handle_a = m_scan_index;
-          m_envelope_handle_b = list[k].index;
+          m_envelope_handle_b = other.active_index[k];
         }
         return false;
       }
       Colour& self = *m_scan_self;
-      self.active_slot[static_cast<size_t>(m_scan_index)] = static_cast<int>(self.active.size());
-      self.active.push_back(self.sorted_boxes[static_cast<size_t>(self.sweep_index)]);
+      const Active_box& box = self.sorted_boxes[static_cast<size_t>(self.sweep_index)];
+      self.active_slot[static_cast<size_t>(m_scan_index)] = static_cast<int>(self.active_index.size());
+      self.active_xmin.push_back(box.xmin);
+      self.active_xmax.push_back(box.xmax);
+      self.active_index.push_back(m_scan_index);
       m_scan_self = nullptr;
     }
     Colour* self = &m_red;
@@ -371,11 +398,14 @@ bool Envelope_2D_intersector_impl::sweep_flat_()
       continue;
     }
     // Tops come before bottoms at a tolerance of 0 or more, so i is active.
-    std::vector<Active_box>& list = self->active;
     const size_t slot = static_cast<size_t>(self->active_slot[static_cast<size_t>(i)]);
-    list[slot] = list.back();
-    self->active_slot[static_cast<size_t>(list[slot].index)] = static_cast<int>(slot);
-    list.pop_back();
+    self->active_xmin[slot] = self->active_xmin.back();
+    self->active_xmax[slot] = self->active_xmax.back();
+    self->active_index[slot] = self->active_index.back();
+    self->active_slot[static_cast<size_t>(self->active_index[slot])] = static_cast<int>(slot);
+    self->active_xmin.pop_back();
+    self->active_xmax.pop_back();
+    self->active_index.pop_back();
   }
 }
 

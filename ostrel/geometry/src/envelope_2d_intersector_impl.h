@@ -109,8 +109,12 @@ private:
     bool prepared = false;    // sorted ends match the current set
     bool tree_ready = false;  // the interval tree holds the current set
     std::vector<Active_box> sorted_boxes;  // flat sweep: x extents in the order of sorted_end_indices
-    std::vector<Active_box> active;        // flat sweep: the active envelopes
-    std::vector<int> active_slot;    // flat sweep: position in active by index
+    // Flat sweep: the active envelopes' x extents and indices, apart so that
+    // the scans compare several extents at once.
+    std::vector<double> active_xmin;
+    std::vector<double> active_xmax;
+    std::vector<int> active_index;
+    std::vector<int> active_slot;  // flat sweep: position in the active lists by index
     int count() const { return envelopes ? envelopes->size() : 0; }
   };
   class Envelope_2D_bucket_sort_helper;
