@@ -259,19 +259,6 @@ void Envelope_2D_intersector_impl::begin_tree_(Colour& c)
   c.tree_ready = true;
 }
 
-// Of two next end points (descending keys, given by position in the sorted
-// ends), the red one goes first on a higher key, and on a tie unless it is a
-// bottom and the blue one a top: tops before bottoms, so that touching
-// envelopes pair.
-bool Envelope_2D_intersector_impl::red_goes_first_(int red_pos, int blue_pos) const
-{
-  const double kr = m_red.sorted_keys[static_cast<size_t>(red_pos)];
-  const double kb = m_blue.sorted_keys[static_cast<size_t>(blue_pos)];
-  if (kr != kb)
-    return kr > kb;
-  return (m_red.sorted_end_indices[red_pos] & 1) != 0 || (m_blue.sorted_end_indices[blue_pos] & 1) == 0;
-}
-
 // Walks the end points in sweep order counting what the flat scans would
 // test: at each top, the other colour's active envelopes. The flat sweep
 // pays while that stays within a few tree descents per top.

@@ -135,7 +135,18 @@ private:
   void prepare_(Colour& c, bool red);
   void rewind_(Colour& c);
   void begin_tree_(Colour& c);
-  bool red_goes_first_(int red_pos, int blue_pos) const;
+  // Of the two next end points (descending keys, given by position in the
+  // sorted ends), the red one goes first on a higher key, and on a tie
+  // unless it is a bottom and the blue one a top: tops before bottoms, so
+  // that touching envelopes pair. Inline: it runs once per end point.
+  bool red_goes_first_(int red_pos, int blue_pos) const
+  {
+    const double kr = m_red.sorted_keys[static_cast<size_t>(red_pos)];
+    const double kb = m_blue.sorted_keys[static_cast<size_t>(blue_pos)];
+    if (kr != kb)
+      return kr > kb;
+    return (m_red.sorted_end_indices[red_pos] & 1) != 0 || (m_blue.sorted_end_indices[blue_pos] & 1) == 0;
+  }
   bool flat_sweep_pays_(bool red_red) const;
   void begin_sweep_(bool red_red);
   void begin_flat_(Colour& c);
