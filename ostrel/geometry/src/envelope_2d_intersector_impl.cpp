@@ -5,12 +5,38 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
 namespace {
 constexpr int envelope_block_size = 32768;
 constexpr int brute_force_limit = 10;
+
+// The first position from k on whose extent [xmin, xmax] meets [lo, hi], or
+// n. Hits are rare, so four extents are compared per branch.
+size_t first_meeting(const double* xmin, const double* xmax, size_t k, size_t n, double lo, double hi)
+{
+#if defined(__SSE2__)
+  const __m128d vlo = _mm_set1_pd(lo), vhi = _mm_set1_pd(hi);
+  for (; k + 4 <= n; k += 4) {
+    const __m128d m01 =
+        _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(xmin + k), vhi), _mm_cmple_pd(vlo, _mm_loadu_pd(xmax + k)));
+    const __m128d m23 =
+        _mm_and_pd(_mm_cmple_pd(_mm_loadu_pd(xmin + k + 2), vhi), _mm_cmple_pd(vlo, _mm_loadu_pd(xmax + k + 2)));
+    const int m = _mm_movemask_pd(m01) | (_mm_movemask_pd(m23) << 2);
+    if (m != 0)
+      return k + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+  }
+#endif
+  for (; k < n; ++k)
+    if ((xmin[k] <= hi) & (lo <= xmax[k]))
+      return k;
+  return n;
+}
 }  // namespace
 
 class Envelope_2D_intersector_impl::Envelope_2D_bucket_sort_helper final : public Bucket_sort::Sorter {
@@ -168,15 +194,11 @@ void Envelope_2D_intersector_impl::end_blue_construction()
 
 // Sweep preparation.
 
-// Rebuilds the colour's interval tree over the x extents and sorts its y end
-// points. Unusable envelopes get a placeholder interval, so that tree indices
-// stay envelope indices, and no end points: they are never activated.
+// Sorts the colour's y end points. Unusable envelopes get no end points:
+// they are never activated.
 void Envelope_2D_intersector_impl::prepare_(Colour& c, bool red)
 {
-  if (!c.tree)
-    c.tree = std::make_unique<Interval_tree_impl>(true);
   const int n = c.count();
-  c.tree->start_construction();
   c.sorted_end_indices.clear();
   if (c.sorted_end_indices.capacity() < 2 * n)
     c.sorted_end_indices.set_capacity(2 * n);
@@ -187,29 +209,191 @@ void Envelope_2D_intersector_impl::prepare_(Colour& c, bool red)
     c.keys[2 * static_cast<size_t>(i)] = e.ymin - m_tolerance * 0.5;
     c.keys[2 * static_cast<size_t>(i) + 1] = e.ymax + m_tolerance * 0.5;
     if (is_usable_(e)) {
-      c.tree->add_interval(e.xmin, e.xmax);
       c.sorted_end_indices.add(2 * i);
       c.sorted_end_indices.add(2 * i + 1);
-    } else {
-      c.tree->add_interval(0.0, 0.0);
     }
   }
-  c.tree->end_construction();
-  if (!c.iterator)
-    c.iterator = c.tree->get_iterator();
   sort_y_end_indices_(c.sorted_end_indices, 0, c.sorted_end_indices.size(), red);
-  c.sweep_index = c.sorted_end_indices.size();
+  const int ends = c.sorted_end_indices.size();
+  c.sorted_keys.resize(static_cast<size_t>(ends));
+  for (int k = 0; k < ends; ++k)
+    c.sorted_keys[static_cast<size_t>(k)] = c.keys[static_cast<size_t>(c.sorted_end_indices[k])];
+  c.sweep_index = ends;
   delete_queue_(c);
   c.prepared = true;
+  c.tree_ready = false;
 }
 
 // Sweeps a prepared colour again from the top.
 void Envelope_2D_intersector_impl::rewind_(Colour& c)
 {
   c.sweep_index = c.sorted_end_indices.size();
-  if (c.tree->size() > 0)
-    c.tree->reset();
   delete_queue_(c);
+}
+
+// Builds the interval tree over the x extents on its first use after the
+// set changed, else empties it of an earlier run's active intervals.
+// Unusable envelopes get a placeholder interval, so that tree indices stay
+// envelope indices.
+void Envelope_2D_intersector_impl::begin_tree_(Colour& c)
+{
+  if (c.tree_ready) {
+    if (c.tree->size() > 0)
+      c.tree->reset();
+    return;
+  }
+  if (!c.tree)
+    c.tree = std::make_unique<Interval_tree_impl>(true);
+  const int n = c.count();
+  c.tree->start_construction();
+  for (int i = 0; i < n; ++i) {
+    const Envelope_2D& e = (*c.envelopes)[i];
+    if (is_usable_(e))
+      c.tree->add_interval(e.xmin, e.xmax);
+    else
+      c.tree->add_interval(0.0, 0.0);
+  }
+  c.tree->end_construction();
+  if (!c.iterator)
+    c.iterator = c.tree->get_iterator();
+  c.tree_ready = true;
+}
+
+// Walks the end points in sweep order counting what the flat scans would
+// test: at each top, the other colour's active envelopes. The flat sweep
+// pays while that stays within a few tree descents per top.
+bool Envelope_2D_intersector_impl::flat_sweep_pays_(bool red_red) const
+{
+  if (!(m_tolerance >= 0))
+    return false;
+  const Dynamic_array<int, 10>& red_ends = m_red.sorted_end_indices;
+  const Dynamic_array<int, 10>& blue_ends = m_blue.sorted_end_indices;
+  int ri = red_ends.size();
+  int bi = red_red ? 0 : blue_ends.size();
+  const long long events = static_cast<long long>(ri) + bi;
+  int depth = 1;
+  while ((1LL << depth) < events)
+    ++depth;
+  const long long limit = 8LL * events * depth;
+  long long active[2] = {0, 0};  // red, blue
+  long long cost = 0;
+  while (ri > 0 && (red_red || bi > 0)) {
+    const bool red = red_red || red_goes_first_(ri - 1, bi - 1);
+    const int e = red ? red_ends[--ri] : blue_ends[--bi];
+    long long& own = active[red ? 0 : 1];
+    if ((e & 1) != 0) {
+      cost += red_red ? own : active[red ? 1 : 0];
+      if (cost > limit)
+        return false;
+      ++own;
+    } else {
+      --own;
+    }
+  }
+  return true;
+}
+
+// The x extents are copied into sweep order once: read at each top in turn,
+// from the envelopes they would be a cache miss each.
+void Envelope_2D_intersector_impl::begin_flat_(Colour& c)
+{
+  c.active_xmin.clear();
+  c.active_xmax.clear();
+  c.active_index.clear();
+  c.active_slot.assign(static_cast<size_t>(c.count()), -1);
+  const int ends = c.sorted_end_indices.size();
+  c.sorted_boxes.resize(static_cast<size_t>(ends));
+  for (int k = 0; k < ends; ++k) {
+    const int i = c.sorted_end_indices[k] >> 1;
+    const Envelope_2D& e = (*c.envelopes)[i];
+    c.sorted_boxes[static_cast<size_t>(k)] = Active_box{e.xmin, e.xmax, i};
+  }
+}
+
+// Both colours (red only in red-red mode) are prepared and rewound.
+void Envelope_2D_intersector_impl::begin_sweep_(bool red_red)
+{
+  m_scan_self = m_scan_other = nullptr;
+  if (flat_sweep_pays_(red_red)) {
+    m_b_flat_red_red = red_red;
+    begin_flat_(m_red);
+    if (!red_red)
+      begin_flat_(m_blue);
+    m_function = State::sweep_flat;
+    return;
+  }
+  begin_tree_(m_red);
+  if (red_red) {
+    m_function = State::sweep;
+    return;
+  }
+  begin_tree_(m_blue);
+  m_function = State::sweep_red_blue;
+}
+
+// Runs the flat sweep to the next pair. An envelope's top end point scans
+// the other colour's active list (its own in red-red mode) and then joins
+// its own list; its bottom end point leaves it.
+bool Envelope_2D_intersector_impl::sweep_flat_()
+{
+  for (;;) {
+    if (m_scan_self != nullptr) {
+      const Colour& other = *m_scan_other;
+      const size_t n = other.active_index.size();
+      const size_t k = first_meeting(other.active_xmin.data(), other.active_xmax.data(), m_scan_pos, n,
+                                     m_scan_xmin, m_scan_xmax);
+      if (k < n) {
+        m_scan_pos = k + 1;
+        if (m_scan_self == &m_blue) {
+          m_envelope_handle_a = other.active_index[k];
+          m_envelope_handle_b = m_scan_index;
+        } else {
+          m_envelope_handle_a = m_scan_index;
+          m_envelope_handle_b = other.active_index[k];
+        }
+        return false;
+      }
+      Colour& self = *m_scan_self;
+      const Active_box& box = self.sorted_boxes[static_cast<size_t>(self.sweep_index)];
+      self.active_slot[static_cast<size_t>(m_scan_index)] = static_cast<int>(self.active_index.size());
+      self.active_xmin.push_back(box.xmin);
+      self.active_xmax.push_back(box.xmax);
+      self.active_index.push_back(m_scan_index);
+      m_scan_self = nullptr;
+    }
+    Colour* self = &m_red;
+    if (m_b_flat_red_red) {
+      if (m_red.sweep_index == 0)
+        return end_run_();
+    } else {
+      if (m_red.sweep_index == 0 || m_blue.sweep_index == 0)
+        return end_run_();
+      if (!red_goes_first_(m_red.sweep_index - 1, m_blue.sweep_index - 1))
+        self = &m_blue;
+    }
+    const int e = self->sorted_end_indices[--self->sweep_index];
+    const int i = e >> 1;
+    if ((e & 1) != 0) {
+      // sweep_index stays at this top until the scan ends and it is activated.
+      const Active_box& box = self->sorted_boxes[static_cast<size_t>(self->sweep_index)];
+      m_scan_self = self;
+      m_scan_other = m_b_flat_red_red ? self : (self == &m_red ? &m_blue : &m_red);
+      m_scan_index = i;
+      m_scan_xmin = box.xmin - m_tolerance;
+      m_scan_xmax = box.xmax + m_tolerance;
+      m_scan_pos = 0;
+      continue;
+    }
+    // Tops come before bottoms at a tolerance of 0 or more, so i is active.
+    const size_t slot = static_cast<size_t>(self->active_slot[static_cast<size_t>(i)]);
+    self->active_xmin[slot] = self->active_xmin.back();
+    self->active_xmax[slot] = self->active_xmax.back();
+    self->active_index[slot] = self->active_index.back();
+    self->active_slot[static_cast<size_t>(self->active_index[slot])] = static_cast<int>(slot);
+    self->active_xmin.pop_back();
+    self->active_xmax.pop_back();
+    self->active_index.pop_back();
+  }
 }
 
 bool Envelope_2D_intersector_impl::end_run_()
@@ -259,6 +443,8 @@ bool Envelope_2D_intersector_impl::step_()
       return sweep_red_blue_brute_force_();
     case State::iterate_red_blue_brute_force:
       return iterate_red_blue_brute_force_();
+    case State::sweep_flat:
+      return sweep_flat_();
   }
   return end_run_();
 }
@@ -274,7 +460,7 @@ bool Envelope_2D_intersector_impl::initialize_()
     return true;
   }
   prepare_(m_red, true);
-  m_function = State::sweep;
+  begin_sweep_(true);
   return true;
 }
 
@@ -350,7 +536,7 @@ bool Envelope_2D_intersector_impl::initialize_red_blue_()
   }
   prepare_(m_red, true);
   prepare_(m_blue, false);
-  m_function = State::sweep_red_blue;
+  begin_sweep_(false);
   return true;
 }
 
@@ -374,7 +560,7 @@ bool Envelope_2D_intersector_impl::initialize_one_(bool red)
     rewind_(kept);
   else
     prepare_(kept, !red);
-  m_function = State::sweep_red_blue;
+  begin_sweep_(false);
   return true;
 }
 
@@ -382,18 +568,7 @@ bool Envelope_2D_intersector_impl::sweep_red_blue_()
 {
   if (m_red.sweep_index == 0 || m_blue.sweep_index == 0)
     return end_run_();
-  const int er = m_red.sorted_end_indices[m_red.sweep_index - 1];
-  const int eb = m_blue.sorted_end_indices[m_blue.sweep_index - 1];
-  const double kr = get_adjusted_value_(er, true);
-  const double kb = get_adjusted_value_(eb, false);
-  bool red_first;
-  if (kr > kb)
-    red_first = true;
-  else if (kb > kr)
-    red_first = false;
-  else
-    red_first = (er & 1) != 0 || (eb & 1) == 0;
-  return sweep_colour_(red_first);
+  return sweep_colour_(red_goes_first_(m_red.sweep_index - 1, m_blue.sweep_index - 1));
 }
 
 void Envelope_2D_intersector_impl::flush_queue_(Colour& c)

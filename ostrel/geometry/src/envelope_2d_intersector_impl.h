@@ -1,8 +1,16 @@
 // Finds the pairs of 2D envelopes that intersect within a tolerance, among
 // one set (red-red) or between a red and a blue set, one pair per call of
-// next, so a caller can stop early. Large sets are swept top-down in y with
-// the active envelopes' x extents in offline-dynamic interval trees; a set of
-// fewer than 10 envelopes is compared by brute force.
+// next, so a caller can stop early. Large sets are swept top-down in y; a set
+// of fewer than 10 envelopes is compared by brute force.
+//
+// The envelopes active at the sweep line are kept per colour either in a
+// flat list of x extents, scanned whole by each new envelope, or in an
+// offline-dynamic interval tree. The flat list is several times faster while
+// few envelopes are active at once (segments of a line, say); a walk over the
+// sorted end points counts the scan work beforehand, and sets whose
+// envelopes overlap in y so much that the scans would grow quadratic, or a
+// negative tolerance (an envelope could end before it starts), take the
+// tree. Both report the same pairs, in another order.
 //
 // Envelopes are numbered in the order they were added; the handles are those
 // numbers. An empty envelope, or one with a bound that is NaN or reversed,
@@ -74,7 +82,15 @@ private:
     sweep_brute_force,
     iterate_brute_force,
     sweep_red_blue_brute_force,
-    iterate_red_blue_brute_force
+    iterate_red_blue_brute_force,
+    sweep_flat
+  };
+
+  // An active envelope of the flat sweep.
+  struct Active_box {
+    double xmin;
+    double xmax;
+    int index;
   };
 
   // What one colour owns for the sweep.
@@ -85,11 +101,20 @@ private:
     Dynamic_array<int, 10> elements;
     Dynamic_array<int, 10> sorted_end_indices;
     std::vector<double> keys;  // sweep key of each end index
+    std::vector<double> sorted_keys;  // the keys of sorted_end_indices, in order
     double tolerance = 0;      // the tolerance the keys were made with
     int queued_list = -1;
     Dynamic_array<int, 10> queued_nodes;
     int sweep_index = -1;
-    bool prepared = false;  // tree and sorted ends match the current set
+    bool prepared = false;    // sorted ends match the current set
+    bool tree_ready = false;  // the interval tree holds the current set
+    std::vector<Active_box> sorted_boxes;  // flat sweep: x extents in the order of sorted_end_indices
+    // Flat sweep: the active envelopes' x extents and indices, apart so that
+    // the scans compare several extents at once.
+    std::vector<double> active_xmin;
+    std::vector<double> active_xmax;
+    std::vector<int> active_index;
+    std::vector<int> active_slot;  // flat sweep: position in the active lists by index
     int count() const { return envelopes ? envelopes->size() : 0; }
   };
   class Envelope_2D_bucket_sort_helper;
@@ -109,6 +134,23 @@ private:
   void end_colour_(bool& adding, State other_new, State self_new);
   void prepare_(Colour& c, bool red);
   void rewind_(Colour& c);
+  void begin_tree_(Colour& c);
+  // Of the two next end points (descending keys, given by position in the
+  // sorted ends), the red one goes first on a higher key, and on a tie
+  // unless it is a bottom and the blue one a top: tops before bottoms, so
+  // that touching envelopes pair. Inline: it runs once per end point.
+  bool red_goes_first_(int red_pos, int blue_pos) const
+  {
+    const double kr = m_red.sorted_keys[static_cast<size_t>(red_pos)];
+    const double kb = m_blue.sorted_keys[static_cast<size_t>(blue_pos)];
+    if (kr != kb)
+      return kr > kb;
+    return (m_red.sorted_end_indices[red_pos] & 1) != 0 || (m_blue.sorted_end_indices[blue_pos] & 1) == 0;
+  }
+  bool flat_sweep_pays_(bool red_red) const;
+  void begin_sweep_(bool red_red);
+  void begin_flat_(Colour& c);
+  bool sweep_flat_();
   void delete_queue_(Colour& c);
   void flush_queue_(Colour& c);
   void queue_(Colour& c, int index);
@@ -142,6 +184,15 @@ private:
   bool m_b_done = true;
   State m_function = State::none;
   Bucket_sort m_bucket_sort;
+  // The flat sweep: one colour in red-red mode; the envelope whose top end
+  // point is scanning the other colour's active list, and where it is.
+  bool m_b_flat_red_red = false;
+  Colour* m_scan_self = nullptr;
+  Colour* m_scan_other = nullptr;
+  int m_scan_index = -1;
+  size_t m_scan_pos = 0;
+  double m_scan_xmin = 0;
+  double m_scan_xmax = 0;
 };
 
 }  // namespace Geometry

@@ -284,3 +284,41 @@ TEST(Envelope_2D_intersector, empty_sets_and_misuse)
   x.start_blue_construction();
   EXPECT_THROW(x.add_red_envelope(0, Envelope_2D(0, 0, 1, 1)), Invalid_call_exception);
 }
+
+// Tall columns all overlap in y, so every new envelope would scan the whole
+// active list of the other set; such sets are swept with interval trees,
+// segment-like boxes with flat active lists. One intersector goes back and
+// forth between the two, keeping the unchanged set each time, and must
+// report exactly the brute-force pairs either way.
+TEST(Envelope_2D_intersector, tall_overlapping_sets_and_small_boxes_alternate)
+{
+  std::mt19937 rng(12);
+  auto columns = [&rng](int n) {
+    std::uniform_int_distribution<int> x(0, 400), w(0, 3), h(0, 50);
+    std::vector<Envelope_2D> out;
+    for (int i = 0; i < n; ++i) {
+      const double x0 = x(rng);
+      out.push_back(Envelope_2D(x0, h(rng), x0 + w(rng), 1000 + h(rng)));
+    }
+    return out;
+  };
+  Envelope_2D_intersector_impl x;
+  for (double tolerance : {0.0, 1.0}) {
+    x.set_tolerance(tolerance);
+    auto red = columns(1200);
+    auto blue = columns(1100);
+    add_set(x, true, red);
+    add_set(x, false, blue);
+    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance)) << "columns, tolerance " << tolerance;
+    red = random_boxes(rng, 12, 400, 3);  // few: scanning the columns is cheap
+    add_set(x, true, red);
+    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance)) << "small red, tolerance " << tolerance;
+    red = columns(1000);
+    add_set(x, true, red);
+    ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance)) << "columns again, tolerance " << tolerance;
+    auto single = columns(1500);
+    ASSERT_EQ(run_red_red(x, single, tolerance), brute_red_red(single, tolerance)) << "tolerance " << tolerance;
+    single = random_boxes(rng, 500, 400, 3);
+    ASSERT_EQ(run_red_red(x, single, tolerance), brute_red_red(single, tolerance)) << "tolerance " << tolerance;
+  }
+}
