@@ -93,6 +93,8 @@ public:
   }
 
   int numbers() const { return 2 + (m_z ? 1 : 0) + (m_m ? 1 : 0); }
+  // No record holds more vertices than its remaining bytes can carry.
+  std::size_t most_vertices() const { return static_cast<std::size_t>((m_b.size() - m_at) / point_size()); }
 
   const Byte_buffer& m_b;
   const bool m_z, m_m;
@@ -151,6 +153,7 @@ void line_points(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts)
 std::shared_ptr<Geometry> polyline_(WKB_in& in, bool multi)
 {
   Vertex_gatherer v;
+  v.reserve(in.most_vertices(), in.numbers());
   std::vector<int> starts;
   if (!multi) {
     line_points(in, v, starts);
@@ -188,6 +191,7 @@ void polygon_record(WKB_in& in, Vertex_gatherer& v, std::vector<int>& starts, st
 std::shared_ptr<Geometry> polygon_(WKB_in& in, bool multi, int flags)
 {
   Vertex_gatherer v;
+  v.reserve(in.most_vertices(), in.numbers());
   std::vector<int> starts;
   std::vector<bool> exterior;
   if (!multi) {

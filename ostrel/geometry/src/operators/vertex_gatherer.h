@@ -33,6 +33,18 @@ struct Vertex_gatherer {
 
   int size() const { return static_cast<int>(xy.size()); }
 
+  // Room for at most n vertices of `count` numbers each, taken once (a
+  // binary record bounds its vertex count by its size), so that the arrays
+  // do not grow, and copy, vertex by vertex.
+  void reserve(std::size_t n, int count)
+  {
+    xy.reserve(n);
+    if (count >= 3)
+      third.reserve(n);
+    if (count >= 4)
+      fourth.reserve(n);
+  }
+
   void add(const double* v, int count)
   {
     // Point counts are int32 throughout the engine.
