@@ -183,6 +183,26 @@ Envelope_1D id_range(const std::vector<std::int32_t>& ids)
   return r;
 }
 
+// The envelope of a multipoint or multipath record: empty without points,
+// else the record's box and the ranges of its sections.
+std::shared_ptr<Geometry> record_envelope(const Record_type& t, std::int64_t n, const Envelope_2D& box,
+                                          const Envelope_1D& z_range, const Envelope_1D& m_range,
+                                          const std::vector<std::int32_t>& ids)
+{
+  auto e = std::make_shared<Envelope>();
+  add_attributes(*e, t);
+  if (n < 1)
+    return e;
+  e->set_coords(box.xmin, box.ymin, box.xmax, box.ymax);
+  if (t.z)
+    e->set_interval(VD::enum_z, 0, z_range);
+  if (t.m)
+    e->set_interval(VD::enum_m, 0, m_range);
+  if (t.ids)
+    e->set_interval(VD::enum_id, 0, id_range(ids));
+  return e;
+}
+
 std::shared_ptr<Geometry> read_point(Shape_in& in, const Record_type& t, int requested)
 {
   in.need(16 + (t.z ? 8 : 0) + (t.m ? 8 : 0) + (t.ids ? 4 : 0));
@@ -315,20 +335,8 @@ std::shared_ptr<Geometry> read_multi_point(Shape_in& in, const Record_type& t, i
   }
   if (t.ids && n > 0)
     ids = read_ids(in, n, kept);
-  if (envelope) {
-    auto e = std::make_shared<Envelope>();
-    add_attributes(*e, t);
-    if (n < 1)
-      return e;
-    e->set_coords(box.xmin, box.ymin, box.xmax, box.ymax);
-    if (t.z)
-      e->set_interval(VD::enum_z, 0, z_range);
-    if (t.m)
-      e->set_interval(VD::enum_m, 0, m_range);
-    if (t.ids)
-      e->set_interval(VD::enum_id, 0, id_range(ids));
-    return e;
-  }
+  if (envelope)
+    return record_envelope(t, n, box, z_range, m_range, ids);
   auto mp = n > 0 ? std::make_shared<Multi_point>(xy.data(), static_cast<int>(n)) : std::make_shared<Multi_point>();
   add_attributes(*mp, t);
   install_doubles(*mp, VD::enum_z, z);
@@ -476,20 +484,8 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
   if (t.ids && n > 0)
     ids = envelope ? read_ids(in, n, std::vector<char>(static_cast<std::size_t>(n), 1)) : read_ids(in, n, kept);
 
-  if (envelope) {
-    auto e = std::make_shared<Envelope>();
-    add_attributes(*e, t);
-    if (n <= 0)
-      return e;
-    e->set_coords(box.xmin, box.ymin, box.xmax, box.ymax);
-    if (t.z)
-      e->set_interval(VD::enum_z, 0, z_range);
-    if (t.m)
-      e->set_interval(VD::enum_m, 0, m_range);
-    if (t.ids)
-      e->set_interval(VD::enum_id, 0, id_range(ids));
-    return e;
-  }
+  if (envelope)
+    return record_envelope(t, n, box, z_range, m_range, ids);
 
   std::shared_ptr<Multi_path> mp;
   if (is_polygon)
