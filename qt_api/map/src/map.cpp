@@ -144,4 +144,6 @@ QString Map::mapUnits() const
   return unit ? unit->displayName() : QString();
 }
 
+PositionDisplay* Map::positionDisplay() { return impl_->position_display(); }
+
 }  // namespace Gavlin

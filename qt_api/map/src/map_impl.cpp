@@ -4,6 +4,7 @@
 
 #include "map_callbacks.h"
 #include "map_spatial_reference.h"
+#include "position_display_impl.h"
 #include "qt_api/map_view.h"
 #include "qt_api/service_error.h"
 #include "qt_api/torvik_runtime.h"
@@ -522,6 +523,19 @@ Point Map_impl::to_screen_point(const Point& point) const
   if (!core_map_ || point.isEmpty() || !core_map_->map_to_display(sx, sy, point.x(), point.y()))
     return Point();
   return Point(sx * inverse_pixel_ratio_, sy * inverse_pixel_ratio_);
+}
+
+PositionDisplay* Map_impl::position_display()
+{
+  if (!core_map_)
+    return position_display_;
+  if (position_display_ && position_display_->impl()->map())
+    return position_display_;
+  if (position_display_ && !position_display_->parent())
+    delete position_display_.data();
+  position_display_ = new PositionDisplay(this);
+  position_display_->impl()->set_map(this);
+  return position_display_;
 }
 
 }  // namespace Gavlin

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QList>
+#include <QPointer>
 #include <QPointF>
 #include <QTimer>
 
@@ -40,6 +41,7 @@ namespace Gavlin {
 class Draw_request_callback;
 class Callback_spatial_reference_initialized;
 class MapView;
+class PositionDisplay;
 class Resource_download_callback;
 class Resource_downloads;
 class UserCredentials;
@@ -123,6 +125,7 @@ public:
   bool is_logo_visible() const;
   void set_hiding_no_data_tiles(bool hide);
   void set_animation_duration(double seconds);
+  PositionDisplay* position_display();
 
   // Plain options.
   AnimationMode animation_mode = AnimationMode::Animate;
@@ -208,6 +211,8 @@ private:
   Envelope full_extent_;
   QList<Overlay_image*> overlays_;
   Overlay_image logo_;
+  // Guarded: the application may delete the display it was handed.
+  QPointer<PositionDisplay> position_display_;
   bool ready_ = false;
   bool interacting_ = false;
 

@@ -19,6 +19,7 @@
 namespace Gavlin {
 
 class Map_impl;
+class PositionDisplay;
 class ResolutionList;
 
 enum class AnimationMode { NoAnimation = 0, Animate = 1 };
@@ -101,6 +102,8 @@ public:
   // Exception "Cannot change spatial reference of map containing layers".
   void setSpatialReference(const SpatialReference& sr);
   QString mapUnits() const;
+  // Made on first request once a map item has bound the map; null before.
+  PositionDisplay* positionDisplay();
 
   void initConnections();
   Map_impl* impl() const { return impl_; }
