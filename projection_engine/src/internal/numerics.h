@@ -77,6 +77,11 @@ void pe_jacobi_parameter(double m, pe_jacobi_parameter_t *p);
 /* sn, cn and dn of x + iy for the parameters m and 1 - m made as above. */
 void pe_zsncndn_wconst(double x, double y, const pe_jacobi_parameter_t *m, const pe_jacobi_parameter_t *m1,
                        double sn[2], double cn[2], double dn[2]);
+/* The three and E(am u | m) of u = x + iy together, for the mappings that
+   need all four of one argument; the same values as pe_dcomp_iellint2. */
+void pe_zsncndne(double x, double y, double m, double sn[2], double cn[2], double dn[2], double e[2]);
+void pe_zsncndne_wconst(double x, double y, const pe_jacobi_parameter_t *m, const pe_jacobi_parameter_t *m1,
+                        double sn[2], double cn[2], double dn[2], double e[2]);
 void pe_ziellint2(double x, double y, double m, double *re, double *im);
 
 /* ---- Complex arithmetic on (re, im) pairs ---- */

@@ -9,27 +9,11 @@ using namespace pe_math;
 
 namespace {
 
-constexpr int agm_terms = 50;
-
 pe_dcomp_t make(double re, double im) {
   pe_dcomp_t z;
   z.re = re;
   z.im = im;
   return z;
-}
-
-// Real sn, cn, dn of t with parameter p by the descending Landen method.
-void amplitude(double t, double p, double *s, double *c, double *d) {
-  double a[agm_terms], b[agm_terms], cc[agm_terms], phi[agm_terms];
-  a[0] = 1.0;
-  b[0] = std::sqrt(1.0 - p);
-  cc[0] = std::sqrt(p);
-  int n = pe_agm(a, b, cc, agm_terms);
-  phi[n] = std::pow(2.0, n) * a[n] * t;
-  for (int i = n; i >= 1; --i) phi[i - 1] = (phi[i] + std::asin(cc[i] / a[i] * std::sin(phi[i]))) * 0.5;
-  *s = std::sin(phi[0]);
-  *c = std::cos(phi[0]);
-  *d = std::cos(phi[0]) / std::cos(phi[1] - phi[0]);
 }
 
 }  // namespace
@@ -117,24 +101,15 @@ pe_dcomp_t pe_dcomp_atanh(pe_dcomp_t z) {
 }
 
 pe_dcomp_t pe_dcomp_sn(pe_dcomp_t z, double m) {
-  double s, c, d, s1, c1, d1;
-  amplitude(z.re, m, &s, &c, &d);
-  amplitude(z.im, 1.0 - m, &s1, &c1, &d1);
-  double den = c1 * c1 + m * s * s * s1 * s1;
-  return make(s * d1 / den, c * d * s1 * c1 / den);
+  pe_dcomp_t s;
+  pe_zsn(z.re, z.im, m, &s.re, &s.im);
+  return s;
 }
 
 pe_dcomp_t pe_dcomp_iellint2(pe_dcomp_t z, double m) {
-  double s, c, d, s1, c1, d1;
-  double m1 = 1.0 - m;
-  amplitude(z.re, m, &s, &c, &d);
-  amplitude(z.im, m1, &s1, &c1, &d1);
-  double den = c1 * c1 + m * s * s * s1 * s1;
-  double ex = s * pe_rf(1.0 - s * s, 1.0 - m * s * s, 1.0) -
-              (m / 3.0) * s * s * s * pe_rd(1.0 - s * s, 1.0 - m * s * s, 1.0);
-  double ey = s1 * pe_rf(1.0 - s1 * s1, 1.0 - m1 * s1 * s1, 1.0) -
-              (m1 / 3.0) * s1 * s1 * s1 * pe_rd(1.0 - s1 * s1, 1.0 - m1 * s1 * s1, 1.0);
-  return make(ex + m * s * c * d * s1 * s1 / den, z.im - ey + (s1 * d1 / c1) * (1.0 - m * s * s / den));
+  double sn[2], cn[2], dn[2], e[2];
+  pe_zsncndne(z.re, z.im, m, sn, cn, dn, e);
+  return make(e[0], e[1]);
 }
 
 }  // extern "C"

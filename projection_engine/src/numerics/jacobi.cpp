@@ -33,7 +33,12 @@ void jacobi_with(const pe_jacobi_parameter_t &l, double u, double *sn, double *c
   }
   double phi[agm_terms];
   phi[l.n] = l.scale * u;
-  for (int i = l.n; i >= 1; --i) phi[i - 1] = (std::asin(l.ratio[i] * std::sin(phi[i])) + phi[i]) * 0.5;
+  for (int i = l.n; i >= 1; --i) {
+    // The last ratios of the sequence are tiny, and below 2^-26 the arcsine
+    // rounds to its argument: no call for those.
+    double t = l.ratio[i] * std::sin(phi[i]);
+    phi[i - 1] = ((std::fabs(t) < 0x1p-26 ? t : std::asin(t)) + phi[i]) * 0.5;
+  }
   *sn = std::sin(phi[0]);
   *cn = std::cos(phi[0]);
   *dn = std::cos(phi[0]) / std::cos(phi[1] - phi[0]);
@@ -104,6 +109,18 @@ void dn_of(const Complex_parts &p, double m, double *re, double *im) {
   *im = -m * p.s * p.c * p.s1 / p.den;
 }
 
+// E(am u | m) of u = x + iy by the addition formula, from the same parts:
+// the real integrals of sn x with m and of sn y with 1 - m.
+void e_of(const Complex_parts &p, double m, double y, double e[2]) {
+  double m1 = 1.0 - m;
+  double ex = p.s * pe_rf(1.0 - p.s * p.s, 1.0 - m * p.s * p.s, 1.0) -
+              (m / 3.0) * p.s * p.s * p.s * pe_rd(1.0 - p.s * p.s, 1.0 - m * p.s * p.s, 1.0);
+  double ey = p.s1 * pe_rf(1.0 - p.s1 * p.s1, 1.0 - m1 * p.s1 * p.s1, 1.0) -
+              (m1 / 3.0) * p.s1 * p.s1 * p.s1 * pe_rd(1.0 - p.s1 * p.s1, 1.0 - m1 * p.s1 * p.s1, 1.0);
+  e[0] = ex + m * p.s * p.c * p.d * p.s1 * p.s1 / p.den;
+  e[1] = y - ey + (p.s1 * p.d1 / p.c1) * (1.0 - m * p.s * p.s / p.den);
+}
+
 }  // namespace
 
 extern "C" {
@@ -163,6 +180,23 @@ void pe_zsncndn_wconst(double x, double y, const pe_jacobi_parameter_t *m, const
   sn_of(p, &sn[0], &sn[1]);
   cn_of(p, &cn[0], &cn[1]);
   dn_of(p, m->m, &dn[0], &dn[1]);
+}
+
+void pe_zsncndne(double x, double y, double m, double sn[2], double cn[2], double dn[2], double e[2]) {
+  const Complex_parts p = complex_parts(x, y, m);
+  sn_of(p, &sn[0], &sn[1]);
+  cn_of(p, &cn[0], &cn[1]);
+  dn_of(p, m, &dn[0], &dn[1]);
+  e_of(p, m, y, e);
+}
+
+void pe_zsncndne_wconst(double x, double y, const pe_jacobi_parameter_t *m, const pe_jacobi_parameter_t *m1,
+                        double sn[2], double cn[2], double dn[2], double e[2]) {
+  const Complex_parts p = complex_parts(x, y, *m, *m1);
+  sn_of(p, &sn[0], &sn[1]);
+  cn_of(p, &cn[0], &cn[1]);
+  dn_of(p, m->m, &dn[0], &dn[1]);
+  e_of(p, m->m, y, e);
 }
 
 void pe_ziellint2(double x, double y, double m, double *re, double *im) {

@@ -25,11 +25,27 @@ constexpr double arm_step = 1.2566370614359172;         // 72 degrees
 constexpr double first_arm_edge = 0.6283185307179586;   // 36 degrees
 constexpr double second_arm_edge = 1.8849555921538759;  // 108 degrees
 
-// The central longitude difference of the arm that holds d.
-double arm_of(double d) {
+// The arm that holds the longitude difference d: its central longitude
+// difference with that one's cosine and sine. There are five arms, so their
+// cosines and sines are taken once, not at every point.
+struct Arm {
+  double lc, c, s;
+};
+
+Arm arm_of(double d) {
+  struct Trig {
+    double c[3], s[3];
+    Trig() {
+      for (int k = 0; k < 3; ++k) c[k] = pe_cos(k * arm_step), s[k] = pe_sin(k * arm_step);
+    }
+  };
+  static const Trig trig;
   double m = std::fabs(d);
-  double c = m <= first_arm_edge ? 0.0 : (m <= second_arm_edge ? arm_step : 2.0 * arm_step);
-  return d < 0.0 ? -c : c;
+  int k = m <= first_arm_edge ? 0 : (m <= second_arm_edge ? 1 : 2);
+  double centre = k * arm_step;
+  // The sine of the middle arm stays +0 on both sides, as the sine of -0 does.
+  if (d < 0.0) return {-centre, trig.c[k], k > 0 ? -trig.s[k] : trig.s[k]};
+  return {centre, trig.c[k], trig.s[k]};
 }
 
 // The meridian distance of the sphere or the ellipsoid: radius and latitude.
@@ -65,7 +81,8 @@ struct Turn {
 // difference d, in the disc or on an arm, before the turn.
 Point star_point(double r, double d, double rho0, bool disc) {
   if (disc) return {-rho0 * r * pe_cos(d), rho0 * r * pe_sin(d)};
-  double lc = arm_of(d), c = pe_cos(lc), s = pe_sin(lc);
+  const Arm arm = arm_of(d);
+  double lc = arm.lc, c = arm.c, s = arm.s;
   double A = 2.0 * c - pe_cos(d), B = pe_sin(d) - 2.0 * s;
   double dd = d - lc, sd = pe_sin(dd);
   double V = 5.0 - 4.0 * pe_cos(dd);
@@ -101,7 +118,8 @@ int polar_forward(const double sphere[2], const double parm[PE_PARM_MAX], int n,
 double star_longitude(double r, double X, double Y, bool disc) {
   double alpha = std::atan2(Y, -X);
   if (disc) return alpha;
-  double lc = arm_of(alpha), c = pe_cos(lc), s = pe_sin(lc);
+  const Arm arm = arm_of(alpha);
+  double lc = arm.lc, c = arm.c, s = arm.s;
   double q = r * pi * s - Y;
   if (near_zero(q)) return alpha;
   double mm = (-r * pi * c - X) / q;

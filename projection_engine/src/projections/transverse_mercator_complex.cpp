@@ -109,8 +109,10 @@ bool forward_point(const Tmc_ellipsoid &c, double e2, const Parameters &m, doubl
     return f / f_prime;
   });
   if (!ok) return false;
-  Jacobi j = jacobi_of(u, m);
-  C w = pe_dcomp_iellint2(u, e2) - real(e2) * j.sn * (j.cn / j.dn);
+  // E(am u) shares the root's sn, cn and dn parts.
+  double sn[2], cn[2], dn[2], e[2];
+  pe_zsncndne_wconst(u.re, u.im, &m.m, &m.m1, sn, cn, dn, e);
+  C w = C{e[0], e[1]} - real(e2) * C{sn[0], sn[1]} * (C{cn[0], cn[1]} / C{dn[0], dn[1]});
   *x = c.ak0 * w.im;
   *y = c.ak0 * w.re - c.y0;
   return true;

@@ -243,8 +243,27 @@ TEST(Jacobi_functions, of_complex_argument_at_once_equal_the_separate_ones) {
           EXPECT_EQ(cn2[k], cn[k]);
           EXPECT_EQ(dn2[k], dn[k]);
         }
+        // E(am u) taken with them is the separate integral's very value.
+        double sn3[2], cn3[2], dn3[2], e3[2];
+        pe_zsncndne_wconst(x, y, &pm, &pm1, sn3, cn3, dn3, e3);
+        const pe_dcomp_t e = pe_dcomp_iellint2({x, y}, m);
+        EXPECT_EQ(e3[0], e.re) << m << " " << x << " " << y;
+        EXPECT_EQ(e3[1], e.im) << m << " " << x << " " << y;
+        EXPECT_EQ(sn3[0], sn[0]);
+        EXPECT_EQ(dn3[1], dn[1]);
       }
     }
+  }
+}
+
+// The Landen descent takes a tiny arcsine's argument for its value; that
+// leaves the functions' values unchanged only if the library's arcsine
+// rounds to its argument there.
+TEST(Jacobi_functions, tiny_arcsines_round_to_their_argument) {
+  for (double t = 0x1p-26; t > 1e-300; t *= 0.7) {
+    const double below = std::nextafter(t, 0.0);
+    EXPECT_EQ(std::asin(below), below) << below;
+    EXPECT_EQ(std::asin(-below), -below) << below;
   }
 }
 
