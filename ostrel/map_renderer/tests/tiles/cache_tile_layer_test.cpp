@@ -1,21 +1,25 @@
 // The local cache tile layer on the generated caches and packages: what its
 // initialisation takes from the cache, the errors that leave it unusable,
-// and its answers to tile requests.
+// its answers to tile requests, and a folder cache drawn on a map.
 #include "map_renderer/cache_tile_layer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../map_test_support.h"
 #include "common/exception.h"
 #include "hal/image_argb_32.h"
+#include "map_renderer/map.h"
 #include "map_renderer/spatial_reference_factory.h"
 #include "platform/sk_bitmap.h"
 #include "tile_cache_fixtures.h"
+#include "tile_gl_fixture.h"
 
 namespace {
 
@@ -216,6 +220,52 @@ TEST(Cache_tile_layer, CancelledRequestIsLeftAlone)
   layer->process_tile_request_(request);
   EXPECT_EQ(request->m_state, Request::waiting);
   EXPECT_FALSE(request->m_bitmap);
+}
+
+class Cache_tile_layer_draw : public tile_test::Tile_gl_test {};
+
+TEST_F(Cache_tile_layer_draw, FolderCacheShowsItsTiles)
+{
+  constexpr int size = tile_test::gl_size;
+  const auto layer = open_layer(fixture("folder/Layers"));
+  auto map = map_renderer_test::make_map();
+  map->add_layer(layer);
+  map->set_size(size, size);
+  map->un_pause(nullptr);
+  // Level 2, centred on the seam of tiles (0, 0) and (0, 1), clear of the
+  // rows that the extent cuts off the top of row 0.
+  const double resolution = level0_resolution / 4;
+  const double tile = 256 * resolution;
+  map->set_units_per_pixel(resolution);
+  map->set_map_anchor(-world + tile, world - tile / 2);
+  // The frame reaches a tile beyond the view, so (1, 0) comes too; the
+  // layer asks at the first pulse.
+  for (int i = 0; i < 400 && (i == 0 || layer->process_count() < 3 || layer->running_task_count() > 0); ++i) {
+    map->on_pulse_();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(layer->process_count(), 3u);
+  for (int i = 0; i < 20 && layer->process_count() > 0; ++i)
+    map->draw(device_);
+  clock_->advance(1.0);
+  map->draw(device_);
+
+  std::vector<unsigned char> bytes(size * size * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  int wrong = 0;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      double mx = 0, my = 0;
+      map->display_to_map(mx, my, x + 0.5f, size - y - 0.5f);
+      const int column = int(std::floor((mx + world) / tile));
+      const int row = int(std::floor((world - my) / tile));
+      const unsigned char* p = &bytes[std::size_t(y * size + x) * 4];
+      const std::uint32_t got = 0xff000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+      wrong += got != argb(2, row, column);
+    }
+  EXPECT_EQ(wrong, 0);
+  layer->on_map_pause_();
 }
 
 }  // namespace
