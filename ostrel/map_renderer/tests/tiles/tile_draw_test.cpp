@@ -174,28 +174,41 @@ TEST_F(Tile_draw, HalfOpacityIsCompositedOnce)
 
 TEST_F(Tile_draw, LocalCacheTilesAreCutToTheLayersExtent)
 {
-  // The data end in the middle of column 8 (x = -240): the part of its
-  // tiles beyond stays transparent, and column 9 is not asked for.
-  auto cache = std::make_shared<tile_test::Table_tile_layer>(mr::Layer::Type::cache_tile);
-  cache->m_cache_info.m_full_extent = Wexo_ostrel::Geometry::Envelope_2D(-512, -512, -240, 512);
-  Tile_map t(size, size, cache);
-  const auto c = Tile_map::tile_centre(8, 8, 2.0);
-  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
-  t.layer->wait_for_answers(15);
-  for (const auto& k : t.layer->requested())
-    EXPECT_LE(k.m_column, 8);
-  upload_all(t);
-  clock_->advance(1.0);
-  t.map->draw(device_);
-  auto want = expected(t, 2);
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      double mx = 0, my = 0;
-      t.map->display_to_map(mx, my, x + 0.5f, size - y - 0.5f);
-      if (mx > -240)
-        want[std::size_t(y * size + x)] = background;
+  // The data end in the middle of column 8 (x = -240), or begin in the
+  // middle of row 8 (y = 240, so the north half of those tiles is cut: a
+  // tile drawn upside down would show its cut half at the bottom): the part
+  // of the tiles beyond stays transparent, and the tiles wholly beyond are
+  // not asked for.
+  struct Case {
+    const char* name;
+    Wexo_ostrel::Geometry::Envelope_2D full;
+  } cases[] = {{"cut in x", {-512, -512, -240, 512}}, {"cut in y", {-512, -512, 512, 240}}};
+  for (const Case& c : cases) {
+    auto cache = std::make_shared<tile_test::Table_tile_layer>(mr::Layer::Type::cache_tile);
+    cache->m_cache_info.m_full_extent = c.full;
+    Tile_map t(size, size, cache);
+    const auto centre = Tile_map::tile_centre(8, 8, 2.0);
+    ASSERT_TRUE(t.show(centre.first, centre.second, 2.0)) << c.name;
+    t.layer->wait_for_answers(15);
+    for (const auto& k : t.layer->requested()) {
+      if (c.full.xmax < 0)
+        EXPECT_LE(k.m_column, 8) << c.name;
+      else
+        EXPECT_GE(k.m_row, 8) << c.name;
     }
-  EXPECT_EQ(mismatches(frame(), want, 0), 0);
+    upload_all(t);
+    clock_->advance(1.0);
+    t.map->draw(device_);
+    auto want = expected(t, 2);
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        double mx = 0, my = 0;
+        t.map->display_to_map(mx, my, x + 0.5f, size - y - 0.5f);
+        if (mx > c.full.xmax || my > c.full.ymax)
+          want[std::size_t(y * size + x)] = background;
+      }
+    EXPECT_EQ(mismatches(frame(), want, 0), 0) << c.name;
+  }
 }
 
 } // namespace
