@@ -221,50 +221,86 @@ TEST(Cache_tile_layer, CancelledRequestIsLeftAlone)
   EXPECT_FALSE(request->m_bitmap);
 }
 
-class Cache_tile_layer_draw : public tile_test::Tile_gl_test {};
-
-TEST_F(Cache_tile_layer_draw, FolderCacheShowsItsTiles)
-{
-  constexpr int size = tile_test::gl_size;
-  const auto layer = open_layer(fixture("folder/Layers"));
-  auto map = map_renderer_test::make_map();
-  map->add_layer(layer);
-  map->set_size(size, size);
-  map->un_pause(nullptr);
-  // Level 2, centred on the seam of tiles (0, 0) and (0, 1), clear of the
-  // rows that the extent cuts off the top of row 0.
-  const double resolution = level0_resolution / 4;
-  const double tile = 256 * resolution;
-  map->set_units_per_pixel(resolution);
-  map->set_map_anchor(-world + tile, world - tile / 2);
-  // The frame reaches a tile beyond the view, so (1, 0) comes too; the
-  // layer asks at the first pulse.
-  for (int i = 0; i < 400 && (i == 0 || layer->process_count() < 3 || layer->running_task_count() > 0); ++i) {
-    map->on_pulse_();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_EQ(layer->process_count(), 3u);
-  for (int i = 0; i < 20 && layer->process_count() > 0; ++i)
-    map->draw(device_);
-  clock_->advance(1.0);
-  map->draw(device_);
-
-  std::vector<unsigned char> bytes(size * size * 4);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-  int wrong = 0;
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      double mx = 0, my = 0;
-      map->display_to_map(mx, my, x + 0.5f, size - y - 0.5f);
-      const int column = int(std::floor((mx + world) / tile));
-      const int row = int(std::floor((world - my) / tile));
-      const unsigned char* p = &bytes[std::size_t(y * size + x) * 4];
-      const std::uint32_t got = 0xff000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-      wrong += got != argb(2, row, column);
+class Cache_tile_layer_draw : public tile_test::Tile_gl_test {
+protected:
+  // The frame (bottom row first, 0xAARRGGBB) of a cache at level 2 with
+  // the view centred on (x, y).
+  std::vector<std::uint32_t> draw(const std::string& path, double x, double y, std::size_t tiles)
+  {
+    constexpr int size = tile_test::gl_size;
+    const auto layer = open_layer(path);
+    auto map = map_renderer_test::make_map();
+    map->add_layer(layer);
+    map->set_size(size, size);
+    map->un_pause(nullptr);
+    map->set_units_per_pixel(resolution);
+    map->set_map_anchor(x, y);
+    // The layer asks at the first pulse.
+    for (int i = 0; i < 400 && (i == 0 || layer->process_count() < tiles || layer->running_task_count() > 0); ++i) {
+      map->on_pulse_();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-  EXPECT_EQ(wrong, 0);
-  layer->on_map_pause_();
+    EXPECT_EQ(layer->process_count(), tiles) << path;
+    for (int i = 0; i < 20 && layer->process_count() > 0; ++i)
+      map->draw(device_);
+    clock_->advance(1.0);
+    map->draw(device_);
+    std::vector<unsigned char> bytes(size * size * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size, size, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    std::vector<std::uint32_t> frame;
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+      frame.push_back(0xff000000u | std::uint32_t(bytes[i]) << 16 | std::uint32_t(bytes[i + 1]) << 8 | bytes[i + 2]);
+    if (const auto* full = layer->full_extent())
+      full_ = *full;
+    map_ = map;
+    layer->on_map_pause_();
+    return frame;
+  }
+  // The colour each pixel of the last frame must show: its tile's, or the
+  // background beyond the cache's extent.
+  int wrong_pixels(const std::vector<std::uint32_t>& frame) const
+  {
+    constexpr int size = tile_test::gl_size;
+    int wrong = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        double mx = 0, my = 0;
+        map_->display_to_map(mx, my, x + 0.5f, float(size) - y - 0.5f);
+        const int column = int(std::floor((mx + world) / tile));
+        const int row = int(std::floor((world - my) / tile));
+        const std::uint32_t want = my > full_.ymax ? 0xff00002fu : argb(2, row, column);
+        wrong += frame[std::size_t(y * size + x)] != want;
+      }
+    return wrong;
+  }
+
+  static constexpr double resolution = level0_resolution / 4;
+  static constexpr double tile = 256 * resolution;
+  Wexo_ostrel::Geometry::Envelope_2D full_;
+  std::shared_ptr<mr::Map> map_;
+};
+
+// A folder cache and its package draw their tiles' own pixels, and the
+// rows their extent cuts off the top of row 0 stay transparent.
+TEST_F(Cache_tile_layer_draw, FolderAndPackageShowTheirTilesCutToTheExtent)
+{
+  // Each frame reaches a tile beyond the view, so (1, 0) comes too.
+  struct Case {
+    const char* name;
+    double x, y;
+    std::size_t tiles;
+  } views[] = {
+      {"seam of (0, 0) and (0, 1)", -world + tile, world - tile / 2, 3},
+      {"the world's top edge, across the cut", -world + tile, world - 20 * resolution, 3},
+  };
+  for (const Case& v : views) {
+    const auto folder = draw(fixture("folder/Layers"), v.x, v.y, v.tiles);
+    EXPECT_EQ(wrong_pixels(folder), 0) << v.name;
+    // The package may carry another extent: it is held to its own.
+    const auto package = draw(fixture("packages/cache.tpk"), v.x, v.y, v.tiles);
+    EXPECT_EQ(wrong_pixels(package), 0) << v.name;
+  }
 }
 
 }  // namespace
