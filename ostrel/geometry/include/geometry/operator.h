@@ -7,10 +7,13 @@
 #include "geometry/geometry_acceleration_degree.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
 
+class Map_geometry;
 class Operator_factory;
 class Spatial_reference;
 
@@ -115,6 +118,27 @@ public:
 
   bool is_operator_supported(Operator::Operator_type) const override { return false; }
   std::shared_ptr<Operator> get_operator(Operator::Operator_type) override { return nullptr; }
+
+  // Debug files: dump a geometry and load it back while diagnosing. Paths
+  // are used as given; a null path or text is Invalid_argument_exception,
+  // a file that cannot be opened, read or written completely is
+  // IO_exception, and what the format operators throw passes through.
+  static std::string SaveGeometryToJSONStringDbg(const Geometry& geometry, const Spatial_reference* sr);
+  static std::string SaveGeometryToJSONStringDbg(const Map_geometry& geometry);
+  static std::shared_ptr<Map_geometry> LoadGeometryFromJSONStringDbg(const char* text);
+  static void SaveJSONToTextFileDbg(const char* path, const Geometry& geometry, const Spatial_reference* sr);
+  static std::shared_ptr<Map_geometry> LoadGeometryFromJSONFileDbg(const char* path);
+  static void SaveToWKTFileDbg(const char* path, const Geometry& geometry);
+  static std::shared_ptr<Geometry> LoadGeometryFromWKTFileDbg(const char* path);
+  static void SaveShapeToBinaryFileDbg(const char* path, const Geometry& geometry);
+  // A file whose size cannot be found (or does not fit a Byte_buffer) is
+  // Out_of_range_exception "size out of range".
+  static std::shared_ptr<Geometry> LoadShapeFromBinaryFileDbg(const char* path);
+  // Polygons or polylines from a BGL text file, one per "*" section: lines
+  // of "m x y", "l x y", "h", "a x y r1 r2 cx cy rotation cw" and "b x y"
+  // (three make a cubic Bezier), ending at an empty line or the end of the
+  // file. An unknown command is IO_exception; nothing read is kept.
+  static std::vector<std::shared_ptr<Geometry>> LoadGeometryFromBGLFileDbg(const char* path, bool polygons);
 };
 
 // The accessors of the operator interface classes: C::local() and
