@@ -290,6 +290,15 @@ int Edit_shape::add_geometry(const Geometry& geometry)
   return g;
 }
 
+int Edit_shape::add_geometry(const Geometry& geometry, const Envelope_2D& envelope)
+{
+  if (geometry.get_geometry_type() != Geometry::enum_multi_point)
+    return add_geometry(geometry);
+  int g = create_geometry(Geometry::enum_multi_point, geometry.get_description());
+  append_multi_point_(g, static_cast<const Multi_point&>(geometry), envelope);
+  return g;
+}
+
 void Edit_shape::append_geometry(int geometry, const Geometry& source)
 {
   int type = source.get_geometry_type();
@@ -347,6 +356,33 @@ void Edit_shape::append_multi_point_(int geometry, const Multi_point& source)
   int path = insert_path(geometry, -1);
   for (int i = 0; i < n; ++i)
     insert_vertex_row_(path, -1, base + i);
+}
+
+void Edit_shape::append_multi_point_(int geometry, const Multi_point& source, const Envelope_2D& envelope)
+{
+  merge_description_(source.get_description());
+  const int n = source.get_point_count();
+  int path = -1;
+  for (int i = 0; i < n;) {
+    // Each run of inside points is appended as one block of rows.
+    auto inside = [&](int k) {
+      Point_2D p = source.get_xy(k);
+      return envelope.xmin <= p.x && p.x <= envelope.xmax && envelope.ymin <= p.y && p.y <= envelope.ymax;
+    };
+    if (!inside(i)) {
+      ++i;
+      continue;
+    }
+    int end = i + 1;
+    while (end < n && inside(end))
+      ++end;
+    if (path == -1)
+      path = insert_path(geometry, -1);
+    int base = append_rows_(source, i, end);
+    for (int k = 0; k < end - i; ++k)
+      insert_vertex_row_(path, -1, base + k);
+    i = end;
+  }
 }
 
 int Edit_shape::add_point(int path, const Point& point) { return insert_vertex_(path, -1, &point); }

@@ -71,6 +71,10 @@ public:
   // else is an invalid argument.
   int add_geometry(const Geometry& geometry);
   void append_geometry(int geometry, const Geometry& source);
+  // Only the points of a multipoint inside the closed envelope are taken;
+  // multipaths are taken whole (the envelope only lets a caller skip far
+  // parts, which needs the source's quad tree).
+  int add_geometry(const Geometry& geometry, const Envelope_2D& envelope);
   int add_path_from_multi_path(const Multi_path& source, int path, bool as_polygon);
   int add_point(int path, const Point& point);
   int add_vertex(int path, int vertex);
@@ -208,6 +212,7 @@ private:
 
   void append_multi_path_(int geometry, const Multi_path& source, int only_path);
   void append_multi_point_(int geometry, const Multi_point& source);
+  void append_multi_point_(int geometry, const Multi_point& source, const Envelope_2D& envelope);
   void merge_description_(const Vertex_description* d);
   // Appends the rows of source vertices from..to; returns the first row.
   int append_rows_(const Geometry& source, int from, int to);

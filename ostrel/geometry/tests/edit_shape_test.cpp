@@ -350,3 +350,29 @@ TEST(Edit_shape, vertex_iterator_skips_point_geometries_on_request)
   EXPECT_EQ(all, 6);
   EXPECT_EQ(paths_only, 5);
 }
+
+TEST(Edit_shape, envelope_form_takes_only_the_points_inside)
+{
+  Multi_point mp;
+  for (int i = 0; i < 6; ++i)
+    mp.add(i, 0);
+  struct Case {
+    Envelope_2D envelope;
+    std::vector<Point_2D> kept;
+  };
+  const Case cases[] = {
+      {Envelope_2D(-1, -1, 9, 1), {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}},
+      {Envelope_2D(1, 0, 2, 0), {{1, 0}, {2, 0}}},  // closed bounds
+      {Envelope_2D(10, 10, 11, 11), {}},
+  };
+  for (const Case& c : cases) {
+    Edit_shape shape;
+    int g = shape.add_geometry(mp, c.envelope);
+    if (c.kept.empty()) {
+      EXPECT_EQ(shape.get_path_count(g), 0);
+      continue;
+    }
+    ASSERT_EQ(shape.get_path_count(g), 1);
+    EXPECT_EQ(path_xy(shape, shape.get_first_path(g)), c.kept);
+  }
+}
