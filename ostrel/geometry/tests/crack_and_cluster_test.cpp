@@ -230,9 +230,10 @@ void count_and_throw(const std::shared_ptr<void>& data)
 
 Edit_shape* grid_shape(Edit_shape& shape)
 {
-  // 40 segments crossing in a grid: many callbacks along the way.
+  // 40 segments crossing in a grid, taller than wide so that a shape left
+  // with x and y exchanged shows in its envelope.
   for (int i = 0; i < 20; ++i) {
-    shape.add_geometry(segment(i + 0.5, -1, i + 0.5, 21));
+    shape.add_geometry(segment(i + 0.5, -1, i + 0.5, 25));
     shape.add_geometry(segment(-1, i + 0.25, 21, i + 0.25));
   }
   return &shape;
