@@ -455,64 +455,30 @@ void Edit_shape::set_exterior_path(int p, bool exterior)
 
 // ---- user indices and weights ----
 
-int Edit_shape::create_column_(Columns& columns)
-{
-  for (std::size_t i = 0; i < columns.size(); ++i)
-    if (columns[i] == nullptr) {
-      columns[i] = std::make_unique<Column>();
-      return static_cast<int>(i);
-    }
-  columns.push_back(std::make_unique<Column>());
-  return static_cast<int>(columns.size()) - 1;
-}
-
-int Edit_shape::get_column_value_(const Columns& columns, int index, int row)
-{
-  const Column& c = *columns[static_cast<std::size_t>(index)];
-  return static_cast<std::size_t>(row) < c.size() ? c[static_cast<std::size_t>(row)] : -1;
-}
-
-void Edit_shape::set_column_value_(Columns& columns, int index, int row, int value, int min_size)
-{
-  Column& c = *columns[static_cast<std::size_t>(index)];
-  if (static_cast<std::size_t>(row) >= c.size())
-    c.resize(static_cast<std::size_t>(std::max(min_size, row + 1)), -1);
-  c[static_cast<std::size_t>(row)] = value;
-}
-
-int Edit_shape::create_user_index() { return create_column_(m_vertex_indices); }
-void Edit_shape::remove_user_index(int index) { m_vertex_indices[static_cast<std::size_t>(index)].reset(); }
-int Edit_shape::get_user_index(int v, int index) const
-{
-  return get_column_value_(m_vertex_indices, index, get_vertex_index(v));
-}
+int Edit_shape::create_user_index() { return m_vertex_indices.create(); }
+void Edit_shape::remove_user_index(int index) { m_vertex_indices.remove(index); }
+int Edit_shape::get_user_index(int v, int index) const { return m_vertex_indices.get(index, get_vertex_index(v)); }
 void Edit_shape::set_user_index(int v, int index, int value)
 {
-  set_column_value_(m_vertex_indices, index, get_vertex_index(v), value, static_cast<int>(m_xy.size()));
+  m_vertex_indices.set(index, get_vertex_index(v), value, static_cast<int>(m_xy.size()));
 }
-int Edit_shape::create_path_user_index() { return create_column_(m_path_indices); }
-void Edit_shape::remove_path_user_index(int index) { m_path_indices[static_cast<std::size_t>(index)].reset(); }
-int Edit_shape::get_path_user_index(int p, int index) const
-{
-  return get_column_value_(m_path_indices, index, get_path_index(p));
-}
+int Edit_shape::create_path_user_index() { return m_path_indices.create(); }
+void Edit_shape::remove_path_user_index(int index) { m_path_indices.remove(index); }
+int Edit_shape::get_path_user_index(int p, int index) const { return m_path_indices.get(index, get_path_index(p)); }
 void Edit_shape::set_path_user_index(int p, int index, int value)
 {
-  set_column_value_(m_path_indices, index, get_path_index(p), value, static_cast<int>(m_ring_areas.size()));
+  m_path_indices.set(index, get_path_index(p), value, static_cast<int>(m_ring_areas.size()));
 }
-int Edit_shape::create_geometry_user_index() { return create_column_(m_geometry_indices); }
-void Edit_shape::remove_geometry_user_index(int index)
-{
-  m_geometry_indices[static_cast<std::size_t>(index)].reset();
-}
+int Edit_shape::create_geometry_user_index() { return m_geometry_indices.create(); }
+void Edit_shape::remove_geometry_user_index(int index) { m_geometry_indices.remove(index); }
 int Edit_shape::get_geometry_user_index(int g, int index) const
 {
-  return get_column_value_(m_geometry_indices, index, get_geometry_index(g));
+  return m_geometry_indices.get(index, get_geometry_index(g));
 }
 void Edit_shape::set_geometry_user_index(int g, int index, int value)
 {
   int i = get_geometry_index(g);
-  set_column_value_(m_geometry_indices, index, i, value, std::max(16, static_cast<int>(i * 1.25)));
+  m_geometry_indices.set(index, i, value, std::max(16, static_cast<int>(i * 1.25)));
 }
 
 double Edit_shape::get_weight(int v) const
@@ -536,11 +502,8 @@ int Edit_shape::estimate_memory_size() const
 {
   std::size_t bytes = sizeof(*this) + m_xy.capacity() * sizeof(Point_2D) + m_weights.capacity() * sizeof(double) +
                       m_ring_areas.capacity() * sizeof(double);
-  for (const Columns* cols : {&m_vertex_indices, &m_path_indices, &m_geometry_indices})
-    for (const auto& c : *cols)
-      if (c != nullptr)
-        bytes += c->capacity() * sizeof(int);
-  int total = static_cast<int>(bytes) + m_vertices.estimate_memory_size() + m_paths.estimate_memory_size() +
+  int total = static_cast<int>(bytes) + m_vertex_indices.estimate_memory_size() +
+              m_path_indices.estimate_memory_size() + m_geometry_indices.estimate_memory_size() + m_vertices.estimate_memory_size() + m_paths.estimate_memory_size() +
               m_geometries.estimate_memory_size();
   if (m_attributes != nullptr)
     total += m_attributes->estimate_memory_size();

@@ -17,6 +17,7 @@
 
 #include "bucket_sort.h"
 #include "strided_index_type_collection.h"
+#include "user_index_columns.h"
 
 #include "geometry/dynamic_array.h"
 #include "geometry/envelope_2d.h"
@@ -193,6 +194,8 @@ public:
   void sort_vertices_simple_by_y_(Dynamic_array<int, 10>& vertices, int begin, int end);
   void sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin, int end) const;
   void sort_vertices_simple_by_x_(Dynamic_array<int, 10>& vertices, int begin, int end) const;
+  // Every vertex of the listed geometries (all when null), by y, then x.
+  void sort_vertices_simple_by_y_heap_merge(Dynamic_array<int, 10>& out, const Dynamic_array<int, 10>* geometries);
 
   // Raises the not-implemented exception for a curve: the curve seam.
   void set_segment_to_index_(int row, const std::shared_ptr<Segment>& segment);
@@ -206,9 +209,6 @@ private:
   enum { p_index = 0, p_prev = 1, p_next = 2, p_count = 3, p_first = 4, p_last = 5, p_flags = 6, p_geometry = 7 };
   enum { g_prev = 0, g_next = 1, g_type = 2, g_first_path = 3, g_last_path = 4, g_vertex_count = 5, g_path_count = 6, g_index = 7 };
   enum { path_closed = 1, path_exterior = 2, path_area_cached = 4 };
-
-  using Column = std::vector<int>;
-  using Columns = std::vector<std::unique_ptr<Column>>;
 
   void append_multi_path_(int geometry, const Multi_path& source, int only_path);
   void append_multi_point_(int geometry, const Multi_point& source);
@@ -231,9 +231,6 @@ private:
   void add_geometry_counts_(int g, int paths, int vertices);
   void interpolate_row_(int row, int row_a, int row_b, double t);
   void write_point_to_row_(int row, const Point& p);
-  static int create_column_(Columns& columns);
-  static int get_column_value_(const Columns& columns, int index, int row);
-  static void set_column_value_(Columns& columns, int index, int row, int value, int min_size);
   double segment_length_(int vertex) const;
 
   Strided_index_type_collection m_vertices{4};
@@ -250,9 +247,9 @@ private:
   std::vector<double> m_weights;  // empty until a weight above 1 is set
   std::vector<double> m_ring_areas;  // by path index
 
-  Columns m_vertex_indices;
-  Columns m_path_indices;
-  Columns m_geometry_indices;
+  User_index_columns m_vertex_indices;
+  User_index_columns m_path_indices;
+  User_index_columns m_geometry_indices;
   Bucket_sort m_bucket_sort;
 };
 

@@ -255,12 +255,12 @@ void Edit_shape::transfer_all_data_to_the_vertex(int from, int to)
 {
   if (!m_weights.empty())
     m_weights[static_cast<std::size_t>(get_vertex_index(to))] = get_weight(from);
-  for (std::size_t i = 0; i < m_vertex_indices.size(); ++i) {
-    if (m_vertex_indices[i] == nullptr)
+  for (int i = 0; i < m_vertex_indices.size(); ++i) {
+    if (!m_vertex_indices.exists(i))
       continue;
-    int value = get_user_index(from, static_cast<int>(i));
+    int value = get_user_index(from, i);
     if (value != -1)
-      set_user_index(to, static_cast<int>(i), value);
+      set_user_index(to, i, value);
   }
 }
 
@@ -593,6 +593,29 @@ void Edit_shape::sort_vertices_simple_by_y_(Dynamic_array<int, 10>& vertices, in
 {
   Y_sorter sorter(this);
   m_bucket_sort.sort(vertices, begin, end, sorter);
+}
+
+void Edit_shape::sort_vertices_simple_by_y_heap_merge(Dynamic_array<int, 10>& out,
+                                                       const Dynamic_array<int, 10>* geometries)
+{
+  // Collecting and bucket sorting gives the same order as merging the
+  // monotone arcs of the paths, in near linear time for spread coordinates.
+  out.clear();
+  auto collect = [&](int g) {
+    for (int p = get_first_path(g); p != -1; p = get_next_path(p)) {
+      int v = get_first_vertex(p);
+      for (int i = 0, n = get_path_size(p); i < n; ++i, v = get_next_vertex(v))
+        out.add(v);
+    }
+  };
+  if (geometries == nullptr) {
+    for (int g = m_first_geometry; g != -1; g = get_next_geometry(g))
+      collect(g);
+  } else {
+    for (int i = 0; i < geometries->size(); ++i)
+      collect((*geometries)[i]);
+  }
+  sort_vertices_simple_by_y_(out, 0, out.size());
 }
 
 void Edit_shape::sort_vertices_simple_by_y_helper_(Dynamic_array<int, 10>& vertices, int begin, int end) const

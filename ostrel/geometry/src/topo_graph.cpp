@@ -320,15 +320,8 @@ void Topo_graph::build_chains_(Enum_input_mode mode)
     int e = h;
     do {
       if (get_half_edge_chain(e) == 0) {
-        int chain = m_chains.new_element();
+        int chain = new_chain_();
         set_(m_chains, chain, ch_half_edge, e);
-        set_(m_chains, chain, ch_parentage, 0);
-        set_(m_chains, chain, ch_prev, m_last_chain);
-        if (m_last_chain == -1)
-          m_first_chain = chain;
-        else
-          set_(m_chains, m_last_chain, ch_next, chain);
-        m_last_chain = chain;
         int parentage = 0;
         int x = e;
         do {
@@ -342,19 +335,25 @@ void Topo_graph::build_chains_(Enum_input_mode mode)
       e = get_half_edge_next(get_half_edge_twin(e));
     } while (e != h);
   }
-  m_universe_chain = m_chains.new_element();
-  set_(m_chains, m_universe_chain, ch_parentage, 0);
-  set_(m_chains, m_universe_chain, ch_prev, m_last_chain);
-  if (m_last_chain == -1)
-    m_first_chain = m_universe_chain;
-  else
-    set_(m_chains, m_last_chain, ch_next, m_universe_chain);
-  m_last_chain = m_universe_chain;
+  m_universe_chain = new_chain_();
   const std::size_t n = static_cast<std::size_t>(chain_index_(m_universe_chain)) + 1;
   m_chain_areas.assign(n, std::numeric_limits<double>::quiet_NaN());
   m_chain_perimeters.assign(n, std::numeric_limits<double>::quiet_NaN());
   m_chain_areas.back() = std::numeric_limits<double>::infinity();
   m_chain_perimeters.back() = std::numeric_limits<double>::infinity();
+}
+
+int Topo_graph::new_chain_()
+{
+  int chain = m_chains.new_element();
+  set_(m_chains, chain, ch_parentage, 0);
+  set_(m_chains, chain, ch_prev, m_last_chain);
+  if (m_last_chain == -1)
+    m_first_chain = chain;
+  else
+    set_(m_chains, m_last_chain, ch_next, chain);
+  m_last_chain = chain;
+  return chain;
 }
 
 void Topo_graph::query_segment_xy(int e, Segment_buffer& buffer) const
@@ -485,33 +484,6 @@ bool Topo_graph::remove_spikes_()
     }
   }
   return removed;
-}
-
-// ---- user indices ----
-
-int Topo_graph::create_column_(Columns& columns)
-{
-  for (std::size_t i = 0; i < columns.size(); ++i)
-    if (columns[i] == nullptr) {
-      columns[i] = std::make_unique<Column>();
-      return static_cast<int>(i);
-    }
-  columns.push_back(std::make_unique<Column>());
-  return static_cast<int>(columns.size()) - 1;
-}
-
-int Topo_graph::get_column_(const Columns& columns, int i, int row)
-{
-  const Column& c = *columns[static_cast<std::size_t>(i)];
-  return static_cast<std::size_t>(row) < c.size() ? c[static_cast<std::size_t>(row)] : -1;
-}
-
-void Topo_graph::set_column_(Columns& columns, int i, int row, int value)
-{
-  Column& c = *columns[static_cast<std::size_t>(i)];
-  if (static_cast<std::size_t>(row) >= c.size())
-    c.resize(static_cast<std::size_t>(row) + 1 + c.size() / 2, -1);
-  c[static_cast<std::size_t>(row)] = value;
 }
 
 }  // namespace Geometry

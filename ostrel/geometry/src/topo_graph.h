@@ -14,6 +14,7 @@
 
 #include "edit_shape.h"
 #include "strided_index_type_collection.h"
+#include "user_index_columns.h"
 
 #include "geometry/dynamic_array.h"
 #include "geometry/point_2d.h"
@@ -123,18 +124,18 @@ public:
   std::shared_ptr<Polygon> extract_polygon_from_chain_and_islands(int chain, int geometry) const;
 
   // User-index columns (default -1) of clusters, half-edges and chains.
-  int create_user_index_for_clusters() { return create_column_(m_cluster_indices); }
-  int create_user_index_for_half_edges() { return create_column_(m_edge_indices); }
-  int create_user_index_for_chains() { return create_column_(m_chain_indices); }
-  void delete_user_index_for_clusters(int i) { m_cluster_indices[static_cast<std::size_t>(i)].reset(); }
-  void delete_user_index_for_half_edges(int i) { m_edge_indices[static_cast<std::size_t>(i)].reset(); }
-  void delete_user_index_for_chains(int i) { m_chain_indices[static_cast<std::size_t>(i)].reset(); }
-  int get_cluster_user_index(int c, int i) const { return get_column_(m_cluster_indices, i, m_clusters.element_to_index(c)); }
-  int get_half_edge_user_index(int e, int i) const { return get_column_(m_edge_indices, i, m_half_edges.element_to_index(e)); }
-  int get_chain_user_index(int ch, int i) const { return get_column_(m_chain_indices, i, m_chains.element_to_index(ch)); }
-  void set_cluster_user_index(int c, int i, int v) { set_column_(m_cluster_indices, i, m_clusters.element_to_index(c), v); }
-  void set_half_edge_user_index(int e, int i, int v) { set_column_(m_edge_indices, i, m_half_edges.element_to_index(e), v); }
-  void set_chain_user_index(int ch, int i, int v) { set_column_(m_chain_indices, i, m_chains.element_to_index(ch), v); }
+  int create_user_index_for_clusters() { return m_cluster_indices.create(); }
+  int create_user_index_for_half_edges() { return m_edge_indices.create(); }
+  int create_user_index_for_chains() { return m_chain_indices.create(); }
+  void delete_user_index_for_clusters(int i) { m_cluster_indices.remove(i); }
+  void delete_user_index_for_half_edges(int i) { m_edge_indices.remove(i); }
+  void delete_user_index_for_chains(int i) { m_chain_indices.remove(i); }
+  int get_cluster_user_index(int c, int i) const { return m_cluster_indices.get(i, m_clusters.element_to_index(c)); }
+  int get_half_edge_user_index(int e, int i) const { return m_edge_indices.get(i, m_half_edges.element_to_index(e)); }
+  int get_chain_user_index(int ch, int i) const { return m_chain_indices.get(i, m_chains.element_to_index(ch)); }
+  void set_cluster_user_index(int c, int i, int v) { m_cluster_indices.set(i, m_clusters.element_to_index(c), v, m_clusters.capacity()); }
+  void set_half_edge_user_index(int e, int i, int v) { m_edge_indices.set(i, m_half_edges.element_to_index(e), v, m_half_edges.capacity()); }
+  void set_chain_user_index(int ch, int i, int v) { m_chain_indices.set(i, m_chains.element_to_index(ch), v, m_chains.capacity()); }
 
   // Deletes each listed edge pair; the chains on both sides lose their
   // half-edge (the caller rebuilds faces).
@@ -152,15 +153,14 @@ private:
   enum { ch_half_edge = 0, ch_parentage = 1, ch_parent = 2, ch_first_island = 3, ch_next_island = 4, ch_next = 5,
          ch_prev = 6 };
 
-  using Column = std::vector<int>;
-  using Columns = std::vector<std::unique_ptr<Column>>;
-
   void set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode, int geometry,
                             Progress_tracker* tracker, bool sweep);
   void create_clusters_(Dynamic_array<int, 10>& vertices, Progress_tracker* tracker);
   void create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum_input_mode mode);
   void sort_half_edges_by_angle_();
   void build_chains_(Enum_input_mode mode);
+  // A chain appended to the chain list.
+  int new_chain_();
   void plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
   int compare_edge_angles_(int a, int b) const;
   void update_chain_area_and_perimeter_(int chain);
@@ -181,9 +181,6 @@ private:
       return a.x < b.x ? -1 : 1;
     return 0;
   }
-  static int create_column_(Columns& columns);
-  static int get_column_(const Columns& columns, int i, int row);
-  static void set_column_(Columns& columns, int i, int row, int value);
 
   std::shared_ptr<Edit_shape> m_shape;
   Strided_index_type_collection m_clusters{7};
@@ -201,9 +198,9 @@ private:
   std::vector<int> m_candidate_parentage;
   std::vector<int> m_winding;
   std::vector<int> m_even_odd;
-  Columns m_edge_indices;
-  Columns m_cluster_indices;
-  Columns m_chain_indices;
+  User_index_columns m_edge_indices;
+  User_index_columns m_cluster_indices;
+  User_index_columns m_chain_indices;
   int m_geometry_id_index = -1;
   int m_cluster_index = -1;
   int m_half_edge_index = -1;

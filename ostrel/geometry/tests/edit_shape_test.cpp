@@ -330,6 +330,17 @@ TEST(Edit_shape, vertices_sort_by_y_then_x_then_path)
   spread.sort_vertices_simple_by_y_(sv, 0, sv.size());
   for (int i = 1; i < sv.size(); ++i)
     ASSERT_LE(spread.compare_vertices_simple_x_(sv[i - 1], sv[i]), 0);
+
+  // Of chosen geometries only, each vertex once.
+  int other = add_ring(spread, {{0, 0}, {0, 1}, {1, 1}});
+  Dynamic_array<int, 10> chosen, merged;
+  chosen.add(other);
+  spread.sort_vertices_simple_by_y_heap_merge(merged, &chosen);
+  ASSERT_EQ(merged.size(), 3);
+  EXPECT_EQ(spread.get_xy(merged[0]), Point_2D(0, 0));
+  EXPECT_EQ(spread.get_xy(merged[2]), Point_2D(1, 1));
+  spread.sort_vertices_simple_by_y_heap_merge(merged, nullptr);
+  EXPECT_EQ(merged.size(), 203);
 }
 
 TEST(Edit_shape, vertex_iterator_skips_point_geometries_on_request)
