@@ -3,6 +3,7 @@
 // the rectangle, and GEOS's rectangle clip as the oracle on random input.
 #include "clipper.h"
 
+#include "geometry/cubic_bezier.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
@@ -180,6 +181,34 @@ TEST(Clipper, polylines_are_cut_on_the_side_lines)
   auto small = polyline({{{1, 1}, {2, 3}}});
   EXPECT_EQ(Clipper::clip(small, extent, 100.0, 0.0), small);
   EXPECT_EQ(Clipper::clip(wave, extent, 5.0, 0.0)->calculate_length_2D(), clip(wave, extent)->calculate_length_2D());
+}
+
+TEST(Clipper, a_crossing_without_a_found_crossing_breaks_the_path)
+{
+  // A Bezier whose bulge rises above the top side by a few units in the last
+  // place, both ends below: its envelope straddles the line, but the crossing
+  // search finds nothing there. It is dropped, and the line after it must
+  // start a path of its own rather than be joined to the line before it.
+  const Point_2D s(-5.0372826784447087, -3.5812350230885954), e(8.1963488477841473, -7.3915319820083276);
+  const Cubic_bezier bulge(s, Point_2D(-1.8009892131319312, -2.428773848791236),
+                           Point_2D(-1.7524509910911963, -3.736034626864102), e);
+  const double top = -3.1748154844903529;
+  Envelope_2D box;
+  bulge.query_envelope(box);
+  double values[10], parameters[10];
+  ASSERT_EQ(check_segment_intersection_(box, 3, top), -1);
+  ASSERT_EQ(bulge.intersection_with_axis_2D_impl_(true, top, values, parameters), 0);
+
+  auto g = std::make_shared<Polyline>();
+  g->start_path(-9, -8);
+  g->line_to(s);
+  g->add_segment(bulge, false);
+  g->line_to(Point_2D(9, -8));
+  auto out = std::static_pointer_cast<Polyline>(clip(g, Envelope_2D(-10, -10, 10, top)));
+  ASSERT_EQ(out->get_path_count(), 2);
+  EXPECT_EQ(out->get_xy(out->get_path_end(0) - 1), s);
+  EXPECT_EQ(out->get_xy(out->get_path_start(1)), e);
+  EXPECT_EQ(out->get_point_count(), 4);
 }
 
 TEST(Clipper, polygon_rings_follow_the_extent)
