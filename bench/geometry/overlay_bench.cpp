@@ -2,11 +2,14 @@
 // beside GEOS doing the same through its C API on the same ring: a point
 // classified by a full scan (GEOSContains_r, no preparation) and through the
 // segment quad tree (GEOSPreparedContains_r on a prepared polygon), and the
-// polygon clipped to a rectangle over its middle (GEOSClipByRect_r).
+// polygon clipped to a rectangle over its middle (GEOSClipByRect_r). And the
+// intersection and union of two overlapping 10,000-vertex polygons
+// (GEOSIntersection_r, GEOSUnion_r).
 #include "clipper.h"
 #include "geometry/polygon.h"
 #include "multi_path_impl.h"
 #include "point_in_polygon_helper.h"
+#include "topological_operations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,6 +74,47 @@ std::shared_ptr<Polygon> make_polygon(bool accelerated)
 
 const Envelope_2D clip_extent(-60, -40, 50, 70);
 
+constexpr int overlay_size = 10000;
+
+// The two overlay operands: the lobed ring, and another turned and moved so
+// that their boundaries cross many times.
+const std::vector<Point_2D>& overlay_ring(int which)
+{
+  static const std::vector<Point_2D> rings[2] = {lobed_ring(overlay_size, 1), [] {
+                                                   std::vector<Point_2D> r = lobed_ring(overlay_size, 2);
+                                                   const double c = std::cos(0.3), s = std::sin(0.3);
+                                                   for (Point_2D& p : r)
+                                                     p = Point_2D(c * p.x - s * p.y + 20, s * p.x + c * p.y + 10);
+                                                   return r;
+                                                 }()};
+  return rings[which];
+}
+
+std::shared_ptr<Geometry> overlay_polygon(int which)
+{
+  auto g = std::make_shared<Polygon>();
+  g->add_path(overlay_ring(which).data(), overlay_size, true);
+  return g;
+}
+
+void BM_overlay_intersection(benchmark::State& state)
+{
+  const std::shared_ptr<Geometry> a = overlay_polygon(0), b = overlay_polygon(1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Topological_operations::intersection(a, b, nullptr, nullptr));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_overlay_intersection)->Unit(benchmark::kMillisecond);
+
+void BM_overlay_union(benchmark::State& state)
+{
+  const std::shared_ptr<Geometry> a = overlay_polygon(0), b = overlay_polygon(1);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Topological_operations::dissolve(a, b, nullptr, nullptr));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_overlay_union)->Unit(benchmark::kMillisecond);
+
 void BM_point_in_polygon_scan(benchmark::State& state)
 {
   const std::shared_ptr<Polygon> g = make_polygon(false);
@@ -112,9 +156,8 @@ struct Geos {
   ~Geos() { GEOS_finish_r(h); }
 };
 
-GEOSGeometry* geos_polygon(GEOSContextHandle_t h)
+GEOSGeometry* geos_polygon(GEOSContextHandle_t h, const std::vector<Point_2D>& r = ring())
 {
-  const std::vector<Point_2D>& r = ring();
   const unsigned n = static_cast<unsigned>(r.size());
   GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, n + 1, 2);
   for (unsigned i = 0; i <= n; ++i)
@@ -182,6 +225,28 @@ void BM_geos_clip_by_rect(benchmark::State& state)
   GEOSGeom_destroy_r(geos.h, g);
 }
 BENCHMARK(BM_geos_clip_by_rect)->Unit(benchmark::kMillisecond);
+
+template <GEOSGeometry* (*Op)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*)>
+void geos_overlay(benchmark::State& state)
+{
+  Geos geos;
+  GEOSGeometry* a = geos_polygon(geos.h, overlay_ring(0));
+  GEOSGeometry* b = geos_polygon(geos.h, overlay_ring(1));
+  for (auto _ : state) {
+    GEOSGeometry* out = Op(geos.h, a, b);
+    benchmark::DoNotOptimize(out);
+    GEOSGeom_destroy_r(geos.h, out);
+  }
+  state.SetItemsProcessed(state.iterations());
+  GEOSGeom_destroy_r(geos.h, a);
+  GEOSGeom_destroy_r(geos.h, b);
+}
+
+void BM_geos_intersection(benchmark::State& state) { geos_overlay<GEOSIntersection_r>(state); }
+BENCHMARK(BM_geos_intersection)->Unit(benchmark::kMillisecond);
+
+void BM_geos_union(benchmark::State& state) { geos_overlay<GEOSUnion_r>(state); }
+BENCHMARK(BM_geos_union)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

@@ -21,29 +21,34 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-int check_segment_intersection_(const Envelope_2D& segment_envelope, int side, double clip_value)
+namespace {
+
+// The status of a segment from its extent [mn, mx] on the side's axis.
+inline int segment_status(double mn, double mx, int side, double v)
 {
-  const double v = clip_value;
   switch (side) {
   case 0:
-  case 1: {
-    const double mn = side == 0 ? segment_envelope.xmin : segment_envelope.ymin;
-    const double mx = side == 0 ? segment_envelope.xmax : segment_envelope.ymax;
+  case 1:
     if (v > mn && v >= mx)
       return 0;
     return v <= mn ? 1 : -1;
-  }
   case 2:
-  case 3: {
-    const double mn = side == 2 ? segment_envelope.xmin : segment_envelope.ymin;
-    const double mx = side == 2 ? segment_envelope.xmax : segment_envelope.ymax;
+  case 3:
     if (v <= mn && v < mx)
       return 0;
     return v >= mx ? 1 : -1;
-  }
   default:
     return 0;
   }
+}
+
+}  // namespace
+
+int check_segment_intersection_(const Envelope_2D& segment_envelope, int side, double clip_value)
+{
+  const bool horizontal = side == 1 || side == 3;
+  return segment_status(horizontal ? segment_envelope.ymin : segment_envelope.xmin,
+                        horizontal ? segment_envelope.ymax : segment_envelope.xmax, side, clip_value);
 }
 
 namespace {
@@ -111,28 +116,32 @@ public:
 
   void load(const Polygon& polygon)
   {
+    // Vertex i of the polygon becomes vertex i of the store.
     const int n = polygon.get_point_count();
     reserve(n + n / 8 + 16);
+    m_xy.resize(static_cast<std::size_t>(n));
+    polygon.query_coordinates(m_xy.data(), n, 0, n);
+    m_next.resize(static_cast<std::size_t>(n));
+    m_prev.resize(static_cast<std::size_t>(n));
+    m_path.resize(static_cast<std::size_t>(n));
+    m_removed.assign(static_cast<std::size_t>(n), 0);
+    m_attributes.resize(static_cast<std::size_t>(n) * m_components.size());
+    for (int i = 0; i < n; ++i)
+      for (std::size_t a = 0; a < m_components.size(); ++a)
+        m_attributes[i * m_components.size() + a] =
+            polygon.get_attribute_as_dbl(m_components[a].first, i, m_components[a].second);
     for (int path = 0, c = polygon.get_path_count(); path < c; ++path) {
       const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
       if (end == start)
         continue;
       const int ring = new_ring();
-      int prev = -1;
       for (int i = start; i < end; ++i) {
-        const int v = new_vertex(polygon.get_xy(i));
-        for (std::size_t a = 0; a < m_components.size(); ++a)
-          m_attributes[v * m_components.size() + a] =
-              polygon.get_attribute_as_dbl(m_components[a].first, i, m_components[a].second);
-        m_path[v] = ring;
-        if (prev == -1)
-          m_rings[ring].first = v;
-        else
-          link(prev, v);
-        prev = v;
+        m_next[i] = i + 1 < end ? i + 1 : start;
+        m_prev[i] = i > start ? i - 1 : end - 1;
+        m_path[i] = ring;
       }
-      link(prev, m_rings[ring].first);
-      m_rings[ring].last = prev;
+      m_rings[ring].first = start;
+      m_rings[ring].last = end - 1;
       m_rings[ring].count = end - start;
     }
   }
@@ -151,7 +160,8 @@ public:
       int v = ring.first;
       for (int i = 0; i < ring.count; ++i, v = m_next[v]) {
         xy.push_back(m_xy[v]);
-        order.push_back(v);
+        if (!m_components.empty())
+          order.push_back(v);
       }
       out->add_path(xy.data(), static_cast<int>(xy.size()), true);
     }
@@ -477,7 +487,22 @@ std::shared_ptr<Polygon> Clipper::clip_polygon_2_(const std::shared_ptr<Polygon>
     const double clip_value = clip_value_of(m_extent, side);
     if (!intersects_plane(orig, side, clip_value))
       continue;
-    if (!clip_rings_at_side_(side, clip_value))
+    bool kept;
+    switch (side) {
+    case 0:
+      kept = clip_rings_at_side_<0>(clip_value);
+      break;
+    case 1:
+      kept = clip_rings_at_side_<1>(clip_value);
+      break;
+    case 2:
+      kept = clip_rings_at_side_<2>(clip_value);
+      break;
+    default:
+      kept = clip_rings_at_side_<3>(clip_value);
+      break;
+    }
+    if (!kept)
       return std::shared_ptr<Polygon>(static_cast<Polygon*>(polygon->create_instance().release()));
   }
   resolve_boundary_overlaps_();
@@ -486,21 +511,20 @@ std::shared_ptr<Polygon> Clipper::clip_polygon_2_(const std::shared_ptr<Polygon>
   return m_shape->to_polygon(polygon->get_fill_rule());
 }
 
-bool Clipper::clip_rings_at_side_(int side, double clip_value)
+template <int Side>
+bool Clipper::clip_rings_at_side_(double clip_value)
 {
+  constexpr bool horizontal = Side == 1 || Side == 3;
   Ring_store& shape = *m_shape;
-  const bool horizontal = is_horizontal_side(side);
   bool all_outside = true;
   Dynamic_array<int, 10> removal;
   double values[10], parameters[10];
-  Envelope_2D box;
   Line line;
-  auto status_of = [&](int v) {
-    line.set_start_xy(shape.xy(v));
-    line.set_end_xy(shape.xy(shape.next(v)));
-    line.query_envelope(box);
-    return check_segment_intersection_(box, side, clip_value);
+  auto coordinate = [&shape](int v) { return horizontal ? shape.xy(v).y : shape.xy(v).x; };
+  auto status_between = [clip_value](double a, double b) {
+    return a < b ? segment_status(a, b, Side, clip_value) : segment_status(b, a, Side, clip_value);
   };
+  auto status_of = [&](int v) { return status_between(coordinate(v), coordinate(shape.next(v))); };
   const std::vector<int> rings = shape.ring_order();
   for (int r : rings) {
     if (shape.ring(r).first == -1)
@@ -518,29 +542,35 @@ bool Clipper::clip_rings_at_side_(int side, double clip_value)
     };
     const int first = shape.ring(r).first;
     int v = first;
+    double at_v = coordinate(v);
     do {
       const int after = shape.next(v);
-      int status = status_of(v);
+      const double at_after = coordinate(after);
+      const int status = status_between(at_v, at_after);
       if (status != -1) {
         apply(v, status);
         v = after;
+        at_v = at_after;
         continue;
       }
+      line.set_start_xy(shape.xy(v));
+      line.set_end_xy(shape.xy(after));
       const int k = line.intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
       int pieces = 1;
       if (k >= 1) {
-        std::sort(parameters, parameters + k);
-        for (int i = 0; i < k; ++i)
-          parameters[i] = inner_parameter(parameters[i]);
-        pieces += shape.split_segment(v, parameters, k);
+        // A straight segment crosses the line once.
+        parameters[0] = inner_parameter(parameters[0]);
+        pieces += shape.split_segment(v, parameters, 1);
       }
       int w = v;
       for (int i = 0; i < pieces; ++i) {
         int s = status_of(w);
         if (s == -1) {
+          // Rounding left the piece across the line: its end nearer the
+          // line is put on it.
           const int n = shape.next(w);
-          const double ds = std::fabs(tested(shape.xy(w), horizontal) - clip_value);
-          const double de = std::fabs(tested(shape.xy(n), horizontal) - clip_value);
+          const double ds = std::fabs(coordinate(w) - clip_value);
+          const double de = std::fabs(coordinate(n) - clip_value);
           const int moved = ds < de ? w : n;
           Point_2D p = shape.xy(moved);
           set_tested(p, horizontal, clip_value);
@@ -551,6 +581,7 @@ bool Clipper::clip_rings_at_side_(int side, double clip_value)
         w = shape.next(w);
       }
       v = after;
+      at_v = coordinate(after);
     } while (v != first);
     if (prev_status == 0 && first_status == 0)
       removal.add(first);

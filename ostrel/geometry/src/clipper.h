@@ -62,7 +62,8 @@ private:
                                            double densify_dist);
   // Cuts every ring at one side's line; false when no segment was left on
   // the kept side.
-  bool clip_rings_at_side_(int side, double clip_value);
+  template <int Side>
+  bool clip_rings_at_side_(double clip_value);
 
   // Removal of the stretches of the extent's lines that are covered twice.
   void resolve_boundary_overlaps_();
