@@ -7,6 +7,7 @@
 // (GEOSIntersection_r, GEOSUnion_r).
 #include "clipper.h"
 #include "geometry/polygon.h"
+#include "lobed_ring.h"
 #include "multi_path_impl.h"
 #include "point_in_polygon_helper.h"
 #include "topological_operations.h"
@@ -27,21 +28,6 @@ using namespace Wexo_ostrel::Geometry;
 namespace {
 
 constexpr int ring_size = 100000;
-
-// A clockwise ring of n vertices around the origin: seven lobes between
-// radii 55 and 95, each vertex off the lobe by up to 0.5.
-std::vector<Point_2D> lobed_ring(int n, unsigned seed)
-{
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> noise(-0.5, 0.5);
-  std::vector<Point_2D> v(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double a = -2.0 * 3.141592653589793 * i / n;
-    const double radius = 75.0 + 20.0 * std::sin(7.0 * a) + noise(rng);
-    v[i] = Point_2D(radius * std::cos(a), radius * std::sin(a));
-  }
-  return v;
-}
 
 const std::vector<Point_2D>& ring()
 {
@@ -97,27 +83,26 @@ std::shared_ptr<Geometry> overlay_polygon(int which)
   return g;
 }
 
-void BM_overlay_intersection(benchmark::State& state)
+template <std::shared_ptr<Geometry> (*Op)(const std::shared_ptr<Geometry>&, const std::shared_ptr<Geometry>&,
+                                           const std::shared_ptr<Spatial_reference>&, Progress_tracker*)>
+void overlay(benchmark::State& state)
 {
   const std::shared_ptr<Geometry> a = overlay_polygon(0), b = overlay_polygon(1);
   for (auto _ : state)
-    benchmark::DoNotOptimize(Topological_operations::intersection(a, b, nullptr, nullptr));
+    benchmark::DoNotOptimize(Op(a, b, nullptr, nullptr));
   state.SetItemsProcessed(state.iterations());
 }
+
+void BM_overlay_intersection(benchmark::State& state) { overlay<&Topological_operations::intersection>(state); }
 BENCHMARK(BM_overlay_intersection)->Unit(benchmark::kMillisecond);
 
-void BM_overlay_union(benchmark::State& state)
-{
-  const std::shared_ptr<Geometry> a = overlay_polygon(0), b = overlay_polygon(1);
-  for (auto _ : state)
-    benchmark::DoNotOptimize(Topological_operations::dissolve(a, b, nullptr, nullptr));
-  state.SetItemsProcessed(state.iterations());
-}
+void BM_overlay_union(benchmark::State& state) { overlay<&Topological_operations::dissolve>(state); }
 BENCHMARK(BM_overlay_union)->Unit(benchmark::kMillisecond);
 
-void BM_point_in_polygon_scan(benchmark::State& state)
+// A point classified by a full scan, or through the segment quad tree.
+void BM_point_in_polygon(benchmark::State& state, bool quad_tree)
 {
-  const std::shared_ptr<Polygon> g = make_polygon(false);
+  const std::shared_ptr<Polygon> g = make_polygon(quad_tree);
   const std::vector<Point_2D>& q = queries();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -126,20 +111,8 @@ void BM_point_in_polygon_scan(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_point_in_polygon_scan);
-
-void BM_point_in_polygon_quad_tree(benchmark::State& state)
-{
-  const std::shared_ptr<Polygon> g = make_polygon(true);
-  const std::vector<Point_2D>& q = queries();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(PointInPolygonHelper::IsPointInPolygon(*g, q[i], 0.0));
-    i = (i + 1) % q.size();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_point_in_polygon_quad_tree);
+BENCHMARK_CAPTURE(BM_point_in_polygon, scan, false);
+BENCHMARK_CAPTURE(BM_point_in_polygon, quad_tree, true);
 
 void BM_clip_polygon(benchmark::State& state)
 {

@@ -879,6 +879,17 @@ void Clipper::fix_paths_()
       shape.set_path(m_vertices_on_extent[i], -1);
 
   const int limit = shape.vertex_count();
+  // Gives every vertex of the ring through start the ring r; its size.
+  auto claim_ring = [&](int start, int r) {
+    int count = 0, v = start;
+    do {
+      shape.set_path(v, r);
+      ++count;
+      v = shape.next(v);
+    } while (v != start && count <= limit);
+    GEOMETRY_RELEASE_ASSERT(v == start);
+    return count;
+  };
   std::vector<int> kept;
   for (int r : shape.ring_order()) {
     Ring_store::Ring& ring = shape.ring(r);
@@ -887,13 +898,7 @@ void Clipper::fix_paths_()
       ring = Ring_store::Ring();
       continue;
     }
-    int i = 0, v = f;
-    do {
-      shape.set_path(v, r);
-      ++i;
-      v = shape.next(v);
-    } while (v != f && i <= limit);
-    GEOMETRY_RELEASE_ASSERT(v == f);
+    const int i = claim_ring(f, r);
     if (i > 2) {
       ring.last = shape.prev(f);
       ring.count = i;
@@ -908,13 +913,7 @@ void Clipper::fix_paths_()
     if (start == -1 || shape.removed(start) || shape.path(start) != -1)
       continue;
     const int r = shape.new_ring();
-    int j = 0, v = start;
-    do {
-      shape.set_path(v, r);
-      ++j;
-      v = shape.next(v);
-    } while (v != start && j <= limit);
-    GEOMETRY_RELEASE_ASSERT(v == start);
+    const int j = claim_ring(start, r);
     Ring_store::Ring& ring = shape.ring(r);
     if (j > 2) {
       ring.first = start;

@@ -184,22 +184,15 @@ void Topological_operations::dissolve_common_edges_()
   Topo_graph& g = *m_topo_graph;
   const int mark = g.create_user_index_for_half_edges();
   Dynamic_array<int, 10> common;
-  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
-    const int first = g.get_cluster_half_edge(c);
-    if (first == -1)
-      continue;
-    int e = first;
-    do {
-      if (g.get_half_edge_user_index(e, mark) != 1) {
-        const int t = g.get_half_edge_twin(e);
-        g.set_half_edge_user_index(e, mark, 1);
-        g.set_half_edge_user_index(t, mark, 1);
-        if (is_good_parentage(face_parentage_(e)) && is_good_parentage(face_parentage_(t)))
-          common.add(e);
-      }
-      e = g.get_half_edge_next(g.get_half_edge_twin(e));
-    } while (e != first);
-  }
+  for_each_half_edge_([&](int, int e) {
+    if (g.get_half_edge_user_index(e, mark) != 1) {
+      const int t = g.get_half_edge_twin(e);
+      g.set_half_edge_user_index(e, mark, 1);
+      g.set_half_edge_user_index(t, mark, 1);
+      if (is_good_parentage(face_parentage_(e)) && is_good_parentage(face_parentage_(t)))
+        common.add(e);
+    }
+  });
   g.delete_user_index_for_half_edges(mark);
   if (common.size() > 0)
     g.delete_edges_break_faces_(common);
@@ -225,43 +218,36 @@ void Topological_operations::topo_operation_polygon_polygon_helper_(int geometry
     collect_polygon_paths_preserving_from_(geometry_b, output, half_edge_index, cluster_index, vertex_geometry);
   Topo_graph& g = *m_topo_graph;
   Edit_shape& shape = *m_shape;
-  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
-    const int first = g.get_cluster_half_edge(c);
-    if (first == -1)
-      continue;
-    int r = first;
-    do {
-      const int m = g.get_half_edge_user_index(r, half_edge_index);
-      if (m != 1 && m != 2) {
-        if (is_good_parentage(face_parentage_(r))) {
-          const int path = shape.insert_path(output, -1);
-          int s = r;
-          do {
-            int it = g.get_half_edge_vertex_iterator(s);
-            int v;
-            if (it != -1) {
-              v = g.get_vertex_from_vertex_iterator(it);
-            } else {
-              // Only the twin came from a segment: the vertex after its
-              // start lies at this half-edge's origin.
-              const int twin_it = g.get_half_edge_vertex_iterator(g.get_half_edge_twin(s));
-              v = shape.get_next_vertex(g.get_vertex_from_vertex_iterator(twin_it));
-            }
-            const int chosen = get_vertex_by_id_(v, vertex_geometry);
-            shape.add_vertex(path, chosen);
-            g.set_half_edge_user_index(s, half_edge_index, 1);
-            if (cluster_index != -1)
-              g.set_cluster_user_index(g.get_cluster_from_vertex(chosen), cluster_index, 1);
-            s = g.get_half_edge_next(s);
-          } while (s != r);
-          shape.set_closed_path(path, true);
-        } else {
-          g.set_half_edge_user_index(r, half_edge_index, 2);
-        }
+  for_each_half_edge_([&](int, int r) {
+    const int m = g.get_half_edge_user_index(r, half_edge_index);
+    if (m != 1 && m != 2) {
+      if (is_good_parentage(face_parentage_(r))) {
+        const int path = shape.insert_path(output, -1);
+        int s = r;
+        do {
+          int it = g.get_half_edge_vertex_iterator(s);
+          int v;
+          if (it != -1) {
+            v = g.get_vertex_from_vertex_iterator(it);
+          } else {
+            // Only the twin came from a segment: the vertex after its
+            // start lies at this half-edge's origin.
+            const int twin_it = g.get_half_edge_vertex_iterator(g.get_half_edge_twin(s));
+            v = shape.get_next_vertex(g.get_vertex_from_vertex_iterator(twin_it));
+          }
+          const int chosen = get_vertex_by_id_(v, vertex_geometry);
+          shape.add_vertex(path, chosen);
+          g.set_half_edge_user_index(s, half_edge_index, 1);
+          if (cluster_index != -1)
+            g.set_cluster_user_index(g.get_cluster_from_vertex(chosen), cluster_index, 1);
+          s = g.get_half_edge_next(s);
+        } while (s != r);
+        shape.set_closed_path(path, true);
+      } else {
+        g.set_half_edge_user_index(r, half_edge_index, 2);
       }
-      r = g.get_half_edge_next(g.get_half_edge_twin(r));
-    } while (r != first);
-  }
+    }
+  });
 }
 
 void Topological_operations::collect_polygon_paths_preserving_from_(int geometry, int output, int half_edge_index,
@@ -335,19 +321,19 @@ int Topological_operations::topo_operation_polyline_polyline_or_polygon_(int ver
   Topo_graph& g = *m_topo_graph;
   const int output = m_shape->create_geometry(Geometry::enum_polyline, m_shape->get_vertex_description());
   const int mark = g.create_user_index_for_half_edges();
-  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
-    const int first = g.get_cluster_half_edge(c);
-    if (first == -1)
-      continue;
-    int e = first;
-    do {
-      if (g.get_half_edge_user_index(e, mark) != 1 && is_good_parentage(get_combined_half_edge_parentage_(e)))
-        restore_polyline_parts_(e, output, mark, -1, vertex_geometry);
-      e = g.get_half_edge_next(g.get_half_edge_twin(e));
-    } while (e != first);
-  }
+  extract_lines_(output, mark, -1, vertex_geometry);
   g.delete_user_index_for_half_edges(mark);
   return output;
+}
+
+void Topological_operations::extract_lines_(int output, int half_edge_index, int cluster_index, int vertex_geometry)
+{
+  Topo_graph& g = *m_topo_graph;
+  for_each_half_edge_([&](int, int e) {
+    if (g.get_half_edge_user_index(e, half_edge_index) != 1 &&
+        is_good_parentage(get_combined_half_edge_parentage_(e)))
+      restore_polyline_parts_(e, output, half_edge_index, cluster_index, vertex_geometry);
+  });
 }
 
 void Topological_operations::restore_polyline_parts_(int e0, int output, int half_edge_index, int cluster_index,
@@ -579,38 +565,31 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
     g.set_half_edge_user_index(e, mark, 1);
     g.set_half_edge_user_index(g.get_half_edge_twin(e), mark, 1);
   };
-  for (int p = g.get_first_cluster(); p != -1; p = g.get_next_cluster(p)) {
-    const int first = g.get_cluster_half_edge(p);
-    if (first == -1)
-      continue;
-    int r = first;
-    do {
-      if (both_unused(r)) {
-        if (is_good_parentage(g.get_half_edge_parentage(r) & 0x7FFFFFFF)) {
-          const int path = shape.insert_path(polyline, -1);
-          shape.add_vertex(path, get_vertex_by_id_(select_vertex_(p, shape), vertex_geometry));
-          g.set_cluster_user_index(p, cluster_mark, 1);
-          int s = r;
-          for (;;) {
-            const int to = g.get_half_edge_to(s);
-            shape.add_vertex(path, get_vertex_by_id_(select_vertex_(to, shape), vertex_geometry));
+  for_each_half_edge_([&](int p, int r) {
+    if (both_unused(r)) {
+      if (is_good_parentage(g.get_half_edge_parentage(r) & 0x7FFFFFFF)) {
+        const int path = shape.insert_path(polyline, -1);
+        shape.add_vertex(path, get_vertex_by_id_(select_vertex_(p, shape), vertex_geometry));
+        g.set_cluster_user_index(p, cluster_mark, 1);
+        int s = r;
+        for (;;) {
+          const int to = g.get_half_edge_to(s);
+          shape.add_vertex(path, get_vertex_by_id_(select_vertex_(to, shape), vertex_geometry));
+          set_pair(s);
+          g.set_cluster_user_index(to, cluster_mark, 1);
+          s = g.get_half_edge_next(s);
+          if (s == r || !both_unused(s))
+            break;
+          if (!is_good_parentage(g.get_half_edge_parentage(s) & 0x7FFFFFFF)) {
             set_pair(s);
-            g.set_cluster_user_index(to, cluster_mark, 1);
-            s = g.get_half_edge_next(s);
-            if (s == r || !both_unused(s))
-              break;
-            if (!is_good_parentage(g.get_half_edge_parentage(s) & 0x7FFFFFFF)) {
-              set_pair(s);
-              break;
-            }
+            break;
           }
-        } else {
-          set_pair(r);
         }
+      } else {
+        set_pair(r);
       }
-      r = g.get_half_edge_next(g.get_half_edge_twin(r));
-    } while (r != first);
-  }
+    }
+  });
   add_unmarked_clusters_(multi_point, cluster_mark, vertex_geometry);
   g.delete_user_index_for_half_edges(mark);
   g.delete_user_index_for_clusters(cluster_mark);
@@ -625,17 +604,7 @@ std::vector<int> Topological_operations::topo_operation_polyline_polyline_or_pol
   const int multi_point = shape.create_geometry(Geometry::enum_multi_point, shape.get_vertex_description());
   const int mark = g.create_user_index_for_half_edges();
   const int cluster_mark = g.create_user_index_for_clusters();
-  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
-    const int first = g.get_cluster_half_edge(c);
-    if (first == -1)
-      continue;
-    int e = first;
-    do {
-      if (g.get_half_edge_user_index(e, mark) != 1 && is_good_parentage(get_combined_half_edge_parentage_(e)))
-        restore_polyline_parts_(e, polyline, mark, cluster_mark, vertex_geometry);
-      e = g.get_half_edge_next(g.get_half_edge_twin(e));
-    } while (e != first);
-  }
+  extract_lines_(polyline, mark, cluster_mark, vertex_geometry);
   add_unmarked_clusters_(multi_point, cluster_mark, vertex_geometry);
   g.delete_user_index_for_half_edges(mark);
   g.delete_user_index_for_clusters(cluster_mark);
@@ -820,16 +789,26 @@ std::shared_ptr<Geometry> Topological_operations::finish_(const Edit_shape& shap
   return g;
 }
 
+std::shared_ptr<Edit_shape> Topological_operations::build_graph_(const std::shared_ptr<Geometry>& a,
+                                                                 const std::shared_ptr<Geometry>& b, double tolerance,
+                                                                 Progress_tracker* progress, int& handle_a,
+                                                                 int& handle_b)
+{
+  auto shape = std::make_shared<Edit_shape>();
+  handle_a = shape->add_geometry(*normalize_input_geometry_(a));
+  handle_b = shape->add_geometry(*normalize_input_geometry_(b));
+  set_edit_shape_crack_and_cluster(shape, tolerance, progress);
+  return shape;
+}
+
 std::shared_ptr<Geometry> Topological_operations::graph_operation_(const std::shared_ptr<Geometry>& a,
                                                                    const std::shared_ptr<Geometry>& b,
                                                                    double tolerance, Progress_tracker* progress,
                                                                    Graph_operation op, char op_char)
 {
   Topological_operations engine;
-  auto shape = std::make_shared<Edit_shape>();
-  const int ha = shape->add_geometry(*normalize_input_geometry_(a));
-  const int hb = shape->add_geometry(*normalize_input_geometry_(b));
-  engine.set_edit_shape_crack_and_cluster(shape, tolerance, progress);
+  int ha, hb;
+  const std::shared_ptr<Edit_shape> shape = engine.build_graph_(a, b, tolerance, progress, ha, hb);
   int result = -1;
   switch (op) {
   case op_dissolve:
@@ -866,20 +845,26 @@ bool is_point_kind(const Geometry& g)
 
 }  // namespace
 
+std::shared_ptr<Geometry> Topological_operations::one_operand_result_(const std::shared_ptr<Geometry>& a,
+                                                                      const std::shared_ptr<Geometry>& b, char op)
+{
+  const int dim_a = dimension_of(*a), dim_b = dimension_of(*b);
+  if (dim_b < dim_a)
+    return normalize_result_(normalize_input_geometry_(a), a, b, op);
+  if (dim_a < dim_b || a->is_empty())
+    return normalize_result_(normalize_input_geometry_(b), a, b, op);
+  if (b->is_empty())
+    return normalize_result_(normalize_input_geometry_(a), a, b, op);
+  return nullptr;
+}
+
 std::shared_ptr<Geometry> Topological_operations::dissolve(const std::shared_ptr<Geometry>& a,
                                                            const std::shared_ptr<Geometry>& b,
                                                            const std::shared_ptr<Spatial_reference>& sr,
                                                            Progress_tracker* progress)
 {
-  const int dim_a = dimension_of(*a), dim_b = dimension_of(*b);
-  if (dim_b < dim_a)
-    return normalize_result_(normalize_input_geometry_(a), a, b, '|');
-  if (dim_a < dim_b)
-    return normalize_result_(normalize_input_geometry_(b), a, b, '|');
-  if (a->is_empty())
-    return normalize_result_(normalize_input_geometry_(b), a, b, '|');
-  if (b->is_empty())
-    return normalize_result_(normalize_input_geometry_(a), a, b, '|');
+  if (std::shared_ptr<Geometry> one = one_operand_result_(a, b, '|'))
+    return one;
   const double t = tolerance_of(sr, *a, *b);
   Envelope_2D env_a, env_b;
   a->query_envelope(env_a);
@@ -899,21 +884,29 @@ std::shared_ptr<Geometry> Topological_operations::dissolve(const std::shared_ptr
   return graph_operation_(a, b, t, progress, op_dissolve, '|');
 }
 
+std::shared_ptr<Geometry> Topological_operations::apart_for_intersection_(const std::shared_ptr<Geometry>& a,
+                                                                          const std::shared_ptr<Geometry>& b,
+                                                                          double tolerance)
+{
+  Envelope_2D env_a, env_b;
+  a->query_envelope(env_a);
+  b->query_envelope(env_b);
+  const double grow = tolerance * disjoint_intersection_factor;
+  if (env_a.is_intersecting(env_b.get_inflated(grow, grow)))
+    return nullptr;
+  const std::shared_ptr<Geometry>& lower = dimension_of(*b) < dimension_of(*a) ? b : a;
+  return normalize_result_(normalize_input_geometry_(std::shared_ptr<Geometry>(lower->create_instance())), a, b,
+                           '&');
+}
+
 std::shared_ptr<Geometry> Topological_operations::intersection(const std::shared_ptr<Geometry>& a,
                                                                const std::shared_ptr<Geometry>& b,
                                                                const std::shared_ptr<Spatial_reference>& sr,
                                                                Progress_tracker* progress)
 {
   const double t = tolerance_of(sr, *a, *b);
-  Envelope_2D env_a, env_b;
-  a->query_envelope(env_a);
-  b->query_envelope(env_b);
-  const double grow = t * disjoint_intersection_factor;
-  if (!env_a.is_intersecting(env_b.get_inflated(grow, grow))) {
-    const std::shared_ptr<Geometry>& lower = dimension_of(*b) < dimension_of(*a) ? b : a;
-    return normalize_result_(normalize_input_geometry_(std::shared_ptr<Geometry>(lower->create_instance())), a, b,
-                             '&');
-  }
+  if (std::shared_ptr<Geometry> apart = apart_for_intersection_(a, b, t))
+    return apart;
   // A point or multipoint against a line or an area is answered by point
   // tests: the graph compares clusters only and would miss a point lying
   // inside an area.
@@ -938,14 +931,8 @@ std::vector<std::shared_ptr<Geometry>> Topological_operations::intersection_ex(
   std::vector<std::shared_ptr<Geometry>> out(3);
   auto put = [&out](const std::shared_ptr<Geometry>& g) { out[static_cast<std::size_t>(g->get_dimension())] = g; };
   const double t = tolerance_of(sr, *a, *b);
-  Envelope_2D env_a, env_b;
-  a->query_envelope(env_a);
-  b->query_envelope(env_b);
-  const double grow = t * disjoint_intersection_factor;
-  if (!env_a.is_intersecting(env_b.get_inflated(grow, grow))) {
-    const std::shared_ptr<Geometry>& lower = dimension_of(*b) < dimension_of(*a) ? b : a;
-    put(normalize_result_(normalize_input_geometry_(std::shared_ptr<Geometry>(lower->create_instance())), a, b,
-                          '&'));
+  if (std::shared_ptr<Geometry> apart = apart_for_intersection_(a, b, t)) {
+    put(apart);
     return out;
   }
   if ((is_point_kind(*a) && dimension_of(*b) > 0) || (is_point_kind(*b) && dimension_of(*a) > 0)) {
@@ -953,10 +940,8 @@ std::vector<std::shared_ptr<Geometry>> Topological_operations::intersection_ex(
     return out;
   }
   Topological_operations engine;
-  auto shape = std::make_shared<Edit_shape>();
-  const int ha = shape->add_geometry(*normalize_input_geometry_(a));
-  const int hb = shape->add_geometry(*normalize_input_geometry_(b));
-  engine.set_edit_shape_crack_and_cluster(shape, t, progress);
+  int ha, hb;
+  const std::shared_ptr<Edit_shape> shape = engine.build_graph_(a, b, t, progress, ha, hb);
   for (int handle : engine.intersection_ex(ha, hb))
     put(finish_(*shape, handle, a, b, '&', t));
   return out;
@@ -990,15 +975,8 @@ std::shared_ptr<Geometry> Topological_operations::symmetric_difference(const std
                                                                        const std::shared_ptr<Spatial_reference>& sr,
                                                                        Progress_tracker* progress)
 {
-  const int dim_a = dimension_of(*a), dim_b = dimension_of(*b);
-  if (dim_b < dim_a)
-    return normalize_result_(normalize_input_geometry_(a), a, b, '^');
-  if (dim_a < dim_b)
-    return normalize_result_(normalize_input_geometry_(b), a, b, '^');
-  if (a->is_empty())
-    return normalize_result_(normalize_input_geometry_(b), a, b, '^');
-  if (b->is_empty())
-    return normalize_result_(normalize_input_geometry_(a), a, b, '^');
+  if (std::shared_ptr<Geometry> one = one_operand_result_(a, b, '^'))
+    return one;
   const double t = tolerance_of(sr, *a, *b);
   return graph_operation_(a, b, t, progress, op_symmetric_difference, '^');
 }

@@ -109,11 +109,30 @@ public:
 private:
   enum Graph_operation { op_dissolve, op_intersection, op_difference, op_symmetric_difference };
 
+  // f (cluster, half-edge) for every half-edge leaving every cluster, in the
+  // graph's cluster order, going round each cluster.
+  template <class F>
+  void for_each_half_edge_(F&& f)
+  {
+    Topo_graph& g = *m_topo_graph;
+    for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
+      const int first = g.get_cluster_half_edge(c);
+      if (first == -1)
+        continue;
+      int e = first;
+      do {
+        f(c, e);
+        e = g.get_half_edge_next(g.get_half_edge_twin(e));
+      } while (e != first);
+    }
+  }
   void dissolve_common_edges_();
   void topo_operation_polygon_polygon_helper_(int geometry_a, int geometry_b, int output, int vertex_geometry,
                                               int half_edge_index, int cluster_index);
   void collect_polygon_paths_preserving_from_(int geometry, int output, int half_edge_index, int cluster_index,
                                               int vertex_geometry);
+  // Every run of selected edges not taken yet, one path each.
+  void extract_lines_(int output, int half_edge_index, int cluster_index, int vertex_geometry);
   void restore_polyline_parts_(int half_edge, int output, int half_edge_index, int cluster_index,
                                int vertex_geometry);
   double prevailing_direction_(const Edit_shape& shape, int half_edge);
@@ -129,6 +148,17 @@ private:
   void order_result_rings_(int polygon);
   void set_mask_(int a, int b, const std::vector<int>& parentages);
 
+  // The input that answers a union or symmetric difference by itself (the
+  // higher dimension, or the other of an empty one); null when both count.
+  static std::shared_ptr<Geometry> one_operand_result_(const std::shared_ptr<Geometry>& a,
+                                                       const std::shared_ptr<Geometry>& b, char op);
+  // The empty result when the envelopes stay apart by more than 2√2
+  // tolerances; null when they come closer.
+  static std::shared_ptr<Geometry> apart_for_intersection_(const std::shared_ptr<Geometry>& a,
+                                                           const std::shared_ptr<Geometry>& b, double tolerance);
+  std::shared_ptr<Edit_shape> build_graph_(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                                           double tolerance, Progress_tracker* progress, int& handle_a,
+                                           int& handle_b);
   static std::shared_ptr<Geometry> graph_operation_(const std::shared_ptr<Geometry>& a,
                                                     const std::shared_ptr<Geometry>& b, double tolerance,
                                                     Progress_tracker* progress, Graph_operation op, char op_char);

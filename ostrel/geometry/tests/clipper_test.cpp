@@ -13,6 +13,8 @@
 #include "geometry/polyline.h"
 #include "geometry/vertex_description.h"
 
+#include "polygon_rings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -29,14 +31,6 @@ using namespace Wexo_ostrel::Geometry;
 using Geom = Wexo_ostrel::Geometry::Geometry;
 
 namespace {
-
-std::shared_ptr<Polygon> polygon(const std::vector<std::vector<Point_2D>>& rings)
-{
-  auto g = std::make_shared<Polygon>();
-  for (const auto& r : rings)
-    g->add_path(r.data(), static_cast<int>(r.size()), true);
-  return g;
-}
 
 std::shared_ptr<Polyline> polyline(const std::vector<std::vector<Point_2D>>& paths)
 {

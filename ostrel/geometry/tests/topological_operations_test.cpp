@@ -13,6 +13,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 
+#include "polygon_rings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,14 +33,6 @@ using Geom = Wexo_ostrel::Geometry::Geometry;
 using Ops = Topological_operations;
 
 namespace {
-
-std::shared_ptr<Polygon> polygon(const std::vector<std::vector<Point_2D>>& rings)
-{
-  auto g = std::make_shared<Polygon>();
-  for (const auto& r : rings)
-    g->add_path(r.data(), static_cast<int>(r.size()), true);
-  return g;
-}
 
 // A clockwise axis-aligned square.
 std::shared_ptr<Polygon> square(double x0, double y0, double x1, double y1)
