@@ -690,32 +690,29 @@ void Clipper::split_segments_(bool horizontal, double clip_value)
         flag(backward, w) = 1;
       }
     }
+    // Splits the segment after from at t, puts the new vertex exactly on
+    // the next point and carries it there, running the way the split
+    // segment did.
+    auto split_to_next_point = [&](int from, double t, bool runs_forward) {
+      t = inner_parameter(t);
+      shape.split_segment(from, &t, 1);
+      const int n = shape.next(from);
+      shape.set_xy(n, next_point);
+      carried.push_back(n);
+      flag(forward, n) = runs_forward ? 1 : -1;
+      flag(backward, n) = runs_forward ? -1 : 1;
+    };
     for (int w : current) {
       if (flag(backward, w) == 1) {
         const int p = shape.prev(w);
-        if (!(shape.xy(p) == next_point)) {
-          const double t = inner_parameter(Point_2D::distance(shape.xy(p), next_point) /
-                                           Point_2D::distance(shape.xy(p), c));
-          shape.split_segment(p, &t, 1);
-          const int n = shape.next(p);
-          shape.set_xy(n, next_point);
-          carried.push_back(n);
-          flag(backward, n) = 1;
-          flag(forward, n) = -1;
-        }
+        if (!(shape.xy(p) == next_point))
+          split_to_next_point(p, Point_2D::distance(shape.xy(p), next_point) / Point_2D::distance(shape.xy(p), c),
+                              false);
       }
       if (flag(forward, w) == 1) {
         const int q = shape.next(w);
-        if (!(shape.xy(q) == next_point)) {
-          const double t =
-              inner_parameter(Point_2D::distance(c, next_point) / Point_2D::distance(c, shape.xy(q)));
-          shape.split_segment(w, &t, 1);
-          const int n = shape.next(w);
-          shape.set_xy(n, next_point);
-          carried.push_back(n);
-          flag(forward, n) = 1;
-          flag(backward, n) = -1;
-        }
+        if (!(shape.xy(q) == next_point))
+          split_to_next_point(w, Point_2D::distance(c, next_point) / Point_2D::distance(c, shape.xy(q)), true);
       }
     }
     current.swap(carried);
