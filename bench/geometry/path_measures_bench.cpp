@@ -4,6 +4,7 @@
 // through its C API (GEOSArea_r, GEOSLength_r, GEOSPreparedContains_r on the
 // same rings and points), so that one run prints both.
 #include "geometry/polygon.h"
+#include "lobed_ring.h"
 #include "multi_path_impl.h"
 #include "polygon_utils.h"
 
@@ -21,30 +22,15 @@ using namespace Wexo_ostrel::Geometry;
 
 namespace {
 
-// A clockwise ring of n vertices around the origin: seven lobes between
-// radii 55 and 95, each vertex off the lobe by up to 0.5.
-std::vector<Point_2D> star(int n, unsigned seed)
-{
-  std::mt19937_64 rng(seed);
-  std::uniform_real_distribution<double> noise(-0.5, 0.5);
-  std::vector<Point_2D> v(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const double a = -2.0 * 3.141592653589793 * i / n;
-    const double radius = 75.0 + 20.0 * std::sin(7.0 * a) + noise(rng);
-    v[i] = Point_2D(radius * std::cos(a), radius * std::sin(a));
-  }
-  return v;
-}
-
 const std::vector<Point_2D>& big_ring()
 {
-  static const std::vector<Point_2D> v = star(1000000, 1);
+  static const std::vector<Point_2D> v = lobed_ring(1000000, 1);
   return v;
 }
 
 const std::vector<Point_2D>& medium_ring()
 {
-  static const std::vector<Point_2D> v = star(10000, 2);
+  static const std::vector<Point_2D> v = lobed_ring(10000, 2);
   return v;
 }
 
