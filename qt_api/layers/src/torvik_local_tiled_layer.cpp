@@ -6,6 +6,7 @@
 #include <QFileInfo>
 
 #include "image_adjustments.h"
+#include "map_spatial_reference.h"
 #include "map_renderer/cache_tile_layer.h"
 #include "torvik_local_tiled_layer_impl.h"
 
@@ -80,6 +81,9 @@ void Torvik_local_tiled_layer_impl::initialize_native_layer()
   auto cache = cache_layer();
   if (!cache || path.isEmpty())
     return;
+  // The cache names its reference by id or text: the core builds it
+  // through the installed source, with or without a map.
+  Map_spatial_reference::install_source();
   try {
     cache->initialize(path.toStdString());
     apply_scale_range(std::nan(""), std::nan(""));
