@@ -254,3 +254,21 @@ TEST(Tiled_service_layer, an_empty_url_tile_is_handed_on_empty)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Tiled_service_layer, the_legend_is_fetched_once_and_kept)
+{
+  Gavlin_test::Local_service http{false};
+  ASSERT_TRUE(http.start());
+  http.route("/svc/MapServer/legend", Gavlin_test::Http_response::json(layers_test::read_data("legend.json")));
+  Gavlin::TorvikTiledMapServiceLayer layer(http.url("/svc/MapServer"));
+  const Gavlin::LayerLegendInfoCollection legend = layer.legend();
+  ASSERT_EQ(legend.layerLegendInfos().size(), 2);
+  EXPECT_EQ(legend.layerLegendInfo(0).layerName(), "World");
+  EXPECT_EQ(legend.layerLegendInfo(0).serviceUrl(), http.url("/svc/MapServer"));
+  EXPECT_EQ(layer.legend().layerLegendInfos().size(), 2);
+  EXPECT_EQ(http.count("/svc/MapServer/legend"), 1);
+}
+
+}  // namespace
