@@ -74,7 +74,7 @@ Gavlin::Tile_request_message answer_of(int col, int status, const QByteArray& by
   return m;
 }
 
-TEST(Tile_relay, scripted_answers_reach_the_core_and_the_progress_once_each)
+TEST(Tile_relay_concurrency, scripted_answers_reach_the_core_and_the_progress_once_each)
 {
   const int big = tile_bytes.size();
   const int err = json_error.size();
@@ -180,7 +180,7 @@ TEST(Tile_relay, scripted_answers_reach_the_core_and_the_progress_once_each)
   }
 }
 
-TEST(Tile_relay, core_requests_travel_through_the_pool_to_the_service_kind)
+TEST(Tile_relay_concurrency, core_requests_travel_through_the_pool_to_the_service_kind)
 {
   auto* impl = new Recording_impl();
   Gavlin::Layer layer(impl, nullptr);
