@@ -220,6 +220,23 @@ bool Tiled_map_service_layer_impl::take_pending(const QString& key)
   return pending_tiles_.remove(key) > 0;
 }
 
+void Tiled_map_service_layer_impl::send_tile_once(const QString& key, const Tile_request_message& message)
+{
+  if (status() != LayerStatusInitialized || pending_tiles_.contains(key))
+    return;
+  pending_tiles_.insert(key, 1);
+  count_sent();
+  emit signal_tile_request(message);
+}
+
+void Tiled_map_service_layer_impl::cancel_sent_tile(const QString& key, const Tile_request_message& cancel)
+{
+  if (status() != LayerStatusInitialized || !take_pending(key))
+    return;
+  emit signal_tile_request(cancel);
+  set_tile_now(cancel.level, cancel.column, cancel.row, QByteArray(), true);
+}
+
 void Tiled_map_service_layer_impl::on_set_tile(int level, int col, int row, QByteArray data)
 {
   set_tile_bytes(level, col, row, data);

@@ -77,6 +77,8 @@ public:
 
   // The SQLite cache file the core layer was given (empty before).
   QString cache_path() const { return cache_path_; }
+  // Tiles sent and not yet settled.
+  int pending_count() const { return pending_tiles_.size(); }
   // Progress counters, for the tests.
   double tiles_requested() const;
   double tiles_done() const;
@@ -118,6 +120,12 @@ protected:
   void count_answered();
   // The pending key was sent and is now answered or dropped.
   bool take_pending(const QString& key);
+  // The service kinds' download of one tile: sent and counted once per
+  // pending key, and only once initialised.
+  void send_tile_once(const QString& key, const Tile_request_message& message);
+  // A sent tile the core gave up: the cancel goes out, the core hears of
+  // an empty tile and the progress counts it once.
+  void cancel_sent_tile(const QString& key, const Tile_request_message& cancel);
 
   // Used on the private object's thread only.
   QMap<QString, int> pending_tiles_;

@@ -150,25 +150,12 @@ void Torvik_tiled_map_service_layer_impl::on_no_data_tile_etag_ready()
 
 void Torvik_tiled_map_service_layer_impl::on_request_tile_async(int level, int col, int row)
 {
-  if (status() != LayerStatusInitialized)
-    return;
-  const QString key = tile_key(level, col, row);
-  if (pending_tiles_.contains(key))
-    return;
-  pending_tiles_.insert(key, 1);
-  count_sent();
-  emit signal_tile_request(tile_message(level, col, row, 1));
+  send_tile_once(tile_key(level, col, row), tile_message(level, col, row, 1));
 }
 
 void Torvik_tiled_map_service_layer_impl::on_cancel_tile_async(int level, int col, int row)
 {
-  if (status() != LayerStatusInitialized)
-    return;
-  // Only a tile that was sent is settled here, and only once.
-  if (!take_pending(tile_key(level, col, row)))
-    return;
-  emit signal_tile_request(tile_message(level, col, row, 5));
-  set_tile_now(level, col, row, QByteArray(), true);
+  cancel_sent_tile(tile_key(level, col, row), tile_message(level, col, row, 5));
 }
 
 TorvikTiledMapServiceLayer::TorvikTiledMapServiceLayer(QObject* parent)

@@ -16,7 +16,6 @@ public:
   SpatialReference default_spatial_reference() const override;
   double resolution() const override;
   LayerLegendInfoCollection legend() override;
-  int pending_count() const { return pending_tiles_.size(); }
 
 public slots:
   void on_receive_connect_response(Connect_message message) override;
