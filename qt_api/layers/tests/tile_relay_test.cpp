@@ -4,6 +4,8 @@
 
 #include "qt_api/torvik_tiled_map_service_layer.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QMutex>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,6 +33,8 @@ public:
     return deliveries_;
   }
   using Gavlin::Torvik_tiled_map_service_layer_impl::on_request_tile_async;
+  QString no_data_etag() const { return no_data_etag_; }
+  void set_hide_no_data(bool hide) { hide_no_data_tiles_ = hide; }
 
 protected:
   void deliver_to_core(int level, int col, int row, const QByteArray& data) override
@@ -201,6 +205,59 @@ TEST(Tile_relay_concurrency, core_requests_travel_through_the_pool_to_the_servic
   EXPECT_EQ(message.row, 7);
   EXPECT_EQ(message.request_type, 1);
   EXPECT_EQ(message.id, layer.layerId());
+}
+
+QByteArray png_with_alpha(int alpha)
+{
+  QImage image(4, 4, QImage::Format_ARGB32);
+  image.fill(QColor(255, 255, 255, alpha));
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes;
+}
+
+TEST(Tile_relay_concurrency, no_data_tiles_are_learnt_and_hidden_as_empty_tiles)
+{
+  const struct {
+    int alpha;
+    bool learnt;
+  } rows[] = {{0, true}, {19, false}, {255, true}};
+  for (const auto& row : rows) {
+    auto* impl = new Recording_impl();
+    Gavlin::Layer layer(impl, nullptr);
+    impl->set_status(Gavlin::LayerStatusInitializing);
+    Gavlin::Tile_request_message no_data = answer_of(0, 4, png_with_alpha(row.alpha));
+    no_data.level = -1;
+    no_data.no_data = true;
+    no_data.etag = "\"nodata\"";
+    impl->on_receive_tile_response(no_data);
+    impl->on_no_data_tile_etag_ready();
+    EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitialized);
+    EXPECT_EQ(impl->no_data_etag().isEmpty(), !row.learnt) << row.alpha;
+    EXPECT_TRUE(impl->deliveries().empty());
+  }
+
+  auto* impl = new Recording_impl();
+  Gavlin::Layer layer(impl, nullptr);
+  impl->set_status(Gavlin::LayerStatusInitializing);
+  Gavlin::Tile_request_message no_data = answer_of(0, 4, png_with_alpha(0));
+  no_data.no_data = true;
+  no_data.etag = "\"nodata\"";
+  impl->on_receive_tile_response(no_data);
+  impl->on_no_data_tile_etag_ready();
+  impl->set_hide_no_data(true);
+  impl->on_request_tile_async(3, 0, 1);
+  Gavlin::Tile_request_message hidden = answer_of(0, 4, tile_bytes);
+  hidden.etag = "\"nodata\"";
+  impl->on_receive_tile_response(hidden);
+  impl->wait_for_background_tasks();
+  Gavlin::Tile_request_message shown = answer_of(1, 4, tile_bytes);
+  shown.etag = "\"other\"";
+  impl->on_receive_tile_response(shown);
+  impl->wait_for_background_tasks();
+  EXPECT_EQ(impl->deliveries(), (std::vector<Recording_impl::Delivery>{{3, 0, 1, 0}, {3, 1, 1, tile_bytes.size()}}));
 }
 
 }  // namespace
