@@ -31,6 +31,9 @@ packages=(
   rapidjson-dev libsimdjson-dev libproj-dev libgeographiclib-dev libgeos++-dev
   # locale-independence tests need a decimal-comma locale
   locales-all
+  # map core tests: the test host fetches from its in-process HTTP server
+  # with libcurl (plain HTTP only, so either TLS flavour serves)
+  libcurl4-gnutls-dev
   # fixture generators
   python3
 )

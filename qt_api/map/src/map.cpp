@@ -24,6 +24,8 @@ void Map::initConnections()
   disconnect(impl_, nullptr, this, nullptr);
   connect(impl_, &Map_impl::extent_changed, this, &Map::extentChanged);
   connect(impl_, &Map_impl::map_ready, this, &Map::mapReady);
+  connect(impl_, &Map_impl::layer_progress, this, &Map::layerProgress);
+  connect(impl_, &Map_impl::layer_add_error, this, &Map::layerAddError);
   connect(impl_, &Map_impl::rect_changed, this, &Map::rectChanged);
   connect(impl_, &Map_impl::mouse_press, this, &Map::mousePress);
   connect(impl_, &Map_impl::mouse_move, this, &Map::mouseMove);

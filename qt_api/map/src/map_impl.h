@@ -8,6 +8,7 @@
 
 #include "qt_api/envelope.h"
 #include "qt_api/map.h"
+#include "layer_impl.h"
 #include "qt_api/object.h"
 #include "qt_api/resolution_list.h"
 #include "qt_api/spatial_reference.h"
@@ -56,7 +57,7 @@ struct Overlay_image {
   double inset_y = 0;
 };
 
-class Map_impl : public Object_impl {
+class Map_impl : public Object_impl, public Layer_map_host {
   Q_OBJECT
 
 public:
@@ -127,6 +128,23 @@ public:
   void set_animation_duration(double seconds);
   PositionDisplay* position_display();
 
+  // Layers (map_layers.cpp).
+  bool insert_layer(Layer* layer, int index);
+  bool set_layers(const QList<Layer*>& layers);
+  bool move_layer(int from, int to);
+  void remove_layer(int index);
+  void remove_layer(const QString& name);
+  void remove_all();
+  const QList<Layer*>& layers() const { return layers_; }
+
+  // What the layers ask of their map.
+  double host_resolution() const override { return resolution(); }
+  Envelope host_extent() const override { return extent(); }
+  SpatialReference host_spatial_reference() const override { return spatial_reference(); }
+  bool host_is_ready() const override { return ready_; }
+  bool host_hides_no_data_tiles() const override { return hiding_no_data_tiles; }
+  void host_remove_layer(Layer* layer) override;
+
   // Plain options.
   AnimationMode animation_mode = AnimationMode::Animate;
   MouseWheelZoomDirection wheel_zoom_direction = MouseWheelZoomDirection::ForwardZoomsIn;
@@ -169,8 +187,12 @@ signals:
   void key_press(QKeyEvent& keyEvent);
   void key_release(QKeyEvent& keyEvent);
   void touch(QTouchEvent& event);
+  void layer_progress(int progress);
+  void layer_add_error(Layer* layer, QString error);
 
 private slots:
+  void on_layer_initialize_complete();
+  void on_layer_stream_progress();
   void on_draw_requested();
   void on_get_resource(QString url);
   void on_spatial_reference_initialized();
@@ -195,6 +217,10 @@ private:
   }
   void cancel_press_and_hold_();
   void readd_group_sub_layers_();
+  // Connects, initialises and binds one layer; false when it cannot be
+  // bound yet.
+  bool bind_layer_(Layer* layer, int index);
+  void forget_unbound_layers_();
   void show_magnifier_(const QPointF& p);
   void hide_magnifier_();
   // Whether the magnifier was active.
@@ -213,6 +239,11 @@ private:
   Overlay_image logo_;
   // Guarded: the application may delete the display it was handed.
   QPointer<PositionDisplay> position_display_;
+  // Layers in drawing order, mirroring the core map's list.
+  QList<Layer*> layers_;
+  // Layers told of the map but not bound yet (no map item or no core
+  // layer): they forget the map when it goes.
+  QList<QPointer<Layer>> unbound_layers_;
   bool ready_ = false;
   bool interacting_ = false;
 

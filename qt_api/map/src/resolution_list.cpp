@@ -2,6 +2,8 @@
 // the list reads from coarse to fine whatever order the layers came in.
 #include "qt_api/resolution_list.h"
 
+#include "qt_api/layer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -121,10 +123,9 @@ void ResolutionList::replace(int index, double value)
 
 void ResolutionList::addFromLayer(Layer* layer)
 {
-  // The layer's levels come with the public layer base; until then a layer
-  // adds nothing.
   if (!layer)
     return;
+  append(layer->resolutionList());
 }
 
 }  // namespace Gavlin

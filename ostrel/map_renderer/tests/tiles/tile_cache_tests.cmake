@@ -10,7 +10,8 @@ if(GAVLIN_BUILD_TESTS)
   set_tests_properties(map_renderer_tile_cache_fixtures PROPERTIES FIXTURES_SETUP map_renderer_tile_caches)
 
   file(GLOB_RECURSE tile_cache_tests CONFIGURE_DEPENDS tests/tiles/*.cpp)
-  gavlin_tests(map_renderer_tiles_tests SOURCES ${tile_cache_tests} LIBS ostrel_map_renderer
+  gavlin_tests(map_renderer_tiles_tests SOURCES ${tile_cache_tests}
+    LIBS ostrel_map_renderer map_renderer_test_support SQLite::SQLite3
     FIXTURES_REQUIRED map_renderer_tile_caches
     # The tiled layers' drawing tests render on Mesa's software rasteriser.
     ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")

@@ -13,11 +13,13 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QRectF>
+#include <QStringList>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
 namespace Gavlin {
 
+class Layer;
 class Map_impl;
 class PositionDisplay;
 class ResolutionList;
@@ -102,6 +104,26 @@ public:
   // Exception "Cannot change spatial reference of map containing layers".
   void setSpatialReference(const SpatialReference& sr);
   QString mapUnits() const;
+  // Layers in drawing order (index 0 first). A layer belongs to at most one
+  // map; without a map item the calls refuse (false) but the layer starts
+  // initialising.
+  bool addLayer(Layer* layer);
+  bool insertLayer(Layer* layer, int index);
+  bool moveLayer(int from, int to);
+  bool setLayers(const QList<Layer*>& layers);
+  int layerCount() const;
+  QStringList layerNames() const;
+  bool containsLayer(Layer* layer) const;
+  Layer* layer(int index) const;
+  // The first whose name equals this one ignoring case.
+  Layer* layer(const QString& name) const;
+  QList<Layer*> layers() const;
+  void removeLayer(Layer* layer);
+  void removeLayer(int index);
+  // Every layer whose name equals this one ignoring case.
+  void removeLayer(const QString& name);
+  void removeAll();
+
   // Made on first request once a map item has bound the map; null before.
   PositionDisplay* positionDisplay();
 
@@ -122,6 +144,8 @@ signals:
   void keyPress(QKeyEvent& keyEvent);
   void keyRelease(QKeyEvent& keyEvent);
   void touch(QTouchEvent& event);
+  void layerProgress(int progress);
+  void layerAddError(Layer* layer, QString error);
 
 private:
   Map_impl* impl_;

@@ -1,0 +1,495 @@
+// The service tile layer against the in-process test server: its tiling
+// scheme and the arguments it refuses, the cache file as a second SQLite
+// connection sees it, requests answered by the host or from the cache, and
+// on a map the cancellations, the clears and the coarser stand-ins.
+#include "map_renderer/service_tile_layer.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "../fake_spatial_reference.h"
+#include "../map_test_support.h"
+#include "common/exception.h"
+#include "platform/sk_bitmap.h"
+#include "service_tile_host.h"
+#include "test_http_server.h"
+#include "test_map_service.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+using mr::Service_tile_layer;
+using mr::Tile_key;
+using Request = mr::Tile_layer::Tile_request;
+using map_renderer_test::Rgb8;
+using map_renderer_test::Service_tile_host;
+using map_renderer_test::Test_http_server;
+using map_renderer_test::Test_map_service;
+
+constexpr int tile_pixels = 16;
+// A 1024-unit world of 16-pixel tiles, 4 columns at level 0 and 128 at 5.
+const double resolutions[] = {16, 8, 4, 2, 1, 0.5};
+const double scales[] = {60472, 30236, 15118, 7559, 3779, 1889};
+constexpr int levels = 6;
+
+std::shared_ptr<mr::Spatial_reference> world_reference()
+{
+  auto sr = std::make_shared<map_renderer_test::Fake_spatial_reference>(3857, "world", 3857);
+  sr->pannable = true;
+  sr->pannable_extent = Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512);
+  return sr;
+}
+
+bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+Rgb8 centre_rgb(const SkBitmap& b)
+{
+  const auto* p = reinterpret_cast<const unsigned char*>(b.getAddr32(b.width() / 2, b.height() / 2));
+  return {p[0], p[1], p[2]};
+}
+
+// A second connection on the cache file, as any other reader would open it.
+class Cache_reader {
+public:
+  explicit Cache_reader(const std::string& path)
+  {
+    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+      sqlite3_close(db_);
+      db_ = nullptr;
+    }
+  }
+  ~Cache_reader() { sqlite3_close(db_); }
+  bool is_open() const { return db_ != nullptr; }
+
+  std::vector<std::string> table_sql() const
+  {
+    std::vector<std::string> v;
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db_, "SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY rowid", -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW)
+      v.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    sqlite3_finalize(s);
+    return v;
+  }
+  // (rowid, bytes) of every row of a level, by rowid.
+  std::vector<std::pair<std::int64_t, std::vector<unsigned char>>> rows(int level) const
+  {
+    std::vector<std::pair<std::int64_t, std::vector<unsigned char>>> v;
+    sqlite3_stmt* s = nullptr;
+    const std::string sql = "SELECT rowid, data FROM lod_" + std::to_string(level) + " ORDER BY rowid";
+    sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr);
+    while (s && sqlite3_step(s) == SQLITE_ROW) {
+      const auto* b = static_cast<const unsigned char*>(sqlite3_column_blob(s, 1));
+      v.emplace_back(sqlite3_column_int64(s, 0),
+                     std::vector<unsigned char>(b, b + sqlite3_column_bytes(s, 1)));
+    }
+    sqlite3_finalize(s);
+    return v;
+  }
+  std::size_t total_rows() const
+  {
+    std::size_t n = 0;
+    for (int l = 0; l < levels; ++l)
+      n += rows(l).size();
+    return n;
+  }
+
+private:
+  sqlite3* db_ = nullptr;
+};
+
+class Service_tile_test : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    char pattern[] = "/tmp/gavlin_tiles_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    host = std::make_shared<Service_tile_host>(server.base_url());
+    layer = Service_tile_layer::create(nullptr, host);
+    host->attach(layer);
+  }
+  void TearDown() override
+  {
+    host->wait_idle();
+    layer.reset();
+    server.stop();
+    for (const char* f : {"/cache.db", "/other.db"})
+      std::remove((dir_ + f).c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string cache_file(const char* name = "cache.db") const { return dir_ + "/" + name; }
+  bool initialize(const std::shared_ptr<Service_tile_layer>& l)
+  {
+    return l->initialize(world_reference(), {-512, 512}, Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512),
+                         scales, resolutions, levels, 96, tile_pixels, tile_pixels);
+  }
+  void ready()
+  {
+    ASSERT_TRUE(initialize(layer));
+    layer->set_cache_path(cache_file());
+    ASSERT_TRUE(layer->has_cache());
+  }
+  // One request for a key, answered by the host (or the cache) before it
+  // returns. The layer is on no map, so the answer stays in the request.
+  std::shared_ptr<Request> ask(int level, int row, int column)
+  {
+    auto request = Request::create(Tile_key(level, row, column, column));
+    layer->process_tile_request_(request);
+    host->wait_idle();
+    return request;
+  }
+  int fetches(int level, int row, int column) const
+  {
+    return server.request_count(Test_map_service::tile_path(level, row, column));
+  }
+
+  std::string dir_;
+  Test_map_service service{tile_pixels};
+  Test_http_server server{[this](const std::string& t) { return service(t); }};
+  std::shared_ptr<Service_tile_host> host;
+  std::shared_ptr<Service_tile_layer> layer;
+};
+
+TEST(Service_tile_layer, RowIdsPutTheRowHighAndTheColumnUnsignedLow)
+{
+  const struct {
+    int row, column;
+    std::int64_t id;
+  } cases[] = {{5, 7, 21474836487LL}, {0, 0, 0}, {0, -1, 4294967295LL}, {1, -1, 8589934591LL},
+               {-1, 0, -4294967296LL}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Service_tile_layer::row_id(c.row, c.column), c.id) << c.row << " " << c.column;
+}
+
+TEST_F(Service_tile_test, InitializeRefusesBadSchemesAndKeepsTheReferenceItWasGiven)
+{
+  const double zero[] = {16, 0, 4, 2, 1, 0.5};
+  const double negative[] = {16, 8, -4, 2, 1, 0.5};
+  const double infinite[] = {16, 8, 4, std::numeric_limits<double>::infinity(), 1, 0.5};
+  const double nan[] = {16, 8, 4, 2, std::nan(""), 0.5};
+  const struct {
+    const char* what;
+    const double* scales;
+    const double* resolutions;
+    int count, dpi, width, height;
+  } refused[] = {
+      {"no scales", nullptr, resolutions, levels, 96, 16, 16},
+      {"no resolutions", scales, nullptr, levels, 96, 16, 16},
+      {"no levels", scales, resolutions, 0, 96, 16, 16},
+      {"no dpi", scales, resolutions, levels, 0, 16, 16},
+      {"no width", scales, resolutions, levels, 96, -16, 16},
+      {"no height", scales, resolutions, levels, 96, 16, 0},
+      {"zero resolution", scales, zero, levels, 96, 16, 16},
+      {"negative resolution", scales, negative, levels, 96, 16, 16},
+      {"infinite resolution", scales, infinite, levels, 96, 16, 16},
+      {"resolution not a number", scales, nan, levels, 96, 16, 16},
+  };
+  for (const auto& c : refused) {
+    auto l = Service_tile_layer::create(nullptr, host);
+    EXPECT_EQ(l->type(), mr::Layer::Type::service_tile);
+    auto sr = world_reference();
+    EXPECT_FALSE(l->initialize(sr, {-512, 512}, {-512, -512, 512, 512}, c.scales, c.resolutions, c.count, c.dpi,
+                               c.width, c.height))
+        << c.what;
+    EXPECT_FALSE(l->is_initialized()) << c.what;
+    EXPECT_EQ(l->spatial_reference(), sr) << c.what;
+    EXPECT_TRUE(l->levels_of_detail().empty()) << c.what;
+  }
+  EXPECT_FALSE(layer->initialize(nullptr, {-512, 512}, {-512, -512, 512, 512}, scales, resolutions, levels, 96,
+                                 16, 16));
+  EXPECT_EQ(layer->spatial_reference(), nullptr);
+
+  ASSERT_TRUE(initialize(layer));
+  const auto lods = layer->levels_of_detail();
+  ASSERT_EQ(lods.size(), std::size_t(levels));
+  EXPECT_EQ(lods[3].m_level, 3);
+  EXPECT_EQ(lods[3].m_scale, 7559);
+  EXPECT_EQ(lods[3].m_resolution_y, 2);
+  EXPECT_EQ(lods[3].m_inverse_resolution, 0.5);
+  EXPECT_EQ(lods[3].m_tile_map_width, 32);
+  // Without a path there is no cache, and that is no failure.
+  EXPECT_FALSE(layer->has_cache());
+  try {
+    initialize(layer);
+    FAIL() << "a second initialize was taken";
+  } catch (const Wexo_ostrel::Common::Invalid_call_exception& e) {
+    EXPECT_STREQ(e.message(), "Layer has already been initialized!");
+  }
+}
+
+TEST_F(Service_tile_test, TheCacheHoldsOneTablePerLevel)
+{
+  // A path given before initialize makes the cache at initialize.
+  layer->set_cache_path(cache_file());
+  EXPECT_FALSE(layer->has_cache());
+  ASSERT_TRUE(initialize(layer));
+  ASSERT_TRUE(layer->has_cache());
+  Cache_reader reader(cache_file());
+  ASSERT_TRUE(reader.is_open());
+  std::vector<std::string> expected;
+  for (int n = 0; n < levels; ++n)
+    expected.push_back("CREATE TABLE lod_" + std::to_string(n) + " (rowid INTEGER PRIMARY KEY, data BLOB)");
+  EXPECT_EQ(reader.table_sql(), expected);
+}
+
+TEST_F(Service_tile_test, ATileIsFetchedOnceCachedAsSentAndThenServedFromTheCache)
+{
+  ready();
+  auto first = ask(2, 5, 7);
+  ASSERT_EQ(first->m_state, Request::delivered);
+  ASSERT_TRUE(first->m_bitmap);
+  EXPECT_EQ(first->m_bitmap->width(), tile_pixels);
+  EXPECT_EQ(centre_rgb(*first->m_bitmap), Test_map_service::tile_color(2, 5, 7));
+  EXPECT_EQ(fetches(2, 5, 7), 1);
+  EXPECT_EQ(layer->pending_count(), 0u);
+
+  {
+    Cache_reader reader(cache_file());
+    const auto rows = reader.rows(2);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].first, 5 * 4294967296LL + 7);
+    EXPECT_EQ(rows[0].second, service.tile_png(2, 5, 7));
+    EXPECT_EQ(reader.total_rows(), 1u);
+  }
+
+  auto again = ask(2, 5, 7);
+  EXPECT_EQ(again->m_state, Request::delivered);
+  ASSERT_TRUE(again->m_bitmap);
+  EXPECT_EQ(centre_rgb(*again->m_bitmap), Test_map_service::tile_color(2, 5, 7));
+  EXPECT_EQ(fetches(2, 5, 7), 1);
+  EXPECT_EQ(host->requested().size(), 1u);
+
+  // The same row and column on another level is another tile.
+  ask(3, 5, 7);
+  EXPECT_EQ(fetches(3, 5, 7), 1);
+  EXPECT_EQ(Cache_reader(cache_file()).rows(3).size(), 1u);
+}
+
+TEST_F(Service_tile_test, AnswersWithoutATileAreNotCached)
+{
+  ready();
+  service.set_missing({{1, 0, 1}});
+  service.set_broken({{1, 0, 2}});
+
+  // No tile at the service: a transparent tile of the tile size.
+  auto missing = ask(1, 0, 1);
+  ASSERT_EQ(missing->m_state, Request::delivered);
+  ASSERT_TRUE(missing->m_bitmap);
+  EXPECT_EQ(missing->m_bitmap->width(), tile_pixels);
+  EXPECT_EQ(missing->m_bitmap->height(), tile_pixels);
+  EXPECT_EQ(*missing->m_bitmap->getAddr32(3, 3), 0u);
+
+  // Bytes that are no image: no image.
+  auto broken = ask(1, 0, 2);
+  EXPECT_EQ(broken->m_state, Request::no_image);
+  EXPECT_FALSE(broken->m_bitmap);
+
+  EXPECT_EQ(Cache_reader(cache_file()).total_rows(), 0u);
+  ask(1, 0, 1);
+  ask(1, 0, 2);
+  EXPECT_EQ(fetches(1, 0, 1), 2);
+  EXPECT_EQ(fetches(1, 0, 2), 2);
+}
+
+TEST_F(Service_tile_test, AZeroByteBlobIsAMissAndAnUndecodableOneIsNoImage)
+{
+  ready();
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(cache_file().c_str(), &db), SQLITE_OK);
+    const std::string sql = "INSERT INTO lod_1 VALUES (" + std::to_string(Service_tile_layer::row_id(1, 1)) +
+                            ", x''), (" + std::to_string(Service_tile_layer::row_id(1, 2)) + ", x'00112233')";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  auto empty = ask(1, 1, 1);
+  EXPECT_EQ(empty->m_state, Request::delivered);
+  EXPECT_EQ(fetches(1, 1, 1), 1);
+
+  auto undecodable = ask(1, 1, 2);
+  EXPECT_EQ(undecodable->m_state, Request::no_image);
+  EXPECT_EQ(fetches(1, 1, 2), 0);
+}
+
+TEST_F(Service_tile_test, TheHostIsAskedOncePerKeyAndStrayAnswersChangeNothing)
+{
+  ready();
+  server.hold([](const std::string&) { return true; });
+  auto first = Request::create(Tile_key(2, 1, 1, 1));
+  auto second = Request::create(Tile_key(2, 1, 1, 1));
+  layer->process_tile_request_(first);
+  layer->process_tile_request_(second);
+  server.wait_for_held(1);
+  EXPECT_EQ(host->requested().size(), 1u);
+  EXPECT_EQ(layer->pending_count(), 1u);
+  server.release_held();
+  host->wait_idle();
+  EXPECT_EQ(first->m_state, Request::delivered);
+  EXPECT_EQ(second->m_state, Request::waiting);
+  EXPECT_EQ(fetches(2, 1, 1), 1);
+
+  // Never asked for: neither used nor cached.
+  const auto png = service.tile_png(2, 3, 3);
+  layer->set_tile(2, 3, 3, png.data(), int(png.size()));
+  EXPECT_EQ(Cache_reader(cache_file()).rows(2).size(), 1u);
+
+  // A cancelled request is dropped when its answer comes.
+  server.hold([](const std::string&) { return true; });
+  auto cancelled = Request::create(Tile_key(2, 2, 2, 2));
+  layer->process_tile_request_(cancelled);
+  server.wait_for_held(1);
+  cancelled->m_cancelled = true;
+  server.release_held();
+  host->wait_idle();
+  EXPECT_EQ(cancelled->m_state, Request::waiting);
+  EXPECT_EQ(Cache_reader(cache_file()).rows(2).size(), 1u);
+}
+
+TEST_F(Service_tile_test, AHostThatThrowsFailsTheRequestAndIsAskedAgainLater)
+{
+  ready();
+  host->throw_on_request = true;
+  auto failed = ask(1, 1, 1);
+  EXPECT_EQ(failed->m_state, Request::no_image);
+  EXPECT_EQ(layer->pending_count(), 0u);
+  host->throw_on_request = false;
+  auto next = ask(1, 1, 1);
+  EXPECT_EQ(next->m_state, Request::delivered);
+  EXPECT_EQ(host->requested().size(), 2u);
+}
+
+TEST_F(Service_tile_test, ANewCachePathStartsEmptyAndDeletesTheOldFile)
+{
+  ready();
+  ask(0, 0, 0);
+  layer->set_cache_path(cache_file());
+  EXPECT_EQ(Cache_reader(cache_file()).rows(0).size(), 1u);
+
+  // Whatever lay at the new path is replaced.
+  {
+    FILE* f = std::fopen(cache_file("other.db").c_str(), "w");
+    std::fputs("not a database", f);
+    std::fclose(f);
+  }
+  layer->set_cache_path(cache_file("other.db"));
+  EXPECT_FALSE(exists(cache_file()));
+  ASSERT_TRUE(layer->has_cache());
+  EXPECT_EQ(Cache_reader(cache_file("other.db")).total_rows(), 0u);
+  ask(0, 0, 0);
+  EXPECT_EQ(fetches(0, 0, 0), 2);
+
+  layer.reset();
+  EXPECT_FALSE(exists(cache_file("other.db")));
+}
+
+// On a map: request tasks, host threads and the pulse all at once.
+class Service_tile_layer_concurrency : public Service_tile_test {
+protected:
+  void show(int width, int height, double x, double y, double units_per_pixel)
+  {
+    if (!map) {
+      map = map_renderer_test::make_map();
+      map->add_layer(layer);
+      map->set_size(width, height);
+      map->un_pause(nullptr);
+    }
+    map->set_units_per_pixel(units_per_pixel);
+    map->set_map_anchor(x, y);
+    map->on_pulse_();
+  }
+  // Pulses until the layer's requests are answered (bounded); a tile that
+  // failed stays in the layer's fetch list, so that is not waited for.
+  void settle()
+  {
+    for (int i = 0; i < 200; ++i) {
+      host->wait_idle();
+      map->on_pulse_();
+      if (layer->running_task_count() == 0 && layer->pending_count() == 0)
+        return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    FAIL() << "requests still open: " << layer->fetch_count() << " fetching, " << layer->running_task_count()
+           << " tasks, " << layer->pending_count() << " with the host";
+  }
+  void TearDown() override
+  {
+    server.release_held();
+    if (map)
+      map->pause_(nullptr, true);
+    host->wait_idle();
+    map.reset();
+    Service_tile_test::TearDown();
+  }
+  std::shared_ptr<mr::Map> map;
+};
+
+TEST_F(Service_tile_layer_concurrency, AViewIsFetchedCachedAndShownAgainWithoutTheHost)
+{
+  ready();
+  show(32, 32, 16, -16, 2.0);
+  settle();
+  const int fetched = server.total_requests();
+  EXPECT_GT(fetched, 0);
+  EXPECT_GT(layer->process_count() + layer->render_tile_count(), 0u);
+  EXPECT_EQ(Cache_reader(cache_file()).total_rows(), std::size_t(fetched));
+  EXPECT_TRUE(host->cancelled().empty());
+}
+
+TEST_F(Service_tile_layer_concurrency, TilesLeavingTheViewAreCancelledAndTheirLateAnswersDropped)
+{
+  ready();
+  server.hold([](const std::string&) { return true; });
+  show(32, 32, -400, 400, 2.0);
+  server.wait_for_held(1);
+  // Far away at the same level: the waiting tiles are given up.
+  show(32, 32, 400, -400, 2.0);
+  const auto cancelled = host->cancelled();
+  EXPECT_FALSE(cancelled.empty());
+  for (const auto& k : cancelled)
+    EXPECT_LE(std::get<1>(k), 5) << "row of a tile near the first view";
+  server.release_held();
+  settle();
+  // Only the second view's tiles reached the cache.
+  Cache_reader reader(cache_file());
+  for (const auto& row : reader.rows(3))
+    EXPECT_GE(row.first >> 32, 20) << "a tile of the first view was cached";
+}
+
+TEST_F(Service_tile_layer_concurrency, AClearStartsAnEmptyCacheFile)
+{
+  ready();
+  show(32, 32, 16, -16, 2.0);
+  settle();
+  ASSERT_GT(Cache_reader(cache_file()).total_rows(), 0u);
+  map->pause_(nullptr, true);
+  ASSERT_TRUE(exists(cache_file()));
+  EXPECT_EQ(Cache_reader(cache_file()).total_rows(), 0u);
+  EXPECT_TRUE(layer->has_cache());
+}
+
+TEST_F(Service_tile_layer_concurrency, AnUndecodableTileBringsItsCoarserStandInFromTheServer)
+{
+  ready();
+  layer->set_keep_render_properties(true);
+  // Level 5 (0.5 units per pixel, 8-unit tiles): the tile at the origin's
+  // lower right is row 64, column 64; its level-4 stand-in is row 32,
+  // column 32.
+  service.set_broken({{5, 64, 64}});
+  show(16, 16, 4, -4, 0.5);
+  settle();
+  EXPECT_EQ(fetches(5, 64, 64), 1);
+  EXPECT_EQ(fetches(4, 32, 32), 1);
+  settle();
+  EXPECT_EQ(fetches(5, 64, 64), 1);
+}
+
+}  // namespace

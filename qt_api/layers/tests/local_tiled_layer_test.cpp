@@ -1,0 +1,81 @@
+// The local tiled layer over the caches the core's tile tests generate: a
+// missing cache names its configuration file, a cache folder and a tile
+// package initialise with their levels, extent and legend.
+#include "qt_api/torvik_local_tiled_layer.h"
+
+#include "map_window.h"
+#include "torvik_local_tiled_layer_impl.h"
+
+#include "map_renderer/cache_tile_layer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString cache_fixture(const char* relative) { return QStringLiteral(LAYERS_TILE_CACHE_DIR "/") + relative; }
+
+TEST(Local_tiled_layer, a_folder_without_configuration_names_the_file_it_missed)
+{
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  Gavlin::TorvikLocalTiledLayer layer(dir.path());
+  QSignalSpy error(&layer, &Gavlin::Layer::layerCreateError);
+  layer.initialize();
+  EXPECT_EQ(layer.status(), Gavlin::LayerStatusErrored);
+  ASSERT_EQ(error.count(), 1);
+  EXPECT_EQ(error.at(0).at(0).toString(), QDir(dir.path()).absoluteFilePath("conf.cdi") + " does not exist.");
+}
+
+TEST(Local_tiled_layer, a_cache_that_cannot_be_opened_reports_it_and_stays_initialising)
+{
+  // A folder with the description file but without its configuration.
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  ASSERT_TRUE(QFile::copy(cache_fixture("folder/Layers/conf.cdi"), dir.filePath("conf.cdi")));
+  Gavlin::TorvikLocalTiledLayer layer(dir.path());
+  QSignalSpy error(&layer, &Gavlin::Layer::layerCreateError);
+  layer.initialize();
+  ASSERT_EQ(error.count(), 1);
+  EXPECT_EQ(error.at(0).at(0).toString(), "TorvikLocalTiledLayer could not be initialized!");
+  EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitializing);
+}
+
+TEST(Local_tiled_layer, folders_and_packages_initialise_with_their_levels_and_extent)
+{
+  for (const char* path : {"folder/Layers", "packages/cache.tpk"}) {
+    Gavlin::TorvikLocalTiledLayer layer(cache_fixture(path));
+    QSignalSpy complete(&layer, &Gavlin::Layer::layerCreateComplete);
+    layer.initialize();
+    EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitialized) << path;
+    EXPECT_EQ(complete.count(), 1);
+    EXPECT_FALSE(layer.resolutionList().isEmpty());
+    EXPECT_FALSE(layer.fullExtent().isEmpty());
+    EXPECT_FALSE(layer.defaultSpatialReference().isEmpty());
+    EXPECT_EQ(layer.layerType(), Gavlin::LayerTypeTorvikLocalTiled);
+    layer.setBrightness(120);
+    EXPECT_EQ(layer.brightness(), 0.0f);
+    layer.setBrightness(-30);
+    EXPECT_EQ(layer.brightness(), -30.0f);
+  }
+}
+
+class Local_tiled_in_map : public map_test::Map_window {};
+
+TEST_F(Local_tiled_in_map, the_cache_answers_the_tiles_of_the_view)
+{
+  auto* layer = new Gavlin::TorvikLocalTiledLayer(cache_fixture("folder/Layers"), map);
+  ASSERT_TRUE(map->addLayer(layer));
+  ASSERT_TRUE(wait_ready());
+  EXPECT_EQ(map->resolutionList()->size(), layer->resolutionList().size());
+  const auto core = static_cast<Gavlin::Torvik_local_tiled_layer_impl*>(layer->getImpl())->cache_layer();
+  for (int i = 0; i < 200 && core->render_tile_count() == 0; ++i)
+    frame(20);
+  EXPECT_GT(core->render_tile_count(), 0u);
+}
+
+}  // namespace
