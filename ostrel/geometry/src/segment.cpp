@@ -434,44 +434,5 @@ int Segment::get_hash_code() const
   return static_cast<int>(h ^ static_cast<std::uint32_t>(get_hash_code_impl_()));
 }
 
-// Segment_buffer.
-
-Segment_buffer::Segment_buffer(const Segment_buffer& other)
-    : m_line(other.m_line), m_bezier(other.m_bezier), m_arc(other.m_arc)
-{
-  if (other.m_seg == &other.m_line)
-    m_seg = &m_line;
-  else if (other.m_seg == &other.m_bezier)
-    m_seg = &m_bezier;
-  else if (other.m_seg == &other.m_arc)
-    m_seg = &m_arc;
-}
-
-Segment_buffer& Segment_buffer::operator=(const Segment_buffer& other)
-{
-  if (&other != this) {
-    m_line = other.m_line;
-    m_bezier = other.m_bezier;
-    m_arc = other.m_arc;
-    m_seg = nullptr;
-    if (other.m_seg == &other.m_line)
-      m_seg = &m_line;
-    else if (other.m_seg == &other.m_bezier)
-      m_seg = &m_bezier;
-    else if (other.m_seg == &other.m_arc)
-      m_seg = &m_arc;
-  }
-  return *this;
-}
-
-std::shared_ptr<Segment> Segment_buffer::release_segment()
-{
-  if (m_seg == nullptr)
-    return nullptr;
-  std::unique_ptr<Geometry> copy = m_seg->clone();
-  m_seg = nullptr;
-  return std::shared_ptr<Segment>(static_cast<Segment*>(copy.release()));
-}
-
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

@@ -81,6 +81,37 @@ TEST(Point_in_polygon, classification_with_and_without_tolerance)
   EXPECT_THROW(PointInPolygonHelper(true, -1.0), Common::Invalid_argument_exception);
 }
 
+TEST(Point_in_polygon, square_under_both_fill_rules)
+{
+  // The clockwise square (0,0),(0,10),(10,10),(10,0).
+  struct Case {
+    Point_2D p;
+    double tolerance;
+    int even_odd;
+    int winding;
+  };
+  const std::vector<Case> cases = {
+      {{5, 5}, 0, 1, 1},
+      {{15, 5}, 0, 0, 0},
+      {{0, 0}, 0, -1, -1},     // a vertex, with no tolerance
+      {{10, 10}, 0, -1, -1},
+      {{5, 10}, 0, -1, 1},     // inside the top edge: winding asks the others
+      {{5, 0}, 0, -1, 0},      // the bottom edge likewise
+      {{10 + 5e-7, 5}, 1e-6, -1, -1},  // outside the envelope, within the tolerance
+      {{10 + 2e-6, 5}, 1e-6, 0, 0},
+  };
+  Polygon g = polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.x << ", " << c.p.y << " tolerance " << c.tolerance);
+    g.set_fill_rule(Polygon::Fill_rule::enum_fill_rule_odd_even);
+    EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, c.p, c.tolerance), c.even_odd);
+    g.set_fill_rule(Polygon::Fill_rule::enum_fill_rule_winding);
+    EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, c.p, c.tolerance), c.winding);
+  }
+  g.set_fill_rule(Polygon::Fill_rule::enum_fill_rule_odd_even);
+  EXPECT_EQ(Polygon_utils::is_point_in_polygon_2D(g, Point_2D(0, 0), 0), Polygon_utils::pi_p_boundary);
+}
+
 TEST(Point_in_polygon, fill_rules_differ_on_overlaps_and_horizontal_edges)
 {
   // Two clockwise squares overlapping in [1, 2] × [1, 2].

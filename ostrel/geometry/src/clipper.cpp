@@ -1,0 +1,962 @@
+// Clipping to a rectangle. Polygons are cut in a linked copy of their rings,
+// since collapsing outside stretches and removing doubled boundary stretches
+// relink vertices across rings; polylines are rebuilt segment by segment.
+#include "clipper.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/segment_buffer.h"
+#include "geometry/vertex_description.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+// The status of a segment from its extent [mn, mx] on the side's axis.
+inline int segment_status(double mn, double mx, int side, double v)
+{
+  switch (side) {
+  case 0:
+  case 1:
+    if (v > mn && v >= mx)
+      return 0;
+    return v <= mn ? 1 : -1;
+  case 2:
+  case 3:
+    if (v <= mn && v < mx)
+      return 0;
+    return v >= mx ? 1 : -1;
+  default:
+    return 0;
+  }
+}
+
+}  // namespace
+
+int check_segment_intersection_(const Envelope_2D& segment_envelope, int side, double clip_value)
+{
+  const bool horizontal = side == 1 || side == 3;
+  return segment_status(horizontal ? segment_envelope.ymin : segment_envelope.xmin,
+                        horizontal ? segment_envelope.ymax : segment_envelope.xmax, side, clip_value);
+}
+
+namespace {
+
+bool is_horizontal_side(int side) { return side == 1 || side == 3; }
+
+double clip_value_of(const Envelope_2D& e, int side)
+{
+  switch (side) {
+  case 0:
+    return e.xmin;
+  case 1:
+    return e.ymin;
+  case 2:
+    return e.xmax;
+  default:
+    return e.ymax;
+  }
+}
+
+// Whether the envelope reaches the side's line: only such sides can cut.
+bool intersects_plane(const Envelope_2D& e, int side, double clip_value)
+{
+  return is_horizontal_side(side) ? e.ymin <= clip_value && clip_value <= e.ymax
+                                  : e.xmin <= clip_value && clip_value <= e.xmax;
+}
+
+double tested(const Point_2D& p, bool horizontal) { return horizontal ? p.y : p.x; }
+
+void set_tested(Point_2D& p, bool horizontal, double value) { (horizontal ? p.y : p.x) = value; }
+
+// Split parameters that would coincide with a segment's end are pulled in by
+// one rounding step, so that a split always inserts a vertex.
+double inner_parameter(double t)
+{
+  constexpr double eps = 2.220446049250313e-16;
+  if (t == 0.0)
+    return eps;
+  if (t == 1.0)
+    return 1.0 - eps;
+  return t;
+}
+
+}  // namespace
+
+// Vertices live in parallel arrays and are never moved; a removed vertex is
+// unlinked and flagged. Only straight segments are stored: polygons with
+// curves are refused before they get here.
+class Clipper::Ring_store {
+public:
+  struct Ring {
+    int first = -1;
+    int last = -1;
+    int count = 0;
+  };
+
+  explicit Ring_store(const Vertex_description* description) : m_description(description)
+  {
+    for (int i = 1; i < description->get_attribute_count(); ++i) {
+      const Vertex_description::Semantics s = description->get_semantics(i);
+      for (int k = 0, n = Vertex_description::get_component_count(s); k < n; ++k)
+        m_components.emplace_back(s, k);
+    }
+  }
+
+  void load(const Polygon& polygon)
+  {
+    // Vertex i of the polygon becomes vertex i of the store.
+    const int n = polygon.get_point_count();
+    reserve(n + n / 8 + 16);
+    m_xy.resize(static_cast<std::size_t>(n));
+    polygon.query_coordinates(m_xy.data(), n, 0, n);
+    m_next.resize(static_cast<std::size_t>(n));
+    m_prev.resize(static_cast<std::size_t>(n));
+    m_path.resize(static_cast<std::size_t>(n));
+    m_removed.assign(static_cast<std::size_t>(n), 0);
+    m_attributes.resize(static_cast<std::size_t>(n) * m_components.size());
+    for (int i = 0; i < n; ++i)
+      for (std::size_t a = 0; a < m_components.size(); ++a)
+        m_attributes[i * m_components.size() + a] =
+            polygon.get_attribute_as_dbl(m_components[a].first, i, m_components[a].second);
+    for (int path = 0, c = polygon.get_path_count(); path < c; ++path) {
+      const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
+      if (end == start)
+        continue;
+      const int ring = new_ring();
+      for (int i = start; i < end; ++i) {
+        m_next[i] = i + 1 < end ? i + 1 : start;
+        m_prev[i] = i > start ? i - 1 : end - 1;
+        m_path[i] = ring;
+      }
+      m_rings[ring].first = start;
+      m_rings[ring].last = end - 1;
+      m_rings[ring].count = end - start;
+    }
+  }
+
+  std::shared_ptr<Polygon> to_polygon(Polygon::Fill_rule rule) const
+  {
+    auto out = std::make_shared<Polygon>(m_description);
+    out->set_fill_rule(rule);
+    std::vector<Point_2D> xy;
+    std::vector<int> order;
+    for (int r : m_ring_order) {
+      const Ring& ring = m_rings[r];
+      if (ring.first == -1)
+        continue;
+      xy.clear();
+      int v = ring.first;
+      for (int i = 0; i < ring.count; ++i, v = m_next[v]) {
+        xy.push_back(m_xy[v]);
+        if (!m_components.empty())
+          order.push_back(v);
+      }
+      out->add_path(xy.data(), static_cast<int>(xy.size()), true);
+    }
+    if (!m_components.empty()) {
+      for (std::size_t i = 0; i < order.size(); ++i)
+        for (std::size_t a = 0; a < m_components.size(); ++a)
+          out->set_attribute(m_components[a].first, static_cast<int>(i), m_components[a].second,
+                             m_attributes[order[i] * m_components.size() + a]);
+    }
+    return out;
+  }
+
+  int new_ring()
+  {
+    m_rings.emplace_back();
+    const int r = static_cast<int>(m_rings.size()) - 1;
+    m_ring_order.push_back(r);
+    return r;
+  }
+
+  // Inserts count vertices after v along the line to its next vertex, at the
+  // ascending parameters ts in (0, 1); attributes are interpolated linearly.
+  int split_segment(int v, const double* ts, int count)
+  {
+    const int n = m_next[v];
+    const Point_2D a = m_xy[v], b = m_xy[n];
+    int prev = v;
+    const std::size_t k = m_components.size();
+    for (int i = 0; i < count; ++i) {
+      const double t = ts[i];
+      const int w = new_vertex(Point_2D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t));
+      for (std::size_t c = 0; c < k; ++c) {
+        const double va = m_attributes[v * k + c], vb = m_attributes[n * k + c];
+        m_attributes[w * k + c] = va + (vb - va) * t;
+      }
+      m_path[w] = m_path[v];
+      link(prev, w);
+      prev = w;
+    }
+    link(prev, n);
+    if (m_path[v] >= 0) {
+      Ring& ring = m_rings[m_path[v]];
+      ring.count += count;
+      if (ring.last == v)
+        ring.last = prev;
+    }
+    return count;
+  }
+
+  // Unlinks v, joining its neighbours, and keeps its ring's record right.
+  void remove_vertex(int v)
+  {
+    const int r = m_path[v];
+    const int p = m_prev[v], n = m_next[v];
+    remove_vertex_internal(v);
+    if (r < 0)
+      return;
+    Ring& ring = m_rings[r];
+    if (--ring.count <= 0) {
+      ring.first = ring.last = -1;
+      ring.count = 0;
+      return;
+    }
+    if (ring.first == v)
+      ring.first = n;
+    if (ring.last == v)
+      ring.last = p;
+  }
+
+  // Unlinks v without touching any ring record.
+  void remove_vertex_internal(int v)
+  {
+    const int p = m_prev[v], n = m_next[v];
+    if (p != -1 && p != v)
+      m_next[p] = n;
+    if (n != -1 && n != v)
+      m_prev[n] = p;
+    m_next[v] = m_prev[v] = -1;
+    m_removed[v] = 1;
+  }
+
+  void remove_ring(int r)
+  {
+    Ring& ring = m_rings[r];
+    int v = ring.first;
+    for (int i = 0; i < ring.count && v != -1; ++i) {
+      const int n = m_next[v];
+      m_next[v] = m_prev[v] = -1;
+      m_removed[v] = 1;
+      v = n;
+    }
+    ring = Ring();
+  }
+
+  void link(int a, int b)
+  {
+    m_next[a] = b;
+    m_prev[b] = a;
+  }
+
+  int vertex_count() const { return static_cast<int>(m_xy.size()); }
+  const Point_2D& xy(int v) const { return m_xy[v]; }
+  void set_xy(int v, const Point_2D& p) { m_xy[v] = p; }
+  int next(int v) const { return m_next[v]; }
+  int prev(int v) const { return m_prev[v]; }
+  void set_next(int v, int n) { m_next[v] = n; }
+  void set_prev(int v, int p) { m_prev[v] = p; }
+  int path(int v) const { return m_path[v]; }
+  void set_path(int v, int r) { m_path[v] = r; }
+  bool removed(int v) const { return m_removed[v] != 0; }
+  Ring& ring(int r) { return m_rings[r]; }
+  const std::vector<int>& ring_order() const { return m_ring_order; }
+  std::vector<int>& ring_order() { return m_ring_order; }
+
+private:
+  void reserve(int n)
+  {
+    m_xy.reserve(n);
+    m_next.reserve(n);
+    m_prev.reserve(n);
+    m_path.reserve(n);
+    m_removed.reserve(n);
+    m_attributes.reserve(static_cast<std::size_t>(n) * m_components.size());
+  }
+
+  int new_vertex(const Point_2D& p)
+  {
+    m_xy.push_back(p);
+    m_next.push_back(-1);
+    m_prev.push_back(-1);
+    m_path.push_back(-1);
+    m_removed.push_back(0);
+    m_attributes.resize(m_attributes.size() + m_components.size(), 0.0);
+    return static_cast<int>(m_xy.size()) - 1;
+  }
+
+  const Vertex_description* m_description;
+  std::vector<std::pair<Vertex_description::Semantics, int>> m_components;
+  std::vector<Point_2D> m_xy;
+  std::vector<int> m_next;
+  std::vector<int> m_prev;
+  std::vector<int> m_path;
+  std::vector<unsigned char> m_removed;
+  std::vector<double> m_attributes;
+  std::vector<Ring> m_rings;
+  std::vector<int> m_ring_order;
+};
+
+Clipper::Clipper(const Envelope_2D& extent) : m_extent(extent) {}
+
+Clipper::~Clipper() = default;
+
+std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometry, const Envelope_2D& extent,
+                                        double tolerance, double densify_dist)
+{
+  if (geometry->is_empty())
+    return geometry;
+  if (extent.is_empty())
+    return std::shared_ptr<Geometry>(geometry->create_instance());
+  const Geometry::Geometry_type type = geometry->get_geometry_type();
+  if (type == Geometry::enum_point) {
+    const Point_2D p = static_cast<const Point&>(*geometry).get_xy();
+    if (extent.contains(p))
+      return geometry;
+    return std::shared_ptr<Geometry>(geometry->create_instance());
+  }
+  if (type == Geometry::enum_envelope) {
+    Envelope_2D box;
+    geometry->query_envelope(box);
+    if (!box.intersect(extent))
+      return std::shared_ptr<Geometry>(geometry->create_instance());
+    std::shared_ptr<Geometry> out(geometry->clone());
+    static_cast<Envelope&>(*out).set_envelope(box);
+    return out;
+  }
+  if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline && type != Geometry::enum_polygon)
+    throw_internal_error_exception("");
+
+  Envelope_2D loose;
+  geometry->query_loose_envelope(loose);
+  if (extent.contains(loose))
+    return geometry;
+  if (!extent.is_intersecting(loose))
+    return std::shared_ptr<Geometry>(geometry->create_instance());
+
+  if (type == Geometry::enum_multi_point) {
+    const Multi_point& points = static_cast<const Multi_point&>(*geometry);
+    std::shared_ptr<Multi_point> out;
+    int from = 0;
+    for (int i = 0, n = points.get_point_count(); i < n; ++i) {
+      if (extent.contains(points.get_xy(i)))
+        continue;  // NaN coordinates fail the test and count as outside
+      if (!out)
+        out.reset(static_cast<Multi_point*>(points.create_instance().release()));
+      if (i > from)
+        out->add(points, from, i);
+      from = i + 1;
+    }
+    if (!out)
+      return geometry;
+    if (from < points.get_point_count())
+      out->add(points, from, -1);
+    return out;
+  }
+  return clip_multi_path_(std::static_pointer_cast<Multi_path>(geometry), extent, tolerance, densify_dist);
+}
+
+std::shared_ptr<Multi_path> Clipper::clip_multi_path_(const std::shared_ptr<Multi_path>& multi_path,
+                                                      const Envelope_2D& extent, double tolerance,
+                                                      double densify_dist)
+{
+  Clipper clipper(extent);
+  return clipper.clip_multi_path_2_(multi_path, tolerance, densify_dist);
+}
+
+std::shared_ptr<Multi_path> Clipper::clip_multi_path_2_(const std::shared_ptr<Multi_path>& multi_path,
+                                                        double tolerance, double densify_dist)
+{
+  if (multi_path->get_geometry_type() == Geometry::enum_polygon)
+    return clip_polygon_2_(std::static_pointer_cast<Polygon>(multi_path), tolerance, densify_dist);
+  return clip_polyline_(std::static_pointer_cast<Polyline>(multi_path), tolerance);
+}
+
+std::shared_ptr<Polyline> Clipper::clip_polyline_(const std::shared_ptr<Polyline>& polyline, double)
+{
+  Envelope_2D orig;
+  polyline->query_loose_envelope(orig);
+  std::shared_ptr<Polyline> current = polyline;
+  Segment_buffer buffer;
+  double values[10], parameters[10];
+  std::pair<double, double> crossings[10];
+  for (int side = 0; side < 4; ++side) {
+    const double clip_value = clip_value_of(m_extent, side);
+    if (!intersects_plane(orig, side, clip_value))
+      continue;
+    const bool horizontal = is_horizontal_side(side);
+    std::shared_ptr<Polyline> out(static_cast<Polyline*>(polyline->create_instance().release()));
+    Multi_path::Segment_iterator it = current->query_segment_iterator();
+    Envelope_2D box;
+    while (it.next_path()) {
+      bool new_path = true;
+      while (it.has_next_segment()) {
+        const Segment& segment = *it.next_segment();
+        segment.query_envelope(box);
+        const int status = check_segment_intersection_(box, side, clip_value);
+        if (status == 1) {
+          out->add_segment(segment, new_path);
+          new_path = false;
+          continue;
+        }
+        if (status == 0) {
+          new_path = true;
+          continue;
+        }
+        const int k = segment.intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
+        if (k <= 0) {
+          // No crossing found for a segment that straddles the line: it is
+          // dropped, and what follows must not be joined across the gap.
+          new_path = true;
+          continue;
+        }
+        for (int i = 0; i < k; ++i)
+          crossings[i] = {parameters[i], values[i]};
+        std::sort(crossings, crossings + k);
+        double t0 = 0.0;
+        Point_2D start = segment.get_start_xy();
+        for (int i = 0; i <= k; ++i) {
+          const double t1 = i < k ? crossings[i].first : 1.0;
+          if (t1 == t0)
+            continue;
+          Segment* piece = segment.cut(t0, t1, buffer);
+          piece->set_start_xy(start);
+          if (i < k) {
+            Point_2D end;
+            set_tested(end, horizontal, clip_value);
+            set_tested(end, !horizontal, crossings[i].second);
+            piece->set_end_xy(end);
+          }
+          piece->query_envelope(box);
+          int s = check_segment_intersection_(box, side, clip_value);
+          if (s == -1) {
+            // Rounding left the piece across the line: its end nearer the
+            // line is put on it.
+            const double ds = std::fabs(tested(piece->get_start_xy(), horizontal) - clip_value);
+            const double de = std::fabs(tested(piece->get_end_xy(), horizontal) - clip_value);
+            Point_2D p = ds < de ? piece->get_start_xy() : piece->get_end_xy();
+            set_tested(p, horizontal, clip_value);
+            if (ds < de)
+              piece->set_start_xy(p);
+            else
+              piece->set_end_xy(p);
+            piece->query_envelope(box);
+            s = check_segment_intersection_(box, side, clip_value);
+          }
+          if (s == 1) {
+            out->add_segment(*piece, new_path);
+            new_path = false;
+          } else {
+            new_path = true;
+          }
+          start = piece->get_end_xy();
+          t0 = t1;
+        }
+      }
+    }
+    current = out;
+  }
+  return current;
+}
+
+std::shared_ptr<Polygon> Clipper::clip_polygon_2_(const std::shared_ptr<Polygon>& polygon, double,
+                                                  double densify_dist)
+{
+  if (m_extent.get_width() == 0.0 || m_extent.get_height() == 0.0)
+    return std::shared_ptr<Polygon>(static_cast<Polygon*>(polygon->create_instance().release()));
+  if (polygon->has_non_linear_segments())
+    throw_not_implemented_exception("clipping of polygons with curves");
+  Envelope_2D orig;
+  polygon->query_loose_envelope(orig);
+  m_shape.reset(new Ring_store(polygon->get_description()));
+  m_shape->load(*polygon);
+  for (int side = 0; side < 4; ++side) {
+    const double clip_value = clip_value_of(m_extent, side);
+    if (!intersects_plane(orig, side, clip_value))
+      continue;
+    bool kept;
+    switch (side) {
+    case 0:
+      kept = clip_rings_at_side_<0>(clip_value);
+      break;
+    case 1:
+      kept = clip_rings_at_side_<1>(clip_value);
+      break;
+    case 2:
+      kept = clip_rings_at_side_<2>(clip_value);
+      break;
+    default:
+      kept = clip_rings_at_side_<3>(clip_value);
+      break;
+    }
+    if (!kept)
+      return std::shared_ptr<Polygon>(static_cast<Polygon*>(polygon->create_instance().release()));
+  }
+  resolve_boundary_overlaps_();
+  if (densify_dist > 0.0)
+    densify_along_clip_extent_(densify_dist);
+  return m_shape->to_polygon(polygon->get_fill_rule());
+}
+
+template <int Side>
+bool Clipper::clip_rings_at_side_(double clip_value)
+{
+  constexpr bool horizontal = Side == 1 || Side == 3;
+  Ring_store& shape = *m_shape;
+  bool all_outside = true;
+  Dynamic_array<int, 10> removal;
+  double values[10], parameters[10];
+  Line line;
+  auto coordinate = [&shape](int v) { return horizontal ? shape.xy(v).y : shape.xy(v).x; };
+  auto status_between = [clip_value](double a, double b) {
+    return a < b ? segment_status(a, b, Side, clip_value) : segment_status(b, a, Side, clip_value);
+  };
+  auto status_of = [&](int v) { return status_between(coordinate(v), coordinate(shape.next(v))); };
+  const std::vector<int> rings = shape.ring_order();
+  for (int r : rings) {
+    if (shape.ring(r).first == -1)
+      continue;
+    int prev_status = -1, first_status = -1;
+    removal.clear();
+    auto apply = [&](int w, int s) {
+      if (first_status == -1)
+        first_status = s;
+      if (s == 0 && prev_status == 0)
+        removal.add(w);
+      if (s == 1)
+        all_outside = false;
+      prev_status = s;
+    };
+    const int first = shape.ring(r).first;
+    int v = first;
+    double at_v = coordinate(v);
+    do {
+      const int after = shape.next(v);
+      const double at_after = coordinate(after);
+      const int status = status_between(at_v, at_after);
+      if (status != -1) {
+        apply(v, status);
+        v = after;
+        at_v = at_after;
+        continue;
+      }
+      line.set_start_xy(shape.xy(v));
+      line.set_end_xy(shape.xy(after));
+      const int k = line.intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
+      int pieces = 1;
+      if (k >= 1) {
+        // A straight segment crosses the line once.
+        parameters[0] = inner_parameter(parameters[0]);
+        pieces += shape.split_segment(v, parameters, 1);
+      }
+      int w = v;
+      for (int i = 0; i < pieces; ++i) {
+        int s = status_of(w);
+        if (s == -1) {
+          // Rounding left the piece across the line: its end nearer the
+          // line is put on it.
+          const int n = shape.next(w);
+          const double ds = std::fabs(coordinate(w) - clip_value);
+          const double de = std::fabs(coordinate(n) - clip_value);
+          const int moved = ds < de ? w : n;
+          Point_2D p = shape.xy(moved);
+          set_tested(p, horizontal, clip_value);
+          shape.set_xy(moved, p);
+          s = status_of(w);
+        }
+        apply(w, s);
+        w = shape.next(w);
+      }
+      v = after;
+      at_v = coordinate(after);
+    } while (v != first);
+    if (prev_status == 0 && first_status == 0)
+      removal.add(first);
+    for (int i = 0; i < removal.size(); ++i)
+      shape.remove_vertex(removal[i]);
+    if (shape.ring(r).first != -1 && shape.ring(r).count < 3)
+      shape.remove_ring(r);
+  }
+  return !all_outside;
+}
+
+bool Clipper::on_line_(int vertex, bool horizontal, double clip_value) const
+{
+  return tested(m_shape->xy(vertex), horizontal) == clip_value;
+}
+
+bool Clipper::sorts_before_(int a, int b) const
+{
+  const Point_2D& pa = m_shape->xy(a);
+  const Point_2D& pb = m_shape->xy(b);
+  return pa.y < pb.y || (pa.y == pb.y && pa.x < pb.x);
+}
+
+void Clipper::sort_vertices_(Dynamic_array<int, 256>& vertices) const
+{
+  int* data = &vertices[0];
+  std::sort(data, data + vertices.size(), [this](int a, int b) { return sorts_before_(a, b); });
+}
+
+void Clipper::resolve_boundary_overlaps_()
+{
+  split_segments_(false, m_extent.xmin);
+  split_segments_(false, m_extent.xmax);
+  split_segments_(true, m_extent.ymin);
+  split_segments_(true, m_extent.ymax);
+
+  Ring_store& shape = *m_shape;
+  m_vertices_on_extent.clear();
+  m_vertices_on_extent.set_capacity(100);
+  m_on_extent_position.assign(static_cast<std::size_t>(shape.vertex_count()), -1);
+  for (int r : shape.ring_order()) {
+    const Ring_store::Ring& ring = shape.ring(r);
+    int v = ring.first;
+    for (int i = 0; i < ring.count; ++i, v = shape.next(v)) {
+      const Point_2D& p = shape.xy(v);
+      if (p.x == m_extent.xmin || p.x == m_extent.xmax || p.y == m_extent.ymin || p.y == m_extent.ymax) {
+        m_on_extent_position[v] = m_vertices_on_extent.size();
+        m_vertices_on_extent.add(v);
+      }
+    }
+  }
+
+  resolve_overlaps_(false, m_extent.xmin);
+  resolve_overlaps_(false, m_extent.xmax);
+  resolve_overlaps_(true, m_extent.ymin);
+  resolve_overlaps_(true, m_extent.ymax);
+  fix_paths_();
+}
+
+void Clipper::split_segments_(bool horizontal, double clip_value)
+{
+  Ring_store& shape = *m_shape;
+  std::vector<unsigned char> collected(static_cast<std::size_t>(shape.vertex_count()), 0);
+  Dynamic_array<int, 256> sorted;
+  for (int r : shape.ring_order()) {
+    const Ring_store::Ring& ring = shape.ring(r);
+    int v = ring.first;
+    for (int i = 0; i < ring.count; ++i, v = shape.next(v)) {
+      const int n = shape.next(v);
+      if (!on_line_(v, horizontal, clip_value) || !on_line_(n, horizontal, clip_value))
+        continue;
+      for (int u : {v, n}) {
+        if (!collected[u]) {
+          collected[u] = 1;
+          sorted.add(u);
+        }
+      }
+    }
+  }
+  if (sorted.size() < 3)
+    return;
+  sort_vertices_(sorted);
+
+  // Flags of vertices added while splitting live past the end of the
+  // arrays sized here; they are read through these accessors.
+  std::vector<int> forward(static_cast<std::size_t>(shape.vertex_count()), -1);
+  std::vector<int> backward(forward);
+  auto flag = [](std::vector<int>& f, int v) -> int& {
+    if (v >= static_cast<int>(f.size()))
+      f.resize(static_cast<std::size_t>(v) + 1, -1);
+    return f[v];
+  };
+  std::vector<int> current, carried;
+  auto in_current = [&](int w) { return std::find(current.begin(), current.end(), w) != current.end(); };
+  auto process_run = [&](int from, int to, const Point_2D& c, const Point_2D& next_point) {
+    for (int i = from; i < to; ++i) {
+      const int w = sorted[i];
+      const int n = shape.next(w), p = shape.prev(w);
+      if (sorts_before_(w, n) && on_line_(n, horizontal, clip_value)) {
+        current.push_back(w);
+        flag(forward, w) = 1;
+      }
+      if (sorts_before_(w, p) && on_line_(p, horizontal, clip_value)) {
+        if (!in_current(w))
+          current.push_back(w);
+        flag(backward, w) = 1;
+      }
+    }
+    for (int w : current) {
+      if (flag(backward, w) == 1) {
+        const int p = shape.prev(w);
+        if (!(shape.xy(p) == next_point)) {
+          const double t = inner_parameter(Point_2D::distance(shape.xy(p), next_point) /
+                                           Point_2D::distance(shape.xy(p), c));
+          shape.split_segment(p, &t, 1);
+          const int n = shape.next(p);
+          shape.set_xy(n, next_point);
+          carried.push_back(n);
+          flag(backward, n) = 1;
+          flag(forward, n) = -1;
+        }
+      }
+      if (flag(forward, w) == 1) {
+        const int q = shape.next(w);
+        if (!(shape.xy(q) == next_point)) {
+          const double t =
+              inner_parameter(Point_2D::distance(c, next_point) / Point_2D::distance(c, shape.xy(q)));
+          shape.split_segment(w, &t, 1);
+          const int n = shape.next(w);
+          shape.set_xy(n, next_point);
+          carried.push_back(n);
+          flag(forward, n) = 1;
+          flag(backward, n) = -1;
+        }
+      }
+    }
+    current.swap(carried);
+    carried.clear();
+  };
+
+  Point_2D c(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+  int run_start = -1;
+  for (int i = 0; i < sorted.size(); ++i) {
+    const Point_2D p = shape.xy(sorted[i]);
+    if (p == c)
+      continue;
+    if (run_start != -1)
+      process_run(run_start, i, c, p);
+    run_start = i;
+    c = p;
+  }
+}
+
+void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
+{
+  Ring_store& shape = *m_shape;
+  std::vector<int> sort_index(static_cast<std::size_t>(shape.vertex_count()), -1);
+  Dynamic_array<int, 256> sorted;
+  for (int i = 0; i < m_vertices_on_extent.size(); ++i) {
+    const int v = m_vertices_on_extent[i];
+    if (v == -1 || !on_line_(v, horizontal, clip_value))
+      continue;
+    const int n = shape.next(v);
+    if (!on_line_(n, horizontal, clip_value))
+      continue;
+    for (int u : {v, n}) {
+      if (sort_index[u] != -2) {
+        sort_index[u] = -2;
+        sorted.add(u);
+      }
+    }
+  }
+  if (sorted.size() == 0)
+    return;
+  sort_vertices_(sorted);
+  for (int i = 0; i < sorted.size(); ++i)
+    sort_index[sorted[i]] = i;
+
+  auto fwd = [&](int u) {
+    const int n = shape.next(u);
+    return n != -1 && sorts_before_(u, n) && on_line_(n, horizontal, clip_value) ? n : -1;
+  };
+  auto bwd = [&](int u) {
+    const int p = shape.prev(u);
+    return p != -1 && sorts_before_(u, p) && on_line_(p, horizontal, clip_value) ? p : -1;
+  };
+  auto remove_spike = [&](int u, int f) {
+    before_remove_vertex_(u, sorted, sort_index);
+    shape.remove_vertex(u);
+    before_remove_vertex_(f, sorted, sort_index);
+    shape.remove_vertex(f);
+  };
+
+  auto process_run = [&](int a, int b) {
+    bool again = true;
+    while (again) {
+      again = false;
+      const int last = b - a > 1 ? b - 1 : a + 1;
+      for (int pos = a; pos < last && !again; ++pos) {
+        const int v = sorted[pos];
+        if (v == -1)
+          continue;
+        const int f = fwd(v), bk = bwd(v);
+        if (f != -1 && bk != -1) {
+          remove_spike(v, f);
+          again = true;
+          continue;
+        }
+        if (f == -1 && bk == -1)
+          continue;
+        for (int gpos = pos + 1; gpos < b; ++gpos) {
+          const int g = sorted[gpos];
+          if (g == -1)
+            continue;
+          const int fg = fwd(g), bg = bwd(g);
+          if (fg != -1 && bg != -1) {
+            remove_spike(g, fg);
+          } else if (f != -1 && bg != -1) {
+            remove_overlap_(sorted, v, f, g, bg, sort_index);
+          } else if (bk != -1 && fg != -1) {
+            remove_overlap_(sorted, g, fg, v, bk, sort_index);
+          } else {
+            continue;
+          }
+          again = true;
+          break;
+        }
+      }
+    }
+  };
+
+  Point_2D c(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+  int run_start = -1;
+  for (int i = 0; i < sorted.size(); ++i) {
+    if (sorted[i] == -1)
+      continue;
+    const Point_2D p = shape.xy(sorted[i]);
+    if (p == c)
+      continue;
+    if (run_start != -1)
+      process_run(run_start, i);
+    run_start = i;
+    c = p;
+  }
+}
+
+void Clipper::remove_overlap_(Dynamic_array<int, 256>& sorted, int v, int nextv, int v_1, int prevv_1,
+                              std::vector<int>& sort_index)
+{
+  Ring_store& shape = *m_shape;
+  shape.set_next(v, v_1);
+  shape.set_prev(v_1, v);
+  shape.set_prev(nextv, prevv_1);
+  shape.set_next(prevv_1, nextv);
+  before_remove_vertex_(v_1, sorted, sort_index);
+  shape.remove_vertex_internal(v_1);
+  before_remove_vertex_(prevv_1, sorted, sort_index);
+  shape.remove_vertex_internal(prevv_1);
+}
+
+void Clipper::before_remove_vertex_(int vertex, Dynamic_array<int, 256>& sorted, std::vector<int>& sort_index)
+{
+  if (vertex < static_cast<int>(sort_index.size()) && sort_index[vertex] >= 0)
+    sorted[sort_index[vertex]] = -1;
+  if (vertex < static_cast<int>(m_on_extent_position.size()) && m_on_extent_position[vertex] >= 0)
+    m_vertices_on_extent[m_on_extent_position[vertex]] = -1;
+  const int r = m_shape->path(vertex);
+  if (r >= 0 && m_shape->ring(r).first == vertex) {
+    m_shape->ring(r).first = -1;
+    m_shape->ring(r).last = -1;
+  }
+}
+
+void Clipper::fix_paths_()
+{
+  Ring_store& shape = *m_shape;
+  auto forget = [&](int v) {
+    if (v < static_cast<int>(m_on_extent_position.size()) && m_on_extent_position[v] >= 0)
+      m_vertices_on_extent[m_on_extent_position[v]] = -1;
+  };
+  // Removes the one or two vertices of a ring too short to keep.
+  auto drop_short = [&](int first, int count) {
+    const int other = count == 2 ? shape.next(first) : -1;
+    forget(first);
+    shape.set_path(first, -1);
+    shape.remove_vertex_internal(first);
+    if (other != -1) {
+      forget(other);
+      shape.set_path(other, -1);
+      shape.remove_vertex_internal(other);
+    }
+  };
+  for (int i = 0; i < m_vertices_on_extent.size(); ++i)
+    if (m_vertices_on_extent[i] != -1)
+      shape.set_path(m_vertices_on_extent[i], -1);
+
+  const int limit = shape.vertex_count();
+  std::vector<int> kept;
+  for (int r : shape.ring_order()) {
+    Ring_store::Ring& ring = shape.ring(r);
+    const int f = ring.first;
+    if (f == -1 || shape.removed(f) || shape.path(f) != r) {
+      ring = Ring_store::Ring();
+      continue;
+    }
+    int i = 0, v = f;
+    do {
+      shape.set_path(v, r);
+      ++i;
+      v = shape.next(v);
+    } while (v != f && i <= limit);
+    GEOMETRY_RELEASE_ASSERT(v == f);
+    if (i > 2) {
+      ring.last = shape.prev(f);
+      ring.count = i;
+      kept.push_back(r);
+    } else {
+      drop_short(f, i);
+      ring = Ring_store::Ring();
+    }
+  }
+  for (int s = 0; s < m_vertices_on_extent.size(); ++s) {
+    const int start = m_vertices_on_extent[s];
+    if (start == -1 || shape.removed(start) || shape.path(start) != -1)
+      continue;
+    const int r = shape.new_ring();
+    int j = 0, v = start;
+    do {
+      shape.set_path(v, r);
+      ++j;
+      v = shape.next(v);
+    } while (v != start && j <= limit);
+    GEOMETRY_RELEASE_ASSERT(v == start);
+    Ring_store::Ring& ring = shape.ring(r);
+    if (j > 2) {
+      ring.first = start;
+      ring.last = shape.prev(start);
+      ring.count = j;
+      kept.push_back(r);
+    } else {
+      drop_short(start, j);
+    }
+  }
+  shape.ring_order() = kept;
+}
+
+void Clipper::densify_along_clip_extent_(double densify_dist)
+{
+  Ring_store& shape = *m_shape;
+  constexpr int max_pieces = 2048;
+  std::vector<double> ts;
+  ts.reserve(max_pieces);
+  const std::vector<int> rings = shape.ring_order();
+  for (int r : rings) {
+    const int first = shape.ring(r).first;
+    int v = first;
+    do {
+      const int n = shape.next(v);
+      const Point_2D a = shape.xy(v), b = shape.xy(n);
+      const bool along = (a.x == b.x && (a.x == m_extent.xmin || a.x == m_extent.xmax)) ||
+                         (a.y == b.y && (a.y == m_extent.ymin || a.y == m_extent.ymax));
+      if (along) {
+        const double pieces = std::ceil(Point_2D::distance(a, b) / densify_dist);
+        const int num = pieces < max_pieces ? static_cast<int>(pieces) : max_pieces;
+        if (num > 1) {
+          ts.clear();
+          for (int i = 1; i < num; ++i)
+            ts.push_back(static_cast<double>(i) / num);
+          shape.split_segment(v, ts.data(), num - 1);
+        }
+      }
+      v = n;
+    } while (v != first);
+  }
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

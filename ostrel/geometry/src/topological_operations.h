@@ -1,0 +1,154 @@
+// The overlay engine: two geometries in one edit shape, cracked and
+// clustered, with the topology graph over them. A set operation selects the
+// faces, edges and clusters of the graph by which inputs they come from and
+// writes them back into the shape as a new polygon, polyline or multipoint.
+// The static forms take whole geometries, settle the cases that need no
+// graph and hand back finished geometries; points and multipoints against
+// lines and areas are answered by point tests alone.
+#pragma once
+
+#include "edit_shape.h"
+#include "topo_graph.h"
+
+#include "geometry/dynamic_array.h"
+#include "geometry/point_2d.h"
+
+#include <memory>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Geometry;
+class Multi_point;
+class Point;
+class Progress_tracker;
+class Spatial_reference;
+
+class Topological_operations {
+public:
+  Topological_operations();
+  ~Topological_operations();
+  Topological_operations(const Topological_operations&) = delete;
+  Topological_operations& operator=(const Topological_operations&) = delete;
+
+  // The graph layer: a and b are geometries of the shape the graph was
+  // built over; each returns the result's geometry handle in that shape.
+  int dissolve(int a, int b);
+  int intersection(int a, int b);
+  // Handles by dimension: {points, lines, areas}, {points, lines} or
+  // {points}.
+  std::vector<int> intersection_ex(int a, int b);
+  int difference(int a, int b);
+  int symmetric_difference(int a, int b);
+  int extract_shape(int geometry);
+  void set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* progress);
+  void set_edit_shape_crack_and_cluster(std::shared_ptr<Edit_shape> shape, double tolerance,
+                                        Progress_tracker* progress);
+
+  // The geometry layer. Results may be one of the inputs itself.
+  static std::shared_ptr<Geometry> dissolve(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                                            const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress);
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Geometry>& a,
+                                                const std::shared_ptr<Geometry>& b,
+                                                const std::shared_ptr<Spatial_reference>& sr,
+                                                Progress_tracker* progress);
+  // Three entries indexed by dimension; an entry with nothing is null.
+  static std::vector<std::shared_ptr<Geometry>> intersection_ex(const std::shared_ptr<Geometry>& a,
+                                                                const std::shared_ptr<Geometry>& b,
+                                                                const std::shared_ptr<Spatial_reference>& sr,
+                                                                Progress_tracker* progress);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
+                                              const std::shared_ptr<Spatial_reference>& sr,
+                                              Progress_tracker* progress);
+  static std::shared_ptr<Geometry> symmetric_difference(const std::shared_ptr<Geometry>& a,
+                                                        const std::shared_ptr<Geometry>& b,
+                                                        const std::shared_ptr<Spatial_reference>& sr,
+                                                        Progress_tracker* progress);
+
+  // Points and multipoints, with the caller's tolerance.
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b,
+                                                double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b,
+                                              double tolerance);
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Point>& a, const std::shared_ptr<Geometry>& b,
+                                                double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Point>& a, const std::shared_ptr<Geometry>& b,
+                                              double tolerance);
+  static std::shared_ptr<Geometry> intersection(const std::shared_ptr<Multi_point>& a,
+                                                const std::shared_ptr<Geometry>& b, double tolerance);
+  static std::shared_ptr<Geometry> difference(const std::shared_ptr<Multi_point>& a,
+                                              const std::shared_ptr<Geometry>& b, double tolerance);
+
+  // An envelope as a polygon, a point as a multipoint, a line as a
+  // polyline; anything else itself.
+  static std::shared_ptr<Geometry> normalize_input_geometry_(const std::shared_ptr<Geometry>& g);
+  // op: '|' union, '&' intersection, '-' difference, '^' symmetric difference.
+  static std::shared_ptr<Geometry> normalize_result_(const std::shared_ptr<Geometry>& result,
+                                                     const std::shared_ptr<Geometry>& a,
+                                                     const std::shared_ptr<Geometry>& b, char op);
+
+  // The extraction of selected parts; the caller sets the mask first.
+  // vertex_geometry is -1 or an input whose vertices (with their attributes)
+  // are preferred in the output.
+  void reset_parentage_mask_(int size);
+  void set_good_parentage_(int parentage);
+  bool is_good_parentage(int parentage) const
+  {
+    return parentage >= 0 && parentage < static_cast<int>(m_parentage_mask.size()) &&
+           m_parentage_mask[static_cast<std::size_t>(parentage)];
+  }
+  int topo_operation_polygon_polygon_(int geometry_a, int geometry_b, int vertex_geometry);
+  std::vector<int> topo_operation_polygon_polygon_ex_(int geometry_a, int geometry_b, int vertex_geometry);
+  int topo_operation_polyline_polyline_or_polygon_(int vertex_geometry);
+  std::vector<int> topo_operation_polyline_polyline_or_polygon_ex_(int vertex_geometry);
+  int topo_operation_multi_point_();
+
+  Topo_graph* get_topo_graph() const { return m_topo_graph.get(); }
+
+private:
+  enum Graph_operation { op_dissolve, op_intersection, op_difference, op_symmetric_difference };
+
+  void dissolve_common_edges_();
+  void topo_operation_polygon_polygon_helper_(int geometry_a, int geometry_b, int output, int vertex_geometry,
+                                              int half_edge_index, int cluster_index);
+  void collect_polygon_paths_preserving_from_(int geometry, int output, int half_edge_index, int cluster_index,
+                                              int vertex_geometry);
+  void restore_polyline_parts_(int half_edge, int output, int half_edge_index, int cluster_index,
+                               int vertex_geometry);
+  double prevailing_direction_(const Edit_shape& shape, int half_edge);
+  int get_combined_half_edge_parentage_(int half_edge) const;
+  int try_move_through_crossroad_forward_(int half_edge) const;
+  int try_move_through_crossroad_backwards_(int half_edge) const;
+  int select_vertex_(int cluster, const Edit_shape& shape) const;
+  int get_vertex_by_id_(int vertex, int vertex_geometry) const;
+  int get_vertex_by_id_impl_(int vertex, int vertex_geometry) const;
+  int face_parentage_(int half_edge) const;
+  void add_unmarked_clusters_(int multi_point, int cluster_index, int vertex_geometry);
+  // Puts each exterior ring of a result polygon before its holes.
+  void order_result_rings_(int polygon);
+  void set_mask_(int a, int b, const std::vector<int>& parentages);
+
+  static std::shared_ptr<Geometry> graph_operation_(const std::shared_ptr<Geometry>& a,
+                                                    const std::shared_ptr<Geometry>& b, double tolerance,
+                                                    Progress_tracker* progress, Graph_operation op, char op_char);
+  static std::shared_ptr<Geometry> finish_(const Edit_shape& shape, int handle, const std::shared_ptr<Geometry>& a,
+                                           const std::shared_ptr<Geometry>& b, char op, double tolerance);
+  static std::shared_ptr<Geometry> process_point_intersect_or_diff_(const std::shared_ptr<Point>& a,
+                                                                    const std::shared_ptr<Geometry>& b,
+                                                                    double tolerance, bool intersect);
+  static std::shared_ptr<Geometry> process_multi_point_intersect_or_diff_(const std::shared_ptr<Multi_point>& a,
+                                                                          const std::shared_ptr<Geometry>& b,
+                                                                          double tolerance, bool intersect);
+
+  std::unique_ptr<Topo_graph> m_topo_graph;
+  std::shared_ptr<Edit_shape> m_shape;
+  std::vector<bool> m_parentage_mask;
+  Point_2D m_dummy_pt_1;
+  Point_2D m_dummy_pt_2;
+  int m_from_edge_for_polylines = -1;
+  bool m_ogc_mode = false;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
