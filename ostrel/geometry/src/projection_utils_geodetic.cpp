@@ -5,7 +5,10 @@
 
 #include "geometry/angle_utils.h"
 #include "geometry/geometry_exception.h"
+#include "edit_shape.h"
 #include "geometry/multi_path.h"
+#include "internal_utils.h"
+#include "pe/pe_wrappers.h"
 #include "spatial_reference_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
@@ -112,14 +115,105 @@ double Projection_utils::intersect_with_equator_(double a, double e2, Point_2D p
       [](const Point_2D& q) { return q.x; });
 }
 
-std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::shared_ptr<Multi_path>&,
+std::shared_ptr<Geometry> Projection_utils::insert_geodetic_points(const std::shared_ptr<Multi_path>& geometry,
                                                                    const std::shared_ptr<Spatial_reference_impl>& sr,
-                                                                   Geodetic_curve::Type, bool meridian, double axis) {
+                                                                   Geodetic_curve::Type type, bool meridian,
+                                                                   double axis) {
   if (!sr->is_pannable())
     throw_invalid_call_exception("");
-  if (!meridian && sr->get_coordinate_system_type() == Spatial_reference::geographic && axis != 0.0)
+  std::shared_ptr<Spatial_reference> gcs_keep = sr->get_GCS();
+  const auto& gcs = static_cast<const Spatial_reference_impl&>(*gcs_keep);
+  PeSpheroid* spheroid = static_cast<PeGeogcs*>(gcs.get_value()->get_coord_sys())->getDatum()->getSpheroid();
+  const double a = spheroid->getAxis();
+  const double f = spheroid->getFlattening();
+  const double e2 = f * (2.0 - f);
+  const double k = gcs.get_value()->get_GCS_unit_factor();
+  const Envelope_2D extent = sr->get_pannable_extent_();
+  const Envelope_1D I(extent.xmin, extent.xmax);
+  const double W = I.get_width();
+  const double tol = Internal_utils::calculate_tolerance_from_geometry(sr.get(), *geometry, false);
+  const bool projected = sr->get_coordinate_system_type() == Spatial_reference::projected;
+  PeProjcs* pcs = projected ? static_cast<PeProjcs*>(sr->get_value()->get_coord_sys()) : nullptr;
+
+  auto to_geog = [&](double x, double y) {
+    double xy[1][2] = {{x, y}};
+    PeCSTransformations::projToGeogCenter(pcs, 1, xy, 0.0);
+    return Point_2D(xy[0][0], xy[0][1]);
+  };
+  auto to_proj = [&](double lon, double lat) {
+    double xy[1][2] = {{lon, lat}};
+    PeCSTransformations::geogToProj(pcs, 1, xy);
+    return Point_2D(xy[0][0], xy[0][1]);
+  };
+
+  double axis_rad = k * axis;
+  if (projected) {
+    double xy[1][2] = {{meridian ? normalize_x(axis, I) : extent.get_center().x, meridian ? extent.get_center().y : axis}};
+    PeCSTransformations::projToGeog(pcs, 1, xy);
+    axis_rad = k * (meridian ? xy[0][0] : xy[0][1]);
+  }
+  if (!meridian && axis_rad != 0.0)
     throw_invalid_call_exception("");
-  projection_seam_("Edit_shape::split_segment");
+
+  Edit_shape shape;
+  const int handle = shape.add_geometry(*geometry);
+  for (int path = shape.get_first_path(handle); path != -1; path = shape.get_next_path(path)) {
+    const int size = shape.get_path_size(path);
+    if (size < 2)
+      continue;
+    const int segments = shape.is_closed_path(path) ? size : size - 1;
+    int v = shape.get_first_vertex(path);
+    for (int s = 0; s < segments; s++) {
+      const int next = shape.get_next_vertex(v);
+      const Point_2D p1 = shape.get_xy(v), p2 = shape.get_xy(next);
+      if (meridian) {
+        const bool straddles = (p1.x < axis - tol && p2.x > axis + tol) || (p2.x < axis - tol && p1.x > axis + tol);
+        if (straddles && std::fabs(p2.x - p1.x) < W / 2) {
+          Point_2D g1(p1.x, p1.y), g2(p2.x, p2.y);
+          if (projected) {
+            g1 = to_geog(normalize_x(p1.x, I), p1.y);
+            g2 = to_geog(normalize_x(p2.x, I), p2.y);
+          }
+          const double lon1 = k * g1.x, lat1 = k * g1.y, lat2 = k * g2.y;
+          const double lon2 = lon1 + (p2.x - p1.x) * 2.0 * pi / W;
+          const double lat = intersect_with_meridian_(a, e2, Point_2D(lon1, lat1), Point_2D(lon2, lat2), axis_rad, type);
+          if (!std::isnan(lat)) {
+            PeDouble L = 0.0, M = 0.0, az12 = 0.0, az21 = 0.0;
+            PeLineType::geodesic_distance(a, e2, lon1, lat1, lon2, lat2, &L, &az12, &az21);
+            PeLineType::geodesic_distance(a, e2, lon1, lat1, axis_rad, lat, &M, &az12, &az21);
+            const double t = L > 0.0 ? std::min(std::max(M / L, 0.0), 1.0) : 0.5;
+            const double y = projected ? to_proj(axis_rad / k, lat / k).y : lat / k;
+            if (t > 0.0 && t < 1.0)
+              shape.insert_vertex_on_segment_(v, t, Point_2D(axis, y));
+          }
+        }
+      } else {
+        // The crossing is tested against the axis itself, so a projected
+        // system with a false northing finds its equator crossings too.
+        const bool straddles = (p1.y < axis - tol && p2.y > axis + tol) || (p2.y < axis - tol && p1.y > axis + tol);
+        if (straddles) {
+          Point_2D g1(normalize_x(p1.x, I), p1.y), g2(normalize_x(p2.x, I), p2.y);
+          if (projected) {
+            g1 = to_geog(g1.x, g1.y);
+            g2 = to_geog(g2.x, g2.y);
+          }
+          const double lon_rad = intersect_with_equator_(a, e2, Point_2D(k * g1.x, k * g1.y),
+                                                         Point_2D(k * g2.x, k * g2.y), type);
+          if (!std::isnan(lon_rad)) {
+            double lon = lon_rad / k;
+            if (projected)
+              lon = to_proj(lon, 0.0).x;
+            const double x = InverseNormalizeX(lon, p1.x, p2.x, I);
+            const double t = (axis - p1.y) / (p2.y - p1.y);
+            if (t > 0.0 && t < 1.0)
+              shape.insert_vertex_on_segment_(v, t, Point_2D(x, axis));
+          }
+        }
+      }
+      v = next;
+    }
+  }
+  return shape.get_geometry(handle);
 }
 
 }  // namespace Geometry

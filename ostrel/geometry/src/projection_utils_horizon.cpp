@@ -6,7 +6,9 @@
 // A system without a known horizon has no valid-area limit in longitude.
 #include "projection_utils.h"
 
+#include "clipper.h"
 #include "geometry/envelope.h"
+#include "geometry/transformation_2d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
 #include "geometry/multi_point.h"
@@ -30,6 +32,12 @@ namespace Geometry {
 namespace {
 
 constexpr double pi = 3.14159265358979323846;
+
+void move_x(Geometry& g, double dx) {
+  Transformation_2D t;
+  t.set_shift(dx, 0.0);
+  g.apply_transformation(t);
+}
 
 // Keeps the points for which keep(point) holds, packed at the front with
 // their indices.
@@ -214,29 +222,77 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
     return points_in_GCS_horizon(geometry, pcs);
   const auto& value = *pcs->get_value();
   const double u = value.get_one_degree_GCS_unit();
+  std::shared_ptr<Spatial_reference> gcs = pcs->get_GCS();
+  std::shared_ptr<Geometry> g = geometry;
   Envelope_2D env;
-  geometry->query_envelope(env);
-  if (env.ymin < -90.0 * u || env.ymax > 90.0 * u)
-    projection_seam_("Operator_clip::execute");
+  g->query_envelope(env);
+  // A non-finite extent has no turn to fold into or cut against.
+  if (!std::isfinite(env.xmin) || !std::isfinite(env.xmax) || !std::isfinite(env.ymin) || !std::isfinite(env.ymax))
+    return g;
+  // Clipping to a rectangle is what the clip and intersection operators do
+  // with an envelope; the clipper does it directly.
+  if (env.ymin < -90.0 * u || env.ymax > 90.0 * u) {
+    g = Clipper::clip(g, Envelope_2D(env.xmin - u, -90.0 * u, env.xmax + u, 90.0 * u),
+                      Internal_utils::calculate_tolerance_from_geometry(gcs.get(), env, false), 0.0);
+    if (g->is_empty())
+      return g;
+    g->query_envelope(env);
+  }
   const std::shared_ptr<Geometry> horizon = value.get_GCS_horizon();
   if (!horizon)
-    return fold_geometry(geometry, -180.0 * u, 360.0 * u, pcs, true, 0.0, true);
+    return fold_geometry(g, -180.0 * u, 360.0 * u, pcs, true, 0.0, true);
   Envelope_2D hb;
   horizon->query_envelope(hb);
   const bool is_envelope = horizon->get_geometry_type() == Geometry::enum_envelope;
   const double whole_world = 720.0 * u - (180.0 * u / pi) * 2e-7;
   if (is_envelope && hb.get_width() > whole_world) {
     if (hb.contains(env))
-      return geometry;
-    projection_seam_("Operator_intersection::execute");
+      return g;
+    auto r = Clipper::clip(g, Envelope_2D(env.xmin - u, hb.ymin, env.xmax + u, hb.ymax),
+                           Internal_utils::calculate_tolerance_from_geometry(gcs.get(), env, false), 0.0);
+    return r;
   }
-  auto folded = fold_geometry(geometry, -180.0 * u, 360.0 * u, pcs, true, 0.0, true);
+  auto folded = fold_geometry(g, -180.0 * u, 360.0 * u, pcs, true, 0.0, true);
   if (folded->is_empty())
     return folded;
   folded->query_envelope(env);
   if (is_envelope && hb.contains(env))
     return folded;
-  projection_seam_(value.get_GCS_horison_is_inclusive() ? "Clipper::clip" : "Operator_difference::execute");
+  if (!value.get_GCS_horison_is_inclusive())
+    projection_seam_("Operator_difference::execute");
+  if (!is_envelope)
+    projection_seam_("Operator_intersection::execute");
+  const double tol = Internal_utils::calculate_tolerance_from_geometry(gcs.get(), *horizon, false);
+  const bool multi_path = Geometry::is_multi_path(folded->get_geometry_type());
+  std::shared_ptr<Geometry> moving(folded->clone());
+  if (env.xmin < hb.xmax - 360.0 * u) {
+    move_x(*moving, 360.0 * u);
+    env.move(360.0 * u, 0.0);
+  }
+  std::shared_ptr<Geometry> acc;
+  for (int turn = 0; turn < 4; turn++) {
+    auto piece = Clipper::clip(moving, hb, tol, multi_path ? u / 2 : 0.0);
+    if (!piece->is_empty()) {
+      if (!acc) {
+        acc = std::shared_ptr<Geometry>(piece->clone());
+        if (acc->get_geometry_type() == Geometry::enum_point)
+          break;
+      } else if (acc->get_geometry_type() == Geometry::enum_multi_point) {
+        static_cast<Multi_point&>(*acc).add(static_cast<const Multi_point&>(*piece), 0, -1);
+      } else if (multi_path) {
+        static_cast<Multi_path&>(*acc).add(static_cast<const Multi_path&>(*piece), false);
+      } else {
+        throw_internal_error_exception("intersect_with_GCS_horizon: unexpected geometry type");
+      }
+    }
+    env.move(-360.0 * u, 0.0);
+    if (hb.xmin >= env.xmax)
+      break;
+    move_x(*moving, -360.0 * u);
+  }
+  if (!acc)
+    return std::shared_ptr<Geometry>(folded->create_instance());
+  return acc;
 }
 
 unsigned Projection_utils::intersect_array_with_polygon(const Polygon& horizon, const Spatial_reference* sr,
@@ -308,7 +364,7 @@ std::shared_ptr<Geometry> Projection_utils::clip_geometry_from_top_and_bottom(
   box.inflate(0.01 * (p.ymax - p.ymin), 0.0);
   if (box.contains(env))
     return geometry;
-  projection_seam_("Clipper::clip");
+  return Clipper::clip(geometry, box, Internal_utils::calculate_tolerance_from_geometry(sr.get(), env, false), 0.0);
 }
 
 }  // namespace Geometry

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -122,12 +123,11 @@ TEST(Projection_utils_fold, geometries_fold_without_copies_when_inside) {
   same->query_envelope(b);
   EXPECT_EQ(b.xmax, 190.0);  // envelopes are not folded
 
-  // A path that needs cutting waits for the clipper; one with a
-  // non-finite coordinate has no period and is left as it is.
-  EXPECT_EQ(thrown_message([&] { Projection_utils::fold_into_360_degree_range(polyline({170, 190}), wgs, 0, false, 0); }),
-            "Clipper::clip");
+  // A path with a non-finite coordinate has no period and is left as it is.
   auto endless = polyline({0, std::numeric_limits<double>::infinity()});
   EXPECT_EQ(Projection_utils::fold_into_360_degree_range(endless, wgs, 0, false, 0), endless);
+  EXPECT_EQ(Projection_utils::intersect_with_GCS_horizon(endless, sr(3857)), endless);
+  EXPECT_EQ(Projection_utils::clip_geometry_from_top_and_bottom(endless, wgs), endless);
   EXPECT_THROW(Projection_utils::fold_into_360_degree_PCS_range(inside, sr(32632), 0, false, 0),
                Common::Invalid_argument_exception);
 }
@@ -350,6 +350,146 @@ TEST(Projection_utils_normalize, fold_into_360_range_shapes_and_refusals) {
   auto folded = op->fold_into_360_range(mp, wgs);
   EXPECT_EQ(static_cast<Multi_point&>(*folded).get_xy(0).x, -160.0);
   EXPECT_EQ(mp->get_xy(0).x, 200.0);
-  EXPECT_EQ(thrown_message([&] { op->fold_into_360_range_geodetic(polyline({170, 190}), wgs, Geodetic_curve::geodesic); }),
-            "Edit_shape::split_segment");
+  // Cut where the geodesic crosses 180, not where the chord does.
+  std::shared_ptr<Geom> arc = polyline({179, 181}, 60);
+  auto cut = std::static_pointer_cast<Multi_path>(op->fold_into_360_range_geodetic(arc, wgs, Geodetic_curve::geodesic));
+  ASSERT_EQ(cut->get_path_count(), 2);
+  EXPECT_EQ(cut->get_point_count(), 4);
+  for (int i = 0; i < 4; i++) {
+    if (std::fabs(cut->get_xy(i).x) == 180.0)
+      EXPECT_NEAR(cut->get_xy(i).y, 60.003785162537, 1e-9);
+  }
+  auto chord = std::static_pointer_cast<Multi_path>(op->fold_into_360_range(arc, wgs));
+  ASSERT_EQ(chord->get_path_count(), 2);
+  EXPECT_NEAR(chord->get_xy(1).y, 60.0, 1e-9);
+}
+
+TEST(Projection_utils_fold, multipaths_are_cut_into_one_turn) {
+  auto wgs = sr(4326);
+  auto line = std::static_pointer_cast<Multi_path>(
+      Projection_utils::fold_into_360_degree_range(polyline({170, 190}), wgs, 0, false, 0));
+  ASSERT_EQ(line->get_path_count(), 2);
+  Envelope_2D b;
+  line->query_envelope(b);
+  EXPECT_EQ(b.xmin, -180.0);
+  EXPECT_EQ(b.xmax, 180.0);
+
+  auto square = std::make_shared<Polygon>();
+  add_ring(*square, {Point_2D(170, 0), Point_2D(170, 10), Point_2D(190, 10), Point_2D(190, 0)});
+  auto parts = std::static_pointer_cast<Multi_path>(Projection_utils::fold_into_360_degree_range(square, wgs, 0, false, 0));
+  ASSERT_EQ(parts->get_path_count(), 2);
+  EXPECT_NEAR(parts->calculate_area_2D(), square->calculate_area_2D(), 1e-9);
+  std::vector<double> lows;
+  for (int i = 0; i < 2; i++) {
+    Envelope_2D e;
+    Polygon one;
+    one.add_path(*parts, i, true);
+    one.query_envelope(e);
+    lows.push_back(e.xmin);
+  }
+  std::sort(lows.begin(), lows.end());
+  EXPECT_EQ(lows, (std::vector<double>{-180, 170}));
+
+  // Twelve periods: halved onto at most three, then sliced into one.
+  std::vector<double> xs;
+  for (double x = -2000; x <= 2320; x += 7)
+    xs.push_back(x);
+  auto wide = std::static_pointer_cast<Multi_path>(
+      Projection_utils::fold_into_360_degree_range(polyline(xs), wgs, 0, false, 0));
+  wide->query_envelope(b);
+  EXPECT_GE(b.xmin, -180.0 - 1e-9);
+  EXPECT_LE(b.xmax, 180.0 + 1e-9);
+  EXPECT_NEAR(wide->calculate_length_2D(), 4320.0 - (4320 % 7), 1e-6);
+}
+
+TEST(Projection_utils_geodetic, vertices_are_inserted_where_curves_cross) {
+  auto wgs = sr(4326);
+  auto arc = polyline({179, 181}, 60);
+  auto r = std::static_pointer_cast<Multi_path>(
+      Projection_utils::insert_geodetic_points(arc, wgs, Geodetic_curve::geodesic, true, 180));
+  ASSERT_EQ(r->get_point_count(), 3);
+  EXPECT_EQ(r->get_xy(1).x, 180.0);
+  EXPECT_NEAR(r->get_xy(1).y, 60.003785162537, 1e-9);
+  EXPECT_EQ(arc->get_point_count(), 2);  // the input is left alone
+  // Ends within the tolerance of the axis, or half a world apart: none.
+  EXPECT_EQ(static_cast<Multi_path&>(*Projection_utils::insert_geodetic_points(polyline({180, 181}, 60), wgs,
+                                                                                Geodetic_curve::geodesic, true, 180))
+                .get_point_count(),
+            2);
+  EXPECT_EQ(static_cast<Multi_path&>(*Projection_utils::insert_geodetic_points(polyline({0, 180}, 60), wgs,
+                                                                                Geodetic_curve::geodesic, true, 90))
+                .get_point_count(),
+            2);
+  EXPECT_THROW(Projection_utils::insert_geodetic_points(arc, sr(32632), Geodetic_curve::geodesic, true, 0),
+               Common::Invalid_call_exception);
+  EXPECT_THROW(Projection_utils::insert_geodetic_points(arc, wgs, Geodetic_curve::geodesic, false, 5),
+               Common::Invalid_call_exception);
+}
+
+TEST(Projection_utils_geodetic, equator_crossings_with_a_false_northing) {
+  // World Mercator with the equator at y = 10000 km: a segment crossing
+  // it, but nowhere near y = 0, still gets its vertex on the equator.
+  std::string text = Spatial_reference::create(3395)->get_text();
+  const std::string from = "PARAMETER[\"False_Northing\",0.0]";
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, from.size(), "PARAMETER[\"False_Northing\",10000000.0]");
+  auto shifted = std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(text));
+  ASSERT_TRUE(shifted->is_pannable());
+  auto line = std::make_shared<Polyline>();
+  const Point_2D pts[2] = {Point_2D(100000, 1e7 - 50000), Point_2D(200000, 1e7 + 50000)};
+  line->add_path(pts, 2, true);
+  auto r = std::static_pointer_cast<Multi_path>(
+      Projection_utils::insert_geodetic_points(line, shifted, Geodetic_curve::geodesic, false, 1e7));
+  ASSERT_EQ(r->get_point_count(), 3);
+  EXPECT_EQ(r->get_xy(1).y, 1e7);
+  EXPECT_NEAR(r->get_xy(1).x, 150000, 100);
+}
+
+namespace {
+
+// A copy of a coded system with one piece of its text replaced.
+std::shared_ptr<Spatial_reference_impl> edited(int code, const std::string& from, const std::string& to) {
+  std::string text = Spatial_reference::create(code)->get_text();
+  const size_t at = text.find(from);
+  if (at == std::string::npos)
+    return nullptr;
+  text.replace(at, from.size(), to);
+  return std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(text));
+}
+
+}  // namespace
+
+TEST(Projection_utils_drivers, pannable_side_is_kept_with_a_false_easting) {
+  // World Mercator moved 50000 km east: the side test must be made against
+  // the extent's centre, not against x = 0.
+  auto shifted = edited(3395, "PARAMETER[\"False_Easting\",0.0]", "PARAMETER[\"False_Easting\",50000000.0]");
+  ASSERT_TRUE(shifted);
+  ASSERT_TRUE(shifted->is_pannable());
+  const Envelope_2D e = shifted->get_pannable_extent_();
+  const double centre = e.get_center().x, half = e.get_width() / 2;
+  ASSERT_NEAR(centre, 5e7, 1.0);
+  Point_2D pts[4] = {Point_2D(-179.9, 10), Point_2D(179.9, 10), Point_2D(-180, 10), Point_2D(180, 10)};
+  Projection_utils::PE_geog_to_proj(*shifted, pts, 4);
+  EXPECT_LT(pts[0].x, centre);
+  EXPECT_GT(pts[1].x, centre);
+  EXPECT_NEAR(pts[2].x, centre - half, 1e-3);
+  EXPECT_NEAR(pts[3].x, centre + half, 1e-3);
+}
+
+TEST(Projection_utils_datum, wrap_repair_works_in_radians) {
+  const std::string degree = "UNIT[\"Degree\",0.0174532925199433]";
+  const std::string radian = "UNIT[\"Radian\",1.0]";
+  auto nad27 = edited(4267, degree, radian);
+  auto wgs84 = edited(4326, degree, radian);
+  ASSERT_TRUE(nad27 && wgs84);
+  auto steps = Projection_transformation::create(Spatial_reference::create(4267), Spatial_reference::create(4326))
+                   ->get_geographic_transformations();
+  auto t = Projection_transformation::create_ex(nad27, wgs84, steps, nullptr);
+  std::vector<Point_2D> pts;
+  for (int i = 0; i < 600; i++)
+    pts.emplace_back((i % 3 == 0 ? -179.997 : -179.999) * deg, (50 + i * 1e-4) * deg);
+  ASSERT_TRUE(Projection_utils::PE_geog_to_geog(*t, pts.data(), static_cast<unsigned>(pts.size()), false));
+  for (size_t i = 1; i < pts.size(); i++)
+    ASSERT_LT(std::fabs(pts[i].x - pts[i - 1].x), 0.1) << i;
 }

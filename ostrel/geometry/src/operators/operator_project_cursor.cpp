@@ -86,6 +86,7 @@ std::shared_ptr<Geometry> OperatorProjectCursor::project(const std::shared_ptr<G
     r->apply_transformation(t);
     return r;
   }
+  refuse_one_sided_local_();
   switch (g->get_geometry_type()) {
     case Geometry::enum_point: return ProjectPoint(static_cast<const Point&>(*g));
     case Geometry::enum_envelope: return ProjectEnvelope(static_cast<const Envelope&>(*g));
@@ -94,6 +95,15 @@ std::shared_ptr<Geometry> OperatorProjectCursor::project(const std::shared_ptr<G
     case Geometry::enum_polygon: return ProjectPolyPath(static_cast<const Multi_path&>(*g));
     default: throw_internal_error_exception("");
   }
+}
+
+void OperatorProjectCursor::refuse_one_sided_local_() const {
+  // One side without a coordinate system cannot be projected against the
+  // other; asking that side for its pannable extent reports it.
+  if (tin_ == Spatial_reference::local)
+    in_->get_pannable_extent_();
+  if (tout_ == Spatial_reference::local)
+    out_->get_pannable_extent_();
 }
 
 bool OperatorProjectCursor::clip_points_to_PCS_horizon_(Geometry& g) {
@@ -205,6 +215,7 @@ std::shared_ptr<Envelope> OperatorProjectCursor::ProjectEnvelope(const Envelope&
 
 unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n, Point_2D* dst,
                                                  unsigned* indices) {
+  refuse_one_sided_local_();
   if (indices)
     for (unsigned i = 0; i < n; i++)
       indices[i] = i;

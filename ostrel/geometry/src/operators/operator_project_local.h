@@ -65,6 +65,7 @@ private:
   // Points of g kept by the input's projected horizon.
   bool clip_points_to_PCS_horizon_(Geometry& g);
   double output_fold_center_() const;
+  void refuse_one_sided_local_() const;
 
   std::shared_ptr<Geometry_cursor> input_;
   std::shared_ptr<Projection_transformation> transformation_;

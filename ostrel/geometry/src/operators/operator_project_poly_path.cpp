@@ -6,6 +6,7 @@
 // stop at their seam until those operators exist.
 #include "operator_project_local.h"
 
+#include "clipper.h"
 #include "geometry/polygon.h"
 #include "internal_utils.h"
 #include "projection_utils.h"
@@ -49,8 +50,6 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
   auto g = std::shared_ptr<Multi_path>(static_cast<Multi_path*>(input.clone().release()));
   const bool polygon = input.get_geometry_type() == Geometry::enum_polygon;
   const bool out_projected = tout_ == Spatial_reference::projected;
-  if (tin_ == Spatial_reference::local)
-    in_->get_pannable_extent_();  // raises the local-input error before any work
   const double u = out_->get_value()->get_one_degree_GCS_unit();
   std::shared_ptr<Spatial_reference> keep_gcs = out_projected ? out_->get_GCS() : out_;
   auto out_gcs = std::static_pointer_cast<Spatial_reference_impl>(keep_gcs);
@@ -86,7 +85,8 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
       if (horizon->get_geometry_type() != Geometry::enum_envelope)
         projection_seam_("Operator_intersection::execute");
       if (!hb.contains(env))
-        projection_seam_("Clipper::clip");
+        g = std::static_pointer_cast<Multi_path>(Clipper::clip(
+            g, hb, Internal_utils::calculate_tolerance_from_geometry(in_.get(), hb, false), step));
     }
     if (g->is_empty())
       return g;

@@ -284,9 +284,6 @@ TEST(Operator_project, roads_that_wait_for_other_operators_refuse_whole) {
   };
   auto north_ring = ring({Point_2D(-180, 80), Point_2D(-180, 90), Point_2D(180, 90), Point_2D(180, 80)});
   const std::vector<Case> cases = {
-      {"a polygon across 180 into web mercator", ring({Point_2D(170, 10), Point_2D(170, 20), Point_2D(190, 20),
-                                                       Point_2D(190, 10)}),
-       transformation(4326, 3857), "Clipper::clip"},
       {"an envelope with an area", std::make_shared<Envelope>(0, 0, 4, 4), transformation(4326, 3857),
        "Operator_densify_by_length::execute"},
       {"a ring around the north pole into polar stereographic", north_ring, transformation(4326, 3995),
@@ -331,4 +328,40 @@ TEST(Operator_reshape, several_reshaping_paths_are_not_implemented) {
   EXPECT_THROW(Operator_reshape::local()->execute(target, reshaper, nullptr, nullptr),
                Common::Not_implemented_exception);
   EXPECT_FALSE(Operator_reshape::local()->execute(Polyline(), target, nullptr, nullptr));
+}
+
+TEST(Operator_project, a_local_side_against_a_coordinate_system_is_refused) {
+  auto local = Spatial_reference::create_local(Unit::create(9002));
+  auto wgs = Spatial_reference::create(4326);
+  for (const PT& t : {Projection_transformation::create(local, wgs), Projection_transformation::create(wgs, local)}) {
+    ASSERT_FALSE(t->is_identity());
+    EXPECT_EQ(thrown_message([&] { op()->execute(std::make_shared<Point>(1, 1), t, nullptr); }),
+              "get_coordinate_system_type() == Spatial_reference::local || !is_pannable");
+    EXPECT_THROW(op()->execute(polyline({Point_2D(0, 0), Point_2D(1, 1)}), t, nullptr),
+                 Common::Invalid_argument_exception);
+  }
+}
+
+TEST(Operator_project, paths_across_the_180th_meridian_are_cut_into_the_world) {
+  // Corners by PROJ: cs2cs EPSG:4326 EPSG:3857 of (10, 170), (20, 170),
+  // (10, 180) and (20, 180) as latitude, longitude; the two rings are
+  // rectangles in web mercator, so their area follows from the corners.
+  const double x170 = 18924313.434857, x180 = 20037508.342789, y10 = 1118889.974858, y20 = 2273030.926988;
+  auto t = transformation(4326, 3857);
+  auto square = ring({Point_2D(170, 10), Point_2D(170, 20), Point_2D(190, 20), Point_2D(190, 10)});
+  auto r = std::static_pointer_cast<Polygon>(op()->execute(square, t, nullptr));
+  ASSERT_EQ(r->get_path_count(), 2);
+  const double area = 2 * (x180 - x170) * (y20 - y10);
+  EXPECT_NEAR(std::fabs(r->calculate_area_2D()), area, area * 1e-9);
+  Envelope_2D b;
+  r->query_envelope(b);
+  EXPECT_NEAR(b.xmin, -x180, 1e-3);
+  EXPECT_NEAR(b.xmax, x180, 1e-3);
+
+  auto line = polyline({Point_2D(170, 10), Point_2D(190, 20)});
+  auto l = std::static_pointer_cast<Polyline>(op()->execute(line, t, nullptr));
+  ASSERT_EQ(l->get_path_count(), 2);
+  // The cut lies at latitude 15: cs2cs gives y = 1689200.139608 there.
+  const double y15 = 1689200.139608;
+  EXPECT_NEAR(l->calculate_length_2D(), std::hypot(x180 - x170, y15 - y10) + std::hypot(x180 - x170, y20 - y15), 1e-2);
 }
