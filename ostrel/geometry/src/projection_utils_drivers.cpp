@@ -44,55 +44,49 @@ int sign_of(double v) { return (v > 0.0) - (v < 0.0); }
 
 // A pannable projection repeats in x, so a longitude half a turn from the
 // central meridian may come out of the engine on the wrong edge. Each point
-// is kept on the side of the centre its longitude was on. The side is taken
+// is kept on the side of the centre that its input was on. Sides are taken
 // against the extent's centre, so a false easting does not move the test.
-struct Proj_side_fix {
+struct Side_fix {
   bool active = false;
-  double width = 0.0, threshold = 0.0, centre = 0.0, central_meridian = 0.0;
+  double width = 0.0, threshold = 0.0, centre = 0.0, input_centre = 0.0;
 
-  explicit Proj_side_fix(const Spatial_reference_impl& pcs) {
-    if (!pcs.is_pannable())
-      return;
-    auto info = pcs.get_value()->get_PCS_info(false);
-    if (!info)
-      return;
-    const Envelope_2D e = pcs.get_pannable_extent_();
-    width = e.get_width();
-    threshold = width * 179.0 / 360.0;
-    centre = e.get_center().x;
-    central_meridian = info->getCentralMeridian();
-    active = true;
+  // value: the engine's result; input: what was handed to the engine.
+  void apply(double& value, double input) const {
+    const int s = sign_of(value - centre);
+    const int t = sign_of(input - input_centre);
+    if (s * t == -1 && std::fabs(value - centre) > threshold)
+      value -= width * s;
   }
-  void apply(double& x, double longitude) const {
-    const int s = sign_of(x - centre);
-    const int t = sign_of(longitude - central_meridian);
-    if (s * t == -1 && std::fabs(x - centre) > threshold)
-      x -= width * s;
+  void set(const Envelope_2D& extent, double input_centre_x) {
+    width = extent.get_width();
+    threshold = width * 179.0 / 360.0;
+    centre = extent.get_center().x;
+    input_centre = input_centre_x;
+    active = true;
   }
 };
 
-struct Geog_side_fix {
-  bool active = false;
-  double width = 0.0, threshold = 0.0, centre = 0.0, pcs_centre = 0.0;
+// Geographic to projected: projected x against longitude.
+Side_fix proj_side_fix(const Spatial_reference_impl& pcs) {
+  Side_fix fix;
+  if (!pcs.is_pannable())
+    return fix;
+  auto info = pcs.get_value()->get_PCS_info(false);
+  if (info)
+    fix.set(pcs.get_pannable_extent_(), info->getCentralMeridian());
+  return fix;
+}
 
-  Geog_side_fix(const Spatial_reference_impl& pcs, double center) {
-    if (!(std::isnan(center) || center == 0.0) || !pcs.is_pannable())
-      return;
-    std::shared_ptr<Spatial_reference> keep;
-    const Envelope_2D g = gcs_impl_of(pcs, keep).get_pannable_extent_();
-    width = g.get_width();
-    threshold = width * 179.0 / 360.0;
-    centre = g.get_center().x;
-    pcs_centre = pcs.get_pannable_extent_().get_center().x;
-    active = true;
-  }
-  void apply(double& longitude, double input_x) const {
-    const int s = sign_of(longitude - centre);
-    const int t = sign_of(input_x - pcs_centre);
-    if (s * t == -1 && std::fabs(longitude - centre) > threshold)
-      longitude -= width * s;
-  }
-};
+// Projected to geographic: longitude against projected x, only when no
+// centre meridian was asked for.
+Side_fix geog_side_fix(const Spatial_reference_impl& pcs, double center) {
+  Side_fix fix;
+  if (!(std::isnan(center) || center == 0.0) || !pcs.is_pannable())
+    return fix;
+  std::shared_ptr<Spatial_reference> keep;
+  fix.set(gcs_impl_of(pcs, keep).get_pannable_extent_(), pcs.get_pannable_extent_().get_center().x);
+  return fix;
+}
 
 Attribute_stream_of_dbl& positions_of(Multi_vertex_geometry& g) {
   return static_cast<Attribute_stream_of_dbl&>(*g.get_attribute_stream_ref(Vertex_description::enum_xy));
@@ -117,12 +111,30 @@ void for_each_batch(Multi_vertex_geometry& g, unsigned size, Fn fn) {
   g.notify_modified();
 }
 
+// The engine call of a multi-vertex geometry, batch by batch, with the
+// pannable-side fix against each batch's input x.
+template <class Engine>
+void convert_positions(Multi_vertex_geometry& g, const Side_fix& fix, Engine engine) {
+  std::vector<double> inputs;
+  for_each_batch(g, batch_size, [&](Xy* pts, unsigned n, unsigned) {
+    if (fix.active) {
+      inputs.resize(n);
+      for (unsigned i = 0; i < n; i++)
+        inputs[i] = pts[i][0];
+    }
+    engine(pts, n);
+    if (fix.active)
+      for (unsigned i = 0; i < n; i++)
+        fix.apply(pts[i][0], inputs[i]);
+  });
+}
+
 }  // namespace
 
 void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_2D* points, unsigned count) {
   if (count == 0)
     return;
-  const Proj_side_fix fix(pcs);
+  const Side_fix fix = proj_side_fix(pcs);
   PeProjcs* cs = projcs_of(pcs);
   double buffer[batch_size][2];
   for (unsigned start = 0; start < count; start += batch_size) {
@@ -144,7 +156,7 @@ void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point_
 void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point& point) {
   if (point.is_empty())
     return;
-  const Proj_side_fix fix(pcs);
+  const Side_fix fix = proj_side_fix(pcs);
   const Point_2D p = point.get_xy();
   double xy[1][2] = {{p.x, p.y}};
   PeCSTransformations::geogToProj(projcs_of(pcs), 1, xy);
@@ -156,30 +168,19 @@ void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Point&
 void Projection_utils::PE_geog_to_proj(const Spatial_reference_impl& pcs, Multi_vertex_geometry& geometry) {
   if (geometry.get_point_count() == 0)
     return;
-  const Proj_side_fix fix(pcs);
   PeProjcs* cs = projcs_of(pcs);
-  std::vector<double> longitudes;
-  for_each_batch(geometry, batch_size, [&](Xy* pts, unsigned n, unsigned) {
-    if (fix.active) {
-      longitudes.resize(n);
-      for (unsigned i = 0; i < n; i++)
-        longitudes[i] = pts[i][0];
-    }
-    PeCSTransformations::geogToProj(cs, static_cast<int>(n), pts);
-    if (fix.active)
-      for (unsigned i = 0; i < n; i++)
-        fix.apply(pts[i][0], longitudes[i]);
-  });
+  convert_positions(geometry, proj_side_fix(pcs),
+                    [cs](Xy* pts, unsigned n) { PeCSTransformations::geogToProj(cs, static_cast<int>(n), pts); });
 }
 
 void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs, double center, Point& point) {
-  const Geog_side_fix fix(pcs, center);
+  const Side_fix fix = geog_side_fix(pcs, center);
   if (std::isnan(center))
     center = 0.0;
   const Point_2D p = point.get_xy();
   double xy[1][2] = {{p.x, p.y}};
   PeCSTransformations::projToGeogCenter(projcs_of(pcs), 1, xy, center);
-  if (fix.active && p.x != fix.pcs_centre)
+  if (fix.active && p.x != fix.input_centre)
     fix.apply(xy[0][0], p.x);
   point.set_xy(Point_2D(xy[0][0], xy[0][1]));
 }
@@ -188,7 +189,7 @@ void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs,
                                               unsigned count) {
   if (count == 0)
     return;
-  const Geog_side_fix fix(pcs, center);
+  const Side_fix fix = geog_side_fix(pcs, center);
   if (std::isnan(center))
     center = 0.0;
   PeProjcs* cs = projcs_of(pcs);
@@ -205,21 +206,12 @@ void Projection_utils::PE_proj_to_geog_center(const Spatial_reference_impl& pcs,
                                               Multi_vertex_geometry& geometry) {
   if (geometry.get_point_count() == 0)
     return;
-  const Geog_side_fix fix(pcs, center);
+  const Side_fix fix = geog_side_fix(pcs, center);
   if (std::isnan(center))
     center = 0.0;
   PeProjcs* cs = projcs_of(pcs);
-  std::vector<double> xs;
-  for_each_batch(geometry, batch_size, [&](Xy* pts, unsigned n, unsigned) {
-    if (fix.active) {
-      xs.resize(n);
-      for (unsigned i = 0; i < n; i++)
-        xs[i] = pts[i][0];
-    }
+  convert_positions(geometry, fix, [cs, center](Xy* pts, unsigned n) {
     PeCSTransformations::projToGeogCenter(cs, static_cast<int>(n), pts, center);
-    if (fix.active)
-      for (unsigned i = 0; i < n; i++)
-        fix.apply(pts[i][0], xs[i]);
   });
 }
 

@@ -356,8 +356,9 @@ TEST(Projection_utils_normalize, fold_into_360_range_shapes_and_refusals) {
   ASSERT_EQ(cut->get_path_count(), 2);
   EXPECT_EQ(cut->get_point_count(), 4);
   for (int i = 0; i < 4; i++) {
-    if (std::fabs(cut->get_xy(i).x) == 180.0)
+    if (std::fabs(cut->get_xy(i).x) == 180.0) {
       EXPECT_NEAR(cut->get_xy(i).y, 60.003785162537, 1e-9);
+    }
   }
   auto chord = std::static_pointer_cast<Multi_path>(op->fold_into_360_range(arc, wgs));
   ASSERT_EQ(chord->get_path_count(), 2);
