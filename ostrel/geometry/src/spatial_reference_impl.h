@@ -55,6 +55,37 @@ public:
   std::vector<std::string> calculate_geohash_neighbours(const std::string& geohash) const override;
   std::string calculate_geohash_neighbour(const std::string& geohash, int east_west, int north_south) const override;
 
+  std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int numOfDigits, bool rounding,
+                                            bool add_spaces, const std::vector<Point_2D>& points) const override;
+  std::vector<std::string> to_united_states_national_grid(int numOfDigits, bool rounding, bool add_spaces,
+                                                          const std::vector<Point_2D>& points) const override;
+  std::vector<std::string> to_universal_transverse_mercator(Utm_conversion_mode_flags mode, bool add_spaces,
+                                                            const std::vector<Point_2D>& points) const override;
+  std::vector<std::string> to_world_geographic_reference(const std::vector<Point_2D>& points, int numOfDigits,
+                                                         bool rounding) const override;
+  std::vector<std::string> to_global_area(const std::vector<Point_2D>& points) const override;
+  std::vector<std::string> to_degree_minute_second(const std::vector<Point_2D>& points,
+                                                   int numOfDigits) const override;
+  std::vector<std::string> to_degree_decimal_minute(const std::vector<Point_2D>& points,
+                                                    int numOfDigits) const override;
+  std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points, int numOfDigits) const override;
+  std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings,
+                                           Mgrs_conversion_mode mode) const override;
+  std::vector<Point_2D> from_united_states_national_grid(const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D> from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                                           const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D> from_world_geographic_reference(const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D> from_global_area(const std::vector<std::string>& strings,
+                                         Global_area_conversion_mode_flags mode) const override;
+  std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) const override;
+  std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) const override;
+  void query_spheroid_data(Spheroid_data& out) const override;
+  std::vector<Point_2D> from_degree_minute_second_impl_(const std::vector<std::string>& strings) const;
+  // Points to and from the geographic system; the count converted.
+  int to_GCS(const std::vector<Point_2D>& source, std::vector<Point_2D>& target) const;
+  int from_GCS(const std::vector<Point_2D>& source, std::vector<Point_2D>& target) const;
+
   bool is_pannable() const override;
   Envelope_2D get_pannable_extent() const override { return get_pannable_extent_(); }
   Envelope_2D get_full_world_extent() const override;

@@ -55,6 +55,53 @@ public:
   virtual std::string calculate_geohash_neighbour(const std::string& geohash, int east_west,
                                                   int north_south) const = 0;
 
+  // Coordinate notations, worked out on the geographic system; points are
+  // in this system's coordinates. The defaults refuse with
+  // Invalid_call_exception, as a system without coordinates does.
+  enum Mgrs_conversion_mode : int {
+    mgrs_automatic = 0,
+    mgrs_new_style = 256,
+    mgrs_old_style = 512,
+    mgrs_new_with_180_in_zone_01 = 4352,
+    mgrs_old_with_180_in_zone_01 = 4608
+  };
+  // 0: the latitude band letter follows the zone; else the hemisphere.
+  enum Utm_conversion_mode_flags : int { utm_latitude_band = 0, utm_hemisphere = 1 };
+  // 0: parsing yields the cell centre; else its lower-left corner.
+  enum Global_area_conversion_mode_flags : int { gars_center = 0, gars_lower_left = 1 };
+  struct Spheroid_data {
+    double semi_major_axis = 0.0;
+    double eccentricity_squared = 0.0;
+    double semi_minor_axis = 0.0;
+    double flattening = 0.0;
+  };
+  virtual std::vector<std::string> to_military_grid(Mgrs_conversion_mode mode, int numOfDigits, bool rounding,
+                                                    bool add_spaces, const std::vector<Point_2D>& points) const;
+  virtual std::vector<std::string> to_united_states_national_grid(int numOfDigits, bool rounding, bool add_spaces,
+                                                                  const std::vector<Point_2D>& points) const;
+  virtual std::vector<std::string> to_universal_transverse_mercator(Utm_conversion_mode_flags mode, bool add_spaces,
+                                                                    const std::vector<Point_2D>& points) const;
+  virtual std::vector<std::string> to_world_geographic_reference(const std::vector<Point_2D>& points,
+                                                                 int numOfDigits, bool rounding) const;
+  virtual std::vector<std::string> to_global_area(const std::vector<Point_2D>& points) const;
+  virtual std::vector<std::string> to_degree_minute_second(const std::vector<Point_2D>& points,
+                                                           int numOfDigits) const;
+  virtual std::vector<std::string> to_degree_decimal_minute(const std::vector<Point_2D>& points,
+                                                            int numOfDigits) const;
+  virtual std::vector<std::string> to_decimal_degree(const std::vector<Point_2D>& points, int numOfDigits) const;
+  virtual std::vector<Point_2D> from_military_grid(const std::vector<std::string>& strings,
+                                                   Mgrs_conversion_mode mode) const;
+  virtual std::vector<Point_2D> from_united_states_national_grid(const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D> from_universal_transverse_mercator(Utm_conversion_mode_flags mode,
+                                                                   const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D> from_world_geographic_reference(const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D> from_global_area(const std::vector<std::string>& strings,
+                                                 Global_area_conversion_mode_flags mode) const;
+  virtual std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) const;
+  virtual std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) const;
+  virtual void query_spheroid_data(Spheroid_data& out) const;
+
   virtual bool is_pannable() const = 0;
   virtual Envelope_2D get_pannable_extent() const = 0;
   virtual Envelope_2D get_full_world_extent() const = 0;

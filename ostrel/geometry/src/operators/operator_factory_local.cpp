@@ -7,6 +7,8 @@
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
 #include "operator_import_from_json_local.h"
+#include "operator_project_local.h"
+#include "operator_reshape_local.h"
 #include "operator_wkb_local.h"
 #include "operator_wkt_local.h"
 #include "operator_vm_shape_local.h"
@@ -35,6 +37,8 @@ struct Registration {
 
 const Registration registrations[] = {
     {Operator::Type_boundary, &create<Operator_boundary_local>},
+    {Operator::Type_project, &create<Operator_project_local>},
+    {Operator::Type_reshape, &create<Operator_reshape_local>},
     {Operator::Type_import_from_JSON, &create<Operator_import_from_JSON_local>},
     {Operator::Type_export_to_JSON, &create<Operator_export_to_JSON_local>},
     {Operator::Type_import_from_WKT, &create<Operator_import_from_WKT_local>},

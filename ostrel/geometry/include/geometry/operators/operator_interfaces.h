@@ -108,11 +108,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_reshape : public Operator_with_accessors<Operator_reshape, Operator::Type_reshape> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_extend : public Operator_with_accessors<Operator_extend, Operator::Type_extend> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
@@ -184,11 +179,6 @@ protected:
 };
 
 class Operator_generalize : public Operator_with_accessors<Operator_generalize, Operator::Type_generalize> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_project : public Operator_with_accessors<Operator_project, Operator::Type_project> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
