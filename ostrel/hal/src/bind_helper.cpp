@@ -183,7 +183,8 @@ void Bind_helper::release_vertex_array()
 {
   if (bound_vertex_array_ == 0)
     return;
-  gl().glBindVertexArrayOES(0);
+  if (gl().glBindVertexArrayOES)
+    gl().glBindVertexArrayOES(0);
   bound_vertex_array_ = 0;
 }
 
@@ -203,6 +204,15 @@ void Bind_helper::unbind_objects()
   // A buffer remembers only its last stream, so one buffer bound at two
   // slots would leave the other slot behind.
   streams_.clear();
+  // Between frames the host may draw with the same context (a Qt Quick
+  // scene binds its own vertex array, textures and texture unit), so none
+  // of them is known at the next frame.
+  forget_bound_textures();
+  active_texture_unit_ = 0xFFFFFFFFu;
+  bound_vertex_array_ = unknown_vertex_array;
+  // GL_ARRAY_BUFFER too: a vertex array built while the record named a
+  // buffer the host had replaced would hold no buffer at all.
+  release_record(named_vertex_buffer_, named_vertex_buffer_id_);
 }
 
 } // namespace HAL

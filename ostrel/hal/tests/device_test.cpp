@@ -32,8 +32,9 @@ std::string s(unsigned v)
 std::vector<std::string> state_calls(const Gl_call_recorder& r)
 {
   return r.texts_without({"glGetError", "glDrawArrays", "glUseProgram", "glUniform4f",
-                          "glGetUniformLocation", "glBindBuffer", "glEnableVertexAttribArray",
-                          "glVertexAttribPointer", "glClear", "glClearColor"});
+                          "glGetUniformLocation", "glBindBuffer", "glBindVertexArrayOES",
+                          "glEnableVertexAttribArray", "glVertexAttribPointer", "glClear",
+                          "glClearColor"});
 }
 
 class Device_test : public Gl_test {

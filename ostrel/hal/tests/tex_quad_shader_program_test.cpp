@@ -2,10 +2,12 @@
 // opacity, the lookup of the advanced program against the CPU tables (as
 // GL samples them linearly), the per-channel colour tables, the choice
 // between the programs, the GL calls a following quad makes, and the
-// refusals of draw_quad.
+// refusals of draw_quad, and a frame drawn after a host sharing the
+// context rebound its own objects.
 #include "gl_test_support.h"
 
 #include "hal/gl_call_recorder.h"
+#include "hal/gl_dispatch.h"
 #include "hal/image_modify.h"
 #include "hal/shader_program.h"
 #include "hal/tex_quad_shader_program.h"
@@ -321,3 +323,45 @@ TEST(Tex_quad_position_info, centre_and_size_from_first_and_last_corner)
 }
 
 } // namespace
+
+// A host sharing the context (a Qt Quick scene) draws between our frames
+// with its own vertex array and buffers, and resets the array buffer to 0.
+// The frame that follows must still draw: the bindings the device
+// remembered from the previous frame are not trusted across frames.
+TEST_F(Tex_quad_test, a_frame_after_the_host_rebound_its_own_objects_still_draws)
+{
+  auto bitmap = hal_test::make_bitmap(2, 2);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 2; ++x)
+      put(*bitmap, x, y, {0, 0, 255, 255});
+  const auto texture = texture_of(bitmap);
+  auto program = ready_program();
+  hal_test::Render_target target(16, 16);
+  const Rgba blue = {0, 0, 255, 255};
+  for (int frame = 0; frame < 3; ++frame) {
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    blend_over();
+    draw(*program, texture, 1.0f);
+    device_->unbind_objects();
+    EXPECT_EQ(hal_test::read_pixel(8, 8), blue) << "frame " << frame;
+    // The host's turn: its own vertex array, buffer and texture.
+    GLuint host_array = 0, host_buffer = 0, host_texture = 0;
+    gl().glGenVertexArraysOES(1, &host_array);
+    gl().glBindVertexArrayOES(host_array);
+    glGenBuffers(1, &host_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, host_buffer);
+    glGenTextures(1, &host_texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, host_texture);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (frame == 2) {
+      // Deleting its objects leaves 0 bound, as a host tidying up does.
+      glDeleteTextures(1, &host_texture);
+      glDeleteBuffers(1, &host_buffer);
+      gl().glDeleteVertexArraysOES(1, &host_array);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  }
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}

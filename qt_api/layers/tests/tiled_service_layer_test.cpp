@@ -89,6 +89,29 @@ TEST_F(Tiled_service_in_map, shows_the_service_tiles_where_they_belong)
   EXPECT_EQ(core->pending_count(), 0u);
   for (int p : progress)
     EXPECT_LE(p, 100);
+
+  // The frame shows each quarter of the window in its own tile's colour
+  // (level 1: the world in 2 × 2 tiles of 256 pixels).
+  QImage shown;
+  auto matches = [&shown](int x, int y, const QColor& want) {
+    const QColor got = shown.pixelColor(x, y);
+    return std::abs(got.red() - want.red()) <= 2 && std::abs(got.green() - want.green()) <= 2 &&
+           std::abs(got.blue() - want.blue()) <= 2;
+  };
+  const struct {
+    int x, y, row, col;
+  } quarters[] = {{128, 128, 0, 0}, {384, 128, 0, 1}, {128, 384, 1, 0}, {384, 384, 1, 1}};
+  const bool drawn = wait_for([&] {
+    shown = frame(50);
+    for (const auto& q : quarters)
+      if (!matches(q.x, q.y, layers_test::tile_colour(1, q.row, q.col)))
+        return false;
+    return true;
+  }, 8000);
+  for (const auto& q : quarters)
+    EXPECT_TRUE(matches(q.x, q.y, layers_test::tile_colour(1, q.row, q.col)))
+        << "tile " << q.row << "," << q.col << " shows " << shown.pixelColor(q.x, q.y).name().toStdString()
+        << ", drawn " << drawn;
 }
 
 TEST_F(Tiled_service_in_map, a_tile_rejected_for_an_expired_token_is_refreshed_once_and_sent_again)

@@ -178,6 +178,10 @@ QSGNode* Map_quick_item_impl::updatePaintNode(QSGNode* old_node, UpdatePaintNode
     frame_size_ = pixels;
   }
   QOpenGLFramebufferObject* fbo = node->target()->frame_buffer();
+  // The scene graph leaves its own state behind (depth, stencil and
+  // scissor tests among it); the core map draws from GL's defaults.
+  if (window())
+    window()->resetOpenGLState();
   if (fbo->bind()) {
     if (!cleanup_connected_ && context) {
       connect(context, &QOpenGLContext::aboutToBeDestroyed, this, &Map_quick_item_impl::cleanup_,

@@ -71,14 +71,20 @@ public:
   // again and again binds its vertex array once. Code that touches the
   // element-array binding (which belongs to the bound vertex array) or
   // attribute state without one calls release_vertex_array first.
+  // Until the first bind it is unknown_vertex_array: a host sharing the
+  // context (a Qt Quick scene) may have left its own vertex array bound,
+  // and client-side attribute arrays fail with any vertex array but 0.
+  static constexpr unsigned unknown_vertex_array = 0xFFFFFFFFu;
   unsigned bound_vertex_array() const { return bound_vertex_array_; }
   void set_bound_vertex_array(unsigned name) { bound_vertex_array_ = name; }
   // Binds vertex array 0 when a layout left its own bound.
   void release_vertex_array();
 
   // Unbinds the vertex array, the program, the index buffer and every
-  // stream's vertex buffer; the frame buffer and the active texture unit
-  // stay.
+  // stream's vertex buffer, and forgets which vertex array and array
+  // buffer are bound, which textures the units hold and which unit is
+  // active (the host may change them before the next frame); the frame
+  // buffer stays.
   void unbind_objects();
 
   const std::shared_ptr<Shader_program>& shader_program() const { return shader_program_; }
@@ -101,7 +107,7 @@ private:
   std::shared_ptr<Shader_program> shader_program_;
   std::shared_ptr<Vertex_buffer> named_vertex_buffer_;
   std::int32_t named_vertex_buffer_id_ = -1;
-  unsigned bound_vertex_array_ = 0;
+  unsigned bound_vertex_array_ = unknown_vertex_array;
   struct Unit_texture {
     std::int32_t id = -1;
     unsigned gl_name = 0;
