@@ -2,13 +2,21 @@
 // draws the same full-size texture, and the cost of one idle pulse.
 //
 // Run on a private X server with the basic render loop and no vsync, once
-// per device pixel ratio:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb \
+// per device pixel ratio (QT_SCALE_FACTOR=1, then 2), as one command:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" env QT_QPA_PLATFORM=xcb
 //     QSG_RENDER_LOOP=basic QT_SCALE_FACTOR=1 build/release/bench/qt_api/map_item_bench
-// (and QT_SCALE_FACTOR=2). Both items draw one 1024 x 768 (logical) texture
-// over the whole window with the same shader; what differs is the map
-// item's own path: the core map's snapshot and draw, the frame buffer and
-// texture node, the overlay painting and the extent check.
+//
+// The program sets the platform's update idle time to 0. Otherwise a frame
+// asked for by update() waits for a 5 ms platform timer, and the two items
+// would not wait alike: QQuickFramebufferObject asks for one more frame
+// from its own synchronisation step, so its next timer runs out while the
+// previous frame is swapped, whereas the map item asks only when something
+// changed. The figures would then hold 5 ms of idle time on one side only.
+//
+// Both items draw one 1024 x 768 (logical) texture over the whole window
+// with the same shader; what differs is the map item's own path: the core
+// map's snapshot and draw, the frame buffer and texture node, the overlay
+// painting and the extent check.
 #include "map_impl.h"
 #include "map_quick_item_impl.h"
 #include "map_spatial_reference.h"
@@ -152,6 +160,7 @@ QGuiApplication& application()
   static char* argv[] = {name, nullptr};
   static QGuiApplication* app = [] {
     qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QSurfaceFormat format;
     format.setRenderableType(QSurfaceFormat::OpenGLES);
     format.setVersion(2, 0);

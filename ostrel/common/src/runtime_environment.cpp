@@ -69,6 +69,11 @@ void set_graphics_API(Graphics_API api)
 
 Graphics_API get_graphics_API()
 {
+  // Asked on every draw: once chosen, a plain load answers without the
+  // locked exchange.
+  const int chosen = chosen_graphics_API.load();
+  if (chosen != static_cast<int>(Graphics_API::none))
+    return static_cast<Graphics_API>(chosen);
   int expected = static_cast<int>(Graphics_API::none);
   chosen_graphics_API.compare_exchange_strong(expected, static_cast<int>(Graphics_API::OpenGL));
   return static_cast<Graphics_API>(chosen_graphics_API.load());

@@ -34,7 +34,9 @@ std::shared_ptr<Bind_helper>& Device::get_bind_helper()
 
 void Device::apply_states_()
 {
-  const auto& program = bind_helper_ ? bind_helper_->shader_program() : nullptr;
+  // A raw pointer: the conditional would otherwise copy the shared pointer,
+  // an atomic count up and down on every draw.
+  Shader_program* program = bind_helper_ ? bind_helper_->shader_program().get() : nullptr;
   if (!program)
     throw Common::Internal_error_exception(
         "Device::apply_states ERROR, Current shader programe is null!", Common::component_hal);

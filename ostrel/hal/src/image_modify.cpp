@@ -33,18 +33,21 @@ void Image_modify::set_brightness(float brightness)
 {
   std::lock_guard<std::mutex> lock(mutex_);
   assign_if_changed(brightness_, brightness, dirty_);
+  note_effects_();
 }
 
 void Image_modify::set_contrast(float contrast)
 {
   std::lock_guard<std::mutex> lock(mutex_);
   assign_if_changed(contrast_, contrast, dirty_);
+  note_effects_();
 }
 
 void Image_modify::set_gamma(float gamma)
 {
   std::lock_guard<std::mutex> lock(mutex_);
   assign_if_changed(gamma_, gamma, dirty_);
+  note_effects_();
 }
 
 void Image_modify::set_renderer_buffer(const Renderer_buffer& buffer)
@@ -84,10 +87,14 @@ bool Image_modify::dirty() const
   return dirty_;
 }
 
+void Image_modify::note_effects_()
+{
+  effects_.store(contrast_ != 0 || brightness_ != 0 || gamma_ != 0);
+}
+
 bool Image_modify::has_effects() const
 {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return contrast_ != 0 || brightness_ != 0 || gamma_ != 0;
+  return effects_.load();
 }
 
 std::vector<unsigned char> Image_modify::pixel_data()

@@ -75,6 +75,11 @@ bool Tex_quad_shader_program::init(const Device_ptr& device)
   advanced_program_ = std::move(advanced);
   simple_layout_ = std::move(simple_layout);
   advanced_layout_ = std::move(advanced_layout);
+  // New GL programs hold none of the values sent to the old ones.
+  simple_sent_ = {};
+  advanced_sent_ = {};
+  current_program_.reset();
+  current_layout_.reset();
   return true;
 }
 
@@ -172,9 +177,13 @@ bool Tex_quad_shader_program::draw_quad(const Device_ptr& device,
   current_program_->set_uniform_vector4f(device, GA::vertex_shader,
                                          current_locations_.position_info, 1, info.data());
   send_alpha_(device, used_opacity);
-  current_program_->set_texture(device, GA::fragment_shader, current_locations_.sampler2d, texture,
-                                0);
+  Sent_uniforms& sent = *current_sent_;
+  if (!sent.has_sampler)
+    current_program_->set_texture(device, GA::fragment_shader, current_locations_.sampler2d,
+                                  texture, 0);
   draw_strip_of_four(*device);
+  // Only a draw applies the assignment; one that threw leaves it to the next.
+  sent.has_sampler = true;
   return true;
 }
 

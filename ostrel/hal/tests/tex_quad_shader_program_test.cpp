@@ -283,6 +283,32 @@ TEST_F(Tex_quad_test, draw_quad_refusals)
   program->finish_draw(device_);
 }
 
+// The drawer skips values its programs already hold; programs made again
+// by a second init hold none of them, so the next quad must send them all.
+TEST_F(Tex_quad_test, a_program_initialised_again_draws_like_a_new_one)
+{
+  auto bitmap = hal_test::make_bitmap(1, 1);
+  put(*bitmap, 0, 0, {0, 255, 0, 255});
+  auto texture = texture_of(bitmap);
+  hal_test::Render_target target(4, 4);
+  auto program = ready_program();
+  for (bool advanced : {false, true}) {
+    program->set_force_using_advanced_shader(advanced);
+    draw(*program, texture, 0.5f);
+  }
+  for (bool advanced : {false, true}) {
+    ASSERT_TRUE(program->init(device_));
+    program->set_force_using_advanced_shader(advanced);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    Gl_call_recorder recorder;
+    draw(*program, texture, 0.5f);
+    EXPECT_EQ(recorder.count("glUniformMatrix4fv"), 1u) << "advanced " << advanced;
+    EXPECT_EQ(recorder.count("glUniform1fv"), 1u) << "advanced " << advanced;
+    EXPECT_EQ(hal_test::read_pixel(1, 1), (Rgba{0, 255, 0, 128})) << "advanced " << advanced;
+  }
+}
+
 // Each drawable of a layer begins its own batch: a quad that follows one
 // drawn with the same program, texture, view and opacity sends only its
 // placement and its draw; whatever differs is sent.

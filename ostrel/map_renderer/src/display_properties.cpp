@@ -253,7 +253,9 @@ void Display_properties::query_model_view_proj_mat(float out[16], Common::Graphi
 {
   const double ppu = 1.0 / units_per_pixel_;
   const double a = normalize_angle_deg(rotation_) * degrees_to_radians;
-  const double c = std::cos(a), s = std::sin(a);
+  // Drawables ask for this matrix once per batch, and an unrotated view is
+  // the usual one: cos(±0) is 1 and sin(±0) is ±0 exactly.
+  const double c = a == 0.0 ? 1.0 : std::cos(a), s = a == 0.0 ? a : std::sin(a);
   const double ox = world_origin_.x - map_anchor_.x, oy = world_origin_.y - map_anchor_.y;
   const double hw = width_ / 2.0, hh = height_ / 2.0;
   const double xx = c * ppu / hw, xy = -s * ppu / hw;

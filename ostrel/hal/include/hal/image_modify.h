@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -45,11 +46,15 @@ public:
 
 private:
   void update_pixel_data_(); // mutex held
+  void note_effects_();       // mutex held
 
   float brightness_ = 0;
   float contrast_ = 0;
   float gamma_ = 0;
   bool dirty_ = true;
+  // Whether any of the three is set, kept by the setters: the drawer asks
+  // before every batch, which should not take the mutex.
+  std::atomic<bool> effects_{false};
   mutable std::mutex mutex_;
   std::vector<unsigned char> pixel_data_;
   Renderer_buffer renderer_buffer_;

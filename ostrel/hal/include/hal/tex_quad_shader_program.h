@@ -104,9 +104,12 @@ private:
   // this every quad of a layer re-sends the same view matrix and opacity,
   // and each such upload makes the driver revalidate the program's
   // constants at the next draw.
+  // The sampler always takes unit 0; once a draw has set it, every later
+  // assignment would only queue a no-op for the device to apply.
   struct Sent_uniforms {
     bool has_matrix = false;
     bool has_alpha = false;
+    bool has_sampler = false;
     std::array<float, 16> matrix{};
     float alpha = 0;
   };
