@@ -275,7 +275,7 @@ TEST_F(Service_image_test, TimersPaceRequestsWhileAnimatingOrTouched)
 }
 
 // With the test server answering.
-class Service_image_served : public Service_image_test {
+class Service_image_served_concurrency : public Service_image_test {
 protected:
   void SetUp() override
   {
@@ -292,7 +292,7 @@ protected:
   Test_http_server server{[this](const std::string& t) { return service(t); }};
 };
 
-TEST_F(Service_image_served, TheAnswerIsShownAndTheSameViewAsksNoMore)
+TEST_F(Service_image_served_concurrency, TheAnswerIsShownAndTheSameViewAsksNoMore)
 {
   make(false);
   auto d = view(300, 200, 2.0, 1000, 1000);
@@ -314,7 +314,7 @@ TEST_F(Service_image_served, TheAnswerIsShownAndTheSameViewAsksNoMore)
   EXPECT_EQ(p[2], c.b);
 }
 
-TEST_F(Service_image_served, AnswersWithoutAnImageEndTheRequestToo)
+TEST_F(Service_image_served_concurrency, AnswersWithoutAnImageEndTheRequestToo)
 {
   make(false);
   pulse(view(100, 100, 1.0));
@@ -363,7 +363,7 @@ TEST_F(Service_image_served, AnswersWithoutAnImageEndTheRequestToo)
   EXPECT_EQ(host->asked().size(), 5u);
 }
 
-TEST_F(Service_image_served, ARotatedAnswerIsTurnedBackNorthUp)
+TEST_F(Service_image_served_concurrency, ARotatedAnswerIsTurnedBackNorthUp)
 {
   make(true);
   const auto png = Test_map_service::solid_png(400, 200, {10, 20, 30});

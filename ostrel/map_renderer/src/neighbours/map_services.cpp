@@ -1,5 +1,5 @@
 // The least forms of the services the core map drives but does not own:
-// resource requests, the vector pipeline's life cycle and selection size,
+// the vector pipeline's life cycle and selection size,
 // screen-overlay identifiers, the special layers'
 // factories and the canvas drawable's binding locks.
 #include <atomic>
@@ -10,25 +10,10 @@
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/map_screen_overlay.h"
 #include "map_renderer/renderer_settings.h"
-#include "map_renderer/resource_request_manager.h"
 #include "map_renderer/vector_pipeline.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
-
-void Resource_request_manager::initialize(std::shared_ptr<Resource_request_callback> callback)
-{
-  callback_ = std::move(callback);
-}
-void Resource_request_manager::on_resource_available(const std::string&,
-                                                     const std::shared_ptr<Resource>&)
-{
-}
-void Resource_request_manager::on_resource_unavailable(const std::string&) {}
-std::shared_ptr<Resource_request_callback> Resource_request_manager::callback() const
-{
-  return callback_;
-}
 
 namespace {
 // Device pixels.
