@@ -1,6 +1,6 @@
 // The least forms of the services the core map drives but does not own:
 // the vector pipeline's life cycle and selection size,
-// screen-overlay identifiers, the special layers'
+// the special layers'
 // factories and the canvas drawable's binding locks.
 #include <atomic>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/graphics_layer.h"
-#include "map_renderer/map_screen_overlay.h"
+#include "hal/screen_image_renderer.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/vector_pipeline.h"
 
@@ -25,7 +25,16 @@ std::shared_ptr<Vector_pipeline> Vector_pipeline::create()
   return std::make_shared<Vector_pipeline>();
 }
 void Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>&) {}
-void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>&) {}
+void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>&)
+{
+  screen_image_renderer_.reset();
+}
+std::shared_ptr<HAL::Screen_image_renderer> Vector_pipeline::screen_image_renderer()
+{
+  if (!screen_image_renderer_)
+    screen_image_renderer_ = HAL::Screen_image_renderer::create();
+  return screen_image_renderer_;
+}
 void Vector_pipeline::realloc_graphics_hardware_resources() {}
 
 void Vector_pipeline::set_selection_size(int points)
@@ -53,12 +62,6 @@ std::shared_ptr<Resource_request_manager> Vector_pipeline::resource_request_mana
 {
   return resource_request_manager_;
 }
-
-namespace {
-std::atomic<std::uint32_t> next_overlay_id{0};
-} // namespace
-
-Map_screen_overlay::Map_screen_overlay() : id_(next_overlay_id++) {}
 
 std::shared_ptr<Graphics_layer>
 Graphics_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
