@@ -15,9 +15,7 @@
 
 #include "common/exception.h"
 #include "fake_clock.h"
-#include "hal/device.h"
-#include "hal/gl_extensions.h"
-#include "hal/headless_gl_context.h"
+#include "gl_host.h"
 #include "map_test_support.h"
 #include "platform/sk_bitmap.h"
 
@@ -312,13 +310,10 @@ class Image_drawable_draw : public testing::Test {
 protected:
   void SetUp() override
   {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    const auto& context = hal::Headless_gl_context::instance(64, 48);
-    if (!context.available())
-      GTEST_SKIP() << "no OpenGL ES context: " << context.unavailable_reason();
-    hal::load_GL_functions();
-    context.bind_host();
-    device_ = hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
+    std::string why_not;
+    device_ = map_renderer_test::bind_gl_host(why_not);
+    if (!device_)
+      GTEST_SKIP() << "no OpenGL ES context: " << why_not;
     r_ = std::make_unique<map_renderer_test::Running_map>();
     d_.bind_drawable_to_map_(r_->map);
   }

@@ -10,11 +10,9 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "hal/device.h"
-#include "hal/gl_extensions.h"
-#include "hal/headless_gl_context.h"
 #include "hal/image_argb_32.h"
 #include "map_renderer/renderer_settings.h"
+#include "gl_host.h"
 #include "map_test_support.h"
 #include "platform/sk_bitmap.h"
 
@@ -89,13 +87,10 @@ class Overlay_draw : public testing::Test {
 protected:
   void SetUp() override
   {
-    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    const auto& context = hal::Headless_gl_context::instance(64, 48);
-    if (!context.available())
-      GTEST_SKIP() << "no OpenGL ES context: " << context.unavailable_reason();
-    hal::load_GL_functions();
-    context.bind_host();
-    device_ = hal::Device::create(Wexo_ostrel::Common::Graphics_API::OpenGL, nullptr);
+    std::string why_not;
+    device_ = map_renderer_test::bind_gl_host(why_not);
+    if (!device_)
+      GTEST_SKIP() << "no OpenGL ES context: " << why_not;
     map_ = std::make_unique<map_renderer_test::Running_map>();
   }
   void TearDown() override
