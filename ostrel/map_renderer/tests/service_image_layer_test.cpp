@@ -75,17 +75,11 @@ public:
   std::atomic<bool> throw_now{false};
 
 private:
+  // The fetch is queued before the request is counted, so that a test that
+  // saw the count and then waits for the fetcher waits for this fetch too.
   void record_(const Asked& a)
   {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      asked_.push_back(a);
-    }
-    if (throw_now) {
-      cv_.notify_all();
-      throw std::runtime_error("host failed");
-    }
-    if (fetcher) {
+    if (!throw_now && fetcher) {
       char url[512];
       std::snprintf(url, sizeof url, "%s/export?bbox=%.6f,%.6f,%.6f,%.6f&size=%d,%d&rotation=%g", base_url.c_str(),
                     a.xmin, a.ymin, a.xmax, a.ymax, a.width, a.height, a.rotation);
@@ -95,7 +89,13 @@ private:
                        status == 200 ? int(body.size()) : 0, a.rotation);
       });
     }
-    cv_.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      asked_.push_back(a);
+      cv_.notify_all();
+    }
+    if (throw_now)
+      throw std::runtime_error("host failed");
   }
 
   std::mutex mutex_;
