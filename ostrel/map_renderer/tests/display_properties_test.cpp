@@ -120,6 +120,29 @@ TEST(World_transform, ClosedFormsAndLimits)
   EXPECT_EQ(z.map_to_display(Point_2D(7, 8)), Point_2D(0, 0));
 }
 
+TEST(World_transform, NothingConvertsBeforeTheFirstUpdateAndLimitsOfZeroAreNone)
+{
+  using Wexo_ostrel::Map_renderer::World_transform;
+  World_transform t(96.0, 39.37);
+  Point_2D in(1, 2), out(-7, -7);
+  EXPECT_FALSE(t.display_to_map(&in, &out, 1));
+  EXPECT_FALSE(t.map_to_display(&in, &out, 1));
+  EXPECT_EQ(out, Point_2D(-7, -7));
+
+  t.update_transform(Point_2D(5000, 7000), Point_2D(100, 100), 3779.52, 90.0, true);
+  EXPECT_EQ(t.scale(), 3779.52);
+  EXPECT_EQ(t.map_anchor(), Point_2D(5000, 7000));  // no extent: kept as given
+  EXPECT_FALSE(t.display_to_map(nullptr, &out, 1));
+  // Rotated by 90: one pixel right is one unit down, and back.
+  in = Point_2D(101, 100);
+  ASSERT_TRUE(t.display_to_map(&in, &out, 1));
+  EXPECT_NEAR(out.x, 5000, 1e-9);
+  EXPECT_NEAR(out.y, 6999, 1e-9);
+  ASSERT_TRUE(t.map_to_display(&out, &out, 1));
+  EXPECT_NEAR(out.x, 101, 1e-9);
+  EXPECT_NEAR(out.y, 100, 1e-9);
+}
+
 TEST(Display_properties, ModelViewProjectionLayoutsMatchPythonFigures)
 {
   // python3 -c "import math;ppu=0.5;a=math.radians(30);c=math.cos(a);s=math.sin(a);ox=-100;oy=-20;

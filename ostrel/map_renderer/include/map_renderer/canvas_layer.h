@@ -16,6 +16,7 @@
 #include "geometry/point_2d.h"
 #include "map_renderer/drawable.h"
 #include "map_renderer/fader.h"
+#include "map_renderer/image_drawable.h"
 #include "map_renderer/layer_2d.h"
 
 class SkBitmap;
@@ -258,14 +259,6 @@ private:
   mutable std::mutex mutex_;
   std::vector<Slice> slices_;
   bool complete_ = false;
-};
-
-// The image drawable's grid: request extents snap to 256-pixel cells of
-// the map so that repeated requests at one resolution line up.
-struct Image_drawable {
-  // The snapped envelope in map units and the same in pixels.
-  static std::pair<Geometry::Envelope_2D, Geometry::Envelope_2D>
-  quantize_envelope(const Geometry::Envelope_2D& envelope, double resolution);
 };
 
 class Canvas_drawable : public Quiet_drawable,

@@ -85,15 +85,18 @@ public:
     return std::int64_t(std::uint64_t(std::uint32_t(row)) << 32 | std::uint32_t(column));
   }
 
+  // The cache alone, as requests and answers use it (diagnostics and
+  // measurement); false without a cache or on any SQLite failure.
+  bool store_tile_in_cache_(std::int32_t level, std::int32_t column, std::int32_t row, const void* bytes,
+                            std::int32_t length);
+  bool get_tile_from_cache_(std::vector<std::uint8_t>& out, std::int32_t level, std::int32_t column,
+                            std::int32_t row);
+
 protected:
   void on_cancel_requests_(const std::list<Tile_key>& keys, bool all) override;
 
 private:
   bool initialize_cache_();
-  bool store_tile_in_cache_(std::int32_t level, std::int32_t column, std::int32_t row, const void* bytes,
-                            std::int32_t length);
-  bool get_tile_from_cache_(std::vector<std::uint8_t>& out, std::int32_t level, std::int32_t column,
-                            std::int32_t row);
   void send_tile_request_(const std::shared_ptr<Tile_request>& request);
   void cancel_tile_request_(const Tile_key& key);
   // The request when it is still the one pending under its key; it leaves

@@ -9,6 +9,7 @@
 namespace Wexo_ostrel {
 namespace HAL {
 class Device;
+class Screen_image_renderer;
 }
 namespace Map_renderer {
 
@@ -29,9 +30,12 @@ public:
 
   void set_resource_request_manager(std::shared_ptr<Resource_request_manager> manager);
   std::shared_ptr<Resource_request_manager> resource_request_manager() const;
+  // Draws screen-space images (overlays); made on first use, render thread.
+  std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer();
 
 private:
   std::shared_ptr<Resource_request_manager> resource_request_manager_;
+  std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer_;
 };
 
 } // namespace Map_renderer

@@ -1,6 +1,6 @@
 // The least forms of the services the core map drives but does not own:
-// resource requests, the vector pipeline's life cycle and selection size,
-// screen-overlay identifiers, the special layers'
+// the vector pipeline's life cycle and selection size,
+// the special layers'
 // factories and the canvas drawable's binding locks.
 #include <atomic>
 #include <cmath>
@@ -8,27 +8,12 @@
 
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/graphics_layer.h"
-#include "map_renderer/map_screen_overlay.h"
+#include "hal/screen_image_renderer.h"
 #include "map_renderer/renderer_settings.h"
-#include "map_renderer/resource_request_manager.h"
 #include "map_renderer/vector_pipeline.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
-
-void Resource_request_manager::initialize(std::shared_ptr<Resource_request_callback> callback)
-{
-  callback_ = std::move(callback);
-}
-void Resource_request_manager::on_resource_available(const std::string&,
-                                                     const std::shared_ptr<Resource>&)
-{
-}
-void Resource_request_manager::on_resource_unavailable(const std::string&) {}
-std::shared_ptr<Resource_request_callback> Resource_request_manager::callback() const
-{
-  return callback_;
-}
 
 namespace {
 // Device pixels.
@@ -40,7 +25,16 @@ std::shared_ptr<Vector_pipeline> Vector_pipeline::create()
   return std::make_shared<Vector_pipeline>();
 }
 void Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>&) {}
-void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>&) {}
+void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>&)
+{
+  screen_image_renderer_.reset();
+}
+std::shared_ptr<HAL::Screen_image_renderer> Vector_pipeline::screen_image_renderer()
+{
+  if (!screen_image_renderer_)
+    screen_image_renderer_ = HAL::Screen_image_renderer::create();
+  return screen_image_renderer_;
+}
 void Vector_pipeline::realloc_graphics_hardware_resources() {}
 
 void Vector_pipeline::set_selection_size(int points)
@@ -68,12 +62,6 @@ std::shared_ptr<Resource_request_manager> Vector_pipeline::resource_request_mana
 {
   return resource_request_manager_;
 }
-
-namespace {
-std::atomic<std::uint32_t> next_overlay_id{0};
-} // namespace
-
-Map_screen_overlay::Map_screen_overlay() : id_(next_overlay_id++) {}
 
 std::shared_ptr<Graphics_layer>
 Graphics_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)

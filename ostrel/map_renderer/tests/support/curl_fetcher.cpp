@@ -62,10 +62,10 @@ Curl_fetcher::~Curl_fetcher()
 
 void Curl_fetcher::fetch(std::string url, Done done)
 {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back({std::move(url), std::move(done)});
-  }
+  // Notified under the lock: a waiter that sees the queue drained may
+  // destroy the fetcher at once.
+  std::lock_guard<std::mutex> lock(mutex_);
+  queue_.push_back({std::move(url), std::move(done)});
   cv_.notify_all();
 }
 

@@ -194,8 +194,11 @@ void Test_http_server::serve_(int s)
     const std::string header = "HTTP/1.1 " + std::to_string(r.status) + " " + reason(r.status) +
                                "\r\nContent-Type: " + r.content_type +
                                "\r\nContent-Length: " + std::to_string(r.body.size()) + "\r\n\r\n";
-    if (!send_all(s, header.data(), header.size()) ||
-        !send_all(s, reinterpret_cast<const char*>(r.body.data()), r.body.size()))
+    // One send for head and body: two small writes would meet the peer's
+    // delayed acknowledgement and stall each answer.
+    std::string message = header;
+    message.append(reinterpret_cast<const char*>(r.body.data()), r.body.size());
+    if (!send_all(s, message.data(), message.size()))
       break;
   }
   std::lock_guard<std::mutex> lock(mutex_);

@@ -13,29 +13,20 @@
 #include <fstream>
 #include <string>
 
+#include "scratch_dir.h"
+
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
 using mr::Database;
 using Connection = Database::Connection;
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+using map_renderer_test::file_exists;
 
 class Database_test : public testing::Test {
 protected:
-  void SetUp() override
-  {
-    char pattern[] = "/tmp/gavlin_db_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override
-  {
-    for (const char* name : {"/a.db", "/a.db-journal", "/a.db-wal", "/a.db-shm"})
-      std::remove((dir_ + name).c_str());
-    rmdir(dir_.c_str());
-  }
-  std::string path() const { return dir_ + "/a.db"; }
+  void SetUp() override { ASSERT_TRUE(dir_.ok()); }
+  std::string path() const { return dir_.file("a.db"); }
   std::shared_ptr<Connection> open(Connection::Journal_mode mode = Connection::memory)
   {
     return Connection::create(path(), mode);
@@ -52,7 +43,7 @@ protected:
     return v;
   }
 
-  std::string dir_;
+  map_renderer_test::Scratch_dir dir_;
 };
 
 TEST_F(Database_test, CreateIssuesTheJournalPragmaOfItsModeAndRefusesOthers)
@@ -73,7 +64,7 @@ TEST_F(Database_test, CreateIssuesTheJournalPragmaOfItsModeAndRefusesOthers)
     EXPECT_EQ(text(*connection, "PRAGMA encoding"), "UTF-8");
   }
   EXPECT_EQ(Connection::create("", Connection::memory), nullptr);
-  EXPECT_EQ(Connection::create(dir_ + "/no/such/folder/a.db", Connection::memory), nullptr);
+  EXPECT_EQ(Connection::create(dir_.file("no/such/folder/a.db"), Connection::memory), nullptr);
 }
 
 TEST_F(Database_test, OnlyTheOutermostTransactionReachesSqliteAndAnInnerRollbackWins)
@@ -313,16 +304,16 @@ TEST_F(Database_test, AScratchFileGoesWithItsConnection)
       ASSERT_TRUE(db->exec_SQL("INSERT INTO t VALUES (1)"));
       if (c.mode != Connection::truncate)
         std::ofstream(path() + "-journal") << "left behind";
-      ASSERT_TRUE(exists(path()));
-      ASSERT_TRUE(exists(path() + "-journal"));
+      ASSERT_TRUE(file_exists(path()));
+      ASSERT_TRUE(file_exists(path() + "-journal"));
     }
-    EXPECT_FALSE(exists(path()));
-    EXPECT_EQ(exists(path() + "-journal"), !c.journal_goes);
+    EXPECT_FALSE(file_exists(path()));
+    EXPECT_EQ(file_exists(path() + "-journal"), !c.journal_goes);
     std::remove((path() + "-journal").c_str());
   }
   // Without the flag the file stays.
   { auto db = open(); ASSERT_TRUE(db->exec_SQL("CREATE TABLE t (v INTEGER)")); }
-  EXPECT_TRUE(exists(path()));
+  EXPECT_TRUE(file_exists(path()));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "../map_test_support.h"
 #include "common/exception.h"
 #include "platform/sk_bitmap.h"
+#include "scratch_dir.h"
 #include "service_tile_host.h"
 #include "test_http_server.h"
 #include "test_map_service.h"
@@ -48,7 +49,7 @@ std::shared_ptr<mr::Spatial_reference> world_reference()
   return sr;
 }
 
-bool exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+using map_renderer_test::file_exists;
 
 Rgb8 centre_rgb(const SkBitmap& b)
 {
@@ -110,9 +111,7 @@ class Service_tile_test : public testing::Test {
 protected:
   void SetUp() override
   {
-    char pattern[] = "/tmp/gavlin_tiles_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_TRUE(dir_.ok());
     host = std::make_shared<Service_tile_host>(server.base_url());
     layer = Service_tile_layer::create(nullptr, host);
     host->attach(layer);
@@ -122,11 +121,8 @@ protected:
     host->wait_idle();
     layer.reset();
     server.stop();
-    for (const char* f : {"/cache.db", "/other.db"})
-      std::remove((dir_ + f).c_str());
-    rmdir(dir_.c_str());
   }
-  std::string cache_file(const char* name = "cache.db") const { return dir_ + "/" + name; }
+  std::string cache_file(const char* name = "cache.db") const { return dir_.file(name); }
   bool initialize(const std::shared_ptr<Service_tile_layer>& l)
   {
     return l->initialize(world_reference(), {-512, 512}, Wexo_ostrel::Geometry::Envelope_2D(-512, -512, 512, 512),
@@ -152,7 +148,7 @@ protected:
     return server.request_count(Test_map_service::tile_path(level, row, column));
   }
 
-  std::string dir_;
+  map_renderer_test::Scratch_dir dir_;
   Test_map_service service{tile_pixels};
   Test_http_server server{[this](const std::string& t) { return service(t); }};
   std::shared_ptr<Service_tile_host> host;
@@ -381,14 +377,14 @@ TEST_F(Service_tile_test, ANewCachePathStartsEmptyAndDeletesTheOldFile)
     std::fclose(f);
   }
   layer->set_cache_path(cache_file("other.db"));
-  EXPECT_FALSE(exists(cache_file()));
+  EXPECT_FALSE(file_exists(cache_file()));
   ASSERT_TRUE(layer->has_cache());
   EXPECT_EQ(Cache_reader(cache_file("other.db")).total_rows(), 0u);
   ask(0, 0, 0);
   EXPECT_EQ(fetches(0, 0, 0), 2);
 
   layer.reset();
-  EXPECT_FALSE(exists(cache_file("other.db")));
+  EXPECT_FALSE(file_exists(cache_file("other.db")));
 }
 
 // On a map: request tasks, host threads and the pulse all at once.
@@ -471,7 +467,7 @@ TEST_F(Service_tile_layer_concurrency, AClearStartsAnEmptyCacheFile)
   settle();
   ASSERT_GT(Cache_reader(cache_file()).total_rows(), 0u);
   map->pause_(nullptr, true);
-  ASSERT_TRUE(exists(cache_file()));
+  ASSERT_TRUE(file_exists(cache_file()));
   EXPECT_EQ(Cache_reader(cache_file()).total_rows(), 0u);
   EXPECT_TRUE(layer->has_cache());
 }

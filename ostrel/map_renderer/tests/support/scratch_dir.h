@@ -1,0 +1,46 @@
+// A fresh folder under /tmp for files a test makes, removed with whatever
+// it holds when the test ends.
+#pragma once
+
+#include <dirent.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace map_renderer_test {
+
+class Scratch_dir {
+public:
+  Scratch_dir()
+  {
+    char pattern[] = "/tmp/gavlin_test_XXXXXX";
+    if (mkdtemp(pattern))
+      path_ = pattern;
+  }
+  ~Scratch_dir()
+  {
+    if (path_.empty())
+      return;
+    if (DIR* d = opendir(path_.c_str())) {
+      while (dirent* e = readdir(d))
+        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
+          std::remove((path_ + "/" + e->d_name).c_str());
+      closedir(d);
+    }
+    rmdir(path_.c_str());
+  }
+  Scratch_dir(const Scratch_dir&) = delete;
+  Scratch_dir& operator=(const Scratch_dir&) = delete;
+
+  bool ok() const { return !path_.empty(); }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+  std::string path_;
+};
+
+inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+}  // namespace map_renderer_test
