@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class SkMatrix;
+
 class SkPath {
 public:
   enum Verb {
@@ -36,6 +38,13 @@ public:
   int countVerbs() const { return int(verbs_.size()); }
   // (0, 0) for an index out of range.
   SkPoint getPoint(int index) const;
+  // The bounds of all points; all zero for an empty path.
+  SkRect getBounds() const;
+  // Every point mapped through the matrix.
+  void transform(const SkMatrix& matrix);
+  // One closed or open contour of four lines along the axes (the fifth
+  // point back at the start allowed), as a rectangle is drawn.
+  bool isRect(SkRect* rect = nullptr) const;
 
   // Walks the verbs. A close whose contour does not end at its start comes
   // first as a line back to the start (isCloseLine true), then as the close.
