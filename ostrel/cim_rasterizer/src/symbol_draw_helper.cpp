@@ -176,12 +176,11 @@ void Symbol_draw_helper::draw_point_layer_(const Symbol_layer& layer, Point_2D p
   const double radians = angle * M_PI / 180.0;
   switch (layer.kind) {
   case Symbol_layer::Kind::marker: {
-    // Points about the marker's origin become geometry units, offset and
-    // turned by the angle.
+    // The marker turns about its own origin; the offset is not turned.
     Transformation_2D t;
-    t.set_shift(layer.offset_x, layer.offset_y);
     if (radians != 0)
       t.rotate(radians);
+    t.shift(layer.offset_x, layer.offset_y);
     Transformation_2D scale;
     scale.set_scale(geom_units_per_point_, geom_units_per_point_);
     t.multiply(scale);
