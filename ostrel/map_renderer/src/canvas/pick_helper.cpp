@@ -46,10 +46,12 @@ void Pick_helper::initialize_(const SkPath& path, const Envelope_2D& fringe, dou
       dp.is_wrap_around() && dp.wrap_around_boundary() > 0 ? dp.wrap_around_boundary() : 0.0;
   m_pixels_per_point = double(pixels_per_inch()) / double(points_conversion_factor());
   m_map_units_per_point = m_pixels_per_point * dp.units_per_pixel() * ratio;
-  m_symbol_fringe = Envelope_2D(fringe.xmin * m_map_units_per_point,
-                                fringe.ymin * m_map_units_per_point,
-                                fringe.xmax * m_map_units_per_point,
-                                fringe.ymax * m_map_units_per_point);
+  // No fringe given: symbols reach nowhere beyond their geometry.
+  const Envelope_2D f = fringe.is_empty() ? Envelope_2D(0, 0, 0, 0) : fringe;
+  m_symbol_fringe = Envelope_2D(f.xmin * m_map_units_per_point,
+                                f.ymin * m_map_units_per_point,
+                                f.xmax * m_map_units_per_point,
+                                f.ymax * m_map_units_per_point);
   m_dynamic_graphics_mode = mode;
 
   m_pick_envelope.set_empty();
