@@ -102,6 +102,7 @@ struct Symbol_layer {
 
 class Symbol {
 public:
+  std::string name;
   std::vector<Symbol_layer> layers;
   // Envelope of the symbol drawn at the geometry, in points about it.
   Geometry::Envelope_2D get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>& g) const;

@@ -1,5 +1,6 @@
-// The question canvas drawing asks at fixed points: has the drawing been
-// called off? Drawings are cancelled, never interrupted.
+// Something a long-running job polls between steps to give up early:
+// canvas drawings are cancelled, never interrupted, so drawing code asks
+// at fixed points and stops there.
 #pragma once
 
 namespace Wexo_ostrel {
@@ -7,8 +8,10 @@ namespace Map_renderer {
 
 class Cancelable {
 public:
-  virtual ~Cancelable() = default;
   virtual bool canceled() const = 0;
+
+protected:
+  ~Cancelable() = default;
 };
 
 } // namespace Map_renderer
