@@ -313,11 +313,7 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
 void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint)
 {
   SkPath path;
-  path.moveTo(rect.fLeft, rect.fTop);
-  path.lineTo(rect.fRight, rect.fTop);
-  path.lineTo(rect.fRight, rect.fBottom);
-  path.lineTo(rect.fLeft, rect.fBottom);
-  path.close();
+  path.addRect(rect);
   drawPath(path, paint);
 }
 

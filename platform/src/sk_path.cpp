@@ -73,6 +73,15 @@ void SkPath::close()
   last_move_ = -1;
 }
 
+void SkPath::addRect(const SkRect& r)
+{
+  moveTo(r.fLeft, r.fTop);
+  lineTo(r.fRight, r.fTop);
+  lineTo(r.fRight, r.fBottom);
+  lineTo(r.fLeft, r.fBottom);
+  close();
+}
+
 void SkPath::rewind()
 {
   points_.clear();

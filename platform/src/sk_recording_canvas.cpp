@@ -83,11 +83,7 @@ void SkRecordingCanvas::drawRect(const SkRect& rect, const SkPaint& paint)
   c.paint = paint;
   // Drawn without going through drawPath's log entry.
   SkPath path;
-  path.moveTo(rect.fLeft, rect.fTop);
-  path.lineTo(rect.fRight, rect.fTop);
-  path.lineTo(rect.fRight, rect.fBottom);
-  path.lineTo(rect.fLeft, rect.fBottom);
-  path.close();
+  path.addRect(rect);
   SkCanvas::drawPath(path, paint);
 }
 

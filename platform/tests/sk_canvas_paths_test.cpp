@@ -34,11 +34,7 @@ SkBitmap make(int width, int height, SkBitmap::Config config = SkBitmap::kARGB_8
 SkPath rect_path(float l, float t, float r, float b)
 {
   SkPath p;
-  p.moveTo(l, t);
-  p.lineTo(r, t);
-  p.lineTo(r, b);
-  p.lineTo(l, b);
-  p.close();
+  p.addRect(SkRect::MakeLTRB(l, t, r, b));
   return p;
 }
 

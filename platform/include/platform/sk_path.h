@@ -26,6 +26,8 @@ public:
   void quadTo(float x1, float y1, float x2, float y2);
   void cubicTo(float x1, float y1, float x2, float y2, float x3, float y3);
   void close();
+  // A closed contour around the rectangle, clockwise on a y-down device.
+  void addRect(const SkRect& rect);
   // Empties the path and keeps its storage.
   void rewind();
   // Empties the path and releases its storage.

@@ -87,6 +87,10 @@ private:
   Cim_rasterizer::Color_RGBA effective_(Cim_rasterizer::Color_RGBA color) const;
   SkCanvas* highlight_canvas_() const;
   void add_(const std::shared_ptr<Display_list::Item>& item) const;
+  // While recording: appends the highlight mark, the style and the shape;
+  // false in direct drawing.
+  bool record_(const std::shared_ptr<Display_list::Style>& style,
+               const std::shared_ptr<Display_list::Shape>& shape, bool highlight) const;
   void push_clip_(const std::shared_ptr<Display_list::Clip>& clip);
   // Extent (pixels, y up) to bitmap; the result's size and centre out.
   std::shared_ptr<HAL::Image_ARGB_32> create_image_(Geometry::Envelope_2D extent, double& width,

@@ -27,8 +27,9 @@ public:
   const Cim_rasterizer::Color_RGBA& color() const { return color_; }
   void set_color(const Cim_rasterizer::Color_RGBA& color) { color_ = color; }
   virtual std::shared_ptr<Symbol> clone() const = 0;
-  // How far (points) the symbol reaches beyond its geometry on each side.
-  virtual Geometry::Envelope_2D get_inflate_envelope() const = 0;
+  // How far (points) the symbol reaches beyond its geometry on each side;
+  // nowhere unless the kind knows better.
+  virtual Geometry::Envelope_2D get_inflate_envelope() const { return {0, 0, 0, 0}; }
 
 protected:
   explicit Symbol(std::int32_t kind) : kind_(kind) {}
@@ -59,7 +60,8 @@ public:
 
 protected:
   using Symbol::Symbol;
-  virtual std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const = 0;
+  // Null for kinds that have no drawing form here.
+  virtual std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const { return nullptr; }
   virtual double own_angle_() const { return 0; }
 };
 

@@ -96,6 +96,19 @@ void Canvas_draw_helper::add_(const std::shared_ptr<Display_list::Item>& item) c
   m_display_list->add_item(m_drawing_level, item);
 }
 
+bool Canvas_draw_helper::record_(const std::shared_ptr<Display_list::Style>& style,
+                                 const std::shared_ptr<Display_list::Shape>& shape,
+                                 bool highlight) const
+{
+  if (!m_display_list)
+    return false;
+  if (highlight)
+    add_(std::make_shared<Display_list::Highlight>());
+  add_(style);
+  add_(shape);
+  return true;
+}
+
 bool Canvas_draw_helper::geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
                                           const Transformation_2D& t)
 {
@@ -150,13 +163,8 @@ void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& mp, Color_R
   if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
     return;
   const bool highlight = highlighted_(true);
-  if (m_display_list) {
-    if (highlight)
-      add_(std::make_shared<Display_list::Highlight>());
-    add_(style);
-    add_(shape);
+  if (record_(style, shape, highlight))
     return;
-  }
   m_canvas->drawPath(shape->m_path, style->m_paint);
   if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
     SkPaint opaque = style->m_paint;
@@ -193,13 +201,8 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
     return;
   const bool highlight = highlighted_(false);
-  if (m_display_list) {
-    if (highlight)
-      add_(std::make_shared<Display_list::Highlight>());
-    add_(style);
-    add_(shape);
+  if (record_(style, shape, highlight))
     return;
-  }
   m_canvas->drawPath(shape->m_path, paint);
   if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
     SkRect b = shape->m_path.getBounds();
@@ -268,13 +271,8 @@ void Canvas_draw_helper::draw_textured_fill(const Geometry::Multi_path& mp,
   }
   style->m_paint.setShader(shader);
   const bool highlight = highlighted_(true);
-  if (m_display_list) {
-    if (highlight)
-      add_(std::make_shared<Display_list::Highlight>());
-    add_(style);
-    add_(shape);
+  if (record_(style, shape, highlight))
     return;
-  }
   m_canvas->save(SkCanvas::kClip_SaveFlag);
   m_canvas->clipPath(shape->m_path, SkRegion::kIntersect_Op, false);
   m_canvas->drawRect(shape->m_path.getBounds(), style->m_paint);

@@ -33,11 +33,7 @@ std::shared_ptr<Dl::Style> style(SkColor color, SkPaint::Style s = SkPaint::kFil
 std::shared_ptr<Dl::Shape> rect(float l, float t, float r, float b)
 {
   auto item = std::make_shared<Dl::Shape>();
-  item->m_path.moveTo(l, t);
-  item->m_path.lineTo(r, t);
-  item->m_path.lineTo(r, b);
-  item->m_path.lineTo(l, b);
-  item->m_path.close();
+  item->m_path.addRect(SkRect::MakeLTRB(l, t, r, b));
   return item;
 }
 

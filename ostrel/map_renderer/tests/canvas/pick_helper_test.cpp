@@ -36,11 +36,7 @@ std::shared_ptr<Display_properties> display(double rotation = 0, double world = 
 SkPath screen_rect(float l, float t, float r, float b)
 {
   SkPath p;
-  p.moveTo(l, t);
-  p.lineTo(r, t);
-  p.lineTo(r, b);
-  p.lineTo(l, b);
-  p.close();
+  p.addRect(SkRect::MakeLTRB(l, t, r, b));
   return p;
 }
 
