@@ -39,7 +39,8 @@ packages=(
 )
 
 if [[ "${1:-}" == "--oracles" ]]; then
-  packages+=(proj-bin geographiclib-tools gdal-bin python3-gdal python3-mpmath libjpeg-turbo-progs)
+  packages+=(proj-bin geographiclib-tools gdal-bin python3-gdal python3-mpmath libjpeg-turbo-progs
+    python3-numpy python3-scipy)
 fi
 
 missing=()

@@ -32,10 +32,10 @@ void SkBitmap::reset()
 void SkBitmap::setConfig(Config config, int width, int height, std::size_t rowBytes)
 {
   reset();
-  if (config != kARGB_8888_Config || width < 0 || height < 0 || width > kMaxDimension ||
+  if ((config != kARGB_8888_Config && config != kA8_Config) || width < 0 || height < 0 || width > kMaxDimension ||
       height > kMaxDimension)
     return;
-  const std::size_t tight = std::size_t(width) * 4;
+  const std::size_t tight = std::size_t(width) * (config == kA8_Config ? 1 : 4);
   if (rowBytes == 0)
     rowBytes = tight;
   rowBytes = (rowBytes + 3) & ~std::size_t(3);
@@ -49,9 +49,11 @@ void SkBitmap::setConfig(Config config, int width, int height, std::size_t rowBy
 
 namespace {
 
-pixman_image_t* make_image(int width, int height, void* pixels, std::size_t row_bytes)
+pixman_image_t* make_image(SkBitmap::Config config, int width, int height, void* pixels,
+                           std::size_t row_bytes)
 {
-  return pixman_image_create_bits(PIXMAN_a8b8g8r8, width, height,
+  return pixman_image_create_bits(config == SkBitmap::kA8_Config ? PIXMAN_a8 : PIXMAN_a8b8g8r8,
+                                  width, height,
                                   static_cast<std::uint32_t*>(pixels), int(row_bytes));
 }
 
@@ -67,7 +69,7 @@ bool SkBitmap::allocPixels()
   if (!storage->pixels)
     return false;
   storage->owned = true;
-  storage->image = make_image(width_, height_, storage->pixels, row_bytes_);
+  storage->image = make_image(config_, width_, height_, storage->pixels, row_bytes_);
   if (!storage->image)
     return false;
   storage_ = std::move(storage);
@@ -82,7 +84,7 @@ void SkBitmap::setPixels(void* pixels)
   auto storage = std::make_shared<Storage>();
   storage->pixels = pixels;
   if (!empty()) {
-    storage->image = make_image(width_, height_, pixels, row_bytes_);
+    storage->image = make_image(config_, width_, height_, pixels, row_bytes_);
     if (!storage->image)
       return;
   }
@@ -102,9 +104,17 @@ pixman_image_t* SkBitmap::pixman_image_() const
 std::uint32_t* SkBitmap::getAddr32(int x, int y) const
 {
   auto* base = static_cast<unsigned char*>(getPixels());
-  if (!base || x < 0 || y < 0 || x >= width_ || y >= height_)
+  if (!base || config_ != kARGB_8888_Config || x < 0 || y < 0 || x >= width_ || y >= height_)
     return nullptr;
   return reinterpret_cast<std::uint32_t*>(base + std::size_t(y) * row_bytes_ + std::size_t(x) * 4);
+}
+
+std::uint8_t* SkBitmap::getAddr8(int x, int y) const
+{
+  auto* base = static_cast<unsigned char*>(getPixels());
+  if (!base || config_ != kA8_Config || x < 0 || y < 0 || x >= width_ || y >= height_)
+    return nullptr;
+  return base + std::size_t(y) * row_bytes_ + std::size_t(x);
 }
 
 void SkBitmap::eraseARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) const
@@ -113,6 +123,11 @@ void SkBitmap::eraseARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) const
   if (!base)
     return;
   a &= 0xFF;
+  if (config_ == kA8_Config) {
+    for (int y = 0; y < height_; ++y)
+      std::memset(base + std::size_t(y) * row_bytes_, int(a), std::size_t(width_));
+    return;
+  }
   auto premultiply = [a](U8CPU c) { return (c & 0xFF) * a / 255u; };
   const unsigned char pixel[4] = {
       static_cast<unsigned char>(premultiply(r)), static_cast<unsigned char>(premultiply(g)),
@@ -132,7 +147,7 @@ void SkBitmap::eraseARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) const
 
 bool SkBitmap::copyTo(SkBitmap* dst) const
 {
-  if (!dst || isNull() || empty())
+  if (!dst || isNull() || empty() || config_ != kARGB_8888_Config)
     return false;
   SkBitmap copy;
   copy.setConfig(kARGB_8888_Config, width_, height_);

@@ -1,23 +1,365 @@
-// Canvas drawing through pixman: every bitmap draw is one source-over
-// composite whose source is sampled through the inverse of the drawing
-// matrix, pixman's destination-to-source convention.
+// Canvas drawing: paths and shaded fills through a Cairo context kept over
+// the target's pixels for the canvas's life (its clip stack is Cairo's own),
+// bitmaps without a clip through pixman, one source-over composite whose
+// source is sampled through the inverse of the drawing matrix, pixman's
+// destination-to-source convention.
+//
+// Cairo reads 32-bit pixels as native-endian ARGB words, that is bytes
+// blue, green, red, alpha here, while the kit's bytes are red, green, blue,
+// alpha. Compositing treats the channels alike, so only solid colours are
+// handed over with red and blue exchanged; bitmaps and shaders keep their
+// bytes and come out right.
 #include "platform/sk_canvas.h"
 
+#include "platform/sk_shader.h"
+
+#include <cairo.h>
 #include <pixman.h>
 
 #include <algorithm>
 #include <cmath>
 
+struct SkCanvas::Cairo {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  ~Cairo()
+  {
+    if (cr)
+      cairo_destroy(cr);
+    if (surface)
+      cairo_surface_destroy(surface);
+  }
+};
+
+SkCanvas::SkCanvas(const SkBitmap& bitmap) : target_(bitmap) {}
+
+SkCanvas::~SkCanvas() = default;
+
+SkCanvas::Cairo* SkCanvas::cairo_()
+{
+  if (cairo_state_)
+    return cairo_state_->cr ? cairo_state_.get() : nullptr;
+  cairo_state_ = std::make_unique<Cairo>();
+  if (target_.isNull() || target_.empty())
+    return nullptr;
+  const cairo_format_t format =
+      target_.config() == SkBitmap::kA8_Config ? CAIRO_FORMAT_A8 : CAIRO_FORMAT_ARGB32;
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(target_.getPixels()), format, target_.width(), target_.height(),
+      int(target_.rowBytes()));
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return nullptr;
+  }
+  cairo_state_->surface = surface;
+  cairo_state_->cr = cairo_create(surface);
+  // Clips taken before the context existed are replayed by nobody: the
+  // context is made at the first call that needs it, before any clip.
+  return cairo_state_.get();
+}
+
+namespace {
+
+cairo_matrix_t to_cairo(const SkMatrix& m)
+{
+  cairo_matrix_t c;
+  cairo_matrix_init(&c, m.get(SkMatrix::kMScaleX), m.get(SkMatrix::kMSkewY),
+                    m.get(SkMatrix::kMSkewX), m.get(SkMatrix::kMScaleY),
+                    m.get(SkMatrix::kMTransX), m.get(SkMatrix::kMTransY));
+  return c;
+}
+
+// Affine and invertible: Cairo's context would go into a lasting error state
+// on a singular matrix.
+bool usable(const SkMatrix& m)
+{
+  return !m.hasPerspective() && m.invert(nullptr);
+}
+
+// The path in user space; false when it holds a point that is not finite.
+bool append_path(cairo_t* cr, const SkPath& path)
+{
+  cairo_new_path(cr);
+  SkPath::Iter iter(path);
+  SkPoint p[4];
+  for (SkPath::Verb verb; (verb = iter.next(p)) != SkPath::kDone_Verb;) {
+    switch (verb) {
+    case SkPath::kMove_Verb:
+      if (!std::isfinite(p[0].fX) || !std::isfinite(p[0].fY))
+        return false;
+      cairo_move_to(cr, p[0].fX, p[0].fY);
+      break;
+    case SkPath::kLine_Verb:
+      if (iter.isCloseLine())
+        break;
+      if (!std::isfinite(p[1].fX) || !std::isfinite(p[1].fY))
+        return false;
+      cairo_line_to(cr, p[1].fX, p[1].fY);
+      break;
+    case SkPath::kQuad_Verb:
+    case SkPath::kConic_Verb: {
+      const double c1x = p[0].fX + 2.0 / 3 * (p[1].fX - p[0].fX);
+      const double c1y = p[0].fY + 2.0 / 3 * (p[1].fY - p[0].fY);
+      const double c2x = p[2].fX + 2.0 / 3 * (p[1].fX - p[2].fX);
+      const double c2y = p[2].fY + 2.0 / 3 * (p[1].fY - p[2].fY);
+      if (!std::isfinite(c1x + c1y + c2x + c2y + p[2].fX + p[2].fY))
+        return false;
+      cairo_curve_to(cr, c1x, c1y, c2x, c2y, p[2].fX, p[2].fY);
+      break;
+    }
+    case SkPath::kCubic_Verb:
+      if (!std::isfinite(p[1].fX + p[1].fY + p[2].fX + p[2].fY + p[3].fX + p[3].fY))
+        return false;
+      cairo_curve_to(cr, p[1].fX, p[1].fY, p[2].fX, p[2].fY, p[3].fX, p[3].fY);
+      break;
+    case SkPath::kClose_Verb:
+      cairo_close_path(cr);
+      break;
+    default:
+      break;
+    }
+  }
+  return true;
+}
+
+cairo_surface_t* surface_of(const SkBitmap& bitmap)
+{
+  if (bitmap.isNull() || bitmap.empty() || bitmap.config() != SkBitmap::kARGB_8888_Config)
+    return nullptr;
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(bitmap.getPixels()), CAIRO_FORMAT_ARGB32, bitmap.width(),
+      bitmap.height(), int(bitmap.rowBytes()));
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  return s;
+}
+
+cairo_extend_t extend_of(SkShader::TileMode mode)
+{
+  switch (mode) {
+  case SkShader::kRepeat_TileMode:
+    return CAIRO_EXTEND_REPEAT;
+  case SkShader::kMirror_TileMode:
+    return CAIRO_EXTEND_REFLECT;
+  default:
+    return CAIRO_EXTEND_PAD;
+  }
+}
+
+// Source and operator of the paint. False when it has nothing to draw with.
+bool set_source(cairo_t* cr, const SkPaint& paint)
+{
+  cairo_set_operator(cr, paint.getXfermodeMode() == SkPaint::kSrc_Mode ? CAIRO_OPERATOR_SOURCE
+                                                                      : CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, paint.isAntiAlias() ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  if (const auto& shader = paint.getShader()) {
+    cairo_surface_t* s = surface_of(shader->bitmap());
+    if (!s)
+      return false;
+    SkMatrix inverse;
+    if (!shader->getLocalMatrix().invert(&inverse)) {
+      cairo_surface_destroy(s);
+      return false;
+    }
+    cairo_pattern_t* pattern = cairo_pattern_create_for_surface(s);
+    cairo_surface_destroy(s);
+    const cairo_matrix_t m = to_cairo(inverse);
+    cairo_pattern_set_matrix(pattern, &m);
+    // Cairo has one extend for both directions: the x mode decides.
+    cairo_pattern_set_extend(pattern, extend_of(shader->tile_x()));
+    cairo_pattern_set_filter(pattern,
+                             paint.isFilterBitmap() ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+    return true;
+  }
+  const SkColor c = paint.getColor();
+  cairo_set_source_rgba(cr, SkColorGetB(c) / 255.0, SkColorGetG(c) / 255.0,
+                        SkColorGetR(c) / 255.0, SkColorGetA(c) / 255.0);
+  return true;
+}
+
+cairo_line_cap_t cap_of(SkPaint::Cap cap)
+{
+  return cap == SkPaint::kRound_Cap    ? CAIRO_LINE_CAP_ROUND
+         : cap == SkPaint::kSquare_Cap ? CAIRO_LINE_CAP_SQUARE
+                                       : CAIRO_LINE_CAP_BUTT;
+}
+
+cairo_line_join_t join_of(SkPaint::Join join)
+{
+  return join == SkPaint::kRound_Join   ? CAIRO_LINE_JOIN_ROUND
+         : join == SkPaint::kBevel_Join ? CAIRO_LINE_JOIN_BEVEL
+                                        : CAIRO_LINE_JOIN_MITER;
+}
+
+} // namespace
+
+int SkCanvas::save(SaveFlags)
+{
+  const int count = getSaveCount();
+  stack_.push_back({matrix_, clips_});
+  if (Cairo* c = cairo_())
+    cairo_save(c->cr);
+  return count;
+}
+
+void SkCanvas::restore()
+{
+  if (stack_.empty())
+    return;
+  matrix_ = stack_.back().matrix;
+  clips_ = stack_.back().clips;
+  stack_.pop_back();
+  if (Cairo* c = cairo_())
+    cairo_restore(c->cr);
+}
+
+bool SkCanvas::clipPath(const SkPath& path, SkRegion::Op op, bool antialias)
+{
+  if (op != SkRegion::kIntersect_Op)
+    return true;
+  Cairo* c = cairo_();
+  if (!c)
+    return false;
+  ++clips_;
+  cairo_t* cr = c->cr;
+  if (!usable(matrix_) || !append_path(cr, path)) {
+    // Nothing drawable is left: clip to nothing.
+    cairo_new_path(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, 0, 0, 0, 0);
+  } else {
+    const cairo_matrix_t m = to_cairo(matrix_);
+    cairo_set_matrix(cr, &m);
+  }
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+  cairo_set_antialias(cr, antialias ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  cairo_clip(cr);
+  double x0, y0, x1, y1;
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x0, &y0, &x1, &y1);
+  return x0 < x1 && y0 < y1;
+}
+
+void SkCanvas::setMatrix(const SkMatrix& matrix)
+{
+  matrix_ = matrix;
+}
+
+bool SkCanvas::concat(const SkMatrix& matrix)
+{
+  matrix_.preConcat(matrix);
+  return true;
+}
+
+bool SkCanvas::translate(float dx, float dy)
+{
+  matrix_.preTranslate(dx, dy);
+  return true;
+}
+
 void SkCanvas::clear(SkColor color)
 {
+  if (cairo_state_ && cairo_state_->surface)
+    cairo_surface_flush(cairo_state_->surface);
   target_.eraseColor(color);
+  if (cairo_state_ && cairo_state_->surface)
+    cairo_surface_mark_dirty(cairo_state_->surface);
 }
+
+void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
+{
+  if (path.isEmpty() || !usable(matrix_))
+    return;
+  Cairo* c = cairo_();
+  if (!c)
+    return;
+  cairo_t* cr = c->cr;
+  const cairo_matrix_t m = to_cairo(matrix_);
+  cairo_set_matrix(cr, &m);
+  if (!append_path(cr, path) || !set_source(cr, paint)) {
+    cairo_new_path(cr);
+    return;
+  }
+  const SkPaint::Style style = paint.getStyle();
+  if (style != SkPaint::kStroke_Style) {
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+    if (style == SkPaint::kStrokeAndFill_Style)
+      cairo_fill_preserve(cr);
+    else
+      cairo_fill(cr);
+  }
+  if (style != SkPaint::kFill_Style) {
+    const float width = paint.getStrokeWidth();
+    if (width > 0) {
+      cairo_set_line_width(cr, width);
+    } else {
+      // A hairline is one device pixel whatever the matrix.
+      double w = 1, h = 0;
+      cairo_device_to_user_distance(cr, &w, &h);
+      cairo_set_line_width(cr, std::hypot(w, h));
+    }
+    cairo_set_line_cap(cr, cap_of(paint.getStrokeCap()));
+    cairo_set_line_join(cr, join_of(paint.getStrokeJoin()));
+    cairo_set_miter_limit(cr, paint.getStrokeMiter());
+    cairo_stroke(cr);
+  }
+  cairo_surface_flush(c->surface);
+}
+
+void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint)
+{
+  SkPath path;
+  path.addRect(rect);
+  drawPath(path, paint);
+}
+
+void SkCanvas::drawText(const void*, std::size_t, float, float, const SkPaint&) {}
 
 void SkCanvas::drawBitmap(const SkBitmap& bitmap, float left, float top, const SkPaint* paint)
 {
   SkMatrix matrix;
   matrix.setTranslate(left, top);
+  matrix.setConcat(matrix_, matrix);
   drawBitmapMatrix(bitmap, matrix, paint);
+}
+
+void SkCanvas::drawBitmapMatrix(const SkBitmap& bitmap, const SkMatrix& matrix,
+                                const SkPaint* paint)
+{
+  if (clips_ == 0) {
+    composite_(bitmap, matrix, paint);
+    if (cairo_state_ && cairo_state_->surface)
+      cairo_surface_mark_dirty(cairo_state_->surface);
+    return;
+  }
+  if (!usable(matrix))
+    return;
+  Cairo* c = cairo_();
+  cairo_surface_t* s = surface_of(bitmap);
+  if (!c || !s) {
+    if (s)
+      cairo_surface_destroy(s);
+    return;
+  }
+  cairo_t* cr = c->cr;
+  const cairo_matrix_t m = to_cairo(matrix);
+  cairo_set_matrix(cr, &m);
+  cairo_set_source_surface(cr, s, 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr), paint && paint->isFilterBitmap()
+                                                     ? CAIRO_FILTER_BILINEAR
+                                                     : CAIRO_FILTER_NEAREST);
+  cairo_set_operator(cr, paint && paint->getXfermodeMode() == SkPaint::kSrc_Mode
+                             ? CAIRO_OPERATOR_SOURCE
+                             : CAIRO_OPERATOR_OVER);
+  cairo_new_path(cr);
+  cairo_rectangle(cr, 0, 0, bitmap.width(), bitmap.height());
+  cairo_fill(cr);
+  cairo_surface_destroy(s);
+  cairo_surface_flush(c->surface);
 }
 
 namespace {
@@ -49,10 +391,11 @@ bool covered_pixels(const SkMatrix& matrix, int source_width, int source_height,
 
 } // namespace
 
-void SkCanvas::drawBitmapMatrix(const SkBitmap& bitmap, const SkMatrix& matrix,
-                                const SkPaint* paint)
+void SkCanvas::composite_(const SkBitmap& bitmap, const SkMatrix& matrix, const SkPaint* paint)
 {
   pixman_image_t* target = target_.pixman_image_();
+  if (cairo_state_ && cairo_state_->surface)
+    cairo_surface_flush(cairo_state_->surface);
   if (!target || bitmap.isNull() || bitmap.empty() ||
       bitmap.config() != SkBitmap::kARGB_8888_Config || matrix.hasPerspective())
     return;

@@ -102,3 +102,42 @@ bool SkMatrix::hasPerspective() const
 {
   return m_[6] != 0 || m_[7] != 0 || m_[8] != 1;
 }
+
+void SkMatrix::setRotate(float degrees)
+{
+  const double r = double(degrees) * M_PI / 180.0;
+  const float c = float(std::cos(r)), s = float(std::sin(r));
+  m_ = {c, -s, 0, s, c, 0, 0, 0, 1};
+}
+
+void SkMatrix::preRotate(float degrees)
+{
+  SkMatrix r;
+  r.setRotate(degrees);
+  setConcat(*this, r);
+}
+
+void SkMatrix::postRotate(float degrees)
+{
+  SkMatrix r;
+  r.setRotate(degrees);
+  setConcat(r, *this);
+}
+
+SkRect SkMatrix::mapRect(const SkRect& rect) const
+{
+  const SkPoint corners[4] = {{rect.fLeft, rect.fTop},
+                              {rect.fRight, rect.fTop},
+                              {rect.fRight, rect.fBottom},
+                              {rect.fLeft, rect.fBottom}};
+  SkRect out;
+  for (int i = 0; i < 4; ++i) {
+    SkPoint p;
+    mapXY(corners[i].fX, corners[i].fY, &p);
+    if (i == 0)
+      out = {p.fX, p.fY, p.fX, p.fY};
+    else
+      out.join_point_(p);
+  }
+  return out;
+}

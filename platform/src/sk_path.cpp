@@ -2,6 +2,8 @@
 // reports implicit closing lines the way the map core's conversions read them.
 #include "platform/sk_path.h"
 
+#include "platform/sk_matrix.h"
+
 namespace {
 
 int points_of(SkPath::Verb verb)
@@ -71,6 +73,15 @@ void SkPath::close()
   last_move_ = -1;
 }
 
+void SkPath::addRect(const SkRect& r)
+{
+  moveTo(r.fLeft, r.fTop);
+  lineTo(r.fRight, r.fTop);
+  lineTo(r.fRight, r.fBottom);
+  lineTo(r.fLeft, r.fBottom);
+  close();
+}
+
 void SkPath::rewind()
 {
   points_.clear();
@@ -133,4 +144,56 @@ SkPath::Verb SkPath::Iter::next(SkPoint pts[4])
     pts[i + 1] = path_->points_[point_++];
   last_ = pts[count];
   return verb;
+}
+
+SkRect SkPath::getBounds() const
+{
+  if (points_.empty())
+    return {};
+  SkRect r{points_[0].fX, points_[0].fY, points_[0].fX, points_[0].fY};
+  for (const SkPoint& p : points_)
+    r.join_point_(p);
+  return r;
+}
+
+void SkPath::transform(const SkMatrix& matrix)
+{
+  for (SkPoint& p : points_)
+    matrix.mapXY(p.fX, p.fY, &p);
+}
+
+bool SkPath::isRect(SkRect* rect) const
+{
+  // One contour: a move, three or four lines and an optional close.
+  std::size_t n = verbs_.size();
+  if (n > 0 && verbs_.back() == kClose_Verb)
+    --n;
+  if (n < 4 || n > 5 || verbs_[0] != kMove_Verb)
+    return false;
+  for (std::size_t i = 1; i < n; ++i)
+    if (verbs_[i] != kLine_Verb)
+      return false;
+  std::vector<SkPoint> corners(points_.begin(), points_.begin() + long(n));
+  if (n == 5) {
+    if (corners[4] != corners[0])
+      return false;
+    corners.pop_back();
+  }
+  for (std::size_t i = 0; i < 4; ++i) {
+    const SkPoint& a = corners[i];
+    const SkPoint& b = corners[(i + 1) % 4];
+    const bool horizontal = a.fY == b.fY && a.fX != b.fX;
+    const bool vertical = a.fX == b.fX && a.fY != b.fY;
+    if (!horizontal && !vertical)
+      return false;
+    const SkPoint& c = corners[(i + 2) % 4];
+    // Sides must alternate in direction.
+    if (horizontal ? !(b.fX == c.fX && b.fY != c.fY) : !(b.fY == c.fY && b.fX != c.fX))
+      return false;
+  }
+  if (rect) {
+    const SkRect b = getBounds();
+    *rect = b;
+  }
+  return true;
 }

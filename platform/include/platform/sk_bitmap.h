@@ -1,5 +1,6 @@
 // The 2D-kit stand-in's bitmap: 32-bit premultiplied pixels whose bytes are
-// red, green, blue, alpha in memory, rows top to bottom, `rowBytes` apart.
+// red, green, blue, alpha in memory, rows top to bottom, `rowBytes` apart,
+// or 8-bit alpha-only pixels (masks) with rows padded to four bytes.
 // Pixel storage is shared between copies of a bitmap (copying a bitmap does
 // not copy its pixels); `copyTo` makes a separate copy.
 #pragma once
@@ -14,7 +15,7 @@ typedef union pixman_image pixman_image_t;
 
 class SkBitmap {
 public:
-  enum Config { kNo_Config, kARGB_8888_Config };
+  enum Config { kNo_Config, kA8_Config, kARGB_8888_Config };
 
   // Largest pixel storage a bitmap takes, in bytes: sizes are 32-bit
   // signed in the callers' arithmetic.
@@ -42,7 +43,10 @@ public:
   int width() const { return width_; }
   int height() const { return height_; }
   std::size_t rowBytes() const { return row_bytes_; }
-  int bytesPerPixel() const { return config_ == kARGB_8888_Config ? 4 : 0; }
+  int bytesPerPixel() const
+  {
+    return config_ == kARGB_8888_Config ? 4 : config_ == kA8_Config ? 1 : 0;
+  }
   // rowBytes() x height().
   std::size_t getSize() const { return row_bytes_ * std::size_t(height_); }
   void* getPixels() const;
@@ -50,14 +54,16 @@ public:
   bool isNull() const { return getPixels() == nullptr; }
   // Zero width or height.
   bool empty() const { return width_ == 0 || height_ == 0; }
+  // Null out of range or for another configuration.
   std::uint32_t* getAddr32(int x, int y) const;
+  std::uint8_t* getAddr8(int x, int y) const;
 
   // Pixel memory never moves while a bitmap holds it; the pair is kept so
   // callers can bracket their access as they do on the device.
   void lockPixels() const {}
   void unlockPixels() const {}
 
-  // Every pixel set to the colour, premultiplied.
+  // Every pixel set to the colour, premultiplied (its alpha alone in A8).
   void eraseARGB(U8CPU a, U8CPU r, U8CPU g, U8CPU b) const;
   void eraseColor(SkColor color) const
   {

@@ -1,26 +1,84 @@
 // The 2D-kit stand-in's canvas: draws into the pixels of a bitmap (shared
-// with it, not copied). Bitmaps are composited as the paint says
-// (source-over by default), through a 3 x 3 matrix without perspective; a
-// drawn bitmap covers the pixels whose centres fall inside its transformed
-// bounds, and samples at its own edge are clamped so that scaled bitmaps
-// keep solid borders.
+// with it, not copied), through a matrix and a clip that save and restore
+// keep on a stack. Paths, rectangles and shaded fills are rasterised with
+// Cairo; bitmaps drawn without a clip are composited with pixman as the
+// paint says (source-over by default), through a 3 x 3 matrix without
+// perspective: a drawn bitmap covers the pixels whose centres fall inside
+// its transformed bounds, and samples at its own edge are clamped so that
+// scaled bitmaps keep solid borders. Glyph-id text is only measured here:
+// glyphs are rasterised by the fonts of the text layout engine.
+//
+// Every drawing call is virtual so that a recording canvas can log it.
 #pragma once
 
 #include "platform/sk_bitmap.h"
 #include "platform/sk_matrix.h"
 #include "platform/sk_paint.h"
+#include "platform/sk_path.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+class SkRegion {
+public:
+  enum Op { kDifference_Op, kIntersect_Op, kUnion_Op, kXOR_Op, kReverseDifference_Op, kReplace_Op };
+};
 
 class SkCanvas {
 public:
-  explicit SkCanvas(const SkBitmap& bitmap) : target_(bitmap) {}
+  enum SaveFlags { kMatrix_SaveFlag = 1, kClip_SaveFlag = 2, kMatrixClip_SaveFlag = 3 };
 
-  // Every pixel replaced by the colour, premultiplied.
-  void clear(SkColor color);
-  void drawBitmap(const SkBitmap& bitmap, float left, float top, const SkPaint* paint = nullptr);
+  explicit SkCanvas(const SkBitmap& bitmap);
+  virtual ~SkCanvas();
+  SkCanvas(const SkCanvas&) = delete;
+  SkCanvas& operator=(const SkCanvas&) = delete;
+
+  // The target bitmap's size.
+  SkISize getDeviceSize() const { return {target_.width(), target_.height()}; }
+
+  // Pushes the matrix and the clip; returns the save count before the push.
+  virtual int save(SaveFlags flags = kMatrixClip_SaveFlag);
+  // Pops what the last save pushed; nothing when nothing was saved.
+  virtual void restore();
+  int getSaveCount() const { return int(stack_.size()) + 1; }
+
+  // Only intersection narrows the clip here; other operations are ignored.
+  // False when the clip is now empty.
+  virtual bool clipPath(const SkPath& path, SkRegion::Op op = SkRegion::kIntersect_Op,
+                        bool antialias = false);
+  virtual void setMatrix(const SkMatrix& matrix);
+  virtual bool concat(const SkMatrix& matrix);
+  virtual bool translate(float dx, float dy);
+  const SkMatrix& getTotalMatrix() const { return matrix_; }
+
+  // Every pixel replaced by the colour, premultiplied, ignoring the clip.
+  virtual void clear(SkColor color);
+  virtual void drawPath(const SkPath& path, const SkPaint& paint);
+  virtual void drawRect(const SkRect& rect, const SkPaint& paint);
+  virtual void drawBitmap(const SkBitmap& bitmap, float left, float top,
+                          const SkPaint* paint = nullptr);
   // Nothing for a matrix with perspective or without inverse.
-  void drawBitmapMatrix(const SkBitmap& bitmap, const SkMatrix& matrix,
-                        const SkPaint* paint = nullptr);
+  virtual void drawBitmapMatrix(const SkBitmap& bitmap, const SkMatrix& matrix,
+                                const SkPaint* paint = nullptr);
+  virtual void drawText(const void* text, std::size_t byteLength, float x, float y,
+                        const SkPaint& paint);
 
 private:
+  struct Cairo;
+  struct State {
+    SkMatrix matrix;
+    int clips = 0;
+  };
+
+  Cairo* cairo_();
+  void composite_(const SkBitmap& bitmap, const SkMatrix& matrix, const SkPaint* paint);
+
   SkBitmap target_;
+  SkMatrix matrix_;
+  // Clips taken since the canvas was made: pixman's bitmap path ignores
+  // clips, so bitmaps go through Cairo while any is in force.
+  int clips_ = 0;
+  std::vector<State> stack_;
+  std::unique_ptr<Cairo> cairo_state_;
 };

@@ -33,10 +33,18 @@ public:
   void preTranslate(float dx, float dy);
   void postScale(float sx, float sy);
   void postTranslate(float dx, float dy);
+  // Rotations in degrees about the origin, clockwise on a y-down device.
+  void setRotate(float degrees);
+  void preRotate(float degrees);
+  void postRotate(float degrees);
+  void preConcat(const SkMatrix& other) { setConcat(*this, other); }
+  void postConcat(const SkMatrix& other) { setConcat(other, *this); }
   // False (inverse untouched) for a singular matrix.
   bool invert(SkMatrix* inverse) const;
 
   void mapXY(float x, float y, SkPoint* result) const;
+  // The bounds of the rectangle's four mapped corners.
+  SkRect mapRect(const SkRect& rect) const;
   bool isIdentity() const;
   bool hasPerspective() const;
 

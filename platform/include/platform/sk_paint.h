@@ -1,20 +1,91 @@
-// The 2D-kit stand-in's paint: how a bitmap is sampled and combined when it
-// is drawn. Without a paint a drawn bitmap is sampled at the nearest pixel
-// and composited source-over. Filtering samples bilinearly; the source mode
+// The 2D-kit stand-in's paint: how paths, rectangles, bitmaps and glyphs are
+// drawn. Without a paint a drawn bitmap is sampled at the nearest pixel and
+// composited source-over. Filtering samples bilinearly; the source mode
 // replaces the covered pixels, which equals source-over onto transparent
-// black and lets a fresh bitmap skip its clear.
+// black and lets a fresh bitmap skip its clear. A default paint fills in
+// opaque black without anti-aliasing.
 #pragma once
+
+#include "platform/sk_types.h"
+
+#include <cstddef>
+#include <memory>
+
+class SkShader;
 
 class SkPaint {
 public:
   enum Xfermode_mode { kSrcOver_Mode, kSrc_Mode };
+  enum Style { kFill_Style, kStroke_Style, kStrokeAndFill_Style };
+  enum Cap { kButt_Cap, kRound_Cap, kSquare_Cap, kCapCount };
+  enum Join { kMiter_Join, kRound_Join, kBevel_Join, kJoinCount };
+  enum TextEncoding {
+    kUTF8_TextEncoding,
+    kUTF16_TextEncoding,
+    kUTF32_TextEncoding,
+    kGlyphID_TextEncoding
+  };
+  enum Align { kLeft_Align, kCenter_Align, kRight_Align };
 
   void setFilterBitmap(bool filter) { filter_ = filter; }
   bool isFilterBitmap() const { return filter_; }
   void setXfermodeMode(Xfermode_mode mode) { mode_ = mode; }
   Xfermode_mode getXfermodeMode() const { return mode_; }
 
+  void setAntiAlias(bool aa) { anti_alias_ = aa; }
+  bool isAntiAlias() const { return anti_alias_; }
+  void setStyle(Style style) { style_ = style; }
+  Style getStyle() const { return style_; }
+  // Width 0 strokes a one-pixel hairline.
+  void setStrokeWidth(float width) { stroke_width_ = width; }
+  float getStrokeWidth() const { return stroke_width_; }
+  // Values outside the kit's caps or joins leave the setting as it was.
+  void setStrokeCap(int cap)
+  {
+    if (cap >= 0 && cap < kCapCount)
+      cap_ = Cap(cap);
+  }
+  Cap getStrokeCap() const { return cap_; }
+  void setStrokeJoin(int join)
+  {
+    if (join >= 0 && join < kJoinCount)
+      join_ = Join(join);
+  }
+  Join getStrokeJoin() const { return join_; }
+  float getStrokeMiter() const { return 4.0f; }
+  // Straight (not premultiplied) ARGB.
+  void setColor(SkColor color) { color_ = color; }
+  SkColor getColor() const { return color_; }
+  void setAlpha(U8CPU a) { color_ = (color_ & 0x00FFFFFFu) | (SkColor(a & 0xFF) << 24); }
+  U8CPU getAlpha() const { return SkColorGetA(color_); }
+  void setShader(std::shared_ptr<SkShader> shader) { shader_ = std::move(shader); }
+  const std::shared_ptr<SkShader>& getShader() const { return shader_; }
+
+  void setTextEncoding(TextEncoding encoding) { encoding_ = encoding; }
+  TextEncoding getTextEncoding() const { return encoding_; }
+  void setTextAlign(Align align) { align_ = align; }
+  Align getTextAlign() const { return align_; }
+  void setTextSize(float size) { text_size_ = size; }
+  float getTextSize() const { return text_size_; }
+  // The stand-in has no fonts: every glyph advances half the text size and
+  // reaches from the text size above the baseline to a fifth of it below.
+  // Returns the advance; bounds, when given, are relative to the origin.
+  float measureText(const void* text, std::size_t byteLength, SkRect* bounds = nullptr) const;
+
+  friend bool operator==(const SkPaint& a, const SkPaint& b);
+  friend bool operator!=(const SkPaint& a, const SkPaint& b) { return !(a == b); }
+
 private:
   bool filter_ = false;
   Xfermode_mode mode_ = kSrcOver_Mode;
+  bool anti_alias_ = false;
+  Style style_ = kFill_Style;
+  float stroke_width_ = 0;
+  Cap cap_ = kButt_Cap;
+  Join join_ = kMiter_Join;
+  SkColor color_ = 0xFF000000u;
+  std::shared_ptr<SkShader> shader_;
+  TextEncoding encoding_ = kUTF8_TextEncoding;
+  Align align_ = kLeft_Align;
+  float text_size_ = 12;
 };

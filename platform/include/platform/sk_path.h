@@ -7,6 +7,8 @@
 
 #include <vector>
 
+class SkMatrix;
+
 class SkPath {
 public:
   enum Verb {
@@ -24,6 +26,8 @@ public:
   void quadTo(float x1, float y1, float x2, float y2);
   void cubicTo(float x1, float y1, float x2, float y2, float x3, float y3);
   void close();
+  // A closed contour around the rectangle, clockwise on a y-down device.
+  void addRect(const SkRect& rect);
   // Empties the path and keeps its storage.
   void rewind();
   // Empties the path and releases its storage.
@@ -36,6 +40,13 @@ public:
   int countVerbs() const { return int(verbs_.size()); }
   // (0, 0) for an index out of range.
   SkPoint getPoint(int index) const;
+  // The bounds of all points; all zero for an empty path.
+  SkRect getBounds() const;
+  // Every point mapped through the matrix.
+  void transform(const SkMatrix& matrix);
+  // One closed or open contour of four lines along the axes (the fifth
+  // point back at the start allowed), as a rectangle is drawn.
+  bool isRect(SkRect* rect = nullptr) const;
 
   // Walks the verbs. A close whose contour does not end at its start comes
   // first as a line back to the start (isCloseLine true), then as the close.

@@ -3,6 +3,7 @@
 // engine's callers write colours.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 using SkColor = std::uint32_t;
@@ -45,4 +46,67 @@ struct SkPoint {
     return a.fX == b.fX && a.fY == b.fY;
   }
   friend bool operator!=(const SkPoint& a, const SkPoint& b) { return !(a == b); }
+};
+
+struct SkRect {
+  float fLeft = 0;
+  float fTop = 0;
+  float fRight = 0;
+  float fBottom = 0;
+
+  static constexpr SkRect MakeLTRB(float l, float t, float r, float b) { return {l, t, r, b}; }
+  static constexpr SkRect MakeXYWH(float x, float y, float w, float h)
+  {
+    return {x, y, x + w, y + h};
+  }
+  float left() const { return fLeft; }
+  float top() const { return fTop; }
+  float right() const { return fRight; }
+  float bottom() const { return fBottom; }
+  float width() const { return fRight - fLeft; }
+  float height() const { return fBottom - fTop; }
+  // Empty also when a side is not a number.
+  bool isEmpty() const { return !(fLeft < fRight && fTop < fBottom); }
+  void setEmpty() { *this = SkRect(); }
+  void set(float l, float t, float r, float b) { *this = {l, t, r, b}; }
+  void outset(float dx, float dy)
+  {
+    fLeft -= dx, fTop -= dy, fRight += dx, fBottom += dy;
+  }
+  // An empty rectangle joins nothing and is replaced by a non-empty one.
+  void join(const SkRect& r)
+  {
+    if (r.isEmpty())
+      return;
+    if (isEmpty()) {
+      *this = r;
+      return;
+    }
+    fLeft = std::min(fLeft, r.fLeft), fTop = std::min(fTop, r.fTop);
+    fRight = std::max(fRight, r.fRight), fBottom = std::max(fBottom, r.fBottom);
+  }
+  void join_point_(const SkPoint& p)
+  {
+    fLeft = std::min(fLeft, p.fX), fTop = std::min(fTop, p.fY);
+    fRight = std::max(fRight, p.fX), fBottom = std::max(fBottom, p.fY);
+  }
+  friend bool operator==(const SkRect& a, const SkRect& b)
+  {
+    return a.fLeft == b.fLeft && a.fTop == b.fTop && a.fRight == b.fRight &&
+           a.fBottom == b.fBottom;
+  }
+};
+
+template <typename T> struct SkTSize {
+  T fWidth = 0;
+  T fHeight = 0;
+  static constexpr SkTSize Make(T w, T h) { return {w, h}; }
+  T width() const { return fWidth; }
+  T height() const { return fHeight; }
+};
+using SkISize = SkTSize<std::int32_t>;
+
+struct SkIPoint {
+  std::int32_t fX = 0;
+  std::int32_t fY = 0;
 };

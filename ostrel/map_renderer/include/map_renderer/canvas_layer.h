@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -13,11 +14,14 @@
 
 #include "common/message_queue.h"
 #include "geometry/envelope_2d.h"
+#include "geometry/geometry.h"
 #include "geometry/point_2d.h"
+#include "map_renderer/cancelable.h"
 #include "map_renderer/drawable.h"
 #include "map_renderer/fader.h"
 #include "map_renderer/image_drawable.h"
 #include "map_renderer/layer_2d.h"
+#include "map_renderer/symbol.h"
 
 class SkBitmap;
 
@@ -26,15 +30,6 @@ namespace Map_renderer {
 
 class Display_properties;
 class Spatial_reference;
-
-// Something a long-running job polls between steps to give up early.
-class Cancelable {
-public:
-  virtual bool canceled() const = 0;
-
-protected:
-  ~Cancelable() = default;
-};
 
 class Canvas_layer : public Layer_2D {
 public:
@@ -55,6 +50,19 @@ public:
       virtual void post_item(const std::shared_ptr<Item>& item) = 0;
       virtual std::shared_ptr<Item> get_next_available_item() = 0;
     };
+
+    // Back to a fresh item: no anchor, clip, geometry or symbol.
+    void clear();
+
+    Geometry::Point_2D world_anchor{NAN, NAN};
+    Geometry::Envelope_2D clip_envelope;
+    // An item without geometry ends a stream.
+    std::shared_ptr<Geometry::Geometry> geometry;
+    std::shared_ptr<Symbol> symbol;
+    Symbol_2D::Cim_list cim_symbols;
+    float rotation = 0; // degrees
+    bool fill_highlight = false;
+    bool selected = false;
   };
 
   Canvas_layer();

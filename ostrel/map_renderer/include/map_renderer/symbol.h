@@ -6,7 +6,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
+#include "cim_rasterizer/symbol.h"
+#include "geometry/envelope_2d.h"
 #include "map_renderer/color_rgba.h"
 
 namespace Wexo_ostrel {
@@ -23,6 +27,9 @@ public:
   const Cim_rasterizer::Color_RGBA& color() const { return color_; }
   void set_color(const Cim_rasterizer::Color_RGBA& color) { color_ = color; }
   virtual std::shared_ptr<Symbol> clone() const = 0;
+  // How far (points) the symbol reaches beyond its geometry on each side;
+  // nowhere unless the kind knows better.
+  virtual Geometry::Envelope_2D get_inflate_envelope() const { return {0, 0, 0, 0}; }
 
 protected:
   explicit Symbol(std::int32_t kind) : kind_(kind) {}
@@ -43,8 +50,19 @@ public:
   // A new symbol of the type with its defaults; null for another type.
   static std::shared_ptr<Symbol_2D> create(Symbol_type type);
 
+  using Cim_list = std::vector<
+      std::pair<std::shared_ptr<Cim_rasterizer::Symbol>, std::shared_ptr<Cim_rasterizer::Overrides>>>;
+  // Use cases: 0 drawing, 1 hit testing.
+  enum Internal_symbol_use_case : int { use_draw = 0, use_hit_test = 1 };
+  // Appends the symbol's drawing form, with an angle override (degrees,
+  // the marker's own angle included) when that is not 0.
+  void push_symbols(Cim_list& out, float angle, Internal_symbol_use_case use) const;
+
 protected:
   using Symbol::Symbol;
+  // Null for kinds that have no drawing form here.
+  virtual std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const { return nullptr; }
+  virtual double own_angle_() const { return 0; }
 };
 
 class Line_symbol : public Symbol_2D {
@@ -63,6 +81,10 @@ class Simple_line_symbol final : public Line_symbol {
 public:
   Simple_line_symbol() : Line_symbol(static_cast<std::int32_t>(Symbol_type::simple_line)) {}
   std::shared_ptr<Symbol> clone() const override;
+  Geometry::Envelope_2D get_inflate_envelope() const override;
+
+protected:
+  std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const override;
 };
 
 class Fill_symbol : public Symbol_2D {
@@ -84,6 +106,10 @@ class Simple_fill_symbol final : public Fill_symbol {
 public:
   Simple_fill_symbol() : Fill_symbol(static_cast<std::int32_t>(Symbol_type::simple_fill)) {}
   std::shared_ptr<Symbol> clone() const override;
+  Geometry::Envelope_2D get_inflate_envelope() const override;
+
+protected:
+  std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const override;
 };
 
 class Marker_symbol : public Symbol_2D {
@@ -132,6 +158,11 @@ public:
   void set_outline(const std::shared_ptr<Simple_line_symbol>& outline) { outline_ = outline; }
   // An independent copy, outline included.
   std::shared_ptr<Symbol> clone() const override;
+  Geometry::Envelope_2D get_inflate_envelope() const override;
+
+protected:
+  std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const override;
+  double own_angle_() const override { return angle(); }
 
 private:
   Style style_ = Style::circle;

@@ -29,6 +29,18 @@ bool has_nan(const Envelope_2D& e)
 
 Canvas_layer::Canvas_layer() : Layer_2D(nullptr, Type::canvas) {}
 
+void Canvas_layer::Item::clear()
+{
+  world_anchor = Geometry::Point_2D(NAN, NAN);
+  clip_envelope.set_empty();
+  geometry.reset();
+  symbol.reset();
+  cim_symbols.clear();
+  rotation = 0;
+  fill_highlight = false;
+  selected = false;
+}
+
 void Canvas_layer::request_data_(const std::shared_ptr<Display_properties>&) {}
 
 void Canvas_layer::load_items_for_display_(Item::Queue&, const std::shared_ptr<Render_properties>&)

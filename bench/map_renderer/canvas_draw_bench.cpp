@@ -1,0 +1,151 @@
+// The canvas draw helper stroking and filling symbolised geometry into a
+// 1024 x 1024 bitmap beside Cairo drawing the same paths directly, with the
+// same widths and antialiasing: 10,000 polylines of 200 vertices (1.5 px)
+// and 10,000 polygons, spread over the bitmap or, in the dense case, each
+// polyline within 20 pixels, where the helper drops vertices that fall into
+// the pixel of the one before.
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "map_renderer/canvas_draw_helper.h"
+
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+namespace cim = Wexo_ostrel::Cim_rasterizer;
+
+constexpr int side = 1024;
+constexpr int count = 10000;
+
+struct Scene {
+  std::vector<std::vector<geo::Point_2D>> lines;
+  std::vector<std::vector<geo::Point_2D>> polygons;
+  std::vector<std::shared_ptr<geo::Polyline>> line_geometries;
+  std::vector<std::shared_ptr<geo::Polygon>> polygon_geometries;
+};
+
+// Pixel coordinates, y down, equal to geometry units through the helper's
+// transformation below.
+Scene make_scene(double spread)
+{
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> pos(20, side - 20), step(-1, 1);
+  Scene s;
+  for (int i = 0; i < count; ++i) {
+    std::vector<geo::Point_2D> line;
+    double x = pos(rng), y = pos(rng);
+    const double cx = x, cy = y;
+    for (int v = 0; v < 200; ++v) {
+      line.emplace_back(x, y);
+      x += step(rng) * spread;
+      y += step(rng) * spread;
+      if (spread < 1) { // stay within 20 px of the start
+        x = std::min(std::max(x, cx - 10), cx + 10);
+        y = std::min(std::max(y, cy - 10), cy + 10);
+      }
+    }
+    auto g = std::make_shared<geo::Polyline>();
+    g->add_path(line.data(), int(line.size()), true);
+    s.line_geometries.push_back(g);
+    s.lines.push_back(std::move(line));
+
+    std::vector<geo::Point_2D> ring;
+    const double px = pos(rng), py = pos(rng);
+    for (int v = 0; v < 12; ++v) {
+      const double a = v * 2 * M_PI / 12, r = 4 + 6 * (v % 2);
+      ring.emplace_back(px + r * std::cos(a), py + r * std::sin(a));
+    }
+    auto p = std::make_shared<geo::Polygon>();
+    p->add_path(ring.data(), int(ring.size()), true);
+    s.polygon_geometries.push_back(p);
+    s.polygons.push_back(std::move(ring));
+  }
+  return s;
+}
+
+const Scene& scene(bool dense)
+{
+  static const Scene spread = make_scene(6);
+  static const Scene close = make_scene(0.6);
+  return dense ? close : spread;
+}
+
+SkBitmap target()
+{
+  SkBitmap b;
+  b.setConfig(SkBitmap::kARGB_8888_Config, side, side);
+  b.allocPixels();
+  return b;
+}
+
+void BM_canvas_helper_draw(benchmark::State& state)
+{
+  const Scene& s = scene(state.range(0) != 0);
+  SkBitmap b = target();
+  auto canvas = std::make_shared<SkCanvas>(b);
+  mr::Canvas_draw_helper helper(true);
+  helper.set_device_scale(1, 1); // geometry units are pixels, y down
+  helper.set_canvas(canvas);
+  const cim::Color_RGBA fill{40, 120, 200, 255}, stroke{200, 40, 40, 255};
+  for (auto _ : state) {
+    canvas->clear(0);
+    for (const auto& p : s.polygon_geometries)
+      helper.draw_solid_fill(*p, fill);
+    for (const auto& l : s.line_geometries)
+      helper.draw_stroke(*l, 1.5, cim::Cap_type::Round, cim::Join_type::Round, stroke);
+    benchmark::DoNotOptimize(b.getPixels());
+  }
+  state.SetItemsProcessed(state.iterations() * 2 * count);
+}
+BENCHMARK(BM_canvas_helper_draw)->Arg(0)->Arg(1)->ArgName("dense")->Unit(benchmark::kMillisecond);
+
+void BM_cairo_draw(benchmark::State& state)
+{
+  const Scene& s = scene(state.range(0) != 0);
+  SkBitmap b = target();
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      static_cast<unsigned char*>(b.getPixels()), CAIRO_FORMAT_ARGB32, side, side,
+      int(b.rowBytes()));
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+  for (auto _ : state) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgba(cr, 200 / 255.0, 120 / 255.0, 40 / 255.0, 1);
+    for (const auto& ring : s.polygons) {
+      cairo_move_to(cr, ring[0].x, ring[0].y);
+      for (std::size_t i = 1; i < ring.size(); ++i)
+        cairo_line_to(cr, ring[i].x, ring[i].y);
+      cairo_close_path(cr);
+      cairo_fill(cr);
+    }
+    cairo_set_source_rgba(cr, 40 / 255.0, 40 / 255.0, 200 / 255.0, 1);
+    cairo_set_line_width(cr, 1.5);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const auto& line : s.lines) {
+      cairo_move_to(cr, line[0].x, line[0].y);
+      for (std::size_t i = 1; i < line.size(); ++i)
+        cairo_line_to(cr, line[i].x, line[i].y);
+      cairo_stroke(cr);
+    }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(b.getPixels());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.SetItemsProcessed(state.iterations() * 2 * count);
+}
+BENCHMARK(BM_cairo_draw)->Arg(0)->Arg(1)->ArgName("dense")->Unit(benchmark::kMillisecond);
+
+} // namespace

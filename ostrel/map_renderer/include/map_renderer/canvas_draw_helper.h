@@ -1,0 +1,114 @@
+// The CPU back end of symbol drawing: fills, strokes, pattern fills, clips
+// and images of symbolised geometry drawn with the 2D kit on a canvas.
+// Three ways of working, chosen by the caller before drawing: direct
+// drawing; direct drawing with a highlighter, where what belongs to
+// selected items also goes into a halo mask; and recording into a display
+// list that is replayed level by level at the end.
+#pragma once
+
+#include "map_renderer/cancelable.h"
+#include "map_renderer/display_list.h"
+
+#include "cim_rasterizer/symbol_draw_helper.h"
+#include "geometry/envelope_2d.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+namespace Wexo_ostrel {
+namespace HAL {
+class Image_ARGB_32;
+}
+namespace Map_renderer {
+
+class Canvas_draw_helper : public Cim_rasterizer::Symbol_draw_helper {
+public:
+  // Largest side, in pixels, of a rasterised marker or symbol.
+  static constexpr double max_image_side = 4096;
+
+  explicit Canvas_draw_helper(bool anti_alias);
+  ~Canvas_draw_helper() override;
+
+  void set_canvas(const std::shared_ptr<SkCanvas>& canvas);
+  const std::shared_ptr<SkCanvas>& canvas() const { return m_canvas; }
+  void set_use_display_list(bool use);
+  void clear_display_list();
+  const std::shared_ptr<Display_list>& display_list() const { return m_display_list; }
+  void set_use_highlighter(bool use);
+  const std::shared_ptr<Display_list::Highlighter>& highlighter() const { return m_highlighter; }
+  void replay_display_list(const Cancelable& cancelable);
+
+  // A rectangular clip in geometry units; with a wrap width, one side is
+  // held to the world's half width.
+  void push_clip_path(const Geometry::Envelope_2D& envelope, double wrap_width);
+
+  void draw_solid_fill(const Geometry::Multi_path& path, Cim_rasterizer::Color_RGBA color) override;
+  // Throws Invalid_argument_exception "Invalid stroke width." unless the
+  // width is above 0.
+  void draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type cap,
+                   Cim_rasterizer::Join_type join, Cim_rasterizer::Color_RGBA color) override;
+  void push_clip_path(const Geometry::Multi_path& path) override;
+  void pop_clip_path() override;
+  bool supports_fill_textures() const override { return true; }
+  void draw_textured_fill(const Geometry::Multi_path& path,
+                          const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                          double angle) override;
+  void draw_text(const std::string& text, const Cim_rasterizer::Font_info& font,
+                 const Cim_rasterizer::Text_info& info, const Placement& placement) override;
+  void draw_image(const std::shared_ptr<Cim_rasterizer::Image>& image,
+                  const Placement& placement) override;
+  std::shared_ptr<Cim_rasterizer::Image>
+  rasterize_marker(const std::shared_ptr<Cim_rasterizer::Marker>& marker) override;
+  std::shared_ptr<Cim_rasterizer::Image>
+  rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol) override;
+
+  // Halo width in whole pixels at the device scale.
+  int halo_pixels() const;
+  const SkRect& highlight_bounds() const { return m_highlight_bounds; }
+  SkISize device_size() const { return m_device_size; }
+
+  // Written by the callers between items.
+  Cim_rasterizer::Color_RGBA m_highlight_color{};
+  Cim_rasterizer::Color_RGBA m_override_color{};
+  float m_highlight_width = 0;
+  bool m_selected = false;
+  bool m_highlight_fills = false;
+  bool m_null_symbol = false;
+  bool m_exact_fit = false;
+
+  // Multipath to device path; false (path untouched) for an empty one.
+  static bool geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
+                               const Geometry::Transformation_2D& t);
+
+private:
+  bool highlighted_(bool fill) const;
+  Cim_rasterizer::Color_RGBA effective_(Cim_rasterizer::Color_RGBA color) const;
+  SkCanvas* highlight_canvas_() const;
+  void add_(const std::shared_ptr<Display_list::Item>& item) const;
+  // While recording: appends the highlight mark, the style and the shape;
+  // false in direct drawing.
+  bool record_(const std::shared_ptr<Display_list::Style>& style,
+               const std::shared_ptr<Display_list::Shape>& shape, bool highlight) const;
+  void push_clip_(const std::shared_ptr<Display_list::Clip>& clip);
+  // Extent (pixels, y up) to bitmap; the result's size and centre out.
+  std::shared_ptr<HAL::Image_ARGB_32> create_image_(Geometry::Envelope_2D extent, double& width,
+                                                    double& height, double& centre_x,
+                                                    double& centre_y, double scale, bool marker,
+                                                    const std::function<void()>& draw);
+  std::shared_ptr<Cim_rasterizer::Image>
+  rasterize_(Geometry::Envelope_2D extent, bool marker, bool exact_fit,
+             const std::function<void(Canvas_draw_helper&)>& draw);
+
+  std::shared_ptr<SkCanvas> m_canvas;
+  SkISize m_device_size{};
+  std::unordered_map<int, std::deque<bool>> m_clip_stack;
+  std::shared_ptr<Display_list::Highlighter> m_highlighter;
+  SkRect m_highlight_bounds{};
+  bool m_anti_alias;
+  std::shared_ptr<Display_list> m_display_list;
+};
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

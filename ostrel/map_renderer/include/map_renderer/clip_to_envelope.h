@@ -1,0 +1,20 @@
+// Cuts a geometry to an envelope with the geometry engine's clip operator,
+// asked of the operator factory. Until that operator is registered the
+// geometry comes back whole: the canvas clips what is drawn anyway, so only
+// the cost of drawing the parts outside remains.
+#pragma once
+
+#include "geometry/envelope_2d.h"
+#include "geometry/geometry.h"
+
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+// Null when nothing of the geometry lies inside.
+std::shared_ptr<Geometry::Geometry> clip_to_envelope(const std::shared_ptr<Geometry::Geometry>& g,
+                                                     const Geometry::Envelope_2D& envelope);
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

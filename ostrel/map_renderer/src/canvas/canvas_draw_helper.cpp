@@ -1,0 +1,365 @@
+// Canvas drawing of symbol fills, strokes, pattern fills and clips: the
+// multipath-to-path conversion that drops vertices falling into the pixel
+// of the previous one, the colour and highlight rules, and the clip stack
+// kept per drawing level.
+#include "map_renderer/canvas_draw_helper.h"
+
+#include "common/exception.h"
+#include "hal/image_argb_32.h"
+
+#include "platform/sk_shader.h"
+
+#include <cmath>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+using Cim_rasterizer::Color_RGBA;
+using Geometry::Point_2D;
+using Geometry::Transformation_2D;
+
+namespace {
+
+SkColor to_sk(Color_RGBA c)
+{
+  return SkColorSetARGB(c.a, c.r, c.g, c.b);
+}
+
+} // namespace
+
+Canvas_draw_helper::Canvas_draw_helper(bool anti_alias) : m_anti_alias(anti_alias) {}
+
+Canvas_draw_helper::~Canvas_draw_helper() = default;
+
+void Canvas_draw_helper::set_canvas(const std::shared_ptr<SkCanvas>& canvas)
+{
+  m_canvas = canvas;
+  m_device_size = canvas ? canvas->getDeviceSize() : SkISize{};
+}
+
+void Canvas_draw_helper::set_use_display_list(bool use)
+{
+  m_display_list = use ? std::make_shared<Display_list>() : nullptr;
+}
+
+void Canvas_draw_helper::clear_display_list()
+{
+  if (m_display_list)
+    m_display_list->clear();
+}
+
+int Canvas_draw_helper::halo_pixels() const
+{
+  return halo_pad(float(double(m_highlight_width) * device_scale_x()));
+}
+
+void Canvas_draw_helper::set_use_highlighter(bool use)
+{
+  if (!use) {
+    m_highlighter.reset();
+    return;
+  }
+  if (!m_canvas)
+    return;
+  m_highlighter =
+      Display_list::Highlighter::create(m_device_size, m_highlight_color, float(halo_pixels()));
+}
+
+void Canvas_draw_helper::replay_display_list(const Cancelable& cancelable)
+{
+  if (m_display_list) {
+    if (m_canvas)
+      m_display_list->replay(*m_canvas, m_highlight_color, float(halo_pixels()), cancelable);
+  } else if (m_highlighter && m_canvas) {
+    m_highlighter->output(*m_canvas, m_highlight_bounds, cancelable);
+  }
+}
+
+bool Canvas_draw_helper::highlighted_(bool fill) const
+{
+  return m_selected && !m_rasterizing && m_highlight_width > 0 && m_highlight_color.a != 0 &&
+         (!fill || m_highlight_fills);
+}
+
+Color_RGBA Canvas_draw_helper::effective_(Color_RGBA color) const
+{
+  return !m_rasterizing && m_override_color.a != 0 ? m_override_color : color;
+}
+
+SkCanvas* Canvas_draw_helper::highlight_canvas_() const
+{
+  return m_highlighter ? m_highlighter->canvas() : nullptr;
+}
+
+void Canvas_draw_helper::add_(const std::shared_ptr<Display_list::Item>& item) const
+{
+  m_display_list->add_item(m_drawing_level, item);
+}
+
+bool Canvas_draw_helper::record_(const std::shared_ptr<Display_list::Style>& style,
+                                 const std::shared_ptr<Display_list::Shape>& shape,
+                                 bool highlight) const
+{
+  if (!m_display_list)
+    return false;
+  if (highlight)
+    add_(std::make_shared<Display_list::Highlight>());
+  add_(style);
+  add_(shape);
+  return true;
+}
+
+bool Canvas_draw_helper::geometry_to_path(SkPath& path, const Geometry::Multi_path& mp,
+                                          const Transformation_2D& t)
+{
+  if (mp.is_empty())
+    return false;
+  path.rewind();
+  path.incReserve(unsigned(mp.get_point_count()));
+  const int parts = mp.get_path_count();
+  for (int part = 0; part < parts; ++part) {
+    const int start = mp.get_path_start(part), end = mp.get_path_end(part);
+    if (start >= end)
+      continue;
+    Point_2D p = t.transform(mp.get_xy(start));
+    float x = float(p.x), y = float(p.y);
+    if (!std::isfinite(x) || !std::isfinite(y))
+      continue;
+    path.moveTo(x, y);
+    // Cells compared as floats: a huge coordinate has no integer cell.
+    float cell_x = std::floor(x), cell_y = std::floor(y);
+    float last_x = x, last_y = y;
+    bool kept_line = false;
+    for (int i = start + 1; i < end; ++i) {
+      p = t.transform(mp.get_xy(i));
+      x = float(p.x), y = float(p.y);
+      if (!std::isfinite(x) || !std::isfinite(y))
+        break; // the contour ends at the last finite vertex
+      last_x = x, last_y = y;
+      const float cx = std::floor(x), cy = std::floor(y);
+      if (cx == cell_x && cy == cell_y)
+        continue;
+      path.lineTo(x, y);
+      kept_line = true;
+      cell_x = cx, cell_y = cy;
+    }
+    // A part inside one pixel becomes a zero-length line, so that a capped
+    // stroke still marks it.
+    if (!kept_line)
+      path.lineTo(last_x, last_y);
+    if (mp.is_closed_path(part))
+      path.close();
+  }
+  return true;
+}
+
+void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& mp, Color_RGBA color)
+{
+  auto style = std::make_shared<Display_list::Style>();
+  style->m_paint.setAntiAlias(m_anti_alias);
+  style->m_paint.setStyle(SkPaint::kFill_Style);
+  style->m_paint.setColor(to_sk(effective_(color)));
+  auto shape = std::make_shared<Display_list::Shape>();
+  if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
+    return;
+  const bool highlight = highlighted_(true);
+  if (record_(style, shape, highlight))
+    return;
+  m_canvas->drawPath(shape->m_path, style->m_paint);
+  if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
+    SkPaint opaque = style->m_paint;
+    opaque.setAlpha(255);
+    m_highlight_bounds.join(shape->m_path.getBounds());
+    mask->drawPath(shape->m_path, opaque);
+  }
+}
+
+void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double width,
+                                     Cim_rasterizer::Cap_type cap, Cim_rasterizer::Join_type join,
+                                     Color_RGBA color)
+{
+  if (!(width > 0))
+    throw Common::Invalid_argument_exception("Invalid stroke width.",
+                                             Common::component_map_renderer);
+  if (width < 1)
+    width = 1;
+  if (m_null_symbol) {
+    if (!m_selected)
+      return;
+    color = m_highlight_color;
+  }
+  auto style = std::make_shared<Display_list::Style>();
+  SkPaint& paint = style->m_paint;
+  paint.setAntiAlias(m_anti_alias);
+  paint.setStyle(SkPaint::kStroke_Style);
+  paint.setStrokeWidth(float(width));
+  paint.setColor(to_sk(effective_(color)));
+  // Hollow caps lie outside the kit's range and leave its butt default.
+  paint.setStrokeCap(int(cap));
+  paint.setStrokeJoin(int(join));
+  auto shape = std::make_shared<Display_list::Shape>();
+  if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
+    return;
+  const bool highlight = highlighted_(false);
+  if (record_(style, shape, highlight))
+    return;
+  m_canvas->drawPath(shape->m_path, paint);
+  if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
+    SkRect b = shape->m_path.getBounds();
+    b.outset(float(width), float(width));
+    m_highlight_bounds.join(b);
+    SkPaint opaque = paint;
+    opaque.setAlpha(255);
+    mask->drawPath(shape->m_path, opaque);
+  }
+}
+
+void Canvas_draw_helper::draw_textured_fill(const Geometry::Multi_path& mp,
+                                            const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                            double angle)
+{
+  if (!marker)
+    return;
+  m_exact_fit = true;
+  std::shared_ptr<Cim_rasterizer::Image> image;
+  try {
+    image = get_marker_image(marker);
+  } catch (...) {
+    m_exact_fit = false;
+    throw;
+  }
+  m_exact_fit = false;
+  if (!image || !image->image)
+    return;
+  const std::shared_ptr<SkBitmap>& bitmap = image->image->sk_bitmap();
+  if (!bitmap || bitmap->isNull() || bitmap->width() <= 0 || bitmap->height() <= 0)
+    return;
+  const Transformation_2D t = to_dev_transfo();
+  auto shape = std::make_shared<Display_list::Shape>();
+  if (!geometry_to_path(shape->m_path, mp, t))
+    return;
+
+  // The phase keeps the tiles fixed in geometry space as the view pans.
+  Transformation_2D ti = t;
+  ti.invert();
+  const Point_2D o = ti.transform(Point_2D(0, 0));
+  Point_2D s;
+  ti.transform_size(Point_2D(image->width, image->height), s);
+  double px = std::fmod(o.x, s.x), py = std::fmod(o.y, s.y);
+  // A singular transformation has no tile size: nothing can be placed.
+  if (!std::isfinite(px) || !std::isfinite(py))
+    return;
+  if (px < 0)
+    px += s.x;
+  if (py < 0)
+    py += s.y;
+  Point_2D d;
+  t.transform_size(Point_2D(px, py), d);
+  SkMatrix local;
+  local.setTranslate(float(-d.x), float(d.y));
+  if (angle != 0)
+    local.postRotate(float(angle));
+
+  auto shader =
+      SkShader::CreateBitmapShader(*bitmap, SkShader::kRepeat_TileMode, SkShader::kRepeat_TileMode);
+  if (!shader)
+    return;
+  auto style = std::make_shared<Display_list::Style>();
+  if (!local.isIdentity()) {
+    shader->setLocalMatrix(local);
+    style->m_paint.setFilterBitmap(angle != 0);
+  }
+  style->m_paint.setShader(shader);
+  const bool highlight = highlighted_(true);
+  if (record_(style, shape, highlight))
+    return;
+  m_canvas->save(SkCanvas::kClip_SaveFlag);
+  m_canvas->clipPath(shape->m_path, SkRegion::kIntersect_Op, false);
+  m_canvas->drawRect(shape->m_path.getBounds(), style->m_paint);
+  m_canvas->restore();
+  if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
+    m_highlight_bounds.join(shape->m_path.getBounds());
+    SkPaint white;
+    white.setColor(0xFFFFFFFF);
+    mask->drawPath(shape->m_path, white);
+  }
+}
+
+void Canvas_draw_helper::push_clip_path(const Geometry::Envelope_2D& envelope, double wrap_width)
+{
+  double xmin = envelope.xmin, xmax = envelope.xmax;
+  if (wrap_width > 0) {
+    const double h = wrap_width * 0.5;
+    if (xmin < -h)
+      xmin = -h;
+    else if (xmax > h)
+      xmax = h;
+  }
+  const int key = m_display_list ? m_drawing_level : 0;
+  if (!(xmax > xmin && envelope.ymax > envelope.ymin)) {
+    m_clip_stack[key].push_back(false);
+    return;
+  }
+  const Transformation_2D t = to_dev_transfo();
+  auto clip = std::make_shared<Display_list::Clip>();
+  const Point_2D corners[4] = {{xmin, envelope.ymin},
+                               {xmin, envelope.ymax},
+                               {xmax, envelope.ymax},
+                               {xmax, envelope.ymin}};
+  for (int i = 0; i < 4; ++i) {
+    const Point_2D p = t.transform(corners[i]);
+    if (i == 0)
+      clip->m_path.moveTo(float(p.x), float(p.y));
+    else
+      clip->m_path.lineTo(float(p.x), float(p.y));
+  }
+  clip->m_path.close();
+  push_clip_(clip);
+}
+
+void Canvas_draw_helper::push_clip_path(const Geometry::Multi_path& mp)
+{
+  auto clip = std::make_shared<Display_list::Clip>();
+  if (geometry_to_path(clip->m_path, mp, to_dev_transfo()))
+    push_clip_(clip);
+  else
+    m_clip_stack[m_display_list ? m_drawing_level : 0].push_back(false);
+}
+
+void Canvas_draw_helper::push_clip_(const std::shared_ptr<Display_list::Clip>& clip)
+{
+  if (m_display_list) {
+    m_clip_stack[m_drawing_level].push_back(true);
+    add_(clip);
+    return;
+  }
+  m_clip_stack[0].push_back(true);
+  m_canvas->save(SkCanvas::kClip_SaveFlag);
+  m_canvas->clipPath(clip->m_path, SkRegion::kIntersect_Op, false);
+  if (SkCanvas* mask = highlight_canvas_()) {
+    mask->save(SkCanvas::kClip_SaveFlag);
+    mask->clipPath(clip->m_path, SkRegion::kIntersect_Op, false);
+  }
+}
+
+void Canvas_draw_helper::pop_clip_path()
+{
+  const int key = m_display_list ? m_drawing_level : 0;
+  auto it = m_clip_stack.find(key);
+  if (it == m_clip_stack.end() || it->second.empty())
+    return;
+  const bool pushed = it->second.back();
+  it->second.pop_back();
+  if (!pushed)
+    return;
+  if (m_display_list) {
+    add_(std::make_shared<Display_list::Clip>());
+    return;
+  }
+  m_canvas->restore();
+  if (SkCanvas* mask = highlight_canvas_())
+    mask->restore();
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

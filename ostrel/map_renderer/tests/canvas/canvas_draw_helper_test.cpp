@@ -1,0 +1,395 @@
+// Canvas draw helper: path building (pixel cells, collapsed parts, values
+// that are not finite), strokes and their checks, colour and highlight
+// rules, recording, the clip stack, pattern phase across a pan, images and
+// the rasterisation of markers.
+#include "map_renderer/canvas_draw_helper.h"
+
+#include "canvas_test_support.h"
+
+#include "common/exception.h"
+#include "geometry/point.h"
+#include "hal/image_argb_32.h"
+#include "platform/sk_recording_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using namespace canvas_test;
+using Cim_rasterizer::Cap_type;
+using Cim_rasterizer::Color_RGBA;
+using Cim_rasterizer::Join_type;
+using Geometry::Polygon;
+using Geometry::Polyline;
+using Dl = Display_list;
+
+const Color_RGBA red{255, 0, 0, 255};
+const Color_RGBA blue{0, 0, 255, 255};
+const Color_RGBA white{255, 255, 255, 255};
+
+// A helper drawing geometry (x, y) at pixel (x, height - y).
+struct Fixture {
+  SkBitmap bitmap;
+  std::shared_ptr<SkRecordingCanvas> canvas;
+  Canvas_draw_helper helper;
+
+  explicit Fixture(int w = 16, int h = 16, bool aa = false)
+      : bitmap(make_bitmap(w, h)), canvas(std::make_shared<SkRecordingCanvas>(bitmap)), helper(aa)
+  {
+    helper.set_device_scale(1, -1);
+    helper.set_device_anchor(0, h);
+    helper.set_canvas(canvas);
+  }
+};
+
+std::vector<SkPath::Verb> verbs(const SkPath& path)
+{
+  std::vector<SkPath::Verb> out;
+  SkPath::Iter it(path);
+  SkPoint p[4];
+  for (SkPath::Verb v; (v = it.next(p)) != SkPath::kDone_Verb;)
+    out.push_back(v);
+  return out;
+}
+
+TEST(Canvas_draw_helper, path_keeps_one_vertex_per_pixel_cell)
+{
+  const auto M = SkPath::kMove_Verb, L = SkPath::kLine_Verb;
+  struct Case {
+    const char* name;
+    Polyline line;
+    std::vector<SkPath::Verb> expected;
+  } cases[] = {
+      {"all in one pixel: move and zero-length line",
+       make_path<Polyline>({{{1.1, 1.1}, {1.5, 1.2}, {1.9, 1.9}}}), {M, L}},
+      {"a later collapsed part gets its own zero-length line",
+       make_path<Polyline>({{{0, 0}, {5, 5}}, {{8.1, 8.1}, {8.2, 8.3}}}), {M, L, M, L}},
+      {"runs inside a cell are dropped",
+       make_path<Polyline>({{{0.1, 0.1}, {0.5, 0.5}, {3.5, 0.5}, {3.6, 0.4}, {6, 0}}}), {M, L, L}},
+      {"a vertex that is not finite ends the contour",
+       make_path<Polyline>({{{0, 0}, {4, 0}, {NAN, 1}, {8, 8}}}), {M, L}},
+      {"huge coordinates compare as floats",
+       make_path<Polyline>({{{1e20, 0}, {3e20, 0}, {-1e30, 5}}}), {M, L, L}},
+  };
+  for (const Case& c : cases) {
+    SkPath path;
+    ASSERT_TRUE(Canvas_draw_helper::geometry_to_path(path, c.line, Geometry::Transformation_2D()))
+        << c.name;
+    EXPECT_EQ(verbs(path), c.expected) << c.name;
+  }
+  SkPath untouched;
+  untouched.moveTo(1, 1);
+  EXPECT_FALSE(
+      Canvas_draw_helper::geometry_to_path(untouched, Polyline(), Geometry::Transformation_2D()));
+  EXPECT_EQ(untouched.countPoints(), 1);
+}
+
+TEST(Canvas_draw_helper, collapsed_round_capped_stroke_marks_a_dot)
+{
+  Fixture f;
+  f.helper.draw_stroke(make_path<Polyline>({{{4.2, 4.2}, {4.6, 4.4}}}), 3, Cap_type::Round,
+                       Join_type::Round, red);
+  EXPECT_GT(count_alpha(f.bitmap), 4);
+  EXPECT_EQ(pixel(f.bitmap, 4, 11), (Rgba{255, 0, 0, 255}));
+}
+
+TEST(Canvas_draw_helper, stroke_width_checks_and_floor)
+{
+  for (double bad : {0.0, -1.0, double(NAN)}) {
+    Fixture f;
+    try {
+      f.helper.draw_stroke(make_path<Polyline>({{{1, 1}, {9, 1}}}), bad, Cap_type::Butt,
+                           Join_type::Miter, red);
+      ADD_FAILURE() << "no exception for width " << bad;
+    } catch (const Common::Invalid_argument_exception& e) {
+      EXPECT_STREQ(e.message(), "Invalid stroke width.");
+      EXPECT_EQ(e.component(), 11u);
+    }
+    EXPECT_TRUE(f.canvas->calls().empty());
+  }
+  Fixture f;
+  f.helper.draw_stroke(make_path<Polyline>({{{2, 8.5}, {10, 8.5}}}), 0.4, Cap_type::Butt,
+                       Join_type::Miter, red);
+  EXPECT_EQ(count_alpha(f.bitmap), 8) << "0.4 px is drawn one pixel wide";
+}
+
+TEST(Canvas_draw_helper, stroke_caps_reach_the_paint)
+{
+  struct Case {
+    Cap_type cap;
+    SkPaint::Cap expected;
+  } cases[] = {{Cap_type::Butt, SkPaint::kButt_Cap},
+               {Cap_type::Round, SkPaint::kRound_Cap},
+               {Cap_type::Square, SkPaint::kSquare_Cap},
+               {Cap_type::HollowButt, SkPaint::kButt_Cap},
+               {Cap_type::HollowFlat, SkPaint::kButt_Cap}};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.helper.draw_stroke(make_path<Polyline>({{{1, 1}, {9, 1}}}), 2, c.cap, Join_type::Bevel, red);
+    ASSERT_EQ(f.canvas->calls().size(), 1u);
+    EXPECT_EQ(f.canvas->calls()[0].paint.getStrokeCap(), c.expected) << int(c.cap);
+    EXPECT_EQ(f.canvas->calls()[0].paint.getStrokeJoin(), SkPaint::kBevel_Join);
+  }
+}
+
+TEST(Canvas_draw_helper, override_colour_and_null_symbol)
+{
+  const auto square = make_path<Polygon>({{{2, 2}, {2, 6}, {6, 6}, {6, 2}}});
+  const auto line = make_path<Polyline>({{{1, 10}, {12, 10}}});
+  {
+    Fixture f;
+    f.helper.m_override_color = white;
+    f.helper.draw_solid_fill(square, red);
+    f.helper.draw_stroke(line, 2, Cap_type::Butt, Join_type::Miter, blue);
+    ASSERT_EQ(f.canvas->calls().size(), 2u);
+    EXPECT_EQ(f.canvas->calls()[0].paint.getColor(), 0xFFFFFFFFu);
+    EXPECT_EQ(f.canvas->calls()[1].paint.getColor(), 0xFFFFFFFFu);
+    f.helper.m_rasterizing = true; // marker images keep their colours
+    f.helper.draw_solid_fill(square, red);
+    EXPECT_EQ(f.canvas->calls()[2].paint.getColor(), 0xFFFF0000u);
+  }
+  struct Case {
+    bool selected;
+    Color_RGBA override_color;
+    int calls;
+    SkColor colour;
+  } cases[] = {{false, {}, 0, 0},
+               {true, {}, 1, 0xFF00FF00},
+               {true, white, 1, 0xFFFFFFFF}};
+  for (const Case& c : cases) {
+    Fixture f;
+    f.helper.m_null_symbol = true;
+    f.helper.m_selected = c.selected;
+    f.helper.m_highlight_color = {0, 255, 0, 255};
+    f.helper.m_override_color = c.override_color;
+    f.helper.draw_stroke(line, 2, Cap_type::Butt, Join_type::Miter, blue);
+    ASSERT_EQ(int(f.canvas->calls().size()), c.calls);
+    if (c.calls) {
+      EXPECT_EQ(f.canvas->calls()[0].paint.getColor(), c.colour);
+    }
+  }
+}
+
+template <typename T> int count_items(const std::deque<std::shared_ptr<Dl::Item>>& items)
+{
+  int n = 0;
+  for (const auto& i : items)
+    n += dynamic_cast<const T*>(i.get()) != nullptr;
+  return n;
+}
+
+TEST(Canvas_draw_helper, recording_files_items_by_level_with_highlights)
+{
+  Fixture f;
+  f.helper.set_use_display_list(true);
+  f.helper.m_selected = true;
+  f.helper.m_highlight_width = 2;
+  f.helper.m_highlight_color = {0, 255, 0, 255};
+  const auto square = make_path<Polygon>({{{2, 2}, {2, 6}, {6, 6}, {6, 2}}});
+  f.helper.m_drawing_level = 2;
+  f.helper.draw_solid_fill(square, red); // fills not highlighted: no mark
+  f.helper.draw_solid_fill(square, red); // same style again: dropped
+  f.helper.m_drawing_level = 5;
+  f.helper.draw_stroke(square, 1, Cap_type::Butt, Join_type::Miter, blue);
+  const auto& fills = f.helper.display_list()->items(2);
+  EXPECT_EQ(count_items<Dl::Style>(fills), 1);
+  EXPECT_EQ(count_items<Dl::Shape>(fills), 2);
+  EXPECT_EQ(count_items<Dl::Highlight>(fills), 0);
+  const auto& strokes = f.helper.display_list()->items(5);
+  ASSERT_EQ(strokes.size(), 3u);
+  EXPECT_TRUE(dynamic_cast<const Dl::Highlight*>(strokes[0].get()));
+  EXPECT_TRUE(f.canvas->calls().empty()) << "nothing drawn before the replay";
+
+  f.helper.replay_display_list(Flag_cancelable());
+  // Fills of level 2, then strokes of level 5, then the halo of the stroke,
+  // which shows around the square in the highlight colour.
+  EXPECT_EQ(f.canvas->ops(), "drawPath drawPath drawPath drawBitmap");
+  EXPECT_GT(pixel(f.bitmap, 8, 8)[1], 0);
+  EXPECT_EQ(pixel(f.bitmap, 8, 8)[0], 0);
+}
+
+TEST(Canvas_draw_helper, direct_drawing_with_highlighter_halo)
+{
+  Fixture f(24, 24);
+  f.helper.m_highlight_width = 3;
+  f.helper.m_highlight_color = {0, 255, 0, 255};
+  f.helper.set_use_highlighter(true);
+  ASSERT_TRUE(f.helper.highlighter());
+  f.helper.m_selected = true;
+  f.helper.m_highlight_fills = true;
+  f.helper.draw_solid_fill(make_path<Polygon>({{{8, 8}, {8, 14}, {14, 14}, {14, 8}}}), red);
+  EXPECT_EQ(f.helper.highlight_bounds(), SkRect::MakeLTRB(8, 10, 14, 16));
+  f.helper.replay_display_list(Flag_cancelable());
+  EXPECT_GT(pixel(f.bitmap, 6, 12)[1], 0);
+  EXPECT_EQ(pixel(f.bitmap, 10, 12), (Rgba{255, 0, 0, 255}));
+
+  Canvas_draw_helper no_canvas(false);
+  no_canvas.set_use_highlighter(true);
+  EXPECT_FALSE(no_canvas.highlighter());
+}
+
+TEST(Canvas_draw_helper, clip_envelope_with_wrap_width)
+{
+  struct Case {
+    const char* name;
+    Geometry::Envelope_2D envelope;
+    double wrap;
+    std::vector<float> clip; // left, right in device pixels, or empty
+  } cases[] = {
+      {"left side held", {-300, 0, 300, 10}, 400, {-200, 300}},
+      {"right side held", {-100, 0, 300, 10}, 400, {-100, 200}},
+      {"no wrap", {-300, 0, 300, 10}, 0, {-300, 300}},
+      {"empty", {5, 0, 5, 10}, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    f.helper.push_clip_path(c.envelope, c.wrap);
+    if (c.clip.empty()) {
+      EXPECT_TRUE(f.canvas->calls().empty()) << c.name;
+    } else {
+      ASSERT_EQ(f.canvas->ops(), "save clipPath") << c.name;
+      EXPECT_EQ(f.canvas->calls()[1].args[0], c.clip[0]) << c.name;
+      EXPECT_EQ(f.canvas->calls()[1].args[2], c.clip[1]) << c.name;
+    }
+    f.helper.pop_clip_path();
+    f.helper.pop_clip_path(); // one pop too many does nothing
+    EXPECT_EQ(f.canvas->getSaveCount(), 1) << c.name;
+    EXPECT_EQ(f.canvas->ops(), c.clip.empty() ? "" : "save clipPath restore") << c.name;
+  }
+  Fixture rec;
+  rec.helper.set_use_display_list(true);
+  rec.helper.m_drawing_level = 3;
+  rec.helper.push_clip_path(Geometry::Envelope_2D(0, 0, 5, 5), 0);
+  rec.helper.pop_clip_path();
+  const auto& items = rec.helper.display_list()->items(3);
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(static_cast<const Dl::Clip&>(*items[1]).m_path.isEmpty());
+}
+
+// A 4 x 4 point marker: a 2 x 2 red square in its lower left, clear elsewhere.
+std::shared_ptr<Cim_rasterizer::Marker> tile_marker()
+{
+  return std::make_shared<Cim_rasterizer::Vector_marker>(
+      make_path<Polygon>({{{-2, -2}, {-2, 0}, {0, 0}, {0, -2}}}), red);
+}
+
+struct Sized_marker : Cim_rasterizer::Marker {
+  Geometry::Envelope_2D envelope;
+  explicit Sized_marker(Geometry::Envelope_2D e) : envelope(e) {}
+  Geometry::Envelope_2D get_envelope() const override { return envelope; }
+  void draw(Cim_rasterizer::Symbol_draw_helper&) const override {}
+};
+
+struct Half_marker : Cim_rasterizer::Marker {
+  Geometry::Envelope_2D get_envelope() const override { return {-2, -2, 2, 2}; }
+  void draw(Cim_rasterizer::Symbol_draw_helper& h) const override
+  {
+    h.draw_solid_fill(make_path<Polygon>({{{-2, -2}, {-2, 2}, {0, 2}, {0, -2}}}), red);
+  }
+};
+
+TEST(Canvas_draw_helper, pattern_stays_put_in_geometry_when_the_map_pans)
+{
+  // A tile of 4 px, its left half red; the view pans by half a tile (2
+  // geometry units).
+  auto marker = std::make_shared<Half_marker>();
+  Rgba at_geometry_x[2][12];
+  for (int pan : {0, 1}) {
+    Fixture f(12, 4);
+    f.helper.set_world_anchor(Geometry::Point_2D(2.0 * pan, 0));
+    f.helper.draw_textured_fill(
+        make_path<Polygon>({{{-10, 0}, {-10, 4}, {30, 4}, {30, 0}}}), marker, 0);
+    for (int gx = 0; gx < 8; ++gx) // geometry x gx shows at pixel gx - 2 pan
+      at_geometry_x[pan][gx] = pixel(f.bitmap, gx + 2 - 2 * pan, 2);
+  }
+  int reds = 0;
+  for (int gx = 0; gx < 8; ++gx) {
+    EXPECT_EQ(at_geometry_x[0][gx], at_geometry_x[1][gx]) << gx;
+    reds += at_geometry_x[0][gx][0] == 255;
+  }
+  EXPECT_EQ(reds, 4);
+
+  // Under a transformation without inverse the pattern has no phase.
+  Fixture singular;
+  singular.helper.set_device_scale(1, 0);
+  singular.helper.draw_textured_fill(make_path<Polygon>({{{0, 0}, {0, 4}, {4, 4}, {4, 0}}}),
+                                     marker, 0);
+  EXPECT_TRUE(singular.canvas->calls().empty());
+}
+
+TEST(Canvas_draw_helper, marker_images_are_sized_from_their_extent)
+{
+  struct Case {
+    const char* name;
+    Geometry::Envelope_2D extent;
+    bool exact_fit;
+    int bw, bh;
+    double width, height, cx, cy;
+  } cases[] = {
+      {"border", {0, 0, 9.2, 4.0000005}, false, 12, 6, 9.2, 4, 5, 2},
+      {"exact fit", {0, 0, 9.2, 4.0000005}, true, 10, 4, 9.2, 4, 5, 2},
+      {"centre rounds half up", {-1, -1.5, 2, 0.5}, false, 6, 4, 3, 2, 1, 0},
+  };
+  for (const Case& c : cases) {
+    Canvas_draw_helper h(false);
+    h.m_exact_fit = c.exact_fit;
+    auto image = h.rasterize_marker(std::make_shared<Sized_marker>(c.extent));
+    ASSERT_TRUE(image && image->image) << c.name;
+    EXPECT_EQ(image->image->width(), c.bw) << c.name;
+    EXPECT_EQ(image->image->height(), c.bh) << c.name;
+    EXPECT_NEAR(image->width, c.width, 1e-9) << c.name;
+    EXPECT_EQ(image->height, c.height) << c.name;
+    EXPECT_EQ(image->anchor_x, c.cx) << c.name;
+    EXPECT_EQ(image->anchor_y, c.cy) << c.name;
+  }
+  Canvas_draw_helper h(false);
+  EXPECT_FALSE(h.rasterize_marker(std::make_shared<Sized_marker>(Geometry::Envelope_2D())))
+      << "empty extent: no image";
+  EXPECT_FALSE(h.rasterize_marker(
+      std::make_shared<Sized_marker>(Geometry::Envelope_2D(0, 0, INFINITY, 1))));
+  try {
+    h.rasterize_marker(std::make_shared<Sized_marker>(Geometry::Envelope_2D(0, 0, 1e9, 1e9)));
+    ADD_FAILURE() << "huge marker rasterised";
+  } catch (const Common::Internal_error_exception& e) {
+    EXPECT_STREQ(e.message(), "Failed to allocate memory for SkBitmap.");
+    EXPECT_EQ(e.component(), 11u);
+  }
+}
+
+TEST(Canvas_draw_helper, rasterised_marker_is_drawn_at_its_point_with_offset)
+{
+  auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
+  Cim_rasterizer::Symbol_layer layer;
+  layer.kind = Cim_rasterizer::Symbol_layer::Kind::marker;
+  layer.marker = tile_marker();
+  symbol->layers.push_back(layer);
+  for (double scale : {1.0, 2.0}) {
+    Fixture f(32, 32);
+    f.helper.set_device_scale(scale, -scale);
+    f.helper.set_geom_units_per_point(scale); // geometry stays one unit a pixel
+    f.helper.draw(symbol, std::make_shared<Geometry::Point>(10.0, 10.0));
+    ASSERT_EQ(f.canvas->ops(), "drawBitmap") << "point symbols go through their image";
+    // The red square lies below and left of the point, pixel (10, 22).
+    const int s = int(scale);
+    EXPECT_EQ(pixel(f.bitmap, 10 - s, 22 + s - 1), (Rgba{255, 0, 0, 255})) << scale;
+    EXPECT_EQ(pixel(f.bitmap, 10 + s, 22 + s - 1)[3], 0) << scale;
+    EXPECT_EQ(pixel(f.bitmap, 10 - s, 22 - s)[3], 0) << scale;
+
+    // An offset of (3, 4) points moves an image by 3 h and 4 h pixels.
+    auto image = f.helper.rasterize_symbol(symbol);
+    ASSERT_TRUE(image);
+    Cim_rasterizer::Symbol_draw_helper::Placement placement;
+    placement.x = 10, placement.y = 10, placement.offset_x = 3, placement.offset_y = 4;
+    f.helper.draw_image(image, placement);
+    const auto& calls = f.canvas->calls();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_FLOAT_EQ(calls[1].args[0] - calls[0].args[0], float(3 * scale));
+    EXPECT_FLOAT_EQ(calls[1].args[1] - calls[0].args[1], float(-4 * scale));
+  }
+}
+
+} // namespace

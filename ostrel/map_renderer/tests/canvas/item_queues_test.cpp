@@ -1,0 +1,248 @@
+// Item queues: the pool's bound, its last-in first-out reuse and the
+// release of a waiting loader; the drawing queue's world copies, clipping
+// of parts outside its envelope, reuse of a symbol's drawing form and the
+// null-symbol flag.
+#include "map_renderer/item_queues.h"
+
+#include "canvas_test_support.h"
+
+#include "geometry/point.h"
+#include "platform/sk_recording_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using namespace canvas_test;
+using Item = Canvas_layer::Item;
+
+TEST(Item_queue, pool_hands_back_last_returned_first)
+{
+  Item_queue queue;
+  std::vector<std::shared_ptr<Item>> out;
+  for (int i = 0; i < Item_queue::pool_size; ++i)
+    out.push_back(queue.get_next_available_item());
+  out[3]->selected = true;
+  queue.cache.add_item(out[7]);
+  queue.cache.add_item(out[3]);
+  auto again = queue.get_next_available_item();
+  EXPECT_EQ(again, out[3]);
+  EXPECT_FALSE(again->selected) << "given back empty";
+  EXPECT_EQ(queue.get_next_available_item(), out[7]);
+  queue.cache.set_auto_grow(true);
+  auto extra = queue.get_next_available_item();
+  EXPECT_TRUE(extra);
+  EXPECT_EQ(std::find(out.begin(), out.end(), extra), out.end());
+}
+
+TEST(Item_queue_concurrency, the_21st_request_waits_for_a_returned_item_or_auto_grow)
+{
+  for (bool by_auto_grow : {false, true}) {
+    Item_queue queue;
+    std::vector<std::shared_ptr<Item>> out;
+    for (int i = 0; i < Item_queue::pool_size; ++i)
+      out.push_back(queue.get_next_available_item());
+    std::atomic<bool> got{false};
+    std::shared_ptr<Item> late;
+    std::thread loader([&] {
+      late = queue.get_next_available_item();
+      got = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(got.load()) << "the loader waits while every item is out";
+    if (by_auto_grow)
+      queue.cache.set_auto_grow(true);
+    else
+      queue.cache.add_item(out[5]);
+    loader.join();
+    EXPECT_TRUE(got.load());
+    if (by_auto_grow) {
+      EXPECT_EQ(std::find(out.begin(), out.end(), late), out.end());
+    } else {
+      EXPECT_EQ(late, out[5]);
+    }
+  }
+}
+
+TEST(Item_queue_concurrency, loader_and_consumer_pass_items_through_the_pool)
+{
+  Item_queue queue;
+  constexpr int items = 500;
+  std::thread loader([&] {
+    for (int i = 0; i <= items; ++i) {
+      auto item = queue.get_next_available_item();
+      if (i < items)
+        item->geometry = std::make_shared<Geometry::Point>(double(i), 0.0);
+      queue.post_item(item);
+    }
+  });
+  int seen = 0;
+  double sum = 0;
+  for (;;) {
+    auto item = std::static_pointer_cast<Item>(queue.messages.get_message(true));
+    if (!item->geometry)
+      break;
+    sum += static_cast<const Geometry::Point&>(*item->geometry).get_x();
+    ++seen;
+    queue.cache.add_item(item);
+  }
+  loader.join();
+  EXPECT_EQ(seen, items);
+  EXPECT_EQ(sum, items * (items - 1) / 2.0);
+}
+
+// A line symbol whose drawing form is built by the test, counting builds.
+struct Counting_line : Line_symbol {
+  mutable int builds = 0;
+  std::string name;
+  Counting_line() : Line_symbol(513) {}
+  std::shared_ptr<Symbol> clone() const override { return std::make_shared<Counting_line>(*this); }
+  double reach = 0.5;
+  Geometry::Envelope_2D get_inflate_envelope() const override
+  {
+    return {-reach, -reach, reach, reach};
+  }
+  std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const override
+  {
+    ++builds;
+    auto s = std::make_shared<Cim_rasterizer::Symbol>();
+    s->name = name;
+    Cim_rasterizer::Symbol_layer stroke;
+    stroke.kind = Cim_rasterizer::Symbol_layer::Kind::stroke;
+    stroke.width = 1;
+    stroke.color = {255, 0, 0, 255};
+    s->layers.push_back(stroke);
+    return s;
+  }
+};
+
+struct Draw_fixture {
+  SkBitmap bitmap = make_bitmap(100, 100);
+  std::shared_ptr<SkRecordingCanvas> canvas = std::make_shared<SkRecordingCanvas>(bitmap);
+  std::shared_ptr<Canvas_draw_helper> helper = std::make_shared<Canvas_draw_helper>(false);
+  std::shared_ptr<Canvas_layer::Render_properties> drawing =
+      std::make_shared<Canvas_layer::Render_properties>();
+  Draw_fixture(double wrap = 0)
+  {
+    helper->set_device_scale(1, -1);
+    helper->set_device_anchor(0, 100);
+    helper->set_canvas(canvas);
+    drawing->wrap_around_width = wrap;
+  }
+  Item_draw_queue queue(Geometry::Envelope_2D clip)
+  {
+    return Item_draw_queue(nullptr, drawing, helper, clip, Geometry::Envelope_2D(0, 0, 0, 0), 1);
+  }
+  void post(Item_draw_queue& q, std::shared_ptr<Geometry::Geometry> g,
+            std::shared_ptr<Symbol> s, float rotation = 0)
+  {
+    auto item = q.get_next_available_item();
+    item->geometry = std::move(g);
+    item->symbol = std::move(s);
+    item->rotation = rotation;
+    q.post_item(item);
+  }
+};
+
+std::shared_ptr<Geometry::Polyline> line(double x0, double y0, double x1, double y1)
+{
+  return std::make_shared<Geometry::Polyline>(make_path<Geometry::Polyline>({{{x0, y0}, {x1, y1}}}));
+}
+
+TEST(Item_draw_queue, draws_each_world_copy_that_meets_the_clip)
+{
+  // A world of 100 units, the clip over 0 ... 100.
+  Draw_fixture f(100);
+  auto q = f.queue({0, 0, 100, 100});
+  auto symbol = std::make_shared<Counting_line>();
+  f.post(q, line(-90, 50, -80, 50), symbol);
+  EXPECT_TRUE(q.drew());
+  ASSERT_EQ(f.canvas->calls().size(), 1u);
+  EXPECT_FLOAT_EQ(f.canvas->calls()[0].args[0], 10) << "drawn in the central copy";
+
+  // A line just left of the clip: its own copy reaches the clip only by the
+  // symbol's reach and is cut to nothing; its copy one world on still draws.
+  f.canvas->clear_log();
+  symbol->reach = 10;
+  auto wide = f.queue({0, 0, 100, 100});
+  f.post(wide, line(-60, 50, -1, 50), symbol);
+  ASSERT_EQ(f.canvas->calls().size(), 1u);
+  EXPECT_FLOAT_EQ(f.canvas->calls()[0].args[0], 40);
+}
+
+TEST(Item_draw_queue, rebuilds_drawing_form_only_on_symbol_or_rotation_change)
+{
+  Draw_fixture f;
+  auto q = f.queue({0, 0, 100, 100});
+  auto a = std::make_shared<Counting_line>();
+  auto b = std::make_shared<Counting_line>();
+  f.post(q, line(10, 10, 20, 20), a);
+  f.post(q, line(10, 30, 20, 30), a);
+  EXPECT_EQ(a->builds, 1);
+  f.post(q, line(10, 30, 20, 30), a, 45);
+  EXPECT_EQ(a->builds, 2);
+  f.post(q, line(10, 30, 20, 30), b, 45);
+  EXPECT_EQ(b->builds, 1);
+  EXPECT_EQ(f.canvas->calls().size(), 4u);
+
+  // Items outside the clip, without geometry or after a cancel draw nothing.
+  f.canvas->clear_log();
+  f.post(q, line(300, 300, 310, 310), a);
+  f.post(q, nullptr, a);
+  f.drawing->set_canceled(false);
+  f.post(q, line(10, 10, 20, 20), a);
+  EXPECT_TRUE(f.canvas->calls().empty());
+}
+
+TEST(Item_draw_queue, null_symbol_draws_only_when_selected)
+{
+  for (bool selected : {false, true}) {
+    Draw_fixture f;
+    f.helper->m_highlight_color = {0, 255, 0, 255};
+    auto q = f.queue({0, 0, 100, 100});
+    auto symbol = std::make_shared<Counting_line>();
+    symbol->name = Item_draw_queue::null_symbol_name;
+    auto item = q.get_next_available_item();
+    item->geometry = line(10, 10, 20, 20);
+    item->symbol = symbol;
+    item->selected = selected;
+    q.post_item(item);
+    ASSERT_EQ(f.canvas->calls().size(), selected ? 1u : 0u);
+    if (selected) {
+      EXPECT_EQ(f.canvas->calls()[0].paint.getColor(), 0xFF00FF00u);
+    }
+  }
+}
+
+TEST(Item_draw_queue, fill_highlight_follows_the_outline)
+{
+  struct Case {
+    const char* name;
+    float width;
+    std::uint8_t alpha;
+    bool outline;
+    bool expected;
+  } cases[] = {{"no outline", 1, 255, false, true},
+               {"visible outline", 1, 255, true, false},
+               {"zero-width outline", 0, 255, true, true},
+               {"transparent outline", 1, 0, true, true}};
+  for (const Case& c : cases) {
+    Simple_fill_symbol fill;
+    if (c.outline) {
+      auto o = std::make_shared<Simple_line_symbol>();
+      o->set_width_points(c.width);
+      o->set_color({0, 0, 0, c.alpha});
+      fill.set_outline(o);
+    }
+    EXPECT_EQ(Item_draw_queue::fill_highlight(fill), c.expected) << c.name;
+  }
+  EXPECT_FALSE(Item_draw_queue::fill_highlight(Simple_line_symbol()));
+}
+
+} // namespace
