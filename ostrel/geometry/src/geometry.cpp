@@ -2,10 +2,48 @@
 // dropping semantics), written once over the virtual description hooks.
 #include "geometry/geometry.h"
 
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
 Geometry::~Geometry() = default;
+
+std::unique_ptr<Geometry> Geometry::create(Geometry_type type, const Vertex_description* d)
+{
+  Vertex_description_ref default_2d(d == nullptr ? Vertex_description_designer::get_default_description_2D()
+                                                 : nullptr);
+  if (d == nullptr)
+    d = default_2d.get();
+  switch (type) {
+  case enum_point:
+    return std::make_unique<Point>(d);
+  case enum_envelope:
+    return std::make_unique<Envelope>(d);
+  case enum_line:
+    return std::make_unique<Line>(d);
+  case enum_multi_point:
+    return std::make_unique<Multi_point>(d);
+  case enum_polyline:
+    return std::make_unique<Polyline>(d);
+  case enum_polygon:
+    return std::make_unique<Polygon>(d);
+  default:
+    throw_invalid_argument_exception("");
+  }
+}
+
+int Geometry::get_dimension_from_type(int type)
+{
+  static constexpr int dimensions[16] = {0, 0, 1, 1, 1, 2, 0, 1, 2, 2, 0, 0, 0, 0, 0, 0};
+  return dimensions[type & 0xF];
+}
 
 void Geometry::merge_vertex_description_impl_(const Vertex_description* d)
 {

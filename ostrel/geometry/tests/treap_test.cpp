@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <random>
@@ -213,4 +214,16 @@ TEST(Treap, insertion_between_known_neighbours)
   EXPECT_EQ(t.get_duplicate_element(treap), nodes[2]);
   int biggest = t.add_biggest_element(100, treap);
   EXPECT_EQ(t.get_last(treap), biggest);
+}
+
+TEST(Treap, priorities_follow_the_seeded_generator)
+{
+  Treap t;
+  t.set_comparator(std::make_shared<Int_comparator>());
+  std::uint32_t state = 124234251u;
+  for (int i = 0; i < 5; ++i) {
+    int node = t.add_element(i, -1);
+    state = (state * 1103515245u + 12345u) & 0x7FFFFFFFu;
+    EXPECT_EQ(t.get_priority(node), static_cast<int>(state & 0x3FFFFFFFu));
+  }
 }

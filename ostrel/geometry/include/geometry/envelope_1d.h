@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <ostream>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -27,6 +28,7 @@ struct Envelope_1D {
     vmax = std::numeric_limits<double>::quiet_NaN();
   }
   bool is_empty() const { return std::isnan(vmin); }
+  bool is_valid() const { return is_empty() || vmax >= vmin; }
   void set_infinite()
   {
     vmin = -std::numeric_limits<double>::infinity();
@@ -71,6 +73,31 @@ struct Envelope_1D {
     merge(other.vmax);
   }
 
+  // Intervals sharing one end keep that point; disjoint ones become empty.
+  void intersect(const Envelope_1D& other)
+  {
+    if (is_empty() || other.is_empty()) {
+      set_empty();
+      return;
+    }
+    if (other.vmin > vmin)
+      vmin = other.vmin;
+    if (other.vmax < vmax)
+      vmax = other.vmax;
+    if (vmin > vmax)
+      set_empty();
+  }
+  // A negative d wider than half the interval empties it.
+  void inflate(double d)
+  {
+    if (is_empty())
+      return;
+    vmin -= d;
+    vmax += d;
+    if (vmin > vmax)
+      set_empty();
+  }
+
   bool contains(double x) const { return vmin <= x && x <= vmax; }
   double get_width() const { return vmax - vmin; }
   double get_center() const { return 0.5 * (vmin + vmax); }
@@ -100,6 +127,12 @@ struct Envelope_1D {
     return vmin == o.vmin && vmax == o.vmax;
   }
 };
+
+// "[vmin,vmax]" in the stream's own number format.
+inline std::ostream& operator<<(std::ostream& os, const Envelope_1D& e)
+{
+  return os << '[' << e.vmin << ',' << e.vmax << ']';
+}
 
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

@@ -46,6 +46,12 @@ public:
 
   using Semantics = Vertex_description::Semantics;
 
+  // A new empty geometry of the type, with the description (null: x and y
+  // only). Curve types and unknown codes are invalid arguments.
+  static std::unique_ptr<Geometry> create(Geometry_type type, const Vertex_description* d);
+  // 0, 1 or 2 by the kind in the low four bits of the type.
+  static int get_dimension_from_type(int type);
+
   Geometry() = default;
   Geometry(const Geometry&) = default;
   Geometry& operator=(const Geometry&) = default;

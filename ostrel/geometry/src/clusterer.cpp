@@ -1,0 +1,273 @@
+// The hash-grid clustering pass over an edit shape.
+#include "clusterer.h"
+
+#include "edit_shape.h"
+#include "index_hash_table.h"
+#include "index_multi_list.h"
+#include "user_index_guard.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cstdint>
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+int grid_hash(int ix, int iy)
+{
+  std::uint32_t u = (static_cast<std::uint32_t>(ix) + 0x8152A534u) & 0x7FFFFFFFu;
+  std::uint32_t v = (static_cast<std::uint32_t>(iy) + 0x8152A534u) & 0x7FFFFFFFu;
+  return static_cast<int>((v + 0x9E3779B9u + (u << 6) + (u >> 2)) & 0x7FFFFFFFu);
+}
+
+class Cluster_hash_function final : public Index_hash_table::Hash_function {
+public:
+  Cluster_hash_function(const Edit_shape& shape, double tolerance_squared, int hash_index)
+      : m_shape(shape), m_tolerance_squared(tolerance_squared), m_hash_index(hash_index)
+  {
+  }
+  int get_hash(int vertex) const override { return m_shape.get_user_index(vertex, m_hash_index); }
+  bool equal(int a, int b) const override
+  {
+    const Point_2D& pa = m_shape.get_xy(a);
+    const Point_2D& pb = m_shape.get_xy(b);
+    return Clusterer::is_cluster_candidate(pa.x, pa.y, pb.x, pb.y, m_tolerance_squared);
+  }
+  int get_hash(void*) const override { return 0; }
+  bool equal(void*, int) const override { return false; }
+
+private:
+  const Edit_shape& m_shape;
+  double m_tolerance_squared;
+  int m_hash_index;
+};
+
+class Cluster_run {
+public:
+  Cluster_run(Edit_shape& shape, double tolerance)
+      : m_shape(shape), m_hash_index(shape), m_cluster_index(shape), m_tolerance_squared(tolerance * tolerance)
+  {
+    Envelope_2D env = shape.get_envelope_2D();
+    m_origin = Point_2D(env.xmin, env.ymin);
+    double cell = 2.0 * tolerance;
+    // Cell indices must fit an int across the whole envelope.
+    cell = std::max(cell, std::max(env.get_width(), env.get_height()) / 2147483646.0);
+    m_inverse_cell = 1.0 / cell;
+  }
+
+  bool run()
+  {
+    const int n = m_shape.get_total_point_count();
+    m_lists.reserve_lists(n / 3 + 1);
+    m_lists.reserve_nodes(n / 3 + 1);
+    auto hash = std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
+    Index_hash_table table(std::max(1, (4 * n) / 3), hash);
+    table.reserve_elements(n);
+    m_table = &table;
+
+    auto it = m_shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next()) {
+      int h = hash_of_vertex_(v);
+      m_shape.set_user_index(v, m_hash_index.get(), h);
+      table.add_element(v, h);
+    }
+
+    bool moved = false;
+    auto it2 = m_shape.query_vertex_iterator();
+    for (int v = it2.next(); v != -1; v = it2.next()) {
+      if (m_shape.get_user_index(v, m_cluster_index.get()) == merged_marker_())
+        continue;
+      table.delete_element(v, m_shape.get_user_index(v, m_hash_index.get()));
+      for (;;) {
+        collect_candidates_(v);
+        if (m_candidates.empty())
+          break;
+        bool pass = false;
+        for (std::size_t i = 0; i < m_candidates.size(); ++i) {
+          int node = m_candidates[i];
+          int other = table.get_element(node);
+          table.delete_node(node);
+          pass |= merge_clusters_(v, other, i + 1 == m_candidates.size());
+        }
+        moved |= pass;
+        if (!pass)
+          break;
+      }
+    }
+    if (moved)
+      apply_cluster_positions_();
+    m_table = nullptr;
+    return moved;
+  }
+
+private:
+  static int merged_marker_() { return Strided_index_type_collection::impossible_index_2(); }
+
+  int hash_of_vertex_(int v) const
+  {
+    const Point_2D& p = m_shape.get_xy(v);
+    int ix = static_cast<int>(0.5 + m_inverse_cell * (p.x - m_origin.x));
+    int iy = static_cast<int>(0.5 + m_inverse_cell * (p.y - m_origin.y));
+    return grid_hash(ix, iy);
+  }
+
+  void collect_candidates_(int v)
+  {
+    m_candidates.clear();
+    const Point_2D& p = m_shape.get_xy(v);
+    int cx = static_cast<int>(m_inverse_cell * (p.x - m_origin.x));
+    int cy = static_cast<int>(m_inverse_cell * (p.y - m_origin.y));
+    int firsts[4];
+    int hashes[4];
+    int count = 0;
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) {
+        int h = grid_hash(cx + j, cy + k);
+        int first = m_table->get_first_in_bucket(h);
+        if (first != -1) {
+          firsts[count] = first;
+          hashes[count++] = h;
+        }
+      }
+    // Two cells in one bucket: walk that bucket once, without a hash filter.
+    for (int i = count - 1; i > 0; --i)
+      for (int j = 0; j < i; ++j)
+        if (firsts[i] == firsts[j]) {
+          hashes[j] = -1;
+          firsts[i] = firsts[count - 1];
+          hashes[i] = hashes[count - 1];
+          --count;
+          break;
+        }
+    for (int i = 0; i < count; ++i)
+      for (int node = firsts[i]; node != -1; node = m_table->get_next_in_bucket(node)) {
+        int d = m_table->get_element(node);
+        if (d == v || (hashes[i] != -1 && hashes[i] != m_shape.get_user_index(d, m_hash_index.get())))
+          continue;
+        const Point_2D& q = m_shape.get_xy(d);
+        if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, m_tolerance_squared))
+          m_candidates.push_back(node);
+      }
+  }
+
+  bool merge_clusters_(int a, int b, bool last)
+  {
+    int list_a = m_shape.get_user_index(a, m_cluster_index.get());
+    if (list_a == -1) {
+      list_a = m_lists.create_list();
+      m_lists.add_element(list_a, a);
+      m_shape.set_user_index(a, m_cluster_index.get(), list_a);
+    }
+    int list_b = m_shape.get_user_index(b, m_cluster_index.get());
+    if (list_b == -1)
+      m_lists.add_element(list_a, b);
+    else
+      m_lists.concatenate_lists(list_a, list_b);
+    m_shape.set_user_index(b, m_cluster_index.get(), merged_marker_());
+    bool moved = merge_vertices_(a, b);
+    if (last)
+      m_shape.set_user_index(a, m_hash_index.get(), hash_of_vertex_(a));
+    return moved;
+  }
+
+  bool merge_vertices_(int a, int b)
+  {
+    double wa = m_shape.get_weight(a);
+    double wb = m_shape.get_weight(b);
+    double w = wa + wb;
+    Point_2D pa = m_shape.get_xy(a);
+    const Point_2D& pb = m_shape.get_xy(b);
+    bool moved = false;
+    if (pa.x != pb.x) {
+      pa.x = (wb * pb.x + wa * pa.x) / w;
+      moved = true;
+    }
+    if (pa.y != pb.y) {
+      pa.y = (wb * pb.y + wa * pa.y) / w;
+      moved = true;
+    }
+    if (moved)
+      m_shape.set_xy(a, pa);
+    m_shape.set_weight(a, w);
+    return moved;
+  }
+
+  void apply_cluster_positions_()
+  {
+    for (int list = m_lists.get_first_list(); list != -1; list = m_lists.get_next_list(list)) {
+      int node = m_lists.get_first(list);
+      Point_2D head = m_shape.get_xy(m_lists.get_element(node));
+      for (node = m_lists.get_next(node); node != -1; node = m_lists.get_next(node)) {
+        int v = m_lists.get_element(node);
+        if (m_shape.get_xy(v) != head)
+          m_shape.set_xy(v, head);
+      }
+    }
+  }
+
+  Edit_shape& m_shape;
+  Vertex_user_index_guard m_hash_index;
+  Vertex_user_index_guard m_cluster_index;
+  Index_multi_list m_lists;
+  Index_hash_table* m_table = nullptr;
+  std::vector<int> m_candidates;
+  Point_2D m_origin;
+  double m_inverse_cell = 0;
+  double m_tolerance_squared;
+};
+
+}  // namespace
+
+bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance)
+{
+  if (shape.get_total_point_count() == 0)
+    return false;
+  Cluster_run run(shape, tolerance);
+  return run.run();
+}
+
+bool Clusterer::merge_vertices_2D(const Point_2D& p1, const Point_2D& p2, double weight_1, int rank_1,
+                                  double weight_2, int rank_2, Point_2D& out, double& out_weight, int& out_rank)
+{
+  bool differ = p1.x != p2.x || p1.y != p2.y;
+  if (rank_1 != rank_2) {
+    bool first = rank_1 > rank_2;
+    out = first ? p1 : p2;
+    out_weight = first ? weight_1 : weight_2;
+    out_rank = first ? rank_1 : rank_2;
+    return differ;
+  }
+  double w = weight_1 + weight_2;
+  out.x = p1.x != p2.x ? (weight_2 * p2.x + weight_1 * p1.x) / w : p1.x;
+  out.y = p1.y != p2.y ? (weight_2 * p2.y + weight_1 * p1.y) / w : p1.y;
+  out_weight = w;
+  out_rank = rank_1;
+  return differ;
+}
+
+bool Clusterer::merge_vertices(const Point& p1, const Point& p2, double weight_1, int rank_1, double weight_2,
+                               int rank_2, Point& out, double& out_weight, int& out_rank)
+{
+  bool equal = p1.equals(p2);
+  if (rank_1 > rank_2) {
+    out = p1;
+    out_weight = weight_1;
+    out_rank = rank_1;
+  } else if (rank_1 < rank_2) {
+    out = p2;
+    out_weight = weight_2;
+    out_rank = rank_2;
+  } else {
+    Point_2D xy;
+    merge_vertices_2D(p1.get_xy(), p2.get_xy(), weight_1, rank_1, weight_2, rank_2, xy, out_weight, out_rank);
+    out = p1;
+    out.set_xy(xy);
+  }
+  return equal;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
