@@ -33,6 +33,16 @@ public:
   static int is_simple_as_feature(const Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr, bool force,
                                   Non_simple_result* result, Progress_tracker* tracker);
 
+  // Simplify under the feature rules: the input itself when nothing needs to
+  // be done, else a new geometry marked strongly simple. force ignores the
+  // cached verdict.
+  static std::shared_ptr<Geometry> SimplifyAsFeature(const std::shared_ptr<Geometry>& geometry,
+                                                     const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                                     Progress_tracker* tracker);
+  static std::shared_ptr<Geometry> simplify_OGC(const std::shared_ptr<Geometry>& geometry,
+                                                const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                                Progress_tracker* tracker);
+
 private:
   enum class Rules { planar, ogc, feature };
 
@@ -45,6 +55,15 @@ private:
   int _IsSimplePlanarImpl();
   int _MultiPointIsSimpleAsFeature();
   int _PolylineIsSimpleAsFeature();
+
+  std::shared_ptr<Geometry> _MultiPointSimplifyAsFeature();
+  std::shared_ptr<Geometry> _PolylineSimplifyAsFeature();
+  std::shared_ptr<Geometry> _SimplifyPlanar();
+  // The early answers both rule sets share: empty, point, envelope, segment;
+  // null when the geometry needs the rule set's own work.
+  static std::shared_ptr<Geometry> simplify_trivial_(const std::shared_ptr<Geometry>& geometry,
+                                                     const std::shared_ptr<Spatial_reference>& sr, bool force,
+                                                     Progress_tracker* tracker, bool ogc);
 
   bool _CheckStructure();
   bool _CheckDegenerateSegments(bool test_z);

@@ -7,6 +7,7 @@
 #include "geometry/operators/operator_geojson.h"
 #include "geometry/operators/operator_import_from_json.h"
 #include "geometry/operators/operator_interfaces.h"
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
 #include "../thrown_message.h"
