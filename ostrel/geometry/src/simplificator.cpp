@@ -179,6 +179,16 @@ void Simplificator::remove_vertex_(int vertex)
   shape_.remove_vertex(vertex, false);
 }
 
+Simplificator::Bunch_edge Simplificator::edge_at_(int position) const
+{
+  Bunch_edge e;
+  e.far = far_[static_cast<std::size_t>(order_[static_cast<std::size_t>(position)])];
+  e.centre = centre_of_(e.far);
+  e.leaves = get_direction_(e.centre, e.far);
+  e.other = e.leaves ? shape_.get_prev_vertex(e.centre) : shape_.get_next_vertex(e.centre);
+  return e;
+}
+
 int Simplificator::centre_of_(int far_vertex) const
 {
   int next = shape_.get_next_vertex(far_vertex);
@@ -256,23 +266,15 @@ bool Simplificator::process_cross_overs_()
         return static_cast<int>(k);
     return -1;
   };
-  auto describe = [this](int far, int& a, bool& d, int& c) {
-    a = centre_of_(far);
-    d = get_direction_(a, far);
-    c = d ? shape_.get_prev_vertex(a) : shape_.get_next_vertex(a);
-  };
+
 
   for (bool again = true; again;) {
     again = false;
     int i = first_valid();
     int j = get_next_edge_index_(i);
     for (std::size_t steps = 0; steps < order_.size() && i != -1 && j != -1 && i != j; ++steps) {
-      int b1 = far_[static_cast<std::size_t>(edge_at(i))];
-      int b2 = far_[static_cast<std::size_t>(edge_at(j))];
-      int a1, a2, c1, c2;
-      bool d1, d2;
-      describe(b1, a1, d1, c1);
-      describe(b2, a2, d2, c2);
+      const auto [a1, b1, c1, d1] = edge_at_(i);
+      const auto [a2, b2, c2, d2] = edge_at_(j);
       bool step_changed = false;
       for (int v : {a1, a2, b1, b2, c1, c2}) {
         if (remove_spike_(v)) {
@@ -300,12 +302,8 @@ bool Simplificator::process_cross_overs_()
   int i = first_valid();
   int j = get_next_edge_index_(i);
   for (std::size_t steps = 0; steps < order_.size() && i != -1 && j != -1 && i != j; ++steps) {
-    int b1 = far_[static_cast<std::size_t>(edge_at(i))];
-    int b2 = far_[static_cast<std::size_t>(edge_at(j))];
-    int a1, a2, c1, c2;
-    bool d1, d2;
-    describe(b1, a1, d1, c1);
-    describe(b2, a2, d2, c2);
+    const auto [a1, b1, c1, d1] = edge_at_(i);
+    const auto [a2, b2, c2, d2] = edge_at_(j);
     int r = detect_and_resolve_cross_over_(d1, d2, b1, a1, c1, b2, a2, c2);
     if (r == 1) {
       changed = true;

@@ -36,6 +36,16 @@ private:
   void remove_angle_sort_info_(int far_vertex);
   void before_remove_vertex_(int vertex);
   void remove_vertex_(int vertex);
+  // An edge at the bunch point as the cross-over steps see it: its centre
+  // vertex, far vertex, the centre's other neighbour, and whether the edge
+  // leaves the centre.
+  struct Bunch_edge {
+    int centre;
+    int far;
+    int other;
+    bool leaves;
+  };
+  Bunch_edge edge_at_(int position) const;
   // The neighbour of a far vertex that lies at the bunch point.
   int centre_of_(int far_vertex) const;
   // Relinking vertices (next(x) = y, prev(y) = x); the edit shape has no
