@@ -9,6 +9,7 @@
 #include "operator_import_from_json_local.h"
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
+#include "operator_simplify_local.h"
 #include "operator_wkb_local.h"
 #include "operator_wkt_local.h"
 #include "operator_vm_shape_local.h"
@@ -51,6 +52,8 @@ const Registration registrations[] = {
     {Operator::Type_export_to_wexo_shape, &create<Operator_export_to_wexo_shape_local>},
     {Operator::Type_import_from_vm_shape, &create<Operator_import_from_vm_shape_local>},
     {Operator::Type_export_to_vm_shape, &create<Operator_export_to_vm_shape_local>},
+    {Operator::Type_simplify, &create<Operator_simplify_local>},
+    {Operator::Type_simplify_OGC, &create<Operator_simplify_OGC_local>},
 };
 
 }  // namespace

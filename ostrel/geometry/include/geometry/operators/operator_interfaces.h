@@ -133,16 +133,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_simplify : public Operator_with_accessors<Operator_simplify, Operator::Type_simplify> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_simplify_OGC : public Operator_with_accessors<Operator_simplify_OGC, Operator::Type_simplify_OGC> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_offset : public Operator_with_accessors<Operator_offset, Operator::Type_offset> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;

@@ -1,0 +1,376 @@
+// The bunch-by-bunch pass loop of the simplificator. Only points where
+// vertices coincide are examined, found from one y-sorted list per pass.
+#include "simplificator.h"
+
+#include "ring_orientation_fixer.h"
+
+#include "geometry/geometry_exception.h"
+#include "geometry/point_2d.h"
+
+#include <algorithm>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+Simplificator::Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency)
+    : shape_(shape), geometry_(geometry), fix_self_tangency_(fix_self_tangency)
+{
+}
+
+bool Simplificator::execute(Edit_shape& shape, int geometry, int, bool fix_self_tangency)
+{
+  Simplificator simplificator(shape, geometry, fix_self_tangency);
+  return simplificator.simplify_();
+}
+
+void Simplificator::link_(int, int)
+{
+  throw_not_implemented_exception("Edit_shape: relinking vertices");
+}
+
+bool Simplificator::simplify_()
+{
+  Dynamic_array<int, 10> vertices;
+  for (int p = shape_.get_first_path(geometry_); p != -1; p = shape_.get_next_path(p)) {
+    int v = shape_.get_first_vertex(p);
+    for (int i = 0, n = shape_.get_path_size(p); i < n; ++i, v = shape_.get_next_vertex(v))
+      vertices.add(v);
+  }
+  shape_.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+  node_index_ = shape_.create_user_index();
+  angle_index_ = shape_.create_user_index();
+  list_ = sorted_.create_list(0);
+  for (int i = 0; i < vertices.size(); ++i)
+    shape_.set_user_index(vertices[i], node_index_, sorted_.add_element(list_, vertices[i]));
+
+  bool changed = cleanup_spikes_();
+  for (int pass = 0;; ++pass) {
+    bool pass_changed = false;
+    for (int node = sorted_.get_first(list_); node != -1;) {
+      bunch_first_ = node;
+      bunch_point_ = shape_.get_xy(sorted_.get_data(node));
+      int count = 0;
+      int end = node;
+      while (end != -1 && shape_.get_xy(sorted_.get_data(end)) == bunch_point_) {
+        end = sorted_.get_next(end);
+        ++count;
+      }
+      bunch_end_ = end;
+      if (count > 1 && process_bunch_())
+        pass_changed = true;
+      // Processing may have removed vertices; the end node stays valid.
+      node = bunch_end_;
+    }
+    if (pass > 10)
+      throw_internal_error_exception("");
+    if (pass_changed)
+      fix_orphan_vertices_();
+    changed = changed || pass_changed;
+    if (cleanup_spikes_()) {
+      changed = true;
+      continue;
+    }
+    if (!pass_changed)
+      break;
+  }
+
+  shape_.remove_user_index(node_index_);
+  shape_.remove_user_index(angle_index_);
+  bool fixed = Ring_orientation_fixer::execute(shape_, geometry_, &sorted_, fix_self_tangency_);
+  return changed || fixed;
+}
+
+bool Simplificator::process_bunch_()
+{
+  bool changed = false;
+  for (;;) {
+    far_.clear();
+    centre_.clear();
+    order_.clear();
+    for (int node = bunch_first_; node != bunch_end_; node = sorted_.get_next(node)) {
+      int v = sorted_.get_data(node);
+      for (int far : {shape_.get_prev_vertex(v), shape_.get_next_vertex(v)}) {
+        if (shape_.get_user_index(far, angle_index_) == collecting_marker)
+          continue;
+        shape_.set_user_index(far, angle_index_, collecting_marker);
+        order_.push_back(static_cast<int>(far_.size()));
+        far_.push_back(far);
+        centre_.push_back(v);
+      }
+    }
+    if (far_.size() < 2) {
+      for (int far : far_)
+        shape_.set_user_index(far, angle_index_, -1);
+      return changed;
+    }
+    std::sort(order_.begin(), order_.end(), [this](int a, int b) { return compare_angles_(a, b) < 0; });
+    for (std::size_t i = 0; i < order_.size(); ++i)
+      shape_.set_user_index(far_[static_cast<std::size_t>(order_[i])], angle_index_, static_cast<int>(i));
+    bool crossed = process_cross_overs_();
+    for (int e : order_)
+      if (e != -1)
+        shape_.set_user_index(far_[static_cast<std::size_t>(e)], angle_index_, -1);
+    if (!crossed)
+      return changed;
+    changed = true;
+  }
+}
+
+int Simplificator::compare_angles_(int edge1, int edge2) const
+{
+  const Point_2D& f1 = shape_.get_xy(far_[static_cast<std::size_t>(edge1)]);
+  const Point_2D& f2 = shape_.get_xy(far_[static_cast<std::size_t>(edge2)]);
+  if (f1 == f2)
+    return 0;
+  const Point_2D& c1 = shape_.get_xy(centre_[static_cast<std::size_t>(edge1)]);
+  const Point_2D& c2 = shape_.get_xy(centre_[static_cast<std::size_t>(edge2)]);
+  return Point_2D::compare_vectors(Point_2D(f1.x - c1.x, f1.y - c1.y), Point_2D(f2.x - c2.x, f2.y - c2.y));
+}
+
+int Simplificator::get_next_edge_index_(int i) const
+{
+  const int n = static_cast<int>(order_.size());
+  if (i == -1 || n < 2)
+    return -1;
+  for (int k = 1; k < n; ++k) {
+    int j = (i + k) % n;
+    if (order_[static_cast<std::size_t>(j)] != -1)
+      return j;
+  }
+  return -1;
+}
+
+int Simplificator::get_prev_edge_index_(int i) const
+{
+  const int n = static_cast<int>(order_.size());
+  if (i == -1 || n < 2)
+    return -1;
+  for (int k = 1; k < n; ++k) {
+    int j = (i - k + n) % n;
+    if (order_[static_cast<std::size_t>(j)] != -1)
+      return j;
+  }
+  return -1;
+}
+
+void Simplificator::remove_angle_sort_info_(int far_vertex)
+{
+  int position = shape_.get_user_index(far_vertex, angle_index_);
+  if (position < 0 || position == collecting_marker)
+    return;
+  order_[static_cast<std::size_t>(position)] = -1;
+  shape_.set_user_index(far_vertex, angle_index_, -1);
+}
+
+void Simplificator::before_remove_vertex_(int vertex)
+{
+  int node = shape_.get_user_index(vertex, node_index_);
+  if (node == bunch_end_)
+    bunch_end_ = sorted_.get_next(node);
+  if (node == bunch_first_)
+    bunch_first_ = sorted_.get_next(node);
+  sorted_.delete_element(list_, node);
+  remove_angle_sort_info_(vertex);
+}
+
+void Simplificator::remove_vertex_(int vertex)
+{
+  before_remove_vertex_(vertex);
+  shape_.remove_vertex(vertex, false);
+}
+
+Simplificator::Bunch_edge Simplificator::edge_at_(int position) const
+{
+  Bunch_edge e;
+  e.far = far_[static_cast<std::size_t>(order_[static_cast<std::size_t>(position)])];
+  e.centre = centre_of_(e.far);
+  e.leaves = get_direction_(e.centre, e.far);
+  e.other = e.leaves ? shape_.get_prev_vertex(e.centre) : shape_.get_next_vertex(e.centre);
+  return e;
+}
+
+int Simplificator::centre_of_(int far_vertex) const
+{
+  int next = shape_.get_next_vertex(far_vertex);
+  return shape_.is_equal_xy(next, bunch_point_) ? next : shape_.get_prev_vertex(far_vertex);
+}
+
+bool Simplificator::remove_spike_(int vertex)
+{
+  bool removed = false;
+  int v = vertex;
+  for (;;) {
+    int prev = shape_.get_prev_vertex(v);
+    int next = shape_.get_next_vertex(v);
+    if (next == v) {
+      // A path of one vertex.
+      remove_vertex_(v);
+      return true;
+    }
+    if (!shape_.is_equal_xy(prev, next))
+      return removed;
+    // The path goes out to v and comes straight back.
+    remove_angle_sort_info_(prev);
+    remove_angle_sort_info_(next);
+    remove_vertex_(v);
+    removed = true;
+    if (prev == next)
+      return true;
+    shape_.transfer_all_data_to_the_vertex(next, prev);
+    remove_vertex_(next);
+    v = prev;
+  }
+}
+
+bool Simplificator::cleanup_spikes_()
+{
+  bool removed = false;
+  for (int p = shape_.get_first_path(geometry_); p != -1;) {
+    int v = shape_.get_first_vertex(p);
+    for (int steps = shape_.get_path_size(p); steps > 0 && shape_.get_path_size(p) > 1; --steps) {
+      int prev = shape_.get_prev_vertex(v);
+      int next = shape_.get_next_vertex(v);
+      if (shape_.is_equal_xy(prev, next)) {
+        remove_vertex_(v);
+        if (next != prev)
+          remove_vertex_(next);
+        else
+          prev = shape_.get_first_vertex(p);
+        removed = true;
+        v = prev;
+        if (v == -1)
+          break;
+      } else {
+        v = next;
+      }
+    }
+    if (shape_.get_path_size(p) < 2) {
+      for (int u = shape_.get_first_vertex(p); u != -1 && shape_.get_path_size(p) > 0;)
+        u = (before_remove_vertex_(u), shape_.remove_vertex(u, false));
+      p = shape_.remove_path(p);
+      removed = true;
+    } else {
+      p = shape_.get_next_path(p);
+    }
+  }
+  return removed;
+}
+
+bool Simplificator::process_cross_overs_()
+{
+  bool changed = false;
+  auto edge_at = [this](int i) { return order_[static_cast<std::size_t>(i)]; };
+  auto first_valid = [this]() {
+    for (std::size_t k = 0; k < order_.size(); ++k)
+      if (order_[k] != -1)
+        return static_cast<int>(k);
+    return -1;
+  };
+
+
+  for (bool again = true; again;) {
+    again = false;
+    int i = first_valid();
+    int j = get_next_edge_index_(i);
+    for (std::size_t steps = 0; steps < order_.size() && i != -1 && j != -1 && i != j; ++steps) {
+      const auto [a1, b1, c1, d1] = edge_at_(i);
+      const auto [a2, b2, c2, d2] = edge_at_(j);
+      bool step_changed = false;
+      for (int v : {a1, a2, b1, b2, c1, c2}) {
+        if (remove_spike_(v)) {
+          step_changed = true;
+          break;
+        }
+      }
+      if (!step_changed && shape_.is_equal_xy(b1, b2))
+        step_changed = resolve_overlap_(d1, d2, a1, b1, a2, b2);
+      else if (!step_changed && shape_.is_equal_xy(c1, c2))
+        step_changed = resolve_overlap_(!d1, !d2, a1, c1, a2, c2);
+      if (step_changed) {
+        changed = true;
+        again = true;
+      }
+      i = get_next_edge_index_(i);
+      j = get_next_edge_index_(i);
+      if (i == -1 || edge_at(i) == -1)
+        break;
+    }
+  }
+  if (changed)
+    return true;
+
+  int i = first_valid();
+  int j = get_next_edge_index_(i);
+  for (std::size_t steps = 0; steps < order_.size() && i != -1 && j != -1 && i != j; ++steps) {
+    const auto [a1, b1, c1, d1] = edge_at_(i);
+    const auto [a2, b2, c2, d2] = edge_at_(j);
+    int r = detect_and_resolve_cross_over_(d1, d2, b1, a1, c1, b2, a2, c2);
+    if (r == 1) {
+      changed = true;
+      j = get_next_edge_index_(i);
+      continue;
+    }
+    if (r != 0)
+      i = get_prev_edge_index_(i);
+    i = get_next_edge_index_(i);
+    j = get_next_edge_index_(i);
+  }
+  return changed;
+}
+
+int Simplificator::detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int a1, int c1, int b2, int a2, int c2)
+{
+  if (a1 == a2) {
+    // Consecutive segments of one path.
+    remove_angle_sort_info_(b1);
+    remove_angle_sort_info_(b2);
+    return -1;
+  }
+  struct Tagged {
+    int position;
+    int tag;
+  };
+  Tagged t[4] = {{shape_.get_user_index(b1, angle_index_), 0},
+                 {shape_.get_user_index(c1, angle_index_), 0},
+                 {shape_.get_user_index(b2, angle_index_), 1},
+                 {shape_.get_user_index(c2, angle_index_), 1}};
+  for (const Tagged& x : t)
+    if (x.position < 0)
+      return 0;
+  std::sort(std::begin(t), std::end(t), [](const Tagged& a, const Tagged& b) { return a.position < b.position; });
+  bool alternating = t[0].tag != t[1].tag && t[1].tag != t[2].tag && t[2].tag != t[3].tag;
+  if (!alternating)
+    return 0;
+  // The two paths cross here; each is turned back into its own side.
+  if (d1 && d2) {
+    link_(c2, a1);
+    link_(c1, a2);
+  } else if (!d1 && !d2) {
+    link_(a1, c2);
+    link_(a2, c1);
+  } else if (d1) {
+    link_(b2, a1);
+    link_(c1, a2);
+  } else {
+    link_(a1, b2);
+    link_(a2, c1);
+  }
+  return 1;
+}
+
+bool Simplificator::resolve_overlap_(bool d1, bool, int a1, int b1, int a2, int)
+{
+  // Coincident segments cancel; joining what remains needs relinking.
+  link_(d1 ? a1 : a2, d1 ? a2 : a1);
+  (void)b1;
+  return true;
+}
+
+void Simplificator::fix_orphan_vertices_()
+{
+  // Only relinking leaves paths whose records disagree with their cycles,
+  // and relinking is not available yet; spike removal keeps records right.
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

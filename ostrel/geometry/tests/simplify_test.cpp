@@ -1,0 +1,216 @@
+// Simplify under the feature and OGC rules, and the simplify operators with
+// their cursors: what comes back as the input itself, what is rebuilt, and
+// what the rebuilt geometry looks like.
+#include "internal_utils.h"
+#include "operator_simplify_local_helper.h"
+
+#include "common/exception.h"
+#include "geometry/envelope.h"
+#include "geometry/geometry_cursor.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_simplify.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+using Helper = OperatorSimplifyLocalHelper;
+using Path = std::vector<Point_2D>;
+
+namespace {
+
+template <class T>
+std::shared_ptr<T> make(const std::vector<Path>& paths)
+{
+  auto g = std::make_shared<T>();
+  for (const Path& p : paths)
+    g->add_path(p.data(), static_cast<int>(p.size()), true);
+  return g;
+}
+
+Path path_of(const Multi_path& mp, int path)
+{
+  Path out;
+  for (int i = mp.get_path_start(path); i < mp.get_path_end(path); ++i)
+    out.push_back(mp.get_xy(i));
+  return out;
+}
+
+std::shared_ptr<Geometry> simplify(const std::shared_ptr<Geometry>& g, bool force = false)
+{
+  return Helper::SimplifyAsFeature(g, nullptr, force, nullptr);
+}
+
+double conservative_tolerance(const Geometry& g)
+{
+  return Internal_utils::calculate_tolerance_from_geometry(nullptr, g, true);
+}
+
+const Path square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+
+}  // namespace
+
+TEST(Simplify, inputs_that_come_back_as_they_are)
+{
+  std::vector<std::shared_ptr<Geometry>> unchanged = {
+      std::make_shared<Polygon>(), std::make_shared<Point>(1, 2), std::make_shared<Envelope>(0, 0, 10, 5)};
+  for (const auto& g : unchanged) {
+    EXPECT_EQ(simplify(g), g);
+    EXPECT_EQ(Helper::simplify_OGC(g, nullptr, false, nullptr), g);
+  }
+  auto flat = std::make_shared<Envelope>(0, 0, 10, 0);
+  auto out = simplify(flat);
+  EXPECT_NE(out, flat);
+  EXPECT_TRUE(out->is_empty());
+  EXPECT_EQ(out->get_geometry_type(), Geometry::enum_envelope);
+}
+
+TEST(Simplify, a_line_becomes_a_polyline)
+{
+  auto out = simplify(std::make_shared<Line>(0, 0, 10, 0));
+  ASSERT_EQ(out->get_geometry_type(), Geometry::enum_polyline);
+  EXPECT_EQ(path_of(static_cast<Polyline&>(*out), 0), (Path{{0, 0}, {10, 0}}));
+  auto tiny = simplify(std::make_shared<Line>(0, 0, 1e-300, 0));
+  EXPECT_EQ(tiny->get_geometry_type(), Geometry::enum_polyline);
+  EXPECT_TRUE(tiny->is_empty());
+}
+
+TEST(Simplify, multipoints_lose_exact_duplicates_only)
+{
+  auto mp = std::make_shared<Multi_point>();
+  mp->add(0, 0);
+  mp->add(1, 1);
+  mp->add(0, 0);
+  mp->add(2, 2);
+  auto out = std::static_pointer_cast<Multi_point>(simplify(mp));
+  ASSERT_EQ(out->get_point_count(), 3);
+  EXPECT_EQ(out->get_xy(0), Point_2D(0, 0));
+  EXPECT_EQ(out->get_xy(1), Point_2D(1, 1));
+  EXPECT_EQ(out->get_xy(2), Point_2D(2, 2));
+  // The result is known simple: the feature test answers from the cache.
+  Non_simple_result r;
+  EXPECT_EQ(Helper::is_simple_as_feature(*out, nullptr, false, &r, nullptr), 2);
+
+  auto stacked = std::make_shared<Multi_point>();
+  stacked->add(0, 0, 1);
+  stacked->add(0, 0, 2);
+  EXPECT_EQ(static_cast<Multi_point&>(*simplify(stacked)).get_point_count(), 2);
+}
+
+TEST(Simplify, polyline_paths_drop_vertices_within_the_tolerance)
+{
+  // Every input also holds this path, so that all share one envelope and
+  // so one tolerance.
+  const Path top = {{0, 10}, {10, 10}};
+  auto probe = make<Polyline>({top, {{0, 0}, {10, 0}}});
+  const double ct = conservative_tolerance(*probe);
+  struct Case {
+    const char* name;
+    std::vector<Path> input;
+    std::vector<Path> output;
+  };
+  const std::vector<Case> cases = {
+      {"short first segment", {{{0, 0}, {0.5 * ct, 0}, {10, 0}}}, {{{0, 0}, {10, 0}}}},
+      {"short last segment", {{{0, 0}, {5, 5}, {10, 0}, {10, 0.5 * ct}}}, {{{0, 0}, {5, 5}, {10, 0}}}},
+      {"nothing to drop", {{{0, 0}, {5, 5}, {10, 0}, {10, 10}}}, {{{0, 0}, {5, 5}, {10, 0}, {10, 10}}}},
+      {"a collapsing path disappears",
+       {{{0, 0}, {10, 0}}, {{5, 5}, {5 + 0.3 * ct, 5}, {5, 5 + 0.3 * ct}}},
+       {{{0, 0}, {10, 0}}}},
+      {"a path of one point disappears", {{{5, 5}}, {{0, 0}, {10, 0}}}, {{{0, 0}, {10, 0}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Path> paths = {top};
+    paths.insert(paths.end(), c.input.begin(), c.input.end());
+    auto input = make<Polyline>(paths);
+    ASSERT_EQ(conservative_tolerance(*input), ct);
+    auto out = std::static_pointer_cast<Polyline>(simplify(input));
+    std::vector<Path> got;
+    ASSERT_GE(out->get_path_count(), 1);
+    EXPECT_EQ(path_of(*out, 0), top);
+    for (int p = 1; p < out->get_path_count(); ++p)
+      got.push_back(path_of(*out, p));
+    EXPECT_EQ(got, c.output);
+  }
+
+  Polyline ring;
+  ring.start_path(0, 0);
+  ring.line_to(0, 10);
+  ring.line_to(10, 10);
+  ring.close_path_with_line();
+  auto closed = std::static_pointer_cast<Polyline>(simplify(std::make_shared<Polyline>(ring)));
+  ASSERT_EQ(closed->get_path_count(), 1);
+  EXPECT_TRUE(closed->is_closed_path(0));
+  EXPECT_EQ(path_of(*closed, 0), (Path{{0, 0}, {0, 10}, {10, 10}}));
+}
+
+TEST(Simplify, polygons_are_rebuilt_with_the_alternate_rule)
+{
+  auto spiked = make<Polygon>({{{0, 0}, {0, 10}, {5, 10}, {5, 15}, {5, 10}, {10, 10}, {10, 0}}});
+  auto out = std::static_pointer_cast<Polygon>(simplify(spiked));
+  ASSERT_NE(out, spiked);
+  EXPECT_EQ(out->get_fill_rule(), enum_fill_rule_odd_even);
+  EXPECT_DOUBLE_EQ(out->calculate_area_2D(), 100.0);
+  EXPECT_EQ(out->get_point_count(), 5);
+  EXPECT_EQ(Helper::is_simple_as_feature(*out, nullptr, false, nullptr, nullptr), 2);
+
+  // Known strongly simple: a winding polygon comes back as an alternate copy.
+  auto winding = make<Polygon>({square});
+  winding->set_fill_rule(enum_fill_rule_winding);
+  ASSERT_EQ(Helper::is_simple_as_feature(*winding, nullptr, false, nullptr, nullptr), 2);
+  auto copy = std::static_pointer_cast<Polygon>(simplify(winding));
+  ASSERT_NE(copy, winding);
+  EXPECT_EQ(copy->get_fill_rule(), enum_fill_rule_odd_even);
+  EXPECT_EQ(winding->get_fill_rule(), enum_fill_rule_winding);
+  EXPECT_DOUBLE_EQ(copy->calculate_area_2D(), 100.0);
+
+  // Forced, the cache is ignored; an alternate polygon is rebuilt.
+  auto plain = make<Polygon>({square});
+  ASSERT_EQ(Helper::is_simple_as_feature(*plain, nullptr, false, nullptr, nullptr), 2);
+  EXPECT_EQ(simplify(plain), plain);
+  EXPECT_NE(simplify(plain, true), plain);
+}
+
+TEST(Simplify, operators_and_cursors)
+{
+  auto simplify_op = Operator_simplify::local();
+  auto ogc_op = Operator_simplify_OGC::local();
+  EXPECT_EQ(simplify_op->get_operator_type(), Operator::Type_simplify);
+  EXPECT_EQ(ogc_op->get_operator_type(), Operator::Type_simplify_OGC);
+
+  auto empty = std::make_shared<Polyline>();
+  EXPECT_EQ(simplify_op->execute(empty, nullptr, false, nullptr), empty);
+  EXPECT_EQ(ogc_op->execute(empty, nullptr, false, nullptr), empty);
+
+  // Weakly simple counts as simple; not simple does not.
+  Non_simple_result r;
+  EXPECT_TRUE(simplify_op->is_simple_as_feature(*make<Polygon>({{{2, 2}, {8, 2}, {8, 8}, {2, 8}}, square}), nullptr,
+                                                false, &r, nullptr));
+  EXPECT_EQ(r.m_reason, 7);
+  EXPECT_FALSE(simplify_op->is_simple_as_feature(*make<Polygon>({{{0, 0}, {10, 0}, {10, 10}}}), nullptr, nullptr));
+  EXPECT_FALSE(ogc_op->is_simple(*make<Polygon>({{{2, 2}, {8, 2}, {8, 8}, {2, 8}}, square}), nullptr, false, &r,
+                                 nullptr));
+
+  std::vector<std::shared_ptr<Geometry>> inputs = {std::make_shared<Point>(1, 1), empty,
+                                                   std::make_shared<Line>(0, 0, 1, 1)};
+  auto cursor = simplify_op->execute(std::make_shared<Simple_geometry_cursor>(std::move(inputs)), nullptr, false,
+                                     nullptr);
+  EXPECT_EQ(cursor->get_geometry_ID(), -1);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(cursor->next(), nullptr);
+    EXPECT_EQ(cursor->get_geometry_ID(), i);
+  }
+  EXPECT_EQ(cursor->next(), nullptr);
+  EXPECT_EQ(cursor->next(), nullptr);
+
+  EXPECT_THROW(simplify_op->execute(std::shared_ptr<Geometry_cursor>(), nullptr, false, nullptr),
+               Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_THROW(ogc_op->execute(std::shared_ptr<Geometry_cursor>(), nullptr, false, nullptr),
+               Wexo_ostrel::Common::Invalid_argument_exception);
+}
