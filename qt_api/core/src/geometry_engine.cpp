@@ -1,4 +1,5 @@
-// JSON of public geometries through the geometry engine's JSON operators;
+// JSON of public geometries through the geometry engine's JSON operators,
+// and their projection through its projection operator;
 // the envelope and point readers take the service's loose JSON (numbers as
 // text, missing members) through the variant conversion instead.
 #include "qt_api/geometry_engine.h"
@@ -8,6 +9,8 @@
 #include "geometry/map_geometry.h"
 #include "geometry/operators/operator_export_to_json.h"
 #include "geometry/operators/operator_import_from_json.h"
+#include "geometry/operators/operator_project.h"
+#include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 
 #include <QVariantMap>
@@ -100,11 +103,23 @@ Point GeometryEngine::fromJsonToPoint(const QString& json)
 
 Geometry GeometryEngine::project(const Geometry& geometry, const SpatialReference& target)
 {
-  // Needs the geometry operators' projection; the seam stays honest until
-  // then: no geometry rather than an unprojected one.
-  (void)geometry;
-  (void)target;
-  return Geometry();
+  const std::shared_ptr<core::Geometry> shape = geometry.core();
+  const std::shared_ptr<core::Spatial_reference> from = geometry.spatialReference().core();
+  const std::shared_ptr<core::Spatial_reference> to = target.core();
+  if (!shape || !from || !to || target.text().isEmpty())
+    return Geometry();
+  try {
+    const auto transformation = core::Projection_transformation::create(from, to);
+    const std::shared_ptr<core::Geometry> projected =
+        core::Operator_project::local()->execute(shape, transformation, nullptr);
+    // Values share their core until one changes it, so the input handed
+    // back unchanged is as good as a copy.
+    return projected ? Geometry(projected, target) : Geometry();
+  } catch (const std::exception&) {
+    // A pair the engine cannot convert gives no geometry, never an
+    // unprojected one.
+    return Geometry();
+  }
 }
 
 QString GeometryEngine::toStringfromGeometryType(GeometryType type)

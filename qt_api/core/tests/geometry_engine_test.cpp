@@ -97,3 +97,35 @@ TEST(Geometry_engine, geometry_type_names)
   EXPECT_TRUE(GeometryEngine::toStringfromGeometryType(static_cast<GeometryType>(9)).isEmpty());
   EXPECT_EQ(GeometryEngine::toGeometryTypefromString(QStringLiteral("wexogeometrypoint")), GeometryType::Geometry);
 }
+
+// Expected values: cs2cs EPSG:4326 EPSG:3857 and EPSG:4326 EPSG:32632 (PROJ),
+// input "50 10" and "-60 -179.5" (latitude first).
+TEST(Geometry_engine, project_moves_geometries_between_references)
+{
+  const struct {
+    double lon, lat;
+    int to;
+    double x, y;
+  } cases[] = {{10, 50, 3857, 1113194.907933, 6446275.841017},
+               {-179.5, -60, 3857, -19981848.597393, -8399737.889818},
+               {10, 50, 32632, 571666.447503, 5539109.815299}};
+  for (const auto& c : cases) {
+    const Geometry projected = GeometryEngine::project(Point(c.lon, c.lat, SpatialReference(4326)), SpatialReference(c.to));
+    ASSERT_EQ(projected.type(), GeometryType::Point) << c.to;
+    const Point p(projected);
+    EXPECT_NEAR(p.x(), c.x, 1e-3) << c.to;
+    EXPECT_NEAR(p.y(), c.y, 1e-3) << c.to;
+    EXPECT_EQ(p.spatialReference().wkid(), c.to);
+  }
+  // A path keeps its vertices in order.
+  Polyline line(SpatialReference(4326));
+  line.startPath(Point(10, 50));
+  line.lineTo(Point(-179.5, -60));
+  const Envelope box = GeometryEngine::project(line, SpatialReference(3857)).queryEnvelope();
+  EXPECT_NEAR(box.xMin(), -19981848.597393, 1e-3);
+  EXPECT_NEAR(box.yMax(), 6446275.841017, 1e-3);
+
+  // No reference on either side: no geometry, never an unprojected one.
+  EXPECT_TRUE(GeometryEngine::project(Point(10, 50), SpatialReference(3857)).isNull());
+  EXPECT_TRUE(GeometryEngine::project(Point(10, 50, SpatialReference(4326)), SpatialReference()).isNull());
+}

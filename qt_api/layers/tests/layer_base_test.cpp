@@ -208,4 +208,36 @@ TEST(Layer_without_map_item, adding_refuses_but_starts_initialisation)
   EXPECT_FALSE(map.addLayer(nullptr));
 }
 
+// A refusal leaves the layer free: no map, so another map (or this one
+// once its item exists) can take it.
+TEST_F(Layer_in_map, a_layer_refused_without_a_map_item_can_be_added_later)
+{
+  Gavlin::Map itemless;
+  Test_layer layer;
+  EXPECT_FALSE(itemless.addLayer(&layer));
+  EXPECT_FALSE(itemless.insertLayer(&layer, 0));
+  EXPECT_EQ(layer.map(), nullptr);
+  ASSERT_TRUE(map->addLayer(&layer));
+  EXPECT_EQ(layer.map(), map.data());
+  EXPECT_EQ(map->layers(), (QList<Gavlin::Layer*>{&layer}));
+}
+
+// One core layer in two core maps would be drawn and bound twice.
+TEST_F(Layer_in_map, set_layers_refuses_a_layer_of_another_map)
+{
+  Test_layer mine;
+  Test_layer theirs;
+  auto* other_map = new Gavlin::Map();
+  auto* other_item = Gavlin::MapQuickItem::create(other_map, window->contentItem());
+  ASSERT_NE(other_item, nullptr);
+  ASSERT_TRUE(other_map->addLayer(&theirs));
+  EXPECT_FALSE(map->setLayers({&mine, &theirs}));
+  EXPECT_EQ(map->layers(), (QList<Gavlin::Layer*>{&mine}));
+  EXPECT_EQ(impl->core_map()->layer_count(), 1);
+  EXPECT_EQ(theirs.map(), other_map);
+  other_map->removeAll();
+  delete other_item;
+  delete other_map;
+}
+
 }  // namespace

@@ -78,7 +78,6 @@ Map_impl::~Map_impl()
 {
   // Layers outliving the map must not keep pointing at it.
   remove_all();
-  forget_unbound_layers_();
   downloads_->wait_all();
   if (core_map_ && view_) {
     if (auto device = view_->device())

@@ -220,7 +220,7 @@ private:
   // Connects, initialises and binds one layer; false when it cannot be
   // bound yet.
   bool bind_layer_(Layer* layer, int index);
-  void forget_unbound_layers_();
+  void unbind_refused_(Layer_impl* impl);
   void show_magnifier_(const QPointF& p);
   void hide_magnifier_();
   // Whether the magnifier was active.
@@ -243,7 +243,6 @@ private:
   QList<Layer*> layers_;
   // Layers told of the map but not bound yet (no map item or no core
   // layer): they forget the map when it goes.
-  QList<QPointer<Layer>> unbound_layers_;
   bool ready_ = false;
   bool interacting_ = false;
 

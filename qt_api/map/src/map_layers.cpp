@@ -31,19 +31,31 @@ bool Map_impl::bind_layer_(Layer* layer, int index)
   connect(impl, &Layer_impl::layer_progress, this, &Map_impl::on_layer_stream_progress, Qt::UniqueConnection);
   if (!layer->isReady() && layer->status() != LayerStatusErrored)
     layer->initialize();
-  if (!core_map_ || !impl->core_layer()) {
-    unbound_layers_.append(layer);
-    return false;
-  }
   const int at = index < 0 ? layers_.size() : index;
-  try {
-    if (!core_map_->insert_layer(impl->core_layer(), at == layers_.size() ? -1 : at))
-      return false;
-  } catch (const std::exception&) {
+  bool inserted = false;
+  if (core_map_ && impl->core_layer()) {
+    try {
+      inserted = core_map_->insert_layer(impl->core_layer(), at == layers_.size() ? -1 : at);
+    } catch (const std::exception&) {
+      inserted = false;
+    }
+  }
+  if (!inserted) {
+    // A refused layer must stay free to be added later (to this map once
+    // its item exists, or to another): it keeps no binding or connection.
+    unbind_refused_(impl);
     return false;
   }
   layers_.insert(at, layer);
   return true;
+}
+
+void Map_impl::unbind_refused_(Layer_impl* impl)
+{
+  disconnect(impl, &Layer_impl::layer_create_complete, this, &Map_impl::on_layer_initialize_complete);
+  disconnect(impl, &Layer_impl::layer_progress, this, &Map_impl::on_layer_stream_progress);
+  if (impl->map_host() == this)
+    impl->set_map_host(nullptr, nullptr);
 }
 
 bool Map_impl::insert_layer(Layer* layer, int index)
@@ -61,7 +73,8 @@ bool Map_impl::set_layers(const QList<Layer*>& layers)
   remove_all();
   bool all = true;
   for (Layer* layer : layers) {
-    if (!layer || !layer->getImpl() || layers_.contains(layer)) {
+    // A layer of another map would bind one core layer to two core maps.
+    if (!layer || !layer->getImpl() || layers_.contains(layer) || layer->getImpl()->map()) {
       all = false;
       continue;
     }
@@ -118,15 +131,6 @@ void Map_impl::remove_all()
 }
 
 void Map_impl::host_remove_layer(Layer* layer) { remove_layer(layers_.indexOf(layer)); }
-
-void Map_impl::forget_unbound_layers_()
-{
-  for (const QPointer<Layer>& layer : unbound_layers_) {
-    if (layer && layer->getImpl() && layer->getImpl()->map_host() == this)
-      layer->getImpl()->set_map_host(nullptr, nullptr);
-  }
-  unbound_layers_.clear();
-}
 
 void Map_impl::on_layer_initialize_complete()
 {
