@@ -127,10 +127,10 @@ TEST(Crack_and_cluster, iteration_limit_grows_with_small_shapes_only)
   EXPECT_EQ(Crack_and_cluster::iteration_limit(0), 100);
 }
 
-TEST(Cracker, bow_tie_gains_one_shared_crossing_vertex_by_pairs_and_by_sweep)
+TEST(Cracker, bow_tie_gains_one_shared_crossing_vertex_by_pairs_and_by_index)
 {
   // 4 vertices take the all-pairs path; cut into 5 pieces per edge (20
-  // vertices) the same figure takes the sweep.
+  // vertices) the same figure takes the indexed path.
   for (int parts : {1, 5}) {
     SCOPED_TRACE(parts);
     Edit_shape shape;
