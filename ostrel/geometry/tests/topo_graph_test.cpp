@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include "geos_handles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -31,6 +33,31 @@ void add_ring(Multi_path& mp, const Ring& r)
   for (std::size_t i = 1; i < r.size(); ++i)
     mp.line_to(r[i]);
 }
+
+#if GAVLIN_HAVE_GEOS
+// The even-odd area of rings as GEOS sees it: each ring made a valid polygon
+// on its own, the parts folded by symmetric difference, so a point counts
+// when an odd number of rings enclose it.
+double geos_even_odd_area(const std::vector<Ring>& rings)
+{
+  Geos_context ctx;
+  GEOSGeometry* acc = GEOSGeom_createEmptyPolygon_r(ctx.h);
+  for (const Ring& r : rings) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(ctx.h, static_cast<unsigned>(r.size() + 1), 2);
+    for (std::size_t i = 0; i <= r.size(); ++i)
+      GEOSCoordSeq_setXY_r(ctx.h, seq, static_cast<unsigned>(i), r[i % r.size()].x, r[i % r.size()].y);
+    Geos_geometry raw{ctx.h, GEOSGeom_createPolygon_r(ctx.h, GEOSGeom_createLinearRing_r(ctx.h, seq), nullptr, 0)};
+    Geos_geometry valid{ctx.h, GEOSMakeValid_r(ctx.h, raw.g)};
+    GEOSGeometry* next = GEOSSymDifference_r(ctx.h, acc, valid.g);
+    GEOSGeom_destroy_r(ctx.h, acc);
+    acc = next;
+  }
+  Geos_geometry result{ctx.h, acc};
+  double area = 0;
+  GEOSArea_r(ctx.h, result.g, &area);
+  return area;
+}
+#endif
 
 Polygon polygon(const std::vector<Ring>& rings)
 {
@@ -251,6 +278,10 @@ TEST(Topo_graph, fill_rules_by_area)
     Topo_graph even_odd;
     even_odd.set_and_simplify_edit_shape_alternate(shape, shape->get_first_geometry(), nullptr);
     EXPECT_DOUBLE_EQ(inside_area(even_odd, 1), c.even_odd_area);
+#if GAVLIN_HAVE_GEOS
+    // The hand-set even-odd column must agree with an independent reading.
+    EXPECT_NEAR(geos_even_odd_area(c.rings), c.even_odd_area, 1e-12);
+#endif
   }
 }
 

@@ -1,0 +1,390 @@
+// The plane-sweep cracker: event queue, sweep structure and the cutting of
+// neighbouring edges.
+#include "plane_sweep_cracker_helper.h"
+
+#include "edit_shape.h"
+#include "user_index_guard.h"
+
+#include "geometry/progress_tracker.h"
+#include "geometry/transformation_2d.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+// Vertices of the event queue by their position, y first, then x.
+class Q_comparator : public Treap::Comparator {
+public:
+  explicit Q_comparator(const Edit_shape& shape) : m_shape(shape) {}
+  int compare(const Treap& treap, int element, int node) override
+  {
+    const Point_2D& a = m_shape.get_xy(element);
+    const Point_2D& b = m_shape.get_xy(treap.get_element(node));
+    if (a.y != b.y)
+      return a.y < b.y ? -1 : 1;
+    if (a.x != b.x)
+      return a.x < b.x ? -1 : 1;
+    return 0;
+  }
+
+private:
+  const Edit_shape& m_shape;
+};
+
+// Exchanges x and y of a shape and exchanges them back when the scope
+// ends, also when a tracker or an allocation throws in between.
+class Axis_swap {
+public:
+  explicit Axis_swap(Edit_shape& shape) : m_shape(shape)
+  {
+    m_swap.set_zero();
+    m_swap.xy = 1.0;
+    m_swap.yx = 1.0;
+    m_shape.apply_transformation(m_swap);
+  }
+  ~Axis_swap() { m_shape.apply_transformation(m_swap); }
+  Axis_swap(const Axis_swap&) = delete;
+  Axis_swap& operator=(const Axis_swap&) = delete;
+
+private:
+  Edit_shape& m_shape;
+  Transformation_2D m_swap;
+};
+
+}  // namespace
+
+int Plane_sweep_cracker_helper::compare_xy_(const Point_2D& a, const Point_2D& b)
+{
+  if (a.y != b.y)
+    return a.y < b.y ? -1 : 1;
+  if (a.x != b.x)
+    return a.x < b.x ? -1 : 1;
+  return 0;
+}
+
+bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
+{
+  m_b_recheck = false;
+  bool changed = false;
+  {
+    Axis_swap swapped(shape);
+    changed = pass_(shape, tolerance, tracker);
+  }
+  if (!changed)
+    changed = pass_(shape, tolerance, tracker);
+  return changed;
+}
+
+bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
+{
+  m_b_recheck = false;
+  bool changed = pass_(shape, tolerance, tracker);
+  // Vertices the cuts brought within the tolerance of each other need the
+  // clusterer, which only the full crack and cluster runs.
+  if (!m_b_recheck && shape.filter_close_points(tolerance, true) == 1)
+    m_b_recheck = true;
+  return changed;
+}
+
+bool Plane_sweep_cracker_helper::pass_(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
+{
+  m_shape = &shape;
+  m_tracker = tracker;
+  m_tolerance = tolerance;
+  m_b_modified = false;
+  Vertex_user_index_guard upper_0(shape), upper_1(shape);
+  m_upper[0] = upper_0.get();
+  m_upper[1] = upper_1.get();
+  // The structures refer to the shape; whatever ends the pass, they go.
+  struct Reset {
+    Plane_sweep_cracker_helper& h;
+    ~Reset()
+    {
+      h.m_sweep.clear();
+      h.m_events.clear();
+      h.m_pending.clear();
+      h.m_intersector.clear();
+      h.m_comparator.reset();
+      h.m_moniker.reset();
+      h.m_upper[0] = h.m_upper[1] = -1;
+      h.m_shape = nullptr;
+    }
+  } reset{*this};
+  return sweep_impl_();
+}
+
+int Plane_sweep_cracker_helper::upper_vertex_(int edge) const
+{
+  int w = m_shape->get_next_vertex(edge);
+  return compare_xy_(m_shape->get_xy(edge), m_shape->get_xy(w)) < 0 ? w : edge;
+}
+
+bool Plane_sweep_cracker_helper::is_long_edge_(int edge) const
+{
+  // Shorter edges are the clusterer's: they collapse into one point there.
+  return Point_2D::sqr_distance(m_shape->get_xy(edge), m_shape->get_xy(m_shape->get_next_vertex(edge))) >
+         m_tolerance * m_tolerance;
+}
+
+void Plane_sweep_cracker_helper::queue_edge_(int edge)
+{
+  if (is_long_edge_(edge))
+    m_pending.push_back(edge);
+  else
+    m_b_recheck = true;
+}
+
+bool Plane_sweep_cracker_helper::sweep_impl_()
+{
+  Edit_shape& shape = *m_shape;
+  Dynamic_array<int, 10> vertices;
+  auto it = shape.query_vertex_iterator(false);
+  for (int v = it.next(); v != -1; v = it.next())
+    vertices.add(v);
+  shape.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+
+  m_events.clear();
+  m_events.set_comparator(std::make_shared<Q_comparator>(shape));
+  m_events.set_capacity(vertices.size() + 32);
+  for (int i = 0; i < vertices.size(); ++i)
+    m_events.add_biggest_element(vertices[i], -1);
+
+  m_comparator = std::make_shared<Sweep_comparator>(&shape, m_tolerance, false);
+  m_sweep.clear();
+  m_sweep.set_comparator(m_comparator);
+  m_sweep.set_balancing(true);
+  m_moniker.reset(new Sweep_moniker_comparator(&shape, m_tolerance));
+
+  Dynamic_array<int, 10> group;
+  Dynamic_array<int, 10> collected;
+  int events = 0;
+  while (m_events.size(-1) > 0) {
+    if ((++events & 255) == 0)
+      geometry_progress(m_tracker);
+    int first = m_events.get_first(-1);
+    m_sweep_point = shape.get_xy(m_events.get_element(first));
+    group.clear();
+    collected.clear();
+    while (first != -1 && shape.get_xy(m_events.get_element(first)) == m_sweep_point) {
+      group.add(m_events.get_element(first));
+      m_events.delete_node(first, -1);
+      first = m_events.get_first(-1);
+    }
+    for (int g = 0; g < group.size(); ++g) {
+      int v = group[g];
+      for (int k : m_upper) {
+        int node = shape.get_user_index(v, k);
+        if (node != -1) {
+          collected.add(node);
+          shape.set_user_index(v, k, -1);
+        }
+      }
+    }
+    auto is_collected = [&](int node) {
+      for (int c = 0; c < collected.size(); ++c)
+        if (collected[c] == node)
+          return true;
+      return false;
+    };
+    int left = -1, right = -1;
+    bool left_known = false, right_known = false;
+    for (int c = 0; c < collected.size() && !(left_known && right_known); ++c) {
+      int prev = m_sweep.get_prev(collected[c]);
+      int next = m_sweep.get_next(collected[c]);
+      if (!left_known && !is_collected(prev))
+        left = prev, left_known = true;
+      if (!right_known && !is_collected(next))
+        right = next, right_known = true;
+    }
+    m_comparator->set_sweep_point(m_sweep_point.x, m_sweep_point.y);
+    for (int c = 0; c < collected.size(); ++c)
+      m_sweep.delete_node(collected[c], -1);
+
+    for (int g = 0; g < group.size(); ++g) {
+      int v = group[g];
+      if (!Geometry::is_multi_path(shape.get_geometry_type(shape.get_geometry_from_vertex(v)))) {
+        process_point_(v);
+        continue;
+      }
+      int w = shape.get_next_vertex(v);
+      int u = shape.get_prev_vertex(v);
+      if (w != -1 && shape.compare_vertices_simple_x_(v, w) < 0)
+        queue_edge_(v);
+      if (u != -1 && shape.compare_vertices_simple_x_(v, u) < 0)
+        queue_edge_(u);
+    }
+    if (m_pending.empty() && left != -1 && right != -1)
+      check_and_fix_(left, right);
+    insert_pending_();
+  }
+  return m_b_modified;
+}
+
+void Plane_sweep_cracker_helper::insert_pending_()
+{
+  // Each cut shortens the edges it touches, so this ends; the cap guards
+  // against runaway splitting of near-parallel edges.
+  const std::size_t cap = static_cast<std::size_t>(std::max(100, m_shape->get_total_point_count()));
+  while (!m_pending.empty()) {
+    if (m_pending.size() > cap) {
+      m_pending.clear();
+      m_b_recheck = true;
+      return;
+    }
+    int edge = m_pending.back();
+    m_pending.pop_back();
+    int node = m_sweep.add_element(edge, -1);
+    int top = upper_vertex_(edge);
+    m_shape->set_user_index(top, m_shape->get_user_index(top, m_upper[0]) == -1 ? m_upper[0] : m_upper[1], node);
+    if (m_comparator->intersection_detected()) {
+      m_comparator->clear_intersection_flag();
+      int other = m_comparator->get_current_node();
+      if (other != -1 && other != node && fix_pair_(other, node))
+        continue;  // the new edge was cut; its pieces are pending
+    }
+    // The search compares only the nodes on its path, which need not hold
+    // both neighbours the new edge ends up between.
+    int prev = m_sweep.get_prev(node);
+    if (prev != -1 && check_and_fix_(prev, node))
+      continue;
+    int next = m_sweep.get_next(node);
+    if (next != -1)
+      check_and_fix_(node, next);
+  }
+}
+
+bool Plane_sweep_cracker_helper::check_and_fix_(int left, int right)
+{
+  m_comparator->compare(m_sweep, m_sweep.get_element(left), right);
+  if (!m_comparator->intersection_detected())
+    return false;
+  m_comparator->clear_intersection_flag();
+  return fix_pair_(left, right);
+}
+
+void Plane_sweep_cracker_helper::remove_edge_(int node)
+{
+  int top = upper_vertex_(m_sweep.get_element(node));
+  for (int k : m_upper)
+    if (m_shape->get_user_index(top, k) == node)
+      m_shape->set_user_index(top, k, -1);
+  m_sweep.delete_node(node, -1);
+}
+
+bool Plane_sweep_cracker_helper::split_edge_(int node, int input)
+{
+  int n = m_intersector.get_result_segment_count(input);
+  if (n < 2)
+    return false;
+  int edge = m_sweep.get_element(node);
+  int end = m_shape->get_next_vertex(edge);
+  const Point_2D a = m_shape->get_xy(edge);
+  const Point_2D b = m_shape->get_xy(end);
+  const Point_2D d = b - a;
+  m_cuts.clear();
+  m_params.clear();
+  for (int k = 0; k + 1 < n; ++k) {
+    const Point_2D& p = m_intersector.get_result_segment(input, k)->get_end_xy();
+    if (p == a || p == b)
+      continue;  // end points the intersector moves are the clusterer's
+    double t = std::min(1.0, std::max(0.0, (p - a).dot_product(d) / d.sqr_length()));
+    if (t <= 0.0 || t >= 1.0)
+      continue;
+    m_cuts.push_back(p);
+    m_params.push_back(t);
+  }
+  if (m_cuts.empty())
+    return false;
+  remove_edge_(node);
+  std::vector<int> order(m_cuts.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int i, int j) { return m_params[i] < m_params[j]; });
+  int cur = edge;
+  double cur_t = 0;
+  for (int i : order) {
+    double t = m_params[static_cast<std::size_t>(i)];
+    const Point_2D& p = m_cuts[static_cast<std::size_t>(i)];
+    if (t <= cur_t || p == m_shape->get_xy(cur))
+      continue;
+    int v = m_shape->insert_vertex_on_segment_(cur, (t - cur_t) / (1.0 - cur_t), p);
+    cur = v;
+    cur_t = t;
+    int side = compare_xy_(p, m_sweep_point);
+    if (side > 0)
+      m_events.add_element(v, -1);
+    else if (side < 0)
+      m_b_recheck = true;  // behind the sweep line: left to the next round
+  }
+  // The comparator knows an edge by its start vertex, which the first piece
+  // keeps: forget the line it cached for the whole edge.
+  m_comparator->on_delete(edge);
+  m_comparator->set_sweep_point(m_sweep_point.x, m_sweep_point.y);
+  // The pieces that span the sweep line or start on it go back in now; the
+  // others start at a queued vertex and enter when the sweep reaches it.
+  for (int v = edge; v != end; v = m_shape->get_next_vertex(v)) {
+    int w = m_shape->get_next_vertex(v);
+    const Point_2D& p = m_shape->get_xy(v);
+    const Point_2D& q = m_shape->get_xy(w);
+    bool lo_p = compare_xy_(p, q) < 0;
+    const Point_2D& lo = lo_p ? p : q;
+    const Point_2D& hi = lo_p ? q : p;
+    if (compare_xy_(lo, m_sweep_point) <= 0 && compare_xy_(hi, m_sweep_point) > 0)
+      queue_edge_(v);
+  }
+  m_b_modified = true;
+  return true;
+}
+
+bool Plane_sweep_cracker_helper::fix_pair_(int node_a, int node_b)
+{
+  m_shape->query_line_connector(m_sweep.get_element(node_a), m_line_a);
+  m_shape->query_line_connector(m_sweep.get_element(node_b), m_line_b);
+  m_intersector.push_segment(m_line_a);
+  m_intersector.push_segment(m_line_b);
+  if (m_intersector.intersect(m_tolerance, false))
+    m_b_recheck = true;
+  // Removing one node leaves the other's handle valid.
+  split_edge_(node_a, 0);
+  bool b_cut = split_edge_(node_b, 1);
+  m_intersector.clear();
+  return b_cut;
+}
+
+void Plane_sweep_cracker_helper::process_point_(int vertex)
+{
+  m_moniker->reset_found();
+  m_moniker->set_point(m_shape->get_xy(vertex));
+  m_sweep.search_upper_bound(*m_moniker, -1);
+  if (m_moniker->is_found() && m_moniker->get_found_node() != -1)
+    fix_point_(m_moniker->get_found_node(), vertex);
+}
+
+void Plane_sweep_cracker_helper::fix_point_(int node, int vertex)
+{
+  m_shape->query_line_connector(m_sweep.get_element(node), m_line_a);
+  m_shape->query_point(vertex, m_point);
+  m_intersector.push_segment(m_line_a);
+  m_intersector.intersect(m_tolerance, m_point, 0, 1.0, false);
+  if (m_intersector.get_result_segment_count(0) > 1) {
+    const Point_2D p = m_intersector.get_result_point().get_xy();
+    if (split_edge_(node, 0) || !(p == m_shape->get_xy(vertex))) {
+      m_shape->set_xy(vertex, p);
+      m_b_modified = true;
+    }
+  }
+  m_intersector.clear();
+}
+
+int Plane_sweep_cracker_helper::estimate_memory_size() const
+{
+  return static_cast<int>(sizeof(*this)) + m_sweep.estimate_memory_size() + m_events.estimate_memory_size() +
+         static_cast<int>((m_pending.capacity() + m_cuts.capacity() * 2) * sizeof(int) +
+                          m_params.capacity() * sizeof(double));
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
