@@ -376,10 +376,26 @@ void Map_impl::zoom_to_resolution_about_(double target, double x, double y)
     core_map_->zoom(factor, px, py);
 }
 
+void Map_impl::switch_auto_pan_off_(bool for_rotation)
+{
+  if (!position_display_)
+    return;
+  Position_display_impl* display = position_display_->impl();
+  if (!display || !display->position_source())
+    return;
+  // Navigating takes the view away from the position; a rotation only
+  // conflicts with the modes that turn the map themselves.
+  const AutoPanMode mode = display->mode();
+  if (mode == AutoPanMode::Navigation || mode == AutoPanMode::Compass ||
+      (mode == AutoPanMode::Default && !for_rotation))
+    display->set_mode(AutoPanMode::Off);
+}
+
 void Map_impl::zoom(double factor, const Point& point)
 {
   if (!core_map_ || !positive_finite(factor) || point.isEmpty())
     return;
+  switch_auto_pan_off_(false);
   const Point screen = to_screen_point(point);
   zoom_to_resolution_about_(snapped_(resolution() * factor), screen.x(), screen.y());
 }
@@ -412,6 +428,7 @@ void Map_impl::zoom_to(const Geometry& geometry)
   const Envelope now = extent();
   if (env.isEmpty() || now.isEmpty() || !(env.width() > 0))
     return;
+  switch_auto_pan_off_(false);
   pan_to(env);
   const Point screen = to_screen_point(env.center());
   zoom_to_resolution_about_(snapped_(resolution() / (now.width() / env.width())), screen.x(), screen.y());
@@ -421,6 +438,7 @@ void Map_impl::zoom_to_resolution(double res, const Point& point)
 {
   if (!core_map_ || !positive_finite(res) || point.isEmpty())
     return;
+  switch_auto_pan_off_(false);
   store_last_extent_();
   const double upp = res * inverse_pixel_ratio_;
   if (animation_mode == AnimationMode::Animate && animator_) {
@@ -435,6 +453,7 @@ void Map_impl::zoom_to_scale(double s, const Point& point)
 {
   if (!core_map_ || !positive_finite(s) || point.isEmpty())
     return;
+  switch_auto_pan_off_(false);
   store_last_extent_();
   if (animation_mode == AnimationMode::Animate && !std::isnan(animation_duration) && animator_)
     animator_->zoom_to_scale(s, core::Point_2D(point.x(), point.y()), animation(animation_duration, 2));
@@ -446,6 +465,7 @@ void Map_impl::pan_to(const Geometry& geometry)
 {
   if (!core_map_ || geometry.isNull() || geometry.isEmpty())
     return;
+  switch_auto_pan_off_(false);
   store_last_extent_();
   const Point c = geometry.queryEnvelope().center();
   if (c.isEmpty())
@@ -480,6 +500,7 @@ void Map_impl::rotate_(double degrees, const QPointF* about)
 {
   if (!core_map_ || !std::isfinite(degrees))
     return;
+  switch_auto_pan_off_(true);
   store_last_extent_();
   if (animator_)
     animator_->stop_rotation_animations();
@@ -500,6 +521,12 @@ void Map_impl::rotate_(double degrees, const QPointF* about)
   } else {
     core_map_->set_orientation(degrees);
   }
+}
+
+void Map_impl::key_pan_(double dx, double dy)
+{
+  switch_auto_pan_off_(false);
+  pan_logical(dx, dy);
 }
 
 void Map_impl::pan_logical(double dx, double dy)

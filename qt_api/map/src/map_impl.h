@@ -221,6 +221,11 @@ private:
   // bound yet.
   bool bind_layer_(Layer* layer, int index);
   void unbind_refused_(Layer_impl* impl);
+  // The position display stops following the position when the user or
+  // the application navigates (for a rotation only in the modes that
+  // turn the map themselves).
+  void switch_auto_pan_off_(bool for_rotation);
+  void key_pan_(double dx, double dy);
   void show_magnifier_(const QPointF& p);
   void hide_magnifier_();
   // Whether the magnifier was active.

@@ -118,6 +118,7 @@ void Map_impl::mouse_move_event(QMouseEvent& event, bool accepted)
   last_drag_point_ = p;
   panned_ = true;
   panning = true;
+  switch_auto_pan_off_(false);
   core_map_->pan(dx * pixel_ratio_, dy * pixel_ratio_);
   last_extent_ = Envelope();
 }
@@ -246,10 +247,10 @@ void Map_impl::key_press_event(QKeyEvent& event, bool accepted)
   switch (event.key()) {
   case Qt::Key_Plus: step_zoom(true, w / 2, h / 2); break;
   case Qt::Key_Minus: step_zoom(false, w / 2, h / 2); break;
-  case Qt::Key_Left: pan_logical(static_cast<int>(w / 4), 0); break;
-  case Qt::Key_Up: pan_logical(0, static_cast<int>(h / 4)); break;
-  case Qt::Key_Right: pan_logical(-static_cast<int>(w / 4), 0); break;
-  case Qt::Key_Down: pan_logical(0, -static_cast<int>(h / 4)); break;
+  case Qt::Key_Left: key_pan_(static_cast<int>(w / 4), 0); break;
+  case Qt::Key_Up: key_pan_(0, static_cast<int>(h / 4)); break;
+  case Qt::Key_Right: key_pan_(-static_cast<int>(w / 4), 0); break;
+  case Qt::Key_Down: key_pan_(0, -static_cast<int>(h / 4)); break;
   default: break;
   }
 }

@@ -236,6 +236,7 @@ void Map_impl::touch_pan_(QTouchEvent& event, const QList<Touch_point>& active)
     const QPointF d = current - reference;
     reference = current;
     core_map_->pan(static_cast<float>(d.x() * pixel_ratio_), static_cast<float>(d.y() * pixel_ratio_));
+    switch_auto_pan_off_(false);
     sample_velocity_(d.x(), d.y());
     return;
   }

@@ -19,6 +19,7 @@
 #include <QSensorManager>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <vector>
 
@@ -302,13 +303,43 @@ TEST_F(Position_display_map, leaving_a_turning_mode_brings_north_up)
   for (const Row& row : std::vector<Row>{{AutoPanMode::Navigation, 0}, {AutoPanMode::Compass, 0},
                                          {AutoPanMode::Default, 30}}) {
     display->setMode(row.from);
-    map->setRotation(30);
+    // Turned on the core map: the public setRotation would end the mode.
+    impl->core_map()->set_orientation(30);
     ASSERT_NEAR(map->rotation(), 30, 1e-6);
     QSignalSpy changed(display, &Gavlin::PositionDisplay::modeChanged);
     display->setMode(AutoPanMode::Off);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(display->mode(), AutoPanMode::Off);
     EXPECT_NEAR(map->rotation(), row.rotation_after_off, 1e-6) << static_cast<int>(row.from);
+  }
+}
+
+TEST_F(Position_display_map, navigating_ends_following_the_position)
+{
+  using Navigate = std::function<void()>;
+  const Gavlin::Point centre = map->extent().center();
+  const struct {
+    const char* name;
+    Navigate navigate;
+    bool is_rotation;
+  } steps[] = {
+      {"zoom", [&] { map->zoom(0.5, centre); }, false},
+      {"zoomToResolution", [&] { map->zoomToResolution(map->resolution() * 2, centre); }, false},
+      {"zoomToScale", [&] { map->zoomToScale(map->scale() * 2, centre); }, false},
+      {"panTo", [&] { map->panTo(centre); }, false},
+      {"zoomTo", [&] { map->zoomTo(map->extent()); }, false},
+      {"key pan", [&] { QTest::keyClick(window.get(), Qt::Key_Left); }, false},
+      {"setRotation", [&] { map->setRotation(20); }, true},
+  };
+  for (const auto& step : steps) {
+    for (AutoPanMode mode : {AutoPanMode::Default, AutoPanMode::Navigation, AutoPanMode::Compass}) {
+      display->setMode(mode);
+      step.navigate();
+      const AutoPanMode expected =
+          step.is_rotation && mode == AutoPanMode::Default ? AutoPanMode::Default : AutoPanMode::Off;
+      EXPECT_EQ(display->mode(), expected) << step.name << " in mode " << static_cast<int>(mode);
+      display->setMode(AutoPanMode::Off);
+    }
   }
 }
 
