@@ -3,6 +3,7 @@
 #include "plane_sweep_cracker_helper.h"
 
 #include "edit_shape.h"
+#include "sweep_neighbours.h"
 #include "user_index_guard.h"
 
 #include "geometry/progress_tracker.h"
@@ -184,22 +185,8 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
         }
       }
     }
-    auto is_collected = [&](int node) {
-      for (int c = 0; c < collected.size(); ++c)
-        if (collected[c] == node)
-          return true;
-      return false;
-    };
     int left = -1, right = -1;
-    bool left_known = false, right_known = false;
-    for (int c = 0; c < collected.size() && !(left_known && right_known); ++c) {
-      int prev = m_sweep.get_prev(collected[c]);
-      int next = m_sweep.get_next(collected[c]);
-      if (!left_known && !is_collected(prev))
-        left = prev, left_known = true;
-      if (!right_known && !is_collected(next))
-        right = next, right_known = true;
-    }
+    outer_sweep_neighbours(m_sweep, collected, left, right);
     m_comparator->set_sweep_point(m_sweep_point.x, m_sweep_point.y);
     for (int c = 0; c < collected.size(); ++c)
       m_sweep.delete_node(collected[c], -1);
