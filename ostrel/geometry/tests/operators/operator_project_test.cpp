@@ -440,3 +440,28 @@ TEST(Operator_project, polylines_are_cut_at_the_limit_of_a_valid_area) {
   EXPECT_TRUE(op()->execute(polyline({Point_2D(80, 10), Point_2D(90, 20)}), transformation(4326, 32633), nullptr)
                   ->is_empty());
 }
+
+// Out of a zone: the path keeps what lies inside the zone's valid area.
+// Expected: cs2cs EPSG:32633 EPSG:4326 (PROJ).
+TEST(Operator_project, polylines_leaving_a_projected_valid_area_are_cut_to_it) {
+  auto inside = std::static_pointer_cast<Polyline>(op()->execute(
+      polyline({Point_2D(500000, 0), Point_2D(600000, 1000000)}), transformation(32633, 4326), nullptr));
+  ASSERT_EQ(inside->get_path_count(), 1);
+  const Point_2D a = inside->get_xy(0), b = inside->get_xy(inside->get_point_count() - 1);
+  EXPECT_NEAR(a.x, 15.0, 1e-9);
+  EXPECT_NEAR(a.y, 0.0, 1e-9);
+  EXPECT_NEAR(b.x, 15.909879532, 1e-7);
+  EXPECT_NEAR(b.y, 9.045433262, 1e-7);
+
+  // Eastward along 10N far beyond the plane the zone's area covers.
+  auto cut = std::static_pointer_cast<Polyline>(op()->execute(
+      polyline({Point_2D(1048636.648964, 1109577.311561), Point_2D(5e7, 1109577.311561)}),
+      transformation(32633, 4326), nullptr));
+  ASSERT_FALSE(cut->is_empty());
+  EXPECT_NEAR(cut->get_xy(0).x, 20.0, 1e-7);
+  EXPECT_NEAR(cut->get_xy(0).y, 10.0, 1e-7);
+  Envelope_2D env;
+  cut->query_envelope(env);
+  EXPECT_LE(env.xmax, 60.0 + 1e-6) << "nothing beyond the zone's eastern limit";
+  EXPECT_GT(env.xmax, 20.0);
+}
