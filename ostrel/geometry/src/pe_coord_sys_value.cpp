@@ -4,7 +4,12 @@
 // later store wins, which is harmless because both compute the same thing.
 #include "pe_coord_sys_value.h"
 
+#include "geometry/envelope.h"
+#include "geometry/geometry_acceleration_degree.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/polygon.h"
+#include "geometry_accelerators.h"
+#include "multi_path_impl.h"
 #include "projection_utils.h"
 #include "unit_impl.h"
 
@@ -205,18 +210,176 @@ Envelope_2D PE_coord_sys_value::get_domain_xy() const {
   return env;
 }
 
-// The engine generates no horizon lists yet, so no valid area is known and
-// callers treat the whole plane as valid. When it does, a polygon horizon
-// that overlaps itself also needs the union operator, and a projected one the
-// densify-by-length operator; neither may be built until those operators are
-// registered in the operator factory.
+namespace {
+
+// Frees a horizon list on every path out of the builders.
+struct Horizon_list {
+  PeHorizon* list;
+  explicit Horizon_list(PeHorizon* h) : list(h) {}
+  ~Horizon_list() {
+    if (list)
+      list->Delete();
+  }
+  Horizon_list(const Horizon_list&) = delete;
+  Horizon_list& operator=(const Horizon_list&) = delete;
+};
+
+// A closed path through the given vertices. With max_length above 0 every
+// edge is split into equal pieces no longer than that: the edges are straight
+// in the plane, so the added vertices keep the shape exactly while letting
+// the outline bend when it is carried into another system.
+void add_ring(Polygon& polygon, const double* xy, int count, double max_length) {
+  if (count < 1 || !xy)
+    return;
+  polygon.start_path(xy[0], xy[1]);
+  for (int k = 1; k <= count; k++) {
+    const int from = k - 1, to = k % count;
+    const double x0 = xy[2 * from], y0 = xy[2 * from + 1], x1 = xy[2 * to], y1 = xy[2 * to + 1];
+    const double length = std::hypot(x1 - x0, y1 - y0);
+    const double pieces = max_length > 0.0 && std::isfinite(length) ? std::ceil(length / max_length) : 1.0;
+    const int n = pieces > 1.0 && pieces < 1e6 ? static_cast<int>(pieces) : 1;
+    for (int i = 1; i < n; i++)
+      polygon.line_to(x0 + (x1 - x0) * i / n, y0 + (y1 - y0) * i / n);
+    if (k < count)
+      polygon.line_to(x1, y1);
+  }
+  polygon.close_path_with_line();
+}
+
+// The engine repeats a ring's first vertex at its end.
+void add_ring(Polygon& polygon, const PeHorizon& ring, double max_length) {
+  add_ring(polygon, ring.getCoord(), ring.getSize() - 1, max_length);
+}
+
+Envelope_2D first_two_points(const PeHorizon& record) {
+  const double* xy = record.getCoord();
+  Envelope_2D env;
+  env.set_coords(xy[0], xy[1], xy[0], xy[1]);
+  env.merge(Point_2D(xy[2], xy[3]));
+  return env;
+}
+
+// Overlapping rings of a geographic horizon need their union, which waits
+// for its operator.
+[[noreturn]] void union_of_overlapping_rings_() { throw_not_implemented_exception("Operator_union::execute"); }
+
+// The horizon is tested again and again by every projection through the
+// system: a segment tree makes those tests cheap. This is what preparing a
+// polygon for repeated intersection builds.
+void accelerate_horizon(Polygon& horizon) {
+  if (!Geometry_accelerators::can_use_quad_tree(horizon))
+    return;
+  auto* impl = static_cast<Multi_path_impl*>(horizon.get_impl_());
+  impl->build_quad_tree_accelerator_(Acceleration_medium);
+  impl->build_quad_tree_for_paths_accelerator_(Acceleration_medium);
+}
+
+}  // namespace
+
+// Horizons are stored once made; a system whose horizon the engine cannot
+// generate keeps none, and callers treat the whole plane as valid then.
 std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() const {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (GCS_horizon_ || type_ != type_projected)
+      return GCS_horizon_;
+  }
+  Horizon_list list(static_cast<PeProjcs*>(coord_sys_)->horizonGcsGenerate());
+  if (!list.list)
+    return nullptr;
+  const PeHorizon* records = list.list;
+  const int n = records[0].getNump();
+  const bool inclusive = records[0].getInclusive() > 0;
+  const double u = get_one_degree_GCS_unit();
+  std::shared_ptr<Geometry> horizon;
+  if (records[0].getKind() == 0) {
+    Envelope_2D env = first_two_points(records[0]);
+    // The engine's polar limits carry a rounding residue; the poles
+    // themselves must stay inside.
+    const double eps = u * 180.0 * PeDefs::PE_HORIZON_DELTA / PeDefs::PE_PI * 1e-7;
+    if (std::fabs(env.ymax - 90.0 * u) < eps)
+      env.ymax = 90.0 * u;
+    if (std::fabs(env.ymin + 90.0 * u) < eps)
+      env.ymin = -90.0 * u;
+    // One turn less the engine's inset at each side: the inset keeps the
+    // engine's own tests off the cut, but the meridian opposite the centre
+    // projects to the edge of the map, so the horizon is the whole turn.
+    // Without this a polygon across that meridian lost a sliver of 2e-7
+    // radians at both sides.
+    const double inset = u * 180.0 * PeDefs::PE_HORIZON_DELTA / PeDefs::PE_PI;
+    if (env.get_width() < 360.0 * u && 360.0 * u - env.get_width() <= 3.0 * inset) {
+      const double centre = 0.5 * (env.xmin + env.xmax);
+      env.xmin = centre - 180.0 * u;
+      env.xmax = centre + 180.0 * u;
+    }
+    // More than a turn wide: every longitude is valid, whichever turn it
+    // is written in.
+    if (env.get_width() > 370.0 * u) {
+      env.xmin = -400.0 * u;
+      env.xmax = -400.0 * u + 5.0 * 360.0 * u;
+    }
+    horizon = std::make_shared<Envelope>(env);
+  } else {
+    auto info = get_PCS_info(false);
+    const bool overlap = info && info->isGcsHorizonMultiOverlap();
+    auto polygon = std::make_shared<Polygon>();
+    for (int i = 0; i < n; i++) {
+      if (records[i].getKind() != 1)
+        continue;
+      if (overlap)
+        union_of_overlapping_rings_();
+      add_ring(*polygon, records[i], 0.0);
+    }
+    horizon = polygon;
+  }
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  GCS_horizon_ = horizon;
+  GCS_horizon_inclusive_ = inclusive;
   return GCS_horizon_;
 }
 
 std::shared_ptr<Geometry> PE_coord_sys_value::get_PCS_horizon() const {
+  {
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (PCS_horizon_ || type_ != type_projected)
+      return PCS_horizon_;
+  }
+  Horizon_list list(static_cast<PeProjcs*>(coord_sys_)->horizonPcsGenerate());
+  if (!list.list)
+    return nullptr;
+  auto info = get_PCS_info(false);
+  const PeHorizon* records = list.list;
+  const int n = records[0].getNump();
+  // Outlines whose edges bend in the geographic system get a vertex at
+  // least every 100 km.
+  const double max_length = info && info->isDensificationNeeded() ? 100000.0 * get_one_meter_PCS_unit() : 0.0;
+  std::shared_ptr<Geometry> horizon;
+  if (records[0].getKind() != 0) {
+    const PeHorizon* ring = nullptr;
+    for (int i = 0; i < n; i++)
+      if (records[i].getKind() == 1)
+        ring = &records[i];
+    // A list without any ring gives no valid area rather than an empty one,
+    // which would reject every point.
+    if (!ring)
+      return nullptr;
+    auto polygon = std::make_shared<Polygon>();
+    add_ring(*polygon, *ring, max_length);
+    horizon = polygon;
+  } else if (max_length > 0.0) {
+    // A densified rectangle is a polygon.
+    const Envelope_2D e = first_two_points(records[0]);
+    const double corners[8] = {e.xmin, e.ymin, e.xmin, e.ymax, e.xmax, e.ymax, e.xmax, e.ymin};
+    auto polygon = std::make_shared<Polygon>();
+    add_ring(*polygon, corners, 4, max_length);
+    horizon = polygon;
+  } else {
+    horizon = std::make_shared<Envelope>(first_two_points(records[0]));
+  }
+  if (horizon->get_geometry_type() == Geometry::enum_polygon)
+    accelerate_horizon(static_cast<Polygon&>(*horizon));
   std::lock_guard<std::recursive_mutex> lock(mutex_);
+  PCS_horizon_ = horizon;
   return PCS_horizon_;
 }
 

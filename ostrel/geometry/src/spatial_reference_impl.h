@@ -80,6 +80,7 @@ public:
   std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) const override;
   std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) const override;
   std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) const override;
+  double convergence_angle(const Point_2D& point) const override;
   void query_spheroid_data(Spheroid_data& out) const override;
   std::vector<Point_2D> from_degree_minute_second_impl_(const std::vector<std::string>& strings) const;
   // Points to and from the geographic system; the count converted.

@@ -9,10 +9,12 @@
 #include "geometry/operators/operator_project.h"
 #include "internal_utils.h"
 
+#include "pe/convergence.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstring>
 #include <new>
 
@@ -68,6 +70,7 @@ std::vector<Point_2D> Spatial_reference::from_degree_decimal_minute(const std::v
 std::vector<Point_2D> Spatial_reference::from_decimal_degree(const std::vector<std::string>&) const {
   REFUSE_NOTATION_;
 }
+double Spatial_reference::convergence_angle(const Point_2D&) const { REFUSE_NOTATION_; }
 void Spatial_reference::query_spheroid_data(Spheroid_data&) const { REFUSE_NOTATION_; }
 
 namespace {
@@ -403,6 +406,22 @@ int Spatial_reference_impl::to_GCS(const std::vector<Point_2D>& source, std::vec
 
 int Spatial_reference_impl::from_GCS(const std::vector<Point_2D>& source, std::vector<Point_2D>& target) const {
   return convert(*this, source, target, false);
+}
+
+double Spatial_reference_impl::convergence_angle(const Point_2D& point) const {
+  const int type = get_coordinate_system_type();
+  if (type == Spatial_reference::geographic)
+    return 0.0;
+  if (type == Spatial_reference::local)
+    throw_invalid_argument_exception("convergence_angle for local CS");
+  Point_2D geographic;
+  if (Operator_project::local()->transform(get_SR_to_GCS_transform(), &point, 1, &geographic) == 0)
+    return std::numeric_limits<double>::quiet_NaN();
+  // Direction -1: the engine's angle as measured, true north clockwise from
+  // grid north; no horizon test, the point has just been unprojected. A
+  // wrapper pointer and its engine object are one address.
+  auto* pcs = reinterpret_cast<pe_projcs_t*>(get_value()->get_coord_sys());
+  return pe_convergence_angle(pcs, 1, geographic.x, geographic.y, -1, 0, nullptr);
 }
 
 void Spatial_reference_impl::query_spheroid_data(Spheroid_data& out) const {

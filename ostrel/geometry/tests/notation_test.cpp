@@ -147,3 +147,39 @@ TEST(Notation, projected_points_go_through_the_geographic_system) {
   EXPECT_NEAR(s.flattening, 1 / 298.257223563, 1e-15);
   EXPECT_NEAR(s.semi_minor_axis, 6356752.314245, 1e-6);
 }
+
+TEST(Notation, convergence_angles_match_proj_meridian_convergence) {
+  // Projected points and PROJ's meridian convergence in degrees, the angle of
+  // grid north clockwise from true north (proj -V; cs2cs for the points, proj
+  // on the bare projection for 27700 so no datum shift moves the point):
+  //   echo "18 45" | proj -V +proj=utm +zone=33 +datum=WGS84
+  //   echo "100 80" | proj -V +proj=stere +lat_0=90 +lat_ts=70 +lon_0=-45 +datum=WGS84
+  // The angle here is true north clockwise from grid north: the opposite sign.
+  // The engine differences a short step along the meridian, which agrees
+  // with PROJ (and GeoConvert -c) to some 2e-7 degrees.
+  struct Case {
+    int wkid;
+    Point_2D projected;
+    double proj_degrees;
+  };
+  const Case cases[] = {
+      {32633, Point_2D(736446.026101, 4987329.504699), 2.12229972},     // 18E 45N, east of the centre
+      {32633, Point_2D(778711.229752, 6661953.040545), 4.33288780},     // 20E 60N
+      {32633, Point_2D(403549.847433, -3319206.222757), 0.50003866},    // 14E 30S, west and south
+      {3413, Point_2D(622858.294340, 889533.831544), 145.0},            // 100E 80N near the pole
+      {3413, Point_2D(-1338395.730475, -937154.779586), -55.0},         // 100W 75N
+      {27700, Point_2D(330594.711831, 178423.540650), -0.78263919},     // 3W 51.5N on Airy
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wkid);
+    const double angle = Spatial_reference::create(c.wkid)->convergence_angle(c.projected);
+    EXPECT_NEAR(angle * 180.0 / M_PI, -c.proj_degrees, 1e-6);
+  }
+
+  EXPECT_EQ(Spatial_reference::create(4326)->convergence_angle(Point_2D(100, 80)), 0.0);
+  // Far outside the zone's valid area the point cannot be unprojected.
+  EXPECT_TRUE(std::isnan(Spatial_reference::create(32633)->convergence_angle(Point_2D(5e7, 0))));
+  auto local = Spatial_reference::create_local(Unit::create(9001));
+  EXPECT_EQ(thrown_message([&] { local->convergence_angle(Point_2D(0, 0)); }), "convergence_angle for local CS");
+  EXPECT_THROW(local->convergence_angle(Point_2D(0, 0)), Common::Invalid_argument_exception);
+}

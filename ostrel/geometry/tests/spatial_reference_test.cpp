@@ -6,7 +6,12 @@
 #include "geometry/point.h"
 #include "geometry/projection_transformation.h"
 #include "spatial_reference_impl.h"
+#include "geometry/envelope.h"
+#include "geometry/polygon.h"
+#include "geometry_accelerators.h"
+#include "multi_vertex_geometry_impl.h"
 
+#include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
 
 #include <gtest/gtest.h>
@@ -294,4 +299,85 @@ TEST(PE_string_array, PacksStringsWithTheirTerminators) {
   EXPECT_EQ(array.get()[1], array.get()[0] + 3);
   PE_string_array none({});
   EXPECT_EQ(none.count(), 0);
+}
+
+namespace {
+
+using Geom = Wexo_ostrel::Geometry::Geometry;
+
+// The engine's projected horizon ring of a system, as it hands it out: the
+// first vertex repeated at the end.
+double engine_ring_area(Spatial_reference_impl& sr) {
+  auto* pcs = static_cast<WEXO_Torvik_PE::PeProjcs*>(sr.get_value()->get_coord_sys());
+  WEXO_Torvik_PE::PeHorizon* h = pcs->horizonPcsGenerate();
+  double twice = 0.0;
+  const double* xy = h->getCoord();
+  for (int k = 0; k + 1 < h->getSize(); k++)
+    twice += xy[2 * k] * xy[2 * k + 3] - xy[2 * k + 2] * xy[2 * k + 1];
+  h->Delete();
+  return std::fabs(twice) / 2.0;
+}
+
+}  // namespace
+
+TEST(Spatial_reference, ValidAreasOfProjectedSystems) {
+  struct Case {
+    int wkid;
+    bool gcs_is_envelope;
+    Envelope_2D gcs_box;  // the horizon's envelope
+    bool inclusive;
+    bool pcs_is_envelope;
+    bool densified;  // edges of at most 100 km
+  };
+  const Case cases[] = {
+      // One turn less the engine's inset is the whole turn.
+      {3857, true, Envelope_2D(-180, -89, 180, 89), true, true, false},
+      {32633, true, Envelope_2D(-30, -90, 60, 90), true, false, true},
+      // Polar: more than a turn wide, so every turn is valid.
+      {3031, true, Envelope_2D(-400, -90, 1400, 46.225394419869126), true, false, false},
+      {2056, false, Envelope_2D(), false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wkid);
+    auto sr = std::static_pointer_cast<Spatial_reference_impl>(Spatial_reference::create(c.wkid));
+    const auto& value = *sr->get_value();
+    auto gcs = value.get_GCS_horizon();
+    ASSERT_TRUE(gcs);
+    EXPECT_EQ(gcs == value.get_GCS_horizon(), true);  // made once
+    EXPECT_EQ(value.get_GCS_horison_is_inclusive(), c.inclusive);
+    EXPECT_EQ(gcs->get_geometry_type(),
+              c.gcs_is_envelope ? Geom::enum_envelope : Geom::enum_polygon);
+    if (c.gcs_is_envelope) {
+      Envelope_2D b;
+      gcs->query_envelope(b);
+      EXPECT_NEAR(b.xmin, c.gcs_box.xmin, 1e-9);
+      EXPECT_NEAR(b.ymin, c.gcs_box.ymin, 1e-9);
+      EXPECT_NEAR(b.xmax, c.gcs_box.xmax, 1e-9);
+      EXPECT_NEAR(b.ymax, c.gcs_box.ymax, 1e-9);
+    } else {
+      EXPECT_GT(static_cast<const Polygon&>(*gcs).get_point_count(), 100);
+    }
+
+    auto pcs = value.get_PCS_horizon();
+    ASSERT_TRUE(pcs);
+    if (c.pcs_is_envelope) {
+      EXPECT_EQ(pcs->get_geometry_type(), Geom::enum_envelope);
+      continue;
+    }
+    ASSERT_EQ(pcs->get_geometry_type(), Geom::enum_polygon);
+    const auto& ring = static_cast<const Polygon&>(*pcs);
+    EXPECT_EQ(ring.get_path_count(), 1);
+    // Densifying adds vertices on the straight edges: the area stays.
+    EXPECT_NEAR(std::fabs(ring.calculate_area_2D()), engine_ring_area(*sr), engine_ring_area(*sr) * 1e-12);
+    double longest = 0.0;
+    for (int i = 0; i < ring.get_point_count(); i++)
+      longest = std::max(longest, Point_2D::distance(ring.get_xy(i), ring.get_xy((i + 1) % ring.get_point_count())));
+    if (c.densified) {
+      EXPECT_LE(longest, 100000.0 * (1 + 1e-12));
+    }
+    // Prepared for the repeated point tests of every projection.
+    auto* impl = static_cast<const Multi_vertex_geometry_impl*>(ring.get_impl_());
+    ASSERT_TRUE(impl->get_accelerators_());
+    EXPECT_TRUE(impl->get_accelerators_()->get_quad_tree());
+  }
 }

@@ -2,7 +2,7 @@
 // the meridian projects, measured from grid north. At the poles the
 // projection's facts record tells where the pole lies and which meridian to
 // follow.
-#include "internal/convergence.h"
+#include "pe/convergence.h"
 
 #include "numerics/math_constants.h"
 #include "internal/ellipsoid.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "internal/convergence.h"
+#include "pe/convergence.h"
 #include "pe/pe_projcs.h"
 #include "pe/projection_drivers.h"
 

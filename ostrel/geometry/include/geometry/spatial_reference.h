@@ -100,6 +100,10 @@ public:
   virtual std::vector<Point_2D> from_degree_minute_second(const std::vector<std::string>& strings) const;
   virtual std::vector<Point_2D> from_degree_decimal_minute(const std::vector<std::string>& strings) const;
   virtual std::vector<Point_2D> from_decimal_degree(const std::vector<std::string>& strings) const;
+  // The angle, in radians, of true north measured clockwise from grid north
+  // at a point in this reference's coordinates: 0 for a geographic
+  // reference, NaN where a projected point cannot be unprojected.
+  virtual double convergence_angle(const Point_2D& point) const;
   virtual void query_spheroid_data(Spheroid_data& out) const;
 
   virtual bool is_pannable() const = 0;

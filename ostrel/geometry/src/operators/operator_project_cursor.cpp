@@ -26,11 +26,15 @@ namespace {
 // pointers, and the roads below own their working copies already.
 std::shared_ptr<Geometry> borrow(Geometry& g) { return std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), &g); }
 
+// Inside or within the tolerance of the boundary, as an intersection in the
+// input's reference keeps it: the engine's rectangle of a pannable system
+// ends a rounding short of the pannable edge, which a point on that edge
+// must not fall off.
 bool lies_in_area(const Geometry& area, const Point_2D& p, double tolerance) {
   if (area.get_geometry_type() == Geometry::enum_envelope) {
     Envelope_2D e;
     area.query_envelope(e);
-    return e.contains(p);
+    return e.get_inflated(tolerance, tolerance).contains(p);
   }
   return Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(area), p, tolerance) !=
          Polygon_utils::pi_p_outside;

@@ -11,6 +11,7 @@
 #include "internal_utils.h"
 #include "projection_utils.h"
 #include "spatial_reference_impl.h"
+#include "topological_operations.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 
@@ -82,11 +83,20 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
       Envelope_2D hb, env;
       horizon->query_envelope(hb);
       g->query_envelope(env);
-      if (horizon->get_geometry_type() != Geometry::enum_envelope)
-        projection_seam_("Operator_intersection::execute");
-      if (!hb.contains(env))
+      if (horizon->get_geometry_type() != Geometry::enum_envelope) {
+        // A polygon valid area (UTM zones, conics, polar systems): keep the
+        // part of the path inside it.
+        auto inside = std::dynamic_pointer_cast<Multi_path>(
+            Topological_operations::intersection(g, horizon, in_, nullptr));
+        if (!inside) {
+          inside = std::static_pointer_cast<Multi_path>(std::shared_ptr<Geometry>(g->create_instance()));
+          inside->set_empty();
+        }
+        g = inside;
+      } else if (!hb.contains(env)) {
         g = std::static_pointer_cast<Multi_path>(Clipper::clip(
             g, hb, Internal_utils::calculate_tolerance_from_geometry(in_.get(), hb, false), step));
+      }
     }
     if (g->is_empty())
       return g;

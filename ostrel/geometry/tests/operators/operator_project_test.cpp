@@ -365,3 +365,103 @@ TEST(Operator_project, paths_across_the_180th_meridian_are_cut_into_the_world) {
   const double y15 = 1689200.139608;
   EXPECT_NEAR(l->calculate_length_2D(), std::hypot(x180 - x170, y15 - y10) + std::hypot(x180 - x170, y20 - y15), 1e-2);
 }
+
+TEST(Operator_project, points_outside_a_valid_area_come_back_empty) {
+  // The geographic horizon of UTM zone 33 spans 30W..60E, that of the
+  // northern polar stereographic 3413 ends at 46.36S; the projected one of
+  // the zone lies well within 5e7 m of its origin.
+  struct Case {
+    const char* name;
+    PT transformation;
+    Point_2D outside;
+    Point_2D inside;
+  };
+  const Case cases[] = {
+      {"east of the zone's area", transformation(4326, 32633), Point_2D(100, 10), Point_2D(50, 10)},
+      {"south of the polar area", transformation(4326, 3413), Point_2D(0, -60), Point_2D(0, 50)},
+      {"off the zone's plane", transformation(32633, 4326), Point_2D(5e7, 0), Point_2D(500000, 0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(op()->execute(std::make_shared<Point>(c.outside), c.transformation, nullptr)->is_empty());
+    EXPECT_FALSE(op()->execute(std::make_shared<Point>(c.inside), c.transformation, nullptr)->is_empty());
+    auto mp = std::make_shared<Multi_point>();
+    mp->add(c.outside.x, c.outside.y);
+    mp->add(c.inside.x, c.inside.y);
+    EXPECT_EQ(std::static_pointer_cast<Multi_point>(op()->execute(mp, c.transformation, nullptr))->get_point_count(),
+              1);
+    // The array form reports nothing converted and leaves dst alone.
+    Point_2D dst(-1, -1);
+    EXPECT_EQ(op()->transform(c.transformation, &c.outside, 1, &dst), 0);
+    EXPECT_EQ(dst.x, -1.0);
+  }
+}
+
+TEST(Operator_project, polylines_are_cut_at_the_limit_of_a_valid_area) {
+  // Vertices by PROJ, cs2cs -f %.6f EPSG:4326 EPSG:<code> (latitude first).
+  // The zone's area ends at 60E, 45 degrees from its centre, where the
+  // engine's transverse Mercator series and PROJ's exact one part by
+  // kilometres; there the cut is checked by going back to geographic
+  // coordinates. The polar area ends at latitude -46.356381435314155, which
+  // PROJ places within a millimetre of the engine.
+  struct Case {
+    const char* name;
+    int to;
+    std::vector<Point_2D> line;
+    Point_2D first;
+    Point_2D cut_geographic;
+    Point_2D cut;  // NaN: compared geographically only
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"along 10N across the zone's eastern limit", 32633, {Point_2D(20, 10), Point_2D(70, 10)},
+       Point_2D(1048636.648964, 1109577.311561), Point_2D(60, 10), Point_2D(nan, nan)},
+      {"along the prime meridian past the polar limit", 3413, {Point_2D(0, 50), Point_2D(0, -60)},
+       Point_2D(3189757.915757, -3189757.915757), Point_2D(0, -46.356381435314155),
+       Point_2D(21669415.515689, -21669415.515689)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = std::static_pointer_cast<Polyline>(op()->execute(polyline(c.line), transformation(4326, c.to), nullptr));
+    ASSERT_EQ(r->get_path_count(), 1);
+    const Point_2D last = r->get_xy(r->get_point_count() - 1);
+    EXPECT_NEAR(r->get_xy(0).x, c.first.x, 1e-3);
+    EXPECT_NEAR(r->get_xy(0).y, c.first.y, 1e-3);
+    if (!std::isnan(c.cut.x)) {
+      EXPECT_NEAR(last.x, c.cut.x, 1e-3);
+      EXPECT_NEAR(last.y, c.cut.y, 1e-3);
+    }
+    Point_2D back;
+    ASSERT_EQ(op()->transform(transformation_with(c.to, 4326, false, false), &last, 1, &back), 1);
+    EXPECT_NEAR(back.x, c.cut_geographic.x, 1e-7);
+    EXPECT_NEAR(back.y, c.cut_geographic.y, 1e-7);
+  }
+  // Wholly outside: nothing is left.
+  EXPECT_TRUE(op()->execute(polyline({Point_2D(80, 10), Point_2D(90, 20)}), transformation(4326, 32633), nullptr)
+                  ->is_empty());
+}
+
+// Out of a zone: the path keeps what lies inside the zone's valid area.
+// Expected: cs2cs EPSG:32633 EPSG:4326 (PROJ).
+TEST(Operator_project, polylines_leaving_a_projected_valid_area_are_cut_to_it) {
+  auto inside = std::static_pointer_cast<Polyline>(op()->execute(
+      polyline({Point_2D(500000, 0), Point_2D(600000, 1000000)}), transformation(32633, 4326), nullptr));
+  ASSERT_EQ(inside->get_path_count(), 1);
+  const Point_2D a = inside->get_xy(0), b = inside->get_xy(inside->get_point_count() - 1);
+  EXPECT_NEAR(a.x, 15.0, 1e-9);
+  EXPECT_NEAR(a.y, 0.0, 1e-9);
+  EXPECT_NEAR(b.x, 15.909879532, 1e-7);
+  EXPECT_NEAR(b.y, 9.045433262, 1e-7);
+
+  // Eastward along 10N far beyond the plane the zone's area covers.
+  auto cut = std::static_pointer_cast<Polyline>(op()->execute(
+      polyline({Point_2D(1048636.648964, 1109577.311561), Point_2D(5e7, 1109577.311561)}),
+      transformation(32633, 4326), nullptr));
+  ASSERT_FALSE(cut->is_empty());
+  EXPECT_NEAR(cut->get_xy(0).x, 20.0, 1e-7);
+  EXPECT_NEAR(cut->get_xy(0).y, 10.0, 1e-7);
+  Envelope_2D env;
+  cut->query_envelope(env);
+  EXPECT_LE(env.xmax, 60.0 + 1e-6) << "nothing beyond the zone's eastern limit";
+  EXPECT_GT(env.xmax, 20.0);
+}
