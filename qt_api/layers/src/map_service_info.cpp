@@ -44,7 +44,8 @@ public:
         spatial_reference(o.spatial_reference),
         tile_info(o.tile_info),
         full_extent(o.full_extent),
-        initial_extent(o.initial_extent)
+        initial_extent(o.initial_extent),
+        time_info(o.time_info ? o.time_info->clone(this) : nullptr)
   {
     for (const QPointer<MapServiceLayerInfo>& layer : o.layers) {
       if (layer)
@@ -86,6 +87,9 @@ public:
   TileInfo tile_info;
   Envelope full_extent;
   Envelope initial_extent;
+  // A child of this record; an earlier reading's stays a child until the
+  // record dies, so a pointer the application took keeps working.
+  TimeInfo* time_info = nullptr;
 };
 
 namespace {
@@ -244,6 +248,12 @@ void MapServiceInfo::fromJson(const QString& json, const QString& url)
   if (!tile_info.isEmpty())
     d.tile_info.fromJson(variant_map_to_json(tile_info));
 
+  const QVariantMap time_info = map.value(QStringLiteral("timeInfo")).toMap();
+  if (!time_info.isEmpty()) {
+    d.time_info = new TimeInfo(&d);
+    d.time_info->fromJson(variant_map_to_json(time_info));
+  }
+
   d.capabilities = text("capabilities");
   d.max_record_count = map.value(QStringLiteral("maxRecordCount")).toInt();
   d.supports_dynamic_layers = map.value(QStringLiteral("supportsDynamicLayers")).toBool();
@@ -271,6 +281,7 @@ double MapServiceInfo::maxScale() const { return readable(impl_).max_scale; }
 qint64 MapServiceInfo::maxExportTilesCount() const { return readable(impl_).max_export_tiles_count; }
 SpatialReference MapServiceInfo::spatialReference() const { return readable(impl_).spatial_reference; }
 TileInfo MapServiceInfo::tileInfo() const { return readable(impl_).tile_info; }
+TimeInfo* MapServiceInfo::timeInfo() const { return readable(impl_).time_info; }
 Envelope MapServiceInfo::fullExtent() const { return readable(impl_).full_extent; }
 QList<Table> MapServiceInfo::tables() const { return readable(impl_).tables; }
 
@@ -341,7 +352,8 @@ QString MapServiceInfo::toString() const
          QStringLiteral(", tileInfo=") + d.tile_info.toString() + QStringLiteral(", initialExtent=") +
          envelope_text(d.initial_extent) + QStringLiteral(", fullExtent=") + envelope_text(d.full_extent) +
          QStringLiteral(", units=") + d.units + QStringLiteral(", supportedImageFormatTypes=") +
-         d.supported_image_format_types + QStringLiteral(", timeInfo=") + QStringLiteral(", minScale=") +
+         d.supported_image_format_types + QStringLiteral(", timeInfo=") +
+         (d.time_info ? d.time_info->toString() : QString()) + QStringLiteral(", minScale=") +
          number_text(d.min_scale) + QStringLiteral(", maxScale=") + number_text(d.max_scale) +
          QStringLiteral(", exportTilesAllowed=") + bool_text(d.export_tiles_allowed) +
          QStringLiteral(", maxExportTilesCount=") + QString::number(d.max_export_tiles_count) + QLatin1Char(']');

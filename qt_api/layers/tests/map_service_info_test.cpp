@@ -123,6 +123,35 @@ TEST(Map_service_info, copies_clone_layers_and_rereading_releases_the_earlier_on
   EXPECT_EQ(copy.layers().size(), 2);
 }
 
+TEST(Map_service_info, time_info_is_read_printed_copied_and_kept_by_later_readings)
+{
+  Gavlin::MapServiceInfo info;
+  info.fromJson(R"({"mapName": "Times", "timeInfo": {"timeExtent": [0, 1000],
+    "timeInterval": 2, "timeIntervalUnits": "wexoTimeUnitsHours"}})", service_url);
+  QPointer<Gavlin::TimeInfo> time = info.timeInfo();
+  ASSERT_TRUE(time);
+  ASSERT_TRUE(time->timeExtent());
+  EXPECT_EQ(time->timeExtent()->toString(), "0, 1000");
+  EXPECT_TRUE(info.toString().contains(", timeInfo=" + time->toString() + ", minScale="));
+
+  {
+    Gavlin::MapServiceInfo copy = info;
+    ASSERT_TRUE(copy.timeInfo());
+    EXPECT_NE(copy.timeInfo(), time.data());
+    EXPECT_TRUE(*copy.timeInfo() == *time);
+  }
+  EXPECT_FALSE(time.isNull());  // the copy's time info was its own
+
+  // An empty or missing "timeInfo" keeps what an earlier reading found.
+  info.fromJson(R"({"timeInfo": {}})", service_url);
+  EXPECT_EQ(info.timeInfo(), time.data());
+
+  Gavlin::MapServiceInfo none;
+  none.fromJson(R"({"mapName": "Plain"})", service_url);
+  EXPECT_EQ(none.timeInfo(), nullptr);
+  EXPECT_TRUE(none.toString().contains(", timeInfo=, minScale="));
+}
+
 TEST(Map_service_table, reads_writes_and_compares)
 {
   Gavlin::Table table;

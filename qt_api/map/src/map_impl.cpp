@@ -7,6 +7,7 @@
 #include "position_display_impl.h"
 #include "qt_api/map_view.h"
 #include "qt_api/service_error.h"
+#include "qt_api/time_info.h"
 #include "qt_api/torvik_runtime.h"
 #include "resource_download.h"
 #include "resource_image_loader.h"
@@ -127,6 +128,9 @@ void Map_impl::bind_view(MapView* view)
   core_map_->set_size(static_cast<int>(view->getWidth() * pixel_ratio_),
                       static_cast<int>(view->getHeight() * pixel_ratio_));
   core_map_->set_background({0xEE, 0xEE, 0xEE, 0xFF}, {0, 0, 0, 0}, 0.0f, 1.0f, true);
+  // An interval the application set before the map item bound the map.
+  if (time_interval_)
+    apply_time_interval_();
   core_map_->un_pause(view->device());
   animator_ = core_map_->map_animator();
   magnifier_ = core_map_->magnifier();
@@ -566,5 +570,35 @@ PositionDisplay* Map_impl::position_display()
   position_display_->impl()->set_map(this);
   return position_display_;
 }
+
+void Map_impl::set_time_interval(TimeExtent* interval)
+{
+  disconnect(time_interval_destroyed_);
+  time_interval_ = interval;
+  if (interval)
+    time_interval_destroyed_ =
+        connect(interval, &QObject::destroyed, this, [this] {
+          // The guard may not have cleared yet while the extent is dying.
+          time_interval_ = nullptr;
+          apply_time_interval_();
+        });
+  apply_time_interval_();
+  for (Layer* layer : layers_)
+    hand_time_interval_(layer);
+}
+
+void Map_impl::apply_time_interval_()
+{
+  if (!core_map_)
+    return;
+  Wexo_ostrel::Map_renderer::Time_extent window;
+  if (time_interval_) {
+    window.start = time_interval_->startMSecs();
+    window.end = time_interval_->endMSecs();
+  }
+  core_map_->set_time_extent(window);
+}
+
+void Map_impl::hand_time_interval_(Layer*) {}
 
 }  // namespace Gavlin

@@ -127,6 +127,8 @@ public:
   void set_hiding_no_data_tiles(bool hide);
   void set_animation_duration(double seconds);
   PositionDisplay* position_display();
+  TimeExtent* time_interval() const { return time_interval_; }
+  void set_time_interval(TimeExtent* interval);
 
   // Layers (map_layers.cpp).
   bool insert_layer(Layer* layer, int index);
@@ -221,6 +223,11 @@ private:
   // bound yet.
   bool bind_layer_(Layer* layer, int index);
   void unbind_refused_(Layer_impl* impl);
+  // The core map draws for the held interval, or for all time without one.
+  void apply_time_interval_();
+  // Time-aware layers take the interval for their requests; none of the
+  // layer types that do is built yet, so no layer takes it.
+  void hand_time_interval_(Layer* layer);
   // The position display stops following the position when the user or
   // the application navigates (for a rotation only in the modes that
   // turn the map themselves).
@@ -244,6 +251,9 @@ private:
   Overlay_image logo_;
   // Guarded: the application may delete the display it was handed.
   QPointer<PositionDisplay> position_display_;
+  // Guarded: owned by the application, which may delete it.
+  QPointer<TimeExtent> time_interval_;
+  QMetaObject::Connection time_interval_destroyed_;
   // Layers in drawing order, mirroring the core map's list.
   QList<Layer*> layers_;
   // Layers told of the map but not bound yet (no map item or no core

@@ -31,6 +31,7 @@ bool Map_impl::bind_layer_(Layer* layer, int index)
   connect(impl, &Layer_impl::layer_progress, this, &Map_impl::on_layer_stream_progress, Qt::UniqueConnection);
   if (!layer->isReady() && layer->status() != LayerStatusErrored)
     layer->initialize();
+  hand_time_interval_(layer);
   const int at = index < 0 ? layers_.size() : index;
   bool inserted = false;
   if (core_map_ && impl->core_layer()) {

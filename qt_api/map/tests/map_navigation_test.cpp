@@ -4,6 +4,7 @@
 
 #include "qt_api/resolution_list.h"
 #include "qt_api/service_error.h"
+#include "qt_api/time_info.h"
 
 #include <cmath>
 #include <limits>
@@ -176,4 +177,40 @@ TEST_F(Map_window, spatial_reference_set_on_an_empty_map_makes_it_ready_and_clea
   map->setSpatialReference(Gavlin::SpatialReference());
   EXPECT_FALSE(map->isReady());
   EXPECT_TRUE(map->extent().isEmpty());
+}
+
+TEST_F(Map_navigation, time_interval_is_guarded_and_sets_the_core_window)
+{
+  namespace mr = Wexo_ostrel::Map_renderer;
+  auto core_window = [this] { return map->impl()->core_map()->time_extent(); };
+  const mr::Time_extent all_time;
+
+  auto* interval = new Gavlin::TimeExtent(QDateTime::fromMSecsSinceEpoch(1000),
+                                          QDateTime::fromMSecsSinceEpoch(5000));
+  map->setTimeInterval(interval);
+  EXPECT_EQ(map->timeInterval(), interval);
+  EXPECT_EQ(core_window().start, 1000);
+  EXPECT_EQ(core_window().end, 5000);
+
+  // The application owns the extent: deleting it leaves no dangling
+  // interval and no stale window.
+  delete interval;
+  EXPECT_EQ(map->timeInterval(), nullptr);
+  EXPECT_EQ(core_window(), all_time);
+
+  Gavlin::TimeExtent instant(QDateTime::fromMSecsSinceEpoch(7));
+  map->setTimeInterval(&instant);
+  EXPECT_EQ(core_window().start, 7);
+  map->setTimeInterval(nullptr);
+  EXPECT_EQ(map->timeInterval(), nullptr);
+  EXPECT_EQ(core_window(), all_time);
+
+  // A map no item has bound yet still holds and guards the interval.
+  Gavlin::Map unbound;
+  {
+    Gavlin::TimeExtent gone;
+    unbound.setTimeInterval(&gone);
+    EXPECT_EQ(unbound.timeInterval(), &gone);
+  }
+  EXPECT_EQ(unbound.timeInterval(), nullptr);
 }

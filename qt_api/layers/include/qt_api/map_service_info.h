@@ -11,6 +11,7 @@
 #include "qt_api/envelope.h"
 #include "qt_api/spatial_reference.h"
 #include "qt_api/tile_info.h"
+#include "qt_api/time_info.h"
 
 namespace Gavlin {
 
@@ -69,6 +70,8 @@ public:
   qint64 maxExportTilesCount() const;
   SpatialReference spatialReference() const;
   TileInfo tileInfo() const;
+  // Owned by this description; null when the service publishes none.
+  TimeInfo* timeInfo() const;
   Envelope fullExtent() const;
   // Projected to the service's (or else the full extent's) spatial
   // reference when it is in another one.

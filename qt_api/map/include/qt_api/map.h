@@ -23,6 +23,7 @@ class Layer;
 class Map_impl;
 class PositionDisplay;
 class ResolutionList;
+class TimeExtent;
 
 enum class AnimationMode { NoAnimation = 0, Animate = 1 };
 enum class MouseWheelZoomDirection { ForwardZoomsIn = 0, ForwardZoomsOut = 1 };
@@ -126,6 +127,12 @@ public:
 
   // Made on first request once a map item has bound the map; null before.
   PositionDisplay* positionDisplay();
+
+  // The time window time-aware layers draw for. The application keeps
+  // ownership: an extent it deletes reads as null here. Null (or deleted)
+  // means no window: the map draws everything.
+  TimeExtent* timeInterval() const;
+  void setTimeInterval(TimeExtent* interval);
 
   void initConnections();
   Map_impl* impl() const { return impl_; }
