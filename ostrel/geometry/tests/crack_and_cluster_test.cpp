@@ -4,6 +4,7 @@
 #include "crack_and_cluster.h"
 #include "cracker.h"
 #include "edit_shape.h"
+#include "throwing_progress.h"
 
 #include "common/exception.h"
 #include "geometry/multi_point.h"
@@ -215,18 +216,6 @@ TEST(Crack_and_cluster, overlapping_and_near_miss_segments_end_planar)
 }
 
 namespace {
-
-struct Throw_at {
-  int k;
-  int calls = 0;
-};
-
-void count_and_throw(const std::shared_ptr<void>& data)
-{
-  auto* t = static_cast<Throw_at*>(data.get());
-  if (++t->calls == t->k)
-    throw std::runtime_error("cancelled");
-}
 
 Edit_shape* grid_shape(Edit_shape& shape)
 {

@@ -4,6 +4,7 @@
 #include "cracker.h"
 #include "edit_shape.h"
 #include "plane_sweep_cracker_helper.h"
+#include "throwing_progress.h"
 
 #include "geometry/multi_point.h"
 #include "geometry/polygon.h"
@@ -129,22 +130,6 @@ TEST(Plane_sweep_cracker_helper, segment_shorter_than_the_tolerance_asks_for_a_r
   helper.sweep_vertical(shape, 0.1);
   EXPECT_TRUE(helper.is_recheck_needed());
 }
-
-namespace {
-
-struct Throw_at {
-  int k;
-  int calls = 0;
-};
-
-void count_and_throw(const std::shared_ptr<void>& data)
-{
-  auto* t = static_cast<Throw_at*>(data.get());
-  if (++t->calls == t->k)
-    throw std::runtime_error("cancelled");
-}
-
-}  // namespace
 
 TEST(Plane_sweep_cracker_helper, cancelled_sweep_leaves_no_column_and_the_axes_in_place)
 {
