@@ -110,11 +110,6 @@ QString Tile_server::url() const
   return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(service_path));
 }
 
-int Tile_server::tiles_served() const
-{
-  return served_.load();
-}
-
 void Tile_server::listen_()
 {
   server_ = new QTcpServer();
@@ -184,7 +179,6 @@ QByteArray Tile_server::answer_(const QByteArray& method, const QByteArray& targ
   // tile off the grid is such an answer.
   if (!tile_exists(level, row, col))
     return response(404, "image/png", QByteArray());
-  ++served_;
   const QByteArray etag =
       QByteArray::number(level) + '-' + QByteArray::number(row) + '-' + QByteArray::number(col);
   return response(200, "image/png", tile_(level, row, col), etag);

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
 class QTcpServer;
@@ -31,8 +30,6 @@ public:
   bool start();
   // The service's URL, "http://127.0.0.1:<port>/rest/services/Grid/MapServer".
   QString url() const;
-  // Tiles served so far.
-  int tiles_served() const;
 
   // The body of the service description.
   static QByteArray service_description();
@@ -49,7 +46,6 @@ private:
   quint16 port_ = 0;
   QHash<QTcpSocket*, QByteArray> pending_;
   QHash<quint64, QByteArray> tiles_;
-  std::atomic<int> served_{0};
 };
 
 }  // namespace map_viewer

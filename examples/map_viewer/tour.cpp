@@ -31,6 +31,7 @@ constexpr int quiet_ms = 500; // no tile answers for this long: the view is load
 constexpr int load_timeout_ms = 30000;
 constexpr int move_timeout_ms = 15000;
 constexpr int stable_grabs = 3;
+constexpr int first_answer_ms = 5000;
 
 }  // namespace
 
@@ -41,6 +42,7 @@ Tour::Tour(QQuickWindow* window, Gavlin::Map* map, Gavlin::Layer* layer, QSize s
   QObject::connect(layer_, &Gavlin::Layer::layerProgress, window_, [this](const int& percent) {
     last_progress_ = percent;
     last_progress_at_ = QDateTime::currentMSecsSinceEpoch();
+    ++progress_answers_;
   });
   QObject::connect(layer_, &Gavlin::Layer::layerCreateError, window_,
                    [this](const QString& e) { layer_error_ = e; });
@@ -89,6 +91,7 @@ bool Tour::arrived_(double x, double y, double resolution) const
 
 bool Tour::move_(const std::function<void()>& start, double x, double y, double resolution)
 {
+  answers_before_move_ = progress_answers_;
   clock_.begin_stretch();
   start();
   const bool arrived = wait_until_([&] { return arrived_(x, y, resolution); }, move_timeout_ms);
@@ -104,8 +107,12 @@ bool Tour::move_(const std::function<void()>& start, double x, double y, double 
 
 bool Tour::settle_(QImage* shown)
 {
-  // Tiles are asked for once the map stands still: the quiet time counts
+  // The map asks for a view's tiles once it stands still, a few pulses
+  // after the arrival or later on a busy machine: every view of the tour
+  // needs tiles it has not seen, so their first answer is waited for
+  // (briefly, in case they were all at hand). The quiet time then counts
   // from the later of the arrival and the last tile answer.
+  wait_until_([this] { return progress_answers_ > answers_before_move_; }, first_answer_ms);
   const bool loaded = wait_until_(
       [this] {
         return (last_progress_ == 100 || last_progress_ == -1) &&

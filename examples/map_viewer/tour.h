@@ -54,6 +54,8 @@ private:
   int last_progress_ = -1;
   qint64 last_progress_at_ = 0;
   qint64 arrived_at_ = 0;
+  long progress_answers_ = 0;
+  long answers_before_move_ = 0;
 };
 
 }  // namespace map_viewer
