@@ -1,8 +1,9 @@
 // The viewer's loopback tile service. Only what the tiled layer asks for
 // is answered: GET of the description (any query) and of
-// <service>/tile/<level>/<row>/<col>; everything else gets a 404. Requests
-// are read with a bound on their size, since anything on the machine may
-// connect.
+// <service>/tile/<level>/<row>/<col>; other paths and tiles off the grid
+// get a 404, requests that are not plain HTTP/1.x GETs without a body a
+// 400. Requests are read with a bound on their size, since anything on
+// the machine may connect.
 #include "tile_server.h"
 
 #include "tile_art.h"
@@ -57,7 +58,7 @@ QJsonObject world_extent()
                      {"spatialReference", web_mercator()}};
 }
 
-// A whole decimal number in [0, 2^30); -1 otherwise.
+// A whole decimal number of at most nine digits; -1 otherwise.
 int whole_number(const QByteArray& text)
 {
   if (text.isEmpty() || text.size() > 9)
