@@ -8,17 +8,25 @@
 #include "../clipper.h"
 #include "../geometry_accelerators.h"
 #include "../internal_utils.h"
+#include "../multi_path_impl.h"
 #include "../multi_vertex_geometry_impl.h"
+#include "../polygon_utils.h"
+#include "../quad_tree_impl.h"
 #include "../rasterized_geometry_2d.h"
 #include "../topological_operations.h"
 
 #include "geometry/envelope.h"
+#include "geometry/line.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -321,44 +329,220 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementatio
   return nullptr;
 }
 
-// Every segment classified by the polygon's raster: all of them inside
-// gives the polyline itself, all outside an empty polyline. A polyline
-// that meets the boundary anywhere is left to the general path, which
-// handles the pieces running along the boundary.
+namespace {
+
+// 0 outside, 1 inside, 2 on the boundary.
+int point_in_polygon(const Polygon& polygon, const Point_2D& p, double tolerance)
+{
+  return Polygon_utils::is_point_in_polygon_2D(polygon, p, tolerance);
+}
+
+// A piece of the polyline against the polygon: 1 inside, 0 outside, -1
+// when its ends disagree or it runs along the boundary.
+int analyse_clip_segment(const Polygon& polygon, const Point_2D& a, const Point_2D& b, double tolerance)
+{
+  const int sa = point_in_polygon(polygon, a, tolerance), sb = point_in_polygon(polygon, b, tolerance);
+  if ((sa == 1 && sb == 0) || (sa == 0 && sb == 1))
+    return -1;
+  if (sa == 0 || sb == 0)
+    return 0;
+  if (sa == 1 || sb == 1)
+    return 1;
+  const int mid = point_in_polygon(polygon, Point_2D((a.x + b.x) / 2, (a.y + b.y) / 2), tolerance);
+  return mid == 0 ? 0 : mid == 1 ? 1 : -1;
+}
+
+}  // namespace
+
+// Walks the polyline's segments against the polygon without a topology
+// graph: whole segments the raster classifies are kept or dropped as runs,
+// the others are cut at their crossings with the boundary. Anything it
+// cannot decide (a piece on the boundary, a run that does not go on inside,
+// too many undecided segments for the polygon's size) makes it give up, and
+// the general path answers.
 std::shared_ptr<Geometry> Operator_intersection_cursor::try_fast_intersect_polyline_polygon_(
     const std::shared_ptr<Polyline>& polyline, const std::shared_ptr<Polygon>& polygon) const
 {
-  const Rasterized_geometry_2D* raster = raster_of(*polygon);
-  if (raster == nullptr || polyline->has_non_linear_segments())
+  // Cut pieces are rebuilt from x and y alone.
+  if (polyline->has_non_linear_segments() || polygon->has_non_linear_segments() ||
+      polyline->get_description()->get_attribute_count() > 1)
     return nullptr;
-  int inside = 0, outside = 0;
-  for (int p = 0; p < polyline->get_path_count(); ++p) {
-    const int s = polyline->get_path_start(p), e = polyline->get_path_end(p);
-    const bool closed = polyline->is_closed_path(p);
-    for (int v = s; v < e; ++v) {
-      if (v + 1 == e && !closed)
-        break;
-      const Point_2D a = polyline->get_xy(v), b = polyline->get_xy(v + 1 < e ? v + 1 : s);
-      Envelope_2D env;
-      env.set_coords(a.x, a.y, a.x, a.y);
-      env.merge(b);
-      switch (raster->query_envelope_in_geometry(env)) {
-      case Rasterized_geometry_2D::inside:
-        ++inside;
-        break;
-      case Rasterized_geometry_2D::outside:
-        ++outside;
-        break;
-      default:
-        return nullptr;
+  const double t = Internal_utils::calculate_tolerance_from_geometry(m_sr.get(), *polygon, false);
+  Envelope_2D rect, line_env;
+  polygon->query_envelope(rect);
+  polyline->query_envelope(line_env);
+  rect.intersect(line_env.get_inflated(2 * t, 2 * t));
+  rect.inflate(10 * t, 10 * t);
+  const auto line = std::static_pointer_cast<Polyline>(Clipper::clip(polyline, rect, 0.0, 0.0));
+  if (line->is_empty())
+    return line;
+
+  // Whole segments classified by the raster; -1: undecided.
+  std::vector<signed char> status;
+  int undetermined = line->get_segment_count();
+  if (const Rasterized_geometry_2D* raster = raster_of(*polygon)) {
+    undetermined = 0;
+    status.reserve(static_cast<std::size_t>(line->get_segment_count()));
+    for (int p = 0; p < line->get_path_count(); ++p) {
+      const int s = line->get_path_start(p), e = line->get_path_end(p);
+      const int count = line->get_segment_count(p);
+      for (int k = 0; k < count; ++k) {
+        const Point_2D a = line->get_xy(s + k), b = line->get_xy(s + k + 1 < e ? s + k + 1 : s);
+        Envelope_2D env(a.x, a.y, b.x, b.y);
+        const auto hit = raster->query_envelope_in_geometry(env);
+        status.push_back(hit == Rasterized_geometry_2D::inside ? 1 : hit == Rasterized_geometry_2D::outside ? 0 : -1);
+        undetermined += status.back() == -1;
       }
     }
   }
-  if (outside == 0)
-    return polyline;
-  if (inside == 0)
-    return std::shared_ptr<Geometry>(polyline->create_instance());
-  return nullptr;
+  std::shared_ptr<Polygon> area = polygon;
+  if (polygon->get_point_count() > 5)
+    area = std::static_pointer_cast<Polygon>(Clipper::clip(polygon, rect, 0.0, 0.0));
+  const double n_p = area->get_point_count(), n = n_p + line->get_point_count();
+  if (undetermined * n_p > 4 * n * std::log(n))
+    return nullptr;
+  if (undetermined == 0 && !status.empty()) {
+    bool all_in = true, all_out = true;
+    for (signed char v : status) {
+      all_in = all_in && v == 1;
+      all_out = all_out && v == 0;
+    }
+    if (all_in)
+      return line == polyline ? polyline : line;
+    if (all_out)
+      return std::shared_ptr<Geometry>(polyline->create_instance());
+  }
+
+  // The boundary segments near a segment: from the polygon's quad tree,
+  // one built for this call above 20 points, or all of them.
+  std::unique_ptr<Quad_tree_impl> own_tree;
+  const Quad_tree_impl* tree = nullptr;
+  const auto& area_impl = static_cast<const Multi_path_impl&>(*area->get_impl_());
+  if (const auto accelerators = area_impl.get_accelerators_())
+    tree = accelerators->get_quad_tree();
+  if (tree == nullptr && area->get_point_count() > 20) {
+    own_tree.reset(Internal_utils::build_quad_tree(area_impl));
+    tree = own_tree.get();
+  }
+  std::vector<int> boundary_next(static_cast<std::size_t>(area->get_point_count()));
+  for (int p = 0; p < area->get_path_count(); ++p)
+    for (int v = area->get_path_start(p), e = area->get_path_end(p); v < e; ++v)
+      boundary_next[static_cast<std::size_t>(v)] = v + 1 < e ? v + 1 : area->get_path_start(p);
+  std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> iterator;
+  std::vector<double> params, found;
+  auto crossings = [&](const Line& segment) {
+    params.clear();
+    auto meet = [&](int v) {
+      const Line edge(area->get_xy(v), area->get_xy(boundary_next[static_cast<std::size_t>(v)]));
+      found.assign(2, 0.0);  // room for an overlap's two ends
+      const int c = segment.intersect_(edge, nullptr, &found, nullptr, t);
+      params.insert(params.end(), found.begin(), found.begin() + c);
+    };
+    if (tree != nullptr) {
+      Envelope_2D env;
+      segment.query_envelope(env);
+      if (!iterator)
+        iterator = tree->get_iterator(env, t);
+      else
+        iterator->reset_iterator(env, t);
+      for (int h = iterator->next(); h != -1; h = iterator->next())
+        meet(tree->get_element(h));
+    } else {
+      for (int v = 0; v < area->get_point_count(); ++v)
+        meet(v);
+    }
+    std::sort(params.begin(), params.end());
+  };
+
+  std::shared_ptr<Polyline> result(static_cast<Polyline*>(polyline->create_instance().release()));
+  std::size_t index = 0;
+  for (int p = 0; p < line->get_path_count(); ++p) {
+    const int first = line->get_path_start(p), end = line->get_path_end(p);
+    const int count = line->get_segment_count(p);
+    // s: 0 nothing open; 1 an output path is open and ends with a cut
+    // piece; 2 a run of whole inside segments goes on with the open path;
+    // 3 such a run starts a new output path.
+    int s = 0, start = -1, length = 0;
+    auto flush_run = [&] {
+      if (s >= 2 && length > 0)
+        result->add_segments_from_path(*line, p, start, length, s == 3);
+    };
+    // An outside stretch ends whatever is open: a later run must not jump
+    // the gap or start from nowhere.
+    auto close = [&] {
+      flush_run();
+      s = 0;
+      start = -1;
+      length = 0;
+    };
+    auto begin_run = [&](int k) {
+      start = k;
+      s = s == 0 ? 3 : 2;
+      length = 0;
+    };
+    for (int k = 0; k < count; ++k, ++index) {
+      const int st = status.empty() ? -1 : status[index];
+      if (st == 1) {
+        if (s < 2)
+          begin_run(k);
+        ++length;
+        continue;
+      }
+      if (st == 0) {
+        close();
+        continue;
+      }
+      const Point_2D a = line->get_xy(first + k), b = line->get_xy(first + k + 1 < end ? first + k + 1 : first);
+      const Line segment(a, b);
+      crossings(segment);
+      if (params.empty()) {
+        if (point_in_polygon(*area, a, t) == 1) {
+          if (s < 2)
+            begin_run(k);
+          ++length;
+        } else {
+          close();
+        }
+        continue;
+      }
+      params.push_back(1.0);
+      double from = 0.0;
+      for (double to : params) {
+        if (to <= from)
+          continue;
+        const bool whole = from == 0.0 && to == 1.0;
+        const Point_2D pa(a.x + from * (b.x - a.x), a.y + from * (b.y - a.y));
+        const Point_2D pb = to == 1.0 ? b : Point_2D(a.x + to * (b.x - a.x), a.y + to * (b.y - a.y));
+        const Line piece(pa, pb);
+        if (s >= 2) {
+          flush_run();
+          if (point_in_polygon(*area, pa, t) != 1 && analyse_clip_segment(*area, pa, pb, t) != 1)
+            return nullptr;
+          result->add_segment(piece, false);
+          s = 1;
+          length = 0;
+        } else {
+          const int verdict = analyse_clip_segment(*area, pa, pb, t);
+          if (verdict == -1)
+            return nullptr;
+          if (verdict == 0) {
+            s = 0;
+            start = -1;
+            length = 0;
+          } else if (whole) {
+            begin_run(k);
+            length = 1;
+          } else {
+            result->add_segment(piece, s == 0);
+            s = 1;
+          }
+        }
+        from = to;
+      }
+    }
+    flush_run();
+  }
+  return result;
 }
 
 }  // namespace Geometry

@@ -19,6 +19,7 @@
 #include "internal_utils.h"
 #include "multi_path_impl.h"
 #include "operators/operator_union_local.h"
+#include "topological_operations.h"
 
 #include "../csv_fixture.h"
 #include "../polygon_rings.h"
@@ -31,6 +32,7 @@
 #include <functional>
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -470,4 +472,40 @@ TEST(Operator_union, many_squares_match_the_reference)
   const G merged =
       Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(std::move(squares)), nullptr, nullptr)->next();
   EXPECT_NEAR(merged->calculate_area_2D(), std::stod(row[4]), 1e-9 * std::stod(row[4]));
+}
+
+// The polyline walk against a polygon's raster and boundary gives what the
+// topology graph gives, for random polylines wandering in and out of a
+// concave polygon, with and without the polygon's accelerators.
+TEST(Operator_intersection, polyline_walk_agrees_with_the_graph)
+{
+  std::vector<Point_2D> lobes;
+  for (int i = 0; i < 64; ++i) {
+    const double a = -2 * M_PI * i / 64, r = 10 + 4 * std::sin(5 * a);
+    lobes.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  const auto plain = polygon({lobes});
+  const auto accelerated = polygon({lobes});
+  Operator_intersection::local()->accelerate_geometry(*accelerated, nullptr, Acceleration_high);
+  const auto small = polygon({cw(-5, -5, 5, 5)});
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(-16, 16);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Point_2D> path;
+    const int n = 2 + trial % 30;
+    for (int i = 0; i < n; ++i)
+      path.push_back({u(rng), u(rng)});
+    const auto line = polyline(path);
+    for (const auto& area : {plain, accelerated, small}) {
+      const double expected = Topological_operations::intersection(line, area, nullptr, nullptr)->calculate_length_2D();
+      const G got = intersect(line, area);
+      ASSERT_EQ(got->get_geometry_type(), Geom::enum_polyline);
+      EXPECT_NEAR(got->calculate_length_2D(), expected, 1e-9 * (1 + expected));
+    }
+  }
+  // In through one segment, out through a later one: two cut pieces and
+  // the whole inside segments between them, as one path.
+  const G through = intersect(polyline({{-20, 1}, {-2, 1}, {0, 2}, {2, 1}, {20, 1}}), accelerated);
+  EXPECT_EQ(static_cast<const Polyline&>(*through).get_path_count(), 1);
 }
