@@ -27,29 +27,11 @@ using Ops = Topological_operations;
 
 namespace {
 
-// Clockwise: an exterior ring. Counterclockwise: a hole.
-std::vector<Point_2D> cw(double x0, double y0, double x1, double y1)
-{
-  return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-}
-std::vector<Point_2D> ccw(double x0, double y0, double x1, double y1)
-{
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
 std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& path)
 {
   auto g = std::make_shared<Polyline>();
   g->add_path(path.data(), static_cast<int>(path.size()), false);
   return g;
-}
-
-int holes(const Polygon& p)
-{
-  int n = 0;
-  for (int i = 0; i < p.get_path_count(); ++i)
-    n += static_cast<const Multi_path_impl&>(*p.get_impl_()).calculate_ring_area_2D(i) < 0;
-  return n;
 }
 
 std::shared_ptr<Geom> dissolve(std::vector<std::shared_ptr<Geom>> list)
@@ -111,12 +93,12 @@ TEST(Dissolve_dirty, keeps_holes_and_the_highest_dimension)
   // A square with a hole and a far unit square: the hole survives.
   const auto holed = dissolve({polygon({cw(0, 0, 10, 10), ccw(2, 2, 8, 8)}), polygon({cw(50, 50, 51, 51)})});
   EXPECT_NEAR(holed->calculate_area_2D(), 65.0, 1e-9);
-  EXPECT_EQ(holes(static_cast<const Polygon&>(*holed)), 1);
+  EXPECT_EQ(hole_count(static_cast<const Polygon&>(*holed)), 1);
 
   // Two overlapping rings, each with its own hole outside the other ring.
   const auto two = dissolve({polygon({cw(0, 0, 10, 10), ccw(1, 1, 3, 3)}), polygon({cw(5, 5, 15, 15), ccw(12, 12, 14, 14)})});
   EXPECT_NEAR(two->calculate_area_2D(), 175.0 - 8.0, 1e-9);
-  EXPECT_EQ(holes(static_cast<const Polygon&>(*two)), 2);
+  EXPECT_EQ(hole_count(static_cast<const Polygon&>(*two)), 2);
 
   // Overlap counted once; a polyline in the batch does not contribute.
   const auto square = polygon({cw(0, 0, 10, 10)});

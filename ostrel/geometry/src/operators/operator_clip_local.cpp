@@ -9,16 +9,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_clip> Operator_clip::local()
-{
-  return operator_from_factory<Operator_clip>(*Operator_factory_local::get_instance(), Type_clip);
-}
-
-std::shared_ptr<Operator_clip> Operator_clip::from_engine(Operator_factory& factory)
-{
-  return operator_from_factory<Operator_clip>(factory, Type_clip);
-}
-
 std::shared_ptr<Geometry_cursor> Operator_clip_local::execute(const std::shared_ptr<Geometry_cursor>& inputs,
                                                               const Envelope_2D& extent,
                                                               const std::shared_ptr<Spatial_reference>& sr,

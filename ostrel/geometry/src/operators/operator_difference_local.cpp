@@ -20,23 +20,7 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_difference> Operator_difference::local()
-{
-  return operator_from_factory<Operator_difference>(*Operator_factory_local::get_instance(), Type_difference);
-}
-
-std::shared_ptr<Operator_difference> Operator_difference::from_engine(Operator_factory& factory)
-{
-  return operator_from_factory<Operator_difference>(factory, Type_difference);
-}
-
 namespace {
-
-bool within(const Point_2D& p, const Point_2D& q, double r)
-{
-  const double dx = p.x - q.x, dy = p.y - q.y;
-  return dx * dx + dy * dy <= r * r;
-}
 
 std::shared_ptr<Point> empty_like(const Point& p) { return std::make_shared<Point>(p.get_description()); }
 
@@ -75,16 +59,6 @@ std::shared_ptr<Multi_point> filter(const std::shared_ptr<Multi_point>& a, Remov
 }
 
 }  // namespace
-
-std::shared_ptr<Geometry> Operator_difference::execute(const std::shared_ptr<Geometry>& a,
-                                                       const std::shared_ptr<Geometry>& b,
-                                                       const std::shared_ptr<Spatial_reference>& sr,
-                                                       Progress_tracker* tracker) const
-{
-  return execute(std::make_shared<Simple_geometry_cursor>(a), std::make_shared<Simple_geometry_cursor>(b), sr,
-                 tracker)
-      ->next();
-}
 
 std::shared_ptr<Geometry_cursor> Operator_difference_local::execute(
     const std::shared_ptr<Geometry_cursor>& inputs, const std::shared_ptr<Geometry_cursor>& subtractor,
@@ -200,7 +174,7 @@ std::shared_ptr<Point> Operator_difference_local::point_minus_point_(const std::
                                                                      const std::shared_ptr<Point>& b,
                                                                      double tolerance)
 {
-  return within(a->get_xy(), b->get_xy(), point_reach(tolerance)) ? empty_like(*a) : a;
+  return within_reach(a->get_xy(), b->get_xy(), point_reach(tolerance)) ? empty_like(*a) : a;
 }
 
 std::shared_ptr<Point> Operator_difference_local::point_minus_multi_point_(const std::shared_ptr<Point>& a,
@@ -210,7 +184,7 @@ std::shared_ptr<Point> Operator_difference_local::point_minus_multi_point_(const
   const double r = point_reach(tolerance);
   const Point_2D p = a->get_xy();
   for (int i = 0; i < b->get_point_count(); ++i)
-    if (within(p, b->get_xy(i), r))
+    if (within_reach(p, b->get_xy(i), r))
       return empty_like(*a);
   return a;
 }
@@ -248,8 +222,8 @@ std::shared_ptr<Point> Operator_difference_local::point_minus_polyline_(const st
       s->query_envelope(env);
       if (!env.get_inflated(r, r).contains(p))
         continue;
-      if (s->is_intersecting_point_(p, tolerance, false) || within(p, s->get_start_xy(), r) ||
-          within(p, s->get_end_xy(), r))
+      if (s->is_intersecting_point_(p, tolerance, false) || within_reach(p, s->get_start_xy(), r) ||
+          within_reach(p, s->get_end_xy(), r))
         return empty_like(*a);
     }
   }
@@ -262,7 +236,7 @@ std::shared_ptr<Multi_point> Operator_difference_local::multi_point_minus_point_
 {
   const double r = point_reach(tolerance);
   const Point_2D q = b->get_xy();
-  return filter(a, [&](const Point_2D& p) { return within(p, q, r); });
+  return filter(a, [&](const Point_2D& p) { return within_reach(p, q, r); });
 }
 
 std::shared_ptr<Multi_point> Operator_difference_local::multi_point_minus_envelope_(

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geometry/operators/operator_difference.h"
+#include "geometry/point_2d.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -82,6 +83,13 @@ private:
 // The reach within which two points count as one: √2 tolerances, slightly
 // widened, so that what clustering would merge is treated as the same point.
 inline double point_reach(double tolerance) { return tolerance * 1.4142135623730951 * 1.00001; }
+
+// Within r, boundary included.
+inline bool within_reach(const Point_2D& p, const Point_2D& q, double r)
+{
+  const double dx = p.x - q.x, dy = p.y - q.y;
+  return dx * dx + dy * dy <= r * r;
+}
 
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

@@ -31,16 +31,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_intersection> Operator_intersection::local()
-{
-  return operator_from_factory<Operator_intersection>(*Operator_factory_local::get_instance(), Type_intersection);
-}
-
-std::shared_ptr<Operator_intersection> Operator_intersection::from_engine(Operator_factory& factory)
-{
-  return operator_from_factory<Operator_intersection>(factory, Type_intersection);
-}
-
 namespace {
 
 int dim(const Geometry& g) { return g.get_dimension(); }

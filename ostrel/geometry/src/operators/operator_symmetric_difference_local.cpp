@@ -15,34 +15,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_symmetric_difference> Operator_symmetric_difference::local()
-{
-  return operator_from_factory<Operator_symmetric_difference>(*Operator_factory_local::get_instance(), Type_symmetric_difference);
-}
-
-std::shared_ptr<Operator_symmetric_difference> Operator_symmetric_difference::from_engine(Operator_factory& factory)
-{
-  return operator_from_factory<Operator_symmetric_difference>(factory, Type_symmetric_difference);
-}
-
-namespace {
-bool within(const Point_2D& p, const Point_2D& q, double r)
-{
-  const double dx = p.x - q.x, dy = p.y - q.y;
-  return dx * dx + dy * dy <= r * r;
-}
-}  // namespace
-
-std::shared_ptr<Geometry> Operator_symmetric_difference::execute(const std::shared_ptr<Geometry>& a,
-                                                                 const std::shared_ptr<Geometry>& b,
-                                                                 const std::shared_ptr<Spatial_reference>& sr,
-                                                                 Progress_tracker* tracker) const
-{
-  return execute(std::make_shared<Simple_geometry_cursor>(a), std::make_shared<Simple_geometry_cursor>(b), sr,
-                 tracker)
-      ->next();
-}
-
 std::shared_ptr<Geometry_cursor> Operator_symmetric_difference_local::execute(
     const std::shared_ptr<Geometry_cursor>& inputs, const std::shared_ptr<Geometry_cursor>& second,
     const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* tracker) const
@@ -86,7 +58,7 @@ std::shared_ptr<Multi_point> Operator_symmetric_difference_local::point_sym_diff
     const std::shared_ptr<Point>& a, const std::shared_ptr<Point>& b, double tolerance)
 {
   auto out = std::make_shared<Multi_point>(a->get_description());
-  if (!within(a->get_xy(), b->get_xy(), point_reach(tolerance))) {
+  if (!within_reach(a->get_xy(), b->get_xy(), point_reach(tolerance))) {
     out->add(*a);
     out->add(*b);
   }
@@ -107,7 +79,7 @@ std::shared_ptr<Multi_point> Operator_symmetric_difference_local::multi_point_sy
   bool any = false;
   if (env.contains(q))
     for (int i = 0; i < n; ++i)
-      any = (hit[static_cast<std::size_t>(i)] = within(m->get_xy(i), q, r)) || any;
+      any = (hit[static_cast<std::size_t>(i)] = within_reach(m->get_xy(i), q, r)) || any;
   for (int i = 0; i < n; ++i)
     if (!hit[static_cast<std::size_t>(i)])
       out->add(*m, i, i + 1);

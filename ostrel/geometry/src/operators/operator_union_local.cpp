@@ -15,16 +15,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_union> Operator_union::local()
-{
-  return operator_from_factory<Operator_union>(*Operator_factory_local::get_instance(), Type_union);
-}
-
-std::shared_ptr<Operator_union> Operator_union::from_engine(Operator_factory& factory)
-{
-  return operator_from_factory<Operator_union>(factory, Type_union);
-}
-
 namespace {
 // A bin waits while input lasts until it holds more vertices than this.
 constexpr int bin_vertex_threshold = 10000;

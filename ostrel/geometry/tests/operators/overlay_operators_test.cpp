@@ -45,15 +45,6 @@ using G = std::shared_ptr<Geom>;
 
 namespace {
 
-std::vector<Point_2D> cw(double x0, double y0, double x1, double y1)
-{
-  return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
-}
-std::vector<Point_2D> ccw(double x0, double y0, double x1, double y1)
-{
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
-}
-
 std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& path)
 {
   auto g = std::make_shared<Polyline>();
@@ -98,15 +89,6 @@ std::vector<G> drain(const std::shared_ptr<Geometry_cursor>& c, std::vector<int>
       ids->push_back(c->get_geometry_ID());
   }
   return out;
-}
-
-int hole_count(const Geom& g)
-{
-  const auto& p = static_cast<const Polygon&>(g);
-  int n = 0;
-  for (int i = 0; i < p.get_path_count(); ++i)
-    n += static_cast<const Multi_path_impl&>(*p.get_impl_()).calculate_ring_area_2D(i) < 0;
-  return n;
 }
 
 }  // namespace
@@ -278,10 +260,10 @@ TEST(Operator_union, keeps_holes)
 {
   const G holed = unite(polygon({cw(0, 0, 10, 10), ccw(2, 2, 8, 8)}), polygon({cw(50, 50, 51, 51)}));
   EXPECT_NEAR(holed->calculate_area_2D(), 65.0, 1e-9);
-  EXPECT_EQ(hole_count(*holed), 1);
+  EXPECT_EQ(hole_count(static_cast<const Polygon&>(*holed)), 1);
   const G two = unite(polygon({cw(0, 0, 10, 10), ccw(1, 1, 3, 3)}), polygon({cw(5, 5, 15, 15), ccw(12, 12, 14, 14)}));
   EXPECT_NEAR(two->calculate_area_2D(), 167.0, 1e-9);
-  EXPECT_EQ(hole_count(*two), 2);
+  EXPECT_EQ(hole_count(static_cast<const Polygon&>(*two)), 2);
 }
 
 TEST(Operator_difference, points_reach_and_boundaries)

@@ -4,7 +4,7 @@
 
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry_cursor.h"
-#include "geometry/operator.h"
+#include "geometry/operators/operator_accessors.h"
 
 #include <memory>
 
@@ -14,12 +14,8 @@ namespace Geometry {
 class Progress_tracker;
 class Spatial_reference;
 
-class Operator_clip : public Operator {
+class Operator_clip : public Operator_with_accessors<Operator_clip, Operator::Type_clip> {
 public:
-  Operator_type get_operator_type() const override { return Type_clip; }
-  static std::shared_ptr<Operator_clip> local();
-  static std::shared_ptr<Operator_clip> from_engine(Operator_factory& factory);
-
   // One result per input, with its ID: the input itself when it is empty or
   // wholly inside, an empty geometry of its type for an empty extent. A null
   // input cursor: Invalid_argument_exception. The tracker is not used.
@@ -32,7 +28,7 @@ public:
                                             Progress_tracker* tracker) const = 0;
 
 protected:
-  using Operator::Operator;
+  using Operator_with_accessors::Operator_with_accessors;
 };
 
 }  // namespace Geometry

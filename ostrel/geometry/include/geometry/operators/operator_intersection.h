@@ -4,7 +4,7 @@
 #pragma once
 
 #include "geometry/geometry_cursor.h"
-#include "geometry/operator.h"
+#include "geometry/operators/operator_accessors.h"
 
 #include <memory>
 
@@ -14,12 +14,8 @@ namespace Geometry {
 class Progress_tracker;
 class Spatial_reference;
 
-class Operator_intersection : public Operator {
+class Operator_intersection : public Operator_with_accessors<Operator_intersection, Operator::Type_intersection> {
 public:
-  Operator_type get_operator_type() const override { return Type_intersection; }
-  static std::shared_ptr<Operator_intersection> local();
-  static std::shared_ptr<Operator_intersection> from_engine(Operator_factory& factory);
-
   // Only the first geometry of the intersector cursor is used. mask -1: one
   // result per input; 1 to 7 (bit 0 points, bit 1 lines, bit 2 areas): one
   // result per set bit, in ascending dimension, each with the input's ID.
@@ -35,7 +31,7 @@ public:
                                             Progress_tracker* tracker) const;
 
 protected:
-  using Operator::Operator;
+  using Operator_with_accessors::Operator_with_accessors;
 };
 
 }  // namespace Geometry

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "geometry/geometry_cursor.h"
-#include "geometry/operator.h"
+#include "geometry/operators/operator_accessors.h"
 
 #include <memory>
 
@@ -14,12 +14,8 @@ namespace Geometry {
 class Progress_tracker;
 class Spatial_reference;
 
-class Operator_union : public Operator {
+class Operator_union : public Operator_with_accessors<Operator_union, Operator::Type_union> {
 public:
-  Operator_type get_operator_type() const override { return Type_union; }
-  static std::shared_ptr<Operator_union> local();
-  static std::shared_ptr<Operator_union> from_engine(Operator_factory& factory);
-
   // The cursor yields the merged geometry once (null for no input); tock
   // takes one input geometry per call and is true once all are merged.
   virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& inputs,
@@ -30,7 +26,7 @@ public:
                                             Progress_tracker* tracker) const;
 
 protected:
-  using Operator::Operator;
+  using Operator_with_accessors::Operator_with_accessors;
 };
 
 }  // namespace Geometry
