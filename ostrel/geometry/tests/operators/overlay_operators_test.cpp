@@ -22,6 +22,7 @@
 #include "topological_operations.h"
 
 #include "../csv_fixture.h"
+#include "../geos_handles.h"
 #include "../polygon_rings.h"
 #include "../thrown_message.h"
 #include "../throwing_progress.h"
@@ -434,6 +435,73 @@ TEST(Overlay_operators, measures_match_the_reference)
                 std::stod(row[8]), bound);
   }
 }
+
+#if GAVLIN_HAVE_GEOS
+// The same cases as point sets: each result and GEOS's differ by no more
+// than rounding (the area, or for lines the length, of their symmetric
+// difference, for lines what lies outside a thin band around the other).
+// Lower-dimensional parts that GEOS also returns (the edge two squares
+// share) are not counted.
+TEST(Overlay_operators, results_are_the_point_sets_geos_gives)
+{
+  Geos_context context;
+  GEOSContextHandle_t h = context.h;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(h);
+  auto read = [&](std::string text) {
+    for (char& c : text)
+      if (c == ';')
+        c = ',';
+    return GEOSWKTReader_read_r(h, reader, text.c_str());
+  };
+  const auto wkt = Operator_export_to_WKT::local();
+  for (const auto& row : csv_fixture::read("overlay_cases.csv")) {
+    if (row[0] == "squares")
+      continue;
+    SCOPED_TRACE(row[0]);
+    const G a = from_wkt(row[1]), b = from_wkt(row[2]);
+    const Geos_geometry ga{h, read(row[1])}, gb{h, read(row[2])};
+    const double scale = std::max(a->calculate_area_2D() + b->calculate_area_2D(),
+                                  a->calculate_length_2D() + b->calculate_length_2D());
+    struct Op {
+      const char* name;
+      G ours;
+      GEOSGeometry* theirs;
+    };
+    const Op ops[] = {
+        {"intersection", intersect(a, b), GEOSIntersection_r(h, ga.g, gb.g)},
+        {"union", unite(a, b), GEOSUnion_r(h, ga.g, gb.g)},
+        {"difference", subtract(a, b), GEOSDifference_r(h, ga.g, gb.g)},
+        {"symmetric difference", sym_diff(a, b), GEOSSymDifference_r(h, ga.g, gb.g)},
+    };
+    for (const Op& op : ops) {
+      SCOPED_TRACE(op.name);
+      const Geos_geometry theirs{h, op.theirs};
+      const Geos_geometry ours{h, read(wkt->execute(0, *op.ours, nullptr))};
+      ASSERT_NE(ours.g, nullptr);
+      double m = 0;
+      if (op.ours->get_dimension() == 2) {
+        const Geos_geometry diff{h, GEOSSymDifference_r(h, ours.g, theirs.g)};
+        ASSERT_NE(diff.g, nullptr);
+        GEOSArea_r(h, diff.g, &m);
+      } else {
+        // Line overlays compare exactly; cut points rounded differently
+        // would not cancel. Each side is taken minus a thin band around
+        // the other.
+        for (const auto& [x, y] : {std::make_pair(ours.g, theirs.g), std::make_pair(theirs.g, ours.g)}) {
+          const Geos_geometry band{h, GEOSBuffer_r(h, y, 1e-9 * scale, 4)};
+          const Geos_geometry rest{h, GEOSDifference_r(h, x, band.g)};
+          ASSERT_NE(rest.g, nullptr);
+          double length = 0;
+          GEOSLength_r(h, rest.g, &length);
+          m += length;
+        }
+      }
+      EXPECT_LE(m, 1e-9 * scale) << wkt->execute(0, *op.ours, nullptr);
+    }
+  }
+  GEOSWKTReader_destroy_r(h, reader);
+}
+#endif
 
 TEST(Operator_union, many_squares_match_the_reference)
 {
