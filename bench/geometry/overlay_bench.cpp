@@ -4,9 +4,18 @@
 // segment quad tree (GEOSPreparedContains_r on a prepared polygon), and the
 // polygon clipped to a rectangle over its middle (GEOSClipByRect_r). And the
 // intersection and union of two overlapping 10,000-vertex polygons
-// (GEOSIntersection_r, GEOSUnion_r).
+// (GEOSIntersection_r, GEOSUnion_r). The overlay operators on the same pair
+// (intersection, difference: GEOSDifference_r), the union operator on
+// 10,000 random overlapping squares (GEOSUnaryUnion_r), and the clip
+// operator on a 100,000-vertex polyline (GEOSClipByRect_r).
 #include "clipper.h"
+#include "geometry/geometry_cursor.h"
+#include "geometry/operators/operator_clip.h"
+#include "geometry/operators/operator_difference.h"
+#include "geometry/operators/operator_intersection.h"
+#include "geometry/operators/operator_union.h"
 #include "geometry/polygon.h"
+#include "geometry/polyline.h"
 #include "lobed_ring.h"
 #include "multi_path_impl.h"
 #include "point_in_polygon_helper.h"
@@ -99,6 +108,97 @@ BENCHMARK(BM_overlay_intersection)->Unit(benchmark::kMillisecond);
 void BM_overlay_union(benchmark::State& state) { overlay<&Topological_operations::dissolve>(state); }
 BENCHMARK(BM_overlay_union)->Unit(benchmark::kMillisecond);
 
+// The same pair through the operators, which settle cheap cases first and
+// cut both operands to where they meet.
+template <class Op>
+void overlay_operator(benchmark::State& state)
+{
+  const std::shared_ptr<Geometry> a = overlay_polygon(0), b = overlay_polygon(1);
+  const auto op = Op::local();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(a, b, nullptr, nullptr));
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_intersection_operator(benchmark::State& state) { overlay_operator<Operator_intersection>(state); }
+BENCHMARK(BM_intersection_operator)->Unit(benchmark::kMillisecond);
+
+void BM_difference_operator(benchmark::State& state) { overlay_operator<Operator_difference>(state); }
+BENCHMARK(BM_difference_operator)->Unit(benchmark::kMillisecond);
+
+constexpr int square_count = 10000;
+
+struct Square {
+  double x, y, side;
+};
+
+// Squares of side 1 to 4 over a 200 by 200 field: most overlap others.
+const std::vector<Square>& squares()
+{
+  static const std::vector<Square> s = [] {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> at(0, 200), side(1, 4);
+    std::vector<Square> out(square_count);
+    for (Square& q : out)
+      q = {at(rng), at(rng), side(rng)};
+    return out;
+  }();
+  return s;
+}
+
+std::vector<Point_2D> square_ring(const Square& q)
+{
+  return {{q.x, q.y}, {q.x, q.y + q.side}, {q.x + q.side, q.y + q.side}, {q.x + q.side, q.y}};
+}
+
+void BM_union_operator_squares(benchmark::State& state)
+{
+  std::vector<std::shared_ptr<Geometry>> inputs;
+  for (const Square& q : squares()) {
+    auto g = std::make_shared<Polygon>();
+    g->add_path(square_ring(q).data(), 4, true);
+    inputs.push_back(g);
+  }
+  const auto op = Operator_union::local();
+  for (auto _ : state) {
+    auto list = std::make_shared<std::vector<std::shared_ptr<Geometry>>>(inputs);
+    benchmark::DoNotOptimize(op->execute(std::make_shared<Simple_geometry_cursor>(list), nullptr, nullptr)->next());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_union_operator_squares)->Unit(benchmark::kMillisecond);
+
+constexpr int walk_size = 100000;
+
+// A random walk that wanders in and out of the clip rectangle.
+const std::vector<Point_2D>& walk()
+{
+  static const std::vector<Point_2D> w = [] {
+    std::mt19937_64 rng(17);
+    std::normal_distribution<double> step(0, 1);
+    std::vector<Point_2D> out(walk_size);
+    Point_2D p(0, 0);
+    for (Point_2D& v : out) {
+      p = Point_2D(std::fmod(p.x + step(rng) + 300, 200) - 100, std::fmod(p.y + step(rng) + 300, 200) - 100);
+      v = p;
+    }
+    return out;
+  }();
+  return w;
+}
+
+void BM_clip_operator_polyline(benchmark::State& state)
+{
+  auto g = std::make_shared<Polyline>();
+  g->add_path(walk().data(), walk_size, false);
+  const std::shared_ptr<Geometry> line = g;
+  const auto op = Operator_clip::local();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(line, clip_extent, nullptr, nullptr));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_clip_operator_polyline)->Unit(benchmark::kMillisecond);
+
 // A point classified by a full scan, or through the segment quad tree.
 void BM_point_in_polygon(benchmark::State& state, bool quad_tree)
 {
@@ -184,18 +284,22 @@ void BM_geos_prepared_contains(benchmark::State& state)
 }
 BENCHMARK(BM_geos_prepared_contains);
 
+// GEOS's rectangle clip of g per iteration; g is destroyed afterwards.
+void time_geos_clip_by_rect(benchmark::State& state, GEOSContextHandle_t h, GEOSGeometry* g)
+{
+  for (auto _ : state) {
+    GEOSGeometry* out = GEOSClipByRect_r(h, g, clip_extent.xmin, clip_extent.ymin, clip_extent.xmax, clip_extent.ymax);
+    benchmark::DoNotOptimize(out);
+    GEOSGeom_destroy_r(h, out);
+  }
+  state.SetItemsProcessed(state.iterations());
+  GEOSGeom_destroy_r(h, g);
+}
+
 void BM_geos_clip_by_rect(benchmark::State& state)
 {
   Geos geos;
-  GEOSGeometry* g = geos_polygon(geos.h);
-  for (auto _ : state) {
-    GEOSGeometry* out =
-        GEOSClipByRect_r(geos.h, g, clip_extent.xmin, clip_extent.ymin, clip_extent.xmax, clip_extent.ymax);
-    benchmark::DoNotOptimize(out);
-    GEOSGeom_destroy_r(geos.h, out);
-  }
-  state.SetItemsProcessed(state.iterations());
-  GEOSGeom_destroy_r(geos.h, g);
+  time_geos_clip_by_rect(state, geos.h, geos_polygon(geos.h));
 }
 BENCHMARK(BM_geos_clip_by_rect)->Unit(benchmark::kMillisecond);
 
@@ -220,6 +324,38 @@ BENCHMARK(BM_geos_intersection)->Unit(benchmark::kMillisecond);
 
 void BM_geos_union(benchmark::State& state) { geos_overlay<GEOSUnion_r>(state); }
 BENCHMARK(BM_geos_union)->Unit(benchmark::kMillisecond);
+
+void BM_geos_difference(benchmark::State& state) { geos_overlay<GEOSDifference_r>(state); }
+BENCHMARK(BM_geos_difference)->Unit(benchmark::kMillisecond);
+
+void BM_geos_unary_union_squares(benchmark::State& state)
+{
+  Geos geos;
+  std::vector<GEOSGeometry*> parts;
+  for (const Square& q : squares())
+    parts.push_back(geos_polygon(geos.h, square_ring(q)));
+  GEOSGeometry* all =
+      GEOSGeom_createCollection_r(geos.h, GEOS_MULTIPOLYGON, parts.data(), static_cast<unsigned>(parts.size()));
+  for (auto _ : state) {
+    GEOSGeometry* out = GEOSUnaryUnion_r(geos.h, all);
+    benchmark::DoNotOptimize(out);
+    GEOSGeom_destroy_r(geos.h, out);
+  }
+  state.SetItemsProcessed(state.iterations());
+  GEOSGeom_destroy_r(geos.h, all);
+}
+BENCHMARK(BM_geos_unary_union_squares)->Unit(benchmark::kMillisecond);
+
+void BM_geos_clip_by_rect_polyline(benchmark::State& state)
+{
+  Geos geos;
+  const std::vector<Point_2D>& w = walk();
+  GEOSCoordSequence* seq = GEOSCoordSeq_create_r(geos.h, static_cast<unsigned>(w.size()), 2);
+  for (unsigned i = 0; i < w.size(); ++i)
+    GEOSCoordSeq_setXY_r(geos.h, seq, i, w[i].x, w[i].y);
+  time_geos_clip_by_rect(state, geos.h, GEOSGeom_createLineString_r(geos.h, seq));
+}
+BENCHMARK(BM_geos_clip_by_rect_polyline)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

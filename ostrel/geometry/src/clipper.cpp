@@ -387,6 +387,8 @@ std::shared_ptr<Multi_path> Clipper::clip_multi_path_2_(const std::shared_ptr<Mu
 
 std::shared_ptr<Polyline> Clipper::clip_polyline_(const std::shared_ptr<Polyline>& polyline, double)
 {
+  if (!polyline->has_non_linear_segments())
+    return clip_straight_polyline_(polyline);
   Envelope_2D orig;
   polyline->query_loose_envelope(orig);
   std::shared_ptr<Polyline> current = polyline;
@@ -470,6 +472,105 @@ std::shared_ptr<Polyline> Clipper::clip_polyline_(const std::shared_ptr<Polyline
     current = out;
   }
   return current;
+}
+
+// Straight segments are clipped against all four sides at once: a run of
+// segments inside the extent is copied as a run, a crossing segment is cut
+// to its parameter interval inside (Liang-Barsky), and the cut ends are put
+// exactly on the side they cross, as the side-by-side form puts them.
+std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr<Polyline>& polyline)
+{
+  const Envelope_2D& r = m_extent;
+  std::shared_ptr<Polyline> out(static_cast<Polyline*>(polyline->create_instance().release()));
+  Segment_buffer buffer, piece_buffer;
+  std::vector<Point_2D> xy;
+  for (int p = 0; p < polyline->get_path_count(); ++p) {
+    const int first = polyline->get_path_start(p), end = polyline->get_path_end(p);
+    const int count = polyline->get_segment_count(p);
+    // The path's positions read at once: one virtual read per vertex would
+    // cost more than the clipping itself.
+    xy.resize(static_cast<std::size_t>(end - first));
+    polyline->query_coordinates(xy.data(), end - first, first, end);
+    int run_start = -1, run_length = 0;
+    bool open = false;  // the output path can be continued
+    auto flush = [&] {
+      if (run_length > 0)
+        out->add_segments_from_path(*polyline, p, run_start, run_length, !open);
+      open = open || run_length > 0;
+      run_start = -1;
+      run_length = 0;
+    };
+    for (int k = 0; k < count; ++k) {
+      const Point_2D a = xy[static_cast<std::size_t>(k)];
+      const Point_2D b = xy[first + k + 1 < end ? static_cast<std::size_t>(k + 1) : 0];
+      if (r.contains(a) && r.contains(b)) {
+        if (run_start == -1)
+          run_start = k;
+        ++run_length;
+        continue;
+      }
+      flush();
+      // Both ends beyond one side: nothing to cut.
+      if ((a.x < r.xmin && b.x < r.xmin) || (a.x > r.xmax && b.x > r.xmax) || (a.y < r.ymin && b.y < r.ymin) ||
+          (a.y > r.ymax && b.y > r.ymax)) {
+        open = false;
+        continue;
+      }
+      // The parameter interval inside, and the side each end was cut at
+      // (-1: not cut).
+      double t0 = 0.0, t1 = 1.0;
+      int side0 = -1, side1 = -1;
+      const double dx = b.x - a.x, dy = b.y - a.y;
+      const double p_[4] = {-dx, -dy, dx, dy};
+      const double q_[4] = {a.x - r.xmin, a.y - r.ymin, r.xmax - a.x, r.ymax - a.y};
+      bool outside = false;
+      for (int side = 0; side < 4 && !outside; ++side) {
+        if (p_[side] == 0.0) {
+          outside = q_[side] < 0.0;
+          continue;
+        }
+        const double t = q_[side] / p_[side];
+        if (p_[side] < 0.0) {
+          if (t > t0) {
+            t0 = t;
+            side0 = side;
+          }
+        } else if (t < t1) {
+          t1 = t;
+          side1 = side;
+        }
+        outside = t0 > t1;
+      }
+      // A segment that only touches the extent at a point is dropped.
+      if (outside || !(t0 < t1)) {
+        open = false;
+        continue;
+      }
+      Segment* piece = polyline->get_segment(first + k, buffer, false)->cut(t0, t1, piece_buffer);
+      auto snap = [&](Point_2D q, int side) {
+        if (side == 0)
+          q.x = r.xmin;
+        else if (side == 1)
+          q.y = r.ymin;
+        else if (side == 2)
+          q.x = r.xmax;
+        else
+          q.y = r.ymax;
+        // Keep the other coordinate within the extent too.
+        q.x = std::min(std::max(q.x, r.xmin), r.xmax);
+        q.y = std::min(std::max(q.y, r.ymin), r.ymax);
+        return q;
+      };
+      if (side0 != -1)
+        piece->set_start_xy(snap(piece->get_start_xy(), side0));
+      if (side1 != -1)
+        piece->set_end_xy(snap(piece->get_end_xy(), side1));
+      out->add_segment(*piece, !open || side0 != -1);
+      open = side1 == -1;
+    }
+    flush();
+  }
+  return out;
 }
 
 std::shared_ptr<Polygon> Clipper::clip_polygon_2_(const std::shared_ptr<Polygon>& polygon, double,

@@ -58,6 +58,7 @@ private:
   std::shared_ptr<Multi_path> clip_multi_path_2_(const std::shared_ptr<Multi_path>& multi_path, double tolerance,
                                                  double densify_dist);
   std::shared_ptr<Polyline> clip_polyline_(const std::shared_ptr<Polyline>& polyline, double tolerance);
+  std::shared_ptr<Polyline> clip_straight_polyline_(const std::shared_ptr<Polyline>& polyline);
   std::shared_ptr<Polygon> clip_polygon_2_(const std::shared_ptr<Polygon>& polygon, double tolerance,
                                            double densify_dist);
   // Cuts every ring at one side's line; false when no segment was left on

@@ -6,27 +6,12 @@
 // moves into a header of its own, keeping its accessors.
 #pragma once
 
-#include "geometry/operator.h"
+#include "geometry/operators/operator_accessors.h"
 
 #include <memory>
 
 namespace Wexo_ostrel {
 namespace Geometry {
-
-// The type code and the two accessors of an operator interface class C.
-template <class C, Operator::Operator_type T>
-class Operator_with_accessors : public Operator {
-public:
-  static constexpr Operator_type operator_type = T;
-
-  Operator_type get_operator_type() const override { return T; }
-
-  static std::shared_ptr<C> local() { return operator_from_factory<C>(*Operator_factory_local::get_instance(), T); }
-  static std::shared_ptr<C> from_engine(Operator_factory& factory) { return operator_from_factory<C>(factory, T); }
-
-protected:
-  using Operator::Operator;
-};
 
 class Operator_relate : public Operator_with_accessors<Operator_relate, Operator::Type_relate> {
 protected:
@@ -74,31 +59,6 @@ protected:
 };
 
 class Operator_append_cursors : public Operator_with_accessors<Operator_append_cursors, Operator::Type_append_cursors> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_intersection : public Operator_with_accessors<Operator_intersection, Operator::Type_intersection> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_union : public Operator_with_accessors<Operator_union, Operator::Type_union> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_difference : public Operator_with_accessors<Operator_difference, Operator::Type_difference> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_symmetric_difference : public Operator_with_accessors<Operator_symmetric_difference, Operator::Type_symmetric_difference> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_clip : public Operator_with_accessors<Operator_clip, Operator::Type_clip> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
