@@ -2,6 +2,7 @@
 // from_engine(); what a factory hands back is checked before it is used.
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
+#include "geometry/operators/operator_auto_complete.h"
 #include "geometry/operators/operator_boundary.h"
 #include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_cut.h"

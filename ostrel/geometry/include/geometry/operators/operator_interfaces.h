@@ -83,11 +83,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_auto_complete : public Operator_with_accessors<Operator_auto_complete, Operator::Type_auto_complete> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_distance : public Operator_with_accessors<Operator_distance, Operator::Type_distance> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
