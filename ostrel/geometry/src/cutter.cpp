@@ -31,6 +31,18 @@ struct Null_deleter {
 
 int opposite_side(int state) { return state == 1 ? 0 : state == 0 ? 1 : 3; }
 
+// f(vertex) for every vertex of the shape: geometries, their paths and the
+// paths' vertices, each in order.
+template <class F>
+void for_each_vertex(const Edit_shape& shape, F&& f)
+{
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g))
+    for (int p = shape.get_first_path(g); p != -1; p = shape.get_next_path(p))
+      for (int v = shape.get_first_vertex(p), i = 0, n = shape.get_path_size(p); i < n;
+           ++i, v = shape.get_next_vertex(v))
+        f(v);
+}
+
 }  // namespace
 
 // Segments and directions.
@@ -189,11 +201,7 @@ void Cutter::get_cut_events_(int order_index, Edit_shape* shape, Events& cut_eve
   GEOMETRY_RELEASE_ASSERT(cut_events_sorted.size() == 0);
   std::vector<int> vertices;
   vertices.reserve(static_cast<std::size_t>(shape->get_total_point_count()));
-  for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
-    for (int p = shape->get_first_path(g); p != -1; p = shape->get_next_path(p))
-      for (int v = shape->get_first_vertex(p), i = 0, n = shape->get_path_size(p); i < n;
-           ++i, v = shape->get_next_vertex(v))
-        vertices.push_back(v);
+  for_each_vertex(*shape, [&vertices](int v) { vertices.push_back(v); });
   const std::vector<int> traversal = vertices;
   std::sort(vertices.begin(), vertices.end(), [shape, order_index](int a, int b) {
     const Point_2D& pa = shape->get_xy(a);
@@ -275,6 +283,18 @@ bool same_place(const Cutter::Events& events, int i, int ivertex_cuttee, int ipa
          n.m_ivertex_cutter == ivertex_cutter;
 }
 
+// An overlap along the cutter segment that starts at cutter_vertex lies
+// right before event i on its cuttee segment, or right after it on the
+// next cuttee segment: the cuttee runs along the cutter there.
+bool overlap_beside(const Edit_shape& shape, const Cutter::Events& events, int i, int cutter_vertex)
+{
+  const Cutter::cut_event& e = events[i];
+  return (same_place(events, i - 1, e.m_ivertex_cuttee, e.m_ipath_cutter, cutter_vertex) &&
+          events[i - 1].m_count == 2) ||
+         (same_place(events, i + 1, shape.get_next_vertex(e.m_ivertex_cuttee), e.m_ipath_cutter, cutter_vertex) &&
+          events[i + 1].m_count == 2);
+}
+
 }  // namespace
 
 bool Cutter::cutter_end_tangents_(bool consider_touch, Edit_shape* shape, Events& events, int event_index,
@@ -299,12 +319,7 @@ bool Cutter::cutter_end_tangents_(bool consider_touch, Edit_shape* shape, Events
       return through();
     return straight();
   }
-  const bool prev_overlap = same_place(events, event_index - 1, e.m_ivertex_cuttee, e.m_ipath_cutter, nw) &&
-                            events[event_index - 1].m_count == 2;
-  const bool next_overlap =
-      same_place(events, event_index + 1, shape->get_next_vertex(e.m_ivertex_cuttee), e.m_ipath_cutter, nw) &&
-      events[event_index + 1].m_count == 2;
-  if (prev_overlap || next_overlap)
+  if (overlap_beside(*shape, events, event_index, nw))
     return straight();
   if (next_here)
     return through();
@@ -330,12 +345,7 @@ bool Cutter::cutter_start_tangents_(bool consider_touch, Edit_shape* shape, Even
       return true;
     return straight();
   }
-  const bool prev_overlap = same_place(events, event_index - 1, e.m_ivertex_cuttee, e.m_ipath_cutter, pw) &&
-                            events[event_index - 1].m_count == 2;
-  const bool next_overlap =
-      same_place(events, event_index + 1, shape->get_next_vertex(e.m_ivertex_cuttee), e.m_ipath_cutter, pw) &&
-      events[event_index + 1].m_count == 2;
-  if (prev_overlap || next_overlap)
+  if (overlap_beside(*shape, events, event_index, pw))
     return straight();
   return true;
 }
@@ -579,11 +589,7 @@ std::shared_ptr<Edit_shape> Cutter::cut_polyline(bool consider_touch, const Poly
 
   const int order_index = shape->create_user_index();
   int order = 0;
-  for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
-    for (int p = shape->get_first_path(g); p != -1; p = shape->get_next_path(p))
-      for (int v = shape->get_first_vertex(p), i = 0, n = shape->get_path_size(p); i < n;
-           ++i, v = shape->get_next_vertex(v))
-        shape->set_user_index(v, order_index, order++);
+  for_each_vertex(*shape, [&](int v) { shape->set_user_index(v, order_index, order++); });
   Events events;
   get_cut_events_(order_index, shape.get(), events);
   shape->remove_user_index(order_index);

@@ -459,6 +459,17 @@ void Relational_operations_matrix::contains_fill_(Pair_kind kind, const Geometry
 
 // The graph.
 
+bool Relational_operations_matrix::relate_on_graph_(Pair_kind kind, const Geometry& a, const Geometry& b,
+                                                    double tolerance, const std::string& scl,
+                                                    Progress_tracker* progress)
+{
+  Relational_operations_matrix m;
+  m.reset_matrix_();
+  m.set_predicates_(scl);
+  m.set_pair_predicates_(kind);
+  return m.graph_pair_(kind, a, b, tolerance, progress);
+}
+
 bool Relational_operations_matrix::graph_pair_(Pair_kind kind, const Geometry& a, const Geometry& b,
                                                double tolerance, Progress_tracker* progress)
 {
@@ -843,64 +854,40 @@ bool Relational_operations_matrix::point_point_predicates_(int q, int id_a, int 
 bool Relational_operations_matrix::polygon_relate_polygon_(const Polygon& a, const Polygon& b, double tolerance,
                                                            const std::string& scl, Progress_tracker* progress)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(area_area);
-  return m.graph_pair_(area_area, a, b, tolerance, progress);
+  return relate_on_graph_(area_area, a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polygon_relate_polyline_(const Polygon& a, const Polyline& b, double tolerance,
                                                             const std::string& scl, Progress_tracker* progress)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(area_line);
-  return m.graph_pair_(area_line, a, b, tolerance, progress);
+  return relate_on_graph_(area_line, a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polygon_relate_multi_point_(const Polygon& a, const Multi_point& b,
                                                                double tolerance, const std::string& scl,
                                                                Progress_tracker* progress)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(area_point);
-  return m.graph_pair_(area_point, a, b, tolerance, progress);
+  return relate_on_graph_(area_point, a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polyline_relate_polyline_(const Polyline& a, const Polyline& b, double tolerance,
                                                              const std::string& scl, Progress_tracker* progress)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(line_line);
-  return m.graph_pair_(line_line, a, b, tolerance, progress);
+  return relate_on_graph_(line_line, a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polyline_relate_multi_point_(const Polyline& a, const Multi_point& b,
                                                                 double tolerance, const std::string& scl,
                                                                 Progress_tracker* progress)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(line_point);
-  return m.graph_pair_(line_point, a, b, tolerance, progress);
+  return relate_on_graph_(line_point, a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::multi_point_relate_multi_point_(const Multi_point& a, const Multi_point& b,
                                                                    double tolerance, const std::string& scl,
                                                                    Progress_tracker* progress)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(point_point);
-  return m.graph_pair_(point_point, a, b, tolerance, progress);
+  return relate_on_graph_(point_point, a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polygon_relate_point_(const Polygon& a, const Point& b, double tolerance,

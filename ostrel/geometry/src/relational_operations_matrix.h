@@ -102,6 +102,9 @@ private:
   // are apart (the disjoint fill then stands).
   bool graph_pair_(Pair_kind kind, const Geometry& a, const Geometry& b, double tolerance,
                    Progress_tracker* progress);
+  // A fresh matrix for the string, its pair settled, then graph_pair_.
+  static bool relate_on_graph_(Pair_kind kind, const Geometry& a, const Geometry& b, double tolerance,
+                               const std::string& scl, Progress_tracker* progress);
   void compute_matrix_topo_graph_half_edges_(int geometry_a, int geometry_b);
   void compute_matrix_topo_graph_clusters_(int geometry_a, int geometry_b);
   void set_remaining_predicates_to_false_();

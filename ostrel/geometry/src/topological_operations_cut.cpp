@@ -79,43 +79,35 @@ void Topological_operations::process_polygon_cuts_(int orientation_index, int si
   Dynamic_array<int, 10> vertices;
   const auto along_cutter = [&](int h) { return (g.get_half_edge_parentage(h) & id_c) != 0; };
 
-  for (int c = g.get_first_cluster(); c != -1; c = g.get_next_cluster(c)) {
-    const int first = g.get_cluster_half_edge(c);
-    if (first == -1)
-      continue;
-    int e = first;
+  for_each_half_edge_([&](int, int e) {
+    if (g.get_half_edge_user_index(e, visited) == 1)
+      return;
+    int start = -1;
+    int h = e;
     do {
-      if (g.get_half_edge_user_index(e, visited) != 1) {
-        int start = -1;
-        int h = e;
-        do {
-          g.set_half_edge_user_index(h, visited, 1);
-          if (start == -1 && along_cutter(h) &&
-              (g.get_chain_parentage(g.get_half_edge_chain(h)) & id_p) != 0)
-            start = h;
-          h = g.get_half_edge_next(h);
-        } while (h != e);
+      g.set_half_edge_user_index(h, visited, 1);
+      if (start == -1 && along_cutter(h) && (g.get_chain_parentage(g.get_half_edge_chain(h)) & id_p) != 0)
+        start = h;
+      h = g.get_half_edge_next(h);
+    } while (h != e);
 
-        if (start != -1 && g.get_chain_area(g.get_half_edge_chain(start)) > 0) {
-          int side = 0;
-          h = start;
-          do {
-            const int origin = g.get_half_edge_origin(h);
-            vertices.add(g.get_vertex_from_vertex_iterator(g.get_cluster_vertex_iterator(origin)));
-            if (orientation_index != -1 && along_cutter(h))
-              side |= std::max(0, g.get_half_edge_user_index(h, orientation_index));
-            h = g.get_half_edge_next(h);
-          } while (h != start);
-          const int cut = shape.create_geometry(Geometry::enum_polygon);
-          flush_vertices_(cut, vertices);
-          if (side_index != -1)
-            shape.set_geometry_user_index(cut, side_index, side);
-        }
-        vertices.clear();
-      }
-      e = g.get_half_edge_next(g.get_half_edge_twin(e));
-    } while (e != first);
-  }
+    if (start != -1 && g.get_chain_area(g.get_half_edge_chain(start)) > 0) {
+      int side = 0;
+      h = start;
+      do {
+        const int origin = g.get_half_edge_origin(h);
+        vertices.add(g.get_vertex_from_vertex_iterator(g.get_cluster_vertex_iterator(origin)));
+        if (orientation_index != -1 && along_cutter(h))
+          side |= std::max(0, g.get_half_edge_user_index(h, orientation_index));
+        h = g.get_half_edge_next(h);
+      } while (h != start);
+      const int cut = shape.create_geometry(Geometry::enum_polygon);
+      flush_vertices_(cut, vertices);
+      if (side_index != -1)
+        shape.set_geometry_user_index(cut, side_index, side);
+    }
+    vertices.clear();
+  });
   g.delete_user_index_for_half_edges(visited);
 }
 
