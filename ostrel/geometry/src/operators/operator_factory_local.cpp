@@ -4,6 +4,7 @@
 
 #include "geometry/geometry_exception.h"
 #include "operator_boundary_local.h"
+#include "operator_densify_local.h"
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
 #include "operator_import_from_json_local.h"
@@ -54,6 +55,9 @@ const Registration registrations[] = {
     {Operator::Type_export_to_vm_shape, &create<Operator_export_to_vm_shape_local>},
     {Operator::Type_simplify, &create<Operator_simplify_local>},
     {Operator::Type_simplify_OGC, &create<Operator_simplify_OGC_local>},
+    {Operator::Type_densify, &create<Operator_densify_local>},
+    {Operator::Type_densify_by_length, &create<Operator_densify_by_length_local>},
+    {Operator::Type_sub_curve, &create<Operator_sub_curve_local>},
 };
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
+#include "geometry/operators/operator_densify.h"
 #include "geometry/operators/operator_interfaces.h"
 #include "geometry/point.h"
+#include "operators/operator_densify_local.h"
 #include "../thrown_message.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +147,12 @@ Registry_row row(Operator::Operator_type type, const char* name,
   return {type, name, [] { return std::shared_ptr<Operator>(C::local()); }, std::move(is_local_class)};
 }
 
+template <class Local>
+bool is_a(const Operator& op)
+{
+  return dynamic_cast<const Local*>(&op) != nullptr;
+}
+
 }  // namespace
 
 // The constructive and geodesic operators by type. A row whose operator is
@@ -162,8 +170,9 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull"),
       row<Operator_offset>(O::Type_offset, "Operator_offset"),
       row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer"),
-      row<Operator_densify_by_length>(O::Type_densify_by_length, "Operator_densify_by_length"),
-      row<Operator_densify>(O::Type_densify, "Operator_densify"),
+      row<Operator_densify_by_length>(O::Type_densify_by_length, "Operator_densify_by_length",
+                                     is_a<Operator_densify_by_length_local>),
+      row<Operator_densify>(O::Type_densify, "Operator_densify", is_a<Operator_densify_local>),
       row<Operator_label_point>(O::Type_label_point, "Operator_label_point"),
       row<Operator_generalize>(O::Type_generalize, "Operator_generalize"),
       row<Operator_geodetic_densify_by_length>(O::Type_geodetic_densify_by_length,
@@ -175,7 +184,7 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_geodetic_distance>(O::Type_geodetic_distance, "Operator_geodetic_distance"),
       row<Operator_shape_preserving_densify>(O::Type_shape_preserving_densify, "Operator_shape_preserving_densify"),
       row<Operator_proximity_2D>(O::Type_proximity_2D, "Operator_proximity_2D"),
-      row<Operator_sub_curve>(O::Type_sub_curve, "Operator_sub_curve"),
+      row<Operator_sub_curve>(O::Type_sub_curve, "Operator_sub_curve", is_a<Operator_sub_curve_local>),
       row<Operator_multi_part_to_single_part>(O::Type_multi_part_to_single_part,
                                               "Operator_multi_part_to_single_part"),
   };

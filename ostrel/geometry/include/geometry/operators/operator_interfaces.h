@@ -153,16 +153,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_densify_by_length : public Operator_with_accessors<Operator_densify_by_length, Operator::Type_densify_by_length> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_densify : public Operator_with_accessors<Operator_densify, Operator::Type_densify> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_label_point : public Operator_with_accessors<Operator_label_point, Operator::Type_label_point> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
@@ -224,11 +214,6 @@ protected:
 };
 
 class Operator_proximity_2D : public Operator_with_accessors<Operator_proximity_2D, Operator::Type_proximity_2D> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_sub_curve : public Operator_with_accessors<Operator_sub_curve, Operator::Type_sub_curve> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
