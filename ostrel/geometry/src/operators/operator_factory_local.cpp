@@ -5,6 +5,10 @@
 #include "geometry/geometry_exception.h"
 #include "operator_boundary_local.h"
 #include "operator_densify_local.h"
+#include "operator_distance_local.h"
+#include "operator_generalize_local.h"
+#include "operator_label_point_local.h"
+#include "operator_proximity_2d_local.h"
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
 #include "operator_import_from_json_local.h"
@@ -58,6 +62,10 @@ const Registration registrations[] = {
     {Operator::Type_densify, &create<Operator_densify_local>},
     {Operator::Type_densify_by_length, &create<Operator_densify_by_length_local>},
     {Operator::Type_sub_curve, &create<Operator_sub_curve_local>},
+    {Operator::Type_generalize, &create<Operator_generalize_local>},
+    {Operator::Type_distance, &create<Operator_distance_local>},
+    {Operator::Type_proximity_2D, &create<Operator_proximity_2D_local>},
+    {Operator::Type_label_point, &create<Operator_label_point_local>},
 };
 
 }  // namespace

@@ -118,11 +118,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_distance : public Operator_with_accessors<Operator_distance, Operator::Type_distance> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_buffer : public Operator_with_accessors<Operator_buffer, Operator::Type_buffer> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
@@ -149,16 +144,6 @@ protected:
 };
 
 class Operator_shape_preserving_densify : public Operator_with_accessors<Operator_shape_preserving_densify, Operator::Type_shape_preserving_densify> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_label_point : public Operator_with_accessors<Operator_label_point, Operator::Type_label_point> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_generalize : public Operator_with_accessors<Operator_generalize, Operator::Type_generalize> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
@@ -209,11 +194,6 @@ protected:
 };
 
 class Operator_multi_part_to_single_part : public Operator_with_accessors<Operator_multi_part_to_single_part, Operator::Type_multi_part_to_single_part> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_proximity_2D : public Operator_with_accessors<Operator_proximity_2D, Operator::Type_proximity_2D> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
