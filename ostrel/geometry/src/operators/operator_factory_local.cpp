@@ -4,6 +4,7 @@
 
 #include "geometry/geometry_exception.h"
 #include "operator_boundary_local.h"
+#include "operator_convex_hull_local.h"
 #include "operator_densify_local.h"
 #include "operator_distance_local.h"
 #include "operator_generalize_local.h"
@@ -66,6 +67,7 @@ const Registration registrations[] = {
     {Operator::Type_distance, &create<Operator_distance_local>},
     {Operator::Type_proximity_2D, &create<Operator_proximity_2D_local>},
     {Operator::Type_label_point, &create<Operator_label_point_local>},
+    {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "geometry/operators/operator_export_to_json.h"
 #include "geometry/operators/operator_geojson.h"
 #include "geometry/operators/operator_import_from_json.h"
+#include "geometry/operators/operator_convex_hull.h"
 #include "geometry/operators/operator_densify.h"
 #include "geometry/operators/operator_distance.h"
 #include "geometry/operators/operator_generalize.h"

@@ -4,6 +4,7 @@
 
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
+#include "geometry/operators/operator_convex_hull.h"
 #include "geometry/operators/operator_densify.h"
 #include "geometry/operators/operator_distance.h"
 #include "geometry/operators/operator_generalize.h"
@@ -11,6 +12,7 @@
 #include "geometry/operators/operator_label_point.h"
 #include "geometry/operators/operator_proximity_2d.h"
 #include "geometry/point.h"
+#include "operators/operator_convex_hull_local.h"
 #include "operators/operator_densify_local.h"
 #include "operators/operator_distance_local.h"
 #include "operators/operator_generalize_local.h"
@@ -175,7 +177,7 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete"),
       row<Operator_distance>(O::Type_distance, "Operator_distance", is_a<Operator_distance_local>),
       row<Operator_buffer>(O::Type_buffer, "Operator_buffer"),
-      row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull"),
+      row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull", is_a<Operator_convex_hull_local>),
       row<Operator_offset>(O::Type_offset, "Operator_offset"),
       row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer"),
       row<Operator_densify_by_length>(O::Type_densify_by_length, "Operator_densify_by_length",

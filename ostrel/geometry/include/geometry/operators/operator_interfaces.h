@@ -123,11 +123,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_convex_hull : public Operator_with_accessors<Operator_convex_hull, Operator::Type_convex_hull> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_offset : public Operator_with_accessors<Operator_offset, Operator::Type_offset> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
