@@ -9,6 +9,7 @@
 #include "operator_distance_local.h"
 #include "operator_generalize_local.h"
 #include "operator_label_point_local.h"
+#include "operator_offset_local.h"
 #include "operator_proximity_2d_local.h"
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
@@ -68,6 +69,7 @@ const Registration registrations[] = {
     {Operator::Type_proximity_2D, &create<Operator_proximity_2D_local>},
     {Operator::Type_label_point, &create<Operator_label_point_local>},
     {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
+    {Operator::Type_offset, &create<Operator_offset_local>},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_interfaces.h"
 #include "geometry/operators/operator_label_point.h"
+#include "geometry/operators/operator_offset.h"
 #include "geometry/operators/operator_proximity_2d.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_reshape.h"

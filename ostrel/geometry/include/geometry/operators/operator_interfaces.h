@@ -123,11 +123,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_offset : public Operator_with_accessors<Operator_offset, Operator::Type_offset> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_geodetic_distance : public Operator_with_accessors<Operator_geodetic_distance, Operator::Type_geodetic_distance> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
