@@ -5,6 +5,7 @@
 #include "operator_distance_local.h"
 
 #include "geometry/envelope.h"
+#include "geometry/line.h"
 #include "geometry/multi_path.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
@@ -14,6 +15,7 @@
 #include "geometry/segment.h"
 #include "polygon_utils.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -50,6 +52,75 @@ std::shared_ptr<const Geometry> as_measured(const Geometry& g)
   }
   return std::shared_ptr<const Geometry>(&g, [](const Geometry*) {});
 }
+
+// Segment::distance of two lines that cannot intersect, without the
+// virtual calls: the nearest of the four end-to-line distances, the
+// earlier on ties.
+double line_closest(const Point_2D& s, const Point_2D& e, const Point_2D& p)
+{
+  const Point_2D d = e - s;
+  const double dd = d.dot_product(d);
+  if (dd == 0.0)
+    return 0.5;
+  return std::min(1.0, std::max(0.0, (p - s).dot_product(d) / dd));
+}
+
+Point_2D line_at(double t, const Point_2D& s, const Point_2D& e)
+{
+  Point_2D q;
+  Line::query_coord_2D_(t, s, e, q);
+  return q;
+}
+
+double disjoint_lines_distance(const Point_2D& s1, const Point_2D& e1, const Point_2D& s2, const Point_2D& e2,
+                               double& t1, double& t2)
+{
+  double best = std::numeric_limits<double>::max();
+  auto consider = [&](double d, double a, double b) {
+    if (d < best) {
+      best = d;
+      t1 = a;
+      t2 = b;
+    }
+  };
+  double t = line_closest(s2, e2, s1);
+  consider(Point_2D::distance(s1, line_at(t, s2, e2)), 0.0, t);
+  t = line_closest(s2, e2, e1);
+  consider(Point_2D::distance(e1, line_at(t, s2, e2)), 1.0, t);
+  t = line_closest(s1, e1, s2);
+  consider(Point_2D::distance(s2, line_at(t, s1, e1)), t, 0.0);
+  t = line_closest(s1, e1, e2);
+  consider(Point_2D::distance(e2, line_at(t, s1, e1)), t, 1.0);
+  return best;
+}
+
+// The straight segments of a multipath read once from its coordinates.
+struct Line_run {
+  struct Piece {
+    Point_2D s, e;
+    Envelope_2D env;
+    int index;
+  };
+  std::vector<Piece> pieces;
+  std::vector<int> path_begin;
+
+  explicit Line_run(const Multi_path& mp)
+  {
+    const int n = mp.get_point_count();
+    std::vector<Point_2D> xy(static_cast<std::size_t>(n));
+    mp.query_coordinates(xy.data(), n, 0, -1);
+    pieces.reserve(static_cast<std::size_t>(mp.get_segment_count()));
+    for (int p = 0; p < mp.get_path_count(); ++p) {
+      path_begin.push_back(static_cast<int>(pieces.size()));
+      const int start = mp.get_path_start(p), size = mp.get_path_size(p);
+      for (int k = 0, c = mp.get_segment_count(p); k < c; ++k) {
+        const Point_2D a = xy[start + k], b = xy[start + (k + 1) % size];
+        pieces.push_back({a, b, Envelope_2D(a.x, a.y, b.x, b.y), start + k});
+      }
+    }
+    path_begin.push_back(static_cast<int>(pieces.size()));
+  }
+};
 
 class Distance_calculator {
 public:
@@ -159,6 +230,8 @@ private:
   {
     if (!disjoint && weak_intersection_test_(a, b, oa, ob))
       return 0.0;
+    if (!a.has_non_linear_segments() && !b.has_non_linear_segments())
+      return lines_lines_(a, b, disjoint, oa, ob);
     Best best{m_sqr_limit};
     std::vector<Envelope_2D> path_envelopes(static_cast<std::size_t>(b.get_path_count()));
     bool first_pass = true;
@@ -192,6 +265,44 @@ private:
           }
         }
         first_pass = false;
+      }
+    }
+    return best.result();
+  }
+
+  // The same search over straight segments read once into arrays.
+  double lines_lines_(const Multi_path& a, const Multi_path& b, bool disjoint, Output& oa, Output& ob)
+  {
+    const Line_run ra(a), rb(b);
+    std::vector<Envelope_2D> path_envelopes(static_cast<std::size_t>(b.get_path_count()));
+    for (int p = 0; p < b.get_path_count(); ++p)
+      b.query_path_envelope(p, path_envelopes[p]);
+    Best best{m_sqr_limit};
+    Line ls, lr;
+    for (const Line_run::Piece& s : ra.pieces) {
+      if (s.env.sqr_distance(m_env_b) >= best.d2)
+        continue;
+      for (int p = 0; p < b.get_path_count(); ++p) {
+        if (s.env.sqr_distance(path_envelopes[p]) >= best.d2)
+          continue;
+        for (int k = rb.path_begin[p]; k < rb.path_begin[p + 1]; ++k) {
+          const Line_run::Piece& r = rb.pieces[k];
+          if (s.env.sqr_distance(r.env) >= best.d2)
+            continue;
+          double ts = 0.0, tr = 0.0, d;
+          if (disjoint) {
+            d = disjoint_lines_distance(s.s, s.e, r.s, r.e, ts, tr);
+          } else {
+            ls.set_start_xy(s.s);
+            ls.set_end_xy(s.e);
+            lr.set_start_xy(r.s);
+            lr.set_end_xy(r.e);
+            d = ls.distance(lr, false, &ts, &tr);
+          }
+          if (best.offer(d * d, oa, ob, Operator_distance::output(line_at(ts, s.s, s.e), s.index, ts),
+                         Operator_distance::output(line_at(tr, r.s, r.e), r.index, tr)))
+            return 0.0;
+        }
       }
     }
     return best.result();

@@ -5,12 +5,15 @@
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/line.h"
 #include "geometry/multi_path.h"
 #include "geometry/operators/operator_densify.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/progress_tracker.h"
+
+#include <algorithm>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -110,26 +113,38 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path,
   m_kept.clear();
   m_stack.set_capacity(size + 1);
   m_kept.set_capacity(size + 1);
+  // Coordinates are read once; the split loop works on the copy.
+  m_xy.resize(static_cast<std::size_t>(size));
+  src.query_coordinates(m_xy.data(), size, first, first + size);
+  const Point_2D* xy = m_xy.data() - first;
   m_stack.add(closed ? first : last);
   m_stack.add(first);
   while (m_stack.size() >= 2) {
     const int a = m_stack.back();
     m_stack.remove_last();
     const int b = m_stack.back();
-    const Point_2D pa = src.get_xy(a), pb = src.get_xy(b);
-    m_line.set_start_xy(pa);
-    m_line.set_end_xy(pb);
-    const bool degenerate = pa == pb;
+    const Point_2D pa = xy[a], pb = xy[b];
+    const Point_2D ab = pb - pa;
+    const double ab2 = ab.dot_product(ab);
     const int end = a < b ? b - 1 : last;
+    // Squared distances, as planar searches compare them; a negative
+    // deviation lets every vertex count.
     int winner = -1;
-    double best = deviation;
+    double best = deviation < 0.0 ? -1.0 : deviation * deviation;
     for (int i = a + 1; i <= end; ++i) {
-      const Point_2D q = src.get_xy(i);
-      const double d = degenerate ? Point_2D::distance(q, pa)
-                                  : Point_2D::distance(q, m_line.get_coord_2D(m_line.get_closest_coordinate(q, false)));
+      const Point_2D q = xy[i];
+      double d2;
+      if (ab2 == 0.0) {
+        d2 = Point_2D::sqr_distance(q, pa);
+      } else {
+        const double t = std::min(1.0, std::max(0.0, (q - pa).dot_product(ab) / ab2));
+        Point_2D c;
+        Line::query_coord_2D_(t, pa, pb, c);
+        d2 = Point_2D::sqr_distance(q, c);
+      }
       count_vertex_();
-      if (d > best) {
-        best = d;
+      if (d2 > best) {
+        best = d2;
         winner = i;
       }
     }
@@ -151,18 +166,27 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path,
     if (closed || Point_2D::distance(src.get_xy(m_kept[0]), src.get_xy(m_kept[1])) <= deviation)
       return;
   }
-  Point point;
-  src.get_point_by_val(m_kept[0], point);
-  dst.start_path(point);
-  for (int k = 1; k < m_kept.size(); ++k) {
-    src.get_point_by_val(m_kept[k], point);
-    dst.line_to(point);
-  }
-  if (closed) {
-    if (m_kept.size() == 2)
+  const bool repeat_second = closed && m_kept.size() == 2;
+  if (src.get_description()->get_attribute_count() == 1) {
+    m_out.clear();
+    for (int k = 0; k < m_kept.size(); ++k)
+      m_out.push_back(xy[m_kept[k]]);
+    if (repeat_second)
+      m_out.push_back(m_out.back());
+    dst.add_path(m_out.data(), static_cast<int>(m_out.size()), true);
+  } else {
+    Point point;
+    src.get_point_by_val(m_kept[0], point);
+    dst.start_path(point);
+    for (int k = 1; k < m_kept.size(); ++k) {
+      src.get_point_by_val(m_kept[k], point);
       dst.line_to(point);
-    dst.close_path_with_line();
+    }
+    if (repeat_second)
+      dst.line_to(point);
   }
+  if (closed)
+    dst.close_path_with_line();
 }
 
 }  // namespace Geometry

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "geometry/dynamic_array.h"
-#include "geometry/line.h"
+#include "geometry/point_2d.h"
 #include "geometry/operators/operator_generalize.h"
+
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -41,7 +43,8 @@ private:
   int m_vertex_counter = 0;
   Dynamic_array<int, 10> m_stack;
   Dynamic_array<int, 10> m_kept;
-  Line m_line;
+  std::vector<Point_2D> m_xy;
+  std::vector<Point_2D> m_out;
 };
 
 }  // namespace Geometry
