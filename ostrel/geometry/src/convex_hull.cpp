@@ -115,46 +115,28 @@ int Convex_hull::construct(const Point_2D* points, int n, int* out)
   return k;
 }
 
-int Convex_hull::walk_forward_(const Point_2D& p, int a, int b)
+// Removes, from a onwards (forwards or backwards, cyclically) up to b, the
+// vertices next to p that are no longer strict clockwise turns; never below
+// two vertices. Returns where it stopped.
+int Convex_hull::walk_(const Point_2D& p, int a, int b, bool forward)
 {
   if (a == b)
     return a;
+  auto step = [&](int node) { return forward ? m_tree.get_next(node) : m_tree.get_prev(node); };
   Point_2D q = xy_(a);
-  int d = m_tree.get_next(a);
+  int d = step(a);
   while (m_tree.size(-1) > 2) {
     if (d == -1)
-      d = m_tree.get_first(-1);
+      d = forward ? m_tree.get_first(-1) : m_tree.get_last(-1);
     const Point_2D r = xy_(d);
-    if (orientation(r, p, q) < 0)
+    if ((forward ? orientation(r, p, q) : orientation(q, p, r)) < 0)
       break;
     m_tree.delete_node(a, -1);
     a = d;
     q = r;
     if (d == b)
       break;
-    d = m_tree.get_next(d);
-  }
-  return a;
-}
-
-int Convex_hull::walk_backward_(const Point_2D& p, int a, int b)
-{
-  if (a == b)
-    return a;
-  Point_2D q = xy_(a);
-  int d = m_tree.get_prev(a);
-  while (m_tree.size(-1) > 2) {
-    if (d == -1)
-      d = m_tree.get_last(-1);
-    const Point_2D r = xy_(d);
-    if (orientation(q, p, r) < 0)
-      break;
-    m_tree.delete_node(a, -1);
-    a = d;
-    q = r;
-    if (d == b)
-      break;
-    d = m_tree.get_prev(d);
+    d = step(d);
   }
   return a;
 }
@@ -166,9 +148,9 @@ int Convex_hull::tree_hull_(const Point_2D& p, int element)
   const int s = orientation(pb, p, pa);
   if (s < 0) {
     const int node = append_(element);
-    const int stop = walk_backward_(p, b, a);
+    const int stop = walk_(p, b, a, false);
     if (stop != a)
-      walk_forward_(p, m_tree.get_first(-1), stop);
+      walk_(p, m_tree.get_first(-1), stop, true);
     return node;
   }
   if (s == 0) {
@@ -178,14 +160,14 @@ int Convex_hull::tree_hull_(const Point_2D& p, int element)
       const int before = m_tree.get_prev(b);
       m_tree.delete_node(b, -1);
       const int node = append_(element);
-      walk_backward_(p, before, m_tree.get_first(-1));
+      walk_(p, before, m_tree.get_first(-1), false);
       return node;
     }
     if (t > 1.0) {
       const int after = m_tree.get_next(a);
       m_tree.delete_node(a, -1);
       const int node = m_tree.add_element_at_position(-1, after, element, false, false, -1);
-      walk_forward_(p, after, m_tree.get_last(-1));
+      walk_(p, after, m_tree.get_last(-1), true);
       return node;
     }
     return -1;
@@ -205,8 +187,8 @@ int Convex_hull::tree_hull_(const Point_2D& p, int element)
   if (m != a && orientation(xy_(m), p, xy_(o)) >= 0)
     return -1;
   const int node = m_tree.add_element_at_position(m, o, element, false, false, -1);
-  walk_forward_(p, o, m_tree.get_last(-1));
-  walk_backward_(p, m, m_tree.get_first(-1));
+  walk_(p, o, m_tree.get_last(-1), true);
+  walk_(p, m, m_tree.get_first(-1), false);
   return node;
 }
 

@@ -47,8 +47,7 @@ private:
   const Point_2D& xy_(int node) const;
   int add_point_(const Point_2D& p, int element);
   int tree_hull_(const Point_2D& p, int element);
-  int walk_forward_(const Point_2D& p, int from, int to);
-  int walk_backward_(const Point_2D& p, int from, int to);
+  int walk_(const Point_2D& p, int from, int to, bool forward);
   int append_(int element) { return m_tree.add_biggest_element(element, -1); }
 
   Treap m_tree;

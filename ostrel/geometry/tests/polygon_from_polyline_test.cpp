@@ -6,6 +6,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "operators/constructive_shapes.h"
 #include "path_vertices.h"
 #include "thrown_message.h"
 
@@ -17,19 +18,11 @@ using Helper = Polygon_from_polyline_helper;
 
 namespace {
 
-std::shared_ptr<Multi_path> pieces(const std::vector<Pts>& paths)
-{
-  auto g = std::make_shared<Polyline>();
-  for (const Pts& p : paths)
-    g->add_path(p.data(), static_cast<int>(p.size()), true);
-  return g;
-}
-
 const Envelope_2D ten(0, 0, 10, 10);
 
 std::shared_ptr<Polygon> rebuild(const std::vector<Pts>& paths, bool add_extent = false, double densify = 0)
 {
-  return Helper::create_polygon_from_polyline(pieces(paths), ten, add_extent, 0.0, densify, -1);
+  return Helper::create_polygon_from_polyline(multi_path<Polyline>(paths), ten, add_extent, 0.0, densify, -1);
 }
 
 }  // namespace

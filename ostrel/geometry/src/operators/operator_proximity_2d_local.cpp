@@ -105,6 +105,49 @@ public:
   bool m_side2 = false;
 };
 
+// The first of the nearest vertices.
+Proximity_2D_result nearest_vertex_of(const Multi_vertex_geometry& g, const Point_2D& point)
+{
+  double best = largest;
+  int index = -1;
+  Point_2D xy(nan_value, nan_value);
+  for (int i = 0, n = g.get_point_count(); i < n; ++i) {
+    const Point_2D p = g.get_xy(i);
+    const double d2 = Point_2D::sqr_distance(p, point);
+    if (d2 < best) {
+      best = d2;
+      index = i;
+      xy = p;
+    }
+  }
+  return Proximity_2D_result(xy, index, std::sqrt(best));
+}
+
+// The answers shared by the coordinate and the vertex queries: the query
+// checks, an empty geometry, a point, and the nearest vertex of a
+// multipoint (or, with multi_paths, of any multi-vertex geometry). False
+// when the geometry needs its own search.
+bool point_like_answer(const Geometry& geometry, const Point_2D& point, bool multi_paths,
+                       Proximity_2D_result& answer)
+{
+  check_query(point);
+  if (geometry.is_empty()) {
+    answer = empty_result();
+    return true;
+  }
+  const int type = geometry.get_geometry_type();
+  if (type == Geometry::enum_point) {
+    const Point_2D xy = static_cast<const Point&>(geometry).get_xy();
+    answer = Proximity_2D_result(xy, 0, Point_2D::distance(xy, point));
+    return true;
+  }
+  if (type == Geometry::enum_multi_point || (multi_paths && Geometry::is_multi_path(type))) {
+    answer = nearest_vertex_of(static_cast<const Multi_vertex_geometry&>(geometry), point);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::shared_ptr<Operator_proximity_2D> Operator_proximity_2D::local()
@@ -121,16 +164,10 @@ Proximity_2D_result Operator_proximity_2D_local::get_nearest_coordinate(const Ge
                                                                          const Point_2D& point, bool test_interior,
                                                                          bool compute_side) const
 {
-  check_query(point);
-  if (geometry.is_empty())
-    return empty_result();
-  const int type = geometry.get_geometry_type();
-  if (type == Geometry::enum_point)
-    return Proximity_2D_result(static_cast<const Point&>(geometry).get_xy(), 0,
-                               Point_2D::distance(static_cast<const Point&>(geometry).get_xy(), point));
-  if (type == Geometry::enum_multi_point)
-    return multi_vertex_get_nearest_vertex_(static_cast<const Multi_vertex_geometry&>(geometry), point);
-  if (Geometry::is_multi_path(type))
+  Proximity_2D_result answer;
+  if (point_like_answer(geometry, point, false, answer))
+    return answer;
+  if (Geometry::is_multi_path(geometry.get_geometry_type()))
     return multi_path_get_nearest_coordinate_(static_cast<const Multi_path&>(geometry), point, test_interior,
                                               compute_side);
   throw_not_implemented_exception("");
@@ -139,15 +176,9 @@ Proximity_2D_result Operator_proximity_2D_local::get_nearest_coordinate(const Ge
 Proximity_2D_result Operator_proximity_2D_local::get_nearest_vertex(const Geometry& geometry,
                                                                      const Point_2D& point) const
 {
-  check_query(point);
-  if (geometry.is_empty())
-    return empty_result();
-  const int type = geometry.get_geometry_type();
-  if (type == Geometry::enum_point)
-    return Proximity_2D_result(static_cast<const Point&>(geometry).get_xy(), 0,
-                               Point_2D::distance(static_cast<const Point&>(geometry).get_xy(), point));
-  if (type == Geometry::enum_multi_point || Geometry::is_multi_path(type))
-    return multi_vertex_get_nearest_vertex_(static_cast<const Multi_vertex_geometry&>(geometry), point);
+  Proximity_2D_result answer;
+  if (point_like_answer(geometry, point, true, answer))
+    return answer;
   throw_not_implemented_exception("");
 }
 
@@ -173,24 +204,6 @@ std::vector<Proximity_2D_result> Operator_proximity_2D_local::get_nearest_vertic
     return multi_vertex_get_nearest_vertices_(static_cast<const Multi_vertex_geometry&>(geometry), point,
                                               search_radius, max_vertex_count);
   throw_not_implemented_exception("");
-}
-
-Proximity_2D_result Operator_proximity_2D_local::multi_vertex_get_nearest_vertex_(const Multi_vertex_geometry& g,
-                                                                                   const Point_2D& point)
-{
-  double best = largest;
-  int index = -1;
-  Point_2D xy(nan_value, nan_value);
-  for (int i = 0, n = g.get_point_count(); i < n; ++i) {
-    const Point_2D p = g.get_xy(i);
-    const double d2 = Point_2D::sqr_distance(p, point);
-    if (d2 < best) {
-      best = d2;
-      index = i;
-      xy = p;
-    }
-  }
-  return Proximity_2D_result(xy, index, std::sqrt(best));
 }
 
 Proximity_2D_result Operator_proximity_2D_local::multi_path_get_nearest_coordinate_(const Multi_path& g,

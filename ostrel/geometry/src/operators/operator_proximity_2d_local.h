@@ -21,7 +21,6 @@ public:
                                                         unsigned max_vertex_count) const override;
 
 private:
-  static Proximity_2D_result multi_vertex_get_nearest_vertex_(const Multi_vertex_geometry& g, const Point_2D& point);
   static Proximity_2D_result multi_path_get_nearest_coordinate_(const Multi_path& g, const Point_2D& point,
                                                                 bool test_interior, bool compute_side);
   static std::vector<Proximity_2D_result> multi_vertex_get_nearest_vertices_(const Multi_vertex_geometry& g,

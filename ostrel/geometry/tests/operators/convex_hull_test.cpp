@@ -11,6 +11,7 @@
 #include "geometry/operators/operator_convex_hull.h"
 #include "../path_vertices.h"
 #include "constructive_geos.h"
+#include "constructive_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -33,14 +34,6 @@ std::shared_ptr<Multi_point> points(const Pts& pts)
   return g;
 }
 
-template <class T>
-std::shared_ptr<T> path(const Pts& pts)
-{
-  auto g = std::make_shared<T>();
-  g->add_path(pts.data(), static_cast<int>(pts.size()), true);
-  return g;
-}
-
 const Multi_path& mp(const std::shared_ptr<Geom>& g) { return static_cast<const Multi_path&>(*g); }
 
 }  // namespace
@@ -50,7 +43,7 @@ TEST(Convex_hull, hulls_of_points_and_lines)
   auto five = op()->execute(points({{0, 0}, {0, 2}, {2, 2}, {2, 0}, {1, 1}}), nullptr);
   ASSERT_EQ(five->get_geometry_type(), Geom::enum_polygon);
   EXPECT_EQ(vertices(mp(five)), (Pts{{0, 0}, {0, 2}, {2, 2}, {2, 0}}));
-  auto collinear = op()->execute(path<Polyline>({{0, 0}, {1, 0}, {2, 0}}), nullptr);
+  auto collinear = op()->execute(single_path<Polyline>({{0, 0}, {1, 0}, {2, 0}}), nullptr);
   ASSERT_EQ(collinear->get_geometry_type(), Geom::enum_polygon);
   EXPECT_EQ(vertices(mp(collinear)), (Pts{{0, 0}, {2, 0}}));
   auto same = op()->execute(points({{1, 1}, {1, 1}, {1, 1}}), nullptr);
@@ -69,7 +62,7 @@ TEST(Convex_hull, convex_inputs_come_back_themselves)
 {
   const std::vector<std::shared_ptr<Geom>> convex = {
       std::make_shared<Point>(1, 2), std::make_shared<Envelope>(0, 0, 1, 1), std::make_shared<Polygon>(),
-      points({{4, 4}}), path<Polygon>({{0, 0}, {0, 2}, {2, 2}, {2, 0}}), path<Polyline>({{0, 0}, {5, 5}})};
+      points({{4, 4}}), single_path<Polygon>({{0, 0}, {0, 2}, {2, 2}, {2, 0}}), single_path<Polyline>({{0, 0}, {5, 5}})};
   for (const auto& g : convex) {
     EXPECT_TRUE(op()->is_convex(*g, nullptr));
     EXPECT_EQ(op()->execute(g, nullptr), g);
@@ -86,7 +79,7 @@ TEST(Convex_hull, convex_inputs_come_back_themselves)
   };
   for (const Case& c : not_convex) {
     SCOPED_TRACE(c.name);
-    auto ring = path<Polygon>(c.ring);
+    auto ring = single_path<Polygon>(c.ring);
     EXPECT_FALSE(op()->is_convex(*ring, nullptr));
     auto hull = op()->execute(ring, nullptr);
     EXPECT_NE(hull, ring);
@@ -103,7 +96,7 @@ TEST(Convex_hull, merging_a_cursor)
     EXPECT_EQ(cursor->next(), nullptr);
     return hull;
   };
-  auto both = merged({std::make_shared<Point>(5, 5), path<Polyline>({{0, 0}, {0, 4}, {4, 0}})});
+  auto both = merged({std::make_shared<Point>(5, 5), single_path<Polyline>({{0, 0}, {0, 4}, {4, 0}})});
   ASSERT_EQ(both->get_geometry_type(), Geom::enum_polygon);
   EXPECT_EQ(vertices(mp(both)), (Pts{{5, 5}, {4, 0}, {0, 0}, {0, 4}}));
   auto one = merged({std::make_shared<Point>(1, 2)});

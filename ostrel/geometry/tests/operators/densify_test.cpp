@@ -12,6 +12,7 @@
 #include "../path_vertices.h"
 #include "../thrown_message.h"
 #include "constructive_geos.h"
+#include "constructive_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -24,21 +25,6 @@ using Geom = Wexo_ostrel::Geometry::Geometry;
 using Pts = std::vector<Point_2D>;
 
 namespace {
-
-std::shared_ptr<Polyline> polyline(const std::vector<Pts>& paths)
-{
-  auto g = std::make_shared<Polyline>();
-  for (const Pts& p : paths)
-    g->add_path(p.data(), static_cast<int>(p.size()), true);
-  return g;
-}
-
-std::shared_ptr<Polygon> polygon(const Pts& ring)
-{
-  auto g = std::make_shared<Polygon>();
-  g->add_path(ring.data(), static_cast<int>(ring.size()), true);
-  return g;
-}
 
 std::shared_ptr<Geom> densify(const std::shared_ptr<Geom>& g, double length, double deviation = -1,
                               double angle = -1)
@@ -73,14 +59,14 @@ TEST(Densify, pieces_of_equal_parameter_steps)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.max);
-    auto r = densify(polyline({{{0, 0}, {c.length, 0}}}), c.max);
+    auto r = densify(multi_path<Polyline>({{{0, 0}, {c.length, 0}}}), c.max);
     Pts expect = {{0, 0}};
     expect.insert(expect.end(), c.interior.begin(), c.interior.end());
     expect.push_back({c.length, 0});
     EXPECT_EQ(vertices(mp(r)), expect);
   }
   // The closing edge of a ring is densified too and the ring stays closed.
-  auto ring = densify(polygon({{0, 0}, {0, 1}, {4, 1}, {4, 0}}), 2);
+  auto ring = densify(single_path<Polygon>({{0, 0}, {0, 1}, {4, 1}, {4, 0}}), 2);
   EXPECT_EQ(vertices(mp(ring)), (Pts{{0, 0}, {0, 1}, {2, 1}, {4, 1}, {4, 0}, {2, 0}}));
   EXPECT_TRUE(mp(ring).is_closed_path(0));
 }
@@ -88,8 +74,8 @@ TEST(Densify, pieces_of_equal_parameter_steps)
 TEST(Densify, an_edge_shared_by_two_polygons_gets_identical_points)
 {
   const Point_2D a(0.1, 0.3), b(7.3, 3.7);
-  auto left = densify(polygon({a, b, {0, 9}}), 0.7);
-  auto right = densify(polygon({b, a, {9, 0}}), 0.7);
+  auto left = densify(single_path<Polygon>({a, b, {0, 9}}), 0.7);
+  auto right = densify(single_path<Polygon>({b, a, {9, 0}}), 0.7);
   const Pts l = vertices(mp(left)), r = vertices(mp(right));
   const int n = static_cast<int>(std::ceil(Point_2D::distance(a, b) / 0.7)) - 1;
   ASSERT_GE(n, 10);
@@ -111,7 +97,7 @@ TEST(Densify, an_edge_shared_by_two_polygons_gets_identical_points)
 
 TEST(Densify, objects_that_need_nothing_come_back_themselves)
 {
-  auto line = polyline({{{0, 0}, {10, 0}}});
+  auto line = multi_path<Polyline>({{{0, 0}, {10, 0}}});
   EXPECT_EQ(densify(line, 0.0, 1.0), line);  // no curves, no length limit
   EXPECT_EQ(densify(line, -3.0), line);
   std::shared_ptr<Geom> pt = std::make_shared<Point>(1, 2);
@@ -177,7 +163,7 @@ TEST(Densify, attributes_follow_the_new_vertices)
 
 TEST(Densify, non_positive_lengths_are_refused_by_the_checking_forms)
 {
-  auto line = polyline({{{0, 0}, {10, 0}}});
+  auto line = multi_path<Polyline>({{{0, 0}, {10, 0}}});
   auto input = [&] { return std::make_shared<Simple_geometry_cursor>(std::shared_ptr<Geom>(line)); };
   for (const double bad : {0.0, -1.0}) {
     SCOPED_TRACE(bad);
@@ -191,7 +177,7 @@ TEST(Densify, non_positive_lengths_are_refused_by_the_checking_forms)
 
 TEST(Densify, streams_with_the_input_identifiers)
 {
-  std::vector<std::shared_ptr<Geom>> in = {polyline({{{0, 0}, {4, 0}}}), polyline({{{0, 0}, {0, 6}}})};
+  std::vector<std::shared_ptr<Geom>> in = {multi_path<Polyline>({{{0, 0}, {4, 0}}}), multi_path<Polyline>({{{0, 0}, {0, 6}}})};
   auto cursor = Operator_densify_by_length::local()->execute(
       std::make_shared<Simple_geometry_cursor>(std::move(in)), 2.0, nullptr);
   EXPECT_EQ(mp(cursor->next()).get_point_count(), 3);
@@ -205,9 +191,9 @@ TEST(Densify, streams_with_the_input_identifiers)
 // written, also when it is the sum over many segments.
 TEST(Densify, results_beyond_int_indices_are_refused)
 {
-  EXPECT_THROW(densify(polyline({{{0, 0}, {1.5e9, 0}, {3e9, 0}}}), 1.0), std::bad_alloc);
-  EXPECT_THROW(densify(polyline({{{0, 0}, {1.5e9, 0}}, {{0, 1}, {1.5e9, 1}}}), 1.0), std::bad_alloc);
-  EXPECT_THROW(densify(polyline({{{0, 0}, {1e12, 0}}}), 1.0), std::bad_alloc);
+  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}, {3e9, 0}}}), 1.0), std::bad_alloc);
+  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}}, {{0, 1}, {1.5e9, 1}}}), 1.0), std::bad_alloc);
+  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1e12, 0}}}), 1.0), std::bad_alloc);
   auto arcs = semicircle(false);
   arcs->add(*semicircle(false), false);
   EXPECT_THROW(densify(arcs, 1e-9), std::bad_alloc);
@@ -216,7 +202,7 @@ TEST(Densify, results_beyond_int_indices_are_refused)
 TEST(Sub_curve, range_errors)
 {
   auto op = Operator_sub_curve::local();
-  auto line = polyline({{{0, 0}, {10, 0}}});
+  auto line = multi_path<Polyline>({{{0, 0}, {10, 0}}});
   EXPECT_EQ(thrown_message([&] { op->get_sub_curve(line, 5, 4, false); }), "fromDistance is greater than toDistance");
   const double nan = std::nan("");
   EXPECT_EQ(thrown_message([&] { op->get_sub_curve(line, nan, 4, false); }), "");
@@ -226,7 +212,7 @@ TEST(Sub_curve, range_errors)
 TEST(Sub_curve, pieces_between_two_distances)
 {
   auto op = Operator_sub_curve::local();
-  auto two = polyline({{{0, 0}, {10, 0}}, {{0, 5}, {4, 5}, {10, 5}}});
+  auto two = multi_path<Polyline>({{{0, 0}, {10, 0}}, {{0, 5}, {4, 5}, {10, 5}}});
   struct Case {
     const char* name;
     double from, to;
@@ -259,12 +245,12 @@ TEST(Sub_curve, pieces_between_two_distances)
 
 TEST(Sub_curve, a_whole_polygon_becomes_open_paths_back_to_their_start)
 {
-  auto r = Operator_sub_curve::local()->get_sub_curve(polygon({{0, 0}, {0, 1}, {1, 1}}), 0, 100, false);
+  auto r = Operator_sub_curve::local()->get_sub_curve(single_path<Polygon>({{0, 0}, {0, 1}, {1, 1}}), 0, 100, false);
   ASSERT_EQ(r->get_geometry_type(), Geom::enum_polyline);
   EXPECT_FALSE(r->is_closed_path(0));
   EXPECT_EQ(vertices(*r), (Pts{{0, 0}, {0, 1}, {1, 1}, {0, 0}}));
   // A part of the ring runs on through its closing edge.
-  auto part = Operator_sub_curve::local()->get_sub_curve(polygon({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 2.5, 4, false);
+  auto part = Operator_sub_curve::local()->get_sub_curve(single_path<Polygon>({{0, 0}, {0, 1}, {1, 1}, {1, 0}}), 2.5, 4, false);
   EXPECT_EQ(vertices(*part), (Pts{{1, 0.5}, {1, 0}, {0, 0}}));
 }
 
@@ -280,7 +266,7 @@ TEST(Densify, agrees_with_geos)
     for (int i = 0, n = 2 + round % 7; i < n; ++i)
       pts.emplace_back(coord(rng), coord(rng));
     const double max = step(rng);
-    auto ours = densify(polyline({pts}), max);
+    auto ours = densify(multi_path<Polyline>({pts}), max);
     Geos_geometry line{h, geos_line_string(h, pts)};
     Geos_geometry dense{h, GEOSDensify_r(h, line.g, max)};
     const Pts theirs = geos_points(h, dense.g);
@@ -303,7 +289,7 @@ TEST(Sub_curve, ends_agree_with_geos_interpolation)
     Pts pts;
     for (int i = 0; i < 6; ++i)
       pts.emplace_back(coord(rng), coord(rng));
-    auto line = polyline({pts});
+    auto line = multi_path<Polyline>({pts});
     double a = frac(rng), b = frac(rng);
     if (a > b)
       std::swap(a, b);

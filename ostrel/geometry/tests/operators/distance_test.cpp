@@ -9,6 +9,7 @@
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_distance.h"
 #include "constructive_geos.h"
+#include "constructive_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ using Output = Operator_distance::Output;
 
 namespace {
 
-template <class T>
-T multi_path(const std::vector<Pts>& paths)
-{
-  T g;
-  for (const Pts& p : paths)
-    g.add_path(p.data(), static_cast<int>(p.size()), true);
-  return g;
-}
-
 double distance(const Wexo_ostrel::Geometry::Geometry& a, const Wexo_ostrel::Geometry::Geometry& b,
                 Output* oa = nullptr, Output* ob = nullptr, double max = std::nan(""))
 {
@@ -40,16 +32,16 @@ double distance(const Wexo_ostrel::Geometry::Geometry& a, const Wexo_ostrel::Geo
 
 TEST(Distance, containment_and_crossings_give_zero)
 {
-  const auto outer = multi_path<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
-  const auto inner = multi_path<Polygon>({{{2, 2}, {2, 4}, {4, 4}, {4, 2}}});
+  const auto outer = *multi_path<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
+  const auto inner = *multi_path<Polygon>({{{2, 2}, {2, 4}, {4, 4}, {4, 2}}});
   Output oa, ob;
   EXPECT_EQ(distance(outer, inner, &oa, &ob), 0.0);
   EXPECT_EQ(oa.index, -1);
   EXPECT_TRUE(std::isnan(oa.t));
   EXPECT_EQ(oa.point, Point_2D(2, 4));  // the end of the inner ring's first segment
 
-  const auto a = multi_path<Polyline>({{{0, 0}, {4, 4}}});
-  const auto b = multi_path<Polyline>({{{9, 9}, {0, 4}, {4, 0}}});
+  const auto a = *multi_path<Polyline>({{{0, 0}, {4, 4}}});
+  const auto b = *multi_path<Polyline>({{{9, 9}, {0, 4}, {4, 0}}});
   EXPECT_EQ(distance(a, b, &oa, &ob), 0.0);
   EXPECT_NEAR(oa.point.x, 2, 1e-12);
   EXPECT_NEAR(oa.t, 0.5, 1e-12);
@@ -69,12 +61,12 @@ TEST(Distance, limits_are_strict_and_empty_is_nan)
   EXPECT_TRUE(std::isnan(distance(Polyline(), right)));
   EXPECT_TRUE(std::isnan(distance(right, Multi_point())));
   // A polyline of one vertex has no segment to measure.
-  EXPECT_TRUE(std::isinf(distance(multi_path<Polyline>({{{0, 0}}}), Point(1, 1))));
+  EXPECT_TRUE(std::isinf(distance(*multi_path<Polyline>({{{0, 0}}}), Point(1, 1))));
 }
 
 TEST(Distance, ties_keep_the_first_pair_in_walk_order)
 {
-  const auto two = multi_path<Polyline>({{{0, 0}, {1, 0}}, {{0, 2}, {1, 2}}});
+  const auto two = *multi_path<Polyline>({{{0, 0}, {1, 0}}, {{0, 2}, {1, 2}}});
   Output oa, ob;
   EXPECT_EQ(distance(Point(0.5, 1), two, &oa, &ob), 1.0);
   EXPECT_EQ(ob.point, Point_2D(0.5, 0));
@@ -109,8 +101,8 @@ TEST(Distance, agrees_with_geos)
       pa.emplace_back(coord(rng), coord(rng));
     for (int i = 0; i < 2 + round % 5; ++i)
       pb.emplace_back(coord(rng) + dx, coord(rng) + dy);
-    const auto a = multi_path<Polyline>({pa});
-    const auto b = multi_path<Polyline>({pb});
+    const auto a = *multi_path<Polyline>({pa});
+    const auto b = *multi_path<Polyline>({pb});
     Output oa, ob;
     const double ours = distance(a, b, &oa, &ob);
     Geos_geometry ga{h, geos_line_string(h, pa)}, gb{h, geos_line_string(h, pb)};

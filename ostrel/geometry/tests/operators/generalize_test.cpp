@@ -11,6 +11,7 @@
 #include "../path_vertices.h"
 #include "../thrown_message.h"
 #include "constructive_geos.h"
+#include "constructive_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +22,6 @@ using Geom = Wexo_ostrel::Geometry::Geometry;
 using Pts = std::vector<Point_2D>;
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> multi_path(const std::vector<Pts>& paths)
-{
-  auto g = std::make_shared<T>();
-  for (const Pts& p : paths)
-    g->add_path(p.data(), static_cast<int>(p.size()), true);
-  return g;
-}
 
 std::shared_ptr<Geom> generalize(const std::shared_ptr<Geom>& g, double deviation, bool remove = false)
 {

@@ -13,6 +13,7 @@
 #include "polygon_utils.h"
 #include "../thrown_message.h"
 #include "constructive_geos.h"
+#include "constructive_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@ using Geom = Wexo_ostrel::Geometry::Geometry;
 using Pts = std::vector<Point_2D>;
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> multi_path(const std::vector<Pts>& paths)
-{
-  auto g = std::make_shared<T>();
-  for (const Pts& p : paths)
-    g->add_path(p.data(), static_cast<int>(p.size()), true);
-  return g;
-}
 
 Point_2D label(const std::shared_ptr<Geom>& g)
 {

@@ -9,6 +9,7 @@
 #include "geometry/operators/operator_offset.h"
 #include "../path_vertices.h"
 #include "constructive_geos.h"
+#include "constructive_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,6 @@ using Pts = std::vector<Point_2D>;
 using J = Operator_offset::Join_type;
 
 namespace {
-
-template <class T>
-std::shared_ptr<T> path(const Pts& pts)
-{
-  auto g = std::make_shared<T>();
-  g->add_path(pts.data(), static_cast<int>(pts.size()), true);
-  return g;
-}
 
 std::shared_ptr<Geom> offset(const std::shared_ptr<Geom>& g, double d, J join = J::Round, double ratio = 10,
                              double f = 1e-6)
@@ -51,7 +44,7 @@ void expect_near(const Pts& got, const Pts& want)
 
 TEST(Offset, sides_of_a_polyline_and_of_a_lone_line)
 {
-  auto line = path<Polyline>({{0, 0}, {2, 0}});
+  auto line = single_path<Polyline>({{0, 0}, {2, 0}});
   for (const J join : {J::Round, J::Bevel, J::Miter, J::Square}) {
     SCOPED_TRACE(join);
     expect_near(vertices(mp(offset(line, 1, join))), {{0, -1}, {2, -1}});
@@ -63,18 +56,23 @@ TEST(Offset, sides_of_a_polyline_and_of_a_lone_line)
   EXPECT_EQ(static_cast<const Line&>(*lone).get_end_xy(), Point_2D(2, 1));
   // Repeated end points are ignored; a path of one repeated point gives
   // nothing.
-  expect_near(vertices(mp(offset(path<Polyline>({{0, 0}, {0, 0}, {2, 0}, {2, 0}}), 1))), {{0, -1}, {2, -1}});
-  EXPECT_TRUE(offset(path<Polyline>({{1, 1}, {1, 1}}), 1)->is_empty());
+  expect_near(vertices(mp(offset(single_path<Polyline>({{0, 0}, {0, 0}, {2, 0}, {2, 0}}), 1))), {{0, -1}, {2, -1}});
+  EXPECT_TRUE(offset(single_path<Polyline>({{1, 1}, {1, 1}}), 1)->is_empty());
 }
 
 TEST(Offset, tips_and_corners)
 {
   const double d = 0.5;
-  expect_near(vertices(mp(offset(path<Polyline>({{0, 0}, {2, 0}, {1, 0}}), d, J::Square))),
-              {{0, -d}, {2 + d, -d}, {2 + d, d}, {1, d}});
+  // A path that turns back on itself gets its tip squared off, with
+  // square and with miter joins alike.
+  for (const J join : {J::Square, J::Miter}) {
+    SCOPED_TRACE(join);
+    expect_near(vertices(mp(offset(single_path<Polyline>({{0, 0}, {2, 0}, {1, 0}}), d, join))),
+                {{0, -d}, {2 + d, -d}, {2 + d, d}, {1, d}});
+  }
   // A right-angle corner outside: the exact miter point, or the cut
   // square to the bisector through the vertex.
-  auto corner = path<Polyline>({{0, 0}, {0, 10}, {10, 10}});
+  auto corner = single_path<Polyline>({{0, 0}, {0, 10}, {10, 10}});
   expect_near(vertices(mp(offset(corner, -1, J::Miter, 10))), {{-1, 0}, {-1, 11}, {10, 11}});
   expect_near(vertices(mp(offset(corner, -1, J::Miter, 0))), {{-1, 0}, {-1, 9}, {1, 11}, {10, 11}});
   expect_near(vertices(mp(offset(corner, -1, J::Bevel))), {{-1, 0}, {-1, 10}, {0, 11}, {10, 11}});
@@ -88,7 +86,7 @@ TEST(Offset, tips_and_corners)
 // One-degree steps: a quarter turn in floor(90 + 1.5) = 91 points.
 TEST(Offset, round_corners_of_a_square_ring)
 {
-  auto square = path<Polygon>({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
+  auto square = single_path<Polygon>({{0, 0}, {0, 10}, {10, 10}, {10, 0}});
   auto out = offset(square, -1, J::Round, 0, 1e-12);
   ASSERT_EQ(out->get_geometry_type(), Geom::enum_polygon);
   EXPECT_EQ(mp(out).get_point_count(), 4 * 91);
@@ -99,7 +97,7 @@ TEST(Offset, round_corners_of_a_square_ring)
 
 TEST(Offset, pass_through_and_errors)
 {
-  auto line = path<Polyline>({{0, 0}, {2, 0}});
+  auto line = single_path<Polyline>({{0, 0}, {2, 0}});
   EXPECT_EQ(offset(line, 0), line);
   std::shared_ptr<Geom> empty = std::make_shared<Polygon>();
   EXPECT_EQ(offset(empty, 1), empty);
@@ -124,7 +122,7 @@ TEST(Offset, envelopes_grow_for_positive_distances)
 // turn per step: caps and corners stay within sqrt(2) distances.
 TEST(Offset, coarse_flattening_stays_near)
 {
-  auto zig = path<Polyline>({{0, 0}, {5, 5}, {10, 0}, {15, 5}});
+  auto zig = single_path<Polyline>({{0, 0}, {5, 5}, {10, 0}, {15, 5}});
   for (const double d : {1.0, -1.0}) {
     auto r = offset(zig, d, J::Round, 0, 100);
     Envelope_2D e;
@@ -133,7 +131,7 @@ TEST(Offset, coarse_flattening_stays_near)
     EXPECT_LT(e.get_height(), 5 + 4);
     EXPECT_FALSE(r->is_empty());
   }
-  auto ring = offset(path<Polygon>({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), -1, J::Round, 0, 100);
+  auto ring = offset(single_path<Polygon>({{0, 0}, {0, 10}, {10, 10}, {10, 0}}), -1, J::Round, 0, 100);
   Envelope_2D e;
   ring->query_envelope(e);
   EXPECT_LE(e.get_width(), 12 + 1e-9);
@@ -155,7 +153,7 @@ TEST(Offset, round_joins_agree_with_geos)
     }
     const double d = round % 2 ? 0.2 : -0.2;
     const double f = 1e-4;
-    auto ours = offset(path<Polyline>(pts), d, J::Round, 0, f);
+    auto ours = offset(single_path<Polyline>(pts), d, J::Round, 0, f);
     ASSERT_EQ(mp(ours).get_path_count(), 1) << round;
     Geos_geometry line{h, geos_line_string(h, pts)};
     Geos_geometry theirs{h, GEOSOffsetCurve_r(h, line.g, -d, 64, GEOSBUF_JOIN_ROUND, 5.0)};

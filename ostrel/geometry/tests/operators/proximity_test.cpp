@@ -9,6 +9,7 @@
 #include "geometry/operators/operator_proximity_2d.h"
 #include "../thrown_message.h"
 #include "constructive_geos.h"
+#include "constructive_shapes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,18 +21,9 @@ using Pts = std::vector<Point_2D>;
 
 namespace {
 
-template <class T>
-T multi_path(const std::vector<Pts>& paths)
-{
-  T g;
-  for (const Pts& p : paths)
-    g.add_path(p.data(), static_cast<int>(p.size()), true);
-  return g;
-}
-
 std::shared_ptr<Operator_proximity_2D> op() { return Operator_proximity_2D::local(); }
 
-const Polygon square = multi_path<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
+const Polygon square = *multi_path<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
 
 }  // namespace
 
@@ -49,7 +41,7 @@ TEST(Proximity, nearest_coordinate_inside_on_and_beside)
   EXPECT_EQ(boundary.get_vertex_index(), 0);
   EXPECT_TRUE(boundary.is_right_side());  // clockwise: the inside is on the right
 
-  const auto line = multi_path<Polyline>({{{0, 0}, {10, 0}}});
+  const auto line = *multi_path<Polyline>({{{0, 0}, {10, 0}}});
   EXPECT_TRUE(op()->get_nearest_coordinate(line, Point_2D(5, -1), false, true).is_right_side());
   EXPECT_FALSE(op()->get_nearest_coordinate(line, Point_2D(5, 1), false, true).is_right_side());
 }
@@ -64,9 +56,9 @@ TEST(Proximity, corner_ties_take_the_side_from_the_turn)
     bool right;
   };
   const std::vector<Case> cases = {
-      {"outside a right turn", multi_path<Polyline>({{{0, 10}, {10, 10}, {10, 0}}}), {11, 11}, false},
-      {"outside a left turn", multi_path<Polyline>({{{10, 0}, {10, 10}, {0, 10}}}), {11, 11}, true},
-      {"past a zero-length edge", multi_path<Polyline>({{{0, 10}, {10, 10}, {10, 10}, {10, 0}}}), {11, 11}, false},
+      {"outside a right turn", *multi_path<Polyline>({{{0, 10}, {10, 10}, {10, 0}}}), {11, 11}, false},
+      {"outside a left turn", *multi_path<Polyline>({{{10, 0}, {10, 10}, {0, 10}}}), {11, 11}, true},
+      {"past a zero-length edge", *multi_path<Polyline>({{{0, 10}, {10, 10}, {10, 10}, {10, 0}}}), {11, 11}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,7 +112,7 @@ TEST(Proximity, bad_queries_and_empty_answers)
   EXPECT_TRUE(op()->get_nearest_vertices(Polygon(), Point_2D(0, 0), 1, 1).empty());
   // Paths of one vertex have no segment: no coordinate answer, and no side
   // to look up.
-  const auto dots = multi_path<Polyline>({{{1, 1}}, {{2, 2}}});
+  const auto dots = *multi_path<Polyline>({{{1, 1}}, {{2, 2}}});
   EXPECT_TRUE(op()->get_nearest_coordinate(dots, Point_2D(0, 0), false, true).is_empty());
   EXPECT_EQ(op()->get_nearest_vertex(dots, Point_2D(0, 0)).get_vertex_index(), 0);
 }
@@ -137,7 +129,7 @@ TEST(Proximity, nearest_coordinate_agrees_with_geos)
     for (int i = 0; i < 2 + round % 10; ++i)
       pts.emplace_back(coord(rng), coord(rng));
     const Point_2D q(coord(rng), coord(rng));
-    const auto ours = op()->get_nearest_coordinate(multi_path<Polyline>({pts}), q, false, false);
+    const auto ours = op()->get_nearest_coordinate(*multi_path<Polyline>({pts}), q, false, false);
     Geos_geometry line{h, geos_line_string(h, pts)};
     Geos_geometry point{h, GEOSGeom_createPointFromXY_r(h, q.x, q.y)};
     Geos_geometry at{h, GEOSInterpolate_r(h, line.g, GEOSProject_r(h, line.g, point.g))};
