@@ -182,48 +182,45 @@ struct Geos {
   }
 };
 
-void BM_geos_offset_1k_round(benchmark::State& state)
+// Runs one GEOS operation on the input per iteration, dropping each result;
+// the input is dropped at the end.
+template <class Op>
+void geos_each(benchmark::State& state, const Geos& g, GEOSGeometry* input, Op op)
 {
-  Geos g;
-  GEOSGeometry* line = g.line(offset_input());
-  // The same flattening: quadrant segments for an error of 1e-3 at 0.25.
-  const int quadsegs = static_cast<int>(std::ceil(1.5707963267948966 /
-                                                  (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
   for (auto _ : state) {
-    GEOSGeometry* r = GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
+    GEOSGeometry* r = op(input);
     benchmark::DoNotOptimize(r);
     GEOSGeom_destroy_r(g.h, r);
   }
-  GEOSGeom_destroy_r(g.h, line);
+  GEOSGeom_destroy_r(g.h, input);
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_geos_offset_1k_round(benchmark::State& state)
+{
+  Geos g;
+  // The same flattening: quadrant segments for an error of 1e-3 at 0.25.
+  const int quadsegs = static_cast<int>(std::ceil(1.5707963267948966 /
+                                                  (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
+  geos_each(state, g, g.line(offset_input()), [&](GEOSGeometry* line) {
+    return GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
+  });
 }
 BENCHMARK(BM_geos_offset_1k_round)->Unit(benchmark::kMillisecond);
 
 void BM_geos_densify_to_1M(benchmark::State& state)
 {
   Geos g;
-  GEOSGeometry* line = g.line(densify_input());
-  for (auto _ : state) {
-    GEOSGeometry* r = GEOSDensify_r(g.h, line, densify_step());
-    benchmark::DoNotOptimize(r);
-    GEOSGeom_destroy_r(g.h, r);
-  }
-  GEOSGeom_destroy_r(g.h, line);
-  state.SetItemsProcessed(state.iterations());
+  geos_each(state, g, g.line(densify_input()),
+            [&](GEOSGeometry* line) { return GEOSDensify_r(g.h, line, densify_step()); });
 }
 BENCHMARK(BM_geos_densify_to_1M)->Unit(benchmark::kMillisecond);
 
 void BM_geos_simplify_100k(benchmark::State& state)
 {
   Geos g;
-  GEOSGeometry* line = g.line(generalize_input());
-  for (auto _ : state) {
-    GEOSGeometry* r = GEOSSimplify_r(g.h, line, 0.5);
-    benchmark::DoNotOptimize(r);
-    GEOSGeom_destroy_r(g.h, r);
-  }
-  GEOSGeom_destroy_r(g.h, line);
-  state.SetItemsProcessed(state.iterations());
+  geos_each(state, g, g.line(generalize_input()),
+            [&](GEOSGeometry* line) { return GEOSSimplify_r(g.h, line, 0.5); });
 }
 BENCHMARK(BM_geos_simplify_100k)->Unit(benchmark::kMillisecond);
 
@@ -246,14 +243,8 @@ BENCHMARK(BM_geos_distance_10k_10k)->Unit(benchmark::kMillisecond);
 void BM_geos_convex_hull_1M(benchmark::State& state)
 {
   Geos g;
-  GEOSGeometry* pts = g.points(hull_points());
-  for (auto _ : state) {
-    GEOSGeometry* r = GEOSConvexHull_r(g.h, pts);
-    benchmark::DoNotOptimize(r);
-    GEOSGeom_destroy_r(g.h, r);
-  }
-  GEOSGeom_destroy_r(g.h, pts);
-  state.SetItemsProcessed(state.iterations());
+  geos_each(state, g, g.points(hull_points()),
+            [&](GEOSGeometry* pts) { return GEOSConvexHull_r(g.h, pts); });
 }
 BENCHMARK(BM_geos_convex_hull_1M)->Unit(benchmark::kMillisecond);
 #endif
