@@ -8,6 +8,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "multi_path_impl.h"
+#include "polygon_from_polyline_helper.h"
 #include "polygon_utils.h"
 #include "spatial_reference_impl.h"
 
@@ -108,8 +109,12 @@ std::shared_ptr<Multi_path> Projection_utils::geo_normalize(const std::shared_pt
     auto folded = std::static_pointer_cast<Multi_path>(fold_into_360_degree_range(g, sr, c, true, 0.0));
     if (!polygon)
       return folded;
-    (void)densify_distance;
-    projection_seam_("Polygon_from_polyline_helper::create_polygon_from_polyline");
+    // The folded open pieces close along the box, whose top and bottom are
+    // the poles: a ring round a pole is bounded by that pole's edge.
+    const Envelope_2D box(box_xmin, -90.0 * u, box_xmin + 360.0 * u, 90.0 * u);
+    const double tolerance = sr->get_tolerance(Vertex_description::enum_xy);
+    return Polygon_from_polyline_helper::create_polygon_from_polyline(folded, box, mode == 3, tolerance,
+                                                                      densify_distance, -1);
   }
   if (!polygon || g->get_path_count() < 2)
     return g;

@@ -170,6 +170,29 @@ TEST(Projection_utils_unwrap, a_hole_is_put_back_into_its_ring) {
   EXPECT_EQ(r->get_xy(r->get_path_start(1)).x, 182.0);
 }
 
+TEST(Projection_utils_unwrap, a_ring_round_a_pole_closes_along_the_pole_edge) {
+  // Westward at 80 degrees north, so the ring holds the north pole; unwrapped
+  // it does not come back to its start, and the rebuild closes it along the
+  // top of the range.
+  auto p = std::make_shared<Polygon>();
+  add_ring(*p, {Point_2D(120, 80), Point_2D(0, 80), Point_2D(-120, 80)});
+  auto r = Projection_utils::geo_normalize(p, sr(4326), 0.0, 0.0, 1);
+  ASSERT_EQ(r->get_geometry_type(), Geometry::Geometry::enum_polygon);
+  ASSERT_EQ(r->get_path_count(), 1);
+  Envelope_2D e;
+  r->query_envelope(e);
+  EXPECT_EQ(e.xmin, -180.0);
+  EXPECT_EQ(e.xmax, 180.0);
+  EXPECT_EQ(e.ymin, 80.0);
+  EXPECT_EQ(e.ymax, 90.0);
+  EXPECT_DOUBLE_EQ(r->calculate_area_2D(), 3600.0);
+  // With a densify distance the pole edge gets points in between.
+  auto q = std::make_shared<Polygon>();
+  add_ring(*q, {Point_2D(120, 80), Point_2D(0, 80), Point_2D(-120, 80)});
+  auto dense = Projection_utils::geo_normalize(q, sr(4326), 0.0, 2.0, 1);
+  EXPECT_GT(dense->get_point_count(), r->get_point_count() + 170);
+}
+
 TEST(Projection_utils_horizon, point_arrays_keep_what_the_horizon_keeps) {
   const double whole = 360;
   Envelope world(-180, -90, 180, 90);

@@ -6,8 +6,15 @@
 #include "operator_auto_complete_local.h"
 #include "operator_boundary_local.h"
 #include "operator_clip_local.h"
+#include "operator_convex_hull_local.h"
 #include "operator_cut_local.h"
+#include "operator_densify_local.h"
 #include "operator_difference_local.h"
+#include "operator_distance_local.h"
+#include "operator_generalize_local.h"
+#include "operator_label_point_local.h"
+#include "operator_offset_local.h"
+#include "operator_proximity_2d_local.h"
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
 #include "operator_import_from_json_local.h"
@@ -68,6 +75,15 @@ const Registration registrations[] = {
     {Operator::Type_difference, &create<Operator_difference_local>},
     {Operator::Type_symmetric_difference, &create<Operator_symmetric_difference_local>},
     {Operator::Type_clip, &create<Operator_clip_local>},
+    {Operator::Type_densify, &create<Operator_densify_local>},
+    {Operator::Type_densify_by_length, &create<Operator_densify_by_length_local>},
+    {Operator::Type_sub_curve, &create<Operator_sub_curve_local>},
+    {Operator::Type_generalize, &create<Operator_generalize_local>},
+    {Operator::Type_distance, &create<Operator_distance_local>},
+    {Operator::Type_proximity_2D, &create<Operator_proximity_2D_local>},
+    {Operator::Type_label_point, &create<Operator_label_point_local>},
+    {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
+    {Operator::Type_offset, &create<Operator_offset_local>},
 };
 
 }  // namespace

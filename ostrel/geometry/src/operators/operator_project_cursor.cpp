@@ -6,6 +6,7 @@
 #include "operator_project_local.h"
 
 #include "geometry/geometry_exception.h"
+#include "geometry/operators/operator_densify.h"
 #include "geometry/polygon.h"
 #include "geometry/transformation_2d.h"
 #include "polygon_utils.h"
@@ -214,7 +215,13 @@ std::shared_ptr<Envelope> OperatorProjectCursor::ProjectEnvelope(const Envelope&
     result->set_coords(xy.x, xy.y, xy.x, xy.y);
     return result;
   }
-  projection_seam_("Operator_densify_by_length::execute");
+  // The boundary with edges of at most d, at least 800 of them, follows
+  // the projection's bends; its envelope is the result.
+  const auto boundary = std::static_pointer_cast<Multi_path>(
+      Operator_densify_by_length::local()->execute(std::shared_ptr<Geometry>(e.clone()), d, progress_));
+  const std::shared_ptr<Multi_path> q = ProjectPolyPath(*boundary);
+  q->query_envelope(*result);
+  return result;
 }
 
 unsigned OperatorProjectCursor::project_array_2D(const Point_2D* src, unsigned n, Point_2D* dst,

@@ -7,6 +7,7 @@
 #include "operator_project_local.h"
 
 #include "clipper.h"
+#include "geometry/operators/operator_densify.h"
 #include "geometry/polygon.h"
 #include "internal_utils.h"
 #include "projection_utils.h"
@@ -54,6 +55,9 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
   const double u = out_->get_value()->get_one_degree_GCS_unit();
   std::shared_ptr<Spatial_reference> keep_gcs = out_projected ? out_->get_GCS() : out_;
   auto out_gcs = std::static_pointer_cast<Spatial_reference_impl>(keep_gcs);
+  auto densify = [this](const std::shared_ptr<Multi_path>& m, double length) {
+    return std::static_pointer_cast<Multi_path>(Operator_densify_by_length::local()->execute(m, length, progress_));
+  };
 
   const int out_pole_bits = out_projected ? pole_location_bits(*out_) : 0;
   const int ring_pole_bits =
@@ -108,7 +112,7 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
         return g;
       }
       if (std::max(x.w, x.h) / shorter > elongation_limit)
-        projection_seam_("Operator_densify_by_length::execute");
+        g = densify(g, shorter);
     }
     Projection_utils::PE_proj_to_geog_center(*in_, in_cm, *g);
     pole_mode = in_pole_bits & ring_pole_bits;
@@ -147,7 +151,7 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
     }
   }
   if (ring_pole_bits != 0 && out_pole_bits != 0)
-    projection_seam_("Operator_densify_by_length::execute");
+    g = densify(g, 180.0 * u);
   Projection_utils::PE_geog_to_proj(*out_, *g);
   if (polygon) {
     const Extent x = extent_of(*g, *out_);

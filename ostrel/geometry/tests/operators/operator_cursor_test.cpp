@@ -5,9 +5,23 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
 #include "geometry/operators/operator_auto_complete.h"
+#include "geometry/operators/operator_convex_hull.h"
+#include "geometry/operators/operator_densify.h"
+#include "geometry/operators/operator_distance.h"
+#include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_interfaces.h"
-#include "operators/operator_auto_complete_local.h"
+#include "geometry/operators/operator_label_point.h"
+#include "geometry/operators/operator_offset.h"
+#include "geometry/operators/operator_proximity_2d.h"
 #include "geometry/point.h"
+#include "operators/operator_auto_complete_local.h"
+#include "operators/operator_convex_hull_local.h"
+#include "operators/operator_densify_local.h"
+#include "operators/operator_distance_local.h"
+#include "operators/operator_generalize_local.h"
+#include "operators/operator_label_point_local.h"
+#include "operators/operator_offset_local.h"
+#include "operators/operator_proximity_2d_local.h"
 #include "../thrown_message.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +161,12 @@ Registry_row row(Operator::Operator_type type, const char* name,
   return {type, name, [] { return std::shared_ptr<Operator>(C::local()); }, std::move(is_local_class)};
 }
 
+template <class Local>
+bool is_a(const Operator& op)
+{
+  return dynamic_cast<const Local*>(&op) != nullptr;
+}
+
 }  // namespace
 
 // The constructive and geodesic operators by type. A row whose operator is
@@ -158,19 +178,17 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
   const std::vector<Registry_row> rows = {
       row<Operator_append_cursors>(O::Type_append_cursors, "Operator_append_cursors"),
       row<Operator_extend>(O::Type_extend, "Operator_extend"),
-      row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete",
-                                  [](const Operator& op) {
-                                    return dynamic_cast<const Operator_auto_complete_local*>(&op) != nullptr;
-                                  }),
-      row<Operator_distance>(O::Type_distance, "Operator_distance"),
+      row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete", is_a<Operator_auto_complete_local>),
+      row<Operator_distance>(O::Type_distance, "Operator_distance", is_a<Operator_distance_local>),
       row<Operator_buffer>(O::Type_buffer, "Operator_buffer"),
-      row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull"),
-      row<Operator_offset>(O::Type_offset, "Operator_offset"),
+      row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull", is_a<Operator_convex_hull_local>),
+      row<Operator_offset>(O::Type_offset, "Operator_offset", is_a<Operator_offset_local>),
       row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer"),
-      row<Operator_densify_by_length>(O::Type_densify_by_length, "Operator_densify_by_length"),
-      row<Operator_densify>(O::Type_densify, "Operator_densify"),
-      row<Operator_label_point>(O::Type_label_point, "Operator_label_point"),
-      row<Operator_generalize>(O::Type_generalize, "Operator_generalize"),
+      row<Operator_densify_by_length>(O::Type_densify_by_length, "Operator_densify_by_length",
+                                     is_a<Operator_densify_by_length_local>),
+      row<Operator_densify>(O::Type_densify, "Operator_densify", is_a<Operator_densify_local>),
+      row<Operator_label_point>(O::Type_label_point, "Operator_label_point", is_a<Operator_label_point_local>),
+      row<Operator_generalize>(O::Type_generalize, "Operator_generalize", is_a<Operator_generalize_local>),
       row<Operator_geodetic_densify_by_length>(O::Type_geodetic_densify_by_length,
                                                "Operator_geodetic_densify_by_length"),
       row<Operator_geodetic_length>(O::Type_geodetic_length, "Operator_geodetic_length"),
@@ -179,8 +197,8 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_shape_preserving_length>(O::Type_shape_preserving_length, "Operator_shape_preserving_length"),
       row<Operator_geodetic_distance>(O::Type_geodetic_distance, "Operator_geodetic_distance"),
       row<Operator_shape_preserving_densify>(O::Type_shape_preserving_densify, "Operator_shape_preserving_densify"),
-      row<Operator_proximity_2D>(O::Type_proximity_2D, "Operator_proximity_2D"),
-      row<Operator_sub_curve>(O::Type_sub_curve, "Operator_sub_curve"),
+      row<Operator_proximity_2D>(O::Type_proximity_2D, "Operator_proximity_2D", is_a<Operator_proximity_2D_local>),
+      row<Operator_sub_curve>(O::Type_sub_curve, "Operator_sub_curve", is_a<Operator_sub_curve_local>),
       row<Operator_multi_part_to_single_part>(O::Type_multi_part_to_single_part,
                                               "Operator_multi_part_to_single_part"),
   };

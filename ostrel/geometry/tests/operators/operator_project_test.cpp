@@ -275,24 +275,40 @@ TEST(Operator_project, in_place_array_decides_the_fold_as_separate_arrays_do) {
   EXPECT_GT(separate[0].x, 0.0);
 }
 
-TEST(Operator_project, roads_that_wait_for_other_operators_refuse_whole) {
-  struct Case {
-    const char* name;
-    std::shared_ptr<Geom> geometry;
-    PT transformation;
-    const char* seam;
-  };
-  auto north_ring = ring({Point_2D(-180, 80), Point_2D(-180, 90), Point_2D(180, 90), Point_2D(180, 80)});
-  const std::vector<Case> cases = {
-      {"an envelope with an area", std::make_shared<Envelope>(0, 0, 4, 4), transformation(4326, 3857),
-       "Operator_densify_by_length::execute"},
-      {"a ring around the north pole into polar stereographic", north_ring, transformation(4326, 3995),
-       "Operator_densify_by_length::execute"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(thrown_message([&] { op()->execute(c.geometry, c.transformation, nullptr); }), c.seam);
-  }
+TEST(Operator_project, envelopes_project_through_their_densified_boundary) {
+  auto t = transformation(4326, 3857);
+  auto r = std::static_pointer_cast<Envelope>(op()->execute(std::make_shared<Envelope>(0, 0, 4, 4), t, nullptr));
+  ASSERT_FALSE(r->is_empty());
+  // Mercator keeps meridians and parallels straight, so the corners bound
+  // the projected boundary.
+  auto lo = std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(0, 0), t, nullptr));
+  auto hi = std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(4, 4), t, nullptr));
+  Envelope_2D e;
+  r->query_envelope(e);
+  EXPECT_NEAR(e.xmin, lo->get_x(), 1e-6);
+  EXPECT_NEAR(e.ymin, lo->get_y(), 1e-6);
+  EXPECT_NEAR(e.xmax, hi->get_x(), 1e-6);
+  EXPECT_NEAR(e.ymax, hi->get_y(), 1e-6);
+}
+
+TEST(Operator_project, elongated_projected_polygons_are_densified_by_their_shorter_side) {
+  auto band = ring({Point_2D(0, 0), Point_2D(0, 10), Point_2D(1000, 10), Point_2D(1000, 0)});
+  auto r = std::static_pointer_cast<Polygon>(op()->execute(band, transformation(3857, 4326), nullptr));
+  // Sides of 1000 in 100 pieces of 10, sides of 10 whole.
+  EXPECT_EQ(r->get_point_count(), 202);
+  auto squat = ring({Point_2D(0, 0), Point_2D(0, 100), Point_2D(1000, 100), Point_2D(1000, 0)});
+  EXPECT_EQ(std::static_pointer_cast<Polygon>(op()->execute(squat, transformation(3857, 4326), nullptr))
+                ->get_point_count(),
+            4);
+}
+
+TEST(Operator_project, pole_rings_are_densified_before_projecting) {
+  // Densified to edges of at most 180 degrees and projected, the ring goes
+  // on to the simplification of pole polygons, which is still to come.
+  auto north_ring = ring({Point_2D(-180, 80), Point_2D(-180, 90), Point_2D(180, 90), Point_2D(180, 80),
+                          Point_2D(90, 80), Point_2D(0, 80), Point_2D(-90, 80)});
+  EXPECT_EQ(thrown_message([&] { op()->execute(north_ring, transformation(4326, 3995), nullptr); }),
+            "Operator_simplify::execute");
 }
 
 TEST(Operator_project, projected_polygons_thinner_than_the_tolerance_vanish) {

@@ -68,22 +68,7 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_distance : public Operator_with_accessors<Operator_distance, Operator::Type_distance> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_buffer : public Operator_with_accessors<Operator_buffer, Operator::Type_buffer> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_convex_hull : public Operator_with_accessors<Operator_convex_hull, Operator::Type_convex_hull> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_offset : public Operator_with_accessors<Operator_offset, Operator::Type_offset> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
@@ -99,26 +84,6 @@ protected:
 };
 
 class Operator_shape_preserving_densify : public Operator_with_accessors<Operator_shape_preserving_densify, Operator::Type_shape_preserving_densify> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_densify_by_length : public Operator_with_accessors<Operator_densify_by_length, Operator::Type_densify_by_length> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_densify : public Operator_with_accessors<Operator_densify, Operator::Type_densify> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_label_point : public Operator_with_accessors<Operator_label_point, Operator::Type_label_point> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_generalize : public Operator_with_accessors<Operator_generalize, Operator::Type_generalize> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
@@ -169,16 +134,6 @@ protected:
 };
 
 class Operator_multi_part_to_single_part : public Operator_with_accessors<Operator_multi_part_to_single_part, Operator::Type_multi_part_to_single_part> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_proximity_2D : public Operator_with_accessors<Operator_proximity_2D, Operator::Type_proximity_2D> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_sub_curve : public Operator_with_accessors<Operator_sub_curve, Operator::Type_sub_curve> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };

@@ -1,0 +1,252 @@
+// The constructive operators beside GEOS on the same inputs: the offset of
+// a 1,000-vertex polyline with round joins (GEOSOffsetCurve), densify of a
+// polyline to 1,000,000 points (GEOSDensify), generalize of a
+// 100,000-vertex polyline (GEOSSimplify), the distance between two
+// 10,000-vertex polylines (GEOSDistance) and the convex hull of 1,000,000
+// random points (GEOSConvexHull).
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_convex_hull.h"
+#include "geometry/operators/operator_densify.h"
+#include "geometry/operators/operator_distance.h"
+#include "geometry/operators/operator_generalize.h"
+#include "geometry/operators/operator_offset.h"
+#include "geometry/polyline.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+#include <geos_c.h>
+#endif
+
+using namespace Wexo_ostrel::Geometry;
+
+namespace {
+
+// A random walk eastwards: no self-overlap to speak of, every vertex kept
+// by a small deviation now and then.
+std::vector<Point_2D> walk(int n, unsigned seed, double y0)
+{
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<Point_2D> v;
+  v.reserve(n);
+  Point_2D p(0.0, y0);
+  for (int i = 0; i < n; ++i) {
+    v.push_back(p);
+    p = Point_2D(p.x + 1.0 + 0.5 * u(rng), p.y + u(rng));
+  }
+  return v;
+}
+
+std::shared_ptr<Polyline> polyline_of(const std::vector<Point_2D>& pts)
+{
+  auto g = std::make_shared<Polyline>();
+  g->add_path(pts.data(), static_cast<int>(pts.size()), true);
+  return g;
+}
+
+// 1,000 vertices densified to 1,000,000 points: each segment of length
+// about 1.2 gets about a thousand pieces.
+const std::vector<Point_2D>& densify_input()
+{
+  static const std::vector<Point_2D> v = walk(1000, 1, 0.0);
+  return v;
+}
+double densify_step()
+{
+  static const double step = polyline_of(densify_input())->calculate_length_2D() / 1000000.0;
+  return step;
+}
+
+const std::vector<Point_2D>& generalize_input()
+{
+  static const std::vector<Point_2D> v = walk(100000, 2, 0.0);
+  return v;
+}
+
+const std::vector<Point_2D>& distance_a()
+{
+  static const std::vector<Point_2D> v = walk(10000, 3, 0.0);
+  return v;
+}
+const std::vector<Point_2D>& distance_b()
+{
+  static const std::vector<Point_2D> v = walk(10000, 4, 200.0);
+  return v;
+}
+
+const std::vector<Point_2D>& hull_points()
+{
+  static const std::vector<Point_2D> v = [] {
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> u(-1000.0, 1000.0);
+    std::vector<Point_2D> p(1000000);
+    for (auto& q : p)
+      q = Point_2D(u(rng), u(rng));
+    return p;
+  }();
+  return v;
+}
+
+const std::vector<Point_2D>& offset_input()
+{
+  static const std::vector<Point_2D> v = walk(1000, 6, 0.0);
+  return v;
+}
+
+// Round joins flattened within 1e-3 of a distance of 0.25.
+constexpr double offset_distance = 0.25;
+constexpr double offset_flatten = 1e-3;
+
+void BM_offset_1k_round(benchmark::State& state)
+{
+  auto g = polyline_of(offset_input());
+  auto op = Operator_offset::local();
+  for (auto _ : state) {
+    auto r = op->execute(g, nullptr, offset_distance, Operator_offset::Round, 0.0, offset_flatten, nullptr);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_offset_1k_round)->Unit(benchmark::kMillisecond);
+
+void BM_densify_to_1M(benchmark::State& state)
+{
+  auto g = polyline_of(densify_input());
+  auto op = Operator_densify_by_length::local();
+  for (auto _ : state) {
+    auto r = op->execute(g, densify_step(), nullptr);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_densify_to_1M)->Unit(benchmark::kMillisecond);
+
+void BM_generalize_100k(benchmark::State& state)
+{
+  auto g = polyline_of(generalize_input());
+  auto op = Operator_generalize::local();
+  for (auto _ : state) {
+    auto r = op->execute(g, 0.5, false, nullptr);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_generalize_100k)->Unit(benchmark::kMillisecond);
+
+void BM_distance_10k_10k(benchmark::State& state)
+{
+  auto a = polyline_of(distance_a());
+  auto b = polyline_of(distance_b());
+  auto op = Operator_distance::local();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(*a, *b, nullptr));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_distance_10k_10k)->Unit(benchmark::kMillisecond);
+
+void BM_convex_hull_1M(benchmark::State& state)
+{
+  auto mp = std::make_shared<Multi_point>();
+  for (const Point_2D& p : hull_points())
+    mp->add(p.x, p.y);
+  auto op = Operator_convex_hull::local();
+  for (auto _ : state) {
+    auto r = op->execute(mp, nullptr);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_convex_hull_1M)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+struct Geos {
+  GEOSContextHandle_t h = GEOS_init_r();
+  ~Geos() { GEOS_finish_r(h); }
+  GEOSGeometry* line(const std::vector<Point_2D>& pts) const
+  {
+    GEOSCoordSequence* s = GEOSCoordSeq_copyFromBuffer_r(h, &pts[0].x, static_cast<unsigned>(pts.size()), 0, 0);
+    return GEOSGeom_createLineString_r(h, s);
+  }
+  GEOSGeometry* points(const std::vector<Point_2D>& pts) const
+  {
+    std::vector<GEOSGeometry*> parts;
+    parts.reserve(pts.size());
+    for (const Point_2D& p : pts)
+      parts.push_back(GEOSGeom_createPointFromXY_r(h, p.x, p.y));
+    return GEOSGeom_createCollection_r(h, GEOS_MULTIPOINT, parts.data(), static_cast<unsigned>(parts.size()));
+  }
+};
+
+// Runs one GEOS operation on the input per iteration, dropping each result;
+// the input is dropped at the end.
+template <class Op>
+void geos_each(benchmark::State& state, const Geos& g, GEOSGeometry* input, Op op)
+{
+  for (auto _ : state) {
+    GEOSGeometry* r = op(input);
+    benchmark::DoNotOptimize(r);
+    GEOSGeom_destroy_r(g.h, r);
+  }
+  GEOSGeom_destroy_r(g.h, input);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void BM_geos_offset_1k_round(benchmark::State& state)
+{
+  Geos g;
+  // The same flattening: quadrant segments for an error of 1e-3 at 0.25.
+  const int quadsegs = static_cast<int>(std::ceil(1.5707963267948966 /
+                                                  (2.0 * std::acos(1.0 - offset_flatten / offset_distance))));
+  geos_each(state, g, g.line(offset_input()), [&](GEOSGeometry* line) {
+    return GEOSOffsetCurve_r(g.h, line, -offset_distance, quadsegs, GEOSBUF_JOIN_ROUND, 5.0);
+  });
+}
+BENCHMARK(BM_geos_offset_1k_round)->Unit(benchmark::kMillisecond);
+
+void BM_geos_densify_to_1M(benchmark::State& state)
+{
+  Geos g;
+  geos_each(state, g, g.line(densify_input()),
+            [&](GEOSGeometry* line) { return GEOSDensify_r(g.h, line, densify_step()); });
+}
+BENCHMARK(BM_geos_densify_to_1M)->Unit(benchmark::kMillisecond);
+
+void BM_geos_simplify_100k(benchmark::State& state)
+{
+  Geos g;
+  geos_each(state, g, g.line(generalize_input()),
+            [&](GEOSGeometry* line) { return GEOSSimplify_r(g.h, line, 0.5); });
+}
+BENCHMARK(BM_geos_simplify_100k)->Unit(benchmark::kMillisecond);
+
+void BM_geos_distance_10k_10k(benchmark::State& state)
+{
+  Geos g;
+  GEOSGeometry* a = g.line(distance_a());
+  GEOSGeometry* b = g.line(distance_b());
+  for (auto _ : state) {
+    double d = 0.0;
+    GEOSDistance_r(g.h, a, b, &d);
+    benchmark::DoNotOptimize(d);
+  }
+  GEOSGeom_destroy_r(g.h, a);
+  GEOSGeom_destroy_r(g.h, b);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_geos_distance_10k_10k)->Unit(benchmark::kMillisecond);
+
+void BM_geos_convex_hull_1M(benchmark::State& state)
+{
+  Geos g;
+  geos_each(state, g, g.points(hull_points()),
+            [&](GEOSGeometry* pts) { return GEOSConvexHull_r(g.h, pts); });
+}
+BENCHMARK(BM_geos_convex_hull_1M)->Unit(benchmark::kMillisecond);
+#endif
+
+}  // namespace

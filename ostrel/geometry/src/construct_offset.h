@@ -1,0 +1,73 @@
+// The offset of one geometry. Each path becomes a ring (an open path runs
+// out along itself and back), the ring is offset vertex by vertex with the
+// join, and the loops that short segments and tight corners create are
+// cut out at the crossings next to the construction segments marked bad.
+#pragma once
+
+#include "geometry/dynamic_array.h"
+#include "geometry/operators/operator_offset.h"
+#include "geometry/point_2d.h"
+
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Geometry;
+class Multi_path;
+class Progress_tracker;
+
+class Construct_offset {
+public:
+  static std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, double distance,
+                                           Operator_offset::Join_type join, double bevel_ratio,
+                                           double flatten_error, Progress_tracker* progress);
+
+  struct Graphic_point {
+    enum : int { bad = 0x100, end = 0x200, far_side = 0x400 };
+    double x = 0.0, y = 0.0;
+    int next = -1, prev = -1;
+    int flags = 0;
+    Graphic_point() = default;
+    Graphic_point(double px, double py, int f = 0) : x(px), y(py), flags(f) {}
+    Point_2D xy() const { return Point_2D(x, y); }
+  };
+
+private:
+  Construct_offset(double distance, Operator_offset::Join_type join, double bevel_ratio, double flatten_error,
+                   Progress_tracker* progress)
+      : m_progress(progress), m_distance(distance), m_flatten_error(flatten_error), m_join(join),
+        m_bevel_ratio(bevel_ratio)
+  {
+  }
+
+  std::shared_ptr<Geometry> construct_offset_(const std::shared_ptr<Geometry>& geometry);
+  void offset_path_(const Multi_path& mp, int path, Multi_path& result);
+  bool build_offset_();
+  Graphic_point build_point_(const Graphic_point& v, double radius, double angle) const;
+  void add_point_(const Graphic_point& p);
+  void add_point_(const Graphic_point& p, int input_index, int depth = 0);
+  void add_part_(Multi_path& result, int first, int count) const;
+  // Steps of a flattened arc of the given sweep: at most a quarter turn
+  // each, so that no corner point runs off towards infinity.
+  int arc_steps_(double sweep) const;
+  void add_detour_(const Graphic_point& o, const Graphic_point& o2, const Graphic_point& at);
+  bool remove_bad_segs_fast_();
+  int delete_closed_seg_(int bad);
+  bool handle_closed_intersection_(int u, int w);
+  void step_();
+
+  Progress_tracker* m_progress;
+  double m_distance;
+  double m_flatten_error;
+  Operator_offset::Join_type m_join;
+  double m_bevel_ratio;
+  int m_steps = 0;
+  Dynamic_array<Graphic_point, 10> m_in;
+  Dynamic_array<Graphic_point, 10> m_out;
+  double m_alpha = 0.0;
+  double m_beta = 0.0;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

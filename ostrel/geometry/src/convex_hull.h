@@ -1,0 +1,61 @@
+// The online convex hull: points are inserted one at a time into a
+// clockwise vertex sequence kept in a treap, so that the edge a new point
+// sees is found by a search down the tree; vertices that stop being strict
+// clockwise turns are removed. Also the robust convexity test of a path.
+#pragma once
+
+#include "geometry/multi_point.h"
+#include "geometry/point_2d.h"
+#include "treap.h"
+
+#include <memory>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Geometry;
+class Multi_path;
+class Multi_vertex_geometry;
+class Polygon;
+class Progress_tracker;
+
+class Convex_hull {
+public:
+  // Merging mode: add_geometry, then get_bounding_geometry.
+  Convex_hull();
+  Convex_hull(const Convex_hull&) = delete;
+  Convex_hull& operator=(const Convex_hull&) = delete;
+
+  // The hull of a geometry of at least two vertices, as a polygon whose
+  // ring copies the hull vertices with their attributes.
+  static std::shared_ptr<Polygon> construct(const Multi_vertex_geometry& geometry);
+  // The hull of n >= 2 points: their indices in hull order into out (room
+  // for n); returns the count.
+  static int construct(const Point_2D* points, int n, int* out);
+
+  // A geometry that is neither multi-vertex, segment, envelope nor point
+  // raises "invalid shape type".
+  void add_geometry(const Geometry& geometry);
+  std::shared_ptr<Polygon> get_bounding_geometry() const;
+
+  static bool is_path_convex(const Multi_path& multi_path, int path, Progress_tracker* progress);
+
+private:
+  explicit Convex_hull(const Point_2D* points);
+
+  const Point_2D& xy_(int node) const;
+  int add_point_(const Point_2D& p, int element);
+  int tree_hull_(const Point_2D& p, int element);
+  int walk_(const Point_2D& p, int from, int to, bool forward);
+  int append_(int element) { return m_tree.add_biggest_element(element, -1); }
+
+  Treap m_tree;
+  const Point_2D* m_points = nullptr;
+  // Merging mode: every accepted point, with its attributes.
+  std::vector<Point_2D> m_merged_xy;
+  Multi_point m_merged;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,193 @@
+// Generalization by farthest-point splitting with an explicit stack, so
+// that long paths need no recursion; a closed path is split from its first
+// vertex round to itself.
+#include "operator_generalize_local.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/line.h"
+#include "geometry/multi_path.h"
+#include "geometry/operators/operator_densify.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/progress_tracker.h"
+
+#include <algorithm>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+std::shared_ptr<Operator_generalize> Operator_generalize::local()
+{
+  return operator_from_factory<Operator_generalize>(*Operator_factory_local::get_instance(), Type_generalize);
+}
+
+std::shared_ptr<Operator_generalize> Operator_generalize::from_engine(Operator_factory& factory)
+{
+  return operator_from_factory<Operator_generalize>(factory, Type_generalize);
+}
+
+std::shared_ptr<Geometry_cursor> Operator_generalize_local::execute(
+    const std::shared_ptr<Geometry_cursor>& geometries, double max_deviation, bool remove_degenerate_parts,
+    Progress_tracker* progress) const
+{
+  return std::make_shared<OperatorGeneralizeCursor>(geometries, max_deviation, remove_degenerate_parts, progress);
+}
+
+std::shared_ptr<Geometry> Operator_generalize_local::execute(const std::shared_ptr<Geometry>& geometry,
+                                                             double max_deviation, bool remove_degenerate_parts,
+                                                             Progress_tracker* progress) const
+{
+  if (!geometry)
+    throw_invalid_argument_exception("null param is not allowed.");
+  OperatorGeneralizeCursor cursor(nullptr, max_deviation, remove_degenerate_parts, progress);
+  return cursor.generalize(geometry);
+}
+
+OperatorGeneralizeCursor::OperatorGeneralizeCursor(std::shared_ptr<Geometry_cursor> input, double max_deviation,
+                                                   bool remove_degenerate_parts, Progress_tracker* progress)
+    : m_progress(progress),
+      m_input(std::move(input)),
+      m_max_deviation(max_deviation),
+      m_remove_degenerate_parts(remove_degenerate_parts)
+{
+}
+
+std::shared_ptr<Geometry> OperatorGeneralizeCursor::next()
+{
+  std::shared_ptr<Geometry> g = m_input ? m_input->next() : nullptr;
+  return g ? generalize(g) : g;
+}
+
+std::shared_ptr<Geometry> OperatorGeneralizeCursor::generalize(const std::shared_ptr<Geometry>& geometry)
+{
+  const int type = geometry->get_geometry_type();
+  if (Geometry::is_point_like(type))
+    return geometry;
+  if (type == Geometry::enum_envelope) {
+    auto polygon = std::make_shared<Polygon>(geometry->get_description());
+    polygon->add_envelope(static_cast<const Envelope&>(*geometry), false);
+    return generalize(polygon);
+  }
+  if (Geometry::is_segment(type)) {
+    auto polyline = std::make_shared<Polyline>(geometry->get_description());
+    polyline->add_segment(static_cast<const Segment&>(*geometry), true);
+    return generalize(polyline);
+  }
+  if (!Geometry::is_multi_path(type))
+    throw_not_implemented_exception("");
+  if (geometry->is_empty())
+    return geometry;
+
+  const auto& mp = static_cast<const Multi_path&>(*geometry);
+  auto flat = std::static_pointer_cast<Multi_path>(
+      Operator_densify::local()->execute(geometry, 0.0, 0.05 * m_max_deviation, 0.0, m_progress));
+  // The chords of a flattened curve already deviate a little: the rest of
+  // the allowance goes to the vertices, for this geometry only.
+  const double deviation = mp.has_non_linear_segments() ? 0.95 * m_max_deviation : m_max_deviation;
+  std::shared_ptr<Multi_path> result(static_cast<Multi_path*>(geometry->create_instance().release()));
+  for (int p = 0; p < flat->get_path_count(); ++p)
+    generalize_path_(*flat, p, *result, deviation);
+  return result;
+}
+
+void OperatorGeneralizeCursor::count_vertex_()
+{
+  if (m_vertex_counter == 1024) {
+    geometry_progress(m_progress);
+    m_vertex_counter = 1;
+  } else {
+    ++m_vertex_counter;
+  }
+}
+
+void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path, Multi_path& dst, double deviation)
+{
+  const int size = src.get_path_size(path);
+  if (size < 2)
+    return;
+  const int first = src.get_path_start(path), last = src.get_path_end(path) - 1;
+  const bool closed = src.is_closed_path(path);
+  m_stack.clear();
+  m_kept.clear();
+  m_stack.set_capacity(size + 1);
+  m_kept.set_capacity(size + 1);
+  // Coordinates are read once; the split loop works on the copy.
+  m_xy.resize(static_cast<std::size_t>(size));
+  src.query_coordinates(m_xy.data(), size, first, first + size);
+  const Point_2D* xy = m_xy.data() - first;
+  m_stack.add(closed ? first : last);
+  m_stack.add(first);
+  while (m_stack.size() >= 2) {
+    const int a = m_stack.back();
+    m_stack.remove_last();
+    const int b = m_stack.back();
+    const Point_2D pa = xy[a], pb = xy[b];
+    const Point_2D ab = pb - pa;
+    const double ab2 = ab.dot_product(ab);
+    const int end = a < b ? b - 1 : last;
+    // Squared distances, as planar searches compare them; a negative
+    // deviation lets every vertex count.
+    int winner = -1;
+    double best = deviation < 0.0 ? -1.0 : deviation * deviation;
+    for (int i = a + 1; i <= end; ++i) {
+      const Point_2D q = xy[i];
+      double d2;
+      if (ab2 == 0.0) {
+        d2 = Point_2D::sqr_distance(q, pa);
+      } else {
+        const double t = std::min(1.0, std::max(0.0, (q - pa).dot_product(ab) / ab2));
+        Point_2D c;
+        Line::query_coord_2D_(t, pa, pb, c);
+        d2 = Point_2D::sqr_distance(q, c);
+      }
+      count_vertex_();
+      if (d2 > best) {
+        best = d2;
+        winner = i;
+      }
+    }
+    if (winner < 0) {
+      m_kept.add(a);
+    } else {
+      m_stack.add(winner);
+      m_stack.add(a);
+    }
+  }
+  if (!closed)
+    m_kept.add(last);
+
+  if (m_kept.size() == 1) {
+    dst.add_path(src, path, true);
+    return;
+  }
+  if (m_remove_degenerate_parts && m_kept.size() == 2) {
+    if (closed || Point_2D::distance(src.get_xy(m_kept[0]), src.get_xy(m_kept[1])) <= deviation)
+      return;
+  }
+  const bool repeat_second = closed && m_kept.size() == 2;
+  if (src.get_description()->get_attribute_count() == 1) {
+    m_out.clear();
+    for (int k = 0; k < m_kept.size(); ++k)
+      m_out.push_back(xy[m_kept[k]]);
+    if (repeat_second)
+      m_out.push_back(m_out.back());
+    dst.add_path(m_out.data(), static_cast<int>(m_out.size()), true);
+  } else {
+    Point point;
+    src.get_point_by_val(m_kept[0], point);
+    dst.start_path(point);
+    for (int k = 1; k < m_kept.size(); ++k) {
+      src.get_point_by_val(m_kept[k], point);
+      dst.line_to(point);
+    }
+    if (repeat_second)
+      dst.line_to(point);
+  }
+  if (closed)
+    dst.close_path_with_line();
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

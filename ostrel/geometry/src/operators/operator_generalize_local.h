@@ -1,0 +1,51 @@
+// The local generalize operator and its cursor.
+#pragma once
+
+#include "geometry/dynamic_array.h"
+#include "geometry/point_2d.h"
+#include "geometry/operators/operator_generalize.h"
+
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Multi_path;
+
+class Operator_generalize_local final : public Operator_generalize {
+public:
+  explicit Operator_generalize_local(Operator_factory* factory) : Operator_generalize(factory) {}
+  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries, double max_deviation,
+                                           bool remove_degenerate_parts, Progress_tracker* progress) const override;
+  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry, double max_deviation,
+                                    bool remove_degenerate_parts, Progress_tracker* progress) const override;
+};
+
+class OperatorGeneralizeCursor final : public Geometry_cursor {
+public:
+  // input may be null for the single-geometry form.
+  OperatorGeneralizeCursor(std::shared_ptr<Geometry_cursor> input, double max_deviation,
+                           bool remove_degenerate_parts, Progress_tracker* progress);
+
+  std::shared_ptr<Geometry> next() override;
+  int get_geometry_ID() override { return m_input ? m_input->get_geometry_ID() : -1; }
+
+  std::shared_ptr<Geometry> generalize(const std::shared_ptr<Geometry>& geometry);
+
+private:
+  void generalize_path_(const Multi_path& src, int path, Multi_path& dst, double deviation);
+  void count_vertex_();
+
+  Progress_tracker* m_progress;
+  std::shared_ptr<Geometry_cursor> m_input;
+  double m_max_deviation;
+  bool m_remove_degenerate_parts;
+  int m_vertex_counter = 0;
+  Dynamic_array<int, 10> m_stack;
+  Dynamic_array<int, 10> m_kept;
+  std::vector<Point_2D> m_xy;
+  std::vector<Point_2D> m_out;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

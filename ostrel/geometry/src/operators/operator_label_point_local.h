@@ -1,0 +1,48 @@
+// The local label point operator and its cursor.
+#pragma once
+
+#include "geometry/operators/operator_cursor.h"
+#include "geometry/operators/operator_label_point.h"
+#include "geometry/point_2d.h"
+
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Polygon;
+
+class Operator_label_point_local final : public Operator_label_point {
+public:
+  explicit Operator_label_point_local(Operator_factory* factory) : Operator_label_point(factory) {}
+  std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
+                                           Progress_tracker* progress) const override;
+  std::shared_ptr<Geometry> execute(const std::shared_ptr<Geometry>& geometry,
+                                    Progress_tracker* progress) const override;
+
+  static std::shared_ptr<Geometry> label_point(const std::shared_ptr<Geometry>& geometry);
+  // The x fractions a probe tries, in order, for candidates 1 to 3.
+  static std::vector<double> probe_fractions(int candidate);
+  static Point_2D calculate_centroid_of_ring(const Polygon& polygon, int path, double tolerance);
+  static Point_2D calculate_paracentroid(const Polygon& polygon, double x, double tolerance);
+
+private:
+  static Point_2D polygon_label_point_(const Polygon& polygon);
+};
+
+class OperatorLabelPointCursor final : public Operator_geometry_cursor {
+public:
+  OperatorLabelPointCursor(std::shared_ptr<Geometry_cursor> input, const Progress_tracker* progress)
+      : Operator_geometry_cursor(std::move(input), progress)
+  {
+  }
+
+protected:
+  std::shared_ptr<Geometry> process_geometry(const std::shared_ptr<Geometry>& geometry) override
+  {
+    return Operator_label_point_local::label_point(geometry);
+  }
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

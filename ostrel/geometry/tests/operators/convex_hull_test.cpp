@@ -1,0 +1,153 @@
+// Convex hull: pass-through of convex inputs, hulls of points and
+// collinear input, the robust convexity test, merging (also of nothing),
+// and GEOS's hull as the reference vertex set.
+#include "geometry/cubic_bezier.h"
+#include "geometry/envelope.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/operators/operator_convex_hull.h"
+#include "../path_vertices.h"
+#include "constructive_geos.h"
+#include "constructive_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace Wexo_ostrel::Geometry;
+using Geom = Wexo_ostrel::Geometry::Geometry;
+using Pts = std::vector<Point_2D>;
+
+namespace {
+
+std::shared_ptr<Operator_convex_hull> op() { return Operator_convex_hull::local(); }
+
+std::shared_ptr<Multi_point> points(const Pts& pts)
+{
+  auto g = std::make_shared<Multi_point>();
+  for (const Point_2D& p : pts)
+    g->add(p.x, p.y);
+  return g;
+}
+
+const Multi_path& mp(const std::shared_ptr<Geom>& g) { return static_cast<const Multi_path&>(*g); }
+
+}  // namespace
+
+TEST(Convex_hull, hulls_of_points_and_lines)
+{
+  auto five = op()->execute(points({{0, 0}, {0, 2}, {2, 2}, {2, 0}, {1, 1}}), nullptr);
+  ASSERT_EQ(five->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_EQ(vertices(mp(five)), (Pts{{0, 0}, {0, 2}, {2, 2}, {2, 0}}));
+  auto collinear = op()->execute(single_path<Polyline>({{0, 0}, {1, 0}, {2, 0}}), nullptr);
+  ASSERT_EQ(collinear->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_EQ(vertices(mp(collinear)), (Pts{{0, 0}, {2, 0}}));
+  auto same = op()->execute(points({{1, 1}, {1, 1}, {1, 1}}), nullptr);
+  EXPECT_EQ(mp(same).get_point_count(), 2);
+  auto two = op()->execute(points({{0, 0}, {3, 1}}), nullptr);
+  ASSERT_EQ(two->get_geometry_type(), Geom::enum_polyline);
+  EXPECT_EQ(vertices(mp(two)), (Pts{{0, 0}, {3, 1}}));
+  auto curve = op()->execute(std::make_shared<Cubic_bezier>(Point_2D(0, 0), Point_2D(1, 2), Point_2D(2, 2),
+                                                            Point_2D(3, 0)),
+                             nullptr);
+  ASSERT_EQ(curve->get_geometry_type(), Geom::enum_polyline);
+  EXPECT_TRUE(mp(curve).has_non_linear_segments());
+}
+
+TEST(Convex_hull, convex_inputs_come_back_themselves)
+{
+  const std::vector<std::shared_ptr<Geom>> convex = {
+      std::make_shared<Point>(1, 2), std::make_shared<Envelope>(0, 0, 1, 1), std::make_shared<Polygon>(),
+      points({{4, 4}}), single_path<Polygon>({{0, 0}, {0, 2}, {2, 2}, {2, 0}}), single_path<Polyline>({{0, 0}, {5, 5}})};
+  for (const auto& g : convex) {
+    EXPECT_TRUE(op()->is_convex(*g, nullptr));
+    EXPECT_EQ(op()->execute(g, nullptr), g);
+  }
+  struct Case {
+    const char* name;
+    Pts ring;
+  };
+  const std::vector<Case> not_convex = {
+      {"counter-clockwise", {{0, 0}, {2, 0}, {2, 2}, {0, 2}}},
+      {"collinear", {{0, 0}, {0, 1}, {0, 2}, {2, 2}, {2, 0}}},
+      {"a dent", {{0, 0}, {0, 2}, {1, 1}, {2, 2}, {2, 0}}},
+      {"winding twice", {{0, 0}, {0, 2}, {2, 2}, {2, 0}, {0, 0.1}, {0.1, 2.1}, {2.1, 2.1}, {2.1, 0}}},
+  };
+  for (const Case& c : not_convex) {
+    SCOPED_TRACE(c.name);
+    auto ring = single_path<Polygon>(c.ring);
+    EXPECT_FALSE(op()->is_convex(*ring, nullptr));
+    auto hull = op()->execute(ring, nullptr);
+    EXPECT_NE(hull, ring);
+    EXPECT_GT(hull->calculate_area_2D(), 0.0);  // clockwise
+  }
+  EXPECT_FALSE(op()->is_convex(Line(Point_2D(0, 0), Point_2D(1, 1)), nullptr));
+}
+
+TEST(Convex_hull, merging_a_cursor)
+{
+  auto merged = [](std::vector<std::shared_ptr<Geom>> in) {
+    auto cursor = op()->execute(std::make_shared<Simple_geometry_cursor>(std::move(in)), true, nullptr);
+    auto hull = cursor->next();
+    EXPECT_EQ(cursor->next(), nullptr);
+    return hull;
+  };
+  auto both = merged({std::make_shared<Point>(5, 5), single_path<Polyline>({{0, 0}, {0, 4}, {4, 0}})});
+  ASSERT_EQ(both->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_EQ(vertices(mp(both)), (Pts{{5, 5}, {4, 0}, {0, 0}, {0, 4}}));
+  auto one = merged({std::make_shared<Point>(1, 2)});
+  ASSERT_EQ(one->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_EQ(vertices(mp(one)), (Pts{{1, 2}}));
+  // Nothing to merge gives an empty polygon.
+  auto none = merged({});
+  ASSERT_EQ(none->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_TRUE(none->is_empty());
+
+  auto each = op()->execute(std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{
+                                points({{0, 0}, {1, 1}, {2, 0}}), std::make_shared<Point>(0, 0)}),
+                            false, nullptr);
+  EXPECT_EQ(mp(each->next()).get_point_count(), 3);
+  EXPECT_EQ(each->next()->get_geometry_type(), Geom::enum_point);
+  EXPECT_EQ(each->get_geometry_ID(), 1);
+  EXPECT_EQ(each->next(), nullptr);
+  EXPECT_THROW(op()->execute(std::shared_ptr<Geometry_cursor>(), false, nullptr),
+               Wexo_ostrel::Common::Invalid_argument_exception);
+}
+
+#if GAVLIN_HAVE_GEOS
+TEST(Convex_hull, vertex_sets_agree_with_geos)
+{
+  Geos_context context;
+  GEOSContextHandle_t h = context.h;
+  std::mt19937 rng(4818);
+  std::uniform_real_distribution<double> coord(-100, 100);
+  std::uniform_int_distribution<int> grid(-5, 5);
+  auto key = [](const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+  for (int round = 0; round < 200; ++round) {
+    Pts pts;
+    for (int i = 0; i < 3 + round % 60; ++i) {
+      // Every other round on a small grid, for duplicates and collinear runs.
+      if (round % 2)
+        pts.emplace_back(grid(rng), grid(rng));
+      else
+        pts.emplace_back(coord(rng), coord(rng));
+    }
+    auto ours = op()->execute(points(pts), nullptr);
+    Pts got = vertices(mp(ours));
+    Geos_geometry g{h, geos_multi_point(h, pts)};
+    Geos_geometry hull{h, GEOSConvexHull_r(h, g.g)};
+    if (GEOSGeomTypeId_r(h, hull.g) != GEOS_POLYGON)
+      continue;  // collinear input: GEOS answers with a line
+    Pts theirs = geos_points(h, GEOSGetExteriorRing_r(h, hull.g));
+    theirs.pop_back();
+    EXPECT_GT(ours->calculate_area_2D(), 0.0);
+    std::sort(got.begin(), got.end(), key);
+    std::sort(theirs.begin(), theirs.end(), key);
+    EXPECT_EQ(got, theirs) << round;
+  }
+}
+#endif

@@ -1,0 +1,124 @@
+// Planar distance: containment, crossings, the strict limit, ties in walk
+// order, lone segments, and GEOS's distance and nearest points as the
+// reference on random polylines and polygons.
+#include "geometry/envelope.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/operators/operator_distance.h"
+#include "constructive_geos.h"
+#include "constructive_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace Wexo_ostrel::Geometry;
+using Pts = std::vector<Point_2D>;
+using Output = Operator_distance::Output;
+
+namespace {
+
+double distance(const Wexo_ostrel::Geometry::Geometry& a, const Wexo_ostrel::Geometry::Geometry& b,
+                Output* oa = nullptr, Output* ob = nullptr, double max = std::nan(""))
+{
+  return Operator_distance::local()->execute(a, b, nullptr, oa, ob, max);
+}
+
+}  // namespace
+
+TEST(Distance, containment_and_crossings_give_zero)
+{
+  const auto outer = *multi_path<Polygon>({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}});
+  const auto inner = *multi_path<Polygon>({{{2, 2}, {2, 4}, {4, 4}, {4, 2}}});
+  Output oa, ob;
+  EXPECT_EQ(distance(outer, inner, &oa, &ob), 0.0);
+  EXPECT_EQ(oa.index, -1);
+  EXPECT_TRUE(std::isnan(oa.t));
+  EXPECT_EQ(oa.point, Point_2D(2, 4));  // the end of the inner ring's first segment
+
+  const auto a = *multi_path<Polyline>({{{0, 0}, {4, 4}}});
+  const auto b = *multi_path<Polyline>({{{9, 9}, {0, 4}, {4, 0}}});
+  EXPECT_EQ(distance(a, b, &oa, &ob), 0.0);
+  EXPECT_NEAR(oa.point.x, 2, 1e-12);
+  EXPECT_NEAR(oa.t, 0.5, 1e-12);
+  EXPECT_EQ(ob.index, 1);
+  EXPECT_NEAR(ob.t, 0.5, 1e-12);
+
+  EXPECT_EQ(distance(Point(5, 5), outer, &oa, &ob), 0.0);
+}
+
+TEST(Distance, limits_are_strict_and_empty_is_nan)
+{
+  const Envelope left(0, 0, 1, 1), right(4, 0, 5, 1);
+  EXPECT_TRUE(std::isnan(distance(left, right, nullptr, nullptr, 2)));
+  EXPECT_TRUE(std::isnan(distance(left, right, nullptr, nullptr, 3)));
+  EXPECT_EQ(distance(left, right, nullptr, nullptr, 3.5), 3.0);
+  EXPECT_EQ(Operator_distance::local()->execute(left, right, nullptr), 3.0);
+  EXPECT_TRUE(std::isnan(distance(Polyline(), right)));
+  EXPECT_TRUE(std::isnan(distance(right, Multi_point())));
+  // A polyline of one vertex has no segment to measure.
+  EXPECT_TRUE(std::isinf(distance(*multi_path<Polyline>({{{0, 0}}}), Point(1, 1))));
+}
+
+TEST(Distance, ties_keep_the_first_pair_in_walk_order)
+{
+  const auto two = *multi_path<Polyline>({{{0, 0}, {1, 0}}, {{0, 2}, {1, 2}}});
+  Output oa, ob;
+  EXPECT_EQ(distance(Point(0.5, 1), two, &oa, &ob), 1.0);
+  EXPECT_EQ(ob.point, Point_2D(0.5, 0));
+  Multi_point pts;
+  pts.add(0, 0);
+  pts.add(2, 0);
+  EXPECT_EQ(distance(Point(1, 0), pts, &oa, &ob), 1.0);
+  EXPECT_EQ(ob.index, 0);
+}
+
+// A lone segment is measured as the polyline of that segment.
+TEST(Distance, lone_segments_are_measured)
+{
+  const Line line(Point_2D(0, 0), Point_2D(10, 0));
+  Output oa, ob;
+  EXPECT_EQ(distance(line, Point(3, 4), &oa, &ob), 4.0);
+  EXPECT_EQ(oa.point, Point_2D(3, 0));
+  EXPECT_EQ(distance(Point(3, -2), line), 2.0);
+}
+
+#if GAVLIN_HAVE_GEOS
+TEST(Distance, agrees_with_geos)
+{
+  Geos_context context;
+  GEOSContextHandle_t h = context.h;
+  std::mt19937 rng(4815);
+  std::uniform_real_distribution<double> coord(-10, 10), shift(-30, 30);
+  for (int round = 0; round < 300; ++round) {
+    Pts pa, pb;
+    const double dx = shift(rng), dy = shift(rng);
+    for (int i = 0; i < 2 + round % 9; ++i)
+      pa.emplace_back(coord(rng), coord(rng));
+    for (int i = 0; i < 2 + round % 5; ++i)
+      pb.emplace_back(coord(rng) + dx, coord(rng) + dy);
+    const auto a = *multi_path<Polyline>({pa});
+    const auto b = *multi_path<Polyline>({pb});
+    Output oa, ob;
+    const double ours = distance(a, b, &oa, &ob);
+    Geos_geometry ga{h, geos_line_string(h, pa)}, gb{h, geos_line_string(h, pb)};
+    double theirs = 0;
+    ASSERT_EQ(GEOSDistance_r(h, ga.g, gb.g, &theirs), 1);
+    EXPECT_NEAR(ours, theirs, 1e-12 * std::max(1.0, theirs)) << round;
+    // The closest points are that far apart and lie on their lines.
+    EXPECT_NEAR(Point_2D::distance(oa.point, ob.point), theirs, 1e-9) << round;
+    GEOSCoordSequence* nearest = GEOSNearestPoints_r(h, ga.g, gb.g);
+    double x = 0, y = 0;
+    GEOSCoordSeq_getXY_r(h, nearest, 0, &x, &y);
+    if (theirs > 1e-9) {
+      EXPECT_NEAR(oa.point.x, x, 1e-9) << round;
+      EXPECT_NEAR(oa.point.y, y, 1e-9) << round;
+    }
+    GEOSCoordSeq_destroy_r(h, nearest);
+  }
+}
+#endif

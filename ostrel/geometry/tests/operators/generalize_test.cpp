@@ -1,0 +1,134 @@
+// Generalize: kept vertices, degenerate parts with and without removal,
+// pass-through objects, curves, the streaming deviation, and GEOS's
+// Douglas-Peucker simplification as the reference for open polylines.
+#include "geometry/elliptic_arc.h"
+#include "geometry/envelope.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/operators/operator_generalize.h"
+#include "../path_vertices.h"
+#include "../thrown_message.h"
+#include "constructive_geos.h"
+#include "constructive_shapes.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace Wexo_ostrel::Geometry;
+using Geom = Wexo_ostrel::Geometry::Geometry;
+using Pts = std::vector<Point_2D>;
+
+namespace {
+
+std::shared_ptr<Geom> generalize(const std::shared_ptr<Geom>& g, double deviation, bool remove = false)
+{
+  return Operator_generalize::local()->execute(g, deviation, remove, nullptr);
+}
+
+const Multi_path& mp(const std::shared_ptr<Geom>& g) { return static_cast<const Multi_path&>(*g); }
+
+}  // namespace
+
+TEST(Generalize, keeps_the_vertices_beyond_the_deviation)
+{
+  struct Case {
+    const char* name;
+    Pts in;
+    double deviation;
+    Pts out;
+  };
+  const std::vector<Case> cases = {
+      {"collinear middle goes", {{0, 0}, {1, 0}, {2, 0}}, 0, {{0, 0}, {2, 0}}},
+      {"a bump within the deviation goes", {{0, 0}, {5, 0.5}, {10, 0}}, 1, {{0, 0}, {10, 0}}},
+      {"a bump beyond it stays", {{0, 0}, {5, 2}, {10, 0}}, 1, {{0, 0}, {5, 2}, {10, 0}}},
+      {"a negative deviation keeps everything", {{0, 0}, {1, 0}, {2, 0}}, -1, {{0, 0}, {1, 0}, {2, 0}}},
+      {"the farthest splits first", {{0, 0}, {2, 1}, {4, 3}, {6, 1}, {8, 0}}, 1.5, {{0, 0}, {4, 3}, {8, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(vertices(mp(generalize(multi_path<Polyline>({c.in}), c.deviation))), c.out);
+  }
+}
+
+TEST(Generalize, rings_and_degenerate_parts)
+{
+  const Pts square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  Pts dense = {{0, 0}, {0, 5}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}};
+  EXPECT_EQ(vertices(mp(generalize(multi_path<Polygon>({dense}), 1))), square);
+
+  // A thin ring reduces to two vertices: written with three, or dropped.
+  const Pts thin = {{0, 0}, {5, 0.1}, {10, 0}, {5, -0.1}};
+  auto kept = generalize(multi_path<Polygon>({thin}), 1);
+  EXPECT_EQ(vertices(mp(kept)), (Pts{{0, 0}, {10, 0}, {10, 0}}));
+  EXPECT_TRUE(mp(kept).is_closed_path(0));
+  EXPECT_TRUE(generalize(multi_path<Polygon>({thin}), 1, true)->is_empty());
+
+  // A ring within the deviation of its first vertex is copied whole.
+  const Pts dot = {{0, 0}, {0.1, 0.1}, {0.2, 0}};
+  for (const bool remove : {false, true})
+    EXPECT_EQ(vertices(mp(generalize(multi_path<Polygon>({dot}), 1, remove))), dot);
+
+  // Open zig-zags with the flag: dropped when the ends are close.
+  EXPECT_TRUE(generalize(multi_path<Polyline>({{{0, 0}, {0.5, 0.3}, {0.8, 0}}}), 1, true)->is_empty());
+  EXPECT_EQ(vertices(mp(generalize(multi_path<Polyline>({{{0, 0}, {5, 0.3}, {10, 0}}}), 1, true))),
+            (Pts{{0, 0}, {10, 0}}));
+  // One-vertex paths are dropped.
+  EXPECT_TRUE(generalize(multi_path<Polyline>({{{1, 1}}, {{2, 2}}}), 1)->is_empty());
+}
+
+TEST(Generalize, what_passes_through_and_what_is_converted)
+{
+  std::shared_ptr<Geom> pt = std::make_shared<Point>(1, 2);
+  EXPECT_EQ(generalize(pt, 1), pt);
+  std::shared_ptr<Geom> mpt = std::make_shared<Multi_point>();
+  EXPECT_EQ(generalize(mpt, 1), mpt);
+  std::shared_ptr<Geom> empty = std::make_shared<Polyline>();
+  EXPECT_EQ(generalize(empty, 1), empty);
+  EXPECT_EQ(generalize(std::make_shared<Envelope>(0, 0, 4, 2), 1)->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_EQ(thrown_message([] { Operator_generalize::local()->execute(std::shared_ptr<Geom>(), 1.0, false, nullptr); }),
+            "null param is not allowed.");
+}
+
+// A curve lowers the deviation for its own geometry only: the next
+// geometry of the stream is generalized with the deviation given.
+TEST(Generalize, curves_lower_the_deviation_of_their_geometry_only)
+{
+  Elliptic_arc arc;
+  arc.construct_circular_arc(10.0, Point_2D(0, 0), 0.0, 3.141592653589793);
+  auto curved = std::make_shared<Polyline>();
+  curved->add_segment(arc, true);
+  // The bump of 0.97 survives a deviation of 1 only when it is lowered.
+  auto bump = multi_path<Polyline>({{{0, 0}, {5, 0.97}, {10, 0}}});
+  auto cursor = Operator_generalize::local()->execute(
+      std::make_shared<Simple_geometry_cursor>(std::vector<std::shared_ptr<Geom>>{curved, bump, bump}), 1.0, false,
+      nullptr);
+  auto flat = cursor->next();
+  EXPECT_FALSE(mp(flat).has_non_linear_segments());
+  EXPECT_GT(mp(flat).get_point_count(), 2);
+  EXPECT_EQ(mp(cursor->next()).get_point_count(), 2);
+  EXPECT_EQ(cursor->get_geometry_ID(), 1);
+  EXPECT_EQ(mp(cursor->next()).get_point_count(), 2);
+  EXPECT_EQ(cursor->next(), nullptr);
+}
+
+#if GAVLIN_HAVE_GEOS
+TEST(Generalize, open_polylines_agree_with_geos)
+{
+  Geos_context context;
+  GEOSContextHandle_t h = context.h;
+  std::mt19937 rng(4812);
+  std::uniform_real_distribution<double> step(-1, 1), dev(0.05, 2);
+  for (int round = 0; round < 200; ++round) {
+    Pts pts = {{0, 0}};
+    for (int i = 1, n = 3 + round % 40; i < n; ++i)
+      pts.emplace_back(pts.back().x + 1 + step(rng), pts.back().y + 3 * step(rng));
+    const double d = dev(rng);
+    Geos_geometry line{h, geos_line_string(h, pts)};
+    Geos_geometry simple{h, GEOSSimplify_r(h, line.g, d)};
+    EXPECT_EQ(vertices(mp(generalize(multi_path<Polyline>({pts}), d))), geos_points(h, simple.g)) << round;
+  }
+}
+#endif
