@@ -9,6 +9,7 @@
 #include "operator_import_from_json_local.h"
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
+#include "operator_simple_relation_local.h"
 #include "operator_simplify_local.h"
 #include "operator_wkb_local.h"
 #include "operator_wkt_local.h"
@@ -37,6 +38,14 @@ struct Registration {
 };
 
 const Registration registrations[] = {
+    {Operator::Type_equals, &create<Operator_equals_local>},
+    {Operator::Type_disjoint, &create<Operator_disjoint_local>},
+    {Operator::Type_intersects, &create<Operator_intersects_local>},
+    {Operator::Type_touches, &create<Operator_touches_local>},
+    {Operator::Type_crosses, &create<Operator_crosses_local>},
+    {Operator::Type_within, &create<Operator_within_local>},
+    {Operator::Type_contains, &create<Operator_contains_local>},
+    {Operator::Type_overlaps, &create<Operator_overlaps_local>},
     {Operator::Type_boundary, &create<Operator_boundary_local>},
     {Operator::Type_project, &create<Operator_project_local>},
     {Operator::Type_reshape, &create<Operator_reshape_local>},

@@ -9,6 +9,7 @@
 #include "geometry/operators/operator_interfaces.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_reshape.h"
+#include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
