@@ -84,10 +84,60 @@ std::unique_ptr<Geometry> geometry_of_envelope(const Envelope_2D& e, double t)
   return area;
 }
 
-Multi_point as_multi_point(const Point& p)
+bool near_any(const Point_2D* xy, int n, const Point_2D& p, double t)
 {
-  Multi_point m;
-  m.add(p.get_xy().x, p.get_xy().y);
+  for (int i = 0; i < n; ++i)
+    if (within_tolerance(xy[i], p, t))
+      return true;
+  return false;
+}
+
+// The matrix of a line or area against n points; a single point (the
+// common case of many relations against one accelerated polygon) needs no
+// allocation.
+Matrix points_matrix(const Multi_vertex_geometry& g, const Point_2D* xy, int n, double t)
+{
+  Matrix m;
+  m.raise(exterior, exterior, 2);
+  Polygon_utils::Pi_p_result one;
+  std::vector<Polygon_utils::Pi_p_result> many;
+  Polygon_utils::Pi_p_result* where = &one;
+  if (n > 1) {
+    many.resize(static_cast<std::size_t>(n));
+    where = many.data();
+  }
+  if (g.get_geometry_type() == Geometry::enum_polygon) {
+    const Polygon& area = static_cast<const Polygon&>(g);
+    if (n == 1)
+      one = Polygon_utils::is_point_in_polygon_2D(area, xy[0], t);
+    else
+      Polygon_utils::test_points_in_polygon_2D(area, xy, n, t, where);
+    for (int i = 0; i < n; ++i) {
+      const Polygon_utils::Pi_p_result r = where[i];
+      m.raise(interior,
+              r == Polygon_utils::pi_p_inside ? interior : r == Polygon_utils::pi_p_boundary ? boundary : exterior, 0);
+    }
+    m.raise(exterior, interior, 2);
+    m.raise(exterior, boundary, 1);
+    return m;
+  }
+  const Polyline& line = static_cast<const Polyline&>(g);
+  const Multi_point ends = boundary_points(line);
+  Polygon_utils::test_points_on_polyline_2D_(line, xy, n, t, where);
+  for (int i = 0; i < n; ++i) {
+    Location at = exterior;
+    if (near_any(ends, xy[i], t))
+      at = boundary;
+    else if (where[i] != Polygon_utils::pi_p_outside)
+      at = interior;
+    m.raise(interior, at, 0);
+  }
+  m.raise(exterior, interior, 1);
+  for (int i = 0, c = ends.get_point_count(); i < c; ++i)
+    if (!near_any(xy, n, ends.get_xy(i), t)) {
+      m.raise(exterior, boundary, 0);
+      break;
+    }
   return m;
 }
 
@@ -95,44 +145,12 @@ Multi_point as_multi_point(const Point& p)
 
 Matrix Relational_operations::points_matrix_(const Multi_vertex_geometry& g, const Multi_point& points, double t)
 {
-  Matrix m;
   const int n = points.get_point_count();
   std::vector<Point_2D> xy(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i)
     xy[static_cast<std::size_t>(i)] = points.get_xy(i);
-  std::vector<Polygon_utils::Pi_p_result> where(static_cast<std::size_t>(n));
-  m.raise(exterior, exterior, 2);
-  if (g.get_geometry_type() == Geometry::enum_polygon) {
-    const Polygon& area = static_cast<const Polygon&>(g);
-    Polygon_utils::test_points_in_polygon_2D(area, xy.data(), n, t, where.data());
-    for (int i = 0; i < n; ++i) {
-      const Polygon_utils::Pi_p_result r = where[static_cast<std::size_t>(i)];
-      m.raise(r == Polygon_utils::pi_p_inside ? interior : r == Polygon_utils::pi_p_boundary ? boundary : exterior,
-              interior, 0);
-    }
-    m.raise(interior, exterior, 2);
-    m.raise(boundary, exterior, 1);
-    return m;
-  }
-  const Polyline& line = static_cast<const Polyline&>(g);
-  const Multi_point ends = boundary_points(line);
-  Polygon_utils::test_points_on_polyline_2D_(line, xy.data(), n, t, where.data());
-  for (int i = 0; i < n; ++i) {
-    const Point_2D& p = xy[static_cast<std::size_t>(i)];
-    Location at = exterior;
-    if (near_any(ends, p, t))
-      at = boundary;
-    else if (where[static_cast<std::size_t>(i)] != Polygon_utils::pi_p_outside)
-      at = interior;
-    m.raise(at, interior, 0);
-  }
-  m.raise(interior, exterior, 1);
-  for (int i = 0, c = ends.get_point_count(); i < c; ++i)
-    if (!near_any(points, ends.get_xy(i), t)) {
-      m.raise(boundary, exterior, 0);
-      break;
-    }
-  return m;
+  // Rows are the points here, columns the line or area.
+  return transposed(points_matrix(g, xy.data(), n, t));
 }
 
 Matrix Relational_operations::graph_matrix_(const Multi_vertex_geometry& a, const Multi_vertex_geometry& b, double t,
@@ -207,8 +225,10 @@ namespace {
 Matrix matrix_of(const Multi_vertex_geometry& first, const Geometry& second, double t, Progress_tracker* tracker)
 {
   switch (second.get_geometry_type()) {
-  case Geometry::enum_point:
-    return Relational_operations::points_matrix_(first, as_multi_point(static_cast<const Point&>(second)), t);
+  case Geometry::enum_point: {
+    const Point_2D xy = static_cast<const Point&>(second).get_xy();
+    return transposed(points_matrix(first, &xy, 1, t));
+  }
   case Geometry::enum_multi_point:
     return Relational_operations::points_matrix_(first, static_cast<const Multi_point&>(second), t);
   case Geometry::enum_envelope: {
