@@ -191,18 +191,33 @@ int OperatorInternalRelationUtils::QuickTest2DMultiPointEnvelope(const Multi_poi
   return combined == 2 ? 2 : 32;
 }
 
-int OperatorInternalRelationUtils::QuickTest2DPolylineEnvelope(const Multi_path& a, const Envelope_2D& e, double t,
-                                                               int relation)
+namespace {
+
+// The first steps of a line or area against an envelope: 2 when it lies in
+// the envelope, the raster's definite answer, else 0 (go on).
+int envelope_pretest(const Multi_path& a, const Envelope_2D& e, double t)
 {
   Envelope_2D env;
   a.query_envelope(env);
   env.inflate(t, t);
   if (e.contains(env))
     return 2;
-  const int r = QuickTest2DMVEnvelopeRasterOnly(a, e, t);
-  if (r > 0)
-    return r;
+  const int r = U::QuickTest2DMVEnvelopeRasterOnly(a, e, t);
+  return r > 0 ? r : 0;
+}
+
+// Whether any segment meets the envelope grown by t: the segments
+// themselves, not their envelopes, and the closing segment of a ring or a
+// closed path too. Asked disjoint, the first contact settles it.
+bool segments_meet_envelope(const Multi_path& a, const Envelope_2D& e, double t, int relation, bool& settled)
+{
+  settled = false;
   bool contact = false;
+  const auto hit = [&]() {
+    contact = true;
+    settled = relation == 4;
+    return settled;
+  };
   if (a.has_non_linear_segments()) {
     const Line sides[4] = {Line(e.xmin, e.ymin, e.xmin, e.ymax), Line(e.xmin, e.ymax, e.xmax, e.ymax),
                            Line(e.xmax, e.ymax, e.xmax, e.ymin), Line(e.xmax, e.ymin, e.xmin, e.ymin)};
@@ -211,42 +226,43 @@ int OperatorInternalRelationUtils::QuickTest2DPolylineEnvelope(const Multi_path&
       while (it.has_next_segment()) {
         const Segment* s = it.next_segment();
         for (const Line& side : sides)
-          if (s->is_intersecting_(side, t, false) != 0) {
-            if (relation == 4)
-              return enumRelation_Intersects;
-            contact = true;
-          }
+          if (s->is_intersecting_(side, t, false) != 0 && hit())
+            return true;
       }
-    return contact ? 0 : 4;
+    return contact;
   }
   Envelope_2D grown = e;
   grown.inflate(t, t);
   for (int path = 0, c = a.get_path_count(); path < c; ++path) {
     const int start = a.get_path_start(path), end = a.get_path_end(path);
-    // Rings and closed paths end with the segment back to their start.
     const int last = a.is_closed_path(path) ? end : end - 1;
     for (int v = start; v < last; ++v) {
       Point_2D p = a.get_xy(v), q = a.get_xy(v + 1 < end ? v + 1 : start);
-      if (grown.clip_line(p, q) != 0) {
-        if (relation == 4)
-          return enumRelation_Intersects;
-        contact = true;
-      }
+      if (grown.clip_line(p, q) != 0 && hit())
+        return true;
     }
   }
+  return contact;
+}
+
+}  // namespace
+
+int OperatorInternalRelationUtils::QuickTest2DPolylineEnvelope(const Multi_path& a, const Envelope_2D& e, double t,
+                                                               int relation)
+{
+  if (const int r = envelope_pretest(a, e, t))
+    return r;
+  bool settled = false;
+  const bool contact = segments_meet_envelope(a, e, t, relation, settled);
+  if (settled)
+    return enumRelation_Intersects;
   return contact ? 0 : 4;
 }
 
 int OperatorInternalRelationUtils::QuickTest2DPolygonEnvelope(const Polygon& a, const Envelope_2D& e, double t,
                                                               int relation)
 {
-  Envelope_2D env;
-  a.query_envelope(env);
-  env.inflate(t, t);
-  if (e.contains(env))
-    return 2;
-  const int r = QuickTest2DMVEnvelopeRasterOnly(a, e, t);
-  if (r > 0)
+  if (const int r = envelope_pretest(a, e, t))
     return r;
   bool contact = false;
   const Point_2D corners[4] = {{e.xmin, e.ymin}, {e.xmax, e.ymin}, {e.xmax, e.ymax}, {e.xmin, e.ymax}};
@@ -266,10 +282,11 @@ int OperatorInternalRelationUtils::QuickTest2DPolygonEnvelope(const Polygon& a, 
     }
   // A ring can cross the envelope with no vertex in it and no corner in the
   // polygon: a sliver through it. The edges decide, for one ring as well.
-  const int edges = QuickTest2DPolylineEnvelope(a, e, t, relation);
-  if (edges == enumRelation_Intersects)
-    return edges;
-  return contact || edges == 0 ? 0 : 4;
+  bool settled = false;
+  contact = segments_meet_envelope(a, e, t, relation, settled) || contact;
+  if (settled)
+    return enumRelation_Intersects;
+  return contact ? 0 : 4;
 }
 
 int OperatorInternalRelationUtils::QuickTest2DMultiPointMultiPoint(const Multi_point& a, const Multi_point& b,

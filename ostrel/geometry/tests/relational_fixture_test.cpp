@@ -1,6 +1,6 @@
 // The eight predicates and the intersection matrix against GEOS, from
-// data/relate_cases.txt (made by tools/relate_fixture_generator.cc out of
-// data/relate_pairs.txt and seeded random pairs): every predicate must give
+// data/predicate_cases.txt (made by tools/predicate_fixture_generator.cc out of
+// data/predicate_pairs.txt and seeded random pairs): every predicate must give
 // GEOS's answer, with plain and with accelerated operands.
 #include "relational_operations.h"
 
@@ -26,7 +26,7 @@ struct Relate_case {
 
 std::vector<Relate_case> read_cases()
 {
-  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/relate_cases.txt");
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/predicate_cases.txt");
   std::vector<Relate_case> cases;
   std::string line;
   while (std::getline(in, line)) {

@@ -1,9 +1,9 @@
-// Writes relate_cases.txt: for every pair of data/relate_pairs.txt and for
+// Writes predicate_cases.txt: for every pair of data/predicate_pairs.txt and for
 // seeded random pairs on an integer grid, GEOS's DE-9IM matrix (GEOSRelate)
 // and its eight named predicates. "ENVELOPE (xmin ymin xmax ymax)" is given
 // to GEOS as the polygon, line or point it is by shape.
 // Build and run (from tests/tools):
-//   g++ -std=c++17 relate_fixture_generator.cc -lgeos_c -o /tmp/relgen && /tmp/relgen ../data/relate_pairs.txt > ../data/relate_cases.txt
+//   g++ -std=c++17 predicate_fixture_generator.cc -lgeos_c -o /tmp/predgen && /tmp/predgen ../data/predicate_pairs.txt > ../data/predicate_cases.txt
 #include <geos_c.h>
 
 #include <cstdio>
@@ -137,13 +137,13 @@ std::string random_geometry(std::mt19937& rng)
 int main(int argc, char** argv)
 {
   if (argc != 2) {
-    std::fprintf(stderr, "usage: relgen relate_pairs.txt\n");
+    std::fprintf(stderr, "usage: predgen predicate_pairs.txt\n");
     return 2;
   }
   h = GEOS_init_r();
-  std::printf("# Made by tools/relate_fixture_generator.cc with GEOS %s:\n", GEOSversion());
-  std::printf("# g++ -std=c++17 relate_fixture_generator.cc -lgeos_c -o /tmp/relgen && "
-              "/tmp/relgen ../data/relate_pairs.txt > ../data/relate_cases.txt\n");
+  std::printf("# Made by tools/predicate_fixture_generator.cc with GEOS %s:\n", GEOSversion());
+  std::printf("# g++ -std=c++17 predicate_fixture_generator.cc -lgeos_c -o /tmp/predgen && "
+              "/tmp/predgen ../data/predicate_pairs.txt > ../data/predicate_cases.txt\n");
   std::printf("# a\tb\tGEOSRelate\tequals disjoint intersects touches crosses within contains overlaps\n");
   std::ifstream in(argv[1]);
   std::string line;
