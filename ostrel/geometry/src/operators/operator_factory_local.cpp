@@ -4,6 +4,7 @@
 
 #include "geometry/geometry_exception.h"
 #include "operator_boundary_local.h"
+#include "operator_cut_local.h"
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
 #include "operator_import_from_json_local.h"
@@ -47,6 +48,7 @@ const Registration registrations[] = {
     {Operator::Type_contains, &create<Operator_contains_local>},
     {Operator::Type_overlaps, &create<Operator_overlaps_local>},
     {Operator::Type_boundary, &create<Operator_boundary_local>},
+    {Operator::Type_cut, &create<Operator_cut_local>},
     {Operator::Type_project, &create<Operator_project_local>},
     {Operator::Type_reshape, &create<Operator_reshape_local>},
     {Operator::Type_import_from_JSON, &create<Operator_import_from_JSON_local>},

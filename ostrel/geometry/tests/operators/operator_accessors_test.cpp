@@ -3,6 +3,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
 #include "geometry/operators/operator_boundary.h"
+#include "geometry/operators/operator_cut.h"
 #include "geometry/operators/operator_export_to_json.h"
 #include "geometry/operators/operator_geojson.h"
 #include "geometry/operators/operator_import_from_json.h"

@@ -63,11 +63,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_cut : public Operator_with_accessors<Operator_cut, Operator::Type_cut> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_extend : public Operator_with_accessors<Operator_extend, Operator::Type_extend> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
