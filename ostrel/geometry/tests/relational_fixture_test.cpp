@@ -88,6 +88,24 @@ TEST(Relational_predicates, match_geos_plain_and_accelerated)
   }
 }
 
+TEST(Relational_predicates, relate_accepts_geos_matrix_and_refuses_a_changed_cell)
+{
+  const auto relate = Operator_relate::local();
+  for (const Relate_case& c : read_cases()) {
+    SCOPED_TRACE(c.a + " | " + c.b);
+    const std::shared_ptr<Geometry> a = parse(c.a), b = parse(c.b);
+    EXPECT_NO_THROW({
+      EXPECT_TRUE(relate->execute(*a, *b, nullptr, c.matrix, nullptr)) << c.matrix;
+      // The interior-interior cell said the other way round.
+      std::string changed = c.matrix;
+      changed[0] = changed[0] == 'F' ? 'T' : 'F';
+      EXPECT_FALSE(relate->execute(*a, *b, nullptr, changed, nullptr)) << changed;
+      // Named relations' patterns go through the predicates.
+      EXPECT_EQ(relate->execute(*a, *b, nullptr, "T*F**FFF*", nullptr), c.predicates[0] == '1') << "equals";
+    });
+  }
+}
+
 TEST(Relational_predicates, intersection_matrix_matches_geos)
 {
   for (const Relate_case& c : read_cases()) {

@@ -5,6 +5,7 @@
 #include "operator_internal_relation_utils.h"
 #include "relational_operations.h"
 
+#include "common/exception.h"
 #include "geometry/envelope.h"
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
@@ -161,6 +162,17 @@ TEST(Relational_operations, empty_operands_are_only_disjoint)
         EXPECT_FALSE(op->execute(*a, *b, nullptr, nullptr)) << op->get_operator_type();
     }
   }
+}
+
+TEST(Relational_operations, relate_refuses_patterns_that_are_not_nine_matrix_characters)
+{
+  const Polygon a = square(0, 0, 10, 10), b = square(2, 2, 8, 8);
+  const auto relate = Operator_relate::local();
+  for (const char* pattern : {"T*****F*", "T*****F*X", "T*****F**0", "t*****FF*", ""})
+    EXPECT_THROW(relate->execute(a, b, nullptr, pattern, nullptr), Wexo_ostrel::Common::Invalid_call_exception)
+        << pattern;
+  EXPECT_TRUE(relate->execute(a, b, nullptr, "T*****FF*", nullptr));
+  EXPECT_FALSE(relate->execute(b, a, nullptr, "T*****FF*", nullptr));
 }
 
 TEST(Relational_operations, segments_relate_as_one_segment_polylines)

@@ -39,6 +39,7 @@ struct Registration {
 };
 
 const Registration registrations[] = {
+    {Operator::Type_relate, &create<Operator_relate_local>},
     {Operator::Type_equals, &create<Operator_equals_local>},
     {Operator::Type_disjoint, &create<Operator_disjoint_local>},
     {Operator::Type_intersects, &create<Operator_intersects_local>},

@@ -1,8 +1,9 @@
-// The predicate operators and their accessors.
+// The relational operators and their accessors.
 #include "operator_simple_relation_local.h"
 
 #include "accelerate_helper.h"
 #include "relational_operations.h"
+#include "relational_operations_matrix.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -16,6 +17,25 @@ bool Operator_simple_relation::accelerate_geometry(Geometry& geometry, const std
 bool Operator_simple_relation::can_accelerate_geometry(const Geometry& geometry) const
 {
   return Accelerate_helper::can_accelerate_geometry(geometry);
+}
+
+bool Operator_relate::accelerate_geometry(Geometry& geometry, const std::shared_ptr<Spatial_reference>& sr,
+                                          Geometry_acceleration_degree degree)
+{
+  return Accelerate_helper::accelerate_geometry(geometry, sr, degree);
+}
+
+bool Operator_relate::can_accelerate_geometry(const Geometry& geometry) const
+{
+  return Accelerate_helper::can_accelerate_geometry(geometry);
+}
+
+bool Operator_relate_local::execute(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
+                                    const std::string& pattern, Progress_tracker* tracker) const
+{
+  // A pattern that is one of the named relations for these dimensions is
+  // answered by that relation.
+  return Relational_operations_matrix::relate(a, b, sr, pattern, tracker, &Relational_operations::relate);
 }
 
 template <class Base, int Relation, bool Negated>
@@ -46,6 +66,7 @@ template class Operator_simple_relation_local<Operator_overlaps, 32, false>;
   }
 
 namespace {
+constexpr Operator::Operator_type Operator_relate_type() { return Operator::Type_relate; }
 constexpr Operator::Operator_type Operator_equals_type() { return Operator::Type_equals; }
 constexpr Operator::Operator_type Operator_disjoint_type() { return Operator::Type_disjoint; }
 constexpr Operator::Operator_type Operator_intersects_type() { return Operator::Type_intersects; }
@@ -56,6 +77,7 @@ constexpr Operator::Operator_type Operator_contains_type() { return Operator::Ty
 constexpr Operator::Operator_type Operator_overlaps_type() { return Operator::Type_overlaps; }
 }  // namespace
 
+GAVLIN_DEFINE_ACCESSORS(Operator_relate)
 GAVLIN_DEFINE_ACCESSORS(Operator_equals)
 GAVLIN_DEFINE_ACCESSORS(Operator_disjoint)
 GAVLIN_DEFINE_ACCESSORS(Operator_intersects)

@@ -1,11 +1,19 @@
-// The local predicate operators: each asks the general relation entry for
-// its one relation; intersects is the negation of disjoint.
+// The local relational operators: each predicate asks the general relation
+// entry for its one relation (intersects is the negation of disjoint);
+// relate hands its pattern to the matrix code.
 #pragma once
 
 #include "geometry/operators/operator_simple_relation.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
+
+class Operator_relate_local final : public Operator_relate {
+public:
+  explicit Operator_relate_local(Operator_factory* factory) : Operator_relate(factory) {}
+  bool execute(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
+               const std::string& pattern, Progress_tracker* tracker) const override;
+};
 
 template <class Base, int Relation, bool Negated>
 class Operator_simple_relation_local final : public Base {

@@ -28,11 +28,6 @@ protected:
   using Operator::Operator;
 };
 
-class Operator_relate : public Operator_with_accessors<Operator_relate, Operator::Type_relate> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_append_cursors : public Operator_with_accessors<Operator_append_cursors, Operator::Type_append_cursors> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
