@@ -10,6 +10,7 @@
 #include "multi_path_impl.h"
 #include "multi_vertex_geometry_impl.h"
 #include "simplificator.h"
+#include "topological_operations.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -99,9 +100,9 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::s
     return done;
   if (!Geometry::is_multi_vertex(geometry->get_geometry_type()))
     throw_internal_error_exception("");
-  // The OGC simplification is a topology-graph overlay of the other half of
-  // the relational operators, which has not landed.
-  throw_not_implemented_exception("Topological_operations::simplify_OGC");
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  return Topological_operations::simplify_OGC(std::static_pointer_cast<const Multi_vertex_geometry>(geometry),
+                                              tolerance, false, tracker);
 }
 
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeature()
@@ -237,7 +238,12 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
 {
   const Polygon& polygon = static_cast<const Polygon&>(m_geometry);
   if (polygon.get_fill_rule() != enum_fill_rule_odd_even)
-    throw_not_implemented_exception("Topological_operations::planar_simplify");
+  {
+    // The helper only borrows the geometry for the call.
+    const std::shared_ptr<const Multi_vertex_geometry> borrowed(&static_cast<const Multi_vertex_geometry&>(m_geometry),
+                                                                [](const Multi_vertex_geometry*) {});
+    return Topological_operations::planar_simplify(borrowed, m_conservative_tolerance, true, false, m_tracker);
+  }
   Edit_shape shape;
   int g = shape.add_geometry(m_geometry);
   if (shape.get_total_point_count() > 0) {

@@ -7,6 +7,7 @@
 #include "geometry/envelope.h"
 #include "geometry/geometry_acceleration_degree.h"
 #include "geometry/geometry_exception.h"
+#include "geometry/operators/operator_union.h"
 #include "geometry/polygon.h"
 #include "geometry_accelerators.h"
 #include "multi_path_impl.h"
@@ -259,9 +260,6 @@ Envelope_2D first_two_points(const PeHorizon& record) {
   return env;
 }
 
-// Overlapping rings of a geographic horizon need their union, which waits
-// for its operator.
-[[noreturn]] void union_of_overlapping_rings_() { throw_not_implemented_exception("Operator_union::execute"); }
 
 // The horizon is tested again and again by every projection through the
 // system: a segment tree makes those tests cheap. This is what preparing a
@@ -326,9 +324,15 @@ std::shared_ptr<Geometry> PE_coord_sys_value::get_GCS_horizon() const {
     for (int i = 0; i < n; i++) {
       if (records[i].getKind() != 1)
         continue;
-      if (overlap)
-        union_of_overlapping_rings_();
-      add_ring(*polygon, records[i], 0.0);
+      if (!overlap) {
+        add_ring(*polygon, records[i], 0.0);
+        continue;
+      }
+      // Rings that overlap one another would cancel out under the even-odd
+      // rule: the horizon is their union.
+      auto ring = std::make_shared<Polygon>();
+      add_ring(*ring, records[i], 0.0);
+      polygon = std::static_pointer_cast<Polygon>(Operator_union::local()->execute(polygon, ring, nullptr, nullptr));
     }
     horizon = polygon;
   }

@@ -13,6 +13,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "geometry/operators/operator_union.h"
 #include "geometry/transformation_2d.h"
 #include "spatial_reference_impl.h"
 
@@ -80,8 +81,11 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Multi_path>& inp
     auto left = Clipper::clip(L, Envelope_2D(le.xmin - margin, y0, cut, y1), tol, densify_distance);
     auto right = own(Clipper::clip(L, Envelope_2D(cut, y0, le.xmax + margin, y1), tol, densify_distance), L);
     move_x(*right, (mid - hi) * width);
-    if (polygon)
-      projection_seam_("Operator_union::execute");
+    // Polygon halves overlap once folded: only their union is valid.
+    if (polygon) {
+      L = Operator_union::local()->execute(left, right, sr, nullptr);
+      continue;
+    }
     auto joined = own(left, L);
     if (joined == input)
       joined = own(joined, joined);
@@ -118,8 +122,9 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Multi_path>& inp
       Envelope_2D ue;
       U->query_envelope(ue);
       if (polygon && !ue.is_empty() && ue.get_inflated(tol, tol).is_intersecting(ve))
-        projection_seam_("Operator_union::execute");
-      U->add(*piece, false);
+        U = std::static_pointer_cast<Multi_path>(Operator_union::local()->execute(U, piece, sr, nullptr));
+      else
+        U->add(*piece, false);
     }
     box.move(width, 0.0);
     shift -= width;

@@ -13,6 +13,8 @@
 #include "geometry/multi_path.h"
 #include "geometry/multi_point.h"
 #include "geometry/multi_vertex_geometry.h"
+#include "geometry/operators/operator_difference.h"
+#include "geometry/operators/operator_intersection.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "internal_utils.h"
@@ -114,6 +116,34 @@ std::shared_ptr<Geometry> points_in_GCS_horizon(const std::shared_ptr<Geometry>&
   return geometry;
 }
 
+
+// An exclusive horizon is the area a projection cannot show: the geometry
+// minus the horizon in every turn the geometry reaches.
+std::shared_ptr<Geometry> outside_exclusive_horizon_(std::shared_ptr<Geometry> g, const std::shared_ptr<Geometry>& horizon,
+                                                     const Envelope_2D& env, double u,
+                                                     const std::shared_ptr<Spatial_reference>& gcs) {
+  Envelope_2D hb;
+  horizon->query_envelope(hb);
+  std::shared_ptr<Geometry> hc = horizon;
+  if (env.xmin < hb.xmax - 360.0 * u) {
+    hc = std::shared_ptr<Geometry>(horizon->clone());
+    move_x(*hc, -360.0 * u);
+    hb.move(-360.0 * u, 0.0);
+  }
+  const auto difference = Operator_difference::local();
+  for (;;) {
+    g = difference->execute(g, hc, gcs, nullptr);
+    if (hb.xmax >= env.xmax)
+      break;
+    hb.move(360.0 * u, 0.0);
+    if (hb.xmin >= env.xmax)
+      break;
+    if (hc == horizon)
+      hc = std::shared_ptr<Geometry>(horizon->clone());
+    move_x(*hc, 360.0 * u);
+  }
+  return g;
+}
 }  // namespace
 
 double snap_x_(double x, const Envelope_2D& extent, double tolerance) {
@@ -259,9 +289,7 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   if (is_envelope && hb.contains(env))
     return folded;
   if (!value.get_GCS_horison_is_inclusive())
-    projection_seam_("Operator_difference::execute");
-  if (!is_envelope)
-    projection_seam_("Operator_intersection::execute");
+    return outside_exclusive_horizon_(folded, horizon, env, u, gcs);
   const double tol = Internal_utils::calculate_tolerance_from_geometry(gcs.get(), *horizon, false);
   const bool multi_path = Geometry::is_multi_path(folded->get_geometry_type());
   std::shared_ptr<Geometry> moving(folded->clone());
@@ -271,7 +299,8 @@ std::shared_ptr<Geometry> Projection_utils::intersect_with_GCS_horizon(
   }
   std::shared_ptr<Geometry> acc;
   for (int turn = 0; turn < 4; turn++) {
-    auto piece = Clipper::clip(moving, hb, tol, multi_path ? u / 2 : 0.0);
+    auto piece = is_envelope ? Clipper::clip(moving, hb, tol, multi_path ? u / 2 : 0.0)
+                             : Operator_intersection::local()->execute(moving, horizon, gcs, nullptr);
     if (!piece->is_empty()) {
       if (!acc) {
         acc = std::shared_ptr<Geometry>(piece->clone());

@@ -329,6 +329,11 @@ void Topo_graph_sweep::rule_winding_(int e, int node, int r, int t)
   }
   if (s != 0)
     set_parentage_(r, m_graph.m_simplified_geometry_id);
+  // The face west of e is usually reached first as some edge's east side;
+  // the ring of a hole, seen from the face around it, is not, and without
+  // a parentage of its own it would be left out of that face's boundary.
+  if (m_graph.get_chain_parentage(t) == 0 && s - contribution_(e) != 0)
+    set_parentage_(t, m_graph.m_simplified_geometry_id);
 }
 
 void Topo_graph::plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker)

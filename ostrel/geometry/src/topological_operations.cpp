@@ -789,6 +789,11 @@ std::shared_ptr<Geometry> Topological_operations::finish_(const Edit_shape& shap
   return g;
 }
 
+std::shared_ptr<Polygon> Topological_operations::holes_after_their_rings_(const std::shared_ptr<Polygon>& polygon)
+{
+  return with_holes_after_their_rings(polygon);
+}
+
 std::shared_ptr<Edit_shape> Topological_operations::build_graph_(const std::shared_ptr<Geometry>& a,
                                                                  const std::shared_ptr<Geometry>& b, double tolerance,
                                                                  Progress_tracker* progress, int& handle_a,

@@ -20,8 +20,11 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 class Geometry;
+class Geometry_cursor;
 class Multi_point;
+class Multi_vertex_geometry;
 class Point;
+class Polygon;
 class Progress_tracker;
 class Spatial_reference;
 
@@ -79,6 +82,31 @@ public:
                                                 const std::shared_ptr<Geometry>& b, double tolerance);
   static std::shared_ptr<Geometry> difference(const std::shared_ptr<Multi_point>& a,
                                               const std::shared_ptr<Geometry>& b, double tolerance);
+
+  // One geometry made planar through the graph: cracked and clustered
+  // within the tolerance, overlaps resolved by the winding rule (winding)
+  // or even-odd, and extracted again. sweep uses the cheaper vertical
+  // sweep and marks the result only weakly simple. An empty input comes
+  // back as a clone.
+  static std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<const Multi_vertex_geometry>& g,
+                                                   double tolerance, bool winding, bool sweep,
+                                                   Progress_tracker* progress);
+  static std::shared_ptr<Geometry> simplify_OGC(const std::shared_ptr<const Multi_vertex_geometry>& g,
+                                                double tolerance, bool sweep, Progress_tracker* progress);
+  // Merges count geometries into one by a single planar simplification.
+  // Only those of the highest dimension count; polygons are merged under
+  // the winding rule with a tolerance from their extent alone, points with
+  // the spatial reference's. Fewer than two: Invalid_argument_exception.
+  static std::shared_ptr<Geometry> dissolve_dirty(const std::shared_ptr<Geometry>* geometries, int count,
+                                                  const std::shared_ptr<Spatial_reference>& sr,
+                                                  Progress_tracker* progress);
+  // The new polygons that the polylines (geometry handle polylines of the
+  // shape) close off outside the shape's other geometries, the polygons.
+  static std::shared_ptr<Geometry_cursor> auto_complete(const std::shared_ptr<Edit_shape>& shape, int polylines,
+                                                        double tolerance, Progress_tracker* progress);
+  // The graph form of planar_simplify over one geometry of a shape.
+  std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<Edit_shape>& shape, int geometry,
+                                            double tolerance, bool winding, bool sweep, Progress_tracker* progress);
 
   // An envelope as a polygon, a point as a multipoint, a line as a
   // polyline; anything else itself.
@@ -156,6 +184,13 @@ private:
   // tolerances; null when they come closer.
   static std::shared_ptr<Geometry> apart_for_intersection_(const std::shared_ptr<Geometry>& a,
                                                            const std::shared_ptr<Geometry>& b, double tolerance);
+  std::shared_ptr<Geometry> planar_simplify_impl_(const std::shared_ptr<const Multi_vertex_geometry>& g,
+                                                  double tolerance, bool winding, bool sweep,
+                                                  Progress_tracker* progress);
+  std::shared_ptr<Geometry_cursor> auto_complete_impl_(const std::shared_ptr<Edit_shape>& shape, int polylines,
+                                                       double tolerance, Progress_tracker* progress);
+  // Each exterior ring of a polygon followed by the holes it holds.
+  static std::shared_ptr<Polygon> holes_after_their_rings_(const std::shared_ptr<Polygon>& polygon);
   std::shared_ptr<Edit_shape> build_graph_(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
                                            double tolerance, Progress_tracker* progress, int& handle_a,
                                            int& handle_b);

@@ -3,6 +3,7 @@
 #include "projection_utils.h"
 
 #include "geometry/multi_point.h"
+#include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
@@ -10,6 +11,7 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/envelope.h"
 #include "geometry/line.h"
+#include "polygon_utils.h"
 #include "spatial_reference_impl.h"
 #include "thrown_message.h"
 
@@ -494,3 +496,90 @@ TEST(Projection_utils_datum, wrap_repair_works_in_radians) {
   for (size_t i = 1; i < pts.size(); i++)
     ASSERT_LT(std::fabs(pts[i].x - pts[i - 1].x), 0.1) << i;
 }
+
+// The national grids' geographic horizons are the areas they cannot show
+// (2056 and 3035 on the far side of the earth, 28992 round the south pole): a path
+// keeps exactly the part outside them, in whichever turn it lies.
+TEST(Projection_utils_horizon, paths_lose_what_an_exclusive_horizon_covers) {
+  struct Case {
+    int code;
+    std::shared_ptr<Wexo_ostrel::Geometry::Geometry> path;
+  };
+  auto meridian = std::make_shared<Polyline>();
+  const Point_2D m[] = {Point_2D(5, -89), Point_2D(5, 50)};
+  meridian->add_path(m, 2, false);
+  auto box = std::make_shared<Polygon>();
+  add_ring(*box, {Point_2D(0, -89), Point_2D(0, -60), Point_2D(10, -60), Point_2D(10, -89)});
+  auto band = std::make_shared<Polygon>();
+  add_ring(*band, {Point_2D(-170, -52), Point_2D(-170, -51), Point_2D(170, -51), Point_2D(170, -52)});
+  const Case cases[] = {{2056, polyline({-170, 7, 170}, 0)}, {3035, polyline({-175, -165}, -52)},
+                        {3035, band}, {28992, meridian}, {28992, box}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto s = sr(c.code);
+    ASSERT_FALSE(s->get_value()->get_GCS_horison_is_inclusive());
+    const auto& horizon = static_cast<const Polygon&>(*s->get_value()->get_GCS_horizon());
+    const auto out = Projection_utils::intersect_with_GCS_horizon(c.path, s);
+    ASSERT_EQ(out->get_geometry_type(), c.path->get_geometry_type());
+    const double whole = c.path->get_dimension() == 2 ? c.path->calculate_area_2D() : c.path->calculate_length_2D();
+    const double kept = out->get_dimension() == 2 ? out->calculate_area_2D() : out->calculate_length_2D();
+    EXPECT_GT(kept, 0.0);
+    EXPECT_LT(kept, whole);
+    // Sample the input: a sample is kept exactly when no turn of the
+    // horizon holds it (samples near the horizon's boundary are skipped).
+    auto covered = [&](const Point_2D& p) {
+      int in = 0;
+      for (double dx : {-360.0, 0.0, 360.0}) {
+        const auto r = Polygon_utils::is_point_in_polygon_2D(horizon, Point_2D(p.x + dx, p.y), 1e-6);
+        if (r == Polygon_utils::pi_p_boundary)
+          return -1;
+        in |= r == Polygon_utils::pi_p_inside;
+      }
+      return in;
+    };
+    Envelope_2D env;
+    c.path->query_envelope(env);
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(0, 1);
+    int checked = 0;
+    for (int k = 0; k < 400; ++k) {
+      Point_2D p;
+      if (c.path->get_dimension() == 1) {
+        const auto& line = static_cast<const Polyline&>(*c.path);
+        const double t = u(rng) * (line.get_point_count() - 1);
+        const int i = std::min(static_cast<int>(t), line.get_point_count() - 2);
+        const Point_2D a = line.get_xy(i), b = line.get_xy(i + 1);
+        p = Point_2D(a.x + (t - i) * (b.x - a.x), a.y + (t - i) * (b.y - a.y));
+      } else {
+        p = Point_2D(env.xmin + u(rng) * env.get_width(), env.ymin + u(rng) * env.get_height());
+      }
+      const int hidden = covered(p);
+      if (hidden == -1)
+        continue;
+      ++checked;
+      bool in_result;
+      if (out->get_dimension() == 2) {
+        in_result = Polygon_utils::is_point_in_polygon_2D(static_cast<const Polygon&>(*out), p, 1e-6) !=
+                    Polygon_utils::pi_p_outside;
+      } else {
+        in_result = Operator_difference::local()->execute(std::make_shared<Point>(p), out, nullptr, nullptr)->is_empty();
+      }
+      EXPECT_EQ(in_result, hidden == 0) << p.x << " " << p.y;
+    }
+    EXPECT_GT(checked, 300);
+  }
+}
+
+// A polygon wider than three turns is folded onto itself: the overlapping
+// halves are united, not stacked.
+TEST(Projection_utils_fold, wide_polygons_fold_by_union) {
+  auto wide = std::make_shared<Polygon>();
+  add_ring(*wide, {Point_2D(-2000, 0), Point_2D(-2000, 10), Point_2D(2320, 10), Point_2D(2320, 0)});
+  auto folded = std::static_pointer_cast<Polygon>(Projection_utils::fold_into_360_degree_range(wide, sr(4326), 0, false, 0));
+  Envelope_2D b;
+  folded->query_envelope(b);
+  EXPECT_GE(b.xmin, -180.0 - 1e-9);
+  EXPECT_LE(b.xmax, 180.0 + 1e-9);
+  EXPECT_NEAR(folded->calculate_area_2D(), 3600.0, 1e-6);
+}
+

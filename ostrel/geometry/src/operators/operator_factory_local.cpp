@@ -4,14 +4,19 @@
 
 #include "geometry/geometry_exception.h"
 #include "operator_boundary_local.h"
+#include "operator_clip_local.h"
 #include "operator_cut_local.h"
+#include "operator_difference_local.h"
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
 #include "operator_import_from_json_local.h"
+#include "operator_intersection_local.h"
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
 #include "operator_simple_relation_local.h"
 #include "operator_simplify_local.h"
+#include "operator_symmetric_difference_local.h"
+#include "operator_union_local.h"
 #include "operator_wkb_local.h"
 #include "operator_wkt_local.h"
 #include "operator_vm_shape_local.h"
@@ -66,6 +71,11 @@ const Registration registrations[] = {
     {Operator::Type_export_to_vm_shape, &create<Operator_export_to_vm_shape_local>},
     {Operator::Type_simplify, &create<Operator_simplify_local>},
     {Operator::Type_simplify_OGC, &create<Operator_simplify_OGC_local>},
+    {Operator::Type_intersection, &create<Operator_intersection_local>},
+    {Operator::Type_union, &create<Operator_union_local>},
+    {Operator::Type_difference, &create<Operator_difference_local>},
+    {Operator::Type_symmetric_difference, &create<Operator_symmetric_difference_local>},
+    {Operator::Type_clip, &create<Operator_clip_local>},
 };
 
 }  // namespace

@@ -3,15 +3,20 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
 #include "geometry/operators/operator_boundary.h"
+#include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_cut.h"
+#include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_export_to_json.h"
 #include "geometry/operators/operator_geojson.h"
 #include "geometry/operators/operator_import_from_json.h"
+#include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_interfaces.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_reshape.h"
 #include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_simplify.h"
+#include "geometry/operators/operator_symmetric_difference.h"
+#include "geometry/operators/operator_union.h"
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
 #include "../thrown_message.h"
@@ -150,6 +155,10 @@ TEST(Operator_accessors, every_class_reaches_its_type_or_reports_it_unsupported)
     EXPECT_EQ(a.from_engine(*factory), first);
   }
   EXPECT_GE(registered, 9);
+  // The overlay operators are built and must stay registered.
+  for (Operator::Operator_type t : {Operator::Type_intersection, Operator::Type_union, Operator::Type_difference,
+                                    Operator::Type_symmetric_difference, Operator::Type_clip})
+    EXPECT_TRUE(factory->is_operator_supported(t)) << t;
 }
 
 TEST(Operator_accessors, what_another_factory_answers_is_checked)

@@ -5,7 +5,7 @@
 #include "map_renderer/clip_to_envelope.h"
 
 #include "common/exception.h"
-#include "geometry/operators/operator_interfaces.h"
+#include "geometry/operators/operator_clip.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {

@@ -33,31 +33,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_intersection : public Operator_with_accessors<Operator_intersection, Operator::Type_intersection> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_union : public Operator_with_accessors<Operator_union, Operator::Type_union> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_difference : public Operator_with_accessors<Operator_difference, Operator::Type_difference> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_symmetric_difference : public Operator_with_accessors<Operator_symmetric_difference, Operator::Type_symmetric_difference> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_clip : public Operator_with_accessors<Operator_clip, Operator::Type_clip> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_extend : public Operator_with_accessors<Operator_extend, Operator::Type_extend> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;

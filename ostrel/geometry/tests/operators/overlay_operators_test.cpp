@@ -1,0 +1,511 @@
+// The overlay operators through the factory: the answers they give without
+// a graph (same objects back, masks, empties, point reach), the union's
+// binning, and the faults that lost holes or kept boundary pieces.
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_clip.h"
+#include "geometry/operators/operator_difference.h"
+#include "geometry/operators/operator_intersection.h"
+#include "geometry/operators/operator_symmetric_difference.h"
+#include "geometry/operators/operator_union.h"
+#include "geometry/operators/operator_wkt.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/progress_tracker.h"
+
+#include "internal_utils.h"
+#include "multi_path_impl.h"
+#include "operators/operator_union_local.h"
+#include "topological_operations.h"
+
+#include "../csv_fixture.h"
+#include "../polygon_rings.h"
+#include "../thrown_message.h"
+#include "../throwing_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <algorithm>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+using Geom = Wexo_ostrel::Geometry::Geometry;
+using G = std::shared_ptr<Geom>;
+
+namespace {
+
+std::vector<Point_2D> cw(double x0, double y0, double x1, double y1)
+{
+  return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}};
+}
+std::vector<Point_2D> ccw(double x0, double y0, double x1, double y1)
+{
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+std::shared_ptr<Polyline> polyline(const std::vector<Point_2D>& path)
+{
+  auto g = std::make_shared<Polyline>();
+  g->add_path(path.data(), static_cast<int>(path.size()), false);
+  return g;
+}
+
+std::shared_ptr<Point> point(double x, double y) { return std::make_shared<Point>(x, y); }
+
+std::shared_ptr<Multi_point> multi_point(const std::vector<Point_2D>& pts)
+{
+  return std::make_shared<Multi_point>(pts.data(), static_cast<int>(pts.size()));
+}
+
+std::shared_ptr<Envelope> envelope(double x0, double y0, double x1, double y1)
+{
+  return std::make_shared<Envelope>(Envelope_2D(x0, y0, x1, y1));
+}
+
+// The reach within which the point operations treat two points as one.
+double reach(const Geom& a, const Geom& b, bool conservative)
+{
+  const double t = Internal_utils::calculate_tolerance_from_geometry(
+      nullptr, Internal_utils::get_merged_extent(a, b), conservative);
+  return t * std::sqrt(2.0) * 1.00001;
+}
+
+G intersect(const G& a, const G& b) { return Operator_intersection::local()->execute(a, b, nullptr, nullptr); }
+G unite(const G& a, const G& b) { return Operator_union::local()->execute(a, b, nullptr, nullptr); }
+G subtract(const G& a, const G& b) { return Operator_difference::local()->execute(a, b, nullptr, nullptr); }
+G sym_diff(const G& a, const G& b)
+{
+  return Operator_symmetric_difference::local()->execute(a, b, nullptr, nullptr);
+}
+
+std::vector<G> drain(const std::shared_ptr<Geometry_cursor>& c, std::vector<int>* ids = nullptr)
+{
+  std::vector<G> out;
+  while (G g = c->next()) {
+    out.push_back(g);
+    if (ids)
+      ids->push_back(c->get_geometry_ID());
+  }
+  return out;
+}
+
+int hole_count(const Geom& g)
+{
+  const auto& p = static_cast<const Polygon&>(g);
+  int n = 0;
+  for (int i = 0; i < p.get_path_count(); ++i)
+    n += static_cast<const Multi_path_impl&>(*p.get_impl_()).calculate_ring_area_2D(i) < 0;
+  return n;
+}
+
+}  // namespace
+
+// Pairs every operator answers with one of its inputs, as the same object.
+TEST(Overlay_operators, answers_that_are_an_input_itself)
+{
+  const auto square = polygon({cw(0, 0, 10, 10)});
+  const auto line = polyline({{-5, 5}, {15, 5}});
+  const auto inside_line = polyline({{2, 2}, {8, 8}});
+  const auto far_square = polygon({cw(100, 100, 110, 110)});
+  const auto pt = point(5, 5);
+  const auto empty_polygon = std::make_shared<Polygon>();
+  const auto env = envelope(50, 50, 60, 60);
+  Operator_intersection::local()->accelerate_geometry(*square, nullptr, Acceleration_medium);
+  const auto accelerated_square = square;
+
+  struct Case {
+    const char* what;
+    std::function<G()> run;
+    G expected;
+  };
+  const Case cases[] = {
+      {"raster proves the line inside", [&] { return intersect(inside_line, accelerated_square); }, inside_line},
+      {"raster proves it inside, either order", [&] { return intersect(accelerated_square, inside_line); }, inside_line},
+      {"union of one geometry",
+       [&] { return drain(Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(G(pt)), nullptr, nullptr))[0]; },
+       pt},
+      {"polygon minus a polyline", [&] { return subtract(square, line); }, square},
+      {"polygon minus a point", [&] { return subtract(square, pt); }, square},
+      {"polyline minus a point", [&] { return subtract(line, pt); }, line},
+      {"minus something far away", [&] { return subtract(square, far_square); }, square},
+      {"envelope minus something far away", [&] { return subtract(env, square); }, env},
+      {"minus an empty geometry", [&] { return subtract(square, empty_polygon); }, square},
+      {"empty minus anything", [&] { return subtract(empty_polygon, square); }, empty_polygon},
+      {"polygon with polyline", [&] { return sym_diff(square, line); }, square},
+      {"polyline with polygon", [&] { return sym_diff(line, square); }, square},
+      {"polyline with a multipoint", [&] { return sym_diff(line, multi_point({{0, 0}})); }, line},
+      {"empty with a polygon", [&] { return sym_diff(empty_polygon, square); }, square},
+      {"clip of a polygon inside", [&] { return Operator_clip::local()->execute(square, Envelope_2D(-1, -1, 11, 11), nullptr, nullptr); }, square},
+      {"clip of an empty geometry", [&] { return Operator_clip::local()->execute(empty_polygon, Envelope_2D(0, 0, 1, 1), nullptr, nullptr); }, empty_polygon},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.run().get(), c.expected.get());
+  }
+}
+
+TEST(Operator_intersection, shortcuts_and_masks)
+{
+  // Two rectangles: an envelope of the overlap, with the first's attributes.
+  auto a = envelope(0, 0, 10, 10);
+  a->add_attribute(Vertex_description::enum_z);
+  const G rect = intersect(a, envelope(5, 5, 15, 15));
+  ASSERT_EQ(rect->get_geometry_type(), Geom::enum_envelope);
+  Envelope_2D got;
+  rect->query_envelope(got);
+  EXPECT_EQ(got, Envelope_2D(5, 5, 10, 10));
+  EXPECT_TRUE(rect->has_attribute(Vertex_description::enum_z));
+
+  // Empty and disjoint operands give an empty geometry of the lower dimension.
+  const auto square = polygon({cw(0, 0, 10, 10)});
+  const G empty_line = intersect(square, std::make_shared<Polyline>());
+  EXPECT_EQ(empty_line->get_geometry_type(), Geom::enum_polyline);
+  EXPECT_TRUE(empty_line->is_empty());
+  EXPECT_EQ(intersect(std::make_shared<Polygon>(), polyline({{0, 0}, {5, 5}}))->get_geometry_type(),
+            Geom::enum_polyline);
+  const G empty_point = intersect(multi_point({{50, 50}}), point(0, 0));
+  EXPECT_EQ(empty_point->get_geometry_type(), Geom::enum_point);
+  EXPECT_TRUE(empty_point->is_empty());
+
+  // A crossing polyline is cut at the boundary by the general path.
+  const G cut = intersect(polyline({{-5, 5}, {15, 5}}), square);
+  EXPECT_NEAR(cut->calculate_length_2D(), 10.0, 1e-9);
+  const auto accelerated = polygon({cw(0, 0, 10, 10)});
+  Operator_intersection::local()->accelerate_geometry(*accelerated, nullptr, Acceleration_medium);
+  EXPECT_NEAR(intersect(polyline({{-5, 5}, {15, 5}}), accelerated)->calculate_length_2D(), 10.0, 1e-9);
+  const G outside = intersect(polyline({{20, 20}, {30, 25}, {40, 20}}), accelerated);
+  EXPECT_TRUE(outside->is_empty());
+
+  // Masks: one result per requested dimension, each with the input's ID.
+  const auto op = Operator_intersection::local();
+  auto masked = [&](const G& in, const G& x, int mask, std::vector<int>* ids) {
+    return drain(op->execute(std::make_shared<Simple_geometry_cursor>(in), std::make_shared<Simple_geometry_cursor>(x),
+                             nullptr, nullptr, mask),
+                 ids);
+  };
+  std::vector<int> ids;
+  const auto seven = masked(point(1, 2), point(1, 2), 7, &ids);
+  ASSERT_EQ(seven.size(), 3u);
+  EXPECT_EQ(seven[0]->get_geometry_type(), Geom::enum_multi_point);
+  EXPECT_EQ(static_cast<const Multi_point&>(*seven[0]).get_point_count(), 1);
+  EXPECT_EQ(seven[1]->get_geometry_type(), Geom::enum_polyline);
+  EXPECT_EQ(seven[2]->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_TRUE(seven[1]->is_empty() && seven[2]->is_empty());
+  EXPECT_EQ(ids, (std::vector<int>{0, 0, 0}));
+  const auto one = masked(point(1, 2), point(1, 2), 1, nullptr);
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(static_cast<const Multi_point&>(*one[0]).get_point_count(), 1);
+  const auto lines = masked(polyline({{-5, 5}, {15, 5}}), square, 2, nullptr);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0]->calculate_length_2D(), 10.0, 1e-9);
+  const auto areas = masked(polyline({{-5, 5}, {15, 5}}), square, 4, nullptr);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_EQ(areas[0]->get_geometry_type(), Geom::enum_polygon);
+  EXPECT_TRUE(areas[0]->is_empty());
+
+  for (int bad : {8, 0, -2}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(thrown_message([&] { masked(point(0, 0), point(0, 0), bad, nullptr); }), "bad dimension mask");
+  }
+  // Without an intersector the cursor yields nothing.
+  EXPECT_EQ(op->execute(std::make_shared<Simple_geometry_cursor>(G(square)),
+                        std::make_shared<Simple_geometry_cursor>(std::vector<G>{}), nullptr, nullptr, -1)
+                ->next(),
+            nullptr);
+}
+
+TEST(Operator_union, levels_bins_and_dimensions)
+{
+  const int counts[] = {1, 2, 7, 8, 31, 32};
+  const int levels[] = {0, 1, 1, 2, 2, 3};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(OperatorUnionCursor::get_level_(counts[i]), levels[i]) << counts[i];
+  EXPECT_EQ(OperatorUnionCursor::get_vertex_count_(Envelope(Envelope_2D(0, 0, 1, 1))), 4);
+  EXPECT_EQ(OperatorUnionCursor::get_vertex_count_(Line(0, 0, 1, 1)), 2);
+
+  const auto op = Operator_union::local();
+  EXPECT_EQ(op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<G>{}), nullptr, nullptr)->next(), nullptr);
+
+  // Mixed dimensions: only the polygons count, in any order.
+  std::vector<G> mixed = {polyline({{0, 0}, {50, 50}}), polygon({cw(0, 0, 10, 10)}), point(30, 30),
+                          polygon({cw(5, 0, 15, 10)})};
+  const auto cursor = op->execute(std::make_shared<Simple_geometry_cursor>(std::move(mixed)), nullptr, nullptr);
+  const G merged = cursor->next();
+  EXPECT_NEAR(merged->calculate_area_2D(), 150.0, 1e-9);
+  EXPECT_EQ(cursor->get_geometry_ID(), 0);
+  EXPECT_EQ(cursor->next(), nullptr);
+
+  const G two_points = unite(point(1, 1), point(2, 2));
+  ASSERT_EQ(two_points->get_geometry_type(), Geom::enum_multi_point);
+  EXPECT_EQ(static_cast<const Multi_point&>(*two_points).get_point_count(), 2);
+
+  // 400 disjoint polylines of 25 vertices (level 2, 10000 vertices) wait
+  // while input lasts; the 401st makes the bin merge on that step. The
+  // merge is seen through the progress it reports.
+  std::vector<G> lines;
+  for (int k = 0; k < 401; ++k) {
+    std::vector<Point_2D> path;
+    for (int v = 0; v < 25; ++v)
+      path.push_back({k * 10.0 + v * 0.1, (v % 2) * 0.1});
+    lines.push_back(polyline(path));
+  }
+  auto counter = std::make_shared<Throw_at>(Throw_at{-1});
+  Progress_tracker tracker(counter, &count_and_throw);
+  const auto binning = op->execute(std::make_shared<Simple_geometry_cursor>(std::move(lines)), nullptr, &tracker);
+  for (int k = 0; k < 400; ++k)
+    EXPECT_FALSE(binning->tock());
+  EXPECT_EQ(counter->calls, 0);
+  EXPECT_FALSE(binning->tock());
+  EXPECT_GT(counter->calls, 0);
+  EXPECT_TRUE(binning->tock());
+  EXPECT_NEAR(binning->next()->calculate_length_2D(), 401 * 24 * std::hypot(0.1, 0.1), 1e-6);
+  EXPECT_EQ(binning->next(), nullptr);
+}
+
+// Every union used to go through a winding dissolve that dropped holes.
+TEST(Operator_union, keeps_holes)
+{
+  const G holed = unite(polygon({cw(0, 0, 10, 10), ccw(2, 2, 8, 8)}), polygon({cw(50, 50, 51, 51)}));
+  EXPECT_NEAR(holed->calculate_area_2D(), 65.0, 1e-9);
+  EXPECT_EQ(hole_count(*holed), 1);
+  const G two = unite(polygon({cw(0, 0, 10, 10), ccw(1, 1, 3, 3)}), polygon({cw(5, 5, 15, 15), ccw(12, 12, 14, 14)}));
+  EXPECT_NEAR(two->calculate_area_2D(), 167.0, 1e-9);
+  EXPECT_EQ(hole_count(*two), 2);
+}
+
+TEST(Operator_difference, points_reach_and_boundaries)
+{
+  const double r = reach(*point(0, 0), *point(0, 0), true);
+  ASSERT_GT(r, 0.0);
+  // With both points in one place the tolerance is the envelope's; moving
+  // the second point by r changes it only in the last digits, so the
+  // distance is compared with the reach of the actual pair.
+  const auto a = point(0, 0);
+  const double exact = reach(*a, *point(r, 0), true);
+  EXPECT_TRUE(subtract(a, point(exact * 0.999999, 0))->is_empty());
+  EXPECT_EQ(subtract(a, point(exact * 1.01, 0)).get(), a.get());
+
+  const auto square = polygon({cw(0, 0, 10, 10)});
+  EXPECT_TRUE(subtract(point(0, 5), square)->is_empty());
+  EXPECT_TRUE(subtract(point(5, 5), square)->is_empty());
+  const auto off = point(20, 5);
+  EXPECT_EQ(subtract(off, square).get(), off.get());
+  EXPECT_TRUE(subtract(point(5, 0), polyline({{0, 0}, {10, 0}}))->is_empty());
+  EXPECT_TRUE(subtract(point(5, 0), std::make_shared<Line>(0, 0, 10, 0))->is_empty());
+  EXPECT_TRUE(subtract(point(5, 5), envelope(0, 0, 10, 10))->is_empty());
+
+  const auto points = multi_point({{1, 1}, {0, 5}, {20, 20}});
+  const G left = subtract(points, square);
+  ASSERT_EQ(left->get_geometry_type(), Geom::enum_multi_point);
+  ASSERT_EQ(static_cast<const Multi_point&>(*left).get_point_count(), 1);
+  EXPECT_EQ(static_cast<const Multi_point&>(*left).get_xy(0), Point_2D(20, 20));
+  const auto untouched = multi_point({{20, 20}, {30, 30}});
+  EXPECT_EQ(subtract(untouched, square).get(), untouched.get());
+  EXPECT_TRUE(subtract(multi_point({{1, 1}, {2, 2}}), envelope(0, 0, 10, 10))->is_empty());
+
+  // Three minuends through one cursor; only the first subtrahend counts.
+  std::vector<int> ids;
+  const auto results = drain(Operator_difference::local()->execute(
+                                 std::make_shared<Simple_geometry_cursor>(std::vector<G>{point(1, 1), point(20, 20), point(2, 2)}),
+                                 std::make_shared<Simple_geometry_cursor>(std::vector<G>{square, polygon({cw(15, 15, 25, 25)})}),
+                                 nullptr, nullptr),
+                             &ids);
+  ASSERT_EQ(results.size(), 3u);
+  EXPECT_TRUE(results[0]->is_empty());
+  EXPECT_FALSE(results[1]->is_empty());
+  EXPECT_TRUE(results[2]->is_empty());
+  EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
+}
+
+// A polyline minus an area used to keep the stretches running along the
+// area's boundary.
+TEST(Operator_difference, polyline_on_the_boundary_is_removed)
+{
+  const auto area = polygon({cw(0, 0, 10, 5)});
+  EXPECT_TRUE(subtract(polyline({{0, 0}, {10, 0}}), area)->is_empty());
+  EXPECT_TRUE(subtract(polyline({{0, 0}, {10, 0}}), envelope(0, 0, 10, 5))->is_empty());
+  const G rest = subtract(polyline({{-5, 0}, {15, 0}}), area);
+  EXPECT_NEAR(rest->calculate_length_2D(), 10.0, 1e-9);
+  EXPECT_NEAR(subtract(polyline({{-5, 2}, {15, 2}}), area)->calculate_length_2D(), 10.0, 1e-9);
+}
+
+TEST(Operator_symmetric_difference, points_and_dimensions)
+{
+  const auto a = point(0, 0);
+  const double r = reach(*a, *point(0, 0), false);
+  const G same = sym_diff(a, point(r * 0.999999, 0));
+  ASSERT_EQ(same->get_geometry_type(), Geom::enum_multi_point);
+  EXPECT_TRUE(same->is_empty());
+  const G both = sym_diff(a, point(1, 0));
+  ASSERT_EQ(static_cast<const Multi_point&>(*both).get_point_count(), 2);
+  EXPECT_EQ(static_cast<const Multi_point&>(*both).get_xy(0), Point_2D(0, 0));
+
+  // A point within reach of one of a multipoint's points removes both;
+  // otherwise it is appended, whichever order the operands came in.
+  const auto mp = multi_point({{0, 0}, {5, 5}});
+  for (const auto& [x, y, expected] : std::vector<std::tuple<G, G, int>>{
+           {mp, point(5, 5), 1}, {point(5, 5), mp, 1}, {mp, point(7, 7), 3}, {point(70, 70), mp, 3}}) {
+    const G out = sym_diff(x, y);
+    ASSERT_EQ(out->get_geometry_type(), Geom::enum_multi_point);
+    EXPECT_EQ(static_cast<const Multi_point&>(*out).get_point_count(), expected);
+  }
+
+  // Two empties: the higher dimension; equal dimension: the second.
+  const auto empty_polygon = std::make_shared<Polygon>(), empty_polygon_b = std::make_shared<Polygon>();
+  const auto empty_line = std::make_shared<Polyline>();
+  EXPECT_EQ(sym_diff(empty_polygon, empty_line).get(), empty_polygon.get());
+  EXPECT_EQ(sym_diff(empty_polygon, empty_polygon_b).get(), empty_polygon_b.get());
+
+  // Polygon with an envelope: as two polygons.
+  EXPECT_NEAR(sym_diff(polygon({cw(0, 0, 10, 10)}), envelope(5, 5, 15, 15))->calculate_area_2D(), 150.0, 1e-9);
+
+  // Only the first geometry of the second cursor is used.
+  const auto results = drain(Operator_symmetric_difference::local()->execute(
+      std::make_shared<Simple_geometry_cursor>(G(polygon({cw(0, 0, 10, 10)}))),
+      std::make_shared<Simple_geometry_cursor>(std::vector<G>{polygon({cw(5, 0, 15, 10)}), polygon({cw(0, 0, 100, 100)})}),
+      nullptr, nullptr));
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_NEAR(results[0]->calculate_area_2D(), 100.0, 1e-9);
+}
+
+TEST(Operator_clip, extents_ids_and_no_new_vertices)
+{
+  const auto op = Operator_clip::local();
+  Envelope_2D nothing;
+  nothing.set_empty();
+  for (const G& g : std::vector<G>{polygon({cw(0, 0, 10, 10)}), polyline({{0, 0}, {5, 5}}), point(1, 1)}) {
+    const G out = op->execute(g, nothing, nullptr, nullptr);
+    EXPECT_EQ(out->get_geometry_type(), g->get_geometry_type());
+    EXPECT_TRUE(out->is_empty());
+  }
+  const G outside_point = op->execute(point(20, 20), Envelope_2D(0, 0, 10, 10), nullptr, nullptr);
+  EXPECT_EQ(outside_point->get_geometry_type(), Geom::enum_point);
+  EXPECT_TRUE(outside_point->is_empty());
+
+  // A square cut by a smaller rectangle: four corners, none added along it.
+  const G cut = op->execute(polygon({cw(0, 0, 10, 10)}), Envelope_2D(2, 2, 5, 5), nullptr, nullptr);
+  EXPECT_NEAR(cut->calculate_area_2D(), 9.0, 1e-12);
+  EXPECT_EQ(static_cast<const Polygon&>(*cut).get_point_count(), 4);
+
+  std::vector<int> ids;
+  const auto three = drain(
+      op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<G>{point(1, 1), point(20, 20), point(3, 3)}),
+                  Envelope_2D(0, 0, 10, 10), nullptr, nullptr),
+      &ids);
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_TRUE(three[1]->is_empty());
+  EXPECT_EQ(ids, (std::vector<int>{0, 1, 2}));
+  EXPECT_THROW(op->execute(std::shared_ptr<Geometry_cursor>(), Envelope_2D(0, 0, 1, 1), nullptr, nullptr),
+               Common::Invalid_argument_exception);
+}
+
+namespace {
+
+G from_wkt(std::string text)
+{
+  for (char& c : text)
+    if (c == ';')
+      c = ',';
+  return Operator_import_from_WKT::local()->execute(0, Geom::enum_unknown, text, nullptr);
+}
+
+// Area of an area, length of a line.
+double measure(const Geom& g) { return g.get_dimension() == 2 ? g.calculate_area_2D() : g.calculate_length_2D(); }
+
+}  // namespace
+
+// Hand-written and random pairs against GEOS's overlays (committed table,
+// tools/gen_overlay_fixtures.cpp): each operator's result has GEOS's
+// measure, and so does the clip to a rectangle.
+TEST(Overlay_operators, measures_match_the_reference)
+{
+  const auto rows = csv_fixture::read("overlay_cases.csv");
+  ASSERT_GT(rows.size(), 30u);
+  for (const auto& row : rows) {
+    if (row[0] == "squares")
+      continue;
+    SCOPED_TRACE(row[0]);
+    ASSERT_EQ(row.size(), 9u);
+    const G a = from_wkt(row[1]), b = from_wkt(row[2]);
+    const double scale = std::max(a->calculate_area_2D() + b->calculate_area_2D(),
+                                  a->calculate_length_2D() + b->calculate_length_2D());
+    const double bound = 1e-9 * scale;
+    EXPECT_NEAR(measure(*intersect(a, b)), std::stod(row[3]), bound);
+    EXPECT_NEAR(measure(*unite(a, b)), std::stod(row[4]), bound);
+    EXPECT_NEAR(measure(*subtract(a, b)), std::stod(row[5]), bound);
+    EXPECT_NEAR(measure(*sym_diff(a, b)), std::stod(row[6]), bound);
+    std::stringstream rect(row[7]);
+    double x0, y0, x1, y1;
+    rect >> x0 >> y0 >> x1 >> y1;
+    EXPECT_NEAR(measure(*Operator_clip::local()->execute(a, Envelope_2D(x0, y0, x1, y1), nullptr, nullptr)),
+                std::stod(row[8]), bound);
+  }
+}
+
+TEST(Operator_union, many_squares_match_the_reference)
+{
+  const auto rows = csv_fixture::read("overlay_cases.csv");
+  ASSERT_FALSE(rows.empty());
+  const auto& row = rows.back();
+  ASSERT_EQ(row[0], "squares");
+  std::vector<G> squares;
+  std::stringstream list(row[1]);
+  std::string item;
+  while (std::getline(list, item, ';')) {
+    std::stringstream v(item);
+    double x, y, s;
+    v >> x >> y >> s;
+    squares.push_back(polygon({cw(x, y, x + s, y + s)}));
+  }
+  ASSERT_EQ(squares.size(), 1000u);
+  const G merged =
+      Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(std::move(squares)), nullptr, nullptr)->next();
+  EXPECT_NEAR(merged->calculate_area_2D(), std::stod(row[4]), 1e-9 * std::stod(row[4]));
+}
+
+// The polyline walk against a polygon's raster and boundary gives what the
+// topology graph gives, for random polylines wandering in and out of a
+// concave polygon, with and without the polygon's accelerators.
+TEST(Operator_intersection, polyline_walk_agrees_with_the_graph)
+{
+  std::vector<Point_2D> lobes;
+  for (int i = 0; i < 64; ++i) {
+    const double a = -2 * M_PI * i / 64, r = 10 + 4 * std::sin(5 * a);
+    lobes.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  const auto plain = polygon({lobes});
+  const auto accelerated = polygon({lobes});
+  Operator_intersection::local()->accelerate_geometry(*accelerated, nullptr, Acceleration_high);
+  const auto small = polygon({cw(-5, -5, 5, 5)});
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<double> u(-16, 16);
+  for (int trial = 0; trial < 40; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Point_2D> path;
+    const int n = 2 + trial % 30;
+    for (int i = 0; i < n; ++i)
+      path.push_back({u(rng), u(rng)});
+    const auto line = polyline(path);
+    for (const auto& area : {plain, accelerated, small}) {
+      const double expected = Topological_operations::intersection(line, area, nullptr, nullptr)->calculate_length_2D();
+      const G got = intersect(line, area);
+      ASSERT_EQ(got->get_geometry_type(), Geom::enum_polyline);
+      EXPECT_NEAR(got->calculate_length_2D(), expected, 1e-9 * (1 + expected));
+    }
+  }
+  // In through one segment, out through a later one: two cut pieces and
+  // the whole inside segments between them, as one path.
+  const G through = intersect(polyline({{-20, 1}, {-2, 1}, {0, 2}, {2, 1}, {20, 1}}), accelerated);
+  EXPECT_EQ(static_cast<const Polyline&>(*through).get_path_count(), 1);
+}
