@@ -2,11 +2,11 @@
 // self-crossing rings on an integer grid come back simple, covering the
 // even-odd area that GEOS's linework repair gives the same rings. Rings with
 // collinear overlapping edges are left out: the repair merges doubled edges
-// where the even-odd rule cancels them. Validity in GEOS's sense is the OGC
-// simplification's promise; the feature rules accept rings that touch
-// themselves.
+// where the even-odd rule cancels them. The OGC simplification must cover
+// the same area; the feature rules accept rings that touch themselves.
 #include "operator_simplify_local_helper.h"
 
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"
 #include "geos_handles.h"
@@ -91,6 +91,17 @@ TEST(Simplify_geos, random_rings_become_valid_with_the_even_odd_area)
     GEOSArea_r(geos.h, result.g, &area);
     EXPECT_NEAR(area, expected, 1e-9);
     EXPECT_GE(OperatorSimplifyLocalHelper::is_simple_as_feature(*out, nullptr, true, nullptr, nullptr), 1);
+
+    // The OGC simplification covers the same area.
+    std::shared_ptr<Geometry> ogc;
+    ASSERT_NO_THROW(ogc = Operator_simplify_OGC::local()->execute(polygon, nullptr, true, nullptr));
+    const std::string ogc_text = Operator_export_to_WKT::local()->execute(0, *ogc, nullptr);
+    SCOPED_TRACE(ogc_text);
+    Geos_geometry ogc_result{geos.h, GEOSWKTReader_read_r(geos.h, reader, ogc_text.c_str())};
+    ASSERT_NE(ogc_result.g, nullptr);
+    double ogc_area = 0;
+    GEOSArea_r(geos.h, ogc_result.g, &ogc_area);
+    EXPECT_NEAR(ogc_area, expected, 1e-9);
     ++tested;
   }
   EXPECT_GT(tested, 50);
