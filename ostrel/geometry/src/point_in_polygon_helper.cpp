@@ -178,10 +178,10 @@ public:
     m_accelerators = m_storage.get_accelerators_();
     if (m_accelerators) {
       m_tree = m_accelerators->get_quad_tree();
-      // A raster built for a coarser tolerance would call points inside or
+      // A raster built for a smaller tolerance would call points inside or
       // outside that lie within this tolerance of the boundary.
       const Rasterized_geometry_2D* raster = m_accelerators->get_rasterized_geometry();
-      if (raster != nullptr && raster->get_tolerance_xy() <= tolerance)
+      if (raster != nullptr && raster->get_tolerance_xy() >= tolerance)
         m_raster = raster;
     }
   }
