@@ -154,6 +154,19 @@ public:
   void set_closed_path(int path, bool closed);
   void close_all_paths(int geometry);
   void reverse_ring_internal_(int vertex);
+  // Relinking, for the steps that cut and join rings: next(from) = to and
+  // prev(to) = from. The path records (first and last vertex, size, the
+  // vertices' path) are the caller's to bring up to date with the setters
+  // below, or all at once with recount_paths_.
+  void link_vertices_(int from, int to);
+  void set_first_vertex_(int path, int vertex);
+  void set_last_vertex_(int path, int vertex);
+  void set_path_size_(int path, int count);
+  // Gives every vertex of the cycle through first the path, and the path
+  // that cycle (first, last, size); returns the size.
+  int assign_cycle_to_path_(int path, int first);
+  // The geometry's path and vertex counts from its path records.
+  void recount_paths_(int geometry);
   bool ring_parentage_check_internal_(int v1, int v2) const;
 
   // Vertices. Each inserted vertex gets a fresh row (at the origin without

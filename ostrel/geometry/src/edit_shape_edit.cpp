@@ -154,6 +154,57 @@ void Edit_shape::reverse_ring_internal_(int vertex)
   } while (v != vertex && v != -1);
 }
 
+void Edit_shape::link_vertices_(int from, int to)
+{
+  m_vertices.set_field(from, v_next, to);
+  m_vertices.set_field(to, v_prev, from);
+  invalidate_area_(get_path_from_vertex(from));
+  invalidate_area_(get_path_from_vertex(to));
+}
+
+void Edit_shape::set_first_vertex_(int path, int vertex)
+{
+  set_path_field_(path, p_first, vertex);
+}
+
+void Edit_shape::set_last_vertex_(int path, int vertex)
+{
+  set_path_field_(path, p_last, vertex);
+}
+
+void Edit_shape::set_path_size_(int path, int count)
+{
+  set_path_field_(path, p_count, count);
+  invalidate_area_(path);
+}
+
+int Edit_shape::assign_cycle_to_path_(int path, int first)
+{
+  int count = 0;
+  int v = first;
+  do {
+    m_vertices.set_field(v, v_path, path);
+    ++count;
+    v = get_next_vertex(v);
+  } while (v != first && v != -1);
+  set_path_field_(path, p_first, first);
+  set_path_field_(path, p_last, get_prev_vertex(first));
+  set_path_field_(path, p_count, count);
+  invalidate_area_(path);
+  return count;
+}
+
+void Edit_shape::recount_paths_(int geometry)
+{
+  int paths = 0, vertices = 0;
+  for (int p = get_first_path(geometry); p != -1; p = get_next_path(p)) {
+    ++paths;
+    vertices += get_path_size(p);
+  }
+  set_geometry_field_(geometry, g_path_count, paths);
+  set_geometry_field_(geometry, g_vertex_count, vertices);
+}
+
 bool Edit_shape::ring_parentage_check_internal_(int v1, int v2) const
 {
   if (v1 == v2)

@@ -1,5 +1,6 @@
 // Which geometries may be accelerated, and the bundle's memory estimate.
 #include "geometry_accelerators.h"
+#include "rasterized_geometry_2d.h"
 
 #include "geometry/multi_vertex_geometry.h"
 
@@ -23,6 +24,8 @@ int Geometry_accelerators::estimate_memory_size() const
     size += m_quad_tree->estimate_memory_size();
   if (m_quad_tree_for_paths)
     size += m_quad_tree_for_paths->estimate_memory_size();
+  if (m_rasterized_geometry)
+    size += m_rasterized_geometry->estimate_memory_size();
   return size;
 }
 

@@ -13,7 +13,7 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-// Made by the relational operators; until they exist no bundle holds one.
+// Built by accelerate_geometry of the relational operators.
 class Rasterized_geometry_2D;
 
 class Geometry_accelerators {
@@ -25,8 +25,7 @@ public:
 
   // Drops the segment tree, the path tree and the raster, in this order.
   void remove_accelerators();
-  // The bundle itself plus each present quad tree. A raster contributes its
-  // own estimate once its class exists; until then none is ever present.
+  // The bundle itself plus each present quad tree and raster.
   int estimate_memory_size() const;
 
   const Rasterized_geometry_2D* get_rasterized_geometry() const { return m_rasterized_geometry.get(); }

@@ -1,6 +1,7 @@
 // Multi_path_impl: the path structure, path building and the cached measures
 // (length, ring areas) of every polyline and polygon.
 #include "multi_path_impl.h"
+#include "rasterized_geometry_2d.h"
 
 #include "curve_segment_helper.h"
 #include "geometry/segment_buffer.h"
@@ -963,10 +964,20 @@ void Multi_path_impl::clear_dirty_intervals_flag_(bool exact) const
 // Accelerators. Which geometries get them is decided by the accelerators'
 // rules and the operators; these only build and store.
 
-bool Multi_path_impl::build_rasterized_geometry_accelerator_(double, Geometry_acceleration_degree)
+bool Multi_path_impl::build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree)
 {
-  // No raster image of a geometry exists yet; nothing is built.
-  return false;
+  if (!Rasterized_geometry_2D::can_rasterize(*this))
+    return false;
+  const int size = Rasterized_geometry_2D::raster_size_from_acceleration_degree(degree);
+  if (m_accelerators) {
+    // A raster at least as fine and as tolerant as asked serves as it is.
+    const Rasterized_geometry_2D* current = m_accelerators->get_rasterized_geometry();
+    if (current != nullptr && current->get_tolerance_xy() >= tolerance && current->get_requested_raster_size() >= size)
+      return true;
+  }
+  auto raster = std::make_shared<Rasterized_geometry_2D>(*this, tolerance, size);
+  accelerators_().set_rasterized_geometry_(std::move(raster));
+  return true;
 }
 
 Geometry_accelerators& Multi_path_impl::accelerators_()

@@ -11,6 +11,7 @@
 #include "multi_path_impl.h"
 #include "multi_path_segment_iterator_impl.h"
 #include "quad_tree_impl.h"
+#include "rasterized_geometry_2d.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,15 +176,28 @@ public:
     polygon.query_loose_envelope(m_grown);
     m_grown.inflate(tolerance, tolerance);
     m_accelerators = m_storage.get_accelerators_();
-    // A raster image would answer clear cells first; none is built yet.
-    if (m_accelerators)
+    if (m_accelerators) {
       m_tree = m_accelerators->get_quad_tree();
+      // A raster built for a smaller tolerance would call points inside or
+      // outside that lie within this tolerance of the boundary.
+      const Rasterized_geometry_2D* raster = m_accelerators->get_rasterized_geometry();
+      if (raster != nullptr && raster->get_tolerance_xy() >= tolerance)
+        m_raster = raster;
+    }
   }
 
   int classify(const Point_2D& p)
   {
     if (m_empty || !m_grown.contains(p))
       return 0;
+    if (m_raster != nullptr) {
+      // Clear cells answer without touching a segment.
+      const Rasterized_geometry_2D::Hit_type hit = m_raster->query_point_in_geometry(p.x, p.y);
+      if (hit == Rasterized_geometry_2D::outside)
+        return 0;
+      if (hit == Rasterized_geometry_2D::inside)
+        return 1;
+    }
     return m_tree != nullptr ? with_tree(*m_tree, p) : full_scan(p);
   }
 
@@ -256,6 +270,7 @@ private:
   Envelope_2D m_grown;
   std::shared_ptr<Geometry_accelerators> m_accelerators;  // keeps the tree alive
   const Quad_tree_impl* m_tree = nullptr;
+  const Rasterized_geometry_2D* m_raster = nullptr;
   std::unique_ptr<Quad_tree_impl::Quad_tree_iterator_impl> m_found;
   std::unique_ptr<Segment_iterator_impl> m_iterator;
 };

@@ -166,12 +166,13 @@ void Rasterized_geometry_2D::Impl::add_multi_vertex(const Geometry& geometry)
     return;
   const int type = geometry.get_geometry_type();
   if (type == Geometry::enum_polygon) {
-    const Polygon& polygon = static_cast<const Polygon&>(geometry);
+    // The polygon or its own storage (the accelerator builder has only the
+    // latter); the fill rule is read from the storage either way.
+    const Multi_path_impl& storage = *static_cast<const Multi_path_impl*>(geometry.get_impl_());
     set_paint_value(interior_value);
     use_cell_transformation();
     // A winding polygon covers what the non-zero rule says it covers.
-    rasterizer->fill_multi_path(*static_cast<const Multi_path_impl*>(polygon.get_impl_()),
-                                polygon.get_fill_rule() == enum_fill_rule_winding);
+    rasterizer->fill_multi_path(storage, storage.get_fill_rule() == enum_fill_rule_winding);
   }
   if (type == Geometry::enum_polygon || type == Geometry::enum_polyline) {
     set_paint_value(boundary_value);
@@ -299,7 +300,8 @@ bool Rasterized_geometry_2D::can_rasterize(const Geometry& geometry)
   const int type = geometry.get_geometry_type();
   if (type != Geometry::enum_polyline && type != Geometry::enum_polygon)
     return false;
-  return !static_cast<const Multi_path&>(geometry).has_non_linear_segments();
+  // The geometry or its own storage.
+  return !static_cast<const Multi_path_impl*>(geometry.get_impl_())->has_non_linear_segments();
 }
 
 void Rasterized_geometry_2D::add_geometry(const Geometry& geometry)

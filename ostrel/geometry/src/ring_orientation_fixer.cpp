@@ -130,18 +130,28 @@ double Ring_orientation_fixer::edge_x_at_(int edge, double y) const
   return a.x + (b.x - a.x) * t;
 }
 
-// The edit shape can reverse a ring's links but offers no way yet to set a
-// path's last vertex or to relink vertices, which reversing and splitting
-// rings need; until it does, these steps stop with not-implemented instead of
-// leaving a path whose last vertex is stale.
-void Ring_orientation_fixer::reverse_ring_(int)
+void Ring_orientation_fixer::reverse_ring_(int path)
 {
-  throw_not_implemented_exception("Edit_shape: setting a path's last vertex");
+  const int first = shape_.get_first_vertex(path);
+  shape_.reverse_ring_internal_(first);
+  shape_.set_last_vertex_(path, shape_.get_prev_vertex(first));
 }
 
-void Ring_orientation_fixer::split_loop_(int, int)
+void Ring_orientation_fixer::split_loop_(int u, int w)
 {
-  throw_not_implemented_exception("Edit_shape: relinking vertices");
+  // u and w coincide: the stretch after u up to w becomes a ring of its own,
+  // and u continues where w did.
+  const int ring = shape_.get_path_from_vertex(u);
+  const int u_next = shape_.get_next_vertex(u);
+  const int w_next = shape_.get_next_vertex(w);
+  shape_.link_vertices_(u, w_next);
+  shape_.link_vertices_(w, u_next);
+  bool found = false;
+  const int loop = shape_.insert_closed_path_(geometry_, w, -1, found);
+  shape_.set_path_size_(ring, shape_.get_path_size(ring) - shape_.get_path_size(loop));
+  if (shape_.get_path_from_vertex(shape_.get_first_vertex(ring)) != ring)
+    shape_.set_first_vertex_(ring, u);
+  shape_.set_last_vertex_(ring, shape_.get_prev_vertex(shape_.get_first_vertex(ring)));
 }
 
 bool Ring_orientation_fixer::fix_ring_orientation_()

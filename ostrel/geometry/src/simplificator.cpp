@@ -8,6 +8,7 @@
 #include "geometry/point_2d.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -23,9 +24,22 @@ bool Simplificator::execute(Edit_shape& shape, int geometry, int, bool fix_self_
   return simplificator.simplify_();
 }
 
-void Simplificator::link_(int, int)
+void Simplificator::link_(int x, int y)
 {
-  throw_not_implemented_exception("Edit_shape: relinking vertices");
+  shape_.link_vertices_(x, y);
+}
+
+void Simplificator::merge_vertex_(int u, int w)
+{
+  // The transfer takes user indices along; w keeps its own sorted-list node
+  // and angle position.
+  const int node = shape_.get_user_index(w, node_index_);
+  const int angle = shape_.get_user_index(w, angle_index_);
+  shape_.transfer_all_data_to_the_vertex(u, w);
+  shape_.set_user_index(w, node_index_, node);
+  shape_.set_user_index(w, angle_index_, angle);
+  remove_vertex_(u);
+  remove_angle_sort_info_(w);
 }
 
 bool Simplificator::simplify_()
@@ -216,8 +230,7 @@ bool Simplificator::remove_spike_(int vertex)
     removed = true;
     if (prev == next)
       return true;
-    shape_.transfer_all_data_to_the_vertex(next, prev);
-    remove_vertex_(next);
+    merge_vertex_(next, prev);
     v = prev;
   }
 }
@@ -282,10 +295,14 @@ bool Simplificator::process_cross_overs_()
           break;
         }
       }
-      if (!step_changed && shape_.is_equal_xy(b1, b2))
-        step_changed = resolve_overlap_(d1, d2, a1, b1, a2, b2);
-      else if (!step_changed && shape_.is_equal_xy(c1, c2))
-        step_changed = resolve_overlap_(!d1, !d2, a1, c1, a2, c2);
+      // Two edges at one centre vertex are consecutive segments of a path,
+      // no overlap (after a merge the surviving vertex holds both).
+      if (!step_changed && a1 != a2) {
+        if (shape_.is_equal_xy(b1, b2))
+          step_changed = resolve_overlap_(d1, d2, a1, b1, a2, b2);
+        else if (shape_.is_equal_xy(c1, c2))
+          step_changed = resolve_overlap_(!d1, !d2, a1, c1, a2, c2);
+      }
       if (step_changed) {
         changed = true;
         again = true;
@@ -358,18 +375,76 @@ int Simplificator::detect_and_resolve_cross_over_(bool d1, bool d2, int b1, int 
   return 1;
 }
 
-bool Simplificator::resolve_overlap_(bool d1, bool, int a1, int b1, int a2, int)
+bool Simplificator::resolve_overlap_(bool d1, bool d2, int a1, int b1, int a2, int b2)
 {
-  // Coincident segments cancel; joining what remains needs relinking.
-  link_(d1 ? a1 : a2, d1 ? a2 : a1);
-  (void)b1;
+  // Two coincident segments a1-b1 and a2-b2 (a at the bunch point) cancel
+  // under the even-odd rule; what remains of their rings is joined so that
+  // the second pair of vertices can merge into the first.
+  if (d1 != d2) {
+    if (d1) {
+      link_(a1, a2);
+      link_(b2, b1);
+    } else {
+      link_(a2, a1);
+      link_(b1, b2);
+    }
+    merge_vertex_(a2, a1);
+    merge_vertex_(b2, b1);
+    return true;
+  }
+  // Same direction: source -> target on both.
+  const int s1 = d1 ? a1 : b1, t1 = d1 ? b1 : a1;
+  const int s2 = d1 ? a2 : b2, t2 = d1 ? b2 : a2;
+  // The stretch from t2 on, up to whichever source comes first, turns
+  // round: on one ring that is s1, across two rings it is s2.
+  std::vector<int> chain{t2};
+  while (chain.back() != s1 && chain.back() != s2)
+    chain.push_back(shape_.get_next_vertex(chain.back()));
+  for (std::size_t i = 1; i < chain.size(); ++i)
+    link_(chain[i], chain[i - 1]);
+  const int reached = chain.back();
+  const int other = reached == s1 ? s2 : s1;
+  link_(other, reached);
+  link_(t2, t1);
+  merge_vertex_(s2, s1);
+  merge_vertex_(t2, t1);
   return true;
 }
 
 void Simplificator::fix_orphan_vertices_()
 {
-  // Only relinking leaves paths whose records disagree with their cycles,
-  // and relinking is not available yet; spike removal keeps records right.
+  // Relinking joins and splits rings: the path records are rebuilt from the
+  // cycles, keeping a record whose first vertex still starts an unclaimed
+  // cycle.
+  const int claimed = shape_.create_user_index();
+  const auto claim = [&](int first) {
+    int v = first;
+    do {
+      shape_.set_user_index(v, claimed, 1);
+      v = shape_.get_next_vertex(v);
+    } while (v != first);
+  };
+  for (int p = shape_.get_first_path(geometry_); p != -1;) {
+    const int next = shape_.get_next_path(p);
+    const int first = shape_.get_first_vertex(p);
+    if (first == -1 || shape_.get_user_index(first, claimed) != -1) {
+      shape_.remove_path_only_(p);
+    } else {
+      claim(first);
+      shape_.assign_cycle_to_path_(p, first);
+    }
+    p = next;
+  }
+  for (int node = sorted_.get_first(list_); node != -1; node = sorted_.get_next(node)) {
+    const int v = sorted_.get_data(node);
+    if (shape_.get_user_index(v, claimed) != -1)
+      continue;
+    bool found = false;
+    shape_.insert_closed_path_(geometry_, v, -1, found);
+    claim(v);
+  }
+  shape_.recount_paths_(geometry_);
+  shape_.remove_user_index(claimed);
 }
 
 }  // namespace Geometry

@@ -51,6 +51,8 @@ private:
   // Relinking vertices (next(x) = y, prev(y) = x); the edit shape has no
   // such operation yet.
   void link_(int x, int y);
+  // u takes its data to the coincident w and leaves the shape.
+  void merge_vertex_(int u, int w);
 
   static constexpr int collecting_marker = static_cast<int>(0xDEADBEEF);
 

@@ -8,6 +8,7 @@
 #include "geometry/polyline.h"
 #include "geometry/transformation_2d.h"
 #include "geometry_accelerators.h"
+#include "rasterized_geometry_2d.h"
 #include "multi_path_impl.h"
 #include "quad_tree_impl.h"
 #include "thrown_message.h"
@@ -261,8 +262,16 @@ TEST(Path_structure, accelerators_hold_every_segment_and_path)
   ASSERT_TRUE(acc);
   EXPECT_EQ(acc->get_quad_tree()->get_element_count(), 44);
   EXPECT_EQ(acc->get_quad_tree_for_paths()->get_element_count(), 2);
-  // The raster image does not exist yet: nothing is built.
-  EXPECT_FALSE(impl(g).build_rasterized_geometry_accelerator_(0.1, Acceleration_low));
+  // The raster joins the trees; a request it already serves keeps it.
+  ASSERT_TRUE(impl(g).build_rasterized_geometry_accelerator_(0.1, Acceleration_medium));
+  const Rasterized_geometry_2D* raster = acc->get_rasterized_geometry();
+  ASSERT_NE(raster, nullptr);
+  EXPECT_EQ(raster->get_requested_raster_size(), 16384);
+  ASSERT_TRUE(impl(g).build_rasterized_geometry_accelerator_(0.05, Acceleration_low));
+  EXPECT_EQ(acc->get_rasterized_geometry(), raster);
+  // A finer one replaces it.
+  ASSERT_TRUE(impl(g).build_rasterized_geometry_accelerator_(0.1, Acceleration_high));
+  EXPECT_EQ(acc->get_rasterized_geometry()->get_requested_raster_size(), 262144);
   // Any change drops them.
   g.set_xy(0, Point_2D(2, 0));
   EXPECT_FALSE(impl(g).get_accelerators_());

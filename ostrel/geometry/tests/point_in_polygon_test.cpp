@@ -125,7 +125,7 @@ TEST(Point_in_polygon, fill_rules_differ_on_overlaps_and_horizontal_edges)
   EXPECT_EQ(PointInPolygonHelper::IsPointInPolygon(g, Point_2D(1.5, 2), 0), 1);
 }
 
-TEST(Point_in_polygon, quad_tree_and_full_scan_agree)
+TEST(Point_in_polygon, quad_tree_raster_and_full_scan_agree)
 {
   // A star of 60 points with a hole: enough segments for the tree.
   std::vector<Point_2D> star, hole;
@@ -147,10 +147,17 @@ TEST(Point_in_polygon, quad_tree_and_full_scan_agree)
     points.emplace_back(u(rng), u(rng));
   for (const Point_2D& v : star)
     points.push_back(v);  // vertices: boundary either way
+  // A raster built for a smaller tolerance than asked must not answer: it
+  // calls points inside or outside that lie within the asked tolerance of
+  // the boundary.
+  Polygon rastered = plain;
+  auto& rastered_impl = static_cast<Multi_path_impl&>(*rastered.get_impl_());
+  ASSERT_TRUE(rastered_impl.build_rasterized_geometry_accelerator_(0.001, Acceleration_high));
   for (double tolerance : {0.0, 0.05}) {
     for (const Point_2D& p : points) {
       const int expect = PointInPolygonHelper::is_point_in_polygon_internal_(plain, p, tolerance);
       ASSERT_EQ(PointInPolygonHelper::IsPointInPolygon(fast, p, tolerance), expect) << p.x << ", " << p.y;
+      ASSERT_EQ(PointInPolygonHelper::IsPointInPolygon(rastered, p, tolerance), expect) << p.x << ", " << p.y;
     }
   }
   // The batch sweeps the points in order of y; each must get its own

@@ -177,6 +177,39 @@ TEST(Simplify, polygons_are_rebuilt_with_the_alternate_rule)
   EXPECT_NE(simplify(plain, true), plain);
 }
 
+TEST(Simplify, crossings_overlaps_and_orientation_are_mended_by_relinking)
+{
+  struct Case {
+    const char* name;
+    std::vector<Path> rings;
+    double area;
+    int rings_out;
+  };
+  const std::vector<Case> cases = {
+      {"counterclockwise square", {{{0, 0}, {10, 0}, {10, 10}, {0, 10}}}, 100, 1},
+      {"bow tie", {{{0, 0}, {0, 10}, {10, 0}, {10, 10}}}, 50, 2},
+      {"figure eight touching at a vertex", {{{0, 0}, {0, 5}, {5, 5}, {5, 10}, {10, 10}, {10, 5}, {5, 5}, {5, 0}}}, 50, -1},
+      // Two squares sharing an edge: the shared edge cancels.
+      {"squares sharing an edge", {square, {{10, 0}, {10, 10}, {20, 10}, {20, 0}}}, 200, 1},
+      // The same edge run twice the same way in one ring.
+      {"ring doubling back over an edge", {{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}, {0, 10}, {-10, 10}, {-10, 0}}},
+       -1, -1},
+      {"clockwise hole", {square, {{2, 2}, {2, 8}, {8, 8}, {8, 2}}}, 64, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto in = make<Polygon>(c.rings);
+    auto out = std::static_pointer_cast<Polygon>(simplify(in, true));
+    ASSERT_TRUE(out);
+    // -1: not checked.
+    if (c.area >= 0)
+      EXPECT_DOUBLE_EQ(out->calculate_area_2D(), c.area);
+    if (c.rings_out >= 0)
+      EXPECT_EQ(out->get_path_count(), c.rings_out);
+    EXPECT_GE(Helper::is_simple_as_feature(*out, nullptr, true, nullptr, nullptr), 1);
+  }
+}
+
 TEST(Simplify, operators_and_cursors)
 {
   auto simplify_op = Operator_simplify::local();

@@ -21,6 +21,7 @@
 #include "operator_intersection_local.h"
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
+#include "operator_simple_relation_local.h"
 #include "operator_simplify_local.h"
 #include "operator_symmetric_difference_local.h"
 #include "operator_union_local.h"
@@ -51,6 +52,15 @@ struct Registration {
 };
 
 const Registration registrations[] = {
+    {Operator::Type_relate, &create<Operator_relate_local>},
+    {Operator::Type_equals, &create<Operator_equals_local>},
+    {Operator::Type_disjoint, &create<Operator_disjoint_local>},
+    {Operator::Type_intersects, &create<Operator_intersects_local>},
+    {Operator::Type_touches, &create<Operator_touches_local>},
+    {Operator::Type_crosses, &create<Operator_crosses_local>},
+    {Operator::Type_within, &create<Operator_within_local>},
+    {Operator::Type_contains, &create<Operator_contains_local>},
+    {Operator::Type_overlaps, &create<Operator_overlaps_local>},
     {Operator::Type_boundary, &create<Operator_boundary_local>},
     {Operator::Type_cut, &create<Operator_cut_local>},
     {Operator::Type_auto_complete, &create<Operator_auto_complete_local>},

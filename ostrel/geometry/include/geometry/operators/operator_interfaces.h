@@ -13,51 +13,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-class Operator_relate : public Operator_with_accessors<Operator_relate, Operator::Type_relate> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_equals : public Operator_with_accessors<Operator_equals, Operator::Type_equals> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_disjoint : public Operator_with_accessors<Operator_disjoint, Operator::Type_disjoint> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_intersects : public Operator_with_accessors<Operator_intersects, Operator::Type_intersects> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_touches : public Operator_with_accessors<Operator_touches, Operator::Type_touches> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_crosses : public Operator_with_accessors<Operator_crosses, Operator::Type_crosses> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_within : public Operator_with_accessors<Operator_within, Operator::Type_within> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_contains : public Operator_with_accessors<Operator_contains, Operator::Type_contains> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_overlaps : public Operator_with_accessors<Operator_overlaps, Operator::Type_overlaps> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_append_cursors : public Operator_with_accessors<Operator_append_cursors, Operator::Type_append_cursors> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;

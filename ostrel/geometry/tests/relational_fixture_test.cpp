@@ -1,0 +1,117 @@
+// The eight predicates and the intersection matrix against GEOS, from
+// data/predicate_cases.txt (made by tools/predicate_fixture_generator.cc out of
+// data/predicate_pairs.txt and seeded random pairs): every predicate must give
+// GEOS's answer, with plain and with accelerated operands.
+#include "relational_operations.h"
+
+#include "geometry/envelope.h"
+#include "geometry/operators/operator_simple_relation.h"
+#include "geometry/operators/operator_wkt.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+
+namespace {
+
+struct Relate_case {
+  std::string a, b, matrix, predicates;
+};
+
+std::vector<Relate_case> read_cases()
+{
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/predicate_cases.txt");
+  std::vector<Relate_case> cases;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::vector<std::string> cells;
+    std::stringstream ss(line);
+    std::string cell;
+    while (std::getline(ss, cell, '\t'))
+      cells.push_back(cell);
+    if (cells.size() == 4)
+      cases.push_back({cells[0], cells[1], cells[2], cells[3]});
+  }
+  return cases;
+}
+
+std::shared_ptr<Geometry> parse(const std::string& text)
+{
+  double x0, y0, x1, y1;
+  if (std::sscanf(text.c_str(), "ENVELOPE (%lf %lf %lf %lf)", &x0, &y0, &x1, &y1) == 4)
+    return std::make_shared<Envelope>(x0, y0, x1, y1);
+  return Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, text, nullptr);
+}
+
+std::vector<std::shared_ptr<Operator_simple_relation>> predicates()
+{
+  // In the fixture's column order.
+  return {Operator_equals::local(),  Operator_disjoint::local(), Operator_intersects::local(),
+          Operator_touches::local(), Operator_crosses::local(),  Operator_within::local(),
+          Operator_contains::local(), Operator_overlaps::local()};
+}
+
+std::string answers(const Geometry& a, const Geometry& b)
+{
+  std::string out;
+  for (const auto& op : predicates())
+    out += op->execute(a, b, nullptr, nullptr) ? '1' : '0';
+  return out;
+}
+
+}  // namespace
+
+TEST(Relational_predicates, match_geos_plain_and_accelerated)
+{
+  const std::vector<Relate_case> cases = read_cases();
+  ASSERT_GT(cases.size(), 300u);
+  const auto op = Operator_intersects::local();
+  for (const Relate_case& c : cases) {
+    SCOPED_TRACE(c.a + " | " + c.b);
+    const std::shared_ptr<Geometry> a = parse(c.a), b = parse(c.b);
+    // A throw names its pair instead of ending the whole table.
+    EXPECT_NO_THROW({
+      EXPECT_EQ(answers(*a, *b), c.predicates)
+          << "equals disjoint intersects touches crosses within contains overlaps";
+      op->accelerate_geometry(*a, nullptr, Acceleration_medium);
+      op->accelerate_geometry(*b, nullptr, Acceleration_high);
+      EXPECT_EQ(answers(*a, *b), c.predicates) << "accelerated";
+    });
+  }
+}
+
+TEST(Relational_predicates, relate_accepts_geos_matrix_and_refuses_a_changed_cell)
+{
+  const auto relate = Operator_relate::local();
+  for (const Relate_case& c : read_cases()) {
+    SCOPED_TRACE(c.a + " | " + c.b);
+    const std::shared_ptr<Geometry> a = parse(c.a), b = parse(c.b);
+    EXPECT_NO_THROW({
+      EXPECT_TRUE(relate->execute(*a, *b, nullptr, c.matrix, nullptr)) << c.matrix;
+      // The interior-interior cell said the other way round.
+      std::string changed = c.matrix;
+      changed[0] = changed[0] == 'F' ? 'T' : 'F';
+      EXPECT_FALSE(relate->execute(*a, *b, nullptr, changed, nullptr)) << changed;
+      // Named relations' patterns go through the predicates.
+      EXPECT_EQ(relate->execute(*a, *b, nullptr, "T*F**FFF*", nullptr), c.predicates[0] == '1') << "equals";
+    });
+  }
+}
+
+TEST(Relational_predicates, intersection_matrix_matches_geos)
+{
+  for (const Relate_case& c : read_cases()) {
+    SCOPED_TRACE(c.a + " | " + c.b);
+    char text[10] = "";
+    EXPECT_NO_THROW(Relational_operations::compute_matrix(*parse(c.a), *parse(c.b), nullptr, nullptr).to_text(text));
+    EXPECT_EQ(std::string(text), c.matrix);
+  }
+}
