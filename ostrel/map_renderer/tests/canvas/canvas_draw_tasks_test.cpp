@@ -3,6 +3,8 @@
 // newer drawing folded into one still waiting.
 #include "canvas_drawable_support.h"
 
+#include "../fake_clock.h"
+
 #include <algorithm>
 
 namespace {
@@ -103,6 +105,49 @@ TEST_F(Canvas_draw_tasks_concurrency, a_drawing_taken_in_by_a_waiting_one_starts
   }
   EXPECT_TRUE(first_in);
   EXPECT_TRUE(second_in);
+}
+
+// In progressive mode a layer drawn through the item queue shows what it
+// has about every half second while its loader is still busy; otherwise
+// nothing shows before the layer is done.
+TEST_F(Canvas_draw_tasks_concurrency, a_long_drawing_shows_its_progress_only_in_progressive_mode)
+{
+  map_renderer_test::Installed_fake_clock clock;
+  for (bool progressive : {true, false}) {
+    map_renderer_test::Running_map other;
+    auto d = mr::Canvas_drawable::create();
+    d->bind_drawable_to_map_(other.map);
+    auto layer = std::make_shared<Box_layer>(false);
+    other.map->add_layer(layer);
+    ASSERT_TRUE(layer->lock_map_binding_());
+    d->attach_layer(layer);
+    layer->set_progressive_update(progressive);
+    // A slow loader: a second passes before each of its boxes; then it
+    // waits before ending the stream.
+    layer->boxes.assign(30, Envelope_2D(-100, -100, 100, 100));
+    layer->before_item = [&] {
+      clock->advance(1.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    };
+    Gate held;
+    layer->after_items = [&] { held.pass(); };
+    std::shared_ptr<mr::Drawable::Render_properties> unused;
+    auto view = view_at(0, 0, 1);
+    d->prepare(unused, view);
+    d->prepare(unused, view);
+    ASSERT_TRUE(held.wait_for_arrivals(1)) << progressive;
+    bool shown = false;
+    for (int i = 0; i < 40 && !shown; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      shown = !d->chunks().empty();
+    }
+    EXPECT_EQ(shown, progressive);
+    held.open();
+    for (int i = 0; i < 400 && d->processing_(); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_FALSE(d->chunks().empty()) << "the finished drawing shows either way";
+    d->unbind_drawable_from_map_();
+  }
 }
 
 } // namespace

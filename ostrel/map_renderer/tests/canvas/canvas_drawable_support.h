@@ -59,6 +59,7 @@ private:
 
 class Box_layer : public mr::Canvas_layer {
 public:
+  using Layer::set_spatial_reference_;
   explicit Box_layer(bool simplified = true)
   {
     set_simplified_load_(simplified);
@@ -92,6 +93,8 @@ public:
     if (on_load)
       on_load();
     for (const auto& box : boxes) {
+      if (before_item)
+        before_item();
       auto item = queue.get_next_available_item();
       item->geometry = polygon(box);
       item->symbol = symbol;
@@ -99,6 +102,8 @@ public:
       item->clip_envelope = request->wrapped_pieces.front().first;
       queue.post_item(item);
     }
+    if (after_items)
+      after_items();
   }
 
   std::vector<std::vector<Envelope_2D>> loads()
@@ -116,6 +121,9 @@ public:
   std::vector<Envelope_2D> boxes{Envelope_2D(-5000, -5000, 5000, 5000)};
   std::shared_ptr<mr::Symbol_2D> symbol = mr::Symbol_2D::create(mr::Symbol_2D::Symbol_type::simple_fill);
   std::function<void()> on_load;
+  // The item-queue path only: before each item, and after the items
+  // before the stream ends.
+  std::function<void()> before_item, after_items;
 
 private:
   void record(const std::vector<Envelope_2D>& envelopes)
