@@ -25,6 +25,26 @@ constexpr double progressive_seconds = 0.5;
   throw Common::Null_value_exception("Canvas layer is null.", map_core_component);
 }
 
+void check_bitmap_size(const Canvas_layer::Render_properties& drawing)
+{
+  if (drawing.bitmap_width < 1 || drawing.bitmap_height < 1)
+    throw Common::Invalid_argument_exception("Invalid bitmap dimensions.", map_core_component);
+}
+
+// The request's layer once its drawing is claimed (a waiting drawing starts,
+// one already drawing is drawn by this layer too); null for a drawing that
+// is cancelled or finished.
+std::shared_ptr<Canvas_layer> claim(const Canvas_renderer::Draw_request& request)
+{
+  const auto& drawing = request.render_properties;
+  if (!drawing || !drawing->start_drawing_())
+    return nullptr;
+  auto layer = request.layer.lock();
+  if (!layer)
+    throw_null_layer();
+  return layer;
+}
+
 } // namespace
 
 void Canvas_drawable::add_draw_task_(const std::shared_ptr<Draw_request>& request)
@@ -99,8 +119,7 @@ void Canvas_drawable::run_draw_task_(const std::weak_ptr<Canvas_drawable>& weak,
 
 std::shared_ptr<SkBitmap> Canvas_drawable::make_layer_bitmap_(const Drawing& drawing)
 {
-  if (drawing.bitmap_width < 1 || drawing.bitmap_height < 1)
-    throw Common::Invalid_argument_exception("Invalid bitmap dimensions.", map_core_component);
+  check_bitmap_size(drawing);
   auto bitmap = std::make_shared<SkBitmap>();
   bitmap->setConfig(SkBitmap::kARGB_8888_Config, drawing.bitmap_width, drawing.bitmap_height, 0);
   if (!bitmap->allocPixels())
@@ -139,12 +158,10 @@ void Canvas_drawable::compose_(const std::shared_ptr<Draw_request>& request,
 
 void Canvas_drawable::draw_layer_with_simplified_load_(const std::shared_ptr<Draw_request>& request)
 {
-  const auto& drawing = request->render_properties;
-  if (!drawing || !drawing->start_drawing_())
-    return;
-  auto layer = request->layer.lock();
+  auto layer = claim(*request);
   if (!layer)
-    throw_null_layer();
+    return;
+  const auto& drawing = request->render_properties;
   auto bitmap = make_layer_bitmap_(*drawing);
   const bool drew = draw_canvas_(std::make_shared<SkCanvas>(*bitmap), layer, drawing);
   compose_(request, *layer, bitmap, drew);
@@ -152,14 +169,11 @@ void Canvas_drawable::draw_layer_with_simplified_load_(const std::shared_ptr<Dra
 
 void Canvas_drawable::draw_layer_(const std::shared_ptr<Draw_request>& request)
 {
-  const auto& drawing = request->render_properties;
-  if (!drawing || !drawing->start_drawing_())
-    return;
-  auto layer = request->layer.lock();
+  auto layer = claim(*request);
   if (!layer)
-    throw_null_layer();
-  if (drawing->bitmap_width < 1 || drawing->bitmap_height < 1)
-    throw Common::Invalid_argument_exception("Invalid bitmap dimensions.", map_core_component);
+    return;
+  const auto& drawing = request->render_properties;
+  check_bitmap_size(*drawing);
   auto queue = std::make_shared<Item_queue>();
   queue->cache.set_auto_grow(true);
   const std::weak_ptr<Canvas_drawable> weak =
