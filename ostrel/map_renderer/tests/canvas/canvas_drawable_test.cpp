@@ -6,6 +6,7 @@
 #include "common/exception.h"
 #include "platform/system_log.h"
 
+#include <atomic>
 #include <stdexcept>
 
 namespace {
@@ -231,6 +232,25 @@ TEST_F(Drawable_on_map, draw_image_draws_one_visible_layer_into_the_bitmap)
     EXPECT_EQ(drawable->draw_image(bitmap, layer, view_at(0, 0, 1, 64)), c.drawn) << c.what;
     EXPECT_EQ(pixel(*bitmap, 32, 32)[3] != 0, c.drawn) << c.what;
   }
+}
+
+// The loader runs in a task of its own; when it throws, the stream still
+// ends and the caller gets its answer instead of waiting for ever.
+TEST_F(Drawable_on_map, draw_image_returns_when_the_loader_throws)
+{
+  std::atomic<int> logged{0};
+  set_log_hook([&](int, const std::string&, const std::string& message) {
+    logged += message == "Exception thrown - \"disk gone\"";
+  });
+  auto layer = std::make_shared<Box_layer>(false);
+  layer->on_load = [] { throw std::runtime_error("disk gone"); };
+  auto bitmap = std::make_shared<SkBitmap>(make_bitmap(64, 64));
+  EXPECT_FALSE(drawable->draw_image(bitmap, layer, view_at(0, 0, 1, 64)));
+  for (int i = 0; i < 200 && logged == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  set_log_hook(nullptr);
+  EXPECT_EQ(logged, 1);
+  EXPECT_EQ(count_alpha(*bitmap), 0);
 }
 
 // Failures inside a task are logged with their kind and cancel the
