@@ -205,6 +205,13 @@ TEST_F(Drawable_on_map, prepare_reports_a_changed_image_once)
   std::shared_ptr<mr::Drawable::Render_properties> unused;
   auto unmoved = view_at(0, 0, 1);
   unmoved->set_view_changed(false);
+  // The drawing's own change is reported by one of the next pulses.
+  int reported = 0;
+  for (int i = 0; i < 5; ++i)
+    reported += drawable->prepare(unused, unmoved);
+  EXPECT_EQ(reported, 1);
+  // A changed modifier marks the drawable dirty, reported once.
+  drawable->set_brightness(0.5f);
   EXPECT_TRUE(drawable->prepare(unused, unmoved));
   EXPECT_FALSE(drawable->prepare(unused, unmoved));
 }
