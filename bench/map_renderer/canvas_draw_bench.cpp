@@ -3,7 +3,8 @@
 // same widths and antialiasing: 10,000 polylines of 200 vertices (1.5 px)
 // and 10,000 polygons, spread over the bitmap or, in the dense case, each
 // polyline within 20 pixels, where the helper drops vertices that fall into
-// the pixel of the one before.
+// the pixel of the one before. A tap picked against the same polylines
+// (line symbols of 1.5 points) beside drawing those lines whole.
 #include <benchmark/benchmark.h>
 
 #include <cairo.h>
@@ -13,6 +14,9 @@
 #include <vector>
 
 #include "map_renderer/canvas_draw_helper.h"
+#include "map_renderer/display_properties.h"
+#include "map_renderer/pick_helper.h"
+#include "map_renderer/symbol.h"
 
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
@@ -147,5 +151,62 @@ void BM_cairo_draw(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * 2 * count);
 }
 BENCHMARK(BM_cairo_draw)->Arg(0)->Arg(1)->ArgName("dense")->Unit(benchmark::kMillisecond);
+
+// A 1024 x 1024 view at one map unit a pixel over the scene, and a line
+// symbol 1.5 pixels wide.
+std::shared_ptr<mr::Display_properties> scene_view()
+{
+  return mr::Display_properties::create(1.0, geo::Point_2D(side / 2.0, side / 2.0), 96.0, 0, side,
+                                        side, 96);
+}
+
+std::shared_ptr<mr::Symbol> line_symbol()
+{
+  auto symbol = mr::Symbol_2D::create(mr::Symbol_2D::Symbol_type::simple_line);
+  if (auto line = std::dynamic_pointer_cast<mr::Line_symbol>(symbol))
+    line->set_width_points(1.5f);
+  return symbol;
+}
+
+void BM_pick_tap_10000_lines(benchmark::State& state)
+{
+  const Scene& s = scene(false);
+  const auto view = scene_view();
+  const auto symbol = line_symbol();
+  SkPath tap;
+  tap.addRect(SkRect::MakeLTRB(505, 505, 519, 519));
+  int hits = 0;
+  for (auto _ : state) {
+    mr::Pick_helper pick(tap, {}, view, 1, true, mr::Pick_helper::Dynamic_graphics_mode::none);
+    for (const auto& l : s.line_geometries)
+      hits += pick.test(l, symbol, 0);
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_pick_tap_10000_lines)->Unit(benchmark::kMillisecond);
+
+// The same lines drawn whole with the same symbol: what the tap saves.
+void BM_draw_10000_lines(benchmark::State& state)
+{
+  const Scene& s = scene(false);
+  const auto symbol = line_symbol();
+  mr::Symbol_2D::Cim_list cims;
+  static_cast<const mr::Symbol_2D&>(*symbol).push_symbols(cims, 0, mr::Symbol_2D::use_draw);
+  SkBitmap b = target();
+  auto canvas = std::make_shared<SkCanvas>(b);
+  mr::Canvas_draw_helper helper(true);
+  helper.set_device_scale(1, 1);
+  helper.set_canvas(canvas);
+  for (auto _ : state) {
+    canvas->clear(0);
+    for (const auto& l : s.line_geometries)
+      for (const auto& [cim, overrides] : cims)
+        helper.draw(cim, l, overrides);
+    benchmark::DoNotOptimize(b.getPixels());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_draw_10000_lines)->Unit(benchmark::kMillisecond);
 
 } // namespace

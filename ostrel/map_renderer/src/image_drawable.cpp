@@ -502,6 +502,17 @@ int Image_drawable::get_image_status_(double resolution, const Envelope_2D& enve
   return status;
 }
 
+Envelope_2D Image_drawable::image_envelope_() const
+{
+  return current_ ? current_->envelope : Envelope_2D();
+}
+
+void Image_drawable::invalidate_image_chunks_(const Envelope_2D& envelope)
+{
+  if (current_)
+    current_->invalidate_chunks(envelope);
+}
+
 std::vector<Image_drawable::Chunk_state>
 Image_drawable::chunk_states_(const std::shared_ptr<Image_container>& container) const
 {

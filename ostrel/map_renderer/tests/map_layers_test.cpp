@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "common/exception.h"
-#include "map_renderer/canvas_layer.h"
+#include "map_renderer/canvas_drawable.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/grid_layer.h"
 #include "map_renderer/group_layer_2d.h"

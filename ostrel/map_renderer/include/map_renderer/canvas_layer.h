@@ -269,33 +269,5 @@ private:
   bool complete_ = false;
 };
 
-class Canvas_drawable : public Quiet_drawable,
-                        public std::enable_shared_from_this<Canvas_drawable> {
-  struct Private_key {};
-
-public:
-  static std::shared_ptr<Canvas_drawable> create()
-  {
-    return std::make_shared<Canvas_drawable>(Private_key{});
-  }
-  explicit Canvas_drawable(Private_key) {}
-  // Gives back the binding lock each attached layer holds.
-  ~Canvas_drawable();
-
-  void lock_drawable_to_map_binding_() override {}
-  void unlock_drawable_to_map_binding_() override {}
-
-  // The layer must hold a binding lock taken for this drawable.
-  void attach_layer(std::shared_ptr<Canvas_layer> layer) { layers_.push_back(std::move(layer)); }
-  const std::vector<std::shared_ptr<Canvas_layer>>& layers() const { return layers_; }
-  float render_pixels_per_inch() const { return render_ppi_; }
-  void set_render_pixels_per_inch(float ppi) { render_ppi_ = ppi; }
-
-private:
-  std::vector<std::shared_ptr<Canvas_layer>> layers_;
-  // Below 0: not chosen yet.
-  float render_ppi_ = -1.0f;
-};
-
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -7,10 +7,14 @@
 #include "map_renderer/canvas_draw_helper.h"
 #include "map_renderer/canvas_layer.h"
 
+#include <functional>
 #include <memory>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
+
+class Display_properties;
+class Item_queue;
 
 class Canvas_renderer : public std::enable_shared_from_this<Canvas_renderer> {
 public:
@@ -39,9 +43,33 @@ public:
                     const std::shared_ptr<Canvas_layer>& layer,
                     const std::shared_ptr<Canvas_layer::Render_properties>& drawing);
 
+  // Draws the layer into the bitmap while a task loads its items; false
+  // on any failure, which cancels the drawing.
+  bool draw_image_(const std::shared_ptr<SkBitmap>& bitmap, const std::shared_ptr<Canvas_layer>& layer,
+                   const std::shared_ptr<Canvas_layer::Render_properties>& drawing);
+  // Draws one layer into the caller's bitmap for the view; true when
+  // something was drawn. False for a missing, unready, hidden or
+  // transparent layer.
+  bool draw_image(const std::shared_ptr<SkBitmap>& bitmap, const std::shared_ptr<Canvas_layer>& layer,
+                  const std::shared_ptr<Display_properties>& display);
+
 protected:
   virtual void draw_layer_with_simplified_load_(const std::shared_ptr<Draw_request>&) {}
   virtual void draw_layer_(const std::shared_ptr<Draw_request>&) {}
+
+  // Runs the layer's loader and then posts the item that ends the stream,
+  // also when the loader throws (the exception goes on): the drawing side
+  // never waits for an end that does not come.
+  static void load_to_end_(Canvas_layer& layer, Item_queue& queue,
+                           const std::shared_ptr<Canvas_layer::Render_properties>& drawing);
+  // Draws the queue's items up to the one without geometry, giving each
+  // back to the pool once copied; after_item runs after every item.
+  // True when something was drawn.
+  static bool draw_queued_items_(Item_queue& queue, Canvas_draw_helper& helper,
+                                 const Canvas_layer::Render_properties& drawing,
+                                 const std::function<void()>& after_item);
+  // Inside a catch block: logs the exception being handled.
+  static void log_current_exception_();
 };
 
 } // namespace Map_renderer

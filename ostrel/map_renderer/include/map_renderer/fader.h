@@ -48,6 +48,9 @@ public:
                            std::shared_ptr<Clock> clock = Clock::current());
 
   bool test(bool running);
+  // A running timer starts its interval again now; a stopped one stays
+  // stopped.
+  void restart();
   void set_duration(double seconds) { duration_ = seconds; }
   double duration() const { return duration_; }
 

@@ -128,6 +128,12 @@ protected:
   // -1 without an image; else bit 0 for another resolution, bit 1 for
   // another envelope.
   int get_image_status_(double resolution, const Geometry::Envelope_2D& envelope) const;
+  // The caller holds the mutex. The current image's envelope; empty
+  // without an image.
+  Geometry::Envelope_2D image_envelope_() const;
+  // The caller holds the mutex. The current image's chunks under the
+  // envelope are marked for replacing by the next merge.
+  void invalidate_image_chunks_(const Geometry::Envelope_2D& envelope);
   // Draws both images at the opacity, below 1 through the map's offscreen
   // buffer.
   void draw_(const std::shared_ptr<HAL::Device>& device, std::shared_ptr<Display_properties> view, float opacity);

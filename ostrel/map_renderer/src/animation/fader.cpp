@@ -67,6 +67,12 @@ Duration_tester::Duration_tester(double duration_seconds, std::shared_ptr<Clock>
 {
 }
 
+void Duration_tester::restart()
+{
+  if (started_)
+    start_ = clock_->now_seconds();
+}
+
 bool Duration_tester::test(bool running)
 {
   if (!running) {

@@ -1,12 +1,20 @@
 // One canvas layer drawn for one drawing. The drawing's wrapped regions are
 // grouped by world anchor so the layer loads its items once per anchor;
 // each group is clipped to the drawing's envelope moved to that world copy.
+// The other way hands the items from a loader task to the drawing thread
+// through the item pool; the stream always ends, whatever the loader does.
 #include "map_renderer/canvas_renderer.h"
 
+#include "common/exception.h"
+#include "map_renderer/display_properties.h"
 #include "map_renderer/item_queues.h"
 #include "map_renderer/renderer_settings.h"
+#include "platform/system_log.h"
+
+#include <pplx/pplxtasks.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -105,6 +113,176 @@ bool Canvas_renderer::draw_canvas_(const std::shared_ptr<SkCanvas>& canvas,
   }
   helper->replay_display_list(*drawing);
   return drawn && !drawing->canceled();
+}
+
+namespace {
+
+bool has_area(const Envelope_2D& e)
+{
+  return !e.is_empty() && e.get_width() > 0 && e.get_height() > 0;
+}
+
+} // namespace
+
+void Canvas_renderer::log_current_exception_()
+{
+  try {
+    throw;
+  } catch (const Common::Exception& e) {
+    Platform::log_print(Platform::log_error, "Ostrel", "Exception thrown - %s", e.what());
+  } catch (const std::exception& e) {
+    Platform::log_print(Platform::log_error, "Ostrel", "Exception thrown - \"%s\"", e.what());
+  } catch (...) {
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Unknown exception thrown in Canvas_drawable::draw_layer_().");
+  }
+}
+
+void Canvas_renderer::load_to_end_(Canvas_layer& layer, Item_queue& queue,
+                                   const std::shared_ptr<Canvas_layer::Render_properties>& drawing)
+{
+  // A fresh item, not one of the pool: the pool may be empty with nobody
+  // left to give one back.
+  auto end_stream = [&queue] { queue.post_item(std::make_shared<Canvas_layer::Item>()); };
+  try {
+    layer.load_items_for_display_(queue, drawing);
+  } catch (...) {
+    end_stream();
+    throw;
+  }
+  end_stream();
+}
+
+bool Canvas_renderer::draw_queued_items_(Item_queue& queue, Canvas_draw_helper& helper,
+                                         const Canvas_layer::Render_properties& drawing,
+                                         const std::function<void()>& after_item)
+{
+  Point_2D anchor;
+  Envelope_2D clip;
+  if (!drawing.wrapped_pieces.empty()) {
+    clip = drawing.wrapped_pieces.front().first;
+    anchor = drawing.wrapped_pieces.front().second;
+  }
+  const double wrap = drawing.wrap_around_width;
+  helper.set_world_anchor(anchor);
+  bool clipped = has_area(clip);
+  if (clipped)
+    helper.push_clip_path(clip, wrap);
+
+  bool drew = false;
+  Symbol_2D::Cim_list cims;
+  for (;;) {
+    auto item = std::static_pointer_cast<Canvas_layer::Item>(queue.messages.get_message(true));
+    if (!item)
+      continue;
+    // A fresh item's anchor is NaN: the loader left it unset.
+    const Point_2D& a = item->world_anchor;
+    if (!std::isnan(a.x) && !std::isnan(a.y) && (a.x != anchor.x || a.y != anchor.y)) {
+      anchor = a;
+      helper.set_world_anchor(anchor);
+    }
+    if (!(item->clip_envelope == clip)) {
+      if (clipped)
+        helper.pop_clip_path();
+      clip = item->clip_envelope;
+      clipped = has_area(clip);
+      if (clipped)
+        helper.push_clip_path(clip, wrap);
+    }
+    const std::shared_ptr<Geometry::Geometry> geometry = item->geometry;
+    cims = item->cim_symbols;
+    if (cims.empty())
+      if (auto* symbol = dynamic_cast<const Symbol_2D*>(item->symbol.get()))
+        symbol->push_symbols(cims, item->rotation, Symbol_2D::use_draw);
+    helper.m_selected = item->selected;
+    helper.m_highlight_fills = item->fill_highlight;
+    queue.cache.add_item(item);
+    item.reset();
+
+    if (!geometry)
+      break;
+    if (drawing.canceled() || geometry->is_empty())
+      continue;
+    for (const auto& [cim, overrides] : cims) {
+      if (drawing.canceled())
+        break;
+      helper.m_null_symbol = cim && cim->name == Item_draw_queue::null_symbol_name;
+      helper.draw(cim, geometry, overrides);
+    }
+    drew = true;
+    if (after_item)
+      after_item();
+  }
+  if (clipped)
+    helper.pop_clip_path();
+  return drew;
+}
+
+bool Canvas_renderer::draw_image_(const std::shared_ptr<SkBitmap>& bitmap,
+                                  const std::shared_ptr<Canvas_layer>& layer,
+                                  const std::shared_ptr<Canvas_layer::Render_properties>& drawing)
+{
+  if (!bitmap || !layer || !drawing)
+    return false;
+  auto queue = std::make_shared<Item_queue>();
+  // Nobody waits for the loader: what it throws is logged here and
+  // cancels the drawing, and the stream ends all the same.
+  pplx::create_task([queue, layer, drawing] {
+    try {
+      load_to_end_(*layer, *queue, drawing);
+    } catch (...) {
+      log_current_exception_();
+      drawing->set_canceled(false);
+    }
+  });
+  try {
+    auto canvas = std::make_shared<SkCanvas>(*bitmap);
+    auto helper = make_helper(*layer, *drawing, canvas);
+    const bool drew = draw_queued_items_(*queue, *helper, *drawing, nullptr);
+    return drew && !drawing->canceled();
+  } catch (...) {
+    drawing->set_canceled(false);
+    // The loader may be waiting for an item that will not come back.
+    queue->cache.set_auto_grow(true);
+    return false;
+  }
+}
+
+bool Canvas_renderer::draw_image(const std::shared_ptr<SkBitmap>& bitmap,
+                                 const std::shared_ptr<Canvas_layer>& layer,
+                                 const std::shared_ptr<Display_properties>& display)
+{
+  if (!bitmap || !layer || !display || !layer->is_initialized() || !layer->is_drawable_() ||
+      !layer->is_visible() || !layer->group_visible() ||
+      !(layer->opacity() * layer->group_opacity() > 0))
+    return false;
+  const float ppi = layer->render_pixels_per_inch();
+  const double h = ppi > 0 ? ppi / double(pixels_per_inch()) : 1.0;
+  Point_2D low, high;
+  display->query_north_aligned_visible_bounds(low, high);
+  Envelope_2D bounds(low.x, low.y, high.x, high.y);
+  bounds.normalize();
+  const double wrap = display->is_wrap_around() && display->wrap_around_boundary() > 0 &&
+                              layer->supports_wrap_around()
+                          ? display->wrap_around_boundary()
+                          : 0.0;
+
+  auto drawing = std::make_shared<Canvas_layer::Render_properties>();
+  drawing->set_envelope_information_({bounds}, bounds, display->map_anchor(), wrap);
+  drawing->spatial_reference = layer->spatial_reference();
+  drawing->bitmap_width = display->width();
+  drawing->bitmap_height = display->height();
+  drawing->rotation = display->rotation();
+  drawing->resolution = display->units_per_pixel() / h;
+  drawing->scale = display->scale() * h;
+  drawing->time_extent_start = display->time_extent().start;
+  drawing->time_extent_end = display->time_extent().end;
+  drawing->half_width = display->display_anchor().x;
+  drawing->half_height = display->display_anchor().y;
+
+  if (layer->simplified_load())
+    return draw_canvas_(std::make_shared<SkCanvas>(*bitmap), layer, drawing);
+  return draw_image_(bitmap, layer, drawing);
 }
 
 } // namespace Map_renderer

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "map_renderer/canvas_layer.h"
+#include "map_renderer/canvas_drawable.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/group_layer_2d.h"
 #include "map_renderer/renderer_settings.h"

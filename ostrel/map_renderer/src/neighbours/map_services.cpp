@@ -85,11 +85,5 @@ Label_layer::create(std::shared_ptr<Spatial_reference_status_callback> callback)
   return std::make_shared<Label_layer>(std::move(callback));
 }
 
-Canvas_drawable::~Canvas_drawable()
-{
-  for (const auto& layer : layers_)
-    layer->unlock_map_binding_();
-}
-
 } // namespace Map_renderer
 } // namespace Wexo_ostrel
