@@ -6,6 +6,8 @@
 #include "attribute_conversion.h"
 #include "feature_impl.h"
 #include "geometry/geometry.h"
+#include "qt_api/geometry_engine.h"
+#include "qt_api/json_conversion.h"
 
 namespace Gavlin {
 
@@ -38,6 +40,46 @@ Feature_impl* Feature_impl::clone() const
   auto* copy = new Feature_impl();
   copy_into(*copy);
   return copy;
+}
+
+void Feature_impl::from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field)
+{
+  Container_graphic& graphic = ensure_graphic();
+  record_spatial_reference(sr);
+  const QVariantMap attributes = feature.value(QStringLiteral("attributes")).toMap();
+  graphic.set_attributes(to_core_attributes(attributes));
+  if (!object_id_field.isEmpty()) {
+    const QVariant oid = attributes.value(object_id_field);
+    if (oid.isValid() && !oid.isNull())
+      id = oid.toLongLong();
+  }
+  const QVariant geometry = feature.value(QStringLiteral("geometry"));
+  if (!geometry.isValid() || geometry.isNull())
+    return;
+  const Geometry read = GeometryEngine::fromJsonToGeometry(variant_map_to_json(geometry.toMap()));
+  if (read.isNull())
+    return;
+  record_spatial_reference(read.spatialReference());
+  graphic.set_geometry(std::shared_ptr<geo::Geometry>(read.core()->clone()));
+}
+
+QVariantMap Feature_impl::to_json(const SpatialReference& sr) const
+{
+  QVariantMap out;
+  if (!core_graphic)
+    return out;
+  const auto attributes = core_graphic->get_attributes();
+  if (!attributes.empty())
+    out.insert(QStringLiteral("attributes"), from_core_attributes(attributes));
+  if (const auto core = core_graphic->geometry()) {
+    Geometry geometry(core, spatial_reference);
+    if (!sr.isEmpty() && !spatial_reference.isEmpty() && !(sr == spatial_reference))
+      geometry = GeometryEngine::project(geometry, sr);
+    QVariantMap geometry_map;
+    if (!geometry.isNull() && json_to_variant_map(geometry_map, GeometryEngine::geometryToJson(geometry)))
+      out.insert(QStringLiteral("geometry"), geometry_map);
+  }
+  return out;
 }
 
 Feature::Feature(QObject* parent) : Feature(new Feature_impl(), parent) {}
@@ -128,5 +170,17 @@ void Feature::setGeometry(const Geometry& geometry)
 }
 
 Symbol Feature::symbol() const { return impl_->symbol(); }
+
+void Feature::fromJson(const QString& json, const SpatialReference& spatialReference, const QString& objectIdField)
+{
+  QVariantMap feature;
+  json_to_variant_map(feature, json);
+  impl_->from_json(feature, spatialReference, objectIdField);
+}
+
+QString Feature::toJson(const SpatialReference& spatialReference) const
+{
+  return variant_map_to_json(impl_->to_json(spatialReference));
+}
 
 }  // namespace Gavlin

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QPointer>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -27,6 +28,8 @@ public:
   virtual qint64 unique_id() const { return id; }
   virtual Symbol symbol() const { return Symbol(); }
   virtual Feature_impl* clone() const;
+  virtual void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field);
+  virtual QVariantMap to_json(const SpatialReference& sr) const;
 
   // Makes the record on first need.
   Container_graphic& ensure_graphic();
@@ -49,6 +52,9 @@ public:
   qint64 unique_id() const override;
   Symbol symbol() const override;
   Feature_impl* clone() const override;
+  // Also "drawOrder", "visible" and "selected"; symbols are read and
+  // written with the symbol model, which is still to come.
+  void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field) override;
 
   // Guarded: the application may delete the layer first.
   QPointer<Layer> graphics_layer;

@@ -22,6 +22,17 @@ Feature_impl* Graphic_impl::clone() const
   return copy;
 }
 
+void Graphic_impl::from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field)
+{
+  Feature_impl::from_json(feature, sr, object_id_field);
+  if (feature.contains(QStringLiteral("drawOrder")))
+    core_graphic->set_draw_index(feature.value(QStringLiteral("drawOrder")).toInt());
+  if (feature.contains(QStringLiteral("visible")))
+    core_graphic->set_visible(feature.value(QStringLiteral("visible")).toBool());
+  if (feature.contains(QStringLiteral("selected")))
+    core_graphic->set_selected(feature.value(QStringLiteral("selected")).toBool());
+}
+
 Graphic::Graphic(QObject* parent) : Feature(new Graphic_impl(), parent) { impl_->ensure_graphic(); }
 
 Graphic::Graphic(Feature_impl* impl, QObject* parent) : Feature(impl, parent) {}

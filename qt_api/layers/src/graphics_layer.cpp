@@ -7,7 +7,6 @@
 
 #include <climits>
 
-#include <algorithm>
 
 #include "attribute_conversion.h"
 #include "feature_impl.h"
@@ -120,42 +119,7 @@ qint64 GraphicsLayer::addGraphic(Graphic* graphic)
 
 QList<qint64> GraphicsLayer::addGraphics(const QList<Graphic*>& graphics)
 {
-  Graphics_layer_impl* impl = graphics_impl();
-  QList<qint64> result;
-  std::vector<Graphics_container::Graphic_ptr> batch;
-  // Result place and graphic of each batch entry, in batch order.
-  QList<QPair<int, Graphic*>> placed;
-  for (Graphic* graphic : graphics) {
-    if (!graphic)
-      continue;
-    // The same graphic twice in one list joins once.
-    if (impl->can_take(graphic) &&
-        std::none_of(placed.begin(), placed.end(), [graphic](const QPair<int, Graphic*>& p) { return p.second == graphic; })) {
-      placed.append({result.size(), graphic});
-      batch.push_back(graphic->getImpl()->core_graphic);
-    }
-    result.append(-1);
-  }
-  if (batch.empty())
-    return result;
-  int first = -1;
-  int last = -1;
-  try {
-    impl->container()->add_graphics(batch, first, last);
-  } catch (...) {
-    return result;
-  }
-  if (first < 0)
-    return result;
-  qint64 id = first;
-  for (const auto& entry : placed) {
-    if (id > last)
-      break;
-    result[entry.first] = id;
-    impl->store(id, entry.second);
-    ++id;
-  }
-  return result;
+  return graphics_impl()->add_graphics(graphics);
 }
 
 void GraphicsLayer::removeGraphic(const qint64& id) { graphics_impl()->remove_graphic(id, true); }

@@ -115,6 +115,52 @@ void Graphics_layer_impl::store(qint64 id, Graphic* graphic)
   graphic->setParent(nullptr);
 }
 
+QList<qint64> Graphics_layer_impl::add_graphics(const QList<Graphic*>& graphics)
+{
+  Layer* layer = public_layer();
+  QList<qint64> result;
+  result.reserve(graphics.size());
+  std::vector<Graphics_container::Graphic_ptr> batch;
+  batch.reserve(static_cast<std::size_t>(graphics.size()));
+  // Result place and graphic of each batch entry, in batch order.
+  std::vector<std::pair<int, Graphic*>> placed;
+  placed.reserve(static_cast<std::size_t>(graphics.size()));
+  for (Graphic* graphic : graphics) {
+    if (!graphic)
+      continue;
+    Graphic_impl* impl = graphic->getImpl();
+    if (impl && impl->core_graphic && !impl->graphics_layer) {
+      // Bound at once, so that a repeat further down the list is refused.
+      impl->graphics_layer = layer;
+      placed.emplace_back(result.size(), graphic);
+      batch.push_back(impl->core_graphic);
+    }
+    result.append(-1);
+  }
+  if (batch.empty())
+    return result;
+  int first = -1;
+  int last = -1;
+  try {
+    container_->add_graphics(batch, first, last);
+  } catch (...) {
+    first = -1;
+  }
+  graphics_.reserve(graphics_.size() + static_cast<int>(placed.size()));
+  qint64 id = first;
+  for (const auto& entry : placed) {
+    if (first < 0 || id > last) {
+      entry.second->getImpl()->graphics_layer = nullptr;
+      continue;
+    }
+    result[entry.first] = id;
+    graphics_.insert(id, entry.second);
+    entry.second->setParent(nullptr);
+    ++id;
+  }
+  return result;
+}
+
 void Graphics_layer_impl::forget(qint64 id, bool delete_wrapper)
 {
   Graphic* graphic = graphics_.take(id);

@@ -36,6 +36,9 @@ public:
   // Forgets the id; the wrapper is deleted when asked.
   void forget(qint64 id, bool delete_wrapper);
   void forget_all();
+  // One container batch for the graphics that may join, in list order;
+  // nulls are skipped and −1 stands for each graphic refused.
+  QList<qint64> add_graphics(const QList<Graphic*>& graphics);
   // The container removes the graphic and the id leaves the table.
   void remove_graphic(qint64 id, bool delete_wrapper);
 

@@ -3,6 +3,7 @@
 #include "graphics_store.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "common/exception.h"
 #include "map_renderer/graphics_layer.h"
@@ -52,11 +53,13 @@ int Graphics_store::add_graphic(const Graphic_ptr& graphic)
 
 void Graphics_store::add_graphics(const std::vector<Graphic_ptr>& graphics, int& first_id, int& last_id)
 {
-  std::vector<Graphic_ptr> batch;
-  batch.reserve(graphics.size());
-  for (const auto& g : graphics)
-    if (g)
-      batch.push_back(g);
+  // Nulls take no id; a batch without any (the usual one) is used as given.
+  std::vector<Graphic_ptr> without_nulls;
+  const bool has_nulls = std::any_of(graphics.begin(), graphics.end(), [](const Graphic_ptr& g) { return !g; });
+  if (has_nulls)
+    std::copy_if(graphics.begin(), graphics.end(), std::back_inserter(without_nulls),
+                 [](const Graphic_ptr& g) { return g != nullptr; });
+  const std::vector<Graphic_ptr>& batch = has_nulls ? without_nulls : graphics;
   if (batch.empty()) {
     first_id = last_id = -1;
     return;

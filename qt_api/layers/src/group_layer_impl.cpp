@@ -179,30 +179,38 @@ SpatialReference Group_layer_base_impl::default_spatial_reference() const
   return from_core_reference(group->spatial_reference());
 }
 
+namespace {
+
+// One scale of the core children, the first child's then the pick of it and
+// each next one; 0 without children.
+template <class Read, class Pick>
+double children_scale(const std::shared_ptr<mr::Group_layer_2D>& group, Read read, Pick pick)
+{
+  if (!group)
+    return 0;
+  const auto children = group->get_layers();
+  if (children.empty())
+    return 0;
+  double scale = read(*children.front());
+  for (const auto& child : children)
+    scale = pick(scale, read(*child));
+  return scale;
+}
+
+}  // namespace
+
 double Group_layer_base_impl::max_scale() const
 {
-  const auto group = core_group();
-  double largest = 0;
-  bool first = true;
-  if (group)
-    for (const auto& child : group->get_layers()) {
-      largest = first ? child->maximum_scale() : std::max(largest, child->maximum_scale());
-      first = false;
-    }
-  return largest;
+  return children_scale(
+      core_group(), [](const mr::Layer& l) { return l.maximum_scale(); },
+      [](double a, double b) { return std::max(a, b); });
 }
 
 double Group_layer_base_impl::min_scale() const
 {
-  const auto group = core_group();
-  double smallest = 0;
-  bool first = true;
-  if (group)
-    for (const auto& child : group->get_layers()) {
-      smallest = first ? child->minimum_scale() : std::min(smallest, child->minimum_scale());
-      first = false;
-    }
-  return smallest;
+  return children_scale(
+      core_group(), [](const mr::Layer& l) { return l.minimum_scale(); },
+      [](double a, double b) { return std::min(a, b); });
 }
 
 void Group_layer_base_impl::initialize()

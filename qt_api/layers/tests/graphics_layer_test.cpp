@@ -9,6 +9,7 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/multi_path.h"
 #include "map_renderer/variant.h"
+#include "qt_api/json_conversion.h"
 #include "qt_api/symbol.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <set>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -363,7 +366,7 @@ TEST(Graphics_layer, attribute_values_convert_both_ways)
   EXPECT_FALSE(Gavlin::from_core_value(mr::Variant(mr::Variant::Null{})).isValid());
 }
 
-TEST(Graphics_layer, a_hit_test_scales_by_the_pixel_ratio_and_answers_through_the_signal)
+TEST(Graphics_layer_concurrency, a_hit_test_scales_by_the_pixel_ratio_and_answers_through_the_signal)
 {
   struct Radius {
     double tolerance, ratio;
@@ -398,6 +401,49 @@ TEST(Graphics_layer, a_hit_test_scales_by_the_pixel_ratio_and_answers_through_th
       EXPECT_NEAR((e.ymin + e.ymax) / 2, 30.0, 0.5);
     }
   }
+}
+
+TEST(Graphics_layer_concurrency, batches_from_several_threads_keep_consecutive_ids_and_no_id_twice)
+{
+  Gavlin::Graphics_store store(nullptr, true);
+  constexpr int threads = 4;
+  constexpr int rounds = 50;
+  constexpr int batch = 20;
+  std::vector<std::vector<int>> ids(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&store, &ids, t] {
+      for (int r = 0; r < rounds; ++r) {
+        std::vector<std::shared_ptr<Gavlin::Container_graphic>> graphics;
+        for (int i = 0; i < batch; ++i)
+          graphics.push_back(Gavlin::Container_graphic::create());
+        int first = -1;
+        int last = -1;
+        store.add_graphics(graphics, first, last);
+        for (int i = 0; i < batch; ++i)
+          if (graphics[static_cast<std::size_t>(i)]->id() != first + i)
+            ids[t].push_back(-1);
+        ids[t].push_back(first);
+        ids[t].push_back(last);
+        ids[t].push_back(store.add_graphic(Gavlin::Container_graphic::create()));
+        store.select_graphics({first, last}, true);
+        (void)store.get_selected_graphic_ids();
+      }
+    });
+  for (auto& w : workers)
+    w.join();
+  std::set<int> seen;
+  for (const auto& list : ids) {
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(rounds * 3)) << "a batch took ids out of order";
+    for (std::size_t i = 0; i < list.size(); i += 3) {
+      EXPECT_EQ(list[i + 1], list[i] + batch - 1);
+      for (int id = list[i]; id <= list[i + 1]; ++id)
+        EXPECT_TRUE(seen.insert(id).second) << id;
+      EXPECT_TRUE(seen.insert(list[i + 2]).second) << list[i + 2];
+    }
+  }
+  EXPECT_EQ(store.graphics_count(), threads * rounds * (batch + 1));
+  EXPECT_EQ(store.get_selected_graphic_ids().size(), static_cast<std::size_t>(threads * rounds * 2));
 }
 
 TEST(Graphics_layer, rendering_mode_decides_the_marker_rotation_mode)
@@ -496,6 +542,54 @@ TEST(Features, graphics_keep_symbol_order_and_flags_and_clone_unbound)
   EXPECT_FALSE(bare.isVisible());
   EXPECT_FALSE(bare.isSelected());
   EXPECT_TRUE(bare.symbol().isNull());
+}
+
+TEST(Features, feature_json_reads_and_writes_attributes_geometry_and_the_object_id)
+{
+  const QString json = R"({"attributes": {"OBJECTID": 42, "name": "pier"},
+    "geometry": {"x": 10, "y": 0, "spatialReference": {"wkid": 4326}}})";
+  struct Case {
+    QString oid_field;
+    qint64 id;
+  };
+  for (const Case& c : {Case{"OBJECTID", 42}, Case{"missing", -1}, Case{"", -1}}) {
+    SCOPED_TRACE(c.oid_field.toStdString());
+    Gavlin::Feature feature;
+    feature.fromJson(json, Gavlin::SpatialReference(), c.oid_field);
+    EXPECT_EQ(feature.uniqueId(), c.id);
+    EXPECT_EQ(feature.attributeValue("name"), QVariant("pier"));
+    EXPECT_EQ(feature.spatialReference(), Gavlin::SpatialReference(4326));
+    EXPECT_EQ(Gavlin::Point(feature.geometry()).x(), 10.0);
+  }
+
+  Gavlin::Feature feature;
+  feature.fromJson(json);
+  QVariantMap out;
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, feature.toJson()));
+  EXPECT_EQ(out.value("attributes").toMap().value("name"), QVariant("pier"));
+  EXPECT_EQ(out.value("geometry").toMap().value("x").toDouble(), 10.0);
+  // Written in another reference, the geometry is projected first.
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, feature.toJson(Gavlin::SpatialReference(3857))));
+  EXPECT_NEAR(out.value("geometry").toMap().value("x").toDouble(), 1113194.9079, 0.01);
+
+  Gavlin::Feature geometry_only(Gavlin::Point(1, 2), {});
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, geometry_only.toJson()));
+  EXPECT_FALSE(out.contains("attributes"));
+  EXPECT_TRUE(out.contains("geometry"));
+}
+
+TEST(Features, graphic_json_also_reads_draw_order_visibility_and_selection)
+{
+  Graphic g;
+  g.fromJson(R"({"attributes": {"a": 1}, "drawOrder": 7, "visible": false, "selected": true})");
+  EXPECT_EQ(g.drawOrder(), 7);
+  EXPECT_FALSE(g.isVisible());
+  EXPECT_TRUE(g.isSelected());
+  EXPECT_TRUE(g.geometry().isNull());
+  QVariantMap out;
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, g.toJson()));
+  EXPECT_FALSE(out.contains("symbol"));
+  EXPECT_FALSE(out.contains("geometry"));
 }
 
 }  // namespace

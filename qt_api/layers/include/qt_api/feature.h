@@ -44,6 +44,14 @@ public:
 
   Symbol symbol() const;
 
+  // The services' feature JSON: "attributes" and "geometry". With an
+  // object-id field name, the id is read from that attribute.
+  void fromJson(const QString& json, const SpatialReference& spatialReference = SpatialReference(),
+                const QString& objectIdField = QString());
+  // The geometry is projected to spatialReference when that is given and
+  // differs from the feature's own.
+  QString toJson(const SpatialReference& spatialReference = SpatialReference()) const;
+
   Feature_impl* featureImpl() const { return impl_; }
 
 protected:
