@@ -573,9 +573,10 @@ TEST(Features, feature_json_reads_and_writes_attributes_geometry_and_the_object_
   EXPECT_NEAR(out.value("geometry").toMap().value("x").toDouble(), 1113194.9079, 0.01);
 
   Gavlin::Feature geometry_only(Gavlin::Point(1, 2), {});
-  ASSERT_TRUE(Gavlin::json_to_variant_map(out, geometry_only.toJson()));
-  EXPECT_FALSE(out.contains("attributes"));
-  EXPECT_TRUE(out.contains("geometry"));
+  QVariantMap geometry_out;
+  ASSERT_TRUE(Gavlin::json_to_variant_map(geometry_out, geometry_only.toJson()));
+  EXPECT_FALSE(geometry_out.contains("attributes"));
+  EXPECT_TRUE(geometry_out.contains("geometry"));
 }
 
 TEST(Features, graphic_json_also_reads_draw_order_visibility_and_selection)
