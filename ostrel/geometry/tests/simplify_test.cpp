@@ -202,10 +202,12 @@ TEST(Simplify, crossings_overlaps_and_orientation_are_mended_by_relinking)
     auto out = std::static_pointer_cast<Polygon>(simplify(in, true));
     ASSERT_TRUE(out);
     // -1: not checked.
-    if (c.area >= 0)
+    if (c.area >= 0) {
       EXPECT_DOUBLE_EQ(out->calculate_area_2D(), c.area);
-    if (c.rings_out >= 0)
+    }
+    if (c.rings_out >= 0) {
       EXPECT_EQ(out->get_path_count(), c.rings_out);
+    }
     EXPECT_GE(Helper::is_simple_as_feature(*out, nullptr, true, nullptr, nullptr), 1);
   }
 }
