@@ -5,6 +5,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "image_adjustments.h"
+#include "map_renderer/renderer_settings.h"
 
 namespace mr = Wexo_ostrel::Map_renderer;
 
@@ -148,6 +149,20 @@ QString Dynamic_layer_impl::recentred_text() const
   if (!host || !host->host_wraps_around() || !recentred_)
     return QString();
   return recentred_spatial_reference_text(spatial_reference(), central_meridian_);
+}
+
+Image_view Dynamic_layer_impl::current_view(int width, int height) const
+{
+  Image_view view;
+  view.request_extent = request_extent();
+  view.sr = spatial_reference();
+  view.recentred_sr_text = recentred_text();
+  view.width = width;
+  view.height = height;
+  if (core_layer_)
+    view.render_ppi = core_layer_->render_pixels_per_inch();
+  view.engine_ppi = Wexo_ostrel::Map_renderer::pixels_per_inch();
+  return view;
 }
 
 Tile_request_message Dynamic_layer_impl::image_message(qint16 request_type, const QString& suffix,

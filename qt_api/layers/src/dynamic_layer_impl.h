@@ -73,6 +73,8 @@ protected:
   // The re-centred reference text when the newest request was re-centred
   // in a wrapping map, else empty.
   QString recentred_text() const;
+  // The newest request's view as the image parameters need it.
+  Image_view current_view(int width, int height) const;
   // Fills the record every image request of these kinds shares.
   Tile_request_message image_message(qint16 request_type, const QString& suffix, const Envelope& adjusted,
                                      const Envelope& requested) const;

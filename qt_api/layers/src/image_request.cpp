@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "qt_api/image_service_parameters.h"
 #include "qt_api/world_wrap.h"
 
 namespace Gavlin {
@@ -105,25 +106,31 @@ QString hidden_layers_value(const QList<Sub_layer_state>& sub_layers)
   return QStringLiteral("hide:") + (list.isEmpty() ? QStringLiteral("-1") : list);
 }
 
-QHash<QString, QString> export_parameters(const Export_request_state& state)
+QHash<QString, QString> image_view_parameters(const Image_view& view)
 {
   QHash<QString, QString> p;
-  const Envelope& e = state.request_extent;
+  const Envelope& e = view.request_extent;
   p.insert(QStringLiteral("bbox"), bbox_text(e.xMin(), e.yMin(), e.xMax(), e.yMax()));
-  QString sr_value = state.recentred_sr_text;
-  if (sr_value.isEmpty() && !state.sr.isEmpty())
-    sr_value = QString::number(state.sr.wkid());
+  QString sr_value = view.recentred_sr_text;
+  if (sr_value.isEmpty() && !view.sr.isEmpty())
+    sr_value = QString::number(view.sr.wkid());
   if (!e.isEmpty() && !sr_value.isEmpty())
     p.insert(QStringLiteral("bboxSR"), sr_value);
-  if (state.width > 0 && state.height > 0)
-    p.insert(QStringLiteral("size"), QStringLiteral("%1,%2").arg(state.width).arg(state.height));
-  p.insert(QStringLiteral("format"), state.image_format);
-  p.insert(QStringLiteral("transparent"), QStringLiteral("true"));
-  if (state.render_ppi > 0.0f)
-    p.insert(QStringLiteral("dpi"), QString::number(std::min(state.render_ppi, state.engine_ppi), 'g', 6));
-  p.insert(QStringLiteral("f"), QStringLiteral("image"));
   if (!sr_value.isEmpty())
     p.insert(QStringLiteral("imageSR"), sr_value);
+  if (view.width > 0 && view.height > 0)
+    p.insert(QStringLiteral("size"), QStringLiteral("%1,%2").arg(view.width).arg(view.height));
+  if (view.render_ppi > 0.0f)
+    p.insert(QStringLiteral("dpi"), QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
+  p.insert(QStringLiteral("f"), QStringLiteral("image"));
+  return p;
+}
+
+QHash<QString, QString> export_parameters(const Export_request_state& state)
+{
+  QHash<QString, QString> p = image_view_parameters(state);
+  p.insert(QStringLiteral("format"), state.image_format);
+  p.insert(QStringLiteral("transparent"), QStringLiteral("true"));
   if (!state.dynamic_layers.isEmpty())
     p.insert(QStringLiteral("dynamicLayers"), state.dynamic_layers);
   if (!state.layer_time_options.isEmpty())
@@ -132,6 +139,37 @@ QHash<QString, QString> export_parameters(const Export_request_state& state)
     p.insert(QStringLiteral("time"), state.time);
   if (!state.sub_layers.isEmpty())
     p.insert(QStringLiteral("layers"), hidden_layers_value(state.sub_layers));
+  return p;
+}
+
+QHash<QString, QString> export_image_parameters(const Image_view& view, const ImageServiceParameters* options,
+                                                const QString& time)
+{
+  QHash<QString, QString> p = image_view_parameters(view);
+  if (!time.isEmpty())
+    p.insert(QStringLiteral("time"), time);
+  if (!options)
+    return p;
+  if (options->formatSet())
+    p.insert(QStringLiteral("format"), ImageServiceParameters::imageFormatToString(options->format()));
+  if (options->pixelTypeSet())
+    p.insert(QStringLiteral("pixelType"), ImageServiceParameters::pixelTypeToString(options->pixelType()));
+  if (options->interpolationSet())
+    p.insert(QStringLiteral("interpolation"), ImageServiceParameters::RSPToString(options->interpolation()));
+  if (options->noData() != -1)
+    p.insert(QStringLiteral("noData"), QString::number(options->noData()));
+  if (options->compressionQuality() > 0)
+    p.insert(QStringLiteral("compressionQuality"), QString::number(options->compressionQuality()));
+  if (!options->bandIds().isEmpty()) {
+    QStringList ids;
+    for (int id : options->bandIds())
+      ids.append(QString::number(id));
+    p.insert(QStringLiteral("bandIds"), ids.join(QLatin1Char(',')));
+  }
+  if (RasterFunction* rule = options->renderingRule())
+    p.insert(QStringLiteral("renderingRule"), rule->toJson());
+  if (MosaicRule* rule = options->mosaicRule())
+    p.insert(QStringLiteral("mosaicRule"), rule->toJson());
   return p;
 }
 

@@ -39,17 +39,24 @@ struct Sub_layer_state {
 };
 QString hidden_layers_value(const QList<Sub_layer_state>& sub_layers);
 
-// A snapshot of a map service layer taken on the layer's thread.
-struct Export_request_state {
+// The view an image is asked for, as every image-per-view kind sends it.
+struct Image_view {
   Envelope request_extent;
   SpatialReference sr;
   // Set when the extent was re-centred in a wrapping map.
   QString recentred_sr_text;
   int width = 0;
   int height = 0;
-  QString image_format = QStringLiteral("png32");
   float render_ppi = 0.0f;
   float engine_ppi = 0.0f;
+};
+
+// "bbox", "bboxSR", "imageSR", "size", "dpi" and "f" of a view.
+QHash<QString, QString> image_view_parameters(const Image_view& view);
+
+// A snapshot of a map service layer taken on the layer's thread.
+struct Export_request_state : Image_view {
+  QString image_format = QStringLiteral("png32");
   // Already JSON texts; empty ones are left out.
   QString dynamic_layers;
   QString layer_time_options;
@@ -58,5 +65,11 @@ struct Export_request_state {
 };
 
 QHash<QString, QString> export_parameters(const Export_request_state& state);
+
+class ImageServiceParameters;
+// The image service's "/exportImage" parameters: the view, the options
+// that are set, and the time when there is one.
+QHash<QString, QString> export_image_parameters(const Image_view& view, const ImageServiceParameters* options,
+                                                const QString& time);
 
 }  // namespace Gavlin

@@ -6,7 +6,6 @@
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "map_renderer/renderer_settings.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/service_error.h"
@@ -211,15 +210,8 @@ QString Torvik_dynamic_map_service_impl::layer_time_options_json_()
 Export_request_state Torvik_dynamic_map_service_impl::export_state(int width, int height) const
 {
   Export_request_state state;
-  state.request_extent = request_extent();
-  state.sr = spatial_reference();
-  state.recentred_sr_text = recentred_text();
-  state.width = width;
-  state.height = height;
+  static_cast<Image_view&>(state) = current_view(width, height);
   state.image_format = image_format_;
-  if (core_layer_)
-    state.render_ppi = core_layer_->render_pixels_per_inch();
-  state.engine_ppi = Wexo_ostrel::Map_renderer::pixels_per_inch();
   state.dynamic_layers = dynamic_layers_json_();
   if (time_aware() && time_interval_)
     state.time = time_interval_->toString();
