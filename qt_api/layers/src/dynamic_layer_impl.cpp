@@ -143,6 +143,13 @@ Envelope Dynamic_layer_impl::adjust_and_store_request(const Envelope& requested)
   return wrapped.extent;
 }
 
+void Dynamic_layer_impl::store_request_extent(const Envelope& extent)
+{
+  QMutexLocker lock(&request_mutex_);
+  request_extent_ = extent;
+  recentred_ = false;
+}
+
 QString Dynamic_layer_impl::recentred_text() const
 {
   const Layer_map_host* host = map_host();

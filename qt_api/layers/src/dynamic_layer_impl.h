@@ -70,6 +70,8 @@ protected:
   // The request extent of a view in the layer's spatial reference, moved
   // into the world and stored as the newest request.
   Envelope adjust_and_store_request(const Envelope& requested);
+  // For kinds that send the extent in another axis order.
+  void store_request_extent(const Envelope& extent);
   // The re-centred reference text when the newest request was re-centred
   // in a wrapping map, else empty.
   QString recentred_text() const;
