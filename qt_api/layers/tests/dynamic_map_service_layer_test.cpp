@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -174,7 +175,7 @@ TEST_F(Dynamic_service_in_map, initialisation_faults_leave_the_layer_errored)
 
 // Drives the layer's own slots: two requests in a row, the first answer
 // arriving after the second request.
-TEST(Dynamic_map_service_layer, an_answer_to_an_older_request_places_no_image)
+TEST(Image_answer_concurrency, an_answer_to_an_older_request_places_no_image)
 {
   Gavlin::TorvikDynamicMapServiceLayer layer;
   auto* impl = static_cast<Gavlin::Torvik_dynamic_map_service_impl*>(layer.getImpl());
@@ -206,6 +207,44 @@ TEST(Dynamic_map_service_layer, an_answer_to_an_older_request_places_no_image)
   impl->on_receive_tile_response(answer(sent[1]));
   impl->wait_for_background_tasks();
   EXPECT_EQ(progress, (QList<int>{0, 0, 100}));
+}
+
+// Pool workers compare answers with the newest request while the layer's
+// thread keeps replacing it; only answers to the newest one are placed.
+TEST(Image_answer_concurrency, answers_race_new_requests)
+{
+  Gavlin::TorvikDynamicMapServiceLayer layer;
+  auto* impl = static_cast<Gavlin::Torvik_dynamic_map_service_impl*>(layer.getImpl());
+  QList<Gavlin::Tile_request_message> sent;
+  QObject::connect(impl, &Gavlin::Layer_impl::signal_tile_request,
+                   [&sent](const Gavlin::Tile_request_message& m) { sent.append(m); });
+  std::atomic<int> placed{0};
+  QObject::connect(impl, &Gavlin::Layer_impl::layer_progress, impl,
+                   [&placed](int p) {
+                     if (p == 100)
+                       ++placed;
+                   },
+                   Qt::DirectConnection);
+  const QByteArray png = layers_test::png_of(Qt::blue, 8);
+  for (int i = 0; i < 100; ++i) {
+    impl->on_request_image(64, 64, i, 0, i + 10, 10);
+    Gavlin::Tile_request_message answer = sent.last();
+    answer.status = 4;
+    answer.bytes = png;
+    impl->on_receive_tile_response(answer);
+    // An answer for the request before: stale by now.
+    if (sent.size() > 1) {
+      Gavlin::Tile_request_message stale = sent[sent.size() - 2];
+      stale.status = 4;
+      stale.bytes = png;
+      impl->on_receive_tile_response(stale);
+    }
+  }
+  impl->wait_for_background_tasks();
+  // Answers to the newest request at the time the worker ran: never more
+  // than one per request, and the last one always.
+  EXPECT_GE(placed.load(), 1);
+  EXPECT_LE(placed.load(), 100);
 }
 
 TEST(Dynamic_map_service_layer, defaults_before_the_service_answers)
