@@ -18,22 +18,28 @@ constexpr int layer_count = 2000;
 const QString& capabilities_text()
 {
   static const QString text = [] {
-    QString t = QStringLiteral(
-        "<?xml version=\"1.0\"?><WMS_Capabilities version=\"1.3.0\" xmlns=\"http://www.opengis.net/wms\" "
-        "xmlns:xlink=\"http://www.w3.org/1999/xlink\"><Capability><Request><GetMap><Format>image/png</Format>"
-        "<Format>image/jpeg</Format></GetMap></Request><Layer><Title>Root</Title><CRS>EPSG:4326</CRS>"
-        "<CRS>CRS:84</CRS><CRS>EPSG:3857</CRS>");
+    QString t = QStringLiteral("<?xml version=\"1.0\"?><WMS_Capabilities version=\"1.3.0\" "
+                               "xmlns=\"http://www.opengis.net/wms\" "
+                               "xmlns:xlink=\"http://www.w3.org/1999/"
+                               "xlink\"><Capability><Request><GetMap><Format>image/png</Format>"
+                               "<Format>image/jpeg</Format></GetMap></Request><Layer><Title>Root</"
+                               "Title><CRS>EPSG:4326</CRS>"
+                               "<CRS>CRS:84</CRS><CRS>EPSG:3857</CRS>");
     const QString abstract(1900, QLatin1Char('x'));
     for (int i = 0; i < layer_count; ++i) {
       const double w = -180.0 + (i % 360);
       t += QStringLiteral(
-               "<Layer queryable=\"1\"><Name>layer_%1</Name><Title>Layer %1</Title><Abstract>%2</Abstract>"
-               "<CRS>EPSG:4326</CRS><EX_GeographicBoundingBox><westBoundLongitude>%3</westBoundLongitude>"
-               "<eastBoundLongitude>%4</eastBoundLongitude><southBoundLatitude>-40</southBoundLatitude>"
+               "<Layer queryable=\"1\"><Name>layer_%1</Name><Title>Layer "
+               "%1</Title><Abstract>%2</Abstract>"
+               "<CRS>EPSG:4326</CRS><EX_GeographicBoundingBox><westBoundLongitude>%3</"
+               "westBoundLongitude>"
+               "<eastBoundLongitude>%4</eastBoundLongitude><southBoundLatitude>-40</"
+               "southBoundLatitude>"
                "<northBoundLatitude>40</northBoundLatitude></EX_GeographicBoundingBox>"
                "<BoundingBox CRS=\"EPSG:4326\" minx=\"-40\" miny=\"%3\" maxx=\"40\" maxy=\"%4\"/>"
                "<Style><Name>default</Name><LegendURL><Format>image/png</Format><OnlineResource "
-               "xlink:type=\"simple\" xlink:href=\"http://legend.example/%1.png\"/></LegendURL></Style></Layer>")
+               "xlink:type=\"simple\" "
+               "xlink:href=\"http://legend.example/%1.png\"/></LegendURL></Style></Layer>")
                .arg(i)
                .arg(abstract)
                .arg(w)
@@ -109,6 +115,6 @@ void BM_export_request(benchmark::State& state)
 }
 BENCHMARK(BM_export_request)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace
 
 BENCHMARK_MAIN();

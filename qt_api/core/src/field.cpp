@@ -50,7 +50,10 @@ QVariantMap map_of(const QString& json)
   return map;
 }
 
-QVariant number_or_nan(double v) { return std::isnan(v) ? QVariant(QStringLiteral("NaN")) : QVariant(v); }
+QVariant number_or_nan(double v)
+{
+  return std::isnan(v) ? QVariant(QStringLiteral("NaN")) : QVariant(v);
+}
 
 // An integral code stays an int; 2.7 is a code of its own, not 2.
 QVariant code_of(const QVariant& code)
@@ -66,7 +69,7 @@ QVariant code_of(const QVariant& code)
   return QVariant(d);
 }
 
-}  // namespace
+} // namespace
 
 // --- Domains ---
 
@@ -77,9 +80,14 @@ Domain* Domain::clone(QObject* parent) const
   return copy;
 }
 
-QString Domain::toJson() const { return variant_map_to_json(QVariantMap{{QStringLiteral("name"), name_}}); }
+QString Domain::toJson() const
+{
+  return variant_map_to_json(QVariantMap{{QStringLiteral("name"), name_}});
+}
 
-RangeDomain::RangeDomain(QObject* parent) : Domain(parent), min_(std::nan("")), max_(std::nan("")) {}
+RangeDomain::RangeDomain(QObject* parent) : Domain(parent), min_(std::nan("")), max_(std::nan(""))
+{
+}
 
 RangeDomain::RangeDomain(const QString& name, const double& min, const double& max, QObject* parent)
     : Domain(parent), min_(min), max_(max)
@@ -87,15 +95,19 @@ RangeDomain::RangeDomain(const QString& name, const double& min, const double& m
   name_ = name;
 }
 
-Domain* RangeDomain::clone(QObject* parent) const { return new RangeDomain(name_, min_, max_, parent); }
+Domain* RangeDomain::clone(QObject* parent) const
+{
+  return new RangeDomain(name_, min_, max_, parent);
+}
 
 QString RangeDomain::toJson() const
 {
   QVariantMap map;
   map.insert(QStringLiteral("name"), name_);
   map.insert(QStringLiteral("type"), QStringLiteral("range"));
-  map.insert(QStringLiteral("range"), QVariantMap{{QStringLiteral("minValue"), number_or_nan(min_)},
-                                                  {QStringLiteral("maxValue"), number_or_nan(max_)}});
+  map.insert(QStringLiteral("range"),
+             QVariantMap{{QStringLiteral("minValue"), number_or_nan(min_)},
+                         {QStringLiteral("maxValue"), number_or_nan(max_)}});
   return variant_map_to_json(map);
 }
 
@@ -111,11 +123,12 @@ void RangeDomain::fromJson(const QString& json)
 QString RangeDomain::toString() const
 {
   return QStringLiteral("RangeDomain: [ domainName:") + name_ + QStringLiteral(", minValue:") +
-         QString::number(min_, 'g', 6) + QStringLiteral(", maxValue:") + QString::number(max_, 'g', 6) +
-         QStringLiteral(" ]");
+         QString::number(min_, 'g', 6) + QStringLiteral(", maxValue:") +
+         QString::number(max_, 'g', 6) + QStringLiteral(" ]");
 }
 
-CodedValueDomain::CodedValueDomain(const QString& name, const QMap<QString, QString>& values, QObject* parent)
+CodedValueDomain::CodedValueDomain(const QString& name, const QMap<QString, QString>& values,
+                                   QObject* parent)
     : Domain(parent)
 {
   name_ = name;
@@ -123,8 +136,8 @@ CodedValueDomain::CodedValueDomain(const QString& name, const QMap<QString, QStr
     values_.append({QVariant(it.key()), it.value()});
 }
 
-CodedValueDomain::CodedValueDomain(const QString& name, const QList<QPair<QVariant, QString>>& values,
-                                   QObject* parent)
+CodedValueDomain::CodedValueDomain(const QString& name,
+                                   const QList<QPair<QVariant, QString>>& values, QObject* parent)
     : Domain(parent), values_(values)
 {
   name_ = name;
@@ -138,13 +151,17 @@ QMap<QString, QString> CodedValueDomain::codedValues() const
   return map;
 }
 
-Domain* CodedValueDomain::clone(QObject* parent) const { return new CodedValueDomain(name_, values_, parent); }
+Domain* CodedValueDomain::clone(QObject* parent) const
+{
+  return new CodedValueDomain(name_, values_, parent);
+}
 
 QString CodedValueDomain::toJson() const
 {
   QVariantList list;
   for (const auto& pair : values_)
-    list.append(QVariantMap{{QStringLiteral("code"), pair.first}, {QStringLiteral("name"), pair.second}});
+    list.append(
+        QVariantMap{{QStringLiteral("code"), pair.first}, {QStringLiteral("name"), pair.second}});
   QVariantMap map;
   map.insert(QStringLiteral("name"), name_);
   map.insert(QStringLiteral("type"), QStringLiteral("codedValue"));
@@ -162,27 +179,36 @@ void CodedValueDomain::fromJson(const QString& json)
     const QVariantMap value = element.toMap();
     if (value.isEmpty())
       continue;
-    values_.append({code_of(value.value(QStringLiteral("code"))), value.value(QStringLiteral("name")).toString()});
+    values_.append({code_of(value.value(QStringLiteral("code"))),
+                    value.value(QStringLiteral("name")).toString()});
   }
 }
 
 QString CodedValueDomain::toString() const
 {
-  QString text = QStringLiteral("CodedValueDomain(: [ domainName:") + name_ + QStringLiteral(", codedValues:");
+  QString text =
+      QStringLiteral("CodedValueDomain(: [ domainName:") + name_ + QStringLiteral(", codedValues:");
   for (const auto& pair : values_)
-    text += QLatin1Char('{') + pair.first.toString() + QLatin1Char(',') + pair.second + QLatin1Char('}');
+    text += QLatin1Char('{') + pair.first.toString() + QLatin1Char(',') + pair.second +
+            QLatin1Char('}');
   return text + QStringLiteral(" ]");
 }
 
-Domain* InheritedDomain::clone(QObject* parent) const { return new InheritedDomain(name_, parent); }
+Domain* InheritedDomain::clone(QObject* parent) const
+{
+  return new InheritedDomain(name_, parent);
+}
 
 QString InheritedDomain::toJson() const
 {
-  return variant_map_to_json(
-      QVariantMap{{QStringLiteral("name"), name_}, {QStringLiteral("type"), QStringLiteral("inherited")}});
+  return variant_map_to_json(QVariantMap{{QStringLiteral("name"), name_},
+                                         {QStringLiteral("type"), QStringLiteral("inherited")}});
 }
 
-QString InheritedDomain::toString() const { return QStringLiteral("InheritedDomain [domainName=") + name_ + "]"; }
+QString InheritedDomain::toString() const
+{
+  return QStringLiteral("InheritedDomain [domainName=") + name_ + "]";
+}
 
 // --- Field ---
 
@@ -210,7 +236,8 @@ public:
 
 Field::Field() : impl_(std::make_shared<Field_impl>()) {}
 
-Field::Field(const QString& name, const QString& alias, const QString& type_name, Domain* domain) : Field()
+Field::Field(const QString& name, const QString& alias, const QString& type_name, Domain* domain)
+    : Field()
 {
   impl_->name = name;
   impl_->alias = alias;
@@ -295,13 +322,15 @@ QString Field::toJson() const
 QString Field::toString() const
 {
   return QStringLiteral("Field: [ name: ") + name() + QStringLiteral(", alias: ") + alias() +
-         QStringLiteral(", fieldType: ") + (impl_ ? impl_->type_name : QString()) + QStringLiteral(", Domain: ") +
-         (domain() ? domain()->domainName() : QString()) + QStringLiteral(" ]");
+         QStringLiteral(", fieldType: ") + (impl_ ? impl_->type_name : QString()) +
+         QStringLiteral(", Domain: ") + (domain() ? domain()->domainName() : QString()) +
+         QStringLiteral(" ]");
 }
 
 bool Field::isEmpty() const
 {
-  return !impl_ || (impl_->name.isEmpty() && impl_->alias.isEmpty() && impl_->type_name.isEmpty() && !impl_->domain);
+  return !impl_ || (impl_->name.isEmpty() && impl_->alias.isEmpty() && impl_->type_name.isEmpty() &&
+                    !impl_->domain);
 }
 
 void Field::clear()
@@ -314,12 +343,30 @@ void Field::clear()
   impl_->domain = nullptr;
 }
 
-QString Field::name() const { return impl_ ? impl_->name : QString(); }
-QString Field::alias() const { return impl_ ? impl_->alias : QString(); }
-FieldType Field::fieldType() const { return impl_ ? impl_->field_type : FieldType::NoType; }
-int Field::length() const { return impl_ ? impl_->length : 0; }
-bool Field::isEditable() const { return impl_ && impl_->editable; }
-Domain* Field::domain() const { return impl_ ? impl_->domain.data() : nullptr; }
+QString Field::name() const
+{
+  return impl_ ? impl_->name : QString();
+}
+QString Field::alias() const
+{
+  return impl_ ? impl_->alias : QString();
+}
+FieldType Field::fieldType() const
+{
+  return impl_ ? impl_->field_type : FieldType::NoType;
+}
+int Field::length() const
+{
+  return impl_ ? impl_->length : 0;
+}
+bool Field::isEditable() const
+{
+  return impl_ && impl_->editable;
+}
+Domain* Field::domain() const
+{
+  return impl_ ? impl_->domain.data() : nullptr;
+}
 
 QString Field::toWexoFieldType(FieldType type)
 {
@@ -369,4 +416,4 @@ bool Field::convertValueType(QVariant& value, FieldType type)
   return value.convert(t);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -85,10 +85,12 @@ TEST(Field, reads_the_domain_kind_the_object_holds)
 TEST(Field, writes_only_what_it_has)
 {
   Field field;
-  field.fromJson(R"({"name": "POP", "alias": "Population", "type": "wexoFieldTypeDouble", "length": 0})");
+  field.fromJson(
+      R"({"name": "POP", "alias": "Population", "type": "wexoFieldTypeDouble", "length": 0})");
   EXPECT_EQ(field.fieldType(), FieldType::Double);
   EXPECT_EQ(map_of(field.toJson()).keys(), (QStringList{"alias", "name", "type"}));
-  EXPECT_EQ(field.toString(), "Field: [ name: POP, alias: Population, fieldType: wexoFieldTypeDouble, Domain:  ]");
+  EXPECT_EQ(field.toString(),
+            "Field: [ name: POP, alias: Population, fieldType: wexoFieldTypeDouble, Domain:  ]");
   field.clear();
   EXPECT_TRUE(field.isEmpty());
 }
@@ -113,7 +115,8 @@ TEST(Range_domain, ends_and_their_text)
 TEST(Coded_value_domain, codes_keep_their_kind)
 {
   Gavlin::CodedValueDomain domain;
-  domain.fromJson(R"({"name": "c", "codedValues": [{"code": "x", "name": "X"}, {}, {"code": 2, "name": "Two"},
+  domain.fromJson(
+      R"({"name": "c", "codedValues": [{"code": "x", "name": "X"}, {}, {"code": 2, "name": "Two"},
                                                     {"code": 2.7, "name": "Odd"}]})");
   const auto values = domain.codedValuesList();
   ASSERT_EQ(values.size(), 3);
@@ -121,7 +124,8 @@ TEST(Coded_value_domain, codes_keep_their_kind)
   EXPECT_EQ(values[1].first.type(), QVariant::Int);
   EXPECT_EQ(values[1].first.toInt(), 2);
   EXPECT_EQ(values[2].first.toDouble(), 2.7);
-  EXPECT_EQ(domain.toString(), "CodedValueDomain(: [ domainName:c, codedValues:{x,X}{2,Two}{2.7,Odd} ]");
+  EXPECT_EQ(domain.toString(),
+            "CodedValueDomain(: [ domainName:c, codedValues:{x,X}{2,Two}{2.7,Odd} ]");
 }
 
 TEST(Field, value_conversion)
@@ -141,4 +145,4 @@ TEST(Field, value_conversion)
   EXPECT_TRUE(Field::convertValueType(same, FieldType::SmallInteger));
 }
 
-}  // namespace
+} // namespace

@@ -39,8 +39,8 @@ void Dynamic_layer_impl::create_core_layer()
   connect(image_request_callback_.get(), &Callback_image_request::process_request_image, this,
           &Dynamic_layer_impl::on_request_image);
   sr_callback_ = std::make_shared<Layer_spatial_reference_status_callback>();
-  connect(sr_callback_.get(), &Layer_spatial_reference_status_callback::spatial_reference_status, this,
-          &Dynamic_layer_impl::on_spatial_reference_status);
+  connect(sr_callback_.get(), &Layer_spatial_reference_status_callback::spatial_reference_status,
+          this, &Dynamic_layer_impl::on_spatial_reference_status);
   core_layer_ = mr::Service_image_layer::create(sr_callback_, image_request_callback_);
   Layer_impl::create_core_layer();
 }
@@ -114,7 +114,8 @@ void Dynamic_layer_impl::initialize_native_layer()
   const bool wraps = sr.isWGS84() || sr.isAnyWebMercator();
   try {
     layer->initialize(core_sr, extent, &supported,
-                      wraps ? mr::Service_image_layer::wrap_around : mr::Service_image_layer::no_wrap_around);
+                      wraps ? mr::Service_image_layer::wrap_around
+                            : mr::Service_image_layer::no_wrap_around);
   } catch (const std::exception& e) {
     qWarning("Image layer: the core refused the layer: %s", e.what());
   }
@@ -123,6 +124,34 @@ void Dynamic_layer_impl::initialize_native_layer()
   layer->m_animation_request_timer.set_duration(1.1);
   layer->m_interaction_request_timer.set_duration(2.0);
   refresh();
+}
+
+void Dynamic_layer_impl::request_description(const QUrl& url, bool add_f_json)
+{
+  if (!core_layer_)
+    create_core_layer();
+  ensure_dispatcher_thread();
+  if (status() != LayerStatusUninitialized) {
+    emit layer_create_error(QStringLiteral("Layer already initialized"));
+    return;
+  }
+  set_status(LayerStatusInitializing);
+  Connect_message message(layer_id(), url, credentials(), 1, QByteArray(), QString());
+  message.add_f_json = add_f_json;
+  emit signal_connect_message(message);
+}
+
+void Dynamic_layer_impl::fail_initialization(const QString& error)
+{
+  set_status(LayerStatusErrored);
+  emit layer_create_error(error);
+}
+
+QString Dynamic_layer_impl::answer_text(const QByteArray& bytes)
+{
+  return QString::fromUtf8(
+      bytes.constData(),
+      static_cast<int>(qstrnlen(bytes.constData(), static_cast<uint>(bytes.size()))));
 }
 
 void Dynamic_layer_impl::on_request_image(int, int, double, double, double, double)
@@ -173,7 +202,8 @@ Image_view Dynamic_layer_impl::current_view(int width, int height) const
 }
 
 Tile_request_message Dynamic_layer_impl::image_message(qint16 request_type, const QString& suffix,
-                                                       const Envelope& adjusted, const Envelope& requested) const
+                                                       const Envelope& adjusted,
+                                                       const Envelope& requested) const
 {
   Tile_request_message message;
   message.service_url = url_;
@@ -198,17 +228,18 @@ void Dynamic_layer_impl::on_receive_tile_response(const Tile_request_message& me
 
 void Dynamic_layer_impl::hand_over_(const Tile_request_message& message)
 {
-  if (destroyed_ || message.status != 4 || message.bytes.isEmpty() || message.second_envelope.isEmpty())
+  if (destroyed_ || message.status != 4 || message.bytes.isEmpty() ||
+      message.second_envelope.isEmpty())
     return;
   // An answer to an older request: a newer one is on its way.
   if (!(message.first_envelope == request_extent()))
     return;
   const Envelope& at = message.second_envelope;
   if (auto layer = image_layer())
-    layer->set_image(at.xMin(), at.yMin(), at.xMax(), at.yMax(), message.bytes.constData(), message.bytes.size(),
-                     0.0);
+    layer->set_image(at.xMin(), at.yMin(), at.xMax(), at.yMax(), message.bytes.constData(),
+                     message.bytes.size(), 0.0);
   if (!destroyed_)
     emit layer_progress(100);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -16,8 +16,9 @@
 namespace Gavlin {
 
 // Turns the core's image requests (from its task threads) into a signal.
-class Callback_image_request : public QObject,
-                               public Wexo_ostrel::Map_renderer::Service_image_layer::Image_request_callback {
+class Callback_image_request
+    : public QObject,
+      public Wexo_ostrel::Map_renderer::Service_image_layer::Image_request_callback {
   Q_OBJECT
 public:
   void request_image(int width, int height, double xmin, double ymin, double xmax, double ymax,
@@ -26,7 +27,8 @@ public:
     emit process_request_image(width, height, xmin, ymin, xmax, ymax);
   }
 signals:
-  void process_request_image(int width, int height, double minx, double miny, double maxx, double maxy);
+  void process_request_image(int width, int height, double minx, double miny, double maxx,
+                             double maxy);
 };
 
 class Dynamic_layer_impl : public Layer_impl {
@@ -60,7 +62,8 @@ public:
   double central_meridian() const { return central_meridian_; }
 
 public slots:
-  virtual void on_request_image(int width, int height, double minx, double miny, double maxx, double maxy);
+  virtual void on_request_image(int width, int height, double minx, double miny, double maxx,
+                                double maxy);
   void on_receive_tile_response(const Tile_request_message& message) override;
 
 protected:
@@ -75,11 +78,19 @@ protected:
   // The re-centred reference text when the newest request was re-centred
   // in a wrapping map, else empty.
   QString recentred_text() const;
+  // The initialisation every kind starts with: the core layer, the
+  // dispatcher thread, the refusal of a second start, then the one
+  // description request for `url`.
+  void request_description(const QUrl& url, bool add_f_json);
+  void fail_initialization(const QString& error);
+  // An answer's text up to its first zero byte.
+  static QString answer_text(const QByteArray& bytes);
+
   // The newest request's view as the image parameters need it.
   Image_view current_view(int width, int height) const;
   // Fills the record every image request of these kinds shares.
-  Tile_request_message image_message(qint16 request_type, const QString& suffix, const Envelope& adjusted,
-                                     const Envelope& requested) const;
+  Tile_request_message image_message(qint16 request_type, const QString& suffix,
+                                     const Envelope& adjusted, const Envelope& requested) const;
 
   std::atomic<bool> destroyed_{false};
   std::shared_ptr<Callback_image_request> image_request_callback_;
@@ -94,4 +105,4 @@ private:
   bool recentred_ = false;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

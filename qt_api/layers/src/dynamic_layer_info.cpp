@@ -2,6 +2,7 @@
 // map service's JSON.
 #include "qt_api/dynamic_layer_info.h"
 
+#include "id_keyed_entries.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
@@ -22,7 +23,7 @@ int int_or_zero(const QVariant& value)
   return ok ? n : 0;
 }
 
-}  // namespace
+} // namespace
 
 // --- LayerInfo ---
 
@@ -51,7 +52,10 @@ LayerInfo* LayerInfo::clone(QObject* parent) const
   return copy;
 }
 
-QString LayerInfo::toJson() const { return variant_map_to_json(base_map()); }
+QString LayerInfo::toJson() const
+{
+  return variant_map_to_json(base_map());
+}
 
 void LayerInfo::fromJson(const QString& json)
 {
@@ -71,7 +75,10 @@ void DrawingInfo::setOpacity(const float& opacity)
     opacity_ = opacity;
 }
 
-int DrawingInfo::transparency() const { return static_cast<int>((1.0f - opacity_) * 100.0f); }
+int DrawingInfo::transparency() const
+{
+  return static_cast<int>((1.0f - opacity_) * 100.0f);
+}
 
 void DrawingInfo::setTransparency(const int& transparency)
 {
@@ -103,7 +110,10 @@ QVariantMap DrawingInfo::toVariantMap() const
   return map;
 }
 
-QString DrawingInfo::toJson() const { return variant_map_to_json(toVariantMap()); }
+QString DrawingInfo::toJson() const
+{
+  return variant_map_to_json(toVariantMap());
+}
 
 void DrawingInfo::fromVariantMap(const QVariantMap& map)
 {
@@ -112,7 +122,8 @@ void DrawingInfo::fromVariantMap(const QVariantMap& map)
   // The service's own reading: transparency wins, and neither is range
   // checked.
   if (map.contains(QStringLiteral("transparency")))
-    opacity_ = 1.0f - static_cast<float>(map.value(QStringLiteral("transparency")).toInt()) / 100.0f;
+    opacity_ =
+        1.0f - static_cast<float>(map.value(QStringLiteral("transparency")).toInt()) / 100.0f;
   else if (map.contains(QStringLiteral("opacity")))
     opacity_ = map.value(QStringLiteral("opacity")).toFloat();
   labeling_info_ = map.value(QStringLiteral("labelingInfo")).toList();
@@ -121,7 +132,10 @@ void DrawingInfo::fromVariantMap(const QVariantMap& map)
     renderer_ = renderer;
 }
 
-void DrawingInfo::fromJson(const QString& json) { fromVariantMap(map_of(json)); }
+void DrawingInfo::fromJson(const QString& json)
+{
+  fromVariantMap(map_of(json));
+}
 
 // --- DynamicLayerInfo ---
 
@@ -143,7 +157,8 @@ DynamicLayerInfo::DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, QObj
   drawing_info_ = drawing_info;
 }
 
-DynamicLayerInfo::DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, LayerSource* source, QObject* parent)
+DynamicLayerInfo::DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, LayerSource* source,
+                                   QObject* parent)
     : LayerInfo(layer_id, source, parent), drawing_info_(drawing_info)
 {
 }
@@ -174,7 +189,10 @@ QVariantMap DynamicLayerInfo::toVariantMap() const
   return map;
 }
 
-QString DynamicLayerInfo::toJson() const { return variant_map_to_json(toVariantMap()); }
+QString DynamicLayerInfo::toJson() const
+{
+  return variant_map_to_json(toVariantMap());
+}
 
 void DynamicLayerInfo::fromJson(const QString& json)
 {
@@ -233,20 +251,7 @@ bool DynamicLayerInfoCollection::removeAll(const QList<DynamicLayerInfo*>& infos
 
 bool DynamicLayerInfoCollection::retainAll(const QList<DynamicLayerInfo*>& infos)
 {
-  QList<int> keep;
-  for (DynamicLayerInfo* info : infos)
-    if (info)
-      keep.append(info->layerId());
-  bool any = false;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (keep.contains(it.key())) {
-      ++it;
-    } else {
-      it = entries_.erase(it);
-      any = true;
-    }
-  }
-  return any;
+  return retain_entries_of(entries_, infos);
 }
 
 bool DynamicLayerInfoCollection::contains(DynamicLayerInfo* info) const
@@ -267,7 +272,10 @@ DynamicLayerInfo* DynamicLayerInfoCollection::get(const int& layer_id) const
   return entries_.value(layer_id);
 }
 
-DynamicLayerInfo* DynamicLayerInfoCollection::operator[](const int& layer_id) { return entries_[layer_id]; }
+DynamicLayerInfo* DynamicLayerInfoCollection::operator[](const int& layer_id)
+{
+  return entries_[layer_id];
+}
 
 QList<DynamicLayerInfo*> DynamicLayerInfoCollection::visibleList() const
 {
@@ -278,4 +286,4 @@ QList<DynamicLayerInfo*> DynamicLayerInfoCollection::visibleList() const
   return list;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -13,7 +13,8 @@ namespace {
 // The quotes inside the WKT are escaped once: the text is the value of a
 // JSON member as the services expect it.
 const char* const geographic_template =
-    "{\"wkt\":\"PROJCS[\\\"WGS_1984_Plate_Carree\\\",GEOGCS[\\\"GCS_WGS_1984\\\",DATUM[\\\"D_WGS_1984\\\","
+    "{\"wkt\":\"PROJCS[\\\"WGS_1984_Plate_Carree\\\",GEOGCS[\\\"GCS_WGS_1984\\\",DATUM[\\\"D_WGS_"
+    "1984\\\","
     "SPHEROID[\\\"WGS_1984\\\",6378137.0,298.257223563]],PRIMEM[\\\"Greenwich\\\",0.0],"
     "UNIT[\\\"Degree\\\",0.0174532925199433]],PROJECTION[\\\"Plate_Carree\\\"],"
     "PARAMETER[\\\"False_Easting\\\",0.0],PARAMETER[\\\"False_Northing\\\",0.0],"
@@ -31,11 +32,15 @@ const char* const web_mercator_template =
 // longitude of a centre needs no datum work.
 constexpr double web_mercator_radius = 6378137.0;
 
-bool within(double v, double a) { return v >= -a && v <= a; }
+bool within(double v, double a)
+{
+  return v >= -a && v <= a;
+}
 
-}  // namespace
+} // namespace
 
-Wrapped_extent adjust_for_wrap_around(const Envelope& requested, const SpatialReference& sr, bool wrapping)
+Wrapped_extent adjust_for_wrap_around(const Envelope& requested, const SpatialReference& sr,
+                                      bool wrapping)
 {
   Wrapped_extent result;
   result.extent = requested;
@@ -78,7 +83,7 @@ QString recentred_spatial_reference_text(const SpatialReference& sr, double cent
   if (!pattern)
     return QString();
   return QString::fromLatin1(pattern).replace(QStringLiteral("#CMTOKEN#"),
-                                               QString::number(central_meridian, 'g', 6));
+                                              QString::number(central_meridian, 'g', 6));
 }
 
 QString bbox_text(double xmin, double ymin, double xmax, double ymax)
@@ -121,7 +126,8 @@ QHash<QString, QString> image_view_parameters(const Image_view& view)
   if (view.width > 0 && view.height > 0)
     p.insert(QStringLiteral("size"), QStringLiteral("%1,%2").arg(view.width).arg(view.height));
   if (view.render_ppi > 0.0f)
-    p.insert(QStringLiteral("dpi"), QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
+    p.insert(QStringLiteral("dpi"),
+             QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
   p.insert(QStringLiteral("f"), QStringLiteral("image"));
   return p;
 }
@@ -142,7 +148,8 @@ QHash<QString, QString> export_parameters(const Export_request_state& state)
   return p;
 }
 
-QHash<QString, QString> export_image_parameters(const Image_view& view, const ImageServiceParameters* options,
+QHash<QString, QString> export_image_parameters(const Image_view& view,
+                                                const ImageServiceParameters* options,
                                                 const QString& time)
 {
   QHash<QString, QString> p = image_view_parameters(view);
@@ -151,11 +158,14 @@ QHash<QString, QString> export_image_parameters(const Image_view& view, const Im
   if (!options)
     return p;
   if (options->formatSet())
-    p.insert(QStringLiteral("format"), ImageServiceParameters::imageFormatToString(options->format()));
+    p.insert(QStringLiteral("format"),
+             ImageServiceParameters::imageFormatToString(options->format()));
   if (options->pixelTypeSet())
-    p.insert(QStringLiteral("pixelType"), ImageServiceParameters::pixelTypeToString(options->pixelType()));
+    p.insert(QStringLiteral("pixelType"),
+             ImageServiceParameters::pixelTypeToString(options->pixelType()));
   if (options->interpolationSet())
-    p.insert(QStringLiteral("interpolation"), ImageServiceParameters::RSPToString(options->interpolation()));
+    p.insert(QStringLiteral("interpolation"),
+             ImageServiceParameters::RSPToString(options->interpolation()));
   if (options->noData() != -1)
     p.insert(QStringLiteral("noData"), QString::number(options->noData()));
   if (options->compressionQuality() > 0)
@@ -173,4 +183,4 @@ QHash<QString, QString> export_image_parameters(const Image_view& view, const Im
   return p;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

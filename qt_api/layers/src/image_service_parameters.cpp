@@ -11,11 +11,12 @@ namespace {
 
 const char* const format_texts[] = {"bmp", "gif", "jpg", "jpgpng", "png", "png24", "png8", "tiff"};
 const char* const pixel_texts[] = {"C128", "C64", "F32", "F64", "S16", "S32", "S8",
-                                   "U1",   "U16", "U2",  "U32", "U4",  "U8", "Unknown"};
-const char* const rsp_texts[] = {"BilinearInterpolation", "CubicConvolution", "Majority", "NearestNeighbor"};
-const char* const method_texts[] = {"wexoMosaicNone",       "wexoMosaicAttribute", "wexoMosaicCenter",
-                                    "wexoMosaicLockRaster", "wexoMosaicNadir",     "wexoMosaicNorthwest",
-                                    "wexoMosaicSeamline",   "wexoMosaicViewpoint"};
+                                   "U1",   "U16", "U2",  "U32", "U4",  "U8",  "Unknown"};
+const char* const rsp_texts[] = {"BilinearInterpolation", "CubicConvolution", "Majority",
+                                 "NearestNeighbor"};
+const char* const method_texts[] = {
+    "wexoMosaicNone",  "wexoMosaicAttribute", "wexoMosaicCenter",   "wexoMosaicLockRaster",
+    "wexoMosaicNadir", "wexoMosaicNorthwest", "wexoMosaicSeamline", "wexoMosaicViewpoint"};
 const char* const operation_texts[] = {"Blend", "First", "Last", "Max", "Mean", "Min"};
 
 template <typename E, std::size_t N>
@@ -43,7 +44,7 @@ QString bracketed_ids(const QList<int>& ids)
   return text;
 }
 
-}  // namespace
+} // namespace
 
 // --- RasterFunction ---
 
@@ -69,13 +70,17 @@ QString RasterFunction::toString() const
 {
   QString map_text;
   for (auto it = map_arguments_.constBegin(); it != map_arguments_.constEnd(); ++it)
-    map_text += QLatin1Char('(') + it.key() + QLatin1Char(',') + it.value().toString() + QLatin1Char(')');
-  return QStringLiteral("RasterFunction [functionName=") + function_name_ + QStringLiteral(", arguments=") +
-         arguments_ + QStringLiteral(", mapArguments=") + map_text + QStringLiteral(", variableName=") +
-         variable_name_ + QLatin1Char(']');
+    map_text +=
+        QLatin1Char('(') + it.key() + QLatin1Char(',') + it.value().toString() + QLatin1Char(')');
+  return QStringLiteral("RasterFunction [functionName=") + function_name_ +
+         QStringLiteral(", arguments=") + arguments_ + QStringLiteral(", mapArguments=") +
+         map_text + QStringLiteral(", variableName=") + variable_name_ + QLatin1Char(']');
 }
 
-bool RasterFunction::operator==(RasterFunction* other) const { return other && toString() == other->toString(); }
+bool RasterFunction::operator==(RasterFunction* other) const
+{
+  return other && toString() == other->toString();
+}
 
 // --- MosaicRule ---
 
@@ -91,8 +96,14 @@ void MosaicRule::setOperation(const MosaicRuleOperation& operation)
   operation_set_ = true;
 }
 
-QString MosaicRule::methodToString(MosaicRuleMethod method) { return text_of(method, method_texts); }
-QString MosaicRule::operationToString(MosaicRuleOperation operation) { return text_of(operation, operation_texts); }
+QString MosaicRule::methodToString(MosaicRuleMethod method)
+{
+  return text_of(method, method_texts);
+}
+QString MosaicRule::operationToString(MosaicRuleOperation operation)
+{
+  return text_of(operation, operation_texts);
+}
 
 QString MosaicRule::toJson() const
 {
@@ -117,7 +128,8 @@ QString MosaicRule::toJson() const
     QStringList ids;
     for (int id : object_ids_)
       ids.append(QString::number(id));
-    map.insert(QStringLiteral("fids"), QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
+    map.insert(QStringLiteral("fids"),
+               QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
   }
   if (!viewpoint_.isEmpty()) {
     QVariantMap point;
@@ -133,16 +145,21 @@ QString MosaicRule::toString() const
 {
   // Every id is written, so rules that differ in any id compare unequal.
   return QStringLiteral("MosaicRule [ascending=") + (ascending_ ? "true" : "false") +
-         QStringLiteral(", lockRasterIds=") + bracketed_ids(lock_raster_ids_) + QStringLiteral(", method=") +
-         methodToString(method_) + QStringLiteral(", objectIds=") + bracketed_ids(object_ids_) +
-         QStringLiteral(", operation=") + operationToString(operation_) + QStringLiteral(", sortField=") +
-         sort_field_ + QStringLiteral(", sortValue=") + sort_value_ + QStringLiteral(", viewpoint=(") +
-         QString::number(viewpoint_.x(), 'g', 6) + QLatin1Char(',') + QString::number(viewpoint_.y(), 'g', 6) +
-         QStringLiteral("), where=") + where_ + QStringLiteral(", viewpointSpatialReference=") +
+         QStringLiteral(", lockRasterIds=") + bracketed_ids(lock_raster_ids_) +
+         QStringLiteral(", method=") + methodToString(method_) + QStringLiteral(", objectIds=") +
+         bracketed_ids(object_ids_) + QStringLiteral(", operation=") +
+         operationToString(operation_) + QStringLiteral(", sortField=") + sort_field_ +
+         QStringLiteral(", sortValue=") + sort_value_ + QStringLiteral(", viewpoint=(") +
+         QString::number(viewpoint_.x(), 'g', 6) + QLatin1Char(',') +
+         QString::number(viewpoint_.y(), 'g', 6) + QStringLiteral("), where=") + where_ +
+         QStringLiteral(", viewpointSpatialReference=") +
          QString::number(viewpoint_.spatialReference().wkid()) + QLatin1Char(']');
 }
 
-bool MosaicRule::operator==(MosaicRule* other) const { return other && toString() == other->toString(); }
+bool MosaicRule::operator==(MosaicRule* other) const
+{
+  return other && toString() == other->toString();
+}
 
 // --- ImageServiceParameters ---
 
@@ -167,17 +184,28 @@ void ImageServiceParameters::setInterpolation(const RSP& interpolation)
 QString ImageServiceParameters::toString() const
 {
   return QStringLiteral("ImageServiceParameters [format=") + imageFormatToString(format_) +
-         QStringLiteral(", pixelType=") + pixelTypeToString(pixel_type_) + QStringLiteral(", noData=") +
-         QString::number(no_data_) + QStringLiteral(", interpolation=") + RSPToString(interpolation_) +
+         QStringLiteral(", pixelType=") + pixelTypeToString(pixel_type_) +
+         QStringLiteral(", noData=") + QString::number(no_data_) +
+         QStringLiteral(", interpolation=") + RSPToString(interpolation_) +
          QStringLiteral(", compressionQuality=") + QString::number(compression_quality_) +
          QStringLiteral(", bandIds=") + bracketed_ids(band_ids_) + QStringLiteral(", mosaicRule=") +
-         (mosaic_rule_ ? mosaic_rule_->toString() : QString()) + QStringLiteral(", renderingRule=") +
+         (mosaic_rule_ ? mosaic_rule_->toString() : QString()) +
+         QStringLiteral(", renderingRule=") +
          (rendering_rule_ ? rendering_rule_->toString() : QString()) + QLatin1Char(']');
 }
 
-QString ImageServiceParameters::imageFormatToString(const ImageFormat& format) { return text_of(format, format_texts); }
-QString ImageServiceParameters::pixelTypeToString(const PixelType& type) { return text_of(type, pixel_texts); }
-QString ImageServiceParameters::RSPToString(const RSP& rsp) { return text_of(rsp, rsp_texts); }
+QString ImageServiceParameters::imageFormatToString(const ImageFormat& format)
+{
+  return text_of(format, format_texts);
+}
+QString ImageServiceParameters::pixelTypeToString(const PixelType& type)
+{
+  return text_of(type, pixel_texts);
+}
+QString ImageServiceParameters::RSPToString(const RSP& rsp)
+{
+  return text_of(rsp, rsp_texts);
+}
 
 ImageFormat ImageServiceParameters::imageFormatFromString(const QString& text)
 {
@@ -198,4 +226,4 @@ RSP ImageServiceParameters::RSPFromString(const QString& text)
   return i < 0 ? RSP::NearestNeighbor : static_cast<RSP>(i);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

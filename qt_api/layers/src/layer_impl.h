@@ -108,8 +108,9 @@ public:
   QString service_description;
 
   // Blocking: the service's "/legend" answer, read into the cached
-  // collection when that is empty.
-  LayerLegendInfoCollection fetch_legend(const QString& service_url);
+  // collection when that is empty. A non-empty `dynamic_layers` (a JSON
+  // array) goes with the request.
+  LayerLegendInfoCollection fetch_legend(const QString& service_url, const QString& dynamic_layers = QString());
 
   // Keeps the future so that destruction waits for it.
   void add_background_task(const QFuture<void>& future);

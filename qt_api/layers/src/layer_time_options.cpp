@@ -2,6 +2,7 @@
 // collection.
 #include "qt_api/layer_time_options.h"
 
+#include "id_keyed_entries.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
@@ -72,20 +73,7 @@ bool LayerTimeOptionsCollection::removeAll(const QList<LayerTimeOptions*>& list)
 
 bool LayerTimeOptionsCollection::retainAll(const QList<LayerTimeOptions*>& list)
 {
-  QList<int> keep;
-  for (LayerTimeOptions* options : list)
-    if (options)
-      keep.append(options->layerId());
-  bool any = false;
-  for (auto it = entries_.begin(); it != entries_.end();) {
-    if (keep.contains(it.key())) {
-      ++it;
-    } else {
-      it = entries_.erase(it);
-      any = true;
-    }
-  }
-  return any;
+  return retain_entries_of(entries_, list);
 }
 
 bool LayerTimeOptionsCollection::contains(LayerTimeOptions* options) const
@@ -101,9 +89,15 @@ bool LayerTimeOptionsCollection::containsAll(const QList<LayerTimeOptions*>& lis
   return true;
 }
 
-LayerTimeOptions* LayerTimeOptionsCollection::get(const int& layer_id) const { return entries_.value(layer_id); }
+LayerTimeOptions* LayerTimeOptionsCollection::get(const int& layer_id) const
+{
+  return entries_.value(layer_id);
+}
 
-LayerTimeOptions* LayerTimeOptionsCollection::operator[](const int& layer_id) { return entries_[layer_id]; }
+LayerTimeOptions* LayerTimeOptionsCollection::operator[](const int& layer_id)
+{
+  return entries_[layer_id];
+}
 
 QList<LayerTimeOptions*> LayerTimeOptionsCollection::timeOptionsList() const
 {
@@ -113,4 +107,4 @@ QList<LayerTimeOptions*> LayerTimeOptionsCollection::timeOptionsList() const
   return list;
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -29,31 +29,36 @@ public:
   bool time_aware() const;
   TimeExtent* time_interval() const { return time_interval_; }
   QString image_format() const { return image_format_; }
+  void set_gp_parameter_result(bool result) { gp_parameter_result_ = result; }
   const MapServiceInfo& service_info() const { return service_info_; }
 
   DynamicLayerInfoCollection& dynamic_layer_infos();
   void set_dynamic_layer_infos(const DynamicLayerInfoCollection& infos);
   LayerTimeOptionsCollection& layer_time_options();
-  void set_layer_time_options(const LayerTimeOptionsCollection& options) { layer_time_options_ = options; }
+  void set_layer_time_options(const LayerTimeOptionsCollection& options)
+  {
+    layer_time_options_ = options;
+  }
 
   // The export parameters for a view, from the layer's current state.
   Export_request_state export_state(int width, int height) const;
 
 public slots:
   void on_receive_connect_response(Connect_message message) override;
-  void on_request_image(int width, int height, double minx, double miny, double maxx, double maxy) override;
+  void on_request_image(int width, int height, double minx, double miny, double maxx,
+                        double maxy) override;
 
 protected:
   void internal_init() override;
 
 private:
-  void fail_(const QString& error);
   // "dynamicLayers": the visible overrides as a JSON array, or empty.
   QString dynamic_layers_json_() const;
   // "layerTimeOptions": sub-layer id → options, or empty.
   QString layer_time_options_json_();
 
   QList<QPointer<MapServiceLayerInfo>> sub_layers_;
+  bool gp_parameter_result_ = false;
   QString image_format_ = QStringLiteral("png32");
   QPointer<TimeExtent> time_interval_;
   Envelope initial_extent_;
@@ -61,4 +66,4 @@ private:
   LayerTimeOptionsCollection layer_time_options_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -6,22 +6,13 @@
 #include <QUrlQuery>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "qt_api/gp_job_resource.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/service_error.h"
 #include "torvik_dynamic_map_service_impl.h"
 
 namespace Gavlin {
-
-namespace {
-
-QString text_of(const QByteArray& bytes)
-{
-  return QString::fromUtf8(bytes.constData(),
-                           static_cast<int>(qstrnlen(bytes.constData(), static_cast<uint>(bytes.size()))));
-}
-
-}  // namespace
 
 Torvik_dynamic_map_service_impl::Torvik_dynamic_map_service_impl(QObject* parent)
     : Dynamic_layer_impl(LayerTypeTorvikDynamicMapService, parent)
@@ -34,13 +25,18 @@ Torvik_dynamic_map_service_impl::~Torvik_dynamic_map_service_impl()
   wait_for_background_tasks();
 }
 
-void Torvik_dynamic_map_service_impl::init(bool visible, const QList<int>&, const QString& name, double)
+void Torvik_dynamic_map_service_impl::init(bool visible, const QList<int>&, const QString& name,
+                                           double)
 {
   set_visible(visible);
   set_name(name);
 }
 
-LayerLegendInfoCollection Torvik_dynamic_map_service_impl::legend() { return fetch_legend(url_); }
+LayerLegendInfoCollection Torvik_dynamic_map_service_impl::legend()
+{
+  // The service draws the legend of the overrides the exports carry.
+  return fetch_legend(url_, dynamic_layers_json_());
+}
 
 QList<MapServiceLayerInfo*> Torvik_dynamic_map_service_impl::sub_layers() const
 {
@@ -52,12 +48,14 @@ QList<MapServiceLayerInfo*> Torvik_dynamic_map_service_impl::sub_layers() const
 
 bool Torvik_dynamic_map_service_impl::dynamic_layers_supported() const
 {
-  return status() == LayerStatusInitialized && service_info_.isDynamicLayersSupported();
+  return status() == LayerStatusInitialized && !gp_parameter_result_ &&
+         service_info_.isDynamicLayersSupported();
 }
 
 bool Torvik_dynamic_map_service_impl::time_aware() const
 {
-  return status() == LayerStatusInitialized && service_info_.timeInfo() != nullptr;
+  return status() == LayerStatusInitialized && !gp_parameter_result_ &&
+         service_info_.timeInfo() != nullptr;
 }
 
 DynamicLayerInfoCollection& Torvik_dynamic_map_service_impl::dynamic_layer_infos()
@@ -70,7 +68,8 @@ DynamicLayerInfoCollection& Torvik_dynamic_map_service_impl::dynamic_layer_infos
   return dynamic_layer_infos_;
 }
 
-void Torvik_dynamic_map_service_impl::set_dynamic_layer_infos(const DynamicLayerInfoCollection& infos)
+void Torvik_dynamic_map_service_impl::set_dynamic_layer_infos(
+    const DynamicLayerInfoCollection& infos)
 {
   if (!dynamic_layers_supported())
     return;
@@ -96,32 +95,17 @@ void Torvik_dynamic_map_service_impl::set_time_interval(TimeExtent* interval)
 
 void Torvik_dynamic_map_service_impl::internal_init()
 {
-  if (!core_layer_)
-    create_core_layer();
-  ensure_dispatcher_thread();
-  if (status() != LayerStatusUninitialized) {
-    emit layer_create_error(QStringLiteral("Layer already initialized"));
-    return;
-  }
-  set_status(LayerStatusInitializing);
-  emit signal_connect_message(
-      Connect_message(layer_id(), QUrl(url_, QUrl::TolerantMode), credentials(), 1, QByteArray(), QString()));
-}
-
-void Torvik_dynamic_map_service_impl::fail_(const QString& error)
-{
-  set_status(LayerStatusErrored);
-  emit layer_create_error(error);
+  request_description(QUrl(url_, QUrl::TolerantMode), true);
 }
 
 void Torvik_dynamic_map_service_impl::on_receive_connect_response(Connect_message message)
 {
   try {
-    const QString text = text_of(message.response);
+    const QString text = answer_text(message.response);
     ServiceError error;
     error.fromJson(text);
     if (!error.isEmpty()) {
-      fail_(error.message());
+      fail_initialization(error.message());
       return;
     }
     service_info_ = MapServiceInfo();
@@ -130,7 +114,7 @@ void Torvik_dynamic_map_service_impl::on_receive_connect_response(Connect_messag
     // no description, whatever the reader made of it.
     QVariantMap document;
     if (!json_to_variant_map(document, text) || service_info_.isEmpty()) {
-      fail_(QStringLiteral("Layer could not obtain service info."));
+      fail_initialization(QStringLiteral("Layer could not obtain service info."));
       return;
     }
     copyright_text = service_info_.copyrightText();
@@ -139,30 +123,41 @@ void Torvik_dynamic_map_service_impl::on_receive_connect_response(Connect_messag
     if (core_layer_ && core_layer_->name().empty())
       set_name(service_info_.mapName());
 
-    initial_extent_ = service_info_.initialExtent();
-    // The layer asks for PNG32 only; the service's list just confirms it.
-    const QString formats = service_info_.supportedImageFormatTypes();
-    if (formats.isEmpty() || !formats.toLower().contains(image_format_))
-      image_format_ = QStringLiteral("png32");
-    for (const LOD& lod : service_info_.tileInfo().lods())
-      resolutions_.append(lod.resolution());
-    sub_layers_.clear();
-    QList<int> ids;
-    for (MapServiceLayerInfo* layer : service_info_.layers()) {
-      sub_layers_.append(layer);
-      if (layer)
-        ids.append(layer->layerId());
+    Envelope full;
+    SpatialReference sr;
+    if (gp_parameter_result_) {
+      // A job's result parameter describes its map image, extent and all.
+      GPMapImage image;
+      image.fromJson(variant_map_to_json(document.value(QStringLiteral("mapImage")).toMap()));
+      initial_extent_ = image.extent();
+      full = image.extent();
+      sr = image.spatialReference();
+    } else {
+      initial_extent_ = service_info_.initialExtent();
+      // The layer asks for PNG32 only; the service's list just confirms it.
+      const QString formats = service_info_.supportedImageFormatTypes();
+      if (formats.isEmpty() || !formats.toLower().contains(image_format_))
+        image_format_ = QStringLiteral("png32");
+      for (const LOD& lod : service_info_.tileInfo().lods())
+        resolutions_.append(lod.resolution());
+      sub_layers_.clear();
+      QList<int> ids;
+      for (MapServiceLayerInfo* layer : service_info_.layers()) {
+        sub_layers_.append(layer);
+        if (layer)
+          ids.append(layer->layerId());
+      }
+      layer_time_options_.setLayerIds(ids);
+      dynamic_layer_infos_.setLayerIds(ids);
+      full = service_info_.fullExtent();
+      sr = service_info_.spatialReference();
     }
-    layer_time_options_.setLayerIds(ids);
-    dynamic_layer_infos_.setLayerIds(ids);
-    const Envelope full = service_info_.fullExtent();
-    const SpatialReference sr = service_info_.spatialReference();
     if (sr.isEmpty()) {
-      fail_(QStringLiteral("Layer does not have a valid spatial reference."));
+      fail_initialization(QStringLiteral("Layer does not have a valid spatial reference."));
       return;
     }
     if (full.isEmpty()) {
-      fail_(QStringLiteral("Layer does not have a valid full extent."));
+      fail_initialization(QStringLiteral("Layer does not have a valid full extent."));
       return;
     }
     set_initial_extent(initial_extent_);
@@ -173,7 +168,7 @@ void Torvik_dynamic_map_service_impl::on_receive_connect_response(Connect_messag
     apply_scale_range(service_info_.minScale(), service_info_.maxScale());
     emit layer_create_complete();
   } catch (const std::exception& e) {
-    fail_(QString::fromUtf8(e.what()));
+    fail_initialization(QString::fromUtf8(e.what()));
   }
 }
 
@@ -222,8 +217,8 @@ Export_request_state Torvik_dynamic_map_service_impl::export_state(int width, in
   return state;
 }
 
-void Torvik_dynamic_map_service_impl::on_request_image(int width, int height, double minx, double miny,
-                                                       double maxx, double maxy)
+void Torvik_dynamic_map_service_impl::on_request_image(int width, int height, double minx,
+                                                       double miny, double maxx, double maxy)
 {
   emit layer_progress(0);
   const Envelope requested(minx, miny, maxx, maxy, spatial_reference());
@@ -262,7 +257,8 @@ void Torvik_dynamic_map_service_impl::refresh()
           if (!definition.isEmpty()) {
             target = QUrl(url + QStringLiteral("/dynamicLayer"));
             QUrlQuery query;
-            query.addQueryItem(QStringLiteral("layer"), QString::fromUtf8(QUrl::toPercentEncoding(definition)));
+            query.addQueryItem(QStringLiteral("layer"),
+                               QString::fromUtf8(QUrl::toPercentEncoding(definition)));
             target.setQuery(query);
           }
           Connect_message message;
@@ -295,12 +291,32 @@ TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url, Q
   setUrl(url);
 }
 
-TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url, UserCredentials* credentials,
+TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url,
+                                                           UserCredentials* credentials,
                                                            QObject* parent)
     : TorvikDynamicMapServiceLayer(url, parent)
 {
   if (credentials)
     impl_->set_credentials(credentials);
+}
+
+TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url,
+                                                           const GPJobResource& jobResource,
+                                                           const int& index, QObject* parent)
+    : TorvikDynamicMapServiceLayer(parent)
+{
+  if (index == -1) {
+    setUrl(QStringLiteral("%1MapServer/jobs/%2")
+               .arg(url.split(QStringLiteral("GPServer")).value(0), jobResource.jobId()));
+    return;
+  }
+  // An index without a parameter gives a URL the service refuses, not a
+  // read past the list.
+  const QList<GPJobParameter*> outputs = jobResource.outputParameters();
+  const QString param =
+      index >= 0 && index < outputs.size() ? outputs[index]->paramURL() : QString();
+  setUrl(QStringLiteral("%1/jobs/%2/%3").arg(url, jobResource.jobId(), param));
+  service_impl()->set_gp_parameter_result(true);
 }
 
 TorvikDynamicMapServiceLayer::~TorvikDynamicMapServiceLayer() = default;
@@ -310,11 +326,26 @@ Torvik_dynamic_map_service_impl* TorvikDynamicMapServiceLayer::service_impl() co
   return static_cast<Torvik_dynamic_map_service_impl*>(impl_);
 }
 
-LayerLegendInfoCollection TorvikDynamicMapServiceLayer::legend() { return impl_->legend(); }
-void TorvikDynamicMapServiceLayer::initialize() { impl_->initialize(); }
-void TorvikDynamicMapServiceLayer::refresh() { service_impl()->refresh(); }
-void TorvikDynamicMapServiceLayer::setUrl(const QString& url) { service_impl()->set_url(url); }
-QList<MapServiceLayerInfo*> TorvikDynamicMapServiceLayer::layers() const { return service_impl()->sub_layers(); }
+LayerLegendInfoCollection TorvikDynamicMapServiceLayer::legend()
+{
+  return impl_->legend();
+}
+void TorvikDynamicMapServiceLayer::initialize()
+{
+  impl_->initialize();
+}
+void TorvikDynamicMapServiceLayer::refresh()
+{
+  service_impl()->refresh();
+}
+void TorvikDynamicMapServiceLayer::setUrl(const QString& url)
+{
+  service_impl()->set_url(url);
+}
+QList<MapServiceLayerInfo*> TorvikDynamicMapServiceLayer::layers() const
+{
+  return service_impl()->sub_layers();
+}
 
 MapServiceLayerInfo* TorvikDynamicMapServiceLayer::subLayer(const int& id) const
 {
@@ -347,7 +378,10 @@ void TorvikDynamicMapServiceLayer::setDynamicLayerInfos(const DynamicLayerInfoCo
   service_impl()->set_dynamic_layer_infos(infos);
 }
 
-bool TorvikDynamicMapServiceLayer::isTimeAware() const { return service_impl()->time_aware(); }
+bool TorvikDynamicMapServiceLayer::isTimeAware() const
+{
+  return service_impl()->time_aware();
+}
 
 TimeInfo* TorvikDynamicMapServiceLayer::timeInfo() const
 {
@@ -360,17 +394,24 @@ TimeExtent* TorvikDynamicMapServiceLayer::timeExtent() const
   return info ? info->timeExtent() : nullptr;
 }
 
-TimeExtent* TorvikDynamicMapServiceLayer::timeInterval() const { return service_impl()->time_interval(); }
-void TorvikDynamicMapServiceLayer::setTimeInterval(TimeExtent* interval) { service_impl()->set_time_interval(interval); }
+TimeExtent* TorvikDynamicMapServiceLayer::timeInterval() const
+{
+  return service_impl()->time_interval();
+}
+void TorvikDynamicMapServiceLayer::setTimeInterval(TimeExtent* interval)
+{
+  service_impl()->set_time_interval(interval);
+}
 
 LayerTimeOptionsCollection& TorvikDynamicMapServiceLayer::layerTimeOptionsCollection()
 {
   return service_impl()->layer_time_options();
 }
 
-void TorvikDynamicMapServiceLayer::setLayerTimeOptionsCollection(const LayerTimeOptionsCollection& options)
+void TorvikDynamicMapServiceLayer::setLayerTimeOptionsCollection(
+    const LayerTimeOptionsCollection& options)
 {
   service_impl()->set_layer_time_options(options);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

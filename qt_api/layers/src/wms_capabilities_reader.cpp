@@ -70,7 +70,7 @@ Envelope project_geographic(const Envelope& box, const SpatialReference& target)
   return Envelope(GeometryEngine::project(box, target));
 }
 
-}  // namespace
+} // namespace
 
 Wms_layer_info_internal_impl::Wms_layer_info_internal_impl()
     : west(std::nan("")), east(std::nan("")), south(std::nan("")), north(std::nan(""))
@@ -80,11 +80,14 @@ Wms_layer_info_internal_impl::Wms_layer_info_internal_impl()
 bool Wms_layer_info_internal_impl::is_empty() const
 {
   return name.isEmpty() && title.isEmpty() && legend_url.isEmpty() && extent.isEmpty() &&
-         spatial_reference.isEmpty() && codes.isEmpty() && bounding_boxes.isEmpty() && geographic_box.is_empty() &&
-         lat_lon_box.is_empty() && sub_layers.isEmpty() && element_stack.isEmpty() && text.isEmpty();
+         spatial_reference.isEmpty() && codes.isEmpty() && bounding_boxes.isEmpty() &&
+         geographic_box.is_empty() && lat_lon_box.is_empty() && sub_layers.isEmpty() &&
+         element_stack.isEmpty() && text.isEmpty();
 }
 
-Wms_capabilities::Wms_capabilities() : root_layer(std::make_shared<Wms_layer_info_internal_impl>()) {}
+Wms_capabilities::Wms_capabilities() : root_layer(std::make_shared<Wms_layer_info_internal_impl>())
+{
+}
 
 QStringList Wms_capabilities::supported_codes()
 {
@@ -119,7 +122,8 @@ void Wms_capabilities_reader::read_capabilities(const QString& text)
       continue;
     const QString name = ns.isEmpty() ? xml.qualifiedName().toString() : xml.name().toString();
     if (token == QXmlStreamReader::StartElement) {
-      if (skipped_depth_ > 0 || (name == QLatin1String("Layer") && layer_stack_.size() >= max_layer_depth)) {
+      if (skipped_depth_ > 0 ||
+          (name == QLatin1String("Layer") && layer_stack_.size() >= max_layer_depth)) {
         ++skipped_depth_;
         continue;
       }
@@ -136,7 +140,8 @@ void Wms_capabilities_reader::read_capabilities(const QString& text)
   set_layer_spatial_references(root_layer_, capabilities_.version);
 }
 
-void Wms_capabilities_reader::start_element_(const QString& name, const QXmlStreamAttributes& attributes)
+void Wms_capabilities_reader::start_element_(const QString& name,
+                                             const QXmlStreamAttributes& attributes)
 {
   element_stack_.append(name);
   if (name == QLatin1String("Layer")) {
@@ -159,7 +164,8 @@ void Wms_capabilities_reader::start_element_(const QString& name, const QXmlStre
     } else if (name == QLatin1String("LatLonBoundingBox")) {
       layer.lat_lon_box.envelope =
           Envelope(attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
-                   attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"), SpatialReference(4326));
+                   attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"),
+                   SpatialReference(4326));
       layer.lat_lon_box.code.clear();
     } else if (name == QLatin1String("BoundingBox")) {
       QString code;
@@ -171,9 +177,10 @@ void Wms_capabilities_reader::start_element_(const QString& name, const QXmlStre
           return;
         code = value;
       }
-      layer.bounding_boxes.append({Envelope(attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
-                                            attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy")),
-                                   code});
+      layer.bounding_boxes.append(
+          {Envelope(attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
+                    attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy")),
+           code});
     } else if (name == QLatin1String("OnlineResource")) {
       if (layer.element_stack.size() == 3 && layer.element_stack[1] == QLatin1String("LegendURL")) {
         for (const QXmlStreamAttribute& a : attributes)
@@ -191,7 +198,8 @@ void Wms_capabilities_reader::start_element_(const QString& name, const QXmlStre
   } else if (name == QLatin1String("Format")) {
     in_format_ = true;
   } else if (in_format_ && !name.isEmpty() &&
-             (element_stack_.contains(QStringLiteral("GetMap")) || element_stack_.contains(QStringLiteral("Map")))) {
+             (element_stack_.contains(QStringLiteral("GetMap")) ||
+              element_stack_.contains(QStringLiteral("Map")))) {
     // Version 1.0.0 names each format by an empty element inside Format.
     capabilities_.formats.append(name);
   }
@@ -219,8 +227,10 @@ void Wms_capabilities_reader::end_element_(const QString&)
     } else if (t == QLatin1String("Title")) {
       if (direct && !layer.text.isEmpty())
         layer.title = layer.text;
-    } else if (t == QLatin1String("westBoundLongitude") || t == QLatin1String("eastBoundLongitude") ||
-               t == QLatin1String("southBoundLatitude") || t == QLatin1String("northBoundLatitude")) {
+    } else if (t == QLatin1String("westBoundLongitude") ||
+               t == QLatin1String("eastBoundLongitude") ||
+               t == QLatin1String("southBoundLatitude") ||
+               t == QLatin1String("northBoundLatitude")) {
       if (!layer.text.isEmpty()) {
         const double v = text_number(layer.text);
         if (t.startsWith(QLatin1String("west")))
@@ -232,8 +242,10 @@ void Wms_capabilities_reader::end_element_(const QString&)
         else
           layer.north = v;
       }
-      if (!std::isnan(layer.west) && !std::isnan(layer.east) && !std::isnan(layer.south) && !std::isnan(layer.north))
-        layer.geographic_box.envelope = Envelope(layer.west, layer.south, layer.east, layer.north, SpatialReference(4326));
+      if (!std::isnan(layer.west) && !std::isnan(layer.east) && !std::isnan(layer.south) &&
+          !std::isnan(layer.north))
+        layer.geographic_box.envelope =
+            Envelope(layer.west, layer.south, layer.east, layer.north, SpatialReference(4326));
     } else if (t == QLatin1String("CRS") || t == QLatin1String("SRS")) {
       // Version 1.1.1 lets one element list several codes.
       if (direct)
@@ -254,8 +266,10 @@ void Wms_capabilities_reader::characters_(const QString& s)
       layer.text += s;
     return;
   }
-  if (!element_stack_.isEmpty() && element_stack_.last() == QLatin1String("Format") && !s.isEmpty() &&
-      (element_stack_.contains(QStringLiteral("GetMap")) || element_stack_.contains(QStringLiteral("Map"))))
+  if (!element_stack_.isEmpty() && element_stack_.last() == QLatin1String("Format") &&
+      !s.isEmpty() &&
+      (element_stack_.contains(QStringLiteral("GetMap")) ||
+       element_stack_.contains(QStringLiteral("Map"))))
     capabilities_.formats.append(s);
 }
 
@@ -318,7 +332,10 @@ bool is_latitude_first(int epsg)
   return false;
 }
 
-int latitude_first_range_count() { return static_cast<int>(sizeof(latitude_first_ranges) / sizeof(latitude_first_ranges[0])); }
+int latitude_first_range_count()
+{
+  return static_cast<int>(sizeof(latitude_first_ranges) / sizeof(latitude_first_ranges[0]));
+}
 
 bool needs_axis_swap(const QString& version, const QString& code)
 {
@@ -384,7 +401,8 @@ Wms_bounding_box layer_extent(const QStringList& codes, const Wms_layer_ptr& lay
     return Wms_bounding_box();
   Wms_bounding_box b;
   b.code = codes.contains(crs84) ? crs84 : epsg4326;
-  b.envelope = b.code == epsg4326 && version == version_130 ? swap_axes(box.envelope) : box.envelope;
+  b.envelope =
+      b.code == epsg4326 && version == version_130 ? swap_axes(box.envelope) : box.envelope;
   return b;
 }
 
@@ -407,8 +425,8 @@ void set_layer_spatial_references(const Wms_layer_ptr& root, const QString& vers
   }
 }
 
-Envelope extent_for_code(const Wms_layer_ptr& layer, const QString& code, const SpatialReference& sr,
-                         const QString& version)
+Envelope extent_for_code(const Wms_layer_ptr& layer, const QString& code,
+                         const SpatialReference& sr, const QString& version)
 {
   if (code.isEmpty() || !layer || layer->is_empty())
     return Envelope();
@@ -433,8 +451,9 @@ Envelope capabilities_extent(const Wms_capabilities& capabilities)
 {
   if (capabilities.extent.is_empty())
     return Envelope();
-  return needs_axis_swap(capabilities.version, capabilities.extent.code) ? swap_axes(capabilities.extent.envelope)
-                                                                          : capabilities.extent.envelope;
+  return needs_axis_swap(capabilities.version, capabilities.extent.code)
+             ? swap_axes(capabilities.extent.envelope)
+             : capabilities.extent.envelope;
 }
 
 SpatialReference capabilities_spatial_reference(const Wms_capabilities& capabilities)
@@ -445,4 +464,4 @@ SpatialReference capabilities_spatial_reference(const Wms_capabilities& capabili
   return id == -1 ? SpatialReference() : SpatialReference(id);
 }
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -42,20 +42,17 @@ public:
   QList<SpatialReference> supported_spatial_references;
 
 public slots:
-  void on_spatial_reference_status(Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status status) override;
+  void on_spatial_reference_status(
+      Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status status) override;
   void on_receive_connect_response(Connect_message message) override;
-  void on_request_image(int width, int height, double minx, double miny, double maxx, double maxy) override;
+  void on_request_image(int width, int height, double minx, double miny, double maxx,
+                        double maxy) override;
 
 protected:
   void internal_init() override;
   void initialize_native_layer() override;
 
 private:
-  void fail_(const QString& error)
-  {
-    set_status(LayerStatusErrored);
-    emit layer_create_error(error);
-  }
   WmsLayerInfo* build_(const Wms_layer_ptr& layer, int& counter);
 
   QList<QPointer<WmsLayerInfo>> layer_infos_;
@@ -64,23 +61,14 @@ private:
 
 void Wms_dynamic_map_service_layer_impl::internal_init()
 {
-  if (!core_layer_)
-    create_core_layer();
-  ensure_dispatcher_thread();
-  if (status() != LayerStatusUninitialized) {
-    emit layer_create_error(QStringLiteral("Layer already initialized"));
-    return;
-  }
-  set_status(LayerStatusInitializing);
   QUrl url(url_, QUrl::TolerantMode);
   QUrlQuery query(url);
   query.addQueryItem(QStringLiteral("VERSION"), QStringLiteral("1.3.0"));
   query.addQueryItem(QStringLiteral("SERVICE"), QStringLiteral("WMS"));
   query.addQueryItem(QStringLiteral("REQUEST"), QStringLiteral("GetCapabilities"));
   url.setQuery(query);
-  Connect_message message(layer_id(), url, credentials(), 1, QByteArray(), QString());
-  message.add_f_json = false;
-  emit signal_connect_message(message);
+  // The capabilities are XML: no "f" item.
+  request_description(url, false);
 }
 
 WmsLayerInfo* Wms_dynamic_map_service_layer_impl::build_(const Wms_layer_ptr& layer, int& counter)
@@ -102,9 +90,7 @@ WmsLayerInfo* Wms_dynamic_map_service_layer_impl::build_(const Wms_layer_ptr& la
 void Wms_dynamic_map_service_layer_impl::on_receive_connect_response(Connect_message message)
 {
   try {
-    const QString text = QString::fromUtf8(
-        message.response.constData(),
-        static_cast<int>(qstrnlen(message.response.constData(), static_cast<uint>(message.response.size()))));
+    const QString text = answer_text(message.response);
     capabilities_ = Wms_capabilities();
     if (text.startsWith(QLatin1Char('{')) || text.startsWith(QLatin1Char('['))) {
       ServiceError error;
@@ -112,7 +98,7 @@ void Wms_dynamic_map_service_layer_impl::on_receive_connect_response(Connect_mes
       // An error answer ends the initialisation: left initialising, the
       // layer could never be initialised again.
       if (!error.isEmpty()) {
-        fail_(error.message());
+        fail_initialization(error.message());
         return;
       }
     }
@@ -120,7 +106,7 @@ void Wms_dynamic_map_service_layer_impl::on_receive_connect_response(Connect_mes
     reader.read_capabilities(text);
     capabilities_ = reader.capabilities();
     if (!capabilities_.is_capabilities) {
-      fail_(QStringLiteral("Layer could not obtain service info."));
+      fail_initialization(QStringLiteral("Layer could not obtain service info."));
       return;
     }
     version = capabilities_.version;
@@ -157,7 +143,7 @@ void Wms_dynamic_map_service_layer_impl::on_receive_connect_response(Connect_mes
     set_status(LayerStatusInitialized);
     emit layer_create_complete();
   } catch (const std::exception& e) {
-    fail_(QString::fromUtf8(e.what()));
+    fail_initialization(QString::fromUtf8(e.what()));
   }
 }
 
@@ -171,9 +157,11 @@ void Wms_dynamic_map_service_layer_impl::initialize_native_layer()
   Wexo_ostrel::Geometry::Envelope_2D extent(full.xMin(), full.yMin(), full.xMax(), full.yMax());
   extent.normalize();
   const auto core_sr = to_core_reference(sr);
-  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>> supported{core_sr};
+  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>> supported{
+      core_sr};
   try {
-    layer->initialize(core_sr, extent, &supported, Wexo_ostrel::Map_renderer::Service_image_layer::no_wrap_around);
+    layer->initialize(core_sr, extent, &supported,
+                      Wexo_ostrel::Map_renderer::Service_image_layer::no_wrap_around);
   } catch (const std::exception& e) {
     qWarning("WMS layer: the core refused the layer: %s", e.what());
   }
@@ -190,7 +178,8 @@ void Wms_dynamic_map_service_layer_impl::on_spatial_reference_status(
   const int latest = sr.latestId();
   for (const QString& code : supported_crs_codes) {
     const int n = parse_crs_code(code);
-    const bool taken = latest == 3857 ? (n == 3857 || n == 3785 || n == 102100 || n == 102113) : n == latest;
+    const bool taken =
+        latest == 3857 ? (n == 3857 || n == 3785 || n == 102100 || n == 102113) : n == latest;
     if (taken) {
       crs_code = code;
       return;
@@ -230,14 +219,15 @@ QStringList Wms_dynamic_map_service_layer_impl::visible_layers() const
   return names;
 }
 
-void Wms_dynamic_map_service_layer_impl::on_request_image(int width, int height, double minx, double miny,
-                                                          double maxx, double maxy)
+void Wms_dynamic_map_service_layer_impl::on_request_image(int width, int height, double minx,
+                                                          double miny, double maxx, double maxy)
 {
   emit layer_progress(0);
   const Envelope requested(minx, miny, maxx, maxy, spatial_reference());
   const Layer_map_host* host = map_host();
   const Envelope adjusted =
-      adjust_for_wrap_around(requested, spatial_reference(), host && host->host_wraps_around()).extent;
+      adjust_for_wrap_around(requested, spatial_reference(), host && host->host_wraps_around())
+          .extent;
   const Envelope sent = needs_axis_swap(version, crs_code) ? swap_axes(adjusted) : adjusted;
   store_request_extent(sent);
 
@@ -250,16 +240,21 @@ void Wms_dynamic_map_service_layer_impl::on_request_image(int width, int height,
   // Document order: the service draws the listed layers in this order.
   const QStringList layers = visible_layers();
   p.insert(QStringLiteral("LAYERS"), layers.join(QLatin1Char(',')));
-  p.insert(version == QLatin1String("1.3.0") ? QStringLiteral("CRS") : QStringLiteral("SRS"), crs_code);
+  p.insert(version == QLatin1String("1.3.0") ? QStringLiteral("CRS") : QStringLiteral("SRS"),
+           crs_code);
   p.insert(QStringLiteral("BBOX"), bbox_text(sent.xMin(), sent.yMin(), sent.xMax(), sent.yMax()));
   p.insert(QStringLiteral("WIDTH"), QString::number(width));
   p.insert(QStringLiteral("HEIGHT"), QString::number(height));
-  p.insert(QStringLiteral("TRANSPARENT"), transparent ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-  p.insert(QStringLiteral("STYLES"), QString(std::max(0, static_cast<int>(layers.size()) - 1), QLatin1Char(',')));
-  p.insert(QStringLiteral("FORMAT"), image_format.isEmpty() ? QStringLiteral("image/png") : image_format);
+  p.insert(QStringLiteral("TRANSPARENT"),
+           transparent ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+  p.insert(QStringLiteral("STYLES"),
+           QString(std::max(0, static_cast<int>(layers.size()) - 1), QLatin1Char(',')));
+  p.insert(QStringLiteral("FORMAT"),
+           image_format.isEmpty() ? QStringLiteral("image/png") : image_format);
   const Image_view view = current_view(width, height);
   if (view.render_ppi > 0.0f)
-    p.insert(QStringLiteral("dpi"), QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
+    p.insert(QStringLiteral("dpi"),
+             QString::number(std::min(view.render_ppi, view.engine_ppi), 'g', 6));
   emit signal_tile_request(message);
 }
 
@@ -288,7 +283,8 @@ LayerLegendInfoCollection Wms_dynamic_map_service_layer_impl::legend()
   }
   LayerLegendInfoCollection collection;
   try {
-    collection.fromJson(variant_map_to_json(QVariantMap{{QStringLiteral("layers"), entries}}), QString());
+    collection.fromJson(variant_map_to_json(QVariantMap{{QStringLiteral("layers"), entries}}),
+                        QString());
   } catch (const std::exception&) {
     collection = LayerLegendInfoCollection();
     collection.fromJson(QString(), QString());
@@ -310,14 +306,15 @@ WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, QObject
   setUrl(url);
 }
 
-WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const bool& checkSupportedSRs,
-                                                     QObject* parent)
+WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
+                                                     const bool& checkSupportedSRs, QObject* parent)
     : WmsDynamicMapServiceLayer(url, parent)
 {
   wms_impl()->check_supported_srs = checkSupportedSRs;
 }
 
-WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference,
+WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
+                                                     const SpatialReference& spatialReference,
                                                      QObject* parent)
     : WmsDynamicMapServiceLayer(url, parent)
 {
@@ -325,7 +322,8 @@ WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const S
   wms_impl()->spatial_reference_given = !spatialReference.isEmpty();
 }
 
-WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference,
+WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
+                                                     const SpatialReference& spatialReference,
                                                      const bool& checkSupportedSRs,
                                                      const QStringList& visibleLayers,
                                                      UserCredentials* credentials, QObject* parent)
@@ -337,7 +335,8 @@ WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const S
     impl_->set_credentials(credentials);
 }
 
-WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url, const QStringList& visibleLayers,
+WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
+                                                     const QStringList& visibleLayers,
                                                      QObject* parent)
     : WmsDynamicMapServiceLayer(url, parent)
 {
@@ -351,12 +350,30 @@ Wms_dynamic_map_service_layer_impl* WmsDynamicMapServiceLayer::wms_impl() const
   return static_cast<Wms_dynamic_map_service_layer_impl*>(impl_);
 }
 
-void WmsDynamicMapServiceLayer::setUrl(const QString& url) { wms_impl()->set_url(url); }
-QString WmsDynamicMapServiceLayer::version() const { return wms_impl()->version; }
-QString WmsDynamicMapServiceLayer::imageFormat() const { return wms_impl()->image_format; }
-void WmsDynamicMapServiceLayer::setImageFormat(const QString& format) { wms_impl()->image_format = format; }
-QStringList WmsDynamicMapServiceLayer::supportedImageFormats() const { return wms_impl()->supported_image_formats; }
-QList<WmsLayerInfo*> WmsDynamicMapServiceLayer::layers() const { return wms_impl()->layer_infos(); }
+void WmsDynamicMapServiceLayer::setUrl(const QString& url)
+{
+  wms_impl()->set_url(url);
+}
+QString WmsDynamicMapServiceLayer::version() const
+{
+  return wms_impl()->version;
+}
+QString WmsDynamicMapServiceLayer::imageFormat() const
+{
+  return wms_impl()->image_format;
+}
+void WmsDynamicMapServiceLayer::setImageFormat(const QString& format)
+{
+  wms_impl()->image_format = format;
+}
+QStringList WmsDynamicMapServiceLayer::supportedImageFormats() const
+{
+  return wms_impl()->supported_image_formats;
+}
+QList<WmsLayerInfo*> WmsDynamicMapServiceLayer::layers() const
+{
+  return wms_impl()->layer_infos();
+}
 
 WmsLayerInfo* WmsDynamicMapServiceLayer::layer(const QString& name) const
 {
@@ -371,17 +388,35 @@ WmsLayerInfo* WmsDynamicMapServiceLayer::layer(const QString& name) const
   return nullptr;
 }
 
-QStringList WmsDynamicMapServiceLayer::visibleLayers() const { return wms_impl()->visible_layers(); }
-bool WmsDynamicMapServiceLayer::isCheckSupportedSRs() const { return wms_impl()->check_supported_srs; }
+QStringList WmsDynamicMapServiceLayer::visibleLayers() const
+{
+  return wms_impl()->visible_layers();
+}
+bool WmsDynamicMapServiceLayer::isCheckSupportedSRs() const
+{
+  return wms_impl()->check_supported_srs;
+}
 QList<SpatialReference> WmsDynamicMapServiceLayer::supportedSpatialReferences() const
 {
   return wms_impl()->supported_spatial_references;
 }
-bool WmsDynamicMapServiceLayer::isTransparent() const { return wms_impl()->transparent; }
-void WmsDynamicMapServiceLayer::setTransparent(const bool& transparent) { wms_impl()->transparent = transparent; }
-LayerLegendInfoCollection WmsDynamicMapServiceLayer::legend() { return impl_->legend(); }
-QString WmsDynamicMapServiceLayer::crsCode() const { return wms_impl()->crs_code; }
+bool WmsDynamicMapServiceLayer::isTransparent() const
+{
+  return wms_impl()->transparent;
+}
+void WmsDynamicMapServiceLayer::setTransparent(const bool& transparent)
+{
+  wms_impl()->transparent = transparent;
+}
+LayerLegendInfoCollection WmsDynamicMapServiceLayer::legend()
+{
+  return impl_->legend();
+}
+QString WmsDynamicMapServiceLayer::crsCode() const
+{
+  return wms_impl()->crs_code;
+}
 
-}  // namespace Gavlin
+} // namespace Gavlin
 
 #include "wms_dynamic_map_service_layer.moc"

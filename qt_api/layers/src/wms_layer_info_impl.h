@@ -25,4 +25,4 @@ public:
   SpatialReference spatial_reference;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

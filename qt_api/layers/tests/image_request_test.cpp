@@ -42,7 +42,7 @@ TEST(Export_request, parameters_follow_the_layer_state)
   struct Row {
     const char* name;
     void (*change)(Export_request_state&);
-    Params set;  // changed or added
+    Params set; // changed or added
     QStringList absent;
   };
   const Row rows[] = {
@@ -53,7 +53,10 @@ TEST(Export_request, parameters_follow_the_layer_state)
        [](Export_request_state& s) { s.request_extent = Envelope(); },
        {{"bbox", "nan,nan,nan,nan"}},
        {"bboxSR"}},
-      {"engine below render ppi", [](Export_request_state& s) { s.engine_ppi = 72.5f; }, {{"dpi", "72.5"}}, {}},
+      {"engine below render ppi",
+       [](Export_request_state& s) { s.engine_ppi = 72.5f; },
+       {{"dpi", "72.5"}},
+       {}},
       {"no render ppi", [](Export_request_state& s) { s.render_ppi = 0.0f; }, {}, {"dpi"}},
       {"no spatial reference",
        [](Export_request_state& s) { s.sr = SpatialReference(); },
@@ -72,15 +75,21 @@ TEST(Export_request, parameters_follow_the_layer_state)
        {{"dynamicLayers", "[{\"id\":1}]"}, {"layerTimeOptions", "{\"1\":{}}"}, {"time", "100,200"}},
        {}},
       {"all sub-layers shown",
-       [](Export_request_state& s) { s.sub_layers = {{0, true, {}}, {1, true, {}}}; },
+       [](Export_request_state& s) {
+         s.sub_layers = {{0, true, {}}, {1, true, {}}};
+       },
        {{"layers", "hide:-1"}},
        {}},
       {"two hidden",
-       [](Export_request_state& s) { s.sub_layers = {{1, true, {}}, {2, false, {}}, {5, false, {}}}; },
+       [](Export_request_state& s) {
+         s.sub_layers = {{1, true, {}}, {2, false, {}}, {5, false, {}}};
+       },
        {{"layers", "hide:2,5"}},
        {}},
       {"hidden group with its children",
-       [](Export_request_state& s) { s.sub_layers = {{0, false, {1, 2}}, {1, true, {}}, {2, true, {}}}; },
+       [](Export_request_state& s) {
+         s.sub_layers = {{0, false, {1, 2}}, {1, true, {}}, {2, true, {}}};
+       },
        {{"layers", "hide:0,1,2"}},
        {}},
   };
@@ -162,7 +171,8 @@ TEST(Wrap_around, extents_that_need_no_recentring)
        -4.1e7 + 2 * 20037508.34},
   };
   for (const Row& row : rows) {
-    const Gavlin::Wrapped_extent w = Gavlin::adjust_for_wrap_around(row.requested, row.sr, row.wrapping);
+    const Gavlin::Wrapped_extent w =
+        Gavlin::adjust_for_wrap_around(row.requested, row.sr, row.wrapping);
     EXPECT_FALSE(w.recentred) << row.name;
     EXPECT_NEAR(w.extent.xMin(), row.want_xmin, 1e-6) << row.name;
     EXPECT_NEAR(w.extent.width(), row.requested.width(), 1e-6) << row.name;
@@ -171,11 +181,13 @@ TEST(Wrap_around, extents_that_need_no_recentring)
 
 TEST(Wrap_around, recentred_texts_by_reference_kind)
 {
-  const QString geographic = Gavlin::recentred_spatial_reference_text(SpatialReference(4326), -170.5);
+  const QString geographic =
+      Gavlin::recentred_spatial_reference_text(SpatialReference(4326), -170.5);
   EXPECT_TRUE(geographic.contains("PROJECTION[\\\"Plate_Carree\\\"]"));
   EXPECT_TRUE(geographic.contains("PARAMETER[\\\"Central_Meridian\\\",-170.5]"));
   EXPECT_TRUE(Gavlin::recentred_spatial_reference_text(SpatialReference(32633), 10).isEmpty());
-  EXPECT_TRUE(Gavlin::recentred_spatial_reference_text(SpatialReference(102100), 1).contains("Mercator"));
+  EXPECT_TRUE(
+      Gavlin::recentred_spatial_reference_text(SpatialReference(102100), 1).contains("Mercator"));
 }
 
-}  // namespace
+} // namespace

@@ -75,8 +75,10 @@ class CodedValueDomain : public Domain {
   Q_OBJECT
 public:
   explicit CodedValueDomain(QObject* parent = nullptr) : Domain(parent) {}
-  CodedValueDomain(const QString& name, const QMap<QString, QString>& values, QObject* parent = nullptr);
-  CodedValueDomain(const QString& name, const QList<QPair<QVariant, QString>>& values, QObject* parent = nullptr);
+  CodedValueDomain(const QString& name, const QMap<QString, QString>& values,
+                   QObject* parent = nullptr);
+  CodedValueDomain(const QString& name, const QList<QPair<QVariant, QString>>& values,
+                   QObject* parent = nullptr);
   QMap<QString, QString> codedValues() const;
   QList<QPair<QVariant, QString>> codedValuesList() const { return values_; }
   QString toString() const;
@@ -143,4 +145,4 @@ private:
   std::shared_ptr<Field_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

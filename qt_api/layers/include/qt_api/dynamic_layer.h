@@ -32,4 +32,4 @@ protected:
   Dynamic_layer_impl* dynamic_impl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

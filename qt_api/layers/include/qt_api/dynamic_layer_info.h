@@ -146,4 +146,4 @@ private:
   QList<int> layer_ids_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

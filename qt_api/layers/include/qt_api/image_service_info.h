@@ -60,4 +60,4 @@ private:
   std::unique_ptr<Image_service_info_impl> impl_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -64,4 +64,4 @@ private:
   QList<int> layer_ids_;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -14,6 +14,7 @@
 
 namespace Gavlin {
 
+class GPJobResource;
 class Torvik_dynamic_map_service_impl;
 class UserCredentials;
 
@@ -22,7 +23,13 @@ class TorvikDynamicMapServiceLayer : public DynamicLayer {
 public:
   explicit TorvikDynamicMapServiceLayer(QObject* parent = nullptr);
   TorvikDynamicMapServiceLayer(const QString& url, QObject* parent = nullptr);
-  TorvikDynamicMapServiceLayer(const QString& url, UserCredentials* credentials, QObject* parent = nullptr);
+  TorvikDynamicMapServiceLayer(const QString& url, UserCredentials* credentials,
+                               QObject* parent = nullptr);
+  // The result map of a geoprocessing job: with index -1 the job's map
+  // service next to the task's "GPServer", else output parameter `index`
+  // of the job under the task URL.
+  TorvikDynamicMapServiceLayer(const QString& url, const GPJobResource& jobResource,
+                               const int& index, QObject* parent = nullptr);
   ~TorvikDynamicMapServiceLayer() override;
 
   LayerLegendInfoCollection legend() override;
@@ -54,4 +61,4 @@ private:
   Torvik_dynamic_map_service_impl* service_impl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -18,12 +18,15 @@ class WmsDynamicMapServiceLayer : public DynamicLayer {
 public:
   explicit WmsDynamicMapServiceLayer(QObject* parent = nullptr);
   WmsDynamicMapServiceLayer(const QString& url, QObject* parent = nullptr);
-  WmsDynamicMapServiceLayer(const QString& url, const bool& checkSupportedSRs, QObject* parent = nullptr);
-  WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference, QObject* parent = nullptr);
+  WmsDynamicMapServiceLayer(const QString& url, const bool& checkSupportedSRs,
+                            QObject* parent = nullptr);
+  WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference,
+                            QObject* parent = nullptr);
   WmsDynamicMapServiceLayer(const QString& url, const SpatialReference& spatialReference,
                             const bool& checkSupportedSRs, const QStringList& visibleLayers,
                             UserCredentials* credentials, QObject* parent = nullptr);
-  WmsDynamicMapServiceLayer(const QString& url, const QStringList& visibleLayers, QObject* parent = nullptr);
+  WmsDynamicMapServiceLayer(const QString& url, const QStringList& visibleLayers,
+                            QObject* parent = nullptr);
   ~WmsDynamicMapServiceLayer() override;
 
   // Only while uninitialised.
@@ -51,4 +54,4 @@ private:
   Wms_dynamic_map_service_layer_impl* wms_impl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin

@@ -31,4 +31,4 @@ public:
   Wms_layer_info_impl* getImpl() const;
 };
 
-}  // namespace Gavlin
+} // namespace Gavlin
