@@ -2,6 +2,8 @@
 // its result.
 #include "wms_capabilities_reader.h"
 
+#include <QHash>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <cmath>
 
@@ -32,6 +34,20 @@ const int latitude_first_ranges[][2] = {
     {27492, 27492}, {28402, 28432}, {28462, 28492}, {30161, 30179}, {30800, 30800}, {31251, 31259},
     {31275, 31279}, {31281, 31290}, {31466, 31700}, {3038, 3051},
 };
+
+// Made once: a spatial reference from its id is costly, and every layer
+// of a large document would make its own.
+const SpatialReference& wgs84()
+{
+  static const SpatialReference sr(4326);
+  return sr;
+}
+
+const SpatialReference& web_mercator()
+{
+  static const SpatialReference sr(102100);
+  return sr;
+}
 
 double attribute_number(const QXmlStreamAttributes& attributes, const char* name)
 {
@@ -113,8 +129,8 @@ void Wms_capabilities_reader::read_capabilities(const QString& text)
         token != QXmlStreamReader::Characters)
       continue;
     if (token == QXmlStreamReader::Characters) {
-      if (skipped_depth_ == 0)
-        characters_(xml.text().toString().trimmed());
+      if (skipped_depth_ == 0 && wants_text_())
+        characters_(xml.text().trimmed().toString());
       continue;
     }
     const QStringRef ns = xml.namespaceUri();
@@ -162,10 +178,9 @@ void Wms_capabilities_reader::start_element_(const QString& name,
     if (name == QLatin1String("EX_GeographicBoundingBox")) {
       layer.geographic_box = Wms_bounding_box();
     } else if (name == QLatin1String("LatLonBoundingBox")) {
-      layer.lat_lon_box.envelope =
-          Envelope(attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
-                   attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"),
-                   SpatialReference(4326));
+      layer.lat_lon_box.envelope = Envelope(
+          attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
+          attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"), wgs84());
       layer.lat_lon_box.code.clear();
     } else if (name == QLatin1String("BoundingBox")) {
       QString code;
@@ -245,7 +260,7 @@ void Wms_capabilities_reader::end_element_(const QString&)
       if (!std::isnan(layer.west) && !std::isnan(layer.east) && !std::isnan(layer.south) &&
           !std::isnan(layer.north))
         layer.geographic_box.envelope =
-            Envelope(layer.west, layer.south, layer.east, layer.north, SpatialReference(4326));
+            Envelope(layer.west, layer.south, layer.east, layer.north, wgs84());
     } else if (t == QLatin1String("CRS") || t == QLatin1String("SRS")) {
       // Version 1.1.1 lets one element list several codes.
       if (direct)
@@ -256,6 +271,25 @@ void Wms_capabilities_reader::end_element_(const QString&)
   }
   if (top == QLatin1String("Format"))
     in_format_ = false;
+}
+
+bool Wms_capabilities_reader::wants_text_() const
+{
+  // Only the text of these elements is ever read: abstracts, keywords and
+  // the like are not copied at all.
+  static const QSet<QString> layer_text{QStringLiteral("Name"),
+                                        QStringLiteral("Title"),
+                                        QStringLiteral("CRS"),
+                                        QStringLiteral("SRS"),
+                                        QStringLiteral("westBoundLongitude"),
+                                        QStringLiteral("eastBoundLongitude"),
+                                        QStringLiteral("southBoundLatitude"),
+                                        QStringLiteral("northBoundLatitude")};
+  if (!layer_stack_.isEmpty()) {
+    const QVector<QString>& open = layer_stack_.last()->element_stack;
+    return !open.isEmpty() && layer_text.contains(open.last());
+  }
+  return !element_stack_.isEmpty() && element_stack_.last() == QLatin1String("Format");
 }
 
 void Wms_capabilities_reader::characters_(const QString& s)
@@ -385,7 +419,7 @@ Wms_bounding_box layer_extent(const QStringList& codes, const Wms_layer_ptr& lay
     if (!geographic.is_empty()) {
       Wms_bounding_box b;
       b.code = codes.contains(epsg102100) ? epsg102100 : epsg3857;
-      b.envelope = project_geographic(geographic.envelope, SpatialReference(102100));
+      b.envelope = project_geographic(geographic.envelope, web_mercator());
       return b;
     }
     return from_sub_layers();
@@ -410,14 +444,19 @@ void set_layer_spatial_references(const Wms_layer_ptr& root, const QString& vers
 {
   if (!root || root->codes.isEmpty())
     return;
+  QHash<int, SpatialReference> made;
   QVector<Wms_layer_ptr> stack{root};
   while (!stack.isEmpty()) {
     const Wms_layer_ptr layer = stack.takeLast();
     const Wms_bounding_box b = layer_extent(root->codes, layer, false, version);
     if (!b.is_empty()) {
       const int id = parse_crs_code(b.code);
-      if (id != -1)
-        layer->spatial_reference = SpatialReference(id);
+      if (id != -1) {
+        auto it = made.find(id);
+        if (it == made.end())
+          it = made.insert(id, SpatialReference(id));
+        layer->spatial_reference = it.value();
+      }
       layer->extent = needs_axis_swap(version, b.code) ? swap_axes(b.envelope) : b.envelope;
     }
     for (const Wms_layer_ptr& sub : layer->sub_layers)

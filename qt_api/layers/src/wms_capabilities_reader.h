@@ -81,6 +81,7 @@ private:
   void start_element_(const QString& name, const QXmlStreamAttributes& attributes);
   void end_element_(const QString& name);
   void characters_(const QString& text);
+  bool wants_text_() const;
 
   QString text_;
   Wms_layer_ptr root_layer_ = std::make_shared<Wms_layer_info_internal_impl>();
