@@ -100,25 +100,33 @@ Envelope Dynamic_layer_impl::request_extent() const
   return request_extent_;
 }
 
-void Dynamic_layer_impl::initialize_native_layer()
+bool Dynamic_layer_impl::initialize_core_image_layer(bool wrap_support)
 {
   auto layer = image_layer();
   if (!layer)
-    return;
+    return false;
   const SpatialReference sr = default_spatial_reference();
   const Envelope full = full_extent();
   Wexo_ostrel::Geometry::Envelope_2D extent(full.xMin(), full.yMin(), full.xMax(), full.yMax());
   extent.normalize();
   const auto core_sr = to_core_reference(sr);
   const std::vector<std::shared_ptr<mr::Spatial_reference>> supported{core_sr};
-  const bool wraps = sr.isWGS84() || sr.isAnyWebMercator();
   try {
     layer->initialize(core_sr, extent, &supported,
-                      wraps ? mr::Service_image_layer::wrap_around
-                            : mr::Service_image_layer::no_wrap_around);
+                      wrap_support ? mr::Service_image_layer::wrap_around
+                                   : mr::Service_image_layer::no_wrap_around);
   } catch (const std::exception& e) {
     qWarning("Image layer: the core refused the layer: %s", e.what());
   }
+  return true;
+}
+
+void Dynamic_layer_impl::initialize_native_layer()
+{
+  const SpatialReference sr = default_spatial_reference();
+  if (!initialize_core_image_layer(sr.isWGS84() || sr.isAnyWebMercator()))
+    return;
+  auto layer = image_layer();
   // Requests while the map animates at most every 1.1 s, while the user
   // touches it every 2 s.
   layer->m_animation_request_timer.set_duration(1.1);

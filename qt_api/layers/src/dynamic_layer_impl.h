@@ -86,6 +86,10 @@ protected:
   // An answer's text up to its first zero byte.
   static QString answer_text(const QByteArray& bytes);
 
+  // The core image layer over the full extent in the default spatial
+  // reference; false without a core layer.
+  bool initialize_core_image_layer(bool wrap_support);
+
   // The newest request's view as the image parameters need it.
   Image_view current_view(int width, int height) const;
   // Fills the record every image request of these kinds shares.

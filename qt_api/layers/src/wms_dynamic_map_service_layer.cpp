@@ -149,22 +149,9 @@ void Wms_dynamic_map_service_layer_impl::on_receive_connect_response(Connect_mes
 
 void Wms_dynamic_map_service_layer_impl::initialize_native_layer()
 {
-  auto layer = image_layer();
-  if (!layer)
+  // Never wrapped, and the core's own request pacing.
+  if (!initialize_core_image_layer(false))
     return;
-  const SpatialReference sr = default_spatial_reference();
-  const Envelope full = full_extent();
-  Wexo_ostrel::Geometry::Envelope_2D extent(full.xMin(), full.yMin(), full.xMax(), full.yMax());
-  extent.normalize();
-  const auto core_sr = to_core_reference(sr);
-  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>> supported{
-      core_sr};
-  try {
-    layer->initialize(core_sr, extent, &supported,
-                      Wexo_ostrel::Map_renderer::Service_image_layer::no_wrap_around);
-  } catch (const std::exception& e) {
-    qWarning("WMS layer: the core refused the layer: %s", e.what());
-  }
   apply_scale_range(service_info_.minScale(), service_info_.maxScale());
   refresh();
 }

@@ -4,6 +4,7 @@
 // it; stale answers, initialisation faults, and the image hand-over off
 // the layer's thread.
 #include "test_layers.h"
+#include "image_answers.h"
 #include "tile_service.h"
 
 #include "qt_api/gp_job_resource.h"
@@ -24,26 +25,11 @@
 
 namespace {
 
+using layers_test::close_to;
+using layers_test::colour_of_bbox;
+using layers_test::wait_for;
+
 constexpr const char* service_path = "/svc/rest/services/Dyn/MapServer";
-
-bool wait_for(const std::function<bool()>& done, int ms = 15000)
-{
-  for (int waited = 0; waited < ms && !done(); waited += 20)
-    QTest::qWait(20);
-  return done();
-}
-
-QColor colour_of_bbox(const QString& bbox)
-{
-  const uint h = qHash(bbox);
-  return QColor(40 + h % 200, 40 + (h / 200) % 200, 40 + (h / 40000) % 200);
-}
-
-bool close_to(const QColor& got, const QColor& want)
-{
-  return std::abs(got.red() - want.red()) <= 3 && std::abs(got.green() - want.green()) <= 3 &&
-         std::abs(got.blue() - want.blue()) <= 3;
-}
 
 void route_service(Gavlin_test::Local_service& http, const QByteArray& description)
 {

@@ -3,6 +3,7 @@
 // once the band count is known, and the time of a time-aware service sent
 // with the request it causes.
 #include "test_layers.h"
+#include "image_answers.h"
 #include "tile_service.h"
 
 #include "qt_api/service_error.h"
@@ -17,14 +18,11 @@
 
 namespace {
 
-constexpr const char* image_path = "/svc/rest/services/Imagery/ImageServer";
+using layers_test::close_to;
+using layers_test::colour_of_bbox;
+using layers_test::wait_for;
 
-bool wait_for(const std::function<bool()>& done, int ms = 15000)
-{
-  for (int waited = 0; waited < ms && !done(); waited += 20)
-    QTest::qWait(20);
-  return done();
-}
+constexpr const char* image_path = "/svc/rest/services/Imagery/ImageServer";
 
 class Image_service_in_map : public map_test::Map_window {
 protected:

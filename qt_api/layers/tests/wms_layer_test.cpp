@@ -3,6 +3,7 @@
 // them, the layers go in document order with a style each, and error or
 // foreign answers leave the layer errored.
 #include "test_layers.h"
+#include "image_answers.h"
 #include "tile_service.h"
 
 #include "image_request.h"
@@ -17,20 +18,11 @@
 
 namespace {
 
+using layers_test::close_to;
+using layers_test::colour_of_bbox;
+using layers_test::wait_for;
+
 constexpr const char* wms_path = "/wms";
-
-bool wait_for(const std::function<bool()>& done, int ms = 15000)
-{
-  for (int waited = 0; waited < ms && !done(); waited += 20)
-    QTest::qWait(20);
-  return done();
-}
-
-QColor colour_of_bbox(const QString& bbox)
-{
-  const uint h = qHash(bbox);
-  return QColor(30 + h % 210, 30 + (h / 210) % 210, 30 + (h / 44100) % 210);
-}
 
 class Wms_in_map : public map_test::Map_window {
 protected:
@@ -96,10 +88,6 @@ TEST_F(Wms_in_map, shows_the_layers_in_document_order)
   EXPECT_EQ(get_map.query_item("TRANSPARENT"), "TRUE");
   EXPECT_TRUE(get_map.query_item("f").isEmpty());
 
-  auto close_to = [](const QColor& a, const QColor& b) {
-    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 &&
-           std::abs(a.blue() - b.blue()) <= 3;
-  };
   QColor shown;
   EXPECT_TRUE(wait_for(
       [&] {
