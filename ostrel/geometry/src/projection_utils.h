@@ -129,10 +129,5 @@ public:
 // tolerance outside it.
 double snap_x_(double x, const Envelope_2D& extent, double tolerance);
 
-// Roads that need operators not yet built in this engine. Each throws
-// Not_implemented_exception naming what it waits for, so that no caller ever
-// receives a half-projected geometry.
-[[noreturn]] void projection_seam_(const char* what);
-
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

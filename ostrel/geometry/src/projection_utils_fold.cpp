@@ -134,8 +134,6 @@ std::shared_ptr<Geometry> fold_multi_path(const std::shared_ptr<Multi_path>& inp
 
 }  // namespace
 
-[[noreturn]] void projection_seam_(const char* what) { throw_not_implemented_exception(what); }
-
 double Projection_utils::normalize_x(double x, const Envelope_1D& interval) {
   const double p = interval.vmax - interval.vmin;
   return interval.snap_clip(x - std::floor((x - interval.vmin) / p) * p);

@@ -5,6 +5,7 @@
 #include "projection_utils.h"
 
 #include "geometry/multi_path.h"
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "multi_path_impl.h"
@@ -126,7 +127,11 @@ std::shared_ptr<Multi_path> Projection_utils::geo_normalize(const std::shared_pt
   // The first pass failed: the polygon is simplified and a second pass
   // tries again; a hole that still fits nowhere is then left where the
   // unwrapping put it, not one more turn away.
-  projection_seam_("Operator_simplify::execute");
+  auto simple = std::static_pointer_cast<Multi_path>(Operator_simplify::local()->execute(g, sr, false, nullptr));
+  const int still_failed = place_holes(*simple, turn);
+  if (still_failed >= 0)
+    move_path(*simple, still_failed, -max_hole_moves * turn);
+  return simple;
 }
 
 }  // namespace Geometry

@@ -11,6 +11,7 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/envelope.h"
 #include "geometry/line.h"
+#include "multi_path_impl.h"
 #include "polygon_utils.h"
 #include "spatial_reference_impl.h"
 #include "thrown_message.h"
@@ -168,6 +169,21 @@ TEST(Projection_utils_unwrap, a_hole_is_put_back_into_its_ring) {
   EXPECT_EQ(shell.xmin, 170.0);
   EXPECT_EQ(shell.xmax, 190.0);
   EXPECT_EQ(r->get_xy(r->get_path_start(1)).x, 182.0);
+}
+
+TEST(Projection_utils_unwrap, a_hole_that_fits_no_ring_becomes_a_ring_after_simplifying) {
+  // The second ring runs the way of a hole but lies in no turn of the shell:
+  // the first pass fails, the polygon is simplified (the lone ring becomes an
+  // exterior ring of its own) and the second pass has nothing left to place.
+  auto p = std::make_shared<Polygon>();
+  add_ring(*p, {Point_2D(0, 0), Point_2D(0, 10), Point_2D(10, 10), Point_2D(10, 0)});
+  add_ring(*p, {Point_2D(20, 20), Point_2D(22, 20), Point_2D(22, 22), Point_2D(20, 22)});
+  auto r = Projection_utils::geo_normalize(p, sr(4326), nan_value, 0, 0);
+  ASSERT_EQ(r->get_path_count(), 2);
+  const auto& impl = *static_cast<const Multi_path_impl*>(r->get_impl_());
+  EXPECT_GT(impl.calculate_ring_area_2D(0), 0.0);
+  EXPECT_GT(impl.calculate_ring_area_2D(1), 0.0);
+  EXPECT_DOUBLE_EQ(r->calculate_area_2D(), 104.0);
 }
 
 TEST(Projection_utils_unwrap, a_ring_round_a_pole_closes_along_the_pole_edge) {

@@ -8,6 +8,7 @@
 
 #include "clipper.h"
 #include "geometry/operators/operator_densify.h"
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/polygon.h"
 #include "internal_utils.h"
 #include "projection_utils.h"
@@ -160,8 +161,10 @@ std::shared_ptr<Multi_path> OperatorProjectCursor::ProjectPolyPath(const Multi_p
       return g;
     }
   }
+  // A ring round a pole meets the projected pole as a spike or a fold;
+  // simplifying in the output system removes it.
   if (pole_simplify)
-    projection_seam_("Operator_simplify::execute");
+    g = std::static_pointer_cast<Multi_path>(Operator_simplify::local()->execute(g, out_, false, progress_));
   return g;
 }
 

@@ -6,6 +6,7 @@
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_project.h"
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_reshape.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
@@ -302,13 +303,20 @@ TEST(Operator_project, elongated_projected_polygons_are_densified_by_their_short
             4);
 }
 
-TEST(Operator_project, pole_rings_are_densified_before_projecting) {
-  // Densified to edges of at most 180 degrees and projected, the ring goes
-  // on to the simplification of pole polygons, which is still to come.
+TEST(Operator_project, pole_rings_are_simplified_after_projecting) {
+  // The band from 80 degrees north to the pole: its pole edge projects to
+  // the single point at the origin of the polar system, a spike that the
+  // simplification removes, leaving the square of the four vertices at 80N.
   auto north_ring = ring({Point_2D(-180, 80), Point_2D(-180, 90), Point_2D(180, 90), Point_2D(180, 80),
                           Point_2D(90, 80), Point_2D(0, 80), Point_2D(-90, 80)});
-  EXPECT_EQ(thrown_message([&] { op()->execute(north_ring, transformation(4326, 3995), nullptr); }),
-            "Operator_simplify::execute");
+  auto t = transformation(4326, 3995);
+  auto r = std::static_pointer_cast<Polygon>(op()->execute(north_ring, t, nullptr));
+  ASSERT_FALSE(r->is_empty());
+  auto corner = std::static_pointer_cast<Point>(op()->execute(std::make_shared<Point>(0, 80), t, nullptr));
+  const double radius = std::hypot(corner->get_x(), corner->get_y());
+  EXPECT_NEAR(std::fabs(r->calculate_area_2D()), 2 * radius * radius, 1e-6 * radius * radius);
+  EXPECT_EQ(r->get_path_count(), 1);
+  EXPECT_TRUE(Operator_simplify::local()->is_simple_as_feature(*r, t->get_output_SR(), false, nullptr, nullptr));
 }
 
 TEST(Operator_project, projected_polygons_thinner_than_the_tolerance_vanish) {
