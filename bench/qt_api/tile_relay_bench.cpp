@@ -2,7 +2,10 @@
 // the whole relay of an online tiled layer (request hook, pool task,
 // dispatcher thread, network manager, answer, pool task) beside a plain
 // QNetworkAccessManager loop that hands each answer to the same kind of
-// core layer. Both ask for the same tiles of the same server.
+// core layer. Both ask for the same tiles of the same server. The screen
+// cases time one 1024 x 768 view's worth of tiles (5 x 4 tiles of 256
+// pixels, the most an unaligned view touches) from request to the last
+// set_tile, the wait for a first complete screen.
 #include "local_service.h"
 
 #include "qt_api/torvik_tiled_map_service_layer.h"
@@ -98,7 +101,9 @@ Gavlin::Torvik_tiled_map_service_layer_impl* ready_impl(Gavlin::TorvikTiledMapSe
   return static_cast<Gavlin::Torvik_tiled_map_service_layer_impl*>(layer.getImpl());
 }
 
-void BM_tiles_through_the_relay(benchmark::State& state)
+constexpr int screen_tiles = 5 * 4;
+
+void tiles_through_the_relay(benchmark::State& state, int tiles)
 {
   Local_service& service = tile_service();
   Gavlin::TorvikTiledMapServiceLayer layer(service.url(service_path));
@@ -114,7 +119,7 @@ void BM_tiles_through_the_relay(benchmark::State& state)
   for (auto _ : state) {
     const int before = settled.load();
     // New keys each round: nothing is pending or deduplicated.
-    for (int i = 0; i < tiles_per_round; ++i)
+    for (int i = 0; i < tiles; ++i)
       impl->on_request_tile_async(1, i, round);
     ++round;
     if (!run_until([&] { return settled.load() > before; })) {
@@ -122,11 +127,10 @@ void BM_tiles_through_the_relay(benchmark::State& state)
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * tiles_per_round);
+  state.SetItemsProcessed(state.iterations() * tiles);
 }
-BENCHMARK(BM_tiles_through_the_relay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_tiles_direct_loop(benchmark::State& state)
+void tiles_direct_loop(benchmark::State& state, int tiles)
 {
   Local_service& service = tile_service();
   // The same core layer kind, initialised the same way, takes every answer.
@@ -139,7 +143,7 @@ void BM_tiles_direct_loop(benchmark::State& state)
   int round = 0;
   for (auto _ : state) {
     int answered = 0;
-    for (int i = 0; i < tiles_per_round; ++i) {
+    for (int i = 0; i < tiles; ++i) {
       const QUrl url(service.url(QStringLiteral("%1/tile/1/%2/%3").arg(service_path).arg(round).arg(i)));
       QNetworkReply* reply = manager.get(QNetworkRequest(url));
       QObject::connect(reply, &QNetworkReply::finished, [reply, core, i, round, &answered] {
@@ -150,13 +154,21 @@ void BM_tiles_direct_loop(benchmark::State& state)
       });
     }
     ++round;
-    if (!run_until([&] { return answered == tiles_per_round; })) {
+    if (!run_until([&] { return answered == tiles; })) {
       state.SkipWithError("tiles did not come back");
       return;
     }
   }
-  state.SetItemsProcessed(state.iterations() * tiles_per_round);
+  state.SetItemsProcessed(state.iterations() * tiles);
 }
+
+void BM_tiles_through_the_relay(benchmark::State& state) { tiles_through_the_relay(state, tiles_per_round); }
+void BM_tiles_direct_loop(benchmark::State& state) { tiles_direct_loop(state, tiles_per_round); }
+void BM_first_screen_through_the_relay(benchmark::State& state) { tiles_through_the_relay(state, screen_tiles); }
+void BM_first_screen_direct_loop(benchmark::State& state) { tiles_direct_loop(state, screen_tiles); }
+BENCHMARK(BM_tiles_through_the_relay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_tiles_direct_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_first_screen_through_the_relay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_first_screen_direct_loop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

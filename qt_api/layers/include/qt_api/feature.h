@@ -1,0 +1,61 @@
+// A feature: a geometry in a spatial reference, attributes by name and a
+// 64-bit id. Its data lives in one shared graphic record, made on first
+// need; a feature without one answers the neutral values.
+#pragma once
+
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include "qt_api/geometry.h"
+#include "qt_api/object.h"
+#include "qt_api/spatial_reference.h"
+#include "qt_api/symbol.h"
+
+namespace Gavlin {
+
+class Feature_impl;
+
+class Feature : public Object {
+  Q_OBJECT
+public:
+  explicit Feature(QObject* parent = nullptr);
+  // Adopts impl as a Qt child.
+  Feature(Feature_impl* impl, QObject* parent);
+  Feature(const Geometry& geometry, const QVariantMap& attributes, QObject* parent = nullptr);
+  ~Feature() override;
+
+  qint64 uniqueId() const;
+  Feature* clone(QObject* parent = nullptr) const;
+
+  // In byte-wise ascending order.
+  QStringList attributeNames() const;
+  QVariantMap attributes() const;
+  // The first attribute whose name matches ignoring case.
+  QVariant attributeValue(const QString& name) const;
+  void setAttributes(const QVariantMap& attributes);
+  // Exact names; both do nothing before the record exists.
+  void setAttributeValue(const QString& name, const QVariant& value);
+  void removeAttribute(const QString& name);
+
+  Geometry geometry() const;
+  SpatialReference spatialReference() const;
+  void setGeometry(const Geometry& geometry);
+
+  Symbol symbol() const;
+
+  // The services' feature JSON: "attributes" and "geometry". With an
+  // object-id field name, the id is read from that attribute.
+  void fromJson(const QString& json, const SpatialReference& spatialReference = SpatialReference(),
+                const QString& objectIdField = QString());
+  // The geometry is projected to spatialReference when that is given and
+  // differs from the feature's own.
+  QString toJson(const SpatialReference& spatialReference = SpatialReference()) const;
+
+  Feature_impl* featureImpl() const { return impl_; }
+
+protected:
+  Feature_impl* impl_;
+};
+
+}  // namespace Gavlin

@@ -1,0 +1,103 @@
+// The conversion table of attribute values. Dates travel as milliseconds
+// since the Unix epoch; the small integer kinds widen to int or unsigned
+// int rather than collapsing into bool.
+#include "attribute_conversion.h"
+
+#include <QDateTime>
+#include <QUuid>
+
+#include <boost/uuid/uuid_io.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+namespace Gavlin {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+
+mr::Variant to_core_value(const QVariant& value)
+{
+  switch (static_cast<QMetaType::Type>(value.type())) {
+  case QMetaType::Int:
+  case QMetaType::Short:
+  case QMetaType::Char:
+  case QMetaType::SChar:
+    return mr::Variant(value.toInt());
+  case QMetaType::UInt:
+  case QMetaType::UShort:
+  case QMetaType::UChar:
+    return mr::Variant(value.toUInt());
+  case QMetaType::LongLong:
+    return mr::Variant(static_cast<long long>(value.toLongLong()));
+  case QMetaType::ULongLong:
+    return mr::Variant(static_cast<unsigned long long>(value.toULongLong()));
+  case QMetaType::Double:
+    return mr::Variant(value.toDouble());
+  case QMetaType::QString:
+    return mr::Variant(value.toString().toStdString());
+  case QMetaType::QDateTime:
+    return mr::Variant(mr::Variant::Date_wrapper{static_cast<double>(value.toDateTime().toMSecsSinceEpoch())});
+  case QMetaType::QUuid: {
+    const QByteArray bytes = value.toUuid().toRfc4122();
+    boost::uuids::uuid uuid{};
+    std::memcpy(uuid.data, bytes.constData(), std::min<std::size_t>(uuid.size(), bytes.size()));
+    return mr::Variant(uuid);
+  }
+  case QMetaType::Float:
+    return mr::Variant(value.toFloat());
+  case QMetaType::Bool:
+    return mr::Variant(value.toBool());
+  default:
+    if (value.canConvert(QMetaType::Bool))
+      return mr::Variant(value.toBool());
+    return mr::Variant();
+  }
+}
+
+QVariant from_core_value(const mr::Variant& value)
+{
+  switch (value.type()) {
+  case mr::Variant::kind_string:
+    return QString::fromStdString(value.value_as_const_string_ref());
+  case mr::Variant::kind_int16:
+  case mr::Variant::kind_int32:
+    return value.value_as_int32();
+  case mr::Variant::kind_uint16:
+  case mr::Variant::kind_uint32:
+    return value.value_as_uint32();
+  case mr::Variant::kind_double:
+    return value.value_as_double();
+  case mr::Variant::kind_int64:
+    return static_cast<qlonglong>(value.value_as_int64());
+  case mr::Variant::kind_uint64:
+    return static_cast<qulonglong>(value.value_as_uint64());
+  case mr::Variant::kind_bool:
+    return value.value_as_bool();
+  case mr::Variant::kind_float:
+    return value.value_as_float();
+  case mr::Variant::kind_date:
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(value.value_as_date().value));
+  case mr::Variant::kind_uuid:
+    return QUuid(QString::fromStdString(boost::uuids::to_string(value.value_as_uuid())));
+  default:
+    return QVariant();
+  }
+}
+
+Container_graphic::Attributes to_core_attributes(const QVariantMap& attributes)
+{
+  Container_graphic::Attributes core;
+  for (auto it = attributes.begin(); it != attributes.end(); ++it)
+    core[it.key().toStdString()] = to_core_value(it.value());
+  return core;
+}
+
+QVariantMap from_core_attributes(const Container_graphic::Attributes& attributes)
+{
+  QVariantMap map;
+  for (const auto& entry : attributes)
+    map.insert(QString::fromStdString(entry.first), from_core_value(entry.second));
+  return map;
+}
+
+}  // namespace Gavlin

@@ -1,0 +1,139 @@
+// The shared graphic record: plain state under one lock.
+#include "container_graphic.h"
+
+#include "geometry/envelope_2d.h"
+#include "geometry/geometry.h"
+#include "geometry/point.h"
+#include "geometry/transformation_2d.h"
+
+namespace Gavlin {
+
+namespace geo = Wexo_ostrel::Geometry;
+namespace mr = Wexo_ostrel::Map_renderer;
+
+using Lock = std::lock_guard<std::mutex>;
+
+int Container_graphic::id() const
+{
+  Lock lock(mutex_);
+  return id_;
+}
+void Container_graphic::set_id(int id)
+{
+  Lock lock(mutex_);
+  id_ = id;
+}
+std::shared_ptr<geo::Geometry> Container_graphic::geometry() const
+{
+  Lock lock(mutex_);
+  return geometry_;
+}
+void Container_graphic::set_geometry(std::shared_ptr<geo::Geometry> geometry)
+{
+  Lock lock(mutex_);
+  geometry_ = std::move(geometry);
+}
+std::shared_ptr<mr::Symbol> Container_graphic::symbol() const
+{
+  Lock lock(mutex_);
+  return symbol_;
+}
+void Container_graphic::set_symbol(std::shared_ptr<mr::Symbol> symbol)
+{
+  Lock lock(mutex_);
+  symbol_ = std::move(symbol);
+}
+int Container_graphic::draw_index() const
+{
+  Lock lock(mutex_);
+  return draw_index_;
+}
+void Container_graphic::set_draw_index(int index)
+{
+  Lock lock(mutex_);
+  draw_index_ = index;
+}
+bool Container_graphic::visible() const
+{
+  Lock lock(mutex_);
+  return visible_;
+}
+void Container_graphic::set_visible(bool visible)
+{
+  Lock lock(mutex_);
+  visible_ = visible;
+}
+bool Container_graphic::selected() const
+{
+  Lock lock(mutex_);
+  return selected_;
+}
+void Container_graphic::set_selected(bool selected)
+{
+  Lock lock(mutex_);
+  selected_ = selected;
+}
+Container_graphic::Attributes Container_graphic::get_attributes() const
+{
+  Lock lock(mutex_);
+  return attributes_;
+}
+void Container_graphic::set_attributes(Attributes attributes)
+{
+  Lock lock(mutex_);
+  attributes_ = std::move(attributes);
+}
+void Container_graphic::set_attribute(const std::string& name, const mr::Variant& value)
+{
+  Lock lock(mutex_);
+  attributes_[name] = value;
+}
+void Container_graphic::remove_attribute(const std::string& name)
+{
+  Lock lock(mutex_);
+  attributes_.erase(name);
+}
+bool Container_graphic::has_attribute(const std::string& name) const
+{
+  Lock lock(mutex_);
+  return attributes_.count(name) != 0;
+}
+
+void Container_graphic::move_to(double x, double y)
+{
+  Lock lock(mutex_);
+  if (!geometry_) {
+    geometry_ = std::make_shared<geo::Point>(x, y);
+    return;
+  }
+  // The geometry may be shared with a public geometry value: move a copy.
+  std::shared_ptr<geo::Geometry> moved(geometry_->clone());
+  if (auto* point = dynamic_cast<geo::Point*>(moved.get())) {
+    point->set_xy(x, y);
+  } else {
+    geo::Envelope_2D e;
+    moved->query_loose_envelope(e);
+    if (e.is_empty())
+      return;
+    geo::Transformation_2D shift;
+    shift.set_shift(x - (e.xmin + e.xmax) / 2, y - (e.ymin + e.ymax) / 2);
+    moved->apply_transformation(shift);
+  }
+  geometry_ = std::move(moved);
+}
+
+std::shared_ptr<Container_graphic> Container_graphic::clone() const
+{
+  auto copy = create();
+  Lock lock(mutex_);
+  if (geometry_)
+    copy->geometry_ = std::shared_ptr<geo::Geometry>(geometry_->clone());
+  copy->symbol_ = symbol_;
+  copy->draw_index_ = draw_index_;
+  copy->visible_ = visible_;
+  copy->selected_ = selected_;
+  copy->attributes_ = attributes_;
+  return copy;
+}
+
+}  // namespace Gavlin

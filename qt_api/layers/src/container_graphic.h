@@ -1,0 +1,70 @@
+// One graphic as a graphics container keeps it: geometry, symbol, the
+// attributes, draw index, visibility, selection and the container's 32-bit
+// id. The public Graphic and the container share one record, so that what
+// the application edits is what the container draws. Every access takes
+// the record's lock: hit tests and drawing read it from other threads.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "map_renderer/variant.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Geometry;
+}
+namespace Map_renderer {
+class Symbol;
+}
+}  // namespace Wexo_ostrel
+
+namespace Gavlin {
+
+class Container_graphic {
+public:
+  using Attributes = std::map<std::string, Wexo_ostrel::Map_renderer::Variant>;
+
+  static std::shared_ptr<Container_graphic> create() { return std::make_shared<Container_graphic>(); }
+
+  // −1 until a container adds it.
+  int id() const;
+  void set_id(int id);
+
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry() const;
+  void set_geometry(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry);
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> symbol() const;
+  void set_symbol(std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> symbol);
+  int draw_index() const;
+  void set_draw_index(int index);
+  bool visible() const;
+  void set_visible(bool visible);
+  bool selected() const;
+  void set_selected(bool selected);
+
+  Attributes get_attributes() const;
+  void set_attributes(Attributes attributes);
+  void set_attribute(const std::string& name, const Wexo_ostrel::Map_renderer::Variant& value);
+  void remove_attribute(const std::string& name);
+  bool has_attribute(const std::string& name) const;
+
+  // Puts the centre of the geometry at (x, y); without geometry a point.
+  void move_to(double x, double y);
+
+  // A deep copy (own geometry) that no container holds yet.
+  std::shared_ptr<Container_graphic> clone() const;
+
+private:
+  mutable std::mutex mutex_;
+  int id_ = -1;
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> geometry_;
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> symbol_;
+  int draw_index_ = 0;
+  bool visible_ = true;
+  bool selected_ = false;
+  Attributes attributes_;
+};
+
+}  // namespace Gavlin

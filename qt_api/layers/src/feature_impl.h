@@ -1,0 +1,63 @@
+// The private side of features and graphics: the shared graphic record,
+// the feature id and the spatial reference of the geometry. A graphic's
+// side also knows the graphics layer that holds it.
+#pragma once
+
+#include <QPointer>
+#include <QVariantMap>
+
+#include <memory>
+
+#include "container_graphic.h"
+#include "qt_api/layer.h"
+#include "qt_api/object.h"
+#include "qt_api/spatial_reference.h"
+#include "qt_api/symbol.h"
+
+namespace Gavlin {
+
+class Feature_impl : public Object_impl {
+  Q_OBJECT
+public:
+  explicit Feature_impl(QObject* parent = nullptr) : Object_impl(parent) {}
+  Feature_impl(std::shared_ptr<Container_graphic> graphic, QObject* parent)
+      : Object_impl(parent), core_graphic(std::move(graphic))
+  {
+  }
+
+  virtual qint64 unique_id() const { return id; }
+  virtual Symbol symbol() const { return Symbol(); }
+  virtual Feature_impl* clone() const;
+  virtual void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field);
+  virtual QVariantMap to_json(const SpatialReference& sr) const;
+
+  // Makes the record on first need.
+  Container_graphic& ensure_graphic();
+  // An empty reference never replaces one already set.
+  void record_spatial_reference(const SpatialReference& sr);
+
+  std::shared_ptr<Container_graphic> core_graphic;
+  qint64 id = -1;
+  SpatialReference spatial_reference;
+
+protected:
+  void copy_into(Feature_impl& copy) const;
+};
+
+class Graphic_impl : public Feature_impl {
+  Q_OBJECT
+public:
+  using Feature_impl::Feature_impl;
+
+  qint64 unique_id() const override;
+  Symbol symbol() const override;
+  Feature_impl* clone() const override;
+  // Also "drawOrder", "visible" and "selected"; symbols are read and
+  // written with the symbol model, which is still to come.
+  void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field) override;
+
+  // Guarded: the application may delete the layer first.
+  QPointer<Layer> graphics_layer;
+};
+
+}  // namespace Gavlin

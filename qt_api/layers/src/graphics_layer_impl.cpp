@@ -1,0 +1,230 @@
+// The graphics layer's private side: making and initialising its
+// container, owning the Graphic wrappers by id, and the hit test task.
+#include "graphics_layer_impl.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QtConcurrent>
+
+#include <cmath>
+
+#include "feature_impl.h"
+#include "geometry/envelope_2d.h"
+#include "graphics_store.h"
+#include "map_renderer/graphics_layer.h"
+#include "map_renderer/hit_testable.h"
+
+namespace Gavlin {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+
+Graphics_layer_impl::Graphics_layer_impl(bool initialize_core, int rendering_mode, QObject* parent)
+    : Layer_impl(parent), rendering_mode_(rendering_mode)
+{
+  layer_type_ = LayerTypeGraphics;
+  create_core_layer();
+  if (initialize_core)
+    init_layer();
+}
+
+Graphics_layer_impl::Graphics_layer_impl(std::unique_ptr<Graphics_container> container, int rendering_mode,
+                                         QObject* parent)
+    : Layer_impl(parent), container_(std::move(container)), rendering_mode_(rendering_mode)
+{
+  layer_type_ = LayerTypeGraphics;
+  create_core_layer();
+  init_layer();
+}
+
+Graphics_layer_impl::~Graphics_layer_impl()
+{
+  // Hit tests read the container: they end before it empties.
+  wait_for_background_tasks();
+  try {
+    container_->remove_all_graphics();
+  } catch (...) {
+  }
+  forget_all();
+}
+
+void Graphics_layer_impl::create_core_layer()
+{
+  if (!container_) {
+    auto callback = std::make_shared<Layer_spatial_reference_status_callback>();
+    connect(callback.get(), &Layer_spatial_reference_status_callback::spatial_reference_status, this,
+            &Layer_impl::on_spatial_reference_status);
+    container_ = std::make_unique<Graphics_store>(callback, rendering_mode_ == 1);
+  }
+  core_layer_ = container_->core_layer();
+  Layer_impl::create_core_layer();
+}
+
+void Graphics_layer_impl::init_layer()
+{
+  if (!container_)
+    create_core_layer();
+  const Envelope full = full_extent();
+  double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+  if (!full.isEmpty()) {
+    xmin = full.xMin();
+    ymin = full.yMin();
+    xmax = full.xMax();
+    ymax = full.yMax();
+  }
+  const auto sr = to_core_reference(default_spatial_reference());
+  std::vector<std::shared_ptr<mr::Spatial_reference>> supported;
+  if (sr)
+    supported.push_back(sr);
+  const auto* list = sr ? &supported : nullptr;
+  if (xmax - xmin == 0 || ymax - ymin == 0) {
+    container_->initialize(sr, list, nullptr);
+  } else {
+    Wexo_ostrel::Geometry::Envelope_2D extent(xmin, ymin, xmax, ymax);
+    extent.normalize();
+    container_->initialize(sr, list, &extent);
+  }
+}
+
+void Graphics_layer_impl::internal_init() { complete_without_service(); }
+
+double Graphics_layer_impl::max_scale() const { return core_layer_->maximum_scale(); }
+void Graphics_layer_impl::set_max_scale(double scale) { core_layer_->set_maximum_scale(scale); }
+double Graphics_layer_impl::min_scale() const { return core_layer_->minimum_scale(); }
+void Graphics_layer_impl::set_min_scale(double scale) { core_layer_->set_minimum_scale(scale); }
+
+Layer* Graphics_layer_impl::public_layer() const { return qobject_cast<Layer*>(parent()); }
+
+bool Graphics_layer_impl::can_take(const Graphic* graphic, qint64 id) const
+{
+  if (!graphic || !graphic->getImpl() || !graphic->getImpl()->core_graphic)
+    return false;
+  if (!graphic->graphicsLayer())
+    return true;
+  return id != -1 && graphics_.value(id, nullptr) == graphic;
+}
+
+void Graphics_layer_impl::store(qint64 id, Graphic* graphic)
+{
+  Graphic* previous = graphics_.value(id, nullptr);
+  if (previous && previous != graphic) {
+    previous->getImpl()->graphics_layer = nullptr;
+    delete previous;
+  }
+  graphics_.insert(id, graphic);
+  graphic->getImpl()->graphics_layer = public_layer();
+  graphic->setParent(nullptr);
+}
+
+QList<qint64> Graphics_layer_impl::add_graphics(const QList<Graphic*>& graphics)
+{
+  Layer* layer = public_layer();
+  QList<qint64> result;
+  result.reserve(graphics.size());
+  std::vector<Graphics_container::Graphic_ptr> batch;
+  batch.reserve(static_cast<std::size_t>(graphics.size()));
+  // Result place and graphic of each batch entry, in batch order.
+  std::vector<std::pair<int, Graphic*>> placed;
+  placed.reserve(static_cast<std::size_t>(graphics.size()));
+  for (Graphic* graphic : graphics) {
+    if (!graphic)
+      continue;
+    Graphic_impl* impl = graphic->getImpl();
+    if (impl && impl->core_graphic && !impl->graphics_layer) {
+      // Bound at once, so that a repeat further down the list is refused.
+      impl->graphics_layer = layer;
+      placed.emplace_back(result.size(), graphic);
+      batch.push_back(impl->core_graphic);
+    }
+    result.append(-1);
+  }
+  if (batch.empty())
+    return result;
+  int first = -1;
+  int last = -1;
+  try {
+    container_->add_graphics(batch, first, last);
+  } catch (...) {
+    first = -1;
+  }
+  graphics_.reserve(graphics_.size() + static_cast<int>(placed.size()));
+  qint64 id = first;
+  for (const auto& entry : placed) {
+    if (first < 0 || id > last) {
+      entry.second->getImpl()->graphics_layer = nullptr;
+      continue;
+    }
+    result[entry.first] = id;
+    graphics_.insert(id, entry.second);
+    entry.second->setParent(nullptr);
+    ++id;
+  }
+  return result;
+}
+
+void Graphics_layer_impl::forget(qint64 id, bool delete_wrapper)
+{
+  Graphic* graphic = graphics_.take(id);
+  if (!graphic)
+    return;
+  // Unbound first, so that its destructor does not come back here.
+  graphic->getImpl()->graphics_layer = nullptr;
+  if (delete_wrapper)
+    delete graphic;
+}
+
+void Graphics_layer_impl::forget_all()
+{
+  const auto ids = graphics_.keys();
+  for (qint64 id : ids)
+    forget(id, true);
+}
+
+void Graphics_layer_impl::remove_graphic(qint64 id, bool delete_wrapper)
+{
+  int core_id = 0;
+  if (!to_container_id(id, core_id))
+    return;
+  try {
+    container_->remove_graphic(core_id);
+  } catch (...) {
+  }
+  forget(id, delete_wrapper);
+}
+
+int Graphics_layer_impl::hit_radius(double tolerance, double device_pixel_ratio)
+{
+  return std::max(static_cast<int>(std::floor(tolerance * device_pixel_ratio)),
+                  static_cast<int>(std::floor(device_pixel_ratio)));
+}
+
+void Graphics_layer_impl::graphic_ids(double x, double y, double tolerance, int maximum)
+{
+  add_background_task(QtConcurrent::run([this, x, y, tolerance, maximum] { graphic_ids_(x, y, tolerance, maximum); }));
+}
+
+void Graphics_layer_impl::graphic_ids_(double x, double y, double tolerance, int maximum)
+{
+  try {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpr = screen ? screen->devicePixelRatio() : 1.0;
+    if (maximum < 0)
+      maximum = 10;
+    const int radius = hit_radius(tolerance, dpr);
+    const auto circle = mr::Hit_testable::construct_circle(static_cast<int>(x * dpr), static_cast<int>(y * dpr),
+                                                           static_cast<unsigned>(radius));
+    // The answer may come on a pulse after this layer went.
+    QPointer<Graphics_layer_impl> guard(this);
+    container_->hit_test(circle, static_cast<unsigned>(maximum), [guard](const std::vector<std::int64_t>& hits) {
+      QList<qint64> ids;
+      ids.reserve(static_cast<int>(hits.size()));
+      for (std::int64_t id : hits)
+        ids.append(static_cast<qint64>(static_cast<std::int32_t>(id)));
+      if (guard)
+        emit guard->graphic_ids_complete(ids);
+    });
+  } catch (...) {
+    // No answer for a test that failed.
+  }
+}
+
+}  // namespace Gavlin

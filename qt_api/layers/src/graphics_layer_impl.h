@@ -1,0 +1,86 @@
+// The private side of the graphics layer: its container, the table from
+// id to the Graphic objects the layer owns, and the hit test task. Graphics
+// bound to the layer have no Qt parent; the layer deletes them when they
+// leave it or the layer goes.
+#pragma once
+
+#include <QHash>
+#include <QList>
+
+#include <memory>
+
+#include "graphics_container.h"
+#include "layer_impl.h"
+#include "qt_api/graphic.h"
+
+namespace Gavlin {
+
+class Graphics_layer_impl : public Layer_impl {
+  Q_OBJECT
+public:
+  explicit Graphics_layer_impl(QObject* parent = nullptr) : Graphics_layer_impl(true, 1, parent) {}
+  Graphics_layer_impl(int rendering_mode, QObject* parent) : Graphics_layer_impl(true, rendering_mode, parent) {}
+  Graphics_layer_impl(bool initialize_core, int rendering_mode, QObject* parent);
+  // For a container of the caller's choice (the tests' fakes).
+  Graphics_layer_impl(std::unique_ptr<Graphics_container> container, int rendering_mode, QObject* parent);
+  ~Graphics_layer_impl() override;
+
+  int rendering_mode() const { return rendering_mode_; }
+  Graphics_container* container() const { return container_.get(); }
+
+  // The wrappers the table holds; null when none.
+  Graphic* stored(qint64 id) const { return graphics_.value(id, nullptr); }
+  // Records id → graphic, binds it to the public layer and clears its Qt
+  // parent; a different wrapper stored before is deleted.
+  void store(qint64 id, Graphic* graphic);
+  // Forgets the id; the wrapper is deleted when asked.
+  void forget(qint64 id, bool delete_wrapper);
+  void forget_all();
+  // One container batch for the graphics that may join, in list order;
+  // nulls are skipped and −1 stands for each graphic refused.
+  QList<qint64> add_graphics(const QList<Graphic*>& graphics);
+  // The container removes the graphic and the id leaves the table.
+  void remove_graphic(qint64 id, bool delete_wrapper);
+
+  // Whether graphic may join this layer: not null, with data, and bound to
+  // no layer (or already this layer's wrapper for the id).
+  bool can_take(const Graphic* graphic, qint64 id = -1) const;
+
+  void init_layer();
+  // Starts the hit test on the thread pool.
+  void graphic_ids(double x, double y, double tolerance, int maximum);
+  static int hit_radius(double tolerance, double device_pixel_ratio);
+
+  double max_scale() const override;
+  void set_max_scale(double scale) override;
+  double min_scale() const override;
+  void set_min_scale(double scale) override;
+  void init(bool, const QList<int>&, const QString&, double) override {}
+
+signals:
+  void graphic_ids_complete(const QList<qint64>& graphic_ids);
+
+protected:
+  void internal_init() override;
+  void initialize_native_layer() override {}
+  void create_core_layer() override;
+
+private:
+  void graphic_ids_(double x, double y, double tolerance, int maximum);
+  Layer* public_layer() const;
+
+  std::unique_ptr<Graphics_container> container_;
+  const int rendering_mode_;
+  QHash<qint64, Graphic*> graphics_;
+};
+
+// The container's 32-bit id for a public id; false when it has none.
+inline bool to_container_id(qint64 id, int& out)
+{
+  if (id < INT32_MIN || id > INT32_MAX)
+    return false;
+  out = static_cast<int>(id);
+  return true;
+}
+
+}  // namespace Gavlin

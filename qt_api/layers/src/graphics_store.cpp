@@ -1,0 +1,251 @@
+// The records of the layers' graphics, by id, and the process-wide id
+// counter every container draws from.
+#include "graphics_store.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "common/exception.h"
+#include "map_renderer/graphics_layer.h"
+
+namespace Gavlin {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace cm = Wexo_ostrel::Common;
+
+std::atomic<int> Graphics_container::ms_graphic_id{1};
+
+using Lock = std::lock_guard<std::mutex>;
+
+Graphics_store::Graphics_store(std::shared_ptr<mr::Layer::Spatial_reference_status_callback> callback,
+                               bool asynchronous_hit_tests)
+    : core_(mr::Graphics_layer::create(std::move(callback))), asynchronous_hit_tests_(asynchronous_hit_tests)
+{
+}
+
+std::shared_ptr<mr::Layer> Graphics_store::core_layer() const { return core_; }
+
+void Graphics_store::initialize(const std::shared_ptr<mr::Spatial_reference>& sr,
+                                const std::vector<std::shared_ptr<mr::Spatial_reference>>* supported,
+                                const Wexo_ostrel::Geometry::Envelope_2D* extent)
+{
+  core_->initialize(sr, supported, extent);
+}
+
+Graphics_store::Graphic_ptr Graphics_store::find_(int id) const
+{
+  auto it = graphics_.find(id);
+  if (it == graphics_.end())
+    throw cm::Not_found_exception("No graphic with this id", cm::component_map_renderer);
+  return it->second;
+}
+
+int Graphics_store::add_graphic(const Graphic_ptr& graphic)
+{
+  if (!graphic)
+    return -1;
+  const int id = next_graphic_id();
+  graphic->set_id(id);
+  Lock lock(mutex_);
+  graphics_[id] = graphic;
+  return id;
+}
+
+void Graphics_store::add_graphics(const std::vector<Graphic_ptr>& graphics, int& first_id, int& last_id)
+{
+  // Nulls take no id; a batch without any (the usual one) is used as given.
+  std::vector<Graphic_ptr> without_nulls;
+  const bool has_nulls = std::any_of(graphics.begin(), graphics.end(), [](const Graphic_ptr& g) { return !g; });
+  if (has_nulls)
+    std::copy_if(graphics.begin(), graphics.end(), std::back_inserter(without_nulls),
+                 [](const Graphic_ptr& g) { return g != nullptr; });
+  const std::vector<Graphic_ptr>& batch = has_nulls ? without_nulls : graphics;
+  if (batch.empty()) {
+    first_id = last_id = -1;
+    return;
+  }
+  first_id = reserve_graphic_ids(static_cast<int>(batch.size()));
+  last_id = first_id + static_cast<int>(batch.size()) - 1;
+  int id = first_id;
+  for (const auto& g : batch)
+    g->set_id(id++);
+  Lock lock(mutex_);
+  // Reserved ids only grow, so each batch goes in at the end of the map.
+  id = first_id;
+  for (const auto& g : batch)
+    graphics_.emplace_hint(graphics_.end(), id++, g);
+}
+
+int Graphics_store::graphics_count() const
+{
+  Lock lock(mutex_);
+  return static_cast<int>(graphics_.size());
+}
+
+std::vector<int> Graphics_store::get_graphics_ids() const
+{
+  Lock lock(mutex_);
+  std::vector<int> ids;
+  ids.reserve(graphics_.size());
+  for (const auto& entry : graphics_)
+    ids.push_back(entry.first);
+  return ids;
+}
+
+Graphics_store::Graphic_ptr Graphics_store::graphic(int id) const
+{
+  Lock lock(mutex_);
+  return find_(id);
+}
+
+void Graphics_store::replace_graphic(int id, const Graphic_ptr& graphic)
+{
+  if (!graphic)
+    throw cm::Invalid_argument_exception("Null graphic", cm::component_map_renderer);
+  Lock lock(mutex_);
+  find_(id)->set_id(-1);
+  graphic->set_id(id);
+  graphics_[id] = graphic;
+}
+
+void Graphics_store::remove_graphic(int id)
+{
+  Lock lock(mutex_);
+  find_(id)->set_id(-1);
+  graphics_.erase(id);
+}
+
+void Graphics_store::remove_graphics(const std::vector<int>& ids)
+{
+  Lock lock(mutex_);
+  for (int id : ids) {
+    auto it = graphics_.find(id);
+    if (it == graphics_.end())
+      continue;
+    it->second->set_id(-1);
+    graphics_.erase(it);
+  }
+}
+
+void Graphics_store::remove_all_graphics()
+{
+  Lock lock(mutex_);
+  for (const auto& entry : graphics_)
+    entry.second->set_id(-1);
+  graphics_.clear();
+}
+
+bool Graphics_store::is_graphic_visible(int id) const { return graphic(id)->visible(); }
+void Graphics_store::set_graphic_visibility(int id, bool visible) { graphic(id)->set_visible(visible); }
+int Graphics_store::graphic_draw_index(int id) const { return graphic(id)->draw_index(); }
+void Graphics_store::set_graphic_draw_index(int id, int index) { graphic(id)->set_draw_index(index); }
+
+std::optional<int> Graphics_store::highest_draw_index_in_use() const
+{
+  Lock lock(mutex_);
+  std::optional<int> highest;
+  for (const auto& entry : graphics_)
+    highest = std::max(highest.value_or(entry.second->draw_index()), entry.second->draw_index());
+  return highest;
+}
+
+std::optional<int> Graphics_store::lowest_draw_index_in_use() const
+{
+  Lock lock(mutex_);
+  std::optional<int> lowest;
+  for (const auto& entry : graphics_)
+    lowest = std::min(lowest.value_or(entry.second->draw_index()), entry.second->draw_index());
+  return lowest;
+}
+
+std::shared_ptr<mr::Symbol> Graphics_store::selection_symbol() const
+{
+  Lock lock(mutex_);
+  return selection_symbol_;
+}
+void Graphics_store::set_selection_symbol(const std::shared_ptr<mr::Symbol>& symbol)
+{
+  Lock lock(mutex_);
+  selection_symbol_ = symbol;
+}
+bool Graphics_store::is_graphic_selected(int id) const { return graphic(id)->selected(); }
+void Graphics_store::select_graphic(int id, bool selected) { graphic(id)->set_selected(selected); }
+
+void Graphics_store::select_graphics(const std::vector<int>& ids, bool selected)
+{
+  Lock lock(mutex_);
+  // All or nothing: an unknown id leaves the selection as it was.
+  std::vector<Graphic_ptr> found;
+  found.reserve(ids.size());
+  for (int id : ids)
+    found.push_back(find_(id));
+  for (const auto& g : found)
+    g->set_selected(selected);
+}
+
+std::vector<int> Graphics_store::get_selected_graphic_ids() const
+{
+  Lock lock(mutex_);
+  std::vector<int> ids;
+  for (const auto& entry : graphics_)
+    if (entry.second->selected())
+      ids.push_back(entry.first);
+  return ids;
+}
+
+void Graphics_store::un_select_all_graphics()
+{
+  Lock lock(mutex_);
+  for (const auto& entry : graphics_)
+    entry.second->set_selected(false);
+}
+
+void Graphics_store::move_graphic(int id, double x, double y) { graphic(id)->move_to(x, y); }
+void Graphics_store::set_attribute(int id, const std::string& name, const mr::Variant& value)
+{
+  graphic(id)->set_attribute(name, value);
+}
+Container_graphic::Attributes Graphics_store::get_attributes(int id) const { return graphic(id)->get_attributes(); }
+bool Graphics_store::has_attribute(int id, const std::string& name) const { return graphic(id)->has_attribute(name); }
+void Graphics_store::remove_attribute(int id, const std::string& name) { graphic(id)->remove_attribute(name); }
+void Graphics_store::remove_attributes(int id, const std::set<std::string>& names)
+{
+  const Graphic_ptr g = graphic(id);
+  for (const auto& name : names)
+    g->remove_attribute(name);
+}
+std::shared_ptr<mr::Symbol> Graphics_store::query_symbol(int id) const { return graphic(id)->symbol(); }
+void Graphics_store::set_symbol(int id, const std::shared_ptr<mr::Symbol>& symbol) { graphic(id)->set_symbol(symbol); }
+std::shared_ptr<Wexo_ostrel::Geometry::Geometry> Graphics_store::get_geometry(int id) const
+{
+  return graphic(id)->geometry();
+}
+void Graphics_store::set_geometry(int id, const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry)
+{
+  graphic(id)->set_geometry(geometry);
+}
+
+void Graphics_store::hit_test(const std::shared_ptr<Wexo_ostrel::Geometry::Multi_path>& area, unsigned max_results,
+                              Hit_callback callback)
+{
+  if (!asynchronous_hit_tests_) {
+    callback(core_->hit_test(area, max_results));
+    return;
+  }
+  core_->hit_test(
+      area, [callback](const std::shared_ptr<mr::Hit_testable::Hit_test_request>& request) { callback(request->results); },
+      max_results);
+}
+
+int Graphics_store::marker_anchor_mode() const
+{
+  Lock lock(mutex_);
+  return marker_anchor_mode_;
+}
+void Graphics_store::set_marker_anchor_mode(int mode)
+{
+  Lock lock(mutex_);
+  marker_anchor_mode_ = mode;
+}
+
+}  // namespace Gavlin

@@ -1,0 +1,87 @@
+// The graphics container the graphics layers use until the engine's own
+// containers arrive: it keeps the records by id under one lock and hands
+// the map a core graphics layer to hold and hit-test. Batches take their ids
+// in one reservation and one locked insert.
+#pragma once
+
+#include <map>
+#include <mutex>
+
+#include "graphics_container.h"
+#include "map_renderer/layer.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+class Graphics_layer;
+}
+}  // namespace Wexo_ostrel
+
+namespace Gavlin {
+
+class Graphics_store : public Graphics_container {
+public:
+  // Asynchronous hit tests for the GPU kind, synchronous for the canvas kind.
+  Graphics_store(std::shared_ptr<Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status_callback> callback,
+                 bool asynchronous_hit_tests);
+
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Layer> core_layer() const override;
+  void initialize(const std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>& sr,
+                  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>>* supported,
+                  const Wexo_ostrel::Geometry::Envelope_2D* extent) override;
+
+  int add_graphic(const Graphic_ptr& graphic) override;
+  void add_graphics(const std::vector<Graphic_ptr>& graphics, int& first_id, int& last_id) override;
+  int graphics_count() const override;
+  std::vector<int> get_graphics_ids() const override;
+  Graphic_ptr graphic(int id) const override;
+  void replace_graphic(int id, const Graphic_ptr& graphic) override;
+  void remove_graphic(int id) override;
+  void remove_graphics(const std::vector<int>& ids) override;
+  void remove_all_graphics() override;
+
+  bool is_graphic_visible(int id) const override;
+  void set_graphic_visibility(int id, bool visible) override;
+  int graphic_draw_index(int id) const override;
+  void set_graphic_draw_index(int id, int index) override;
+  std::optional<int> highest_draw_index_in_use() const override;
+  std::optional<int> lowest_draw_index_in_use() const override;
+
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> selection_symbol() const override;
+  void set_selection_symbol(const std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol>& symbol) override;
+  bool is_graphic_selected(int id) const override;
+  void select_graphic(int id, bool selected) override;
+  void select_graphics(const std::vector<int>& ids, bool selected) override;
+  std::vector<int> get_selected_graphic_ids() const override;
+  void un_select_all_graphics() override;
+
+  void move_graphic(int id, double x, double y) override;
+  void set_attribute(int id, const std::string& name, const Wexo_ostrel::Map_renderer::Variant& value) override;
+  Container_graphic::Attributes get_attributes(int id) const override;
+  bool has_attribute(int id, const std::string& name) const override;
+  void remove_attribute(int id, const std::string& name) override;
+  void remove_attributes(int id, const std::set<std::string>& names) override;
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> query_symbol(int id) const override;
+  void set_symbol(int id, const std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol>& symbol) override;
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> get_geometry(int id) const override;
+  void set_geometry(int id, const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry) override;
+
+  bool hit_test_is_asynchronous() const override { return asynchronous_hit_tests_; }
+  void hit_test(const std::shared_ptr<Wexo_ostrel::Geometry::Multi_path>& area, unsigned max_results,
+                Hit_callback callback) override;
+
+  int marker_anchor_mode() const override;
+  void set_marker_anchor_mode(int mode) override;
+
+private:
+  // Throws Not_found_exception for an unknown id.
+  Graphic_ptr find_(int id) const;
+
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Graphics_layer> core_;
+  const bool asynchronous_hit_tests_;
+  mutable std::mutex mutex_;
+  std::map<int, Graphic_ptr> graphics_;
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> selection_symbol_;
+  int marker_anchor_mode_ = 0;
+};
+
+}  // namespace Gavlin

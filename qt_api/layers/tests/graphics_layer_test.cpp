@@ -1,0 +1,595 @@
+// Graphics layers: who owns the Graphic objects as they join, are replaced
+// and leave, batches with gaps, ids outside the container's range, draw
+// order at its limits, selection, attribute values both ways, hit tests
+// and the fixed answers for unknown ids.
+#include "test_graphics.h"
+
+#include "attribute_conversion.h"
+#include "feature_impl.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/multi_path.h"
+#include "map_renderer/variant.h"
+#include "qt_api/json_conversion.h"
+#include "qt_api/symbol.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QUuid>
+
+#include <algorithm>
+#include <climits>
+#include <set>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Gavlin::Graphic;
+using layers_test::Test_graphics_layer;
+namespace mr = Wexo_ostrel::Map_renderer;
+
+Graphic* point_graphic(double x, double y, QObject* parent = nullptr)
+{
+  return new Graphic(Gavlin::Point(x, y), Gavlin::SimpleMarkerSymbol(Qt::red, 8), parent);
+}
+
+// A Graphic whose private side has no record (as one made around a bare
+// implementation).
+Graphic* graphic_without_record() { return new Graphic(new Gavlin::Graphic_impl(), nullptr); }
+
+TEST(Graphics_layer, a_graphic_joins_without_parent_and_is_deleted_when_removed)
+{
+  Test_graphics_layer layer;
+  EXPECT_EQ(layer.layerType(), Gavlin::LayerTypeGraphics);
+  EXPECT_EQ(layer.addGraphic(nullptr), -1);
+  EXPECT_EQ(layer.numberOfGraphics(), 0);
+
+  QObject owner;
+  QPointer<Graphic> g = point_graphic(1, 2, &owner);
+  const qint64 id = layer.addGraphic(g);
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(g->parent(), nullptr);
+  EXPECT_EQ(g->graphicsLayer(), &layer);
+  EXPECT_EQ(g->uniqueId(), id);
+  EXPECT_EQ(layer.graphic(id), g.data());
+  EXPECT_EQ(layer.graphicIds(), QList<qint64>{id});
+
+  layer.removeGraphic(id);
+  EXPECT_TRUE(g.isNull());
+  EXPECT_EQ(layer.numberOfGraphics(), 0);
+  EXPECT_EQ(layer.graphic(id), nullptr);
+}
+
+TEST(Graphics_layer, ids_come_from_one_counter_for_all_layers)
+{
+  Test_graphics_layer a;
+  Test_graphics_layer b;
+  const qint64 first = a.addGraphic(point_graphic(0, 0));
+  const qint64 second = b.addGraphic(point_graphic(0, 0));
+  const qint64 third = a.addGraphic(point_graphic(0, 0));
+  EXPECT_GT(first, 0);
+  EXPECT_EQ(second, first + 1);
+  EXPECT_EQ(third, second + 1);
+  // An id names one graphic: the other layer does not answer for it.
+  EXPECT_EQ(b.graphic(first), nullptr);
+}
+
+TEST(Graphics_layer, a_graphic_bound_to_a_layer_is_refused_everywhere_else)
+{
+  Test_graphics_layer layer;
+  Test_graphics_layer other;
+  QPointer<Graphic> g = point_graphic(1, 1);
+  const qint64 id = layer.addGraphic(g);
+  ASSERT_GT(id, 0);
+
+  EXPECT_EQ(layer.addGraphic(g), -1);
+  EXPECT_EQ(other.addGraphic(g), -1);
+  EXPECT_EQ(other.addGraphics({g}), QList<qint64>{-1});
+  const qint64 other_id = other.addGraphic(point_graphic(2, 2));
+  EXPECT_FALSE(other.updateGraphic(other_id, g.data()));
+  EXPECT_EQ(layer.numberOfGraphics(), 1);
+  EXPECT_EQ(other.numberOfGraphics(), 1);
+
+  // Removing it from the other layer's id changes nothing here.
+  other.removeGraphic(other_id);
+  ASSERT_FALSE(g.isNull());
+  EXPECT_EQ(layer.graphic(id), g.data());
+}
+
+TEST(Graphics_layer, deleting_a_bound_graphic_takes_it_out_of_its_layer)
+{
+  Test_graphics_layer layer;
+  Graphic* g = point_graphic(1, 1);
+  const qint64 id = layer.addGraphic(g);
+  const qint64 kept = layer.addGraphic(point_graphic(2, 2));
+  delete g;
+  EXPECT_EQ(layer.graphicIds(), QList<qint64>{kept});
+  EXPECT_EQ(layer.graphic(id), nullptr);
+}
+
+TEST(Graphics_layer, a_replacement_takes_the_id_and_the_old_graphic_is_deleted)
+{
+  Test_graphics_layer layer;
+  QPointer<Graphic> old_graphic = point_graphic(1, 1);
+  const qint64 id = layer.addGraphic(old_graphic);
+  QObject owner;
+  QPointer<Graphic> replacement = point_graphic(5, 6, &owner);
+
+  EXPECT_FALSE(layer.updateGraphic(id, static_cast<Graphic*>(nullptr)));
+  std::unique_ptr<Graphic> bare(graphic_without_record());
+  EXPECT_FALSE(layer.updateGraphic(id, bare.get()));
+  ASSERT_TRUE(layer.updateGraphic(id, replacement.data()));
+  EXPECT_TRUE(old_graphic.isNull());
+  EXPECT_EQ(layer.graphic(id), replacement.data());
+  EXPECT_EQ(replacement->parent(), nullptr);
+  EXPECT_EQ(replacement->uniqueId(), id);
+  EXPECT_EQ(layer.numberOfGraphics(), 1);
+  // Replacing a graphic by itself keeps it.
+  EXPECT_TRUE(layer.updateGraphic(id, replacement.data()));
+  EXPECT_FALSE(replacement.isNull());
+}
+
+TEST(Graphics_layer, a_graphic_added_by_id_only_gets_one_wrapper_that_shares_its_data)
+{
+  Test_graphics_layer layer;
+  auto record = Gavlin::Container_graphic::create();
+  const int id = layer.impl()->container()->add_graphic(record);
+  Graphic* wrapper = layer.graphic(id);
+  ASSERT_NE(wrapper, nullptr);
+  EXPECT_EQ(layer.graphic(id), wrapper);
+  EXPECT_EQ(wrapper->graphicsLayer(), &layer);
+
+  ASSERT_TRUE(layer.updateGraphic(id, QVariantMap{{"name", "north"}}));
+  EXPECT_EQ(wrapper->attributeValue("NAME"), QVariant("north"));
+  ASSERT_TRUE(layer.updateGraphic(id, 7));
+  EXPECT_EQ(wrapper->drawOrder(), 7);
+  layer.moveGraphic(id, Gavlin::Point(3, 4));
+  EXPECT_EQ(Gavlin::Point(wrapper->geometry()).x(), 3.0);
+  EXPECT_EQ(Gavlin::Point(wrapper->geometry()).y(), 4.0);
+}
+
+TEST(Graphics_layer, a_batch_gives_consecutive_ids_and_minus_one_where_a_graphic_is_refused)
+{
+  Test_graphics_layer layer;
+  Graphic* a = point_graphic(0, 0);
+  Graphic* bare = graphic_without_record();
+  Graphic* b = point_graphic(1, 1);
+  Graphic* c = point_graphic(2, 2);
+  const QList<qint64> ids = layer.addGraphics({a, nullptr, bare, b, b, c});
+  // The null is skipped; the bare graphic and the repeat of b get −1.
+  ASSERT_EQ(ids.size(), 5);
+  EXPECT_GT(ids[0], 0);
+  EXPECT_EQ(ids[1], -1);
+  EXPECT_EQ(ids[2], ids[0] + 1);
+  EXPECT_EQ(ids[3], -1);
+  EXPECT_EQ(ids[4], ids[0] + 2);
+  EXPECT_EQ(layer.graphic(ids[2]), b);
+  EXPECT_EQ(layer.graphic(ids[4]), c);
+  EXPECT_EQ(layer.numberOfGraphics(), 3);
+  EXPECT_EQ(bare->graphicsLayer(), nullptr);
+  delete bare;
+
+  EXPECT_TRUE(layer.addGraphics({}).isEmpty());
+  layer.removeGraphics({ids[0], ids[4], 999999999});
+  EXPECT_EQ(layer.graphicIds(), QList<qint64>{ids[2]});
+  layer.removeAll();
+  EXPECT_EQ(layer.numberOfGraphics(), 0);
+}
+
+TEST(Graphics_layer, ids_beyond_32_bits_address_no_graphic)
+{
+  Test_graphics_layer layer;
+  QPointer<Graphic> g = point_graphic(1, 1);
+  const qint64 id = layer.addGraphic(g);
+  ASSERT_TRUE(layer.updateGraphic(id, 3));
+  layer.select(id);
+  // Cut to 32 bits, these would be id itself.
+  for (const qint64 far : {id + (qint64(1) << 32), id - (qint64(1) << 32)}) {
+    SCOPED_TRACE(far);
+    EXPECT_EQ(layer.graphic(far), nullptr);
+    EXPECT_EQ(layer.drawOrder(far), INT_MAX);
+    EXPECT_FALSE(layer.isGraphicSelected(far));
+    EXPECT_FALSE(layer.isGraphicVisible(far));
+    EXPECT_FALSE(layer.updateGraphic(far, 9));
+    EXPECT_TRUE(layer.attributes(far).isEmpty());
+    layer.unselect(far);
+    layer.setSelectionIds({far}, false);
+    layer.removeGraphic(far);
+  }
+  EXPECT_FALSE(g.isNull());
+  EXPECT_EQ(layer.drawOrder(id), 3);
+  EXPECT_EQ(layer.selectionIds(), QList<qint64>{id});
+}
+
+TEST(Graphics_layer, unknown_ids_get_the_fixed_answers)
+{
+  Test_graphics_layer layer;
+  const qint64 unknown = 123456789;
+  EXPECT_EQ(layer.graphic(unknown), nullptr);
+  EXPECT_EQ(layer.drawOrder(unknown), 2147483647);
+  EXPECT_FALSE(layer.updateGraphic(unknown, Gavlin::Point(1, 1)));
+  EXPECT_FALSE(layer.updateGraphic(unknown, QVariantMap{{"a", 1}}));
+  EXPECT_FALSE(layer.updateGraphic(unknown, Gavlin::Symbol(Gavlin::SimpleMarkerSymbol(Qt::blue, 4))));
+  EXPECT_FALSE(layer.updateGraphic(QList<qint64>{unknown}, 2));
+  EXPECT_FALSE(layer.bringToFront(unknown));
+  EXPECT_FALSE(layer.hasAttribute(unknown, "a"));
+  EXPECT_TRUE(layer.symbol(unknown).isNull());
+  EXPECT_EQ(layer.symbolType(unknown), Gavlin::SymbolType::Unknown);
+  EXPECT_TRUE(layer.geometry(unknown).isNull());
+  EXPECT_EQ(layer.geometryType(unknown), Gavlin::GeometryType::Geometry);
+  layer.moveGraphic(unknown, Gavlin::Point(1, 1));
+  layer.setGraphicVisible(unknown, false);
+  EXPECT_EQ(layer.numberOfGraphics(), 0);
+}
+
+TEST(Graphics_layer, bring_to_front_and_send_to_back_step_past_the_extremes_and_saturate)
+{
+  struct Case {
+    int low, high;
+    int front, back;
+  };
+  const Case cases[] = {{0, 5, 6, -1}, {-3, INT_MAX, INT_MAX, -4}, {INT_MIN, 2, 3, INT_MIN}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.high);
+    Test_graphics_layer layer;
+    EXPECT_EQ(layer.minDrawOrder(), 0);
+    EXPECT_EQ(layer.maxDrawOrder(), 0);
+    const QList<qint64> ids = layer.addGraphics({point_graphic(0, 0), point_graphic(1, 1), point_graphic(2, 2)});
+    ASSERT_TRUE(layer.updateGraphic(QList<qint64>{ids[0], ids[1]}, QList<int>{c.low, c.high}));
+    EXPECT_EQ(layer.minDrawOrder(), std::min(c.low, 0));
+    EXPECT_EQ(layer.maxDrawOrder(), c.high);
+    ASSERT_TRUE(layer.updateGraphic(ids[2], c.low));
+    ASSERT_TRUE(layer.bringToFront(ids[2]));
+    EXPECT_EQ(layer.drawOrder(ids[2]), c.front);
+    ASSERT_TRUE(layer.updateGraphic(ids[2], c.high));
+    ASSERT_TRUE(layer.sendToBack(ids[2]));
+    EXPECT_EQ(layer.drawOrder(ids[2]), c.back);
+  }
+}
+
+TEST(Graphics_layer, draw_orders_by_list_try_every_id)
+{
+  Test_graphics_layer layer;
+  const QList<qint64> ids = layer.addGraphics({point_graphic(0, 0), point_graphic(1, 1)});
+  EXPECT_FALSE(layer.updateGraphic(QList<qint64>{ids[0], 42424242, ids[1]}, QList<int>{4, 5, 6}));
+  EXPECT_EQ(layer.drawOrder(ids[0]), 4);
+  EXPECT_EQ(layer.drawOrder(ids[1]), 6);
+  // A missing draw order counts as a failure for its id.
+  EXPECT_FALSE(layer.updateGraphic(ids, QList<int>{8}));
+  EXPECT_EQ(layer.drawOrder(ids[0]), 8);
+  EXPECT_EQ(layer.drawOrder(ids[1]), 6);
+}
+
+TEST(Graphics_layer, selection_follows_single_list_and_clearing_calls)
+{
+  Test_graphics_layer layer;
+  const QList<qint64> ids = layer.addGraphics({point_graphic(0, 0), point_graphic(1, 1), point_graphic(2, 2)});
+  layer.select(ids[1]);
+  EXPECT_TRUE(layer.isGraphicSelected(ids[1]));
+  EXPECT_TRUE(layer.graphic(ids[1])->isSelected());
+  layer.setSelectionIds({ids[0], ids[2]}, true);
+  EXPECT_EQ(layer.selectionIds(), ids);
+  layer.unselect(ids[0]);
+  EXPECT_EQ(layer.selectionIds(), (QList<qint64>{ids[1], ids[2]}));
+  // One unknown id leaves the whole call without effect.
+  layer.setSelectionIds({ids[1], 987654321}, false);
+  EXPECT_EQ(layer.selectionIds(), (QList<qint64>{ids[1], ids[2]}));
+  layer.clearSelection();
+  EXPECT_TRUE(layer.selectionIds().isEmpty());
+
+  layer.setSelectionColor(QColor(10, 20, 30, 40));
+  EXPECT_EQ(layer.selectionColor(), QColor(10, 20, 30, 40));
+  EXPECT_EQ(layer.impl()->core_layer()->selection_color(), 0x281E140Au);
+  EXPECT_TRUE(layer.selectionSymbol().isNull());
+  layer.setSelectionSymbol(Gavlin::Symbol());
+  EXPECT_TRUE(layer.selectionSymbol().isNull());
+  layer.setSelectionSymbol(Gavlin::SimpleMarkerSymbol(Qt::yellow, 12));
+  EXPECT_EQ(layer.selectionSymbol().type(), Gavlin::SymbolType::SimpleMarker);
+}
+
+TEST(Graphics_layer, per_graphic_state_reaches_the_container_and_the_wrapper)
+{
+  Test_graphics_layer layer;
+  Graphic* g = point_graphic(1, 1);
+  const qint64 id = layer.addGraphic(g);
+  layer.setGraphicVisible(id, false);
+  EXPECT_FALSE(layer.isGraphicVisible(id));
+  EXPECT_FALSE(g->isVisible());
+
+  ASSERT_TRUE(layer.updateGraphic(id, QVariantMap{{"a", 1}, {"b", "two"}, {"c", 3.5}}));
+  EXPECT_TRUE(layer.hasAttribute(id, "b"));
+  layer.removeAttributes(id, {"a", "c"});
+  EXPECT_EQ(layer.attributes(id), (QVariantMap{{"b", "two"}}));
+  layer.removeAttribute(id, "b");
+  EXPECT_TRUE(g->attributes().isEmpty());
+
+  ASSERT_TRUE(layer.updateGraphic(id, Gavlin::Envelope(0, 0, 4, 2)));
+  EXPECT_EQ(layer.geometryType(id), Gavlin::GeometryType::Envelope);
+  layer.moveGraphic(id, Gavlin::Point(10, 10));
+  const Gavlin::Envelope moved(layer.geometry(id));
+  EXPECT_EQ(moved, Gavlin::Envelope(8, 9, 12, 11));
+  EXPECT_EQ(Gavlin::Envelope(g->geometry()), moved);
+  layer.moveGraphic(id, Gavlin::Point());
+  EXPECT_EQ(Gavlin::Envelope(layer.geometry(id)), moved);
+
+  ASSERT_TRUE(layer.updateGraphic(id, Gavlin::Symbol(Gavlin::SimpleLineSymbol(Qt::green, 2))));
+  EXPECT_EQ(layer.symbolType(id), Gavlin::SymbolType::SimpleLine);
+  EXPECT_EQ(g->symbol().type(), Gavlin::SymbolType::SimpleLine);
+}
+
+TEST(Graphics_layer, attribute_values_convert_both_ways)
+{
+  const QDateTime when = QDateTime::fromMSecsSinceEpoch(1700000000123);
+  const QUuid uuid("{6f1c2a9e-3b4d-4e5f-8a7b-9c0d1e2f3a4b}");
+  struct Case {
+    QVariant in;
+    int kind;
+    QVariant out;
+  };
+  const Case cases[] = {
+      {QVariant(int(-7)), mr::Variant::kind_int32, QVariant(int(-7))},
+      {QVariant(uint(7)), mr::Variant::kind_uint32, QVariant(uint(7))},
+      {QVariant(qlonglong(1) << 40), mr::Variant::kind_int64, QVariant(qlonglong(1) << 40)},
+      {QVariant(qulonglong(1) << 63), mr::Variant::kind_uint64, QVariant(qulonglong(1) << 63)},
+      {QVariant(2.5), mr::Variant::kind_double, QVariant(2.5)},
+      {QVariant(1.25f), mr::Variant::kind_float, QVariant(1.25f)},
+      {QVariant("Fjällbacka"), mr::Variant::kind_string, QVariant("Fjällbacka")},
+      {QVariant(true), mr::Variant::kind_bool, QVariant(true)},
+      {QVariant(when), mr::Variant::kind_date, QVariant(when)},
+      {QVariant(uuid), mr::Variant::kind_uuid, QVariant(uuid)},
+      // The small integer kinds keep their value.
+      {QVariant::fromValue<short>(7), mr::Variant::kind_int32, QVariant(int(7))},
+      {QVariant::fromValue<ushort>(9), mr::Variant::kind_uint32, QVariant(uint(9))},
+      {QVariant::fromValue<signed char>(-5), mr::Variant::kind_int32, QVariant(int(-5))},
+      {QVariant::fromValue<uchar>(200), mr::Variant::kind_uint32, QVariant(uint(200))},
+      // Other types: bool where Qt converts them, else nothing.
+      {QVariant(QByteArray("x")), mr::Variant::kind_bool, QVariant(true)},
+      {QVariant(QPoint(1, 2)), -1, QVariant()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.in.typeName());
+    const mr::Variant core = Gavlin::to_core_value(c.in);
+    if (c.kind < 0)
+      EXPECT_TRUE(core.is_empty());
+    else
+      EXPECT_EQ(core.type(), c.kind);
+    const QVariant back = Gavlin::from_core_value(core);
+    EXPECT_EQ(back, c.out);
+    EXPECT_EQ(back.type(), c.out.type());
+  }
+  EXPECT_DOUBLE_EQ(Gavlin::to_core_value(when).value_as_date().value, 1700000000123.0);
+  EXPECT_EQ(Gavlin::from_core_value(mr::Variant(short(-3))), QVariant(int(-3)));
+  EXPECT_EQ(Gavlin::from_core_value(mr::Variant(static_cast<unsigned short>(3))), QVariant(uint(3)));
+  EXPECT_FALSE(Gavlin::from_core_value(mr::Variant(mr::Variant::Null{})).isValid());
+}
+
+TEST(Graphics_layer_concurrency, a_hit_test_scales_by_the_pixel_ratio_and_answers_through_the_signal)
+{
+  struct Radius {
+    double tolerance, ratio;
+    int radius;
+  };
+  for (const Radius& r : {Radius{0, 2, 2}, Radius{3.7, 1, 3}, Radius{1.5, 2, 3}, Radius{0.2, 1.5, 1}})
+    EXPECT_EQ(Gavlin::Graphics_layer_impl::hit_radius(r.tolerance, r.ratio), r.radius)
+        << r.tolerance << " at " << r.ratio;
+
+  for (const auto mode : {Gavlin::RenderingModeDynamic, Gavlin::RenderingModeStatic}) {
+    SCOPED_TRACE(mode);
+    Test_graphics_layer layer(mode);
+    const qint64 id = layer.addGraphic(point_graphic(0, 0));
+    layer.recorder()->answer = {id, -2};
+    QSignalSpy answers(&layer, &Gavlin::GraphicsLayer::graphicIdsComplete);
+    layer.graphicIds(40, 30, 0, -1);
+    layer.graphicIds(40, 30, 5, 3);
+    layer.impl()->wait_for_background_tasks();
+    layer.recorder()->complete_pending();
+    // Answers from pool threads are queued to the layer's thread.
+    QCoreApplication::processEvents();
+    ASSERT_EQ(answers.count(), 2);
+    EXPECT_EQ(answers[0][0].value<QList<qint64>>(), (QList<qint64>{id, -2}));
+    // The two tasks may run in either order.
+    std::vector<unsigned> maxima = layer.recorder()->maxima;
+    std::sort(maxima.begin(), maxima.end());
+    EXPECT_EQ(maxima, (std::vector<unsigned>{3, 10}));
+    for (const auto& area : layer.recorder()->areas) {
+      Wexo_ostrel::Geometry::Envelope_2D e;
+      area->query_envelope(e);
+      EXPECT_NEAR((e.xmin + e.xmax) / 2, 40.0, 0.5);
+      EXPECT_NEAR((e.ymin + e.ymax) / 2, 30.0, 0.5);
+    }
+  }
+}
+
+TEST(Graphics_layer_concurrency, batches_from_several_threads_keep_consecutive_ids_and_no_id_twice)
+{
+  Gavlin::Graphics_store store(nullptr, true);
+  constexpr int threads = 4;
+  constexpr int rounds = 50;
+  constexpr int batch = 20;
+  std::vector<std::vector<int>> ids(threads);
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&store, &ids, t] {
+      for (int r = 0; r < rounds; ++r) {
+        std::vector<std::shared_ptr<Gavlin::Container_graphic>> graphics;
+        for (int i = 0; i < batch; ++i)
+          graphics.push_back(Gavlin::Container_graphic::create());
+        int first = -1;
+        int last = -1;
+        store.add_graphics(graphics, first, last);
+        for (int i = 0; i < batch; ++i)
+          if (graphics[static_cast<std::size_t>(i)]->id() != first + i)
+            ids[t].push_back(-1);
+        ids[t].push_back(first);
+        ids[t].push_back(last);
+        ids[t].push_back(store.add_graphic(Gavlin::Container_graphic::create()));
+        store.select_graphics({first, last}, true);
+        (void)store.get_selected_graphic_ids();
+      }
+    });
+  for (auto& w : workers)
+    w.join();
+  std::set<int> seen;
+  for (const auto& list : ids) {
+    ASSERT_EQ(list.size(), static_cast<std::size_t>(rounds * 3)) << "a batch took ids out of order";
+    for (std::size_t i = 0; i < list.size(); i += 3) {
+      EXPECT_EQ(list[i + 1], list[i] + batch - 1);
+      for (int id = list[i]; id <= list[i + 1]; ++id)
+        EXPECT_TRUE(seen.insert(id).second) << id;
+      EXPECT_TRUE(seen.insert(list[i + 2]).second) << list[i + 2];
+    }
+  }
+  EXPECT_EQ(store.graphics_count(), threads * rounds * (batch + 1));
+  EXPECT_EQ(store.get_selected_graphic_ids().size(), static_cast<std::size_t>(threads * rounds * 2));
+}
+
+TEST(Graphics_layer, rendering_mode_decides_the_marker_rotation_mode)
+{
+  Test_graphics_layer dynamic_layer(Gavlin::RenderingModeDynamic);
+  EXPECT_EQ(dynamic_layer.markerRotationMode(), Gavlin::MarkerRotationModeAroundMarkerOrigin);
+  dynamic_layer.setMarkerRotationMode(Gavlin::MarkerRotationModeAroundMarkerCenter);
+  EXPECT_EQ(dynamic_layer.markerRotationMode(), Gavlin::MarkerRotationModeAroundMarkerCenter);
+  dynamic_layer.setMarkerRotationMode(static_cast<Gavlin::MarkerRotationMode>(5));
+  EXPECT_EQ(dynamic_layer.markerRotationMode(), Gavlin::MarkerRotationModeAroundMarkerCenter);
+
+  Test_graphics_layer static_layer(Gavlin::RenderingModeStatic);
+  EXPECT_EQ(static_layer.renderingMode(), Gavlin::RenderingModeStatic);
+  static_layer.setMarkerRotationMode(Gavlin::MarkerRotationModeAroundMarkerOrigin);
+  EXPECT_EQ(static_layer.markerRotationMode(), Gavlin::MarkerRotationModeAroundMarkerCenter);
+
+  Gavlin::GraphicsLayer made(Gavlin::MarkerRotationModeAroundMarkerCenter);
+  EXPECT_EQ(made.renderingMode(), Gavlin::RenderingModeDynamic);
+  EXPECT_EQ(made.markerRotationMode(), Gavlin::MarkerRotationModeAroundMarkerCenter);
+}
+
+TEST(Graphics_layer, initialises_at_once_and_only_once)
+{
+  Gavlin::GraphicsLayer layer;
+  QSignalSpy complete(&layer, &Gavlin::Layer::layerCreateComplete);
+  QSignalSpy errors(&layer, &Gavlin::Layer::layerCreateError);
+  layer.initialize();
+  EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitialized);
+  EXPECT_EQ(complete.count(), 1);
+  layer.initialize();
+  ASSERT_EQ(errors.count(), 1);
+  EXPECT_EQ(errors[0][0].toString(), "Layer already initialized");
+  layer.setMaxScale(1000);
+  layer.setMinScale(50000);
+  EXPECT_EQ(layer.maxScale(), 1000.0);
+  EXPECT_EQ(layer.getImpl()->core_layer()->minimum_scale(), 50000.0);
+}
+
+TEST(Features, attributes_match_names_ignoring_case_only_when_reading)
+{
+  Gavlin::Feature feature(Gavlin::Point(1, 2, Gavlin::SpatialReference(3857)), {{"name", "a"}, {"Zeta", 1}});
+  EXPECT_EQ(feature.attributeValue("NAME"), QVariant("a"));
+  EXPECT_FALSE(feature.attributeValue("missing").isValid());
+  feature.setAttributeValue("NAME", "b");
+  EXPECT_EQ(feature.attributeNames(), (QStringList{"NAME", "Zeta", "name"}));
+  feature.removeAttribute("Zeta");
+  EXPECT_EQ(feature.attributes(), (QVariantMap{{"NAME", "b"}, {"name", "a"}}));
+  EXPECT_EQ(feature.uniqueId(), -1);
+  EXPECT_EQ(feature.spatialReference(), Gavlin::SpatialReference(3857));
+
+  // A geometry without reference keeps the one recorded.
+  feature.setGeometry(Gavlin::Point(5, 6));
+  EXPECT_EQ(feature.spatialReference(), Gavlin::SpatialReference(3857));
+  EXPECT_EQ(Gavlin::Point(feature.geometry()).x(), 5.0);
+
+  std::unique_ptr<Gavlin::Feature> copy(feature.clone());
+  copy->setAttributeValue("name", "changed");
+  EXPECT_EQ(feature.attributes().value("name"), QVariant("a"));
+  EXPECT_EQ(copy->attributes().value("name"), QVariant("changed"));
+  EXPECT_EQ(copy->spatialReference(), Gavlin::SpatialReference(3857));
+
+  Gavlin::Feature bare;
+  bare.setAttributeValue("x", 1);
+  bare.removeAttribute("x");
+  EXPECT_TRUE(bare.attributes().isEmpty());
+  EXPECT_TRUE(bare.geometry().isNull());
+  bare.setAttributes({{"x", 1}});
+  bare.setAttributeValue("y", 2);
+  EXPECT_EQ(bare.attributeNames(), (QStringList{"x", "y"}));
+}
+
+TEST(Features, graphics_keep_symbol_order_and_flags_and_clone_unbound)
+{
+  const QVariantMap attributes{{"kind", "buoy"}};
+  Graphic g(Gavlin::Point(1, 1), Gavlin::SimpleMarkerSymbol(Qt::red, 6), attributes, 4);
+  EXPECT_EQ(g.drawOrder(), 4);
+  EXPECT_EQ(g.attributes(), attributes);
+  EXPECT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarker);
+  EXPECT_TRUE(g.isVisible());
+  g.setSymbol(Gavlin::Symbol());
+  EXPECT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarker);
+  EXPECT_EQ(g.uniqueId(), -1);
+
+  Test_graphics_layer layer;
+  Graphic* added = point_graphic(2, 2);
+  const qint64 id = layer.addGraphic(added);
+  std::unique_ptr<Gavlin::Feature> copy(added->clone());
+  auto* copied = qobject_cast<Graphic*>(copy.get());
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->graphicsLayer(), nullptr);
+  EXPECT_EQ(copied->uniqueId(), -1);
+  EXPECT_GT(layer.addGraphic(static_cast<Graphic*>(copy.release())), id);
+
+  Graphic bare(new Gavlin::Graphic_impl(), nullptr);
+  EXPECT_EQ(bare.drawOrder(), -1);
+  EXPECT_FALSE(bare.isVisible());
+  EXPECT_FALSE(bare.isSelected());
+  EXPECT_TRUE(bare.symbol().isNull());
+}
+
+TEST(Features, feature_json_reads_and_writes_attributes_geometry_and_the_object_id)
+{
+  const QString json = R"({"attributes": {"OBJECTID": 42, "name": "pier"},
+    "geometry": {"x": 10, "y": 0, "spatialReference": {"wkid": 4326}}})";
+  struct Case {
+    QString oid_field;
+    qint64 id;
+  };
+  for (const Case& c : {Case{"OBJECTID", 42}, Case{"missing", -1}, Case{"", -1}}) {
+    SCOPED_TRACE(c.oid_field.toStdString());
+    Gavlin::Feature feature;
+    feature.fromJson(json, Gavlin::SpatialReference(), c.oid_field);
+    EXPECT_EQ(feature.uniqueId(), c.id);
+    EXPECT_EQ(feature.attributeValue("name"), QVariant("pier"));
+    EXPECT_EQ(feature.spatialReference(), Gavlin::SpatialReference(4326));
+    EXPECT_EQ(Gavlin::Point(feature.geometry()).x(), 10.0);
+  }
+
+  Gavlin::Feature feature;
+  feature.fromJson(json);
+  QVariantMap out;
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, feature.toJson()));
+  EXPECT_EQ(out.value("attributes").toMap().value("name"), QVariant("pier"));
+  EXPECT_EQ(out.value("geometry").toMap().value("x").toDouble(), 10.0);
+  // Written in another reference, the geometry is projected first.
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, feature.toJson(Gavlin::SpatialReference(3857))));
+  EXPECT_NEAR(out.value("geometry").toMap().value("x").toDouble(), 1113194.9079, 0.01);
+
+  Gavlin::Feature geometry_only(Gavlin::Point(1, 2), {});
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, geometry_only.toJson()));
+  EXPECT_FALSE(out.contains("attributes"));
+  EXPECT_TRUE(out.contains("geometry"));
+}
+
+TEST(Features, graphic_json_also_reads_draw_order_visibility_and_selection)
+{
+  Graphic g;
+  g.fromJson(R"({"attributes": {"a": 1}, "drawOrder": 7, "visible": false, "selected": true})");
+  EXPECT_EQ(g.drawOrder(), 7);
+  EXPECT_FALSE(g.isVisible());
+  EXPECT_TRUE(g.isSelected());
+  EXPECT_TRUE(g.geometry().isNull());
+  QVariantMap out;
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, g.toJson()));
+  EXPECT_FALSE(out.contains("symbol"));
+  EXPECT_FALSE(out.contains("geometry"));
+}
+
+}  // namespace
