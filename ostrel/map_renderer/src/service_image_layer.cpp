@@ -70,6 +70,12 @@ bool Service_image_layer::check_spatial_reference(const std::shared_ptr<Spatial_
   return verify_spatial_reference(sr);
 }
 
+void Service_image_layer::request_new_image()
+{
+  request_pending_.store(2);
+  set_changed(true);
+}
+
 void Service_image_layer::mark_pending_()
 {
   int idle = 0;
@@ -108,7 +114,7 @@ bool Service_image_layer::prepare(std::shared_ptr<Render_properties>&, const std
       m_animation_request_timer.test(false);
       go_on = m_interaction_request_timer.test(true);
     }
-    request = go_on && request_pending_ == 1;
+    request = go_on && request_pending_ != 0;
   }
   if (request)
     request_now_(*view);
@@ -146,8 +152,8 @@ void Service_image_layer::request_now_(const Display_properties& view)
     extent.normalize();
     pixel = width > height ? extent.get_width() / width : extent.get_height() / height;
   }
-  request_pending_.exchange(0);
-  if (get_image_status_(pixel, extent) == 0 && (!rotated || rotation == last_requested_rotation_))
+  const bool forced = request_pending_.exchange(0) == 2;
+  if (!forced && get_image_status_(pixel, extent) == 0 && (!rotated || rotation == last_requested_rotation_))
     return;
   if (!(pixel > epsilon))
     return;

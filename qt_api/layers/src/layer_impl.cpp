@@ -6,6 +6,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QUrlQuery>
 #include <QtGlobal>
 #include <atomic>
 #include <cmath>
@@ -294,13 +295,18 @@ void Layer_impl::init(bool, const QList<int>&, const QString&, double) {}
 
 LayerLegendInfoCollection Layer_impl::legend() { return legend_; }
 
-LayerLegendInfoCollection Layer_impl::fetch_legend(const QString& service_url)
+LayerLegendInfoCollection Layer_impl::fetch_legend(const QString& service_url, const QString& dynamic_layers)
 {
   if (legend_.isEmpty()) {
     Network_manager manager;
     if (manager.initialize()) {
-      const Connect_message message(layer_id_, QUrl(service_url + QStringLiteral("/legend")), credentials_, 1,
-                                    QByteArray(), QString());
+      QUrl url(service_url + QStringLiteral("/legend"));
+      if (!dynamic_layers.isEmpty()) {
+        QUrlQuery query(url);
+        query.addQueryItem(QStringLiteral("dynamicLayers"), QString::fromUtf8(QUrl::toPercentEncoding(dynamic_layers)));
+        url.setQuery(query);
+      }
+      const Connect_message message(layer_id_, url, credentials_, 1, QByteArray(), QString());
       const QByteArray answer = manager.send_connect_message_and_wait(message);
       const QString text = QString::fromUtf8(answer.constData(), static_cast<int>(qstrnlen(answer.constData(), static_cast<uint>(answer.size()))));
       if (!text.isEmpty())

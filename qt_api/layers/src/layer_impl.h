@@ -28,6 +28,7 @@ namespace Gavlin {
 
 class Dispatcher_thread;
 class Map;
+class TimeExtent;
 class UserCredentials;
 
 // What a layer asks of the map it is in. The map implements it, so layers
@@ -40,6 +41,8 @@ public:
   virtual SpatialReference host_spatial_reference() const = 0;
   virtual bool host_is_ready() const = 0;
   virtual bool host_hides_no_data_tiles() const = 0;
+  // Whether the map shows the world repeated across the antimeridian.
+  virtual bool host_wraps_around() const { return false; }
   virtual void host_remove_layer(Layer* layer) = 0;
 };
 
@@ -105,8 +108,9 @@ public:
   QString service_description;
 
   // Blocking: the service's "/legend" answer, read into the cached
-  // collection when that is empty.
-  LayerLegendInfoCollection fetch_legend(const QString& service_url);
+  // collection when that is empty. A non-empty `dynamic_layers` (a JSON
+  // array) goes with the request.
+  LayerLegendInfoCollection fetch_legend(const QString& service_url, const QString& dynamic_layers = QString());
 
   // Keeps the future so that destruction waits for it.
   void add_background_task(const QFuture<void>& future);
@@ -123,6 +127,9 @@ public:
   virtual LayerLegendInfoCollection legend();
   virtual QImage thumbnail() const;
   virtual void set_thumbnail(const QImage& image);
+  // The map's time interval, handed to every layer it holds; kinds that
+  // draw for a time override it.
+  virtual void set_time_interval(TimeExtent*) {}
 
   // The render pixels per inch for a screen of this dpi and this kind.
   static int capped_render_dpi(int screen_dpi, int layer_type, bool dynamic_kind);

@@ -599,6 +599,10 @@ void Map_impl::apply_time_interval_()
   core_map_->set_time_extent(window);
 }
 
-void Map_impl::hand_time_interval_(Layer*) {}
+void Map_impl::hand_time_interval_(Layer* layer)
+{
+  if (layer && layer->getImpl())
+    layer->getImpl()->set_time_interval(time_interval_);
+}
 
 }  // namespace Gavlin

@@ -145,6 +145,7 @@ public:
   SpatialReference host_spatial_reference() const override { return spatial_reference(); }
   bool host_is_ready() const override { return ready_; }
   bool host_hides_no_data_tiles() const override { return hiding_no_data_tiles; }
+  bool host_wraps_around() const override { return wrap_around; }
   void host_remove_layer(Layer* layer) override;
 
   // Plain options.

@@ -87,6 +87,9 @@ public:
   static std::shared_ptr<SkBitmap> rotate_bitmap_(const std::shared_ptr<SkBitmap>& bitmap, float degrees);
 
   bool request_pending() const { return request_pending_ != 0; }
+  // The host's content changed: the next suitable pulse asks for an image
+  // even when the one shown still fits the view.
+  void request_new_image();
 
 protected:
   void on_unbind_from_map_() override;

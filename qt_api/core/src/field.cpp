@@ -1,0 +1,419 @@
+// Fields and field domains of the services' JSON, and the field-type
+// lookup tables.
+#include "qt_api/field.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <cmath>
+
+#include "qt_api/json_conversion.h"
+
+namespace Gavlin {
+
+namespace {
+
+struct Field_type_row {
+  const char* rest_name;
+  int variant_type;
+  int meta_type;
+};
+
+// Indexed by FieldType.
+const Field_type_row field_types[] = {
+    {"", QVariant::Invalid, QMetaType::UnknownType},
+    {"wexoFieldTypeInteger", QVariant::Int, QMetaType::Int},
+    {"wexoFieldTypeSmallInteger", QVariant::Int, QMetaType::Short},
+    {"wexoFieldTypeDouble", QVariant::Double, QMetaType::Double},
+    {"wexoFieldTypeSingle", QVariant::Double, QMetaType::Float},
+    {"wexoFieldTypeDate", QVariant::DateTime, QMetaType::QDateTime},
+    {"wexoFieldTypeString", QVariant::String, QMetaType::QString},
+    {"wexoFieldTypeGeometry", QVariant::UserType, QMetaType::User},
+    {"wexoFieldTypeOID", QVariant::LongLong, QMetaType::LongLong},
+    {"wexoFieldTypeBlob", QVariant::ByteArray, QMetaType::QByteArray},
+    {"wexoFieldTypeGlobalID", QVariant::Uuid, QMetaType::QUuid},
+    {"wexoFieldTypeGUID", QVariant::Uuid, QMetaType::QUuid},
+    {"wexoFieldTypeRaster", QVariant::Image, QMetaType::QImage},
+    {"wexoFieldTypeXML", QVariant::UserType, QMetaType::User},
+};
+constexpr int field_type_count = sizeof(field_types) / sizeof(field_types[0]);
+
+const Field_type_row* row_of(FieldType type)
+{
+  const int i = static_cast<int>(type);
+  return i >= 0 && i < field_type_count ? &field_types[i] : nullptr;
+}
+
+QVariantMap map_of(const QString& json)
+{
+  QVariantMap map;
+  json_to_variant_map(map, json);
+  return map;
+}
+
+QVariant number_or_nan(double v)
+{
+  return std::isnan(v) ? QVariant(QStringLiteral("NaN")) : QVariant(v);
+}
+
+// An integral code stays an int; 2.7 is a code of its own, not 2.
+QVariant code_of(const QVariant& code)
+{
+  if (code.type() == QVariant::String)
+    return code;
+  bool ok = false;
+  const double d = code.toDouble(&ok);
+  if (!ok)
+    return QVariant(0);
+  if (d == std::floor(d) && std::abs(d) <= 2147483647.0)
+    return QVariant(static_cast<int>(d));
+  return QVariant(d);
+}
+
+} // namespace
+
+// --- Domains ---
+
+Domain* Domain::clone(QObject* parent) const
+{
+  auto* copy = new Domain(parent);
+  copy->name_ = name_;
+  return copy;
+}
+
+QString Domain::toJson() const
+{
+  return variant_map_to_json(QVariantMap{{QStringLiteral("name"), name_}});
+}
+
+RangeDomain::RangeDomain(QObject* parent) : Domain(parent), min_(std::nan("")), max_(std::nan(""))
+{
+}
+
+RangeDomain::RangeDomain(const QString& name, const double& min, const double& max, QObject* parent)
+    : Domain(parent), min_(min), max_(max)
+{
+  name_ = name;
+}
+
+Domain* RangeDomain::clone(QObject* parent) const
+{
+  return new RangeDomain(name_, min_, max_, parent);
+}
+
+QString RangeDomain::toJson() const
+{
+  QVariantMap map;
+  map.insert(QStringLiteral("name"), name_);
+  map.insert(QStringLiteral("type"), QStringLiteral("range"));
+  map.insert(QStringLiteral("range"),
+             QVariantMap{{QStringLiteral("minValue"), number_or_nan(min_)},
+                         {QStringLiteral("maxValue"), number_or_nan(max_)}});
+  return variant_map_to_json(map);
+}
+
+void RangeDomain::fromJson(const QString& json)
+{
+  const QVariantList range = map_of(json).value(QStringLiteral("range")).toList();
+  if (range.size() != 2)
+    return;
+  min_ = range[0].toDouble();
+  max_ = range[1].toDouble();
+}
+
+QString RangeDomain::toString() const
+{
+  return QStringLiteral("RangeDomain: [ domainName:") + name_ + QStringLiteral(", minValue:") +
+         QString::number(min_, 'g', 6) + QStringLiteral(", maxValue:") +
+         QString::number(max_, 'g', 6) + QStringLiteral(" ]");
+}
+
+CodedValueDomain::CodedValueDomain(const QString& name, const QMap<QString, QString>& values,
+                                   QObject* parent)
+    : Domain(parent)
+{
+  name_ = name;
+  for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+    values_.append({QVariant(it.key()), it.value()});
+}
+
+CodedValueDomain::CodedValueDomain(const QString& name,
+                                   const QList<QPair<QVariant, QString>>& values, QObject* parent)
+    : Domain(parent), values_(values)
+{
+  name_ = name;
+}
+
+QMap<QString, QString> CodedValueDomain::codedValues() const
+{
+  QMap<QString, QString> map;
+  for (const auto& pair : values_)
+    map.insert(pair.first.toString(), pair.second);
+  return map;
+}
+
+Domain* CodedValueDomain::clone(QObject* parent) const
+{
+  return new CodedValueDomain(name_, values_, parent);
+}
+
+QString CodedValueDomain::toJson() const
+{
+  QVariantList list;
+  for (const auto& pair : values_)
+    list.append(
+        QVariantMap{{QStringLiteral("code"), pair.first}, {QStringLiteral("name"), pair.second}});
+  QVariantMap map;
+  map.insert(QStringLiteral("name"), name_);
+  map.insert(QStringLiteral("type"), QStringLiteral("codedValue"));
+  map.insert(QStringLiteral("codedValues"), list);
+  return variant_map_to_json(map);
+}
+
+void CodedValueDomain::fromJson(const QString& json)
+{
+  const QVariantMap map = map_of(json);
+  values_.clear();
+  if (map.value(QStringLiteral("name")).isValid())
+    name_ = map.value(QStringLiteral("name")).toString();
+  for (const QVariant& element : map.value(QStringLiteral("codedValues")).toList()) {
+    const QVariantMap value = element.toMap();
+    if (value.isEmpty())
+      continue;
+    values_.append({code_of(value.value(QStringLiteral("code"))),
+                    value.value(QStringLiteral("name")).toString()});
+  }
+}
+
+QString CodedValueDomain::toString() const
+{
+  QString text =
+      QStringLiteral("CodedValueDomain(: [ domainName:") + name_ + QStringLiteral(", codedValues:");
+  for (const auto& pair : values_)
+    text += QLatin1Char('{') + pair.first.toString() + QLatin1Char(',') + pair.second +
+            QLatin1Char('}');
+  return text + QStringLiteral(" ]");
+}
+
+Domain* InheritedDomain::clone(QObject* parent) const
+{
+  return new InheritedDomain(name_, parent);
+}
+
+QString InheritedDomain::toJson() const
+{
+  return variant_map_to_json(QVariantMap{{QStringLiteral("name"), name_},
+                                         {QStringLiteral("type"), QStringLiteral("inherited")}});
+}
+
+QString InheritedDomain::toString() const
+{
+  return QStringLiteral("InheritedDomain [domainName=") + name_ + "]";
+}
+
+// --- Field ---
+
+class Field_impl : public Object_impl {
+public:
+  QString name;
+  QString alias;
+  QString type_name;
+  FieldType field_type = FieldType::NoType;
+  bool editable = false;
+  int length = 0;
+  QPointer<Domain> domain;
+
+  void copy_from(const Field_impl& other)
+  {
+    name = other.name;
+    alias = other.alias;
+    type_name = other.type_name;
+    field_type = other.field_type;
+    editable = other.editable;
+    length = other.length;
+    domain = other.domain ? other.domain->clone(this) : nullptr;
+  }
+};
+
+Field::Field() : impl_(std::make_shared<Field_impl>()) {}
+
+Field::Field(const QString& name, const QString& alias, const QString& type_name, Domain* domain)
+    : Field()
+{
+  impl_->name = name;
+  impl_->alias = alias;
+  impl_->type_name = type_name;
+  impl_->field_type = toFieldType(type_name);
+  if (domain)
+    impl_->domain = domain->clone(impl_.get());
+}
+
+Field::Field(const Field& other) : Field()
+{
+  if (other.impl_)
+    impl_->copy_from(*other.impl_);
+}
+
+Field::Field(Field&& other) noexcept = default;
+
+Field& Field::operator=(const Field& other)
+{
+  if (this != &other) {
+    auto fresh = std::make_shared<Field_impl>();
+    if (other.impl_)
+      fresh->copy_from(*other.impl_);
+    impl_ = fresh;
+  }
+  return *this;
+}
+
+Field& Field::operator=(Field&& other) noexcept = default;
+Field::~Field() = default;
+
+void Field::fromJson(const QString& json)
+{
+  if (!impl_)
+    impl_ = std::make_shared<Field_impl>();
+  const QVariantMap map = map_of(json);
+  impl_->name = map.value(QStringLiteral("name")).toString();
+  impl_->type_name = map.value(QStringLiteral("type")).toString();
+  impl_->field_type = toFieldType(impl_->type_name);
+  impl_->alias = map.value(QStringLiteral("alias")).toString();
+  impl_->editable = map.value(QStringLiteral("editable")).toBool();
+  bool ok = false;
+  const int length = map.value(QStringLiteral("length")).toInt(&ok);
+  impl_->length = ok ? length : 0;
+  const QVariantMap d = map.value(QStringLiteral("domain")).toMap();
+  if (d.isEmpty())
+    return;
+  const QString text = variant_map_to_json(d);
+  const QString name = d.value(QStringLiteral("name")).toString();
+  const QString type = d.value(QStringLiteral("type")).toString();
+  if (!type.isEmpty() && type.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0)
+    impl_->domain = new InheritedDomain(name, impl_.get());
+  if (!d.value(QStringLiteral("codedValues")).toList().isEmpty()) {
+    auto* domain = new CodedValueDomain(impl_.get());
+    domain->fromJson(text);
+    domain->setDomainName(name);
+    impl_->domain = domain;
+  }
+  if (!d.value(QStringLiteral("range")).toList().isEmpty()) {
+    auto* domain = new RangeDomain(impl_.get());
+    domain->fromJson(text);
+    domain->setDomainName(name);
+    impl_->domain = domain;
+  }
+}
+
+QString Field::toJson() const
+{
+  QVariantMap map;
+  map.insert(QStringLiteral("name"), name());
+  map.insert(QStringLiteral("alias"), alias());
+  map.insert(QStringLiteral("type"), impl_ ? impl_->type_name : QString());
+  if (isEditable())
+    map.insert(QStringLiteral("editable"), true);
+  if (length() > 0)
+    map.insert(QStringLiteral("length"), length());
+  if (Domain* d = domain())
+    map.insert(QStringLiteral("domain"), map_of(d->toJson()));
+  return variant_map_to_json(map);
+}
+
+QString Field::toString() const
+{
+  return QStringLiteral("Field: [ name: ") + name() + QStringLiteral(", alias: ") + alias() +
+         QStringLiteral(", fieldType: ") + (impl_ ? impl_->type_name : QString()) +
+         QStringLiteral(", Domain: ") + (domain() ? domain()->domainName() : QString()) +
+         QStringLiteral(" ]");
+}
+
+bool Field::isEmpty() const
+{
+  return !impl_ || (impl_->name.isEmpty() && impl_->alias.isEmpty() && impl_->type_name.isEmpty() &&
+                    !impl_->domain);
+}
+
+void Field::clear()
+{
+  if (!impl_)
+    return;
+  impl_->name.clear();
+  impl_->alias.clear();
+  impl_->type_name.clear();
+  impl_->domain = nullptr;
+}
+
+QString Field::name() const
+{
+  return impl_ ? impl_->name : QString();
+}
+QString Field::alias() const
+{
+  return impl_ ? impl_->alias : QString();
+}
+FieldType Field::fieldType() const
+{
+  return impl_ ? impl_->field_type : FieldType::NoType;
+}
+int Field::length() const
+{
+  return impl_ ? impl_->length : 0;
+}
+bool Field::isEditable() const
+{
+  return impl_ && impl_->editable;
+}
+Domain* Field::domain() const
+{
+  return impl_ ? impl_->domain.data() : nullptr;
+}
+
+QString Field::toWexoFieldType(FieldType type)
+{
+  const Field_type_row* row = row_of(type);
+  return row ? QString::fromLatin1(row->rest_name) : QString();
+}
+
+FieldType Field::toFieldType(const QString& name)
+{
+  if (name.isEmpty())
+    return FieldType::NoType;
+  for (int i = 1; i < field_type_count; ++i)
+    if (name == QLatin1String(field_types[i].rest_name))
+      return static_cast<FieldType>(i);
+  return FieldType::NoType;
+}
+
+int Field::toVariantType(FieldType type)
+{
+  const Field_type_row* row = row_of(type);
+  return row ? row->variant_type : 0;
+}
+
+int Field::toMetaType(FieldType type)
+{
+  const Field_type_row* row = row_of(type);
+  return row ? row->meta_type : 0;
+}
+
+bool Field::convertValueType(QVariant& value, FieldType type)
+{
+  const int t = toVariantType(type);
+  if (t == static_cast<int>(value.type()))
+    return true;
+  if (type == FieldType::Date) {
+    // Only a count of milliseconds is a date; anything else would silently
+    // become the epoch.
+    bool ok = false;
+    const qint64 ms = value.toLongLong(&ok);
+    if (!ok)
+      return false;
+    value = QDateTime::fromMSecsSinceEpoch(ms);
+    return true;
+  }
+  if (!value.canConvert(t))
+    return false;
+  return value.convert(t);
+}
+
+} // namespace Gavlin
