@@ -4,6 +4,7 @@
 #include "feature_impl.h"
 #include "feature_iterator_impl.h"
 #include "feature_result_impl.h"
+#include "feature_set_impl.h"
 #include "qt_api/feature.h"
 #include "qt_api/feature_iterator.h"
 #include "qt_api/json_conversion.h"
@@ -82,13 +83,7 @@ FeatureResult* create_feature_result(const QString& json, int maximum, QObject* 
   if (map.contains(QStringLiteral("spatialReference")))
     sr.fromJson(variant_map_to_json(map.value(QStringLiteral("spatialReference")).toMap()));
   impl->display_field_name = map.value(QStringLiteral("displayFieldName")).toString();
-  for (const QVariant& entry : map.value(QStringLiteral("fields")).toList()) {
-    Field field;
-    field.fromJson(variant_map_to_json(entry.toMap()));
-    if (field.fieldType() == FieldType::ObjectId)
-      impl->object_id_field_name = field.name();
-    impl->fields.append(field);
-  }
+  impl->fields = read_fields(map.value(QStringLiteral("fields")).toList(), impl->object_id_field_name);
   const QString oid_field = map.value(QStringLiteral("objectIdFieldName")).toString();
   if (!oid_field.isEmpty())
     impl->object_id_field_name = oid_field;

@@ -17,6 +17,19 @@ int json_int(const QVariant& value)
   return ok ? converted : 0;
 }
 
+QList<Field> read_fields(const QVariantList& fields, QString& object_id_field_name)
+{
+  QList<Field> read;
+  for (const QVariant& entry : fields) {
+    Field field;
+    field.fromJson(variant_map_to_json(entry.toMap()));
+    if (field.fieldType() == FieldType::ObjectId)
+      object_id_field_name = field.name();
+    read.append(field);
+  }
+  return read;
+}
+
 bool is_releasable(const Graphic* graphic, const QObject* owner)
 {
   return graphic && graphic->parent() == owner && !graphic->graphicsLayer();
@@ -68,14 +81,7 @@ void FeatureSet::fromJson(const QString& json, int maximum)
     impl_->graphics.append(graphic);
   }
 
-  impl_->fields.clear();
-  for (const QVariant& entry : map.value(QStringLiteral("fields")).toList()) {
-    Field field;
-    field.fromJson(variant_map_to_json(entry.toMap()));
-    if (field.fieldType() == FieldType::ObjectId)
-      impl_->object_id_field_name = field.name();
-    impl_->fields.append(field);
-  }
+  impl_->fields = read_fields(map.value(QStringLiteral("fields")).toList(), impl_->object_id_field_name);
   const QString oid_field = map.value(QStringLiteral("objectIdFieldName")).toString();
   if (!oid_field.isEmpty())
     impl_->object_id_field_name = oid_field;

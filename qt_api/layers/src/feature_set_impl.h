@@ -35,6 +35,9 @@ public:
 
 // 0 when the value is missing or cannot convert; an int is taken as it is.
 int json_int(const QVariant& value);
+// The "fields" of a query answer in their order; a field of type object id
+// names the object-id field (a later one wins).
+QList<Field> read_fields(const QVariantList& fields, QString& object_id_field_name);
 // Owned graphics are those still parented to owner and outside any layer.
 bool is_releasable(const Graphic* graphic, const QObject* owner);
 
