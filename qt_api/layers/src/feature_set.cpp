@@ -1,0 +1,219 @@
+// Feature sets read from and written to the services' query JSON.
+#include "qt_api/feature_set.h"
+
+#include "feature_impl.h"
+#include "feature_set_impl.h"
+#include "qt_api/geometry_engine.h"
+#include "qt_api/json_conversion.h"
+
+namespace Gavlin {
+
+int json_int(const QVariant& value)
+{
+  if (value.type() == QVariant::Int)
+    return value.toInt();
+  bool ok = false;
+  const int converted = value.toInt(&ok);
+  return ok ? converted : 0;
+}
+
+QList<Field> read_fields(const QVariantList& fields, QString& object_id_field_name)
+{
+  QList<Field> read;
+  for (const QVariant& entry : fields) {
+    Field field;
+    field.fromJson(variant_map_to_json(entry.toMap()));
+    if (field.fieldType() == FieldType::ObjectId)
+      object_id_field_name = field.name();
+    read.append(field);
+  }
+  return read;
+}
+
+bool is_releasable(const Graphic* graphic, const QObject* owner)
+{
+  return graphic && graphic->parent() == owner && !graphic->graphicsLayer();
+}
+
+void Feature_set_impl::release_read_graphics()
+{
+  // A graphic a layer has taken is the layer's now; deleting it here would
+  // pull it out of the map.
+  for (Graphic* graphic : graphics)
+    if (is_releasable(graphic, this))
+      delete graphic;
+  graphics.clear();
+}
+
+FeatureSet::FeatureSet(QObject* parent) : Object(parent), impl_(new Feature_set_impl(this)) {}
+
+FeatureSet::~FeatureSet() = default;
+
+void FeatureSet::fromJson(const QString& json, int maximum)
+{
+  QVariantMap map;
+  json_to_variant_map(map, json);
+
+  const QVariantMap sr = map.value(QStringLiteral("spatialReference")).toMap();
+  if (!sr.isEmpty())
+    impl_->spatial_reference.fromJson(variant_map_to_json(sr));
+  const QString type = map.value(QStringLiteral("geometryType")).toString();
+  if (!type.isEmpty())
+    impl_->geometry_type = GeometryEngine::toGeometryTypefromString(type);
+  impl_->count = json_int(map.value(QStringLiteral("count")));
+  impl_->display_field_name = map.value(QStringLiteral("displayFieldName")).toString();
+  const QVariantMap aliases = map.value(QStringLiteral("fieldAliases")).toMap();
+  if (!aliases.isEmpty())
+    impl_->field_aliases = aliases;
+
+  impl_->release_read_graphics();
+  const QVariantList features = map.value(QStringLiteral("features")).toList();
+  for (const QVariant& entry : features) {
+    if (maximum >= 0 && impl_->graphics.size() >= maximum)
+      break;
+    const QVariantMap feature = entry.toMap();
+    if (feature.isEmpty())
+      continue;
+    auto* graphic = new Graphic(impl_);
+    // The parsed map goes straight to the reader: writing it back to text
+    // only to parse it again would double the cost of large answers.
+    graphic->featureImpl()->from_json(feature, impl_->spatial_reference, QString());
+    impl_->graphics.append(graphic);
+  }
+
+  impl_->fields = read_fields(map.value(QStringLiteral("fields")).toList(), impl_->object_id_field_name);
+  const QString oid_field = map.value(QStringLiteral("objectIdFieldName")).toString();
+  if (!oid_field.isEmpty())
+    impl_->object_id_field_name = oid_field;
+
+  impl_->object_ids.clear();
+  for (const QVariant& id : map.value(QStringLiteral("objectIds")).toList()) {
+    bool ok = false;
+    const qint64 value = id.toLongLong(&ok);
+    impl_->object_ids.append(ok ? value : 0);
+  }
+  if (impl_->field_aliases.isEmpty())
+    for (const Field& field : impl_->fields)
+      impl_->field_aliases.insert(field.name(), field.alias());
+  if (!impl_->object_ids.isEmpty())
+    impl_->count = impl_->object_ids.size();
+}
+
+QString FeatureSet::toJson() const
+{
+  QVariantMap map;
+  if (!impl_->object_id_field_name.isEmpty())
+    map.insert(QStringLiteral("objectIdFieldName"), impl_->object_id_field_name);
+  if (impl_->geometry_type != GeometryType::Geometry)
+    map.insert(QStringLiteral("geometryType"), GeometryEngine::toStringfromGeometryType(impl_->geometry_type));
+  else if (!impl_->graphics.isEmpty() && impl_->graphics.first())
+    map.insert(QStringLiteral("geometryType"),
+               GeometryEngine::toStringfromGeometryType(impl_->graphics.first()->geometry().type()));
+  if (!impl_->spatial_reference.isEmpty()) {
+    QVariantMap sr;
+    json_to_variant_map(sr, impl_->spatial_reference.toJson());
+    map.insert(QStringLiteral("spatialReference"), sr);
+  }
+  if (!impl_->display_field_name.isEmpty())
+    map.insert(QStringLiteral("displayFieldName"), impl_->display_field_name);
+  if (!impl_->field_aliases.isEmpty())
+    map.insert(QStringLiteral("fieldAliases"), impl_->field_aliases);
+  if (!impl_->fields.isEmpty()) {
+    QVariantList fields;
+    for (const Field& field : impl_->fields) {
+      QVariantMap one;
+      json_to_variant_map(one, field.toJson());
+      fields.append(one);
+    }
+    map.insert(QStringLiteral("fields"), fields);
+  }
+  if (!impl_->object_ids.isEmpty()) {
+    QVariantList ids;
+    for (qint64 id : impl_->object_ids)
+      ids.append(id);
+    map.insert(QStringLiteral("objectIds"), ids);
+  }
+  if (!impl_->graphics.isEmpty()) {
+    QVariantList features;
+    for (const Graphic* graphic : impl_->graphics)
+      if (graphic)
+        features.append(graphic->featureImpl()->to_json(impl_->spatial_reference));
+    map.insert(QStringLiteral("features"), features);
+  }
+  return variant_map_to_json(map);
+}
+
+QString FeatureSet::toString() const
+{
+  QString text = QStringLiteral("FeatureSet [displayFieldName=") + impl_->display_field_name +
+                 QStringLiteral(", geometryType=") + GeometryEngine::toStringfromGeometryType(impl_->geometry_type) +
+                 QStringLiteral(", spatialReference=") + QString::number(impl_->spatial_reference.wkid()) +
+                 QStringLiteral(", graphics=");
+  for (const Graphic* graphic : impl_->graphics)
+    if (graphic)
+      text += QLatin1Char('{') + graphic->attributeNames().join(QLatin1Char(',')) + QLatin1Char('}');
+  return text + QLatin1Char(']');
+}
+
+QList<Graphic*> FeatureSet::graphics() const { return impl_->graphics; }
+
+void FeatureSet::setGraphics(const QList<Graphic*>& graphics) { impl_->graphics = graphics; }
+
+QList<Field> FeatureSet::fields() const { return impl_->fields; }
+
+void FeatureSet::setFields(const QList<Field>& fields)
+{
+  impl_->fields = fields;
+  if (impl_->fields.isEmpty() || impl_->graphics.isEmpty())
+    return;
+  for (const Field& field : impl_->fields) {
+    const FieldType type = field.fieldType();
+    if (type != FieldType::Double && type != FieldType::Date)
+      continue;
+    for (Graphic* graphic : impl_->graphics) {
+      if (!graphic)
+        continue;
+      const QVariant value = graphic->attributeValue(field.name());
+      if (value.isNull())
+        continue;
+      if (type == FieldType::Double && value.canConvert<double>())
+        graphic->setAttributeValue(field.name(), value.toDouble());
+      // Dates are milliseconds since the epoch: an int would cut every date
+      // after January 1970 to nonsense.
+      else if (type == FieldType::Date && value.canConvert<qlonglong>())
+        graphic->setAttributeValue(field.name(), value.toLongLong());
+    }
+  }
+}
+
+QList<qint64> FeatureSet::objectIds() const
+{
+  if (impl_->object_ids.isEmpty() && !impl_->object_id_field_name.isEmpty() && !impl_->graphics.isEmpty()) {
+    for (const Graphic* graphic : impl_->graphics) {
+      if (!graphic || graphic->attributes().isEmpty())
+        continue;
+      const QVariant id = graphic->attributeValue(impl_->object_id_field_name);
+      if (!id.isNull() && id.canConvert<int>())
+        impl_->object_ids.append(id.toLongLong());
+    }
+  }
+  return impl_->object_ids;
+}
+
+void FeatureSet::setObjectIds(const QList<qint64>& objectIds) { impl_->object_ids = objectIds; }
+QString FeatureSet::objectIdFieldName() const { return impl_->object_id_field_name; }
+void FeatureSet::setObjectIdFieldName(const QString& name) { impl_->object_id_field_name = name; }
+SpatialReference FeatureSet::spatialReference() const { return impl_->spatial_reference; }
+void FeatureSet::setSpatialReference(const SpatialReference& spatialReference)
+{
+  impl_->spatial_reference = spatialReference;
+}
+GeometryType FeatureSet::geometryType() const { return impl_->geometry_type; }
+void FeatureSet::setGeometryType(GeometryType type) { impl_->geometry_type = type; }
+QString FeatureSet::displayFieldName() const { return impl_->display_field_name; }
+void FeatureSet::setDisplayFieldName(const QString& name) { impl_->display_field_name = name; }
+QMap<QString, QVariant> FeatureSet::fieldAliases() const { return impl_->field_aliases; }
+void FeatureSet::setFieldAliases(const QMap<QString, QVariant>& aliases) { impl_->field_aliases = aliases; }
+int FeatureSet::count() const { return impl_->count; }
+
+}  // namespace Gavlin

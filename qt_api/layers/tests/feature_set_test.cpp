@@ -1,0 +1,258 @@
+// Feature sets and related-record sets read from real-shaped query answers:
+// the feature maximum, counts from object ids, aliases from fields, the
+// geometry type taken from the first graphic, ownership of the graphics
+// read across repeated reads and layer adoption, 64-bit dates and ids.
+#include "layers_test_data.h"
+#include "test_graphics.h"
+
+#include "qt_api/feature_set.h"
+#include "qt_api/graphic.h"
+#include "qt_api/json_conversion.h"
+#include "qt_api/polyline.h"
+#include "qt_api/related_record_set.h"
+#include "qt_api/symbol.h"
+
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Gavlin;
+
+QString query_answer() { return QString::fromUtf8(layers_test::read_data("query_answer.json")); }
+QString related_records() { return QString::fromUtf8(layers_test::read_data("related_records.json")); }
+
+SimpleMarkerSymbol marker() { return SimpleMarkerSymbol(Qt::red, 8); }
+
+QStringList names_of(const QList<Graphic*>& graphics)
+{
+  QStringList names;
+  for (const Graphic* g : graphics)
+    names.append(g->attributeValue("NAME").toString());
+  return names;
+}
+
+TEST(Feature_set, the_maximum_counts_non_empty_features_only)
+{
+  ASSERT_FALSE(query_answer().isEmpty());
+  const struct {
+    int maximum;
+    QStringList names;
+  } cases[] = {
+      {0, {}},
+      {2, {"Harbour", "Sound"}},  // the empty feature between them is skipped
+      {-1, {"Harbour", "Sound", "Reef", "Bank", "Deep"}},
+  };
+  for (const auto& c : cases) {
+    FeatureSet set;
+    set.fromJson(query_answer(), c.maximum);
+    EXPECT_EQ(names_of(set.graphics()), c.names) << "maximum " << c.maximum;
+  }
+}
+
+TEST(Feature_set, reads_every_key_of_a_query_answer)
+{
+  FeatureSet set;
+  EXPECT_EQ(set.count(), -1);
+  set.fromJson(query_answer());
+  EXPECT_EQ(set.displayFieldName(), "NAME");
+  EXPECT_EQ(set.geometryType(), GeometryType::Point);
+  EXPECT_EQ(set.spatialReference().wkid(), 4326);
+  EXPECT_EQ(set.objectIdFieldName(), "OBJECTID");  // from the field of type OID
+  EXPECT_EQ(set.fields().size(), 4);
+  // The object ids win over "count", and the third id does not fit 32 bits.
+  EXPECT_EQ(set.objectIds(), (QList<qint64>{11, 12, 8589934592LL}));
+  EXPECT_EQ(set.count(), 3);
+  // No "fieldAliases": they come from the fields.
+  EXPECT_EQ(set.fieldAliases().value("DEPTH").toString(), "Depth (m)");
+  EXPECT_EQ(set.fieldAliases().size(), 4);
+  EXPECT_EQ(set.graphics().first()->spatialReference().wkid(), 4326);
+  EXPECT_EQ(set.toString(), "FeatureSet [displayFieldName=NAME, geometryType=wexoGeometryPoint, "
+                            "spatialReference=4326, graphics={DEPTH,NAME,OBJECTID,SURVEYED}"
+                            "{DEPTH,NAME,OBJECTID,SURVEYED}{DEPTH,NAME,OBJECTID,SURVEYED}"
+                            "{DEPTH,NAME,OBJECTID,SURVEYED}{DEPTH,NAME,OBJECTID,SURVEYED}]");
+}
+
+TEST(Feature_set, count_and_aliases_follow_the_keys_present)
+{
+  const struct {
+    const char* json;
+    int count;
+    QMap<QString, QVariant> aliases;
+  } cases[] = {
+      {R"({"features": []})", 0, {}},
+      {R"({"count": 7})", 7, {}},
+      {R"({"count": "many"})", 0, {}},
+      {R"({"count": 7, "objectIds": [1, 2, 3, 4, 5]})", 5, {}},
+      {R"({"fields": [{"name": "A", "type": "wexoFieldTypeString", "alias": "Alpha"}],
+           "fieldAliases": {"A": "Given"}})",
+       0, {{"A", "Given"}}},
+      {R"({"fields": [{"name": "A", "type": "wexoFieldTypeString", "alias": "Alpha"}]})", 0, {{"A", "Alpha"}}},
+  };
+  for (const auto& c : cases) {
+    FeatureSet set;
+    set.fromJson(c.json);
+    EXPECT_EQ(set.count(), c.count) << c.json;
+    EXPECT_EQ(set.fieldAliases(), c.aliases) << c.json;
+  }
+}
+
+TEST(Feature_set, written_text_reads_back_to_the_same_set_without_count)
+{
+  FeatureSet first;
+  first.fromJson(query_answer());
+  const QString written = first.toJson();
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, written));
+  EXPECT_FALSE(map.contains("count"));
+  EXPECT_EQ(map.value("geometryType").toString(), "wexoGeometryPoint");
+  EXPECT_EQ(map.value("objectIds").toList().last().toLongLong(), 8589934592LL);
+
+  FeatureSet second;
+  second.fromJson(written);
+  EXPECT_EQ(second.toJson(), written);
+  EXPECT_EQ(second.toString(), first.toString());
+  EXPECT_EQ(second.objectIds(), first.objectIds());
+  EXPECT_EQ(second.graphics().at(2)->attributeValue("DEPTH").toDouble(), 1.25);
+  EXPECT_EQ(second.graphics().at(2)->geometry().type(), GeometryType::Point);
+}
+
+TEST(Feature_set, an_unset_geometry_type_is_written_from_the_first_graphic)
+{
+  Polyline line;
+  line.startPath(Point(0, 0));
+  line.lineTo(Point(0, 1));
+  Graphic graphic(line, marker());
+  FeatureSet set;
+  set.setGraphics({&graphic});
+  QVariantMap map;
+  ASSERT_TRUE(json_to_variant_map(map, set.toJson()));
+  EXPECT_EQ(map.value("geometryType").toString(), "wexoGeometryPolyline");
+  EXPECT_EQ(map.value("features").toList().size(), 1);
+
+  FeatureSet empty;
+  EXPECT_EQ(empty.toJson(), "{}");
+}
+
+TEST(Feature_set, object_ids_are_built_once_from_the_object_id_attribute)
+{
+  Graphic a(Point(1, 1), marker()), b(Point(2, 2), marker());
+  a.setAttributes({{"FID", 8589934593LL}});
+  b.setAttributes({{"FID", 7}});
+  FeatureSet set;
+  set.setGraphics({&a, &b});
+  EXPECT_TRUE(set.objectIds().isEmpty());  // no object-id field name yet
+  set.setObjectIdFieldName("FID");
+  EXPECT_EQ(set.objectIds(), (QList<qint64>{8589934593LL, 7}));
+  b.setAttributeValue("FID", 9);
+  EXPECT_EQ(set.objectIds(), (QList<qint64>{8589934593LL, 7}));
+}
+
+TEST(Feature_set, set_fields_keeps_dates_after_1970_whole)
+{
+  FeatureSet set;
+  set.fromJson(query_answer());
+  set.setFields(set.fields());
+  const Graphic* harbour = set.graphics().first();
+  EXPECT_EQ(harbour->attributeValue("SURVEYED").toLongLong(), 1700000000000LL);
+  EXPECT_EQ(harbour->attributeValue("DEPTH").toDouble(), 4.5);
+  EXPECT_EQ(set.graphics().at(1)->attributeValue("DEPTH").type(), QVariant::Double);
+}
+
+TEST(Feature_set, a_second_read_deletes_the_graphics_of_the_first_unless_a_layer_took_them)
+{
+  layers_test::Test_graphics_layer layer;
+  FeatureSet set;
+  set.fromJson(query_answer());
+  QPointer<Graphic> kept = set.graphics().at(0);
+  QPointer<Graphic> dropped = set.graphics().at(1);
+  ASSERT_GT(layer.addGraphic(kept), 0);
+
+  set.fromJson(query_answer());
+  EXPECT_TRUE(dropped.isNull());
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_EQ(kept->graphicsLayer(), &layer);
+  EXPECT_EQ(set.graphics().size(), 5);
+
+  // Graphics handed in stay their owner's.
+  Graphic mine(Point(0, 0), marker());
+  set.setGraphics({&mine});
+  set.fromJson("{}");
+  EXPECT_TRUE(set.graphics().isEmpty());
+  EXPECT_EQ(mine.attributes().size(), 0);
+}
+
+TEST(Related_record_set, reads_groups_and_appends_on_a_second_read)
+{
+  RelatedRecordSet set;
+  set.fromJson(related_records());
+  EXPECT_EQ(set.spatialReference().wkid(), 3857);
+  EXPECT_EQ(set.geometryType(), "wexoGeometryPolygon");
+  ASSERT_EQ(set.fields().size(), 2);
+  const auto groups = set.relatedRecordGroups();
+  ASSERT_EQ(groups.size(), 2);
+  EXPECT_EQ(groups.at(0).objectId(), 3);
+  ASSERT_EQ(groups.at(0).graphics().size(), 2);
+  EXPECT_EQ(groups.at(0).graphics().at(1)->attributeValue("OWNER").toString(), "Dahl");
+  EXPECT_TRUE(set.toString().startsWith("Spatial reference id: 3857, Geometry Type: wexoGeometryPolygon, Fields: {"));
+
+  set.fromJson(related_records());
+  EXPECT_EQ(set.fields().size(), 4);
+  EXPECT_EQ(set.relatedRecordGroups().size(), 4);
+}
+
+TEST(Related_record_group, object_ids_beyond_int_read_as_unknown)
+{
+  const struct {
+    const char* json;
+    int id;
+    bool empty;
+  } cases[] = {
+      {R"({"objectId": 42})", 42, false},
+      {R"({"objectId": 4294967338})", -1, true},  // would cut to 42
+      {R"({"objectId": "x"})", 0, false},
+      {R"({})", 0, false},
+  };
+  for (const auto& c : cases) {
+    RelatedRecordGroup group;
+    EXPECT_TRUE(group.isEmpty());
+    group.fromJson(c.json);
+    EXPECT_EQ(group.objectId(), c.id) << c.json;
+    EXPECT_EQ(group.toString(), "ObjectId: " + QString::number(c.id)) << c.json;
+  }
+  RelatedRecordGroup group;
+  group.fromJson(R"({"objectId": 5, "relatedRecords": [{"attributes": {"A": 1}}]})");
+  EXPECT_FALSE(group.isEmpty());
+  group.clear();
+  EXPECT_TRUE(group.isEmpty());
+  EXPECT_EQ(group.objectId(), -1);
+}
+
+TEST(Related_record_group, copies_own_clones_and_layers_keep_what_they_took)
+{
+  RelatedRecordGroup source;
+  source.fromJson(R"({"objectId": 5, "relatedRecords": [{"attributes": {"A": 1}}, {"attributes": {"A": 2}}]})");
+  {
+    RelatedRecordGroup copy(source);
+    ASSERT_EQ(copy.graphics().size(), 2);
+    EXPECT_NE(copy.graphics().at(0), source.graphics().at(0));
+    EXPECT_EQ(copy.graphics().at(1)->attributeValue("A").toInt(), 2);
+  }
+  ASSERT_EQ(source.graphics().size(), 2);
+  EXPECT_EQ(source.graphics().at(0)->attributeValue("A").toInt(), 1);
+
+  layers_test::Test_graphics_layer layer;
+  QPointer<Graphic> taken;
+  QPointer<Graphic> left;
+  {
+    RelatedRecordGroup group(source);
+    taken = group.graphics().at(0);
+    left = group.graphics().at(1);
+    ASSERT_GT(layer.addGraphic(taken), 0);
+  }
+  EXPECT_FALSE(taken.isNull());
+  EXPECT_TRUE(left.isNull());
+}
+
+}  // namespace
