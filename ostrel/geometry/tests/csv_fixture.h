@@ -1,5 +1,5 @@
-// Reads the small CSV fixtures under tests/data: '#' lines (the command that
-// made the file) and the header row are skipped.
+// Reads the small CSV and tab-separated fixtures under tests/data: '#' lines
+// (the command that made the file) and the CSV header row are skipped.
 #pragma once
 
 #include <fstream>
@@ -9,11 +9,11 @@
 
 namespace csv_fixture {
 
-inline std::vector<std::vector<std::string>> read(const std::string& name) {
+// Rows of cells split at separator; with header, the first row is skipped.
+inline std::vector<std::vector<std::string>> read_rows(const std::string& name, char separator, bool header) {
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/" + name);
   std::vector<std::vector<std::string>> rows;
   std::string line;
-  bool header = true;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#')
       continue;
@@ -24,11 +24,13 @@ inline std::vector<std::vector<std::string>> read(const std::string& name) {
     std::vector<std::string> cells;
     std::stringstream ss(line);
     std::string cell;
-    while (std::getline(ss, cell, ','))
+    while (std::getline(ss, cell, separator))
       cells.push_back(cell);
     rows.push_back(cells);
   }
   return rows;
 }
+
+inline std::vector<std::vector<std::string>> read(const std::string& name) { return read_rows(name, ',', true); }
 
 }  // namespace csv_fixture

@@ -4,6 +4,7 @@
 #include "cutter.h"
 
 #include "geometry/polyline.h"
+#include "polyline_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +18,6 @@ using namespace Wexo_ostrel::Geometry;
 namespace {
 
 using Path = std::vector<Point_2D>;
-
-Polyline polyline(const std::vector<Path>& paths)
-{
-  Polyline g;
-  for (const Path& p : paths)
-    g.add_path(p.data(), static_cast<int>(p.size()), true);
-  return g;
-}
 
 struct Piece {
   int side;

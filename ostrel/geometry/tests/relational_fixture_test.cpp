@@ -8,6 +8,8 @@
 #include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_wkt.h"
 
+#include "csv_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,20 +28,10 @@ struct Relate_case {
 
 std::vector<Relate_case> read_cases()
 {
-  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/predicate_cases.txt");
   std::vector<Relate_case> cases;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#')
-      continue;
-    std::vector<std::string> cells;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, '\t'))
-      cells.push_back(cell);
+  for (const auto& cells : csv_fixture::read_rows("predicate_cases.txt", '\t', false))
     if (cells.size() == 4)
       cases.push_back({cells[0], cells[1], cells[2], cells[3]});
-  }
   return cases;
 }
 

@@ -7,6 +7,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "polyline_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,6 @@ using namespace Wexo_ostrel::Geometry;
 namespace {
 
 using Path = std::vector<Point_2D>;
-
-Polyline polyline(const std::vector<Path>& paths)
-{
-  Polyline g;
-  for (const Path& p : paths)
-    g.add_path(p.data(), static_cast<int>(p.size()), true);
-  return g;
-}
 
 std::vector<Path> paths_of(const Multi_path& g)
 {

@@ -12,6 +12,8 @@
 #include "geometry/multi_path.h"
 #include "geometry/operators/operator_wkt.h"
 
+#include "csv_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -33,17 +35,8 @@ struct Noding_case {
 
 std::vector<Noding_case> read_cases()
 {
-  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/topology_cases.txt");
   std::vector<Noding_case> cases;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#')
-      continue;
-    std::vector<std::string> cells;
-    std::stringstream ss(line);
-    std::string cell;
-    while (std::getline(ss, cell, '\t'))
-      cells.push_back(cell);
+  for (const auto& cells : csv_fixture::read_rows("topology_cases.txt", '\t', false)) {
     if (cells[0] == "segments") {
       cases.emplace_back();
       cases.back().segments = cells[1];
