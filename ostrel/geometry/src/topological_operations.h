@@ -213,6 +213,22 @@ private:
   Point_2D m_dummy_pt_2;
   int m_from_edge_for_polylines = -1;
   bool m_ogc_mode = false;
+
+public:
+  // Polygon cut: every face inside polygon that the cutter bounds becomes a
+  // new polygon of the shape (its outer cycle only), listed in cuts by
+  // increasing signed area. With side_index (a geometry user index of the
+  // shape, or -1) each cut records 1 when the cutter edges on its boundary
+  // all run with the cutter (the cut lies on their right), 2 when all run
+  // against it, 3 when both occur.
+  void cut(int side_index, int polygon, int cutter, Dynamic_array<int, 10>& cuts);
+
+private:
+  void cut_polygon_polyline_(int side_index, int polygon, int cutter, Dynamic_array<int, 10>& cuts);
+  // 1 on the half-edges along the cutter in its direction, 2 on their twins.
+  void set_half_edge_orientations_(int orientation_index, int cutter);
+  void process_polygon_cuts_(int orientation_index, int side_index, int polygon, int cutter);
+  void flush_vertices_(int geometry, const Dynamic_array<int, 10>& vertices);
 };
 
 }  // namespace Geometry

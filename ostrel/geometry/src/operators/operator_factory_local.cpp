@@ -3,8 +3,10 @@
 #include "operator_factory_local_impl.h"
 
 #include "geometry/geometry_exception.h"
+#include "operator_auto_complete_local.h"
 #include "operator_boundary_local.h"
 #include "operator_clip_local.h"
+#include "operator_cut_local.h"
 #include "operator_difference_local.h"
 #include "operator_export_to_json_local.h"
 #include "operator_geojson_local.h"
@@ -43,6 +45,8 @@ struct Registration {
 
 const Registration registrations[] = {
     {Operator::Type_boundary, &create<Operator_boundary_local>},
+    {Operator::Type_cut, &create<Operator_cut_local>},
+    {Operator::Type_auto_complete, &create<Operator_auto_complete_local>},
     {Operator::Type_project, &create<Operator_project_local>},
     {Operator::Type_reshape, &create<Operator_reshape_local>},
     {Operator::Type_import_from_JSON, &create<Operator_import_from_JSON_local>},

@@ -2,8 +2,10 @@
 // from_engine(); what a factory hands back is checked before it is used.
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
+#include "geometry/operators/operator_auto_complete.h"
 #include "geometry/operators/operator_boundary.h"
 #include "geometry/operators/operator_clip.h"
+#include "geometry/operators/operator_cut.h"
 #include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_export_to_json.h"
 #include "geometry/operators/operator_geojson.h"

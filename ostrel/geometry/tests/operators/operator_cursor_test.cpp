@@ -4,7 +4,9 @@
 
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
+#include "geometry/operators/operator_auto_complete.h"
 #include "geometry/operators/operator_interfaces.h"
+#include "operators/operator_auto_complete_local.h"
 #include "geometry/point.h"
 #include "../thrown_message.h"
 
@@ -156,7 +158,10 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
   const std::vector<Registry_row> rows = {
       row<Operator_append_cursors>(O::Type_append_cursors, "Operator_append_cursors"),
       row<Operator_extend>(O::Type_extend, "Operator_extend"),
-      row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete"),
+      row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete",
+                                  [](const Operator& op) {
+                                    return dynamic_cast<const Operator_auto_complete_local*>(&op) != nullptr;
+                                  }),
       row<Operator_distance>(O::Type_distance, "Operator_distance"),
       row<Operator_buffer>(O::Type_buffer, "Operator_buffer"),
       row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull"),

@@ -63,17 +63,7 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_cut : public Operator_with_accessors<Operator_cut, Operator::Type_cut> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_extend : public Operator_with_accessors<Operator_extend, Operator::Type_extend> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_auto_complete : public Operator_with_accessors<Operator_auto_complete, Operator::Type_auto_complete> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };

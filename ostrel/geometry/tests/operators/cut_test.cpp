@@ -1,0 +1,205 @@
+// The cut operator: the order and content of its results for polylines and
+// polygons, what gives no result, and random polygons cut by lines against
+// GEOS's intersections with the half-planes on either side.
+#include "geometry/operators/operator_cut.h"
+
+#include "geometry/envelope_2d.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+
+#include "../csv_fixture.h"
+#include "../polygon_rings.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#if GAVLIN_HAVE_GEOS
+#include "../geos_handles.h"
+#include "geometry/operators/operator_wkt.h"
+#endif
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+using Geom = Wexo_ostrel::Geometry::Geometry;
+
+namespace {
+
+Polyline line(const std::vector<Point_2D>& points)
+{
+  Polyline g;
+  g.add_path(points.data(), static_cast<int>(points.size()), true);
+  return g;
+}
+
+std::vector<std::shared_ptr<Geom>> cut(const Geom& cuttee, const Polyline& cutter, bool consider_touch = false)
+{
+  const auto cursor = Operator_cut::local()->execute(consider_touch, cuttee, cutter, nullptr, nullptr);
+  std::vector<std::shared_ptr<Geom>> out;
+  while (auto g = cursor->next()) {
+    EXPECT_EQ(cursor->get_geometry_ID(), 0);
+    out.push_back(g);
+  }
+  EXPECT_EQ(cursor->next(), nullptr);  // and stays at the end
+  return out;
+}
+
+double xmax(const Geom& g)
+{
+  Envelope_2D e;
+  g.query_envelope(e);
+  return e.xmax;
+}
+
+double xmin(const Geom& g)
+{
+  Envelope_2D e;
+  g.query_envelope(e);
+  return e.xmin;
+}
+
+std::shared_ptr<Polygon> square(double x0, double y0, double x1, double y1)
+{
+  return polygon({{{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}});
+}
+
+}  // namespace
+
+TEST(Operator_cut, registered_under_its_type)
+{
+  const auto op = Operator_cut::local();
+  ASSERT_TRUE(op);
+  EXPECT_EQ(op->get_operator_type(), Operator::Type_cut);
+}
+
+TEST(Operator_cut, polygon_results_are_left_then_right)
+{
+  const Polyline up = line({{5, -1}, {5, 11}});
+  auto r = cut(*square(0, 0, 10, 10), up);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_DOUBLE_EQ(r[0]->calculate_area_2D(), 50);
+  EXPECT_DOUBLE_EQ(r[1]->calculate_area_2D(), 50);
+  EXPECT_LE(xmax(*r[0]), 5);  // left of an upward cutter is the west
+  EXPECT_GE(xmin(*r[1]), 5);
+
+  // Holes come back into the pieces.
+  const auto holed = polygon({{{0, 0}, {0, 10}, {10, 10}, {10, 0}}, {{2, 2}, {8, 2}, {8, 8}, {2, 8}}});
+  r = cut(*holed, up);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_DOUBLE_EQ(r[0]->calculate_area_2D(), 32);
+  EXPECT_DOUBLE_EQ(r[1]->calculate_area_2D(), 32);
+
+  // A cutter ending inside leaves the polygon whole: nothing.
+  EXPECT_TRUE(cut(*square(0, 0, 10, 10), line({{5, -1}, {5, 5}})).empty());
+  EXPECT_TRUE(cut(*square(0, 0, 10, 10), line({{20, -1}, {20, 11}})).empty());
+}
+
+TEST(Operator_cut, polyline_results)
+{
+  const Polyline along_x = line({{0, 0}, {10, 0}});
+  // Crossing upward: the part above is left.
+  auto r = cut(line({{5, -5}, {5, 5}}), along_x);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_DOUBLE_EQ(r[0]->calculate_length_2D(), 5);
+  EXPECT_DOUBLE_EQ(r[1]->calculate_length_2D(), 5);
+  Envelope_2D e;
+  r[0]->query_envelope(e);
+  EXPECT_EQ(e.ymin, 0);
+
+  // A touch cuts only when asked to; both pieces then lie left.
+  const Polyline touching = line({{4, 5}, {5, 0}, {6, 5}});
+  EXPECT_TRUE(cut(touching, along_x, false).empty());
+  r = cut(touching, along_x, true);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(static_cast<const Multi_path&>(*r[0]).get_path_count(), 2);
+  EXPECT_TRUE(r[1]->is_empty());
+
+  // Paths the cutter does not reach come last, once something was cut.
+  Polyline two = line({{5, -5}, {5, 5}});
+  const Point_2D far[] = {{20, 5}, {30, 5}};
+  two.add_path(far, 2, true);
+  r = cut(two, along_x);
+  ASSERT_EQ(r.size(), 3u);
+  EXPECT_DOUBLE_EQ(r[2]->calculate_length_2D(), 10);
+
+  // Neither a polyline nor a polygon: nothing.
+  EXPECT_TRUE(cut(Point(5, 0), along_x).empty());
+}
+
+#if GAVLIN_HAVE_GEOS
+namespace {
+
+std::shared_ptr<Polygon> parse_rings(const std::string& text)
+{
+  std::vector<std::vector<Point_2D>> rings;
+  std::stringstream all(text);
+  std::string ring;
+  while (std::getline(all, ring, '|')) {
+    rings.emplace_back();
+    std::stringstream vertices(ring);
+    std::string vertex;
+    while (std::getline(vertices, vertex, ';')) {
+      char* end = nullptr;
+      const double x = std::strtod(vertex.c_str(), &end);
+      rings.back().emplace_back(x, std::strtod(end, nullptr));
+    }
+  }
+  return polygon(rings);
+}
+
+// The area of the GEOS intersection of g with the polygon given as WKT.
+double geos_area_within(GEOSContextHandle_t h, const Geom& g, const std::string& half_plane)
+{
+  const std::string text = Operator_export_to_WKT::local()->execute(0, g, nullptr);
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(h);
+  Geos_geometry a{h, GEOSWKTReader_read_r(h, reader, text.c_str())};
+  Geos_geometry b{h, GEOSWKTReader_read_r(h, reader, half_plane.c_str())};
+  GEOSWKTReader_destroy_r(h, reader);
+  Geos_geometry both{h, GEOSIntersection_r(h, a.g, b.g)};
+  double area = 0;
+  GEOSArea_r(h, both.g, &area);
+  return area;
+}
+
+}  // namespace
+
+// Random polygons (holes among them) cut by a line through them: the left
+// result is GEOS's part of the polygon in the left half-plane, the right one
+// the part in the right half-plane.
+TEST(Operator_cut, polygon_pieces_match_geos_half_planes)
+{
+  Geos_context context;
+  const auto rows = csv_fixture::read("overlay_reference.csv");
+  ASSERT_GE(rows.size(), 20u);
+  struct Cutter_line {
+    Point_2D from, to;
+    const char* left, *right;  // the half-planes as WKT
+  } lines[] = {
+      {{0.5, -100}, {0.5, 100}, "POLYGON ((-1000 -1000, -1000 1000, 0.5 1000, 0.5 -1000, -1000 -1000))",
+       "POLYGON ((0.5 -1000, 0.5 1000, 1000 1000, 1000 -1000, 0.5 -1000))"},
+      {{100, 100.5}, {-100, -99.5}, "POLYGON ((-1000 -999.5, 1000 1000.5, 1000 -1000, -1000 -999.5))",
+       "POLYGON ((-1000 -999.5, -1000 1000, 1000 1000.5, -1000 -999.5))"},
+  };
+  for (std::size_t i = 0; i < 20; ++i) {
+    const auto p = parse_rings(rows[i][0]);
+    const double total = p->calculate_area_2D();
+    for (const Cutter_line& c : lines) {
+      SCOPED_TRACE(rows[i][0]);
+      const auto r = cut(*p, line({c.from, c.to}));
+      ASSERT_GE(r.size(), 2u);
+      const double tol = 1e-9 * total;
+      EXPECT_NEAR(r[0]->calculate_area_2D(), geos_area_within(context.h, *p, c.left), tol);
+      EXPECT_NEAR(r[1]->calculate_area_2D(), geos_area_within(context.h, *p, c.right), tol);
+      double sum = 0;
+      for (const auto& g : r)
+        sum += g->calculate_area_2D();
+      EXPECT_NEAR(sum, total, tol);
+    }
+  }
+}
+#endif

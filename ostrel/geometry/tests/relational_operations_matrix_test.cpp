@@ -1,0 +1,192 @@
+// The relation matrix: GEOS's matrix for a committed list of pairs (hand
+// cases and random grid pairs of every dimension pairing) must hold, and
+// every one-cell change of it must not; the string checks; the cases that
+// turn on the tolerance, on segment and envelope inputs, and on which
+// strings are handed to the named predicates.
+#include "relational_operations_matrix.h"
+
+#include "geometry/envelope.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_wkt.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+
+#include "geometry/geometry_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+using Geom = Wexo_ostrel::Geometry::Geometry;
+using Matrix = Relational_operations_matrix;
+
+namespace {
+
+std::shared_ptr<Geom> wkt(const std::string& text)
+{
+  return Operator_import_from_WKT::local()->execute(0, Geom::enum_unknown, text, nullptr);
+}
+
+struct Reference_row {
+  std::string a, b, matrix;
+};
+
+std::vector<Reference_row> reference_rows()
+{
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/relate_reference.tsv");
+  std::vector<Reference_row> rows;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    const auto t1 = line.find('\t'), t2 = line.find('\t', t1 + 1);
+    rows.push_back({line.substr(0, t1), line.substr(t1 + 1, t2 - t1 - 1), line.substr(t2 + 1)});
+  }
+  return rows;
+}
+
+// Whether a pattern holds for a computed matrix string (the rule GEOS's
+// pattern test applies).
+bool pattern_matches(const std::string& matrix, const std::string& pattern)
+{
+  for (std::size_t i = 0; i < 9; ++i) {
+    const char p = pattern[i], m = matrix[i];
+    if (p == '*')
+      continue;
+    if (p == 'T' ? m == 'F' : p != m)
+      return false;
+  }
+  return true;
+}
+
+const std::shared_ptr<Spatial_reference> no_sr;
+
+bool relate(const Geom& a, const Geom& b, const std::string& scl)
+{
+  return Matrix::relate(a, b, no_sr, scl, nullptr);
+}
+
+}  // namespace
+
+// Every GEOS matrix holds exactly: the matrix itself is true and each
+// single cell changed to any other value is false. The strings the named
+// predicates use agree with the matrix too.
+TEST(Relational_operations_matrix, agrees_with_geos_matrices)
+{
+  const auto rows = reference_rows();
+  ASSERT_GT(rows.size(), 200u);
+  const char* patterns[] = {"T*F**FFF*", "FF*FF****", "F***T****", "F**T*****", "FT*******", "T*****T**",
+                            "0********", "T*****FF*", "1*T***T**", "T*T***T**", "T*****F**", "F********"};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.a + " / " + row.b + " = " + row.matrix);
+    const auto a = wkt(row.a), b = wkt(row.b);
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(relate(*a, *b, row.matrix));
+    for (std::size_t cell = 0; cell < 9; ++cell)
+      for (char v : std::string("F012")) {
+        if (v == row.matrix[cell])
+          continue;
+        std::string changed = row.matrix;
+        changed[cell] = v;
+        EXPECT_FALSE(relate(*a, *b, changed)) << changed;
+      }
+    for (const char* p : patterns)
+      EXPECT_EQ(relate(*a, *b, p), pattern_matches(row.matrix, p)) << p;
+  }
+}
+
+TEST(Relational_operations_matrix, rejects_malformed_strings)
+{
+  const Point p(0, 0);
+  for (const char* bad : {"********", "**********", "T*F**FX**", "", "t********"})
+    EXPECT_THROW(relate(p, p, bad), Common::Invalid_call_exception) << bad;
+}
+
+// Nine asterisks hold for every pairing, and for segments and envelopes,
+// which are related as the polyline, point or polygon they stand for.
+TEST(Relational_operations_matrix, every_pairing_accepts_nine_asterisks)
+{
+  const std::vector<std::shared_ptr<Geom>> all = {
+      wkt("POINT (1 1)"), wkt("MULTIPOINT ((1 1), (3 3))"), wkt("LINESTRING (0 0, 4 4)"),
+      wkt("POLYGON ((0 0, 0 4, 4 4, 4 0, 0 0))"), std::make_shared<Line>(0, 0, 4, 4),
+      std::make_shared<Envelope>(0, 0, 4, 4)};
+  for (const auto& a : all)
+    for (const auto& b : all)
+      EXPECT_TRUE(relate(*a, *b, "*********")) << a->get_geometry_type() << " " << b->get_geometry_type();
+}
+
+TEST(Relational_operations_matrix, segments_and_thin_envelopes_relate_as_lines)
+{
+  const auto crossing = wkt("LINESTRING (5 -5, 5 5)");
+  // A segment is its one-path polyline; an envelope of no height is its
+  // diagonal, of no size its centre, otherwise its rectangle.
+  EXPECT_TRUE(relate(Line(0, 0, 10, 0), *crossing, "0F1FF0102"));
+  EXPECT_TRUE(relate(Envelope(0, 0, 10, 0), *crossing, "0F1FF0102"));
+  EXPECT_TRUE(relate(Envelope(5, 2, 5, 2), *crossing, "0FFFFF102"));
+  EXPECT_TRUE(relate(Envelope(0, -1, 10, 1), *crossing, "1F20F1102"));
+}
+
+// Tolerance decides whether points coincide.
+TEST(Relational_operations_matrix, points_coincide_within_the_tolerance)
+{
+  const Point a(0, 0), half(0.05, 0), twice(0.2, 0);
+  EXPECT_TRUE(Matrix::point_relate_point_(a, half, 0.1, "0FFFFFFF2", nullptr));
+  EXPECT_TRUE(Matrix::point_relate_point_(a, twice, 0.1, "FF0FFF0F2", nullptr));
+  const Multi_point both = [] {
+    Multi_point m;
+    m.add(0.05, 0);
+    m.add(5, 5);
+    return m;
+  }();
+  EXPECT_TRUE(Matrix::multi_point_relate_point_(both, a, 0.1, "0F0FFFFF2", nullptr));
+}
+
+// Strings are handed to the named predicates only where they mean exactly
+// that predicate for the two dimensions.
+TEST(Relational_operations_matrix, named_strings_for_the_dimensions)
+{
+  struct Case {
+    const char* scl;
+    int dim_a, dim_b, relation;
+  } cases[] = {
+      {"T*F**FFF*", 0, 2, Matrix::relation_equals},   {"T*F**FFF*", 1, 1, Matrix::relation_equals},
+      {"FF*FF****", 1, 0, Matrix::relation_disjoint}, {"F***T****", 2, 2, Matrix::relation_touches},
+      {"F***T****", 1, 1, Matrix::relation_none},     {"F***T****", 2, 1, Matrix::relation_none},
+      {"F**T*****", 1, 0, Matrix::relation_touches},  {"F**T*****", 2, 0, Matrix::relation_touches},
+      {"F**T*****", 0, 1, Matrix::relation_none},     {"F**T*****", 0, 0, Matrix::relation_none},
+      {"FT*******", 2, 2, Matrix::relation_none},     {"T*****T**", 2, 1, Matrix::relation_crosses},
+      {"T*****T**", 1, 1, Matrix::relation_none},     {"0********", 1, 1, Matrix::relation_crosses},
+      {"T*****FF*", 0, 0, Matrix::relation_contains}, {"1*T***T**", 1, 1, Matrix::relation_overlaps},
+      {"T*T***T**", 2, 2, Matrix::relation_overlaps}, {"T*T***T**", 1, 1, Matrix::relation_none},
+      {"T*T***T**", 2, 1, Matrix::relation_none},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Matrix::get_predefined_relation_(c.scl, c.dim_a, c.dim_b), c.relation)
+        << c.scl << " " << c.dim_a << c.dim_b;
+
+  // A line ending in another's interior: touches holds, but its boundaries
+  // do not meet, so "F***T****" is false and must not reach the predicate.
+  static int calls;
+  static int last_relation;
+  calls = 0;
+  const Matrix::Predefined_relation_fn spy = [](const Geom&, const Geom&, const std::shared_ptr<Spatial_reference>&,
+                                                int relation, Progress_tracker*) {
+    ++calls;
+    last_relation = relation;
+    return true;
+  };
+  const auto a = wkt("LINESTRING (5 0, 5 5)"), b = wkt("LINESTRING (0 0, 10 0)");
+  EXPECT_FALSE(Matrix::relate(*a, *b, no_sr, "F***T****", nullptr, spy));
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(Matrix::relate(*a, *b, no_sr, "T*F**FFF*", nullptr, spy));
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(last_relation, Matrix::relation_equals);
+  EXPECT_TRUE(Matrix::get_transpose_matrix_("012TF*012") == "0T01F12*2");
+}
