@@ -87,6 +87,7 @@ public:
         map->on_resource_unavailable(url);
     });
   }
+  void wait_idle() { fetcher_.wait_idle(); }
   std::atomic<bool> throw_now{false};
 
 private:
@@ -107,6 +108,10 @@ protected:
   }
   void TearDown() override
   {
+    // An answer still being delivered holds the map. Its last reference
+    // must not drop on the fetcher's thread: the map owns the host, whose
+    // fetcher would then join its own thread.
+    host->wait_idle();
     host.reset();
     server.stop();
   }
