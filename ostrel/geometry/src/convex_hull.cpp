@@ -13,6 +13,7 @@
 #include "geometry/segment.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -252,6 +253,112 @@ std::shared_ptr<Polygon> Convex_hull::get_bounding_geometry() const
   for (int node = m_tree.get_first(-1); node != -1; node = m_tree.get_next(node))
     hull.push_back(m_tree.get_element(node));
   return ring_of(hull, m_merged);
+}
+
+Convex_hull::Antipodal_pairs_iterator::Antipodal_pairs_iterator(const Convex_hull& hull)
+    : hull_(hull), m_area_(std::numeric_limits<double>::quiet_NaN()),
+      step_(hull.get_point_count() == 0 ? Step::done : Step::initialize)
+{
+}
+
+int Convex_hull::Antipodal_pairs_iterator::next_(int node) const
+{
+  const int n = hull_.get_next(node);
+  return n == -1 ? hull_.get_first() : n;
+}
+
+int Convex_hull::Antipodal_pairs_iterator::prev_(int node) const
+{
+  const int n = hull_.get_prev(node);
+  return n == -1 ? hull_.get_last() : n;
+}
+
+// Twice the signed area of the triangle a, b, c (negative when clockwise).
+double Convex_hull::Antipodal_pairs_iterator::area_(int a, int b, int c) const
+{
+  const Point_2D& pa = hull_.get_xy(a);
+  return (hull_.get_xy(b) - pa).cross_product(hull_.get_xy(c) - pa);
+}
+
+void Convex_hull::Antipodal_pairs_iterator::done_()
+{
+  p_ = q_ = support_ = -1;
+  step_ = Step::done;
+}
+
+bool Convex_hull::Antipodal_pairs_iterator::next()
+{
+  while (step_ != Step::done)
+    if (run_step_())
+      return true;
+  return false;
+}
+
+// Runs one step; true when it yields a pair.
+bool Convex_hull::Antipodal_pairs_iterator::run_step_()
+{
+  const int first = hull_.get_first();
+  switch (step_) {
+  case Step::initialize: {
+    p_ = hull_.get_last();
+    q_ = first;
+    double previous = 0.0;
+    for (int k = 0; k < hull_.get_point_count(); ++k) {
+      const double a = area_(p_, first, next_(q_));
+      if (!(previous > a))
+        break;
+      previous = a;
+      q_ = next_(q_);
+    }
+    step_ = Step::increment_p;
+    return false;
+  }
+  case Step::increment_p:
+    if (++p_moves_ > 2LL * hull_.get_point_count()) {
+      done_();
+      return false;
+    }
+    p_ = next_(p_);
+    support_ = p_;
+    m_area_ = area_(p_, next_(p_), q_);
+    step_ = Step::increment;
+    return true;
+  case Step::increment: {
+    const double b = area_(p_, next_(p_), next_(q_));
+    if (std::fabs(b - m_area_) <= eps) {
+      step_ = Step::parallel_q;
+    } else if (m_area_ > b) {
+      m_area_ = b;
+      step_ = Step::increment_q;
+    } else {
+      step_ = Step::increment_p;
+    }
+    return false;
+  }
+  case Step::increment_q:
+    q_ = next_(q_);
+    if (q_ == first) {
+      done_();
+      return false;
+    }
+    support_ = q_;
+    step_ = Step::increment;
+    return true;
+  case Step::parallel_q:
+    q_ = next_(q_);
+    step_ = Step::parallel_p;
+    if (q_ == first)
+      return false;
+    support_ = q_;
+    return true;
+  case Step::parallel_p:
+    q_ = prev_(q_);
+    step_ = Step::increment_p;
+    return false;
+  case Step::done:
+    break;
+  }
+  return false;
 }
 
 bool Convex_hull::is_path_convex(const Multi_path& mp, int path, Progress_tracker*)

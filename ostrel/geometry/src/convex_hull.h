@@ -41,6 +41,47 @@ public:
 
   static bool is_path_convex(const Multi_path& multi_path, int path, Progress_tracker* progress);
 
+  // The hull's vertices in clockwise order, as treap nodes (-1 past the
+  // ends); a node's vertex index is its place among the points added.
+  int get_first() const { return m_tree.get_first(-1); }
+  int get_last() const { return m_tree.get_last(-1); }
+  int get_next(int node) const { return m_tree.get_next(node); }
+  int get_prev(int node) const { return m_tree.get_prev(node); }
+  int get_vertex_index(int node) const { return m_tree.get_element(node); }
+  const Point_2D& get_xy(int node) const { return xy_(node); }
+  int get_point_count() const { return m_tree.size(-1); }
+
+  // The rotating-calipers walk over the antipodal vertex pairs of a hull.
+  // next() is true while a pair (p, q) is ready; get_current_support is the
+  // vertex that moved last. The hull must not change during the walk.
+  class Antipodal_pairs_iterator {
+  public:
+    explicit Antipodal_pairs_iterator(const Convex_hull& hull);
+    bool next();
+    int get_vertex_handle_p() const { return p_; }
+    int get_vertex_handle_q() const { return q_; }
+    int get_current_support() const { return support_; }
+
+  private:
+    enum class Step { initialize, increment_p, increment, increment_q, parallel_q, parallel_p, done };
+    int next_(int node) const;
+    int prev_(int node) const;
+    double area_(int a, int b, int c) const;
+    bool run_step_();
+    void done_();
+
+    const Convex_hull& hull_;
+    int p_ = -1;
+    int q_ = -1;
+    int support_ = -1;
+    double m_area_;
+    Step step_;
+    // Moves of p so far: a walk over a degenerate hull (one point, or all
+    // on a line) would otherwise offer its pairs forever.
+    long long p_moves_ = 0;
+  };
+  Antipodal_pairs_iterator get_Antipodal_pairs_iterator() const { return Antipodal_pairs_iterator(*this); }
+
 private:
   explicit Convex_hull(const Point_2D* points);
 

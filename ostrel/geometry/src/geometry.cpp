@@ -89,5 +89,19 @@ namespace Geometry {
 
 Multi_vertex_geometry::~Multi_vertex_geometry() = default;
 
+std::vector<Point_2D> Multi_vertex_geometry::get_coordinates_2D() const
+{
+  std::vector<Point_2D> xy(static_cast<std::size_t>(get_point_count()));
+  query_coordinates(xy.data(), static_cast<int>(xy.size()), 0, -1);
+  return xy;
+}
+
+std::vector<Point_3D> Multi_vertex_geometry::get_coordinates_3D() const
+{
+  std::vector<Point_3D> xyz(static_cast<std::size_t>(get_point_count()));
+  query_coordinates(xyz.data(), static_cast<int>(xyz.size()), 0, -1);
+  return xyz;
+}
+
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

@@ -6,6 +6,7 @@
 #include "geometry/point_2d.h"
 
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -29,6 +30,9 @@ public:
   // used; end −1 means the point count.
   virtual int query_coordinates(Point_2D* dst, int dst_size, int start, int end) const = 0;
   virtual int query_coordinates(Point_3D* dst, int dst_size, int start, int end) const = 0;
+  // Every vertex in order.
+  std::vector<Point_2D> get_coordinates_2D() const;
+  std::vector<Point_3D> get_coordinates_3D() const;
   virtual double get_attribute_as_dbl(Semantics s, int index, int ordinate) const = 0;
   virtual int get_attribute_as_int(Semantics s, int index, int ordinate) const = 0;
   virtual void set_attribute(Semantics s, int index, int ordinate, double value) = 0;

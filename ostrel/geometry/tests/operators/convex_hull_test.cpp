@@ -1,6 +1,6 @@
 // Convex hull: pass-through of convex inputs, hulls of points and
 // collinear input, the robust convexity test, merging (also of nothing),
-// and GEOS's hull as the reference vertex set.
+// GEOS's hull as the reference vertex set, and the antipodal pairs walk.
 #include "geometry/cubic_bezier.h"
 #include "geometry/envelope.h"
 #include "geometry/line.h"
@@ -9,6 +9,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_convex_hull.h"
+#include "convex_hull.h"
 #include "../path_vertices.h"
 #include "constructive_geos.h"
 #include "constructive_shapes.h"
@@ -151,3 +152,78 @@ TEST(Convex_hull, vertex_sets_agree_with_geos)
   }
 }
 #endif
+
+namespace {
+
+// The largest distance over the antipodal pairs the walk offers, and the
+// number of offers (bounded for any hull).
+std::pair<double, int> walk_diameter(const Convex_hull& hull)
+{
+  auto it = hull.get_Antipodal_pairs_iterator();
+  double best = 0;
+  int offers = 0;
+  while (it.next() && offers < 100000) {
+    ++offers;
+    EXPECT_NE(it.get_vertex_handle_p(), -1);
+    EXPECT_NE(it.get_vertex_handle_q(), -1);
+    EXPECT_TRUE(it.get_current_support() == it.get_vertex_handle_p() ||
+                it.get_current_support() == it.get_vertex_handle_q());
+    best = std::max(best, Point_2D::distance(hull.get_xy(it.get_vertex_handle_p()),
+                                             hull.get_xy(it.get_vertex_handle_q())));
+  }
+  EXPECT_EQ(it.get_vertex_handle_p(), -1);
+  EXPECT_EQ(it.get_current_support(), -1);
+  return {best, offers};
+}
+
+}  // namespace
+
+TEST(Convex_hull, antipodal_pairs_reach_the_diameter)
+{
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-100, 100);
+  for (int round = 0; round < 20; ++round) {
+    Pts pts(5 + round * 10);
+    for (auto& p : pts)
+      p = Point_2D(u(rng), u(rng));
+    if (round % 4 == 0)  // a square's parallel sides
+      pts = {Point_2D(0, 0), Point_2D(0, 10), Point_2D(10, 10), Point_2D(10, 0), Point_2D(5, 5)};
+    Convex_hull hull;
+    hull.add_geometry(*points(pts));
+    double diameter = 0;
+    for (const auto& a : pts)
+      for (const auto& b : pts)
+        diameter = std::max(diameter, Point_2D::distance(a, b));
+    const auto [best, offers] = walk_diameter(hull);
+    EXPECT_DOUBLE_EQ(best, diameter) << round;
+    EXPECT_LE(offers, 3 * hull.get_point_count()) << round;
+  }
+}
+
+TEST(Convex_hull, antipodal_walks_over_degenerate_hulls_end)
+{
+  const std::vector<Pts> cases = {{}, {Point_2D(1, 1)}, {Point_2D(0, 0), Point_2D(4, 3)},
+                                  {Point_2D(0, 0), Point_2D(1, 0), Point_2D(2, 0)}};
+  for (const auto& pts : cases) {
+    Convex_hull hull;
+    if (!pts.empty())
+      hull.add_geometry(*points(pts));
+    const auto [best, offers] = walk_diameter(hull);
+    // p goes round at most twice, with q's offers between.
+    EXPECT_LE(offers, 4 * hull.get_point_count()) << pts.size();
+    if (pts.size() == 2) {
+      EXPECT_DOUBLE_EQ(best, 5.0);
+    }
+  }
+}
+
+TEST(Multi_vertex_geometry, coordinates_come_back_in_vertex_order)
+{
+  auto mp = points({Point_2D(1, 2), Point_2D(3, 4)});
+  EXPECT_EQ(mp->get_coordinates_2D(), (Pts{Point_2D(1, 2), Point_2D(3, 4)}));
+  const auto xyz = mp->get_coordinates_3D();
+  ASSERT_EQ(xyz.size(), 2u);
+  EXPECT_EQ(xyz[1].x, 3.0);
+  EXPECT_EQ(xyz[1].z, 0.0);
+  EXPECT_TRUE(Multi_point().get_coordinates_2D().empty());
+}
