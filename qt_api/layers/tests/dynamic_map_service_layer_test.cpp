@@ -218,10 +218,12 @@ TEST_F(Dynamic_service_in_map, a_time_aware_service_gets_the_maps_time)
   EXPECT_EQ(sent.keys(), (QStringList{"0", "1", "2", "5"}));
   EXPECT_EQ(sent.value("5").toMap().value("timeOffset").toInt(), 2);
 
+  // An export of the old interval may still be on its way: wait for the
+  // first one without a time.
   before = exports().size();
   layer->setTimeInterval(nullptr);
-  ASSERT_TRUE(wait_for([&] { return exports().size() > before; }));
-  EXPECT_TRUE(exports().last().query_item("time").isEmpty());
+  ASSERT_TRUE(wait_for(
+      [&] { return exports().size() > before && exports().last().query_item("time").isEmpty(); }));
   EXPECT_FALSE(exports().last().query_item("layerTimeOptions").isEmpty());
 }
 
