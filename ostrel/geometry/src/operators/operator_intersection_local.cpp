@@ -5,6 +5,8 @@
 // area where they can meet and overlaid on the graph.
 #include "operator_intersection_local.h"
 
+#include "accelerate_helper.h"
+
 #include "../clipper.h"
 #include "../geometry_accelerators.h"
 #include "../internal_utils.h"
@@ -106,38 +108,14 @@ std::shared_ptr<Geometry> Operator_intersection_local::execute(const std::shared
 
 bool Operator_intersection_local::can_accelerate_geometry(const Geometry& geometry) const
 {
-  return Geometry_accelerators::can_use_rasterized_geometry(geometry) ||
-         Geometry_accelerators::can_use_quad_tree(geometry);
+  return Accelerate_helper::can_accelerate_geometry(geometry);
 }
 
 bool Operator_intersection_local::accelerate_geometry(Geometry& geometry,
                                                       const std::shared_ptr<Spatial_reference>& sr,
                                                       Geometry_acceleration_degree degree)
 {
-  if (!can_accelerate_geometry(geometry))
-    return false;
-  auto& impl = static_cast<Multi_vertex_geometry_impl&>(*geometry.get_impl_());
-  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), geometry, false);
-  bool built = false;
-  if (Geometry_accelerators::can_use_rasterized_geometry(geometry)) {
-    built = impl.build_rasterized_geometry_accelerator_(tolerance, degree);
-    // The geometry classes do not build rasters of their own yet; the
-    // operator attaches one, as the shortcuts only read it.
-    if (!built && Rasterized_geometry_2D::can_rasterize(geometry)) {
-      std::shared_ptr<Geometry_accelerators> accelerators = impl.get_accelerators_();
-      if (!accelerators) {
-        accelerators = std::make_shared<Geometry_accelerators>();
-        impl.set_accelerators_(accelerators);
-      }
-      accelerators->set_rasterized_geometry_(std::make_shared<Rasterized_geometry_2D>(
-          geometry, tolerance, Rasterized_geometry_2D::raster_size_from_acceleration_degree(degree)));
-      built = true;
-    }
-  }
-  if (geometry.get_geometry_type() == Geometry::enum_polygon && Geometry_accelerators::can_use_quad_tree(geometry) &&
-      degree != Acceleration_low)
-    built = impl.build_quad_tree_accelerator_(degree) || built;
-  return built;
+  return Accelerate_helper::accelerate_geometry(geometry, sr, degree);
 }
 
 Operator_intersection_cursor::Operator_intersection_cursor(const std::shared_ptr<Geometry_cursor>& inputs,
