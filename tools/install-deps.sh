@@ -22,6 +22,10 @@ packages=(
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # raster images and the 2D-kit stand-in: pixman and Cairo, PNG and JPEG codecs
   libcairo2-dev libpixman-1-dev libpng-dev libjpeg-dev zlib1g-dev
+  # text: faces found with fontconfig, read with FreeType, shaped with
+  # HarfBuzz, split into scripts and directions with ICU; DejaVu as the
+  # default face
+  libfreetype-dev libfontconfig-dev libharfbuzz-dev libicu-dev fonts-dejavu-core
   # public API and QML plug-in: Qt 5.15, headless under Xvfb in tests
   qtbase5-dev qtdeclarative5-dev qml-module-qtquick2 qtpositioning5-dev
   libqt5sensors5-dev libqt5opengl5-dev xvfb xauth openssl

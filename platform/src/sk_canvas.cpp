@@ -317,7 +317,15 @@ void SkCanvas::drawRect(const SkRect& rect, const SkPaint& paint)
   drawPath(path, paint);
 }
 
-void SkCanvas::drawText(const void*, std::size_t, float, float, const SkPaint&) {}
+void SkCanvas::drawText(const void* text, std::size_t byteLength, float x, float y,
+                        const SkPaint& paint)
+{
+  // Glyphs are outlines, filled or stroked (a halo) like any path.
+  SkPath path;
+  paint.getTextPath(text, byteLength, x, y, &path);
+  if (!path.isEmpty())
+    SkCanvas::drawPath(path, paint);
+}
 
 void SkCanvas::drawBitmap(const SkBitmap& bitmap, float left, float top, const SkPaint* paint)
 {

@@ -5,8 +5,8 @@
 // paint says (source-over by default), through a 3 x 3 matrix without
 // perspective: a drawn bitmap covers the pixels whose centres fall inside
 // its transformed bounds, and samples at its own edge are clamped so that
-// scaled bitmaps keep solid borders. Glyph-id text is only measured here:
-// glyphs are rasterised by the fonts of the text layout engine.
+// scaled bitmaps keep solid borders. Text is drawn as the outlines of the
+// paint's typeface (nothing without one), filled or stroked as paths are.
 //
 // Every drawing call is virtual so that a recording canvas can log it.
 #pragma once

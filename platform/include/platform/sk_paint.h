@@ -9,9 +9,13 @@
 #include "platform/sk_types.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+class SkPath;
 class SkShader;
+class SkTypeface;
 
 class SkPaint {
 public:
@@ -67,10 +71,36 @@ public:
   Align getTextAlign() const { return align_; }
   void setTextSize(float size) { text_size_ = size; }
   float getTextSize() const { return text_size_; }
-  // The stand-in has no fonts: every glyph advances half the text size and
-  // reaches from the text size above the baseline to a fifth of it below.
+  void setTypeface(std::shared_ptr<SkTypeface> typeface) { typeface_ = std::move(typeface); }
+  const std::shared_ptr<SkTypeface>& getTypeface() const { return typeface_; }
+  void setSubpixelText(bool on) { subpixel_ = on; }
+  bool isSubpixelText() const { return subpixel_; }
+  void setUnderlineText(bool on) { underline_ = on; }
+  bool isUnderlineText() const { return underline_; }
+  void setStrikeThruText(bool on) { strike_ = on; }
+  bool isStrikeThruText() const { return strike_; }
+  void setVerticalText(bool on) { vertical_ = on; }
+  bool isVerticalText() const { return vertical_; }
+
+  // Pixels at the text size, y down: ascent negative, descent positive.
+  struct FontMetrics {
+    float fTop = 0, fAscent = 0, fDescent = 0, fBottom = 0, fLeading = 0;
+  };
+  // Returns the recommended distance between baselines.
+  float getFontMetrics(FontMetrics* metrics) const;
+  // The text in the paint's encoding as glyph ids of its typeface (0 for a
+  // character the face lacks); returns the count. With `glyphs` null only
+  // counts.
+  int textToGlyphs(const void* text, std::size_t byteLength, std::uint16_t* glyphs) const;
   // Returns the advance; bounds, when given, are relative to the origin.
+  // Without a typeface the stand-in's box font answers: every glyph
+  // advances half the text size and reaches from the text size above the
+  // baseline to a fifth of it below.
   float measureText(const void* text, std::size_t byteLength, SkRect* bounds = nullptr) const;
+  // The outlines of the text's glyphs from (x, y) on the baseline, with the
+  // paint's alignment, underline and strike-through; empty without a
+  // typeface.
+  void getTextPath(const void* text, std::size_t byteLength, float x, float y, SkPath* path) const;
 
   friend bool operator==(const SkPaint& a, const SkPaint& b);
   friend bool operator!=(const SkPaint& a, const SkPaint& b) { return !(a == b); }
@@ -88,4 +118,9 @@ private:
   TextEncoding encoding_ = kUTF8_TextEncoding;
   Align align_ = kLeft_Align;
   float text_size_ = 12;
+  std::shared_ptr<SkTypeface> typeface_;
+  bool subpixel_ = false;
+  bool underline_ = false;
+  bool strike_ = false;
+  bool vertical_ = false;
 };

@@ -105,6 +105,7 @@ template <typename T> struct SkTSize {
   T height() const { return fHeight; }
 };
 using SkISize = SkTSize<std::int32_t>;
+using SkSize = SkTSize<float>;
 
 struct SkIPoint {
   std::int32_t fX = 0;

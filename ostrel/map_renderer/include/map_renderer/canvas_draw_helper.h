@@ -1,5 +1,5 @@
-// The CPU back end of symbol drawing: fills, strokes, pattern fills, clips
-// and images of symbolised geometry drawn with the 2D kit on a canvas.
+// The CPU back end of symbol drawing: fills, strokes, pattern fills, clips,
+// texts and images of symbolised geometry drawn with the 2D kit on a canvas.
 // Three ways of working, chosen by the caller before drawing: direct
 // drawing; direct drawing with a highlighter, where what belongs to
 // selected items also goes into a halo mask; and recording into a display
@@ -22,6 +22,8 @@ namespace HAL {
 class Image_ARGB_32;
 }
 namespace Map_renderer {
+
+class Layout_engine_font;
 
 class Canvas_draw_helper : public Cim_rasterizer::Symbol_draw_helper {
 public:
@@ -55,8 +57,13 @@ public:
   void draw_textured_fill(const Geometry::Multi_path& path,
                           const std::shared_ptr<Cim_rasterizer::Marker>& marker,
                           double angle) override;
+  // Laid out by the text layout engine and drawn glyph run by glyph run;
+  // nothing for a font size that is not above 0.
   void draw_text(const std::string& text, const Cim_rasterizer::Font_info& font,
                  const Cim_rasterizer::Text_info& info, const Placement& placement) override;
+  // The text's box in symbol units (pixels over the device scale).
+  Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Font_info& font,
+                                     const Cim_rasterizer::Text_info& info) override;
   void draw_image(const std::shared_ptr<Cim_rasterizer::Image>& image,
                   const Placement& placement) override;
   std::shared_ptr<Cim_rasterizer::Image>
@@ -83,7 +90,17 @@ public:
                                const Geometry::Transformation_2D& t);
 
 private:
+  // The text's font at its pixel size; the text scale (pixels per point
+  // of the font's size, over the renderer's points factor) out.
+  std::shared_ptr<Layout_engine_font> layout_font_(const Cim_rasterizer::Font_info& font,
+                                                   float& text_scale) const;
   bool highlighted_(bool fill) const;
+  // Direct drawing under a placement's matrix (nothing for the identity):
+  // the canvas takes it, the halo mask (when given) adds it to its own.
+  void push_matrix_(const SkMatrix& matrix, SkCanvas* mask);
+  void pop_matrix_(const SkMatrix& matrix, SkCanvas* mask);
+  // A drawn rectangle, through the mask's matrix, into the halo's bounds.
+  void join_highlight_bounds_(const SkCanvas& mask, const SkRect& rect);
   Cim_rasterizer::Color_RGBA effective_(Cim_rasterizer::Color_RGBA color) const;
   SkCanvas* highlight_canvas_() const;
   void add_(const std::shared_ptr<Display_list::Item>& item) const;

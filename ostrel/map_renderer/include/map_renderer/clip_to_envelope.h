@@ -1,7 +1,6 @@
 // Cuts a geometry to an envelope with the geometry engine's clip operator,
-// asked of the operator factory. Until that operator is registered the
-// geometry comes back whole: the canvas clips what is drawn anyway, so only
-// the cost of drawing the parts outside remains.
+// asked of the operator factory, so that the parts far outside the view are
+// not drawn. A geometry wholly inside comes back as it is.
 #pragma once
 
 #include "geometry/envelope_2d.h"

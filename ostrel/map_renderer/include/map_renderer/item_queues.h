@@ -18,6 +18,9 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
+class Symbol_resource_bind;
+class Vector_pipeline;
+
 class Item_queue : public Canvas_layer::Item::Queue {
 public:
   static constexpr int pool_size = 20;
@@ -85,6 +88,9 @@ private:
   std::vector<std::shared_ptr<Geometry::Geometry>> geometries_;
   bool fill_highlight_ = false;
   bool drew_ = false;
+  // Set when the layer is on a map and takes symbol resources.
+  Symbol_resource_bind* symbol_binder_ = nullptr;
+  std::shared_ptr<Vector_pipeline> vector_pipeline_;
 };
 
 } // namespace Map_renderer

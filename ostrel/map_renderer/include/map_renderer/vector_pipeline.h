@@ -14,6 +14,8 @@ class Screen_image_renderer;
 namespace Map_renderer {
 
 class Resource_request_manager;
+class Symbol;
+class Symbol_resource_bind;
 
 class Vector_pipeline {
 public:
@@ -30,6 +32,10 @@ public:
 
   void set_resource_request_manager(std::shared_ptr<Resource_request_manager> manager);
   std::shared_ptr<Resource_request_manager> resource_request_manager() const;
+  // Fetches what the symbol needs from outside (pictures by URL) for the
+  // layer that draws it. No symbol kind built so far carries such
+  // resources, so there is nothing to fetch yet.
+  void bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, Symbol_resource_bind* binder);
   // Draws screen-space images (overlays); made on first use, render thread.
   std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer();
 

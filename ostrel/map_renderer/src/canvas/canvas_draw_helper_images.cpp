@@ -1,8 +1,7 @@
 // Raster content of the canvas draw helper: images placed with offset,
 // scale and rotation, and markers and point symbols rasterised into
 // bitmaps through a temporary helper so that the base can cache and reuse
-// them. Texts are left to the text layout engine's glyph runs; without
-// them nothing is drawn.
+// them.
 #include "map_renderer/canvas_draw_helper.h"
 
 #include "common/exception.h"
@@ -87,33 +86,44 @@ void Canvas_draw_helper::draw_image(const std::shared_ptr<Cim_rasterizer::Image>
     return;
   }
   SkCanvas* mask = highlight ? highlight_canvas_() : nullptr;
-  if (transformed) {
-    m_canvas->save(SkCanvas::kMatrix_SaveFlag);
-    m_canvas->setMatrix(matrix);
-    if (mask) {
-      mask->save(SkCanvas::kMatrix_SaveFlag);
-      mask->concat(matrix);
-    }
-  }
+  push_matrix_(matrix, mask);
   m_canvas->drawBitmap(*bitmap, left, top, &style->m_paint);
-  if (transformed)
-    m_canvas->restore();
   if (mask) {
-    SkRect r = mask->getTotalMatrix().mapRect(
-        SkRect::MakeXYWH(left, top, float(bitmap->width()), float(bitmap->height())));
-    const float p = float(halo_pixels());
-    r = {r.fLeft - p, r.fTop - p, r.fRight - p, r.fBottom - p};
-    m_highlight_bounds.join(r);
+    join_highlight_bounds_(*mask, SkRect::MakeXYWH(left, top, float(bitmap->width()),
+                                                   float(bitmap->height())));
     mask->drawBitmap(*bitmap, left, top, &style->m_paint);
-    if (transformed)
-      mask->restore();
+  }
+  pop_matrix_(matrix, mask);
+}
+
+void Canvas_draw_helper::push_matrix_(const SkMatrix& matrix, SkCanvas* mask)
+{
+  if (matrix.isIdentity())
+    return;
+  m_canvas->save(SkCanvas::kMatrix_SaveFlag);
+  m_canvas->setMatrix(matrix);
+  // The mask keeps its own translation by the pad.
+  if (mask) {
+    mask->save(SkCanvas::kMatrix_SaveFlag);
+    mask->concat(matrix);
   }
 }
 
-void Canvas_draw_helper::draw_text(const std::string&, const Cim_rasterizer::Font_info&,
-                                   const Cim_rasterizer::Text_info&, const Placement&)
+void Canvas_draw_helper::pop_matrix_(const SkMatrix& matrix, SkCanvas* mask)
 {
-  // Glyph runs come from the text layout engine, which this build lacks.
+  if (matrix.isIdentity())
+    return;
+  m_canvas->restore();
+  if (mask)
+    mask->restore();
+}
+
+void Canvas_draw_helper::join_highlight_bounds_(const SkCanvas& mask, const SkRect& rect)
+{
+  SkRect r = mask.getTotalMatrix().mapRect(rect);
+  const float p = float(halo_pixels());
+  r = {r.fLeft - p, r.fTop - p, r.fRight - p, r.fBottom - p};
+  m_highlight_bounds.join(r);
 }
 
 std::shared_ptr<HAL::Image_ARGB_32>

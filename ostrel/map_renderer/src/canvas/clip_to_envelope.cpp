@@ -1,6 +1,6 @@
 // The clip used before drawing: the operator factory is asked once per
-// process whether a clip operator exists; while it answers "Unsupported
-// operator." geometries are passed on unclipped, rejecting only those whose
+// process for its clip operator; a factory without one ("Unsupported
+// operator.") leaves geometries unclipped, rejecting only those whose
 // envelope misses the clip envelope.
 #include "map_renderer/clip_to_envelope.h"
 
@@ -12,16 +12,16 @@ namespace Map_renderer {
 
 namespace {
 
-bool clip_operator_available()
+const Geometry::Operator_clip* clip_operator()
 {
-  static const bool available = [] {
+  static const std::shared_ptr<Geometry::Operator_clip> clip = []() -> std::shared_ptr<Geometry::Operator_clip> {
     try {
-      return Geometry::Operator_clip::local() != nullptr;
+      return Geometry::Operator_clip::local();
     } catch (const Common::Exception&) {
-      return false;
+      return nullptr;
     }
   }();
-  return available;
+  return clip.get();
 }
 
 } // namespace
@@ -35,10 +35,16 @@ std::shared_ptr<Geometry::Geometry> clip_to_envelope(const std::shared_ptr<Geome
   g->query_envelope(extent);
   if (!extent.is_intersecting(envelope))
     return nullptr;
-  // The clip interface has no execute operation yet; once it has, the cut
-  // goes here for clip_operator_available().
-  (void)clip_operator_available();
-  return g;
+  if (extent.xmin >= envelope.xmin && extent.ymin >= envelope.ymin && extent.xmax <= envelope.xmax &&
+      extent.ymax <= envelope.ymax)
+    return g;
+  const Geometry::Operator_clip* clip = clip_operator();
+  if (!clip)
+    return g;
+  std::shared_ptr<Geometry::Geometry> cut = clip->execute(g, envelope, nullptr, nullptr);
+  if (!cut || cut->is_empty())
+    return nullptr;
+  return cut;
 }
 
 } // namespace Map_renderer

@@ -7,6 +7,9 @@
 #include "map_renderer/item_queues.h"
 
 #include "map_renderer/clip_to_envelope.h"
+#include "map_renderer/map.h"
+#include "map_renderer/symbol_resource_bind.h"
+#include "map_renderer/vector_pipeline.h"
 #include "map_renderer/support.h"
 
 namespace Wexo_ostrel {
@@ -128,6 +131,13 @@ Item_draw_queue::Item_draw_queue(std::shared_ptr<Canvas_layer> layer,
     outer.inflate(1.5, 1.5);
   outer_envelope_ = grown_by(outer, fringe_);
   clip_envelope_ = grown_by(clip_, fringe_);
+  if (layer_) {
+    auto* binder = dynamic_cast<Symbol_resource_bind*>(layer_.get());
+    if (std::shared_ptr<Map> map = layer_->map(); map && binder) {
+      symbol_binder_ = binder;
+      vector_pipeline_ = map->vector_pipeline();
+    }
+  }
 }
 
 std::shared_ptr<Item> Item_draw_queue::get_next_available_item()
@@ -149,6 +159,8 @@ void Item_draw_queue::post_item(const std::shared_ptr<Item>& item)
       symbol_envelope_ = {symbol_envelope_.xmin * scale_, symbol_envelope_.ymin * scale_,
                           symbol_envelope_.xmax * scale_, symbol_envelope_.ymax * scale_};
     fill_highlight_ = fill_highlight(*item->symbol);
+    if (vector_pipeline_)
+      vector_pipeline_->bind_symbol_resources(item->symbol, symbol_binder_);
     cim_list_.clear();
     drawable->push_symbols(cim_list_, item->rotation, Symbol_2D::use_draw);
     current_symbol_ = item->symbol;

@@ -36,6 +36,7 @@ std::shared_ptr<HAL::Screen_image_renderer> Vector_pipeline::screen_image_render
   return screen_image_renderer_;
 }
 void Vector_pipeline::realloc_graphics_hardware_resources() {}
+void Vector_pipeline::bind_symbol_resources(const std::shared_ptr<Symbol>&, Symbol_resource_bind*) {}
 
 void Vector_pipeline::set_selection_size(int points)
 {

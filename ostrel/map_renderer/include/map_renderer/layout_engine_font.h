@@ -1,0 +1,136 @@
+// The font object of all text shaping and measuring: one face at one pixel
+// size and style, shared by every thread that lays out or draws text. It
+// caches what shaping asks again and again (glyph ids per character, glyph
+// metrics, OpenType tables) and hands the shaper a font made once. The
+// concrete font reads the face through three hooks.
+#pragma once
+
+#include "cim_rasterizer/symbol.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct hb_font_t;
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Layout_engine_font : public std::enable_shared_from_this<Layout_engine_font> {
+public:
+  // Bit values: 1 bold, 2 italic, 4 underline, 8 strike-through, 16 anti-aliased.
+  using Style = unsigned;
+  enum : Style { bold = 1, italic = 2, underline = 4, strike_through = 8, anti_aliased = 16 };
+
+  struct Descriptor {
+    std::string name;  // family name
+    float size = 0;    // em size in pixels
+    Style style = 0;
+    // Low word: the family name's string hash; high word: the size in half
+    // pixels (9 bits) at bit 18 and the style at bit 27.
+    std::uint64_t hash = 0;
+
+    // Same style, sizes less than half a pixel apart, the same name bytes.
+    bool operator==(const Descriptor& o) const;
+    bool operator!=(const Descriptor& o) const { return !(*this == o); }
+  };
+  struct Descriptor_hasher {
+    std::size_t operator()(const Descriptor& d) const
+    {
+      return std::size_t(std::uint32_t(d.hash) ^ std::uint32_t(d.hash >> 32));
+    }
+  };
+  // The hash word for a name, size and style.
+  static std::uint64_t descriptor_hash(const std::string& name, float size, Style style);
+
+  // Pixels. Bearing y is the distance from the baseline up to the top.
+  struct Glyph_metrics {
+    float width = 0, height = 0;
+    float bearing_x = 0, bearing_y = 0, advance = 0;
+    float vertical_bearing_x = 0, vertical_bearing_y = 0, vertical_advance = 0;
+  };
+  struct Font_table {
+    std::uint32_t tag = 0;
+    std::vector<std::uint8_t> bytes;
+  };
+  struct Advance {
+    float x = 0, y = 0;
+  };
+
+  virtual ~Layout_engine_font();
+
+  // The font style flags of a symbol's font, masked to the five bits.
+  static Style style_from_font_info(const Cim_rasterizer::Font_info& info);
+
+  const Descriptor& descriptor() const { return descriptor_; }
+  // The table's bytes, null when the face has none; read once per face and
+  // shared by all sizes.
+  const std::vector<std::uint8_t>* getFontTable(std::uint32_t tag) const;
+  std::uint16_t getUnitsPerEM() const { return units_per_em_; }
+  // 0 when the face has no glyph for it.
+  std::uint32_t mapCharToGlyph(std::uint32_t code_point) const;
+  void getGlyphAdvance(std::uint32_t glyph, Advance& advance) const;
+  Glyph_metrics glyph_metrics(std::uint32_t glyph) const;
+  float getXPixelsPerEm() const { return descriptor_.size; }
+  float getYPixelsPerEm() const { return descriptor_.size; }
+  float getScaleFactorX() const { return 1.0f; }
+  float getScaleFactorY() const { return 1.0f; }
+  // Truncated toward zero: ascent; minus the descender; the space between
+  // lines beyond ascent and descent.
+  int getAscent() const { return int(ascent_); }
+  int getDescent() const { return int(-descender_); }
+  int getLeading() const { return int(line_spacing_ - (ascent_ - descender_)); }
+
+  float ascent() const { return ascent_; }
+  float descender() const { return descender_; }
+  float line_spacing() const { return line_spacing_; }
+  bool vertical() const { return vertical_; }
+
+  // The shaper's font over this font's tables, scaled to font units; made
+  // on first use and immutable after, so any thread may shape with it.
+  // Null when the shaper cannot use the face.
+  hb_font_t* shaping_font() const;
+
+protected:
+  explicit Layout_engine_font(const Descriptor& descriptor);
+
+  virtual std::uint32_t codepoint_to_glyph_(std::uint32_t code_point) = 0;
+  virtual Glyph_metrics get_glyph_metrics_(std::uint32_t glyph) = 0;
+  virtual std::vector<std::uint8_t> get_font_table_(std::uint32_t tag) = 0;
+
+  Descriptor descriptor_;
+  std::uint16_t units_per_em_ = 0;
+  float ascent_ = 0;        // pixels above the baseline
+  float descender_ = 0;     // pixels, negative below the baseline
+  float line_spacing_ = 0;  // pixels between baselines
+  bool vertical_ = false;
+
+private:
+  mutable std::mutex mutex_;
+  mutable std::unordered_map<std::uint32_t, std::uint32_t> chars_;
+  mutable std::unordered_map<std::uint32_t, Glyph_metrics> metrics_;
+  mutable std::once_flag shaping_once_;
+  mutable hb_font_t* shaping_font_ = nullptr;
+};
+
+// One shared font per descriptor, and the font tables of every face; both
+// caches live for the process.
+class Layout_font_factory {
+public:
+  static std::shared_ptr<Layout_engine_font> create(const std::string& name, float size,
+                                                    Layout_engine_font::Style style);
+  static std::shared_ptr<Layout_engine_font> create(const Layout_engine_font::Descriptor& descriptor);
+  // The tag's table for the descriptor's face (every size shares it); the
+  // loader runs only when the table is not cached. Null for a table the
+  // face does not have.
+  using Table_loader = std::function<Layout_engine_font::Font_table(std::uint32_t tag)>;
+  static const std::vector<std::uint8_t>* get_table(const Layout_engine_font::Descriptor& descriptor,
+                                                    std::uint32_t tag, const Table_loader& loader);
+};
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,164 @@
+// Plain ASCII text laid out one glyph a byte: lines break only at line
+// feeds, bytes without a glyph are skipped, nothing is shaped. Most map
+// labels are plain ASCII, so this is the layout that runs most.
+#include "map_renderer/simple_layout.h"
+
+#include "common/string_utils.h"
+
+#include "text_chars.h"
+
+#include <algorithm>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+// Pieces between line feeds; with `merge`, adjacent line feeds count as
+// one (the ends still give empty pieces).
+std::vector<std::string> split_lines(const std::string& text, bool merge)
+{
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      return lines;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+    if (merge)
+      while (start < text.size() && text[start] == '\n')
+        ++start;
+  }
+}
+
+float line_advance(const Layout_engine_font& font, const std::string& line)
+{
+  float width = 0;
+  for (unsigned char byte : line) {
+    const std::uint32_t glyph = font.mapCharToGlyph(byte);
+    if (glyph == 0)
+      continue;
+    Layout_engine_font::Advance a;
+    font.getGlyphAdvance(glyph, a);
+    width += a.x;
+  }
+  return width;
+}
+
+} // namespace
+
+std::shared_ptr<Simple_layout> Simple_layout::create()
+{
+  static const std::shared_ptr<Simple_layout> instance = std::make_shared<Simple_layout>();
+  return instance;
+}
+
+bool Simple_layout::can_layout(const std::string& text)
+{
+  return Common::String_utils::UTF8_is_ASCII(text.data(), text.size());
+}
+
+Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engine_font>& font,
+                                              float halo, const std::string& text,
+                                              Horizontal_alignment horizontal,
+                                              Vertical_alignment vertical, Layout_metrics metrics,
+                                              Trim_flags trim) const
+{
+  Glyph_runs out;
+  if (!font)
+    return out;
+  if (metrics <= 0) {
+    const Geometry::Envelope_2D box = measure(font, halo, text, horizontal, vertical, trim);
+    if (!box.is_empty()) {
+      out.width = float(box.get_width());
+      out.height = float(box.get_height());
+    }
+    return out;
+  }
+  const float h = halo_pixels_of(halo);
+  std::vector<std::string> lines = split_lines(text, true);
+  trim_lines(lines, trim);
+  const auto physical = std::dynamic_pointer_cast<Physical_font>(font);
+  std::vector<float> widths;
+  float max_width = 0;
+  float baseline = font->ascent() + h;
+  for (const std::string& line : lines) {
+    Glyph_run run;
+    run.font = physical;
+    run.metrics = metrics;
+    run.line = int(out.runs.size());
+    run.x = h;
+    run.y = baseline;
+    run.resize_(line.size());
+    float pen_x = 0, pen_y = 0;
+    std::size_t n = 0;
+    for (unsigned char byte : line) {
+      const std::uint32_t glyph = font->mapCharToGlyph(byte);
+      if (glyph == 0)
+        continue;
+      run.glyphs[n] = glyph;
+      if (metrics >= 2) {
+        run.positions[2 * n] = pen_x;
+        run.positions[2 * n + 1] = pen_y;
+      }
+      Layout_engine_font::Advance a;
+      font->getGlyphAdvance(glyph, a);
+      pen_x += a.x;
+      if (metrics >= 2)
+        pen_y += a.y;
+      if (metrics >= 4)
+        run.flags[n] = std::uint8_t(1 | (is_whitespace_char(byte) ? 2 : 0));
+      ++n;
+    }
+    run.resize_(n);
+    if (metrics >= 2) {
+      run.positions[2 * n] = pen_x;
+      run.positions[2 * n + 1] = pen_y;
+    }
+    out.runs.push_back(std::move(run));
+    const float width = pen_x + 2 * h;
+    widths.push_back(width);
+    max_width = std::max(max_width, width);
+    baseline += font->line_spacing();
+  }
+  adjust_run_anchors_for_alignment_(out.runs, horizontal, widths, max_width);
+  out.width = max_width;
+  out.height = 2 * h + (float(lines.size()) - 1) * font->line_spacing() + font->ascent() -
+               font->descender();
+  return out;
+}
+
+Geometry::Envelope_2D Simple_layout::measure(const std::shared_ptr<Layout_engine_font>& font,
+                                             float halo, const std::string& text,
+                                             Horizontal_alignment horizontal,
+                                             Vertical_alignment vertical, Trim_flags trim) const
+{
+  Geometry::Envelope_2D box;
+  if (!font)
+    return box;
+  const float H = 2 * halo_pixels_of(halo);
+  std::vector<std::string> lines;
+  if (trim != 0) {
+    lines = split_lines(text, true);
+    trim_lines(lines, trim);
+  } else {
+    lines = split_lines(text, false);
+  }
+  float widest = 0;
+  for (const std::string& line : lines)
+    widest = std::max(widest, line_advance(*font, line));
+  const float height = lines.empty() ? 0.0f
+                                     : font->ascent() - font->descender() +
+                                           (float(lines.size()) - 1) * font->line_spacing() + H;
+  const float width = widest > 0 ? widest + H : 0.0f;
+  box.set_coords(0, 0, width, height);
+  box.normalize();
+  adjust_extent_box_for_alignment_(box, horizontal, vertical);
+  return box;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

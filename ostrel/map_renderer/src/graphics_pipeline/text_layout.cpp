@@ -1,0 +1,179 @@
+// What every layout shares: the choice between the simple and the complex
+// layout, the default measure, line trimming, the alignment arithmetic and
+// drawing runs through their fonts.
+#include "map_renderer/text_layout.h"
+
+#include "map_renderer/complex_layout.h"
+#include "map_renderer/renderer_settings.h"
+#include "map_renderer/simple_layout.h"
+
+#include "platform/sk_canvas.h"
+#include "platform/system_log.h"
+
+#include <locale>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+std::shared_ptr<Text_layout> Text_layout::create_compatible(const std::string& text)
+{
+  if (Simple_layout::can_layout(text))
+    return Simple_layout::create();
+  return Complex_layout::create();
+}
+
+Geometry::Envelope_2D Text_layout::measure(const std::shared_ptr<Layout_engine_font>& font, float halo,
+                                           const std::string& text, Horizontal_alignment horizontal,
+                                           Vertical_alignment vertical, Trim_flags trim) const
+{
+  const Glyph_runs runs = layout(font, halo, text, Cim_rasterizer::Text_info::left,
+                                 Cim_rasterizer::Text_info::baseline, 0, trim);
+  Geometry::Envelope_2D box(0, 0, runs.width, runs.height);
+  box.normalize();
+  adjust_extent_box_for_alignment_(box, horizontal, vertical);
+  return box;
+}
+
+float halo_pixels_of(float halo_points)
+{
+  return halo_points * pixels_per_inch() / points_conversion_factor();
+}
+
+void trim_lines(std::vector<std::string>& lines, Text_layout::Trim_flags flags)
+{
+  if (flags == 0)
+    return;
+  if (flags & (4 | 8)) {
+    const std::locale& classic = std::locale::classic();
+    auto space = [&](char c) { return std::isspace(c, classic); };
+    for (std::string& line : lines) {
+      if (flags & 8) {
+        std::size_t end = line.size();
+        while (end > 0 && space(line[end - 1]))
+          --end;
+        line.erase(end);
+      }
+      if (flags & 4) {
+        std::size_t start = 0;
+        while (start < line.size() && space(line[start]))
+          ++start;
+        line.erase(0, start);
+      }
+    }
+  }
+  if (flags & 1)
+    while (!lines.empty() && lines.front().empty())
+      lines.erase(lines.begin());
+  if (flags & 2)
+    while (!lines.empty() && lines.back().empty())
+      lines.pop_back();
+}
+
+void adjust_extent_box_for_alignment_(Geometry::Envelope_2D& box,
+                                      Text_layout::Horizontal_alignment horizontal,
+                                      Text_layout::Vertical_alignment vertical)
+{
+  if (box.is_empty())
+    return;
+  double dx = 0, dy = 0;
+  if (horizontal == Cim_rasterizer::Text_info::center)
+    dx = -box.get_width() * 0.5;
+  else if (horizontal == Cim_rasterizer::Text_info::right)
+    dx = -box.get_width();
+  if (vertical == Cim_rasterizer::Text_info::middle)
+    dy = -box.get_height() * 0.5;
+  else if (vertical == Cim_rasterizer::Text_info::top)
+    dy = -box.get_height();
+  box.move(dx, dy);
+}
+
+void adjust_run_anchors_for_alignment_(std::vector<Text_layout::Glyph_run>& runs,
+                                       Text_layout::Horizontal_alignment horizontal,
+                                       const std::vector<float>& line_widths, float max_width)
+{
+  if (runs.size() < 2 || horizontal == Cim_rasterizer::Text_info::left ||
+      horizontal == Cim_rasterizer::Text_info::justify)
+    return;
+  for (Text_layout::Glyph_run& run : runs) {
+    if (run.line < 0 || std::size_t(run.line) >= line_widths.size())
+      continue;
+    const float w = line_widths[std::size_t(run.line)];
+    if (w == max_width)
+      continue;
+    if (horizontal == Cim_rasterizer::Text_info::center)
+      run.x += (max_width - w) / 2;
+    else if (horizontal == Cim_rasterizer::Text_info::right)
+      run.x += max_width - w;
+  }
+}
+
+void Text_layout::Glyph_run::resize_(std::size_t count)
+{
+  if (metrics >= 1)
+    glyphs.resize(count);
+  if (metrics >= 2)
+    positions.resize(2 * (count + 1));
+  if (metrics >= 3)
+    values.resize(count);
+  if (metrics >= 4)
+    flags.resize(count);
+}
+
+namespace {
+
+struct Run_arrays {
+  const float* positions;
+  const float* values;
+};
+
+Run_arrays arrays_of(const Text_layout::Glyph_run& run)
+{
+  return {run.metrics >= 2 && !run.positions.empty() ? run.positions.data() : nullptr,
+          run.metrics >= 3 && !run.values.empty() ? run.values.data() : nullptr};
+}
+
+} // namespace
+
+void Text_layout::Glyph_run::draw_to(SkCanvas& canvas, const Cim_rasterizer::Text_info& info,
+                                     Position at, Physical_font::Draw_flags draw_flags) const
+{
+  if (glyphs.empty() || !font)
+    return;
+  const Run_arrays a = arrays_of(*this);
+  font->draw_glyphs_to(canvas, info, draw_flags, SkPoint{x + at.x, y + at.y}, glyphs.data(),
+                       a.positions, a.values, glyph_count());
+}
+
+void Text_layout::Glyph_run::draw_to(Display_list& list, const Cim_rasterizer::Text_info& info,
+                                     Position at, Physical_font::Draw_flags draw_flags, int key) const
+{
+  if (glyphs.empty() || !font)
+    return;
+  const Run_arrays a = arrays_of(*this);
+  font->draw_glyphs_to(list, info, draw_flags, SkPoint{x + at.x, y + at.y}, glyphs.data(),
+                       a.positions, a.values, glyph_count(), key);
+}
+
+std::shared_ptr<SkBitmap> Text_layout::Glyph_runs::draw(const Cim_rasterizer::Text_info& info,
+                                                        float padding_x, float padding_y,
+                                                        Physical_font::Draw_flags flags) const
+{
+  auto bitmap = std::make_shared<SkBitmap>();
+  const double w = 2.0 * padding_x + width, h = 2.0 * padding_y + height;
+  const int iw = w >= 1 && w < 1 << 15 ? int(w) : 0;
+  const int ih = h >= 1 && h < 1 << 15 ? int(h) : 0;
+  bitmap->setConfig(SkBitmap::kARGB_8888_Config, iw, ih);
+  if (iw == 0 || ih == 0 || !bitmap->allocPixels()) {
+    Platform::log_print(Platform::log_error, "Ostrel",
+                        "Text_layout::Glyph_runs::draw FAILED, SkBitmap is NULL or empty");
+    return std::make_shared<SkBitmap>();
+  }
+  bitmap->eraseColor(0);
+  SkCanvas canvas(*bitmap);
+  for (const Glyph_run& run : runs)
+    run.draw_to(canvas, info, Position{padding_x, padding_y}, flags);
+  return bitmap;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,42 @@
+// The pre-draw clip: geometries reaching beyond the clip envelope are cut
+// by the geometry engine's clip operator, those inside pass as they are,
+// those outside are dropped.
+#include "map_renderer/clip_to_envelope.h"
+
+#include "canvas_test_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace Wexo_ostrel;
+using Geometry::Envelope_2D;
+
+TEST(Clip_to_envelope, cuts_what_reaches_out_and_keeps_what_is_inside)
+{
+  const Envelope_2D clip(0, 0, 10, 10);
+  auto line = std::make_shared<Geometry::Polyline>(
+      canvas_test::make_path<Geometry::Polyline>({{{-50, 5}, {50, 5}}}));
+  auto cut = Map_renderer::clip_to_envelope(line, clip);
+  ASSERT_TRUE(cut);
+  Envelope_2D e;
+  cut->query_envelope(e);
+  EXPECT_EQ(e.xmin, 0);
+  EXPECT_EQ(e.xmax, 10);
+
+  auto ring = std::make_shared<Geometry::Polygon>(canvas_test::make_path<Geometry::Polygon>(
+      {{{-5, -5}, {-5, 20}, {20, 20}, {20, -5}}}));
+  cut = Map_renderer::clip_to_envelope(ring, clip);
+  ASSERT_TRUE(cut);
+  cut->query_envelope(e);
+  EXPECT_EQ(e.xmin, 0);
+  EXPECT_EQ(e.ymax, 10);
+
+  auto inside = std::make_shared<Geometry::Polyline>(
+      canvas_test::make_path<Geometry::Polyline>({{{1, 1}, {9, 9}}}));
+  EXPECT_EQ(Map_renderer::clip_to_envelope(inside, clip), inside);
+
+  // Crossing the envelope's corner region without entering it.
+  auto outside = std::make_shared<Geometry::Polyline>(
+      canvas_test::make_path<Geometry::Polyline>({{{-5, 8}, {8, 30}}}));
+  EXPECT_FALSE(Map_renderer::clip_to_envelope(outside, Envelope_2D(0, 0, 10, 10)));
+  EXPECT_FALSE(Map_renderer::clip_to_envelope(nullptr, clip));
+}
