@@ -138,7 +138,7 @@ void Layer::setInitialExtent(const Envelope& extent)
 }
 
 LayerType Layer::layerType() const { return impl_ ? static_cast<LayerType>(impl_->layer_type()) : LayerTypeNoType; }
-int Layer::progress() const { return impl_ ? 0 : -1; }
+int Layer::progress() const { return impl_ ? impl_->last_progress() : -1; }
 
 SpatialReference Layer::defaultSpatialReference() const
 {

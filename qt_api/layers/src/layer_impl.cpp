@@ -57,6 +57,10 @@ Layer_impl::Layer_impl(QObject* parent)
       max_scale_(not_set())
 {
   qRegisterMetaType<mr::Layer::Spatial_reference_status>("Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status");
+  // Kept as it is reported, so that progress() (and the map's average over
+  // its layers) answers what the layer last said.
+  connect(this, &Layer_impl::layer_progress, this, [this](const int& p) { last_progress_ = p; },
+          Qt::DirectConnection);
 }
 
 Layer_impl::~Layer_impl()

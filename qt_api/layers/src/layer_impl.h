@@ -4,6 +4,8 @@
 // and override the private virtuals; the public Layer only forwards.
 #pragma once
 
+#include <atomic>
+
 #include <QFuture>
 #include <QImage>
 #include <QList>
@@ -192,6 +194,12 @@ private:
   double min_scale_;
   double max_scale_;
   LayerLegendInfoCollection legend_;
+  // The last progress the layer reported, 0 to 100; written on whichever
+  // thread reports it.
+  std::atomic<int> last_progress_{0};
+
+public:
+  int last_progress() const { return last_progress_.load(); }
 };
 
 }  // namespace Gavlin

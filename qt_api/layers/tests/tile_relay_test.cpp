@@ -176,6 +176,8 @@ TEST(Tile_relay_concurrency, scripted_answers_reach_the_core_and_the_progress_on
     for (const QList<QVariant>& args : progress)
       values.push_back(args.at(0).toInt());
     EXPECT_EQ(values, c.progress);
+    // The layer answers the last progress it reported.
+    EXPECT_EQ(layer.progress(), values.empty() ? 0 : values.back());
     EXPECT_EQ(impl->pending_count(), c.pending_after);
     if (c.pending_after == 0) {
       EXPECT_EQ(impl->tiles_requested(), 0.0);
