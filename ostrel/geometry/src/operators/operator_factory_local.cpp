@@ -3,6 +3,7 @@
 #include "operator_factory_local_impl.h"
 
 #include "geometry/geometry_exception.h"
+#include "operator_append_cursors_local.h"
 #include "operator_auto_complete_local.h"
 #include "operator_boundary_local.h"
 #include "operator_clip_local.h"
@@ -11,8 +12,10 @@
 #include "operator_densify_local.h"
 #include "operator_difference_local.h"
 #include "operator_distance_local.h"
+#include "operator_extend_local.h"
 #include "operator_generalize_local.h"
 #include "operator_label_point_local.h"
+#include "operator_multi_part_to_single_part_local.h"
 #include "operator_offset_local.h"
 #include "operator_proximity_2d_local.h"
 #include "operator_export_to_json_local.h"
@@ -94,6 +97,9 @@ const Registration registrations[] = {
     {Operator::Type_label_point, &create<Operator_label_point_local>},
     {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
     {Operator::Type_offset, &create<Operator_offset_local>},
+    {Operator::Type_extend, &create<Operator_extend_local>},
+    {Operator::Type_multi_part_to_single_part, &create<Operator_multi_part_to_single_part_local>},
+    {Operator::Type_append_cursors, &create<Operator_append_cursors_local>},
 };
 
 }  // namespace

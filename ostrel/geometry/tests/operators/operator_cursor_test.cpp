@@ -4,22 +4,28 @@
 
 #include "geometry/geometry_exception.h"
 #include "geometry/operator.h"
+#include "geometry/operators/operator_append_cursors.h"
 #include "geometry/operators/operator_auto_complete.h"
 #include "geometry/operators/operator_convex_hull.h"
 #include "geometry/operators/operator_densify.h"
 #include "geometry/operators/operator_distance.h"
+#include "geometry/operators/operator_extend.h"
 #include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_interfaces.h"
 #include "geometry/operators/operator_label_point.h"
+#include "geometry/operators/operator_multi_part_to_single_part.h"
 #include "geometry/operators/operator_offset.h"
 #include "geometry/operators/operator_proximity_2d.h"
 #include "geometry/point.h"
+#include "operators/operator_append_cursors_local.h"
 #include "operators/operator_auto_complete_local.h"
 #include "operators/operator_convex_hull_local.h"
 #include "operators/operator_densify_local.h"
 #include "operators/operator_distance_local.h"
+#include "operators/operator_extend_local.h"
 #include "operators/operator_generalize_local.h"
 #include "operators/operator_label_point_local.h"
+#include "operators/operator_multi_part_to_single_part_local.h"
 #include "operators/operator_offset_local.h"
 #include "operators/operator_proximity_2d_local.h"
 #include "../thrown_message.h"
@@ -176,8 +182,9 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
 {
   using O = Operator;
   const std::vector<Registry_row> rows = {
-      row<Operator_append_cursors>(O::Type_append_cursors, "Operator_append_cursors"),
-      row<Operator_extend>(O::Type_extend, "Operator_extend"),
+      row<Operator_append_cursors>(O::Type_append_cursors, "Operator_append_cursors",
+                                   is_a<Operator_append_cursors_local>),
+      row<Operator_extend>(O::Type_extend, "Operator_extend", is_a<Operator_extend_local>),
       row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete", is_a<Operator_auto_complete_local>),
       row<Operator_distance>(O::Type_distance, "Operator_distance", is_a<Operator_distance_local>),
       row<Operator_buffer>(O::Type_buffer, "Operator_buffer"),
@@ -200,7 +207,8 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_proximity_2D>(O::Type_proximity_2D, "Operator_proximity_2D", is_a<Operator_proximity_2D_local>),
       row<Operator_sub_curve>(O::Type_sub_curve, "Operator_sub_curve", is_a<Operator_sub_curve_local>),
       row<Operator_multi_part_to_single_part>(O::Type_multi_part_to_single_part,
-                                              "Operator_multi_part_to_single_part"),
+                                              "Operator_multi_part_to_single_part",
+                                              is_a<Operator_multi_part_to_single_part_local>),
   };
   EXPECT_EQ(rows.size(), 22u);
   auto& factory = Operator_factory_local::get_instance();

@@ -13,16 +13,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-class Operator_append_cursors : public Operator_with_accessors<Operator_append_cursors, Operator::Type_append_cursors> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_extend : public Operator_with_accessors<Operator_extend, Operator::Type_extend> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_buffer : public Operator_with_accessors<Operator_buffer, Operator::Type_buffer> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
@@ -84,11 +74,6 @@ protected:
 };
 
 class Operator_export_to_wexo_shape : public Operator_with_accessors<Operator_export_to_wexo_shape, Operator::Type_export_to_wexo_shape> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_multi_part_to_single_part : public Operator_with_accessors<Operator_multi_part_to_single_part, Operator::Type_multi_part_to_single_part> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
