@@ -13,17 +13,38 @@
 #include "geometry/geodetic_curve.h"
 #include "geometry/point_2d.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
 
+class Geometry;
 class Multi_path;
+class Progress_tracker;
+class Projection_transformation;
+class Segment;
+class Segment_buffer;
+class Spatial_reference;
 
 class Geodetic_densify {
 public:
   using Points = Dynamic_array<Point_2D, 10>;
   using Factors = Dynamic_array<double, 10>;
+
+  // The geometry with its edges densified along the curve on the spheroid
+  // of its spatial reference (max_length in metres, or else max_deviation
+  // in metres), in the geometry's own coordinates. shape_preserving keeps a
+  // projected geometry's shape on the globe instead. Points, multipoints
+  // and empty geometries come back themselves; an envelope comes back as a
+  // polygon, a segment as a polyline; a geometry wholly outside the valid
+  // area as an empty one of its kind. A null geometry raises
+  // Invalid_argument_exception "Geometry::Geodetic_densify::densify".
+  static std::shared_ptr<Geometry> densify(const std::shared_ptr<Geometry>& geometry,
+                                           const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                           Geodetic_curve::Type curve, double max_length, double max_deviation,
+                                           Progress_tracker* progress);
 
   // Appends the vertices of the curve from start to end (both included) in
   // the caller's direction, at most max_length metres apart (a the
@@ -109,6 +130,45 @@ public:
   // x into [-π, π] by whole turns; a non-finite x becomes NaN.
   static void normalize_point_(Point_2D& point);
 
+private:
+  Geodetic_densify() = default;
+
+  // The two walkers over a multipath: in the GCS along the curve, and in
+  // the spatial reference's own coordinates shape-preservingly.
+  std::shared_ptr<Multi_path> geodetic_densify_(const Multi_path& multi_path) const;
+  std::shared_ptr<Multi_path> shape_preserving_densify_(const Multi_path& multi_path) const;
+  // One segment from its start (canonical) in the spatial reference's
+  // coordinates; factors are fractions of the great-elliptic length.
+  void shape_preserving_densify_segment_(const Segment& segment, Factors* factors, Points& points) const;
+  Point_2D to_geographic_(const Point_2D& p) const;
+  // The walk both share: each segment through densify_segment, which
+  // fills the points (and the factors when given) from the segment's start
+  // and tells whether it worked the segment reversed; offset is the path's
+  // running longitude offset.
+  std::shared_ptr<Multi_path> walk_segments_(
+      const Multi_path& multi_path,
+      const std::function<void(const Segment&, bool& reverse, Factors*, Points&, double& offset)>& densify_segment)
+      const;
+  // All points but the last (all when last) go to the path being gathered.
+  static void append_densification_no_attributes_(bool first, bool last, const Points& points,
+                                                  std::vector<Point_2D>& path);
+  static void append_densification_with_attributes_(bool first, bool last, const Segment& segment,
+                                                    const Segment& rectified, const Factors& factors,
+                                                    const Points& points, Multi_path& result);
+  static const Segment* rectify_segment_(bool reverse, const Segment& segment, Segment_buffer& buffer);
+
+  std::shared_ptr<Spatial_reference> m_spatial_reference;
+  std::shared_ptr<Spatial_reference> m_gcs;
+  std::shared_ptr<Projection_transformation> m_sr_to_gcs;
+  Progress_tracker* m_progress_tracker = nullptr;
+  double m_semi_major_axis = 0.0;
+  double m_eccentricity_squared = 0.0;
+  double m_unit_to_radians = 1.0;
+  double m_tolerance = 0.0;
+  double m_rad_tolerance = 0.0;
+  double m_max_length = -1.0;
+  double m_max_deviation = -1.0;
+  Geodetic_curve::Type m_curve_type = Geodetic_curve::geodesic;
 };
 
 }  // namespace Geometry
