@@ -6,20 +6,18 @@
 // of its length.
 #include "geodetic_densify.h"
 
-#include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/point.h"
-#include "geometry/polygon.h"
-#include "geometry/polyline.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/segment.h"
 #include "geometry/segment_buffer.h"
 #include "geometry/spatial_reference.h"
 #include "geometry/vertex_description.h"
 #include "pe/pe_wrappers.h"
+#include "internal_utils.h"
 #include "pe_coord_sys_value.h"
 #include "projection_utils.h"
 #include "spatial_reference_impl.h"
@@ -42,20 +40,10 @@ namespace {
 // Envelopes and lone segments are densified as the multipaths they bound.
 std::shared_ptr<Multi_path> as_multi_path(const std::shared_ptr<Geometry>& g)
 {
-  const int type = g->get_geometry_type();
-  if (Geometry::is_multi_path(type))
-    return std::static_pointer_cast<Multi_path>(g);
-  if (type == Geometry::enum_envelope) {
-    auto polygon = std::make_shared<Polygon>(g->get_description());
-    polygon->add_envelope(static_cast<const Envelope&>(*g), false);
-    return polygon;
-  }
-  if (Geometry::is_segment(type)) {
-    auto polyline = std::make_shared<Polyline>(g->get_description());
-    polyline->add_segment(static_cast<const Segment&>(*g), true);
-    return polyline;
-  }
-  throw_internal_error_exception("");
+  std::shared_ptr<Geometry> m = Internal_utils::convert_geometry(g);
+  if (!Geometry::is_multi_path(m->get_geometry_type()))
+    throw_internal_error_exception("");
+  return std::static_pointer_cast<Multi_path>(m);
 }
 
 std::shared_ptr<Multi_path> empty_like(const Multi_path& mp)

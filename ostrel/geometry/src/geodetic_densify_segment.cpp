@@ -64,6 +64,17 @@ void append(Geodetic_densify::Points& points, Geodetic_densify::Factors* factors
     factors->add(f);
 }
 
+// The vertex on the pole that on_pole lies on, at the longitude of
+// neighbour, unless one of the two already is that vertex.
+void append_pole_vertex(const Point_2D& on_pole, const Point_2D& neighbour, double factor,
+                        Geodetic_densify::Factors* factors, Geodetic_densify::Points& points)
+{
+  const Point_2D pole(neighbour.x, on_pole.y > 0.0 ? half_pi : -half_pi);
+  if (on_pole == pole || neighbour == pole)
+    return;
+  append(points, factors, pole, factor);
+}
+
 double positive_azimuth(double az) { return az < 0.0 ? az + two_pi : az; }
 
 // The fractions of the segment at which a meridian through start reaches
@@ -107,19 +118,13 @@ bool Geodetic_densify::check_for_pole_crossing_(const Point_2D& p, const Point_2
 void Geodetic_densify::prep_start_for_pole_touch_(const Point_2D& start, const Point_2D& next, Factors* factors,
                                                   Points& points)
 {
-  const Point_2D pole(next.x, start.y > 0.0 ? half_pi : -half_pi);
-  if (start == pole || next == pole)
-    return;
-  append(points, factors, pole, 0.0);
+  append_pole_vertex(start, next, 0.0, factors, points);
 }
 
 void Geodetic_densify::prep_end_for_pole_touch_(const Point_2D& previous, const Point_2D& end, Factors* factors,
                                                 Points& points)
 {
-  const Point_2D pole(previous.x, end.y > 0.0 ? half_pi : -half_pi);
-  if (end == pole || previous == pole)
-    return;
-  append(points, factors, pole, 1.0);
+  append_pole_vertex(end, previous, 1.0, factors, points);
 }
 
 void Geodetic_densify::prep_for_local_pole_crossing_(const Point_2D& p, const Point_2D& q, double azimuth,
