@@ -21,6 +21,7 @@
 #include "operator_intersection_local.h"
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
+#include "operator_shape_preserving_length_local.h"
 #include "operator_simple_relation_local.h"
 #include "operator_simplify_local.h"
 #include "operator_symmetric_difference_local.h"
@@ -94,6 +95,7 @@ const Registration registrations[] = {
     {Operator::Type_label_point, &create<Operator_label_point_local>},
     {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
     {Operator::Type_offset, &create<Operator_offset_local>},
+    {Operator::Type_shape_preserving_length, &create<Operator_shape_preserving_length_local>},
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "geometry/operators/operator_proximity_2d.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_reshape.h"
+#include "geometry/operators/operator_shape_preserving_length.h"
 #include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_symmetric_difference.h"

@@ -63,11 +63,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_shape_preserving_length : public Operator_with_accessors<Operator_shape_preserving_length, Operator::Type_shape_preserving_length> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_import_from_vm_shape : public Operator_with_accessors<Operator_import_from_vm_shape, Operator::Type_import_from_vm_shape> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
