@@ -12,6 +12,8 @@
 #include "operator_difference_local.h"
 #include "operator_distance_local.h"
 #include "operator_generalize_local.h"
+#include "operator_geodetic_distance_local.h"
+#include "operator_geodetic_length_local.h"
 #include "operator_label_point_local.h"
 #include "operator_offset_local.h"
 #include "operator_proximity_2d_local.h"
@@ -96,6 +98,8 @@ const Registration registrations[] = {
     {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
     {Operator::Type_offset, &create<Operator_offset_local>},
     {Operator::Type_shape_preserving_length, &create<Operator_shape_preserving_length_local>},
+    {Operator::Type_geodetic_length, &create<Operator_geodetic_length_local>},
+    {Operator::Type_geodetic_distance, &create<Operator_geodetic_distance_local>},
 };
 
 }  // namespace
