@@ -118,16 +118,7 @@ double Operator_shape_preserving_length_local::_ExecuteShapePreservingLength(
     }
     Envelope_2D extent;
     multi_path->query_envelope(extent);
-    // A pole the projection cannot place bounds nothing on its side.
-    if (!std::isnan(north) && !std::isnan(south)) {
-      extent.ymin = std::fmin(north, south);
-      extent.ymax = std::fmax(north, south);
-    } else if (!std::isnan(north)) {
-      extent.ymax = north;
-    } else if (!std::isnan(south)) {
-      extent.ymin = south;
-    }
-    visible = Operator_clip::local()->execute(multi_path, extent, sr, progress);
+    visible = Operator_clip::local()->execute(multi_path, _PoleBand(extent, north, south), sr, progress);
   } else {
     const std::shared_ptr<Geometry> horizon = sr_impl.get_value()->get_PCS_horizon();
     if (horizon) {
@@ -143,6 +134,20 @@ double Operator_shape_preserving_length_local::_ExecuteShapePreservingLength(
   if (!visible || visible->is_empty() || !Geometry::is_multi_path(visible->get_geometry_type()))
     return 0.0;
   return _ExecuteIterativeApproach(static_cast<const Multi_path&>(*visible), sr, gcs, 1, progress);
+}
+
+Envelope_2D Operator_shape_preserving_length_local::_PoleBand(Envelope_2D extent, double north, double south)
+{
+  // A pole the projection cannot place bounds nothing on its side.
+  if (!std::isnan(north) && !std::isnan(south)) {
+    extent.ymin = std::fmin(north, south);
+    extent.ymax = std::fmax(north, south);
+  } else if (!std::isnan(north)) {
+    extent.ymax = north;
+  } else if (!std::isnan(south)) {
+    extent.ymin = south;
+  }
+  return extent;
 }
 
 double Operator_shape_preserving_length_local::_ExecuteIterativeApproach(const Multi_path& multi_path,

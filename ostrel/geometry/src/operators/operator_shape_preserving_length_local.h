@@ -1,6 +1,7 @@
 // The local shape-preserving length operator.
 #pragma once
 
+#include "geometry/envelope_2d.h"
 #include "geometry/operators/operator_shape_preserving_length.h"
 
 #include <memory>
@@ -26,6 +27,10 @@ public:
                                               const std::shared_ptr<Spatial_reference>& sr,
                                               const std::shared_ptr<Spatial_reference>& gcs,
                                               Progress_tracker* progress);
+  // The extent with its y range replaced by the one between the poles'
+  // map y values; a NaN pole (one the projection cannot place) leaves the
+  // extent's own bound on its side.
+  static Envelope_2D _PoleBand(Envelope_2D extent, double north, double south);
   // The bisection over every segment; each interval is split extra_levels
   // more times once its arcs agree.
   static double _ExecuteIterativeApproach(const Multi_path& multi_path, const std::shared_ptr<Spatial_reference>& sr,

@@ -28,28 +28,15 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 using Geom = Wexo_ostrel::Geometry::Geometry;
 
+using geomeasure_fixture::polyline;
+using geomeasure_fixture::projected;
+
 namespace {
 
 double length(const Geom& g, const std::shared_ptr<Spatial_reference>& sr,
               Geodetic_curve::Type type = Geodetic_curve::geodesic)
 {
   return Operator_geodetic_length::local()->execute(g, sr, type, nullptr);
-}
-
-Polyline polyline(const std::vector<Point_2D>& points)
-{
-  Polyline p;
-  p.start_path(points[0]);
-  for (size_t i = 1; i < points.size(); ++i)
-    p.line_to(points[i]);
-  return p;
-}
-
-std::vector<Point_2D> projected(const std::shared_ptr<Spatial_reference>& sr, const std::vector<Point_2D>& lon_lat)
-{
-  std::vector<Point_2D> out(lon_lat.size());
-  EXPECT_EQ(static_cast<Spatial_reference_impl&>(*sr).from_GCS(lon_lat, out), static_cast<int>(lon_lat.size()));
-  return out;
 }
 
 }  // namespace

@@ -3,7 +3,14 @@
 #pragma once
 
 #include "geometry/point_2d.h"
+#include "geometry/polyline.h"
+#include "geometry/spatial_reference.h"
+#include "spatial_reference_impl.h"
 #include "../csv_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -19,16 +26,7 @@ struct Row {
 
 inline std::vector<Wexo_ostrel::Geometry::Point_2D> parse_points(const std::string& text)
 {
-  std::vector<Wexo_ostrel::Geometry::Point_2D> out;
-  std::stringstream ss(text);
-  std::string item;
-  while (std::getline(ss, item, ';')) {
-    std::stringstream xy(item);
-    double x = 0, y = 0;
-    xy >> x >> y;
-    out.emplace_back(x, y);
-  }
-  return out;
+  return csv_fixture::points<Wexo_ostrel::Geometry::Point_2D>(text);
 }
 
 // The rows of one kind, in file order.
@@ -47,6 +45,27 @@ inline std::vector<Row> rows(const std::string& kind)
     r.expected = std::stod(cells[2]);
     out.push_back(r);
   }
+  return out;
+}
+
+// A one-path polyline through the points.
+inline Wexo_ostrel::Geometry::Polyline polyline(const std::vector<Wexo_ostrel::Geometry::Point_2D>& points)
+{
+  Wexo_ostrel::Geometry::Polyline p;
+  p.start_path(points[0]);
+  for (size_t i = 1; i < points.size(); ++i)
+    p.line_to(points[i]);
+  return p;
+}
+
+// Geographic positions in a projected system's coordinates.
+inline std::vector<Wexo_ostrel::Geometry::Point_2D> projected(
+    const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& sr,
+    const std::vector<Wexo_ostrel::Geometry::Point_2D>& lon_lat)
+{
+  std::vector<Wexo_ostrel::Geometry::Point_2D> out(lon_lat.size());
+  EXPECT_EQ(static_cast<Wexo_ostrel::Geometry::Spatial_reference_impl&>(*sr).from_GCS(lon_lat, out),
+            static_cast<int>(lon_lat.size()));
   return out;
 }
 

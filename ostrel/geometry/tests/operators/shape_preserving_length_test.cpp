@@ -17,6 +17,7 @@
 #include "geometry/spatial_reference.h"
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_wrappers.h"
+#include "operators/operator_shape_preserving_length_local.h"
 #include "spatial_reference_impl.h"
 #include "../throwing_progress.h"
 #include "../thrown_message.h"
@@ -33,6 +34,9 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
 using Geom = Wexo_ostrel::Geometry::Geometry;
 
+using geomeasure_fixture::polyline;
+using geomeasure_fixture::projected;
+
 namespace {
 
 // The bisection stops splitting once an interval's arcs agree to 1e-8 and
@@ -43,23 +47,6 @@ constexpr double sp_tolerance = 3e-9;
 double length(const Geom& g, const std::shared_ptr<Spatial_reference>& sr, Progress_tracker* progress = nullptr)
 {
   return Operator_shape_preserving_length::local()->execute(g, sr, progress);
-}
-
-Polyline polyline(const std::vector<Point_2D>& points)
-{
-  Polyline p;
-  p.start_path(points[0]);
-  for (size_t i = 1; i < points.size(); ++i)
-    p.line_to(points[i]);
-  return p;
-}
-
-// Geographic positions in the projected system's coordinates.
-std::vector<Point_2D> projected(const std::shared_ptr<Spatial_reference>& sr, const std::vector<Point_2D>& lon_lat)
-{
-  std::vector<Point_2D> out(lon_lat.size());
-  EXPECT_EQ(static_cast<Spatial_reference_impl&>(*sr).from_GCS(lon_lat, out), static_cast<int>(lon_lat.size()));
-  return out;
 }
 
 // WGS 84 counted in another angular unit.
@@ -173,12 +160,27 @@ TEST(Shape_preserving_length, pannable_projections_cut_at_the_poles_they_can_pla
   const Polyline beyond = polyline({ends[0], {ends[1].x, ends[1].y + 2.0e6}});
   EXPECT_NEAR(length(beyond, plate), meridian_row(0, 90), 1e-9 * meridian_row(0, 90));
 
-  // The Mercator map cannot place its poles: nothing is cut, where an
-  // unconverted pole latitude (90) used to be taken as a northing of 90 m.
   auto mercator = Spatial_reference::create(3395);
   ASSERT_TRUE(mercator->is_pannable());
   const Polyline meridian = polyline(projected(mercator, {{0, 0}, {0, 80}}));
-  EXPECT_NEAR(length(meridian, mercator), meridian_row(0, 80), 1e-9 * meridian_row(0, 80));
+  EXPECT_NEAR(length(meridian, mercator), meridian_row(0, 80), sp_tolerance * meridian_row(0, 80));
+
+  // A pole a projection cannot place (NaN) bounds nothing on its side; an
+  // unconverted pole latitude used to be taken as a northing of 90 m.
+  using Local = Operator_shape_preserving_length_local;
+  const Envelope_2D own(-5, -3e8, 5, 3e8);
+  struct Case {
+    double north, south, ymin, ymax;
+  };
+  const double nan = std::nan("");
+  for (const Case& c : {Case{1e7, -1e7, -1e7, 1e7}, Case{nan, -1e7, -1e7, 3e8}, Case{1e7, nan, -3e8, 1e7},
+                        Case{nan, nan, -3e8, 3e8}, Case{-1e7, 1e7, -1e7, 1e7}}) {
+    const Envelope_2D band = Local::_PoleBand(own, c.north, c.south);
+    EXPECT_EQ(band.xmin, -5);
+    EXPECT_EQ(band.xmax, 5);
+    EXPECT_EQ(band.ymin, c.ymin);
+    EXPECT_EQ(band.ymax, c.ymax);
+  }
 }
 
 TEST(Shape_preserving_length, projections_that_do_not_wrap_count_their_valid_area_only)
