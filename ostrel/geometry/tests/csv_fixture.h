@@ -33,4 +33,19 @@ inline std::vector<std::vector<std::string>> read_rows(const std::string& name, 
 
 inline std::vector<std::vector<std::string>> read(const std::string& name) { return read_rows(name, ',', true); }
 
+// The points of a cell written as "x y" pairs joined by ';'.
+template <class Point>
+std::vector<Point> points(const std::string& text) {
+  std::vector<Point> out;
+  std::stringstream ss(text);
+  std::string item;
+  while (std::getline(ss, item, ';')) {
+    std::stringstream xy(item);
+    double x = 0, y = 0;
+    xy >> x >> y;
+    out.emplace_back(x, y);
+  }
+  return out;
+}
+
 }  // namespace csv_fixture

@@ -15,6 +15,8 @@
 #include "operator_extend_local.h"
 #include "operator_generalize_local.h"
 #include "operator_geodetic_densify_by_length_local.h"
+#include "operator_geodetic_distance_local.h"
+#include "operator_geodetic_length_local.h"
 #include "operator_label_point_local.h"
 #include "operator_multi_part_to_single_part_local.h"
 #include "operator_offset_local.h"
@@ -26,6 +28,7 @@
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
 #include "operator_shape_preserving_densify_local.h"
+#include "operator_shape_preserving_length_local.h"
 #include "operator_simple_relation_local.h"
 #include "operator_simplify_local.h"
 #include "operator_symmetric_difference_local.h"
@@ -104,6 +107,9 @@ const Registration registrations[] = {
     {Operator::Type_append_cursors, &create<Operator_append_cursors_local>},
     {Operator::Type_geodetic_densify_by_length, &create<Operator_geodetic_densify_by_length_local>},
     {Operator::Type_shape_preserving_densify, &create<Operator_shape_preserving_densify_local>},
+    {Operator::Type_shape_preserving_length, &create<Operator_shape_preserving_length_local>},
+    {Operator::Type_geodetic_length, &create<Operator_geodetic_length_local>},
+    {Operator::Type_geodetic_distance, &create<Operator_geodetic_distance_local>},
 };
 
 }  // namespace
