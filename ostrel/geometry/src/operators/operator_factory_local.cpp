@@ -12,6 +12,7 @@
 #include "operator_difference_local.h"
 #include "operator_distance_local.h"
 #include "operator_generalize_local.h"
+#include "operator_geodesic_buffer_local.h"
 #include "operator_label_point_local.h"
 #include "operator_offset_local.h"
 #include "operator_proximity_2d_local.h"
@@ -94,6 +95,7 @@ const Registration registrations[] = {
     {Operator::Type_label_point, &create<Operator_label_point_local>},
     {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
     {Operator::Type_offset, &create<Operator_offset_local>},
+    {Operator::Type_geodesic_buffer, &create<Operator_geodesic_buffer_local>},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "geometry/operators/operator_densify.h"
 #include "geometry/operators/operator_distance.h"
 #include "geometry/operators/operator_generalize.h"
+#include "geometry/operators/operator_geodesic_buffer.h"
 #include "geometry/operators/operator_interfaces.h"
 #include "geometry/operators/operator_label_point.h"
 #include "geometry/operators/operator_offset.h"
@@ -19,6 +20,7 @@
 #include "operators/operator_densify_local.h"
 #include "operators/operator_distance_local.h"
 #include "operators/operator_generalize_local.h"
+#include "operators/operator_geodesic_buffer_local.h"
 #include "operators/operator_label_point_local.h"
 #include "operators/operator_offset_local.h"
 #include "operators/operator_proximity_2d_local.h"
@@ -183,7 +185,8 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_buffer>(O::Type_buffer, "Operator_buffer"),
       row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull", is_a<Operator_convex_hull_local>),
       row<Operator_offset>(O::Type_offset, "Operator_offset", is_a<Operator_offset_local>),
-      row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer"),
+      row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer",
+                                     is_a<Operator_geodesic_buffer_local>),
       row<Operator_densify_by_length>(O::Type_densify_by_length, "Operator_densify_by_length",
                                      is_a<Operator_densify_by_length_local>),
       row<Operator_densify>(O::Type_densify, "Operator_densify", is_a<Operator_densify_local>),

@@ -33,11 +33,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_geodesic_buffer : public Operator_with_accessors<Operator_geodesic_buffer, Operator::Type_geodesic_buffer> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_shape_preserving_densify : public Operator_with_accessors<Operator_shape_preserving_densify, Operator::Type_shape_preserving_densify> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
