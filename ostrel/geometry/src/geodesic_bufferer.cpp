@@ -171,6 +171,10 @@ public:
     std::shared_ptr<Geometry> merged = Operator_union::local()->execute(cursor, gcs, progress)->next();
     return merged ? merged : std::make_shared<Polygon>();
   }
+  // All strips as rings of one polygon, merged by one planar simplification
+  // under the winding rule. The union operator loses the whole result for
+  // some pairs of strips that meet at a vertex of the path.
+  std::shared_ptr<Geometry> merge_strips_(Geometry_cursor&& strips) const;
   std::shared_ptr<Geometry> buffer_point_geometry_(const Point& point) const;
   std::shared_ptr<Geometry> buffer_multi_point_(const std::shared_ptr<Multi_point>& points) const;
   std::shared_ptr<Geometry> buffer_multi_path_(const std::shared_ptr<Multi_path>& paths) const;
@@ -748,11 +752,23 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_point_(const std
   return fold_(union_(std::make_shared<Point_buffer_cursor>(*this, points)));
 }
 
+std::shared_ptr<Geometry> Geodesic_bufferer::Impl::merge_strips_(Geometry_cursor&& strips) const
+{
+  auto all = std::make_shared<Polygon>();
+  while (std::shared_ptr<Geometry> strip = strips.next())
+    if (!strip->is_empty())
+      all->add(static_cast<const Multi_path&>(*strip), false);
+  if (all->is_empty())
+    return all;
+  const double tol = Internal_utils::calculate_tolerance_from_geometry(nullptr, *all, true);
+  return Topological_operations::planar_simplify(all, tol, true, false, progress);
+}
+
 std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_path_(const std::shared_ptr<Multi_path>& paths) const
 {
   const bool polygon_input = paths->get_geometry_type() == Geometry::enum_polygon;
   std::shared_ptr<Polygon> accumulator = polygon_input ? std::make_shared<Polygon>() : nullptr;
-  std::shared_ptr<Geometry> strips = fold_(union_(std::make_shared<Strip_cursor>(*this, paths, accumulator)));
+  std::shared_ptr<Geometry> strips = fold_(merge_strips_(Strip_cursor(*this, paths, accumulator)));
   if (!polygon_input)
     return strips;
   std::shared_ptr<Geometry> area = fold_(accumulator);

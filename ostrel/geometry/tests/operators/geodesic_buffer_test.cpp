@@ -348,3 +348,57 @@ TEST(Geodesic_buffer_operator, execute_checks_and_distances)
   EXPECT_EQ(single->get_geometry_type(), Geometry::enum_polygon);
   EXPECT_NEAR(geodesic_metres(Point_2D(0, 0), static_cast<Polygon&>(*single).get_xy(0)), 1000.0, 1.0);
 }
+
+TEST(Geodesic_bufferer, distances_beyond_a_quarter_of_the_world)
+{
+  // The circle passes both poles: what it leaves out is a cap around the
+  // antipode.
+  auto big = buffer(std::make_shared<Point>(0.0, 0.0), 15000000.0);
+  for (const Point_2D& p : {Point_2D(0, 80), Point_2D(0, -80), Point_2D(90, 0), Point_2D(-100, 30)})
+    EXPECT_TRUE(contains(*big, p)) << p.x << " " << p.y;
+  for (const Point_2D& p : {Point_2D(180, 0), Point_2D(170, 5), Point_2D(-175, -10)})
+    EXPECT_FALSE(contains(*big, p)) << p.x << " " << p.y;
+
+  // Farther than half a meridian: the step tests measure from the far side
+  // (a negative radius would never meet the deviation) and still end.
+  for (double d : {2.0e7, 2.5e7, 4.0e7}) {
+    auto r = std::static_pointer_cast<Polygon>(buffer(std::make_shared<Point>(0.0, 0.0), d));
+    ASSERT_FALSE(r->is_empty()) << d;
+    for (int i = 0; i < r->get_point_count(); ++i) {
+      ASSERT_TRUE(std::isfinite(r->get_xy(i).x)) << d;
+      ASSERT_TRUE(std::isfinite(r->get_xy(i).y)) << d;
+    }
+  }
+}
+
+TEST(Geodesic_bufferer, paths_across_the_antimeridian_and_with_many_corners)
+{
+  auto across = buffer(polyline({{170.0, 0.0}, {-170.0, 0.0}}), 50000.0);
+  Envelope_2D env;
+  across->query_envelope(env);
+  EXPECT_GE(env.xmin, -180.0);
+  EXPECT_LE(env.xmax, 180.0);
+  for (double x : {171.0, 179.9, -179.9, -171.0})
+    EXPECT_TRUE(contains(*across, Point_2D(x, 0.3))) << x;
+  EXPECT_FALSE(contains(*across, Point_2D(0.0, 0.0)));
+
+  // A zigzag closes more inner corners than one strip takes.
+  std::vector<Point_2D> zigzag;
+  for (int i = 0; i < 30; ++i)
+    zigzag.emplace_back(i * 0.2, (i % 2) * 0.2);
+  auto zig = buffer(polyline(zigzag), 5000.0);
+  for (const Point_2D& v : zigzag) {
+    EXPECT_TRUE(contains(*zig, Point_2D(v.x, v.y + 0.04))) << v.x;
+    EXPECT_TRUE(contains(*zig, Point_2D(v.x, v.y - 0.04))) << v.x;
+  }
+  EXPECT_FALSE(contains(*zig, Point_2D(3.0, 0.3)));
+  EXPECT_FALSE(contains(*zig, Point_2D(3.0, -0.1)));
+
+  // A hole narrows by the distance.
+  auto frame = square(0.0, 0.0, 10.0);
+  frame->add_envelope(Envelope_2D(3.0, 3.0, 7.0, 7.0), true);
+  auto grown = buffer(frame, 50000.0);
+  EXPECT_FALSE(contains(*grown, Point_2D(5.0, 5.0)));
+  EXPECT_TRUE(contains(*grown, Point_2D(5.0, 3.3)));
+  EXPECT_FALSE(contains(*grown, Point_2D(5.0, 3.6)));
+}
