@@ -33,4 +33,19 @@ inline std::vector<std::vector<std::string>> read_rows(const std::string& name, 
 
 inline std::vector<std::vector<std::string>> read(const std::string& name) { return read_rows(name, ',', true); }
 
+// A vertex list written "x y;x y;...", as points constructed from (x, y).
+template <class Point>
+std::vector<Point> parse_points(const std::string& text) {
+  std::vector<Point> points;
+  std::stringstream ss(text);
+  std::string item;
+  while (std::getline(ss, item, ';')) {
+    std::stringstream xy(item);
+    double x = 0, y = 0;
+    xy >> x >> y;
+    points.emplace_back(x, y);
+  }
+  return points;
+}
+
 }  // namespace csv_fixture

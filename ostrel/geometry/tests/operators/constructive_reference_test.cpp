@@ -23,19 +23,7 @@ using Pts = std::vector<Point_2D>;
 
 namespace {
 
-Pts parse(const std::string& text)
-{
-  Pts pts;
-  std::stringstream ss(text);
-  std::string item;
-  while (std::getline(ss, item, ';')) {
-    std::stringstream xy(item);
-    double x = 0, y = 0;
-    xy >> x >> y;
-    pts.emplace_back(x, y);
-  }
-  return pts;
-}
+Pts parse(const std::string& text) { return csv_fixture::parse_points<Point_2D>(text); }
 
 double extent(const Pts& pts)
 {

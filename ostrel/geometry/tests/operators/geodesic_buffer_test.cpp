@@ -81,16 +81,7 @@ bool contains(const Geom& polygon, const Point_2D& p)
 
 std::vector<Point_2D> parse_vertices(const std::string& text)
 {
-  std::vector<Point_2D> out;
-  std::stringstream ss(text);
-  std::string pair;
-  while (std::getline(ss, pair, ';')) {
-    std::stringstream ps(pair);
-    double x = 0.0, y = 0.0;
-    ps >> x >> y;
-    out.emplace_back(x, y);
-  }
-  return out;
+  return csv_fixture::parse_points<Point_2D>(text);
 }
 
 }  // namespace
