@@ -8,6 +8,7 @@
 #include "geodesic_bufferer.h"
 
 #include "clipper.h"
+#include "geodetic_densify.h"
 #include "geometry/envelope.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry_exception.h"
@@ -49,26 +50,16 @@ constexpr double pole_epsilon = 3.552713678800501e-15;  // 2^-48
 // The step searches shrink by a tenth per round; these bounds end them long
 // after any usable deviation is met, so a pathological spheroid cannot spin.
 constexpr int max_step_rounds = 400;
-// A segment is never cut into more pieces than this.
-constexpr double max_segment_pieces = 1.0e6;
 
 using Ring = std::vector<Point_2D>;
 
+// A latitude on a pole, by the densifier's test.
 bool near_latitude(double y, double pole)
 {
   return y == pole || std::fabs(y - pole) <= pole_epsilon * (1.0 + (std::fabs(y) + half_pi) / 2.0);
 }
 bool on_north_pole(double y) { return near_latitude(y, half_pi); }
 bool on_south_pole(double y) { return near_latitude(y, -half_pi); }
-
-bool start_touches_pole(const Point_2D& s, const Point_2D& e)
-{
-  return (on_north_pole(s.y) && !on_north_pole(e.y)) || (on_south_pole(s.y) && !on_south_pole(e.y));
-}
-bool within_pole(const Point_2D& s, const Point_2D& e)
-{
-  return (on_north_pole(s.y) && on_north_pole(e.y)) || (on_south_pole(s.y) && on_south_pole(e.y));
-}
 
 double reduce_0_2pi(double x)
 {
@@ -335,7 +326,7 @@ std::shared_ptr<Geometry> Strip_cursor::next()
           m_accumulated_path.push_back(s);
         m_accumulated_path.insert(m_accumulated_path.end(), seg.points.begin() + 1, seg.points.end());
       }
-      if (within_pole(s, e)) {
+      if (Geodetic_densify::check_for_within_pole(s, e)) {
         pole = b.buffer_point_(s, m_work);
       } else {
         if (seg.points.size() < 2)
@@ -569,30 +560,31 @@ void Geodesic_bufferer::Impl::densify_segment_(Point_2D s, Point_2D e, Ring& out
 {
   // An end on a pole has no longitude of its own; the other end's keeps the
   // meridian the segment arrives on.
-  if (start_touches_pole(s, e))
+  if (Geodetic_densify::check_start_for_pole_touch(s, e))
     s.x = e.x;
-  else if (start_touches_pole(e, s))
+  else if (Geodetic_densify::check_end_for_pole_touch(s, e))
     e.x = s.x;
   out.clear();
-  const Geodetic_line line = inverse(s, e, curve);
-  forward = line.forward;
-  back = line.back;
-  if (!(line.length > 0.0) || !std::isfinite(line.length)) {
+  forward = nan_value;
+  back = nan_value;
+  if (s.x == e.x && s.y == e.y) {
     out.push_back(s);
     return;
   }
-  const double pieces = std::min(std::max(1.0, std::ceil(line.length / segment_step)), max_segment_pieces);
-  const int n = static_cast<int>(pieces);
-  out.reserve(static_cast<size_t>(n) + 1);
-  out.push_back(s);
-  for (int k = 1; k < n; ++k) {
-    Point_2D p = along(s, line.length * k / n, line.forward, curve);
-    if (!std::isfinite(p.x) || !std::isfinite(p.y))
-      continue;
-    p.x += two_pi * std::round((out.back().x - p.x) / two_pi);
-    out.push_back(p);
+  Geodetic_densify::Points points;
+  double longitude_offset = 0.0;
+  Geodetic_densify::geodetic_densify_segment(a, e2, curve, s, e, segment_step, nan_value, rad_tolerance, &forward,
+                                             &back, points, longitude_offset);
+  if (points.size() == 0) {
+    out.push_back(s);
+    return;
   }
-  out.push_back(e);
+  // The densifier works in the engine's longitude range; the path may have
+  // been made continuous beyond it.
+  const double shift = two_pi * std::round((s.x - points[0].x) / two_pi);
+  out.reserve(static_cast<size_t>(points.size()));
+  for (int i = 0; i < points.size(); ++i)
+    out.emplace_back(points[i].x + shift, points[i].y);
 }
 
 bool Geodesic_bufferer::Impl::check_and_prep_segment_for_pole_(const Ring& points, double forward, double back,
@@ -824,14 +816,17 @@ std::shared_ptr<Geometry> Geodesic_bufferer::buffer(const std::shared_ptr<Geomet
     return std::make_shared<Polygon>(input->get_description());
 
   const bool multi_path = Geometry::is_multi_path(kind);
+  // Curve type 4 follows the input's own segments: densified where it
+  // stands, they are then buffered along great ellipses.
   if (b.shape_preserving && multi_path)
-    throw_not_implemented_exception("Geometry::Geodesic_bufferer::buffer");
+    input = Geodetic_densify::densify(input, sr, Geodetic_curve::shape_preserving, nan_value, b.max_deviation,
+                                      progress);
   std::shared_ptr<Geometry> projected = Operator_project::local()->execute(input, b.transformation, progress);
   projected = Projection_utils::clip_geometry_from_top_and_bottom(projected, b.gcs);
   if (projected->is_empty())
     return std::make_shared<Polygon>(projected->get_description());
   if (multi_path && !b.shape_preserving)
-    projected = Operator_project::local()->normalize_geometry(projected, b.gcs, nan_value);
+    projected = Geodetic_densify::normalize_multi_path_gcs(b.u, std::static_pointer_cast<Multi_path>(projected));
 
   b.set_min_corner_step_();
   if (multi_path)

@@ -13,6 +13,7 @@
 #include "operator_distance_local.h"
 #include "operator_generalize_local.h"
 #include "operator_geodesic_buffer_local.h"
+#include "operator_geodetic_densify_by_length_local.h"
 #include "operator_label_point_local.h"
 #include "operator_offset_local.h"
 #include "operator_proximity_2d_local.h"
@@ -22,6 +23,7 @@
 #include "operator_intersection_local.h"
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
+#include "operator_shape_preserving_densify_local.h"
 #include "operator_simple_relation_local.h"
 #include "operator_simplify_local.h"
 #include "operator_symmetric_difference_local.h"
@@ -96,6 +98,8 @@ const Registration registrations[] = {
     {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
     {Operator::Type_offset, &create<Operator_offset_local>},
     {Operator::Type_geodesic_buffer, &create<Operator_geodesic_buffer_local>},
+    {Operator::Type_geodetic_densify_by_length, &create<Operator_geodetic_densify_by_length_local>},
+    {Operator::Type_shape_preserving_densify, &create<Operator_shape_preserving_densify_local>},
 };
 
 }  // namespace

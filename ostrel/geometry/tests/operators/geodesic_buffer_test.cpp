@@ -14,6 +14,7 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 #include "geodesic_bufferer.h"
+#include "geodetic_densify.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "../csv_fixture.h"
 #include "../thrown_message.h"
@@ -392,4 +393,24 @@ TEST(Geodesic_bufferer, paths_across_the_antimeridian_and_with_many_corners)
   EXPECT_FALSE(contains(*grown, Point_2D(5.0, 5.0)));
   EXPECT_TRUE(contains(*grown, Point_2D(5.0, 3.3)));
   EXPECT_FALSE(contains(*grown, Point_2D(5.0, 3.6)));
+}
+
+TEST(Geodesic_bufferer, shape_preserving_follows_the_drawn_line)
+{
+  // Along a parallel the drawn line and the great ellipse part by about
+  // 1.5 degrees of latitude halfway.
+  auto parallel = polyline({{0.0, 60.0}, {40.0, 60.0}});
+  auto drawn = buffer(parallel, 20000.0, Geodetic_curve::shape_preserving);
+  auto ellipse = buffer(parallel, 20000.0, Geodetic_curve::great_elliptic);
+  EXPECT_TRUE(contains(*drawn, Point_2D(20.0, 60.15)));
+  EXPECT_FALSE(contains(*drawn, Point_2D(20.0, 60.3)));
+  EXPECT_FALSE(contains(*ellipse, Point_2D(20.0, 60.15)));
+
+  // The same as the great-ellipse buffer of the line densified where it
+  // stands.
+  const double deviation = Geodesic_bufferer::default_max_deviation(20000.0);
+  auto densified =
+      Geodetic_densify::densify(parallel, wgs84(), Geodetic_curve::shape_preserving, nan_value, deviation, nullptr);
+  EXPECT_TRUE(Operator_equals::local()->execute(*drawn, *buffer(densified, 20000.0, Geodetic_curve::great_elliptic),
+                                                wgs84(), nullptr));
 }

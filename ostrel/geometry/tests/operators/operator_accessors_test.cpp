@@ -15,6 +15,7 @@
 #include "geometry/operators/operator_distance.h"
 #include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_geodesic_buffer.h"
+#include "geometry/operators/operator_geodetic_densify.h"
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_interfaces.h"
 #include "geometry/operators/operator_label_point.h"
