@@ -14,6 +14,7 @@
 #include "operator_distance_local.h"
 #include "operator_extend_local.h"
 #include "operator_generalize_local.h"
+#include "operator_geodesic_buffer_local.h"
 #include "operator_geodetic_densify_by_length_local.h"
 #include "operator_geodetic_distance_local.h"
 #include "operator_geodetic_length_local.h"
@@ -105,6 +106,7 @@ const Registration registrations[] = {
     {Operator::Type_extend, &create<Operator_extend_local>},
     {Operator::Type_multi_part_to_single_part, &create<Operator_multi_part_to_single_part_local>},
     {Operator::Type_append_cursors, &create<Operator_append_cursors_local>},
+    {Operator::Type_geodesic_buffer, &create<Operator_geodesic_buffer_local>},
     {Operator::Type_geodetic_densify_by_length, &create<Operator_geodetic_densify_by_length_local>},
     {Operator::Type_shape_preserving_densify, &create<Operator_shape_preserving_densify_local>},
     {Operator::Type_shape_preserving_length, &create<Operator_shape_preserving_length_local>},

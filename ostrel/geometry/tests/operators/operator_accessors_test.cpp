@@ -16,6 +16,7 @@
 #include "geometry/operators/operator_distance.h"
 #include "geometry/operators/operator_extend.h"
 #include "geometry/operators/operator_generalize.h"
+#include "geometry/operators/operator_geodesic_buffer.h"
 #include "geometry/operators/operator_geodetic_densify.h"
 #include "geometry/operators/operator_geodetic_distance.h"
 #include "geometry/operators/operator_geodetic_length.h"

@@ -11,6 +11,7 @@
 #include "geometry/operators/operator_distance.h"
 #include "geometry/operators/operator_extend.h"
 #include "geometry/operators/operator_generalize.h"
+#include "geometry/operators/operator_geodesic_buffer.h"
 #include "geometry/operators/operator_geodetic_densify.h"
 #include "geometry/operators/operator_geodetic_distance.h"
 #include "geometry/operators/operator_geodetic_length.h"
@@ -28,6 +29,7 @@
 #include "operators/operator_distance_local.h"
 #include "operators/operator_extend_local.h"
 #include "operators/operator_generalize_local.h"
+#include "operators/operator_geodesic_buffer_local.h"
 #include "operators/operator_geodetic_densify_by_length_local.h"
 #include "operators/operator_geodetic_distance_local.h"
 #include "operators/operator_geodetic_length_local.h"
@@ -199,7 +201,8 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_buffer>(O::Type_buffer, "Operator_buffer"),
       row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull", is_a<Operator_convex_hull_local>),
       row<Operator_offset>(O::Type_offset, "Operator_offset", is_a<Operator_offset_local>),
-      row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer"),
+      row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer",
+                                     is_a<Operator_geodesic_buffer_local>),
       row<Operator_densify_by_length>(O::Type_densify_by_length, "Operator_densify_by_length",
                                      is_a<Operator_densify_by_length_local>),
       row<Operator_densify>(O::Type_densify, "Operator_densify", is_a<Operator_densify_local>),

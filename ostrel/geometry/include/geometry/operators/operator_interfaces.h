@@ -18,11 +18,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_geodesic_buffer : public Operator_with_accessors<Operator_geodesic_buffer, Operator::Type_geodesic_buffer> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_geodetic_area : public Operator_with_accessors<Operator_geodetic_area, Operator::Type_geodetic_area> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
