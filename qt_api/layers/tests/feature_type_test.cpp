@@ -15,12 +15,7 @@ namespace {
 
 using namespace Gavlin;
 
-QVariantMap map_of(const QString& json)
-{
-  QVariantMap map;
-  json_to_variant_map(map, json);
-  return map;
-}
+using layers_test::map_of;
 
 QVariantList fixture_types()
 {
