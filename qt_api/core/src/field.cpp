@@ -210,6 +210,31 @@ QString InheritedDomain::toString() const
   return QStringLiteral("InheritedDomain [domainName=") + name_ + "]";
 }
 
+Domain* domain_from_json(const QVariantMap& d, QObject* parent)
+{
+  if (d.isEmpty())
+    return nullptr;
+  const QString text = variant_map_to_json(d);
+  const QString name = d.value(QStringLiteral("name")).toString();
+  const QString type = d.value(QStringLiteral("type")).toString();
+  Domain* made = nullptr;
+  if (!type.isEmpty() && type.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0)
+    made = new InheritedDomain(name, parent);
+  if (!d.value(QStringLiteral("codedValues")).toList().isEmpty()) {
+    auto* domain = new CodedValueDomain(parent);
+    domain->fromJson(text);
+    domain->setDomainName(name);
+    made = domain;
+  }
+  if (!d.value(QStringLiteral("range")).toList().isEmpty()) {
+    auto* domain = new RangeDomain(parent);
+    domain->fromJson(text);
+    domain->setDomainName(name);
+    made = domain;
+  }
+  return made;
+}
+
 // --- Field ---
 
 class Field_impl : public Object_impl {
@@ -283,25 +308,8 @@ void Field::fromJson(const QString& json)
   const int length = map.value(QStringLiteral("length")).toInt(&ok);
   impl_->length = ok ? length : 0;
   const QVariantMap d = map.value(QStringLiteral("domain")).toMap();
-  if (d.isEmpty())
-    return;
-  const QString text = variant_map_to_json(d);
-  const QString name = d.value(QStringLiteral("name")).toString();
-  const QString type = d.value(QStringLiteral("type")).toString();
-  if (!type.isEmpty() && type.compare(QLatin1String("inherited"), Qt::CaseInsensitive) == 0)
-    impl_->domain = new InheritedDomain(name, impl_.get());
-  if (!d.value(QStringLiteral("codedValues")).toList().isEmpty()) {
-    auto* domain = new CodedValueDomain(impl_.get());
-    domain->fromJson(text);
-    domain->setDomainName(name);
+  if (Domain* domain = domain_from_json(d, impl_.get()))
     impl_->domain = domain;
-  }
-  if (!d.value(QStringLiteral("range")).toList().isEmpty()) {
-    auto* domain = new RangeDomain(impl_.get());
-    domain->fromJson(text);
-    domain->setDomainName(name);
-    impl_->domain = domain;
-  }
 }
 
 QString Field::toJson() const

@@ -106,25 +106,32 @@ SpatialReference::SpatialReference(std::shared_ptr<Spatial_reference_impl> impl)
 {
 }
 
-SpatialReference::SpatialReference(const SpatialReference& other)
-    : impl_(std::make_shared<Spatial_reference_impl>())
+namespace {
+
+// A new implementation over the same core reference, with a clone of the
+// unit when one is held. Every feature read carries a copy, so a copy
+// makes exactly one.
+std::shared_ptr<Spatial_reference_impl> copy_of(const std::shared_ptr<Spatial_reference_impl>& other)
 {
-  *this = other;
+  auto fresh = std::make_shared<Spatial_reference_impl>();
+  if (other) {
+    fresh->core = other->core;
+    if (other->unit)
+      fresh->unit = other->unit->clone(fresh.get());
+  }
+  return fresh;
 }
+
+}  // namespace
+
+SpatialReference::SpatialReference(const SpatialReference& other) : impl_(copy_of(other.impl_)) {}
 
 SpatialReference::SpatialReference(SpatialReference&& other) noexcept : impl_(std::move(other.impl_)) {}
 
 SpatialReference& SpatialReference::operator=(const SpatialReference& other)
 {
-  if (this == &other)
-    return *this;
-  auto fresh = std::make_shared<Spatial_reference_impl>();
-  if (other.impl_) {
-    fresh->core = other.impl_->core;
-    if (other.impl_->unit)
-      fresh->unit = other.impl_->unit->clone(fresh.get());
-  }
-  impl_ = std::move(fresh);
+  if (this != &other)
+    impl_ = copy_of(other.impl_);
   return *this;
 }
 

@@ -11,6 +11,7 @@
 #include "qt_api/json_conversion.h"
 #include "qt_api/map_service_layer_info.h"
 #include "qt_api/object.h"
+#include "service_extent.h"
 
 namespace Gavlin {
 
@@ -288,21 +289,7 @@ QList<Table> MapServiceInfo::tables() const { return readable(impl_).tables; }
 Envelope MapServiceInfo::initialExtent() const
 {
   const Map_service_info_impl& d = readable(impl_);
-  Envelope initial = d.initial_extent;
-  if (initial.isEmpty())
-    return initial;
-  const SpatialReference initial_sr = initial.spatialReference();
-  SpatialReference target;
-  if (d.spatial_reference.isEmpty()) {
-    const SpatialReference full_sr = d.full_extent.spatialReference();
-    if (!full_sr.isEmpty() && !initial_sr.isEmpty() && full_sr != initial_sr)
-      target = full_sr;
-  } else if (!initial_sr.isEmpty() && initial_sr != d.spatial_reference) {
-    target = d.spatial_reference;
-  }
-  if (target.isEmpty())
-    return initial;
-  return GeometryEngine::project(initial, target).queryEnvelope();
+  return initial_extent_in_service_reference(d.initial_extent, d.spatial_reference, d.full_extent);
 }
 
 QList<MapServiceLayerInfo*> MapServiceInfo::layers() const

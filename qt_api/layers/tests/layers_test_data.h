@@ -3,6 +3,9 @@
 
 #include <QFile>
 #include <QString>
+#include <QVariantMap>
+
+#include "qt_api/json_conversion.h"
 
 namespace layers_test {
 
@@ -14,6 +17,14 @@ inline QByteArray read_data(const QString& name)
   if (!file.open(QIODevice::ReadOnly))
     return QByteArray();
   return file.readAll();
+}
+
+// The value map of a JSON object text; empty when it is not one.
+inline QVariantMap map_of(const QString& json)
+{
+  QVariantMap map;
+  Gavlin::json_to_variant_map(map, json);
+  return map;
 }
 
 }  // namespace layers_test

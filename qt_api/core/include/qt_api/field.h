@@ -106,6 +106,11 @@ public:
   QString toJson() const override;
 };
 
+// The domain a service's "domain" object describes, made as a child of
+// parent: inherited by its "type", coded values or a range by the list it
+// holds (a range wins over coded values); null when it describes none.
+Domain* domain_from_json(const QVariantMap& domain, QObject* parent);
+
 class Field_impl;
 
 // A value: copies hold their own domain.
