@@ -5,6 +5,7 @@
 #include "geometry/geometry_exception.h"
 #include "operator_auto_complete_local.h"
 #include "operator_boundary_local.h"
+#include "operator_buffer_local.h"
 #include "operator_clip_local.h"
 #include "operator_convex_hull_local.h"
 #include "operator_cut_local.h"
@@ -94,6 +95,7 @@ const Registration registrations[] = {
     {Operator::Type_label_point, &create<Operator_label_point_local>},
     {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
     {Operator::Type_offset, &create<Operator_offset_local>},
+    {Operator::Type_buffer, &create<Operator_buffer_local>},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "geometry/operators/operator_accessors.h"
+#include "geometry/operators/operator_buffer.h"
 
 #include <memory>
 
@@ -19,11 +20,6 @@ protected:
 };
 
 class Operator_extend : public Operator_with_accessors<Operator_extend, Operator::Type_extend> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_buffer : public Operator_with_accessors<Operator_buffer, Operator::Type_buffer> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
