@@ -116,62 +116,6 @@ private:
   int m_index = 0;
 };
 
-// One circle per non-empty point: the first is buffered, the others are
-// translated copies of it.
-class Geometry_cursor_for_multi_point final : public Geometry_cursor {
-public:
-  Geometry_cursor_for_multi_point(std::shared_ptr<Multi_point> points, double distance,
-                                  std::shared_ptr<Spatial_reference> sr, double max_deviation, int max_vertices,
-                                  const Progress_tracker& tracker)
-      : m_points(std::move(points)),
-        m_distance(distance),
-        m_spatial_reference(std::move(sr)),
-        m_max_deviation(max_deviation),
-        m_max_vertices(max_vertices),
-        m_tracker(tracker)
-  {
-  }
-  std::shared_ptr<Geometry> next() override
-  {
-    const int count = m_points->get_point_count();
-    while (m_index < count) {
-      const Point_2D p = m_points->get_xy(m_index++);
-      if (p.is_NAN())
-        continue;
-      if (!m_template) {
-        m_point.assign_vertex_description(m_points->get_description());
-        m_points->get_point_by_val(m_index - 1, m_point);
-        auto point = std::make_shared<Point>(m_point);
-        m_template = Bufferer::Buffer(point, m_distance, m_spatial_reference, m_max_deviation, m_max_vertices,
-                                      &m_tracker);
-        m_origin = p;
-        return has_more_() ? std::shared_ptr<Geometry>(m_template->clone()) : m_template;
-      }
-      std::shared_ptr<Geometry> piece = has_more_() ? std::shared_ptr<Geometry>(m_template->clone()) : m_template;
-      Transformation_2D shift;
-      shift.set_shift(p.x - m_origin.x, p.y - m_origin.y);
-      piece->apply_transformation(shift);
-      return piece;
-    }
-    return nullptr;
-  }
-  int get_geometry_ID() override { return 0; }
-
-private:
-  bool has_more_() const { return m_index < m_points->get_point_count(); }
-
-  std::shared_ptr<Multi_point> m_points;
-  double m_distance;
-  std::shared_ptr<Spatial_reference> m_spatial_reference;
-  double m_max_deviation;
-  int m_max_vertices;
-  Progress_tracker m_tracker;
-  int m_index = 0;
-  std::shared_ptr<Geometry> m_template;
-  Point_2D m_origin;
-  Point m_point;
-};
-
 void Bufferer::Ring::remove(int v)
 {
   const int n = next[v], p = prev[v];
@@ -653,12 +597,41 @@ void Bufferer::union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces, std
 
 std::shared_ptr<Geometry> Bufferer::buffer_multi_point_()
 {
-  auto cursor = std::make_shared<Geometry_cursor_for_multi_point>(
-      std::static_pointer_cast<Multi_point>(m_geometry), m_distance, m_spatial_reference, m_max_deviation,
-      m_max_vertex_in_complete_circle, m_progress_tracker);
-  std::shared_ptr<Geometry> result;
-  union_pieces_(cursor, result);
-  return result;
+  // One circle, translated to every further point; all circles are merged
+  // by one planar simplify under the winding rule, which costs far less
+  // than merging them one by one.
+  const Multi_point& points = static_cast<const Multi_point&>(*m_geometry);
+  const int count = points.get_point_count();
+  std::vector<Point_2D> circle;
+  std::vector<Point_2D> moved;
+  Point_2D origin;
+  auto circles = empty_polygon_();
+  int added = 0;
+  for (int i = 0; i < count; ++i) {
+    const Point_2D p = points.get_xy(i);
+    if (p.is_NAN())
+      continue;
+    if (circle.empty()) {
+      generate_circle_template_();
+      origin = p;
+      circle.resize(static_cast<std::size_t>(m_circle_template.size()));
+      for (std::size_t k = 0; k < circle.size(); ++k)
+        circle[k] = p + m_circle_template[static_cast<int>(k)] * m_abs_distance;
+      impl_of(*circles).reserve(count * static_cast<int>(circle.size()));
+      circles->add_path(circle.data(), static_cast<int>(circle.size()), true);
+    } else {
+      const Point_2D shift = p - origin;
+      moved.resize(circle.size());
+      for (std::size_t k = 0; k < circle.size(); ++k)
+        moved[k] = circle[k] + shift;
+      circles->add_path(moved.data(), static_cast<int>(moved.size()), true);
+    }
+    ++added;
+    progress_();
+  }
+  if (added < 2)
+    return set_strong_simple_(circles);
+  return buffer_cleanup_(circles);
 }
 
 std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geometry>& polyline)
