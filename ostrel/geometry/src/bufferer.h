@@ -3,8 +3,8 @@
 // it. Every shape is reduced to closed paths whose left-side offset is a ring
 // of offset segments joined by arcs from one precomputed circle template; a
 // planar simplify under the winding rule turns the self-overlapping rings
-// into clean polygons, and pieces (polygon parts, polyline paths, points)
-// are merged by the union operator.
+// into clean polygons. Polygon parts and polyline paths are merged by the
+// union operator, the circles of a multipoint by one planar simplify.
 #pragma once
 
 #include "geometry/block_array.h"

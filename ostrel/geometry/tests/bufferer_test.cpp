@@ -267,6 +267,29 @@ TEST(Bufferer, multipoint_circles_are_translates_and_empty_points_are_skipped)
   }
 }
 
+// Overlapping circles of a multipoint merge into one ring.
+TEST(Bufferer, multipoint_circles_merge)
+{
+  auto mp = std::make_shared<Multi_point>();
+  mp->add(Point_2D(0.0, 0.0));
+  mp->add(Point_2D(1.3, 0.1));
+  mp->add(Point_2D(0.6, 1.1));
+  const std::shared_ptr<Geometry> g = buffer(mp, 1.0);
+  const Polygon& p = as_polygon(g);
+  EXPECT_EQ(p.get_path_count(), 1);
+  const double circle = 48.0 * std::sin(2.0 * pi / 96.0);
+  // Less than three circles: the overlaps count once.
+  EXPECT_GT(p.calculate_area_2D(), circle);
+  EXPECT_LT(p.calculate_area_2D(), 3.0 * circle - 1.0);
+  for (int i = 0; i < p.get_point_count(); ++i) {
+    const Point_2D v = p.get_xy(i);
+    double nearest = 1e9;
+    for (int k = 0; k < 3; ++k)
+      nearest = std::min(nearest, Point_2D::distance(v, mp->get_xy(k)));
+    EXPECT_NEAR(nearest, 1.0, 1e-3) << v;
+  }
+}
+
 // Holes narrower than 2r close in a positive buffer; exterior rings
 // narrower than 2r vanish from a negative one.
 TEST(Bufferer, narrow_parts_vanish)
