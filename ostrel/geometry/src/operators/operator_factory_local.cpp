@@ -6,6 +6,7 @@
 #include "operator_append_cursors_local.h"
 #include "operator_auto_complete_local.h"
 #include "operator_boundary_local.h"
+#include "operator_buffer_local.h"
 #include "operator_clip_local.h"
 #include "operator_convex_hull_local.h"
 #include "operator_cut_local.h"
@@ -112,6 +113,7 @@ const Registration registrations[] = {
     {Operator::Type_shape_preserving_length, &create<Operator_shape_preserving_length_local>},
     {Operator::Type_geodetic_length, &create<Operator_geodetic_length_local>},
     {Operator::Type_geodetic_distance, &create<Operator_geodetic_distance_local>},
+    {Operator::Type_buffer, &create<Operator_buffer_local>},
 };
 
 }  // namespace

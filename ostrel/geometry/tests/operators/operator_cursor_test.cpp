@@ -24,6 +24,7 @@
 #include "geometry/point.h"
 #include "operators/operator_append_cursors_local.h"
 #include "operators/operator_auto_complete_local.h"
+#include "operators/operator_buffer_local.h"
 #include "operators/operator_convex_hull_local.h"
 #include "operators/operator_densify_local.h"
 #include "operators/operator_distance_local.h"
@@ -198,7 +199,7 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_extend>(O::Type_extend, "Operator_extend", is_a<Operator_extend_local>),
       row<Operator_auto_complete>(O::Type_auto_complete, "Operator_auto_complete", is_a<Operator_auto_complete_local>),
       row<Operator_distance>(O::Type_distance, "Operator_distance", is_a<Operator_distance_local>),
-      row<Operator_buffer>(O::Type_buffer, "Operator_buffer"),
+      row<Operator_buffer>(O::Type_buffer, "Operator_buffer", is_a<Operator_buffer_local>),
       row<Operator_convex_hull>(O::Type_convex_hull, "Operator_convex_hull", is_a<Operator_convex_hull_local>),
       row<Operator_offset>(O::Type_offset, "Operator_offset", is_a<Operator_offset_local>),
       row<Operator_geodesic_buffer>(O::Type_geodesic_buffer, "Operator_geodesic_buffer",

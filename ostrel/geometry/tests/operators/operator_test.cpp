@@ -44,9 +44,9 @@ TEST(Operator_factory_local, registry_lookups)
     EXPECT_STREQ(e.message(), "Unsupported operator.");
     EXPECT_EQ(e.component(), 7u);
   }
-  // Operators whose implementations are still to come are reported unsupported.
-  EXPECT_FALSE(factory->is_operator_supported(Operator::Type_buffer));
-  EXPECT_THROW(factory->get_operator(Operator::Type_buffer), Common::Invalid_argument_exception);
+  // A registered operator is served once per type.
+  EXPECT_TRUE(factory->is_operator_supported(Operator::Type_buffer));
+  EXPECT_EQ(factory->get_operator(Operator::Type_buffer), factory->get_operator(Operator::Type_buffer));
   auto a = factory->get_operator(Operator::Type_boundary);
   auto b = factory->get_operator(Operator::Type_boundary);
   EXPECT_EQ(a, b);

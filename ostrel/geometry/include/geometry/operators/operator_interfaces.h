@@ -7,16 +7,12 @@
 #pragma once
 
 #include "geometry/operators/operator_accessors.h"
+#include "geometry/operators/operator_buffer.h"
 
 #include <memory>
 
 namespace Wexo_ostrel {
 namespace Geometry {
-
-class Operator_buffer : public Operator_with_accessors<Operator_buffer, Operator::Type_buffer> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
 
 class Operator_geodetic_area : public Operator_with_accessors<Operator_geodetic_area, Operator::Type_geodetic_area> {
 protected:

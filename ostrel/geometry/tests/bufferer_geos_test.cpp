@@ -1,0 +1,120 @@
+// Planar buffers against GEOS's buffer with 24 segments per quarter circle
+// (only built when GEOS is found): concave polygons with holes, joined and
+// disjoint lines and multipoints at distances of ±0.5, ±5 and ±50. Vertices
+// differ between the two; the shapes must not: our result is valid, lies
+// within twice the arcs' deviation of GEOS's (Hausdorff distance), and the
+// areas differ by at most the perimeter times that.
+#include "bufferer.h"
+
+#include "geometry/operators/operator_wkt.h"
+#include "geos_handles.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+
+#if GAVLIN_HAVE_GEOS
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+// A comb: a base with teeth of different widths and gaps, so that dents
+// close at some distances and stay open at others. No two parallel edges
+// lie exactly 2|d| apart: their offsets would coincide, which the overlay
+// does not resolve yet.
+std::string comb()
+{
+  std::string s = "POLYGON((0 0, 0 30";
+  double x = 0.0;
+  for (int i = 0; i < 6; ++i) {
+    const double w = 1.3 + i, gap = 0.65 * (i + 1);
+    s += ", " + std::to_string(x + w) + " 30, " + std::to_string(x + w) + " 12, " + std::to_string(x + w + gap) +
+         " 12, " + std::to_string(x + w + gap) + " 30";
+    x += w + gap;
+  }
+  s += ", " + std::to_string(x + 3.0) + " 30, " + std::to_string(x + 3.0) + " 0, 0 0))";
+  return s;
+}
+
+// A wiggly line long enough to be generalized and cracked first.
+std::string wiggle()
+{
+  std::string s = "LINESTRING(";
+  for (int i = 0; i < 80; ++i) {
+    const double t = i * 0.25;
+    s += (i ? ", " : "") + std::to_string(t * 3.0) + " " + std::to_string(4.0 * std::sin(t) + 0.3 * std::cos(7 * t));
+  }
+  return s + ")";
+}
+
+}  // namespace
+
+TEST(Bufferer_geos, shapes_match_geos_buffer)
+{
+  const std::vector<std::string> inputs = {
+      // a C shape with a hole in its back
+      "POLYGON((0 0, 0 60, 60 60, 60 40, 20 40, 20 20, 60 20, 60 0, 0 0),(4 3, 16 3, 16 16, 4 16, 4 3))",
+      comb(),
+      // a star: concave at every other vertex
+      "POLYGON((0 20, 6 6, 20 0, 6 -6, 0 -20, -6 -6, -20 0, -6 6, 0 20))",
+      // two polygons, one with two holes
+      "MULTIPOLYGON(((0 0, 0 100, 100 100, 100 0, 0 0),(12 12, 40 12, 40 40, 12 40, 12 12),(60 60, 90 60, 90 60.7, "
+      "60 60.7, 60 60)),((120 0, 120 9, 200 9, 200 0, 120 0)))",
+      // joined paths
+      "MULTILINESTRING((0 0, 10 0),(10 0, 10 10, 0 20),(0 20, -5 5))",
+      // disjoint paths, one crossing itself
+      "MULTILINESTRING((0 0, 20 5),(30 0, 40 10, 50 0, 60 10, 35 10, 45 -2))",
+      "LINESTRING(0 0, 0 10, 10 10, 10 0, 0 0)",
+      wiggle(),
+      "MULTIPOINT((0 0),(3 0),(20 20),(100 -5),(3.5 0.5))",
+  };
+  Geos_context geos;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
+  GEOSBufferParams* params = GEOSBufferParams_create_r(geos.h);
+  GEOSBufferParams_setQuadrantSegments_r(geos.h, params, 24);
+  for (const std::string& wkt : inputs) {
+    const std::shared_ptr<Geometry> ours_in =
+        Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, wkt, nullptr);
+    Geos_geometry geos_in{geos.h, GEOSWKTReader_read_r(geos.h, reader, wkt.c_str())};
+    ASSERT_NE(geos_in.g, nullptr) << wkt;
+    for (double d : {0.5, -0.5, 5.0, -5.0, 50.0, -50.0}) {
+      SCOPED_TRACE(wkt.substr(0, 60) + " at " + std::to_string(d));
+      const std::shared_ptr<Geometry> ours = Bufferer::Buffer(ours_in, d, nullptr,
+                                                              std::numeric_limits<double>::quiet_NaN(), 96, nullptr);
+      ASSERT_EQ(ours->get_geometry_type(), Geometry::enum_polygon);
+      Geos_geometry theirs{geos.h, GEOSBufferWithParams_r(geos.h, geos_in.g, params, d)};
+      const std::string ours_wkt = Operator_export_to_WKT::local()->execute(0, *ours, nullptr);
+      Geos_geometry ours_geos{geos.h, GEOSWKTReader_read_r(geos.h, reader, ours_wkt.c_str())};
+      ASSERT_NE(ours_geos.g, nullptr) << ours_wkt;
+      if (GEOSisEmpty_r(geos.h, theirs.g)) {
+        EXPECT_TRUE(ours->is_empty()) << ours_wkt;
+        continue;
+      }
+      ASSERT_FALSE(ours->is_empty());
+      EXPECT_EQ(GEOSisValid_r(geos.h, ours_geos.g), 1) << ours_wkt;
+      // The deviation of a 96-gon arc of radius |d|; both sides keep their
+      // vertices on the true arcs.
+      const double deviation = std::fabs(d) * (1.0 - std::cos(pi / 96.0));
+      const double tolerance = 1e-9 * (1.0 + std::fabs(d));
+      double hausdorff = 0.0;
+      ASSERT_EQ(GEOSHausdorffDistanceDensify_r(geos.h, ours_geos.g, theirs.g, 0.05, &hausdorff), 1);
+      EXPECT_LE(hausdorff, 2.0 * deviation + tolerance);
+      double our_area = 0.0, their_area = 0.0, perimeter = 0.0;
+      GEOSArea_r(geos.h, ours_geos.g, &our_area);
+      GEOSArea_r(geos.h, theirs.g, &their_area);
+      GEOSLength_r(geos.h, theirs.g, &perimeter);
+      EXPECT_NEAR(ours->calculate_area_2D(), our_area, 1e-9 * our_area);
+      EXPECT_LE(std::fabs(our_area - their_area), perimeter * 2.0 * deviation + tolerance);
+    }
+  }
+  GEOSBufferParams_destroy_r(geos.h, params);
+  GEOSWKTReader_destroy_r(geos.h, reader);
+}
+
+#endif

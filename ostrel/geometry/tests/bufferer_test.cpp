@@ -1,0 +1,336 @@
+// The planar buffer engine: circle sizes chosen from the deviation and the
+// vertex bound, the results for each input type and the rejected arguments.
+#include "bufferer.h"
+
+#include "geometry/envelope.h"
+#include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_wkt.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/progress_tracker.h"
+#include "thrown_message.h"
+#include "throwing_progress.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+const double nan_value = std::numeric_limits<double>::quiet_NaN();
+
+std::shared_ptr<Geometry> buffer(const std::shared_ptr<Geometry>& g, double d, double deviation = nan_value,
+                                 int bound = 96)
+{
+  return Bufferer::Buffer(g, d, nullptr, deviation, bound, nullptr);
+}
+
+std::shared_ptr<Geometry> from_wkt(const std::string& text)
+{
+  return Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, text, nullptr);
+}
+
+const Polygon& as_polygon(const std::shared_ptr<Geometry>& g)
+{
+  EXPECT_EQ(g->get_geometry_type(), Geometry::enum_polygon);
+  return static_cast<const Polygon&>(*g);
+}
+
+}  // namespace
+
+// A point at 10 with the defaults is the 96-gon: its deviation 10·(1 −
+// cos(π/96)) is coarser than 1e-5 of the distance, so the bound decides.
+TEST(Bufferer, point_with_the_defaults_is_the_clockwise_96_gon)
+{
+  const std::shared_ptr<Geometry> g = buffer(std::make_shared<Point>(3.0, -4.0), 10.0);
+  const Polygon& p = as_polygon(g);
+  ASSERT_EQ(p.get_path_count(), 1);
+  ASSERT_EQ(p.get_point_count(), 96);
+  EXPECT_EQ(p.get_xy(0), Point_2D(13.0, -4.0));
+  // Clockwise: the second vertex lies below the first.
+  EXPECT_LT(p.get_xy(1).y, -4.0);
+  for (int i = 0; i < 96; ++i)
+    EXPECT_NEAR(Point_2D::distance(p.get_xy(i), Point_2D(3.0, -4.0)), 10.0, 1e-12) << i;
+  EXPECT_NEAR(p.calculate_area_2D(), 48.0 * 100.0 * std::sin(2.0 * pi / 96.0), 1e-9);
+  EXPECT_NEAR(p.calculate_area_2D(), 313.935, 5e-4);
+}
+
+// The circle's vertex count from the deviation and the bound at r = 10.
+TEST(Bufferer, vertex_count_follows_deviation_and_bound)
+{
+  struct Row {
+    double deviation;
+    int bound;
+    int vertices;
+  };
+  const Row rows[] = {
+      {nan_value, 96, 96},  // the default deviation is finer than the bound
+      {0.0, 96, 96},        // 0 is the default too
+      {nan_value, 0, 96},   // a bound below 1 means 96
+      {nan_value, 5, 12},   // a bound below 12 means 12
+      {nan_value, 40, 40},
+      {0.01, 96, 72},  // π / acos(1 − 0.001) = 70.2 vertices, 18 per quarter
+      {1.0, 96, 12},   // fewer than 12 would do: still 12
+      {8.0, 96, 12},   // above half the distance: cut to 5, then 12
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "deviation " << r.deviation << " bound " << r.bound);
+    const std::shared_ptr<Geometry> p_result = buffer(std::make_shared<Point>(0.0, 0.0), 10.0, r.deviation, r.bound);
+  const Polygon& p = as_polygon(p_result);
+    EXPECT_EQ(p.get_point_count(), r.vertices);
+  }
+}
+
+TEST(Bufferer, rejects_what_it_cannot_buffer)
+{
+  const std::string text = "Geometry::Bufferer::Buffer";
+  auto point = std::make_shared<Point>(1.0, 2.0);
+  EXPECT_EQ(thrown_message([&] { buffer(nullptr, 1.0); }), text);
+  EXPECT_EQ(thrown_message([&] { buffer(point, 1.0, -0.1); }), text);
+  // Distances that are not finite used to make rings of NaN coordinates.
+  for (double d : {nan_value, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+    SCOPED_TRACE(d);
+    EXPECT_EQ(thrown_message([&] { buffer(point, d); }), text);
+    EXPECT_EQ(thrown_message([&] { buffer(from_wkt("POLYGON((0 0, 0 4, 4 4, 4 0, 0 0))"), d); }), text);
+    EXPECT_EQ(thrown_message([&] { buffer(from_wkt("LINESTRING(0 0, 4 4)"), d); }), text);
+  }
+}
+
+// Non-areas with no positive distance, and empty inputs of any type, give
+// an empty polygon; an empty input keeps its vertex description.
+TEST(Bufferer, empty_results)
+{
+  const std::vector<std::string> non_areas = {"POINT(1 1)", "MULTIPOINT((0 0),(5 5))", "LINESTRING(0 0, 10 0)"};
+  for (const std::string& wkt : non_areas)
+    for (double d : {0.0, -1.0}) {
+      SCOPED_TRACE(wkt + " at " + std::to_string(d));
+      const std::shared_ptr<Geometry> g = buffer(from_wkt(wkt), d);
+      EXPECT_EQ(g->get_geometry_type(), Geometry::enum_polygon);
+      EXPECT_TRUE(g->is_empty());
+    }
+  auto empty_line = std::make_shared<Polyline>();
+  empty_line->add_attribute(Vertex_description::enum_z);
+  const std::shared_ptr<Geometry> g = buffer(empty_line, 5.0);
+  EXPECT_EQ(g->get_geometry_type(), Geometry::enum_polygon);
+  EXPECT_TRUE(g->is_empty());
+  EXPECT_TRUE(g->get_description()->has_attribute(Vertex_description::enum_z));
+}
+
+// A 4 × 10 rectangle shrunk and grown, as an envelope and as a polygon.
+TEST(Bufferer, rectangles_shrink_and_grow)
+{
+  struct Row {
+    double distance;
+    double area;  // 0: empty
+  };
+  const Row rows[] = {{-3.0, 0.0}, {-2.0, 0.0}, {-1.0, 16.0}, {-0.5, 27.0}, {0.0, 40.0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.distance);
+    const std::shared_ptr<Geometry> e = buffer(std::make_shared<Envelope>(0.0, 0.0, 4.0, 10.0), r.distance);
+    const std::shared_ptr<Geometry> p = buffer(from_wkt("POLYGON((0 0, 0 10, 4 10, 4 0, 0 0))"), r.distance);
+    for (const auto& g : {e, p}) {
+      EXPECT_EQ(g->is_empty(), r.area == 0.0);
+      EXPECT_NEAR(g->calculate_area_2D(), r.area, 1e-9);
+    }
+  }
+  Envelope_2D box;
+  buffer(std::make_shared<Envelope>(0.0, 0.0, 4.0, 10.0), -1.0)->query_envelope(box);
+  EXPECT_EQ(box, Envelope_2D(1.0, 1.0, 3.0, 9.0));
+
+  // Grown by 2: the rectangle, four sides and four quarter circles of 96-gon
+  // arcs (within the 96-gon's deviation).
+  const double circle = 48.0 * 4.0 * std::sin(2.0 * pi / 96.0);
+  for (const auto& g : {buffer(std::make_shared<Envelope>(0.0, 0.0, 4.0, 10.0), 2.0),
+                        buffer(from_wkt("POLYGON((0 0, 0 10, 4 10, 4 0, 0 0))"), 2.0)}) {
+    EXPECT_NEAR(g->calculate_area_2D(), 40.0 + 2.0 * 2.0 * 14.0 + circle, 1e-6);
+    g->query_envelope(box);
+    EXPECT_NEAR(box.xmin, -2.0, 1e-12);
+    EXPECT_NEAR(box.ymax, 12.0, 1e-12);
+  }
+}
+
+TEST(Bufferer, polygon_at_zero_is_the_input_itself)
+{
+  const std::shared_ptr<Geometry> p = from_wkt("POLYGON((0 0, 0 10, 4 10, 4 0, 0 0))");
+  EXPECT_EQ(buffer(p, 0.0), p);
+  // Flat: nothing to keep.
+  EXPECT_TRUE(buffer(from_wkt("POLYGON((0 0, 0 10, 0 5, 0 0))"), 0.0)->is_empty());
+}
+
+// A flat envelope used to reach the convex shortcut with repeated corners,
+// an internal error; it is buffered as the segment it is.
+TEST(Bufferer, flat_envelope_grows_like_its_segment)
+{
+  const std::shared_ptr<Geometry> e = buffer(std::make_shared<Envelope>(0.0, 0.0, 10.0, 0.0), 1.0);
+  const std::shared_ptr<Geometry> l = buffer(from_wkt("LINESTRING(0 0, 10 0)"), 1.0);
+  EXPECT_NEAR(e->calculate_area_2D(), l->calculate_area_2D(), 1e-12);
+  EXPECT_GT(e->calculate_area_2D(), 20.0);
+}
+
+// A two-vertex line is a stadium: two sides of length L at distance r and
+// two half 96-gons; a Line segment gives the same.
+TEST(Bufferer, two_vertex_line_is_a_stadium)
+{
+  const double r = 3.0;
+  const double half_circles = 48.0 * r * r * std::sin(2.0 * pi / 96.0);
+  const std::shared_ptr<Geometry> from_line = buffer(from_wkt("LINESTRING(1 1, 11 1)"), r);
+  const std::shared_ptr<Geometry> from_segment = buffer(std::make_shared<Line>(1.0, 1.0, 11.0, 1.0), r);
+  for (const auto& g : {from_line, from_segment}) {
+    const Polygon& p = as_polygon(g);
+    ASSERT_EQ(p.get_path_count(), 1);
+    EXPECT_NEAR(p.calculate_area_2D(), 2.0 * r * 10.0 + half_circles, 1e-9);
+    Envelope_2D e;
+    p.query_envelope(e);
+    EXPECT_NEAR(e.xmin, -2.0, 1e-12);
+    EXPECT_NEAR(e.xmax, 14.0, 1e-12);
+    EXPECT_NEAR(e.ymin, -2.0, 1e-12);
+    EXPECT_NEAR(e.ymax, 4.0, 1e-12);
+    for (int i = 0; i < p.get_point_count(); ++i) {
+      const Point_2D v = p.get_xy(i);
+      const double x = std::min(std::max(v.x, 1.0), 11.0);
+      EXPECT_NEAR(Point_2D::distance(v, Point_2D(x, 1.0)), r, 1e-9) << i;
+    }
+  }
+  EXPECT_EQ(as_polygon(from_line).get_point_count(), as_polygon(from_segment).get_point_count());
+}
+
+// Paths that continue one another are offset as one path: the shared
+// vertex gets a join, not two caps, so the result is the same as for the
+// single path.
+TEST(Bufferer, continuing_paths_are_joined)
+{
+  const std::shared_ptr<Geometry> joined = buffer(from_wkt("MULTILINESTRING((0 0, 10 0),(10 0, 10 10, 0 20))"), 2.0);
+  const std::shared_ptr<Geometry> single = buffer(from_wkt("LINESTRING(0 0, 10 0, 10 10, 0 20)"), 2.0);
+  EXPECT_EQ(as_polygon(joined).get_point_count(), as_polygon(single).get_point_count());
+  EXPECT_NEAR(joined->calculate_area_2D(), single->calculate_area_2D(), 1e-9);
+  // A gap of any size: two pieces whose union covers what the joined path
+  // covers, up to the arcs' deviation.
+  const std::shared_ptr<Geometry> apart = buffer(from_wkt("MULTILINESTRING((0 0, 10 0),(10 1e-6, 10 10))"), 2.0);
+  const std::shared_ptr<Geometry> corner = buffer(from_wkt("LINESTRING(0 0, 10 0, 10 10)"), 2.0);
+  EXPECT_EQ(apart->get_geometry_type(), Geometry::enum_polygon);
+  EXPECT_NEAR(apart->calculate_area_2D(), corner->calculate_area_2D(), 1e-3);
+}
+
+// Closed paths of a polyline are buffered on both sides: a square ring
+// gives a frame with a hole.
+TEST(Bufferer, closed_polyline_path_gives_a_frame)
+{
+  const std::shared_ptr<Geometry> p_result = buffer(from_wkt("LINESTRING(0 0, 0 10, 10 10, 10 0, 0 0)"), 1.0);
+  const Polygon& p = as_polygon(p_result);
+  ASSERT_EQ(p.get_path_count(), 2);
+  const double quarter_circles = 48.0 * std::sin(2.0 * pi / 96.0);
+  EXPECT_NEAR(p.calculate_area_2D(), 12.0 * 12.0 - 4.0 + quarter_circles - 8.0 * 8.0, 1e-9);
+}
+
+TEST(Bufferer, multipoint_circles_are_translates_and_empty_points_are_skipped)
+{
+  auto mp = std::make_shared<Multi_point>();
+  mp->add(Point_2D(0.0, 0.0));
+  mp->add(Point_2D(nan_value, nan_value));
+  mp->add(Point_2D(100.0, 50.0));
+  const std::shared_ptr<Geometry> p_result = buffer(mp, 1.0);
+  const Polygon& p = as_polygon(p_result);
+  ASSERT_EQ(p.get_path_count(), 2);
+  ASSERT_EQ(p.get_point_count(), 192);
+  EXPECT_NEAR(p.calculate_area_2D(), 2.0 * 48.0 * std::sin(2.0 * pi / 96.0), 1e-9);
+  const std::shared_ptr<Geometry> single_result = buffer(std::make_shared<Point>(0.0, 0.0), 1.0);
+  const Polygon& single = as_polygon(single_result);
+  // Each ring is the first circle shifted: every vertex, less the shift
+  // of its ring's centre, is a vertex of the single circle (the union may
+  // start a ring elsewhere).
+  Envelope_2D single_box;
+  single.query_envelope(single_box);
+  for (int ring = 0; ring < 2; ++ring) {
+    Envelope_2D box;
+    p.query_path_envelope(ring, box);
+    const Point_2D shift = box.get_center() - single_box.get_center();
+    EXPECT_TRUE(Point_2D::distance(shift, Point_2D(0.0, 0.0)) < 1e-9 ||
+                Point_2D::distance(shift, Point_2D(100.0, 50.0)) < 1e-9)
+        << shift;
+    const Point_2D exact = shift.x < 50.0 ? Point_2D(0.0, 0.0) : Point_2D(100.0, 50.0);
+    for (int i = p.get_path_start(ring); i < p.get_path_end(ring); ++i) {
+      const Point_2D v = p.get_xy(i) - exact;
+      double nearest = 1.0;
+      for (int k = 0; k < single.get_point_count(); ++k)
+        nearest = std::min(nearest, Point_2D::distance(v, single.get_xy(k)));
+      EXPECT_LT(nearest, 1e-12) << i;
+    }
+  }
+}
+
+// Overlapping circles of a multipoint merge into one ring.
+TEST(Bufferer, multipoint_circles_merge)
+{
+  auto mp = std::make_shared<Multi_point>();
+  mp->add(Point_2D(0.0, 0.0));
+  mp->add(Point_2D(1.3, 0.1));
+  mp->add(Point_2D(0.6, 1.1));
+  const std::shared_ptr<Geometry> g = buffer(mp, 1.0);
+  const Polygon& p = as_polygon(g);
+  EXPECT_EQ(p.get_path_count(), 1);
+  const double circle = 48.0 * std::sin(2.0 * pi / 96.0);
+  // Less than three circles: the overlaps count once.
+  EXPECT_GT(p.calculate_area_2D(), circle);
+  EXPECT_LT(p.calculate_area_2D(), 3.0 * circle - 1.0);
+  for (int i = 0; i < p.get_point_count(); ++i) {
+    const Point_2D v = p.get_xy(i);
+    double nearest = 1e9;
+    for (int k = 0; k < 3; ++k)
+      nearest = std::min(nearest, Point_2D::distance(v, mp->get_xy(k)));
+    EXPECT_NEAR(nearest, 1.0, 1e-3) << v;
+  }
+}
+
+// Holes narrower than 2r close in a positive buffer; exterior rings
+// narrower than 2r vanish from a negative one.
+TEST(Bufferer, narrow_parts_vanish)
+{
+  const std::shared_ptr<Geometry> with_holes =
+      from_wkt("POLYGON((0 0, 0 40, 40 40, 40 0, 0 0),(5 5, 15 5, 15 6, 5 6, 5 5),(20 20, 30 20, 30 30, 20 30, 20 20))");
+  const std::shared_ptr<Geometry> grown_result = buffer(with_holes, 1.0);
+  const Polygon& grown = as_polygon(grown_result);
+  EXPECT_EQ(grown.get_path_count(), 2);  // the 1-wide hole closed, the 10-wide one shrank
+  EXPECT_NEAR(grown.calculate_area_2D(), 42.0 * 42.0 - 4.0 + 48.0 * std::sin(2.0 * pi / 96.0) - 8.0 * 8.0, 1e-6);
+
+  const std::shared_ptr<Geometry> two = from_wkt("MULTIPOLYGON(((0 0, 0 10, 10 10, 10 0, 0 0)),((20 0, 20 1, 30 1, 30 0, 20 0)))");
+  const std::shared_ptr<Geometry> shrunk_result = buffer(two, -1.0);
+  const Polygon& shrunk = as_polygon(shrunk_result);
+  EXPECT_EQ(shrunk.get_path_count(), 1);
+  EXPECT_NEAR(shrunk.calculate_area_2D(), 64.0, 1e-9);
+}
+
+// A polygon smaller than half the deviation is one circle about its centre.
+TEST(Bufferer, tiny_polygon_is_a_circle_about_its_centre)
+{
+  const std::shared_ptr<Geometry> p_result = buffer(from_wkt("POLYGON((0 0, 0 1e-4, 1e-4 1e-4, 1e-4 0, 0 0))"), 10.0);
+  const Polygon& p = as_polygon(p_result);
+  ASSERT_EQ(p.get_point_count(), 96);
+  EXPECT_NEAR(p.get_xy(0).x, 10.00005, 1e-12);
+  EXPECT_NEAR(p.get_xy(0).y, 0.00005, 1e-12);
+}
+
+// The progress callback is reached on long work, and its exception stops it.
+TEST(Bufferer, progress_callback_can_cancel)
+{
+  std::string wkt = "LINESTRING(";
+  for (int i = 0; i < 3000; ++i)
+    wkt += (i ? ", " : "") + std::to_string(i) + " " + std::to_string((i * 7919) % 13);
+  wkt += ")";
+  const std::shared_ptr<Geometry> line = from_wkt(wkt);
+  auto counter = std::make_shared<Throw_at>(Throw_at{-1});
+  Progress_tracker counting(counter, &count_and_throw);
+  Bufferer::Buffer(line, 2.0, nullptr, nan_value, 96, &counting);
+  ASSERT_GT(counter->calls, 1);
+  auto stopper = std::make_shared<Throw_at>(Throw_at{counter->calls / 2});
+  Progress_tracker stopping(stopper, &count_and_throw);
+  EXPECT_THROW(Bufferer::Buffer(line, 2.0, nullptr, nan_value, 96, &stopping), std::runtime_error);
+}
