@@ -47,6 +47,8 @@
 #include "qt_api/wms_dynamic_map_service_layer.h"
 #include "qt_api/wms_layer_info.h"
 
+#include "time_info_impl.h"
+
 #include "dynamic_layer_impl.h"
 #include "feature_impl.h"
 #include "feature_iterator_impl.h"
@@ -89,7 +91,8 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &TimeExtent::staticMetaObject, &TimeOptions::staticMetaObject, &TimeInfo::staticMetaObject,
         &UserCredentials::staticMetaObject, &User_credentials_impl::staticMetaObject,
         &Spatial_reference_impl::staticMetaObject, &Unit::staticMetaObject, &LinearUnit::staticMetaObject,
-        &AngularUnit::staticMetaObject, &AreaUnit::staticMetaObject,
+        &AngularUnit::staticMetaObject, &AreaUnit::staticMetaObject, &Time_extent_impl::staticMetaObject,
+        &Time_options_impl::staticMetaObject, &Time_info_impl::staticMetaObject,
         // layers, public
         &AggregateFeatureIterator::staticMetaObject, &DataSource::staticMetaObject,
         &DrawingInfo::staticMetaObject, &DynamicLayer::staticMetaObject, &DynamicLayerInfo::staticMetaObject,
