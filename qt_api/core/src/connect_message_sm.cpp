@@ -10,6 +10,7 @@
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/user_credentials.h"
 #include "qt_api/user_credentials_impl.h"
+#include "invoke_by_name.h"
 #include "request_building.h"
 
 #include <QDateTime>
@@ -672,9 +673,8 @@ void Connect_message_sm::invalid_credentials()
     connect(credentials->impl(), &User_credentials_impl::credentials_changed, this,
             &Connect_message_sm::on_credentials_changed, Qt::UniqueConnection);
     start_challenge_timer_();
-    QMetaObject::invokeMethod(IdentityManager::instance(), "userCredentialsRequired", Qt::AutoConnection,
-                              Q_ARG(QString, request_url_().toString()),
-                              Q_ARG(Gavlin::UserCredentials*, credentials));
+    invoke_by_name(IdentityManager::instance(), "userCredentialsRequired", Qt::AutoConnection,
+                   Q_ARG(QString, request_url_().toString()), Q_ARG(Gavlin::UserCredentials*, credentials));
     return;
   }
   credentials_snapshot_.reset();
@@ -743,8 +743,8 @@ void Connect_message_sm::check_oauth_code()
   }
   if (credentials && IdentityManager::isOAuthCodeRequiredConnected()) {
     start_challenge_timer_();
-    QMetaObject::invokeMethod(IdentityManager::instance(), "oAuthCodeRequired", Qt::AutoConnection,
-                              Q_ARG(QString, authorization_url()));
+    invoke_by_name(IdentityManager::instance(), "oAuthCodeRequired", Qt::AutoConnection,
+                   Q_ARG(QString, authorization_url()));
     return;
   }
   fail_with_error_(401, QStringLiteral("You are not authorized to access this information"),

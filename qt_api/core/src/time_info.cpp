@@ -4,6 +4,8 @@
 // options a TimeInfo holds die with it.
 #include "qt_api/time_info.h"
 
+#include "time_info_impl.h"
+
 #include <QMap>
 #include <QVariantList>
 #include <QVariantMap>
@@ -13,7 +15,6 @@
 
 namespace Gavlin {
 
-using Core_time_extent = Wexo_ostrel::Map_renderer::Time_extent;
 
 namespace {
 
@@ -144,17 +145,6 @@ bool TimeReference::operator==(const TimeReference& other) const
 
 // --- TimeExtent ---
 
-class Time_extent_impl : public Object_impl {
-public:
-  Time_extent_impl() : extent(std::make_shared<Core_time_extent>()) {}
-  Time_extent_impl* copy() const
-  {
-    auto* c = new Time_extent_impl;
-    *c->extent = *extent;
-    return c;
-  }
-  std::shared_ptr<Core_time_extent> extent;
-};
 
 TimeExtent::TimeExtent(QObject* parent) : TimeExtent(new Time_extent_impl, parent) {}
 TimeExtent::TimeExtent(const QDateTime& instant, QObject* parent) : TimeExtent(instant, instant, parent)
@@ -248,22 +238,6 @@ bool TimeExtent::operator==(const TimeExtent& other) const
 
 // --- TimeOptions ---
 
-class Time_options_impl : public Object_impl {
-public:
-  Time_options_impl* copy() const
-  {
-    auto* c = new Time_options_impl;
-    c->use_time = use_time;
-    c->time_data_cumulative = time_data_cumulative;
-    c->time_offset = time_offset;
-    c->time_offset_units = time_offset_units;
-    return c;
-  }
-  bool use_time = true;
-  bool time_data_cumulative = false;
-  int time_offset = 0;
-  TimeOptionsUnits time_offset_units = TimeOptionsUnits::Unknown;
-};
 
 TimeOptions::TimeOptions(QObject* parent) : TimeOptions(new Time_options_impl, parent) {}
 TimeOptions::TimeOptions(Time_options_impl* impl, QObject* parent) : Object(parent), impl_(impl)
@@ -314,30 +288,6 @@ bool TimeOptions::operator==(const TimeOptions& other) const
 
 // --- TimeInfo ---
 
-class Time_info_impl : public Object_impl {
-public:
-  Time_info_impl* copy() const
-  {
-    auto* c = new Time_info_impl;
-    c->start_time_field = start_time_field;
-    c->end_time_field = end_time_field;
-    c->track_id_field = track_id_field;
-    c->time_extent = time_extent ? time_extent->clone(c) : nullptr;
-    c->time_reference = time_reference;
-    c->time_interval = time_interval;
-    c->time_interval_units = time_interval_units;
-    c->export_options = export_options ? export_options->clone(c) : nullptr;
-    return c;
-  }
-  QString start_time_field;
-  QString end_time_field;
-  QString track_id_field;
-  TimeExtent* time_extent = nullptr;
-  TimeReference time_reference;
-  int time_interval = 0;
-  TimeOptionsUnits time_interval_units = TimeOptionsUnits::Unknown;
-  TimeOptions* export_options = nullptr;
-};
 
 TimeInfo::TimeInfo(QObject* parent) : TimeInfo(new Time_info_impl, parent) {}
 TimeInfo::TimeInfo(Time_info_impl* impl, QObject* parent) : Object(parent), impl_(impl)

@@ -61,7 +61,7 @@ public:
   bool recentred() const { return recentred_; }
   double central_meridian() const { return central_meridian_; }
 
-public slots:
+protected slots:
   virtual void on_request_image(int width, int height, double minx, double miny, double maxx,
                                 double maxy);
   void on_receive_tile_response(const Tile_request_message& message) override;

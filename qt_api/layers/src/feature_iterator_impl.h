@@ -18,7 +18,6 @@ class Feature_iterator_impl : public Object_impl {
 public:
   using Object_impl::Object_impl;
 
-public slots:
   virtual int iterator_type() const { return 0; }
   virtual qint64 size() const { return 0; }
   virtual bool has_next() const { return position_ < size(); }

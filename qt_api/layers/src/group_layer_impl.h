@@ -77,6 +77,13 @@ class Group_layer_impl : public Group_layer_base_impl {
   Q_OBJECT
 public:
   explicit Group_layer_impl(QObject* parent = nullptr) : Group_layer_base_impl(parent) { layer_type_ = LayerTypeGroup; }
+
+protected slots:
+  // A plain group layer makes its graphics layers like any group.
+  void on_graphics_layer_add_request(const QString& layer_name, int index)
+  {
+    Group_layer_base_impl::on_graphics_layer_add_request(layer_name, index);
+  }
 };
 
 class Message_group_layer_impl : public Group_layer_base_impl {

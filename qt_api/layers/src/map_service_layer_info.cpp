@@ -58,9 +58,9 @@ MapServiceLayerInfo::MapServiceLayerInfo(Map_service_layer_info_impl* impl, QObj
 
 MapServiceLayerInfo::~MapServiceLayerInfo() = default;
 
+// Only connects, unlike most classes: a second call doubles the relay.
 void MapServiceLayerInfo::initConnections()
 {
-  disconnect(impl_, &Map_service_layer_info_impl::property_changed, this, &MapServiceLayerInfo::propertyChanged);
   connect(impl_, &Map_service_layer_info_impl::property_changed, this, &MapServiceLayerInfo::propertyChanged);
 }
 

@@ -35,11 +35,11 @@ public:
   int location_graphic_id() const { return location_graphic_id_; }
 
 signals:
-  void position_source_changed();
   // Declared for position errors; no path reports one yet.
   void position_layer_error(const QString& error_message);
+  void position_source_changed();
 
-public slots:
+protected slots:
   void on_position_changed(const QGeoPositionInfo& new_position);
 
 private:

@@ -43,7 +43,7 @@ public:
   // The export parameters for a view, from the layer's current state.
   Export_request_state export_state(int width, int height) const;
 
-public slots:
+protected slots:
   void on_receive_connect_response(Connect_message message) override;
   void on_request_image(int width, int height, double minx, double miny, double maxx,
                         double maxy) override;

@@ -25,6 +25,16 @@
 
 namespace {
 
+// The core's image request as the layer receives it: through its slot,
+// which only its own connection reaches otherwise.
+void request_image(Gavlin::Layer_impl* impl, int width, int height, double minx, double miny, double maxx,
+                   double maxy)
+{
+  ASSERT_TRUE(QMetaObject::invokeMethod(impl, "on_request_image", Qt::DirectConnection, Q_ARG(int, width),
+                                        Q_ARG(int, height), Q_ARG(double, minx), Q_ARG(double, miny),
+                                        Q_ARG(double, maxx), Q_ARG(double, maxy)));
+}
+
 using layers_test::close_to;
 using layers_test::colour_of_bbox;
 using layers_test::wait_for;
@@ -271,8 +281,8 @@ TEST(Image_answer_concurrency, an_answer_to_an_older_request_places_no_image)
   QObject::connect(
       impl, &Gavlin::Layer_impl::layer_progress, impl, [&progress](int p) { progress.append(p); },
       Qt::DirectConnection);
-  impl->on_request_image(100, 100, 0, 0, 10, 10);
-  impl->on_request_image(100, 100, 5, 5, 15, 15);
+  request_image(impl, 100, 100, 0, 0, 10, 10);
+  request_image(impl, 100, 100, 5, 5, 15, 15);
   ASSERT_EQ(sent.size(), 2);
   EXPECT_EQ(sent[0].path_suffix, "/export");
   EXPECT_EQ(sent[0].request_type, 3);
@@ -282,15 +292,15 @@ TEST(Image_answer_concurrency, an_answer_to_an_older_request_places_no_image)
     m.bytes = png;
     return m;
   };
-  impl->on_receive_tile_response(answer(sent[0]));
+  static_cast<Gavlin::Layer_impl*>(impl)->on_receive_tile_response(answer(sent[0]));
   impl->wait_for_background_tasks();
   EXPECT_EQ(progress, (QList<int>{0, 0})) << "the stale answer was placed";
   Gavlin::Tile_request_message failed = answer(sent[1]);
   failed.status = 6;
-  impl->on_receive_tile_response(failed);
+  static_cast<Gavlin::Layer_impl*>(impl)->on_receive_tile_response(failed);
   impl->wait_for_background_tasks();
   EXPECT_EQ(progress.size(), 2);
-  impl->on_receive_tile_response(answer(sent[1]));
+  static_cast<Gavlin::Layer_impl*>(impl)->on_receive_tile_response(answer(sent[1]));
   impl->wait_for_background_tasks();
   EXPECT_EQ(progress, (QList<int>{0, 0, 100}));
 }
@@ -314,17 +324,17 @@ TEST(Image_answer_concurrency, answers_race_new_requests)
       Qt::DirectConnection);
   const QByteArray png = layers_test::png_of(Qt::blue, 8);
   for (int i = 0; i < 100; ++i) {
-    impl->on_request_image(64, 64, i, 0, i + 10, 10);
+    request_image(impl, 64, 64, i, 0, i + 10, 10);
     Gavlin::Tile_request_message answer = sent.last();
     answer.status = 4;
     answer.bytes = png;
-    impl->on_receive_tile_response(answer);
+    static_cast<Gavlin::Layer_impl*>(impl)->on_receive_tile_response(answer);
     // An answer for the request before: stale by now.
     if (sent.size() > 1) {
       Gavlin::Tile_request_message stale = sent[sent.size() - 2];
       stale.status = 4;
       stale.bytes = png;
-      impl->on_receive_tile_response(stale);
+      static_cast<Gavlin::Layer_impl*>(impl)->on_receive_tile_response(stale);
     }
   }
   impl->wait_for_background_tasks();

@@ -21,22 +21,27 @@ Map::~Map() = default;
 
 void Map::initConnections()
 {
+  // The input signals carry their events by reference so that a receiver
+  // can accept them; such arguments cannot be queued. The pair therefore
+  // stays on one thread (the private object is a child of the map, so it
+  // moves with it) and the input signals are always delivered directly.
+  Q_ASSERT_X(impl_->thread() == thread(), "Map::initConnections", "the map and its private object live apart");
   disconnect(impl_, nullptr, this, nullptr);
   connect(impl_, &Map_impl::extent_changed, this, &Map::extentChanged);
   connect(impl_, &Map_impl::map_ready, this, &Map::mapReady);
   connect(impl_, &Map_impl::layer_progress, this, &Map::layerProgress);
   connect(impl_, &Map_impl::layer_add_error, this, &Map::layerAddError);
   connect(impl_, &Map_impl::rect_changed, this, &Map::rectChanged);
-  connect(impl_, &Map_impl::mouse_press, this, &Map::mousePress);
-  connect(impl_, &Map_impl::mouse_move, this, &Map::mouseMove);
-  connect(impl_, &Map_impl::mouse_release, this, &Map::mouseRelease);
-  connect(impl_, &Map_impl::mouse_press_release, this, &Map::mousePressRelease);
-  connect(impl_, &Map_impl::mouse_press_and_hold, this, &Map::mousePressAndHold);
-  connect(impl_, &Map_impl::mouse_double_click, this, &Map::mouseDoubleClick);
-  connect(impl_, &Map_impl::mouse_wheel, this, &Map::mouseWheel);
-  connect(impl_, &Map_impl::key_press, this, &Map::keyPress);
-  connect(impl_, &Map_impl::key_release, this, &Map::keyRelease);
-  connect(impl_, &Map_impl::touch, this, &Map::touch);
+  connect(impl_, &Map_impl::mouse_press, this, &Map::mousePress, Qt::DirectConnection);
+  connect(impl_, &Map_impl::mouse_move, this, &Map::mouseMove, Qt::DirectConnection);
+  connect(impl_, &Map_impl::mouse_release, this, &Map::mouseRelease, Qt::DirectConnection);
+  connect(impl_, &Map_impl::mouse_press_release, this, &Map::mousePressRelease, Qt::DirectConnection);
+  connect(impl_, &Map_impl::mouse_press_and_hold, this, &Map::mousePressAndHold, Qt::DirectConnection);
+  connect(impl_, &Map_impl::mouse_double_click, this, &Map::mouseDoubleClick, Qt::DirectConnection);
+  connect(impl_, &Map_impl::mouse_wheel, this, &Map::mouseWheel, Qt::DirectConnection);
+  connect(impl_, &Map_impl::key_press, this, &Map::keyPress, Qt::DirectConnection);
+  connect(impl_, &Map_impl::key_release, this, &Map::keyRelease, Qt::DirectConnection);
+  connect(impl_, &Map_impl::touch, this, &Map::touch, Qt::DirectConnection);
 }
 
 int Map::width() const

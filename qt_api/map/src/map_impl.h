@@ -76,6 +76,9 @@ public:
     }
   }
   std::shared_ptr<Wexo_ostrel::Map_renderer::Map> core_map() const { return core_map_; }
+  // The adapter the core map calls on its own thread to ask for a draw; it
+  // hands the request to this object's thread.
+  Draw_request_callback* draw_request_callback() const { return draw_callback_.get(); }
   float pixel_ratio() const { return pixel_ratio_; }
   bool is_ready() const { return ready_; }
 
@@ -179,6 +182,8 @@ public:
 signals:
   void extent_changed();
   void map_ready();
+  void layer_progress(int progress);
+  void layer_add_error(Gavlin::Layer* layer, QString error);
   void rect_changed(QRectF rect);
   void mouse_press(QMouseEvent& mouseEvent);
   void mouse_move(QMouseEvent& mouseEvent);
@@ -190,14 +195,12 @@ signals:
   void key_press(QKeyEvent& keyEvent);
   void key_release(QKeyEvent& keyEvent);
   void touch(QTouchEvent& event);
-  void layer_progress(int progress);
-  void layer_add_error(Layer* layer, QString error);
 
-private slots:
-  void on_layer_initialize_complete();
-  void on_layer_stream_progress();
+public slots:
   void on_draw_requested();
   void on_get_resource(QString url);
+  void on_layer_initialize_complete();
+  void on_layer_stream_progress();
   void on_spatial_reference_initialized();
   void on_press_and_hold_timer();
   void on_double_click_timer();

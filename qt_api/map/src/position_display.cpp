@@ -22,9 +22,9 @@ PositionDisplay::PositionDisplay(QGeoPositionInfoSource* source, QObject* parent
 
 PositionDisplay::~PositionDisplay() = default;
 
+// Only connects, unlike most classes: a second call doubles the relays.
 void PositionDisplay::initConnections()
 {
-  disconnect(impl_, nullptr, this, nullptr);
   connect(impl_, &Position_display_impl::position_source_changed, this, &PositionDisplay::positionSourceChanged);
   connect(impl_, &Position_display_impl::compass_sensor_changed, this, &PositionDisplay::compassSensorChanged);
   connect(impl_, &Position_display_impl::position_display_error, this, &PositionDisplay::positionDisplayError);

@@ -85,12 +85,12 @@ public:
   Point location() const { return location_; }
 
 signals:
+  void position_display_error(QString error_message);
   void position_source_changed();
   void compass_sensor_changed();
-  void position_display_error(QString error);
   void mode_changed();
 
-public slots:
+protected slots:
   void on_position_changed(const QGeoPositionInfo& position);
   void on_compass_reading_changed();
 

@@ -367,7 +367,8 @@ TEST_F(Position_display_map, compass_readings_become_headings)
   // keep them after they are gone.
   delete compass;
   EXPECT_EQ(display->compass(), nullptr);
-  display->impl()->on_compass_reading_changed();
+  // A reading that was on its way when the compass went.
+  ASSERT_TRUE(QMetaObject::invokeMethod(display->impl(), "on_compass_reading_changed", Qt::DirectConnection));
   auto* other = new Test_position_source();
   display->setPositionSource(other);
   delete other;

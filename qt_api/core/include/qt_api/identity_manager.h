@@ -5,6 +5,9 @@
 #pragma once
 
 #include "qt_api/object.h"
+// The whole class, not a declaration: moc then registers UserCredentials*
+// for the queued delivery of userCredentialsRequired.
+#include "qt_api/user_credentials.h"
 
 #include <QList>
 #include <QNetworkReply>
@@ -12,8 +15,6 @@
 #include <QString>
 
 namespace Gavlin {
-
-class UserCredentials;
 
 class IdentityManager : public Object {
   Q_OBJECT

@@ -20,6 +20,7 @@ class Spatial_reference;
 namespace Gavlin {
 
 class Spatial_reference_impl : public Object_impl {
+  Q_OBJECT
 public:
   Spatial_reference_impl() = default;
   explicit Spatial_reference_impl(std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference> core)

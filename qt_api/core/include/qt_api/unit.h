@@ -18,6 +18,7 @@ class Unit;
 namespace Gavlin {
 
 class Unit : public Object {
+  Q_OBJECT
 public:
   Unit(int wkid, QObject* parent = nullptr);
   ~Unit() override;
@@ -34,18 +35,21 @@ protected:
 };
 
 class LinearUnit : public Unit {
+  Q_OBJECT
 public:
   LinearUnit(int wkid, QObject* parent = nullptr) : Unit(wkid, parent) {}
   Unit* clone(QObject* parent = nullptr) const override { return new LinearUnit(wkid(), parent); }
 };
 
 class AngularUnit : public Unit {
+  Q_OBJECT
 public:
   AngularUnit(int wkid, QObject* parent = nullptr) : Unit(wkid, parent) {}
   Unit* clone(QObject* parent = nullptr) const override { return new AngularUnit(wkid(), parent); }
 };
 
 class AreaUnit : public Unit {
+  Q_OBJECT
 public:
   AreaUnit(int wkid, QObject* parent = nullptr) : Unit(wkid, parent) {}
   Unit* clone(QObject* parent = nullptr) const override { return new AreaUnit(wkid(), parent); }

@@ -6,6 +6,9 @@
 #pragma once
 
 #include "qt_api/envelope.h"
+// The whole class, not a declaration: moc then registers Layer* for the
+// queued delivery of layerAddError.
+#include "qt_api/layer.h"
 #include "qt_api/object.h"
 #include "qt_api/point.h"
 #include "qt_api/spatial_reference.h"
@@ -19,7 +22,6 @@
 
 namespace Gavlin {
 
-class Layer;
 class Map_impl;
 class PositionDisplay;
 class ResolutionList;
@@ -140,6 +142,9 @@ public:
 signals:
   void extentChanged();
   void mapReady();
+  void layerProgress(int progress);
+  // Qualified: applications connect by this signature.
+  void layerAddError(Gavlin::Layer* layer, QString error);
   void rectChanged(QRectF rect);
   void mousePress(QMouseEvent& mouseEvent);
   void mouseMove(QMouseEvent& mouseEvent);
@@ -151,8 +156,6 @@ signals:
   void keyPress(QKeyEvent& keyEvent);
   void keyRelease(QKeyEvent& keyEvent);
   void touch(QTouchEvent& event);
-  void layerProgress(int progress);
-  void layerAddError(Layer* layer, QString error);
 
 private:
   Map_impl* impl_;

@@ -1,0 +1,144 @@
+// The static meta-objects of the API classes built so far. A class that
+// gains Q_OBJECT is added here and to data/meta_objects.csv together; the
+// conformance test fails when either side misses it.
+#include "meta_object_registry.h"
+
+#include "qt_api/connect_message_sm.h"
+#include "qt_api/dispatcher_thread.h"
+#include "qt_api/dynamic_layer.h"
+#include "qt_api/dynamic_layer_info.h"
+#include "qt_api/feature.h"
+#include "qt_api/feature_iterator.h"
+#include "qt_api/feature_result.h"
+#include "qt_api/feature_set.h"
+#include "qt_api/field.h"
+#include "qt_api/gp_job_resource.h"
+#include "qt_api/graphic.h"
+#include "qt_api/graphics_layer.h"
+#include "qt_api/grid.h"
+#include "qt_api/group_layer.h"
+#include "qt_api/identity_manager.h"
+#include "qt_api/identity_manager_impl.h"
+#include "qt_api/image_service_parameters.h"
+#include "qt_api/layer.h"
+#include "qt_api/layer_source.h"
+#include "qt_api/layer_time_options.h"
+#include "qt_api/map.h"
+#include "qt_api/map_service_layer_info.h"
+#include "qt_api/network_manager.h"
+#include "qt_api/network_reply.h"
+#include "qt_api/open_street_map_layer.h"
+#include "qt_api/position_display.h"
+#include "qt_api/position_layer.h"
+#include "qt_api/related_record_set.h"
+#include "qt_api/server_file.h"
+#include "qt_api/server_folder.h"
+#include "qt_api/spatial_reference_impl.h"
+#include "qt_api/tile_handler.h"
+#include "qt_api/tiled_map_service_layer.h"
+#include "qt_api/time_info.h"
+#include "qt_api/torvik_dynamic_map_service_layer.h"
+#include "qt_api/torvik_image_service_layer.h"
+#include "qt_api/torvik_local_tiled_layer.h"
+#include "qt_api/torvik_tiled_map_service_layer.h"
+#include "qt_api/unit.h"
+#include "qt_api/user_credentials.h"
+#include "qt_api/user_credentials_impl.h"
+#include "qt_api/wms_dynamic_map_service_layer.h"
+#include "qt_api/wms_layer_info.h"
+
+#include "time_info_impl.h"
+
+#include "dynamic_layer_impl.h"
+#include "feature_impl.h"
+#include "feature_iterator_impl.h"
+#include "feature_result_impl.h"
+#include "feature_set_impl.h"
+#include "graphics_layer_impl.h"
+#include "grid_impl.h"
+#include "group_layer_impl.h"
+#include "layer_impl.h"
+#include "map_callbacks.h"
+#include "map_impl.h"
+#include "map_quick_item_impl.h"
+#include "map_service_layer_info_impl.h"
+#include "open_street_map_layer_impl.h"
+#include "position_display_impl.h"
+#include "position_layer_impl.h"
+#include "tile_handler_impl.h"
+#include "tiled_map_service_layer_impl.h"
+#include "torvik_dynamic_map_service_impl.h"
+#include "torvik_image_service_layer_impl.h"
+#include "torvik_local_tiled_layer_impl.h"
+#include "torvik_tiled_map_service_layer_impl.h"
+#include "wms_dynamic_map_service_layer_impl.h"
+#include "wms_layer_info_impl.h"
+
+namespace Gavlin_test {
+
+const std::map<QString, const QMetaObject*>& api_meta_objects()
+{
+  using namespace Gavlin;
+  static const std::map<QString, const QMetaObject*> objects = [] {
+    const QMetaObject* all[] = {
+        // core
+        &Connect_message_sm::staticMetaObject, &Dispatcher_thread::staticMetaObject,
+        &Domain::staticMetaObject, &RangeDomain::staticMetaObject, &CodedValueDomain::staticMetaObject,
+        &InheritedDomain::staticMetaObject, &GPJobParameter::staticMetaObject, &GPJobResource::staticMetaObject,
+        &GPMapImage::staticMetaObject, &IdentityManager::staticMetaObject,
+        &Identity_manager_impl::staticMetaObject, &Network_manager::staticMetaObject,
+        &Network_reply::staticMetaObject, &Server_file::staticMetaObject, &Server_folder::staticMetaObject,
+        &TimeExtent::staticMetaObject, &TimeOptions::staticMetaObject, &TimeInfo::staticMetaObject,
+        &UserCredentials::staticMetaObject, &User_credentials_impl::staticMetaObject,
+        &Spatial_reference_impl::staticMetaObject, &Unit::staticMetaObject, &LinearUnit::staticMetaObject,
+        &AngularUnit::staticMetaObject, &AreaUnit::staticMetaObject, &Time_extent_impl::staticMetaObject,
+        &Time_options_impl::staticMetaObject, &Time_info_impl::staticMetaObject,
+        // layers, public
+        &AggregateFeatureIterator::staticMetaObject, &DataSource::staticMetaObject,
+        &DrawingInfo::staticMetaObject, &DynamicLayer::staticMetaObject, &DynamicLayerInfo::staticMetaObject,
+        &Feature::staticMetaObject, &FeatureIterator::staticMetaObject, &FeatureQueryIterator::staticMetaObject,
+        &FeatureResult::staticMetaObject, &FeatureSet::staticMetaObject, &Graphic::staticMetaObject,
+        &GraphicsLayer::staticMetaObject, &Grid::staticMetaObject, &GroupLayer::staticMetaObject,
+        &GroupLayerBase::staticMetaObject, &ImageServiceParameters::staticMetaObject,
+        &JoinTableDataSource::staticMetaObject, &Layer::staticMetaObject, &LayerDataSource::staticMetaObject,
+        &LayerInfo::staticMetaObject, &LayerMapSource::staticMetaObject, &LayerSource::staticMetaObject,
+        &LayerTimeOptions::staticMetaObject, &MapServiceLayerInfo::staticMetaObject,
+        &MessageGroupLayer::staticMetaObject, &MosaicRule::staticMetaObject,
+        &OpenStreetMapLayer::staticMetaObject, &PositionLayer::staticMetaObject,
+        &QueryTableDataSource::staticMetaObject, &RasterDataSource::staticMetaObject,
+        &RasterFunction::staticMetaObject, &RelatedRecordSet::staticMetaObject,
+        &TableDataSource::staticMetaObject, &TileHandler::staticMetaObject,
+        &TiledMapServiceLayer::staticMetaObject, &TorvikDynamicMapServiceLayer::staticMetaObject,
+        &TorvikImageServiceLayer::staticMetaObject, &TorvikLocalTiledLayer::staticMetaObject,
+        &TorvikTiledMapServiceLayer::staticMetaObject, &WmsDynamicMapServiceLayer::staticMetaObject,
+        &WmsLayerInfo::staticMetaObject,
+        // layers, private
+        &Aggregate_feature_iterator_impl::staticMetaObject, &Callback_image_request::staticMetaObject,
+        &Dynamic_layer_impl::staticMetaObject, &Feature_impl::staticMetaObject,
+        &Feature_iterator_impl::staticMetaObject, &Feature_query_iterator_impl::staticMetaObject,
+        &Feature_result_impl::staticMetaObject, &Feature_set_impl::staticMetaObject,
+        &Graphic_impl::staticMetaObject, &Graphics_layer_impl::staticMetaObject, &Grid_impl::staticMetaObject,
+        &Group_layer_base_impl::staticMetaObject, &Group_layer_impl::staticMetaObject,
+        &Layer_impl::staticMetaObject, &Layer_spatial_reference_status_callback::staticMetaObject,
+        &Map_service_layer_info_impl::staticMetaObject, &Message_group_layer_impl::staticMetaObject,
+        &Open_street_map_layer_impl::staticMetaObject, &Position_layer_impl::staticMetaObject,
+        &Tile_handler_impl::staticMetaObject, &Tile_request_callback::staticMetaObject,
+        &Tiled_map_service_layer_impl::staticMetaObject, &Torvik_dynamic_map_service_impl::staticMetaObject,
+        &Torvik_image_service_layer_impl::staticMetaObject, &Torvik_local_tiled_layer_impl::staticMetaObject,
+        &Torvik_tiled_map_service_layer_impl::staticMetaObject,
+        &Wms_dynamic_map_service_layer_impl::staticMetaObject, &Wms_layer_info_impl::staticMetaObject,
+        // map
+        &Map::staticMetaObject, &PositionDisplay::staticMetaObject, &Map_impl::staticMetaObject,
+        &Map_quick_item_impl::staticMetaObject, &Position_display_impl::staticMetaObject,
+        &Draw_request_callback::staticMetaObject, &Callback_spatial_reference_initialized::staticMetaObject,
+        &Resource_download_callback::staticMetaObject,
+    };
+    std::map<QString, const QMetaObject*> by_name;
+    for (const QMetaObject* meta : all)
+      by_name.emplace(QString::fromLatin1(meta->className()), meta);
+    return by_name;
+  }();
+  return objects;
+}
+
+}  // namespace Gavlin_test
