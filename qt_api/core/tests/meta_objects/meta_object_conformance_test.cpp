@@ -117,10 +117,19 @@ TEST(Meta_object_conformance, every_q_object_class_in_the_sources_is_tabled)
   std::set<QString> tabled;
   for (const auto& entry : table())
     tabled.insert(entry.first);
-  EXPECT_EQ(declared, tabled);
+  // Named, so that a failure says which class lacks its rows.
+  std::string untabled, gone;
+  for (const QString& name : declared)
+    if (!tabled.count(name))
+      untabled += name.toStdString() + " ";
+  for (const QString& name : tabled)
+    if (!declared.count(name))
+      gone += name.toStdString() + " ";
+  EXPECT_EQ(untabled, "") << "Q_OBJECT classes without rows";
+  EXPECT_EQ(gone, "") << "rows of classes the sources no longer declare";
 }
 
-// The Part's own examples of identity through the meta-object.
+// Identity through the meta-object where intermediate bases carry none.
 TEST(Meta_object_conformance, identity_through_intermediate_bases_without_meta_objects)
 {
   const auto& objects = Gavlin_test::api_meta_objects();

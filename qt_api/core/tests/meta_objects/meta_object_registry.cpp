@@ -9,6 +9,7 @@
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/feature.h"
 #include "qt_api/feature_iterator.h"
+#include "qt_api/feature_layer_info.h"
 #include "qt_api/feature_result.h"
 #include "qt_api/feature_set.h"
 #include "qt_api/field.h"
@@ -96,7 +97,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         // layers, public
         &AggregateFeatureIterator::staticMetaObject, &DataSource::staticMetaObject,
         &DrawingInfo::staticMetaObject, &DynamicLayer::staticMetaObject, &DynamicLayerInfo::staticMetaObject,
-        &Feature::staticMetaObject, &FeatureIterator::staticMetaObject, &FeatureQueryIterator::staticMetaObject,
+        &Feature::staticMetaObject, &FeatureIterator::staticMetaObject, &FeatureLayerInfo::staticMetaObject, &FeatureQueryIterator::staticMetaObject,
         &FeatureResult::staticMetaObject, &FeatureSet::staticMetaObject, &Graphic::staticMetaObject,
         &GraphicsLayer::staticMetaObject, &Grid::staticMetaObject, &GroupLayer::staticMetaObject,
         &GroupLayerBase::staticMetaObject, &ImageServiceParameters::staticMetaObject,
