@@ -12,6 +12,7 @@
 #include "operator_difference_local.h"
 #include "operator_distance_local.h"
 #include "operator_generalize_local.h"
+#include "operator_geodetic_area_local.h"
 #include "operator_label_point_local.h"
 #include "operator_offset_local.h"
 #include "operator_proximity_2d_local.h"
@@ -22,6 +23,7 @@
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
 #include "operator_simple_relation_local.h"
+#include "operator_shape_preserving_area_local.h"
 #include "operator_simplify_local.h"
 #include "operator_symmetric_difference_local.h"
 #include "operator_union_local.h"
@@ -94,6 +96,8 @@ const Registration registrations[] = {
     {Operator::Type_label_point, &create<Operator_label_point_local>},
     {Operator::Type_convex_hull, &create<Operator_convex_hull_local>},
     {Operator::Type_offset, &create<Operator_offset_local>},
+    {Operator::Type_geodetic_area, &create<Operator_geodetic_area_local>},
+    {Operator::Type_shape_preserving_area, &create<Operator_shape_preserving_area_local>},
 };
 
 }  // namespace

@@ -53,16 +53,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_geodetic_area : public Operator_with_accessors<Operator_geodetic_area, Operator::Type_geodetic_area> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_shape_preserving_area : public Operator_with_accessors<Operator_shape_preserving_area, Operator::Type_shape_preserving_area> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_shape_preserving_length : public Operator_with_accessors<Operator_shape_preserving_length, Operator::Type_shape_preserving_length> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
