@@ -4,6 +4,7 @@
 
 #include "chord_area_refiner.h"
 #include "equal_area_pcs.h"
+#include "gcs_spheroid.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_densify.h"
@@ -39,15 +40,9 @@ PeGeogcs* pe_geogcs_of(const Spatial_reference& gcs)
 
 void spheroid_of(const Spatial_reference& gcs, double& a, double& e2)
 {
-  PeSpheroid* s = pe_geogcs_of(gcs)->getDatum()->getSpheroid();
-  a = s->getAxis();
-  const double f = s->getFlattening();
-  e2 = f * (2.0 - f);
-}
-
-double radians_per_unit(const Spatial_reference& sr)
-{
-  return static_cast<const Spatial_reference_impl&>(sr).get_horz_unit_factor();
+  const Gcs_spheroid s = read_gcs_spheroid(gcs);
+  a = s.a;
+  e2 = s.e2;
 }
 
 } // namespace
@@ -149,7 +144,7 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& i
     return 0.0;
   const Polygon& gcs_polygon = static_cast<const Polygon&>(*polygon);
 
-  const double to_radians = radians_per_unit(*m_gcs);
+  const double to_radians = read_gcs_spheroid(*m_gcs).radians_per_unit;
   if (m_curve_type == Geodetic_curve::loxodrome) {
     spheroid_of(*m_gcs, m_semi_major_axis, m_eccentricity_squared);
     m_to_radians.set_scale(to_radians, to_radians);

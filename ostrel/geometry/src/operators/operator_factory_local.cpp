@@ -13,6 +13,8 @@
 #include "operator_distance_local.h"
 #include "operator_generalize_local.h"
 #include "operator_geodetic_area_local.h"
+#include "operator_geodetic_distance_local.h"
+#include "operator_geodetic_length_local.h"
 #include "operator_label_point_local.h"
 #include "operator_offset_local.h"
 #include "operator_proximity_2d_local.h"
@@ -22,6 +24,7 @@
 #include "operator_intersection_local.h"
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
+#include "operator_shape_preserving_length_local.h"
 #include "operator_simple_relation_local.h"
 #include "operator_shape_preserving_area_local.h"
 #include "operator_simplify_local.h"
@@ -98,6 +101,9 @@ const Registration registrations[] = {
     {Operator::Type_offset, &create<Operator_offset_local>},
     {Operator::Type_geodetic_area, &create<Operator_geodetic_area_local>},
     {Operator::Type_shape_preserving_area, &create<Operator_shape_preserving_area_local>},
+    {Operator::Type_shape_preserving_length, &create<Operator_shape_preserving_length_local>},
+    {Operator::Type_geodetic_length, &create<Operator_geodetic_length_local>},
+    {Operator::Type_geodetic_distance, &create<Operator_geodetic_distance_local>},
 };
 
 }  // namespace

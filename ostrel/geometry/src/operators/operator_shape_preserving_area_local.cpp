@@ -9,6 +9,7 @@
 #include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_densify.h"
 #include "geometry/operators/operator_project.h"
+#include "geometry/operators/operator_shape_preserving_length.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/polygon.h"
 #include "geometry/projection_transformation.h"
@@ -99,18 +100,6 @@ double planar_area_in(const Polygon_ptr& gcs_polygon, const Sr& gcs, const Sr& e
   return project(gcs_polygon, to_equal_area, progress)->calculate_area_2D();
 }
 
-// The map length of the boundary in metres on the ground, which bounds the
-// densification step.
-double shape_preserving_length(const Polygon& polygon, const Sr& sr, Progress_tracker*)
-{
-  const Sr gcs = sr->get_GCS();
-  PeSpheroid* s = pe_geogcs_of(*gcs)->getDatum()->getSpheroid();
-  const double per_unit = sr->get_coordinate_system_type() == Spatial_reference::geographic
-                              ? radians_per_unit(*sr) * s->getAxis()
-                              : radians_per_unit(*sr);
-  return polygon.calculate_length_2D() * per_unit;
-}
-
 } // namespace
 
 double Operator_shape_preserving_area_local::execute(const Geometry& geometry, const Sr& sr,
@@ -157,7 +146,7 @@ Operator_shape_preserving_area_local::calc_densification_(const Polygon& polygon
 {
   const double length = polygon.calculate_length_2D();
   const int segments = polygon.get_segment_count();
-  const double ground = shape_preserving_length(polygon, sr, progress);
+  const double ground = Operator_shape_preserving_length::local()->execute(polygon, sr, progress);
   // At most twice the mean segment and at most 25 km on the ground.
   double step = std::fmin(2.0 * length / segments, length / (ground / 25000.0));
   if (step == 0.0)

@@ -28,11 +28,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_geodetic_distance : public Operator_with_accessors<Operator_geodetic_distance, Operator::Type_geodetic_distance> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_geodesic_buffer : public Operator_with_accessors<Operator_geodesic_buffer, Operator::Type_geodesic_buffer> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
@@ -44,16 +39,6 @@ protected:
 };
 
 class Operator_geodetic_densify_by_length : public Operator_with_accessors<Operator_geodetic_densify_by_length, Operator::Type_geodetic_densify_by_length> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_geodetic_length : public Operator_with_accessors<Operator_geodetic_length, Operator::Type_geodetic_length> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_shape_preserving_length : public Operator_with_accessors<Operator_shape_preserving_length, Operator::Type_shape_preserving_length> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
