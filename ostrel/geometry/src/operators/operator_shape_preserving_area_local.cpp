@@ -93,11 +93,45 @@ Polygon_ptr clip(const Polygon_ptr& polygon, const Envelope_2D& cell, const Sr& 
   return as_polygon(g);
 }
 
+// The polygon densified at the step and brought into the GCS, and its
+// envelope there.
+Polygon_ptr densified_in_gcs(const Polygon_ptr& polygon, double step,
+                             const std::shared_ptr<Projection_transformation>& to_gcs,
+                             Progress_tracker* progress, Envelope_2D& envelope)
+{
+  Polygon_ptr gcs_polygon = project(densify_by_length(polygon, step, progress), to_gcs, progress);
+  gcs_polygon->query_envelope(envelope);
+  return gcs_polygon;
+}
+
 double planar_area_in(const Polygon_ptr& gcs_polygon, const Sr& gcs, const Sr& equal_area,
                       Progress_tracker* progress)
 {
   auto to_equal_area = Projection_transformation::create_ex(gcs, equal_area, nullptr, nullptr);
   return project(gcs_polygon, to_equal_area, progress)->calculate_area_2D();
+}
+
+// Measures at halved densification steps until the area settles: a
+// relative change of 1e-8, an area of at most a square metre, a step below
+// min_step (the previous value stands), max_halvings, or min_halvings once
+// the step count has reached 65000.
+template <class Evaluate>
+double refine_by_halving(double step, double count, double min_step, int min_halvings,
+                         int max_halvings, Evaluate&& evaluate)
+{
+  double area = evaluate(step);
+  for (int k = 1;; ++k) {
+    step *= 0.5;
+    if (step < min_step)
+      return area;
+    const double next = evaluate(step);
+    if (std::fabs(next) <= 1.0 || std::fabs(next - area) <= 1e-8 * std::fabs(next))
+      return next;
+    count *= 2;
+    if ((count >= 65000 && k >= min_halvings) || k == max_halvings)
+      return next;
+    area = next;
+  }
 }
 
 } // namespace
@@ -159,31 +193,19 @@ double Operator_shape_preserving_area_local::execute_non_pannable_(const Polygon
                                                                    const Transformation& to_gcs,
                                                                    Progress_tracker* progress)
 {
-  auto [step, count] = calc_densification_(*polygon, sr, progress);
+  const auto [step, count] = calc_densification_(*polygon, sr, progress);
   const double min_step = 50.0 * sr->get_tolerance(Vertex_description::enum_xy);
-  double area = execute_non_pannable_helper_(polygon, step, gcs, to_gcs, progress);
-  for (int k = 1;; ++k) {
-    step *= 0.5;
-    if (step < min_step)
-      return area;
-    const double next = execute_non_pannable_helper_(polygon, step, gcs, to_gcs, progress);
-    if (std::fabs(next) <= 1.0 || std::fabs(next - area) <= 1e-8 * std::fabs(next))
-      return next;
-    count *= 2;
-    if ((count >= 65000 && k >= 3) || k == 7)
-      return next;
-    area = next;
-  }
+  return refine_by_halving(step, count, min_step, 3, 7, [&](double s) {
+    return execute_non_pannable_helper_(polygon, s, gcs, to_gcs, progress);
+  });
 }
 
 double Operator_shape_preserving_area_local::execute_non_pannable_helper_(
     const Polygon_ptr& polygon, double step, const Sr& gcs, const Transformation& to_gcs,
     Progress_tracker* progress)
 {
-  const Polygon_ptr gcs_polygon =
-      project(densify_by_length(polygon, step, progress), to_gcs, progress);
   Envelope_2D e;
-  gcs_polygon->query_envelope(e);
+  const Polygon_ptr gcs_polygon = densified_in_gcs(polygon, step, to_gcs, progress, e);
   // Band limits in the GCS's own units, whatever its angular unit.
   const double u = degree / radians_per_unit(*gcs);
   double sum = 0.0;
@@ -290,28 +312,18 @@ double Operator_shape_preserving_area_local::calculate_pannable_sub_area_densify
     const Polygon_ptr& polygon, const Sr& sr, const Sr& gcs, const Transformation& to_gcs,
     Progress_tracker* progress)
 {
-  auto [step, count] = calc_densification_(*polygon, sr, progress);
-  double area = execute_pannable_densify_helper_(polygon, step, gcs, to_gcs, progress);
-  for (int k = 1;; ++k) {
-    step *= 0.5;
-    const double next = execute_pannable_densify_helper_(polygon, step, gcs, to_gcs, progress);
-    if (std::fabs(next) <= 1.0 || std::fabs(next - area) <= 1e-8 * std::fabs(next))
-      return next;
-    count *= 2;
-    if ((count >= 65000 && k >= 4) || k == 8)
-      return next;
-    area = next;
-  }
+  const auto [step, count] = calc_densification_(*polygon, sr, progress);
+  return refine_by_halving(step, count, 0.0, 4, 8, [&](double s) {
+    return execute_pannable_densify_helper_(polygon, s, gcs, to_gcs, progress);
+  });
 }
 
 double Operator_shape_preserving_area_local::execute_pannable_densify_helper_(
     const Polygon_ptr& polygon, double step, const Sr& gcs, const Transformation& to_gcs,
     Progress_tracker* progress)
 {
-  const Polygon_ptr gcs_polygon =
-      project(densify_by_length(polygon, step, progress), to_gcs, progress);
   Envelope_2D e;
-  gcs_polygon->query_envelope(e);
+  const Polygon_ptr gcs_polygon = densified_in_gcs(polygon, step, to_gcs, progress, e);
   return planar_area_in(gcs_polygon, gcs, get_equal_area_PCS_instance_(gcs, e, true), progress);
 }
 
