@@ -13,6 +13,7 @@
 #include "operator_distance_local.h"
 #include "operator_generalize_local.h"
 #include "operator_geodetic_area_local.h"
+#include "operator_geodetic_densify_by_length_local.h"
 #include "operator_geodetic_distance_local.h"
 #include "operator_geodetic_length_local.h"
 #include "operator_label_point_local.h"
@@ -24,6 +25,7 @@
 #include "operator_intersection_local.h"
 #include "operator_project_local.h"
 #include "operator_reshape_local.h"
+#include "operator_shape_preserving_densify_local.h"
 #include "operator_shape_preserving_length_local.h"
 #include "operator_simple_relation_local.h"
 #include "operator_shape_preserving_area_local.h"
@@ -104,6 +106,8 @@ const Registration registrations[] = {
     {Operator::Type_shape_preserving_length, &create<Operator_shape_preserving_length_local>},
     {Operator::Type_geodetic_length, &create<Operator_geodetic_length_local>},
     {Operator::Type_geodetic_distance, &create<Operator_geodetic_distance_local>},
+    {Operator::Type_geodetic_densify_by_length, &create<Operator_geodetic_densify_by_length_local>},
+    {Operator::Type_shape_preserving_densify, &create<Operator_shape_preserving_densify_local>},
 };
 
 }  // namespace

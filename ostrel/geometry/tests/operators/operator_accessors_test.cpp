@@ -15,6 +15,7 @@
 #include "geometry/operators/operator_distance.h"
 #include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_geodetic_area.h"
+#include "geometry/operators/operator_geodetic_densify.h"
 #include "geometry/operators/operator_geodetic_distance.h"
 #include "geometry/operators/operator_geodetic_length.h"
 #include "geometry/operators/operator_intersection.h"

@@ -10,6 +10,7 @@
 #include "geometry/operators/operator_distance.h"
 #include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_geodetic_area.h"
+#include "geometry/operators/operator_geodetic_densify.h"
 #include "geometry/operators/operator_geodetic_distance.h"
 #include "geometry/operators/operator_geodetic_length.h"
 #include "geometry/operators/operator_interfaces.h"
@@ -25,12 +26,14 @@
 #include "operators/operator_distance_local.h"
 #include "operators/operator_generalize_local.h"
 #include "operators/operator_geodetic_area_local.h"
+#include "operators/operator_geodetic_densify_by_length_local.h"
 #include "operators/operator_geodetic_distance_local.h"
 #include "operators/operator_geodetic_length_local.h"
 #include "operators/operator_label_point_local.h"
 #include "operators/operator_offset_local.h"
 #include "operators/operator_proximity_2d_local.h"
 #include "operators/operator_shape_preserving_area_local.h"
+#include "operators/operator_shape_preserving_densify_local.h"
 #include "operators/operator_shape_preserving_length_local.h"
 #include "../thrown_message.h"
 
@@ -200,7 +203,8 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
       row<Operator_label_point>(O::Type_label_point, "Operator_label_point", is_a<Operator_label_point_local>),
       row<Operator_generalize>(O::Type_generalize, "Operator_generalize", is_a<Operator_generalize_local>),
       row<Operator_geodetic_densify_by_length>(O::Type_geodetic_densify_by_length,
-                                               "Operator_geodetic_densify_by_length"),
+                                               "Operator_geodetic_densify_by_length",
+                                               is_a<Operator_geodetic_densify_by_length_local>),
       row<Operator_geodetic_length>(O::Type_geodetic_length, "Operator_geodetic_length",
                                      is_a<Operator_geodetic_length_local>),
       row<Operator_geodetic_area>(O::Type_geodetic_area, "Operator_geodetic_area",
@@ -211,7 +215,8 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
                                              is_a<Operator_shape_preserving_length_local>),
       row<Operator_geodetic_distance>(O::Type_geodetic_distance, "Operator_geodetic_distance",
                                        is_a<Operator_geodetic_distance_local>),
-      row<Operator_shape_preserving_densify>(O::Type_shape_preserving_densify, "Operator_shape_preserving_densify"),
+      row<Operator_shape_preserving_densify>(O::Type_shape_preserving_densify, "Operator_shape_preserving_densify",
+                                             is_a<Operator_shape_preserving_densify_local>),
       row<Operator_proximity_2D>(O::Type_proximity_2D, "Operator_proximity_2D", is_a<Operator_proximity_2D_local>),
       row<Operator_sub_curve>(O::Type_sub_curve, "Operator_sub_curve", is_a<Operator_sub_curve_local>),
       row<Operator_multi_part_to_single_part>(O::Type_multi_part_to_single_part,

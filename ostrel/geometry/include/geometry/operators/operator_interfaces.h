@@ -33,16 +33,6 @@ protected:
   using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_shape_preserving_densify : public Operator_with_accessors<Operator_shape_preserving_densify, Operator::Type_shape_preserving_densify> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_geodetic_densify_by_length : public Operator_with_accessors<Operator_geodetic_densify_by_length, Operator::Type_geodetic_densify_by_length> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_import_from_vm_shape : public Operator_with_accessors<Operator_import_from_vm_shape, Operator::Type_import_from_vm_shape> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;
