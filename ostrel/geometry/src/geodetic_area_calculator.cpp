@@ -175,12 +175,13 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& i
 
   Envelope_2D envelope;
   radian_polygon->query_envelope(envelope);
-  // One system serves every level: it depends on the extent alone.
-  const std::shared_ptr<Spatial_reference> equal_area =
-      get_equal_area_PCS_instance_(radian_sr, envelope);
-  double previous = execute_clipped_polygon_geodetic_area_(*radian_polygon, equal_area, 0);
+  // The system, the planar area and the curves depend on the polygon
+  // alone: every level refines the same chords.
+  const Equal_area_polygon prepared = prepare_equal_area_polygon_(
+      *radian_polygon, get_equal_area_PCS_instance_(radian_sr, envelope));
+  double previous = execute_clipped_polygon_geodetic_area_(prepared, 0);
   for (int level = 1;; ++level) {
-    const double area = execute_clipped_polygon_geodetic_area_(*radian_polygon, equal_area, level);
+    const double area = execute_clipped_polygon_geodetic_area_(prepared, level);
     if (std::fabs(area) <= 1.0 || std::fabs(area - previous) <= 1e-8 * std::fabs(area) ||
         level == 7)
       return area;
@@ -206,16 +207,17 @@ std::shared_ptr<Spatial_reference> Geodetic_area_calculator::get_equal_area_PCS_
   return create_equal_area_pcs(*pe_geogcs_of(*radians), p);
 }
 
-double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
-    const Polygon& polygon, const std::shared_ptr<Spatial_reference>& ea, int level)
+Geodetic_area_calculator::Equal_area_polygon
+Geodetic_area_calculator::prepare_equal_area_polygon_(const Polygon& polygon,
+                                                      const std::shared_ptr<Spatial_reference>& ea)
 {
   const auto& ea_impl = static_cast<const Spatial_reference_impl&>(*ea);
-  PeProjcs* pcs = static_cast<PeProjcs*>(ea_impl.get_value()->get_coord_sys());
+  Equal_area_polygon out;
+  out.system = ea;
   Polygon projected;
   polygon.copy_to(projected);
   Projection_utils::PE_geog_to_proj(ea_impl, projected);
-  const double total_area = projected.calculate_area_2D();
-  Chord_area_refiner refiner(std::fabs(total_area) * 1e-10 + 1e-6, m_progress_tracker);
+  out.total_area = projected.calculate_area_2D();
 
   const double a = m_semi_major_axis;
   const double e2 = m_eccentricity_squared;
@@ -223,6 +225,7 @@ double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
   // A geodesic between two equator points further apart than this leaves
   // the equator over a pole's side; other curve types stay on it.
   const double equator_limit = std::sqrt(1.0 - e2) * pi; // (1 - f)·π
+  out.segments.reserve(polygon.get_point_count());
   for (int path = 0, paths = polygon.get_path_count(); path < paths; ++path) {
     const int first = polygon.get_path_start(path);
     const int end = polygon.get_path_end(path);
@@ -237,20 +240,36 @@ double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
           (m_curve_type != Geodetic_curve::geodesic ||
            std::fabs(std::remainder(g2.x - g1.x, 2 * pi)) <= equator_limit))
         continue;
-      double length = 0.0, azimuth = 0.0;
-      PeLineType::geodetic_distance(a, e2, g1.x, g1.y, g2.x, g2.y, &length, &azimuth, nullptr,
+      Curve_segment c{p1, p2, g1.x, g1.y, 0.0, 0.0};
+      PeLineType::geodetic_distance(a, e2, g1.x, g1.y, g2.x, g2.y, &c.length, &c.azimuth, nullptr,
                                     line_type);
-      refiner.add_correction(p1, p2, level, [&](double t) {
-        double xy[1][2] = {{0.0, 0.0}};
-        PeLineType::geodetic_coordinate(a, e2, g1.x, g1.y, length * t, azimuth, &xy[0][0],
-                                        &xy[0][1], line_type);
-        if (PeCSTransformations::geogToProj(pcs, 1, xy) != 1)
-          return Point_2D(NAN, NAN);
-        return Point_2D(xy[0][0], xy[0][1]);
-      });
+      out.segments.push_back(c);
     }
   }
-  return std::fabs(refiner.get_sum() + total_area);
+  return out;
+}
+
+double
+Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_area_polygon& polygon,
+                                                                 int level)
+{
+  PeProjcs* pcs = static_cast<PeProjcs*>(
+      static_cast<const Spatial_reference_impl&>(*polygon.system).get_value()->get_coord_sys());
+  Chord_area_refiner refiner(std::fabs(polygon.total_area) * 1e-10 + 1e-6, m_progress_tracker);
+  const double a = m_semi_major_axis;
+  const double e2 = m_eccentricity_squared;
+  const int line_type = static_cast<int>(m_curve_type);
+  for (const Curve_segment& c : polygon.segments) {
+    refiner.add_correction(c.a, c.b, level, [&](double t) {
+      double xy[1][2] = {{0.0, 0.0}};
+      PeLineType::geodetic_coordinate(a, e2, c.lambda, c.phi, c.length * t, c.azimuth, &xy[0][0],
+                                      &xy[0][1], line_type);
+      if (PeCSTransformations::geogToProj(pcs, 1, xy) != 1)
+        return Point_2D(NAN, NAN);
+      return Point_2D(xy[0][0], xy[0][1]);
+    });
+  }
+  return std::fabs(refiner.get_sum() + polygon.total_area);
 }
 
 double Geodetic_area_calculator::loxodrome_area_(const Polygon& polygon)

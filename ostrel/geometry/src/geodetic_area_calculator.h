@@ -7,9 +7,11 @@
 #pragma once
 
 #include "geometry/geodetic_curve.h"
+#include "geometry/point_2d.h"
 #include "geometry/transformation_2d.h"
 
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -72,9 +74,20 @@ public:
 
 private:
   double execute_polygon_geodetic_area_(const Polygon& polygon);
-  double execute_clipped_polygon_geodetic_area_(const Polygon& polygon,
-                                                const std::shared_ptr<Spatial_reference>& ea,
-                                                int level);
+  // A chord of the projected polygon with the curve it stands for.
+  struct Curve_segment {
+    Point_2D a, b;          // ends in the equal-area system
+    double lambda, phi;     // start, radians
+    double length, azimuth; // of the curve from the start
+  };
+  struct Equal_area_polygon {
+    std::shared_ptr<Spatial_reference> system;
+    double total_area = 0.0;             // of the projected vertices
+    std::vector<Curve_segment> segments; // those long enough to refine
+  };
+  Equal_area_polygon prepare_equal_area_polygon_(const Polygon& polygon,
+                                                 const std::shared_ptr<Spatial_reference>& ea);
+  double execute_clipped_polygon_geodetic_area_(const Equal_area_polygon& polygon, int level);
   std::shared_ptr<Spatial_reference>
   get_equal_area_PCS_instance_(const std::shared_ptr<Spatial_reference>& radians,
                                const Envelope_2D& envelope);
