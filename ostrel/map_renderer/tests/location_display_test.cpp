@@ -419,13 +419,14 @@ TEST(Location_display, AccuracyCircleRadiusInMapUnits)
   }
 }
 
-TEST(Location_display, WithoutTheEnginesOperatorsNoCircleAndNoReprojection)
+TEST(Location_display, TheEnginesOperatorsDrawTheCircleButDoNotReproject)
 {
   Installed_fake_clock clock;
   Running_map r;
   auto d = r.map->location_display();
   d->update_location(at(330, 250, 10));
-  EXPECT_EQ(d->accuracy_graphic()->geometry(), nullptr);
+  ASSERT_NE(d->accuracy_graphic()->geometry(), nullptr);
+  EXPECT_EQ(d->accuracy_graphic()->geometry()->get_geometry_type(), geo::Geometry::enum_polygon);
   EXPECT_TRUE(d->graphic()->visible());
 
   d->stop();
@@ -433,6 +434,19 @@ TEST(Location_display, WithoutTheEnginesOperatorsNoCircleAndNoReprojection)
   d->update_location(at(10, 50));
   EXPECT_TRUE(std::isnan(d->currentLocation().x));
   EXPECT_FALSE(d->graphic()->visible());
+}
+
+TEST(Location_display, TheEnginesBufferMakesTheAccuracyCircle)
+{
+  // The engine's own operators, not the fake: a 10-unit circle about the point.
+  const auto circle = mr::Location_operators::current()->buffer(std::make_shared<geo::Point>(330, 250), nullptr, 10);
+  ASSERT_TRUE(circle);
+  EXPECT_EQ(circle->get_geometry_type(), geo::Geometry::enum_polygon);
+  EXPECT_NEAR(circle->calculate_area_2D(), M_PI * 100, 0.01 * M_PI * 100);
+  geo::Envelope_2D e;
+  circle->query_envelope(e);
+  EXPECT_NEAR(e.get_center().x, 330, 1e-9);
+  EXPECT_NEAR(e.get_width(), 20, 1e-6);
 }
 
 TEST(Location_display, PositionsInAnotherReferenceAreProjected)

@@ -16,6 +16,7 @@
 #include "operator_extend_local.h"
 #include "operator_generalize_local.h"
 #include "operator_geodesic_buffer_local.h"
+#include "operator_geodetic_area_local.h"
 #include "operator_geodetic_densify_by_length_local.h"
 #include "operator_geodetic_distance_local.h"
 #include "operator_geodetic_length_local.h"
@@ -32,6 +33,7 @@
 #include "operator_shape_preserving_densify_local.h"
 #include "operator_shape_preserving_length_local.h"
 #include "operator_simple_relation_local.h"
+#include "operator_shape_preserving_area_local.h"
 #include "operator_simplify_local.h"
 #include "operator_symmetric_difference_local.h"
 #include "operator_union_local.h"
@@ -114,6 +116,8 @@ const Registration registrations[] = {
     {Operator::Type_geodetic_length, &create<Operator_geodetic_length_local>},
     {Operator::Type_geodetic_distance, &create<Operator_geodetic_distance_local>},
     {Operator::Type_buffer, &create<Operator_buffer_local>},
+    {Operator::Type_geodetic_area, &create<Operator_geodetic_area_local>},
+    {Operator::Type_shape_preserving_area, &create<Operator_shape_preserving_area_local>},
 };
 
 }  // namespace

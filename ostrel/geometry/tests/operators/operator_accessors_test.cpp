@@ -17,6 +17,7 @@
 #include "geometry/operators/operator_extend.h"
 #include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_geodesic_buffer.h"
+#include "geometry/operators/operator_geodetic_area.h"
 #include "geometry/operators/operator_geodetic_densify.h"
 #include "geometry/operators/operator_geodetic_distance.h"
 #include "geometry/operators/operator_geodetic_length.h"
@@ -28,6 +29,7 @@
 #include "geometry/operators/operator_proximity_2d.h"
 #include "geometry/operators/operator_project.h"
 #include "geometry/operators/operator_reshape.h"
+#include "geometry/operators/operator_shape_preserving_area.h"
 #include "geometry/operators/operator_shape_preserving_length.h"
 #include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_simplify.h"
@@ -174,6 +176,9 @@ TEST(Operator_accessors, every_class_reaches_its_type_or_reports_it_unsupported)
   // The overlay operators are built and must stay registered.
   for (Operator::Operator_type t : {Operator::Type_intersection, Operator::Type_union, Operator::Type_difference,
                                     Operator::Type_symmetric_difference, Operator::Type_clip})
+    EXPECT_TRUE(factory->is_operator_supported(t)) << t;
+  // So are the area measures on the ellipsoid.
+  for (Operator::Operator_type t : {Operator::Type_geodetic_area, Operator::Type_shape_preserving_area})
     EXPECT_TRUE(factory->is_operator_supported(t)) << t;
 }
 

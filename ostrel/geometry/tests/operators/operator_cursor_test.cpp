@@ -12,6 +12,7 @@
 #include "geometry/operators/operator_extend.h"
 #include "geometry/operators/operator_generalize.h"
 #include "geometry/operators/operator_geodesic_buffer.h"
+#include "geometry/operators/operator_geodetic_area.h"
 #include "geometry/operators/operator_geodetic_densify.h"
 #include "geometry/operators/operator_geodetic_distance.h"
 #include "geometry/operators/operator_geodetic_length.h"
@@ -20,6 +21,7 @@
 #include "geometry/operators/operator_multi_part_to_single_part.h"
 #include "geometry/operators/operator_offset.h"
 #include "geometry/operators/operator_proximity_2d.h"
+#include "geometry/operators/operator_shape_preserving_area.h"
 #include "geometry/operators/operator_shape_preserving_length.h"
 #include "geometry/point.h"
 #include "operators/operator_append_cursors_local.h"
@@ -31,6 +33,7 @@
 #include "operators/operator_extend_local.h"
 #include "operators/operator_generalize_local.h"
 #include "operators/operator_geodesic_buffer_local.h"
+#include "operators/operator_geodetic_area_local.h"
 #include "operators/operator_geodetic_densify_by_length_local.h"
 #include "operators/operator_geodetic_distance_local.h"
 #include "operators/operator_geodetic_length_local.h"
@@ -38,6 +41,7 @@
 #include "operators/operator_multi_part_to_single_part_local.h"
 #include "operators/operator_offset_local.h"
 #include "operators/operator_proximity_2d_local.h"
+#include "operators/operator_shape_preserving_area_local.h"
 #include "operators/operator_shape_preserving_densify_local.h"
 #include "operators/operator_shape_preserving_length_local.h"
 #include "../thrown_message.h"
@@ -214,8 +218,10 @@ TEST(Operator_cursor, constructive_and_geodesic_registry)
                                                is_a<Operator_geodetic_densify_by_length_local>),
       row<Operator_geodetic_length>(O::Type_geodetic_length, "Operator_geodetic_length",
                                      is_a<Operator_geodetic_length_local>),
-      row<Operator_geodetic_area>(O::Type_geodetic_area, "Operator_geodetic_area"),
-      row<Operator_shape_preserving_area>(O::Type_shape_preserving_area, "Operator_shape_preserving_area"),
+      row<Operator_geodetic_area>(O::Type_geodetic_area, "Operator_geodetic_area",
+                                  is_a<Operator_geodetic_area_local>),
+      row<Operator_shape_preserving_area>(O::Type_shape_preserving_area, "Operator_shape_preserving_area",
+                                          is_a<Operator_shape_preserving_area_local>),
       row<Operator_shape_preserving_length>(O::Type_shape_preserving_length, "Operator_shape_preserving_length",
                                              is_a<Operator_shape_preserving_length_local>),
       row<Operator_geodetic_distance>(O::Type_geodetic_distance, "Operator_geodetic_distance",

@@ -1,7 +1,7 @@
 // The two geometry operations the location display needs of the geometry
 // engine: the planar buffer that makes the accuracy circle and the
 // projection of a position into the map's spatial reference. Both go
-// through the engine's local operator factory; while it reports an operator
+// through the engine's local operator factory; where it reports an operator
 // as unsupported the buffer gives no geometry and the projection fails.
 // The process-wide instance can be replaced, so that the display's use of
 // them (radius, refusals) can be seen without the engine's operators.

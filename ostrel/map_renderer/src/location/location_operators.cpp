@@ -1,14 +1,15 @@
 // The engine's buffer and project operators, reached through the local
-// operator factory. Neither operator is registered with the factory yet,
-// and the engine declares no interface for them to be called through, so
-// both take their failure path: the factory's "Unsupported operator." is
-// the answer, and an operator it might return cannot be used here yet.
+// operator factory. The buffer is planar in map units, so the map's
+// reference adds nothing to it (the tolerance comes from the geometry).
+// The projection between the map's references has no calling form here
+// yet and takes its failure path.
 #include "map_renderer/location_operators.h"
 
 #include <atomic>
 
 #include "common/exception.h"
 #include "geometry/operator.h"
+#include "geometry/operators/operator_buffer.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -36,12 +37,11 @@ std::shared_ptr<Location_operators>& installed()
 
 std::shared_ptr<Geometry::Geometry>
 Location_operators::buffer(const std::shared_ptr<Geometry::Geometry>& geometry,
-                           const std::shared_ptr<Spatial_reference>&, double)
+                           const std::shared_ptr<Spatial_reference>&, double distance)
 {
   if (!geometry || !engine_has(Geometry::Operator::Type_buffer))
     return nullptr;
-  // The buffer operator's calling interface is not declared by the engine.
-  return nullptr;
+  return Geometry::Operator_buffer::local()->execute(geometry, nullptr, distance, nullptr);
 }
 
 bool Location_operators::project(const std::shared_ptr<Spatial_reference>&,

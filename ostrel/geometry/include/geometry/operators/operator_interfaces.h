@@ -14,16 +14,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-class Operator_geodetic_area : public Operator_with_accessors<Operator_geodetic_area, Operator::Type_geodetic_area> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
-class Operator_shape_preserving_area : public Operator_with_accessors<Operator_shape_preserving_area, Operator::Type_shape_preserving_area> {
-protected:
-  using Operator_with_accessors::Operator_with_accessors;
-};
-
 class Operator_import_from_vm_shape : public Operator_with_accessors<Operator_import_from_vm_shape, Operator::Type_import_from_vm_shape> {
 protected:
   using Operator_with_accessors::Operator_with_accessors;

@@ -1,0 +1,269 @@
+// Geodetic area: geodesic and loxodrome areas against Planimeter, the
+// loxodrome's closed form on its own, and the argument handling.
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_geodetic_area.h"
+#include "geometry/operators/operator_shape_preserving_area.h"
+#include "geometry/point.h"
+#include "geometry/polyline.h"
+#include "geometry/progress_tracker.h"
+
+#include "../csv_fixture.h"
+#include "../throwing_progress.h"
+#include "chord_area_refiner.h"
+#include "geoarea_shapes.h"
+#include "geodetic_area_calculator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geometry;
+using namespace geoarea_shapes;
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+double area(const Wexo_ostrel::Geometry::Geometry& g, const std::shared_ptr<Spatial_reference>& sr,
+            Geodetic_curve::Type type, Progress_tracker* progress = nullptr)
+{
+  return Operator_geodetic_area::local()->execute(g, sr, type, progress);
+}
+
+std::shared_ptr<Spatial_reference> system_for(double a)
+{
+  // The fixtures use WGS 84 and the Clarke 1866 spheroid of NAD 1927.
+  return Spatial_reference::create(a == 6378137.0 ? 4326 : 4267);
+}
+
+} // namespace
+
+TEST(Geodetic_area, matches_planimeter)
+{
+  const auto rows = csv_fixture::read("geoarea_reference.csv");
+  ASSERT_GE(rows.size(), 10u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0] + " " + row[1]);
+    const auto sr = system_for(std::stod(row[2]));
+    const auto polygon = polygon_of(row[4]);
+    const double expected_ccw = std::stod(row[5]);
+    if (row[1] == "geodesic") {
+      // The magnitude, within the refinement's tolerance.
+      EXPECT_NEAR(area(*polygon, sr, Geodetic_curve::geodesic), std::fabs(expected_ccw),
+                  1e-7 * std::fabs(expected_ccw));
+    } else {
+      // Signed, clockwise positive: the opposite of Planimeter's sense.
+      EXPECT_NEAR(area(*polygon, sr, Geodetic_curve::loxodrome), -expected_ccw,
+                  1e-9 * std::fabs(expected_ccw));
+    }
+  }
+}
+
+TEST(Geodetic_area, long_equator_edge_is_refined)
+{
+  // Between equator points more than (1 - f)·180° apart the geodesic leaves
+  // the equator; skipping its refinement lost most of the area.
+  const auto sr = Spatial_reference::create(4326);
+  const auto polygon = polygon_of("0 0;179.5 0;90 -10");
+  const double expected = 62123837908535.5; // Planimeter
+  EXPECT_NEAR(area(*polygon, sr, Geodetic_curve::geodesic), expected, 1e-7 * expected);
+  // The great ellipse and the normal section between equator points stay
+  // on the equator: the long edge measures like its two halves.
+  const auto halves = polygon_of("0 0;89.75 0;179.5 0;90 -10");
+  for (Geodetic_curve::Type type :
+       {Geodetic_curve::great_elliptic, Geodetic_curve::normal_section}) {
+    const double whole = area(*polygon, sr, type);
+    EXPECT_NEAR(whole, area(*halves, sr, type), 1e-9 * whole) << type;
+    EXPECT_LT(whole, 0.5 * expected) << type;
+  }
+}
+
+TEST(Geodetic_area, units_of_the_geographic_system_do_not_matter)
+{
+  // The loxodrome area used to read every unit as degrees.
+  const auto degrees = Spatial_reference::create(4326);
+  const auto ring = "10 20;10 50;60 50;60 20";
+  for (Geodetic_curve::Type type :
+       {Geodetic_curve::geodesic, Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic,
+        Geodetic_curve::shape_preserving}) {
+    SCOPED_TRACE(type);
+    const double expected = area(*polygon_of(ring), degrees, type);
+    for (const auto& unit : {std::pair<int, double>{9101, pi / 180}, {9105, 400.0 / 360}}) {
+      const auto sr = wgs84_in(unit.first);
+      EXPECT_NEAR(area(*polygon_of(ring, unit.second), sr, type), expected,
+                  1e-8 * std::fabs(expected));
+    }
+  }
+}
+
+TEST(Geodetic_area, projected_input_measures_like_its_geographic_vertices)
+{
+  const auto gcs = Spatial_reference::create(4326);
+  const auto utm = Spatial_reference::create(32632);
+  const auto geographic = rectangle(8, 45, 10, 47);
+  const auto in_utm = projected(geographic, gcs, utm);
+  for (Geodetic_curve::Type type : {Geodetic_curve::geodesic, Geodetic_curve::loxodrome}) {
+    SCOPED_TRACE(type);
+    const double expected = area(*geographic, gcs, type);
+    EXPECT_NEAR(area(*in_utm, utm, type), expected, 1e-8 * expected);
+  }
+}
+
+TEST(Geodetic_area, envelopes_trivial_geometries_and_bad_references)
+{
+  const auto sr = Spatial_reference::create(4326);
+  Envelope envelope(10, 20, 30, 40);
+  const auto polygon = rectangle(10, 20, 30, 40);
+  for (Geodetic_curve::Type type :
+       {Geodetic_curve::geodesic, Geodetic_curve::loxodrome, Geodetic_curve::normal_section,
+        Geodetic_curve::shape_preserving}) {
+    SCOPED_TRACE(type);
+    EXPECT_EQ(area(envelope, sr, type), area(*polygon, sr, type));
+    Polyline line;
+    line.start_path(0, 0);
+    line.line_to(10, 10);
+    EXPECT_EQ(area(line, sr, type), 0.0);
+    EXPECT_EQ(area(Point(1, 2), sr, type), 0.0);
+    EXPECT_EQ(area(Multi_point(), sr, type), 0.0);
+    EXPECT_EQ(area(Polygon(), sr, type), 0.0);
+    EXPECT_THROW(area(*polygon, nullptr, type), Common::Invalid_argument_exception);
+    EXPECT_THROW(area(*polygon, Spatial_reference::create_local(), type),
+                 Common::Invalid_argument_exception);
+  }
+  // The map's own edges are measured by the shape-preserving operator.
+  EXPECT_EQ(area(*polygon, sr, Geodetic_curve::shape_preserving),
+            Operator_shape_preserving_area::local()->execute(*polygon, sr, nullptr));
+  EXPECT_THROW(Geodetic_area_calculator(sr, Geodetic_curve::shape_preserving, nullptr),
+               Common::Internal_error_exception);
+}
+
+TEST(Geodetic_area, small_polygons_are_nearly_planar_for_every_curve)
+{
+  // A few kilometres across, every curve type is within rounding of the
+  // others.
+  const auto sr = Spatial_reference::create(4326);
+  const auto polygon = polygon_of("8 46;8.03 46.02;8.05 46;8.02 45.98");
+  const double geodesic = area(*polygon, sr, Geodetic_curve::geodesic);
+  for (Geodetic_curve::Type type :
+       {Geodetic_curve::loxodrome, Geodetic_curve::great_elliptic, Geodetic_curve::normal_section,
+        Geodetic_curve::shape_preserving})
+    EXPECT_NEAR(area(*polygon, sr, type), geodesic, 1e-5 * geodesic) << type;
+}
+
+TEST(Loxodrome_area, closed_form_cases)
+{
+  const auto sr = Spatial_reference::create(4326);
+  // Rings are oriented by simplification before they are measured, so a
+  // counter-clockwise ring measures like the clockwise one.
+  const auto cw = polygon_of("-10 -20;30 10;50 -5");
+  const auto ccw = polygon_of("50 -5;30 10;-10 -20");
+  EXPECT_NEAR(area(*ccw, sr, Geodetic_curve::loxodrome), area(*cw, sr, Geodetic_curve::loxodrome),
+              1e-9 * area(*cw, sr, Geodetic_curve::loxodrome));
+  // An extra vertex where a segment crosses the equator changes nothing:
+  // the crossing is linear in the isometric latitude.
+  const Loxodrome_area_constants k(0.0066943799901413165);
+  Loxodrome_area_variables v1, v2;
+  v1.initialize(-20 * pi / 180, k.e, k.a, k.b);
+  v2.initialize(10 * pi / 180, k.e, k.a, k.b);
+  const double crossing = (v2.psi(k.e) * -10 - v1.psi(k.e) * 30) / (v2.psi(k.e) - v1.psi(k.e));
+  const Point_2D with_crossing[] = {{-10, -20}, {crossing, 0}, {30, 10}, {50, -5}};
+  Polygon split;
+  split.add_path(with_crossing, 4, true);
+  EXPECT_NEAR(area(split, sr, Geodetic_curve::loxodrome), area(*cw, sr, Geodetic_curve::loxodrome),
+              1e-9 * area(*cw, sr, Geodetic_curve::loxodrome));
+  // A pole-to-pole loxodrome has no area.
+  const auto pole_to_pole = polygon_of("0 90;0 -90;10 -90;10 90");
+  EXPECT_TRUE(std::isnan(area(*pole_to_pole, sr, Geodetic_curve::loxodrome)));
+}
+
+TEST(Loxodrome_area, segment_contributions)
+{
+  const double e2 = 0.0066943799901413165; // WGS 84
+  const Loxodrome_area_constants k(e2);
+  auto record = [&](double phi) {
+    Loxodrome_area_variables v;
+    v.initialize(phi, k.e, k.a, k.b);
+    return v;
+  };
+  // Along a parallel: half the authalic function times the longitude span.
+  const double phi = 40 * pi / 180, s = std::sin(phi), e = std::sqrt(e2);
+  const double q_half = 0.5 * (1 - e2) * (s / (1 - e2 * s * s) + std::atanh(e * s) / e);
+  EXPECT_NEAR(Geodetic_area_calculator::loxodrome_area_(k, 0.1, record(phi), 0.6, record(phi)),
+              q_half * 0.5, 1e-15);
+  // Ending at the pole: half the authalic function at the pole.
+  const double qp_half = 0.5 * (1 + (1 - e2) * std::atanh(e) / e);
+  EXPECT_NEAR(Geodetic_area_calculator::loxodrome_area_(k, 0.0, record(phi), 0.3, record(pi / 2)),
+              qp_half * 0.3, 1e-15);
+  // A segment walked backwards contributes the opposite area.
+  EXPECT_DOUBLE_EQ(
+      Geodetic_area_calculator::loxodrome_area_(k, 0.8, record(0.9), 0.0, record(0.1)),
+      -Geodetic_area_calculator::loxodrome_area_(k, 0.0, record(0.1), 0.8, record(0.9)));
+  // A reflected record stands for the opposite latitude.
+  const auto south = record(-0.3).reflect();
+  const auto north = record(0.3);
+  EXPECT_DOUBLE_EQ(south.s(), north.s());
+  EXPECT_DOUBLE_EQ(south.psi(k.e), north.psi(k.e));
+  // Splitting a segment at its own midpoint on the loxodrome adds up.
+  const double whole =
+      Geodetic_area_calculator::loxodrome_area_(k, 0.0, record(0.1), 0.8, record(0.9));
+  const double psi_mid = 0.5 * (record(0.1).psi(k.e) + record(0.9).psi(k.e));
+  // The latitude of the isometric latitude psi_mid, by fixed-point steps.
+  double mid = std::atan(std::sinh(psi_mid));
+  for (int i = 0; i < 20; ++i)
+    mid = 2 * std::atan(std::exp(psi_mid + e * std::atanh(e * std::sin(mid)))) - pi / 2;
+  const double halves =
+      Geodetic_area_calculator::loxodrome_area_(k, 0.0, record(0.1), 0.4, record(mid)) +
+      Geodetic_area_calculator::loxodrome_area_(k, 0.4, record(mid), 0.8, record(0.9));
+  EXPECT_NEAR(whole, halves, 1e-14);
+}
+
+TEST(Geodetic_area, progress_is_polled_per_thousand_evaluations_and_cancels)
+{
+  const auto sr = Spatial_reference::create(4326);
+  const auto polygon = rectangle(-30, 60, 40, 80);
+  auto counter = std::make_shared<Throw_at>(Throw_at{-1});
+  Progress_tracker tracker(counter, &count_and_throw);
+  area(*polygon, sr, Geodetic_curve::geodesic, &tracker);
+  // At least one poll per level evaluated, and at least two levels.
+  EXPECT_GE(counter->calls, 2);
+  const int calls = counter->calls;
+  for (int k = 1; k <= calls; ++k) {
+    auto cancel = std::make_shared<Throw_at>(Throw_at{k});
+    Progress_tracker t(cancel, &count_and_throw);
+    EXPECT_THROW(area(*polygon, sr, Geodetic_curve::geodesic, &t), std::runtime_error) << k;
+  }
+}
+
+TEST(Chord_area_refiner, polls_once_per_thousand_evaluations)
+{
+  // A circular arc bulging left of the chord (0,0)→(1,0): the sliver is
+  // the circular segment.
+  auto counter = std::make_shared<Throw_at>(Throw_at{-1});
+  Progress_tracker tracker(counter, &count_and_throw);
+  const double r = 1.0; // radius; the arc of 60°
+  const Point_2D c(0.5, -r * std::cos(pi / 6));
+  Chord_area_refiner refiner(1e-16, &tracker);
+  refiner.add_correction(Point_2D(0, 0), Point_2D(1, 0), 3, [&](double t) {
+    const double angle = pi / 2 + pi / 6 - t * pi / 3;
+    return Point_2D(c.x + r * std::cos(angle), c.y + r * std::sin(angle));
+  });
+  const double segment = 0.5 * r * r * (pi / 3 - std::sin(pi / 3));
+  EXPECT_NEAR(refiner.get_sum(), segment, 1e-12);
+  const long long n = refiner.get_evaluation_count();
+  EXPECT_GT(n, 1000);
+  EXPECT_EQ(counter->calls, (n + 999) / 1000);
+}
+
+TEST(Chord_area_refiner, a_curve_that_never_settles_stops_at_the_stack_depth)
+{
+  // A jump in the projected curve keeps one triangle large at every depth;
+  // the pending halves must never overrun the stack.
+  Chord_area_refiner refiner(1e-3, nullptr);
+  refiner.add_correction(Point_2D(0, 0), Point_2D(1, 1e300), 0,
+                         [](double t) { return Point_2D(t, 1e300); });
+  EXPECT_TRUE(std::isfinite(refiner.get_sum()));
+  EXPECT_LT(refiner.get_evaluation_count(), 100000);
+}
