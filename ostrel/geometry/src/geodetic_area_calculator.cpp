@@ -3,7 +3,7 @@
 #include "geodetic_area_calculator.h"
 
 #include "chord_area_refiner.h"
-#include "equal_area_pcs.h"
+#include "metre_pcs.h"
 #include "gcs_spheroid.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

@@ -15,6 +15,7 @@
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
+#include "metre_pcs.h"
 #include "spatial_reference_impl.h"
 #include "unit_impl.h"
 
@@ -22,6 +23,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -376,40 +378,20 @@ std::shared_ptr<Spatial_reference> Geodetic_utils_helper::get_equidistant_PCS_in
                                                                                        const Point_2D& center)
 {
   using namespace WEXO_Torvik_PE;
-  auto* geogcs = static_cast<PeGeogcs*>(gcs.get_pe_coordsys_copy());
-  PeParameter* parameters[16] = {};
-  parameters[0] = PeParameter::fromArgs("False_Easting", 0.0);
-  parameters[1] = PeParameter::fromArgs("False_Northing", 0.0);
-  parameters[2] = PeParameter::fromArgs("Central_Meridian", center.x);
-  parameters[6] = PeParameter::fromArgs("Latitude_Of_Origin", center.y);
-  PeProjection* projection = PeFactory::projection(43032);
-  PeLinunit* metre = PeFactory::linunit(9001);
-  PeProjcs* pcs = nullptr;
-  if (geogcs && projection && metre && parameters[0] && parameters[1] && parameters[2] && parameters[6])
-    pcs = PeProjcs::fromArgs("INTERNALAzimutalEquidistant", geogcs, projection, parameters, metre);
-  if (!pcs) {
-    // Not taken over: the parts are still ours.
-    for (PeParameter* p : parameters)
-      if (p)
-        p->Delete();
-    if (projection)
-      projection->Delete();
-    if (metre)
-      metre->Delete();
-    if (geogcs)
-      geogcs->Delete();
+  std::unique_ptr<PeGeogcs, void (*)(PeGeogcs*)> geogcs(static_cast<PeGeogcs*>(gcs.get_pe_coordsys_copy()),
+                                                        [](PeGeogcs* g) {
+                                                          if (g)
+                                                            g->Delete();
+                                                        });
+  if (!geogcs)
     throw_internal_error_exception("");
-  }
-  std::shared_ptr<Spatial_reference> sr;
-  try {
-    sr = Spatial_reference_impl::create_impl(pcs, nullptr, Spatial_reference_precision_descriptor::enum_floating_point,
-                                             false);
-  } catch (...) {
-    pcs->Delete();
-    throw;
-  }
-  pcs->Delete();
-  return sr;
+  // The centre is in the system's own angular unit.
+  PeAngunit* unit = geogcs->getUnit();
+  const double radians_per_unit = unit ? unit->getUnitFactor() : 1.0;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Metre_pcs_parameters parameters{43032, center.x * radians_per_unit, center.y * radians_per_unit, nan, nan};
+  return create_metre_pcs(*geogcs, "INTERNALAzimutalEquidistant", parameters,
+                          Spatial_reference_precision_descriptor::enum_floating_point);
 }
 
 }  // namespace Geometry

@@ -3,7 +3,7 @@
 #include "operator_shape_preserving_area_local.h"
 
 #include "chord_area_refiner.h"
-#include "equal_area_pcs.h"
+#include "metre_pcs.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_clip.h"

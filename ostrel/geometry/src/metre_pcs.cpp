@@ -1,7 +1,8 @@
-// Builds the equal-area systems of the area measures. The engine reads the
-// angles of a projected system in the units of its geographic system, so
-// the radians the measures work in are converted here, in one place.
-#include "equal_area_pcs.h"
+// Builds the projected systems that measures and figures make on the fly.
+// The engine reads the angles of a projected system in the units of its
+// geographic system, so the radians the callers work in are converted
+// here, in one place.
+#include "metre_pcs.h"
 
 #include "geometry/geometry_exception.h"
 #include "spatial_reference_impl.h"
@@ -57,6 +58,13 @@ struct Parameter_slots {
 std::shared_ptr<Spatial_reference_impl>
 create_equal_area_pcs(PeGeogcs& gcs, const Equal_area_parameters& parameters)
 {
+  return create_metre_pcs(gcs, "EqualAreaPCS", parameters, Spatial_reference_precision_descriptor::enum_integer_64);
+}
+
+std::shared_ptr<Spatial_reference_impl>
+create_metre_pcs(PeGeogcs& gcs, const char* name, const Metre_pcs_parameters& parameters,
+                 Spatial_reference_precision_descriptor::Precision precision)
+{
   PeAngunit* angunit = gcs.getUnit();
   const double per_radian = angunit ? 1.0 / angunit->getUnitFactor() : 1.0;
   Parameter_slots p;
@@ -74,7 +82,7 @@ create_equal_area_pcs(PeGeogcs& gcs, const Equal_area_parameters& parameters)
   PeLinunit* metre = PeFactory::linunit(9001);
   // On success the new system owns its parts; on failure they are ours.
   PeProjcs* pcs = (gcs_copy && projection && metre)
-                      ? PeProjcs::fromArgs("EqualAreaPCS", gcs_copy, projection,
+                      ? PeProjcs::fromArgs(name, gcs_copy, projection,
                                            reinterpret_cast<PeParameter**>(p.slots), metre)
                       : nullptr;
   if (!pcs) {
@@ -89,8 +97,7 @@ create_equal_area_pcs(PeGeogcs& gcs, const Equal_area_parameters& parameters)
   p.release();
   std::shared_ptr<Spatial_reference_impl> sr;
   try {
-    sr = Spatial_reference_impl::create_impl(
-        pcs, nullptr, Spatial_reference_precision_descriptor::enum_integer_64, false);
+    sr = Spatial_reference_impl::create_impl(pcs, nullptr, precision, false);
   } catch (...) {
     pcs->Delete();
     throw;
