@@ -8,7 +8,7 @@ build=$(cd "${1:-$src/build/release}" && pwd)
 heading() {
   case "$1" in
     map_viewer) echo "a map on screen: tiles from a local server, animated tour, screenshots" ;;
-    geometry_ops) echo "two squares related (DE-9IM), intersected, united and subtracted, drawn as SVG" ;;
+    geometry_ops) echo "two squares related (DE-9IM), intersected, united, subtracted and buffered, with their geodesic areas, drawn as SVG" ;;
     *) echo "" ;;
   esac
 }

@@ -4,21 +4,26 @@
 // Each geometry is well-known text or a GeoJSON geometry object, given as an
 // argument or, without arguments, as one non-blank line each on standard
 // input. Prints the DE-9IM matrix of the pair, their intersection (and its
-// area), union and difference (first minus second) as well-known text, and
-// draws inputs and results side by side into an SVG file. Coordinates are
-// taken as planar.
+// area), union and difference (first minus second) and the buffer of the
+// first as well-known text, and the geodesic area of each on WGS 84 with
+// its coordinates read as longitude and latitude in degrees; draws inputs
+// and results side by side into an SVG file. Apart from the geodesic
+// areas, coordinates are taken as planar.
 #include "geometry/geometry.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/map_geometry.h"
 #include "geometry/multi_path.h"
 #include "geometry/multi_vertex_geometry.h"
 #include "geometry/operator.h"
+#include "geometry/operators/operator_buffer.h"
 #include "geometry/operators/operator_difference.h"
+#include "geometry/operators/operator_geodetic_area.h"
 #include "geometry/operators/operator_geojson.h"
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_union.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/point.h"
+#include "geometry/spatial_reference.h"
 
 // The engine answers relations only for a given pattern; no operator hands
 // out the matrix itself, so it is read off cell by cell.
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -44,12 +50,14 @@ namespace {
 void usage(const char* program)
 {
   std::fprintf(stderr,
-               "usage: %s [--svg FILE] [GEOMETRY1 GEOMETRY2]\n"
+               "usage: %s [--svg FILE] [--buffer DISTANCE] [GEOMETRY1 GEOMETRY2]\n"
                "  each geometry is well-known text or a GeoJSON geometry object, given as two\n"
                "  arguments or, without them, as two non-blank lines on standard input\n"
-               "  prints the DE-9IM relation, intersection (with its area), union and\n"
-               "  difference (1 minus 2) as well-known text; draws inputs and results into\n"
-               "  FILE (default geometry_ops.svg); coordinates are planar\n",
+               "  prints the DE-9IM relation, intersection (with its area), union,\n"
+               "  difference (1 minus 2) and the buffer of 1 by DISTANCE (default 0.5) as\n"
+               "  well-known text, and the geodesic area of each on WGS 84 (coordinates read\n"
+               "  as longitude and latitude in degrees); draws inputs and results into FILE\n"
+               "  (default geometry_ops.svg); otherwise coordinates are planar\n",
                program);
 }
 
@@ -122,18 +130,21 @@ std::string relation_matrix(const Geom& a, const Geom& b)
 // y up.
 class Svg_panels {
 public:
-  Svg_panels(const Geom& a, const Geom& b)
+  // Every panel shares one frame around all the geometries given.
+  explicit Svg_panels(const std::vector<const Geom*>& framed)
   {
-    Envelope_2D ea, eb;
-    a.query_envelope(ea);
-    b.query_envelope(eb);
-    extent_ = ea;
-    if (extent_.is_empty()) extent_ = eb;
-    else if (!eb.is_empty()) {
-      extent_.xmin = std::min(extent_.xmin, eb.xmin);
-      extent_.ymin = std::min(extent_.ymin, eb.ymin);
-      extent_.xmax = std::max(extent_.xmax, eb.xmax);
-      extent_.ymax = std::max(extent_.ymax, eb.ymax);
+    for (const Geom* g : framed) {
+      Envelope_2D e;
+      g->query_envelope(e);
+      if (e.is_empty()) continue;
+      if (extent_.is_empty()) {
+        extent_ = e;
+        continue;
+      }
+      extent_.xmin = std::min(extent_.xmin, e.xmin);
+      extent_.ymin = std::min(extent_.ymin, e.ymin);
+      extent_.xmax = std::max(extent_.xmax, e.xmax);
+      extent_.ymax = std::max(extent_.ymax, e.ymax);
     }
     if (extent_.is_empty()) extent_ = Envelope_2D(0, 0, 1, 1);
     size_ = std::max({extent_.xmax - extent_.xmin, extent_.ymax - extent_.ymin, 1e-9});
@@ -205,6 +216,7 @@ private:
 int main(int argc, char** argv)
 {
   std::string svg_path = "geometry_ops.svg";
+  double buffer_distance = 0.5;
   std::vector<std::string> texts;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -214,6 +226,13 @@ int main(int argc, char** argv)
     }
     if (a == "--svg" && i + 1 < argc) {
       svg_path = argv[++i];
+    } else if (a == "--buffer" && i + 1 < argc) {
+      char* end = nullptr;
+      buffer_distance = std::strtod(argv[++i], &end);
+      if (end == argv[i] || *end != '\0' || !std::isfinite(buffer_distance)) {
+        std::fprintf(stderr, "--buffer needs a finite number, got %s\n", argv[i]);
+        return 2;
+      }
     } else if (a.size() > 1 && a[0] == '-') {
       std::fprintf(stderr, "unknown option %s\n", a.c_str());
       usage(argv[0]);
@@ -240,18 +259,26 @@ int main(int argc, char** argv)
         get<Operator_intersection>(Operator::Type_intersection)->execute(a, b, nullptr, nullptr);
     const G united = get<Operator_union>(Operator::Type_union)->execute(a, b, nullptr, nullptr);
     const G difference = get<Operator_difference>(Operator::Type_difference)->execute(a, b, nullptr, nullptr);
+    const G buffered = get<Operator_buffer>(Operator::Type_buffer)->execute(a, nullptr, buffer_distance, nullptr);
+    const auto wgs84 = Spatial_reference::create(4326);
+    auto geodetic_area = get<Operator_geodetic_area>(Operator::Type_geodetic_area);
 
     std::printf("relation: %s\n", relation_matrix(*a, *b).c_str());
     std::printf("intersection: %s\n", wkt->execute(0, *intersection, nullptr).c_str());
     std::printf("intersection area: %.15g\n", intersection->calculate_area_2D());
     std::printf("union: %s\n", wkt->execute(0, *united, nullptr).c_str());
     std::printf("difference: %s\n", wkt->execute(0, *difference, nullptr).c_str());
+    std::printf("buffer 1 by %g: %s\n", buffer_distance, wkt->execute(0, *buffered, nullptr).c_str());
+    std::printf("buffer 1 area: %.6f\n", buffered->calculate_area_2D());
+    std::printf("geodesic area 1: %.1f m2\n", geodetic_area->execute(*a, wgs84, Geodetic_curve::geodesic, nullptr));
+    std::printf("geodesic area 2: %.1f m2\n", geodetic_area->execute(*b, wgs84, Geodetic_curve::geodesic, nullptr));
 
-    Svg_panels svg(*a, *b);
+    Svg_panels svg({a.get(), b.get(), buffered.get()});
     svg.panel("inputs", {{a.get(), "#1f77b4"}, {b.get(), "#d62728"}});
     svg.panel("intersection", {{intersection.get(), "#2ca02c"}});
     svg.panel("union", {{united.get(), "#9467bd"}});
     svg.panel("difference", {{difference.get(), "#ff7f0e"}});
+    svg.panel("buffer of 1", {{buffered.get(), "#17becf"}, {a.get(), "#1f77b4"}});
     if (!svg.write(svg_path)) {
       std::fprintf(stderr, "cannot write %s\n", svg_path.c_str());
       return 1;

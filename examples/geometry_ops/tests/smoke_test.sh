@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Smoke test of the geometry_ops example: two overlapping squares as
 # arguments, as standard input and as GeoJSON give the matrix 212101212, an
-# intersection of area 1 and an SVG picture; input that is neither WKT nor
-# GeoJSON fails with a message that names the geometry.
+# intersection of area 1, the first square's buffer, both squares' geodesic
+# areas and an SVG picture; input that is neither WKT nor GeoJSON fails with
+# a message that names the geometry.
 #   smoke_test.sh <geometry_ops-binary>
 set -uo pipefail
 ops=$1
@@ -10,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+near() { [[ -n $1 ]] && awk -v v="$1" -v w="$2" -v t="$3" 'BEGIN { d = v - w; exit !(d <= t && -d <= t) }'; }
 
 a='POLYGON ((0 0, 2 0, 2 2, 0 2, 0 0))'
 b='POLYGON ((1 1, 3 1, 3 3, 1 3, 1 1))'
@@ -24,8 +26,18 @@ check_squares() {  # <how> <output> <svg>
     fail "$how: union: $out"
   grep -qx 'difference: MULTIPOLYGON (((0 0, 2 0, 2 1, 1 1, 1 2, 0 2, 0 0)))' <<< "$out" ||
     fail "$how: difference: $out"
-  [[ -s $svg ]] && grep -q '^<svg ' "$svg" && grep -q '</svg>' "$svg" && [[ $(grep -c '<path ' "$svg") -eq 5 ]] ||
-    fail "$how: no SVG with the two inputs and three results at $svg"
+  # A 2 x 2 square grown by 0.5: 4 + 4 x 2 x 0.5 + a circle of 0.5, less
+  # what the 96-gon corners cut off.
+  near "$(sed -n 's/^buffer 1 area: //p' <<< "$out")" 8.7854 0.002 || fail "$how: buffer area: $out"
+  grep -q '^buffer 1 by 0.5: MULTIPOLYGON (((' <<< "$out" || fail "$how: buffer: $out"
+  # GeographicLib's Planimeter on the same squares (lat lon order), within
+  # 1e-7 of the area:
+  #   printf '0 0\n0 2\n2 2\n2 0\n' | Planimeter  ->  49231584297.4 m2
+  #   printf '1 1\n1 3\n3 3\n3 1\n' | Planimeter  ->  49209676328.4 m2
+  near "$(sed -n 's/^geodesic area 1: \(.*\) m2$/\1/p' <<< "$out")" 49231584297.4 4923 || fail "$how: geodesic area 1: $out"
+  near "$(sed -n 's/^geodesic area 2: \(.*\) m2$/\1/p' <<< "$out")" 49209676328.4 4921 || fail "$how: geodesic area 2: $out"
+  [[ -s $svg ]] && grep -q '^<svg ' "$svg" && grep -q '</svg>' "$svg" && [[ $(grep -c '<path ' "$svg") -eq 7 ]] ||
+    fail "$how: no SVG with the two inputs, three results and the buffer over its input at $svg"
 }
 
 out=$("$ops" --svg "$work/args.svg" "$a" "$b") || fail "arguments: exit status"
@@ -56,6 +68,9 @@ EOF_CASES
 out=$("$ops" "$a" < /dev/null 2>&1) && fail "one geometry was accepted"
 grep -q '^need two geometries, got 1$' <<< "$out" || fail "one geometry: '$out'"
 "$ops" --svg "$work/no/such/dir.svg" "$a" "$b" > /dev/null 2>&1 && fail "unwritable SVG reported as success"
+out=$("$ops" --svg "$work/b2.svg" --buffer 1 "$a" "$b") || fail "--buffer 1: exit status"
+near "$(sed -n 's/^buffer 1 area: //p' <<< "$out")" 15.14 0.01 || fail "--buffer 1: area: $out"
+"$ops" --buffer nan "$a" "$b" > /dev/null 2>&1 && fail "--buffer nan accepted"
 "$ops" --help 2>&1 | grep -q 'standard input' || fail "--help does not say where geometries come from"
 
 if ((failures)); then
