@@ -23,12 +23,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_export_to_vm_shape> Operator_export_to_vm_shape::local()
-{
-  return operator_from_factory<Operator_export_to_vm_shape>(*Operator_factory_local::get_instance(),
-                                                            Type_export_to_vm_shape);
-}
-
 std::shared_ptr<Byte_buffer> Operator_export_to_vm_shape_local::execute(
     const Geometry* geometry, int srid, const Spatial_reference_precision_descriptor& descriptor, double* default_z,
     Envelope* envelope_out, Progress_tracker*) const

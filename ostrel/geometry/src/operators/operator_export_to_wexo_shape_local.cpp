@@ -23,12 +23,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_export_to_wexo_shape> Operator_export_to_wexo_shape::local()
-{
-  return operator_from_factory<Operator_export_to_wexo_shape>(*Operator_factory_local::get_instance(),
-                                                              Type_export_to_wexo_shape);
-}
-
 namespace {
 
 using Flags = Operator_export_to_wexo_shape;

@@ -31,12 +31,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_import_from_vm_shape> Operator_import_from_vm_shape::local()
-{
-  return operator_from_factory<Operator_import_from_vm_shape>(*Operator_factory_local::get_instance(),
-                                                              Type_import_from_vm_shape);
-}
-
 std::shared_ptr<Geometry> Operator_import_from_vm_shape_local::execute(
     const Spatial_reference_precision_descriptor& descriptor, Byte_buffer& blob, Progress_tracker*) const
 {

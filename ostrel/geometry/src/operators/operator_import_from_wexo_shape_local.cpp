@@ -27,12 +27,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-std::shared_ptr<Operator_import_from_wexo_shape> Operator_import_from_wexo_shape::local()
-{
-  return operator_from_factory<Operator_import_from_wexo_shape>(*Operator_factory_local::get_instance(),
-                                                                Type_import_from_wexo_shape);
-}
-
 namespace {
 
 using Flags = Operator_import_from_wexo_shape;

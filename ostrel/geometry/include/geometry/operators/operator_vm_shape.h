@@ -6,7 +6,7 @@
 #pragma once
 
 #include "geometry/geometry.h"
-#include "geometry/operator.h"
+#include "geometry/operators/operator_accessors.h"
 
 #include <memory>
 
@@ -18,9 +18,8 @@ class Envelope;
 class Progress_tracker;
 class Spatial_reference_precision_descriptor;
 
-class Operator_export_to_vm_shape : public Operator {
+class Operator_export_to_vm_shape : public Operator_with_accessors<Operator_export_to_vm_shape, Operator::Type_export_to_vm_shape> {
 public:
-  Operator_type get_operator_type() const override { return Type_export_to_vm_shape; }
   // A native-order buffer of exactly the blob's bytes. srid: its three
   // lowest bytes are stored. default_z (may be null) gives z to a geometry
   // without z; envelope_out (may be null) receives the grid-snapped
@@ -33,25 +32,22 @@ public:
                                                double* default_z, Envelope* envelope_out,
                                                Progress_tracker* progress) const = 0;
 
-  static std::shared_ptr<Operator_export_to_vm_shape> local();
 
 protected:
-  using Operator::Operator;
+  using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_import_from_vm_shape : public Operator {
+class Operator_import_from_vm_shape : public Operator_with_accessors<Operator_import_from_vm_shape, Operator::Type_import_from_vm_shape> {
 public:
-  Operator_type get_operator_type() const override { return Type_import_from_vm_shape; }
   // The geometry of the blob, null for an unknown shape type. A blob that
   // is truncated or inconsistent with itself: Invalid_argument_exception
   // "c_corrupted_shape". The buffer's byte order is restored on return.
   virtual std::shared_ptr<Geometry> execute(const Spatial_reference_precision_descriptor& descriptor,
                                             Byte_buffer& blob, Progress_tracker* progress) const = 0;
 
-  static std::shared_ptr<Operator_import_from_vm_shape> local();
 
 protected:
-  using Operator::Operator;
+  using Operator_with_accessors::Operator_with_accessors;
 };
 
 }  // namespace Geometry

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "geometry/geometry.h"
-#include "geometry/operator.h"
+#include "geometry/operators/operator_accessors.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ namespace Geometry {
 class Byte_buffer;
 class Progress_tracker;
 
-class Operator_export_to_wexo_shape : public Operator {
+class Operator_export_to_wexo_shape : public Operator_with_accessors<Operator_export_to_wexo_shape, Operator::Type_export_to_wexo_shape> {
 public:
   enum Export_flags : int {
     // Write in the caller's byte order instead of the native one.
@@ -26,7 +26,6 @@ public:
     export_drop_ids = 64,
   };
 
-  Operator_type get_operator_type() const override { return Type_export_to_wexo_shape; }
   // The record's size; with a buffer, the record written at offset 0
   // (Buffer_is_too_small_exception, nothing written, when it does not
   // fit). A null geometry is the 4-byte record 0. Records of 2147483647
@@ -36,13 +35,12 @@ public:
   virtual std::shared_ptr<Byte_buffer> execute(int flags, const Geometry* geometry,
                                                Progress_tracker* progress) const = 0;
 
-  static std::shared_ptr<Operator_export_to_wexo_shape> local();
 
 protected:
-  using Operator::Operator;
+  using Operator_with_accessors::Operator_with_accessors;
 };
 
-class Operator_import_from_wexo_shape : public Operator {
+class Operator_import_from_wexo_shape : public Operator_with_accessors<Operator_import_from_wexo_shape, Operator::Type_import_from_wexo_shape> {
 public:
   enum Import_flags : int {
     // Read in the buffer's byte order as set.
@@ -51,7 +49,6 @@ public:
     import_skip_simple_mark = 2,
   };
 
-  Operator_type get_operator_type() const override { return Type_import_from_wexo_shape; }
   // Null for the null record. A record inconsistent with its size or
   // itself: Invalid_argument_exception "c_corrupted_shape"; an unknown
   // type, or a requested type the record cannot give: "invalid shape type"
@@ -60,10 +57,9 @@ public:
   virtual std::shared_ptr<Geometry> execute(int flags, Geometry::Geometry_type requested, Byte_buffer& buffer,
                                             Progress_tracker* progress) const = 0;
 
-  static std::shared_ptr<Operator_import_from_wexo_shape> local();
 
 protected:
-  using Operator::Operator;
+  using Operator_with_accessors::Operator_with_accessors;
 };
 
 }  // namespace Geometry
