@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <cmath>
 
+#include "field_impl.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
@@ -237,27 +238,6 @@ Domain* domain_from_json(const QVariantMap& d, QObject* parent)
 
 // --- Field ---
 
-class Field_impl : public Object_impl {
-public:
-  QString name;
-  QString alias;
-  QString type_name;
-  FieldType field_type = FieldType::NoType;
-  bool editable = false;
-  int length = 0;
-  QPointer<Domain> domain;
-
-  void copy_from(const Field_impl& other)
-  {
-    name = other.name;
-    alias = other.alias;
-    type_name = other.type_name;
-    field_type = other.field_type;
-    editable = other.editable;
-    length = other.length;
-    domain = other.domain ? other.domain->clone(this) : nullptr;
-  }
-};
 
 Field::Field() : impl_(std::make_shared<Field_impl>()) {}
 

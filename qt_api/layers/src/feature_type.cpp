@@ -5,6 +5,7 @@
 
 #include <QPointer>
 
+#include "feature_type_impl.h"
 #include "qt_api/graphic.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/object.h"
@@ -139,15 +140,6 @@ void FeatureTemplate::clear() { impl_.write() = Feature_template_impl(); }
 
 // --- FeatureType ---
 
-// Domains read from JSON and the clones a copy makes are its children.
-class Feature_type_impl : public Object_impl {
-public:
-  QString id;
-  QString name;
-  // Guarded: a domain given to the constructor may be deleted by its owner.
-  QMap<QString, QPointer<Domain>> domains;
-  QList<FeatureTemplate> templates;
-};
 
 namespace {
 

@@ -48,10 +48,12 @@
 #include "qt_api/wms_dynamic_map_service_layer.h"
 #include "qt_api/wms_layer_info.h"
 
+#include "field_impl.h"
 #include "time_info_impl.h"
 
 #include "dynamic_layer_impl.h"
 #include "feature_impl.h"
+#include "feature_type_impl.h"
 #include "feature_iterator_impl.h"
 #include "feature_result_impl.h"
 #include "feature_set_impl.h"
@@ -62,6 +64,7 @@
 #include "map_callbacks.h"
 #include "map_impl.h"
 #include "map_quick_item_impl.h"
+#include "map_service_info_impl.h"
 #include "map_service_layer_info_impl.h"
 #include "open_street_map_layer_impl.h"
 #include "position_display_impl.h"
@@ -93,7 +96,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &UserCredentials::staticMetaObject, &User_credentials_impl::staticMetaObject,
         &Spatial_reference_impl::staticMetaObject, &Unit::staticMetaObject, &LinearUnit::staticMetaObject,
         &AngularUnit::staticMetaObject, &AreaUnit::staticMetaObject, &Time_extent_impl::staticMetaObject,
-        &Time_options_impl::staticMetaObject, &Time_info_impl::staticMetaObject,
+        &Time_options_impl::staticMetaObject, &Time_info_impl::staticMetaObject, &Field_impl::staticMetaObject,
         // layers, public
         &AggregateFeatureIterator::staticMetaObject, &DataSource::staticMetaObject,
         &DrawingInfo::staticMetaObject, &DynamicLayer::staticMetaObject, &DynamicLayerInfo::staticMetaObject,
@@ -115,13 +118,13 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &WmsLayerInfo::staticMetaObject,
         // layers, private
         &Aggregate_feature_iterator_impl::staticMetaObject, &Callback_image_request::staticMetaObject,
-        &Dynamic_layer_impl::staticMetaObject, &Feature_impl::staticMetaObject,
+        &Dynamic_layer_impl::staticMetaObject, &Feature_impl::staticMetaObject, &Feature_type_impl::staticMetaObject,
         &Feature_iterator_impl::staticMetaObject, &Feature_query_iterator_impl::staticMetaObject,
         &Feature_result_impl::staticMetaObject, &Feature_set_impl::staticMetaObject,
         &Graphic_impl::staticMetaObject, &Graphics_layer_impl::staticMetaObject, &Grid_impl::staticMetaObject,
         &Group_layer_base_impl::staticMetaObject, &Group_layer_impl::staticMetaObject,
         &Layer_impl::staticMetaObject, &Layer_spatial_reference_status_callback::staticMetaObject,
-        &Map_service_layer_info_impl::staticMetaObject, &Message_group_layer_impl::staticMetaObject,
+        &Map_service_info_impl::staticMetaObject, &Map_service_layer_info_impl::staticMetaObject, &Message_group_layer_impl::staticMetaObject,
         &Open_street_map_layer_impl::staticMetaObject, &Position_layer_impl::staticMetaObject,
         &Tile_handler_impl::staticMetaObject, &Tile_request_callback::staticMetaObject,
         &Tiled_map_service_layer_impl::staticMetaObject, &Torvik_dynamic_map_service_impl::staticMetaObject,
