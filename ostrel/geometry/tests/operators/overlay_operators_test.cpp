@@ -267,6 +267,38 @@ TEST(Operator_union, keeps_holes)
   EXPECT_EQ(hole_count(static_cast<const Polygon&>(*two)), 2);
 }
 
+// Rings that cross at vertices they share, exactly or to the last digits:
+// 12-gons of radius 1 about (0, 0) and (1, 0) meet at two of their
+// vertices. The union is both discs less their lens once, without holes
+// (it came out as the symmetric difference, and empty when the shared
+// vertices differed in the last digit).
+TEST(Operator_union, rings_crossing_at_shared_vertices)
+{
+  const double pi = std::acos(-1.0);
+  for (int digits : {17, 15}) {
+    SCOPED_TRACE(digits);
+    auto gon = [&](double cx) {
+      std::vector<Point_2D> ring;
+      for (int k = 12; k > 0; --k) {
+        const double a = 2 * pi * k / 12;
+        const double x = cx + std::cos(a), y = std::sin(a);
+        const double scale = std::pow(10.0, digits - 2);
+        ring.push_back(digits >= 17 ? Point_2D(x, y) : Point_2D(std::round(x * scale) / scale, std::round(y * scale) / scale));
+      }
+      auto g = std::make_shared<Polygon>();
+      g->add_path(ring.data(), static_cast<int>(ring.size()), true);
+      return g;
+    };
+    const G a = gon(0), b = gon(1);
+    const double lens = intersect(a, b)->calculate_area_2D();
+    EXPECT_NEAR(lens, 1.1339745962, 1e-6);
+    const G u = unite(a, b);
+    EXPECT_NEAR(u->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - lens, 1e-9);
+    EXPECT_EQ(hole_count(static_cast<const Polygon&>(*u)), 0);
+    EXPECT_NEAR(sym_diff(a, b)->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - 2 * lens, 1e-9);
+  }
+}
+
 TEST(Operator_difference, points_reach_and_boundaries)
 {
   const double r = reach(*point(0, 0), *point(0, 0), true);
