@@ -37,7 +37,7 @@ TEST(Feature_service_info, reads_a_service_description)
   EXPECT_EQ(info.copyrightText(), "Harbour office");
   EXPECT_EQ(info.capabilities(), "Create,Delete,Query,Sync,Update,Uploads,Editing");
   EXPECT_EQ(info.supportedQueryFormats(), "JSON, geoJSON");
-  EXPECT_EQ(info.units(), "esriDecimalDegrees");
+  EXPECT_EQ(info.units(), "wexoDecimalDegrees");
   EXPECT_EQ(info.maximumRecordCount(), 2000);
   EXPECT_EQ(info.spatialReference().wkid(), 4326);
   EXPECT_DOUBLE_EQ(info.fullExtent().xMin(), 10.2);
