@@ -8,6 +8,7 @@
 #include "geodesic_bufferer.h"
 
 #include "clipper.h"
+#include "gcs_spheroid.h"
 #include "geodetic_densify.h"
 #include "geometry/envelope.h"
 #include "geometry/envelope_2d.h"
@@ -424,12 +425,10 @@ void Geodesic_bufferer::Impl::set_up(const std::shared_ptr<Spatial_reference>& i
   sr = input_sr;
   gcs = sr->get_GCS();
   transformation = Projection_transformation::create_ex(sr, gcs, nullptr, nullptr);
-  const auto& gcs_impl = static_cast<const Spatial_reference_impl&>(*gcs);
-  PeSpheroid* spheroid = static_cast<PeGeogcs*>(gcs_impl.get_value()->get_coord_sys())->getDatum()->getSpheroid();
-  a = spheroid->getAxis();
-  const double f = spheroid->getFlattening();
-  e2 = f * (2.0 - f);
-  u = gcs_impl.get_value()->get_GCS_unit_factor();
+  const Gcs_spheroid spheroid = read_gcs_spheroid(*gcs);
+  a = spheroid.a;
+  e2 = spheroid.e2;
+  u = spheroid.radians_per_unit;
   tolerance = gcs->get_tolerance(Vertex_description::enum_xy);
   rad_tolerance = tolerance * u;
   q90 = PeMath::q90(a, e2);

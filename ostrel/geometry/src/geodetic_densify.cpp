@@ -6,6 +6,7 @@
 // of its length.
 #include "geodetic_densify.h"
 
+#include "gcs_spheroid.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
 #include "geometry/operators/operator_intersection.h"
@@ -31,9 +32,6 @@
 
 namespace Wexo_ostrel {
 namespace Geometry {
-
-using WEXO_Torvik_PE::PeGeogcs;
-using WEXO_Torvik_PE::PeSpheroid;
 
 namespace {
 
@@ -70,12 +68,10 @@ std::shared_ptr<Geometry> Geodetic_densify::densify(const std::shared_ptr<Geomet
   d.m_spatial_reference = spatial_reference;
   d.m_gcs = spatial_reference->get_GCS();
   d.m_sr_to_gcs = Projection_transformation::create_ex(spatial_reference, d.m_gcs, nullptr, nullptr);
-  const auto& gcs = static_cast<const Spatial_reference_impl&>(*d.m_gcs);
-  PeSpheroid* spheroid = static_cast<PeGeogcs*>(gcs.get_value()->get_coord_sys())->getDatum()->getSpheroid();
-  d.m_semi_major_axis = spheroid->getAxis();
-  const double f = spheroid->getFlattening();
-  d.m_eccentricity_squared = f * (2.0 - f);
-  d.m_unit_to_radians = gcs.get_value()->get_GCS_unit_factor();
+  const Gcs_spheroid spheroid = read_gcs_spheroid(*d.m_gcs);
+  d.m_semi_major_axis = spheroid.a;
+  d.m_eccentricity_squared = spheroid.e2;
+  d.m_unit_to_radians = spheroid.radians_per_unit;
   d.m_tolerance = d.m_gcs->get_tolerance(Vertex_description::enum_xy);
   d.m_rad_tolerance = d.m_tolerance * d.m_unit_to_radians;
   d.m_progress_tracker = progress;

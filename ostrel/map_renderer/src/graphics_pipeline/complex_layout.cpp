@@ -26,16 +26,6 @@ namespace {
 
 constexpr std::uint32_t map_core = 11;
 
-std::vector<std::string> split_at_line_feeds(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
 // Grapheme number of every UTF-16 unit of the text (units of one grapheme
 // share it).
 std::vector<std::int32_t> grapheme_ids(const UChar* text, std::int32_t length)
@@ -87,7 +77,7 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   const float scale = font->descriptor().size / float(std::max<std::uint16_t>(font->getUnitsPerEM(), 1));
   const auto physical = std::dynamic_pointer_cast<Physical_font>(font);
 
-  std::vector<std::string> lines = split_at_line_feeds(text);
+  std::vector<std::string> lines = split_lines(text, false);
   trim_lines(lines, trim);
   const float leading = font->line_spacing() - (font->ascent() - font->descender());
   float baseline = font->descender() + h - leading;

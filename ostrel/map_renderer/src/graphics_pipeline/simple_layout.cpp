@@ -14,26 +14,6 @@ namespace Map_renderer {
 
 namespace {
 
-// Pieces between line feeds; with `merge`, adjacent line feeds count as
-// one (the ends still give empty pieces).
-std::vector<std::string> split_lines(const std::string& text, bool merge)
-{
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      return lines;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-    if (merge)
-      while (start < text.size() && text[start] == '\n')
-        ++start;
-  }
-}
-
 float line_advance(const Layout_engine_font& font, const std::string& line)
 {
   float width = 0;

@@ -7,6 +7,8 @@
 #include "map_renderer/display_list.h"
 #include "map_renderer/renderer_settings.h"
 
+#include "text_chars.h"
+
 #include "platform/sk_canvas.h"
 #include "platform/sk_typeface.h"
 #include "platform/system_log.h"
@@ -198,20 +200,12 @@ std::shared_ptr<SkBitmap> Physical_font::draw_glyphs(const Cim_rasterizer::Text_
                                                      const float* positions, const float* values,
                                                      int count)
 {
-  auto bitmap = std::make_shared<SkBitmap>();
-  const double w = size.fWidth, h = size.fHeight;
-  const int width = w >= 1 && w < 1 << 15 ? int(w) : 0;
-  const int height = h >= 1 && h < 1 << 15 ? int(h) : 0;
-  bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
-  if (width == 0 || height == 0 || !bitmap->allocPixels()) {
-    Platform::log_print(Platform::log_error, "Ostrel",
-                        "Physical_font::draw_glyphs FAILED, SkBitmap is NULL or empty");
-    return std::make_shared<SkBitmap>();
-  }
   // The symbol text info carries no background colour: flag 1 clears to
   // transparent black as the plain case does.
-  (void)(flags & background);
-  bitmap->eraseColor(0);
+  std::shared_ptr<SkBitmap> bitmap = new_text_bitmap(size.fWidth, size.fHeight,
+                                                     "Physical_font::draw_glyphs FAILED, SkBitmap is NULL or empty");
+  if (bitmap->isNull())
+    return bitmap;
   SkCanvas canvas(*bitmap);
   draw_glyphs_to(canvas, info, flags, origin, glyphs, positions, values, count);
   return bitmap;

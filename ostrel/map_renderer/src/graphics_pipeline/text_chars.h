@@ -1,13 +1,27 @@
-// Character classes the layouts share.
+// What the layouts and fonts share: character classes, line splitting and
+// the bitmaps texts are drawn into.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class SkBitmap;
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
 // Unicode white space (spaces of every width, tabs, line breaks).
 bool is_whitespace_char(std::uint32_t code_point);
+
+// Pieces between line feeds; with `merge`, adjacent line feeds count as
+// one (the ends still give empty pieces).
+std::vector<std::string> split_lines(const std::string& text, bool merge);
+
+// A cleared 32-bit bitmap of the size, both sides truncated; an empty
+// bitmap, with `failure` logged, when its pixels cannot be had.
+std::shared_ptr<SkBitmap> new_text_bitmap(double width, double height, const char* failure);
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

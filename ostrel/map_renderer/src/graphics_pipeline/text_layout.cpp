@@ -7,8 +7,9 @@
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/simple_layout.h"
 
+#include "text_chars.h"
+
 #include "platform/sk_canvas.h"
-#include "platform/system_log.h"
 
 #include <locale>
 
@@ -158,17 +159,10 @@ std::shared_ptr<SkBitmap> Text_layout::Glyph_runs::draw(const Cim_rasterizer::Te
                                                         float padding_x, float padding_y,
                                                         Physical_font::Draw_flags flags) const
 {
-  auto bitmap = std::make_shared<SkBitmap>();
-  const double w = 2.0 * padding_x + width, h = 2.0 * padding_y + height;
-  const int iw = w >= 1 && w < 1 << 15 ? int(w) : 0;
-  const int ih = h >= 1 && h < 1 << 15 ? int(h) : 0;
-  bitmap->setConfig(SkBitmap::kARGB_8888_Config, iw, ih);
-  if (iw == 0 || ih == 0 || !bitmap->allocPixels()) {
-    Platform::log_print(Platform::log_error, "Ostrel",
-                        "Text_layout::Glyph_runs::draw FAILED, SkBitmap is NULL or empty");
-    return std::make_shared<SkBitmap>();
-  }
-  bitmap->eraseColor(0);
+  std::shared_ptr<SkBitmap> bitmap = new_text_bitmap(2.0 * padding_x + width, 2.0 * padding_y + height,
+                                                     "Text_layout::Glyph_runs::draw FAILED, SkBitmap is NULL or empty");
+  if (bitmap->isNull())
+    return bitmap;
   SkCanvas canvas(*bitmap);
   for (const Glyph_run& run : runs)
     run.draw_to(canvas, info, Position{padding_x, padding_y}, flags);
