@@ -3,6 +3,7 @@
 #include "qt_api/dynamic_layer_info.h"
 
 #include "id_keyed_entries.h"
+#include "layer_info_impl.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
@@ -27,22 +28,51 @@ int int_or_zero(const QVariant& value)
 
 // --- LayerInfo ---
 
+LayerInfo::LayerInfo(QObject* parent) : LayerInfo(new Layer_info_impl, parent) {}
+
+LayerInfo::LayerInfo(int layer_id, LayerSource* source, QObject* parent) : LayerInfo(parent)
+{
+  impl_->layer_id = layer_id;
+  impl_->source = source;
+}
+
+LayerInfo::LayerInfo(Layer_info_impl* impl, QObject* parent) : Object(parent), impl_(impl)
+{
+  impl_->setParent(this);
+}
+
+void LayerInfo::setImpl(Layer_info_impl* impl)
+{
+  if (impl == impl_ || impl == nullptr)
+    return;
+  delete impl_;
+  impl_ = impl;
+  impl_->setParent(this);
+}
+
+int LayerInfo::layerId() const { return impl_->layer_id; }
+void LayerInfo::setLayerId(int id) { impl_->layer_id = id; }
+LayerSource* LayerInfo::layerSource() const { return impl_->source; }
+void LayerInfo::setLayerSource(LayerSource* source) { impl_->source = source; }
+QString LayerInfo::definitionExpression() const { return impl_->definition_expression; }
+void LayerInfo::setDefinitionExpression(const QString& expression) { impl_->definition_expression = expression; }
+
 QVariantMap LayerInfo::base_map() const
 {
   QVariantMap map;
-  if (source_)
-    map.insert(QStringLiteral("source"), source_->toVariantMap());
-  map.insert(QStringLiteral("id"), layer_id_);
-  if (!definition_expression_.isEmpty())
-    map.insert(QStringLiteral("definitionExpression"), definition_expression_);
+  if (impl_->source)
+    map.insert(QStringLiteral("source"), impl_->source->toVariantMap());
+  map.insert(QStringLiteral("id"), impl_->layer_id);
+  if (!impl_->definition_expression.isEmpty())
+    map.insert(QStringLiteral("definitionExpression"), impl_->definition_expression);
   return map;
 }
 
 void LayerInfo::copy_base_into(LayerInfo* copy) const
 {
-  copy->layer_id_ = layer_id_;
-  copy->definition_expression_ = definition_expression_;
-  copy->source_ = source_ ? source_->clone(copy) : nullptr;
+  copy->impl_->layer_id = impl_->layer_id;
+  copy->impl_->definition_expression = impl_->definition_expression;
+  copy->impl_->source = impl_->source ? impl_->source->clone(copy->impl_) : nullptr;
 }
 
 LayerInfo* LayerInfo::clone(QObject* parent) const
@@ -60,11 +90,11 @@ QString LayerInfo::toJson() const
 void LayerInfo::fromJson(const QString& json)
 {
   const QVariantMap map = map_of(json);
-  layer_id_ = int_or_zero(map.value(QStringLiteral("id")));
-  definition_expression_ = map.value(QStringLiteral("definitionExpression")).toString();
+  impl_->layer_id = int_or_zero(map.value(QStringLiteral("id")));
+  impl_->definition_expression = map.value(QStringLiteral("definitionExpression")).toString();
   const QVariantMap source = map.value(QStringLiteral("source")).toMap();
   if (!source.isEmpty())
-    source_ = layer_source_from_map(source, this, true);
+    impl_->source = layer_source_from_map(source, impl_, true);
 }
 
 // --- DrawingInfo ---
@@ -139,53 +169,72 @@ void DrawingInfo::fromJson(const QString& json)
 
 // --- DynamicLayerInfo ---
 
-DynamicLayerInfo::DynamicLayerInfo(int layer_id, QObject* parent)
-    : LayerInfo(layer_id, nullptr, parent)
+DynamicLayerInfo::DynamicLayerInfo(QObject* parent) : DynamicLayerInfo(new Dynamic_layer_info_impl, parent) {}
+
+DynamicLayerInfo::DynamicLayerInfo(Dynamic_layer_info_impl* impl, QObject* parent) : LayerInfo(impl, parent) {}
+
+Dynamic_layer_info_impl* DynamicLayerInfo::castImpl() const
 {
-  source_ = new LayerMapSource(layer_id, this);
+  return static_cast<Dynamic_layer_info_impl*>(impl_);
+}
+
+bool DynamicLayerInfo::isVisible() const { return d()->visible; }
+void DynamicLayerInfo::setVisible(const bool& visible) { d()->visible = visible; }
+DrawingInfo* DynamicLayerInfo::drawingInfo() const { return d()->drawing_info; }
+void DynamicLayerInfo::setDrawingInfo(DrawingInfo* info) { d()->drawing_info = info; }
+TimeOptions* DynamicLayerInfo::timeOptions() const { return d()->time_options; }
+void DynamicLayerInfo::setTimeOptions(TimeOptions* options) { d()->time_options = options; }
+
+DynamicLayerInfo::DynamicLayerInfo(int layer_id, QObject* parent) : DynamicLayerInfo(parent)
+{
+  d()->layer_id = layer_id;
+  d()->source = new LayerMapSource(layer_id, d());
 }
 
 DynamicLayerInfo::DynamicLayerInfo(int layer_id, const bool& visible, QObject* parent)
     : DynamicLayerInfo(layer_id, parent)
 {
-  visible_ = visible;
+  d()->visible = visible;
 }
 
 DynamicLayerInfo::DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, QObject* parent)
     : DynamicLayerInfo(layer_id, parent)
 {
-  drawing_info_ = drawing_info;
+  d()->drawing_info = drawing_info;
 }
 
 DynamicLayerInfo::DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, LayerSource* source,
                                    QObject* parent)
-    : LayerInfo(layer_id, source, parent), drawing_info_(drawing_info)
+    : DynamicLayerInfo(parent)
 {
+  d()->layer_id = layer_id;
+  d()->source = source;
+  d()->drawing_info = drawing_info;
 }
 
 void DynamicLayerInfo::resetToDefault()
 {
-  drawing_info_ = nullptr;
-  source_ = new LayerMapSource(layer_id_, this);
+  d()->drawing_info = nullptr;
+  d()->source = new LayerMapSource(d()->layer_id, d());
 }
 
 DynamicLayerInfo* DynamicLayerInfo::clone(QObject* parent) const
 {
   auto* copy = new DynamicLayerInfo(parent);
   copy_base_into(copy);
-  copy->visible_ = visible_;
-  copy->drawing_info_ = drawing_info_ ? drawing_info_->clone(copy) : nullptr;
-  copy->time_options_ = time_options_ ? time_options_->clone(copy) : nullptr;
+  copy->d()->visible = d()->visible;
+  copy->d()->drawing_info = d()->drawing_info ? d()->drawing_info->clone(copy->d()) : nullptr;
+  copy->d()->time_options = d()->time_options ? d()->time_options->clone(copy->d()) : nullptr;
   return copy;
 }
 
 QVariantMap DynamicLayerInfo::toVariantMap() const
 {
   QVariantMap map = base_map();
-  if (drawing_info_)
-    map.insert(QStringLiteral("drawingInfo"), drawing_info_->toVariantMap());
-  if (time_options_)
-    map.insert(QStringLiteral("layerTimeOptions"), map_of(time_options_->toJson()));
+  if (d()->drawing_info)
+    map.insert(QStringLiteral("drawingInfo"), d()->drawing_info->toVariantMap());
+  if (d()->time_options)
+    map.insert(QStringLiteral("layerTimeOptions"), map_of(d()->time_options->toJson()));
   return map;
 }
 
@@ -197,24 +246,24 @@ QString DynamicLayerInfo::toJson() const
 void DynamicLayerInfo::fromJson(const QString& json)
 {
   const QVariantMap map = map_of(json);
-  layer_id_ = int_or_zero(map.value(QStringLiteral("id")));
+  d()->layer_id = int_or_zero(map.value(QStringLiteral("id")));
   const QVariantMap source = map.value(QStringLiteral("source")).toMap();
   if (!source.isEmpty()) {
-    if (LayerSource* read = layer_source_from_map(source, this, false))
-      source_ = read;
+    if (LayerSource* read = layer_source_from_map(source, d(), false))
+      d()->source = read;
   }
-  definition_expression_ = map.value(QStringLiteral("definitionExpression")).toString();
+  d()->definition_expression = map.value(QStringLiteral("definitionExpression")).toString();
   const QVariantMap options = map.value(QStringLiteral("layerTimeOptions")).toMap();
   if (!options.isEmpty()) {
-    auto* read = new TimeOptions(this);
+    auto* read = new TimeOptions(d());
     read->fromJson(variant_map_to_json(options));
-    time_options_ = read;
+    d()->time_options = read;
   }
   const QVariantMap drawing = map.value(QStringLiteral("drawingInfo")).toMap();
   if (!drawing.isEmpty()) {
-    auto* read = new DrawingInfo(this);
+    auto* read = new DrawingInfo(d());
     read->fromVariantMap(drawing);
-    drawing_info_ = read;
+    d()->drawing_info = read;
   }
 }
 

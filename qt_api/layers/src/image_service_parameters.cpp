@@ -2,10 +2,36 @@
 // service's export parameters and as readable texts.
 #include "qt_api/image_service_parameters.h"
 
+#include "image_service_parameters_impl.h"
+
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
+
+// --- construction: each public object owns its private record as a Qt child ---
+
+RasterFunction::RasterFunction(QObject* parent) : RasterFunction(new Raster_function_impl, parent) {}
+RasterFunction::RasterFunction(Raster_function_impl* impl, QObject* parent) : Object(parent), impl_(impl)
+{
+  impl_->setParent(this);
+}
+
+MosaicRule::MosaicRule(QObject* parent) : MosaicRule(new Mosaic_rule_impl, parent) {}
+MosaicRule::MosaicRule(Mosaic_rule_impl* impl, QObject* parent) : Object(parent), impl_(impl)
+{
+  impl_->setParent(this);
+}
+
+ImageServiceParameters::ImageServiceParameters(QObject* parent)
+    : ImageServiceParameters(new Image_service_parameters_impl, parent)
+{
+}
+ImageServiceParameters::ImageServiceParameters(Image_service_parameters_impl* impl, QObject* parent)
+    : Object(parent), impl_(impl)
+{
+  impl_->setParent(this);
+}
 
 namespace {
 
@@ -51,30 +77,30 @@ QString bracketed_ids(const QList<int>& ids)
 QString RasterFunction::toJson() const
 {
   QVariantMap map;
-  if (!function_name_.isEmpty())
-    map.insert(QStringLiteral("rasterFunction"), function_name_);
-  if (!map_arguments_.isEmpty()) {
-    map.insert(QStringLiteral("rasterFunctionArguments"), QVariantMap(map_arguments_));
-  } else if (!arguments_.isEmpty()) {
+  if (!d()->function_name.isEmpty())
+    map.insert(QStringLiteral("rasterFunction"), d()->function_name);
+  if (!d()->map_arguments.isEmpty()) {
+    map.insert(QStringLiteral("rasterFunctionArguments"), QVariantMap(d()->map_arguments));
+  } else if (!d()->arguments.isEmpty()) {
     QVariantMap arguments;
-    json_to_variant_map(arguments, arguments_);
+    json_to_variant_map(arguments, d()->arguments);
     map.insert(QStringLiteral("rasterFunctionArguments"),
-               arguments.isEmpty() ? QVariant(arguments_) : QVariant(arguments));
+               arguments.isEmpty() ? QVariant(d()->arguments) : QVariant(arguments));
   }
-  if (!variable_name_.isEmpty())
-    map.insert(QStringLiteral("variableName"), variable_name_);
+  if (!d()->variable_name.isEmpty())
+    map.insert(QStringLiteral("variableName"), d()->variable_name);
   return variant_map_to_json(map);
 }
 
 QString RasterFunction::toString() const
 {
   QString map_text;
-  for (auto it = map_arguments_.constBegin(); it != map_arguments_.constEnd(); ++it)
+  for (auto it = d()->map_arguments.constBegin(); it != d()->map_arguments.constEnd(); ++it)
     map_text +=
         QLatin1Char('(') + it.key() + QLatin1Char(',') + it.value().toString() + QLatin1Char(')');
-  return QStringLiteral("RasterFunction [functionName=") + function_name_ +
-         QStringLiteral(", arguments=") + arguments_ + QStringLiteral(", mapArguments=") +
-         map_text + QStringLiteral(", variableName=") + variable_name_ + QLatin1Char(']');
+  return QStringLiteral("RasterFunction [functionName=") + d()->function_name +
+         QStringLiteral(", arguments=") + d()->arguments + QStringLiteral(", mapArguments=") +
+         map_text + QStringLiteral(", variableName=") + d()->variable_name + QLatin1Char(']');
 }
 
 bool RasterFunction::operator==(RasterFunction* other) const
@@ -86,14 +112,14 @@ bool RasterFunction::operator==(RasterFunction* other) const
 
 void MosaicRule::setMethod(const MosaicRuleMethod& method)
 {
-  method_ = method;
-  method_set_ = true;
+  d()->method = method;
+  d()->method_set = true;
 }
 
 void MosaicRule::setOperation(const MosaicRuleOperation& operation)
 {
-  operation_ = operation;
-  operation_set_ = true;
+  d()->operation = operation;
+  d()->operation_set = true;
 }
 
 QString MosaicRule::methodToString(MosaicRuleMethod method)
@@ -108,52 +134,52 @@ QString MosaicRule::operationToString(MosaicRuleOperation operation)
 QString MosaicRule::toJson() const
 {
   QVariantMap map;
-  if (method_set_ && !methodToString(method_).isEmpty())
-    map.insert(QStringLiteral("mosaicMethod"), methodToString(method_));
-  if (!where_.isEmpty())
-    map.insert(QStringLiteral("where"), where_);
-  if (!sort_field_.isEmpty())
-    map.insert(QStringLiteral("sortField"), sort_field_);
-  if (!sort_value_.isEmpty())
-    map.insert(QStringLiteral("sortValue"), sort_value_);
-  map.insert(QStringLiteral("ascending"), ascending_);
-  if (!lock_raster_ids_.isEmpty()) {
+  if (d()->method_set && !methodToString(d()->method).isEmpty())
+    map.insert(QStringLiteral("mosaicMethod"), methodToString(d()->method));
+  if (!d()->where.isEmpty())
+    map.insert(QStringLiteral("where"), d()->where);
+  if (!d()->sort_field.isEmpty())
+    map.insert(QStringLiteral("sortField"), d()->sort_field);
+  if (!d()->sort_value.isEmpty())
+    map.insert(QStringLiteral("sortValue"), d()->sort_value);
+  map.insert(QStringLiteral("ascending"), d()->ascending);
+  if (!d()->lock_raster_ids.isEmpty()) {
     QVariantList ids;
-    for (int id : lock_raster_ids_)
+    for (int id : d()->lock_raster_ids)
       ids.append(id);
     map.insert(QStringLiteral("lockRasterIds"), ids);
   }
-  if (!object_ids_.isEmpty()) {
+  if (!d()->object_ids.isEmpty()) {
     // The service takes the object ids as one text, not as an array.
     QStringList ids;
-    for (int id : object_ids_)
+    for (int id : d()->object_ids)
       ids.append(QString::number(id));
     map.insert(QStringLiteral("fids"),
                QLatin1Char('[') + ids.join(QLatin1Char(',')) + QLatin1Char(']'));
   }
-  if (!viewpoint_.isEmpty()) {
+  if (!d()->viewpoint.isEmpty()) {
     QVariantMap point;
-    json_to_variant_map(point, GeometryEngine::geometryToJson(viewpoint_));
+    json_to_variant_map(point, GeometryEngine::geometryToJson(d()->viewpoint));
     map.insert(QStringLiteral("viewpoint"), point);
   }
-  if (operation_set_ && !operationToString(operation_).isEmpty())
-    map.insert(QStringLiteral("mosaicOperation"), operationToString(operation_));
+  if (d()->operation_set && !operationToString(d()->operation).isEmpty())
+    map.insert(QStringLiteral("mosaicOperation"), operationToString(d()->operation));
   return variant_map_to_json(map);
 }
 
 QString MosaicRule::toString() const
 {
   // Every id is written, so rules that differ in any id compare unequal.
-  return QStringLiteral("MosaicRule [ascending=") + (ascending_ ? "true" : "false") +
-         QStringLiteral(", lockRasterIds=") + bracketed_ids(lock_raster_ids_) +
-         QStringLiteral(", method=") + methodToString(method_) + QStringLiteral(", objectIds=") +
-         bracketed_ids(object_ids_) + QStringLiteral(", operation=") +
-         operationToString(operation_) + QStringLiteral(", sortField=") + sort_field_ +
-         QStringLiteral(", sortValue=") + sort_value_ + QStringLiteral(", viewpoint=(") +
-         QString::number(viewpoint_.x(), 'g', 6) + QLatin1Char(',') +
-         QString::number(viewpoint_.y(), 'g', 6) + QStringLiteral("), where=") + where_ +
+  return QStringLiteral("MosaicRule [ascending=") + (d()->ascending ? "true" : "false") +
+         QStringLiteral(", lockRasterIds=") + bracketed_ids(d()->lock_raster_ids) +
+         QStringLiteral(", method=") + methodToString(d()->method) + QStringLiteral(", objectIds=") +
+         bracketed_ids(d()->object_ids) + QStringLiteral(", operation=") +
+         operationToString(d()->operation) + QStringLiteral(", sortField=") + d()->sort_field +
+         QStringLiteral(", sortValue=") + d()->sort_value + QStringLiteral(", viewpoint=(") +
+         QString::number(d()->viewpoint.x(), 'g', 6) + QLatin1Char(',') +
+         QString::number(d()->viewpoint.y(), 'g', 6) + QStringLiteral("), where=") + d()->where +
          QStringLiteral(", viewpointSpatialReference=") +
-         QString::number(viewpoint_.spatialReference().wkid()) + QLatin1Char(']');
+         QString::number(d()->viewpoint.spatialReference().wkid()) + QLatin1Char(']');
 }
 
 bool MosaicRule::operator==(MosaicRule* other) const
@@ -165,33 +191,33 @@ bool MosaicRule::operator==(MosaicRule* other) const
 
 void ImageServiceParameters::setFormat(const ImageFormat& format)
 {
-  format_ = format;
-  format_set_ = true;
+  d()->format = format;
+  d()->format_set = true;
 }
 
 void ImageServiceParameters::setPixelType(const PixelType& type)
 {
-  pixel_type_ = type;
-  pixel_type_set_ = true;
+  d()->pixel_type = type;
+  d()->pixel_type_set = true;
 }
 
 void ImageServiceParameters::setInterpolation(const RSP& interpolation)
 {
-  interpolation_ = interpolation;
-  interpolation_set_ = true;
+  d()->interpolation = interpolation;
+  d()->interpolation_set = true;
 }
 
 QString ImageServiceParameters::toString() const
 {
-  return QStringLiteral("ImageServiceParameters [format=") + imageFormatToString(format_) +
-         QStringLiteral(", pixelType=") + pixelTypeToString(pixel_type_) +
-         QStringLiteral(", noData=") + QString::number(no_data_) +
-         QStringLiteral(", interpolation=") + RSPToString(interpolation_) +
-         QStringLiteral(", compressionQuality=") + QString::number(compression_quality_) +
-         QStringLiteral(", bandIds=") + bracketed_ids(band_ids_) + QStringLiteral(", mosaicRule=") +
-         (mosaic_rule_ ? mosaic_rule_->toString() : QString()) +
+  return QStringLiteral("ImageServiceParameters [format=") + imageFormatToString(d()->format) +
+         QStringLiteral(", pixelType=") + pixelTypeToString(d()->pixel_type) +
+         QStringLiteral(", noData=") + QString::number(d()->no_data) +
+         QStringLiteral(", interpolation=") + RSPToString(d()->interpolation) +
+         QStringLiteral(", compressionQuality=") + QString::number(d()->compression_quality) +
+         QStringLiteral(", bandIds=") + bracketed_ids(d()->band_ids) + QStringLiteral(", mosaicRule=") +
+         (d()->mosaic_rule ? d()->mosaic_rule->toString() : QString()) +
          QStringLiteral(", renderingRule=") +
-         (rendering_rule_ ? rendering_rule_->toString() : QString()) + QLatin1Char(']');
+         (d()->rendering_rule ? d()->rendering_rule->toString() : QString()) + QLatin1Char(']');
 }
 
 QString ImageServiceParameters::imageFormatToString(const ImageFormat& format)
@@ -224,6 +250,208 @@ RSP ImageServiceParameters::RSPFromString(const QString& text)
 {
   const int i = index_of(text, rsp_texts, 3);
   return i < 0 ? RSP::NearestNeighbor : static_cast<RSP>(i);
+}
+
+// --- accessors ---
+
+QString RasterFunction::functionName() const
+{
+  return d()->function_name;
+}
+
+void RasterFunction::setFunctionName(const QString& name)
+{
+  d()->function_name = name;
+}
+
+QString RasterFunction::arguments() const
+{
+  return d()->arguments;
+}
+
+void RasterFunction::setArguments(const QString& arguments)
+{
+  d()->arguments = arguments;
+}
+
+QMap<QString, QVariant> RasterFunction::argumentsAsMap() const
+{
+  return d()->map_arguments;
+}
+
+void RasterFunction::setArgumentsAsMap(const QMap<QString, QVariant>& arguments)
+{
+  d()->map_arguments = arguments;
+}
+
+QString RasterFunction::variableName() const
+{
+  return d()->variable_name;
+}
+
+void RasterFunction::setVariableName(const QString& name)
+{
+  d()->variable_name = name;
+}
+
+bool MosaicRule::isAscending() const
+{
+  return d()->ascending;
+}
+
+void MosaicRule::setAscending(const bool& ascending)
+{
+  d()->ascending = ascending;
+}
+
+QList<int> MosaicRule::lockRasterIds() const
+{
+  return d()->lock_raster_ids;
+}
+
+void MosaicRule::setLockRasterIds(const QList<int>& ids)
+{
+  d()->lock_raster_ids = ids;
+}
+
+MosaicRuleMethod MosaicRule::method() const
+{
+  return d()->method;
+}
+
+QList<int> MosaicRule::objectIds() const
+{
+  return d()->object_ids;
+}
+
+void MosaicRule::setObjectIds(const QList<int>& ids)
+{
+  d()->object_ids = ids;
+}
+
+MosaicRuleOperation MosaicRule::operation() const
+{
+  return d()->operation;
+}
+
+QString MosaicRule::sortField() const
+{
+  return d()->sort_field;
+}
+
+void MosaicRule::setSortField(const QString& field)
+{
+  d()->sort_field = field;
+}
+
+QString MosaicRule::sortValue() const
+{
+  return d()->sort_value;
+}
+
+void MosaicRule::setSortValue(const QString& value)
+{
+  d()->sort_value = value;
+}
+
+Point MosaicRule::viewpoint() const
+{
+  return d()->viewpoint;
+}
+
+void MosaicRule::setViewpoint(const Point& point)
+{
+  d()->viewpoint = point;
+}
+
+QString MosaicRule::where() const
+{
+  return d()->where;
+}
+
+void MosaicRule::setWhere(const QString& where)
+{
+  d()->where = where;
+}
+
+ImageFormat ImageServiceParameters::format() const
+{
+  return d()->format;
+}
+
+bool ImageServiceParameters::formatSet() const
+{
+  return d()->format_set;
+}
+
+PixelType ImageServiceParameters::pixelType() const
+{
+  return d()->pixel_type;
+}
+
+bool ImageServiceParameters::pixelTypeSet() const
+{
+  return d()->pixel_type_set;
+}
+
+RSP ImageServiceParameters::interpolation() const
+{
+  return d()->interpolation;
+}
+
+bool ImageServiceParameters::interpolationSet() const
+{
+  return d()->interpolation_set;
+}
+
+int ImageServiceParameters::noData() const
+{
+  return d()->no_data;
+}
+
+void ImageServiceParameters::setNoData(const int& value)
+{
+  d()->no_data = value;
+}
+
+int ImageServiceParameters::compressionQuality() const
+{
+  return d()->compression_quality;
+}
+
+void ImageServiceParameters::setCompressionQuality(const int& quality)
+{
+  d()->compression_quality = quality;
+}
+
+QList<int> ImageServiceParameters::bandIds() const
+{
+  return d()->band_ids;
+}
+
+void ImageServiceParameters::setBandIds(const QList<int>& ids)
+{
+  d()->band_ids = ids;
+}
+
+MosaicRule* ImageServiceParameters::mosaicRule() const
+{
+  return d()->mosaic_rule;
+}
+
+void ImageServiceParameters::setMosaicRule(MosaicRule* rule)
+{
+  d()->mosaic_rule = rule;
+}
+
+RasterFunction* ImageServiceParameters::renderingRule() const
+{
+  return d()->rendering_rule;
+}
+
+void ImageServiceParameters::setRenderingRule(RasterFunction* rule)
+{
+  d()->rendering_rule = rule;
 }
 
 } // namespace Gavlin

@@ -3,26 +3,50 @@
 #include "qt_api/layer_time_options.h"
 
 #include "id_keyed_entries.h"
+#include "layer_info_impl.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
+
+LayerTimeOptions::LayerTimeOptions(QObject* parent) : LayerTimeOptions(new Layer_time_options_impl, parent) {}
+
+LayerTimeOptions::LayerTimeOptions(Layer_time_options_impl* impl, QObject* parent) : LayerInfo(impl, parent) {}
+
+LayerTimeOptions::LayerTimeOptions(int layer_id, QObject* parent) : LayerTimeOptions(parent)
+{
+  d()->layer_id = layer_id;
+}
+
+LayerTimeOptions::LayerTimeOptions(int layer_id, TimeOptions* options, QObject* parent)
+    : LayerTimeOptions(layer_id, parent)
+{
+  d()->time_options = options;
+}
+
+Layer_time_options_impl* LayerTimeOptions::castImpl() const
+{
+  return static_cast<Layer_time_options_impl*>(impl_);
+}
+
+TimeOptions* LayerTimeOptions::timeOptions() const { return d()->time_options; }
+void LayerTimeOptions::setTimeOptions(TimeOptions* options) { d()->time_options = options; }
 
 LayerTimeOptions* LayerTimeOptions::clone(QObject* parent) const
 {
   auto* copy = new LayerTimeOptions(parent);
   copy_base_into(copy);
-  copy->time_options_ = time_options_ ? time_options_->clone(copy) : nullptr;
+  copy->d()->time_options = d()->time_options ? d()->time_options->clone(copy->d()) : nullptr;
   return copy;
 }
 
 QString LayerTimeOptions::toJson() const
 {
-  if (!time_options_)
+  if (!d()->time_options)
     return QString();
   QVariantMap options;
-  json_to_variant_map(options, time_options_->toJson());
+  json_to_variant_map(options, d()->time_options->toJson());
   QVariantMap map;
-  map.insert(QString::number(layer_id_), options);
+  map.insert(QString::number(d()->layer_id), options);
   return variant_map_to_json(map);
 }
 
@@ -36,10 +60,10 @@ void LayerTimeOptions::fromJson(const QString& json)
   const auto first = map.constBegin();
   bool ok = false;
   const int id = first.key().toInt(&ok);
-  layer_id_ = ok ? id : 0;
-  auto* options = new TimeOptions(this);
+  d()->layer_id = ok ? id : 0;
+  auto* options = new TimeOptions(d());
   options->fromJson(variant_map_to_json(first.value().toMap()));
-  time_options_ = options;
+  d()->time_options = options;
 }
 
 bool LayerTimeOptionsCollection::add(LayerTimeOptions* options)

@@ -1,9 +1,17 @@
 // Sub-layer sources as the map service reads them: the members each kind
 // writes, the kinds a "dataLayer" reads (letter case ignored there, not in
 // a join), joins keeping each side, and a query table's spatial reference
-// surviving a round trip.
+// surviving a round trip; and the private objects behind the values.
 #include "qt_api/json_conversion.h"
+#include "qt_api/dynamic_layer_info.h"
+#include "qt_api/image_service_parameters.h"
 #include "qt_api/layer_source.h"
+
+#include "image_service_parameters_impl.h"
+#include "layer_info_impl.h"
+#include "layer_source_impl.h"
+
+#include <QPointer>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +99,59 @@ TEST(Layer_source, a_query_table_keeps_its_spatial_reference)
   EXPECT_EQ(read.spatialRef().wkid(), 4326);
   EXPECT_EQ(read.geometryType(), GeometryType::Polygon);
   EXPECT_EQ(read.query(), "SELECT * FROM parcels");
+}
+
+} // namespace
+
+namespace {
+
+// Each public value object keeps its data in a private object that is its
+// Qt child; objects read from JSON or made by a clone hang off the private
+// object of their reader, so deleting the public object frees them, and an
+// adopted private object carries its values into the new public object.
+TEST(Private_objects, own_what_they_read_and_clone)
+{
+  auto* data = new LayerDataSource;
+  data->fromJson(R"({"type": "dataLayer", "dataSource": {"type": "table", "workspaceId": "w"}})");
+  ASSERT_NE(data->dataSource(), nullptr);
+  EXPECT_EQ(data->getImpl()->parent(), data);
+  EXPECT_EQ(data->dataSource()->parent(), data->getImpl());
+
+  QObject owner;
+  LayerSource* copy = data->clone(&owner);
+  auto* data_copy = qobject_cast<LayerDataSource*>(copy);
+  ASSERT_NE(data_copy, nullptr);
+  ASSERT_NE(data_copy->dataSource(), nullptr);
+  EXPECT_NE(data_copy->dataSource(), data->dataSource());
+  EXPECT_EQ(data_copy->dataSource()->parent(), data_copy->getImpl());
+
+  QPointer<DataSource> read = data->dataSource();
+  delete data;
+  EXPECT_TRUE(read.isNull());
+
+  auto* info = new DynamicLayerInfo(7, nullptr);
+  info->fromJson(R"({"id": 7, "drawingInfo": {"showLabels": false}, "layerTimeOptions": {"useTime": false}})");
+  ASSERT_NE(info->drawingInfo(), nullptr);
+  ASSERT_NE(info->timeOptions(), nullptr);
+  EXPECT_EQ(info->drawingInfo()->parent(), info->getImpl());
+  EXPECT_EQ(info->layerSource()->parent(), info->getImpl());
+
+  Layer_info_impl* impl = info->castImpl();
+  info->getImpl()->setParent(nullptr);
+  delete info;  // the private object lives on and is adopted with its values
+  DynamicLayerInfo adopted(static_cast<Dynamic_layer_info_impl*>(impl), nullptr);
+  EXPECT_EQ(adopted.getImpl()->parent(), &adopted);
+  EXPECT_EQ(adopted.layerId(), 7);
+  ASSERT_NE(adopted.drawingInfo(), nullptr);
+  EXPECT_FALSE(adopted.drawingInfo()->showLabels());
+
+  MosaicRule rule;
+  rule.setWhere("a > 1");
+  ImageServiceParameters parameters;
+  parameters.setMosaicRule(&rule);
+  EXPECT_EQ(rule.getImpl()->parent(), &rule);
+  EXPECT_EQ(parameters.mosaicRule(), &rule);
+  EXPECT_TRUE(parameters.toString().contains("a > 1"));
 }
 
 } // namespace

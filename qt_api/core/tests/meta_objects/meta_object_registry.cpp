@@ -59,6 +59,9 @@
 #include "feature_set_impl.h"
 #include "graphics_layer_impl.h"
 #include "grid_impl.h"
+#include "image_service_parameters_impl.h"
+#include "layer_info_impl.h"
+#include "layer_source_impl.h"
 #include "group_layer_impl.h"
 #include "layer_impl.h"
 #include "map_callbacks.h"
@@ -131,6 +134,13 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Torvik_image_service_layer_impl::staticMetaObject, &Torvik_local_tiled_layer_impl::staticMetaObject,
         &Torvik_tiled_map_service_layer_impl::staticMetaObject,
         &Wms_dynamic_map_service_layer_impl::staticMetaObject, &Wms_layer_info_impl::staticMetaObject,
+        &Layer_source_impl::staticMetaObject, &Layer_map_source_impl::staticMetaObject,
+        &Layer_data_source_impl::staticMetaObject, &Data_source_impl::staticMetaObject,
+        &Table_data_source_impl::staticMetaObject, &Raster_data_source_impl::staticMetaObject,
+        &Query_table_data_source_impl::staticMetaObject, &Join_table_data_source_impl::staticMetaObject,
+        &Layer_info_impl::staticMetaObject, &Dynamic_layer_info_impl::staticMetaObject,
+        &Layer_time_options_impl::staticMetaObject, &Raster_function_impl::staticMetaObject,
+        &Mosaic_rule_impl::staticMetaObject, &Image_service_parameters_impl::staticMetaObject,
         // map
         &Map::staticMetaObject, &PositionDisplay::staticMetaObject, &Map_impl::staticMetaObject,
         &Map_quick_item_impl::staticMetaObject, &Position_display_impl::staticMetaObject,

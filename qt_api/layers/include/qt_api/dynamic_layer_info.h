@@ -18,34 +18,38 @@
 
 namespace Gavlin {
 
+class Layer_info_impl;
+class Dynamic_layer_info_impl;
+
 class LayerInfo : public Object {
   Q_OBJECT
 public:
-  explicit LayerInfo(QObject* parent = nullptr) : Object(parent) {}
-  LayerInfo(int layer_id, LayerSource* source, QObject* parent)
-      : Object(parent), layer_id_(layer_id), source_(source)
-  {
-  }
+  explicit LayerInfo(QObject* parent = nullptr);
+  LayerInfo(int layer_id, LayerSource* source, QObject* parent);
+  // Adopts the private object as a Qt child.
+  LayerInfo(Layer_info_impl* impl, QObject* parent);
 
-  int layerId() const { return layer_id_; }
-  void setLayerId(int id) { layer_id_ = id; }
-  LayerSource* layerSource() const { return source_; }
-  void setLayerSource(LayerSource* source) { source_ = source; }
-  QString definitionExpression() const { return definition_expression_; }
-  void setDefinitionExpression(const QString& expression) { definition_expression_ = expression; }
+  int layerId() const;
+  void setLayerId(int id);
+  LayerSource* layerSource() const;
+  void setLayerSource(LayerSource* source);
+  QString definitionExpression() const;
+  void setDefinitionExpression(const QString& expression);
 
   virtual LayerInfo* clone(QObject* parent) const;
   virtual void fromJson(const QString& json);
   virtual QString toJson() const;
+
+  Layer_info_impl* getImpl() const { return impl_; }
+  // Replaces the private object (the old one is deleted).
+  void setImpl(Layer_info_impl* impl);
 
 protected:
   QVariantMap base_map() const;
   // Copies id, expression and a clone of the source into `copy`.
   void copy_base_into(LayerInfo* copy) const;
 
-  int layer_id_ = -1;
-  QPointer<LayerSource> source_;
-  QString definition_expression_;
+  Layer_info_impl* impl_;
 };
 
 class DrawingInfo : public Object {
@@ -87,19 +91,20 @@ private:
 class DynamicLayerInfo : public LayerInfo {
   Q_OBJECT
 public:
-  explicit DynamicLayerInfo(QObject* parent = nullptr) : LayerInfo(parent) {}
-  // The source is a new map source for the id, a child of this entry.
+  explicit DynamicLayerInfo(QObject* parent = nullptr);
+  // The source is a new map source for the id, a child of the private object.
   DynamicLayerInfo(int layer_id, QObject* parent);
   DynamicLayerInfo(int layer_id, const bool& visible, QObject* parent);
   DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, QObject* parent);
   DynamicLayerInfo(int layer_id, DrawingInfo* drawing_info, LayerSource* source, QObject* parent);
+  DynamicLayerInfo(Dynamic_layer_info_impl* impl, QObject* parent);
 
-  bool isVisible() const { return visible_; }
-  void setVisible(const bool& visible) { visible_ = visible; }
-  DrawingInfo* drawingInfo() const { return drawing_info_; }
-  void setDrawingInfo(DrawingInfo* info) { drawing_info_ = info; }
-  TimeOptions* timeOptions() const { return time_options_; }
-  void setTimeOptions(TimeOptions* options) { time_options_ = options; }
+  bool isVisible() const;
+  void setVisible(const bool& visible);
+  DrawingInfo* drawingInfo() const;
+  void setDrawingInfo(DrawingInfo* info);
+  TimeOptions* timeOptions() const;
+  void setTimeOptions(TimeOptions* options);
   // No drawing override, and a map source for the entry's own id again.
   void resetToDefault();
 
@@ -108,10 +113,10 @@ public:
   QString toJson() const override;
   QVariantMap toVariantMap() const;
 
+  Dynamic_layer_info_impl* castImpl() const;
+
 private:
-  bool visible_ = true;
-  QPointer<DrawingInfo> drawing_info_;
-  QPointer<TimeOptions> time_options_;
+  Dynamic_layer_info_impl* d() const { return castImpl(); }
 };
 
 // A value: copies share the entries but not the map of them.

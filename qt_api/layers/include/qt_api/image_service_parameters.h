@@ -16,6 +16,10 @@
 
 namespace Gavlin {
 
+class Raster_function_impl;
+class Mosaic_rule_impl;
+class Image_service_parameters_impl;
+
 enum class ImageFormat { Bmp = 0, Gif, Jpg, JpgPng, Png, Png24, Png8, Tiff };
 enum class PixelType { C128 = 0, C64, F32, F64, S16, S32, S8, U1, U16, U2, U32, U4, U8, NoType };
 enum class RSP { BilinearInterpolation = 0, CubicConvolution, Majority, NearestNeighbor };
@@ -34,16 +38,20 @@ enum class MosaicRuleOperation { Blend = 0, First, Last, Max, Mean, Min };
 class RasterFunction : public Object {
   Q_OBJECT
 public:
-  explicit RasterFunction(QObject* parent = nullptr) : Object(parent) {}
+  explicit RasterFunction(QObject* parent = nullptr);
+  // Adopts the private object as a Qt child.
+  RasterFunction(Raster_function_impl* impl, QObject* parent);
 
-  QString functionName() const { return function_name_; }
-  void setFunctionName(const QString& name) { function_name_ = name; }
-  QString arguments() const { return arguments_; }
-  void setArguments(const QString& arguments) { arguments_ = arguments; }
-  QMap<QString, QVariant> argumentsAsMap() const { return map_arguments_; }
-  void setArgumentsAsMap(const QMap<QString, QVariant>& arguments) { map_arguments_ = arguments; }
-  QString variableName() const { return variable_name_; }
-  void setVariableName(const QString& name) { variable_name_ = name; }
+  Raster_function_impl* getImpl() const { return impl_; }
+
+  QString functionName() const;
+  void setFunctionName(const QString& name);
+  QString arguments() const;
+  void setArguments(const QString& arguments);
+  QMap<QString, QVariant> argumentsAsMap() const;
+  void setArgumentsAsMap(const QMap<QString, QVariant>& arguments);
+  QString variableName() const;
+  void setVariableName(const QString& name);
 
   QString toJson() const;
   QString toString() const;
@@ -51,35 +59,37 @@ public:
   bool operator==(RasterFunction* other) const;
 
 private:
-  QString function_name_;
-  QString arguments_;
-  QMap<QString, QVariant> map_arguments_;
-  QString variable_name_;
+  Raster_function_impl* d() const { return impl_; }
+  Raster_function_impl* impl_;
 };
 
 class MosaicRule : public Object {
   Q_OBJECT
 public:
-  explicit MosaicRule(QObject* parent = nullptr) : Object(parent) {}
+  explicit MosaicRule(QObject* parent = nullptr);
+  // Adopts the private object as a Qt child.
+  MosaicRule(Mosaic_rule_impl* impl, QObject* parent);
 
-  bool isAscending() const { return ascending_; }
-  void setAscending(const bool& ascending) { ascending_ = ascending; }
-  QList<int> lockRasterIds() const { return lock_raster_ids_; }
-  void setLockRasterIds(const QList<int>& ids) { lock_raster_ids_ = ids; }
-  MosaicRuleMethod method() const { return method_; }
+  Mosaic_rule_impl* getImpl() const { return impl_; }
+
+  bool isAscending() const;
+  void setAscending(const bool& ascending);
+  QList<int> lockRasterIds() const;
+  void setLockRasterIds(const QList<int>& ids);
+  MosaicRuleMethod method() const;
   void setMethod(const MosaicRuleMethod& method);
-  QList<int> objectIds() const { return object_ids_; }
-  void setObjectIds(const QList<int>& ids) { object_ids_ = ids; }
-  MosaicRuleOperation operation() const { return operation_; }
+  QList<int> objectIds() const;
+  void setObjectIds(const QList<int>& ids);
+  MosaicRuleOperation operation() const;
   void setOperation(const MosaicRuleOperation& operation);
-  QString sortField() const { return sort_field_; }
-  void setSortField(const QString& field) { sort_field_ = field; }
-  QString sortValue() const { return sort_value_; }
-  void setSortValue(const QString& value) { sort_value_ = value; }
-  Point viewpoint() const { return viewpoint_; }
-  void setViewpoint(const Point& point) { viewpoint_ = point; }
-  QString where() const { return where_; }
-  void setWhere(const QString& where) { where_ = where; }
+  QString sortField() const;
+  void setSortField(const QString& field);
+  QString sortValue() const;
+  void setSortValue(const QString& value);
+  Point viewpoint() const;
+  void setViewpoint(const Point& point);
+  QString where() const;
+  void setWhere(const QString& where);
 
   QString toJson() const;
   QString toString() const;
@@ -89,46 +99,41 @@ public:
   static QString operationToString(MosaicRuleOperation operation);
 
 private:
-  bool ascending_ = false;
-  QList<int> lock_raster_ids_;
-  MosaicRuleMethod method_ = MosaicRuleMethod::None;
-  bool method_set_ = false;
-  QList<int> object_ids_;
-  MosaicRuleOperation operation_ = MosaicRuleOperation::Blend;
-  bool operation_set_ = false;
-  QString sort_field_;
-  QString sort_value_;
-  Point viewpoint_;
-  QString where_;
+  Mosaic_rule_impl* d() const { return impl_; }
+  Mosaic_rule_impl* impl_;
 };
 
 class ImageServiceParameters : public Object {
   Q_OBJECT
 public:
-  explicit ImageServiceParameters(QObject* parent = nullptr) : Object(parent) {}
+  explicit ImageServiceParameters(QObject* parent = nullptr);
+  // Adopts the private object as a Qt child.
+  ImageServiceParameters(Image_service_parameters_impl* impl, QObject* parent);
 
-  ImageFormat format() const { return format_; }
+  Image_service_parameters_impl* getImpl() const { return impl_; }
+
+  ImageFormat format() const;
   void setFormat(const ImageFormat& format);
-  bool formatSet() const { return format_set_; }
-  PixelType pixelType() const { return pixel_type_; }
+  bool formatSet() const;
+  PixelType pixelType() const;
   void setPixelType(const PixelType& type);
-  bool pixelTypeSet() const { return pixel_type_set_; }
-  RSP interpolation() const { return interpolation_; }
+  bool pixelTypeSet() const;
+  RSP interpolation() const;
   void setInterpolation(const RSP& interpolation);
-  bool interpolationSet() const { return interpolation_set_; }
+  bool interpolationSet() const;
   // -1: none.
-  int noData() const { return no_data_; }
-  void setNoData(const int& value) { no_data_ = value; }
+  int noData() const;
+  void setNoData(const int& value);
   // Values below 1 are not sent; the layer checks the range.
-  int compressionQuality() const { return compression_quality_; }
-  void setCompressionQuality(const int& quality) { compression_quality_ = quality; }
-  QList<int> bandIds() const { return band_ids_; }
-  void setBandIds(const QList<int>& ids) { band_ids_ = ids; }
+  int compressionQuality() const;
+  void setCompressionQuality(const int& quality);
+  QList<int> bandIds() const;
+  void setBandIds(const QList<int>& ids);
   // Guarded: a rule deleted by its owner reads as none.
-  MosaicRule* mosaicRule() const { return mosaic_rule_; }
-  void setMosaicRule(MosaicRule* rule) { mosaic_rule_ = rule; }
-  RasterFunction* renderingRule() const { return rendering_rule_; }
-  void setRenderingRule(RasterFunction* rule) { rendering_rule_ = rule; }
+  MosaicRule* mosaicRule() const;
+  void setMosaicRule(MosaicRule* rule);
+  RasterFunction* renderingRule() const;
+  void setRenderingRule(RasterFunction* rule);
 
   QString toString() const;
 
@@ -140,17 +145,8 @@ public:
   static RSP RSPFromString(const QString& text);
 
 private:
-  ImageFormat format_ = ImageFormat::Bmp;
-  bool format_set_ = false;
-  PixelType pixel_type_ = PixelType::C128;
-  bool pixel_type_set_ = false;
-  int no_data_ = -1;
-  RSP interpolation_ = RSP::BilinearInterpolation;
-  bool interpolation_set_ = false;
-  int compression_quality_ = -1;
-  QList<int> band_ids_;
-  QPointer<MosaicRule> mosaic_rule_;
-  QPointer<RasterFunction> rendering_rule_;
+  Image_service_parameters_impl* d() const { return impl_; }
+  Image_service_parameters_impl* impl_;
 };
 
 } // namespace Gavlin

@@ -16,6 +16,15 @@
 
 namespace Gavlin {
 
+class Layer_source_impl;
+class Layer_map_source_impl;
+class Layer_data_source_impl;
+class Data_source_impl;
+class Table_data_source_impl;
+class Raster_data_source_impl;
+class Query_table_data_source_impl;
+class Join_table_data_source_impl;
+
 enum LayerSourceType {
   LayerSourceTypeNone = 0,
   LayerSourceTypeDataLayer = 1,
@@ -25,7 +34,11 @@ enum LayerSourceType {
 class LayerSource : public Object {
   Q_OBJECT
 public:
-  explicit LayerSource(QObject* parent = nullptr) : Object(parent) {}
+  explicit LayerSource(QObject* parent = nullptr);
+  // Adopts the private object as a Qt child.
+  LayerSource(Layer_source_impl* impl, QObject* parent);
+
+  Layer_source_impl* getImpl() const { return impl_; }
 
   virtual LayerSource* clone(QObject* parent) const;
   virtual LayerSourceType type() const { return layerSourceType(); }
@@ -35,29 +48,32 @@ public:
   // The JSON object as a value map (empty for the base kind).
   virtual QVariantMap toVariantMap() const { return QVariantMap(); }
   virtual void fromVariantMap(const QVariantMap&) {}
+
+protected:
+  Layer_source_impl* impl_;
 };
 
 class LayerMapSource : public LayerSource {
   Q_OBJECT
 public:
-  explicit LayerMapSource(QObject* parent = nullptr) : LayerSource(parent) {}
-  LayerMapSource(int layer_id, QObject* parent) : LayerSource(parent), layer_id_(layer_id) {}
+  explicit LayerMapSource(QObject* parent = nullptr);
+  LayerMapSource(Layer_map_source_impl* impl, QObject* parent);
+  LayerMapSource(int layer_id, QObject* parent);
 
   LayerSource* clone(QObject* parent) const override;
-  LayerSourceType layerSourceType() const override { return LayerSourceTypeMapLayer; }
+  LayerSourceType layerSourceType() const override;
   QString toJson() const override;
   void fromJson(const QString& json) override;
   QVariantMap toVariantMap() const override;
   void fromVariantMap(const QVariantMap& map) override;
 
-  int layerId() const { return layer_id_; }
-  void setLayerId(int id) { layer_id_ = id; }
-  QString versionName() const { return version_name_; }
-  void setVersionName(const QString& name) { version_name_ = name; }
+  int layerId() const;
+  void setLayerId(int id);
+  QString versionName() const;
+  void setVersionName(const QString& name);
 
 private:
-  int layer_id_ = -1;
-  QString version_name_;
+  Layer_map_source_impl* d() const;
 };
 
 enum DataSourceType {
@@ -76,7 +92,11 @@ enum class JoinTableDataSourceJoinType {
 class DataSource : public Object {
   Q_OBJECT
 public:
-  explicit DataSource(QObject* parent = nullptr) : Object(parent) {}
+  explicit DataSource(QObject* parent = nullptr);
+  // Adopts the private object as a Qt child.
+  DataSource(Data_source_impl* impl, QObject* parent);
+
+  Data_source_impl* getImpl() const { return impl_; }
 
   virtual DataSource* clone(QObject* parent) const;
   virtual DataSourceType type() const { return dataSourceType(); }
@@ -86,124 +106,120 @@ public:
   virtual void fromJson(const QString& json);
   virtual QVariantMap toVariantMap() const { return QVariantMap(); }
   virtual void fromVariantMap(const QVariantMap&) {}
+
+protected:
+  Data_source_impl* impl_;
 };
 
 class TableDataSource : public DataSource {
   Q_OBJECT
 public:
-  explicit TableDataSource(QObject* parent = nullptr) : DataSource(parent) {}
+  explicit TableDataSource(QObject* parent = nullptr);
+  TableDataSource(Table_data_source_impl* impl, QObject* parent);
   DataSource* clone(QObject* parent) const override;
-  DataSourceType dataSourceType() const override { return DataSourceTypeTable; }
+  DataSourceType dataSourceType() const override;
   QVariantMap toVariantMap() const override;
   void fromVariantMap(const QVariantMap& map) override;
 
-  QString dataSourceName() const { return data_source_name_; }
-  void setDataSourceName(const QString& name) { data_source_name_ = name; }
-  QString version() const { return version_; }
-  void setVersion(const QString& version) { version_ = version; }
-  QString workspaceId() const { return workspace_id_; }
-  void setWorkspaceId(const QString& id) { workspace_id_ = id; }
+  QString dataSourceName() const;
+  void setDataSourceName(const QString& name);
+  QString version() const;
+  void setVersion(const QString& version);
+  QString workspaceId() const;
+  void setWorkspaceId(const QString& id);
 
 private:
-  QString data_source_name_;
-  QString version_;
-  QString workspace_id_;
+  Table_data_source_impl* d() const;
 };
 
 class RasterDataSource : public DataSource {
   Q_OBJECT
 public:
-  explicit RasterDataSource(QObject* parent = nullptr) : DataSource(parent) {}
+  explicit RasterDataSource(QObject* parent = nullptr);
+  RasterDataSource(Raster_data_source_impl* impl, QObject* parent);
   DataSource* clone(QObject* parent) const override;
-  DataSourceType dataSourceType() const override { return DataSourceTypeRaster; }
+  DataSourceType dataSourceType() const override;
   QVariantMap toVariantMap() const override;
   void fromVariantMap(const QVariantMap& map) override;
 
-  QString dataSourceName() const { return data_source_name_; }
-  void setDataSourceName(const QString& name) { data_source_name_ = name; }
-  QString workspaceId() const { return workspace_id_; }
-  void setWorkspaceId(const QString& id) { workspace_id_ = id; }
+  QString dataSourceName() const;
+  void setDataSourceName(const QString& name);
+  QString workspaceId() const;
+  void setWorkspaceId(const QString& id);
 
 private:
-  QString data_source_name_;
-  QString workspace_id_;
+  Raster_data_source_impl* d() const;
 };
 
 class QueryTableDataSource : public DataSource {
   Q_OBJECT
 public:
-  explicit QueryTableDataSource(QObject* parent = nullptr) : DataSource(parent) {}
+  explicit QueryTableDataSource(QObject* parent = nullptr);
+  QueryTableDataSource(Query_table_data_source_impl* impl, QObject* parent);
   DataSource* clone(QObject* parent) const override;
-  DataSourceType dataSourceType() const override { return DataSourceTypeQueryTable; }
+  DataSourceType dataSourceType() const override;
   // The spatial reference is written as the object the reader takes.
   QVariantMap toVariantMap() const override;
   void fromVariantMap(const QVariantMap& map) override;
 
-  QString workspaceId() const { return workspace_id_; }
-  void setWorkspaceId(const QString& id) { workspace_id_ = id; }
-  QString query() const { return query_; }
-  void setQuery(const QString& query) { query_ = query; }
-  QString oidFields() const { return oid_fields_; }
-  void setOidFields(const QString& fields) { oid_fields_ = fields; }
-  GeometryType geometryType() const { return geometry_type_; }
-  void setGeometryType(const GeometryType& type) { geometry_type_ = type; }
-  SpatialReference spatialRef() const { return spatial_ref_; }
-  void setSpatialRef(const SpatialReference& sr) { spatial_ref_ = sr; }
+  QString workspaceId() const;
+  void setWorkspaceId(const QString& id);
+  QString query() const;
+  void setQuery(const QString& query);
+  QString oidFields() const;
+  void setOidFields(const QString& fields);
+  GeometryType geometryType() const;
+  void setGeometryType(const GeometryType& type);
+  SpatialReference spatialRef() const;
+  void setSpatialRef(const SpatialReference& sr);
 
 private:
-  QString workspace_id_;
-  QString query_;
-  QString oid_fields_;
-  GeometryType geometry_type_ = static_cast<GeometryType>(0);
-  SpatialReference spatial_ref_;
+  Query_table_data_source_impl* d() const;
 };
 
 class JoinTableDataSource : public DataSource {
   Q_OBJECT
 public:
-  explicit JoinTableDataSource(QObject* parent = nullptr) : DataSource(parent) {}
+  explicit JoinTableDataSource(QObject* parent = nullptr);
+  JoinTableDataSource(Join_table_data_source_impl* impl, QObject* parent);
   // The two table sources are shared, not cloned.
   DataSource* clone(QObject* parent) const override;
-  DataSourceType dataSourceType() const override { return DataSourceTypeJoinTable; }
+  DataSourceType dataSourceType() const override;
   QVariantMap toVariantMap() const override;
   void fromVariantMap(const QVariantMap& map) override;
 
-  LayerSource* leftTableSource() const { return left_; }
-  void setLeftTableSource(LayerSource* source) { left_ = source; }
-  LayerSource* rightTableSource() const { return right_; }
-  void setRightTableSource(LayerSource* source) { right_ = source; }
-  QString leftTableKey() const { return left_key_; }
-  void setLeftTableKey(const QString& key) { left_key_ = key; }
-  QString rightTableKey() const { return right_key_; }
-  void setRightTableKey(const QString& key) { right_key_ = key; }
-  JoinTableDataSourceJoinType joinType() const { return join_type_; }
-  void setJoinType(const JoinTableDataSourceJoinType& type) { join_type_ = type; }
+  LayerSource* leftTableSource() const;
+  void setLeftTableSource(LayerSource* source);
+  LayerSource* rightTableSource() const;
+  void setRightTableSource(LayerSource* source);
+  QString leftTableKey() const;
+  void setLeftTableKey(const QString& key);
+  QString rightTableKey() const;
+  void setRightTableKey(const QString& key);
+  JoinTableDataSourceJoinType joinType() const;
+  void setJoinType(const JoinTableDataSourceJoinType& type);
 
 private:
-  QPointer<LayerSource> left_;
-  QPointer<LayerSource> right_;
-  QString left_key_;
-  QString right_key_;
-  JoinTableDataSourceJoinType join_type_ =
-      JoinTableDataSourceJoinType::JoinTableDataSourceJoinTypeLeftInner;
+  Join_table_data_source_impl* d() const;
 };
 
 class LayerDataSource : public LayerSource {
   Q_OBJECT
 public:
-  explicit LayerDataSource(QObject* parent = nullptr) : LayerSource(parent) {}
+  explicit LayerDataSource(QObject* parent = nullptr);
+  LayerDataSource(Layer_data_source_impl* impl, QObject* parent);
   LayerSource* clone(QObject* parent) const override;
-  LayerSourceType layerSourceType() const override { return LayerSourceTypeDataLayer; }
+  LayerSourceType layerSourceType() const override;
   QString toJson() const override;
   void fromJson(const QString& json) override;
   QVariantMap toVariantMap() const override;
   void fromVariantMap(const QVariantMap& map) override;
 
-  DataSource* dataSource() const { return data_source_; }
-  void setDataSource(DataSource* source) { data_source_ = source; }
+  DataSource* dataSource() const;
+  void setDataSource(DataSource* source);
 
 private:
-  QPointer<DataSource> data_source_;
+  Layer_data_source_impl* d() const;
 };
 
 // Reads a "source" object into a new source of its kind, a child of

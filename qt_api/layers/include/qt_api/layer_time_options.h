@@ -14,18 +14,19 @@
 
 namespace Gavlin {
 
+class Layer_time_options_impl;
+
 class LayerTimeOptions : public LayerInfo {
   Q_OBJECT
 public:
-  explicit LayerTimeOptions(QObject* parent = nullptr) : LayerInfo(parent) {}
-  LayerTimeOptions(int layer_id, QObject* parent) : LayerInfo(layer_id, nullptr, parent) {}
-  LayerTimeOptions(int layer_id, TimeOptions* options, QObject* parent)
-      : LayerInfo(layer_id, nullptr, parent), time_options_(options)
-  {
-  }
+  explicit LayerTimeOptions(QObject* parent = nullptr);
+  LayerTimeOptions(int layer_id, QObject* parent);
+  LayerTimeOptions(int layer_id, TimeOptions* options, QObject* parent);
+  // Adopts the private object as a Qt child.
+  LayerTimeOptions(Layer_time_options_impl* impl, QObject* parent);
 
-  TimeOptions* timeOptions() const { return time_options_; }
-  void setTimeOptions(TimeOptions* options) { time_options_ = options; }
+  TimeOptions* timeOptions() const;
+  void setTimeOptions(TimeOptions* options);
 
   LayerTimeOptions* clone(QObject* parent) const override;
   // {"<id>": options}, or a null text without options.
@@ -33,8 +34,10 @@ public:
   // The first member in name order gives the id and the options.
   void fromJson(const QString& json) override;
 
+  Layer_time_options_impl* castImpl() const;
+
 private:
-  QPointer<TimeOptions> time_options_;
+  Layer_time_options_impl* d() const { return castImpl(); }
 };
 
 class LayerTimeOptionsCollection {
