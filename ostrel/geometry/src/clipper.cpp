@@ -13,6 +13,10 @@
 #include "geometry/segment_buffer.h"
 #include "geometry/vertex_description.h"
 
+#include "geometry_accelerators.h"
+#include "multi_vertex_geometry_impl.h"
+#include "rasterized_geometry_2d.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -346,6 +350,23 @@ std::shared_ptr<Geometry> Clipper::clip(const std::shared_ptr<Geometry>& geometr
     return geometry;
   if (!extent.is_intersecting(loose))
     return std::shared_ptr<Geometry>(geometry->create_instance());
+
+  // An accelerated input's raster can answer without a vertex read.
+  if (const std::shared_ptr<Geometry_accelerators> accelerators =
+          static_cast<const Multi_vertex_geometry_impl*>(geometry->get_impl_())->get_accelerators_()) {
+    if (const Rasterized_geometry_2D* raster = accelerators->get_rasterized_geometry()) {
+      const Rasterized_geometry_2D::Hit_type hit = raster->query_envelope_in_geometry(extent);
+      if (hit == Rasterized_geometry_2D::outside)
+        return std::shared_ptr<Geometry>(geometry->create_instance());
+      if (hit == Rasterized_geometry_2D::inside) {
+        if (type != Geometry::enum_polygon)
+          throw_internal_error_exception("");
+        std::shared_ptr<Polygon> out(static_cast<Polygon*>(geometry->create_instance().release()));
+        out->add_envelope(extent, false);
+        return out;
+      }
+    }
+  }
 
   if (type == Geometry::enum_multi_point) {
     const Multi_point& points = static_cast<const Multi_point&>(*geometry);

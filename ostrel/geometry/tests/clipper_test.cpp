@@ -15,6 +15,9 @@
 
 #include "polygon_rings.h"
 
+#include "geometry/geometry_acceleration_degree.h"
+#include "geometry/operators/operator_simple_relation.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -254,6 +257,47 @@ TEST(Clipper, polygon_rings_follow_the_extent)
     }
   }
   EXPECT_EQ(cut_points, 2);
+}
+
+// An accelerated polygon's raster answers for extents wholly inside or
+// outside it: the extent itself as the one ring, or nothing; the answers
+// agree with clipping the same polygon without the raster.
+TEST(Clipper, raster_of_an_accelerated_polygon_answers_first)
+{
+  std::vector<Point_2D> circle;
+  for (int i = 0; i < 2000; ++i) {
+    const double a = -2 * M_PI * i / 2000;  // clockwise: an outer ring
+    circle.push_back(Point_2D(100 * std::cos(a), 100 * std::sin(a)));
+  }
+  auto plain = polygon({circle, {{-10, -10}, {10, -10}, {10, 10}, {-10, 10}}});
+  auto accelerated = std::static_pointer_cast<Polygon>(std::shared_ptr<Geom>(plain->clone()));
+  ASSERT_TRUE(Operator_intersects::local()->accelerate_geometry(*accelerated, nullptr, Acceleration_high));
+
+  const struct {
+    Envelope_2D extent;
+    int points;  // of the accelerated result; -1: not checked
+  } cases[] = {
+      {Envelope_2D(40, 40, 50, 50), 4},   // inside the ring, away from the hole
+      {Envelope_2D(-5, -5, 5, 5), 0},     // inside the hole
+      {Envelope_2D(-60, 20, -50, 30), 4},
+      {Envelope_2D(5, -5, 30, 5), -1},    // across the hole's edge
+      {Envelope_2D(90, -5, 120, 5), -1},  // across the outer ring
+  };
+  for (const auto& c : cases) {
+    auto a = std::static_pointer_cast<Polygon>(clip(accelerated, c.extent));
+    auto p = std::static_pointer_cast<Polygon>(clip(plain, c.extent));
+    EXPECT_NEAR(a->calculate_area_2D(), p->calculate_area_2D(), 1e-9) << c.extent.xmin << " " << c.extent.ymin;
+    if (c.points >= 0) {
+      EXPECT_EQ(a->get_point_count(), c.points);
+    }
+    if (c.points == 4) {
+      Envelope_2D box;
+      a->query_envelope(box);
+      EXPECT_TRUE(box.equals(c.extent));
+      EXPECT_DOUBLE_EQ(a->calculate_area_2D(), c.extent.get_width() * c.extent.get_height());
+    }
+    expect_inside(*a, c.extent);
+  }
 }
 
 TEST(Clipper, densified_boundary_stretches)
