@@ -269,11 +269,45 @@ void DynamicLayerInfo::fromJson(const QString& json)
 
 // --- DynamicLayerInfoCollection ---
 
+// The collection's private record: the entries by sub-layer id (not owned)
+// and the service's sub-layer ids.
+struct Dynamic_layer_info_collection_impl {
+  QMap<int, QPointer<DynamicLayerInfo>> entries;
+  QList<int> layer_ids;
+};
+
+DynamicLayerInfoCollection::DynamicLayerInfoCollection() : impl_(std::make_shared<Dynamic_layer_info_collection_impl>()) {}
+DynamicLayerInfoCollection::DynamicLayerInfoCollection(const QList<int>& layer_ids) : DynamicLayerInfoCollection()
+{
+  impl_->layer_ids = layer_ids;
+}
+DynamicLayerInfoCollection::DynamicLayerInfoCollection(const DynamicLayerInfoCollection& other) : impl_(std::make_shared<Dynamic_layer_info_collection_impl>(*other.impl_)) {}
+DynamicLayerInfoCollection& DynamicLayerInfoCollection::operator=(const DynamicLayerInfoCollection& other)
+{
+  if (this != &other)
+    impl_ = std::make_shared<Dynamic_layer_info_collection_impl>(*other.impl_);
+  return *this;
+}
+// A moved-from collection is left empty, not without a record.
+DynamicLayerInfoCollection::DynamicLayerInfoCollection(DynamicLayerInfoCollection&& other) noexcept : impl_(std::move(other.impl_))
+{
+  other.impl_ = std::make_shared<Dynamic_layer_info_collection_impl>();
+}
+DynamicLayerInfoCollection& DynamicLayerInfoCollection::operator=(DynamicLayerInfoCollection&& other) noexcept
+{
+  if (this != &other) {
+    impl_ = std::move(other.impl_);
+    other.impl_ = std::make_shared<Dynamic_layer_info_collection_impl>();
+  }
+  return *this;
+}
+DynamicLayerInfoCollection::~DynamicLayerInfoCollection() = default;
+
 bool DynamicLayerInfoCollection::add(DynamicLayerInfo* info)
 {
-  if (!info || !layer_ids_.contains(info->layerId()))
+  if (!info || !d()->layer_ids.contains(info->layerId()))
     return false;
-  entries_.insert(info->layerId(), info);
+  d()->entries.insert(info->layerId(), info);
   return true;
 }
 
@@ -287,7 +321,7 @@ bool DynamicLayerInfoCollection::addAll(const QList<DynamicLayerInfo*>& infos)
 
 bool DynamicLayerInfoCollection::remove(DynamicLayerInfo* info)
 {
-  return info && entries_.remove(info->layerId()) > 0;
+  return info && d()->entries.remove(info->layerId()) > 0;
 }
 
 bool DynamicLayerInfoCollection::removeAll(const QList<DynamicLayerInfo*>& infos)
@@ -300,12 +334,12 @@ bool DynamicLayerInfoCollection::removeAll(const QList<DynamicLayerInfo*>& infos
 
 bool DynamicLayerInfoCollection::retainAll(const QList<DynamicLayerInfo*>& infos)
 {
-  return retain_entries_of(entries_, infos);
+  return retain_entries_of(d()->entries, infos);
 }
 
 bool DynamicLayerInfoCollection::contains(DynamicLayerInfo* info) const
 {
-  return info && entries_.contains(info->layerId());
+  return info && d()->entries.contains(info->layerId());
 }
 
 bool DynamicLayerInfoCollection::containsAll(const QList<DynamicLayerInfo*>& infos) const
@@ -318,21 +352,53 @@ bool DynamicLayerInfoCollection::containsAll(const QList<DynamicLayerInfo*>& inf
 
 DynamicLayerInfo* DynamicLayerInfoCollection::get(const int& layer_id) const
 {
-  return entries_.value(layer_id);
+  return d()->entries.value(layer_id);
 }
 
 DynamicLayerInfo* DynamicLayerInfoCollection::operator[](const int& layer_id)
 {
-  return entries_[layer_id];
+  return d()->entries[layer_id];
 }
 
 QList<DynamicLayerInfo*> DynamicLayerInfoCollection::visibleList() const
 {
   QList<DynamicLayerInfo*> list;
-  for (const QPointer<DynamicLayerInfo>& info : entries_)
+  for (const QPointer<DynamicLayerInfo>& info : d()->entries)
     if (info && info->isVisible())
       list.append(info);
   return list;
+}
+
+// --- accessors ---
+
+void DynamicLayerInfoCollection::setLayerIds(const QList<int>& ids)
+{
+  d()->layer_ids = ids;
+}
+
+QList<int> DynamicLayerInfoCollection::layerIds() const
+{
+  return d()->layer_ids;
+}
+
+int DynamicLayerInfoCollection::size() const
+{
+  return d()->entries.size();
+}
+
+bool DynamicLayerInfoCollection::isEmpty() const
+{
+  return d()->entries.isEmpty();
+}
+
+void DynamicLayerInfoCollection::clear()
+{
+  d()->entries.clear();
+}
+
+void DynamicLayerInfoCollection::resetToDefault()
+{
+  d()->entries.clear();
 }
 
 } // namespace Gavlin

@@ -66,11 +66,45 @@ void LayerTimeOptions::fromJson(const QString& json)
   d()->time_options = options;
 }
 
+// The collection's private record: the entries by sub-layer id (not owned)
+// and the service's sub-layer ids.
+struct Layer_time_options_collection_impl {
+  QHash<int, QPointer<LayerTimeOptions>> entries;
+  QList<int> layer_ids;
+};
+
+LayerTimeOptionsCollection::LayerTimeOptionsCollection() : impl_(std::make_shared<Layer_time_options_collection_impl>()) {}
+LayerTimeOptionsCollection::LayerTimeOptionsCollection(const QList<int>& layer_ids) : LayerTimeOptionsCollection()
+{
+  impl_->layer_ids = layer_ids;
+}
+LayerTimeOptionsCollection::LayerTimeOptionsCollection(const LayerTimeOptionsCollection& other) : impl_(std::make_shared<Layer_time_options_collection_impl>(*other.impl_)) {}
+LayerTimeOptionsCollection& LayerTimeOptionsCollection::operator=(const LayerTimeOptionsCollection& other)
+{
+  if (this != &other)
+    impl_ = std::make_shared<Layer_time_options_collection_impl>(*other.impl_);
+  return *this;
+}
+// A moved-from collection is left empty, not without a record.
+LayerTimeOptionsCollection::LayerTimeOptionsCollection(LayerTimeOptionsCollection&& other) noexcept : impl_(std::move(other.impl_))
+{
+  other.impl_ = std::make_shared<Layer_time_options_collection_impl>();
+}
+LayerTimeOptionsCollection& LayerTimeOptionsCollection::operator=(LayerTimeOptionsCollection&& other) noexcept
+{
+  if (this != &other) {
+    impl_ = std::move(other.impl_);
+    other.impl_ = std::make_shared<Layer_time_options_collection_impl>();
+  }
+  return *this;
+}
+LayerTimeOptionsCollection::~LayerTimeOptionsCollection() = default;
+
 bool LayerTimeOptionsCollection::add(LayerTimeOptions* options)
 {
-  if (!options || !layer_ids_.contains(options->layerId()))
+  if (!options || !d()->layer_ids.contains(options->layerId()))
     return false;
-  entries_.insert(options->layerId(), options);
+  d()->entries.insert(options->layerId(), options);
   return true;
 }
 
@@ -84,7 +118,7 @@ bool LayerTimeOptionsCollection::addAll(const QList<LayerTimeOptions*>& list)
 
 bool LayerTimeOptionsCollection::remove(LayerTimeOptions* options)
 {
-  return options && entries_.remove(options->layerId()) > 0;
+  return options && d()->entries.remove(options->layerId()) > 0;
 }
 
 bool LayerTimeOptionsCollection::removeAll(const QList<LayerTimeOptions*>& list)
@@ -97,12 +131,12 @@ bool LayerTimeOptionsCollection::removeAll(const QList<LayerTimeOptions*>& list)
 
 bool LayerTimeOptionsCollection::retainAll(const QList<LayerTimeOptions*>& list)
 {
-  return retain_entries_of(entries_, list);
+  return retain_entries_of(d()->entries, list);
 }
 
 bool LayerTimeOptionsCollection::contains(LayerTimeOptions* options) const
 {
-  return options && entries_.contains(options->layerId());
+  return options && d()->entries.contains(options->layerId());
 }
 
 bool LayerTimeOptionsCollection::containsAll(const QList<LayerTimeOptions*>& list) const
@@ -115,20 +149,47 @@ bool LayerTimeOptionsCollection::containsAll(const QList<LayerTimeOptions*>& lis
 
 LayerTimeOptions* LayerTimeOptionsCollection::get(const int& layer_id) const
 {
-  return entries_.value(layer_id);
+  return d()->entries.value(layer_id);
 }
 
 LayerTimeOptions* LayerTimeOptionsCollection::operator[](const int& layer_id)
 {
-  return entries_[layer_id];
+  return d()->entries[layer_id];
 }
 
 QList<LayerTimeOptions*> LayerTimeOptionsCollection::timeOptionsList() const
 {
   QList<LayerTimeOptions*> list;
-  for (const QPointer<LayerTimeOptions>& options : entries_)
+  for (const QPointer<LayerTimeOptions>& options : d()->entries)
     list.append(options);
   return list;
+}
+
+// --- accessors ---
+
+void LayerTimeOptionsCollection::setLayerIds(const QList<int>& ids)
+{
+  d()->layer_ids = ids;
+}
+
+QList<int> LayerTimeOptionsCollection::layerIds() const
+{
+  return d()->layer_ids;
+}
+
+int LayerTimeOptionsCollection::size() const
+{
+  return d()->entries.size();
+}
+
+bool LayerTimeOptionsCollection::isEmpty() const
+{
+  return d()->entries.isEmpty();
+}
+
+void LayerTimeOptionsCollection::clear()
+{
+  d()->entries.clear();
 }
 
 } // namespace Gavlin

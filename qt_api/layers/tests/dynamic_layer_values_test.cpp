@@ -123,6 +123,15 @@ TEST(Dynamic_layer_info_collection, accepts_listed_ids_and_lists_visible_entries
   EXPECT_TRUE(collection.retainAll({ten}));
   EXPECT_EQ(collection.size(), 1);
   EXPECT_EQ(copy.size(), 3);
+  // A move takes the entries over and leaves an empty, usable collection.
+  DynamicLayerInfoCollection moved = std::move(copy);
+  EXPECT_EQ(moved.size(), 3);
+  EXPECT_TRUE(copy.isEmpty());
+  EXPECT_TRUE(copy.layerIds().isEmpty());
+  copy = moved;
+  EXPECT_EQ(copy.size(), 3);
+  copy.clear();
+  EXPECT_EQ(moved.size(), 3);
 
   // A deleted entry reads as none instead of dangling.
   delete ten;

@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+
+#include <memory>
 #include <QVariantMap>
 
 #include "qt_api/layer_source.h"
@@ -17,6 +19,8 @@
 #include "qt_api/time_info.h"
 
 namespace Gavlin {
+
+struct Dynamic_layer_info_collection_impl;
 
 class Layer_info_impl;
 class Dynamic_layer_info_impl;
@@ -122,11 +126,17 @@ private:
 // A value: copies share the entries but not the map of them.
 class DynamicLayerInfoCollection {
 public:
-  DynamicLayerInfoCollection() = default;
-  explicit DynamicLayerInfoCollection(const QList<int>& layer_ids) : layer_ids_(layer_ids) {}
+  DynamicLayerInfoCollection();
+  explicit DynamicLayerInfoCollection(const QList<int>& layer_ids);
+  // Copies get a private record of their own, with the same entries.
+  DynamicLayerInfoCollection(const DynamicLayerInfoCollection& other);
+  DynamicLayerInfoCollection& operator=(const DynamicLayerInfoCollection& other);
+  DynamicLayerInfoCollection(DynamicLayerInfoCollection&& other) noexcept;
+  DynamicLayerInfoCollection& operator=(DynamicLayerInfoCollection&& other) noexcept;
+  ~DynamicLayerInfoCollection();
 
-  void setLayerIds(const QList<int>& ids) { layer_ids_ = ids; }
-  QList<int> layerIds() const { return layer_ids_; }
+  void setLayerIds(const QList<int>& ids);
+  QList<int> layerIds() const;
 
   // Only entries of a listed sub-layer; one per id, the newest wins.
   bool add(DynamicLayerInfo* info);
@@ -139,16 +149,16 @@ public:
   DynamicLayerInfo* get(const int& layer_id) const;
   // Inserts an empty slot for an absent id.
   DynamicLayerInfo* operator[](const int& layer_id);
-  int size() const { return entries_.size(); }
-  bool isEmpty() const { return entries_.isEmpty(); }
-  void clear() { entries_.clear(); }
-  void resetToDefault() { entries_.clear(); }
+  int size() const;
+  bool isEmpty() const;
+  void clear();
+  void resetToDefault();
   // Visible entries in ascending id.
   QList<DynamicLayerInfo*> visibleList() const;
 
 private:
-  QMap<int, QPointer<DynamicLayerInfo>> entries_;
-  QList<int> layer_ids_;
+  Dynamic_layer_info_collection_impl* d() const { return impl_.get(); }
+  std::shared_ptr<Dynamic_layer_info_collection_impl> impl_;
 };
 
 } // namespace Gavlin

@@ -9,10 +9,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/time_info.h"
 
 namespace Gavlin {
+
+struct Layer_time_options_collection_impl;
 
 class Layer_time_options_impl;
 
@@ -42,11 +46,17 @@ private:
 
 class LayerTimeOptionsCollection {
 public:
-  LayerTimeOptionsCollection() = default;
-  explicit LayerTimeOptionsCollection(const QList<int>& layer_ids) : layer_ids_(layer_ids) {}
+  LayerTimeOptionsCollection();
+  explicit LayerTimeOptionsCollection(const QList<int>& layer_ids);
+  // Copies get a private record of their own, with the same entries.
+  LayerTimeOptionsCollection(const LayerTimeOptionsCollection& other);
+  LayerTimeOptionsCollection& operator=(const LayerTimeOptionsCollection& other);
+  LayerTimeOptionsCollection(LayerTimeOptionsCollection&& other) noexcept;
+  LayerTimeOptionsCollection& operator=(LayerTimeOptionsCollection&& other) noexcept;
+  ~LayerTimeOptionsCollection();
 
-  void setLayerIds(const QList<int>& ids) { layer_ids_ = ids; }
-  QList<int> layerIds() const { return layer_ids_; }
+  void setLayerIds(const QList<int>& ids);
+  QList<int> layerIds() const;
 
   bool add(LayerTimeOptions* options);
   bool addAll(const QList<LayerTimeOptions*>& list);
@@ -57,14 +67,14 @@ public:
   bool containsAll(const QList<LayerTimeOptions*>& list) const;
   LayerTimeOptions* get(const int& layer_id) const;
   LayerTimeOptions* operator[](const int& layer_id);
-  int size() const { return entries_.size(); }
-  bool isEmpty() const { return entries_.isEmpty(); }
-  void clear() { entries_.clear(); }
+  int size() const;
+  bool isEmpty() const;
+  void clear();
   QList<LayerTimeOptions*> timeOptionsList() const;
 
 private:
-  QHash<int, QPointer<LayerTimeOptions>> entries_;
-  QList<int> layer_ids_;
+  Layer_time_options_collection_impl* d() const { return impl_.get(); }
+  std::shared_ptr<Layer_time_options_collection_impl> impl_;
 };
 
 } // namespace Gavlin
