@@ -96,8 +96,18 @@ int pe_prj_two_point_equidistant_inv(const double sphere[2], const double parm[P
   double m = std::clamp(std::sin(c.az12) * c1, -1.0, 1.0);
   double cm = std::cos(std::asin(m));
   double tau = pe_delta(std::atan2(std::cos(c.az12) * c1, s1) - h);
-  double lamp = std::atan2(c1 * s2 * std::cos(c.lam1) - s1 * c2 * std::cos(c.lam2),
-                           s1 * c2 * std::sin(c.lam2) - c1 * s2 * std::sin(c.lam1));
+  const double lamp_y = c1 * s2 * std::cos(c.lam1) - s1 * c2 * std::cos(c.lam2);
+  const double lamp_x = s1 * c2 * std::sin(c.lam2) - c1 * s2 * std::sin(c.lam1);
+  double lamp = std::atan2(lamp_y, lamp_x);
+  if (lamp_y == 0.0 && lamp_x == 0.0) {
+    // Both control points on the equator: the circle through them has the
+    // geographic pole as its pole and the expression above no direction.
+    // The reference longitude is the one that brings the first control
+    // point, at (-h, 0) on the plane (oblique longitude -h - tau on the
+    // circle), back to its own longitude.
+    const double w1 = -h - tau;
+    lamp = pe_delta(c.lam1 - std::atan2(std::sin(w1), m * std::cos(w1)));
+  }
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = coord[i][0] / a, y = coord[i][1] / a;

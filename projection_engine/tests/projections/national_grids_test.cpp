@@ -425,6 +425,31 @@ TEST(Two_point_equidistant, control_points_lie_on_the_x_axis_and_distances_are_t
   EXPECT_EQ(p[2][1], q[2][1]);
 }
 
+// Points go out and come back, for control points in general position and
+// for control points both on the equator, where the great circle through
+// them has the geographic pole as its own and its longitude reference must
+// come from the control points themselves.
+TEST(Two_point_equidistant, points_come_back_for_any_control_points) {
+  double sphere[2] = {wgs84_a, 0.0};
+  const double controls[][4] = {{-100, 40, 10, 50}, {0, 0, 90, 0}, {10, 0, 50, 0}, {-30, 0, 100, 0}, {0, 10, 90, 10}};
+  for (const auto& cp : controls) {
+    Parameters parm = two_points(cp[0], cp[1], cp[2], cp[3]);
+    for (double lat : {-88.5, -60.0, 0.0, 20.0, 75.0, 88.5}) {
+      for (double lon : {-133.5, -43.5, 10.0, 120.0}) {
+        double p[1][2] = {{lon * deg, lat * deg}};
+        ASSERT_EQ(pe_prj_two_point_equidistant_fwd(sphere, parm.p, 1, p, nullptr, nullptr), 1);
+        ASSERT_EQ(pe_prj_two_point_equidistant_inv(sphere, parm.p, 1, p, nullptr, nullptr), 1);
+        EXPECT_NEAR(std::remainder(p[0][0] - lon * deg, 2 * M_PI), 0.0, 3e-8 / std::cos(lat * deg))
+            << cp[0] << " " << cp[1] << " " << cp[2] << " " << cp[3] << ": " << lon << " " << lat;
+        // On the circle through the control points the inverse's arccosine
+        // works next to 1, where it keeps half the digits (2.6e-8 rad).
+        EXPECT_NEAR(p[0][1], lat * deg, 3e-8) << cp[0] << " " << cp[1] << " " << cp[2] << " " << cp[3] << ": " << lon
+                                             << " " << lat;
+      }
+    }
+  }
+}
+
 TEST(Two_point_equidistant, antipodal_control_points_convert_nothing) {
   double sphere[2] = {wgs84_a, 0.0};
   Parameters parm = two_points(10, 20, -170, -20);
