@@ -80,12 +80,17 @@ bool holds(const Multi_vertex_geometry& first, const Geometry& second, double t,
            Progress_tracker* tracker)
 {
   const int da = first.get_dimension(), db = dimension_at(second, t);
-  const std::string wanted = cells_wanted(relation, da, db);
-  if (wanted.empty())
-    return false;
   int cells[9];
-  if (!Relational_operations_matrix::compute_cells(first, second, t, wanted, tracker, cells))
-    return false;
+  if (first.get_geometry_type() == Geometry::enum_polygon && second.get_geometry_type() == Geometry::enum_point) {
+    // The common case of many relations against one (accelerated) polygon.
+    Relational_operations_matrix::polygon_point_cells(static_cast<const Polygon&>(first),
+                                                      static_cast<const Point&>(second).get_xy(), t, cells);
+  } else {
+    const std::string wanted = cells_wanted(relation, da, db);
+    if (wanted.empty() ||
+        !Relational_operations_matrix::compute_cells(first, second, t, wanted, tracker, cells))
+      return false;
+  }
   return Relational_operations::matrix_holds(matrix_of_cells(cells), da, db, relation);
 }
 

@@ -167,11 +167,15 @@ bool Relational_operations_matrix::run_(const Geometry& a, const Geometry& b, do
                                         bool* holds)
 {
   std::fill(cells, cells + 9, -2);
-  // Non-owning: the conversion either copies or hands the input back.
-  const std::shared_ptr<Geometry> ca =
-      convert_geometry_(std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&a)), tolerance);
-  const std::shared_ptr<Geometry> cb =
-      convert_geometry_(std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&b)), tolerance);
+  // Non-owning: the conversion either copies or hands the input back. Most
+  // inputs need none, and a relation against many single points should not
+  // pay for the wrapping.
+  const auto converted = [tolerance](const Geometry& g) -> std::shared_ptr<Geometry> {
+    const std::shared_ptr<Geometry> own(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&g));
+    const int type = g.get_geometry_type();
+    return Geometry::is_segment(type) || type == Geometry::enum_envelope ? convert_geometry_(own, tolerance) : own;
+  };
+  const std::shared_ptr<Geometry> ca = converted(a), cb = converted(b);
   const int ra = type_rank(ca->get_geometry_type());
   const int rb = type_rank(cb->get_geometry_type());
   if (ra < 0 || rb < 0)
@@ -543,26 +547,27 @@ void Relational_operations_matrix::graph_pair_(Pair_kind kind, const Geometry& a
   for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
     if (shape->get_geometry_type(g) == Geometry::enum_polygon)
       Simplificator::execute(*shape, g, -1, false);
-  m_topo_graph.set_edit_shape(shape, progress, true);
+  m_topo_graph.reset(new Topo_graph());
+  m_topo_graph->set_edit_shape(shape, progress, true);
 
   if (a.get_geometry_type() == Geometry::enum_polyline) {
-    m_cluster_index_a = m_topo_graph.create_user_index_for_clusters();
-    mark_cluster_end_points_(geometry_a, m_topo_graph, m_cluster_index_a);
+    m_cluster_index_a = m_topo_graph->create_user_index_for_clusters();
+    mark_cluster_end_points_(geometry_a, *m_topo_graph, m_cluster_index_a);
   }
   if (b.get_geometry_type() == Geometry::enum_polyline) {
-    m_cluster_index_b = m_topo_graph.create_user_index_for_clusters();
-    mark_cluster_end_points_(geometry_b, m_topo_graph, m_cluster_index_b);
+    m_cluster_index_b = m_topo_graph->create_user_index_for_clusters();
+    mark_cluster_end_points_(geometry_b, *m_topo_graph, m_cluster_index_b);
   }
   if (kind == area_area || kind == area_line || kind == line_line)
     compute_matrix_topo_graph_half_edges_(geometry_a, geometry_b);
   else
     compute_matrix_topo_graph_clusters_(geometry_a, geometry_b);
   if (m_cluster_index_a != -1)
-    m_topo_graph.delete_user_index_for_clusters(m_cluster_index_a);
+    m_topo_graph->delete_user_index_for_clusters(m_cluster_index_a);
   if (m_cluster_index_b != -1)
-    m_topo_graph.delete_user_index_for_clusters(m_cluster_index_b);
+    m_topo_graph->delete_user_index_for_clusters(m_cluster_index_b);
   m_cluster_index_a = m_cluster_index_b = -1;
-  m_topo_graph.remove_shape();
+  m_topo_graph->remove_shape();
 }
 
 bool Relational_operations_matrix::all_settled_()
@@ -675,44 +680,44 @@ bool Relational_operations_matrix::apart_boundaries_fill_(Pair_kind kind, const 
 
 void Relational_operations_matrix::compute_matrix_topo_graph_half_edges_(int geometry_a, int geometry_b)
 {
-  const int id_a = m_topo_graph.get_geometry_id(geometry_a);
-  const int id_b = m_topo_graph.get_geometry_id(geometry_b);
-  m_visited_index = m_topo_graph.create_user_index_for_half_edges();
+  const int id_a = m_topo_graph->get_geometry_id(geometry_a);
+  const int id_b = m_topo_graph->get_geometry_id(geometry_b);
+  m_visited_index = m_topo_graph->create_user_index_for_half_edges();
   bool done = false;
-  for (int c = m_topo_graph.get_first_cluster(); c != -1 && !done; c = m_topo_graph.get_next_cluster(c)) {
+  for (int c = m_topo_graph->get_first_cluster(); c != -1 && !done; c = m_topo_graph->get_next_cluster(c)) {
     // Isolated clusters carry no half-edge to start from.
-    const int e0 = m_topo_graph.get_cluster_half_edge(c);
+    const int e0 = m_topo_graph->get_cluster_half_edge(c);
     if (e0 == -1)
       continue;
     int e = e0;
     do {
-      if (m_topo_graph.get_half_edge_user_index(e, m_visited_index) != 1) {
+      if (m_topo_graph->get_half_edge_user_index(e, m_visited_index) != 1) {
         int h = e;
         do {
           if ((this->*m_rules)(h, id_a, id_b) || m_failed) {
             done = true;
             break;
           }
-          m_topo_graph.set_half_edge_user_index(h, m_visited_index, 1);
-          h = m_topo_graph.get_half_edge_next(h);
+          m_topo_graph->set_half_edge_user_index(h, m_visited_index, 1);
+          h = m_topo_graph->get_half_edge_next(h);
         } while (h != e);
       }
       if (done)
         break;
-      e = m_topo_graph.get_half_edge_next(m_topo_graph.get_half_edge_twin(e));
+      e = m_topo_graph->get_half_edge_next(m_topo_graph->get_half_edge_twin(e));
     } while (e != e0);
   }
   if (!done)
     set_remaining_predicates_to_false_();
-  m_topo_graph.delete_user_index_for_half_edges(m_visited_index);
+  m_topo_graph->delete_user_index_for_half_edges(m_visited_index);
   m_visited_index = -1;
 }
 
 void Relational_operations_matrix::compute_matrix_topo_graph_clusters_(int geometry_a, int geometry_b)
 {
-  const int id_a = m_topo_graph.get_geometry_id(geometry_a);
-  const int id_b = m_topo_graph.get_geometry_id(geometry_b);
-  for (int c = m_topo_graph.get_first_cluster(); c != -1; c = m_topo_graph.get_next_cluster(c))
+  const int id_a = m_topo_graph->get_geometry_id(geometry_a);
+  const int id_b = m_topo_graph->get_geometry_id(geometry_b);
+  for (int c = m_topo_graph->get_first_cluster(); c != -1; c = m_topo_graph->get_next_cluster(c))
     if ((this->*m_rules)(c, id_a, id_b) || m_failed)
       return;
   set_remaining_predicates_to_false_();
@@ -755,18 +760,18 @@ void Relational_operations_matrix::mark_cluster_end_points_(int geometry, Topo_g
 
 int Relational_operations_matrix::face_parentage_(int half_edge) const
 {
-  return m_topo_graph.get_chain_parentage(m_topo_graph.get_half_edge_chain(half_edge));
+  return m_topo_graph->get_chain_parentage(m_topo_graph->get_half_edge_chain(half_edge));
 }
 
 bool Relational_operations_matrix::is_end_fresh_(int half_edge) const
 {
-  const int other = m_topo_graph.get_half_edge_prev(m_topo_graph.get_half_edge_twin(half_edge));
-  return m_topo_graph.get_half_edge_user_index(other, m_visited_index) != 1;
+  const int other = m_topo_graph->get_half_edge_prev(m_topo_graph->get_half_edge_twin(half_edge));
+  return m_topo_graph->get_half_edge_user_index(other, m_visited_index) != 1;
 }
 
 int Relational_operations_matrix::end_count_(int cluster, int index) const
 {
-  return index == -1 ? -1 : m_topo_graph.get_cluster_user_index(cluster, index);
+  return index == -1 ? -1 : m_topo_graph->get_cluster_user_index(cluster, index);
 }
 
 namespace {
@@ -779,7 +784,7 @@ bool even(int k) { return k >= 0 && (k & 1) == 0; }
 
 bool Relational_operations_matrix::area_area_predicates_(int h, int id_a, int id_b)
 {
-  const Topo_graph& g = m_topo_graph;
+  const Topo_graph& g = *m_topo_graph;
   const int fh = face_parentage_(h);
   const int ft = face_parentage_(g.get_half_edge_twin(h));
   bool known = true;
@@ -834,7 +839,7 @@ bool Relational_operations_matrix::area_area_predicates_(int h, int id_a, int id
 
 bool Relational_operations_matrix::area_line_predicates_(int h, int id_a, int id_b)
 {
-  const Topo_graph& g = m_topo_graph;
+  const Topo_graph& g = *m_topo_graph;
   const int fh = face_parentage_(h);
   const int ft = face_parentage_(g.get_half_edge_twin(h));
   const int ph = g.get_half_edge_parentage(h);
@@ -885,7 +890,7 @@ bool Relational_operations_matrix::area_line_predicates_(int h, int id_a, int id
 
 bool Relational_operations_matrix::line_line_predicates_(int h, int id_a, int id_b)
 {
-  const Topo_graph& g = m_topo_graph;
+  const Topo_graph& g = *m_topo_graph;
   const int ph = g.get_half_edge_parentage(h);
   const int q = g.get_half_edge_to(h);
   const int pq = g.get_cluster_parentage(q);
@@ -941,10 +946,10 @@ bool Relational_operations_matrix::line_line_predicates_(int h, int id_a, int id
 
 bool Relational_operations_matrix::area_point_predicates_(int q, int id_a, int id_b)
 {
-  const int pq = m_topo_graph.get_cluster_parentage(q);
+  const int pq = m_topo_graph->get_cluster_parentage(q);
   // Only a cluster without A's edges is isolated and knows the face it lies in.
-  const int chain = has(pq, id_a) ? -1 : m_topo_graph.get_cluster_chain(q);
-  const int cq = chain == -1 ? 0 : m_topo_graph.get_chain_parentage(chain);
+  const int chain = has(pq, id_a) ? -1 : m_topo_graph->get_cluster_chain(q);
+  const int cq = chain == -1 ? 0 : m_topo_graph->get_chain_parentage(chain);
   bool known = true;
   if (m_perform[ii]) {
     if (!has(pq, id_a) && has(cq, id_a))
@@ -966,7 +971,7 @@ bool Relational_operations_matrix::area_point_predicates_(int q, int id_a, int i
 
 bool Relational_operations_matrix::line_point_predicates_(int q, int id_a, int id_b)
 {
-  const int pq = m_topo_graph.get_cluster_parentage(q);
+  const int pq = m_topo_graph->get_cluster_parentage(q);
   const int ka = end_count_(q, m_cluster_index_a);
   bool known = true;
   if (m_perform[ii]) {
@@ -994,7 +999,7 @@ bool Relational_operations_matrix::line_point_predicates_(int q, int id_a, int i
 
 bool Relational_operations_matrix::point_point_predicates_(int q, int id_a, int id_b)
 {
-  const int pq = m_topo_graph.get_cluster_parentage(q);
+  const int pq = m_topo_graph->get_cluster_parentage(q);
   bool known = true;
   if (m_perform[ii]) {
     if (has(pq, id_a) && has(pq, id_b))
@@ -1082,27 +1087,30 @@ bool Relational_operations_matrix::point_relate_point_(const Point& a, const Poi
 void Relational_operations_matrix::polygon_point_cells_(const Polygon& a, const Point& b, double tolerance)
 {
   set_pair_predicates_(area_point);
-  const Point_2D p = b.get_xy();
-  if (point_apart_from_envelope(p, a, tolerance)) {
-    disjoint_fill_(area_point, a, b);
-    return;
-  }
+  polygon_point_cells(a, b.get_xy(), tolerance, m_matrix);
+}
+
+void Relational_operations_matrix::polygon_point_cells(const Polygon& a, const Point_2D& p, double tolerance,
+                                                       int cells[9])
+{
+  // One point test settles every cell. It answers "outside" for a point
+  // off the envelope as fast as an envelope test would, and "outside"
+  // fills what the disjoint fill does.
+  static const int inside[9] = {0, -1, 2, -1, -1, 1, -1, -1, 2};
+  static const int on_boundary[9] = {-1, -1, 2, 0, -1, 1, -1, -1, 2};
+  static const int outside[9] = {-1, -1, 2, -1, -1, 1, 0, -1, 2};
+  const int* filled = outside;
   switch (Polygon_utils::is_point_in_polygon_2D(a, p, tolerance)) {
   case Polygon_utils::pi_p_inside:
-    m_matrix[ii] = 0;
-    m_matrix[bi] = -1;
-    m_matrix[ei] = -1;
+    filled = inside;
     break;
   case Polygon_utils::pi_p_boundary:
-    m_matrix[ii] = -1;
-    m_matrix[bi] = 0;
-    m_matrix[ei] = -1;
+    filled = on_boundary;
     break;
   default:
-    m_matrix[ii] = -1;
-    m_matrix[bi] = -1;
-    m_matrix[ei] = 0;
+    break;
   }
+  std::copy(filled, filled + 9, cells);
 }
 
 void Relational_operations_matrix::polyline_point_cells_(const Polyline& a, const Point& b, double tolerance,

@@ -11,6 +11,8 @@
 
 #include "topo_graph.h"
 
+#include "geometry/point_2d.h"
+
 #include <memory>
 #include <string>
 
@@ -55,6 +57,10 @@ public:
   // False (every cell -2) for types outside the table.
   static bool compute_cells(const Geometry& a, const Geometry& b, double tolerance, const std::string& wanted,
                             Progress_tracker* progress, int cells[9]);
+
+  // All nine cells of a polygon and a point from one point-in-polygon test:
+  // the form the named predicates use against many single points.
+  static void polygon_point_cells(const Polygon& a, const Point_2D& p, double tolerance, int cells[9]);
 
   // The pair functions, with the tolerance already derived; the first
   // geometry is the one of higher type.
@@ -163,7 +169,8 @@ private:
   int end_count_(int cluster, int index) const;
 
   Rule_set m_rules = nullptr;
-  Topo_graph m_topo_graph;
+  // Made only for the pairs that need a graph; the point pairs never do.
+  std::unique_ptr<Topo_graph> m_topo_graph;
   int m_matrix[9] = {-2, -2, -2, -2, -2, -2, -2, -2, -2};
   bool m_perform[9] = {};
   std::string m_scl;
