@@ -2,9 +2,9 @@
 // crosses, overlaps) holds between two geometries within a tolerance.
 // Points, envelopes and multipoints are answered by tolerance tests on their
 // coordinates; a pair with a line or an area is answered from the dimensions
-// of the intersections of its interiors, boundaries and exteriors, which
-// point tests give for points against lines and areas and a cracked topology
-// graph gives for lines and areas against each other.
+// of the intersections of its interiors, boundaries and exteriors that the
+// relation matrix computes (point tests for a single point, one walk of a
+// cracked topology graph otherwise).
 #pragma once
 
 #include "geometry/envelope_2d.h"
@@ -131,13 +131,6 @@ public:
                                        Progress_tracker* tracker);
   static bool polygon_relate_polygon_(const Polygon& a, const Polygon& b, double tolerance, int relation,
                                       Progress_tracker* tracker);
-
-  // The matrix of a line or area (first) against a point set, a line or an
-  // area, at the tolerance; used by the pair functions above.
-  static Dimension_matrix points_matrix_(const Multi_vertex_geometry& area_or_line, const Multi_point& points,
-                                         double tolerance);
-  static Dimension_matrix graph_matrix_(const Multi_vertex_geometry& a, const Multi_vertex_geometry& b,
-                                        double tolerance, Progress_tracker* tracker);
 
   static double tolerance_of_(const std::shared_ptr<Spatial_reference>& sr, const Envelope_2D& merged);
 };

@@ -8,7 +8,9 @@
 #include "crack_and_cluster.h"
 #include "edit_shape.h"
 #include "internal_utils.h"
+#include "operator_internal_relation_utils.h"
 #include "polygon_utils.h"
+#include "relate_boundary_contacts.h"
 #include "simplificator.h"
 
 #include "geometry/envelope.h"
@@ -148,76 +150,123 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
   env.merge(eb);
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr.get(), env, false);
 
-  // Non-owning: the conversion either copies or hands the input back.
-  const std::shared_ptr<Geometry> ca =
-      convert_geometry_(std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&a)), tolerance);
-  const std::shared_ptr<Geometry> cb =
-      convert_geometry_(std::shared_ptr<Geometry>(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&b)), tolerance);
+  int cells[9];
+  bool holds = false;
+  return run_(a, b, tolerance, scl, progress, cells, &holds) && holds;
+}
+
+bool Relational_operations_matrix::compute_cells(const Geometry& a, const Geometry& b, double tolerance,
+                                                 const std::string& wanted, Progress_tracker* progress,
+                                                 int cells[9])
+{
+  return run_(a, b, tolerance, wanted, progress, cells, nullptr);
+}
+
+bool Relational_operations_matrix::run_(const Geometry& a, const Geometry& b, double tolerance,
+                                        const std::string& wanted, Progress_tracker* progress, int cells[9],
+                                        bool* holds)
+{
+  std::fill(cells, cells + 9, -2);
+  // Non-owning: the conversion either copies or hands the input back. Most
+  // inputs need none, and a relation against many single points should not
+  // pay for the wrapping.
+  const auto converted = [tolerance](const Geometry& g) -> std::shared_ptr<Geometry> {
+    const std::shared_ptr<Geometry> own(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&g));
+    const int type = g.get_geometry_type();
+    return Geometry::is_segment(type) || type == Geometry::enum_envelope ? convert_geometry_(own, tolerance) : own;
+  };
+  const std::shared_ptr<Geometry> ca = converted(a), cb = converted(b);
   const int ra = type_rank(ca->get_geometry_type());
   const int rb = type_rank(cb->get_geometry_type());
   if (ra < 0 || rb < 0)
     return false;
-  if (ca->is_empty() || cb->is_empty())
-    return relate_empty_(*ca, *cb, scl, progress);
 
-  // The pair functions take the higher type first.
-  const bool swap = ra < rb;
-  const Geometry& g1 = swap ? *cb : *ca;
-  const Geometry& g2 = swap ? *ca : *cb;
-  const std::string s = swap ? get_transpose_matrix_(scl) : scl;
-  const int r1 = std::max(ra, rb), r2 = std::min(ra, rb);
-  const double t = tolerance;
-  switch (r1 * 4 + r2) {
+  Relational_operations_matrix m;
+  m.reset_matrix_();
+  if (ca->is_empty() || cb->is_empty()) {
+    m.set_predicates_(wanted);
+    m.empty_cells_(*ca, *cb, progress);
+  } else if (ra < rb) {
+    // The pair functions take the higher type first.
+    m.set_predicates_(get_transpose_matrix_(wanted));
+    m.evaluate_(*cb, *ca, tolerance, progress);
+    m.transpose_matrix_();
+  } else {
+    m.set_predicates_(wanted);
+    m.evaluate_(*ca, *cb, tolerance, progress);
+  }
+  std::copy(m.m_matrix, m.m_matrix + 9, cells);
+  if (holds != nullptr) {
+    // The comparison reads the string as given, so the cells go back to
+    // that order first.
+    m.set_predicates_(wanted);
+    *holds = m.relation_compare_();
+  }
+  return true;
+}
+
+bool Relational_operations_matrix::decide_(const Geometry& a, const Geometry& b, double tolerance,
+                                           const std::string& scl, Progress_tracker* progress)
+{
+  Relational_operations_matrix m;
+  m.reset_matrix_();
+  m.set_predicates_(scl);
+  m.evaluate_(a, b, tolerance, progress);
+  return m.relation_compare_();
+}
+
+void Relational_operations_matrix::evaluate_(const Geometry& g1, const Geometry& g2, double t,
+                                             Progress_tracker* progress)
+{
+  switch (type_rank(g1.get_geometry_type()) * 4 + type_rank(g2.get_geometry_type())) {
   case 3 * 4 + 3:
-    return polygon_relate_polygon_(static_cast<const Polygon&>(g1), static_cast<const Polygon&>(g2), t, s, progress);
+    graph_pair_(area_area, g1, g2, t, progress);
+    break;
   case 3 * 4 + 2:
-    return polygon_relate_polyline_(static_cast<const Polygon&>(g1), static_cast<const Polyline&>(g2), t, s,
-                                    progress);
+    graph_pair_(area_line, g1, g2, t, progress);
+    break;
   case 3 * 4 + 1:
-    return polygon_relate_multi_point_(static_cast<const Polygon&>(g1), static_cast<const Multi_point&>(g2), t, s,
-                                       progress);
+    graph_pair_(area_point, g1, g2, t, progress);
+    break;
   case 3 * 4 + 0:
-    return polygon_relate_point_(static_cast<const Polygon&>(g1), static_cast<const Point&>(g2), t, s, progress);
+    polygon_point_cells_(static_cast<const Polygon&>(g1), static_cast<const Point&>(g2), t);
+    break;
   case 2 * 4 + 2:
-    return polyline_relate_polyline_(static_cast<const Polyline&>(g1), static_cast<const Polyline&>(g2), t, s,
-                                     progress);
+    graph_pair_(line_line, g1, g2, t, progress);
+    break;
   case 2 * 4 + 1:
-    return polyline_relate_multi_point_(static_cast<const Polyline&>(g1), static_cast<const Multi_point&>(g2), t, s,
-                                        progress);
+    graph_pair_(line_point, g1, g2, t, progress);
+    break;
   case 2 * 4 + 0:
-    return polyline_relate_point_(static_cast<const Polyline&>(g1), static_cast<const Point&>(g2), t, s, progress);
+    polyline_point_cells_(static_cast<const Polyline&>(g1), static_cast<const Point&>(g2), t, progress);
+    break;
   case 1 * 4 + 1:
-    return multi_point_relate_multi_point_(static_cast<const Multi_point&>(g1), static_cast<const Multi_point&>(g2),
-                                           t, s, progress);
+    graph_pair_(point_point, g1, g2, t, progress);
+    break;
   case 1 * 4 + 0:
-    return multi_point_relate_point_(static_cast<const Multi_point&>(g1), static_cast<const Point&>(g2), t, s,
-                                     progress);
+    multi_point_point_cells_(static_cast<const Multi_point&>(g1), static_cast<const Point&>(g2), t);
+    break;
   default:
-    return point_relate_point_(static_cast<const Point&>(g1), static_cast<const Point&>(g2), t, s, progress);
+    point_point_cells_(static_cast<const Point&>(g1), static_cast<const Point&>(g2), t);
   }
 }
 
-bool Relational_operations_matrix::relate_empty_(const Geometry& a, const Geometry& b, const std::string& scl,
-                                                 Progress_tracker* progress)
+void Relational_operations_matrix::empty_cells_(const Geometry& a, const Geometry& b, Progress_tracker* progress)
 {
   // A geometry without points has neither interior nor boundary: its rows
   // (as A) or columns (as B) are F, and the other's parts meet only the
   // exterior.
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  for (int& c : m.m_matrix)
+  for (int& c : m_matrix)
     c = -1;
-  m.m_matrix[ee] = 2;
+  m_matrix[ee] = 2;
   if (!a.is_empty()) {
-    m.m_matrix[ie] = a.get_dimension();
-    m.m_matrix[be] = boundary_dimension(a, progress);
+    m_matrix[ie] = a.get_dimension();
+    m_matrix[be] = boundary_dimension(a, progress);
   }
   if (!b.is_empty()) {
-    m.m_matrix[ei] = b.get_dimension();
-    m.m_matrix[eb] = boundary_dimension(b, progress);
+    m_matrix[ei] = b.get_dimension();
+    m_matrix[eb] = boundary_dimension(b, progress);
   }
-  return m.relation_compare_();
 }
 
 // Strings.
@@ -361,6 +410,8 @@ bool Relational_operations_matrix::is_predicate_known_(int cell, int max_dim)
   if (v == -2)
     return false;
   const char c = m_scl[static_cast<std::size_t>(cell)];
+  if (c == 'F' && v >= 0)
+    m_failed = true;
   if (v == -1 || c == 'T' || c == 'F' || v >= max_dim) {
     m_perform[cell] = false;
     return true;
@@ -459,24 +510,35 @@ void Relational_operations_matrix::contains_fill_(Pair_kind kind, const Geometry
 
 // The graph.
 
-bool Relational_operations_matrix::relate_on_graph_(Pair_kind kind, const Geometry& a, const Geometry& b,
-                                                    double tolerance, const std::string& scl,
-                                                    Progress_tracker* progress)
-{
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(kind);
-  return m.graph_pair_(kind, a, b, tolerance, progress);
-}
-
-bool Relational_operations_matrix::graph_pair_(Pair_kind kind, const Geometry& a, const Geometry& b,
+void Relational_operations_matrix::graph_pair_(Pair_kind kind, const Geometry& a, const Geometry& b,
                                                double tolerance, Progress_tracker* progress)
 {
+  set_pair_predicates_(kind);
   if (envelopes_apart(a, b, tolerance)) {
     disjoint_fill_(kind, a, b);
-    return relation_compare_();
+    return;
   }
+  // An accelerated input's raster may place the other wholly outside it
+  // or wholly inside its interior.
+  if (kind != point_point) {
+    const int raster = OperatorInternalRelationUtils::QuickTest2D_Accelerated_DisjointOrContains(a, b, tolerance);
+    if (raster == OperatorInternalRelationUtils::enumRelation_Disjoint) {
+      disjoint_fill_(kind, a, b);
+      return;
+    }
+    if (raster == OperatorInternalRelationUtils::enumRelation_Contains &&
+        (kind == area_area || kind == area_line || kind == area_point)) {
+      contains_fill_(kind, b);
+      return;
+    }
+    if (raster == OperatorInternalRelationUtils::enumRelation_Within && kind == area_area) {
+      contains_fill_(kind, a);
+      transpose_matrix_();
+      return;
+    }
+  }
+  if ((kind == area_area || kind == area_line || kind == line_line) && settle_from_boundaries_(kind, a, b, tolerance))
+    return;
 
   auto shape = std::make_shared<Edit_shape>();
   const int geometry_a = shape->add_geometry(a);
@@ -485,70 +547,178 @@ bool Relational_operations_matrix::graph_pair_(Pair_kind kind, const Geometry& a
   for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
     if (shape->get_geometry_type(g) == Geometry::enum_polygon)
       Simplificator::execute(*shape, g, -1, false);
-  m_topo_graph.set_edit_shape(shape, progress, true);
+  m_topo_graph.reset(new Topo_graph());
+  m_topo_graph->set_edit_shape(shape, progress, true);
 
   if (a.get_geometry_type() == Geometry::enum_polyline) {
-    m_cluster_index_a = m_topo_graph.create_user_index_for_clusters();
-    mark_cluster_end_points_(geometry_a, m_topo_graph, m_cluster_index_a);
+    m_cluster_index_a = m_topo_graph->create_user_index_for_clusters();
+    mark_cluster_end_points_(geometry_a, *m_topo_graph, m_cluster_index_a);
   }
   if (b.get_geometry_type() == Geometry::enum_polyline) {
-    m_cluster_index_b = m_topo_graph.create_user_index_for_clusters();
-    mark_cluster_end_points_(geometry_b, m_topo_graph, m_cluster_index_b);
+    m_cluster_index_b = m_topo_graph->create_user_index_for_clusters();
+    mark_cluster_end_points_(geometry_b, *m_topo_graph, m_cluster_index_b);
   }
   if (kind == area_area || kind == area_line || kind == line_line)
     compute_matrix_topo_graph_half_edges_(geometry_a, geometry_b);
   else
     compute_matrix_topo_graph_clusters_(geometry_a, geometry_b);
   if (m_cluster_index_a != -1)
-    m_topo_graph.delete_user_index_for_clusters(m_cluster_index_a);
+    m_topo_graph->delete_user_index_for_clusters(m_cluster_index_a);
   if (m_cluster_index_b != -1)
-    m_topo_graph.delete_user_index_for_clusters(m_cluster_index_b);
+    m_topo_graph->delete_user_index_for_clusters(m_cluster_index_b);
   m_cluster_index_a = m_cluster_index_b = -1;
-  m_topo_graph.remove_shape();
-  return relation_compare_();
+  m_topo_graph->remove_shape();
+}
+
+bool Relational_operations_matrix::all_settled_()
+{
+  static const int max_dim[9] = {2, 1, 2, 1, 1, 1, 2, 1, 2};
+  bool known = true;
+  for (int c = 0; c < 9; ++c)
+    if (m_perform[c])
+      known &= is_predicate_known_(c, max_dim[c]);
+  return known || m_failed;
+}
+
+bool Relational_operations_matrix::settle_from_boundaries_(Pair_kind kind, const Geometry& a, const Geometry& b,
+                                                           double tolerance)
+{
+  const Multi_path& pa = static_cast<const Multi_path&>(a);
+  const Multi_path& pb = static_cast<const Multi_path&>(b);
+  // Every path must have a segment for the sweep to see all of it.
+  for (const Multi_path* m : {&pa, &pb})
+    for (int path = 0, n = m->get_path_count(); path < n; ++path)
+      if (m->get_path_size(path) < (m->get_geometry_type() == Geometry::enum_polygon ? 3 : 2))
+        return false;
+  Relate_boundary_contacts contacts;
+  if (!Relate_boundary_contacts::find(pa, pb, tolerance, contacts))
+    return false;
+  if (!contacts.contact)
+    return apart_boundaries_fill_(kind, pa, pb, tolerance);
+  if (kind != area_area || !contacts.clean_crossing)
+    return false;
+  // Where two boundaries cross properly, all four of inside both, inside
+  // one only and outside both meet there, and each boundary runs from the
+  // other's interior into its exterior. Only BB is left open: a point
+  // here, a line where the boundaries run together somewhere.
+  raise_(ii, 2);
+  raise_(ie, 2);
+  raise_(ei, 2);
+  raise_(ib, 1);
+  raise_(bi, 1);
+  raise_(be, 1);
+  raise_(eb, 1);
+  raise_(bb, 0);
+  if (!contacts.overlap && m_perform[bb])
+    is_predicate_known_(bb, 0);
+  return all_settled_();
+}
+
+bool Relational_operations_matrix::apart_boundaries_fill_(Pair_kind kind, const Multi_path& a, const Multi_path& b,
+                                                          double tolerance)
+{
+  // The boundaries do not meet, so each path of one input lies wholly
+  // inside or wholly outside the other, and one vertex tells which.
+  // Returns false (nothing written) when a vertex is found on a boundary
+  // after all.
+  if (kind == line_line) {
+    disjoint_fill_(kind, a, b);
+    return true;
+  }
+  const Polygon& area = static_cast<const Polygon&>(a);
+  bool b_in = false, b_out = false;
+  for (int path = 0, n = b.get_path_count(); path < n; ++path) {
+    const auto where = Polygon_utils::is_point_in_polygon_2D(area, b.get_xy(b.get_path_start(path)), tolerance);
+    if (where == Polygon_utils::pi_p_boundary)
+      return false;
+    (where == Polygon_utils::pi_p_inside ? b_in : b_out) = true;
+  }
+  if (kind == area_line) {
+    // The line's boundary: its path ends met an odd number of times.
+    bool ends_in = false, ends_out = false;
+    if (m_perform[ib] || m_perform[eb]) {
+      const std::unique_ptr<Geometry> ends = Boundary::calculate(b, nullptr);
+      const Multi_point& points = static_cast<const Multi_point&>(*ends);
+      for (int i = 0, n = points.get_point_count(); i < n; ++i) {
+        const auto where = Polygon_utils::is_point_in_polygon_2D(area, points.get_xy(i), tolerance);
+        if (where == Polygon_utils::pi_p_boundary)
+          return false;
+        (where == Polygon_utils::pi_p_inside ? ends_in : ends_out) = true;
+      }
+    }
+    m_matrix[ii] = b_in ? 1 : -1;
+    m_matrix[ib] = ends_in ? 0 : -1;
+    m_matrix[ie] = 2;
+    m_matrix[bi] = m_matrix[bb] = -1;
+    m_matrix[be] = 1;
+    m_matrix[ei] = b_out ? 1 : -1;
+    m_matrix[eb] = ends_out ? 0 : -1;
+    m_matrix[ee] = 2;
+    return true;
+  }
+  const Polygon& other = static_cast<const Polygon&>(b);
+  bool a_in = false, a_out = false;
+  for (int path = 0, n = a.get_path_count(); path < n; ++path) {
+    const auto where = Polygon_utils::is_point_in_polygon_2D(other, a.get_xy(a.get_path_start(path)), tolerance);
+    if (where == Polygon_utils::pi_p_boundary)
+      return false;
+    (where == Polygon_utils::pi_p_inside ? a_in : a_out) = true;
+  }
+  // A part of one interior is bounded by rings of the inputs; without
+  // contacts those rings lie in the other's interior or exterior.
+  m_matrix[ii] = a_in || b_in ? 2 : -1;
+  m_matrix[ib] = b_in ? 1 : -1;
+  m_matrix[ie] = a_out || b_in ? 2 : -1;
+  m_matrix[bi] = a_in ? 1 : -1;
+  m_matrix[bb] = -1;
+  m_matrix[be] = a_out ? 1 : -1;
+  m_matrix[ei] = b_out || a_in ? 2 : -1;
+  m_matrix[eb] = b_out ? 1 : -1;
+  m_matrix[ee] = 2;
+  return true;
 }
 
 void Relational_operations_matrix::compute_matrix_topo_graph_half_edges_(int geometry_a, int geometry_b)
 {
-  const int id_a = m_topo_graph.get_geometry_id(geometry_a);
-  const int id_b = m_topo_graph.get_geometry_id(geometry_b);
-  m_visited_index = m_topo_graph.create_user_index_for_half_edges();
+  const int id_a = m_topo_graph->get_geometry_id(geometry_a);
+  const int id_b = m_topo_graph->get_geometry_id(geometry_b);
+  m_visited_index = m_topo_graph->create_user_index_for_half_edges();
   bool done = false;
-  for (int c = m_topo_graph.get_first_cluster(); c != -1 && !done; c = m_topo_graph.get_next_cluster(c)) {
+  for (int c = m_topo_graph->get_first_cluster(); c != -1 && !done; c = m_topo_graph->get_next_cluster(c)) {
     // Isolated clusters carry no half-edge to start from.
-    const int e0 = m_topo_graph.get_cluster_half_edge(c);
+    const int e0 = m_topo_graph->get_cluster_half_edge(c);
     if (e0 == -1)
       continue;
     int e = e0;
     do {
-      if (m_topo_graph.get_half_edge_user_index(e, m_visited_index) != 1) {
+      if (m_topo_graph->get_half_edge_user_index(e, m_visited_index) != 1) {
         int h = e;
         do {
-          if ((this->*m_rules)(h, id_a, id_b)) {
+          if ((this->*m_rules)(h, id_a, id_b) || m_failed) {
             done = true;
             break;
           }
-          m_topo_graph.set_half_edge_user_index(h, m_visited_index, 1);
-          h = m_topo_graph.get_half_edge_next(h);
+          m_topo_graph->set_half_edge_user_index(h, m_visited_index, 1);
+          h = m_topo_graph->get_half_edge_next(h);
         } while (h != e);
       }
       if (done)
         break;
-      e = m_topo_graph.get_half_edge_next(m_topo_graph.get_half_edge_twin(e));
+      e = m_topo_graph->get_half_edge_next(m_topo_graph->get_half_edge_twin(e));
     } while (e != e0);
   }
   if (!done)
     set_remaining_predicates_to_false_();
-  m_topo_graph.delete_user_index_for_half_edges(m_visited_index);
+  m_topo_graph->delete_user_index_for_half_edges(m_visited_index);
   m_visited_index = -1;
 }
 
 void Relational_operations_matrix::compute_matrix_topo_graph_clusters_(int geometry_a, int geometry_b)
 {
-  const int id_a = m_topo_graph.get_geometry_id(geometry_a);
-  const int id_b = m_topo_graph.get_geometry_id(geometry_b);
-  for (int c = m_topo_graph.get_first_cluster(); c != -1; c = m_topo_graph.get_next_cluster(c))
-    if ((this->*m_rules)(c, id_a, id_b))
+  const int id_a = m_topo_graph->get_geometry_id(geometry_a);
+  const int id_b = m_topo_graph->get_geometry_id(geometry_b);
+  for (int c = m_topo_graph->get_first_cluster(); c != -1; c = m_topo_graph->get_next_cluster(c))
+    if ((this->*m_rules)(c, id_a, id_b) || m_failed)
       return;
   set_remaining_predicates_to_false_();
 }
@@ -590,18 +760,18 @@ void Relational_operations_matrix::mark_cluster_end_points_(int geometry, Topo_g
 
 int Relational_operations_matrix::face_parentage_(int half_edge) const
 {
-  return m_topo_graph.get_chain_parentage(m_topo_graph.get_half_edge_chain(half_edge));
+  return m_topo_graph->get_chain_parentage(m_topo_graph->get_half_edge_chain(half_edge));
 }
 
 bool Relational_operations_matrix::is_end_fresh_(int half_edge) const
 {
-  const int other = m_topo_graph.get_half_edge_prev(m_topo_graph.get_half_edge_twin(half_edge));
-  return m_topo_graph.get_half_edge_user_index(other, m_visited_index) != 1;
+  const int other = m_topo_graph->get_half_edge_prev(m_topo_graph->get_half_edge_twin(half_edge));
+  return m_topo_graph->get_half_edge_user_index(other, m_visited_index) != 1;
 }
 
 int Relational_operations_matrix::end_count_(int cluster, int index) const
 {
-  return index == -1 ? -1 : m_topo_graph.get_cluster_user_index(cluster, index);
+  return index == -1 ? -1 : m_topo_graph->get_cluster_user_index(cluster, index);
 }
 
 namespace {
@@ -614,7 +784,7 @@ bool even(int k) { return k >= 0 && (k & 1) == 0; }
 
 bool Relational_operations_matrix::area_area_predicates_(int h, int id_a, int id_b)
 {
-  const Topo_graph& g = m_topo_graph;
+  const Topo_graph& g = *m_topo_graph;
   const int fh = face_parentage_(h);
   const int ft = face_parentage_(g.get_half_edge_twin(h));
   bool known = true;
@@ -669,7 +839,7 @@ bool Relational_operations_matrix::area_area_predicates_(int h, int id_a, int id
 
 bool Relational_operations_matrix::area_line_predicates_(int h, int id_a, int id_b)
 {
-  const Topo_graph& g = m_topo_graph;
+  const Topo_graph& g = *m_topo_graph;
   const int fh = face_parentage_(h);
   const int ft = face_parentage_(g.get_half_edge_twin(h));
   const int ph = g.get_half_edge_parentage(h);
@@ -720,7 +890,7 @@ bool Relational_operations_matrix::area_line_predicates_(int h, int id_a, int id
 
 bool Relational_operations_matrix::line_line_predicates_(int h, int id_a, int id_b)
 {
-  const Topo_graph& g = m_topo_graph;
+  const Topo_graph& g = *m_topo_graph;
   const int ph = g.get_half_edge_parentage(h);
   const int q = g.get_half_edge_to(h);
   const int pq = g.get_cluster_parentage(q);
@@ -776,10 +946,10 @@ bool Relational_operations_matrix::line_line_predicates_(int h, int id_a, int id
 
 bool Relational_operations_matrix::area_point_predicates_(int q, int id_a, int id_b)
 {
-  const int pq = m_topo_graph.get_cluster_parentage(q);
+  const int pq = m_topo_graph->get_cluster_parentage(q);
   // Only a cluster without A's edges is isolated and knows the face it lies in.
-  const int chain = has(pq, id_a) ? -1 : m_topo_graph.get_cluster_chain(q);
-  const int cq = chain == -1 ? 0 : m_topo_graph.get_chain_parentage(chain);
+  const int chain = has(pq, id_a) ? -1 : m_topo_graph->get_cluster_chain(q);
+  const int cq = chain == -1 ? 0 : m_topo_graph->get_chain_parentage(chain);
   bool known = true;
   if (m_perform[ii]) {
     if (!has(pq, id_a) && has(cq, id_a))
@@ -801,7 +971,7 @@ bool Relational_operations_matrix::area_point_predicates_(int q, int id_a, int i
 
 bool Relational_operations_matrix::line_point_predicates_(int q, int id_a, int id_b)
 {
-  const int pq = m_topo_graph.get_cluster_parentage(q);
+  const int pq = m_topo_graph->get_cluster_parentage(q);
   const int ka = end_count_(q, m_cluster_index_a);
   bool known = true;
   if (m_perform[ii]) {
@@ -829,7 +999,7 @@ bool Relational_operations_matrix::line_point_predicates_(int q, int id_a, int i
 
 bool Relational_operations_matrix::point_point_predicates_(int q, int id_a, int id_b)
 {
-  const int pq = m_topo_graph.get_cluster_parentage(q);
+  const int pq = m_topo_graph->get_cluster_parentage(q);
   bool known = true;
   if (m_perform[ii]) {
     if (has(pq, id_a) && has(pq, id_b))
@@ -854,84 +1024,103 @@ bool Relational_operations_matrix::point_point_predicates_(int q, int id_a, int 
 bool Relational_operations_matrix::polygon_relate_polygon_(const Polygon& a, const Polygon& b, double tolerance,
                                                            const std::string& scl, Progress_tracker* progress)
 {
-  return relate_on_graph_(area_area, a, b, tolerance, scl, progress);
+  return decide_(a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polygon_relate_polyline_(const Polygon& a, const Polyline& b, double tolerance,
                                                             const std::string& scl, Progress_tracker* progress)
 {
-  return relate_on_graph_(area_line, a, b, tolerance, scl, progress);
+  return decide_(a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polygon_relate_multi_point_(const Polygon& a, const Multi_point& b,
                                                                double tolerance, const std::string& scl,
                                                                Progress_tracker* progress)
 {
-  return relate_on_graph_(area_point, a, b, tolerance, scl, progress);
+  return decide_(a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polyline_relate_polyline_(const Polyline& a, const Polyline& b, double tolerance,
                                                              const std::string& scl, Progress_tracker* progress)
 {
-  return relate_on_graph_(line_line, a, b, tolerance, scl, progress);
+  return decide_(a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polyline_relate_multi_point_(const Polyline& a, const Multi_point& b,
                                                                 double tolerance, const std::string& scl,
                                                                 Progress_tracker* progress)
 {
-  return relate_on_graph_(line_point, a, b, tolerance, scl, progress);
+  return decide_(a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::multi_point_relate_multi_point_(const Multi_point& a, const Multi_point& b,
                                                                    double tolerance, const std::string& scl,
                                                                    Progress_tracker* progress)
 {
-  return relate_on_graph_(point_point, a, b, tolerance, scl, progress);
+  return decide_(a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polygon_relate_point_(const Polygon& a, const Point& b, double tolerance,
-                                                         const std::string& scl, Progress_tracker*)
+                                                         const std::string& scl, Progress_tracker* progress)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(area_point);
-  const Point_2D p = b.get_xy();
-  if (point_apart_from_envelope(p, a, tolerance)) {
-    m.disjoint_fill_(area_point, a, b);
-    return m.relation_compare_();
-  }
-  switch (Polygon_utils::is_point_in_polygon_2D(a, p, tolerance)) {
-  case Polygon_utils::pi_p_inside:
-    m.m_matrix[ii] = 0;
-    m.m_matrix[bi] = -1;
-    m.m_matrix[ei] = -1;
-    break;
-  case Polygon_utils::pi_p_boundary:
-    m.m_matrix[ii] = -1;
-    m.m_matrix[bi] = 0;
-    m.m_matrix[ei] = -1;
-    break;
-  default:
-    m.m_matrix[ii] = -1;
-    m.m_matrix[bi] = -1;
-    m.m_matrix[ei] = 0;
-  }
-  return m.relation_compare_();
+  return decide_(a, b, tolerance, scl, progress);
 }
 
 bool Relational_operations_matrix::polyline_relate_point_(const Polyline& a, const Point& b, double tolerance,
                                                           const std::string& scl, Progress_tracker* progress)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(line_point);
+  return decide_(a, b, tolerance, scl, progress);
+}
+
+bool Relational_operations_matrix::multi_point_relate_point_(const Multi_point& a, const Point& b, double tolerance,
+                                                             const std::string& scl, Progress_tracker* progress)
+{
+  return decide_(a, b, tolerance, scl, progress);
+}
+
+bool Relational_operations_matrix::point_relate_point_(const Point& a, const Point& b, double tolerance,
+                                                       const std::string& scl, Progress_tracker* progress)
+{
+  return decide_(a, b, tolerance, scl, progress);
+}
+
+void Relational_operations_matrix::polygon_point_cells_(const Polygon& a, const Point& b, double tolerance)
+{
+  set_pair_predicates_(area_point);
+  polygon_point_cells(a, b.get_xy(), tolerance, m_matrix);
+}
+
+void Relational_operations_matrix::polygon_point_cells(const Polygon& a, const Point_2D& p, double tolerance,
+                                                       int cells[9])
+{
+  // One point test settles every cell. It answers "outside" for a point
+  // off the envelope as fast as an envelope test would, and "outside"
+  // fills what the disjoint fill does.
+  static const int inside[9] = {0, -1, 2, -1, -1, 1, -1, -1, 2};
+  static const int on_boundary[9] = {-1, -1, 2, 0, -1, 1, -1, -1, 2};
+  static const int outside[9] = {-1, -1, 2, -1, -1, 1, 0, -1, 2};
+  const int* filled = outside;
+  switch (Polygon_utils::is_point_in_polygon_2D(a, p, tolerance)) {
+  case Polygon_utils::pi_p_inside:
+    filled = inside;
+    break;
+  case Polygon_utils::pi_p_boundary:
+    filled = on_boundary;
+    break;
+  default:
+    break;
+  }
+  std::copy(filled, filled + 9, cells);
+}
+
+void Relational_operations_matrix::polyline_point_cells_(const Polyline& a, const Point& b, double tolerance,
+                                                         Progress_tracker* progress)
+{
+  set_pair_predicates_(line_point);
   const Point_2D p = b.get_xy();
   if (point_apart_from_envelope(p, a, tolerance)) {
-    m.disjoint_fill_(line_point, a, b);
-    return m.relation_compare_();
+    disjoint_fill_(line_point, a, b);
+    return;
   }
   // The path ends, computed once and only when a cell needs them.
   std::unique_ptr<Geometry> boundary;
@@ -941,49 +1130,44 @@ bool Relational_operations_matrix::polyline_relate_point_(const Polyline& a, con
       boundary = Boundary::calculate(a, progress);
     return static_cast<const Multi_point&>(*boundary);
   };
-  if (m.m_perform[ii] || m.m_perform[ei]) {
+  if (m_perform[ii] || m_perform[ei]) {
     if (line_touches_point(a, p, tolerance)) {
-      if (m.m_perform[ii]) {
+      if (m_perform[ii]) {
         on_boundary = points_touch_point(ends(), p, tolerance);
         tested = true;
-        m.m_matrix[ii] = on_boundary ? -1 : 0;
+        m_matrix[ii] = on_boundary ? -1 : 0;
       }
-      m.m_matrix[ei] = -1;
+      m_matrix[ei] = -1;
     } else {
-      m.m_matrix[ii] = -1;
-      m.m_matrix[ei] = 0;
+      m_matrix[ii] = -1;
+      m_matrix[ei] = 0;
     }
   }
-  if (m.m_perform[bi]) {
+  if (m_perform[bi]) {
     if (!tested) {
       on_boundary = points_touch_point(ends(), p, tolerance);
       tested = true;
     }
-    m.m_matrix[bi] = on_boundary ? 0 : -1;
+    m_matrix[bi] = on_boundary ? 0 : -1;
   }
-  if (m.m_perform[be]) {
+  if (m_perform[be]) {
     const Multi_point& e = ends();
     if (e.is_empty())
-      m.m_matrix[be] = -1;
+      m_matrix[be] = -1;
     else if (tested && !on_boundary)
-      m.m_matrix[be] = 0;
+      m_matrix[be] = 0;
     else
-      m.m_matrix[be] = points_equal_point(e, p, tolerance) ? -1 : 0;
+      m_matrix[be] = points_equal_point(e, p, tolerance) ? -1 : 0;
   }
-  return m.relation_compare_();
 }
 
-bool Relational_operations_matrix::multi_point_relate_point_(const Multi_point& a, const Point& b, double tolerance,
-                                                             const std::string& scl, Progress_tracker*)
+void Relational_operations_matrix::multi_point_point_cells_(const Multi_point& a, const Point& b, double tolerance)
 {
-  Relational_operations_matrix m;
-  m.reset_matrix_();
-  m.set_predicates_(scl);
-  m.set_pair_predicates_(point_point);
+  set_pair_predicates_(point_point);
   const Point_2D p = b.get_xy();
   if (point_apart_from_envelope(p, a, tolerance)) {
-    m.disjoint_fill_(point_point, a, b);
-    return m.relation_compare_();
+    disjoint_fill_(point_point, a, b);
+    return;
   }
   const double t2 = tolerance * tolerance;
   bool near = false, far = false;
@@ -993,27 +1177,22 @@ bool Relational_operations_matrix::multi_point_relate_point_(const Multi_point& 
     else
       far = true;
   }
-  m.m_matrix[ii] = near ? 0 : -1;
-  m.m_matrix[ie] = far ? 0 : -1;
-  m.m_matrix[ei] = near ? -1 : 0;
-  return m.relation_compare_();
+  m_matrix[ii] = near ? 0 : -1;
+  m_matrix[ie] = far ? 0 : -1;
+  m_matrix[ei] = near ? -1 : 0;
 }
 
-bool Relational_operations_matrix::point_relate_point_(const Point& a, const Point& b, double tolerance,
-                                                       const std::string& scl, Progress_tracker*)
+void Relational_operations_matrix::point_point_cells_(const Point& a, const Point& b, double tolerance)
 {
-  Relational_operations_matrix m;
-  m.set_predicates_(scl);
-  for (int& c : m.m_matrix)
+  for (int& c : m_matrix)
     c = -1;
   if (Point_2D::sqr_distance(a.get_xy(), b.get_xy()) <= tolerance * tolerance) {
-    m.m_matrix[ii] = 0;
+    m_matrix[ii] = 0;
   } else {
-    m.m_matrix[ie] = 0;
-    m.m_matrix[ei] = 0;
+    m_matrix[ie] = 0;
+    m_matrix[ei] = 0;
   }
-  m.m_matrix[ee] = 2;
-  return m.relation_compare_();
+  m_matrix[ee] = 2;
 }
 
 }  // namespace Geometry

@@ -2,12 +2,16 @@
 // string (cells II, IB, IE, BI, BB, BE, EI, EB, EE; characters "*", "T",
 // "F", "0", "1", "2"). Pairs with lines or areas, and two multipoints, are
 // decided by one walk over the topology graph of both inputs that stops as
-// soon as every requested cell is settled; a single point is decided by
-// point tests alone. Cells the dimensions decide are never walked for, and
-// "*" cells are never computed. Only the truth of the string comes back.
+// soon as every requested cell is settled, unless an accelerated input's
+// raster or one sweep over the two boundaries (apart, or crossing cleanly)
+// settles them first; a single point is decided by point tests alone. Cells the dimensions decide are never walked for, and
+// "*" cells are never computed. Relate gets only the truth of the string;
+// the named predicates read the cells they asked for.
 #pragma once
 
 #include "topo_graph.h"
+
+#include "geometry/point_2d.h"
 
 #include <memory>
 #include <string>
@@ -16,6 +20,7 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 class Geometry;
+class Multi_path;
 class Multi_point;
 class Point;
 class Polygon;
@@ -41,6 +46,21 @@ public:
   static bool relate(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
                      const std::string& scl, Progress_tracker* progress,
                      Predefined_relation_fn predefined = nullptr);
+
+  // The cells of two geometries of the table above (either order), each -1
+  // (the parts do not meet) or the dimension of their meeting, as relate
+  // settles them for the string `wanted`: a "T" or "F" cell only tells empty
+  // (-1) from met (0 or more, not always the full dimension), a digit cell
+  // holds the full dimension, a "*" cell is not asked for (-2, or what a
+  // fill wrote). The work ends early once an "F" cell is met, leaving the
+  // unsettled cells at -2. An empty operand has F rows (or columns).
+  // False (every cell -2) for types outside the table.
+  static bool compute_cells(const Geometry& a, const Geometry& b, double tolerance, const std::string& wanted,
+                            Progress_tracker* progress, int cells[9]);
+
+  // All nine cells of a polygon and a point from one point-in-polygon test:
+  // the form the named predicates use against many single points.
+  static void polygon_point_cells(const Polygon& a, const Point_2D& p, double tolerance, int cells[9]);
 
   // The pair functions, with the tolerance already derived; the first
   // geometry is the one of higher type.
@@ -84,6 +104,22 @@ private:
 
   Relational_operations_matrix() = default;
 
+  // Fills the cells of the string for a pair in table order (the first of
+  // the higher type); the string is set.
+  void evaluate_(const Geometry& a, const Geometry& b, double tolerance, Progress_tracker* progress);
+  // compute_cells, and with holds whether the string matches the cells.
+  static bool run_(const Geometry& a, const Geometry& b, double tolerance, const std::string& wanted,
+                   Progress_tracker* progress, int cells[9], bool* holds);
+  // A fresh matrix for the string, evaluate_ and the comparison.
+  static bool decide_(const Geometry& a, const Geometry& b, double tolerance, const std::string& scl,
+                      Progress_tracker* progress);
+  void polygon_point_cells_(const Polygon& a, const Point& b, double tolerance);
+  void polyline_point_cells_(const Polyline& a, const Point& b, double tolerance, Progress_tracker* progress);
+  void multi_point_point_cells_(const Multi_point& a, const Point& b, double tolerance);
+  void point_point_cells_(const Point& a, const Point& b, double tolerance);
+  // Empty operands: the rows (columns) of the empty one are all F.
+  void empty_cells_(const Geometry& a, const Geometry& b, Progress_tracker* progress);
+
   void reset_matrix_();
   void set_predicates_(const std::string& scl);
   void set_pair_predicates_(Pair_kind kind);
@@ -97,14 +133,19 @@ private:
   void disjoint_fill_(Pair_kind kind, const Geometry& a, const Geometry& b);
   void contains_fill_(Pair_kind kind, const Geometry& b);
 
-  // Builds the graph of a and b (cracked, clustered, polygons simplified)
-  // and walks it; false when the walk needs no graph because the envelopes
-  // are apart (the disjoint fill then stands).
-  bool graph_pair_(Pair_kind kind, const Geometry& a, const Geometry& b, double tolerance,
+  // Settles the pair's cells, then builds the graph of a and b (cracked,
+  // clustered, polygons simplified) and walks it, unless the envelopes are
+  // apart (the disjoint fill then stands).
+  void graph_pair_(Pair_kind kind, const Geometry& a, const Geometry& b, double tolerance,
                    Progress_tracker* progress);
-  // A fresh matrix for the string, its pair settled, then graph_pair_.
-  static bool relate_on_graph_(Pair_kind kind, const Geometry& a, const Geometry& b, double tolerance,
-                               const std::string& scl, Progress_tracker* progress);
+  // Cells from how the two boundaries meet (one segment sweep): apart, each
+  // path lies inside or outside the other input; crossing cleanly, all but
+  // BB are at their highest. True when the graph is no longer needed.
+  bool settle_from_boundaries_(Pair_kind kind, const Geometry& a, const Geometry& b, double tolerance);
+  bool apart_boundaries_fill_(Pair_kind kind, const Multi_path& a, const Multi_path& b, double tolerance);
+  // Settles what can be settled; true when every performed cell is, or an
+  // "F" cell has met.
+  bool all_settled_();
   void compute_matrix_topo_graph_half_edges_(int geometry_a, int geometry_b);
   void compute_matrix_topo_graph_clusters_(int geometry_a, int geometry_b);
   void set_remaining_predicates_to_false_();
@@ -127,18 +168,17 @@ private:
   bool is_end_fresh_(int half_edge) const;
   int end_count_(int cluster, int index) const;
 
-  // Empty operands: the rows (columns) of the empty one are all F.
-  static bool relate_empty_(const Geometry& a, const Geometry& b, const std::string& scl,
-                            Progress_tracker* progress);
-
   Rule_set m_rules = nullptr;
-  Topo_graph m_topo_graph;
+  // Made only for the pairs that need a graph; the point pairs never do.
+  std::unique_ptr<Topo_graph> m_topo_graph;
   int m_matrix[9] = {-2, -2, -2, -2, -2, -2, -2, -2, -2};
   bool m_perform[9] = {};
   std::string m_scl;
   int m_cluster_index_a = -1;
   int m_cluster_index_b = -1;
   int m_visited_index = -1;
+  // An "F" cell has met: the string can no longer hold.
+  bool m_failed = false;
 };
 
 }  // namespace Geometry

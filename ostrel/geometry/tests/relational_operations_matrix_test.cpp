@@ -4,6 +4,7 @@
 // turn on the tolerance, on segment and envelope inputs, and on which
 // strings are handed to the named predicates.
 #include "relational_operations_matrix.h"
+#include "relational_operations.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"
@@ -14,6 +15,8 @@
 #include "geometry/polyline.h"
 
 #include "geometry/geometry_exception.h"
+#include "geometry/operators/operator_simple_relation.h"
+#include "geos_handles.h"
 
 #include <gtest/gtest.h>
 
@@ -190,3 +193,61 @@ TEST(Relational_operations_matrix, named_strings_for_the_dimensions)
   EXPECT_EQ(last_relation, Matrix::relation_equals);
   EXPECT_TRUE(Matrix::get_transpose_matrix_("012TF*012") == "0T01F12*2");
 }
+
+#if GAVLIN_HAVE_GEOS
+// Pairs that the matrix answers from one sweep over the boundaries, without
+// the topology graph: boundaries apart (each ring or path inside or outside
+// the other, holes included) and boundaries crossing cleanly, alone or with
+// a shared stretch that still needs the graph for BB. The full matrix, the
+// relate string and every predicate must agree with GEOS, both ways round.
+TEST(Relational_operations_matrix, graph_free_answers_agree_with_geos)
+{
+  const char* square = "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))";
+  const char* holed = "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (3 3, 7 3, 7 7, 3 7, 3 3))";
+  const std::pair<const char*, const char*> pairs[] = {
+      {square, "POLYGON ((4 4, 6 4, 6 6, 4 6, 4 4))"},
+      {holed, "POLYGON ((4 4, 6 4, 6 6, 4 6, 4 4))"},
+      {holed, "POLYGON ((2 2, 8 2, 8 8, 2 8, 2 2))"},
+      {holed, "POLYGON ((-1 -1, 11 -1, 11 11, -1 11, -1 -1), (4 4, 6 4, 6 6, 4 6, 4 4))"},
+      {"POLYGON ((0 0, 10 0, 10 2, 2 2, 2 10, 0 10, 0 0))", "POLYGON ((4 4, 8 4, 8 8, 4 8, 4 4))"},
+      {square, "MULTIPOLYGON (((1 1, 2 1, 2 2, 1 2, 1 1)), ((20 20, 21 20, 21 21, 20 21, 20 20)))"},
+      {holed, "LINESTRING (4 4, 6 6)"},
+      {holed, "LINESTRING (1 1, 2 2)"},
+      {holed, "MULTILINESTRING ((1 1, 2 2), (4 4, 6 5), (12 12, 13 13))"},
+      {square, "LINESTRING (1 1, 2 1, 2 2, 1 1)"},
+      {square, "MULTILINESTRING ((1 1, 2 2), (2 2, 3 1))"},
+      {"LINESTRING (0 0, 10 0, 10 10)", "LINESTRING (2 2, 8 2)"},
+      {square, "POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))"},
+      {square, "POLYGON ((3 10, 6 10, 6 12, 15 12, 15 5, 8 5, 3 10))"},
+      {square, "POLYGON ((12 -1, 13 -1, 13 11, 12 11, 12 -1))"},
+  };
+  Geos_context geos;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
+  const std::vector<std::shared_ptr<Operator_simple_relation>> predicates = {
+      Operator_equals::local(),  Operator_disjoint::local(), Operator_touches::local(), Operator_crosses::local(),
+      Operator_within::local(), Operator_contains::local(), Operator_overlaps::local()};
+  using Geos_predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+  const Geos_predicate geos_predicates[] = {GEOSEquals_r, GEOSDisjoint_r, GEOSTouches_r, GEOSCrosses_r,
+                                            GEOSWithin_r, GEOSContains_r, GEOSOverlaps_r};
+  for (const auto& [first, second] : pairs)
+    for (bool swapped : {false, true}) {
+      const char* ta = swapped ? second : first;
+      const char* tb = swapped ? first : second;
+      SCOPED_TRACE(std::string(ta) + " / " + tb);
+      Geos_geometry ga{geos.h, GEOSWKTReader_read_r(geos.h, reader, ta)};
+      Geos_geometry gb{geos.h, GEOSWKTReader_read_r(geos.h, reader, tb)};
+      char* expected = GEOSRelate_r(geos.h, ga.g, gb.g);
+      const std::string matrix = expected;
+      GEOSFree_r(geos.h, expected);
+      const auto a = wkt(ta), b = wkt(tb);
+      char text[10];
+      Relational_operations::compute_matrix(*a, *b, no_sr, nullptr).to_text(text);
+      EXPECT_EQ(text, matrix);
+      EXPECT_TRUE(relate(*a, *b, matrix));
+      for (std::size_t i = 0; i < predicates.size(); ++i)
+        EXPECT_EQ(predicates[i]->execute(*a, *b, no_sr, nullptr), geos_predicates[i](geos.h, ga.g, gb.g) == 1)
+            << "predicate " << i;
+    }
+  GEOSWKTReader_destroy_r(geos.h, reader);
+}
+#endif

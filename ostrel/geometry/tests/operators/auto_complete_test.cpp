@@ -6,12 +6,15 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 
+#include "../geos_handles.h"
 #include "../polygon_rings.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <random>
+#include <string>
 #include <stdexcept>
 #include <vector>
 
@@ -114,3 +117,61 @@ TEST(Operator_auto_complete, a_failed_first_call_is_not_rerun)
   EXPECT_EQ(failing->calls, 1);
   EXPECT_EQ(c->get_geometry_ID(), -1);
 }
+
+#if GAVLIN_HAVE_GEOS
+// Random segments on a small grid drawn against two squares: the faces must
+// be those GEOS's polygonizer finds in the noded linework of the segments
+// and the squares' rings, less the faces inside the squares, compared by
+// their sorted areas.
+TEST(Operator_auto_complete, random_lines_close_the_faces_geos_polygonizes)
+{
+  Geos_context geos;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
+  const char* squares_text = "MULTIPOLYGON (((2 2, 2 5, 5 5, 5 2, 2 2)), ((7 6, 7 8, 9 8, 9 6, 7 6)))";
+  Geos_geometry squares{geos.h, GEOSWKTReader_read_r(geos.h, reader, squares_text)};
+  const auto ours_squares = [] {
+    return std::vector<std::shared_ptr<Geom>>{square(2, 2, 5, 5), square(7, 6, 9, 8)};
+  };
+  std::mt19937 rng(47);
+  std::uniform_int_distribution<int> coordinate(0, 10), count(3, 7);
+  int with_faces = 0;
+  for (int k = 0; k < 60; ++k) {
+    std::vector<std::shared_ptr<Geom>> lines;
+    std::string text = "MULTILINESTRING ((2 2, 2 5, 5 5, 5 2, 2 2), (7 6, 7 8, 9 8, 9 6, 7 6)";
+    for (int i = 0, n = count(rng); i < n; ++i) {
+      const double x0 = coordinate(rng), y0 = coordinate(rng), x1 = coordinate(rng), y1 = coordinate(rng);
+      if (x0 == x1 && y0 == y1)
+        continue;
+      lines.push_back(polyline({{{x0, y0}, {x1, y1}}}));
+      text += ", (" + std::to_string(x0) + " " + std::to_string(y0) + ", " + std::to_string(x1) + " " +
+              std::to_string(y1) + ")";
+    }
+    text += ")";
+    SCOPED_TRACE(text);
+    Geos_geometry linework{geos.h, GEOSWKTReader_read_r(geos.h, reader, text.c_str())};
+    Geos_geometry noded{geos.h, GEOSNode_r(geos.h, linework.g)};
+    const GEOSGeometry* parts[] = {noded.g};
+    Geos_geometry faces{geos.h, GEOSPolygonize_r(geos.h, parts, 1)};
+    std::vector<double> expected;
+    for (int i = 0, n = GEOSGetNumGeometries_r(geos.h, faces.g); i < n; ++i) {
+      const GEOSGeometry* face = GEOSGetGeometryN_r(geos.h, faces.g, i);
+      Geos_geometry inner{geos.h, GEOSPointOnSurface_r(geos.h, face)};
+      if (GEOSIntersects_r(geos.h, inner.g, squares.g) == 1)
+        continue;
+      double area = 0;
+      GEOSArea_r(geos.h, face, &area);
+      expected.push_back(area);
+    }
+    std::sort(expected.begin(), expected.end());
+    std::vector<Face> got;
+    ASSERT_NO_THROW(got = complete(ours_squares(), lines));
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i)
+      EXPECT_NEAR(got[i].area, expected[i], 1e-9);
+    with_faces += expected.empty() ? 0 : 1;
+  }
+  // Enough of the sets close something for the comparison to mean much.
+  EXPECT_GT(with_faces, 10);
+  GEOSWKTReader_destroy_r(geos.h, reader);
+}
+#endif
