@@ -351,33 +351,46 @@ void Topo_graph::set_chain_parent_(int chain, int parent)
 
 // ---- measures ----
 
-void Topo_graph::update_chain_area_and_perimeter_(int chain)
+// The sweep asks every chain's area, and only the area: the perimeter's
+// square roots are left until someone asks for it.
+void Topo_graph::update_chain_area_(int chain)
 {
   Kahan_summator area(0.0);
-  Kahan_summator perimeter(0.0);
-  int start = get_chain_half_edge(chain);
+  const int start = get_chain_half_edge(chain);
   if (start != -1) {
-    double y0 = get_half_edge_from_xy(start).y;
+    const double y0 = get_half_edge_from_xy(start).y;
     int e = start;
     do {
-      Point_2D from = get_half_edge_from_xy(e);
-      Point_2D to = get_half_edge_to_xy(e);
-      perimeter.add(Point_2D::distance(from, to));
-      if (get_half_edge_chain(get_half_edge_twin(e)) != chain)
+      if (get_half_edge_chain(get_half_edge_twin(e)) != chain) {
+        const Point_2D from = get_half_edge_from_xy(e);
+        const Point_2D to = get_half_edge_to_xy(e);
         area.add((to.x - from.x) * ((to.y - y0) + (from.y - y0)) * 0.5);
+      }
       e = get_half_edge_next(e);
     } while (e != start);
   }
-  std::size_t i = static_cast<std::size_t>(chain_index_(chain));
-  m_chain_areas[i] = area.get_result();
-  m_chain_perimeters[i] = perimeter.get_result();
+  m_chain_areas[static_cast<std::size_t>(chain_index_(chain))] = area.get_result();
+}
+
+void Topo_graph::update_chain_perimeter_(int chain)
+{
+  Kahan_summator perimeter(0.0);
+  const int start = get_chain_half_edge(chain);
+  if (start != -1) {
+    int e = start;
+    do {
+      perimeter.add(Point_2D::distance(get_half_edge_from_xy(e), get_half_edge_to_xy(e)));
+      e = get_half_edge_next(e);
+    } while (e != start);
+  }
+  m_chain_perimeters[static_cast<std::size_t>(chain_index_(chain))] = perimeter.get_result();
 }
 
 double Topo_graph::get_chain_area(int chain)
 {
   std::size_t i = static_cast<std::size_t>(chain_index_(chain));
   if (std::isnan(m_chain_areas[i]))
-    update_chain_area_and_perimeter_(chain);
+    update_chain_area_(chain);
   return m_chain_areas[i];
 }
 
@@ -385,7 +398,7 @@ double Topo_graph::get_chain_perimeter(int chain)
 {
   std::size_t i = static_cast<std::size_t>(chain_index_(chain));
   if (std::isnan(m_chain_perimeters[i]))
-    update_chain_area_and_perimeter_(chain);
+    update_chain_perimeter_(chain);
   return m_chain_perimeters[i];
 }
 
