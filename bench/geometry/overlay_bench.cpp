@@ -7,15 +7,19 @@
 // (GEOSIntersection_r, GEOSUnion_r). The overlay operators on the same pair
 // (intersection, difference: GEOSDifference_r), the union operator on
 // 10,000 random overlapping squares (GEOSUnaryUnion_r), and the clip
-// operator on a 100,000-vertex polyline (GEOSClipByRect_r).
+// operator on a 100,000-vertex polyline (GEOSClipByRect_r). And the two
+// ways a buffer can merge its strips.
 #include "clipper.h"
 #include "geometry/geometry_cursor.h"
 #include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_difference.h"
+#include "geometry/operators/operator_geodesic_buffer.h"
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_union.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "geometry/spatial_reference.h"
+#include "internal_utils.h"
 #include "lobed_ring.h"
 #include "multi_path_impl.h"
 #include "point_in_polygon_helper.h"
@@ -167,6 +171,57 @@ void BM_union_operator_squares(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_union_operator_squares)->Unit(benchmark::kMillisecond);
+
+// The strips of a geodesic buffer, one per segment of a 200-segment
+// zigzag, merged the two ways a buffer can: every strip as a ring of one
+// polygon under one winding simplify, or through the union operator. The
+// area counter shows that both give the same area.
+const std::vector<std::shared_ptr<Geometry>>& zigzag_strips()
+{
+  static const std::vector<std::shared_ptr<Geometry>> strips = [] {
+    const auto wgs84 = Spatial_reference::create(4326);
+    std::vector<std::shared_ptr<Geometry>> out;
+    for (int i = 0; i < 200; ++i) {
+      auto segment = std::make_shared<Polyline>();
+      segment->start_path(Point_2D(i * 0.2, (i % 2) * 0.2));
+      segment->line_to(Point_2D((i + 1) * 0.2, ((i + 1) % 2) * 0.2));
+      out.push_back(Operator_geodesic_buffer::local()->execute(segment, wgs84, Geodetic_curve::geodesic, 5000.0,
+                                                               std::nan(""), false, nullptr));
+    }
+    return out;
+  }();
+  return strips;
+}
+
+void BM_strip_merge_winding(benchmark::State& state)
+{
+  double area = 0;
+  for (auto _ : state) {
+    auto all = std::make_shared<Polygon>();
+    for (const auto& strip : zigzag_strips())
+      all->add(static_cast<const Multi_path&>(*strip), false);
+    const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, *all, true);
+    const auto merged = Topological_operations::planar_simplify(all, t, true, false, nullptr);
+    area = merged->calculate_area_2D();
+    benchmark::DoNotOptimize(merged);
+  }
+  state.counters["area"] = area;
+}
+BENCHMARK(BM_strip_merge_winding)->Unit(benchmark::kMillisecond);
+
+void BM_strip_merge_union(benchmark::State& state)
+{
+  const auto op = Operator_union::local();
+  double area = 0;
+  for (auto _ : state) {
+    auto list = std::make_shared<std::vector<std::shared_ptr<Geometry>>>(zigzag_strips());
+    const auto merged = op->execute(std::make_shared<Simple_geometry_cursor>(list), nullptr, nullptr)->next();
+    area = merged->calculate_area_2D();
+    benchmark::DoNotOptimize(merged);
+  }
+  state.counters["area"] = area;
+}
+BENCHMARK(BM_strip_merge_union)->Unit(benchmark::kMillisecond);
 
 constexpr int walk_size = 100000;
 

@@ -58,6 +58,7 @@ void Topo_graph::remove_shape()
   m_candidate_parentage.clear();
   m_winding.clear();
   m_even_odd.clear();
+  m_cluster_xy.clear();
   m_chain_areas.clear();
   m_chain_perimeters.clear();
   m_first_cluster = m_last_cluster = -1;
@@ -134,10 +135,16 @@ void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_in
 void Topo_graph::create_clusters_(Dynamic_array<int, 10>& vertices, Progress_tracker* tracker)
 {
   int cluster = -1;
+  m_cluster_xy.reserve(static_cast<std::size_t>(vertices.size()));
   for (int i = 0; i < vertices.size(); ++i) {
     int v = vertices[i];
-    if (cluster == -1 || !(m_shape->get_xy(v) == xy_(cluster))) {
+    const Point_2D& p = m_shape->get_xy(v);
+    if (cluster == -1 || !(p == xy_(cluster))) {
       cluster = m_clusters.new_element();
+      const std::size_t index = static_cast<std::size_t>(m_clusters.element_to_index(cluster));
+      if (m_cluster_xy.size() <= index)
+        m_cluster_xy.resize(index + 1);
+      m_cluster_xy[index] = p;
       set_(m_clusters, cluster, c_parentage, 0);
       set_(m_clusters, cluster, c_prev, m_last_cluster);
       if (m_last_cluster == -1)
@@ -161,17 +168,29 @@ void Topo_graph::create_clusters_(Dynamic_array<int, 10>& vertices, Progress_tra
 void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum_input_mode mode)
 {
   // Coincident segments (the same two clusters, either direction) become one
-  // edge pair: group the segments by their cluster pair first.
+  // edge pair: group the segments by their cluster pair first. Each segment
+  // keeps what the pairing below needs, read from the shape once.
   struct Seg {
     int lo, hi;  // cluster indices, ordered
     int vertex;
+    int from;    // cluster index of the segment's start
+    int order;   // position in the input, for a stable order within a group
+    int id;      // geometry id
+    bool polygon;
   };
   std::vector<Seg> segs;
   segs.reserve(static_cast<std::size_t>(vertices.size()));
+  // Vertices come in y order, so geometries alternate: remember the last.
+  int last_geometry = -1, last_id = 0, last_type = 0;
   for (int i = 0; i < vertices.size(); ++i) {
     int v = vertices[i];
     int g = m_shape->get_geometry_from_vertex(v);
-    if (!Geometry::is_multi_path(m_shape->get_geometry_type(g)))
+    if (g != last_geometry) {
+      last_geometry = g;
+      last_type = m_shape->get_geometry_type(g);
+      last_id = get_geometry_id(g);
+    }
+    if (!Geometry::is_multi_path(last_type))
       continue;
     int next = m_shape->get_next_vertex(v);
     if (next == -1)
@@ -180,10 +199,16 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
     int b = m_clusters.element_to_index(get_cluster_from_vertex(next));
     if (a == b)
       continue;  // a segment within one cluster has no direction
-    segs.push_back({std::min(a, b), std::max(a, b), v});
+    segs.push_back({std::min(a, b), std::max(a, b), v, a, static_cast<int>(segs.size()), last_id,
+                    last_type == Geometry::enum_polygon});
   }
-  std::stable_sort(segs.begin(), segs.end(),
-                   [](const Seg& x, const Seg& y) { return x.lo != y.lo ? x.lo < y.lo : x.hi < y.hi; });
+  std::sort(segs.begin(), segs.end(), [](const Seg& x, const Seg& y) {
+    if (x.lo != y.lo)
+      return x.lo < y.lo;
+    if (x.hi != y.hi)
+      return x.hi < y.hi;
+    return x.order < y.order;
+  });
 
   m_half_edge_index = m_shape->create_user_index();
   const std::size_t capacity = 2 * segs.size() + 2;
@@ -218,35 +243,29 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
     std::size_t j = i;
     while (j < segs.size() && segs[j].lo == segs[i].lo && segs[j].hi == segs[i].hi)
       ++j;
-    int v0 = segs[i].vertex;
-    int from = get_cluster_from_vertex(v0);
-    int to = get_cluster_from_vertex(m_shape->get_next_vertex(v0));
+    const int from_index = segs[i].from;
+    const int from = from_index + 1;  // cluster handles are indices plus one
+    const int to = (segs[i].lo == from_index ? segs[i].hi : segs[i].lo) + 1;
     int e = m_half_edges.new_element();
     int t = m_half_edges.new_element();
-    for (int h : {e, t}) {
-      set_(m_half_edges, h, h_chain, 0);
-      set_(m_half_edges, h, h_parentage, 0);
-    }
     set_(m_half_edges, e, h_origin, from);
     set_(m_half_edges, t, h_origin, to);
     set_(m_half_edges, e, h_twin, t);
     set_(m_half_edges, t, h_twin, e);
+    set_(m_half_edges, e, h_chain, 0);
+    set_(m_half_edges, t, h_chain, 0);
     const std::size_t ie = static_cast<std::size_t>(he_index_(e));
     const std::size_t it = static_cast<std::size_t>(he_index_(t));
     bool e_up = compare_points_yx_(xy_(from), xy_(to)) < 0;
+    int parentage = 0;
     for (std::size_t k = i; k < j; ++k) {
-      int v = segs[k].vertex;
-      int g = m_shape->get_geometry_from_vertex(v);
-      int id = get_geometry_id(g);
-      bool polygon = m_shape->get_geometry_type(g) == Geometry::enum_polygon;
-      bool along = get_cluster_from_vertex(v) == from;
-      int same = along ? e : t;  // the half-edge in the segment's direction
-      add_vertex_node(same, v);
-      int word = id | (polygon ? static_cast<int>(0x80000000u) : 0);
-      set_(m_half_edges, e, h_parentage, m_half_edges.get_field(e, h_parentage) | word);
-      set_(m_half_edges, t, h_parentage, m_half_edges.get_field(t, h_parentage) | word);
+      const Seg& seg = segs[k];
+      const int id = seg.id;
+      bool along = seg.from == from_index;
+      add_vertex_node(along ? e : t, seg.vertex);  // the half-edge in the segment's direction
+      parentage |= id | (seg.polygon ? static_cast<int>(0x80000000u) : 0);
       if (mode == enum_input_mode_build_graph) {
-        if (polygon)
+        if (seg.polygon)
           m_candidate_parentage[along ? ie : it] |= id;
       } else if (mode == enum_input_mode_simplify_winding) {
         bool up = along ? e_up : !e_up;
@@ -259,6 +278,8 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
         m_even_odd[it] += 1;
       }
     }
+    set_(m_half_edges, e, h_parentage, parentage);
+    set_(m_half_edges, t, h_parentage, parentage);
     if (j - i > 1) {
       for (int h : {e, t})
         for (int n = get_half_edge_vertex_iterator(h); n != -1; n = get_next_cluster_vertex_iterator(n))
@@ -427,10 +448,8 @@ int Topo_graph::delete_edge_internal_(int e)
   for (int h : {e, t}) {
     int chain = get_half_edge_chain(h);
     std::size_t i = static_cast<std::size_t>(chain_index_(chain));
-    if (!std::isnan(m_chain_areas[i])) {
-      m_chain_areas[i] = std::numeric_limits<double>::quiet_NaN();
-      m_chain_perimeters[i] = std::numeric_limits<double>::quiet_NaN();
-    }
+    m_chain_areas[i] = std::numeric_limits<double>::quiet_NaN();
+    m_chain_perimeters[i] = std::numeric_limits<double>::quiet_NaN();
     if (get_chain_half_edge(chain) == h)
       set_(m_chains, chain, ch_half_edge, replacement == -1 || get_half_edge_chain(replacement) != chain ? -1 : replacement);
   }

@@ -163,13 +163,17 @@ private:
   int new_chain_();
   void plane_sweep_parentage_(Enum_input_mode mode, Progress_tracker* tracker);
   int compare_edge_angles_(int a, int b) const;
-  void update_chain_area_and_perimeter_(int chain);
+  void update_chain_area_(int chain);
+  void update_chain_perimeter_(int chain);
   void set_chain_parent_(int chain, int parent);
   void delete_edge_impl_(int e);
   void clear_vertex_to_half_edge_(int e);
 
   void set_(Strided_index_type_collection& s, int r, int f, int v) { s.set_field(r, f, v); }
-  Point_2D xy_(int cluster) const { return m_shape->get_xy(m_clusters.get_field(cluster, c_vertex)); }
+  // Every comparison of the construction and the sweep reads cluster
+  // coordinates: they are kept by cluster index rather than fetched through
+  // the cluster's vertex each time.
+  const Point_2D& xy_(int cluster) const { return m_cluster_xy[static_cast<std::size_t>(m_clusters.element_to_index(cluster))]; }
   int he_index_(int e) const { return m_half_edges.element_to_index(e); }
   int chain_index_(int ch) const { return m_chains.element_to_index(ch); }
   // -1, 0 or 1 by y, then x.
@@ -192,6 +196,7 @@ private:
   int m_first_chain = -1;
   int m_last_chain = -1;
   int m_universe_chain = -1;
+  std::vector<Point_2D> m_cluster_xy;      // by cluster index
   std::vector<double> m_chain_areas;       // by chain index; NaN until computed
   std::vector<double> m_chain_perimeters;  // by chain index; NaN until computed
   // Construction data by half-edge index.

@@ -67,13 +67,15 @@ private:
   };
 
   static int marker_() { return Strided_index_type_collection::impossible_index_2(); }
+  static int unknown_winding_() { return std::numeric_limits<int>::min(); }
   int& tree_node_(int e) { return m_tree_nodes[static_cast<std::size_t>(m_graph.he_index_(e))]; }
   bool try_optimized_insertion_(int cluster);
   int get_left_skip_polylines_(int node) const;
   void propagate_(int node);
   void rule_build_graph_(int e, int node, int left, int r, int t);
   void rule_alternate_(int e, int left, int r, int t);
-  void rule_winding_(int e, int node, int r, int t);
+  void rule_winding_(int e, int node, int left, int r, int t);
+  int& chain_winding_(int chain) { return m_chain_winding[static_cast<std::size_t>(m_graph.chain_index_(chain))]; }
   void set_parentage_(int chain, int p) { m_graph.set_(m_graph.m_chains, chain, Topo_graph::ch_parentage, p); }
   int contribution_(int e) const
   {
@@ -86,6 +88,7 @@ private:
   Treap m_treap;
   std::shared_ptr<Edge_comparator> m_comparator;
   std::vector<int> m_tree_nodes;  // by half-edge index
+  std::vector<int> m_chain_winding;  // by chain index; unknown_winding_ until found
   Dynamic_array<int, 10> m_new_nodes;
 };
 
@@ -141,6 +144,8 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
   m_treap.set_comparator(m_comparator);
   m_treap.set_capacity(m_graph.m_shape->get_total_point_count() / 2 + 1);
   m_tree_nodes.assign(static_cast<std::size_t>(m_graph.m_half_edges.capacity()) + 1, -1);
+  if (m_mode == Topo_graph::enum_input_mode_simplify_winding)
+    m_chain_winding.assign(static_cast<std::size_t>(m_graph.m_chains.capacity()) + 1, unknown_winding_());
   int count = 0;
   for (int c = m_graph.get_first_cluster(); c != -1; c = m_graph.get_next_cluster(c)) {
     if ((++count & 255) == 0)
@@ -268,7 +273,7 @@ void Topo_graph_sweep::propagate_(int node)
     rule_alternate_(e, left, r, t);
     break;
   case Topo_graph::enum_input_mode_simplify_winding:
-    rule_winding_(e, node, r, t);
+    rule_winding_(e, node, left, r, t);
     break;
   }
 }
@@ -313,26 +318,40 @@ void Topo_graph_sweep::rule_alternate_(int e, int left, int r, int t)
   set_parentage_(r, !odd ? w : (w == g ? u : g));
 }
 
-void Topo_graph_sweep::rule_winding_(int e, int node, int r, int t)
+void Topo_graph_sweep::rule_winding_(int e, int node, int left, int r, int t)
 {
   if (r == t)
     return;
   // The winding number of the face east of e: the contributions of every
   // boundary edge the sweep line crosses to its west, plus e's own. The face
   // is inside exactly when it is not zero, whatever encloses it, so holes
-  // (0 inside 1) stay holes and islands of winding 2 stay filled.
-  int s = contribution_(e);
-  for (int n = m_treap.get_first(-1); n != node && n != -1; n = m_treap.get_next(n)) {
-    int h = m_treap.get_element(n);
-    if (m_graph.get_half_edge_chain(h) != m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(h)))
-      s += contribution_(h);
+  // (0 inside 1) stay holes and islands of winding 2 stay filled. The face
+  // between the nearest boundary edge to the west and e has one winding
+  // number wherever the sweep line crosses it: once known it is reused,
+  // and only a face not met yet is summed over the sweep line.
+  int west = 0;
+  if (left != -1) {
+    int& known = chain_winding_(m_graph.get_half_edge_chain(left));
+    if (known == unknown_winding_()) {
+      known = 0;
+      for (int n = m_treap.get_first(-1); n != node && n != -1; n = m_treap.get_next(n)) {
+        int h = m_treap.get_element(n);
+        if (m_graph.get_half_edge_chain(h) != m_graph.get_half_edge_chain(m_graph.get_half_edge_twin(h)))
+          known += contribution_(h);
+      }
+    }
+    west = known;
   }
+  const int s = west + contribution_(e);
+  chain_winding_(r) = s;
+  if (chain_winding_(t) == unknown_winding_())
+    chain_winding_(t) = west;
   if (s != 0)
     set_parentage_(r, m_graph.m_simplified_geometry_id);
   // The face west of e is usually reached first as some edge's east side;
   // the ring of a hole, seen from the face around it, is not, and without
   // a parentage of its own it would be left out of that face's boundary.
-  if (m_graph.get_chain_parentage(t) == 0 && s - contribution_(e) != 0)
+  if (m_graph.get_chain_parentage(t) == 0 && west != 0)
     set_parentage_(t, m_graph.m_simplified_geometry_id);
 }
 
@@ -351,33 +370,46 @@ void Topo_graph::set_chain_parent_(int chain, int parent)
 
 // ---- measures ----
 
-void Topo_graph::update_chain_area_and_perimeter_(int chain)
+// The sweep asks every chain's area, and only the area: the perimeter's
+// square roots are left until someone asks for it.
+void Topo_graph::update_chain_area_(int chain)
 {
   Kahan_summator area(0.0);
-  Kahan_summator perimeter(0.0);
-  int start = get_chain_half_edge(chain);
+  const int start = get_chain_half_edge(chain);
   if (start != -1) {
-    double y0 = get_half_edge_from_xy(start).y;
+    const double y0 = get_half_edge_from_xy(start).y;
     int e = start;
     do {
-      Point_2D from = get_half_edge_from_xy(e);
-      Point_2D to = get_half_edge_to_xy(e);
-      perimeter.add(Point_2D::distance(from, to));
-      if (get_half_edge_chain(get_half_edge_twin(e)) != chain)
+      if (get_half_edge_chain(get_half_edge_twin(e)) != chain) {
+        const Point_2D from = get_half_edge_from_xy(e);
+        const Point_2D to = get_half_edge_to_xy(e);
         area.add((to.x - from.x) * ((to.y - y0) + (from.y - y0)) * 0.5);
+      }
       e = get_half_edge_next(e);
     } while (e != start);
   }
-  std::size_t i = static_cast<std::size_t>(chain_index_(chain));
-  m_chain_areas[i] = area.get_result();
-  m_chain_perimeters[i] = perimeter.get_result();
+  m_chain_areas[static_cast<std::size_t>(chain_index_(chain))] = area.get_result();
+}
+
+void Topo_graph::update_chain_perimeter_(int chain)
+{
+  Kahan_summator perimeter(0.0);
+  const int start = get_chain_half_edge(chain);
+  if (start != -1) {
+    int e = start;
+    do {
+      perimeter.add(Point_2D::distance(get_half_edge_from_xy(e), get_half_edge_to_xy(e)));
+      e = get_half_edge_next(e);
+    } while (e != start);
+  }
+  m_chain_perimeters[static_cast<std::size_t>(chain_index_(chain))] = perimeter.get_result();
 }
 
 double Topo_graph::get_chain_area(int chain)
 {
   std::size_t i = static_cast<std::size_t>(chain_index_(chain));
   if (std::isnan(m_chain_areas[i]))
-    update_chain_area_and_perimeter_(chain);
+    update_chain_area_(chain);
   return m_chain_areas[i];
 }
 
@@ -385,7 +417,7 @@ double Topo_graph::get_chain_perimeter(int chain)
 {
   std::size_t i = static_cast<std::size_t>(chain_index_(chain));
   if (std::isnan(m_chain_perimeters[i]))
-    update_chain_area_and_perimeter_(chain);
+    update_chain_perimeter_(chain);
   return m_chain_perimeters[i];
 }
 

@@ -41,7 +41,10 @@ const Multi_vertex_geometry_impl& impl_of(const Geometry& g)
 
 // Rings of a polygon in the order the rest of the engine expects: each
 // exterior ring followed by the holes it holds. A hole goes to the smallest
-// exterior ring that contains the middle of one of its edges.
+// exterior ring that contains the middle of one of its edges. A union of
+// many parts has many exterior rings: only those whose envelope holds the
+// middle can contain it or have it on their boundary, so only those are
+// walked.
 std::shared_ptr<Polygon> with_holes_after_their_rings(const std::shared_ptr<Polygon>& polygon)
 {
   const int n = polygon->get_path_count();
@@ -56,6 +59,9 @@ std::shared_ptr<Polygon> with_holes_after_their_rings(const std::shared_ptr<Poly
   }
   if (holes.empty())
     return polygon;
+  std::vector<Envelope_2D> extent(static_cast<std::size_t>(n));
+  for (int x : exteriors)
+    storage.query_path_envelope(x, extent[static_cast<std::size_t>(x)]);
   bool ordered = true;  // already exterior, its holes, next exterior...
   std::vector<std::vector<int>> owned(static_cast<std::size_t>(n));
   std::vector<int> orphans;
@@ -68,6 +74,8 @@ std::shared_ptr<Polygon> with_holes_after_their_rings(const std::shared_ptr<Poly
       double best = 0;
       bool off_boundary = true;
       for (int x : exteriors) {
+        if (!extent[static_cast<std::size_t>(x)].contains(mid))
+          continue;
         const int in = PointInPolygonHelper::IsPointInRing(storage, x, mid, 0.0);
         if (in == -1) {
           off_boundary = false;
@@ -609,6 +617,32 @@ std::vector<int> Topological_operations::topo_operation_polyline_polyline_or_pol
   g.delete_user_index_for_half_edges(mark);
   g.delete_user_index_for_clusters(cluster_mark);
   return {multi_point, polyline};
+}
+
+int Topological_operations::envelope_side_of_area_(const Polygon& area, const Envelope_2D& env, double tolerance)
+{
+  if (area.is_empty() || env.is_empty() || area.has_non_linear_segments())
+    return -1;
+  const Envelope_2D reach = env.get_inflated(tolerance, tolerance);
+  Envelope_2D extent;
+  area.query_envelope(extent);
+  if (!extent.is_intersecting(reach))
+    return 0;
+  // No boundary inside the reach: the envelope, being connected, lies
+  // wholly on one side, and its centre tells which.
+  for (int p = 0, n = area.get_path_count(); p < n; ++p) {
+    const int start = area.get_path_start(p), end = area.get_path_end(p);
+    Point_2D from = area.get_xy(end - 1);
+    for (int v = start; v < end; ++v) {
+      const Point_2D to = area.get_xy(v);
+      if (std::max(from.x, to.x) >= reach.xmin && std::min(from.x, to.x) <= reach.xmax &&
+          std::max(from.y, to.y) >= reach.ymin && std::min(from.y, to.y) <= reach.ymax)
+        return -1;
+      from = to;
+    }
+  }
+  const Polygon_utils::Pi_p_result side = Polygon_utils::is_point_in_polygon_2D(area, env.get_center(), tolerance);
+  return side == Polygon_utils::pi_p_inside ? 1 : side == Polygon_utils::pi_p_outside ? 0 : -1;
 }
 
 // The graph layer.

@@ -11,6 +11,7 @@
 #include "topo_graph.h"
 
 #include "geometry/dynamic_array.h"
+#include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 
 #include <memory>
@@ -107,6 +108,12 @@ public:
   // The graph form of planar_simplify over one geometry of a shape.
   std::shared_ptr<Geometry> planar_simplify(const std::shared_ptr<Edit_shape>& shape, int geometry,
                                             double tolerance, bool winding, bool sweep, Progress_tracker* progress);
+
+  // Where a whole envelope lies against a polygon when no boundary segment
+  // of the polygon comes within the tolerance of it: 1 inside, 0 outside;
+  // -1 when the boundary comes that near (or curves make the test loose).
+  // Costs one pass over the polygon's vertices, far less than a graph.
+  static int envelope_side_of_area_(const Polygon& area, const Envelope_2D& env, double tolerance);
 
   // An envelope as a polygon, a point as a multipoint, a line as a
   // polyline; anything else itself.

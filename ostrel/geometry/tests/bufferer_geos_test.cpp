@@ -25,9 +25,7 @@ namespace {
 constexpr double pi = 3.14159265358979323846;
 
 // A comb: a base with teeth of different widths and gaps, so that dents
-// close at some distances and stay open at others. No two parallel edges
-// lie exactly 2|d| apart: their offsets would coincide, which the overlay
-// does not resolve yet.
+// close at some distances and stay open at others.
 std::string comb()
 {
   std::string s = "POLYGON((0 0, 0 30";
@@ -63,6 +61,8 @@ TEST(Bufferer_geos, shapes_match_geos_buffer)
       comb(),
       // a star: concave at every other vertex
       "POLYGON((0 20, 6 6, 20 0, 6 -6, 0 -20, -6 -6, -20 0, -6 6, 0 20))",
+      // a hole 10 from two edges: at -5 the offsets of those edges coincide
+      "POLYGON((0 0, 0 100, 100 100, 100 0, 0 0),(10 10, 50 10, 50 50, 10 50, 10 10))",
       // two polygons, one with two holes
       "MULTIPOLYGON(((0 0, 0 100, 100 100, 100 0, 0 0),(12 12, 40 12, 40 40, 12 40, 12 12),(60 60, 90 60, 90 60.7, "
       "60 60.7, 60 60)),((120 0, 120 9, 200 9, 200 0, 120 0)))",

@@ -3,6 +3,7 @@
 // topological overlay.
 #include "operator_difference_local.h"
 
+#include "../clipper.h"
 #include "../internal_utils.h"
 #include "../polygon_utils.h"
 #include "../topological_operations.h"
@@ -110,8 +111,24 @@ std::shared_ptr<Geometry> Operator_difference_local::difference(const std::share
   const double grow = t * 2.8284271247461903;
   if (!env_a.get_inflated(grow, grow).is_intersecting(env_b))
     return a;
+  // A minuend that lies wholly inside or outside an area, with no boundary
+  // near it, needs no graph: nothing of it is left, or all of it.
+  if (dim_b == 2 && dim_a > 0 && b->get_geometry_type() == Geometry::enum_polygon &&
+      Geometry::is_multi_path(a->get_geometry_type())) {
+    const int side = Topological_operations::envelope_side_of_area_(static_cast<const Polygon&>(*b), env_a, t);
+    if (side == 0)
+      return a;
+    if (side == 1)
+      return std::shared_ptr<Geometry>(a->create_instance());
+  }
+  // Only the part of the subtrahend near the minuend can take anything away:
+  // the rest is cut off before the overlay cracks it. The cut runs well
+  // outside the minuend, so the new edges along it meet nothing.
+  std::shared_ptr<Geometry> near_b = b;
+  if (dim_b == 2 && b->get_geometry_type() == Geometry::enum_polygon && !env_a.contains(env_b))
+    near_b = Clipper::clip(b, env_a.get_inflated(100 * t, 100 * t), 0.0, 0.0);
   if (dim_b == 2 && dim_a == 1)
-    return polyline_minus_area_(a, b, sr, tracker);
+    return polyline_minus_area_(a, near_b, sr, tracker);
 
   const int type_a = a->get_geometry_type();
   if (type_a == Geometry::enum_point) {
@@ -150,7 +167,7 @@ std::shared_ptr<Geometry> Operator_difference_local::difference(const std::share
       break;
     }
   }
-  return Topological_operations::difference(a, b, sr, tracker);
+  return Topological_operations::difference(a, near_b, sr, tracker);
 }
 
 // Cutting the area out of a frame and intersecting would keep the stretches

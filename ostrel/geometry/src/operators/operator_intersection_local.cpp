@@ -248,6 +248,25 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementatio
     disjoint = !env_i.is_intersecting(env_x.get_inflated(2 * t, 2 * t)) || raster_disjoint(*x, *input) ||
                raster_disjoint(*input, *x);
   }
+  // One inside the other, or apart, where no boundary of the area comes
+  // near the other's envelope: a pass over the area's vertices instead of
+  // a graph. Points have their own tests below.
+  int inside = 0;  // 1: x within input, 2: input within x
+  if (!disjoint && dim_i > 0 && dim_x > 0) {
+    Envelope_2D env;
+    if (type_i == Geometry::enum_polygon) {
+      x->query_envelope(env);
+      const int side = Topological_operations::envelope_side_of_area_(static_cast<const Polygon&>(*input), env, t);
+      disjoint = side == 0;
+      inside = side == 1 ? 1 : 0;
+    }
+    if (!disjoint && inside == 0 && type_x == Geometry::enum_polygon) {
+      input->query_envelope(env);
+      const int side = Topological_operations::envelope_side_of_area_(static_cast<const Polygon&>(*x), env, t);
+      disjoint = side == 0;
+      inside = side == 1 ? 2 : 0;
+    }
+  }
   if (disjoint) {
     if (dim_i < dim_x || (dim_i == dim_x && dim_i > 0) ||
         (dim_i == 0 && dim_x == 0 && !(type_i == Geometry::enum_multi_point && type_x == Geometry::enum_point)))
@@ -255,10 +274,10 @@ std::shared_ptr<Geometry> Operator_intersection_cursor::try_native_implementatio
     return empty_intersector_();
   }
 
-  // One inside the other, as the area's raster shows it.
-  if (dim_x <= dim_i && raster_contains(*input, *x))
+  // One inside the other, as the area's raster (or the pass above) shows it.
+  if (dim_x <= dim_i && (inside == 1 || raster_contains(*input, *x)))
     return x;
-  if (dim_i <= dim_x && raster_contains(*x, *input))
+  if (dim_i <= dim_x && (inside == 2 || raster_contains(*x, *input)))
     return input;
 
   if ((m_mask == -1 || m_mask == 4) && type_i == Geometry::enum_envelope && type_x == Geometry::enum_envelope) {

@@ -7,6 +7,7 @@
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_difference.h"
+#include "geometry/operators/operator_geodesic_buffer.h"
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_symmetric_difference.h"
 #include "geometry/operators/operator_union.h"
@@ -15,6 +16,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/progress_tracker.h"
+#include "geometry/spatial_reference.h"
 
 #include "internal_utils.h"
 #include "multi_path_impl.h"
@@ -74,6 +76,8 @@ double reach(const Geom& a, const Geom& b, bool conservative)
 }
 
 G intersect(const G& a, const G& b) { return Operator_intersection::local()->execute(a, b, nullptr, nullptr); }
+double measure(const Geom& g) { return g.get_dimension() == 2 ? g.calculate_area_2D() : g.calculate_length_2D(); }
+
 G unite(const G& a, const G& b) { return Operator_union::local()->execute(a, b, nullptr, nullptr); }
 G subtract(const G& a, const G& b) { return Operator_difference::local()->execute(a, b, nullptr, nullptr); }
 G sym_diff(const G& a, const G& b)
@@ -135,6 +139,51 @@ TEST(Overlay_operators, answers_that_are_an_input_itself)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.run().get(), c.expected.get());
+  }
+}
+
+// Operands nested without their boundaries meeting are answered without a
+// graph: the inner one itself, an empty result, or the minuend itself. The
+// answers must agree with the graph's, also where a boundary comes within
+// the tolerance and the graph has to decide.
+TEST(Overlay_operators, nested_operands_agree_with_the_graph)
+{
+  const auto donut = polygon({cw(0, 0, 100, 100), ccw(40, 40, 60, 60)});
+  struct Case {
+    const char* what;
+    G piece;
+    int same;  // 1: the intersection is the piece itself; 2: so is piece minus donut
+  };
+  const Case cases[] = {
+      {"square in the ring's body", polygon({cw(10, 10, 20, 20)}), 1},
+      {"line in the ring's body", polyline({{5, 5}, {30, 35}}), 1},
+      {"square in the hole", polygon({cw(45, 45, 55, 55)}), 2},
+      {"square beyond the ring", polygon({cw(120, 45, 130, 55)}), 2},
+      {"square across the hole's edge", polygon({cw(35, 45, 45, 55)}), 0},
+      {"square on the hole's edge", polygon({cw(30, 45, 40, 55)}), 0},
+      {"square a rounding off the hole's edge", polygon({cw(30, 45, 40 - 1e-13, 55)}), 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (bool piece_first : {true, false}) {
+      SCOPED_TRACE(piece_first);
+      const G& a = piece_first ? c.piece : G(donut);
+      const G& b = piece_first ? G(donut) : c.piece;
+      const G got = intersect(a, b);
+      EXPECT_NEAR(measure(*got), measure(*Topological_operations::intersection(a, b, nullptr, nullptr)), 1e-9);
+      if (c.same == 1) {
+        EXPECT_EQ(got.get(), c.piece.get());
+      }
+    }
+    const G rest = subtract(c.piece, donut);
+    EXPECT_NEAR(measure(*rest), measure(*Topological_operations::difference(c.piece, donut, nullptr, nullptr)), 1e-9);
+    EXPECT_EQ(rest->get_geometry_type(), c.piece->get_geometry_type());
+    if (c.same == 2) {
+      EXPECT_EQ(rest.get(), c.piece.get());
+    }
+    if (c.same == 1) {
+      EXPECT_TRUE(rest->is_empty());
+    }
   }
 }
 
@@ -299,6 +348,44 @@ TEST(Operator_union, rings_crossing_at_shared_vertices)
   }
 }
 
+// Geodesic strips of a zigzag, one per segment, meet at the path's
+// vertices with many nearly coincident round-cap vertices; the union of two
+// neighbours came out empty. Every neighbouring pair, and all of them at
+// once, must cover both strips and lose only their overlap once.
+TEST(Operator_union, geodesic_strips_of_a_zigzag)
+{
+  const auto wgs84 = Spatial_reference::create(4326);
+  std::vector<G> strips;
+  for (int i = 0; i + 1 < 20; ++i) {
+    const G segment = polyline({{i * 0.2, (i % 2) * 0.2}, {(i + 1) * 0.2, ((i + 1) % 2) * 0.2}});
+    strips.push_back(Operator_geodesic_buffer::local()->execute(segment, wgs84, Geodetic_curve::geodesic, 5000.0,
+                                                                std::nan(""), false, nullptr));
+    ASSERT_FALSE(strips.back()->is_empty()) << i;
+  }
+  const auto op = Operator_union::local();
+  for (std::size_t i = 0; i + 1 < strips.size(); ++i) {
+    SCOPED_TRACE(i);
+    const G& a = strips[i];
+    const G& b = strips[i + 1];
+    const G u = op->execute(a, b, wgs84, nullptr);
+    ASSERT_EQ(u->get_geometry_type(), Geom::enum_polygon);
+    const double lens = Operator_intersection::local()->execute(a, b, wgs84, nullptr)->calculate_area_2D();
+    EXPECT_GT(lens, 0.0);
+    EXPECT_NEAR(u->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - lens,
+                1e-9 * u->calculate_area_2D());
+    EXPECT_TRUE(subtract(a, u)->is_empty());
+    EXPECT_TRUE(subtract(b, u)->is_empty());
+  }
+  const G all = op->execute(std::make_shared<Simple_geometry_cursor>(std::vector<G>(strips)), wgs84, nullptr)->next();
+  double total = 0;
+  for (const G& s : strips)
+    total += s->calculate_area_2D();
+  EXPECT_GT(all->calculate_area_2D(), 0.5 * total);
+  EXPECT_LT(all->calculate_area_2D(), total);
+  for (const G& s : strips)
+    EXPECT_TRUE(subtract(s, all)->is_empty());
+}
+
 TEST(Operator_difference, points_reach_and_boundaries)
 {
   const double r = reach(*point(0, 0), *point(0, 0), true);
@@ -436,7 +523,6 @@ G from_wkt(std::string text)
 }
 
 // Area of an area, length of a line.
-double measure(const Geom& g) { return g.get_dimension() == 2 ? g.calculate_area_2D() : g.calculate_length_2D(); }
 
 }  // namespace
 
