@@ -272,6 +272,31 @@ TEST(Cylindrical_horizons, gauss_kruger_outline_matches_proj) {
   EXPECT_NEAR(h.y(1680), h.y(0), 1e-6);
 }
 
+// The outline is traced 80 degrees either side of the central meridian,
+// where only an exact mapping holds (PROJ's series part by 137 m there), and
+// its forward starts each vertex's Newton steps from the last vertex's root:
+// every vertex is the point's own image, as far as the roots go.
+TEST(Cylindrical_horizons, complex_transverse_outline_matches_the_exact_mapping) {
+  Parms p(0);
+  Horizon h(pe_hzn_transverse_mercator_complex_vector.horizon_pcs(kEllipsoid, p.p));
+  ASSERT_NE(h.h, nullptr);
+  ASSERT_EQ(h.h->size, 6761);
+  const auto t = pe_test::read_csv("horizon_transverse_mercator_complex_outline.csv");
+  ASSERT_GT(t.rows.size(), 300u);
+  for (const auto &r : t.rows) {
+    const int i = std::stoi(r[0]);
+    SCOPED_TRACE(i);
+    const double lon = pe_test::to_double(r[1]), lat = pe_test::to_double(r[2]);
+    double v[1][2] = {{lon * kDeg, lat * kDeg}};
+    Parms zero(0);
+    ASSERT_EQ(pe_prj_transverse_mercator_complex_fwd(kEllipsoid, zero.p, 1, v, nullptr, nullptr), 1);
+    EXPECT_NEAR(h.x(i), v[0][0], 1e-6);
+    EXPECT_NEAR(h.y(i), v[0][1], 1e-6);
+    EXPECT_NEAR(h.x(i), pe_test::to_double(r[3]), 2e-6);
+    EXPECT_NEAR(h.y(i), pe_test::to_double(r[4]), 2e-6);
+  }
+}
+
 TEST(Cylindrical_horizons, transverse_mercator_is_the_gauss_kruger_record) {
   for (const double *sphere : {kSphere, kEllipsoid}) {
     Parms p(20), q(20);
