@@ -44,10 +44,32 @@ double step_of(double phi0) { return std::fabs(phi0) > 1.4835298641951802 ? 0.02
 // ---- Projected outline -------------------------------------------------------
 
 pe_horizon_t *berghaus_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
-  std::vector<double> v;
-  v.reserve(2 * 36001);
-  auto add = [&](double x, double y) { v.push_back(x), v.push_back(y); };
-  if (polar(parm[6])) {
+  // Five arms of two sides each and the closing vertex; with a centre off
+  // the pole each side is the traced sliver's f vertices.
+  const bool at_pole = polar(parm[6]);
+  const double s = step_of(parm[6]);
+  const int f = s == 0.1 ? 900 : 3600;
+  const int size = at_pole ? 5 * 720 + 1 : 10 * f + 1;
+  // About a polar centre the forward on an ellipsoid is the forward on the
+  // sphere of the rectifying radius at the rectifying latitude, the sphere
+  // the slivers are traced on: the traced latitudes are projected there as
+  // they stand, with no turn to geodetic latitudes and back at each of the
+  // 10 f vertices.
+  const Surface surface(sphere);
+  const double traced_sphere[2] = {surface.r, 0.0};
+  std::vector<Point> o;
+  if (!at_pole) {
+    const std::vector<Point> meridian = surface.densify({0, -half_pi}, {0, 0}, f + 1);
+    if (static_cast<int>(meridian.size()) != f + 1) return nullptr;
+    o.reserve(meridian.size());
+    for (const Point &p : meridian) o.push_back(surface.at(p, surface.delta, half_pi));
+  }
+  // The outline goes straight into the horizon's array.
+  pe_horizon_t *h = single(PE_HORIZON_POLYGON, 1, 0, size);
+  if (!h) return nullptr;
+  double *v = h->coord;
+  auto add = [&](double x, double y) { *v++ = x, *v++ = y; };
+  if (at_pole) {
     for (double t : {0.0, -d72, -d144, d144, d72}) {
       const double m = t - d72 / 2;
       add(t, -half_pi);
@@ -57,17 +79,6 @@ pe_horizon_t *berghaus_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
     }
     add(0, -half_pi);
   } else {
-    const double s = step_of(parm[6]);
-    const int f = s == 0.1 ? 900 : 3600;
-    const Surface surface(sphere);
-    const std::vector<Point> meridian = surface.densify({0, -half_pi}, {0, 0}, f + 1);
-    if (static_cast<int>(meridian.size()) != f + 1) return nullptr;
-    std::vector<Point> o;
-    for (const Point &p : meridian) {
-      Point q = surface.at(p, surface.delta, half_pi);
-      q.lat = surface.to_ellipsoid(q.lat);
-      o.push_back(q);
-    }
     for (double j : {180.0, 108.0, 36.0, -36.0, -108.0}) {
       const double cut = j * deg;
       add(pe_delta(cut + d72 / 2), -half_pi);
@@ -75,14 +86,12 @@ pe_horizon_t *berghaus_pcs(const double sphere[2], double parm[PE_PARM_MAX]) {
       add(cut, 0);
       for (int i = f - 1; i >= 1; --i) add(cut - o[i].lon, o[i].lat);
     }
-    add(v[0], v[1]);
+    add(h->coord[0], h->coord[1]);
   }
-  pe_horizon_t *h = single(PE_HORIZON_POLYGON, 1, 0, static_cast<int>(v.size() / 2));
-  if (!h) return nullptr;
-  std::copy(v.begin(), v.end(), h->coord);
   parm[2] = 0.0;
   parm[6] = half_pi;
-  return project(pe_prj_berghaus_star_vector, sphere, parm, h);
+  // The polar star's latitudes are those of the meridian, the same on both.
+  return project(pe_prj_berghaus_star_vector, at_pole ? sphere : traced_sphere, parm, h);
 }
 
 // ---- Geographic horizon ------------------------------------------------------

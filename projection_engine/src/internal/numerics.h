@@ -27,6 +27,8 @@ double pe_w(double e2, double phi);               /* sqrt(1 - e2 sin^2 phi) */
 /* ---- Exact trigonometry ---- */
 double pe_cos(double x);
 double pe_sin(double x);
+/* Both of pe_sin and pe_cos at once, the very same values. */
+void pe_sincos(double x, double *sine, double *cosine);
 double pe_cos_eps(double x, double eps);
 double pe_sin_eps(double x, double eps);
 double pe_tan_eps(double x, double eps);
@@ -71,7 +73,9 @@ typedef struct pe_jacobi_parameter_t {
   double m;
   int n; /* -1: m outside (0, 1), computed afresh */
   double scale;
-  double ratio[50];
+  double ratio[50]; /* c_i / a_i */
+  double c[50];
+  double e_over_f; /* E(phi | m) / F(phi | m) but for the sines' terms */
 } pe_jacobi_parameter_t;
 void pe_jacobi_parameter(double m, pe_jacobi_parameter_t *p);
 /* sn, cn and dn of x + iy for the parameters m and 1 - m made as above. */
@@ -82,7 +86,33 @@ void pe_zsncndn_wconst(double x, double y, const pe_jacobi_parameter_t *m, const
 void pe_zsncndne(double x, double y, double m, double sn[2], double cn[2], double dn[2], double e[2]);
 void pe_zsncndne_wconst(double x, double y, const pe_jacobi_parameter_t *m, const pe_jacobi_parameter_t *m1,
                         double sn[2], double cn[2], double dn[2], double e[2]);
+/* The same four with the real parts' integrals taken from the sines of
+   the descents themselves instead of Carlson's integrals: no further
+   transcendental calls, equal to those to a few units of the last place,
+   and E follows the amplitude beyond +-K'(m) on the imaginary axis where
+   the integral of sn y alone folds back. */
+void pe_zsncndne_descent(double x, double y, const pe_jacobi_parameter_t *m, const pe_jacobi_parameter_t *m1,
+                         double sn[2], double cn[2], double dn[2], double e[2]);
 void pe_ziellint2(double x, double y, double m, double *re, double *im);
+/* The same four through Jacobi's theta functions, for parameters whose nome
+   is below 1e-3 (m up to about 0.016, every Earth ellipsoid's e^2): one sine,
+   cosine and exponential per argument. pe_jacobi_theta returns 0 (and marks
+   the record unusable) for other m, and pe_zsncndne_theta returns 0 without
+   writing when |y| > K'(m), outside the strip where the series' lengths
+   hold; the values agree with the descents' to a few units of the last
+   place of sn, cn, dn and E. */
+typedef struct pe_jacobi_theta_t {
+  int usable;
+  double m, k, k1;   /* m, K(m), K(1 - m) */
+  double v_scale;    /* pi / (2K) */
+  double e_over_k;   /* E(m) / K(m) */
+  double odd[4];     /* 2 q^((n + 1/2)^2) */
+  double even[4];    /* 2 q^(n^2), from n = 1 */
+  double sn_factor, cn_factor, dn_factor;
+} pe_jacobi_theta_t;
+int pe_jacobi_theta(double m, pe_jacobi_theta_t *t);
+int pe_zsncndne_theta(double x, double y, const pe_jacobi_theta_t *t, double sn[2], double cn[2], double dn[2],
+                      double e[2]);
 
 /* ---- Complex arithmetic on (re, im) pairs ---- */
 double pe_zabs(double x, double y);

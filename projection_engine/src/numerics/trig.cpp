@@ -24,6 +24,20 @@ double pe_sin(double x) {
   return s * std::sin(t);
 }
 
+void pe_sincos(double x, double *sine, double *cosine) {
+  // The reduction and the exact values of pe_sin and pe_cos; the two
+  // library functions of one argument become one call.
+  double d = pe_delta(x);
+  double s = d >= 0.0 ? 1.0 : -1.0;
+  double t = std::fabs(d);
+  double st, ct;
+  sincos(t, &st, &ct);  // the very values of sin and cos, in one call
+  *sine = s * st;
+  *cosine = ct;
+  if (eq(t, half_pi)) *sine = s, *cosine = 0.0;
+  if (eq(t, pi)) *sine = 0.0, *cosine = -1.0;  // +0 on both sides, as pe_sin gives
+}
+
 double pe_cos_eps(double x, double eps) {
   double t = std::fabs(pe_delta(x));
   if (eq_eps(t, half_pi, eps)) return 0.0;

@@ -80,12 +80,16 @@ struct Turn {
 // The star point at colatitude rho0 (from the centre, radians) and longitude
 // difference d, in the disc or on an arm, before the turn.
 Point star_point(double r, double d, double rho0, bool disc) {
-  if (disc) return {-rho0 * r * pe_cos(d), rho0 * r * pe_sin(d)};
+  double sin_d, cos_d;
+  pe_sincos(d, &sin_d, &cos_d);
+  if (disc) return {-rho0 * r * cos_d, rho0 * r * sin_d};
   const Arm arm = arm_of(d);
   double lc = arm.lc, c = arm.c, s = arm.s;
-  double A = 2.0 * c - pe_cos(d), B = pe_sin(d) - 2.0 * s;
-  double dd = d - lc, sd = pe_sin(dd);
-  double V = 5.0 - 4.0 * pe_cos(dd);
+  double A = 2.0 * c - cos_d, B = sin_d - 2.0 * s;
+  // On the middle arm the difference is d itself.
+  double dd = d - lc, sd = sin_d, cos_dd = cos_d;
+  if (lc != 0.0) pe_sincos(dd, &sd, &cos_dd);
+  double V = 5.0 - 4.0 * cos_dd;
   double X = r * (-pi * B * sd - A * std::sqrt(V * rho0 * rho0 - pi * pi * sd * sd)) / V;
   double Y;
   if (eq(A, 0.0))

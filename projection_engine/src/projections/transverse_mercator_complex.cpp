@@ -70,51 +70,106 @@ bool solve(const Tmc_ellipsoid &c, C *u, double limit, Step step) {
   return false;
 }
 
-// sn, cn and dn of u. Near u = K (the poles) 1 - sn u loses its digits while
-// cn u keeps them, so the forward's isometric latitude and its derivative are
-// written with cn and dn: atanh(sn) = ln((1 + sn) / cn), sqrt(1 - sn^2) = cn
-// and sqrt(1 - m sn^2) = dn.
-struct Jacobi {
-  C sn, cn, dn;
-};
-
-// The parameters m = e^2 and 1 - m, whose Landen sequences every point
-// and step share.
+// What every point and step share: the Landen sequences of m = e^2 and
+// 1 - m, and the theta series of m. The forward evaluates through the theta
+// functions where their series hold (every Earth ellipsoid), else through
+// the descents.
 struct Parameters {
   pe_jacobi_parameter_t m, m1;
+  pe_jacobi_theta_t theta;
   explicit Parameters(double e2) {
     pe_jacobi_parameter(e2, &m);
     pe_jacobi_parameter(1.0 - e2, &m1);
+    pe_jacobi_theta(e2, &theta);
   }
 };
 
-Jacobi jacobi_of(C u, const Parameters &m) {
-  // The three share the real functions of both parts of u: computed once.
-  double sn[2], cn[2], dn[2];
-  pe_zsncndn_wconst(u.re, u.im, &m.m, &m.m1, sn, cn, dn);
-  return {{sn[0], sn[1]}, {cn[0], cn[1]}, {dn[0], dn[1]}};
+// The forward's last root and the root's first two derivatives by the
+// isometric latitude. Outlines and densified lines hand the forward points a
+// small step apart, and a second-order step from the last root starts
+// Newton's method within about 1e-9 of the next: one step meets the test
+// where the spherical start takes three or four.
+struct Continuation {
+  bool usable = false;
+  C zeta, u, du, d2u;
+};
+
+// Beyond this step of the isometric latitude the second-order start is no
+// better than the spherical one (near the poles a meridian's latitude steps
+// are long ones of the isometric latitude).
+constexpr double continuation_reach = 0.02;
+
+// sn, cn, dn and E(am u) of u. Near u = K (the poles) 1 - sn u loses its
+// digits while cn u keeps them, so the forward's isometric latitude and its
+// derivative are written with cn and dn: atanh(sn) = ln((1 + sn) / cn),
+// sqrt(1 - sn^2) = cn and sqrt(1 - m sn^2) = dn.
+struct Evaluated {
+  C sn, cn, dn, e;
+};
+
+Evaluated evaluate(C u, const Parameters &m) {
+  double sn[2], cn[2], dn[2], e[2];
+  if (!pe_zsncndne_theta(u.re, u.im, &m.theta, sn, cn, dn, e))
+    pe_zsncndne_descent(u.re, u.im, &m.m, &m.m1, sn, cn, dn, e);
+  return {{sn[0], sn[1]}, {cn[0], cn[1]}, {dn[0], dn[1]}, {e[0], e[1]}};
+}
+
+// Newton's method for atanh(sn u) - e atanh(e sn u) = zeta from u, with the
+// test and halving of solve. At the end, u is the last point evaluated, j its
+// functions and E(am u), and d the step that met the test.
+bool forward_newton(const Tmc_ellipsoid &c, const Parameters &m, double limit, C zeta, C *u, Evaluated *j, C *d) {
+  for (int i = 0; i < max_steps; ++i) {
+    *j = evaluate(*u, m);
+    C f = pe_dcomp_log((real(1.0) + j->sn) / j->cn) - real(c.e) * pe_dcomp_atanh(real(c.e) * j->sn) - zeta;
+    // f / f' with f' = (1 - m) / (cn dn).
+    *d = f * (j->cn * j->dn) * real(1.0 / c.one_minus_e2);
+    C u_new = *u - *d;
+    for (int half = 0; half < 60 && std::fabs(u_new.re) >= limit; ++half) {
+      *d = {d->re / 2.0, d->im / 2.0};
+      u_new = *u - *d;
+    }
+    if (converged(c, *d, u_new)) return true;
+    *u = u_new;
+  }
+  return false;
 }
 
 bool forward_point(const Tmc_ellipsoid &c, double e2, const Parameters &m, double quarter_period, double dl,
-                   double phi, double *x, double *y) {
+                   double phi, Continuation *last, double *x, double *y) {
   if (at_pole(phi)) phi = phi > 0.0 ? half_pi_safe : -half_pi_safe;
   double chi = pe_phi_to_chi_wconst(e2, phi, c.conformal);
   double psi = chi == 0.0 ? 0.0 : std::log(std::tan(quarter_pi + chi * 0.5));
   C zeta{psi, dl};
-  C u = pe_dcomp_asin(pe_dcomp_tanh(zeta));
-  bool ok = solve(c, &u, quarter_period, [&](C v) {
-    Jacobi j = jacobi_of(v, m);
-    C f = pe_dcomp_log((real(1.0) + j.sn) / j.cn) - real(c.e) * pe_dcomp_atanh(real(c.e) * j.sn) - zeta;
-    C f_prime = real(c.one_minus_e2) / (j.cn * j.dn);
-    return f / f_prime;
-  });
+  C u, d;
+  Evaluated j;
+  bool continued = false;
+  if (last->usable && pe_dcomp_abs(zeta - last->zeta) < continuation_reach) {
+    C h = zeta - last->zeta;
+    u = last->u + h * (last->du + real(0.5) * h * last->d2u);
+    continued = std::fabs(u.re) < quarter_period;
+  }
+  last->usable = false;
+  bool ok = continued && forward_newton(c, m, quarter_period, zeta, &u, &j, &d);
+  if (!ok) {
+    u = pe_dcomp_asin(pe_dcomp_tanh(zeta));
+    ok = forward_newton(c, m, quarter_period, zeta, &u, &j, &d);
+  }
   if (!ok) return false;
-  // E(am u) shares the root's sn, cn and dn parts.
-  double sn[2], cn[2], dn[2], e[2];
-  pe_zsncndne_wconst(u.re, u.im, &m.m, &m.m1, sn, cn, dn, e);
-  C w = C{e[0], e[1]} - real(e2) * C{sn[0], sn[1]} * (C{cn[0], cn[1]} / C{dn[0], dn[1]});
+  // w = E(am u) - m sn u cd u at the root u - d, from its value at u and
+  // its derivatives there, w' = (1 - m) / dn^2 and
+  // w'' = 2 m (1 - m) sn cn / dn^3: the step met the test, so the terms
+  // left out are of its cube, far below the last place.
+  C nd = real(1.0) / j.dn, cd = j.cn * nd, nd2 = nd * nd;
+  C w = j.e - real(e2) * j.sn * cd -
+        d * real(c.one_minus_e2) * nd2 * (real(1.0) - d * real(e2) * j.sn * cd);
   *x = c.ak0 * w.im;
   *y = c.ak0 * w.re - c.y0;
+  // du/dzeta = cn dn / (1 - m) and its derivative
+  // -sn (dn^2 + m cn^2) / (1 - m) du/dzeta, at u: the step changes them
+  // by its own size only.
+  C du = j.cn * j.dn * real(1.0 / c.one_minus_e2);
+  *last = {true, zeta, u - d, du,
+           real(-1.0 / c.one_minus_e2) * j.sn * (j.dn * j.dn + real(e2) * j.cn * j.cn) * du};
   return true;
 }
 
@@ -184,10 +239,11 @@ int pe_prj_transverse_mercator_complex_fwd(const double sphere[2], const double 
   const Tmc_ellipsoid &c = layout_of<Tmc_ellipsoid>(k.dvals());
   double quarter_period = pe_ellint1(e2);  // K(m): sn u is +-1 at u = +-K
   const Parameters m(e2);
+  Continuation last;
   int count = 0;
   for (int i = 0; i < n; ++i) {
     double x = nan(), y = nan();
-    if (!forward_point(c, e2, m, quarter_period, pe_delta(coord[i][0] - lam0), coord[i][1], &x, &y))
+    if (!forward_point(c, e2, m, quarter_period, pe_delta(coord[i][0] - lam0), coord[i][1], &last, &x, &y))
       x = y = nan();
     count += store(coord[i], x, y);
   }

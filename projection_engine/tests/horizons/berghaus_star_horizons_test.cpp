@@ -10,6 +10,7 @@
 #include "../support/pe_owner.h"
 #include "horizon_test_support.h"
 #include "horizons/horizon_support.h"
+#include "internal/ellipsoid.h"
 #include "internal/projections.h"
 #include "pe/pe.h"
 
@@ -39,6 +40,24 @@ TEST(Berghaus_star_horizons, outline_is_one_star) {
     // Traced and projected about a centre at the north pole.
     EXPECT_EQ(p.p[2], 0.0);
     EXPECT_EQ(p.p[6], kHalfPi);
+  }
+  // On an ellipsoid the star is the one of the sphere of the rectifying
+  // radius, where the cuts are traced: the outline's latitudes are
+  // rectifying ones, and a geodetic latitude taken for one moves the
+  // vertices by kilometres.
+  const double rectifying[2] = {pe_rect_r(kA, kE2), 0.0};
+  for (double phi0 : {45.0, 88.0}) {
+    SCOPED_TRACE(phi0);
+    Parms pe(25, phi0), ps(25, phi0);
+    Horizon he(pe_hzn_berghaus_star_vector.horizon_pcs(kEllipsoid, pe.p));
+    Horizon hs(pe_hzn_berghaus_star_vector.horizon_pcs(rectifying, ps.p));
+    ASSERT_NE(he.h, nullptr);
+    ASSERT_NE(hs.h, nullptr);
+    ASSERT_EQ(he.h->size, hs.h->size);
+    for (int i = 0; i < he.h->size; ++i) {
+      ASSERT_NEAR(he.x(i), hs.x(i), 1e-6) << i;
+      ASSERT_NEAR(he.y(i), hs.y(i), 1e-6) << i;
+    }
   }
   // The polar star: the tip at (0, -90) and the first cut down -36 degrees.
   Parms pole(0, 90), zero(0, 90);

@@ -238,6 +238,34 @@ TEST(Cylindrical_horizons, ellipsoidal_bands_replicate_across_the_antimeridian) 
   }
 }
 
+// A row of an outline fixture (vertex, lon, lat in degrees, the reference's
+// x, y) with the module's own image of that one vertex, about a zero
+// central meridian on the ellipsoid.
+struct Outline_row {
+  int vertex;
+  double lon, x, y;
+  double own[2];
+};
+
+template <class Check>
+void for_each_outline_row(const char *file, size_t at_least,
+                          int (*forward)(const double[2], const double[PE_PARM_MAX], int, double[][2],
+                                         const int32_t *, const double *),
+                          Check check) {
+  const auto t = pe_test::read_csv(file);
+  ASSERT_GT(t.rows.size(), at_least);
+  for (const auto &r : t.rows) {
+    Outline_row row{std::stoi(r[0]), pe_test::to_double(r[1]), pe_test::to_double(r[3]), pe_test::to_double(r[4]),
+                    {pe_test::to_double(r[1]) * kDeg, pe_test::to_double(r[2]) * kDeg}};
+    SCOPED_TRACE(row.vertex);
+    Parms zero(0);
+    double v[1][2] = {{row.own[0], row.own[1]}};
+    ASSERT_EQ(forward(kEllipsoid, zero.p, 1, v, nullptr, nullptr), 1);
+    row.own[0] = v[0][0], row.own[1] = v[0][1];
+    check(row);
+  }
+}
+
 TEST(Cylindrical_horizons, gauss_kruger_outline_matches_proj) {
   Parms p(150);
   Horizon h(pe_hzn_gauss_kruger_vector.horizon_pcs(kEllipsoid, p.p));
@@ -245,31 +273,41 @@ TEST(Cylindrical_horizons, gauss_kruger_outline_matches_proj) {
   ASSERT_EQ(h.h->size, 1681);
   EXPECT_EQ(h.h->inclusive, 1);
   EXPECT_EQ(p.p[2], 0.0);  // traced about a zero central meridian
-  const auto t = pe_test::read_csv("horizon_gauss_kruger_outline.csv");
-  ASSERT_GT(t.rows.size(), 40u);
-  for (const auto &r : t.rows) {
-    const int i = std::stoi(r[0]);
-    SCOPED_TRACE(i);
+  for_each_outline_row("horizon_gauss_kruger_outline.csv", 40, pe_prj_gauss_kruger_fwd, [&](const Outline_row &r) {
     // The vertex is the module's image of the stated outline vertex...
-    const double lon = pe_test::to_double(r[1]), lat = pe_test::to_double(r[2]);
-    double v[1][2] = {{lon * kDeg, lat * kDeg}};
-    Parms zero(0);
-    pe_prj_gauss_kruger_fwd(kEllipsoid, zero.p, 1, v, nullptr, nullptr);
-    EXPECT_EQ(h.x(i), v[0][0]);
-    EXPECT_EQ(h.y(i), v[0][1]);
+    EXPECT_EQ(h.x(r.vertex), r.own[0]);
+    EXPECT_EQ(h.y(r.vertex), r.own[1]);
     // ...and agrees with PROJ's series to 1 mm where both series hold,
     // within 30 degrees of the central meridian (at 45 degrees the two
     // truncated series part by metres).
-    if (std::fabs(lon) <= 30) {
-      EXPECT_NEAR(h.x(i), pe_test::to_double(r[3]), 1e-3);
-      EXPECT_NEAR(h.y(i), pe_test::to_double(r[4]), 1e-3);
+    if (std::fabs(r.lon) <= 30) {
+      EXPECT_NEAR(h.x(r.vertex), r.x, 1e-3);
+      EXPECT_NEAR(h.y(r.vertex), r.y, 1e-3);
     }
-  }
+  });
   // Symmetric about both axes.
   EXPECT_NEAR(h.x(840), -h.x(0), 1e-6);
   EXPECT_NEAR(h.y(840), -h.y(0), 1e-6);
   EXPECT_NEAR(h.x(1680), h.x(0), 1e-6);
   EXPECT_NEAR(h.y(1680), h.y(0), 1e-6);
+}
+
+// The outline is traced 80 degrees either side of the central meridian,
+// where only an exact mapping holds (PROJ's series part by 137 m there), and
+// its forward starts each vertex's Newton steps from the last vertex's root:
+// every vertex is the point's own image, as far as the roots go.
+TEST(Cylindrical_horizons, complex_transverse_outline_matches_the_exact_mapping) {
+  Parms p(0);
+  Horizon h(pe_hzn_transverse_mercator_complex_vector.horizon_pcs(kEllipsoid, p.p));
+  ASSERT_NE(h.h, nullptr);
+  ASSERT_EQ(h.h->size, 6761);
+  for_each_outline_row("horizon_transverse_mercator_complex_outline.csv", 300,
+                       pe_prj_transverse_mercator_complex_fwd, [&](const Outline_row &r) {
+                         EXPECT_NEAR(h.x(r.vertex), r.own[0], 1e-6);
+                         EXPECT_NEAR(h.y(r.vertex), r.own[1], 1e-6);
+                         EXPECT_NEAR(h.x(r.vertex), r.x, 2e-6);
+                         EXPECT_NEAR(h.y(r.vertex), r.y, 2e-6);
+                       });
 }
 
 TEST(Cylindrical_horizons, transverse_mercator_is_the_gauss_kruger_record) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <limits>
 #include <map>
 #include <string>
@@ -58,6 +59,25 @@ TEST(Exact_trigonometry, is_exact_at_quarter_turns) {
   EXPECT_EQ(pe_tan_eps(kHalfPi, 1e-10), kInf);
   EXPECT_EQ(pe_tan_eps(-kHalfPi, 1e-10), -kInf);
   EXPECT_DOUBLE_EQ(pe_tan_eps(0.4, 1e-10), std::tan(0.4));
+}
+
+// The Berghaus star takes both at once; its figures stay those of the
+// separate functions only if every bit and every zero's sign is theirs.
+TEST(Exact_trigonometry, both_at_once_are_the_separate_values) {
+  for (double x : {0.0, -0.0, 1e-300, 0.3, -0.3, kHalfPi, -kHalfPi, std::nextafter(kHalfPi, 0.0), kPi, -kPi,
+                   std::nextafter(-kPi, 0.0), 2.5 * kPi, -7.0, 1e6, 1.2566370614359172, -2.5132741228718345, kNan}) {
+    double s, c;
+    pe_sincos(x, &s, &c);
+    SCOPED_TRACE(x);
+    if (std::isnan(x)) {
+      EXPECT_TRUE(std::isnan(s) && std::isnan(c));
+      continue;
+    }
+    EXPECT_EQ(s, pe_sin(x));
+    EXPECT_EQ(c, pe_cos(x));
+    EXPECT_EQ(std::signbit(s), std::signbit(pe_sin(x)));
+    EXPECT_EQ(std::signbit(c), std::signbit(pe_cos(x)));
+  }
 }
 
 // One row of the reference fixture checked against the engine's function.
@@ -253,6 +273,94 @@ TEST(Jacobi_functions, of_complex_argument_at_once_equal_the_separate_ones) {
         EXPECT_EQ(dn3[1], dn[1]);
       }
     }
+  }
+}
+
+// The forward transverse Mercator takes E(am u) from the descents' own
+// sines: the same integral as Carlson's to a few units of the last place
+// while the amplitudes stay within a quarter period, and beyond K' on the
+// imaginary axis the one that keeps growing, where Carlson's of sn y alone
+// folds back.
+TEST(Jacobi_functions, elliptic_integral_from_the_descents) {
+  for (double m : {0.0066943799901413165, 0.3, 0.9}) {
+    pe_jacobi_parameter_t pm, pm1;
+    pe_jacobi_parameter(m, &pm);
+    pe_jacobi_parameter(1 - m, &pm1);
+    const double k = pe_ellint1(m), k1 = pe_ellint1(1 - m);
+    for (double x : {-0.99, -0.4, 0.0, 0.3, 0.97}) {
+      for (double y : {-0.9, 0.0, 0.25, 0.95}) {
+        double sn[2], cn[2], dn[2], e[2], sn2[2], cn2[2], dn2[2], e2[2];
+        pe_zsncndne_wconst(x * k, y * k1, &pm, &pm1, sn, cn, dn, e);
+        pe_zsncndne_descent(x * k, y * k1, &pm, &pm1, sn2, cn2, dn2, e2);
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_EQ(sn2[i], sn[i]);
+          EXPECT_EQ(cn2[i], cn[i]);
+          EXPECT_EQ(dn2[i], dn[i]);
+          EXPECT_NEAR(e2[i], e[i], 4e-15 * (1 + std::fabs(e[i]))) << m << " " << x << " " << y;
+        }
+      }
+    }
+    // On the imaginary axis E(am iy) = i (y - E(am y | 1 - m) + sc(y | 1 - m) dn(y | 1 - m)), with
+    // E(am y | 1 - m) at y = 2K' - t equal to 2E' - E(am t | 1 - m).
+    const double t = 0.3 * k1, e1 = pe_iellint2(k1, 1 - m);
+    double sn[2], cn[2], dn[2], e[2];
+    pe_zsncndne_descent(0.0, 2 * k1 - t, &pm, &pm1, sn, cn, dn, e);
+    const double s = pe_sn(t, 1 - m), c = -pe_cn(t, 1 - m), d = pe_dn(t, 1 - m);
+    EXPECT_NEAR(e[0], 0.0, 1e-15);
+    EXPECT_NEAR(e[1], (2 * k1 - t) - (2 * e1 - pe_iellint2(t, 1 - m)) + s / c * d, 1e-13) << m;
+  }
+}
+
+// The theta series against the descents across the strip the forward
+// transverse Mercator uses. Near the quarter period the descents' dn is the
+// ratio of two vanishing cosines (at u = K it comes out 1, not sqrt(1 - m)),
+// so there the series are held to the functions' identities instead. A
+// dropped or mis-signed series term moves the values by 1e-7 and more;
+// parameters whose nome is too large, and arguments beyond K', are refused.
+TEST(Jacobi_functions, theta_series_agree_with_the_descents) {
+  using Z = std::complex<double>;
+  for (double m : {0.0066943799901413165, 0.00669342162296594, 0.0001, 0.015}) {
+    pe_jacobi_parameter_t pm, pm1;
+    pe_jacobi_parameter(m, &pm);
+    pe_jacobi_parameter(1 - m, &pm1);
+    pe_jacobi_theta_t t;
+    ASSERT_EQ(pe_jacobi_theta(m, &t), 1) << m;
+    const double k = pe_ellint1(m), k1 = pe_ellint1(1 - m);
+    for (double x : {-1.0, -0.99, -0.5, 0.0, 1e-9, 0.3, 0.9, 0.999, 1.0}) {
+      for (double y : {-0.99, -0.3, 0.0, 1e-8, 0.6, 0.95}) {
+        SCOPED_TRACE(testing::Message() << m << " " << x << " " << y);
+        double sn[2], cn[2], dn[2], e[2], sn2[2], cn2[2], dn2[2], e2[2];
+        pe_zsncndne_descent(x * k, y * k1, &pm, &pm1, sn, cn, dn, e);
+        ASSERT_EQ(pe_zsncndne_theta(x * k, y * k1, &t, sn2, cn2, dn2, e2), 1);
+        const Z s(sn2[0], sn2[1]), c(cn2[0], cn2[1]), d(dn2[0], dn2[1]);
+        const double size = 1 + std::norm(s);
+        EXPECT_LT(std::abs(s * s + c * c - 1.0), 1e-14 * size);
+        EXPECT_LT(std::abs(d * d + m * s * s - 1.0), 1e-14 * size);
+        if (std::fabs(x) == 1.0 && y == 0.0) {
+          EXPECT_NEAR(dn2[0], std::sqrt(1 - m), 1e-15);
+          EXPECT_NEAR(std::fabs(sn2[0]), 1.0, 1e-15);
+        }
+        // E of the real axis and the imaginary parts' E are the descents'
+        // own sums, also at the quarter period.
+        const double e_size = 1 + std::hypot(e[0], e[1]);
+        for (int i = 0; i < 2; ++i) EXPECT_NEAR(e2[i], e[i], 1e-13 * e_size) << i;
+        if (std::fabs(x) > 0.99) continue;
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_NEAR(sn2[i], sn[i], 1e-12 * size) << i;
+          EXPECT_NEAR(cn2[i], cn[i], 1e-12 * size) << i;
+          EXPECT_NEAR(dn2[i], dn[i], 1e-12 * size) << i;
+        }
+      }
+    }
+    double out[4][2] = {{7, 7}, {7, 7}, {7, 7}, {7, 7}};
+    EXPECT_EQ(pe_zsncndne_theta(0.1, 1.01 * k1, &t, out[0], out[1], out[2], out[3]), 0);
+    EXPECT_EQ(out[0][0], 7.0);
+  }
+  pe_jacobi_theta_t t;
+  for (double m : {0.3, 0.0, 1.0, -0.1, std::nan("")}) {
+    EXPECT_EQ(pe_jacobi_theta(m, &t), 0) << m;
+    double sn[2], cn[2], dn[2], e[2];
+    EXPECT_EQ(pe_zsncndne_theta(0.1, 0.1, &t, sn, cn, dn, e), 0);
   }
 }
 
