@@ -26,12 +26,15 @@ constexpr std::size_t largest_chunk = std::size_t(2) << 20;
 // Full-size chunks of released trees wait here for the next tree, up to a
 // bound: a program reads documents one after another, and taking fresh
 // memory from the system each time costs more than reading a document of a
-// few megabytes, since every page is cleared on first touch. Trees are
+// few megabytes, since every page is cleared on first touch. The bound
+// (128 MB) holds the tree of a 20 MB service answer, which takes four to
+// five times its text: with room for less, every read of such an answer
+// spent a sixth of its time having fresh pages cleared. Trees are
 // released on any thread, so the cache has a lock. Builds with the address
 // checker return every chunk at once, so that it sees any use after release.
 class Chunk_cache {
 public:
-  static constexpr std::size_t capacity = 16;
+  static constexpr std::size_t capacity = 64;
 
   char* take()
   {

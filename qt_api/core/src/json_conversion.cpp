@@ -240,6 +240,11 @@ bool json_to_variant_map(QVariantMap& map, const QString& json)
   }
 }
 
+bool json_value_to_variant(JSON_parser& parser, QVariant& value)
+{
+  return read_value(parser, parser.current_token(), value, 1);
+}
+
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json)
 {
   Q_UNUSED(name);  // The name only labelled the wrapper object of the old reader.

@@ -49,55 +49,7 @@ FeatureSet::FeatureSet(QObject* parent) : Object(parent), impl_(new Feature_set_
 
 FeatureSet::~FeatureSet() = default;
 
-void FeatureSet::fromJson(const QString& json, int maximum)
-{
-  QVariantMap map;
-  json_to_variant_map(map, json);
-
-  const QVariantMap sr = map.value(QStringLiteral("spatialReference")).toMap();
-  if (!sr.isEmpty())
-    impl_->spatial_reference.fromJson(variant_map_to_json(sr));
-  const QString type = map.value(QStringLiteral("geometryType")).toString();
-  if (!type.isEmpty())
-    impl_->geometry_type = GeometryEngine::toGeometryTypefromString(type);
-  impl_->count = json_int(map.value(QStringLiteral("count")));
-  impl_->display_field_name = map.value(QStringLiteral("displayFieldName")).toString();
-  const QVariantMap aliases = map.value(QStringLiteral("fieldAliases")).toMap();
-  if (!aliases.isEmpty())
-    impl_->field_aliases = aliases;
-
-  impl_->release_read_graphics();
-  const QVariantList features = map.value(QStringLiteral("features")).toList();
-  for (const QVariant& entry : features) {
-    if (maximum >= 0 && impl_->graphics.size() >= maximum)
-      break;
-    const QVariantMap feature = entry.toMap();
-    if (feature.isEmpty())
-      continue;
-    auto* graphic = new Graphic(impl_);
-    // The parsed map goes straight to the reader: writing it back to text
-    // only to parse it again would double the cost of large answers.
-    graphic->featureImpl()->from_json(feature, impl_->spatial_reference, QString());
-    impl_->graphics.append(graphic);
-  }
-
-  impl_->fields = read_fields(map.value(QStringLiteral("fields")).toList(), impl_->object_id_field_name);
-  const QString oid_field = map.value(QStringLiteral("objectIdFieldName")).toString();
-  if (!oid_field.isEmpty())
-    impl_->object_id_field_name = oid_field;
-
-  impl_->object_ids.clear();
-  for (const QVariant& id : map.value(QStringLiteral("objectIds")).toList()) {
-    bool ok = false;
-    const qint64 value = id.toLongLong(&ok);
-    impl_->object_ids.append(ok ? value : 0);
-  }
-  if (impl_->field_aliases.isEmpty())
-    for (const Field& field : impl_->fields)
-      impl_->field_aliases.insert(field.name(), field.alias());
-  if (!impl_->object_ids.isEmpty())
-    impl_->count = impl_->object_ids.size();
-}
+void FeatureSet::fromJson(const QString& json, int maximum) { impl_->read_json(json, maximum); }
 
 QString FeatureSet::toJson() const
 {

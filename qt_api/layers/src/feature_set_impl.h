@@ -19,6 +19,10 @@ class Feature_set_impl : public Object_impl {
 public:
   using Object_impl::Object_impl;
 
+  // Replaces what the set read before with the query answer's keys and at
+  // most maximum non-empty features (negative: all); unreadable text reads
+  // as an empty answer.
+  void read_json(const QString& json, int maximum);
   // Deletes the graphics this set read that no layer has taken since.
   void release_read_graphics();
 

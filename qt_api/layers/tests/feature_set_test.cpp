@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,6 +183,108 @@ TEST(Feature_set, a_second_read_deletes_the_graphics_of_the_first_unless_a_layer
   set.fromJson("{}");
   EXPECT_TRUE(set.graphics().isEmpty());
   EXPECT_EQ(mine.attributes().size(), 0);
+}
+
+TEST(Feature_set, graphics_take_the_answers_reference_wherever_it_stands_unless_their_geometry_has_one)
+{
+  const struct {
+    const char* json;
+    QList<int> wkids;      // of each graphic, and of its geometry when it has one
+    QList<bool> geometry;  // whether each graphic has a geometry
+  } cases[] = {
+      {R"({"features": [{"geometry": {"x": 1, "y": 2}}], "spatialReference": {"wkid": 3857}})", {3857}, {true}},
+      {R"({"spatialReference": {"wkid": 4326}, "features": [
+           {"geometry": {"x": 1, "y": 2, "spatialReference": {"wkid": 3857}}}, {"geometry": {"x": 3, "y": 4}}]})",
+       {3857, 4326}, {true, true}},
+      // A geometry the engine refuses leaves its feature without one, and
+      // the features after it are read.
+      {R"({"spatialReference": {"wkid": 4326}, "features": [
+           {"attributes": {"A": 1}, "geometry": {"paths": 5}}, {"geometry": null},
+           {"attributes": {"A": 3}, "geometry": {"x": 3, "y": 4}}]})",
+       {4326, 4326, 4326}, {false, false, true}},
+      {R"({"features": [{"geometry": {"x": 1, "y": 2}}]})", {-1}, {true}},
+  };
+  for (const auto& c : cases) {
+    FeatureSet set;
+    set.fromJson(c.json);
+    ASSERT_EQ(set.graphics().size(), c.wkids.size()) << c.json;
+    for (int i = 0; i < c.wkids.size(); ++i) {
+      const Graphic* graphic = set.graphics().at(i);
+      EXPECT_EQ(graphic->spatialReference().wkid(), c.wkids[i]) << c.json << " graphic " << i;
+      EXPECT_EQ(!graphic->geometry().isNull(), c.geometry[i]) << c.json << " graphic " << i;
+      if (c.geometry[i]) {
+        EXPECT_EQ(graphic->geometry().spatialReference().wkid(), c.wkids[i]) << c.json << " graphic " << i;
+      }
+    }
+  }
+}
+
+TEST(Feature_set, the_graphics_reference_stays_apart_from_the_set_and_from_each_other)
+{
+  layers_test::Test_graphics_layer layer;
+  FeatureSet set;
+  set.fromJson(query_answer());
+  QPointer<Graphic> kept = set.graphics().at(0);
+  Graphic* other = set.graphics().at(1);
+  ASSERT_GT(layer.addGraphic(kept), 0);
+
+  set.setSpatialReference(SpatialReference(3857));
+  other->setGeometry(Point(1, 1, SpatialReference(3857)));
+  EXPECT_EQ(other->spatialReference().wkid(), 3857);
+  EXPECT_EQ(kept->spatialReference().wkid(), 4326);
+  EXPECT_EQ(set.graphics().at(2)->geometry().spatialReference().wkid(), 4326);
+
+  // A reference handed out is a copy: clearing it clears no graphic's.
+  SpatialReference handed = kept->spatialReference();
+  handed.clear();
+  EXPECT_EQ(kept->spatialReference().wkid(), 4326);
+
+  set.fromJson(R"({"spatialReference": {"wkid": 3857}, "features": [{"geometry": {"x": 1, "y": 2}}]})");
+  ASSERT_FALSE(kept.isNull());
+  EXPECT_EQ(kept->spatialReference().wkid(), 4326);
+  EXPECT_EQ(set.graphics().first()->spatialReference().wkid(), 3857);
+}
+
+TEST(Feature_set, attribute_values_keep_their_json_kinds)
+{
+  FeatureSet set;
+  set.fromJson(R"({"features": [{"attributes": {"I": 5, "L": 8589934592, "D": 0.5, "S": "x\u00e9", "T": true,
+                   "N": null, "O": {"k": 1}, "A": [1, 2], "I": 6}}]})");
+  ASSERT_EQ(set.graphics().size(), 1);
+  const QVariantMap attributes = set.graphics().first()->attributes();
+  const struct {
+    const char* name;
+    QVariant value;
+  } cases[] = {
+      {"I", 6},  // a repeated name: the later value
+      {"L", qlonglong(8589934592LL)},
+      {"D", 0.5},
+      {"S", QString::fromUtf8("x\u00e9")},
+      {"T", true},
+      {"N", QVariant()},
+      {"O", QVariant()},  // nested values have no attribute form
+      {"A", QVariant()},
+  };
+  EXPECT_EQ(attributes.size(), int(std::size(cases)));
+  for (const auto& c : cases) {
+    ASSERT_TRUE(attributes.contains(c.name)) << c.name;
+    EXPECT_EQ(attributes.value(c.name).userType(), c.value.userType()) << c.name;
+    EXPECT_EQ(attributes.value(c.name), c.value) << c.name;
+  }
+}
+
+TEST(Feature_set, unreadable_text_reads_as_an_empty_answer)
+{
+  FeatureSet set;
+  set.fromJson(query_answer());
+  QPointer<Graphic> earlier = set.graphics().at(0);
+  for (const char* json : {R"({"count": 4, "features": [{"attributes": {"A": 1}}], )", "[1, 2]", "not json"}) {
+    set.fromJson(json);
+    EXPECT_TRUE(set.graphics().isEmpty()) << json;
+    EXPECT_EQ(set.count(), 0) << json;
+    EXPECT_TRUE(set.fields().isEmpty()) << json;
+  }
+  EXPECT_TRUE(earlier.isNull());
 }
 
 TEST(Related_record_set, reads_groups_and_appends_on_a_second_read)

@@ -12,12 +12,24 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+namespace Wexo_ostrel {
+namespace Common {
+class JSON_parser;
+}
+}  // namespace Wexo_ostrel
+
 namespace Gavlin {
 
 constexpr int max_json_depth = 512;
 
 bool json_to_variant_map(QVariantMap& map, const QString& json);
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json);
+
+// The value whose first token the parser has just read, as the readers
+// above make it; the parser is left on the value's last token. False when
+// it nests deeper than max_json_depth. Readers that walk a document
+// themselves take the parts they keep as variants with this.
+bool json_value_to_variant(Wexo_ostrel::Common::JSON_parser& parser, QVariant& value);
 
 QString variant_map_to_json(const QVariantMap& map);
 QString variant_to_json(const QVariant& value);
