@@ -27,14 +27,15 @@ constexpr std::size_t largest_chunk = std::size_t(2) << 20;
 // bound: a program reads documents one after another, and taking fresh
 // memory from the system each time costs more than reading a document of a
 // few megabytes, since every page is cleared on first touch. The bound
-// (128 MB) holds the tree of a 20 MB service answer, which takes four to
-// five times its text: with room for less, every read of such an answer
-// spent a sixth of its time having fresh pages cleared. Trees are
+// (32 MB) is what an application may keep after its largest read: the tree
+// of a 20 MB service answer takes four to five times its text, and keeping
+// room for all of it (128 MB) would save a sixth of such a read but hold
+// that memory for the life of the process. Trees are
 // released on any thread, so the cache has a lock. Builds with the address
 // checker return every chunk at once, so that it sees any use after release.
 class Chunk_cache {
 public:
-  static constexpr std::size_t capacity = 64;
+  static constexpr std::size_t capacity = 16;
 
   char* take()
   {
