@@ -73,21 +73,9 @@ public:
   // result does not depend on the order of the vertices but on distances.
   bool run_reciprocal()
   {
-    const int n = m_shape.get_total_point_count();
-    m_lists.reserve_lists(n / 3 + 1);
-    m_lists.reserve_nodes(n / 3 + 1);
-    auto hash = std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
-    Index_hash_table table(std::max(1, (5 * n) / 4), hash);
-    table.reserve_elements(n);
-    m_table = &table;
     // The table holds the vertices still free to merge, chain members too,
     // so that the top of a chain finds the link it came by.
-    auto it = m_shape.query_vertex_iterator();
-    for (int v = it.next(); v != -1; v = it.next()) {
-      int h = hash_of_vertex_(v);
-      m_shape.set_user_index(v, m_hash_index.get(), h);
-      table.add_element(v, h);
-    }
+    const std::unique_ptr<Index_hash_table> owned = hash_all_vertices_((5 * m_shape.get_total_point_count()) / 4);
     bool moved = false;
     std::vector<int> chain;
     std::vector<double> links;  // links[i]: squared length of the step from chain[i]
@@ -144,20 +132,8 @@ public:
 
   bool run()
   {
-    const int n = m_shape.get_total_point_count();
-    m_lists.reserve_lists(n / 3 + 1);
-    m_lists.reserve_nodes(n / 3 + 1);
-    auto hash = std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
-    Index_hash_table table(std::max(1, (4 * n) / 3), hash);
-    table.reserve_elements(n);
-    m_table = &table;
-
-    auto it = m_shape.query_vertex_iterator();
-    for (int v = it.next(); v != -1; v = it.next()) {
-      int h = hash_of_vertex_(v);
-      m_shape.set_user_index(v, m_hash_index.get(), h);
-      table.add_element(v, h);
-    }
+    const std::unique_ptr<Index_hash_table> owned = hash_all_vertices_((4 * m_shape.get_total_point_count()) / 3);
+    Index_hash_table& table = *owned;
 
     bool moved = false;
     auto it2 = m_shape.query_vertex_iterator();
@@ -189,6 +165,26 @@ public:
 
 private:
   static int merged_marker_() { return Strided_index_type_collection::impossible_index_2(); }
+  // Reserves the cluster lists and puts every vertex into a new table of
+  // the given number of buckets under its stored grid hash.
+  std::unique_ptr<Index_hash_table> hash_all_vertices_(int buckets)
+  {
+    const int n = m_shape.get_total_point_count();
+    m_lists.reserve_lists(n / 3 + 1);
+    m_lists.reserve_nodes(n / 3 + 1);
+    auto hash = std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
+    auto table = std::make_unique<Index_hash_table>(std::max(1, buckets), hash);
+    table->reserve_elements(n);
+    auto it = m_shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next()) {
+      const int h = hash_of_vertex_(v);
+      m_shape.set_user_index(v, m_hash_index.get(), h);
+      table->add_element(v, h);
+    }
+    m_table = table.get();
+    return table;
+  }
+
   // In the hash column: the vertex has left the table for good.
   static int done_marker_() { return -2; }
 

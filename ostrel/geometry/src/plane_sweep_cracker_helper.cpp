@@ -282,7 +282,7 @@ bool Plane_sweep_cracker_helper::split_edge_(int node, int input)
   m_cuts.clear();
   m_params.clear();
   for (int k = 0; k + 1 < n; ++k) {
-    const Point_2D& p = m_intersector.get_result_segment(input, k)->get_end_xy();
+    const Point_2D p = onto_sweep_line_(m_intersector.get_result_segment(input, k)->get_end_xy());
     if (p == a || p == b)
       continue;  // end points the intersector moves are the clusterer's
     double t = std::min(1.0, std::max(0.0, (p - a).dot_product(d) / d.sqr_length()));
@@ -348,6 +348,19 @@ bool Plane_sweep_cracker_helper::fix_pair_(int node_a, int node_b)
   return b_cut;
 }
 
+Point_2D Plane_sweep_cracker_helper::onto_sweep_line_(const Point_2D& p) const
+{
+  // The crossing of an edge with one that lies along the sweep line is
+  // computed with a rounding error that can put it a unit in the last place
+  // below the line: the piece between the event and the cut would then run
+  // backwards, never re-enter the sweep, and the whole shape would go
+  // through the full cracker. The point moves by less than the tolerance,
+  // the same way for both edges, so they still share it exactly.
+  if (p.y < m_sweep_point.y && m_sweep_point.y - p.y <= m_tolerance)
+    return Point_2D(p.x, m_sweep_point.y);
+  return p;
+}
+
 bool Plane_sweep_cracker_helper::end_moved_(int input, const Line& line) const
 {
   // The sweep cuts interiors only and leaves the clusters of the ends where
@@ -380,7 +393,7 @@ void Plane_sweep_cracker_helper::fix_point_(int node, int vertex)
   if (end_moved_(0, m_line_a))
     m_b_recheck = true;
   if (m_intersector.get_result_segment_count(0) > 1) {
-    const Point_2D p = m_intersector.get_result_point().get_xy();
+    const Point_2D p = onto_sweep_line_(m_intersector.get_result_point().get_xy());
     if (split_edge_(node, 0) || !(p == m_shape->get_xy(vertex))) {
       m_shape->set_xy(vertex, p);
       m_b_modified = true;

@@ -262,6 +262,24 @@ TEST(Plane_sweep_cracker_helper, rings_crossing_at_shared_vertices_give_a_planar
   }
 }
 
+// A crossing with an edge that lies along the sweep line can come out of
+// the intersector a unit in the last place below the line (these two edges
+// of random squares do). Such a cut must stay on the fast path: one sweep
+// that leaves the shape planar, without asking for the full cracker.
+TEST(Plane_sweep_cracker_helper, crossing_on_the_sweep_line_needs_no_recheck)
+{
+  const double y = 2.4591098663085558, x = 122.83496031959106;
+  Edit_shape shape;
+  shape.add_geometry(segment(122.36024931728163, y, 125.71525166346484, y));
+  shape.add_geometry(segment(x, 4.55985929341072, x, 1.3148610437601449));
+  const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape.get_envelope_2D(), true);
+  Plane_sweep_cracker_helper helper;
+  EXPECT_TRUE(helper.sweep_vertical(shape, t));
+  EXPECT_FALSE(helper.is_recheck_needed());
+  EXPECT_EQ(count_at(shape, {x, y}), 2);
+  EXPECT_FALSE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr));
+}
+
 #if GAVLIN_HAVE_GEOS
 namespace {
 
