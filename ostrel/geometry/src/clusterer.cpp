@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -47,33 +48,92 @@ private:
 
 class Cluster_run {
 public:
-  Cluster_run(Edit_shape& shape, double tolerance)
+  // The grid of the nearest-neighbour chains starts at the first vertex and
+  // keeps the plain cell size; the other clustering widens the cells so that
+  // indices across the whole envelope fit an int.
+  Cluster_run(Edit_shape& shape, double tolerance, bool reciprocal = false)
       : m_shape(shape), m_hash_index(shape), m_cluster_index(shape), m_tolerance_squared(tolerance * tolerance)
   {
-    Envelope_2D env = shape.get_envelope_2D();
-    m_origin = Point_2D(env.xmin, env.ymin);
     double cell = 2.0 * tolerance;
-    // Cell indices must fit an int across the whole envelope.
-    cell = std::max(cell, std::max(env.get_width(), env.get_height()) / 2147483646.0);
+    if (reciprocal) {
+      auto it = shape.query_vertex_iterator();
+      m_origin = shape.get_xy(it.next());
+    } else {
+      Envelope_2D env = shape.get_envelope_2D();
+      m_origin = Point_2D(env.xmin, env.ymin);
+      cell = std::max(cell, std::max(env.get_width(), env.get_height()) / 2147483646.0);
+    }
     m_inverse_cell = 1.0 / cell;
+  }
+
+  // Chains of nearest neighbours: from an unclustered vertex, step to the
+  // nearest vertex within the tolerance while each step is strictly shorter
+  // than the one before; a pair that are each other's nearest merges, and
+  // the merged vertex starts a new chain. Unlike the one-pass clustering the
+  // result does not depend on the order of the vertices but on distances.
+  bool run_reciprocal()
+  {
+    // The table holds the vertices still free to merge, chain members too,
+    // so that the top of a chain finds the link it came by.
+    const std::unique_ptr<Index_hash_table> owned = hash_all_vertices_((5 * m_shape.get_total_point_count()) / 4);
+    bool moved = false;
+    std::vector<int> chain;
+    std::vector<double> links;  // links[i]: squared length of the step from chain[i]
+    std::vector<int> pending;   // merged vertices that start chains of their own
+    auto active = [&](int v) {
+      return m_shape.get_user_index(v, m_cluster_index.get()) != merged_marker_() &&
+             m_shape.get_user_index(v, m_hash_index.get()) != done_marker_();
+    };
+    auto it2 = m_shape.query_vertex_iterator();
+    for (int start = it2.next(); start != -1; start = it2.next()) {
+      pending.assign(1, start);
+      while (!pending.empty()) {
+        const int s = pending.back();
+        pending.pop_back();
+        if (!active(s))
+          continue;
+        chain.assign(1, s);
+        links.clear();
+        while (!chain.empty()) {
+          const int top = chain.back();
+          double d2 = 0;
+          const int c = find_cluster_candidate_(top, d2);
+          if (c == -1) {
+            retire_(top);  // nothing within the tolerance: the vertex is final
+            chain.pop_back();
+            if (!links.empty())
+              links.pop_back();
+            continue;
+          }
+          if (chain.size() == 1 && d2 == 0) {
+            absorb_(top, c);  // a repeat of the vertex: nothing to weigh up
+            continue;
+          }
+          const bool back_link = chain.size() > 1 && c == chain[chain.size() - 2];
+          const bool not_nearer = !links.empty() && d2 >= links.back();
+          if (back_link || not_nearer) {
+            const int prev = chain[chain.size() - 2];
+            moved |= absorb_(prev, top);
+            chain.resize(chain.size() - 2);
+            links.resize(chain.empty() ? 0 : chain.size() - 1);
+            pending.push_back(prev);
+            continue;
+          }
+          chain.push_back(c);
+          links.push_back(d2);
+        }
+      }
+    }
+    if (moved)
+      apply_cluster_positions_();
+    m_table = nullptr;
+    return moved;
   }
 
   bool run()
   {
-    const int n = m_shape.get_total_point_count();
-    m_lists.reserve_lists(n / 3 + 1);
-    m_lists.reserve_nodes(n / 3 + 1);
-    auto hash = std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
-    Index_hash_table table(std::max(1, (4 * n) / 3), hash);
-    table.reserve_elements(n);
-    m_table = &table;
-
-    auto it = m_shape.query_vertex_iterator();
-    for (int v = it.next(); v != -1; v = it.next()) {
-      int h = hash_of_vertex_(v);
-      m_shape.set_user_index(v, m_hash_index.get(), h);
-      table.add_element(v, h);
-    }
+    const std::unique_ptr<Index_hash_table> owned = hash_all_vertices_((4 * m_shape.get_total_point_count()) / 3);
+    Index_hash_table& table = *owned;
 
     bool moved = false;
     auto it2 = m_shape.query_vertex_iterator();
@@ -105,6 +165,76 @@ public:
 
 private:
   static int merged_marker_() { return Strided_index_type_collection::impossible_index_2(); }
+  // Reserves the cluster lists and puts every vertex into a new table of
+  // the given number of buckets under its stored grid hash.
+  std::unique_ptr<Index_hash_table> hash_all_vertices_(int buckets)
+  {
+    const int n = m_shape.get_total_point_count();
+    m_lists.reserve_lists(n / 3 + 1);
+    m_lists.reserve_nodes(n / 3 + 1);
+    auto hash = std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
+    auto table = std::make_unique<Index_hash_table>(std::max(1, buckets), hash);
+    table->reserve_elements(n);
+    auto it = m_shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next()) {
+      const int h = hash_of_vertex_(v);
+      m_shape.set_user_index(v, m_hash_index.get(), h);
+      table->add_element(v, h);
+    }
+    m_table = table.get();
+    return table;
+  }
+
+  // In the hash column: the vertex has left the table for good.
+  static int done_marker_() { return -2; }
+
+  // The nearest other vertex of the table within the tolerance, -1 when
+  // none; ties keep the first found.
+  int find_cluster_candidate_(int v, double& best_d2) const
+  {
+    const Point_2D& p = m_shape.get_xy(v);
+    const int cx = static_cast<int>(m_inverse_cell * (p.x - m_origin.x));
+    const int cy = static_cast<int>(m_inverse_cell * (p.y - m_origin.y));
+    int best = -1;
+    best_d2 = DBL_MAX;
+    int seen[4];
+    int count = 0;
+    for (int j = 0; j < 2; ++j)
+      for (int k = 0; k < 2; ++k) {
+        const int first = m_table->get_first_in_bucket(grid_hash(cx + j, cy + k));
+        if (first == -1 || std::find(seen, seen + count, first) != seen + count)
+          continue;  // two cells in one bucket are walked once
+        seen[count++] = first;
+        for (int node = first; node != -1; node = m_table->get_next_in_bucket(node)) {
+          const int d = m_table->get_element(node);
+          if (d == v)
+            continue;
+          const Point_2D& q = m_shape.get_xy(d);
+          const double d2 = Point_2D::sqr_distance(p, q);
+          if (d2 <= m_tolerance_squared && d2 < best_d2) {
+            best = d;
+            best_d2 = d2;
+          }
+        }
+      }
+    return best;
+  }
+
+  void retire_(int v)
+  {
+    m_table->delete_element(v, m_shape.get_user_index(v, m_hash_index.get()));
+    m_shape.set_user_index(v, m_hash_index.get(), done_marker_());
+  }
+
+  // a absorbs b; a moves to the weighted mean and is hashed anew.
+  bool absorb_(int a, int b)
+  {
+    m_table->delete_element(b, m_shape.get_user_index(b, m_hash_index.get()));
+    m_table->delete_element(a, m_shape.get_user_index(a, m_hash_index.get()));
+    const bool moved = merge_clusters_(a, b, true);
+    m_table->add_element(a, m_shape.get_user_index(a, m_hash_index.get()));
+    return moved;
+  }
 
   int hash_of_vertex_(int v) const
   {
@@ -227,6 +357,14 @@ bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance)
     return false;
   Cluster_run run(shape, tolerance);
   return run.run();
+}
+
+bool Clusterer::execute_reciprocal(Edit_shape& shape, double tolerance)
+{
+  if (shape.get_total_point_count() == 0)
+    return false;
+  Cluster_run run(shape, tolerance, true);
+  return run.run_reciprocal();
 }
 
 bool Clusterer::merge_vertices_2D(const Point_2D& p1, const Point_2D& p2, double weight_1, int rank_1,

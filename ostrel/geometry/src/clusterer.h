@@ -18,6 +18,10 @@ public:
   // True when any vertex moved. Merged vertices stay in the shape, at
   // exactly their cluster's position.
   static bool execute_non_reciprocal(Edit_shape& shape, double tolerance);
+  // Clusters by chains of reciprocal nearest neighbours instead: each merge
+  // joins the closest pair around, so the clusters do not depend on vertex
+  // order. True when any vertex moved.
+  static bool execute_reciprocal(Edit_shape& shape, double tolerance);
 
   static bool is_cluster_candidate(double x1, double y1, double x2, double y2, double tolerance_squared)
   {

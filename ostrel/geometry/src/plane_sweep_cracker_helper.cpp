@@ -2,6 +2,7 @@
 // neighbouring edges.
 #include "plane_sweep_cracker_helper.h"
 
+#include "cracker.h"
 #include "edit_shape.h"
 #include "sweep_neighbours.h"
 #include "user_index_guard.h"
@@ -87,6 +88,12 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   // Vertices the cuts brought within the tolerance of each other need the
   // clusterer, which only the full crack and cluster runs.
   if (!m_b_recheck && shape.filter_close_points(tolerance, true) == 1)
+    m_b_recheck = true;
+  // One upward pass compares an edge only with edges that overlap it in y:
+  // a vertex within the tolerance above the upper end of an edge that has
+  // already left the sweep line, or of a horizontal edge met end to end, is
+  // never held against it. The cheap test catches what slipped through.
+  if (!m_b_recheck && Cracker::needs_cracking(true, shape, tolerance, nullptr, tracker))
     m_b_recheck = true;
   return changed;
 }
@@ -275,7 +282,7 @@ bool Plane_sweep_cracker_helper::split_edge_(int node, int input)
   m_cuts.clear();
   m_params.clear();
   for (int k = 0; k + 1 < n; ++k) {
-    const Point_2D& p = m_intersector.get_result_segment(input, k)->get_end_xy();
+    const Point_2D p = onto_sweep_line_(m_intersector.get_result_segment(input, k)->get_end_xy());
     if (p == a || p == b)
       continue;  // end points the intersector moves are the clusterer's
     double t = std::min(1.0, std::max(0.0, (p - a).dot_product(d) / d.sqr_length()));
@@ -332,13 +339,40 @@ bool Plane_sweep_cracker_helper::fix_pair_(int node_a, int node_b)
   m_shape->query_line_connector(m_sweep.get_element(node_b), m_line_b);
   m_intersector.push_segment(m_line_a);
   m_intersector.push_segment(m_line_b);
-  if (m_intersector.intersect(m_tolerance, false))
+  if (m_intersector.intersect(m_tolerance, false) || end_moved_(0, m_line_a) || end_moved_(1, m_line_b))
     m_b_recheck = true;
   // Removing one node leaves the other's handle valid.
   split_edge_(node_a, 0);
   bool b_cut = split_edge_(node_b, 1);
   m_intersector.clear();
   return b_cut;
+}
+
+Point_2D Plane_sweep_cracker_helper::onto_sweep_line_(const Point_2D& p) const
+{
+  // The crossing of an edge with one that lies along the sweep line is
+  // computed with a rounding error that can put it a unit in the last place
+  // below the line: the piece between the event and the cut would then run
+  // backwards, never re-enter the sweep, and the whole shape would go
+  // through the full cracker. The point moves by less than the tolerance,
+  // the same way for both edges, so they still share it exactly.
+  if (p.y < m_sweep_point.y && m_sweep_point.y - p.y <= m_tolerance)
+    return Point_2D(p.x, m_sweep_point.y);
+  return p;
+}
+
+bool Plane_sweep_cracker_helper::end_moved_(int input, const Line& line) const
+{
+  // The sweep cuts interiors only and leaves the clusters of the ends where
+  // they are; an end the intersector agrees elsewhere (a vertex of another
+  // edge within the tolerance of it, not equal to it) stays a second
+  // position next to the first, which the graph, comparing exactly, would
+  // take for two points. Only the clusterer can join them.
+  const int n = m_intersector.get_result_segment_count(input);
+  if (n == 0)
+    return false;
+  return !(m_intersector.get_result_segment(input, 0)->get_start_xy() == line.get_start_xy()) ||
+         !(m_intersector.get_result_segment(input, n - 1)->get_end_xy() == line.get_end_xy());
 }
 
 void Plane_sweep_cracker_helper::process_point_(int vertex)
@@ -356,8 +390,10 @@ void Plane_sweep_cracker_helper::fix_point_(int node, int vertex)
   m_shape->query_point(vertex, m_point);
   m_intersector.push_segment(m_line_a);
   m_intersector.intersect(m_tolerance, m_point, 0, 1.0, false);
+  if (end_moved_(0, m_line_a))
+    m_b_recheck = true;
   if (m_intersector.get_result_segment_count(0) > 1) {
-    const Point_2D p = m_intersector.get_result_point().get_xy();
+    const Point_2D p = onto_sweep_line_(m_intersector.get_result_point().get_xy());
     if (split_edge_(node, 0) || !(p == m_shape->get_xy(vertex))) {
       m_shape->set_xy(vertex, p);
       m_b_modified = true;

@@ -53,6 +53,10 @@ private:
   bool check_and_fix_(int left, int right);
   bool fix_pair_(int node_a, int node_b);
   void fix_point_(int node, int vertex);
+  // A cut point a rounding error below the sweep line, put back on it.
+  Point_2D onto_sweep_line_(const Point_2D& p) const;
+  // The intersector put an end of the input somewhere else.
+  bool end_moved_(int input, const Line& line) const;
   // Splits the edge at the intersector's inner piece ends of the input and
   // queues the new vertices; the piece at the sweep line is put on the
   // pending list. False when nothing was split.

@@ -8,6 +8,7 @@
 #include "crack_and_cluster.h"
 #include "internal_utils.h"
 #include "multi_path_impl.h"
+#include "plane_sweep_cracker_helper.h"
 
 #include "geometry/geometry_cursor.h"
 #include "geometry/geometry_exception.h"
@@ -69,11 +70,14 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
   const int type = shape->get_geometry_type(geometry);
   const bool points = type == Geometry::enum_multi_point;
   m_topo_graph.reset(new Topo_graph());
-  // Always the full cracker: the plane sweep leaves a wrong graph where two
-  // rings cross at a shared (or nearly shared) vertex, and the union of two
-  // such polygons came out as their symmetric difference, or empty. The
-  // sweep flag still decides how simple the result is declared.
-  Crack_and_cluster::execute(*shape, tolerance, progress);
+  if (!sweep || points) {
+    Crack_and_cluster::execute(*shape, tolerance, progress);
+  } else {
+    Plane_sweep_cracker_helper sweeper;
+    sweeper.sweep_vertical(*shape, tolerance, progress);
+    if (sweeper.is_recheck_needed())
+      Crack_and_cluster::execute(*shape, tolerance, progress);
+  }
   m_shape = shape;
   if (winding && !points)
     m_topo_graph->set_and_simplify_edit_shape_winding(shape, geometry, progress);

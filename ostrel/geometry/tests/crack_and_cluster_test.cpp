@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -98,6 +99,59 @@ TEST(Clusterer, chains_of_close_vertices_meet_at_the_weighted_mean)
   far_pair.add(0, 1.01);
   apart.add_geometry(far_pair);
   EXPECT_FALSE(Clusterer::execute_non_reciprocal(apart, 1.0));
+}
+
+// The nearest-neighbour chains join the closest pair first, whatever the
+// order of the vertices: of 0, 0.9t and 1.5t the last two merge (0.6t
+// apart), leaving the first alone; the one-pass clustering starts from the
+// first vertex and takes the middle one to it instead.
+TEST(Clusterer, reciprocal_chains_merge_the_closest_pair_in_any_order)
+{
+  const double t = 1.0;
+  struct Case {
+    std::vector<double> xs;
+    std::vector<double> expected;  // each vertex's x afterwards, in input order
+    bool moved;
+    double head_weight;            // the largest weight: that of the biggest cluster's head
+  };
+  const Case cases[] = {
+      {{0, 0.9, 1.5}, {0, 1.2, 1.2}, true, 2},
+      {{1.5, 0.9, 0}, {1.2, 1.2, 0}, true, 2},
+      {{0.9, 0, 1.5}, {1.2, 0, 1.2}, true, 2},
+      // Chains along a line of three: the ends are equally near the middle.
+      {{0, 0.6, 1.2}, {0.6, 0.6, 0.6}, true, 3},
+      // Repeats of one position merge without moving.
+      {{3, 3, 3}, {3, 3, 3}, false, 3},
+      {{0, 1.01}, {0, 1.01}, false, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.xs));
+    Edit_shape shape;
+    Multi_point points;
+    for (double x : c.xs)
+      points.add(x * t, 2.0);
+    shape.add_geometry(points);
+    EXPECT_EQ(Clusterer::execute_reciprocal(shape, t), c.moved);
+    auto v = all_vertices(shape);
+    ASSERT_EQ(v.size(), c.expected.size());
+    double weight = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      EXPECT_NEAR(shape.get_xy(v[i]).x, c.expected[i] * t, 1e-12);
+      EXPECT_EQ(shape.get_xy(v[i]).y, 2.0);
+      weight = std::max(weight, shape.get_weight(v[i]));
+    }
+    EXPECT_EQ(weight, c.head_weight)
+        << "the head carries the weight of its cluster";
+    EXPECT_EQ(shape.create_user_index(), 0);
+  }
+  Edit_shape order_bound;
+  Multi_point points;
+  points.add(0, 0);
+  points.add(0.9, 0);
+  points.add(1.5, 0);
+  order_bound.add_geometry(points);
+  Clusterer::execute_non_reciprocal(order_bound, t);
+  EXPECT_DOUBLE_EQ(order_bound.get_xy(all_vertices(order_bound)[0]).x, 0.45);
 }
 
 TEST(Clusterer, ranks_decide_before_weights)

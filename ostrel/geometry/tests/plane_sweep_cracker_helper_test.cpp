@@ -1,10 +1,13 @@
 // The plane-sweep cracker: crossings found between neighbours along the
 // sweep, pieces that re-enter it, points snapped into edges, the recheck
 // flag, and a cancelled sweep that must leave the shape as it was.
+#include "crack_and_cluster.h"
 #include "cracker.h"
 #include "edit_shape.h"
+#include "internal_utils.h"
 #include "plane_sweep_cracker_helper.h"
 #include "throwing_progress.h"
+#include "topo_graph.h"
 
 #include "geometry/multi_point.h"
 #include "geometry/polygon.h"
@@ -13,7 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "geos_handles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <map>
+#include <random>
+#include <string>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -159,3 +169,195 @@ TEST(Plane_sweep_cracker_helper, cancelled_sweep_leaves_no_column_and_the_axes_i
     shape.dbg_verify_integrity();
   }
 }
+
+namespace {
+
+using Ring = std::vector<Point_2D>;
+
+Polygon polygon_of(const Ring& ring)
+{
+  Polygon p;
+  p.start_path(ring[0]);
+  for (std::size_t i = 1; i < ring.size(); ++i)
+    p.line_to(ring[i]);
+  return p;
+}
+
+// What the fast path of planar simplification does: one sweep, and the
+// full crack and cluster only when the sweep asks for it.
+void sweep_as_planar_simplify(Edit_shape& shape, double t)
+{
+  Plane_sweep_cracker_helper helper;
+  helper.sweep_vertical(shape, t);
+  if (helper.is_recheck_needed())
+    Crack_and_cluster::execute(shape, t, nullptr);
+}
+
+// Each bounded face's area (its islands taken off), smallest first.
+std::vector<double> face_areas(Topo_graph& graph)
+{
+  std::vector<double> out;
+  for (int c = graph.get_first_chain(); c != -1; c = graph.get_next_chain(c)) {
+    if (c == graph.get_universe_chain() || graph.get_chain_area(c) <= 0)
+      continue;
+    double a = graph.get_chain_area(c);
+    for (int i = graph.get_chain_first_island(c); i != -1; i = graph.get_chain_next_island(i))
+      a += graph.get_chain_area(i);
+    out.push_back(a);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// Two 12-gons of radius 1 about (0, 0) and (1, 0): they cross at two
+// vertices they share, exactly when rounded to 13 decimals, and only up to
+// the last digits as computed.
+Ring twelve_gon(double cx, bool rounded)
+{
+  const double pi = std::acos(-1.0);
+  Ring ring;
+  for (int k = 12; k > 0; --k) {
+    double x = cx + std::cos(2 * pi * k / 12), y = std::sin(2 * pi * k / 12);
+    if (rounded)
+      x = std::round(x * 1e13) / 1e13, y = std::round(y * 1e13) / 1e13;
+    ring.emplace_back(x, y);
+  }
+  return ring;
+}
+
+}  // namespace
+
+TEST(Plane_sweep_cracker_helper, rings_crossing_at_shared_vertices_give_a_planar_graph)
+{
+  for (bool rounded : {true, false}) {
+    SCOPED_TRACE(rounded ? "exactly shared" : "shared to the last digits");
+    auto shape = std::make_shared<Edit_shape>();
+    const int a = shape->add_geometry(polygon_of(twelve_gon(0, rounded)));
+    const int b = shape->add_geometry(polygon_of(twelve_gon(1, rounded)));
+    const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
+    sweep_as_planar_simplify(*shape, t);
+    EXPECT_FALSE(Cracker::needs_cracking(false, *shape, t, nullptr, nullptr));
+    // The graph compares positions exactly: vertices closer than the
+    // tolerance must have become one position.
+    std::vector<Point_2D> at;
+    auto it = shape->query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      at.push_back(shape->get_xy(v));
+    for (std::size_t i = 0; i < at.size(); ++i)
+      for (std::size_t j = i + 1; j < at.size(); ++j)
+        EXPECT_TRUE(at[i] == at[j] || Point_2D::distance(at[i], at[j]) > t) << i << " " << j;
+    Topo_graph graph;
+    graph.set_edit_shape(shape, nullptr);
+    // Three faces: each disc less the lens, and the lens of both.
+    const std::vector<double> areas = face_areas(graph);
+    ASSERT_EQ(areas.size(), 3u);
+    const int ids = graph.get_geometry_id(a) | graph.get_geometry_id(b);
+    int lens = 0;
+    for (int c = graph.get_first_chain(); c != -1; c = graph.get_next_chain(c))
+      if (c != graph.get_universe_chain() && graph.get_chain_parentage(c) == ids) {
+        ++lens;
+        EXPECT_NEAR(graph.get_chain_area(c), 1.1339745962, 1e-9);
+      }
+    EXPECT_EQ(lens, 1);
+  }
+}
+
+// A crossing with an edge that lies along the sweep line can come out of
+// the intersector a unit in the last place below the line (these two edges
+// of random squares do). Such a cut must stay on the fast path: one sweep
+// that leaves the shape planar, without asking for the full cracker.
+TEST(Plane_sweep_cracker_helper, crossing_on_the_sweep_line_needs_no_recheck)
+{
+  const double y = 2.4591098663085558, x = 122.83496031959106;
+  Edit_shape shape;
+  shape.add_geometry(segment(122.36024931728163, y, 125.71525166346484, y));
+  shape.add_geometry(segment(x, 4.55985929341072, x, 1.3148610437601449));
+  const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape.get_envelope_2D(), true);
+  Plane_sweep_cracker_helper helper;
+  EXPECT_TRUE(helper.sweep_vertical(shape, t));
+  EXPECT_FALSE(helper.is_recheck_needed());
+  EXPECT_EQ(count_at(shape, {x, y}), 2);
+  EXPECT_FALSE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr));
+}
+
+#if GAVLIN_HAVE_GEOS
+namespace {
+
+std::string wkt_of(const std::vector<Ring>& rings)
+{
+  std::string out = "MULTILINESTRING(";
+  char buf[64];
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    out += r ? ",(" : "(";
+    for (std::size_t i = 0; i <= rings[r].size(); ++i) {
+      const Point_2D& p = rings[r][i % rings[r].size()];
+      std::snprintf(buf, sizeof buf, "%s%.17g %.17g", i ? "," : "", p.x, p.y);
+      out += buf;
+    }
+    out += ")";
+  }
+  return out + ")";
+}
+
+// The areas of GEOS's faces of the noded rings, smallest first.
+std::vector<double> geos_face_areas(const std::vector<Ring>& rings)
+{
+  Geos_context ctx;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(ctx.h);
+  Geos_geometry lines{ctx.h, GEOSWKTReader_read_r(ctx.h, reader, wkt_of(rings).c_str())};
+  GEOSWKTReader_destroy_r(ctx.h, reader);
+  Geos_geometry noded{ctx.h, GEOSNode_r(ctx.h, lines.g)};
+  const GEOSGeometry* parts[] = {noded.g};
+  Geos_geometry faces{ctx.h, GEOSPolygonize_r(ctx.h, parts, 1)};
+  std::vector<double> out;
+  for (int i = 0, n = GEOSGetNumGeometries_r(ctx.h, faces.g); i < n; ++i) {
+    double a = 0;
+    GEOSArea_r(ctx.h, GEOSGetGeometryN_r(ctx.h, faces.g, i), &a);
+    out.push_back(a);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+// Random rings on a small grid share vertices and run along each other;
+// moved by a small part of the tolerance they share them only nearly. The
+// sweep (with the full cracker when it asks for it) must leave a planar
+// shape whose faces are GEOS's faces of the exact rings.
+TEST(Plane_sweep_cracker_helper, random_rings_sharing_vertices_match_geos_faces)
+{
+  std::mt19937 rng(4207);
+  std::uniform_int_distribution<int> coordinate(0, 8);
+  std::uniform_int_distribution<int> size(3, 7);
+  std::uniform_int_distribution<int> nudge(-3, 3);
+  for (int trial = 0; trial < 120; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Ring> rings(2);
+    for (Ring& r : rings)
+      for (int k = size(rng); k > 0; --k)
+        r.emplace_back(coordinate(rng) + 100.0, coordinate(rng) + 100.0);
+    const std::vector<double> expected = geos_face_areas(rings);
+    for (bool nudged : {false, true}) {
+      SCOPED_TRACE(nudged ? "nudged" : "exact");
+      auto shape = std::make_shared<Edit_shape>();
+      for (std::size_t r = 0; r < rings.size(); ++r) {
+        Ring ring = rings[r];
+        if (nudged && r == 1)
+          for (Point_2D& p : ring)
+            p = Point_2D(p.x + nudge(rng) * 1e-12, p.y + nudge(rng) * 1e-12);
+        shape->add_geometry(polygon_of(ring));
+      }
+      const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
+      sweep_as_planar_simplify(*shape, t);
+      ASSERT_FALSE(Cracker::needs_cracking(true, *shape, t, nullptr, nullptr)) << wkt_of(rings);
+      Topo_graph graph;
+      graph.set_edit_shape(shape, nullptr);
+      const std::vector<double> areas = face_areas(graph);
+      ASSERT_EQ(areas.size(), expected.size()) << wkt_of(rings);
+      for (std::size_t i = 0; i < areas.size(); ++i)
+        EXPECT_NEAR(areas[i], expected[i], 1e-9) << wkt_of(rings);
+    }
+  }
+}
+#endif
