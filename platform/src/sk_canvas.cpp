@@ -13,6 +13,8 @@
 
 #include "platform/sk_shader.h"
 
+#include "sk_thin_stroke.h"
+
 #include <cairo.h>
 #include <pixman.h>
 
@@ -274,6 +276,16 @@ void SkCanvas::drawPath(const SkPath& path, const SkPaint& paint)
 {
   if (path.isEmpty() || !usable(matrix_))
     return;
+  if (clips_ == 0 && target_.config() == SkBitmap::kARGB_8888_Config && !target_.isNull() &&
+      !target_.empty() && sk_thin_stroke::accepts(paint, matrix_)) {
+    sk_thin_stroke::Dirty dirty;
+    if (sk_thin_stroke::draw(target_, matrix_, path, paint, dirty)) {
+      if (!dirty.empty() && cairo_state_ && cairo_state_->surface)
+        cairo_surface_mark_dirty_rectangle(cairo_state_->surface, dirty.x0, dirty.y0,
+                                           dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
+      return;
+    }
+  }
   Cairo* c = cairo_();
   if (!c)
     return;

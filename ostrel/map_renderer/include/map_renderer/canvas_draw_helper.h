@@ -125,6 +125,9 @@ private:
   SkRect m_highlight_bounds{};
   bool m_anti_alias;
   std::shared_ptr<Display_list> m_display_list;
+  // Direct drawing builds each shape here: the path's storage is kept from
+  // one item to the next instead of allocated per item.
+  SkPath m_direct_path;
 };
 
 } // namespace Map_renderer
