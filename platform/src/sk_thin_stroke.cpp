@@ -147,6 +147,10 @@ bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
   if (!(bx0 < bx1 && by0 < by1))
     return true;
   const int x0 = int(bx0), y0 = int(by0), mw = int(bx1) - x0, mh = int(by1) - y0;
+  // A long line across a large target would keep a mask of its bounds
+  // alive in every drawing thread; Cairo's cost follows the line instead.
+  if (std::size_t(mw) * std::size_t(mh) > max_mask_pixels)
+    return false;
   const std::size_t cells = std::size_t(mw) * std::size_t(mh) * 4;
   if (s.mask.size() < cells)
     s.mask.resize(cells, 0);
@@ -201,6 +205,12 @@ bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
         if (d2 >= reach * reach)
           continue;
         std::uint8_t* q = row + std::size_t(c) * 4;
+        // Dense lines cross their own pixels many times: a pixel already
+        // fully covered takes nothing more.
+        if ((q[0] & q[1] & q[2] & q[3]) == 255) {
+          lo = std::min(lo, c), hi = c;
+          continue;
+        }
         if (core > 0 && d2 <= core * core) {
           for (int i = 0; i < 4; ++i)
             q[i] = std::max(q[i], full_mark);

@@ -12,11 +12,16 @@
 #include "platform/sk_paint.h"
 #include "platform/sk_path.h"
 
+#include <cstddef>
+
 namespace sk_thin_stroke {
 
 // Widest stroke, in device pixels, drawn here; wider ones cover enough pixels
 // that Cairo's scan conversion pays for its set-up.
 constexpr float max_device_width = 4.0f;
+
+// Largest device bounds, in pixels, that a stroke drawn here may span.
+constexpr std::size_t max_mask_pixels = std::size_t(1) << 20;
 
 // Whether `paint` under `matrix` is a stroke this rasteriser draws as Cairo
 // would: a solid, anti-aliased, source-over stroke with round caps and
@@ -32,7 +37,8 @@ struct Dirty {
 
 // Strokes the path's lines into the 32-bit premultiplied target, source
 // over, for a paint and matrix that `accepts` took. Returns false, touching
-// nothing, when the path holds curves or a point that is not finite.
+// nothing, when the path holds curves or a point that is not finite, or
+// spans more than max_mask_pixels on the target.
 bool draw(const SkBitmap& target, const SkMatrix& matrix, const SkPath& path,
           const SkPaint& paint, Dirty& dirty);
 
