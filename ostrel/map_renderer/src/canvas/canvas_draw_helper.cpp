@@ -153,6 +153,24 @@ bool Canvas_draw_helper::geometry_to_path(SkPath& path, const Geometry::Multi_pa
   return true;
 }
 
+const SkPath* Canvas_draw_helper::draw_path_(const Geometry::Multi_path& mp, const SkPaint& paint,
+                                             bool highlight)
+{
+  if (m_display_list) {
+    auto shape = std::make_shared<Display_list::Shape>();
+    if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
+      return nullptr;
+    auto style = std::make_shared<Display_list::Style>();
+    style->m_paint = paint;
+    record_(style, shape, highlight);
+    return nullptr;
+  }
+  if (!geometry_to_path(m_direct_path, mp, to_dev_transfo()))
+    return nullptr;
+  m_canvas->drawPath(m_direct_path, paint);
+  return &m_direct_path;
+}
+
 void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& mp, Color_RGBA color)
 {
   SkPaint paint;
@@ -160,22 +178,13 @@ void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& mp, Color_R
   paint.setStyle(SkPaint::kFill_Style);
   paint.setColor(to_sk(effective_(color)));
   const bool highlight = highlighted_(true);
-  if (m_display_list) {
-    auto shape = std::make_shared<Display_list::Shape>();
-    if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
-      return;
-    auto style = std::make_shared<Display_list::Style>();
-    style->m_paint = paint;
-    record_(style, shape, highlight);
+  const SkPath* drawn = draw_path_(mp, paint, highlight);
+  if (!drawn)
     return;
-  }
-  if (!geometry_to_path(m_direct_path, mp, to_dev_transfo()))
-    return;
-  m_canvas->drawPath(m_direct_path, paint);
   if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
     paint.setAlpha(255);
-    m_highlight_bounds.join(m_direct_path.getBounds());
-    mask->drawPath(m_direct_path, paint);
+    m_highlight_bounds.join(drawn->getBounds());
+    mask->drawPath(*drawn, paint);
   }
 }
 
@@ -202,24 +211,15 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   paint.setStrokeCap(int(cap));
   paint.setStrokeJoin(int(join));
   const bool highlight = highlighted_(false);
-  if (m_display_list) {
-    auto shape = std::make_shared<Display_list::Shape>();
-    if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
-      return;
-    auto style = std::make_shared<Display_list::Style>();
-    style->m_paint = paint;
-    record_(style, shape, highlight);
+  const SkPath* drawn = draw_path_(mp, paint, highlight);
+  if (!drawn)
     return;
-  }
-  if (!geometry_to_path(m_direct_path, mp, to_dev_transfo()))
-    return;
-  m_canvas->drawPath(m_direct_path, paint);
   if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
-    SkRect b = m_direct_path.getBounds();
+    SkRect b = drawn->getBounds();
     b.outset(float(width), float(width));
     m_highlight_bounds.join(b);
     paint.setAlpha(255);
-    mask->drawPath(m_direct_path, paint);
+    mask->drawPath(*drawn, paint);
   }
 }
 
