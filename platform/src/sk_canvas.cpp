@@ -2,7 +2,9 @@
 // the target's pixels for the canvas's life (its clip stack is Cairo's own),
 // bitmaps without a clip through pixman, one source-over composite whose
 // source is sampled through the inverse of the drawing matrix, pixman's
-// destination-to-source convention.
+// destination-to-source convention. Thin round strokes outside any clip
+// skip Cairo and are rasterised by the kit itself (sk_thin_stroke), as map
+// layers draw them by the thousand.
 //
 // Cairo reads 32-bit pixels as native-endian ARGB words, that is bytes
 // blue, green, red, alpha here, while the kit's bytes are red, green, blue,
