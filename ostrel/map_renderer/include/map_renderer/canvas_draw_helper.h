@@ -108,6 +108,10 @@ private:
   // false in direct drawing.
   bool record_(const std::shared_ptr<Display_list::Style>& style,
                const std::shared_ptr<Display_list::Shape>& shape, bool highlight) const;
+  // The multipath as a path with the paint: recorded (nullptr back) or
+  // drawn at once (the drawn path back, for the halo). nullptr too for an
+  // empty multipath.
+  const SkPath* draw_path_(const Geometry::Multi_path& mp, const SkPaint& paint, bool highlight);
   void push_clip_(const std::shared_ptr<Display_list::Clip>& clip);
   // Extent (pixels, y up) to bitmap; the result's size and centre out.
   std::shared_ptr<HAL::Image_ARGB_32> create_image_(Geometry::Envelope_2D extent, double& width,
@@ -125,6 +129,9 @@ private:
   SkRect m_highlight_bounds{};
   bool m_anti_alias;
   std::shared_ptr<Display_list> m_display_list;
+  // Direct drawing builds each shape here: the path's storage is kept from
+  // one item to the next instead of allocated per item.
+  SkPath m_direct_path;
 };
 
 } // namespace Map_renderer

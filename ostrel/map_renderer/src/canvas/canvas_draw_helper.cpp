@@ -153,24 +153,38 @@ bool Canvas_draw_helper::geometry_to_path(SkPath& path, const Geometry::Multi_pa
   return true;
 }
 
+const SkPath* Canvas_draw_helper::draw_path_(const Geometry::Multi_path& mp, const SkPaint& paint,
+                                             bool highlight)
+{
+  if (m_display_list) {
+    auto shape = std::make_shared<Display_list::Shape>();
+    if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
+      return nullptr;
+    auto style = std::make_shared<Display_list::Style>();
+    style->m_paint = paint;
+    record_(style, shape, highlight);
+    return nullptr;
+  }
+  if (!geometry_to_path(m_direct_path, mp, to_dev_transfo()))
+    return nullptr;
+  m_canvas->drawPath(m_direct_path, paint);
+  return &m_direct_path;
+}
+
 void Canvas_draw_helper::draw_solid_fill(const Geometry::Multi_path& mp, Color_RGBA color)
 {
-  auto style = std::make_shared<Display_list::Style>();
-  style->m_paint.setAntiAlias(m_anti_alias);
-  style->m_paint.setStyle(SkPaint::kFill_Style);
-  style->m_paint.setColor(to_sk(effective_(color)));
-  auto shape = std::make_shared<Display_list::Shape>();
-  if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
-    return;
+  SkPaint paint;
+  paint.setAntiAlias(m_anti_alias);
+  paint.setStyle(SkPaint::kFill_Style);
+  paint.setColor(to_sk(effective_(color)));
   const bool highlight = highlighted_(true);
-  if (record_(style, shape, highlight))
+  const SkPath* drawn = draw_path_(mp, paint, highlight);
+  if (!drawn)
     return;
-  m_canvas->drawPath(shape->m_path, style->m_paint);
   if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
-    SkPaint opaque = style->m_paint;
-    opaque.setAlpha(255);
-    m_highlight_bounds.join(shape->m_path.getBounds());
-    mask->drawPath(shape->m_path, opaque);
+    paint.setAlpha(255);
+    m_highlight_bounds.join(drawn->getBounds());
+    mask->drawPath(*drawn, paint);
   }
 }
 
@@ -188,8 +202,7 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
       return;
     color = m_highlight_color;
   }
-  auto style = std::make_shared<Display_list::Style>();
-  SkPaint& paint = style->m_paint;
+  SkPaint paint;
   paint.setAntiAlias(m_anti_alias);
   paint.setStyle(SkPaint::kStroke_Style);
   paint.setStrokeWidth(float(width));
@@ -197,20 +210,16 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
   // Hollow caps lie outside the kit's range and leave its butt default.
   paint.setStrokeCap(int(cap));
   paint.setStrokeJoin(int(join));
-  auto shape = std::make_shared<Display_list::Shape>();
-  if (!geometry_to_path(shape->m_path, mp, to_dev_transfo()))
-    return;
   const bool highlight = highlighted_(false);
-  if (record_(style, shape, highlight))
+  const SkPath* drawn = draw_path_(mp, paint, highlight);
+  if (!drawn)
     return;
-  m_canvas->drawPath(shape->m_path, paint);
   if (SkCanvas* mask = highlight ? highlight_canvas_() : nullptr) {
-    SkRect b = shape->m_path.getBounds();
+    SkRect b = drawn->getBounds();
     b.outset(float(width), float(width));
     m_highlight_bounds.join(b);
-    SkPaint opaque = paint;
-    opaque.setAlpha(255);
-    mask->drawPath(shape->m_path, opaque);
+    paint.setAlpha(255);
+    mask->drawPath(*drawn, paint);
   }
 }
 

@@ -232,6 +232,24 @@ TEST(Canvas_draw_helper, direct_drawing_with_highlighter_halo)
   EXPECT_FALSE(no_canvas.highlighter());
 }
 
+
+// Direct drawing builds every item's path in the same storage: an item
+// with no geometry draws nothing rather than the item before it, and each
+// drawn path holds only its own item's points.
+TEST(Canvas_draw_helper, direct_drawing_draws_each_item_once)
+{
+  Fixture f;
+  f.helper.draw_stroke(make_path<Polyline>({{{1, 1}, {9, 1}, {9, 9}}}), 2, Cap_type::Round,
+                       Join_type::Round, red);
+  f.helper.draw_solid_fill(Polygon(), red);
+  f.helper.draw_stroke(Polyline(), 2, Cap_type::Round, Join_type::Round, red);
+  f.helper.draw_solid_fill(make_path<Polygon>({{{2, 2}, {2, 6}, {6, 6}}}), blue);
+  const auto& calls = f.canvas->calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].path.countPoints(), 3);
+  EXPECT_EQ(calls[1].path.countPoints(), 3);
+  EXPECT_EQ(calls[1].paint.getStyle(), SkPaint::kFill_Style);
+}
 TEST(Canvas_draw_helper, clip_envelope_with_wrap_width)
 {
   struct Case {
