@@ -249,7 +249,7 @@ TEST(Group_layer, a_message_group_makes_the_graphics_layers_its_processor_asks_f
   EXPECT_EQ(group.get(1), a.get());
 }
 
-TEST(Group_layer, a_request_from_the_processors_thread_returns_once_the_layer_exists)
+TEST(Group_layer_concurrency, a_request_from_the_processors_thread_returns_once_the_layer_exists)
 {
   Gavlin::MessageGroupLayer group;
   const auto callback = group.messageProcessor()->graphicsLayerRequestCallback();
