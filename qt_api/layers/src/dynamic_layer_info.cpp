@@ -99,6 +99,12 @@ void LayerInfo::fromJson(const QString& json)
 
 // --- DrawingInfo ---
 
+DrawingInfo::DrawingInfo(Renderer* renderer, const float& opacity, QObject* parent)
+    : Object(parent), renderer_(renderer)
+{
+  setOpacity(opacity);
+}
+
 void DrawingInfo::setOpacity(const float& opacity)
 {
   if (opacity >= 0.0f && opacity <= 1.0f)
@@ -115,14 +121,31 @@ void DrawingInfo::setTransparency(const int& transparency)
   setOpacity(1.0f - static_cast<float>(transparency) / 100.0f);
 }
 
+QList<LabelingInfo*> DrawingInfo::labelingInfo() const
+{
+  QList<LabelingInfo*> classes;
+  for (const auto& label : labeling_info_)
+    if (label)
+      classes.append(label);
+  return classes;
+}
+
+void DrawingInfo::setLabelingInfo(const QList<LabelingInfo*>& classes)
+{
+  labeling_info_.clear();
+  for (LabelingInfo* label : classes)
+    labeling_info_.append(label);
+}
+
 DrawingInfo* DrawingInfo::clone(QObject* parent) const
 {
   auto* copy = new DrawingInfo(parent);
-  copy->renderer_ = renderer_;
+  copy->renderer_ = renderer_ ? renderer_->clone(copy) : nullptr;
   copy->scale_symbols_ = scale_symbols_;
   copy->show_labels_ = show_labels_;
   copy->opacity_ = opacity_;
-  copy->labeling_info_ = labeling_info_;
+  for (LabelingInfo* label : labelingInfo())
+    copy->labeling_info_.append(label->clone(copy));
   return copy;
 }
 
@@ -133,10 +156,16 @@ QVariantMap DrawingInfo::toVariantMap() const
   map.insert(QStringLiteral("scaleSymbols"), scale_symbols_);
   map.insert(QStringLiteral("transparency"), transparency());
   map.insert(QStringLiteral("opacity"), opacity_);
-  if (!labeling_info_.isEmpty())
-    map.insert(QStringLiteral("labelingInfo"), labeling_info_);
-  if (!renderer_.isEmpty())
-    map.insert(QStringLiteral("renderer"), renderer_);
+  const QList<LabelingInfo*> classes = labelingInfo();
+  if (!classes.isEmpty()) {
+    QVariantList list;
+    for (const LabelingInfo* label : classes)
+      list.append(label->toVariantMap());
+    map.insert(QStringLiteral("labelingInfo"), list);
+  }
+  QVariantMap renderer;
+  if (renderer_ && json_to_variant_map(renderer, renderer_->toJson()))
+    map.insert(QStringLiteral("renderer"), renderer);
   return map;
 }
 
@@ -156,10 +185,15 @@ void DrawingInfo::fromVariantMap(const QVariantMap& map)
         1.0f - static_cast<float>(map.value(QStringLiteral("transparency")).toInt()) / 100.0f;
   else if (map.contains(QStringLiteral("opacity")))
     opacity_ = map.value(QStringLiteral("opacity")).toFloat();
-  labeling_info_ = map.value(QStringLiteral("labelingInfo")).toList();
+  labeling_info_.clear();
+  for (const QVariant& entry : map.value(QStringLiteral("labelingInfo")).toList()) {
+    auto* label = new LabelingInfo(this);
+    label->fromVariantMap(entry.toMap());
+    labeling_info_.append(label);
+  }
   const QVariantMap renderer = map.value(QStringLiteral("renderer")).toMap();
   if (!renderer.isEmpty())
-    renderer_ = renderer;
+    renderer_ = Renderer::createFromJson(variant_map_to_json(renderer), this);
 }
 
 void DrawingInfo::fromJson(const QString& json)

@@ -52,9 +52,11 @@ public:
   qint64 unique_id() const override;
   Symbol symbol() const override;
   Feature_impl* clone() const override;
-  // Also "drawOrder", "visible" and "selected"; symbols are read and
-  // written with the symbol model, which is still to come.
+  // Also "drawOrder", "visible", "selected" and the "symbol" object; a
+  // symbol of a kind not known leaves the graphic's symbol as it was.
   void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field) override;
+  // Also the "symbol" object when the graphic has a symbol.
+  QVariantMap to_json(const SpatialReference& sr) const override;
 
   // Guarded: the application may delete the layer first.
   QPointer<Layer> graphics_layer;

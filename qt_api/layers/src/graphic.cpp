@@ -3,6 +3,7 @@
 
 #include "feature_impl.h"
 #include "graphics_layer_impl.h"
+#include "qt_api/json_conversion.h"
 
 namespace Gavlin {
 
@@ -31,6 +32,23 @@ void Graphic_impl::from_json(const QVariantMap& feature, const SpatialReference&
     core_graphic->set_visible(feature.value(QStringLiteral("visible")).toBool());
   if (feature.contains(QStringLiteral("selected")))
     core_graphic->set_selected(feature.value(QStringLiteral("selected")).toBool());
+  const QVariant symbol = feature.value(QStringLiteral("symbol"));
+  if (symbol.type() == QVariant::Map) {
+    const Symbol read = create_symbol_from_json(variant_map_to_json(symbol.toMap()));
+    if (!read.isNull())
+      core_graphic->set_symbol(read.core());
+  }
+}
+
+QVariantMap Graphic_impl::to_json(const SpatialReference& sr) const
+{
+  QVariantMap out = Feature_impl::to_json(sr);
+  if (!core_graphic || !core_graphic->symbol())
+    return out;
+  QVariantMap symbol;
+  if (json_to_variant_map(symbol, create_symbol_from_core(core_graphic->symbol()).toJson()))
+    out.insert(QStringLiteral("symbol"), symbol);
+  return out;
 }
 
 Graphic::Graphic(QObject* parent) : Feature(new Graphic_impl(), parent) { impl_->ensure_graphic(); }

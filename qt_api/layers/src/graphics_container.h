@@ -22,6 +22,7 @@ class Multi_path;
 }  // namespace Geometry
 namespace Map_renderer {
 class Layer;
+class Renderer;
 class Spatial_reference;
 }  // namespace Map_renderer
 }  // namespace Wexo_ostrel
@@ -46,6 +47,14 @@ public:
   virtual void initialize(const std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>& sr,
                           const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>>* supported,
                           const Wexo_ostrel::Geometry::Envelope_2D* extent) = 0;
+
+  // The renderer that picks the graphics' symbols; null when none.
+  virtual void set_renderer(const std::shared_ptr<Wexo_ostrel::Map_renderer::Renderer>& renderer) = 0;
+  virtual std::shared_ptr<Wexo_ostrel::Map_renderer::Renderer> renderer() const = 0;
+  virtual bool has_renderer() const = 0;
+
+  // Redraw pacing of the canvas kind, in seconds; the GPU kind has none.
+  virtual void set_redraw_pacing(double /*first_seconds*/, double /*second_seconds*/) {}
 
   // −1 for a null graphic.
   virtual int add_graphic(const Graphic_ptr& graphic) = 0;

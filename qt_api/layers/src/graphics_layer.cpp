@@ -316,6 +316,19 @@ QList<qint64> GraphicsLayer::selectionIds() const
 
 void GraphicsLayer::clearSelection() { graphics_impl()->container()->un_select_all_graphics(); }
 
+Renderer* GraphicsLayer::renderer() const { return graphics_impl()->renderer(); }
+
+void GraphicsLayer::setRenderer(Renderer* renderer) { graphics_impl()->set_renderer(renderer); }
+
+bool GraphicsLayer::hasRenderer() const
+{
+  try {
+    return graphics_impl()->container()->has_renderer();
+  } catch (...) {
+    return false;
+  }
+}
+
 Symbol GraphicsLayer::selectionSymbol() const
 {
   return create_symbol_from_core(graphics_impl()->container()->selection_symbol());

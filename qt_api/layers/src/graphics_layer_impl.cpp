@@ -10,6 +10,7 @@
 
 #include "feature_impl.h"
 #include "geometry/envelope_2d.h"
+#include "graphics_canvas_store.h"
 #include "graphics_store.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/hit_testable.h"
@@ -53,7 +54,10 @@ void Graphics_layer_impl::create_core_layer()
     auto callback = std::make_shared<Layer_spatial_reference_status_callback>();
     connect(callback.get(), &Layer_spatial_reference_status_callback::spatial_reference_status, this,
             &Layer_impl::on_spatial_reference_status);
-    container_ = std::make_unique<Graphics_store>(callback, rendering_mode_ == 1);
+    if (rendering_mode_ == 1)
+      container_ = std::make_unique<Graphics_store>(callback, true);
+    else
+      container_ = std::make_unique<Graphics_canvas_store>(callback);
   }
   core_layer_ = container_->core_layer();
   Layer_impl::create_core_layer();
@@ -82,6 +86,31 @@ void Graphics_layer_impl::init_layer()
     Wexo_ostrel::Geometry::Envelope_2D extent(xmin, ymin, xmax, ymax);
     extent.normalize();
     container_->initialize(sr, list, &extent);
+  }
+  // The canvas layer's redraw pacing while the view changes.
+  if (rendering_mode_ == 0)
+    container_->set_redraw_pacing(0.5, 2.0);
+}
+
+Renderer* Graphics_layer_impl::renderer()
+{
+  if (renderer_)
+    return renderer_;
+  try {
+    renderer_ = Renderer::createFromCore(container_->renderer(), this);
+  } catch (...) {
+  }
+  return renderer_;
+}
+
+void Graphics_layer_impl::set_renderer(Renderer* renderer)
+{
+  if (!renderer || !renderer->coreRenderer())
+    return;
+  try {
+    container_->set_renderer(renderer->coreRenderer());
+    renderer_ = renderer;
+  } catch (...) {
   }
 }
 

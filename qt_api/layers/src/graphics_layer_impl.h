@@ -6,12 +6,14 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 #include <memory>
 
 #include "graphics_container.h"
 #include "layer_impl.h"
 #include "qt_api/graphic.h"
+#include "qt_api/renderer.h"
 
 namespace Gavlin {
 
@@ -46,6 +48,13 @@ public:
   // no layer (or already this layer's wrapper for the id).
   bool can_take(const Graphic* graphic, qint64 id = -1) const;
 
+  // The renderer stored, else one made over the container's (a child of
+  // this object, then stored).
+  Renderer* renderer();
+  // Ignored for null and for a renderer without core renderer; the
+  // renderer is not owned.
+  void set_renderer(Renderer* renderer);
+
   void init_layer();
   // Starts the hit test on the thread pool.
   void graphic_ids(double x, double y, double tolerance, int maximum);
@@ -72,6 +81,8 @@ private:
   std::unique_ptr<Graphics_container> container_;
   const int rendering_mode_;
   QHash<qint64, Graphic*> graphics_;
+  // Guarded: a renderer set by the application stays the application's.
+  QPointer<Renderer> renderer_;
 };
 
 // The container's 32-bit id for a public id; false when it has none.

@@ -7,6 +7,7 @@
 
 #include "common/exception.h"
 #include "map_renderer/graphics_layer.h"
+#include "map_renderer/renderer.h"
 
 namespace Gavlin {
 
@@ -23,7 +24,27 @@ Graphics_store::Graphics_store(std::shared_ptr<mr::Layer::Spatial_reference_stat
 {
 }
 
+Graphics_store::Graphics_store(bool asynchronous_hit_tests) : asynchronous_hit_tests_(asynchronous_hit_tests) {}
+
 std::shared_ptr<mr::Layer> Graphics_store::core_layer() const { return core_; }
+
+void Graphics_store::set_renderer(const std::shared_ptr<mr::Renderer>& renderer)
+{
+  Lock lock(mutex_);
+  renderer_ = renderer;
+}
+
+std::shared_ptr<mr::Renderer> Graphics_store::renderer() const
+{
+  Lock lock(mutex_);
+  return renderer_;
+}
+
+bool Graphics_store::has_renderer() const
+{
+  Lock lock(mutex_);
+  return renderer_ != nullptr;
+}
 
 void Graphics_store::initialize(const std::shared_ptr<mr::Spatial_reference>& sr,
                                 const std::vector<std::shared_ptr<mr::Spatial_reference>>* supported,

@@ -20,7 +20,8 @@ namespace Gavlin {
 
 class Graphics_store : public Graphics_container {
 public:
-  // Asynchronous hit tests for the GPU kind, synchronous for the canvas kind.
+  // Over a GPU graphics layer; asynchronous hit tests as that layer's, or
+  // synchronous ones (the test containers' choice).
   Graphics_store(std::shared_ptr<Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status_callback> callback,
                  bool asynchronous_hit_tests);
 
@@ -28,6 +29,10 @@ public:
   void initialize(const std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>& sr,
                   const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>>* supported,
                   const Wexo_ostrel::Geometry::Envelope_2D* extent) override;
+
+  void set_renderer(const std::shared_ptr<Wexo_ostrel::Map_renderer::Renderer>& renderer) override;
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Renderer> renderer() const override;
+  bool has_renderer() const override;
 
   int add_graphic(const Graphic_ptr& graphic) override;
   void add_graphics(const std::vector<Graphic_ptr>& graphics, int& first_id, int& last_id) override;
@@ -72,6 +77,10 @@ public:
   int marker_anchor_mode() const override;
   void set_marker_anchor_mode(int mode) override;
 
+protected:
+  // For kinds that bring their own core layer and hit test.
+  explicit Graphics_store(bool asynchronous_hit_tests);
+
 private:
   // Throws Not_found_exception for an unknown id.
   Graphic_ptr find_(int id) const;
@@ -79,6 +88,7 @@ private:
   std::shared_ptr<Wexo_ostrel::Map_renderer::Graphics_layer> core_;
   const bool asynchronous_hit_tests_;
   mutable std::mutex mutex_;
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Renderer> renderer_;
   std::map<int, Graphic_ptr> graphics_;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> selection_symbol_;
   int marker_anchor_mode_ = 0;

@@ -93,4 +93,9 @@ int MessageGroupLayer::symbolDictionaryType() const
 QString MessageGroupLayer::path() const { return static_cast<Message_group_layer_impl*>(impl_)->path(); }
 double MessageGroupLayer::scaleFactor() const { return static_cast<Message_group_layer_impl*>(impl_)->scale_factor(); }
 
+MessageProcessor* MessageGroupLayer::messageProcessor()
+{
+  return static_cast<Message_group_layer_impl*>(impl_)->message_processor(this);
+}
+
 }  // namespace Gavlin

@@ -294,12 +294,24 @@ Message_group_layer_impl::Message_group_layer_impl(int symbol_dictionary_type, c
   layer_type_ = LayerTypeMessageGroup;
 }
 
-void Message_group_layer_impl::request_graphics_layer(const QString& layer_name, int insert_at)
+std::shared_ptr<Wexo_ostrel::Map_renderer::Message_processor::Add_graphics_layer_request_callback>
+Message_group_layer_impl::graphics_layer_add_request_callback()
 {
-  // The processor may call from its own thread; the layer is made here.
-  QMetaObject::invokeMethod(
-      this, [this, layer_name, insert_at] { on_graphics_layer_add_request(layer_name, insert_at); },
-      Qt::AutoConnection);
+  if (!request_callback_) {
+    // No Qt parent: the processor may hold it past this object.
+    request_callback_ = std::make_shared<Add_graphics_layer_request_callback>();
+    request_callback_->moveToThread(thread());
+    connect(request_callback_.get(), &Add_graphics_layer_request_callback::graphics_layer_add_request, this,
+            &Message_group_layer_impl::on_graphics_layer_add_request, Qt::DirectConnection);
+  }
+  return request_callback_;
+}
+
+MessageProcessor* Message_group_layer_impl::message_processor(MessageGroupLayer* layer)
+{
+  if (!message_processor_)
+    message_processor_ = new MessageProcessor(symbol_dictionary_type_, layer, path_, scale_factor_, this);
+  return message_processor_;
 }
 
 }  // namespace Gavlin

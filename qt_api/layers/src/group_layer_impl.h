@@ -8,7 +8,9 @@
 
 #include <memory>
 
+#include "add_graphics_layer_request_callback.h"
 #include "layer_impl.h"
+#include "qt_api/message_processor.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -17,6 +19,8 @@ class Group_layer_2D;
 }  // namespace Wexo_ostrel
 
 namespace Gavlin {
+
+class MessageGroupLayer;
 
 class Group_layer_base_impl : public Layer_impl {
   Q_OBJECT
@@ -95,10 +99,16 @@ public:
   QString path() const { return path_; }
   double scale_factor() const { return scale_factor_; }
 
-  // What the message processor calls for a new graphics layer.
-  void request_graphics_layer(const QString& layer_name, int insert_at);
+  // Made on first use, its requests connected to this group's maker of
+  // graphics layers; shared with the message processor.
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Message_processor::Add_graphics_layer_request_callback>
+  graphics_layer_add_request_callback();
+  // Made on first use for the public layer, a child of this object.
+  MessageProcessor* message_processor(MessageGroupLayer* layer);
 
 private:
+  std::shared_ptr<Add_graphics_layer_request_callback> request_callback_;
+  QPointer<MessageProcessor> message_processor_;
   int symbol_dictionary_type_;
   QString path_;
   double scale_factor_;

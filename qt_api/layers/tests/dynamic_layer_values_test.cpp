@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -55,7 +56,8 @@ TEST(Dynamic_layer_info, reads_and_clones_every_member)
     ASSERT_NE(entry->drawingInfo(), nullptr);
     // Transparency wins over opacity.
     EXPECT_FLOAT_EQ(entry->drawingInfo()->opacity(), 0.6f);
-    EXPECT_EQ(entry->drawingInfo()->renderer().value("type").toString(), "simple");
+    ASSERT_NE(entry->drawingInfo()->renderer(), nullptr);
+    EXPECT_EQ(entry->drawingInfo()->renderer()->rendererType(), Gavlin::RendererType::Simple);
     ASSERT_NE(entry->timeOptions(), nullptr);
     EXPECT_EQ(entry->timeOptions()->timeOffset(), 2);
   }
@@ -182,6 +184,100 @@ TEST(Layer_time_options_collection, ids_copies_and_deleted_entries)
   delete three;
   EXPECT_EQ(collection.get(3), nullptr);
   EXPECT_EQ(collection.timeOptionsList().count(nullptr), 1);
+}
+
+TEST(Drawing_info, renderer_and_label_classes_are_objects_read_from_and_written_to_json)
+{
+  const QString json = R"({"showLabels": true, "scaleSymbols": false, "transparency": 20, "opacity": 0.8,
+      "renderer": {"type": "uniqueValue", "field1": "KIND", "uniqueValueInfos": [{"value": "a"}]},
+      "labelingInfo": [{"labelPlacement": "wexoServerLinePlacementAboveAlong", "labelExpression": "[NAME]",
+                        "useCodedValues": true, "where": "POP > 5", "minScale": 50000, "maxScale": 0,
+                        "symbol": {"type": "wexoTS", "text": "a"}},
+                       {"labelPlacement": "WEXOSERVERLINEPLACEMENTABOVEALONG"}]})";
+  QObject owner;
+  auto* info = new DrawingInfo(&owner);
+  info->fromJson(json);
+  ASSERT_NE(info->renderer(), nullptr);
+  EXPECT_EQ(info->renderer()->rendererType(), RendererType::UniqueValue);
+  EXPECT_EQ(info->renderer()->parent(), info);
+  const auto classes = info->labelingInfo();
+  ASSERT_EQ(classes.size(), 2);
+  EXPECT_EQ(classes[0]->labelPlacement(), LabelPlacementLineAboveAlong);
+  EXPECT_EQ(classes[0]->labelExpression(), "[NAME]");
+  EXPECT_TRUE(classes[0]->isUseCodedValues());
+  EXPECT_EQ(classes[0]->where(), "POP > 5");
+  EXPECT_EQ(classes[0]->minScale(), 50000.0);
+  // Placement keywords are compared with their letter case.
+  EXPECT_EQ(classes[1]->labelPlacement(), LabelPlacementUnknown);
+  EXPECT_EQ(classes[1]->minScale(), 0.0);
+
+  // Written back: the renderer, and a text symbol not read yet, as they came.
+  const QVariantMap in = map_of(json);
+  const QVariantMap out = map_of(info->toJson());
+  EXPECT_EQ(out.value("renderer"), in.value("renderer"));
+  const QVariantMap label = out.value("labelingInfo").toList().value(0).toMap();
+  EXPECT_EQ(label.value("labelPlacement").toString(), "wexoServerLinePlacementAboveAlong");
+  EXPECT_EQ(label.value("symbol"), in.value("labelingInfo").toList().value(0).toMap().value("symbol"));
+  EXPECT_EQ(out.value("labelingInfo").toList().value(1).toMap().value("labelPlacement").toString(), "default");
+
+  // A clone owns copies; deleted label classes and renderers read as none.
+  std::unique_ptr<DrawingInfo> copy(info->clone(nullptr));
+  ASSERT_NE(copy->renderer(), nullptr);
+  EXPECT_NE(copy->renderer(), info->renderer());
+  EXPECT_EQ(copy->renderer()->parent(), copy.get());
+  ASSERT_EQ(copy->labelingInfo().size(), 2);
+  EXPECT_NE(copy->labelingInfo()[0], classes[0]);
+  EXPECT_EQ(copy->labelingInfo()[0]->where(), "POP > 5");
+  EXPECT_EQ(map_of(copy->toJson()), out);
+  delete classes[1];
+  delete info->renderer();
+  EXPECT_EQ(info->labelingInfo().size(), 1);
+  EXPECT_EQ(info->renderer(), nullptr);
+  EXPECT_FALSE(map_of(info->toJson()).contains("renderer"));
+
+  // Handed in: stored as given, not owned.
+  SimpleRenderer simple;
+  DrawingInfo made(&simple, 0.5f);
+  EXPECT_EQ(made.renderer(), &simple);
+  EXPECT_EQ(made.transparency(), 50);
+  EXPECT_EQ(simple.parent(), nullptr);
+}
+
+TEST(Labeling_info, placement_keywords_and_symbols)
+{
+  struct Case {
+    LabelPlacement placement;
+    const char* keyword;
+  } cases[] = {
+      {LabelPlacementPointAboveCenter, "wexoServerPointLabelPlacementAboveCenter"},
+      {LabelPlacementPointCenterRight, "wexoServerPointLabelPlacementCenterRight"},
+      {LabelPlacementLineAboveAfter, "wexoServerLinePlacementAboveAfter"},
+      {LabelPlacementLineCenterEnd, "wexoServerLinePlacementCenterEnd"},
+      {LabelPlacementPolygonAboveCenter, "wexoServerPolygonPlacementAlwaysHorizontal"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LabelingInfo::labelPlacementToString(c.placement), c.keyword);
+    EXPECT_EQ(LabelingInfo::labelPlacementFromString(c.keyword), c.placement);
+  }
+  EXPECT_EQ(LabelingInfo::labelPlacementToString(LabelPlacementUnknown), "default");
+  EXPECT_EQ(LabelingInfo::labelPlacementToString(static_cast<LabelPlacement>(-1)), "default");
+  EXPECT_EQ(LabelingInfo::labelPlacementFromString("default"), LabelPlacementUnknown);
+
+  LabelingInfo label;
+  EXPECT_EQ(label.labelPlacement(), LabelPlacementUnknown);
+  EXPECT_TRUE(std::isnan(label.minScale()));
+  label.setSymbol(SimpleMarkerSymbol(Qt::red, 4));
+  const QVariantMap written = map_of(label.toJson());
+  EXPECT_EQ(written.keys(), (QStringList{"labelExpression", "labelPlacement", "maxScale", "minScale", "symbol",
+                                         "useCodedValues", "where"}));
+  EXPECT_EQ(written.value("symbol").toMap().value("type").toString(), "wexoSMS");
+  LabelingInfo read;
+  read.fromJson(label.toJson());
+  EXPECT_EQ(read.symbol().type(), SymbolType::SimpleMarker);
+  // The clone's symbol is its own.
+  std::unique_ptr<LabelingInfo> copy(label.clone(nullptr));
+  copy->symbol().setColor(Qt::green);
+  EXPECT_EQ(label.symbol().color(), QColor(Qt::red));
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "feature_impl.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/multi_path.h"
+#include "graphics_canvas_store.h"
+#include "map_renderer/canvas_layer.h"
+#include "map_renderer/renderer.h"
 #include "map_renderer/variant.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/symbol.h"
@@ -482,6 +485,65 @@ TEST(Graphics_layer, initialises_at_once_and_only_once)
   EXPECT_EQ(layer.getImpl()->core_layer()->minimum_scale(), 50000.0);
 }
 
+TEST(Graphics_layer_concurrency, a_static_layer_draws_on_a_canvas_paced_at_half_a_second_and_two)
+{
+  Gavlin::GraphicsLayer static_layer(Gavlin::RenderingModeStatic);
+  auto* impl = static_cast<Gavlin::Graphics_layer_impl*>(static_layer.getImpl());
+  auto* canvas = dynamic_cast<Gavlin::Graphics_canvas_store*>(impl->container());
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(static_layer.getImpl()->core_layer(), canvas->core_layer());
+  EXPECT_EQ(canvas->canvas_layer()->first_pacing_timer_().duration(), 0.5);
+  EXPECT_EQ(canvas->canvas_layer()->second_pacing_timer_().duration(), 2.0);
+  EXPECT_TRUE(canvas->core_layer()->is_initialized());
+
+  // Graphics are kept as in the GPU kind, and hit tests answer at once.
+  const qint64 id = static_layer.addGraphic(point_graphic(1, 1));
+  EXPECT_GT(id, 0);
+  EXPECT_EQ(static_layer.graphicIds(), QList<qint64>{id});
+  QSignalSpy hits(&static_layer, &Gavlin::GraphicsLayer::graphicIdsComplete);
+  static_layer.graphicIds(1, 1, 2, 5);
+  EXPECT_TRUE(hits.wait(2000));
+
+  Gavlin::GraphicsLayer dynamic_layer;
+  auto* dynamic_impl = static_cast<Gavlin::Graphics_layer_impl*>(dynamic_layer.getImpl());
+  EXPECT_EQ(dynamic_cast<Gavlin::Graphics_canvas_store*>(dynamic_impl->container()), nullptr);
+}
+
+TEST(Graphics_layer, a_renderer_set_stays_the_applications_and_one_is_made_over_the_containers)
+{
+  Test_graphics_layer layer;
+  EXPECT_EQ(layer.renderer(), nullptr);
+  EXPECT_FALSE(layer.hasRenderer());
+  layer.setRenderer(nullptr);
+  Gavlin::Renderer empty(nullptr);
+  layer.setRenderer(&empty);
+  EXPECT_FALSE(layer.hasRenderer());
+
+  auto* renderer = new Gavlin::SimpleRenderer();
+  layer.setRenderer(renderer);
+  EXPECT_TRUE(layer.hasRenderer());
+  EXPECT_EQ(layer.renderer(), renderer);
+  EXPECT_EQ(layer.impl()->container()->renderer(), renderer->coreRenderer());
+  EXPECT_EQ(renderer->parent(), nullptr);
+  // Deleting it leaves the container's renderer, which a new public
+  // renderer then wraps.
+  const auto core = renderer->coreRenderer();
+  delete renderer;
+  Gavlin::Renderer* made = layer.renderer();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->coreRenderer(), core);
+  EXPECT_EQ(made->parent(), layer.impl());
+  EXPECT_EQ(made->rendererType(), Gavlin::RendererType::Simple);
+  EXPECT_EQ(layer.renderer(), made);
+
+  // Set on the container by another component: wrapped on first request.
+  Test_graphics_layer other;
+  other.impl()->container()->set_renderer(
+      Wexo_ostrel::Map_renderer::Renderer::create(Wexo_ostrel::Map_renderer::Renderer_type::class_breaks));
+  ASSERT_NE(other.renderer(), nullptr);
+  EXPECT_EQ(other.renderer()->rendererType(), Gavlin::RendererType::ClassBreak);
+}
+
 TEST(Features, attributes_match_names_ignoring_case_only_when_reading)
 {
   Gavlin::Feature feature(Gavlin::Point(1, 2, Gavlin::SpatialReference(3857)), {{"name", "a"}, {"Zeta", 1}});
@@ -591,6 +653,26 @@ TEST(Features, graphic_json_also_reads_draw_order_visibility_and_selection)
   ASSERT_TRUE(Gavlin::json_to_variant_map(out, g.toJson()));
   EXPECT_FALSE(out.contains("symbol"));
   EXPECT_FALSE(out.contains("geometry"));
+}
+
+TEST(Features, graphic_json_carries_its_symbol)
+{
+  Graphic g;
+  g.fromJson(R"({"geometry": {"x": 1, "y": 2},
+                 "symbol": {"type": "wexoSMS", "style": "wexoSMSDiamond", "color": [0, 0, 255, 255], "size": 9}})");
+  ASSERT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarker);
+  EXPECT_EQ(g.symbol().color(), QColor(Qt::blue));
+  QVariantMap out;
+  ASSERT_TRUE(Gavlin::json_to_variant_map(out, g.toJson()));
+  const QVariantMap symbol = out.value("symbol").toMap();
+  EXPECT_EQ(symbol.value("type").toString(), "wexoSMS");
+  EXPECT_EQ(symbol.value("style").toString(), "wexoSMSDiamond");
+  EXPECT_EQ(symbol.value("size").toDouble(), 9.0);
+
+  // A symbol of a kind not read leaves the graphic's own.
+  Graphic kept(Gavlin::Point(0, 0), Gavlin::SimpleLineSymbol(Qt::red, 2));
+  kept.fromJson(R"({"symbol": {"type": "wexoTS", "text": "x"}})");
+  EXPECT_EQ(kept.symbol().type(), Gavlin::SymbolType::SimpleLine);
 }
 
 }  // namespace

@@ -7,10 +7,16 @@
 #include "qt_api/group_layer.h"
 #include "test_layers.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -206,7 +212,7 @@ TEST(Group_layer, scales_span_the_children)
   EXPECT_GE(group.groupLayerId(), 0);
 }
 
-TEST(Group_layer, a_message_group_makes_the_graphics_layers_it_is_asked_for)
+TEST(Group_layer, a_message_group_makes_the_graphics_layers_its_processor_asks_for)
 {
   Gavlin::MessageGroupLayer group(2, "/symbols", 1.5);
   EXPECT_EQ(group.symbolDictionaryType(), 2);
@@ -217,17 +223,54 @@ TEST(Group_layer, a_message_group_makes_the_graphics_layers_it_is_asked_for)
   group.addAll({a.get(), b.get()});
   auto* impl = static_cast<Gavlin::Message_group_layer_impl*>(group.getImpl());
 
-  impl->request_graphics_layer("tracks", 7);
+  Gavlin::MessageProcessor* processor = group.messageProcessor();
+  ASSERT_NE(processor, nullptr);
+  EXPECT_EQ(group.messageProcessor(), processor);
+  EXPECT_EQ(processor->parent(), impl);
+  EXPECT_EQ(processor->messageGroupLayer(), &group);
+  EXPECT_EQ(processor->symbolDictionaryType(), 2);
+  EXPECT_EQ(processor->path(), "/symbols");
+  EXPECT_EQ(processor->scaleFactor(), 1.5);
+  const auto callback = processor->graphicsLayerRequestCallback();
+  ASSERT_TRUE(callback);
+  EXPECT_EQ(callback, impl->graphics_layer_add_request_callback());
+
+  // Past the end: appended; the name arrives from UTF-8.
+  callback->request_graphics_layer(u8"Spuren \u00fc", 7);
   ASSERT_EQ(group.size(), 3);
   auto* appended = qobject_cast<Gavlin::GraphicsLayer*>(group.get(2));
   ASSERT_NE(appended, nullptr);
-  EXPECT_EQ(appended->name(), "tracks");
+  EXPECT_EQ(appended->name(), QString::fromUtf8(u8"Spuren \u00fc"));
   EXPECT_EQ(appended->parent(), impl);
 
-  impl->request_graphics_layer("units", 0);
+  callback->request_graphics_layer("units", 0);
   ASSERT_EQ(group.size(), 4);
   EXPECT_EQ(group.get(0)->name(), "units");
   EXPECT_EQ(group.get(1), a.get());
+}
+
+TEST(Group_layer_concurrency, a_request_from_the_processors_thread_returns_once_the_layer_exists)
+{
+  Gavlin::MessageGroupLayer group;
+  const auto callback = group.messageProcessor()->graphicsLayerRequestCallback();
+  ASSERT_TRUE(callback);
+  std::atomic<int> size_on_return{-1};
+  std::thread processor([&] {
+    callback->request_graphics_layer("tracks", 0);
+    size_on_return = group.size();
+  });
+  // The group's thread serves the request while the processor waits.
+  QElapsedTimer waited;
+  waited.start();
+  while (size_on_return < 0 && waited.elapsed() < 10000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::msleep(1);
+  }
+  ASSERT_GE(size_on_return, 0) << "the request was never served";
+  processor.join();
+  EXPECT_EQ(size_on_return, 1);
+  ASSERT_EQ(group.size(), 1);
+  EXPECT_EQ(group.get(0)->name(), "tracks");
 }
 
 }  // namespace

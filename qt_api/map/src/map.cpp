@@ -152,6 +152,7 @@ QString Map::mapUnits() const
 }
 
 PositionDisplay* Map::positionDisplay() { return impl_->position_display(); }
+Grid* Map::grid() { return impl_->grid(); }
 TimeExtent* Map::timeInterval() const { return impl_->time_interval(); }
 void Map::setTimeInterval(TimeExtent* interval) { impl_->set_time_interval(interval); }
 

@@ -3,6 +3,7 @@
 #include "map_impl.h"
 
 #include "map_callbacks.h"
+#include "map_grid_host.h"
 #include "map_spatial_reference.h"
 #include "position_display_impl.h"
 #include "qt_api/map_view.h"
@@ -569,6 +570,13 @@ PositionDisplay* Map_impl::position_display()
   position_display_ = new PositionDisplay(this);
   position_display_->impl()->set_map(this);
   return position_display_;
+}
+
+Grid* Map_impl::grid()
+{
+  if (!grid_ && core_map_)
+    grid_ = new Grid(new Grid_impl(std::make_shared<Map_grid_host>(core_map_)), this);
+  return grid_;
 }
 
 void Map_impl::set_time_interval(TimeExtent* interval)

@@ -42,6 +42,7 @@ namespace Gavlin {
 class Draw_request_callback;
 class Callback_spatial_reference_initialized;
 class MapView;
+class Grid;
 class PositionDisplay;
 class Resource_download_callback;
 class Resource_downloads;
@@ -130,6 +131,8 @@ public:
   void set_hiding_no_data_tiles(bool hide);
   void set_animation_duration(double seconds);
   PositionDisplay* position_display();
+  // Made on first call once the core map exists, a child of this object.
+  Grid* grid();
   TimeExtent* time_interval() const { return time_interval_; }
   void set_time_interval(TimeExtent* interval);
 
@@ -255,6 +258,7 @@ private:
   Overlay_image logo_;
   // Guarded: the application may delete the display it was handed.
   QPointer<PositionDisplay> position_display_;
+  QPointer<Grid> grid_;
   // Guarded: owned by the application, which may delete it.
   QPointer<TimeExtent> time_interval_;
   QMetaObject::Connection time_interval_destroyed_;

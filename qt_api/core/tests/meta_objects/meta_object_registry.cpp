@@ -26,12 +26,14 @@
 #include "qt_api/layer_time_options.h"
 #include "qt_api/map.h"
 #include "qt_api/map_service_layer_info.h"
+#include "qt_api/message_processor.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/network_reply.h"
 #include "qt_api/open_street_map_layer.h"
 #include "qt_api/position_display.h"
 #include "qt_api/position_layer.h"
 #include "qt_api/related_record_set.h"
+#include "qt_api/renderer.h"
 #include "qt_api/server_file.h"
 #include "qt_api/server_folder.h"
 #include "qt_api/spatial_reference_impl.h"
@@ -51,6 +53,7 @@
 #include "field_impl.h"
 #include "time_info_impl.h"
 
+#include "add_graphics_layer_request_callback.h"
 #include "dynamic_layer_impl.h"
 #include "feature_impl.h"
 #include "feature_type_impl.h"
@@ -110,7 +113,8 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &JoinTableDataSource::staticMetaObject, &Layer::staticMetaObject, &LayerDataSource::staticMetaObject,
         &LayerInfo::staticMetaObject, &LayerMapSource::staticMetaObject, &LayerSource::staticMetaObject,
         &LayerTimeOptions::staticMetaObject, &MapServiceLayerInfo::staticMetaObject,
-        &MessageGroupLayer::staticMetaObject, &MosaicRule::staticMetaObject,
+        &LabelingInfo::staticMetaObject, &MessageGroupLayer::staticMetaObject,
+        &MessageProcessor::staticMetaObject, &MosaicRule::staticMetaObject,
         &OpenStreetMapLayer::staticMetaObject, &PositionLayer::staticMetaObject,
         &QueryTableDataSource::staticMetaObject, &RasterDataSource::staticMetaObject,
         &RasterFunction::staticMetaObject, &RelatedRecordSet::staticMetaObject,
@@ -120,6 +124,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &TorvikTiledMapServiceLayer::staticMetaObject, &WmsDynamicMapServiceLayer::staticMetaObject,
         &WmsLayerInfo::staticMetaObject,
         // layers, private
+        &Add_graphics_layer_request_callback::staticMetaObject,
         &Aggregate_feature_iterator_impl::staticMetaObject, &Callback_image_request::staticMetaObject,
         &Dynamic_layer_impl::staticMetaObject, &Feature_impl::staticMetaObject, &Feature_type_impl::staticMetaObject,
         &Feature_iterator_impl::staticMetaObject, &Feature_query_iterator_impl::staticMetaObject,
@@ -145,7 +150,9 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Map::staticMetaObject, &PositionDisplay::staticMetaObject, &Map_impl::staticMetaObject,
         &Map_quick_item_impl::staticMetaObject, &Position_display_impl::staticMetaObject,
         &Draw_request_callback::staticMetaObject, &Callback_spatial_reference_initialized::staticMetaObject,
-        &Resource_download_callback::staticMetaObject,
+        &Resource_download_callback::staticMetaObject, &Renderer::staticMetaObject,
+        &SimpleRenderer::staticMetaObject, &UniqueValueRenderer::staticMetaObject,
+        &ClassBreaksRenderer::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)

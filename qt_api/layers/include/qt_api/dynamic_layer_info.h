@@ -1,7 +1,7 @@
 // Per-request redefinitions of a map service's sub-layers: the common part
 // of a sub-layer definition (id, source, definition expression), the
-// drawing override of one sub-layer (opacity, label and symbol flags, the
-// renderer's JSON as given) and the set of overrides a layer sends, keyed
+// drawing override of one sub-layer (opacity, label and symbol flags, its
+// renderer and label classes) and the set of overrides a layer sends, keyed
 // by sub-layer id. Collections hold guarded pointers: an entry the
 // application deletes reads as none.
 #pragma once
@@ -14,8 +14,10 @@
 #include <memory>
 #include <QVariantMap>
 
+#include "qt_api/labeling_info.h"
 #include "qt_api/layer_source.h"
 #include "qt_api/object.h"
+#include "qt_api/renderer.h"
 #include "qt_api/time_info.h"
 
 namespace Gavlin {
@@ -60,10 +62,12 @@ class DrawingInfo : public Object {
   Q_OBJECT
 public:
   explicit DrawingInfo(QObject* parent = nullptr) : Object(parent) {}
+  DrawingInfo(Renderer* renderer, const float& opacity, QObject* parent = nullptr);
 
-  // The renderer as the service's JSON object; empty for none.
-  QVariantMap renderer() const { return renderer_; }
-  void setRenderer(const QVariantMap& renderer) { renderer_ = renderer; }
+  // Null for none, and once the application has deleted the renderer it
+  // set. A renderer set here is stored as given, not owned.
+  Renderer* renderer() const { return renderer_; }
+  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
   bool scaleSymbols() const { return scale_symbols_; }
   void setScaleSymbols(const bool& scale) { scale_symbols_ = scale; }
   bool showLabels() const { return show_labels_; }
@@ -74,9 +78,10 @@ public:
   // (1 - opacity) x 100, cut toward zero.
   int transparency() const;
   void setTransparency(const int& transparency);
-  // Label classes as the service's JSON objects.
-  QVariantList labelingInfo() const { return labeling_info_; }
-  void setLabelingInfo(const QVariantList& classes) { labeling_info_ = classes; }
+  // Label classes the application deleted are left out.
+  QList<LabelingInfo*> labelingInfo() const;
+  // Stored as given, not owned.
+  void setLabelingInfo(const QList<LabelingInfo*>& classes);
 
   DrawingInfo* clone(QObject* parent) const;
   void fromJson(const QString& json);
@@ -85,11 +90,11 @@ public:
   void fromVariantMap(const QVariantMap& map);
 
 private:
-  QVariantMap renderer_;
+  QPointer<Renderer> renderer_;
   bool scale_symbols_ = false;
   bool show_labels_ = true;
   float opacity_ = 1.0f;
-  QVariantList labeling_info_;
+  QList<QPointer<LabelingInfo>> labeling_info_;
 };
 
 class DynamicLayerInfo : public LayerInfo {

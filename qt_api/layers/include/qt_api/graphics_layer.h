@@ -15,6 +15,7 @@
 #include "qt_api/graphic.h"
 #include "qt_api/layer.h"
 #include "qt_api/point.h"
+#include "qt_api/renderer.h"
 #include "qt_api/symbol.h"
 
 namespace Gavlin {
@@ -73,6 +74,14 @@ public:
   bool isGraphicSelected(const qint64& id) const;
   QList<qint64> selectionIds() const;
   void clearSelection();
+  // The renderer last set, or one made over the container's renderer (a
+  // child of the layer's private object); null when there is none. A
+  // renderer set here stays the application's.
+  Renderer* renderer() const;
+  // Ignored for null and for a renderer without core renderer.
+  void setRenderer(Renderer* renderer);
+  bool hasRenderer() const;
+
   Symbol selectionSymbol() const;
   void setSelectionSymbol(const Symbol& symbol);
   QColor selectionColor() const;

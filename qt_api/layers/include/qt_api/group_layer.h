@@ -15,6 +15,7 @@ namespace Gavlin {
 class Group_layer_base_impl;
 class Group_layer_impl;
 class Message_group_layer_impl;
+class MessageProcessor;
 
 class GroupLayerBase : public Layer {
   Q_OBJECT
@@ -72,6 +73,9 @@ public:
   int symbolDictionaryType() const;
   QString path() const;
   double scaleFactor() const;
+  // Made on first call with this layer's settings, a child of its private
+  // object; later calls answer the same processor.
+  MessageProcessor* messageProcessor();
 
 protected:
   MessageGroupLayer(Message_group_layer_impl* impl, QObject* parent);

@@ -23,6 +23,7 @@
 namespace Gavlin {
 
 class Map_impl;
+class Grid;
 class PositionDisplay;
 class ResolutionList;
 class TimeExtent;
@@ -129,6 +130,8 @@ public:
 
   // Made on first request once a map item has bound the map; null before.
   PositionDisplay* positionDisplay();
+  // Made on first call once a map item has bound the map; null before.
+  Grid* grid();
 
   // The time window time-aware layers draw for. The application keeps
   // ownership: an extent it deletes reads as null here. Null (or deleted)

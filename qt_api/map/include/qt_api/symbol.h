@@ -1,8 +1,8 @@
 // Public symbols: value handles over the core symbols the map draws with.
 // Only the kinds the map's own graphics need are here (markers, lines and
 // fills, simple and picture markers); copies share the core symbol, as the
-// core location display shares the symbols it is given. JSON reading and
-// writing of symbols come with the symbol model.
+// core location display shares the symbols it is given. Symbols read and
+// write the services' symbol JSON of these kinds.
 #pragma once
 
 #include <QColor>
@@ -41,6 +41,14 @@ public:
   QColor color() const;
   void setColor(const QColor& color);
   std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> core() const { return core_; }
+
+  // The kind named by the object's "type" ("wexoSMS", "wexoSLS", "wexoSFS",
+  // "wexoPMS"); an empty symbol for any other text, and for a member value
+  // the kind does not know (a style, a content type, an outline that is no
+  // line).
+  static Symbol symbolFromJson(const QString& json);
+  // The symbol's JSON object; empty text for an empty symbol.
+  QString toJson() const;
 
 protected:
   std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol> core_;
@@ -107,5 +115,7 @@ public:
 
 // The matching public symbol over a core symbol (shared, not copied).
 Symbol create_symbol_from_core(const std::shared_ptr<Wexo_ostrel::Map_renderer::Symbol>& core);
+// The matching public symbol read from symbol JSON (Symbol::symbolFromJson).
+Symbol create_symbol_from_json(const QString& json);
 
 }  // namespace Gavlin

@@ -1,0 +1,21 @@
+// Requests for graphics layers handed to the group's thread, waiting there
+// when they come from another.
+#include "add_graphics_layer_request_callback.h"
+
+#include <QThread>
+
+namespace Gavlin {
+
+void Add_graphics_layer_request_callback::request_graphics_layer(const std::string& layer_name, int insert_at)
+{
+  const QString name = QString::fromStdString(layer_name);
+  if (QThread::currentThread() == thread()) {
+    emit graphics_layer_add_request(name, insert_at);
+    return;
+  }
+  QMetaObject::invokeMethod(
+      this, [this, name, insert_at] { emit graphics_layer_add_request(name, insert_at); },
+      Qt::BlockingQueuedConnection);
+}
+
+}  // namespace Gavlin

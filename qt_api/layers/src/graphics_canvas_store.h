@@ -1,0 +1,36 @@
+// The graphics container of the static rendering mode: the same records as
+// the GPU kind, drawn by a CPU canvas layer whose redraw pacing the layer
+// sets. Hit tests answer at once. Until the engine's canvas graphics layer
+// arrives the canvas layer draws none of the graphics, so tests find none.
+#pragma once
+
+#include "graphics_store.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+class Canvas_layer;
+}
+}  // namespace Wexo_ostrel
+
+namespace Gavlin {
+
+class Graphics_canvas_store : public Graphics_store {
+public:
+  explicit Graphics_canvas_store(
+      std::shared_ptr<Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status_callback> callback);
+
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Layer> core_layer() const override;
+  std::shared_ptr<Wexo_ostrel::Map_renderer::Canvas_layer> canvas_layer() const;
+  void initialize(const std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>& sr,
+                  const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>>* supported,
+                  const Wexo_ostrel::Geometry::Envelope_2D* extent) override;
+  void set_redraw_pacing(double first_seconds, double second_seconds) override;
+  void hit_test(const std::shared_ptr<Wexo_ostrel::Geometry::Multi_path>& area, unsigned max_results,
+                Hit_callback callback) override;
+
+private:
+  class Core;
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace Gavlin

@@ -1,0 +1,70 @@
+// The map's grid: made once the map item has bound the map, its grid
+// layers installed in the core map, visibility kept across a change of
+// type, and no levels to style until the grid engine draws them.
+#include "map_window.h"
+
+#include "grid_impl.h"
+#include "map_grid_host.h"
+#include "qt_api/grid.h"
+#include "qt_api/service_error.h"
+
+#include "map_renderer/grid_layer.h"
+#include "map_renderer/map.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Map_grid : public map_test::Map_window {};
+
+TEST_F(Map_grid, the_map_makes_one_grid_bound_to_its_core_map)
+{
+  Gavlin::Map unbound;
+  EXPECT_EQ(unbound.grid(), nullptr);
+
+  Gavlin::Grid* grid = map->grid();
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(map->grid(), grid);
+  EXPECT_EQ(grid->parent(), impl);
+  EXPECT_FALSE(grid->visible());
+  EXPECT_EQ(grid->levelCount(), 0);
+
+  auto* grid_impl = grid->findChild<Gavlin::Grid_impl*>();
+  ASSERT_NE(grid_impl, nullptr);
+  const auto installed = [&]() -> std::shared_ptr<Wexo_ostrel::Map_renderer::Grid_layer> {
+    auto* levels = dynamic_cast<Gavlin::Core_grid_levels*>(grid_impl->layer().get());
+    if (!levels)
+      return nullptr;
+    EXPECT_EQ(impl->core_map()->find_layer_by_id(levels->core()->id()), levels->core());
+    return levels->core();
+  };
+
+  grid->setGridType(Gavlin::GridTypeMgrs);
+  const auto first = installed();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(grid->visible());
+  grid->setVisible(false);
+  EXPECT_FALSE(first->is_visible());
+  const auto* levels = dynamic_cast<Gavlin::Core_grid_levels*>(grid_impl->layer().get());
+  ASSERT_TRUE(levels);
+  ASSERT_EQ(levels->properties().count(7), 1u);
+  EXPECT_EQ(levels->properties().at(7).value_as_double(), 1.0);
+
+  // A new type replaces the core grid and keeps it hidden.
+  grid->setGridType(Gavlin::GridTypeUtm);
+  const auto second = installed();
+  ASSERT_TRUE(second);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second->is_visible());
+  EXPECT_EQ(impl->core_map()->find_layer_by_id(first->id()), nullptr);
+
+  // No levels: every level is out of range.
+  try {
+    grid->setLineColor(0, Qt::red);
+    ADD_FAILURE() << "no exception";
+  } catch (const Gavlin::Exception& e) {
+    EXPECT_STREQ(e.what(), "Error: A grid level of less than 0 or greater than -1 is not allowed.");
+  }
+}
+
+}  // namespace
