@@ -99,21 +99,28 @@ void LayerInfo::fromJson(const QString& json)
 
 // --- DrawingInfo ---
 
-DrawingInfo::DrawingInfo(Renderer* renderer, const float& opacity, QObject* parent)
-    : Object(parent), renderer_(renderer)
+DrawingInfo::DrawingInfo(QObject* parent) : DrawingInfo(new Drawing_info_impl, parent) {}
+
+DrawingInfo::DrawingInfo(Drawing_info_impl* impl, QObject* parent) : Object(parent), impl_(impl)
 {
+  impl_->setParent(this);
+}
+
+DrawingInfo::DrawingInfo(Renderer* renderer, const float& opacity, QObject* parent) : DrawingInfo(parent)
+{
+  d()->renderer = renderer;
   setOpacity(opacity);
 }
 
 void DrawingInfo::setOpacity(const float& opacity)
 {
   if (opacity >= 0.0f && opacity <= 1.0f)
-    opacity_ = opacity;
+    d()->opacity = opacity;
 }
 
 int DrawingInfo::transparency() const
 {
-  return static_cast<int>((1.0f - opacity_) * 100.0f);
+  return static_cast<int>((1.0f - d()->opacity) * 100.0f);
 }
 
 void DrawingInfo::setTransparency(const int& transparency)
@@ -124,7 +131,7 @@ void DrawingInfo::setTransparency(const int& transparency)
 QList<LabelingInfo*> DrawingInfo::labelingInfo() const
 {
   QList<LabelingInfo*> classes;
-  for (const auto& label : labeling_info_)
+  for (const auto& label : d()->labeling_info)
     if (label)
       classes.append(label);
   return classes;
@@ -132,30 +139,30 @@ QList<LabelingInfo*> DrawingInfo::labelingInfo() const
 
 void DrawingInfo::setLabelingInfo(const QList<LabelingInfo*>& classes)
 {
-  labeling_info_.clear();
+  d()->labeling_info.clear();
   for (LabelingInfo* label : classes)
-    labeling_info_.append(label);
+    d()->labeling_info.append(label);
 }
 
 DrawingInfo* DrawingInfo::clone(QObject* parent) const
 {
   auto* copy = new DrawingInfo(parent);
-  copy->renderer_ = renderer_ ? renderer_->clone(copy) : nullptr;
-  copy->scale_symbols_ = scale_symbols_;
-  copy->show_labels_ = show_labels_;
-  copy->opacity_ = opacity_;
+  copy->d()->renderer = d()->renderer ? d()->renderer->clone(copy->d()) : nullptr;
+  copy->d()->scale_symbols = d()->scale_symbols;
+  copy->d()->show_labels = d()->show_labels;
+  copy->d()->opacity = d()->opacity;
   for (LabelingInfo* label : labelingInfo())
-    copy->labeling_info_.append(label->clone(copy));
+    copy->d()->labeling_info.append(label->clone(copy->d()));
   return copy;
 }
 
 QVariantMap DrawingInfo::toVariantMap() const
 {
   QVariantMap map;
-  map.insert(QStringLiteral("showLabels"), show_labels_);
-  map.insert(QStringLiteral("scaleSymbols"), scale_symbols_);
+  map.insert(QStringLiteral("showLabels"), d()->show_labels);
+  map.insert(QStringLiteral("scaleSymbols"), d()->scale_symbols);
   map.insert(QStringLiteral("transparency"), transparency());
-  map.insert(QStringLiteral("opacity"), opacity_);
+  map.insert(QStringLiteral("opacity"), d()->opacity);
   const QList<LabelingInfo*> classes = labelingInfo();
   if (!classes.isEmpty()) {
     QVariantList list;
@@ -164,7 +171,7 @@ QVariantMap DrawingInfo::toVariantMap() const
     map.insert(QStringLiteral("labelingInfo"), list);
   }
   QVariantMap renderer;
-  if (renderer_ && json_to_variant_map(renderer, renderer_->toJson()))
+  if (d()->renderer && json_to_variant_map(renderer, d()->renderer->toJson()))
     map.insert(QStringLiteral("renderer"), renderer);
   return map;
 }
@@ -176,24 +183,24 @@ QString DrawingInfo::toJson() const
 
 void DrawingInfo::fromVariantMap(const QVariantMap& map)
 {
-  show_labels_ = map.value(QStringLiteral("showLabels")).toBool();
-  scale_symbols_ = map.value(QStringLiteral("scaleSymbols")).toBool();
+  d()->show_labels = map.value(QStringLiteral("showLabels")).toBool();
+  d()->scale_symbols = map.value(QStringLiteral("scaleSymbols")).toBool();
   // The service's own reading: transparency wins, and neither is range
   // checked.
   if (map.contains(QStringLiteral("transparency")))
-    opacity_ =
+    d()->opacity =
         1.0f - static_cast<float>(map.value(QStringLiteral("transparency")).toInt()) / 100.0f;
   else if (map.contains(QStringLiteral("opacity")))
-    opacity_ = map.value(QStringLiteral("opacity")).toFloat();
-  labeling_info_.clear();
+    d()->opacity = map.value(QStringLiteral("opacity")).toFloat();
+  d()->labeling_info.clear();
   for (const QVariant& entry : map.value(QStringLiteral("labelingInfo")).toList()) {
-    auto* label = new LabelingInfo(this);
+    auto* label = new LabelingInfo(d());
     label->fromVariantMap(entry.toMap());
-    labeling_info_.append(label);
+    d()->labeling_info.append(label);
   }
   const QVariantMap renderer = map.value(QStringLiteral("renderer")).toMap();
   if (!renderer.isEmpty())
-    renderer_ = Renderer::createFromJson(variant_map_to_json(renderer), this);
+    d()->renderer = Renderer::createFromJson(variant_map_to_json(renderer), d());
 }
 
 void DrawingInfo::fromJson(const QString& json)
@@ -433,6 +440,43 @@ void DynamicLayerInfoCollection::clear()
 void DynamicLayerInfoCollection::resetToDefault()
 {
   d()->entries.clear();
+}
+
+// --- accessors ---
+
+Renderer* DrawingInfo::renderer() const
+{
+  return d()->renderer;
+}
+
+void DrawingInfo::setRenderer(Renderer* renderer)
+{
+  d()->renderer = renderer;
+}
+
+bool DrawingInfo::scaleSymbols() const
+{
+  return d()->scale_symbols;
+}
+
+void DrawingInfo::setScaleSymbols(const bool& scale)
+{
+  d()->scale_symbols = scale;
+}
+
+bool DrawingInfo::showLabels() const
+{
+  return d()->show_labels;
+}
+
+void DrawingInfo::setShowLabels(const bool& show)
+{
+  d()->show_labels = show;
+}
+
+float DrawingInfo::opacity() const
+{
+  return d()->opacity;
 }
 
 } // namespace Gavlin

@@ -5,6 +5,8 @@
 #include "qt_api/json_conversion.h"
 #include "qt_api/layer_time_options.h"
 
+#include "layer_info_impl.h"
+
 #include <QScopedPointer>
 
 #include <gtest/gtest.h>
@@ -199,7 +201,7 @@ TEST(Drawing_info, renderer_and_label_classes_are_objects_read_from_and_written_
   info->fromJson(json);
   ASSERT_NE(info->renderer(), nullptr);
   EXPECT_EQ(info->renderer()->rendererType(), RendererType::UniqueValue);
-  EXPECT_EQ(info->renderer()->parent(), info);
+  EXPECT_EQ(info->renderer()->parent(), info->getImpl());
   const auto classes = info->labelingInfo();
   ASSERT_EQ(classes.size(), 2);
   EXPECT_EQ(classes[0]->labelPlacement(), LabelPlacementLineAboveAlong);
@@ -224,7 +226,7 @@ TEST(Drawing_info, renderer_and_label_classes_are_objects_read_from_and_written_
   std::unique_ptr<DrawingInfo> copy(info->clone(nullptr));
   ASSERT_NE(copy->renderer(), nullptr);
   EXPECT_NE(copy->renderer(), info->renderer());
-  EXPECT_EQ(copy->renderer()->parent(), copy.get());
+  EXPECT_EQ(copy->renderer()->parent(), copy->getImpl());
   ASSERT_EQ(copy->labelingInfo().size(), 2);
   EXPECT_NE(copy->labelingInfo()[0], classes[0]);
   EXPECT_EQ(copy->labelingInfo()[0]->where(), "POP > 5");

@@ -143,7 +143,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Layer_data_source_impl::staticMetaObject, &Data_source_impl::staticMetaObject,
         &Table_data_source_impl::staticMetaObject, &Raster_data_source_impl::staticMetaObject,
         &Query_table_data_source_impl::staticMetaObject, &Join_table_data_source_impl::staticMetaObject,
-        &Layer_info_impl::staticMetaObject, &Dynamic_layer_info_impl::staticMetaObject,
+        &Layer_info_impl::staticMetaObject, &Dynamic_layer_info_impl::staticMetaObject, &Drawing_info_impl::staticMetaObject,
         &Layer_time_options_impl::staticMetaObject, &Raster_function_impl::staticMetaObject,
         &Mosaic_rule_impl::staticMetaObject, &Image_service_parameters_impl::staticMetaObject,
         // map

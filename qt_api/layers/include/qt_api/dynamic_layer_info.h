@@ -25,6 +25,7 @@ namespace Gavlin {
 struct Dynamic_layer_info_collection_impl;
 
 class Layer_info_impl;
+class Drawing_info_impl;
 class Dynamic_layer_info_impl;
 
 class LayerInfo : public Object {
@@ -61,18 +62,20 @@ protected:
 class DrawingInfo : public Object {
   Q_OBJECT
 public:
-  explicit DrawingInfo(QObject* parent = nullptr) : Object(parent) {}
+  explicit DrawingInfo(QObject* parent = nullptr);
   DrawingInfo(Renderer* renderer, const float& opacity, QObject* parent = nullptr);
+  // Adopts the private object as a Qt child.
+  DrawingInfo(Drawing_info_impl* impl, QObject* parent);
 
   // Null for none, and once the application has deleted the renderer it
   // set. A renderer set here is stored as given, not owned.
-  Renderer* renderer() const { return renderer_; }
-  void setRenderer(Renderer* renderer) { renderer_ = renderer; }
-  bool scaleSymbols() const { return scale_symbols_; }
-  void setScaleSymbols(const bool& scale) { scale_symbols_ = scale; }
-  bool showLabels() const { return show_labels_; }
-  void setShowLabels(const bool& show) { show_labels_ = show; }
-  float opacity() const { return opacity_; }
+  Renderer* renderer() const;
+  void setRenderer(Renderer* renderer);
+  bool scaleSymbols() const;
+  void setScaleSymbols(const bool& scale);
+  bool showLabels() const;
+  void setShowLabels(const bool& show);
+  float opacity() const;
   // Values outside [0, 1] are ignored.
   void setOpacity(const float& opacity);
   // (1 - opacity) x 100, cut toward zero.
@@ -89,12 +92,11 @@ public:
   QVariantMap toVariantMap() const;
   void fromVariantMap(const QVariantMap& map);
 
+  Drawing_info_impl* getImpl() const { return impl_; }
+
 private:
-  QPointer<Renderer> renderer_;
-  bool scale_symbols_ = false;
-  bool show_labels_ = true;
-  float opacity_ = 1.0f;
-  QList<QPointer<LabelingInfo>> labeling_info_;
+  Drawing_info_impl* d() const { return impl_; }
+  Drawing_info_impl* impl_;
 };
 
 class DynamicLayerInfo : public LayerInfo {
