@@ -175,8 +175,11 @@ void vincenty_direct_position(const pe_geodesic_line_values_t *g, double lam1, d
 
   double sigma = sigma0, ss = 0.0, cs = 1.0, c2m = 1.0;
   for (int pass = 0; pass < 100; ++pass) {
-    ss = std::fabs(sigma) == pi ? 0.0 : std::sin(sigma);
-    cs = std::fabs(sigma) == half_pi ? 0.0 : std::cos(sigma);
+    // Both taken unconditionally, so that the compiler makes them one
+    // sincos call; the exact zeros replace them afterwards.
+    const double sin_sigma = std::sin(sigma), cos_sigma = std::cos(sigma);
+    ss = std::fabs(sigma) == pi ? 0.0 : sin_sigma;
+    cs = std::fabs(sigma) == half_pi ? 0.0 : cos_sigma;
     c2m = c2s1 * cs - s2s1 * ss;       // cos(2 sigma1 + sigma)
     double sm = s2s1 * cs + c2s1 * ss;  // sin(2 sigma1 + sigma), d(c2m)/dsigma = -sm
     // delta_sigma = B s (X + B/4 D), D = c (2X^2 - 1) - B/6 X (4s^2 - 3)(4X^2 - 3),
