@@ -3,8 +3,8 @@
 #include "geodetic_area_calculator.h"
 
 #include "chord_area_refiner.h"
-#include "metre_pcs.h"
 #include "gcs_spheroid.h"
+#include "geodetic_curve_line.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_densify.h"
@@ -14,6 +14,7 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 #include "math_utils.h"
+#include "metre_pcs.h"
 #include "projection_utils.h"
 #include "spatial_reference_impl.h"
 
@@ -260,10 +261,10 @@ Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_are
   const double e2 = m_eccentricity_squared;
   const int line_type = static_cast<int>(m_curve_type);
   for (const Curve_segment& c : polygon.segments) {
+    const Geodetic_curve_line line(a, e2, line_type, c.lambda, c.phi, c.azimuth);
     refiner.add_correction(c.a, c.b, level, [&](double t) {
       double xy[1][2] = {{0.0, 0.0}};
-      PeLineType::geodetic_coordinate(a, e2, c.lambda, c.phi, c.length * t, c.azimuth, &xy[0][0],
-                                      &xy[0][1], line_type);
+      line.position(c.length * t, xy[0][0], xy[0][1]);
       if (PeCSTransformations::geogToProj(pcs, 1, xy) != 1)
         return Point_2D(NAN, NAN);
       return Point_2D(xy[0][0], xy[0][1]);

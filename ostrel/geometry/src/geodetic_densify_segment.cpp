@@ -4,6 +4,8 @@
 // a count past 2^31 - 1 must fail as out of memory, not wrap.
 #include "geodetic_densify.h"
 
+#include "geodetic_curve_line.h"
+
 #include "geometry/line.h"
 #include "pe/pe_geodesy_wrappers.h"
 
@@ -285,6 +287,7 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
   if (factors != nullptr)
     reserve_more(*factors, n + 3);
   append(points, factors, start, 0.0);
+  const Geodetic_curve_line line(a, e2, type, start.x, start.y, az12);
   Point_2D previous = start;
   for (std::int64_t i = 1; i <= n; ++i) {
     Point_2D v;
@@ -292,8 +295,7 @@ void Geodetic_densify::geodetic_densify_segment_(double a, double e2, Geodetic_c
     PeDouble lam = 0.0, phi = 0.0;
     if (i < n) {
       f = static_cast<double>(i) / steps;
-      PeLineType::geodetic_coordinate(a, e2, start.x, start.y, static_cast<double>(i) * length / steps, az12,
-                                      &lam, &phi, type);
+      line.position(static_cast<double>(i) * length / steps, lam, phi);
       rectify_densified_delta_(lam, previous.x, longitude_offset);
       v = Point_2D(lam + longitude_offset, phi);
     } else {
@@ -388,6 +390,7 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
   Point_2D l = left, r = right;
   double tl = left_factor, tr = right_factor;
   Point_2D last(l.x + longitude_offset, l.y);
+  const Geodetic_curve_line line(a, e2, type, segment_start.x, segment_start.y, azimuth);
   while (!stack_points.empty()) {
     bool split = false;
     Point_2D mid;
@@ -396,8 +399,7 @@ void Geodetic_densify::geodetic_densify_segment_by_deviation_helper_(
       const double d = divisions[k];
       const double t = d * tr + (1.0 - d) * tl;
       PeDouble lam = 0.0, phi = 0.0;
-      PeLineType::geodetic_coordinate(a, e2, segment_start.x, segment_start.y, t * length, azimuth, &lam, &phi,
-                                      type);
+      line.position(t * length, lam, phi);
       const Point_2D v(lam, phi);
       if (k == 0) {
         mid = v;

@@ -5,6 +5,7 @@
 // not wrap round or write past its reservation.
 #include "geodetic_utils.h"
 
+#include "geodetic_curve_line.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_project.h"
@@ -12,10 +13,10 @@
 #include "geometry/polyline.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
+#include "metre_pcs.h"
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
-#include "metre_pcs.h"
 #include "spatial_reference_impl.h"
 #include "unit_impl.h"
 
@@ -197,9 +198,10 @@ int Geodetic_utils::geodetic_densify_by_length(double semi_major, double semi_mi
   if (out == nullptr || count > max_count)
     return count;
   out[0] = p1;
+  const Geodetic_curve_line line(semi_major, e2, curve, p1.x, p1.y, azimuth);
   for (int i = 1; i < count - 1; ++i) {
     double x = 0.0, y = 0.0;
-    PeLineType::geodetic_coordinate(semi_major, e2, p1.x, p1.y, i * s / (count - 1), azimuth, &x, &y, curve);
+    line.position(i * s / (count - 1), x, y);
     out[i] = Point_2D(x, y);
   }
   out[count - 1] = p2;

@@ -59,6 +59,37 @@ void pe_geodetic_distance(double a, double e2, double lam1, double phi1, double 
 void pe_geodetic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
                             double *lam2, double *phi2, int line_type);
 
+/* A line of any type set up once from a start point and azimuth, for many
+ * points along it: pe_geodetic_line_position(line, d, ...) gives exactly what
+ * pe_geodetic_coordinate(a, e2, lam1, phi1, d, az, ..., line_type) gives,
+ * without redoing the work that depends on the start and the azimuth alone
+ * (the geodesic's reduced latitude and series, the great ellipse's node and
+ * eccentricity, the normal section's ellipse). The caller owns the record; it
+ * holds no pointers and may be copied. Its fields are the engine's working
+ * values, not an interface. */
+typedef struct pe_geodesic_line_values_s {
+  double sa1, ca1, su1, cu1, s2s1, c2s1, sin_alpha, big_b, b_a, c, f, one_f;
+} pe_geodesic_line_values_t;
+typedef struct pe_great_elliptic_line_values_s {
+  double lam, phi, alpha, ep2, q90, hv, q, alpha0, node;
+} pe_great_elliptic_line_values_t;
+typedef struct pe_normal_section_line_values_s {
+  double arc0, q90, sa, se2, cos_tilt, sin_tilt, xc, zc, cos_w, sin_w, backward;
+} pe_normal_section_line_values_t;
+typedef struct pe_geodetic_line_s {
+  int line_type, method;
+  double a, e2, lam1, phi1, az;
+  union {
+    pe_geodesic_line_values_t geodesic;
+    pe_great_elliptic_line_values_t great_ellipse;
+    pe_normal_section_line_values_t normal_section;
+  } u;
+} pe_geodetic_line_t;
+
+void pe_geodetic_line_setup(pe_geodetic_line_t *line, double a, double e2, double lam1, double phi1,
+                            double az, int line_type);
+void pe_geodetic_line_position(const pe_geodetic_line_t *line, double dist, double *lam2, double *phi2);
+
 /* Densification: writes the start point, points every `spacing` along the line
  * (each solved from the start) and the end point into `points` (room for
  * `capacity` pairs). spacing <= 0 asks for exactly `capacity` equally spaced

@@ -7,6 +7,7 @@
 #ifndef PE_GEODESY_WRAPPERS_H
 #define PE_GEODESY_WRAPPERS_H
 
+#include "pe/geodesy.h"
 #include "pe/pe_wrappers.h"
 
 #include <stdint.h>
@@ -146,6 +147,12 @@ class PeLineType {
                                 PeDouble *dist, PeDouble *az12, PeDouble *az21, int line_type);
   static void geodetic_coordinate(double a, double e2, double lam1, double phi1, double dist, double az,
                                   PeDouble *lam2, PeDouble *phi2, int line_type);
+  // A line set up once from a start point and azimuth; its positions at
+  // distances along it equal geodetic_coordinate's.
+  static void geodetic_line_setup(pe_geodetic_line_t *line, double a, double e2, double lam1, double phi1,
+                                  double az, int line_type);
+  static void geodetic_line_position(const pe_geodetic_line_t *line, double dist, PeDouble *lam2,
+                                     PeDouble *phi2);
   // reserved: kept for the callers' argument order; not used.
   static int geodetic_densify_segment(double a, double e2, double lam1, double phi1, double lam2, double phi2,
                                       double points[][2], double max_length, int max_count, int reserved,

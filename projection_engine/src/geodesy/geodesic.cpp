@@ -126,9 +126,8 @@ void antipodal(const Spheroid& e, double lam1, double phi1, double lam2, double 
   }
 }
 
-
-// Vincenty's direct formulas; also gives the forward azimuth at the end point
-// when az2 is not null.
+// Vincenty's direct formulas, split into what depends on the start and the
+// azimuth alone (set up once per line) and the solution for one distance.
 //
 // Vincenty's equation sigma = s / (b A) + delta_sigma(sigma) is solved by
 // Newton's method with the derivative of delta_sigma rather than by plain
@@ -137,35 +136,50 @@ void antipodal(const Spheroid& e, double lam1, double phi1, double lam2, double 
 // usually suffice. The sines and cosines of sigma_1-shifted angles follow from
 // those of 2 sigma_1 and sigma by the angle-sum formulas (one sine and cosine
 // per pass), and the last, tiny step turns them by its Taylor series.
-void vincenty_direct(const Spheroid& e, double lam1, double phi1, double dist, double alpha1,
-                     double *lam2, double *phi2, double *az2) {
-  double ca1 = std::fabs(alpha1) == half_pi ? 0.0 : std::cos(alpha1);
-  double sa1 = std::sin(alpha1);
+void vincenty_direct_setup(const Spheroid &e, double phi1, double alpha1, pe_geodesic_line_values_t *g) {
+  g->ca1 = std::fabs(alpha1) == half_pi ? 0.0 : std::cos(alpha1);
+  g->sa1 = std::sin(alpha1);
   // Reduced latitude u1, tan u1 = (1 - f) tan phi1, by its sine and cosine
   // (cos u1 >= 0 for any phi1, as the latitude folds onto [-pi/2, pi/2]).
-  double one_f = 1.0 - e.f;
+  g->one_f = 1.0 - e.f;
   double sp = std::sin(phi1), cp = std::fabs(std::cos(phi1));
-  double inv_n = 1.0 / std::sqrt(one_f * sp * one_f * sp + cp * cp);  // terms at most 1
-  double su1 = one_f * sp * inv_n, cu1 = cp * inv_n;
+  double inv_n = 1.0 / std::sqrt(g->one_f * sp * g->one_f * sp + cp * cp);  // terms at most 1
+  g->su1 = g->one_f * sp * inv_n;
+  g->cu1 = cp * inv_n;
   // tan sigma1 = tan u1 / cos alpha1; only 2 sigma1 is needed, which a flip of
   // both signs leaves unchanged. Due east or west on the equator sigma1 is 0.
-  double m = std::sqrt(su1 * su1 + cu1 * ca1 * cu1 * ca1);
+  double m = std::sqrt(g->su1 * g->su1 + g->cu1 * g->ca1 * g->cu1 * g->ca1);
   double ss1 = 0.0, cs1 = 1.0;
   if (m > 0.0) {
-    ss1 = su1 / m;
-    cs1 = cu1 * ca1 / m;
+    ss1 = g->su1 / m;
+    cs1 = g->cu1 * g->ca1 / m;
   }
-  double s2s1 = 2.0 * ss1 * cs1, c2s1 = (cs1 - ss1) * (cs1 + ss1);
-  double sin_alpha = cu1 * sa1;
-  double u2 = e.ep2 * (1.0 - sin_alpha * sin_alpha);
-  double big_a = series_a(u2), big_b = series_b(u2);
-  double sigma0 = dist / (e.b * big_a);
-  const double b4 = big_b / 4.0, b6 = big_b / 6.0;
+  g->s2s1 = 2.0 * ss1 * cs1;
+  g->c2s1 = (cs1 - ss1) * (cs1 + ss1);
+  g->sin_alpha = g->cu1 * g->sa1;
+  double u2 = e.ep2 * (1.0 - g->sin_alpha * g->sin_alpha);
+  g->big_b = series_b(u2);
+  g->b_a = e.b * series_a(u2);
+  double cos2_alpha = 1.0 - g->sin_alpha * g->sin_alpha;
+  g->c = e.f / 16.0 * cos2_alpha * (4.0 + e.f * (4.0 - 3.0 * cos2_alpha));
+  g->f = e.f;
+}
+
+// The point at dist along a line of vincenty_direct_setup; also gives the
+// forward azimuth at the end point when az2 is not null.
+void vincenty_direct_position(const pe_geodesic_line_values_t *g, double lam1, double dist, double *lam2,
+                              double *phi2, double *az2) {
+  const double sigma0 = dist / g->b_a;
+  const double big_b = g->big_b, b4 = big_b / 4.0, b6 = big_b / 6.0;
+  const double s2s1 = g->s2s1, c2s1 = g->c2s1;
 
   double sigma = sigma0, ss = 0.0, cs = 1.0, c2m = 1.0;
   for (int pass = 0; pass < 100; ++pass) {
-    ss = std::fabs(sigma) == pi ? 0.0 : std::sin(sigma);
-    cs = std::fabs(sigma) == half_pi ? 0.0 : std::cos(sigma);
+    // Both taken unconditionally, so that the compiler makes them one
+    // sincos call; the exact zeros replace them afterwards.
+    const double sin_sigma = std::sin(sigma), cos_sigma = std::cos(sigma);
+    ss = std::fabs(sigma) == pi ? 0.0 : sin_sigma;
+    cs = std::fabs(sigma) == half_pi ? 0.0 : cos_sigma;
     c2m = c2s1 * cs - s2s1 * ss;       // cos(2 sigma1 + sigma)
     double sm = s2s1 * cs + c2s1 * ss;  // sin(2 sigma1 + sigma), d(c2m)/dsigma = -sm
     // delta_sigma = B s (X + B/4 D), D = c (2X^2 - 1) - B/6 X (4s^2 - 3)(4X^2 - 3),
@@ -199,14 +213,21 @@ void vincenty_direct(const Spheroid& e, double lam1, double phi1, double dist, d
     if (az2 != nullptr) *az2 = nan();
     return;
   }
+  const double su1 = g->su1, cu1 = g->cu1, sa1 = g->sa1, ca1 = g->ca1, sin_alpha = g->sin_alpha, c = g->c;
   double lam = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
-  double cos2_alpha = 1.0 - sin_alpha * sin_alpha;
-  double c = e.f / 16.0 * cos2_alpha * (4.0 + e.f * (4.0 - 3.0 * cos2_alpha));
-  *lam2 = pe_delta(lam1 + lam - (1.0 - c) * e.f * sin_alpha *
-                                    (sigma + c * ss * (c2m + c * cs * (2.0 * c2m * c2m - 1.0))));
+  *lam2 =
+      pe_delta(lam1 + lam -
+               (1.0 - c) * g->f * sin_alpha * (sigma + c * ss * (c2m + c * cs * (2.0 * c2m * c2m - 1.0))));
   double k = su1 * ss - cu1 * cs * ca1;
-  *phi2 = std::atan2(su1 * cs + cu1 * ss * ca1, one_f * std::sqrt(sin_alpha * sin_alpha + k * k));
+  *phi2 = std::atan2(su1 * cs + cu1 * ss * ca1, g->one_f * std::sqrt(sin_alpha * sin_alpha + k * k));
   if (az2 != nullptr) *az2 = std::atan2(sin_alpha, -k);
+}
+
+void vincenty_direct(const Spheroid &e, double lam1, double phi1, double dist, double alpha1, double *lam2,
+                     double *phi2, double *az2) {
+  pe_geodesic_line_values_t g;
+  vincenty_direct_setup(e, phi1, alpha1, &g);
+  vincenty_direct_position(&g, lam1, dist, lam2, phi2, az2);
 }
 
 // End point of the geodesic (any azimuth) and its forward azimuth there.
@@ -432,3 +453,24 @@ void pe_geodesic_coordinate(double a, double e2, double lam1, double phi1, doubl
 }
 
 }  // extern "C"
+
+namespace pe_geo {
+
+// The cases that pe_geodesic_coordinate hands elsewhere stay with it.
+void geodesic_line_setup(pe_geodetic_line_t *line) {
+  line->method = line_direct;
+  if (is_sphere(line->e2)) return;
+  double alpha1 = pe_delta(line->az);
+  if (at_pole(line->phi1) || near_zero(alpha1) || near_pi(alpha1)) return;
+  line->method = line_vincenty;
+  vincenty_direct_setup(Spheroid(line->a, line->e2), line->phi1, alpha1, &line->u.geodesic);
+}
+
+void geodesic_line_position(const pe_geodetic_line_t *line, double dist, double *lam2, double *phi2) {
+  double l2, p2;
+  vincenty_direct_position(&line->u.geodesic, line->lam1, dist, &l2, &p2, nullptr);
+  put(lam2, l2);
+  put(phi2, p2);
+}
+
+}  // namespace pe_geo

@@ -2,9 +2,10 @@
 #ifndef PE_SRC_GEODESY_GEODESY_SUPPORT_H
 #define PE_SRC_GEODESY_GEODESY_SUPPORT_H
 
-#include "numerics/math_constants.h"
 #include "internal/ellipsoid.h"
 #include "internal/numerics.h"
+#include "numerics/math_constants.h"
+#include "pe/geodesy.h"
 
 namespace pe_geo {
 
@@ -130,6 +131,29 @@ inline bool put_meridian_crossing_shortcut(double a, double e2, double lam1, dou
   }
   return false;
 }
+
+// How a line record finds its points: by the line type's own direct problem
+// each time, or from the values its set-up keeps.
+enum Line_method {
+  line_direct = 0,
+  line_vincenty,
+  line_great_ellipse_node,
+  line_great_ellipse,
+  line_normal_section
+};
+
+// The geodesic's set-up reads the record's a, e2, lam1, phi1 and az and
+// chooses its method; its position serves any distance. The great ellipse
+// and the normal section set up from the start and azimuth as their direct
+// problems fold them (for a distance that is not negative, off a sphere),
+// leaving the method direct where their direct problems take another path;
+// their positions serve distances that are positive and not near zero.
+void geodesic_line_setup(pe_geodetic_line_t *line);
+void geodesic_line_position(const pe_geodetic_line_t *line, double dist, double *lam2, double *phi2);
+void great_elliptic_line_setup(pe_geodetic_line_t *line, double lam, double phi, double alpha);
+void great_elliptic_line_position(const pe_geodetic_line_t *line, double dist, double *lam2, double *phi2);
+void normal_section_line_setup(pe_geodetic_line_t *line, double lam, double phi, double alpha);
+void normal_section_line_position(const pe_geodetic_line_t *line, double dist, double *lam2, double *phi2);
 
 // Squared eccentricity of the great ellipse whose plane is inclined by
 // `inclination` to the equator.

@@ -19,6 +19,63 @@ double great_ellipse_e2(double e2, double inclination) {
 
 using namespace pe_geo;
 
+namespace {
+
+// What the direct problem needs of a start off the poles and its azimuth
+// (folded, for a distance that is not negative): the start itself when it
+// is a node of the great ellipse, else the node behind it and the arc from
+// there.
+void start_great_ellipse(pe_geodetic_line_t *line, double lam, double phi, double alpha) {
+  const double a = line->a, e2 = line->e2;
+  pe_great_elliptic_line_values_t &g = line->u.great_ellipse;
+  g.lam = lam;
+  g.phi = phi;
+  g.alpha = alpha;
+  if (near_zero(phi)) {
+    line->method = line_great_ellipse_node;
+    g.ep2 = great_ellipse_e2(e2, std::fabs(half_pi - std::fabs(alpha)));
+    g.q90 = pe_q90(a, g.ep2);
+    return;
+  }
+  line->method = line_great_ellipse;
+  double psi = pe_phi_to_phig(e2, phi);
+  double alpha_g = std::atan2(std::sin(alpha), std::cos(alpha) * std::cos(phi - psi));
+  double h = psi >= 0.0 ? 1.0 : -1.0;
+  double v = std::fabs(alpha_g) <= half_pi ? 1.0 : -1.0;
+  g.node = pe_delta(lam + std::atan(-std::sin(psi) * std::tan(alpha_g)));
+  pe_great_circle_distance(a, g.node, 0.0, lam, psi, nullptr, &g.alpha0, nullptr);
+  g.ep2 = great_ellipse_e2(e2, std::fabs(half_pi - std::fabs(g.alpha0)));
+  double px[3], ps[3];
+  pe_curv_to_cart(1.0, e2, 0.0, g.node, 0.0, &px[0], &px[1], &px[2]);
+  pe_curv_to_cart(1.0, e2, phi, lam, 0.0, &ps[0], &ps[1], &ps[2]);
+  double theta = std::acos(clamp_unit(pe_vector3d_dot_product(px, ps) / pe_vector3d_magnitude(ps)));
+  g.q = pe_q(a, g.ep2, pe_phig_to_phi(g.ep2, theta));
+  g.hv = h * v;
+  g.q90 = pe_q90(a, g.ep2);
+}
+
+}  // namespace
+
+// The point at distance s >= 0 from a start of start_great_ellipse.
+void pe_geo::great_elliptic_line_position(const pe_geodetic_line_t *line, double s, double *lam2,
+                                          double *phi2) {
+  const pe_great_elliptic_line_values_t &g = line->u.great_ellipse;
+  double l2, g2;
+  if (line->method == line_great_ellipse_node) {
+    double mu = s / g.q90 * half_pi;
+    double theta = pe_phi_to_phig(g.ep2, pe_mu_to_phi(g.ep2, mu));
+    pe_great_circle_coordinate(1.0, g.lam, g.phi, theta, g.alpha, &l2, &g2);
+  } else {
+    double r = g.hv * s + g.q;
+    double az_node = r > 0.0 ? g.alpha0 : pe_delta(g.alpha0 + pi);
+    double mu = std::fabs(r) / g.q90 * half_pi;
+    double theta2 = pe_phi_to_phig(g.ep2, pe_mu_to_phi(g.ep2, mu));
+    pe_great_circle_coordinate(1.0, g.node, 0.0, theta2, az_node, &l2, &g2);
+  }
+  put(lam2, l2);
+  put(phi2, pe_phig_to_phi(line->e2, g2));
+}
+
 extern "C" {
 
 void pe_great_elliptic_distance(double a, double e2, double lam1, double phi1, double lam2,
@@ -123,35 +180,19 @@ void pe_great_elliptic_coordinate(double a, double e2, double lam1, double phi1,
     return;
   }
 
-  double l2, g2;
-  if (near_zero(phi)) {
-    // The start is a node of the great ellipse.
-    double ep2 = great_ellipse_e2(e2, std::fabs(half_pi - std::fabs(alpha)));
-    double mu = s / pe_q90(a, ep2) * half_pi;
-    double theta = pe_phi_to_phig(ep2, pe_mu_to_phi(ep2, mu));
-    pe_great_circle_coordinate(1.0, lam, phi, theta, alpha, &l2, &g2);
-  } else {
-    double psi = pe_phi_to_phig(e2, phi);
-    double alpha_g = std::atan2(std::sin(alpha), std::cos(alpha) * std::cos(phi - psi));
-    double h = psi >= 0.0 ? 1.0 : -1.0;
-    double v = std::fabs(alpha_g) <= half_pi ? 1.0 : -1.0;
-    double node = pe_delta(lam + std::atan(-std::sin(psi) * std::tan(alpha_g)));
-    double alpha0;
-    pe_great_circle_distance(a, node, 0.0, lam, psi, nullptr, &alpha0, nullptr);
-    double ep2 = great_ellipse_e2(e2, std::fabs(half_pi - std::fabs(alpha0)));
-    double px[3], ps[3];
-    pe_curv_to_cart(1.0, e2, 0.0, node, 0.0, &px[0], &px[1], &px[2]);
-    pe_curv_to_cart(1.0, e2, phi, lam, 0.0, &ps[0], &ps[1], &ps[2]);
-    double theta = std::acos(clamp_unit(pe_vector3d_dot_product(px, ps) / pe_vector3d_magnitude(ps)));
-    double q = pe_q(a, ep2, pe_phig_to_phi(ep2, theta));
-    double r = h * v * s + q;
-    double az_node = r > 0.0 ? alpha0 : pe_delta(alpha0 + pi);
-    double mu = std::fabs(r) / pe_q90(a, ep2) * half_pi;
-    double theta2 = pe_phi_to_phig(ep2, pe_mu_to_phi(ep2, mu));
-    pe_great_circle_coordinate(1.0, node, 0.0, theta2, az_node, &l2, &g2);
-  }
-  put(lam2, l2);
-  put(phi2, pe_phig_to_phi(e2, g2));
+  pe_geodetic_line_t line;
+  line.a = a;
+  line.e2 = e2;
+  start_great_ellipse(&line, lam, phi, alpha);
+  great_elliptic_line_position(&line, s, lam2, phi2);
 }
 
 }  // extern "C"
+
+namespace pe_geo {
+
+void great_elliptic_line_setup(pe_geodetic_line_t *line, double lam, double phi, double alpha) {
+  if (!at_pole(phi)) start_great_ellipse(line, lam, phi, alpha);
+}
+
+}  // namespace pe_geo

@@ -1,6 +1,7 @@
-// Dispatch of the inverse and direct problems by line type, and segment
-// densification along any line type. Densified points are each solved from
-// the start point, so errors do not accumulate along the segment.
+// Dispatch of the inverse and direct problems by line type, lines set up once
+// for many points, and segment densification along any line type. Densified
+// points are each solved from the start point, so errors do not accumulate
+// along the segment; the start's share of the work is done once.
 #include <climits>
 
 #include "geodesy/geodesy_support.h"
@@ -46,6 +47,49 @@ void pe_geodetic_coordinate(double a, double e2, double lam1, double phi1, doubl
   }
 }
 
+void pe_geodetic_line_setup(pe_geodetic_line_t *line, double a, double e2, double lam1, double phi1,
+                            double az, int line_type) {
+  line->line_type = line_type;
+  line->method = line_direct;
+  line->a = a;
+  line->e2 = e2;
+  line->lam1 = lam1;
+  line->phi1 = phi1;
+  line->az = az;
+  if (line_type == PE_LINETYPE_LOXODROME) return;  // a closed form per point; nothing to keep
+  if (line_type != PE_LINETYPE_GREAT_ELLIPTIC && line_type != PE_LINETYPE_NORMAL_SECTION) {
+    geodesic_line_setup(line);
+    return;
+  }
+  if (is_sphere(e2)) return;
+  double alpha = pe_delta(az), lam = lam1, phi = phi1;
+  normalize_point(lam, phi);
+  if (line_type == PE_LINETYPE_GREAT_ELLIPTIC)
+    great_elliptic_line_setup(line, lam, phi, alpha);
+  else
+    normal_section_line_setup(line, lam, phi, alpha);
+}
+
+void pe_geodetic_line_position(const pe_geodetic_line_t *line, double dist, double *lam2, double *phi2) {
+  if (lam2 == nullptr && phi2 == nullptr) return;
+  if (line->method == line_vincenty) {
+    geodesic_line_position(line, dist, lam2, phi2);
+    return;
+  }
+  // The great ellipse and the normal section were set up for the azimuth
+  // that distances ahead run along; the direct problem answers the others
+  // and the start.
+  if (line->method == line_direct || near_zero(dist) || dist < 0.0) {
+    pe_geodetic_coordinate(line->a, line->e2, line->lam1, line->phi1, dist, line->az, lam2, phi2,
+                           line->line_type);
+    return;
+  }
+  if (line->line_type == PE_LINETYPE_GREAT_ELLIPTIC)
+    great_elliptic_line_position(line, dist, lam2, phi2);
+  else
+    normal_section_line_position(line, dist, lam2, phi2);
+}
+
 int pe_geodetic_densify_segment(double a, double e2, double lam1, double phi1, double lam2,
                                 double phi2, double points[][2], double spacing, int capacity,
                                 int line_type) {
@@ -69,8 +113,9 @@ int pe_geodetic_densify_segment(double a, double e2, double lam1, double phi1, d
   }
   points[0][0] = l1;
   points[0][1] = phi1;
-  for (int i = 1; i < n - 1; ++i)
-    pe_geodetic_coordinate(a, e2, l1, phi1, i * step, az, &points[i][0], &points[i][1], line_type);
+  pe_geodetic_line_t line;
+  pe_geodetic_line_setup(&line, a, e2, l1, phi1, az, line_type);
+  for (int i = 1; i < n - 1; ++i) pe_geodetic_line_position(&line, i * step, &points[i][0], &points[i][1]);
   points[n - 1][0] = l2;
   points[n - 1][1] = phi2;
   return n;

@@ -87,7 +87,58 @@ Vec axis_point(double e2, double phi) {
   return q0;
 }
 
+// The section ellipse of a start off the poles and the equator and its
+// azimuth (folded, for a distance that is not negative), and the start's
+// place on it.
+void start_section(pe_geodetic_line_t *line, double lam, double phi, double alpha) {
+  const double e2 = line->e2;
+  pe_normal_section_line_values_t &n = line->u.normal_section;
+  line->method = line_normal_section;
+  double n1 = pe_n(1.0, e2, phi);
+  double sp = std::sin(phi), cp = std::cos(phi), sa = std::sin(alpha), ca = std::cos(alpha);
+  Vec p1{{n1 * cp, 0.0, (1.0 - e2) * n1 * sp}};
+  Vec p3{{n1 * cp - sp * ca, sa, (1.0 - e2) * n1 * sp + cp * ca}};
+  Vec q0 = axis_point(e2, phi);
+  Section sec = alpha >= 0.0 ? section(e2, q0, p1, p3) : section(e2, q0, p3, p1);
+  Vec r1 = relative(sec, p1);
+  double theta1 = central_angle(sec, r1);
+  if (r1.v[0] < 0.0) theta1 = -theta1;
+  n.arc0 = arc(sec, theta1);
+  n.backward = alpha < 0.0 ? 1.0 : 0.0;
+  n.q90 = pe_q90(sec.a, sec.e2);
+  n.sa = sec.a;
+  n.se2 = sec.e2;
+  n.cos_tilt = std::cos(sec.tilt);
+  n.sin_tilt = std::sin(sec.tilt);
+  n.xc = sec.xc;
+  n.zc = sec.zc;
+  double w = pe_delta(lam + sec.turn);
+  n.cos_w = std::cos(w);
+  n.sin_w = std::sin(w);
+}
+
 }  // namespace
+
+// The point at distance s >= 0 from a start of start_section.
+void pe_geo::normal_section_line_position(const pe_geodetic_line_t *line, double s, double *lam2,
+                                          double *phi2) {
+  const pe_normal_section_line_values_t &n = line->u.normal_section;
+  const double a = line->a;
+  double u = n.arc0 + (n.backward != 0.0 ? -s / a : s / a);
+  double mu = pe_delta(u / n.q90 * half_pi);
+  double p = pe_mu_to_phi(n.se2, mu);
+  double np = pe_n(n.sa, n.se2, p);
+  double zz = np * (1.0 - n.se2) * std::sin(p);
+  double xt = n.xc + zz * n.cos_tilt;
+  double yt = -np * std::cos(p);
+  double z = n.zc + zz * n.sin_tilt;
+  double x = xt * n.cos_w - yt * n.sin_w;
+  double y = yt * n.cos_w + xt * n.sin_w;
+  double rp, rl, rh;
+  pe_cart_to_curv(1.0, line->e2, x, y, z, &rp, &rl, &rh);
+  put(lam2, rl);
+  put(phi2, rp);
+}
 
 extern "C" {
 
@@ -111,30 +162,11 @@ void pe_normal_section_coordinate(double a, double e2, double lam1, double phi1,
     pe_great_elliptic_coordinate(a, e2, lam, phi, s, alpha, lam2, phi2);
     return;
   }
-  double n1 = pe_n(1.0, e2, phi);
-  double sp = std::sin(phi), cp = std::cos(phi), sa = std::sin(alpha), ca = std::cos(alpha);
-  Vec p1{{n1 * cp, 0.0, (1.0 - e2) * n1 * sp}};
-  Vec p3{{n1 * cp - sp * ca, sa, (1.0 - e2) * n1 * sp + cp * ca}};
-  Vec q0 = axis_point(e2, phi);
-  Section sec = alpha >= 0.0 ? section(e2, q0, p1, p3) : section(e2, q0, p3, p1);
-  Vec r1 = relative(sec, p1);
-  double theta1 = central_angle(sec, r1);
-  if (r1.v[0] < 0.0) theta1 = -theta1;
-  double u = arc(sec, theta1) + (alpha < 0.0 ? -s / a : s / a);
-  double mu = pe_delta(u / pe_q90(sec.a, sec.e2) * half_pi);
-  double p = pe_mu_to_phi(sec.e2, mu);
-  double np = pe_n(sec.a, sec.e2, p);
-  double zz = np * (1.0 - sec.e2) * std::sin(p);
-  double xt = sec.xc + zz * std::cos(sec.tilt);
-  double yt = -np * std::cos(p);
-  double z = sec.zc + zz * std::sin(sec.tilt);
-  double w = pe_delta(lam + sec.turn);
-  double x = xt * std::cos(w) - yt * std::sin(w);
-  double y = yt * std::cos(w) + xt * std::sin(w);
-  double rp, rl, rh;
-  pe_cart_to_curv(1.0, e2, x, y, z, &rp, &rl, &rh);
-  put(lam2, rl);
-  put(phi2, rp);
+  pe_geodetic_line_t line;
+  line.a = a;
+  line.e2 = e2;
+  start_section(&line, lam, phi, alpha);
+  normal_section_line_position(&line, s, lam2, phi2);
 }
 
 void pe_normal_section_distance(double a, double e2, double lam1, double phi1, double lam2,
@@ -212,3 +244,13 @@ void pe_normal_section_distance(double a, double e2, double lam1, double phi1, d
 }
 
 }  // extern "C"
+
+namespace pe_geo {
+
+// Starts that the direct problem hands to the great ellipse stay with it.
+void normal_section_line_setup(pe_geodetic_line_t *line, double lam, double phi, double alpha) {
+  if (at_pole(phi) || near_zero(phi) || near_zero(alpha) || near_pi(alpha)) return;
+  start_section(line, lam, phi, alpha);
+}
+
+}  // namespace pe_geo

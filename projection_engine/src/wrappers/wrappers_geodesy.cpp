@@ -151,6 +151,14 @@ void PeLineType::geodetic_coordinate(double a, double e2, double l1, double p1, 
                                      PeDouble *p2, int line_type) {
   pe_geodetic_coordinate(a, e2, l1, p1, d, az, l2, p2, line_type);
 }
+void PeLineType::geodetic_line_setup(pe_geodetic_line_t *line, double a, double e2, double l1, double p1,
+                                     double az, int line_type) {
+  pe_geodetic_line_setup(line, a, e2, l1, p1, az, line_type);
+}
+void PeLineType::geodetic_line_position(const pe_geodetic_line_t *line, double d, PeDouble *l2,
+                                        PeDouble *p2) {
+  pe_geodetic_line_position(line, d, l2, p2);
+}
 int PeLineType::geodetic_densify_segment(double a, double e2, double l1, double p1, double l2, double p2,
                                          double pts[][2], double max_length, int max_count, int, int line_type) {
   return pe_geodetic_densify_segment(a, e2, l1, p1, l2, p2, pts, max_length, max_count, line_type);

@@ -233,4 +233,50 @@ TEST(Dispatch, reaches_each_line_type) {
   }
 }
 
+// A line set up once gives, at every distance, exactly the direct problem's
+// point for its line type: starts on the ellipsoid, at a pole, on the
+// equator, due north or south, with folded longitudes and azimuths, on a
+// sphere; distances forward, backward, zero, beyond a turn and not finite.
+TEST(Line, positions_equal_the_direct_problem_of_every_line_type) {
+  struct Line_case {
+    double e2, lam1, phi1, az;
+  };
+  const Line_case lines[] = {
+      {kE2, -9.14 * kDeg, 38.72 * kDeg, 0.7},
+      {kE2, 3.5, -0.4, -2.9},    // longitude beyond pi, heading south-west
+      {kE2, 0.2, kPi / 2, 0.5},  // from the north pole
+      {kE2, 0.3, -0.2, 0.0},     // due north
+      {kE2, 0.3, 0.2, -kPi},     // due south
+      {kE2, 1.0, 0.0, kPi / 2},  // along the equator
+      {kE2, 1.0, 0.0, 0.4},      // from a node of the great ellipse
+      {kE2, 1.0, 0.0, 1e-9},     // nearly north from the equator
+      {kE2, -2.0, 1.2, 8.0},     // azimuth beyond a turn
+      {0.0, 0.5, 0.6, 1.1},      // sphere
+  };
+  const double distances[] = {0.0, 1e-20, 1.0, 1e5, 5e6, 2.0e7, 3.9e7, -2.5e6, INFINITY, NAN};
+  const int types[] = {PE_LINETYPE_GEODESIC, PE_LINETYPE_LOXODROME, PE_LINETYPE_GREAT_ELLIPTIC,
+                       PE_LINETYPE_NORMAL_SECTION};
+  for (int type : types) {
+    for (const Line_case &c : lines) {
+      pe_geodetic_line_t line;
+      pe_geodetic_line_setup(&line, kA, c.e2, c.lam1, c.phi1, c.az, type);
+      const pe_geodetic_line_t copy = line;
+      for (double d : distances) {
+        double l = 0, p = 0, el = 0, ep = 0;
+        pe_geodetic_line_position(&copy, d, &l, &p);
+        pe_geodetic_coordinate(kA, c.e2, c.lam1, c.phi1, d, c.az, &el, &ep, type);
+        const bool same_l = l == el || (std::isnan(l) && std::isnan(el));
+        const bool same_p = p == ep || (std::isnan(p) && std::isnan(ep));
+        EXPECT_TRUE(same_l && same_p)
+            << "type " << type << " from " << c.lam1 << " " << c.phi1 << " az " << c.az << " at " << d
+            << ": (" << l << ", " << p << ") vs (" << el << ", " << ep << ")";
+      }
+      double only_phi = 0, el = 0, ep = 0;
+      pe_geodetic_line_position(&line, 1e6, nullptr, &only_phi);
+      pe_geodetic_coordinate(kA, c.e2, c.lam1, c.phi1, 1e6, c.az, &el, &ep, type);
+      EXPECT_EQ(only_phi, ep) << type;
+    }
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geometry;
@@ -255,6 +256,55 @@ TEST(Chord_area_refiner, polls_once_per_thousand_evaluations)
   const long long n = refiner.get_evaluation_count();
   EXPECT_GT(n, 1000);
   EXPECT_EQ(counter->calls, (n + 999) / 1000);
+}
+
+TEST(Chord_area_refiner, smooth_slivers_settle_in_a_few_halvings)
+{
+  // The sliver of each curve over the chord (0,0)→(1,0), with the
+  // evaluations it may take: the triangles alone would need many more
+  // halvings to come within these bounds (over a thousand for the arc).
+  const double r = 1.0;
+  const Point_2D c(0.5, -r * std::cos(pi / 6));
+  struct Case {
+    const char* name;
+    std::function<Point_2D(double)> curve;
+    double sliver, tolerance, bound;
+    long long evaluations;
+  } cases[] = {
+      // Any parabola is settled by its first triangle and its halves.
+      {"parabola", [](double t) { return Point_2D(t, 0.3 * t * (1 - t)); }, 0.05, 1e-15, 1e-15, 3},
+      {"skewed parabola", [](double t) { return Point_2D(t * t, 0.3 * t * (1 - t)); }, 0.05, 1e-15,
+       1e-15, 3},
+      {"60° circular arc",
+       [&](double t) {
+         const double angle = pi / 2 + pi / 6 - t * pi / 3;
+         return Point_2D(c.x + r * std::cos(angle), c.y + r * std::sin(angle));
+       },
+       0.5 * r * r * (pi / 3 - std::sin(pi / 3)), 1e-6, 1e-10, 31},
+      // Bulging right of the chord: a negative sliver, and its cubic term
+      // leaves the parabolic estimate exact too.
+      {"cubic", [](double t) { return Point_2D(t, -t * (1 - t) * (1 + t)); }, -0.25, 1e-15, 1e-15,
+       3},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Chord_area_refiner refiner(k.tolerance, nullptr);
+    refiner.add_correction(Point_2D(0, 0), Point_2D(1, 0), 0, k.curve);
+    EXPECT_NEAR(refiner.get_sum(), k.sliver, k.bound);
+    EXPECT_LE(refiner.get_evaluation_count(), k.evaluations);
+  }
+}
+
+TEST(Chord_area_refiner, points_that_do_not_project_drop_their_share)
+{
+  // The right half of the parabola does not project: the first triangle,
+  // (0,0), (0.5,0.25), (1,0), and the left half's sliver over its chord
+  // (∫ t - t² - t/2 over [0, 0.5] = 1/48) are all that count.
+  Chord_area_refiner refiner(1e-12, nullptr);
+  refiner.add_correction(Point_2D(0, 0), Point_2D(1, 0), 0, [](double t) {
+    return t > 0.5 ? Point_2D(NAN, NAN) : Point_2D(t, t * (1 - t));
+  });
+  EXPECT_NEAR(refiner.get_sum(), 0.125 + 1.0 / 48, 1e-14);
 }
 
 TEST(Chord_area_refiner, a_curve_that_never_settles_stops_at_the_stack_depth)
