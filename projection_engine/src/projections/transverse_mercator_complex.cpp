@@ -91,7 +91,7 @@ struct Parameters {
 // where the spherical start takes three or four.
 struct Continuation {
   bool usable = false;
-  C zeta, u, du, d2u;
+  C zeta{}, u{}, du{}, d2u{};
 };
 
 // Beyond this step of the isometric latitude the second-order start is no
