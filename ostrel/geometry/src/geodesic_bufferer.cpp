@@ -163,9 +163,8 @@ public:
     std::shared_ptr<Geometry> merged = Operator_union::local()->execute(cursor, gcs, progress)->next();
     return merged ? merged : std::make_shared<Polygon>();
   }
-  // All strips as rings of one polygon, merged by one planar simplification
-  // under the winding rule. The union operator loses the whole result for
-  // some pairs of strips that meet at a vertex of the path.
+  // The union of all strips. The strips are in radians, so the union takes
+  // its tolerance from their own extent, not from the geographic system.
   std::shared_ptr<Geometry> merge_strips_(Geometry_cursor&& strips) const;
   std::shared_ptr<Geometry> buffer_point_geometry_(const Point& point) const;
   std::shared_ptr<Geometry> buffer_multi_point_(const std::shared_ptr<Multi_point>& points) const;
@@ -745,14 +744,15 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_point_(const std
 
 std::shared_ptr<Geometry> Geodesic_bufferer::Impl::merge_strips_(Geometry_cursor&& strips) const
 {
-  auto all = std::make_shared<Polygon>();
+  std::vector<std::shared_ptr<Geometry>> pieces;
   while (std::shared_ptr<Geometry> strip = strips.next())
     if (!strip->is_empty())
-      all->add(static_cast<const Multi_path&>(*strip), false);
-  if (all->is_empty())
-    return all;
-  const double tol = Internal_utils::calculate_tolerance_from_geometry(nullptr, *all, true);
-  return Topological_operations::planar_simplify(all, tol, true, false, progress);
+      pieces.push_back(std::move(strip));
+  if (pieces.empty())
+    return std::make_shared<Polygon>();
+  std::shared_ptr<Geometry> merged =
+      Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(std::move(pieces)), nullptr, progress)->next();
+  return merged ? merged : std::make_shared<Polygon>();
 }
 
 std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_path_(const std::shared_ptr<Multi_path>& paths) const
