@@ -158,9 +158,11 @@ public:
   {
     return Operator_project::local()->fold_into_360_range_geodetic(g, gcs, Geodetic_curve::great_elliptic);
   }
-  std::shared_ptr<Geometry> union_(const std::shared_ptr<Geometry_cursor>& cursor) const
+  // The union of the cursor's geometries, an empty polygon for none.
+  std::shared_ptr<Geometry> union_(const std::shared_ptr<Geometry_cursor>& cursor,
+                                   const std::shared_ptr<Spatial_reference>& in_sr) const
   {
-    std::shared_ptr<Geometry> merged = Operator_union::local()->execute(cursor, gcs, progress)->next();
+    std::shared_ptr<Geometry> merged = Operator_union::local()->execute(cursor, in_sr, progress)->next();
     return merged ? merged : std::make_shared<Polygon>();
   }
   // The union of all strips. The strips are in radians, so the union takes
@@ -739,7 +741,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_point_geometry_(const 
 
 std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_point_(const std::shared_ptr<Multi_point>& points) const
 {
-  return fold_(union_(std::make_shared<Point_buffer_cursor>(*this, points)));
+  return fold_(union_(std::make_shared<Point_buffer_cursor>(*this, points), gcs));
 }
 
 std::shared_ptr<Geometry> Geodesic_bufferer::Impl::merge_strips_(Geometry_cursor&& strips) const
@@ -750,9 +752,7 @@ std::shared_ptr<Geometry> Geodesic_bufferer::Impl::merge_strips_(Geometry_cursor
       pieces.push_back(std::move(strip));
   if (pieces.empty())
     return std::make_shared<Polygon>();
-  std::shared_ptr<Geometry> merged =
-      Operator_union::local()->execute(std::make_shared<Simple_geometry_cursor>(std::move(pieces)), nullptr, progress)->next();
-  return merged ? merged : std::make_shared<Polygon>();
+  return union_(std::make_shared<Simple_geometry_cursor>(std::move(pieces)), nullptr);
 }
 
 std::shared_ptr<Geometry> Geodesic_bufferer::Impl::buffer_multi_path_(const std::shared_ptr<Multi_path>& paths) const
