@@ -95,11 +95,17 @@ std::shared_ptr<Geometry> multi_point_of(const std::vector<Point_2D>& pts)
 void ours(benchmark::State& state, const std::shared_ptr<Geometry>& g, double d)
 {
   auto op = Operator_buffer::local();
+  int vertices = 0;
   for (auto _ : state) {
     auto r = op->execute(g, nullptr, d, nullptr);
     benchmark::DoNotOptimize(r);
+    vertices = static_cast<const Multi_vertex_geometry&>(*r).get_point_count();
   }
   state.SetItemsProcessed(state.iterations());
+  // The output size beside the peer's: equal arcs should give about equal
+  // counts (the peer also counts each ring's closing vertex), so a gap in
+  // speed is not a gap in work done.
+  state.counters["vertices"] = vertices;
 }
 
 void BM_buffer_polyline_10k(benchmark::State& state) { ours(state, polyline_of(line_10k()), line_distance); }
@@ -141,13 +147,16 @@ struct Geos {
 
 void theirs(benchmark::State& state, const Geos& g, GEOSGeometry* input, double d)
 {
+  int vertices = 0;
   for (auto _ : state) {
     GEOSGeometry* r = GEOSBuffer_r(g.h, input, d, quadrant_segments);
     benchmark::DoNotOptimize(r);
+    vertices = GEOSGetNumCoordinates_r(g.h, r);
     GEOSGeom_destroy_r(g.h, r);
   }
   GEOSGeom_destroy_r(g.h, input);
   state.SetItemsProcessed(state.iterations());
+  state.counters["vertices"] = vertices;
 }
 
 void BM_geos_buffer_polyline_10k(benchmark::State& state)

@@ -24,6 +24,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <unordered_map>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -78,7 +81,10 @@ private:
 // exactly where the previous one ends, offset as one path.
 class Geometry_cursor_for_polyline final : public Geometry_cursor {
 public:
-  explicit Geometry_cursor_for_polyline(Bufferer* bufferer) : m_bufferer(bufferer) {}
+  explicit Geometry_cursor_for_polyline(Bufferer* bufferer)
+      : m_bufferer(bufferer), m_filter(bufferer->m_b_polyline_prepared_with_simplify)
+  {
+  }
   std::shared_ptr<Geometry> next() override
   {
     const Polyline& polyline = static_cast<const Polyline&>(*m_bufferer->m_geometry);
@@ -96,13 +102,13 @@ public:
       }
       std::shared_ptr<Geometry> piece;
       if (last == first) {
-        piece = m_bufferer->buffer_polyline_path_(polyline, first);
+        piece = m_bufferer->buffer_polyline_path_(polyline, first, m_filter);
       } else {
         Polyline joined(polyline.get_description());
         joined.add_path(polyline, first, true);
         for (int p = first + 1; p <= last; ++p)
           joined.add_segments_from_path(polyline, p, 0, polyline.get_segment_count(p), false);
-        piece = m_bufferer->buffer_polyline_path_(joined, 0);
+        piece = m_bufferer->buffer_polyline_path_(joined, 0, m_filter);
       }
       if (piece)
         return piece;
@@ -113,6 +119,8 @@ public:
 
 private:
   Bufferer* m_bufferer;
+  // Dents are filtered only from paths the planar simplify has made clean.
+  bool m_filter;
   int m_index = 0;
 };
 
@@ -337,6 +345,133 @@ bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) 
   return r <= h + s;
 }
 
+bool Bufferer::joins_run_(const Point_2D& a, const Point_2D& b, const Point_2D& n) const
+{
+  // The signs of the cross and dot products do not depend on the lengths,
+  // so the directions need no normalizing.
+  const Point_2D u = b - a, w = n - b;
+  const double cross = u.cross_product(w);
+  const bool left = cross > 0.0 || (cross == 0.0 && u.dot_product(w) >= 0.0);
+  return left && is_gap_(a, b, n);
+}
+
+void Bufferer::filter_path_(Ring& ring, int dir)
+{
+  if (ring.count < 3)
+    return;
+  const std::vector<int>& fwd = dir > 0 ? ring.next : ring.prev;
+  const std::vector<int>& bwd = dir > 0 ? ring.prev : ring.next;
+  const std::vector<Point_2D>& xy = ring.xy;
+  const int steps = ring.count;
+  int b = ring.first;
+  int a = bwd[b];
+  // The run is every vertex strictly between the anchor a and b.
+  bool pending = false;
+  for (int i = 0; i < steps && ring.count >= 3; ++i) {
+    const int n = fwd[b];
+    if (a == n)
+      break;
+    for (;;) {
+      if (joins_run_(xy[a], xy[b], xy[n])) {
+        pending = true;
+        break;
+      }
+      if (!pending) {
+        a = b;
+        break;
+      }
+      // The dent may have begun before the anchor: move it back while the
+      // old anchor lies in the gap too, then look at b again.
+      const int p = bwd[a];
+      if (p != b && p != n &&
+          (is_gap_(xy[p], xy[a], xy[b]) ||
+           (is_gap_(xy[p], xy[a], xy[n]) && is_gap_(xy[p], xy[b], xy[n])))) {
+        a = p;
+        continue;
+      }
+      collapse_run_(ring, a, b, dir);
+      pending = false;
+      a = b;
+      break;
+    }
+    b = n;
+  }
+  if (pending && ring.count >= 3)
+    collapse_run_(ring, a, b, dir);
+  filter_ring_close_points_(ring);
+}
+
+void Bufferer::collapse_run_(Ring& ring, int a, int b, int dir)
+{
+  const std::vector<int>& fwd = dir > 0 ? ring.next : ring.prev;
+  const std::vector<int>& bwd = dir > 0 ? ring.prev : ring.next;
+  const int last = bwd[b];
+  if (last == a)
+    return;
+  const double r = m_abs_distance;
+  const Point_2D pa = ring.xy[a], pb = ring.xy[b];
+  const Point_2D chord = pb - pa;
+  const double half = 0.5 * chord.length();
+  const double h2 = r * r - half * half;
+  // No arc of radius r spans the chord: the run cannot be replaced.
+  if (!(h2 > 0.0) || half == 0.0)
+    return;
+  const double h = std::sqrt(h2);
+  const double sagitta = r - h;
+  auto remove_run = [&](bool keep_last) {
+    for (int v = fwd[a]; v != last;) {
+      const int nv = fwd[v];
+      ring.remove(v);
+      v = nv;
+    }
+    if (!keep_last)
+      ring.remove(last);
+  };
+  // A shallow enough arc: the offset of the chord itself lies within the
+  // deviation of the two circles about a and b that bound the true offset.
+  if (sagitta <= m_max_deviation * 0.5) {
+    remove_run(false);
+    return;
+  }
+  const Point_2D mid = pa + chord * 0.5;
+  Point_2D right(chord.y, -chord.x);
+  right.normalize();
+  // Every removed vertex must lie beyond both new edges, so that nothing
+  // removed reaches closer than r to the cusp of the two circles, which
+  // is then a point of the true offset.
+  auto beyond_both = [&](const Point_2D& apex) {
+    const Point_2D e1 = apex - pa, e2 = pb - apex;
+    for (int v = fwd[a]; v != b; v = fwd[v])
+      if (e1.cross_product(ring.xy[v] - pa) > 0.0 || e2.cross_product(ring.xy[v] - apex) > 0.0)
+        return false;
+    return true;
+  };
+  // An apex at depth t below the chord's midpoint puts the corner of the
+  // offset on the dent's axis at the height r·√(1 + (t/half)²) − t above
+  // the chord. On the arc (t = s) that is about a quarter of the sagitta
+  // outside the cusp. The height is least, the cusp itself, at t = half²/h,
+  // where both new edges touch the arc; but there the two offsets would
+  // meet exactly at their ends, which the cleanup finds only by chance, and
+  // the loop left through the apex makes the cracking fall back to its
+  // slow path. So the apex goes to the depth that puts the corner a quarter
+  // of the deviation outside the cusp, where the offsets cross cleanly.
+  const double corner = -sagitta + r * std::sqrt(1.0 + (sagitta / half) * (sagitta / half));
+  const double overshoot = std::sqrt(half * half + corner * corner) - r;
+  double depth = sagitta;
+  if (overshoot > m_max_deviation * 0.5) {
+    const double rr = r + 0.25 * m_max_deviation;
+    const double y = std::sqrt(rr * rr - half * half);
+    const double k = h2 / (half * half);
+    const double disc = y * y - k * (r * r - y * y);
+    depth = (y - std::sqrt(std::max(disc, 0.0))) / k;
+  }
+  const Point_2D apex = mid + right * depth;
+  if (!beyond_both(apex))
+    return;
+  remove_run(true);
+  ring.xy[last] = apex;
+}
+
 void Bufferer::filter_ring_close_points_(Ring& ring) const
 {
   if (ring.count < 2)
@@ -359,7 +494,8 @@ void Bufferer::filter_ring_close_points_(Ring& ring) const
     ring.remove(ring.prev[ring.first]);
 }
 
-void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination, int dir)
+void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination,
+                                   bool filter, int dir)
 {
   const int start = geometry.get_path_start(path);
   const int size = geometry.get_path_size(path);
@@ -390,6 +526,11 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
   const Point_2D origin = ring.xy[ring.first];
   for (int v = ring.first, i = 0; i < ring.count; ++i, v = ring.next[v])
     ring.xy[v] -= origin;
+  if (filter) {
+    filter_path_(ring, dir);
+    if (too_small())
+      return;
+  }
 
   m_buffer_commands.resize(0);
   const double r = m_abs_distance;
@@ -597,41 +738,82 @@ void Bufferer::union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces, std
 
 std::shared_ptr<Geometry> Bufferer::buffer_multi_point_()
 {
-  // One circle, translated to every further point; all circles are merged
-  // by one planar simplify under the winding rule, which costs far less
-  // than merging them one by one.
+  // One circle, translated to every further point. Circles that overlap no
+  // other are already rings of the result; the rest are merged by one
+  // planar simplify under the winding rule, which costs far less than
+  // merging them one by one.
   const Multi_point& points = static_cast<const Multi_point&>(*m_geometry);
-  const int count = points.get_point_count();
-  std::vector<Point_2D> circle;
-  std::vector<Point_2D> moved;
-  Point_2D origin;
-  auto circles = empty_polygon_();
-  int added = 0;
-  for (int i = 0; i < count; ++i) {
+  std::vector<Point_2D> centers;
+  centers.reserve(static_cast<std::size_t>(points.get_point_count()));
+  for (int i = 0; i < points.get_point_count(); ++i) {
     const Point_2D p = points.get_xy(i);
-    if (p.is_NAN())
-      continue;
-    if (circle.empty()) {
-      generate_circle_template_();
-      origin = p;
-      circle.resize(static_cast<std::size_t>(m_circle_template.size()));
-      for (std::size_t k = 0; k < circle.size(); ++k)
-        circle[k] = p + m_circle_template[static_cast<int>(k)] * m_abs_distance;
-      impl_of(*circles).reserve(count * static_cast<int>(circle.size()));
-      circles->add_path(circle.data(), static_cast<int>(circle.size()), true);
-    } else {
-      const Point_2D shift = p - origin;
-      moved.resize(circle.size());
-      for (std::size_t k = 0; k < circle.size(); ++k)
-        moved[k] = circle[k] + shift;
-      circles->add_path(moved.data(), static_cast<int>(moved.size()), true);
-    }
-    ++added;
+    if (!p.is_NAN())
+      centers.push_back(p);
+  }
+  if (centers.empty())
+    return empty_polygon_();
+  generate_circle_template_();
+  const std::vector<char> overlapping = overlapping_circles_(centers);
+
+  const Point_2D origin = centers[0];
+  std::vector<Point_2D> circle(static_cast<std::size_t>(m_circle_template.size()));
+  for (std::size_t k = 0; k < circle.size(); ++k)
+    circle[k] = origin + m_circle_template[static_cast<int>(k)] * m_abs_distance;
+  std::vector<Point_2D> moved(circle.size());
+  auto merged = empty_polygon_();
+  auto alone = empty_polygon_();
+  for (std::size_t i = 0; i < centers.size(); ++i) {
+    const Point_2D shift = centers[i] - origin;
+    for (std::size_t k = 0; k < circle.size(); ++k)
+      moved[k] = circle[k] + shift;
+    Polygon& into = overlapping[i] ? *merged : *alone;
+    into.add_path(moved.data(), static_cast<int>(moved.size()), true);
     progress_();
   }
-  if (added < 2)
-    return set_strong_simple_(circles);
-  return buffer_cleanup_(circles);
+  if (merged->is_empty())
+    return alone->get_path_count() == 1 ? set_strong_simple_(alone) : set_weak_simple_(alone);
+  std::shared_ptr<Polygon> result = buffer_cleanup_(merged);
+  if (alone->is_empty())
+    return result;
+  result->add(*alone, false);
+  return set_weak_simple_(result);
+}
+
+std::vector<char> Bufferer::overlapping_circles_(const std::vector<Point_2D>& centers) const
+{
+  // Two circles may meet when their centres lie closer than 2r, widened by
+  // the tolerance the simplify would snap across. A grid of that cell size
+  // finds every such pair among the 3 × 3 cells about each centre.
+  const double reach = 2.0 * m_abs_distance + 4.0 * m_small_tolerance;
+  const double reach2 = reach * reach;
+  struct Cell_hash {
+    std::size_t operator()(const std::pair<double, double>& c) const
+    {
+      return std::hash<double>()(c.first) * 1000003u ^ std::hash<double>()(c.second);
+    }
+  };
+  std::unordered_map<std::pair<double, double>, std::vector<int>, Cell_hash> cells;
+  cells.reserve(centers.size());
+  std::vector<char> overlapping(centers.size(), 0);
+  for (std::size_t i = 0; i < centers.size(); ++i) {
+    const Point_2D& p = centers[i];
+    const double cx = std::floor(p.x / reach), cy = std::floor(p.y / reach);
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        auto it = cells.find({cx + dx, cy + dy});
+        if (it == cells.end())
+          continue;
+        for (const int j : it->second) {
+          if ((centers[static_cast<std::size_t>(j)] - p).sqr_length() < reach2) {
+            overlapping[i] = 1;
+            overlapping[static_cast<std::size_t>(j)] = 1;
+          }
+        }
+      }
+    }
+    cells[{cx, cy}].push_back(static_cast<int>(i));
+  }
+  return overlapping;
 }
 
 std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geometry>& polyline)
@@ -642,6 +824,7 @@ std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geom
   bool long_path = false;
   for (int p = 0; p < mp.get_path_count() && !long_path; ++p)
     long_path = mp.get_path_size(p) > 31;
+  m_b_polyline_prepared_with_simplify = long_path;
   if (!long_path)
     return g;
   return Topological_operations::planar_simplify(std::static_pointer_cast<const Multi_vertex_geometry>(g),
@@ -662,7 +845,8 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_()
   return result;
 }
 
-std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& polyline, int path)
+std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& polyline, int path,
+                                                          bool filter)
 {
   generate_circle_template_();
   const int size = polyline.get_path_size(path);
@@ -684,10 +868,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
     // The walk ends where it starts: drop the repeated vertex, the ring
     // closes by itself.
     walk.remove_point(0, walk.get_path_size(0) - 1);
-    buffer_closed_path_(walk, 0, *rings, 1);
+    buffer_closed_path_(walk, 0, *rings, filter, 1);
   } else {
-    buffer_closed_path_(polyline, path, *rings, 1);
-    buffer_closed_path_(polyline, path, *rings, -1);
+    buffer_closed_path_(polyline, path, *rings, filter, 1);
+    buffer_closed_path_(polyline, path, *rings, filter, -1);
   }
   return buffer_cleanup_(rings);
 }
@@ -751,12 +935,12 @@ std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, 
           result->add(*buffer_convex_path_(polygon, i), false);
         } else {
           auto rings = std::make_shared<Polygon>(m_geometry->get_description());
-          buffer_closed_path_(polygon, i, *rings, 1);
+          buffer_closed_path_(polygon, i, *rings, true, 1);
           result->add(*buffer_cleanup_(rings), false);
         }
       } else if (wide) {
         auto rings = std::make_shared<Polygon>(m_geometry->get_description());
-        buffer_closed_path_(polygon, i, *rings, 1);
+        buffer_closed_path_(polygon, i, *rings, true, 1);
         if (!rings->is_empty()) {
           rings->add_envelope(e.get_inflated(r, r), false);
           append_without_frame(*buffer_cleanup_(rings), false);
@@ -766,7 +950,7 @@ std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, 
       if (a > 0.0) {
         if (wide) {
           auto rings = std::make_shared<Polygon>(m_geometry->get_description());
-          buffer_closed_path_(polygon, i, *rings, -1);
+          buffer_closed_path_(polygon, i, *rings, true, -1);
           if (!rings->is_empty()) {
             Envelope_2D frame;
             rings->query_loose_envelope(frame);
@@ -776,7 +960,7 @@ std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, 
         }
       } else {
         auto rings = std::make_shared<Polygon>(m_geometry->get_description());
-        buffer_closed_path_(polygon, i, *rings, -1);
+        buffer_closed_path_(polygon, i, *rings, true, -1);
         result->add(*buffer_cleanup_(rings), false);
       }
     }

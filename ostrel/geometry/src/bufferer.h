@@ -3,8 +3,10 @@
 // it. Every shape is reduced to closed paths whose left-side offset is a ring
 // of offset segments joined by arcs from one precomputed circle template; a
 // planar simplify under the winding rule turns the self-overlapping rings
-// into clean polygons. Polygon parts and polyline paths are merged by the
-// union operator, the circles of a multipoint by one planar simplify.
+// into clean polygons. Narrow dents that the offset cannot reach are filled
+// before offsetting, so that they make no vertices. Polygon parts and
+// polyline paths are merged by the union operator, the overlapping circles
+// of a multipoint by one planar simplify.
 #pragma once
 
 #include "geometry/block_array.h"
@@ -44,6 +46,8 @@ public:
 private:
   friend class Geometry_cursor_for_polygon;
   friend class Geometry_cursor_for_polyline;
+  // The dent filter's test looks at one ring before it is offset.
+  friend class Bufferer_dent_filter_probe;
 
   // One step of the offset ring of a closed path; the steps of a path form
   // a doubly linked cycle addressed by index.
@@ -75,11 +79,15 @@ private:
   std::shared_ptr<Polygon> buffer_point_(const Point_2D& point);
   std::shared_ptr<Geometry> buffer_envelope_();
   std::shared_ptr<Geometry> buffer_multi_point_();
+  // For each centre, whether its circle may meet another one.
+  std::vector<char> overlapping_circles_(const std::vector<Point_2D>& centers) const;
   std::shared_ptr<Geometry> buffer_polyline_();
-  std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path);
+  std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path,
+                                                  bool filter);
   std::shared_ptr<Geometry> buffer_polygon_();
   std::shared_ptr<Polygon> buffer_polygon_impl_(const Polygon& polygon, int first, int end);
-  void buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination, int dir);
+  void buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination,
+                           bool filter, int dir);
   std::shared_ptr<Polygon> buffer_convex_path_(const Multi_path& multi_path, int path);
   std::shared_ptr<Polygon> buffer_cleanup_(const std::shared_ptr<Multi_path>& geometry);
   std::shared_ptr<Geometry> prepare_polyline_(const std::shared_ptr<Geometry>& polyline);
@@ -87,6 +95,13 @@ private:
 
   void filter_ring_close_points_(Ring& ring) const;
   bool is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const;
+  // Drops the vertices of narrow dents on the side away from the offset
+  // (the right of the walk in direction dir), which no disc of radius r
+  // rolling along the left side can reach.
+  void filter_path_(Ring& ring, int dir);
+  bool joins_run_(const Point_2D& a, const Point_2D& b, const Point_2D& n) const;
+  // Replaces the dent between the anchor a and b by at most one vertex.
+  void collapse_run_(Ring& ring, int a, int b, int dir);
 
   void add_circle_(Multi_path& destination, const Point_2D& center);
   void add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
@@ -122,6 +137,7 @@ private:
   Line m_line_2;
   std::vector<Point_2D> m_intersection_points;
   int m_progress_counter = 0;
+  bool m_b_polyline_prepared_with_simplify = false;
   Ring m_ring;
 };
 

@@ -59,6 +59,11 @@ TEST(Bufferer_geos, shapes_match_geos_buffer)
       // a C shape with a hole in its back
       "POLYGON((0 0, 0 60, 60 60, 60 40, 20 40, 20 20, 60 20, 60 0, 0 0),(4 3, 16 3, 16 16, 4 16, 4 3))",
       comb(),
+      // V dents and a shallow box dent of widths from 0.02 to 5 in one top
+      // edge: the dent filter drops some, keeps one vertex of others, and
+      // leaves the widest alone
+      "POLYGON((0 0, 0 10, 4 10, 4.01 7, 4.02 10, 8 10, 8.075 7, 8.15 10, 12 10, 12.5 7, 13 10, 16 10, "
+      "16 9, 17.5 9, 17.5 10, 20 10, 21.75 7, 23.5 10, 28 10, 30.5 7, 33 10, 40 10, 40 0, 0 0))",
       // a star: concave at every other vertex
       "POLYGON((0 20, 6 6, 20 0, 6 -6, 0 -20, -6 -6, -20 0, -6 6, 0 20))",
       // a hole 10 from two edges: at -5 the offsets of those edges coincide
