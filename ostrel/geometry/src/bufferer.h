@@ -79,8 +79,9 @@ private:
   std::shared_ptr<Polygon> buffer_point_(const Point_2D& point);
   std::shared_ptr<Geometry> buffer_envelope_();
   std::shared_ptr<Geometry> buffer_multi_point_();
-  // For each centre, whether its circle may meet another one.
-  std::vector<char> overlapping_circles_(const std::vector<Point_2D>& centers) const;
+  // The indices of the centres whose circles may meet, group after group,
+  // each group closed by -1.
+  std::vector<int> circle_groups_(const std::vector<Point_2D>& centers) const;
   std::shared_ptr<Geometry> buffer_polyline_();
   std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path,
                                                   bool filter);

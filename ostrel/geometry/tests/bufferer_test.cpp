@@ -290,6 +290,42 @@ TEST(Bufferer, multipoint_circles_merge)
   }
 }
 
+// Many circles: lone ones, short chains and one chain longer than a merge
+// batch. Each chain must be merged as a whole and never with another, so
+// the result is each chain's own buffer side by side: no ring counted
+// twice, none lost.
+TEST(Bufferer, multipoint_merges_each_group_of_meeting_circles_whole)
+{
+  const double r = 1.0;
+  auto chain = [](double x0, double y0, int n) {
+    auto mp = std::make_shared<Multi_point>();
+    for (int i = 0; i < n; ++i)
+      mp->add(Point_2D(x0 + 1.5 * i, y0));
+    return mp;
+  };
+  auto all = std::make_shared<Multi_point>();
+  auto add_all = [&](const Multi_point& part) {
+    for (int i = 0; i < part.get_point_count(); ++i)
+      all->add(part.get_xy(i));
+  };
+  // The points interleaved, so that chains do not arrive in one piece.
+  const int short_chains = 30, short_length = 10, long_length = 150, lone = 20;
+  for (int i = 0; i < short_length; ++i)
+    for (int c = 0; c < short_chains; ++c)
+      all->add(Point_2D(100.0 * (c % 6) + 1.5 * i, 10.0 * (c / 6)));
+  add_all(*chain(0.0, -40.0, long_length));
+  for (int k = 0; k < lone; ++k)
+    all->add(Point_2D(700.0 + 5.0 * k, 700.0 - 5.0 * k));
+
+  const double circle = 48.0 * r * r * std::sin(2.0 * pi / 96.0);
+  const double short_area = buffer(chain(0.0, 0.0, short_length), r)->calculate_area_2D();
+  const double long_area = buffer(chain(0.0, 0.0, long_length), r)->calculate_area_2D();
+  const std::shared_ptr<Geometry> g = buffer(all, r);
+  const Polygon& p = as_polygon(g);
+  EXPECT_EQ(p.get_path_count(), short_chains + 1 + lone);
+  EXPECT_NEAR(p.calculate_area_2D(), short_chains * short_area + long_area + lone * circle, 1e-6);
+}
+
 // Holes narrower than 2r close in a positive buffer; exterior rings
 // narrower than 2r vanish from a negative one.
 TEST(Bufferer, narrow_parts_vanish)
