@@ -5,8 +5,9 @@
 // planar simplify under the winding rule turns the self-overlapping rings
 // into clean polygons. Narrow dents that the offset cannot reach are filled
 // before offsetting, so that they make no vertices. Polygon parts and
-// polyline paths are merged by the union operator, the overlapping circles
-// of a multipoint by one planar simplify.
+// polyline paths are merged by the union operator; the circles of a
+// multipoint that meet others by a planar simplify over each batch of
+// neighbouring groups of them.
 #pragma once
 
 #include "geometry/block_array.h"
