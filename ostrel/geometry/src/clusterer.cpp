@@ -1,6 +1,7 @@
 // The hash-grid clustering pass over an edit shape.
 #include "clusterer.h"
 
+#include "crack_history.h"
 #include "edit_shape.h"
 #include "index_hash_table.h"
 #include "index_multi_list.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -130,10 +132,18 @@ public:
     return moved;
   }
 
-  bool run()
+  bool run(Crack_history* history)
   {
     const std::unique_ptr<Index_hash_table> owned = hash_all_vertices_((4 * m_shape.get_total_point_count()) / 3);
     Index_hash_table& table = *owned;
+    // A vertex the last clustering left alone, with no changed vertex
+    // within the tolerance, has no partner left: a partner that was
+    // settled too would have been merged with it then, as both were where
+    // they are now. Its turn only takes it out of the table, as a search
+    // that finds nothing would; a moving cluster can still take it in.
+    std::unique_ptr<Vertex_user_index_guard> searching;
+    if (history != nullptr && history->knows_vertices())
+      searching = mark_searching_vertices_(*history);
 
     bool moved = false;
     auto it2 = m_shape.query_vertex_iterator();
@@ -141,6 +151,8 @@ public:
       if (m_shape.get_user_index(v, m_cluster_index.get()) == merged_marker_())
         continue;
       table.delete_element(v, m_shape.get_user_index(v, m_hash_index.get()));
+      if (searching && m_shape.get_user_index(v, searching->get()) != 1)
+        continue;
       for (;;) {
         collect_candidates_(v);
         if (m_candidates.empty())
@@ -159,11 +171,37 @@ public:
     }
     if (moved)
       apply_cluster_positions_();
+    if (history != nullptr) {
+      history->clear_vertices();
+      auto it3 = m_shape.query_vertex_iterator();
+      for (int v = it3.next(); v != -1; v = it3.next())
+        if (m_shape.get_user_index(v, m_cluster_index.get()) == -1)
+          history->add_settled_vertex(v);
+    }
     m_table = nullptr;
     return moved;
   }
 
 private:
+  // Marks (1) the vertices that changed since the last clustering and every
+  // vertex within the tolerance of one of them; all are still in the table.
+  std::unique_ptr<Vertex_user_index_guard> mark_searching_vertices_(const Crack_history& history)
+  {
+    auto searching = std::make_unique<Vertex_user_index_guard>(m_shape);
+    const int column = searching->get();
+    auto it = m_shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next()) {
+      if (history.is_vertex_settled(v))
+        continue;
+      m_shape.set_user_index(v, column, 1);
+      collect_candidates_(v);
+      for (int node : m_candidates)
+        m_shape.set_user_index(m_table->get_element(node), column, 1);
+    }
+    m_candidates.clear();
+    return searching;
+  }
+
   static int merged_marker_() { return Strided_index_type_collection::impossible_index_2(); }
   // Reserves the cluster lists and puts every vertex into a new table of
   // the given number of buckets under its stored grid hash.
@@ -349,14 +387,54 @@ private:
   double m_tolerance_squared;
 };
 
+// Whether any two vertices lie within the tolerance, by one sort by y and a
+// scan of each vertex's neighbours in y. Most shapes handed to a first
+// clustering have no such pair, and then the hash grid would find none.
+// True (let the grid decide) once the scan would grow quadratic.
+bool may_have_close_pair(Edit_shape& shape, double tolerance)
+{
+  Dynamic_array<int, 10> vertices;
+  auto it = shape.query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next()) {
+    const Point_2D& p = shape.get_xy(v);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y))
+      return true;  // no order to scan in
+    vertices.add(v);
+  }
+  shape.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
+  const double t2 = tolerance * tolerance;
+  long long budget = 8LL * vertices.size() + 64;
+  for (int i = 0; i < vertices.size(); ++i) {
+    const Point_2D& p = shape.get_xy(vertices[i]);
+    for (int j = i + 1; j < vertices.size(); ++j) {
+      const Point_2D& q = shape.get_xy(vertices[j]);
+      if (q.y - p.y > tolerance)
+        break;
+      if (--budget < 0 || Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, t2))
+        return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance)
+bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, Crack_history* history)
 {
   if (shape.get_total_point_count() == 0)
     return false;
+  // Later rounds only search near what changed; a first one is often empty.
+  if ((history == nullptr || !history->knows_vertices()) && !may_have_close_pair(shape, tolerance)) {
+    if (history != nullptr) {
+      history->clear_vertices();
+      auto it = shape.query_vertex_iterator();
+      for (int v = it.next(); v != -1; v = it.next())
+        history->add_settled_vertex(v);
+    }
+    return false;
+  }
   Cluster_run run(shape, tolerance);
-  return run.run();
+  return run.run(history);
 }
 
 bool Clusterer::execute_reciprocal(Edit_shape& shape, double tolerance)

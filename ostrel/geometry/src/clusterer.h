@@ -11,13 +11,18 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
+class Crack_history;
 class Edit_shape;
 
 class Clusterer {
 public:
   // True when any vertex moved. Merged vertices stay in the shape, at
-  // exactly their cluster's position.
-  static bool execute_non_reciprocal(Edit_shape& shape, double tolerance);
+  // exactly their cluster's position. With a history that knows the last
+  // clustering (of the same tolerance), only vertices that changed since,
+  // or lie within the tolerance of one that did, look for partners: the
+  // others would find none. The result is the same; the history then
+  // records this clustering.
+  static bool execute_non_reciprocal(Edit_shape& shape, double tolerance, Crack_history* history = nullptr);
   // Clusters by chains of reciprocal nearest neighbours instead: each merge
   // joins the closest pair around, so the clusters do not depend on vertex
   // order. True when any vertex moved.

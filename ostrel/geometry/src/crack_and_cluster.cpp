@@ -2,6 +2,7 @@
 #include "crack_and_cluster.h"
 
 #include "clusterer.h"
+#include "crack_history.h"
 #include "cracker.h"
 #include "edit_shape.h"
 
@@ -19,14 +20,17 @@ bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tr
   const int limit = iteration_limit(shape.get_total_point_count());
   const bool points = shape.has_point_features();
   bool changed = false;
+  // After the first round, each clustering, test and crack pass looks only
+  // at what the round before changed.
+  Crack_history history(shape);
   for (int i = 0;; ++i) {
     if (i > limit)
       throw_internal_error_exception("crack_and_cluster_iteration_exceeded");
-    changed |= Clusterer::execute_non_reciprocal(shape, cluster_t);
+    changed |= Clusterer::execute_non_reciprocal(shape, cluster_t, &history);
     changed |= shape.filter_close_points(cluster_t, true) != 0;
-    if (!points && i > 0 && !Cracker::needs_cracking(true, shape, test_t, nullptr, tracker))
+    if (!points && i > 0 && !Cracker::needs_cracking_since(shape, test_t, history, tracker))
       return changed;
-    if (!Cracker::execute(shape, crack_t, tracker))
+    if (!Cracker::execute(shape, crack_t, tracker, &history))
       return changed;
     changed = true;
     geometry_progress(tracker);
