@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -240,7 +241,7 @@ public:
     if (right)
       ray = Envelope_2D(p.x - m_tolerance, p.y - m_tolerance, m_grown.xmax, p.y + m_tolerance);
     if (!m_found)
-      m_found.reset(new Quad_tree_impl::Quad_tree_iterator_impl(&tree, ray, m_tolerance));
+      m_found.emplace(&tree, ray, m_tolerance);
     else
       m_found->reset_iterator(ray, m_tolerance);
     PointInPolygonHelper helper(m_even_odd, m_tolerance);
@@ -284,7 +285,9 @@ private:
   std::shared_ptr<Geometry_accelerators> m_accelerators;  // keeps the tree alive
   const Quad_tree_impl* m_tree = nullptr;
   const Rasterized_geometry_2D* m_raster = nullptr;
-  std::unique_ptr<Quad_tree_impl::Quad_tree_iterator_impl> m_found;
+  // In place: a scan is made per point by the one-point tests, which should
+  // not pay an allocation each.
+  std::optional<Quad_tree_impl::Quad_tree_iterator_impl> m_found;
   std::unique_ptr<Segment_iterator_impl> m_iterator;
 };
 
