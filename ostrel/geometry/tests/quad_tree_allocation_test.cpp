@@ -1,13 +1,18 @@
 // Queries of a grown quad tree take no heap memory: the iterators keep their
 // stacks between resets, so an operator that asks a tree once per segment
-// or per point does not pay an allocation each time. The test binary's
-// operator new counts the allocations made on the calling thread.
+// or per point does not pay an allocation each time; nor does a one-point
+// test of an accelerated polygon. The test binary's operator new counts the
+// allocations made on the calling thread.
+#include "multi_path_impl.h"
+#include "point_in_polygon_helper.h"
 #include "quad_tree_impl.h"
 
 #include "geometry/envelope_2d.h"
+#include "geometry/polygon.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <new>
@@ -109,4 +114,29 @@ TEST(Quad_tree, grown_iterators_query_without_allocating)
     EXPECT_EQ(again, first) << kind.name;
     EXPECT_EQ(allocations_on_this_thread, before) << kind.name;
   }
+}
+
+TEST(Point_in_polygon, tests_through_the_tree_do_not_allocate)
+{
+  // A wavy ring of 5,000 vertices, so that rays cross many quads.
+  std::vector<Point_2D> ring;
+  for (int i = 0; i < 5000; ++i) {
+    const double a = -i * 2 * 3.141592653589793 / 5000;
+    const double r = 100 + 10 * std::sin(37 * a);
+    ring.emplace_back(r * std::cos(a), r * std::sin(a));
+  }
+  Polygon polygon;
+  polygon.add_path(ring.data(), static_cast<int>(ring.size()), true);
+  ASSERT_TRUE(static_cast<Multi_path_impl&>(*polygon.get_impl_()).build_quad_tree_accelerator_(Acceleration_high));
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> u(-115, 115);
+  std::vector<Point_2D> points;
+  for (int i = 0; i < 300; ++i)
+    points.emplace_back(u(rng), u(rng));
+  int inside = PointInPolygonHelper::IsPointInPolygon(polygon, points[0], 0.0);  // a first call may set up
+  const long before = allocations_on_this_thread;
+  for (const Point_2D& p : points)
+    inside += PointInPolygonHelper::IsPointInPolygon(polygon, p, 0.0) == 1 ? 1 : 0;
+  EXPECT_EQ(allocations_on_this_thread, before);
+  EXPECT_GT(inside, 50);
 }
