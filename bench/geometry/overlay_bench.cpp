@@ -1,7 +1,8 @@
 // Point in polygon and rectangle clipping on a 100,000-vertex polygon,
 // beside GEOS doing the same through its C API on the same ring: a point
 // classified by a full scan (GEOSContains_r, no preparation) and through the
-// segment quad tree (GEOSPreparedContains_r on a prepared polygon), and the
+// segment quad tree (GEOSPreparedContains_r on a prepared polygon; ours also
+// with the raster and trees the relational operators build), and the
 // polygon clipped to a rectangle over its middle (GEOSClipByRect_r). And the
 // intersection and union of two overlapping 10,000-vertex polygons
 // (GEOSIntersection_r, GEOSUnion_r). The overlay operators on the same pair
@@ -12,6 +13,7 @@
 #include "clipper.h"
 #include "geometry/geometry_cursor.h"
 #include "geometry/operators/operator_clip.h"
+#include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_geodesic_buffer.h"
 #include "geometry/operators/operator_intersection.h"
@@ -68,6 +70,14 @@ std::shared_ptr<Polygon> make_polygon(bool accelerated)
   g->add_path(ring().data(), static_cast<int>(ring().size()), true);
   if (accelerated)
     static_cast<Multi_path_impl&>(*g->get_impl_()).build_quad_tree_accelerator_(Acceleration_high);
+  return g;
+}
+
+// The polygon as the relational operators prepare it: raster and trees.
+std::shared_ptr<Polygon> make_accelerated_polygon()
+{
+  auto g = make_polygon(false);
+  Operator_contains::local()->accelerate_geometry(*g, nullptr, Acceleration_high);
   return g;
 }
 
@@ -254,10 +264,14 @@ void BM_clip_operator_polyline(benchmark::State& state)
 }
 BENCHMARK(BM_clip_operator_polyline)->Unit(benchmark::kMillisecond);
 
-// A point classified by a full scan, or through the segment quad tree.
-void BM_point_in_polygon(benchmark::State& state, bool quad_tree)
+// A point classified by a full scan, through the segment quad tree alone,
+// or with the raster and trees the relational operators build.
+enum class Pip_form { scan, quad_tree, accelerated };
+
+void BM_point_in_polygon(benchmark::State& state, Pip_form form)
 {
-  const std::shared_ptr<Polygon> g = make_polygon(quad_tree);
+  const std::shared_ptr<Polygon> g =
+      form == Pip_form::accelerated ? make_accelerated_polygon() : make_polygon(form == Pip_form::quad_tree);
   const std::vector<Point_2D>& q = queries();
   std::size_t i = 0;
   for (auto _ : state) {
@@ -266,8 +280,9 @@ void BM_point_in_polygon(benchmark::State& state, bool quad_tree)
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK_CAPTURE(BM_point_in_polygon, scan, false);
-BENCHMARK_CAPTURE(BM_point_in_polygon, quad_tree, true);
+BENCHMARK_CAPTURE(BM_point_in_polygon, scan, Pip_form::scan);
+BENCHMARK_CAPTURE(BM_point_in_polygon, quad_tree, Pip_form::quad_tree);
+BENCHMARK_CAPTURE(BM_point_in_polygon, accelerated, Pip_form::accelerated);
 
 void BM_clip_polygon(benchmark::State& state)
 {

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -148,7 +149,7 @@ void PointInPolygonHelper::do_one_(const Point_2D& s, const Point_2D& e, const S
     const double cross = t <= 0.5 ? s.x + t * (e.x - s.x) : e.x - (e.x - s.x) * (1.0 - t);
     left = t >= 0.0 && t <= 1.0 && cross <= x;
   }
-  if (!left)
+  if (left == m_b_count_right)
     return;
   // A vertex on the ray counts for the segment whose other end lies below,
   // so that a ray through a vertex counts once where the boundary passes and
@@ -198,7 +199,8 @@ public:
       if (hit == Rasterized_geometry_2D::inside)
         return 1;
     }
-    return m_tree != nullptr ? with_tree(*m_tree, p) : full_scan(p);
+    // The accelerators' tree is built over every segment.
+    return m_tree != nullptr ? with_tree(*m_tree, p, true) : full_scan(p);
   }
 
   int full_scan(const Point_2D& p)
@@ -223,16 +225,28 @@ public:
     return result_of(helper);
   }
 
-  int with_tree(const Quad_tree_impl& tree, const Point_2D& p)
+  // b_either_side: the tree holds every segment of the polygon, so the ray
+  // may run to whichever side is nearer.
+  int with_tree(const Quad_tree_impl& tree, const Point_2D& p, bool b_either_side = false)
   {
     // The ray's box: from the polygon's left edge to just past the point.
-    const Envelope_2D ray(m_grown.xmin, p.y - m_tolerance, p.x + m_tolerance, p.y + m_tolerance);
+    Envelope_2D ray(m_grown.xmin, p.y - m_tolerance, p.x + m_tolerance, p.y + m_tolerance);
+    // Every ring closes, so along the whole line the crossings cancel
+    // (winding) or pair up (even-odd): the lines the leftward ray does not
+    // count give the same answer, and the box over them visits fewer quads
+    // when the right edge is nearer. Boundary hits lie in both boxes. Curves
+    // keep the leftward ray: a curve's crossing need not lie within its
+    // box's x range around the point.
+    const bool right = b_either_side && m_lines_only && m_grown.xmax - p.x < p.x - m_grown.xmin;
+    if (right)
+      ray = Envelope_2D(p.x - m_tolerance, p.y - m_tolerance, m_grown.xmax, p.y + m_tolerance);
     if (!m_found)
-      m_found.reset(new Quad_tree_impl::Quad_tree_iterator_impl(&tree, ray, m_tolerance));
+      m_found.emplace(&tree, ray, m_tolerance);
     else
       m_found->reset_iterator(ray, m_tolerance);
     PointInPolygonHelper helper(m_even_odd, m_tolerance);
     helper.SetInputPoint(p);
+    helper.set_counting_right_(right);
     for (int h = m_found->next(); h != -1; h = m_found->next()) {
       // Each element is the start vertex of a segment.
       const int v = tree.get_element(h);
@@ -271,7 +285,9 @@ private:
   std::shared_ptr<Geometry_accelerators> m_accelerators;  // keeps the tree alive
   const Quad_tree_impl* m_tree = nullptr;
   const Rasterized_geometry_2D* m_raster = nullptr;
-  std::unique_ptr<Quad_tree_impl::Quad_tree_iterator_impl> m_found;
+  // In place: a scan is made per point by the one-point tests, which should
+  // not pay an allocation each.
+  std::optional<Quad_tree_impl::Quad_tree_iterator_impl> m_found;
   std::unique_ptr<Segment_iterator_impl> m_iterator;
 };
 

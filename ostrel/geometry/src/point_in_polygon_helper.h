@@ -42,6 +42,9 @@ public:
   int get_crossing_count() const { return m_count; }
   void reset_crossing_count() { m_count = 0; }
   bool is_on_boundary() const { return m_b_on_boundary; }
+  // Lines only: count the lines a ray to the right meets, instead of those
+  // to the left. Over closed rings both give the same answer.
+  void set_counting_right_(bool b) { m_b_count_right = b; }
 
   // 0 outside, 1 inside, −1 on the boundary within the tolerance (also
   // exactly on a vertex, and under the even-odd rule on a horizontal edge,
@@ -76,6 +79,7 @@ private:
   bool m_b_even_odd;
   bool m_bTestBorder;
   bool m_b_on_boundary = false;
+  bool m_b_count_right = false;
 };
 
 }  // namespace Geometry

@@ -7,7 +7,10 @@
 #include "geometry/segment.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <type_traits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -28,19 +31,11 @@ Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height, bool b_sto
   reset_(extent, height);
 }
 
+Quad_tree_impl::~Quad_tree_impl() { free_blocks_(); }
+
 void Quad_tree_impl::stack_overflow_()
 {
   throw_internal_error_exception("quad tree traversal stack overflow");
-}
-
-void Quad_tree_impl::set_child_extents_(const Envelope_2D& e, Envelope_2D children[4])
-{
-  const double cx = (e.xmin + e.xmax) * 0.5;
-  const double cy = (e.ymin + e.ymax) * 0.5;
-  children[0].xmin = cx, children[0].ymin = cy, children[0].xmax = e.xmax, children[0].ymax = e.ymax;
-  children[1].xmin = e.xmin, children[1].ymin = cy, children[1].xmax = cx, children[1].ymax = e.ymax;
-  children[2].xmin = e.xmin, children[2].ymin = e.ymin, children[2].xmax = cx, children[2].ymax = cy;
-  children[3].xmin = cx, children[3].ymin = e.ymin, children[3].xmax = e.xmax, children[3].ymax = cy;
 }
 
 Envelope_2D Quad_tree_impl::child_extent_(const Envelope_2D& e, int quadrant)
@@ -90,28 +85,199 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   m_element_nodes.delete_all(false);
   m_data.resize(0);
   m_free_data.clear();
-  m_quad_entries.clear();
+  free_blocks_();
   m_hint_quad = -1;
   reset_(extent, height);
+}
+
+static_assert(std::is_trivially_copyable<Envelope_2D>::value, "entries move as bytes");
+
+Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(const int capacity[3])
+{
+  const size_t entries = static_cast<size_t>(capacity[0]) + static_cast<size_t>(capacity[1]) +
+                         static_cast<size_t>(capacity[2]);
+  void* memory = ::operator new(sizeof(Quad_block) + entries * sizeof(Quad_entry));
+  Quad_block* b = new (memory) Quad_block;
+  for (int i = 0; i < 4; ++i) {
+    b->child_block[i] = nullptr;
+    b->child[i] = -1;
+  }
+  for (int g = 0; g < 3; ++g) {
+    b->bounds[g].set_empty();
+    b->size[g] = 0;
+    b->capacity[g] = capacity[g];
+  }
+  return b;
+}
+
+void Quad_tree_impl::free_blocks_()
+{
+  for (Quad_block* b : m_blocks)
+    ::operator delete(b);
+  m_blocks.clear();
+  for (int k = 0; k <= last_table_level_; ++k) {
+    m_level_blocks[k].clear();
+    m_level_blocks[k].shrink_to_fit();
+    m_level_quad_count[k] = 0;
+  }
+}
+
+void Quad_tree_impl::cell_of_(int quad, int& column, int& row) const
+{
+  const auto path = static_cast<unsigned>(qf_(quad, q_path));
+  const int h = qf_(quad, q_height);
+  column = 0;
+  row = 0;
+  for (int k = 0; k < h; ++k) {
+    const unsigned q = (path >> (2 * k)) & 3u;
+    column = 2 * column + (q == 0 || q == 3 ? 1 : 0);
+    row = 2 * row + (q <= 1 ? 1 : 0);
+  }
+}
+
+void Quad_tree_impl::set_level_block_(int quad, Quad_block* block)
+{
+  const int h = qf_(quad, q_height);
+  if (h < first_table_level_ || h > last_table_level_ || m_level_blocks[h].empty())
+    return;
+  int column, row;
+  cell_of_(quad, column, row);
+  m_level_blocks[h][(static_cast<size_t>(row) << h) + static_cast<size_t>(column)] = block;
+}
+
+void Quad_tree_impl::count_level_quad_(int quad)
+{
+  const int h = qf_(quad, q_height);
+  if (h < first_table_level_ || h > last_table_level_)
+    return;
+  if (!m_level_blocks[h].empty()) {
+    set_level_block_(quad, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))]);
+    return;
+  }
+  const size_t cells = size_t(1) << (2 * h);
+  if (static_cast<size_t>(++m_level_quad_count[h]) * 4 < cells)
+    return;
+  // Filled enough: table every quad of the level from now on. The table
+  // only speeds queries up, so without memory for it the level goes on
+  // without one.
+  try {
+    m_level_blocks[h].assign(cells, nullptr);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (size_t i = 0; i < m_blocks.size(); ++i) {
+    const int q = static_cast<int>(i) + 1;
+    if (m_quad_tree_nodes.is_live_element(q) && qf_(q, q_height) == h)
+      set_level_block_(q, m_blocks[i]);
+  }
+}
+
+void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
+{
+  // Small queries only: a long one enters too many quads for the loads to
+  // come back before they are needed, and would only crowd the cache.
+  constexpr int max_cells = 9;
+  const double w = m_extent.get_width(), h = m_extent.get_height();
+  for (int k = first_table_level_; k <= last_table_level_ && k <= m_height; ++k) {
+    const std::vector<Quad_block*>& table = m_level_blocks[k];
+    if (table.empty())
+      continue;
+    const int n = 1 << k;
+    const double sx = n / w, sy = n / h;
+    // Cells from the query's corners, clamped; a NaN or infinite query gives
+    // nothing to load.
+    const double fx0 = (query.xmin - m_extent.xmin) * sx, fx1 = (query.xmax - m_extent.xmin) * sx;
+    const double fy0 = (query.ymin - m_extent.ymin) * sy, fy1 = (query.ymax - m_extent.ymin) * sy;
+    if (!(fx0 <= fx1 && fy0 <= fy1 && fx1 >= 0 && fy1 >= 0 && fx0 <= n && fy0 <= n))
+      return;
+    const double last = n - 1;
+    const int c0 = static_cast<int>(std::max(0.0, fx0)), c1 = static_cast<int>(std::min(fx1, last));
+    const int r0 = static_cast<int>(std::max(0.0, fy0)), r1 = static_cast<int>(std::min(fy1, last));
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > max_cells)
+      return;  // deeper levels are wider still
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        const char* b = reinterpret_cast<const char*>(table[(static_cast<size_t>(r) << k) + static_cast<size_t>(c)]);
+        if (b == nullptr)
+          continue;
+        for (int line = 0; line < 4; ++line)
+          __builtin_prefetch(b + 64 * line);
+      }
+  }
 }
 
 int Quad_tree_impl::new_quad_()
 {
   int quad = m_quad_tree_nodes.new_element();
   const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
-  if (m_quad_entries.size() <= index)
-    m_quad_entries.resize(index + 1);
-  for (Quad_group& g : m_quad_entries[index].groups) {
-    g.entries.clear();
-    g.bounds.set_empty();
-  }
+  if (m_blocks.size() <= index)
+    m_blocks.resize(index + 1, nullptr);
+  // Quads are only freed all at once, so a slot is never still taken.
+  const int no_room[3] = {0, 0, 0};
+  m_blocks[index] = new_block_(no_room);
   return quad;
+}
+
+void Quad_tree_impl::add_entry_(int quad, int group, const Quad_entry& entry)
+{
+  const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
+  Quad_block* b = m_blocks[index];
+  if (b->size[group] == b->capacity[group]) {
+    int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
+    capacity[group] = std::max(4, 2 * capacity[group]);
+    Quad_block* grown = new_block_(capacity);
+    std::memcpy(grown->child_block, b->child_block, sizeof b->child_block);
+    std::memcpy(grown->child, b->child, sizeof b->child);
+    for (int g = 0; g < 3; ++g) {
+      grown->bounds[g] = b->bounds[g];
+      grown->size[g] = b->size[g];
+      if (b->size[g] > 0)
+        std::memcpy(static_cast<void*>(grown->group(g)), b->group(g), sizeof(Quad_entry) * static_cast<size_t>(b->size[g]));
+    }
+    ::operator delete(b);
+    m_blocks[index] = b = grown;
+    set_level_block_(quad, b);
+    // The parent reaches its children's blocks directly.
+    const int parent = qf_(quad, q_parent);
+    if (parent != -1) {
+      const int quadrant =
+          static_cast<int>((static_cast<unsigned>(qf_(quad, q_path)) >> (2 * (qf_(quad, q_height) - 1))) & 3u);
+      m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))]->child_block[quadrant] = b;
+    }
+  }
+  new (b->group(group) + b->size[group]++) Quad_entry(entry);
+  if (b->bounds[group].is_empty())
+    b->bounds[group] = entry.box;
+  else
+    b->bounds[group].merge(entry.box);
+}
+
+// Flushes take elements from the front; removals from anywhere. A group's
+// bounds stay as they were (still covering) until it empties.
+void Quad_tree_impl::remove_entry_(int quad, int element_handle)
+{
+  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  for (int g = 0; g < 3; ++g) {
+    Quad_entry* entries = b->group(g);
+    const int n = b->size[g];
+    for (int i = 0; i < n; ++i) {
+      if (entries[i].element_handle != element_handle)
+        continue;
+      std::memmove(static_cast<void*>(entries + i), entries + i + 1, sizeof(Quad_entry) * static_cast<size_t>(n - i - 1));
+      if (--b->size[g] == 0)
+        b->bounds[g].set_empty();
+      return;
+    }
+  }
 }
 
 int Quad_tree_impl::create_child_(int parent, int quadrant)
 {
   int child = new_quad_();
   set_qf_(parent, quadrant, child);
+  Quad_block* parent_block = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
+  parent_block->child[quadrant] = child;
+  parent_block->child_block[quadrant] = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))];
   set_qf_(child, q_parent, parent);
   const int ph = qf_(parent, q_height);
   set_qf_(child, q_height, ph + 1);
@@ -121,6 +287,7 @@ int Quad_tree_impl::create_child_(int parent, int quadrant)
   set_qf_(child, q_sub_tree_count, 0);
   if (m_b_store_duplicates)
     set_qf_(child, q_contained_count, 0);
+  count_level_quad_(child);
   return child;
 }
 
@@ -165,18 +332,7 @@ void Quad_tree_impl::disconnect_element_handle_(int el)
   r[e_prev] = -1;
   r[e_next] = -1;
   add_qf_(quad, q_local_count, -1);
-  // Flushes take elements from the front; removals from anywhere. A group's
-  // bounds stay as they were (still covering) until it empties.
-  for (Quad_group& g : entries_(quad).groups) {
-    for (auto it = g.entries.begin(); it != g.entries.end(); ++it) {
-      if (it->element_handle == el) {
-        g.entries.erase(it);
-        if (g.entries.empty())
-          g.bounds.set_empty();
-        return;
-      }
-    }
-  }
+  remove_entry_(quad, el);
 }
 
 int Quad_tree_impl::insert(int element, const Envelope_2D& box) { return insert(element, box, -1); }
@@ -240,7 +396,14 @@ int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, con
     current = child_extent_(current, quadrant);
     ++height;
   }
-  return insert_at_quad_(element, box, height, current, quad, b_flushing, start, flushed_element_handle);
+  const int el = insert_at_quad_(element, box, height, current, quad, b_flushing, start, flushed_element_handle);
+  // The next insert hints with this element: keep its quad's extent, unless
+  // a flush has just moved the element on.
+  if (!b_flushing && get_quad(el) == quad) {
+    m_hint_quad = quad;
+    m_hint_extent = current;
+  }
+  return el;
 }
 
 int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent,
@@ -266,12 +429,7 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int hei
     m_element_nodes.set_field(tail, e_next, el);
   set_qf_(quad, q_tail, el);
   add_qf_(quad, q_local_count, 1);
-  Quad_group& group = entries_(quad).groups[group_of_(box, extent)];
-  group.entries.push_back(Quad_entry{box, el, m_next_sequence++});
-  if (group.bounds.is_empty())
-    group.bounds = box;
-  else
-    group.bounds.merge(box);
+  add_entry_(quad, group_of_(box, extent), Quad_entry{box, el, m_next_sequence++});
   if (can_flush_(quad))
     flush_(quad, height, extent);
   return el;
@@ -380,11 +538,13 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
     }
     if (!q.is_intersecting(entry.extent))
       continue;
-    for (const Quad_group& g : entries_(entry.quad).groups) {
-      if (!boxes_meet_(g.bounds, q))
+    const Quad_block& b = *block_(entry.quad);
+    for (int g = 0; g < 3; ++g) {
+      if (b.size[g] == 0 || !boxes_meet_(b.bounds[g], q))
         continue;
-      for (const Quad_entry& e : g.entries) {
-        if (boxes_meet_(e.box, q)) {
+      const Quad_entry* entries = b.group(g);
+      for (int i = 0, size = b.size[g]; i < size; ++i) {
+        if (boxes_meet_(entries[i].box, q)) {
           ++n;
           if (capped && n >= max_count)
             return max_count;
@@ -411,10 +571,12 @@ int Quad_tree_impl::estimate_memory_size() const
 {
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() + m_element_nodes.estimate_memory_size() +
                     144LL * m_data.block_list_capacity() + 8LL * m_data.size() + 4LL * m_free_data.size();
-  bytes += static_cast<long long>(m_quad_entries.capacity() * sizeof(Quad_entries));
-  for (const Quad_entries& e : m_quad_entries)
-    for (const Quad_group& g : e.groups)
-      bytes += static_cast<long long>(g.entries.capacity() * sizeof(Quad_entry));
+  bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
+  for (const std::vector<Quad_block*>& table : m_level_blocks)
+    bytes += static_cast<long long>(table.capacity() * sizeof(Quad_block*));
+  for (const Quad_block* b : m_blocks)
+    bytes += static_cast<long long>(sizeof(Quad_block) +
+                                    sizeof(Quad_entry) * static_cast<size_t>(b->capacity[0] + b->capacity[1] + b->capacity[2]));
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
 }
 
@@ -476,6 +638,7 @@ Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelo
 void Plain_iterator::start_()
 {
   m_quads_stack.clear();
+  m_blocks_stack.clear();
   m_extents_stack.clear();
   m_current_element_handle = -1;
   const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
@@ -483,19 +646,10 @@ void Plain_iterator::start_()
     return;
   if (m_b_linear && !meets_(extent))
     return;
-  m_quads_stack.add(m_quad_tree->get_root());
-  m_extents_stack.add(extent);
+  const int root = m_quad_tree->get_root();
+  push_(root, m_quad_tree->block_(root), extent);
+  m_quad_tree->prefetch_(m_query);
   enter_top_quad_();
-}
-
-void Plain_iterator::enter_top_quad_()
-{
-  const Quad_entries& lists = m_quad_tree->entries_(m_quads_stack.back());
-  for (int g = 0; g < 3; ++g) {
-    m_next_in_group[g] = 0;
-    const Quad_group& group = lists.groups[g];
-    m_group_on[g] = !group.entries.empty() && meets_(group.bounds);
-  }
 }
 
 void Plain_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
@@ -523,14 +677,10 @@ void Plain_iterator::reset_iterator(const Geometry& query, double tolerance)
   start_();
 }
 
-// The box test of every candidate: the envelope always, and for a segment
-// query the box widened by the tolerance must still touch the segment.
-bool Plain_iterator::meets_(const Envelope_2D& box) const
+// For a segment query the box widened by the tolerance must still touch the
+// segment.
+bool Plain_iterator::meets_segment_(const Envelope_2D& box) const
 {
-  if (!box.is_intersecting(m_query))
-    return false;
-  if (!m_b_linear)
-    return true;
   Envelope_2D widened = box;
   widened.inflate(m_tolerance, m_tolerance);
   Point_2D a = m_query_start;
@@ -542,25 +692,24 @@ int Plain_iterator::next()
 {
   if (m_quads_stack.empty())
     return -1;
-  const Quad_tree_impl& tree = *m_quad_tree;
   Envelope_2D children[4];
   for (;;) {
     // The next hit of each group the query can meet; the earliest in list
     // order is returned.
-    const Quad_entries& lists = tree.entries_(m_quads_stack.back());
+    const Quad_block& b = *m_blocks_stack.back();
     int best = -1;
     std::uint32_t best_sequence = 0;
     for (int g = 0; g < 3; ++g) {
       if (!m_group_on[g])
         continue;
-      const std::vector<Quad_entry>& entries = lists.groups[g].entries;
-      const int n = static_cast<int>(entries.size());
+      const Quad_entry* entries = b.group(g);
+      const int n = b.size[g];
       int i = m_next_in_group[g];
       if (m_b_linear) {
-        while (i < n && !meets_(entries[static_cast<size_t>(i)].box))
+        while (i < n && !meets_(entries[i].box))
           ++i;
       } else {
-        while (i < n && !boxes_meet_(entries[static_cast<size_t>(i)].box, m_query))
+        while (i < n && !boxes_meet_(entries[i].box, m_query))
           ++i;
       }
       m_next_in_group[g] = i;
@@ -568,30 +717,32 @@ int Plain_iterator::next()
         m_group_on[g] = false;
         continue;
       }
-      const std::uint32_t sequence = entries[static_cast<size_t>(i)].sequence;
+      const std::uint32_t sequence = entries[i].sequence;
       if (best == -1 || sequence < best_sequence) {
         best = g;
         best_sequence = sequence;
       }
     }
     if (best != -1) {
-      m_current_element_handle =
-          lists.groups[best].entries[static_cast<size_t>(m_next_in_group[best]++)].element_handle;
+      m_current_element_handle = b.group(best)[m_next_in_group[best]++].element_handle;
       return m_current_element_handle;
     }
-    const int quad = m_quads_stack.back();
     const Envelope_2D extent = m_extents_stack.back();
-    m_quads_stack.remove_last();
-    m_extents_stack.remove_last();
+    pop_();
     set_child_extents_(extent, children);
+    // A child whose sub-tree holds nothing (all removed) yields nothing
+    // either, so it is not worth reading its count: that would cost the
+    // miss that the block layout saves.
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-      int child = tree.get_child_(quad, quadrant);
-      // The extent test first: it reads no memory, the count reads the child.
-      if (child == -1 || !meets_(children[quadrant]) || tree.get_sub_tree_element_count(child) < 1)
+      const int child = b.child[quadrant];
+      if (child == -1 || !meets_(children[quadrant]))
         continue;
-      __builtin_prefetch(&tree.entries_(child));  // read when the child is entered
-      m_quads_stack.add(child);
-      m_extents_stack.add(children[quadrant]);
+      const Quad_block* child_block = b.child_block[quadrant];
+      // Read when the child is entered; its header spans three lines.
+      __builtin_prefetch(child_block);
+      __builtin_prefetch(reinterpret_cast<const char*>(child_block) + 64);
+      __builtin_prefetch(reinterpret_cast<const char*>(child_block) + 128);
+      push_(child, child_block, children[quadrant]);
     }
     if (m_quads_stack.empty()) {
       m_current_element_handle = -1;

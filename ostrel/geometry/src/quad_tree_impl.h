@@ -21,6 +21,11 @@
 // union of its boxes. A query skips a group whose union it misses (a box
 // away from the centre lines misses both straddling groups) and merges the
 // groups it scans back into list order by the entries' sequence numbers.
+// The groups share one block per quad with the quad's children and their
+// blocks: a query descends from block to block and reads nothing else, so a
+// quad costs it one cache miss, which it can prefetch when it pushes the
+// quad, instead of a miss for the child's record, one for its group headers
+// and one per group.
 #pragma once
 
 #include "bucket_sort.h"
@@ -55,6 +60,7 @@ public:
   // Heights 0 to 16; any other raises "invalid height".
   Quad_tree_impl(const Envelope_2D& extent, int height);
   Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates);
+  ~Quad_tree_impl();
   Quad_tree_impl(const Quad_tree_impl&) = delete;
   Quad_tree_impl& operator=(const Quad_tree_impl&) = delete;
 
@@ -111,7 +117,15 @@ public:
 
   // Children in quadrant order (0 upper right, 1 upper left, 2 lower left,
   // 3 lower right); neighbouring children share their border lines.
-  static void set_child_extents_(const Envelope_2D& extent, Envelope_2D children[4]);
+  static void set_child_extents_(const Envelope_2D& e, Envelope_2D children[4])
+  {
+    const double cx = (e.xmin + e.xmax) * 0.5;
+    const double cy = (e.ymin + e.ymax) * 0.5;
+    children[0].xmin = cx, children[0].ymin = cy, children[0].xmax = e.xmax, children[0].ymax = e.ymax;
+    children[1].xmin = e.xmin, children[1].ymin = cy, children[1].xmax = cx, children[1].ymax = e.ymax;
+    children[2].xmin = e.xmin, children[2].ymin = e.ymin, children[2].xmax = cx, children[2].ymax = cy;
+    children[3].xmin = cx, children[3].ymin = e.ymin, children[3].xmax = e.xmax, children[3].ymax = cy;
+  }
   // One of them.
   static Envelope_2D child_extent_(const Envelope_2D& extent, int quadrant);
   int get_child_(int quad, int quadrant) const { return m_quad_tree_nodes.get_field(quad, quadrant); }
@@ -124,14 +138,28 @@ private:
     int element_handle;
     std::uint32_t sequence;  // list order within the quad
   };
-  struct Quad_group {
-    std::vector<Quad_entry> entries;
-    Envelope_2D bounds;  // covers every entry's box; empty when there is none
+  // A quad's query data in one allocation: its children with their blocks,
+  // so that a descent reads one block per quad, then the three groups of
+  // its own entries (across the vertical centre line, across the horizontal
+  // one, the rest), each with the union of its boxes, packed behind this
+  // header.
+  struct Quad_block {
+    Quad_block* child_block[4];
+    int child[4];
+    Envelope_2D bounds[3];  // covers every entry of the group; empty when there is none
+    int size[3];
+    int capacity[3];
+    Quad_entry* group(int g) { return entries_() + offset_(g); }
+    const Quad_entry* group(int g) const { return entries_() + offset_(g); }
+
+  private:
+    // The rest first: in the deep quads, where most entries live, that is
+    // nearly all of them, and they then start right behind the header.
+    int offset_(int g) const { return g == 2 ? 0 : g == 0 ? capacity[2] : capacity[2] + capacity[0]; }
+    Quad_entry* entries_() { return reinterpret_cast<Quad_entry*>(this + 1); }
+    const Quad_entry* entries_() const { return reinterpret_cast<const Quad_entry*>(this + 1); }
   };
-  // Across the vertical centre line, across the horizontal one, the rest.
-  struct Quad_entries {
-    Quad_group groups[3];
-  };
+  static_assert(sizeof(Quad_block) % alignof(Quad_entry) == 0, "entries follow the header");
   static int group_of_(const Envelope_2D& box, const Envelope_2D& extent)
   {
     const double cx = (extent.xmin + extent.xmax) * 0.5;
@@ -142,14 +170,22 @@ private:
       return 1;
     return 2;
   }
-  const Quad_entries& entries_(int quad) const
+  const Quad_block* block_(int quad) const
   {
-    return m_quad_entries[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+    return m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
   }
-  Quad_entries& entries_(int quad)
-  {
-    return m_quad_entries[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
-  }
+  static Quad_block* new_block_(const int capacity[3]);
+  void free_blocks_();
+  // The cell of a quad at its level: column and row from the left and the
+  // bottom, each below 2^height.
+  void cell_of_(int quad, int& column, int& row) const;
+  void count_level_quad_(int quad);
+  void set_level_block_(int quad, Quad_block* block);
+  // Starts loading the blocks of the quads a query of this envelope is
+  // going to enter at the levels that have a table.
+  void prefetch_(const Envelope_2D& query) const;
+  void add_entry_(int quad, int group, const Quad_entry& entry);
+  void remove_entry_(int quad, int element_handle);
   int new_quad_();
 
   enum { q_head = 4, q_tail = 5, q_path = 6, q_local_count = 7, q_sub_tree_count = 8, q_parent = 9,
@@ -232,7 +268,17 @@ private:
   Strided_index_type_collection m_element_nodes;
   Block_array<Envelope_2D> m_data;
   Dynamic_array<int, 10> m_free_data;
-  std::vector<Quad_entries> m_quad_entries;  // by quad index
+  std::vector<Quad_block*> m_blocks;  // by quad index, owned
+  // A descent has to read a quad's block before it knows its children's,
+  // so a query pays one memory latency per level below what the cache
+  // holds. Levels that are mostly filled get a table of their blocks by
+  // cell, from which a query learns every block it will enter at the start
+  // and loads them all at once. A table costs a pointer per cell, so a
+  // level gets one only once a quarter of its cells have quads.
+  static constexpr int first_table_level_ = 4;
+  static constexpr int last_table_level_ = 10;
+  std::vector<Quad_block*> m_level_blocks[last_table_level_ + 1];  // empty: no table
+  int m_level_quad_count[last_table_level_ + 1] = {};
   std::uint32_t m_next_sequence = 0;
   // The extent of the quad of the last hint (quad extents never change).
   int m_hint_quad = -1;
@@ -261,8 +307,34 @@ public:
 
 private:
   void start_();
-  void enter_top_quad_();
-  bool meets_(const Envelope_2D& box) const;
+  // Inline: they run once or more per quad of every query.
+  void enter_top_quad_()
+  {
+    const Quad_block& b = *m_blocks_stack.back();
+    for (int g = 0; g < 3; ++g) {
+      m_next_in_group[g] = 0;
+      m_group_on[g] = b.size[g] > 0 && meets_(b.bounds[g]);
+    }
+  }
+  // The box test of every candidate: the envelope always, and for a
+  // segment query the segment as well.
+  bool meets_(const Envelope_2D& box) const
+  {
+    return boxes_meet_(box, m_query) && (!m_b_linear || meets_segment_(box));
+  }
+  bool meets_segment_(const Envelope_2D& box) const;
+  void push_(int quad, const Quad_block* block, const Envelope_2D& extent)
+  {
+    m_quads_stack.add(quad);
+    m_blocks_stack.add(block);
+    m_extents_stack.add(extent);
+  }
+  void pop_()
+  {
+    m_quads_stack.remove_last();
+    m_blocks_stack.remove_last();
+    m_extents_stack.remove_last();
+  }
 
   bool m_b_linear = false;
   Point_2D m_query_start;
@@ -277,6 +349,8 @@ private:
   const Quad_tree_impl* m_quad_tree;
   Dynamic_array<int, 10> m_quads_stack;
   Dynamic_array<Envelope_2D, 10> m_extents_stack;
+  // The blocks of those quads, in step with them.
+  Dynamic_array<const Quad_block*, 10> m_blocks_stack;
 };
 
 // Drains a plain iterator once per reset and returns its handles in

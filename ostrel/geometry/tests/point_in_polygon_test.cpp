@@ -277,3 +277,34 @@ TEST(Point_tests, wrong_geometries_and_bad_batches_are_refused)
                Common::Invalid_argument_exception);
   EXPECT_NO_THROW(Polygon_utils::test_points_in_polygon_2D(g, nullptr, 0, 0, nullptr));
 }
+
+// The accelerators' tree holds every segment, so a point nearer the right
+// edge of the polygon is decided by the lines to its right. On an integer
+// polygon with horizontal edges, rays through vertices, an overlap (where
+// the fill rules differ) and a hole, every point of a half-unit grid must
+// get the full scan's answer, on both sides, under both rules, with and
+// without a tolerance.
+TEST(Point_in_polygon, tree_answers_match_the_scan_on_either_side)
+{
+  const std::vector<Point_2D> comb = {{0, 0},  {0, 10}, {2, 10}, {2, 4}, {4, 4}, {4, 10}, {6, 10}, {6, 4},
+                                      {8, 4},  {8, 10}, {10, 10}, {10, 6}, {13, 6}, {13, 9}, {16, 9},
+                                      {16, 1}, {12, 1}, {12, 3}, {10, 3}, {10, 0}};
+  const std::vector<Point_2D> overlap = {{9, 2}, {9, 7}, {14, 7}, {14, 2}};
+  const std::vector<Point_2D> hole = {{1, 1}, {3, 1}, {3, 3}, {1, 3}};
+  for (auto rule : {Polygon::Fill_rule::enum_fill_rule_odd_even, Polygon::Fill_rule::enum_fill_rule_winding}) {
+    Polygon plain = polygon({comb, overlap, hole});
+    plain.set_fill_rule(rule);
+    Polygon fast = plain;
+    ASSERT_TRUE(static_cast<Multi_path_impl&>(*fast.get_impl_()).build_quad_tree_accelerator_(Acceleration_high));
+    for (double tolerance : {0.0, 0.25}) {
+      for (double x = -1; x <= 17; x += 0.5) {
+        for (double y = -1; y <= 11; y += 0.5) {
+          const Point_2D p(x, y);
+          ASSERT_EQ(PointInPolygonHelper::IsPointInPolygon(fast, p, tolerance),
+                    PointInPolygonHelper::is_point_in_polygon_internal_(plain, p, tolerance))
+              << x << ", " << y << " tolerance " << tolerance << " rule " << static_cast<int>(rule);
+        }
+      }
+    }
+  }
+}

@@ -398,3 +398,65 @@ TEST(Quad_tree, iterators_without_a_query_or_missing_the_tree_yield_nothing)
   EXPECT_NE(it->next(), -1);
   EXPECT_GT(tree.estimate_memory_size(), 376);
 }
+
+namespace {
+
+// The hits in the order the quad records themselves give: a quad's own list
+// from head to tail, then its children from quadrant 3 down to 0.
+void walk_records(const Quad_tree_impl& tree, int quad, const Envelope_2D& extent, const Envelope_2D& query,
+                  std::vector<int>& out)
+{
+  for (int el = tree.get_first_element_(quad); el != -1; el = tree.get_next_element_(el))
+    if (tree.get_element_extent(el).is_intersecting(query))
+      out.push_back(tree.get_element(el));
+  Envelope_2D children[4];
+  Quad_tree_impl::set_child_extents_(extent, children);
+  for (int quadrant = 3; quadrant >= 0; --quadrant) {
+    const int child = tree.get_child_(quad, quadrant);
+    if (child != -1 && children[quadrant].is_intersecting(query))
+      walk_records(tree, child, children[quadrant], query, out);
+  }
+}
+
+}  // namespace
+
+// Trees large enough for deep, crowded quads, whose query data move as they
+// grow: the iterator must give the order of the quad lists, through
+// removals, re-insertions with hints and box kinds that straddle centre
+// lines at every level.
+TEST(Quad_tree, crowded_trees_keep_the_order_of_the_quad_lists)
+{
+  for (int height : {4, 8}) {
+    Quad_tree_impl tree(tree_extent, height);
+    std::mt19937 rng(height);
+    std::uniform_real_distribution<double> v(0, 62);
+    std::vector<int> handles;
+    int hint = -1;
+    auto add = [&](int element) {
+      const double x = v(rng), y = v(rng);
+      const double w = element % 7 == 0 ? 1 : 0.05;
+      hint = tree.insert(element, Envelope_2D(x, y, x + w, y + w * (element % 3)), hint);
+      ASSERT_NE(hint, -1);
+      handles.push_back(hint);
+    };
+    for (int i = 0; i < 12000; ++i)
+      add(i);
+    for (size_t i = 0; i < handles.size(); i += 3)
+      tree.remove_element(handles[i]);
+    for (int i = 20000; i < 24000; ++i)
+      add(i);
+    auto it = tree.get_iterator();
+    std::uniform_real_distribution<double> side(0, 6);
+    for (int q = 0; q < 60; ++q) {
+      const double x = v(rng), y = v(rng);
+      const Envelope_2D query(x, y, x + side(rng), y + (q % 4 == 0 ? 0 : side(rng)));
+      std::vector<int> expect;
+      walk_records(tree, tree.get_root(), tree_extent, query, expect);
+      it->reset_iterator(query, 0.0);
+      std::vector<int> got;
+      for (int h = it->next(); h != -1; h = it->next())
+        got.push_back(tree.get_element(h));
+      ASSERT_EQ(got, expect) << "height " << height << " query " << q;
+    }
+  }
+}
