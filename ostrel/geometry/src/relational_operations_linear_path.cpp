@@ -1,0 +1,225 @@
+// The lowest layer of the line and area relations: where a linear path (a
+// polyline's paths, or a polygon's rings read as lines) meets a point, an
+// envelope, a multipoint or another linear path within the tolerance; the
+// vertex-by-vertex equality test; and the raster pre-test that settles most
+// containment and disjointness questions of accelerated operands before any
+// segment is read.
+#include "relational_operations.h"
+
+#include "rasterized_geometry_2d.h"
+#include "relate_segment_access.h"
+#include "relational_operations_pair_wise_intersector.h"
+
+#include "geometry/multi_point.h"
+
+#include <memory>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+using namespace relate_segments;
+
+namespace {
+
+bool near_segment(const Line& s, const Point_2D& p, double t)
+{
+  Point_2D c;
+  s.query_coord_2D(s.get_closest_coordinate(p, false), c);
+  const double dx = c.x - p.x, dy = c.y - p.y;
+  return dx * dx + dy * dy <= t * t;
+}
+
+// Whether p lies within t of a segment the tree offers.
+bool near_tree_segments(const Multi_path_impl& m, Quad_tree_impl::Quad_tree_iterator_impl& it, const Point_2D& p,
+                        double t)
+{
+  it.reset_iterator(Envelope_2D(p.x, p.y, p.x, p.y), t);
+  for (int h = it.next(); h != -1; h = it.next())
+    if (near_segment(segment_at(m, it.get_quad_tree()->get_element(h)), p, t))
+      return true;
+  return false;
+}
+
+const Rasterized_geometry_2D* raster_of(const Geometry& g)
+{
+  if (!Geometry::is_multi_vertex(g.get_geometry_type()))
+    return nullptr;
+  const auto acc = static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->get_accelerators_();
+  return acc ? acc->get_rasterized_geometry() : nullptr;
+}
+
+Rasterized_geometry_2D::Hit_type query_raster(const Rasterized_geometry_2D& raster, const Geometry& other)
+{
+  if (other.get_geometry_type() == Geometry::enum_point) {
+    const Point_2D p = static_cast<const Point&>(other).get_xy();
+    return raster.query_point_in_geometry(p.x, p.y);
+  }
+  Envelope_2D e;
+  other.query_envelope(e);
+  return raster.query_envelope_in_geometry(e);
+}
+
+// Some vertex of g falls in a cell of the raster that is wholly inside.
+bool check_vertices_for_intersection(const Geometry& g, const Rasterized_geometry_2D& raster)
+{
+  const auto& mv = static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
+  for (int i = 0, n = mv.get_point_count(); i < n; ++i) {
+    const Point_2D p = mv.get_xy(i);
+    if (raster.query_point_in_geometry(p.x, p.y) == Rasterized_geometry_2D::inside)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Relational_operations::linear_path_intersects_point_(const Multi_path& m, const Point_2D& p, double t)
+{
+  const Multi_path_impl& s = storage_of(m);
+  if (const Quad_tree_impl* tree = accelerator_tree(s, false)) {
+    auto it = tree->get_iterator();
+    return near_tree_segments(s, *it, p, t);
+  }
+  for (int path = 0, pc = s.get_path_count(); path < pc; ++path) {
+    const int start = s.get_path_start(path);
+    for (int k = 0, n = s.get_segment_count(path); k < n; ++k) {
+      const Line seg = segment_at(s, path, start + k);
+      Envelope_2D e;
+      seg.query_envelope(e);
+      e.inflate(t, t);
+      if (e.contains(p) && near_segment(seg, p, t))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool Relational_operations::linear_path_touches_point_impl_(const Multi_path& m, const Point_2D& p, double t)
+{
+  const std::unique_ptr<Geometry> boundary = m.get_boundary();
+  return !multi_point_disjoint_point_impl_(static_cast<const Multi_point&>(*boundary), p, t);
+}
+
+bool Relational_operations::linear_path_contains_point_(const Multi_path& m, const Point_2D& p, double t)
+{
+  return linear_path_intersects_point_(m, p, t) && !linear_path_touches_point_impl_(m, p, t);
+}
+
+bool Relational_operations::linear_path_intersects_envelope_(const Multi_path& m, const Envelope_2D& e, double t,
+                                                             Progress_tracker*)
+{
+  // Each segment is clipped itself, closing segments included: a segment's
+  // envelope can meet the envelope where the segment does not, and the
+  // closing segment of a ring can cross it where no other segment comes.
+  Envelope_2D g = e;
+  g.inflate(t, t);
+  const Multi_path_impl& s = storage_of(m);
+  for (int path = 0, pc = s.get_path_count(); path < pc; ++path) {
+    const int start = s.get_path_start(path);
+    for (int k = 0, n = s.get_segment_count(path); k < n; ++k) {
+      const Line seg = segment_at(s, path, start + k);
+      Point_2D a = seg.get_start_xy(), b = seg.get_end_xy();
+      if (g.clip_line(a, b) != 0)
+        return true;
+    }
+  }
+  return false;
+}
+
+bool Relational_operations::linear_path_intersects_multi_point_(const Multi_path& m, const Multi_point& points,
+                                                                double t, bool all)
+{
+  Envelope_2D window, ep;
+  m.query_envelope(window);
+  points.query_envelope(ep);
+  window.inflate(t, t);
+  ep.inflate(t, t);
+  if (!window.intersect(ep))
+    return false;
+  const Multi_path_impl& s = storage_of(m);
+  const Segment_tree tree(s, window);
+  const Quad_tree_impl* paths = accelerator_tree(s, true);
+  auto it = tree.get()->get_iterator();
+  for (int i = 0, n = points.get_point_count(); i < n; ++i) {
+    const Point_2D p = points.get_xy(i);
+    bool meets = window.contains(p) && (!paths || paths->has_data(Envelope_2D(p.x, p.y, p.x, p.y), t)) &&
+                 near_tree_segments(s, *it, p, t);
+    if (meets != all)
+      return meets;
+  }
+  return all;
+}
+
+bool Relational_operations::linear_path_intersects_linear_path_(const Multi_path& a, const Multi_path& b, double t)
+{
+  const Multi_path_impl& sa = storage_of(a);
+  const Multi_path_impl& sb = storage_of(b);
+  {
+    Pair_wise_intersector paths(&sa, &sb, t, true);
+    if (!paths.next())
+      return false;
+  }
+  Pair_wise_intersector segments(&sa, &sb, t, false);
+  while (segments.next()) {
+    const Line la = segment_at(sa, segments.get_red_element());
+    const Line lb = segment_at(sb, segments.get_blue_element());
+    if (lb.intersect_(la, nullptr, nullptr, nullptr, t) > 0)
+      return true;
+  }
+  return false;
+}
+
+bool Relational_operations::multi_path_exactly_equals_multi_path_(const Multi_path& a, const Multi_path& b, double t,
+                                                                  Progress_tracker*)
+{
+  const int paths = a.get_path_count();
+  if (paths != b.get_path_count() || a.get_point_count() != b.get_point_count())
+    return false;
+  for (int p = 0; p < paths; ++p)
+    if (a.get_path_end(p) != b.get_path_end(p))
+      return false;
+  for (int i = 0, n = a.get_point_count(); i < n; ++i) {
+    const Point_2D pa = a.get_xy(i), pb = b.get_xy(i);
+    const double dx = pa.x - pb.x, dy = pa.y - pb.y;
+    if (dx * dx + dy * dy > t * t)
+      return false;
+  }
+  return true;
+}
+
+int Relational_operations::try_rasterized_contains_or_disjoint_(const Geometry& a, const Geometry& b, double,
+                                                                bool extended)
+{
+  const bool a_multi = Geometry::is_multi_vertex(a.get_geometry_type());
+  const bool b_multi = Geometry::is_multi_vertex(b.get_geometry_type());
+  if (const Rasterized_geometry_2D* raster = raster_of(a)) {
+    switch (query_raster(*raster, b)) {
+    case Rasterized_geometry_2D::inside:
+      return enumRelation_Contains;
+    case Rasterized_geometry_2D::outside:
+      return enumRelation_Disjoint;
+    default:
+      if (extended && b_multi && check_vertices_for_intersection(b, *raster))
+        return 0x40000000;
+      if (!b_multi)
+        return 0;
+    }
+  }
+  if (const Rasterized_geometry_2D* raster = raster_of(b)) {
+    switch (query_raster(*raster, a)) {
+    case Rasterized_geometry_2D::inside:
+      return enumRelation_Within;
+    case Rasterized_geometry_2D::outside:
+      return enumRelation_Disjoint;
+    default:
+      if (extended && a_multi && check_vertices_for_intersection(a, *raster))
+        return 0x40000000;
+      return 0;
+    }
+  }
+  return 0;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
