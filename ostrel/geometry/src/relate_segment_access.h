@@ -35,6 +35,34 @@ inline Line segment_at(const Multi_path_impl& m, int v)
   return segment_at(m, m.get_path_index_from_point_index(v), v);
 }
 
+// f(path, start vertex, segment) for every segment of m in order, closing
+// segments included, until f returns true; whether one did.
+template <class F>
+bool any_segment(const Multi_path_impl& m, F&& f)
+{
+  for (int path = 0, pc = m.get_path_count(); path < pc; ++path) {
+    const int start = m.get_path_start(path);
+    for (int k = 0, n = m.get_segment_count(path); k < n; ++k)
+      if (f(path, start + k, segment_at(m, path, start + k)))
+        return true;
+  }
+  return false;
+}
+
+// Where two geometries can meet: their envelopes, each grown by t,
+// intersected (empty when they are apart).
+inline Envelope_2D common_window(const Geometry& a, const Geometry& b, double t)
+{
+  Envelope_2D ea, eb;
+  a.query_envelope(ea);
+  b.query_envelope(eb);
+  ea.inflate(t, t);
+  eb.inflate(t, t);
+  if (!ea.intersect(eb))
+    ea.set_empty();
+  return ea;
+}
+
 inline const Quad_tree_impl* accelerator_tree(const Multi_path_impl& m, bool paths)
 {
   const auto acc = m.get_accelerators_();

@@ -81,18 +81,12 @@ bool Relational_operations::linear_path_intersects_point_(const Multi_path& m, c
     auto it = tree->get_iterator();
     return near_tree_segments(s, *it, p, t);
   }
-  for (int path = 0, pc = s.get_path_count(); path < pc; ++path) {
-    const int start = s.get_path_start(path);
-    for (int k = 0, n = s.get_segment_count(path); k < n; ++k) {
-      const Line seg = segment_at(s, path, start + k);
-      Envelope_2D e;
-      seg.query_envelope(e);
-      e.inflate(t, t);
-      if (e.contains(p) && near_segment(seg, p, t))
-        return true;
-    }
-  }
-  return false;
+  return any_segment(s, [&](int, int, const Line& seg) {
+    Envelope_2D e;
+    seg.query_envelope(e);
+    e.inflate(t, t);
+    return e.contains(p) && near_segment(seg, p, t);
+  });
 }
 
 bool Relational_operations::linear_path_touches_point_impl_(const Multi_path& m, const Point_2D& p, double t)
@@ -114,28 +108,17 @@ bool Relational_operations::linear_path_intersects_envelope_(const Multi_path& m
   // closing segment of a ring can cross it where no other segment comes.
   Envelope_2D g = e;
   g.inflate(t, t);
-  const Multi_path_impl& s = storage_of(m);
-  for (int path = 0, pc = s.get_path_count(); path < pc; ++path) {
-    const int start = s.get_path_start(path);
-    for (int k = 0, n = s.get_segment_count(path); k < n; ++k) {
-      const Line seg = segment_at(s, path, start + k);
-      Point_2D a = seg.get_start_xy(), b = seg.get_end_xy();
-      if (g.clip_line(a, b) != 0)
-        return true;
-    }
-  }
-  return false;
+  return any_segment(storage_of(m), [&](int, int, const Line& seg) {
+    Point_2D a = seg.get_start_xy(), b = seg.get_end_xy();
+    return g.clip_line(a, b) != 0;
+  });
 }
 
 bool Relational_operations::linear_path_intersects_multi_point_(const Multi_path& m, const Multi_point& points,
                                                                 double t, bool all)
 {
-  Envelope_2D window, ep;
-  m.query_envelope(window);
-  points.query_envelope(ep);
-  window.inflate(t, t);
-  ep.inflate(t, t);
-  if (!window.intersect(ep))
+  const Envelope_2D window = common_window(m, points, t);
+  if (window.is_empty())
     return false;
   const Multi_path_impl& s = storage_of(m);
   const Segment_tree tree(s, window);
@@ -191,33 +174,30 @@ bool Relational_operations::multi_path_exactly_equals_multi_path_(const Multi_pa
 int Relational_operations::try_rasterized_contains_or_disjoint_(const Geometry& a, const Geometry& b, double,
                                                                 bool extended)
 {
-  const bool a_multi = Geometry::is_multi_vertex(a.get_geometry_type());
-  const bool b_multi = Geometry::is_multi_vertex(b.get_geometry_type());
+  // The raster of one side asked about the other: inside answers the given
+  // containment, outside disjoint; a border leaves it open unless a vertex
+  // of the other lies in an inside cell.
+  const auto ask = [extended](const Rasterized_geometry_2D& raster, const Geometry& other, int inside) {
+    switch (query_raster(raster, other)) {
+    case Rasterized_geometry_2D::inside:
+      return inside;
+    case Rasterized_geometry_2D::outside:
+      return static_cast<int>(enumRelation_Disjoint);
+    default:
+      return extended && Geometry::is_multi_vertex(other.get_geometry_type()) &&
+                     check_vertices_for_intersection(other, raster)
+                 ? 0x40000000
+                 : 0;
+    }
+  };
   if (const Rasterized_geometry_2D* raster = raster_of(a)) {
-    switch (query_raster(*raster, b)) {
-    case Rasterized_geometry_2D::inside:
-      return enumRelation_Contains;
-    case Rasterized_geometry_2D::outside:
-      return enumRelation_Disjoint;
-    default:
-      if (extended && b_multi && check_vertices_for_intersection(b, *raster))
-        return 0x40000000;
-      if (!b_multi)
-        return 0;
-    }
+    const int r = ask(*raster, b, enumRelation_Contains);
+    // A single point on a border cell has nothing more to ask.
+    if (r != 0 || !Geometry::is_multi_vertex(b.get_geometry_type()))
+      return r;
   }
-  if (const Rasterized_geometry_2D* raster = raster_of(b)) {
-    switch (query_raster(*raster, a)) {
-    case Rasterized_geometry_2D::inside:
-      return enumRelation_Within;
-    case Rasterized_geometry_2D::outside:
-      return enumRelation_Disjoint;
-    default:
-      if (extended && a_multi && check_vertices_for_intersection(a, *raster))
-        return 0x40000000;
-      return 0;
-    }
-  }
+  if (const Rasterized_geometry_2D* raster = raster_of(b))
+    return ask(*raster, a, enumRelation_Within);
   return 0;
 }
 

@@ -19,26 +19,55 @@ using namespace relate_segments;
 
 namespace {
 
-Envelope_2D common_window(const Multi_path& a, const Multi_path& b, double t)
-{
-  Envelope_2D ea, eb;
-  a.query_envelope(ea);
-  b.query_envelope(eb);
-  ea.inflate(t, t);
-  eb.inflate(t, t);
-  if (!ea.intersect(eb))
-    ea.set_empty();
-  return ea;
-}
-
-// The two meetings of a shared stretch in the walked segment's order.
-void order_along_walked(std::vector<double>& pa, std::vector<double>& pb)
-{
-  if (pa[0] > pa[1]) {
-    std::swap(pa[0], pa[1]);
-    std::swap(pb[0], pb[1]);
+// The segments of the other path that can meet a walked segment, and how
+// one of them meets it: the count of meetings and, for a shared stretch,
+// the parameters of its two ends on both, in the walked segment's order.
+class Candidates {
+public:
+  Candidates(const Multi_path_impl& other, const Envelope_2D& window, double t)
+      : m_other(other), m_window(window), m_tree(other, window), m_paths(accelerator_tree(other, true)),
+        m_iterator(m_tree.get()->get_iterator()), m_t(t)
+  {
   }
-}
+
+  // Starts the candidates of s; false when nothing of the other path can
+  // come near it.
+  bool start(const Line& s)
+  {
+    Envelope_2D es;
+    s.query_envelope(es);
+    if (!es.is_intersecting(m_window) || (m_paths && !m_paths->has_data(es, m_t)))
+      return false;
+    m_iterator->reset_iterator(s, m_t);
+    return true;
+  }
+  // The start vertex of the next candidate, -1 at the end.
+  int next()
+  {
+    const int h = m_iterator->next();
+    return h == -1 ? -1 : m_tree.get()->get_element(h);
+  }
+  int meet(const Line& s, int vertex)
+  {
+    const int met = s.intersect_(segment_at(m_other, vertex), nullptr, &pa, &pb, m_t);
+    if (met == 2 && pa[0] > pa[1]) {
+      std::swap(pa[0], pa[1]);
+      std::swap(pb[0], pb[1]);
+    }
+    return met;
+  }
+  int path_of(int vertex) const { return m_other.get_path_index_from_point_index(vertex); }
+
+  std::vector<double> pa = std::vector<double>(2), pb = std::vector<double>(2);
+
+private:
+  const Multi_path_impl& m_other;
+  Envelope_2D m_window;
+  Segment_tree m_tree;
+  const Quad_tree_impl* m_paths;
+  std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> m_iterator;
+  double m_t;
+};
 
 }  // namespace
 
@@ -64,44 +93,32 @@ bool Relational_operations::linear_path_within_linear_path_(const Multi_path& a,
   if (window.is_empty())
     return a.get_segment_count() == 0;
   const Multi_path_impl& sa = storage_of(a);
-  const Multi_path_impl& sb = storage_of(b);
-  const Segment_tree tree(sb, window);
-  const Quad_tree_impl* paths = accelerator_tree(sb, true);
-  auto it = tree.get()->get_iterator();
+  Candidates candidates(storage_of(b), window, t);
+  const std::vector<double>&pa = candidates.pa, &pb = candidates.pb;
   Relational_operations ops;
   std::vector<int> order;
   order.reserve(20);
-  std::vector<double> pa(2), pb(2);
   for (int path = 0, pc = sa.get_path_count(); path < pc; ++path) {
     const int start = sa.get_path_start(path);
     for (int k = 0, n = sa.get_segment_count(path); k < n; ++k) {
       const Line s = segment_at(sa, path, start + k);
-      Envelope_2D es;
-      s.query_envelope(es);
-      if (!es.is_intersecting(window) || (paths && !paths->has_data(es, t)))
+      if (!candidates.start(s))
         return false;
       const double length = s.calculate_length_2D();
       ops.m_overlap_events.clear();
       order.clear();
       bool covered = false, touched = false;
-      it->reset_iterator(s, t);
-      for (int h = it->next(); h != -1 && !covered; h = it->next()) {
-        const int vb = tree.get()->get_element(h);
-        const Line u = segment_at(sb, vb);
-        const int met = s.intersect_(u, nullptr, &pa, &pb, t);
+      for (int vb = candidates.next(); vb != -1 && !covered; vb = candidates.next()) {
+        const int met = candidates.meet(s, vb);
         touched = touched || met > 0;
-        if (met != 2)
-          continue;
-        order_along_walked(pa, pb);
-        if (same_direction && pb[0] > pb[1])
+        if (met != 2 || (same_direction && pb[0] > pb[1]))
           continue;
         if (t >= length * pa[0] && t >= length * (1.0 - pa[1])) {
           covered = true;
           break;
         }
         order.push_back(ops.m_overlap_events.size());
-        ops.m_overlap_events.add({start + k, path, pa[0], pa[1], vb, sb.get_path_index_from_point_index(vb), pb[0],
-                                  pb[1]});
+        ops.m_overlap_events.add({start + k, path, pa[0], pa[1], vb, candidates.path_of(vb), pb[0], pb[1]});
       }
       // A segment no longer than the tolerance lies on b when it meets it.
       if (covered || (length <= t && touched))
@@ -166,14 +183,11 @@ int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Mul
   if (window.is_empty())
     return -1;
   const Multi_path_impl& sw = storage_of(walked);
-  const Multi_path_impl& si = storage_of(indexed);
-  const Segment_tree tree(si, window);
-  const Quad_tree_impl* paths = accelerator_tree(si, true);
-  auto it = tree.get()->get_iterator();
+  Candidates candidates(storage_of(indexed), window, t);
+  const std::vector<double>&pa = candidates.pa, &pb = candidates.pb;
   Relational_operations ops;
   std::vector<int> order;
   order.reserve(20);
-  std::vector<double> pa(2), pb(2);
   int answer = -1;
   for (int path = 0, pc = sw.get_path_count(); path < pc; ++path) {
     const int start = sw.get_path_start(path);
@@ -182,15 +196,11 @@ int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Mul
     for (int k = 0, n = sw.get_segment_count(path); k < n; ++k) {
       const Line s = segment_at(sw, path, start + k);
       const double length = s.calculate_length_2D();
-      Envelope_2D es;
-      s.query_envelope(es);
       ops.m_overlap_events.clear();
       order.clear();
-      if (es.is_intersecting(window) && (!paths || paths->has_data(es, t))) {
-        it->reset_iterator(s, t);
-        for (int h = it->next(); h != -1; h = it->next()) {
-          const int vb = tree.get()->get_element(h);
-          const int met = s.intersect_(segment_at(si, vb), nullptr, &pa, &pb, t);
+      if (candidates.start(s)) {
+        for (int vb = candidates.next(); vb != -1; vb = candidates.next()) {
+          const int met = candidates.meet(s, vb);
           if (met == 0)
             continue;
           if (points) {
@@ -202,12 +212,10 @@ int Relational_operations::linear_path_intersects_linear_path_max_dim_(const Mul
           answer = std::max(answer, 0);
           if (met == 1)
             continue;
-          order_along_walked(pa, pb);
           if (length * (pa[1] - pa[0]) > t)
             return 1;
           order.push_back(ops.m_overlap_events.size());
-          ops.m_overlap_events.add({start + k, path, pa[0], pa[1], vb, si.get_path_index_from_point_index(vb),
-                                    pb[0], pb[1]});
+          ops.m_overlap_events.add({start + k, path, pa[0], pa[1], vb, candidates.path_of(vb), pb[0], pb[1]});
         }
       }
       double reached = 0.0;

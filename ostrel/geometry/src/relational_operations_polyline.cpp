@@ -73,14 +73,7 @@ bool enters(const Envelope_2D& shrunk, const Line& s, double t)
 template <class F>
 bool any_segment(const Polyline& l, F&& f)
 {
-  const Multi_path_impl& s = storage_of(l);
-  for (int path = 0, pc = s.get_path_count(); path < pc; ++path) {
-    const int start = s.get_path_start(path);
-    for (int k = 0, n = s.get_segment_count(path); k < n; ++k)
-      if (f(segment_at(s, path, start + k)))
-        return true;
-  }
-  return false;
+  return relate_segments::any_segment(storage_of(l), [&f](int, int, const Line& s) { return f(s); });
 }
 
 // Which points of m lie within t of l (a bit per point), by l's own trees
@@ -88,12 +81,8 @@ bool any_segment(const Polyline& l, F&& f)
 std::vector<bool> points_on(const Polyline& l, const Multi_point& m, double t)
 {
   std::vector<bool> hit(static_cast<std::size_t>(m.get_point_count()), false);
-  Envelope_2D window, em;
-  l.query_envelope(window);
-  m.query_envelope(em);
-  window.inflate(t, t);
-  em.inflate(t, t);
-  if (!window.intersect(em))
+  const Envelope_2D window = common_window(l, m, t);
+  if (window.is_empty())
     return hit;
   const Multi_path_impl& s = storage_of(l);
   const Segment_tree tree(s, window);

@@ -5,6 +5,7 @@
 // accelerated.
 #include "relational_operations.h"
 #include "relational_operations_pair_wise_intersector.h"
+#include "relational_test_support.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"
@@ -28,51 +29,15 @@
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
+using relational_test::answers;
+using relational_test::parse;
+using relational_test::path;
 
 namespace {
 
 using R = Relational_operations;
 
-Polyline path(std::initializer_list<Point_2D> points)
-{
-  Polyline l;
-  bool first = true;
-  for (const Point_2D& p : points) {
-    if (first)
-      l.start_path(p.x, p.y);
-    else
-      l.line_to(p.x, p.y);
-    first = false;
-  }
-  return l;
-}
-
-std::shared_ptr<Geometry> parse(const std::string& text)
-{
-  double x0, y0, x1, y1;
-  if (std::sscanf(text.c_str(), "ENVELOPE (%lf %lf %lf %lf)", &x0, &y0, &x1, &y1) == 4)
-    return std::make_shared<Envelope>(x0, y0, x1, y1);
-  return Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, text, nullptr);
-}
-
 const Multi_path_impl& storage(const Geometry& g) { return *static_cast<const Multi_path_impl*>(g.get_impl_()); }
-
-// In this order: equals disjoint intersects touches crosses within contains
-// overlaps.
-std::vector<std::shared_ptr<Operator_simple_relation>> predicates()
-{
-  return {Operator_equals::local(),  Operator_disjoint::local(), Operator_intersects::local(),
-          Operator_touches::local(), Operator_crosses::local(),  Operator_within::local(),
-          Operator_contains::local(), Operator_overlaps::local()};
-}
-
-std::string answers(const Geometry& a, const Geometry& b)
-{
-  std::string out;
-  for (const auto& op : predicates())
-    out += op->execute(a, b, nullptr, nullptr) ? '1' : '0';
-  return out;
-}
 
 std::set<std::pair<int, int>> all_pairs(const Geometry& a, const Geometry& b, double t, bool by_paths)
 {
