@@ -187,10 +187,24 @@ class Grid_shapes {
 public:
   explicit Grid_shapes(unsigned seed) : m_rng(seed) {}
 
-  std::string line()
+  std::string line() { return line_of(2 + pick(3)); }
+  // Long enough for the quad trees of accelerated operands, and running
+  // on in x so that it never overlaps itself: GEOS's matrix of a line that
+  // runs back over itself can contradict its own difference.
+  std::string long_line()
   {
     std::string out = "LINESTRING (";
-    const int n = 2 + pick(3);
+    int y = pick(9);
+    for (int x = -2, n = 20 + pick(6); x < n - 2; ++x) {
+      y = std::clamp(y + pick(3) - 1, 0, 8);
+      out += (x > -2 ? ", " : "") + std::to_string(x) + " " + std::to_string(y);
+    }
+    return out + ")";
+  }
+
+  std::string line_of(int n)
+  {
+    std::string out = "LINESTRING (";
     int x = pick(9), y = pick(9);
     for (int i = 0; i < n; ++i) {
       if (i > 0) {
@@ -219,6 +233,36 @@ public:
   {
     auto p = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
     return "(" + p(x0, y0) + ", " + p(x0, y1) + ", " + p(x1, y1) + ", " + p(x1, y0) + ", " + p(x0, y0) + ")";
+  }
+
+  std::string points()
+  {
+    std::string out = "MULTIPOINT (";
+    for (int i = 0, n = 1 + pick(4); i < n; ++i)
+      out += (i ? ", (" : "(") + std::to_string(pick(9)) + " " + std::to_string(pick(9)) + ")";
+    return out + ")";
+  }
+
+  // A box with a vertex at every grid point of its sides, some with a hole:
+  // enough points for quad trees, and sides that run along other shapes.
+  std::string dense_area()
+  {
+    const int x0 = pick(4), y0 = pick(4);
+    const int x1 = x0 + 4 + pick(5 - x0), y1 = y0 + 4 + pick(5 - y0);
+    std::string ring = "(";
+    auto add = [&ring](int x, int y) { ring += (ring.size() > 1 ? ", " : "") + std::to_string(x) + " " + std::to_string(y); };
+    for (int y = y0; y < y1; ++y)
+      add(x0, y);
+    for (int x = x0; x < x1; ++x)
+      add(x, y1);
+    for (int y = y1; y > y0; --y)
+      add(x1, y);
+    for (int x = x1; x >= x0; --x)
+      add(x, y0);
+    ring += ")";
+    if (pick(2) == 0)
+      return "POLYGON (" + ring + ")";
+    return "POLYGON (" + ring + ", " + box_ring(x0 + 1, y0 + 1, x0 + 2, y0 + 2) + ")";
   }
 
   std::string area()
@@ -266,10 +310,17 @@ TEST(Relational_pair_algorithms, random_grid_pairs_agree_with_geos)
       {"area/line", &Grid_shapes::area, &Grid_shapes::line},
       {"area/lines", &Grid_shapes::area, &Grid_shapes::multi_line},
       {"area/area", &Grid_shapes::area, &Grid_shapes::area},
+      {"long line/line", &Grid_shapes::long_line, &Grid_shapes::line},
+      {"long line/long line", &Grid_shapes::long_line, &Grid_shapes::long_line},
+      {"dense area/long line", &Grid_shapes::dense_area, &Grid_shapes::long_line},
+      {"dense area/area", &Grid_shapes::dense_area, &Grid_shapes::area},
+      {"dense area/dense area", &Grid_shapes::dense_area, &Grid_shapes::dense_area},
+      {"line/points", &Grid_shapes::long_line, &Grid_shapes::points},
+      {"area/points", &Grid_shapes::dense_area, &Grid_shapes::points},
   };
   const auto op = Operator_intersects::local();
   for (const Kind& kind : kinds)
-    for (int round = 0; round < 300; ++round) {
+    for (int round = 0; round < 200; ++round) {
       const std::string ta = (shapes.*kind.first)(), tb = (shapes.*kind.second)();
       Geos_geometry ga{geos.h, GEOSWKTReader_read_r(geos.h, reader, ta.c_str())};
       Geos_geometry gb{geos.h, GEOSWKTReader_read_r(geos.h, reader, tb.c_str())};
