@@ -9,6 +9,8 @@
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
 #include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"
@@ -87,6 +89,46 @@ TEST(Relational_pair_algorithms, overlap_sweeps_measure_shared_stretches_at_the_
   // One within the other is no overlap; a partial shared stretch is.
   EXPECT_FALSE(R::linear_path_overlaps_linear_path_(base, path({{2, 0}, {8, 0}}), t));
   EXPECT_TRUE(R::linear_path_overlaps_linear_path_(base, path({{5, 0}, {15, 0}}), t));
+}
+
+TEST(Relational_pair_algorithms, linear_path_primitives_at_the_tolerance)
+{
+  const double t = 0.5;
+  const Polyline line = path({{0, 0}, {10, 0}});
+  // At exactly t a point meets the path; an end point touches it.
+  EXPECT_TRUE(R::linear_path_intersects_point_(line, Point_2D(5, 0.5), t));
+  EXPECT_FALSE(R::linear_path_intersects_point_(line, Point_2D(5, 0.75), t));
+  EXPECT_TRUE(R::linear_path_contains_point_(line, Point_2D(5, 0), t));
+  EXPECT_FALSE(R::linear_path_contains_point_(line, Point_2D(10, 0), t));
+  EXPECT_TRUE(R::linear_path_touches_point_impl_(line, Point_2D(10, 0.25), t));
+  // A point inside the envelope of a two-path line but far from both paths.
+  Polyline two = path({{0, 0}, {10, 0}});
+  two.start_path(0, 10);
+  two.line_to(10, 10);
+  Multi_point on_and_off;
+  on_and_off.add(5, 0);
+  on_and_off.add(5, 5);
+  EXPECT_FALSE(R::linear_path_intersects_multi_point_(two, on_and_off, t, true));
+  EXPECT_TRUE(R::linear_path_intersects_multi_point_(two, on_and_off, t, false));
+  // A segment crossing the envelope with no vertex in it.
+  EXPECT_TRUE(R::linear_path_intersects_envelope_(line, Envelope_2D(4, -1, 6, 1), t, nullptr));
+  EXPECT_FALSE(R::linear_path_intersects_envelope_(line, Envelope_2D(4, 1, 6, 2), t, nullptr));
+  // The same ring started at another vertex is not vertex-by-vertex equal.
+  const auto square = parse("POLYGON ((0 0, 0 1, 1 1, 1 0, 0 0))");
+  const auto turned = parse("POLYGON ((0 1, 1 1, 1 0, 0 0, 0 1))");
+  EXPECT_TRUE(R::multi_path_exactly_equals_multi_path_(static_cast<const Multi_path&>(*square),
+                                                      static_cast<const Multi_path&>(*square), 0.0, nullptr));
+  EXPECT_FALSE(R::multi_path_exactly_equals_multi_path_(static_cast<const Multi_path&>(*square),
+                                                       static_cast<const Multi_path&>(*turned), 0.0, nullptr));
+  EXPECT_TRUE(R::linear_path_equals_linear_path_(static_cast<const Multi_path&>(*square),
+                                                 static_cast<const Multi_path&>(*turned), 0.0, true));
+  // Without rasters the pre-test has nothing to say; with one it answers.
+  EXPECT_EQ(R::try_rasterized_contains_or_disjoint_(*square, line, t, false), 0);
+  Operator_intersects::local()->accelerate_geometry(*square, nullptr, Acceleration_high);
+  EXPECT_EQ(R::try_rasterized_contains_or_disjoint_(*square, Point(50, 50), 0.0, false),
+            R::enumRelation_Disjoint);
+  EXPECT_EQ(R::try_rasterized_contains_or_disjoint_(Point(50, 50), *square, 0.0, false),
+            R::enumRelation_Disjoint);
 }
 
 TEST(Relational_pair_algorithms, pair_walk_gives_the_same_pairs_with_and_without_quad_trees)
