@@ -11,6 +11,7 @@
 
 #include "geometry/line.h"
 #include "geometry/multi_path.h"
+#include "geometry/multi_point.h"
 
 #include <memory>
 
@@ -89,6 +90,53 @@ private:
   std::unique_ptr<Quad_tree_impl> m_owned;
   const Quad_tree_impl* m_tree = nullptr;
 };
+
+// The closest point of the segment to p lies within t of it.
+inline bool near_segment(const Line& s, const Point_2D& p, double t)
+{
+  Point_2D c;
+  s.query_coord_2D(s.get_closest_coordinate(p, false), c);
+  const double dx = c.x - p.x, dy = c.y - p.y;
+  return dx * dx + dy * dy <= t * t;
+}
+
+// Whether p lies within t of a segment that the tree offers for it.
+inline bool near_tree_segments(const Multi_path_impl& m, Quad_tree_impl::Quad_tree_iterator_impl& it,
+                               const Point_2D& p, double t)
+{
+  it.reset_iterator(Envelope_2D(p.x, p.y, p.x, p.y), t);
+  for (int h = it.next(); h != -1; h = it.next())
+    if (near_segment(segment_at(m, it.get_quad_tree()->get_element(h)), p, t))
+      return true;
+  return false;
+}
+
+// f(index, meets) for the points of m in order, meets telling whether the
+// point lies within t of l, until f returns true. The segments are queried
+// through l's trees, or a tree over those that meet the common window.
+template <class F>
+void visit_points_near(const Multi_path& l, const Multi_point& m, double t, F&& f)
+{
+  const Envelope_2D window = common_window(l, m, t);
+  const int n = m.get_point_count();
+  if (window.is_empty()) {
+    for (int i = 0; i < n; ++i)
+      if (f(i, false))
+        return;
+    return;
+  }
+  const Multi_path_impl& s = storage_of(l);
+  const Segment_tree tree(s, window);
+  const Quad_tree_impl* paths = accelerator_tree(s, true);
+  auto it = tree.get()->get_iterator();
+  for (int i = 0; i < n; ++i) {
+    const Point_2D p = m.get_xy(i);
+    const bool meets = window.contains(p) && (!paths || paths->has_data(Envelope_2D(p.x, p.y, p.x, p.y), t)) &&
+                       near_tree_segments(s, *it, p, t);
+    if (f(i, meets))
+      return;
+  }
+}
 
 }  // namespace relate_segments
 }  // namespace Geometry

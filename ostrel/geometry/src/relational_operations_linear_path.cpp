@@ -22,25 +22,6 @@ using namespace relate_segments;
 
 namespace {
 
-bool near_segment(const Line& s, const Point_2D& p, double t)
-{
-  Point_2D c;
-  s.query_coord_2D(s.get_closest_coordinate(p, false), c);
-  const double dx = c.x - p.x, dy = c.y - p.y;
-  return dx * dx + dy * dy <= t * t;
-}
-
-// Whether p lies within t of a segment the tree offers.
-bool near_tree_segments(const Multi_path_impl& m, Quad_tree_impl::Quad_tree_iterator_impl& it, const Point_2D& p,
-                        double t)
-{
-  it.reset_iterator(Envelope_2D(p.x, p.y, p.x, p.y), t);
-  for (int h = it.next(); h != -1; h = it.next())
-    if (near_segment(segment_at(m, it.get_quad_tree()->get_element(h)), p, t))
-      return true;
-  return false;
-}
-
 const Rasterized_geometry_2D* raster_of(const Geometry& g)
 {
   if (!Geometry::is_multi_vertex(g.get_geometry_type()))
@@ -117,21 +98,15 @@ bool Relational_operations::linear_path_intersects_envelope_(const Multi_path& m
 bool Relational_operations::linear_path_intersects_multi_point_(const Multi_path& m, const Multi_point& points,
                                                                 double t, bool all)
 {
-  const Envelope_2D window = common_window(m, points, t);
-  if (window.is_empty())
-    return false;
-  const Multi_path_impl& s = storage_of(m);
-  const Segment_tree tree(s, window);
-  const Quad_tree_impl* paths = accelerator_tree(s, true);
-  auto it = tree.get()->get_iterator();
-  for (int i = 0, n = points.get_point_count(); i < n; ++i) {
-    const Point_2D p = points.get_xy(i);
-    bool meets = window.contains(p) && (!paths || paths->has_data(Envelope_2D(p.x, p.y, p.x, p.y), t)) &&
-                 near_tree_segments(s, *it, p, t);
-    if (meets != all)
-      return meets;
-  }
-  return all;
+  // Any: the first point that meets decides; all: the first that does not.
+  bool answer = all;
+  visit_points_near(m, points, t, [&](int, bool meets) {
+    if (meets == all)
+      return false;
+    answer = meets;
+    return true;
+  });
+  return answer;
 }
 
 bool Relational_operations::linear_path_intersects_linear_path_(const Multi_path& a, const Multi_path& b, double t)

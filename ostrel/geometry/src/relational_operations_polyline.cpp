@@ -76,35 +76,14 @@ bool any_segment(const Polyline& l, F&& f)
   return relate_segments::any_segment(storage_of(l), [&f](int, int, const Line& s) { return f(s); });
 }
 
-// Which points of m lie within t of l (a bit per point), by l's own trees
-// or a tree over the segments that meet the common envelope.
+// Which points of m lie within t of l, a bit per point.
 std::vector<bool> points_on(const Polyline& l, const Multi_point& m, double t)
 {
   std::vector<bool> hit(static_cast<std::size_t>(m.get_point_count()), false);
-  const Envelope_2D window = common_window(l, m, t);
-  if (window.is_empty())
-    return hit;
-  const Multi_path_impl& s = storage_of(l);
-  const Segment_tree tree(s, window);
-  const Quad_tree_impl* paths = accelerator_tree(s, true);
-  auto it = tree.get()->get_iterator();
-  for (int i = 0, n = m.get_point_count(); i < n; ++i) {
-    const Point_2D p = m.get_xy(i);
-    const Envelope_2D box(p.x, p.y, p.x, p.y);
-    if (!window.contains(p) || (paths && !paths->has_data(box, t)))
-      continue;
-    it->reset_iterator(box, t);
-    for (int h = it->next(); h != -1; h = it->next()) {
-      const Line seg = segment_at(s, tree.get()->get_element(h));
-      Point_2D c;
-      seg.query_coord_2D(seg.get_closest_coordinate(p, false), c);
-      const double dx = c.x - p.x, dy = c.y - p.y;
-      if (dx * dx + dy * dy <= t * t) {
-        hit[static_cast<std::size_t>(i)] = true;
-        break;
-      }
-    }
-  }
+  visit_points_near(l, m, t, [&hit](int i, bool meets) {
+    hit[static_cast<std::size_t>(i)] = meets;
+    return false;
+  });
   return hit;
 }
 
