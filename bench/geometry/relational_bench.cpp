@@ -1,7 +1,9 @@
 // The relational predicates beside GEOS's prepared geometries: intersects
 // and contains of 1,000,000 random points against an accelerated polygon of
 // 10,000 vertices (GEOSPreparedIntersects, GEOSPreparedContains), and the
-// full intersection matrix of pairs of 1,000-vertex polygons (GEOSRelate).
+// full intersection matrix of pairs of 1,000-vertex polygons (GEOSRelate),
+// and the eight named predicates of those pairs (GEOSEquals to
+// GEOSOverlaps), which go through the per-pair algorithms of areas.
 #include "lobed_ring.h"
 #include "relational_operations.h"
 
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -107,6 +110,24 @@ void BM_relate_polygons_ours(benchmark::State& state)
 }
 BENCHMARK(BM_relate_polygons_ours)->Unit(benchmark::kMillisecond);
 
+void BM_relate_predicates_polygons_ours(benchmark::State& state)
+{
+  const auto& pairs = polygon_pairs();
+  const std::shared_ptr<Operator_simple_relation> ops[] = {
+      Operator_equals::local(),  Operator_disjoint::local(), Operator_intersects::local(),
+      Operator_touches::local(), Operator_crosses::local(),  Operator_within::local(),
+      Operator_contains::local(), Operator_overlaps::local()};
+  for (auto _ : state)
+    for (const auto& [a, b] : pairs) {
+      int holds = 0;
+      for (const auto& op : ops)
+        holds += op->execute(a, b, nullptr, nullptr) ? 1 : 0;
+      benchmark::DoNotOptimize(holds);
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(pairs.size()));
+}
+BENCHMARK(BM_relate_predicates_polygons_ours)->Unit(benchmark::kMillisecond);
+
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
 
 GEOSContextHandle_t geos()
@@ -186,6 +207,29 @@ void BM_relate_polygons_geos(benchmark::State& state)
   }
 }
 BENCHMARK(BM_relate_polygons_geos)->Unit(benchmark::kMillisecond);
+
+void BM_relate_predicates_polygons_geos(benchmark::State& state)
+{
+  std::vector<std::pair<GEOSGeometry*, GEOSGeometry*>> pairs;
+  for (const auto& [a, b] : polygon_pairs())
+    pairs.emplace_back(geos_polygon(a), geos_polygon(b));
+  using Predicate = char (*)(GEOSContextHandle_t, const GEOSGeometry*, const GEOSGeometry*);
+  const Predicate predicates[] = {GEOSEquals_r,  GEOSDisjoint_r, GEOSIntersects_r, GEOSTouches_r,
+                                  GEOSCrosses_r, GEOSWithin_r,   GEOSContains_r,   GEOSOverlaps_r};
+  for (auto _ : state)
+    for (const auto& [a, b] : pairs) {
+      int holds = 0;
+      for (const Predicate f : predicates)
+        holds += f(geos(), a, b) == 1 ? 1 : 0;
+      benchmark::DoNotOptimize(holds);
+    }
+  state.SetItemsProcessed(state.iterations() * static_cast<long>(pairs.size()));
+  for (auto& [a, b] : pairs) {
+    GEOSGeom_destroy_r(geos(), a);
+    GEOSGeom_destroy_r(geos(), b);
+  }
+}
+BENCHMARK(BM_relate_predicates_polygons_geos)->Unit(benchmark::kMillisecond);
 
 #endif
 

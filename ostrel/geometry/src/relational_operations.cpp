@@ -10,6 +10,7 @@
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
 #include "internal_utils.h"
+#include "relate_segment_access.h"
 
 #include <algorithm>
 #include <vector>
@@ -677,18 +678,6 @@ private:
   std::vector<Entry> m_points;
 };
 
-Envelope_2D common_region(const Multi_point& a, const Multi_point& b, double t)
-{
-  Envelope_2D ea, eb;
-  a.query_envelope(ea);
-  b.query_envelope(eb);
-  ea.inflate(t, t);
-  eb.inflate(t, t);
-  if (!ea.intersect(eb))
-    ea.set_empty();
-  return ea;
-}
-
 }  // namespace
 
 bool Relational_operations::multi_point_intersects_multi_point_(const Multi_point& a, const Multi_point& b, double t)
@@ -696,7 +685,7 @@ bool Relational_operations::multi_point_intersects_multi_point_(const Multi_poin
   const bool walk_a = a.get_point_count() <= b.get_point_count();
   const Multi_point& walked = walk_a ? a : b;
   const Multi_point& other = walk_a ? b : a;
-  const Envelope_2D region = common_region(a, b, t);
+  const Envelope_2D region = relate_segments::common_window(a, b, t);
   if (region.is_empty())
     return false;
   const Point_index index(other, region);
@@ -726,7 +715,7 @@ bool Relational_operations::multi_point_coverage_multi_point_(const Multi_point&
   const bool reversed_contains = contains && !walk_first;
   if (reversed_contains)
     contains = false;
-  const Envelope_2D region = common_region(first, second, t);
+  const Envelope_2D region = relate_segments::common_window(first, second, t);
   std::vector<char> hit(static_cast<std::size_t>(inner.get_point_count()), 0);
   const Point_index index(inner, region.is_empty() ? Envelope_2D() : region);
   bool all_outer_matched = true;

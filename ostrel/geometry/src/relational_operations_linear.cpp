@@ -1,8 +1,8 @@
-// Relations of lines and areas with every other kind. Each pair is reduced
-// to the dimensions of the intersections of interiors, boundaries and
-// exteriors that the relation reads, computed by the relation matrix (point
-// tests for a single point, one walk of the cracked topology graph of both
-// operands otherwise), and the named relation is read off those cells.
+// Named relations read off the DE-9IM cells that the relation matrix
+// computes: the full matrix of any pair, and the answer for lines and areas
+// with curves, which the per-pair algorithms do not take. Each relation asks
+// only for the cells it reads, and the matrix stops at the first cell that
+// must be empty and is not.
 #include "relational_operations.h"
 
 #include "relational_operations_matrix.h"
@@ -81,73 +81,18 @@ bool holds(const Multi_vertex_geometry& first, const Geometry& second, double t,
 {
   const int da = first.get_dimension(), db = dimension_at(second, t);
   int cells[9];
-  if (first.get_geometry_type() == Geometry::enum_polygon && second.get_geometry_type() == Geometry::enum_point) {
-    // The common case of many relations against one (accelerated) polygon.
-    Relational_operations_matrix::polygon_point_cells(static_cast<const Polygon&>(first),
-                                                      static_cast<const Point&>(second).get_xy(), t, cells);
-  } else {
-    const std::string wanted = cells_wanted(relation, da, db);
-    if (wanted.empty() ||
-        !Relational_operations_matrix::compute_cells(first, second, t, wanted, tracker, cells))
-      return false;
-  }
+  const std::string wanted = cells_wanted(relation, da, db);
+  if (wanted.empty() || !Relational_operations_matrix::compute_cells(first, second, t, wanted, tracker, cells))
+    return false;
   return Relational_operations::matrix_holds(matrix_of_cells(cells), da, db, relation);
 }
 
 }  // namespace
 
-bool Relational_operations::polyline_relate_point_(const Polyline& l, const Point& p, double t, int relation,
-                                                   Progress_tracker* tracker)
+bool Relational_operations::relate_by_matrix_(const Multi_vertex_geometry& first, const Geometry& second, double t,
+                                             int relation, Progress_tracker* tracker)
 {
-  return holds(l, p, t, relation, tracker);
-}
-
-bool Relational_operations::polyline_relate_envelope_(const Polyline& l, const Envelope& e, double t, int relation,
-                                                      Progress_tracker* tracker)
-{
-  return holds(l, e, t, relation, tracker);
-}
-
-bool Relational_operations::polyline_relate_multi_point_(const Polyline& l, const Multi_point& m, double t,
-                                                         int relation, Progress_tracker* tracker)
-{
-  return holds(l, m, t, relation, tracker);
-}
-
-bool Relational_operations::polyline_relate_polyline_(const Polyline& a, const Polyline& b, double t, int relation,
-                                                      Progress_tracker* tracker)
-{
-  return holds(a, b, t, relation, tracker);
-}
-
-bool Relational_operations::polygon_relate_point_(const Polygon& a, const Point& p, double t, int relation,
-                                                  Progress_tracker* tracker)
-{
-  return holds(a, p, t, relation, tracker);
-}
-
-bool Relational_operations::polygon_relate_envelope_(const Polygon& a, const Envelope& e, double t, int relation,
-                                                     Progress_tracker* tracker)
-{
-  return holds(a, e, t, relation, tracker);
-}
-
-bool Relational_operations::polygon_relate_multi_point_(const Polygon& a, const Multi_point& m, double t,
-                                                        int relation, Progress_tracker* tracker)
-{
-  return holds(a, m, t, relation, tracker);
-}
-
-bool Relational_operations::polygon_relate_polyline_(const Polygon& a, const Polyline& b, double t, int relation,
-                                                     Progress_tracker* tracker)
-{
-  return holds(a, b, t, relation, tracker);
-}
-
-bool Relational_operations::polygon_relate_polygon_(const Polygon& a, const Polygon& b, double t, int relation,
-                                                    Progress_tracker* tracker)
-{
-  return holds(a, b, t, relation, tracker);
+  return holds(first, second, t, relation, tracker);
 }
 
 Matrix Relational_operations::compute_matrix(const Geometry& a, const Geometry& b,

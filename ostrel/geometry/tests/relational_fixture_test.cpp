@@ -3,6 +3,7 @@
 // data/predicate_pairs.txt and seeded random pairs): every predicate must give
 // GEOS's answer, with plain and with accelerated operands.
 #include "relational_operations.h"
+#include "relational_test_support.h"
 
 #include "geometry/envelope.h"
 #include "geometry/operators/operator_simple_relation.h"
@@ -19,6 +20,8 @@
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
+using relational_test::answers;
+using relational_test::parse;
 
 namespace {
 
@@ -33,30 +36,6 @@ std::vector<Relate_case> read_cases()
     if (cells.size() == 4)
       cases.push_back({cells[0], cells[1], cells[2], cells[3]});
   return cases;
-}
-
-std::shared_ptr<Geometry> parse(const std::string& text)
-{
-  double x0, y0, x1, y1;
-  if (std::sscanf(text.c_str(), "ENVELOPE (%lf %lf %lf %lf)", &x0, &y0, &x1, &y1) == 4)
-    return std::make_shared<Envelope>(x0, y0, x1, y1);
-  return Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, text, nullptr);
-}
-
-std::vector<std::shared_ptr<Operator_simple_relation>> predicates()
-{
-  // In the fixture's column order.
-  return {Operator_equals::local(),  Operator_disjoint::local(), Operator_intersects::local(),
-          Operator_touches::local(), Operator_crosses::local(),  Operator_within::local(),
-          Operator_contains::local(), Operator_overlaps::local()};
-}
-
-std::string answers(const Geometry& a, const Geometry& b)
-{
-  std::string out;
-  for (const auto& op : predicates())
-    out += op->execute(a, b, nullptr, nullptr) ? '1' : '0';
-  return out;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // relational_fixture_test.cpp.
 #include "operator_internal_relation_utils.h"
 #include "relational_operations.h"
+#include "relational_test_support.h"
 
 #include "common/exception.h"
 #include "geometry/envelope.h"
@@ -23,6 +24,7 @@
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
+using relational_test::path;
 
 namespace {
 
@@ -34,22 +36,6 @@ Polygon square(double x0, double y0, double x1, double y1)
   Polygon p;
   p.add_envelope(Envelope(x0, y0, x1, y1), false);
   return p;
-}
-
-Polyline path(std::initializer_list<Point_2D> points, bool closed = false)
-{
-  Polyline l;
-  bool first = true;
-  for (const Point_2D& p : points) {
-    if (first)
-      l.start_path(p.x, p.y);
-    else
-      l.line_to(p.x, p.y);
-    first = false;
-  }
-  if (closed)
-    l.close_path_with_line();
-  return l;
 }
 
 Multi_point points(std::initializer_list<Point_2D> xy)
