@@ -9,8 +9,10 @@
 // (intersection, difference: GEOSDifference_r), the union operator on
 // 10,000 random overlapping squares (GEOSUnaryUnion_r), and the clip
 // operator on a 100,000-vertex polyline (GEOSClipByRect_r). And the two
-// ways a buffer can merge its strips.
+// ways a buffer can merge its strips, and the cost of taking the clip
+// polygon through an edit shape and back.
 #include "clipper.h"
+#include "edit_shape.h"
 #include "geometry/geometry_cursor.h"
 #include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_simple_relation.h"
@@ -292,6 +294,20 @@ void BM_clip_polygon(benchmark::State& state)
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_clip_polygon)->Unit(benchmark::kMillisecond);
+
+// What any clip built on the edit shape pays before cutting a side: the
+// clip polygon's ring into an edit shape and a polygon back out of it.
+void BM_clip_polygon_edit_shape_round_trip(benchmark::State& state)
+{
+  const std::shared_ptr<Geometry> g = make_polygon(false);
+  for (auto _ : state) {
+    Edit_shape shape;
+    const int handle = shape.add_geometry(*g);
+    benchmark::DoNotOptimize(shape.get_geometry(handle));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_clip_polygon_edit_shape_round_trip)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GEOS_C
 struct Geos {

@@ -124,7 +124,14 @@ public:
     const int n = polygon.get_point_count();
     reserve(n + n / 8 + 16);
     m_xy.resize(static_cast<std::size_t>(n));
-    polygon.query_coordinates(m_xy.data(), n, 0, n);
+    // The positions are copied block by block from their stream; a read
+    // per vertex would cost as much as a side's whole pass.
+    static_assert(sizeof(Point_2D) == 2 * sizeof(double), "Point_2D is an x, y pair");
+    const std::shared_ptr<const Attribute_stream_base> positions =
+        static_cast<const Multi_vertex_geometry_impl*>(polygon.get_impl_())
+            ->get_attribute_stream_ref(Vertex_description::enum_xy);
+    static_cast<const Attribute_stream_of_dbl&>(*positions)
+        .read_range(0, 2 * n, reinterpret_cast<double*>(m_xy.data()), true, 1);
     m_next.resize(static_cast<std::size_t>(n));
     m_prev.resize(static_cast<std::size_t>(n));
     m_path.resize(static_cast<std::size_t>(n));
@@ -247,6 +254,21 @@ public:
     m_removed[v] = 1;
   }
 
+  // Unlinks the count vertices strictly between from and to, none of them
+  // the ring's first or last vertex.
+  void remove_run(int from, int to, int count)
+  {
+    for (int v = m_next[from]; v != to;) {
+      const int n = m_next[v];
+      m_next[v] = m_prev[v] = -1;
+      m_removed[v] = 1;
+      v = n;
+    }
+    link(from, to);
+    if (m_path[from] >= 0)
+      m_rings[m_path[from]].count -= count;
+  }
+
   void remove_ring(int r)
   {
     Ring& ring = m_rings[r];
@@ -277,6 +299,7 @@ public:
   void set_path(int v, int r) { m_path[v] = r; }
   bool removed(int v) const { return m_removed[v] != 0; }
   Ring& ring(int r) { return m_rings[r]; }
+  const Ring& ring(int r) const { return m_rings[r]; }
   const std::vector<int>& ring_order() const { return m_ring_order; }
   std::vector<int>& ring_order() { return m_ring_order; }
 
@@ -647,6 +670,9 @@ bool Clipper::clip_rings_at_side_(double clip_value)
     return a < b ? segment_status(a, b, Side, clip_value) : segment_status(b, a, Side, clip_value);
   };
   auto status_of = [&](int v) { return status_between(coordinate(v), coordinate(shape.next(v))); };
+  // Strictly on the outer side of the line, or strictly on the kept side.
+  auto beyond = [clip_value](double c) { return Side < 2 ? c < clip_value : c > clip_value; };
+  auto within = [clip_value](double c) { return Side < 2 ? c > clip_value : c < clip_value; };
   const std::vector<int> rings = shape.ring_order();
   for (int r : rings) {
     if (shape.ring(r).first == -1)
@@ -671,8 +697,29 @@ bool Clipper::clip_rings_at_side_(double clip_value)
       const int status = status_between(at_v, at_after);
       if (status != -1) {
         apply(v, status);
-        v = after;
-        at_v = at_after;
+        // Most vertices of a large ring lie in long runs wholly on one side
+        // of the line. A run beyond it collapses: each vertex whose next
+        // vertex is beyond too lies between two outside segments and goes
+        // at once. A run on the kept side is only passed over, its segments
+        // all keeping the status just applied. Either run stops before the
+        // ring's first vertex, where the walk ends.
+        int last = after;
+        double at_last = at_after;
+        if (status == 0 ? beyond(at_after) : within(at_after)) {
+          int removed = 0;
+          for (int n = shape.next(last); last != first && n != first; n = shape.next(last)) {
+            const double at_n = coordinate(n);
+            if (status == 0 ? !beyond(at_n) : !within(at_n))
+              break;
+            last = n;
+            at_last = at_n;
+            ++removed;
+          }
+          if (status == 0 && removed > 0)
+            shape.remove_run(v, last, removed);
+        }
+        v = last;
+        at_v = at_last;
         continue;
       }
       line.set_start_xy(shape.xy(v));
@@ -735,12 +782,19 @@ void Clipper::sort_vertices_(Dynamic_array<int, 256>& vertices) const
 
 void Clipper::resolve_boundary_overlaps_()
 {
-  split_segments_(false, m_extent.xmin);
-  split_segments_(false, m_extent.xmax);
-  split_segments_(true, m_extent.ymin);
-  split_segments_(true, m_extent.ymax);
+  {
+    Dynamic_array<int, 256> along[4];
+    collect_segments_along_lines_(along);
+    m_forward.assign(static_cast<std::size_t>(m_shape->vertex_count()), -1);
+    m_backward.assign(static_cast<std::size_t>(m_shape->vertex_count()), -1);
+    split_segments_(false, m_extent.xmin, along[0]);
+    split_segments_(false, m_extent.xmax, along[1]);
+    split_segments_(true, m_extent.ymin, along[2]);
+    split_segments_(true, m_extent.ymax, along[3]);
+  }
 
   Ring_store& shape = *m_shape;
+  m_sort_index.assign(static_cast<std::size_t>(shape.vertex_count()), -1);
   m_vertices_on_extent.clear();
   m_vertices_on_extent.set_capacity(100);
   m_on_extent_position.assign(static_cast<std::size_t>(shape.vertex_count()), -1);
@@ -763,37 +817,66 @@ void Clipper::resolve_boundary_overlaps_()
   fix_paths_();
 }
 
-void Clipper::split_segments_(bool horizontal, double clip_value)
+void Clipper::collect_segments_along_lines_(Dynamic_array<int, 256> (&lines)[4]) const
 {
-  Ring_store& shape = *m_shape;
+  // One walk serves the four lines: a split along one line joins two
+  // distinct points of that line through its new vertex, so no segment it
+  // makes or breaks lies along another line, and each list is what a walk
+  // of its own just before its line's splits would collect.
+  const Ring_store& shape = *m_shape;
+  const double values[4] = {m_extent.xmin, m_extent.xmax, m_extent.ymin, m_extent.ymax};
+  // The lines a point lies on, one bit each; a segment lies along the
+  // lines that both its ends lie on.
+  auto lines_of = [&values](const Point_2D& p) {
+    return (p.x == values[0] ? 1u : 0u) | (p.x == values[1] ? 2u : 0u) | (p.y == values[2] ? 4u : 0u) |
+           (p.y == values[3] ? 8u : 0u);
+  };
   std::vector<unsigned char> collected(static_cast<std::size_t>(shape.vertex_count()), 0);
-  Dynamic_array<int, 256> sorted;
   for (int r : shape.ring_order()) {
     const Ring_store::Ring& ring = shape.ring(r);
+    if (ring.count == 0)
+      continue;
     int v = ring.first;
-    for (int i = 0; i < ring.count; ++i, v = shape.next(v)) {
+    unsigned on_v = lines_of(shape.xy(v));
+    for (int i = 0; i < ring.count; ++i) {
       const int n = shape.next(v);
-      if (!on_line_(v, horizontal, clip_value) || !on_line_(n, horizontal, clip_value))
-        continue;
-      for (int u : {v, n}) {
-        if (!collected[u]) {
-          collected[u] = 1;
-          sorted.add(u);
+      const unsigned on_n = lines_of(shape.xy(n));
+      if (const unsigned along = on_v & on_n) {
+        for (int line = 0; line < 4; ++line) {
+          const unsigned char bit = static_cast<unsigned char>(1u << line);
+          if ((along & bit) == 0)
+            continue;
+          for (int u : {v, n}) {
+            if ((collected[u] & bit) == 0) {
+              collected[u] |= bit;
+              lines[line].add(u);
+            }
+          }
         }
       }
+      v = n;
+      on_v = on_n;
     }
   }
+}
+
+void Clipper::split_segments_(bool horizontal, double clip_value, Dynamic_array<int, 256>& sorted)
+{
+  Ring_store& shape = *m_shape;
   if (sorted.size() < 3)
     return;
   sort_vertices_(sorted);
 
-  // Flags of vertices added while splitting live past the end of the
-  // arrays sized here; they are read through these accessors.
-  std::vector<int> forward(static_cast<std::size_t>(shape.vertex_count()), -1);
-  std::vector<int> backward(forward);
-  auto flag = [](std::vector<int>& f, int v) -> int& {
+  // The flags are -1 between calls; the vertices flagged here are listed
+  // and reset at the end. Vertices added while splitting lie past the end
+  // of the arrays and grow them.
+  std::vector<int>& forward = m_forward;
+  std::vector<int>& backward = m_backward;
+  std::vector<int> flagged;
+  auto flag = [&flagged](std::vector<int>& f, int v) -> int& {
     if (v >= static_cast<int>(f.size()))
       f.resize(static_cast<std::size_t>(v) + 1, -1);
+    flagged.push_back(v);
     return f[v];
   };
   std::vector<int> current, carried;
@@ -852,12 +935,16 @@ void Clipper::split_segments_(bool horizontal, double clip_value)
     run_start = i;
     c = p;
   }
+  for (int v : flagged)
+    forward[v] = backward[v] = -1;
 }
 
 void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
 {
   Ring_store& shape = *m_shape;
-  std::vector<int> sort_index(static_cast<std::size_t>(shape.vertex_count()), -1);
+  // All -1 between calls: only the collected vertices are set, and reset
+  // again before returning, so no call pays for the whole shape.
+  std::vector<int>& sort_index = m_sort_index;
   Dynamic_array<int, 256> sorted;
   for (int i = 0; i < m_vertices_on_extent.size(); ++i) {
     const int v = m_vertices_on_extent[i];
@@ -876,6 +963,7 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
   if (sorted.size() == 0)
     return;
   sort_vertices_(sorted);
+  std::vector<int> collected(&sorted[0], &sorted[0] + sorted.size());
   for (int i = 0; i < sorted.size(); ++i)
     sort_index[sorted[i]] = i;
 
@@ -945,6 +1033,8 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
     run_start = i;
     c = p;
   }
+  for (int v : collected)
+    sort_index[v] = -1;
 }
 
 void Clipper::remove_overlap_(Dynamic_array<int, 256>& sorted, int v, int nextv, int v_1, int prevv_1,

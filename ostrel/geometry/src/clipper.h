@@ -68,7 +68,10 @@ private:
 
   // Removal of the stretches of the extent's lines that are covered twice.
   void resolve_boundary_overlaps_();
-  void split_segments_(bool horizontal, double clip_value);
+  // The vertices of the segments along each line (xmin, xmax, ymin, ymax),
+  // each once, in ring order.
+  void collect_segments_along_lines_(Dynamic_array<int, 256> (&lines)[4]) const;
+  void split_segments_(bool horizontal, double clip_value, Dynamic_array<int, 256>& collected);
   void resolve_overlaps_(bool horizontal, double clip_value);
   void remove_overlap_(Dynamic_array<int, 256>& sorted, int v, int nextv, int v_1, int prevv_1,
                        std::vector<int>& sort_index);
@@ -87,6 +90,11 @@ private:
   // on-extent list exists.
   std::vector<int> m_on_extent_position;
   Dynamic_array<int, 10> m_vertices_on_extent;
+  // Per-vertex scratch of resolve_overlaps_, -1 between its calls.
+  std::vector<int> m_sort_index;
+  // Per-vertex flags of split_segments_, -1 between its calls.
+  std::vector<int> m_forward;
+  std::vector<int> m_backward;
 };
 
 }  // namespace Geometry

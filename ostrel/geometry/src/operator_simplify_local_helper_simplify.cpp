@@ -101,24 +101,10 @@ std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::s
   if (!Geometry::is_multi_vertex(geometry->get_geometry_type()))
     throw_internal_error_exception("");
   const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
-  std::shared_ptr<Geometry> result = Topological_operations::simplify_OGC(
-      std::static_pointer_cast<const Multi_vertex_geometry>(geometry), tolerance, false, tracker);
-  if (result->get_geometry_type() != Geometry::enum_polygon || result->is_empty())
-    return result;
-  // The faces of the graph come back as rings that may pass twice through
-  // one point (a ring pinched into two lobes, or folding back round a hole
-  // that touches it). Planar and feature rules allow that; OGC rules want
-  // each such ring cut there into rings of their own, which also makes the
-  // inward lobes holes that touch their shell at that point.
-  auto shape = std::make_shared<Edit_shape>();
-  const int handle = shape->add_geometry(*result);
-  if (!Simplificator::execute(*shape, handle, 1, true))
-    return result;
-  std::shared_ptr<Geometry> split = shape->get_geometry(handle);
-  static_cast<Polygon&>(*split).set_fill_rule(enum_fill_rule_odd_even);
-  mark_strongly_simple(*split, tolerance);
-  static_cast<const Multi_path_impl&>(*split->get_impl_()).update_OGC_flags_unsafe_();
-  return split;
+  // The engine's OGC mode cuts each ring that passes twice through one
+  // point into rings of their own, as OGC rules want.
+  return Topological_operations::simplify_OGC(std::static_pointer_cast<const Multi_vertex_geometry>(geometry),
+                                              tolerance, false, tracker);
 }
 
 std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeature()

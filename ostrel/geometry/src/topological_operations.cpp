@@ -8,8 +8,8 @@
 #include "crack_and_cluster.h"
 #include "internal_utils.h"
 #include "multi_path_impl.h"
-#include "point_in_polygon_helper.h"
 #include "polygon_utils.h"
+#include "simplificator.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -37,80 +37,6 @@ int dimension_of_type(int type) { return Geometry::get_dimension_from_type(type)
 const Multi_vertex_geometry_impl& impl_of(const Geometry& g)
 {
   return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
-}
-
-// Rings of a polygon in the order the rest of the engine expects: each
-// exterior ring followed by the holes it holds. A hole goes to the smallest
-// exterior ring that contains the middle of one of its edges. A union of
-// many parts has many exterior rings: only those whose envelope holds the
-// middle can contain it or have it on their boundary, so only those are
-// walked.
-std::shared_ptr<Polygon> with_holes_after_their_rings(const std::shared_ptr<Polygon>& polygon)
-{
-  const int n = polygon->get_path_count();
-  if (n < 2)
-    return polygon;
-  const Multi_path_impl& storage = static_cast<const Multi_path_impl&>(*polygon->get_impl_());
-  std::vector<double> area(static_cast<std::size_t>(n));
-  std::vector<int> exteriors, holes;
-  for (int r = 0; r < n; ++r) {
-    area[r] = storage.calculate_ring_area_2D(r);
-    (area[r] >= 0 ? exteriors : holes).push_back(r);
-  }
-  if (holes.empty())
-    return polygon;
-  std::vector<Envelope_2D> extent(static_cast<std::size_t>(n));
-  for (int x : exteriors)
-    storage.query_path_envelope(x, extent[static_cast<std::size_t>(x)]);
-  bool ordered = true;  // already exterior, its holes, next exterior...
-  std::vector<std::vector<int>> owned(static_cast<std::size_t>(n));
-  std::vector<int> orphans;
-  for (int h : holes) {
-    int owner = -1;
-    const int s = polygon->get_path_start(h), e = polygon->get_path_end(h);
-    for (int v = s; v < e && owner == -1; ++v) {
-      const Point_2D a = polygon->get_xy(v), b = polygon->get_xy(v + 1 < e ? v + 1 : s);
-      const Point_2D mid((a.x + b.x) / 2, (a.y + b.y) / 2);
-      double best = 0;
-      bool off_boundary = true;
-      for (int x : exteriors) {
-        if (!extent[static_cast<std::size_t>(x)].contains(mid))
-          continue;
-        const int in = PointInPolygonHelper::IsPointInRing(storage, x, mid, 0.0);
-        if (in == -1) {
-          off_boundary = false;
-          break;
-        }
-        if (in == 1 && (owner == -1 || area[x] < best)) {
-          owner = x;
-          best = area[x];
-        }
-      }
-      if (!off_boundary)
-        owner = -1;
-    }
-    if (owner == -1)
-      orphans.push_back(h);
-    else
-      owned[owner].push_back(h);
-  }
-  std::vector<int> order;
-  for (int x : exteriors) {
-    order.push_back(x);
-    for (int h : owned[x])
-      order.push_back(h);
-  }
-  for (int h : orphans)
-    order.push_back(h);
-  for (int i = 0; i < n; ++i)
-    ordered = ordered && order[i] == i;
-  if (ordered)
-    return polygon;
-  auto out = std::make_shared<Polygon>(polygon->get_description());
-  out->set_fill_rule(polygon->get_fill_rule());
-  for (int r : order)
-    out->add_path(*polygon, r, true);
-  return out;
 }
 
 }  // namespace
@@ -214,7 +140,16 @@ int Topological_operations::topo_operation_polygon_polygon_(int geometry_a, int 
   const int mark = g.create_user_index_for_half_edges();
   topo_operation_polygon_polygon_helper_(geometry_a, geometry_b, output, vertex_geometry, mark, -1);
   g.delete_user_index_for_half_edges(mark);
+  simplify_output_polygon_(output);
   return output;
+}
+
+void Topological_operations::simplify_output_polygon_(int polygon)
+{
+  // The faces come out as rings in walk order, and a face pinched at a
+  // vertex as one ring through it twice: this orients the rings, puts each
+  // hole after its exterior ring and, under OGC rules, cuts pinched rings.
+  Simplificator::execute(*m_shape, polygon, 1, m_ogc_mode);
 }
 
 void Topological_operations::topo_operation_polygon_polygon_helper_(int geometry_a, int geometry_b, int output,
@@ -601,6 +536,7 @@ std::vector<int> Topological_operations::topo_operation_polygon_polygon_ex_(int 
   add_unmarked_clusters_(multi_point, cluster_mark, vertex_geometry);
   g.delete_user_index_for_half_edges(mark);
   g.delete_user_index_for_clusters(cluster_mark);
+  simplify_output_polygon_(polygon);
   return {multi_point, polyline, polygon};
 }
 
@@ -659,6 +595,13 @@ void Topological_operations::set_edit_shape_crack_and_cluster(std::shared_ptr<Ed
                                                               Progress_tracker* progress)
 {
   Crack_and_cluster::execute(*shape, tolerance, progress);
+  // The graph's face parentage needs input areas that are simple under the
+  // even-odd rule: rings that cover a stretch twice, spikes and rings of
+  // the wrong orientation are settled here, once cracking has put every
+  // crossing on a vertex.
+  for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
+    if (shape->get_geometry_type(g) == Geometry::enum_polygon)
+      Simplificator::execute(*shape, g, -1, m_ogc_mode);
   set_edit_shape(std::move(shape), progress);
 }
 
@@ -813,19 +756,12 @@ std::shared_ptr<Geometry> Topological_operations::finish_(const Edit_shape& shap
                                                           double tolerance)
 {
   std::shared_ptr<Geometry> g = normalize_result_(shape.get_geometry(handle), a, b, op);
-  if (g->get_geometry_type() == Geometry::enum_polygon)
-    g = with_holes_after_their_rings(std::static_pointer_cast<Polygon>(g));
   if (Geometry::is_multi_path(g->get_geometry_type())) {
     impl_of(*g).set_is_simple(2, tolerance, false);
     if (g->get_geometry_type() == Geometry::enum_polygon)
       static_cast<const Multi_path_impl&>(*g->get_impl_()).update_OGC_flags_unsafe_();
   }
   return g;
-}
-
-std::shared_ptr<Polygon> Topological_operations::holes_after_their_rings_(const std::shared_ptr<Polygon>& polygon)
-{
-  return with_holes_after_their_rings(polygon);
 }
 
 std::shared_ptr<Edit_shape> Topological_operations::build_graph_(const std::shared_ptr<Geometry>& a,

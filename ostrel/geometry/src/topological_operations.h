@@ -162,6 +162,8 @@ private:
     }
   }
   void dissolve_common_edges_();
+  // The last step of every area extraction, on the new polygon.
+  void simplify_output_polygon_(int polygon);
   void topo_operation_polygon_polygon_helper_(int geometry_a, int geometry_b, int output, int vertex_geometry,
                                               int half_edge_index, int cluster_index);
   void collect_polygon_paths_preserving_from_(int geometry, int output, int half_edge_index, int cluster_index,
@@ -179,8 +181,6 @@ private:
   int get_vertex_by_id_impl_(int vertex, int vertex_geometry) const;
   int face_parentage_(int half_edge) const;
   void add_unmarked_clusters_(int multi_point, int cluster_index, int vertex_geometry);
-  // Puts each exterior ring of a result polygon before its holes.
-  void order_result_rings_(int polygon);
   void set_mask_(int a, int b, const std::vector<int>& parentages);
 
   // The input that answers a union or symmetric difference by itself (the
@@ -196,8 +196,6 @@ private:
                                                   Progress_tracker* progress);
   std::shared_ptr<Geometry_cursor> auto_complete_impl_(const std::shared_ptr<Edit_shape>& shape, int polylines,
                                                        double tolerance, Progress_tracker* progress);
-  // Each exterior ring of a polygon followed by the holes it holds.
-  static std::shared_ptr<Polygon> holes_after_their_rings_(const std::shared_ptr<Polygon>& polygon);
   std::shared_ptr<Edit_shape> build_graph_(const std::shared_ptr<Geometry>& a, const std::shared_ptr<Geometry>& b,
                                            double tolerance, Progress_tracker* progress, int& handle_a,
                                            int& handle_b);

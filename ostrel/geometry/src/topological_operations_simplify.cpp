@@ -90,8 +90,7 @@ std::shared_ptr<Geometry> Topological_operations::planar_simplify(const std::sha
 
   if (type == Geometry::enum_polygon || (winding && !points)) {
     const int out = topo_operation_polygon_polygon_(geometry, -1, -1);
-    std::shared_ptr<Polygon> result =
-        holes_after_their_rings_(std::static_pointer_cast<Polygon>(shape->get_geometry(out)));
+    std::shared_ptr<Polygon> result = std::static_pointer_cast<Polygon>(shape->get_geometry(out));
     result->set_fill_rule(enum_fill_rule_odd_even);
     if (!sweep) {
       impl_of(*result).set_is_simple(2, tolerance, false);

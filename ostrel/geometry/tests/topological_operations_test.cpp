@@ -144,6 +144,38 @@ TEST(Topological_operations, overlapping_squares_are_marked_strongly_simple)
   EXPECT_EQ(d->calculate_area_2D(), 12.0);
 }
 
+// Input areas count by the even-odd rule whatever their rings look like:
+// where rings overlap they cancel, a ring's orientation does not decide,
+// a spike encloses nothing. A square round every case shows the area each
+// input stands for.
+TEST(Topological_operations, input_areas_count_by_the_even_odd_rule)
+{
+  const auto around = square(-1, -1, 7, 8);
+  const double around_area = 72;
+  struct Case {
+    const char* name;
+    std::shared_ptr<Polygon> input;
+    double area;
+  };
+  const Case cases[] = {
+      {"a lone counterclockwise ring", polygon({ccw(0, 0, 4, 4)}), 16},
+      {"two overlapping rings", polygon({cw(0, 0, 4, 4), cw(2, 2, 6, 6)}), 24},
+      {"a spike out of a ring", polygon({{{0, 0}, {0, 4}, {2, 4}, {2, 7}, {2, 4}, {4, 4}, {4, 0}}}), 16},
+      {"a ring crossing itself", polygon({{{0, 0}, {0, 4}, {4, 0}, {4, 4}}}), 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto in = Ops::intersection(c.input, around, no_sr, nullptr);
+    ASSERT_EQ(in->get_geometry_type(), Geom::enum_polygon);
+    EXPECT_NEAR(in->calculate_area_2D(), c.area, 1e-12);
+    EXPECT_EQ(hole_count(static_cast<const Polygon&>(*in)), 0);
+    EXPECT_NEAR(Ops::difference(around, c.input, no_sr, nullptr)->calculate_area_2D(), around_area - c.area, 1e-12);
+    const auto partner = square(3, 3, 9, 9);
+    EXPECT_NEAR(Ops::dissolve(c.input, partner, no_sr, nullptr)->calculate_area_2D(),
+                c.area + 36 - Ops::intersection(c.input, partner, no_sr, nullptr)->calculate_area_2D(), 1e-12);
+  }
+}
+
 TEST(Topological_operations, every_dimension_of_an_intersection)
 {
   // Sharing a corner: a one-point multipoint, nothing else.
