@@ -52,36 +52,29 @@ Edit_shape::Vertex_iterator Edit_shape::Vertex_iterator::create(const Edit_shape
   return it;
 }
 
-Edit_shape::Vertex_iterator::Vertex_iterator(const Vertex_iterator& other)
-    : m_shape(other.m_shape),
-      m_geometry(other.m_geometry),
-      m_path(other.m_path),
-      m_vertex(other.m_vertex),
-      m_first_vertex(other.m_first_vertex),
-      m_count(other.m_count),
-      m_b_first(true),
-      m_b_only_multipaths(other.m_b_only_multipaths)
+Edit_shape::Vertex_iterator::Vertex_iterator(const Vertex_iterator& other) : m_shape(other.m_shape)
 {
-  // The walk of the copy starts where the original stands, so the vertex
-  // the original returned last comes again, and is not counted twice.
-  if (!other.m_b_first && m_count > 0)
-    --m_count;
+  rearm_from_(other);
 }
 
 Edit_shape::Vertex_iterator& Edit_shape::Vertex_iterator::operator=(const Vertex_iterator& other)
 {
-  if (this != &other) {
-    Vertex_iterator copy(other);
-    m_shape = copy.m_shape;
-    m_geometry = copy.m_geometry;
-    m_path = copy.m_path;
-    m_vertex = copy.m_vertex;
-    m_first_vertex = copy.m_first_vertex;
-    m_count = copy.m_count;
-    m_b_first = true;
-    m_b_only_multipaths = copy.m_b_only_multipaths;
-  }
+  rearm_from_(other);
   return *this;
+}
+
+void Edit_shape::Vertex_iterator::rearm_from_(const Vertex_iterator& other)
+{
+  m_shape = other.m_shape;
+  m_geometry = other.m_geometry;
+  m_path = other.m_path;
+  m_vertex = other.m_vertex;
+  m_first_vertex = other.m_first_vertex;
+  m_b_only_multipaths = other.m_b_only_multipaths;
+  // The walk of the copy starts where the original stands, so the vertex
+  // the original returned last comes again, and is not counted twice.
+  m_count = !other.m_b_first && other.m_count > 0 ? other.m_count - 1 : other.m_count;
+  m_b_first = true;
 }
 
 bool Edit_shape::Vertex_iterator::move_to_next_path_()

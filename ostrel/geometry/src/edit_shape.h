@@ -63,6 +63,7 @@ public:
     friend class Edit_shape;
     Vertex_iterator(const Edit_shape* shape, bool only_multipaths);
     bool move_to_next_path_();
+    void rearm_from_(const Vertex_iterator& other);
 
     const Edit_shape* m_shape;
     int m_geometry = -1;

@@ -11,7 +11,6 @@
 #include "geometry/transformation_2d.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace Wexo_ostrel {
 namespace Geometry {

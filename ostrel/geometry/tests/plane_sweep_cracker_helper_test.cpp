@@ -502,6 +502,25 @@ std::vector<double> geos_face_areas(const std::vector<Ring>& rings)
   return out;
 }
 
+// Sweeps the input rings as planar simplification does: the faces must be
+// those GEOS finds for the exact rings.
+void expect_geos_faces(const std::vector<Ring>& input, const std::vector<Ring>& exact,
+                       const std::vector<double>& expected)
+{
+  auto shape = std::make_shared<Edit_shape>();
+  for (const Ring& r : input)
+    shape->add_geometry(polygon_of(r));
+  const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
+  sweep_as_planar_simplify(*shape, t);
+  ASSERT_FALSE(Cracker::needs_cracking(true, *shape, t, nullptr, nullptr)) << wkt_of(exact);
+  Topo_graph graph;
+  graph.set_edit_shape(shape, nullptr);
+  const std::vector<double> areas = face_areas(graph);
+  ASSERT_EQ(areas.size(), expected.size()) << wkt_of(exact);
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    EXPECT_NEAR(areas[i], expected[i], 1e-9) << wkt_of(exact);
+}
+
 }  // namespace
 
 // Random rings on a small grid share vertices and run along each other;
@@ -523,23 +542,11 @@ TEST(Plane_sweep_cracker_helper, random_rings_sharing_vertices_match_geos_faces)
     const std::vector<double> expected = geos_face_areas(rings);
     for (bool nudged : {false, true}) {
       SCOPED_TRACE(nudged ? "nudged" : "exact");
-      auto shape = std::make_shared<Edit_shape>();
-      for (std::size_t r = 0; r < rings.size(); ++r) {
-        Ring ring = rings[r];
-        if (nudged && r == 1)
-          for (Point_2D& p : ring)
-            p = Point_2D(p.x + nudge(rng) * 1e-12, p.y + nudge(rng) * 1e-12);
-        shape->add_geometry(polygon_of(ring));
-      }
-      const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
-      sweep_as_planar_simplify(*shape, t);
-      ASSERT_FALSE(Cracker::needs_cracking(true, *shape, t, nullptr, nullptr)) << wkt_of(rings);
-      Topo_graph graph;
-      graph.set_edit_shape(shape, nullptr);
-      const std::vector<double> areas = face_areas(graph);
-      ASSERT_EQ(areas.size(), expected.size()) << wkt_of(rings);
-      for (std::size_t i = 0; i < areas.size(); ++i)
-        EXPECT_NEAR(areas[i], expected[i], 1e-9) << wkt_of(rings);
+      std::vector<Ring> input = rings;
+      if (nudged)
+        for (Point_2D& p : input[1])
+          p = Point_2D(p.x + nudge(rng) * 1e-12, p.y + nudge(rng) * 1e-12);
+      expect_geos_faces(input, rings, expected);
     }
   }
 }
@@ -557,19 +564,7 @@ TEST(Plane_sweep_cracker_helper, random_long_rings_match_geos_faces)
     for (Ring& r : rings)
       for (int k = size(rng); k > 0; --k)
         r.emplace_back(coordinate(rng) * 0.5 - 3.0, coordinate(rng) * 0.5 - 3.0);
-    const std::vector<double> expected = geos_face_areas(rings);
-    auto shape = std::make_shared<Edit_shape>();
-    for (const Ring& r : rings)
-      shape->add_geometry(polygon_of(r));
-    const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
-    sweep_as_planar_simplify(*shape, t);
-    ASSERT_FALSE(Cracker::needs_cracking(true, *shape, t, nullptr, nullptr)) << wkt_of(rings);
-    Topo_graph graph;
-    graph.set_edit_shape(shape, nullptr);
-    const std::vector<double> areas = face_areas(graph);
-    ASSERT_EQ(areas.size(), expected.size()) << wkt_of(rings);
-    for (std::size_t i = 0; i < areas.size(); ++i)
-      EXPECT_NEAR(areas[i], expected[i], 1e-9) << wkt_of(rings);
+    expect_geos_faces(rings, rings, geos_face_areas(rings));
   }
 }
 #endif
