@@ -2,6 +2,7 @@
 // neighbouring edges.
 #include "plane_sweep_cracker_helper.h"
 
+#include "cracker.h"
 #include "edit_shape.h"
 #include "sweep_neighbours.h"
 #include "user_index_guard.h"
@@ -87,6 +88,13 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   // Vertices the cuts brought within the tolerance of each other need the
   // clusterer, which only the full crack and cluster runs.
   if (!m_b_recheck && shape.filter_close_points(tolerance, true) == 1)
+    m_b_recheck = true;
+  // The comparator holds a vertex against an edge only within ten times
+  // the tolerance measured along the sweep line, which beside a nearly
+  // horizontal edge is far less than the tolerance across it: a vertex that
+  // close to such an edge can pass unseen. The cheap test, which also
+  // sweeps with the axes exchanged, catches what slipped through.
+  if (!m_b_recheck && Cracker::needs_cracking(true, shape, tolerance, nullptr, tracker))
     m_b_recheck = true;
   return changed;
 }

@@ -13,7 +13,9 @@
 // behind the sweep line, a vertex within the tolerance of an edge that the
 // sweep never holds against it) raises the recheck flag; the caller then
 // runs the full crack-and-cluster loop, which repeats until nothing is left
-// to cut. With the flag down the shape needs no cracking.
+// to cut. With the flag down the shape needs no cracking: the upward sweep
+// closes with the cheap needs-cracking test, since it alone cannot see a
+// vertex within the tolerance of a nearly horizontal edge.
 #pragma once
 
 #include "index_multi_list.h"

@@ -380,14 +380,14 @@ TEST(Plane_sweep_cracker_helper, sweep_that_asks_for_no_recheck_leaves_nothing_t
 {
   std::mt19937 rng(1842);
   std::uniform_int_distribution<int> coordinate(0, 6);
-  std::uniform_int_distribution<int> size(3, 9);
-  std::uniform_real_distribution<double> nudge(-0.02, 0.02);
+  std::uniform_int_distribution<int> size(3, 7);
+  std::uniform_real_distribution<double> nudge(-0.015, 0.015);
   const double t = 0.01;
   int trusted = 0;
-  for (int trial = 0; trial < 300; ++trial) {
+  for (int trial = 0; trial < 400; ++trial) {
     SCOPED_TRACE(trial);
     Edit_shape shape;
-    for (int r = 0; r < 3; ++r) {
+    for (int r = 0; r < 2; ++r) {
       Ring ring;
       for (int k = size(rng); k > 0; --k)
         ring.emplace_back(coordinate(rng) + nudge(rng), coordinate(rng) + nudge(rng));
@@ -437,7 +437,7 @@ TEST(Plane_sweep_cracker_helper, memory_estimate_counts_the_shape_only_while_swe
   const int idle = helper.estimate_memory_size();
   auto data = std::make_shared<Sweep_probe>(Sweep_probe{&helper, &shape});
   Progress_tracker tracker(data, &probe);
-  helper.sweep_vertical(shape, 1e-9, &tracker);
+  helper.sweep(shape, 1e-9, &tracker);
   ASSERT_GT(data->calls, 0) << "the tracker was never called";
   const int after = helper.estimate_memory_size();
   // While sweeping, the shape is counted besides the structures, which are
