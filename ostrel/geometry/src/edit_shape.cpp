@@ -38,6 +38,45 @@ Edit_shape::Vertex_iterator::Vertex_iterator(const Edit_shape* shape, bool only_
     m_vertex = -1;
 }
 
+Edit_shape::Vertex_iterator Edit_shape::Vertex_iterator::create(const Edit_shape* shape, int geometry, int path,
+                                                               int vertex, int first_vertex, int count,
+                                                               bool only_multipaths)
+{
+  Vertex_iterator it(shape, only_multipaths);
+  it.m_geometry = geometry;
+  it.m_path = path;
+  it.m_vertex = vertex;
+  it.m_first_vertex = first_vertex;
+  it.m_count = count;
+  it.m_b_first = true;
+  return it;
+}
+
+Edit_shape::Vertex_iterator::Vertex_iterator(const Vertex_iterator& other) : m_shape(other.m_shape)
+{
+  rearm_from_(other);
+}
+
+Edit_shape::Vertex_iterator& Edit_shape::Vertex_iterator::operator=(const Vertex_iterator& other)
+{
+  rearm_from_(other);
+  return *this;
+}
+
+void Edit_shape::Vertex_iterator::rearm_from_(const Vertex_iterator& other)
+{
+  m_shape = other.m_shape;
+  m_geometry = other.m_geometry;
+  m_path = other.m_path;
+  m_vertex = other.m_vertex;
+  m_first_vertex = other.m_first_vertex;
+  m_b_only_multipaths = other.m_b_only_multipaths;
+  // The walk of the copy starts where the original stands, so the vertex
+  // the original returned last comes again, and is not counted twice.
+  m_count = !other.m_b_first && other.m_count > 0 ? other.m_count - 1 : other.m_count;
+  m_b_first = true;
+}
+
 bool Edit_shape::Vertex_iterator::move_to_next_path_()
 {
   for (; m_geometry != -1; m_geometry = m_shape->get_next_geometry(m_geometry), m_path = -1) {
@@ -48,6 +87,7 @@ bool Edit_shape::Vertex_iterator::move_to_next_path_()
       m_first_vertex = m_shape->get_first_vertex(m_path);
       if (m_first_vertex != -1) {
         m_vertex = m_first_vertex;
+        m_count = 0;
         return true;
       }
     }
@@ -60,6 +100,8 @@ int Edit_shape::Vertex_iterator::next()
 {
   if (m_b_first) {
     m_b_first = false;
+    if (m_vertex != -1)
+      ++m_count;
     return m_vertex;
   }
   if (m_vertex == -1)
@@ -67,10 +109,12 @@ int Edit_shape::Vertex_iterator::next()
   int v = m_shape->get_next_vertex(m_vertex);
   if (v != -1 && v != m_first_vertex) {
     m_vertex = v;
+    ++m_count;
     return v;
   }
   if (!move_to_next_path_())
     return -1;
+  ++m_count;
   return m_vertex;
 }
 

@@ -42,21 +42,35 @@ class Edit_shape {
 public:
   class Vertex_iterator {
   public:
+    // An iterator that resumes at vertex of path in geometry: the first call
+    // of next returns vertex, and the path counts as gone round when the walk
+    // comes back to first_vertex. count is how many of the path's vertices
+    // were returned before vertex.
+    static Vertex_iterator create(const Edit_shape* shape, int geometry, int path, int vertex, int first_vertex,
+                                  int count, bool only_multipaths);
+    // A copy stands at the same vertex and returns it again first.
+    Vertex_iterator(const Vertex_iterator& other);
+    Vertex_iterator& operator=(const Vertex_iterator& other);
+
     // The first call returns the starting vertex; -1 when all are visited.
     int next();
     int current_geometry() const { return m_geometry; }
     int current_path() const { return m_path; }
+    // The vertices of the current path returned so far.
+    int current_count() const { return m_count; }
 
   private:
     friend class Edit_shape;
     Vertex_iterator(const Edit_shape* shape, bool only_multipaths);
     bool move_to_next_path_();
+    void rearm_from_(const Vertex_iterator& other);
 
     const Edit_shape* m_shape;
     int m_geometry = -1;
     int m_path = -1;
     int m_vertex = -1;
     int m_first_vertex = -1;
+    int m_count = 0;
     bool m_b_first = true;
     bool m_b_only_multipaths;
   };

@@ -7,11 +7,11 @@
 #include "sweep_neighbours.h"
 #include "user_index_guard.h"
 
+#include "geometry/geometry_exception.h"
 #include "geometry/progress_tracker.h"
 #include "geometry/transformation_2d.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -89,10 +89,11 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   // clusterer, which only the full crack and cluster runs.
   if (!m_b_recheck && shape.filter_close_points(tolerance, true) == 1)
     m_b_recheck = true;
-  // One upward pass compares an edge only with edges that overlap it in y:
-  // a vertex within the tolerance above the upper end of an edge that has
-  // already left the sweep line, or of a horizontal edge met end to end, is
-  // never held against it. The cheap test catches what slipped through.
+  // The comparator holds a vertex against an edge only within ten times
+  // the tolerance measured along the sweep line, which beside a nearly
+  // horizontal edge is far less than the tolerance across it: a vertex that
+  // close to such an edge can pass unseen. The cheap test, which also
+  // sweeps with the axes exchanged, catches what slipped through.
   if (!m_b_recheck && Cracker::needs_cracking(true, shape, tolerance, nullptr, tracker))
     m_b_recheck = true;
   return changed;
@@ -104,9 +105,10 @@ bool Plane_sweep_cracker_helper::pass_(Edit_shape& shape, double tolerance, Prog
   m_tracker = tracker;
   m_tolerance = tolerance;
   m_b_modified = false;
-  Vertex_user_index_guard upper_0(shape), upper_1(shape);
+  Vertex_user_index_guard upper_0(shape), upper_1(shape), riders(shape);
   m_upper[0] = upper_0.get();
   m_upper[1] = upper_1.get();
+  m_rider_index = riders.get();
   // The structures refer to the shape; whatever ends the pass, they go.
   struct Reset {
     Plane_sweep_cracker_helper& h;
@@ -115,10 +117,14 @@ bool Plane_sweep_cracker_helper::pass_(Edit_shape& shape, double tolerance, Prog
       h.m_sweep.clear();
       h.m_events.clear();
       h.m_pending.clear();
+      h.m_riders.clear();
+      h.m_recent_edges.clear();
+      h.m_recent_points.clear();
+      h.m_recent_edges_head = h.m_recent_points_head = 0;
       h.m_intersector.clear();
       h.m_comparator.reset();
       h.m_moniker.reset();
-      h.m_upper[0] = h.m_upper[1] = -1;
+      h.m_upper[0] = h.m_upper[1] = h.m_rider_index = -1;
       h.m_shape = nullptr;
     }
   } reset{*this};
@@ -195,8 +201,14 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
     int left = -1, right = -1;
     outer_sweep_neighbours(m_sweep, collected, left, right);
     m_comparator->set_sweep_point(m_sweep_point.x, m_sweep_point.y);
-    for (int c = 0; c < collected.size(); ++c)
+    forget_behind_band_();
+    check_recent_edges_(m_sweep_point);
+    for (int c = 0; c < collected.size(); ++c) {
+      const int edge = m_sweep.get_element(collected[c]);
+      drop_riders_(edge);
+      m_recent_edges.push_back(edge);
       m_sweep.delete_node(collected[c], -1);
+    }
 
     for (int g = 0; g < group.size(); ++g) {
       int v = group[g];
@@ -211,9 +223,26 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
       if (u != -1 && shape.compare_vertices_simple_x_(v, u) < 0)
         queue_edge_(u);
     }
+    if (m_pending.empty() && !collected.empty()) {
+      // Only edges end here: no new edge holds this point against its
+      // neighbours, so it is held against them directly.
+      if (left != -1)
+        check_point_against_(m_sweep_point, left);
+      if (right != -1)
+        check_point_against_(m_sweep_point, right);
+    }
     if (m_pending.empty() && left != -1 && right != -1)
       check_and_fix_(left, right);
+    if (m_b_checking) {
+      for (int g = 0; g < group.size(); ++g)
+        dbg_check_cluster_(group[g]);
+      dbg_check_new_edges_array_();
+    }
     insert_pending_();
+    m_recent_points.push_back(m_sweep_point);
+    if (m_b_checking)
+      for (int node = m_sweep.get_first(-1); node != -1; node = m_sweep.get_next(node))
+        dbg_check_edge_(node);
   }
   return m_b_modified;
 }
@@ -231,14 +260,34 @@ void Plane_sweep_cracker_helper::insert_pending_()
     }
     int edge = m_pending.back();
     m_pending.pop_back();
-    int node = m_sweep.add_element(edge, -1);
+    int node = m_sweep.add_unique_element(edge, -1);
+    if (node == -1) {
+      // The same two end points as an edge already there: nothing can cut
+      // one without the other.
+      add_rider_(m_sweep.get_element(m_sweep.get_duplicate_element(-1)), edge);
+      continue;
+    }
+    check_recent_points_(edge);
     int top = upper_vertex_(edge);
     m_shape->set_user_index(top, m_shape->get_user_index(top, m_upper[0]) == -1 ? m_upper[0] : m_upper[1], node);
     if (m_comparator->intersection_detected()) {
       m_comparator->clear_intersection_flag();
       int other = m_comparator->get_current_node();
-      if (other != -1 && other != node && fix_pair_(other, node))
-        continue;  // the new edge was cut; its pieces are pending
+      if (other != -1 && other != node) {
+        const int cut = fix_pair_(other, node);
+        if (cut & 2)
+          continue;  // the new edge was cut; its pieces are pending
+        if (cut & 1) {
+          // From the contact on, the comparator answered without looking:
+          // the new edge stands wherever the search was. Now that the edge
+          // it met is cut, it goes in again and finds its place.
+          remove_edge_(node);
+          m_pending.push_back(edge);
+          continue;
+        }
+        // Nothing could be cut: the contact is left to the full cracker.
+        m_b_recheck = true;
+      }
     }
     // The search compares only the nodes on its path, which need not hold
     // both neighbours the new edge ends up between.
@@ -257,7 +306,7 @@ bool Plane_sweep_cracker_helper::check_and_fix_(int left, int right)
   if (!m_comparator->intersection_detected())
     return false;
   m_comparator->clear_intersection_flag();
-  return fix_pair_(left, right);
+  return (fix_pair_(left, right) & 2) != 0;
 }
 
 void Plane_sweep_cracker_helper::remove_edge_(int node)
@@ -280,7 +329,6 @@ bool Plane_sweep_cracker_helper::split_edge_(int node, int input)
   const Point_2D b = m_shape->get_xy(end);
   const Point_2D d = b - a;
   m_cuts.clear();
-  m_params.clear();
   for (int k = 0; k + 1 < n; ++k) {
     const Point_2D p = onto_sweep_line_(m_intersector.get_result_segment(input, k)->get_end_xy());
     if (p == a || p == b)
@@ -289,20 +337,41 @@ bool Plane_sweep_cracker_helper::split_edge_(int node, int input)
     if (t <= 0.0 || t >= 1.0)
       continue;
     m_cuts.push_back(p);
-    m_params.push_back(t);
   }
   if (m_cuts.empty())
     return false;
   remove_edge_(node);
-  std::vector<int> order(m_cuts.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int i, int j) { return m_params[i] < m_params[j]; });
-  int cur = edge;
+  // Each carried segment is cut at the same points and goes back in as
+  // pieces that meet the edge's pieces again.
+  const int riders = m_shape->get_user_index(edge, m_rider_index);
+  m_shape->set_user_index(edge, m_rider_index, -1);
+  split_segment_at_cuts_(edge);
+  if (riders != -1) {
+    for (int n = m_riders.get_first(riders); n != -1; n = m_riders.get_next(n))
+      split_segment_at_cuts_(m_riders.get_element(n));
+    m_riders.delete_list(riders);
+  }
+  m_b_modified = true;
+  return true;
+}
+
+void Plane_sweep_cracker_helper::split_segment_at_cuts_(int vertex)
+{
+  const int end = m_shape->get_next_vertex(vertex);
+  const Point_2D a = m_shape->get_xy(vertex);
+  const Point_2D d = m_shape->get_xy(end) - a;
+  // The cut parameters were taken along the edge; a carried segment may run
+  // the other way.
+  m_order.clear();
+  for (std::size_t i = 0; i < m_cuts.size(); ++i)
+    m_order.emplace_back((m_cuts[i] - a).dot_product(d) / d.sqr_length(), static_cast<int>(i));
+  std::sort(m_order.begin(), m_order.end());
+  int cur = vertex;
   double cur_t = 0;
-  for (int i : order) {
-    double t = m_params[static_cast<std::size_t>(i)];
-    const Point_2D& p = m_cuts[static_cast<std::size_t>(i)];
-    if (t <= cur_t || p == m_shape->get_xy(cur))
+  for (const auto& o : m_order) {
+    const double t = o.first;
+    const Point_2D p = m_cuts[static_cast<std::size_t>(o.second)];
+    if (t <= cur_t || t >= 1.0 || p == m_shape->get_xy(cur))
       continue;
     int v = m_shape->insert_vertex_on_segment_(cur, (t - cur_t) / (1.0 - cur_t), p);
     cur = v;
@@ -315,25 +384,113 @@ bool Plane_sweep_cracker_helper::split_edge_(int node, int input)
   }
   // The comparator knows an edge by its start vertex, which the first piece
   // keeps: forget the line it cached for the whole edge.
-  m_comparator->on_delete(edge);
+  m_comparator->on_delete(vertex);
   m_comparator->set_sweep_point(m_sweep_point.x, m_sweep_point.y);
   // The pieces that span the sweep line or start on it go back in now; the
   // others start at a queued vertex and enter when the sweep reaches it.
-  for (int v = edge; v != end; v = m_shape->get_next_vertex(v)) {
+  for (int v = vertex; v != end; v = m_shape->get_next_vertex(v)) {
     int w = m_shape->get_next_vertex(v);
     const Point_2D& p = m_shape->get_xy(v);
     const Point_2D& q = m_shape->get_xy(w);
     bool lo_p = compare_xy_(p, q) < 0;
     const Point_2D& lo = lo_p ? p : q;
     const Point_2D& hi = lo_p ? q : p;
-    if (compare_xy_(lo, m_sweep_point) <= 0 && compare_xy_(hi, m_sweep_point) > 0)
+    if (compare_xy_(hi, m_sweep_point) <= 0)
+      m_recent_edges.push_back(v);  // ended at the cut, at or below the line
+    else if (compare_xy_(lo, m_sweep_point) <= 0)
       queue_edge_(v);
   }
-  m_b_modified = true;
-  return true;
 }
 
-bool Plane_sweep_cracker_helper::fix_pair_(int node_a, int node_b)
+void Plane_sweep_cracker_helper::add_rider_(int kept, int rider)
+{
+  int list = m_shape->get_user_index(kept, m_rider_index);
+  if (list == -1) {
+    list = m_riders.create_list();
+    m_shape->set_user_index(kept, m_rider_index, list);
+  }
+  m_riders.add_element(list, rider);
+}
+
+void Plane_sweep_cracker_helper::drop_riders_(int kept)
+{
+  const int list = m_shape->get_user_index(kept, m_rider_index);
+  if (list != -1) {
+    m_riders.delete_list(list);
+    m_shape->set_user_index(kept, m_rider_index, -1);
+  }
+}
+
+void Plane_sweep_cracker_helper::forget_behind_band_()
+{
+  const double floor = m_sweep_point.y - m_tolerance;
+  while (m_recent_edges_head < m_recent_edges.size() &&
+         m_shape->get_xy(upper_vertex_(m_recent_edges[m_recent_edges_head])).y < floor)
+    ++m_recent_edges_head;
+  while (m_recent_points_head < m_recent_points.size() && m_recent_points[m_recent_points_head].y < floor)
+    ++m_recent_points_head;
+  // Keep the lists short without moving them at every event.
+  if (m_recent_edges_head > 64 && m_recent_edges_head * 2 > m_recent_edges.size()) {
+    m_recent_edges.erase(m_recent_edges.begin(), m_recent_edges.begin() + static_cast<std::ptrdiff_t>(m_recent_edges_head));
+    m_recent_edges_head = 0;
+  }
+  if (m_recent_points_head > 64 && m_recent_points_head * 2 > m_recent_points.size()) {
+    m_recent_points.erase(m_recent_points.begin(), m_recent_points.begin() + static_cast<std::ptrdiff_t>(m_recent_points_head));
+    m_recent_points_head = 0;
+  }
+}
+
+void Plane_sweep_cracker_helper::check_recent_edges_(const Point_2D& p)
+{
+  if (m_b_recheck)
+    return;  // the full cracker runs anyway
+  for (std::size_t i = m_recent_edges_head; i < m_recent_edges.size(); ++i) {
+    const int edge = m_recent_edges[i];
+    const Point_2D& a = m_shape->get_xy(edge);
+    const Point_2D& b = m_shape->get_xy(m_shape->get_next_vertex(edge));
+    if (p.x < std::min(a.x, b.x) - m_tolerance || p.x > std::max(a.x, b.x) + m_tolerance)
+      continue;
+    m_shape->query_line_connector(edge, m_line_a);
+    if (m_line_a.is_intersecting_point_(p, m_tolerance, true)) {
+      m_b_recheck = true;
+      return;
+    }
+  }
+}
+
+void Plane_sweep_cracker_helper::check_recent_points_(int edge)
+{
+  if (m_b_recheck || m_recent_points_head == m_recent_points.size())
+    return;
+  const Point_2D& a = m_shape->get_xy(edge);
+  const Point_2D& b = m_shape->get_xy(m_shape->get_next_vertex(edge));
+  const double x_min = std::min(a.x, b.x) - m_tolerance, x_max = std::max(a.x, b.x) + m_tolerance;
+  bool loaded = false;
+  for (std::size_t i = m_recent_points_head; i < m_recent_points.size(); ++i) {
+    const Point_2D& q = m_recent_points[i];
+    if (q.x < x_min || q.x > x_max)
+      continue;
+    if (!loaded) {
+      m_shape->query_line_connector(edge, m_line_b);
+      loaded = true;
+    }
+    if (m_line_b.is_intersecting_point_(q, m_tolerance, true)) {
+      m_b_recheck = true;
+      return;
+    }
+  }
+}
+
+void Plane_sweep_cracker_helper::check_point_against_(const Point_2D& p, int node)
+{
+  if (m_b_recheck)
+    return;
+  m_shape->query_line_connector(m_sweep.get_element(node), m_line_a);
+  if (m_line_a.is_intersecting_point_(p, m_tolerance, true))
+    m_b_recheck = true;
+}
+
+int Plane_sweep_cracker_helper::fix_pair_(int node_a, int node_b)
 {
   m_shape->query_line_connector(m_sweep.get_element(node_a), m_line_a);
   m_shape->query_line_connector(m_sweep.get_element(node_b), m_line_b);
@@ -342,10 +499,10 @@ bool Plane_sweep_cracker_helper::fix_pair_(int node_a, int node_b)
   if (m_intersector.intersect(m_tolerance, false) || end_moved_(0, m_line_a) || end_moved_(1, m_line_b))
     m_b_recheck = true;
   // Removing one node leaves the other's handle valid.
-  split_edge_(node_a, 0);
-  bool b_cut = split_edge_(node_b, 1);
+  const bool a_cut = split_edge_(node_a, 0);
+  const bool b_cut = split_edge_(node_b, 1);
   m_intersector.clear();
-  return b_cut;
+  return (a_cut ? 1 : 0) | (b_cut ? 2 : 0);
 }
 
 Point_2D Plane_sweep_cracker_helper::onto_sweep_line_(const Point_2D& p) const
@@ -404,9 +561,50 @@ void Plane_sweep_cracker_helper::fix_point_(int node, int vertex)
 
 int Plane_sweep_cracker_helper::estimate_memory_size() const
 {
-  return static_cast<int>(sizeof(*this)) + m_sweep.estimate_memory_size() + m_events.estimate_memory_size() +
-         static_cast<int>((m_pending.capacity() + m_cuts.capacity() * 2) * sizeof(int) +
-                          m_params.capacity() * sizeof(double));
+  // 168 bytes stand for the object's own members, whatever the build.
+  std::size_t bytes = 168 + (m_pending.capacity() + m_recent_edges.capacity()) * 4 +
+                      (m_cuts.capacity() + m_recent_points.capacity()) * sizeof(Point_2D) +
+                      m_order.capacity() * sizeof(m_order[0]);
+  int total = static_cast<int>(bytes) + m_sweep.estimate_memory_size() + m_events.estimate_memory_size() +
+              m_riders.estimate_memory_size();
+  if (m_shape != nullptr)
+    total += m_shape->estimate_memory_size();
+  return total;
+}
+
+void Plane_sweep_cracker_helper::dbg_check_edge_(int node) const
+{
+  const int edge = m_sweep.get_element(node);
+  const int top = upper_vertex_(edge);
+  if (!is_long_edge_(edge))
+    throw_internal_error_exception("plane sweep: an edge shorter than the tolerance in the sweep structure");
+  if (m_shape->get_user_index(top, m_upper[0]) != node && m_shape->get_user_index(top, m_upper[1]) != node)
+    throw_internal_error_exception("plane sweep: an edge not known at its upper vertex");
+  if (compare_xy_(m_shape->get_xy(top), m_sweep_point) <= 0)
+    throw_internal_error_exception("plane sweep: an edge left behind the sweep line");
+}
+
+void Plane_sweep_cracker_helper::dbg_check_cluster_(int vertex) const
+{
+  if (!(m_shape->get_xy(vertex) == m_sweep_point))
+    throw_internal_error_exception("plane sweep: an event vertex away from the sweep point");
+  for (int k : m_upper)
+    if (m_shape->get_user_index(vertex, k) != -1)
+      throw_internal_error_exception("plane sweep: an edge still ending at a passed vertex");
+}
+
+void Plane_sweep_cracker_helper::dbg_check_new_edges_array_() const
+{
+  for (int edge : m_pending) {
+    if (!is_long_edge_(edge))
+      throw_internal_error_exception("plane sweep: a waiting edge shorter than the tolerance");
+    const int top = upper_vertex_(edge);
+    const int bottom = top == edge ? m_shape->get_next_vertex(edge) : edge;
+    if (compare_xy_(m_shape->get_xy(bottom), m_sweep_point) > 0 || compare_xy_(m_shape->get_xy(top), m_sweep_point) <= 0)
+      throw_internal_error_exception("plane sweep: a waiting edge that does not reach the sweep line");
+    if (m_shape->get_user_index(top, m_upper[0]) != -1 && m_shape->get_user_index(top, m_upper[1]) != -1)
+      throw_internal_error_exception("plane sweep: a waiting edge whose upper vertex has no free slot");
+  }
 }
 
 }  // namespace Geometry

@@ -5,11 +5,20 @@
 // looked up among the edges at their position and snapped into the edge
 // they touch.
 //
+// Identical segments (of one path or several) are one edge: the first to
+// reach the sweep line stands in it and carries the others, which are cut
+// wherever it is cut, at exactly the same points.
+//
 // What one sweep cannot settle in the same pass (a cut point that lands
-// behind the sweep line) raises the recheck flag; the caller then runs the
-// full crack-and-cluster loop, which repeats until nothing is left to cut.
+// behind the sweep line, a vertex within the tolerance of an edge that the
+// sweep never holds against it) raises the recheck flag; the caller then
+// runs the full crack-and-cluster loop, which repeats until nothing is left
+// to cut. With the flag down the shape needs no cracking: the upward sweep
+// closes with the cheap needs-cracking test, since it alone cannot see a
+// vertex within the tolerance of a nearly horizontal edge.
 #pragma once
 
+#include "index_multi_list.h"
 #include "segment_intersector.h"
 #include "sweep_comparator.h"
 #include "treap.h"
@@ -41,7 +50,21 @@ public:
   // The last sweep left work that only the full crack and cluster can do.
   bool is_recheck_needed() const { return m_b_recheck; }
 
+  // Bytes in use: the attached shape (during a sweep), the sweep and event
+  // structures, the lists of carried segments and the work lists.
   int estimate_memory_size() const;
+
+  // Checking sweeps verify, at every event, the records they rely on and
+  // throw the internal-error exception at the first broken one.
+  void set_checking(bool on) { m_b_checking = on; }
+  // An edge of the sweep structure: long enough, known at its upper vertex.
+  void dbg_check_edge_(int node) const;
+  // A vertex of the current event: at the sweep point, no edge left ending
+  // at it.
+  void dbg_check_cluster_(int vertex) const;
+  // Edges waiting to enter: long enough, not in the structure, spanning or
+  // starting at the sweep point.
+  void dbg_check_new_edges_array_() const;
 
 private:
   bool pass_(Edit_shape& shape, double tolerance, Progress_tracker* tracker);
@@ -51,7 +74,9 @@ private:
   // Cut two neighbours (when the comparator finds them in contact); true
   // when the right one was cut and left the sweep structure.
   bool check_and_fix_(int left, int right);
-  bool fix_pair_(int node_a, int node_b);
+  // Cuts two edges in contact: bit 0 set when the first was cut, bit 1
+  // when the second was; a cut edge has left the sweep structure.
+  int fix_pair_(int node_a, int node_b);
   void fix_point_(int node, int vertex);
   // A cut point a rounding error below the sweep line, put back on it.
   Point_2D onto_sweep_line_(const Point_2D& p) const;
@@ -61,6 +86,21 @@ private:
   // queues the new vertices; the piece at the sweep line is put on the
   // pending list. False when nothing was split.
   bool split_edge_(int node, int input);
+  // Inserts the accepted cut points into the segment that starts at vertex
+  // (the edge itself or one it carries) and queues its pieces that span the
+  // sweep line.
+  void split_segment_at_cuts_(int vertex);
+  // An edge found equal to one in the sweep structure rides along with it.
+  void add_rider_(int kept, int rider);
+  void drop_riders_(int kept);
+  // The sweep holds an edge only while the line crosses it, so a vertex
+  // within the tolerance of an edge just below (one that ended less than
+  // the tolerance ago), or an edge that starts within the tolerance above a
+  // vertex, would pass unseen: these look back over that band.
+  void check_recent_edges_(const Point_2D& p);
+  void check_recent_points_(int edge);
+  void check_point_against_(const Point_2D& p, int node);
+  void forget_behind_band_();
   void remove_edge_(int node);
   void insert_pending_();
   int upper_vertex_(int edge) const;
@@ -79,13 +119,20 @@ private:
   Line m_line_b;
   Point m_point;
   std::vector<int> m_pending;  // edges waiting to enter the sweep structure
-  std::vector<double> m_params;
+  Index_multi_list m_riders{false};  // segments equal to an edge of the structure
+  std::vector<int> m_recent_edges;      // left the structure, by the order they left
+  std::vector<Point_2D> m_recent_points;  // past event positions, in sweep order
+  std::size_t m_recent_edges_head = 0;
+  std::size_t m_recent_points_head = 0;
+  std::vector<std::pair<double, int>> m_order;  // cuts by their place along a segment
   std::vector<Point_2D> m_cuts;
   int m_upper[2] = {-1, -1};  // user indices: sweep nodes of the edges ending at a vertex
+  int m_rider_index = -1;     // user index: the list of segments an edge carries
   Point_2D m_sweep_point;
   double m_tolerance = 0;
   bool m_b_modified = false;
   bool m_b_recheck = false;
+  bool m_b_checking = false;
 };
 
 }  // namespace Geometry

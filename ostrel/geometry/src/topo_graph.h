@@ -106,6 +106,10 @@ public:
   int get_chain_next_island(int chain) const { return m_chains.get_field(chain, ch_next_island); }
   double get_chain_area(int chain);
   double get_chain_perimeter(int chain);
+  // The chain's half-edge whose origin is highest (largest y, then largest
+  // x); the first such one along the chain when the chain passes a cluster
+  // twice, -1 for a chain without half-edges.
+  int get_chain_topmost_edge_(int chain) const;
 
   // Membership questions of the overlays, for a mask of geometry ids.
   bool does_half_edge_belong_to_a_polygon_interioir(int e, int mask) const;

@@ -421,6 +421,23 @@ double Topo_graph::get_chain_perimeter(int chain)
   return m_chain_perimeters[i];
 }
 
+int Topo_graph::get_chain_topmost_edge_(int chain) const
+{
+  const int start = get_chain_half_edge(chain);
+  if (start == -1)
+    return -1;
+  int best = start;
+  Point_2D top = get_half_edge_from_xy(start);
+  for (int e = get_half_edge_next(start); e != start; e = get_half_edge_next(e)) {
+    const Point_2D p = get_half_edge_from_xy(e);
+    if (p.y > top.y || (p.y == top.y && p.x > top.x)) {
+      best = e;
+      top = p;
+    }
+  }
+  return best;
+}
+
 // ---- membership ----
 
 bool Topo_graph::does_half_edge_belong_to_a_polygon_interioir(int e, int mask) const

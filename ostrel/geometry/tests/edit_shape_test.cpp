@@ -362,6 +362,59 @@ TEST(Edit_shape, vertex_iterator_skips_point_geometries_on_request)
   EXPECT_EQ(paths_only, 5);
 }
 
+TEST(Edit_shape, vertex_iterator_resumes_at_a_vertex_and_copies_rearm)
+{
+  Edit_shape shape;
+  const int line = add_polyline(shape, {{0, 0}, {1, 0}, {2, 0}});
+  const int ring = add_ring(shape, {{5, 5}, {5, 6}, {6, 6}, {6, 5}});
+  const int tail = add_polyline(shape, {{9, 9}, {9, 8}});
+  auto xs = [&](Edit_shape::Vertex_iterator it) {
+    std::vector<Point_2D> out;
+    for (int v = it.next(); v != -1; v = it.next())
+      out.push_back(shape.get_xy(v));
+    return out;
+  };
+  const int ring_path = shape.get_first_path(ring);
+  const int r0 = shape.get_first_vertex(ring_path);
+  const int r2 = shape.get_next_vertex(shape.get_next_vertex(r0));
+  struct Case {
+    const char* name;
+    int first_vertex;
+    std::vector<Point_2D> expected;
+  } cases[] = {
+      // Resumed inside the ring, the walk ends the ring where it would have
+      // and goes on with the next geometry; the line before is not visited.
+      {"resume within the ring", r0, {{6, 6}, {6, 5}, {9, 9}, {9, 8}}},
+      // With the resume vertex as the ring's first vertex it goes round once.
+      {"go round from the middle", r2, {{6, 6}, {6, 5}, {5, 5}, {5, 6}, {9, 9}, {9, 8}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto it = Edit_shape::Vertex_iterator::create(&shape, ring, ring_path, r2, c.first_vertex, 2, false);
+    EXPECT_EQ(xs(it), c.expected);
+  }
+  // The count runs on within the path and starts again with the next one.
+  auto it = Edit_shape::Vertex_iterator::create(&shape, ring, ring_path, r2, r0, 2, false);
+  EXPECT_EQ(it.next(), r2);
+  EXPECT_EQ(it.current_count(), 3);
+  EXPECT_EQ(it.current_geometry(), ring);
+  it.next();
+  EXPECT_EQ(it.current_count(), 4);
+  // A copy stands where the original stands: its first call returns the
+  // vertex the original returned last, with the same count.
+  Edit_shape::Vertex_iterator copy(it);
+  const int last = shape.get_next_vertex(r2);
+  EXPECT_EQ(copy.next(), last);
+  EXPECT_EQ(copy.current_count(), 4);
+  EXPECT_EQ(it.next(), shape.get_first_vertex(shape.get_first_path(tail)));
+  EXPECT_EQ(it.current_count(), 1);
+  EXPECT_EQ(it.current_geometry(), tail);
+  // A fresh iterator counts from the first vertex of the first path.
+  auto fresh = shape.query_vertex_iterator();
+  EXPECT_EQ(fresh.next(), shape.get_first_vertex(shape.get_first_path(line)));
+  EXPECT_EQ(fresh.current_count(), 1);
+}
+
 TEST(Edit_shape, envelope_form_takes_only_the_points_inside)
 {
   Multi_point mp;

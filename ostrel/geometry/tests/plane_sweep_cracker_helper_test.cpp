@@ -9,6 +9,7 @@
 #include "throwing_progress.h"
 #include "topo_graph.h"
 
+#include "common/exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
@@ -183,14 +184,35 @@ Polygon polygon_of(const Ring& ring)
   return p;
 }
 
+// The graph compares positions exactly: two vertices closer than the
+// tolerance must be one position.
+bool has_close_distinct_vertices(const Edit_shape& shape, double t)
+{
+  std::vector<Point_2D> at;
+  auto it = shape.query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next())
+    at.push_back(shape.get_xy(v));
+  for (std::size_t i = 0; i < at.size(); ++i)
+    for (std::size_t j = i + 1; j < at.size(); ++j)
+      if (!(at[i] == at[j]) && Point_2D::distance(at[i], at[j]) <= t)
+        return true;
+  return false;
+}
+
 // What the fast path of planar simplification does: one sweep, and the
-// full crack and cluster only when the sweep asks for it.
+// full crack and cluster only when the sweep asks for it. A sweep that does
+// not ask must have left nothing to crack; the sweep checks its own records
+// at every event on the way.
 void sweep_as_planar_simplify(Edit_shape& shape, double t)
 {
   Plane_sweep_cracker_helper helper;
+  helper.set_checking(true);
   helper.sweep_vertical(shape, t);
   if (helper.is_recheck_needed())
     Crack_and_cluster::execute(shape, t, nullptr);
+  else
+    EXPECT_TRUE(!Cracker::needs_cracking(true, shape, t, nullptr, nullptr) && !has_close_distinct_vertices(shape, t))
+        << "the sweep trusted itself";
 }
 
 // Each bounded face's area (its islands taken off), smallest first.
@@ -237,15 +259,7 @@ TEST(Plane_sweep_cracker_helper, rings_crossing_at_shared_vertices_give_a_planar
     const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
     sweep_as_planar_simplify(*shape, t);
     EXPECT_FALSE(Cracker::needs_cracking(false, *shape, t, nullptr, nullptr));
-    // The graph compares positions exactly: vertices closer than the
-    // tolerance must have become one position.
-    std::vector<Point_2D> at;
-    auto it = shape->query_vertex_iterator();
-    for (int v = it.next(); v != -1; v = it.next())
-      at.push_back(shape->get_xy(v));
-    for (std::size_t i = 0; i < at.size(); ++i)
-      for (std::size_t j = i + 1; j < at.size(); ++j)
-        EXPECT_TRUE(at[i] == at[j] || Point_2D::distance(at[i], at[j]) > t) << i << " " << j;
+    EXPECT_FALSE(has_close_distinct_vertices(*shape, t));
     Topo_graph graph;
     graph.set_edit_shape(shape, nullptr);
     // Three faces: each disc less the lens, and the lens of both.
@@ -278,6 +292,172 @@ TEST(Plane_sweep_cracker_helper, crossing_on_the_sweep_line_needs_no_recheck)
   EXPECT_FALSE(helper.is_recheck_needed());
   EXPECT_EQ(count_at(shape, {x, y}), 2);
   EXPECT_FALSE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr));
+}
+
+// The sweep holds an edge only while its line crosses it. Each figure puts
+// a vertex within the tolerance of an edge the sweep never holds it
+// against; the sweep must ask for the full cracker, which leaves nothing to
+// crack. Tolerance 0.01.
+TEST(Plane_sweep_cracker_helper, contacts_the_sweep_line_never_holds_ask_for_a_recheck)
+{
+  struct Case {
+    const char* name;
+    std::vector<Ring> rings;
+  } cases[] = {
+      // The vertex lies above the upper end of the edge it nearly touches.
+      {"vertex above a flat edge's upper end", {{{0, 0}, {10, 0.001}, {5, -1}}, {{5, 0.004}, {6, 1}, {4, 1}}}},
+      // The second edge starts where the first ended, less than the
+      // tolerance to the right, on the same height: two positions that only
+      // the clusterer can make one.
+      {"flat edges end to end", {{{0, 0}, {10, 0}, {5, -1}}, {{10.005, 0}, {20, 0}, {15, 1}}}},
+      // A ring's top vertex, where edges only end, just below a rising edge
+      // that is not new there.
+      {"top vertex under a passing edge", {{{4, 0}, {5, 2}, {6, 0}}, {{0, 1.505}, {10, 2.505}, {10, 3}, {0, 3}}}},
+      // A flat edge starts just above a top vertex it passes over.
+      {"edge starting above a passed top", {{{4, 0}, {5, 2}, {6, 0}}, {{0, 2.004}, {10, 2.006}, {10, 5}, {0, 5}}}},
+  };
+  const double t = 0.01;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Edit_shape shape;
+    for (const Ring& r : c.rings)
+      shape.add_geometry(polygon_of(r));
+    ASSERT_TRUE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr) || has_close_distinct_vertices(shape, t));
+    Plane_sweep_cracker_helper helper;
+    helper.sweep_vertical(shape, t);
+    EXPECT_TRUE(helper.is_recheck_needed());
+    Crack_and_cluster::execute(shape, t, nullptr);
+    EXPECT_FALSE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr));
+    EXPECT_FALSE(has_close_distinct_vertices(shape, t));
+  }
+}
+
+// Copies of one ring, some reversed, crossed by a long bar: the copies are
+// one edge in the sweep, and every copy gains the crossing vertices, at
+// exactly the same positions, in its own direction.
+TEST(Plane_sweep_cracker_helper, identical_segments_are_cut_together)
+{
+  const Ring diamond = {{0, -3}, {-3, 0}, {0, 3}, {3, 0}};
+  const Ring reversed_diamond = {{0, -3}, {3, 0}, {0, 3}, {-3, 0}};
+  const int copies = 6;
+  auto shape = std::make_shared<Edit_shape>();
+  std::vector<int> ids;
+  for (int k = 0; k < copies; ++k)
+    ids.push_back(shape->add_geometry(polygon_of(k % 2 ? reversed_diamond : diamond)));
+  shape->add_geometry(polygon_of({{-5, -1}, {-5, 1}, {5, 1.5}, {5, -0.5}}));
+  const double t = 1e-9;
+  Plane_sweep_cracker_helper helper;
+  helper.set_checking(true);
+  EXPECT_TRUE(helper.sweep_vertical(*shape, t));
+  EXPECT_FALSE(helper.is_recheck_needed());
+  EXPECT_FALSE(Cracker::needs_cracking(true, *shape, t, nullptr, nullptr));
+  std::vector<Point_2D> first;
+  for (int k = 0; k < copies; ++k) {
+    SCOPED_TRACE(k);
+    std::vector<Point_2D> ring;
+    for (int v = shape->get_first_vertex(shape->get_first_path(ids[static_cast<std::size_t>(k)])), n = 0;
+         n < shape->get_path_size(shape->get_first_path(ids[static_cast<std::size_t>(k)])); v = shape->get_next_vertex(v), ++n)
+      ring.push_back(shape->get_xy(v));
+    EXPECT_EQ(ring.size(), 8u);  // four crossings with the bar
+    std::sort(ring.begin(), ring.end(), [](const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    if (k == 0)
+      first = ring;
+    else
+      EXPECT_EQ(ring, first);
+  }
+  // The copies make one face with the bar's pieces, whatever their number.
+  Topo_graph graph;
+  graph.set_edit_shape(shape, nullptr);
+  const std::vector<double> areas = face_areas(graph);
+  EXPECT_EQ(areas.size(), 5u);
+}
+
+// Rings on a grid with every vertex moved by up to twice the tolerance:
+// vertices land just beside edges and other vertices, above and below
+// their ends. Whenever the sweep does not ask for the full cracker, nothing
+// may be left to crack.
+TEST(Plane_sweep_cracker_helper, sweep_that_asks_for_no_recheck_leaves_nothing_to_crack)
+{
+  std::mt19937 rng(1842);
+  std::uniform_int_distribution<int> coordinate(0, 6);
+  std::uniform_int_distribution<int> size(3, 7);
+  std::uniform_real_distribution<double> nudge(-0.015, 0.015);
+  const double t = 0.01;
+  int trusted = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    SCOPED_TRACE(trial);
+    Edit_shape shape;
+    for (int r = 0; r < 2; ++r) {
+      Ring ring;
+      for (int k = size(rng); k > 0; --k)
+        ring.emplace_back(coordinate(rng) + nudge(rng), coordinate(rng) + nudge(rng));
+      shape.add_geometry(polygon_of(ring));
+    }
+    Plane_sweep_cracker_helper helper;
+    helper.set_checking(true);
+    helper.sweep_vertical(shape, t);
+    if (helper.is_recheck_needed())
+      continue;
+    ++trusted;
+    ASSERT_FALSE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr));
+    ASSERT_FALSE(has_close_distinct_vertices(shape, t));
+  }
+  EXPECT_GT(trusted, 0);
+}
+
+// A tracker callback sees the sweep at work.
+struct Sweep_probe {
+  Plane_sweep_cracker_helper* helper;
+  Edit_shape* shape;
+  int calls = 0;
+  int least_over_shape = 0;  // the estimate less the shape's, smallest seen
+  bool corrupt = false;
+};
+
+void probe(const std::shared_ptr<void>& data)
+{
+  auto* p = static_cast<Sweep_probe*>(data.get());
+  const int over = p->helper->estimate_memory_size() - p->shape->estimate_memory_size();
+  p->least_over_shape = p->calls++ ? std::min(p->least_over_shape, over) : over;
+  if (p->corrupt) {
+    // Pull the top of every long vertical segment down below the sweep
+    // line: the edges in the sweep structure now end behind it.
+    auto it = p->shape->query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      if (p->shape->get_xy(v).y > 30)
+        p->shape->set_xy(v, p->shape->get_xy(v).x, -0.5);
+  }
+}
+
+TEST(Plane_sweep_cracker_helper, memory_estimate_counts_the_shape_only_while_sweeping_it)
+{
+  Edit_shape shape;
+  add_grid(shape, 30);
+  Plane_sweep_cracker_helper helper;
+  const int idle = helper.estimate_memory_size();
+  auto data = std::make_shared<Sweep_probe>(Sweep_probe{&helper, &shape});
+  Progress_tracker tracker(data, &probe);
+  helper.sweep(shape, 1e-9, &tracker);
+  ASSERT_GT(data->calls, 0) << "the tracker was never called";
+  const int after = helper.estimate_memory_size();
+  // While sweeping, the shape is counted besides the structures, which are
+  // then in use.
+  EXPECT_GT(data->least_over_shape, idle);
+  EXPECT_GT(after, idle);  // the structures keep their storage
+  EXPECT_LT(after, shape.estimate_memory_size());
+}
+
+TEST(Plane_sweep_cracker_helper, checking_sweep_reports_broken_sweep_records)
+{
+  Edit_shape shape;
+  add_grid(shape, 30);
+  Plane_sweep_cracker_helper helper;
+  helper.set_checking(true);
+  auto data = std::make_shared<Sweep_probe>(Sweep_probe{&helper, &shape});
+  data->corrupt = true;
+  Progress_tracker tracker(data, &probe);
+  EXPECT_THROW(helper.sweep_vertical(shape, 1e-9, &tracker), Wexo_ostrel::Common::Internal_error_exception);
+  EXPECT_EQ(shape.create_user_index(), 0);  // nothing left behind
 }
 
 #if GAVLIN_HAVE_GEOS
@@ -313,10 +493,32 @@ std::vector<double> geos_face_areas(const std::vector<Ring>& rings)
   for (int i = 0, n = GEOSGetNumGeometries_r(ctx.h, faces.g); i < n; ++i) {
     double a = 0;
     GEOSArea_r(ctx.h, GEOSGetGeometryN_r(ctx.h, faces.g, i), &a);
-    out.push_back(a);
+    // GEOS's noding rounds crossing points independently per pair, which
+    // leaves slivers of no area where several lines meet at one point.
+    if (a > 1e-12)
+      out.push_back(a);
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// Sweeps the input rings as planar simplification does: the faces must be
+// those GEOS finds for the exact rings.
+void expect_geos_faces(const std::vector<Ring>& input, const std::vector<Ring>& exact,
+                       const std::vector<double>& expected)
+{
+  auto shape = std::make_shared<Edit_shape>();
+  for (const Ring& r : input)
+    shape->add_geometry(polygon_of(r));
+  const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
+  sweep_as_planar_simplify(*shape, t);
+  ASSERT_FALSE(Cracker::needs_cracking(true, *shape, t, nullptr, nullptr)) << wkt_of(exact);
+  Topo_graph graph;
+  graph.set_edit_shape(shape, nullptr);
+  const std::vector<double> areas = face_areas(graph);
+  ASSERT_EQ(areas.size(), expected.size()) << wkt_of(exact);
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    EXPECT_NEAR(areas[i], expected[i], 1e-9) << wkt_of(exact);
 }
 
 }  // namespace
@@ -340,24 +542,29 @@ TEST(Plane_sweep_cracker_helper, random_rings_sharing_vertices_match_geos_faces)
     const std::vector<double> expected = geos_face_areas(rings);
     for (bool nudged : {false, true}) {
       SCOPED_TRACE(nudged ? "nudged" : "exact");
-      auto shape = std::make_shared<Edit_shape>();
-      for (std::size_t r = 0; r < rings.size(); ++r) {
-        Ring ring = rings[r];
-        if (nudged && r == 1)
-          for (Point_2D& p : ring)
-            p = Point_2D(p.x + nudge(rng) * 1e-12, p.y + nudge(rng) * 1e-12);
-        shape->add_geometry(polygon_of(ring));
-      }
-      const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, shape->get_envelope_2D(), true);
-      sweep_as_planar_simplify(*shape, t);
-      ASSERT_FALSE(Cracker::needs_cracking(true, *shape, t, nullptr, nullptr)) << wkt_of(rings);
-      Topo_graph graph;
-      graph.set_edit_shape(shape, nullptr);
-      const std::vector<double> areas = face_areas(graph);
-      ASSERT_EQ(areas.size(), expected.size()) << wkt_of(rings);
-      for (std::size_t i = 0; i < areas.size(); ++i)
-        EXPECT_NEAR(areas[i], expected[i], 1e-9) << wkt_of(rings);
+      std::vector<Ring> input = rings;
+      if (nudged)
+        for (Point_2D& p : input[1])
+          p = Point_2D(p.x + nudge(rng) * 1e-12, p.y + nudge(rng) * 1e-12);
+      expect_geos_faces(input, rings, expected);
     }
+  }
+}
+
+// Longer rings on a wider grid cross each other many times, several edges
+// meeting at one point; the faces must still be GEOS's.
+TEST(Plane_sweep_cracker_helper, random_long_rings_match_geos_faces)
+{
+  std::mt19937 rng(90417);
+  std::uniform_int_distribution<int> coordinate(0, 12);
+  std::uniform_int_distribution<int> size(8, 16);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Ring> rings(3);
+    for (Ring& r : rings)
+      for (int k = size(rng); k > 0; --k)
+        r.emplace_back(coordinate(rng) * 0.5 - 3.0, coordinate(rng) * 0.5 - 3.0);
+    expect_geos_faces(rings, rings, geos_face_areas(rings));
   }
 }
 #endif

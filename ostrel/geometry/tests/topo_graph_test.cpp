@@ -321,6 +321,39 @@ TEST(Topo_graph, spikes_are_eaten_from_their_tips)
   EXPECT_EQ(graph.get_cluster_half_edge(cluster_at(graph, {4, 3})), -1);
 }
 
+TEST(Topo_graph, topmost_edge_of_a_chain_starts_at_its_highest_then_rightmost_point)
+{
+  // A roof with two corners at the top height: the right one wins. A spike
+  // sticking up out of a square belongs to the outside cycle only, which
+  // passes the spike's foot twice.
+  Polygon roof = polygon({{{0, 0}, {0, 2}, {1, 3}, {3, 3}, {3, 0}}});
+  Polygon sq = polygon({square(0, 0, 2)});
+  Polyline spike;
+  add_ring(spike, {{2, 2}, {2, 5}});
+  struct Case {
+    const char* name;
+    std::vector<const Geometry*> input;
+    Point_2D inner_top, outer_top;
+  } cases[] = {
+      {"roof", {&roof}, {3, 3}, {3, 3}},
+      {"square with a spike", {&sq, &spike}, {2, 2}, {2, 5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Topo_graph graph;
+    graph.set_edit_shape(planar_shape(c.input), nullptr);
+    EXPECT_EQ(graph.get_chain_topmost_edge_(graph.get_universe_chain()), -1);
+    int faces = 0;
+    for (int ch = graph.get_first_chain(); ch != graph.get_universe_chain(); ch = graph.get_next_chain(ch), ++faces) {
+      const int e = graph.get_chain_topmost_edge_(ch);
+      ASSERT_NE(e, -1);
+      EXPECT_EQ(graph.get_half_edge_chain(e), ch);
+      EXPECT_EQ(graph.get_half_edge_from_xy(e), graph.get_chain_area(ch) > 0 ? c.inner_top : c.outer_top);
+    }
+    EXPECT_EQ(faces, 2);
+  }
+}
+
 TEST(Topo_graph, user_indices_grow_on_write)
 {
   Polygon sq = polygon({square(0, 0, 2)});
