@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -457,6 +458,24 @@ void BM_value_tree_build(benchmark::State& state)
 }
 BENCHMARK(BM_value_tree_build)->Apply(documents);
 
+// Releasing the tree alone, its reading left out of the time: what a reader
+// pays to let a response go again. A fixed count of documents, since the
+// untimed reading of each would otherwise be repeated until the short
+// release alone had filled the benchmark's time.
+void BM_value_tree_release(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  std::optional<JSON_object> tree;
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree.emplace(text);
+    state.ResumeTiming();
+    tree.reset();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_release)->Apply(documents)->Iterations(16);
+
 #ifdef GAVLIN_BENCH_HAVE_RAPIDJSON
 // Full precision, as the value tree reads every number exactly.
 void BM_value_tree_build_rapidjson(benchmark::State& state)
@@ -472,6 +491,23 @@ void BM_value_tree_build_rapidjson(benchmark::State& state)
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_value_tree_build_rapidjson)->Apply(documents);
+
+void BM_value_tree_release_rapidjson(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  std::optional<rapidjson::Document> tree;
+  for (auto _ : state) {
+    state.PauseTiming();
+    tree.emplace();
+    tree->Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    if (tree->HasParseError())
+      state.SkipWithError("rapidjson refused the document");
+    state.ResumeTiming();
+    tree.reset();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_release_rapidjson)->Apply(documents)->Iterations(16);
 #endif
 
 #ifdef GAVLIN_BENCH_HAVE_SIMDJSON
