@@ -120,6 +120,12 @@ public:
       keys.push_back(e.second);
     return keys;
   }
+  // The ids of the requests seen, in the order seen.
+  std::vector<int> request_ids() const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return request_ids_;
+  }
   void wait_for_answers(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
