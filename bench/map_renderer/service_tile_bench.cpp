@@ -1,8 +1,9 @@
 // The service tile layer's cache beside plain SQLite on the same file with
 // the same pragmas (hits with a prepared SELECT, stores with INSERT OR
 // REPLACE), tiles end to end through the in-process server beside libcurl
-// fetching the same URLs with the same parallelism, and the image
-// drawable's set_image beside one copy of the image's pixels.
+// fetching the same URLs with the same parallelism (and, alone, the decode
+// and store the layer owes each tile), and the image drawable's set_image
+// beside one copy of the image's pixels.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -97,6 +98,7 @@ sqlite3* open_plain(const std::string& path)
   sqlite3_open(path.c_str(), &db);
   sqlite3_exec(db, "PRAGMA encoding = \"UTF-8\"", nullptr, nullptr, nullptr);
   sqlite3_exec(db, "PRAGMA journal_mode = MEMORY", nullptr, nullptr, nullptr);
+  sqlite3_exec(db, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
   return db;
 }
 
@@ -232,6 +234,32 @@ void BM_tiles_end_to_end_curl(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * fetch_count);
 }
 BENCHMARK(BM_tiles_end_to_end_curl)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What set_tile has to do for each tile beyond the transfer: decode the
+// served bytes and store them in the cache, for the same 2,000 tiles on one
+// thread. The end-to-end cases run on one core too, so this time reads
+// directly against the gap between them.
+struct Layer_decoder : mr::Layer {
+  using mr::Layer::decode_bitmap_;
+};
+
+void BM_tiles_decode_and_store_layer(benchmark::State& state)
+{
+  auto layer = make_layer(scratch_path("decode_store.db"), nullptr);
+  std::vector<std::vector<unsigned char>> pngs;
+  for (int i = 0; i < fetch_count; ++i)
+    pngs.push_back(service().tile_png(level, i / columns, i % columns));
+  for (auto _ : state)
+    for (int i = 0; i < fetch_count; ++i) {
+      const auto& png = pngs[std::size_t(i)];
+      auto bitmap = Layer_decoder::decode_bitmap_(png.data(), int(png.size()));
+      if (!bitmap)
+        state.SkipWithError("tile did not decode");
+      layer->store_tile_in_cache_(level, i % columns, i / columns, png.data(), std::int32_t(png.size()));
+    }
+  state.SetItemsProcessed(state.iterations() * fetch_count);
+}
+BENCHMARK(BM_tiles_decode_and_store_layer)->Unit(benchmark::kMillisecond);
 
 // --- set_image ---
 

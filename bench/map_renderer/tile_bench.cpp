@@ -5,7 +5,8 @@
 //   textures of the same size into a frame buffer of the same size;
 // - 1,000 tiles from the in-memory source through the pulse, the request
 //   tasks, decoding and delivery, against decoding the same 1,000 PNGs with
-//   the same decoder on as many threads as the tasks get;
+//   the same decoder on as many long-lived threads as the tasks get,
+//   keeping the images as the layer does until they are uploaded;
 // - a pulse with nothing changed over 1,000 drawn tiles (the budget: 1 %
 //   of a 16 ms frame).
 #include <benchmark/benchmark.h>
@@ -13,6 +14,9 @@
 #include <GLES2/gl2.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -180,7 +184,8 @@ void BM_plain_gles2_tiles_1080p(benchmark::State& state)
 BENCHMARK(BM_plain_gles2_tiles_1080p)->Unit(benchmark::kMillisecond);
 
 // Level 3 of 16-pixel tiles: a 608 x 368 window spans 40 x 25 tiles with
-// its ring, 1,000 in all.
+// its ring, 1,000 in all. These cases count the CPU time of all threads, so
+// that their CPU column stays readable on a machine that is busy otherwise.
 constexpr double thousand_x = -512 + 20 * 16.0, thousand_y = 512 - 12.5 * 16;
 
 void BM_tile_layer_1000_tiles_requested_and_delivered(benchmark::State& state)
@@ -197,16 +202,109 @@ void BM_tile_layer_1000_tiles_requested_and_delivered(benchmark::State& state)
   }
   state.counters["tiles"] = double(t.layer->process_count());
 }
-BENCHMARK(BM_tile_layer_1000_tiles_requested_and_delivered)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_tile_layer_1000_tiles_requested_and_delivered)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-void BM_decode_1000_tile_pngs(benchmark::State& state)
+std::vector<std::vector<unsigned char>> thousand_tile_pngs()
 {
   std::vector<std::vector<unsigned char>> pngs;
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 40; ++c)
       pngs.push_back(tile_test::tile_png(3, r, c));
-  const int threads = Wexo_ostrel::Common::pplx_extensions::worker_count_for(
+  return pngs;
+}
+
+int decode_threads()
+{
+  return Wexo_ostrel::Common::pplx_extensions::worker_count_for(
       Wexo_ostrel::Common::Thread::get_processor_count());
+}
+
+// Threads that live across rounds, as the layer's task workers do: each
+// round they share out the indices 0..count-1 and run `work` on them.
+class Round_pool {
+public:
+  Round_pool(int threads, std::function<void(std::size_t)> work) : work_(std::move(work))
+  {
+    for (int i = 0; i < threads; ++i)
+      threads_.emplace_back([this] { serve_(); });
+  }
+  ~Round_pool()
+  {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    start_.notify_all();
+    for (auto& t : threads_)
+      t.join();
+  }
+  void run(std::size_t count)
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    next_ = 0;
+    count_ = count;
+    busy_ = threads_.size();
+    ++round_;
+    start_.notify_all();
+    done_.wait(lock, [&] { return busy_ == 0; });
+  }
+
+private:
+  void serve_()
+  {
+    std::uint64_t seen = 0;
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      start_.wait(lock, [&] { return stopping_ || round_ != seen; });
+      if (stopping_)
+        return;
+      seen = round_;
+      const std::size_t count = count_;
+      lock.unlock();
+      for (std::size_t k; (k = next_++) < count;)
+        work_(k);
+      lock.lock();
+      if (--busy_ == 0)
+        done_.notify_one();
+    }
+  }
+
+  std::function<void(std::size_t)> work_;
+  std::mutex mutex_;
+  std::condition_variable start_, done_;
+  std::atomic<std::size_t> next_{0};
+  std::size_t count_ = 0, busy_ = 0;
+  std::uint64_t round_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// What a drawing loop of its own would do: the images stay until they are
+// uploaded (here: until the next round, which starts by letting the last
+// ones go, as the layer's clear does), decoded on threads that outlive the
+// round.
+void BM_decode_1000_tile_pngs(benchmark::State& state)
+{
+  const auto pngs = thousand_tile_pngs();
+  std::vector<SkBitmap> decoded;
+  Round_pool pool(decode_threads(), [&](std::size_t k) {
+    SkImageDecoder::DecodeMemory(pngs[k].data(), pngs[k].size(), &decoded[k]);
+    benchmark::DoNotOptimize(decoded[k].getPixels());
+  });
+  for (auto _ : state) {
+    decoded.assign(pngs.size(), SkBitmap());
+    pool.run(pngs.size());
+  }
+  state.counters["threads"] = decode_threads();
+}
+BENCHMARK(BM_decode_1000_tile_pngs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// Decoding alone, for reference: each image dropped at once (so its memory
+// comes straight back for the next one) on threads started per round.
+void BM_decode_1000_tile_pngs_dropped(benchmark::State& state)
+{
+  const auto pngs = thousand_tile_pngs();
+  const int threads = decode_threads();
   for (auto _ : state) {
     std::atomic<std::size_t> next{0};
     std::vector<std::thread> pool;
@@ -223,7 +321,7 @@ void BM_decode_1000_tile_pngs(benchmark::State& state)
   }
   state.counters["threads"] = threads;
 }
-BENCHMARK(BM_decode_1000_tile_pngs)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_decode_1000_tile_pngs_dropped)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void BM_tile_layer_pulse_nothing_changed_1000_drawn_tiles(benchmark::State& state)
 {

@@ -18,7 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <set>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -65,7 +65,9 @@ public:
 
     static std::atomic<std::int32_t> ms_next_id;
 
-  private:
+  protected:
+    // Protected so that create makes the request and its count in one
+    // allocation, through a local subclass.
     explicit Tile_request(const Tile_key& key);
   };
 
@@ -171,8 +173,15 @@ private:
   void send_tile_request_(const Render_properties_ptr& properties, int row, int column);
   void send_tile_request_(const Render_properties_ptr& properties, const Tile_key& key);
   std::map<Tile_key, Fetch_entry>::iterator find_fetch_tile_(const Tile_key& key, bool wrap);
+  // The other world copies' entry for the same source tile, or end.
+  std::map<Tile_key, Fetch_entry>::iterator find_fetch_tile_elsewhere_(const Tile_key& key);
+  // `hint`: where the key goes in m_fetch_list, when the caller knows.
+  void fetch_tile_async_(const std::shared_ptr<Tile>& tile,
+                         const std::shared_ptr<Tile_request>& request,
+                         std::map<Tile_key, Fetch_entry>::iterator hint);
   void fetch_tile_async_(const std::shared_ptr<Tile>& tile,
                          const std::shared_ptr<Tile_request>& request);
+  void push_waiting_(const Tile_key& key);
   bool add_request_task_(const std::shared_ptr<Tile_request>& request);
   void run_request_task_(std::uint64_t task_id, std::shared_ptr<Tile_request> request);
   // Under m_request_mutex: the first waiting request in key order, marked
@@ -205,8 +214,22 @@ private:
   mutable std::mutex m_request_mutex;
   std::map<Tile_key, std::shared_ptr<Tile_request>> m_alternate_requests;
   std::map<Tile_key, Fetch_entry> m_fetch_list;
-  // Keys of m_fetch_list entries whose request waits for a task.
-  std::set<Tile_key> m_waiting;
+  // Keys of m_fetch_list entries whose request waits for a task, as a
+  // heap with the smallest key on top: pushing and taking cost no
+  // allocation per tile, and the bare numbers move cheaply. Keys whose
+  // request was cancelled or taken stay until they come to the top and
+  // are skipped there.
+  struct Waiting_key {
+    std::int32_t level, row, column, wrap_column;
+    Tile_key key() const { return Tile_key(level, row, column, wrap_column); }
+    // The heap's order: the smallest key, in tile key order, on top.
+    static bool after(const Waiting_key& a, const Waiting_key& b)
+    {
+      return std::tie(b.level, b.row, b.column, b.wrap_column) <
+             std::tie(a.level, a.row, a.column, a.wrap_column);
+    }
+  };
+  std::vector<Waiting_key> m_waiting;
   Tile_map m_process_list;
   Tile_map m_render_tiles;
   std::shared_ptr<HAL::Tex_quad_shader_program> m_shader_program;

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "common/exception.h"
@@ -128,6 +129,11 @@ bool Service_tile_layer::initialize_cache_()
   auto connection = Database::Connection::create(m_cache_path, Database::Connection::memory);
   if (!connection)
     return false;
+  // The file is scratch: it is deleted when it closes and replaced when it
+  // opens, so no commit needs to reach the disk. Waiting for one per
+  // stored tile held every delivering thread behind the cache mutex. A
+  // refusal only costs speed.
+  connection->exec_SQL("PRAGMA synchronous = OFF");
   // Dropped on every failure below: the transaction rolls back, then the
   // connection closes and deletes its file.
   auto transaction = Database::Transaction::create(connection);
@@ -258,10 +264,15 @@ void Service_tile_layer::set_tile(std::int32_t level, std::int32_t column, std::
     bytes = nullptr;
   std::shared_ptr<Tile_request> request;
   {
+    // Keys order by level and row first: the first pending key of the
+    // tile's row with its source column is the first match in key order,
+    // found without walking every pending request.
     std::lock_guard<std::mutex> lock(m_pending_mutex);
-    for (auto it = m_pending_requests.begin(); it != m_pending_requests.end(); ++it) {
-      const Tile_key& k = it->first;
-      if (k.m_level == level && k.m_wrap_column == column && k.m_row == row) {
+    const Tile_key row_start(level, row, std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::min());
+    for (auto it = m_pending_requests.lower_bound(row_start);
+         it != m_pending_requests.end() && it->first.m_level == level && it->first.m_row == row; ++it) {
+      if (it->first.m_wrap_column == column) {
         request = it->second;
         m_pending_requests.erase(it);
         break;

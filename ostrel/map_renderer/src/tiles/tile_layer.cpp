@@ -30,9 +30,15 @@ thread_local std::uint64_t current_task_id = 0;
 
 Tile_layer::Tile_request::Tile_request(const Tile_key& key) : m_key(key), m_id(ms_next_id++) {}
 
+namespace {
+struct Made_request : Tile_layer::Tile_request {
+  explicit Made_request(const Tile_key& key) : Tile_request(key) {}
+};
+} // namespace
+
 std::shared_ptr<Tile_layer::Tile_request> Tile_layer::Tile_request::create(const Tile_key& key)
 {
-  return std::shared_ptr<Tile_request>(new Tile_request(key));
+  return std::make_shared<Made_request>(key);
 }
 
 Tile_layer::Tile_layer(std::shared_ptr<Spatial_reference_status_callback> callback, Type type)
@@ -147,7 +153,11 @@ void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, int
 
 void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, const Tile_key& key)
 {
-  if (find_fetch_tile_(key, properties->m_wrap_around) != m_fetch_list.end() ||
+  // One descent finds the key and, when it is absent, where it goes.
+  const auto place = m_fetch_list.lower_bound(key);
+  if (place != m_fetch_list.end() && place->first == key)
+    return;
+  if ((properties->m_wrap_around && find_fetch_tile_elsewhere_(key) != m_fetch_list.end()) ||
       m_process_list.count(key) || m_render_tiles.count(key))
     return;
   Geometry::Envelope_2D extent;
@@ -159,7 +169,7 @@ void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, con
   auto request = Tile_request::create(key);
   if (m_keep_render_properties)
     request->m_render_properties = properties;
-  fetch_tile_async_(tile, request);
+  fetch_tile_async_(tile, request, place);
 }
 
 std::map<Tile_key, Tile_layer::Fetch_entry>::iterator
@@ -168,6 +178,12 @@ Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
   auto it = m_fetch_list.find(key);
   if (it != m_fetch_list.end() || !wrap)
     return it;
+  return find_fetch_tile_elsewhere_(key);
+}
+
+std::map<Tile_key, Tile_layer::Fetch_entry>::iterator
+Tile_layer::find_fetch_tile_elsewhere_(const Tile_key& key)
+{
   // The same source tile fetched for another world copy.
   return std::find_if(m_fetch_list.begin(), m_fetch_list.end(), [&](const auto& e) {
     const Tile_key& k = e.second.tile->m_key;
@@ -179,11 +195,26 @@ Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
 void Tile_layer::fetch_tile_async_(const std::shared_ptr<Tile>& tile,
                                    const std::shared_ptr<Tile_request>& request)
 {
+  fetch_tile_async_(tile, request, m_fetch_list.lower_bound(tile->m_key));
+}
+
+void Tile_layer::fetch_tile_async_(const std::shared_ptr<Tile>& tile,
+                                   const std::shared_ptr<Tile_request>& request,
+                                   std::map<Tile_key, Fetch_entry>::iterator hint)
+{
   tile->m_status = Tile::requested;
   request->m_state = Tile_request::waiting;
-  if (m_fetch_list.emplace(tile->m_key, Fetch_entry{tile, request}).second &&
-      !add_request_task_(request))
-    m_waiting.insert(tile->m_key);
+  if (hint != m_fetch_list.end() && hint->first == tile->m_key)
+    return;
+  m_fetch_list.emplace_hint(hint, tile->m_key, Fetch_entry{tile, request});
+  if (!add_request_task_(request))
+    push_waiting_(tile->m_key);
+}
+
+void Tile_layer::push_waiting_(const Tile_key& key)
+{
+  m_waiting.push_back({key.m_level, key.m_row, key.m_column, key.m_wrap_column});
+  std::push_heap(m_waiting.begin(), m_waiting.end(), Waiting_key::after);
 }
 
 bool Tile_layer::add_request_task_(const std::shared_ptr<Tile_request>& request)
@@ -247,8 +278,9 @@ void Tile_layer::run_request_task_(std::uint64_t task_id,
 std::shared_ptr<Tile_layer::Tile_request> Tile_layer::take_next_waiting_request_()
 {
   while (!m_waiting.empty()) {
-    const Tile_key key = *m_waiting.begin();
-    m_waiting.erase(m_waiting.begin());
+    std::pop_heap(m_waiting.begin(), m_waiting.end(), Waiting_key::after);
+    const Tile_key key = m_waiting.back().key();
+    m_waiting.pop_back();
     auto it = m_fetch_list.find(key);
     if (it == m_fetch_list.end())
       continue;
@@ -272,7 +304,6 @@ void Tile_layer::clean_fetch_list_(std::list<Tile_key>& cancelled,
     }
     cancelled.push_back(it->first);
     it->second.request->m_cancelled = true;
-    m_waiting.erase(it->first);
     it = m_fetch_list.erase(it);
   }
 }

@@ -30,31 +30,36 @@ void Tile_layer::process_tile_request_(const std::shared_ptr<Tile_request>& requ
   auto it = find_fetch_tile_(request->m_key, wraps_());
   if (it == m_fetch_list.end() || request->m_cancelled)
     return;
-  const std::shared_ptr<Tile> tile = it->second.tile;
   const std::int32_t state = request->m_state;
   switch (state) {
   case Tile_request::delivered: {
+    const std::shared_ptr<Tile> tile = std::move(it->second.tile);
     m_fetch_list.erase(it);
     std::shared_ptr<SkBitmap> bitmap = request->m_bitmap;
     if (!bitmap)
       return;
-    std::lock_guard<std::mutex> tiling(m_tiling_mutex);
-    if (type() == Type::cache_tile && !m_cache_info.m_full_extent.is_empty())
-      bitmap = crop_to_full_extent_(bitmap, tile->m_extent, tile->m_key.m_level);
+    // Only local cache tiles read the tiling scheme here.
+    if (type() == Type::cache_tile) {
+      std::lock_guard<std::mutex> tiling(m_tiling_mutex);
+      if (!m_cache_info.m_full_extent.is_empty())
+        bitmap = crop_to_full_extent_(bitmap, tile->m_extent, tile->m_key.m_level);
+    }
     tile->m_status = Tile::image_ready;
     tile->m_fader.start();
     tile->m_bitmap = std::move(bitmap);
-    m_process_list.emplace(tile->m_key, tile);
+    // Tasks take waiting requests in key order, so answers mostly come in
+    // key order too: the end is the likely place.
+    m_process_list.emplace_hint(m_process_list.end(), tile->m_key, tile);
     set_changed(true);
     break;
   }
   case Tile_request::no_image:
-    tile->m_status = Tile::failed;
+    it->second.tile->m_status = Tile::failed;
     if (m_keep_render_properties)
       queue_alternate_tile_requests_(request);
     break;
   default:
-    tile->m_status = Tile::failed;
+    it->second.tile->m_status = Tile::failed;
     Platform::log_print(Platform::log_error, "Ostrel",
                         "Tile_layer::process_tile_request_ - tile status = %d.", state);
     break;

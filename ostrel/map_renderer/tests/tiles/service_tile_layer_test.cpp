@@ -350,6 +350,41 @@ TEST_F(Service_tile_test, TheHostIsAskedOncePerKeyAndStrayAnswersChangeNothing)
   EXPECT_EQ(Cache_reader(cache_file()).rows(2).size(), 1u);
 }
 
+TEST_F(Service_tile_test, AnAnswerTakesThePendingRequestsOfItsRowAndSourceColumnInKeyOrder)
+{
+  ready();
+  // The host's own fetches wait, so only the answers given here arrive.
+  server.hold([](const std::string&) { return true; });
+  // Source column 1 of row 1 at level 2 drawn at three columns (one west of
+  // the origin), beside keys that differ in one number only.
+  const std::vector<Tile_key> matching = {{2, 1, -3, 1}, {2, 1, 1, 1}, {2, 1, 5, 1}};
+  const std::vector<Tile_key> others = {{2, 1, 2, 2}, {2, 0, 1, 1}, {2, 2, 1, 1}, {3, 1, 1, 1}, {1, 1, 1, 1}};
+  std::vector<std::shared_ptr<Request>> wanted, unwanted;
+  for (const Tile_key& k : others)
+    unwanted.push_back(Request::create(k));
+  for (const Tile_key& k : matching)
+    wanted.push_back(Request::create(k));
+  for (const auto& r : unwanted)
+    layer->process_tile_request_(r);
+  for (const auto& r : wanted)
+    layer->process_tile_request_(r);
+  ASSERT_EQ(layer->pending_count(), matching.size() + others.size());
+
+  const auto png = service.tile_png(2, 1, 1);
+  for (std::size_t answered = 1; answered <= wanted.size(); ++answered) {
+    layer->set_tile(2, 1, 1, png.data(), int(png.size()));
+    for (std::size_t i = 0; i < wanted.size(); ++i)
+      EXPECT_EQ(wanted[i]->m_state, i < answered ? Request::delivered : Request::waiting)
+          << "answer " << answered << ", key " << wanted[i]->m_key;
+    for (const auto& r : unwanted)
+      EXPECT_NE(r->m_state, Request::delivered) << "answer " << answered << ", key " << r->m_key;
+  }
+  // One more finds nothing pending under that tile.
+  layer->set_tile(2, 1, 1, png.data(), int(png.size()));
+  EXPECT_EQ(layer->pending_count(), others.size());
+  server.release_held();
+}
+
 TEST_F(Service_tile_test, AHostThatThrowsFailsTheRequestAndIsAskedAgainLater)
 {
   ready();

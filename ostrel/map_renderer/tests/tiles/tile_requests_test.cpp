@@ -100,6 +100,46 @@ TEST(Tile_requests, AtMostTheTaskLimitThenKeyOrder)
   t.layer->wait_for_answers(9);
 }
 
+// While every task is busy the view leaves and comes back: the waiting
+// requests of both views are cancelled, and the tiles asked again wait
+// under the same keys as the cancelled ones. Each new request is served
+// once, the cancelled ones never, and the tasks still end.
+TEST(Tile_requests, RequestsCancelledWhileWaitingAreSkippedAndTheirKeysServedOnce)
+{
+  Tile_map t(16, 16);
+  const int limit =
+      Wexo_ostrel::Common::pplx_extensions::worker_count_for(Wexo_ostrel::Common::Thread::get_processor_count());
+  t.layer->max_tasks = limit;
+  std::mutex m;
+  std::condition_variable cv;
+  bool open = false;
+  t.layer->on_request = [&](const Tile_key&) {
+    std::unique_lock<std::mutex> l(m);
+    cv.wait(l, [&] { return open; });
+  };
+  const auto here = Tile_map::tile_centre(8, 8, 2.0), away = Tile_map::tile_centre(2, 2, 2.0);
+  ASSERT_TRUE(t.show(here.first, here.second, 2.0));
+  t.layer->wait_for_requests(std::size_t(limit));
+  ASSERT_TRUE(t.show(away.first, away.second, 2.0));
+  ASSERT_TRUE(t.show(here.first, here.second, 2.0));
+  EXPECT_EQ(t.layer->fetch_count(), 9u);
+  {
+    std::lock_guard<std::mutex> l(m);
+    open = true;
+  }
+  cv.notify_all();
+  // The first requests, cancelled inside the source, still answer.
+  t.layer->wait_for_answers(std::size_t(limit) + 9);
+
+  EXPECT_EQ(t.layer->process_count(), 9u);
+  EXPECT_EQ(t.layer->fetch_count(), 0u);
+  const auto ids = t.layer->request_ids();
+  EXPECT_EQ(std::set<int>(ids.begin(), ids.end()).size(), ids.size()) << "a request was served twice";
+  EXPECT_EQ(ids.size(), std::size_t(limit) + 9);
+  for (const Tile_key& k : t.layer->requested())
+    EXPECT_TRUE(k.m_row >= 7 && k.m_row <= 9) << "a cancelled request was served: " << k;
+}
+
 TEST(Tile_requests, DeferredWhileTheMapMoves)
 {
   Tile_map t(16, 16);

@@ -12,12 +12,11 @@
 #include <deque>
 #include <functional>
 #include <list>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "../fake_spatial_reference.h"
@@ -121,6 +120,12 @@ public:
       keys.push_back(e.second);
     return keys;
   }
+  // The ids of the requests seen, in the order seen.
+  std::vector<int> request_ids() const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return request_ids_;
+  }
   void wait_for_answers(std::size_t n)
   {
     std::unique_lock<std::mutex> lock(mutex_);
@@ -196,7 +201,7 @@ protected:
     if (a == Answer::throw_now)
       throw std::runtime_error("source failed");
     if (a == Answer::image_now) {
-      answer_(request);
+      answer_(request, a);
       std::lock_guard<std::mutex> lock(mutex_);
       count_answer_();
       return;
@@ -242,28 +247,33 @@ private:
     if (++answered_ >= wanted_answers_)
       cv_.notify_all();
   }
+  // Queued answers ask the policy again: it may have changed meanwhile.
   void answer_(const std::shared_ptr<Tile_request>& request)
   {
+    answer_(request, policy ? policy(request->m_key) : Answer::image);
+  }
+  void answer_(const std::shared_ptr<Tile_request>& request, Answer a)
+  {
     const mr::Tile_key& k = request->m_key;
-    const Answer a = policy ? policy(k) : Answer::image;
     if (a == Answer::no_image) {
       request->m_state = Tile_request::no_image;
     } else if (a == Answer::unexpected_state) {
       request->m_state = Tile_request::started;
     } else {
-      const auto png = png_for_(k);
-      request->m_bitmap = decode_bitmap_(png->data(), int(png->size()));
+      const std::vector<unsigned char>& png = png_for_(k);
+      request->m_bitmap = decode_bitmap_(png.data(), int(png.size()));
       request->m_state = Tile_request::delivered;
     }
     Tile_layer::process_tile_request_(request);
   }
-  std::shared_ptr<const std::vector<unsigned char>> png_for_(const mr::Tile_key& k)
+  // Entries are made once and never change or go while the layer lives:
+  // the bytes are read outside the lock.
+  const std::vector<unsigned char>& png_for_(const mr::Tile_key& k)
   {
     std::lock_guard<std::mutex> lock(table_mutex_);
-    auto& png = table_[{k.m_level, k.m_row, k.m_wrap_column}];
-    if (!png)
-      png = std::make_shared<const std::vector<unsigned char>>(
-          tile_png(k.m_level, k.m_row, k.m_wrap_column, pixels_));
+    auto& png = table_[mr::Tile_key(k.m_level, k.m_row, 0, k.m_wrap_column)];
+    if (png.empty())
+      png = tile_png(k.m_level, k.m_row, k.m_wrap_column, pixels_);
     return png;
   }
 
@@ -277,7 +287,8 @@ private:
   std::size_t answered_ = 0;
   bool stopping_ = false;
   std::mutex table_mutex_;
-  std::map<std::tuple<int, int, int>, std::shared_ptr<const std::vector<unsigned char>>> table_;
+  // By level, row and source column (the drawn column is 0).
+  std::unordered_map<mr::Tile_key, std::vector<unsigned char>, mr::Tile_key_hash> table_;
   std::thread worker_;
   int pixels_;
 };
