@@ -185,6 +185,22 @@ void Simplificator::before_remove_vertex_(int vertex)
     bunch_first_ = sorted_.get_next(node);
   sorted_.delete_element(list_, node);
   remove_angle_sort_info_(vertex);
+  // Relinking joins rings without touching the vertices' path records, so a
+  // neighbour may already belong to another record. Handing such a neighbour
+  // on as this record's first vertex would let a later removal under that
+  // other record delete it, and the rebuild would then walk a dead vertex.
+  const int path = shape_.get_path_from_vertex(vertex);
+  if (shape_.get_first_vertex(path) != vertex)
+    return;
+  int first = -1;
+  for (int n : {shape_.get_next_vertex(vertex), shape_.get_prev_vertex(vertex)})
+    if (n != vertex && shape_.get_path_from_vertex(n) == path) {
+      first = n;
+      break;
+    }
+  shape_.set_first_vertex_(path, first);
+  if (first == -1)
+    shape_.set_last_vertex_(path, -1);
 }
 
 void Simplificator::remove_vertex_(int vertex)
