@@ -544,9 +544,7 @@ void Relational_operations_matrix::graph_pair_(Pair_kind kind, const Geometry& a
   const int geometry_a = shape->add_geometry(a);
   const int geometry_b = shape->add_geometry(b);
   Crack_and_cluster::execute(*shape, tolerance, progress);
-  for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
-    if (shape->get_geometry_type(g) == Geometry::enum_polygon)
-      Simplificator::execute(*shape, g, -1, false);
+  Simplificator::execute_on_polygons(*shape, -1, false);
   m_topo_graph.reset(new Topo_graph());
   m_topo_graph->set_edit_shape(shape, progress, true);
 

@@ -24,6 +24,13 @@ bool Simplificator::execute(Edit_shape& shape, int geometry, int, bool fix_self_
   return simplificator.simplify_();
 }
 
+void Simplificator::execute_on_polygons(Edit_shape& shape, int known_simple_result, bool fix_self_tangency)
+{
+  for (int g = shape.get_first_geometry(); g != -1; g = shape.get_next_geometry(g))
+    if (shape.get_geometry_type(g) == Geometry::enum_polygon)
+      execute(shape, g, known_simple_result, fix_self_tangency);
+}
+
 void Simplificator::link_(int x, int y)
 {
   shape_.link_vertices_(x, y);

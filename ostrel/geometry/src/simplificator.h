@@ -17,6 +17,10 @@ class Simplificator {
 public:
   // Returns whether the geometry changed. The third argument is not used.
   static bool execute(Edit_shape& shape, int geometry, int known_simple_result, bool fix_self_tangency);
+  // Every polygon of the shape, in shape order: how the overlay and the
+  // relation matrix settle their input areas once cracking has put every
+  // crossing on a vertex.
+  static void execute_on_polygons(Edit_shape& shape, int known_simple_result, bool fix_self_tangency);
 
 private:
   Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency);

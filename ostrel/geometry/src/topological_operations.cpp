@@ -599,9 +599,7 @@ void Topological_operations::set_edit_shape_crack_and_cluster(std::shared_ptr<Ed
   // even-odd rule: rings that cover a stretch twice, spikes and rings of
   // the wrong orientation are settled here, once cracking has put every
   // crossing on a vertex.
-  for (int g = shape->get_first_geometry(); g != -1; g = shape->get_next_geometry(g))
-    if (shape->get_geometry_type(g) == Geometry::enum_polygon)
-      Simplificator::execute(*shape, g, -1, m_ogc_mode);
+  Simplificator::execute_on_polygons(*shape, -1, m_ogc_mode);
   set_edit_shape(std::move(shape), progress);
 }
 
