@@ -1,13 +1,18 @@
 // Reads a value tree from a parser in one pass. Values go to the tree's own
 // storage as they are read; the entries of each open container wait on a
 // scratch stack and move to the storage in one piece when the container
-// closes, so that no container grows step by step. Iterative, so nesting
-// depth is limited by memory only.
+// closes, so that no container grows step by step. The numbers of an array
+// wait apart as bare values while nothing else has come, and an array that
+// holds numbers only keeps them packed. Iterative, so nesting depth is
+// limited by memory only.
 #include "common/json_parser.h"
 #include "common/json_value.h"
 #include "json_member_index.h"
+#include "json_packed_numbers.h"
 #include "json_tree_storage.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <string>
@@ -28,15 +33,21 @@ static_assert(alignof(JSON_number) <= JSON_tree_storage::alignment &&
 // Made in place on the stack of open containers (copying one in just after
 // writing it would stall on its narrow stores).
 struct Open_container {
-  Open_container(JSON_value* node_, bool is_object_, std::size_t first_)
-      : node(node_), is_object(is_object_), first(first_)
+  Open_container(JSON_value* node_, bool is_object_, std::size_t first_, bool numbers_only_,
+                 std::size_t first_number_)
+      : node(node_), is_object(is_object_), numbers_only(numbers_only_), first(first_),
+        first_number(first_number_)
   {
   }
 
   JSON_value* node;
   bool is_object;
+  // An array whose elements so far are all numbers, which wait on the
+  // number stack instead of the entry stack.
+  bool numbers_only;
   // Its first entry on the scratch stack of its kind.
   std::size_t first;
+  std::size_t first_number;
 };
 
 // Owners of the scalar values, each holding the storage. Releasing a value
@@ -114,7 +125,23 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   std::vector<Member> members;
   std::vector<JSON_value_ptr> elements;
   elements.reserve(64);
-  open.emplace_back(&root, root.get_value_type() == value_object, 0);
+  std::vector<JSON_packed_numbers::Number> numbers;
+  numbers.reserve(64);
+  // The root's entries go to storage of its own (see move_entries), so its
+  // numbers are never packed.
+  open.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0);
+
+  // The array's waiting numbers become values of their own, once it turns
+  // out to hold something else too.
+  auto spill_numbers = [&](Open_container& array) {
+    for (std::size_t i = array.first_number; i < numbers.size(); ++i) {
+      elements.emplace_back();
+      place_scalar<JSON_number>(elements.back(), *storage, owners,
+                                JSON_packed_numbers::number_of(numbers[i].bits, numbers[i].kind));
+    }
+    numbers.resize(array.first_number);
+    array.numbers_only = false;
+  };
 
   // Makes the value of the current token in an empty slot. A container
   // comes out empty and is opened, so that its content is read next; its
@@ -124,13 +151,13 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     switch (token) {
     case JSON_parser::start_object: {
       auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
-      open.emplace_back(object.get(), true, members.size());
+      open.emplace_back(object.get(), true, members.size(), false, numbers.size());
       new (&slot) JSON_value_ptr(std::move(object));
       break;
     }
     case JSON_parser::start_array: {
       auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-      open.emplace_back(array.get(), false, elements.size());
+      open.emplace_back(array.get(), false, elements.size(), true, numbers.size());
       new (&slot) JSON_value_ptr(std::move(array));
       break;
     }
@@ -202,6 +229,37 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       make_value(value_token, slot);  // may open a container: top is not used after
     } else {
       auto& array = static_cast<JSON_array&>(*top.node);
+      if (top.numbers_only) {
+        switch (token) {
+        case JSON_parser::value_int32:
+          numbers.push_back({static_cast<std::uint64_t>(std::int64_t(parser.current_int32_value())),
+                             value_int32});
+          continue;
+        case JSON_parser::value_int64:
+          numbers.push_back({static_cast<std::uint64_t>(parser.current_int64_value()), value_int64});
+          continue;
+        case JSON_parser::value_double: {
+          const double value = parser.current_double_value();
+          std::uint64_t bits;
+          std::memcpy(&bits, &value, sizeof bits);
+          numbers.push_back({bits, value_double});
+          continue;
+        }
+        case JSON_parser::end_array:
+          if (numbers.size() != top.first_number) {
+            const std::size_t count = numbers.size() - top.first_number;
+            array.packed_ = JSON_packed_numbers::make(
+                storage->allocate_entries(JSON_packed_numbers::size_for(count)),
+                numbers.data() + top.first_number, count);
+            numbers.resize(top.first_number);
+          }
+          open.pop_back();
+          continue;
+        default:
+          spill_numbers(top);
+          break;
+        }
+      }
       if (token == JSON_parser::end_array) {
         move_entries(elements, top.first, array.elements_, entry_storage);
         open.pop_back();

@@ -26,16 +26,19 @@ constexpr std::size_t largest_chunk = std::size_t(2) << 20;
 // Full-size chunks of released trees wait here for the next tree, up to a
 // bound: a program reads documents one after another, and taking fresh
 // memory from the system each time costs more than reading a document of a
-// few megabytes, since every page is cleared on first touch. The bound
-// (32 MB) is what an application may keep after its largest read: the tree
-// of a 20 MB service answer takes four to five times its text, and keeping
-// room for all of it (128 MB) would save a sixth of such a read but hold
-// that memory for the life of the process. Trees are
-// released on any thread, so the cache has a lock. Builds with the address
-// checker return every chunk at once, so that it sees any use after release.
+// few megabytes, since every page is cleared on first touch (a sixth of
+// reading a 20 MB service answer, whose tree takes about five times its
+// text). The first 32 MB wait as they are; beyond that, up to 128 MB, the
+// system is told it may take the pages back when it runs short of memory
+// (it then hands out cleared pages again), so that holding room for a large
+// answer costs nothing that another program needs. Trees are released on
+// any thread, so the cache has a lock. Builds with the address checker
+// return every chunk at once, so that it sees any use after release.
 class Chunk_cache {
 public:
-  static constexpr std::size_t capacity = 16;
+  static constexpr std::size_t capacity = 64;
+  // Chunks beyond this many are kept only while the system has room.
+  static constexpr std::size_t kept = 16;
 
   char* take()
   {
@@ -56,6 +59,10 @@ public:
     std::lock_guard<std::mutex> lock(mutex_);
     if (chunks_.size() == capacity)
       return false;
+#if defined(__linux__) && defined(MADV_FREE)
+    if (chunks_.size() >= kept)
+      madvise(chunk, largest_chunk, MADV_FREE);
+#endif
     chunks_.push_back(chunk);
     return true;
 #endif

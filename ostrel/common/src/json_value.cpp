@@ -8,10 +8,13 @@
 #include "common/json_writer.h"
 #include "common/string_utils.h"
 #include "json_member_index.h"
+#include "json_packed_numbers.h"
 
 #include <cmath>
+#include <cstdint>
 #include <istream>
 #include <limits>
+#include <mutex>
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -85,66 +88,6 @@ bool bool_of(const JSON_value& value)
   return static_cast<const JSON_bool&>(value).get_bool();
 }
 
-// Writes a container without recursion: one frame per open container.
-void construct_string(const JSON_value& root, std::string& out)
-{
-  struct Frame {
-    const JSON_object* object;
-    const JSON_array* array;
-    const JSON_object::Member* member;
-    std::size_t index;
-  };
-  std::vector<Frame> open;
-  open.reserve(20);
-
-  auto open_value = [&open, &out](const JSON_value& value) {
-    switch (value.get_value_type()) {
-    case JSON_value::value_object: {
-      const auto& object = static_cast<const JSON_object&>(value);
-      out.push_back('{');
-      open.push_back(Frame{&object, nullptr, object.members().begin(), 0});
-      break;
-    }
-    case JSON_value::value_array:
-      out.push_back('[');
-      open.push_back(Frame{nullptr, &static_cast<const JSON_array&>(value), {}, 0});
-      break;
-    default:
-      value.append_as_string(out);
-      break;
-    }
-  };
-
-  open_value(root);
-  while (!open.empty()) {
-    Frame& frame = open.back();
-    if (frame.object != nullptr) {
-      if (frame.member == frame.object->members().end()) {
-        out.push_back('}');
-        open.pop_back();
-        continue;
-      }
-      if (frame.member != frame.object->members().begin())
-        out.push_back(',');
-      const auto& member = *frame.member++;
-      JSON_string_writer::append_quote(member.first, out);
-      out.push_back(':');
-      open_value(*member.second);  // may grow the stack: frame is not used after
-    } else {
-      const auto& elements = frame.array->elements();
-      if (frame.index == elements.size()) {
-        out.push_back(']');
-        open.pop_back();
-        continue;
-      }
-      if (frame.index != 0)
-        out.push_back(',');
-      const JSON_value& element = *elements[frame.index++];
-      open_value(element);
-    }
-  }
-}
-
 // The current token must open the kind of container being built.
 void expect_start(const JSON_parser& parser, const JSON_value& root)
 {
@@ -171,8 +114,10 @@ std::shared_ptr<std::istream> unowned(std::istream& stream)
   return std::shared_ptr<std::istream>(&stream, [](std::istream*) {});
 }
 
-// A value that nobody else holds. The containers among them are taken
-// apart when a tree is released.
+// A value that nobody else seems to hold: such entries of a dying container
+// are released from a list rather than in place, so that a tree's release
+// does not recurse. Only a hint, since another thread may let go of its
+// hold at any time; nothing is taken apart on its strength.
 bool is_sole(const JSON_value_ptr& value) { return value != nullptr && value.use_count() == 1; }
 
 // A large tree is far out of the caches when it is released, and the
@@ -191,16 +136,54 @@ void prefetch_container(const JSON_value* value)
 JSON_value_ptr& slot_of(JSON_value_ptr& element) { return element; }
 JSON_value_ptr& slot_of(JSON_object::Member& member) { return member.second; }
 
-// Empties a container's entries, moving the sole ones to the pending list,
-// so that containers among them are released without recursion.
+// The values waiting to be released by the release of a tree in progress
+// on this thread, if there is one.
+thread_local std::vector<JSON_value_ptr>* releasing = nullptr;
+
 template <class Entries>
-void take_apart(Entries& entries, std::vector<JSON_value_ptr>& pending)
+void defer_sole_entries(Entries& entries, std::vector<JSON_value_ptr>& pending)
 {
   for (auto& entry : entries) {
     if (is_sole(slot_of(entry)))
       pending.push_back(std::move(slot_of(entry)));
   }
   entries.clear();
+}
+
+// Releases a dying container's entries without recursion: the sole ones
+// wait on a list, and a container among them, once its count has reached
+// zero, adds its own to the same list from its destructor. Only then are
+// its entries taken apart, so that one that another thread let go of just
+// before is changed only after the count's ordering says that thread is
+// done with it.
+template <class Entries>
+void release_entries(Entries& entries)
+{
+  if (releasing != nullptr) {
+    defer_sole_entries(entries, *releasing);
+    return;
+  }
+  std::vector<JSON_value_ptr> pending;
+  releasing = &pending;
+  defer_sole_entries(entries, pending);
+  while (!pending.empty()) {
+    JSON_value_ptr value = std::move(pending.back());
+    pending.pop_back();
+    if (pending.size() >= prefetch_distance)
+      prefetch_container(pending[pending.size() - prefetch_distance].get());
+    value.reset();
+  }
+  releasing = nullptr;
+}
+
+// Unpacking an array is rare and short: arrays share a few locks.
+std::mutex& unpack_lock(const void* array)
+{
+  constexpr std::size_t count = 16;
+  // Never destroyed, so that trees released during the program's exit can
+  // still be read.
+  static std::mutex* const locks = new std::mutex[count];
+  return locks[(reinterpret_cast<std::uintptr_t>(array) >> 6) % count];
 }
 
 }  // namespace
@@ -211,27 +194,74 @@ JSON_value::Value_type JSON_value::get_value_type() const { return static_cast<V
 
 JSON_value::~JSON_value() = default;
 
-void JSON_value::release_tree_(std::vector<JSON_value_ptr>& pending)
+void JSON_value::construct_string_(const JSON_value& root, std::string& out)
 {
-  // Everything pending is held by the list only. A container's own sole
-  // entries join the list, and it then dies without any.
-  while (!pending.empty()) {
-    JSON_value_ptr value = std::move(pending.back());
-    pending.pop_back();
-    if (pending.size() >= prefetch_distance)
-      prefetch_container(pending[pending.size() - prefetch_distance].get());
-    switch (value->get_value_type()) {
-    case value_array:
-      take_apart(static_cast<JSON_array&>(*value).elements_, pending);
+  struct Frame {
+    const JSON_object* object;
+    const JSON_array* array;
+    const JSON_object::Member* member;
+    std::size_t index;
+  };
+  std::vector<Frame> open;
+  open.reserve(20);
+
+  auto open_value = [&open, &out](const JSON_value& value) {
+    switch (value.get_value_type()) {
+    case JSON_value::value_object: {
+      const auto& object = static_cast<const JSON_object&>(value);
+      out.push_back('{');
+      open.push_back(Frame{&object, nullptr, object.members().begin(), 0});
       break;
-    case value_object: {
-      auto& object = static_cast<JSON_object&>(*value);
-      take_apart(object.members_, pending);
-      object.index_.reset();
+    }
+    case JSON_value::value_array: {
+      const auto& array = static_cast<const JSON_array&>(value);
+      out.push_back('[');
+      if (array.is_packed_()) {
+        // Numbers only: written as they are, without unpacking them.
+        const JSON_packed_numbers& packed = *array.packed_;
+        for (std::size_t i = 0; i < packed.count; ++i) {
+          if (i != 0)
+            out.push_back(',');
+          packed.at(i).append_as_string(out);
+        }
+        out.push_back(']');
+        break;
+      }
+      open.push_back(Frame{nullptr, &array, {}, 0});
       break;
     }
     default:
+      value.append_as_string(out);
       break;
+    }
+  };
+
+  open_value(root);
+  while (!open.empty()) {
+    Frame& frame = open.back();
+    if (frame.object != nullptr) {
+      if (frame.member == frame.object->members().end()) {
+        out.push_back('}');
+        open.pop_back();
+        continue;
+      }
+      if (frame.member != frame.object->members().begin())
+        out.push_back(',');
+      const auto& member = *frame.member++;
+      JSON_string_writer::append_quote(member.first, out);
+      out.push_back(':');
+      open_value(*member.second);  // may grow the stack: frame is not used after
+    } else {
+      const auto& elements = frame.array->elements_;
+      if (frame.index == elements.size()) {
+        out.push_back(']');
+        open.pop_back();
+        continue;
+      }
+      if (frame.index != 0)
+        out.push_back(',');
+      const JSON_value& element = *elements[frame.index++];
+      open_value(element);
     }
   }
 }
@@ -279,15 +309,11 @@ JSON_object& JSON_object::operator=(const JSON_object& other)
 
 JSON_object::~JSON_object()
 {
-  // Releasing a tree empties its containers before they die.
-  if (members_.empty())
-    return;
-  std::vector<JSON_value_ptr> pending;
-  take_apart(members_, pending);
-  release_tree_(pending);
+  if (!members_.empty())
+    release_entries(members_);
 }
 
-void JSON_object::append_as_string(std::string& out) const { construct_string(*this, out); }
+void JSON_object::append_as_string(std::string& out) const { construct_string_(*this, out); }
 
 void JSON_object::to_JSON_string(std::string& out) const
 {
@@ -482,17 +508,76 @@ JSON_array::JSON_array(const std::string& text) { read_document_(text, *this); }
 
 JSON_array::JSON_array(std::istream& stream) { read_document_(stream, *this); }
 
-JSON_array::~JSON_array()
+JSON_array::JSON_array(const JSON_array& other) : JSON_value(other), elements_(other.unpacked_()) {}
+
+JSON_array& JSON_array::operator=(const JSON_array& other)
 {
-  // Releasing a tree empties its containers before they die.
-  if (elements_.empty())
-    return;
-  std::vector<JSON_value_ptr> pending;
-  take_apart(elements_, pending);
-  release_tree_(pending);
+  if (this != &other) {
+    elements_ = other.unpacked_();
+    packed_ = nullptr;
+  }
+  return *this;
 }
 
-void JSON_array::append_as_string(std::string& out) const { construct_string(*this, out); }
+bool JSON_array::is_packed_() const
+{
+  return packed_ != nullptr && !packed_->unpacked.load(std::memory_order_acquire);
+}
+
+std::size_t JSON_array::size() const { return is_packed_() ? packed_->count : elements_.size(); }
+
+const JSON_array::Elements& JSON_array::unpacked_() const
+{
+  if (is_packed_())
+    unpack_();
+  return elements_;
+}
+
+void JSON_array::unpack_() const
+{
+  std::lock_guard<std::mutex> lock(unpack_lock(this));
+  if (packed_->unpacked.load(std::memory_order_relaxed))
+    return;
+  // The numbers become values in one block of their own, tied to nothing
+  // else, so that they can outlive the array and the tree: a reader
+  // walking a geometry's coordinates unpacks every pair.
+  const std::size_t count = packed_->count;
+  auto numbers = std::make_shared<std::vector<JSON_number>>();
+  numbers->reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    numbers->push_back(packed_->at(i));
+  Elements elements;
+  elements.reserve(count);
+  for (std::size_t i = 0; i < count; ++i)
+    elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
+  elements_ = std::move(elements);
+  packed_->unpacked.store(true, std::memory_order_release);
+}
+
+JSON_array::Elements& JSON_array::elements_for_change_()
+{
+  unpacked_();
+  packed_ = nullptr;
+  return elements_;
+}
+
+const JSON_value& JSON_array::element_(std::size_t index, JSON_number& scratch) const
+{
+  if (!is_packed_())
+    return *get_JSON_value(index);
+  if (index >= packed_->count)
+    raise<JSON_object_index_out_of_range_exception>();
+  scratch = packed_->at(index);
+  return scratch;
+}
+
+JSON_array::~JSON_array()
+{
+  if (!elements_.empty())
+    release_entries(elements_);
+}
+
+void JSON_array::append_as_string(std::string& out) const { construct_string_(*this, out); }
 
 void JSON_array::to_JSON_string(std::string& out) const
 {
@@ -504,32 +589,42 @@ void JSON_array::to_JSON_string(std::string& out) const
 
 const JSON_value_ptr& JSON_array::get_JSON_value(std::size_t index) const
 {
-  if (index >= elements_.size())
+  const Elements& elements = unpacked_();
+  if (index >= elements.size())
     raise<JSON_object_index_out_of_range_exception>();
-  return elements_[index];
+  return elements[index];
 }
 
 const std::string& JSON_array::get_string(std::size_t index) const
 {
-  return string_of(*get_JSON_value(index));
+  // A packed number is not a string: the read fails without unpacking.
+  JSON_number scratch(0);
+  return string_of(element_(index, scratch));
 }
 
 std::int32_t JSON_array::get_int32(std::size_t index) const
 {
-  return int32_of(*get_JSON_value(index));
+  JSON_number scratch(0);
+  return int32_of(element_(index, scratch));
 }
 
 std::int64_t JSON_array::get_int64(std::size_t index) const
 {
-  return int64_of(*get_JSON_value(index));
+  JSON_number scratch(0);
+  return int64_of(element_(index, scratch));
 }
 
 double JSON_array::get_double(std::size_t index) const
 {
-  return double_of(*get_JSON_value(index));
+  JSON_number scratch(0);
+  return double_of(element_(index, scratch));
 }
 
-bool JSON_array::get_bool(std::size_t index) const { return bool_of(*get_JSON_value(index)); }
+bool JSON_array::get_bool(std::size_t index) const
+{
+  JSON_number scratch(0);
+  return bool_of(element_(index, scratch));
+}
 
 void JSON_array::put_element(std::size_t index, JSON_value_ptr value)
 {
@@ -537,13 +632,14 @@ void JSON_array::put_element(std::size_t index, JSON_value_ptr value)
     remove_element(index);
     return;
   }
-  if (index < elements_.size()) {
-    elements_[index] = std::move(value);
+  Elements& elements = elements_for_change_();
+  if (index < elements.size()) {
+    elements[index] = std::move(value);
     return;
   }
-  while (elements_.size() < index)
-    elements_.push_back(std::make_shared<JSON_null>());
-  elements_.push_back(std::move(value));
+  while (elements.size() < index)
+    elements.push_back(std::make_shared<JSON_null>());
+  elements.push_back(std::move(value));
 }
 
 void JSON_array::put_element_int32(std::size_t index, std::int32_t value)
@@ -573,10 +669,11 @@ void JSON_array::put_element_bool(std::size_t index, bool value)
 
 JSON_value_ptr JSON_array::remove_element(std::size_t index)
 {
-  if (index >= elements_.size())
+  Elements& elements = elements_for_change_();
+  if (index >= elements.size())
     raise<JSON_object_index_out_of_range_exception>();
-  JSON_value_ptr value = std::move(elements_[index]);
-  elements_.erase(index);
+  JSON_value_ptr value = std::move(elements[index]);
+  elements.erase(index);
   return value;
 }
 

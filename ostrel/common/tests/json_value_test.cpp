@@ -412,7 +412,7 @@ TEST(JSON_value_changes, large_objects_find_every_member)
   EXPECT_EQ(40, count);
 }
 
-TEST(JSON_value_lifetime, subtrees_handed_to_threads_are_released_there)
+TEST(JSON_value_lifetime_concurrency, subtrees_handed_to_threads_are_released_there)
 {
   // The last holders of one tree's containers and values release them on
   // several threads at once.
@@ -441,7 +441,7 @@ TEST(JSON_value_lifetime, subtrees_handed_to_threads_are_released_there)
     thread.join();
 }
 
-TEST(JSON_value_lifetime, large_trees_read_and_released_on_several_threads_stay_whole)
+TEST(JSON_value_lifetime_concurrency, large_trees_read_and_released_on_several_threads_stay_whole)
 {
   // Trees of several megabytes take their storage in full-size chunks,
   // which released trees pass on to the next ones: trees read one after
@@ -471,4 +471,157 @@ TEST(JSON_value_lifetime, large_trees_read_and_released_on_several_threads_stay_
   }
   for (auto& thread : threads)
     thread.join();
+}
+
+namespace {
+
+// What one typed read gives: the value as text, or the exception's name.
+template <class Read>
+std::string outcome(Read read)
+{
+  try {
+    std::ostringstream out;
+    out.precision(17);
+    out << read();
+    return out.str();
+  } catch (const JSON_object_index_out_of_range_exception&) {
+    return "out of range";
+  } catch (const JSON_object_expecting_value_int32_exception&) {
+    return "not int32";
+  } catch (const JSON_object_expecting_integer_type_exception&) {
+    return "not integer";
+  } catch (const JSON_object_expecting_number_type_exception&) {
+    return "not number";
+  } catch (const JSON_object_expecting_value_string_exception&) {
+    return "not string";
+  } catch (const JSON_object_expecting_value_bool_exception&) {
+    return "not bool";
+  }
+}
+
+std::vector<std::string> typed_reads(const JSON_array& array, std::size_t index)
+{
+  return {outcome([&] { return array.get_int32(index); }),
+          outcome([&] { return array.get_int64(index); }),
+          outcome([&] { return array.get_double(index); }),
+          outcome([&] { return array.get_string(index); }),
+          outcome([&] { return array.get_bool(index); })};
+}
+
+}  // namespace
+
+TEST(JSON_value_number_arrays, read_like_arrays_of_number_values)
+{
+  // An array of numbers only is kept as bare numbers; one with anything
+  // else after its numbers holds number values. Both must read alike, by
+  // typed getters, by their values and when written.
+  const std::string numbers[] = {"1,-2147483648,2147483647,2147483648,-9223372036854775808",
+                                 "9007199254740993,0.5,-0.0,1e300,-4.25e-7,NaN", "0", "2.5,3"};
+  for (const std::string& list : numbers) {
+    SCOPED_TRACE(list);
+    const JSON_object tree("{\"only\":[" + list + "],\"mixed\":[" + list + ",\"end\"]}");
+    const auto only = tree.get_JSON_array("only");
+    const auto mixed = tree.get_JSON_array("mixed");
+    ASSERT_EQ(mixed->size() - 1, only->size());
+    for (std::size_t i = 0; i <= only->size(); ++i) {
+      SCOPED_TRACE(i);
+      const bool past = i == only->size();
+      EXPECT_EQ(past ? typed_reads(*only, i + 99) : typed_reads(*mixed, i), typed_reads(*only, i));
+    }
+    std::string written;
+    only->to_JSON_string(written);
+    std::string expected;
+    mixed->to_JSON_string(expected);
+    expected.replace(expected.size() - 7, 6, "");
+    EXPECT_EQ(expected, written);
+
+    // The values themselves, once asked for, walked in order.
+    std::size_t i = 0;
+    for (auto it = only->get_iterator(); it.next(); ++i) {
+      const JSON_value& value = *it.get_current_value();
+      const JSON_value& same = *(*mixed)[i];
+      ASSERT_EQ(same.get_value_type(), value.get_value_type());
+      std::string a, b;
+      value.append_as_string(a);
+      same.append_as_string(b);
+      EXPECT_EQ(b, a);
+    }
+    EXPECT_EQ(only->size(), i);
+    EXPECT_EQ(only->get_JSON_value(0), (*only)[0]) << "the values are made once";
+    EXPECT_EQ(typed_reads(*mixed, 0), typed_reads(*only, 0));
+  }
+}
+
+TEST(JSON_value_number_arrays, change_copy_and_outlive_their_tree)
+{
+  std::shared_ptr<JSON_array> ring;
+  std::shared_ptr<JSON_array> pair;
+  std::shared_ptr<JSON_array> untouched;
+  {
+    const JSON_object tree(std::string(R"({"rings":[[[1,2.5],[3,4.5]],[[5,6]]],"p":[7,8]})"));
+    const auto rings = tree.get_JSON_array("rings");
+    ring = std::static_pointer_cast<JSON_array>(rings->get_JSON_value(0));
+    pair = std::static_pointer_cast<JSON_array>(ring->get_JSON_value(1));
+    untouched = tree.get_JSON_array("p");
+  }
+  // Read and unpacked only after the tree is gone.
+  EXPECT_EQ(4.5, pair->get_double(1));
+  EXPECT_EQ(8, untouched->get_int32(1));
+  const JSON_value_ptr three = pair->get_JSON_value(0);
+
+  JSON_array copy(*untouched);
+  copy.put_element_int32(0, -7);
+  EXPECT_EQ(7, untouched->get_int32(0));
+  JSON_array assigned;
+  assigned = *untouched;
+  EXPECT_EQ(2u, assigned.size());
+  EXPECT_EQ(untouched->get_JSON_value(1), assigned.get_JSON_value(1));
+
+  pair->put_element_string(2, "z");
+  EXPECT_EQ(3, std::static_pointer_cast<JSON_number>(pair->remove_element(0))->get_int32());
+  untouched->put_element(0, nullptr);
+  std::string text;
+  ring->to_JSON_string(text);
+  EXPECT_EQ(R"([[1,2.5],[4.5,"z"]])", text);
+  untouched->to_JSON_string(text);
+  EXPECT_EQ("[8]", text);
+
+  ring.reset();
+  pair.reset();
+  untouched.reset();
+  EXPECT_EQ(3, std::static_pointer_cast<JSON_number>(three)->get_int32());
+  copy.to_JSON_string(text);
+  EXPECT_EQ("[-7,8]", text);
+}
+
+TEST(JSON_value_number_arrays_concurrency, first_reads_on_several_threads_make_the_values_once)
+{
+  std::string text = "{\"pairs\":[";
+  for (int i = 0; i < 200; ++i)
+    text += std::string(i ? "," : "") + "[" + std::to_string(i) + ".5," + std::to_string(i) + "]";
+  text += "]}";
+  const JSON_object tree(text);
+  const auto pairs = tree.get_JSON_array("pairs");
+  constexpr int thread_count = 4;
+  std::vector<std::vector<const JSON_value*>> seen(thread_count);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < thread_count; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t i = 0; i < pairs->size(); ++i) {
+        const auto& pair = static_cast<const JSON_array&>(*(*pairs)[i]);
+        std::string written;
+        pair.to_JSON_string(written);
+        EXPECT_EQ(double(i) + 0.5, pair.get_double(0));
+        auto it = pair.get_iterator();
+        ASSERT_TRUE(it.next());
+        seen[t].push_back(it.get_current_value().get());
+        seen[t].push_back(pair[1].get());
+        EXPECT_EQ(std::int32_t(i), static_cast<const JSON_number&>(*pair[1]).get_int32());
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  for (int t = 1; t < thread_count; ++t)
+    EXPECT_EQ(seen[0], seen[t]);
 }

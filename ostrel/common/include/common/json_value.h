@@ -7,8 +7,10 @@
 // storage blocks of its own instead of one heap node per value: the scalar
 // values share the blocks' reference count, and each container has a count
 // of its own, so that a value or subtree handed out stays valid as long as
-// it is held, and releasing a container releases what only it held. The
-// blocks' memory is returned once nothing read from that text is held.
+// it is held, and releasing a container releases what only it held. An
+// array of numbers only (a coordinate pair) keeps bare numbers until its
+// elements' shared pointers are first asked for. The blocks' memory is
+// returned once nothing read from that text is held.
 #pragma once
 
 #include "common/json_node_list.h"
@@ -26,6 +28,7 @@ namespace Common {
 
 class JSON_parser;
 class JSON_member_index;
+struct JSON_packed_numbers;
 
 class JSON_value {
 public:
@@ -58,14 +61,15 @@ protected:
   static void read_from_parser_(JSON_parser& parser, JSON_value& root);
   template <class Source>
   static void read_document_(Source& source, JSON_value& root);
-  // Releases a tree level by level, so that destroying a deeply nested
-  // document does not recurse once per level.
-  static void release_tree_(std::vector<std::shared_ptr<JSON_value>>& pending);
+  // Appends a container as compact JSON text, one frame per open container
+  // instead of one call per level.
+  static void construct_string_(const JSON_value& root, std::string& out);
 };
 
 using JSON_value_ptr = std::shared_ptr<JSON_value>;
 
 class JSON_array;
+class JSON_number;
 
 class JSON_object : public JSON_value {
 public:
@@ -178,13 +182,16 @@ public:
   explicit JSON_array(JSON_parser& parser);
   explicit JSON_array(const std::string& text);
   explicit JSON_array(std::istream& stream);
+  // A copy has elements of its own that share the values.
+  JSON_array(const JSON_array& other);
+  JSON_array& operator=(const JSON_array& other);
   ~JSON_array() override;
 
   Value_type get_value_type() const override { return value_array; }
   void append_as_string(std::string& out) const override;
   void to_JSON_string(std::string& out) const;
 
-  std::size_t size() const { return elements_.size(); }
+  std::size_t size() const;
   const JSON_value_ptr& get_JSON_value(std::size_t index) const;
   const JSON_value_ptr& operator[](std::size_t index) const { return get_JSON_value(index); }
   const std::string& get_string(std::size_t index) const;
@@ -192,7 +199,7 @@ public:
   std::int64_t get_int64(std::size_t index) const;
   double get_double(std::size_t index) const;
   bool get_bool(std::size_t index) const;
-  Iterator get_iterator() const { return Iterator(elements_); }
+  Iterator get_iterator() const { return Iterator(unpacked_()); }
 
   // Replaces the element at index, or pads with nulls up to index and
   // appends. A null pointer removes the element at index.
@@ -204,11 +211,25 @@ public:
   void put_element_bool(std::size_t index, bool value);
   JSON_value_ptr remove_element(std::size_t index);
 
-  const Elements& elements() const { return elements_; }
+  const Elements& elements() const { return unpacked_(); }
 
 private:
   friend class JSON_value;
-  Elements elements_;
+
+  // An array read from text that holds numbers only keeps them packed
+  // until something asks for their shared pointers; any thread may be the
+  // first to ask, so making them is locked.
+  bool is_packed_() const;
+  const Elements& unpacked_() const;
+  void unpack_() const;
+  // Before a change: the list holds every element from then on.
+  Elements& elements_for_change_();
+  // The element at index for a typed read: a packed number is made in
+  // scratch, without unpacking the array.
+  const JSON_value& element_(std::size_t index, JSON_number& scratch) const;
+
+  mutable Elements elements_;
+  JSON_packed_numbers* packed_ = nullptr;
 };
 
 class JSON_string : public JSON_value {
