@@ -230,19 +230,26 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     } else {
       auto& array = static_cast<JSON_array&>(*top.node);
       if (top.numbers_only) {
+        // Written field by field in place: a number made aside and copied
+        // in whole would stall on its narrower stores.
         switch (token) {
-        case JSON_parser::value_int32:
-          numbers.push_back({static_cast<std::uint64_t>(std::int64_t(parser.current_int32_value())),
-                             value_int32});
+        case JSON_parser::value_int32: {
+          JSON_packed_numbers::Number& number = numbers.emplace_back();
+          number.bits = static_cast<std::uint64_t>(std::int64_t(parser.current_int32_value()));
+          number.kind = value_int32;
           continue;
-        case JSON_parser::value_int64:
-          numbers.push_back({static_cast<std::uint64_t>(parser.current_int64_value()), value_int64});
+        }
+        case JSON_parser::value_int64: {
+          JSON_packed_numbers::Number& number = numbers.emplace_back();
+          number.bits = static_cast<std::uint64_t>(parser.current_int64_value());
+          number.kind = value_int64;
           continue;
+        }
         case JSON_parser::value_double: {
           const double value = parser.current_double_value();
-          std::uint64_t bits;
-          std::memcpy(&bits, &value, sizeof bits);
-          numbers.push_back({bits, value_double});
+          JSON_packed_numbers::Number& number = numbers.emplace_back();
+          std::memcpy(&number.bits, &value, sizeof value);
+          number.kind = value_double;
           continue;
         }
         case JSON_parser::end_array:
