@@ -35,7 +35,7 @@ int Sweep_comparator::compare(const Treap& treap, int element, int node)
 
 Sweep_comparator::Simple_edge* Sweep_comparator::try_get_cached_edge_(int element)
 {
-  const std::size_t row = static_cast<std::size_t>(m_shape->get_vertex_index(element));
+  const std::size_t row = static_cast<std::size_t>(element);
   if (row >= m_cache.size())
     return nullptr;
   Simple_edge* e = m_cache[row];
@@ -44,12 +44,11 @@ Sweep_comparator::Simple_edge* Sweep_comparator::try_get_cached_edge_(int elemen
 
 Sweep_comparator::Simple_edge* Sweep_comparator::try_create_cached_edge_(int element)
 {
-  const std::size_t row = static_cast<std::size_t>(m_shape->get_vertex_index(element));
+  const std::size_t row = static_cast<std::size_t>(element);
   if (row >= m_cache.size())
     m_cache.resize(std::max(row + 1, m_cache.size() * 3 / 2), nullptr);
   Simple_edge*& slot = m_cache[row];
   if (slot != nullptr) {
-    // Also a vertex row reused for another edge: the record goes with it.
     slot->m_value = element;
     return slot;
   }
@@ -68,11 +67,12 @@ Sweep_comparator::Simple_edge* Sweep_comparator::try_create_cached_edge_(int ele
 
 void Sweep_comparator::try_delete_cached_edge_(int element)
 {
-  const std::size_t row = static_cast<std::size_t>(m_shape->get_vertex_index(element));
+  const std::size_t row = static_cast<std::size_t>(element);
   if (row >= m_cache.size())
     return;
   Simple_edge*& slot = m_cache[row];
   if (slot != nullptr && slot->m_value == element) {
+    slot->m_value = -1;
     m_recycled.push_back(slot);
     slot = nullptr;
   }

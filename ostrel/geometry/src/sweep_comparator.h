@@ -73,8 +73,9 @@ private:
 
   const Edit_shape* m_shape;
   // An edge's line is worked out once while it is in the treap, which
-  // tells the comparator when it leaves. Found by the row of the start
-  // vertex; the deque keeps the records in place as it grows.
+  // tells the comparator when it leaves. Found by the handle of the start
+  // vertex (handles are dense, and the sweeps add vertices but remove
+  // none); the deque keeps the records in place as it grows.
   std::deque<Simple_edge> m_buffer;
   std::vector<Simple_edge*> m_cache;
   std::vector<Simple_edge*> m_recycled;

@@ -199,6 +199,65 @@ bool has_close_distinct_vertices(const Edit_shape& shape, double t)
   return false;
 }
 
+// Brute force over all pairs: a vertex within the tolerance of an edge it
+// is not an end of, or two edges crossing away from their ends.
+bool has_vertex_near_foreign_edge(const Edit_shape& shape, double t)
+{
+  std::vector<Point_2D> at;
+  std::vector<std::pair<Point_2D, Point_2D>> edges;
+  auto it = shape.query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next()) {
+    at.push_back(shape.get_xy(v));
+    const int w = shape.get_next_vertex(v);
+    if (w != -1)
+      edges.emplace_back(shape.get_xy(v), shape.get_xy(w));
+  }
+  for (const auto& e : edges) {
+    const Point_2D d = e.second - e.first;
+    for (const Point_2D& p : at) {
+      if (p == e.first || p == e.second)
+        continue;
+      const double u = std::min(1.0, std::max(0.0, (p - e.first).dot_product(d) / d.sqr_length()));
+      if (Point_2D::distance(p, e.first + d * u) <= t * (1 - 1e-9))
+        return true;
+    }
+  }
+  auto side = [](const Point_2D& a, const Point_2D& b, const Point_2D& c) {
+    const double z = (b - a).cross_product(c - a);
+    return (z > 0) - (z < 0);
+  };
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    for (std::size_t j = i + 1; j < edges.size(); ++j) {
+      const auto& e = edges[i];
+      const auto& f = edges[j];
+      if (side(e.first, e.second, f.first) * side(e.first, e.second, f.second) < 0 &&
+          side(f.first, f.second, e.first) * side(f.first, f.second, e.second) < 0)
+        return true;
+    }
+  return false;
+}
+
+
+// One sweep as planar simplification runs it. When it does not ask for the
+// full cracker (trusted), the full test and a brute-force look at all pairs
+// must find nothing left to do.
+::testing::AssertionResult trusted_sweep_left_nothing(Edit_shape& shape, double t, bool& trusted)
+{
+  Plane_sweep_cracker_helper helper;
+  helper.set_checking(true);
+  helper.sweep_vertical(shape, t);
+  trusted = !helper.is_recheck_needed();
+  if (!trusted)
+    return ::testing::AssertionSuccess();
+  if (Cracker::needs_cracking(true, shape, t, nullptr, nullptr))
+    return ::testing::AssertionFailure() << "the trusted sweep left something to crack";
+  if (has_close_distinct_vertices(shape, t))
+    return ::testing::AssertionFailure() << "the trusted sweep left two vertices within the tolerance";
+  if (has_vertex_near_foreign_edge(shape, t))
+    return ::testing::AssertionFailure() << "the trusted sweep left a vertex beside an edge or a crossing";
+  return ::testing::AssertionSuccess();
+}
+
 // What the fast path of planar simplification does: one sweep, and the
 // full crack and cluster only when the sweep asks for it. A sweep that does
 // not ask must have left nothing to crack; the sweep checks its own records
@@ -393,59 +452,12 @@ TEST(Plane_sweep_cracker_helper, sweep_that_asks_for_no_recheck_leaves_nothing_t
         ring.emplace_back(coordinate(rng) + nudge(rng), coordinate(rng) + nudge(rng));
       shape.add_geometry(polygon_of(ring));
     }
-    Plane_sweep_cracker_helper helper;
-    helper.set_checking(true);
-    helper.sweep_vertical(shape, t);
-    if (helper.is_recheck_needed())
-      continue;
-    ++trusted;
-    ASSERT_FALSE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr));
-    ASSERT_FALSE(has_close_distinct_vertices(shape, t));
+    bool sure = false;
+    ASSERT_TRUE(trusted_sweep_left_nothing(shape, t, sure));
+    trusted += sure;
   }
   EXPECT_GT(trusted, 0);
 }
-
-namespace {
-
-// Brute force over all pairs: a vertex within the tolerance of an edge it
-// is not an end of, or two edges crossing away from their ends.
-bool has_vertex_near_foreign_edge(const Edit_shape& shape, double t)
-{
-  std::vector<Point_2D> at;
-  std::vector<std::pair<Point_2D, Point_2D>> edges;
-  auto it = shape.query_vertex_iterator();
-  for (int v = it.next(); v != -1; v = it.next()) {
-    at.push_back(shape.get_xy(v));
-    const int w = shape.get_next_vertex(v);
-    if (w != -1)
-      edges.emplace_back(shape.get_xy(v), shape.get_xy(w));
-  }
-  for (const auto& e : edges) {
-    const Point_2D d = e.second - e.first;
-    for (const Point_2D& p : at) {
-      if (p == e.first || p == e.second)
-        continue;
-      const double u = std::min(1.0, std::max(0.0, (p - e.first).dot_product(d) / d.sqr_length()));
-      if (Point_2D::distance(p, e.first + d * u) <= t * (1 - 1e-9))
-        return true;
-    }
-  }
-  auto side = [](const Point_2D& a, const Point_2D& b, const Point_2D& c) {
-    const double z = (b - a).cross_product(c - a);
-    return (z > 0) - (z < 0);
-  };
-  for (std::size_t i = 0; i < edges.size(); ++i)
-    for (std::size_t j = i + 1; j < edges.size(); ++j) {
-      const auto& e = edges[i];
-      const auto& f = edges[j];
-      if (side(e.first, e.second, f.first) * side(e.first, e.second, f.second) < 0 &&
-          side(f.first, f.second, e.first) * side(f.first, f.second, e.second) < 0)
-        return true;
-    }
-  return false;
-}
-
-}  // namespace
 
 // Nearly flat rings (edges mostly within a few degrees of the sweep line),
 // with vertices put within twice the tolerance across an edge of an earlier
@@ -491,15 +503,9 @@ TEST(Plane_sweep_cracker_helper, vertices_beside_nearly_flat_edges_are_never_tru
     Edit_shape shape;
     for (const Ring& r : rings)
       shape.add_geometry(polygon_of(r));
-    Plane_sweep_cracker_helper helper;
-    helper.set_checking(true);
-    helper.sweep_vertical(shape, t);
-    if (helper.is_recheck_needed())
-      continue;
-    ++trusted;
-    ASSERT_FALSE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr));
-    ASSERT_FALSE(has_close_distinct_vertices(shape, t));
-    ASSERT_FALSE(has_vertex_near_foreign_edge(shape, t));
+    bool sure = false;
+    ASSERT_TRUE(trusted_sweep_left_nothing(shape, t, sure));
+    trusted += sure;
   }
   EXPECT_GT(trusted, 30);
 }
