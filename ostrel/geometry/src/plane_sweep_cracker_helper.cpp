@@ -2,7 +2,6 @@
 // neighbouring edges.
 #include "plane_sweep_cracker_helper.h"
 
-#include "cracker.h"
 #include "edit_shape.h"
 #include "sweep_neighbours.h"
 #include "user_index_guard.h"
@@ -17,25 +16,6 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 namespace {
-
-// Vertices of the event queue by their position, y first, then x.
-class Q_comparator : public Treap::Comparator {
-public:
-  explicit Q_comparator(const Edit_shape& shape) : m_shape(shape) {}
-  int compare(const Treap& treap, int element, int node) override
-  {
-    const Point_2D& a = m_shape.get_xy(element);
-    const Point_2D& b = m_shape.get_xy(treap.get_element(node));
-    if (a.y != b.y)
-      return a.y < b.y ? -1 : 1;
-    if (a.x != b.x)
-      return a.x < b.x ? -1 : 1;
-    return 0;
-  }
-
-private:
-  const Edit_shape& m_shape;
-};
 
 // Exchanges x and y of a shape and exchanges them back when the scope
 // ends, also when a tracker or an allocation throws in between.
@@ -89,13 +69,6 @@ bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolera
   // clusterer, which only the full crack and cluster runs.
   if (!m_b_recheck && shape.filter_close_points(tolerance, true) == 1)
     m_b_recheck = true;
-  // The comparator holds a vertex against an edge only within ten times
-  // the tolerance measured along the sweep line, which beside a nearly
-  // horizontal edge is far less than the tolerance across it: a vertex that
-  // close to such an edge can pass unseen. The cheap test, which also
-  // sweeps with the axes exchanged, catches what slipped through.
-  if (!m_b_recheck && Cracker::needs_cracking(true, shape, tolerance, nullptr, tracker))
-    m_b_recheck = true;
   return changed;
 }
 
@@ -115,7 +88,9 @@ bool Plane_sweep_cracker_helper::pass_(Edit_shape& shape, double tolerance, Prog
     ~Reset()
     {
       h.m_sweep.clear();
-      h.m_events.clear();
+      h.m_queue.clear();
+      h.m_added.clear();
+      h.m_queue_head = 0;
       h.m_pending.clear();
       h.m_riders.clear();
       h.m_recent_edges.clear();
@@ -161,11 +136,12 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
     vertices.add(v);
   shape.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
 
-  m_events.clear();
-  m_events.set_comparator(std::make_shared<Q_comparator>(shape));
-  m_events.set_capacity(vertices.size() + 32);
+  m_queue.clear();
+  m_queue.reserve(static_cast<std::size_t>(vertices.size()));
   for (int i = 0; i < vertices.size(); ++i)
-    m_events.add_biggest_element(vertices[i], -1);
+    m_queue.push_back(vertices[i]);
+  m_queue_head = 0;
+  m_added.clear();
 
   m_comparator = std::make_shared<Sweep_comparator>(&shape, m_tolerance, false);
   m_sweep.clear();
@@ -176,17 +152,17 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
   Dynamic_array<int, 10> group;
   Dynamic_array<int, 10> collected;
   int events = 0;
-  while (m_events.size(-1) > 0) {
+  while (peek_event_(m_sweep_point)) {
     if ((++events & 255) == 0)
       geometry_progress(m_tracker);
-    int first = m_events.get_first(-1);
-    m_sweep_point = shape.get_xy(m_events.get_element(first));
     group.clear();
     collected.clear();
-    while (first != -1 && shape.get_xy(m_events.get_element(first)) == m_sweep_point) {
-      group.add(m_events.get_element(first));
-      m_events.delete_node(first, -1);
-      first = m_events.get_first(-1);
+    while (m_queue_head < m_queue.size() && shape.get_xy(m_queue[m_queue_head]) == m_sweep_point)
+      group.add(m_queue[m_queue_head++]);
+    while (!m_added.empty() && m_added.front().first == m_sweep_point) {
+      group.add(m_added.front().second);
+      std::pop_heap(m_added.begin(), m_added.end(), later_event_);
+      m_added.pop_back();
     }
     for (int g = 0; g < group.size(); ++g) {
       int v = group[g];
@@ -203,36 +179,45 @@ bool Plane_sweep_cracker_helper::sweep_impl_()
     m_comparator->set_sweep_point(m_sweep_point.x, m_sweep_point.y);
     forget_behind_band_();
     check_recent_edges_(m_sweep_point);
-    for (int c = 0; c < collected.size(); ++c) {
-      const int edge = m_sweep.get_element(collected[c]);
-      drop_riders_(edge);
-      m_recent_edges.push_back(edge);
-      m_sweep.delete_node(collected[c], -1);
-    }
-
-    for (int g = 0; g < group.size(); ++g) {
-      int v = group[g];
-      if (!Geometry::is_multi_path(shape.get_geometry_type(shape.get_geometry_from_vertex(v)))) {
-        process_point_(v);
-        continue;
+    const int through = group.size() == 1 && collected.size() == 1 ? single_rising_edge_(group[0]) : -1;
+    if (through != -1) {
+      // Most vertices of a path only pass the sweep on from one edge to the
+      // next. The next edge starts where the last ended, between the same
+      // neighbours, which were held clear of this vertex when they met the
+      // last edge: it takes the last edge's node, with no search.
+      replace_edge_(collected[0], through);
+    } else {
+      for (int c = 0; c < collected.size(); ++c) {
+        const int edge = m_sweep.get_element(collected[c]);
+        drop_riders_(edge);
+        m_recent_edges.push_back(edge);
+        m_sweep.delete_node(collected[c], -1);
       }
-      int w = shape.get_next_vertex(v);
-      int u = shape.get_prev_vertex(v);
-      if (w != -1 && shape.compare_vertices_simple_x_(v, w) < 0)
-        queue_edge_(v);
-      if (u != -1 && shape.compare_vertices_simple_x_(v, u) < 0)
-        queue_edge_(u);
+
+      for (int g = 0; g < group.size(); ++g) {
+        int v = group[g];
+        if (!Geometry::is_multi_path(shape.get_geometry_type(shape.get_geometry_from_vertex(v)))) {
+          process_point_(v);
+          continue;
+        }
+        int w = shape.get_next_vertex(v);
+        int u = shape.get_prev_vertex(v);
+        if (w != -1 && shape.compare_vertices_simple_x_(v, w) < 0)
+          queue_edge_(v);
+        if (u != -1 && shape.compare_vertices_simple_x_(v, u) < 0)
+          queue_edge_(u);
+      }
+      if (m_pending.empty() && !collected.empty()) {
+        // Only edges end here: no new edge holds this point against its
+        // neighbours, so it is held against them directly.
+        if (left != -1)
+          check_point_against_(m_sweep_point, left);
+        if (right != -1)
+          check_point_against_(m_sweep_point, right);
+      }
+      if (m_pending.empty() && left != -1 && right != -1)
+        check_and_fix_(left, right);
     }
-    if (m_pending.empty() && !collected.empty()) {
-      // Only edges end here: no new edge holds this point against its
-      // neighbours, so it is held against them directly.
-      if (left != -1)
-        check_point_against_(m_sweep_point, left);
-      if (right != -1)
-        check_point_against_(m_sweep_point, right);
-    }
-    if (m_pending.empty() && left != -1 && right != -1)
-      check_and_fix_(left, right);
     if (m_b_checking) {
       for (int g = 0; g < group.size(); ++g)
         dbg_check_cluster_(group[g]);
@@ -268,8 +253,7 @@ void Plane_sweep_cracker_helper::insert_pending_()
       continue;
     }
     check_recent_points_(edge);
-    int top = upper_vertex_(edge);
-    m_shape->set_user_index(top, m_shape->get_user_index(top, m_upper[0]) == -1 ? m_upper[0] : m_upper[1], node);
+    set_upper_node_(edge, node);
     if (m_comparator->intersection_detected()) {
       m_comparator->clear_intersection_flag();
       int other = m_comparator->get_current_node();
@@ -291,13 +275,63 @@ void Plane_sweep_cracker_helper::insert_pending_()
     }
     // The search compares only the nodes on its path, which need not hold
     // both neighbours the new edge ends up between.
-    int prev = m_sweep.get_prev(node);
-    if (prev != -1 && check_and_fix_(prev, node))
-      continue;
-    int next = m_sweep.get_next(node);
-    if (next != -1)
-      check_and_fix_(node, next);
+    check_neighbours_(node);
   }
+}
+
+void Plane_sweep_cracker_helper::check_neighbours_(int node)
+{
+  int prev = m_sweep.get_prev(node);
+  if (prev != -1 && check_and_fix_(prev, node))
+    return;
+  int next = m_sweep.get_next(node);
+  if (next != -1)
+    check_and_fix_(node, next);
+}
+
+void Plane_sweep_cracker_helper::set_upper_node_(int edge, int node)
+{
+  const int top = upper_vertex_(edge);
+  m_shape->set_user_index(top, m_shape->get_user_index(top, m_upper[0]) == -1 ? m_upper[0] : m_upper[1], node);
+}
+
+int Plane_sweep_cracker_helper::single_rising_edge_(int vertex) const
+{
+  if (!Geometry::is_multi_path(m_shape->get_geometry_type(m_shape->get_geometry_from_vertex(vertex))))
+    return -1;
+  int found = -1, count = 0;
+  const int w = m_shape->get_next_vertex(vertex);
+  const int u = m_shape->get_prev_vertex(vertex);
+  if (w != -1 && m_shape->compare_vertices_simple_x_(vertex, w) < 0)
+    found = vertex, ++count;
+  if (u != -1 && m_shape->compare_vertices_simple_x_(vertex, u) < 0)
+    found = u, ++count;
+  return count == 1 && is_long_edge_(found) ? found : -1;
+}
+
+void Plane_sweep_cracker_helper::replace_edge_(int node, int edge)
+{
+  const int last = m_sweep.get_element(node);
+  drop_riders_(last);
+  m_recent_edges.push_back(last);
+  m_sweep.set_element(node, edge);
+  check_recent_points_(edge);
+  set_upper_node_(edge, node);
+  check_neighbours_(node);
+}
+
+bool Plane_sweep_cracker_helper::peek_event_(Point_2D& p) const
+{
+  bool any = false;
+  if (m_queue_head < m_queue.size()) {
+    p = m_shape->get_xy(m_queue[m_queue_head]);
+    any = true;
+  }
+  if (!m_added.empty() && (!any || compare_xy_(m_added.front().first, p) < 0)) {
+    p = m_added.front().first;
+    any = true;
+  }
+  return any;
 }
 
 bool Plane_sweep_cracker_helper::check_and_fix_(int left, int right)
@@ -377,8 +411,10 @@ void Plane_sweep_cracker_helper::split_segment_at_cuts_(int vertex)
     cur = v;
     cur_t = t;
     int side = compare_xy_(p, m_sweep_point);
-    if (side > 0)
-      m_events.add_element(v, -1);
+    if (side > 0) {
+      m_added.emplace_back(p, v);
+      std::push_heap(m_added.begin(), m_added.end(), later_event_);
+    }
     else if (side < 0)
       m_b_recheck = true;  // behind the sweep line: left to the next round
   }
@@ -562,10 +598,11 @@ void Plane_sweep_cracker_helper::fix_point_(int node, int vertex)
 int Plane_sweep_cracker_helper::estimate_memory_size() const
 {
   // 168 bytes stand for the object's own members, whatever the build.
-  std::size_t bytes = 168 + (m_pending.capacity() + m_recent_edges.capacity()) * 4 +
+  std::size_t bytes = 168 + (m_pending.capacity() + m_recent_edges.capacity() + m_queue.capacity()) * 4 +
+                      m_added.capacity() * sizeof(m_added[0]) +
                       (m_cuts.capacity() + m_recent_points.capacity()) * sizeof(Point_2D) +
                       m_order.capacity() * sizeof(m_order[0]);
-  int total = static_cast<int>(bytes) + m_sweep.estimate_memory_size() + m_events.estimate_memory_size() +
+  int total = static_cast<int>(bytes) + m_sweep.estimate_memory_size() +
               m_riders.estimate_memory_size();
   if (m_shape != nullptr)
     total += m_shape->estimate_memory_size();

@@ -13,9 +13,12 @@
 // behind the sweep line, a vertex within the tolerance of an edge that the
 // sweep never holds against it) raises the recheck flag; the caller then
 // runs the full crack-and-cluster loop, which repeats until nothing is left
-// to cut. With the flag down the shape needs no cracking: the upward sweep
-// closes with the cheap needs-cracking test, since it alone cannot see a
-// vertex within the tolerance of a nearly horizontal edge.
+// to cut. With the flag down the shape needs no cracking and no two distinct
+// vertices lie within the tolerance. That holds because the comparator
+// judges closeness across an edge, not along the sweep line: a vertex close
+// to an edge it is not compared with is cut off from it by an edge that the
+// sweep does hold against one of them, or by a cut the band checks behind
+// the sweep line see.
 #pragma once
 
 #include "index_multi_list.h"
@@ -27,6 +30,7 @@
 #include "geometry/point.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -102,6 +106,21 @@ private:
   void check_point_against_(const Point_2D& p, int node);
   void forget_behind_band_();
   void remove_edge_(int node);
+  // Compares a node that has just taken its place with both neighbours.
+  void check_neighbours_(int node);
+  void set_upper_node_(int edge, int node);
+  // The edge that rises from vertex when it is the only one and long
+  // enough for the sweep; -1 otherwise.
+  int single_rising_edge_(int vertex) const;
+  // The edge in node ended at the sweep point; edge, starting there, takes
+  // its node.
+  void replace_edge_(int node, int edge);
+  // The position of the next event; false when none is left.
+  bool peek_event_(Point_2D& p) const;
+  static bool later_event_(const std::pair<Point_2D, int>& a, const std::pair<Point_2D, int>& b)
+  {
+    return compare_xy_(a.first, b.first) > 0;
+  }
   void insert_pending_();
   int upper_vertex_(int edge) const;
   bool is_long_edge_(int edge) const;
@@ -113,7 +132,11 @@ private:
   std::shared_ptr<Sweep_comparator> m_comparator;
   std::unique_ptr<Sweep_moniker_comparator> m_moniker;
   Treap m_sweep;   // edges, known by their start vertex in path order
-  Treap m_events;  // vertices by y, then x
+  // Events by position, y first, then x: the shape's vertices, sorted once,
+  // and a heap of the cut points added above the sweep line on the way.
+  std::vector<int> m_queue;
+  std::size_t m_queue_head = 0;
+  std::vector<std::pair<Point_2D, int>> m_added;
   Segment_intersector m_intersector;
   Line m_line_a;
   Line m_line_b;

@@ -12,14 +12,8 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 Sweep_comparator::Sweep_comparator(const Edit_shape* shape, double tolerance, bool is_simple)
-    : m_shape(shape), m_tolerance(tolerance), m_b_is_simple(is_simple)
+    : Treap::Comparator(true), m_shape(shape), m_tolerance(tolerance), m_b_is_simple(is_simple)
 {
-  long long n = shape->get_total_point_count();
-  long long s = std::min(7LL, n * 3 / 2);
-  // At least one slot: an empty shape must not make every slot a modulo by 0.
-  s = std::max(1LL, s);
-  m_buffer.reserve(static_cast<std::size_t>(s));
-  m_cache.assign(static_cast<std::size_t>(s), nullptr);
 }
 
 void Sweep_comparator::set_sweep_point(double x, double y)
@@ -41,21 +35,29 @@ int Sweep_comparator::compare(const Treap& treap, int element, int node)
 
 Sweep_comparator::Simple_edge* Sweep_comparator::try_get_cached_edge_(int element)
 {
-  Simple_edge* e = m_cache[static_cast<std::size_t>(slot_(element))];
+  const std::size_t row = static_cast<std::size_t>(element);
+  if (row >= m_cache.size())
+    return nullptr;
+  Simple_edge* e = m_cache[row];
   return e != nullptr && e->m_value == element ? e : nullptr;
 }
 
 Sweep_comparator::Simple_edge* Sweep_comparator::try_create_cached_edge_(int element)
 {
-  Simple_edge*& slot = m_cache[static_cast<std::size_t>(slot_(element))];
-  if (slot != nullptr)
-    return nullptr;
+  const std::size_t row = static_cast<std::size_t>(element);
+  if (row >= m_cache.size())
+    m_cache.resize(std::max(row + 1, m_cache.size() * 3 / 2), nullptr);
+  Simple_edge*& slot = m_cache[row];
+  if (slot != nullptr) {
+    slot->m_value = element;
+    return slot;
+  }
   Simple_edge* e;
   if (!m_recycled.empty()) {
     e = m_recycled.back();
     m_recycled.pop_back();
   } else {
-    m_buffer.emplace_back();  // within the reserved slots: never moves
+    m_buffer.emplace_back();
     e = &m_buffer.back();
   }
   e->m_value = element;
@@ -65,8 +67,12 @@ Sweep_comparator::Simple_edge* Sweep_comparator::try_create_cached_edge_(int ele
 
 void Sweep_comparator::try_delete_cached_edge_(int element)
 {
-  Simple_edge*& slot = m_cache[static_cast<std::size_t>(slot_(element))];
+  const std::size_t row = static_cast<std::size_t>(element);
+  if (row >= m_cache.size())
+    return;
+  Simple_edge*& slot = m_cache[row];
   if (slot != nullptr && slot->m_value == element) {
+    slot->m_value = -1;
     m_recycled.push_back(slot);
     slot = nullptr;
   }
@@ -85,33 +91,29 @@ void Sweep_comparator::init_simple_edge_(Simple_edge& edge, int vertex) const
   const Point_2D& s = edge.m_line.get_start_xy();
   const Point_2D& e = edge.m_line.get_end_xy();
   edge.m_b_horizontal = e.y == s.y;
-  if (!edge.m_b_horizontal)
+  if (!edge.m_b_horizontal) {
     edge.m_dx_dy = (e.x - s.x) / (e.y - s.y);
+    // Ten tolerances across the edge, as an offset along the sweep line:
+    // beside a nearly horizontal edge a point within the tolerance of it can
+    // lie far from it along the line.
+    edge.m_band = 10 * m_tolerance * std::sqrt(1 + edge.m_dx_dy * edge.m_dx_dy);
+  }
 }
 
-Sweep_comparator::Simple_edge& Sweep_comparator::load_(int element, int vertex, int& last_vertex,
-                                                        Simple_edge& scratch)
+Sweep_comparator::Simple_edge& Sweep_comparator::load_(int element, int vertex, int& last_vertex)
 {
-  if (Simple_edge* cached = try_get_cached_edge_(element)) {
-    last_vertex = vertex;
-    return *cached;
-  }
-  if (vertex == last_vertex)
-    return scratch;
   last_vertex = vertex;
+  if (Simple_edge* cached = try_get_cached_edge_(element))
+    return *cached;
   Simple_edge* e = try_create_cached_edge_(element);
-  if (e == nullptr) {
-    e = &scratch;
-    e->m_value = element;
-  }
   init_simple_edge_(*e, vertex);
   return *e;
 }
 
 int Sweep_comparator::compare_segments(int left_element, int left_vertex, int right_element, int right_vertex)
 {
-  Simple_edge& l = load_(left_element, left_vertex, m_last_left_vertex, m_left_scratch);
-  Simple_edge& r = load_(right_element, right_vertex, m_last_right_vertex, m_right_scratch);
+  Simple_edge& l = load_(left_element, left_vertex, m_last_left_vertex);
+  Simple_edge& r = load_(right_element, right_vertex, m_last_right_vertex);
   if (l.m_x_max < r.m_x_min)
     return -1;
   if (r.m_x_max < l.m_x_min)
@@ -158,9 +160,9 @@ int Sweep_comparator::compare_non_horizontal_end_(const Simple_edge& l, const Si
   const Point_2D& a0 = a.m_line.get_start_xy();
   double d = b_end.x - (a0.x + (b_end.y - a0.y) * a.m_dx_dy);
   bool b_left_of_a;
-  if (d < -10 * m_tolerance) {
+  if (d < -a.m_band) {
     b_left_of_a = true;
-  } else if (d > 10 * m_tolerance) {
+  } else if (d > a.m_band) {
     b_left_of_a = false;
   } else {
     if (a.m_line.is_intersecting_point_(b_end, m_tolerance, true))
@@ -206,7 +208,7 @@ int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n)
     if (he.x > ne.x)
       hit = ne.x > ns.x && ne.y - ns.y < 2 * m_tolerance && h.is_intersecting_point_(ne, m_tolerance, true);
     else
-      hit = (he.x - hs.x) * (ne.y - ns.y) / (ne.x - ns.x) < 10 * m_tolerance &&
+      hit = (he.x - hs.x) * (ne.y - ns.y) < 10 * m_tolerance * Point_2D::distance(ns, ne) &&
             n.is_intersecting_point_(he, m_tolerance, true);
     return hit ? report_intersection_() : 1;
   }
@@ -215,7 +217,7 @@ int Sweep_comparator::compare_horizontal_1_(const Line& h, const Line& n)
     if (hs.x < ns.x)
       hit = ns.x < ne.x && ne.y - ns.y < 2 * m_tolerance && h.is_intersecting_point_(ne, m_tolerance, true);
     else
-      hit = (hs.x - he.x) * (ne.y - ns.y) / (ne.x - ns.x) < 10 * m_tolerance &&
+      hit = (he.x - hs.x) * (ne.y - ns.y) < 10 * m_tolerance * Point_2D::distance(ns, ne) &&
             n.is_intersecting_point_(hs, m_tolerance, true);
     return hit ? report_intersection_() : -1;
   }

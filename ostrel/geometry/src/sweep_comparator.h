@@ -14,6 +14,7 @@
 
 #include "geometry/line.h"
 
+#include <deque>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -41,7 +42,8 @@ public:
   void clear_intersection_flag() { m_b_intersection_detected = false; }
   const Non_simple_result& get_non_simple_result() const { return m_non_simple_result; }
   int get_current_node() const { return m_current_node; }
-  int get_cache_size() const { return static_cast<int>(m_cache.size()); }
+  // Edges whose lines are kept: those of the treap and the last few compared.
+  int get_cache_size() const { return static_cast<int>(m_buffer.size() - m_recycled.size()); }
 
 protected:
   struct Simple_edge {
@@ -50,6 +52,7 @@ protected:
     double m_x_min = 0;
     double m_x_max = 0;
     double m_dx_dy = 55555555.0;
+    double m_band = 0;  // where a closer look starts, along the sweep line
     bool m_b_horizontal = false;
   };
 
@@ -59,9 +62,8 @@ private:
   Simple_edge* try_get_cached_edge_(int element);
   Simple_edge* try_create_cached_edge_(int element);
   void try_delete_cached_edge_(int element);
-  int slot_(int element) const { return (element & 0x7fffffff) % static_cast<int>(m_cache.size()); }
   void init_simple_edge_(Simple_edge& edge, int vertex) const;
-  Simple_edge& load_(int element, int vertex, int& last_vertex, Simple_edge& scratch);
+  Simple_edge& load_(int element, int vertex, int& last_vertex);
   int report_intersection_();
   int report_coincidence_();
   int compare_non_horizontal_(const Simple_edge& l, const Simple_edge& r);
@@ -70,11 +72,13 @@ private:
   int compare_horizontal_2_(const Line& l, const Line& r);
 
   const Edit_shape* m_shape;
-  std::vector<Simple_edge> m_buffer;  // never grows past the slot count
+  // An edge's line is worked out once while it is in the treap, which
+  // tells the comparator when it leaves. Found by the handle of the start
+  // vertex (handles are dense, and the sweeps add vertices but remove
+  // none); the deque keeps the records in place as it grows.
+  std::deque<Simple_edge> m_buffer;
   std::vector<Simple_edge*> m_cache;
   std::vector<Simple_edge*> m_recycled;
-  Simple_edge m_left_scratch;
-  Simple_edge m_right_scratch;
   int m_last_left_vertex = -1;
   int m_last_right_vertex = -1;
   Non_simple_result m_non_simple_result;

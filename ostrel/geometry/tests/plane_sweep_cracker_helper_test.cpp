@@ -199,6 +199,65 @@ bool has_close_distinct_vertices(const Edit_shape& shape, double t)
   return false;
 }
 
+// Brute force over all pairs: a vertex within the tolerance of an edge it
+// is not an end of, or two edges crossing away from their ends.
+bool has_vertex_near_foreign_edge(const Edit_shape& shape, double t)
+{
+  std::vector<Point_2D> at;
+  std::vector<std::pair<Point_2D, Point_2D>> edges;
+  auto it = shape.query_vertex_iterator();
+  for (int v = it.next(); v != -1; v = it.next()) {
+    at.push_back(shape.get_xy(v));
+    const int w = shape.get_next_vertex(v);
+    if (w != -1)
+      edges.emplace_back(shape.get_xy(v), shape.get_xy(w));
+  }
+  for (const auto& e : edges) {
+    const Point_2D d = e.second - e.first;
+    for (const Point_2D& p : at) {
+      if (p == e.first || p == e.second)
+        continue;
+      const double u = std::min(1.0, std::max(0.0, (p - e.first).dot_product(d) / d.sqr_length()));
+      if (Point_2D::distance(p, e.first + d * u) <= t * (1 - 1e-9))
+        return true;
+    }
+  }
+  auto side = [](const Point_2D& a, const Point_2D& b, const Point_2D& c) {
+    const double z = (b - a).cross_product(c - a);
+    return (z > 0) - (z < 0);
+  };
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    for (std::size_t j = i + 1; j < edges.size(); ++j) {
+      const auto& e = edges[i];
+      const auto& f = edges[j];
+      if (side(e.first, e.second, f.first) * side(e.first, e.second, f.second) < 0 &&
+          side(f.first, f.second, e.first) * side(f.first, f.second, e.second) < 0)
+        return true;
+    }
+  return false;
+}
+
+
+// One sweep as planar simplification runs it. When it does not ask for the
+// full cracker (trusted), the full test and a brute-force look at all pairs
+// must find nothing left to do.
+::testing::AssertionResult trusted_sweep_left_nothing(Edit_shape& shape, double t, bool& trusted)
+{
+  Plane_sweep_cracker_helper helper;
+  helper.set_checking(true);
+  helper.sweep_vertical(shape, t);
+  trusted = !helper.is_recheck_needed();
+  if (!trusted)
+    return ::testing::AssertionSuccess();
+  if (Cracker::needs_cracking(true, shape, t, nullptr, nullptr))
+    return ::testing::AssertionFailure() << "the trusted sweep left something to crack";
+  if (has_close_distinct_vertices(shape, t))
+    return ::testing::AssertionFailure() << "the trusted sweep left two vertices within the tolerance";
+  if (has_vertex_near_foreign_edge(shape, t))
+    return ::testing::AssertionFailure() << "the trusted sweep left a vertex beside an edge or a crossing";
+  return ::testing::AssertionSuccess();
+}
+
 // What the fast path of planar simplification does: one sweep, and the
 // full crack and cluster only when the sweep asks for it. A sweep that does
 // not ask must have left nothing to crack; the sweep checks its own records
@@ -393,16 +452,62 @@ TEST(Plane_sweep_cracker_helper, sweep_that_asks_for_no_recheck_leaves_nothing_t
         ring.emplace_back(coordinate(rng) + nudge(rng), coordinate(rng) + nudge(rng));
       shape.add_geometry(polygon_of(ring));
     }
-    Plane_sweep_cracker_helper helper;
-    helper.set_checking(true);
-    helper.sweep_vertical(shape, t);
-    if (helper.is_recheck_needed())
-      continue;
-    ++trusted;
-    ASSERT_FALSE(Cracker::needs_cracking(true, shape, t, nullptr, nullptr));
-    ASSERT_FALSE(has_close_distinct_vertices(shape, t));
+    bool sure = false;
+    ASSERT_TRUE(trusted_sweep_left_nothing(shape, t, sure));
+    trusted += sure;
   }
   EXPECT_GT(trusted, 0);
+}
+
+// Nearly flat rings (edges mostly within a few degrees of the sweep line),
+// with vertices put within twice the tolerance across an edge of an earlier
+// ring: beside such an edge a vertex can be within the tolerance of it and
+// still far from it along the sweep line. Half the shapes are turned by a
+// random angle. Whenever the sweep does not ask for the full cracker, the
+// full test and a brute-force look at all pairs must find nothing left.
+TEST(Plane_sweep_cracker_helper, vertices_beside_nearly_flat_edges_are_never_trusted_away)
+{
+  std::mt19937 rng(6021);
+  std::uniform_real_distribution<double> along(0.0, 10.0);
+  std::uniform_real_distribution<double> height(0.0, 0.6);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_real_distribution<double> across(-0.02, 0.02);
+  std::uniform_int_distribution<int> size(3, 6);
+  const double t = 0.01;
+  const double pi = std::acos(-1.0);
+  int trusted = 0;
+  for (int trial = 0; trial < 1500; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<Ring> rings(2 + trial % 2);
+    for (std::size_t r = 0; r < rings.size(); ++r)
+      for (int k = size(rng); k > 0; --k) {
+        Point_2D p(along(rng), height(rng));
+        if (r > 0 && unit(rng) < 0.6) {
+          // Beside a point of an edge of an earlier ring, across the edge.
+          const Ring& o = rings[static_cast<std::size_t>(rng() % r)];
+          const std::size_t i = rng() % o.size();
+          const Point_2D a = o[i], b = o[(i + 1) % o.size()];
+          const Point_2D d = b - a;
+          const double len = d.length();
+          if (len > 0)
+            p = a + d * unit(rng) + Point_2D(-d.y / len, d.x / len) * across(rng);
+        }
+        rings[r].push_back(p);
+      }
+    if (trial % 2 == 1) {
+      const double angle = 2 * pi * unit(rng), c = std::cos(angle), s = std::sin(angle);
+      for (Ring& r : rings)
+        for (Point_2D& p : r)
+          p = Point_2D(c * p.x - s * p.y, s * p.x + c * p.y);
+    }
+    Edit_shape shape;
+    for (const Ring& r : rings)
+      shape.add_geometry(polygon_of(r));
+    bool sure = false;
+    ASSERT_TRUE(trusted_sweep_left_nothing(shape, t, sure));
+    trusted += sure;
+  }
+  EXPECT_GT(trusted, 30);
 }
 
 // A tracker callback sees the sweep at work.

@@ -3,12 +3,13 @@
 #include "sweep_comparator.h"
 
 #include "edit_shape.h"
+#include "treap.h"
 
-#include "geometry/multi_point.h"
 #include "geometry/polyline.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -31,17 +32,34 @@ std::vector<int> segments(Edit_shape& shape, const std::vector<std::vector<doubl
 
 }  // namespace
 
-TEST(Sweep_comparator, cache_has_at_least_one_slot)
+// The comparator works out an edge's line once and keeps it while the edge
+// is in the treap; the treap's deletions let it go, so the store follows
+// the sweep line, not the shape. An edge added to the shape after the
+// comparator was made (as a cut adds them) is found as well.
+TEST(Sweep_comparator, keeps_lines_only_of_edges_in_the_treap)
 {
-  for (auto [points, slots] : std::vector<std::pair<int, int>>{{0, 1}, {1, 1}, {4, 6}, {5, 7}, {50, 7}}) {
-    Edit_shape shape;
-    Multi_point mp;
-    for (int i = 0; i < points; ++i)
-      mp.add(i, 0);
-    shape.add_geometry(mp);
-    Sweep_comparator cmp(&shape, 0.01, false);
-    EXPECT_EQ(cmp.get_cache_size(), slots) << points;
-  }
+  Edit_shape empty;
+  EXPECT_EQ(Sweep_comparator(&empty, 0.01, false).get_cache_size(), 0);
+
+  Edit_shape shape;
+  const std::vector<int> first = segments(shape, {{0, 0, 0, 2}, {1, 0, 1, 2}});
+  auto cmp = std::make_shared<Sweep_comparator>(&shape, 0.01, false);
+  cmp->set_sweep_point(0, 0);
+  Treap treap;
+  treap.set_comparator(cmp);
+  std::vector<int> nodes;
+  for (int e : first)
+    nodes.push_back(treap.add_element(e, -1));
+  const int later = segments(shape, {{0.5, 0, 0.5, 2}})[0];
+  nodes.push_back(treap.add_element(later, -1));
+  EXPECT_EQ(cmp->get_cache_size(), 3);
+  std::vector<int> order;
+  for (int n = treap.get_first(-1); n != -1; n = treap.get_next(n))
+    order.push_back(treap.get_element(n));
+  EXPECT_EQ(order, (std::vector<int>{first[0], later, first[1]}));
+  for (int n : nodes)
+    treap.delete_node(n, -1);
+  EXPECT_EQ(cmp->get_cache_size(), 0);
 }
 
 TEST(Sweep_comparator, orders_edges_and_reports_contacts)
@@ -63,6 +81,11 @@ TEST(Sweep_comparator, orders_edges_and_reports_contacts)
       {"horizontal beside a rising edge from the same start", {0, 0, 3, 0}, {0, 0, -1, 2}, false, 1, 0},
       {"rising edge hugging a longer horizontal one", {0, 0, 3, 0}, {0, 0, 1, 0.001}, false, -1, 4},
       {"passing within the tolerance of an end", {0, 0, 0, 2}, {0.001, 1, 1, 3}, true, -1, 4},
+      // 0.005 above a flat edge, but a whole unit from it along the line.
+      {"vertex just across a nearly flat edge", {0, 0, 10, 0.05}, {5, 0.03, 5, 2}, true, -1, 4},
+      // The horizontal edge's far end is 0.00999 from the steep edge,
+      // though 0.115 below it.
+      {"steep edge leaning over a short horizontal one", {0, 0, 0.01003, 0}, {0, 0, 0.174311, 1.992389}, true, -1, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
