@@ -84,6 +84,8 @@ Envelope project_geographic(const Envelope& box, const SpatialReference& target)
   return Envelope(GeometryEngine::project(box, target));
 }
 
+bool has_box(const std::optional<Wms_bounding_box>& box) { return box && !box->is_empty(); }
+
 } // namespace
 
 Wms_layer_info_internal_impl::Wms_layer_info_internal_impl()
@@ -95,7 +97,7 @@ bool Wms_layer_info_internal_impl::is_empty() const
 {
   return name.isEmpty() && title.isEmpty() && legend_url.isEmpty() && extent.isEmpty() &&
          spatial_reference.isEmpty() && codes.isEmpty() && bounding_boxes.empty() &&
-         geographic_box.is_empty() && lat_lon_box.is_empty() && sub_layers.isEmpty() &&
+         !has_box(geographic_box) && !has_box(lat_lon_box) && sub_layers.isEmpty() &&
          element_stack.empty() && text.isEmpty();
 }
 
@@ -163,8 +165,9 @@ Wms_element element_of(const QStringRef& name)
       {QLatin1String("GetMap"), Wms_element::get_map},
       {QLatin1String("Map"), Wms_element::map},
   };
+  // The length first: most names are told apart without comparing text.
   for (const auto& k : known)
-    if (name == k.name)
+    if (name.size() == k.name.size() && name == k.name)
       return k.element;
   return Wms_element::other;
 }
@@ -286,15 +289,14 @@ void Wms_capabilities_reader::start_element_(Wms_element element, const QXmlStre
     layer.text.clear();
     switch (element) {
     case Wms_element::geographic_bounding_box:
-      if (!layer.geographic_box.is_empty())
-        layer.geographic_box = Wms_bounding_box();
+      layer.geographic_box.reset();
       break;
     case Wms_element::lat_lon_bounding_box: {
       const QXmlStreamAttributes attributes = xml.attributes();
-      layer.lat_lon_box.envelope = Envelope(
-          attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
-          attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"), wgs84());
-      layer.lat_lon_box.code.clear();
+      layer.lat_lon_box = Wms_bounding_box{
+          Envelope(attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
+                   attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"), wgs84()),
+          QString()};
       break;
     }
     case Wms_element::bounding_box: {
@@ -389,8 +391,8 @@ void Wms_capabilities_reader::end_element_()
       }
       if (!std::isnan(layer.west) && !std::isnan(layer.east) && !std::isnan(layer.south) &&
           !std::isnan(layer.north))
-        layer.geographic_box.envelope =
-            Envelope(layer.west, layer.south, layer.east, layer.north, wgs84());
+        layer.geographic_box = Wms_bounding_box{
+            Envelope(layer.west, layer.south, layer.east, layer.north, wgs84()), QString()};
       break;
     case Wms_element::crs:
     case Wms_element::srs:
@@ -529,8 +531,9 @@ Wms_bounding_box layer_extent(const QStringList& codes, const Wms_layer_ptr& lay
     }
     return Wms_bounding_box();
   };
-  const Wms_bounding_box& geographic =
-      !layer->geographic_box.is_empty() ? layer->geographic_box : layer->lat_lon_box;
+  const Wms_bounding_box* geographic = has_box(layer->geographic_box) ? &*layer->geographic_box
+                                       : has_box(layer->lat_lon_box)  ? &*layer->lat_lon_box
+                                                                      : nullptr;
   if (codes.contains(epsg102100) || codes.contains(epsg3857)) {
     if (!layer->bounding_boxes.empty()) {
       for (const Wms_bounding_box& b : layer->bounding_boxes)
@@ -538,27 +541,23 @@ Wms_bounding_box layer_extent(const QStringList& codes, const Wms_layer_ptr& lay
           return b;
       return layer->bounding_boxes.front();
     }
-    if (!geographic.is_empty()) {
+    if (geographic) {
       Wms_bounding_box b;
       b.code = codes.contains(epsg102100) ? epsg102100 : epsg3857;
-      b.envelope = project_geographic(geographic.envelope, web_mercator());
+      b.envelope = project_geographic(geographic->envelope, web_mercator());
       return b;
     }
     return from_sub_layers();
   }
-  Wms_bounding_box box;
-  if (!layer->bounding_boxes.empty())
-    box = layer->bounding_boxes.front();
-  else if (!geographic.is_empty())
-    box = geographic;
-  else
+  const Wms_bounding_box* box = !layer->bounding_boxes.empty() ? &layer->bounding_boxes.front() : geographic;
+  if (!box)
     return from_sub_layers();
   if (!codes.contains(crs84) && !codes.contains(epsg4326))
     return Wms_bounding_box();
   Wms_bounding_box b;
   b.code = codes.contains(crs84) ? crs84 : epsg4326;
   b.envelope =
-      b.code == epsg4326 && version == version_130 ? swap_axes(box.envelope) : box.envelope;
+      b.code == epsg4326 && version == version_130 ? swap_axes(box->envelope) : box->envelope;
   return b;
 }
 
@@ -603,10 +602,10 @@ Envelope extent_for_code(const Wms_layer_ptr& layer, const QString& code,
     for (const Wms_bounding_box& b : layer->bounding_boxes)
       if (b.code == code)
         return needs_axis_swap(version, code) ? swap_axes(b.envelope) : b.envelope;
-  } else if (!layer->geographic_box.is_empty()) {
-    return project_geographic(layer->geographic_box.envelope, sr);
-  } else if (!layer->lat_lon_box.is_empty()) {
-    return project_geographic(layer->lat_lon_box.envelope, sr);
+  } else if (has_box(layer->geographic_box)) {
+    return project_geographic(layer->geographic_box->envelope, sr);
+  } else if (has_box(layer->lat_lon_box)) {
+    return project_geographic(layer->lat_lon_box->envelope, sr);
   }
   for (const Wms_layer_ptr& sub : layer->sub_layers) {
     const Envelope e = extent_for_code(sub, code, sr, version);

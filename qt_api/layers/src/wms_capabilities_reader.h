@@ -13,6 +13,7 @@
 #include <QXmlStreamReader>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "qt_api/envelope.h"
@@ -42,8 +43,10 @@ struct Wms_layer_info_internal_impl {
   double north;
   QStringList codes;
   std::vector<Wms_bounding_box> bounding_boxes;
-  Wms_bounding_box geographic_box;
-  Wms_bounding_box lat_lon_box;
+  // Absent until the layer gives one: a large document makes no empty
+  // envelopes for the layers without.
+  std::optional<Wms_bounding_box> geographic_box;
+  std::optional<Wms_bounding_box> lat_lon_box;
   QList<std::shared_ptr<Wms_layer_info_internal_impl>> sub_layers;
   // While reading: the elements open inside this layer (its own Layer
   // element not counted) and the text gathered for the innermost one.
