@@ -17,6 +17,8 @@ using Wexo_ostrel::Common::JSON_parser;
 
 namespace {
 
+void append_variant_(QString& out, const QVariant& value);
+
 bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& value, int depth);
 
 QString current_text(const JSON_parser& parser)
@@ -102,12 +104,12 @@ bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& 
   }
 }
 
-void append_escaped(QString& out, const QString& text)
+template <typename Char>
+void append_escaped_chars(QString& out, const Char* text, int size)
 {
-  out.reserve(out.size() + text.size() + 2);
   out += QLatin1Char('"');
-  for (const QChar c : text) {
-    const ushort u = c.unicode();
+  for (int i = 0; i < size; ++i) {
+    const ushort u = static_cast<ushort>(text[i]);
     switch (u) {
     case '"': out += QLatin1String("\\\""); break;
     case '\\': out += QLatin1String("\\\\"); break;
@@ -120,10 +122,15 @@ void append_escaped(QString& out, const QString& text)
       if (u < 0x20)
         out += QStringLiteral("\\u%1").arg(u, 4, 16, QLatin1Char('0'));
       else
-        out += c;
+        out += QChar(u);
     }
   }
   out += QLatin1Char('"');
+}
+
+void append_escaped(QString& out, const QString& text)
+{
+  append_escaped_chars(out, text.utf16(), text.size());
 }
 
 bool has_control_character(const QString& text)
@@ -151,8 +158,6 @@ void append_string(QString& out, const QString& text)
   append_escaped(out, text);
 }
 
-void append_variant(QString& out, const QVariant& value);
-
 void append_map(QString& out, const QVariantMap& map)
 {
   out += QLatin1Char('{');
@@ -163,7 +168,7 @@ void append_map(QString& out, const QVariantMap& map)
     first = false;
     append_escaped(out, it.key());
     out += QLatin1Char(':');
-    append_variant(out, it.value());
+    append_variant_(out, it.value());
   }
   out += QLatin1Char('}');
 }
@@ -176,12 +181,12 @@ void append_list(QString& out, const QVariantList& list)
     if (!first)
       out += QLatin1Char(',');
     first = false;
-    append_variant(out, element);
+    append_variant_(out, element);
   }
   out += QLatin1Char(']');
 }
 
-void append_variant(QString& out, const QVariant& value)
+void append_variant_(QString& out, const QVariant& value)
 {
   if (value.isNull() && value.userType() != QMetaType::QString) {
     out += QLatin1String("null");
@@ -222,6 +227,20 @@ void append_variant(QString& out, const QVariant& value)
 }
 
 }  // namespace
+
+void append_json_value(QString& out, const QVariant& value) { append_variant_(out, value); }
+
+void append_json_key(QString& out, const QString& key)
+{
+  append_escaped(out, key);
+  out += QLatin1Char(':');
+}
+
+void append_json_key(QString& out, QLatin1String key)
+{
+  append_escaped_chars(out, reinterpret_cast<const uchar*>(key.data()), key.size());
+  out += QLatin1Char(':');
+}
 
 bool json_to_variant_map(QVariantMap& map, const QString& json)
 {
@@ -268,7 +287,7 @@ QString variant_map_to_json(const QVariantMap& map)
 QString variant_to_json(const QVariant& value)
 {
   QString out;
-  append_variant(out, value);
+  append_variant_(out, value);
   return out;
 }
 

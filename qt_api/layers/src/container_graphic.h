@@ -45,6 +45,14 @@ public:
   void set_selected(bool selected);
 
   Attributes get_attributes() const;
+  // Calls read with the attributes under the lock instead of copying them;
+  // read must not call back into this record.
+  template <typename Read>
+  void read_attributes(Read&& read) const
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    read(attributes_);
+  }
   void set_attributes(Attributes attributes);
   void set_attribute(const std::string& name, const Wexo_ostrel::Map_renderer::Variant& value);
   void remove_attribute(const std::string& name);

@@ -4,14 +4,18 @@
 #include "qt_api/graphic.h"
 
 #include "attribute_conversion.h"
+#include "common/json_parser.h"
 #include "feature_impl.h"
 #include "geometry/geometry.h"
+#include "geometry/operators/operator_export_to_json.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 
 namespace Gavlin {
 
 namespace geo = Wexo_ostrel::Geometry;
+using Wexo_ostrel::Common::JSON_iterator;
+using Wexo_ostrel::Common::JSON_parser;
 
 Container_graphic& Feature_impl::ensure_graphic()
 {
@@ -63,23 +67,97 @@ void Feature_impl::from_json(const QVariantMap& feature, const SpatialReference&
   graphic.set_geometry(std::shared_ptr<geo::Geometry>(read.core()->clone()));
 }
 
-QVariantMap Feature_impl::to_json(const SpatialReference& sr) const
+namespace {
+
+bool is_ascii(const std::string& text)
 {
-  QVariantMap out;
-  if (!core_graphic)
-    return out;
-  const auto attributes = core_graphic->get_attributes();
-  if (!attributes.empty())
-    out.insert(QStringLiteral("attributes"), from_core_attributes(attributes));
-  if (const auto core = core_graphic->geometry()) {
-    Geometry geometry(core, spatial_reference);
-    if (!sr.isEmpty() && !spatial_reference.isEmpty() && !(sr == spatial_reference))
-      geometry = GeometryEngine::project(geometry, sr);
-    QVariantMap geometry_map;
-    if (!geometry.isNull() && json_to_variant_map(geometry_map, GeometryEngine::geometryToJson(geometry)))
-      out.insert(QStringLiteral("geometry"), geometry_map);
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80)
+      return false;
+  return true;
+}
+
+// Keys in the records' byte order are in the order the variant writer
+// sorts them only while they are ASCII; other keys go through the map.
+void write_attributes(QString& out, const Container_graphic::Attributes& attributes)
+{
+  for (const auto& entry : attributes) {
+    if (!is_ascii(entry.first)) {
+      append_json_value(out, from_core_attributes(attributes));
+      return;
+    }
   }
-  return out;
+  out += QLatin1Char('{');
+  bool first = true;
+  for (const auto& entry : attributes) {
+    if (!first)
+      out += QLatin1Char(',');
+    first = false;
+    append_json_key(out, QLatin1String(entry.first.data(), static_cast<int>(entry.first.size())));
+    append_json_value(out, from_core_value(entry.second));
+  }
+  out += QLatin1Char('}');
+}
+
+// The engine's text of the geometry, read back into variants and written
+// again: the key order and number forms every geometry of this API has.
+// Nothing is written when the engine fails.
+bool write_geometry(QString& out, const geo::Geometry& geometry, const geo::Spatial_reference* sr)
+{
+  try {
+    JSON_parser parser(geo::Operator_export_to_JSON::local()->execute(0, &geometry, sr, nullptr));
+    if (parser.next_token() != JSON_iterator::start_object)
+      return false;
+    QVariant read;
+    if (!json_value_to_variant(parser, read))
+      return false;
+    append_json_key(out, QLatin1String("geometry"));
+    append_json_value(out, read);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace
+
+void Feature_impl::write_json(QString& out, const SpatialReference& sr) const
+{
+  out += QLatin1Char('{');
+  bool first = true;
+  write_members_(out, first, sr);
+  out += QLatin1Char('}');
+}
+
+void Feature_impl::write_members_(QString& out, bool& first, const SpatialReference& sr) const
+{
+  if (!core_graphic)
+    return;
+  core_graphic->read_attributes([&](const Container_graphic::Attributes& attributes) {
+    if (attributes.empty())
+      return;
+    first = false;
+    append_json_key(out, QLatin1String("attributes"));
+    write_attributes(out, attributes);
+  });
+  const auto core = core_graphic->geometry();
+  if (!core)
+    return;
+  const int mark = out.size();
+  if (!first)
+    out += QLatin1Char(',');
+  bool written;
+  if (!sr.isEmpty() && !spatial_reference.isEmpty() && !(sr == spatial_reference)) {
+    const Geometry projected = GeometryEngine::project(Geometry(core, spatial_reference), sr);
+    written = !projected.isNull() &&
+              write_geometry(out, *projected.core(), projected.spatialReference().core().get());
+  } else {
+    written = write_geometry(out, *core, spatial_reference.core().get());
+  }
+  if (written)
+    first = false;
+  else
+    out.truncate(mark);
 }
 
 Feature::Feature(QObject* parent) : Feature(new Feature_impl(), parent) {}
@@ -180,7 +258,9 @@ void Feature::fromJson(const QString& json, const SpatialReference& spatialRefer
 
 QString Feature::toJson(const SpatialReference& spatialReference) const
 {
-  return variant_map_to_json(impl_->to_json(spatialReference));
+  QString out;
+  impl_->write_json(out, spatialReference);
+  return out;
 }
 
 }  // namespace Gavlin

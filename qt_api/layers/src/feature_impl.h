@@ -29,7 +29,9 @@ public:
   virtual Symbol symbol() const { return Symbol(); }
   virtual Feature_impl* clone() const;
   virtual void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field);
-  virtual QVariantMap to_json(const SpatialReference& sr) const;
+  // Appends the feature's JSON object, its geometry in sr when both
+  // references are known and differ.
+  void write_json(QString& out, const SpatialReference& sr) const;
 
   // Makes the record on first need.
   Container_graphic& ensure_graphic();
@@ -42,6 +44,8 @@ public:
 
 protected:
   void copy_into(Feature_impl& copy) const;
+  // The members in key order, each preceded by a comma unless first.
+  virtual void write_members_(QString& out, bool& first, const SpatialReference& sr) const;
 };
 
 class Graphic_impl : public Feature_impl {
@@ -55,11 +59,12 @@ public:
   // Also "drawOrder", "visible", "selected" and the "symbol" object; a
   // symbol of a kind not known leaves the graphic's symbol as it was.
   void from_json(const QVariantMap& feature, const SpatialReference& sr, const QString& object_id_field) override;
-  // Also the "symbol" object when the graphic has a symbol.
-  QVariantMap to_json(const SpatialReference& sr) const override;
-
   // Guarded: the application may delete the layer first.
   QPointer<Layer> graphics_layer;
+
+protected:
+  // Also the "symbol" object when the graphic has a symbol.
+  void write_members_(QString& out, bool& first, const SpatialReference& sr) const override;
 };
 
 }  // namespace Gavlin

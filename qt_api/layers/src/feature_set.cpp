@@ -51,25 +51,41 @@ FeatureSet::~FeatureSet() = default;
 
 void FeatureSet::fromJson(const QString& json, int maximum) { impl_->read_json(json, maximum); }
 
+// Written straight into one text in the key order the variant writer
+// would sort them, so a large set builds no variant tree of its features.
 QString FeatureSet::toJson() const
 {
-  QVariantMap map;
-  if (!impl_->object_id_field_name.isEmpty())
-    map.insert(QStringLiteral("objectIdFieldName"), impl_->object_id_field_name);
-  if (impl_->geometry_type != GeometryType::Geometry)
-    map.insert(QStringLiteral("geometryType"), GeometryEngine::toStringfromGeometryType(impl_->geometry_type));
-  else if (!impl_->graphics.isEmpty() && impl_->graphics.first())
-    map.insert(QStringLiteral("geometryType"),
-               GeometryEngine::toStringfromGeometryType(impl_->graphics.first()->geometry().type()));
-  if (!impl_->spatial_reference.isEmpty()) {
-    QVariantMap sr;
-    json_to_variant_map(sr, impl_->spatial_reference.toJson());
-    map.insert(QStringLiteral("spatialReference"), sr);
+  QString out;
+  out += QLatin1Char('{');
+  bool first = true;
+  auto key = [&](const char* name) {
+    if (!first)
+      out += QLatin1Char(',');
+    first = false;
+    append_json_key(out, QLatin1String(name));
+  };
+  if (!impl_->display_field_name.isEmpty()) {
+    key("displayFieldName");
+    append_json_value(out, impl_->display_field_name);
   }
-  if (!impl_->display_field_name.isEmpty())
-    map.insert(QStringLiteral("displayFieldName"), impl_->display_field_name);
-  if (!impl_->field_aliases.isEmpty())
-    map.insert(QStringLiteral("fieldAliases"), impl_->field_aliases);
+  if (!impl_->graphics.isEmpty()) {
+    key("features");
+    out += QLatin1Char('[');
+    bool first_feature = true;
+    for (const Graphic* graphic : impl_->graphics) {
+      if (!graphic)
+        continue;
+      if (!first_feature)
+        out += QLatin1Char(',');
+      first_feature = false;
+      graphic->featureImpl()->write_json(out, impl_->spatial_reference);
+    }
+    out += QLatin1Char(']');
+  }
+  if (!impl_->field_aliases.isEmpty()) {
+    key("fieldAliases");
+    append_json_value(out, impl_->field_aliases);
+  }
   if (!impl_->fields.isEmpty()) {
     QVariantList fields;
     for (const Field& field : impl_->fields) {
@@ -77,22 +93,38 @@ QString FeatureSet::toJson() const
       json_to_variant_map(one, field.toJson());
       fields.append(one);
     }
-    map.insert(QStringLiteral("fields"), fields);
+    key("fields");
+    append_json_value(out, fields);
+  }
+  if (impl_->geometry_type != GeometryType::Geometry) {
+    key("geometryType");
+    append_json_value(out, GeometryEngine::toStringfromGeometryType(impl_->geometry_type));
+  } else if (!impl_->graphics.isEmpty() && impl_->graphics.first()) {
+    key("geometryType");
+    append_json_value(out, GeometryEngine::toStringfromGeometryType(impl_->graphics.first()->geometry().type()));
+  }
+  if (!impl_->object_id_field_name.isEmpty()) {
+    key("objectIdFieldName");
+    append_json_value(out, impl_->object_id_field_name);
   }
   if (!impl_->object_ids.isEmpty()) {
-    QVariantList ids;
-    for (qint64 id : impl_->object_ids)
-      ids.append(id);
-    map.insert(QStringLiteral("objectIds"), ids);
+    key("objectIds");
+    out += QLatin1Char('[');
+    for (int i = 0; i < impl_->object_ids.size(); ++i) {
+      if (i)
+        out += QLatin1Char(',');
+      out += QString::number(impl_->object_ids.at(i));
+    }
+    out += QLatin1Char(']');
   }
-  if (!impl_->graphics.isEmpty()) {
-    QVariantList features;
-    for (const Graphic* graphic : impl_->graphics)
-      if (graphic)
-        features.append(graphic->featureImpl()->to_json(impl_->spatial_reference));
-    map.insert(QStringLiteral("features"), features);
+  if (!impl_->spatial_reference.isEmpty()) {
+    QVariantMap sr;
+    json_to_variant_map(sr, impl_->spatial_reference.toJson());
+    key("spatialReference");
+    append_json_value(out, sr);
   }
-  return variant_map_to_json(map);
+  out += QLatin1Char('}');
+  return out;
 }
 
 QString FeatureSet::toString() const

@@ -40,15 +40,19 @@ void Graphic_impl::from_json(const QVariantMap& feature, const SpatialReference&
   }
 }
 
-QVariantMap Graphic_impl::to_json(const SpatialReference& sr) const
+void Graphic_impl::write_members_(QString& out, bool& first, const SpatialReference& sr) const
 {
-  QVariantMap out = Feature_impl::to_json(sr);
+  Feature_impl::write_members_(out, first, sr);
   if (!core_graphic || !core_graphic->symbol())
-    return out;
+    return;
   QVariantMap symbol;
-  if (json_to_variant_map(symbol, create_symbol_from_core(core_graphic->symbol()).toJson()))
-    out.insert(QStringLiteral("symbol"), symbol);
-  return out;
+  if (!json_to_variant_map(symbol, create_symbol_from_core(core_graphic->symbol()).toJson()))
+    return;
+  if (!first)
+    out += QLatin1Char(',');
+  first = false;
+  append_json_key(out, QLatin1String("symbol"));
+  append_json_value(out, symbol);
 }
 
 Graphic::Graphic(QObject* parent) : Feature(new Graphic_impl(), parent) { impl_->ensure_graphic(); }

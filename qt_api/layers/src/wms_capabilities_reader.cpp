@@ -3,8 +3,6 @@
 #include "wms_capabilities_reader.h"
 
 #include <QHash>
-#include <QSet>
-#include <QXmlStreamReader>
 #include <cmath>
 
 #include "qt_api/geometry_engine.h"
@@ -55,7 +53,7 @@ double attribute_number(const QXmlStreamAttributes& attributes, const char* name
   if (value.isEmpty())
     return std::nan("");
   bool ok = false;
-  const double d = value.toString().trimmed().toDouble(&ok);
+  const double d = value.trimmed().toDouble(&ok);
   return ok ? d : 0.0;
 }
 
@@ -86,6 +84,8 @@ Envelope project_geographic(const Envelope& box, const SpatialReference& target)
   return Envelope(GeometryEngine::project(box, target));
 }
 
+bool has_box(const std::optional<Wms_bounding_box>& box) { return box && !box->is_empty(); }
+
 } // namespace
 
 Wms_layer_info_internal_impl::Wms_layer_info_internal_impl()
@@ -96,9 +96,9 @@ Wms_layer_info_internal_impl::Wms_layer_info_internal_impl()
 bool Wms_layer_info_internal_impl::is_empty() const
 {
   return name.isEmpty() && title.isEmpty() && legend_url.isEmpty() && extent.isEmpty() &&
-         spatial_reference.isEmpty() && codes.isEmpty() && bounding_boxes.isEmpty() &&
-         geographic_box.is_empty() && lat_lon_box.is_empty() && sub_layers.isEmpty() &&
-         element_stack.isEmpty() && text.isEmpty();
+         spatial_reference.isEmpty() && codes.isEmpty() && bounding_boxes.empty() &&
+         !has_box(geographic_box) && !has_box(lat_lon_box) && sub_layers.isEmpty() &&
+         element_stack.empty() && text.isEmpty();
 }
 
 Wms_capabilities::Wms_capabilities() : root_layer(std::make_shared<Wms_layer_info_internal_impl>())
@@ -114,6 +114,110 @@ QStringList Wms_capabilities::supported_codes()
 
 // --- The walk ---
 
+enum class Wms_element : std::uint8_t {
+  other,
+  layer,
+  name,
+  title,
+  crs,
+  srs,
+  west_bound,
+  east_bound,
+  south_bound,
+  north_bound,
+  geographic_bounding_box,
+  lat_lon_bounding_box,
+  bounding_box,
+  online_resource,
+  legend_url,
+  wms_capabilities,
+  wmt_ms_capabilities,
+  format,
+  get_map,
+  map,
+};
+
+namespace {
+
+Wms_element element_of(const QStringRef& name)
+{
+  static const struct {
+    QLatin1String name;
+    Wms_element element;
+  } known[] = {
+      {QLatin1String("Layer"), Wms_element::layer},
+      {QLatin1String("Name"), Wms_element::name},
+      {QLatin1String("Title"), Wms_element::title},
+      {QLatin1String("CRS"), Wms_element::crs},
+      {QLatin1String("SRS"), Wms_element::srs},
+      {QLatin1String("westBoundLongitude"), Wms_element::west_bound},
+      {QLatin1String("eastBoundLongitude"), Wms_element::east_bound},
+      {QLatin1String("southBoundLatitude"), Wms_element::south_bound},
+      {QLatin1String("northBoundLatitude"), Wms_element::north_bound},
+      {QLatin1String("EX_GeographicBoundingBox"), Wms_element::geographic_bounding_box},
+      {QLatin1String("LatLonBoundingBox"), Wms_element::lat_lon_bounding_box},
+      {QLatin1String("BoundingBox"), Wms_element::bounding_box},
+      {QLatin1String("OnlineResource"), Wms_element::online_resource},
+      {QLatin1String("LegendURL"), Wms_element::legend_url},
+      {QLatin1String("WMS_Capabilities"), Wms_element::wms_capabilities},
+      {QLatin1String("WMT_MS_Capabilities"), Wms_element::wmt_ms_capabilities},
+      {QLatin1String("Format"), Wms_element::format},
+      {QLatin1String("GetMap"), Wms_element::get_map},
+      {QLatin1String("Map"), Wms_element::map},
+  };
+  // The length first: most names are told apart without comparing text.
+  for (const auto& k : known)
+    if (name.size() == k.name.size() && name == k.name)
+      return k.element;
+  return Wms_element::other;
+}
+
+// The elements whose text a layer keeps; abstracts, keywords and the like
+// are not copied at all.
+bool is_layer_text(Wms_element e)
+{
+  switch (e) {
+  case Wms_element::name:
+  case Wms_element::title:
+  case Wms_element::crs:
+  case Wms_element::srs:
+  case Wms_element::west_bound:
+  case Wms_element::east_bound:
+  case Wms_element::south_bound:
+  case Wms_element::north_bound:
+    return true;
+  default:
+    return false;
+  }
+}
+
+// Codes separated by white space, as version 1.1.1 lets one element list
+// them; the usual single code is shared rather than copied.
+void append_codes(QStringList& codes, const QString& text)
+{
+  const int n = text.size();
+  int i = 0;
+  while (i < n && !text.at(i).isSpace())
+    ++i;
+  if (i == n) {
+    if (n > 0)
+      codes.append(text);
+    return;
+  }
+  i = 0;
+  while (i < n) {
+    while (i < n && text.at(i).isSpace())
+      ++i;
+    const int first = i;
+    while (i < n && !text.at(i).isSpace())
+      ++i;
+    if (i > first)
+      codes.append(text.mid(first, i - first));
+  }
+}
+
+} // namespace
+
 void Wms_capabilities_reader::read_capabilities(const QString& text)
 {
   if (text.isEmpty())
@@ -125,42 +229,50 @@ void Wms_capabilities_reader::read_capabilities(const QString& text)
   xml.setNamespaceProcessing(true);
   while (!xml.atEnd()) {
     const QXmlStreamReader::TokenType token = xml.readNext();
-    if (token != QXmlStreamReader::StartElement && token != QXmlStreamReader::EndElement &&
-        token != QXmlStreamReader::Characters)
-      continue;
     if (token == QXmlStreamReader::Characters) {
       if (skipped_depth_ == 0 && wants_text_())
-        characters_(xml.text().trimmed().toString());
+        characters_(xml.text().trimmed());
       continue;
     }
+    if (token != QXmlStreamReader::StartElement && token != QXmlStreamReader::EndElement)
+      continue;
     const QStringRef ns = xml.namespaceUri();
     if (!(ns.isEmpty() || ns == wms_namespace || ns == xlink_namespace))
       continue;
-    const QString name = ns.isEmpty() ? xml.qualifiedName().toString() : xml.name().toString();
     if (token == QXmlStreamReader::StartElement) {
+      const QStringRef name = ns.isEmpty() ? xml.qualifiedName() : xml.name();
+      const Wms_element element = skipped_depth_ > 0 ? Wms_element::other : element_of(name);
       if (skipped_depth_ > 0 ||
-          (name == QLatin1String("Layer") && layer_stack_.size() >= max_layer_depth)) {
+          (element == Wms_element::layer && layer_stack_.size() >= max_layer_depth)) {
         ++skipped_depth_;
         continue;
       }
-      start_element_(name, xml.attributes());
+      start_element_(element, xml, name);
     } else {
       if (skipped_depth_ > 0) {
         --skipped_depth_;
         continue;
       }
-      end_element_(name);
+      end_element_();
     }
   }
   capabilities_.extent = layer_extent(root_layer_->codes, root_layer_, true, capabilities_.version);
   set_layer_spatial_references(root_layer_, capabilities_.version);
 }
 
-void Wms_capabilities_reader::start_element_(const QString& name,
-                                             const QXmlStreamAttributes& attributes)
+bool Wms_capabilities_reader::in_get_map_() const
 {
-  element_stack_.append(name);
-  if (name == QLatin1String("Layer")) {
+  for (const Wms_element e : element_stack_)
+    if (e == Wms_element::get_map || e == Wms_element::map)
+      return true;
+  return false;
+}
+
+void Wms_capabilities_reader::start_element_(Wms_element element, const QXmlStreamReader& xml,
+                                             const QStringRef& name)
+{
+  element_stack_.push_back(element);
+  if (element == Wms_element::layer) {
     auto layer = std::make_shared<Wms_layer_info_internal_impl>();
     if (!layer_stack_.isEmpty())
       layer_stack_.last()->sub_layers.append(layer);
@@ -173,138 +285,150 @@ void Wms_capabilities_reader::start_element_(const QString& name,
   }
   if (!layer_stack_.isEmpty()) {
     Wms_layer_info_internal_impl& layer = *layer_stack_.last();
-    layer.element_stack.append(name);
+    layer.element_stack.push_back(element);
     layer.text.clear();
-    if (name == QLatin1String("EX_GeographicBoundingBox")) {
-      layer.geographic_box = Wms_bounding_box();
-    } else if (name == QLatin1String("LatLonBoundingBox")) {
-      layer.lat_lon_box.envelope = Envelope(
-          attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
-          attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"), wgs84());
-      layer.lat_lon_box.code.clear();
-    } else if (name == QLatin1String("BoundingBox")) {
+    switch (element) {
+    case Wms_element::geographic_bounding_box:
+      layer.geographic_box.reset();
+      break;
+    case Wms_element::lat_lon_bounding_box: {
+      const QXmlStreamAttributes attributes = xml.attributes();
+      layer.lat_lon_box = Wms_bounding_box{
+          Envelope(attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
+                   attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"), wgs84()),
+          QString()};
+      break;
+    }
+    case Wms_element::bounding_box: {
+      const QXmlStreamAttributes attributes = xml.attributes();
       QString code;
       for (const char* key : {"SRS", "CRS"}) {
-        const QString value = attributes.value(QLatin1String(key)).toString();
+        const QStringRef value = attributes.value(QLatin1String(key));
         if (value.isEmpty())
           continue;
         if (value.trimmed().isEmpty())
           return;
-        code = value;
+        code = value.toString();
       }
-      layer.bounding_boxes.append(
+      static const SpatialReference none;
+      layer.bounding_boxes.push_back(
           {Envelope(attribute_number(attributes, "minx"), attribute_number(attributes, "miny"),
-                    attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy")),
+                    attribute_number(attributes, "maxx"), attribute_number(attributes, "maxy"),
+                    none),
            code});
-    } else if (name == QLatin1String("OnlineResource")) {
-      if (layer.element_stack.size() == 3 && layer.element_stack[1] == QLatin1String("LegendURL")) {
+      break;
+    }
+    case Wms_element::online_resource:
+      if (layer.element_stack.size() == 3 && layer.element_stack[1] == Wms_element::legend_url) {
+        const QXmlStreamAttributes attributes = xml.attributes();
         for (const QXmlStreamAttribute& a : attributes)
           if (a.qualifiedName() == QLatin1String("xlink:href"))
             layer.legend_url = a.value().toString();
       }
+      break;
+    default:
+      break;
     }
     return;
   }
-  if (name == QLatin1String("WMS_Capabilities") || name == QLatin1String("WMT_MS_Capabilities")) {
+  if (element == Wms_element::wms_capabilities || element == Wms_element::wmt_ms_capabilities) {
     capabilities_.is_capabilities = true;
-    const QString version = attributes.value(QLatin1String("version")).toString();
+    const QStringRef version = xml.attributes().value(QLatin1String("version"));
     if (!version.trimmed().isEmpty())
-      capabilities_.version = version;
-  } else if (name == QLatin1String("Format")) {
+      capabilities_.version = version.toString();
+  } else if (element == Wms_element::format) {
     in_format_ = true;
-  } else if (in_format_ && !name.isEmpty() &&
-             (element_stack_.contains(QStringLiteral("GetMap")) ||
-              element_stack_.contains(QStringLiteral("Map")))) {
+  } else if (in_format_ && !name.isEmpty() && in_get_map_()) {
     // Version 1.0.0 names each format by an empty element inside Format.
-    capabilities_.formats.append(name);
+    capabilities_.formats.append(name.toString());
   }
 }
 
-void Wms_capabilities_reader::end_element_(const QString&)
+void Wms_capabilities_reader::end_element_()
 {
-  if (element_stack_.isEmpty())
+  if (element_stack_.empty())
     return;
-  const QString top = element_stack_.takeLast();
-  if (top == QLatin1String("Layer")) {
+  const Wms_element top = element_stack_.back();
+  element_stack_.pop_back();
+  if (top == Wms_element::layer) {
     if (!layer_stack_.isEmpty())
       layer_stack_.removeLast();
     return;
   }
   if (!layer_stack_.isEmpty()) {
     Wms_layer_info_internal_impl& layer = *layer_stack_.last();
-    if (layer.element_stack.isEmpty())
+    if (layer.element_stack.empty())
       return;
-    const QString t = layer.element_stack.takeLast();
-    const bool direct = layer.element_stack.isEmpty();
-    if (t == QLatin1String("Name")) {
-      if (direct && !layer.text.trimmed().isEmpty())
-        layer.name = layer.text.trimmed();
-    } else if (t == QLatin1String("Title")) {
+    const Wms_element t = layer.element_stack.back();
+    layer.element_stack.pop_back();
+    const bool direct = layer.element_stack.empty();
+    switch (t) {
+    case Wms_element::name:
+      if (direct) {
+        const QString name = layer.text.trimmed();
+        if (!name.isEmpty())
+          layer.name = name;
+      }
+      break;
+    case Wms_element::title:
       if (direct && !layer.text.isEmpty())
         layer.title = layer.text;
-    } else if (t == QLatin1String("westBoundLongitude") ||
-               t == QLatin1String("eastBoundLongitude") ||
-               t == QLatin1String("southBoundLatitude") ||
-               t == QLatin1String("northBoundLatitude")) {
+      break;
+    case Wms_element::west_bound:
+    case Wms_element::east_bound:
+    case Wms_element::south_bound:
+    case Wms_element::north_bound:
       if (!layer.text.isEmpty()) {
         const double v = text_number(layer.text);
-        if (t.startsWith(QLatin1String("west")))
+        if (t == Wms_element::west_bound)
           layer.west = v;
-        else if (t.startsWith(QLatin1String("east")))
+        else if (t == Wms_element::east_bound)
           layer.east = v;
-        else if (t.startsWith(QLatin1String("south")))
+        else if (t == Wms_element::south_bound)
           layer.south = v;
         else
           layer.north = v;
       }
       if (!std::isnan(layer.west) && !std::isnan(layer.east) && !std::isnan(layer.south) &&
           !std::isnan(layer.north))
-        layer.geographic_box.envelope =
-            Envelope(layer.west, layer.south, layer.east, layer.north, wgs84());
-    } else if (t == QLatin1String("CRS") || t == QLatin1String("SRS")) {
-      // Version 1.1.1 lets one element list several codes.
+        layer.geographic_box = Wms_bounding_box{
+            Envelope(layer.west, layer.south, layer.east, layer.north, wgs84()), QString()};
+      break;
+    case Wms_element::crs:
+    case Wms_element::srs:
       if (direct)
-        layer.codes.append(layer.text.split(QRegExp(QStringLiteral("\\s+")), Qt::SkipEmptyParts));
+        append_codes(layer.codes, layer.text);
+      break;
+    default:
+      break;
     }
     layer.text.clear();
     return;
   }
-  if (top == QLatin1String("Format"))
+  if (top == Wms_element::format)
     in_format_ = false;
 }
 
 bool Wms_capabilities_reader::wants_text_() const
 {
-  // Only the text of these elements is ever read: abstracts, keywords and
-  // the like are not copied at all.
-  static const QSet<QString> layer_text{QStringLiteral("Name"),
-                                        QStringLiteral("Title"),
-                                        QStringLiteral("CRS"),
-                                        QStringLiteral("SRS"),
-                                        QStringLiteral("westBoundLongitude"),
-                                        QStringLiteral("eastBoundLongitude"),
-                                        QStringLiteral("southBoundLatitude"),
-                                        QStringLiteral("northBoundLatitude")};
   if (!layer_stack_.isEmpty()) {
-    const QVector<QString>& open = layer_stack_.last()->element_stack;
-    return !open.isEmpty() && layer_text.contains(open.last());
+    const std::vector<Wms_element>& open = layer_stack_.last()->element_stack;
+    return !open.empty() && is_layer_text(open.back());
   }
-  return !element_stack_.isEmpty() && element_stack_.last() == QLatin1String("Format");
+  return !element_stack_.empty() && element_stack_.back() == Wms_element::format;
 }
 
-void Wms_capabilities_reader::characters_(const QString& s)
+void Wms_capabilities_reader::characters_(const QStringRef& s)
 {
   if (!layer_stack_.isEmpty()) {
     Wms_layer_info_internal_impl& layer = *layer_stack_.last();
-    if (!layer.element_stack.isEmpty())
-      layer.text += s;
+    if (!layer.element_stack.empty())
+      layer.text.append(s);
     return;
   }
-  if (!element_stack_.isEmpty() && element_stack_.last() == QLatin1String("Format") &&
-      !s.isEmpty() &&
-      (element_stack_.contains(QStringLiteral("GetMap")) ||
-       element_stack_.contains(QStringLiteral("Map"))))
-    capabilities_.formats.append(s);
+  if (!element_stack_.empty() && element_stack_.back() == Wms_element::format && !s.isEmpty() &&
+      in_get_map_())
+    capabilities_.formats.append(s.toString());
 }
 
 // --- Codes and axes ---
@@ -407,36 +531,33 @@ Wms_bounding_box layer_extent(const QStringList& codes, const Wms_layer_ptr& lay
     }
     return Wms_bounding_box();
   };
-  const Wms_bounding_box& geographic =
-      !layer->geographic_box.is_empty() ? layer->geographic_box : layer->lat_lon_box;
+  const Wms_bounding_box* geographic = has_box(layer->geographic_box) ? &*layer->geographic_box
+                                       : has_box(layer->lat_lon_box)  ? &*layer->lat_lon_box
+                                                                      : nullptr;
   if (codes.contains(epsg102100) || codes.contains(epsg3857)) {
-    if (!layer->bounding_boxes.isEmpty()) {
+    if (!layer->bounding_boxes.empty()) {
       for (const Wms_bounding_box& b : layer->bounding_boxes)
         if (b.code == epsg102100 || b.code == epsg3857)
           return b;
-      return layer->bounding_boxes.first();
+      return layer->bounding_boxes.front();
     }
-    if (!geographic.is_empty()) {
+    if (geographic) {
       Wms_bounding_box b;
       b.code = codes.contains(epsg102100) ? epsg102100 : epsg3857;
-      b.envelope = project_geographic(geographic.envelope, web_mercator());
+      b.envelope = project_geographic(geographic->envelope, web_mercator());
       return b;
     }
     return from_sub_layers();
   }
-  Wms_bounding_box box;
-  if (!layer->bounding_boxes.isEmpty())
-    box = layer->bounding_boxes.first();
-  else if (!geographic.is_empty())
-    box = geographic;
-  else
+  const Wms_bounding_box* box = !layer->bounding_boxes.empty() ? &layer->bounding_boxes.front() : geographic;
+  if (!box)
     return from_sub_layers();
   if (!codes.contains(crs84) && !codes.contains(epsg4326))
     return Wms_bounding_box();
   Wms_bounding_box b;
   b.code = codes.contains(crs84) ? crs84 : epsg4326;
   b.envelope =
-      b.code == epsg4326 && version == version_130 ? swap_axes(box.envelope) : box.envelope;
+      b.code == epsg4326 && version == version_130 ? swap_axes(box->envelope) : box->envelope;
   return b;
 }
 
@@ -444,20 +565,28 @@ void set_layer_spatial_references(const Wms_layer_ptr& root, const QString& vers
 {
   if (!root || root->codes.isEmpty())
     return;
-  QHash<int, SpatialReference> made;
+  // Most layers of a large document share a handful of codes: each is
+  // parsed, and its reference made, once.
+  struct Code {
+    bool known;
+    bool swap;
+    SpatialReference sr;
+  };
+  QHash<QString, Code> codes;
   QVector<Wms_layer_ptr> stack{root};
   while (!stack.isEmpty()) {
     const Wms_layer_ptr layer = stack.takeLast();
     const Wms_bounding_box b = layer_extent(root->codes, layer, false, version);
     if (!b.is_empty()) {
-      const int id = parse_crs_code(b.code);
-      if (id != -1) {
-        auto it = made.find(id);
-        if (it == made.end())
-          it = made.insert(id, SpatialReference(id));
-        layer->spatial_reference = it.value();
+      auto it = codes.find(b.code);
+      if (it == codes.end()) {
+        const int id = parse_crs_code(b.code);
+        it = codes.insert(b.code, {id != -1, needs_axis_swap(version, b.code),
+                                   id != -1 ? SpatialReference(id) : SpatialReference()});
       }
-      layer->extent = needs_axis_swap(version, b.code) ? swap_axes(b.envelope) : b.envelope;
+      if (it->known)
+        layer->spatial_reference = it->sr;
+      layer->extent = it->swap ? swap_axes(b.envelope) : b.envelope;
     }
     for (const Wms_layer_ptr& sub : layer->sub_layers)
       stack.append(sub);
@@ -469,14 +598,14 @@ Envelope extent_for_code(const Wms_layer_ptr& layer, const QString& code,
 {
   if (code.isEmpty() || !layer || layer->is_empty())
     return Envelope();
-  if (!layer->bounding_boxes.isEmpty()) {
+  if (!layer->bounding_boxes.empty()) {
     for (const Wms_bounding_box& b : layer->bounding_boxes)
       if (b.code == code)
         return needs_axis_swap(version, code) ? swap_axes(b.envelope) : b.envelope;
-  } else if (!layer->geographic_box.is_empty()) {
-    return project_geographic(layer->geographic_box.envelope, sr);
-  } else if (!layer->lat_lon_box.is_empty()) {
-    return project_geographic(layer->lat_lon_box.envelope, sr);
+  } else if (has_box(layer->geographic_box)) {
+    return project_geographic(layer->geographic_box->envelope, sr);
+  } else if (has_box(layer->lat_lon_box)) {
+    return project_geographic(layer->lat_lon_box->envelope, sr);
   }
   for (const Wms_layer_ptr& sub : layer->sub_layers) {
     const Envelope e = extent_for_code(sub, code, sr, version);

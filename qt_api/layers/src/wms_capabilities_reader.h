@@ -10,13 +10,20 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <QXmlStreamAttributes>
+#include <QXmlStreamReader>
+#include <cstdint>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "qt_api/envelope.h"
 #include "qt_api/spatial_reference.h"
 
 namespace Gavlin {
+
+// The elements the walk tells apart; every other name is "other". Kept as
+// small codes on the open-element stacks so that no name is copied.
+enum class Wms_element : std::uint8_t;
 
 struct Wms_bounding_box {
   Envelope envelope;
@@ -35,11 +42,15 @@ struct Wms_layer_info_internal_impl {
   double south;
   double north;
   QStringList codes;
-  QList<Wms_bounding_box> bounding_boxes;
-  Wms_bounding_box geographic_box;
-  Wms_bounding_box lat_lon_box;
+  std::vector<Wms_bounding_box> bounding_boxes;
+  // Absent until the layer gives one: a large document makes no empty
+  // envelopes for the layers without.
+  std::optional<Wms_bounding_box> geographic_box;
+  std::optional<Wms_bounding_box> lat_lon_box;
   QList<std::shared_ptr<Wms_layer_info_internal_impl>> sub_layers;
-  QVector<QString> element_stack;
+  // While reading: the elements open inside this layer (its own Layer
+  // element not counted) and the text gathered for the innermost one.
+  std::vector<Wms_element> element_stack;
   QString text;
 
   Wms_layer_info_internal_impl();
@@ -78,15 +89,17 @@ public:
   const Wms_capabilities& capabilities() const { return capabilities_; }
 
 private:
-  void start_element_(const QString& name, const QXmlStreamAttributes& attributes);
-  void end_element_(const QString& name);
-  void characters_(const QString& text);
+  // The reader stands on the start element; name is its name as compared.
+  void start_element_(Wms_element element, const QXmlStreamReader& xml, const QStringRef& name);
+  void end_element_();
+  void characters_(const QStringRef& text);
   bool wants_text_() const;
+  bool in_get_map_() const;
 
   QString text_;
   Wms_layer_ptr root_layer_ = std::make_shared<Wms_layer_info_internal_impl>();
   Wms_capabilities capabilities_;
-  QVector<QString> element_stack_;
+  std::vector<Wms_element> element_stack_;
   QVector<Wms_layer_ptr> layer_stack_;
   bool in_format_ = false;
   // Open elements of an ignored too-deep layer, the layer included.

@@ -120,6 +120,55 @@ TEST(Feature_set, written_text_reads_back_to_the_same_set_without_count)
   EXPECT_EQ(second.graphics().at(2)->geometry().type(), GeometryType::Point);
 }
 
+// The set writes its text itself rather than through a variant tree; it
+// must still be the text the variant writer gives for the same members:
+// keys sorted (non-ASCII ones in UTF-16 order too), values escaped, the
+// geometry in the set's reference, a missing part leaving no stray comma.
+TEST(Feature_set, written_text_is_the_variant_writers_text_of_its_members)
+{
+  const QString star = QString::fromUtf8("\xF0\x9F\x98\x80");   // U+1F600, a surrogate pair
+  const QString wide_a = QString::fromUtf8("\xEF\xBC\xA1");     // U+FF21
+  Graphic plain(Point(10, 59, SpatialReference(4326)), Symbol());
+  plain.setAttributes({{"b\"q", "say \"hi\"\\now"},
+                       {"a\tb", 1},
+                       {"Z", qlonglong(8589934592LL)},
+                       {"quoted", "\"as is\""},
+                       {"ctl", QString(QChar(1))}});
+  Graphic non_ascii(Point(11, 60, SpatialReference(4326)), Symbol());
+  non_ascii.setAttributes({{wide_a, 1}, {star, 2}, {"z", 3}, {QString::fromUtf8("\xC3\xA9"), 4.5}});
+  Graphic no_geometry;
+  no_geometry.setAttributes({{"only", "attributes"}});
+  Graphic bare;
+  Graphic marked(Point(12, 61, SpatialReference(4326)), marker());
+
+  FeatureSet set;
+  set.setSpatialReference(SpatialReference(3857));
+  set.setGraphics({&plain, nullptr, &non_ascii, &no_geometry, &bare, &marked});
+  const QString written = set.toJson();
+
+  QVariantMap read;
+  ASSERT_TRUE(json_to_variant_map(read, written)) << written.toStdString();
+  EXPECT_EQ(variant_map_to_json(read), written);
+
+  const QVariantList features = read.value("features").toList();
+  ASSERT_EQ(features.size(), 5);  // the null entry is skipped
+  const QVariantMap first = features.at(0).toMap();
+  EXPECT_EQ(first.value("attributes").toMap().value("b\"q").toString(), "say \"hi\"\\now");
+  EXPECT_EQ(first.value("attributes").toMap().value("ctl").toString(), QString(QChar(1)));
+  const QVariantMap geometry = first.value("geometry").toMap();
+  EXPECT_NEAR(geometry.value("x").toDouble(), 1113194.9, 0.1);  // written in the set's reference
+  EXPECT_EQ(geometry.value("spatialReference").toMap().value("wkid").toInt(), 102100);
+  EXPECT_EQ(features.at(1).toMap().value("attributes").toMap().keys(),
+            (QStringList{"z", QString::fromUtf8("\xC3\xA9"), star, wide_a}));
+  EXPECT_EQ(variant_map_to_json(features.at(2).toMap()), R"({"attributes":{"only":"attributes"}})");
+  EXPECT_EQ(variant_map_to_json(features.at(3).toMap()), "{}");
+  EXPECT_TRUE(features.at(4).toMap().contains("symbol"));
+  EXPECT_FALSE(features.at(4).toMap().contains("attributes"));
+
+  // A single feature writes the same object as it stands in the set.
+  EXPECT_EQ(non_ascii.toJson(SpatialReference(3857)), variant_map_to_json(features.at(1).toMap()));
+}
+
 TEST(Feature_set, an_unset_geometry_type_is_written_from_the_first_graphic)
 {
   Polyline line;

@@ -90,6 +90,17 @@ TEST(Wms_capabilities_reader, foreign_and_hostile_documents)
   EXPECT_EQ(Wms_capabilities(broken.capabilities()).root_layer->name, "a");
 }
 
+TEST(Wms_capabilities_reader, codes_listed_in_one_element_split_at_any_white_space)
+{
+  Wms_capabilities_reader reader;
+  reader.read_capabilities(
+      "<WMT_MS_Capabilities version=\"1.1.1\"><Capability><Layer><Name>a</Name>"
+      "<SRS>EPSG:4326\tEPSG:3857\n  CRS:84 </SRS><SRS>EPSG:32633</SRS><SRS> </SRS></Layer>"
+      "</Capability></WMT_MS_Capabilities>");
+  EXPECT_EQ(reader.capabilities().root_layer->codes,
+            (QStringList{"EPSG:4326", "EPSG:3857", "CRS:84", "EPSG:32633"}));
+}
+
 TEST(Wms_codes, parsing)
 {
   const struct {

@@ -35,6 +35,13 @@ QString variant_map_to_json(const QVariantMap& map);
 QString variant_to_json(const QVariant& value);
 QString variant_list_to_json(const QVariantList& list);
 
+// For writers that walk their own data into one growing text: a value as
+// the writers above write it, and a key with its colon (a Latin-1 key is
+// written from its bytes, without a QString made for it).
+void append_json_value(QString& out, const QVariant& value);
+void append_json_key(QString& out, const QString& key);
+void append_json_key(QString& out, QLatin1String key);
+
 // Event codes of a parsed answer: 3 normal result (or an error to hand to
 // the caller), 8 an error without code, 4 wrong credentials, 1 token
 // required, 2 invalid token, 0 a request the service finds wrong.
