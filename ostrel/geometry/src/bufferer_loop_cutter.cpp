@@ -31,8 +31,14 @@ bool proper_crossing(const Point_2D& a, const Point_2D& b, const Point_2D& c, co
   return true;
 }
 
-double segment_distance(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d)
+// The distance between segments ab and cd, or some lower bound above
+// margin when their envelopes lie farther apart than that.
+double segment_distance(const Point_2D& a, const Point_2D& b, const Point_2D& c, const Point_2D& d, double margin)
 {
+  const double gap = std::max({std::min(c.x, d.x) - std::max(a.x, b.x), std::min(a.x, b.x) - std::max(c.x, d.x),
+                               std::min(c.y, d.y) - std::max(a.y, b.y), std::min(a.y, b.y) - std::max(c.y, d.y)});
+  if (gap > margin)
+    return gap;
   const Point_2D ab = b - a, cd = d - c;
   const double d1 = ab.cross_product(c - a), d2 = ab.cross_product(d - a);
   const double d3 = cd.cross_product(a - c), d4 = cd.cross_product(b - c);
@@ -119,7 +125,7 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
     for (std::size_t a = 0; a < m; ++a)
       for (std::size_t b = a + 2; b < m; ++b)
         if (!(a == 0 && b == m - 1) &&
-            !(segment_distance(loop[a], loop[a + 1], loop[b], loop[(b + 1) % m]) > margin))
+            !(segment_distance(loop[a], loop[a + 1], loop[b], loop[(b + 1) % m], margin) > margin))
           return false;
     // What stays of the two segments, cur to x and x to after, keeps clear
     // of the loop but at x.
@@ -127,8 +133,8 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
     if (!(Point_2D::distance(cur, x) > margin) || !(Point_2D::distance(x, after) > margin))
       return false;
     for (std::size_t k = 1; k + 1 < m; ++k)
-      if (!(segment_distance(cur, x, loop[k], loop[k + 1]) > margin) ||
-          !(segment_distance(x, after, loop[k], loop[k + 1]) > margin))
+      if (!(segment_distance(cur, x, loop[k], loop[k + 1], margin) > margin) ||
+          !(segment_distance(x, after, loop[k], loop[k + 1], margin) > margin))
         return false;
     if (inside(loop, cur) || inside(loop, after))
       return false;
@@ -146,7 +152,7 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
       if (inside(loop, a) || inside(loop, b))
         return true;
       for (std::size_t k = 0; k < m; ++k)
-        if (!(segment_distance(a, b, loop[k], loop[(k + 1) % m]) > margin))
+        if (!(segment_distance(a, b, loop[k], loop[(k + 1) % m], margin) > margin))
           return true;
       return false;
     };
@@ -182,6 +188,14 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
     return true;
   };
 
+  // The envelopes of the segments the crossings are looked for on.
+  std::vector<double> env(4 * xy.size());
+  for (int k = 0; k < n; ++k) {
+    env[4 * k] = std::min(xy[k].x, ends[k].x);
+    env[4 * k + 1] = std::max(xy[k].x, ends[k].x);
+    env[4 * k + 2] = std::min(xy[k].y, ends[k].y);
+    env[4 * k + 3] = std::max(xy[k].y, ends[k].y);
+  }
   std::vector<Point_2D>& out = result.xy;
   std::vector<int>& origin = result.origin;
   out.reserve(xy.size());
@@ -211,13 +225,11 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
       const double xmin = std::min(cur.x, b.x), xmax = std::max(cur.x, b.x);
       const double ymin = std::min(cur.y, b.y), ymax = std::max(cur.y, b.y);
       for (int j = i + 2; j <= std::min(i + max_loop_segments, e - 2); ++j) {
-        const Point_2D& c = xy[j];
-        const Point_2D& d = xy[j + 1];
-        if (std::max(c.x, d.x) < xmin || std::min(c.x, d.x) > xmax || std::max(c.y, d.y) < ymin ||
-            std::min(c.y, d.y) > ymax)
+        const double* ej = &env[4 * static_cast<std::size_t>(j)];
+        if (ej[1] < xmin || ej[0] > xmax || ej[3] < ymin || ej[2] > ymax)
           continue;
         Point_2D x;
-        if (!proper_crossing(cur, b, c, d, x))
+        if (!proper_crossing(cur, b, xy[j], xy[j + 1], x))
           continue;
         if (cuttable(cur, i, j, x)) {
           for (int k = i + 1; k < j; ++k)
