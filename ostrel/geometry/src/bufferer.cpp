@@ -677,11 +677,30 @@ std::shared_ptr<Polygon> Bufferer::buffer_cleanup_(const std::shared_ptr<Multi_p
 {
   if (geometry->is_empty())
     return empty_polygon_();
-  std::shared_ptr<Geometry> g = Topological_operations::planar_simplify(geometry, m_small_tolerance, true, true,
-                                                                        &m_progress_tracker);
+  std::shared_ptr<Geometry> g = simplify_(geometry, true);
   if (g->get_geometry_type() != Geometry::enum_polygon)
     throw_internal_error_exception("release assert");
   return std::static_pointer_cast<Polygon>(g);
+}
+
+std::shared_ptr<Geometry> Bufferer::simplify_(const std::shared_ptr<const Multi_path>& geometry, bool winding)
+{
+  // Stretches with nothing near need no cracking: the simplify sees their
+  // chords. The margin keeps them well beyond its snapping distance.
+  std::shared_ptr<Multi_path> stand_in;
+  if (geometry->get_description()->get_attribute_count() == 1)
+    stand_in = m_chain_stash.stash(*geometry, 16.0 * m_small_tolerance);
+  std::shared_ptr<Geometry> g = Topological_operations::planar_simplify(
+      stand_in ? std::static_pointer_cast<const Multi_vertex_geometry>(stand_in)
+               : std::static_pointer_cast<const Multi_vertex_geometry>(geometry),
+      m_small_tolerance, winding, true, &m_progress_tracker);
+  if (!stand_in)
+    return g;
+  std::shared_ptr<Multi_path> result = m_chain_stash.restore(static_cast<const Multi_path&>(*g));
+  // As the simplify marks its own result.
+  if (result->get_geometry_type() == Geometry::enum_polygon)
+    impl_of(*result).set_is_simple(1, 0.0, false);
+  return result;
 }
 
 std::shared_ptr<Geometry> Bufferer::buffer_point_()
@@ -879,8 +898,7 @@ std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geom
   m_b_polyline_prepared_with_simplify = long_path;
   if (!long_path)
     return g;
-  return Topological_operations::planar_simplify(std::static_pointer_cast<const Multi_vertex_geometry>(g),
-                                                 m_small_tolerance, false, true, &m_progress_tracker);
+  return simplify_(std::static_pointer_cast<const Multi_path>(g), false);
 }
 
 std::shared_ptr<Geometry> Bufferer::buffer_polyline_()

@@ -10,6 +10,7 @@
 // neighbouring groups of them.
 #pragma once
 
+#include "bufferer_chain_stash.h"
 #include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"
 #include "geometry/geometry.h"
@@ -49,6 +50,8 @@ private:
   friend class Geometry_cursor_for_polyline;
   // The dent filter's test looks at one ring before it is offset.
   friend class Bufferer_dent_filter_probe;
+  // The cleanup's test takes raw offset rings as the buffer makes them.
+  friend class Bufferer_raw_rings_probe;
 
   // One step of the offset ring of a closed path; the steps of a path form
   // a doubly linked cycle addressed by index.
@@ -92,6 +95,9 @@ private:
                            bool filter, int dir);
   std::shared_ptr<Polygon> buffer_convex_path_(const Multi_path& multi_path, int path);
   std::shared_ptr<Polygon> buffer_cleanup_(const std::shared_ptr<Multi_path>& geometry);
+  // planar_simplify with the small tolerance and plane-sweep cracking,
+  // isolated stretches kept out of it.
+  std::shared_ptr<Geometry> simplify_(const std::shared_ptr<const Multi_path>& geometry, bool winding);
   std::shared_ptr<Geometry> prepare_polyline_(const std::shared_ptr<Geometry>& polyline);
   void union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces, std::shared_ptr<Geometry>& out);
 
@@ -141,6 +147,9 @@ private:
   int m_progress_counter = 0;
   bool m_b_polyline_prepared_with_simplify = false;
   Ring m_ring;
+  // Keeps the stretches of the rings that meet nothing out of the cleanup's
+  // simplify.
+  Buffer_chain_stash m_chain_stash;
 };
 
 }  // namespace Geometry

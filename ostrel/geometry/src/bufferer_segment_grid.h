@@ -1,0 +1,205 @@
+// A uniform grid of segments for the buffer's ring cleanup: which segments
+// come near a box, and the winding number of the rings about a point,
+// without looking at every segment.
+#ifndef WEXO_OSTREL_GEOMETRY_BUFFERER_SEGMENT_GRID_H
+#define WEXO_OSTREL_GEOMETRY_BUFFERER_SEGMENT_GRID_H
+
+#include "geometry/point_2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+inline double distance_to_segment(const Point_2D& p, const Point_2D& a, const Point_2D& b)
+{
+  const Point_2D ab = b - a;
+  const double l2 = ab.sqr_length();
+  double t = l2 > 0.0 ? (p - a).dot_product(ab) / l2 : 0.0;
+  t = std::min(1.0, std::max(0.0, t));
+  return Point_2D::distance(p, a + ab * t);
+}
+
+// A uniform grid of segment envelopes, cells about twice the mean
+// segment's extent; the few segments that would span many cells are looked
+// at every time instead.
+class Segment_grid {
+public:
+  Segment_grid(const std::vector<Point_2D>& a, const std::vector<Point_2D>& b) : m_a(a), m_b(b)
+  {
+    const std::size_t n = a.size();
+    m_seen.assign(n, 0);
+    if (n == 0)
+      return;
+    double extent = 0.0;
+    m_xmin = m_ymin = std::numeric_limits<double>::infinity();
+    double xmax = -m_xmin, ymax = -m_ymin;
+    for (std::size_t i = 0; i < n; ++i) {
+      extent += std::max(std::fabs(b[i].x - a[i].x), std::fabs(b[i].y - a[i].y));
+      m_xmin = std::min({m_xmin, a[i].x, b[i].x});
+      m_ymin = std::min({m_ymin, a[i].y, b[i].y});
+      xmax = std::max({xmax, a[i].x, b[i].x});
+      ymax = std::max({ymax, a[i].y, b[i].y});
+    }
+    double cell = 2.0 * extent / static_cast<double>(n);
+    // No more cells than about four per segment.
+    const double area = (xmax - m_xmin) * (ymax - m_ymin);
+    cell = std::max(cell, std::sqrt(area / (4.0 * static_cast<double>(n))));
+    if (!(cell > 0.0) || !std::isfinite(cell))
+      cell = std::max(xmax - m_xmin, ymax - m_ymin) + 1.0;
+    m_inv_cell = 1.0 / cell;
+    m_nx = std::min(column_(xmax) + 1, 1 << 15);
+    m_ny = std::min(row_(ymax) + 1, 1 << 15);
+    m_start.assign(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
+    // Two passes: count the cells' entries, then place them.
+    for (int pass = 0; pass < 2; ++pass) {
+      for (std::size_t i = 0; i < n; ++i) {
+        const int c0 = column_(std::min(a[i].x, b[i].x)), c1 = column_(std::max(a[i].x, b[i].x));
+        const int r0 = row_(std::min(a[i].y, b[i].y)), r1 = row_(std::max(a[i].y, b[i].y));
+        if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
+          if (pass == 0)
+            m_wide.push_back(static_cast<int>(i));
+          continue;
+        }
+        for (int r = r0; r <= r1; ++r)
+          for (int c = c0; c <= c1; ++c) {
+            const std::size_t k = static_cast<std::size_t>(r) * m_nx + c;
+            if (pass == 0)
+              ++m_start[k + 1];
+            else
+              m_entries[m_fill[k]++] = static_cast<int>(i);
+          }
+      }
+      if (pass == 0) {
+        for (std::size_t k = 1; k < m_start.size(); ++k)
+          m_start[k] += m_start[k - 1];
+        m_entries.resize(static_cast<std::size_t>(m_start.back()));
+        m_fill.assign(m_start.begin(), m_start.end() - 1);
+      }
+    }
+  }
+
+  // Calls f(segment) once for every segment whose envelope meets the box
+  // until f returns false; returns whether all calls returned true.
+  template <typename F>
+  bool all_of(double xmin, double ymin, double xmax, double ymax, F f) const
+  {
+    if (m_start.empty())
+      return true;
+    ++m_query;
+    const int c0 = column_(xmin), c1 = column_(xmax), r0 = row_(ymin), r1 = row_(ymax);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        if (!each_new_in_cell_(r, c, [&](int s) { return !touches_(s, xmin, ymin, xmax, ymax) || f(s); }))
+          return false;
+      }
+    for (int s : m_wide)
+      if (touches_(s, xmin, ymin, xmax, ymax) && !f(s))
+        return false;
+    return true;
+  }
+
+  // The winding number about p of all the segments (counter-clockwise
+  // positive), by a ray from p along the axis with the fewest cells to the
+  // grid's edge; false when that is more than max_cells. The caller keeps p
+  // clear of every segment.
+  bool winding_number(const Point_2D& p, int max_cells, int& winding) const
+  {
+    winding = 0;
+    if (m_start.empty())
+      return true;
+    const int c = column_(p.x), r = row_(p.y);
+    const int reach[4] = {m_nx - c, c + 1, m_ny - r, r + 1};
+    const int dir = static_cast<int>(std::min_element(reach, reach + 4) - reach);
+    if (reach[dir] > max_cells)
+      return false;
+    ++m_query;
+    auto count = [&](int s) {
+      const Point_2D& a = m_a[static_cast<std::size_t>(s)];
+      const Point_2D& b = m_b[static_cast<std::size_t>(s)];
+      if (dir >= 2) {
+        // A vertical ray: the segments that straddle x = p.x.
+        if ((a.x <= p.x) == (b.x <= p.x))
+          return;
+        const double y = a.y + (p.x - a.x) * (b.y - a.y) / (b.x - a.x);
+        if (dir == 2 && y > p.y)
+          winding += b.x < a.x ? 1 : -1;
+        else if (dir == 3 && y < p.y)
+          winding += b.x > a.x ? 1 : -1;
+      } else {
+        if ((a.y <= p.y) == (b.y <= p.y))
+          return;
+        const double x = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+        if (dir == 0 && x > p.x)
+          winding += b.y > a.y ? 1 : -1;
+        else if (dir == 1 && x < p.x)
+          winding += b.y < a.y ? 1 : -1;
+      }
+    };
+    for (int k = 0; k < reach[dir]; ++k) {
+      const int cc = dir == 0 ? c + k : dir == 1 ? c - k : c;
+      const int rr = dir == 2 ? r + k : dir == 3 ? r - k : r;
+      each_new_in_cell_(rr, cc, [&](int s) {
+        count(s);
+        return true;
+      });
+    }
+    for (int s : m_wide)
+      count(s);
+    return true;
+  }
+
+private:
+  // Calls f for each segment of the cell not met yet in this query until
+  // f returns false; returns whether all calls returned true.
+  template <typename F>
+  bool each_new_in_cell_(int row, int column, F f) const
+  {
+    const std::size_t k = static_cast<std::size_t>(row) * m_nx + column;
+    for (int e = m_start[k]; e < m_start[k + 1]; ++e) {
+      const int s = m_entries[static_cast<std::size_t>(e)];
+      if (m_seen[static_cast<std::size_t>(s)] == m_query)
+        continue;
+      m_seen[static_cast<std::size_t>(s)] = m_query;
+      if (!f(s))
+        return false;
+    }
+    return true;
+  }
+
+  int column_(double x) const { return clamp_((x - m_xmin) * m_inv_cell, m_nx); }
+  int row_(double y) const { return clamp_((y - m_ymin) * m_inv_cell, m_ny); }
+  static int clamp_(double v, int count)
+  {
+    if (!(v > 0.0))
+      return 0;
+    const double top = count > 0 ? count - 1 : (1 << 15) - 1;
+    return static_cast<int>(std::min(v, top));
+  }
+  bool touches_(int s, double xmin, double ymin, double xmax, double ymax) const
+  {
+    const Point_2D& a = m_a[static_cast<std::size_t>(s)];
+    const Point_2D& b = m_b[static_cast<std::size_t>(s)];
+    return std::max(a.x, b.x) >= xmin && std::min(a.x, b.x) <= xmax && std::max(a.y, b.y) >= ymin &&
+           std::min(a.y, b.y) <= ymax;
+  }
+
+  const std::vector<Point_2D>& m_a;
+  const std::vector<Point_2D>& m_b;
+  double m_xmin = 0.0, m_ymin = 0.0, m_inv_cell = 1.0;
+  int m_nx = 0, m_ny = 0;
+  std::vector<int> m_start;
+  std::vector<int> m_fill;
+  std::vector<int> m_entries;
+  std::vector<int> m_wide;
+  mutable std::vector<unsigned> m_seen;
+  mutable unsigned m_query = 0;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
+
+#endif
