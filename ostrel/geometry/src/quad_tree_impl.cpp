@@ -96,7 +96,7 @@ Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow
 {
   const std::size_t bytes = block_bytes_(capacity);
   const std::size_t room = Quad_tree_block_pool::rounded_size(bytes) - bytes;
-  capacity[grow_group] += static_cast<int>(room / (sizeof(Quad_entry) + sizeof(Envelope_2D)));
+  capacity[grow_group] += static_cast<int>(room / sizeof(Quad_entry));
   Quad_block* b = new (m_pool.allocate(block_bytes_(capacity))) Quad_block;
   for (int i = 0; i < 4; ++i) {
     b->child_block[i] = nullptr;
@@ -247,10 +247,8 @@ void Quad_tree_impl::add_entry_(int quad, int group, const Envelope_2D& box, int
       grown->bounds[g] = b->bounds[g];
       grown->size[g] = b->size[g];
       const auto n = static_cast<size_t>(b->size[g]);
-      if (n > 0) {
+      if (n > 0)
         std::memcpy(grown->group(g), b->group(g), sizeof(Quad_entry) * n);
-        std::memcpy(static_cast<void*>(grown->exact(g)), b->exact(g), sizeof(Envelope_2D) * n);
-      }
     }
     delete_block_(b);
     link_block_(quad, b = grown);
@@ -262,7 +260,6 @@ void Quad_tree_impl::add_entry_(int quad, int group, const Envelope_2D& box, int
     coarse_merge_(b->bounds[group], coarse);
   const int i = b->size[group]++;
   b->group(group)[i] = Quad_entry{coarse, element_handle, m_next_sequence++};
-  new (b->exact(group) + i) Envelope_2D(box);
 }
 
 // Flushes take elements from the front; removals from anywhere. A group's
@@ -272,14 +269,12 @@ void Quad_tree_impl::remove_entry_(int quad, int element_handle)
   Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
   for (int g = 0; g < 3; ++g) {
     Quad_entry* entries = b->group(g);
-    Envelope_2D* exact = b->exact(g);
     const int n = b->size[g];
     for (int i = 0; i < n; ++i) {
       if (entries[i].element_handle != element_handle)
         continue;
       const auto tail = static_cast<size_t>(n - i - 1);
       std::memmove(entries + i, entries + i + 1, sizeof(Quad_entry) * tail);
-      std::memmove(static_cast<void*>(exact + i), exact + i + 1, sizeof(Envelope_2D) * tail);
       --b->size[g];
       return;
     }
@@ -562,7 +557,7 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
       const Quad_entry* entries = b.group(g);
       for (int i = 0, size = b.size[g]; i < size; ++i) {
         const int test = coarse_test_(entries[i].coarse, coarse_query, certain_query);
-        if (test == 3 || (test == 1 && boxes_meet_(b.exact(g)[i], q))) {
+        if (test == 3 || (test == 1 && boxes_meet_(get_element_extent(entries[i].element_handle), q))) {
           ++n;
           if (capped && n >= max_count)
             return max_count;
@@ -726,7 +721,7 @@ int Plain_iterator::next()
       int i = m_next_in_group[g];
       for (; i < n; ++i) {
         const int test = coarse_test_(entries[i].coarse, m_coarse_query, m_certain_query);
-        if (test == 3 || (test == 1 && meets_(b.exact(g)[i])))
+        if (test == 3 || (test == 1 && meets_(m_quad_tree->get_element_extent(entries[i].element_handle))))
           break;
       }
       m_next_in_group[g] = i;

@@ -25,8 +25,8 @@
 // query descends from block to block and reads nothing else, so a quad
 // costs it the lines of one block, which it prefetches when it pushes the
 // quad. A scan reads each entry's box in floats rounded outward, with the
-// handle and sequence beside it (24 bytes), and the exact box, further on
-// in the block, only when a side lies within a float step of the query's.
+// handle and sequence beside it (24 bytes), and the element's exact box only
+// when a side lies within a float step of the query's.
 // Blocks come from a pool of large chunks (huge pages where the system has
 // them), since a query's dozen blocks lie scattered over the whole tree.
 #pragma once
@@ -148,11 +148,13 @@ private:
   struct Coarse_box {
     float lane[4];
   };
-  // What a scan reads of an entry: 24 bytes instead of the exact box's 32
+  // What a block keeps of an entry: 24 bytes instead of the exact box's 32
   // and the handle and sequence beside it. Rounding moves a side by less
   // than one float step, so a box that meets the query with every side
-  // more than a step inside is a hit without its exact box, which lies
-  // elsewhere in the block and would cost a cache miss of its own.
+  // more than a step inside is a hit without its exact box. Only the others
+  // (mostly boxes that touch the query) read the element's stored box; a
+  // copy in the block made it half as large again and the build slower,
+  // for the few such hits.
   struct Quad_entry {
     Coarse_box coarse;
     int element_handle;
@@ -217,8 +219,7 @@ private:
   // children's blocks, so that a descent reads one block per quad, then the
   // three groups of its own entries (across the vertical centre line, across
   // the horizontal one, the rest), each with the coarse union of its boxes.
-  // Behind the header come the entries of all groups, which a scan reads,
-  // and then their exact boxes, which only doubtful hits read. A child's
+  // Behind the header come the entries of all groups. A child's
   // quad needs no place here: the walk yields element handles and reaches
   // children through their blocks.
   struct Quad_block {
@@ -231,21 +232,15 @@ private:
     Coarse_box bounds[3];  // meaningful only while the group has entries
     Quad_entry* group(int g) { return entries_() + offset_(g); }
     const Quad_entry* group(int g) const { return entries_() + offset_(g); }
-    Envelope_2D* exact(int g) { return exact_() + offset_(g); }
-    const Envelope_2D* exact(int g) const { return exact_() + offset_(g); }
 
   private:
     // The rest first: in the deep quads, where most entries live, that is
     // nearly all of them, and they then start right behind the header.
     int offset_(int g) const { return g == 2 ? 0 : g == 0 ? capacity[2] : capacity[2] + capacity[0]; }
-    int total_() const { return capacity[0] + capacity[1] + capacity[2]; }
     Quad_entry* entries_() { return reinterpret_cast<Quad_entry*>(this + 1); }
     const Quad_entry* entries_() const { return reinterpret_cast<const Quad_entry*>(this + 1); }
-    Envelope_2D* exact_() { return reinterpret_cast<Envelope_2D*>(entries_() + total_()); }
-    const Envelope_2D* exact_() const { return reinterpret_cast<const Envelope_2D*>(entries_() + total_()); }
   };
-  static_assert(sizeof(Quad_block) % alignof(Quad_entry) == 0 && sizeof(Quad_entry) % alignof(Envelope_2D) == 0,
-                "the exact boxes stay aligned behind the entries");
+  static_assert(sizeof(Quad_block) % alignof(Quad_entry) == 0, "the entries follow the header");
   static int group_of_(const Envelope_2D& box, const Envelope_2D& extent)
   {
     const double cx = (extent.xmin + extent.xmax) * 0.5;
@@ -262,7 +257,7 @@ private:
   }
   static std::size_t block_bytes_(const int capacity[3])
   {
-    return sizeof(Quad_block) + (sizeof(Quad_entry) + sizeof(Envelope_2D)) *
+    return sizeof(Quad_block) + sizeof(Quad_entry) *
                                     (static_cast<std::size_t>(capacity[0]) + static_cast<std::size_t>(capacity[1]) +
                                      static_cast<std::size_t>(capacity[2]));
   }
