@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <type_traits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -89,8 +88,6 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   m_hint_quad = -1;
   reset_(extent, height);
 }
-
-static_assert(std::is_trivially_copyable<Envelope_2D>::value, "entries move as bytes");
 
 Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
 {

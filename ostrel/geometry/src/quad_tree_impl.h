@@ -46,6 +46,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -160,6 +161,7 @@ private:
     int element_handle;
     std::uint32_t sequence;  // list order within the quad
   };
+  static_assert(std::is_trivially_copyable<Quad_entry>::value, "entries move as bytes");
   static float round_down_(double v)
   {
     float f = static_cast<float>(v);
