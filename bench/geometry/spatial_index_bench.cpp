@@ -113,6 +113,22 @@ void BM_quad_tree_build_and_query(benchmark::State& state)
 }
 BENCHMARK(BM_quad_tree_build_and_query)->Unit(benchmark::kMillisecond);
 
+// The build alone, to tell how the build-and-query time splits.
+void BM_quad_tree_build_only(benchmark::State& state)
+{
+  const auto& boxes = segments();
+  const Envelope_2D extent = extent_of(boxes);
+  for (auto _ : state) {
+    Quad_tree_impl tree(extent, 8);
+    int hint = -1;
+    for (int i = 0; i < segment_count; ++i)
+      hint = tree.insert(i, boxes[static_cast<size_t>(i)], hint);
+    benchmark::DoNotOptimize(hint);
+  }
+  state.SetItemsProcessed(state.iterations() * segment_count);
+}
+BENCHMARK(BM_quad_tree_build_only)->Unit(benchmark::kMillisecond);
+
 void BM_quad_tree_query_only(benchmark::State& state)
 {
   const auto& boxes = segments();

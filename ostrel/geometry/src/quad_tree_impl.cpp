@@ -10,7 +10,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <type_traits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -90,34 +89,31 @@ void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
   reset_(extent, height);
 }
 
-static_assert(std::is_trivially_copyable<Envelope_2D>::value, "entries move as bytes");
-
-Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(const int capacity[3])
+Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
 {
-  const size_t entries = static_cast<size_t>(capacity[0]) + static_cast<size_t>(capacity[1]) +
-                         static_cast<size_t>(capacity[2]);
-  void* memory = ::operator new(sizeof(Quad_block) + entries * sizeof(Quad_entry));
-  Quad_block* b = new (memory) Quad_block;
+  const std::size_t bytes = block_bytes_(capacity);
+  const std::size_t room = Quad_tree_block_pool::rounded_size(bytes) - bytes;
+  capacity[grow_group] += static_cast<int>(room / sizeof(Quad_entry));
+  Quad_block* b = new (m_pool.allocate(block_bytes_(capacity))) Quad_block;
   for (int i = 0; i < 4; ++i) {
     b->child_block[i] = nullptr;
-    b->child[i] = -1;
+    b->child_lines[i] = 0;
   }
   for (int g = 0; g < 3; ++g) {
-    b->bounds[g].set_empty();
     b->size[g] = 0;
     b->capacity[g] = capacity[g];
   }
   return b;
 }
 
+void Quad_tree_impl::delete_block_(Quad_block* b) { m_pool.deallocate(b, block_bytes_(b->capacity)); }
+
 void Quad_tree_impl::free_blocks_()
 {
-  for (Quad_block* b : m_blocks)
-    ::operator delete(b);
   m_blocks.clear();
+  m_pool.release();
   for (int k = 0; k <= last_table_level_; ++k) {
-    m_level_blocks[k].clear();
-    m_level_blocks[k].shrink_to_fit();
+    m_level_blocks[k] = nullptr;  // given back with the pool
     m_level_quad_count[k] = 0;
   }
 }
@@ -138,11 +134,11 @@ void Quad_tree_impl::cell_of_(int quad, int& column, int& row) const
 void Quad_tree_impl::set_level_block_(int quad, Quad_block* block)
 {
   const int h = qf_(quad, q_height);
-  if (h < first_table_level_ || h > last_table_level_ || m_level_blocks[h].empty())
+  if (h < first_table_level_ || h > last_table_level_ || m_level_blocks[h] == nullptr)
     return;
   int column, row;
   cell_of_(quad, column, row);
-  m_level_blocks[h][(static_cast<size_t>(row) << h) + static_cast<size_t>(column)] = block;
+  m_level_blocks[h][(static_cast<size_t>(row) << h) + static_cast<size_t>(column)] = tag_lines_(block);
 }
 
 void Quad_tree_impl::count_level_quad_(int quad)
@@ -150,7 +146,7 @@ void Quad_tree_impl::count_level_quad_(int quad)
   const int h = qf_(quad, q_height);
   if (h < first_table_level_ || h > last_table_level_)
     return;
-  if (!m_level_blocks[h].empty()) {
+  if (m_level_blocks[h] != nullptr) {
     set_level_block_(quad, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))]);
     return;
   }
@@ -161,7 +157,9 @@ void Quad_tree_impl::count_level_quad_(int quad)
   // only speeds queries up, so without memory for it the level goes on
   // without one.
   try {
-    m_level_blocks[h].assign(cells, nullptr);
+    // From the pool, so that lookups share the blocks' huge pages.
+    m_level_blocks[h] = static_cast<Quad_block**>(m_pool.allocate(cells * sizeof(Quad_block*)));
+    std::fill(m_level_blocks[h], m_level_blocks[h] + cells, nullptr);
   } catch (const std::bad_alloc&) {
     return;
   }
@@ -177,17 +175,19 @@ void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
   // Small queries only: a long one enters too many quads for the loads to
   // come back before they are needed, and would only crowd the cache.
   constexpr int max_cells = 9;
+  // The query's corners as fractions of the extent; a level's cells are
+  // these times its power of two.
   const double w = m_extent.get_width(), h = m_extent.get_height();
+  const double ux0 = (query.xmin - m_extent.xmin) / w, ux1 = (query.xmax - m_extent.xmin) / w;
+  const double uy0 = (query.ymin - m_extent.ymin) / h, uy1 = (query.ymax - m_extent.ymin) / h;
   for (int k = first_table_level_; k <= last_table_level_ && k <= m_height; ++k) {
-    const std::vector<Quad_block*>& table = m_level_blocks[k];
-    if (table.empty())
+    Quad_block* const* table = m_level_blocks[k];
+    if (table == nullptr)
       continue;
     const int n = 1 << k;
-    const double sx = n / w, sy = n / h;
     // Cells from the query's corners, clamped; a NaN or infinite query gives
     // nothing to load.
-    const double fx0 = (query.xmin - m_extent.xmin) * sx, fx1 = (query.xmax - m_extent.xmin) * sx;
-    const double fy0 = (query.ymin - m_extent.ymin) * sy, fy1 = (query.ymax - m_extent.ymin) * sy;
+    const double fx0 = ux0 * n, fx1 = ux1 * n, fy0 = uy0 * n, fy1 = uy1 * n;
     if (!(fx0 <= fx1 && fy0 <= fy1 && fx1 >= 0 && fy1 >= 0 && fx0 <= n && fy0 <= n))
       return;
     const double last = n - 1;
@@ -197,11 +197,9 @@ void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
       return;  // deeper levels are wider still
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) {
-        const char* b = reinterpret_cast<const char*>(table[(static_cast<size_t>(r) << k) + static_cast<size_t>(c)]);
-        if (b == nullptr)
-          continue;
-        for (int line = 0; line < 4; ++line)
-          __builtin_prefetch(b + 64 * line);
+        const auto tagged = reinterpret_cast<std::uintptr_t>(table[(static_cast<size_t>(r) << k) + static_cast<size_t>(c)]);
+        const std::uintptr_t lines = tagged % Quad_tree_block_pool::alignment;
+        prefetch_block_(reinterpret_cast<const Quad_block*>(tagged - lines), static_cast<int>(lines));
       }
   }
 }
@@ -213,43 +211,52 @@ int Quad_tree_impl::new_quad_()
   if (m_blocks.size() <= index)
     m_blocks.resize(index + 1, nullptr);
   // Quads are only freed all at once, so a slot is never still taken.
-  const int no_room[3] = {0, 0, 0};
-  m_blocks[index] = new_block_(no_room);
+  int no_room[3] = {0, 0, 0};
+  m_blocks[index] = new_block_(no_room, 2);
   return quad;
 }
 
-void Quad_tree_impl::add_entry_(int quad, int group, const Quad_entry& entry)
+void Quad_tree_impl::link_block_(int quad, Quad_block* b)
+{
+  m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))] = b;
+  set_level_block_(quad, b);
+  const int parent = qf_(quad, q_parent);
+  if (parent == -1)
+    return;
+  const int quadrant =
+      static_cast<int>((static_cast<unsigned>(qf_(quad, q_path)) >> (2 * (qf_(quad, q_height) - 1))) & 3u);
+  Quad_block* parent_block = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
+  parent_block->child_block[quadrant] = b;
+  parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
+}
+
+void Quad_tree_impl::add_entry_(int quad, int group, const Envelope_2D& box, int element_handle)
 {
   const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
   Quad_block* b = m_blocks[index];
   if (b->size[group] == b->capacity[group]) {
     int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
     capacity[group] = std::max(4, 2 * capacity[group]);
-    Quad_block* grown = new_block_(capacity);
+    Quad_block* grown = new_block_(capacity, group);
     std::memcpy(grown->child_block, b->child_block, sizeof b->child_block);
-    std::memcpy(grown->child, b->child, sizeof b->child);
+    std::memcpy(grown->child_lines, b->child_lines, sizeof b->child_lines);
     for (int g = 0; g < 3; ++g) {
       grown->bounds[g] = b->bounds[g];
       grown->size[g] = b->size[g];
-      if (b->size[g] > 0)
-        std::memcpy(static_cast<void*>(grown->group(g)), b->group(g), sizeof(Quad_entry) * static_cast<size_t>(b->size[g]));
+      const auto n = static_cast<size_t>(b->size[g]);
+      if (n > 0)
+        std::memcpy(grown->group(g), b->group(g), sizeof(Quad_entry) * n);
     }
-    ::operator delete(b);
-    m_blocks[index] = b = grown;
-    set_level_block_(quad, b);
-    // The parent reaches its children's blocks directly.
-    const int parent = qf_(quad, q_parent);
-    if (parent != -1) {
-      const int quadrant =
-          static_cast<int>((static_cast<unsigned>(qf_(quad, q_path)) >> (2 * (qf_(quad, q_height) - 1))) & 3u);
-      m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))]->child_block[quadrant] = b;
-    }
+    delete_block_(b);
+    link_block_(quad, b = grown);
   }
-  new (b->group(group) + b->size[group]++) Quad_entry(entry);
-  if (b->bounds[group].is_empty())
-    b->bounds[group] = entry.box;
+  const Coarse_box coarse = coarse_box_(box);
+  if (b->size[group] == 0)
+    b->bounds[group] = coarse;
   else
-    b->bounds[group].merge(entry.box);
+    coarse_merge_(b->bounds[group], coarse);
+  const int i = b->size[group]++;
+  b->group(group)[i] = Quad_entry{coarse, element_handle, m_next_sequence++};
 }
 
 // Flushes take elements from the front; removals from anywhere. A group's
@@ -263,9 +270,9 @@ void Quad_tree_impl::remove_entry_(int quad, int element_handle)
     for (int i = 0; i < n; ++i) {
       if (entries[i].element_handle != element_handle)
         continue;
-      std::memmove(static_cast<void*>(entries + i), entries + i + 1, sizeof(Quad_entry) * static_cast<size_t>(n - i - 1));
-      if (--b->size[g] == 0)
-        b->bounds[g].set_empty();
+      const auto tail = static_cast<size_t>(n - i - 1);
+      std::memmove(entries + i, entries + i + 1, sizeof(Quad_entry) * tail);
+      --b->size[g];
       return;
     }
   }
@@ -275,9 +282,6 @@ int Quad_tree_impl::create_child_(int parent, int quadrant)
 {
   int child = new_quad_();
   set_qf_(parent, quadrant, child);
-  Quad_block* parent_block = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
-  parent_block->child[quadrant] = child;
-  parent_block->child_block[quadrant] = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))];
   set_qf_(child, q_parent, parent);
   const int ph = qf_(parent, q_height);
   set_qf_(child, q_height, ph + 1);
@@ -288,6 +292,9 @@ int Quad_tree_impl::create_child_(int parent, int quadrant)
   if (m_b_store_duplicates)
     set_qf_(child, q_contained_count, 0);
   count_level_quad_(child);
+  link_block_(child, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))]);
+  // With a child the parent's walk reads less of its block at once.
+  link_block_(parent, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))]);
   return child;
 }
 
@@ -429,7 +436,7 @@ int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int hei
     m_element_nodes.set_field(tail, e_next, el);
   set_qf_(quad, q_tail, el);
   add_qf_(quad, q_local_count, 1);
-  add_entry_(quad, group_of_(box, extent), Quad_entry{box, el, m_next_sequence++});
+  add_entry_(quad, group_of_(box, extent), box, el);
   if (can_flush_(quad))
     flush_(quad, height, extent);
   return el;
@@ -527,6 +534,8 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
   stack[top++] = Entry{m_root, m_extent};
   int n = 0;
   const bool capped = max_count > 0;
+  const Coarse_box coarse_query = coarse_query_(q);
+  const Coarse_box certain_query = certain_query_(q);
   Envelope_2D children[4];
   while (top > 0) {
     const Entry entry = stack[--top];
@@ -540,11 +549,12 @@ int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tole
       continue;
     const Quad_block& b = *block_(entry.quad);
     for (int g = 0; g < 3; ++g) {
-      if (b.size[g] == 0 || !boxes_meet_(b.bounds[g], q))
+      if (b.size[g] == 0 || !coarse_meet_(b.bounds[g], coarse_query))
         continue;
       const Quad_entry* entries = b.group(g);
       for (int i = 0, size = b.size[g]; i < size; ++i) {
-        if (boxes_meet_(entries[i].box, q)) {
+        const int test = coarse_test_(entries[i].coarse, coarse_query, certain_query);
+        if (test == 3 || (test == 1 && boxes_meet_(get_element_extent(entries[i].element_handle), q))) {
           ++n;
           if (capped && n >= max_count)
             return max_count;
@@ -572,11 +582,7 @@ int Quad_tree_impl::estimate_memory_size() const
   long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() + m_element_nodes.estimate_memory_size() +
                     144LL * m_data.block_list_capacity() + 8LL * m_data.size() + 4LL * m_free_data.size();
   bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
-  for (const std::vector<Quad_block*>& table : m_level_blocks)
-    bytes += static_cast<long long>(table.capacity() * sizeof(Quad_block*));
-  for (const Quad_block* b : m_blocks)
-    bytes += static_cast<long long>(sizeof(Quad_block) +
-                                    sizeof(Quad_entry) * static_cast<size_t>(b->capacity[0] + b->capacity[1] + b->capacity[2]));
+  bytes += static_cast<long long>(m_pool.held_bytes());
   return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
 }
 
@@ -637,7 +643,6 @@ Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelo
 
 void Plain_iterator::start_()
 {
-  m_quads_stack.clear();
   m_blocks_stack.clear();
   m_extents_stack.clear();
   m_current_element_handle = -1;
@@ -646,8 +651,14 @@ void Plain_iterator::start_()
     return;
   if (m_b_linear && !meets_(extent))
     return;
-  const int root = m_quad_tree->get_root();
-  push_(root, m_quad_tree->block_(root), extent);
+  m_coarse_query = coarse_query_(m_query);
+  if (m_b_linear) {
+    const float below = -std::numeric_limits<float>::infinity();
+    m_certain_query = Coarse_box{{below, below, below, below}};
+  } else {
+    m_certain_query = certain_query_(m_query);
+  }
+  push_(m_quad_tree->block_(m_quad_tree->get_root()), extent);
   m_quad_tree->prefetch_(m_query);
   enter_top_quad_();
 }
@@ -690,7 +701,7 @@ bool Plain_iterator::meets_segment_(const Envelope_2D& box) const
 
 int Plain_iterator::next()
 {
-  if (m_quads_stack.empty())
+  if (m_blocks_stack.empty())
     return -1;
   Envelope_2D children[4];
   for (;;) {
@@ -705,12 +716,10 @@ int Plain_iterator::next()
       const Quad_entry* entries = b.group(g);
       const int n = b.size[g];
       int i = m_next_in_group[g];
-      if (m_b_linear) {
-        while (i < n && !meets_(entries[i].box))
-          ++i;
-      } else {
-        while (i < n && !boxes_meet_(entries[i].box, m_query))
-          ++i;
+      for (; i < n; ++i) {
+        const int test = coarse_test_(entries[i].coarse, m_coarse_query, m_certain_query);
+        if (test == 3 || (test == 1 && meets_(m_quad_tree->get_element_extent(entries[i].element_handle))))
+          break;
       }
       m_next_in_group[g] = i;
       if (i == n) {
@@ -734,17 +743,15 @@ int Plain_iterator::next()
     // either, so it is not worth reading its count: that would cost the
     // miss that the block layout saves.
     for (int quadrant = 0; quadrant < 4; ++quadrant) {
-      const int child = b.child[quadrant];
-      if (child == -1 || !meets_(children[quadrant]))
-        continue;
       const Quad_block* child_block = b.child_block[quadrant];
-      // Read when the child is entered; its header spans three lines.
-      __builtin_prefetch(child_block);
-      __builtin_prefetch(reinterpret_cast<const char*>(child_block) + 64);
-      __builtin_prefetch(reinterpret_cast<const char*>(child_block) + 128);
-      push_(child, child_block, children[quadrant]);
+      if (child_block == nullptr || !meets_(children[quadrant]))
+        continue;
+      // Read when the child is entered: the header and the first coarse
+      // boxes.
+      prefetch_block_(child_block, b.child_lines[quadrant]);
+      push_(child_block, children[quadrant]);
     }
-    if (m_quads_stack.empty()) {
+    if (m_blocks_stack.empty()) {
       m_current_element_handle = -1;
       return -1;
     }

@@ -21,14 +21,18 @@
 // union of its boxes. A query skips a group whose union it misses (a box
 // away from the centre lines misses both straddling groups) and merges the
 // groups it scans back into list order by the entries' sequence numbers.
-// The groups share one block per quad with the quad's children and their
-// blocks: a query descends from block to block and reads nothing else, so a
-// quad costs it one cache miss, which it can prefetch when it pushes the
-// quad, instead of a miss for the child's record, one for its group headers
-// and one per group.
+// The groups share one block per quad with the quad's children's blocks: a
+// query descends from block to block and reads nothing else, so a quad
+// costs it the lines of one block, which it prefetches when it pushes the
+// quad. A scan reads each entry's box in floats rounded outward, with the
+// handle and sequence beside it (24 bytes), and the element's exact box only
+// when a side lies within a float step of the query's.
+// Blocks come from a pool of large chunks (huge pages where the system has
+// them), since a query's dozen blocks lie scattered over the whole tree.
 #pragma once
 
 #include "bucket_sort.h"
+#include "quad_tree_block_pool.h"
 #include "strided_index_type_collection.h"
 
 #include "geometry/block_array.h"
@@ -36,9 +40,13 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -133,22 +141,97 @@ public:
   int get_next_element_(int element_handle) const { return m_element_nodes.get_field(element_handle, e_next); }
 
 private:
+  // A box in floats rounded outward, so that it covers the exact box, kept
+  // as (xmin, ymin, -xmax, -ymax): every lane is a lower bound, merging two
+  // is a minimum per lane, and one four-lane compare with the query kept as
+  // (xmax, ymax, -xmin, -ymin), rounded up, tests all four sides. It can
+  // report a box that the exact test then drops, never miss one.
+  struct Coarse_box {
+    float lane[4];
+  };
+  // What a block keeps of an entry: 24 bytes instead of the exact box's 32
+  // and the handle and sequence beside it. Rounding moves a side by less
+  // than one float step, so a box that meets the query with every side
+  // more than a step inside is a hit without its exact box. Only the others
+  // (mostly boxes that touch the query) read the element's stored box; a
+  // copy in the block made it half as large again and the build slower,
+  // for the few such hits.
   struct Quad_entry {
-    Envelope_2D box;
+    Coarse_box coarse;
     int element_handle;
     std::uint32_t sequence;  // list order within the quad
   };
-  // A quad's query data in one allocation: its children with their blocks,
-  // so that a descent reads one block per quad, then the three groups of
-  // its own entries (across the vertical centre line, across the horizontal
-  // one, the rest), each with the union of its boxes, packed behind this
-  // header.
+  static_assert(std::is_trivially_copyable<Quad_entry>::value, "entries move as bytes");
+  static float round_down_(double v)
+  {
+    float f = static_cast<float>(v);
+    return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  }
+  static Coarse_box coarse_box_(const Envelope_2D& box)
+  {
+    return Coarse_box{{round_down_(box.xmin), round_down_(box.ymin), round_down_(-box.xmax), round_down_(-box.ymax)}};
+  }
+  // The query's side of the compare, rounded up; a NaN query meets nothing.
+  static Coarse_box coarse_query_(const Envelope_2D& query)
+  {
+    return Coarse_box{{-round_down_(-query.xmax), -round_down_(-query.ymax), -round_down_(query.xmin),
+                       -round_down_(query.ymin)}};
+  }
+  // The query rounded down instead: a coarse box whose every lane lies
+  // below this one's is a hit. Its exact lane lies below the float after
+  // its own, which is at most this lane, which is at most the exact one.
+  static Coarse_box certain_query_(const Envelope_2D& query)
+  {
+    return Coarse_box{{round_down_(query.xmax), round_down_(query.ymax), round_down_(-query.xmin),
+                       round_down_(-query.ymin)}};
+  }
+  // 0: a miss; 1: meets the coarse box only; 3: a hit.
+  static int coarse_test_(const Coarse_box& box, const Coarse_box& query, const Coarse_box& certain)
+  {
+#if defined(__SSE2__)
+    const __m128 b = _mm_loadu_ps(box.lane);
+    if (_mm_movemask_ps(_mm_cmple_ps(b, _mm_loadu_ps(query.lane))) != 15)
+      return 0;
+    return _mm_movemask_ps(_mm_cmplt_ps(b, _mm_loadu_ps(certain.lane))) == 15 ? 3 : 1;
+#else
+    for (int k = 0; k < 4; ++k)
+      if (!(box.lane[k] <= query.lane[k]))
+        return 0;
+    for (int k = 0; k < 4; ++k)
+      if (!(box.lane[k] < certain.lane[k]))
+        return 1;
+    return 3;
+#endif
+  }
+  static bool coarse_meet_(const Coarse_box& box, const Coarse_box& query)
+  {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(box.lane), _mm_loadu_ps(query.lane))) == 15;
+#else
+    return box.lane[0] <= query.lane[0] && box.lane[1] <= query.lane[1] && box.lane[2] <= query.lane[2] &&
+           box.lane[3] <= query.lane[3];
+#endif
+  }
+  static void coarse_merge_(Coarse_box& bounds, const Coarse_box& box)
+  {
+    for (int k = 0; k < 4; ++k)
+      bounds.lane[k] = std::min(bounds.lane[k], box.lane[k]);
+  }
+  // A quad's query data in one allocation, aligned to a cache line: its
+  // children's blocks, so that a descent reads one block per quad, then the
+  // three groups of its own entries (across the vertical centre line, across
+  // the horizontal one, the rest), each with the coarse union of its boxes.
+  // Behind the header come the entries of all groups. A child's
+  // quad needs no place here: the walk yields element handles and reaches
+  // children through their blocks.
   struct Quad_block {
     Quad_block* child_block[4];
-    int child[4];
-    Envelope_2D bounds[3];  // covers every entry of the group; empty when there is none
+    // How much of each child's block a walk reads at once: its header and
+    // entries, in cache lines; loaded together when the child is pushed.
+    std::uint8_t child_lines[4];
     int size[3];
     int capacity[3];
+    Coarse_box bounds[3];  // meaningful only while the group has entries
     Quad_entry* group(int g) { return entries_() + offset_(g); }
     const Quad_entry* group(int g) const { return entries_() + offset_(g); }
 
@@ -159,7 +242,7 @@ private:
     Quad_entry* entries_() { return reinterpret_cast<Quad_entry*>(this + 1); }
     const Quad_entry* entries_() const { return reinterpret_cast<const Quad_entry*>(this + 1); }
   };
-  static_assert(sizeof(Quad_block) % alignof(Quad_entry) == 0, "entries follow the header");
+  static_assert(sizeof(Quad_block) % alignof(Quad_entry) == 0, "the entries follow the header");
   static int group_of_(const Envelope_2D& box, const Envelope_2D& extent)
   {
     const double cx = (extent.xmin + extent.xmax) * 0.5;
@@ -174,7 +257,40 @@ private:
   {
     return m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
   }
-  static Quad_block* new_block_(const int capacity[3]);
+  static std::size_t block_bytes_(const int capacity[3])
+  {
+    return sizeof(Quad_block) + sizeof(Quad_entry) *
+                                    (static_cast<std::size_t>(capacity[0]) + static_cast<std::size_t>(capacity[1]) +
+                                     static_cast<std::size_t>(capacity[2]));
+  }
+  // Group grow_group gets whatever room the pool's rounding leaves.
+  Quad_block* new_block_(int capacity[3], int grow_group);
+  void delete_block_(Quad_block* b);
+  // The lines of a block's header and entries, up to a bound. A quad with
+  // children keeps mostly boxes across its centre lines, which a small
+  // query skips by the group bounds, so only the rest is read ahead there.
+  static int hot_lines_(const Quad_block* b)
+  {
+    const bool leaf = b->child_block[0] == nullptr && b->child_block[1] == nullptr && b->child_block[2] == nullptr &&
+                      b->child_block[3] == nullptr;
+    const int entries = leaf ? b->capacity[0] + b->capacity[1] + b->capacity[2] : b->capacity[2];
+    const std::size_t bytes = sizeof(Quad_block) + sizeof(Quad_entry) * static_cast<std::size_t>(entries);
+    return static_cast<int>(std::min<std::size_t>(max_prefetch_lines_, (bytes + 63) / 64));
+  }
+  static void prefetch_block_(const Quad_block* b, int lines)
+  {
+    const char* p = reinterpret_cast<const char*>(b);
+    for (int line = 0; line < lines; ++line)
+      __builtin_prefetch(p + 64 * line);
+  }
+  static constexpr int max_prefetch_lines_ = 12;
+  // Table entries carry the block's line count in the low bits, which the
+  // block alignment leaves free.
+  static Quad_block* tag_lines_(Quad_block* b)
+  {
+    return reinterpret_cast<Quad_block*>(reinterpret_cast<std::uintptr_t>(b) | static_cast<std::uintptr_t>(hot_lines_(b)));
+  }
+  static_assert(max_prefetch_lines_ < Quad_tree_block_pool::alignment, "the count fits the free bits");
   void free_blocks_();
   // The cell of a quad at its level: column and row from the left and the
   // bottom, each below 2^height.
@@ -184,7 +300,10 @@ private:
   // Starts loading the blocks of the quads a query of this envelope is
   // going to enter at the levels that have a table.
   void prefetch_(const Envelope_2D& query) const;
-  void add_entry_(int quad, int group, const Quad_entry& entry);
+  // Puts a quad's (new) block in its place, its level table and its
+  // parent's header.
+  void link_block_(int quad, Quad_block* b);
+  void add_entry_(int quad, int group, const Envelope_2D& box, int element_handle);
   void remove_entry_(int quad, int element_handle);
   int new_quad_();
 
@@ -268,7 +387,8 @@ private:
   Strided_index_type_collection m_element_nodes;
   Block_array<Envelope_2D> m_data;
   Dynamic_array<int, 10> m_free_data;
-  std::vector<Quad_block*> m_blocks;  // by quad index, owned
+  std::vector<Quad_block*> m_blocks;  // by quad index, from the pool
+  Quad_tree_block_pool m_pool;
   // A descent has to read a quad's block before it knows its children's,
   // so a query pays one memory latency per level below what the cache
   // holds. Levels that are mostly filled get a table of their blocks by
@@ -277,7 +397,7 @@ private:
   // level gets one only once a quarter of its cells have quads.
   static constexpr int first_table_level_ = 4;
   static constexpr int last_table_level_ = 10;
-  std::vector<Quad_block*> m_level_blocks[last_table_level_ + 1];  // empty: no table
+  Quad_block** m_level_blocks[last_table_level_ + 1] = {};  // null: no table
   int m_level_quad_count[last_table_level_ + 1] = {};
   std::uint32_t m_next_sequence = 0;
   // The extent of the quad of the last hint (quad extents never change).
@@ -313,7 +433,7 @@ private:
     const Quad_block& b = *m_blocks_stack.back();
     for (int g = 0; g < 3; ++g) {
       m_next_in_group[g] = 0;
-      m_group_on[g] = b.size[g] > 0 && meets_(b.bounds[g]);
+      m_group_on[g] = b.size[g] > 0 && coarse_meet_(b.bounds[g], m_coarse_query);
     }
   }
   // The box test of every candidate: the envelope always, and for a
@@ -323,15 +443,13 @@ private:
     return boxes_meet_(box, m_query) && (!m_b_linear || meets_segment_(box));
   }
   bool meets_segment_(const Envelope_2D& box) const;
-  void push_(int quad, const Quad_block* block, const Envelope_2D& extent)
+  void push_(const Quad_block* block, const Envelope_2D& extent)
   {
-    m_quads_stack.add(quad);
     m_blocks_stack.add(block);
     m_extents_stack.add(extent);
   }
   void pop_()
   {
-    m_quads_stack.remove_last();
     m_blocks_stack.remove_last();
     m_extents_stack.remove_last();
   }
@@ -340,6 +458,10 @@ private:
   Point_2D m_query_start;
   Point_2D m_query_end;
   Envelope_2D m_query;
+  Coarse_box m_coarse_query;
+  // Rounded down; for a segment query below everything, so that every
+  // coarse hit is checked exactly against the segment.
+  Coarse_box m_certain_query;
   double m_tolerance;
   int m_current_element_handle = -1;
   // Position in each group of the top quad's entries, and whether the
@@ -347,10 +469,9 @@ private:
   int m_next_in_group[3] = {0, 0, 0};
   bool m_group_on[3] = {false, false, false};
   const Quad_tree_impl* m_quad_tree;
-  Dynamic_array<int, 10> m_quads_stack;
-  Dynamic_array<Envelope_2D, 10> m_extents_stack;
-  // The blocks of those quads, in step with them.
+  // The quads still to walk, as their blocks and extents in step.
   Dynamic_array<const Quad_block*, 10> m_blocks_stack;
+  Dynamic_array<Envelope_2D, 10> m_extents_stack;
 };
 
 // Drains a plain iterator once per reset and returns its handles in

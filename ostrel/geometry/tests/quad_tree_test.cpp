@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <random>
@@ -458,5 +459,96 @@ TEST(Quad_tree, crowded_trees_keep_the_order_of_the_quad_lists)
         got.push_back(tree.get_element(h));
       ASSERT_EQ(got, expect) << "height " << height << " query " << q;
     }
+  }
+}
+
+// Scans compare boxes rounded to floats first and leave the decision to the
+// exact boxes only where a side lies within a float step of the query's.
+// Boxes and queries whose sides differ by far less than a step, around
+// values that floats cannot hold, must still give the exact hits and
+// counts; so must segment queries, which always decide exactly.
+TEST(Quad_tree, sides_closer_than_a_float_step_are_decided_exactly)
+{
+  const Envelope_2D extent(0, 0, 1 << 20, 1 << 20);
+  const double bases[] = {1000.0 / 3, 524288.1, 12345.678, 65536.0};
+  const double offsets[] = {-3e-9, -1e-9, 0, 1e-9, 3e-9};
+  const double sides[] = {0, 1e-9, 0.5, 300};
+  std::mt19937 rng(11);
+  auto pick = [&rng](const auto& values) {
+    return values[std::uniform_int_distribution<size_t>(0, std::size(values) - 1)(rng)];
+  };
+  // An interval with one end at a base moved by an offset.
+  auto interval = [&](double& lo, double& hi) {
+    const double end = pick(bases) + pick(offsets);
+    const double side = pick(sides);
+    if (rng() % 2 == 0)
+      lo = end, hi = end + side;
+    else
+      lo = end - side, hi = end;
+  };
+  auto box = [&] {
+    Envelope_2D b;
+    interval(b.xmin, b.xmax);
+    interval(b.ymin, b.ymax);
+    return b;
+  };
+  for (int height : {8, 16}) {
+    Quad_tree_impl tree(extent, height);
+    std::map<int, Envelope_2D> stored;
+    for (int i = 0; i < 3000; ++i) {
+      stored[i] = box();
+      ASSERT_NE(tree.insert(i, stored[i]), -1);
+    }
+    auto it = tree.get_iterator();
+    for (int q = 0; q < 400; ++q) {
+      const Envelope_2D query = box();
+      const std::set<int> expect = brute_force(stored, query, 0.0);
+      it->reset_iterator(query, 0.0);
+      const std::multiset<int> got = hits_of(tree, *it);
+      ASSERT_EQ(distinct(got), expect) << "height " << height << " " << query;
+      ASSERT_EQ(got.size(), expect.size());
+      ASSERT_EQ(tree.get_intersection_count(query, 0.0, 0), static_cast<int>(expect.size()));
+      // The query's diagonal: a box off the envelope's sides by less than
+      // a step is off the segment too.
+      Line diagonal(query.xmin, query.ymin, query.xmax, query.ymax);
+      std::set<int> on_segment;
+      for (const auto& kv : stored) {
+        Point_2D a(query.xmin, query.ymin), b(query.xmax, query.ymax);
+        if (kv.second.clip_line(a, b) >= 1)
+          on_segment.insert(kv.first);
+      }
+      it->reset_iterator(diagonal, 0.0);
+      ASSERT_EQ(distinct(hits_of(tree, *it)), on_segment) << "height " << height << " " << query;
+    }
+  }
+}
+
+// A height-0 tree keeps everything in the root, whose block outgrows the
+// pooled sizes and is then taken from the heap on its own; it must survive
+// removals, a reset and a second fill.
+TEST(Quad_tree, a_root_with_thousands_of_entries_grows_past_the_pooled_sizes)
+{
+  Quad_tree_impl tree(tree_extent, 0);
+  std::mt19937 rng(8);
+  for (int fill = 0; fill < 2; ++fill) {
+    std::map<int, Envelope_2D> stored;
+    std::vector<int> handles;
+    const std::vector<Envelope_2D> boxes = random_boxes(rng, 9000, 3);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      handles.push_back(tree.insert(static_cast<int>(i), boxes[i]));
+      stored[static_cast<int>(i)] = boxes[i];
+    }
+    for (size_t i = 0; i < handles.size(); i += 3) {
+      tree.remove_element(handles[i]);
+      stored.erase(static_cast<int>(i));
+    }
+    auto it = tree.get_iterator();
+    for (const Envelope_2D& q : random_boxes(rng, 30, 10)) {
+      it->reset_iterator(q, 0.0);
+      ASSERT_EQ(distinct(hits_of(tree, *it)), brute_force(stored, q, 0.0)) << "fill " << fill << " " << q;
+    }
+    EXPECT_GT(tree.estimate_memory_size(), 6000 * 56);
+    tree.reset(tree_extent, 0);
+    EXPECT_EQ(tree.get_element_count(), 0);
   }
 }
