@@ -53,6 +53,10 @@ private:
 
   private:
     const Topo_graph& m_graph;
+    // An insertion compares one new edge with a whole path of the tree:
+    // its end points are looked up once.
+    int m_a = -1;
+    Point_2D m_a0, m_a1;
   };
 
   // Compares an isolated cluster's point with the edges of the sweep line.
@@ -95,7 +99,12 @@ private:
 int Topo_graph_sweep::Edge_comparator::compare(const Treap& treap, int a, int node)
 {
   int b = treap.get_element(node);
-  Point_2D a0 = m_graph.get_half_edge_from_xy(a), a1 = m_graph.get_half_edge_to_xy(a);
+  if (a != m_a) {
+    m_a = a;
+    m_a0 = m_graph.get_half_edge_from_xy(a);
+    m_a1 = m_graph.get_half_edge_to_xy(a);
+  }
+  const Point_2D a0 = m_a0, a1 = m_a1;
   Point_2D b0 = m_graph.get_half_edge_from_xy(b), b1 = m_graph.get_half_edge_to_xy(b);
   double a_min = std::min(a0.x, a1.x), a_max = std::max(a0.x, a1.x);
   double b_min = std::min(b0.x, b1.x), b_max = std::max(b0.x, b1.x);
