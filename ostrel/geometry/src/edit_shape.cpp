@@ -433,6 +433,13 @@ int Edit_shape::add_point(int path, const Point& point) { return insert_vertex_(
 
 int Edit_shape::add_vertex(int path, int vertex)
 {
+  if (m_attributes == nullptr) {
+    // The overlays copy every result vertex this way: with xy alone the
+    // row is copied as it stands, without a Point in between.
+    const int row = new_row_();
+    m_xy[static_cast<std::size_t>(row)] = m_xy[static_cast<std::size_t>(get_vertex_index(vertex))];
+    return insert_vertex_row_(path, -1, row);
+  }
   Point p;
   query_point(vertex, p);
   return insert_vertex_(path, -1, &p);

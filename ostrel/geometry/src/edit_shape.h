@@ -22,6 +22,7 @@
 #include "geometry/dynamic_array.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
+#include "geometry/line.h"
 #include "geometry/point.h"
 #include "geometry/point_2d.h"
 
@@ -31,7 +32,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-class Line;
 class Multi_path;
 class Multi_point;
 class Segment;
@@ -206,7 +206,17 @@ public:
   bool is_equal_xy(int v, const Point_2D& p) const { return get_xy(v) == p; }
   int compare_vertices_simple_x_(int v1, int v2) const;
   int get_min_path_vertex_y(int path) const;
-  bool query_line_connector(int vertex, Line& line) const;
+  // The segment from the vertex to the next; false at the end of an open
+  // path. Inline: the crackers' sweeps load a segment per comparison.
+  bool query_line_connector(int vertex, Line& line) const
+  {
+    const int next = get_next_vertex(vertex);
+    if (next == -1)
+      return false;
+    line.set_start_xy(get_xy(vertex));
+    line.set_end_xy(get_xy(next));
+    return true;
+  }
   // Clockwise rings are positive; cached until the path's vertices change.
   double get_ring_area(int path);
   double calculate_sub_length_2D(int path, int from_vertex, int to_vertex) const;

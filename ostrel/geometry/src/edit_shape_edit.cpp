@@ -415,16 +415,6 @@ int Edit_shape::get_min_path_vertex_y(int path) const
   return best;
 }
 
-bool Edit_shape::query_line_connector(int vertex, Line& line) const
-{
-  int next = get_next_vertex(vertex);
-  if (next == -1)
-    return false;
-  line.set_start_xy(get_xy(vertex));
-  line.set_end_xy(get_xy(next));
-  return true;
-}
-
 double Edit_shape::segment_length_(int vertex) const
 {
   int next = get_next_vertex(vertex);

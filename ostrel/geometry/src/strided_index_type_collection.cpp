@@ -5,9 +5,54 @@
 #include "geometry/geometry_exception.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geometry {
+
+namespace {
+
+// Blocks kept per thread: 64 blocks of 256 KB, enough for the graphs and
+// shapes of a 100,000-vertex overlay, little for a thread to hold on to.
+constexpr std::size_t cached_blocks_max = 64;
+
+// A fixed array: giving blocks back happens in destructors and must not
+// allocate.
+struct Block_cache {
+  std::array<int*, cached_blocks_max> blocks{};
+  std::size_t count = 0;
+  ~Block_cache();
+};
+
+// Set once the thread's cache is gone: a pool that outlives it (a
+// thread_local one made before the cache) frees its blocks directly.
+thread_local bool block_cache_closed = false;
+
+Block_cache& block_cache()
+{
+  thread_local Block_cache cache;
+  return cache;
+}
+
+Block_cache::~Block_cache()
+{
+  block_cache_closed = true;
+  for (std::size_t i = 0; i < count; ++i)
+    delete[] blocks[i];
+}
+
+std::unique_ptr<int[]> take_block(int ints)
+{
+  if (!block_cache_closed) {
+    Block_cache& cache = block_cache();
+    if (cache.count > 0)
+      return std::unique_ptr<int[]>(cache.blocks[--cache.count]);
+  }
+  return std::unique_ptr<int[]>(new int[static_cast<std::size_t>(ints)]);
+}
+
+}  // namespace
 
 Strided_index_type_collection::Strided_index_type_collection(int stride)
 {
@@ -20,13 +65,28 @@ Strided_index_type_collection::Strided_index_type_collection(int stride)
   m_magic = UINT64_MAX / static_cast<std::uint64_t>(m_per_block) + 1;
 }
 
+Strided_index_type_collection::~Strided_index_type_collection() { release_blocks_(); }
+
+void Strided_index_type_collection::release_blocks_()
+{
+  if (!block_cache_closed) {
+    Block_cache& cache = block_cache();
+    for (auto& block : m_blocks) {
+      if (cache.count == cached_blocks_max)
+        break;
+      cache.blocks[cache.count++] = block.release();
+    }
+  }
+  std::vector<std::unique_ptr<int[]>>().swap(m_blocks);
+}
+
 void Strided_index_type_collection::grow_to_(std::int64_t records)
 {
   std::int64_t blocks = (records + m_per_block - 1) / m_per_block;
   if (blocks * m_per_block > INT32_MAX - 1)
     throw std::bad_alloc();
   while (static_cast<std::int64_t>(m_blocks.size()) < blocks)
-    m_blocks.emplace_back(new int[block_ints_]);
+    m_blocks.push_back(take_block(block_ints_));
 }
 
 int Strided_index_type_collection::new_element()
@@ -67,7 +127,7 @@ void Strided_index_type_collection::delete_element(int element)
 void Strided_index_type_collection::delete_all(bool release_memory)
 {
   if (release_memory)
-    std::vector<std::unique_ptr<int[]>>().swap(m_blocks);
+    release_blocks_();
   m_last = 0;
   m_free_head = -1;
   m_count = 0;

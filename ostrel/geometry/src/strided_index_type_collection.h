@@ -7,6 +7,11 @@
 // stays the same for the record's whole life and is never -1 (no element), 0
 // or one of the two marker values. Records live in blocks of 65536 ints that
 // never move; a record never straddles two blocks.
+//
+// An overlay builds and drops a dozen of these per operation, several
+// megabytes at a time: a block given back goes to a bounded cache of the
+// thread and the next pool on that thread takes it from there, so its pages
+// are already mapped instead of being faulted in afresh every operation.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +24,7 @@ namespace Geometry {
 class Strided_index_type_collection {
 public:
   explicit Strided_index_type_collection(int stride);
+  ~Strided_index_type_collection();
 
   Strided_index_type_collection(const Strided_index_type_collection&) = delete;
   Strided_index_type_collection& operator=(const Strided_index_type_collection&) = delete;
@@ -66,6 +72,8 @@ private:
   static constexpr int dead_mark_ = INT32_MIN;  // index slot of a freed record
 
   void grow_to_(std::int64_t records);
+  // Hands every block to the thread's cache (or frees it when that is full).
+  void release_blocks_();
 
   std::vector<std::unique_ptr<int[]>> m_blocks;
   int m_stride;

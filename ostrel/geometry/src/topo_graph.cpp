@@ -14,6 +14,41 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
+namespace {
+
+// A segment of the input as the pairing of coincident segments needs it:
+// its clusters' indices in order, its start vertex, and in bits its
+// geometry's id, whether it starts at lo and whether it is a polygon's.
+struct Segment_record {
+  static constexpr unsigned id_bits = 0x3FFFFFFFu;  // ids stop below 1 << 30
+  static constexpr unsigned from_lo_bit = 0x40000000u;
+  static constexpr unsigned polygon_bit = 0x80000000u;
+  int lo, hi;
+  int vertex;
+  unsigned bits;
+};
+
+// The grouping's arrays, kept per thread from one graph to the next so
+// that their pages are not faulted in afresh by every overlay; past a few
+// megabytes they are given back.
+struct Segment_scratch {
+  std::vector<Segment_record> segs, sorted;
+  std::vector<int> starts;
+  void release_if_large()
+  {
+    constexpr std::size_t kept_max = std::size_t(1) << 18;  // records, 4 MB
+    if (segs.capacity() > kept_max || sorted.capacity() > kept_max || starts.capacity() > kept_max) {
+      std::vector<Segment_record>().swap(segs);
+      std::vector<Segment_record>().swap(sorted);
+      std::vector<int>().swap(starts);
+    }
+  }
+};
+
+thread_local Segment_scratch segment_scratch;
+
+}  // namespace
+
 Topo_graph::~Topo_graph() { remove_shape(); }
 
 void Topo_graph::set_edit_shape(std::shared_ptr<Edit_shape> shape, Progress_tracker* tracker, bool sweep)
@@ -142,9 +177,14 @@ void Topo_graph::create_clusters_(Dynamic_array<int, 10>& vertices, Progress_tra
     if (cluster == -1 || !(p == xy_(cluster))) {
       cluster = m_clusters.new_element();
       const std::size_t index = static_cast<std::size_t>(m_clusters.element_to_index(cluster));
-      if (m_cluster_xy.size() <= index)
-        m_cluster_xy.resize(index + 1);
-      m_cluster_xy[index] = p;
+      // A fresh store numbers its records 0, 1, 2, ...
+      if (m_cluster_xy.size() == index)
+        m_cluster_xy.push_back(p);
+      else {
+        if (m_cluster_xy.size() < index)
+          m_cluster_xy.resize(index + 1);
+        m_cluster_xy[index] = p;
+      }
       set_(m_clusters, cluster, c_parentage, 0);
       set_(m_clusters, cluster, c_prev, m_last_cluster);
       if (m_last_cluster == -1)
@@ -170,25 +210,21 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
   // Coincident segments (the same two clusters, either direction) become one
   // edge pair: group the segments by their cluster pair first. Each segment
   // keeps what the pairing below needs, read from the shape once.
-  struct Seg {
-    int lo, hi;  // cluster indices, ordered
-    int vertex;
-    int from;    // cluster index of the segment's start
-    int order;   // position in the input, for a stable order within a group
-    int id;      // geometry id
-    bool polygon;
-  };
-  std::vector<Seg> segs;
+  Segment_scratch& scratch = segment_scratch;
+  std::vector<Segment_record>& segs = scratch.segs;
+  segs.clear();
   segs.reserve(static_cast<std::size_t>(vertices.size()));
   // Vertices come in y order, so geometries alternate: remember the last.
-  int last_geometry = -1, last_id = 0, last_type = 0;
+  int last_geometry = -1, last_type = 0;
+  unsigned last_bits = 0;
   for (int i = 0; i < vertices.size(); ++i) {
     int v = vertices[i];
     int g = m_shape->get_geometry_from_vertex(v);
     if (g != last_geometry) {
       last_geometry = g;
       last_type = m_shape->get_geometry_type(g);
-      last_id = get_geometry_id(g);
+      last_bits = static_cast<unsigned>(get_geometry_id(g)) |
+                  (last_type == Geometry::enum_polygon ? Segment_record::polygon_bit : 0u);
     }
     if (!Geometry::is_multi_path(last_type))
       continue;
@@ -199,16 +235,44 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
     int b = m_clusters.element_to_index(get_cluster_from_vertex(next));
     if (a == b)
       continue;  // a segment within one cluster has no direction
-    segs.push_back({std::min(a, b), std::max(a, b), v, a, static_cast<int>(segs.size()), last_id,
-                    last_type == Geometry::enum_polygon});
+    segs.push_back({std::min(a, b), std::max(a, b), v, last_bits | (a < b ? Segment_record::from_lo_bit : 0u)});
   }
-  std::sort(segs.begin(), segs.end(), [](const Seg& x, const Seg& y) {
-    if (x.lo != y.lo)
-      return x.lo < y.lo;
-    if (x.hi != y.hi)
-      return x.hi < y.hi;
-    return x.order < y.order;
-  });
+  // Order by (lo, hi, input order). Cluster indices are dense, so a
+  // counting pass by lo does most of it in linear time; the segments that
+  // share a lo are then put in hi order by a stable sort, which keeps their
+  // input order.
+  {
+    std::vector<int>& starts = scratch.starts;
+    starts.assign(m_cluster_xy.size() + 1, 0);
+    for (const Segment_record& seg : segs)
+      ++starts[static_cast<std::size_t>(seg.lo) + 1];
+    for (std::size_t c = 1; c < starts.size(); ++c)
+      starts[c] += starts[c - 1];
+    std::vector<Segment_record>& sorted = scratch.sorted;
+    sorted.resize(segs.size());
+    for (const Segment_record& seg : segs)
+      sorted[static_cast<std::size_t>(starts[static_cast<std::size_t>(seg.lo)]++)] = seg;
+    segs.swap(sorted);
+    for (std::size_t i = 0; i < segs.size();) {
+      std::size_t j = i + 1;
+      while (j < segs.size() && segs[j].lo == segs[i].lo)
+        ++j;
+      if (j - i > 16) {
+        // A hub with many edges: insertion would be quadratic.
+        std::stable_sort(segs.begin() + static_cast<std::ptrdiff_t>(i), segs.begin() + static_cast<std::ptrdiff_t>(j),
+                         [](const Segment_record& x, const Segment_record& y) { return x.hi < y.hi; });
+      } else {
+        for (std::size_t k = i + 1; k < j; ++k)
+          for (std::size_t m = k; m > i && segs[m - 1].hi > segs[m].hi; --m)
+            std::swap(segs[m - 1], segs[m]);
+      }
+      i = j;
+    }
+  }
+  struct Release_large_scratch {
+    Segment_scratch& scratch;
+    ~Release_large_scratch() { scratch.release_if_large(); }
+  } release_large_scratch{scratch};
 
   m_half_edge_index = m_shape->create_user_index();
   const std::size_t capacity = 2 * segs.size() + 2;
@@ -243,9 +307,9 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
     std::size_t j = i;
     while (j < segs.size() && segs[j].lo == segs[i].lo && segs[j].hi == segs[i].hi)
       ++j;
-    const int from_index = segs[i].from;
-    const int from = from_index + 1;  // cluster handles are indices plus one
-    const int to = (segs[i].lo == from_index ? segs[i].hi : segs[i].lo) + 1;
+    const bool first_from_lo = (segs[i].bits & Segment_record::from_lo_bit) != 0;
+    const int from = (first_from_lo ? segs[i].lo : segs[i].hi) + 1;  // cluster handles are indices plus one
+    const int to = (first_from_lo ? segs[i].hi : segs[i].lo) + 1;
     int e = m_half_edges.new_element();
     int t = m_half_edges.new_element();
     set_(m_half_edges, e, h_origin, from);
@@ -259,13 +323,14 @@ void Topo_graph::create_half_edges_(const Dynamic_array<int, 10>& vertices, Enum
     bool e_up = compare_points_yx_(xy_(from), xy_(to)) < 0;
     int parentage = 0;
     for (std::size_t k = i; k < j; ++k) {
-      const Seg& seg = segs[k];
-      const int id = seg.id;
-      bool along = seg.from == from_index;
+      const Segment_record& seg = segs[k];
+      const int id = static_cast<int>(seg.bits & Segment_record::id_bits);
+      const bool polygon = (seg.bits & Segment_record::polygon_bit) != 0;
+      const bool along = ((seg.bits & Segment_record::from_lo_bit) != 0) == first_from_lo;
       add_vertex_node(along ? e : t, seg.vertex);  // the half-edge in the segment's direction
-      parentage |= id | (seg.polygon ? static_cast<int>(0x80000000u) : 0);
+      parentage |= id | (polygon ? static_cast<int>(0x80000000u) : 0);
       if (mode == enum_input_mode_build_graph) {
-        if (seg.polygon)
+        if (polygon)
           m_candidate_parentage[along ? ie : it] |= id;
       } else if (mode == enum_input_mode_simplify_winding) {
         bool up = along ? e_up : !e_up;

@@ -33,6 +33,15 @@ double x_at(const Point_2D& a, const Point_2D& b, double y)
   return a.x + (y - a.y) * ((b.x - a.x) / (b.y - a.y));
 }
 
+// The end points of an edge in the sweep line's tree, by half-edge index:
+// each comparison reads one entry instead of walking the half-edge and
+// cluster records of both edges. Kept per thread from one sweep to the
+// next, so that the pages are not faulted in afresh by every overlay.
+struct Edge_ends {
+  Point_2D from, to;
+};
+thread_local std::vector<Edge_ends> sweep_edge_ends;
+
 }  // namespace
 
 // The sweep over a built graph; a friend so that it can set parents and
@@ -47,12 +56,15 @@ private:
   // Orders upward half-edges along the current sweep line.
   class Edge_comparator final : public Treap::Comparator {
   public:
-    explicit Edge_comparator(const Topo_graph& graph) : m_graph(graph) {}
+    Edge_comparator(const Topo_graph& graph, const std::vector<Edge_ends>& ends) : m_graph(graph), m_ends(ends) {}
     int compare(const Treap& treap, int a, int node) override;
     double m_sweep_y = 0;
 
   private:
+    const Edge_ends& ends_(int e) const { return m_ends[static_cast<std::size_t>(m_graph.he_index_(e))]; }
+
     const Topo_graph& m_graph;
+    const std::vector<Edge_ends>& m_ends;  // filled for every edge before it enters the tree
   };
 
   // Compares an isolated cluster's point with the edges of the sweep line.
@@ -69,6 +81,13 @@ private:
   static int marker_() { return Strided_index_type_collection::impossible_index_2(); }
   static int unknown_winding_() { return std::numeric_limits<int>::min(); }
   int& tree_node_(int e) { return m_tree_nodes[static_cast<std::size_t>(m_graph.he_index_(e))]; }
+  // Records the edge's end points for the comparator; before it enters the tree.
+  void load_ends_(int e)
+  {
+    Edge_ends& ends = sweep_edge_ends[static_cast<std::size_t>(m_graph.he_index_(e))];
+    ends.from = m_graph.get_half_edge_from_xy(e);
+    ends.to = m_graph.get_half_edge_to_xy(e);
+  }
   bool try_optimized_insertion_(int cluster);
   int get_left_skip_polylines_(int node) const;
   void propagate_(int node);
@@ -94,9 +113,10 @@ private:
 
 int Topo_graph_sweep::Edge_comparator::compare(const Treap& treap, int a, int node)
 {
-  int b = treap.get_element(node);
-  Point_2D a0 = m_graph.get_half_edge_from_xy(a), a1 = m_graph.get_half_edge_to_xy(a);
-  Point_2D b0 = m_graph.get_half_edge_from_xy(b), b1 = m_graph.get_half_edge_to_xy(b);
+  const Edge_ends& ea = ends_(a);
+  const Edge_ends& eb = ends_(treap.get_element(node));
+  const Point_2D a0 = ea.from, a1 = ea.to;
+  const Point_2D b0 = eb.from, b1 = eb.to;
   double a_min = std::min(a0.x, a1.x), a_max = std::max(a0.x, a1.x);
   double b_min = std::min(b0.x, b1.x), b_max = std::max(b0.x, b1.x);
   if (a_max < b_min)
@@ -140,7 +160,16 @@ int Topo_graph_sweep::Point_moniker::compare(const Treap& treap, int node)
 
 void Topo_graph_sweep::run(Progress_tracker* tracker)
 {
-  m_comparator = std::make_shared<Edge_comparator>(m_graph);
+  if (sweep_edge_ends.size() < static_cast<std::size_t>(m_graph.m_half_edges.capacity()) + 1)
+    sweep_edge_ends.resize(static_cast<std::size_t>(m_graph.m_half_edges.capacity()) + 1);
+  struct Release_large {
+    ~Release_large()
+    {
+      if (sweep_edge_ends.capacity() > (std::size_t(1) << 18))  // entries, 8 MB
+        std::vector<Edge_ends>().swap(sweep_edge_ends);
+    }
+  } release_large;
+  m_comparator = std::make_shared<Edge_comparator>(m_graph, sweep_edge_ends);
   m_treap.set_comparator(m_comparator);
   m_treap.set_capacity(m_graph.m_shape->get_total_point_count() / 2 + 1);
   m_tree_nodes.assign(static_cast<std::size_t>(m_graph.m_half_edges.capacity()) + 1, -1);
@@ -180,8 +209,10 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
         e = m_graph.get_half_edge_next(m_graph.get_half_edge_twin(e));
       } while (e != h);
       do {
-        if (tree_node_(e) == -1)
+        if (tree_node_(e) == -1) {
+          load_ends_(e);
           m_new_nodes.add(m_treap.add_element(e, -1));
+        }
         e = m_graph.get_half_edge_next(m_graph.get_half_edge_twin(e));
       } while (e != h);
     }
@@ -220,6 +251,7 @@ bool Topo_graph_sweep::try_optimized_insertion_(int cluster)
     return false;
   int node = tree_node_(down);
   tree_node_(down) = marker_();
+  load_ends_(up);
   m_treap.set_element(node, up);
   m_new_nodes.add(node);
   return true;

@@ -116,18 +116,16 @@ int Topological_operations::get_combined_half_edge_parentage_(int half_edge) con
 void Topological_operations::dissolve_common_edges_()
 {
   Topo_graph& g = *m_topo_graph;
-  const int mark = g.create_user_index_for_half_edges();
   Dynamic_array<int, 10> common;
-  for_each_half_edge_([&](int, int e) {
-    if (g.get_half_edge_user_index(e, mark) != 1) {
+  // Each pair once, from the end met first: clusters are numbered in list
+  // order, so that is the half-edge leaving the lower-numbered cluster.
+  for_each_half_edge_([&](int c, int e) {
+    if (c < g.get_half_edge_to(e)) {
       const int t = g.get_half_edge_twin(e);
-      g.set_half_edge_user_index(e, mark, 1);
-      g.set_half_edge_user_index(t, mark, 1);
       if (is_good_parentage(face_parentage_(e)) && is_good_parentage(face_parentage_(t)))
         common.add(e);
     }
   });
-  g.delete_user_index_for_half_edges(mark);
   if (common.size() > 0)
     g.delete_edges_break_faces_(common);
 }

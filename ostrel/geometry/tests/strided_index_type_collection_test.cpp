@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 using namespace Wexo_ostrel::Geometry;
@@ -107,4 +108,60 @@ TEST(Strided_index_type_collection, liveness_and_markers)
                      Strided_index_type_collection::impossible_index_3()})
     EXPECT_FALSE(Strided_index_type_collection::is_valid_element(marker)) << marker;
   EXPECT_NE(Strided_index_type_collection::impossible_index_2(), Strided_index_type_collection::impossible_index_3());
+}
+
+TEST(Strided_index_type_collection, a_pool_on_given_back_blocks_starts_clean)
+{
+  // The blocks of a dropped pool serve the next one: nothing the first one
+  // wrote may show through, neither as fields nor as live handles.
+  std::vector<int> handles;
+  {
+    Strided_index_type_collection first(3);
+    for (int i = 0; i < 40000; ++i) {
+      handles.push_back(first.new_element());
+      for (int f = 0; f < 3; ++f)
+        first.set_field(handles.back(), f, i);
+    }
+  }
+  Strided_index_type_collection second(3);
+  int a = second.new_element();
+  int b = second.new_element();
+  second.delete_element(a);
+  for (int f = 0; f < 3; ++f)
+    EXPECT_EQ(second.get_field(b, f), -1);
+  for (int h : {handles[0], handles[2], handles[20000], handles[39999]})
+    EXPECT_FALSE(second.is_live_element(h)) << h;
+  EXPECT_EQ(second.new_element(), a);
+  second.delete_all(true);
+  EXPECT_EQ(second.capacity(), 0);
+  EXPECT_EQ(second.new_element(), a);
+}
+
+TEST(Strided_index_type_collection_concurrency, threads_keep_their_blocks_apart)
+{
+  // Each thread reuses only what it gave back; a thread_local pool made
+  // before the thread first touched its block cache is destroyed after that
+  // cache and must free its blocks itself.
+  auto work = [](int seed, bool* ok) {
+    thread_local Strided_index_type_collection held(5);
+    for (int round = 0; round < 20; ++round) {
+      Strided_index_type_collection pool(5);
+      for (int i = 0; i < 30000; ++i) {
+        int e = pool.new_element();
+        pool.set_field(e, 4, seed + i);
+      }
+      for (int i = 0; i < 30000; i += 997)
+        if (pool.get_field(i + 1, 4) != seed + i)
+          *ok = false;
+      held.set_field(held.new_element(), 0, round);
+    }
+  };
+  bool ok[4] = {true, true, true, true};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back(work, t * 1000000, &ok[t]);
+  for (std::thread& t : threads)
+    t.join();
+  for (bool b : ok)
+    EXPECT_TRUE(b);
 }

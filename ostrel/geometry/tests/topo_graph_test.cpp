@@ -222,6 +222,47 @@ TEST(Topo_graph, coincident_segments_of_two_geometries_become_one_edge)
   EXPECT_EQ(graph.get_chain_area(graph.get_half_edge_chain(e)), 0.0);
 }
 
+TEST(Topo_graph, coincident_spokes_of_a_hub_merge_pairwise)
+{
+  // Every spoke leaves the hub upward, so all segments of both geometries
+  // share the hub as their lower cluster: with few spokes they are grouped
+  // by a short insertion, with many by a sort, and either way each spoke
+  // of one geometry must meet its reversed twin of the other and no other.
+  for (int spokes : {3, 20}) {
+    SCOPED_TRACE(spokes);
+    Polyline a, b;
+    for (int i = 0; i < spokes; ++i)
+      add_ring(a, {{0, 0}, {static_cast<double>(i - spokes / 2), 5}});
+    for (int i = spokes - 1; i >= 0; --i)
+      add_ring(b, {{static_cast<double>(i - spokes / 2), 5}, {0, 0}});
+    auto shape = planar_shape({&a, &b});
+    Topo_graph graph;
+    graph.set_edit_shape(shape, nullptr);
+    EXPECT_EQ(graph.get_half_edge_count(), 2 * spokes);
+    const int hub = cluster_at(graph, {0, 0});
+    ASSERT_NE(hub, -1);
+    int around = 0;
+    const int first = graph.get_cluster_half_edge(hub);
+    int e = first;
+    do {
+      EXPECT_EQ(graph.get_half_edge_parentage(e), 3);
+      ++around;
+      e = graph.get_half_edge_next(graph.get_half_edge_twin(e));
+    } while (e != first && around <= 2 * spokes);
+    EXPECT_EQ(around, spokes);
+    auto it = shape->query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next()) {
+      const int next = shape->get_next_vertex(v);
+      if (next == -1)
+        continue;
+      const int h = graph.get_half_edge_from_vertex(v);
+      ASSERT_NE(h, -1);
+      EXPECT_EQ(graph.get_half_edge_from_xy(h), shape->get_xy(v));
+      EXPECT_EQ(graph.get_half_edge_to_xy(h), shape->get_xy(next));
+    }
+  }
+}
+
 TEST(Topo_graph, isolated_points_lie_in_the_face_around_them)
 {
   Polygon sq = polygon({square(0, 0, 2)});
