@@ -5,6 +5,7 @@
 // moves crossings onto new contacts, are checked against the sweep of every
 // edge and against rounds that look at everything.
 #include "clusterer.h"
+#include "crack_history.h"
 #include "crack_and_cluster.h"
 #include "cracker.h"
 #include "edit_shape.h"
@@ -220,6 +221,41 @@ TEST(Cracker, test_of_suspect_edges_agrees_with_the_sweep_of_every_edge)
   // Both answers came up often enough to mean something.
   EXPECT_GT(answers[0], 10);
   EXPECT_GT(answers[1], 20);
+}
+
+// A few lattice vertices moved after a crack pass that cut nothing: the
+// test of the changed edges and their neighbours against the test of all.
+// The moves are short, so some edges come to touch others and some not,
+// and the changed edges spread over the lattice, so that edges meet them
+// across the cells of the lookup.
+TEST(Cracker, test_since_a_pass_agrees_with_the_test_of_every_edge)
+{
+  const double t = Crack_and_cluster::needs_cracking_tolerance(tolerance);
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<int> pick(0, 2 * 2500 - 1), moves(1, 20);
+  std::uniform_real_distribution<double> shift(-0.6, 0.6);
+  int answers[2] = {0, 0};
+  for (int trial = 0; trial < 150; ++trial) {
+    SCOPED_TRACE(trial);
+    Edit_shape shape;
+    add_lattice(shape, 2500);
+    Crack_history history(shape);
+    ASSERT_FALSE(Cracker::execute(shape, Crack_and_cluster::crack_tolerance(tolerance), nullptr, &history));
+    std::vector<int> vertices;
+    auto it = shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      vertices.push_back(v);
+    for (int m = moves(rng); m > 0; --m) {
+      const int v = vertices[static_cast<std::size_t>(pick(rng))];
+      const Point_2D p = shape.get_xy(v);
+      shape.set_xy(v, Point_2D(p.x + shift(rng), p.y + shift(rng)));
+    }
+    const bool all = Cracker::needs_cracking(true, shape, t, nullptr, nullptr);
+    EXPECT_EQ(Cracker::needs_cracking_since(shape, t, history, nullptr), all);
+    ++answers[all];
+  }
+  EXPECT_GT(answers[0], 10);
+  EXPECT_GT(answers[1], 10);
 }
 
 // The rounds the driver runs against rounds that cluster, test and crack
