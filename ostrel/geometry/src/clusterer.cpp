@@ -134,23 +134,32 @@ public:
 
   bool run(Crack_history* history)
   {
-    const std::unique_ptr<Index_hash_table> owned = hash_all_vertices_((4 * m_shape.get_total_point_count()) / 3);
-    Index_hash_table& table = *owned;
     // A vertex the last clustering left alone, with no changed vertex
     // within the tolerance, has no partner left: a partner that was
     // settled too would have been merged with it then, as both were where
     // they are now. Its turn only takes it out of the table, as a search
     // that finds nothing would; a moving cluster can still take it in.
     std::unique_ptr<Vertex_user_index_guard> searching;
+    std::unique_ptr<Index_hash_table> owned;
     if (history != nullptr && history->knows_vertices())
-      searching = mark_searching_vertices_(*history);
+      owned = hash_near_changes_(*history, searching);
+    if (!owned) {
+      searching.reset();
+      owned = hash_all_vertices_((4 * m_shape.get_total_point_count()) / 3);
+      if (history != nullptr && history->knows_vertices())
+        searching = mark_searching_vertices_(*history);
+    }
+    Index_hash_table& table = *owned;
 
     bool moved = false;
     auto it2 = m_shape.query_vertex_iterator();
     for (int v = it2.next(); v != -1; v = it2.next()) {
       if (m_shape.get_user_index(v, m_cluster_index.get()) == merged_marker_())
         continue;
-      table.delete_element(v, m_shape.get_user_index(v, m_hash_index.get()));
+      const int hash = m_shape.get_user_index(v, m_hash_index.get());
+      if (hash == -1)
+        continue;  // never hashed: far from every change, see hash_near_changes_
+      table.delete_element(v, hash);
       if (searching && m_shape.get_user_index(v, searching->get()) != 1)
         continue;
       for (;;) {
@@ -171,7 +180,16 @@ public:
     }
     if (moved)
       apply_cluster_positions_();
-    if (history != nullptr) {
+    if (history != nullptr && m_near_only) {
+      // Nothing moved, and only near vertices can have merged or changed:
+      // the entries of the others still hold.
+      for (int v : m_near) {
+        if (m_shape.get_user_index(v, m_cluster_index.get()) != -1)
+          history->unsettle_vertex(v);
+        else if (!history->is_vertex_settled(v))
+          history->add_settled_vertex(v);
+      }
+    } else if (history != nullptr) {
       history->clear_vertices();
       auto it3 = m_shape.query_vertex_iterator();
       for (int v = it3.next(); v != -1; v = it3.next())
@@ -202,24 +220,117 @@ private:
     return searching;
   }
 
-  static int merged_marker_() { return Strided_index_type_collection::impossible_index_2(); }
-  // Reserves the cluster lists and puts every vertex into a new table of
-  // the given number of buckets under its stored grid hash.
-  std::unique_ptr<Index_hash_table> hash_all_vertices_(int buckets)
+  // The table of a later round with few changes, holding only the vertices
+  // within twice the tolerance of a change; the searching ones (the changes
+  // and the vertices within the tolerance of one) are marked as
+  // mark_searching_vertices_ would. That is the whole run while no merge
+  // moves a vertex: every search then starts where its vertex lies, and
+  // finds only vertices within the tolerance of a searching one, which are
+  // near a change. Merges move nothing when every searching vertex has its
+  // partners at its own place, as the copies of a crossing that a crack
+  // pass put in both segments; otherwise null, and the caller hashes every
+  // vertex.
+  std::unique_ptr<Index_hash_table> hash_near_changes_(const Crack_history& history,
+                                                        std::unique_ptr<Vertex_user_index_guard>& searching)
   {
-    const int n = m_shape.get_total_point_count();
+    const int total = m_shape.get_total_point_count();
+    std::vector<int> changed;
+    auto it = m_shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      if (!history.is_vertex_settled(v))
+        changed.push_back(v);
+    // Beyond this share the full table costs no more.
+    if (changed.size() * 8 > static_cast<std::size_t>(total))
+      return nullptr;
+    for (int v : changed) {
+      const Point_2D& p = m_shape.get_xy(v);
+      if (!std::isfinite(p.x) || !std::isfinite(p.y))
+        return nullptr;  // no place in the order below
+    }
+    std::sort(changed.begin(), changed.end(),
+              [this](int a, int b) { return m_shape.get_xy(a).x < m_shape.get_xy(b).x; });
+    std::vector<double> changed_x;
+    changed_x.reserve(changed.size());
+    for (int v : changed)
+      changed_x.push_back(m_shape.get_xy(v).x);
+    // Twice the tolerance with room for the rounding of the distances.
+    const double reach = 2.5 * std::sqrt(m_tolerance_squared);
+    const double reach_squared = reach * reach;
+    searching = std::make_unique<Vertex_user_index_guard>(m_shape);
+    const int column = searching->get();
+    std::vector<int> near;
+    auto it2 = m_shape.query_vertex_iterator();
+    for (int v = it2.next(); v != -1; v = it2.next()) {
+      const Point_2D& p = m_shape.get_xy(v);
+      bool is_near = false, is_searching = false;
+      auto k = std::lower_bound(changed_x.begin(), changed_x.end(), p.x - reach) - changed_x.begin();
+      for (auto n = static_cast<std::ptrdiff_t>(changed.size()); k < n && changed_x[k] <= p.x + reach; ++k) {
+        const int c = changed[static_cast<std::size_t>(k)];
+        const Point_2D& q = m_shape.get_xy(c);
+        if (Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, reach_squared))
+          is_near = true;
+        if (c == v || Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, m_tolerance_squared)) {
+          is_searching = true;
+          break;
+        }
+      }
+      if (is_near)
+        near.push_back(v);
+      if (is_searching)
+        m_shape.set_user_index(v, column, 1);
+    }
+    const int n = static_cast<int>(near.size());
+    auto table = new_table_(n, (4 * n) / 3);
+    for (int v : near)
+      hash_vertex_(v);
+    for (int v : near) {
+      if (m_shape.get_user_index(v, column) != 1)
+        continue;
+      collect_candidates_(v);
+      const Point_2D& p = m_shape.get_xy(v);
+      for (int node : m_candidates)
+        if (m_shape.get_xy(table->get_element(node)) != p) {
+          // A merge would move: start again with every vertex.
+          for (int u : near)
+            m_shape.set_user_index(u, m_hash_index.get(), -1);
+          m_candidates.clear();
+          m_table = nullptr;
+          return nullptr;
+        }
+    }
+    m_candidates.clear();
+    m_near = std::move(near);
+    m_near_only = true;
+    return table;
+  }
+
+  static int merged_marker_() { return Strided_index_type_collection::impossible_index_2(); }
+  // Reserves the cluster lists for n vertices and makes the table they go
+  // into, of the given number of buckets.
+  std::unique_ptr<Index_hash_table> new_table_(int n, int buckets)
+  {
     m_lists.reserve_lists(n / 3 + 1);
     m_lists.reserve_nodes(n / 3 + 1);
     auto hash = std::make_shared<Cluster_hash_function>(m_shape, m_tolerance_squared, m_hash_index.get());
     auto table = std::make_unique<Index_hash_table>(std::max(1, buckets), hash);
     table->reserve_elements(n);
-    auto it = m_shape.query_vertex_iterator();
-    for (int v = it.next(); v != -1; v = it.next()) {
-      const int h = hash_of_vertex_(v);
-      m_shape.set_user_index(v, m_hash_index.get(), h);
-      table->add_element(v, h);
-    }
     m_table = table.get();
+    return table;
+  }
+  // Into the table under its grid hash, which the hash column keeps.
+  void hash_vertex_(int v)
+  {
+    const int h = hash_of_vertex_(v);
+    m_shape.set_user_index(v, m_hash_index.get(), h);
+    m_table->add_element(v, h);
+  }
+  // Every vertex into a new table of the given number of buckets.
+  std::unique_ptr<Index_hash_table> hash_all_vertices_(int buckets)
+  {
+    auto table = new_table_(m_shape.get_total_point_count(), buckets);
+    auto it = m_shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      hash_vertex_(v);
     return table;
   }
 
@@ -382,6 +493,8 @@ private:
   Index_multi_list m_lists;
   Index_hash_table* m_table = nullptr;
   std::vector<int> m_candidates;
+  std::vector<int> m_near;  // the vertices hashed by hash_near_changes_
+  bool m_near_only = false;  // only those were hashed
   Point_2D m_origin;
   double m_inverse_cell = 0;
   double m_tolerance_squared;

@@ -45,6 +45,8 @@ void Crack_history::add_settled_vertex(int vertex)
   vertices_.push_back({vertex, shape_.get_xy(vertex)});
 }
 
+void Crack_history::unsettle_vertex(int vertex) { shape_.set_user_index(vertex, vertex_column_.get(), -1); }
+
 bool Crack_history::is_vertex_settled(int vertex) const
 {
   const int id = shape_.get_user_index(vertex, vertex_column_.get());

@@ -37,6 +37,9 @@ public:
   // the clustering left alone (not merged with any other).
   void clear_vertices();
   void add_settled_vertex(int vertex);
+  // Takes back an earlier entry of the vertex, where a clustering that
+  // keeps the other entries merged it.
+  void unsettle_vertex(int vertex);
   bool knows_vertices() const { return vertices_known_; }
   // The vertex is where the last clustering left it alone.
   bool is_vertex_settled(int vertex) const;

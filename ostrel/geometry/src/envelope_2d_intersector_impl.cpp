@@ -215,9 +215,7 @@ void Envelope_2D_intersector_impl::prepare_(Colour& c, bool red)
   }
   sort_y_end_indices_(c.sorted_end_indices, 0, c.sorted_end_indices.size(), red);
   const int ends = c.sorted_end_indices.size();
-  c.sorted_keys.resize(static_cast<size_t>(ends));
-  for (int k = 0; k < ends; ++k)
-    c.sorted_keys[static_cast<size_t>(k)] = c.keys[static_cast<size_t>(c.sorted_end_indices[k])];
+  c.sorted_keys.clear();  // made by the red-blue sweeps that merge two orders
   c.sweep_index = ends;
   delete_queue_(c);
   c.prepared = true;
@@ -310,10 +308,26 @@ void Envelope_2D_intersector_impl::begin_flat_(Colour& c)
   }
 }
 
+// The keys in sweep order, which the merge of the two colours' end points
+// reads at every step; kept while the set and its order stay.
+void Envelope_2D_intersector_impl::sort_keys_(Colour& c)
+{
+  const int ends = c.sorted_end_indices.size();
+  if (static_cast<int>(c.sorted_keys.size()) == ends)
+    return;
+  c.sorted_keys.resize(static_cast<size_t>(ends));
+  for (int k = 0; k < ends; ++k)
+    c.sorted_keys[static_cast<size_t>(k)] = c.keys[static_cast<size_t>(c.sorted_end_indices[k])];
+}
+
 // Both colours (red only in red-red mode) are prepared and rewound.
 void Envelope_2D_intersector_impl::begin_sweep_(bool red_red)
 {
   m_scan_self = m_scan_other = nullptr;
+  if (!red_red) {
+    sort_keys_(m_red);
+    sort_keys_(m_blue);
+  }
   if (flat_sweep_pays_(red_red)) {
     m_b_flat_red_red = red_red;
     begin_flat_(m_red);

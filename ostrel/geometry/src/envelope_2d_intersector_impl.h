@@ -101,7 +101,7 @@ private:
     Dynamic_array<int, 10> elements;
     Dynamic_array<int, 10> sorted_end_indices;
     std::vector<double> keys;  // sweep key of each end index
-    std::vector<double> sorted_keys;  // the keys of sorted_end_indices, in order
+    std::vector<double> sorted_keys;  // red-blue: the keys of sorted_end_indices, in order
     double tolerance = 0;      // the tolerance the keys were made with
     int queued_list = -1;
     Dynamic_array<int, 10> queued_nodes;
@@ -147,6 +147,7 @@ private:
       return kr > kb;
     return (m_red.sorted_end_indices[red_pos] & 1) != 0 || (m_blue.sorted_end_indices[blue_pos] & 1) == 0;
   }
+  void sort_keys_(Colour& c);
   bool flat_sweep_pays_(bool red_red) const;
   void begin_sweep_(bool red_red);
   void begin_flat_(Colour& c);

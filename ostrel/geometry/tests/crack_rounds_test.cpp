@@ -5,6 +5,7 @@
 // moves crossings onto new contacts, are checked against the sweep of every
 // edge and against rounds that look at everything.
 #include "clusterer.h"
+#include "crack_history.h"
 #include "crack_and_cluster.h"
 #include "cracker.h"
 #include "edit_shape.h"
@@ -30,9 +31,25 @@ struct Bundle_case {
   int segments;
   double spread;  // how far, in tolerances, an end may lie from its hub
   bool rings;     // closed rings of one polygon instead of open segments
+  int background = 0;  // segments of a lattice beside the bundle
 };
 
 constexpr double tolerance = 0.01;
+
+// Short segments beside the area of the bundles (x from 12 on), clear of
+// each other: they make the changes of a round a small part of the shape,
+// as in large overlays, where the rounds look only near the changes.
+void add_lattice(Edit_shape& shape, int count)
+{
+  Polyline lattice;
+  const int side = static_cast<int>(std::ceil(std::sqrt(count)));
+  for (int i = 0; i < count; ++i) {
+    const double x = 12.0 + 0.5 * (i % side), y = 0.5 * (i / side);
+    lattice.start_path(Point_2D(x, y));
+    lattice.line_to(Point_2D(x + 0.3, y + 0.2));
+  }
+  shape.add_geometry(lattice);
+}
 
 // Ends scattered around a few hubs: many segments cross near each hub, a
 // few tolerances apart, so that clustering one crossing moves edges onto
@@ -51,6 +68,8 @@ void add_bundle(Edit_shape& shape, const Bundle_case& c)
     const Point_2D& h = hubs[static_cast<std::size_t>(hub(rng))];
     return Point_2D(h.x + near(rng), h.y + near(rng));
   };
+  if (c.background > 0)
+    add_lattice(shape, c.background);
   if (c.rings) {
     Polygon polygon;
     for (int i = 0; i < c.segments; i += 4) {
@@ -80,18 +99,40 @@ const std::vector<Bundle_case>& bundle_cases()
         for (bool rings : {false, true})
           for (int k = 0; k < 4; ++k)
             out.push_back({seed++, hubs, (hubs == 0 ? 20 : 80) + 20 * k, spread, rings});
+    // Beside a lattice: a few crossings far apart, whose later rounds only
+    // join the copies of each crossing, and hubs, where clustering moves.
+    for (int k = 0; k < 8; ++k)
+      out.push_back({seed++, 0, 8 + 4 * (k % 2), 0.0, k >= 4, 2500});
+    for (int hubs : {3, 6})
+      for (double spread : {0.0, 0.5, 2.0})
+        for (bool rings : {false, true})
+          out.push_back({seed++, hubs, 40, spread, rings, 2500});
     return out;
   }();
   return cases;
 }
 
-std::vector<Point_2D> vertices_of(const Edit_shape& shape)
+// One value read from each vertex, in the shape's order.
+template <class Read>
+auto per_vertex(const Edit_shape& shape, Read read)
 {
-  std::vector<Point_2D> out;
+  std::vector<decltype(read(0))> out;
   auto it = shape.query_vertex_iterator();
   for (int v = it.next(); v != -1; v = it.next())
-    out.push_back(shape.get_xy(v));
+    out.push_back(read(v));
   return out;
+}
+
+std::vector<Point_2D> vertices_of(const Edit_shape& shape)
+{
+  return per_vertex(shape, [&](int v) { return shape.get_xy(v); });
+}
+
+// What clustering gathered at each vertex: merging copies of one crossing
+// changes no position, only these.
+std::vector<double> weights_of(const Edit_shape& shape)
+{
+  return per_vertex(shape, [&](int v) { return shape.get_weight(v); });
 }
 
 // The test of suspects (test only) against the sweep of every edge (the
@@ -182,6 +223,41 @@ TEST(Cracker, test_of_suspect_edges_agrees_with_the_sweep_of_every_edge)
   EXPECT_GT(answers[1], 20);
 }
 
+// A few lattice vertices moved after a crack pass that cut nothing: the
+// test of the changed edges and their neighbours against the test of all.
+// The moves are short, so some edges come to touch others and some not,
+// and the changed edges spread over the lattice, so that edges meet them
+// across the cells of the lookup.
+TEST(Cracker, test_since_a_pass_agrees_with_the_test_of_every_edge)
+{
+  const double t = Crack_and_cluster::needs_cracking_tolerance(tolerance);
+  std::mt19937 rng(77);
+  std::uniform_int_distribution<int> pick(0, 2 * 2500 - 1), moves(1, 20);
+  std::uniform_real_distribution<double> shift(-0.6, 0.6);
+  int answers[2] = {0, 0};
+  for (int trial = 0; trial < 150; ++trial) {
+    SCOPED_TRACE(trial);
+    Edit_shape shape;
+    add_lattice(shape, 2500);
+    Crack_history history(shape);
+    ASSERT_FALSE(Cracker::execute(shape, Crack_and_cluster::crack_tolerance(tolerance), nullptr, &history));
+    std::vector<int> vertices;
+    auto it = shape.query_vertex_iterator();
+    for (int v = it.next(); v != -1; v = it.next())
+      vertices.push_back(v);
+    for (int m = moves(rng); m > 0; --m) {
+      const int v = vertices[static_cast<std::size_t>(pick(rng))];
+      const Point_2D p = shape.get_xy(v);
+      shape.set_xy(v, Point_2D(p.x + shift(rng), p.y + shift(rng)));
+    }
+    const bool all = Cracker::needs_cracking(true, shape, t, nullptr, nullptr);
+    EXPECT_EQ(Cracker::needs_cracking_since(shape, t, history, nullptr), all);
+    ++answers[all];
+  }
+  EXPECT_GT(answers[0], 10);
+  EXPECT_GT(answers[1], 10);
+}
+
 // The rounds the driver runs against rounds that cluster, test and crack
 // the whole shape every time: the same vertices at the same places.
 TEST(Crack_and_cluster, later_rounds_find_what_rounds_over_everything_find)
@@ -209,10 +285,45 @@ TEST(Crack_and_cluster, later_rounds_find_what_rounds_over_everything_find)
     }
     several_rounds += rounds > 1;
     EXPECT_EQ(vertices_of(driven), vertices_of(whole));
+    EXPECT_EQ(weights_of(driven), weights_of(whole));
     EXPECT_FALSE(Cracker::needs_cracking(true, driven, Crack_and_cluster::needs_cracking_tolerance(tolerance),
                                          nullptr, nullptr));
     EXPECT_FALSE(driven.has_degenerate_segments(cluster_t));
     driven.dbg_verify_integrity();
   }
   EXPECT_GT(several_rounds, 10);
+}
+
+// A line through an existing vertex of another path: the crack pass puts a
+// copy of that vertex on the line, and the next clustering must join the
+// two, whichever of them comes first, although the vertex itself never
+// changed. A lattice around them makes the change a small part of the shape.
+TEST(Crack_and_cluster, a_crossing_on_an_unchanged_vertex_joins_it)
+{
+  for (bool line_first : {false, true}) {
+    SCOPED_TRACE(line_first);
+    auto build = [&](Edit_shape& shape) {
+      add_lattice(shape, 2500);
+      Polyline vee, line;
+      vee.start_path(Point_2D(0, 0));
+      vee.line_to(Point_2D(1, 1));
+      vee.line_to(Point_2D(2, 0));
+      line.start_path(Point_2D(0, 1));
+      line.line_to(Point_2D(2, 1));
+      shape.add_geometry(line_first ? line : vee);
+      shape.add_geometry(line_first ? vee : line);
+    };
+    Edit_shape driven, whole;
+    build(driven);
+    build(whole);
+    Crack_and_cluster::execute(driven, tolerance, nullptr);
+    const double cluster_t = Crack_and_cluster::cluster_tolerance(tolerance);
+    Clusterer::execute_non_reciprocal(whole, cluster_t);
+    Cracker::execute(whole, Crack_and_cluster::crack_tolerance(tolerance), nullptr);
+    Clusterer::execute_non_reciprocal(whole, cluster_t);
+    EXPECT_EQ(vertices_of(driven), vertices_of(whole));
+    EXPECT_EQ(weights_of(driven), weights_of(whole));
+    const std::vector<double> w = weights_of(driven);
+    EXPECT_EQ(std::count(w.begin(), w.end(), 2.0), 1);  // the two copies of (1, 1) joined
+  }
 }
