@@ -32,6 +32,7 @@
 #include "map_renderer/tiles/tile.h"
 #include "map_renderer/tiles/tile_key.h"
 #include "map_renderer/tiles/tile_render_properties.h"
+#include "map_renderer/tiles/waiting_keys.h"
 
 class SkBitmap;
 
@@ -181,7 +182,6 @@ private:
                          std::map<Tile_key, Fetch_entry>::iterator hint);
   void fetch_tile_async_(const std::shared_ptr<Tile>& tile,
                          const std::shared_ptr<Tile_request>& request);
-  void push_waiting_(const Tile_key& key);
   bool add_request_task_(const std::shared_ptr<Tile_request>& request);
   void run_request_task_(std::uint64_t task_id, std::shared_ptr<Tile_request> request);
   // Under m_request_mutex: the first waiting request in key order, marked
@@ -214,22 +214,14 @@ private:
   mutable std::mutex m_request_mutex;
   std::map<Tile_key, std::shared_ptr<Tile_request>> m_alternate_requests;
   std::map<Tile_key, Fetch_entry> m_fetch_list;
-  // Keys of m_fetch_list entries whose request waits for a task, as a
-  // heap with the smallest key on top: pushing and taking cost no
-  // allocation per tile, and the bare numbers move cheaply. Keys whose
-  // request was cancelled or taken stay until they come to the top and
-  // are skipped there.
-  struct Waiting_key {
-    std::int32_t level, row, column, wrap_column;
-    Tile_key key() const { return Tile_key(level, row, column, wrap_column); }
-    // The heap's order: the smallest key, in tile key order, on top.
-    static bool after(const Waiting_key& a, const Waiting_key& b)
-    {
-      return std::tie(b.level, b.row, b.column, b.wrap_column) <
-             std::tie(a.level, a.row, a.column, a.wrap_column);
-    }
-  };
-  std::vector<Waiting_key> m_waiting;
+  // Keys of m_fetch_list entries whose request waits for a task. Keys
+  // whose request was cancelled or taken stay until they come up and are
+  // skipped there.
+  Waiting_keys m_waiting;
+  // Set while every task slot is taken; only a task that gives up its slot,
+  // under m_request_mutex, or a new request pass clears it. Spares the task
+  // mutex for each of the other requests of a pass.
+  bool m_tasks_full = false;
   Tile_map m_process_list;
   Tile_map m_render_tiles;
   std::shared_ptr<HAL::Tex_quad_shader_program> m_shader_program;

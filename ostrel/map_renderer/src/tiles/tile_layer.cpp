@@ -140,6 +140,7 @@ void Tile_layer::request_missing_tiles_(const Render_properties_ptr& properties)
   if (p.m_too_coarse)
     return;
   std::lock_guard<std::mutex> lock(m_request_mutex);
+  m_tasks_full = false;
   p.visit_in_rings([&](int row, int column) { send_tile_request_(properties, row, column); });
 }
 
@@ -207,14 +208,10 @@ void Tile_layer::fetch_tile_async_(const std::shared_ptr<Tile>& tile,
   if (hint != m_fetch_list.end() && hint->first == tile->m_key)
     return;
   m_fetch_list.emplace_hint(hint, tile->m_key, Fetch_entry{tile, request});
-  if (!add_request_task_(request))
-    push_waiting_(tile->m_key);
-}
-
-void Tile_layer::push_waiting_(const Tile_key& key)
-{
-  m_waiting.push_back({key.m_level, key.m_row, key.m_column, key.m_wrap_column});
-  std::push_heap(m_waiting.begin(), m_waiting.end(), Waiting_key::after);
+  if (m_tasks_full || !add_request_task_(request)) {
+    m_tasks_full = true;
+    m_waiting.push(tile->m_key);
+  }
 }
 
 bool Tile_layer::add_request_task_(const std::shared_ptr<Tile_request>& request)
@@ -269,6 +266,7 @@ void Tile_layer::run_request_task_(std::uint64_t task_id,
     if (!request) {
       std::lock_guard<std::mutex> tasks(m_task_mutex);
       m_request_tasks.remove_if([task_id](const Request_task& t) { return t.id == task_id; });
+      m_tasks_full = false;
     }
   }
   current_task_layer = nullptr;
@@ -277,10 +275,8 @@ void Tile_layer::run_request_task_(std::uint64_t task_id,
 
 std::shared_ptr<Tile_layer::Tile_request> Tile_layer::take_next_waiting_request_()
 {
-  while (!m_waiting.empty()) {
-    std::pop_heap(m_waiting.begin(), m_waiting.end(), Waiting_key::after);
-    const Tile_key key = m_waiting.back().key();
-    m_waiting.pop_back();
+  Tile_key key;
+  while (m_waiting.pop(key)) {
     auto it = m_fetch_list.find(key);
     if (it == m_fetch_list.end())
       continue;
