@@ -60,6 +60,12 @@ bool decode_png(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
   state->source = {data, size, 0};
   png_set_read_fn(state->png, &state->source, png_read_memory);
   png_set_user_limits(state->png, SkImageDecoder::kMaxDimension, SkImageDecoder::kMaxDimension);
+#ifdef PNG_IGNORE_ADLER32
+  // The zlib checksum runs over every decompressed byte, a tenth of the
+  // decoding time of a large tile; the chunk checksums, which stay on,
+  // already cover every compressed byte it was computed from.
+  png_set_option(state->png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   if (setjmp(png_jmpbuf(state->png)))
     return false;
 
@@ -100,7 +106,10 @@ bool decode_png(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
     state->rows[y] = pixels + y * row_bytes;
   png_read_image(png, state->rows.get());
 
-  for (png_uint_32 y = 0; y < height; ++y) {
+  // Without an alpha channel or a transparent colour every pixel came out
+  // opaque (the filler): nothing to premultiply.
+  const bool opaque = !(type & PNG_COLOR_MASK_ALPHA) && !has_trns;
+  for (png_uint_32 y = 0; y < height && !opaque; ++y) {
     unsigned char* p = state->rows[y];
     for (png_uint_32 x = 0; x < width; ++x, p += 4) {
       const unsigned a = p[3];

@@ -7,6 +7,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -205,9 +206,16 @@ TEST(Sk_image_codec, damaged_streams_are_refused_and_leave_the_bitmap)
 
   Bytes bad_crc = png;
   bad_crc[30] ^= 0x40; // inside IHDR
+  // A damaged byte of compressed image data: the decoder skips zlib's own
+  // checksum, so the chunk checksum has to catch it.
+  Bytes bad_data = png;
+  const auto idat = std::search(bad_data.begin(), bad_data.end(), std::begin("IDAT"), std::end("IDAT") - 1);
+  ASSERT_LT(idat + 6, bad_data.end());
+  idat[6] ^= 0x10;
   const Bytes cases[] = {
       Bytes(png.begin(), png.begin() + 40), // truncated in the image data
       bad_crc,
+      bad_data,
       Bytes(jpeg.begin(), jpeg.begin() + 20), // truncated in the headers
       Bytes{'G', 'I', 'F', '8', '9', 'a'},    // a format the kit does not read
       Bytes{},
