@@ -111,6 +111,13 @@ bool decode_png(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
   const bool opaque = !(type & PNG_COLOR_MASK_ALPHA) && !has_trns;
   for (png_uint_32 y = 0; y < height && !opaque; ++y) {
     unsigned char* p = state->rows[y];
+    // Most rows of most tiles are wholly opaque: one pass that only reads
+    // the alpha bytes (and vectorises) spares them the per-pixel branch.
+    unsigned all_alpha = 255;
+    for (png_uint_32 x = 0; x < width; ++x)
+      all_alpha &= p[4 * x + 3];
+    if (all_alpha == 255)
+      continue;
     for (png_uint_32 x = 0; x < width; ++x, p += 4) {
       const unsigned a = p[3];
       if (a == 255)
