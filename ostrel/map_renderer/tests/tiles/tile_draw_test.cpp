@@ -143,8 +143,11 @@ TEST_F(Tile_draw, AcrossTheAntimeridian)
   Tile_map t(size, size);
   t.map->enable_wrap_around();
   // Level 0 (8 columns of 128 units), centred on the world's right edge.
+  const std::int32_t first_request = mr::Tile_layer::Tile_request::ms_next_id;
   ASSERT_TRUE(t.show(512, 0, 8.0));
-  t.layer->wait_for_answers(8);
+  // All of the frame's 6 x 6 tiles: drawing after only some of them raced
+  // with the tasks still delivering the visible ones.
+  t.layer->wait_for_answers(std::size_t(mr::Tile_layer::Tile_request::ms_next_id - first_request));
   t.map->on_pulse_();
   upload_all(t);
   clock_->advance(1.0);
