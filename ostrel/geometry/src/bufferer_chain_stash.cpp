@@ -155,6 +155,17 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     }
   }
 
+  // The first segment from vertex k on that is no longer than the margin
+  // (a path's last vertex counts as one): every stretch tried from a
+  // vertex asks, so it is found once.
+  std::vector<int> next_short(static_cast<std::size_t>(n) + 1);
+  next_short[n] = n;
+  for (int p = path_count - 1; p >= 0; --p) {
+    const int s = starts[p], e = starts[p + 1];
+    for (int k = e - 1; k >= s; --k)
+      next_short[k] = k + 1 < e && (xy[k + 1] - xy[k]).length() > margin ? next_short[k + 1] : k;
+  }
+
   struct Chain {
     int first;
     int last;
@@ -201,11 +212,11 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     f.u = d * (1.0 / f.length);
     f.side = 0.0;
     f.height = 0.0;
-    for (int k = first; k < last; ++k) {
-      const Point_2D step = xy[k + 1] - xy[k];
-      if (!(step.dot_product(f.u) > 0.0) || !(step.length() > margin))
+    if (next_short[first] < last)
+      return false;
+    for (int k = first; k < last; ++k)
+      if (!((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0))
         return false;
-    }
     for (int k = first + 1; k < last; ++k) {
       const double c = f.u.cross_product(xy[k] - f.origin);
       if (f.side == 0.0)
@@ -227,8 +238,10 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     // origin[last - 1] (with the cut loops between them), its neighbours on
     // origin[before] and origin[last]; the rest lie under the cut rings'
     // other segments or were cut off.
+    const int own_first = origin[first], own_last = origin[last - 1];
+    const int left = origin[before], right = origin[last];
     return segments.all_of(xmin, ymin, xmax, ymax, [&](int s) {
-      if ((s >= origin[first] && s <= origin[last - 1]) || s == origin[before] || s == origin[last] || cut.gone[s])
+      if ((s >= own_first && s <= own_last) || s == left || s == right || cut.gone[s])
         return true;
       return !f.meets(raw[s], raw_end[s], margin);
     });

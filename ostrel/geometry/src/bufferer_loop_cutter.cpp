@@ -226,7 +226,8 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
       const double ymin = std::min(cur.y, b.y), ymax = std::max(cur.y, b.y);
       for (int j = i + 2; j <= std::min(i + max_loop_segments, e - 2); ++j) {
         const double* ej = &env[4 * static_cast<std::size_t>(j)];
-        if (ej[1] < xmin || ej[0] > xmax || ej[3] < ymin || ej[2] > ymax)
+        // Most envelopes miss: one branch on all four sides, not four.
+        if ((ej[1] < xmin) | (ej[0] > xmax) | (ej[3] < ymin) | (ej[2] > ymax))
           continue;
         Point_2D x;
         if (!proper_crossing(cur, b, xy[j], xy[j + 1], x))

@@ -53,32 +53,41 @@ public:
     m_inv_cell = 1.0 / cell;
     m_nx = std::min(column_(xmax) + 1, 1 << 15);
     m_ny = std::min(row_(ymax) + 1, 1 << 15);
-    m_start.assign(static_cast<std::size_t>(m_nx) * m_ny + 1, 0);
-    // Two passes: count the cells' entries, then place them.
-    for (int pass = 0; pass < 2; ++pass) {
-      for (std::size_t i = 0; i < n; ++i) {
-        const int c0 = column_(std::min(a[i].x, b[i].x)), c1 = column_(std::max(a[i].x, b[i].x));
-        const int r0 = row_(std::min(a[i].y, b[i].y)), r1 = row_(std::max(a[i].y, b[i].y));
-        if ((c1 - c0 + 1) * (r1 - r0 + 1) > 16) {
-          if (pass == 0)
-            m_wide.push_back(static_cast<int>(i));
-          continue;
-        }
-        for (int r = r0; r <= r1; ++r)
-          for (int c = c0; c <= c1; ++c) {
-            const std::size_t k = static_cast<std::size_t>(r) * m_nx + c;
-            if (pass == 0)
-              ++m_start[k + 1];
-            else
-              m_entries[m_fill[k]++] = static_cast<int>(i);
-          }
+    const std::size_t cells = static_cast<std::size_t>(m_nx) * m_ny;
+    m_start.assign(cells + 1, 0);
+    // Each segment's cell range, found once for the count and the placing;
+    // -1 marks a wide one.
+    std::vector<int> range(4 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+      int* g = &range[4 * i];
+      g[0] = column_(std::min(a[i].x, b[i].x));
+      g[1] = column_(std::max(a[i].x, b[i].x));
+      g[2] = row_(std::min(a[i].y, b[i].y));
+      g[3] = row_(std::max(a[i].y, b[i].y));
+      if ((g[1] - g[0] + 1) * (g[3] - g[2] + 1) > 16) {
+        m_wide.push_back(static_cast<int>(i));
+        g[0] = -1;
+        continue;
       }
-      if (pass == 0) {
-        for (std::size_t k = 1; k < m_start.size(); ++k)
-          m_start[k] += m_start[k - 1];
-        m_entries.resize(static_cast<std::size_t>(m_start.back()));
-        m_fill.assign(m_start.begin(), m_start.end() - 1);
-      }
+      for (int r = g[2]; r <= g[3]; ++r)
+        for (int c = g[0]; c <= g[1]; ++c)
+          ++m_start[static_cast<std::size_t>(r) * m_nx + c];
+    }
+    // m_start[k] is the end of cell k's entries; placing the segments from
+    // the last down brings it back to the start while keeping each cell's
+    // entries in segment order.
+    for (std::size_t k = 1; k < cells; ++k)
+      m_start[k] += m_start[k - 1];
+    m_start[cells] = cells > 0 ? m_start[cells - 1] : 0;
+    m_entries.resize(static_cast<std::size_t>(m_start[cells]));
+    for (std::size_t i = n; i-- > 0;) {
+      const int* g = &range[4 * i];
+      if (g[0] < 0)
+        continue;
+      for (int r = g[2]; r <= g[3]; ++r)
+        for (int c = g[0]; c <= g[1]; ++c)
+          m_entries[static_cast<std::size_t>(--m_start[static_cast<std::size_t>(r) * m_nx + c])] =
+              static_cast<int>(i);
     }
   }
 
@@ -192,7 +201,6 @@ private:
   double m_xmin = 0.0, m_ymin = 0.0, m_inv_cell = 1.0;
   int m_nx = 0, m_ny = 0;
   std::vector<int> m_start;
-  std::vector<int> m_fill;
   std::vector<int> m_entries;
   std::vector<int> m_wide;
   mutable std::vector<unsigned> m_seen;
