@@ -58,8 +58,9 @@ protected:
   virtual void draw_layer_(const std::shared_ptr<Draw_request>&) {}
 
   // Runs the layer's loader and then posts the item that ends the stream,
-  // also when the loader throws (the exception goes on): the drawing side
-  // never waits for an end that does not come.
+  // also when the loader throws: what it throws is logged and cancels the
+  // drawing first, so the drawing side never waits for an end that does not
+  // come nor takes a half-loaded drawing for a finished one.
   static void load_to_end_(Canvas_layer& layer, Item_queue& queue,
                            const std::shared_ptr<Canvas_layer::Render_properties>& drawing);
   // Draws the queue's items up to the one without geometry, giving each

@@ -147,8 +147,10 @@ void Canvas_renderer::load_to_end_(Canvas_layer& layer, Item_queue& queue,
   try {
     layer.load_items_for_display_(queue, drawing);
   } catch (...) {
-    end_stream();
-    throw;
+    // Logged and cancelled before the stream ends, so that the drawing side
+    // never takes a half-loaded drawing for a finished one.
+    log_current_exception_();
+    drawing->set_canceled(false);
   }
   end_stream();
 }
@@ -225,16 +227,9 @@ bool Canvas_renderer::draw_image_(const std::shared_ptr<SkBitmap>& bitmap,
   if (!bitmap || !layer || !drawing)
     return false;
   auto queue = std::make_shared<Item_queue>();
-  // Nobody waits for the loader: what it throws is logged here and
-  // cancels the drawing, and the stream ends all the same.
-  pplx::create_task([queue, layer, drawing] {
-    try {
-      load_to_end_(*layer, *queue, drawing);
-    } catch (...) {
-      log_current_exception_();
-      drawing->set_canceled(false);
-    }
-  });
+  // Nobody waits for the loader: what it throws is logged and cancels the
+  // drawing, and the stream ends all the same.
+  pplx::create_task([queue, layer, drawing] { load_to_end_(*layer, *queue, drawing); });
   try {
     auto canvas = std::make_shared<SkCanvas>(*bitmap);
     auto helper = make_helper(*layer, *drawing, canvas);
