@@ -2,6 +2,7 @@
 // since collapsing outside stretches and removing doubled boundary stretches
 // relink vertices across rings; polylines are rebuilt segment by segment.
 #include "clipper.h"
+#include "vertex_curves.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -99,8 +100,9 @@ double inner_parameter(double t)
 }  // namespace
 
 // Vertices live in parallel arrays and are never moved; a removed vertex is
-// unlinked and flagged. Only straight segments are stored: polygons with
-// curves are refused before they get here.
+// unlinked and flagged. Curves are kept per vertex as the edit shape keeps
+// them (the curve from a vertex to its next, null for a straight line), in
+// a column that only a polygon with curves fills.
 class Clipper::Ring_store {
 public:
   struct Ring {
@@ -141,6 +143,13 @@ public:
       for (std::size_t a = 0; a < m_components.size(); ++a)
         m_attributes[i * m_components.size() + a] =
             polygon.get_attribute_as_dbl(m_components[a].first, i, m_components[a].second);
+    if (polygon.has_non_linear_segments()) {
+      m_curves.resize(static_cast<std::size_t>(n));
+      Segment_buffer buffer;
+      for (int i = 0; i < n; ++i)
+        if (polygon.is_non_linear_segment(i))
+          m_curves[i].reset(static_cast<Segment*>(polygon.get_segment(i, buffer, false)->clone().release()));
+    }
     for (int path = 0, c = polygon.get_path_count(); path < c; ++path) {
       const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
       if (end == start)
@@ -163,19 +172,24 @@ public:
     out->set_fill_rule(rule);
     std::vector<Point_2D> xy;
     std::vector<int> order;
+    std::vector<Vertex_curve> curves;
+    int k = 0;
     for (int r : m_ring_order) {
       const Ring& ring = m_rings[r];
       if (ring.first == -1)
         continue;
       xy.clear();
       int v = ring.first;
-      for (int i = 0; i < ring.count; ++i, v = m_next[v]) {
+      for (int i = 0; i < ring.count; ++i, ++k, v = m_next[v]) {
         xy.push_back(m_xy[v]);
         if (!m_components.empty())
           order.push_back(v);
+        if (const Segment* c = curve(v))
+          curves.push_back({k, c});
       }
       out->add_path(xy.data(), static_cast<int>(xy.size()), true);
     }
+    install_vertex_curves(*out, curves);
     if (!m_components.empty()) {
       for (std::size_t i = 0; i < order.size(); ++i)
         for (std::size_t a = 0; a < m_components.size(); ++a)
@@ -197,6 +211,8 @@ public:
   // ascending parameters ts in (0, 1); attributes are interpolated linearly.
   int split_segment(int v, const double* ts, int count)
   {
+    if (curve(v) != nullptr)
+      return split_curve(v, ts, count);
     const int n = m_next[v];
     const Point_2D a = m_xy[v], b = m_xy[n];
     int prev = v;
@@ -222,7 +238,48 @@ public:
     return count;
   }
 
-  // Unlinks v, joining its neighbours, and keeps its ring's record right.
+  // The curve case of split_segment: each piece becomes the curve of the
+  // vertex it starts at, the new vertices lie on the curve, and attributes
+  // are interpolated by length along it.
+  int split_curve(int v, const double* ts, int count)
+  {
+    const std::shared_ptr<Segment> whole = m_curves[v];
+    const int n = m_next[v];
+    const double length = whole->calculate_length_2D();
+    const std::size_t k = m_components.size();
+    int prev = v;
+    double t0 = 0.0;
+    for (int i = 0; i < count; ++i) {
+      std::shared_ptr<Segment> piece = whole->cut(t0, ts[i]);
+      piece->set_start_xy(m_xy[prev]);
+      const int w = new_vertex(piece->get_end_xy());
+      const double ratio = length > 0.0 ? whole->t_to_length(ts[i]) / length : 0.0;
+      for (std::size_t c = 0; c < k; ++c) {
+        const double va = m_attributes[v * k + c], vb = m_attributes[n * k + c];
+        m_attributes[w * k + c] = va + (vb - va) * ratio;
+      }
+      m_path[w] = m_path[v];
+      m_curves[prev] = std::move(piece);
+      link(prev, w);
+      prev = w;
+      t0 = ts[i];
+    }
+    std::shared_ptr<Segment> last = whole->cut(t0, 1.0);
+    last->set_start_xy(m_xy[prev]);
+    last->set_end_xy(m_xy[n]);
+    m_curves[prev] = std::move(last);
+    link(prev, n);
+    if (m_path[v] >= 0) {
+      Ring& ring = m_rings[m_path[v]];
+      ring.count += count;
+      if (ring.last == v)
+        ring.last = prev;
+    }
+    return count;
+  }
+
+  // Unlinks v, joining its neighbours, and keeps its ring's record right;
+  // the predecessor takes over v's outgoing segment.
   void remove_vertex(int v)
   {
     const int r = m_path[v];
@@ -242,10 +299,22 @@ public:
       ring.last = p;
   }
 
-  // Unlinks v without touching any ring record.
-  void remove_vertex_internal(int v)
+  // Unlinks v without touching any ring record. The predecessor takes over
+  // v's outgoing segment, its start moved to the predecessor, or with
+  // keep_predecessor_curve keeps its own, its end moved to v's successor.
+  void remove_vertex_internal(int v, bool keep_predecessor_curve = false)
   {
     const int p = m_prev[v], n = m_next[v];
+    if (!m_curves.empty() && p != -1 && p != v) {
+      if (keep_predecessor_curve) {
+        if (Segment* c = curve(p))
+          c->set_end_xy(m_xy[n]);
+      } else {
+        if (Segment* c = curve(v))
+          c->set_start_xy(m_xy[p]);
+        m_curves[p] = std::move(m_curves[v]);
+      }
+    }
     if (p != -1 && p != v)
       m_next[p] = n;
     if (n != -1 && n != v)
@@ -290,7 +359,42 @@ public:
 
   int vertex_count() const { return static_cast<int>(m_xy.size()); }
   const Point_2D& xy(int v) const { return m_xy[v]; }
-  void set_xy(int v, const Point_2D& p) { m_xy[v] = p; }
+  // Moving a vertex moves the start of its curve and the end of its
+  // predecessor's.
+  void set_xy(int v, const Point_2D& p)
+  {
+    m_xy[v] = p;
+    if (m_curves.empty())
+      return;
+    if (Segment* c = curve(v))
+      c->set_start_xy(p);
+    if (m_prev[v] != -1)
+      if (Segment* c = curve(m_prev[v]))
+        c->set_end_xy(p);
+  }
+  bool has_curves() const { return !m_curves.empty(); }
+  Segment* curve(int v) const { return m_curves.empty() ? nullptr : m_curves[v].get(); }
+  void clear_curve(int v)
+  {
+    if (!m_curves.empty())
+      m_curves[v].reset();
+  }
+  // Whether the segment from v is a straight line: only those can run
+  // along a side's line.
+  bool is_straight(int v) const { return curve(v) == nullptr; }
+  // A ring of fewer than three vertices encloses nothing unless one of its
+  // segments is a curve (an arc and its chord, a full circle).
+  bool is_degenerate_ring(int first, int count) const
+  {
+    if (count >= 3)
+      return false;
+    if (m_curves.empty())
+      return true;
+    for (int i = 0, v = first; i < count; ++i, v = m_next[v])
+      if (m_curves[v] != nullptr)
+        return false;
+    return true;
+  }
   int next(int v) const { return m_next[v]; }
   int prev(int v) const { return m_prev[v]; }
   void set_next(int v, int n) { m_next[v] = n; }
@@ -322,6 +426,8 @@ private:
     m_path.push_back(-1);
     m_removed.push_back(0);
     m_attributes.resize(m_attributes.size() + m_components.size(), 0.0);
+    if (!m_curves.empty())
+      m_curves.emplace_back();
     return static_cast<int>(m_xy.size()) - 1;
   }
 
@@ -333,6 +439,7 @@ private:
   std::vector<int> m_path;
   std::vector<unsigned char> m_removed;
   std::vector<double> m_attributes;
+  std::vector<std::shared_ptr<Segment>> m_curves;  // by vertex; empty without curves
   std::vector<Ring> m_rings;
   std::vector<int> m_ring_order;
 };
@@ -622,8 +729,6 @@ std::shared_ptr<Polygon> Clipper::clip_polygon_2_(const std::shared_ptr<Polygon>
 {
   if (m_extent.get_width() == 0.0 || m_extent.get_height() == 0.0)
     return std::shared_ptr<Polygon>(static_cast<Polygon*>(polygon->create_instance().release()));
-  if (polygon->has_non_linear_segments())
-    throw_not_implemented_exception("clipping of polygons with curves");
   Envelope_2D orig;
   polygon->query_loose_envelope(orig);
   m_shape.reset(new Ring_store(polygon->get_description()));
@@ -633,7 +738,12 @@ std::shared_ptr<Polygon> Clipper::clip_polygon_2_(const std::shared_ptr<Polygon>
     if (!intersects_plane(orig, side, clip_value))
       continue;
     bool kept;
-    switch (side) {
+    // Straight rings take the walk specialised per side, which passes over
+    // whole runs on one side of the line at once.
+    switch (m_shape->has_curves() ? -1 : side) {
+    case -1:
+      kept = clip_curved_rings_at_side_(side, clip_value);
+      break;
     case 0:
       kept = clip_rings_at_side_<0>(clip_value);
       break;
@@ -762,6 +872,126 @@ bool Clipper::clip_rings_at_side_(double clip_value)
   return !all_outside;
 }
 
+bool Clipper::clip_curved_rings_at_side_(int side, double clip_value)
+{
+  // The side's cut segment by segment, for rings holding curves: a curve's
+  // status comes from its envelope and its crossings from the curve itself.
+  const bool horizontal = is_horizontal_side(side);
+  Ring_store& shape = *m_shape;
+  bool all_outside = true;
+  Dynamic_array<int, 10> removal;
+  // The vertices that start a run of outside segments: what remains of the
+  // run after its inner vertices are removed is the segment from such a
+  // vertex to where the ring comes back, both on the line.
+  Dynamic_array<int, 10> run_starts;
+  double values[10], parameters[10];
+  std::pair<double, double> crossings[10];
+  double ts[10];
+  Line line;
+  Envelope_2D box;
+  auto segment_of = [&](int v) -> const Segment& {
+    if (const Segment* c = shape.curve(v))
+      return *c;
+    line.set_start_xy(shape.xy(v));
+    line.set_end_xy(shape.xy(shape.next(v)));
+    return line;
+  };
+  auto status_of = [&](int v) {
+    segment_of(v).query_envelope(box);
+    return check_segment_intersection_(box, side, clip_value);
+  };
+  auto beyond = [&](double c) { return side < 2 ? c < clip_value : c > clip_value; };
+  const std::vector<int> rings = shape.ring_order();
+  for (int r : rings) {
+    if (shape.ring(r).first == -1)
+      continue;
+    int prev_status = -1, first_status = -1;
+    removal.clear();
+    run_starts.clear();
+    auto apply = [&](int w, int s) {
+      if (first_status == -1)
+        first_status = s;
+      if (s == 0)
+        (prev_status == 0 ? removal : run_starts).add(w);
+      if (s == 1)
+        all_outside = false;
+      prev_status = s;
+    };
+    const int first = shape.ring(r).first;
+    int v = first;
+    do {
+      const int after = shape.next(v);
+      const int status = status_of(v);
+      if (status != -1) {
+        apply(v, status);
+        v = after;
+        continue;
+      }
+      const int k = segment_of(v).intersection_with_axis_2D_impl_(horizontal, clip_value, values, parameters);
+      int pieces = 1;
+      if (k >= 1) {
+        int m = 0;
+        for (int i = 0; i < k && i < 10; ++i)
+          crossings[i] = {inner_parameter(parameters[i]), values[i]};
+        std::sort(crossings, crossings + std::min(k, 10));
+        for (int i = 0; i < k && i < 10; ++i)
+          if (m == 0 || crossings[i].first != crossings[m - 1].first)
+            crossings[m++] = crossings[i];
+        for (int i = 0; i < m; ++i)
+          ts[i] = crossings[i].first;
+        const int inserted = shape.split_segment(v, ts, m);
+        // The new vertices go exactly onto the line, at the crossings.
+        for (int i = 0, w = shape.next(v); i < inserted; ++i, w = shape.next(w)) {
+          Point_2D p;
+          set_tested(p, horizontal, clip_value);
+          set_tested(p, !horizontal, crossings[i].second);
+          shape.set_xy(w, p);
+        }
+        pieces += inserted;
+      }
+      int w = v;
+      for (int i = 0; i < pieces; ++i) {
+        int s = status_of(w);
+        if (s == -1) {
+          // Rounding left the piece across the line: its end nearer the
+          // line is put on it.
+          const int n = shape.next(w);
+          const double ds = std::fabs(tested(shape.xy(w), horizontal) - clip_value);
+          const double de = std::fabs(tested(shape.xy(n), horizontal) - clip_value);
+          const int moved = ds < de ? w : n;
+          Point_2D p = shape.xy(moved);
+          set_tested(p, horizontal, clip_value);
+          shape.set_xy(moved, p);
+          s = status_of(w);
+          if (s == -1) {
+            // A crossing the curve's own search missed: the middle of the
+            // piece decides on which side it counts.
+            Point_2D mid;
+            segment_of(w).query_coord_2D(0.5, mid);
+            s = beyond(tested(mid, horizontal)) ? 0 : 1;
+          }
+        }
+        apply(w, s);
+        w = shape.next(w);
+      }
+      v = after;
+    } while (v != first);
+    if (prev_status == 0 && first_status == 0)
+      removal.add(first);
+    for (int i = 0; i < removal.size(); ++i)
+      shape.remove_vertex(removal[i]);
+    // Removing the run's vertices hands its last segment, a curve perhaps,
+    // to the run's start: the collapsed stretch must run along the line,
+    // so it becomes the straight segment between its two ends on it.
+    for (int i = 0; i < run_starts.size(); ++i)
+      if (!shape.removed(run_starts[i]))
+        shape.clear_curve(run_starts[i]);
+    if (shape.ring(r).first != -1 && shape.is_degenerate_ring(shape.ring(r).first, shape.ring(r).count))
+      shape.remove_ring(r);
+  }
+  return !all_outside;
+}
+
 bool Clipper::on_line_(int vertex, bool horizontal, double clip_value) const
 {
   return tested(m_shape->xy(vertex), horizontal) == clip_value;
@@ -841,7 +1071,7 @@ void Clipper::collect_segments_along_lines_(Dynamic_array<int, 256> (&lines)[4])
     for (int i = 0; i < ring.count; ++i) {
       const int n = shape.next(v);
       const unsigned on_n = lines_of(shape.xy(n));
-      if (const unsigned along = on_v & on_n) {
+      if (const unsigned along = shape.is_straight(v) ? on_v & on_n : 0u) {
         for (int line = 0; line < 4; ++line) {
           const unsigned char bit = static_cast<unsigned char>(1u << line);
           if ((along & bit) == 0)
@@ -885,11 +1115,11 @@ void Clipper::split_segments_(bool horizontal, double clip_value, Dynamic_array<
     for (int i = from; i < to; ++i) {
       const int w = sorted[i];
       const int n = shape.next(w), p = shape.prev(w);
-      if (sorts_before_(w, n) && on_line_(n, horizontal, clip_value)) {
+      if (sorts_before_(w, n) && on_line_(n, horizontal, clip_value) && shape.is_straight(w)) {
         current.push_back(w);
         flag(forward, w) = 1;
       }
-      if (sorts_before_(w, p) && on_line_(p, horizontal, clip_value)) {
+      if (sorts_before_(w, p) && on_line_(p, horizontal, clip_value) && shape.is_straight(p)) {
         if (!in_current(w))
           current.push_back(w);
         flag(backward, w) = 1;
@@ -951,7 +1181,7 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
     if (v == -1 || !on_line_(v, horizontal, clip_value))
       continue;
     const int n = shape.next(v);
-    if (!on_line_(n, horizontal, clip_value))
+    if (!on_line_(n, horizontal, clip_value) || !shape.is_straight(v))
       continue;
     for (int u : {v, n}) {
       if (sort_index[u] != -2) {
@@ -969,11 +1199,11 @@ void Clipper::resolve_overlaps_(bool horizontal, double clip_value)
 
   auto fwd = [&](int u) {
     const int n = shape.next(u);
-    return n != -1 && sorts_before_(u, n) && on_line_(n, horizontal, clip_value) ? n : -1;
+    return n != -1 && sorts_before_(u, n) && on_line_(n, horizontal, clip_value) && shape.is_straight(u) ? n : -1;
   };
   auto bwd = [&](int u) {
     const int p = shape.prev(u);
-    return p != -1 && sorts_before_(u, p) && on_line_(p, horizontal, clip_value) ? p : -1;
+    return p != -1 && sorts_before_(u, p) && on_line_(p, horizontal, clip_value) && shape.is_straight(p) ? p : -1;
   };
   auto remove_spike = [&](int u, int f) {
     before_remove_vertex_(u, sorted, sort_index);
@@ -1048,7 +1278,7 @@ void Clipper::remove_overlap_(Dynamic_array<int, 256>& sorted, int v, int nextv,
   before_remove_vertex_(v_1, sorted, sort_index);
   shape.remove_vertex_internal(v_1);
   before_remove_vertex_(prevv_1, sorted, sort_index);
-  shape.remove_vertex_internal(prevv_1);
+  shape.remove_vertex_internal(prevv_1, true);
 }
 
 void Clipper::before_remove_vertex_(int vertex, Dynamic_array<int, 256>& sorted, std::vector<int>& sort_index)
@@ -1108,7 +1338,7 @@ void Clipper::fix_paths_()
       continue;
     }
     const int i = claim_ring(f, r);
-    if (i > 2) {
+    if (!shape.is_degenerate_ring(f, i)) {
       ring.last = shape.prev(f);
       ring.count = i;
       kept.push_back(r);
@@ -1124,7 +1354,7 @@ void Clipper::fix_paths_()
     const int r = shape.new_ring();
     const int j = claim_ring(start, r);
     Ring_store::Ring& ring = shape.ring(r);
-    if (j > 2) {
+    if (!shape.is_degenerate_ring(start, j)) {
       ring.first = start;
       ring.last = shape.prev(start);
       ring.count = j;
@@ -1149,8 +1379,9 @@ void Clipper::densify_along_clip_extent_(double densify_dist)
     do {
       const int n = shape.next(v);
       const Point_2D a = shape.xy(v), b = shape.xy(n);
-      const bool along = (a.x == b.x && (a.x == m_extent.xmin || a.x == m_extent.xmax)) ||
-                         (a.y == b.y && (a.y == m_extent.ymin || a.y == m_extent.ymax));
+      const bool along = shape.is_straight(v) &&
+                         ((a.x == b.x && (a.x == m_extent.xmin || a.x == m_extent.xmax)) ||
+                          (a.y == b.y && (a.y == m_extent.ymin || a.y == m_extent.ymax)));
       if (along) {
         const double pieces = std::ceil(Point_2D::distance(a, b) / densify_dist);
         const int num = pieces < max_pieces ? static_cast<int>(pieces) : max_pieces;

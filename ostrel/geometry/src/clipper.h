@@ -65,6 +65,8 @@ private:
   // the kept side.
   template <int Side>
   bool clip_rings_at_side_(double clip_value);
+  // The same for rings with curves, one segment at a time.
+  bool clip_curved_rings_at_side_(int side, double clip_value);
 
   // Removal of the stretches of the extent's lines that are covered twice.
   void resolve_boundary_overlaps_();

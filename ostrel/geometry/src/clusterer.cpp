@@ -534,6 +534,7 @@ bool may_have_close_pair(Edit_shape& shape, double tolerance)
 
 bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, Crack_history* history)
 {
+  shape.check_no_curves_();  // straight segments only
   if (shape.get_total_point_count() == 0)
     return false;
   // Later rounds only search near what changed; a first one is often empty.
@@ -552,6 +553,7 @@ bool Clusterer::execute_non_reciprocal(Edit_shape& shape, double tolerance, Crac
 
 bool Clusterer::execute_reciprocal(Edit_shape& shape, double tolerance)
 {
+  shape.check_no_curves_();  // straight segments only
   if (shape.get_total_point_count() == 0)
     return false;
   Cluster_run run(shape, tolerance, true);

@@ -14,6 +14,7 @@ namespace Geometry {
 
 bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
 {
+  shape.check_no_curves_();  // cracking and clustering handle straight segments only
   const double cluster_t = cluster_tolerance(tolerance);
   const double crack_t = crack_tolerance(tolerance);
   const double test_t = needs_cracking_tolerance(tolerance);

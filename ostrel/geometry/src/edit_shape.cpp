@@ -7,8 +7,12 @@
 #include "geometry/multi_point.h"
 #include "geometry/polygon.h"
 #include "geometry/envelope.h"
+#include "geometry/segment_buffer.h"
+
+#include "vertex_curves.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -149,6 +153,8 @@ int Edit_shape::append_rows_(const Geometry& source, int from, int to)
     m_attributes->add(src, from, to);
   if (!m_weights.empty())
     m_weights.resize(m_xy.size(), 1.0);
+  if (m_curves != nullptr)
+    m_curves->resize(m_xy.size());
   return first;
 }
 
@@ -160,6 +166,8 @@ int Edit_shape::new_row_()
     m_attributes->add(Point_2D(0.0, 0.0));
   if (!m_weights.empty())
     m_weights.push_back(1.0);
+  if (m_curves != nullptr)
+    m_curves->emplace_back();
   return row;
 }
 
@@ -230,10 +238,60 @@ void Edit_shape::set_attribute(Vertex_description::Semantics s, int v, int ordin
   m_attributes->set_attribute(s, row, ordinate, value);
 }
 
-void Edit_shape::set_segment_to_index_(int, const std::shared_ptr<Segment>& segment)
+void Edit_shape::set_segment_to_index_(int row, const std::shared_ptr<Segment>& segment)
 {
-  if (segment != nullptr)
-    throw_not_implemented_exception("curves in an edit shape");
+  if (m_curves == nullptr) {
+    if (segment == nullptr)
+      return;
+    m_curves = std::make_unique<std::vector<std::shared_ptr<Segment>>>(m_xy.size());
+  }
+  (*m_curves)[static_cast<std::size_t>(row)] = segment;
+}
+
+bool Edit_shape::has_curves() const
+{
+  if (m_curves == nullptr)
+    return false;
+  // Rows of removed vertices may still hold curves: only linked vertices
+  // count.
+  auto it = query_vertex_iterator(true);
+  for (int v = it.next(); v != -1; v = it.next())
+    if (curve_(v) != nullptr)
+      return true;
+  return false;
+}
+
+void Edit_shape::check_no_curves_() const
+{
+  if (has_curves())
+    throw_not_implemented_exception("");
+}
+
+void Edit_shape::copy_source_curves_(const Multi_path& source, int from, int to, int base)
+{
+  Segment_buffer buffer;
+  for (int i = from; i < to; ++i) {
+    if (!source.is_non_linear_segment(i))
+      continue;
+    const Segment* s = source.get_segment(i, buffer, false);
+    set_segment_to_index_(base + i, std::shared_ptr<Segment>(static_cast<Segment*>(s->clone().release())));
+  }
+}
+
+void Edit_shape::write_curves_(int geometry, Multi_path& out) const
+{
+  std::vector<Vertex_curve> curves;
+  int k = 0;
+  for (int path = get_first_path(geometry); path != -1; path = get_next_path(path)) {
+    int v = get_first_vertex(path);
+    for (int i = 0, n = get_path_size(path); i < n; ++i, ++k, v = get_next_vertex(v)) {
+      const Segment* c = curve_(v);
+      // The last vertex of an open path starts no segment.
+      if (c != nullptr && get_next_vertex(v) != -1)
+        curves.push_back({k, c});
+    }
+  }
+  install_vertex_curves(out, curves);
 }
 
 // ---- records ----
@@ -365,8 +423,6 @@ int Edit_shape::add_path_from_multi_path(const Multi_path& source, int path, boo
 
 void Edit_shape::append_multi_path_(int geometry, const Multi_path& source, int only_path)
 {
-  if (source.has_non_linear_segments())
-    set_segment_to_index_(-1, std::make_shared<Line>());  // the curve seam
   merge_description_(source.get_description());
   int first_path = only_path == -1 ? 0 : only_path;
   int end_path = only_path == -1 ? source.get_path_count() : only_path + 1;
@@ -384,8 +440,12 @@ void Edit_shape::append_multi_path_(int geometry, const Multi_path& source, int 
     int path = insert_path(geometry, -1);
     for (int i = start; i < end; ++i)
       insert_vertex_row_(path, -1, base + i);
-    if (polygon || source.is_closed_path(ip))
+    const bool closed = polygon || source.is_closed_path(ip);
+    if (closed)
       set_closed_path(path, true);
+    // After the links: inserting after a vertex clears its curve.
+    if (source.has_non_linear_segments(ip))
+      copy_source_curves_(source, start, closed ? end : end - 1, base);
   }
 }
 
@@ -468,6 +528,8 @@ std::shared_ptr<Geometry> Edit_shape::get_geometry(int geometry) const
       if (is_closed_path(path) && type == Geometry::enum_polyline && get_path_size(path) > 0)
         mp.close_path_with_line();
     }
+    if (m_curves != nullptr)
+      write_curves_(geometry, mp);
   } else if (type == Geometry::enum_multi_point) {
     auto& mp = static_cast<Multi_point&>(*result);
     int path = get_first_path(geometry);
@@ -558,6 +620,12 @@ int Edit_shape::estimate_memory_size() const
               m_geometries.estimate_memory_size();
   if (m_attributes != nullptr)
     total += m_attributes->estimate_memory_size();
+  if (m_curves != nullptr) {
+    total += static_cast<int>(m_curves->capacity() * sizeof(std::shared_ptr<Segment>));
+    for (const auto& c : *m_curves)
+      if (c != nullptr)
+        total += c->estimate_memory_size();
+  }
   return total;
 }
 

@@ -10,9 +10,10 @@
 // storage row holding its coordinates, attributes, weight and user indices;
 // coordinates are read by row, so storage growth never invalidates a vertex.
 //
-// Curved segments are not kept: adding a geometry with curves, or splitting
-// by a curved intersector result, raises the not-implemented exception
-// (set_segment_to_index_ is the one place a curve store would be filled).
+// Curves (elliptic arcs, Beziers) are kept per storage row: the entry of a
+// row is the curve from that vertex to the next, null for a straight line.
+// The curve store only exists once a curve has been stored, so shapes of
+// straight segments pay one null test per edit and nothing per vertex.
 #pragma once
 
 #include "bucket_sort.h"
@@ -136,8 +137,17 @@ public:
   void set_attribute(Vertex_description::Semantics s, int v, int ordinate, double value);
   const Vertex_description* get_vertex_description() const { return m_description; }
   bool has_attributes() const { return m_attributes != nullptr; }
-  // Straight segments only: always null (see the header note).
-  std::shared_ptr<Segment> get_segment(int) const { return nullptr; }
+  // The curve from the vertex to its next vertex; null for a straight line.
+  std::shared_ptr<Segment> get_segment(int v) const
+  {
+    return m_curves == nullptr ? nullptr : (*m_curves)[static_cast<std::size_t>(get_vertex_index(v))];
+  }
+  // True when some vertex has a curve. The code that handles straight
+  // segments only (cracking, clustering, the topology graph, the sweeps)
+  // raises the not-implemented exception for such shapes through
+  // check_no_curves_ instead of taking the curves for their chords.
+  bool has_curves() const;
+  void check_no_curves_() const;
   bool has_point_features() const;
   Vertex_iterator query_vertex_iterator(bool only_multipaths = false) const { return Vertex_iterator(this, only_multipaths); }
 
@@ -234,7 +244,8 @@ public:
   // Every vertex of the listed geometries (all when null), by y, then x.
   void sort_vertices_simple_by_y_heap_merge(Dynamic_array<int, 10>& out, const Dynamic_array<int, 10>* geometries);
 
-  // Raises the not-implemented exception for a curve: the curve seam.
+  // Stores the curve of a storage row (null: a straight line). The store is
+  // made by the first curve; a null segment without a store changes nothing.
   void set_segment_to_index_(int row, const std::shared_ptr<Segment>& segment);
 
   int estimate_memory_size() const;
@@ -269,6 +280,26 @@ private:
   void interpolate_row_(int row, int row_a, int row_b, double t);
   void write_point_to_row_(int row, const Point& p);
   double segment_length_(int vertex) const;
+  // The curve of a vertex, or null; without a store always null.
+  Segment* curve_(int vertex) const
+  {
+    return m_curves == nullptr ? nullptr : (*m_curves)[static_cast<std::size_t>(get_vertex_index(vertex))].get();
+  }
+  void set_curve_(int vertex, std::shared_ptr<Segment> curve)
+  {
+    set_segment_to_index_(get_vertex_index(vertex), std::move(curve));
+  }
+  // Copies the curves of the source's vertices from..to to the rows
+  // base + from .. base + to (straight entries stay null).
+  void copy_source_curves_(const Multi_path& source, int from, int to, int base);
+  // Writes the stored curves of the geometry's paths into the multipath
+  // read back from it, vertex for vertex.
+  void write_curves_(int geometry, Multi_path& out) const;
+  // Cuts the curve of vertex at the ascending parameters of the inserted
+  // vertices (first .. the vertex before next), moving them onto it.
+  int split_curve_(int vertex, const Segment& curve, const double* t, int count, int next);
+  // After a vertex moved: its curve starts and its predecessor's ends there.
+  void move_curve_ends_(int vertex);
 
   Strided_index_type_collection m_vertices{4};
   Strided_index_type_collection m_paths{8};
@@ -283,6 +314,10 @@ private:
   const Vertex_description* m_description;
   std::vector<double> m_weights;  // empty until a weight above 1 is set
   std::vector<double> m_ring_areas;  // by path index
+  // The curves by storage row, absent until the first curve; sized with the
+  // rows. (The block array moves its elements as raw bytes, which shared
+  // pointers do not allow.)
+  std::unique_ptr<std::vector<std::shared_ptr<Segment>>> m_curves;
 
   User_index_columns m_vertex_indices;
   User_index_columns m_path_indices;

@@ -9,6 +9,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
+#include "geometry/segment.h"
 #include "geometry/transformation_2d.h"
 
 #include <algorithm>
@@ -125,6 +126,10 @@ void Edit_shape::set_closed_path(int path, bool closed)
     int last = get_last_vertex(path);
     m_vertices.set_field(last, v_next, closed ? first : -1);
     m_vertices.set_field(first, v_prev, closed ? last : -1);
+    // The closing segment is straight; an open path's last vertex starts
+    // no segment.
+    if (m_curves != nullptr)
+      set_curve_(last, nullptr);
   }
   int f = m_paths.get_field(path, p_flags) & ~path_area_cached;
   set_path_field_(path, p_flags, closed ? (f | path_closed) : (f & ~path_closed));
@@ -144,6 +149,23 @@ void Edit_shape::close_all_paths(int geometry)
 void Edit_shape::reverse_ring_internal_(int vertex)
 {
   invalidate_area_(get_path_from_vertex(vertex));
+  if (m_curves != nullptr) {
+    // The curve from a vertex to its next becomes, reversed, the curve of
+    // that next vertex, which now leads back to it. All are read before
+    // any entry is written.
+    std::vector<std::pair<int, std::shared_ptr<Segment>>> moved;
+    int v = vertex;
+    do {
+      const int p = get_prev_vertex(v);
+      moved.emplace_back(v, p == -1 ? nullptr : get_segment(p));
+      v = get_next_vertex(v);
+    } while (v != vertex && v != -1);
+    for (auto& m : moved) {
+      if (m.second != nullptr)
+        m.second->reverse();
+      set_curve_(m.first, std::move(m.second));
+    }
+  }
   int v = vertex;
   do {
     int prev = get_prev_vertex(v);
@@ -246,8 +268,13 @@ int Edit_shape::insert_vertex_row_(int path, int before_vertex, int row)
   }
   m_vertices.set_field(v, v_prev, prev);
   m_vertices.set_field(v, v_next, next);
-  if (prev != -1 && prev != v)
+  if (prev != -1 && prev != v) {
     m_vertices.set_field(prev, v_next, v);
+    // A vertex put into a curve ends it: the curve no longer describes
+    // the segment to the new vertex.
+    if (m_curves != nullptr)
+      set_curve_(prev, nullptr);
+  }
   if (next != -1 && next != v)
     m_vertices.set_field(next, v_prev, v);
   if (before_vertex == -1)
@@ -260,10 +287,23 @@ int Edit_shape::insert_vertex_row_(int path, int before_vertex, int row)
   return v;
 }
 
-int Edit_shape::remove_vertex_internal_(int vertex, bool)
+int Edit_shape::remove_vertex_internal_(int vertex, bool keep_predecessor_curve)
 {
   int prev = get_prev_vertex(vertex);
   int next = get_next_vertex(vertex);
+  if (m_curves != nullptr && prev != -1 && prev != vertex) {
+    if (next == -1) {
+      set_curve_(prev, nullptr);  // prev ends the open path now
+    } else if (keep_predecessor_curve) {
+      if (Segment* c = curve_(prev))
+        c->set_end_xy(get_xy(next));
+    } else {
+      std::shared_ptr<Segment> c = get_segment(vertex);
+      if (c != nullptr)
+        c->set_start_xy(get_xy(prev));
+      set_curve_(prev, std::move(c));
+    }
+  }
   if (prev != -1)
     m_vertices.set_field(prev, v_next, next);
   if (next != -1)
@@ -293,6 +333,8 @@ void Edit_shape::set_xy(int vertex, double x, double y)
 {
   m_xy[static_cast<std::size_t>(get_vertex_index(vertex))] = Point_2D(x, y);
   invalidate_area_(get_path_from_vertex(vertex));
+  if (m_curves != nullptr)
+    move_curve_ends_(vertex);
 }
 
 void Edit_shape::set_point(int vertex, const Point& p)
@@ -300,6 +342,19 @@ void Edit_shape::set_point(int vertex, const Point& p)
   merge_description_(p.get_description());
   write_point_to_row_(get_vertex_index(vertex), p);
   invalidate_area_(get_path_from_vertex(vertex));
+  if (m_curves != nullptr)
+    move_curve_ends_(vertex);
+}
+
+void Edit_shape::move_curve_ends_(int vertex)
+{
+  const Point_2D& xy = get_xy(vertex);
+  if (Segment* c = curve_(vertex))
+    c->set_start_xy(xy);
+  const int prev = get_prev_vertex(vertex);
+  if (prev != -1)
+    if (Segment* c = curve_(prev))
+      c->set_end_xy(xy);
 }
 
 void Edit_shape::transfer_all_data_to_the_vertex(int from, int to)
@@ -323,6 +378,8 @@ int Edit_shape::split_segment(int vertex, const double* t, int count)
   int path = get_path_from_vertex(vertex);
   int row_a = get_vertex_index(vertex);
   int row_b = get_vertex_index(next);
+  if (const std::shared_ptr<Segment> curve = get_segment(vertex))
+    return split_curve_(vertex, *curve, t, count, next);
   int inserted = 0;
   for (int i = 0; i < count; ++i) {
     if (!(t[i] > 0.0 && t[i] < 1.0))
@@ -334,9 +391,53 @@ int Edit_shape::split_segment(int vertex, const double* t, int count)
   return inserted;
 }
 
+int Edit_shape::split_curve_(int vertex, const Segment& curve, const double* t, int count, int next)
+{
+  // Attributes are interpolated by length along the curve; each piece
+  // becomes the curve of the vertex it starts at, and the new vertices are
+  // put on the curve's points. The caller's pointer keeps the whole curve
+  // alive while its entry is replaced by pieces.
+  const int path = get_path_from_vertex(vertex);
+  const int row_a = get_vertex_index(vertex);
+  const int row_b = get_vertex_index(next);
+  const double length = curve.calculate_length_2D();
+  int inserted = 0;
+  int at = vertex;
+  double t0 = 0.0;
+  for (int i = 0; i < count; ++i) {
+    const double ti = t[i];
+    if (!(ti > 0.0 && ti < 1.0))
+      continue;
+    const int v = insert_vertex_(path, next, nullptr);
+    interpolate_row_(get_vertex_index(v), row_a, row_b, length > 0.0 ? curve.t_to_length(ti) / length : 0.0);
+    std::shared_ptr<Segment> piece = curve.cut(t0, ti);
+    piece->set_start_xy(get_xy(at));
+    set_curve_(at, piece);
+    set_xy(v, piece->get_end_xy());
+    at = v;
+    t0 = ti;
+    ++inserted;
+  }
+  if (inserted > 0) {
+    std::shared_ptr<Segment> piece = curve.cut(t0, 1.0);
+    piece->set_start_xy(get_xy(at));
+    piece->set_end_xy(get_xy(next));
+    set_curve_(at, std::move(piece));
+  }
+  return inserted;
+}
+
 int Edit_shape::insert_vertex_on_segment_(int vertex, double t, const Point_2D& xy)
 {
   int next = get_next_vertex(vertex);
+  if (const std::shared_ptr<Segment> curve = get_segment(vertex)) {
+    const double ts[1] = {t};
+    if (split_curve_(vertex, *curve, ts, 1, next) == 1) {
+      const int v = get_next_vertex(vertex);
+      set_xy(v, xy);
+      return v;
+    }
+  }
   int v = insert_vertex_(get_path_from_vertex(vertex), next, nullptr);
   int row = get_vertex_index(v);
   interpolate_row_(row, get_vertex_index(vertex), get_vertex_index(next), t);
@@ -354,11 +455,19 @@ void Edit_shape::split_segment(int vertex, Segment_intersector& intersector, int
     return;
   int path = get_path_from_vertex(vertex);
   Point p;
-  auto result = [&](int i) -> const Segment& {
-    const Segment* s = intersector.get_result_segment(input, i);
-    if (s->is_curve())
-      set_segment_to_index_(-1, std::make_shared<Line>());  // the curve seam
-    return *s;
+  auto result = [&](int i) -> const Segment& { return *intersector.get_result_segment(input, i); };
+  // The piece from v to the vertex after it: a curve piece is copied, run
+  // along the path (a backward piece reversed), a line clears the entry.
+  auto keep_piece = [&](int v, const Segment& s) {
+    if (!s.is_curve()) {
+      if (m_curves != nullptr)
+        set_curve_(v, nullptr);
+      return;
+    }
+    std::shared_ptr<Segment> copy(static_cast<Segment*>(s.clone().release()));
+    if (!forward)
+      copy->reverse();
+    set_curve_(v, std::move(copy));
   };
   auto place = [&](int v, const Point_2D& xy, const Segment& s, int end) {
     if (m_attributes != nullptr) {
@@ -371,22 +480,24 @@ void Edit_shape::split_segment(int vertex, Segment_intersector& intersector, int
   if (forward) {
     const Segment& first = result(0);
     place(vertex, first.get_start_xy(), first, 0);
+    int at = vertex;
     for (int i = 0; i < n; ++i) {
       const Segment& s = result(i);
-      if (i + 1 < n)
-        place(insert_vertex_(path, next, nullptr), s.get_end_xy(), s, 1);
-      else
-        place(next, s.get_end_xy(), s, 1);
+      const int end = i + 1 < n ? insert_vertex_(path, next, nullptr) : next;
+      keep_piece(at, s);
+      place(end, s.get_end_xy(), s, 1);
+      at = end;
     }
   } else {
     const Segment& last = result(n - 1);
     place(vertex, last.get_end_xy(), last, 1);
+    int at = vertex;
     for (int i = n - 1; i >= 0; --i) {
       const Segment& s = result(i);
-      if (i > 0)
-        place(insert_vertex_(path, next, nullptr), s.get_start_xy(), s, 0);
-      else
-        place(next, s.get_start_xy(), s, 0);
+      const int end = i > 0 ? insert_vertex_(path, next, nullptr) : next;
+      keep_piece(at, s);
+      place(end, s.get_start_xy(), s, 0);
+      at = end;
     }
   }
 }
@@ -418,7 +529,11 @@ int Edit_shape::get_min_path_vertex_y(int path) const
 double Edit_shape::segment_length_(int vertex) const
 {
   int next = get_next_vertex(vertex);
-  return next == -1 ? 0.0 : Point_2D::distance(get_xy(vertex), get_xy(next));
+  if (next == -1)
+    return 0.0;
+  if (const Segment* c = curve_(vertex))
+    return c->calculate_length_2D();
+  return Point_2D::distance(get_xy(vertex), get_xy(next));
 }
 
 double Edit_shape::get_ring_area(int path)
@@ -437,7 +552,10 @@ double Edit_shape::get_ring_area(int path)
         break;
       const Point_2D& a = get_xy(v);
       const Point_2D& b = get_xy(next);
-      area += (b.x - a.x) * (0.5 * (a.y + b.y) - y0);
+      if (const Segment* c = curve_(v))
+        area += c->calculate_area_2D_helper_() + (a.y - y0) * (b.x - a.x);
+      else
+        area += (b.x - a.x) * (0.5 * (a.y + b.y) - y0);
     }
   }
   cached = area;
@@ -454,7 +572,7 @@ double Edit_shape::calculate_sub_length_2D(int path, int from_vertex, int to_ver
     int next = get_next_vertex(v);
     if (next == -1)
       throw_invalid_argument_exception("cannot iterate across an open path");
-    length += Point_2D::distance(get_xy(v), get_xy(next));
+    length += segment_length_(v);
     v = next;
     if (v == from_vertex)
       throw_invalid_argument_exception("");  // to_vertex is not on the path
@@ -474,7 +592,7 @@ void Edit_shape::interpolate_attributes_for_closed_path(int path, int from_verte
   int row_b = get_vertex_index(to_vertex);
   double s = 0.0;
   for (int v = get_next_vertex(from_vertex), prev = from_vertex; v != to_vertex; prev = v, v = get_next_vertex(v)) {
-    s += Point_2D::distance(get_xy(prev), get_xy(v));
+    s += segment_length_(prev);
     double ratio = s / total;
     for (int i = 1; i < m_description->get_attribute_count(); ++i) {
       auto sem = m_description->get_semantics(i);
@@ -513,6 +631,14 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
 {
   const double e = tolerance * tolerance;
   int status = 0;
+  // A curve between close ends (an almost closed arc) is no close pair.
+  auto long_curve = [&](int v) {
+    const Segment* c = curve_(v);
+    if (c == nullptr)
+      return false;
+    const double length = c->calculate_length_2D();
+    return length * length > e;
+  };
   auto note = [&status](double d2) {
     if (d2 != 0.0)
       status = 1;
@@ -533,7 +659,7 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
           if (w == -1)
             break;
           double d2 = Point_2D::sqr_distance(get_xy(v), get_xy(w));
-          if (d2 > e) {
+          if (d2 > e || long_curve(v)) {
             v = w;
             continue;
           }
@@ -558,7 +684,7 @@ int Edit_shape::filter_close_points(double tolerance, bool remove_degenerate_pat
         if (p == u)
           break;  // a closed path down to one vertex
         double d2 = Point_2D::sqr_distance(get_xy(p), get_xy(u));
-        if (d2 <= e) {
+        if (d2 <= e && !long_curve(p)) {
           note(d2);
           transfer_all_data_to_the_vertex(p, u);
           bool was_first = p == get_first_vertex(path);
@@ -590,6 +716,10 @@ void Edit_shape::apply_transformation(const Transformation_2D& t)
 {
   for (Point_2D& p : m_xy)
     t.transform(p);
+  if (m_curves != nullptr)
+    for (const std::shared_ptr<Segment>& c : *m_curves)
+      if (c != nullptr)
+        c->apply_transformation(t);
   // A mirroring transformation (such as the x, y swap of the sweeps) flips
   // every ring's orientation: no cached area survives.
   for (int g = m_first_geometry; g != -1; g = get_next_geometry(g))

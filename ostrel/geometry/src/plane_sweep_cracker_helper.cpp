@@ -50,6 +50,7 @@ int Plane_sweep_cracker_helper::compare_xy_(const Point_2D& a, const Point_2D& b
 
 bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
 {
+  shape.check_no_curves_();  // straight segments only
   m_b_recheck = false;
   bool changed = false;
   {
@@ -63,6 +64,7 @@ bool Plane_sweep_cracker_helper::sweep(Edit_shape& shape, double tolerance, Prog
 
 bool Plane_sweep_cracker_helper::sweep_vertical(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
 {
+  shape.check_no_curves_();  // straight segments only
   m_b_recheck = false;
   bool changed = pass_(shape, tolerance, tracker);
   // Vertices the cuts brought within the tolerance of each other need the

@@ -111,6 +111,7 @@ int Topo_graph::get_geometry_id(int geometry) const
 void Topo_graph::set_edit_shape_impl_(std::shared_ptr<Edit_shape> shape, Enum_input_mode mode, int geometry,
                                       Progress_tracker* tracker, bool sweep)
 {
+  shape->check_no_curves_();  // the graph is built of straight edges only
   remove_shape();
   m_shape = std::move(shape);
   // Whatever fails below, the shape keeps no column of the graph's.

@@ -16,6 +16,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "multi_path_impl.h"
+#include "vertex_curves.h"
 
 #include <algorithm>
 #include <climits>
@@ -499,26 +500,11 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
   install_doubles(*mp, VD::enum_m, m);
   install_ids(*mp, ids);
   auto* impl = static_cast<Multi_path_impl*>(mp->get_impl_());
-  if (!curves.empty()) {
-    const int count = static_cast<int>(xy.size());
-    int parameters = 0;
-    for (const Curve_reading& c : curves)
-      parameters += Curve_segment_helper::size_in_buffer(*c.segment);
-    auto segment_flags = Attribute_stream_base::create_byte_stream(count, Multi_path_impl::enum_line_seg);
-    auto param_index = Attribute_stream_base::create_index_stream(count, -1);
-    auto params = Attribute_stream_base::create_double_stream(parameters);
-    int write_point = 0;
-    for (const Curve_reading& c : curves) {
-      const int kind = c.segment->get_geometry_type() == Geometry::enum_bezier ? Multi_path_impl::enum_bezier_seg
-                                                                                 : Multi_path_impl::enum_arc_seg;
-      segment_flags->write(c.vertex, static_cast<signed char>(kind));
-      param_index->write(c.vertex, write_point);
-      write_point = Curve_segment_helper::write_in_buffer(*params, write_point, *c.segment);
-      impl->inc_curve_type_(kind, 1);
-    }
-    impl->set_segment_data(param_index, params, segment_flags, write_point);
-    impl->update_curve_counter_(static_cast<int>(curves.size()));
-  }
+  std::vector<Vertex_curve> installed;
+  installed.reserve(curves.size());
+  for (const Curve_reading& c : curves)
+    installed.push_back({c.vertex, c.segment.get()});
+  install_vertex_curves(*mp, installed);
   impl->notify_modified(0xFFFFFF);
   // A path too short or a ring that does not close leaves the simplicity
   // unknown: such a geometry must not be taken as simple.
