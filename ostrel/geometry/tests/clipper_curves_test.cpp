@@ -100,6 +100,16 @@ std::shared_ptr<Polygon> half_disk()
   return p;
 }
 
+// The half disk and a square right of it, which the extent cuts: the arc
+// stays whole, both its ends on the extent's left side.
+std::shared_ptr<Polygon> half_disk_and_square()
+{
+  auto p = half_disk();
+  const std::vector<Point_2D> square = {{2.5, 0}, {2.5, 4}, {4, 4}, {4, 0}};
+  p->add_path(square.data(), 4, true);
+  return p;
+}
+
 double circle_segment(double r, double d) { return r * r * std::acos(d / r) - d * std::sqrt(r * r - d * d); }
 
 // The arch's cap above y = 2: the integral of (y - 2) dx over the
@@ -136,8 +146,10 @@ TEST(Clipper_curves, curved_rings_are_cut_to_the_extent)
       {"circle with a hole cut through", circle_with_hole(), Envelope_2D(-8, -2, 8, 8), nan, 6},
       {"Bezier arch crossing the top twice", arch_polygon(), Envelope_2D(-1, -1, 5, 2), 9.6 - arch_cap_area(), 2},
       {"stretch beyond the top ending in an arc", roof_ending_in_an_arc(), Envelope_2D(-1, -1, 5, 2), nan, 1},
-      {"arc with both ends on a kept side", half_disk(), Envelope_2D(0, -1, 1.5, 5),
+      {"ring of a line and an arc, the arc cut twice", half_disk(), Envelope_2D(0, -1, 1.5, 5),
        2 * pi_value - circle_segment(2, 1.5), 2},
+      {"arc with both ends on a side, beside a cut ring", half_disk_and_square(), Envelope_2D(0, -1, 3, 5),
+       2 * pi_value + 2, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
