@@ -216,26 +216,11 @@ public:
     const int n = m_next[v];
     const Point_2D a = m_xy[v], b = m_xy[n];
     int prev = v;
-    const std::size_t k = m_components.size();
     for (int i = 0; i < count; ++i) {
       const double t = ts[i];
-      const int w = new_vertex(Point_2D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t));
-      for (std::size_t c = 0; c < k; ++c) {
-        const double va = m_attributes[v * k + c], vb = m_attributes[n * k + c];
-        m_attributes[w * k + c] = va + (vb - va) * t;
-      }
-      m_path[w] = m_path[v];
-      link(prev, w);
-      prev = w;
+      prev = add_split_vertex(v, n, prev, Point_2D(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t), t);
     }
-    link(prev, n);
-    if (m_path[v] >= 0) {
-      Ring& ring = m_rings[m_path[v]];
-      ring.count += count;
-      if (ring.last == v)
-        ring.last = prev;
-    }
-    return count;
+    return end_split(v, n, prev, count);
   }
 
   // The curve case of split_segment: each piece becomes the curve of the
@@ -246,21 +231,14 @@ public:
     const std::shared_ptr<Segment> whole = m_curves[v];
     const int n = m_next[v];
     const double length = whole->calculate_length_2D();
-    const std::size_t k = m_components.size();
     int prev = v;
     double t0 = 0.0;
     for (int i = 0; i < count; ++i) {
       std::shared_ptr<Segment> piece = whole->cut(t0, ts[i]);
       piece->set_start_xy(m_xy[prev]);
-      const int w = new_vertex(piece->get_end_xy());
-      const double ratio = length > 0.0 ? whole->t_to_length(ts[i]) / length : 0.0;
-      for (std::size_t c = 0; c < k; ++c) {
-        const double va = m_attributes[v * k + c], vb = m_attributes[n * k + c];
-        m_attributes[w * k + c] = va + (vb - va) * ratio;
-      }
-      m_path[w] = m_path[v];
+      const int w = add_split_vertex(v, n, prev, piece->get_end_xy(),
+                                     length > 0.0 ? whole->t_to_length(ts[i]) / length : 0.0);
       m_curves[prev] = std::move(piece);
-      link(prev, w);
       prev = w;
       t0 = ts[i];
     }
@@ -268,6 +246,28 @@ public:
     last->set_start_xy(m_xy[prev]);
     last->set_end_xy(m_xy[n]);
     m_curves[prev] = std::move(last);
+    return end_split(v, n, prev, count);
+  }
+
+  // A vertex at p after prev on the segment from v to n, its attributes
+  // at the ratio between theirs.
+  int add_split_vertex(int v, int n, int prev, const Point_2D& p, double ratio)
+  {
+    const int w = new_vertex(p);
+    const std::size_t k = m_components.size();
+    for (std::size_t c = 0; c < k; ++c) {
+      const double va = m_attributes[v * k + c], vb = m_attributes[n * k + c];
+      m_attributes[w * k + c] = va + (vb - va) * ratio;
+    }
+    m_path[w] = m_path[v];
+    link(prev, w);
+    return w;
+  }
+
+  // Links the last new vertex of a split of v's segment to n and counts
+  // the new vertices in v's ring.
+  int end_split(int v, int n, int prev, int count)
+  {
     link(prev, n);
     if (m_path[v] >= 0) {
       Ring& ring = m_rings[m_path[v]];

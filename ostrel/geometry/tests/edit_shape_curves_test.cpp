@@ -258,6 +258,22 @@ TEST(Edit_shape_curves, moved_vertices_reversal_and_closing_keep_curves_right)
   EXPECT_NEAR(back->calculate_area_2D(), -area, 1e-10);
 }
 
+// Ends closer than the tolerance are no close pair when a long curve joins
+// them: filtering must not fold the loop away.
+TEST(Edit_shape_curves, close_ends_of_a_long_curve_stay)
+{
+  Polyline loop;
+  loop.add_segment(Line(Point_2D(-5, 0), Point_2D(0, 0)), true);
+  loop.add_segment(Elliptic_arc(Point_2D(0, 0), Point_2D(0.001, 0), Point_2D(0.0005, 2)), false);
+  loop.add_segment(Line(Point_2D(0.001, 0), Point_2D(5, 0)), false);
+  Edit_shape shape;
+  const int g = shape.add_geometry(loop);
+  EXPECT_EQ(shape.filter_close_points(0.01, true), 0);
+  EXPECT_EQ(shape.get_point_count(g), 4);
+  auto back = std::static_pointer_cast<Multi_path>(shape.get_geometry(g));
+  EXPECT_NEAR(back->calculate_length_2D(), loop.calculate_length_2D(), 1e-12);
+}
+
 // Each consumer of straight segments refuses a shape with a curve, with the
 // not-implemented exception and no message, and takes a straight one.
 TEST(Edit_shape_curves, straight_segment_code_refuses_curves)
