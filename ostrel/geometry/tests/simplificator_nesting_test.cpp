@@ -159,12 +159,13 @@ TEST(Simplificator_nesting, random_nested_rings_take_the_role_of_their_depth)
 
 TEST(Simplificator_nesting, rings_that_touch_or_share_a_point_still_nest)
 {
-  // The hole's lowest vertex on the shell's bottom edge, on a shell vertex,
-  // and a second shell's vertex on the first shell: each touch is a point
-  // where nesting cannot be read off one vertex.
+  // The hole's lowest vertex on the shell's bottom edge or side, on a shell
+  // vertex, and a second shell's vertex on the first shell: each touch is a
+  // point where nesting cannot be read off one vertex.
   const Ring shell = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
   const Ring shell_ccw = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
   const Ring hole_on_edge = {{5, 0}, {3, 4}, {5, 8}, {7, 4}};
+  const Ring hole_on_side = {{10, 2}, {7, 4}, {9, 8}};
   const Ring hole_on_vertex = {{0, 0}, {4, 6}, {6, 4}};
   const Ring touching_shell = {{10, 5}, {12, 8}, {14, 5}, {12, 2}};
   const Ring island = {{4.5, 3}, {4.5, 5}, {5.5, 5}, {5.5, 3}};
@@ -175,6 +176,7 @@ TEST(Simplificator_nesting, rings_that_touch_or_share_a_point_still_nest)
   };
   const std::vector<Case> cases = {
       {"hole on the shell's edge", {{shell, 0, -1}, {hole_on_edge, 1, 0}}, {1, 0}},
+      {"hole on the shell's side", {{shell, 0, -1}, {hole_on_side, 1, 0}}, {0, 1}},
       {"hole on a shell vertex", {{shell_ccw, 0, -1}, {hole_on_vertex, 1, 0}}, {0, 1}},
       {"shells touching", {{touching_shell, 0, -1}, {shell, 0, -1}}, {0, 1}},
       {"island in a hole on the edge", {{shell, 0, -1}, {hole_on_edge, 1, 0}, {island, 2, 1}}, {2, 1, 0}},
