@@ -161,48 +161,62 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
     return true;
   }
 
-  // Depths first; nothing changes until every ring is settled.
+  // Depths first; nothing changes until every ring is settled. Each ring
+  // that may hold others is walked once for all of them.
   std::vector<std::pair<int, int>> holders;  // (holding ring, held ring), by index
-  std::size_t budget = 8 * total + 1024;    // segment tests before the sweep is cheaper
-  for (std::size_t r = 0; r < rings.size(); ++r) {
-    Distinct_ring& ring = rings[r];
-    const Point_2D q = shape_.get_xy(ring.lowest);
-    for (std::size_t o = 0; o < rings.size(); ++o) {
-      const Distinct_ring& other = rings[o];
-      if (o == r || other.xmin > ring.xmin || other.ymin > ring.ymin || other.xmax < ring.xmax ||
-          other.ymax < ring.ymax)
-        continue;
-      const std::size_t n = static_cast<std::size_t>(shape_.get_path_size(other.path));
-      if (n > budget)
-        return false;
-      budget -= n;
-      bool inside = false;
-      int v = shape_.get_first_vertex(other.path);
-      for (std::size_t i = 0; i < n; ++i) {
-        const int w = shape_.get_next_vertex(v);
-        const Point_2D& a = shape_.get_xy(v);
-        const Point_2D& b = shape_.get_xy(w);
-        v = w;
-        if (q.y < std::min(a.y, b.y) || q.y > std::max(a.y, b.y) || q.x > std::max(a.x, b.x))
+  std::vector<int> held;
+  std::vector<char> inside;
+  std::size_t budget = 8 * total + 1024;  // segment tests before the sweep is cheaper
+  for (std::size_t o = 0; o < rings.size(); ++o) {
+    const Distinct_ring& other = rings[o];
+    held.clear();
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+      const Distinct_ring& ring = rings[r];
+      if (r != o && other.xmin <= ring.xmin && other.ymin <= ring.ymin && other.xmax >= ring.xmax &&
+          other.ymax >= ring.ymax)
+        held.push_back(static_cast<int>(r));
+    }
+    if (held.empty())
+      continue;
+    const std::size_t n = static_cast<std::size_t>(shape_.get_path_size(other.path));
+    if (n * held.size() > budget)
+      return false;
+    budget -= n * held.size();
+    inside.assign(held.size(), 0);
+    int v = shape_.get_first_vertex(other.path);
+    for (std::size_t i = 0; i < n; ++i) {
+      const int w = shape_.get_next_vertex(v);
+      const Point_2D& a = shape_.get_xy(v);
+      const Point_2D& b = shape_.get_xy(w);
+      v = w;
+      const double ylo = std::min(a.y, b.y), yhi = std::max(a.y, b.y);
+      const double xlo = std::min(a.x, b.x), xhi = std::max(a.x, b.x);
+      for (std::size_t k = 0; k < held.size(); ++k) {
+        const Point_2D& q = shape_.get_xy(rings[static_cast<std::size_t>(held[k])].lowest);
+        if (q.y < ylo || q.y > yhi || q.x > xhi)
           continue;
-        if (q.x < std::min(a.x, b.x)) {
+        if (q.x < xlo) {
           if ((a.y > q.y) != (b.y > q.y))
-            inside = !inside;
+            inside[k] ^= 1;
           continue;
         }
         const int side = Point_2D::orientation_robust(a, b, q);
         if (side == 0)
           return false;  // on the other ring
         if ((a.y > q.y) != (b.y > q.y) && (side > 0) == (b.y > a.y))
-          inside = !inside;
-      }
-      if (inside) {
-        ++ring.depth;
-        holders.emplace_back(static_cast<int>(o), static_cast<int>(r));
+          inside[k] ^= 1;
       }
     }
+    for (std::size_t k = 0; k < held.size(); ++k)
+      if (inside[k]) {
+        ++rings[static_cast<std::size_t>(held[k])].depth;
+        holders.emplace_back(static_cast<int>(o), held[k]);
+      }
+  }
+  for (Distinct_ring& ring : rings) {
     // The turn at the lowest vertex tells the way round: clockwise turns right.
-    ring.turn = Point_2D::orientation_robust(shape_.get_xy(shape_.get_prev_vertex(ring.lowest)), q,
+    ring.turn = Point_2D::orientation_robust(shape_.get_xy(shape_.get_prev_vertex(ring.lowest)),
+                                             shape_.get_xy(ring.lowest),
                                              shape_.get_xy(shape_.get_next_vertex(ring.lowest)));
     if (ring.turn == 0)
       return false;
