@@ -6,6 +6,7 @@
 #include "simplificator.h"
 
 #include "geometry/polygon.h"
+#include "polygon_rings.h"
 
 #include <gtest/gtest.h>
 
@@ -70,14 +71,8 @@ struct Settled {
 
 Settled simplify(const std::vector<Ring>& rings)
 {
-  Polygon polygon;
-  for (const Ring& r : rings) {
-    polygon.start_path(r[0]);
-    for (std::size_t i = 1; i < r.size(); ++i)
-      polygon.line_to(r[i]);
-  }
   Edit_shape shape;
-  const int g = shape.add_geometry(polygon);
+  const int g = shape.add_geometry(*polygon(rings));
   Simplificator::execute(shape, g, -1, false);
   shape.dbg_verify_integrity();
   Settled out;
