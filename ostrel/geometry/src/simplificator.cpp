@@ -8,8 +8,10 @@
 #include "geometry/point_2d.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -53,9 +55,10 @@ void Simplificator::merge_vertex_(int u, int w)
 
 namespace {
 
-// One slot per vertex handle of an open-addressing table of positions, kept
-// per thread so that overlays do not fault its pages in every time.
-thread_local std::vector<int> position_table;
+// An open-addressing table of the positions themselves (a NaN x is a free
+// slot), so that a probe compares in place; kept per thread so that
+// overlays do not fault its pages in every time.
+thread_local std::vector<Point_2D> position_table;
 
 std::uint64_t position_hash(const Point_2D& p)
 {
@@ -106,14 +109,15 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
   std::size_t size = 16;
   while (size < 2 * total)
     size <<= 1;
-  std::vector<int>& table = position_table;
-  table.assign(size, -1);
+  const double free_slot = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Point_2D>& table = position_table;
+  table.assign(size, Point_2D(free_slot, 0));
   struct Release_large {
-    std::vector<int>& table;
+    std::vector<Point_2D>& table;
     ~Release_large()
     {
-      if (table.capacity() > (std::size_t(1) << 20))
-        std::vector<int>().swap(table);
+      if (table.capacity() > (std::size_t(1) << 18))  // 4 MB
+        std::vector<Point_2D>().swap(table);
     }
   } release_large{table};
   const std::size_t mask = size - 1;
@@ -128,11 +132,11 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
       if (!(p.x == p.x && p.y == p.y))
         return false;
       for (std::size_t slot = position_hash(p) & mask;; slot = (slot + 1) & mask) {
-        if (table[slot] == -1) {
-          table[slot] = v;
+        if (std::isnan(table[slot].x)) {
+          table[slot] = p;
           break;
         }
-        if (shape_.get_xy(table[slot]) == p)
+        if (table[slot] == p)
           return false;
       }
       ring.xmin = std::min(ring.xmin, p.x);
