@@ -229,9 +229,9 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
   // Exterior rings keep their order, each followed by its holes; a hole
   // belongs to the ring one level up of those that hold it.
   std::vector<int> parent(rings.size(), -1);
-  for (const auto& [holder, held] : holders)
-    if (rings[static_cast<std::size_t>(holder)].depth + 1 == rings[static_cast<std::size_t>(held)].depth)
-      parent[static_cast<std::size_t>(held)] = holder;
+  for (const auto& [holder, inner] : holders)
+    if (rings[static_cast<std::size_t>(holder)].depth + 1 == rings[static_cast<std::size_t>(inner)].depth)
+      parent[static_cast<std::size_t>(inner)] = holder;
   for (std::size_t r = 0; r < rings.size(); ++r)
     if ((rings[r].depth & 1) != 0 && parent[r] == -1)
       return false;  // not nested as rings that never cross are
