@@ -8,6 +8,10 @@
 #include "geometry/point_2d.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -49,8 +53,215 @@ void Simplificator::merge_vertex_(int u, int w)
   remove_angle_sort_info_(w);
 }
 
+namespace {
+
+// An open-addressing table of the positions themselves (a NaN x is a free
+// slot), so that a probe compares in place; kept per thread so that
+// overlays do not fault its pages in every time.
+thread_local std::vector<Point_2D> position_table;
+
+std::uint64_t position_hash(const Point_2D& p)
+{
+  // -0 and 0 are one position.
+  const double x = p.x + 0.0, y = p.y + 0.0;
+  std::uint64_t a, b;
+  std::memcpy(&a, &x, sizeof a);
+  std::memcpy(&b, &y, sizeof b);
+  std::uint64_t h = (a ^ (b * 0x9E3779B97F4A7C15ull)) * 0xC2B2AE3D27D4EB4Full;
+  return h ^ (h >> 29);
+}
+
+// A ring of the fast path: its lowest (then leftmost) vertex, which is a
+// convex corner of a simple ring, and its envelope.
+struct Distinct_ring {
+  int path;
+  int lowest;
+  double xmin, ymin, xmax, ymax;
+  int depth;
+  int turn;  // at the lowest vertex: -1 clockwise, 1 counterclockwise
+};
+
+}  // namespace
+
+bool Simplificator::settle_distinct_rings_(bool& changed)
+{
+  // With every vertex at its own point there is no bunch: nothing to relink
+  // and no spike (a spike comes back to a vertex's position). Cracking has
+  // put every crossing and touch on a vertex, so the rings neither cross
+  // nor touch, and what the ring orientation fixer decides follows from
+  // which rings hold which: a ring inside an odd number of others is a
+  // hole. One vertex of each ring is tested against the rings whose
+  // envelope holds the ring's; anything doubtful, a vertex on another ring
+  // included, goes to the sweep.
+  constexpr std::size_t max_rings = 512;
+  std::vector<Distinct_ring> rings;
+  std::size_t total = 0;
+  for (int p = shape_.get_first_path(geometry_); p != -1; p = shape_.get_next_path(p)) {
+    const int n = shape_.get_path_size(p);
+    if (n < 3 || rings.size() == max_rings)
+      return false;
+    rings.push_back({p, -1, 0, 0, 0, 0, 0, 0});
+    total += static_cast<std::size_t>(n);
+  }
+  if (rings.empty())
+    return false;
+
+  std::size_t size = 16;
+  while (size < 2 * total)
+    size <<= 1;
+  const double free_slot = std::numeric_limits<double>::quiet_NaN();
+  std::vector<Point_2D>& table = position_table;
+  table.assign(size, Point_2D(free_slot, 0));
+  struct Release_large {
+    std::vector<Point_2D>& table;
+    ~Release_large()
+    {
+      if (table.capacity() > (std::size_t(1) << 18))  // 4 MB
+        std::vector<Point_2D>().swap(table);
+    }
+  } release_large{table};
+  const std::size_t mask = size - 1;
+  for (Distinct_ring& ring : rings) {
+    int v = shape_.get_first_vertex(ring.path);
+    Point_2D low = shape_.get_xy(v);
+    ring.lowest = v;
+    ring.xmin = ring.xmax = low.x;
+    ring.ymin = ring.ymax = low.y;
+    for (int i = 0, n = shape_.get_path_size(ring.path); i < n; ++i, v = shape_.get_next_vertex(v)) {
+      const Point_2D& p = shape_.get_xy(v);
+      if (!(p.x == p.x && p.y == p.y))
+        return false;
+      for (std::size_t slot = position_hash(p) & mask;; slot = (slot + 1) & mask) {
+        if (std::isnan(table[slot].x)) {
+          table[slot] = p;
+          break;
+        }
+        if (table[slot] == p)
+          return false;
+      }
+      ring.xmin = std::min(ring.xmin, p.x);
+      ring.xmax = std::max(ring.xmax, p.x);
+      ring.ymin = std::min(ring.ymin, p.y);
+      ring.ymax = std::max(ring.ymax, p.y);
+      if (p.y < low.y || (p.y == low.y && p.x < low.x)) {
+        low = p;
+        ring.lowest = v;
+      }
+    }
+  }
+
+  auto reverse = [this](int path) {
+    const int first = shape_.get_first_vertex(path);
+    shape_.reverse_ring_internal_(first);
+    shape_.set_last_vertex_(path, shape_.get_prev_vertex(first));
+  };
+  if (rings.size() == 1) {
+    const int path = rings[0].path;
+    shape_.set_exterior_path(path, true);
+    if (shape_.get_ring_area(path) < 0.0) {
+      reverse(path);
+      changed = true;
+    }
+    return true;
+  }
+
+  // Depths first; nothing changes until every ring is settled. Each ring
+  // that may hold others is walked once for all of them.
+  std::vector<std::pair<int, int>> holders;  // (holding ring, held ring), by index
+  std::vector<int> held;
+  std::vector<char> inside;
+  std::size_t budget = 8 * total + 1024;  // segment tests before the sweep is cheaper
+  for (std::size_t o = 0; o < rings.size(); ++o) {
+    const Distinct_ring& other = rings[o];
+    held.clear();
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+      const Distinct_ring& ring = rings[r];
+      if (r != o && other.xmin <= ring.xmin && other.ymin <= ring.ymin && other.xmax >= ring.xmax &&
+          other.ymax >= ring.ymax)
+        held.push_back(static_cast<int>(r));
+    }
+    if (held.empty())
+      continue;
+    const std::size_t n = static_cast<std::size_t>(shape_.get_path_size(other.path));
+    if (n * held.size() > budget)
+      return false;
+    budget -= n * held.size();
+    inside.assign(held.size(), 0);
+    int v = shape_.get_first_vertex(other.path);
+    for (std::size_t i = 0; i < n; ++i) {
+      const int w = shape_.get_next_vertex(v);
+      const Point_2D& a = shape_.get_xy(v);
+      const Point_2D& b = shape_.get_xy(w);
+      v = w;
+      const double ylo = std::min(a.y, b.y), yhi = std::max(a.y, b.y);
+      const double xlo = std::min(a.x, b.x), xhi = std::max(a.x, b.x);
+      for (std::size_t k = 0; k < held.size(); ++k) {
+        const Point_2D& q = shape_.get_xy(rings[static_cast<std::size_t>(held[k])].lowest);
+        if (q.y < ylo || q.y > yhi || q.x > xhi)
+          continue;
+        if (q.x < xlo) {
+          if ((a.y > q.y) != (b.y > q.y))
+            inside[k] ^= 1;
+          continue;
+        }
+        const int side = Point_2D::orientation_robust(a, b, q);
+        if (side == 0)
+          return false;  // on the other ring
+        if ((a.y > q.y) != (b.y > q.y) && (side > 0) == (b.y > a.y))
+          inside[k] ^= 1;
+      }
+    }
+    for (std::size_t k = 0; k < held.size(); ++k)
+      if (inside[k]) {
+        ++rings[static_cast<std::size_t>(held[k])].depth;
+        holders.emplace_back(static_cast<int>(o), held[k]);
+      }
+  }
+  for (Distinct_ring& ring : rings) {
+    // The turn at the lowest vertex tells the way round: clockwise turns right.
+    ring.turn = Point_2D::orientation_robust(shape_.get_xy(shape_.get_prev_vertex(ring.lowest)),
+                                             shape_.get_xy(ring.lowest),
+                                             shape_.get_xy(shape_.get_next_vertex(ring.lowest)));
+    if (ring.turn == 0)
+      return false;
+  }
+
+  // Exterior rings keep their order, each followed by its holes; a hole
+  // belongs to the ring one level up of those that hold it.
+  std::vector<int> parent(rings.size(), -1);
+  for (const auto& [holder, inner] : holders)
+    if (rings[static_cast<std::size_t>(holder)].depth + 1 == rings[static_cast<std::size_t>(inner)].depth)
+      parent[static_cast<std::size_t>(inner)] = holder;
+  for (std::size_t r = 0; r < rings.size(); ++r)
+    if ((rings[r].depth & 1) != 0 && parent[r] == -1)
+      return false;  // not nested as rings that never cross are
+  std::vector<std::vector<int>> holes(rings.size());
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    Distinct_ring& ring = rings[r];
+    const bool exterior = (ring.depth & 1) == 0;
+    if (!exterior)
+      holes[static_cast<std::size_t>(parent[r])].push_back(ring.path);
+    if ((ring.turn < 0) != exterior) {
+      reverse(ring.path);
+      changed = true;
+    }
+    shape_.set_exterior_path(ring.path, exterior);
+  }
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    if (rings[r].depth & 1)
+      continue;
+    shape_.move_path(geometry_, -1, rings[r].path);
+    for (int hole : holes[r])
+      shape_.move_path(geometry_, -1, hole);
+  }
+  return true;
+}
+
 bool Simplificator::simplify_()
 {
+  bool settled_changed = false;
+  if (settle_distinct_rings_(settled_changed))
+    return settled_changed;
   Dynamic_array<int, 10> vertices;
   for (int p = shape_.get_first_path(geometry_); p != -1; p = shape_.get_next_path(p)) {
     int v = shape_.get_first_vertex(p);

@@ -26,6 +26,9 @@ private:
   Simplificator(Edit_shape& shape, int geometry, bool fix_self_tangency);
 
   bool simplify_();
+  // Settles a geometry whose vertices all lie at distinct points without
+  // sorting them: false when it cannot, and nothing has changed then.
+  bool settle_distinct_rings_(bool& changed);
   bool process_bunch_();
   bool process_cross_overs_();
   int compare_angles_(int edge1, int edge2) const;

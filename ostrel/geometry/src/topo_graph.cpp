@@ -172,8 +172,15 @@ void Topo_graph::create_clusters_(Dynamic_array<int, 10>& vertices, Progress_tra
 {
   int cluster = -1;
   m_cluster_xy.reserve(static_cast<std::size_t>(vertices.size()));
+  // Vertices come in y order, so geometries alternate: remember the last.
+  int last_geometry = -1, last_id = 0;
   for (int i = 0; i < vertices.size(); ++i) {
     int v = vertices[i];
+    const int g = m_shape->get_geometry_from_vertex(v);
+    if (g != last_geometry) {
+      last_geometry = g;
+      last_id = get_geometry_id(g);
+    }
     const Point_2D& p = m_shape->get_xy(v);
     if (cluster == -1 || !(p == xy_(cluster))) {
       cluster = m_clusters.new_element();
@@ -195,8 +202,7 @@ void Topo_graph::create_clusters_(Dynamic_array<int, 10>& vertices, Progress_tra
       m_last_cluster = cluster;
     }
     set_(m_clusters, cluster, c_vertex, v);
-    set_(m_clusters, cluster, c_parentage,
-         get_cluster_parentage(cluster) | get_geometry_id(m_shape->get_geometry_from_vertex(v)));
+    set_(m_clusters, cluster, c_parentage, get_cluster_parentage(cluster) | last_id);
     int node = m_vertex_nodes.new_element();
     set_(m_vertex_nodes, node, 0, v);
     set_(m_vertex_nodes, node, 1, get_cluster_vertex_iterator(cluster));
@@ -372,16 +378,24 @@ void Topo_graph::sort_half_edges_by_angle_()
     int h = get_cluster_half_edge(c);
     if (h == -1)
       continue;
+    // Most clusters join two edges: the ring round the cluster is already
+    // the one either order makes, and only which edge comes first needs
+    // the angle.
+    const int second = get_half_edge_next(get_half_edge_twin(h));
+    if (second != h && get_half_edge_next(get_half_edge_twin(second)) == h) {
+      if (compare_edge_angles_(h, second) > 0)
+        set_(m_clusters, c, c_half_edge, second);
+      set_(m_half_edges, second, h_prev, get_half_edge_twin(h));
+      set_(m_half_edges, h, h_prev, get_half_edge_twin(second));
+      continue;
+    }
     edges.clear();
     int e = h;
     do {
       edges.add(e);
       e = get_half_edge_next(get_half_edge_twin(e));
     } while (e != h);
-    if (edges.size() == 2) {
-      if (compare_edge_angles_(edges[0], edges[1]) > 0)
-        std::swap(edges[0], edges[1]);
-    } else if (edges.size() > 2) {
+    if (edges.size() > 2) {
       std::sort(edges.data(), edges.data() + edges.size(),
                 [this](int a, int b) { return compare_edge_angles_(a, b) < 0; });
     }

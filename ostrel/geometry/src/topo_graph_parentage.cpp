@@ -89,6 +89,9 @@ private:
     ends.to = m_graph.get_half_edge_to_xy(e);
   }
   bool try_optimized_insertion_(int cluster);
+  // Puts the edges leaving the cluster upwards where those ending at it
+  // were; false, with nothing changed, when those are not side by side.
+  bool replace_edges_in_place_(int cluster);
   int get_left_skip_polylines_(int node) const;
   void propagate_(int node);
   void rule_build_graph_(int e, int node, int left, int r, int t);
@@ -109,6 +112,7 @@ private:
   std::vector<int> m_tree_nodes;  // by half-edge index
   std::vector<int> m_chain_winding;  // by chain index; unknown_winding_ until found
   Dynamic_array<int, 10> m_new_nodes;
+  Dynamic_array<int, 10> m_down, m_up, m_gap, m_up_nodes;  // per cluster
 };
 
 int Topo_graph_sweep::Edge_comparator::compare(const Treap& treap, int a, int node)
@@ -199,22 +203,24 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
     m_new_nodes.clear();
     if (!try_optimized_insertion_(c)) {
       m_comparator->m_sweep_y = m_graph.xy_(c).y;
-      int e = h;
-      do {
-        int& tn = tree_node_(e);
-        if (tn != -1 && tn != marker_()) {
-          m_treap.delete_node(tn, -1);
-          tn = marker_();
-        }
-        e = m_graph.get_half_edge_next(m_graph.get_half_edge_twin(e));
-      } while (e != h);
-      do {
-        if (tree_node_(e) == -1) {
-          load_ends_(e);
-          m_new_nodes.add(m_treap.add_element(e, -1));
-        }
-        e = m_graph.get_half_edge_next(m_graph.get_half_edge_twin(e));
-      } while (e != h);
+      if (!replace_edges_in_place_(c)) {
+        int e = h;
+        do {
+          int& tn = tree_node_(e);
+          if (tn != -1 && tn != marker_()) {
+            m_treap.delete_node(tn, -1);
+            tn = marker_();
+          }
+          e = m_graph.get_half_edge_next(m_graph.get_half_edge_twin(e));
+        } while (e != h);
+        do {
+          if (tree_node_(e) == -1) {
+            load_ends_(e);
+            m_new_nodes.add(m_treap.add_element(e, -1));
+          }
+          e = m_graph.get_half_edge_next(m_graph.get_half_edge_twin(e));
+        } while (e != h);
+      }
     }
     for (int i = m_new_nodes.size() - 1; i >= 0; --i) {
       int node = m_new_nodes[i];
@@ -222,6 +228,73 @@ void Topo_graph_sweep::run(Progress_tracker* tracker)
       propagate_(node);
     }
   }
+}
+
+bool Topo_graph_sweep::replace_edges_in_place_(int cluster)
+{
+  // The edges that end at the cluster lie side by side in the tree, with no
+  // other edge between them (they meet at one point and edges never cross),
+  // and the edges that leave it upwards take exactly their place, in the
+  // order around the cluster: leaving edges come counterclockwise from the
+  // +x axis, so the one met first is the rightmost. Their nodes are reused
+  // left to right, the rest deleted or inserted beside them, and only a
+  // cluster where nothing ends needs a search of the tree.
+  m_down.clear();
+  m_up.clear();
+  const int h = m_graph.get_cluster_half_edge(cluster);
+  int e = h;
+  do {
+    const int tn = tree_node_(e);
+    if (tn == -1)
+      m_up.add(e);
+    else if (tn != marker_())
+      m_down.add(e);
+    e = m_graph.get_half_edge_next(m_graph.get_half_edge_twin(e));
+  } while (e != h);
+
+  auto ends_here = [&](int node) { return m_graph.get_half_edge_to(m_treap.get_element(node)) == cluster; };
+  int left = -1, right = -1;
+  m_gap.clear();
+  if (m_down.size() > 0) {
+    int first = tree_node_(m_down[0]);
+    for (int p = m_treap.get_prev(first); p != -1 && ends_here(p); p = m_treap.get_prev(p))
+      first = p;
+    left = m_treap.get_prev(first);
+    for (int n = first; n != -1 && ends_here(n); n = m_treap.get_next(n)) {
+      m_gap.add(n);
+      right = m_treap.get_next(n);
+    }
+    if (m_gap.size() != m_down.size())
+      return false;  // not side by side: the tree is out of order here; search
+  }
+  for (int i = 0; i < m_down.size(); ++i)
+    tree_node_(m_down[i]) = marker_();
+
+  const int k = m_gap.size(), m = m_up.size();
+  m_up_nodes.resize(m);
+  int prev = left, next = right;
+  for (int i = 0; i < m; ++i) {
+    const int j = m - 1 - i;  // left to right
+    const int up = m_up[j];
+    load_ends_(up);
+    int node;
+    if (i < k) {
+      node = m_gap[i];
+      m_treap.set_element(node, up);
+    } else if (k == 0 && i == 0) {
+      node = m_treap.add_element(up, -1);
+      next = m_treap.get_next(node);
+    } else {
+      node = m_treap.add_element_at_position(prev, next, up, false, false, -1);
+    }
+    m_up_nodes[j] = node;
+    prev = node;
+  }
+  for (int i = m; i < k; ++i)
+    m_treap.delete_node(m_gap[i], -1);
+  for (int j = 0; j < m; ++j)
+    m_new_nodes.add(m_up_nodes[j]);
+  return true;
 }
 
 bool Topo_graph_sweep::try_optimized_insertion_(int cluster)
