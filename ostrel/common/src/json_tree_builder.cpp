@@ -34,20 +34,26 @@ static_assert(alignof(JSON_number) <= JSON_tree_storage::alignment &&
 // writing it would stall on its narrow stores).
 struct Open_container {
   Open_container(JSON_value* node_, bool is_object_, std::size_t first_, bool numbers_only_,
-                 std::size_t first_number_)
-      : node(node_), is_object(is_object_), numbers_only(numbers_only_), first(first_),
-        first_number(first_number_)
+                 std::size_t first_number_, std::size_t first_row_end_)
+      : node(node_), is_object(is_object_), numbers_only(numbers_only_), rows_only(numbers_only_),
+        first(first_), first_number(first_number_), first_row_end(first_row_end_)
   {
   }
 
+  // None for an array of numbers only so far that is a row of its parent:
+  // it is made only once it turns out to hold something else.
   JSON_value* node;
   bool is_object;
   // An array whose elements so far are all numbers, which wait on the
   // number stack instead of the entry stack.
   bool numbers_only;
+  // An array whose elements so far are all arrays of numbers only, which
+  // wait as their numbers and the end of each on the row stack.
+  bool rows_only;
   // Its first entry on the scratch stack of its kind.
   std::size_t first;
   std::size_t first_number;
+  std::size_t first_row_end;
 };
 
 // Owners of the scalar values, each holding the storage. Releasing a value
@@ -129,7 +135,8 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   numbers.reserve(64);
   // The root's entries go to storage of its own (see move_entries), so its
   // numbers are never packed.
-  open.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0);
+  std::vector<std::uint32_t> row_ends;
+  open.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0, 0);
 
   // The array's waiting numbers become values of their own, once it turns
   // out to hold something else too.
@@ -143,6 +150,43 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     array.numbers_only = false;
   };
 
+  // Numbers from first on, up to end, as a new array.
+  auto number_array = [&](std::size_t first, std::size_t end) {
+    auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
+    if (end != first)
+      array->packed_ = JSON_packed_numbers::make(
+          storage->allocate_entries(JSON_packed_numbers::size_for(end - first, 0)),
+          numbers.data() + first, end - first);
+    return array;
+  };
+
+  // The array's waiting rows become arrays of their own, once it turns out
+  // to hold something else too. The numbers after its rows, those of a row
+  // still open, are left for the caller.
+  auto spill_rows = [&](Open_container& array) {
+    std::size_t begin = array.first_number;
+    for (std::size_t r = array.first_row_end; r < row_ends.size(); ++r) {
+      elements.emplace_back(number_array(begin, row_ends[r]));
+      begin = row_ends[r];
+    }
+    row_ends.resize(array.first_row_end);
+    array.rows_only = false;
+  };
+
+  // An array waiting as a row of its parent is made, with its numbers so
+  // far as values, since it holds something else too.
+  auto make_row_array = [&](Open_container& row, Open_container& parent) {
+    spill_rows(parent);
+    auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
+    row.node = array.get();
+    elements.emplace_back(std::move(array));
+    row.first = elements.size();
+    spill_numbers(row);
+    numbers.resize(parent.first_number);
+    row.first_number = numbers.size();
+    row.first_row_end = row_ends.size();
+  };
+
   // Makes the value of the current token in an empty slot. A container
   // comes out empty and is opened, so that its content is read next; its
   // entries will follow the entries of its parent that are already on the
@@ -151,13 +195,13 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     switch (token) {
     case JSON_parser::start_object: {
       auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
-      open.emplace_back(object.get(), true, members.size(), false, numbers.size());
+      open.emplace_back(object.get(), true, members.size(), false, numbers.size(), row_ends.size());
       new (&slot) JSON_value_ptr(std::move(object));
       break;
     }
     case JSON_parser::start_array: {
       auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-      open.emplace_back(array.get(), false, elements.size(), true, numbers.size());
+      open.emplace_back(array.get(), false, elements.size(), true, numbers.size(), row_ends.size());
       new (&slot) JSON_value_ptr(std::move(array));
       break;
     }
@@ -228,7 +272,6 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       slot.reset();  // a duplicate's earlier value
       make_value(value_token, slot);  // may open a container: top is not used after
     } else {
-      auto& array = static_cast<JSON_array&>(*top.node);
       if (top.numbers_only) {
         // Written field by field in place: a number made aside and copied
         // in whole would stall on its narrower stores.
@@ -237,12 +280,14 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
           JSON_packed_numbers::Number& number = numbers.emplace_back();
           number.bits = static_cast<std::uint64_t>(std::int64_t(parser.current_int32_value()));
           number.kind = value_int32;
+          top.rows_only = false;
           continue;
         }
         case JSON_parser::value_int64: {
           JSON_packed_numbers::Number& number = numbers.emplace_back();
           number.bits = static_cast<std::uint64_t>(parser.current_int64_value());
           number.kind = value_int64;
+          top.rows_only = false;
           continue;
         }
         case JSON_parser::value_double: {
@@ -250,22 +295,50 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
           JSON_packed_numbers::Number& number = numbers.emplace_back();
           std::memcpy(&number.bits, &value, sizeof value);
           number.kind = value_double;
+          top.rows_only = false;
           continue;
         }
         case JSON_parser::end_array:
-          if (numbers.size() != top.first_number) {
+          if (top.node == nullptr) {
+            // A row of its parent: its numbers stay where they are.
+            row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
+          } else if (numbers.size() != top.first_number) {
             const std::size_t count = numbers.size() - top.first_number;
-            array.packed_ = JSON_packed_numbers::make(
-                storage->allocate_entries(JSON_packed_numbers::size_for(count)),
+            static_cast<JSON_array&>(*top.node).packed_ = JSON_packed_numbers::make(
+                storage->allocate_entries(JSON_packed_numbers::size_for(count, 0)),
                 numbers.data() + top.first_number, count);
             numbers.resize(top.first_number);
           }
           open.pop_back();
           continue;
         default:
-          spill_numbers(top);
+          if (top.node == nullptr)
+            make_row_array(top, open[open.size() - 2]);
+          else
+            spill_numbers(top);
           break;
         }
+      }
+      auto& array = static_cast<JSON_array&>(*top.node);
+      if (top.rows_only) {
+        if (token == JSON_parser::start_array) {
+          open.emplace_back(nullptr, false, 0, true, numbers.size(), row_ends.size());
+          continue;
+        }
+        if (token == JSON_parser::end_array && row_ends.size() != top.first_row_end) {
+          const std::size_t count = numbers.size() - top.first_number;
+          const std::size_t row_count = row_ends.size() - top.first_row_end;
+          array.packed_ = JSON_packed_numbers::make_rows(
+              storage->allocate_entries(JSON_packed_numbers::size_for(count, row_count)),
+              numbers.data() + top.first_number, count, row_ends.data() + top.first_row_end,
+              row_count, static_cast<std::uint32_t>(top.first_number));
+          numbers.resize(top.first_number);
+          row_ends.resize(top.first_row_end);
+          open.pop_back();
+          continue;
+        }
+        spill_rows(top);
+        numbers.resize(top.first_number);
       }
       if (token == JSON_parser::end_array) {
         move_entries(elements, top.first, array.elements_, entry_storage);

@@ -217,12 +217,23 @@ void JSON_value::construct_string_(const JSON_value& root, std::string& out)
       const auto& array = static_cast<const JSON_array&>(value);
       out.push_back('[');
       if (array.is_packed_()) {
-        // Numbers only: written as they are, without unpacking them.
+        // Written as they are, without unpacking them.
         const JSON_packed_numbers& packed = *array.packed_;
-        for (std::size_t i = 0; i < packed.count; ++i) {
-          if (i != 0)
-            out.push_back(',');
-          packed.at(i).append_as_string(out);
+        auto append_numbers = [&out, &packed](std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) {
+            if (i != begin)
+              out.push_back(',');
+            packed.at(i).append_as_string(out);
+          }
+        };
+        if (!packed.rows) {
+          append_numbers(0, packed.count);
+        } else {
+          for (std::size_t r = 0; r < packed.count; ++r) {
+            out += r == 0 ? "[" : ",[";
+            append_numbers(packed.row_begin(r), packed.row_end(r));
+            out.push_back(']');
+          }
         }
         out.push_back(']');
         break;
@@ -540,16 +551,31 @@ void JSON_array::unpack_() const
     return;
   // The numbers become values in one block of their own, tied to nothing
   // else, so that they can outlive the array and the tree: a reader
-  // walking a geometry's coordinates unpacks every pair.
-  const std::size_t count = packed_->count;
+  // walking a geometry's coordinates unpacks every pair. Rows become
+  // arrays of their own whose elements share that block.
+  const std::size_t count = packed_->numbers;
   auto numbers = std::make_shared<std::vector<JSON_number>>();
   numbers->reserve(count);
   for (std::size_t i = 0; i < count; ++i)
     numbers->push_back(packed_->at(i));
+  auto values = [&numbers](std::size_t begin, std::size_t end) {
+    Elements values;
+    values.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i)
+      values.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
+    return values;
+  };
   Elements elements;
-  elements.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
+  if (!packed_->rows) {
+    elements = values(0, count);
+  } else {
+    elements.reserve(packed_->count);
+    for (std::size_t r = 0; r < packed_->count; ++r) {
+      auto row = std::make_shared<JSON_array>();
+      row->elements_ = values(packed_->row_begin(r), packed_->row_end(r));
+      elements.push_back(std::move(row));
+    }
+  }
   elements_ = std::move(elements);
   packed_->unpacked.store(true, std::memory_order_release);
 }
@@ -567,6 +593,11 @@ const JSON_value& JSON_array::element_(std::size_t index, JSON_number& scratch) 
     return *get_JSON_value(index);
   if (index >= packed_->count)
     raise<JSON_object_index_out_of_range_exception>();
+  if (packed_->rows) {
+    // A row reads as any array does by a typed read: as the wrong kind.
+    static const JSON_array row;
+    return row;
+  }
   scratch = packed_->at(index);
   return scratch;
 }

@@ -341,6 +341,7 @@ TEST(JSON_value_lifetime, a_failed_read_leaves_nothing_behind)
   const char* const broken[] = {
       R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,)",
       R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,x]]]})",
+      R"({"a":[[1,2],[3,)", R"({"a":[[1],[2,x]]})", R"({"a":[[1],[[2],x]]})",
       R"([{"k":"\uD800"}])"};
   for (const char* text : broken) {
     SCOPED_TRACE(text);
@@ -552,21 +553,84 @@ TEST(JSON_value_number_arrays, read_like_arrays_of_number_values)
   }
 }
 
+TEST(JSON_value_number_arrays, arrays_of_number_arrays_read_like_arrays_of_arrays)
+{
+  // An array of arrays of numbers only (a ring) keeps its rows as bare
+  // numbers; one with anything else after them holds arrays. A row that
+  // turns out to hold something else, or an array that turns out to hold
+  // more than rows, is made as it would be without rows. All must read
+  // alike, element by element, and when written.
+  const std::string lists[] = {"[1,2],[3,4.5]",
+                               "[],[9007199254740993,-0.0,1e300],[]",
+                               "[-2147483648,2147483648],[0.5]",
+                               "[1,2],[3,\"x\"],[4]",
+                               "[1],2,[3]",
+                               "[1],[[2,3],[4]],[5]",
+                               "[[1,2]]",
+                               "[1,2],{\"a\":[3]},[4]",
+                               "[1,[2,3]],[4]",
+                               "[1],[null]"};
+  for (const std::string& list : lists) {
+    SCOPED_TRACE(list);
+    const JSON_object tree("{\"rows\":[" + list + "],\"mixed\":[" + list + ",\"end\"]}");
+    const auto rows = tree.get_JSON_array("rows");
+    const auto mixed = tree.get_JSON_array("mixed");
+    ASSERT_EQ(mixed->size() - 1, rows->size());
+    for (std::size_t i = 0; i <= rows->size(); ++i) {
+      SCOPED_TRACE(i);
+      const bool past = i == rows->size();
+      EXPECT_EQ(past ? typed_reads(*rows, i + 99) : typed_reads(*mixed, i), typed_reads(*rows, i));
+    }
+    std::string written;
+    rows->to_JSON_string(written);
+    std::string expected;
+    mixed->to_JSON_string(expected);
+    expected.replace(expected.size() - 7, 6, "");
+    EXPECT_EQ(expected, written);
+
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+      SCOPED_TRACE(i);
+      const JSON_value& value = *rows->get_JSON_value(i);
+      const JSON_value& same = *(*mixed)[i];
+      ASSERT_EQ(same.get_value_type(), value.get_value_type());
+      std::string a, b;
+      value.append_as_string(a);
+      same.append_as_string(b);
+      EXPECT_EQ(b, a);
+      if (value.get_value_type() != JSON_value::value_array)
+        continue;
+      const auto& row = static_cast<const JSON_array&>(value);
+      const auto& same_row = static_cast<const JSON_array&>(same);
+      ASSERT_EQ(same_row.size(), row.size());
+      for (std::size_t j = 0; j <= row.size(); ++j)
+        EXPECT_EQ(typed_reads(same_row, j), typed_reads(row, j)) << j;
+    }
+    EXPECT_EQ(rows->get_JSON_value(0), (*rows)[0]) << "the values are made once";
+  }
+}
+
 TEST(JSON_value_number_arrays, change_copy_and_outlive_their_tree)
 {
   std::shared_ptr<JSON_array> ring;
   std::shared_ptr<JSON_array> pair;
   std::shared_ptr<JSON_array> untouched;
+  std::shared_ptr<JSON_array> untouched_rows;
   {
-    const JSON_object tree(std::string(R"({"rings":[[[1,2.5],[3,4.5]],[[5,6]]],"p":[7,8]})"));
+    const JSON_object tree(
+        std::string(R"({"rings":[[[1,2.5],[3,4.5]],[[5,6]]],"p":[7,8],"q":[[9],[10,11]]})"));
     const auto rings = tree.get_JSON_array("rings");
     ring = std::static_pointer_cast<JSON_array>(rings->get_JSON_value(0));
     pair = std::static_pointer_cast<JSON_array>(ring->get_JSON_value(1));
     untouched = tree.get_JSON_array("p");
+    untouched_rows = tree.get_JSON_array("q");
   }
   // Read and unpacked only after the tree is gone.
   EXPECT_EQ(4.5, pair->get_double(1));
   EXPECT_EQ(8, untouched->get_int32(1));
+  const auto row = std::static_pointer_cast<JSON_array>(untouched_rows->get_JSON_value(1));
+  untouched_rows->put_element_int32(0, 12);
+  untouched_rows.reset();
+  EXPECT_EQ(11, row->get_int32(1));
   const JSON_value_ptr three = pair->get_JSON_value(0);
 
   JSON_array copy(*untouched);
