@@ -7,10 +7,12 @@
 // limited by memory only.
 #include "common/json_parser.h"
 #include "common/json_value.h"
+#include "json_bare_members.h"
 #include "json_member_index.h"
 #include "json_packed_numbers.h"
 #include "json_tree_storage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -98,6 +100,14 @@ void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Scalar_owner
   place_in(slot, owners, new (storage.allocate_scalar(sizeof(T))) T(std::forward<Args>(args)...));
 }
 
+// A string whose text is inside it, as short strings are: destroying it
+// frees nothing.
+bool is_held_in_place(const std::string& text)
+{
+  static const std::size_t in_place_capacity = std::string().capacity();
+  return text.capacity() <= in_place_capacity;
+}
+
 // Moves the scratch entries from first on into the container's list: into
 // the tree's storage, or into storage of the root's own, so that the root,
 // which the caller owns, does not hold the tree's storage.
@@ -129,6 +139,9 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   std::vector<Open_container> open;
   open.reserve(20);
   std::vector<Member> members;
+  // The bare value of each member on the stack, if its value is a scalar
+  // in an object other than the root.
+  std::vector<JSON_value*> bare;
   std::vector<JSON_value_ptr> elements;
   elements.reserve(64);
   std::vector<JSON_packed_numbers::Number> numbers;
@@ -229,6 +242,26 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     }
   };
 
+  // The scalar value of the current token, in the storage.
+  auto new_scalar = [&](JSON_parser::JSON_token token) -> JSON_value* {
+    switch (token) {
+    case JSON_parser::value_string:
+      return storage->add_string(parser.current_string());
+    case JSON_parser::value_double:
+      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_double_value());
+    case JSON_parser::value_int32:
+      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_int32_value());
+    case JSON_parser::value_int64:
+      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_int64_value());
+    case JSON_parser::value_true:
+      return new (storage->allocate_scalar(sizeof(JSON_bool))) JSON_bool(true);
+    case JSON_parser::value_false:
+      return new (storage->allocate_scalar(sizeof(JSON_bool))) JSON_bool(false);
+    default:
+      return new (storage->allocate_scalar(sizeof(JSON_null))) JSON_null;
+    }
+  };
+
   while (!open.empty()) {
     const JSON_parser::JSON_token token = parser.next_token();
     Open_container& top = open.back();
@@ -238,6 +271,17 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       if (token == JSON_parser::end_object) {
         // The index, built while the members arrived, holds positions,
         // which stay the same in the object's list.
+        const std::size_t count = members.size() - top.first;
+        JSON_value* const* const values = bare.data() + top.first;
+        if (std::any_of(values, values + count, [](const JSON_value* value) { return value != nullptr; })) {
+          bool owns_nothing = true;
+          for (std::size_t i = 0; i < count && owns_nothing; ++i)
+            owns_nothing = values[i] != nullptr && is_held_in_place(members[top.first + i].first);
+          object.bare_ = JSON_bare_members::make(
+              storage->allocate_entries(JSON_bare_members::size_for(count)), *storage, values, count,
+              owns_nothing);
+        }
+        bare.resize(top.first);
         move_entries(members, top.first, object.members_, entry_storage);
         open.pop_back();
         continue;
@@ -263,6 +307,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       if (position == JSON_member_index::none) {
         position = count;
         members.emplace_back(std::move(name), nullptr);
+        bare.push_back(nullptr);
         if (object.index_ != nullptr)
           object.index_->insert(members.data() + top.first, position);
         else if (count + 1 > JSON_member_index::threshold)
@@ -270,7 +315,15 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       }
       JSON_value_ptr& slot = members[top.first + position].second;
       slot.reset();  // a duplicate's earlier value
-      make_value(value_token, slot);  // may open a container: top is not used after
+      JSON_value*& bare_value = bare[top.first + position];
+      bare_value = nullptr;
+      // The root's members, in storage of the root's own, hold the tree's
+      // storage, and so hold their shared pointers.
+      if (entry_storage != nullptr && value_token != JSON_parser::start_object &&
+          value_token != JSON_parser::start_array)
+        bare_value = new_scalar(value_token);
+      else
+        make_value(value_token, slot);  // may open a container: top is not used after
     } else {
       if (top.numbers_only) {
         // Written field by field in place: a number made aside and copied
