@@ -708,7 +708,8 @@ TEST(JSON_value_scalar_members, read_like_members_holding_their_values)
     large += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
   const std::string members[] = {
       R"("s":"text","n":-2147483648,"l":2147483648,"d":0.5,"t":true,"f":false,"z":null,"q":"7")",
-      R"("a member name longer than fifteen bytes":"and a value longer than fifteen bytes","c":[1])",
+      R"("a member name longer than fifteen bytes":"and a value longer than fifteen bytes","t":1)",
+      R"("a member name longer than fifteen bytes":[1],"c":2)",
       R"("o":{"x":1},"a":[[1,2]],"e":"")",
       R"("a":1,"a":"x","b":{"y":2},"b":2.5,"c":3,"c":[4,"w"])",
       R"("big":1e300,"nan":"NaN")" + large};
@@ -726,6 +727,15 @@ TEST(JSON_value_scalar_members, read_like_members_holding_their_values)
     }
     EXPECT_EQ(typed_reads(root, "none"), typed_reads(*inner, "none"));
     EXPECT_THROW(inner->get_JSON_value("none"), JSON_object_key_not_found_exception);
+    {
+      // Read by typed getters and written only, then released as it was
+      // read.
+      const JSON_object unread("{\"inner\":{" + list + "}}");
+      const auto bare = unread.get_JSON_object("inner");
+      EXPECT_EQ(text_of(root), text_of(*bare));
+      const std::string& name = root.members()[0].first;
+      EXPECT_EQ(typed_reads(root, name), typed_reads(*bare, name));
+    }
 
     // The members' values, once asked for, walked and looked up.
     std::size_t count = 0;
