@@ -3,8 +3,11 @@
 // scratch stack and move to the storage in one piece when the container
 // closes, so that no container grows step by step. The numbers of an array
 // wait apart as bare values while nothing else has come, and an array that
-// holds numbers only keeps them packed. Iterative, so nesting depth is
-// limited by memory only.
+// holds numbers only keeps them packed; so do the rows of an array that
+// holds arrays of numbers only, which are made as arrays only once the
+// array turns out to hold something else. An object's scalar members keep
+// plain pointers to their values. Iterative, so nesting depth is limited by
+// memory only.
 #include "common/json_parser.h"
 #include "common/json_value.h"
 #include "json_bare_members.h"

@@ -511,6 +511,28 @@ std::vector<std::string> typed_reads(const JSON_array& array, std::size_t index)
           outcome([&] { return array.get_bool(index); })};
 }
 
+std::string text_of(const JSON_value& value)
+{
+  std::string text;
+  value.append_as_string(text);
+  return text;
+}
+
+// An array as it was kept, against the same entries followed by a string,
+// which hold their values: typed reads, past the end too, and writing.
+void expect_reads_like_mixed(const JSON_array& kept, const JSON_array& mixed)
+{
+  ASSERT_EQ(mixed.size() - 1, kept.size());
+  for (std::size_t i = 0; i <= kept.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool past = i == kept.size();
+    EXPECT_EQ(past ? typed_reads(kept, i + 99) : typed_reads(mixed, i), typed_reads(kept, i));
+  }
+  std::string expected = text_of(mixed);
+  expected.replace(expected.size() - 7, 6, "");
+  EXPECT_EQ(expected, text_of(kept));
+}
+
 }  // namespace
 
 TEST(JSON_value_number_arrays, read_like_arrays_of_number_values)
@@ -525,18 +547,7 @@ TEST(JSON_value_number_arrays, read_like_arrays_of_number_values)
     const JSON_object tree("{\"only\":[" + list + "],\"mixed\":[" + list + ",\"end\"]}");
     const auto only = tree.get_JSON_array("only");
     const auto mixed = tree.get_JSON_array("mixed");
-    ASSERT_EQ(mixed->size() - 1, only->size());
-    for (std::size_t i = 0; i <= only->size(); ++i) {
-      SCOPED_TRACE(i);
-      const bool past = i == only->size();
-      EXPECT_EQ(past ? typed_reads(*only, i + 99) : typed_reads(*mixed, i), typed_reads(*only, i));
-    }
-    std::string written;
-    only->to_JSON_string(written);
-    std::string expected;
-    mixed->to_JSON_string(expected);
-    expected.replace(expected.size() - 7, 6, "");
-    EXPECT_EQ(expected, written);
+    expect_reads_like_mixed(*only, *mixed);
 
     // The values themselves, once asked for, walked in order.
     std::size_t i = 0;
@@ -577,28 +588,14 @@ TEST(JSON_value_number_arrays, arrays_of_number_arrays_read_like_arrays_of_array
     const JSON_object tree("{\"rows\":[" + list + "],\"mixed\":[" + list + ",\"end\"]}");
     const auto rows = tree.get_JSON_array("rows");
     const auto mixed = tree.get_JSON_array("mixed");
-    ASSERT_EQ(mixed->size() - 1, rows->size());
-    for (std::size_t i = 0; i <= rows->size(); ++i) {
-      SCOPED_TRACE(i);
-      const bool past = i == rows->size();
-      EXPECT_EQ(past ? typed_reads(*rows, i + 99) : typed_reads(*mixed, i), typed_reads(*rows, i));
-    }
-    std::string written;
-    rows->to_JSON_string(written);
-    std::string expected;
-    mixed->to_JSON_string(expected);
-    expected.replace(expected.size() - 7, 6, "");
-    EXPECT_EQ(expected, written);
+    expect_reads_like_mixed(*rows, *mixed);
 
     for (std::size_t i = 0; i < rows->size(); ++i) {
       SCOPED_TRACE(i);
       const JSON_value& value = *rows->get_JSON_value(i);
       const JSON_value& same = *(*mixed)[i];
       ASSERT_EQ(same.get_value_type(), value.get_value_type());
-      std::string a, b;
-      value.append_as_string(a);
-      same.append_as_string(b);
-      EXPECT_EQ(b, a);
+      EXPECT_EQ(text_of(same), text_of(value));
       if (value.get_value_type() != JSON_value::value_array)
         continue;
       const auto& row = static_cast<const JSON_array&>(value);
@@ -686,13 +683,6 @@ std::vector<std::string> typed_reads(const JSON_object& object, const std::strin
               return std::string("not array");
             }
           })};
-}
-
-std::string text_of(const JSON_value& value)
-{
-  std::string text;
-  value.append_as_string(text);
-  return text;
 }
 
 }  // namespace
