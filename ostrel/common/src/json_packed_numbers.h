@@ -59,6 +59,21 @@ struct JSON_packed_numbers {
     return make_(room, numbers, count, row_ends, row_count, first_end);
   }
 
+  // Made in room of size_for(n, 0) bytes, n the size of row index of rows:
+  // that row's numbers.
+  static JSON_packed_numbers* make_row(void* room, const JSON_packed_numbers& rows, std::size_t index)
+  {
+    auto* packed = new (room) JSON_packed_numbers;
+    const std::size_t begin = rows.row_begin(index);
+    packed->count = packed->numbers = static_cast<std::uint32_t>(rows.row_end(index) - begin);
+    // Rows are short (a coordinate pair): copied in a loop, not a call.
+    for (std::size_t i = 0; i < packed->count; ++i) {
+      packed->bits_()[i] = rows.bits_()[begin + i];
+      packed->kinds_()[i] = rows.kinds_()[begin + i];
+    }
+    return packed;
+  }
+
   // The number at index among all numbers.
   JSON_number at(std::size_t index) const
   {

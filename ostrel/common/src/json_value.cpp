@@ -609,31 +609,43 @@ void JSON_array::unpack_() const
   std::lock_guard<std::mutex> lock(unpack_lock(this));
   if (packed_->unpacked.load(std::memory_order_relaxed))
     return;
-  // The numbers become values in one block of their own, tied to nothing
-  // else, so that they can outlive the array and the tree: a reader
-  // walking a geometry's coordinates unpacks every pair. Rows become
-  // arrays of their own whose elements share that block.
-  const std::size_t count = packed_->numbers;
-  auto numbers = std::make_shared<std::vector<JSON_number>>();
-  numbers->reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    numbers->push_back(packed_->at(i));
-  auto values = [&numbers](std::size_t begin, std::size_t end) {
-    Elements values;
-    values.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i)
-      values.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
-    return values;
-  };
   Elements elements;
   if (!packed_->rows) {
-    elements = values(0, count);
+    // The numbers become values in one block of their own, tied to
+    // nothing else, so that they can outlive the array and the tree.
+    const std::size_t count = packed_->count;
+    auto numbers = std::make_shared<std::vector<JSON_number>>();
+    numbers->reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+      numbers->push_back(packed_->at(i));
+    elements.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+      elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
   } else {
-    elements.reserve(packed_->count);
-    for (std::size_t r = 0; r < packed_->count; ++r) {
-      auto row = std::make_shared<JSON_array>();
-      row->elements_ = values(packed_->row_begin(r), packed_->row_end(r));
-      elements.push_back(std::move(row));
+    // The rows become arrays, still packed, in one block with their
+    // numbers, tied to nothing else: a reader walking a geometry's
+    // coordinates makes every ring's rows, and reads their numbers bare.
+    struct Rows {
+      Rows(std::size_t count, std::size_t words) : room(new std::uint64_t[words]), arrays(count) {}
+      // Before the arrays, so that it goes after them.
+      std::unique_ptr<std::uint64_t[]> room;
+      std::vector<JSON_array> arrays;
+    };
+    const std::size_t count = packed_->count;
+    auto words_for = [](std::size_t size) {
+      return (JSON_packed_numbers::size_for(size, 0) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+    };
+    // The row headers, and the numbers in all.
+    const std::size_t words = count * words_for(0) + packed_->numbers * 2;
+    auto rows = std::make_shared<Rows>(count, words);
+    elements.reserve(count);
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+      const std::size_t size = packed_->row_end(r) - packed_->row_begin(r);
+      if (size != 0)
+        rows->arrays[r].packed_ = JSON_packed_numbers::make_row(rows->room.get() + at, *packed_, r);
+      at += words_for(size);
+      elements.push_back(JSON_value_ptr(rows, &rows->arrays[r]));
     }
   }
   elements_ = std::move(elements);
