@@ -3,7 +3,8 @@
 // features with attributes and polygon geometries, compact and indented.
 // The pull walks run beside RapidJSON's SAX reader and simdjson's on-demand
 // parser on the same text, and the value tree beside RapidJSON and simdjson
-// building their trees, so that one run gives both figures.
+// building their trees, and walking every value of them, so that one run
+// gives both figures.
 #include "common/json_parser.h"
 #include "common/json_value.h"
 #include "common/json_writer.h"
@@ -476,7 +477,62 @@ void BM_value_tree_release(benchmark::State& state)
 }
 BENCHMARK(BM_value_tree_release)->Apply(documents)->Iterations(16);
 
+// Reading into a tree, then reading every feature's attributes and every
+// coordinate of its geometry, and releasing the tree: what a reader that
+// turns a whole response into features pays, including the values the tree
+// makes only when they are first asked for.
+void BM_value_tree_walk(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  for (auto _ : state) {
+    const JSON_object tree(text);
+    double sum = 0;
+    const auto features = tree.get_JSON_array("features");
+    for (auto f = features->get_iterator(); f.next();) {
+      const auto& feature = static_cast<const JSON_object&>(*f.get_current_value());
+      const auto attributes = feature.get_JSON_object("attributes");
+      sum += attributes->get_int32("OBJECTID") + attributes->get_double("AREA_M2") +
+             static_cast<double>(attributes->get_string("OWNER").size());
+      const auto rings = feature.get_JSON_object("geometry")->get_JSON_array("rings");
+      for (auto r = rings->get_iterator(); r.next();) {
+        const auto& ring = static_cast<const JSON_array&>(*r.get_current_value());
+        for (auto p = ring.get_iterator(); p.next();) {
+          const auto& pair = static_cast<const JSON_array&>(*p.get_current_value());
+          sum += pair.get_double(0) + pair.get_double(1);
+        }
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_walk)->Apply(documents);
+
 #ifdef GAVLIN_BENCH_HAVE_RAPIDJSON
+void BM_value_tree_walk_rapidjson(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  for (auto _ : state) {
+    rapidjson::Document tree;
+    tree.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+    if (tree.HasParseError())
+      state.SkipWithError("rapidjson refused the document");
+    double sum = 0;
+    for (const auto& feature : tree["features"].GetArray()) {
+      const auto& attributes = feature["attributes"];
+      sum += attributes["OBJECTID"].GetInt() + attributes["AREA_M2"].GetDouble() +
+             static_cast<double>(attributes["OWNER"].GetStringLength());
+      for (const auto& ring : feature["geometry"]["rings"].GetArray()) {
+        for (const auto& pair : ring.GetArray())
+          sum += pair[0].GetDouble() + pair[1].GetDouble();
+      }
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_value_tree_walk_rapidjson)->Apply(documents);
+
 // Full precision, as the value tree reads every number exactly.
 void BM_value_tree_build_rapidjson(benchmark::State& state)
 {

@@ -1,9 +1,11 @@
-// The elements of an array read from text that holds numbers only, kept as
-// their bare values in the tree's storage: most of a feature service answer
-// is coordinate pairs, and a value object and a shared pointer for each of
-// their numbers took most of a tree's memory and of the time to read and
-// release it. Typed reads and writing use the values as they are; the
-// first read that needs the elements' shared pointers makes them, once.
+// The elements of an array read from text that holds numbers only, or
+// arrays of numbers only (a ring of coordinate pairs), kept as their bare
+// values in the tree's storage: most of a feature service answer is
+// coordinate pairs, and a value object and a shared pointer for each of
+// their numbers, and a container for each pair, took most of a tree's
+// memory and of the time to read and release it. Typed reads and writing
+// use the values as they are; the first read that needs the elements'
+// shared pointers makes them, once.
 #pragma once
 
 #include "common/json_value.h"
@@ -24,32 +26,62 @@ struct JSON_packed_numbers {
     JSON_value::Value_type kind;
   };
 
-  // Set once the array's element list holds the numbers; from then on the
-  // list is what the array reads.
+  // Set once the array's element list holds the elements; from then on
+  // the list is what the array reads.
   std::atomic<bool> unpacked{false};
+  // The elements are arrays of numbers (rows) rather than numbers.
+  bool rows = false;
+  // Elements: numbers, or rows.
   std::uint32_t count = 0;
+  // Numbers in all, over every row.
+  std::uint32_t numbers = 0;
+  std::uint32_t unused_ = 0;
 
-  // The bytes needed for count numbers, header included.
-  static std::size_t size_for(std::size_t count)
+  // The bytes needed for the numbers, header included, and for a row end
+  // for each of row_count rows.
+  static std::size_t size_for(std::size_t number_count, std::size_t row_count)
   {
-    return sizeof(JSON_packed_numbers) + count * (sizeof(std::uint64_t) + 1);
+    return sizeof(JSON_packed_numbers) + number_count * (sizeof(std::uint64_t) + 1) +
+           row_count * sizeof(std::uint32_t);
   }
-  // Made in room of size_for(count) bytes.
+  // Made in room of size_for(count, 0) bytes: count numbers.
   static JSON_packed_numbers* make(void* room, const Number* numbers, std::size_t count)
   {
+    return make_(room, numbers, count, nullptr, 0, 0);
+  }
+  // Made in room of size_for(count, row_count) bytes: rows of numbers, the
+  // end of each row given as a position among the given numbers, each
+  // less by first_end.
+  static JSON_packed_numbers* make_rows(void* room, const Number* numbers, std::size_t count,
+                                        const std::uint32_t* row_ends, std::size_t row_count,
+                                        std::uint32_t first_end)
+  {
+    return make_(room, numbers, count, row_ends, row_count, first_end);
+  }
+
+  // Made in room of size_for(n, 0) bytes, n the size of row index of rows:
+  // that row's numbers.
+  static JSON_packed_numbers* make_row(void* room, const JSON_packed_numbers& rows, std::size_t index)
+  {
     auto* packed = new (room) JSON_packed_numbers;
-    packed->count = static_cast<std::uint32_t>(count);
-    for (std::size_t i = 0; i < count; ++i) {
-      packed->bits_()[i] = numbers[i].bits;
-      packed->kinds_()[i] = static_cast<std::uint8_t>(numbers[i].kind);
+    const std::size_t begin = rows.row_begin(index);
+    packed->count = packed->numbers = static_cast<std::uint32_t>(rows.row_end(index) - begin);
+    // Rows are short (a coordinate pair): copied in a loop, not a call.
+    for (std::size_t i = 0; i < packed->count; ++i) {
+      packed->bits_()[i] = rows.bits_()[begin + i];
+      packed->kinds_()[i] = rows.kinds_()[begin + i];
     }
     return packed;
   }
 
+  // The number at index among all numbers.
   JSON_number at(std::size_t index) const
   {
     return number_of(bits_()[index], static_cast<JSON_value::Value_type>(kinds_()[index]));
   }
+  // Where row index begins and ends among all numbers.
+  std::size_t row_begin(std::size_t index) const { return index == 0 ? 0 : row_ends_()[index - 1]; }
+  std::size_t row_end(std::size_t index) const { return row_ends_()[index]; }
 
   static JSON_number number_of(std::uint64_t bits, JSON_value::Value_type kind)
   {
@@ -67,11 +99,38 @@ struct JSON_packed_numbers {
   }
 
 private:
-  // The values follow the header, then one kind byte for each.
+  static JSON_packed_numbers* make_(void* room, const Number* numbers, std::size_t count,
+                                    const std::uint32_t* row_ends, std::size_t row_count,
+                                    std::uint32_t first_end)
+  {
+    auto* packed = new (room) JSON_packed_numbers;
+    packed->rows = row_ends != nullptr;
+    packed->count = static_cast<std::uint32_t>(packed->rows ? row_count : count);
+    packed->numbers = static_cast<std::uint32_t>(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      packed->bits_()[i] = numbers[i].bits;
+      packed->kinds_()[i] = static_cast<std::uint8_t>(numbers[i].kind);
+    }
+    for (std::size_t i = 0; i < row_count; ++i)
+      packed->row_ends_()[i] = row_ends[i] - first_end;
+    return packed;
+  }
+
+  // The values follow the header, then the row ends if there are rows,
+  // then one kind byte for each value.
   std::uint64_t* bits_() { return reinterpret_cast<std::uint64_t*>(this + 1); }
   const std::uint64_t* bits_() const { return reinterpret_cast<const std::uint64_t*>(this + 1); }
-  std::uint8_t* kinds_() { return reinterpret_cast<std::uint8_t*>(bits_() + count); }
-  const std::uint8_t* kinds_() const { return reinterpret_cast<const std::uint8_t*>(bits_() + count); }
+  std::uint32_t* row_ends_() { return reinterpret_cast<std::uint32_t*>(bits_() + numbers); }
+  const std::uint32_t* row_ends_() const
+  {
+    return reinterpret_cast<const std::uint32_t*>(bits_() + numbers);
+  }
+  std::size_t row_end_count_() const { return rows ? count : 0; }
+  std::uint8_t* kinds_() { return reinterpret_cast<std::uint8_t*>(row_ends_() + row_end_count_()); }
+  const std::uint8_t* kinds_() const
+  {
+    return reinterpret_cast<const std::uint8_t*>(row_ends_() + row_end_count_());
+  }
 };
 
 static_assert(sizeof(JSON_packed_numbers) % alignof(std::uint64_t) == 0,

@@ -1138,7 +1138,7 @@ struct JSON_parser::Fast_token_ {
     std::uint64_t magnitude = 0;
     for (std::size_t i = 0; i < 10; ++i)
       magnitude = magnitude * 10 + static_cast<unsigned>(digits[i] - '0');
-    return magnitude >= (negative ? 2147483648u : 2147483647u) ? value_int64 : value_int32;
+    return magnitude > (negative ? 2147483648u : 2147483647u) ? value_int64 : value_int32;
   }
 
   // A number of at most 15 characters before any exponent, such as a

@@ -3,14 +3,19 @@
 // scratch stack and move to the storage in one piece when the container
 // closes, so that no container grows step by step. The numbers of an array
 // wait apart as bare values while nothing else has come, and an array that
-// holds numbers only keeps them packed. Iterative, so nesting depth is
-// limited by memory only.
+// holds numbers only keeps them packed; so do the rows of an array that
+// holds arrays of numbers only, which are made as arrays only once the
+// array turns out to hold something else. An object's scalar members keep
+// plain pointers to their values. Iterative, so nesting depth is limited by
+// memory only.
 #include "common/json_parser.h"
 #include "common/json_value.h"
+#include "json_bare_members.h"
 #include "json_member_index.h"
 #include "json_packed_numbers.h"
 #include "json_tree_storage.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -34,20 +39,26 @@ static_assert(alignof(JSON_number) <= JSON_tree_storage::alignment &&
 // writing it would stall on its narrow stores).
 struct Open_container {
   Open_container(JSON_value* node_, bool is_object_, std::size_t first_, bool numbers_only_,
-                 std::size_t first_number_)
-      : node(node_), is_object(is_object_), numbers_only(numbers_only_), first(first_),
-        first_number(first_number_)
+                 std::size_t first_number_, std::size_t first_row_end_)
+      : node(node_), is_object(is_object_), numbers_only(numbers_only_), rows_only(numbers_only_),
+        first(first_), first_number(first_number_), first_row_end(first_row_end_)
   {
   }
 
+  // None for an array of numbers only so far that is a row of its parent:
+  // it is made only once it turns out to hold something else.
   JSON_value* node;
   bool is_object;
   // An array whose elements so far are all numbers, which wait on the
   // number stack instead of the entry stack.
   bool numbers_only;
+  // An array whose elements so far are all arrays of numbers only, which
+  // wait as their numbers and the end of each on the row stack.
+  bool rows_only;
   // Its first entry on the scratch stack of its kind.
   std::size_t first;
   std::size_t first_number;
+  std::size_t first_row_end;
 };
 
 // Owners of the scalar values, each holding the storage. Releasing a value
@@ -92,6 +103,14 @@ void place_scalar(JSON_value_ptr& slot, JSON_tree_storage& storage, Scalar_owner
   place_in(slot, owners, new (storage.allocate_scalar(sizeof(T))) T(std::forward<Args>(args)...));
 }
 
+// A string whose text is inside it, as short strings are: destroying it
+// frees nothing.
+bool is_held_in_place(const std::string& text)
+{
+  static const std::size_t in_place_capacity = std::string().capacity();
+  return text.capacity() <= in_place_capacity;
+}
+
 // Moves the scratch entries from first on into the container's list: into
 // the tree's storage, or into storage of the root's own, so that the root,
 // which the caller owns, does not hold the tree's storage.
@@ -123,13 +142,17 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
   std::vector<Open_container> open;
   open.reserve(20);
   std::vector<Member> members;
+  // The bare value of each member on the stack, if its value is a scalar
+  // in an object other than the root.
+  std::vector<JSON_value*> bare;
   std::vector<JSON_value_ptr> elements;
   elements.reserve(64);
   std::vector<JSON_packed_numbers::Number> numbers;
   numbers.reserve(64);
   // The root's entries go to storage of its own (see move_entries), so its
   // numbers are never packed.
-  open.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0);
+  std::vector<std::uint32_t> row_ends;
+  open.emplace_back(&root, root.get_value_type() == value_object, 0, false, 0, 0);
 
   // The array's waiting numbers become values of their own, once it turns
   // out to hold something else too.
@@ -143,6 +166,43 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     array.numbers_only = false;
   };
 
+  // Numbers from first on, up to end, as a new array.
+  auto number_array = [&](std::size_t first, std::size_t end) {
+    auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
+    if (end != first)
+      array->packed_ = JSON_packed_numbers::make(
+          storage->allocate_entries(JSON_packed_numbers::size_for(end - first, 0)),
+          numbers.data() + first, end - first);
+    return array;
+  };
+
+  // The array's waiting rows become arrays of their own, once it turns out
+  // to hold something else too. The numbers after its rows, those of a row
+  // still open, are left for the caller.
+  auto spill_rows = [&](Open_container& array) {
+    std::size_t begin = array.first_number;
+    for (std::size_t r = array.first_row_end; r < row_ends.size(); ++r) {
+      elements.emplace_back(number_array(begin, row_ends[r]));
+      begin = row_ends[r];
+    }
+    row_ends.resize(array.first_row_end);
+    array.rows_only = false;
+  };
+
+  // An array waiting as a row of its parent is made, with its numbers so
+  // far as values, since it holds something else too.
+  auto make_row_array = [&](Open_container& row, Open_container& parent) {
+    spill_rows(parent);
+    auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
+    row.node = array.get();
+    elements.emplace_back(std::move(array));
+    row.first = elements.size();
+    spill_numbers(row);
+    numbers.resize(parent.first_number);
+    row.first_number = numbers.size();
+    row.first_row_end = row_ends.size();
+  };
+
   // Makes the value of the current token in an empty slot. A container
   // comes out empty and is opened, so that its content is read next; its
   // entries will follow the entries of its parent that are already on the
@@ -151,13 +211,13 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     switch (token) {
     case JSON_parser::start_object: {
       auto object = std::allocate_shared<JSON_object>(JSON_tree_allocator<JSON_object>(*storage));
-      open.emplace_back(object.get(), true, members.size(), false, numbers.size());
+      open.emplace_back(object.get(), true, members.size(), false, numbers.size(), row_ends.size());
       new (&slot) JSON_value_ptr(std::move(object));
       break;
     }
     case JSON_parser::start_array: {
       auto array = std::allocate_shared<JSON_array>(JSON_tree_allocator<JSON_array>(*storage));
-      open.emplace_back(array.get(), false, elements.size(), true, numbers.size());
+      open.emplace_back(array.get(), false, elements.size(), true, numbers.size(), row_ends.size());
       new (&slot) JSON_value_ptr(std::move(array));
       break;
     }
@@ -185,6 +245,26 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
     }
   };
 
+  // The scalar value of the current token, in the storage.
+  auto new_scalar = [&](JSON_parser::JSON_token token) -> JSON_value* {
+    switch (token) {
+    case JSON_parser::value_string:
+      return storage->add_string(parser.current_string());
+    case JSON_parser::value_double:
+      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_double_value());
+    case JSON_parser::value_int32:
+      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_int32_value());
+    case JSON_parser::value_int64:
+      return new (storage->allocate_scalar(sizeof(JSON_number))) JSON_number(parser.current_int64_value());
+    case JSON_parser::value_true:
+      return new (storage->allocate_scalar(sizeof(JSON_bool))) JSON_bool(true);
+    case JSON_parser::value_false:
+      return new (storage->allocate_scalar(sizeof(JSON_bool))) JSON_bool(false);
+    default:
+      return new (storage->allocate_scalar(sizeof(JSON_null))) JSON_null;
+    }
+  };
+
   while (!open.empty()) {
     const JSON_parser::JSON_token token = parser.next_token();
     Open_container& top = open.back();
@@ -194,6 +274,17 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       if (token == JSON_parser::end_object) {
         // The index, built while the members arrived, holds positions,
         // which stay the same in the object's list.
+        const std::size_t count = members.size() - top.first;
+        JSON_value* const* const values = bare.data() + top.first;
+        if (std::any_of(values, values + count, [](const JSON_value* value) { return value != nullptr; })) {
+          bool owns_nothing = true;
+          for (std::size_t i = 0; i < count && owns_nothing; ++i)
+            owns_nothing = values[i] != nullptr && is_held_in_place(members[top.first + i].first);
+          object.bare_ = JSON_bare_members::make(
+              storage->allocate_entries(JSON_bare_members::size_for(count)), *storage, values, count,
+              owns_nothing);
+        }
+        bare.resize(top.first);
         move_entries(members, top.first, object.members_, entry_storage);
         open.pop_back();
         continue;
@@ -219,6 +310,7 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       if (position == JSON_member_index::none) {
         position = count;
         members.emplace_back(std::move(name), nullptr);
+        bare.push_back(nullptr);
         if (object.index_ != nullptr)
           object.index_->insert(members.data() + top.first, position);
         else if (count + 1 > JSON_member_index::threshold)
@@ -226,9 +318,16 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
       }
       JSON_value_ptr& slot = members[top.first + position].second;
       slot.reset();  // a duplicate's earlier value
-      make_value(value_token, slot);  // may open a container: top is not used after
+      JSON_value*& bare_value = bare[top.first + position];
+      bare_value = nullptr;
+      // The root's members, in storage of the root's own, hold the tree's
+      // storage, and so hold their shared pointers.
+      if (entry_storage != nullptr && value_token != JSON_parser::start_object &&
+          value_token != JSON_parser::start_array)
+        bare_value = new_scalar(value_token);
+      else
+        make_value(value_token, slot);  // may open a container: top is not used after
     } else {
-      auto& array = static_cast<JSON_array&>(*top.node);
       if (top.numbers_only) {
         // Written field by field in place: a number made aside and copied
         // in whole would stall on its narrower stores.
@@ -237,12 +336,14 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
           JSON_packed_numbers::Number& number = numbers.emplace_back();
           number.bits = static_cast<std::uint64_t>(std::int64_t(parser.current_int32_value()));
           number.kind = value_int32;
+          top.rows_only = false;
           continue;
         }
         case JSON_parser::value_int64: {
           JSON_packed_numbers::Number& number = numbers.emplace_back();
           number.bits = static_cast<std::uint64_t>(parser.current_int64_value());
           number.kind = value_int64;
+          top.rows_only = false;
           continue;
         }
         case JSON_parser::value_double: {
@@ -250,22 +351,50 @@ void JSON_value::construct_dom_(JSON_parser& parser, JSON_value& root, std::size
           JSON_packed_numbers::Number& number = numbers.emplace_back();
           std::memcpy(&number.bits, &value, sizeof value);
           number.kind = value_double;
+          top.rows_only = false;
           continue;
         }
         case JSON_parser::end_array:
-          if (numbers.size() != top.first_number) {
+          if (top.node == nullptr) {
+            // A row of its parent: its numbers stay where they are.
+            row_ends.push_back(static_cast<std::uint32_t>(numbers.size()));
+          } else if (numbers.size() != top.first_number) {
             const std::size_t count = numbers.size() - top.first_number;
-            array.packed_ = JSON_packed_numbers::make(
-                storage->allocate_entries(JSON_packed_numbers::size_for(count)),
+            static_cast<JSON_array&>(*top.node).packed_ = JSON_packed_numbers::make(
+                storage->allocate_entries(JSON_packed_numbers::size_for(count, 0)),
                 numbers.data() + top.first_number, count);
             numbers.resize(top.first_number);
           }
           open.pop_back();
           continue;
         default:
-          spill_numbers(top);
+          if (top.node == nullptr)
+            make_row_array(top, open[open.size() - 2]);
+          else
+            spill_numbers(top);
           break;
         }
+      }
+      auto& array = static_cast<JSON_array&>(*top.node);
+      if (top.rows_only) {
+        if (token == JSON_parser::start_array) {
+          open.emplace_back(nullptr, false, 0, true, numbers.size(), row_ends.size());
+          continue;
+        }
+        if (token == JSON_parser::end_array && row_ends.size() != top.first_row_end) {
+          const std::size_t count = numbers.size() - top.first_number;
+          const std::size_t row_count = row_ends.size() - top.first_row_end;
+          array.packed_ = JSON_packed_numbers::make_rows(
+              storage->allocate_entries(JSON_packed_numbers::size_for(count, row_count)),
+              numbers.data() + top.first_number, count, row_ends.data() + top.first_row_end,
+              row_count, static_cast<std::uint32_t>(top.first_number));
+          numbers.resize(top.first_number);
+          row_ends.resize(top.first_row_end);
+          open.pop_back();
+          continue;
+        }
+        spill_rows(top);
+        numbers.resize(top.first_number);
       }
       if (token == JSON_parser::end_array) {
         move_entries(elements, top.first, array.elements_, entry_storage);

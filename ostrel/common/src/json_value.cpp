@@ -7,8 +7,10 @@
 #include "common/json_parser.h"
 #include "common/json_writer.h"
 #include "common/string_utils.h"
+#include "json_bare_members.h"
 #include "json_member_index.h"
 #include "json_packed_numbers.h"
+#include "json_tree_storage.h"
 
 #include <cmath>
 #include <cstdint>
@@ -199,7 +201,6 @@ void JSON_value::construct_string_(const JSON_value& root, std::string& out)
   struct Frame {
     const JSON_object* object;
     const JSON_array* array;
-    const JSON_object::Member* member;
     std::size_t index;
   };
   std::vector<Frame> open;
@@ -210,24 +211,35 @@ void JSON_value::construct_string_(const JSON_value& root, std::string& out)
     case JSON_value::value_object: {
       const auto& object = static_cast<const JSON_object&>(value);
       out.push_back('{');
-      open.push_back(Frame{&object, nullptr, object.members().begin(), 0});
+      open.push_back(Frame{&object, nullptr, 0});
       break;
     }
     case JSON_value::value_array: {
       const auto& array = static_cast<const JSON_array&>(value);
       out.push_back('[');
       if (array.is_packed_()) {
-        // Numbers only: written as they are, without unpacking them.
+        // Written as they are, without unpacking them.
         const JSON_packed_numbers& packed = *array.packed_;
-        for (std::size_t i = 0; i < packed.count; ++i) {
-          if (i != 0)
-            out.push_back(',');
-          packed.at(i).append_as_string(out);
+        auto append_numbers = [&out, &packed](std::size_t begin, std::size_t end) {
+          for (std::size_t i = begin; i < end; ++i) {
+            if (i != begin)
+              out.push_back(',');
+            packed.at(i).append_as_string(out);
+          }
+        };
+        if (!packed.rows) {
+          append_numbers(0, packed.count);
+        } else {
+          for (std::size_t r = 0; r < packed.count; ++r) {
+            out += r == 0 ? "[" : ",[";
+            append_numbers(packed.row_begin(r), packed.row_end(r));
+            out.push_back(']');
+          }
         }
         out.push_back(']');
         break;
       }
-      open.push_back(Frame{nullptr, &array, {}, 0});
+      open.push_back(Frame{nullptr, &array, 0});
       break;
     }
     default:
@@ -240,17 +252,19 @@ void JSON_value::construct_string_(const JSON_value& root, std::string& out)
   while (!open.empty()) {
     Frame& frame = open.back();
     if (frame.object != nullptr) {
-      if (frame.member == frame.object->members().end()) {
+      // Bare members are written as they are, without unpacking them.
+      const JSON_object& object = *frame.object;
+      if (frame.index == object.members_.size()) {
         out.push_back('}');
         open.pop_back();
         continue;
       }
-      if (frame.member != frame.object->members().begin())
+      if (frame.index != 0)
         out.push_back(',');
-      const auto& member = *frame.member++;
-      JSON_string_writer::append_quote(member.first, out);
+      const std::size_t position = frame.index++;
+      JSON_string_writer::append_quote(object.members_[position].first, out);
       out.push_back(':');
-      open_value(*member.second);  // may grow the stack: frame is not used after
+      open_value(object.value_at_(position));  // may grow the stack: frame is not used after
     } else {
       const auto& elements = frame.array->elements_;
       if (frame.index == elements.size()) {
@@ -293,7 +307,7 @@ JSON_object::JSON_object(const std::string& text) { read_document_(text, *this);
 
 JSON_object::JSON_object(std::istream& stream) { read_document_(stream, *this); }
 
-JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.members_)
+JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_(other.unpacked_())
 {
   reindex_();
 }
@@ -301,15 +315,60 @@ JSON_object::JSON_object(const JSON_object& other) : JSON_value(other), members_
 JSON_object& JSON_object::operator=(const JSON_object& other)
 {
   if (this != &other) {
-    members_ = other.members_;
+    members_ = other.unpacked_();
+    bare_ = nullptr;
     reindex_();
   }
   return *this;
 }
 
+bool JSON_object::is_bare_() const
+{
+  return bare_ != nullptr && !bare_->unpacked.load(std::memory_order_acquire);
+}
+
+const JSON_object::Map& JSON_object::unpacked_() const
+{
+  if (is_bare_())
+    unpack_();
+  return members_;
+}
+
+void JSON_object::unpack_() const
+{
+  std::lock_guard<std::mutex> lock(unpack_lock(this));
+  if (bare_->unpacked.load(std::memory_order_relaxed))
+    return;
+  // Each holds the storage, which holds the values, as long as it is held.
+  const std::shared_ptr<JSON_tree_storage> storage = bare_->storage->shared_from_this();
+  for (std::size_t i = 0; i < members_.size(); ++i) {
+    if (JSON_value* value = bare_->at(i))
+      members_[i].second = JSON_value_ptr(storage, value);
+  }
+  bare_->unpacked.store(true, std::memory_order_release);
+}
+
+JSON_object::Map& JSON_object::members_for_change_()
+{
+  unpacked_();
+  bare_ = nullptr;
+  return members_;
+}
+
+const JSON_value& JSON_object::value_at_(std::size_t position) const
+{
+  if (is_bare_()) {
+    if (const JSON_value* value = bare_->at(position))
+      return *value;
+  }
+  return *members_[position].second;
+}
+
 JSON_object::~JSON_object()
 {
-  if (!members_.empty())
+  if (is_bare_() && bare_->owns_nothing)
+    members_.forget_borrowed();
+  else if (!members_.empty())
     release_entries(members_);
 }
 
@@ -337,7 +396,7 @@ std::size_t JSON_object::find_(const std::string& name) const
 
 void JSON_object::erase_member_(std::size_t position)
 {
-  members_.erase(position);
+  members_for_change_().erase(position);
   reindex_();
 }
 
@@ -351,41 +410,52 @@ void JSON_object::reindex_()
 
 bool JSON_object::has_pair(const std::string& name) const { return find_(name) != members_.size(); }
 
-const JSON_value_ptr& JSON_object::get_JSON_value(const std::string& name) const
+std::size_t JSON_object::position_of_(const std::string& name) const
 {
   const std::size_t found = find_(name);
   if (found == members_.size())
     raise<JSON_object_key_not_found_exception>();
-  return members_[found].second;
+  return found;
+}
+
+const JSON_value_ptr& JSON_object::get_JSON_value(const std::string& name) const
+{
+  const std::size_t found = position_of_(name);
+  return unpacked_()[found].second;
 }
 
 const std::string& JSON_object::get_string(const std::string& name) const
 {
-  return string_of(*get_JSON_value(name));
+  return string_of(value_at_(position_of_(name)));
 }
 
 std::int32_t JSON_object::get_int32(const std::string& name) const
 {
-  return int32_of(*get_JSON_value(name));
+  return int32_of(value_at_(position_of_(name)));
 }
 
 std::int64_t JSON_object::get_int64(const std::string& name) const
 {
-  return int64_of(*get_JSON_value(name));
+  return int64_of(value_at_(position_of_(name)));
 }
 
 double JSON_object::get_double(const std::string& name) const
 {
-  return double_of(*get_JSON_value(name));
+  return double_of(value_at_(position_of_(name)));
 }
 
-bool JSON_object::get_bool(const std::string& name) const { return bool_of(*get_JSON_value(name)); }
+bool JSON_object::get_bool(const std::string& name) const
+{
+  return bool_of(value_at_(position_of_(name)));
+}
 
+// A container member is never bare: its shared pointer is there without
+// unpacking the object.
 std::shared_ptr<JSON_object> JSON_object::get_JSON_object(const std::string& name) const
 {
-  const JSON_value_ptr& value = get_JSON_value(name);
-  switch (value->get_value_type()) {
-  case value_object: return std::static_pointer_cast<JSON_object>(value);
+  const std::size_t found = position_of_(name);
+  switch (value_at_(found).get_value_type()) {
+  case value_object: return std::static_pointer_cast<JSON_object>(members_[found].second);
   case value_null: return std::make_shared<JSON_object>();
   default: raise<JSON_object_expecting_value_object_exception>();
   }
@@ -393,9 +463,9 @@ std::shared_ptr<JSON_object> JSON_object::get_JSON_object(const std::string& nam
 
 std::shared_ptr<JSON_array> JSON_object::get_JSON_array(const std::string& name) const
 {
-  const JSON_value_ptr& value = get_JSON_value(name);
-  switch (value->get_value_type()) {
-  case value_array: return std::static_pointer_cast<JSON_array>(value);
+  const std::size_t found = position_of_(name);
+  switch (value_at_(found).get_value_type()) {
+  case value_array: return std::static_pointer_cast<JSON_array>(members_[found].second);
   case value_null: return std::make_shared<JSON_array>();
   default: raise<JSON_object_expecting_value_array_exception>();
   }
@@ -409,11 +479,12 @@ void JSON_object::put_pair(const std::string& name, JSON_value_ptr value)
       erase_member_(found);
     return;
   }
-  if (found != members_.size()) {
-    members_[found].second = std::move(value);
+  Map& members = members_for_change_();
+  if (found != members.size()) {
+    members[found].second = std::move(value);
     return;
   }
-  members_.push_back(Member(name, std::move(value)));
+  members.push_back(Member(name, std::move(value)));
   if (index_ != nullptr)
     index_->insert(members_.begin(), found);
   else if (members_.size() > JSON_member_index::threshold)
@@ -450,7 +521,7 @@ JSON_value_ptr JSON_object::remove_pair(const std::string& name)
   const std::size_t found = find_(name);
   if (found == members_.size())
     return nullptr;
-  JSON_value_ptr value = std::move(members_[found].second);
+  JSON_value_ptr value = std::move(members_for_change_()[found].second);
   erase_member_(found);
   return value;
 }
@@ -538,18 +609,45 @@ void JSON_array::unpack_() const
   std::lock_guard<std::mutex> lock(unpack_lock(this));
   if (packed_->unpacked.load(std::memory_order_relaxed))
     return;
-  // The numbers become values in one block of their own, tied to nothing
-  // else, so that they can outlive the array and the tree: a reader
-  // walking a geometry's coordinates unpacks every pair.
-  const std::size_t count = packed_->count;
-  auto numbers = std::make_shared<std::vector<JSON_number>>();
-  numbers->reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    numbers->push_back(packed_->at(i));
   Elements elements;
-  elements.reserve(count);
-  for (std::size_t i = 0; i < count; ++i)
-    elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
+  if (!packed_->rows) {
+    // The numbers become values in one block of their own, tied to
+    // nothing else, so that they can outlive the array and the tree.
+    const std::size_t count = packed_->count;
+    auto numbers = std::make_shared<std::vector<JSON_number>>();
+    numbers->reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+      numbers->push_back(packed_->at(i));
+    elements.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+      elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
+  } else {
+    // The rows become arrays, still packed, in one block with their
+    // numbers, tied to nothing else: a reader walking a geometry's
+    // coordinates makes every ring's rows, and reads their numbers bare.
+    struct Rows {
+      Rows(std::size_t count, std::size_t words) : room(new std::uint64_t[words]), arrays(count) {}
+      // Before the arrays, so that it goes after them.
+      std::unique_ptr<std::uint64_t[]> room;
+      std::vector<JSON_array> arrays;
+    };
+    const std::size_t count = packed_->count;
+    auto words_for = [](std::size_t size) {
+      return (JSON_packed_numbers::size_for(size, 0) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+    };
+    // The row headers, and the numbers in all.
+    const std::size_t words = count * words_for(0) + packed_->numbers * 2;
+    auto rows = std::make_shared<Rows>(count, words);
+    elements.reserve(count);
+    std::size_t at = 0;
+    for (std::size_t r = 0; r < count; ++r) {
+      const std::size_t size = packed_->row_end(r) - packed_->row_begin(r);
+      if (size != 0)
+        rows->arrays[r].packed_ = JSON_packed_numbers::make_row(rows->room.get() + at, *packed_, r);
+      at += words_for(size);
+      elements.push_back(JSON_value_ptr(rows, &rows->arrays[r]));
+    }
+  }
   elements_ = std::move(elements);
   packed_->unpacked.store(true, std::memory_order_release);
 }
@@ -567,6 +665,11 @@ const JSON_value& JSON_array::element_(std::size_t index, JSON_number& scratch) 
     return *get_JSON_value(index);
   if (index >= packed_->count)
     raise<JSON_object_index_out_of_range_exception>();
+  if (packed_->rows) {
+    // A row reads as any array does by a typed read: as the wrong kind.
+    static const JSON_array row;
+    return row;
+  }
   scratch = packed_->at(index);
   return scratch;
 }

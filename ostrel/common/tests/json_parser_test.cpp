@@ -205,12 +205,16 @@ TEST(JSON_parser_tokens, numbers_are_classified_by_magnitude)
       {"-0.5e-3", P::value_double},
       {"NaN", P::value_double},
   };
+  // Near the end of the text, and far from it, where a short number is
+  // measured by another path.
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.number);
-    const auto parser = on_first_value(std::string("[") + c.number + "]");
-    EXPECT_EQ(c.token, parser->current_token());
-    EXPECT_EQ(c.number, parser->current_string());
-    EXPECT_EQ(c.number, parser->current_text());
+    for (const char* after : {"]", ",0]                                "}) {
+      SCOPED_TRACE(c.number + std::string(after));
+      const auto parser = on_first_value(std::string("[") + c.number + after);
+      EXPECT_EQ(c.token, parser->current_token());
+      EXPECT_EQ(c.number, parser->current_string());
+      EXPECT_EQ(c.number, parser->current_text());
+    }
   }
 
   auto p = on_first_value("[2147483647]");
@@ -755,7 +759,7 @@ TEST(JSON_parser_tokens, numbers_of_every_form_read_as_the_stream_reads_them)
   std::vector<std::string> forms = {
       "1.2.3", "1.",   "1..2",  "-",    "-.5",   "--1",  "01",    "00.5",  "-01",  "0",
       "-0",    "-0.0", "0.5e3", "1.e5", "1e",    "1e+",  "1E-07", "1.5e5.5", "1.5e", "2147483648",
-      "-2147483649", "9223372036854775808", "12345678901234567890", "9007199254740993"};
+      "-2147483649", "2147483647", "-2147483648", "9223372036854775808", "12345678901234567890", "9007199254740993"};
   // Digit runs around sixteen bytes, with a sign or not and the point
   // anywhere.
   for (std::size_t length = 1; length <= 20; ++length) {

@@ -341,6 +341,7 @@ TEST(JSON_value_lifetime, a_failed_read_leaves_nothing_behind)
   const char* const broken[] = {
       R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,)",
       R"({"a":[1,{"b":"a string longer than fifteen bytes"},[2,[3,x]]]})",
+      R"({"a":[[1,2],[3,)", R"({"a":[[1],[2,x]]})", R"({"a":[[1],[[2],x]]})",
       R"([{"k":"\uD800"}])"};
   for (const char* text : broken) {
     SCOPED_TRACE(text);
@@ -486,6 +487,8 @@ std::string outcome(Read read)
     return out.str();
   } catch (const JSON_object_index_out_of_range_exception&) {
     return "out of range";
+  } catch (const JSON_object_key_not_found_exception&) {
+    return "no member";
   } catch (const JSON_object_expecting_value_int32_exception&) {
     return "not int32";
   } catch (const JSON_object_expecting_integer_type_exception&) {
@@ -508,6 +511,28 @@ std::vector<std::string> typed_reads(const JSON_array& array, std::size_t index)
           outcome([&] { return array.get_bool(index); })};
 }
 
+std::string text_of(const JSON_value& value)
+{
+  std::string text;
+  value.append_as_string(text);
+  return text;
+}
+
+// An array as it was kept, against the same entries followed by a string,
+// which hold their values: typed reads, past the end too, and writing.
+void expect_reads_like_mixed(const JSON_array& kept, const JSON_array& mixed)
+{
+  ASSERT_EQ(mixed.size() - 1, kept.size());
+  for (std::size_t i = 0; i <= kept.size(); ++i) {
+    SCOPED_TRACE(i);
+    const bool past = i == kept.size();
+    EXPECT_EQ(past ? typed_reads(kept, i + 99) : typed_reads(mixed, i), typed_reads(kept, i));
+  }
+  std::string expected = text_of(mixed);
+  expected.replace(expected.size() - 7, 6, "");
+  EXPECT_EQ(expected, text_of(kept));
+}
+
 }  // namespace
 
 TEST(JSON_value_number_arrays, read_like_arrays_of_number_values)
@@ -522,18 +547,7 @@ TEST(JSON_value_number_arrays, read_like_arrays_of_number_values)
     const JSON_object tree("{\"only\":[" + list + "],\"mixed\":[" + list + ",\"end\"]}");
     const auto only = tree.get_JSON_array("only");
     const auto mixed = tree.get_JSON_array("mixed");
-    ASSERT_EQ(mixed->size() - 1, only->size());
-    for (std::size_t i = 0; i <= only->size(); ++i) {
-      SCOPED_TRACE(i);
-      const bool past = i == only->size();
-      EXPECT_EQ(past ? typed_reads(*only, i + 99) : typed_reads(*mixed, i), typed_reads(*only, i));
-    }
-    std::string written;
-    only->to_JSON_string(written);
-    std::string expected;
-    mixed->to_JSON_string(expected);
-    expected.replace(expected.size() - 7, 6, "");
-    EXPECT_EQ(expected, written);
+    expect_reads_like_mixed(*only, *mixed);
 
     // The values themselves, once asked for, walked in order.
     std::size_t i = 0;
@@ -552,21 +566,70 @@ TEST(JSON_value_number_arrays, read_like_arrays_of_number_values)
   }
 }
 
+TEST(JSON_value_number_arrays, arrays_of_number_arrays_read_like_arrays_of_arrays)
+{
+  // An array of arrays of numbers only (a ring) keeps its rows as bare
+  // numbers; one with anything else after them holds arrays. A row that
+  // turns out to hold something else, or an array that turns out to hold
+  // more than rows, is made as it would be without rows. All must read
+  // alike, element by element, and when written.
+  const std::string lists[] = {"[1,2],[3,4.5]",
+                               "[],[9007199254740993,-0.0,1e300],[]",
+                               "[-2147483648,2147483648],[0.5]",
+                               "[1,2],[3,\"x\"],[4]",
+                               "[1],2,[3]",
+                               "[1],[[2,3],[4]],[5]",
+                               "[[1,2]]",
+                               "[1,2],{\"a\":[3]},[4]",
+                               "[1,[2,3]],[4]",
+                               "[1],[null]"};
+  for (const std::string& list : lists) {
+    SCOPED_TRACE(list);
+    const JSON_object tree("{\"rows\":[" + list + "],\"mixed\":[" + list + ",\"end\"]}");
+    const auto rows = tree.get_JSON_array("rows");
+    const auto mixed = tree.get_JSON_array("mixed");
+    expect_reads_like_mixed(*rows, *mixed);
+
+    for (std::size_t i = 0; i < rows->size(); ++i) {
+      SCOPED_TRACE(i);
+      const JSON_value& value = *rows->get_JSON_value(i);
+      const JSON_value& same = *(*mixed)[i];
+      ASSERT_EQ(same.get_value_type(), value.get_value_type());
+      EXPECT_EQ(text_of(same), text_of(value));
+      if (value.get_value_type() != JSON_value::value_array)
+        continue;
+      const auto& row = static_cast<const JSON_array&>(value);
+      const auto& same_row = static_cast<const JSON_array&>(same);
+      ASSERT_EQ(same_row.size(), row.size());
+      for (std::size_t j = 0; j <= row.size(); ++j)
+        EXPECT_EQ(typed_reads(same_row, j), typed_reads(row, j)) << j;
+    }
+    EXPECT_EQ(rows->get_JSON_value(0), (*rows)[0]) << "the values are made once";
+  }
+}
+
 TEST(JSON_value_number_arrays, change_copy_and_outlive_their_tree)
 {
   std::shared_ptr<JSON_array> ring;
   std::shared_ptr<JSON_array> pair;
   std::shared_ptr<JSON_array> untouched;
+  std::shared_ptr<JSON_array> untouched_rows;
   {
-    const JSON_object tree(std::string(R"({"rings":[[[1,2.5],[3,4.5]],[[5,6]]],"p":[7,8]})"));
+    const JSON_object tree(
+        std::string(R"({"rings":[[[1,2.5],[3,4.5]],[[5,6]]],"p":[7,8],"q":[[9],[10,11]]})"));
     const auto rings = tree.get_JSON_array("rings");
     ring = std::static_pointer_cast<JSON_array>(rings->get_JSON_value(0));
     pair = std::static_pointer_cast<JSON_array>(ring->get_JSON_value(1));
     untouched = tree.get_JSON_array("p");
+    untouched_rows = tree.get_JSON_array("q");
   }
   // Read and unpacked only after the tree is gone.
   EXPECT_EQ(4.5, pair->get_double(1));
   EXPECT_EQ(8, untouched->get_int32(1));
+  const auto row = std::static_pointer_cast<JSON_array>(untouched_rows->get_JSON_value(1));
+  untouched_rows->put_element_int32(0, 12);
+  untouched_rows.reset();
+  EXPECT_EQ(11, row->get_int32(1));
   const JSON_value_ptr three = pair->get_JSON_value(0);
 
   JSON_array copy(*untouched);
@@ -592,6 +655,163 @@ TEST(JSON_value_number_arrays, change_copy_and_outlive_their_tree)
   EXPECT_EQ(3, std::static_pointer_cast<JSON_number>(three)->get_int32());
   copy.to_JSON_string(text);
   EXPECT_EQ("[-7,8]", text);
+}
+
+namespace {
+
+std::vector<std::string> typed_reads(const JSON_object& object, const std::string& name)
+{
+  auto kind = [](const std::shared_ptr<JSON_value>& value) {
+    return std::to_string(value->get_value_type());
+  };
+  return {outcome([&] { return object.get_int32(name); }),
+          outcome([&] { return object.get_int64(name); }),
+          outcome([&] { return object.get_double(name); }),
+          outcome([&] { return object.get_string(name); }),
+          outcome([&] { return object.get_bool(name); }),
+          outcome([&] {
+            try {
+              return kind(object.get_JSON_object(name));
+            } catch (const JSON_object_expecting_value_object_exception&) {
+              return std::string("not object");
+            }
+          }),
+          outcome([&] {
+            try {
+              return kind(object.get_JSON_array(name));
+            } catch (const JSON_object_expecting_value_array_exception&) {
+              return std::string("not array");
+            }
+          })};
+}
+
+}  // namespace
+
+TEST(JSON_value_scalar_members, read_like_members_holding_their_values)
+{
+  // The scalar members of an object inside a tree are kept bare; the
+  // root's members hold their values. The same members must read alike
+  // both ways, by typed getters, when written, walked and looked up, with
+  // later duplicates replacing earlier members of either kind.
+  std::string large;
+  for (int i = 0; i < 20; ++i)
+    large += ",\"m" + std::to_string(i) + "\":" + std::to_string(i);
+  const std::string members[] = {
+      R"("s":"text","n":-2147483648,"l":2147483648,"d":0.5,"t":true,"f":false,"z":null,"q":"7")",
+      R"("a member name longer than fifteen bytes":"and a value longer than fifteen bytes","t":1)",
+      R"("a member name longer than fifteen bytes":[1],"c":2)",
+      R"("o":{"x":1},"a":[[1,2]],"e":"")",
+      R"("a":1,"a":"x","b":{"y":2},"b":2.5,"c":3,"c":[4,"w"])",
+      R"("big":1e300,"nan":"NaN")" + large};
+  for (const std::string& list : members) {
+    SCOPED_TRACE(list);
+    const JSON_object root("{" + list + "}");
+    const JSON_object tree("{\"inner\":{" + list + "}}");
+    const auto inner = tree.get_JSON_object("inner");
+    ASSERT_EQ(root.size(), inner->size());
+    EXPECT_EQ(text_of(root), text_of(*inner));
+    for (auto it = root.get_iterator(); it.next();) {
+      const std::string& name = it.get_current_key();
+      SCOPED_TRACE(name);
+      EXPECT_EQ(typed_reads(root, name), typed_reads(*inner, name));
+    }
+    EXPECT_EQ(typed_reads(root, "none"), typed_reads(*inner, "none"));
+    EXPECT_THROW(inner->get_JSON_value("none"), JSON_object_key_not_found_exception);
+    {
+      // Read by typed getters and written only, then released as it was
+      // read.
+      const JSON_object unread("{\"inner\":{" + list + "}}");
+      const auto bare = unread.get_JSON_object("inner");
+      EXPECT_EQ(text_of(root), text_of(*bare));
+      const std::string& name = root.members()[0].first;
+      EXPECT_EQ(typed_reads(root, name), typed_reads(*bare, name));
+    }
+
+    // The members' values, once asked for, walked and looked up.
+    std::size_t count = 0;
+    for (auto it = inner->get_iterator(); it.next(); ++count) {
+      const JSON_value_ptr& value = it.get_current_value();
+      EXPECT_EQ(value, inner->get_JSON_value(it.get_current_key())) << "the values are made once";
+      EXPECT_EQ(text_of(*root[it.get_current_key()]), text_of(*value));
+    }
+    EXPECT_EQ(root.size(), count);
+    for (const auto& member : inner->members())
+      EXPECT_EQ(member.second, (*inner)[member.first]);
+  }
+}
+
+TEST(JSON_value_scalar_members, change_copy_and_outlive_their_tree)
+{
+  std::shared_ptr<JSON_object> read_late;
+  std::shared_ptr<JSON_object> changed;
+  std::shared_ptr<JSON_object> copied_from;
+  JSON_value_ptr kept;
+  {
+    const JSON_object tree(std::string(
+        R"({"a":{"id":7,"name":"a name longer than fifteen bytes","ok":true},)"
+        R"("b":{"id":8,"z":null,"list":[1,2]},"c":{"id":9,"s":"nine"}})"));
+    read_late = tree.get_JSON_object("a");
+    changed = tree.get_JSON_object("b");
+    copied_from = tree.get_JSON_object("c");
+    kept = copied_from->get_JSON_value("s");
+  }
+  // Read, and their shared pointers made, only after the tree is gone.
+  EXPECT_EQ("a name longer than fifteen bytes", read_late->get_string("name"));
+  const JSON_value_ptr name = read_late->get_JSON_value("name");
+  const JSON_value_ptr id = (*read_late)["id"];
+
+  changed->put_pair_string("z", "zed");
+  changed->put_pair_int32("new", 1);
+  EXPECT_EQ(8, std::static_pointer_cast<JSON_number>(changed->remove_pair("id"))->get_int32());
+  EXPECT_EQ(R"({"z":"zed","list":[1,2],"new":1})", text_of(*changed));
+
+  JSON_object copy(*copied_from);
+  copy.put_pair_int32("id", -9);
+  JSON_object assigned;
+  assigned = *copied_from;
+  EXPECT_EQ(9, copied_from->get_int32("id"));
+  EXPECT_EQ(copied_from->get_JSON_value("id"), assigned.get_JSON_value("id"));
+
+  read_late.reset();
+  changed.reset();
+  copied_from.reset();
+  EXPECT_EQ("a name longer than fifteen bytes", std::static_pointer_cast<JSON_string>(name)->get_string());
+  EXPECT_EQ(7, std::static_pointer_cast<JSON_number>(id)->get_int32());
+  EXPECT_EQ("nine", std::static_pointer_cast<JSON_string>(kept)->get_string());
+  EXPECT_EQ(R"({"id":-9,"s":"nine"})", text_of(copy));
+  EXPECT_EQ(R"({"id":9,"s":"nine"})", text_of(assigned));
+}
+
+TEST(JSON_value_scalar_members_concurrency, first_reads_on_several_threads_make_the_values_once)
+{
+  std::string text = "{\"features\":[";
+  for (int i = 0; i < 200; ++i)
+    text += std::string(i ? "," : "") + R"({"id":)" + std::to_string(i) + R"(,"name":"n)" +
+            std::to_string(i) + R"(","ok":true})";
+  text += "]}";
+  const JSON_object tree(text);
+  const auto features = tree.get_JSON_array("features");
+  constexpr int thread_count = 4;
+  std::vector<std::vector<const JSON_value*>> seen(thread_count);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < thread_count; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t i = 0; i < features->size(); ++i) {
+        const auto& feature = static_cast<const JSON_object&>(*(*features)[i]);
+        EXPECT_EQ(std::int32_t(i), feature.get_int32("id"));
+        EXPECT_EQ(R"({"id":)" + std::to_string(i) + R"(,"name":"n)" + std::to_string(i) + R"(","ok":true})",
+                  text_of(feature));
+        auto it = feature.get_iterator();
+        ASSERT_TRUE(it.next());
+        seen[t].push_back(it.get_current_value().get());
+        seen[t].push_back(feature["name"].get());
+      }
+    });
+  }
+  for (auto& thread : threads)
+    thread.join();
+  for (int t = 1; t < thread_count; ++t)
+    EXPECT_EQ(seen[0], seen[t]);
 }
 
 TEST(JSON_value_number_arrays_concurrency, first_reads_on_several_threads_make_the_values_once)

@@ -83,6 +83,13 @@ public:
     data_ = count != 0 ? entries : nullptr;
     size_ = static_cast<std::uint32_t>(count);
   }
+  // Lets go of borrowed entries without destroying them, for entries known
+  // to own nothing.
+  void forget_borrowed()
+  {
+    data_ = nullptr;
+    size_ = 0;
+  }
   void swap(JSON_node_list& other) noexcept
   {
     std::swap(data_, other.data_);

@@ -8,9 +8,10 @@
 // values share the blocks' reference count, and each container has a count
 // of its own, so that a value or subtree handed out stays valid as long as
 // it is held, and releasing a container releases what only it held. An
-// array of numbers only (a coordinate pair) keeps bare numbers until its
-// elements' shared pointers are first asked for. The blocks' memory is
-// returned once nothing read from that text is held.
+// array of numbers only (a coordinate pair) or of such arrays (a ring)
+// keeps bare numbers, and an object keeps plain pointers to its scalar
+// members, until their shared pointers are first asked for. The blocks'
+// memory is returned once nothing read from that text is held.
 #pragma once
 
 #include "common/json_node_list.h"
@@ -29,6 +30,7 @@ namespace Common {
 class JSON_parser;
 class JSON_member_index;
 struct JSON_packed_numbers;
+struct JSON_bare_members;
 
 class JSON_value {
 public:
@@ -130,7 +132,7 @@ public:
   std::shared_ptr<JSON_object> get_JSON_object(const std::string& name) const;
   // Null gives a new empty array (not stored in the tree).
   std::shared_ptr<JSON_array> get_JSON_array(const std::string& name) const;
-  Iterator get_iterator() const { return Iterator(members_); }
+  Iterator get_iterator() const { return Iterator(unpacked_()); }
 
   // A null pointer removes the member.
   void put_pair(const std::string& name, JSON_value_ptr value);
@@ -142,19 +144,32 @@ public:
   // The removed value, or an empty pointer when there was none.
   JSON_value_ptr remove_pair(const std::string& name);
 
-  const Map& members() const { return members_; }
+  const Map& members() const { return unpacked_(); }
 
 private:
   friend class JSON_value;
 
   // The member's position, or the size when there is none.
   std::size_t find_(const std::string& name) const;
+  // The position of the member, which must be there.
+  std::size_t position_of_(const std::string& name) const;
   void erase_member_(std::size_t position);
   // Indexes the members by name once there are too many to search in order.
   void reindex_();
+  // An object read from text keeps its scalar members' values bare until
+  // something asks for their shared pointers; any thread may be the first
+  // to ask, so making them is locked.
+  bool is_bare_() const;
+  const Map& unpacked_() const;
+  void unpack_() const;
+  // Before a change: the members hold every value from then on.
+  Map& members_for_change_();
+  // The value of the member at position, bare or not, for a typed read.
+  const JSON_value& value_at_(std::size_t position) const;
 
-  Map members_;
+  mutable Map members_;
   std::unique_ptr<JSON_member_index> index_;
+  JSON_bare_members* bare_ = nullptr;
 };
 
 class JSON_array : public JSON_value {
