@@ -211,7 +211,9 @@ private:
   void clean_fetch_list_(std::list<Tile_key>& cancelled, const Tile_render_properties& properties);
   void cancel_tile_requests_(const Tile_render_properties& properties);
   bool clean_process_list_(const Tile_render_properties& properties);
-  bool clear_tiles_();
+  // The images of the dropped waiting tiles are moved to `images`, for the
+  // caller to let go of outside the request mutex.
+  bool clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images);
   // Under m_request_mutex: empties the fetch list, its requests no longer
   // pointing into it.
   void clear_fetch_list_();
@@ -251,6 +253,9 @@ private:
   std::vector<std::shared_ptr<Tile_request>> m_starting;
   // The clock of the tiles of the current request pass, read once for all.
   std::shared_ptr<Clock> m_pass_clock;
+  // The images of the tiles a pulse's clear dropped, until its request
+  // pass is done (pulse thread).
+  std::vector<std::shared_ptr<SkBitmap>> m_cleared_images;
   Tile_map m_process_list;
   Tile_map m_render_tiles;
   std::shared_ptr<HAL::Tex_quad_shader_program> m_shader_program;

@@ -116,7 +116,13 @@ bool Tile_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
 
   send_alternate_tile_requests_();
   bool dirty = view->content_changed() || view->view_changed() || m_fading || changed;
-  dirty = clear_tiles_() || dirty;
+  // Images of cleared tiles that the request pass has not let go yet go
+  // at the latest when prepare ends.
+  struct Release_images {
+    std::vector<std::shared_ptr<SkBitmap>>& images;
+    ~Release_images() { images.clear(); }
+  } release_images{m_cleared_images};
+  dirty = clear_tiles_(m_cleared_images) || dirty;
 
   const bool moving = view->animating() > 0 || view->interacting();
   bool request = false;
@@ -164,6 +170,9 @@ void Tile_layer::request_missing_tiles_(const Render_properties_ptr& properties)
     p.visit_in_rings([&](int row, int column) { send_tile_request_(properties, row, column); });
     m_pass_clock.reset();
   }
+  // The cleared tiles' images go just before the new tasks decode into the
+  // memory they leave, which is then still in the cache.
+  m_cleared_images.clear();
   start_request_tasks_();
 }
 
@@ -367,7 +376,7 @@ bool Tile_layer::clean_process_list_(const Tile_render_properties& properties)
   return !m_process_list.empty();
 }
 
-bool Tile_layer::clear_tiles_()
+bool Tile_layer::clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images)
 {
   const std::shared_ptr<Map> bound_map = map();
   std::list<Tile_key> keys;
@@ -382,6 +391,11 @@ bool Tile_layer::clear_tiles_()
     }
     clear_fetch_list_();
     m_waiting.clear();
+    // Freeing the images is the slow part of a clear: it is left to the
+    // caller, after the request mutex.
+    for (auto& e : m_process_list)
+      if (e.second.tile->m_bitmap)
+        images.push_back(std::move(e.second.tile->m_bitmap));
     m_process_list.clear();
     if (bound_map)
       for (auto& t : m_render_tiles)
@@ -411,7 +425,9 @@ void Tile_layer::request_clear_tiles()
 void Tile_layer::clear_and_wait_for_tasks_()
 {
   request_clear_tiles();
-  clear_tiles_();
+  std::vector<std::shared_ptr<SkBitmap>> images;
+  clear_tiles_(images);
+  images.clear();
   std::vector<pplx::task<void>> running;
   {
     std::lock_guard<std::mutex> lock(m_task_mutex);
