@@ -40,7 +40,8 @@ struct Made_request : Tile_layer::Tile_request {
 // go of its image when it is delivered, so the tile alone keeps that.
 struct Requested_tile {
   struct Made_tile : Tile {
-    Made_tile(const Geometry::Envelope_2D& extent, const Tile_key& key, std::shared_ptr<Clock> clock)
+    Made_tile(const Geometry::Envelope_2D& extent, const Tile_key& key,
+              std::shared_ptr<Clock> clock)
         : Tile(extent, key, std::move(clock))
     {
     }
@@ -208,8 +209,7 @@ void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, con
   fetch_tile_async_(std::move(tile), std::move(request), place);
 }
 
-Tile_layer::Tile_map::iterator
-Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
+Tile_layer::Tile_map::iterator Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
 {
   auto it = m_fetch_list.find(key);
   if (it != m_fetch_list.end() || !wrap)
@@ -217,8 +217,7 @@ Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
   return find_fetch_tile_elsewhere_(key);
 }
 
-Tile_layer::Tile_map::iterator
-Tile_layer::find_fetch_tile_elsewhere_(const Tile_key& key)
+Tile_layer::Tile_map::iterator Tile_layer::find_fetch_tile_elsewhere_(const Tile_key& key)
 {
   // The same source tile fetched for another world copy.
   return std::find_if(m_fetch_list.begin(), m_fetch_list.end(), [&](const auto& e) {
@@ -228,14 +227,15 @@ Tile_layer::find_fetch_tile_elsewhere_(const Tile_key& key)
   });
 }
 
-void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile, std::shared_ptr<Tile_request> request)
+void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile,
+                                   std::shared_ptr<Tile_request> request)
 {
   const auto hint = m_fetch_list.lower_bound(tile->m_key);
   fetch_tile_async_(std::move(tile), std::move(request), hint);
 }
 
-void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile, std::shared_ptr<Tile_request> request,
-                                   Tile_map::iterator hint)
+void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile,
+                                   std::shared_ptr<Tile_request> request, Tile_map::iterator hint)
 {
   tile->m_status = Tile::requested;
   request->m_state = Tile_request::waiting;
@@ -250,7 +250,8 @@ void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile, std::shared_ptr<T
   }
   const Tile_key& key = tile->m_key;
   Tile_request& r = *request;
-  r.m_fetch_entry_ = m_fetch_list.emplace_hint(hint, key, Tile_entry{std::move(tile), std::move(request)});
+  r.m_fetch_entry_ =
+      m_fetch_list.emplace_hint(hint, key, Tile_entry{std::move(tile), std::move(request)});
   r.m_in_fetch_list_ = true;
 }
 
@@ -372,7 +373,7 @@ bool Tile_layer::clean_process_list_(const Tile_render_properties& properties)
   std::lock_guard<std::mutex> lock(m_request_mutex);
   for (auto it = m_process_list.begin(); it != m_process_list.end();)
     it = properties.is_tile_key_valid(it->second.tile->m_key) ? std::next(it)
-                                                               : m_process_list.erase(it);
+                                                              : m_process_list.erase(it);
   return !m_process_list.empty();
 }
 

@@ -89,7 +89,7 @@ bool Tile_layer::get_render_list_(std::vector<std::shared_ptr<Tile>>& render_lis
     return false;
   for (auto it = m_render_tiles.begin(); it != m_render_tiles.end();)
     it = it->second.tile->m_extent.is_intersecting(p.m_extent) ? std::next(it)
-                                                                : m_render_tiles.erase(it);
+                                                               : m_render_tiles.erase(it);
   if (p.m_too_coarse) {
     m_render_tiles.clear();
     m_all_covered = true;

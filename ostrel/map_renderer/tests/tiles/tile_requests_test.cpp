@@ -261,12 +261,15 @@ TEST(Tile_requests, AnswersToCancelledRequestsAreDropped)
          t.layer->policy = [](const Tile_key&) { return Answer::never; };
          t.map->on_pulse_();
        }},
-      {"the layer let go of its resources", [](Tile_map& t) { t.layer->release_graphics_hardware_resources(); }},
+      {"the layer let go of its resources",
+       [](Tile_map& t) { t.layer->release_graphics_hardware_resources(); }},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.how);
     Tile_map t(16, 16);
-    t.layer->policy = [](const Tile_key& key) { return key.m_column <= 9 ? Answer::late : Answer::never; };
+    t.layer->policy = [](const Tile_key& key) {
+      return key.m_column <= 9 ? Answer::late : Answer::never;
+    };
     ASSERT_TRUE(t.show(c.first, c.second, 2.0));
     t.layer->wait_for_requests(9);
     while (t.layer->running_task_count() != 0)

@@ -26,7 +26,10 @@ std::string text(const Tile_key& k)
   return out.str();
 }
 
-void push(Waiting_keys& w, const Tile_key& k) { w.push(k, text(k)); }
+void push(Waiting_keys& w, const Tile_key& k)
+{
+  w.push(k, text(k));
+}
 
 std::vector<Tile_key> take(Waiting_keys& w, int n)
 {

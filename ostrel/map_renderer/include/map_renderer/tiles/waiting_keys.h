@@ -20,7 +20,7 @@ namespace Map_renderer {
 
 // A key's four numbers in two, ordered as the keys are (sub keys aside).
 struct Packed_tile_key {
-  std::uint64_t high, low;  // level and row, then column and wrap column
+  std::uint64_t high, low; // level and row, then column and wrap column
 
   static Packed_tile_key pack(const Tile_key& key);
   Tile_key unpack() const;
