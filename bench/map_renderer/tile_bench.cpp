@@ -6,7 +6,9 @@
 // - 1,000 tiles from the in-memory source through the pulse, the request
 //   tasks, decoding and delivery, against decoding the same 1,000 PNGs with
 //   the same decoder on as many long-lived threads as the tasks get,
-//   keeping the images as the layer does until they are uploaded;
+//   keeping the images as the layer does until they are uploaded (and,
+//   for reference, the same with each image behind a shared pointer, as
+//   the layers' decoder returns them);
 // - a pulse with nothing changed over 1,000 drawn tiles (the budget: 1 %
 //   of a 16 ms frame).
 #include <benchmark/benchmark.h>
@@ -298,6 +300,28 @@ void BM_decode_1000_tile_pngs(benchmark::State& state)
   state.counters["threads"] = decode_threads();
 }
 BENCHMARK(BM_decode_1000_tile_pngs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+// The same, each image in a bitmap of its own held by a shared pointer, as
+// the layers' decoder hands images to tile sources: shows what that holder
+// costs by itself (made on the decoding threads, freed on the pulse's).
+void BM_decode_1000_tile_pngs_shared_images(benchmark::State& state)
+{
+  const auto pngs = thousand_tile_pngs();
+  std::vector<std::shared_ptr<SkBitmap>> decoded;
+  Round_pool pool(decode_threads(), [&](std::size_t k) {
+    auto bitmap = std::make_shared<SkBitmap>();
+    SkImageDecoder::DecodeMemory(pngs[k].data(), pngs[k].size(), bitmap.get());
+    decoded[k] = std::move(bitmap);
+  });
+  for (auto _ : state) {
+    decoded.assign(pngs.size(), nullptr);
+    pool.run(pngs.size());
+  }
+  state.counters["threads"] = decode_threads();
+}
+BENCHMARK(BM_decode_1000_tile_pngs_shared_images)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime();
 
 // Decoding alone, for reference: each image dropped at once (so its memory
 // comes straight back for the next one) on threads started per round.

@@ -47,7 +47,19 @@ class Display_properties;
 class Tile_layer : public Layer_2D_drawable, public Image_modifiers {
 public:
   using Tile_render_properties = Map_renderer::Tile_render_properties;
+  class Tile_request;
 
+private:
+  // A tile and, while it is fetched, its request. All three tile maps hold
+  // these, so that a tile goes from the fetch list to the process list and
+  // on to the drawn tiles in the map node it was requested in.
+  struct Tile_entry {
+    std::shared_ptr<Tile> tile;
+    std::shared_ptr<Tile_request> request;
+  };
+  using Tile_map = std::map<Tile_key, Tile_entry>;
+
+public:
   // One request for one tile, shared with the task and the tile source.
   class Tile_request {
   public:
@@ -70,6 +82,14 @@ public:
     // Protected so that create makes the request and its count in one
     // allocation, through a local subclass.
     explicit Tile_request(const Tile_key& key);
+
+  private:
+    friend class Tile_layer;
+    // The request's own fetch-list entry while it has one, so that its
+    // answer reaches the tile without a search. Under the layer's request
+    // mutex; every removal from the fetch list clears the flag.
+    Tile_map::iterator m_fetch_entry_;
+    bool m_in_fetch_list_ = false;
   };
 
   // Treated as immutable once made.
@@ -159,30 +179,31 @@ protected:
   Scache_info m_cache_info;
 
 private:
-  struct Fetch_entry {
-    std::shared_ptr<Tile> tile;
-    std::shared_ptr<Tile_request> request;
-  };
   struct Request_task {
     std::uint64_t id = 0;
     pplx::task<void> task;
   };
-  using Tile_map = std::map<Tile_key, std::shared_ptr<Tile>>;
 
   // Requests.
   void request_missing_tiles_(const Render_properties_ptr& properties);
   void send_tile_request_(const Render_properties_ptr& properties, int row, int column);
   void send_tile_request_(const Render_properties_ptr& properties, const Tile_key& key);
-  std::map<Tile_key, Fetch_entry>::iterator find_fetch_tile_(const Tile_key& key, bool wrap);
+  Tile_map::iterator find_fetch_tile_(const Tile_key& key, bool wrap);
   // The other world copies' entry for the same source tile, or end.
-  std::map<Tile_key, Fetch_entry>::iterator find_fetch_tile_elsewhere_(const Tile_key& key);
+  Tile_map::iterator find_fetch_tile_elsewhere_(const Tile_key& key);
   // `hint`: where the key goes in m_fetch_list, when the caller knows.
-  void fetch_tile_async_(const std::shared_ptr<Tile>& tile,
-                         const std::shared_ptr<Tile_request>& request,
-                         std::map<Tile_key, Fetch_entry>::iterator hint);
-  void fetch_tile_async_(const std::shared_ptr<Tile>& tile,
-                         const std::shared_ptr<Tile_request>& request);
-  bool add_request_task_(const std::shared_ptr<Tile_request>& request);
+  void fetch_tile_async_(std::shared_ptr<Tile> tile, std::shared_ptr<Tile_request> request,
+                         Tile_map::iterator hint);
+  void fetch_tile_async_(std::shared_ptr<Tile> tile, std::shared_ptr<Tile_request> request);
+  // Under m_request_mutex, before a pass that may request tiles: counts
+  // the free task slots, which requests of the pass take in turn.
+  void begin_request_pass_();
+  // After the pass, with m_request_mutex released: starts a task for each
+  // request that took a slot, so that a task never begins by waiting for
+  // the pass to let go of the request mutex.
+  void start_request_tasks_();
+  // Under m_task_mutex.
+  void add_request_task_(std::shared_ptr<Tile_request> request);
   void run_request_task_(std::uint64_t task_id, std::shared_ptr<Tile_request> request);
   // Under m_request_mutex: the first waiting request in key order, marked
   // started; null when none waits.
@@ -190,7 +211,12 @@ private:
   void clean_fetch_list_(std::list<Tile_key>& cancelled, const Tile_render_properties& properties);
   void cancel_tile_requests_(const Tile_render_properties& properties);
   bool clean_process_list_(const Tile_render_properties& properties);
-  bool clear_tiles_();
+  // The images of the dropped waiting tiles are moved to `images`, for the
+  // caller to let go of outside the request mutex.
+  bool clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images);
+  // Under m_request_mutex: empties the fetch list, its requests no longer
+  // pointing into it.
+  void clear_fetch_list_();
   // Clears, then waits for the running tasks (not the calling one).
   void clear_and_wait_for_tasks_();
 
@@ -213,15 +239,23 @@ private:
 
   mutable std::mutex m_request_mutex;
   std::map<Tile_key, std::shared_ptr<Tile_request>> m_alternate_requests;
-  std::map<Tile_key, Fetch_entry> m_fetch_list;
-  // Keys of m_fetch_list entries whose request waits for a task. Keys
-  // whose request was cancelled or taken stay until they come up and are
+  Tile_map m_fetch_list;
+  // The m_fetch_list requests that wait for a task, by key. Requests that
+  // were cancelled or taken meanwhile stay until they come up and are
   // skipped there.
-  Waiting_keys m_waiting;
-  // Set while every task slot is taken; only a task that gives up its slot,
-  // under m_request_mutex, or a new request pass clears it. Spares the task
-  // mutex for each of the other requests of a pass.
-  bool m_tasks_full = false;
+  Waiting_keys<std::shared_ptr<Tile_request>> m_waiting;
+  // Task slots still free in the current request pass (under
+  // m_request_mutex, which a task needs to give up its slot, so the count
+  // stays exact for the whole pass).
+  int m_free_task_slots = 0;
+  // Requests that took a slot in the current pass, started after it. Only
+  // the pulse thread makes passes.
+  std::vector<std::shared_ptr<Tile_request>> m_starting;
+  // The clock of the tiles of the current request pass, read once for all.
+  std::shared_ptr<Clock> m_pass_clock;
+  // The images of the tiles a pulse's clear dropped, until its request
+  // pass is done (pulse thread).
+  std::vector<std::shared_ptr<SkBitmap>> m_cleared_images;
   Tile_map m_process_list;
   Tile_map m_render_tiles;
   std::shared_ptr<HAL::Tex_quad_shader_program> m_shader_program;

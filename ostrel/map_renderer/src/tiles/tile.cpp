@@ -19,6 +19,12 @@ Tile::Tile(const Geometry::Envelope_2D& extent, const Tile_key& key) : m_extent(
   m_fader.reset(Fader::Type::fade_in, 0.0f, 0.25);
 }
 
+Tile::Tile(const Geometry::Envelope_2D& extent, const Tile_key& key, std::shared_ptr<Clock> clock)
+    : m_fader(std::move(clock)), m_extent(extent), m_key(key)
+{
+  m_fader.reset(Fader::Type::fade_in, 0.0f, 0.25);
+}
+
 std::shared_ptr<Tile> Tile::create(const Geometry::Envelope_2D& extent, const Tile_key& key)
 {
   return std::make_shared<Made_tile>(extent, key);

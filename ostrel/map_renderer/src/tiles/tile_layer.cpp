@@ -34,6 +34,26 @@ namespace {
 struct Made_request : Tile_layer::Tile_request {
   explicit Made_request(const Tile_key& key) : Tile_request(key) {}
 };
+
+// A tile of a request pass and its request in one allocation, shared by
+// both: each lasts as long as the longer-held of the two. The request lets
+// go of its image when it is delivered, so the tile alone keeps that.
+struct Requested_tile {
+  struct Made_tile : Tile {
+    Made_tile(const Geometry::Envelope_2D& extent, const Tile_key& key,
+              std::shared_ptr<Clock> clock)
+        : Tile(extent, key, std::move(clock))
+    {
+    }
+  };
+  Requested_tile(const Geometry::Envelope_2D& extent, const Tile_key& key,
+                 std::shared_ptr<Clock> clock)
+      : tile(extent, key, std::move(clock)), request(key)
+  {
+  }
+  Made_tile tile;
+  Made_request request;
+};
 } // namespace
 
 std::shared_ptr<Tile_layer::Tile_request> Tile_layer::Tile_request::create(const Tile_key& key)
@@ -97,7 +117,13 @@ bool Tile_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
 
   send_alternate_tile_requests_();
   bool dirty = view->content_changed() || view->view_changed() || m_fading || changed;
-  dirty = clear_tiles_() || dirty;
+  // Images of cleared tiles that the request pass has not let go yet go
+  // at the latest when prepare ends.
+  struct Release_images {
+    std::vector<std::shared_ptr<SkBitmap>>& images;
+    ~Release_images() { images.clear(); }
+  } release_images{m_cleared_images};
+  dirty = clear_tiles_(m_cleared_images) || dirty;
 
   const bool moving = view->animating() > 0 || view->interacting();
   bool request = false;
@@ -139,9 +165,16 @@ void Tile_layer::request_missing_tiles_(const Render_properties_ptr& properties)
   const Tile_render_properties& p = *properties;
   if (p.m_too_coarse)
     return;
-  std::lock_guard<std::mutex> lock(m_request_mutex);
-  m_tasks_full = false;
-  p.visit_in_rings([&](int row, int column) { send_tile_request_(properties, row, column); });
+  {
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    begin_request_pass_();
+    p.visit_in_rings([&](int row, int column) { send_tile_request_(properties, row, column); });
+    m_pass_clock.reset();
+  }
+  // The cleared tiles' images go just before the new tasks decode into the
+  // memory they leave, which is then still in the cache.
+  m_cleared_images.clear();
+  start_request_tasks_();
 }
 
 void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, int row, int column)
@@ -166,15 +199,17 @@ void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, con
                      *properties);
   if (extent.is_empty() || !extent.is_intersecting(properties->m_extent))
     return;
-  auto tile = Tile::create(extent, key);
-  auto request = Tile_request::create(key);
+  if (!m_pass_clock)
+    m_pass_clock = Clock::current();
+  auto both = std::make_shared<Requested_tile>(extent, key, m_pass_clock);
+  std::shared_ptr<Tile> tile(both, &both->tile);
+  std::shared_ptr<Tile_request> request(std::move(both), &both->request);
   if (m_keep_render_properties)
     request->m_render_properties = properties;
-  fetch_tile_async_(tile, request, place);
+  fetch_tile_async_(std::move(tile), std::move(request), place);
 }
 
-std::map<Tile_key, Tile_layer::Fetch_entry>::iterator
-Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
+Tile_layer::Tile_map::iterator Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
 {
   auto it = m_fetch_list.find(key);
   if (it != m_fetch_list.end() || !wrap)
@@ -182,8 +217,7 @@ Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
   return find_fetch_tile_elsewhere_(key);
 }
 
-std::map<Tile_key, Tile_layer::Fetch_entry>::iterator
-Tile_layer::find_fetch_tile_elsewhere_(const Tile_key& key)
+Tile_layer::Tile_map::iterator Tile_layer::find_fetch_tile_elsewhere_(const Tile_key& key)
 {
   // The same source tile fetched for another world copy.
   return std::find_if(m_fetch_list.begin(), m_fetch_list.end(), [&](const auto& e) {
@@ -193,43 +227,62 @@ Tile_layer::find_fetch_tile_elsewhere_(const Tile_key& key)
   });
 }
 
-void Tile_layer::fetch_tile_async_(const std::shared_ptr<Tile>& tile,
-                                   const std::shared_ptr<Tile_request>& request)
+void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile,
+                                   std::shared_ptr<Tile_request> request)
 {
-  fetch_tile_async_(tile, request, m_fetch_list.lower_bound(tile->m_key));
+  const auto hint = m_fetch_list.lower_bound(tile->m_key);
+  fetch_tile_async_(std::move(tile), std::move(request), hint);
 }
 
-void Tile_layer::fetch_tile_async_(const std::shared_ptr<Tile>& tile,
-                                   const std::shared_ptr<Tile_request>& request,
-                                   std::map<Tile_key, Fetch_entry>::iterator hint)
+void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile,
+                                   std::shared_ptr<Tile_request> request, Tile_map::iterator hint)
 {
   tile->m_status = Tile::requested;
   request->m_state = Tile_request::waiting;
   if (hint != m_fetch_list.end() && hint->first == tile->m_key)
     return;
-  m_fetch_list.emplace_hint(hint, tile->m_key, Fetch_entry{tile, request});
-  if (m_tasks_full || !add_request_task_(request)) {
-    m_tasks_full = true;
-    m_waiting.push(tile->m_key);
+  if (m_free_task_slots > 0) {
+    --m_free_task_slots;
+    request->m_state = Tile_request::started;
+    m_starting.push_back(request);
+  } else {
+    m_waiting.push(tile->m_key, request);
   }
+  const Tile_key& key = tile->m_key;
+  Tile_request& r = *request;
+  r.m_fetch_entry_ =
+      m_fetch_list.emplace_hint(hint, key, Tile_entry{std::move(tile), std::move(request)});
+  r.m_in_fetch_list_ = true;
 }
 
-bool Tile_layer::add_request_task_(const std::shared_ptr<Tile_request>& request)
+void Tile_layer::begin_request_pass_()
 {
+  std::lock_guard<std::mutex> tasks(m_task_mutex);
+  m_free_task_slots = std::max(1, max_request_tasks_()) - static_cast<int>(m_request_tasks.size()) -
+                      static_cast<int>(m_starting.size());
+}
+
+void Tile_layer::start_request_tasks_()
+{
+  if (m_starting.empty())
+    return;
   std::lock_guard<std::mutex> lock(m_task_mutex);
-  if (static_cast<int>(m_request_tasks.size()) >= std::max(1, max_request_tasks_()))
-    return false;
-  request->m_state = Tile_request::started;
+  for (auto& request : m_starting)
+    add_request_task_(std::move(request));
+  m_starting.clear();
+}
+
+void Tile_layer::add_request_task_(std::shared_ptr<Tile_request> request)
+{
   const std::uint64_t id = next_task_id_++;
   m_request_tasks.push_back(Request_task{id, {}});
   const std::weak_ptr<Tile_layer> weak = std::static_pointer_cast<Tile_layer>(shared_from_this());
   // Assigned under the task mutex, which the task needs to end: waiting
   // code never sees an entry without its task.
-  m_request_tasks.back().task = pplx::create_task([weak, id, request] {
+  m_request_tasks.back().task = pplx::create_task([weak, id, request = std::move(request)] {
     if (auto layer = weak.lock())
       layer->run_request_task_(id, request);
   });
-  return true;
 }
 
 void Tile_layer::run_request_task_(std::uint64_t task_id,
@@ -266,7 +319,6 @@ void Tile_layer::run_request_task_(std::uint64_t task_id,
     if (!request) {
       std::lock_guard<std::mutex> tasks(m_task_mutex);
       m_request_tasks.remove_if([task_id](const Request_task& t) { return t.id == task_id; });
-      m_tasks_full = false;
     }
   }
   current_task_layer = nullptr;
@@ -275,12 +327,11 @@ void Tile_layer::run_request_task_(std::uint64_t task_id,
 
 std::shared_ptr<Tile_layer::Tile_request> Tile_layer::take_next_waiting_request_()
 {
+  // A request leaves the fetch list only cancelled, delivered or with the
+  // waiting keys cleared, so its own flags tell whether it still waits.
   Tile_key key;
-  while (m_waiting.pop(key)) {
-    auto it = m_fetch_list.find(key);
-    if (it == m_fetch_list.end())
-      continue;
-    const auto& r = it->second.request;
+  std::shared_ptr<Tile_request> r;
+  while (m_waiting.pop(key, r)) {
     if (!r->m_cancelled && r->m_state == Tile_request::waiting) {
       r->m_state = Tile_request::started;
       return r;
@@ -300,6 +351,7 @@ void Tile_layer::clean_fetch_list_(std::list<Tile_key>& cancelled,
     }
     cancelled.push_back(it->first);
     it->second.request->m_cancelled = true;
+    it->second.request->m_in_fetch_list_ = false;
     it = m_fetch_list.erase(it);
   }
 }
@@ -320,12 +372,12 @@ bool Tile_layer::clean_process_list_(const Tile_render_properties& properties)
 {
   std::lock_guard<std::mutex> lock(m_request_mutex);
   for (auto it = m_process_list.begin(); it != m_process_list.end();)
-    it = properties.is_tile_key_valid(it->second->m_key) ? std::next(it)
-                                                          : m_process_list.erase(it);
+    it = properties.is_tile_key_valid(it->second.tile->m_key) ? std::next(it)
+                                                              : m_process_list.erase(it);
   return !m_process_list.empty();
 }
 
-bool Tile_layer::clear_tiles_()
+bool Tile_layer::clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images)
 {
   const std::shared_ptr<Map> bound_map = map();
   std::list<Tile_key> keys;
@@ -338,19 +390,31 @@ bool Tile_layer::clear_tiles_()
       keys.push_back(e.first);
       e.second.request->m_cancelled = true;
     }
-    m_fetch_list.clear();
+    clear_fetch_list_();
     m_waiting.clear();
+    // Freeing the images is the slow part of a clear: it is left to the
+    // caller, after the request mutex.
+    for (auto& e : m_process_list)
+      if (e.second.tile->m_bitmap)
+        images.push_back(std::move(e.second.tile->m_bitmap));
     m_process_list.clear();
     if (bound_map)
       for (auto& t : m_render_tiles)
-        if (t.second->m_texture)
-          bound_map->dispose_gpresource(t.second->m_texture);
+        if (t.second.tile->m_texture)
+          bound_map->dispose_gpresource(t.second.tile->m_texture);
     m_render_tiles.clear();
   }
   on_cancel_requests_(keys, true);
   set_changed(true);
   m_tiles_cleared = true;
   return true;
+}
+
+void Tile_layer::clear_fetch_list_()
+{
+  for (auto& e : m_fetch_list)
+    e.second.request->m_in_fetch_list_ = false;
+  m_fetch_list.clear();
 }
 
 void Tile_layer::request_clear_tiles()
@@ -362,7 +426,9 @@ void Tile_layer::request_clear_tiles()
 void Tile_layer::clear_and_wait_for_tasks_()
 {
   request_clear_tiles();
-  clear_tiles_();
+  std::vector<std::shared_ptr<SkBitmap>> images;
+  clear_tiles_(images);
+  images.clear();
   std::vector<pplx::task<void>> running;
   {
     std::lock_guard<std::mutex> lock(m_task_mutex);
@@ -398,7 +464,7 @@ void Tile_layer::on_unbind_from_map_()
 void Tile_layer::release_graphics_hardware_resources()
 {
   std::lock_guard<std::mutex> lock(m_request_mutex);
-  m_fetch_list.clear();
+  clear_fetch_list_();
   m_waiting.clear();
   m_process_list.clear();
   m_render_tiles.clear();

@@ -27,15 +27,22 @@ void Tile_layer::process_tile_request_(const std::shared_ptr<Tile_request>& requ
   if (!binding.is_locked())
     return;
   std::lock_guard<std::mutex> lock(m_request_mutex);
-  auto it = find_fetch_tile_(request->m_key, wraps_());
+  // The request's own entry, when it has one, is what a search by its key
+  // would find.
+  auto it = request->m_in_fetch_list_ ? request->m_fetch_entry_
+                                      : find_fetch_tile_(request->m_key, wraps_());
   if (it == m_fetch_list.end() || request->m_cancelled)
     return;
   const std::int32_t state = request->m_state;
   switch (state) {
   case Tile_request::delivered: {
-    const std::shared_ptr<Tile> tile = std::move(it->second.tile);
-    m_fetch_list.erase(it);
-    std::shared_ptr<SkBitmap> bitmap = request->m_bitmap;
+    // The entry's node goes on to the process list.
+    auto node = m_fetch_list.extract(it);
+    node.mapped().request->m_in_fetch_list_ = false;
+    node.mapped().request.reset();
+    const std::shared_ptr<Tile>& tile = node.mapped().tile;
+    // Taken, not shared: a request may live as long as its tile.
+    std::shared_ptr<SkBitmap> bitmap = std::move(request->m_bitmap);
     if (!bitmap)
       return;
     // Only local cache tiles read the tiling scheme here.
@@ -49,7 +56,7 @@ void Tile_layer::process_tile_request_(const std::shared_ptr<Tile_request>& requ
     tile->m_bitmap = std::move(bitmap);
     // Tasks take waiting requests in key order, so answers mostly come in
     // key order too: the end is the likely place.
-    m_process_list.emplace_hint(m_process_list.end(), tile->m_key, tile);
+    m_process_list.insert(m_process_list.end(), std::move(node));
     set_changed(true);
     break;
   }
@@ -154,9 +161,9 @@ void Tile_layer::queue_alternate_tile_requests_(const std::shared_ptr<Tile_reque
     if (f != m_fetch_list.end())
       existing = f->second.tile;
     else if (auto pl = m_process_list.find(a); pl != m_process_list.end())
-      existing = pl->second;
+      existing = pl->second.tile;
     else if (auto rt = m_render_tiles.find(a); rt != m_render_tiles.end())
-      existing = rt->second;
+      existing = rt->second.tile;
     if (existing) {
       existing->m_key.add_sub_keys(a);
       continue;
@@ -169,17 +176,23 @@ void Tile_layer::queue_alternate_tile_requests_(const std::shared_ptr<Tile_reque
 
 void Tile_layer::send_alternate_tile_requests_()
 {
-  std::lock_guard<std::mutex> lock(m_request_mutex);
-  for (auto& [key, request] : m_alternate_requests) {
-    if (!request->m_render_properties)
-      continue;
-    const Tile_key& k = request->m_key;
-    Geometry::Envelope_2D extent;
-    query_tile_extent_(&extent, k.m_level, k.m_row, k.m_column, k.m_wrap_column,
-                       *request->m_render_properties);
-    fetch_tile_async_(Tile::create(extent, k), request);
+  {
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    if (m_alternate_requests.empty())
+      return;
+    begin_request_pass_();
+    for (auto& [key, request] : m_alternate_requests) {
+      if (!request->m_render_properties)
+        continue;
+      const Tile_key& k = request->m_key;
+      Geometry::Envelope_2D extent;
+      query_tile_extent_(&extent, k.m_level, k.m_row, k.m_column, k.m_wrap_column,
+                         *request->m_render_properties);
+      fetch_tile_async_(Tile::create(extent, k), request);
+    }
+    m_alternate_requests.clear();
   }
-  m_alternate_requests.clear();
+  start_request_tasks_();
 }
 
 } // namespace Map_renderer

@@ -66,12 +66,13 @@ void Tile_layer::generate_new_textures_(const std::shared_ptr<HAL::Device>& devi
   std::lock_guard<std::mutex> lock(m_request_mutex);
   int made = 0;
   for (auto it = m_process_list.begin(); it != m_process_list.end() && made < m_texture_uploads_per_draw;) {
-    const std::shared_ptr<Tile> tile = it->second;
-    it = m_process_list.erase(it);
+    // The tile keeps its map node on its way to the drawn tiles.
+    auto node = m_process_list.extract(it++);
+    const std::shared_ptr<Tile>& tile = node.mapped().tile;
     if (!properties.is_tile_key_valid(tile->m_key) || properties.m_too_coarse)
       continue;
     tile->convert_bitmap_to_texture(device);
-    m_render_tiles.emplace(tile->m_key, tile);
+    m_render_tiles.insert(std::move(node));
     ++made;
   }
   // More frames follow until every waiting image is uploaded.
@@ -87,8 +88,8 @@ bool Tile_layer::get_render_list_(std::vector<std::shared_ptr<Tile>>& render_lis
   if (m_render_tiles.empty())
     return false;
   for (auto it = m_render_tiles.begin(); it != m_render_tiles.end();)
-    it = it->second->m_extent.is_intersecting(p.m_extent) ? std::next(it)
-                                                           : m_render_tiles.erase(it);
+    it = it->second.tile->m_extent.is_intersecting(p.m_extent) ? std::next(it)
+                                                               : m_render_tiles.erase(it);
   if (p.m_too_coarse) {
     m_render_tiles.clear();
     m_all_covered = true;
@@ -105,7 +106,8 @@ bool Tile_layer::get_render_list_(std::vector<std::shared_ptr<Tile>>& render_lis
   bool fading = false;
   std::deque<std::shared_ptr<Tile>> list;
   std::vector<Tile_key> below;
-  for (const auto& [key, tile] : m_render_tiles) {
+  for (const auto& [key, entry] : m_render_tiles) {
+    const std::shared_ptr<Tile>& tile = entry.tile;
     if (!p.is_tile_key_valid(tile->m_key))
       continue;
     tile->m_fader.step();
@@ -127,10 +129,11 @@ bool Tile_layer::get_render_list_(std::vector<std::shared_ptr<Tile>>& render_lis
   m_all_covered = all;
   if (all && !fading) {
     for (auto it = m_render_tiles.begin(); it != m_render_tiles.end();)
-      it = p.is_tile_key_valid(it->second->m_key) ? std::next(it) : m_render_tiles.erase(it);
+      it = p.is_tile_key_valid(it->second.tile->m_key) ? std::next(it) : m_render_tiles.erase(it);
     return false;
   }
-  for (const auto& [key, tile] : m_render_tiles) {
+  for (const auto& [key, entry] : m_render_tiles) {
+    const std::shared_ptr<Tile>& tile = entry.tile;
     tile->m_fader.step();
     if (!(tile->m_fader.value() >= 1.0f))
       fading = true;

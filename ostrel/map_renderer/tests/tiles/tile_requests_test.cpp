@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -22,6 +23,7 @@ namespace mr = Wexo_ostrel::Map_renderer;
 using mr::Tile_key;
 using tile_test::Answer;
 using tile_test::Tile_map;
+using Tile_layer_request = mr::Tile_layer::Tile_request;
 
 std::vector<std::pair<int, int>> rows_columns(const std::vector<Tile_key>& keys, int row0, int col0)
 {
@@ -243,19 +245,61 @@ TEST(Tile_requests, PausingFromInsideARequestTask)
   EXPECT_EQ(t.layer->fetch_count(), 0u);
 }
 
+// However the fetched tiles go, a late answer finds no tile to land on:
+// the answer is dropped, and never reaches a tile map entry that is gone.
 TEST(Tile_requests, AnswersToCancelledRequestsAreDropped)
 {
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  const struct {
+    const char* how;
+    std::function<void(Tile_map&)> drop;
+  } cases[] = {
+      {"the view moved far away", [&](Tile_map& t) { t.show(c.first + 320, c.second, 2.0); }},
+      {"the tiles were cleared",
+       [](Tile_map& t) {
+         t.layer->request_clear_tiles();
+         t.layer->policy = [](const Tile_key&) { return Answer::never; };
+         t.map->on_pulse_();
+       }},
+      {"the layer let go of its resources",
+       [](Tile_map& t) { t.layer->release_graphics_hardware_resources(); }},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.how);
+    Tile_map t(16, 16);
+    t.layer->policy = [](const Tile_key& key) {
+      return key.m_column <= 9 ? Answer::late : Answer::never;
+    };
+    ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+    t.layer->wait_for_requests(9);
+    while (t.layer->running_task_count() != 0)
+      std::this_thread::yield();
+    k.drop(t);
+    t.layer->release_late();
+    t.layer->wait_for_answers(9);
+    EXPECT_EQ(t.layer->process_count(), 0u);
+  }
+}
+
+// The layer takes a delivered image from its request: a source or task
+// that keeps the request keeps no image alive once the tile is uploaded.
+TEST(Tile_requests, ADeliveredImageIsTheTilesAlone)
+{
   Tile_map t(16, 16);
-  t.layer->policy = [](const Tile_key& k) { return k.m_column <= 9 ? Answer::late : Answer::never; };
+  t.layer->policy = [](const Tile_key&) { return Answer::late; };
   const auto c = Tile_map::tile_centre(8, 8, 2.0);
   ASSERT_TRUE(t.show(c.first, c.second, 2.0));
   t.layer->wait_for_requests(9);
   while (t.layer->running_task_count() != 0)
     std::this_thread::yield();
-  t.show(c.first + 320, c.second, 2.0); // far away: all nine cancelled
-  t.layer->release_late();
-  t.layer->wait_for_answers(9);
-  EXPECT_EQ(t.layer->process_count(), 0u);
+  const auto late = t.layer->take_late();
+  ASSERT_EQ(late.size(), 9u);
+  for (const auto& r : late) {
+    t.layer->deliver(r);
+    EXPECT_EQ(r->m_state, Tile_layer_request::delivered);
+    EXPECT_FALSE(r->m_bitmap) << r->m_key;
+  }
+  EXPECT_EQ(t.layer->process_count(), 9u);
 }
 
 TEST(Tile_requests, CoarserStandInsForTilesWithoutImage)

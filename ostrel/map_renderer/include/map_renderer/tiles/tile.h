@@ -51,6 +51,8 @@ public:
 
 protected:
   Tile(const Geometry::Envelope_2D& extent, const Tile_key& key);
+  // For tiles made in bursts: the map's clock read once for all of them.
+  Tile(const Geometry::Envelope_2D& extent, const Tile_key& key, std::shared_ptr<Clock> clock);
 };
 
 } // namespace Map_renderer
