@@ -107,7 +107,7 @@ struct Chain {
 // next so that their pages are not faulted in afresh each time; past a few
 // megabytes they are given back.
 struct Stash_scratch {
-  std::vector<Point_2D> raw, raw_end, chord_a, chord_b;
+  std::vector<Point_2D> raw, raw_end, chord_a, chord_b, kept;
   std::vector<int> raw_starts, next, prev, next_short;
   std::vector<char> linked_to_previous, keep, stashed;
   std::vector<Chain> chains;
@@ -118,7 +118,7 @@ struct Stash_scratch {
   {
     constexpr std::size_t kept_max = std::size_t(8) << 20;
     const std::size_t points = raw.capacity() + raw_end.capacity() + chord_a.capacity() + chord_b.capacity() +
-                               cut.xy.capacity();
+                               kept.capacity() + cut.xy.capacity();
     const std::size_t ints = raw_starts.capacity() + next.capacity() + prev.capacity() + next_short.capacity() +
                              cut.starts.capacity() + cut.origin.capacity();
     const std::size_t bytes = sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
@@ -207,12 +207,13 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   // (a path's last vertex counts as one): every stretch tried from a
   // vertex asks, so it is found once.
   std::vector<int>& next_short = scratch.next_short;
+  const double margin2 = margin * margin;
   next_short.resize(static_cast<std::size_t>(n) + 1);
   next_short[n] = n;
   for (int p = path_count - 1; p >= 0; --p) {
     const int s = starts[p], e = starts[p + 1];
     for (int k = e - 1; k >= s; --k)
-      next_short[k] = k + 1 < e && (xy[k + 1] - xy[k]).length() > margin ? next_short[k + 1] : k;
+      next_short[k] = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? next_short[k + 1] : k;
   }
 
   std::vector<Chain>& chains = scratch.chains;
@@ -441,12 +442,14 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   std::shared_ptr<Multi_path> out = same_kind(rings);
   Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
   dst.reserve(n - static_cast<int>(m_inner.size()));
+  std::vector<Point_2D>& kept = scratch.kept;
   for (int p = 0; p < path_count; ++p) {
     const int s = starts[p], e = starts[p + 1];
-    dst.start_path(xy[s]);
-    for (int i = s + 1; i < e; ++i)
+    kept.clear();
+    for (int i = s; i < e; ++i)
       if (!stashed[i])
-        dst.line_to(xy[i]);
+        kept.push_back(xy[i]);
+    dst.add_path(kept.data(), static_cast<int>(kept.size()), true);
   }
   return out;
 }
@@ -455,12 +458,19 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::restore(const Multi_path& simpli
 {
   const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
   const int n = simplified.get_point_count();
-  std::vector<Point_2D> xy(static_cast<std::size_t>(n));
+  // The stash's arrays are done with: their room serves here.
+  Stash_scratch& scratch = stash_scratch;
+  struct Release {
+    Stash_scratch& scratch;
+    ~Release() { scratch.release_if_large(); }
+  } release{scratch};
+  std::vector<Point_2D>& xy = scratch.raw;
+  xy.resize(static_cast<std::size_t>(n));
   simplified.query_coordinates(xy.data(), n, 0, n);
   std::shared_ptr<Multi_path> out = same_kind(simplified);
   Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
   dst.reserve(n + static_cast<int>(m_inner.size()));
-  std::vector<Point_2D> path;
+  std::vector<Point_2D>& path = scratch.kept;
   for (int p = 0; p < simplified.get_path_count(); ++p) {
     const int s = simplified.get_path_start(p), e = simplified.get_path_end(p);
     path.clear();
@@ -486,9 +496,7 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::restore(const Multi_path& simpli
     }
     if (path.empty())
       continue;
-    dst.start_path(path[0]);
-    for (std::size_t i = 1; i < path.size(); ++i)
-      dst.line_to(path[i]);
+    dst.add_path(path.data(), static_cast<int>(path.size()), true);
   }
   return out;
 }
