@@ -132,6 +132,13 @@ struct Stash_scratch {
 
 thread_local Stash_scratch stash_scratch;
 
+// The thread's arrays for one stash or restore, trimmed to their cap when
+// it is done.
+struct Scratch_use {
+  Stash_scratch& scratch = stash_scratch;
+  ~Scratch_use() { scratch.release_if_large(); }
+};
+
 }  // namespace
 
 std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, double margin)
@@ -147,11 +154,8 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   // The raw rings' segments, segment i from raw[i] to raw_end[i]; their grid
   // serves the loop cutting and, as the cut rings' segments lie on them,
   // the stretches' test too.
-  Stash_scratch& scratch = stash_scratch;
-  struct Release {
-    Stash_scratch& scratch;
-    ~Release() { scratch.release_if_large(); }
-  } release{scratch};
+  Scratch_use use;
+  Stash_scratch& scratch = use.scratch;
   const int raw_count = rings.get_point_count();
   std::vector<Point_2D>& raw = scratch.raw;
   raw.resize(static_cast<std::size_t>(raw_count));
@@ -459,11 +463,8 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::restore(const Multi_path& simpli
   const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
   const int n = simplified.get_point_count();
   // The stash's arrays are done with: their room serves here.
-  Stash_scratch& scratch = stash_scratch;
-  struct Release {
-    Stash_scratch& scratch;
-    ~Release() { scratch.release_if_large(); }
-  } release{scratch};
+  Scratch_use use;
+  Stash_scratch& scratch = use.scratch;
   std::vector<Point_2D>& xy = scratch.raw;
   xy.resize(static_cast<std::size_t>(n));
   simplified.query_coordinates(xy.data(), n, 0, n);

@@ -48,15 +48,20 @@ public:
     if (n == 0)
       return;
     double extent = 0.0;
-    m_xmin = m_ymin = std::numeric_limits<double>::infinity();
-    double xmax = -m_xmin, ymax = -m_ymin;
+    double xmin = std::numeric_limits<double>::infinity(), ymin = xmin;
+    double xmax = -xmin, ymax = -ymin;
+    // Plain pairwise minima and maxima: the list forms do not keep the
+    // bounds in registers.
     for (std::size_t i = 0; i < n; ++i) {
-      extent += std::max(std::fabs(b[i].x - a[i].x), std::fabs(b[i].y - a[i].y));
-      m_xmin = std::min({m_xmin, a[i].x, b[i].x});
-      m_ymin = std::min({m_ymin, a[i].y, b[i].y});
-      xmax = std::max({xmax, a[i].x, b[i].x});
-      ymax = std::max({ymax, a[i].y, b[i].y});
+      const double ax = a[i].x, ay = a[i].y, bx = b[i].x, by = b[i].y;
+      extent += std::max(std::fabs(bx - ax), std::fabs(by - ay));
+      xmin = std::min(xmin, std::min(ax, bx));
+      ymin = std::min(ymin, std::min(ay, by));
+      xmax = std::max(xmax, std::max(ax, bx));
+      ymax = std::max(ymax, std::max(ay, by));
     }
+    m_xmin = xmin;
+    m_ymin = ymin;
     double cell = 2.0 * extent / static_cast<double>(n);
     // About one cell per segment at most: finer cells cost more to fill
     // than they save the queries.
