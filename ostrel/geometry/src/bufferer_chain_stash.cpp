@@ -97,6 +97,48 @@ struct Chord_frame {
   }
 };
 
+struct Chain {
+  int first;
+  int last;
+  Chord_frame frame;
+};
+
+// The working arrays of a stash, kept per thread from one buffer to the
+// next so that their pages are not faulted in afresh each time; past a few
+// megabytes they are given back.
+struct Stash_scratch {
+  std::vector<Point_2D> raw, raw_end, chord_a, chord_b, kept;
+  std::vector<int> raw_starts, next, prev, next_short;
+  std::vector<char> linked_to_previous, keep, stashed;
+  std::vector<Chain> chains;
+  Segment_grid segments, chords;
+  Cut_rings cut;
+
+  void release_if_large()
+  {
+    constexpr std::size_t kept_max = std::size_t(8) << 20;
+    const std::size_t points = raw.capacity() + raw_end.capacity() + chord_a.capacity() + chord_b.capacity() +
+                               kept.capacity() + cut.xy.capacity();
+    const std::size_t ints = raw_starts.capacity() + next.capacity() + prev.capacity() + next_short.capacity() +
+                             cut.starts.capacity() + cut.origin.capacity();
+    const std::size_t bytes = sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
+                              keep.capacity() + stashed.capacity() + cut.gone.capacity() +
+                              sizeof(double) * cut.turning.capacity() + sizeof(Chain) * chains.capacity() +
+                              segments.capacity_bytes() + chords.capacity_bytes();
+    if (bytes > kept_max)
+      *this = Stash_scratch();
+  }
+};
+
+thread_local Stash_scratch stash_scratch;
+
+// The thread's arrays for one stash or restore, trimmed to their cap when
+// it is done.
+struct Scratch_use {
+  Stash_scratch& scratch = stash_scratch;
+  ~Scratch_use() { scratch.release_if_large(); }
+};
+
 }  // namespace
 
 std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, double margin)
@@ -112,24 +154,30 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   // The raw rings' segments, segment i from raw[i] to raw_end[i]; their grid
   // serves the loop cutting and, as the cut rings' segments lie on them,
   // the stretches' test too.
+  Scratch_use use;
+  Stash_scratch& scratch = use.scratch;
   const int raw_count = rings.get_point_count();
-  std::vector<Point_2D> raw(static_cast<std::size_t>(raw_count));
+  std::vector<Point_2D>& raw = scratch.raw;
+  raw.resize(static_cast<std::size_t>(raw_count));
   rings.query_coordinates(raw.data(), raw_count, 0, raw_count);
-  std::vector<int> raw_starts;
+  std::vector<int>& raw_starts = scratch.raw_starts;
+  raw_starts.clear();
   for (int p = 0; p < rings.get_path_count(); ++p)
     if (rings.get_path_size(p) > 0)
       raw_starts.push_back(rings.get_path_start(p));
   raw_starts.push_back(raw_count);
-  std::vector<Point_2D> raw_end(raw.size());
+  std::vector<Point_2D>& raw_end = scratch.raw_end;
+  raw_end.resize(raw.size());
   // An open path's last vertex starts no segment: it stands as a point.
   for (std::size_t r = 0; r + 1 < raw_starts.size(); ++r)
     for (int k = raw_starts[r]; k < raw_starts[r + 1]; ++k)
       raw_end[k] = k + 1 < raw_starts[r + 1] ? raw[k + 1] : closed ? raw[raw_starts[r]] : raw[k];
-  const Segment_grid segments(raw, raw_end);
+  Segment_grid& segments = scratch.segments;
+  segments.build(raw, raw_end);
   // Loops are cut off rings only: in a polyline every loop is its own.
-  Cut_rings cut;
+  Cut_rings& cut = scratch.cut;
   if (closed) {
-    cut = cut_isolated_loops(raw, raw_end, raw_starts, segments, margin);
+    cut_isolated_loops(raw, raw_end, raw_starts, segments, margin, cut);
   } else {
     cut.xy = raw;
     cut.starts = raw_starts;
@@ -137,6 +185,7 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     for (int k = 0; k < raw_count; ++k)
       cut.origin[k] = k;
     cut.gone.assign(raw.size(), 0);
+    cut.any = false;
   }
   m_cut_loops = cut.any;
   const std::vector<Point_2D>& xy = cut.xy;
@@ -146,7 +195,10 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   const int path_count = static_cast<int>(starts.size()) - 1;
 
   // Segment i runs from vertex i to next[i].
-  std::vector<int> next(static_cast<std::size_t>(n)), prev(static_cast<std::size_t>(n));
+  std::vector<int>& next = scratch.next;
+  std::vector<int>& prev = scratch.prev;
+  next.resize(static_cast<std::size_t>(n));
+  prev.resize(static_cast<std::size_t>(n));
   for (int p = 0; p < path_count; ++p) {
     const int s = starts[p], e = starts[p + 1];
     for (int i = s; i < e; ++i) {
@@ -158,20 +210,18 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   // The first segment from vertex k on that is no longer than the margin
   // (a path's last vertex counts as one): every stretch tried from a
   // vertex asks, so it is found once.
-  std::vector<int> next_short(static_cast<std::size_t>(n) + 1);
+  std::vector<int>& next_short = scratch.next_short;
+  const double margin2 = margin * margin;
+  next_short.resize(static_cast<std::size_t>(n) + 1);
   next_short[n] = n;
   for (int p = path_count - 1; p >= 0; --p) {
     const int s = starts[p], e = starts[p + 1];
     for (int k = e - 1; k >= s; --k)
-      next_short[k] = k + 1 < e && (xy[k + 1] - xy[k]).length() > margin ? next_short[k + 1] : k;
+      next_short[k] = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? next_short[k + 1] : k;
   }
 
-  struct Chain {
-    int first;
-    int last;
-    Chord_frame frame;
-  };
-  std::vector<Chain> chains;
+  std::vector<Chain>& chains = scratch.chains;
+  chains.clear();
 
   // Whether the segment from a stretch's end vertex corner to far meets
   // the stretch there only: it leaves away from the stretch's side of the
@@ -198,40 +248,45 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
 
   // Vertices first to last (first < last within one path) as a stretch:
   // monotone along the chord, strictly on one side of it, its ends meeting
-  // the neighbouring segments only there, and no other segment near it.
+  // the neighbouring segments only there (shaped), and no other segment
+  // near it (clear).
   // A stretch that starts where the previous one ends (linked) also has
   // that one's chord for a neighbour, and is its neighbour in turn; both
   // the chords and the segments they stand for must pass, so that either
   // stretch may later stay as it is.
-  auto qualifies = [&](int first, int last, const Chain* linked, Chord_frame& f) {
+  auto shaped = [&](int first, int last, const Chain* linked, Chord_frame& f) {
     const Point_2D d = xy[last] - xy[first];
     f.origin = xy[first];
     f.length = d.length();
     if (!(f.length > margin))
       return false;
     f.u = d * (1.0 / f.length);
-    f.side = 0.0;
-    f.height = 0.0;
     if (next_short[first] < last)
       return false;
-    for (int k = first; k < last; ++k)
-      if (!((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0))
-        return false;
+    // One pass without early exits, which the searches' short stretches
+    // do not pay for: every segment advances along the chord and every
+    // inner vertex lies more than margin on the side of the first.
+    f.side = f.u.cross_product(xy[first + 1] - f.origin) > 0.0 ? 1.0 : -1.0;
+    bool bad = !((xy[first + 1] - xy[first]).dot_product(f.u) > 0.0);
+    double height = 0.0;
     for (int k = first + 1; k < last; ++k) {
-      const double c = f.u.cross_product(xy[k] - f.origin);
-      if (f.side == 0.0)
-        f.side = c > 0.0 ? 1.0 : -1.0;
-      if (!(c * f.side > margin))
-        return false;
-      f.height = std::max(f.height, c * f.side);
+      const double c = f.side * f.u.cross_product(xy[k] - f.origin);
+      bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0) | !(c > margin);
+      height = std::max(height, c);
     }
+    if (bad)
+      return false;
+    f.height = height;
     const int before = prev[first];
     const int after = next[last];
     if (!corner_ok(f, first, last, true, xy[before]) || !corner_ok(f, first, last, false, xy[after]))
       return false;
-    if (linked != nullptr && (!corner_ok(f, first, last, true, xy[linked->first]) ||
-                              !corner_ok(linked->frame, linked->first, linked->last, false, xy[last])))
-      return false;
+    return linked == nullptr || (corner_ok(f, first, last, true, xy[linked->first]) &&
+                                 corner_ok(linked->frame, linked->first, linked->last, false, xy[last]));
+  };
+  // Whether no other segment comes near the stretch in frame f.
+  auto clear = [&](int first, int last, const Chord_frame& f) {
+    const int before = prev[first];
     double xmin, ymin, xmax, ymax;
     f.bounds(margin, xmin, ymin, xmax, ymax);
     // Raw segments: the stretch's own lie on origin[first] ..
@@ -247,7 +302,8 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     });
   };
 
-  std::vector<char> linked_to_previous;
+  std::vector<char>& linked_to_previous = scratch.linked_to_previous;
+  linked_to_previous.clear();
   for (int p = 0; p < path_count; ++p) {
     const int s = starts[p], e = starts[p + 1];
     // A stretch never takes a path's last vertex, so that a ring keeps at
@@ -260,51 +316,67 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     int guess = 2;
     while (i + 2 <= e - 2) {
       const Chain* previous = linked ? &chains.back() : nullptr;
-      const int limit = std::min(i + max_chain_segments, e - 2);
-      Chord_frame f, best_frame;
-      int best = -1, fail = -1;
-      int k = std::min(std::max(guess, 2), limit - i);
-      if (qualifies(i, i + k, previous, f)) {
-        best = i + k;
-        best_frame = f;
-        while (best < limit) {
-          k *= 2;
-          const int j = std::min(i + k, limit);
-          if (!qualifies(i, j, previous, f)) {
-            fail = j;
-            break;
-          }
-          best = j;
+      // The longest stretch from i to at most limit that passes test, or -1.
+      auto longest = [&](auto&& test, int limit, Chord_frame& best_frame) {
+        Chord_frame f;
+        int best = -1, fail = -1;
+        int k = std::min(std::max(guess, 2), limit - i);
+        if (test(i, i + k, previous, f)) {
+          best = i + k;
           best_frame = f;
-        }
-      } else {
-        fail = i + k;
-        for (k /= 2; k >= 2; k /= 2) {
-          if (qualifies(i, i + k, previous, f)) {
-            best = i + k;
+          while (best < limit) {
+            k *= 2;
+            const int j = std::min(i + k, limit);
+            if (!test(i, j, previous, f)) {
+              fail = j;
+              break;
+            }
+            best = j;
             best_frame = f;
-            break;
           }
+        } else {
           fail = i + k;
+          for (k /= 2; k >= 2; k /= 2) {
+            if (test(i, i + k, previous, f)) {
+              best = i + k;
+              best_frame = f;
+              break;
+            }
+            fail = i + k;
+          }
         }
+        if (best < 0)
+          return -1;
+        if (fail < 0)
+          fail = best + 1;
+        // The longest stretch between the last that passed and the first
+        // that failed.
+        while (fail - best > 1) {
+          const int mid = best + (fail - best) / 2;
+          if (test(i, mid, previous, f)) {
+            best = mid;
+            best_frame = f;
+          } else {
+            fail = mid;
+          }
+        }
+        return best;
+      };
+      // Most stretches meet nothing: the search runs on their shape alone
+      // and asks the grid once, and only when something comes near looks
+      // again with both tests, among the shorter ones.
+      Chord_frame best_frame;
+      int best = longest(shaped, std::min(i + max_chain_segments, e - 2), best_frame);
+      if (best >= 0 && !clear(i, best, best_frame)) {
+        auto qualifies = [&](int first, int last, const Chain* linked, Chord_frame& f) {
+          return shaped(first, last, linked, f) && clear(first, last, f);
+        };
+        best = best - 1 >= i + 2 ? longest(qualifies, best - 1, best_frame) : -1;
       }
       if (best < 0) {
         ++i;
         linked = false;
         continue;
-      }
-      if (fail < 0)
-        fail = best + 1;
-      // The longest stretch between the last that passed and the first
-      // that failed.
-      while (fail - best > 1) {
-        const int mid = best + (fail - best) / 2;
-        if (qualifies(i, mid, previous, f)) {
-          best = mid;
-          best_frame = f;
-        } else {
-          fail = mid;
-        }
       }
       guess = best - i;
       chains.push_back(Chain{i, best, best_frame});
@@ -316,15 +388,18 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
 
   // Each stretch was checked against the rings' own segments; the chords
   // that stand in for the others must keep away from it too.
-  std::vector<Point_2D> chord_a, chord_b;
-  chord_a.reserve(chains.size());
-  chord_b.reserve(chains.size());
+  std::vector<Point_2D>& chord_a = scratch.chord_a;
+  std::vector<Point_2D>& chord_b = scratch.chord_b;
+  chord_a.clear();
+  chord_b.clear();
   for (const Chain& c : chains) {
     chord_a.push_back(xy[c.first]);
     chord_b.push_back(xy[c.last]);
   }
-  const Segment_grid chords(chord_a, chord_b);
-  std::vector<char> keep(chains.size(), 1);
+  Segment_grid& chords = scratch.chords;
+  chords.build(chord_a, chord_b);
+  std::vector<char>& keep = scratch.keep;
+  keep.assign(chains.size(), 1);
   for (std::size_t k = 0; k < chains.size(); ++k) {
     double xmin, ymin, xmax, ymax;
     chains[k].frame.bounds(margin, xmin, ymin, xmax, ymax);
@@ -338,7 +413,18 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     });
   }
 
-  std::vector<char> stashed(static_cast<std::size_t>(n), 0);
+  std::vector<char>& stashed = scratch.stashed;
+  stashed.assign(static_cast<std::size_t>(n), 0);
+  std::size_t inner_count = 0, kept_count = 0;
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    if (keep[k]) {
+      inner_count += static_cast<std::size_t>(chains[k].last - chains[k].first - 1);
+      ++kept_count;
+    }
+  }
+  m_inner.reserve(inner_count);
+  m_inner_start.reserve(kept_count + 1);
+  m_ends.reserve(2 * kept_count);
   for (std::size_t k = 0; k < chains.size(); ++k) {
     if (!keep[k])
       continue;
@@ -360,12 +446,14 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   std::shared_ptr<Multi_path> out = same_kind(rings);
   Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
   dst.reserve(n - static_cast<int>(m_inner.size()));
+  std::vector<Point_2D>& kept = scratch.kept;
   for (int p = 0; p < path_count; ++p) {
     const int s = starts[p], e = starts[p + 1];
-    dst.start_path(xy[s]);
-    for (int i = s + 1; i < e; ++i)
+    kept.clear();
+    for (int i = s; i < e; ++i)
       if (!stashed[i])
-        dst.line_to(xy[i]);
+        kept.push_back(xy[i]);
+    dst.add_path(kept.data(), static_cast<int>(kept.size()), true);
   }
   return out;
 }
@@ -374,12 +462,16 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::restore(const Multi_path& simpli
 {
   const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
   const int n = simplified.get_point_count();
-  std::vector<Point_2D> xy(static_cast<std::size_t>(n));
+  // The stash's arrays are done with: their room serves here.
+  Scratch_use use;
+  Stash_scratch& scratch = use.scratch;
+  std::vector<Point_2D>& xy = scratch.raw;
+  xy.resize(static_cast<std::size_t>(n));
   simplified.query_coordinates(xy.data(), n, 0, n);
   std::shared_ptr<Multi_path> out = same_kind(simplified);
   Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
   dst.reserve(n + static_cast<int>(m_inner.size()));
-  std::vector<Point_2D> path;
+  std::vector<Point_2D>& path = scratch.kept;
   for (int p = 0; p < simplified.get_path_count(); ++p) {
     const int s = simplified.get_path_start(p), e = simplified.get_path_end(p);
     path.clear();
@@ -405,9 +497,7 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::restore(const Multi_path& simpli
     }
     if (path.empty())
       continue;
-    dst.start_path(path[0]);
-    for (std::size_t i = 1; i < path.size(); ++i)
-      dst.line_to(path[i]);
+    dst.add_path(path.data(), static_cast<int>(path.size()), true);
   }
   return out;
 }

@@ -12,6 +12,7 @@ namespace Geometry {
 
 namespace {
 
+constexpr double pi = 3.14159265358979323846;
 // A loop spans at most this many segments of its ring.
 constexpr int max_loop_segments = 16;
 // The winding number is found along a ray through at most this many cells.
@@ -29,6 +30,18 @@ bool proper_crossing(const Point_2D& a, const Point_2D& b, const Point_2D& c, co
     return false;
   x = a + ab * (d3 / (d3 - d4));
   return true;
+}
+
+// At least the angle between the directions of ab and bc (tan θ ≥ θ below
+// a right angle), π where either is a point or the turn is a right angle
+// or sharper.
+double turn_bound(const Point_2D& a, const Point_2D& b, const Point_2D& c)
+{
+  const Point_2D u = b - a, w = c - b;
+  const double dot = u.dot_product(w);
+  if (!(dot > 0.0))
+    return pi;
+  return std::min(std::fabs(u.cross_product(w)) / dot, pi);
 }
 
 // The distance between segments ab and cd, or some lower bound above
@@ -69,11 +82,10 @@ struct Cut_loop {
 
 }  // namespace
 
-Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point_2D>& ends,
-                             const std::vector<int>& starts, const Segment_grid& grid, double margin)
+void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point_2D>& ends,
+                        const std::vector<int>& starts, const Segment_grid& grid, double margin, Cut_rings& result)
 {
   const int n = static_cast<int>(xy.size());
-  Cut_rings result;
   result.gone.assign(xy.size(), 0);
   // Nothing cut: the rings as they are.
   auto unchanged = [&] {
@@ -84,7 +96,6 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
       result.origin[i] = i;
     std::fill(result.gone.begin(), result.gone.end(), 0);
     result.any = false;
-    return result;
   };
   std::vector<char>& gone = result.gone;
   std::vector<Cut_loop> cut;
@@ -188,16 +199,28 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
     return true;
   };
 
-  // The envelopes of the segments the crossings are looked for on.
-  std::vector<double> env(4 * xy.size());
-  for (int k = 0; k < n; ++k) {
-    env[4 * k] = std::min(xy[k].x, ends[k].x);
-    env[4 * k + 1] = std::max(xy[k].x, ends[k].x);
-    env[4 * k + 2] = std::min(xy[k].y, ends[k].y);
-    env[4 * k + 3] = std::max(xy[k].y, ends[k].y);
+  // Segments i .. j whose directions turn by less than π in all lie in one
+  // open half-plane of directions: the path along them is strictly
+  // monotone in some direction, so segment j cannot cross segment i. The
+  // prefix sums of the turn bounds at the ring's vertices (turning[v] up to
+  // vertex v) skip those j; the margin below π covers the rounding of the
+  // bounds. Along the round joins and the offset lines this leaves only
+  // the few places near inner corners to look at.
+  constexpr double no_crossing_turn = 0.9 * pi;
+  std::vector<double>& turning = result.turning;
+  turning.resize(xy.size());
+  for (std::size_t r = 0; r + 1 < starts.size(); ++r) {
+    const int s = starts[r], e = starts[r + 1];
+    if (s == e)
+      continue;
+    turning[s] = 0.0;
+    for (int v = s + 1; v < e; ++v)
+      turning[v] = turning[v - 1] + (v + 1 < e ? turn_bound(xy[v - 1], xy[v], xy[v + 1]) : pi);
   }
   std::vector<Point_2D>& out = result.xy;
   std::vector<int>& origin = result.origin;
+  out.clear();
+  origin.clear();
   out.reserve(xy.size());
   origin.reserve(xy.size());
   result.starts.assign(1, 0);
@@ -219,18 +242,26 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
     out.push_back(cur);
     origin.push_back(s);
     int i = s;
+    // The first segment that may cross segment i, by the turning.
+    int first_j = s;
     while (i < e - 1) {
       bool dropped = false;
       const Point_2D& b = xy[i + 1];
       const double xmin = std::min(cur.x, b.x), xmax = std::max(cur.x, b.x);
       const double ymin = std::min(cur.y, b.y), ymax = std::max(cur.y, b.y);
-      for (int j = i + 2; j <= std::min(i + max_loop_segments, e - 2); ++j) {
-        const double* ej = &env[4 * static_cast<std::size_t>(j)];
+      const int last_j = std::min(i + max_loop_segments, e - 2);
+      first_j = std::max(first_j, i + 2);
+      while (first_j <= last_j && turning[first_j] - turning[i] < no_crossing_turn)
+        ++first_j;
+      for (int j = first_j; j <= last_j; ++j) {
+        const Point_2D& c = xy[j];
+        const Point_2D& d = xy[j + 1];
         // Most envelopes miss: one branch on all four sides, not four.
-        if ((ej[1] < xmin) | (ej[0] > xmax) | (ej[3] < ymin) | (ej[2] > ymax))
+        if ((std::max(c.x, d.x) < xmin) | (std::min(c.x, d.x) > xmax) | (std::max(c.y, d.y) < ymin) |
+            (std::min(c.y, d.y) > ymax))
           continue;
         Point_2D x;
-        if (!proper_crossing(cur, b, xy[j], xy[j + 1], x))
+        if (!proper_crossing(cur, b, c, d, x))
           continue;
         if (cuttable(cur, i, j, x)) {
           for (int k = i + 1; k < j; ++k)
@@ -253,14 +284,17 @@ Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<
     }
     // Every cut was judged with the others in place: a ring too small to
     // keep means none may stand.
-    if (out.size() - begin < 3)
-      return unchanged();
+    if (out.size() - begin < 3) {
+      unchanged();
+      return;
+    }
     result.starts.push_back(static_cast<int>(out.size()));
   }
-  if (!any)
-    return unchanged();
+  if (!any) {
+    unchanged();
+    return;
+  }
   result.any = true;
-  return result;
 }
 
 }  // namespace Geometry

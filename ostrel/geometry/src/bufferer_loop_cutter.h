@@ -33,13 +33,16 @@ struct Cut_rings {
   // The original segments that lay wholly on a loop cut off.
   std::vector<char> gone;
   bool any = false;
+  // Working storage of the cutting: bounds on the turning along each ring.
+  std::vector<double> turning;
 };
 
 // The rings are xy[starts[k]] .. xy[starts[k + 1] - 1], each closed, segment
 // i running from xy[i] to ends[i]; grid holds those segments. Cuts the
-// loops that pass the test above, margin clear of everything else.
-Cut_rings cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point_2D>& ends,
-                             const std::vector<int>& starts, const Segment_grid& grid, double margin);
+// loops that pass the test above, margin clear of everything else, into
+// result, whose arrays are reused.
+void cut_isolated_loops(const std::vector<Point_2D>& xy, const std::vector<Point_2D>& ends,
+                        const std::vector<int>& starts, const Segment_grid& grid, double margin, Cut_rings& result);
 
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

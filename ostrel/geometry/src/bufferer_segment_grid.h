@@ -28,26 +28,45 @@ inline double distance_to_segment(const Point_2D& p, const Point_2D& a, const Po
 // at every time instead.
 class Segment_grid {
 public:
-  Segment_grid(const std::vector<Point_2D>& a, const std::vector<Point_2D>& b) : m_a(a), m_b(b)
+  Segment_grid() = default;
+  Segment_grid(const std::vector<Point_2D>& a, const std::vector<Point_2D>& b) { build(a, b); }
+
+  // The grid of segments a[i] to b[i], which must outlive it; the arrays of
+  // an earlier build are reused, so a grid kept from call to call faults no
+  // fresh pages in.
+  void build(const std::vector<Point_2D>& a, const std::vector<Point_2D>& b)
   {
+    m_a = &a;
+    m_b = &b;
     const std::size_t n = a.size();
     m_seen.assign(n, 0);
+    m_query = 0;
+    m_start.clear();
+    m_entries.clear();
+    m_wide.clear();
+    m_nx = m_ny = 0;
     if (n == 0)
       return;
     double extent = 0.0;
-    m_xmin = m_ymin = std::numeric_limits<double>::infinity();
-    double xmax = -m_xmin, ymax = -m_ymin;
+    double xmin = std::numeric_limits<double>::infinity(), ymin = xmin;
+    double xmax = -xmin, ymax = -ymin;
+    // Plain pairwise minima and maxima: the list forms do not keep the
+    // bounds in registers.
     for (std::size_t i = 0; i < n; ++i) {
-      extent += std::max(std::fabs(b[i].x - a[i].x), std::fabs(b[i].y - a[i].y));
-      m_xmin = std::min({m_xmin, a[i].x, b[i].x});
-      m_ymin = std::min({m_ymin, a[i].y, b[i].y});
-      xmax = std::max({xmax, a[i].x, b[i].x});
-      ymax = std::max({ymax, a[i].y, b[i].y});
+      const double ax = a[i].x, ay = a[i].y, bx = b[i].x, by = b[i].y;
+      extent += std::max(std::fabs(bx - ax), std::fabs(by - ay));
+      xmin = std::min(xmin, std::min(ax, bx));
+      ymin = std::min(ymin, std::min(ay, by));
+      xmax = std::max(xmax, std::max(ax, bx));
+      ymax = std::max(ymax, std::max(ay, by));
     }
+    m_xmin = xmin;
+    m_ymin = ymin;
     double cell = 2.0 * extent / static_cast<double>(n);
-    // No more cells than about four per segment.
+    // About one cell per segment at most: finer cells cost more to fill
+    // than they save the queries.
     const double area = (xmax - m_xmin) * (ymax - m_ymin);
-    cell = std::max(cell, std::sqrt(area / (4.0 * static_cast<double>(n))));
+    cell = std::max(cell, std::sqrt(area / static_cast<double>(n)));
     if (!(cell > 0.0) || !std::isfinite(cell))
       cell = std::max(xmax - m_xmin, ymax - m_ymin) + 1.0;
     m_inv_cell = 1.0 / cell;
@@ -57,7 +76,8 @@ public:
     m_start.assign(cells + 1, 0);
     // Each segment's cell range, found once for the count and the placing;
     // -1 marks a wide one.
-    std::vector<int> range(4 * n);
+    std::vector<int>& range = m_range;
+    range.resize(4 * n);
     for (std::size_t i = 0; i < n; ++i) {
       int* g = &range[4 * i];
       g[0] = column_(std::min(a[i].x, b[i].x));
@@ -89,6 +109,13 @@ public:
           m_entries[static_cast<std::size_t>(--m_start[static_cast<std::size_t>(r) * m_nx + c])] =
               static_cast<int>(i);
     }
+  }
+
+  // The bytes its arrays hold, for a cache that keeps it to bound.
+  std::size_t capacity_bytes() const
+  {
+    return sizeof(int) * (m_start.capacity() + m_entries.capacity() + m_wide.capacity() + m_range.capacity()) +
+           sizeof(unsigned) * m_seen.capacity();
   }
 
   // Calls f(segment) once for every segment whose envelope meets the box
@@ -127,8 +154,8 @@ public:
       return false;
     ++m_query;
     auto count = [&](int s) {
-      const Point_2D& a = m_a[static_cast<std::size_t>(s)];
-      const Point_2D& b = m_b[static_cast<std::size_t>(s)];
+      const Point_2D& a = (*m_a)[static_cast<std::size_t>(s)];
+      const Point_2D& b = (*m_b)[static_cast<std::size_t>(s)];
       if (dir >= 2) {
         // A vertical ray: the segments that straddle x = p.x.
         if ((a.x <= p.x) == (b.x <= p.x))
@@ -190,19 +217,20 @@ private:
   }
   bool touches_(int s, double xmin, double ymin, double xmax, double ymax) const
   {
-    const Point_2D& a = m_a[static_cast<std::size_t>(s)];
-    const Point_2D& b = m_b[static_cast<std::size_t>(s)];
+    const Point_2D& a = (*m_a)[static_cast<std::size_t>(s)];
+    const Point_2D& b = (*m_b)[static_cast<std::size_t>(s)];
     return std::max(a.x, b.x) >= xmin && std::min(a.x, b.x) <= xmax && std::max(a.y, b.y) >= ymin &&
            std::min(a.y, b.y) <= ymax;
   }
 
-  const std::vector<Point_2D>& m_a;
-  const std::vector<Point_2D>& m_b;
+  const std::vector<Point_2D>* m_a = nullptr;
+  const std::vector<Point_2D>* m_b = nullptr;
   double m_xmin = 0.0, m_ymin = 0.0, m_inv_cell = 1.0;
   int m_nx = 0, m_ny = 0;
   std::vector<int> m_start;
   std::vector<int> m_entries;
   std::vector<int> m_wide;
+  std::vector<int> m_range;
   mutable std::vector<unsigned> m_seen;
   mutable unsigned m_query = 0;
 };

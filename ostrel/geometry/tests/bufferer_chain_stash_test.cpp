@@ -14,10 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -90,16 +92,29 @@ std::vector<Point_2D> looped_ring(const Point_2D& c, double r, int lobes, int n)
 // itself into a square loop at (9.5, 0): above the edge (inside) when side
 // is 1, below it (outside) when -1. Reversed, the ring and its loop run
 // clockwise.
-std::vector<Point_2D> folded_rectangle(double side, bool reversed)
+std::vector<Point_2D> folded_rectangle(double side, bool reversed, bool gentle = false)
 {
   std::vector<Point_2D> v;
   for (int i = 0; i < 4; ++i)
     v.emplace_back(2.0 * i, 0.0);
-  v.emplace_back(11.0, 0.0);
-  v.emplace_back(11.0, side);
-  v.emplace_back(9.5, side);
-  v.emplace_back(9.5, -side);
-  v.emplace_back(12.5, -side);
+  if (gentle) {
+    // The loop as a widening spiral of 30° turns, on the left of the
+    // bottom edge; its eleventh segment crosses the edge. No single turn
+    // is sharp: only their sum tells that the path comes back.
+    Point_2D p(8.0, 0.0);
+    v.push_back(p);
+    for (int k = 1; k <= 13; ++k) {
+      const double a = 3.14159265358979323846 / 6.0 * k, l = 0.5 + 0.03 * k;
+      p = Point_2D(p.x + l * std::cos(a), p.y + l * std::sin(a));
+      v.push_back(p);
+    }
+  } else {
+    v.emplace_back(11.0, 0.0);
+    v.emplace_back(11.0, side);
+    v.emplace_back(9.5, side);
+    v.emplace_back(9.5, -side);
+    v.emplace_back(12.5, -side);
+  }
   for (int i = 0; i < 4; ++i)
     v.emplace_back(13.0 + 7.0 * i / 4.0, 0.0);
   for (int i = 0; i < 10; ++i)
@@ -327,6 +342,7 @@ TEST(Bufferer_chain_stash, cuts_only_loops_that_change_nothing)
     bool reversed;
     bool with_ring_inside_loop;
     bool cut;
+    bool gentle = false;
   };
   const Case cases[] = {
       {"inside, counter-clockwise", 1.0, false, false, true},
@@ -335,10 +351,11 @@ TEST(Bufferer_chain_stash, cuts_only_loops_that_change_nothing)
       {"outside, clockwise ring", -1.0, true, false, false},
       // Without the loop the triangle would be a hole.
       {"inside with a triangle walked the other way", 1.0, false, true, false},
+      {"inside, a spiral of gentle turns", 1.0, false, false, true, true},
   };
   for (const Case& c : cases) {
     auto rings = std::make_shared<Polygon>();
-    add_ring(*rings, folded_rectangle(c.side, c.reversed));
+    add_ring(*rings, folded_rectangle(c.side, c.reversed, c.gentle));
     if (c.with_ring_inside_loop)
       add_ring(*rings, {{10.0, 0.3}, {10.2, 0.7}, {10.4, 0.3}});
     const Outcome o = run(rings);
@@ -359,4 +376,47 @@ TEST(Bufferer_chain_stash, small_or_crowded_rings_stay_as_they_are)
   add_circle(*twice, {0, 0}, 2);
   add_circle(*twice, {0, 0}, 2);
   EXPECT_EQ(stash.stash(*twice, 16.0 * tolerance), nullptr);
+}
+
+// The stash works in arrays kept per thread: buffers running at once on
+// several threads, each through rings of other sizes, get what one thread
+// alone gets.
+TEST(Bufferer_chain_stash_concurrency, threads_keep_their_own_working_arrays)
+{
+  std::vector<std::shared_ptr<Polygon>> rings;
+  for (int n : {60, 400, 150}) {
+    std::mt19937_64 rng(static_cast<unsigned>(n));
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<Point_2D> walk;
+    Point_2D p(0.0, 0.0);
+    for (int i = 0; i < n; ++i) {
+      walk.push_back(p);
+      p = Point_2D(p.x + 1.0 + 0.5 * u(rng), p.y + 1.5 * u(rng));
+    }
+    rings.push_back(Bufferer_raw_rings_probe::walk_rings(walk, 2.0));
+  }
+  std::vector<std::vector<Point_2D>> alone;
+  for (const auto& r : rings) {
+    const Outcome o = run(r);
+    ASSERT_GT(o.kept_out, 0);
+    std::vector<Point_2D> v(static_cast<std::size_t>(o.stashed->get_point_count()));
+    o.stashed->query_coordinates(v.data(), static_cast<int>(v.size()), 0, static_cast<int>(v.size()));
+    alone.push_back(std::move(v));
+  }
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 6; ++round) {
+        const std::size_t k = static_cast<std::size_t>(t + round) % rings.size();
+        const Outcome o = run(rings[k]);
+        std::vector<Point_2D> v(static_cast<std::size_t>(o.stashed->get_point_count()));
+        o.stashed->query_coordinates(v.data(), static_cast<int>(v.size()), 0, static_cast<int>(v.size()));
+        if (v != alone[k])
+          ++mismatches;
+      }
+    });
+  for (std::thread& t : threads)
+    t.join();
+  EXPECT_EQ(mismatches.load(), 0);
 }
