@@ -503,13 +503,13 @@ private:
 };
 
 // The coordinates and working lists of the close pair check, handed on
-// between checks on one thread (at most 8 MB).
+// between checks on one thread (at most 4 MB).
 struct Close_pair_lists {
   std::vector<Point_2D> points;
   std::vector<Point_2D> spread;
   std::vector<int> starts;
 };
-constexpr std::size_t max_kept_close_pair_bytes = 8u << 20;
+constexpr std::size_t max_kept_close_pair_bytes = 4u << 20;
 
 // Whether any two vertices lie within the tolerance, by one sort of the
 // coordinates by y and a scan of each point's neighbours in y (any order

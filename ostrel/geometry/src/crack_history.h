@@ -10,7 +10,7 @@
 // vertex, therefore simply counts as changed.
 //
 // The entry arrays go to a per-thread slot when the history ends (up to
-// 8 MB each) and the next history on the thread starts on them.
+// 4 MB each) and the next history on the thread starts on them.
 #pragma once
 
 #include "user_index_guard.h"
@@ -61,7 +61,7 @@ private:
     Point_2D xy;
   };
 
-  static constexpr std::size_t max_kept_bytes_ = 8u << 20;
+  static constexpr std::size_t max_kept_bytes_ = 4u << 20;
 
   Edit_shape& shape_;
   Vertex_user_index_guard segment_column_;

@@ -18,7 +18,7 @@
 // place in the sweep order.
 //
 // The arrays of both colours outlive the intersector: its destructor hands
-// them to a per-thread slot (two colours of at most 8 MB each, without the
+// them to a per-thread slot (two colours of at most 4 MB each, without the
 // interval trees), where the next intersector on the thread takes them, so
 // that the cracker's one sweep per call does not fault in fresh pages.
 #pragma once
@@ -139,7 +139,7 @@ private:
     std::size_t clear_for_reuse();
   };
   // The most bytes of one colour's arrays a thread keeps.
-  static constexpr std::size_t max_kept_colour_bytes_ = 8u << 20;
+  static constexpr std::size_t max_kept_colour_bytes_ = 4u << 20;
 
   static bool is_usable_(const Envelope_2D& e) { return e.xmin <= e.xmax && e.ymin <= e.ymax; }
   bool pair_test_(const Envelope_2D& a, const Envelope_2D& b) const;

@@ -35,6 +35,18 @@ std::vector<Envelope_2D> random_boxes(std::mt19937& rng, int n, int range, int m
   return out;
 }
 
+// Tall thin boxes that all overlap in y: the sweep takes the trees.
+std::vector<Envelope_2D> random_columns(std::mt19937& rng, int n)
+{
+  std::uniform_int_distribution<int> x(0, 400), w(0, 3), h(0, 50);
+  std::vector<Envelope_2D> out;
+  for (int i = 0; i < n; ++i) {
+    const double x0 = x(rng);
+    out.push_back(Envelope_2D(x0, h(rng), x0 + w(rng), 1000 + h(rng)));
+  }
+  return out;
+}
+
 bool pair_within(const Envelope_2D& a, const Envelope_2D& b, double tolerance)
 {
   return a.xmin - tolerance <= b.xmax && b.xmin <= a.xmax + tolerance && a.ymin - tolerance <= b.ymax &&
@@ -296,15 +308,7 @@ TEST(Envelope_2D_intersector, empty_sets_and_misuse)
 TEST(Envelope_2D_intersector, tall_overlapping_sets_and_small_boxes_alternate)
 {
   std::mt19937 rng(12);
-  auto columns = [&rng](int n) {
-    std::uniform_int_distribution<int> x(0, 400), w(0, 3), h(0, 50);
-    std::vector<Envelope_2D> out;
-    for (int i = 0; i < n; ++i) {
-      const double x0 = x(rng);
-      out.push_back(Envelope_2D(x0, h(rng), x0 + w(rng), 1000 + h(rng)));
-    }
-    return out;
-  };
+  auto columns = [&rng](int n) { return random_columns(rng, n); };
   Envelope_2D_intersector_impl x;
   for (double tolerance : {0.0, 1.0}) {
     x.set_tolerance(tolerance);
@@ -335,15 +339,7 @@ namespace {
 std::vector<std::pair<const char*, std::function<void(Envelope_2D_intersector_impl&)>>>
 mixed_runs(std::mt19937& rng)
 {
-  auto columns = [&rng](int n) {
-    std::uniform_int_distribution<int> x(0, 400), w(0, 3), h(0, 50);
-    std::vector<Envelope_2D> out;
-    for (int i = 0; i < n; ++i) {
-      const double x0 = x(rng);
-      out.push_back(Envelope_2D(x0, h(rng), x0 + w(rng), 1000 + h(rng)));
-    }
-    return out;
-  };
+  auto columns = [&rng](int n) { return random_columns(rng, n); };
   auto red_blue = [](std::vector<Envelope_2D> red, std::vector<Envelope_2D> blue,
                      double tolerance) {
     return [=](Envelope_2D_intersector_impl& x) {
