@@ -1,10 +1,12 @@
 // The hash-grid clustering pass over an edit shape.
 #include "clusterer.h"
 
+#include "bucket_sort.h"
 #include "crack_history.h"
 #include "edit_shape.h"
 #include "index_hash_table.h"
 #include "index_multi_list.h"
+#include "thread_scratch.h"
 #include "user_index_guard.h"
 
 #include <algorithm>
@@ -500,34 +502,60 @@ private:
   double m_tolerance_squared;
 };
 
-// Whether any two vertices lie within the tolerance, by one sort by y and a
-// scan of each vertex's neighbours in y. Most shapes handed to a first
-// clustering have no such pair, and then the hash grid would find none.
-// True (let the grid decide) once the scan would grow quadratic.
+// The coordinates and working lists of the close pair check, handed on
+// between checks on one thread (at most 4 MB).
+struct Close_pair_lists {
+  std::vector<Point_2D> points;
+  std::vector<Point_2D> spread;
+  std::vector<int> starts;
+};
+constexpr std::size_t max_kept_close_pair_bytes = 4u << 20;
+
+// Whether any two vertices lie within the tolerance, by one sort of the
+// coordinates by y and a scan of each point's neighbours in y (any order
+// among equal y will do). Most shapes handed to a first clustering have no
+// such pair, and then the hash grid would find none. True (let the grid
+// decide) once the scan would grow quadratic.
 bool may_have_close_pair(Edit_shape& shape, double tolerance)
 {
-  Dynamic_array<int, 10> vertices;
+  Close_pair_lists lists;
+  Thread_scratch<Close_pair_lists>::take(lists);
+  std::vector<Point_2D>& points = lists.points;
+  points.clear();
+  points.reserve(static_cast<std::size_t>(shape.get_total_point_count()));
+  bool answer = false;
   auto it = shape.query_vertex_iterator();
   for (int v = it.next(); v != -1; v = it.next()) {
     const Point_2D& p = shape.get_xy(v);
-    if (!std::isfinite(p.x) || !std::isfinite(p.y))
-      return true;  // no order to scan in
-    vertices.add(v);
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+      answer = true; // no order to scan in
+      break;
+    }
+    points.push_back(p);
   }
-  shape.sort_vertices_simple_by_y_(vertices, 0, vertices.size());
-  const double t2 = tolerance * tolerance;
-  long long budget = 8LL * vertices.size() + 64;
-  for (int i = 0; i < vertices.size(); ++i) {
-    const Point_2D& p = shape.get_xy(vertices[i]);
-    for (int j = i + 1; j < vertices.size(); ++j) {
-      const Point_2D& q = shape.get_xy(vertices[j]);
-      if (q.y - p.y > tolerance)
-        break;
-      if (--budget < 0 || Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, t2))
-        return true;
+  if (!answer) {
+    bucket_sort_by_key(
+        points, lists.spread, lists.starts, [](const Point_2D& p) { return p.y; },
+        [](const Point_2D& a, const Point_2D& b) { return a.y < b.y; });
+    const double t2 = tolerance * tolerance;
+    long long budget = 8LL * static_cast<long long>(points.size()) + 64;
+    for (std::size_t i = 0; i < points.size() && !answer; ++i) {
+      const Point_2D& p = points[i];
+      for (std::size_t j = i + 1; j < points.size(); ++j) {
+        const Point_2D& q = points[j];
+        if (q.y - p.y > tolerance)
+          break;
+        if (--budget < 0 || Clusterer::is_cluster_candidate(p.x, p.y, q.x, q.y, t2)) {
+          answer = true;
+          break;
+        }
+      }
     }
   }
-  return false;
+  if (capacity_bytes(lists.points) + capacity_bytes(lists.spread) + capacity_bytes(lists.starts) <=
+      max_kept_close_pair_bytes)
+    Thread_scratch<Close_pair_lists>::give(std::move(lists));
+  return answer;
 }
 
 }  // namespace

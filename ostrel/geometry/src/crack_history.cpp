@@ -2,11 +2,27 @@
 #include "crack_history.h"
 
 #include "edit_shape.h"
+#include "thread_scratch.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
 
-Crack_history::Crack_history(Edit_shape& shape) : shape_(shape), segment_column_(shape), vertex_column_(shape) {}
+Crack_history::Crack_history(Edit_shape& shape)
+    : shape_(shape), segment_column_(shape), vertex_column_(shape)
+{
+  Thread_scratch<std::vector<Segment_entry>>::take(segments_);
+  Thread_scratch<std::vector<Vertex_entry>>::take(vertices_);
+}
+
+Crack_history::~Crack_history()
+{
+  segments_.clear();
+  vertices_.clear();
+  if (capacity_bytes(segments_) <= max_kept_bytes_)
+    Thread_scratch<std::vector<Segment_entry>>::give(std::move(segments_));
+  if (capacity_bytes(vertices_) <= max_kept_bytes_)
+    Thread_scratch<std::vector<Vertex_entry>>::give(std::move(vertices_));
+}
 
 void Crack_history::clear_segments()
 {

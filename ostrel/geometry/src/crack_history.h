@@ -8,6 +8,9 @@
 // the vertex and its coordinates still match. A record that was removed or
 // reused, or whose columns close point filtering copied onto another
 // vertex, therefore simply counts as changed.
+//
+// The entry arrays go to a per-thread slot when the history ends (up to
+// 4 MB each) and the next history on the thread starts on them.
 #pragma once
 
 #include "user_index_guard.h"
@@ -24,6 +27,9 @@ class Edit_shape;
 class Crack_history {
 public:
   explicit Crack_history(Edit_shape& shape);
+  ~Crack_history();
+  Crack_history(const Crack_history&) = delete;
+  Crack_history& operator=(const Crack_history&) = delete;
 
   // The segments of a crack pass: start again, then add each segment (or
   // isolated point, with end equal to start) that the pass left uncut.
@@ -54,6 +60,8 @@ private:
     int vertex;
     Point_2D xy;
   };
+
+  static constexpr std::size_t max_kept_bytes_ = 4u << 20;
 
   Edit_shape& shape_;
   Vertex_user_index_guard segment_column_;

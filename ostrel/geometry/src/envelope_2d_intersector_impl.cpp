@@ -1,6 +1,9 @@
 // The sweep and brute-force states of the envelope intersector.
 #include "envelope_2d_intersector_impl.h"
 
+#include "bucket_sort.h"
+#include "thread_scratch.h"
+
 #include "geometry/geometry_exception.h"
 
 #include <algorithm>
@@ -13,7 +16,6 @@ namespace Wexo_ostrel {
 namespace Geometry {
 
 namespace {
-constexpr int envelope_block_size = 32768;
 constexpr int brute_force_limit = 10;
 
 // The first position from k on whose extent [xmin, xmax] meets [lo, hi], or
@@ -37,24 +39,63 @@ size_t first_meeting(const double* xmin, const double* xmax, size_t k, size_t n,
       return k;
   return n;
 }
-}  // namespace
+} // namespace
 
-class Envelope_2D_intersector_impl::Envelope_2D_bucket_sort_helper final : public Bucket_sort::Sorter {
-public:
-  Envelope_2D_bucket_sort_helper(Envelope_2D_intersector_impl* owner, bool red) : m_owner(owner), m_red(red) {}
-  double get_value(int end_index) const override { return m_owner->get_adjusted_value_(end_index, m_red); }
-  void user_sort(int begin, int end, Dynamic_array<int, 10>& indices) override
-  {
-    m_owner->sort_y_end_indices_helper_(indices, begin, end, m_red);
-  }
+Envelope_2D_intersector_impl::Envelope_2D_intersector_impl()
+{
+  using Kept = Thread_scratch<Colour, 2>;
+  if (Kept::take(m_red))
+    m_red.clear_for_reuse();
+  if (Kept::take(m_blue))
+    m_blue.clear_for_reuse();
+}
 
-private:
-  Envelope_2D_intersector_impl* m_owner;
-  bool m_red;
-};
+Envelope_2D_intersector_impl::~Envelope_2D_intersector_impl()
+{
+  // Blue first, so that the next intersector's red colour (the one every
+  // run uses) starts on this one's red storage.
+  using Kept = Thread_scratch<Colour, 2>;
+  if (m_blue.clear_for_reuse() <= max_kept_colour_bytes_)
+    Kept::give(std::move(m_blue));
+  if (m_red.clear_for_reuse() <= max_kept_colour_bytes_)
+    Kept::give(std::move(m_red));
+}
 
-Envelope_2D_intersector_impl::Envelope_2D_intersector_impl() = default;
-Envelope_2D_intersector_impl::~Envelope_2D_intersector_impl() = default;
+std::size_t Envelope_2D_intersector_impl::Colour::clear_for_reuse()
+{
+  iterator.reset();
+  tree.reset();
+  std::size_t bytes = 0;
+  envelopes.clear();
+  bytes += capacity_bytes(envelopes);
+  elements.clear();
+  sorted_end_indices.clear();
+  queued_nodes.clear();
+  bytes += (static_cast<std::size_t>(elements.capacity()) +
+            static_cast<std::size_t>(sorted_end_indices.capacity()) +
+            static_cast<std::size_t>(queued_nodes.capacity())) *
+           sizeof(int);
+  keys.clear();
+  sorted_keys.clear();
+  keyed_ends.clear();
+  keyed_spread.clear();
+  bucket_starts.clear();
+  sorted_boxes.clear();
+  active_xmin.clear();
+  active_xmax.clear();
+  active_index.clear();
+  active_slot.clear();
+  bytes += capacity_bytes(keys) + capacity_bytes(sorted_keys) + capacity_bytes(keyed_ends) +
+           capacity_bytes(keyed_spread) + capacity_bytes(bucket_starts) +
+           capacity_bytes(sorted_boxes) + capacity_bytes(active_xmin) +
+           capacity_bytes(active_xmax) + capacity_bytes(active_index) + capacity_bytes(active_slot);
+  tolerance = 0;
+  queued_list = -1; // a list of the intersector that made it
+  sweep_index = -1;
+  prepared = false;
+  tree_ready = false;
+  return bytes;
+}
 
 bool Envelope_2D_intersector_impl::pair_test_(const Envelope_2D& a, const Envelope_2D& b) const
 {
@@ -65,21 +106,27 @@ bool Envelope_2D_intersector_impl::pair_test_(const Envelope_2D& a, const Envelo
   return inflated.is_intersecting(b);
 }
 
-void Envelope_2D_intersector_impl::sort_y_end_indices_helper_(Dynamic_array<int, 10>& ends, int begin, int end,
-                                                              bool red)
+// The ends ascending by key, a bottom before a top of the same key (so that
+// the sweep, walking down from the last, meets tops first and touching
+// envelopes pair), with the keys in that order beside them.
+void Envelope_2D_intersector_impl::sort_ends_(Colour& c)
 {
-  std::sort(ends.data() + begin, ends.data() + end, [this, red](int a, int b) {
-    double ka = get_adjusted_value_(a, red), kb = get_adjusted_value_(b, red);
-    if (ka < kb)
-      return true;
-    return ka == kb && (a & 1) == 0 && (b & 1) != 0;
-  });
-}
-
-void Envelope_2D_intersector_impl::sort_y_end_indices_(Dynamic_array<int, 10>& ends, int begin, int end, bool red)
-{
-  Envelope_2D_bucket_sort_helper helper(this, red);
-  m_bucket_sort.sort(ends, begin, end, helper);
+  Dynamic_array<int, 10>& ends = c.sorted_end_indices;
+  const int m = ends.size();
+  std::vector<Keyed_end>& keyed = c.keyed_ends;
+  keyed.resize(static_cast<size_t>(m));
+  for (int k = 0; k < m; ++k)
+    keyed[static_cast<size_t>(k)] = Keyed_end{c.keys[static_cast<size_t>(ends[k])], ends[k]};
+  bucket_sort_by_key(
+      keyed, c.keyed_spread, c.bucket_starts, [](const Keyed_end& e) { return e.key; },
+      [](const Keyed_end& a, const Keyed_end& b) {
+        return a.key < b.key || (a.key == b.key && (a.end & 1) == 0 && (b.end & 1) != 0);
+      });
+  c.sorted_keys.resize(static_cast<size_t>(m));
+  for (int k = 0; k < m; ++k) {
+    ends[k] = keyed[static_cast<size_t>(k)].end;
+    c.sorted_keys[static_cast<size_t>(k)] = keyed[static_cast<size_t>(k)].key;
+  }
 }
 
 // Construction.
@@ -107,10 +154,7 @@ void Envelope_2D_intersector_impl::start_(Colour& c)
 {
   reset_();
   c.elements.clear();
-  if (c.envelopes)
-    c.envelopes->resize(0);
-  else
-    c.envelopes = std::make_unique<Block_array<Envelope_2D>>(envelope_block_size);
+  c.envelopes.clear();
   c.prepared = false;
 }
 
@@ -119,7 +163,7 @@ void Envelope_2D_intersector_impl::add_(bool open, Colour& c, int element, const
   if (!open)
     throw_invalid_call_exception("");
   c.elements.add(element);
-  c.envelopes->add(envelope);
+  c.envelopes.push_back(envelope);
 }
 
 void Envelope_2D_intersector_impl::start_construction()
@@ -196,7 +240,7 @@ void Envelope_2D_intersector_impl::end_blue_construction()
 
 // Sorts the colour's y end points. Unusable envelopes get no end points:
 // they are never activated.
-void Envelope_2D_intersector_impl::prepare_(Colour& c, bool red)
+void Envelope_2D_intersector_impl::prepare_(Colour& c)
 {
   const int n = c.count();
   c.sorted_end_indices.clear();
@@ -205,7 +249,7 @@ void Envelope_2D_intersector_impl::prepare_(Colour& c, bool red)
   c.keys.resize(2 * static_cast<size_t>(n));
   c.tolerance = m_tolerance;
   for (int i = 0; i < n; ++i) {
-    const Envelope_2D& e = (*c.envelopes)[i];
+    const Envelope_2D& e = c.envelopes[static_cast<size_t>(i)];
     c.keys[2 * static_cast<size_t>(i)] = e.ymin - m_tolerance * 0.5;
     c.keys[2 * static_cast<size_t>(i) + 1] = e.ymax + m_tolerance * 0.5;
     if (is_usable_(e)) {
@@ -213,10 +257,8 @@ void Envelope_2D_intersector_impl::prepare_(Colour& c, bool red)
       c.sorted_end_indices.add(2 * i + 1);
     }
   }
-  sort_y_end_indices_(c.sorted_end_indices, 0, c.sorted_end_indices.size(), red);
-  const int ends = c.sorted_end_indices.size();
-  c.sorted_keys.clear();  // made by the red-blue sweeps that merge two orders
-  c.sweep_index = ends;
+  sort_ends_(c);
+  c.sweep_index = c.sorted_end_indices.size();
   delete_queue_(c);
   c.prepared = true;
   c.tree_ready = false;
@@ -245,7 +287,7 @@ void Envelope_2D_intersector_impl::begin_tree_(Colour& c)
   const int n = c.count();
   c.tree->start_construction();
   for (int i = 0; i < n; ++i) {
-    const Envelope_2D& e = (*c.envelopes)[i];
+    const Envelope_2D& e = c.envelopes[static_cast<size_t>(i)];
     if (is_usable_(e))
       c.tree->add_interval(e.xmin, e.xmax);
     else
@@ -303,31 +345,15 @@ void Envelope_2D_intersector_impl::begin_flat_(Colour& c)
   c.sorted_boxes.resize(static_cast<size_t>(ends));
   for (int k = 0; k < ends; ++k) {
     const int i = c.sorted_end_indices[k] >> 1;
-    const Envelope_2D& e = (*c.envelopes)[i];
+    const Envelope_2D& e = c.envelopes[static_cast<size_t>(i)];
     c.sorted_boxes[static_cast<size_t>(k)] = Active_box{e.xmin, e.xmax, i};
   }
-}
-
-// The keys in sweep order, which the merge of the two colours' end points
-// reads at every step; kept while the set and its order stay.
-void Envelope_2D_intersector_impl::sort_keys_(Colour& c)
-{
-  const int ends = c.sorted_end_indices.size();
-  if (static_cast<int>(c.sorted_keys.size()) == ends)
-    return;
-  c.sorted_keys.resize(static_cast<size_t>(ends));
-  for (int k = 0; k < ends; ++k)
-    c.sorted_keys[static_cast<size_t>(k)] = c.keys[static_cast<size_t>(c.sorted_end_indices[k])];
 }
 
 // Both colours (red only in red-red mode) are prepared and rewound.
 void Envelope_2D_intersector_impl::begin_sweep_(bool red_red)
 {
   m_scan_self = m_scan_other = nullptr;
-  if (!red_red) {
-    sort_keys_(m_red);
-    sort_keys_(m_blue);
-  }
   if (flat_sweep_pays_(red_red)) {
     m_b_flat_red_red = red_red;
     begin_flat_(m_red);
@@ -473,7 +499,7 @@ bool Envelope_2D_intersector_impl::initialize_()
     m_function = State::sweep_brute_force;
     return true;
   }
-  prepare_(m_red, true);
+  prepare_(m_red);
   begin_sweep_(true);
   return true;
 }
@@ -485,7 +511,7 @@ bool Envelope_2D_intersector_impl::sweep_()
   const int e = m_red.sorted_end_indices[--m_red.sweep_index];
   const int i = e >> 1;
   if ((e & 1) != 0) {
-    const Envelope_2D& env = (*m_red.envelopes)[i];
+    const Envelope_2D& env = m_red.envelopes[static_cast<size_t>(i)];
     m_red.iterator->reset_iterator(Envelope_1D{env.xmin, env.xmax}, m_tolerance);
     m_envelope_handle_a = i;
     m_function = State::iterate;
@@ -525,10 +551,10 @@ bool Envelope_2D_intersector_impl::sweep_brute_force_()
 bool Envelope_2D_intersector_impl::iterate_brute_force_()
 {
   const int i = m_red.sweep_index;
-  const Envelope_2D& a = (*m_red.envelopes)[i];
+  const Envelope_2D& a = m_red.envelopes[static_cast<size_t>(i)];
   while (m_blue.sweep_index > 0) {
     const int j = --m_blue.sweep_index;
-    if (pair_test_(a, (*m_red.envelopes)[j])) {
+    if (pair_test_(a, m_red.envelopes[static_cast<size_t>(j)])) {
       m_envelope_handle_a = i;
       m_envelope_handle_b = j;
       return false;
@@ -548,8 +574,8 @@ bool Envelope_2D_intersector_impl::initialize_red_blue_()
     m_function = State::sweep_red_blue_brute_force;
     return true;
   }
-  prepare_(m_red, true);
-  prepare_(m_blue, false);
+  prepare_(m_red);
+  prepare_(m_blue);
   begin_sweep_(false);
   return true;
 }
@@ -568,12 +594,12 @@ bool Envelope_2D_intersector_impl::initialize_one_(bool red)
   }
   Colour& fresh = red ? m_red : m_blue;
   Colour& kept = red ? m_blue : m_red;
-  prepare_(fresh, red);
+  prepare_(fresh);
   // Stored end points sorted under another tolerance have other keys.
   if (kept.prepared && kept.tolerance == m_tolerance)
     rewind_(kept);
   else
-    prepare_(kept, !red);
+    prepare_(kept);
   begin_sweep_(false);
   return true;
 }
@@ -621,7 +647,7 @@ bool Envelope_2D_intersector_impl::sweep_colour_(bool red)
       queue_(self, i);  // nothing of the other colour is active: no query
       return true;
     }
-    const Envelope_2D& env = (*self.envelopes)[i];
+    const Envelope_2D& env = self.envelopes[static_cast<size_t>(i)];
     other.iterator->reset_iterator(Envelope_1D{env.xmin, env.xmax}, m_tolerance);
     if (red) {
       m_envelope_handle_a = i;
@@ -672,10 +698,10 @@ bool Envelope_2D_intersector_impl::sweep_red_blue_brute_force_()
 bool Envelope_2D_intersector_impl::iterate_red_blue_brute_force_()
 {
   const int i = m_red.sweep_index;
-  const Envelope_2D& a = (*m_red.envelopes)[i];
+  const Envelope_2D& a = m_red.envelopes[static_cast<size_t>(i)];
   while (m_blue.sweep_index > 0) {
     const int j = --m_blue.sweep_index;
-    if (pair_test_(a, (*m_blue.envelopes)[j])) {
+    if (pair_test_(a, m_blue.envelopes[static_cast<size_t>(j)])) {
       m_envelope_handle_a = i;
       m_envelope_handle_b = j;
       return false;

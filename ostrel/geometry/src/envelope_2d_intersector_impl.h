@@ -16,13 +16,16 @@
 // numbers. An empty envelope, or one with a bound that is NaN or reversed,
 // is stored (the numbering stays the caller's) but never pairs: it has no
 // place in the sweep order.
+//
+// The arrays of both colours outlive the intersector: its destructor hands
+// them to a per-thread slot (two colours of at most 4 MB each, without the
+// interval trees), where the next intersector on the thread takes them, so
+// that the cracker's one sweep per call does not fault in fresh pages.
 #pragma once
 
-#include "bucket_sort.h"
 #include "index_multi_dc_list.h"
 #include "interval_tree_impl.h"
 
-#include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"
 #include "geometry/envelope_2d.h"
 
@@ -62,8 +65,14 @@ public:
   // The blue envelope of the pair (red-red mode: the other red one).
   int get_handle_b() const { return m_envelope_handle_b; }
 
-  const Envelope_2D& get_red_envelope(int index) const { return (*m_red.envelopes)[index]; }
-  const Envelope_2D& get_blue_envelope(int index) const { return (*m_blue.envelopes)[index]; }
+  const Envelope_2D& get_red_envelope(int index) const
+  {
+    return m_red.envelopes[static_cast<size_t>(index)];
+  }
+  const Envelope_2D& get_blue_envelope(int index) const
+  {
+    return m_blue.envelopes[static_cast<size_t>(index)];
+  }
   int get_red_element(int index) const { return m_red.elements[index]; }
   int get_blue_element(int index) const { return m_blue.elements[index]; }
 
@@ -86,6 +95,12 @@ private:
     sweep_flat
   };
 
+  // An end point with its key, as the sort of the end points moves them.
+  struct Keyed_end {
+    double key;
+    int end;
+  };
+
   // An active envelope of the flat sweep.
   struct Active_box {
     double xmin;
@@ -97,11 +112,14 @@ private:
   struct Colour {
     std::unique_ptr<Interval_tree_impl> tree;
     std::shared_ptr<Interval_tree_impl::Interval_tree_iterator_impl> iterator;
-    std::unique_ptr<Block_array<Envelope_2D>> envelopes;
+    std::vector<Envelope_2D> envelopes;
     Dynamic_array<int, 10> elements;
     Dynamic_array<int, 10> sorted_end_indices;
     std::vector<double> keys;  // sweep key of each end index
-    std::vector<double> sorted_keys;  // red-blue: the keys of sorted_end_indices, in order
+    std::vector<double> sorted_keys;   // the keys of sorted_end_indices, in order
+    std::vector<Keyed_end> keyed_ends; // the sort's work lists
+    std::vector<Keyed_end> keyed_spread;
+    std::vector<int> bucket_starts;
     double tolerance = 0;      // the tolerance the keys were made with
     int queued_list = -1;
     Dynamic_array<int, 10> queued_nodes;
@@ -115,24 +133,23 @@ private:
     std::vector<double> active_xmax;
     std::vector<int> active_index;
     std::vector<int> active_slot;  // flat sweep: position in the active lists by index
-    int count() const { return envelopes ? envelopes->size() : 0; }
+    int count() const { return static_cast<int>(envelopes.size()); }
+    // Empties the colour, keeping the capacity of its arrays, and drops its
+    // tree; the bytes it still holds.
+    std::size_t clear_for_reuse();
   };
-  class Envelope_2D_bucket_sort_helper;
+  // The most bytes of one colour's arrays a thread keeps.
+  static constexpr std::size_t max_kept_colour_bytes_ = 4u << 20;
 
   static bool is_usable_(const Envelope_2D& e) { return e.xmin <= e.xmax && e.ymin <= e.ymax; }
   bool pair_test_(const Envelope_2D& a, const Envelope_2D& b) const;
-  double get_adjusted_value_(int end_index, bool red) const
-  {
-    return (red ? m_red : m_blue).keys[static_cast<size_t>(end_index)];
-  }
-  void sort_y_end_indices_(Dynamic_array<int, 10>& ends, int begin, int end, bool red);
-  void sort_y_end_indices_helper_(Dynamic_array<int, 10>& ends, int begin, int end, bool red);
+  static void sort_ends_(Colour& c);
 
   void reset_();
   void start_(Colour& c);
   void add_(bool open, Colour& c, int element, const Envelope_2D& envelope);
   void end_colour_(bool& adding, State other_new, State self_new);
-  void prepare_(Colour& c, bool red);
+  void prepare_(Colour& c);
   void rewind_(Colour& c);
   void begin_tree_(Colour& c);
   // Of the two next end points (descending keys, given by position in the
@@ -147,7 +164,6 @@ private:
       return kr > kb;
     return (m_red.sorted_end_indices[red_pos] & 1) != 0 || (m_blue.sorted_end_indices[blue_pos] & 1) == 0;
   }
-  void sort_keys_(Colour& c);
   bool flat_sweep_pays_(bool red_red) const;
   void begin_sweep_(bool red_red);
   void begin_flat_(Colour& c);
@@ -184,7 +200,6 @@ private:
   bool m_b_adding = false;
   bool m_b_done = true;
   State m_function = State::none;
-  Bucket_sort m_bucket_sort;
   // The flat sweep: one colour in red-red mode; the envelope whose top end
   // point is scanning the other colour's active list, and where it is.
   bool m_b_flat_red_red = false;

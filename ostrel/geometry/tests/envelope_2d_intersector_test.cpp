@@ -1,15 +1,18 @@
 // Envelope intersector against brute force over random integer boxes, in
 // red-red and red-blue mode, through the brute-force path (below 10
-// envelopes) and the sweep, with touching, equal and zero-width boxes.
+// envelopes) and the sweep, with touching, equal and zero-width boxes, and
+// on the arrays an earlier intersector of the thread handed on.
 #include "envelope_2d_intersector_impl.h"
 
 #include "common/exception.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <random>
 #include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -28,6 +31,18 @@ std::vector<Envelope_2D> random_boxes(std::mt19937& rng, int n, int range, int m
   for (int i = 0; i < n; ++i) {
     double x = v(rng), y = v(rng);
     out.push_back(Envelope_2D(x, y, x + side(rng), y + side(rng)));
+  }
+  return out;
+}
+
+// Tall thin boxes that all overlap in y: the sweep takes the trees.
+std::vector<Envelope_2D> random_columns(std::mt19937& rng, int n)
+{
+  std::uniform_int_distribution<int> x(0, 400), w(0, 3), h(0, 50);
+  std::vector<Envelope_2D> out;
+  for (int i = 0; i < n; ++i) {
+    const double x0 = x(rng);
+    out.push_back(Envelope_2D(x0, h(rng), x0 + w(rng), 1000 + h(rng)));
   }
   return out;
 }
@@ -293,15 +308,7 @@ TEST(Envelope_2D_intersector, empty_sets_and_misuse)
 TEST(Envelope_2D_intersector, tall_overlapping_sets_and_small_boxes_alternate)
 {
   std::mt19937 rng(12);
-  auto columns = [&rng](int n) {
-    std::uniform_int_distribution<int> x(0, 400), w(0, 3), h(0, 50);
-    std::vector<Envelope_2D> out;
-    for (int i = 0; i < n; ++i) {
-      const double x0 = x(rng);
-      out.push_back(Envelope_2D(x0, h(rng), x0 + w(rng), 1000 + h(rng)));
-    }
-    return out;
-  };
+  auto columns = [&rng](int n) { return random_columns(rng, n); };
   Envelope_2D_intersector_impl x;
   for (double tolerance : {0.0, 1.0}) {
     x.set_tolerance(tolerance);
@@ -321,4 +328,72 @@ TEST(Envelope_2D_intersector, tall_overlapping_sets_and_small_boxes_alternate)
     single = random_boxes(rng, 500, 400, 3);
     ASSERT_EQ(run_red_red(x, single, tolerance), brute_red_red(single, tolerance)) << "tolerance " << tolerance;
   }
+}
+
+// Each intersector starts on the arrays the one before it on the thread
+// left behind, in whatever mode that one ran: a tree sweep, a flat sweep,
+// brute force, one colour or two. Every fresh one must pair as brute force
+// does.
+namespace {
+
+std::vector<std::pair<const char*, std::function<void(Envelope_2D_intersector_impl&)>>>
+mixed_runs(std::mt19937& rng)
+{
+  auto columns = [&rng](int n) { return random_columns(rng, n); };
+  auto red_blue = [](std::vector<Envelope_2D> red, std::vector<Envelope_2D> blue,
+                     double tolerance) {
+    return [=](Envelope_2D_intersector_impl& x) {
+      x.set_tolerance(tolerance);
+      add_set(x, true, red);
+      add_set(x, false, blue);
+      ASSERT_EQ(collect_red_blue(x), brute_red_blue(red, blue, tolerance));
+    };
+  };
+  auto red_red = [](std::vector<Envelope_2D> boxes, double tolerance) {
+    return [=](Envelope_2D_intersector_impl& x) {
+      ASSERT_EQ(run_red_red(x, boxes, tolerance), brute_red_red(boxes, tolerance));
+    };
+  };
+  return {
+      {"columns, red and blue (tree)", red_blue(columns(600), columns(500), 1.0)},
+      {"small boxes, one set (flat)", red_red(random_boxes(rng, 800, 400, 3), 0.0)},
+      {"few boxes (brute force)",
+       red_blue(random_boxes(rng, 5, 20, 4), random_boxes(rng, 7, 20, 4), 0.0)},
+      {"columns, one set (tree)", red_red(columns(700), 0.0)},
+      {"small boxes, red and blue (flat)",
+       red_blue(random_boxes(rng, 900, 400, 3), random_boxes(rng, 300, 400, 3), 1.0)},
+      {"one set again", red_red(random_boxes(rng, 200, 100, 5), 1.0)},
+  };
+}
+
+} // namespace
+
+TEST(Envelope_2D_intersector, fresh_intersectors_on_handed_on_storage_match_brute_force)
+{
+  std::mt19937 rng(21);
+  const auto runs = mixed_runs(rng);
+  for (int round = 0; round < 2; ++round)
+    for (const auto& run : runs) {
+      Envelope_2D_intersector_impl x;
+      SCOPED_TRACE(run.first);
+      run.second(x);
+    }
+}
+
+// Threads keep their handed-on arrays apart.
+TEST(Envelope_2D_intersector_concurrency, threads_pair_as_brute_force_does)
+{
+  std::vector<std::thread> threads;
+  for (unsigned t = 0; t < 4; ++t)
+    threads.emplace_back([t] {
+      std::mt19937 rng(30 + t);
+      const auto runs = mixed_runs(rng);
+      for (int round = 0; round < 3; ++round)
+        for (const auto& run : runs) {
+          Envelope_2D_intersector_impl x;
+          run.second(x);
+        }
+    });
+  for (std::thread& thread : threads)
+    thread.join();
 }
