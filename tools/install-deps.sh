@@ -21,7 +21,7 @@ packages=(
   # rendering device: OpenGL ES 2 over EGL, headless on Mesa's llvmpipe
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   # raster images and the 2D-kit stand-in: pixman and Cairo, PNG and JPEG codecs
-  libcairo2-dev libpixman-1-dev libpng-dev libjpeg-dev zlib1g-dev
+  libcairo2-dev libpixman-1-dev libpng-dev libjpeg-dev zlib1g-dev libdeflate-dev
   # text: faces found with fontconfig, read with FreeType, shaped with
   # HarfBuzz, split into scripts and directions with ICU; DejaVu as the
   # default face

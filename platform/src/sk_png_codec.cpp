@@ -2,17 +2,271 @@
 // longjmp: everything that changes after setjmp lives in a heap-held state
 // so it keeps its value when a damaged stream jumps back, and no frame
 // with destructors lies between libpng and the jump target.
+//
+// Plain 8-bit RGB and RGBA images, which is what tile and map services
+// send, are first tried on a direct path: zlib's inflate copies repeated
+// bytes one at a time, and on flat map imagery (long runs at distance 1 or
+// one pixel) that was nine tenths of the decoding time, while libdeflate
+// inflates the same stream an order of magnitude faster. That path takes
+// only streams it can check completely (chunk checksums, chunk order,
+// exact image data size, zlib checksum); anything else, damaged or merely
+// unusual, goes to libpng, which has the last word.
 #include "sk_codecs.h"
 
+#include <libdeflate.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 namespace sk_codec {
 
 namespace {
+
+// Premultiplies one decoded row of straight RGBA in place.
+void premultiply_row(unsigned char* p, std::size_t width)
+{
+  // Most rows of most tiles are wholly opaque: one pass that only reads
+  // the alpha bytes (and vectorises) spares them the per-pixel branch.
+  unsigned all_alpha = 255;
+  for (std::size_t x = 0; x < width; ++x)
+    all_alpha &= p[4 * x + 3];
+  if (all_alpha == 255)
+    return;
+  for (std::size_t x = 0; x < width; ++x, p += 4) {
+    const unsigned a = p[3];
+    if (a == 255)
+      continue;
+    p[0] = premultiply(p[0], a);
+    p[1] = premultiply(p[1], a);
+    p[2] = premultiply(p[2], a);
+  }
+}
+
+// --- the direct path ---
+
+std::uint32_t read_be32(const unsigned char* p)
+{
+  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
+}
+
+bool chunk_is(const unsigned char* type, const char* name) { return std::memcmp(type, name, 4) == 0; }
+
+bool chunk_name_valid(const unsigned char* type)
+{
+  for (int i = 0; i < 4; ++i) {
+    const unsigned char c = type[i];
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')))
+      return false;
+  }
+  return true;
+}
+
+unsigned char paeth(unsigned a, unsigned b, unsigned c)
+{
+  const int pa = std::abs(int(b) - int(c));
+  const int pb = std::abs(int(a) - int(c));
+  const int pc = std::abs(int(a) + int(b) - 2 * int(c));
+  if (pa <= pb && pa <= pc)
+    return static_cast<unsigned char>(a);
+  return static_cast<unsigned char>(pb <= pc ? b : c);
+}
+
+// Undoes one row's filter: `dst` receives the row, `prior` holds the row
+// above as decoded (zeros above the first). `dst` may be `src` itself.
+// False for a filter type PNG does not define.
+bool unfilter_row(unsigned filter, const unsigned char* src, unsigned char* dst, const unsigned char* prior,
+                  std::size_t n, std::size_t bpp)
+{
+  switch (filter) {
+  case 0:
+    if (dst != src)
+      std::memcpy(dst, src, n);
+    return true;
+  case 1:
+    for (std::size_t i = 0; i < bpp; ++i)
+      dst[i] = src[i];
+    for (std::size_t i = bpp; i < n; ++i)
+      dst[i] = static_cast<unsigned char>(src[i] + dst[i - bpp]);
+    return true;
+  case 2:
+    for (std::size_t i = 0; i < n; ++i)
+      dst[i] = static_cast<unsigned char>(src[i] + prior[i]);
+    return true;
+  case 3:
+    for (std::size_t i = 0; i < bpp; ++i)
+      dst[i] = static_cast<unsigned char>(src[i] + (prior[i] >> 1));
+    for (std::size_t i = bpp; i < n; ++i)
+      dst[i] = static_cast<unsigned char>(src[i] + ((dst[i - bpp] + prior[i]) >> 1));
+    return true;
+  case 4:
+    for (std::size_t i = 0; i < bpp; ++i)
+      dst[i] = static_cast<unsigned char>(src[i] + prior[i]);
+    for (std::size_t i = bpp; i < n; ++i)
+      dst[i] = static_cast<unsigned char>(src[i] + paeth(dst[i - bpp], prior[i], prior[i - bpp]));
+    return true;
+  default:
+    return false;
+  }
+}
+
+struct Decompressor_release {
+  void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// One per thread: its tables are reused for every image that thread reads.
+libdeflate_decompressor* thread_decompressor()
+{
+  thread_local std::unique_ptr<libdeflate_decompressor, Decompressor_release> decompressor(
+      libdeflate_alloc_decompressor());
+  return decompressor.get();
+}
+
+// The inflated, still filtered image. Up to tile size it goes into one
+// buffer per thread, kept between images: a fresh quarter megabyte per
+// tile cost more in page faults than the filters cost to undo.
+unsigned char* filtered_buffer(std::size_t size, std::unique_ptr<unsigned char[]>& own)
+{
+  constexpr std::size_t kept_size = std::size_t(1) << 20;
+  if (size > kept_size) {
+    own.reset(new unsigned char[size]);
+    return own.get();
+  }
+  thread_local std::unique_ptr<unsigned char[]> kept(new unsigned char[kept_size]);
+  return kept.get();
+}
+
+// Decodes an 8-bit RGB or RGBA, non-interlaced stream whose every chunk up
+// to the end of the image data checks out. False, with `bitmap` untouched,
+// for every other stream, which libpng then reads or refuses.
+bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
+{
+  static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (size < 8 || std::memcmp(data, signature, 8) != 0)
+    return false;
+
+  std::uint32_t width = 0, height = 0;
+  std::size_t channels = 0;
+  std::uint64_t idat_limit = 0;
+  // The image data: one chunk is read where it lies, several are joined.
+  const unsigned char* idat = nullptr;
+  std::size_t idat_size = 0;
+  std::unique_ptr<unsigned char[]> joined;
+  std::size_t joined_capacity = 0;
+  int idat_chunks = 0;
+
+  for (std::size_t at = 8;;) {
+    if (size - at < 12) {
+      if (at == size && idat_chunks > 0)
+        break;  // the image data ends the stream
+      return false;
+    }
+    const std::uint32_t length = read_be32(data + at);
+    const unsigned char* type = data + at + 4;
+    if (idat_chunks > 0 && !chunk_is(type, "IDAT"))
+      break;  // the first chunk after the image data is never needed
+    if (length > 0x7FFFFFFFu || length > size - at - 12 || !chunk_name_valid(type))
+      return false;
+    if (crc32(0, type, uInt(length) + 4) != read_be32(type + 4 + length))
+      return false;
+    const unsigned char* body = type + 4;
+    if (at == 8) {
+      // Only what the direct path writes exactly as libpng would.
+      if (!chunk_is(type, "IHDR") || length != 13)
+        return false;
+      width = read_be32(body);
+      height = read_be32(body + 4);
+      const unsigned depth = body[8], colour = body[9];
+      if (!size_allowed(width, height) || depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 ||
+          body[11] != 0 || body[12] != 0)
+        return false;
+      channels = colour == 6 ? 4 : 3;
+      // libpng's bound on one image data chunk: the filtered image plus
+      // deflate's worst overhead. A longer chunk is left to it.
+      const std::uint64_t row_factor = std::uint64_t(width) * channels + 1;
+      idat_limit = std::uint64_t(height) * row_factor;
+      idat_limit += 6 + 5 * (idat_limit / (row_factor > 32566 ? 32566 : row_factor) + 1);
+    } else if (chunk_is(type, "IDAT")) {
+      if (length > idat_limit)
+        return false;
+      if (idat_chunks == 0) {
+        idat = body;
+        idat_size = length;
+      } else {
+        if (idat_size + length > joined_capacity) {
+          joined_capacity = 2 * (idat_size + length);
+          std::unique_ptr<unsigned char[]> grown(new unsigned char[joined_capacity]);
+          std::memcpy(grown.get(), idat, idat_size);
+          joined = std::move(grown);
+          idat = joined.get();
+        }
+        std::memcpy(joined.get() + idat_size, body, length);
+        idat_size += length;
+      }
+      ++idat_chunks;
+    } else if (!(type[0] & 0x20) || chunk_is(type, "tRNS")) {
+      // A critical chunk other than the image data (a palette, an end
+      // before any data, one libpng refuses), or a transparent colour,
+      // which changes the pixels.
+      return false;
+    }
+    at += std::size_t(length) + 12;
+  }
+
+  const std::size_t row_bytes = std::size_t(width) * channels;
+  const std::size_t filtered_size = std::size_t(height) * (row_bytes + 1);
+  std::unique_ptr<unsigned char[]> own_filtered;
+  unsigned char* const filtered = filtered_buffer(filtered_size, own_filtered);
+  libdeflate_decompressor* decompressor = thread_decompressor();
+  // Exactly the image's bytes with a good zlib checksum; a short, long or
+  // damaged stream is libpng's to judge.
+  if (!decompressor || libdeflate_zlib_decompress(decompressor, idat, idat_size, filtered, filtered_size,
+                                                  nullptr) != LIBDEFLATE_SUCCESS)
+    return false;
+
+  SkBitmap decoded;
+  decoded.setConfig(SkBitmap::kARGB_8888_Config, int(width), int(height));
+  if (!decoded.allocPixels())
+    return false;
+  auto* pixels = static_cast<unsigned char*>(decoded.getPixels());
+  const std::size_t stride = decoded.rowBytes();
+  std::unique_ptr<unsigned char[]> zeros(new unsigned char[row_bytes]());
+  const unsigned char* prior = zeros.get();
+  for (std::uint32_t y = 0; y < height; ++y) {
+    unsigned char* raw = filtered + std::size_t(y) * (row_bytes + 1);
+    unsigned char* out = pixels + std::size_t(y) * stride;
+    if (channels == 4) {
+      // Unfiltered straight into the bitmap; the row above is read as
+      // decoded, so it is premultiplied only once this row is done.
+      if (!unfilter_row(raw[0], raw + 1, out, prior, row_bytes, 4))
+        return false;
+      if (y > 0)
+        premultiply_row(out - stride, width);
+      prior = out;
+    } else {
+      // In place among the filtered rows, then spread out with opaque
+      // alpha.
+      if (!unfilter_row(raw[0], raw + 1, raw + 1, prior, row_bytes, 3))
+        return false;
+      const unsigned char* p = raw + 1;
+      for (std::uint32_t x = 0; x < width; ++x, p += 3, out += 4) {
+        out[0] = p[0], out[1] = p[1], out[2] = p[2];
+        out[3] = 255;
+      }
+      prior = raw + 1;
+    }
+  }
+  if (channels == 4)
+    premultiply_row(pixels + std::size_t(height - 1) * stride, width);
+  *bitmap = std::move(decoded);
+  return true;
+}
+
+// --- libpng ---
 
 void png_silent_warning(png_structp, png_const_charp) {}
 
@@ -46,9 +300,8 @@ struct Png_read_state {
   ~Png_read_state() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
 
-} // namespace
 
-bool decode_png(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
+bool decode_png_classic(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
 {
   auto state = std::make_unique<Png_read_state>();
   state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, png_fail, png_silent_warning);
@@ -109,26 +362,17 @@ bool decode_png(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
   // Without an alpha channel or a transparent colour every pixel came out
   // opaque (the filler): nothing to premultiply.
   const bool opaque = !(type & PNG_COLOR_MASK_ALPHA) && !has_trns;
-  for (png_uint_32 y = 0; y < height && !opaque; ++y) {
-    unsigned char* p = state->rows[y];
-    // Most rows of most tiles are wholly opaque: one pass that only reads
-    // the alpha bytes (and vectorises) spares them the per-pixel branch.
-    unsigned all_alpha = 255;
-    for (png_uint_32 x = 0; x < width; ++x)
-      all_alpha &= p[4 * x + 3];
-    if (all_alpha == 255)
-      continue;
-    for (png_uint_32 x = 0; x < width; ++x, p += 4) {
-      const unsigned a = p[3];
-      if (a == 255)
-        continue;
-      p[0] = premultiply(p[0], a);
-      p[1] = premultiply(p[1], a);
-      p[2] = premultiply(p[2], a);
-    }
-  }
+  for (png_uint_32 y = 0; y < height && !opaque; ++y)
+    premultiply_row(state->rows[y], width);
   *bitmap = std::move(state->bitmap);
   return true;
+}
+
+} // namespace
+
+bool decode_png(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
+{
+  return decode_png_direct(data, size, bitmap) || decode_png_classic(data, size, bitmap);
 }
 
 namespace {

@@ -2,10 +2,15 @@
 // premultiplied bytes, JPEG decodes as djpeg does, encoded PNG reads back
 // byte for byte through Cairo's independent reader, JPEG quality reaches
 // the encoder, and damaged streams are refused without touching the bitmap.
+// Plain RGB and RGBA streams written by libpng with every row filter and
+// chunk layout read back exactly, and hand-made streams whose checksums
+// hold but whose structure does not are refused.
 #include "platform/sk_image_codec.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -13,6 +18,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -253,6 +259,215 @@ TEST(Sk_image_codec, file_encoding_writes_what_memory_encoding_gives)
   EXPECT_FALSE(
       SkImageEncoder::EncodeFile("/nonexistent/dir/x.png", bitmap, SkImageEncoder::kPNG_Type, 100));
   EXPECT_FALSE(SkImageEncoder::EncodeData(SkBitmap(), SkImageEncoder::kPNG_Type, 100, &in_memory));
+}
+
+// --- PNG streams written by libpng with chosen filters and layouts ---
+
+struct Png_layout {
+  int colour;    // PNG_COLOR_TYPE_RGB or PNG_COLOR_TYPE_RGB_ALPHA
+  int filters;   // PNG_FILTER_* mask offered to the writer
+  bool interlaced;
+  std::size_t idat_bytes; // the writer's buffer, so the chunk size of the image data
+  bool text;              // an ancillary chunk before the image data
+  bool transparent_first; // an RGB tRNS naming the first pixel's colour
+};
+
+void write_to_vector(png_structp png, png_bytep data, png_size_t count)
+{
+  auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + count);
+}
+
+void throw_on_error(png_structp, png_const_charp message) { throw std::runtime_error(message); }
+
+// Straight RGBA rows, alpha ignored for RGB; noisy enough that every filter
+// predicts from all its neighbours.
+Bytes noisy_straight_rgba(int width, int height)
+{
+  Bytes out(std::size_t(width * height) * 4);
+  unsigned state = 12345;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    state = state * 1103515245u + 12345u;
+    out[i] = static_cast<unsigned char>(state >> 16);
+  }
+  for (std::size_t i = 3; i < out.size(); i += 16) // some opaque and clear pixels among the partial ones
+    out[i] = i % 32 == 3 ? 255 : 0;
+  return out;
+}
+
+Bytes write_png(const Bytes& straight, int width, int height, const Png_layout& layout)
+{
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(png, &out, write_to_vector, nullptr);
+  png_set_compression_buffer_size(png, layout.idat_bytes);
+  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, layout.colour,
+               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, layout.filters);
+  png_text text{};
+  char key[] = "Comment", value[] = "written for the decoder test";
+  text.compression = PNG_TEXT_COMPRESSION_NONE, text.key = key, text.text = value;
+  if (layout.text)
+    png_set_text(png, info, &text, 1);
+  png_color_16 key_colour{0, straight[0], straight[1], straight[2], 0};
+  if (layout.transparent_first)
+    png_set_tRNS(png, info, nullptr, 0, &key_colour);
+  png_write_info(png, info);
+  const int channels = layout.colour == PNG_COLOR_TYPE_RGB ? 3 : 4;
+  std::vector<Bytes> rows(std::size_t(height), Bytes(std::size_t(width * channels)));
+  std::vector<png_bytep> row_pointers;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      for (int c = 0; c < channels; ++c)
+        rows[std::size_t(y)][std::size_t(x * channels + c)] = straight[std::size_t((y * width + x) * 4 + c)];
+    row_pointers.push_back(rows[std::size_t(y)].data());
+  }
+  png_write_image(png, row_pointers.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// What the kit must give for `straight` written as `layout`: premultiplied
+// RGBA, opaque without alpha except for the transparent colour.
+Bytes expected_pixels(const Bytes& straight, const Png_layout& layout)
+{
+  Bytes out(straight.size());
+  for (std::size_t i = 0; i < straight.size(); i += 4) {
+    unsigned a = layout.colour == PNG_COLOR_TYPE_RGB ? 255 : straight[i + 3];
+    if (layout.transparent_first && std::equal(&straight[i], &straight[i] + 3, &straight[0]))
+      a = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+      const unsigned t = straight[i + c] * a + 128;
+      out[i + c] = static_cast<unsigned char>((t + (t >> 8)) >> 8);
+    }
+    out[i + 3] = static_cast<unsigned char>(a);
+  }
+  return out;
+}
+
+TEST(Sk_image_codec, rgb_and_rgba_read_back_exactly_under_every_row_filter_and_chunk_layout)
+{
+  constexpr int rgb = PNG_COLOR_TYPE_RGB, rgba = PNG_COLOR_TYPE_RGB_ALPHA;
+  const Png_layout cases[] = {
+      {rgb, PNG_FILTER_NONE, false, 8192, false, false},
+      {rgb, PNG_FILTER_SUB, false, 8192, false, false},
+      {rgb, PNG_FILTER_UP, false, 8192, false, false},
+      {rgb, PNG_FILTER_AVG, false, 8192, false, false},
+      {rgb, PNG_FILTER_PAETH, false, 8192, false, false},
+      {rgba, PNG_FILTER_NONE, false, 8192, false, false},
+      {rgba, PNG_FILTER_SUB, false, 8192, false, false},
+      {rgba, PNG_FILTER_UP, false, 8192, false, false},
+      {rgba, PNG_FILTER_AVG, false, 8192, false, false},
+      {rgba, PNG_FILTER_PAETH, false, 8192, false, false},
+      // Mixed filters in many small image data chunks behind a text chunk.
+      {rgb, PNG_ALL_FILTERS, false, 64, true, false},
+      {rgba, PNG_ALL_FILTERS, false, 64, true, false},
+      // Interlaced, and a transparent colour without an alpha channel.
+      {rgba, PNG_ALL_FILTERS, true, 8192, false, false},
+      {rgb, PNG_ALL_FILTERS, false, 8192, false, true},
+  };
+  const int width = 37, height = 11;
+  const Bytes straight = noisy_straight_rgba(width, height);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Bytes png = write_png(straight, width, height, cases[i]);
+    SkBitmap bitmap;
+    ASSERT_TRUE(SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap)) << "case " << i;
+    ASSERT_EQ(bitmap.width(), width);
+    ASSERT_EQ(bitmap.height(), height);
+    EXPECT_EQ(pixels_of(bitmap), expected_pixels(straight, cases[i])) << "case " << i;
+  }
+}
+
+// --- hand-made streams with sound checksums ---
+
+void put_be32(Bytes& out, std::uint32_t v)
+{
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>(v >> shift));
+}
+
+void put_chunk(Bytes& out, const char* type, const Bytes& body)
+{
+  put_be32(out, std::uint32_t(body.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), body.begin(), body.end());
+  put_be32(out, std::uint32_t(crc32(0, out.data() + start, uInt(out.size() - start))));
+}
+
+Bytes zlib_of(const Bytes& raw)
+{
+  Bytes out(compressBound(uLong(raw.size())));
+  uLongf size = uLongf(out.size());
+  EXPECT_EQ(compress(out.data(), &size, raw.data(), uLong(raw.size())), Z_OK);
+  out.resize(size);
+  return out;
+}
+
+struct Hand_stream {
+  std::uint32_t height = 2;
+  Bytes filtered;               // filter byte and row, per row
+  const char* before_data = nullptr; // an extra chunk ahead of the image data
+  bool split_by_text = false;   // the image data in two chunks with a text chunk between
+  bool data_first = false;      // the image data ahead of the header
+};
+
+// A 2-pixel-wide RGBA stream.
+Bytes hand_png(const Hand_stream& h)
+{
+  Bytes header;
+  put_be32(header, 2);
+  put_be32(header, h.height);
+  header.insert(header.end(), {8, 6, 0, 0, 0});
+  const Bytes data = zlib_of(h.filtered);
+  const Bytes first(data.begin(), data.begin() + long(data.size() / 2)), second(data.begin() + long(data.size() / 2), data.end());
+  Bytes out = {137, 80, 78, 71, 13, 10, 26, 10};
+  if (h.data_first)
+    put_chunk(out, "IDAT", data);
+  put_chunk(out, "IHDR", header);
+  if (h.before_data)
+    put_chunk(out, h.before_data, {1, 2, 3});
+  if (h.split_by_text) {
+    put_chunk(out, "IDAT", first);
+    put_chunk(out, "tEXt", {'a', 0, 'b'});
+    put_chunk(out, "IDAT", second);
+  } else if (!h.data_first) {
+    put_chunk(out, "IDAT", data);
+  }
+  put_chunk(out, "IEND", {});
+  return out;
+}
+
+TEST(Sk_image_codec, streams_whose_structure_breaks_under_sound_checksums_are_refused)
+{
+  // Row 1 Sub, row 2 Paeth, read back as the filters define them.
+  const Bytes rows = {1, 10, 20, 30, 255, 5, 5, 5, 0, //
+                      4, 1,  1,  1,  0,   2, 2, 2, 0};
+  SkBitmap bitmap;
+  Hand_stream sound;
+  sound.filtered = rows;
+  ASSERT_TRUE(SkImageDecoder::DecodeMemory(hand_png(sound).data(), hand_png(sound).size(), &bitmap));
+  EXPECT_EQ(pixels_of(bitmap), (Bytes{10, 20, 30, 255, 15, 25, 35, 255, //
+                                      11, 21, 31, 255, 17, 27, 37, 255}));
+  Hand_stream with_ancillary = sound;
+  with_ancillary.before_data = "tIME";
+  ASSERT_TRUE(SkImageDecoder::DecodeMemory(hand_png(with_ancillary).data(), hand_png(with_ancillary).size(), &bitmap));
+
+  std::vector<Hand_stream> cases(5, sound);
+  cases[0].filtered[9] = 5; // a filter type PNG does not define
+  cases[1].height = 3;      // a row of image data missing
+  cases[2].before_data = "ABCD"; // a critical chunk nobody knows
+  cases[3].split_by_text = true; // the image data interrupted
+  cases[4].data_first = true;    // the image data ahead of the header
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Bytes png = hand_png(cases[i]);
+    SkBitmap refused;
+    EXPECT_FALSE(SkImageDecoder::DecodeMemory(png.data(), png.size(), &refused)) << "case " << i;
+    EXPECT_TRUE(refused.isNull()) << "case " << i;
+  }
 }
 
 } // namespace
