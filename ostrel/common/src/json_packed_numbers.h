@@ -79,6 +79,23 @@ struct JSON_packed_numbers {
   {
     return number_of(bits_()[index], static_cast<JSON_value::Value_type>(kinds_()[index]));
   }
+  // The number at index read as a double, as a coordinate is read,
+  // without making a value of it.
+  double double_at(std::size_t index) const
+  {
+    const std::uint64_t bits = bits_()[index];
+    switch (static_cast<JSON_value::Value_type>(kinds_()[index])) {
+    case JSON_value::value_int32:
+      return static_cast<std::int32_t>(static_cast<std::int64_t>(bits));
+    case JSON_value::value_int64:
+      return static_cast<double>(static_cast<std::int64_t>(bits));
+    default: {
+      double value;
+      std::memcpy(&value, &bits, sizeof value);
+      return value;
+    }
+    }
+  }
   // Where row index begins and ends among all numbers.
   std::size_t row_begin(std::size_t index) const { return index == 0 ? 0 : row_ends_()[index - 1]; }
   std::size_t row_end(std::size_t index) const { return row_ends_()[index]; }

@@ -188,6 +188,93 @@ std::mutex& unpack_lock(const void* array)
   return locks[(reinterpret_cast<std::uintptr_t>(array) >> 6) % count];
 }
 
+// Allocation for std::allocate_shared that asks for room after the shared
+// count and its object, and says where that room begins: the rows of a
+// ring then cost one allocation however many there are.
+template <class T>
+class Tail_allocator {
+public:
+  using value_type = T;
+
+  Tail_allocator(std::size_t tail_size, char*& tail) : tail_size_(tail_size), tail_(&tail) {}
+  template <class U>
+  Tail_allocator(const Tail_allocator<U>& other) : tail_size_(other.tail_size_), tail_(other.tail_)
+  {
+  }
+
+  T* allocate(std::size_t count)
+  {
+    const std::size_t head = round_up(count * sizeof(T));
+    char* const room = static_cast<char*>(::operator new(head + tail_size_));
+    *tail_ = room + head;
+    return reinterpret_cast<T*>(room);
+  }
+  void deallocate(T* room, std::size_t) { ::operator delete(room); }
+
+  template <class U>
+  bool operator==(const Tail_allocator<U>& other) const
+  {
+    return tail_ == other.tail_;
+  }
+  template <class U>
+  bool operator!=(const Tail_allocator<U>& other) const
+  {
+    return tail_ != other.tail_;
+  }
+
+  static std::size_t round_up(std::size_t size)
+  {
+    constexpr std::size_t align = alignof(std::max_align_t);
+    return (size + align - 1) & ~(align - 1);
+  }
+
+private:
+  template <class U>
+  friend class Tail_allocator;
+  std::size_t tail_size_;
+  char** tail_;
+};
+
+// The row arrays of a ring, then their packed numbers, in the room after
+// the block. The arrays are destroyed with the block.
+class Row_block {
+public:
+  Row_block() = default;
+  Row_block(const Row_block&) = delete;
+  Row_block& operator=(const Row_block&) = delete;
+  ~Row_block()
+  {
+    while (made_ > 0)
+      arrays()[--made_].~JSON_array();
+  }
+
+  static std::size_t room_for_row(std::size_t numbers)
+  {
+    return round_(JSON_packed_numbers::size_for(numbers, 0));
+  }
+  // The room needed after the block for the rows of packed.
+  static std::size_t room_for(const JSON_packed_numbers& packed)
+  {
+    return packed.count * (round_(sizeof(JSON_array)) + room_for_row(0)) +
+           packed.numbers * round_(sizeof(std::uint64_t) + 1);
+  }
+
+  void adopt(char* room) { room_ = room; }
+  JSON_array* arrays() { return reinterpret_cast<JSON_array*>(room_); }
+  JSON_array* add_array() { return new (arrays() + made_++) JSON_array; }
+  // Where the numbers begin, after count arrays.
+  char* numbers(std::size_t count) { return room_ + count * round_(sizeof(JSON_array)); }
+
+private:
+  static std::size_t round_(std::size_t size)
+  {
+    return (size + alignof(std::uint64_t) - 1) & ~(alignof(std::uint64_t) - 1);
+  }
+
+  char* room_ = nullptr;
+  std::size_t made_ = 0;
+};
+
 }  // namespace
 
 // --- JSON_value ---------------------------------------------------------
@@ -622,30 +709,27 @@ void JSON_array::unpack_() const
     for (std::size_t i = 0; i < count; ++i)
       elements.push_back(JSON_value_ptr(numbers, &(*numbers)[i]));
   } else {
-    // The rows become arrays, still packed, in one block with their
-    // numbers, tied to nothing else: a reader walking a geometry's
-    // coordinates makes every ring's rows, and reads their numbers bare.
-    struct Rows {
-      Rows(std::size_t count, std::size_t words) : room(new std::uint64_t[words]), arrays(count) {}
-      // Before the arrays, so that it goes after them.
-      std::unique_ptr<std::uint64_t[]> room;
-      std::vector<JSON_array> arrays;
-    };
+    // The rows become arrays, still packed, in one allocation with their
+    // numbers and the count they share, tied to nothing else: a reader
+    // walking a geometry's coordinates makes every ring's rows, and reads
+    // their numbers bare.
     const std::size_t count = packed_->count;
-    auto words_for = [](std::size_t size) {
-      return (JSON_packed_numbers::size_for(size, 0) + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
-    };
-    // The row headers, and the numbers in all.
-    const std::size_t words = count * words_for(0) + packed_->numbers * 2;
-    auto rows = std::make_shared<Rows>(count, words);
+    const std::size_t room = Row_block::room_for(*packed_);
+    std::shared_ptr<Row_block> rows;
+    {
+      char* tail = nullptr;
+      rows = std::allocate_shared<Row_block>(Tail_allocator<Row_block>(room, tail));
+      rows->adopt(tail);
+    }
+    char* numbers = rows->numbers(count);
     elements.reserve(count);
-    std::size_t at = 0;
     for (std::size_t r = 0; r < count; ++r) {
+      JSON_array* const row = rows->add_array();
       const std::size_t size = packed_->row_end(r) - packed_->row_begin(r);
       if (size != 0)
-        rows->arrays[r].packed_ = JSON_packed_numbers::make_row(rows->room.get() + at, *packed_, r);
-      at += words_for(size);
-      elements.push_back(JSON_value_ptr(rows, &rows->arrays[r]));
+        row->packed_ = JSON_packed_numbers::make_row(numbers, *packed_, r);
+      numbers += Row_block::room_for_row(size);
+      elements.push_back(JSON_value_ptr(rows, row));
     }
   }
   elements_ = std::move(elements);
@@ -676,7 +760,12 @@ const JSON_value& JSON_array::element_(std::size_t index, JSON_number& scratch) 
 
 JSON_array::~JSON_array()
 {
-  if (!elements_.empty())
+  // Elements made from packed numbers, and not changed since, all share
+  // one block: only the last to go frees it, and the rows or numbers in it
+  // release what they hold themselves, so looking for sole ones is wasted.
+  if (packed_ != nullptr)
+    elements_.clear();
+  else if (!elements_.empty())
     release_entries(elements_);
 }
 
@@ -719,6 +808,9 @@ std::int64_t JSON_array::get_int64(std::size_t index) const
 
 double JSON_array::get_double(std::size_t index) const
 {
+  // How coordinates are read: straight from the packed numbers.
+  if (is_packed_() && !packed_->rows && index < packed_->count)
+    return packed_->double_at(index);
   JSON_number scratch(0);
   return double_of(element_(index, scratch));
 }
