@@ -933,7 +933,11 @@ bool Clipper::clip_curved_rings_at_side_(int side, double clip_value)
         int m = 0;
         for (int i = 0; i < k && i < 10; ++i)
           crossings[i] = {inner_parameter(parameters[i]), values[i]};
-        std::sort(crossings, crossings + std::min(k, 10));
+        // At most ten crossings: an insertion sort (std::sort's unrolled
+        // tail for longer ranges trips the compiler's bounds warning here).
+        const int n = std::min(k, 10);
+        for (int i = 1; i < n; ++i)
+          std::rotate(std::upper_bound(crossings, crossings + i, crossings[i]), crossings + i, crossings + i + 1);
         for (int i = 0; i < k && i < 10; ++i)
           if (m == 0 || crossings[i].first != crossings[m - 1].first)
             crossings[m++] = crossings[i];
