@@ -509,14 +509,21 @@ void BM_value_tree_walk(benchmark::State& state)
 BENCHMARK(BM_value_tree_walk)->Apply(documents);
 
 #ifdef GAVLIN_BENCH_HAVE_RAPIDJSON
+// The peer reads with full precision, as the value tree reads every number
+// exactly.
+void parse_rapidjson(rapidjson::Document& tree, const std::string& text, benchmark::State& state)
+{
+  tree.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  if (tree.HasParseError())
+    state.SkipWithError("rapidjson refused the document");
+}
+
 void BM_value_tree_walk_rapidjson(benchmark::State& state)
 {
   const std::string& text = document_of(state);
   for (auto _ : state) {
     rapidjson::Document tree;
-    tree.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (tree.HasParseError())
-      state.SkipWithError("rapidjson refused the document");
+    parse_rapidjson(tree, text, state);
     double sum = 0;
     for (const auto& feature : tree["features"].GetArray()) {
       const auto& attributes = feature["attributes"];
@@ -533,15 +540,12 @@ void BM_value_tree_walk_rapidjson(benchmark::State& state)
 }
 BENCHMARK(BM_value_tree_walk_rapidjson)->Apply(documents);
 
-// Full precision, as the value tree reads every number exactly.
 void BM_value_tree_build_rapidjson(benchmark::State& state)
 {
   const std::string& text = document_of(state);
   for (auto _ : state) {
     rapidjson::Document tree;
-    tree.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (tree.HasParseError())
-      state.SkipWithError("rapidjson refused the document");
+    parse_rapidjson(tree, text, state);
     benchmark::DoNotOptimize(tree.MemberCount());
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
@@ -555,9 +559,7 @@ void BM_value_tree_release_rapidjson(benchmark::State& state)
   for (auto _ : state) {
     state.PauseTiming();
     tree.emplace();
-    tree->Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
-    if (tree->HasParseError())
-      state.SkipWithError("rapidjson refused the document");
+    parse_rapidjson(*tree, text, state);
     state.ResumeTiming();
     tree.reset();
   }
