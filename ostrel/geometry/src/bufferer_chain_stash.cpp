@@ -7,6 +7,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "multi_path_impl.h"
+#include "thread_scratch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -130,13 +131,16 @@ struct Stash_scratch {
   }
 };
 
-thread_local Stash_scratch stash_scratch;
-
-// The thread's arrays for one stash or restore, trimmed to their cap when
-// it is done.
+// The thread's arrays for one stash or restore, trimmed to their cap and
+// handed back when it is done (a nested use gets arrays of its own).
 struct Scratch_use {
-  Stash_scratch& scratch = stash_scratch;
-  ~Scratch_use() { scratch.release_if_large(); }
+  Stash_scratch scratch;
+  Scratch_use() { Thread_scratch<Stash_scratch>::take(scratch); }
+  ~Scratch_use()
+  {
+    scratch.release_if_large();
+    Thread_scratch<Stash_scratch>::give(std::move(scratch));
+  }
 };
 
 }  // namespace
