@@ -3,6 +3,7 @@
 #include "simplificator.h"
 
 #include "ring_orientation_fixer.h"
+#include "thread_scratch.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/point_2d.h"
@@ -56,9 +57,21 @@ void Simplificator::merge_vertex_(int u, int w)
 namespace {
 
 // An open-addressing table of the positions themselves (a NaN x is a free
-// slot), so that a probe compares in place; kept per thread so that
-// overlays do not fault its pages in every time.
-thread_local std::vector<Point_2D> position_table;
+// slot), so that a probe compares in place; its storage is kept per thread
+// (up to 4 MB) so that overlays do not fault its pages in every time.
+struct Position_table {
+  std::vector<Point_2D> slots;
+};
+
+struct Kept_position_table {
+  Position_table table;
+  Kept_position_table() { Thread_scratch<Position_table>::take(table); }
+  ~Kept_position_table()
+  {
+    if (capacity_bytes(table.slots) <= (std::size_t(4) << 20))
+      Thread_scratch<Position_table>::give(std::move(table));
+  }
+};
 
 std::uint64_t position_hash(const Point_2D& p)
 {
@@ -110,16 +123,9 @@ bool Simplificator::settle_distinct_rings_(bool& changed)
   while (size < 2 * total)
     size <<= 1;
   const double free_slot = std::numeric_limits<double>::quiet_NaN();
-  std::vector<Point_2D>& table = position_table;
+  Kept_position_table kept;
+  std::vector<Point_2D>& table = kept.table.slots;
   table.assign(size, Point_2D(free_slot, 0));
-  struct Release_large {
-    std::vector<Point_2D>& table;
-    ~Release_large()
-    {
-      if (table.capacity() > (std::size_t(1) << 18))  // 4 MB
-        std::vector<Point_2D>().swap(table);
-    }
-  } release_large{table};
   const std::size_t mask = size - 1;
   for (Distinct_ring& ring : rings) {
     int v = shape_.get_first_vertex(ring.path);
