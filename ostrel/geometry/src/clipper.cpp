@@ -633,15 +633,11 @@ std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr
 {
   const Envelope_2D& r = m_extent;
   std::shared_ptr<Polyline> out(static_cast<Polyline*>(polyline->create_instance().release()));
+  const auto& impl = *static_cast<const Multi_vertex_geometry_impl*>(polyline->get_impl_());
   Segment_buffer buffer, piece_buffer;
-  std::vector<Point_2D> xy;
   for (int p = 0; p < polyline->get_path_count(); ++p) {
     const int first = polyline->get_path_start(p), end = polyline->get_path_end(p);
     const int count = polyline->get_segment_count(p);
-    // The path's positions read at once: one virtual read per vertex would
-    // cost more than the clipping itself.
-    xy.resize(static_cast<std::size_t>(end - first));
-    polyline->query_coordinates(xy.data(), end - first, first, end);
     int run_start = -1, run_length = 0;
     bool open = false;  // the output path can be continued
     auto flush = [&] {
@@ -651,21 +647,20 @@ std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr
       run_start = -1;
       run_length = 0;
     };
-    for (int k = 0; k < count; ++k) {
-      const Point_2D a = xy[static_cast<std::size_t>(k)];
-      const Point_2D b = xy[first + k + 1 < end ? static_cast<std::size_t>(k + 1) : 0];
+    // Segment k, from a to b.
+    auto clip_segment = [&](int k, const Point_2D& a, const Point_2D& b) {
       if (r.contains(a) && r.contains(b)) {
         if (run_start == -1)
           run_start = k;
         ++run_length;
-        continue;
+        return;
       }
       flush();
       // Both ends beyond one side: nothing to cut.
       if ((a.x < r.xmin && b.x < r.xmin) || (a.x > r.xmax && b.x > r.xmax) || (a.y < r.ymin && b.y < r.ymin) ||
           (a.y > r.ymax && b.y > r.ymax)) {
         open = false;
-        continue;
+        return;
       }
       // The parameter interval inside, and the side each end was cut at
       // (-1: not cut).
@@ -695,7 +690,7 @@ std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr
       // A segment that only touches the extent at a point is dropped.
       if (outside || !(t0 < t1)) {
         open = false;
-        continue;
+        return;
       }
       Segment* piece = polyline->get_segment(first + k, buffer, false)->cut(t0, t1, piece_buffer);
       auto snap = [&](Point_2D q, int side) {
@@ -718,6 +713,59 @@ std::shared_ptr<Polyline> Clipper::clip_straight_polyline_(const std::shared_ptr
         piece->set_end_xy(snap(piece->get_end_xy(), side1));
       out->add_segment(*piece, !open || side0 != -1);
       open = side1 == -1;
+    };
+    // The positions are read where they lie, run by run: a virtual read or
+    // a copy per vertex would cost more than the clipping itself. Stretches
+    // that stay inside, or stay beyond the side the stretch starts beyond,
+    // are passed over with one test per vertex; they are what clip_segment
+    // would keep whole or drop. A closed path's last segment ends at its
+    // first vertex.
+    if (count > 0) {
+      Point_2D a = impl.get_xy(first);
+      int k = 0;  // the segment that starts at a
+      for (int v = first + 1, n; v < end; v += n) {
+        const double* run = impl.xy_run(v, end - v, n);
+        for (int i = 0; i < n;) {
+          int j = i;
+          const bool inside = r.contains(a);
+          if (inside) {
+            while (j < n && r.contains(run[2 * j], run[2 * j + 1]))
+              ++j;
+          } else if (a.x < r.xmin) {
+            while (j < n && run[2 * j] < r.xmin)
+              ++j;
+          } else if (a.x > r.xmax) {
+            while (j < n && run[2 * j] > r.xmax)
+              ++j;
+          } else if (a.y < r.ymin) {
+            while (j < n && run[2 * j + 1] < r.ymin)
+              ++j;
+          } else if (a.y > r.ymax) {
+            while (j < n && run[2 * j + 1] > r.ymax)
+              ++j;
+          }
+          if (j > i) {
+            if (inside) {
+              if (run_start == -1)
+                run_start = k;
+              run_length += j - i;
+            } else {
+              flush();
+              open = false;
+            }
+            k += j - i;
+            a = Point_2D(run[2 * j - 2], run[2 * j - 1]);
+            i = j;
+            continue;
+          }
+          const Point_2D b(run[2 * i], run[2 * i + 1]);
+          clip_segment(k++, a, b);
+          a = b;
+          ++i;
+        }
+      }
+      if (count == end - first)
+        clip_segment(k, a, impl.get_xy(first));
     }
     flush();
   }

@@ -671,12 +671,10 @@ double Multi_path_impl::sum_over_lines_(int s, int e, bool closed, Term term) co
   Lane_summator sum;
   if (e - s < 2)
     return 0.0;
-  const Attribute_stream_of_dbl* xy = position_stream_();
   Point_2D prev = get_xy(s);
   int lane = 0;
-  for (int v = s + 1; v < e;) {
-    const double* run = xy->get_element_address(2 * v);
-    const int k = std::min(xy->block_array().contiguous_from(2 * v) / 2, e - v);
+  for (int v = s + 1, k; v < e;) {
+    const double* run = xy_run(v, e - v, k);
     for (int i = 0; i < k; ++i) {
       const Point_2D cur(run[2 * i], run[2 * i + 1]);
       sum.add(lane, term(prev, cur));

@@ -8,8 +8,10 @@
 #include "geometry_accelerators.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <thread>
+#include <type_traits>
 
 namespace Wexo_ostrel {
 namespace Geometry {
@@ -208,10 +210,14 @@ int coordinate_range(int point_count, int dst_size, int start, int& end)
 
 int Multi_vertex_geometry_impl::query_coordinates(Point_2D* dst, int dst_size, int start, int end) const
 {
+  static_assert(std::is_trivially_copyable<Point_2D>::value && sizeof(Point_2D) == 2 * sizeof(double),
+                "positions are copied as x, y pairs");
   if (coordinate_range(m_point_count, dst_size, start, end) < 0)
     return end;
-  for (int i = start; i < end; ++i)
-    dst[i - start] = get_xy(i);
+  for (int i = start, n; i < end; i += n) {
+    const double* run = xy_run(i, end - i, n);
+    std::memcpy(static_cast<void*>(dst + (i - start)), run, sizeof(double) * 2 * static_cast<std::size_t>(n));
+  }
   return end;
 }
 

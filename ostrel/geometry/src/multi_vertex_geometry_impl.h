@@ -11,6 +11,7 @@
 #include "geometry/geometry.h"
 #include "geometry/geometry_acceleration_degree.h"
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -90,6 +91,17 @@ public:
   // Out_of_range_exception for an index outside [0, point count).
   int get_point_count() const { return m_point_count; }
   Point_2D get_xy(int i) const { return position_stream_()->read_point_2D(2 * i); }
+  // Vertex i's x, followed by the x, y pairs of the vertices after it that
+  // lie next to it in storage; count gets how many vertices the run holds,
+  // at most max. Loops that read positions in order take them run by run,
+  // without a copy or a block look-up per vertex. Valid until the geometry
+  // is next changed; i is not checked.
+  const double* xy_run(int i, int max, int& count) const
+  {
+    const Attribute_stream_of_dbl* xy = position_stream_();
+    count = std::min(xy->block_array().contiguous_from(2 * i) / 2, max);
+    return xy->get_element_address(2 * i);
+  }
   Point_3D get_xyz(int i) const;
   double get_attribute_as_dbl(Semantics s, int i, int ordinate) const;
   int get_attribute_as_int(Semantics s, int i, int ordinate) const;

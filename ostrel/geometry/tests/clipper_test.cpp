@@ -475,6 +475,53 @@ TEST(Clipper, polyline_clips_match_geos)
     expect_inside(*out, extent);
   }
 }
+// Long random walks cross the extent's sides many times, with long
+// stretches inside and outside that run across the blocks the positions are
+// stored in (16,384 vertices each); a closed path's last segment comes back
+// to its first vertex.
+TEST(Clipper, long_walks_match_geos_across_storage_blocks)
+{
+  Geos_context context;
+  GEOSContextHandle_t h = context.h;
+  std::mt19937 rng(11);
+  std::normal_distribution<double> step(0, 0.7);
+  auto walk = [&](int n) {
+    std::vector<Point_2D> w;
+    Point_2D q(0, 0);
+    // Reflected at the walls of a box about three times the extent's size.
+    auto reflect = [](double v) { return v > 30 ? 60 - v : v < -30 ? -60 - v : v; };
+    for (int i = 0; i < n; ++i) {
+      q = Point_2D(reflect(q.x + step(rng)), reflect(q.y + step(rng)));
+      w.push_back(q);
+    }
+    return w;
+  };
+  const Envelope_2D extent(-10, -8, 12, 9);
+  auto g = std::make_shared<Polyline>();
+  for (int n : {40000, 3, 17000})
+    g->add_path(walk(n).data(), n, true);
+  auto out = std::static_pointer_cast<Polyline>(clip(g, extent));
+  const Geos_geometry in{h, to_geos(h, *g)};
+  const Geos_geometry expected{h, GEOSClipByRect_r(h, in.g, extent.xmin, extent.ymin, extent.xmax, extent.ymax)};
+  double expected_length = 0;
+  GEOSLength_r(h, expected.g, &expected_length);
+  ASSERT_GT(GEOSGetNumGeometries_r(h, expected.g), 100);
+  EXPECT_EQ(out->get_path_count(), GEOSGetNumGeometries_r(h, expected.g));
+  EXPECT_NEAR(out->calculate_length_2D(), expected_length, 1e-9 * expected_length);
+  expect_inside(*out, extent);
+
+  // Closed, the path gains the segment back to its start: the same clip as
+  // the open path with its first vertex repeated at the end.
+  std::vector<Point_2D> ring = walk(30000);
+  auto closed = std::make_shared<Polyline>();
+  closed->add_path(ring.data(), static_cast<int>(ring.size()), true);
+  closed->close_all_paths();
+  ring.push_back(ring.front());
+  auto opened = polyline({ring});
+  EXPECT_EQ(clip(closed, extent)->calculate_length_2D(), clip(opened, extent)->calculate_length_2D());
+  EXPECT_EQ(std::static_pointer_cast<Polyline>(clip(closed, extent))->get_point_count(),
+            std::static_pointer_cast<Polyline>(clip(opened, extent))->get_point_count());
+}
 #else
 TEST(Clipper, geos_oracle)
 {
