@@ -229,8 +229,8 @@ private:
   bool clean_process_list_(const Tile_render_properties& properties);
   // The images of the dropped waiting tiles are moved to `images`, for the
   // caller to let go of outside the request mutex.
-  // With `keep_entries`, the dropped drawn and waiting tiles' entries are
-  // kept for the request pass that follows.
+  // With `keep_entries`, the entries of the dropped tiles that were drawn
+  // or waited for upload are kept for the request pass that follows.
   bool clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images, bool keep_entries = false);
   // Under m_request_mutex: empties the fetch list, its requests no longer
   // pointing into it.
