@@ -8,12 +8,17 @@
 //   the same decoder on as many long-lived threads as the tasks get,
 //   keeping the images as the layer does until they are uploaded (and,
 //   for reference, the same with each image behind a shared pointer, as
-//   the layers' decoder returns them);
+//   the layers' decoder returns them); both again with 256-pixel tiles,
+//   the size real services send, where decoding and memory rather than
+//   the layer's own work per tile decide the time;
 // - a pulse with nothing changed over 1,000 drawn tiles (the budget: 1 %
 //   of a 16 ms frame).
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -190,12 +195,34 @@ BENCHMARK(BM_plain_gles2_tiles_1080p)->Unit(benchmark::kMillisecond);
 // that their CPU column stays readable on a machine that is busy otherwise.
 constexpr double thousand_x = -512 + 20 * 16.0, thousand_y = 512 - 12.5 * 16;
 
+// The process's minor page faults per round, counted from its first round.
+class Faults_per_round {
+public:
+  explicit Faults_per_round(benchmark::State& state) : state_(state), start_(faults_()) {}
+  ~Faults_per_round()
+  {
+    state_.counters["faults"] =
+        benchmark::Counter(double(faults_() - start_), benchmark::Counter::kAvgIterations);
+  }
+
+private:
+  static long faults_()
+  {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+  }
+  benchmark::State& state_;
+  long start_;
+};
+
 void BM_tile_layer_1000_tiles_requested_and_delivered(benchmark::State& state)
 {
   Tile_map t(608, 368);
   t.layer->policy = [](const mr::Tile_key&) { return Answer::image_now; };
   t.show(thousand_x, thousand_y, 1.0);
   t.layer->wait_for_answers(1000);
+  Faults_per_round faults(state);
   for (auto _ : state) {
     t.layer->reset_answered();
     t.layer->request_clear_tiles();
@@ -206,12 +233,48 @@ void BM_tile_layer_1000_tiles_requested_and_delivered(benchmark::State& state)
 }
 BENCHMARK(BM_tile_layer_1000_tiles_requested_and_delivered)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
-std::vector<std::vector<unsigned char>> thousand_tile_pngs()
+// At 256 pixels each image is 256 KiB and a round frees a quarter of a
+// gigabyte at once. Left to its adaptive thresholds, the allocator then
+// may hand whole heaps back to the system and fault them in again the
+// next round, or not, depending on where a few small long-lived blocks
+// happen to lie: either side could pay a page fault per 4 KiB or none
+// (one run had the decoding loop at 236 ms with ~50,000 faults a round
+// against the layer's 134 ms with ~3,000). Both sides of the 256-pixel
+// pair therefore run with memory kept, as a host in a steady state has
+// it: no image mapped by itself, no heap given back. Process-wide and for
+// good: the other cases in this program do not depend on it.
+void keep_freed_memory()
+{
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+}
+
+void BM_tile_layer_1000_tiles_256px(benchmark::State& state)
+{
+  keep_freed_memory();
+  Tile_map t(608 * 16, 368 * 16,
+             std::make_shared<tile_test::Table_tile_layer>(mr::Layer::Type::service_tile, 256));
+  t.layer->policy = [](const mr::Tile_key&) { return Answer::image_now; };
+  t.show(thousand_x, thousand_y, 1.0 / 16);
+  t.layer->wait_for_answers(1000);
+  Faults_per_round faults(state);
+  for (auto _ : state) {
+    t.layer->reset_answered();
+    t.layer->request_clear_tiles();
+    t.map->on_pulse_();
+    t.layer->wait_for_answers(1000);
+  }
+  state.counters["tiles"] = double(t.layer->process_count());
+}
+BENCHMARK(BM_tile_layer_1000_tiles_256px)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+std::vector<std::vector<unsigned char>> thousand_tile_pngs(int pixels = tile_test::tile_pixels)
 {
   std::vector<std::vector<unsigned char>> pngs;
   for (int r = 0; r < 25; ++r)
     for (int c = 0; c < 40; ++c)
-      pngs.push_back(tile_test::tile_png(3, r, c));
+      pngs.push_back(tile_test::tile_png(3, r, c, pixels));
   return pngs;
 }
 
@@ -285,21 +348,26 @@ private:
 // uploaded (here: until the next round, which starts by letting the last
 // ones go, as the layer's clear does), decoded on threads that outlive the
 // round.
+template <int Pixels>
 void BM_decode_1000_tile_pngs(benchmark::State& state)
 {
-  const auto pngs = thousand_tile_pngs();
+  if (Pixels > 64)
+    keep_freed_memory();
+  const auto pngs = thousand_tile_pngs(Pixels);
   std::vector<SkBitmap> decoded;
   Round_pool pool(decode_threads(), [&](std::size_t k) {
     SkImageDecoder::DecodeMemory(pngs[k].data(), pngs[k].size(), &decoded[k]);
     benchmark::DoNotOptimize(decoded[k].getPixels());
   });
+  Faults_per_round faults(state);
   for (auto _ : state) {
     decoded.assign(pngs.size(), SkBitmap());
     pool.run(pngs.size());
   }
   state.counters["threads"] = decode_threads();
 }
-BENCHMARK(BM_decode_1000_tile_pngs)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_decode_1000_tile_pngs<16>)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_decode_1000_tile_pngs<256>)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 // The same, each image in a bitmap of its own held by a shared pointer, as
 // the layers' decoder hands images to tile sources: shows what that holder

@@ -54,6 +54,38 @@ TEST(Fader, NothingLeftToFadeEndsAtOnce)
   EXPECT_FLOAT_EQ(f.value(), 0.0f);
 }
 
+TEST(Fader, MadeWithAFadeMovesAsOneResetToIt)
+{
+  struct Case {
+    mr::Fader::Type type;
+    float start;
+    double duration;
+  };
+  // Clamped starts and a fade with nothing left are where the two could
+  // part.
+  const Case cases[] = {{mr::Fader::Type::fade_in, 0.0f, 0.25},
+                        {mr::Fader::Type::fade_in, 0.5f, 1.0},
+                        {mr::Fader::Type::fade_out, 2.0f, 4.0},
+                        {mr::Fader::Type::fade_in, -1.0f, 2.0},
+                        {mr::Fader::Type::fade_in, 1.0f, 1.0}};
+  for (const Case& c : cases) {
+    auto clock = std::make_shared<Fake_clock>();
+    mr::Fader made(clock, c.type, c.start, c.duration);
+    mr::Fader reset(clock);
+    reset.reset(c.type, c.start, c.duration);
+    EXPECT_TRUE(std::isnan(made.value()));
+    made.start();
+    reset.start();
+    for (int i = 0; i < 6; ++i) {
+      EXPECT_FLOAT_EQ(made.value(), reset.value()) << c.start << " at step " << i;
+      EXPECT_EQ(made.running(), reset.running()) << c.start << " at step " << i;
+      clock->advance(c.duration / 4);
+      made.step();
+      reset.step();
+    }
+  }
+}
+
 TEST(Duration_tester, TrueOncePerPeriodWhileRunning)
 {
   auto clock = std::make_shared<Fake_clock>();

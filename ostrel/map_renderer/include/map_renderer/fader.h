@@ -18,6 +18,10 @@ public:
   enum class Type : int { fade_in = 0, fade_out = 1 };
 
   explicit Fader(std::shared_ptr<Clock> clock = Clock::current());
+  // Made as reset(type, start_value, duration_seconds) would leave it: a
+  // fader nobody shares yet needs none of reset's ordered stores or lock,
+  // which tiles made a thousand to a pulse would pay for each.
+  Fader(std::shared_ptr<Clock> clock, Type type, float start_value, double duration_seconds);
 
   // The start value is clamped to 0 to 1; the value becomes NaN until start.
   void reset(Type type, float start_value, double duration_seconds);

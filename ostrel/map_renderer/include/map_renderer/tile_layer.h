@@ -195,6 +195,18 @@ private:
   void fetch_tile_async_(std::shared_ptr<Tile> tile, std::shared_ptr<Tile_request> request,
                          Tile_map::iterator hint);
   void fetch_tile_async_(std::shared_ptr<Tile> tile, std::shared_ptr<Tile_request> request);
+  // The same for an entry whose key the fetch list lacks, `hint` where it
+  // goes.
+  void fetch_entry_async_(Tile_map::node_type entry, Tile_map::iterator hint);
+  // A task slot for the request when one is free, else a place among the
+  // waiting.
+  void queue_request_(const Tile_key& key, const std::shared_ptr<Tile_request>& request);
+  // Under m_request_mutex: a cleared entry remade for `key`, its tile and
+  // request made afresh in the memory of the old ones when nobody else
+  // holds them; empty when no cleared entry is left.
+  Tile_map::node_type reuse_spare_entry_(const Geometry::Envelope_2D& extent, const Tile_key& key);
+  // Frees the cleared entries the request pass did not reuse.
+  void drop_spare_entries_();
   // Under m_request_mutex, before a pass that may request tiles: counts
   // the free task slots, which requests of the pass take in turn.
   void begin_request_pass_();
@@ -208,12 +220,18 @@ private:
   // Under m_request_mutex: the first waiting request in key order, marked
   // started; null when none waits.
   std::shared_ptr<Tile_request> take_next_waiting_request_();
+  // Under m_request_mutex, from a delivery: when `request` is the one this
+  // thread's task of this layer serves, takes the task's next request, so
+  // that an answer given on the task costs one lock of the mutex, not two.
+  void take_next_for_running_task_(const Tile_request* request);
   void clean_fetch_list_(std::list<Tile_key>& cancelled, const Tile_render_properties& properties);
   void cancel_tile_requests_(const Tile_render_properties& properties);
   bool clean_process_list_(const Tile_render_properties& properties);
   // The images of the dropped waiting tiles are moved to `images`, for the
   // caller to let go of outside the request mutex.
-  bool clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images);
+  // With `keep_entries`, the entries of the dropped tiles that were drawn
+  // or waited for upload are kept for the request pass that follows.
+  bool clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images, bool keep_entries = false);
   // Under m_request_mutex: empties the fetch list, its requests no longer
   // pointing into it.
   void clear_fetch_list_();
@@ -258,6 +276,11 @@ private:
   std::vector<std::shared_ptr<SkBitmap>> m_cleared_images;
   Tile_map m_process_list;
   Tile_map m_render_tiles;
+  // The entries of the tiles a pulse's clear dropped, until its request
+  // pass is done (under m_request_mutex): the pass remakes them for the
+  // tiles it asks for, instead of freeing a view's worth of tiles, requests
+  // and map nodes only to allocate as many again a moment later.
+  Tile_map m_spare_entries;
   std::shared_ptr<HAL::Tex_quad_shader_program> m_shader_program;
   mutable std::mutex m_task_mutex;
   std::list<Request_task> m_request_tasks;

@@ -8,9 +8,25 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
+namespace {
+// The time a fade from `s` has left to reach its end value.
+double remaining_for(Fader::Type type, float s, double duration_seconds)
+{
+  return type == Fader::Type::fade_in ? (1.0 - s) * duration_seconds : s * duration_seconds;
+}
+} // namespace
+
 Fader::Fader(std::shared_ptr<Clock> clock)
     : clock_(clock ? std::move(clock) : Clock::current()),
       value_(std::numeric_limits<float>::quiet_NaN())
+{
+}
+
+Fader::Fader(std::shared_ptr<Clock> clock, Type type, float start_value, double duration_seconds)
+    : clock_(clock ? std::move(clock) : Clock::current()), full_duration_(duration_seconds),
+      remaining_(remaining_for(type, std::clamp(start_value, 0.0f, 1.0f), duration_seconds)),
+      start_value_(std::clamp(start_value, 0.0f, 1.0f)),
+      value_(std::numeric_limits<float>::quiet_NaN()), type_(type)
 {
 }
 
@@ -20,7 +36,7 @@ void Fader::reset(Type type, float start_value, double duration_seconds)
   type_ = type;
   start_value_ = s;
   full_duration_ = duration_seconds;
-  remaining_ = type == Type::fade_in ? (1.0 - s) * duration_seconds : s * duration_seconds;
+  remaining_ = remaining_for(type, s, duration_seconds);
   value_ = std::numeric_limits<float>::quiet_NaN();
   std::lock_guard<Common::Mutex> lock(mutex_);
   timer_running_ = false;

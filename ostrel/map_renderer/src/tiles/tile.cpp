@@ -9,20 +9,22 @@ namespace Wexo_ostrel {
 namespace Map_renderer {
 
 namespace {
+constexpr double fade_in_seconds = 0.25;
+
 struct Made_tile : Tile {
   Made_tile(const Geometry::Envelope_2D& extent, const Tile_key& key) : Tile(extent, key) {}
 };
 } // namespace
 
-Tile::Tile(const Geometry::Envelope_2D& extent, const Tile_key& key) : m_extent(extent), m_key(key)
+Tile::Tile(const Geometry::Envelope_2D& extent, const Tile_key& key)
+    : Tile(extent, key, Clock::current())
 {
-  m_fader.reset(Fader::Type::fade_in, 0.0f, 0.25);
 }
 
 Tile::Tile(const Geometry::Envelope_2D& extent, const Tile_key& key, std::shared_ptr<Clock> clock)
-    : m_fader(std::move(clock)), m_extent(extent), m_key(key)
+    : m_fader(std::move(clock), Fader::Type::fade_in, 0.0f, fade_in_seconds), m_extent(extent),
+      m_key(key)
 {
-  m_fader.reset(Fader::Type::fade_in, 0.0f, 0.25);
 }
 
 std::shared_ptr<Tile> Tile::create(const Geometry::Envelope_2D& extent, const Tile_key& key)

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <new>
+#include <typeinfo>
 
 #include "common/thread.h"
 #include "hal/tex_quad_shader_program.h"
@@ -21,10 +23,18 @@ std::atomic<std::int32_t> Tile_layer::Tile_request::ms_next_id{0};
 
 namespace {
 
-// The request task running on this thread, so that pausing from inside
-// one does not wait for itself.
-thread_local const Tile_layer* current_task_layer = nullptr;
-thread_local std::uint64_t current_task_id = 0;
+// The request task running on this thread (null outside one): its layer
+// and id, so that pausing from inside one does not wait for itself; the
+// request it serves, and the request to serve next when the delivery of
+// the served one took it under the request mutex it held anyway.
+struct Running_task {
+  const Tile_layer* layer = nullptr;
+  std::uint64_t id = 0;
+  const Tile_layer::Tile_request* serving = nullptr;
+  std::shared_ptr<Tile_layer::Tile_request> next;
+  bool next_taken = false;
+};
+thread_local Running_task* running_task = nullptr;
 
 } // namespace
 
@@ -41,16 +51,41 @@ struct Made_request : Tile_layer::Tile_request {
 struct Requested_tile {
   struct Made_tile : Tile {
     Made_tile(const Geometry::Envelope_2D& extent, const Tile_key& key,
-              std::shared_ptr<Clock> clock)
-        : Tile(extent, key, std::move(clock))
+              std::shared_ptr<Clock> clock, Requested_tile* block)
+        : Tile(extent, key, std::move(clock)), owner(block)
     {
     }
+    Requested_tile* owner;
   };
   Requested_tile(const Geometry::Envelope_2D& extent, const Tile_key& key,
                  std::shared_ptr<Clock> clock)
-      : tile(extent, key, std::move(clock)), request(key)
+      : tile(extent, key, std::move(clock), this), request(key)
   {
   }
+
+  // The block `tile` lives in, when it is a pass's tile that nobody but
+  // `tile` holds any more (neither the tile nor its request).
+  static Requested_tile* held_only_by(const std::shared_ptr<Tile>& tile)
+  {
+    if (!tile || tile.use_count() != 1 || typeid(*tile) != typeid(Made_tile))
+      return nullptr;
+    // The last other holder let go with a release: what it did to the
+    // block comes before the block is made again.
+    std::atomic_thread_fence(std::memory_order_acquire);
+    return static_cast<Made_tile*>(tile.get())->owner;
+  }
+  // Makes the block again in place for another tile; `tile`, the only
+  // holder, then points at the new tile. Returns the new block.
+  static Requested_tile* remake(std::shared_ptr<Tile>& tile, Requested_tile* block,
+                                const Geometry::Envelope_2D& extent, const Tile_key& key,
+                                std::shared_ptr<Clock> clock)
+  {
+    block->~Requested_tile();
+    block = std::launder(new (block) Requested_tile(extent, key, std::move(clock)));
+    tile = std::shared_ptr<Tile>(tile, &block->tile);
+    return block;
+  }
+
   Made_tile tile;
   Made_request request;
 };
@@ -117,13 +152,20 @@ bool Tile_layer::prepare(std::shared_ptr<Render_properties>& render_properties,
 
   send_alternate_tile_requests_();
   bool dirty = view->content_changed() || view->view_changed() || m_fading || changed;
-  // Images of cleared tiles that the request pass has not let go yet go
-  // at the latest when prepare ends.
-  struct Release_images {
-    std::vector<std::shared_ptr<SkBitmap>>& images;
-    ~Release_images() { images.clear(); }
-  } release_images{m_cleared_images};
-  dirty = clear_tiles_(m_cleared_images) || dirty;
+  // Images and entries of cleared tiles that the request pass has not let
+  // go yet go at the latest when prepare ends.
+  struct Release_cleared {
+    Tile_layer& layer;
+    bool cleared;
+    ~Release_cleared()
+    {
+      layer.m_cleared_images.clear();
+      if (cleared)
+        layer.drop_spare_entries_();
+    }
+  } release_cleared{*this, false};
+  release_cleared.cleared = clear_tiles_(m_cleared_images, true);
+  dirty = release_cleared.cleared || dirty;
 
   const bool moving = view->animating() > 0 || view->interacting();
   bool request = false;
@@ -175,6 +217,7 @@ void Tile_layer::request_missing_tiles_(const Render_properties_ptr& properties)
   // memory they leave, which is then still in the cache.
   m_cleared_images.clear();
   start_request_tasks_();
+  drop_spare_entries_();
 }
 
 void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, int row, int column)
@@ -201,12 +244,47 @@ void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, con
     return;
   if (!m_pass_clock)
     m_pass_clock = Clock::current();
+  if (Tile_map::node_type entry = reuse_spare_entry_(extent, key)) {
+    if (m_keep_render_properties)
+      entry.mapped().request->m_render_properties = properties;
+    fetch_entry_async_(std::move(entry), place);
+    return;
+  }
   auto both = std::make_shared<Requested_tile>(extent, key, m_pass_clock);
   std::shared_ptr<Tile> tile(both, &both->tile);
   std::shared_ptr<Tile_request> request(std::move(both), &both->request);
   if (m_keep_render_properties)
     request->m_render_properties = properties;
   fetch_tile_async_(std::move(tile), std::move(request), place);
+}
+
+Tile_layer::Tile_map::node_type Tile_layer::reuse_spare_entry_(const Geometry::Envelope_2D& extent,
+                                                               const Tile_key& key)
+{
+  if (m_spare_entries.empty())
+    return {};
+  Tile_map::node_type entry = m_spare_entries.extract(m_spare_entries.begin());
+  entry.key() = key;
+  Tile_entry& e = entry.mapped();
+  e.request.reset();
+  if (Requested_tile* block = Requested_tile::held_only_by(e.tile)) {
+    block = Requested_tile::remake(e.tile, block, extent, key, m_pass_clock);
+    e.request = std::shared_ptr<Tile_request>(e.tile, &block->request);
+  } else {
+    auto both = std::make_shared<Requested_tile>(extent, key, m_pass_clock);
+    e.tile = std::shared_ptr<Tile>(both, &both->tile);
+    e.request = std::shared_ptr<Tile_request>(std::move(both), &both->request);
+  }
+  return entry;
+}
+
+void Tile_layer::drop_spare_entries_()
+{
+  Tile_map dropped;
+  {
+    std::lock_guard<std::mutex> lock(m_request_mutex);
+    dropped.swap(m_spare_entries);
+  }
 }
 
 Tile_layer::Tile_map::iterator Tile_layer::find_fetch_tile_(const Tile_key& key, bool wrap)
@@ -241,18 +319,34 @@ void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile,
   request->m_state = Tile_request::waiting;
   if (hint != m_fetch_list.end() && hint->first == tile->m_key)
     return;
-  if (m_free_task_slots > 0) {
-    --m_free_task_slots;
-    request->m_state = Tile_request::started;
-    m_starting.push_back(request);
-  } else {
-    m_waiting.push(tile->m_key, request);
-  }
+  queue_request_(tile->m_key, request);
   const Tile_key& key = tile->m_key;
   Tile_request& r = *request;
   r.m_fetch_entry_ =
       m_fetch_list.emplace_hint(hint, key, Tile_entry{std::move(tile), std::move(request)});
   r.m_in_fetch_list_ = true;
+}
+
+void Tile_layer::fetch_entry_async_(Tile_map::node_type entry, Tile_map::iterator hint)
+{
+  Tile_entry& e = entry.mapped();
+  e.tile->m_status = Tile::requested;
+  e.request->m_state = Tile_request::waiting;
+  queue_request_(entry.key(), e.request);
+  Tile_request& r = *e.request;
+  r.m_fetch_entry_ = m_fetch_list.insert(hint, std::move(entry));
+  r.m_in_fetch_list_ = true;
+}
+
+void Tile_layer::queue_request_(const Tile_key& key, const std::shared_ptr<Tile_request>& request)
+{
+  if (m_free_task_slots > 0) {
+    --m_free_task_slots;
+    request->m_state = Tile_request::started;
+    m_starting.push_back(request);
+  } else {
+    m_waiting.push(key, request);
+  }
 }
 
 void Tile_layer::begin_request_pass_()
@@ -288,11 +382,21 @@ void Tile_layer::add_request_task_(std::shared_ptr<Tile_request> request)
 void Tile_layer::run_request_task_(std::uint64_t task_id,
                                    std::shared_ptr<Tile_request> request)
 {
-  current_task_layer = this;
-  current_task_id = task_id;
+  Running_task running;
+  running.layer = this;
+  running.id = task_id;
+  // A source may wait on this thread for a task of another layer, which
+  // then runs here: each puts back what it found.
+  struct Restore {
+    Running_task* outer;
+    ~Restore() { running_task = outer; }
+  } restore{running_task};
+  running_task = &running;
   // A task serves waiting requests, in key order, until none is left: the
   // next one costs no new task.
   while (request) {
+    running.serving = request.get();
+    running.next_taken = false;
     // Nobody waits for these tasks: an exception escaping one would end
     // the process. It fails the request instead.
     auto fail = [&](const char* what) {
@@ -312,6 +416,11 @@ void Tile_layer::run_request_task_(std::uint64_t task_id,
     } catch (...) {
       fail("unknown exception");
     }
+    running.serving = nullptr;
+    if (running.next) {
+      request = std::move(running.next);
+      continue;
+    }
     // The slot is given up under the request mutex, so that a request made
     // meanwhile either is taken here or finds the slot free.
     std::lock_guard<std::mutex> lock(m_request_mutex);
@@ -321,8 +430,15 @@ void Tile_layer::run_request_task_(std::uint64_t task_id,
       m_request_tasks.remove_if([task_id](const Request_task& t) { return t.id == task_id; });
     }
   }
-  current_task_layer = nullptr;
-  current_task_id = 0;
+}
+
+void Tile_layer::take_next_for_running_task_(const Tile_request* request)
+{
+  Running_task* const running = running_task;
+  if (!running || running->layer != this || running->serving != request || running->next_taken)
+    return;
+  running->next = take_next_waiting_request_();
+  running->next_taken = true;
 }
 
 std::shared_ptr<Tile_layer::Tile_request> Tile_layer::take_next_waiting_request_()
@@ -377,7 +493,7 @@ bool Tile_layer::clean_process_list_(const Tile_render_properties& properties)
   return !m_process_list.empty();
 }
 
-bool Tile_layer::clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images)
+bool Tile_layer::clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images, bool keep_entries)
 {
   const std::shared_ptr<Map> bound_map = map();
   std::list<Tile_key> keys;
@@ -397,11 +513,19 @@ bool Tile_layer::clear_tiles_(std::vector<std::shared_ptr<SkBitmap>>& images)
     for (auto& e : m_process_list)
       if (e.second.tile->m_bitmap)
         images.push_back(std::move(e.second.tile->m_bitmap));
-    m_process_list.clear();
     if (bound_map)
       for (auto& t : m_render_tiles)
         if (t.second.tile->m_texture)
           bound_map->dispose_gpresource(t.second.tile->m_texture);
+    if (keep_entries) {
+      // The two lists never share a key; the drawn tiles' textures went to
+      // the disposer above, so a remade tile lets go of its last handle.
+      if (m_spare_entries.empty())
+        m_spare_entries.swap(m_process_list);
+      m_spare_entries.merge(m_process_list);
+      m_spare_entries.merge(m_render_tiles);
+    }
+    m_process_list.clear();
     m_render_tiles.clear();
   }
   on_cancel_requests_(keys, true);
@@ -432,9 +556,10 @@ void Tile_layer::clear_and_wait_for_tasks_()
   std::vector<pplx::task<void>> running;
   {
     std::lock_guard<std::mutex> lock(m_task_mutex);
-    const bool in_own_task = current_task_layer == this;
+    const Running_task* const own = running_task;
+    const bool in_own_task = own && own->layer == this;
     for (const auto& t : m_request_tasks)
-      if (!(in_own_task && t.id == current_task_id))
+      if (!(in_own_task && t.id == own->id))
         running.push_back(t.task);
   }
   if (!running.empty())

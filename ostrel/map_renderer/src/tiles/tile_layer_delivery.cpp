@@ -27,6 +27,7 @@ void Tile_layer::process_tile_request_(const std::shared_ptr<Tile_request>& requ
   if (!binding.is_locked())
     return;
   std::lock_guard<std::mutex> lock(m_request_mutex);
+  take_next_for_running_task_(request.get());
   // The request's own entry, when it has one, is what a search by its key
   // would find.
   auto it = request->m_in_fetch_list_ ? request->m_fetch_entry_

@@ -102,6 +102,32 @@ TEST(Tile_requests, AtMostTheTaskLimitThenKeyOrder)
   t.layer->wait_for_answers(9);
 }
 
+// One task serves the whole view: the centre, then the waiting tiles in
+// key order, each once, whether the source answers later on a thread of
+// its own or at once on the task (where the answer itself hands the task
+// its next request).
+TEST(Tile_requests, OneTaskServesTheCentreThenKeyOrderHoweverTheSourceAnswers)
+{
+  for (const Answer answer : {Answer::image, Answer::image_now}) {
+    SCOPED_TRACE(answer == Answer::image ? "answered later" : "answered on the task");
+    Tile_map t(16, 16);
+    t.layer->max_tasks = 1;
+    t.layer->policy = [answer](const Tile_key&) { return answer; };
+    const auto c = Tile_map::tile_centre(8, 8, 2.0);
+    ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+    t.layer->wait_for_answers(9);
+    std::vector<Tile_key> expected{Tile_key(2, 8, 8, 8)};
+    for (int r = 7; r <= 9; ++r)
+      for (int col = 7; col <= 9; ++col)
+        if (r != 8 || col != 8)
+          expected.push_back(Tile_key(2, r, col, col));
+    EXPECT_EQ(t.layer->requested(), expected);
+    EXPECT_EQ(t.layer->process_count(), 9u);
+    while (t.layer->running_task_count() != 0)
+      std::this_thread::yield();
+  }
+}
+
 // While every task is busy the view leaves and comes back: the waiting
 // requests of both views are cancelled, and the tiles asked again wait
 // under the same keys as the cancelled ones. Each new request is served
@@ -300,6 +326,59 @@ TEST(Tile_requests, ADeliveredImageIsTheTilesAlone)
     EXPECT_FALSE(r->m_bitmap) << r->m_key;
   }
   EXPECT_EQ(t.layer->process_count(), 9u);
+}
+
+// A clear keeps the dropped tiles for the view's new requests, which are
+// made in their place; but a tile whose request a source still holds is
+// never made over under it.
+TEST(Tile_requests, ClearedTilesAreMadeAgainOnlyWhenNobodyHoldsThem)
+{
+  Tile_map t(16, 16);
+  t.layer->policy = [](const Tile_key&) { return Answer::late; };
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
+  t.layer->wait_for_requests(9);
+  while (t.layer->running_task_count() != 0)
+    std::this_thread::yield();
+  auto late = t.layer->take_late();
+  ASSERT_EQ(late.size(), 9u);
+  for (const auto& r : late)
+    t.layer->deliver(r);
+  ASSERT_EQ(t.layer->process_count(), 9u);
+  // A source that keeps four answered requests; the other five are the
+  // layer's alone.
+  const std::vector<std::shared_ptr<Tile_layer_request>> kept(late.begin(), late.begin() + 4);
+  std::vector<std::pair<Tile_key, int>> kept_before;
+  int last_id = 0;
+  for (const auto& r : late)
+    last_id = std::max(last_id, int(r->m_id));
+  for (const auto& r : kept)
+    kept_before.emplace_back(r->m_key, r->m_id);
+  late.clear();
+
+  t.layer->reset_answered();
+  t.layer->policy = [](const Tile_key&) { return Answer::image_now; };
+  t.layer->request_clear_tiles();
+  t.map->on_pulse_();
+  t.layer->wait_for_answers(9);
+  EXPECT_EQ(t.layer->process_count(), 9u);
+  EXPECT_EQ(t.layer->fetch_count(), 0u);
+  auto again = t.layer->requested();
+  std::sort(again.begin(), again.end());
+  std::vector<Tile_key> view;
+  for (int r = 7; r <= 9; ++r)
+    for (int col = 7; col <= 9; ++col)
+      view.push_back(Tile_key(2, r, col, col));
+  EXPECT_EQ(again, view);
+  for (int id : t.layer->request_ids())
+    EXPECT_GT(id, last_id) << "an old request was served again";
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i]->m_key, kept_before[i].first);
+    EXPECT_EQ(kept[i]->m_id, kept_before[i].second);
+    EXPECT_EQ(kept[i]->m_state, Tile_layer_request::delivered) << kept[i]->m_key;
+  }
+  while (t.layer->running_task_count() != 0)
+    std::this_thread::yield();
 }
 
 TEST(Tile_requests, CoarserStandInsForTilesWithoutImage)

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -193,13 +195,13 @@ protected:
     if (on_request)
       on_request(request->m_key);
     const Answer a = policy ? policy(request->m_key) : Answer::image;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (a == Answer::throw_now)
+    if (a == Answer::throw_now) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
         count_answer_();
-    }
-    if (a == Answer::throw_now)
+      }
       throw std::runtime_error("source failed");
+    }
     if (a == Answer::image_now) {
       answer_(request, a);
       std::lock_guard<std::mutex> lock(mutex_);
@@ -266,16 +268,41 @@ private:
     }
     Tile_layer::process_tile_request_(request);
   }
-  // Entries are made once and never change or go while the layer lives:
-  // the bytes are read outside the lock.
+  // A tile's PNG is made on first use and then kept, unchanged, while the
+  // layer lives. A host serving tiles from memory would not take a lock
+  // per look-up: the world's tiles have fixed slots (by level, row and
+  // source column) that are published once made, so a read is one load.
+  // Keys off the world's grid share a map under the lock.
   const std::vector<unsigned char>& png_for_(const mr::Tile_key& k)
   {
+    const int slot = slot_of_(k);
+    if (slot >= 0)
+      if (const auto* png = slots_[std::size_t(slot)].load(std::memory_order_acquire))
+        return *png;
     std::lock_guard<std::mutex> lock(table_mutex_);
     auto& png = table_[mr::Tile_key(k.m_level, k.m_row, 0, k.m_wrap_column)];
-    if (png.empty())
+    if (png.empty()) {
       png = tile_png(k.m_level, k.m_row, k.m_wrap_column, pixels_);
+      if (slot >= 0)
+        slots_[std::size_t(slot)].store(&png, std::memory_order_release);
+    }
     return png;
   }
+  // Level l has 8 << l rows and columns; -1 off the grid.
+  static int slot_of_(const mr::Tile_key& k)
+  {
+    if (k.m_level < 0 || k.m_level >= levels)
+      return -1;
+    const int n = 8 << k.m_level;
+    if (k.m_row < 0 || k.m_row >= n || k.m_wrap_column < 0 || k.m_wrap_column >= n)
+      return -1;
+    int first = 0;
+    for (int l = 0; l < k.m_level; ++l)
+      first += (8 << l) * (8 << l);
+    return first + k.m_row * n + k.m_wrap_column;
+  }
+  static constexpr int levels = 4;
+  static constexpr std::size_t slot_count = 64 + 256 + 1024 + 4096;
 
   mutable std::mutex mutex_;
   std::condition_variable cv_, work_cv_;
@@ -287,8 +314,10 @@ private:
   std::size_t answered_ = 0;
   bool stopping_ = false;
   std::mutex table_mutex_;
-  // By level, row and source column (the drawn column is 0).
+  // By level, row and source column (the drawn column is 0); entries
+  // never move (node-based), so the slots point into it.
   std::unordered_map<mr::Tile_key, std::vector<unsigned char>, mr::Tile_key_hash> table_;
+  std::array<std::atomic<const std::vector<unsigned char>*>, slot_count> slots_{};
   std::thread worker_;
   int pixels_;
 };
