@@ -216,11 +216,12 @@ private:
   long start_;
 };
 
-void BM_tile_layer_1000_tiles_requested_and_delivered(benchmark::State& state)
+// Rounds of a view's 1,000 tiles at `units_per_pixel`: clear, one pulse
+// that asks for them all, every answer delivered.
+void time_thousand_tile_rounds(benchmark::State& state, Tile_map& t, double units_per_pixel)
 {
-  Tile_map t(608, 368);
   t.layer->policy = [](const mr::Tile_key&) { return Answer::image_now; };
-  t.show(thousand_x, thousand_y, 1.0);
+  t.show(thousand_x, thousand_y, units_per_pixel);
   t.layer->wait_for_answers(1000);
   Faults_per_round faults(state);
   for (auto _ : state) {
@@ -230,6 +231,12 @@ void BM_tile_layer_1000_tiles_requested_and_delivered(benchmark::State& state)
     t.layer->wait_for_answers(1000);
   }
   state.counters["tiles"] = double(t.layer->process_count());
+}
+
+void BM_tile_layer_1000_tiles_requested_and_delivered(benchmark::State& state)
+{
+  Tile_map t(608, 368);
+  time_thousand_tile_rounds(state, t, 1.0);
 }
 BENCHMARK(BM_tile_layer_1000_tiles_requested_and_delivered)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
@@ -255,17 +262,7 @@ void BM_tile_layer_1000_tiles_256px(benchmark::State& state)
   keep_freed_memory();
   Tile_map t(608 * 16, 368 * 16,
              std::make_shared<tile_test::Table_tile_layer>(mr::Layer::Type::service_tile, 256));
-  t.layer->policy = [](const mr::Tile_key&) { return Answer::image_now; };
-  t.show(thousand_x, thousand_y, 1.0 / 16);
-  t.layer->wait_for_answers(1000);
-  Faults_per_round faults(state);
-  for (auto _ : state) {
-    t.layer->reset_answered();
-    t.layer->request_clear_tiles();
-    t.map->on_pulse_();
-    t.layer->wait_for_answers(1000);
-  }
-  state.counters["tiles"] = double(t.layer->process_count());
+  time_thousand_tile_rounds(state, t, 1.0 / 16);
 }
 BENCHMARK(BM_tile_layer_1000_tiles_256px)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 

@@ -61,6 +61,9 @@ private:
 
 public:
   // One request for one tile, shared with the task and the tile source.
+  // A source that answers later keeps the request by a shared pointer: the
+  // layer remakes the memory of a cleared request that only it holds, so a
+  // weak pointer kept alone could come to name another tile's request.
   class Tile_request {
   public:
     enum State : std::int32_t { waiting = 0, started = 1, delivered = 2, no_image = 3 };

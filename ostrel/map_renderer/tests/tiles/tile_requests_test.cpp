@@ -33,6 +33,19 @@ std::vector<std::pair<int, int>> rows_columns(const std::vector<Tile_key>& keys,
   return v;
 }
 
+// A one-tile window at level 2 whose nine requests the source holds
+// unanswered: they come back once every task has finished with them.
+std::vector<std::shared_ptr<Tile_layer_request>> late_requests_of_a_tile_view(Tile_map& t)
+{
+  t.layer->policy = [](const Tile_key&) { return Answer::late; };
+  const auto c = Tile_map::tile_centre(8, 8, 2.0);
+  EXPECT_TRUE(t.show(c.first, c.second, 2.0));
+  t.layer->wait_for_requests(9);
+  while (t.layer->running_task_count() != 0)
+    std::this_thread::yield();
+  return t.layer->take_late();
+}
+
 // Level 2 (2 units per pixel, 32-unit tiles): a window of one tile, its
 // frame grown by a tile on every side, spans 3 x 3 tiles; a window of
 // 2 x 2 tiles spans 4 x 4 with a centre block of 2 x 2.
@@ -312,13 +325,7 @@ TEST(Tile_requests, AnswersToCancelledRequestsAreDropped)
 TEST(Tile_requests, ADeliveredImageIsTheTilesAlone)
 {
   Tile_map t(16, 16);
-  t.layer->policy = [](const Tile_key&) { return Answer::late; };
-  const auto c = Tile_map::tile_centre(8, 8, 2.0);
-  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
-  t.layer->wait_for_requests(9);
-  while (t.layer->running_task_count() != 0)
-    std::this_thread::yield();
-  const auto late = t.layer->take_late();
+  const auto late = late_requests_of_a_tile_view(t);
   ASSERT_EQ(late.size(), 9u);
   for (const auto& r : late) {
     t.layer->deliver(r);
@@ -334,13 +341,7 @@ TEST(Tile_requests, ADeliveredImageIsTheTilesAlone)
 TEST(Tile_requests, ClearedTilesAreMadeAgainOnlyWhenNobodyHoldsThem)
 {
   Tile_map t(16, 16);
-  t.layer->policy = [](const Tile_key&) { return Answer::late; };
-  const auto c = Tile_map::tile_centre(8, 8, 2.0);
-  ASSERT_TRUE(t.show(c.first, c.second, 2.0));
-  t.layer->wait_for_requests(9);
-  while (t.layer->running_task_count() != 0)
-    std::this_thread::yield();
-  auto late = t.layer->take_late();
+  auto late = late_requests_of_a_tile_view(t);
   ASSERT_EQ(late.size(), 9u);
   for (const auto& r : late)
     t.layer->deliver(r);
