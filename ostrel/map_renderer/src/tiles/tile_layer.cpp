@@ -71,7 +71,14 @@ struct Requested_tile {
       return nullptr;
     // The last other holder let go with a release: what it did to the
     // block comes before the block is made again.
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer does not model fences; a copy's read-modify-write of
+    // the same count (acquire and release in our standard library) makes
+    // the same order visible to it.
+    { const std::shared_ptr<Tile> probe = tile; }
+#else
     std::atomic_thread_fence(std::memory_order_acquire);
+#endif
     return static_cast<Made_tile*>(tile.get())->owner;
   }
   // Makes the block again in place for another tile; `tile`, the only
