@@ -4,6 +4,7 @@
 // time; and the clearing, pausing and unbinding that end all of it.
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <typeinfo>
@@ -304,12 +305,19 @@ Tile_layer::Tile_map::iterator Tile_layer::find_fetch_tile_(const Tile_key& key,
 
 Tile_layer::Tile_map::iterator Tile_layer::find_fetch_tile_elsewhere_(const Tile_key& key)
 {
-  // The same source tile fetched for another world copy.
-  return std::find_if(m_fetch_list.begin(), m_fetch_list.end(), [&](const auto& e) {
-    const Tile_key& k = e.second.tile->m_key;
-    return k.m_level == key.m_level && k.m_row == key.m_row &&
-           k.m_wrap_column == key.m_wrap_column;
-  });
+  // The same source tile fetched for another world copy. Level and row
+  // lead the key order, so only that row of the fetch list is looked at:
+  // a pass over the whole list for every request grew with the square of
+  // the tiles in view.
+  constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+  for (auto it = m_fetch_list.lower_bound(Tile_key(key.m_level, key.m_row, lowest, lowest));
+       it != m_fetch_list.end() && it->first.m_level == key.m_level && it->first.m_row == key.m_row;
+       ++it) {
+    const Tile_key& k = it->second.tile->m_key;
+    if (k.m_level == key.m_level && k.m_row == key.m_row && k.m_wrap_column == key.m_wrap_column)
+      return it;
+  }
+  return m_fetch_list.end();
 }
 
 void Tile_layer::fetch_tile_async_(std::shared_ptr<Tile> tile,

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "common/pplx_extensions.h"
 #include "common/thread.h"
@@ -380,6 +381,33 @@ TEST(Tile_requests, ClearedTilesAreMadeAgainOnlyWhenNobodyHoldsThem)
   }
   while (t.layer->running_task_count() != 0)
     std::this_thread::yield();
+}
+
+// A view two worlds wide shows every source tile twice (and the ring
+// around it a third time): each is fetched once, for whichever copy the
+// request order reaches first, and every one of them is fetched.
+TEST(Tile_requests, AWorldShownTwiceFetchesEachSourceTileOnce)
+{
+  Tile_map t(256, 32);
+  t.map->enable_wrap_around();
+  t.layer->policy = [](const Tile_key&) { return Answer::never; };
+  // The world is 1,024 units wide; the view 2,048.
+  ASSERT_TRUE(t.show(0, 0, 8.0));
+  const std::size_t fetched = t.layer->fetch_count();
+  t.layer->wait_for_requests(fetched);
+  const std::vector<Tile_key> requested = t.layer->requested();
+  ASSERT_FALSE(requested.empty());
+  const int level = requested.front().m_level;
+  std::set<std::tuple<int, int, int>> sources;
+  std::set<int> rows;
+  for (const Tile_key& k : requested) {
+    EXPECT_EQ(k.m_level, level);
+    EXPECT_TRUE(sources.emplace(k.m_level, k.m_row, k.m_wrap_column).second) << k;
+    rows.insert(k.m_row);
+  }
+  EXPECT_EQ(sources.size(), fetched);
+  // Every column of the world, in every row in view.
+  EXPECT_EQ(fetched, std::size_t(8 << level) * rows.size());
 }
 
 TEST(Tile_requests, CoarserStandInsForTilesWithoutImage)
