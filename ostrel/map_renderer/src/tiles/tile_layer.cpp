@@ -64,6 +64,16 @@ struct Requested_tile {
   {
   }
 
+  // A new block: `tile` and `request` point into it and share its count.
+  static void make(const Geometry::Envelope_2D& extent, const Tile_key& key,
+                   std::shared_ptr<Clock> clock, std::shared_ptr<Tile>& tile,
+                   std::shared_ptr<Tile_layer::Tile_request>& request)
+  {
+    auto both = std::make_shared<Requested_tile>(extent, key, std::move(clock));
+    tile = std::shared_ptr<Tile>(both, &both->tile);
+    request = std::shared_ptr<Tile_layer::Tile_request>(std::move(both), &both->request);
+  }
+
   // The block `tile` lives in, when it is a pass's tile that nobody but
   // `tile` holds any more (neither the tile nor its request).
   static Requested_tile* held_only_by(const std::shared_ptr<Tile>& tile)
@@ -258,9 +268,9 @@ void Tile_layer::send_tile_request_(const Render_properties_ptr& properties, con
     fetch_entry_async_(std::move(entry), place);
     return;
   }
-  auto both = std::make_shared<Requested_tile>(extent, key, m_pass_clock);
-  std::shared_ptr<Tile> tile(both, &both->tile);
-  std::shared_ptr<Tile_request> request(std::move(both), &both->request);
+  std::shared_ptr<Tile> tile;
+  std::shared_ptr<Tile_request> request;
+  Requested_tile::make(extent, key, m_pass_clock, tile, request);
   if (m_keep_render_properties)
     request->m_render_properties = properties;
   fetch_tile_async_(std::move(tile), std::move(request), place);
@@ -279,9 +289,7 @@ Tile_layer::Tile_map::node_type Tile_layer::reuse_spare_entry_(const Geometry::E
     block = Requested_tile::remake(e.tile, block, extent, key, m_pass_clock);
     e.request = std::shared_ptr<Tile_request>(e.tile, &block->request);
   } else {
-    auto both = std::make_shared<Requested_tile>(extent, key, m_pass_clock);
-    e.tile = std::shared_ptr<Tile>(both, &both->tile);
-    e.request = std::shared_ptr<Tile_request>(std::move(both), &both->request);
+    Requested_tile::make(extent, key, m_pass_clock, e.tile, e.request);
   }
   return entry;
 }
