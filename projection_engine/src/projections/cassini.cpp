@@ -84,6 +84,12 @@ struct Series_problem : Newton_2d_problem {
     m[1][0] = tp * nu * q_a * cp;
     m[1][1] = (1.0 + t) * nu * q + tp * dnu * q + tp * nu * (q_a * da + q_t * dt + q_k * dk) + rho;
   }
+  // From the series start a Newton step is a few metres at most; below 1e-7
+  // radians (0.6 m) what it leaves is of the order of its square, far below
+  // 1e-12 degrees, so the step is the root without a confirming residual.
+  bool exact_step(const double[2], const double p[2], const double[2][2]) const {
+    return std::fabs(p[0]) < 1e-7 && std::fabs(p[1]) < 1e-7;
+  }
 };
 
 // Residuals in metres: a start below 1e-9 m is the root, a step ends the
