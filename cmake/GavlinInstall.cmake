@@ -9,7 +9,9 @@
 include(CMakePackageConfigHelpers)
 
 set(GAVLIN_INSTALL_CMAKEDIR "lib/cmake/Gavlin")
-set(GAVLIN_INSTALL_PKGCONFIGDIR "lib/pkgconfig")
+# gavlin.pc names the multiarch library folder, so it lives beside it (Debian
+# searches there; lintian refuses an architecture's .pc in lib/pkgconfig).
+set(GAVLIN_INSTALL_PKGCONFIGDIR "${CMAKE_INSTALL_LIBDIR}/pkgconfig")
 # The Qt modules the public headers include (QQuickItem brings Qml).
 set(GAVLIN_PUBLIC_QT_COMPONENTS Core Gui Network Quick Qml Positioning)
 
@@ -57,8 +59,7 @@ write_basic_package_version_file("${PROJECT_BINARY_DIR}/GavlinConfigVersion.cmak
 install(FILES "${PROJECT_BINARY_DIR}/GavlinConfig.cmake" "${PROJECT_BINARY_DIR}/GavlinConfigVersion.cmake"
   DESTINATION ${GAVLIN_INSTALL_CMAKEDIR} COMPONENT development)
 
-# pkg-config: the prefix is found from the .pc file's own folder. Qt's
-# headers refuse position-dependent code, and Qt's .pc files do not say so.
+# pkg-config: the prefix is found from the .pc file's own folder.
 file(RELATIVE_PATH GAVLIN_PC_TO_PREFIX "/prefix/${GAVLIN_INSTALL_PKGCONFIGDIR}" "/prefix")
 string(REGEX REPLACE "/$" "" GAVLIN_PC_TO_PREFIX "${GAVLIN_PC_TO_PREFIX}")
 set(GAVLIN_PC_REQUIRES)
@@ -89,6 +90,9 @@ foreach(package_component IN ITEMS "libgavlin${PROJECT_VERSION_MAJOR}:runtime" "
 endforeach()
 
 set(CPACK_GENERATOR DEB)
+set(gavlin_package_summary "Gavlin shows maps in Qt Quick with tiled, dynamic, feature, graphics and
+grid layers, projects coordinates between coordinate systems and runs
+geometry operations.")
 set(CPACK_PACKAGE_NAME gavlin)
 set(CPACK_PACKAGE_VENDOR "The Gavlin developers")
 set(CPACK_PACKAGE_CONTACT "The Gavlin developers <gavlin@example.org>")
@@ -101,18 +105,21 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
+# A shlibs file, so that packages built against the library depend on it.
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_COMPONENT_DEVELOPMENT_DEPENDS runtime)
 
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_NAME "libgavlin${PROJECT_VERSION_MAJOR}")
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_RUNTIME_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_RUNTIME_PACKAGE_GENERATE_SHLIBS ON)
+# dpkg's ldconfig trigger refreshes the loader's cache (cpack's own
+# maintainer scripts also call ldconfig, which is redundant but harmless).
+set(CPACK_DEBIAN_RUNTIME_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/triggers")
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION "C++ mapping and GIS toolkit for Qt 5 (runtime library)
- Gavlin shows maps in Qt Quick with tiled, dynamic, feature, graphics and
- grid layers, projects coordinates between coordinate systems and runs
- geometry operations.
- .
- This package holds the shared library and its data folder.")
+${gavlin_package_summary}
+
+This package holds the shared library and its data folder.")
 
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libgavlin-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
@@ -121,10 +128,8 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_DEPENDS
   "qtbase5-dev (>= 5.15), qtdeclarative5-dev (>= 5.15), qtpositioning5-dev (>= 5.15), libcpprest-dev, libboost-dev, libgles-dev")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION "C++ mapping and GIS toolkit for Qt 5 (development files)
- Gavlin shows maps in Qt Quick with tiled, dynamic, feature, graphics and
- grid layers, projects coordinates between coordinate systems and runs
- geometry operations.
- .
- This package holds the headers, the CMake package (find_package(Gavlin))
- and the pkg-config file (gavlin).")
+${gavlin_package_summary}
+
+This package holds the headers, the CMake package (find_package(Gavlin))
+and the pkg-config file (gavlin).")
 include(CPack)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Every installed header compiles on its own, and none includes a private one.
 
-    check_installed_headers.py <installed-prefix> <source-dir>
+    check_installed_headers.py <installed-prefix> <source-dir> <libdir>
 
 Each header under <prefix>/include/gavlin is included alone in a translation
 unit and compiled (syntax only, -Wall -Wextra -Werror) with the flags of the
@@ -38,16 +38,16 @@ def private_headers(source_dir):
 
 def compile_alone(header, flags):
     unit = '#include <%s>\n' % header
-    result = subprocess.run(['g++', '-std=c++17', '-fsyntax-only', '-Wall', '-Wextra', '-Werror',
+    result = subprocess.run(['g++', '-std=c++17', '-fPIC', '-fsyntax-only', '-Wall', '-Wextra', '-Werror',
                              '-x', 'c++', '-'] + flags,
                             input=unit, capture_output=True, text=True)
     return header, result.returncode, result.stderr
 
 
 def main():
-    prefix, source_dir = sys.argv[1], os.path.realpath(sys.argv[2])
+    prefix, source_dir, libdir = sys.argv[1], os.path.realpath(sys.argv[2]), sys.argv[3]
     root = os.path.join(prefix, 'include', 'gavlin')
-    env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, 'lib', 'pkgconfig'))
+    env = dict(os.environ, PKG_CONFIG_PATH=os.path.join(prefix, libdir, 'pkgconfig'))
     flags = shlex.split(subprocess.run(['pkg-config', '--cflags', 'gavlin'], env=env, check=True,
                                        capture_output=True, text=True).stdout)
     if any(source_dir in f for f in flags):

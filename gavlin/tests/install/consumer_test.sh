@@ -72,10 +72,27 @@ cmake_build "$work/consumer" "$work/with-cmake" || fail "building with find_pack
 names_no_tree "the find_package build" "$(cat "$work/with-cmake.commands")"
 check_run "find_package" "$work/with-cmake/gavlin_consumer" "$prefix" "$prefix/share/gavlin/pedata"
 
-export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
+# The package answers requests for its own major version only (one build
+# folder for all, so that the compiler is looked at once).
+mkdir "$work/version"
+for request in "10:found" "10.26:found" "10.26.0:found" "10.27:refused" "9:refused" "11:refused"; do
+  version=${request%%:*}
+  want=${request##*:}
+  printf 'cmake_minimum_required(VERSION 3.16)\nproject(v LANGUAGES CXX)\nfind_package(Gavlin %s REQUIRED)\n' \
+    "$version" > "$work/version/CMakeLists.txt"
+  if cmake -S "$work/version" -B "$work/version-build" -DCMAKE_PREFIX_PATH="$prefix" > /dev/null 2>&1; then
+    got=found
+  else
+    got=refused
+  fi
+  [[ $got == "$want" ]] || fail "find_package(Gavlin $version): $got, expected $want"
+done
+
+export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 [[ $(pkg-config --modversion gavlin) == 10.26.0 ]] || fail "pkg-config gives version $(pkg-config --modversion gavlin)"
 mkdir "$work/with-pkg-config"
-command="g++ -std=c++17 -g -O1 $work/consumer/main.cpp -o $work/with-pkg-config/gavlin_consumer $(pkg-config --cflags --libs gavlin)"
+# -fPIC: Qt's headers refuse position-dependent code.
+command="g++ -std=c++17 -fPIC -g -O1 $work/consumer/main.cpp -o $work/with-pkg-config/gavlin_consumer $(pkg-config --cflags --libs gavlin)"
 names_no_tree "the pkg-config build" "$command"
 $command || fail "building with pkg-config: $command"
 unset PKG_CONFIG_PATH

@@ -30,7 +30,7 @@ development_files=(
   lib/cmake/Gavlin/GavlinConfig.cmake
   lib/cmake/Gavlin/GavlinConfigVersion.cmake
   lib/cmake/Gavlin/GavlinTargets.cmake
-  lib/pkgconfig/gavlin.pc
+  "$libdir/pkgconfig/gavlin.pc"
   share/doc/libgavlin-dev/copyright
 )
 
