@@ -7,6 +7,8 @@ Each header under <prefix>/include/gavlin is included alone in a translation
 unit and compiled (syntax only, -Wall -Wextra -Werror) with the flags of the
 installed gavlin.pc, so a header that leans on another being included first,
 or on a folder of the build, fails here as it would in an application.
+The projection engine's headers are C headers (but for its C++ wrapper
+classes, pe/*_wrappers.h) and compile as C as well.
 A header that names a private header of a module (one under its src/, where
 internal/ lives too) fails with that name even when the compiler would find
 some other file of that name.
@@ -36,12 +38,18 @@ def private_headers(source_dir):
     return names
 
 
-def compile_alone(header, flags):
+COMPILERS = {'C++': ['g++', '-std=c++17', '-x', 'c++'], 'C': ['gcc', '-std=c11', '-x', 'c']}
+
+
+def is_c_header(header):
+    return header.startswith('pe/') and not header.endswith('_wrappers.h')
+
+
+def compile_alone(header, language, flags):
     unit = '#include <%s>\n' % header
-    result = subprocess.run(['g++', '-std=c++17', '-fPIC', '-fsyntax-only', '-Wall', '-Wextra', '-Werror',
-                             '-x', 'c++', '-'] + flags,
-                            input=unit, capture_output=True, text=True)
-    return header, result.returncode, result.stderr
+    result = subprocess.run(COMPILERS[language] + ['-fPIC', '-fsyntax-only', '-Wall', '-Wextra', '-Werror', '-']
+                            + flags, input=unit, capture_output=True, text=True)
+    return header, language, result.returncode, result.stderr
 
 
 def main():
@@ -67,14 +75,16 @@ def main():
             if not installed and (name in private or os.path.basename(name) in private):
                 failures.append('%s includes the private header "%s"' % (header, name))
 
+    units = [(h, 'C++') for h in headers] + [(h, 'C') for h in headers if is_c_header(h)]
     with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-        for header, code, errors in pool.map(lambda h: compile_alone(h, flags), headers):
+        for header, language, code, errors in pool.map(lambda u: compile_alone(u[0], u[1], flags), units):
             if code != 0:
-                failures.append('%s does not compile on its own:\n%s' % (header, errors[:2000]))
+                failures.append('%s does not compile on its own as %s:\n%s' % (header, language, errors[:2000]))
 
     for failure in failures:
         print('FAIL: ' + failure)
-    print('%d installed headers, %d failure(s)' % (len(headers), len(failures)))
+    print('%d installed headers (%d of them C headers), %d failure(s)'
+          % (len(headers), sum(is_c_header(h) for h in headers), len(failures)))
     return 1 if failures else 0
 
 
