@@ -381,6 +381,107 @@ TEST(Sk_image_codec, rgb_and_rgba_read_back_exactly_under_every_row_filter_and_c
   }
 }
 
+// Palette (opaque, and with alphas for its first entries), grey and grey
+// with alpha under each row filter, and under mixed filters in small image
+// data chunks, read back as premultiplied RGBA.
+TEST(Sk_image_codec, palette_and_grey_read_back_exactly_under_every_row_filter)
+{
+  struct Colour {
+    int type;
+    int alphas;  // palette entries given an alpha
+    const char* what;
+  };
+  const Colour colours[] = {{PNG_COLOR_TYPE_PALETTE, 0, "palette"},
+                            {PNG_COLOR_TYPE_PALETTE, 7, "palette with alphas"},
+                            {PNG_COLOR_TYPE_GRAY, 0, "grey"},
+                            {PNG_COLOR_TYPE_GRAY_ALPHA, 0, "grey and alpha"}};
+  struct Layout {
+    int filters;
+    std::size_t idat_bytes;
+  };
+  const Layout layouts[] = {{PNG_FILTER_NONE, 8192}, {PNG_FILTER_SUB, 8192},  {PNG_FILTER_UP, 8192},
+                            {PNG_FILTER_AVG, 8192},  {PNG_FILTER_PAETH, 8192}, {PNG_ALL_FILTERS, 64}};
+  const int width = 37, height = 11, entries = 40;
+  const Bytes noise = noisy_straight_rgba(width, height);
+  std::vector<png_color> palette;
+  Bytes alpha_of(entries, 255);
+  for (int i = 0; i < entries; ++i)
+    palette.push_back({static_cast<png_byte>(i * 6), static_cast<png_byte>(255 - i * 5),
+                       static_cast<png_byte>(i * 97)});
+  for (const Colour& colour : colours)
+    for (const Layout& layout : layouts) {
+      SCOPED_TRACE(std::string(colour.what) + ", filters " + std::to_string(layout.filters));
+      const int channels = colour.type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+      Bytes straight(std::size_t(width * height) * 4), rows_bytes;
+      for (std::size_t i = 0; i < std::size_t(width * height); ++i) {
+        const unsigned char v = noise[4 * i], a = colour.type == PNG_COLOR_TYPE_GRAY_ALPHA ? noise[4 * i + 3] : 255;
+        if (colour.type == PNG_COLOR_TYPE_PALETTE) {
+          const int k = v % entries;
+          const unsigned char alpha = k < colour.alphas ? static_cast<unsigned char>(k * 42) : 255;
+          straight[4 * i] = palette[k].red, straight[4 * i + 1] = palette[k].green;
+          straight[4 * i + 2] = palette[k].blue, straight[4 * i + 3] = alpha;
+          rows_bytes.push_back(static_cast<unsigned char>(k));
+        } else {
+          straight[4 * i] = straight[4 * i + 1] = straight[4 * i + 2] = v;
+          straight[4 * i + 3] = a;
+          rows_bytes.push_back(v);
+          if (channels == 2)
+            rows_bytes.push_back(a);
+        }
+      }
+      Bytes png;
+      png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+      png_infop info = png_create_info_struct(writer);
+      png_set_write_fn(writer, &png, write_to_vector, nullptr);
+      png_set_compression_buffer_size(writer, layout.idat_bytes);
+      png_set_IHDR(writer, info, width, height, 8, colour.type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                   PNG_FILTER_TYPE_DEFAULT);
+      png_set_filter(writer, PNG_FILTER_TYPE_BASE, layout.filters);
+      Bytes alphas;
+      for (int k = 0; k < colour.alphas; ++k)
+        alphas.push_back(static_cast<unsigned char>(k * 42));
+      if (colour.type == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(writer, info, palette.data(), entries);
+      if (colour.alphas)
+        png_set_tRNS(writer, info, alphas.data(), colour.alphas, nullptr);
+      png_write_info(writer, info);
+      for (int y = 0; y < height; ++y)
+        png_write_row(writer, rows_bytes.data() + std::size_t(y * width * channels));
+      png_write_end(writer, nullptr);
+      png_destroy_write_struct(&writer, &info);
+
+      SkBitmap bitmap;
+      ASSERT_TRUE(SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap));
+      ASSERT_EQ(bitmap.width(), width);
+      ASSERT_EQ(bitmap.height(), height);
+      Png_layout rgba{PNG_COLOR_TYPE_RGB_ALPHA, 0, false, 0, false, false};
+      EXPECT_EQ(pixels_of(bitmap), expected_pixels(straight, rgba));
+    }
+}
+
+// A palette image with an index past its palette is left to libpng, which
+// reads such an index as an opaque black entry.
+TEST(Sk_image_codec, palette_index_past_the_palette_reads_as_libpng_reads_it)
+{
+  Bytes png;
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+  png_infop info = png_create_info_struct(writer);
+  png_set_write_fn(writer, &png, write_to_vector, nullptr);
+  png_set_IHDR(writer, info, 2, 1, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_benign_errors(writer, 1);  // the writer would refuse the index otherwise
+  png_color palette[2] = {{10, 20, 30}, {40, 50, 60}};
+  png_set_PLTE(writer, info, palette, 2);
+  png_write_info(writer, info);
+  const unsigned char row[2] = {1, 5};
+  png_write_row(writer, row);
+  png_write_end(writer, nullptr);
+  png_destroy_write_struct(&writer, &info);
+  SkBitmap bitmap;
+  ASSERT_TRUE(SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap));
+  EXPECT_EQ(pixels_of(bitmap), (Bytes{40, 50, 60, 255, 0, 0, 0, 255}));
+}
+
 // --- hand-made streams with sound checksums ---
 
 void put_be32(Bytes& out, std::uint32_t v)

@@ -413,6 +413,8 @@ void pe_ntv2_close(pe_ntv2_t *h) {
   if (!h) return;
   if (h->file) std::fclose(h->file);
   if (h->mutex) pe_mutex_delete(h->mutex);
+  for (int i = 0; h->row_caches && i < h->count; ++i) pe_grid_io::rows_free(&h->row_caches[i]);
+  std::free(h->row_caches);
   std::free(h->overview_header);
   std::free(h->subfile_headers);
   for (int i = 0; h->subfiles && i < h->count; ++i) free_arrays(h->subfiles[i]);
