@@ -193,7 +193,30 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   }
   b.m_max_vertex_in_complete_circle = n;
   b.m_filter_tolerance = std::min(b.m_max_deviation * 0.25, b.m_small_tolerance);
-  return b.buffer_();
+  std::shared_ptr<Geometry> result = b.buffer_();
+  // The cleanup leaves a ring that touches itself at a vertex as one ring,
+  // which is simple by the feature rules but not by the OGC ones, where
+  // each loop is a ring of its own. Such touches come only from offsets
+  // meeting exactly, so the split is rarely needed.
+  if (result->get_geometry_type() == Geometry::enum_polygon &&
+      has_ring_touching_itself_(static_cast<const Polygon&>(*result)))
+    result = Operator_simplify_OGC::local()->execute(result, spatial_reference, true, &b.m_progress_tracker);
+  return result;
+}
+
+bool Bufferer::has_ring_touching_itself_(const Polygon& polygon)
+{
+  std::vector<Point_2D> xy;
+  for (int i = 0; i < polygon.get_path_count(); ++i) {
+    const int start = polygon.get_path_start(i), size = polygon.get_path_size(i);
+    xy.resize(static_cast<std::size_t>(size));
+    polygon.query_coordinates(xy.data(), size, start, start + size);
+    std::sort(xy.begin(), xy.end(),
+              [](const Point_2D& a, const Point_2D& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    if (std::adjacent_find(xy.begin(), xy.end()) != xy.end())
+      return true;
+  }
+  return false;
 }
 
 std::shared_ptr<Polygon> Bufferer::empty_polygon_() const
@@ -951,7 +974,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   if (m_distance == 0.0)
     return m_geometry;
   generate_circle_template_();
+  const std::shared_ptr<Geometry> input = m_geometry;
   m_geometry = Operator_simplify::local()->execute(m_geometry, nullptr, false, &m_progress_tracker);
+  if (m_distance > 0.0 && m_geometry->is_empty())
+    return buffer_flat_rings_(static_cast<const Polygon&>(*input));
   const Polygon& polygon = static_cast<const Polygon&>(*m_geometry);
   if (m_distance < 0.0) {
     std::shared_ptr<Polygon> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
@@ -966,6 +992,19 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   std::shared_ptr<Geometry> result;
   union_pieces_(cursor, result);
   return result;
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_flat_rings_(const Polygon& polygon)
+{
+  // Rings without area, such as one that runs along a segment and back,
+  // simplify to nothing; their points are still there to be buffered, as
+  // the closed lines they trace.
+  auto lines = std::make_shared<Polyline>(polygon.get_description());
+  for (int i = 0; i < polygon.get_path_count(); ++i)
+    lines->add_path(polygon, i, true);
+  m_geometry = lines;
+  m_geometry_type = Geometry::enum_polyline;
+  return buffer_polyline_();
 }
 
 std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, int first, int end)

@@ -90,6 +90,9 @@ private:
   std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path,
                                                   bool filter);
   std::shared_ptr<Geometry> buffer_polygon_();
+  std::shared_ptr<Geometry> buffer_flat_rings_(const Polygon& polygon);
+  // True when some ring passes twice through one vertex.
+  static bool has_ring_touching_itself_(const Polygon& polygon);
   std::shared_ptr<Polygon> buffer_polygon_impl_(const Polygon& polygon, int first, int end);
   void buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination,
                            bool filter, int dir);
