@@ -1,12 +1,13 @@
 // Writes tests/data/buffer_reference.tsv: for each input of the committed
-// list tests/data/buffer_cases.txt and for seeded self-crossing random walks,
-// what GEOS's buffer with 24 segments per quarter circle (GEOSBufferWithParams),
-// an independent reference, makes of it: its area, its number of rings and
-// its envelope. Lines are "WKT<TAB>distance<TAB>area<TAB>rings<TAB>xmin ymin xmax ymax".
+// list tests/data/buffer_cases.txt, for seeded self-crossing random walks and
+// for a long closed wavy line, what GEOS's buffer with 24 segments per
+// quarter circle (GEOSBufferWithParams), an independent reference, makes of
+// it: its area, its number of rings and its envelope. Lines are "WKT<TAB>distance<TAB>area<TAB>rings<TAB>xmin ymin xmax ymax".
 // Build and run from ostrel/geometry:
 //   g++ -std=c++17 tests/tools/gen_buffer_fixtures.cc -lgeos_c -o /tmp/gen_buffer && /tmp/gen_buffer tests/data/buffer_cases.txt > tests/data/buffer_reference.tsv
 #include <geos_c.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -69,6 +70,22 @@ std::string walk(std::mt19937& rng, int n)
   return s + ")";
 }
 
+// A closed wavy line of n vertices about (1000, 1000), its last vertex
+// repeating its first: long enough to be prepared in several runs.
+std::string wavy_loop(int n)
+{
+  std::string s = "LINESTRING (";
+  char buf[64];
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2.0 * 3.14159265358979323846 * (i % n) / n;
+    const double r = 30.0 + 4.0 * std::sin(7.0 * a);
+    std::snprintf(buf, sizeof buf, "%s%.4f %.4f", i ? ", " : "", 1000.0 + r * std::cos(a),
+                  1000.0 + r * std::sin(a));
+    s += buf;
+  }
+  return s + ")";
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,6 +108,8 @@ int main(int argc, char** argv)
   std::mt19937 rng(65);
   for (int n : {90, 90, 120, 200, 400})
     emit(walk(rng, n), 2.0);
+  emit(wavy_loop(300), 2.0);
+  emit(wavy_loop(300), 12.0);
   GEOS_finish_r(h);
   return 0;
 }
