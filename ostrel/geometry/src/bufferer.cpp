@@ -963,7 +963,7 @@ std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Ge
   // crests all lie equally far from the chord. Runs of a few dozen
   // segments bound that; the runs' ends are kept, which costs a vertex
   // every run at most, and the deviation holds within each run.
-  constexpr int run = 64;
+  constexpr int run = 32;
   const Multi_path& mp = static_cast<const Multi_path&>(*polyline);
   bool long_path = false;
   for (int p = 0; p < mp.get_path_count() && !long_path; ++p)
