@@ -127,7 +127,10 @@ void ours(benchmark::State& state, const std::shared_ptr<Geometry>& g, double d)
 
 void BM_buffer_polyline_10k(benchmark::State& state) { ours(state, polyline_of(line_10k()), line_distance); }
 BENCHMARK(BM_buffer_polyline_10k)->Unit(benchmark::kMillisecond);
-void BM_buffer_sine_10k(benchmark::State& state) { ours(state, polyline_of(sine_10k()), sine_distance); }
+void BM_buffer_sine_10k(benchmark::State& state)
+{
+  ours(state, polyline_of(sine_10k()), sine_distance);
+}
 BENCHMARK(BM_buffer_sine_10k)->Unit(benchmark::kMillisecond);
 void BM_buffer_polygon_10k(benchmark::State& state) { ours(state, polygon_of(ring_10k()), ring_distance); }
 BENCHMARK(BM_buffer_polygon_10k)->Unit(benchmark::kMillisecond);

@@ -202,7 +202,8 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   // meeting exactly, so the split is rarely needed.
   if (result->get_geometry_type() == Geometry::enum_polygon &&
       has_ring_touching_itself_(static_cast<const Polygon&>(*result)))
-    result = Operator_simplify_OGC::local()->execute(result, spatial_reference, true, &b.m_progress_tracker);
+    result = Operator_simplify_OGC::local()->execute(result, spatial_reference, true,
+                                                     &b.m_progress_tracker);
   return result;
 }
 

@@ -142,10 +142,10 @@ TEST(Bufferer_geos, long_self_crossing_walk_matches_geos)
   wkt += ")";
   const double d = 2.0;
   std::shared_ptr<Geometry> ours;
-  ASSERT_NO_THROW(ours = Bufferer::Buffer(Operator_import_from_WKT::local()->execute(
-                                              0, Geometry::enum_unknown, wkt, nullptr),
-                                          d, nullptr, std::numeric_limits<double>::quiet_NaN(), 96,
-                                          nullptr));
+  ASSERT_NO_THROW(
+      ours = Bufferer::Buffer(
+          Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, wkt, nullptr), d,
+          nullptr, std::numeric_limits<double>::quiet_NaN(), 96, nullptr));
   ASSERT_EQ(ours->get_geometry_type(), Geometry::enum_polygon);
   EXPECT_TRUE(Operator_simplify_OGC::local()->is_simple(*ours, nullptr, true, nullptr, nullptr));
   Geos_context geos;
@@ -155,8 +155,7 @@ TEST(Bufferer_geos, long_self_crossing_walk_matches_geos)
   double their_area = 0.0;
   GEOSArea_r(geos.h, theirs.g, &their_area);
   const double deviation = d * (1.0 - std::cos(pi / 96.0));
-  EXPECT_NEAR(ours->calculate_area_2D(), their_area,
-              ours->calculate_length_2D() * 2.0 * deviation);
+  EXPECT_NEAR(ours->calculate_area_2D(), their_area, ours->calculate_length_2D() * 2.0 * deviation);
   GEOSWKTReader_destroy_r(geos.h, reader);
 }
 

@@ -2,7 +2,8 @@
 // list tests/data/buffer_cases.txt, for seeded self-crossing random walks and
 // for a long closed wavy line, what GEOS's buffer with 24 segments per
 // quarter circle (GEOSBufferWithParams), an independent reference, makes of
-// it: its area, its number of rings and its envelope. Lines are "WKT<TAB>distance<TAB>area<TAB>rings<TAB>xmin ymin xmax ymax".
+// it: its area, its number of rings and its envelope. Lines are
+// "WKT<TAB>distance<TAB>area<TAB>rings<TAB>xmin ymin xmax ymax".
 // Build and run from ostrel/geometry:
 //   g++ -std=c++17 tests/tools/gen_buffer_fixtures.cc -lgeos_c -o /tmp/gen_buffer && /tmp/gen_buffer tests/data/buffer_cases.txt > tests/data/buffer_reference.tsv
 #include <geos_c.h>
