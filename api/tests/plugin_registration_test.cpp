@@ -8,6 +8,8 @@
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Core/qml_registration.h>
 
+#include <qt_api/portal_item_type.h>
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -132,7 +134,14 @@ TEST(Quenfel_registration, enumeration_holder_shape) {
     const QMetaEnum e = meta.enumerator(meta.indexOfEnumerator(c.enumeration));
     EXPECT_EQ(e.keyToValue(c.key), c.value) << c.key;
   }
-  EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("PortalItemType")).keyCount(), 61);
+  // The QML copy of the portal's item types keeps the public values.
+  const QMetaEnum items = meta.enumerator(meta.indexOfEnumerator("PortalItemType"));
+  EXPECT_EQ(items.keyCount(), 61);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeUnknown"), Gavlin::PortalItemTypeUnknown);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeCSV"), Gavlin::PortalItemTypeCSV);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeWMS"), Gavlin::PortalItemTypeWMS);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeDorminthService"), Gavlin::PortalItemTypeDorminthService);
+  EXPECT_EQ(Gavlin::PortalItemTypeDorminthService, 59);
   EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyToValue("SymbolTypeSymbol"), 0);
   EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyCount(), 12);
 }
