@@ -22,12 +22,15 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Gavlin {
 
 namespace {
 
+// Names compare as views: the length first, without measuring the literal.
+using namespace std::string_view_literals;
 namespace geo = Wexo_ostrel::Geometry;
 namespace mr = Wexo_ostrel::Map_renderer;
 using Wexo_ostrel::Common::JSON_parser;
@@ -131,7 +134,7 @@ public:
       expect_name(token);
       const std::string key = parser_.current_string();
       parser_.next_token();
-      if (key == "features") {
+      if (key == "features"sv) {
         if (!read_features())
           return false;
         continue;
@@ -202,8 +205,9 @@ public:
 private:
   static bool is_kept(const std::string& key)
   {
-    return key == "spatialReference" || key == "geometryType" || key == "count" || key == "displayFieldName" ||
-           key == "fieldAliases" || key == "fields" || key == "objectIdFieldName" || key == "objectIds";
+    return key == "spatialReference"sv || key == "geometryType"sv || key == "count"sv ||
+           key == "displayFieldName"sv || key == "fieldAliases"sv || key == "fields"sv ||
+           key == "objectIdFieldName"sv || key == "objectIds"sv;
   }
 
   static void delete_all(QList<Graphic*>& graphics)
@@ -248,23 +252,26 @@ private:
   bool read_feature(Graphic_impl& graphic)
   {
     Container_graphic::Attributes attributes;
+    // The features of an answer mostly share one field list: room for as
+    // many attributes as the last one had saves growing each list.
+    attributes.reserve(attribute_count_);
     std::shared_ptr<geo::Map_geometry> geometry;
     QVariantMap display;
     for (auto token = parser_.current_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
       const std::string key = parser_.current_string();
       token = parser_.next_token();
-      if (key == "attributes") {
+      if (key == "attributes"sv) {
         attributes.clear();
         if (token == JSON_parser::start_object && !read_attributes(attributes))
           return false;
-      } else if (key == "geometry") {
+      } else if (key == "geometry"sv) {
         geometry.reset();
         if (token == JSON_parser::start_object)
           geometry = read_geometry();
         if (!skip_value(parser_, feature_depth))
           return false;
-      } else if (key == "drawOrder" || key == "visible" || key == "selected") {
+      } else if (key == "drawOrder"sv || key == "visible"sv || key == "selected"sv) {
         QVariant value;
         if (!json_value_to_variant(parser_, value))
           return false;
@@ -274,6 +281,7 @@ private:
       }
     }
 
+    attribute_count_ = attributes.size();
     Container_graphic& record = graphic.ensure_graphic();
     record.set_attributes(std::move(attributes));
     if (geometry && geometry->get_geometry()) {
@@ -329,6 +337,7 @@ private:
   std::shared_ptr<geo::Operator_import_from_JSON> importer_;
   std::shared_ptr<Spatial_reference_impl> shared_reference_;
   const int maximum_;
+  std::size_t attribute_count_ = 0;
   QVariantMap keys_;
   // The graphics of the features array being read, and of the last one read
   // whole.
