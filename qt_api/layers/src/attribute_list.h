@@ -62,6 +62,39 @@ public:
       entries_.emplace(at, std::move(name), std::move(value));
   }
 
+  // Replaces the list with entries given in any order, as insert_or_assign
+  // of each in turn would leave it. The entries are moved from; the caller
+  // may clear and reuse them.
+  void assign_unsorted(std::vector<value_type>& entries)
+  {
+    // A list of names is short: the positions are sorted in place,
+    // stably, so that the last of equal names comes last.
+    constexpr std::size_t on_stack = 64;
+    std::size_t stack_order[on_stack];
+    std::vector<std::size_t> heap_order;
+    std::size_t* order = stack_order;
+    if (entries.size() > on_stack) {
+      heap_order.resize(entries.size());
+      order = heap_order.data();
+    }
+    const std::size_t count = entries.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      std::size_t at = i;
+      while (at > 0 && entries[i].first < entries[order[at - 1]].first) {
+        order[at] = order[at - 1];
+        --at;
+      }
+      order[at] = i;
+    }
+    entries_.clear();
+    entries_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + 1 < count && entries[order[i + 1]].first == entries[order[i]].first)
+        continue;
+      entries_.push_back(std::move(entries[order[i]]));
+    }
+  }
+
   std::size_t erase(const std::string& name)
   {
     const auto at = lower_bound_(name);

@@ -24,6 +24,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Gavlin {
 
@@ -252,9 +253,6 @@ private:
   bool read_feature(Graphic_impl& graphic)
   {
     Container_graphic::Attributes attributes;
-    // The features of an answer mostly share one field list: room for as
-    // many attributes as the last one had saves growing each list.
-    attributes.reserve(attribute_count_);
     std::shared_ptr<geo::Map_geometry> geometry;
     QVariantMap display;
     for (auto token = parser_.current_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
@@ -281,7 +279,6 @@ private:
       }
     }
 
-    attribute_count_ = attributes.size();
     Container_graphic& record = graphic.ensure_graphic();
     record.set_attributes(std::move(attributes));
     if (geometry && geometry->get_geometry()) {
@@ -305,6 +302,8 @@ private:
   // The parser stands on the attributes' start.
   bool read_attributes(Container_graphic::Attributes& attributes)
   {
+    // Gathered as they come and put in name order once.
+    read_attributes_.clear();
     for (auto token = parser_.next_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
       std::string name = parser_.current_string();
@@ -312,8 +311,10 @@ private:
       mr::Variant value = attribute_value(parser_);
       if (!skip_value(parser_, attributes_depth))
         return false;
-      attributes.insert_or_assign(std::move(name), std::move(value));
+      read_attributes_.emplace_back(std::move(name), std::move(value));
     }
+    attributes.assign_unsorted(read_attributes_);
+    read_attributes_.clear();
     return true;
   }
 
@@ -337,7 +338,9 @@ private:
   std::shared_ptr<geo::Operator_import_from_JSON> importer_;
   std::shared_ptr<Spatial_reference_impl> shared_reference_;
   const int maximum_;
-  std::size_t attribute_count_ = 0;
+  // The attributes of the feature being read, in the order they come; kept
+  // from one feature to the next.
+  std::vector<Container_graphic::Attributes::value_type> read_attributes_;
   QVariantMap keys_;
   // The graphics of the features array being read, and of the last one read
   // whole.

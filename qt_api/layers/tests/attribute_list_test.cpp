@@ -94,4 +94,35 @@ TEST(Attribute_list, keeps_the_order_and_values_of_a_map)
   }
 }
 
+// A reader gathers a feature's attributes as they come and sorts them once:
+// the list ends as inserting each in turn leaves it, with duplicates, runs
+// of equal names and lists longer than the sort's room on the stack.
+TEST(Attribute_list, gathered_entries_end_as_inserted_ones)
+{
+  std::vector<std::string> long_list;
+  for (int i = 0; i < 150; ++i)
+    long_list.push_back("f" + std::to_string((i * 37) % 101));
+  const std::vector<std::vector<std::string>> name_lists = {
+      {},
+      {"OBJECTID", "NAME", "DEPTH", "CODE", "KIND", "OWNER", "ACTIVE", "SURVEYED", "TEMP", "NOTE"},
+      {"b", "a", "b", "a", "b", "c"},
+      {"x", "x", "x"},
+      {"z", "\xC3\xA9", "", "Z", "a", ""},
+      long_list,
+  };
+  for (const auto& names : name_lists) {
+    std::vector<Attribute_list::value_type> gathered;
+    std::map<std::string, Variant> reference;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      gathered.emplace_back(names[i], Variant(static_cast<int>(i)));
+      reference.insert_or_assign(names[i], Variant(static_cast<int>(i)));
+    }
+    Attribute_list list;
+    list.insert_or_assign("left over", Variant(-1));
+    list.assign_unsorted(gathered);
+    SCOPED_TRACE(names.size());
+    expect_same(list, reference);
+  }
+}
+
 } // namespace
