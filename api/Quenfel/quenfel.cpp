@@ -13,5 +13,6 @@ void Quenfel::registerTypes(const char* uri) {
 void Quenfel::initializeEngine(QQmlEngine* engine, const char* uri) {
   QmlUtils::initializeRuntimeLogging();
   qCDebug(QML_PLUGIN) << Q_FUNC_INFO << uri;
+  QmlUtils::initializeImageProvider(engine);
   QQmlExtensionPlugin::initializeEngine(engine, uri);
 }

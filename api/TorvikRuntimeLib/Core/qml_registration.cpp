@@ -5,9 +5,13 @@
 
 #include "qml_enums.h"
 #include "qml_error.h"
+#include "qml_identity_manager.h"
 #include "qml_object.h"
 #include "qml_torvik_runtime.h"
 #include "qml_utils.h"
+
+#include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -53,9 +57,9 @@ const Row table[] = {
     {"Enums", Kind::uncreatable, &enums_holder},  // 2 QmlEnums
     {"TorvikRuntime", Kind::singleton, &runtime_singleton},  // 3 QmlTorvikRuntime
     {"TorvikRuntime", Kind::uncreatable, &runtime_type_behind_the_singleton},  // 4 QmlTorvikRuntime
-    {"IdentityManager", Kind::uncreatable, nullptr},  // 5 QmlIdentityManager
+    {"IdentityManager", Kind::uncreatable, &uncreatable<QmlIdentityManager>},  // 5 QmlIdentityManager
     {"RuntimeError", Kind::uncreatable, &uncreatable<QmlError>},  // 6 QmlError
-    {"UserCredentials", Kind::creatable, nullptr},  // 7 QmlUserCredentials
+    {"UserCredentials", Kind::creatable, &creatable<QmlUserCredentials>},  // 7 QmlUserCredentials
     {"Query", Kind::creatable, nullptr},  // 8 QmlQuery
     {"LOD", Kind::creatable, nullptr},  // 9 QmlLOD
     {"TimeInfo", Kind::creatable, nullptr},  // 10 QmlTimeInfo
@@ -82,7 +86,7 @@ const Row table[] = {
     {"LayerTimeOptions", Kind::creatable, nullptr},  // 31 QmlLayerTimeOptions
     {"DrawingInfo", Kind::creatable, nullptr},  // 32 QmlDrawingInfo
     {"LabelingInfo", Kind::creatable, nullptr},  // 33 QmlLabelingInfo
-    {"OAuthClientInfo", Kind::creatable, nullptr},  // 34 QmlOAuthClientInfo
+    {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
     {"GeometryEngine", Kind::uncreatable, nullptr},  // 35 QmlGeometryEngine
     {"CoordinateConversion", Kind::uncreatable, nullptr},  // 36 QmlCoordinateConversion
     {"Unit", Kind::uncreatable, nullptr},  // 37 QmlUnit

@@ -21,7 +21,10 @@ const QStringList& QmlTorvikRuntime::importsList() {
 }
 
 QmlTorvikRuntime::QmlTorvikRuntime(QQmlEngine* engine, QJSEngine* scriptEngine, QObject* parent)
-    : QmlObject(parent, WrapperCachingOff), engine_(engine), scriptEngine_(scriptEngine) {}
+    : QmlObject(parent, WrapperCachingOff), engine_(engine), scriptEngine_(scriptEngine) {
+  // Held by value: QML must not collect it.
+  QQmlEngine::setObjectOwnership(&identityManager_, QQmlEngine::CppOwnership);
+}
 
 QmlTorvikRuntime::~QmlTorvikRuntime() = default;
 

@@ -4,6 +4,7 @@
 // code.
 #pragma once
 
+#include "qml_identity_manager.h"
 #include "qml_object.h"
 
 #include <QPointer>
@@ -19,6 +20,7 @@ class QmlTorvikRuntime : public QmlObject {
   Q_PROPERTY(bool isInstallOK READ isInstallOK CONSTANT)
   Q_PROPERTY(bool doPost READ doPost WRITE setDoPost NOTIFY doPostChanged)
   Q_PROPERTY(QString installDirectory READ installDirectory WRITE setInstallDirectory NOTIFY installDirectoryChanged)
+  Q_PROPERTY(QmlIdentityManager* identityManager READ identityManager CONSTANT)
   Q_PROPERTY(QString error READ errorText)
   Q_PROPERTY(bool loggingEnabled READ loggingEnabled WRITE setloggingEnabled NOTIFY loggingEnabledChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
@@ -37,6 +39,7 @@ public:
   bool loggingEnabled() const { return loggingEnabled_; }
   void setloggingEnabled(const bool& enabled);
   QString version() const;
+  QmlIdentityManager* identityManager() { return &identityManager_; }
 
   Q_INVOKABLE void clearError();
   Q_INVOKABLE QObject* createObject(const QString& typeName, const QVariant& parameters);
@@ -58,6 +61,7 @@ signals:
   void loggingEnabledChanged();
 
 private:
+  QmlIdentityManager identityManager_;
   QPointer<QQmlEngine> engine_;
   QPointer<QJSEngine> scriptEngine_;
   bool loggingEnabled_ = false;

@@ -3,6 +3,7 @@
 #include "qml_utils.h"
 
 #include "qml_debug.h"
+#include "qml_image_provider.h"
 #include "qml_logging.h"
 #include "qml_registration.h"
 #include "qml_torvik_runtime.h"
@@ -20,6 +21,22 @@ void QmlUtils::registerTypes(const char* uri) {
 void QmlUtils::initializeRuntimeLogging() {
   QmlDebug::setAllEnabled(false);
   QmlDebug::loadFilterRules();
+}
+
+void QmlUtils::initializeImageProvider(QQmlEngine* engine) {
+  qCDebug(QML_CORE) << Q_FUNC_INFO;
+  auto* provider = new QmlImageProvider();
+  engine->addImageProvider(QLatin1String(QmlImageProvider::providerId), provider);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app)
+    return;
+  const QVariant current = app->property(QmlImageProvider::providerId);
+  if (current.isNull() || !current.isValid()) {
+    app->setProperty(QmlImageProvider::providerId, QVariant::fromValue(static_cast<void*>(provider)));
+    qCDebug(QML_CORE) << Q_FUNC_INFO << "Setting global image provider" << static_cast<void*>(provider);
+  } else {
+    qCCritical(QML_CORE) << Q_FUNC_INFO << "Global image provider already regsitered" << current;
+  }
 }
 
 QObject* QmlUtils::torvikRuntimeProvider(QQmlEngine* engine, QJSEngine* scriptEngine) {

@@ -15,6 +15,9 @@ public:
 
   static void registerTypes(const char* uri);
   static void initializeRuntimeLogging();
+  // A provider per engine; the first engine's is the application-wide one,
+  // named by the application object's "TorvikRuntimeImageProvider".
+  static void initializeImageProvider(QQmlEngine* engine);
   // One singleton for every engine of the process. It is kept in C++
   // ownership, a child of the application object, so no engine deletes it
   // while another still uses it.
