@@ -199,9 +199,11 @@ private:
     p->set_xy(x, m_y(g.y));
     auto attribute = [&](VD::Semantics s, const Conversion& c) {
       p->add_attribute(s);
-      if (in.peek() == Vm_shape::no_values)
+      // No values: the writer knew none, so the value is NaN, not the default.
+      if (in.peek() == Vm_shape::no_values) {
         in.skip_byte();
-      else
+        p->set_attribute(s, 0, nan);
+      } else
         p->set_attribute(s, 0, c(in.next()));
     };
     if (m_has_z)
@@ -358,12 +360,20 @@ private:
   void read_values(Blob_in& in, const std::vector<std::int64_t>& bounds, bool polygon, VD::Semantics semantics,
                    const Conversion& convert, Multi_vertex_geometry& g, Envelope& e)
   {
+    const std::size_t v = static_cast<std::size_t>(bounds.back());
     if (in.peek() == Vm_shape::no_values) {
+      // The writer knew no value of any vertex: each is NaN, so that a
+      // rewrite gives the same blob instead of the attribute's default.
       in.skip_byte();
       e.set_interval(semantics, 0, Envelope_1D());
+      if (v > 0 && !std::isnan(VD::get_default_value(semantics))) {
+        const std::vector<double> values(v, nan);
+        auto stream = Attribute_stream_base::create_double_stream(static_cast<int>(v));
+        stream->write_range(0, static_cast<int>(v), values.data(), true, 1);
+        static_cast<Multi_vertex_geometry_impl*>(g.get_impl_())->set_attribute_stream_ref(semantics, stream);
+      }
       return;
     }
-    const std::size_t v = static_cast<std::size_t>(bounds.back());
     std::vector<double> values(v, VD::get_default_value(semantics));
     const bool m = semantics == VD::enum_m;
     Envelope_1D range;

@@ -272,12 +272,12 @@ TEST(Vm_shape_format, points_read)
   EXPECT_FALSE(empty->has_attribute(VD::enum_z));
   EXPECT_TRUE(read(hex("64 00 00 00 00 00 00 00 04 01"))->is_empty());
 
-  // Type 7, z section "no values", then m 9.
+  // Type 7, z section "no values" (the writer's form of a NaN z), then m 9.
   auto p = std::static_pointer_cast<Point>(read(
       concat({hex("64 00 00 00 01 00 00 00 07 01"), length_field(4, 3), hex("03 04 42 09")})));
   EXPECT_EQ(p->get_x(), 3.0);
   EXPECT_EQ(p->get_y(), 4.0);
-  EXPECT_EQ(p->get_z(), 0.0);
+  EXPECT_TRUE(std::isnan(p->get_z()));
   EXPECT_EQ(p->get_m(), 9.0);
 
   // A grid of 1000 with false origin -10.
@@ -375,6 +375,32 @@ TEST(Vm_shape_format, z_values_read)
   auto read_nan = read(write(flat));
   EXPECT_TRUE(read_nan->equals(flat));
   EXPECT_TRUE(std::isnan(static_cast<const Polyline&>(*read_nan).get_attribute_as_dbl(VD::enum_z, 1, 0)));
+}
+
+// NaN z everywhere is written as a section without values; it must read
+// back as NaN, not as the default, so that every rewrite gives the same
+// blob and the same geometry.
+TEST(Vm_shape_format, nan_values_survive_rewrites)
+{
+  Polyline nan_z = two_paths();
+  nan_z.add_attribute(VD::enum_z);
+  for (int i = 0; i < nan_z.get_point_count(); ++i)
+    nan_z.set_attribute(VD::enum_z, i, 0, std::nan(""));
+  Point nan_point(1, 2, std::nan(""));
+  const Geometry* cases[] = {&nan_z, &nan_point};
+  for (const Geometry* g : cases) {
+    const Bytes first = write(*g);
+    auto once = read(first);
+    const Bytes second = write(*once);
+    EXPECT_EQ(second, first) << g->get_geometry_type();
+    auto twice = read(second);
+    EXPECT_TRUE(twice->equals(*g)) << g->get_geometry_type();
+    const auto& mv = *twice;
+    const double z = mv.get_geometry_type() == Geometry::enum_point
+                         ? static_cast<const Point&>(mv).get_z()
+                         : static_cast<const Multi_vertex_geometry&>(mv).get_attribute_as_dbl(VD::enum_z, 0, 0);
+    EXPECT_TRUE(std::isnan(z)) << g->get_geometry_type();
+  }
 }
 
 // Blobs the reader refuses: each with the corruption message.
