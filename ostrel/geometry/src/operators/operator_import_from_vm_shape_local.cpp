@@ -275,6 +275,8 @@ private:
       std::vector<Point_2D> xy(static_cast<std::size_t>(v), Point_2D(nan, nan));
       if (!read_xy(in, bounds, polygon, ring_scan, s <= Vm_shape::envelope_slot_threshold, xy, e))
         return read_multi_vertex(requested, true);
+      if (header_envelope)
+        hold_points(xy, e);
       if (!g)
         g = std::make_shared<Multi_point>(xy.data(), static_cast<int>(v));
       if (m_has_z)
@@ -314,6 +316,21 @@ private:
       impl->SetEnvelopeForImport(e);
     }
     return g;
+  }
+
+  // The header's envelope spares a pass over the vertices, but it comes
+  // from the file: one that does not hold them all would hide the geometry
+  // from every search by envelope, so the vertices' own envelope replaces it.
+  static void hold_points(const std::vector<Point_2D>& xy, Envelope& e)
+  {
+    Envelope_2D points, stored;
+    points.set_empty();
+    for (const Point_2D& p : xy)
+      if (!p.is_NAN())
+        points.merge(p);
+    e.query_envelope(stored);
+    if (!points.is_empty() && (stored.is_empty() || !stored.contains(points)))
+      e.set_coords(points.xmin, points.ymin, points.xmax, points.ymax);
   }
 
   // The XY section. False when a polygon part does not close on its first

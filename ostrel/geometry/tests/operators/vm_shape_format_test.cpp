@@ -377,6 +377,32 @@ TEST(Vm_shape_format, z_values_read)
   EXPECT_TRUE(std::isnan(static_cast<const Polyline&>(*read_nan).get_attribute_as_dbl(VD::enum_z, 1, 0)));
 }
 
+// Above ten slots the header carries the envelope. One that does not hold
+// the vertices (here xmax 5 for vertices out to 11) gives way to theirs:
+// the geometry is found by its real envelope and rewrites as it should.
+TEST(Vm_shape_format, header_envelope_must_hold_the_vertices)
+{
+  const Descriptor d = grid(1);
+  Polyline line;
+  line.start_path(0, 0);
+  for (int x = 1; x < 12; ++x)
+    line.line_to(x, x % 2);
+  const Bytes good = write(line, d);
+  ASSERT_EQ(good[12], 0x0b) << "the header's xmax";
+  Bytes bad = good;
+  bad[12] = 0x05;
+  auto back = read(bad, d);
+  Envelope_2D box;
+  back->query_envelope(box);
+  EXPECT_EQ(box.xmax, 11.0);
+  EXPECT_EQ(write(*back, d), good);
+  // A header that holds the vertices is taken as it stands.
+  bad = good;
+  bad[13] = 0x03;  // ymax 3 instead of 1
+  read(bad, d)->query_envelope(box);
+  EXPECT_EQ(box.ymax, 3.0);
+}
+
 // NaN z everywhere is written as a section without values; it must read
 // back as NaN, not as the default, so that every rewrite gives the same
 // blob and the same geometry.
