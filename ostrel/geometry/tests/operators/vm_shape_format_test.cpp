@@ -248,6 +248,11 @@ TEST(Vm_shape_format, writer_refusals)
       {"floating descriptor's lowest-double origin", [&] { write(Point(1, 2), floating, 0, nullptr, &untouched); },
        "coordinate outside the precision grid"},
       {"beyond int64", [&] { write(Point(1e300, 0)); }, "coordinate outside the precision grid"},
+      // Past 2^53 cells a double skips grid integers: the cell read back
+      // would be written as another one.
+      {"beyond 2^53 cells", [&] { write(Point(0, 9007199254740993.0 * 2), grid(0.5)); },
+       "coordinate outside the precision grid"},
+      {"-2^53 cells", [&] { write(Point(-9007199254740992.0, 0), grid(1)); }, "coordinate outside the precision grid"},
       {"NaN on the grid", [&] { write(Point(1, 2), grid(std::nan(""))); }, "coordinate outside the precision grid"},
       {"x on the reserved cell -1", [&] { write(Point(-1, 3)); }, "coordinate outside the precision grid"},
       {"delta beyond int64", [&] {
@@ -260,6 +265,11 @@ TEST(Vm_shape_format, writer_refusals)
   for (const Case& c : cases)
     EXPECT_EQ(thrown_message(c.call), c.message) << c.name;
   EXPECT_EQ(untouched.get_xmin(), 7.0) << "the envelope is not written on failure";
+
+  // Just inside: the largest cells still read back and rewrite the same.
+  const Point far(4503599627370495.0, -4503599627370495.0);
+  const Bytes blob = write(far, grid(1));
+  EXPECT_EQ(write(*read(blob, grid(1)), grid(1)), blob);
 }
 
 // Reading hand-made blobs.
