@@ -35,7 +35,10 @@ Property_set parse_xml_file(const Tile_cache_stream_provider& provider, const st
 {
   Property_set set;
   std::vector<std::uint8_t> bytes;
-  read = provider.read_file(bytes, name);
+  // Bounded before anything is read: a package may hold a description of
+  // any size, and a huge one would be read whole only to be refused.
+  const auto stream = provider.open_file(name);
+  read = stream && read_whole_stream(*stream, bytes, max_description_file_bytes);
   if (read) {
     std::string text(bytes.begin(), bytes.end());
     text.resize(std::min(text.size(), text.find('\0')));
