@@ -33,7 +33,8 @@ TiledMapServiceLayer::TiledMapServiceLayer(Tiled_map_service_layer_impl* impl, Q
   initConnections();
 }
 
-TiledMapServiceLayer::~TiledMapServiceLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+TiledMapServiceLayer::~TiledMapServiceLayer() { leave_map_(); }
 
 Tiled_map_service_layer_impl* TiledMapServiceLayer::tiled_impl() const
 {

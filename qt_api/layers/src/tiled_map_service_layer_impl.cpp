@@ -4,9 +4,7 @@
 // cancelled, so the progress reaches 100 exactly when all are settled.
 #include "tiled_map_service_layer_impl.h"
 
-#include <QDir>
 #include <QFile>
-#include <QUuid>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
@@ -14,6 +12,7 @@
 #include "geometry/point_2d.h"
 #include "qt_api/file_utility.h"
 #include "qt_api/tile_handler.h"
+#include "scratch_cache_files.h"
 #include "tile_handler_impl.h"
 
 namespace mr = Wexo_ostrel::Map_renderer;
@@ -42,8 +41,7 @@ Tiled_map_service_layer_impl::~Tiled_map_service_layer_impl()
   core_layer_.reset();
   tile_request_callback_.reset();
   sr_callback_.reset();
-  if (!cache_path_.isEmpty())
-    QFile::remove(cache_path_);
+  Scratch_cache_files::release(cache_path_);
 }
 
 std::shared_ptr<mr::Service_tile_layer> Tiled_map_service_layer_impl::service_layer() const
@@ -145,10 +143,12 @@ void Tiled_map_service_layer_impl::initialize_native_layer()
   if (!accepted)
     return;
   apply_scale_range(service_info_.minScale(), service_info_.maxScale());
-  // Each layer its own cache file, which goes with the layer.
-  cache_path_ = QDir::tempPath() + QDir::separator() + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                QStringLiteral(".db");
-  layer->set_cache_path(cache_path_.toStdString());
+  // Each layer its own cache file, which goes with the layer; without a
+  // writable temporary folder the layer fetches every tile it shows.
+  Scratch_cache_files::release(cache_path_);
+  cache_path_ = Scratch_cache_files::acquire();
+  if (!cache_path_.isEmpty())
+    layer->set_cache_path(cache_path_.toStdString());
   if (tile_handler_) {
     disconnect(this, &Tiled_map_service_layer_impl::request_tile_async, tile_handler_, &TileHandler::requestTile);
     connect(this, &Tiled_map_service_layer_impl::request_tile_async, tile_handler_, &TileHandler::requestTile);

@@ -108,7 +108,8 @@ TorvikLocalTiledLayer::TorvikLocalTiledLayer(Torvik_local_tiled_layer_impl* impl
 {
 }
 
-TorvikLocalTiledLayer::~TorvikLocalTiledLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+TorvikLocalTiledLayer::~TorvikLocalTiledLayer() { leave_map_(); }
 
 namespace {
 Torvik_local_tiled_layer_impl* local(Layer_impl* impl) { return static_cast<Torvik_local_tiled_layer_impl*>(impl); }
