@@ -114,6 +114,35 @@ TEST_F(Tiled_service_in_map, shows_the_service_tiles_where_they_belong)
         << ", drawn " << drawn;
 }
 
+// Deleting the layer takes it out of the map first: the requests the map
+// cancels on the way reach a whole layer (under the sanitizers a cancel
+// sent to a half-destroyed layer is a bad downcast).
+TEST_F(Tiled_service_in_map, a_layer_deleted_with_requests_open_leaves_the_map_first)
+{
+  Tile_service service(http);
+  Gavlin_test::Http_response slow = Gavlin_test::Http_response::text(layers_test::png_of(QColor(1, 2, 3)));
+  slow.delay_ms = 3000;
+  http.route(QString(Tile_service::path) + "/tile/*", slow);
+  QPointer<Gavlin::TorvikTiledMapServiceLayer> layer =
+      new Gavlin::TorvikTiledMapServiceLayer(service.url(), nullptr, nullptr);
+  QSignalSpy complete(layer.data(), &Gavlin::Layer::layerCreateComplete);
+  QSignalSpy cancelled(layer.data(), &Gavlin::TiledMapServiceLayer::cancelTile);
+  ASSERT_TRUE(map->addLayer(layer));
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << layer->status();
+  ASSERT_TRUE(wait_ready());
+  auto* impl = static_cast<Gavlin::Tiled_map_service_layer_impl*>(layer->getImpl());
+  ASSERT_TRUE(wait_for([&] { return impl->pending_count() > 0; }, 5000));
+  const QString cache = impl->cache_path();
+  EXPECT_TRUE(QFile::exists(cache));
+
+  delete layer.data();
+  EXPECT_EQ(map->layerCount(), 0);
+  EXPECT_FALSE(QFile::exists(cache));
+  // The map goes on drawing without it.
+  QTest::qWait(100);
+  EXPECT_TRUE(map->isReady());
+}
+
 TEST_F(Tiled_service_in_map, a_tile_rejected_for_an_expired_token_is_refreshed_once_and_sent_again)
 {
   Tile_service service(https);
