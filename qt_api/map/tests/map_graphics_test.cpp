@@ -1,71 +1,18 @@
 // Application graphics in a shown map: a static graphics layer draws its
 // graphics on the canvas (the grab shows them), and hit tests of both
 // rendering modes find the graphics under a screen point.
-#include "map_window.h"
+#include "map_graphics.h"
 
-#include "qt_api/graphics_layer.h"
-#include "qt_api/symbol.h"
-
-#include "geometry/polygon.h"
-
-#include <QColor>
 #include <QElapsedTimer>
 
 using map_test::Ready_map_window;
 
 namespace {
 
-namespace geo = Wexo_ostrel::Geometry;
-
-// The ready window shows 0 ... 2000 by 0 ... 1500 at 10 units a pixel.
-Gavlin::SpatialReference mercator()
-{
-  return Gavlin::SpatialReference(3857);
-}
-
-Gavlin::Graphic* red_point()
-{
-  return new Gavlin::Graphic(Gavlin::Point(500, 750, mercator()),
-                             Gavlin::SimpleMarkerSymbol(QColor(255, 0, 0), 12));
-}
-
-Gavlin::Graphic* blue_square()
-{
-  auto ring = std::make_shared<geo::Polygon>();
-  ring->start_path(1200, 400);
-  ring->line_to(1200, 1000);
-  ring->line_to(1600, 1000);
-  ring->line_to(1600, 400);
-  return new Gavlin::Graphic(Gavlin::Geometry(ring, mercator()),
-                             Gavlin::SimpleFillSymbol(QColor(0, 0, 255), Gavlin::SimpleFillSymbolStyle::Solid,
-                                                      Gavlin::SimpleLineSymbol(QColor(0, 0, 255), 1)));
-}
-
-int count(const QImage& image, QRgb colour)
-{
-  int n = 0;
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      n += (image.pixel(x, y) | 0xFF000000u) == colour ? 1 : 0;
-  return n;
-}
+using namespace map_test::graphics;
 
 class Map_graphics : public Ready_map_window {
 protected:
-  // Grabs until both colours show, for up to five seconds: the canvas
-  // draws on its own tasks, paced.
-  QImage grab_with_graphics()
-  {
-    QImage image;
-    QElapsedTimer clock;
-    clock.start();
-    do {
-      image = frame(100);
-      if (count(image, 0xFFFF0000u) > 0 && count(image, 0xFF0000FFu) > 0)
-        break;
-    } while (clock.elapsed() < 5000);
-    return image;
-  }
   QList<qint64> hits_at(Gavlin::GraphicsLayer& layer, const Gavlin::Point& where)
   {
     const Gavlin::Point screen = map->toScreenPoint(where);
@@ -84,7 +31,7 @@ TEST_F(Map_graphics, a_static_layer_draws_a_point_and_a_polygon_where_they_are)
   layer.addGraphic(red_point());
   layer.addGraphic(blue_square());
 
-  const QImage image = grab_with_graphics();
+  const QImage image = grab_with_graphics([this] { return frame(100); });
   ASSERT_EQ(image.size(), QSize(200, 150));
   // The marker is a disc of some 8 pixels around (50, 75); the square
   // covers x 120 ... 160 and y 50 ... 110 of the window.
