@@ -27,7 +27,7 @@ std::string trimmed_start(const std::string& line)
   return first == std::string::npos ? std::string() : line.substr(first);
 }
 
-}  // namespace
+} // namespace
 
 Shader_context shader_context_of(const char* version)
 {
@@ -49,9 +49,10 @@ Shader_context current_shader_context()
   if (context == Shader_context::unsupported) {
     static std::once_flag told;
     std::call_once(told, [version] {
-      Platform::log_print(Platform::log_error, "Ostrel",
-                          "The map needs OpenGL ES 2.0 or desktop OpenGL 2.1 or later; this context is \"%s\"",
-                          version ? version : "unknown");
+      Platform::log_print(
+          Platform::log_error, "Ostrel",
+          "The map needs OpenGL ES 2.0 or desktop OpenGL 2.1 or later; this context is \"%s\"",
+          version ? version : "unknown");
     });
   }
   return context;
@@ -81,5 +82,5 @@ std::string shader_source_for(Shader_context context, const char* es_source)
   return out;
 }
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

@@ -50,8 +50,9 @@ TEST(Shader_source_prelude, desktop_sources_get_a_version_and_lose_the_es_only_l
   EXPECT_NE(desktop.find("#define highp\n"), std::string::npos);
   EXPECT_NE(desktop.find("varying highp vec2 v;\n"), std::string::npos);
   // The prelude's four lines, then one line for each of the source's.
-  EXPECT_EQ(std::count(desktop.begin(), desktop.end(), '\n'), 4 + std::count(es, es + std::char_traits<char>::length(es), '\n'));
+  EXPECT_EQ(std::count(desktop.begin(), desktop.end(), '\n'),
+            4 + std::count(es, es + std::char_traits<char>::length(es), '\n'));
   EXPECT_EQ(shader_source_for(Shader_context::desktop, nullptr), "");
 }
 
-}  // namespace
+} // namespace

@@ -24,5 +24,5 @@ Shader_context current_shader_context();
 // unsupported.
 std::string shader_source_for(Shader_context context, const char* es_source);
 
-}  // namespace HAL
-}  // namespace Wexo_ostrel
+} // namespace HAL
+} // namespace Wexo_ostrel

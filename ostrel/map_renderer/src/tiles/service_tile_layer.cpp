@@ -231,18 +231,20 @@ void Service_tile_layer::trim_cache_()
     m_store_order.pop_front();
     const auto it = m_cached_tiles.find(key);
     if (it == m_cached_tiles.end() || it->second.stored != stored)
-      continue;  // replaced later: its newer entry stands further back
+      continue; // replaced later: its newer entry stands further back
     const std::int32_t statement_key = key.first + delete_key_offset;
     auto statement = m_cache->find_statement(statement_key);
     if (!statement) {
-      statement = m_cache->prep_SQL("DELETE FROM " + table_name(key.first) + " WHERE rowid == :row_id");
+      statement =
+          m_cache->prep_SQL("DELETE FROM " + table_name(key.first) + " WHERE rowid == :row_id");
       if (!statement)
         return;
       m_cache->add_statment(statement_key, statement);
     }
     sqlite3_stmt* s = statement->get();
     int result = 0;
-    if (!Database::bind_int(s, ":row_id", key.second) || !Database::execute_statement(result, s, false)) {
+    if (!Database::bind_int(s, ":row_id", key.second) ||
+        !Database::execute_statement(result, s, false)) {
       Database::reset(s);
       return;
     }
