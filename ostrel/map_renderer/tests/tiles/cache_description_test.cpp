@@ -234,9 +234,13 @@ TEST(Cache_description, ErrorsOfUnusableCaches)
     std::string message;
   } cases[] = {
       {"", "Path is empty!"},
-      {fixture("folder/missing"), "Error reading cache configuration!"},
-      {fixture("broken/valid"), "Error reading cache configuration!"},  // bundles, no conf.xml
-      {fixture("folder/OnlyConf"), "Error reading cache extent!"},
+      {fixture("folder/missing"),
+       "Error reading cache configuration! (conf.xml is missing or unreadable)"},
+      {fixture("broken/valid"),
+       "Error reading cache configuration! (conf.xml is missing or unreadable)"}, // bundles, no
+                                                                                  // conf.xml
+      {fixture("folder/OnlyConf"),
+       "Error reading cache extent! (conf.cdi is missing or unreadable)"},
       {fixture("packages/root_conf.tpk"), "File is not a valid tile package"},
   };
   for (const Case& c : cases) {
