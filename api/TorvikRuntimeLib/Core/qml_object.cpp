@@ -16,6 +16,7 @@ const QString S_FROM_JSON_PROPERTY_REQUIRED =
 
 QMutex QmlObject::s_wrapperMutex;
 QHash<QObject*, QPointer<QObject>> QmlObject::s_wrapperHashTable;
+QHash<const QObject*, QmlObject*> QmlObject::s_recorded;
 
 namespace {
 const char qml_object_property[] = "_QmlObject";
@@ -33,6 +34,9 @@ QmlObject::~QmlObject() {
     auto it = s_wrapperHashTable.find(rt);
     if (it != s_wrapperHashTable.end() && (it.value().isNull() || it.value().data() == this))
       s_wrapperHashTable.erase(it);
+    auto recorded = s_recorded.find(rt);
+    if (recorded != s_recorded.end() && recorded.value() == this)
+      s_recorded.erase(recorded);
   }
 }
 
@@ -217,6 +221,13 @@ void QmlObject::raiseError(QmlEnums::Category category, const QString& descripti
 QmlObject* QmlObject::qmlObject(const QObject* rtObject) {
   if (!rtObject)
     return nullptr;
+  {
+    QMutexLocker lock(&s_wrapperMutex);
+    auto it = s_recorded.constFind(rtObject);
+    if (it != s_recorded.constEnd())
+      return it.value();
+  }
+  // Recorded by someone else through the property alone.
   QObject* object = rtObject->property(qml_object_property).value<QmlObject*>();
   return qobject_cast<QmlObject*>(object);
 }
@@ -227,8 +238,27 @@ void QmlObject::setQmlObject(QObject* rtObject, QmlObject* wrapper) {
     return;
   }
   rtObject->setProperty(qml_object_property, QVariant::fromValue(wrapper));
+  QObject* previous = wrapper ? wrapper->recorded_on_.data() : nullptr;
   if (wrapper)
     wrapper->recorded_on_ = rtObject;
+  bool first = false;
+  {
+    QMutexLocker lock(&s_wrapperMutex);
+    // A wrapper that moves to a new runtime object leaves no record behind.
+    if (previous && previous != rtObject && s_recorded.value(previous) == wrapper)
+      s_recorded.remove(previous);
+    first = !s_recorded.contains(rtObject);
+    if (wrapper)
+      s_recorded.insert(rtObject, wrapper);
+    else
+      s_recorded.remove(rtObject);
+  }
+  // A later object at the same address must not find this record.
+  if (first && wrapper)
+    QObject::connect(rtObject, &QObject::destroyed, [rtObject] {
+      QMutexLocker lock(&s_wrapperMutex);
+      s_recorded.remove(rtObject);
+    });
 }
 
 void QmlObject::hashWrapper(QObject* rtObject, QObject* wrapper) {
@@ -253,6 +283,13 @@ void QmlObject::deleteFromWrapperHash(QObject* rtObject) {
   }
   if (wrapper)
     wrapper->deleteLater();
+}
+
+void QmlObject::keepInCppOwnership_() {
+  if (cppOwned_)
+    return;
+  giveOwnership(this, true);
+  cppOwned_ = true;
 }
 
 void QmlObject::giveOwnership(QObject* wrapper, bool cpp) {

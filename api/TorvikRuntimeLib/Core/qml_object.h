@@ -16,6 +16,7 @@
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QMutex>
+#include <QMutexLocker>
 #include <QObject>
 #include <QPointer>
 #include <QQmlEngine>
@@ -117,8 +118,15 @@ private:
   template <typename W>
   static bool cacheSupport();
   static void giveOwnership(QObject* wrapper, bool cpp);
+  // C++ ownership, set once: a wrapper handed out again keeps it.
+  void keepInCppOwnership_();
+  bool cppOwned_ = false;
 
   static QMutex s_wrapperMutex;
+  // Every recorded wrapper by its runtime object, the fast way to what the
+  // "_QmlObject" property says (reading a dynamic property costs a search
+  // of the class's properties first). Entries go with either side.
+  static QHash<const QObject*, QmlObject*> s_recorded;
   // Guarded pointers: a cached wrapper destroyed before its runtime object
   // is never handed out or deleted again.
   static QHash<QObject*, QPointer<QObject>> s_wrapperHashTable;
@@ -162,9 +170,15 @@ W* QmlObject::getWrapper(R* rtObject, QObject* parent) {
   if (!rtObject)
     return nullptr;
   if (cacheSupport<W>()) {
-    if (QmlObject* cached = qmlObject(rtObject))
+    QmlObject* recorded = nullptr;
+    {
+      // Inline: the hot path of every layer and graphic lookup.
+      QMutexLocker lock(&s_wrapperMutex);
+      recorded = s_recorded.value(rtObject, nullptr);
+    }
+    if (QmlObject* cached = recorded ? recorded : qmlObject(rtObject))
       if (W* typed = qobject_cast<W*>(cached)) {
-        giveOwnership(typed, true);
+        typed->keepInCppOwnership_();
         return typed;
       }
     return createNewWrapper<R, W>(rtObject, parent);

@@ -7,7 +7,10 @@
 #include "json_utility.h"
 #include "utility_logging.h"
 
+#include <QHash>
 #include <QJsonArray>
+#include <QPair>
+#include <QPointer>
 #include <QJsonDocument>
 #include <QMetaProperty>
 #include <QQmlComponent>
@@ -21,6 +24,33 @@ QString quoted(const QString& text) {
   // A one-element JSON array gives the string with JSON's escapes.
   const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
   return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// Compiled documents by engine and text, so that a type is compiled once per
+// engine; a component is a child of its engine and goes with it.
+QQmlComponent* compiled(QQmlEngine* engine, const QString& source) {
+  static QHash<QPair<QQmlEngine*, QString>, QPointer<QQmlComponent>> cache;
+  QPointer<QQmlComponent>& slot = cache[qMakePair(engine, source)];
+  if (!slot) {
+    slot = new QQmlComponent(engine, engine);
+    slot->setData(source.toUtf8(), engine->baseUrl());
+  }
+  return slot.data();
+}
+
+// The index of a writable property by class and name, or -1; found once per
+// pair, as objects of one type are made again and again.
+int writable_property_index(const QMetaObject* meta, const QString& name) {
+  static QHash<QPair<const QMetaObject*, QString>, int> indexes;
+  const auto key = qMakePair(meta, name);
+  auto it = indexes.constFind(key);
+  if (it != indexes.constEnd())
+    return it.value();
+  int index = meta->indexOfProperty(name.toUtf8().constData());
+  if (index >= 0 && !meta->property(index).isWritable())
+    index = -1;
+  indexes.insert(key, index);
+  return index;
 }
 
 void log_errors(const QList<QQmlError>& errors) {
@@ -100,8 +130,7 @@ QObject* QmlUtility::createObject(QQmlEngine* engine, const QStringList& imports
   }
   source += QStringLiteral("\r\n") + typeName + QStringLiteral(" {\r\n}\r\n");
 
-  QQmlComponent component(engine);
-  component.setData(source.toUtf8(), engine->baseUrl());
+  QQmlComponent& component = *compiled(engine, source);
   if (component.isError()) {
     qCDebug(CATEGORY_UTILITY) << Q_FUNC_INFO << "(" + imports.join(QStringLiteral(", ")) + ")" << typeName
                               << properties;
@@ -122,14 +151,14 @@ QObject* QmlUtility::createObject(QQmlEngine* engine, const QStringList& imports
   // Values are set while the object is still being built, as a declaration
   // would set them, before componentComplete.
   const QVariantMap values = properties.toMap();
+  const QMetaObject* meta = object->metaObject();
   for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-    const QByteArray name = it.key().toUtf8();
-    const int index = object->metaObject()->indexOfProperty(name.constData());
-    if (index < 0 || !object->metaObject()->property(index).isWritable()) {
+    const int index = writable_property_index(meta, it.key());
+    if (index < 0) {
       qCDebug(CATEGORY_UTILITY) << Q_FUNC_INFO << "No writable property" << it.key() << "of" << typeName;
       continue;
     }
-    object->setProperty(name.constData(), it.value());
+    meta->property(index).write(object, it.value());
   }
   component.completeCreate();
   if (parent)
