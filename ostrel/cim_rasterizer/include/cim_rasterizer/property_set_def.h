@@ -1,0 +1,86 @@
+// The static definition tables of effects, placements and alignments: for
+// each set type its JSON "type" name and, for each member, its key in the
+// set, its JSON member name, its value kind and, for enumerations, the
+// table of names. The JSON reader and writer and the drawing code address
+// the members of a set through these keys. Tables are read-only after
+// static initialisation and may be read from any thread.
+#pragma once
+
+#include "cim_rasterizer/property_set.h"
+
+#include <string>
+
+namespace Wexo_ostrel {
+namespace Cim_rasterizer {
+
+class Property_set;
+
+// One name of an enumeration. A table ends with a row whose name is null
+// and whose value is the one given to names the table does not list.
+struct Property_enum_def {
+  const char* name;
+  int value;
+};
+
+enum Property_value_kind : int {
+  kind_boolean = 0,
+  kind_integer = 1,
+  kind_enumeration = 2,
+  kind_number = 3,
+  kind_length = 4,
+  kind_angle = 5,
+  kind_text = 6,
+  kind_number_list = 7
+};
+
+// A key of -1: the member is recognised in JSON but never stored. Names
+// are literals so that the tables are constant-initialised and safe to read
+// from other static initialisers.
+struct Property_def {
+  int key;
+  const char* name;
+  int value_kind;
+  const Property_enum_def* enum_table;
+};
+
+struct Property_set_def {
+  Property_set_type type;
+  const char* name;
+  const Property_def* table;
+  unsigned count;
+};
+
+// The first match in table order, or null.
+const Property_set_def* find_property_set_def(Property_set_type type, const Property_set_def* table,
+                                              unsigned count);
+const Property_set_def* find_property_set_def(const std::string& name,
+                                              const Property_set_def* table, unsigned count);
+const Property_def* find_property_in_set(int key, const Property_def* table, unsigned count);
+const Property_def* find_property_in_set(const std::string& name, const Property_def* table,
+                                         unsigned count);
+
+// Enumerations. A stored value need not be listed (a JSON integer is kept
+// as given); every reader of an enumeration key goes through
+// checked_enum_value, which answers the table's value for unknown names
+// for a value the table does not list.
+bool enum_lists_value(const Property_enum_def* table, int value);
+int enum_unknown_value(const Property_enum_def* table);
+int checked_enum_value(const Property_enum_def* table, int value);
+int get_as_enumeration(const Property_set& set, int key, const Property_enum_def* table);
+// The value of a name; names not listed take the unknown-name value.
+int enum_value_of(const Property_enum_def* table, const std::string& name);
+// The first name carrying the value, else the first carrying the
+// unknown-name value, else null.
+const char* enum_name_of(const Property_enum_def* table, int value);
+
+extern const Property_set_def s_CIM_geometric_effects[];
+extern const unsigned s_CIM_geometric_effect_count;
+extern const Property_set_def s_CIM_marker_placements[];
+extern const unsigned s_CIM_marker_placement_count;
+extern const Property_set_def s_text_placements[];
+extern const unsigned s_text_placement_count;
+extern const Property_set_def s_alignments[];
+extern const unsigned s_alignment_count;
+
+} // namespace Cim_rasterizer
+} // namespace Wexo_ostrel
