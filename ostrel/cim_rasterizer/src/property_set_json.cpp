@@ -88,7 +88,7 @@ bool holds_all(const Property_set& set, const Property_set_def& def)
     const Property_def* member = find_property_in_set(pair.first, def.table, def.count);
     if (!member)
       return false;
-    if (member->value_kind == kind_enumeration && member->enum_table) {
+    if (member->value_type == value_enumeration && member->enum_table) {
       const auto* value = dynamic_cast<const Property_val<int>*>(pair.second);
       if (value && !enum_lists_value(member->enum_table, value->value()))
         return false;
@@ -120,20 +120,20 @@ const T* stored(const Property& p)
 // appended) when the value is of another kind or has no JSON form.
 bool append_value(const Property& p, const Property_def& def, std::string& out)
 {
-  switch (def.value_kind) {
-  case kind_boolean:
+  switch (def.value_type) {
+  case value_boolean:
     if (const bool* v = stored<bool>(p)) {
       out += *v ? "true" : "false";
       return true;
     }
     return false;
-  case kind_integer:
+  case value_integer:
     if (const int* v = stored<int>(p)) {
       Common::String_utils::append_int32(*v, out);
       return true;
     }
     return false;
-  case kind_enumeration:
+  case value_enumeration:
     if (const int* v = stored<int>(p)) {
       if (def.enum_table && enum_lists_value(def.enum_table, *v))
         append_quoted(enum_name_of(def.enum_table, *v), out);
@@ -142,9 +142,9 @@ bool append_value(const Property& p, const Property_def& def, std::string& out)
       return true;
     }
     return false;
-  case kind_number:
-  case kind_length:
-  case kind_angle:
+  case value_number:
+  case value_length:
+  case value_angle:
     if (const double* v = stored<double>(p)) {
       if (!std::isfinite(*v))
         return false;
@@ -152,13 +152,13 @@ bool append_value(const Property& p, const Property_def& def, std::string& out)
       return true;
     }
     return false;
-  case kind_text:
+  case value_string:
     if (const std::string* v = stored<std::string>(p)) {
       Common::JSON_string_writer::append_quote(*v, out);
       return true;
     }
     return false;
-  case kind_number_list:
+  case value_double_array:
     if (const std::vector<double>* v = stored<std::vector<double>>(p)) {
       if (!is_finite(*v))
         return false;
@@ -182,15 +182,15 @@ bool append_value(const Property& p, const Property_def& def, std::string& out)
 void import_property(JSON_parser& parser, const Property_def& def, Property_set& target)
 {
   const auto token = parser.current_token();
-  switch (def.value_kind) {
-  case kind_boolean:
+  switch (def.value_type) {
+  case value_boolean:
     target.set_as_boolean(def.key, token == JSON_iterator::value_true);
     parser.skip_children();
     return;
-  case kind_integer:
+  case value_integer:
     target.set_as_integer(def.key, parser.current_int32_value());
     return;
-  case kind_enumeration:
+  case value_enumeration:
     if (token == JSON_iterator::value_string && def.enum_table)
       target.set_as_integer(def.key, enum_value_of(def.enum_table, parser.current_string()));
     else if (token == JSON_iterator::value_int32)
@@ -198,17 +198,17 @@ void import_property(JSON_parser& parser, const Property_def& def, Property_set&
     else
       throw std::invalid_argument("Invalid JSON. Property type should be a string");
     return;
-  case kind_number:
-  case kind_length:
-  case kind_angle:
+  case value_number:
+  case value_length:
+  case value_angle:
     target.set_as_double(def.key, parser.current_double_value());
     return;
-  case kind_text:
+  case value_string:
     if (token != JSON_iterator::value_string)
       throw std::invalid_argument("Invalid JSON. Property type should be a string");
     target.set_as_string(def.key, parser.current_string());
     return;
-  case kind_number_list:
+  case value_double_array:
     target.set_as_double_array(def.key, read_number_list(parser));
     return;
   default:

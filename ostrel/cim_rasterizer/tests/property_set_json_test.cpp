@@ -88,9 +88,9 @@ TEST(Property_set_json, members_of_the_wrong_form_throw)
   }
 }
 
-TEST(Property_set_json, unknown_value_kind_throws_on_read_and_writes_nothing)
+TEST(Property_set_json, unknown_value_type_throws_on_read_and_writes_nothing)
 {
-  const Property_def odd[] = {{0, "odd", 9, nullptr}, {1, "size", kind_length, nullptr}};
+  const Property_def odd[] = {{0, "odd", 9, nullptr}, {1, "size", value_length, nullptr}};
   Property_set set;
   JSON_parser parser{std::string(R"({"odd":1})")};
   parser.next_token();
@@ -133,12 +133,12 @@ TEST(Property_set_json, numbers_are_written_as_printf_g_with_15_digits)
 // member stored under another key or kind shows.
 std::string sample_value(const Property_def& def, unsigned serial)
 {
-  switch (def.value_kind) {
-  case kind_boolean:
+  switch (def.value_type) {
+  case value_boolean:
     return "true";
-  case kind_integer:
+  case value_integer:
     return std::to_string(3 + serial);
-  case kind_enumeration: {
+  case value_enumeration: {
     // The last name that the writer gives back for its value.
     const char* chosen = def.enum_table->name;
     for (const Property_enum_def* row = def.enum_table; row->name; ++row)
@@ -146,9 +146,9 @@ std::string sample_value(const Property_def& def, unsigned serial)
         chosen = row->name;
     return std::string("\"") + chosen + "\"";
   }
-  case kind_text:
+  case value_string:
     return "\"layer " + std::to_string(serial) + "\"";
-  case kind_number_list:
+  case value_double_array:
     return "[1.5," + std::to_string(serial) + ",0.25]";
   default:
     return std::to_string(serial) + ".125";

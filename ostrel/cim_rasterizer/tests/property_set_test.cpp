@@ -219,7 +219,7 @@ TEST(Property_set_def, tables_hold_their_kinds_in_order)
       types.push_back(t.table[i].type);
       // Enumerations, and only they, name their table.
       for (unsigned m = 0; m < t.table[i].count; ++m)
-        EXPECT_EQ(t.table[i].table[m].value_kind == kind_enumeration,
+        EXPECT_EQ(t.table[i].table[m].value_type == value_enumeration,
                   t.table[i].table[m].enum_table != nullptr)
             << t.table[i].name << " " << t.table[i].table[m].name;
     }
@@ -248,10 +248,10 @@ TEST(Property_set_def, lookups_return_the_first_exact_match)
                                   s_CIM_geometric_effects, 0),
             nullptr);
 
-  const Property_def members[] = {{1, "a", kind_length, nullptr},
-                                  {2, "b", kind_length, nullptr},
-                                  {1, "c", kind_boolean, nullptr},
-                                  {3, "a", kind_text, nullptr}};
+  const Property_def members[] = {{1, "a", value_length, nullptr},
+                                  {2, "b", value_length, nullptr},
+                                  {1, "c", value_boolean, nullptr},
+                                  {3, "a", value_string, nullptr}};
   EXPECT_STREQ(find_property_in_set(1, members, 4)->name, "a");
   EXPECT_EQ(find_property_in_set(std::string("a"), members, 4)->key, 1);
   EXPECT_EQ(find_property_in_set(std::string("c"), members, 4)->key, 1);

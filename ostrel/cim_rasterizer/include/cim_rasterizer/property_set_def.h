@@ -22,15 +22,17 @@ struct Property_enum_def {
   int value;
 };
 
-enum Property_value_kind : int {
-  kind_boolean = 0,
-  kind_integer = 1,
-  kind_enumeration = 2,
-  kind_number = 3,
-  kind_length = 4,
-  kind_angle = 5,
-  kind_text = 6,
-  kind_number_list = 7
+// Numbers, lengths (points) and angles (degrees) differ only in meaning:
+// they are read, stored and written alike.
+enum Property_value_type : int {
+  value_boolean = 0,
+  value_integer = 1,
+  value_enumeration = 2,
+  value_number = 3,
+  value_length = 4,
+  value_angle = 5,
+  value_string = 6,
+  value_double_array = 7
 };
 
 // A key of -1: the member is recognised in JSON but never stored. Names
@@ -39,7 +41,7 @@ enum Property_value_kind : int {
 struct Property_def {
   int key;
   const char* name;
-  int value_kind;
+  int value_type;
   const Property_enum_def* enum_table;
 };
 
@@ -72,6 +74,34 @@ int enum_value_of(const Property_enum_def* table, const std::string& name);
 // The first name carrying the value, else the first carrying the
 // unknown-name value, else null.
 const char* enum_name_of(const Property_enum_def* table, int value);
+
+// The members of each kind, as the set definitions above point to them.
+extern const Property_def s_CIM_add_control_points[];
+extern const Property_def s_CIM_arrow[];
+extern const Property_def s_CIM_buffer[];
+extern const Property_def s_CIM_cut[];
+extern const Property_def s_CIM_dashes[];
+extern const Property_def s_CIM_donut[];
+extern const Property_def s_CIM_enclosing_polygon[];
+extern const Property_def s_CIM_jog[];
+extern const Property_def s_CIM_move[];
+extern const Property_def s_CIM_offset[];
+extern const Property_def s_CIM_offset_curve[];
+extern const Property_def s_CIM_reverse[];
+extern const Property_def s_CIM_rotate[];
+extern const Property_def s_CIM_tapered_polygon[];
+extern const Property_def s_CIM_wave[];
+extern const Property_def s_CIM_along_line[];
+extern const Property_def s_CIM_at_extremities[];
+extern const Property_def s_CIM_decorations[];
+extern const Property_def s_CIM_on_line[];
+extern const Property_def s_CIM_on_vertices[];
+extern const Property_def s_CIM_inside_polygon[];
+extern const Property_def s_CIM_polygon_center[];
+extern const Property_def s_alignment[];
+extern const Property_def s_tp_point[];
+extern const Property_def s_tp_line[];
+extern const Property_def s_tp_area[];
 
 extern const Property_set_def s_CIM_geometric_effects[];
 extern const unsigned s_CIM_geometric_effect_count;
