@@ -1,8 +1,7 @@
 // Storage of a property set: a vector of (key, owned value) pairs searched
-// linearly, since a set holds a handful of values. Typed readers look the
-// value's kind up with a dynamic cast, so that reading a key through the
-// wrong accessor answers the neutral value instead of reading another
-// type's bytes.
+// linearly, since a set holds a handful of values. Typed readers compare
+// the value's kind tag, so that reading a key through the wrong accessor
+// answers the neutral value instead of reading another type's bytes.
 #include "cim_rasterizer/property_set.h"
 
 #include <cassert>
@@ -40,11 +39,9 @@ template <class T>
 const T* Property_set::value_(int key) const
 {
   const Property* p = get_(key);
-  if (!p)
-    return nullptr;
-  const auto* typed = dynamic_cast<const Property_val<T>*>(p);
-  assert(typed && "property read through an accessor of another kind");
-  return typed ? &typed->value() : nullptr;
+  const T* value = property_value<T>(p);
+  assert((value || !p) && "property read through an accessor of another kind");
+  return value;
 }
 
 template <class T>
@@ -53,9 +50,9 @@ std::shared_ptr<T> Property_set::object_(int key) const
   const Property* p = get_(key);
   if (!p)
     return nullptr;
-  const auto* typed = dynamic_cast<const Property_ref<T>*>(p);
-  assert(typed && "property read through an accessor of another kind");
-  return typed ? typed->object() : nullptr;
+  const bool same = p->kind() == Property_kind_of<T>::value;
+  assert(same && "property read through an accessor of another kind");
+  return same ? static_cast<const Property_ref<T>*>(p)->object() : nullptr;
 }
 
 bool Property_set::get_as_boolean(int key) const
@@ -179,6 +176,11 @@ void Property_set::set_as_pattern(int key, std::shared_ptr<Pattern> value)
 void Property_set::set_as_marker_placement(int key, std::shared_ptr<Marker_placement> value)
 {
   add_(key, std::make_unique<Property_ref<Marker_placement>>(std::move(value)));
+}
+
+void Property_set::reserve(std::size_t count)
+{
+  properties_.reserve(count);
 }
 
 void Property_set::add_(int key, std::unique_ptr<Property> value)

@@ -192,6 +192,17 @@ const unsigned s_alignment_count = std::size(s_alignments);
 
 #undef GAVLIN_SET_DEF
 
+namespace {
+
+// Names of one table often share their length; their first bytes tell
+// most of them apart without a call to memcmp.
+bool same_name(std::string_view a, std::string_view b)
+{
+  return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+}
+
+} // namespace
+
 const Property_set_def* find_property_set_def(Property_set_type type, const Property_set_def* table,
                                               unsigned count)
 {
@@ -201,11 +212,11 @@ const Property_set_def* find_property_set_def(Property_set_type type, const Prop
   return nullptr;
 }
 
-const Property_set_def* find_property_set_def(const std::string& name,
-                                              const Property_set_def* table, unsigned count)
+const Property_set_def* find_property_set_def(std::string_view name, const Property_set_def* table,
+                                              unsigned count)
 {
   for (unsigned i = 0; i < count; ++i)
-    if (name == table[i].name)
+    if (same_name(name, table[i].name))
       return &table[i];
   return nullptr;
 }
@@ -218,11 +229,11 @@ const Property_def* find_property_in_set(int key, const Property_def* table, uns
   return nullptr;
 }
 
-const Property_def* find_property_in_set(const std::string& name, const Property_def* table,
+const Property_def* find_property_in_set(std::string_view name, const Property_def* table,
                                          unsigned count)
 {
   for (unsigned i = 0; i < count; ++i)
-    if (name == table[i].name)
+    if (same_name(name, table[i].name))
       return &table[i];
   return nullptr;
 }
@@ -252,10 +263,26 @@ int get_as_enumeration(const Property_set& set, int key, const Property_enum_def
   return checked_enum_value(table, set.get_as_integer(key));
 }
 
-int enum_value_of(const Property_enum_def* table, const std::string& name)
+namespace {
+
+// Compares without measuring the row's name first: most rows differ in
+// their first bytes.
+bool same_name(std::string_view name, const char* row)
+{
+  for (char c : name) {
+    if (*row == '\0' || *row != c)
+      return false;
+    ++row;
+  }
+  return *row == '\0';
+}
+
+} // namespace
+
+int enum_value_of(const Property_enum_def* table, std::string_view name)
 {
   for (; table->name; ++table)
-    if (name == table->name)
+    if (same_name(name, table->name))
       return table->value;
   return table->value;
 }

@@ -10,9 +10,10 @@
 #include "common/json_writer.h"
 #include "common/string_utils.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -27,9 +28,12 @@ namespace {
 // enough that values read from 15-digit text are written as they came.
 constexpr int number_digits = 15;
 
-void append_quoted(const char* text, std::string& out)
+// Names from the tables need no escapes.
+void append_name(std::string_view name, std::string& out)
 {
-  Common::JSON_string_writer::append_quote(text, std::strlen(text), out);
+  out += '"';
+  out.append(name.data(), name.size());
+  out += '"';
 }
 
 [[noreturn]] void raise_invalid_token()
@@ -44,7 +48,7 @@ std::string look_ahead_type(JSON_parser& parser)
   std::string type;
   parser.push_position();
   while (parser.next_token() == JSON_iterator::field_name) {
-    const bool is_type = parser.current_string() == "type";
+    const bool is_type = std::string_view(parser.current_string()) == "type";
     const auto value = parser.next_token();
     if (is_type && value != JSON_iterator::value_null) {
       if (value == JSON_iterator::start_object || value == JSON_iterator::start_array)
@@ -89,8 +93,8 @@ bool holds_all(const Property_set& set, const Property_set_def& def)
     if (!member)
       return false;
     if (member->value_type == value_enumeration && member->enum_table) {
-      const auto* value = dynamic_cast<const Property_val<int>*>(pair.second);
-      if (value && !enum_lists_value(member->enum_table, value->value()))
+      const int* value = property_value<int>(pair.second);
+      if (value && !enum_lists_value(member->enum_table, *value))
         return false;
     }
   }
@@ -101,9 +105,12 @@ const Property_set_def* definition_for(const Property_set& set, const Property_s
                                        unsigned count)
 {
   const Property_set_def* first = find_property_set_def(set.get_type(), table, count);
-  if (!first)
-    return nullptr;
-  for (const Property_set_def* def = first; def != table + count; ++def)
+  const Property_set_def* end = table + count;
+  if (!first || std::find_if(first + 1, end, [&](const Property_set_def& d) {
+                  return d.type == first->type;
+                }) == end)
+    return first;
+  for (const Property_set_def* def = first; def != end; ++def)
     if (def->type == set.get_type() && holds_all(set, *def))
       return def;
   return first;
@@ -136,7 +143,7 @@ bool append_value(const Property& p, const Property_def& def, std::string& out)
   case value_enumeration:
     if (const int* v = stored<int>(p)) {
       if (def.enum_table && enum_lists_value(def.enum_table, *v))
-        append_quoted(enum_name_of(def.enum_table, *v), out);
+        append_name(enum_name_of(def.enum_table, *v), out);
       else
         Common::String_utils::append_int32(*v, out);
       return true;
@@ -223,8 +230,9 @@ void import_property_set(JSON_parser& parser, const Property_def* members, unsig
     const std::string name = parser.current_string();
     if (parser.next_token() == JSON_iterator::value_null)
       continue;
-    const Property_def* def =
-        name == "primitiveName" ? nullptr : find_property_in_set(name, members, count);
+    const Property_def* def = std::string_view(name) == "primitiveName"
+                                  ? nullptr
+                                  : find_property_in_set(name, members, count);
     if (def && def->key != -1)
       import_property(parser, *def, target);
     else
@@ -245,6 +253,8 @@ void import_property_set(JSON_parser& parser, const Property_set_def* table, uns
     return;
   }
   target.set_type(def->type);
+  if (target.get_property_count() == 0)
+    target.reserve(def->count);
   import_property_set(parser, def->table, def->count, target);
 }
 
@@ -260,7 +270,7 @@ void export_property_set(const Property_set& set, const Property_def* members, u
       continue;
     const std::size_t start = out.size();
     out += ',';
-    append_quoted(def->name, out);
+    append_name(def->name, out);
     out += ':';
     if (!append_value(*pair.second, *def, out))
       out.resize(start);
@@ -274,7 +284,7 @@ void export_property_set(const Property_set& set, const Property_set_def* table,
   if (!def)
     return;
   out += "{\"type\":";
-  append_quoted(def->name, out);
+  append_name(def->name, out);
   export_property_set(set, def->table, def->count, out);
   out += '}';
 }

@@ -162,12 +162,12 @@ TEST(Property_set_json, every_definition_reads_and_writes_all_its_members)
     for (unsigned d = 0; d < table.count; ++d) {
       const Property_set_def& def = table.defs[d];
       SCOPED_TRACE(def.name);
-      std::string json = std::string(R"({"type":")") + def.name + '"';
+      std::string json = R"({"type":")" + std::string(def.name) + '"';
       unsigned stored = 0;
       for (unsigned m = 0; m < def.count; ++m) {
         if (def.table[m].key == -1)
           continue;
-        json += std::string(",\"") + def.table[m].name + "\":" + sample_value(def.table[m], m);
+        json += ",\"" + std::string(def.table[m].name) + "\":" + sample_value(def.table[m], m);
         ++stored;
       }
       json += '}';

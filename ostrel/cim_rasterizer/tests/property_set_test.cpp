@@ -232,7 +232,7 @@ TEST(Property_set_def, lookups_return_the_first_exact_match)
   const auto* by_type =
       find_property_set_def(20, s_CIM_geometric_effects, s_CIM_geometric_effect_count);
   ASSERT_NE(by_type, nullptr);
-  EXPECT_STREQ(by_type->name, "CIMGeometricEffectOffset");
+  EXPECT_EQ(by_type->name, "CIMGeometricEffectOffset");
   const auto* curve = find_property_set_def(std::string("CIMGeometricEffectOffsetCurve"),
                                             s_CIM_geometric_effects, s_CIM_geometric_effect_count);
   ASSERT_NE(curve, nullptr);
@@ -252,7 +252,7 @@ TEST(Property_set_def, lookups_return_the_first_exact_match)
                                   {2, "b", value_length, nullptr},
                                   {1, "c", value_boolean, nullptr},
                                   {3, "a", value_string, nullptr}};
-  EXPECT_STREQ(find_property_in_set(1, members, 4)->name, "a");
+  EXPECT_EQ(find_property_in_set(1, members, 4)->name, "a");
   EXPECT_EQ(find_property_in_set(std::string("a"), members, 4)->key, 1);
   EXPECT_EQ(find_property_in_set(std::string("c"), members, 4)->key, 1);
   EXPECT_EQ(find_property_in_set(4, members, 4), nullptr);

@@ -7,6 +7,7 @@
 
 #include "cim_rasterizer/color_rgba.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,16 +20,65 @@ class Marker_placement;
 class Pattern;
 class Symbol;
 
+// The stored kind, kept as a tag so that a typed read costs one
+// comparison instead of a dynamic cast.
+enum class Property_kind : std::uint8_t {
+  boolean,
+  integer,
+  real,
+  rgba,
+  text,
+  real_array,
+  symbol,
+  marker,
+  pattern,
+  marker_placement,
+  other
+};
+
+template <class T>
+struct Property_kind_of;
+#define GAVLIN_PROPERTY_KIND(T, k)                                                                 \
+  template <>                                                                                      \
+  struct Property_kind_of<T> {                                                                     \
+    static constexpr Property_kind value = Property_kind::k;                                       \
+  };
+GAVLIN_PROPERTY_KIND(bool, boolean)
+GAVLIN_PROPERTY_KIND(int, integer)
+GAVLIN_PROPERTY_KIND(double, real)
+GAVLIN_PROPERTY_KIND(Color_RGBA, rgba)
+GAVLIN_PROPERTY_KIND(std::string, text)
+GAVLIN_PROPERTY_KIND(std::vector<double>, real_array)
+GAVLIN_PROPERTY_KIND(Symbol, symbol)
+GAVLIN_PROPERTY_KIND(Marker, marker)
+GAVLIN_PROPERTY_KIND(Pattern, pattern)
+GAVLIN_PROPERTY_KIND(Marker_placement, marker_placement)
+#undef GAVLIN_PROPERTY_KIND
+
 class Property {
 public:
   virtual ~Property();
   virtual std::unique_ptr<Property> clone() const = 0;
+  Property_kind kind() const { return kind_; }
+
+protected:
+  // Values of other classes are of kind other.
+  Property() = default;
+
+private:
+  template <class T>
+  friend class Property_val;
+  template <class T>
+  friend class Property_ref;
+  explicit Property(Property_kind kind) : kind_(kind) {}
+
+  Property_kind kind_ = Property_kind::other;
 };
 
 template <class T>
 class Property_val final : public Property {
 public:
-  explicit Property_val(T value) : value_(std::move(value)) {}
+  explicit Property_val(T value) : Property(Property_kind_of<T>::value), value_(std::move(value)) {}
   const T& value() const { return value_; }
   std::unique_ptr<Property> clone() const override
   {
@@ -48,7 +98,10 @@ std::shared_ptr<Marker_placement> copy_referenced(const Marker_placement& placem
 template <class T>
 class Property_ref final : public Property {
 public:
-  explicit Property_ref(std::shared_ptr<T> object) : object_(std::move(object)) {}
+  explicit Property_ref(std::shared_ptr<T> object)
+      : Property(Property_kind_of<T>::value), object_(std::move(object))
+  {
+  }
   const std::shared_ptr<T>& object() const { return object_; }
   // The copy refers to a copy of the object, so that editing one set's
   // marker or placement never shows through another.
@@ -60,6 +113,15 @@ public:
 private:
   std::shared_ptr<T> object_;
 };
+
+// The value a property holds when it is a Property_val<T>, else null.
+template <class T>
+const T* property_value(const Property* p)
+{
+  return p && p->kind() == Property_kind_of<T>::value
+             ? &static_cast<const Property_val<T>*>(p)->value()
+             : nullptr;
+}
 
 extern template class Property_val<bool>;
 extern template class Property_val<int>;

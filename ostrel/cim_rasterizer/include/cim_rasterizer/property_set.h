@@ -73,6 +73,8 @@ public:
   // Stores the value under the key; an existing pair keeps its position
   // and its old value is freed.
   void add_(int key, std::unique_ptr<Property> value);
+  // Room for count pairs, for readers that know how many may come.
+  void reserve(std::size_t count);
 
   // Gives other this set's type, name and a copy of each of its values;
   // keys that only other holds stay.

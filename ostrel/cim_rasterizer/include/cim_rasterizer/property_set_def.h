@@ -9,6 +9,7 @@
 #include "cim_rasterizer/property_set.h"
 
 #include <string>
+#include <string_view>
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -36,18 +37,20 @@ enum Property_value_type : int {
 };
 
 // A key of -1: the member is recognised in JSON but never stored. Names
-// are literals so that the tables are constant-initialised and safe to read
-// from other static initialisers.
+// are views of literals, so that the tables are constant-initialised (safe
+// to read from other static initialisers) and names compare by length
+// first. Names of members, kinds and enumerations are plain ASCII that JSON
+// needs no escapes for; the writer writes them as they are.
 struct Property_def {
   int key;
-  const char* name;
+  std::string_view name;
   int value_type;
   const Property_enum_def* enum_table;
 };
 
 struct Property_set_def {
   Property_set_type type;
-  const char* name;
+  std::string_view name;
   const Property_def* table;
   unsigned count;
 };
@@ -55,10 +58,10 @@ struct Property_set_def {
 // The first match in table order, or null.
 const Property_set_def* find_property_set_def(Property_set_type type, const Property_set_def* table,
                                               unsigned count);
-const Property_set_def* find_property_set_def(const std::string& name,
-                                              const Property_set_def* table, unsigned count);
+const Property_set_def* find_property_set_def(std::string_view name, const Property_set_def* table,
+                                              unsigned count);
 const Property_def* find_property_in_set(int key, const Property_def* table, unsigned count);
-const Property_def* find_property_in_set(const std::string& name, const Property_def* table,
+const Property_def* find_property_in_set(std::string_view name, const Property_def* table,
                                          unsigned count);
 
 // Enumerations. A stored value need not be listed (a JSON integer is kept
@@ -70,7 +73,7 @@ int enum_unknown_value(const Property_enum_def* table);
 int checked_enum_value(const Property_enum_def* table, int value);
 int get_as_enumeration(const Property_set& set, int key, const Property_enum_def* table);
 // The value of a name; names not listed take the unknown-name value.
-int enum_value_of(const Property_enum_def* table, const std::string& name);
+int enum_value_of(const Property_enum_def* table, std::string_view name);
 // The first name carrying the value, else the first carrying the
 // unknown-name value, else null.
 const char* enum_name_of(const Property_enum_def* table, int value);
