@@ -148,14 +148,14 @@ void Property_set::set_as_RGBA(int key, Color_RGBA value)
   add_(key, std::make_unique<Property_val<Color_RGBA>>(value));
 }
 
-void Property_set::set_as_string(int key, const std::string& value)
+void Property_set::set_as_string(int key, std::string value)
 {
-  add_(key, std::make_unique<Property_val<std::string>>(value));
+  add_(key, std::make_unique<Property_val<std::string>>(std::move(value)));
 }
 
-void Property_set::set_as_double_array(int key, const std::vector<double>& value)
+void Property_set::set_as_double_array(int key, std::vector<double> value)
 {
-  add_(key, std::make_unique<Property_val<std::vector<double>>>(value));
+  add_(key, std::make_unique<Property_val<std::vector<double>>>(std::move(value)));
 }
 
 void Property_set::set_as_marker(int key, std::shared_ptr<Marker> value)

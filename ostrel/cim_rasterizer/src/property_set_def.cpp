@@ -194,11 +194,16 @@ const unsigned s_alignment_count = std::size(s_alignments);
 
 namespace {
 
-// Names of one table often share their length; their first bytes tell
-// most of them apart without a call to memcmp.
+// Names are short and often share their length: a plain loop beats a
+// call to memcmp.
 bool same_name(std::string_view a, std::string_view b)
 {
-  return a.size() == b.size() && (a.empty() || a[0] == b[0]) && a == b;
+  if (a.size() != b.size())
+    return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i])
+      return false;
+  return true;
 }
 
 } // namespace

@@ -68,6 +68,7 @@ std::vector<double> read_number_list(JSON_parser& parser)
   if (parser.current_token() != JSON_iterator::start_array)
     raise_invalid_token();
   std::vector<double> values;
+  values.reserve(4); // templates rarely hold more
   while (parser.next_token() != JSON_iterator::end_array)
     values.push_back(parser.current_double_value());
   return values;

@@ -62,8 +62,8 @@ public:
   void set_as_color(int key, int value);
   void set_as_double(int key, double value);
   void set_as_RGBA(int key, Color_RGBA value);
-  void set_as_string(int key, const std::string& value);
-  void set_as_double_array(int key, const std::vector<double>& value);
+  void set_as_string(int key, std::string value);
+  void set_as_double_array(int key, std::vector<double> value);
   // References share the object given.
   void set_as_marker(int key, std::shared_ptr<Marker> value);
   void set_as_symbol(int key, std::shared_ptr<Symbol> value);

@@ -36,7 +36,8 @@ void import_property(Common::JSON_parser& parser, const Property_def& def, Prope
 // member and enumeration value is written. A number that is NaN or
 // infinite, or a list holding one, is left out, since JSON cannot hold it;
 // a stored enumeration value the table does not name is written as the
-// integer, so that it reads back unchanged.
+// integer, so that it reads back unchanged; a value stored as another kind
+// than its member's is left out.
 void export_property_set(const Property_set& set, const Property_set_def* table, unsigned count,
                          std::string& out);
 // The members after the "type" member, each preceded by a comma.
