@@ -226,9 +226,12 @@ private:
   std::mt19937 rng_;
 };
 
-// An envelope counts as the point, segment or area it covers.
+// An envelope counts as the point, segment or area it covers, a line of
+// zero length as its points.
 int dimension_of(const Geometry& g)
 {
+  if (g.get_geometry_type() == Geometry::enum_polyline && g.calculate_length_2D() == 0.0)
+    return 0;
   if (g.get_geometry_type() != Geometry::enum_envelope)
     return g.get_dimension();
   Envelope_2D e;
@@ -246,8 +249,8 @@ void expect_predicates_follow_matrix(const std::string& wkt_a, const std::string
   const auto a = parse(wkt_a), b = parse(wkt_b);
   if (accelerate) {
     const auto op = Operator_intersects::local();
-    op->accelerate_geometry(*a, nullptr, Acceleration_high);
-    op->accelerate_geometry(*b, nullptr, Acceleration_medium);
+    op->accelerate_geometry(*a, nullptr, Acceleration_medium);
+    op->accelerate_geometry(*b, nullptr, Acceleration_low);
   }
   const std::string m = matrix_text(*a, *b);
   const std::string want = expected_from_matrix(m, dimension_of(*a), dimension_of(*b));
@@ -270,6 +273,11 @@ TEST(Relational_predicates_follow_matrix, hand_cases)
        "LINESTRING (90 80, 90 150)"},
       // The line's box holds the flat envelope, and the line still leaves it.
       {"ENVELOPE (5 8 8 8)", "LINESTRING (2 9, 6 8, 9 8, 7 8)"},
+      // Lines of zero length are points, for the matrix and the predicates.
+      {"POINT (110 200)", "LINESTRING (110 200, 110 200)"},
+      {"MULTIPOINT ((110 200), (0 0))", "LINESTRING (110 200, 110 200, 110 200)"},
+      {"LINESTRING (100 200, 100 200)", "LINESTRING (100 200, 120 200)"},
+      {"LINESTRING (5 5, 5 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))"},
   };
   for (const auto& pair : pairs) {
     expect_predicates_follow_matrix(pair[0], pair[1]);
