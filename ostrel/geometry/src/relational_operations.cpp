@@ -149,9 +149,17 @@ std::shared_ptr<Multi_point> Relational_operations::points_of_zero_length_polyli
   if (g.get_geometry_type() != Geometry::enum_polyline || g.is_empty())
     return nullptr;
   const Polyline& line = static_cast<const Polyline&>(g);
-  for (int path = 0, n = line.get_path_count(); path < n; ++path)
-    if (line.calculate_path_length_2D(path) != 0.0)
-      return nullptr;
+  // Straight paths only: a curve may leave its ends and come back. The
+  // walk ends at the first vertex apart from its path's first, so a line
+  // of any length costs a vertex or two.
+  if (line.has_non_linear_segments())
+    return nullptr;
+  for (int path = 0, n = line.get_path_count(); path < n; ++path) {
+    const Point_2D first = line.get_xy(line.get_path_start(path));
+    for (int v = line.get_path_start(path) + 1, end = line.get_path_end(path); v < end; ++v)
+      if (!(line.get_xy(v) == first))
+        return nullptr;
+  }
   auto points = std::make_shared<Multi_point>(line.get_description());
   Point p;
   for (int path = 0, n = line.get_path_count(); path < n; ++path) {
