@@ -10,7 +10,7 @@
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "curve_data_cache.h"
 #include "curve_segment_helper.h"
 #include "multi_path_impl.h"

@@ -2,7 +2,7 @@
 // lowest included) has an encoding and decoding never overflows.
 #include "vl_int64.h"
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {
