@@ -39,9 +39,9 @@ void write_field(Common::JSON_string_writer& writer, const char* key, double val
 void write_field(Common::JSON_string_writer& writer, const char* key, const std::string& value,
                  const std::string& fallback)
 {
-  // An empty text whose default is not empty is written too: left out, it
-  // would read back as the default.
-  if (value == fallback)
+  // Texts are written unless empty; an empty text whose default is not
+  // empty is written too, since left out it would read back as the default.
+  if (value.empty() && fallback.empty())
     return;
   writer.add_field_name(key);
   writer.add_string(value);

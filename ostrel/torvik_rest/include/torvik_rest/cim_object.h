@@ -4,9 +4,10 @@
 // field reader and equality are all made from that list, so that a member's
 // key, kind and default are stated once and cannot drift apart.
 //
-// Writing rules by member type: booleans, integers, doubles and texts only
-// when they differ from their default (a NaN double always does);
-// enumerations and nested objects always; a list only when not empty.
+// Writing rules by member type: booleans, integers and doubles only when
+// they differ from their default (a NaN double always does); texts unless
+// both the text and its default are empty; enumerations and nested objects
+// always; a list only when not empty.
 #pragma once
 
 #include "torvik_rest/json_helper.h"
