@@ -10,7 +10,7 @@ namespace Wexo_ostrel {
 namespace Torvik_rest {
 namespace detail {
 
-void write_field(Common::JSON_string_writer& writer, const char* key, bool value, bool fallback)
+void write_field(Common::JSON_string_writer& writer, const std::string& key, bool value, bool fallback)
 {
   if (value == fallback)
     return;
@@ -18,7 +18,7 @@ void write_field(Common::JSON_string_writer& writer, const char* key, bool value
   writer.add_bool(value);
 }
 
-void write_field(Common::JSON_string_writer& writer, const char* key, std::int32_t value,
+void write_field(Common::JSON_string_writer& writer, const std::string& key, std::int32_t value,
                  std::int32_t fallback)
 {
   if (value == fallback)
@@ -27,7 +27,7 @@ void write_field(Common::JSON_string_writer& writer, const char* key, std::int32
   writer.add_int32(value);
 }
 
-void write_field(Common::JSON_string_writer& writer, const char* key, double value, double fallback)
+void write_field(Common::JSON_string_writer& writer, const std::string& key, double value, double fallback)
 {
   // Inequality, so NaN is always written (as null) and -0.0 never.
   if (!(value != fallback))
@@ -36,7 +36,7 @@ void write_field(Common::JSON_string_writer& writer, const char* key, double val
   writer.add_double(value);
 }
 
-void write_field(Common::JSON_string_writer& writer, const char* key, const std::string& value,
+void write_field(Common::JSON_string_writer& writer, const std::string& key, const std::string& value,
                  const std::string& fallback)
 {
   // Texts are written unless empty; an empty text whose default is not
@@ -45,6 +45,13 @@ void write_field(Common::JSON_string_writer& writer, const char* key, const std:
     return;
   writer.add_field_name(key);
   writer.add_string(value);
+}
+
+std::string JSON_string(const char* text)
+{
+  std::string out;
+  Common::JSON_string_writer::append_quote(text, std::strlen(text), out);
+  return out;
 }
 
 void read_field(Common::JSON_parser& parser, bool& value) { value = parser.current_bool_value(); }

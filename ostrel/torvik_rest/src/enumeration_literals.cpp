@@ -1,6 +1,9 @@
 // The JSON literals of the placement enumerations, by value. These are the
 // texts peers write and read, so they are kept exactly, letter case included.
+// They are held as strings so that writing one builds no string.
 #include "torvik_rest/quorin_enumerations.h"
+
+#include <iterator>
 
 namespace Wexo_ostrel {
 namespace Torvik_rest {
@@ -8,10 +11,25 @@ namespace CIM {
 
 namespace {
 
-template <std::size_t N> Literal_table table_of(const char* const (&literals)[N])
-{
-  return Literal_table{literals, static_cast<std::int32_t>(N)};
-}
+// Each literal as text and as the JSON string written for it.
+template <std::size_t N> class Literals {
+public:
+  explicit Literals(const char* const (&literals)[N])
+  {
+    for (std::size_t i = 0; i < N; ++i) {
+      plain_[i] = literals[i];
+      quoted_[i] = '"' + plain_[i] + '"';
+    }
+  }
+  Literal_table table() const
+  {
+    return Literal_table{plain_, quoted_, static_cast<std::int32_t>(N)};
+  }
+
+private:
+  std::string plain_[N];
+  std::string quoted_[N];
+};
 
 const char* const connection_types[] = {"MinimizeLabels", "Unambiguous"};
 const char* const constrain_offsets[] = {"NoConstraint", "AboveLine", "BelowLine", "LeftOfLine",
@@ -51,25 +69,32 @@ const char* const stacking_alignments[] = {"ChooseBest", "ConstrainLeftOrRight",
 
 }  // namespace
 
-Literal_table literal_table(Quorin_connection_type) { return table_of(connection_types); }
-Literal_table literal_table(Quorin_constrain_offset) { return table_of(constrain_offsets); }
-Literal_table literal_table(Quorin_contour_alignment_type) { return table_of(contour_alignment_types); }
-Literal_table literal_table(Quorin_contour_ladder_type) { return table_of(contour_ladder_types); }
-Literal_table literal_table(Quorin_feature_type) { return table_of(feature_types); }
-Literal_table literal_table(Quorin_graticule_alignment_type) { return table_of(graticule_alignment_types); }
-Literal_table literal_table(Quorin_line_feature_type) { return table_of(line_feature_types); }
-Literal_table literal_table(Quorin_line_placement_method) { return table_of(line_placement_methods); }
-Literal_table literal_table(Quorin_multi_part_option) { return table_of(multi_part_options); }
-Literal_table literal_table(Quorin_point_placement_method) { return table_of(point_placement_methods); }
-Literal_table literal_table(Quorin_anchor_point_type) { return table_of(anchor_point_types); }
-Literal_table literal_table(Quorin_polygon_feature_type) { return table_of(polygon_feature_types); }
-Literal_table literal_table(Quorin_polygon_placement_method) { return table_of(polygon_placement_methods); }
-Literal_table literal_table(Quorin_unit) { return table_of(units); }
-Literal_table literal_table(Quorin_offset_along_line_method) { return table_of(offset_along_line_methods); }
-Literal_table literal_table(Quorin_label_anchor_point) { return table_of(label_anchor_points); }
-Literal_table literal_table(Quorin_label_rotation_type) { return table_of(label_rotation_types); }
-Literal_table literal_table(Quorin_rotation_alignment_type) { return table_of(rotation_alignment_types); }
-Literal_table literal_table(Quorin_stacking_alignment) { return table_of(stacking_alignments); }
+#define TORVIK_REST_LITERALS_(Enum, array)                                 \
+  Literal_table literal_table(Enum)                                         \
+  {                                                                         \
+    static const Literals<std::size(array)> literals(array);                \
+    return literals.table();                                                \
+  }
+
+TORVIK_REST_LITERALS_(Quorin_connection_type, connection_types)
+TORVIK_REST_LITERALS_(Quorin_constrain_offset, constrain_offsets)
+TORVIK_REST_LITERALS_(Quorin_contour_alignment_type, contour_alignment_types)
+TORVIK_REST_LITERALS_(Quorin_contour_ladder_type, contour_ladder_types)
+TORVIK_REST_LITERALS_(Quorin_feature_type, feature_types)
+TORVIK_REST_LITERALS_(Quorin_graticule_alignment_type, graticule_alignment_types)
+TORVIK_REST_LITERALS_(Quorin_line_feature_type, line_feature_types)
+TORVIK_REST_LITERALS_(Quorin_line_placement_method, line_placement_methods)
+TORVIK_REST_LITERALS_(Quorin_multi_part_option, multi_part_options)
+TORVIK_REST_LITERALS_(Quorin_point_placement_method, point_placement_methods)
+TORVIK_REST_LITERALS_(Quorin_anchor_point_type, anchor_point_types)
+TORVIK_REST_LITERALS_(Quorin_polygon_feature_type, polygon_feature_types)
+TORVIK_REST_LITERALS_(Quorin_polygon_placement_method, polygon_placement_methods)
+TORVIK_REST_LITERALS_(Quorin_unit, units)
+TORVIK_REST_LITERALS_(Quorin_offset_along_line_method, offset_along_line_methods)
+TORVIK_REST_LITERALS_(Quorin_label_anchor_point, label_anchor_points)
+TORVIK_REST_LITERALS_(Quorin_label_rotation_type, label_rotation_types)
+TORVIK_REST_LITERALS_(Quorin_rotation_alignment_type, rotation_alignment_types)
+TORVIK_REST_LITERALS_(Quorin_stacking_alignment, stacking_alignments)
 
 }  // namespace CIM
 }  // namespace Torvik_rest

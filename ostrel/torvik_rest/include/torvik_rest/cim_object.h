@@ -20,29 +20,31 @@ namespace Wexo_ostrel {
 namespace Torvik_rest {
 namespace detail {
 
-void write_field(Common::JSON_string_writer& writer, const char* key, bool value, bool fallback);
-void write_field(Common::JSON_string_writer& writer, const char* key, std::int32_t value,
+void write_field(Common::JSON_string_writer& writer, const std::string& key, bool value, bool fallback);
+void write_field(Common::JSON_string_writer& writer, const std::string& key, std::int32_t value,
                  std::int32_t fallback);
-void write_field(Common::JSON_string_writer& writer, const char* key, double value, double fallback);
-void write_field(Common::JSON_string_writer& writer, const char* key, const std::string& value,
+void write_field(Common::JSON_string_writer& writer, const std::string& key, double value, double fallback);
+void write_field(Common::JSON_string_writer& writer, const std::string& key, const std::string& value,
                  const std::string& fallback);
 
 template <class Enum, std::enable_if_t<std::is_enum<Enum>::value, int> = 0>
-void write_field(Common::JSON_string_writer& writer, const char* key, Enum value, Enum)
+void write_field(Common::JSON_string_writer& writer, const std::string& key, Enum value, Enum)
 {
   writer.add_field_name(key);
-  writer.add_string(CIM::enum_literal(value));
+  // A literal needs no escapes: written as ready-made JSON, it is not
+  // scanned again.
+  writer.add_JSON(CIM::enum_literal_JSON(value), false);
 }
 
 template <class T, std::enable_if_t<!std::is_enum<T>::value, int> = 0>
-void write_field(Common::JSON_string_writer& writer, const char* key, const T& value, const T&)
+void write_field(Common::JSON_string_writer& writer, const std::string& key, const T& value, const T&)
 {
   writer.add_field_name(key);
   to_JSON(value, writer);
 }
 
 template <class T>
-void write_field(Common::JSON_string_writer& writer, const char* key, const std::vector<T>& values,
+void write_field(Common::JSON_string_writer& writer, const std::string& key, const std::vector<T>& values,
                  const std::vector<T>&)
 {
   if (values.empty())
@@ -53,6 +55,9 @@ void write_field(Common::JSON_string_writer& writer, const char* key, const std:
     to_JSON(value, writer);
   writer.end_array();
 }
+
+// The text as a JSON string value.
+std::string JSON_string(const char* text);
 
 // Readers of a non-null value by member type.
 void read_field(Common::JSON_parser& parser, bool& value);
@@ -130,8 +135,14 @@ private:                                                                      \
   Unknown_JSON_map unknown_JSON_;                                             \
   MEMBERS(TORVIK_REST_STORAGE_)
 
+// Keys, type names and defaults are made once, so that writing a member
+// builds no string and no default object.
 #define TORVIK_REST_WRITE_(type, name, key, fallback)                      \
-  detail::write_field(writer, key, name##_, type{fallback});
+  {                                                                         \
+    static const std::string key_text(key);                                 \
+    static const type fallback_value{fallback};                             \
+    detail::write_field(writer, key_text, name##_, fallback_value);         \
+  }
 #define TORVIK_REST_KEY_(type, name, key, fallback) key,
 #define TORVIK_REST_READ_CASE_(type, name, key, fallback)                  \
   if (index == field++) {                                                   \
@@ -145,8 +156,10 @@ private:                                                                      \
 #define TORVIK_REST_DEFINE_CIM_OBJECT(Class, MEMBERS)                         \
   void Class::JSON_field_writer(Common::JSON_string_writer& writer) const     \
   {                                                                           \
-    writer.add_field_name("type");                                            \
-    writer.add_string(JSON_type_name);                                        \
+    static const std::string type_key("type");                                \
+    static const std::string type_text = detail::JSON_string(JSON_type_name); \
+    writer.add_field_name(type_key);                                          \
+    writer.add_JSON(type_text, false);                                        \
     MEMBERS(TORVIK_REST_WRITE_)                                               \
   }                                                                           \
   bool Class::JSON_field_reader(const std::string& name, Common::JSON_parser& parser) \

@@ -7,6 +7,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 namespace Wexo_ostrel {
 namespace Torvik_rest {
@@ -153,9 +155,11 @@ enum Quorin_stacking_alignment : std::int32_t {
   stack_constrain_center = 4
 };
 
-// The literals of one enumeration, indexed by value.
+// The literals of one enumeration, indexed by value, as text and as the
+// JSON string written for each.
 struct Literal_table {
-  const char* const* literals;
+  const std::string* literals;
+  const std::string* JSON_strings;
   std::int32_t count;
 };
 
@@ -181,11 +185,23 @@ Literal_table literal_table(Quorin_stacking_alignment);
 
 // The literal written for a stored value: its own, or that of 0 when the
 // value is outside the table.
-template <class Enum> const char* enum_literal(Enum value)
+template <class Enum> std::int32_t literal_index(Enum value, const Literal_table& table)
+{
+  const auto index = static_cast<std::int32_t>(value);
+  return index >= 0 && index < table.count ? index : 0;
+}
+
+template <class Enum> const std::string& enum_literal(Enum value)
 {
   const Literal_table table = literal_table(Enum{});
-  const auto index = static_cast<std::int32_t>(value);
-  return table.literals[index >= 0 && index < table.count ? index : 0];
+  return table.literals[literal_index(value, table)];
+}
+
+// The same literal in quotes, ready to be written as a JSON value.
+template <class Enum> const std::string& enum_literal_JSON(Enum value)
+{
+  const Literal_table table = literal_table(Enum{});
+  return table.JSON_strings[literal_index(value, table)];
 }
 
 // The value of a literal, compared byte for byte in table order; a text
@@ -194,11 +210,8 @@ template <class Enum> Enum enum_from_literal(const char* text, std::size_t lengt
 {
   const Literal_table table = literal_table(Enum{});
   for (std::int32_t i = 0; i < table.count; ++i) {
-    const char* literal = table.literals[i];
-    std::size_t n = 0;
-    while (n < length && literal[n] != '\0' && literal[n] == text[n])
-      ++n;
-    if (n == length && literal[n] == '\0')
+    const std::string& literal = table.literals[i];
+    if (literal.size() == length && std::memcmp(literal.data(), text, length) == 0)
       return static_cast<Enum>(i);
   }
   return static_cast<Enum>(0);
