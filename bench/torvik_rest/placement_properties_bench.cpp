@@ -157,11 +157,19 @@ BENCHMARK(BM_ours_write)->Unit(benchmark::kMillisecond);
 #if defined(GAVLIN_BENCH_HAVE_RAPIDJSON)
 
 // The peer's plain structs, one per class, with the same members.
-template <class C> struct Peer;
-template <class T> struct Peer_of { using type = T; };
-template <class T> using Peer_field = typename Peer_of<T>::type;
-#define PEER_OF_(C)                                                         \
-  template <> struct Peer_of<C> { using type = Peer<C>; };
+template <class C>
+struct Peer;
+template <class T>
+struct Peer_of {
+  using type = T;
+};
+template <class T>
+using Peer_field = typename Peer_of<T>::type;
+#define PEER_OF_(C)                                                                                \
+  template <>                                                                                      \
+  struct Peer_of<C> {                                                                              \
+    using type = Peer<C>;                                                                          \
+  };
 PEER_OF_(Quorin_external_zone_priorities)
 PEER_OF_(Quorin_internal_zone_priorities)
 PEER_OF_(Quorin_strategy_priorities)
@@ -169,15 +177,17 @@ PEER_OF_(Quorin_offset_along_line_properties)
 PEER_OF_(Quorin_rotation_properties)
 PEER_OF_(Quorin_stacking_separator)
 PEER_OF_(Quorin_label_stacking_properties)
-template <> struct Peer_of<Quorin_stacking_separators> {
+template <>
+struct Peer_of<Quorin_stacking_separators> {
   using type = std::vector<Peer<Quorin_stacking_separator>>;
 };
 
 #define PEER_FIELD_(type, name, key, fallback) Peer_field<type> name{fallback};
-#define PEER_STRUCT_(C, MEMBERS)                                            \
-  template <> struct Peer<C> {                                              \
-    static constexpr const char* type_name = C::JSON_type_name;             \
-    MEMBERS(PEER_FIELD_)                                                    \
+#define PEER_STRUCT_(C, MEMBERS)                                                                   \
+  template <>                                                                                      \
+  struct Peer<C> {                                                                                 \
+    static constexpr const char* type_name = C::JSON_type_name;                                    \
+    MEMBERS(PEER_FIELD_)                                                                           \
   };
 PEER_STRUCT_(Quorin_external_zone_priorities, TORVIK_REST_EXTERNAL_ZONE_MEMBERS_)
 PEER_STRUCT_(Quorin_internal_zone_priorities, TORVIK_REST_INTERNAL_ZONE_MEMBERS_)
@@ -188,23 +198,35 @@ PEER_STRUCT_(Quorin_stacking_separator, TORVIK_REST_SEPARATOR_MEMBERS_)
 PEER_STRUCT_(Quorin_label_stacking_properties, TORVIK_REST_STACKING_MEMBERS_)
 PEER_STRUCT_(Quorin_label_placement_properties, TORVIK_REST_PLACEMENT_MEMBERS_)
 
-template <class S> S peer_read(const rapidjson::Value& object);
+template <class S>
+S peer_read(const rapidjson::Value& object);
 
-void peer_value(const rapidjson::Value& v, bool& out) { out = v.GetBool(); }
-void peer_value(const rapidjson::Value& v, std::int32_t& out) { out = v.GetInt(); }
-void peer_value(const rapidjson::Value& v, double& out) { out = v.GetDouble(); }
+void peer_value(const rapidjson::Value& v, bool& out)
+{
+  out = v.GetBool();
+}
+void peer_value(const rapidjson::Value& v, std::int32_t& out)
+{
+  out = v.GetInt();
+}
+void peer_value(const rapidjson::Value& v, double& out)
+{
+  out = v.GetDouble();
+}
 void peer_value(const rapidjson::Value& v, std::string& out)
 {
   out.assign(v.GetString(), v.GetStringLength());
 }
-template <class T> void peer_value(const rapidjson::Value& v, T& out)
+template <class T>
+void peer_value(const rapidjson::Value& v, T& out)
 {
   if constexpr (std::is_enum<T>::value)
     out = enum_from_literal<T>(v.GetString(), v.GetStringLength());
   else
     out = peer_read<T>(v);
 }
-template <class T> void peer_value(const rapidjson::Value& v, std::vector<T>& out)
+template <class T>
+void peer_value(const rapidjson::Value& v, std::vector<T>& out)
 {
   out.clear();
   for (const auto& element : v.GetArray())
@@ -213,11 +235,13 @@ template <class T> void peer_value(const rapidjson::Value& v, std::vector<T>& ou
 }
 
 // The walk: each member's key looked up in a sorted table.
-template <class S> struct Peer_entry {
+template <class S>
+struct Peer_entry {
   std::string_view key;
   void (*read)(S&, const rapidjson::Value&);
 };
-template <class S> struct Peer_table {
+template <class S>
+struct Peer_table {
   explicit Peer_table(std::vector<Peer_entry<S>> e) : entries(std::move(e))
   {
     std::sort(entries.begin(), entries.end(),
@@ -231,16 +255,18 @@ template <class S> struct Peer_table {
   }
   std::vector<Peer_entry<S>> entries;
 };
-template <class S> const Peer_table<S>& peer_table();
+template <class S>
+const Peer_table<S>& peer_table();
 
-#define PEER_ENTRY_(type, name, key, fallback)                              \
+#define PEER_ENTRY_(type, name, key, fallback)                                                     \
   Peer_entry<S>{key, [](S& o, const rapidjson::Value& v) { peer_value(v, o.name); }},
-#define PEER_TABLE_(C, MEMBERS)                                             \
-  template <> const Peer_table<Peer<C>>& peer_table<Peer<C>>()              \
-  {                                                                         \
-    using S = Peer<C>;                                                      \
-    static const Peer_table<S> table({MEMBERS(PEER_ENTRY_)});               \
-    return table;                                                           \
+#define PEER_TABLE_(C, MEMBERS)                                                                    \
+  template <>                                                                                      \
+  const Peer_table<Peer<C>>& peer_table<Peer<C>>()                                                 \
+  {                                                                                                \
+    using S = Peer<C>;                                                                             \
+    static const Peer_table<S> table({MEMBERS(PEER_ENTRY_)});                                      \
+    return table;                                                                                  \
   }
 PEER_TABLE_(Quorin_external_zone_priorities, TORVIK_REST_EXTERNAL_ZONE_MEMBERS_)
 PEER_TABLE_(Quorin_internal_zone_priorities, TORVIK_REST_INTERNAL_ZONE_MEMBERS_)
@@ -251,7 +277,8 @@ PEER_TABLE_(Quorin_stacking_separator, TORVIK_REST_SEPARATOR_MEMBERS_)
 PEER_TABLE_(Quorin_label_stacking_properties, TORVIK_REST_STACKING_MEMBERS_)
 PEER_TABLE_(Quorin_label_placement_properties, TORVIK_REST_PLACEMENT_MEMBERS_)
 
-template <class S> S peer_read(const rapidjson::Value& object)
+template <class S>
+S peer_read(const rapidjson::Value& object)
 {
   S out;
   const auto& table = peer_table<S>();
@@ -267,7 +294,8 @@ template <class S> S peer_read(const rapidjson::Value& object)
 
 using Peer_writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
-template <class S> void peer_write_object(Peer_writer& w, const S& o);
+template <class S>
+void peer_write_object(Peer_writer& w, const S& o);
 
 void peer_write(Peer_writer& w, const char* key, bool v, bool fallback)
 {
@@ -297,14 +325,14 @@ void peer_write(Peer_writer& w, const char* key, const std::string& v, const std
     w.String(v.data(), static_cast<rapidjson::SizeType>(v.size()));
   }
 }
-template <class T> void peer_write(Peer_writer& w, const char* key, const T& v, const T&)
+template <class T>
+void peer_write(Peer_writer& w, const char* key, const T& v, const T&)
 {
   w.Key(key);
   if constexpr (std::is_enum<T>::value) {
     const std::string& literal = enum_literal(v);
     w.String(literal.data(), static_cast<rapidjson::SizeType>(literal.size()));
-  }
-  else
+  } else
     peer_write_object(w, v);
 }
 template <class T>
@@ -319,16 +347,17 @@ void peer_write(Peer_writer& w, const char* key, const std::vector<T>& v, const 
   w.EndArray();
 }
 
-#define PEER_WRITE_(type, name, key, fallback)                              \
+#define PEER_WRITE_(type, name, key, fallback)                                                     \
   peer_write(w, key, o.name, Peer_field<type>{fallback});
-#define PEER_WRITER_(C, MEMBERS)                                            \
-  template <> void peer_write_object<Peer<C>>(Peer_writer & w, const Peer<C>& o) \
-  {                                                                         \
-    w.StartObject();                                                        \
-    w.Key("type");                                                          \
-    w.String(Peer<C>::type_name);                                           \
-    MEMBERS(PEER_WRITE_)                                                    \
-    w.EndObject();                                                          \
+#define PEER_WRITER_(C, MEMBERS)                                                                   \
+  template <>                                                                                      \
+  void peer_write_object<Peer<C>>(Peer_writer & w, const Peer<C>& o)                               \
+  {                                                                                                \
+    w.StartObject();                                                                               \
+    w.Key("type");                                                                                 \
+    w.String(Peer<C>::type_name);                                                                  \
+    MEMBERS(PEER_WRITE_)                                                                           \
+    w.EndObject();                                                                                 \
   }
 PEER_WRITER_(Quorin_external_zone_priorities, TORVIK_REST_EXTERNAL_ZONE_MEMBERS_)
 PEER_WRITER_(Quorin_internal_zone_priorities, TORVIK_REST_INTERNAL_ZONE_MEMBERS_)
@@ -361,7 +390,8 @@ const std::vector<Peer_placement>& peer_objects()
     peer_write_object(writer, out.front());
     if (documents().front() != buffer.GetString()) {
       std::cerr << "the peer writes another text:\n"
-                << documents().front() << "\n" << buffer.GetString() << "\n";
+                << documents().front() << "\n"
+                << buffer.GetString() << "\n";
       std::abort();
     }
     return out;
@@ -404,4 +434,4 @@ BENCHMARK(BM_rapidjson_write)->Unit(benchmark::kMillisecond);
 
 #endif
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@ namespace Wexo_ostrel {
 namespace Torvik_rest {
 namespace detail {
 
-void write_field(Common::JSON_string_writer& writer, const std::string& key, bool value, bool fallback)
+void write_field(Common::JSON_string_writer& writer, const std::string& key, bool value,
+                 bool fallback)
 {
   if (value == fallback)
     return;
@@ -27,7 +28,8 @@ void write_field(Common::JSON_string_writer& writer, const std::string& key, std
   writer.add_int32(value);
 }
 
-void write_field(Common::JSON_string_writer& writer, const std::string& key, double value, double fallback)
+void write_field(Common::JSON_string_writer& writer, const std::string& key, double value,
+                 double fallback)
 {
   // Inequality, so NaN is always written (as null) and -0.0 never.
   if (!(value != fallback))
@@ -36,8 +38,8 @@ void write_field(Common::JSON_string_writer& writer, const std::string& key, dou
   writer.add_double(value);
 }
 
-void write_field(Common::JSON_string_writer& writer, const std::string& key, const std::string& value,
-                 const std::string& fallback)
+void write_field(Common::JSON_string_writer& writer, const std::string& key,
+                 const std::string& value, const std::string& fallback)
 {
   // Texts are written unless empty; an empty text whose default is not
   // empty is written too, since left out it would read back as the default.
@@ -54,7 +56,10 @@ std::string JSON_string(const char* text)
   return out;
 }
 
-void read_field(Common::JSON_parser& parser, bool& value) { value = parser.current_bool_value(); }
+void read_field(Common::JSON_parser& parser, bool& value)
+{
+  value = parser.current_bool_value();
+}
 
 void read_field(Common::JSON_parser& parser, std::int32_t& value)
 {
@@ -66,13 +71,16 @@ void read_field(Common::JSON_parser& parser, double& value)
   value = parser.current_double_value();
 }
 
-void read_field(Common::JSON_parser& parser, std::string& value) { value = parser.current_string(); }
+void read_field(Common::JSON_parser& parser, std::string& value)
+{
+  value = parser.current_string();
+}
 
 void throw_expecting_array(const Common::JSON_parser& parser)
 {
-  throw Common::JSON_object_expecting_start_array_exception(
-      parser.current_text().c_str(), parser.current_token_start_index(),
-      Common::component_label_properties);
+  throw Common::JSON_object_expecting_start_array_exception(parser.current_text().c_str(),
+                                                            parser.current_token_start_index(),
+                                                            Common::component_label_properties);
 }
 
 Field_index::Field_index(std::vector<const char*> keys)
@@ -98,6 +106,6 @@ int Field_index::find(const std::string& key) const
   return it->index;
 }
 
-}  // namespace detail
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace detail
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel

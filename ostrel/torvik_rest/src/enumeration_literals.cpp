@@ -12,7 +12,8 @@ namespace CIM {
 namespace {
 
 // Each literal as text and as the JSON string written for it.
-template <std::size_t N> class Literals {
+template <std::size_t N>
+class Literals {
 public:
   explicit Literals(const char* const (&literals)[N])
   {
@@ -42,20 +43,21 @@ const char* const graticule_alignment_types[] = {"Straight", "StraightNoFlip", "
 const char* const line_feature_types[] = {"General", "Street", "StreetAddressRange", "Contour",
                                           "River"};
 const char* const line_placement_methods[] = {
-    "CenteredHorizontalOnLine", "CenteredStraightOnLine", "CenteredCurvedOnLine",
-    "CenteredPerpendicularOnLine", "OffsetHorizontalFromLine", "OffsetStraightFromLine",
-    "OffsetCurvedFromLine", "OffsetPerpendicularFromLine"};
+    "CenteredHorizontalOnLine",    "CenteredStraightOnLine",     "CenteredCurvedOnLine",
+    "CenteredPerpendicularOnLine", "OffsetHorizontalFromLine",   "OffsetStraightFromLine",
+    "OffsetCurvedFromLine",        "OffsetPerpendicularFromLine"};
 const char* const multi_part_options[] = {"OneLabelPerFeature", "OneLabelPerPart",
                                           "OneLabelPerSegment"};
 const char* const point_placement_methods[] = {
-    "AroundPoint", "CenteredOnPoint", "NorthOfPoint", "NorthEastOfPoint", "EastOfPoint",
-    "SouthEastOfPoint", "SouthOfPoint", "SouthWestOfPoint", "WestOfPoint", "NorthWestOfPoint"};
+    "AroundPoint", "CenteredOnPoint",  "NorthOfPoint", "NorthEastOfPoint",
+    "EastOfPoint", "SouthEastOfPoint", "SouthOfPoint", "SouthWestOfPoint",
+    "WestOfPoint", "NorthWestOfPoint"};
 const char* const anchor_point_types[] = {"GeometricCenter", "ErodedCenter", "Perimeter",
                                           "UnclippedGeometricCenter"};
 const char* const polygon_feature_types[] = {"General", "LandParcel", "River", "Boundary"};
-const char* const polygon_placement_methods[] = {
-    "HorizontalInPolygon",     "StraightInPolygon",    "CurvedInPolygon",
-    "HorizontalAroundPolygon", "RepeatAlongBoundary", "CurvedAroundPolygon"};
+const char* const polygon_placement_methods[] = {"HorizontalInPolygon", "StraightInPolygon",
+                                                 "CurvedInPolygon",     "HorizontalAroundPolygon",
+                                                 "RepeatAlongBoundary", "CurvedAroundPolygon"};
 const char* const units[] = {"Map", "MM", "Inch", "Point", "Percentage"};
 const char* const offset_along_line_methods[] = {"BestPositionAlongLine", "BeforeStartOfLine",
                                                  "AlongLineFromStart", "AlongLineFromEnd",
@@ -67,13 +69,13 @@ const char* const rotation_alignment_types[] = {"Straight", "Horizontal", "Perpe
 const char* const stacking_alignments[] = {"ChooseBest", "ConstrainLeftOrRight", "ConstrainLeft",
                                            "ConstrainRight", "ConstrainCenter"};
 
-}  // namespace
+} // namespace
 
-#define TORVIK_REST_LITERALS_(Enum, array)                                 \
-  Literal_table literal_table(Enum)                                         \
-  {                                                                         \
-    static const Literals<std::size(array)> literals(array);                \
-    return literals.table();                                                \
+#define TORVIK_REST_LITERALS_(Enum, array)                                                         \
+  Literal_table literal_table(Enum)                                                                \
+  {                                                                                                \
+    static const Literals<std::size(array)> literals(array);                                       \
+    return literals.table();                                                                       \
   }
 
 TORVIK_REST_LITERALS_(Quorin_connection_type, connection_types)
@@ -96,6 +98,6 @@ TORVIK_REST_LITERALS_(Quorin_label_rotation_type, label_rotation_types)
 TORVIK_REST_LITERALS_(Quorin_rotation_alignment_type, rotation_alignment_types)
 TORVIK_REST_LITERALS_(Quorin_stacking_alignment, stacking_alignments)
 
-}  // namespace CIM
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace CIM
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel

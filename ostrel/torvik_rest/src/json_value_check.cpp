@@ -115,11 +115,16 @@ private:
     if (p_ == end_)
       return false;
     switch (*p_) {
-    case '"': return string();
-    case 't': return word("true");
-    case 'f': return word("false");
-    case 'n': return word("null");
-    default: return number();
+    case '"':
+      return string();
+    case 't':
+      return word("true");
+    case 'f':
+      return word("false");
+    case 'n':
+      return word("null");
+    default:
+      return number();
     }
   }
 
@@ -194,7 +199,7 @@ private:
   bool finished_ = false;
 };
 
-}  // namespace
+} // namespace
 
 void check_JSON_value(const std::string& text)
 {
@@ -204,6 +209,6 @@ void check_JSON_value(const std::string& text)
         Common::component_label_properties);
 }
 
-}  // namespace detail
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace detail
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel

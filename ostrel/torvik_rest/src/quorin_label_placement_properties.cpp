@@ -8,6 +8,6 @@ namespace CIM {
 
 TORVIK_REST_DEFINE_CIM_OBJECT(Quorin_label_placement_properties, TORVIK_REST_PLACEMENT_MEMBERS_)
 
-}  // namespace CIM
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace CIM
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel

@@ -15,6 +15,6 @@ TORVIK_REST_DEFINE_CIM_OBJECT(Quorin_rotation_properties, TORVIK_REST_ROTATION_M
 TORVIK_REST_DEFINE_CIM_OBJECT(Quorin_stacking_separator, TORVIK_REST_SEPARATOR_MEMBERS_)
 TORVIK_REST_DEFINE_CIM_OBJECT(Quorin_label_stacking_properties, TORVIK_REST_STACKING_MEMBERS_)
 
-}  // namespace CIM
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace CIM
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel

@@ -23,7 +23,7 @@ Unknown_JSON_handler& slot()
   return handler;
 }
 
-}  // namespace
+} // namespace
 
 void set_unknown_JSON_handler(Unknown_JSON_handler handler)
 {
@@ -51,11 +51,11 @@ void report_unknown(const char* type_name, const std::string& name, const std::s
 
 void throw_expecting_object(const Common::JSON_parser& parser)
 {
-  throw Common::JSON_object_expecting_start_object_exception(
-      parser.current_text().c_str(), parser.current_token_start_index(),
-      Common::component_label_properties);
+  throw Common::JSON_object_expecting_start_object_exception(parser.current_text().c_str(),
+                                                             parser.current_token_start_index(),
+                                                             Common::component_label_properties);
 }
 
-}  // namespace detail
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace detail
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel

@@ -2,8 +2,8 @@
 // empty documents, unknown members kept byte for byte and sorted, the
 // handler's arguments, nulls and wrong kinds, and the check of a caller's
 // unknown text.
-#include "torvik_rest/quorin_label_placement_properties.h"
 #include "test_support.h"
+#include "torvik_rest/quorin_label_placement_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,11 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Torvik_rest;
 using namespace Wexo_ostrel::Torvik_rest::CIM;
 using torvik_rest_test::read;
-using torvik_rest_test::write;
 using torvik_rest_test::Recording_handler;
+using torvik_rest_test::write;
 
-template <class T> void expect_empty_document_reads_as_default(const std::string& expected)
+template <class T>
+void expect_empty_document_reads_as_default(const std::string& expected)
 {
   const T object = read<T>("{}");
   EXPECT_TRUE(object == T());
@@ -119,9 +120,9 @@ TEST(Torvik_rest_convention, a_document_that_is_not_an_object_fails_with_start_o
 TEST(Torvik_rest_convention, reading_starts_on_a_parser_already_standing_on_the_object)
 {
   Common::JSON_parser parser(std::string(R"({"inner":{"overrun":9},"after":1})"));
-  parser.next_token();  // {
-  parser.next_token();  // "inner"
-  parser.next_token();  // {
+  parser.next_token(); // {
+  parser.next_token(); // "inner"
+  parser.next_token(); // {
   const auto inner = from_JSON<Quorin_strategy_priorities>(parser);
   EXPECT_EQ(inner.get_overrun(), 9);
   EXPECT_EQ(parser.current_token(), Common::JSON_parser::end_object);
@@ -138,9 +139,10 @@ TEST(Torvik_rest_convention, integer_members_accept_whole_numbers_in_strings)
 
 TEST(Torvik_rest_convention, insert_unknown_JSON_takes_exactly_one_complete_value)
 {
-  const std::vector<std::string> accepted{
-      "1", "-0.5e+3", R"("a\u0041\n")", "true", "false", "null", "[]", "{}",
-      R"( {"a":[1,{"b":null}],"c":""} )", "[[[]]]"};
+  const std::vector<std::string> accepted{"1",     "-0.5e+3", R"("a\u0041\n")",
+                                          "true",  "false",   "null",
+                                          "[]",    "{}",      R"( {"a":[1,{"b":null}],"c":""} )",
+                                          "[[[]]]"};
   for (const std::string& text : accepted) {
     Quorin_strategy_priorities object;
     EXPECT_NO_THROW(object.insert_unknown_JSON("x", text)) << text;
@@ -148,14 +150,28 @@ TEST(Torvik_rest_convention, insert_unknown_JSON_takes_exactly_one_complete_valu
     const std::string written = write(object);
     EXPECT_TRUE(torvik_rest_test::is_valid_JSON(written)) << written;
   }
-  const std::vector<std::string> refused{
-      "",       "1,\"y\":2", "1 2",  "}", "{", "[1,]", R"({"a":1,})", "NaN", "01", "1.",
-      "/*c*/1", "tru",        "\"a",  "\"\x01\"", R"("\x")", R"({"a" 1})", "[1]]", "{} {}",
-      R"({"a":1},"injected":{"b":2})"};
+  const std::vector<std::string> refused{"",
+                                         "1,\"y\":2",
+                                         "1 2",
+                                         "}",
+                                         "{",
+                                         "[1,]",
+                                         R"({"a":1,})",
+                                         "NaN",
+                                         "01",
+                                         "1.",
+                                         "/*c*/1",
+                                         "tru",
+                                         "\"a",
+                                         "\"\x01\"",
+                                         R"("\x")",
+                                         R"({"a" 1})",
+                                         "[1]]",
+                                         "{} {}",
+                                         R"({"a":1},"injected":{"b":2})"};
   for (const std::string& text : refused) {
     Quorin_strategy_priorities object;
-    EXPECT_THROW(object.insert_unknown_JSON("x", text), Common::Invalid_argument_exception)
-        << text;
+    EXPECT_THROW(object.insert_unknown_JSON("x", text), Common::Invalid_argument_exception) << text;
     EXPECT_TRUE(object.get_unknown_JSON().empty());
   }
   Quorin_strategy_priorities object;
@@ -177,4 +193,4 @@ TEST(Torvik_rest_convention, equality_compares_unknown_members_byte_for_byte)
   EXPECT_TRUE(a != b);
 }
 
-}  // namespace
+} // namespace

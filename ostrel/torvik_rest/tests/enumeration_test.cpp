@@ -2,8 +2,8 @@
 // read and written both ways, letter case, numbers and values outside the
 // tables, and literals that mean different values in different
 // enumerations.
-#include "torvik_rest/quorin_label_placement_properties.h"
 #include "test_support.h"
+#include "torvik_rest/quorin_label_placement_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -20,28 +20,28 @@ using namespace Wexo_ostrel::Torvik_rest::CIM;
 // An enumeration seen through integers, so that one table drives them all.
 struct Enumeration {
   const char* name;
-  std::vector<std::string> literals;  // by value
+  std::vector<std::string> literals; // by value
   std::function<std::int32_t(const std::string& JSON_value)> read;
   std::function<std::string(std::int32_t)> write;
 };
 
-template <class Enum> Enumeration enumeration(const char* name, std::vector<std::string> literals)
+template <class Enum>
+Enumeration enumeration(const char* name, std::vector<std::string> literals)
 {
-  return Enumeration{
-      name, std::move(literals),
-      [](const std::string& value) {
-        Common::JSON_parser parser("[" + value + "]");
-        parser.next_token();
-        parser.next_token();
-        return static_cast<std::int32_t>(from_JSON<Enum>(parser));
-      },
-      [](std::int32_t value) {
-        Common::JSON_string_writer writer;
-        writer.start_array();
-        to_JSON(static_cast<Enum>(value), writer);
-        writer.end_array();
-        return writer.get_JSON_string();
-      }};
+  return Enumeration{name, std::move(literals),
+                     [](const std::string& value) {
+                       Common::JSON_parser parser("[" + value + "]");
+                       parser.next_token();
+                       parser.next_token();
+                       return static_cast<std::int32_t>(from_JSON<Enum>(parser));
+                     },
+                     [](std::int32_t value) {
+                       Common::JSON_string_writer writer;
+                       writer.start_array();
+                       to_JSON(static_cast<Enum>(value), writer);
+                       writer.end_array();
+                       return writer.get_JSON_string();
+                     }};
 }
 
 const std::vector<Enumeration>& enumerations()
@@ -66,38 +66,39 @@ const std::vector<Enumeration>& enumerations()
       enumeration<Quorin_multi_part_option>(
           "multi part", {"OneLabelPerFeature", "OneLabelPerPart", "OneLabelPerSegment"}),
       enumeration<Quorin_point_placement_method>(
-          "point placement",
-          {"AroundPoint", "CenteredOnPoint", "NorthOfPoint", "NorthEastOfPoint", "EastOfPoint",
-           "SouthEastOfPoint", "SouthOfPoint", "SouthWestOfPoint", "WestOfPoint",
-           "NorthWestOfPoint"}),
+          "point placement", {"AroundPoint", "CenteredOnPoint", "NorthOfPoint", "NorthEastOfPoint",
+                              "EastOfPoint", "SouthEastOfPoint", "SouthOfPoint", "SouthWestOfPoint",
+                              "WestOfPoint", "NorthWestOfPoint"}),
       enumeration<Quorin_anchor_point_type>(
-          "anchor point", {"GeometricCenter", "ErodedCenter", "Perimeter",
-                           "UnclippedGeometricCenter"}),
-      enumeration<Quorin_polygon_feature_type>(
-          "polygon feature type", {"General", "LandParcel", "River", "Boundary"}),
-      enumeration<Quorin_polygon_placement_method>(
-          "polygon placement",
-          {"HorizontalInPolygon", "StraightInPolygon", "CurvedInPolygon",
-           "HorizontalAroundPolygon", "RepeatAlongBoundary", "CurvedAroundPolygon"}),
+          "anchor point",
+          {"GeometricCenter", "ErodedCenter", "Perimeter", "UnclippedGeometricCenter"}),
+      enumeration<Quorin_polygon_feature_type>("polygon feature type",
+                                               {"General", "LandParcel", "River", "Boundary"}),
+      enumeration<Quorin_polygon_placement_method>("polygon placement",
+                                                   {"HorizontalInPolygon", "StraightInPolygon",
+                                                    "CurvedInPolygon", "HorizontalAroundPolygon",
+                                                    "RepeatAlongBoundary", "CurvedAroundPolygon"}),
       enumeration<Quorin_unit>("unit", {"Map", "MM", "Inch", "Point", "Percentage"}),
       enumeration<Quorin_offset_along_line_method>(
-          "offset along line",
-          {"BestPositionAlongLine", "BeforeStartOfLine", "AlongLineFromStart",
-           "AlongLineFromEnd", "AfterEndOfLine"}),
+          "offset along line", {"BestPositionAlongLine", "BeforeStartOfLine", "AlongLineFromStart",
+                                "AlongLineFromEnd", "AfterEndOfLine"}),
       enumeration<Quorin_label_anchor_point>(
           "label anchor", {"CenterOfLabel", "NearestSideOfLabel", "FurthestSideOfLabel"}),
-      enumeration<Quorin_label_rotation_type>(
-          "rotation type", {"Geographic", "Arithmetic", "Radians", "BX3"}),
-      enumeration<Quorin_rotation_alignment_type>(
-          "rotation alignment", {"Straight", "Horizontal", "Perpendicular"}),
-      enumeration<Quorin_stacking_alignment>(
-          "stacking alignment", {"ChooseBest", "ConstrainLeftOrRight", "ConstrainLeft",
-                                 "ConstrainRight", "ConstrainCenter"}),
+      enumeration<Quorin_label_rotation_type>("rotation type",
+                                              {"Geographic", "Arithmetic", "Radians", "BX3"}),
+      enumeration<Quorin_rotation_alignment_type>("rotation alignment",
+                                                  {"Straight", "Horizontal", "Perpendicular"}),
+      enumeration<Quorin_stacking_alignment>("stacking alignment",
+                                             {"ChooseBest", "ConstrainLeftOrRight", "ConstrainLeft",
+                                              "ConstrainRight", "ConstrainCenter"}),
   };
   return all;
 }
 
-std::string in_quotes(const std::string& literal) { return "\"" + literal + "\""; }
+std::string in_quotes(const std::string& literal)
+{
+  return "\"" + literal + "\"";
+}
 
 TEST(Torvik_rest_enumerations, every_literal_reads_and_writes_its_value)
 {
@@ -178,8 +179,8 @@ TEST(Torvik_rest_enumerations, a_unit_member_given_an_unknown_text_reads_as_map_
         std::string(R"({"primaryOffsetUnit":)") + text + "}");
     EXPECT_EQ(object.get_primary_offset_unit(), unit_map) << text;
   }
-  const auto kept = torvik_rest_test::read<Quorin_label_placement_properties>(
-      R"({"primaryOffsetUnit":null})");
+  const auto kept =
+      torvik_rest_test::read<Quorin_label_placement_properties>(R"({"primaryOffsetUnit":null})");
   EXPECT_EQ(kept.get_primary_offset_unit(), unit_point);
 }
 
@@ -196,4 +197,4 @@ TEST(Torvik_rest_enumerations, a_member_holding_a_value_outside_its_table_is_wri
   EXPECT_EQ(back.get_thinning_distance_unit(), unit_map);
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // Placement documents come from symbol documents that users and services
 // hand us: truncated and mutated documents must either read or fail with
 // one of our exceptions, and whatever reads must write valid JSON.
-#include "torvik_rest/quorin_label_placement_properties.h"
 #include "test_support.h"
+#include "torvik_rest/quorin_label_placement_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -53,13 +53,19 @@ TEST(Torvik_rest_fuzz, mutated_documents_read_or_fail_cleanly)
     for (int e = 0; e < edits; ++e) {
       const std::size_t at = position(random) % text.size();
       switch ((round + e) % 3) {
-      case 0: text[at] = alphabet[letter(random)]; break;
-      case 1: text.erase(at, 1); break;
-      default: text.insert(at, 1, alphabet[letter(random)]); break;
+      case 0:
+        text[at] = alphabet[letter(random)];
+        break;
+      case 1:
+        text.erase(at, 1);
+        break;
+      default:
+        text.insert(at, 1, alphabet[letter(random)]);
+        break;
       }
     }
     read_and_write_back(text);
   }
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // Readers on several threads while another thread sets and clears the
 // unknown-member handler: every unknown member is reported at most once, to
 // a complete handler, and is kept whatever the handler.
-#include "torvik_rest/quorin_label_placement_properties.h"
 #include "test_support.h"
+#include "torvik_rest/quorin_label_placement_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +65,4 @@ TEST(Torvik_rest_handler_concurrency, readers_run_while_the_handler_is_replaced)
   EXPECT_LE(heard.load(), 2L * readers * reads_per_reader);
 }
 
-}  // namespace
+} // namespace

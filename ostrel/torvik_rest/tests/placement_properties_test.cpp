@@ -2,8 +2,8 @@
 // order, members that appear only off their defaults, the texts whose
 // default is not empty, nested objects given the wrong kind, and the
 // getters the symbol model's import reads.
-#include "torvik_rest/quorin_label_placement_properties.h"
 #include "test_support.h"
+#include "torvik_rest/quorin_label_placement_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +70,7 @@ TEST(Torvik_rest_placement_properties, scalar_members_appear_only_off_their_defa
       {"primary offset", [](auto& o) { o.set_primary_offset(1.0); },
        [](auto& o) { o.set_primary_offset(2.5); }, R"("primaryOffset":2.5)"},
       {"width reduction", [](auto& o) { o.set_font_width_reduction_limit(90.0); },
-       [](auto& o) { o.set_font_width_reduction_limit(80.0); },
-       R"("fontWidthReductionLimit":80)"},
+       [](auto& o) { o.set_font_width_reduction_limit(80.0); }, R"("fontWidthReductionLimit":80)"},
       {"dictionary", [](auto& o) { o.set_dictionary_name(""); },
        [](auto& o) { o.set_dictionary_name("abbr"); }, R"("dictionaryName":"abbr")"},
       {"secondary offset", [](auto& o) { o.set_secondary_offset(100.0); },
@@ -110,8 +109,7 @@ TEST(Torvik_rest_placement_properties, a_sparse_document_keeps_defaults_and_its_
       R"({"featureType":"Polygon","zzUnknown":[1,{"a":[]}, "x"],"repeatLabel":true})");
   EXPECT_EQ(object.get_feature_type(), feature_polygon);
   EXPECT_TRUE(object.get_repeat_label());
-  EXPECT_EQ(object.get_unknown_JSON(),
-            (Unknown_JSON_map{{"zzUnknown", R"([1,{"a":[]}, "x"])"}}));
+  EXPECT_EQ(object.get_unknown_JSON(), (Unknown_JSON_map{{"zzUnknown", R"([1,{"a":[]}, "x"])"}}));
   Quorin_label_placement_properties expected;
   expected.set_feature_type(feature_polygon);
   expected.set_repeat_label(true);
@@ -138,8 +136,7 @@ TEST(Torvik_rest_placement_properties, a_nested_object_of_the_wrong_kind_fails_a
       EXPECT_EQ(e.code(), 6020);
     }
   }
-  const auto kept =
-      read<Quorin_label_placement_properties>(R"({"labelStackingProperties":null})");
+  const auto kept = read<Quorin_label_placement_properties>(R"({"labelStackingProperties":null})");
   EXPECT_TRUE(kept == Quorin_label_placement_properties());
 
   const auto replaced = read<Quorin_label_placement_properties>(
@@ -199,4 +196,4 @@ TEST(Torvik_rest_placement_properties, the_getters_of_the_import_answer_what_was
   EXPECT_EQ(zones.get_above_center(), 2);
 }
 
-}  // namespace
+} // namespace

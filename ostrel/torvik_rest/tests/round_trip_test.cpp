@@ -4,8 +4,8 @@
 // kind, repeated members, nulls and wrong kinds. A case gives the error code
 // reading must raise, or the written object expected and the unknown
 // members with their exact texts.
-#include "torvik_rest/quorin_label_placement_properties.h"
 #include "test_support.h"
+#include "torvik_rest/quorin_label_placement_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -67,7 +67,7 @@ std::string canonical(JSON_parser& parser)
     return buffer;
   }
   default:
-    return parser.current_string();  // true, false, null
+    return parser.current_string(); // true, false, null
   }
 }
 
@@ -83,7 +83,7 @@ struct Case {
   std::string class_name;
   std::string input;
   int error = 0;
-  std::string written;  // canonical
+  std::string written; // canonical
   Unknown_JSON_map unknown;
 };
 
@@ -132,7 +132,8 @@ std::vector<Case> load_cases()
   return cases;
 }
 
-template <class T> void run(const Case& c)
+template <class T>
+void run(const Case& c)
 {
   SCOPED_TRACE(c.name);
   if (c.error != 0) {
@@ -185,4 +186,4 @@ TEST(Torvik_rest_round_trip, committed_cases_read_and_write_as_the_model_says)
   EXPECT_EQ(per_class.size(), runners.size());
 }
 
-}  // namespace
+} // namespace

@@ -1,8 +1,8 @@
 // The nested placement groups: which members are written when, distance
 // units and rotation types that read as 0, signed zero and NaN distances,
 // the separator list, and equality.
-#include "torvik_rest/quorin_sub_properties.h"
 #include "test_support.h"
+#include "torvik_rest/quorin_sub_properties.h"
 
 #include <gtest/gtest.h>
 
@@ -49,8 +49,8 @@ TEST(Torvik_rest_sub_properties, unknown_distance_units_and_rotation_types_read_
   EXPECT_EQ(rotation.get_rotation_type(), rotation_geographic);
 
   for (const char* text : {R"("constrainLeft")", "2"}) {
-    const auto stacking = read<Quorin_label_stacking_properties>(
-        std::string(R"({"stackAlignment":)") + text + "}");
+    const auto stacking =
+        read<Quorin_label_stacking_properties>(std::string(R"({"stackAlignment":)") + text + "}");
     EXPECT_EQ(stacking.get_stack_alignment(), stack_choose_best) << text;
   }
 }
@@ -92,13 +92,14 @@ TEST(Torvik_rest_sub_properties, separators_skip_nulls_and_an_empty_list_is_not_
   ASSERT_EQ(one.get_separators().size(), 1u);
   EXPECT_EQ(one.get_separators()[0].get_separator(), ",");
   EXPECT_TRUE(one.get_separators()[0].get_visible());
-  EXPECT_EQ(write(one), R"({"type":"CIMQuorinLabelStackingProperties","stackAlignment":"ChooseBest",)"
-                        R"("separators":[{"type":"CIMQuorinStackingSeparator","separator":",",)"
-                        R"("visible":true}]})");
+  EXPECT_EQ(write(one),
+            R"({"type":"CIMQuorinLabelStackingProperties","stackAlignment":"ChooseBest",)"
+            R"("separators":[{"type":"CIMQuorinStackingSeparator","separator":",",)"
+            R"("visible":true}]})");
 
   for (const char* empty : {"[]", "[null,null]", "null"}) {
-    const auto none = read<Quorin_label_stacking_properties>(
-        std::string(R"({"separators":)") + empty + "}");
+    const auto none =
+        read<Quorin_label_stacking_properties>(std::string(R"({"separators":)") + empty + "}");
     EXPECT_TRUE(none.get_separators().empty()) << empty;
     EXPECT_EQ(write(none),
               R"({"type":"CIMQuorinLabelStackingProperties","stackAlignment":"ChooseBest"})");
@@ -166,4 +167,4 @@ TEST(Torvik_rest_sub_properties, a_nested_member_is_replaced_whole_by_what_is_re
   EXPECT_EQ(object.get_maximum_number_of_lines(), 5);
 }
 
-}  // namespace
+} // namespace

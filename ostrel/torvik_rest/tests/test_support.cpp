@@ -28,7 +28,10 @@ Recording_handler::Recording_handler()
       });
 }
 
-Recording_handler::~Recording_handler() { Wexo_ostrel::Torvik_rest::set_unknown_JSON_handler(nullptr); }
+Recording_handler::~Recording_handler()
+{
+  Wexo_ostrel::Torvik_rest::set_unknown_JSON_handler(nullptr);
+}
 
 std::vector<Recording_handler::Call> Recording_handler::calls() const
 {
@@ -36,4 +39,4 @@ std::vector<Recording_handler::Call> Recording_handler::calls() const
   return calls_;
 }
 
-}  // namespace torvik_rest_test
+} // namespace torvik_rest_test

@@ -12,13 +12,15 @@
 
 namespace torvik_rest_test {
 
-template <class T> T read(const std::string& text)
+template <class T>
+T read(const std::string& text)
 {
   Wexo_ostrel::Common::JSON_parser parser(text);
   return Wexo_ostrel::Torvik_rest::from_JSON<T>(parser);
 }
 
-template <class T> std::string write(const T& object)
+template <class T>
+std::string write(const T& object)
 {
   Wexo_ostrel::Common::JSON_string_writer writer;
   Wexo_ostrel::Torvik_rest::to_JSON(object, writer);
@@ -42,4 +44,4 @@ private:
   std::vector<Call> calls_;
 };
 
-}  // namespace torvik_rest_test
+} // namespace torvik_rest_test

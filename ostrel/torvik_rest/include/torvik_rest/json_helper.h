@@ -46,12 +46,13 @@ namespace detail {
 // captured from a parser are complete values by construction and skip the
 // check that insert_unknown_JSON makes on a caller's text.
 struct Object_access {
-  template <class T> static const Unknown_JSON_map& unknown(const T& object)
+  template <class T>
+  static const Unknown_JSON_map& unknown(const T& object)
   {
     return object.unknown_JSON_;
   }
-  template <class T> static const std::string& store_unknown(T& object, std::string name,
-                                                             std::string text)
+  template <class T>
+  static const std::string& store_unknown(T& object, std::string name, std::string text)
   {
     std::string& slot = object.unknown_JSON_[std::move(name)];
     slot = std::move(text);
@@ -62,7 +63,7 @@ struct Object_access {
 [[noreturn]] void throw_expecting_object(const Common::JSON_parser& parser);
 void report_unknown(const char* type_name, const std::string& name, const std::string& text);
 
-}  // namespace detail
+} // namespace detail
 
 template <class T, std::enable_if_t<!std::is_enum<T>::value, int> = 0>
 void to_JSON(const T& object, Common::JSON_string_writer& writer)
@@ -85,7 +86,8 @@ void to_JSON(Enum value, Common::JSON_string_writer& writer)
 // Reads one object from the parser's current token (or from the first token
 // of a fresh parser) and leaves the parser on its closing brace. For an
 // enumeration, maps the current value's text to its value.
-template <class T> T from_JSON(Common::JSON_parser& parser)
+template <class T>
+T from_JSON(Common::JSON_parser& parser)
 {
   if constexpr (std::is_enum<T>::value) {
     const std::string text = parser.current_string();
@@ -103,16 +105,17 @@ template <class T> T from_JSON(Common::JSON_parser& parser)
       if (result.JSON_field_reader(name, parser))
         continue;
       const auto token = parser.current_token();
-      std::string text = token == Common::JSON_parser::start_object ||
-                                 token == Common::JSON_parser::start_array
-                             ? parser.children_as_string()
-                             : parser.current_text();
-      const std::string& stored = detail::Object_access::store_unknown(result, name, std::move(text));
+      std::string text =
+          token == Common::JSON_parser::start_object || token == Common::JSON_parser::start_array
+              ? parser.children_as_string()
+              : parser.current_text();
+      const std::string& stored =
+          detail::Object_access::store_unknown(result, name, std::move(text));
       detail::report_unknown(typeid(T).name(), name, stored);
     }
     return result;
   }
 }
 
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel

@@ -185,20 +185,23 @@ Literal_table literal_table(Quorin_stacking_alignment);
 
 // The literal written for a stored value: its own, or that of 0 when the
 // value is outside the table.
-template <class Enum> std::int32_t literal_index(Enum value, const Literal_table& table)
+template <class Enum>
+std::int32_t literal_index(Enum value, const Literal_table& table)
 {
   const auto index = static_cast<std::int32_t>(value);
   return index >= 0 && index < table.count ? index : 0;
 }
 
-template <class Enum> const std::string& enum_literal(Enum value)
+template <class Enum>
+const std::string& enum_literal(Enum value)
 {
   const Literal_table table = literal_table(Enum{});
   return table.literals[literal_index(value, table)];
 }
 
 // The same literal in quotes, ready to be written as a JSON value.
-template <class Enum> const std::string& enum_literal_JSON(Enum value)
+template <class Enum>
+const std::string& enum_literal_JSON(Enum value)
 {
   const Literal_table table = literal_table(Enum{});
   return table.JSON_strings[literal_index(value, table)];
@@ -206,7 +209,8 @@ template <class Enum> const std::string& enum_literal_JSON(Enum value)
 
 // The value of a literal, compared byte for byte in table order; a text
 // that is no literal gives 0.
-template <class Enum> Enum enum_from_literal(const char* text, std::size_t length)
+template <class Enum>
+Enum enum_from_literal(const char* text, std::size_t length)
 {
   const Literal_table table = literal_table(Enum{});
   for (std::int32_t i = 0; i < table.count; ++i) {
@@ -217,6 +221,6 @@ template <class Enum> Enum enum_from_literal(const char* text, std::size_t lengt
   return static_cast<Enum>(0);
 }
 
-}  // namespace CIM
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace CIM
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel

@@ -125,6 +125,6 @@ class Quorin_label_placement_properties {
                          TORVIK_REST_PLACEMENT_MEMBERS_)
 };
 
-}  // namespace CIM
-}  // namespace Torvik_rest
-}  // namespace Wexo_ostrel
+} // namespace CIM
+} // namespace Torvik_rest
+} // namespace Wexo_ostrel
