@@ -91,19 +91,16 @@ Field_index::Field_index(std::vector<const char*> keys)
   // Keys of one class are distinct, so the first equal key in table order
   // is the only one.
   std::sort(sorted_.begin(), sorted_.end(),
-            [](const Entry& a, const Entry& b) { return std::strcmp(a.key, b.key) < 0; });
+            [](const Entry& a, const Entry& b) { return a.key < b.key; });
 }
 
 int Field_index::find(const std::string& key) const
 {
-  const auto it = std::lower_bound(sorted_.begin(), sorted_.end(), key,
-                                   [](const Entry& entry, const std::string& k) {
-                                     return std::strcmp(entry.key, k.c_str()) < 0;
-                                   });
-  if (it == sorted_.end() || key.size() != std::strlen(it->key) ||
-      std::memcmp(it->key, key.data(), key.size()) != 0)
-    return -1;
-  return it->index;
+  const std::string_view wanted(key);
+  const auto it =
+      std::lower_bound(sorted_.begin(), sorted_.end(), wanted,
+                       [](const Entry& entry, std::string_view k) { return entry.key < k; });
+  return it != sorted_.end() && it->key == wanted ? it->index : -1;
 }
 
 } // namespace detail

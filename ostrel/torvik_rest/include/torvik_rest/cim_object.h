@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -100,7 +101,7 @@ void check_JSON_value(const std::string& text);
 // in a table sorted once.
 struct Field_index {
   struct Entry {
-    const char* key;
+    std::string_view key;
     int index;
   };
   explicit Field_index(std::vector<const char*> keys);
