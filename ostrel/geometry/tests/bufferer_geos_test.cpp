@@ -4,7 +4,7 @@
 // differ between the two; the shapes must not: our result is valid, lies
 // within twice the arcs' deviation of GEOS's (Hausdorff distance), and the
 // areas differ by at most the perimeter times that.
-#include "bufferer.h"
+#include "construct/bufferer.h"
 
 #include "geometry/operators/operator_wkt.h"
 #include "geos_handles.h"

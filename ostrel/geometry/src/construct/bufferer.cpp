@@ -3,9 +3,9 @@
 // in coordinates local to a path's first vertex to keep precision far from
 // the origin; negative buffers of areas are built as holes of the buffered
 // outside inside an enclosing rectangle.
-#include "bufferer.h"
+#include "construct/bufferer.h"
 
-#include "convex_hull.h"
+#include "construct/convex_hull.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_cursor.h"
 #include "geometry/geometry_exception.h"
@@ -18,9 +18,9 @@
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
 #include "geometry/transformation_2d.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
-#include "topological_operations.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "overlay/topological_operations.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,7 +10,7 @@
 // neighbouring groups of them.
 #pragma once
 
-#include "bufferer_chain_stash.h"
+#include "construct/bufferer_chain_stash.h"
 #include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"
 #include "geometry/geometry.h"

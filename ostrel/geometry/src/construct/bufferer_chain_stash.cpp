@@ -1,13 +1,13 @@
 // Stands isolated stretches of the raw buffer rings in by their chords
 // while the rings are simplified (see the header for why that is exact).
-#include "bufferer_chain_stash.h"
+#include "construct/bufferer_chain_stash.h"
 
-#include "bufferer_loop_cutter.h"
-#include "bufferer_segment_grid.h"
+#include "construct/bufferer_loop_cutter.h"
+#include "construct/bufferer_segment_grid.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_path_impl.h"
-#include "thread_scratch.h"
+#include "model/multi_path_impl.h"
+#include "index/thread_scratch.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // Cuts the small self-crossing loops off raw buffer rings where the
 // winding simplify would give the same result with them (see the header).
-#include "bufferer_loop_cutter.h"
+#include "construct/bufferer_loop_cutter.h"
 
-#include "bufferer_segment_grid.h"
+#include "construct/bufferer_segment_grid.h"
 
 #include <algorithm>
 #include <cmath>

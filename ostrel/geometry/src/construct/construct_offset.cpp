@@ -1,7 +1,7 @@
 // Offset curves: ring offset with joins and caps, then the repair that cuts
 // the loops behind bad construction segments, then the parts of the
 // repaired ring (for an open path, its near side only).
-#include "construct_offset.h"
+#include "construct/construct_offset.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

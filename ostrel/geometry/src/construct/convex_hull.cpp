@@ -1,7 +1,7 @@
 // The online convex hull on a treap and the robust convexity test. The
 // convexity test uses a determinant with a forward error bound, so a turn
 // that rounding could flip is never taken for convex.
-#include "convex_hull.h"
+#include "construct/convex_hull.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

@@ -6,7 +6,7 @@
 
 #include "geometry/multi_point.h"
 #include "geometry/point_2d.h"
-#include "treap.h"
+#include "index/treap.h"
 
 #include <memory>
 #include <vector>

@@ -3,9 +3,9 @@
 // few ends against a short boundary, where building an index costs more
 // than it saves. The result is only built once something changes, so the
 // common "nothing reachable" answer allocates nothing.
-#include "extender.h"
+#include "construct/extender.h"
 
-#include "bucket_sort.h"
+#include "index/bucket_sort.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
@@ -13,7 +13,7 @@
 #include "geometry/point.h"
 #include "geometry/polyline.h"
 #include "geometry/segment_buffer.h"
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 
 #include <algorithm>
 #include <cmath>

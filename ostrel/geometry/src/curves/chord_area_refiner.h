@@ -15,7 +15,7 @@
 
 #include "geometry/point_2d.h"
 #include "geometry/progress_tracker.h"
-#include "kahan_summator.h"
+#include "numerics/kahan_summator.h"
 
 #include <cmath>
 

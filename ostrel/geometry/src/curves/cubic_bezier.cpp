@@ -2,17 +2,17 @@
 // and point queries; the numerical measures go through Cubic_bezier::Helper.
 #include "geometry/cubic_bezier.h"
 
-#include "cubic_bezier_helper.h"
-#include "e_coordinate.h"
+#include "curves/cubic_bezier_helper.h"
+#include "numerics/e_coordinate.h"
 #include "geometry/envelope.h"
 #include "geometry/envelope_3d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"
-#include "multi_path_impl.h"
-#include "polynomial_solver.h"
-#include "simple_geometry_support.h"
+#include "model/multi_path_impl.h"
+#include "numerics/polynomial_solver.h"
+#include "model/simple_geometry_support.h"
 
 #include <algorithm>
 #include <cmath>

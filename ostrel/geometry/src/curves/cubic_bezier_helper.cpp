@@ -1,15 +1,15 @@
 // Cubic_bezier::Helper: cached constants, Romberg arc length split at the
 // monotone pieces, the parameter at a length and the closest point.
-#include "cubic_bezier_helper.h"
+#include "curves/cubic_bezier_helper.h"
 
-#include "curve_data_cache.h"
+#include "curves/curve_data_cache.h"
 
-#include "e_coordinate.h"
+#include "numerics/e_coordinate.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
-#include "polynomial_solver.h"
-#include "romberg_integrator.h"
-#include "root_finder.h"
+#include "numerics/polynomial_solver.h"
+#include "numerics/romberg_integrator.h"
+#include "numerics/root_finder.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -4,7 +4,7 @@
 // parameters, the parameter at a length, and the closest point.
 #pragma once
 
-#include "e_coordinate.h"
+#include "numerics/e_coordinate.h"
 #include "geometry/cubic_bezier.h"
 
 #include <memory>

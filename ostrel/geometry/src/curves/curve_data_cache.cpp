@@ -1,11 +1,11 @@
 // Curve_data_cache_2d: an LRU_cache keyed by segment equality under one
 // mutex, trimmed against the live-curve count.
-#include "curve_data_cache.h"
+#include "curves/curve_data_cache.h"
 
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"
-#include "multi_path_impl.h"
-#include "simple_geometry_support.h"
+#include "model/multi_path_impl.h"
+#include "model/simple_geometry_support.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // Curve_segment_helper: the byte layouts of arcs and Beziers in shape records
 // and their double layouts in path storage, dispatched by geometry type.
-#include "curve_segment_helper.h"
+#include "curves/curve_segment_helper.h"
 
-#include "elliptic_arc_helper.h"
+#include "curves/elliptic_arc_helper.h"
 #include "geometry/geometry_exception.h"
 
 #include <cmath>

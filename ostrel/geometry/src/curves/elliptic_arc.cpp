@@ -3,16 +3,16 @@
 // (elliptic_arc_measures.cpp).
 #include "geometry/elliptic_arc.h"
 
-#include "e_coordinate.h"
-#include "elliptic_arc_helper.h"
-#include "epoint_2d.h"
+#include "numerics/e_coordinate.h"
+#include "curves/elliptic_arc_helper.h"
+#include "numerics/epoint_2d.h"
 #include "geometry/envelope.h"
 #include "geometry/envelope_3d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/segment_buffer.h"
-#include "multi_path_impl.h"
-#include "simple_geometry_support.h"
+#include "model/multi_path_impl.h"
+#include "model/simple_geometry_support.h"
 
 #include <algorithm>
 #include <cmath>

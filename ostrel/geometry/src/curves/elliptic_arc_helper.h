@@ -5,9 +5,9 @@
 // affine transformations.
 #pragma once
 
-#include "e_coordinate.h"
+#include "numerics/e_coordinate.h"
 #include "geometry/elliptic_arc.h"
-#include "root_finder.h"
+#include "numerics/root_finder.h"
 
 #include <memory>
 #include <mutex>

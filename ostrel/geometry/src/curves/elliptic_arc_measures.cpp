@@ -2,13 +2,13 @@
 // the second kind (constants per ratio shared through the curve data cache),
 // the area term, closest points, point and axis crossings, and affine
 // transformation through the arc's implicit conic.
-#include "curve_data_cache.h"
-#include "elliptic_arc_helper.h"
-#include "epoint_2d.h"
+#include "curves/curve_data_cache.h"
+#include "curves/elliptic_arc_helper.h"
+#include "numerics/epoint_2d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/transformation_2d.h"
-#include "math_utils.h"
+#include "numerics/math_utils.h"
 
 #include <algorithm>
 #include <cmath>

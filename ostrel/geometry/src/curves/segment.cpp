@@ -8,7 +8,7 @@
 #include "geometry/line.h"
 #include "geometry/point.h"
 #include "geometry/segment_buffer.h"
-#include "simple_geometry_support.h"
+#include "model/simple_geometry_support.h"
 
 // get_boundary: the model's one edge into the operators.
 #include "geometry/operators/boundary.h"

@@ -1,7 +1,7 @@
 // The lookups of GeoJSON coordinate-reference-system identifiers. A link is
 // recognised by its path alone, whatever its scheme and host, so that the
 // registries' mirrors and both the bare and the www. host names resolve.
-#include "geojson_crs_tables.h"
+#include "encodings/geojson_crs_tables.h"
 
 #include "common/string_utils.h"
 #include "geometry/geometry_exception.h"

@@ -1,6 +1,6 @@
 // Walking a parsed JSON tree token by token: one iterator step or one stack
 // operation per token, the tree read in place.
-#include "json_document_sequential.h"
+#include "encodings/json_document_sequential.h"
 
 #include "common/exception.h"
 #include "common/json_exception.h"

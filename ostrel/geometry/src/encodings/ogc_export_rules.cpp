@@ -1,8 +1,8 @@
 // The rules the OGC writers share.
-#include "ogc_export_rules.h"
+#include "encodings/ogc_export_rules.h"
 
 #include "geometry/geometry_exception.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

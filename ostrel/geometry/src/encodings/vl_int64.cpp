@@ -1,8 +1,8 @@
 // VLInt64: magnitudes in unsigned arithmetic, so that every int64 (the
 // lowest included) has an encoding and decoding never overflows.
-#include "vl_int64.h"
+#include "encodings/vl_int64.h"
 
-#include "byte_buffer.h"
+#include "numerics/byte_buffer.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

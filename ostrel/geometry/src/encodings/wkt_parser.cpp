@@ -1,7 +1,7 @@
 // The WKT grammar as a stack of states. Every state that skips white space
 // expects more text, so a truncated text always ends in an exception rather
 // than in a read past its end.
-#include "wkt_parser.h"
+#include "encodings/wkt_parser.h"
 
 #include "common/string_utils.h"
 #include "geometry/geometry_exception.h"

@@ -5,11 +5,11 @@
 // and repaired so that, in longitude and latitude, they enclose the pole.
 // Positions are radians while a ring is built and GCS units once it becomes
 // a polygon.
-#include "geodesic_bufferer.h"
+#include "geodesy/geodesic_bufferer.h"
 
-#include "clipper.h"
-#include "gcs_spheroid.h"
-#include "geodetic_densify.h"
+#include "overlay/clipper.h"
+#include "spatial_reference/gcs_spheroid.h"
+#include "geodesy/geodetic_densify.h"
 #include "geometry/envelope.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry_exception.h"
@@ -23,13 +23,13 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/segment.h"
 #include "geometry/spatial_reference.h"
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
-#include "pe_coord_sys_value.h"
-#include "projection_utils.h"
-#include "spatial_reference_impl.h"
-#include "topological_operations.h"
+#include "spatial_reference/pe_coord_sys_value.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
+#include "overlay/topological_operations.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,10 +1,10 @@
 // Geodetic area: the loxodrome's closed form and the equal-area projection
 // with chord corrections for the other curve types.
-#include "geodetic_area_calculator.h"
+#include "geodesy/geodetic_area_calculator.h"
 
-#include "chord_area_refiner.h"
-#include "gcs_spheroid.h"
-#include "geodetic_curve_line.h"
+#include "curves/chord_area_refiner.h"
+#include "spatial_reference/gcs_spheroid.h"
+#include "geodesy/geodetic_curve_line.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_densify.h"
@@ -13,10 +13,10 @@
 #include "geometry/polygon.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
-#include "math_utils.h"
-#include "metre_pcs.h"
-#include "projection_utils.h"
-#include "spatial_reference_impl.h"
+#include "numerics/math_utils.h"
+#include "spatial_reference/metre_pcs.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"

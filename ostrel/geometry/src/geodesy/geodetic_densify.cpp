@@ -4,9 +4,9 @@
 // result is folded back into the longitude range and projected back. New
 // vertices take their z, m and ids from the input segment at the same share
 // of its length.
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 
-#include "gcs_spheroid.h"
+#include "spatial_reference/gcs_spheroid.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
 #include "geometry/operators/operator_intersection.h"
@@ -18,10 +18,10 @@
 #include "geometry/spatial_reference.h"
 #include "geometry/vertex_description.h"
 #include "pe/pe_wrappers.h"
-#include "internal_utils.h"
-#include "pe_coord_sys_value.h"
-#include "projection_utils.h"
-#include "spatial_reference_impl.h"
+#include "model/internal_utils.h"
+#include "spatial_reference/pe_coord_sys_value.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <cmath>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // that a path crossing the antimeridian steps across it instead of jumping
 // a turn back. Edges along a pole are kept as they are: a ring around the
 // pole legitimately spans up to a whole turn there.
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/multi_path.h"

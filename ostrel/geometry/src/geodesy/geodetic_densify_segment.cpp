@@ -2,9 +2,9 @@
 // with the pole vertices and the running longitude offset. Counts are
 // checked in 64 bits before anything grows: the arrays index with int, and
 // a count past 2^31 - 1 must fail as out of memory, not wrap.
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 
-#include "geodetic_curve_line.h"
+#include "geodesy/geodetic_curve_line.h"
 
 #include "geometry/line.h"
 #include "pe/pe_geodesy_wrappers.h"

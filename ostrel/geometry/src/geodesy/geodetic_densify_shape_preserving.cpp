@@ -4,7 +4,7 @@
 // of the segment drawn on the globe, or within a length. Used where a
 // projected geometry must keep its look when it is later taken to the
 // globe, as the geodesic buffer does.
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 
 #include "geometry/multi_path.h"
 #include "geometry/segment.h"
@@ -13,8 +13,8 @@
 #include "geometry/vertex_description.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
-#include "pe_coord_sys_value.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/pe_coord_sys_value.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <cmath>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // row of pairs; the bound must never exceed a true distance, or a nearer
 // pair is lost (a coordinate-space envelope distance is no such bound across
 // the antimeridian).
-#include "geodetic_distance_calculator.h"
+#include "geodesy/geodetic_distance_calculator.h"
 
-#include "gcs_spheroid.h"
+#include "spatial_reference/gcs_spheroid.h"
 
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_project.h"

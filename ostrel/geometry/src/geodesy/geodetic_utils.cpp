@@ -3,9 +3,9 @@
 // before anything is built: the public API asks for up to 2^31 - 1 points,
 // and a figure that cannot be stored must fail as an allocation failure,
 // not wrap round or write past its reservation.
-#include "geodetic_utils.h"
+#include "geodesy/geodetic_utils.h"
 
-#include "geodetic_curve_line.h"
+#include "geodesy/geodetic_curve_line.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_project.h"
@@ -13,12 +13,12 @@
 #include "geometry/polyline.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
-#include "metre_pcs.h"
+#include "spatial_reference/metre_pcs.h"
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
-#include "spatial_reference_impl.h"
-#include "unit_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
+#include "spatial_reference/unit_impl.h"
 
 #include <algorithm>
 #include <climits>

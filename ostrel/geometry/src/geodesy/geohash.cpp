@@ -2,10 +2,10 @@
 // the containing cell, coverings and neighbours. All bit work happens in four
 // words on the stack with mask-based spreading and compaction. Cells are
 // defined in degrees; positions are in the geographic system's unit.
-#include "geohash.h"
+#include "geodesy/geohash.h"
 
 #include "geometry/geometry_exception.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The bucket pass of the index sort.
-#include "bucket_sort.h"
+#include "index/bucket_sort.h"
 
-#include "thread_scratch.h"
+#include "index/thread_scratch.h"
 
 #include <algorithm>
 #include <cmath>

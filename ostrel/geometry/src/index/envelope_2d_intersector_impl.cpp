@@ -1,8 +1,8 @@
 // The sweep and brute-force states of the envelope intersector.
-#include "envelope_2d_intersector_impl.h"
+#include "index/envelope_2d_intersector_impl.h"
 
-#include "bucket_sort.h"
-#include "thread_scratch.h"
+#include "index/bucket_sort.h"
+#include "index/thread_scratch.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -23,8 +23,8 @@
 // that the cracker's one sweep per call does not fault in fresh pages.
 #pragma once
 
-#include "index_multi_dc_list.h"
-#include "interval_tree_impl.h"
+#include "index/index_multi_dc_list.h"
+#include "index/interval_tree_impl.h"
 
 #include "geometry/dynamic_array.h"
 #include "geometry/envelope_2d.h"

@@ -1,5 +1,5 @@
 // Bucket and filter handling of the fixed-size int hash table.
-#include "index_hash_table.h"
+#include "index/index_hash_table.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -5,7 +5,7 @@
 // clusterer's grid lives in one of these.
 #pragma once
 
-#include "index_multi_list.h"
+#include "index/index_multi_list.h"
 
 #include <cstdint>
 #include <memory>

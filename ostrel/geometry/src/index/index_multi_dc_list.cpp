@@ -1,5 +1,5 @@
 // The linking steps of the indexed doubly linked lists.
-#include "index_multi_dc_list.h"
+#include "index/index_multi_dc_list.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -4,7 +4,7 @@
 // again reuses the freed records.
 #pragma once
 
-#include "strided_index_type_collection.h"
+#include "index/strided_index_type_collection.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -1,5 +1,5 @@
 // The linking steps of the pooled singly linked lists.
-#include "index_multi_list.h"
+#include "index/index_multi_list.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

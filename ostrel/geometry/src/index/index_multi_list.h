@@ -3,7 +3,7 @@
 // its buckets through one of these.
 #pragma once
 
-#include "strided_index_type_collection.h"
+#include "index/strided_index_type_collection.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

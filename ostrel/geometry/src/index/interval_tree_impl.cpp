@@ -1,6 +1,6 @@
 // Construction, insertion and removal of the interval tree, and its query
 // iterator.
-#include "interval_tree_impl.h"
+#include "index/interval_tree_impl.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -16,10 +16,10 @@
 // nothing, so a query costs the path to its fork plus the hits.
 #pragma once
 
-#include "bucket_sort.h"
-#include "index_multi_dc_list.h"
-#include "strided_index_type_collection.h"
-#include "treap.h"
+#include "index/bucket_sort.h"
+#include "index/index_multi_dc_list.h"
+#include "index/strided_index_type_collection.h"
+#include "index/treap.h"
 
 #include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"

@@ -1,5 +1,5 @@
 // Size classes, chunk carving and recycling of the quad tree's block pool.
-#include "quad_tree_block_pool.h"
+#include "index/quad_tree_block_pool.h"
 
 #include <new>
 

@@ -1,6 +1,6 @@
 // Insertion, flushing, removal and counting of the quad tree, and its plain
 // and sorted iterators.
-#include "quad_tree_impl.h"
+#include "index/quad_tree_impl.h"
 
 #include "geometry/geometry.h"
 #include "geometry/geometry_exception.h"

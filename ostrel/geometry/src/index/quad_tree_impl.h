@@ -31,9 +31,9 @@
 // them), since a query's dozen blocks lie scattered over the whole tree.
 #pragma once
 
-#include "bucket_sort.h"
-#include "quad_tree_block_pool.h"
-#include "strided_index_type_collection.h"
+#include "index/bucket_sort.h"
+#include "index/quad_tree_block_pool.h"
+#include "index/strided_index_type_collection.h"
 
 #include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"

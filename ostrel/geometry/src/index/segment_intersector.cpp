@@ -1,5 +1,5 @@
 // The two-segment and segment-and-point splits of the segment intersector.
-#include "segment_intersector.h"
+#include "index/segment_intersector.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"

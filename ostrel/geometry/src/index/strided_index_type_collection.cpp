@@ -1,6 +1,6 @@
 // Record pool of the index structures: block growth, the free list and the
 // cheap liveness test behind the checked handles of the spatial indexes.
-#include "strided_index_type_collection.h"
+#include "index/strided_index_type_collection.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -1,6 +1,6 @@
 // Treap insertion, deletion and searches. Priorities come from a fixed
 // linear congruential generator so that a run is reproducible.
-#include "treap.h"
+#include "index/treap.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

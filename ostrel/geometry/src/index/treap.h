@@ -4,7 +4,7 @@
 // Node handles stay valid, with their elements, until the node is deleted.
 #pragma once
 
-#include "strided_index_type_collection.h"
+#include "index/strided_index_type_collection.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
-#include "simple_geometry_support.h"
+#include "model/simple_geometry_support.h"
 
 // get_boundary: the model's one edge into the operators.
 #include "geometry/operators/boundary.h"

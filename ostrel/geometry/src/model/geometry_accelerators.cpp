@@ -1,6 +1,6 @@
 // Which geometries may be accelerated, and the bundle's memory estimate.
-#include "geometry_accelerators.h"
-#include "rasterized_geometry_2d.h"
+#include "model/geometry_accelerators.h"
+#include "model/rasterized_geometry_2d.h"
 
 #include "geometry/multi_vertex_geometry.h"
 

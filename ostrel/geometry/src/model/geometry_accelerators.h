@@ -4,7 +4,7 @@
 // The static rules say which geometries may carry them at all.
 #pragma once
 
-#include "quad_tree_impl.h"
+#include "index/quad_tree_impl.h"
 
 #include "geometry/geometry.h"
 

@@ -4,9 +4,9 @@
 // The index builders leave out what cannot matter to the caller and insert
 // neighbouring segments with the previous handle as hint, since consecutive
 // segments of a path lie close together.
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 
-#include "envelope_2d_intersector_impl.h"
+#include "index/envelope_2d_intersector_impl.h"
 #include "geometry/envelope.h"
 #include "geometry/envelope_1d.h"
 #include "geometry/geometry_exception.h"
@@ -16,10 +16,10 @@
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
 #include "geometry/spatial_reference.h"
-#include "multi_path_impl.h"
-#include "multi_path_segment_iterator_impl.h"
-#include "multi_point_impl.h"
-#include "quad_tree_impl.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_path_segment_iterator_impl.h"
+#include "model/multi_point_impl.h"
+#include "index/quad_tree_impl.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -7,8 +7,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/segment_buffer.h"
-#include "multi_path_impl.h"
-#include "multi_path_segment_iterator_impl.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_path_segment_iterator_impl.h"
 
 #include <exception>
 

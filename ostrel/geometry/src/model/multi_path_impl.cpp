@@ -1,16 +1,16 @@
 // Multi_path_impl: the path structure, path building and the cached measures
 // (length, ring areas) of every polyline and polygon.
-#include "multi_path_impl.h"
-#include "rasterized_geometry_2d.h"
+#include "model/multi_path_impl.h"
+#include "model/rasterized_geometry_2d.h"
 
-#include "curve_segment_helper.h"
+#include "curves/curve_segment_helper.h"
 #include "geometry/segment_buffer.h"
 
 #include "geometry/geometry_exception.h"
-#include "geometry_accelerators.h"
-#include "internal_utils.h"
-#include "kahan_summator.h"
-#include "multi_path_segment_iterator_impl.h"
+#include "model/geometry_accelerators.h"
+#include "model/internal_utils.h"
+#include "numerics/kahan_summator.h"
+#include "model/multi_path_segment_iterator_impl.h"
 
 // get_boundary: the model's one edge into the operators.
 #include "geometry/operators/boundary.h"

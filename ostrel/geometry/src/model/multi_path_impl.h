@@ -9,7 +9,7 @@
 // vertices they start at.
 #pragma once
 
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 #include "geometry/point.h"
 #include "geometry/polygon_fill_rule.h"

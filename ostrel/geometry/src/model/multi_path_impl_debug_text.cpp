@@ -1,7 +1,7 @@
 // Multi_path_impl: debug text files. A multipath written as readable text,
 // with its measures, for looking at a failing case by eye or in a plotting
 // tool, and read back (x, y and the closed marks) to replay it.
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include "geometry/geometry_exception.h"
 

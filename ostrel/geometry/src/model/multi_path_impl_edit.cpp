@@ -1,7 +1,7 @@
 // Multi_path_impl: inserting, removing and reversing paths and vertices.
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
-#include "curve_segment_helper.h"
+#include "curves/curve_segment_helper.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -2,11 +2,11 @@
 // interpolation of vertex attributes (z, m, ids, textures) by that length, so
 // that vertices added between two known ones (densifying, cutting, snapping)
 // get values that follow the distance travelled rather than the vertex count.
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/segment.h"
-#include "multi_path_segment_iterator_impl.h"
+#include "model/multi_path_segment_iterator_impl.h"
 
 #include <algorithm>
 #include <string>

@@ -1,13 +1,13 @@
 // Multi_path_impl: segments, iteration, transformations and points along paths.
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
-#include "curve_segment_helper.h"
+#include "curves/curve_segment_helper.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
-#include "kahan_summator.h"
-#include "multi_path_segment_iterator_impl.h"
+#include "numerics/kahan_summator.h"
+#include "model/multi_path_segment_iterator_impl.h"
 
 #include <cmath>
 #include <vector>

@@ -1,12 +1,12 @@
 // Segment iteration over multipaths: every measure and operator walks
 // polylines and polygons segment by segment, so the common case (lines of x
 // and y only) avoids building a segment per step.
-#include "multi_path_segment_iterator_impl.h"
+#include "model/multi_path_segment_iterator_impl.h"
 
-#include "curve_segment_helper.h"
+#include "curves/curve_segment_helper.h"
 
 #include "geometry/geometry_exception.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

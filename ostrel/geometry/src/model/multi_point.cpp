@@ -3,7 +3,7 @@
 #include "geometry/multi_point.h"
 
 #include "geometry/geometry_exception.h"
-#include "multi_point_impl.h"
+#include "model/multi_point_impl.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -1,6 +1,6 @@
 // Multi_point_impl: the multipoint storage, the simplest client of the shared
 // vertex streams (no paths, no segments).
-#include "multi_point_impl.h"
+#include "model/multi_point_impl.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"

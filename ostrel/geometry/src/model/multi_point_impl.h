@@ -2,7 +2,7 @@
 // description, kept in the base's attribute streams.
 #pragma once
 
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -1,11 +1,11 @@
 // Multi_vertex_geometry_impl: the vertex storage and lazily cached facts
 // (envelope, simplicity, accelerators) shared by multipoints, polylines and
 // polygons, so that each kind only adds its own structure.
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
-#include "geometry_accelerators.h"
+#include "model/geometry_accelerators.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 // that hand them out, so that callers reach any operator by its code.
 #include "geometry/operator.h"
 
-#include "geometry_accelerators.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/geometry_accelerators.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

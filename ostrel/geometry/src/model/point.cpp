@@ -6,7 +6,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
-#include "simple_geometry_support.h"
+#include "model/simple_geometry_support.h"
 
 #include <cstdint>
 #include <cstring>

@@ -4,7 +4,7 @@
 
 #include "geometry/angle_utils.h"
 
-#include "mp_value.h"
+#include "numerics/mp_value.h"
 
 #include <algorithm>
 #include <ostream>

@@ -1,13 +1,13 @@
 // Building and querying the multi-level raster. Levels sit one after another
 // in one word vector, finest first; each coarser cell ORs four finer ones, so
 // a large window is answered from a level where it covers few cells.
-#include "rasterized_geometry_2d.h"
+#include "model/rasterized_geometry_2d.h"
 
-#include "byte_buffer.h"
-#include "multi_path_impl.h"
-#include "multi_path_segment_iterator_impl.h"
-#include "multi_point_impl.h"
-#include "scanline_rasterizer.h"
+#include "numerics/byte_buffer.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_path_segment_iterator_impl.h"
+#include "model/multi_point_impl.h"
+#include "model/scanline_rasterizer.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

@@ -2,10 +2,10 @@
 // buckets, the active table stays sorted by x (resorted only on lines where
 // advancing broke the order) and spans come out under the even-odd or the
 // non-zero winding rule.
-#include "scanline_rasterizer.h"
+#include "model/scanline_rasterizer.h"
 
-#include "multi_path_impl.h"
-#include "multi_path_segment_iterator_impl.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_path_segment_iterator_impl.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/segment.h"

@@ -1,7 +1,7 @@
 // Attribute blocks of the geometries that keep their vertices inline (Point,
 // Envelope, Segment): one implementation of describing, defaulting, comparing
 // and hashing them.
-#include "simple_geometry_support.h"
+#include "model/simple_geometry_support.h"
 
 #include <array>
 #include <cmath>

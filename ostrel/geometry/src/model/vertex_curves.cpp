@@ -1,8 +1,8 @@
 // Installs per-vertex curves into a multipath as its segment streams.
-#include "vertex_curves.h"
+#include "model/vertex_curves.h"
 
-#include "curve_segment_helper.h"
-#include "multi_path_impl.h"
+#include "curves/curve_segment_helper.h"
+#include "model/multi_path_impl.h"
 
 #include "geometry/multi_path.h"
 

@@ -2,7 +2,7 @@
 // interpolation), kept in one place so that every stream and geometry agrees.
 #include "geometry/vertex_description.h"
 
-#include "vertex_description_hash.h"
+#include "model/vertex_description_hash.h"
 
 #include <cstring>
 #include <limits>

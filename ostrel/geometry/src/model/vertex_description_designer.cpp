@@ -2,7 +2,7 @@
 // so geometries compare layouts by pointer.
 #include "geometry/vertex_description.h"
 
-#include "vertex_description_hash.h"
+#include "model/vertex_description_hash.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -1,6 +1,6 @@
 // The interning table of vertex descriptions: one object per set of
 // semantics for the whole process.
-#include "vertex_description_hash.h"
+#include "model/vertex_description_hash.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

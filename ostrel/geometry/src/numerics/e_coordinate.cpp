@@ -1,7 +1,7 @@
 // E_coordinate: the error rules of the functions. Each bound is the largest
 // deviation the function can show over the input's uncertainty interval, plus
 // the rounding of the result, so that a value certified non-zero is non-zero.
-#include "e_coordinate.h"
+#include "numerics/e_coordinate.h"
 
 #include <algorithm>
 #include <limits>

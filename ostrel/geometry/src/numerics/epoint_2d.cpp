@@ -1,8 +1,8 @@
 // EPoint_2D and EMatrix_2x2: products, inversion and the eigen-decomposition
 // that turns an implicit conic back into axes, all with error propagation.
-#include "epoint_2d.h"
+#include "numerics/epoint_2d.h"
 
-#include "polynomial_solver.h"
+#include "numerics/polynomial_solver.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 // its error" instead of comparing with a fixed tolerance.
 #pragma once
 
-#include "e_coordinate.h"
+#include "numerics/e_coordinate.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

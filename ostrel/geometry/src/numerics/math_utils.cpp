@@ -1,8 +1,8 @@
 // Math_utils: Carlson's duplication for the elliptic integrals, Newton's
 // method for their inverse, and power series for the dilogarithm family.
-#include "math_utils.h"
+#include "numerics/math_utils.h"
 
-#include "kahan_summator.h"
+#include "numerics/kahan_summator.h"
 
 #include <cmath>
 #include <limits>

@@ -1,7 +1,7 @@
 // MP_value: exact rational arithmetic on base-2³² digit strings. Sums are
 // formed in two's complement over a common denominator; nothing is reduced
 // except whole zero words shared by numerator and denominator.
-#include "mp_value.h"
+#include "numerics/mp_value.h"
 
 #include "geometry/geometry_exception.h"
 

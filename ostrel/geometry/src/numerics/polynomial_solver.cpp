@@ -1,10 +1,10 @@
 // Polynomial_solver: linear, quadratic and cubic roots with error bounds.
 // The quadratic uses the cancellation-free pair q/a, c/q; the cubic isolates
 // its roots between its critical points and brackets each one.
-#include "polynomial_solver.h"
+#include "numerics/polynomial_solver.h"
 
 #include "geometry/geometry_exception.h"
-#include "root_finder.h"
+#include "numerics/root_finder.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // when its error interval meets the range.
 #pragma once
 
-#include "e_coordinate.h"
+#include "numerics/e_coordinate.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "geometry/geometry_exception.h"
-#include "kahan_summator.h"
+#include "numerics/kahan_summator.h"
 
 #include <cmath>
 #include <stdexcept>

@@ -1,10 +1,10 @@
 // Root_finder: the derivative cascade and Brent's method, plus the double
 // forms of the closed-form polynomial solvers.
-#include "root_finder.h"
+#include "numerics/root_finder.h"
 
-#include "e_coordinate.h"
+#include "numerics/e_coordinate.h"
 #include "geometry/geometry_exception.h"
-#include "polynomial_solver.h"
+#include "numerics/polynomial_solver.h"
 
 #include <cfloat>
 #include <cmath>

@@ -3,9 +3,9 @@
 // events are found by one sort of all vertices and exact comparison, and
 // their parameters are always 0 or 1. The walk then consumes the events in
 // order along the cuttee with a cursor that never moves back.
-#include "cutter.h"
+#include "operators/cutter.h"
 
-#include "crack_and_cluster.h"
+#include "topology/crack_and_cluster.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"

@@ -6,7 +6,7 @@
 // where it touches it, when asked).
 #pragma once
 
-#include "edit_shape.h"
+#include "topology/edit_shape.h"
 #include "operators/operator_cut_local.h"
 
 #include "geometry/dynamic_array.h"

@@ -5,7 +5,7 @@
 // whose origin is the lowest double) are refused instead of wrapping.
 #include "operator_vm_shape_local.h"
 
-#include "byte_buffer.h"
+#include "numerics/byte_buffer.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
@@ -13,7 +13,7 @@
 #include "geometry/point.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
 #include "geometry/operators/operator_wexo_shape.h"
-#include "vl_int64.h"
+#include "encodings/vl_int64.h"
 
 #include <cmath>
 #include <cstdint>

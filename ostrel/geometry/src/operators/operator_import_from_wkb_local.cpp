@@ -5,7 +5,7 @@
 // read and restored on every exit.
 #include "operator_wkb_local.h"
 
-#include "byte_buffer.h"
+#include "numerics/byte_buffer.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"

@@ -2,7 +2,7 @@
 // and a lone input is returned as it came, without topology.
 #include "operator_union_local.h"
 
-#include "../topological_operations.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"

@@ -1,8 +1,8 @@
 // Clipping to a rectangle. Polygons are cut in a linked copy of their rings,
 // since collapsing outside stretches and removing doubled boundary stretches
 // relink vertices across rings; polylines are rebuilt segment by segment.
-#include "clipper.h"
-#include "vertex_curves.h"
+#include "overlay/clipper.h"
+#include "model/vertex_curves.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -14,9 +14,9 @@
 #include "geometry/segment_buffer.h"
 #include "geometry/vertex_description.h"
 
-#include "geometry_accelerators.h"
-#include "multi_vertex_geometry_impl.h"
-#include "rasterized_geometry_2d.h"
+#include "model/geometry_accelerators.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "model/rasterized_geometry_2d.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,14 +1,14 @@
 // The simplicity checks. They run in a fixed order and the first failing one
 // writes the reason; a hole out of order under planar rules is only recorded,
 // since such a polygon is still weakly simple.
-#include "operator_simplify_local_helper.h"
+#include "overlay/operator_simplify_local_helper.h"
 
-#include "clusterer.h"
-#include "cracker.h"
-#include "edit_shape.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
-#include "multi_vertex_geometry_impl.h"
+#include "topology/clusterer.h"
+#include "topology/cracker.h"
+#include "topology/edit_shape.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

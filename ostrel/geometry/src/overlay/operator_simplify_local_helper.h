@@ -5,8 +5,8 @@
 // order.
 #pragma once
 
-#include "non_simple_result.h"
-#include "treap.h"
+#include "topology/non_simple_result.h"
+#include "index/treap.h"
 
 #include "geometry/geometry.h"
 #include "geometry/point_2d.h"

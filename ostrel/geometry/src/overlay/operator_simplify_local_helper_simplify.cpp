@@ -2,15 +2,15 @@
 // short segments and rebuild polygons on a cracked and clustered edit shape;
 // results are marked strongly simple with the conservative tolerance, so a
 // later feature test answers from the cache.
-#include "operator_simplify_local_helper.h"
+#include "overlay/operator_simplify_local_helper.h"
 
-#include "crack_and_cluster.h"
-#include "edit_shape.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
-#include "multi_vertex_geometry_impl.h"
-#include "simplificator.h"
-#include "topological_operations.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/edit_shape.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "topology/simplificator.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

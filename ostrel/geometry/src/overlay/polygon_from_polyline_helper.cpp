@@ -3,7 +3,7 @@
 // there, an end on the boundary to the end that follows it along the
 // boundary; rings are then walked through the links, and the boundary
 // stretches between pieces are filled in with the corners they pass.
-#include "polygon_from_polyline_helper.h"
+#include "overlay/polygon_from_polyline_helper.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

@@ -2,9 +2,9 @@
 // line's start and the one nearest its end, each found by walking the line
 // from that end and stopping at its first segment that meets the geometry.
 // Segments are tested by envelopes before they are intersected.
-#include "reshaper.h"
+#include "overlay/reshaper.h"
 
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry_exception.h"

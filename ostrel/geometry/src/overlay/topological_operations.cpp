@@ -3,13 +3,13 @@
 // and the extraction writes the selected parts back as rings, lines and
 // points built from the shape's own vertices, preferring one input's
 // vertices so that its attributes survive.
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
-#include "crack_and_cluster.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
-#include "polygon_utils.h"
-#include "simplificator.h"
+#include "topology/crack_and_cluster.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "topology/polygon_utils.h"
+#include "topology/simplificator.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

@@ -7,8 +7,8 @@
 // lines and areas are answered by point tests alone.
 #pragma once
 
-#include "edit_shape.h"
-#include "topo_graph.h"
+#include "topology/edit_shape.h"
+#include "topology/topo_graph.h"
 
 #include "geometry/dynamic_array.h"
 #include "geometry/envelope_2d.h"

@@ -3,7 +3,7 @@
 // the cutter the cut lies on is read from the directions of the cutter edges
 // along its boundary. A cut is only the outer cycle of its face: the caller
 // restores holes by intersecting each cut with the cracked polygon.
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/geometry.h"
 #include "geometry/geometry_exception.h"

@@ -3,12 +3,12 @@
 // the dirty dissolve behind the union operator, which merges a whole batch
 // with a single cracking pass instead of pairwise overlays, and the faces
 // that new polylines close off (auto-complete).
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
-#include "crack_and_cluster.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
-#include "plane_sweep_cracker_helper.h"
+#include "topology/crack_and_cluster.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "topology/plane_sweep_cracker_helper.h"
 
 #include "geometry/geometry_cursor.h"
 #include "geometry/geometry_exception.h"

@@ -1,6 +1,6 @@
 // The quick relation tests. Each starts with its cheapest decisive step and
 // stops at the first definite answer.
-#include "operator_internal_relation_utils.h"
+#include "relate/operator_internal_relation_utils.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -10,10 +10,10 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
-#include "geometry_accelerators.h"
-#include "multi_vertex_geometry_impl.h"
-#include "polygon_utils.h"
-#include "rasterized_geometry_2d.h"
+#include "model/geometry_accelerators.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "topology/polygon_utils.h"
+#include "model/rasterized_geometry_2d.h"
 
 #include <memory>
 

@@ -3,11 +3,11 @@
 // else of the other input: then no vertex or segment of the other input
 // lies within the tolerance of the crossing point, so cracking and
 // clustering cannot change the picture there.
-#include "relate_boundary_contacts.h"
+#include "relate/relate_boundary_contacts.h"
 
-#include "envelope_2d_intersector_impl.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
+#include "index/envelope_2d_intersector_impl.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
 
 #include "geometry/line.h"
 #include "geometry/multi_path.h"

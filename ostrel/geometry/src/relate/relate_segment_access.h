@@ -4,10 +4,10 @@
 // built for a single call over the part of the geometry that can matter.
 #pragma once
 
-#include "geometry_accelerators.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
-#include "quad_tree_impl.h"
+#include "model/geometry_accelerators.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "index/quad_tree_impl.h"
 
 #include "geometry/line.h"
 #include "geometry/multi_path.h"

@@ -1,6 +1,6 @@
 // The general relation entry and the relations of points, envelopes and
 // multipoints, which are settled by coordinate tests within the tolerance.
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"
@@ -9,8 +9,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
-#include "internal_utils.h"
-#include "relate_segment_access.h"
+#include "model/internal_utils.h"
+#include "relate/relate_segment_access.h"
 
 #include <algorithm>
 #include <vector>

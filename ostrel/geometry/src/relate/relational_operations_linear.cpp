@@ -3,9 +3,9 @@
 // with curves, which the per-pair algorithms do not take. Each relation asks
 // only for the cells it reads, and the matrix stops at the first cell that
 // must be empty and is not.
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 
-#include "relational_operations_matrix.h"
+#include "relate/relational_operations_matrix.h"
 
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"

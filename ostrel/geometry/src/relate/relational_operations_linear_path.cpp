@@ -4,11 +4,11 @@
 // vertex-by-vertex equality test; and the raster pre-test that settles most
 // containment and disjointness questions of accelerated operands before any
 // segment is read.
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 
-#include "rasterized_geometry_2d.h"
-#include "relate_segment_access.h"
-#include "relational_operations_pair_wise_intersector.h"
+#include "model/rasterized_geometry_2d.h"
+#include "relate/relate_segment_access.h"
+#include "relate/relational_operations_pair_wise_intersector.h"
 
 #include "geometry/multi_point.h"
 

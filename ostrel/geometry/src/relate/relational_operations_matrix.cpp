@@ -3,15 +3,15 @@
 // envelopes apart, a single point tested directly. The walk visits each
 // half-edge once and stops at the first element after which every requested
 // cell is settled; cells never asked for are never computed.
-#include "relational_operations_matrix.h"
+#include "relate/relational_operations_matrix.h"
 
-#include "crack_and_cluster.h"
-#include "edit_shape.h"
-#include "internal_utils.h"
-#include "operator_internal_relation_utils.h"
-#include "polygon_utils.h"
-#include "relate_boundary_contacts.h"
-#include "simplificator.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/edit_shape.h"
+#include "model/internal_utils.h"
+#include "relate/operator_internal_relation_utils.h"
+#include "topology/polygon_utils.h"
+#include "relate/relate_boundary_contacts.h"
+#include "topology/simplificator.h"
 
 #include "geometry/envelope.h"
 #include "geometry/envelope_2d.h"

@@ -9,7 +9,7 @@
 // the named predicates read the cells they asked for.
 #pragma once
 
-#include "topo_graph.h"
+#include "topology/topo_graph.h"
 
 #include "geometry/point_2d.h"
 

@@ -3,9 +3,9 @@
 // path's segments as overlap events, sorts them along itself and sweeps
 // them for gaps longer than the tolerance. Within, equals and overlaps of
 // lines, and the dimension of a line-line intersection, are read from that.
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 
-#include "relate_segment_access.h"
+#include "relate/relate_segment_access.h"
 
 #include <algorithm>
 #include <memory>

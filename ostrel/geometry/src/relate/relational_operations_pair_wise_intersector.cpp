@@ -3,9 +3,9 @@
 // by segment and each piece queries the tree; without one, the envelope
 // sweep pairs both sides at once. Only the set of pairs is promised, not
 // their order.
-#include "relational_operations_pair_wise_intersector.h"
+#include "relate/relational_operations_pair_wise_intersector.h"
 
-#include "relate_segment_access.h"
+#include "relate/relate_segment_access.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -6,10 +6,10 @@
 // sweep over both finds the pairs.
 #pragma once
 
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 
-#include "envelope_2d_intersector_impl.h"
-#include "quad_tree_impl.h"
+#include "index/envelope_2d_intersector_impl.h"
+#include "index/quad_tree_impl.h"
 
 #include "geometry/envelope_2d.h"
 

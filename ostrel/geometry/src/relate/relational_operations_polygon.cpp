@@ -3,13 +3,13 @@
 // the pairs of close boundary segments, which settles a pair at its first
 // proper crossing; only what that leaves open goes to the DE-9IM matrix,
 // with large operands clipped to the neighbourhood of the other first.
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 
-#include "clipper.h"
-#include "polygon_utils.h"
-#include "relate_segment_access.h"
-#include "relational_operations_matrix.h"
-#include "relational_operations_pair_wise_intersector.h"
+#include "overlay/clipper.h"
+#include "topology/polygon_utils.h"
+#include "relate/relate_segment_access.h"
+#include "relate/relational_operations_matrix.h"
+#include "relate/relational_operations_pair_wise_intersector.h"
 
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"

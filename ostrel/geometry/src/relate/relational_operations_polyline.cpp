@@ -4,9 +4,9 @@
 // the geometry; this adds the boundary rules (a polyline's boundary is the
 // multipoint of its ends that count as boundary) and a raster verdict of
 // "disjoint" from accelerated operands.
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 
-#include "relate_segment_access.h"
+#include "relate/relate_segment_access.h"
 
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"

@@ -1,8 +1,8 @@
 // The spheroid and angular unit of a geographic spatial reference.
-#include "gcs_spheroid.h"
+#include "spatial_reference/gcs_spheroid.h"
 
 #include "pe/pe_wrappers.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

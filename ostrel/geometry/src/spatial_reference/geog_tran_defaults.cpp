@@ -3,11 +3,11 @@
 // skipped, member names are ignored). A file that fails to load is remembered
 // as failed, and every caller that needs the table gets the same exception;
 // an empty table after a failure would silently drop every datum step.
-#include "geog_tran_defaults.h"
+#include "spatial_reference/geog_tran_defaults.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/spatial_reference.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 

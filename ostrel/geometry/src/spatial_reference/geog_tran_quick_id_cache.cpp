@@ -1,9 +1,9 @@
 // The quick cache of datum-transformation decisions. Lock order: this
 // cache's mutex may be held while the defaults mutex is taken (making the
 // cache asks whether a defaults file exists), never the reverse.
-#include "geog_tran_quick_id_cache.h"
+#include "spatial_reference/geog_tran_quick_id_cache.h"
 
-#include "geog_tran_defaults.h"
+#include "spatial_reference/geog_tran_defaults.h"
 
 #include <utility>
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "geometry/geographic_transformation.h"
-#include "object_cache_table.h"
+#include "model/object_cache_table.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 // Datum transformation steps and chains. Chains taken by projection
 // transformations are frozen and shared by cached transformations on many
 // threads, so every change refuses a frozen chain, and indexes are checked.
-#include "geographic_transformation_impl.h"
+#include "spatial_reference/geographic_transformation_impl.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/spatial_reference.h"
-#include "pe_coord_sys_value.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/pe_coord_sys_value.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"

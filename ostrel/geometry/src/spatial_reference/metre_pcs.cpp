@@ -2,10 +2,10 @@
 // The engine reads the angles of a projected system in the units of its
 // geographic system, so the radians the callers work in are converted
 // here, in one place.
-#include "metre_pcs.h"
+#include "spatial_reference/metre_pcs.h"
 
 #include "geometry/geometry_exception.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_wrappers.h"

@@ -2,17 +2,17 @@
 // value's mutex but computed outside it, so a long engine computation never
 // blocks the value's readers; two threads may compute a fact at once and the
 // later store wins, which is harmless because both compute the same thing.
-#include "pe_coord_sys_value.h"
+#include "spatial_reference/pe_coord_sys_value.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_acceleration_degree.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_union.h"
 #include "geometry/polygon.h"
-#include "geometry_accelerators.h"
-#include "multi_path_impl.h"
-#include "projection_utils.h"
-#include "unit_impl.h"
+#include "model/geometry_accelerators.h"
+#include "model/multi_path_impl.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/unit_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"

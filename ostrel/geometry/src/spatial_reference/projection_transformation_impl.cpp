@@ -3,13 +3,13 @@
 // cache, then the defaults file, and only when no defaults file exists the
 // engine's list. The cache lock is held only to look a key up and to insert
 // the result, never while the steps are chosen.
-#include "projection_transformation_impl.h"
+#include "spatial_reference/projection_transformation_impl.h"
 
-#include "geog_tran_defaults.h"
-#include "geog_tran_quick_id_cache.h"
-#include "geographic_transformation_impl.h"
+#include "spatial_reference/geog_tran_defaults.h"
+#include "spatial_reference/geog_tran_quick_id_cache.h"
+#include "spatial_reference/geographic_transformation_impl.h"
 #include "geometry/geometry_exception.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"

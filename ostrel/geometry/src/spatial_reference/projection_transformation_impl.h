@@ -3,7 +3,7 @@
 #pragma once
 
 #include "geometry/projection_transformation.h"
-#include "object_cache_table.h"
+#include "model/object_cache_table.h"
 
 #include <atomic>
 #include <cstdint>

@@ -3,14 +3,14 @@
 // 1000, and between datums through the transformation's chain of steps.
 // Around the engine they repair what a world-wrapping projection and a datum
 // shift do at the 180th meridian and at the poles.
-#include "projection_utils.h"
+#include "spatial_reference/projection_utils.h"
 
-#include "geographic_transformation_impl.h"
+#include "spatial_reference/geographic_transformation_impl.h"
 #include "geometry/attribute_stream.h"
 #include "geometry/multi_vertex_geometry.h"
 #include "geometry/point.h"
 #include "geometry/projection_transformation.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"

@@ -3,9 +3,9 @@
 // periods. Multipaths are cut into one-period slabs by the clipper; polygon
 // slabs that meet are joined by the union operator, and until that exists
 // such a polygon stops at its seam instead of coming back half folded.
-#include "projection_utils.h"
+#include "spatial_reference/projection_utils.h"
 
-#include "clipper.h"
+#include "overlay/clipper.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
@@ -15,7 +15,7 @@
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_union.h"
 #include "geometry/transformation_2d.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,15 +1,15 @@
 // Where a geodetic curve between two positions crosses a meridian or the
 // equator: a bisection along the curve through the engine's line functions,
 // stopped when the bracket is shorter than 1e-12 of the semi-major axis.
-#include "projection_utils.h"
+#include "spatial_reference/projection_utils.h"
 
 #include "geometry/angle_utils.h"
 #include "geometry/geometry_exception.h"
-#include "edit_shape.h"
+#include "topology/edit_shape.h"
 #include "geometry/multi_path.h"
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 #include "pe/pe_wrappers.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 

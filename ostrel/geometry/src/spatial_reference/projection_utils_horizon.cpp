@@ -4,9 +4,9 @@
 // pannable extent. Coordinates a tolerance outside the pannable extent are
 // snapped onto its edge, and rings are tested for the poles they enclose.
 // A system without a known horizon has no valid-area limit in longitude.
-#include "projection_utils.h"
+#include "spatial_reference/projection_utils.h"
 
-#include "clipper.h"
+#include "overlay/clipper.h"
 #include "geometry/envelope.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/geometry_exception.h"
@@ -17,11 +17,11 @@
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
-#include "point_in_polygon_helper.h"
-#include "polygon_utils.h"
-#include "spatial_reference_impl.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "topology/point_in_polygon_helper.h"
+#include "topology/polygon_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 

@@ -1,7 +1,7 @@
 // Coordinate-system text. The engine writes at most 3072 bytes of text; the
 // cache key is upper-cased so that texts differing only in letter case share
 // one coordinate-system value.
-#include "projection_utils.h"
+#include "spatial_reference/projection_utils.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -2,16 +2,16 @@
 // continuous in x by whole turns, then moved so that it starts in the turn
 // around a centre. Polygons then either get their holes put back inside
 // their exterior rings, or are folded and rebuilt from the folded lines.
-#include "projection_utils.h"
+#include "spatial_reference/projection_utils.h"
 
 #include "geometry/multi_path.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_path_impl.h"
-#include "polygon_from_polyline_helper.h"
-#include "polygon_utils.h"
-#include "spatial_reference_impl.h"
+#include "model/multi_path_impl.h"
+#include "overlay/polygon_from_polyline_helper.h"
+#include "topology/polygon_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,11 +5,11 @@
 // The cache mutex is never held while the engine looks up a code or parses
 // text, but is held while a value is made, so no two values ever exist for
 // one caching text at once.
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "geometry/geometry_exception.h"
-#include "projection_utils.h"
-#include "unit_impl.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/unit_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_wrappers.h"

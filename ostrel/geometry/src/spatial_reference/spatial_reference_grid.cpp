@@ -2,13 +2,13 @@
 // coordinate system or a local unit, and snapping coordinates to the grid.
 // Snapping on the floating kind is left alone: its origin is the lowest
 // double, and rounding against it would turn coordinates into infinities.
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "geometry/attribute_stream.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_vertex_geometry.h"
 #include "geometry/point.h"
-#include "unit_impl.h"
+#include "spatial_reference/unit_impl.h"
 
 #include <cmath>
 #include <limits>

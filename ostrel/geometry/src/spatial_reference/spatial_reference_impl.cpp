@@ -1,12 +1,12 @@
 // Spatial references: factories, equality and hashing, text, identifiers,
 // the derived geographic system and the projection-data folder. Spatial
 // references are never cached themselves; the values they hold are.
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/projection_transformation.h"
-#include "projection_utils.h"
-#include "unit_impl.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/unit_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_geodesy_wrappers.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "geometry/spatial_reference.h"
-#include "pe_coord_sys_value.h"
+#include "spatial_reference/pe_coord_sys_value.h"
 
 #include <atomic>
 #include <memory>

@@ -3,11 +3,11 @@
 // notation functions on the geographic system. Each text goes into a fixed
 // buffer per point sized for the longest text of its notation; digit counts
 // are clamped where the engine's buffers need it.
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_project.h"
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 
 #include "pe/convergence.h"
 #include "pe/pe_geodesy_wrappers.h"

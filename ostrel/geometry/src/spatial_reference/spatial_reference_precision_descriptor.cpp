@@ -4,7 +4,7 @@
 #include "geometry/spatial_reference_precision_descriptor.h"
 
 #include "geometry/geometry_exception.h"
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 
 #include <cstdint>
 #include <limits>

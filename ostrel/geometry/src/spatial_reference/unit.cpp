@@ -2,10 +2,10 @@
 // spatial reference must not start the engine, so Unit::create(9001) before
 // the engine's caches exist makes a metre without an engine object and
 // borrows the texts of the shared engine metre only when they are asked for.
-#include "unit_impl.h"
+#include "spatial_reference/unit_impl.h"
 
 #include "geometry/geometry_exception.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_wrappers.h"

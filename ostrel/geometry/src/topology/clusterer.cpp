@@ -1,13 +1,13 @@
 // The hash-grid clustering pass over an edit shape.
-#include "clusterer.h"
+#include "topology/clusterer.h"
 
-#include "bucket_sort.h"
-#include "crack_history.h"
-#include "edit_shape.h"
-#include "index_hash_table.h"
-#include "index_multi_list.h"
-#include "thread_scratch.h"
-#include "user_index_guard.h"
+#include "index/bucket_sort.h"
+#include "topology/crack_history.h"
+#include "topology/edit_shape.h"
+#include "index/index_hash_table.h"
+#include "index/index_multi_list.h"
+#include "index/thread_scratch.h"
+#include "topology/user_index_guard.h"
 
 #include <algorithm>
 #include <cfloat>

@@ -1,10 +1,10 @@
 // The alternation of clustering, close point filtering and cracking.
-#include "crack_and_cluster.h"
+#include "topology/crack_and_cluster.h"
 
-#include "clusterer.h"
-#include "crack_history.h"
-#include "cracker.h"
-#include "edit_shape.h"
+#include "topology/clusterer.h"
+#include "topology/crack_history.h"
+#include "topology/cracker.h"
+#include "topology/edit_shape.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/progress_tracker.h"

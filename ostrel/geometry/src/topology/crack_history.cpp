@@ -1,8 +1,8 @@
 // The memory of crack and cluster between its rounds.
-#include "crack_history.h"
+#include "topology/crack_history.h"
 
-#include "edit_shape.h"
-#include "thread_scratch.h"
+#include "topology/edit_shape.h"
+#include "index/thread_scratch.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

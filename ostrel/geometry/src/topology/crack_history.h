@@ -13,7 +13,7 @@
 // 4 MB each) and the next history on the thread starts on them.
 #pragma once
 
-#include "user_index_guard.h"
+#include "topology/user_index_guard.h"
 
 #include "geometry/point_2d.h"
 

@@ -19,7 +19,7 @@
 // the cutting too.
 #pragma once
 
-#include "non_simple_result.h"
+#include "topology/non_simple_result.h"
 
 #include <vector>
 

@@ -1,5 +1,5 @@
 // Edit shape: records, rows, filling from geometries and reading back.
-#include "edit_shape.h"
+#include "topology/edit_shape.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"
@@ -9,7 +9,7 @@
 #include "geometry/envelope.h"
 #include "geometry/segment_buffer.h"
 
-#include "vertex_curves.h"
+#include "model/vertex_curves.h"
 
 #include <algorithm>
 #include <utility>

@@ -16,9 +16,9 @@
 // straight segments pay one null test per edit and nothing per vertex.
 #pragma once
 
-#include "bucket_sort.h"
-#include "strided_index_type_collection.h"
-#include "user_index_columns.h"
+#include "index/bucket_sort.h"
+#include "index/strided_index_type_collection.h"
+#include "topology/user_index_columns.h"
 
 #include "geometry/dynamic_array.h"
 #include "geometry/envelope_2d.h"

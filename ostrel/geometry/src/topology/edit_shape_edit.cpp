@@ -2,9 +2,9 @@
 // point filtering and the vertex orderings the plane sweeps start from.
 // Every change of a path's vertices drops the path's cached ring area, so the
 // sign read by orientation code is never stale.
-#include "edit_shape.h"
+#include "topology/edit_shape.h"
 
-#include "segment_intersector.h"
+#include "index/segment_intersector.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"

@@ -1,10 +1,10 @@
 // The plane-sweep cracker: event queue, sweep structure and the cutting of
 // neighbouring edges.
-#include "plane_sweep_cracker_helper.h"
+#include "topology/plane_sweep_cracker_helper.h"
 
-#include "edit_shape.h"
-#include "sweep_neighbours.h"
-#include "user_index_guard.h"
+#include "topology/edit_shape.h"
+#include "topology/sweep_neighbours.h"
+#include "topology/user_index_guard.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/progress_tracker.h"

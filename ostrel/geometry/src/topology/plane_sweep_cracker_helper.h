@@ -21,10 +21,10 @@
 // the sweep line see.
 #pragma once
 
-#include "index_multi_list.h"
-#include "segment_intersector.h"
-#include "sweep_comparator.h"
-#include "treap.h"
+#include "index/index_multi_list.h"
+#include "index/segment_intersector.h"
+#include "topology/sweep_comparator.h"
+#include "index/treap.h"
 
 #include "geometry/line.h"
 #include "geometry/point.h"

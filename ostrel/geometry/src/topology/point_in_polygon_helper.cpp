@@ -1,17 +1,17 @@
 // The ray-crossing point-in-polygon tests. The polygon's accelerators, when
 // it carries them, narrow the segments tested to those the ray can meet.
-#include "point_in_polygon_helper.h"
+#include "topology/point_in_polygon_helper.h"
 
 #include "geometry/envelope_1d.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/segment.h"
-#include "geometry_accelerators.h"
-#include "multi_path_impl.h"
-#include "multi_path_segment_iterator_impl.h"
-#include "quad_tree_impl.h"
-#include "rasterized_geometry_2d.h"
+#include "model/geometry_accelerators.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_path_segment_iterator_impl.h"
+#include "index/quad_tree_impl.h"
+#include "model/rasterized_geometry_2d.h"
 
 #include <algorithm>
 #include <cmath>

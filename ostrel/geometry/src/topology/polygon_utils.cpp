@@ -1,6 +1,6 @@
 // Point classification against areas and lines, over the point-in-polygon
 // helper and the segments of the geometries.
-#include "polygon_utils.h"
+#include "topology/polygon_utils.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -9,9 +9,9 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
-#include "multi_path_impl.h"
-#include "multi_path_segment_iterator_impl.h"
-#include "point_in_polygon_helper.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_path_segment_iterator_impl.h"
+#include "topology/point_in_polygon_helper.h"
 
 #include <algorithm>
 #include <vector>

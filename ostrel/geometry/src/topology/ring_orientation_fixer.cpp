@@ -2,7 +2,7 @@
 // line from the west, the edges of correctly nested rings alternate between
 // running up and down in ring order, starting upwards; each ring is decided
 // at the first sweep line that crosses it, so the sweep stops early.
-#include "ring_orientation_fixer.h"
+#include "topology/ring_orientation_fixer.h"
 
 #include "geometry/geometry_exception.h"
 

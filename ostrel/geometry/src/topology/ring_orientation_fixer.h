@@ -4,9 +4,9 @@
 // is a hole follows from the even-odd rule, found by one upward sweep.
 #pragma once
 
-#include "edit_shape.h"
-#include "index_multi_dc_list.h"
-#include "treap.h"
+#include "topology/edit_shape.h"
+#include "index/index_multi_dc_list.h"
+#include "index/treap.h"
 
 #include <memory>
 #include <vector>

@@ -1,9 +1,9 @@
 // The bunch-by-bunch pass loop of the simplificator. Only points where
 // vertices coincide are examined, found from one y-sorted list per pass.
-#include "simplificator.h"
+#include "topology/simplificator.h"
 
-#include "ring_orientation_fixer.h"
-#include "thread_scratch.h"
+#include "topology/ring_orientation_fixer.h"
+#include "index/thread_scratch.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/point_2d.h"

@@ -5,8 +5,8 @@
 // orients the rings and puts holes after their shells.
 #pragma once
 
-#include "edit_shape.h"
-#include "index_multi_dc_list.h"
+#include "topology/edit_shape.h"
+#include "index/index_multi_dc_list.h"
 
 #include <vector>
 

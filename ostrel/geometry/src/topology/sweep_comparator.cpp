@@ -1,7 +1,7 @@
 // Edge ordering with contact detection along the sweep line.
-#include "sweep_comparator.h"
+#include "topology/sweep_comparator.h"
 
-#include "edit_shape.h"
+#include "topology/edit_shape.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -9,8 +9,8 @@
 // Straight edges only: a curved edge raises the not-implemented exception.
 #pragma once
 
-#include "non_simple_result.h"
-#include "treap.h"
+#include "topology/non_simple_result.h"
+#include "index/treap.h"
 
 #include "geometry/line.h"
 

@@ -3,7 +3,7 @@
 // it. Both crackers need them to compare the edges that become adjacent.
 #pragma once
 
-#include "treap.h"
+#include "index/treap.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

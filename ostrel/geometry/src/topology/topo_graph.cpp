@@ -1,6 +1,6 @@
 // Topology graph: clusters, half-edge pairs, their order around each
 // cluster, the face chains, edge deletion and the user-index columns.
-#include "topo_graph.h"
+#include "topology/topo_graph.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"

@@ -12,9 +12,9 @@
 // Coordinates are compared exactly, never with a tolerance.
 #pragma once
 
-#include "edit_shape.h"
-#include "strided_index_type_collection.h"
-#include "user_index_columns.h"
+#include "topology/edit_shape.h"
+#include "index/strided_index_type_collection.h"
+#include "topology/user_index_columns.h"
 
 #include "geometry/dynamic_array.h"
 #include "geometry/point_2d.h"

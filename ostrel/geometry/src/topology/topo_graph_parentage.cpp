@@ -2,10 +2,10 @@
 // isolated points and gives every face its parentage under the geometry-id,
 // even-odd or winding rule; chain measures, membership questions and polygon
 // extraction.
-#include "topo_graph.h"
+#include "topology/topo_graph.h"
 
-#include "kahan_summator.h"
-#include "treap.h"
+#include "numerics/kahan_summator.h"
+#include "index/treap.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/line.h"

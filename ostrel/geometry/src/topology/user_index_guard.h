@@ -2,7 +2,7 @@
 // ends, so that a cancelled or failed algorithm leaves no column behind.
 #pragma once
 
-#include "edit_shape.h"
+#include "topology/edit_shape.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -9,7 +9,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_convex_hull.h"
-#include "convex_hull.h"
+#include "construct/convex_hull.h"
 #include "../path_vertices.h"
 #include "constructive_geos.h"
 #include "constructive_shapes.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_buffer.h"
+#include "numerics/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope.h"
@@ -25,7 +25,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 #include "../thrown_message.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "byte_buffer.h"
+#include "numerics/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"
@@ -21,7 +21,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 #include "../thrown_message.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // WKB: exact bytes of the writer, the reader on both byte orders, the
 // refusals, damaged records, and GEOS reading and writing the same records.
-#include "byte_buffer.h"
+#include "numerics/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
