@@ -38,8 +38,11 @@ packages=(
   # map core tests: the test host fetches from its in-process HTTP server
   # with libcurl (plain HTTP only, so either TLS flavour serves)
   libcurl4-gnutls-dev
-  # fixture generators
+  # fixture generators; the install tests' header check
   python3
+  # Debian packages of the toolkit (cpack -G DEB): shared-library
+  # dependencies from dpkg-shlibdeps
+  dpkg-dev file
 )
 
 if [[ "${1:-}" == "--oracles" ]]; then

@@ -325,6 +325,24 @@ void BM_rapidjson_sax_values(benchmark::State& state)
 }
 BENCHMARK(BM_rapidjson_sax_values)->Apply(documents);
 
+// The same with the reader's default number reading, quicker and not always
+// exact, which the value walk above must beat too while reading exactly.
+void BM_rapidjson_sax_values_default_precision(benchmark::State& state)
+{
+  const std::string& text = document_of(state);
+  Rapidjson_value_handler handler;
+  for (auto _ : state) {
+    rapidjson::Reader reader;
+    rapidjson::StringStream in(text.c_str());
+    if (reader.Parse(in, handler).IsError())
+      state.SkipWithError("RapidJSON rejected the document");
+    benchmark::DoNotOptimize(handler.sum);
+    benchmark::DoNotOptimize(handler.chars);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_rapidjson_sax_values_default_precision)->Apply(documents);
+
 #endif
 
 #if defined(GAVLIN_BENCH_HAVE_SIMDJSON)

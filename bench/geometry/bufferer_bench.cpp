@@ -1,7 +1,7 @@
 // The planar buffer beside GEOS's buffer with 24 segments per quarter
 // circle (GEOSBuffer), on the same inputs: a 10,000-vertex polyline, a
-// 10,000-vertex polygon, 10,000 points and a 1,000-vertex polyline. Both
-// sides make 96-gon arcs.
+// 10,000-vertex sine wave, a 10,000-vertex polygon, 10,000 points and a
+// 1,000-vertex polyline. Both sides make 96-gon arcs.
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_buffer.h"
 #include "geometry/polygon.h"
@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -48,6 +49,21 @@ const std::vector<Point_2D>& line_1k()
   static const std::vector<Point_2D> v = walk(1000, 12);
   return v;
 }
+// 50 periods of 200 vertices each, amplitude 10 over a wavelength of 40:
+// the bends are sharper than the distance on the inner side of no crest
+// (radius of curvature about 4), so every inner offset shrinks but none
+// folds, and each short segment makes its own small corner loop.
+const std::vector<Point_2D>& sine_10k()
+{
+  static const std::vector<Point_2D> v = [] {
+    constexpr double pi = 3.14159265358979323846;
+    std::vector<Point_2D> p(10000);
+    for (int i = 0; i < 10000; ++i)
+      p[i] = Point_2D(0.2 * i, 10.0 * std::sin(2.0 * pi * i / 200.0));
+    return p;
+  }();
+  return v;
+}
 const std::vector<Point_2D>& ring_10k()
 {
   static const std::vector<Point_2D> v = lobed_ring(10000, 13);
@@ -70,6 +86,7 @@ const std::vector<Point_2D>& points_10k()
 // for the lobed ring, 3 for points 10 apart on average (many overlaps).
 constexpr double line_distance = 2.0;
 constexpr double ring_distance = 2.0;
+constexpr double sine_distance = 2.0;
 constexpr double point_distance = 3.0;
 
 std::shared_ptr<Geometry> polyline_of(const std::vector<Point_2D>& pts)
@@ -110,6 +127,11 @@ void ours(benchmark::State& state, const std::shared_ptr<Geometry>& g, double d)
 
 void BM_buffer_polyline_10k(benchmark::State& state) { ours(state, polyline_of(line_10k()), line_distance); }
 BENCHMARK(BM_buffer_polyline_10k)->Unit(benchmark::kMillisecond);
+void BM_buffer_sine_10k(benchmark::State& state)
+{
+  ours(state, polyline_of(sine_10k()), sine_distance);
+}
+BENCHMARK(BM_buffer_sine_10k)->Unit(benchmark::kMillisecond);
 void BM_buffer_polygon_10k(benchmark::State& state) { ours(state, polygon_of(ring_10k()), ring_distance); }
 BENCHMARK(BM_buffer_polygon_10k)->Unit(benchmark::kMillisecond);
 void BM_buffer_points_10k(benchmark::State& state) { ours(state, multi_point_of(points_10k()), point_distance); }
@@ -165,6 +187,12 @@ void BM_geos_buffer_polyline_10k(benchmark::State& state)
   theirs(state, g, g.line(line_10k()), line_distance);
 }
 BENCHMARK(BM_geos_buffer_polyline_10k)->Unit(benchmark::kMillisecond);
+void BM_geos_buffer_sine_10k(benchmark::State& state)
+{
+  Geos g;
+  theirs(state, g, g.line(sine_10k()), sine_distance);
+}
+BENCHMARK(BM_geos_buffer_sine_10k)->Unit(benchmark::kMillisecond);
 void BM_geos_buffer_polygon_10k(benchmark::State& state)
 {
   Geos g;

@@ -3,10 +3,11 @@
 // so it keeps its value when a damaged stream jumps back, and no frame
 // with destructors lies between libpng and the jump target.
 //
-// Plain 8-bit RGB and RGBA images, which is what tile and map services
-// send, are first tried on a direct path: zlib's inflate copies repeated
-// bytes one at a time, and on flat map imagery (long runs at distance 1 or
-// one pixel) that was nine tenths of the decoding time, while libdeflate
+// Plain 8-bit images (RGB, RGBA, palette, grey and grey with alpha), which
+// is what tile and map services send, are first tried on a direct path:
+// zlib's inflate copies repeated bytes one at a time, and on flat map
+// imagery (long runs at distance 1 or one pixel) that was nine tenths of
+// the decoding time, while libdeflate
 // inflates the same stream an order of magnitude faster. That path takes
 // only streams it can check completely (chunk checksums, chunk order,
 // exact image data size, zlib checksum); anything else, damaged or merely
@@ -140,9 +141,11 @@ unsigned char* filtered_buffer(std::size_t size, std::unique_ptr<unsigned char[]
   return kept.get();
 }
 
-// Decodes an 8-bit RGB or RGBA, non-interlaced stream whose every chunk up
-// to the end of the image data checks out. False, with `bitmap` untouched,
-// for every other stream, which libpng then reads or refuses.
+// Decodes an 8-bit, non-interlaced RGB, RGBA, palette, grey or grey and
+// alpha stream whose every chunk up to the end of the image data checks
+// out (a palette image may carry a tRNS of palette alphas). False, with
+// `bitmap` untouched, for every other stream, which libpng then reads or
+// refuses.
 bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
 {
   static const unsigned char signature[8] = {137, 80, 78, 71, 13, 10, 26, 10};
@@ -150,7 +153,13 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
     return false;
 
   std::uint32_t width = 0, height = 0;
-  std::size_t channels = 0;
+  unsigned colour = 0;
+  std::size_t channels = 0;  // bytes per pixel of the filtered rows
+  // A palette image's entries as premultiplied RGBA (opaque unless a tRNS
+  // gives them alpha), palette_size of them.
+  unsigned char palette[256 * 4];
+  std::size_t palette_size = 0;
+  bool palette_alpha = false;
   std::uint64_t idat_limit = 0;
   // The image data: one chunk is read where it lies, several are joined.
   const unsigned char* idat = nullptr;
@@ -180,11 +189,13 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
         return false;
       width = read_be32(body);
       height = read_be32(body + 4);
-      const unsigned depth = body[8], colour = body[9];
-      if (!size_allowed(width, height) || depth != 8 || (colour != 2 && colour != 6) || body[10] != 0 ||
-          body[11] != 0 || body[12] != 0)
+      const unsigned depth = body[8];
+      colour = body[9];
+      if (!size_allowed(width, height) || depth != 8 || colour == 1 || colour == 5 || colour > 6 ||
+          body[10] != 0 || body[11] != 0 || body[12] != 0)
         return false;
-      channels = colour == 6 ? 4 : 3;
+      static const std::size_t bytes_per_pixel[] = {1, 0, 3, 1, 2, 0, 4};
+      channels = bytes_per_pixel[colour];
       // libpng's bound on one image data chunk: the filtered image plus
       // deflate's worst overhead. A longer chunk is left to it.
       const std::uint64_t row_factor = std::uint64_t(width) * channels + 1;
@@ -208,15 +219,36 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
         idat_size += length;
       }
       ++idat_chunks;
+    } else if (colour == 3 && chunk_is(type, "PLTE")) {
+      // One palette of 1 to 256 entries, before any tRNS.
+      if (palette_size != 0 || palette_alpha || length == 0 || length % 3 != 0 || length > 256 * 3)
+        return false;
+      palette_size = length / 3;
+      for (std::size_t i = 0; i < palette_size; ++i) {
+        std::memcpy(palette + 4 * i, body + 3 * i, 3);
+        palette[4 * i + 3] = 255;
+      }
+    } else if (colour == 3 && chunk_is(type, "tRNS")) {
+      // Alphas of the first entries, at most one per entry, after the
+      // palette and only once.
+      if (palette_size == 0 || palette_alpha || length > palette_size)
+        return false;
+      for (std::size_t i = 0; i < length; ++i)
+        palette[4 * i + 3] = body[i];
+      palette_alpha = true;
     } else if (!(type[0] & 0x20) || chunk_is(type, "tRNS")) {
-      // A critical chunk other than the image data (a palette, an end
-      // before any data, one libpng refuses), or a transparent colour,
-      // which changes the pixels.
+      // A critical chunk other than the image data (a palette where
+      // none belongs, an end before any data, one libpng refuses), or a
+      // transparent colour, which changes the pixels.
       return false;
     }
     at += std::size_t(length) + 12;
   }
 
+  if (colour == 3 && palette_size == 0)
+    return false;
+  if (palette_alpha)
+    premultiply_row(palette, palette_size);
   const std::size_t row_bytes = std::size_t(width) * channels;
   const std::size_t filtered_size = std::size_t(height) * (row_bytes + 1);
   std::unique_ptr<unsigned char[]> own_filtered;
@@ -239,7 +271,7 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
   for (std::uint32_t y = 0; y < height; ++y) {
     unsigned char* raw = filtered + std::size_t(y) * (row_bytes + 1);
     unsigned char* out = pixels + std::size_t(y) * stride;
-    if (channels == 4) {
+    if (colour == 6) {
       // Unfiltered straight into the bitmap; the row above is read as
       // decoded, so it is premultiplied only once this row is done.
       if (!unfilter_row(raw[0], raw + 1, out, prior, row_bytes, 4))
@@ -247,20 +279,47 @@ bool decode_png_direct(const unsigned char* data, std::size_t size, SkBitmap* bi
       if (y > 0)
         premultiply_row(out - stride, width);
       prior = out;
-    } else {
-      // In place among the filtered rows, then spread out with opaque
-      // alpha.
-      if (!unfilter_row(raw[0], raw + 1, raw + 1, prior, row_bytes, 3))
-        return false;
-      const unsigned char* p = raw + 1;
+      continue;
+    }
+    // The others in place among the filtered rows, then spread out.
+    if (!unfilter_row(raw[0], raw + 1, raw + 1, prior, row_bytes, channels))
+      return false;
+    const unsigned char* p = raw + 1;
+    prior = p;
+    switch (colour) {
+    case 2:
       for (std::uint32_t x = 0; x < width; ++x, p += 3, out += 4) {
         out[0] = p[0], out[1] = p[1], out[2] = p[2];
         out[3] = 255;
       }
-      prior = raw + 1;
+      break;
+    case 3: {
+      // An index past the palette is libpng's to judge.
+      unsigned char largest = 0;
+      for (std::uint32_t x = 0; x < width; ++x)
+        largest = p[x] > largest ? p[x] : largest;
+      if (largest >= palette_size)
+        return false;
+      for (std::uint32_t x = 0; x < width; ++x, out += 4)
+        std::memcpy(out, palette + 4 * std::size_t(p[x]), 4);
+      break;
+    }
+    case 0:
+      for (std::uint32_t x = 0; x < width; ++x, out += 4) {
+        out[0] = out[1] = out[2] = p[x];
+        out[3] = 255;
+      }
+      break;
+    default:  // 4, grey and alpha
+      for (std::uint32_t x = 0; x < width; ++x, p += 2, out += 4) {
+        out[0] = out[1] = out[2] = p[0];
+        out[3] = p[1];
+      }
+      premultiply_row(out - 4 * std::size_t(width), width);
+      break;
     }
   }
-  if (channels == 4)
+  if (colour == 6)
     premultiply_row(pixels + std::size_t(height - 1) * stride, width);
   *bitmap = std::move(decoded);
   return true;

@@ -246,6 +246,50 @@ TEST(Sk_image_codec, images_beyond_the_size_limit_are_refused_from_their_header)
   EXPECT_TRUE(bitmap.isNull());
 }
 
+// libjpeg decodes a truncated or damaged scan with grey rows and only
+// warns; those streams are refused, as is a header claiming far more
+// pixels than its few bytes could carry.
+TEST(Sk_image_codec, damaged_jpeg_scans_are_refused)
+{
+  const Bytes jpeg = read_file("gradient.jpg");
+  const unsigned char start_of_scan[] = {0xFF, 0xDA}, start_of_frame[] = {0xFF, 0xC0};
+  const auto sos = std::search(jpeg.begin(), jpeg.end(), std::begin(start_of_scan), std::end(start_of_scan));
+  ASSERT_NE(sos, jpeg.end());
+  const std::size_t scan = std::size_t(sos - jpeg.begin()) + 20;
+  ASSERT_LT(scan + 40, jpeg.size());
+  Bytes flipped = jpeg;
+  for (std::size_t i = scan; i < scan + 8; ++i)
+    flipped[i] = 0xFF; // a run of fill bytes: a bad code in the scan
+  const Bytes cases[] = {
+      Bytes(jpeg.begin(), jpeg.begin() + long(scan + (jpeg.size() - scan) / 2)), // cut in the scan
+      Bytes(jpeg.begin(), jpeg.end() - 2),                                       // no end marker
+      flipped,
+  };
+  SkBitmap bitmap;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_FALSE(SkImageDecoder::DecodeMemory(cases[i].data(), cases[i].size(), &bitmap)) << i;
+    EXPECT_TRUE(bitmap.isNull()) << i;
+  }
+  EXPECT_TRUE(SkImageDecoder::DecodeMemory(jpeg.data(), jpeg.size(), &bitmap));
+
+  // The stream's frame header claims 15376 x 4096 (63 M pixels) in a few
+  // hundred bytes: refused before its pixels are allocated. A small picture
+  // with the same bytes passes the bound.
+  Bytes claim = jpeg;
+  const auto sof = std::search(claim.begin(), claim.end(), std::begin(start_of_frame), std::end(start_of_frame));
+  ASSERT_NE(sof, claim.end());
+  const auto set_size = [&](unsigned width, unsigned height) {
+    sof[5] = static_cast<unsigned char>(height >> 8);
+    sof[6] = static_cast<unsigned char>(height);
+    sof[7] = static_cast<unsigned char>(width >> 8);
+    sof[8] = static_cast<unsigned char>(width);
+  };
+  set_size(15376, 4096);
+  SkBitmap refused;
+  EXPECT_FALSE(SkImageDecoder::DecodeMemory(claim.data(), claim.size(), &refused));
+  EXPECT_TRUE(refused.isNull());
+}
+
 TEST(Sk_image_codec, file_encoding_writes_what_memory_encoding_gives)
 {
   const SkBitmap bitmap = premultiplied_sample();
@@ -379,6 +423,107 @@ TEST(Sk_image_codec, rgb_and_rgba_read_back_exactly_under_every_row_filter_and_c
     ASSERT_EQ(bitmap.height(), height);
     EXPECT_EQ(pixels_of(bitmap), expected_pixels(straight, cases[i])) << "case " << i;
   }
+}
+
+// Palette (opaque, and with alphas for its first entries), grey and grey
+// with alpha under each row filter, and under mixed filters in small image
+// data chunks, read back as premultiplied RGBA.
+TEST(Sk_image_codec, palette_and_grey_read_back_exactly_under_every_row_filter)
+{
+  struct Colour {
+    int type;
+    int alphas;  // palette entries given an alpha
+    const char* what;
+  };
+  const Colour colours[] = {{PNG_COLOR_TYPE_PALETTE, 0, "palette"},
+                            {PNG_COLOR_TYPE_PALETTE, 7, "palette with alphas"},
+                            {PNG_COLOR_TYPE_GRAY, 0, "grey"},
+                            {PNG_COLOR_TYPE_GRAY_ALPHA, 0, "grey and alpha"}};
+  struct Layout {
+    int filters;
+    std::size_t idat_bytes;
+  };
+  const Layout layouts[] = {{PNG_FILTER_NONE, 8192}, {PNG_FILTER_SUB, 8192},  {PNG_FILTER_UP, 8192},
+                            {PNG_FILTER_AVG, 8192},  {PNG_FILTER_PAETH, 8192}, {PNG_ALL_FILTERS, 64}};
+  const int width = 37, height = 11, entries = 40;
+  const Bytes noise = noisy_straight_rgba(width, height);
+  std::vector<png_color> palette;
+  Bytes alpha_of(entries, 255);
+  for (int i = 0; i < entries; ++i)
+    palette.push_back({static_cast<png_byte>(i * 6), static_cast<png_byte>(255 - i * 5),
+                       static_cast<png_byte>(i * 97)});
+  for (const Colour& colour : colours)
+    for (const Layout& layout : layouts) {
+      SCOPED_TRACE(std::string(colour.what) + ", filters " + std::to_string(layout.filters));
+      const int channels = colour.type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 1;
+      Bytes straight(std::size_t(width * height) * 4), rows_bytes;
+      for (std::size_t i = 0; i < std::size_t(width * height); ++i) {
+        const unsigned char v = noise[4 * i], a = colour.type == PNG_COLOR_TYPE_GRAY_ALPHA ? noise[4 * i + 3] : 255;
+        if (colour.type == PNG_COLOR_TYPE_PALETTE) {
+          const int k = v % entries;
+          const unsigned char alpha = k < colour.alphas ? static_cast<unsigned char>(k * 42) : 255;
+          straight[4 * i] = palette[k].red, straight[4 * i + 1] = palette[k].green;
+          straight[4 * i + 2] = palette[k].blue, straight[4 * i + 3] = alpha;
+          rows_bytes.push_back(static_cast<unsigned char>(k));
+        } else {
+          straight[4 * i] = straight[4 * i + 1] = straight[4 * i + 2] = v;
+          straight[4 * i + 3] = a;
+          rows_bytes.push_back(v);
+          if (channels == 2)
+            rows_bytes.push_back(a);
+        }
+      }
+      Bytes png;
+      png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+      png_infop info = png_create_info_struct(writer);
+      png_set_write_fn(writer, &png, write_to_vector, nullptr);
+      png_set_compression_buffer_size(writer, layout.idat_bytes);
+      png_set_IHDR(writer, info, width, height, 8, colour.type, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                   PNG_FILTER_TYPE_DEFAULT);
+      png_set_filter(writer, PNG_FILTER_TYPE_BASE, layout.filters);
+      Bytes alphas;
+      for (int k = 0; k < colour.alphas; ++k)
+        alphas.push_back(static_cast<unsigned char>(k * 42));
+      if (colour.type == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(writer, info, palette.data(), entries);
+      if (colour.alphas)
+        png_set_tRNS(writer, info, alphas.data(), colour.alphas, nullptr);
+      png_write_info(writer, info);
+      for (int y = 0; y < height; ++y)
+        png_write_row(writer, rows_bytes.data() + std::size_t(y * width * channels));
+      png_write_end(writer, nullptr);
+      png_destroy_write_struct(&writer, &info);
+
+      SkBitmap bitmap;
+      ASSERT_TRUE(SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap));
+      ASSERT_EQ(bitmap.width(), width);
+      ASSERT_EQ(bitmap.height(), height);
+      Png_layout rgba{PNG_COLOR_TYPE_RGB_ALPHA, 0, false, 0, false, false};
+      EXPECT_EQ(pixels_of(bitmap), expected_pixels(straight, rgba));
+    }
+}
+
+// A palette image with an index past its palette is left to libpng, which
+// reads such an index as an opaque black entry.
+TEST(Sk_image_codec, palette_index_past_the_palette_reads_as_libpng_reads_it)
+{
+  Bytes png;
+  png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, throw_on_error, nullptr);
+  png_infop info = png_create_info_struct(writer);
+  png_set_write_fn(writer, &png, write_to_vector, nullptr);
+  png_set_IHDR(writer, info, 2, 1, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_set_benign_errors(writer, 1);  // the writer would refuse the index otherwise
+  png_color palette[2] = {{10, 20, 30}, {40, 50, 60}};
+  png_set_PLTE(writer, info, palette, 2);
+  png_write_info(writer, info);
+  const unsigned char row[2] = {1, 5};
+  png_write_row(writer, row);
+  png_write_end(writer, nullptr);
+  png_destroy_write_struct(&writer, &info);
+  SkBitmap bitmap;
+  ASSERT_TRUE(SkImageDecoder::DecodeMemory(png.data(), png.size(), &bitmap));
+  EXPECT_EQ(pixels_of(bitmap), (Bytes{40, 50, 60, 255, 0, 0, 0, 255}));
 }
 
 // --- hand-made streams with sound checksums ---

@@ -35,6 +35,8 @@ GENERATORS = [
     ('gen_synonyms.py', ['epsg']),
     ('gen_projection_fixtures.py', ['proj', 'TransverseMercatorProj', 'GeodSolve']),
     ('gen_datum_fixtures.py', ['epsg', 'cct', 'projinfo']),
+    ('gen_transformation_fixtures.py', ['epsg', 'cct', 'projinfo']),
+    ('gen_national_grid_fixtures.py', ['epsg', 'cs2cs']),
     ('gen_geodesy_fixtures.py', ['GeodSolve', 'RhumbSolve', 'Planimeter']),
     ('gen_notation_fixtures.py', ['GeoConvert']),
     ('gen_zone_fixtures.py', ['GeoConvert']),

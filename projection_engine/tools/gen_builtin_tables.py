@@ -18,7 +18,8 @@ objects of a kind, both keep it; the definition-string macro goes to the
 current (not deprecated) object with the lowest code.
 
 What is derived, and how:
-- Code changes: the registry's supersession records of transformations; for
+- Code changes: the registry's supersession records of deprecated
+  transformations (a current code keeps its own record); for
   every other kind a deprecated object is replaced by the one current object
   of the same kind with the same engine name, or (geographic systems) with
   the same datum. Linear units whose name appears twice in the unit table
@@ -662,6 +663,25 @@ def helmert_entries(r, method):
     return out
 
 
+def rotation_rest(r):
+    """Degrees a registry longitude rotation adds beyond the difference of
+    the two systems' prime meridians."""
+    (pc, v, u), = [p for p in parse_parms(r['parameters']) if p[0] == 8602]
+    offset = math.degrees(v * factor_of(u))
+    g1, g2 = objects['geogcs'][int(r['source_crs_code'])], objects['geogcs'][int(r['target_crs_code'])]
+    return offset - (objects['primem'][g1['primem']]['lon'] - objects['primem'][g2['primem']]['lon'])
+
+
+def plain_rotation(r):
+    """Longitude_Rotation takes its offset from the two prime meridians and
+    joins the two systems of one datum only; a registry rotation that is not
+    that (an offset of its own, or two datums) becomes a geographic offset
+    of the rest, which converts it exactly."""
+    g1, g2 = objects['geogcs'][int(r['source_crs_code'])], objects['geogcs'][int(r['target_crs_code'])]
+    same_datum = objects['datum'][g1['datum']]['name'] == objects['datum'][g2['datum']]['name']
+    return same_datum and abs(rotation_rest(r)) <= 1e-8
+
+
 for fname in ('helmert_transformations.csv', 'grid_transformations.csv', 'other_transformations.csv'):
     for r in read_csv(fname):
         code = int(r['code'])
@@ -695,6 +715,11 @@ for fname in ('helmert_transformations.csv', 'grid_transformations.csv', 'other_
         if src not in objects['geogcs'] or tgt not in objects['geogcs']:
             left_out_trans['not between two geographic 2D systems of the tables'] += 1
             continue
+        if method in (9636, 1063):
+            # The extract gives no evaluation point (the rotation origin the
+            # method's slots 7-9 need), and no other source holds one.
+            left_out_trans['Molodensky-Badekas without its rotation origin'] += 1
+            continue
         if method not in GEOG_METHODS:
             left_out_trans['method %d %s' % (method, r['method_name'])] += 1
             continue
@@ -702,6 +727,8 @@ for fname in ('helmert_transformations.csv', 'grid_transformations.csv', 'other_
             dropped['geogtran: code outside the registry ranges'] += 1
             continue
         m = GEOG_METHODS[method]
+        if m == 9601 and not plain_rotation(r):
+            m = 9619
         entries, ds = [], ''
         if m in (9603, 9606, 9607, 9604, 9605):
             entries = helmert_entries(r, m)
@@ -712,7 +739,10 @@ for fname in ('helmert_transformations.csv', 'grid_transformations.csv', 'other_
                 if pc == 8601:
                     entries.append((PARM['Latitude_Offset'], v * ARCSEC.get(u, 1.0)))
                 elif pc == 8602:
-                    if m == 9619:
+                    if method == 9601 and m == 9619:
+                        entries.append((PARM['Latitude_Offset'], 0.0))
+                        entries.append((PARM['Longitude_Offset'], rotation_rest(r) * 3600.0))
+                    elif m == 9619:
                         entries.append((PARM['Longitude_Offset'], v * ARCSEC.get(u, 1.0)))
                     else:
                         gunit = objects['geogcs'][src]['unit']
@@ -737,7 +767,9 @@ for kind in ('geogtran', 'verttran'):
 for r in read_csv('supersessions.csv'):
     old, new = int(r['superseded_code']), int(r['replacement_code'])
     for kind in ('geogtran', 'verttran'):
-        if old in objects[kind] and new in objects[kind] and old != new:
+        # A supersession only says a better transformation exists; a current
+        # code keeps answering with its own record.
+        if old in objects[kind] and new in objects[kind] and old != new and old in deprecated[kind]:
             codechanges[kind].append((old, new))
 for kind in ('geogcs', 'projcs', 'vertcs', 'hvcoordsys', 'datum', 'vdatum', 'spheroid'):
     current = collections.defaultdict(list)

@@ -65,12 +65,19 @@ struct JSON_packed_numbers {
   {
     auto* packed = new (room) JSON_packed_numbers;
     const std::size_t begin = rows.row_begin(index);
-    packed->count = packed->numbers = static_cast<std::uint32_t>(rows.row_end(index) - begin);
-    // Rows are short (a coordinate pair): copied in a loop, not a call.
-    for (std::size_t i = 0; i < packed->count; ++i) {
-      packed->bits_()[i] = rows.bits_()[begin + i];
-      packed->kinds_()[i] = rows.kinds_()[begin + i];
-    }
+    const std::uint32_t count = static_cast<std::uint32_t>(rows.row_end(index) - begin);
+    packed->count = packed->numbers = count;
+    // Rows are short (a coordinate pair): copied in a loop, not a call. The
+    // ends are taken once, since a kind byte written may alias any field the
+    // loop would otherwise read again.
+    std::uint64_t* const bits = packed->bits_();
+    std::uint8_t* const kinds = packed->kinds_();
+    const std::uint64_t* const from_bits = rows.bits_() + begin;
+    const std::uint8_t* const from_kinds = rows.kinds_() + begin;
+    for (std::uint32_t i = 0; i < count; ++i)
+      bits[i] = from_bits[i];
+    for (std::uint32_t i = 0; i < count; ++i)
+      kinds[i] = from_kinds[i];
     return packed;
   }
 

@@ -677,7 +677,8 @@ JSON_array& JSON_array::operator=(const JSON_array& other)
   return *this;
 }
 
-bool JSON_array::is_packed_() const
+// Asked before every typed read of an element: kept inline.
+inline bool JSON_array::is_packed_() const
 {
   return packed_ != nullptr && !packed_->unpacked.load(std::memory_order_acquire);
 }

@@ -3,9 +3,11 @@
 // disjoint lines and multipoints at distances of ±0.5, ±5 and ±50. Vertices
 // differ between the two; the shapes must not: our result is valid, lies
 // within twice the arcs' deviation of GEOS's (Hausdorff distance), and the
-// areas differ by at most the perimeter times that.
+// areas differ by at most the perimeter times that. A long walk that crosses
+// itself again and again is checked by area.
 #include "construct/bufferer.h"
 
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geos_handles.h"
 
@@ -13,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,6 +122,40 @@ TEST(Bufferer_geos, shapes_match_geos_buffer)
     }
   }
   GEOSBufferParams_destroy_r(geos.h, params);
+  GEOSWKTReader_destroy_r(geos.h, reader);
+}
+
+// A 10,000-vertex walk that doubles back on itself all the time: its
+// preparation splits it into many pieces, closed loops among them, each of
+// which the offset builds away from the origin and shifts back.
+TEST(Bufferer_geos, long_self_crossing_walk_matches_geos)
+{
+  std::mt19937 rng(65);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::string wkt = "LINESTRING(";
+  double x = 0.0, y = 0.0;
+  for (int i = 0; i < 10000; ++i) {
+    wkt += (i ? ", " : "") + std::to_string(x) + " " + std::to_string(y);
+    x += 0.3 + 1.5 * u(rng);
+    y += 2.0 * u(rng);
+  }
+  wkt += ")";
+  const double d = 2.0;
+  std::shared_ptr<Geometry> ours;
+  ASSERT_NO_THROW(
+      ours = Bufferer::Buffer(
+          Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, wkt, nullptr), d,
+          nullptr, std::numeric_limits<double>::quiet_NaN(), 96, nullptr));
+  ASSERT_EQ(ours->get_geometry_type(), Geometry::enum_polygon);
+  EXPECT_TRUE(Operator_simplify_OGC::local()->is_simple(*ours, nullptr, true, nullptr, nullptr));
+  Geos_context geos;
+  GEOSWKTReader* reader = GEOSWKTReader_create_r(geos.h);
+  Geos_geometry geos_in{geos.h, GEOSWKTReader_read_r(geos.h, reader, wkt.c_str())};
+  Geos_geometry theirs{geos.h, GEOSBuffer_r(geos.h, geos_in.g, d, 24)};
+  double their_area = 0.0;
+  GEOSArea_r(geos.h, theirs.g, &their_area);
+  const double deviation = d * (1.0 - std::cos(pi / 96.0));
+  EXPECT_NEAR(ours->calculate_area_2D(), their_area, ours->calculate_length_2D() * 2.0 * deviation);
   GEOSWKTReader_destroy_r(geos.h, reader);
 }
 

@@ -231,6 +231,38 @@ TEST(Bufferer, closed_polyline_path_gives_a_frame)
   EXPECT_NEAR(p.calculate_area_2D(), 12.0 * 12.0 - 4.0 + quarter_circles - 8.0 * 8.0, 1e-9);
 }
 
+// A long closed path, marked closed or ending on its first vertex, far
+// from the origin: the same band either way, prepared in runs and shifted
+// back into place.
+TEST(Bufferer, long_closed_path_far_from_the_origin_gives_one_band)
+{
+  std::vector<Point_2D> ring;
+  for (int i = 0; i < 300; ++i) {
+    const double a = 2.0 * pi * i / 300.0, r = 30.0 + 4.0 * std::sin(7.0 * a);
+    ring.emplace_back(5000.0 + r * std::cos(a), -7000.0 + r * std::sin(a));
+  }
+  auto flagged = std::make_shared<Polyline>();
+  flagged->add_path(ring.data(), static_cast<int>(ring.size()), true);
+  flagged->close_path_with_line();
+  ring.push_back(ring.front());
+  auto repeated = std::make_shared<Polyline>();
+  repeated->add_path(ring.data(), static_cast<int>(ring.size()), true);
+  for (const auto& line : {flagged, repeated}) {
+    const std::shared_ptr<Geometry> band = buffer(line, 2.0);
+    ASSERT_EQ(as_polygon(band).get_path_count(), 2);
+    // About twice the distance times the length of the line.
+    EXPECT_NEAR(band->calculate_area_2D(), 4.0 * line->calculate_length_2D(), 1.0);
+    // The line's own box grown by the distance, up to the arcs' deviation.
+    Envelope_2D e, l;
+    band->query_envelope(e);
+    line->query_envelope(l);
+    EXPECT_NEAR(e.xmin, l.xmin - 2.0, 1e-2);
+    EXPECT_NEAR(e.ymin, l.ymin - 2.0, 1e-2);
+    EXPECT_NEAR(e.xmax, l.xmax + 2.0, 1e-2);
+    EXPECT_NEAR(e.ymax, l.ymax + 2.0, 1e-2);
+  }
+}
+
 TEST(Bufferer, multipoint_circles_are_translates_and_empty_points_are_skipped)
 {
   auto mp = std::make_shared<Multi_point>();

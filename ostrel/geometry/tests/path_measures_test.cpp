@@ -284,7 +284,9 @@ TEST(Path_transformations, one_path_moves_alone_and_the_identity_changes_nothing
   shift.set_shift(10, 0);
   impl(p).apply_transformation(shift, 1);
   EXPECT_EQ(p.get_xy(0), Point_2D(0, 0));
+  EXPECT_EQ(p.get_xy(1), Point_2D(1, 0));
   EXPECT_EQ(p.get_xy(2), Point_2D(15, 5));
+  EXPECT_EQ(p.get_xy(3), Point_2D(16, 5));
   EXPECT_THROW(impl(p).apply_transformation(shift, 2), Common::Out_of_range_exception);
   EXPECT_THROW(impl(p).apply_transformation(shift, -2), Common::Out_of_range_exception);
 

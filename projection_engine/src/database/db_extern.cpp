@@ -10,6 +10,7 @@
 // environment variable, a settings file), and loading a library runs its
 // code.
 #include "database/name_index.h"
+#include "internal/pe_db_extern.h"
 #include "pe/pe_database.h"
 #include "pe/pe_memory.h"
 #include "pe/pe_object.h"
@@ -318,7 +319,10 @@ bool make_cache(State *s) {
   return true;
 }
 
-int e_open(pe_db_t *db, pe_errext_t *err) {
+}  // namespace
+
+extern "C" {
+int pe_db_extern_open(pe_db_t *db, pe_errext_t *err) {
   pe_err_clear(err);
   if (!db) return -1;
   if (!db->name[0]) {
@@ -400,14 +404,18 @@ int e_open(pe_db_t *db, pe_errext_t *err) {
   return 0;
 }
 
-void e_close(pe_db_t *db) {
+void pe_db_extern_close(pe_db_t *db) {
   State *s = state(db);
   if (!s) return;
   free_state(s);
   db->handle = nullptr;
 }
 
-uint32_t e_mask(pe_db_t *db) { return db ? db->objtypes : 0; }
+uint32_t pe_db_extern_mask(pe_db_t *db) { return db ? db->objtypes : 0; }
+
+}  // extern "C"
+
+namespace {
 
 int write_denied(pe_db_t *db, pe_errext_t *err) {
   pe_err_clear(err);
@@ -428,29 +436,32 @@ int forward_write(pe_db_t *db, pe_errext_t *err, bool keeps_mask, Call call) {
   return r;
 }
 
-int e_create(pe_db_t *db, int t, int k, pe_errext_t *err) {
+}  // namespace
+
+extern "C" {
+int pe_db_extern_create(pe_db_t *db, int t, int k, pe_errext_t *err) {
   return forward_write(db, err, true, [&](pe_db_t *l, const pe_db_vector_t *v) { return v->create(l, t, k, err); });
 }
-int e_delete(pe_db_t *db, int t, int k, pe_errext_t *err) {
+int pe_db_extern_delete(pe_db_t *db, int t, int k, pe_errext_t *err) {
   return forward_write(db, err, true, [&](pe_db_t *l, const pe_db_vector_t *v) { return v->del(l, t, k, err); });
 }
-int e_flush(pe_db_t *db, int t, int k, pe_errext_t *err) {
+int pe_db_extern_flush(pe_db_t *db, int t, int k, pe_errext_t *err) {
   return forward_write(db, err, true, [&](pe_db_t *l, const pe_db_vector_t *v) { return v->flush(l, t, k, err); });
 }
-int e_addrec(pe_db_t *db, int t, int k, pe_db_rec_t *rec, pe_errext_t *err) {
+int pe_db_extern_addrec(pe_db_t *db, int t, int k, pe_db_rec_t *rec, pe_errext_t *err) {
   return forward_write(db, err, true,
                        [&](pe_db_t *l, const pe_db_vector_t *v) { return v->addrec(l, t, k, rec, err); });
 }
-int e_updrec(pe_db_t *db, int t, int k, pe_db_rec_t *rec, pe_errext_t *err) {
+int pe_db_extern_updrec(pe_db_t *db, int t, int k, pe_db_rec_t *rec, pe_errext_t *err) {
   return forward_write(db, err, true,
                        [&](pe_db_t *l, const pe_db_vector_t *v) { return v->updrec(l, t, k, rec, err); });
 }
-int e_delrec(pe_db_t *db, int t, int k, const void *key, pe_errext_t *err) {
+int pe_db_extern_delrec(pe_db_t *db, int t, int k, const void *key, pe_errext_t *err) {
   return forward_write(db, err, false,
                        [&](pe_db_t *l, const pe_db_vector_t *v) { return v->delrec(l, t, k, key, err); });
 }
 
-int e_count(pe_db_t *db, int type, int rectype) {
+int pe_db_extern_count(pe_db_t *db, int type, int rectype) {
   State *s = state(db);
   if (!s || !(db->objtypes & static_cast<uint32_t>(type))) return 0;
   const int slot = kind_slot(rectype);
@@ -462,7 +473,7 @@ int e_count(pe_db_t *db, int type, int rectype) {
   return lib_vector(s) ? lib_vector(s)->count(s->libdb, type, rectype) : 0;
 }
 
-int e_index(pe_db_t *db, int type, int rectype, int position, pe_db_rec_t *rec) {
+int pe_db_extern_index(pe_db_t *db, int type, int rectype, int position, pe_db_rec_t *rec) {
   State *s = state(db);
   if (!s || !rec || !(db->objtypes & static_cast<uint32_t>(type))) return -1;
   if (Node *n = node_of(s, type)) {
@@ -489,6 +500,10 @@ int e_index(pe_db_t *db, int type, int rectype, int position, pe_db_rec_t *rec) 
   Hold hold(s->mutex, serial(s));
   return lib_vector(s) ? lib_vector(s)->index(s->libdb, type, rectype, position, rec) : -1;
 }
+
+}  // extern "C"
+
+namespace {
 
 // Position of the element the key finds in a cached vector, -1 when none
 // or when the cache cannot answer this search kind (-2).
@@ -610,7 +625,10 @@ void cache_insert(Node &n, int slot, const pe_db_rec_t &rec) {
   if (slot == 0) keep_names(n, pe_db_name_index_inserted(n.names, v, lo));
 }
 
-int e_search(pe_db_t *db, int type, int rectype, const void *key, int kind, pe_db_rec_t *rec) {
+}  // namespace
+
+extern "C" {
+int pe_db_extern_search(pe_db_t *db, int type, int rectype, const void *key, int kind, pe_db_rec_t *rec) {
   State *s = state(db);
   if (!s || !key || !rec || !(db->objtypes & static_cast<uint32_t>(type))) return -1;
   Node *n = node_of(s, type);
@@ -633,13 +651,11 @@ int e_search(pe_db_t *db, int type, int rectype, const void *key, int kind, pe_d
   return lib_vector(s) ? lib_vector(s)->search(s->libdb, type, rectype, key, kind, rec) : -1;
 }
 
-}  // namespace
 
-extern "C" {
-
-extern const pe_db_vector_t pe_db_extern_vector_tbl;
-const pe_db_vector_t pe_db_extern_vector_tbl = {e_open,   e_close,  e_mask,   e_create, e_delete, e_flush,
-                                                e_addrec, e_updrec, e_delrec, e_count,  e_index,  e_search};
+const pe_db_vector_t pe_db_extern_vector_tbl = {
+    pe_db_extern_open,   pe_db_extern_close,  pe_db_extern_mask,   pe_db_extern_create,
+    pe_db_extern_delete, pe_db_extern_flush,  pe_db_extern_addrec, pe_db_extern_updrec,
+    pe_db_extern_delrec, pe_db_extern_count,  pe_db_extern_index,  pe_db_extern_search};
 
 const pe_db_vector_t *pe_db_extern_vector(void) { return &pe_db_extern_vector_tbl; }
 

@@ -99,6 +99,31 @@ bool read_pair(const pe_mth_nh_t *h, FILE *f, int row, int col, float v[2]) {
   return true;
 }
 
+// Reads the whole row into v (ncols values) for the row cache.
+bool read_row(const pe_mth_nh_t *h, FILE *f, int row, float *v) {
+  const int64_t at = (static_cast<int64_t>(row) + 1) * h->reclen + static_cast<int64_t>(h->nz) * 4;
+  const size_t n = static_cast<size_t>(h->ncols);
+  if (!seek_to(f, at, SEEK_SET) || std::fread(v, 4, n, f) != n) return false;
+  if (h->flip) swap_floats(v, n);
+  return true;
+}
+
+// The four values of the cell (c, r) of one grid read on demand: from the
+// cached rows, or from the file pair by pair when the rows are too wide to
+// cache.
+bool read_cell(pe_mth_nh_t *h, bool los, int c, int r, float lo[2], float hi[2]) {
+  FILE *f = los ? h->los_file : h->las_file;
+  if (!f) return false;
+  pe_grid_rows_t *rows = los ? &h->los_rows : &h->las_rows;
+  if (!pe_grid_io::rows_used(rows)) return read_pair(h, f, r, c, lo) && read_pair(h, f, r + 1, c, hi);
+  auto read = [&](int row, float *dest) { return read_row(h, f, row, dest); };
+  const float *a = pe_grid_io::rows_get(rows, r, read);
+  const float *b = a ? pe_grid_io::rows_get(rows, r + 1, read) : nullptr;
+  if (!b) return false;
+  lo[0] = a[c], lo[1] = a[c + 1], hi[0] = b[c], hi[1] = b[c + 1];
+  return true;
+}
+
 // The shift (arc-seconds) of one grid in the cell whose lower-left node is
 // (c, r); edges of -1/+1 put the cell between the grid and its zero margin.
 bool interpolate(pe_mth_nh_t *h, int c, int r, int cedge, double x, double y, int redge, bool los, double &out) {
@@ -107,10 +132,9 @@ bool interpolate(pe_mth_nh_t *h, int c, int r, int cedge, double x, double y, in
     const size_t row0 = static_cast<size_t>(r) * h->ncols, row1 = row0 + h->ncols;
     g00 = a[row0 + c], g10 = a[row0 + c + 1], g01 = a[row1 + c], g11 = a[row1 + c + 1];
   } else {
-    FILE *f = los ? h->los_file : h->las_file;
     float lo[2], hi[2];
     pe_mutex_enter(h->mutex);
-    const bool ok = f && read_pair(h, f, r, c, lo) && read_pair(h, f, r + 1, c, hi);
+    const bool ok = read_cell(h, los, c, r, lo, hi);
     pe_mutex_leave(h->mutex);
     if (!ok) return false;
     g00 = lo[0], g10 = lo[1], g01 = hi[0], g11 = hi[1];
@@ -230,6 +254,8 @@ pe_mth_nh_t *pe_mth_nh_open(const char *dataset, const char *dirs) {
 void pe_mth_nh_close(pe_mth_nh_t *h) {
   if (!h) return;
   close_files(h);
+  pe_grid_io::rows_free(&h->las_rows);
+  pe_grid_io::rows_free(&h->los_rows);
   if (h->mutex) pe_mutex_delete(h->mutex);
   std::free(h->las_values);
   std::free(h->los_values);
@@ -333,6 +359,10 @@ int pe_mth_nh_load_constants(pe_constants_t *c, pe_mth_nh_t *h, int flag, const 
   } else if (!(h->mutex = pe_mutex_create())) {
     pe_mth_nh_close(h);
     return -1;
+  } else {
+    // Without room for the rows the cells are read one by one.
+    pe_grid_io::rows_init(&h->las_rows, static_cast<size_t>(h->ncols));
+    pe_grid_io::rows_init(&h->los_rows, static_cast<size_t>(h->ncols));
   }
   pe_constants_data_set(c, h);
   return 1;

@@ -3,13 +3,15 @@
  * datum shifts: reading, interpolation with a one-cell zero margin, forward
  * and iterative inverse shifts, subset writing and text listings. A handle
  * either holds both grids in memory (shared read-only between threads) or
- * keeps both files open and reads each cell under its own recursive mutex.
+ * keeps both files open and reads each cell under its own recursive mutex,
+ * through a bounded cache of recent rows of each grid.
  */
 #ifndef PE_SRC_GRIDS_NADCON_GRID_H
 #define PE_SRC_GRIDS_NADCON_GRID_H
 
 #include <cstdio>
 
+#include "grids/grid_row_cache.h"
 #include "pe/pe_extent.h"
 #include "pe/pe_object.h"
 
@@ -22,6 +24,7 @@ typedef struct pe_mth_nh_s {
   float *las_values;  // ncols * nrows, rows south to north; null on demand
   float *los_values;
   pe_mutex_t *mutex;  // on demand only
+  pe_grid_rows_t las_rows, los_rows;  // on demand only, under the mutex
   char las_path[PE_NH_PATH_MAX];
   char los_path[PE_NH_PATH_MAX];
   char ident[PE_NH_IDENT_LEN + 1];

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "grids/grid_io.h"
@@ -413,6 +414,8 @@ void pe_ntv2_close(pe_ntv2_t *h) {
   if (!h) return;
   if (h->file) std::fclose(h->file);
   if (h->mutex) pe_mutex_delete(h->mutex);
+  for (int i = 0; h->row_caches && i < h->count; ++i) pe_grid_io::rows_free(&h->row_caches[i]);
+  std::free(h->row_caches);
   std::free(h->overview_header);
   std::free(h->subfile_headers);
   for (int i = 0; h->subfiles && i < h->count; ++i) free_arrays(h->subfiles[i]);
@@ -529,6 +532,17 @@ int pe_ntv2_link_subfiles(pe_ntv2_t *h) {
   h->num_top = 0;
   if (h->count <= 0 || !h->subfiles) return PE_NTV2_NO_TOP;
   for (int i = 0; i < h->count; ++i) clear_links(h->subfiles[i]);
+  // Parents are found by name: two sub-files of one name would make the
+  // nesting depend on their order in the file.
+  std::unordered_set<std::string> names;
+  for (int i = 0; i < h->count; ++i) {
+    const pe_ntv2_subfile_t &e = h->subfiles[i];
+    if (!e.active) continue;
+    std::string name(e.name, PE_NTV2_NAME_LEN);
+    for (char &c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!names.insert(name).second) return PE_NTV2_DUPLICATE_NAME;
+  }
   pe_ntv2_subfile_t *last_top = nullptr;
   for (int i = 0; i < h->count; ++i) {
     pe_ntv2_subfile_t &e = h->subfiles[i];

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "grids/grid_row_cache.h"
 #include "pe/pe_extent.h"
 #include "pe/pe_object.h"
 
@@ -50,6 +51,9 @@ typedef struct pe_ntv2_s {
   pe_ntv2_subfile_t *first_top;
   FILE *file;
   pe_mutex_t *mutex;  // on demand only
+  // On demand only, one per sub-file (by index), each set up when its grid
+  // is first read; (longitude, latitude) shift pairs, under the mutex.
+  pe_grid_rows_t *row_caches;
   unsigned char *overview_header;  // PE_NTV2_HDR_SIZE bytes, native order
   unsigned char *subfile_headers;  // count * PE_NTV2_HDR_SIZE bytes, native order
 } pe_ntv2_t;
@@ -84,6 +88,7 @@ enum {
   PE_NTV2_SUB_OVERLAP = 212,
   PE_NTV2_NO_OVERLAP = 213,
   PE_NTV2_NO_HEADERS = 214,
+  PE_NTV2_DUPLICATE_NAME = 215, /* two active sub-files share a name */
   PE_NTV2_NO_PATH = 401,
   PE_NTV2_NOT_KEPT = 402,
   PE_NTV2_NOT_IN_MEMORY = 403,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "grids/grid_io.h"
@@ -19,6 +20,39 @@ constexpr double kTiny = 3.552713678800501e-15;  // 2^-48 degrees
 constexpr int kMaxCorrections = 50;
 constexpr int kNodeSize = 16;
 
+// The file offset of a node of a sub-grid.
+int64_t node_offset(const pe_ntv2_subfile_t *e, int row, int col) {
+  const int64_t row_bytes = e->skip_before_row + static_cast<int64_t>(kNodeSize) * e->ncols + e->skip_after_row;
+  return e->data_offset + e->skip_first + row * row_bytes + e->skip_before_row + static_cast<int64_t>(kNodeSize) * col;
+}
+
+// Reads a whole row of a sub-grid as (longitude, latitude) shift pairs in
+// the file's unit, for the row cache.
+bool read_row_pairs(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int row, float *pairs) {
+  if (!pe_grid_io::seek_to(h->file, node_offset(e, row, 0), SEEK_SET)) return false;
+  constexpr int chunk = 64;
+  float v[4 * chunk];
+  for (int done = 0; done < e->ncols;) {
+    const int n = std::min(chunk, e->ncols - done);
+    if (std::fread(v, kNodeSize, static_cast<size_t>(n), h->file) != static_cast<size_t>(n)) return false;
+    if (h->flip) pe_grid_io::swap_floats(v, 4 * static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) pairs[2 * (done + i)] = v[4 * i + 1], pairs[2 * (done + i) + 1] = v[4 * i];
+    done += n;
+  }
+  return true;
+}
+
+// The cached row of a sub-grid read on demand, the cache set up on the
+// sub-grid's first read; null when rows are not cached or the row cannot be
+// read (rows_used tells which). Called under the handle's mutex.
+const float *cached_row(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int row, pe_grid_rows_t *&cache) {
+  cache = h->row_caches ? &h->row_caches[e->index] : nullptr;
+  if (!cache) return nullptr;
+  if (cache->slots == 0) pe_grid_io::rows_init(cache, 2 * static_cast<size_t>(e->ncols));
+  if (!pe_grid_io::rows_used(cache)) return nullptr;
+  return pe_grid_io::rows_get(cache, row, [&](int r, float *dest) { return read_row_pairs(h, e, r, dest); });
+}
+
 // Shifts (longitude, latitude) in arc-seconds of n (1 or 2) nodes of one
 // row from column col westwards.
 bool read_nodes(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int row, int col, int n, double out[2][2]) {
@@ -28,12 +62,18 @@ bool read_nodes(const pe_ntv2_t *h, const pe_ntv2_subfile_t *e, int row, int col
     for (int i = 0; i < n; ++i) out[i][0] = p[2 * i] * k, out[i][1] = p[2 * i + 1] * k;
     return true;
   }
-  const int64_t row_bytes = e->skip_before_row + static_cast<int64_t>(kNodeSize) * e->ncols + e->skip_after_row;
-  const int64_t at = e->data_offset + e->skip_first + row * row_bytes + e->skip_before_row +
-                     static_cast<int64_t>(kNodeSize) * col;
   float v[8];
   pe_mutex_enter(h->mutex);
-  const bool ok = h->file && pe_grid_io::seek_to(h->file, at, SEEK_SET) &&
+  pe_grid_rows_t *cache = nullptr;
+  const float *pairs = h->file ? cached_row(h, e, row, cache) : nullptr;
+  if (cache && pe_grid_io::rows_used(cache)) {
+    if (pairs)
+      for (int i = 0; i < n; ++i) out[i][0] = pairs[2 * (col + i)] * h->to_seconds,
+                                  out[i][1] = pairs[2 * (col + i) + 1] * h->to_seconds;
+    pe_mutex_leave(h->mutex);
+    return pairs != nullptr;
+  }
+  const bool ok = h->file && pe_grid_io::seek_to(h->file, node_offset(e, row, col), SEEK_SET) &&
                   std::fread(v, kNodeSize, static_cast<size_t>(n), h->file) == static_cast<size_t>(n);
   pe_mutex_leave(h->mutex);
   if (!ok) return false;
@@ -182,6 +222,9 @@ int pe_ntv2_load(pe_constants_t *c, pe_ntv2_t *h, int in_memory, const pe_gcs_ex
   } else if (!(h->mutex = pe_mutex_create())) {
     pe_ntv2_close(h);
     return -1;
+  } else {
+    // Without room for the cache records every node is read from the file.
+    h->row_caches = static_cast<pe_grid_rows_t *>(std::calloc(static_cast<size_t>(h->count), sizeof(pe_grid_rows_t)));
   }
   pe_constants_data_set(c, h);
   return 1;

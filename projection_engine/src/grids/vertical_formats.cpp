@@ -60,10 +60,11 @@ void apply_defaults(pe_vtm_hdr_t *h, const Format &fmt, int interpolation, int f
   FILE *f = h->file;
   pe_mutex_t *m = h->mutex;
   float *d = h->data;
+  pe_grid_rows_t *rows = h->rows;
   char path[PE_VTM_PATH_MAX];
   std::memcpy(path, h->path, sizeof path);
   std::memset(h, 0, sizeof *h);
-  h->file = f, h->mutex = m, h->data = d;
+  h->file = f, h->mutex = m, h->data = d, h->rows = rows;
   std::memcpy(h->path, path, sizeof path);
   pe_grid_io::copy_text(h->info, sizeof h->info, fmt.info);
   h->hdrlen = fmt.hdrlen;

@@ -146,6 +146,22 @@ bool read_values(const pe_vtm_hdr_t *h, int64_t offset, int n, float *out) {
   return true;
 }
 
+// size values of a file row from column sc: through the row cache when the
+// handle has one, else read directly.
+bool read_window_row(const pe_vtm_hdr_t *h, int file_row, int sc, int size, float *out) {
+  const int64_t row_start = static_cast<int64_t>(h->hdrlen) + h->l_pad + static_cast<int64_t>(file_row) * h->reclen;
+  if (!h->rows || !pe_grid_io::rows_used(h->rows)) return read_values(h, row_start + 4LL * sc, size, out);
+  pe_mutex_enter(h->mutex);
+  const float *row = pe_grid_io::rows_get(h->rows, file_row, [&](int, float *dest) {
+    // The recursive mutex is taken again inside; the scaling is the one a
+    // direct read applies.
+    return read_values(h, row_start, h->ncols, dest);
+  });
+  if (row) std::copy(row + sc, row + sc + size, out);
+  pe_mutex_leave(h->mutex);
+  return row != nullptr;
+}
+
 }  // namespace pe_vtm_impl
 
 extern "C" {
@@ -360,6 +376,9 @@ int pe_vtm_std_load_constants(pe_constants_t *c, pe_vtm_hdr_t *h, int flag, cons
   } else if (!(h->mutex = pe_mutex_create())) {
     pe_vtm_hdr_close(h);
     return -1;
+  } else if ((h->rows = static_cast<pe_grid_rows_t *>(std::calloc(1, sizeof(pe_grid_rows_t))))) {
+    // Without the cache every window row is read from the file.
+    pe_grid_io::rows_init(h->rows, static_cast<size_t>(h->ncols));
   }
   pe_constants_data_set(c, h);
   return 1;
@@ -375,6 +394,8 @@ void pe_vtm_hdr_close(pe_vtm_hdr_t *h) {
   if (!h) return;
   if (h->mutex) pe_mutex_delete(h->mutex);
   if (h->file) std::fclose(h->file);
+  if (h->rows) pe_grid_io::rows_free(h->rows);
+  std::free(h->rows);
   std::free(h->data);
   std::free(h);
 }
@@ -423,9 +444,7 @@ int pe_vtm_std_interpolate(const pe_vtm_hdr_t *h, double lam, double phi, double
         std::copy(p, p + size, row);
       } else {
         const int file_row = h->lat_dir == PE_VTM_LAT_SN ? r : h->nrows - 1 - r;
-        const int64_t at = static_cast<int64_t>(h->hdrlen) + h->l_pad + 4LL * sc +
-                           static_cast<int64_t>(file_row) * h->reclen;
-        if (!pe_vtm_impl::read_values(h, at, size, row)) return -1;
+        if (!pe_vtm_impl::read_window_row(h, file_row, sc, size, row)) return -1;
       }
       for (int c = 0; c < size; ++c) w[k * size + c] = row[c];
     }

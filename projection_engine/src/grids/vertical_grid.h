@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "grids/grid_row_cache.h"
 #include "pe/pe_extent.h"
 #include "pe/pe_methods.h"
 #include "pe/pe_object.h"
@@ -30,6 +31,7 @@ typedef struct pe_vtm_hdr_s {
   FILE *file;
   pe_mutex_t *mutex;  // on demand only
   float *data;        // ncols * nrows, rows south to north; null on demand
+  pe_grid_rows_t *rows;  // on demand only: recent file rows, scaled, under the mutex
   char path[PE_VTM_PATH_MAX];
   char info[PE_VTM_INFO_LEN];
   int ncols, nrows;

@@ -48,10 +48,14 @@ void azimuth_constants(const double sphere[2], const double parm[PE_PARM_MAX], H
   c->cos_gamma0 = cos_exact_at_right_angle(gamma0);
   c->sin_gamma0 = std::sin(gamma0);
   double g = std::sinh(h.b * h.psic + h.ln_e);
-  double s = std::fmax(-1.0, std::fmin(1.0, g * std::tan(gamma0)));
+  // asin(g tan gamma0) with g^2 = D^2 - 1 and sin gamma0 = sin alpha / D is
+  // atan2(g sin alpha, D cos alpha). The arcsine form is ill-conditioned as
+  // its argument nears 1, at azimuths near a right angle, where one rounding
+  // of the argument moves the natural origin by centimetres.
+  double turn = std::atan2(g * c->sin_alpha, h.d * c->cos_alpha);
   c->b = h.b;
   c->ln_e = h.ln_e;
-  c->lam0 = pe_delta(lamc - std::asin(s) / h.b);
+  c->lam0 = pe_delta(lamc - turn / h.b);
   c->half_gamma0 = gamma0 / 2.0;
   double a_k0 = h.a * k0;
   c->a_over_b = a_k0 / h.b;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
@@ -347,6 +348,47 @@ TEST(Nadcon_grid, a_failed_read_on_demand_leaves_the_point_uncounted) {
   EXPECT_EQ(pe_mth_nh_inv(l.grid(), 1, p), 0);
   EXPECT_EQ(p[0][0], -99 * kDeg);
   EXPECT_EQ(p[0][1], 31 * kDeg);
+}
+
+// On demand the rows of recent cells are kept, a bounded number per grid
+// (as few as two for the widest rows). A point shifts exactly as it does in
+// memory, whichever rows came before it: walks north and back, a stride
+// that lands on rows sharing a cache slot, and random order.
+TEST(Nadcon_grid, on_demand_rows_shift_exactly_as_in_memory) {
+  struct Shape {
+    int ncols, nrows;
+    const char *what;
+  };
+  const Shape shapes[] = {{5, 150, "more rows than the cache holds"}, {99999, 4, "the widest rows a header allows, two to a cache"}};
+  for (const Shape &shape : shapes)
+    for (bool swap : {false, true}) {
+      SCOPED_TRACE(std::string(shape.what) + (swap ? " swapped" : ""));
+      Data_home home;
+      Nadcon_grid g;
+      g.ncols = shape.ncols, g.nrows = shape.nrows, g.swap = swap;
+      g.nz = std::max(0, 24 - shape.ncols);  // records hold the header
+      g.dx = g.dy = 0.01f;
+      write_pair(home, "nadcon", "rows", g, [](int c, int r) { return las_node(c % 7, r) + 0.001 * r; },
+                 [](int c, int r) { return los_node(c % 5, r) - 0.002 * c; });
+      Loaded memory("rows", 1), demand("rows", 0);
+      ASSERT_EQ(memory.status, 1);
+      ASSERT_EQ(demand.status, 1);
+      std::vector<int> order;
+      for (int r = 0; r < shape.nrows - 1; ++r) order.push_back(r);
+      for (int r = shape.nrows - 2; r >= 0; --r) order.push_back(r);
+      for (int r = 0; r + 64 < shape.nrows - 1; r += 7) order.insert(order.end(), {r, r + 64, r});
+      std::mt19937 rng(3);
+      for (int k = 0; k < 200; ++k) order.push_back(static_cast<int>(rng() % (shape.nrows - 1)));
+      for (size_t k = 0; k < order.size(); ++k) {
+        const double lam = -100 + 0.01 * ((k * 37) % (shape.ncols - 1) + 0.3);
+        const double phi = 30 + 0.01 * (order[k] + 0.6);
+        double a[1][2] = {{lam * kDeg, phi * kDeg}}, b[1][2] = {{lam * kDeg, phi * kDeg}};
+        ASSERT_EQ(pe_mth_nh_fwd(memory.grid(), 1, a), 1);
+        ASSERT_EQ(pe_mth_nh_fwd(demand.grid(), 1, b), 1);
+        ASSERT_EQ(a[0][0], b[0][0]) << k;
+        ASSERT_EQ(a[0][1], b[0][1]) << k;
+      }
+    }
 }
 
 // Header fields patched into an otherwise valid .las file.

@@ -274,6 +274,36 @@ TEST(Ntv2_transform, grids_the_interpolation_cannot_use_are_refused) {
   EXPECT_EQ(Loaded("misfit", 1).status, 1);
 }
 
+// On demand every sub-grid keeps a bounded number of recent rows; points
+// that walk north and back through a parent of more rows than that, and
+// into its children, shift exactly as they do in memory.
+TEST(Ntv2_transform, on_demand_rows_shift_exactly_as_in_memory) {
+  for (bool swap : {false, true}) {
+    SCOPED_TRACE(swap ? "swapped" : "native");
+    Data_home home;
+    Ntv2_file f = pe_test::ntv2_tree();
+    f.swap = swap;
+    f.grids[0].lat_min = 0, f.grids[0].lat_max = 60, f.grids[0].lat_inc = 0.25;  // 241 rows
+    f.grids[0].lat_shift = [](double phi, double lam) { return 1 + 0.5 * phi + 0.01 * phi * lam; };
+    save(home, f, "rows");
+    Loaded memory("rows", 1), demand("rows", 0);
+    ASSERT_EQ(memory.status, 1);
+    ASSERT_EQ(demand.status, 1);
+    std::vector<double> lats;
+    for (double phi = 0.1; phi < 60; phi += 0.2) lats.push_back(phi);
+    for (double phi = 59.9; phi > 0; phi -= 0.3) lats.push_back(phi);
+    for (size_t k = 0; k < lats.size(); ++k) {
+      // Every third point falls in the child and grandchild's longitudes.
+      const double lam = k % 3 == 0 ? -1.8 : -3.6 + 0.01 * (k % 50);
+      double a[1][2] = {{lam * kDeg, lats[k] * kDeg}}, b[1][2] = {{lam * kDeg, lats[k] * kDeg}};
+      ASSERT_EQ(pe_ntv2_fwd(memory.grid(), 1, a), 1) << k;
+      ASSERT_EQ(pe_ntv2_fwd(demand.grid(), 1, b), 1) << k;
+      ASSERT_EQ(a[0][0], b[0][0]) << k;
+      ASSERT_EQ(a[0][1], b[0][1]) << k;
+    }
+  }
+}
+
 TEST(Ntv2_transform, an_unreadable_node_leaves_the_point_uncounted) {
   Data_home home;
   Ntv2_file f = pe_test::ntv2_tree();

@@ -110,6 +110,35 @@ TEST(Vertical_grid, formats_byte_orders_and_modes_give_the_same_heights) {
       }
 }
 
+// On demand the grid keeps a bounded number of recent file rows. Windows
+// of every size, over more rows than the cache holds, north and back, give
+// the heights they give in memory, in both row orders of the formats.
+TEST(Vertical_grid, on_demand_rows_give_the_heights_of_memory) {
+  for (const Format &f : kFormats)
+    for (int interpolation : {2, 4}) {
+      SCOPED_TRACE(std::string(f.method) + " interpolation " + std::to_string(interpolation));
+      Data_home home;
+      Vertical_grid g;
+      g.ncols = 23;
+      g.nrows = 150;
+      g.dlat = 0.2;
+      g.value = [](double lat, double lon) { return 30 + lat / 2 + 2 * (lon - 358) + std::sin(lat * 3) * lon; };
+      ASSERT_TRUE(f.write(g).save(home.path(f.dir, f.file)));
+      Vertical memory(f.method, f.dataset, 1, interpolation), demand(f.method, f.dataset, 0, interpolation);
+      ASSERT_EQ(memory.status, 1);
+      ASSERT_EQ(demand.status, 1);
+      std::vector<double> lats;
+      for (double lat = 40.05; lat < g.lat_max(); lat += 0.13) lats.push_back(lat);
+      for (double lat = g.lat_max() - 0.07; lat > 40; lat -= 0.31) lats.push_back(lat);
+      for (size_t k = 0; k < lats.size(); ++k) {
+        const double lon = 358.3 + 0.9 * static_cast<double>(k % 20);
+        double a = 100, b = 100;
+        ASSERT_EQ(memory.run(0, lon, lats[k], a), demand.run(0, lon, lats[k], b)) << k;
+        ASSERT_EQ(a, b) << k;
+      }
+    }
+}
+
 TEST(Vertical_grid, vertcon_millimetres_and_the_issue_case) {
   Data_home home;
   Vertical_grid g;

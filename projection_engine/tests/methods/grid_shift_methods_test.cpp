@@ -139,8 +139,7 @@ TEST(Grid_shift_methods, driver_shifts_in_memory_and_on_demand) {
 TEST(Grid_shift_methods, ntv2_usable_and_through_the_driver) {
   Data_home home;
   // Synthetic OSGB36 grid over Great Britain's south-east, under the name
-  // the OSGB36 to WGS 84 grid transformation (5339, superseded by the
-  // OSTN15 grid) carries.
+  // the OSGB36 to WGS 84 grid transformation 7710 (the OSTN15 grid) carries.
   pe_test::Ntv2_file f = pe_test::ntv2_tree();
   f.grids[0].lat_min = 50, f.grids[0].lat_max = 54, f.grids[0].lon_min = -2, f.grids[0].lon_max = 2;
   f.grids.resize(1);
@@ -154,7 +153,7 @@ TEST(Grid_shift_methods, ntv2_usable_and_through_the_driver) {
     pe_parameter_del(parms[15]);
   }
   for (int in_memory : {1, 0}) {
-    pe_geogtran_t *t = pe_factory_geogtran(5339);
+    pe_geogtran_t *t = pe_factory_geogtran(7710);
     ASSERT_NE(t, nullptr);
     if (!in_memory) {
       // The dataset value asks for reading on demand.

@@ -7,8 +7,13 @@
 
 #include <QDateTime>
 
+#include <QStringView>
+
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace Gavlin {
 
@@ -104,11 +109,31 @@ bool read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QVariant& 
   }
 }
 
+// Characters that need no escape, appended as one run.
+void append_run(QString& out, const ushort* text, int size)
+{
+  out.append(reinterpret_cast<const QChar*>(text), size);
+}
+void append_run(QString& out, const uchar* text, int size)
+{
+  out.append(QLatin1String(reinterpret_cast<const char*>(text), size));
+}
+
 template <typename Char>
 void append_escaped_chars(QString& out, const Char* text, int size)
 {
   out += QLatin1Char('"');
   for (int i = 0; i < size; ++i) {
+    int run = i;
+    while (run < size && static_cast<ushort>(text[run]) >= 0x20 && text[run] != '"' &&
+           text[run] != '\\')
+      ++run;
+    if (run != i) {
+      append_run(out, text + i, run - i);
+      i = run;
+      if (i == size)
+        break;
+    }
     const ushort u = static_cast<ushort>(text[i]);
     switch (u) {
     case '"': out += QLatin1String("\\\""); break;
@@ -186,6 +211,16 @@ void append_list(QString& out, const QVariantList& list)
   out += QLatin1Char(']');
 }
 
+// Decimal digits as the variant's own text has them, without a string made
+// for each number.
+template <typename Integer>
+void append_integer(QString& out, Integer value)
+{
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  out.append(QLatin1String(digits, static_cast<int>(end - digits)));
+}
+
 void append_variant_(QString& out, const QVariant& value)
 {
   if (value.isNull() && value.userType() != QMetaType::QString) {
@@ -194,10 +229,16 @@ void append_variant_(QString& out, const QVariant& value)
   }
   switch (value.userType()) {
   case QMetaType::Int:
+    append_integer(out, value.toInt());
+    return;
   case QMetaType::UInt:
+    append_integer(out, value.toUInt());
+    return;
   case QMetaType::LongLong:
+    append_integer(out, value.toLongLong());
+    return;
   case QMetaType::ULongLong:
-    out += value.toString();
+    append_integer(out, value.toULongLong());
     return;
   case QMetaType::Double:
   case QMetaType::Float:
@@ -226,9 +267,109 @@ void append_variant_(QString& out, const QVariant& value)
     append_escaped(out, text);
 }
 
+// A member written into the text, for putting an object's members in key
+// order once it is read.
+struct Written_member {
+  QString key;
+  int start; // of the value in the text
+  int end;
+};
+
+// The value whose first token the parser has just read, written as read_value
+// and append_variant_ would write it, straight into the text: the members of
+// an object in key order, a later duplicate replacing an earlier one.
+bool append_read_value(JSON_parser& parser, JSON_iterator::JSON_token token, QString& out,
+                       int depth)
+{
+  switch (token) {
+  case JSON_iterator::start_object: {
+    if (depth + 1 > max_json_depth)
+      return false;
+    const int object_start = out.size();
+    out += QLatin1Char('{');
+    std::vector<Written_member> members;
+    bool in_order = true;
+    for (;;) {
+      token = parser.next_token();
+      if (token == JSON_iterator::end_object)
+        break;
+      if (token != JSON_iterator::field_name)
+        return false;
+      QString key = current_text(parser);
+      in_order = in_order && (members.empty() || members.back().key < key);
+      if (!members.empty())
+        out += QLatin1Char(',');
+      append_escaped(out, key);
+      out += QLatin1Char(':');
+      const int start = out.size();
+      if (!append_read_value(parser, parser.next_token(), out, depth + 1))
+        return false;
+      members.push_back({std::move(key), start, out.size()});
+    }
+    if (!in_order) {
+      // Sorted stably, so that the last of equal keys is the one kept.
+      std::vector<const Written_member*> order;
+      order.reserve(members.size());
+      for (const Written_member& member : members)
+        order.push_back(&member);
+      std::stable_sort(
+          order.begin(), order.end(),
+          [](const Written_member* a, const Written_member* b) { return a->key < b->key; });
+      const QString written = out.mid(object_start);
+      out.truncate(object_start);
+      out += QLatin1Char('{');
+      bool first = true;
+      for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i + 1 < order.size() && order[i + 1]->key == order[i]->key)
+          continue;
+        if (!first)
+          out += QLatin1Char(',');
+        first = false;
+        append_escaped(out, order[i]->key);
+        out += QLatin1Char(':');
+        out += QStringView(written).mid(order[i]->start - object_start,
+                                        order[i]->end - order[i]->start);
+      }
+    }
+    out += QLatin1Char('}');
+    return true;
+  }
+  case JSON_iterator::start_array: {
+    if (depth + 1 > max_json_depth)
+      return false;
+    out += QLatin1Char('[');
+    for (bool first = true;; first = false) {
+      token = parser.next_token();
+      if (token == JSON_iterator::end_array)
+        break;
+      if (!first)
+        out += QLatin1Char(',');
+      if (!append_read_value(parser, token, out, depth + 1))
+        return false;
+    }
+    out += QLatin1Char(']');
+    return true;
+  }
+  default: {
+    // Scalars go through the variant the reader would make, so that they
+    // are written exactly as a variant read from the same text.
+    QVariant value;
+    if (!read_value(parser, token, value, depth))
+      return false;
+    append_variant_(out, value);
+    return true;
+  }
+  }
+}
+
 }  // namespace
 
 void append_json_value(QString& out, const QVariant& value) { append_variant_(out, value); }
+
+bool append_json_value(QString& out, JSON_parser& parser)
+{
+  return append_read_value(parser, parser.current_token(), out, 1);
+}
 
 void append_json_key(QString& out, const QString& key)
 {

@@ -3,6 +3,8 @@
 #include "qt_api/json_conversion.h"
 #include "qt_api/service_error.h"
 
+#include "common/json_parser.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 using namespace Gavlin;
 
@@ -191,4 +194,57 @@ TEST(Json_writing, round_trip_keeps_the_tree)
   QVariantMap map;
   ASSERT_TRUE(json_to_variant_map(map, text));
   EXPECT_EQ(variant_map_to_json(map), text);
+}
+
+// Writing a value straight from the parser gives the text the variant path
+// gives: keys in order, the last of duplicates kept, numbers, strings and
+// literals as their variants write them, and the same refusals.
+TEST(Json_writing, from_the_parser_as_through_a_variant)
+{
+  const std::string deep_ok = std::string(510, '[') + std::string(510, ']');
+  const std::string too_deep = std::string(513, '[') + std::string(513, ']');
+  const std::string cases[] = {
+      R"({"y":59.0001,"x":10.0001,"spatialReference":{"wkid":4326,"latestWkid":4326}})",
+      R"({"a":1,"b":[1,2.5,-0.0,1e300,NaN],"c":{"z":null,"m":true,"a":false}})",
+      R"({"k":1,"j":2,"k":3,"a":{"q":1,"q":{"r":2}}})",
+      R"({"s":"back\\slash \"quoted\" \n\u0001","t":"\"whole\"","big":9007199254740993,"i":-2147483649})",
+      R"({"\u00e9":1,"e":2,"\ud83d\ude00":3,"\uffff":4,"":5})",
+      R"({"rings":[[[1,2],[3,4]],[]],"empty":{},"list":[]})",
+      R"({"d":)" + deep_ok + "}",
+      R"({"d":)" + too_deep + "}",
+      R"([{"b":1,"a":2},"x",3])",
+  };
+  for (const std::string& text : cases) {
+    Wexo_ostrel::Common::JSON_parser through_variant(text);
+    through_variant.next_token();
+    QVariant value;
+    const bool read = json_value_to_variant(through_variant, value);
+    QString expected;
+    if (read)
+      append_json_value(expected, value);
+
+    Wexo_ostrel::Common::JSON_parser direct(text);
+    direct.next_token();
+    QString written = QStringLiteral("prefix,");
+    EXPECT_EQ(append_json_value(written, direct), read) << text;
+    if (read) {
+      EXPECT_EQ(written, QStringLiteral("prefix,") + expected) << text;
+    }
+  }
+}
+
+// Integers are written as the variant's own text, limits included.
+TEST(Json_writing, integers_as_their_variant_text)
+{
+  const QVariant values[] = {0,
+                             -1,
+                             std::numeric_limits<int>::min(),
+                             std::numeric_limits<int>::max(),
+                             std::numeric_limits<uint>::max(),
+                             std::numeric_limits<qlonglong>::min(),
+                             std::numeric_limits<qlonglong>::max(),
+                             std::numeric_limits<qulonglong>::max(),
+                             qlonglong(1700000000000)};
+  for (const QVariant& value : values)
+    EXPECT_EQ(variant_to_json(value), value.toString()) << value.typeName();
 }

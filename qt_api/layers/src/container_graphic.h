@@ -5,11 +5,11 @@
 // the record's lock: hit tests and drawing read it from other threads.
 #pragma once
 
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 
+#include "attribute_list.h"
 #include "map_renderer/variant.h"
 
 namespace Wexo_ostrel {
@@ -25,7 +25,7 @@ namespace Gavlin {
 
 class Container_graphic {
 public:
-  using Attributes = std::map<std::string, Wexo_ostrel::Map_renderer::Variant>;
+  using Attributes = Attribute_list;
 
   static std::shared_ptr<Container_graphic> create() { return std::make_shared<Container_graphic>(); }
 

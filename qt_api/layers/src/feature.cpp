@@ -108,12 +108,10 @@ bool write_geometry(QString& out, const geo::Geometry& geometry, const geo::Spat
     JSON_parser parser(geo::Operator_export_to_JSON::local()->execute(0, &geometry, sr, nullptr));
     if (parser.next_token() != JSON_iterator::start_object)
       return false;
-    QVariant read;
-    if (!json_value_to_variant(parser, read))
-      return false;
+    // Written as its variant would be, keys in order, without making one;
+    // the caller takes back what a failure leaves.
     append_json_key(out, QLatin1String("geometry"));
-    append_json_value(out, read);
-    return true;
+    return append_json_value(out, parser);
   } catch (...) {
     return false;
   }
@@ -126,6 +124,12 @@ void Feature_impl::write_json(QString& out, const SpatialReference& sr) const
   out += QLatin1Char('{');
   bool first = true;
   write_members_(out, first, sr);
+  // A feature with nothing to write is written as services send one
+  // without geometry: readers take an empty object for no feature at all.
+  if (first) {
+    append_json_key(out, QLatin1String("geometry"));
+    out += QLatin1String("null");
+  }
   out += QLatin1Char('}');
 }
 

@@ -201,5 +201,6 @@ FeatureLayerInfo* FeatureServiceInfo::layer(int id) const
 
 bool FeatureServiceInfo::isEmpty() const { return impl_.read().url.isEmpty(); }
 void FeatureServiceInfo::clear() { impl_.write().url.clear(); }
+Feature_service_info_impl& FeatureServiceInfo::getImpl() { return impl_.write(); }
 
 }  // namespace Gavlin

@@ -22,12 +22,16 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 namespace Gavlin {
 
 namespace {
 
+// Names compare as views: the length first, without measuring the literal.
+using namespace std::string_view_literals;
 namespace geo = Wexo_ostrel::Geometry;
 namespace mr = Wexo_ostrel::Map_renderer;
 using Wexo_ostrel::Common::JSON_parser;
@@ -131,7 +135,7 @@ public:
       expect_name(token);
       const std::string key = parser_.current_string();
       parser_.next_token();
-      if (key == "features") {
+      if (key == "features"sv) {
         if (!read_features())
           return false;
         continue;
@@ -202,8 +206,9 @@ public:
 private:
   static bool is_kept(const std::string& key)
   {
-    return key == "spatialReference" || key == "geometryType" || key == "count" || key == "displayFieldName" ||
-           key == "fieldAliases" || key == "fields" || key == "objectIdFieldName" || key == "objectIds";
+    return key == "spatialReference"sv || key == "geometryType"sv || key == "count"sv ||
+           key == "displayFieldName"sv || key == "fieldAliases"sv || key == "fields"sv ||
+           key == "objectIdFieldName"sv || key == "objectIds"sv;
   }
 
   static void delete_all(QList<Graphic*>& graphics)
@@ -254,17 +259,17 @@ private:
       expect_name(token);
       const std::string key = parser_.current_string();
       token = parser_.next_token();
-      if (key == "attributes") {
+      if (key == "attributes"sv) {
         attributes.clear();
         if (token == JSON_parser::start_object && !read_attributes(attributes))
           return false;
-      } else if (key == "geometry") {
+      } else if (key == "geometry"sv) {
         geometry.reset();
         if (token == JSON_parser::start_object)
           geometry = read_geometry();
         if (!skip_value(parser_, feature_depth))
           return false;
-      } else if (key == "drawOrder" || key == "visible" || key == "selected") {
+      } else if (key == "drawOrder"sv || key == "visible"sv || key == "selected"sv) {
         QVariant value;
         if (!json_value_to_variant(parser_, value))
           return false;
@@ -297,6 +302,8 @@ private:
   // The parser stands on the attributes' start.
   bool read_attributes(Container_graphic::Attributes& attributes)
   {
+    // Gathered as they come and put in name order once.
+    read_attributes_.clear();
     for (auto token = parser_.next_token(); token != JSON_parser::end_object; token = parser_.next_token()) {
       expect_name(token);
       std::string name = parser_.current_string();
@@ -304,8 +311,10 @@ private:
       mr::Variant value = attribute_value(parser_);
       if (!skip_value(parser_, attributes_depth))
         return false;
-      attributes.insert_or_assign(std::move(name), std::move(value));
+      read_attributes_.emplace_back(std::move(name), std::move(value));
     }
+    attributes.assign_unsorted(read_attributes_);
+    read_attributes_.clear();
     return true;
   }
 
@@ -329,6 +338,9 @@ private:
   std::shared_ptr<geo::Operator_import_from_JSON> importer_;
   std::shared_ptr<Spatial_reference_impl> shared_reference_;
   const int maximum_;
+  // The attributes of the feature being read, in the order they come; kept
+  // from one feature to the next.
+  std::vector<Container_graphic::Attributes::value_type> read_attributes_;
   QVariantMap keys_;
   // The graphics of the features array being read, and of the last one read
   // whole.

@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <unordered_map>
 #include <utility>
@@ -193,7 +195,50 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   }
   b.m_max_vertex_in_complete_circle = n;
   b.m_filter_tolerance = std::min(b.m_max_deviation * 0.25, b.m_small_tolerance);
-  return b.buffer_();
+  std::shared_ptr<Geometry> result = b.buffer_();
+  // The cleanup leaves a ring that touches itself at a vertex as one ring,
+  // which is simple by the feature rules but not by the OGC ones, where
+  // each loop is a ring of its own. Such touches come only from offsets
+  // meeting exactly, so the split is rarely needed.
+  if (result->get_geometry_type() == Geometry::enum_polygon &&
+      has_ring_touching_itself_(static_cast<const Polygon&>(*result)))
+    result = Operator_simplify_OGC::local()->execute(result, spatial_reference, true,
+                                                     &b.m_progress_tracker);
+  return result;
+}
+
+bool Bufferer::has_ring_touching_itself_(const Polygon& polygon)
+{
+  // One pass per ring over a hash table open on the coordinates' bits, so
+  // that the test costs little beside the buffer itself.
+  std::vector<Point_2D> xy;
+  std::vector<int> slots;
+  for (int i = 0; i < polygon.get_path_count(); ++i) {
+    const int start = polygon.get_path_start(i), size = polygon.get_path_size(i);
+    xy.resize(static_cast<std::size_t>(size));
+    polygon.query_coordinates(xy.data(), size, start, start + size);
+    std::size_t mask = 15;
+    while (mask < 2u * static_cast<std::size_t>(size))
+      mask = 2 * mask + 1;
+    slots.assign(mask + 1, -1);
+    for (int v = 0; v < size; ++v) {
+      const Point_2D& p = xy[static_cast<std::size_t>(v)];
+      // Adding 0 turns -0 into +0, which compare equal.
+      const double x = p.x + 0.0, y = p.y + 0.0;
+      std::uint64_t bx, by;
+      std::memcpy(&bx, &x, sizeof bx);
+      std::memcpy(&by, &y, sizeof by);
+      std::uint64_t h =
+          bx * 0x9E3779B97F4A7C15ull ^ (by + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+      h ^= h >> 31;
+      std::size_t k = static_cast<std::size_t>(h) & mask;
+      for (; slots[k] >= 0; k = (k + 1) & mask)
+        if (xy[static_cast<std::size_t>(slots[k])] == p)
+          return true;
+      slots[k] = v;
+    }
+  }
+  return false;
 }
 
 std::shared_ptr<Polygon> Bufferer::empty_polygon_() const
@@ -599,13 +644,8 @@ int Bufferer::cleanup_buffer_commands_()
         k = m_buffer_commands[k].m_next;
       Buffer_command& kc = m_buffer_commands[k];
       if (k != c && cmd.m_type == Buffer_command::line && kc.m_type == Buffer_command::line) {
-        m_line_1.set_start_xy(cmd.m_from);
-        m_line_1.set_end_xy(cmd.m_to);
-        m_line_2.set_start_xy(kc.m_from);
-        m_line_2.set_end_xy(kc.m_to);
-        const int hits = m_line_1.intersect_(m_line_2, &m_intersection_points, nullptr, nullptr, 0.0);
-        if (hits == 1) {
-          const Point_2D hit = m_intersection_points[0];
+        Point_2D hit;
+        if (intersect_offsets_(cmd.m_from, cmd.m_to, kc.m_from, kc.m_to, hit) == 1) {
           cmd.m_to = hit;
           kc.m_from = hit;
           cmd.m_next = k;
@@ -620,6 +660,36 @@ int Bufferer::cleanup_buffer_commands_()
       break;
   }
   return start;
+}
+
+int Bufferer::intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0,
+                                 const Point_2D& b1, Point_2D& hit)
+{
+  // Offsets meeting at an inner corner mostly cross well inside both and
+  // at a clear angle, where solving for the crossing directly is exact
+  // enough; near their ends or near parallel the general intersector
+  // decides.
+  const Point_2D da = a1 - a0, db = b1 - b0;
+  const double den = da.cross_product(db);
+  if (den * den > 1e-12 * da.sqr_length() * db.sqr_length()) {
+    const Point_2D w = b0 - a0;
+    const double t = w.cross_product(db) / den, s = w.cross_product(da) / den;
+    constexpr double margin = 1e-9;
+    if (t > margin && t < 1.0 - margin && s > margin && s < 1.0 - margin) {
+      hit = a0 + da * t;
+      return 1;
+    }
+    if (t < -margin || t > 1.0 + margin || s < -margin || s > 1.0 + margin)
+      return 0;
+  }
+  m_line_1.set_start_xy(a0);
+  m_line_1.set_end_xy(a1);
+  m_line_2.set_start_xy(b0);
+  m_line_2.set_end_xy(b1);
+  const int hits = m_line_1.intersect_(m_line_2, &m_intersection_points, nullptr, nullptr, 0.0);
+  if (hits == 1)
+    hit = m_intersection_points[0];
+  return hits;
 }
 
 void Bufferer::process_buffer_commands_(Multi_path& destination)
@@ -887,10 +957,56 @@ std::vector<int> Bufferer::circle_groups_(const std::vector<Point_2D>& centers) 
   return order;
 }
 
+std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Geometry>& polyline)
+{
+  // Farthest-point splitting takes time quadratic in a path's length when
+  // the farthest vertex keeps falling next to one end, as on a wave, whose
+  // crests all lie equally far from the chord. Runs of a few dozen
+  // segments bound that; the runs' ends are kept, which costs a vertex
+  // every run at most, and the deviation holds within each run.
+  constexpr int run = 32;
+  const Multi_path& mp = static_cast<const Multi_path&>(*polyline);
+  bool long_path = false;
+  for (int p = 0; p < mp.get_path_count() && !long_path; ++p)
+    long_path = mp.get_segment_count(p) > run;
+  const double deviation = m_max_deviation * 0.25;
+  if (!long_path)
+    return Operator_generalize::local()->execute(polyline, deviation, false, &m_progress_tracker);
+  auto runs = std::make_shared<Polyline>(mp.get_description());
+  for (int p = 0; p < mp.get_path_count(); ++p) {
+    const int segments = mp.get_segment_count(p);
+    if (segments <= run) {
+      runs->add_path(mp, p, true);
+      continue;
+    }
+    for (int k = 0; k < segments; k += run)
+      runs->add_segments_from_path(mp, p, k, std::min(run, segments - k), true);
+  }
+  std::shared_ptr<Geometry> g =
+      Operator_generalize::local()->execute(runs, deviation, false, &m_progress_tracker);
+  const Multi_path& pieces = static_cast<const Multi_path&>(*g);
+  auto joined = std::make_shared<Polyline>(mp.get_description());
+  int piece = 0;
+  for (int p = 0; p < mp.get_path_count(); ++p) {
+    const int segments = mp.get_segment_count(p);
+    joined->add_path(pieces, piece++, true);
+    if (segments <= run)
+      continue;
+    for (int k = run; k < segments; k += run, ++piece)
+      joined->add_segments_from_path(pieces, piece, 0, pieces.get_segment_count(piece), false);
+    if (mp.is_closed_path(p)) {
+      // The last run ends on the first vertex, which the closed path has once.
+      const int last = joined->get_path_count() - 1;
+      joined->remove_point(last, joined->get_path_size(last) - 1);
+      joined->close_path_with_line();
+    }
+  }
+  return joined;
+}
+
 std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geometry>& polyline)
 {
-  std::shared_ptr<Geometry> g =
-      Operator_generalize::local()->execute(polyline, m_max_deviation * 0.25, false, &m_progress_tracker);
+  std::shared_ptr<Geometry> g = generalize_in_runs_(polyline);
   const Multi_path& mp = static_cast<const Multi_path&>(*g);
   bool long_path = false;
   for (int p = 0; p < mp.get_path_count() && !long_path; ++p)
@@ -951,7 +1067,10 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   if (m_distance == 0.0)
     return m_geometry;
   generate_circle_template_();
+  const std::shared_ptr<Geometry> input = m_geometry;
   m_geometry = Operator_simplify::local()->execute(m_geometry, nullptr, false, &m_progress_tracker);
+  if (m_distance > 0.0 && m_geometry->is_empty())
+    return buffer_flat_rings_(static_cast<const Polygon&>(*input));
   const Polygon& polygon = static_cast<const Polygon&>(*m_geometry);
   if (m_distance < 0.0) {
     std::shared_ptr<Polygon> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
@@ -966,6 +1085,19 @@ std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
   std::shared_ptr<Geometry> result;
   union_pieces_(cursor, result);
   return result;
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_flat_rings_(const Polygon& polygon)
+{
+  // Rings without area, such as one that runs along a segment and back,
+  // simplify to nothing; their points are still there to be buffered, as
+  // the closed lines they trace.
+  auto lines = std::make_shared<Polyline>(polygon.get_description());
+  for (int i = 0; i < polygon.get_path_count(); ++i)
+    lines->add_path(polygon, i, true);
+  m_geometry = lines;
+  m_geometry_type = Geometry::enum_polyline;
+  return buffer_polyline_();
 }
 
 std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, int first, int end)

@@ -90,6 +90,9 @@ private:
   std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path,
                                                   bool filter);
   std::shared_ptr<Geometry> buffer_polygon_();
+  std::shared_ptr<Geometry> buffer_flat_rings_(const Polygon& polygon);
+  // True when some ring passes twice through one vertex.
+  static bool has_ring_touching_itself_(const Polygon& polygon);
   std::shared_ptr<Polygon> buffer_polygon_impl_(const Polygon& polygon, int first, int end);
   void buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination,
                            bool filter, int dir);
@@ -98,6 +101,7 @@ private:
   // planar_simplify with the small tolerance and plane-sweep cracking,
   // isolated stretches kept out of it.
   std::shared_ptr<Geometry> simplify_(const std::shared_ptr<const Multi_path>& geometry, bool winding);
+  std::shared_ptr<Geometry> generalize_in_runs_(const std::shared_ptr<Geometry>& polyline);
   std::shared_ptr<Geometry> prepare_polyline_(const std::shared_ptr<Geometry>& polyline);
   void union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces, std::shared_ptr<Geometry>& out);
 
@@ -117,6 +121,9 @@ private:
   void generate_circle_template_();
   int calc_n_(int min_n) const;
   int cleanup_buffer_commands_();
+  // The crossings of segments a0a1 and b0b1, the one crossing in hit.
+  int intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0,
+                         const Point_2D& b1, Point_2D& hit);
   void process_buffer_commands_(Multi_path& destination);
 
   bool is_degenerate_geometry_(const Geometry& geometry) const;

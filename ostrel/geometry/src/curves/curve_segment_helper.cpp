@@ -51,11 +51,13 @@ void write_doubles(Byte_buffer& buffer, int offset, std::initializer_list<double
 
 double into_half_turn(double angle)
 {
-  // (−π, π] by steps of 2π.
-  while (angle > pi)
-    angle -= two_pi;
-  while (angle <= -pi)
-    angle += two_pi;
+  // Into (−π, π]. The angle may come from a file at any size: one exact
+  // remainder, never a loop whose length the value decides.
+  if (angle > pi || angle <= -pi) {
+    angle = std::remainder(angle, two_pi);
+    if (angle <= -pi)
+      angle += two_pi;
+  }
   return angle;
 }
 

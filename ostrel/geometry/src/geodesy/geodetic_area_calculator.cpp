@@ -22,6 +22,7 @@
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Wexo_ostrel {
@@ -180,9 +181,10 @@ double Geodetic_area_calculator::execute_polygon_geodetic_area_(const Polygon& i
   // alone: every level refines the same chords.
   const Equal_area_polygon prepared = prepare_equal_area_polygon_(
       *radian_polygon, get_equal_area_PCS_instance_(radian_sr, envelope));
-  double previous = execute_clipped_polygon_geodetic_area_(prepared, 0);
+  Curve_point_memo memo;
+  double previous = execute_clipped_polygon_geodetic_area_(prepared, 0, memo);
   for (int level = 1;; ++level) {
-    const double area = execute_clipped_polygon_geodetic_area_(prepared, level);
+    const double area = execute_clipped_polygon_geodetic_area_(prepared, level, memo);
     if (std::fabs(area) <= 1.0 || std::fabs(area - previous) <= 1e-8 * std::fabs(area) ||
         level == 7)
       return area;
@@ -250,9 +252,8 @@ Geodetic_area_calculator::prepare_equal_area_polygon_(const Polygon& polygon,
   return out;
 }
 
-double
-Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_area_polygon& polygon,
-                                                                 int level)
+double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
+    const Equal_area_polygon& polygon, int level, Curve_point_memo& memo)
 {
   PeProjcs* pcs = static_cast<PeProjcs*>(
       static_cast<const Spatial_reference_impl&>(*polygon.system).get_value()->get_coord_sys());
@@ -260,16 +261,44 @@ Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(const Equal_are
   const double a = m_semi_major_axis;
   const double e2 = m_eccentricity_squared;
   const int line_type = static_cast<int>(m_curve_type);
-  for (const Curve_segment& c : polygon.segments) {
-    const Geodetic_curve_line line(a, e2, line_type, c.lambda, c.phi, c.azimuth);
+  using Entry = Curve_point_memo::Entry;
+  const bool have_previous = !memo.previous_start.empty();
+  memo.current.clear();
+  memo.current_start.assign(1, 0);
+  for (std::size_t s = 0; s < polygon.segments.size(); ++s) {
+    const Curve_segment& c = polygon.segments[s];
+    const Entry* known = have_previous ? memo.previous.data() + memo.previous_start[s] : nullptr;
+    const Entry* known_end = have_previous ? memo.previous.data() + memo.previous_start[s + 1] : nullptr;
+    // The line record costs a setup; a segment whose points are all known
+    // never needs it.
+    bool line_ready = false;
+    Geodetic_curve_line line;
     refiner.add_correction(c.a, c.b, level, [&](double t) {
-      double xy[1][2] = {{0.0, 0.0}};
-      line.position(c.length * t, xy[0][0], xy[0][1]);
-      if (PeCSTransformations::geogToProj(pcs, 1, xy) != 1)
-        return Point_2D(NAN, NAN);
-      return Point_2D(xy[0][0], xy[0][1]);
+      const Entry* hit = std::lower_bound(known, known_end, t,
+                                          [](const Entry& e, double v) { return e.t < v; });
+      Point_2D p;
+      if (hit != known_end && hit->t == t) {
+        p = hit->p;
+      } else {
+        if (!line_ready) {
+          line.setup(a, e2, line_type, c.lambda, c.phi, c.azimuth);
+          line_ready = true;
+        }
+        double xy[1][2] = {{0.0, 0.0}};
+        line.position(c.length * t, xy[0][0], xy[0][1]);
+        p = PeCSTransformations::geogToProj(pcs, 1, xy) == 1 ? Point_2D(xy[0][0], xy[0][1])
+                                                              : Point_2D(NAN, NAN);
+      }
+      memo.current.push_back(Entry{t, p});
+      return p;
     });
+    const auto first = memo.current.begin() + static_cast<std::ptrdiff_t>(memo.current_start.back());
+    std::sort(first, memo.current.end(),
+              [](const Entry& x, const Entry& y) { return x.t < y.t; });
+    memo.current_start.push_back(memo.current.size());
   }
+  std::swap(memo.previous, memo.current);
+  std::swap(memo.previous_start, memo.current_start);
   return std::fabs(refiner.get_sum() + polygon.total_area);
 }
 

@@ -87,7 +87,21 @@ private:
   };
   Equal_area_polygon prepare_equal_area_polygon_(const Polygon& polygon,
                                                  const std::shared_ptr<Spatial_reference>& ea);
-  double execute_clipped_polygon_geodetic_area_(const Equal_area_polygon& polygon, int level);
+  // The projected curve points one level found, per segment in order of
+  // their parameter. A level splits wherever the level before it split, so
+  // it finds most of its points here and computes only the new ones; a
+  // point is a function of its segment and parameter alone, so the areas
+  // are those of computing every point anew.
+  struct Curve_point_memo {
+    struct Entry {
+      double t;
+      Point_2D p;
+    };
+    std::vector<Entry> previous, current;
+    std::vector<std::size_t> previous_start, current_start; // a range per segment, then the end
+  };
+  double execute_clipped_polygon_geodetic_area_(const Equal_area_polygon& polygon, int level,
+                                                Curve_point_memo& memo);
   std::shared_ptr<Spatial_reference>
   get_equal_area_PCS_instance_(const std::shared_ptr<Spatial_reference>& radians,
                                const Envelope_2D& envelope);

@@ -16,6 +16,13 @@ public:
   // 3 normal section; any other value is the geodesic).
   Geodetic_curve_line(double a, double e2, int line_type, double lambda, double phi, double azimuth)
   {
+    setup(a, e2, line_type, lambda, phi, azimuth);
+  }
+  // A record to be set up later, for a caller that may need no point at all.
+  Geodetic_curve_line() = default;
+
+  void setup(double a, double e2, int line_type, double lambda, double phi, double azimuth)
+  {
     WEXO_Torvik_PE::PeLineType::geodetic_line_setup(&m_line, a, e2, lambda, phi, azimuth,
                                                     line_type);
   }

@@ -273,7 +273,8 @@ void Multi_path_impl::apply_transformation(const Transformation_2D& t, int path)
   const int end = path == -1 ? m_point_count : m_paths->read(path + 1);
   const bool curves = path == -1 ? has_non_linear_segments() : has_non_linear_segments(path);
   if (!curves) {
-    position_stream_()->apply_transformation(t, first, end - first);
+    // The stream counts doubles, two per vertex.
+    position_stream_()->apply_transformation(t, 2 * first, end - first);
     notify_modified(dirty_coordinates);
     return;
   }

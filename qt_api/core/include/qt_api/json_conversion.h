@@ -39,6 +39,11 @@ QString variant_list_to_json(const QVariantList& list);
 // the writers above write it, and a key with its colon (a Latin-1 key is
 // written from its bytes, without a QString made for it).
 void append_json_value(QString& out, const QVariant& value);
+// The value whose first token the parser has just read, written as
+// json_value_to_variant and then the writer above would write it, without
+// making the variants. False where json_value_to_variant fails; the text
+// then ends in part of the value.
+bool append_json_value(QString& out, Wexo_ostrel::Common::JSON_parser& parser);
 void append_json_key(QString& out, const QString& key);
 void append_json_key(QString& out, QLatin1String key);
 

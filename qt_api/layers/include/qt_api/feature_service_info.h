@@ -72,7 +72,8 @@ public:
   void clear();
 
   // For the service-information task, which replaces the layer list.
-  Feature_service_info_impl& getImpl() { return impl_.write(); }
+  // Defined where the record is complete, so that the header compiles alone.
+  Feature_service_info_impl& getImpl();
 
 private:
   Value_record<Feature_service_info_impl> impl_;

@@ -1,0 +1,306 @@
+// One table in registration order keeps the module's 228 rows in view; a
+// row gets its call when its wrapper class is built, and the rows still
+// waiting register nothing.
+#include "qml_registration.h"
+
+#include "qml_enums.h"
+#include "qml_error.h"
+#include "qml_identity_manager.h"
+#include "qml_object.h"
+#include "qml_torvik_runtime.h"
+#include "qml_utils.h"
+
+#include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
+
+#include <QQmlEngine>
+#include <QString>
+
+namespace Qml_registration {
+namespace {
+
+constexpr int major_version = 10;
+constexpr int minor_version = 26;
+
+QString reason_for(const char* qml_name) {
+  return QStringLiteral("The Torvik type %1 is not creatable").arg(QString::fromLatin1(qml_name));
+}
+
+template <typename T>
+void creatable(const char* uri, const char* qml_name) {
+  qmlRegisterType<T>(uri, major_version, minor_version, qml_name);
+}
+
+template <typename T>
+void uncreatable(const char* uri, const char* qml_name) {
+  qmlRegisterUncreatableType<T>(uri, major_version, minor_version, qml_name, reason_for(qml_name));
+}
+
+void enums_holder(const char* uri, const char* qml_name) {
+  qmlRegisterUncreatableMetaObject(QmlEnums::staticMetaObject, uri, major_version, minor_version, qml_name,
+                                   reason_for(qml_name));
+}
+
+// The row that follows the singleton registers nothing: an uncreatable type
+// of the same name registered after the singleton hides it from QML
+// ("TorvikRuntime.version" would read undefined). The singleton's
+// registration already makes the type known to QML, and it is not creatable.
+void runtime_type_behind_the_singleton(const char*, const char*) {}
+
+void runtime_singleton(const char* uri, const char* qml_name) {
+  qmlRegisterSingletonType<QmlTorvikRuntime>(uri, major_version, minor_version, qml_name,
+                                             &QmlUtils::torvikRuntimeProvider);
+}
+
+const Row table[] = {
+    {"RuntimeObject", Kind::uncreatable, &uncreatable<QmlObject>},  // 1 QmlObject
+    {"Enums", Kind::uncreatable, &enums_holder},  // 2 QmlEnums
+    {"TorvikRuntime", Kind::singleton, &runtime_singleton},  // 3 QmlTorvikRuntime
+    {"TorvikRuntime", Kind::uncreatable, &runtime_type_behind_the_singleton},  // 4 QmlTorvikRuntime
+    {"IdentityManager", Kind::uncreatable, &uncreatable<QmlIdentityManager>},  // 5 QmlIdentityManager
+    {"RuntimeError", Kind::uncreatable, &uncreatable<QmlError>},  // 6 QmlError
+    {"UserCredentials", Kind::creatable, &creatable<QmlUserCredentials>},  // 7 QmlUserCredentials
+    {"Query", Kind::creatable, nullptr},  // 8 QmlQuery
+    {"LOD", Kind::creatable, nullptr},  // 9 QmlLOD
+    {"TimeInfo", Kind::creatable, nullptr},  // 10 QmlTimeInfo
+    {"TileInfo", Kind::creatable, nullptr},  // 11 QmlTileInfo
+    {"TimeExtent", Kind::creatable, nullptr},  // 12 QmlTimeExtent
+    {"Table", Kind::uncreatable, nullptr},  // 13 QmlTable
+    {"FeatureLayerInfo", Kind::uncreatable, nullptr},  // 14 QmlFeatureLayerInfo
+    {"FeatureServiceInfo", Kind::creatable, nullptr},  // 15 QmlFeatureServiceInfo
+    {"EditorTrackingInfo", Kind::uncreatable, nullptr},  // 16 QmlEditorTrackingInfo
+    {"SyncCapabilities", Kind::uncreatable, nullptr},  // 17 QmlSyncCapabilities
+    {"MapServiceInfo", Kind::creatable, nullptr},  // 18 QmlMapServiceInfo
+    {"MapServiceLayerInfo", Kind::creatable, nullptr},  // 19 QmlMapServiceLayerInfo
+    {"ServiceError", Kind::creatable, nullptr},  // 20 QmlServiceError
+    {"EditCapabilities", Kind::creatable, nullptr},  // 21 QmlEditCapabilities
+    {"EditFieldsInfo", Kind::creatable, nullptr},  // 22 QmlEditFieldsInfo
+    {"EditInfo", Kind::creatable, nullptr},  // 23 QmlEditInfo
+    {"OwnershipBasedAccessControlForFeatures", Kind::creatable, nullptr},  // 24 QmlOwnershipBasedAccessControlForFeatures
+    {"ResolutionList", Kind::creatable, nullptr},  // 25 QmlResolutionList
+    {"TimeOptions", Kind::creatable, nullptr},  // 26 QmlTimeOptions
+    {"TimeReference", Kind::creatable, nullptr},  // 27 QmlTimeReference
+    {"LayerInfo", Kind::creatable, nullptr},  // 28 QmlLayerInfo
+    {"LayerRelationship", Kind::creatable, nullptr},  // 29 QmlLayerRelationship
+    {"DynamicLayerInfo", Kind::creatable, nullptr},  // 30 QmlDynamicLayerInfo
+    {"LayerTimeOptions", Kind::creatable, nullptr},  // 31 QmlLayerTimeOptions
+    {"DrawingInfo", Kind::creatable, nullptr},  // 32 QmlDrawingInfo
+    {"LabelingInfo", Kind::creatable, nullptr},  // 33 QmlLabelingInfo
+    {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
+    {"GeometryEngine", Kind::uncreatable, nullptr},  // 35 QmlGeometryEngine
+    {"CoordinateConversion", Kind::uncreatable, nullptr},  // 36 QmlCoordinateConversion
+    {"Unit", Kind::uncreatable, nullptr},  // 37 QmlUnit
+    {"AngularUnit", Kind::creatable, nullptr},  // 38 QmlAngularUnit
+    {"AreaUnit", Kind::creatable, nullptr},  // 39 QmlAreaUnit
+    {"LinearUnit", Kind::creatable, nullptr},  // 40 QmlLinearUnit
+    {"SpatialReference", Kind::creatable, nullptr},  // 41 QmlSpatialReference
+    {"Geometry", Kind::uncreatable, nullptr},  // 42 QmlGeometry
+    {"MultiPath", Kind::uncreatable, nullptr},  // 43 QmlMultiPath
+    {"Segment", Kind::uncreatable, nullptr},  // 44 QmlSegment
+    {"Envelope", Kind::creatable, nullptr},  // 45 QmlEnvelope
+    {"Point", Kind::creatable, nullptr},  // 46 QmlPoint
+    {"MultiPoint", Kind::creatable, nullptr},  // 47 QmlMultiPoint
+    {"Polyline", Kind::creatable, nullptr},  // 48 QmlPolyline
+    {"Polygon", Kind::creatable, nullptr},  // 49 QmlPolygon
+    {"Line", Kind::creatable, nullptr},  // 50 QmlLine
+    {"Proximity2DResult", Kind::creatable, nullptr},  // 51 QmlProximity2DResult
+    {"GeodesicSectorParameters", Kind::creatable, nullptr},  // 52 QmlGeodesicSectorParameters
+    {"GeodesicEllipseParameters", Kind::creatable, nullptr},  // 53 QmlGeodesicEllipseParameters
+    {"GeodesicDistanceResult", Kind::creatable, nullptr},  // 54 QmlGeodesicDistanceResult
+    {"Domain", Kind::uncreatable, nullptr},  // 55 QmlDomain
+    {"CodedValueDomain", Kind::creatable, nullptr},  // 56 QmlCodedValueDomain
+    {"RangeDomain", Kind::creatable, nullptr},  // 57 QmlRangeDomain
+    {"InheritedDomain", Kind::creatable, nullptr},  // 58 QmlInheritedDomain
+    {"Field", Kind::creatable, nullptr},  // 59 QmlField
+    {"Feature", Kind::creatable, nullptr},  // 60 QmlFeature
+    {"FeatureSet", Kind::creatable, nullptr},  // 61 QmlFeatureSet
+    {"FeatureResult", Kind::creatable, nullptr},  // 62 QmlFeatureResult
+    {"FeatureIterator", Kind::uncreatable, nullptr},  // 63 QmlFeatureIterator
+    {"FeatureTableIterator", Kind::uncreatable, nullptr},  // 64 QmlFeatureTableIterator
+    {"AggregateFeatureIterator", Kind::creatable, nullptr},  // 65 QmlAggregateFeatureIterator
+    {"FeatureQueryIterator", Kind::creatable, nullptr},  // 66 QmlFeatureQueryIterator
+    {"FeatureTemplate", Kind::creatable, nullptr},  // 67 QmlFeatureTemplate
+    {"FeatureType", Kind::creatable, nullptr},  // 68 QmlFeatureType
+    {"FeatureEditError", Kind::creatable, nullptr},  // 69 QmlFeatureEditError
+    {"Graphic", Kind::creatable, nullptr},  // 70 QmlGraphic
+    {"FeatureTable", Kind::uncreatable, nullptr},  // 71 QmlFeatureTable
+    {"Symbol", Kind::uncreatable, nullptr},  // 72 QmlSymbol
+    {"SymbolImage", Kind::uncreatable, nullptr},  // 73 QmlSymbolImage
+    {"MarkerSymbol", Kind::uncreatable, nullptr},  // 74 QmlMarkerSymbol
+    {"LineSymbol", Kind::uncreatable, nullptr},  // 75 QmlLineSymbol
+    {"FillSymbol", Kind::uncreatable, nullptr},  // 76 QmlFillSymbol
+    {"SimpleMarkerSymbol", Kind::creatable, nullptr},  // 77 QmlSimpleMarkerSymbol
+    {"PictureMarkerSymbol", Kind::creatable, nullptr},  // 78 QmlPictureMarkerSymbol
+    {"TextSymbol", Kind::creatable, nullptr},  // 79 QmlTextSymbol
+    {"SimpleLineSymbol", Kind::creatable, nullptr},  // 80 QmlSimpleLineSymbol
+    {"SimpleFillSymbol", Kind::creatable, nullptr},  // 81 QmlSimpleFillSymbol
+    {"Renderer", Kind::uncreatable, nullptr},  // 82 QmlRenderer
+    {"ClassBreakInfo", Kind::creatable, nullptr},  // 83 QmlClassBreakInfo
+    {"ClassBreaksRenderer", Kind::creatable, nullptr},  // 84 QmlClassBreaksRenderer
+    {"SimpleRenderer", Kind::creatable, nullptr},  // 85 QmlSimpleRenderer
+    {"UniqueValueInfo", Kind::creatable, nullptr},  // 86 QmlUniqueValueInfo
+    {"UniqueValueRenderer", Kind::creatable, nullptr},  // 87 QmlUniqueValueRenderer
+    {"Map", Kind::creatable, nullptr},  // 88 QmlMap
+    {"MapGrid", Kind::uncreatable, nullptr},  // 89 QmlGrid
+    {"PositionDisplay", Kind::uncreatable, nullptr},  // 90 QmlPositionDisplay
+    {"InputEvent", Kind::uncreatable, nullptr},  // 91 QmlInputEvent
+    {"MouseEvent", Kind::uncreatable, nullptr},  // 92 QmlMouseEvent
+    {"WheelEvent", Kind::uncreatable, nullptr},  // 93 QmlWheelEvent
+    {"KeyEvent", Kind::uncreatable, nullptr},  // 94 QmlKeyEvent
+    {"Layer", Kind::uncreatable, nullptr},  // 95 QmlLayer
+    {"GroupLayerBase", Kind::uncreatable, nullptr},  // 96 QmlGroupLayerBase
+    {"TiledMapServiceLayer", Kind::creatable, nullptr},  // 97 QmlTiledMapServiceLayer
+    {"DynamicLayer", Kind::uncreatable, nullptr},  // 98 QmlDynamicLayer
+    {"GraphicsLayer", Kind::creatable, nullptr},  // 99 QmlGraphicsLayer
+    {"TorvikLocalTiledLayer", Kind::creatable, nullptr},  // 100 QmlTorvikLocalTiledLayer
+    {"TorvikTiledMapServiceLayer", Kind::creatable, nullptr},  // 101 QmlTorvikTiledMapServiceLayer
+    {"OpenStreetMapLayer", Kind::creatable, nullptr},  // 102 QmlOpenStreetMapLayer
+    {"GroupLayer", Kind::creatable, nullptr},  // 103 QmlGroupLayer
+    {"FeatureLayer", Kind::creatable, nullptr},  // 104 QmlFeatureLayer
+    {"TorvikDynamicMapServiceLayer", Kind::creatable, nullptr},  // 105 QmlTorvikDynamicMapServiceLayer
+    {"TorvikImageServiceLayer", Kind::creatable, nullptr},  // 106 QmlTorvikImageServiceLayer
+    {"TorvikFeatureLayer", Kind::creatable, nullptr},  // 107 QmlTorvikFeatureLayer
+    {"WmsDynamicMapServiceLayer", Kind::creatable, nullptr},  // 108 QmlWmsDynamicMapServiceLayer
+    {"PositionLayer", Kind::creatable, nullptr},  // 109 QmlPositionLayer
+    {"LayerSource", Kind::uncreatable, nullptr},  // 110 QmlLayerSource
+    {"LayerDataSource", Kind::creatable, nullptr},  // 111 QmlLayerDataSource
+    {"LayerMapSource", Kind::creatable, nullptr},  // 112 QmlLayerMapSource
+    {"DataSource", Kind::uncreatable, nullptr},  // 113 QmlDataSource
+    {"JoinTableDataSource", Kind::creatable, nullptr},  // 114 QmlJoinTableDataSource
+    {"QueryTableDataSource", Kind::creatable, nullptr},  // 115 QmlQueryTableDataSource
+    {"TableDataSource", Kind::creatable, nullptr},  // 116 QmlTableDataSource
+    {"LayerLegendInfo", Kind::uncreatable, nullptr},  // 117 QmlLayerLegendInfo
+    {"LegendItemInfo", Kind::uncreatable, nullptr},  // 118 QmlLegendItemInfo
+    {"Geodatabase", Kind::creatable, nullptr},  // 119 QmlGeodatabase
+    {"GeodatabaseAttachment", Kind::creatable, nullptr},  // 120 QmlGeodatabaseAttachment
+    {"GeodatabaseFeature", Kind::creatable, nullptr},  // 121 QmlGeodatabaseFeature
+    {"GeodatabaseFeatureTable", Kind::creatable, nullptr},  // 122 QmlGeodatabaseFeatureTable
+    {"GeodatabaseFeatureServiceTable", Kind::creatable, nullptr},  // 123 QmlGeodatabaseFeatureServiceTable
+    {"GeodatabaseSyncTask", Kind::creatable, nullptr},  // 124 QmlGeodatabaseSyncTask
+    {"GeodatabaseSyncStatusInfo", Kind::creatable, nullptr},  // 125 QmlGeodatabaseSyncStatusInfo
+    {"GenerateGeodatabaseParameters", Kind::creatable, nullptr},  // 126 QmlGenerateGeodatabaseParameters
+    {"LayerQuery", Kind::creatable, nullptr},  // 127 QmlLayerQuery
+    {"SyncGeodatabaseParameters", Kind::creatable, nullptr},  // 128 QmlSyncGeodatabaseParameters
+    {"LayerSyncInfo", Kind::creatable, nullptr},  // 129 QmlLayerSyncInfo
+    {"Relationship", Kind::creatable, nullptr},  // 130 QmlRelationship
+    {"GeodatabaseFeatureTableIterator", Kind::creatable, nullptr},  // 131 QmlGeodatabaseFeatureTableIterator
+    {"GeodatabaseEditError", Kind::uncreatable, nullptr},  // 132 QmlGeodatabaseEditError
+    {"AttachmentEditResult", Kind::uncreatable, nullptr},  // 133 QmlAttachmentEditResult
+    {"GeodatabaseFeatureTableEditErrors", Kind::uncreatable, nullptr},  // 134 QmlGeodatabaseFeatureTableEditErrors
+    {"QueryTask", Kind::creatable, nullptr},  // 135 QmlQueryTask
+    {"ExportTileCacheTask", Kind::creatable, nullptr},  // 136 QmlExportTileCacheTask
+    {"ExportTileCacheParameters", Kind::creatable, nullptr},  // 137 QmlExportTileCacheParameters
+    {"ExportTileCacheStatus", Kind::uncreatable, nullptr},  // 138 QmlExportTileCacheStatus
+    {"IdentifyResult", Kind::creatable, nullptr},  // 139 QmlIdentifyResult
+    {"IdentifyParameters", Kind::creatable, nullptr},  // 140 QmlIdentifyParameters
+    {"IdentifyTask", Kind::creatable, nullptr},  // 141 QmlIdentifyTask
+    {"FindResult", Kind::creatable, nullptr},  // 142 QmlFindResult
+    {"FindParameters", Kind::creatable, nullptr},  // 143 QmlFindParameters
+    {"FindTask", Kind::creatable, nullptr},  // 144 QmlFindTask
+    {"SpatialFilter", Kind::creatable, nullptr},  // 145 QmlSpatialFilter
+    {"ServiceInfoTask", Kind::creatable, nullptr},  // 146 QmlServiceInfoTask
+    {"RelatedRecordSet", Kind::creatable, nullptr},  // 147 QmlRelatedRecordSet
+    {"RelatedRecordGroup", Kind::creatable, nullptr},  // 148 QmlRelatedRecordGroup
+    {"QueryRelatedRecordsParameters", Kind::creatable, nullptr},  // 149 QmlQueryRelatedRecordsParameters
+    {"OutStatistics", Kind::creatable, nullptr},  // 150 QmlOutStatistics
+    {"Locator", Kind::uncreatable, nullptr},  // 151 QmlLocator
+    {"LocalLocator", Kind::creatable, nullptr},  // 152 QmlLocalLocator
+    {"ServiceLocator", Kind::creatable, nullptr},  // 153 QmlServiceLocator
+    {"LocatorFieldInfo", Kind::creatable, nullptr},  // 154 QmlLocatorFieldInfo
+    {"LocatorSettings", Kind::creatable, nullptr},  // 155 QmlLocatorSettings
+    {"LocatorFindParameters", Kind::creatable, nullptr},  // 156 QmlLocatorFindParameters
+    {"LocatorGeocodeResult", Kind::creatable, nullptr},  // 157 QmlLocatorGeocodeResult
+    {"LocatorReverseGeocodeResult", Kind::creatable, nullptr},  // 158 QmlLocatorReverseGeocodeResult
+    {"BatchGeocodeResult", Kind::creatable, nullptr},  // 159 QmlBatchGeocodeResult
+    {"LocatorServiceInfo", Kind::creatable, nullptr},  // 160 QmlLocatorServiceInfo
+    {"TNMessage", Kind::creatable, nullptr},  // 161 QmlTNMessage
+    {"TNResult", Kind::uncreatable, nullptr},  // 162 QmlTNResult
+    {"RoutingResult", Kind::creatable, nullptr},  // 163 QmlRoutingResult
+    {"ClosestFacilityResult", Kind::creatable, nullptr},  // 164 QmlClosestFacilityResult
+    {"ServiceAreaResult", Kind::creatable, nullptr},  // 165 QmlServiceAreaResult
+    {"DirectionsString", Kind::creatable, nullptr},  // 166 QmlDirectionsString
+    {"DirectionsEvent", Kind::creatable, nullptr},  // 167 QmlDirectionsEvent
+    {"RoutingDirection", Kind::creatable, nullptr},  // 168 QmlRoutingDirection
+    {"Route", Kind::creatable, nullptr},  // 169 QmlRoute
+    {"AttributeParameter", Kind::creatable, nullptr},  // 170 QmlAttributeParameter
+    {"AttributeParameterValue", Kind::creatable, nullptr},  // 171 QmlAttributeParameterValue
+    {"CostAttribute", Kind::creatable, nullptr},  // 172 QmlCostAttribute
+    {"RestrictionAttribute", Kind::creatable, nullptr},  // 173 QmlRestrictionAttribute
+    {"NetworkDescription", Kind::creatable, nullptr},  // 174 QmlNetworkDescription
+    {"StopGraphic", Kind::creatable, nullptr},  // 175 QmlStopGraphic
+    {"SolveCondition", Kind::creatable, nullptr},  // 176 QmlSolveCondition
+    {"TNFeatures", Kind::uncreatable, nullptr},  // 177 QmlTNFeatures
+    {"TNFeaturesAsFeature", Kind::creatable, nullptr},  // 178 QmlTNFeaturesAsFeature
+    {"TNFeaturesAsLayer", Kind::creatable, nullptr},  // 179 QmlTNFeaturesAsLayer
+    {"TNTaskParameters", Kind::uncreatable, nullptr},  // 180 QmlTNTaskParameters
+    {"RouteTaskParameters", Kind::uncreatable, nullptr},  // 181 QmlRouteTaskParameters
+    {"LocalRouteTaskParameters", Kind::creatable, nullptr},  // 182 QmlLocalRouteTaskParameters
+    {"OnlineRouteTaskParameters", Kind::creatable, nullptr},  // 183 QmlOnlineRouteTaskParameters
+    {"ClosestFacilityTaskParameters", Kind::creatable, nullptr},  // 184 QmlClosestFacilityTaskParameters
+    {"ServiceAreaTaskParameters", Kind::creatable, nullptr},  // 185 QmlServiceAreaTaskParameters
+    {"RouteTask", Kind::uncreatable, nullptr},  // 186 QmlRouteTask
+    {"LocalRouteTask", Kind::creatable, nullptr},  // 187 QmlLocalRouteTask
+    {"OnlineRouteTask", Kind::creatable, nullptr},  // 188 QmlOnlineRouteTask
+    {"ClosestFacilityTask", Kind::creatable, nullptr},  // 189 QmlClosestFacilityTask
+    {"ServiceAreaTask", Kind::creatable, nullptr},  // 190 QmlServiceAreaTask
+    {"Portal", Kind::creatable, nullptr},  // 191 QmlPortal
+    {"PortalAddItem", Kind::creatable, nullptr},  // 192 QmlPortalAddItem
+    {"PortalAddResource", Kind::creatable, nullptr},  // 193 QmlPortalAddResource
+    {"PortalAddResourceParameters", Kind::creatable, nullptr},  // 194 QmlPortalAddResourceParameters
+    {"PortalAnalyze", Kind::creatable, nullptr},  // 195 QmlPortalAnalyze
+    {"PortalAnalyzeParameters", Kind::creatable, nullptr},  // 196 QmlPortalAnalyzeParameters
+    {"PortalDeleteItem", Kind::creatable, nullptr},  // 197 QmlPortalDeleteItem
+    {"PortalDownloadGroupInfo", Kind::creatable, nullptr},  // 198 QmlPortalDownloadGroupInfo
+    {"PortalDownloadInfo", Kind::creatable, nullptr},  // 199 QmlPortalDownloadInfo
+    {"PortalDownloadItemData", Kind::creatable, nullptr},  // 200 QmlPortalDownloadItemData
+    {"PortalDownloadItemInfo", Kind::creatable, nullptr},  // 201 QmlPortalDownloadItemInfo
+    {"PortalDownloadItemThumbnail", Kind::creatable, nullptr},  // 202 QmlPortalDownloadItemThumbnail
+    {"PortalDownloadResourceData", Kind::creatable, nullptr},  // 203 QmlPortalDownloadResourceData
+    {"PortalDownloadResources", Kind::creatable, nullptr},  // 204 QmlPortalDownloadResources
+    {"PortalDownloadUserContent", Kind::creatable, nullptr},  // 205 QmlPortalDownloadUserContent
+    {"PortalDownloadUserInfo", Kind::creatable, nullptr},  // 206 QmlPortalDownloadUserInfo
+    {"PortalDownloadUserThumbnail", Kind::creatable, nullptr},  // 207 QmlPortalDownloadUserThumbnail
+    {"PortalFolderInfo", Kind::uncreatable, nullptr},  // 208 QmlPortalFolderInfo
+    {"PortalGroupInfo", Kind::uncreatable, nullptr},  // 209 QmlPortalGroupInfo
+    {"PortalInfo", Kind::uncreatable, nullptr},  // 210 QmlPortalInfo
+    {"PortalItemInfo", Kind::creatable, nullptr},  // 211 QmlPortalItemInfo
+    {"PortalProgressInfo", Kind::uncreatable, nullptr},  // 212 QmlPortalProgressInfo
+    {"PortalPublishItem", Kind::creatable, nullptr},  // 213 QmlPortalPublishItem
+    {"PortalPublishItemParameters", Kind::creatable, nullptr},  // 214 QmlPortalPublishItemParameters
+    {"PortalRemoveResource", Kind::creatable, nullptr},  // 215 QmlPortalRemoveResource
+    {"PortalResourceInfo", Kind::uncreatable, nullptr},  // 216 QmlPortalResourceInfo
+    {"PortalRestValue", Kind::creatable, nullptr},  // 217 QmlPortalRestValue
+    {"PortalSearchGroups", Kind::creatable, nullptr},  // 218 QmlPortalSearchGroups
+    {"PortalSearchItems", Kind::creatable, nullptr},  // 219 QmlPortalSearchItems
+    {"PortalSearchUsers", Kind::creatable, nullptr},  // 220 QmlPortalSearchUsers
+    {"PortalSearchParameters", Kind::creatable, nullptr},  // 221 QmlPortalSearchParameters
+    {"PortalServiceInfo", Kind::uncreatable, nullptr},  // 222 QmlPortalServiceInfo
+    {"PortalShareItem", Kind::creatable, nullptr},  // 223 QmlPortalShareItem
+    {"PortalShareItemParameters", Kind::creatable, nullptr},  // 224 QmlPortalShareItemParameters
+    {"PortalTask", Kind::creatable, nullptr},  // 225 QmlPortalTask
+    {"PortalUpdateItem", Kind::creatable, nullptr},  // 226 QmlPortalUpdateItem
+    {"PortalUserInfo", Kind::uncreatable, nullptr},  // 227 QmlPortalUserInfo
+    {"GeodatabaseAttachmentModel", Kind::uncreatable, nullptr},  // 228 QmlGeodatabaseAttachmentModel
+};
+
+}  // namespace
+
+const Row* rows(std::size_t* count) {
+  *count = sizeof(table) / sizeof(table[0]);
+  return table;
+}
+
+void register_all(const char* uri) {
+  for (const Row& row : table)
+    if (row.register_type)
+      row.register_type(uri, row.qml_name);
+  qRegisterMetaType<QmlEnums::WexoUnit>("QmlEnums::WexoUnit");
+  qRegisterMetaType<QmlEnums::MgrsConversionMode>("QmlEnums::MgrsConversionMode");
+  qRegisterMetaType<QmlEnums::UtmConversionMode>("QmlEnums::UtmConversionMode");
+  qRegisterMetaType<QmlEnums::GarsConversionMode>("QmlEnums::GarsConversionMode");
+  qRegisterMetaType<QmlEnums::ActionType>("QmlEnums::ActionType");
+  qRegisterMetaType<QmlEnums::SelectionMethod>("QmlEnums::SelectionMethod");
+  qRegisterMetaType<QmlEnums::MarkerRotationMode>("QmlEnums::MarkerRotationMode");
+}
+
+}  // namespace Qml_registration

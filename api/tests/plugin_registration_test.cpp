@@ -1,0 +1,205 @@
+// The module as QML meets it: the plug-in's metadata and instance, the
+// registration table against the committed list of rows, the enumerations
+// holder, uncreatable types and the logging state after start-up.
+#include "quenfel_test_support.h"
+
+#include <TorvikRuntimeLib/Core/qml_debug.h>
+#include <TorvikRuntimeLib/Core/qml_enums.h>
+#include <TorvikRuntimeLib/Core/qml_logging.h>
+#include <TorvikRuntimeLib/Core/qml_registration.h>
+
+#include <qt_api/portal_item_type.h>
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMetaEnum>
+#include <QPluginLoader>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Quenfel_test;
+
+TEST(Quenfel_plugin, metadata_and_one_instance) {
+  QPluginLoader loader(QStringLiteral(QUENFEL_PLUGIN_FILE));
+  const QJsonObject meta = loader.metaData();
+  EXPECT_TRUE(meta.value("IID").toString().startsWith("org.qt-project.Qt.QQmlExtensionInterface"));
+  EXPECT_EQ(meta.value("className").toString(), "Quenfel");
+  EXPECT_EQ(meta.value("MetaData").toObject().value("uri").toArray(), QJsonArray{QStringLiteral("Torvik.Runtime")});
+  QObject* first = loader.instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(loader.instance(), first);
+  QPluginLoader again(QStringLiteral(QUENFEL_PLUGIN_FILE));
+  EXPECT_EQ(again.instance(), first);
+}
+
+TEST(Quenfel_registration, table_follows_the_committed_rows) {
+  QFile csv(QStringLiteral(GAVLIN_TEST_DATA_DIR "/registration_rows.csv"));
+  ASSERT_TRUE(csv.open(QIODevice::ReadOnly | QIODevice::Text));
+  std::size_t count = 0;
+  const Qml_registration::Row* rows = Qml_registration::rows(&count);
+  std::size_t i = 0;
+  int creatable = 0, uncreatable = 0, singleton = 0;
+  while (!csv.atEnd()) {
+    const QString line = QString::fromUtf8(csv.readLine()).trimmed();
+    if (line.isEmpty() || line.startsWith('#') || line.startsWith("order,"))
+      continue;
+    const QStringList fields = line.split(',');
+    ASSERT_EQ(fields.size(), 3);
+    ASSERT_LT(i, count);
+    EXPECT_EQ(fields[0].toUInt(), i + 1);
+    EXPECT_EQ(fields[1], QString::fromLatin1(rows[i].qml_name)) << "row " << i + 1;
+    const char kind = fields[2].at(0).toLatin1();
+    using Kind = Qml_registration::Kind;
+    const Kind expected = kind == 'c' ? Kind::creatable : kind == 'u' ? Kind::uncreatable : Kind::singleton;
+    EXPECT_EQ(rows[i].kind, expected) << "row " << i + 1;
+    creatable += expected == Kind::creatable;
+    uncreatable += expected == Kind::uncreatable;
+    singleton += expected == Kind::singleton;
+    ++i;
+  }
+  EXPECT_EQ(i, count);
+  EXPECT_EQ(count, 228u);
+  EXPECT_EQ(creatable, 171);
+  EXPECT_EQ(uncreatable, 56);
+  EXPECT_EQ(singleton, 1);
+}
+
+TEST(Quenfel_registration, enumerations_through_the_holder) {
+  auto engine = make_engine();
+  QString errors;
+  std::unique_ptr<QObject> object(create(*engine, R"(
+import QtQml 2.2
+import Torvik.Runtime 10.26
+QtObject {
+  property int errored: Enums.LayerStatusErrored
+  property int uninitialized: Enums.LayerStatusUninitialized
+  property int csv: Enums.PortalItemTypeCSV
+  property int wms: Enums.PortalItemTypeWMS
+  property int unknownItem: Enums.PortalItemTypeUnknown
+  property string version: TorvikRuntime.version
+})", &errors));
+  ASSERT_TRUE(object) << errors.toStdString();
+  EXPECT_EQ(object->property("errored").toInt(), 0);
+  EXPECT_EQ(object->property("uninitialized").toInt(), 3);
+  EXPECT_EQ(object->property("csv").toInt(), 3);
+  EXPECT_EQ(object->property("wms").toInt(), 56);
+  EXPECT_EQ(object->property("unknownItem").toInt(), -1);
+  EXPECT_EQ(object->property("version").toString(), "10.2.7.1311");
+}
+
+TEST(Quenfel_registration, enumeration_holder_shape) {
+  const QMetaObject& meta = QmlEnums::staticMetaObject;
+  EXPECT_EQ(meta.enumeratorCount(), 114);
+  const char* status[] = {"ApplyEditsStatus", "SyncStatus", "SolveStatus", "EstimateStatus", "QueryTaskStatus"};
+  for (const char* name : status) {
+    const QMetaEnum e = meta.enumerator(meta.indexOfEnumerator(name));
+    ASSERT_TRUE(e.isValid()) << name;
+    ASSERT_EQ(e.keyCount(), 4) << name;
+    const QString prefix = QString::fromLatin1(name);
+    EXPECT_EQ(e.keyToValue((prefix + "Ready").toLatin1()), 0);
+    EXPECT_EQ(e.keyToValue((prefix + "InProgress").toLatin1()), 1);
+    EXPECT_EQ(e.keyToValue((prefix + "Completed").toLatin1()), 2);
+    EXPECT_EQ(e.keyToValue((prefix + "Errored").toLatin1()), 3);
+  }
+  int sharing = 0;
+  for (int i = 0; i < meta.enumeratorCount(); ++i) {
+    const QMetaEnum e = meta.enumerator(i);
+    const QString prefix = QString::fromLatin1(e.name());
+    // Every key starts with its enumeration's name.
+    for (int k = 0; k < e.keyCount(); ++k)
+      EXPECT_TRUE(QString::fromLatin1(e.key(k)).startsWith(prefix)) << e.key(k);
+    if (e.keyCount() == 4 && e.keyToValue((prefix + "Errored").toLatin1()) == 3 &&
+        e.keyToValue((prefix + "Ready").toLatin1()) == 0)
+      ++sharing;
+  }
+  EXPECT_EQ(sharing, 25);
+  struct Case {
+    const char* enumeration;
+    const char* key;
+    int value;
+  } cases[] = {{"PortalItemType", "PortalItemTypeFeatureService", 16},
+               {"PortalItemType", "PortalItemTypeMapService", 33},
+               {"PortalItemType", "PortalItemTypeWebMap", 53},
+               {"LayerType", "LayerTypeOpenStreetMap", 14},
+               {"SymbolType", "SymbolTypeCompositeSymbol", 6},
+               {"PositionChangeType", "PositionChangeTypeFixStatus", 32},
+               {"LinearUnitCode", "LinearUnitCodeKm150", 109031},
+               {"AreaUnitCode", "AreaUnitCodeSquareKm150", 109461}};
+  for (const Case& c : cases) {
+    const QMetaEnum e = meta.enumerator(meta.indexOfEnumerator(c.enumeration));
+    EXPECT_EQ(e.keyToValue(c.key), c.value) << c.key;
+  }
+  // The QML copy of the portal's item types keeps the public values.
+  const QMetaEnum items = meta.enumerator(meta.indexOfEnumerator("PortalItemType"));
+  EXPECT_EQ(items.keyCount(), 61);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeUnknown"), Gavlin::PortalItemTypeUnknown);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeCSV"), Gavlin::PortalItemTypeCSV);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeWMS"), Gavlin::PortalItemTypeWMS);
+  EXPECT_EQ(items.keyToValue("PortalItemTypeDorminthService"), Gavlin::PortalItemTypeDorminthService);
+  EXPECT_EQ(Gavlin::PortalItemTypeDorminthService, 59);
+  EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyToValue("SymbolTypeSymbol"), 0);
+  EXPECT_EQ(meta.enumerator(meta.indexOfEnumerator("SymbolType")).keyCount(), 12);
+}
+
+TEST(Quenfel_registration, uncreatable_types_say_why) {
+  auto engine = make_engine();
+  const char* names[] = {"Enums", "RuntimeObject", "RuntimeError"};
+  for (const char* name : names) {
+    QString errors;
+    const QString qml = QStringLiteral("import Torvik.Runtime 10.26\n\n%1 {}\n").arg(name);
+    std::unique_ptr<QObject> object(create(*engine, qml, &errors));
+    EXPECT_FALSE(object) << name;
+    EXPECT_TRUE(errors.contains(QStringLiteral("The Torvik type %1 is not creatable").arg(name)))
+        << errors.toStdString();
+  }
+  // The singleton cannot be declared either.
+  std::unique_ptr<QObject> object(create(*engine, "import Torvik.Runtime 10.26\nTorvikRuntime {}\n"));
+  EXPECT_FALSE(object);
+}
+
+// Writes the logging rules file where QStandardPaths finds the generic
+// configuration, for the life of the object.
+class Logging_rules_file {
+public:
+  explicit Logging_rules_file(const QStringList& rules) : saved_(qgetenv("XDG_CONFIG_HOME")) {
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+    QSettings settings(dir_.path() + "/QtProject/qtlogging.ini", QSettings::IniFormat);
+    settings.beginGroup("rules");
+    for (const QString& rule : rules)
+      settings.setValue(rule.section('=', 0, 0), rule.section('=', 1));
+  }
+  ~Logging_rules_file() { qputenv("XDG_CONFIG_HOME", saved_); }
+
+private:
+  QTemporaryDir dir_;
+  QByteArray saved_;
+};
+
+TEST(Quenfel_logging, quiet_after_start_unless_the_rules_file_speaks) {
+  {
+    Logging_rules_file none({});
+    auto engine = make_engine();
+    std::unique_ptr<QObject> object(create(*engine, "import QtQml 2.2\nimport Torvik.Runtime 10.26\nQtObject {}\n"));
+    ASSERT_TRUE(object);
+    EXPECT_FALSE(QML_CORE().isDebugEnabled());
+    EXPECT_FALSE(QML_MAP().isWarningEnabled());
+    EXPECT_TRUE(QML_LAYER().isCriticalEnabled());
+  }
+  {
+    // Every rule of the file is in force, not only the last one read.
+    Logging_rules_file rules({"Torvik.Runtime.Core.debug=true", "Torvik.Runtime.Map.warning=true",
+                              "Other.Module.debug=true"});
+    auto engine = make_engine();
+    std::unique_ptr<QObject> object(create(*engine, "import QtQml 2.2\nimport Torvik.Runtime 10.26\nQtObject {}\n"));
+    ASSERT_TRUE(object);
+    EXPECT_TRUE(QML_CORE().isDebugEnabled());
+    EXPECT_TRUE(QML_MAP().isWarningEnabled());
+    EXPECT_FALSE(QML_LAYER().isWarningEnabled());
+  }
+  QmlDebug::setAllEnabled(false);
+}

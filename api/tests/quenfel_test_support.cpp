@@ -1,0 +1,68 @@
+// The engine imports the plug-in from the build tree's import folder, the
+// place installs and the demo share.
+#include "quenfel_test_support.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QUrl>
+
+namespace Quenfel_test {
+namespace {
+
+QMutex log_mutex;
+QStringList log_lines;
+QtMessageHandler previous_handler = nullptr;
+
+void capture(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  {
+    QMutexLocker lock(&log_mutex);
+    log_lines.append(QString::fromLatin1(context.category ? context.category : "") + QLatin1Char('|') + text);
+  }
+  Q_UNUSED(type);
+}
+
+}  // namespace
+
+std::unique_ptr<QQmlEngine> make_engine() {
+  auto engine = std::make_unique<QQmlEngine>();
+  engine->addImportPath(QStringLiteral(GAVLIN_QML_IMPORT_DIR));
+  return engine;
+}
+
+QObject* create(QQmlEngine& engine, const QString& qml, QString* errors) {
+  QQmlComponent component(&engine);
+  component.setData(qml.toUtf8(), QUrl());
+  QObject* object = component.isError() ? nullptr : component.create();
+  if (errors) {
+    QStringList texts;
+    for (const QQmlError& e : component.errors())
+      texts.append(e.toString());
+    *errors = texts.join(QLatin1Char('\n'));
+  }
+  return object;
+}
+
+Log_capture::Log_capture() {
+  QMutexLocker lock(&log_mutex);
+  log_lines.clear();
+  previous_handler = qInstallMessageHandler(capture);
+}
+
+Log_capture::~Log_capture() { qInstallMessageHandler(previous_handler); }
+
+QStringList Log_capture::messages() const {
+  QMutexLocker lock(&log_mutex);
+  return log_lines;
+}
+
+bool Log_capture::contains(const QString& text) const { return count(text) > 0; }
+
+int Log_capture::count(const QString& text) const {
+  int n = 0;
+  for (const QString& line : messages())
+    if (line.contains(text))
+      ++n;
+  return n;
+}
+
+}  // namespace Quenfel_test

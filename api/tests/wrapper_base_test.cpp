@@ -1,0 +1,200 @@
+// The wrapper base and its cache: names, text and JSON forms, enumeration
+// helpers, null-assignment warnings, and one wrapper per runtime object for
+// caching classes whichever side goes first.
+#include "quenfel_test_support.h"
+
+#include <TorvikRuntimeLib/Core/qml_debug.h>
+#include <TorvikRuntimeLib/Core/qml_enums.h>
+#include <TorvikRuntimeLib/Core/qml_object.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Quenfel_test;
+
+// A runtime object as the library would give it.
+class Test_runtime_object : public QObject {
+  Q_OBJECT
+};
+
+// A wrapper of a caching class (as layers and graphics are) and one of a
+// plain class; both make their own runtime object when QML declares them.
+class QmlTestCached : public QmlObject {
+  Q_OBJECT
+  Q_PROPERTY(QObject* other READ other WRITE setOther)
+  Q_PROPERTY(QmlEnums::LayerStatus status READ status WRITE setStatus)
+  Q_PROPERTY(QString title READ title WRITE setTitle)
+  Q_PROPERTY(QString readOnly READ title)
+public:
+  QmlTestCached(QObject* parent = nullptr) : QmlObject(parent, WrapperCachingOn), own_(new Test_runtime_object) {
+    own_->setParent(this);
+    rt_ = own_;
+    setupNewRtPtr(rt_);
+  }
+  QmlTestCached(Test_runtime_object* rt, QObject* parent) : QmlObject(parent, WrapperCachingOn), rt_(rt) {}
+  QObject* rtObject() override { return rt_; }
+  QObject* other() const { return other_; }
+  void setOther(QObject* o) {
+    if (!o)
+      setPropertyNullWarning("other");
+    other_ = o;
+  }
+  QmlEnums::LayerStatus status() const { return status_; }
+  void setStatus(QmlEnums::LayerStatus s) { status_ = s; }
+  QString title() const { return title_; }
+  void setTitle(const QString& t) { title_ = t; }
+
+private:
+  Test_runtime_object* own_ = nullptr;
+  QPointer<Test_runtime_object> rt_;
+  QObject* other_ = nullptr;
+  QmlEnums::LayerStatus status_ = QmlEnums::LayerStatusInitialized;
+  QString title_;
+};
+
+class QmlTestPlain : public QmlObject {
+  Q_OBJECT
+public:
+  QmlTestPlain(QObject* parent = nullptr) : QmlObject(parent) {}
+  QmlTestPlain(Test_runtime_object*, QObject* parent) : QmlObject(parent) {}
+};
+
+namespace {
+
+void run_deferred_deletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+}  // namespace
+
+// Wrappers exist only beside a QML engine; the engine is what frees the
+// records Qt keeps for objects whose ownership was set.
+class Quenfel_wrapper_base : public ::testing::Test {
+protected:
+  std::unique_ptr<QQmlEngine> engine_ = make_engine();
+};
+using Quenfel_wrapper_cache = Quenfel_wrapper_base;
+
+TEST_F(Quenfel_wrapper_base, names_texts_and_json) {
+  QmlTestPlain plain;
+  QObject bare;
+  EXPECT_EQ(plain.objectTypeName(), "TestPlain");
+  EXPECT_EQ(QmlObject::objectType(&bare), "QObject");
+  EXPECT_EQ(QmlObject::objectType(nullptr), "");
+  EXPECT_EQ(plain.toText(), "Runtime Object=QmlTestPlain");
+
+  QmlDebug::setAllEnabled(true);
+  {
+    Log_capture log;
+    EXPECT_TRUE(plain.json().isEmpty());
+    EXPECT_TRUE(log.contains("Conversion to JSON is not supported for"));
+    plain.setJson({{"a", 1}});
+    EXPECT_TRUE(log.contains("Assignment from JSON is not supported for"));
+  }
+  QmlDebug::setAllEnabled(false);
+  EXPECT_EQ(S_FROM_JSON_PROPERTY_REQUIRED.arg("url"),
+            "The url property must be set before accessing the json WRITE property for this object.");
+}
+
+TEST_F(Quenfel_wrapper_base, enumeration_values_from_qml) {
+  const QMetaEnum status = QmlObject::enumerator(&QmlEnums::staticMetaObject, "LayerStatus");
+  ASSERT_TRUE(status.isValid());
+  struct Case {
+    QVariant value;
+    int expected;
+  } cases[] = {
+      {QString("LayerStatusInitializing"), 1}, {QString("layerstatusERRORED"), 0}, {2, 2},
+      {QString("3"), 3},                       {7, -5},                            {QString("Initialized"), -5},
+      {QVariant(), -5},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(QmlObject::toEnumValue(status, c.value, -5), c.expected) << c.value.toString().toStdString();
+  EXPECT_EQ(QmlObject::toEnumValue(QMetaEnum(), QString("x"), 9), 9);
+  EXPECT_EQ(QmlObject::enumValueName(status, 2), "LayerStatusInitialized");
+  EXPECT_TRUE(QmlObject::enumValueName(status, 42).isNull());
+  QmlTestCached wrapper;
+  EXPECT_EQ(QmlObject::enumValueName(&QmlEnums::staticMetaObject, "LayerStatus", 3), "LayerStatusUninitialized");
+}
+
+TEST_F(Quenfel_wrapper_base, property_maps) {
+  QmlTestCached wrapper;
+  wrapper.setTitle("t");
+  const QVariantMap map = wrapper.properties();
+  EXPECT_EQ(map.value("title").toString(), "t");
+  EXPECT_EQ(map.value("status").toString(), "LayerStatusInitialized");
+  EXPECT_FALSE(map.contains("readOnly"));
+  EXPECT_FALSE(map.contains("other"));  // null
+  wrapper.setProperties({{"title", "u"}, {"readOnly", "x"}, {"nothing", 1}});
+  EXPECT_EQ(wrapper.title(), "u");
+}
+
+TEST_F(Quenfel_wrapper_base, null_assignment_says_when) {
+  qmlRegisterType<QmlTestCached>("Quenfel.Test", 1, 0, "TestCached");
+  QmlDebug::setAllEnabled(true);
+  Log_capture log;
+  std::unique_ptr<QObject> object(create(*engine_, R"(
+import Quenfel.Test 1.0
+TestCached {
+  other: null
+  function clear() { other = null }
+})"));
+  ASSERT_TRUE(object);
+  EXPECT_EQ(log.count("Null value declaration"), 1);
+  QMetaObject::invokeMethod(object.get(), "clear");
+  EXPECT_EQ(log.count("Null value assignment"), 1);
+  QmlDebug::setAllEnabled(false);
+}
+
+TEST_F(Quenfel_wrapper_cache, one_wrapper_per_object_for_caching_classes) {
+  auto* rt = new Test_runtime_object;
+  const int before = QmlObject::wrapperHashSize();
+  QmlTestCached* first = QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(rt);
+  QmlTestCached* second = QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(rt);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(rt->property("_QmlObject").value<QmlObject*>(), first);
+  EXPECT_EQ(QmlObject::wrapperHashSize(), before + 1);
+  EXPECT_EQ(QQmlEngine::objectOwnership(first), QQmlEngine::CppOwnership);
+
+  std::unique_ptr<QmlTestPlain> a(QmlObject::getWrapper<Test_runtime_object, QmlTestPlain>(rt));
+  std::unique_ptr<QmlTestPlain> b(QmlObject::getWrapper<Test_runtime_object, QmlTestPlain>(rt));
+  EXPECT_NE(a.get(), b.get());
+  EXPECT_EQ(QQmlEngine::objectOwnership(a.get()), QQmlEngine::JavaScriptOwnership);
+
+  // The runtime object goes first: its wrapper is deleted on the next pass.
+  QPointer<QmlTestCached> watch(first);
+  delete rt;
+  EXPECT_TRUE(watch);
+  run_deferred_deletes();
+  EXPECT_FALSE(watch);
+  EXPECT_EQ(QmlObject::wrapperHashSize(), before);
+  EXPECT_EQ((QmlObject::getWrapper<Test_runtime_object, QmlTestPlain>(nullptr)), nullptr);
+}
+
+TEST_F(Quenfel_wrapper_cache, a_wrapper_destroyed_first_is_never_handed_out) {
+  Test_runtime_object rt;
+  const int before = QmlObject::wrapperHashSize();
+  QmlTestCached* first = QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(&rt);
+  delete first;
+  EXPECT_EQ(QmlObject::wrapperHashSize(), before);
+  EXPECT_EQ(QmlObject::qmlObject(&rt), nullptr);
+  QmlTestCached* again = QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(&rt);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(QmlObject::qmlObject(&rt), again);
+  delete again;
+  run_deferred_deletes();
+}
+
+TEST_F(Quenfel_wrapper_cache, a_declared_wrapper_is_found_through_its_own_object) {
+  QmlTestCached declared;
+  Test_runtime_object* own = static_cast<Test_runtime_object*>(declared.rtObject());
+  const int before = QmlObject::wrapperHashSize();
+  EXPECT_EQ((QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(own)), &declared);
+  EXPECT_EQ(QmlObject::wrapperHashSize(), before);
+  // Handed out to QML, it stays the wrapper's owner's to delete.
+  EXPECT_EQ(QQmlEngine::objectOwnership(&declared), QQmlEngine::CppOwnership);
+}
+
+#include "wrapper_base_test.moc"
