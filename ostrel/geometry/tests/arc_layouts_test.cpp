@@ -3,7 +3,7 @@
 // doubles of path storage, plus the angle normalisation of the readers.
 #include "geometry/elliptic_arc.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "curves/curve_segment_helper.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "curves/curve_data_cache.h"
 #include "curves/curve_segment_helper.h"
 #include "model/multi_path_impl.h"

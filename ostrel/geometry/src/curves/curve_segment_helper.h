@@ -5,7 +5,7 @@
 // ten doubles in the stream.
 #pragma once
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/attribute_stream.h"
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"

@@ -3,7 +3,7 @@
 // included.
 #pragma once
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -2,7 +2,7 @@
 // lowest included) has an encoding and decoding never overflows.
 #include "encodings/vl_int64.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

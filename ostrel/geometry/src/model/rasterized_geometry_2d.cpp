@@ -3,7 +3,7 @@
 // a large window is answered from a level where it covers few cells.
 #include "model/rasterized_geometry_2d.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "model/multi_path_impl.h"
 #include "model/multi_path_segment_iterator_impl.h"
 #include "model/multi_point_impl.h"

@@ -1,6 +1,6 @@
 // Byte_buffer: checked, unaligned access through memcpy, with the bytes
 // reversed for the foreign order.
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 
 #include "geometry/geometry_exception.h"
 

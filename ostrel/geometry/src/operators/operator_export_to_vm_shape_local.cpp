@@ -5,7 +5,7 @@
 // whose origin is the lowest double) are refused instead of wrapping.
 #include "operator_vm_shape_local.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"

@@ -3,7 +3,7 @@
 // buffer is known to hold the whole record, curve section included.
 #include "operator_wexo_shape_local.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "curves/curve_segment_helper.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

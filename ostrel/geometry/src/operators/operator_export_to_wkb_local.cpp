@@ -3,7 +3,7 @@
 // before anything is written.
 #include "operator_wkb_local.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"

@@ -7,7 +7,7 @@
 // instead of overflowing. The buffer's byte order is given back on return.
 #include "operator_vm_shape_local.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "encodings/byte_order_scope.h"
 #include "common/exception.h"
 #include "geometry/attribute_stream.h"

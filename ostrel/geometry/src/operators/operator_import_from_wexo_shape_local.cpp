@@ -5,7 +5,7 @@
 // byte order is restored on every exit.
 #include "operator_wexo_shape_local.h"
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "encodings/byte_order_scope.h"
 #include "common/exception.h"
 #include "curves/curve_segment_helper.h"

@@ -144,11 +144,42 @@ bool Relational_operations::matrix_holds(const Dimension_matrix& m, int da, int 
   }
 }
 
+std::shared_ptr<Multi_point> Relational_operations::points_of_zero_length_polyline(const Geometry& g)
+{
+  if (g.get_geometry_type() != Geometry::enum_polyline || g.is_empty())
+    return nullptr;
+  const Polyline& line = static_cast<const Polyline&>(g);
+  // Straight paths only: a curve may leave its ends and come back. The
+  // walk ends at the first vertex apart from its path's first, so a line
+  // of any length costs a vertex or two.
+  if (line.has_non_linear_segments())
+    return nullptr;
+  for (int path = 0, n = line.get_path_count(); path < n; ++path) {
+    const Point_2D first = line.get_xy(line.get_path_start(path));
+    for (int v = line.get_path_start(path) + 1, end = line.get_path_end(path); v < end; ++v)
+      if (!(line.get_xy(v) == first))
+        return nullptr;
+  }
+  auto points = std::make_shared<Multi_point>(line.get_description());
+  Point p;
+  for (int path = 0, n = line.get_path_count(); path < n; ++path) {
+    line.get_point_by_val(line.get_path_start(path), p);
+    points->add(p);
+  }
+  return points;
+}
+
 // ---- the general entry ----
 
 bool Relational_operations::relate(const Geometry& a, const Geometry& b, const std::shared_ptr<Spatial_reference>& sr,
                                    int relation, Progress_tracker* tracker)
 {
+  // Lines of zero length take part as the points they are.
+  if (const auto points = points_of_zero_length_polyline(a))
+    return relate(*points, b, sr, relation, tracker);
+  if (const auto points = points_of_zero_length_polyline(b))
+    return relate(a, *points, sr, relation, tracker);
+
   int type_a = a.get_geometry_type();
   int type_b = b.get_geometry_type();
   if (type_a == Geometry::enum_envelope && type_b == Geometry::enum_envelope)

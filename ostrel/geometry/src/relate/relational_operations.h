@@ -69,6 +69,11 @@ public:
 
   // Contains and within exchanged, other bits unchanged.
   static int reverse_relation(int relation);
+  // A polyline every path of which has zero length as the multipoint of its
+  // paths' points, one per path; null for anything else. Such a line is
+  // only points: it has no one-dimensional part and no boundary, and the
+  // relations take it as that multipoint.
+  static std::shared_ptr<Multi_point> points_of_zero_length_polyline(const Geometry& g);
   // Whether the relation holds for a matrix of operands of the given
   // dimensions.
   static bool matrix_holds(const Dimension_matrix& m, int dimension_a, int dimension_b, int relation);

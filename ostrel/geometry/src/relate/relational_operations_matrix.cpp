@@ -11,6 +11,7 @@
 #include "relate/operator_internal_relation_utils.h"
 #include "topology/polygon_utils.h"
 #include "relate/relate_boundary_contacts.h"
+#include "relate/relational_operations.h"
 #include "topology/simplificator.h"
 
 #include "geometry/envelope.h"
@@ -139,7 +140,11 @@ bool Relational_operations_matrix::relate(const Geometry& a, const Geometry& b,
     throw_invalid_call_exception("");
 
   if (predefined != nullptr) {
-    const int relation = get_predefined_relation_(scl, a.get_dimension(), b.get_dimension());
+    // A line of zero length has the dimension of the points it is.
+    const auto dimension = [](const Geometry& g) {
+      return Relational_operations::points_of_zero_length_polyline(g) ? 0 : g.get_dimension();
+    };
+    const int relation = get_predefined_relation_(scl, dimension(a), dimension(b));
     if (relation != relation_none)
       return predefined(a, b, sr, relation, progress);
   }
@@ -173,6 +178,8 @@ bool Relational_operations_matrix::run_(const Geometry& a, const Geometry& b, do
   const auto converted = [tolerance](const Geometry& g) -> std::shared_ptr<Geometry> {
     const std::shared_ptr<Geometry> own(std::shared_ptr<Geometry>(), const_cast<Geometry*>(&g));
     const int type = g.get_geometry_type();
+    if (auto points = Relational_operations::points_of_zero_length_polyline(g))
+      return points;
     return Geometry::is_segment(type) || type == Geometry::enum_envelope ? convert_geometry_(own, tolerance) : own;
   };
   const std::shared_ptr<Geometry> ca = converted(a), cb = converted(b);

@@ -7,6 +7,7 @@
 
 #include "overlay/clipper.h"
 #include "topology/polygon_utils.h"
+#include "relate/relate_boundary_contacts.h"
 #include "relate/relate_segment_access.h"
 #include "relate/relational_operations_matrix.h"
 #include "relate/relational_operations_pair_wise_intersector.h"
@@ -52,27 +53,20 @@ Envelope_2D grown(Envelope_2D e, double t)
   return e;
 }
 
-// How the boundaries of a and b meet, from the close segment pairs.
+// How the boundaries of a and b meet. A crossing settles the pair only when
+// it is clean: neither of its segments meets anything else of the other
+// input. A hole corner on its shell, or a part's corner on another part,
+// puts more boundary at a crossing point, and the line or ring that crosses
+// there may stay in the interior or in the exterior throughout.
 enum class Contact { none, touching, proper_crossing };
 
 Contact boundary_contact(const Multi_path& a, const Multi_path& b, double t)
 {
-  const Multi_path_impl& sa = storage_of(a);
-  const Multi_path_impl& sb = storage_of(b);
-  R::Pair_wise_intersector pairs(&sa, &sb, t, false);
-  std::vector<double> pa(2), pb(2);
-  Contact found = Contact::none;
-  while (pairs.next()) {
-    const Line la = segment_at(sa, pairs.get_red_element());
-    const Line lb = segment_at(sb, pairs.get_blue_element());
-    const int met = lb.intersect_(la, nullptr, &pb, &pa, t);
-    if (met == 0)
-      continue;
-    if (met == 1 && pa[0] > 0.0 && pa[0] < 1.0 && pb[0] > 0.0 && pb[0] < 1.0)
-      return Contact::proper_crossing;
-    found = Contact::touching;
-  }
-  return found;
+  Relate_boundary_contacts facts;
+  Relate_boundary_contacts::find(a, b, t, facts);
+  if (facts.clean_crossing)
+    return Contact::proper_crossing;
+  return facts.contact ? Contact::touching : Contact::none;
 }
 
 // The caller's geometry without a copy, or, when it has more than ten

@@ -267,8 +267,10 @@ bool Relational_operations::polyline_overlaps_envelope_(const Polyline& l, const
   Envelope_2D el, ee;
   l.query_envelope(el);
   e.query_envelope(ee);
-  if (envelope_inf_contains_envelope_(el, ee, t) || envelope_inf_contains_envelope_(ee, el, t) ||
-      !is_line_like(ee, t))
+  // Only the envelope's box holding the whole line settles it (the line then
+  // runs along the envelope's line); the line's box holding the envelope
+  // does not: a line can run along part of it and leave elsewhere.
+  if (envelope_inf_contains_envelope_(ee, el, t) || !is_line_like(ee, t))
     return false;
   return linear_path_overlaps_linear_path_(l, line_of(ee), t);
 }

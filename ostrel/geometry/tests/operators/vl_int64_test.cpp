@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "common/exception.h"
 #include "encodings/vl_int64.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "numerics/byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"

@@ -223,7 +223,8 @@ TEST(Cache_description, OversizedDescriptionIsRefused)
   } catch (const Wexo_ostrel::Common::Exception& e) {
     message = e.message();
   }
-  EXPECT_EQ(message, "Error reading cache configuration!");
+  // The message callers know, with the detail of what was wrong.
+  EXPECT_EQ(message, "Error reading cache configuration! (conf.xml is unreadable or larger than 16 MiB)");
   fs::remove_all(dir);
 }
 
