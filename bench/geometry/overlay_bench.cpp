@@ -12,8 +12,8 @@
 // operator on a 100,000-vertex polyline (GEOSClipByRect_r). And the two
 // ways a buffer can merge its strips, and the cost of taking the clip
 // polygon through an edit shape and back.
-#include "clipper.h"
-#include "edit_shape.h"
+#include "overlay/clipper.h"
+#include "topology/edit_shape.h"
 #include "geometry/geometry_cursor.h"
 #include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_simple_relation.h"
@@ -24,11 +24,11 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 #include "lobed_ring.h"
-#include "multi_path_impl.h"
-#include "point_in_polygon_helper.h"
-#include "topological_operations.h"
+#include "model/multi_path_impl.h"
+#include "topology/point_in_polygon_helper.h"
+#include "overlay/topological_operations.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,7 +4,7 @@
 #include "geometry/elliptic_arc.h"
 
 #include "geometry/byte_buffer.h"
-#include "curve_segment_helper.h"
+#include "curves/curve_segment_helper.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // every one-cell change of it must not; the string checks; the cases that
 // turn on the tolerance, on segment and envelope inputs, and on which
 // strings are handed to the named predicates.
-#include "relational_operations_matrix.h"
-#include "relational_operations.h"
+#include "relate/relational_operations_matrix.h"
+#include "relate/relational_operations.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"

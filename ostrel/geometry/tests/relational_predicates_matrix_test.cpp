@@ -5,7 +5,7 @@
 // disagreement with the matrix. Random pairs on a small grid make shared
 // vertices, holes touching shells and parts touching parts common; the
 // hand cases are pairs where a shortcut was once wrong.
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 #include "relational_test_support.h"
 
 #include <gtest/gtest.h>

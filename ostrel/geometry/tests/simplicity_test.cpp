@@ -1,7 +1,7 @@
 // Simplicity verdicts under the planar, OGC and feature rules: the verdict,
 // the reason and the vertices of the first fault, for each geometry kind.
-#include "internal_utils.h"
-#include "operator_simplify_local_helper.h"
+#include "model/internal_utils.h"
+#include "overlay/operator_simplify_local_helper.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"

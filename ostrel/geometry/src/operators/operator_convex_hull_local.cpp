@@ -4,7 +4,7 @@
 // point they span rather than a ring without area.
 #include "operator_convex_hull_local.h"
 
-#include "convex_hull.h"
+#include "construct/convex_hull.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
 #include "geometry/multi_point.h"

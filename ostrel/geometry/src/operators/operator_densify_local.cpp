@@ -12,7 +12,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/progress_tracker.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -13,7 +13,7 @@
 #include "geometry/point.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
 #include "geometry/operators/operator_wexo_shape.h"
-#include "vl_int64.h"
+#include "encodings/vl_int64.h"
 
 #include <cmath>
 #include <cstdint>

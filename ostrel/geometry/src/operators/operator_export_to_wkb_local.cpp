@@ -9,8 +9,8 @@
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "multi_vertex_geometry_impl.h"
-#include "ogc_export_rules.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "encodings/ogc_export_rules.h"
 
 #include <climits>
 #include <cstdint>

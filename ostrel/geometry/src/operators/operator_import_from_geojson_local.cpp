@@ -12,7 +12,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "geojson_crs_tables.h"
+#include "encodings/geojson_crs_tables.h"
 #include "vertex_gatherer.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "operator_vm_shape_local.h"
 
 #include "geometry/byte_buffer.h"
-#include "byte_order_scope.h"
+#include "encodings/byte_order_scope.h"
 #include "common/exception.h"
 #include "geometry/attribute_stream.h"
 #include "geometry/envelope.h"
@@ -19,8 +19,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
-#include "multi_vertex_geometry_impl.h"
-#include "vl_int64.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "encodings/vl_int64.h"
 
 #include <cmath>
 #include <cstdint>

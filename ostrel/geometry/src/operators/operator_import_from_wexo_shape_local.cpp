@@ -6,17 +6,17 @@
 #include "operator_wexo_shape_local.h"
 
 #include "geometry/byte_buffer.h"
-#include "byte_order_scope.h"
+#include "encodings/byte_order_scope.h"
 #include "common/exception.h"
-#include "curve_segment_helper.h"
+#include "curves/curve_segment_helper.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_path_impl.h"
-#include "vertex_curves.h"
+#include "model/multi_path_impl.h"
+#include "model/vertex_curves.h"
 
 #include <algorithm>
 #include <climits>

@@ -4,7 +4,7 @@
 // with points.
 #include "operator_union_local.h"
 
-#include "../topological_operations.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"

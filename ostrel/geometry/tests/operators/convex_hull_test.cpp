@@ -11,7 +11,7 @@
 #include "geometry/operators/operator_convex_hull.h"
 #include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_wkt.h"
-#include "convex_hull.h"
+#include "construct/convex_hull.h"
 #include "../csv_fixture.h"
 #include "../path_vertices.h"
 #include "constructive_geos.h"

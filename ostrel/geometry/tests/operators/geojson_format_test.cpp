@@ -11,8 +11,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "multi_vertex_geometry_impl.h"
-#include "operators/geojson_crs_tables.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "encodings/geojson_crs_tables.h"
 
 #include "format_fixtures.h"
 

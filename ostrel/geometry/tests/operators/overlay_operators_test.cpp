@@ -19,10 +19,10 @@
 #include "geometry/progress_tracker.h"
 #include "geometry/spatial_reference.h"
 
-#include "internal_utils.h"
-#include "multi_path_impl.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
 #include "operators/operator_union_local.h"
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
 #include "../csv_fixture.h"
 #include "../geos_handles.h"

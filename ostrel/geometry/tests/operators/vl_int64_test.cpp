@@ -10,7 +10,7 @@
 
 #include "geometry/byte_buffer.h"
 #include "common/exception.h"
-#include "operators/vl_int64.h"
+#include "encodings/vl_int64.h"
 
 namespace {
 

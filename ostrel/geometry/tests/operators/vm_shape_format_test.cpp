@@ -25,7 +25,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 #include "../thrown_message.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/segment_buffer.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 #include "../thrown_message.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "operators/wkt_parser.h"
+#include "encodings/wkt_parser.h"
 
 #include "format_fixtures.h"
 
