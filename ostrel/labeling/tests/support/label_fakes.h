@@ -41,7 +41,9 @@ public:
   }
   void init_from_JSON(Wexo_ostrel::Common::JSON_parser& parser) override
   {
-    font = parser.current_string();
+    const auto t = parser.current_token();
+    font = t == parser.start_object || t == parser.start_array ? parser.children_as_string()
+                                                               : parser.current_string();
     valid = font != "invalid";
   }
   bool is_valid() const override { return valid; }
