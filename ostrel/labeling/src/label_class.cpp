@@ -35,27 +35,19 @@ Label_class_::Label_class_(const std::shared_ptr<Label_symbol_interface>& symbol
 }
 
 Label_class_::Label_class_(const Label_class_& other)
-    : Label_class(),
-      data_source_id_(other.data_source_id_),
-      label_symbol_(other.label_symbol_ ? other.label_symbol_->clone() : nullptr),
-      id_(other.id_),
-      where_clause_(other.where_clause_),
-      label_priority_level_(other.label_priority_level_),
-      label_priority_(other.label_priority_),
-      maxscale_(other.maxscale_),
-      minscale_(other.minscale_),
-      own_maxscale_(other.own_maxscale_),
-      own_minscale_(other.own_minscale_),
-      placement_position_(other.placement_position_),
+    : Label_class(), data_source_id_(other.data_source_id_),
+      label_symbol_(other.label_symbol_ ? other.label_symbol_->clone() : nullptr), id_(other.id_),
+      where_clause_(other.where_clause_), label_priority_level_(other.label_priority_level_),
+      label_priority_(other.label_priority_), maxscale_(other.maxscale_),
+      minscale_(other.minscale_), own_maxscale_(other.own_maxscale_),
+      own_minscale_(other.own_minscale_), placement_position_(other.placement_position_),
       deconfliction_type_(other.deconfliction_type_),
-      overlap_point_features_(other.overlap_point_features_),
-      offset_angle_(other.offset_angle_),
+      overlap_point_features_(other.overlap_point_features_), offset_angle_(other.offset_angle_),
       offset_angle_attribute_(other.offset_angle_attribute_),
       use_coded_values_(other.use_coded_values_),
       vertical_threshold_rad_(other.vertical_threshold_rad_),
       num_label_buffer_pixels_(other.num_label_buffer_pixels_),
-      stack_after_num_chars_(other.stack_after_num_chars_),
-      visible_(other.visible_),
+      stack_after_num_chars_(other.stack_after_num_chars_), visible_(other.visible_),
       opacity_(other.opacity_),
       // Copied: layout must see a class's false.
       keep_upright_(other.keep_upright_)
@@ -123,7 +115,10 @@ void Label_class_::set_expression(const std::string& expression)
   label_expression_.set_expression(expression);
 }
 
-const Label_expression& Label_class_::get_label_expression() const { return label_expression_; }
+const Label_expression& Label_class_::get_label_expression() const
+{
+  return label_expression_;
+}
 
 void Label_class_::set_where_clause(const std::string& where_clause)
 {
@@ -136,7 +131,10 @@ const Where_clause& Label_class_::get_where_clause_evaluator() const
   return where_clause_evaluator_;
 }
 
-int Label_class_::get_where_clause_status() const { return where_clause_evaluator_.status(); }
+int Label_class_::get_where_clause_status() const
+{
+  return where_clause_evaluator_.status();
+}
 
 void Label_class_::set_label_priority_level(Priority_level level)
 {
@@ -169,8 +167,8 @@ void Label_class_::constrain_scale_range(double outer_maxscale, double outer_min
 
 void Label_class_::set_remove_duplicates(Remove_duplicates value)
 {
-  remove_duplicates_ = value == remove_duplicates_default ? get_default_remove_duplicates(*this)
-                                                          : value;
+  remove_duplicates_ =
+      value == remove_duplicates_default ? get_default_remove_duplicates(*this) : value;
 }
 
 void Label_class_::set_placement_position(Label_position position)
@@ -200,14 +198,15 @@ void Label_class_::from_JSON(const std::string& json,
   init_label_class_from_json(json, symbol, *this);
 }
 
-std::shared_ptr<Label_class> Label_class::create(
-    const std::shared_ptr<Label_symbol_interface>& symbol, const std::string& expression)
+std::shared_ptr<Label_class>
+Label_class::create(const std::shared_ptr<Label_symbol_interface>& symbol,
+                    const std::string& expression)
 {
   return std::make_shared<Label_class_>(symbol, expression);
 }
 
-std::shared_ptr<Label_class> Label_class::create(
-    const std::string& json, const std::shared_ptr<Label_symbol_interface>& symbol)
+std::shared_ptr<Label_class>
+Label_class::create(const std::string& json, const std::shared_ptr<Label_symbol_interface>& symbol)
 {
   if (!symbol)
     return nullptr;
@@ -231,5 +230,5 @@ bool is_valid(const Label_class& cls)
   return symbol && symbol->is_valid();
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

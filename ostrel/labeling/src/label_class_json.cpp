@@ -27,7 +27,7 @@ void skip_value(JSON_parser& parser)
     parser.children_as_string();
 }
 
-}  // namespace
+} // namespace
 
 void init_label_class_from_json(const std::string& json,
                                 const std::shared_ptr<Label_symbol_interface>& symbol,
@@ -73,5 +73,5 @@ void init_label_class_from_json(const std::string& json,
   }
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -220,10 +220,13 @@ private:
   std::size_t position_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 Label_expression_::Label_expression_() = default;
-Label_expression_::Label_expression_(const std::string& text) { set_expression(text); }
+Label_expression_::Label_expression_(const std::string& text)
+{
+  set_expression(text);
+}
 Label_expression_::~Label_expression_() = default;
 
 void Label_expression_::set_expression(const std::string& text)
@@ -267,5 +270,5 @@ std::ostream& operator<<(std::ostream& out, const Label_expression_& e)
   return out << e.get_expression();
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

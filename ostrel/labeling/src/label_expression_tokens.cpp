@@ -39,14 +39,17 @@ std::string rounded(const Variant& value, int digits)
     return std::to_string(value.value_as_uint64());
   case Variant::kind_bool:
     return value.value_as_bool() ? "1" : "0";
-  default:  // short kinds, dates and the rest
+  default: // short kinds, dates and the rest
     return std::string();
   }
 }
 
-}  // namespace
+} // namespace
 
-void Value_token::apply(Value_stack& stack, const Attribute_map&) const { stack.push_back(value); }
+void Value_token::apply(Value_stack& stack, const Attribute_map&) const
+{
+  stack.push_back(value);
+}
 
 void Attribute_token::apply(Value_stack& stack, const Attribute_map& attributes) const
 {
@@ -65,10 +68,18 @@ void Binary_operator_token::apply(Value_stack& stack, const Attribute_map&) cons
   const double l = left.value_as_double();
   double result = 0.0;
   switch (operator_type) {
-  case 0: result = l + r; break;
-  case 1: result = l - r; break;
-  case 2: result = l * r; break;
-  default: result = l / r; break;
+  case 0:
+    result = l + r;
+    break;
+  case 1:
+    result = l - r;
+    break;
+  case 2:
+    result = l * r;
+    break;
+  default:
+    result = l / r;
+    break;
   }
   stack.emplace_back(result);
 }
@@ -122,5 +133,5 @@ void Format_data_time_token::apply(Value_stack& stack, const Attribute_map&) con
   date = Variant(std::move(text));
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

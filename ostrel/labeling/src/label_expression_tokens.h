@@ -74,5 +74,5 @@ public:
   void apply(Value_stack& stack, const Attribute_map& attributes) const override;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

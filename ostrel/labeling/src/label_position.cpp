@@ -9,25 +9,55 @@ namespace Labeling {
 
 namespace {
 
-bool within(Label_position p, int first, int last) { return p >= first && p <= last; }
+bool within(Label_position p, int first, int last)
+{
+  return p >= first && p <= last;
+}
 
-}  // namespace
+} // namespace
 
-bool is_point(Label_position p) { return within(p, 0, 10); }
-bool is_horizontal_point(Label_position p) { return is_point(p); }
-bool is_fixed_position(Label_position p) { return within(p, 9, 10); }
-bool is_line(Label_position p) { return within(p, 11, 25); }
-bool is_above_line(Label_position p) { return within(p, 11, 15); }
-bool is_below_line(Label_position p) { return within(p, 16, 20); }
-bool is_centered(Label_position p) { return within(p, 21, 25); }
+bool is_point(Label_position p)
+{
+  return within(p, 0, 10);
+}
+bool is_horizontal_point(Label_position p)
+{
+  return is_point(p);
+}
+bool is_fixed_position(Label_position p)
+{
+  return within(p, 9, 10);
+}
+bool is_line(Label_position p)
+{
+  return within(p, 11, 25);
+}
+bool is_above_line(Label_position p)
+{
+  return within(p, 11, 15);
+}
+bool is_below_line(Label_position p)
+{
+  return within(p, 16, 20);
+}
+bool is_centered(Label_position p)
+{
+  return within(p, 21, 25);
+}
 bool is_along_line(Label_position p)
 {
   return p == Wexo_server_line_placement_above_along ||
          p == Wexo_server_line_placement_below_along ||
          p == Wexo_server_line_placement_center_along;
 }
-bool is_polygon(Label_position p) { return p == Wexo_server_polygon_placement_always_horizontal; }
-bool overlap_extent_allowed(Label_position p) { return !is_along_line(p); }
+bool is_polygon(Label_position p)
+{
+  return p == Wexo_server_polygon_placement_always_horizontal;
+}
+bool overlap_extent_allowed(Label_position p)
+{
+  return !is_along_line(p);
+}
 
 int get_feature_type(Label_position p)
 {
@@ -84,12 +114,18 @@ int get_default_label_priority(Label_class::Priority_level level, Label_position
   switch (level) {
   case Label_class::priority_by_feature_type:
     return is_point(position) ? 12 : is_line(position) ? 15 : 18;
-  case Label_class::priority_lowest: return 100;
-  case Label_class::priority_low: return 25;
-  case Label_class::priority_medium: return 15;
-  case Label_class::priority_high: return 5;
-  case Label_class::priority_highest: return 0;
-  default: return 15;
+  case Label_class::priority_lowest:
+    return 100;
+  case Label_class::priority_low:
+    return 25;
+  case Label_class::priority_medium:
+    return 15;
+  case Label_class::priority_high:
+    return 5;
+  case Label_class::priority_highest:
+    return 0;
+  default:
+    return 15;
   }
 }
 
@@ -104,7 +140,10 @@ Label_class::Stacking get_default_stacking(const Label_class& cls)
                                                : Label_class::stacking_on;
 }
 
-double get_default_left_to_right_threshold_rad() { return -5.0 * 0.017453292519943295; }
+double get_default_left_to_right_threshold_rad()
+{
+  return -5.0 * 0.017453292519943295;
+}
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

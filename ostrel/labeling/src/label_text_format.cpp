@@ -24,8 +24,19 @@ constexpr int max_precision = 100;
 bool is_produced_specifier(char c)
 {
   switch (c) {
-  case 'S': case 'H': case 'I': case 'Y': case 'y': case 'M':
-  case 'B': case 'b': case 'A': case 'a': case 'd': case 'm': case '%':
+  case 'S':
+  case 'H':
+  case 'I':
+  case 'Y':
+  case 'y':
+  case 'M':
+  case 'B':
+  case 'b':
+  case 'A':
+  case 'a':
+  case 'd':
+  case 'm':
+  case '%':
     return true;
   default:
     return false;
@@ -50,7 +61,7 @@ std::string safe_c_format(const std::string& format)
   return out;
 }
 
-}  // namespace
+} // namespace
 
 std::string variant_to_string(const Map_renderer::Variant& v)
 {
@@ -79,8 +90,14 @@ std::string num_to_string_limit_precision(double value, int precision)
   return out;
 }
 
-std::string num_to_string_limit_precision(int value, int) { return std::to_string(value); }
-std::string num_to_string_limit_precision(unsigned int value, int) { return std::to_string(value); }
+std::string num_to_string_limit_precision(int value, int)
+{
+  return std::to_string(value);
+}
+std::string num_to_string_limit_precision(unsigned int value, int)
+{
+  return std::to_string(value);
+}
 
 void convert_single_month_to_c_format(std::string& format)
 {
@@ -140,5 +157,5 @@ std::string format_date_time(double milliseconds, const std::string& c_format)
   }
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -25,7 +25,7 @@ private:
   enum Kind { literal, percent, any, set, broken };
   struct Element {
     Kind kind;
-    std::size_t length;  // pattern bytes
+    std::size_t length; // pattern bytes
   };
 
   Element element_at(std::size_t p) const;
@@ -75,7 +75,7 @@ bool Like_matcher::matches(std::size_t p, const Element& e, unsigned char c) con
   case any:
     return true;
   case set: {
-    const std::size_t end = p + e.length - 1;  // the closing bracket
+    const std::size_t end = p + e.length - 1; // the closing bracket
     std::size_t i = p + 1;
     while (i < end) {
       const auto first = static_cast<unsigned char>(pattern_[i]);
@@ -179,7 +179,7 @@ bool Like_matcher::attempt_match(const std::string& text)
   }
 }
 
-}  // namespace
+} // namespace
 
 bool attempt_like_match(const std::string& pattern, const std::string& text, bool has_escape,
                         char escape)
@@ -187,5 +187,5 @@ bool attempt_like_match(const std::string& pattern, const std::string& text, boo
   return Like_matcher(pattern, has_escape, escape).attempt_match(text);
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

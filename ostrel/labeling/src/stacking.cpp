@@ -11,7 +11,10 @@ namespace Labeling {
 
 namespace {
 
-bool is_break(char c) { return is_space_byte(c) || c == '-'; }
+bool is_break(char c)
+{
+  return is_space_byte(c) || c == '-';
+}
 
 std::size_t find_break(const std::string& text, std::size_t from)
 {
@@ -20,7 +23,7 @@ std::size_t find_break(const std::string& text, std::size_t from)
   return from;
 }
 
-}  // namespace
+} // namespace
 
 void stack_string_if_needed(std::string& text, int num_chars)
 {
@@ -50,5 +53,5 @@ void stack_string_if_needed(std::string& text, int num_chars)
   }
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -15,10 +15,19 @@ inline bool is_space_byte(char c)
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-inline char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-inline char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+inline char ascii_upper(char c)
+{
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+}
+inline char ascii_lower(char c)
+{
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+}
 
-inline bool is_digit_byte(char c) { return c >= '0' && c <= '9'; }
+inline bool is_digit_byte(char c)
+{
+  return c >= '0' && c <= '9';
+}
 
 inline bool is_identifier_byte(char c)
 {
@@ -32,5 +41,5 @@ inline std::string trim_space(const std::string& s)
   return boost::algorithm::trim_copy_if(s, &is_space_byte);
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -21,7 +21,7 @@ std::uint16_t saturated(std::size_t n)
   return static_cast<std::uint16_t>(std::min<std::size_t>(n, 0xFFFF));
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t to_uint32(const char* p, const char* end, const char** next)
 {
@@ -34,7 +34,7 @@ std::uint32_t to_uint32(const char* p, const char* end, const char** next)
     length = 0;
     if (p < end) {
       const auto lead = static_cast<unsigned char>(*p);
-      const int expected = lead >= 0xF0 && lead <= 0xF7 ? 4
+      const int expected = lead >= 0xF0 && lead <= 0xF7   ? 4
                            : lead >= 0xE0 && lead <= 0xEF ? 3
                            : lead >= 0xC0 && lead <= 0xDF ? 2
                                                           : 1;
@@ -62,9 +62,9 @@ bool is_whitespace_char(std::uint32_t c)
 bool is_combining_char(std::uint32_t c)
 {
   static const std::uint32_t ranges[][2] = {
-      {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF}, {0x05C1, 0x05C4},
-      {0x0610, 0x0615}, {0x064B, 0x0658}, {0x0670, 0x0670}, {0x06D6, 0x06DC}, {0x06DF, 0x06E4},
-      {0x06E7, 0x06E8}, {0x06EA, 0x06ED},
+      {0x0300, 0x036F}, {0x0483, 0x0489}, {0x0591, 0x05BD}, {0x05BF, 0x05BF},
+      {0x05C1, 0x05C4}, {0x0610, 0x0615}, {0x064B, 0x0658}, {0x0670, 0x0670},
+      {0x06D6, 0x06DC}, {0x06DF, 0x06E4}, {0x06E7, 0x06E8}, {0x06EA, 0x06ED},
   };
   if (c < 0x0300 || c > 0x06ED)
     return false;
@@ -158,5 +158,5 @@ std::vector<double> calc_row_widths(const Grapheme_metrics& metrics)
   return widths;
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -29,5 +29,5 @@ bool Where_clause::eval(const Attribute_map& attributes) const
   return root_->truth(attributes);
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

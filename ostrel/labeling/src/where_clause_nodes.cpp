@@ -30,7 +30,10 @@ const Variant& value_of(const Where_clause_node& node, const Attribute_map& attr
   return scratch;
 }
 
-bool is_text(const Variant& v) { return v.type() == Variant::kind_string; }
+bool is_text(const Variant& v)
+{
+  return v.type() == Variant::kind_string;
+}
 
 // A text's own characters, or its text form.
 const std::string& text_of(const Variant& v, std::string& scratch)
@@ -45,12 +48,18 @@ template <class T>
 bool compare_values(Compare_node::Compare_type type, const T& a, const T& b)
 {
   switch (type) {
-  case Compare_node::equal: return a == b;
-  case Compare_node::less: return a < b;
-  case Compare_node::greater: return a > b;
-  case Compare_node::not_equal: return !(a == b);
-  case Compare_node::less_equal: return a <= b;
-  case Compare_node::greater_equal: return a >= b;
+  case Compare_node::equal:
+    return a == b;
+  case Compare_node::less:
+    return a < b;
+  case Compare_node::greater:
+    return a > b;
+  case Compare_node::not_equal:
+    return !(a == b);
+  case Compare_node::less_equal:
+    return a <= b;
+  case Compare_node::greater_equal:
+    return a >= b;
   }
   return false;
 }
@@ -66,7 +75,7 @@ bool compare_by_left(Compare_node::Compare_type type, const Variant& left, const
   return compare_values(type, l, right.value_as_double());
 }
 
-}  // namespace
+} // namespace
 
 Where_clause_node::~Where_clause_node() = default;
 
@@ -76,10 +85,19 @@ bool Where_clause_node::truth(const Attribute_map& attributes) const
   return value_of(*this, attributes, scratch).value_as_bool();
 }
 
-const Variant* Where_clause_node::held(const Attribute_map&) const { return nullptr; }
+const Variant* Where_clause_node::held(const Attribute_map&) const
+{
+  return nullptr;
+}
 
-Variant Value_node::eval(const Attribute_map&) const { return value; }
-const Variant* Value_node::held(const Attribute_map&) const { return &value; }
+Variant Value_node::eval(const Attribute_map&) const
+{
+  return value;
+}
+const Variant* Value_node::held(const Attribute_map&) const
+{
+  return &value;
+}
 
 Variant Attribute_node::eval(const Attribute_map& attributes) const
 {
@@ -91,24 +109,42 @@ const Variant* Attribute_node::held(const Attribute_map& attributes) const
   return it == attributes.end() ? &missing_value() : &it->second;
 }
 
-Variant Function_call_node::eval(const Attribute_map&) const { return Variant(); }
+Variant Function_call_node::eval(const Attribute_map&) const
+{
+  return Variant();
+}
 
-Variant Not_node::eval(const Attribute_map& a) const { return Variant(truth(a)); }
-bool Not_node::truth(const Attribute_map& a) const { return !children[0]->truth(a); }
+Variant Not_node::eval(const Attribute_map& a) const
+{
+  return Variant(truth(a));
+}
+bool Not_node::truth(const Attribute_map& a) const
+{
+  return !children[0]->truth(a);
+}
 
-Variant And_node::eval(const Attribute_map& a) const { return Variant(truth(a)); }
+Variant And_node::eval(const Attribute_map& a) const
+{
+  return Variant(truth(a));
+}
 bool And_node::truth(const Attribute_map& a) const
 {
   return children[0]->truth(a) && children[1]->truth(a);
 }
 
-Variant Or_node::eval(const Attribute_map& a) const { return Variant(truth(a)); }
+Variant Or_node::eval(const Attribute_map& a) const
+{
+  return Variant(truth(a));
+}
 bool Or_node::truth(const Attribute_map& a) const
 {
   return children[0]->truth(a) || children[1]->truth(a);
 }
 
-Variant Compare_node::eval(const Attribute_map& a) const { return Variant(truth(a)); }
+Variant Compare_node::eval(const Attribute_map& a) const
+{
+  return Variant(truth(a));
+}
 bool Compare_node::truth(const Attribute_map& a) const
 {
   Variant ls, rs;
@@ -117,7 +153,10 @@ bool Compare_node::truth(const Attribute_map& a) const
   return compare_by_left(type, left, right);
 }
 
-Variant Between_node::eval(const Attribute_map& a) const { return Variant(truth(a)); }
+Variant Between_node::eval(const Attribute_map& a) const
+{
+  return Variant(truth(a));
+}
 bool Between_node::truth(const Attribute_map& a) const
 {
   Variant ts, ls, us;
@@ -133,7 +172,10 @@ bool Between_node::truth(const Attribute_map& a) const
   return v >= lower.value_as_double() && v <= upper.value_as_double();
 }
 
-Variant In_node::eval(const Attribute_map& a) const { return Variant(truth(a)); }
+Variant In_node::eval(const Attribute_map& a) const
+{
+  return Variant(truth(a));
+}
 bool In_node::truth(const Attribute_map& a) const
 {
   Variant ts;
@@ -156,7 +198,10 @@ bool In_node::truth(const Attribute_map& a) const
   return false;
 }
 
-Variant Is_null_node::eval(const Attribute_map& a) const { return Variant(truth(a)); }
+Variant Is_null_node::eval(const Attribute_map& a) const
+{
+  return Variant(truth(a));
+}
 bool Is_null_node::truth(const Attribute_map& a) const
 {
   Variant scratch;
@@ -164,7 +209,10 @@ bool Is_null_node::truth(const Attribute_map& a) const
   return kind == Variant::kind_empty || kind == Variant::kind_null;
 }
 
-Variant Like_node::eval(const Attribute_map& a) const { return Variant(truth(a)); }
+Variant Like_node::eval(const Attribute_map& a) const
+{
+  return Variant(truth(a));
+}
 bool Like_node::truth(const Attribute_map& a) const
 {
   Variant ps, ts;
@@ -201,24 +249,28 @@ Variant arithmetic(const Where_clause_node& node, const Attribute_map& a, Number
   return Variant(op(l, right.value_as_double()));
 }
 
-}  // namespace
+} // namespace
 
 Variant Add_node::eval(const Attribute_map& a) const
 {
-  return arithmetic(*this, a, [](double l, double r) { return l + r; }, true);
+  return arithmetic(
+      *this, a, [](double l, double r) { return l + r; }, true);
 }
 Variant Sub_node::eval(const Attribute_map& a) const
 {
-  return arithmetic(*this, a, [](double l, double r) { return l - r; }, false);
+  return arithmetic(
+      *this, a, [](double l, double r) { return l - r; }, false);
 }
 Variant Mult_node::eval(const Attribute_map& a) const
 {
-  return arithmetic(*this, a, [](double l, double r) { return l * r; }, false);
+  return arithmetic(
+      *this, a, [](double l, double r) { return l * r; }, false);
 }
 Variant Divide_node::eval(const Attribute_map& a) const
 {
-  return arithmetic(*this, a, [](double l, double r) { return l / r; }, false);
+  return arithmetic(
+      *this, a, [](double l, double r) { return l / r; }, false);
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

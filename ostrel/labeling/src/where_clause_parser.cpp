@@ -23,15 +23,27 @@ const std::vector<std::string>& compare_operators()
 bool is_delimiter(char c)
 {
   switch (c) {
-  case '<': case '>': case '"': case '[': case ']': case '+': case '-':
-  case '(': case ')': case '*': case '/': case '=': case '!': case ',':
+  case '<':
+  case '>':
+  case '"':
+  case '[':
+  case ']':
+  case '+':
+  case '-':
+  case '(':
+  case ')':
+  case '*':
+  case '/':
+  case '=':
+  case '!':
+  case ',':
     return true;
   default:
     return false;
   }
 }
 
-}  // namespace
+} // namespace
 
 Where_clause_parser_AST::Where_clause_parser_AST(const std::string& text,
                                                  std::set<std::string>& attribute_names)
@@ -39,8 +51,8 @@ Where_clause_parser_AST::Where_clause_parser_AST(const std::string& text,
 {
 }
 
-std::unique_ptr<Where_clause_node> Where_clause_parser_AST::parse(
-    Where_clause::Parsing_status& status)
+std::unique_ptr<Where_clause_node>
+Where_clause_parser_AST::parse(Where_clause::Parsing_status& status)
 {
   status = Where_clause::none;
   reset();
@@ -386,5 +398,5 @@ void Where_clause_parser_AST::reset()
   position_ = 0;
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -66,5 +66,5 @@ private:
   bool saw_function_ = false;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -23,7 +23,7 @@ std::shared_ptr<C> from_json(const std::string& json)
 
 const char* const minimal = R"({"labelExpression": "[NAME]", "symbol": "Serif"})";
 
-}  // namespace
+} // namespace
 
 TEST(Label_class, minimal_json_gives_the_defaults)
 {
@@ -53,7 +53,7 @@ TEST(Label_class, minimal_json_gives_the_defaults)
 TEST(Label_class, json_members)
 {
   struct Case {
-    const char* members;  // joined to the minimal object
+    const char* members; // joined to the minimal object
     int position;
     int priority;
     int level;
@@ -161,7 +161,7 @@ TEST(Label_class, scale_range_constraints)
     double own_max, own_min, outer_max, outer_min, max, min;
   };
   const Case cases[] = {
-      {0, 0, 1000, 50000, 1000, 50000},      {500, 100000, 1000, 50000, 1000, 50000},
+      {0, 0, 1000, 50000, 1000, 50000},        {500, 100000, 1000, 50000, 1000, 50000},
       {2000, 20000, 1000, 50000, 2000, 20000}, {500, 100000, 0, 0, 500, 100000},
       {0, 20000, 1000, 0, 1000, 20000},
   };

@@ -7,13 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
-#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -39,18 +39,22 @@ public:
 };
 const auto* const utc = ::testing::AddGlobalTestEnvironment(new Utc_time_zone);
 
-Variant date_ms(double ms) { return Variant(Variant::Date_wrapper{ms}); }
+Variant date_ms(double ms)
+{
+  return Variant(Variant::Date_wrapper{ms});
+}
 
-}  // namespace
+} // namespace
 
 TEST(Label_expression, edge_table)
 {
   short s = 3;
   const L::Attribute_map attributes = {
-      {"NAME", Variant("Main St")}, {"A", Variant(12.0)},     {"B", Variant("x")},
-      {"N", Variant(7)},            {"T", Variant(true)},     {"S", Variant(s)},
-      {"U", Variant("Zürich a")},   {"ONE", Variant("1")},    {"TWO", Variant("2")},
-      {"D", Variant(2.5)},
+      {"NAME", Variant("Main St")}, {"A", Variant(12.0)},
+      {"B", Variant("x")},          {"N", Variant(7)},
+      {"T", Variant(true)},         {"S", Variant(s)},
+      {"U", Variant("Zürich a")},   {"ONE", Variant("1")},
+      {"TWO", Variant("2")},        {"D", Variant(2.5)},
   };
   struct Case {
     const char* text;
@@ -144,9 +148,14 @@ TEST(Label_expression, date_patterns_and_limits)
     const char* c_format;
   };
   const Rewrite rewrites[] = {
-      {"d/M/yyyy", "%d/%m/%Y"}, {"dddd, MMMM d", "%A, %B %d"}, {"H:m:s", "%H:%M:%S"},
-      {"h:m", "%I:%M"},         {"dd", "%d%d"},                {"%Y %q", "%Y %q"},
-      {"MMM", "%b"},            {"yy", "%y%y"},
+      {"d/M/yyyy", "%d/%m/%Y"},
+      {"dddd, MMMM d", "%A, %B %d"},
+      {"H:m:s", "%H:%M:%S"},
+      {"h:m", "%I:%M"},
+      {"dd", "%d%d"},
+      {"%Y %q", "%Y %q"},
+      {"MMM", "%b"},
+      {"yy", "%y%y"},
   };
   for (const Rewrite& r : rewrites)
     EXPECT_EQ(r.c_format, L::date_format_to_c_format(r.pattern)) << r.pattern;
@@ -200,9 +209,8 @@ TEST(Label_expression_concurrency, one_expression_on_many_threads)
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([&, t] {
       for (int i = 0; i < 200; ++i) {
-        const L::Attribute_map a = {{"NAME", Variant("elm")},
-                                    {"V", Variant(t + 0.125)},
-                                    {"D", date_ms(951782400000.0)}};
+        const L::Attribute_map a = {
+            {"NAME", Variant("elm")}, {"V", Variant(t + 0.125)}, {"D", date_ms(951782400000.0)}};
         // t + 0.125 is exact, so it rounds half to even.
         if (e.eval(a).value_as_string() != "ELM " + std::to_string(t) + ".12 2000")
           ++wrong;

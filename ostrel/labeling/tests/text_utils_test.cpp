@@ -34,7 +34,7 @@ std::vector<std::uint16_t> code_points_of_exact_utf8(const std::string& bytes)
   return points;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Text_utils, text_shape)
 {
@@ -43,16 +43,23 @@ TEST(Text_utils, text_shape)
     int longest, rows;
   };
   const Case cases[] = {
-      {"", 0, 1},           {"abc", 3, 1},         {"ab\ncde", 3, 2},
-      {"ab\r\ncd", 2, 2},   {"ab\r\rcd", 2, 3},    {"abc\n", 3, 2},
-      {"ab\xe2\x80\xa8" "cde", 3, 2},  // U+2028
-      {"\xc3\xa9t\xc3\xa9", 3, 1},     // two-byte letters count once
-      {"a\tb", 3, 1},       {"\xe2\x80", 1, 1},    // cut-off sequence: one character
+      {"", 0, 1},
+      {"abc", 3, 1},
+      {"ab\ncde", 3, 2},
+      {"ab\r\ncd", 2, 2},
+      {"ab\r\rcd", 2, 3},
+      {"abc\n", 3, 2},
+      {"ab\xe2\x80\xa8"
+       "cde",
+       3, 2},                      // U+2028
+      {"\xc3\xa9t\xc3\xa9", 3, 1}, // two-byte letters count once
+      {"a\tb", 3, 1},
+      {"\xe2\x80", 1, 1}, // cut-off sequence: one character
   };
   for (const Case& c : cases)
-    EXPECT_EQ((L::Text_shape{static_cast<std::uint16_t>(c.longest),
-                             static_cast<std::uint16_t>(c.rows)}),
-              L::calc_text_shape(c.text))
+    EXPECT_EQ(
+        (L::Text_shape{static_cast<std::uint16_t>(c.longest), static_cast<std::uint16_t>(c.rows)}),
+        L::calc_text_shape(c.text))
         << c.text;
 }
 
@@ -74,12 +81,16 @@ TEST(Text_utils, grapheme_ids)
 
   EXPECT_EQ((Ids{0, 0, 0, 1}), L::calc_grapheme_ids(std::string("e\xcc\x81x")));
   // A mark at the start, a Hebrew letter, a cut-off sequence at the end.
-  EXPECT_EQ((Ids{0, 0, 1, 2, 2, 3}), L::calc_grapheme_ids(std::string("\xcc\x81" "a\xd7\x91\xd6")));
+  EXPECT_EQ((Ids{0, 0, 1, 2, 2, 3}), L::calc_grapheme_ids(std::string("\xcc\x81"
+                                                                      "a\xd7\x91\xd6")));
   // A cut-off three-byte sequence at the end of an exact buffer: each byte
   // is read once and nothing beyond.
-  EXPECT_EQ((std::vector<std::uint16_t>{'a', 0xFFFD, 0xFFFD}), code_points_of_exact_utf8("a\xe2\x82\xe2"));
+  EXPECT_EQ((std::vector<std::uint16_t>{'a', 0xFFFD, 0xFFFD}),
+            code_points_of_exact_utf8("a\xe2\x82\xe2"));
   EXPECT_EQ((std::vector<std::uint16_t>{0xFFFD, 'b', 0xFFFD, 'c'}),
-            code_points_of_exact_utf8("\xff" "b\x80" "c"));
+            code_points_of_exact_utf8("\xff"
+                                      "b\x80"
+                                      "c"));
 }
 
 TEST(Text_utils, code_point_classes)
@@ -94,8 +105,8 @@ TEST(Text_utils, code_point_classes)
     bool white;
   };
   // ICU's white space leaves out the no-break spaces.
-  const Space spaces[] = {{0x0020, true}, {0x0009, true},  {0x00A0, false}, {0x2007, false},
-                          {0x3000, true}, {0x2028, true},  {'a', false},    {0x110000, false}};
+  const Space spaces[] = {{0x0020, true}, {0x0009, true}, {0x00A0, false}, {0x2007, false},
+                          {0x3000, true}, {0x2028, true}, {'a', false},    {0x110000, false}};
   for (const Space& s : spaces)
     EXPECT_EQ(s.white, L::is_whitespace_char(s.c)) << std::hex << s.c;
 
@@ -124,7 +135,7 @@ TEST(Text_utils, row_widths)
     m.graphemes.push_back({G::Envelope_2D(), advance, false});
   m.row_ends = {2, 2, 5};
   EXPECT_EQ((std::vector<double>{3.0, 0.0, 28.0}), L::calc_row_widths(m));
-  m.row_ends = {9};  // beyond the graphemes: only what is there counts
+  m.row_ends = {9}; // beyond the graphemes: only what is there counts
   EXPECT_EQ((std::vector<double>{31.0}), L::calc_row_widths(m));
   m.row_ends.clear();
   EXPECT_TRUE(L::calc_row_widths(m).empty());
@@ -157,13 +168,13 @@ TEST(Text_utils, segment_distance_and_rectangles)
   EXPECT_EQ(9.0, L::line_closest_pnt_dist_sqr(0, 0, 10, 0, 5, 3));
   EXPECT_EQ(25.0, L::line_closest_pnt_dist_sqr(0, 0, 10, 0, -3, 4));
   EXPECT_EQ(25.0, L::line_closest_pnt_dist_sqr(0, 0, 10, 0, 13, 4));
-  EXPECT_EQ(25.0, L::line_closest_pnt_dist_sqr(1, 1, 1, 1, 4, 5));  // zero length
+  EXPECT_EQ(25.0, L::line_closest_pnt_dist_sqr(1, 1, 1, 1, 4, 5)); // zero length
   EXPECT_DOUBLE_EQ(2.0, L::line_closest_pnt_dist_sqr(0, 0, 4, 4, 1, 3));
 
   EXPECT_EQ(G::Point_2D(10, 2), L::rect_upper_right({0, 0}, {10, 0}, 2));
   EXPECT_EQ(G::Point_2D(1, 3), L::rect_upper_right({1, 1}, {1, 1}, 2));
   EXPECT_EQ(G::Point_2D(10, 0), L::rect_upper_right({0, 0}, {10, 0}, 0));
-  EXPECT_EQ(G::Point_2D(-2, 10), L::rect_upper_right({0, 0}, {0, 10}, 2));  // left of upward
+  EXPECT_EQ(G::Point_2D(-2, 10), L::rect_upper_right({0, 0}, {0, 10}, 2)); // left of upward
 
   const G::Point_2D below[] = {{0, -1}, {5, 0}, {9, -3}};
   EXPECT_TRUE(L::points_not_left_of_line(below, below + 3, {0, 0}, {10, 0}));

@@ -28,14 +28,14 @@ bool eval(const std::string& text, const L::Attribute_map& attributes = {})
   return w.eval(attributes);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Where_clause_eval, operand_rule_and_missing_values)
 {
   const L::Attribute_map attributes = {
-      {"POP", Variant(1500)},       {"NAME", Variant("MAIN")}, {"A", Variant(2.0)},
-      {"I", Variant(2)},            {"T", Variant("A")},       {"NUL", Variant(Variant::Null())},
-      {"EMPTY", Variant("")},       {"M", Variant("M")},       {"MAX", Variant("Max")},
+      {"POP", Variant(1500)}, {"NAME", Variant("MAIN")}, {"A", Variant(2.0)},
+      {"I", Variant(2)},      {"T", Variant("A")},       {"NUL", Variant(Variant::Null())},
+      {"EMPTY", Variant("")}, {"M", Variant("M")},       {"MAX", Variant("Max")},
       {"B", Variant("B")},
   };
   struct Case {
@@ -48,7 +48,7 @@ TEST(Where_clause_eval, operand_rule_and_missing_values)
       {"MISSING = 0", true},
       {"MISSING IS NULL", true},
       {"NOT (MISSING IS NULL)", false},
-      {"NUL IS NULL", true},  // a database NULL is null too
+      {"NUL IS NULL", true}, // a database NULL is null too
       {"NUL IS NOT NULL", false},
       {"POP IS NULL", false},
       {"'5' = 5", true},
@@ -76,7 +76,7 @@ TEST(Where_clause_eval, operand_rule_and_missing_values)
       {"'yes'", false},
       {"0", false},
       {"POP", true},
-      {"A > -5", true},  // empty name minus 5
+      {"A > -5", true}, // empty name minus 5
       {"POP > 1000 AND MISSING = 1", false},
       {"MISSING = 1 OR POP = 1500", true},
   };
@@ -118,22 +118,22 @@ TEST(Where_clause_eval, like_edges)
     bool expected;
   };
   const Case cases[] = {
-      {"abc", "a%", false, true},     {"abc", "%c", false, true},
-      {"abc", "%b%", false, true},    {"abc", "a_c", false, true},
-      {"abc", "___", false, true},    {"abc", "__", false, false},
-      {"abc", "A%", false, false},    {"b", "%_b", false, false},
-      {"xxb", "%_b", false, true},    {"a", "a%_", false, false},
-      {"aab", "%a[bc]", false, true}, {"cat", "[a-c]at", false, true},
+      {"abc", "a%", false, true},      {"abc", "%c", false, true},
+      {"abc", "%b%", false, true},     {"abc", "a_c", false, true},
+      {"abc", "___", false, true},     {"abc", "__", false, false},
+      {"abc", "A%", false, false},     {"b", "%_b", false, false},
+      {"xxb", "%_b", false, true},     {"a", "a%_", false, false},
+      {"aab", "%a[bc]", false, true},  {"cat", "[a-c]at", false, true},
       {"bat", "[abc]at", false, true}, {"dat", "[a-c]at", false, false},
       {"cat", "[a-cat", false, false}, {"a", "[a-", false, false},
-      {"]", "[A-]]", false, true},    {"x", "[]", false, false},
-      {"50%", "%!%", true, true},     {"5%0", "%!%", true, false},
-      {"a_c", "a!_c", true, true},    {"abc", "a!_c", true, false},
-      {"a!", "a!", true, false},      {"", "!", true, false},
-      {"", "%", false, true},         {"", "%%", false, true},
-      {"", "", false, true},          {"a", "", false, false},
-      {"", "_", false, false},        {"", "!%", true, false},
-      {"%", "!%", true, true},        {"ab", "%%b", false, true},
+      {"]", "[A-]]", false, true},     {"x", "[]", false, false},
+      {"50%", "%!%", true, true},      {"5%0", "%!%", true, false},
+      {"a_c", "a!_c", true, true},     {"abc", "a!_c", true, false},
+      {"a!", "a!", true, false},       {"", "!", true, false},
+      {"", "%", false, true},          {"", "%%", false, true},
+      {"", "", false, true},           {"a", "", false, false},
+      {"", "_", false, false},         {"", "!%", true, false},
+      {"%", "!%", true, true},         {"ab", "%%b", false, true},
   };
   for (const Case& c : cases)
     EXPECT_EQ(c.expected, L::attempt_like_match(c.pattern, c.text, c.escape, '!'))

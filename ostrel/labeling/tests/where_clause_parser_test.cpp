@@ -29,27 +29,38 @@ std::string show(const L::Where_clause_node& n)
   }
   if (auto a = dynamic_cast<const L::Attribute_node*>(&n))
     return "[" + a->name + "]";
-  if (dynamic_cast<const L::Function_call_node*>(&n)) return kids("call");
-  if (dynamic_cast<const L::Not_node*>(&n)) return kids("not");
-  if (dynamic_cast<const L::And_node*>(&n)) return kids("and");
-  if (dynamic_cast<const L::Or_node*>(&n)) return kids("or");
+  if (dynamic_cast<const L::Function_call_node*>(&n))
+    return kids("call");
+  if (dynamic_cast<const L::Not_node*>(&n))
+    return kids("not");
+  if (dynamic_cast<const L::And_node*>(&n))
+    return kids("and");
+  if (dynamic_cast<const L::Or_node*>(&n))
+    return kids("or");
   if (auto c = dynamic_cast<const L::Compare_node*>(&n)) {
     static const char* ops[] = {"=", "<", ">", "<>", "<=", ">="};
     return kids(ops[c->type]);
   }
-  if (dynamic_cast<const L::Between_node*>(&n)) return kids("between");
-  if (dynamic_cast<const L::In_node*>(&n)) return kids("in");
-  if (dynamic_cast<const L::Is_null_node*>(&n)) return kids("isnull");
+  if (dynamic_cast<const L::Between_node*>(&n))
+    return kids("between");
+  if (dynamic_cast<const L::In_node*>(&n))
+    return kids("in");
+  if (dynamic_cast<const L::Is_null_node*>(&n))
+    return kids("isnull");
   if (auto l = dynamic_cast<const L::Like_node*>(&n)) {
     std::string s = kids("like");
     if (l->has_escape)
       s.insert(s.size() - 1, std::string(" esc ") + l->escape);
     return s;
   }
-  if (dynamic_cast<const L::Add_node*>(&n)) return kids("+");
-  if (dynamic_cast<const L::Sub_node*>(&n)) return kids("-");
-  if (dynamic_cast<const L::Mult_node*>(&n)) return kids("*");
-  if (dynamic_cast<const L::Divide_node*>(&n)) return kids("/");
+  if (dynamic_cast<const L::Add_node*>(&n))
+    return kids("+");
+  if (dynamic_cast<const L::Sub_node*>(&n))
+    return kids("-");
+  if (dynamic_cast<const L::Mult_node*>(&n))
+    return kids("*");
+  if (dynamic_cast<const L::Divide_node*>(&n))
+    return kids("/");
   return "?";
 }
 
@@ -61,15 +72,15 @@ std::string names_of(const W& w)
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Where_clause_parser, statuses_trees_and_names)
 {
   struct Case {
     const char* text;
     W::Parsing_status status;
-    const char* tree;   // for ok only
-    const char* names;  // recorded names, each in <>
+    const char* tree;  // for ok only
+    const char* names; // recorded names, each in <>
   };
   const Case cases[] = {
       {"", W::empty, "1", ""},
@@ -140,7 +151,7 @@ TEST(Where_clause_parser, function_use_and_reparsing)
   EXPECT_EQ(W::has_functions, w.function_use());
   w.set_expression("POP > 5");
   EXPECT_EQ(W::no_functions, w.function_use());
-  EXPECT_EQ("<POP>", names_of(w));  // the names of the first text are gone
+  EXPECT_EQ("<POP>", names_of(w)); // the names of the first text are gone
   w.set_expression("A IN 1");
   EXPECT_EQ(W::missing_open_parenthesis, w.status());
 }

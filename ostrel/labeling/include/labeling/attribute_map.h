@@ -12,5 +12,5 @@ namespace Labeling {
 
 using Attribute_map = std::map<const std::string, Map_renderer::Variant>;
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -40,5 +40,5 @@ public:
   virtual double get_orientation_deg() const = 0;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -100,5 +100,5 @@ private:
   double offset_angle_ = 0.0;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

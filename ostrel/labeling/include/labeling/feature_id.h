@@ -41,5 +41,5 @@ struct Feature_id {
   bool operator>=(const Feature_id& o) const { return !(*this < o); }
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -40,5 +40,5 @@ struct Grapheme_position<2> {
   Geometry::Point_2D direction;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -138,5 +138,5 @@ void init_label_class_from_json(const std::string& json,
 // Breaks a long text into rows of about num_chars bytes in place.
 void stack_string_if_needed(std::string& text, int num_chars);
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

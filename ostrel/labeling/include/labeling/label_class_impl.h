@@ -22,7 +22,8 @@ namespace Labeling {
 class Label_class_ : public Label_class {
 public:
   Label_class_();
-  Label_class_(const std::shared_ptr<Label_symbol_interface>& symbol, const std::string& expression);
+  Label_class_(const std::shared_ptr<Label_symbol_interface>& symbol,
+               const std::string& expression);
   Label_class_(const std::shared_ptr<Label_symbol_interface>& symbol, const std::string& expression,
                const std::string& where_clause);
   Label_class_(const Label_class_& other);
@@ -56,7 +57,10 @@ public:
   Label_position get_placement_position() const override { return placement_position_; }
   void set_offset_angle(double angle) override { offset_angle_ = angle; }
   double get_offset_angle() const override { return offset_angle_; }
-  void set_offset_angle_attribute(const std::string& name) override { offset_angle_attribute_ = name; }
+  void set_offset_angle_attribute(const std::string& name) override
+  {
+    offset_angle_attribute_ = name;
+  }
   const std::string& get_offset_angle_attribute() const override { return offset_angle_attribute_; }
   void set_use_coded_values(bool use) override { use_coded_values_ = use; }
   bool use_coded_values() const override { return use_coded_values_; }
@@ -68,7 +72,10 @@ public:
   Stacking get_stacking() const override { return stacking_; }
   void set_stack_after_num_chars(int count) override { stack_after_num_chars_ = count; }
   int get_stack_after_num_chars() const override { return stack_after_num_chars_; }
-  void set_deconfliction_type(Label_deconfliction_type type) override { deconfliction_type_ = type; }
+  void set_deconfliction_type(Label_deconfliction_type type) override
+  {
+    deconfliction_type_ = type;
+  }
   Label_deconfliction_type get_deconfliction_type() const override { return deconfliction_type_; }
   void set_overlap_point_features(Overlap overlap) override { overlap_point_features_ = overlap; }
   Overlap get_overlap_point_features() const override { return overlap_point_features_; }
@@ -119,5 +126,5 @@ private:
   bool keep_upright_ = true;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

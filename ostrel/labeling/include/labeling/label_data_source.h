@@ -46,5 +46,5 @@ public:
   std::int32_t m_id = no_id;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

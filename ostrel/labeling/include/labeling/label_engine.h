@@ -29,13 +29,15 @@ class Label_class_factory {
 public:
   virtual ~Label_class_factory() = default;
 
-  virtual std::shared_ptr<Label_class> create_label_class(
-      const std::shared_ptr<Label_symbol_interface>& symbol, const std::string& expression) = 0;
-  virtual std::shared_ptr<Label_class> create_label_class(
-      const std::shared_ptr<Label_symbol_interface>& symbol, const std::string& expression,
-      const std::string& where_clause) = 0;
-  virtual std::shared_ptr<Label_class> create_label_class(
-      const std::string& json, const std::shared_ptr<Label_symbol_interface>& symbol) = 0;
+  virtual std::shared_ptr<Label_class>
+  create_label_class(const std::shared_ptr<Label_symbol_interface>& symbol,
+                     const std::string& expression) = 0;
+  virtual std::shared_ptr<Label_class>
+  create_label_class(const std::shared_ptr<Label_symbol_interface>& symbol,
+                     const std::string& expression, const std::string& where_clause) = 0;
+  virtual std::shared_ptr<Label_class>
+  create_label_class(const std::string& json,
+                     const std::shared_ptr<Label_symbol_interface>& symbol) = 0;
 };
 
 template <int D>
@@ -87,5 +89,5 @@ public:
   virtual bool get_is_animation_enabled() const = 0;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -95,5 +95,5 @@ std::string date_format_to_c_format(const std::string& format);
 // as it stands; an output longer than 4 KiB gives the empty text.
 std::string format_date_time(double milliseconds, const std::string& c_format);
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -38,8 +38,7 @@ public:
   virtual void set_graphic_label_text(int id, const std::string& text) = 0;
   // Degrees.
   virtual void set_graphic_label_angle(int id, double angle) = 0;
-  virtual void set_graphic_label_graphemes(int id,
-                                           const std::vector<Grapheme_position<2>>& g) = 0;
+  virtual void set_graphic_label_graphemes(int id, const std::vector<Grapheme_position<2>>& g) = 0;
   virtual void set_graphic_label_visibility(int id, bool visible) = 0;
   virtual void set_graphic_label_opacity(int id, double opacity) = 0;
   virtual void set_graphic_label_minscale(int /*id*/, double /*scale*/) {}
@@ -59,5 +58,5 @@ public:
   virtual void set_animation_rotate_frames(std::uint8_t /*frames*/) {}
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

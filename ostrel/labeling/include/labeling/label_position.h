@@ -62,5 +62,5 @@ int get_feature_type(Label_position p);
 // any other text gives Wexo_server_point_placement_above_right.
 Label_position get_label_position(const std::string& name);
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

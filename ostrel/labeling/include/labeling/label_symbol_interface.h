@@ -38,5 +38,5 @@ public:
   virtual Grapheme_metrics calc_grapheme_metrics(const std::string& text) const = 0;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -29,7 +29,7 @@ bool is_whitespace_char(std::uint32_t c);
 bool is_combining_char(std::uint32_t c);
 
 struct Text_shape {
-  std::uint16_t longest_row = 0;  // characters
+  std::uint16_t longest_row = 0; // characters
   std::uint16_t rows = 1;
   bool operator==(const Text_shape& o) const
   {
@@ -63,5 +63,5 @@ Geometry::Point_2D rect_upper_right(const Geometry::Point_2D& p0, const Geometry
 bool points_not_left_of_line(const Geometry::Point_2D* first, const Geometry::Point_2D* last,
                              const Geometry::Point_2D& a, const Geometry::Point_2D& b);
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

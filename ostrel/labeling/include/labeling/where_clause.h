@@ -63,5 +63,5 @@ private:
   Function_use function_use_ = unset;
 };
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -112,7 +112,7 @@ public:
   Map_renderer::Variant eval(const Attribute_map& attributes) const override;
   bool truth(const Attribute_map& attributes) const override;
   bool has_escape = false;
-  char escape = 0;  // meaningful only with has_escape
+  char escape = 0; // meaningful only with has_escape
 };
 
 class Add_node : public Where_clause_node {
@@ -138,5 +138,5 @@ public:
 bool attempt_like_match(const std::string& pattern, const std::string& text, bool has_escape,
                         char escape);
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

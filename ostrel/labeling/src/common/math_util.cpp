@@ -12,7 +12,7 @@ namespace {
 
 constexpr double two_pi = 6.283185307179586;
 
-}  // namespace
+} // namespace
 
 double normalize_angle(double a)
 {
@@ -71,5 +71,5 @@ bool points_not_left_of_line(const Geometry::Point_2D* first, const Geometry::Po
   return true;
 }
 
-}  // namespace Labeling
-}  // namespace Wexo_ostrel
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -86,8 +86,8 @@ public:
   bool equals(const L::Extent& other) const override
   {
     auto o = dynamic_cast<const Fake_extent*>(&other);
-    return o && o->xmin_ == xmin_ && o->ymin_ == ymin_ && o->xmax_ == xmax_ &&
-           o->ymax_ == ymax_ && o->scale_ == scale_;
+    return o && o->xmin_ == xmin_ && o->ymin_ == ymin_ && o->xmax_ == xmax_ && o->ymax_ == ymax_ &&
+           o->scale_ == scale_;
   }
   bool contains(const G::Point_2D& p) const override
   {
@@ -107,7 +107,8 @@ public:
   bool is_zero() const override { return xmax_ == xmin_ || ymax_ == ymin_; }
   bool is_visible(const L::Label_class& cls) const override
   {
-    return scale_ >= cls.get_maxscale() && (cls.get_minscale() == 0 || scale_ <= cls.get_minscale());
+    return scale_ >= cls.get_maxscale() &&
+           (cls.get_minscale() == 0 || scale_ <= cls.get_minscale());
   }
   bool is_change_simple_pan(const L::Extent& other) const override
   {
@@ -215,4 +216,4 @@ private:
   void record(const char* what, int id) { calls.push_back(what + (" " + std::to_string(id))); }
 };
 
-}  // namespace label_fakes
+} // namespace label_fakes

@@ -28,4 +28,4 @@ inline std::vector<std::vector<std::string>> read_rows(const std::string& name)
   return rows;
 }
 
-}  // namespace tsv_fixture
+} // namespace tsv_fixture
