@@ -276,3 +276,30 @@ TEST(Label_class, stacking_long_texts)
     EXPECT_EQ(c.stacked, text) << c.text;
   }
 }
+
+TEST(Label_class, json_reader_survives_cut_and_mutated_text)
+{
+  const std::string json =
+      R"({"labelPlacement": "wexoServerLinePlacementAboveAlong", "labelExpression": "[A] CONCAT )"
+      R"(\"x\"", "useCodedValues": true, "minScale": 5e4, "maxScale": 1000, "where": "A > 1", )"
+      R"("extra": {"a": [1, {"b": null}]}, "symbol": {"font": "Serif"}})";
+  ASSERT_NE(nullptr, from_json(json));
+  const char noise[] = {'{', '}', '[', ']', '"', ',', ':', '\\', '\0', '\xff'};
+  for (std::size_t cut = 0; cut < json.size(); ++cut) {
+    for (int variant = -1; variant < static_cast<int>(sizeof noise); ++variant) {
+      std::string text = json;
+      if (variant < 0)
+        text.resize(cut);
+      else
+        text[cut] = noise[variant];
+      try {
+        auto cls = from_json(text);
+        if (cls) {
+          EXPECT_TRUE(L::is_valid(*cls));
+        }
+      } catch (const Wexo_ostrel::Common::Exception&) {
+        // Malformed JSON is reported by the parser's own exceptions.
+      }
+    }
+  }
+}
