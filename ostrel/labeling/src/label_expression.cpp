@@ -168,15 +168,7 @@ private:
   void parse_number()
   {
     const std::size_t start = position_;
-    bool seen_point = false;
-    while (!at_end()) {
-      const char c = text_[position_];
-      if (c == '.' && !seen_point)
-        seen_point = true;
-      else if (!is_digit_byte(c))
-        break;
-      ++position_;
-    }
+    position_ = decimal_number_end(text_, position_);
     double value = 0.0;
     Common::String_utils::str_to_double(text_.data() + start, position_ - start, value);
     tokens_.push_back(std::make_unique<Value_token>(Map_renderer::Variant(value)));

@@ -35,6 +35,21 @@ inline bool is_identifier_byte(char c)
          static_cast<unsigned char>(c) >= 0x80;
 }
 
+// The end of the unsigned decimal number at from: digits with at most one
+// point (a second point ends the number).
+inline std::size_t decimal_number_end(const std::string& text, std::size_t from)
+{
+  bool seen_point = false;
+  for (; from < text.size(); ++from) {
+    const char c = text[from];
+    if (c == '.' && !seen_point)
+      seen_point = true;
+    else if (!is_digit_byte(c))
+      break;
+  }
+  return from;
+}
+
 // Trims the white space bytes at both ends.
 inline std::string trim_space(const std::string& s)
 {

@@ -7,6 +7,7 @@
 #include "labeling/where_clause_nodes.h"
 
 #include <cmath>
+#include <exception>
 
 namespace Wexo_ostrel {
 namespace Labeling {
@@ -33,6 +34,23 @@ const Variant& value_of(const Where_clause_node& node, const Attribute_map& attr
 bool is_text(const Variant& v)
 {
   return v.type() == Variant::kind_string;
+}
+
+// The kind and number of an operand, from a literal's cache where it is one.
+bool is_text_operand(const Where_clause_node& node, const Variant& v)
+{
+  if (const Value_node* literal = node.as_literal())
+    return literal->is_text();
+  return is_text(v);
+}
+
+double number_of(const Where_clause_node& node, const Variant& v)
+{
+  double n;
+  if (const Value_node* literal = node.as_literal())
+    if (literal->number(n))
+      return n;
+  return v.value_as_double();
 }
 
 // A text's own characters, or its text form.
@@ -64,17 +82,6 @@ bool compare_values(Compare_node::Compare_type type, const T& a, const T& b)
   return false;
 }
 
-// The operand rule for one pair: texts when the left is a text.
-bool compare_by_left(Compare_node::Compare_type type, const Variant& left, const Variant& right)
-{
-  if (is_text(left)) {
-    std::string ls, rs;
-    return compare_values(type, text_of(left, ls), text_of(right, rs));
-  }
-  const double l = left.value_as_double();
-  return compare_values(type, l, right.value_as_double());
-}
-
 } // namespace
 
 Where_clause_node::~Where_clause_node() = default;
@@ -88,6 +95,19 @@ bool Where_clause_node::truth(const Attribute_map& attributes) const
 const Variant* Where_clause_node::held(const Attribute_map&) const
 {
   return nullptr;
+}
+
+Value_node::Value_node(Variant v)
+    : value(std::move(v)), is_text_(value.type() == Variant::kind_string)
+{
+  // A text that is not a number keeps its conversion error for the place
+  // where the number is needed.
+  try {
+    number_ = value.value_as_double();
+    has_number_ = true;
+  } catch (const std::exception&) {
+    has_number_ = false;
+  }
 }
 
 Variant Value_node::eval(const Attribute_map&) const
@@ -150,7 +170,12 @@ bool Compare_node::truth(const Attribute_map& a) const
   Variant ls, rs;
   const Variant& left = value_of(*children[0], a, ls);
   const Variant& right = value_of(*children[1], a, rs);
-  return compare_by_left(type, left, right);
+  if (is_text_operand(*children[0], left)) {
+    std::string lt, rt;
+    return compare_values(type, text_of(left, lt), text_of(right, rt));
+  }
+  const double l = number_of(*children[0], left);
+  return compare_values(type, l, number_of(*children[1], right));
 }
 
 Variant Between_node::eval(const Attribute_map& a) const
@@ -163,13 +188,15 @@ bool Between_node::truth(const Attribute_map& a) const
   const Variant& tested = value_of(*children[0], a, ts);
   const Variant& lower = value_of(*children[1], a, ls);
   const Variant& upper = value_of(*children[2], a, us);
-  if (is_text(tested)) {
+  if (is_text_operand(*children[0], tested)) {
     std::string t, l, u;
     const std::string& text = text_of(tested, t);
     return text >= text_of(lower, l) && text <= text_of(upper, u);
   }
-  const double v = tested.value_as_double();
-  return v >= lower.value_as_double() && v <= upper.value_as_double();
+  const double v = number_of(*children[0], tested);
+  const double low = number_of(*children[1], lower);
+  const double high = number_of(*children[2], upper);
+  return v >= low && v <= high;
 }
 
 Variant In_node::eval(const Attribute_map& a) const
@@ -180,10 +207,10 @@ bool In_node::truth(const Attribute_map& a) const
 {
   Variant ts;
   const Variant& tested = value_of(*children[0], a, ts);
-  const bool text = is_text(tested);
+  const bool text = is_text_operand(*children[0], tested);
   std::string t;
   const std::string* tested_text = text ? &text_of(tested, t) : nullptr;
-  const double tested_number = text ? 0.0 : tested.value_as_double();
+  const double tested_number = text ? 0.0 : number_of(*children[0], tested);
   for (std::size_t i = 1; i < children.size(); ++i) {
     Variant is;
     const Variant& item = value_of(*children[i], a, is);
@@ -191,7 +218,7 @@ bool In_node::truth(const Attribute_map& a) const
       std::string s;
       if (text_of(item, s) == *tested_text)
         return true;
-    } else if (item.value_as_double() == tested_number) {
+    } else if (number_of(*children[i], item) == tested_number) {
       return true;
     }
   }
@@ -239,14 +266,14 @@ Variant arithmetic(const Where_clause_node& node, const Attribute_map& a, Number
   Variant ls, rs;
   const Variant& left = value_of(*node.children[0], a, ls);
   const Variant& right = value_of(*node.children[1], a, rs);
-  if (is_text(left)) {
+  if (is_text_operand(*node.children[0], left)) {
     if (!concatenates)
       return Variant(std::string());
     std::string l, r;
     return Variant(text_of(left, l) + text_of(right, r));
   }
-  const double l = left.value_as_double();
-  return Variant(op(l, right.value_as_double()));
+  const double l = number_of(*node.children[0], left);
+  return Variant(op(l, number_of(*node.children[1], right)));
 }
 
 } // namespace

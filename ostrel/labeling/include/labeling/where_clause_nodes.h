@@ -14,6 +14,8 @@
 namespace Wexo_ostrel {
 namespace Labeling {
 
+class Value_node;
+
 class Where_clause_node {
 public:
   virtual ~Where_clause_node();
@@ -24,16 +26,35 @@ public:
   // The value itself for nodes that hold or look one up (no copy); null for
   // nodes that compute theirs.
   virtual const Map_renderer::Variant* held(const Attribute_map& attributes) const;
+  // This node as a literal, or null.
+  virtual const Value_node* as_literal() const { return nullptr; }
 
   std::vector<std::unique_ptr<Where_clause_node>> children;
 };
 
+// A literal knows its kind and number once: finding a Variant's kind is
+// the dearest step of evaluating a clause.
 class Value_node : public Where_clause_node {
 public:
-  explicit Value_node(Map_renderer::Variant v) : value(std::move(v)) {}
+  explicit Value_node(Map_renderer::Variant v);
   Map_renderer::Variant eval(const Attribute_map& attributes) const override;
   const Map_renderer::Variant* held(const Attribute_map& attributes) const override;
-  Map_renderer::Variant value;
+  const Value_node* as_literal() const override { return this; }
+  bool is_text() const { return is_text_; }
+  // False for a text that does not read as a number (its conversion error
+  // is raised where the number is needed).
+  bool number(double& out) const
+  {
+    out = number_;
+    return has_number_;
+  }
+
+  const Map_renderer::Variant value;
+
+private:
+  bool is_text_ = false;
+  bool has_number_ = false;
+  double number_ = 0.0;
 };
 
 class Attribute_node : public Where_clause_node {
