@@ -244,7 +244,7 @@ Map_renderer::Variant Label_expression_::eval(const Attribute_map& attributes) c
   stack.reserve(tokens_.size());
   for (const auto& token : tokens_)
     token->apply(stack, attributes);
-  return Map_renderer::Variant(variant_to_string(stack.back()));
+  return Map_renderer::Variant(stack.back().as_label_text());
 }
 
 bool Label_expression_::attribute_used(const std::string& name) const

@@ -11,7 +11,36 @@
 namespace Wexo_ostrel {
 namespace Labeling {
 
-using Value_stack = std::vector<Map_renderer::Variant>;
+// A stack entry knows its kind: texts and doubles, which the tokens make,
+// are held as such, and only other attribute values stay Variants. Finding
+// a Variant's kind is the dearest step of an evaluation, so it is done at
+// most once per attribute read.
+struct Stack_value {
+  enum Form { text, number, other };
+
+  Stack_value() = default;
+  explicit Stack_value(std::string s) : form(text), str(std::move(s)) {}
+  explicit Stack_value(double d) : form(number), num(d) {}
+  // Any Variant, sorted by its kind.
+  static Stack_value of(const Map_renderer::Variant& v);
+
+  // Variant's kind code.
+  int kind() const;
+  // Variant's conversions.
+  double as_double() const;
+  int as_int32() const;
+  std::string as_string() const;
+  // The label form of a number: whole doubles within 32 bits as integers.
+  std::string as_label_text() const;
+
+  Form form = text;
+  std::string str;
+  double num = 0.0;
+  Map_renderer::Variant var;
+  int var_kind = Map_renderer::Variant::kind_empty;
+};
+
+using Value_stack = std::vector<Stack_value>;
 
 class Token {
 public:
@@ -21,9 +50,9 @@ public:
 
 class Value_token : public Token {
 public:
-  explicit Value_token(Map_renderer::Variant v) : value(std::move(v)) {}
+  explicit Value_token(const Map_renderer::Variant& v) : value(Stack_value::of(v)) {}
   void apply(Value_stack& stack, const Attribute_map& attributes) const override;
-  Map_renderer::Variant value;
+  Stack_value value;
 };
 
 class Attribute_token : public Token {
