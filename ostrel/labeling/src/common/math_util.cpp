@@ -1,0 +1,75 @@
+// Angle normalisation and the small planar constructions that footprints
+// and layout share. Angles too large for whole-turn stepping are reduced
+// with floor; infinities and NaN come back as they are.
+#include "labeling/text_utils.h"
+
+#include <cmath>
+
+namespace Wexo_ostrel {
+namespace Labeling {
+
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+
+} // namespace
+
+double normalize_angle(double a)
+{
+  if (!std::isfinite(a) || (a >= 0.0 && a < two_pi))
+    return a;
+  double r = a - two_pi * std::floor(a / two_pi);
+  if (r >= two_pi)
+    r -= two_pi;
+  if (r < 0.0)
+    r += two_pi;
+  return r >= two_pi ? 0.0 : r;
+}
+
+double normalize_large_angle(double a)
+{
+  if (!std::isfinite(a) || (a >= 0.0 && a < two_pi))
+    return a;
+  double whole;
+  double r = std::modf(a / two_pi, &whole) * two_pi;
+  if (r < 0.0)
+    r += two_pi;
+  return r >= two_pi ? 0.0 : r;
+}
+
+double line_closest_pnt_dist_sqr(double x1, double y1, double x2, double y2, double px, double py)
+{
+  const double dx = x2 - x1, dy = y2 - y1;
+  const double t = (px - x1) * dx + (py - y1) * dy;
+  if (t <= 0.0)
+    return (px - x1) * (px - x1) + (py - y1) * (py - y1);
+  const double length_sqr = dx * dx + dy * dy;
+  if (t >= length_sqr)
+    return (px - x2) * (px - x2) + (py - y2) * (py - y2);
+  const double c = dx * py - dy * px + x1 * y2 - x2 * y1;
+  return c * c / length_sqr;
+}
+
+Geometry::Point_2D rect_upper_right(const Geometry::Point_2D& p0, const Geometry::Point_2D& p1,
+                                    double h)
+{
+  if (h == 0.0)
+    return p1;
+  const double d = std::sqrt((p1.x - p0.x) * (p1.x - p0.x) + (p1.y - p0.y) * (p1.y - p0.y));
+  if (d == 0.0)
+    return Geometry::Point_2D(p1.x, p1.y + h);
+  const double f = h / d;
+  return Geometry::Point_2D(p1.x + f * (p0.y - p1.y), p1.y + f * (p1.x - p0.x));
+}
+
+bool points_not_left_of_line(const Geometry::Point_2D* first, const Geometry::Point_2D* last,
+                             const Geometry::Point_2D& a, const Geometry::Point_2D& b)
+{
+  for (const Geometry::Point_2D* q = first; q < last; ++q)
+    if ((q->y - a.y) * (b.x - a.x) - (q->x - a.x) * (b.y - a.y) > 0.0)
+      return false;
+  return true;
+}
+
+} // namespace Labeling
+} // namespace Wexo_ostrel
