@@ -5,12 +5,12 @@
 // the same rings unclipped, which shows what the clip's cut edges cost the
 // cracking. The copy of the shape is timed too, so that the stages can be
 // told apart from it.
-#include "clipper.h"
-#include "crack_and_cluster.h"
-#include "edit_shape.h"
-#include "internal_utils.h"
+#include "overlay/clipper.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/edit_shape.h"
+#include "model/internal_utils.h"
 #include "lobed_ring.h"
-#include "plane_sweep_cracker_helper.h"
+#include "topology/plane_sweep_cracker_helper.h"
 
 #include "geometry/polygon.h"
 

@@ -2,7 +2,7 @@
 // random size scattered over a square, so that most overlap several others)
 // in one cracking pass, beside GEOS merging the same polygons with
 // GEOSUnaryUnion_r.
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/polygon.h"
 

@@ -8,7 +8,7 @@
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/operators/operator_wexo_shape.h"
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/polygon.h"
 #include "ring_lattice.h"
 

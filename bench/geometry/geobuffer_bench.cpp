@@ -3,7 +3,7 @@
 // GeographicLib: the circle itself is that many direct problems, so the
 // ratio shows what the rest of the buffer (pole test, fold, projection)
 // adds. Both count one buffer per iteration.
-#include "geodesic_bufferer.h"
+#include "geodesy/geodesic_bufferer.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/spatial_reference.h"

@@ -4,7 +4,7 @@
 // installed, its GeodesicLine::Position loop over the same equal steps.
 #include <benchmark/benchmark.h>
 
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 #include "geometry/operators/operator_geodetic_densify.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"

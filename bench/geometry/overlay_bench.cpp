@@ -5,14 +5,15 @@
 // with the raster and trees the relational operators build), and the
 // polygon clipped to a rectangle over its middle (GEOSClipByRect_r). And the
 // intersection and union of two overlapping 10,000-vertex polygons
-// (GEOSIntersection_r, GEOSUnion_r). The overlay operators on the same pair
+// (GEOSIntersection_r, GEOSUnion_r), and the union operator on such pairs
+// of 1,000 and 10,000 vertices (GEOSUnion_r). The overlay operators on the same pair
 // (intersection, difference: GEOSDifference_r), the union operator on
 // 10,000 random overlapping squares (GEOSUnaryUnion_r), and the clip
 // operator on a 100,000-vertex polyline (GEOSClipByRect_r). And the two
 // ways a buffer can merge its strips, and the cost of taking the clip
 // polygon through an edit shape and back.
-#include "clipper.h"
-#include "edit_shape.h"
+#include "overlay/clipper.h"
+#include "topology/edit_shape.h"
 #include "geometry/geometry_cursor.h"
 #include "geometry/operators/operator_clip.h"
 #include "geometry/operators/operator_simple_relation.h"
@@ -23,11 +24,11 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 #include "lobed_ring.h"
-#include "multi_path_impl.h"
-#include "point_in_polygon_helper.h"
-#include "topological_operations.h"
+#include "model/multi_path_impl.h"
+#include "topology/point_in_polygon_helper.h"
+#include "overlay/topological_operations.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,8 +88,19 @@ const Envelope_2D clip_extent(-60, -40, 50, 70);
 
 constexpr int overlay_size = 10000;
 
-// The two overlay operands: the lobed ring, and another turned and moved so
-// that their boundaries cross many times.
+// The two overlay operands of n vertices: the lobed ring, and another turned
+// and moved so that their boundaries cross many times.
+std::vector<Point_2D> overlay_ring_of(int which, int n)
+{
+  std::vector<Point_2D> r = lobed_ring(n, which == 0 ? 1 : 2);
+  if (which == 1) {
+    const double c = std::cos(0.3), s = std::sin(0.3);
+    for (Point_2D& p : r)
+      p = Point_2D(c * p.x - s * p.y + 20, s * p.x + c * p.y + 10);
+  }
+  return r;
+}
+
 const std::vector<Point_2D>& overlay_ring(int which)
 {
   static const std::vector<Point_2D> rings[2] = {lobed_ring(overlay_size, 1), [] {
@@ -141,6 +153,19 @@ BENCHMARK(BM_intersection_operator)->Unit(benchmark::kMillisecond);
 
 void BM_difference_operator(benchmark::State& state) { overlay_operator<Operator_difference>(state); }
 BENCHMARK(BM_difference_operator)->Unit(benchmark::kMillisecond);
+
+void BM_union_operator_pair(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  auto a = std::make_shared<Polygon>(), b = std::make_shared<Polygon>();
+  a->add_path(overlay_ring_of(0, n).data(), n, true);
+  b->add_path(overlay_ring_of(1, n).data(), n, true);
+  const auto op = Operator_union::local();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(a, b, nullptr, nullptr));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_union_operator_pair)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 constexpr int square_count = 10000;
 
@@ -413,6 +438,23 @@ BENCHMARK(BM_geos_union)->Unit(benchmark::kMillisecond);
 
 void BM_geos_difference(benchmark::State& state) { geos_overlay<GEOSDifference_r>(state); }
 BENCHMARK(BM_geos_difference)->Unit(benchmark::kMillisecond);
+
+void BM_geos_union_pair(benchmark::State& state)
+{
+  const int n = static_cast<int>(state.range(0));
+  Geos geos;
+  GEOSGeometry* a = geos_polygon(geos.h, overlay_ring_of(0, n));
+  GEOSGeometry* b = geos_polygon(geos.h, overlay_ring_of(1, n));
+  for (auto _ : state) {
+    GEOSGeometry* out = GEOSUnion_r(geos.h, a, b);
+    benchmark::DoNotOptimize(out);
+    GEOSGeom_destroy_r(geos.h, out);
+  }
+  state.SetItemsProcessed(state.iterations());
+  GEOSGeom_destroy_r(geos.h, a);
+  GEOSGeom_destroy_r(geos.h, b);
+}
+BENCHMARK(BM_geos_union_pair)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_geos_unary_union_squares(benchmark::State& state)
 {

@@ -5,8 +5,8 @@
 // same rings and points), so that one run prints both.
 #include "geometry/polygon.h"
 #include "lobed_ring.h"
-#include "multi_path_impl.h"
-#include "polygon_utils.h"
+#include "model/multi_path_impl.h"
+#include "topology/polygon_utils.h"
 
 #include <benchmark/benchmark.h>
 

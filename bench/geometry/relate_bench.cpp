@@ -2,7 +2,7 @@
 // string that needs the topology graph ("T*F**F***": the interior of the
 // first lies in the second), beside GEOS deciding the same pattern through
 // its C API (GEOSRelatePattern_r) on the same rings.
-#include "relational_operations_matrix.h"
+#include "relate/relational_operations_matrix.h"
 
 #include "geometry/polygon.h"
 #include "lobed_ring.h"

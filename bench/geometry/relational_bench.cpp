@@ -5,7 +5,7 @@
 // and the eight named predicates of those pairs (GEOSEquals to
 // GEOSOverlaps), which go through the per-pair algorithms of areas.
 #include "lobed_ring.h"
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 
 #include "geometry/operators/operator_simple_relation.h"
 #include "geometry/point.h"

@@ -6,8 +6,8 @@
 // same boxes: build, then the same queries; for the sweep, a tree over the
 // blue set queried with every red envelope. The GEOS boxes are made as
 // geometries once, outside the timing, since its tree takes geometries.
-#include "envelope_2d_intersector_impl.h"
-#include "quad_tree_impl.h"
+#include "index/envelope_2d_intersector_impl.h"
+#include "index/quad_tree_impl.h"
 
 #include "geometry/envelope_2d.h"
 

@@ -2,9 +2,9 @@
 // GEOS's noding (GEOSNode) of the same segments: 100,000 short random
 // segments on an integer grid, and the rings of 1,000 overlapping squares as
 // one polygon (the input of a union).
-#include "crack_and_cluster.h"
-#include "edit_shape.h"
-#include "topo_graph.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/edit_shape.h"
+#include "topology/topo_graph.h"
 
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"

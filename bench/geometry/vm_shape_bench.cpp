@@ -4,7 +4,7 @@
 // so the figures also show how much smaller the blob is.
 #include "geometry/operators/operator_vm_shape.h"
 #include "geometry/operators/operator_wexo_shape.h"
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/polygon.h"
 #include "ring_lattice.h"
 #include "geometry/spatial_reference_precision_descriptor.h"

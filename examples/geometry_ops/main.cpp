@@ -27,7 +27,7 @@
 
 // The engine answers relations only for a given pattern; no operator hands
 // out the matrix itself, so it is read off cell by cell.
-#include "relational_operations_matrix.h"
+#include "relate/relational_operations_matrix.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,13 +2,17 @@
 // to the decoder's or encoder's setjmp; the libjpeg objects and whatever
 // changes after setjmp live in a heap-held state for that reason. A
 // progress hook caps the scans of progressive streams, whose count a
-// damaged file could otherwise make huge.
+// damaged file could otherwise make huge. libjpeg only warns of corrupt
+// data and goes on with grey rows; such a warning refuses the stream too,
+// and a header may not claim more pixels than its bytes could carry.
 #include "sk_codecs.h"
 
 #include <cstdio>
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -19,6 +23,11 @@ namespace {
 
 constexpr int max_scans = 1000;
 constexpr long max_decoder_memory = 512L << 20;
+// Even a flat picture costs a few bits per 8 x 8 block, so no real stream
+// carries more than about a thousand pixels per byte; small pictures pass
+// whatever their size, since they cost little.
+constexpr std::uint64_t max_pixels_per_byte = 1024;
+constexpr std::uint64_t pixels_always_allowed = std::uint64_t(1) << 20;
 
 struct Jpeg_error {
   jpeg_error_mgr manager;
@@ -31,6 +40,17 @@ void jpeg_fail(j_common_ptr info)
 }
 
 void jpeg_silent(j_common_ptr) {}
+
+// Warnings (level -1) are corrupt data, but for those about metadata only.
+void jpeg_refuse_corrupt_data(j_common_ptr info, int level)
+{
+  if (level >= 0)
+    return;
+  const int code = info->err->msg_code;
+  if (code == JWRN_JFIF_MAJOR || code == JWRN_ADOBE_XFORM || code == JWRN_BOGUS_ICC)
+    return;
+  jpeg_fail(info);
+}
 
 void jpeg_limit_scans(j_common_ptr info)
 {
@@ -58,6 +78,13 @@ void prepare_errors(jpeg_common_struct& info, Jpeg_error& error)
   info.err = jpeg_std_error(&error.manager);
   error.manager.error_exit = jpeg_fail;
   error.manager.output_message = jpeg_silent;
+  error.manager.emit_message = jpeg_refuse_corrupt_data;
+}
+
+bool size_carried(std::uint64_t width, std::uint64_t height, std::size_t bytes)
+{
+  const std::uint64_t pixels = width * height;
+  return pixels <= pixels_always_allowed || pixels / max_pixels_per_byte <= bytes;
 }
 
 } // namespace
@@ -78,7 +105,8 @@ bool decode_jpeg(const unsigned char* data, std::size_t size, SkBitmap* bitmap)
   jpeg_mem_src(info, const_cast<unsigned char*>(data), static_cast<unsigned long>(size));
   if (jpeg_read_header(info, TRUE) != JPEG_HEADER_OK)
     return false;
-  if (!size_allowed(info->image_width, info->image_height))
+  if (!size_allowed(info->image_width, info->image_height) ||
+      !size_carried(info->image_width, info->image_height, size))
     return false;
 #ifdef JCS_EXTENSIONS
   info->out_color_space = JCS_EXT_RGBA;

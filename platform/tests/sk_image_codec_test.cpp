@@ -246,6 +246,50 @@ TEST(Sk_image_codec, images_beyond_the_size_limit_are_refused_from_their_header)
   EXPECT_TRUE(bitmap.isNull());
 }
 
+// libjpeg decodes a truncated or damaged scan with grey rows and only
+// warns; those streams are refused, as is a header claiming far more
+// pixels than its few bytes could carry.
+TEST(Sk_image_codec, damaged_jpeg_scans_are_refused)
+{
+  const Bytes jpeg = read_file("gradient.jpg");
+  const unsigned char start_of_scan[] = {0xFF, 0xDA}, start_of_frame[] = {0xFF, 0xC0};
+  const auto sos = std::search(jpeg.begin(), jpeg.end(), std::begin(start_of_scan), std::end(start_of_scan));
+  ASSERT_NE(sos, jpeg.end());
+  const std::size_t scan = std::size_t(sos - jpeg.begin()) + 20;
+  ASSERT_LT(scan + 40, jpeg.size());
+  Bytes flipped = jpeg;
+  for (std::size_t i = scan; i < scan + 8; ++i)
+    flipped[i] = 0xFF; // a run of fill bytes: a bad code in the scan
+  const Bytes cases[] = {
+      Bytes(jpeg.begin(), jpeg.begin() + long(scan + (jpeg.size() - scan) / 2)), // cut in the scan
+      Bytes(jpeg.begin(), jpeg.end() - 2),                                       // no end marker
+      flipped,
+  };
+  SkBitmap bitmap;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_FALSE(SkImageDecoder::DecodeMemory(cases[i].data(), cases[i].size(), &bitmap)) << i;
+    EXPECT_TRUE(bitmap.isNull()) << i;
+  }
+  EXPECT_TRUE(SkImageDecoder::DecodeMemory(jpeg.data(), jpeg.size(), &bitmap));
+
+  // The stream's frame header claims 15376 x 4096 (63 M pixels) in a few
+  // hundred bytes: refused before its pixels are allocated. A small picture
+  // with the same bytes passes the bound.
+  Bytes claim = jpeg;
+  const auto sof = std::search(claim.begin(), claim.end(), std::begin(start_of_frame), std::end(start_of_frame));
+  ASSERT_NE(sof, claim.end());
+  const auto set_size = [&](unsigned width, unsigned height) {
+    sof[5] = static_cast<unsigned char>(height >> 8);
+    sof[6] = static_cast<unsigned char>(height);
+    sof[7] = static_cast<unsigned char>(width >> 8);
+    sof[8] = static_cast<unsigned char>(width);
+  };
+  set_size(15376, 4096);
+  SkBitmap refused;
+  EXPECT_FALSE(SkImageDecoder::DecodeMemory(claim.data(), claim.size(), &refused));
+  EXPECT_TRUE(refused.isNull());
+}
+
 TEST(Sk_image_codec, file_encoding_writes_what_memory_encoding_gives)
 {
   const SkBitmap bitmap = premultiplied_sample();

@@ -3,8 +3,8 @@
 // doubles of path storage, plus the angle normalisation of the readers.
 #include "geometry/elliptic_arc.h"
 
-#include "byte_buffer.h"
-#include "curve_segment_helper.h"
+#include "geometry/byte_buffer.h"
+#include "curves/curve_segment_helper.h"
 
 #include <gtest/gtest.h>
 

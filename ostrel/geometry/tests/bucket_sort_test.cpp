@@ -1,7 +1,7 @@
 // Bucket sort of index arrays and of items that carry their keys: both
 // agree with a comparison sort for spread, clustered, equal and non-finite
 // keys; the index form leaves the rest of the array.
-#include "bucket_sort.h"
+#include "index/bucket_sort.h"
 
 #include <gtest/gtest.h>
 

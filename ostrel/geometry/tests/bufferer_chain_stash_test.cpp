@@ -4,9 +4,9 @@
 // as they are: these cases put rings across, inside and near each other's
 // arcs, and loops inside and outside a ring, and compare the two outcomes
 // vertex for vertex.
-#include "bufferer.h"
-#include "bufferer_chain_stash.h"
-#include "topological_operations.h"
+#include "construct/bufferer.h"
+#include "construct/bufferer_chain_stash.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"

@@ -3,8 +3,8 @@
 // The true offset across a dent narrower than 2r is the cusp where the
 // circles about the dent's rims meet; a filtered dent must neither fill that
 // cusp (an outline pushed out) nor cut into the area the dent's walls cover.
-#include "bufferer.h"
-#include "polygon_utils.h"
+#include "construct/bufferer.h"
+#include "topology/polygon_utils.h"
 
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"

@@ -5,7 +5,7 @@
 // within twice the arcs' deviation of GEOS's (Hausdorff distance), and the
 // areas differ by at most the perimeter times that. A long walk that crosses
 // itself again and again is checked by area.
-#include "bufferer.h"
+#include "construct/bufferer.h"
 
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkt.h"

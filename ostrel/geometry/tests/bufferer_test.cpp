@@ -1,6 +1,6 @@
 // The planar buffer engine: circle sizes chosen from the deviation and the
 // vertex bound, the results for each input type and the rejected arguments.
-#include "bufferer.h"
+#include "construct/bufferer.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"

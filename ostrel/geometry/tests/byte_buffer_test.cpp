@@ -1,6 +1,6 @@
 // Byte_buffer: both byte orders, ownership on move, and the checks that keep
 // a foreign record from sending an access outside the buffer.
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 
 #include "common/exception.h"
 #include "thrown_message.h"

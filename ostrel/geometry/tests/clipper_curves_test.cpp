@@ -2,7 +2,7 @@
 // curve pieces inside the extent, runs along the sides where rings were cut
 // away, and has the area of the clip of a finely chorded copy (and the
 // exact area where it is known).
-#include "clipper.h"
+#include "overlay/clipper.h"
 
 #include "curved_rings.h"
 

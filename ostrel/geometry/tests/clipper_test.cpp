@@ -1,7 +1,7 @@
 // Clipping geometries to rectangles: the early answers that return the input
 // itself, polylines cut exactly on the sides, polygon rings rebuilt along
 // the rectangle, and GEOS's rectangle clip as the oracle on random input.
-#include "clipper.h"
+#include "overlay/clipper.h"
 
 #include "geometry/cubic_bezier.h"
 #include "geometry/envelope.h"

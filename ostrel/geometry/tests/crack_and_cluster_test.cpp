@@ -1,9 +1,9 @@
 // Clustering of close vertices, cracking at contacts, the needs-cracking
 // test and the alternation that makes an edit shape planar.
-#include "clusterer.h"
-#include "crack_and_cluster.h"
-#include "cracker.h"
-#include "edit_shape.h"
+#include "topology/clusterer.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/cracker.h"
+#include "topology/edit_shape.h"
 #include "throwing_progress.h"
 
 #include "common/exception.h"

@@ -4,12 +4,12 @@
 // random bundles of segments through shared hubs, where every clustering
 // moves crossings onto new contacts, are checked against the sweep of every
 // edge and against rounds that look at everything.
-#include "clusterer.h"
-#include "crack_history.h"
-#include "crack_and_cluster.h"
-#include "cracker.h"
-#include "edit_shape.h"
-#include "segment_separation.h"
+#include "topology/clusterer.h"
+#include "topology/crack_history.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/cracker.h"
+#include "topology/edit_shape.h"
+#include "curves/segment_separation.h"
 
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"

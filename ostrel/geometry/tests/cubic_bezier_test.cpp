@@ -3,12 +3,12 @@
 // crossings, point queries and the cached constants.
 #include "geometry/cubic_bezier.h"
 
-#include "curve_data_cache.h"
-#include "cubic_bezier_helper.h"
+#include "curves/curve_data_cache.h"
+#include "curves/cubic_bezier_helper.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/segment_buffer.h"
 #include "geometry/vertex_description.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include "common/exception.h"
 #include "csv_fixture.h"

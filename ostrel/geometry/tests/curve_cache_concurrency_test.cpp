@@ -5,8 +5,8 @@
 #include "geometry/elliptic_arc.h"
 #include "geometry/polygon.h"
 
-#include "cubic_bezier_helper.h"
-#include "curve_data_cache.h"
+#include "curves/cubic_bezier_helper.h"
+#include "curves/curve_data_cache.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // is positive.
 #pragma once
 
-#include "vertex_curves.h"
+#include "model/vertex_curves.h"
 
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"

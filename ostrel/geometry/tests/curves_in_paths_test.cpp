@@ -10,10 +10,10 @@
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"
 
-#include "byte_buffer.h"
-#include "curve_data_cache.h"
-#include "curve_segment_helper.h"
-#include "multi_path_impl.h"
+#include "geometry/byte_buffer.h"
+#include "curves/curve_data_cache.h"
+#include "curves/curve_segment_helper.h"
+#include "model/multi_path_impl.h"
 #include "path_vertices.h"
 
 #include "common/exception.h"

@@ -1,7 +1,7 @@
 // Cutting polylines by a polyline: the pieces along the cuttee, each with
 // its side of the cutter, for crossings, touches, overlaps, ends on the
 // cutter and empty inputs.
-#include "cutter.h"
+#include "operators/cutter.h"
 
 #include "geometry/polyline.h"
 #include "polyline_paths.h"

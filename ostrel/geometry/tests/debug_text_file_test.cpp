@@ -2,7 +2,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 #include "path_vertices.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 // Edit shape with curves: curves copied in and written back, kept right by
 // splits, removals, moved vertices and reversal, and refused by the code
 // that only handles straight segments.
-#include "clusterer.h"
-#include "crack_and_cluster.h"
-#include "cracker.h"
-#include "edit_shape.h"
-#include "plane_sweep_cracker_helper.h"
-#include "topo_graph.h"
+#include "topology/clusterer.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/cracker.h"
+#include "topology/edit_shape.h"
+#include "topology/plane_sweep_cracker_helper.h"
+#include "topology/topo_graph.h"
 
 #include "curved_rings.h"
 #include "polygon_rings.h"

@@ -1,7 +1,7 @@
 // Edit shape: loading geometries, reading them back, editing vertices and
 // paths, close point filtering, ring measures and the y order.
-#include "edit_shape.h"
-#include "segment_intersector.h"
+#include "topology/edit_shape.h"
+#include "index/segment_intersector.h"
 #include "thrown_message.h"
 
 #include "common/exception.h"

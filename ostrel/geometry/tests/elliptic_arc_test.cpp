@@ -4,8 +4,8 @@
 // hashing, transformations and the shared constants.
 #include "geometry/elliptic_arc.h"
 
-#include "curve_data_cache.h"
-#include "elliptic_arc_helper.h"
+#include "curves/curve_data_cache.h"
+#include "curves/elliptic_arc_helper.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"

@@ -2,7 +2,7 @@
 // red-red and red-blue mode, through the brute-force path (below 10
 // envelopes) and the sweep, with touching, equal and zero-width boxes, and
 // on the arrays an earlier intersector of the thread handed on.
-#include "envelope_2d_intersector_impl.h"
+#include "index/envelope_2d_intersector_impl.h"
 
 #include "common/exception.h"
 

@@ -1,8 +1,8 @@
 // Exact rationals (MP_value) and error-tracked doubles (E_coordinate): exact
 // conversion and arithmetic, the failures, and that every error bound really
 // bounds the deviation over the input's uncertainty interval.
-#include "e_coordinate.h"
-#include "mp_value.h"
+#include "numerics/e_coordinate.h"
+#include "numerics/mp_value.h"
 
 #include "thrown_message.h"
 

@@ -2,7 +2,7 @@
 // GeographicLib's geodesic and rhumb lines, the working direction, factors,
 // pole vertices, longitudes across the antimeridian, the bisection by
 // deviation, the longitude offset, the pole predicates and the size limit.
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 
 #include "csv_fixture.h"
 #include "pe/pe_geodesy_wrappers.h"

@@ -1,7 +1,7 @@
 // Longitudes made continuous along geographic paths: which multipaths come
 // back untouched, paths and rings across the antimeridian, edges along a
 // pole, attributes, and longitudes far outside any range.
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 
 #include "geometry/point.h"
 #include "geometry/polygon.h"

@@ -1,7 +1,7 @@
 // Geodetic moves, distances and figures against GeographicLib's tools (the
 // fixtures in tests/data/extender_reference.csv), and the counts callers
 // ask for, down to the ones that cannot be stored.
-#include "geodetic_utils.h"
+#include "geodesy/geodetic_utils.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/multi_vertex_geometry.h"

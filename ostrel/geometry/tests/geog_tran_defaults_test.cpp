@@ -1,4 +1,4 @@
-#include "geog_tran_defaults.h"
+#include "spatial_reference/geog_tran_defaults.h"
 
 #include "common/exception_definitions.h"
 

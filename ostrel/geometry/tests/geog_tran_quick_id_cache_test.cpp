@@ -1,6 +1,6 @@
-#include "geog_tran_quick_id_cache.h"
+#include "spatial_reference/geog_tran_quick_id_cache.h"
 
-#include "object_cache_table.h"
+#include "model/object_cache_table.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "common/exception_definitions.h"
 #include "thrown_message.h"
 #include "csv_fixture.h"
-#include "geographic_transformation_impl.h"
+#include "spatial_reference/geographic_transformation_impl.h"
 #include "geometry/spatial_reference.h"
-#include "pe_coord_sys_value.h"
+#include "spatial_reference/pe_coord_sys_value.h"
 
 #include "pe/pe_wrappers.h"
 

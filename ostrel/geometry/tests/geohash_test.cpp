@@ -3,7 +3,7 @@
 #include "common/exception_definitions.h"
 #include "thrown_message.h"
 #include "csv_fixture.h"
-#include "geohash.h"
+#include "geodesy/geohash.h"
 
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_wrappers.h"

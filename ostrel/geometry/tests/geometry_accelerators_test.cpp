@@ -1,7 +1,7 @@
 // Which geometries may be accelerated, the bundle's ownership of its trees,
 // and proximity results.
-#include "geometry_accelerators.h"
-#include "proximity_2d_result.h"
+#include "model/geometry_accelerators.h"
+#include "construct/proximity_2d_result.h"
 
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"

@@ -1,5 +1,5 @@
 // Indexed doubly linked lists: links both ways, chain of lists, reuse.
-#include "index_multi_dc_list.h"
+#include "index/index_multi_dc_list.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Pooled singly linked lists and the fixed-bucket hash table built on them.
-#include "index_hash_table.h"
-#include "index_multi_list.h"
+#include "index/index_hash_table.h"
+#include "index/index_multi_list.h"
 
 #include "common/exception.h"
 

@@ -1,6 +1,6 @@
 // The helpers shared by the operators: tolerances, ring orientation,
 // conversion and combining, and the index builders.
-#include "envelope_2d_intersector_impl.h"
+#include "index/envelope_2d_intersector_impl.h"
 #include "geometry/cubic_bezier.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -10,10 +10,10 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
-#include "multi_point_impl.h"
-#include "quad_tree_impl.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_point_impl.h"
+#include "index/quad_tree_impl.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include <gtest/gtest.h>
 

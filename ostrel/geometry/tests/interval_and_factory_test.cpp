@@ -1,6 +1,6 @@
 // Compensated sums, interval intersection and inflation, the geometry
 // factory by type code and the dimension table.
-#include "kahan_summator.h"
+#include "numerics/kahan_summator.h"
 
 #include "common/exception.h"
 #include "geometry/envelope_1d.h"

@@ -1,7 +1,7 @@
 // Interval tree in both modes against brute force over random integer
 // intervals (zero-width, equal and touching ones included), its misuse
 // errors, and the consistency of the active tree after every update.
-#include "interval_tree_impl.h"
+#include "index/interval_tree_impl.h"
 
 #include "thrown_message.h"
 

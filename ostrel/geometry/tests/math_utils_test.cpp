@@ -1,7 +1,7 @@
 // Special functions against mpmath (data/special_functions.csv, made by
 // data/special_functions_generator.py), their symmetries, and arguments on
 // which the iterations used not to end.
-#include "math_utils.h"
+#include "numerics/math_utils.h"
 
 #include "csv_fixture.h"
 

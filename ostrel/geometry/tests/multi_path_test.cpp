@@ -9,7 +9,7 @@
 #include "geometry/segment_buffer.h"
 #include "geometry/transformation_2d.h"
 #include "geometry/transformation_3d.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 #include "path_vertices.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/point.h"
-#include "multi_path_impl.h"
-#include "multi_point_impl.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_point_impl.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "geometry/geometry_exception.h"
 #include "geometry/spatial_reference.h"
 #include "geometry/unit.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 #include "csv_fixture.h"
 #include "thrown_message.h"
 

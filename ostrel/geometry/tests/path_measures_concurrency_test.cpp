@@ -2,7 +2,7 @@
 // see the same measures, and ThreadSanitizer sees no race between the lazy
 // updates and the readers of the path flags.
 #include "geometry/polygon.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include <gtest/gtest.h>
 

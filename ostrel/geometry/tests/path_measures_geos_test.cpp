@@ -5,8 +5,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "csv_fixture.h"
-#include "multi_path_impl.h"
-#include "polygon_utils.h"
+#include "model/multi_path_impl.h"
+#include "topology/polygon_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/transformation_2d.h"
-#include "geometry_accelerators.h"
-#include "rasterized_geometry_2d.h"
-#include "multi_path_impl.h"
-#include "quad_tree_impl.h"
+#include "model/geometry_accelerators.h"
+#include "model/rasterized_geometry_2d.h"
+#include "model/multi_path_impl.h"
+#include "index/quad_tree_impl.h"
 #include "thrown_message.h"
 
 #include <gtest/gtest.h>

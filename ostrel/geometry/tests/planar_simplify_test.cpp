@@ -1,11 +1,11 @@
 // Single geometries and batches through the topology graph: the fill rules
 // of planar simplification, what the dirty dissolve keeps and drops (holes
 // above all), and the faces that new polylines close off.
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
-#include "edit_shape.h"
-#include "multi_path_impl.h"
-#include "multi_vertex_geometry_impl.h"
+#include "topology/edit_shape.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 #include "geometry/geometry_cursor.h"
 #include "geometry/geometry_exception.h"

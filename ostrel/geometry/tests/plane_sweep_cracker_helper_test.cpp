@@ -1,13 +1,13 @@
 // The plane-sweep cracker: crossings found between neighbours along the
 // sweep, pieces that re-enter it, points snapped into edges, the recheck
 // flag, and a cancelled sweep that must leave the shape as it was.
-#include "crack_and_cluster.h"
-#include "cracker.h"
-#include "edit_shape.h"
-#include "internal_utils.h"
-#include "plane_sweep_cracker_helper.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/cracker.h"
+#include "topology/edit_shape.h"
+#include "model/internal_utils.h"
+#include "topology/plane_sweep_cracker_helper.h"
 #include "throwing_progress.h"
-#include "topo_graph.h"
+#include "topology/topo_graph.h"
 
 #include "common/exception.h"
 #include "geometry/multi_point.h"

@@ -6,10 +6,10 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "geometry_accelerators.h"
-#include "multi_path_impl.h"
-#include "point_in_polygon_helper.h"
-#include "polygon_utils.h"
+#include "model/geometry_accelerators.h"
+#include "model/multi_path_impl.h"
+#include "topology/point_in_polygon_helper.h"
+#include "topology/polygon_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Rebuilding polygons from ring pieces cut at a rectangle: rings inside,
 // pieces closed along the boundary, pieces joined through inner ends,
 // boundary densification, the extent ring, and inputs that do not pair up.
-#include "polygon_from_polyline_helper.h"
+#include "overlay/polygon_from_polyline_helper.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/polygon.h"

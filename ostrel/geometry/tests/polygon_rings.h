@@ -4,7 +4,7 @@
 #pragma once
 
 #include "geometry/polygon.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include <memory>
 #include <vector>

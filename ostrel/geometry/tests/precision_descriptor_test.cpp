@@ -1,7 +1,7 @@
 #include "geometry/spatial_reference_precision_descriptor.h"
 
 #include "common/exception_definitions.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <gtest/gtest.h>
 

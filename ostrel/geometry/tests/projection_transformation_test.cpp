@@ -2,8 +2,8 @@
 
 #include "common/exception_definitions.h"
 #include "thrown_message.h"
-#include "projection_transformation_impl.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/projection_transformation_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <gtest/gtest.h>
 

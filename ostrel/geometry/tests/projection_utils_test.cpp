@@ -1,6 +1,6 @@
 // Folding, unwrapping, horizons, pole bits, geodetic crossings and the
 // datum driver's repairs at the poles and the 180th meridian.
-#include "projection_utils.h"
+#include "spatial_reference/projection_utils.h"
 
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_difference.h"
@@ -11,9 +11,9 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/envelope.h"
 #include "geometry/line.h"
-#include "multi_path_impl.h"
-#include "polygon_utils.h"
-#include "spatial_reference_impl.h"
+#include "model/multi_path_impl.h"
+#include "topology/polygon_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
 #include "thrown_message.h"
 
 #include "common/exception_definitions.h"

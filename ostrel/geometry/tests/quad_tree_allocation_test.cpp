@@ -3,9 +3,9 @@
 // or per point does not pay an allocation each time; nor does a one-point
 // test of an accelerated polygon. The test binary's operator new counts the
 // allocations made on the calling thread.
-#include "multi_path_impl.h"
-#include "point_in_polygon_helper.h"
-#include "quad_tree_impl.h"
+#include "model/multi_path_impl.h"
+#include "topology/point_in_polygon_helper.h"
+#include "index/quad_tree_impl.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/polygon.h"

@@ -1,7 +1,7 @@
 // The quad tree's block pool: blocks are aligned, as large as promised and
 // never overlap while live, freed ones come back for the same size class,
 // and blocks too large for the pool go to the heap and back on their own.
-#include "quad_tree_block_pool.h"
+#include "index/quad_tree_block_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Quad tree and its iterators against brute force over random integer
 // boxes: counts, envelope and segment queries, sorted order, removals and
 // hints, at heights from 0 to 16, in both storage modes.
-#include "quad_tree_impl.h"
+#include "index/quad_tree_impl.h"
 
 #include "thrown_message.h"
 

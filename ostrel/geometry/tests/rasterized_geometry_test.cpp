@@ -1,8 +1,8 @@
 // The scan-line rasterizer's spans and the multi-level raster built on it:
 // level layout, what is filled and stroked, queries, and calls out of order.
-#include "rasterized_geometry_2d.h"
-#include "multi_path_impl.h"
-#include "scanline_rasterizer.h"
+#include "model/rasterized_geometry_2d.h"
+#include "model/multi_path_impl.h"
+#include "model/scanline_rasterizer.h"
 
 #include "common/exception.h"
 #include "geometry/envelope.h"

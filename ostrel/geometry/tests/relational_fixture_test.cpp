@@ -2,7 +2,7 @@
 // data/predicate_cases.txt (made by tools/predicate_fixture_generator.cc out of
 // data/predicate_pairs.txt and seeded random pairs): every predicate must give
 // GEOS's answer, with plain and with accelerated operands.
-#include "relational_operations.h"
+#include "relate/relational_operations.h"
 #include "relational_test_support.h"
 
 #include "geometry/envelope.h"

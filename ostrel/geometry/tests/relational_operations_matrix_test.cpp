@@ -3,8 +3,8 @@
 // every one-cell change of it must not; the string checks; the cases that
 // turn on the tolerance, on segment and envelope inputs, and on which
 // strings are handed to the named predicates.
-#include "relational_operations_matrix.h"
-#include "relational_operations.h"
+#include "relate/relational_operations_matrix.h"
+#include "relate/relational_operations.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"
@@ -137,6 +137,33 @@ TEST(Relational_operations_matrix, segments_and_thin_envelopes_relate_as_lines)
 }
 
 // Tolerance decides whether points coincide.
+// A line all of whose paths have zero length is only its points: no
+// one-dimensional part (the point's exterior used to meet it in a line) and
+// no boundary. GEOS answers the pairs with points (relate_reference.tsv)
+// but calls such a line disjoint from lines and areas it lies on, so these
+// are written out here.
+TEST(Relational_operations_matrix, zero_length_lines_are_their_points)
+{
+  const struct {
+    const char *a, *b, *matrix;
+  } cases[] = {
+      {"LINESTRING (110 200, 110 200)", "LINESTRING (100 200, 120 200)", "0FFFFF102"},
+      {"LINESTRING (100 200, 100 200)", "LINESTRING (100 200, 120 200)", "F0FFFF102"},
+      {"LINESTRING (110 200, 110 200)", "LINESTRING (110 200, 110 200, 110 200)", "0FFFFFFF2"},
+      {"LINESTRING (5 5, 5 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "0FFFFF212"},
+      {"LINESTRING (0 5, 0 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "F0FFFF212"},
+      {"MULTILINESTRING ((50 5, 50 5), (60 5, 60 5))", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "FF0FFF212"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    const auto a = wkt(c.a), b = wkt(c.b);
+    EXPECT_TRUE(relate(*a, *b, c.matrix));
+    EXPECT_TRUE(relate(*b, *a, Matrix::get_transpose_matrix_(c.matrix)));
+    // Named patterns go to the predicates, which must read the line alike.
+    EXPECT_EQ(relate(*a, *b, "T*****FF*"), c.matrix[0] != 'F' && c.matrix[6] == 'F' && c.matrix[7] == 'F');
+  }
+}
+
 TEST(Relational_operations_matrix, points_coincide_within_the_tolerance)
 {
   const Point a(0, 0), half(0.05, 0), twice(0.2, 0);

@@ -2,8 +2,8 @@
 // tolerance, the quick tests, and what accelerate_geometry builds. The
 // predicates of lines and areas are checked against GEOS in
 // relational_fixture_test.cpp.
-#include "operator_internal_relation_utils.h"
-#include "relational_operations.h"
+#include "relate/operator_internal_relation_utils.h"
+#include "relate/relational_operations.h"
 #include "relational_test_support.h"
 
 #include "common/exception.h"
@@ -14,8 +14,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_simple_relation.h"
-#include "geometry_accelerators.h"
-#include "multi_path_impl.h"
+#include "model/geometry_accelerators.h"
+#include "model/multi_path_impl.h"
 
 #include <gtest/gtest.h>
 

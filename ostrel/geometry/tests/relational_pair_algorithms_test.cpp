@@ -3,8 +3,8 @@
 // literal reading of the algorithms gets wrong, and seeded random pairs of
 // lines and areas checked predicate by predicate against GEOS, plain and
 // accelerated.
-#include "relational_operations.h"
-#include "relational_operations_pair_wise_intersector.h"
+#include "relate/relational_operations.h"
+#include "relate/relational_operations_pair_wise_intersector.h"
 #include "relational_test_support.h"
 
 #include "geometry/envelope.h"
@@ -15,7 +15,7 @@
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include "geos_handles.h"
 

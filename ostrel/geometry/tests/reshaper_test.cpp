@@ -1,7 +1,7 @@
 // Reshaping polylines and polygons by a reshaping line: the spliced paths,
 // the larger ring of a polygon, the cases that give no result, and the
 // attributes carried to the ends of the spliced part.
-#include "reshaper.h"
+#include "overlay/reshaper.h"
 
 #include "geometry/operators/operator_reshape.h"
 #include "geometry/point.h"

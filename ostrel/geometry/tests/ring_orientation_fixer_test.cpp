@@ -1,6 +1,6 @@
 // Ring orientation fixer: which rings become exterior rings or holes, and
 // the path order that puts every hole right after its exterior ring.
-#include "ring_orientation_fixer.h"
+#include "topology/ring_orientation_fixer.h"
 
 #include "geometry/polygon.h"
 

@@ -4,7 +4,7 @@
 #include "geometry/point_2d.h"
 
 #include "csv_fixture.h"
-#include "mp_value.h"
+#include "numerics/mp_value.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Root finding: the derivative cascade with Brent's method, and the
 // closed-form solvers against mpmath roots (data/cubic_roots.csv, made by
 // data/robust_fixture_generator.py).
-#include "epoint_2d.h"
-#include "polynomial_solver.h"
-#include "root_finder.h"
+#include "numerics/epoint_2d.h"
+#include "numerics/polynomial_solver.h"
+#include "numerics/root_finder.h"
 
 #include "common/exception.h"
 #include "csv_fixture.h"

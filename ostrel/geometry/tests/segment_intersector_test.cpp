@@ -1,7 +1,7 @@
 // Segment intersector: the agreed vertex by rank and weight, the pieces, the
 // point form, pooled reuse and misuse; crossings checked against GEOS on
 // random pairs and on a committed fixture of hard cases.
-#include "segment_intersector.h"
+#include "index/segment_intersector.h"
 
 #include "csv_fixture.h"
 

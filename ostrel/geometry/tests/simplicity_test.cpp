@@ -1,7 +1,7 @@
 // Simplicity verdicts under the planar, OGC and feature rules: the verdict,
 // the reason and the vertices of the first fault, for each geometry kind.
-#include "internal_utils.h"
-#include "operator_simplify_local_helper.h"
+#include "model/internal_utils.h"
+#include "overlay/operator_simplify_local_helper.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"
@@ -9,6 +9,9 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "geometry/operators/operator_wkt.h"
+
+#include "csv_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -241,4 +244,50 @@ TEST(Simplicity, feature_verdicts_are_cached)
     EXPECT_EQ(Helper::is_simple_as_feature(*bad, nullptr, false, &r, nullptr), 0);
     EXPECT_EQ(r.m_reason, 6);
   }
+}
+
+// The OGC rules as this engine defines them, against GEOS's verdicts
+// (data/unary_cases.tsv, the rows "simple"). They differ only where the
+// definitions do, each with its reason: a segment of zero length (a
+// repeated vertex) is a degenerate segment even where OGC ignores it; a
+// ring's vertex lying on another ring's segment, not on a vertex of it, is
+// a contact that needs cracking even where it leaves the interior
+// connected; and a path may come back to one of its own vertices at its
+// end point.
+TEST(Simplicity, ogc_verdicts_differ_from_geos_only_by_definition)
+{
+  struct Known {
+    const char* wkt;
+    int verdict, reason;
+  };
+  const Known by_definition[] = {
+      {"LINESTRING (10 10, 10 10, 20 20)", 0, 2},
+      {"POLYGON ((107 246, 107 246, 250 285, 294 137, 151 90, 15 125, 157 174, 107 246))", 0, 2},
+      {"POLYGON ((190 190, 360 20, 20 20, 190 190), (110 110, 250 100, 140 30, 110 110))", 0, 4},
+      {"LINESTRING (20 60, 60 60, 100 60, 60 100, 60 60)", 2, 0},
+  };
+  const auto read = [](const std::string& text) {
+    return Operator_import_from_WKT::local()->execute(0, Geometry::enum_unknown, text, nullptr);
+  };
+  for (const Known& k : by_definition) {
+    SCOPED_TRACE(k.wkt);
+    const Verdict v = run(&Helper::is_simple_OGC, *read(k.wkt));
+    EXPECT_EQ(v.verdict, k.verdict);
+    EXPECT_EQ(v.reason, k.reason);
+  }
+  int rows = 0;
+  for (const auto& row : csv_fixture::read_rows("unary_cases.tsv", '\t', false)) {
+    if (row[0] != "simple")
+      continue;
+    ++rows;
+    SCOPED_TRACE(row[1]);
+    const bool ours = run(&Helper::is_simple_OGC, *read(row[1])).verdict != 0;
+    bool known = false;
+    for (const Known& k : by_definition)
+      known = known || row[1] == k.wkt;
+    if (!known) {
+      EXPECT_EQ(ours, row[3] == "1");
+    }
+  }
+  EXPECT_GE(rows, 6);
 }

@@ -3,7 +3,7 @@
 // every hole must follow the exterior ring right around it. Random trees of
 // nested convex rings, and rings that touch another, against the tree they
 // were made from.
-#include "simplificator.h"
+#include "topology/simplificator.h"
 
 #include "geometry/polygon.h"
 #include "polygon_rings.h"

@@ -4,9 +4,9 @@
 // walk that never closes fails the test instead of hanging the run. The
 // simplify, relate and intersection answers are held against GEOS, given
 // the valid polygon that each input means under its fill rule.
-#include "operator_simplify_local_helper.h"
-#include "relational_operations_matrix.h"
-#include "topological_operations.h"
+#include "overlay/operator_simplify_local_helper.h"
+#include "relate/relational_operations_matrix.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"

@@ -4,7 +4,7 @@
 // collinear overlapping edges are left out: the repair merges doubled edges
 // where the even-odd rule cancels them. The OGC simplification must cover
 // the same area; the feature rules accept rings that touch themselves.
-#include "operator_simplify_local_helper.h"
+#include "overlay/operator_simplify_local_helper.h"
 
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkt.h"

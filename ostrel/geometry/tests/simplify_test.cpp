@@ -1,8 +1,8 @@
 // Simplify under the feature and OGC rules, and the simplify operators with
 // their cursors: what comes back as the input itself, what is rebuilt, and
 // what the rebuilt geometry looks like.
-#include "internal_utils.h"
-#include "operator_simplify_local_helper.h"
+#include "model/internal_utils.h"
+#include "overlay/operator_simplify_local_helper.h"
 
 #include "common/exception.h"
 #include "geometry/envelope.h"

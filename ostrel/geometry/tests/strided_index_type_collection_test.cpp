@@ -1,5 +1,5 @@
 // Record pool: reuse order, block layout, liveness of handles.
-#include "strided_index_type_collection.h"
+#include "index/strided_index_type_collection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Ordering of edges along the sweep line with contact detection, and of a
 // point against the edges.
-#include "sweep_comparator.h"
+#include "topology/sweep_comparator.h"
 
-#include "edit_shape.h"
-#include "treap.h"
+#include "topology/edit_shape.h"
+#include "index/treap.h"
 
 #include "geometry/polyline.h"
 

@@ -1,9 +1,9 @@
 // Topology graph: clusters, edges and chains, face parentage by geometry ids
 // and by the even-odd and winding rules, located points, spikes and polygon
 // extraction.
-#include "crack_and_cluster.h"
-#include "edit_shape.h"
-#include "topo_graph.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/edit_shape.h"
+#include "topology/topo_graph.h"
 
 #include "geometry/multi_point.h"
 #include "geometry/polygon.h"

@@ -1,8 +1,8 @@
 // Cutting a polygon along a polyline on the topology graph: which faces
 // become cuts, their areas and the side of the cutter each records.
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
-#include "edit_shape.h"
+#include "topology/edit_shape.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"

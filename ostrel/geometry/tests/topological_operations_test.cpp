@@ -1,10 +1,10 @@
 // The overlay engine's set operations: which operation answers without a
 // graph, which dimension each pair of inputs gives, the point forms, and the
 // areas of random polygon pairs against GEOS's overlay (committed fixture).
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
 #include "csv_fixture.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

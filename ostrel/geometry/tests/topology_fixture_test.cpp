@@ -4,10 +4,10 @@
 // has no segment shorter than the clustering tolerance, the faces match
 // GEOS's polygonization, and the faces of two polygons' common parentage
 // have the area of their GEOS intersection.
-#include "crack_and_cluster.h"
-#include "cracker.h"
-#include "edit_shape.h"
-#include "topo_graph.h"
+#include "topology/crack_and_cluster.h"
+#include "topology/cracker.h"
+#include "topology/edit_shape.h"
+#include "topology/topo_graph.h"
 
 #include "geometry/multi_path.h"
 #include "geometry/operators/operator_wkt.h"

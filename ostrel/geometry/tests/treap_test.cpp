@@ -1,6 +1,6 @@
 // Treap: order, threaded list, unique insertion, bounds, deletions with and
 // without balancing, against a sorted vector.
-#include "treap.h"
+#include "index/treap.h"
 
 #include <gtest/gtest.h>
 

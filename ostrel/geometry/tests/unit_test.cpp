@@ -3,7 +3,7 @@
 #include "common/exception_definitions.h"
 #include "thrown_message.h"
 #include "csv_fixture.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <gtest/gtest.h>
 

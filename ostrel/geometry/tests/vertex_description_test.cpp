@@ -1,6 +1,6 @@
 // Vertex descriptions: the semantics table, interning and merging.
 #include "geometry/vertex_description.h"
-#include "vertex_description_hash.h"
+#include "model/vertex_description_hash.h"
 
 #include <gtest/gtest.h>
 

@@ -6,6 +6,7 @@
 #include "hal/device.h"
 #include "hal/gl_dispatch.h"
 #include "hal/gl_extensions.h"
+#include "hal/shader_source_prelude.h"
 #include "platform/system_log.h"
 
 #include <algorithm>
@@ -30,11 +31,13 @@ void log_info(GLint length, const char* format, Get_log get_log)
   Platform::log_print(Platform::log_error, "Ostrel", format, buffer.data());
 }
 
-GLuint create_shader_(GLenum type, const char* source)
+GLuint create_shader_(GLenum type, Shader_context context, const char* es_source)
 {
   const GLuint shader = gl().glCreateShader(type);
   if (shader == 0)
     return 0;
+  const std::string fitted = shader_source_for(context, es_source);
+  const char* source = fitted.c_str();
   gl().glShaderSource(shader, 1, &source, nullptr);
   gl().glCompileShader(shader);
   GLint status = 0;
@@ -68,10 +71,14 @@ bool Shader_program_OGL::build(const Device_ptr&, const char* vertex_source,
 {
   if (!vertex_source || !fragment_source)
     return false;
-  vertex_shader_ = create_shader_(GL_VERTEX_SHADER, vertex_source);
+  // One clear refusal instead of a compiler error per program.
+  const Shader_context context = current_shader_context();
+  if (context == Shader_context::unsupported)
+    return false;
+  vertex_shader_ = create_shader_(GL_VERTEX_SHADER, context, vertex_source);
   if (vertex_shader_ == 0)
     return false;
-  fragment_shader_ = create_shader_(GL_FRAGMENT_SHADER, fragment_source);
+  fragment_shader_ = create_shader_(GL_FRAGMENT_SHADER, context, fragment_source);
   if (fragment_shader_ == 0)
     return false;
   const GLuint program = gl().glCreateProgram();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "grids/grid_io.h"
@@ -531,6 +532,17 @@ int pe_ntv2_link_subfiles(pe_ntv2_t *h) {
   h->num_top = 0;
   if (h->count <= 0 || !h->subfiles) return PE_NTV2_NO_TOP;
   for (int i = 0; i < h->count; ++i) clear_links(h->subfiles[i]);
+  // Parents are found by name: two sub-files of one name would make the
+  // nesting depend on their order in the file.
+  std::unordered_set<std::string> names;
+  for (int i = 0; i < h->count; ++i) {
+    const pe_ntv2_subfile_t &e = h->subfiles[i];
+    if (!e.active) continue;
+    std::string name(e.name, PE_NTV2_NAME_LEN);
+    for (char &c : name)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!names.insert(name).second) return PE_NTV2_DUPLICATE_NAME;
+  }
   pe_ntv2_subfile_t *last_top = nullptr;
   for (int i = 0; i < h->count; ++i) {
     pe_ntv2_subfile_t &e = h->subfiles[i];

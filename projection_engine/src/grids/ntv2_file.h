@@ -88,6 +88,7 @@ enum {
   PE_NTV2_SUB_OVERLAP = 212,
   PE_NTV2_NO_OVERLAP = 213,
   PE_NTV2_NO_HEADERS = 214,
+  PE_NTV2_DUPLICATE_NAME = 215, /* two active sub-files share a name */
   PE_NTV2_NO_PATH = 401,
   PE_NTV2_NOT_KEPT = 402,
   PE_NTV2_NOT_IN_MEMORY = 403,

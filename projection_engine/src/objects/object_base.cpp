@@ -8,6 +8,21 @@ void check_name(const char *name, const char *function, pe_errext_t *err) {
     pe_err_arg(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_ARGUMENT, PE_ERR_NAME_TOO_LONG_354, function, 's', name);
 }
 
+// Names are written between quotes in the objects' text, whose reader
+// turns every tab, line end or form feed into a blank and drops blanks next
+// to the quotes. A name is kept in that form from the start, so that the
+// text written from an object reads back to the same name.
+static void keep_name_readable(char *name) {
+  for (char *c = name; *c; ++c)
+    if (*c >= '\t' && *c <= '\r') *c = ' ';
+  size_t n = std::strlen(name);
+  while (n > 0 && name[n - 1] == ' ') --n;
+  name[n] = '\0';
+  size_t lead = 0;
+  while (name[lead] == ' ') ++lead;
+  if (lead > 0) std::memmove(name, name + lead, n - lead + 1);
+}
+
 void *alloc_object(size_t size, uint32_t type, const char *name) {
   void *p = pe_allocate_rtn(size);
   if (!p) return nullptr;
@@ -19,6 +34,7 @@ void *alloc_object(size_t size, uint32_t type, const char *name) {
   h->dbid = 0;
   h->code = -1;
   copy_text(h->name, name, PE_NAME_LEN);
+  keep_name_readable(h->name);
   return p;
 }
 

@@ -298,6 +298,12 @@ bool write_records(FILE *f, const Table_ref &ref, const pe_db_objedit_row_t &row
   return std::fflush(f) == 0 && !std::ferror(f);
 }
 
+// A save never loses records it could not read: it says where they went.
+void report_kept(pe_errext_t *err, const std::string &bak) {
+  pe_err_fmt(err, PE_ERR_LEVEL_WARNING, PE_ERR_CATEGORY_OBJEDIT, 501, "pe_db_objedit_save",
+             "Unreadable records kept in %s", bak.c_str());
+}
+
 // Writes one table; false when its file could not be replaced.
 bool save_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &row, int rectype, pe_errext_t *err) {
   Table_ref ref = table_of(t, row, rectype);
@@ -305,8 +311,21 @@ bool save_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
   // A table whose existing file could not be read is never written, and a
   // table without a path (never looked for) has nowhere to go.
   if ((t->unreadable & static_cast<uint32_t>(rectype)) || !ref.path[0] || !ref.write) return true;
+  const bool dropped = (t->dropped & static_cast<uint32_t>(rectype)) && pe_path_file_exists(ref.path);
+  const std::string bak = std::string(ref.path) + ".bak";
   if (!*ref.vec || pe_vector_length(*ref.vec) == 0) {
-    pe_path_file_delete(ref.path);
+    // An emptied table removes its file, unless the file still holds
+    // records the load could not read: those move to the .bak file.
+    if (dropped) {
+      if (std::rename(ref.path, bak.c_str()) != 0) {
+        pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 501, "pe_db_objedit_save", 's', ref.path);
+        return false;
+      }
+      report_kept(err, bak);
+      t->dropped &= ~static_cast<uint32_t>(rectype);
+    } else {
+      pe_path_file_delete(ref.path);
+    }
     *ref.changed = 0;
     return true;
   }
@@ -317,17 +336,15 @@ bool save_table(pe_db_t *db, pe_db_ff_obj_tbl_t *t, const pe_db_objedit_row_t &r
   if (fd >= 0 && !f) close(fd);
   bool ok = f && write_records(f, ref, row, rectype, options);
   if (f) ok = (std::fclose(f) == 0) && ok;
-  if (ok && (t->dropped & static_cast<uint32_t>(rectype)) && pe_path_file_exists(ref.path)) {
-    // The load dropped records of this file: keep the user's version.
-    const std::string bak = std::string(ref.path) + ".bak";
-    ok = std::rename(ref.path, bak.c_str()) == 0;
-  }
+  // The load dropped records of this file: keep the user's version.
+  if (ok && dropped) ok = std::rename(ref.path, bak.c_str()) == 0;
   if (ok) ok = std::rename(tmp.c_str(), ref.path) == 0;
   if (!ok) {
     if (fd >= 0) std::remove(tmp.c_str());
     pe_err_arg(err, PE_ERR_LEVEL_ERROR, PE_ERR_CATEGORY_OBJEDIT, 501, "pe_db_objedit_save", 's', ref.path);
     return false;
   }
+  if (dropped) report_kept(err, bak);
   t->dropped &= ~static_cast<uint32_t>(rectype);
   *ref.changed = 0;
   return true;

@@ -66,7 +66,15 @@ class Record {
     out = pe_atod(field(i));
     return std::isfinite(out);
   }
-  void name(pe_db_ff_data_t *e, int i) const { pe_strncpy(e->name, field(i), PE_NAME_LEN); }
+  // Names are written between double quotes, which the format cannot
+  // escape: a name token that kept its quotes (text after the closing
+  // quote) loses them here, so that the cut name, written again, reads back.
+  void name(pe_db_ff_data_t *e, int i) const {
+    std::string text;
+    for (const char *p = field(i); *p; ++p)
+      if (*p != '"') text += *p;
+    pe_strncpy(e->name, text.c_str(), PE_NAME_LEN);
+  }
   // A UTF-8 text field into a UTF-16 buffer of size units (terminator
   // included); an absent field is empty.
   void text(int i, pe_uchar *out, int size) const { pe_str_utf8_to_uni(out, field(i), size); }
@@ -127,7 +135,14 @@ std::string number_text(double v) {
   return buf;
 }
 std::string quoted(const char *s) { return std::string("\"") + s + "\""; }
-std::string quoted_name(const void *e) { return quoted(static_cast<const pe_db_ff_data_t *>(e)->name); }
+// A name given through the engine may hold double quotes, which would end
+// the written name early: they are left out, as the reader leaves them out.
+std::string quoted_name(const void *e) {
+  std::string text;
+  for (const char *p = static_cast<const pe_db_ff_data_t *>(e)->name; *p; ++p)
+    if (*p != '"') text += *p;
+  return quoted(text.c_str());
+}
 
 // Prints a record: the keyword unless "noname", the fields separated by ", "
 // or, with "ml", each later field on a continuation line and a blank line

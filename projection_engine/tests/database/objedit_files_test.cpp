@@ -209,6 +209,53 @@ TEST_F(PeObjeditFiles, SavesNeverLoseTheUsersFile) {
   EXPECT_FALSE(fs::exists(d.dir / "gcs.txt"));
 }
 
+// Deleting every good record of a file that also held unreadable ones
+// must not delete those: the file moves to its .bak and the save says so.
+TEST_F(PeObjeditFiles, EmptiedTableKeepsUnreadableRecords) {
+  Objedit_db d;
+  const std::string original = "4326, \"GCS_WGS_1984\", 6326, 8901, 9102\n4322, \"Bad\", 6322, 8901, 9001\n";
+  spit(d.dir / "gcs.txt", original);
+  d.load(PE_TYPE_GEOGCS);
+  pe_db_ff_obj_tbl_t *t = d.table(PE_TYPE_GEOGCS);
+  ASSERT_NE(t, nullptr);
+  pe_vector_empty(t->data);
+  t->changed_data = 1;
+  pe_err_clear(&d.err);
+  EXPECT_EQ(pe_db_objedit_save(&d.db, 0, 0, &d.err), 0);
+  EXPECT_FALSE(fs::exists(d.dir / "gcs.txt"));
+  EXPECT_EQ(slurp(d.dir / "gcs.txt.bak"), original);
+  EXPECT_EQ(d.err.severity, PE_ERR_LEVEL_WARNING);
+  EXPECT_EQ(std::string(d.err.message), "Unreadable records kept in " + (d.dir / "gcs.txt.bak").string());
+
+  // The rewrite of a table that keeps records says where the rest went.
+  spit(d.dir / "gcs.txt", original);
+  d.load(PE_TYPE_GEOGCS);
+  d.table(PE_TYPE_GEOGCS)->changed_data = 1;
+  pe_err_clear(&d.err);
+  EXPECT_EQ(pe_db_objedit_save(&d.db, 0, 0, &d.err), 0);
+  EXPECT_EQ(std::string(d.err.message), "Unreadable records kept in " + (d.dir / "gcs.txt.bak").string());
+}
+
+// Names are cut at 79 characters. A quoted name with text after its
+// closing quote keeps the quotes as text; cut, it used to be written with
+// an extra opening quote and was dropped on the next load.
+TEST_F(PeObjeditFiles, LongQuotedNamesReadBack) {
+  Objedit_db d;
+  const std::string plain(100, 'n');
+  const std::string tail = std::string(70, 'a') + ", b" + std::string(20, 'c');
+  spit(d.dir / "gcs.txt", "4326, \"" + plain + "\", 6326, 8901, 9102\n4269, \"" + tail + "\" x, 6269, 8901, 9102\n");
+  d.load(PE_TYPE_GEOGCS);
+  const std::vector<std::string> expected = {"4269 " + (tail + " x").substr(0, 79), "4326 " + plain.substr(0, 79)};
+  EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected);
+  for (int round = 0; round < 2; ++round) {
+    d.mark_all_changed();
+    ASSERT_EQ(pe_db_objedit_save(&d.db, 0, 0, &d.err), 0);
+    d.load(PE_TYPE_GEOGCS);
+    EXPECT_EQ(d.err.number, 0) << d.err.function << ": " << d.err.message;
+    EXPECT_EQ(d.rows(PE_TYPE_GEOGCS), expected) << round;
+  }
+}
+
 TEST_F(PeObjeditFiles, UnreadableFileIsNeverOverwritten) {
   Objedit_db d;
   // Tests run as root, where no permission makes an existing file fail to

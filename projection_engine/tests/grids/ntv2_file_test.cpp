@@ -127,6 +127,7 @@ TEST(Ntv2_file, header_repairs_and_link_failures) {
       {"parent of no sub-file", [](Ntv2_file &f) { f.grids[1].parent = "NOBODY"; }, 208, -1},
       {"its own parent", [](Ntv2_file &f) { f.grids[1].parent = "CHILD"; }, 207, -1},
       {"a parent loop", [](Ntv2_file &f) { f.grids[1].parent = "GRAND"; }, 210, -1},
+      {"two sub-files of one name", [](Ntv2_file &f) { f.grids[2].name = "child"; }, 215, -1},
       {"no top-level grid", [](Ntv2_file &f) { f.grids[0].parent = "GRAND"; }, 209, -1},
       {"first count not 11", [](Ntv2_file &f) { f.num_orec = 12; }, 201, -1},
       {"no sub-files", [](Ntv2_file &f) { f.num_file = 0; }, 203, -1},

@@ -103,6 +103,27 @@ TEST(PeObjectGeneric, NamesCodesAndUnicodeNames) {
   EXPECT_EQ(pe_object_status(u), 77);
 }
 
+// The text of an object reads back to the object's own name: white space
+// that the text reader would turn into blanks or drop is not kept in a name.
+TEST(PeObjectGeneric, NamesReadBackFromTheirText) {
+  pe_test::Owner own;
+  const struct {
+    const char *given, *kept;
+  } cases[] = {
+      {"My\nfoot", "My foot"}, {"\tTab\r\n", "Tab"}, {"  two  blanks ", "two  blanks"}, {"Foot", "Foot"}};
+  for (const auto &c : cases) {
+    pe_unit_t *u = own(pe_linunit_new(c.given, 0.3048));
+    ASSERT_NE(u, nullptr) << c.kept;
+    char name[PE_NAME_LEN];
+    EXPECT_STREQ(pe_object_name(u, name), c.kept);
+    char text[PE_BUFFER_MAX];
+    ASSERT_NE(pe_object_to_string(u, text), nullptr);
+    void *back = own(pe_object_from_string(text));
+    ASSERT_NE(back, nullptr) << text;
+    EXPECT_STREQ(pe_object_name(back, name), c.kept) << text;
+  }
+}
+
 TEST(PeObjectConstants, OwnsItsArrays) {
   pe_constants_t *c = pe_constants_new();
   ASSERT_NE(c, nullptr);

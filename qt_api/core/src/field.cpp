@@ -56,6 +56,21 @@ QVariant number_or_nan(double v)
   return std::isnan(v) ? QVariant(QStringLiteral("NaN")) : QVariant(v);
 }
 
+// The reverse of number_or_nan: "NaN" (or anything not a number) is NaN.
+double number_from(const QVariant& v)
+{
+  bool ok = false;
+  const double d = v.toDouble(&ok);
+  return ok ? d : std::nan("");
+}
+
+// A domain's "range" in either form that RangeDomain::fromJson reads.
+bool has_range(const QVariantMap& d)
+{
+  const QVariant range = d.value(QStringLiteral("range"));
+  return range.type() == QVariant::Map ? !range.toMap().isEmpty() : !range.toList().isEmpty();
+}
+
 // An integral code stays an int; 2.7 is a code of its own, not 2.
 QVariant code_of(const QVariant& code)
 {
@@ -112,9 +127,23 @@ QString RangeDomain::toJson() const
   return variant_map_to_json(map);
 }
 
+// Services send the range as [min, max]; toJson writes it as an object
+// with "minValue" and "maxValue" ("NaN" for an unset bound). Both read.
 void RangeDomain::fromJson(const QString& json)
 {
-  const QVariantList range = map_of(json).value(QStringLiteral("range")).toList();
+  const QVariantMap map = map_of(json);
+  if (map.contains(QStringLiteral("name")))
+    name_ = map.value(QStringLiteral("name")).toString();
+  const QVariant value = map.value(QStringLiteral("range"));
+  if (value.type() == QVariant::Map) {
+    const QVariantMap bounds = value.toMap();
+    if (bounds.contains(QStringLiteral("minValue")) && bounds.contains(QStringLiteral("maxValue"))) {
+      min_ = number_from(bounds.value(QStringLiteral("minValue")));
+      max_ = number_from(bounds.value(QStringLiteral("maxValue")));
+    }
+    return;
+  }
+  const QVariantList range = value.toList();
   if (range.size() != 2)
     return;
   min_ = range[0].toDouble();
@@ -227,7 +256,7 @@ Domain* domain_from_json(const QVariantMap& d, QObject* parent)
     domain->setDomainName(name);
     made = domain;
   }
-  if (!d.value(QStringLiteral("range")).toList().isEmpty()) {
+  if (has_range(d)) {
     auto* domain = new RangeDomain(parent);
     domain->fromJson(text);
     domain->setDomainName(name);

@@ -7,7 +7,8 @@ namespace Gavlin {
 
 DynamicLayer::DynamicLayer(Dynamic_layer_impl* impl, QObject* parent) : Layer(impl, parent) {}
 
-DynamicLayer::~DynamicLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+DynamicLayer::~DynamicLayer() { leave_map_(); }
 
 Dynamic_layer_impl* DynamicLayer::dynamic_impl() const
 {

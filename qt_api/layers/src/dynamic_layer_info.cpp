@@ -2,6 +2,8 @@
 // map service's JSON.
 #include "qt_api/dynamic_layer_info.h"
 
+#include <cmath>
+
 #include "id_keyed_entries.h"
 #include "layer_info_impl.h"
 #include "qt_api/json_conversion.h"
@@ -120,7 +122,12 @@ void DrawingInfo::setOpacity(const float& opacity)
 
 int DrawingInfo::transparency() const
 {
-  return static_cast<int>((1.0f - d()->opacity) * 100.0f);
+  // Rounded: the opacity of a transparency of 20 is 0.8f, whose complement
+  // times 100 is just below 20, and truncating would give 19.
+  const double t = (1.0 - static_cast<double>(d()->opacity)) * 100.0;
+  if (!(t > -2147483648.0 && t < 2147483647.0))
+    return 0;
+  return static_cast<int>(std::lround(t));
 }
 
 void DrawingInfo::setTransparency(const int& transparency)

@@ -124,6 +124,12 @@ void Feature_impl::write_json(QString& out, const SpatialReference& sr) const
   out += QLatin1Char('{');
   bool first = true;
   write_members_(out, first, sr);
+  // A feature with nothing to write is written as services send one
+  // without geometry: readers take an empty object for no feature at all.
+  if (first) {
+    append_json_key(out, QLatin1String("geometry"));
+    out += QLatin1String("null");
+  }
   out += QLatin1Char('}');
 }
 

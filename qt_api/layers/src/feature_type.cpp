@@ -220,11 +220,15 @@ QString FeatureType::toJson() const
   QVariantMap domains;
   if (impl_) {
     // A field without a domain is written with an empty object, which
-    // reads back as a field without a domain.
+    // reads back as a field without a domain. A domain is written by its
+    // own writer: its name first of all, and with it the range or the coded
+    // values, which the name alone would lose on the next read.
     for (auto it = impl_->domains.constBegin(); it != impl_->domains.constEnd(); ++it) {
       QVariantMap domain;
-      if (it.value())
+      if (it.value()) {
+        json_to_variant_map(domain, it.value()->toJson());
         domain.insert(QStringLiteral("name"), it.value()->domainName());
+      }
       domains.insert(it.key(), domain);
     }
   }

@@ -1,7 +1,7 @@
 // The graphics container of the static rendering mode: the same records as
 // the GPU kind, drawn by a CPU canvas layer whose redraw pacing the layer
-// sets. Hit tests answer at once. Until the engine's canvas graphics layer
-// arrives the canvas layer draws none of the graphics, so tests find none.
+// sets. A change to the graphics asks the canvas to redraw what is on
+// screen. Hit tests answer at once, as the GPU kind's do.
 #pragma once
 
 #include "graphics_store.h"
@@ -19,14 +19,17 @@ public:
   explicit Graphics_canvas_store(
       std::shared_ptr<Wexo_ostrel::Map_renderer::Layer::Spatial_reference_status_callback> callback);
 
+  ~Graphics_canvas_store() override;
+
   std::shared_ptr<Wexo_ostrel::Map_renderer::Layer> core_layer() const override;
   std::shared_ptr<Wexo_ostrel::Map_renderer::Canvas_layer> canvas_layer() const;
   void initialize(const std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>& sr,
                   const std::vector<std::shared_ptr<Wexo_ostrel::Map_renderer::Spatial_reference>>* supported,
                   const Wexo_ostrel::Geometry::Envelope_2D* extent) override;
   void set_redraw_pacing(double first_seconds, double second_seconds) override;
-  void hit_test(const std::shared_ptr<Wexo_ostrel::Geometry::Multi_path>& area, unsigned max_results,
-                Hit_callback callback) override;
+
+protected:
+  void graphics_changed_() override;
 
 private:
   class Core;

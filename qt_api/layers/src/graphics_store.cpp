@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "common/exception.h"
+#include "graphics_hit_test.h"
 #include "map_renderer/graphics_layer.h"
 #include "map_renderer/renderer.h"
 
@@ -17,6 +18,19 @@ namespace cm = Wexo_ostrel::Common;
 std::atomic<int> Graphics_container::ms_graphic_id{1};
 
 using Lock = std::lock_guard<std::mutex>;
+
+// Tells the container of a change once the change's lock is released:
+// declared before the lock, it goes after it.
+class Graphics_store::Change_notice {
+public:
+  explicit Change_notice(Graphics_store& store) : store_(store) {}
+  ~Change_notice() { store_.graphics_changed_(); }
+  Change_notice(const Change_notice&) = delete;
+  Change_notice& operator=(const Change_notice&) = delete;
+
+private:
+  Graphics_store& store_;
+};
 
 Graphics_store::Graphics_store(std::shared_ptr<mr::Layer::Spatial_reference_status_callback> callback,
                                bool asynchronous_hit_tests)
@@ -63,6 +77,7 @@ Graphics_store::Graphic_ptr Graphics_store::find_(int id) const
 
 int Graphics_store::add_graphic(const Graphic_ptr& graphic)
 {
+  Change_notice notice(*this);
   if (!graphic)
     return -1;
   const int id = next_graphic_id();
@@ -74,6 +89,7 @@ int Graphics_store::add_graphic(const Graphic_ptr& graphic)
 
 void Graphics_store::add_graphics(const std::vector<Graphic_ptr>& graphics, int& first_id, int& last_id)
 {
+  Change_notice notice(*this);
   // Nulls take no id; a batch without any (the usual one) is used as given.
   std::vector<Graphic_ptr> without_nulls;
   const bool has_nulls = std::any_of(graphics.begin(), graphics.end(), [](const Graphic_ptr& g) { return !g; });
@@ -121,6 +137,7 @@ Graphics_store::Graphic_ptr Graphics_store::graphic(int id) const
 
 void Graphics_store::replace_graphic(int id, const Graphic_ptr& graphic)
 {
+  Change_notice notice(*this);
   if (!graphic)
     throw cm::Invalid_argument_exception("Null graphic", cm::component_map_renderer);
   Lock lock(mutex_);
@@ -131,6 +148,7 @@ void Graphics_store::replace_graphic(int id, const Graphic_ptr& graphic)
 
 void Graphics_store::remove_graphic(int id)
 {
+  Change_notice notice(*this);
   Lock lock(mutex_);
   find_(id)->set_id(-1);
   graphics_.erase(id);
@@ -138,6 +156,7 @@ void Graphics_store::remove_graphic(int id)
 
 void Graphics_store::remove_graphics(const std::vector<int>& ids)
 {
+  Change_notice notice(*this);
   Lock lock(mutex_);
   for (int id : ids) {
     auto it = graphics_.find(id);
@@ -150,6 +169,7 @@ void Graphics_store::remove_graphics(const std::vector<int>& ids)
 
 void Graphics_store::remove_all_graphics()
 {
+  Change_notice notice(*this);
   Lock lock(mutex_);
   for (const auto& entry : graphics_)
     entry.second->set_id(-1);
@@ -157,9 +177,17 @@ void Graphics_store::remove_all_graphics()
 }
 
 bool Graphics_store::is_graphic_visible(int id) const { return graphic(id)->visible(); }
-void Graphics_store::set_graphic_visibility(int id, bool visible) { graphic(id)->set_visible(visible); }
+void Graphics_store::set_graphic_visibility(int id, bool visible)
+{
+  Change_notice notice(*this);
+  graphic(id)->set_visible(visible);
+}
 int Graphics_store::graphic_draw_index(int id) const { return graphic(id)->draw_index(); }
-void Graphics_store::set_graphic_draw_index(int id, int index) { graphic(id)->set_draw_index(index); }
+void Graphics_store::set_graphic_draw_index(int id, int index)
+{
+  Change_notice notice(*this);
+  graphic(id)->set_draw_index(index);
+}
 
 std::optional<int> Graphics_store::highest_draw_index_in_use() const
 {
@@ -190,10 +218,15 @@ void Graphics_store::set_selection_symbol(const std::shared_ptr<mr::Symbol>& sym
   selection_symbol_ = symbol;
 }
 bool Graphics_store::is_graphic_selected(int id) const { return graphic(id)->selected(); }
-void Graphics_store::select_graphic(int id, bool selected) { graphic(id)->set_selected(selected); }
+void Graphics_store::select_graphic(int id, bool selected)
+{
+  Change_notice notice(*this);
+  graphic(id)->set_selected(selected);
+}
 
 void Graphics_store::select_graphics(const std::vector<int>& ids, bool selected)
 {
+  Change_notice notice(*this);
   Lock lock(mutex_);
   // All or nothing: an unknown id leaves the selection as it was.
   std::vector<Graphic_ptr> found;
@@ -216,12 +249,17 @@ std::vector<int> Graphics_store::get_selected_graphic_ids() const
 
 void Graphics_store::un_select_all_graphics()
 {
+  Change_notice notice(*this);
   Lock lock(mutex_);
   for (const auto& entry : graphics_)
     entry.second->set_selected(false);
 }
 
-void Graphics_store::move_graphic(int id, double x, double y) { graphic(id)->move_to(x, y); }
+void Graphics_store::move_graphic(int id, double x, double y)
+{
+  Change_notice notice(*this);
+  graphic(id)->move_to(x, y);
+}
 void Graphics_store::set_attribute(int id, const std::string& name, const mr::Variant& value)
 {
   graphic(id)->set_attribute(name, value);
@@ -236,26 +274,47 @@ void Graphics_store::remove_attributes(int id, const std::set<std::string>& name
     g->remove_attribute(name);
 }
 std::shared_ptr<mr::Symbol> Graphics_store::query_symbol(int id) const { return graphic(id)->symbol(); }
-void Graphics_store::set_symbol(int id, const std::shared_ptr<mr::Symbol>& symbol) { graphic(id)->set_symbol(symbol); }
+void Graphics_store::set_symbol(int id, const std::shared_ptr<mr::Symbol>& symbol)
+{
+  Change_notice notice(*this);
+  graphic(id)->set_symbol(symbol);
+}
 std::shared_ptr<Wexo_ostrel::Geometry::Geometry> Graphics_store::get_geometry(int id) const
 {
   return graphic(id)->geometry();
 }
 void Graphics_store::set_geometry(int id, const std::shared_ptr<Wexo_ostrel::Geometry::Geometry>& geometry)
 {
+  Change_notice notice(*this);
   graphic(id)->set_geometry(geometry);
 }
 
 void Graphics_store::hit_test(const std::shared_ptr<Wexo_ostrel::Geometry::Multi_path>& area, unsigned max_results,
                               Hit_callback callback)
 {
-  if (!asynchronous_hit_tests_) {
-    callback(core_->hit_test(area, max_results));
-    return;
+  // Answered at once on the caller's thread (the layer runs it as a task),
+  // against the view of the map the core layer is bound to.
+  callback(hit_test_graphics(drawing_order(), core_layer(), area, max_results));
+}
+
+std::vector<Graphics_store::Graphic_ptr> Graphics_store::drawing_order() const
+{
+  std::vector<std::pair<int, Graphic_ptr>> ordered;
+  {
+    Lock lock(mutex_);
+    ordered.reserve(graphics_.size());
+    for (const auto& entry : graphics_)
+      ordered.emplace_back(entry.second->draw_index(), entry.second);
   }
-  core_->hit_test(
-      area, [callback](const std::shared_ptr<mr::Hit_testable::Hit_test_request>& request) { callback(request->results); },
-      max_results);
+  // Ids ascend in the map, so a stable sort by draw index keeps them in
+  // id order within one index.
+  std::stable_sort(ordered.begin(), ordered.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<Graphic_ptr> out;
+  out.reserve(ordered.size());
+  for (auto& entry : ordered)
+    out.push_back(std::move(entry.second));
+  return out;
 }
 
 int Graphics_store::marker_anchor_mode() const

@@ -77,11 +77,18 @@ public:
   int marker_anchor_mode() const override;
   void set_marker_anchor_mode(int mode) override;
 
+  // The graphics in the order they are drawn: lowest draw index first,
+  // then by id.
+  std::vector<Graphic_ptr> drawing_order() const;
+
 protected:
-  // For kinds that bring their own core layer and hit test.
+  // For kinds that bring their own core layer.
   explicit Graphics_store(bool asynchronous_hit_tests);
+  // Called after every change the container makes to what is drawn.
+  virtual void graphics_changed_() {}
 
 private:
+  class Change_notice;
   // Throws Not_found_exception for an unknown id.
   Graphic_ptr find_(int id) const;
 

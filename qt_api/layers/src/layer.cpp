@@ -14,12 +14,14 @@ Layer::Layer(Layer_impl* impl, QObject* parent) : Object(parent), impl_(impl)
   initConnections();
 }
 
-Layer::~Layer()
+Layer::~Layer() { leave_map_(); }
+
+void Layer::leave_map_()
 {
-  if (impl_) {
-    if (Layer_map_host* host = impl_->map_host())
-      host->host_remove_layer(this);
-  }
+  if (!impl_)
+    return;
+  if (Layer_map_host* host = impl_->map_host())
+    host->host_remove_layer(this);
 }
 
 void Layer::initConnections()

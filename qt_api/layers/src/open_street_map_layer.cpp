@@ -167,7 +167,8 @@ OpenStreetMapLayer::OpenStreetMapLayer(const QStringList& tileServerUrls, int mi
 {
 }
 
-OpenStreetMapLayer::~OpenStreetMapLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+OpenStreetMapLayer::~OpenStreetMapLayer() { leave_map_(); }
 
 namespace {
 Open_street_map_layer_impl* osm(Layer_impl* impl) { return static_cast<Open_street_map_layer_impl*>(impl); }

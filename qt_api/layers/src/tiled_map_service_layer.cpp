@@ -33,7 +33,8 @@ TiledMapServiceLayer::TiledMapServiceLayer(Tiled_map_service_layer_impl* impl, Q
   initConnections();
 }
 
-TiledMapServiceLayer::~TiledMapServiceLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+TiledMapServiceLayer::~TiledMapServiceLayer() { leave_map_(); }
 
 Tiled_map_service_layer_impl* TiledMapServiceLayer::tiled_impl() const
 {
@@ -51,6 +52,12 @@ void TiledMapServiceLayer::initConnections()
 }
 
 void TiledMapServiceLayer::initialize() { impl_->initialize(); }
+qint64 TiledMapServiceLayer::maximumTileBytes() const { return tiled_impl()->maximum_tile_bytes(); }
+void TiledMapServiceLayer::setMaximumTileBytes(qint64 bytes) { tiled_impl()->set_maximum_tile_bytes(bytes); }
+QSize TiledMapServiceLayer::maximumTileSize() const { return tiled_impl()->maximum_tile_size(); }
+void TiledMapServiceLayer::setMaximumTileSize(const QSize& pixels) { tiled_impl()->set_maximum_tile_size(pixels); }
+qint64 TiledMapServiceLayer::maximumCacheBytes() const { return tiled_impl()->maximum_cache_bytes(); }
+void TiledMapServiceLayer::setMaximumCacheBytes(qint64 bytes) { tiled_impl()->set_maximum_cache_bytes(bytes); }
 void TiledMapServiceLayer::setUrl(const QString& url) { tiled_impl()->set_url(url); }
 TileInfo TiledMapServiceLayer::tileInfo() const { return tiled_impl()->tile_info(); }
 void TiledMapServiceLayer::setTileInfo(const TileInfo& tileInfo) { tiled_impl()->set_tile_info(tileInfo); }

@@ -4,9 +4,10 @@
 // cancelled, so the progress reaches 100 exactly when all are settled.
 #include "tiled_map_service_layer_impl.h"
 
-#include <QDir>
+#include <QBuffer>
 #include <QFile>
-#include <QUuid>
+#include <QImageReader>
+#include <QLoggingCategory>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
@@ -14,11 +15,14 @@
 #include "geometry/point_2d.h"
 #include "qt_api/file_utility.h"
 #include "qt_api/tile_handler.h"
+#include "scratch_cache_files.h"
 #include "tile_handler_impl.h"
 
 namespace mr = Wexo_ostrel::Map_renderer;
 
 namespace Gavlin {
+
+Q_LOGGING_CATEGORY(tiled_layer_log, "gavlin.layers.tiled")
 
 Tiled_map_service_layer_impl::Tiled_map_service_layer_impl(QObject* parent) : Layer_impl(parent)
 {
@@ -42,8 +46,7 @@ Tiled_map_service_layer_impl::~Tiled_map_service_layer_impl()
   core_layer_.reset();
   tile_request_callback_.reset();
   sr_callback_.reset();
-  if (!cache_path_.isEmpty())
-    QFile::remove(cache_path_);
+  Scratch_cache_files::release(cache_path_);
 }
 
 std::shared_ptr<mr::Service_tile_layer> Tiled_map_service_layer_impl::service_layer() const
@@ -145,10 +148,13 @@ void Tiled_map_service_layer_impl::initialize_native_layer()
   if (!accepted)
     return;
   apply_scale_range(service_info_.minScale(), service_info_.maxScale());
-  // Each layer its own cache file, which goes with the layer.
-  cache_path_ = QDir::tempPath() + QDir::separator() + QUuid::createUuid().toString(QUuid::WithoutBraces) +
-                QStringLiteral(".db");
-  layer->set_cache_path(cache_path_.toStdString());
+  // Each layer its own cache file, which goes with the layer; without a
+  // writable temporary folder the layer fetches every tile it shows.
+  Scratch_cache_files::release(cache_path_);
+  cache_path_ = Scratch_cache_files::acquire();
+  layer->set_cache_size_limit(maximum_cache_bytes_);
+  if (!cache_path_.isEmpty())
+    layer->set_cache_path(cache_path_.toStdString());
   if (tile_handler_) {
     disconnect(this, &Tiled_map_service_layer_impl::request_tile_async, tile_handler_, &TileHandler::requestTile);
     connect(this, &Tiled_map_service_layer_impl::request_tile_async, tile_handler_, &TileHandler::requestTile);
@@ -208,6 +214,8 @@ void Tiled_map_service_layer_impl::on_receive_tile_response(const Tile_request_m
   // moves on.
   const bool counted = take_pending(tile_key(message.level, message.column, message.row));
   QByteArray bytes = message.status == 4 ? message.bytes : QByteArray();
+  if (counted && bytes.isEmpty())
+    report_tile_failure(message.status == 4 ? Tile_failure::empty_answer : Tile_failure::download_failed);
   if (bytes.isEmpty() && !counted)
     return;
   if (hide_no_data_tiles_ && !no_data_etag_.isEmpty() && message.etag == no_data_etag_)
@@ -319,8 +327,82 @@ void Tiled_map_service_layer_impl::set_tile_now(int level, int col, int row, con
 
 void Tiled_map_service_layer_impl::deliver_to_core(int level, int col, int row, const QByteArray& data)
 {
+  // A refused tile reaches the core empty: it counts as failed there.
+  const QByteArray checked = checked_tile(data);
   if (auto layer = service_layer())
-    layer->set_tile(level, col, row, data.constData(), data.size());
+    layer->set_tile(level, col, row, checked.constData(), checked.size());
+}
+
+void Tiled_map_service_layer_impl::report_tile_failure(Tile_failure kind)
+{
+  // The Layer signals are for its creation; a failing tile is told to the
+  // log, once per kind, so that a view of failing tiles does not flood it.
+  const unsigned bit = 1u << static_cast<unsigned>(kind);
+  if (reported_failures_.fetch_or(bit) & bit)
+    return;
+  static const char* const texts[] = {
+      "a tile download failed (no answer or a refused connection)",
+      "a tile answer held no bytes",
+      "a tile was larger than the layer accepts (maximumTileBytes, maximumTileSize)",
+      "a tile answer was no image (an HTTP error page or damaged bytes)",
+  };
+  qCWarning(tiled_layer_log, "%s: %s; later failures of this kind are not logged", qPrintable(url_),
+            texts[static_cast<unsigned>(kind)]);
+}
+
+// --- Limits ---
+
+void Tiled_map_service_layer_impl::set_maximum_tile_bytes(qint64 bytes)
+{
+  if (bytes > 0)
+    maximum_tile_bytes_ = bytes;
+}
+
+QSize Tiled_map_service_layer_impl::maximum_tile_size() const
+{
+  return QSize(maximum_tile_width_, maximum_tile_height_);
+}
+
+void Tiled_map_service_layer_impl::set_maximum_tile_size(const QSize& pixels)
+{
+  if (pixels.width() <= 0 || pixels.height() <= 0)
+    return;
+  maximum_tile_width_ = pixels.width();
+  maximum_tile_height_ = pixels.height();
+}
+
+void Tiled_map_service_layer_impl::set_maximum_cache_bytes(qint64 bytes)
+{
+  if (bytes <= 0)
+    return;
+  maximum_cache_bytes_ = bytes;
+  if (auto layer = service_layer())
+    layer->set_cache_size_limit(bytes);
+}
+
+QByteArray Tiled_map_service_layer_impl::checked_tile(const QByteArray& data)
+{
+  if (data.isEmpty())
+    return data;
+  if (data.size() > maximum_tile_bytes_) {
+    report_tile_failure(Tile_failure::too_large);
+    return QByteArray();
+  }
+  // The header alone tells the format and the size: nothing is decoded.
+  QBuffer buffer;
+  buffer.setData(data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  if (!reader.canRead()) {
+    report_tile_failure(Tile_failure::not_an_image);
+    return QByteArray();
+  }
+  const QSize size = reader.size();
+  if (size.width() > maximum_tile_width_ || size.height() > maximum_tile_height_) {
+    report_tile_failure(Tile_failure::too_large);
+    return QByteArray();
+  }
+  return data;
 }
 
 // --- Progress ---

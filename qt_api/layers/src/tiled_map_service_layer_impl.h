@@ -85,6 +85,22 @@ public:
 
   void init(bool visible, const QList<int>& ids, const QString& name, double opacity) override;
 
+  // Why a tile reached the core empty; each kind is logged once per layer
+  // (category "gavlin.layers.tiled").
+  enum class Tile_failure : unsigned { download_failed = 0, empty_answer = 1, too_large = 2, not_an_image = 3 };
+  void report_tile_failure(Tile_failure kind);
+
+  // Limits of the tiles the layer takes (any thread).
+  qint64 maximum_tile_bytes() const { return maximum_tile_bytes_; }
+  void set_maximum_tile_bytes(qint64 bytes);
+  QSize maximum_tile_size() const;
+  void set_maximum_tile_size(const QSize& pixels);
+  qint64 maximum_cache_bytes() const { return maximum_cache_bytes_; }
+  void set_maximum_cache_bytes(qint64 bytes);
+  // The bytes unchanged when the tile is within the limits and reads as an
+  // image; empty (and the failure logged) otherwise.
+  QByteArray checked_tile(const QByteArray& data);
+
 signals:
   void no_data_tile_etag_ready();
   void request_tile_async(int level, int col, int row);
@@ -149,6 +165,11 @@ private:
   QHash<Tile_id, QNetworkReply*> tile_downloads_;
   QNetworkAccessManager* network_access_manager_ = nullptr;
   QString cache_path_;
+  std::atomic<unsigned> reported_failures_{0};
+  std::atomic<qint64> maximum_tile_bytes_{4 * 1024 * 1024};
+  std::atomic<int> maximum_tile_width_{4096};
+  std::atomic<int> maximum_tile_height_{4096};
+  std::atomic<qint64> maximum_cache_bytes_{256 * 1024 * 1024};
 };
 
 }  // namespace Gavlin

@@ -319,7 +319,8 @@ TorvikDynamicMapServiceLayer::TorvikDynamicMapServiceLayer(const QString& url,
   service_impl()->set_gp_parameter_result(true);
 }
 
-TorvikDynamicMapServiceLayer::~TorvikDynamicMapServiceLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+TorvikDynamicMapServiceLayer::~TorvikDynamicMapServiceLayer() { leave_map_(); }
 
 Torvik_dynamic_map_service_impl* TorvikDynamicMapServiceLayer::service_impl() const
 {

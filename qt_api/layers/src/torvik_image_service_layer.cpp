@@ -92,7 +92,8 @@ TorvikImageServiceLayer::TorvikImageServiceLayer(const QString& url, QObject* pa
 {
 }
 
-TorvikImageServiceLayer::~TorvikImageServiceLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+TorvikImageServiceLayer::~TorvikImageServiceLayer() { leave_map_(); }
 
 Torvik_image_service_layer_impl* TorvikImageServiceLayer::image_impl() const
 {

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "common/exception.h"
 #include "image_adjustments.h"
 #include "map_spatial_reference.h"
 #include "map_renderer/cache_tile_layer.h"
@@ -63,9 +64,15 @@ void Torvik_local_tiled_layer_impl::internal_init()
     emit layer_create_error(info.absoluteFilePath() + QStringLiteral(" does not exist."));
     return;
   }
-  initialize_native_layer();
-  if (!core_layer_->spatial_reference())
+  // A cache the core refuses ends in Errored, with the core's reason.
+  const QString refusal = initialize_native_layer_();
+  if (!refusal.isEmpty() || !core_layer_->spatial_reference()) {
+    set_status(LayerStatusErrored);
+    emit layer_create_error(QStringLiteral("TorvikLocalTiledLayer could not be initialized: ") +
+                            (refusal.isEmpty() ? QStringLiteral("the cache names no usable spatial reference")
+                                               : refusal));
     return;
+  }
   default_spatial_reference_ = from_core_reference(core_layer_->spatial_reference());
   if (auto cache = cache_layer()) {
     for (const mr::Slod& lod : cache->levels_of_detail())
@@ -76,20 +83,25 @@ void Torvik_local_tiled_layer_impl::internal_init()
   emit layer_create_complete();
 }
 
-void Torvik_local_tiled_layer_impl::initialize_native_layer()
+void Torvik_local_tiled_layer_impl::initialize_native_layer() { (void)initialize_native_layer_(); }
+
+QString Torvik_local_tiled_layer_impl::initialize_native_layer_()
 {
   auto cache = cache_layer();
   if (!cache || path.isEmpty())
-    return;
+    return QString();
   // The cache names its reference by id or text: the core builds it
   // through the installed source, with or without a map.
   Map_spatial_reference::install_source();
   try {
     cache->initialize(path.toStdString());
     apply_scale_range(std::nan(""), std::nan(""));
-  } catch (...) {
-    emit layer_create_error(QStringLiteral("TorvikLocalTiledLayer could not be initialized!"));
+  } catch (const Wexo_ostrel::Common::Exception& e) {
+    return QString::fromUtf8(e.message());
+  } catch (const std::exception& e) {
+    return QString::fromUtf8(e.what());
   }
+  return QString();
 }
 
 TorvikLocalTiledLayer::TorvikLocalTiledLayer(QObject* parent)
@@ -108,7 +120,8 @@ TorvikLocalTiledLayer::TorvikLocalTiledLayer(Torvik_local_tiled_layer_impl* impl
 {
 }
 
-TorvikLocalTiledLayer::~TorvikLocalTiledLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+TorvikLocalTiledLayer::~TorvikLocalTiledLayer() { leave_map_(); }
 
 namespace {
 Torvik_local_tiled_layer_impl* local(Layer_impl* impl) { return static_cast<Torvik_local_tiled_layer_impl*>(impl); }

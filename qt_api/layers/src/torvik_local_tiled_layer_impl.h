@@ -31,6 +31,9 @@ protected:
   void create_core_layer() override;
 
 private:
+  // Opens the cache; the core's reason when it refuses it, else empty.
+  QString initialize_native_layer_();
+
   std::shared_ptr<Layer_spatial_reference_status_callback> sr_callback_;
 };
 

@@ -177,7 +177,8 @@ TorvikTiledMapServiceLayer::TorvikTiledMapServiceLayer(const QString& url, UserC
     impl_->set_credentials(credentials);
 }
 
-TorvikTiledMapServiceLayer::~TorvikTiledMapServiceLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+TorvikTiledMapServiceLayer::~TorvikTiledMapServiceLayer() { leave_map_(); }
 
 SpatialReference TorvikTiledMapServiceLayer::defaultSpatialReference() const
 {

@@ -284,7 +284,8 @@ WmsDynamicMapServiceLayer::WmsDynamicMapServiceLayer(const QString& url,
   wms_impl()->visible_layer_names = visibleLayers;
 }
 
-WmsDynamicMapServiceLayer::~WmsDynamicMapServiceLayer() = default;
+// The map hears of the removal while this class's slots still exist.
+WmsDynamicMapServiceLayer::~WmsDynamicMapServiceLayer() { leave_map_(); }
 
 Wms_dynamic_map_service_layer_impl* WmsDynamicMapServiceLayer::wms_impl() const
 {

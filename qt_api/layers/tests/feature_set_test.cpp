@@ -161,7 +161,9 @@ TEST(Feature_set, written_text_is_the_variant_writers_text_of_its_members)
   EXPECT_EQ(features.at(1).toMap().value("attributes").toMap().keys(),
             (QStringList{"z", QString::fromUtf8("\xC3\xA9"), star, wide_a}));
   EXPECT_EQ(variant_map_to_json(features.at(2).toMap()), R"({"attributes":{"only":"attributes"}})");
-  EXPECT_EQ(variant_map_to_json(features.at(3).toMap()), "{}");
+  // Nothing to write: the form services use for a feature without
+  // geometry, since an empty object reads as no feature at all.
+  EXPECT_EQ(variant_map_to_json(features.at(3).toMap()), R"({"geometry":null})");
   EXPECT_TRUE(features.at(4).toMap().contains("symbol"));
   EXPECT_FALSE(features.at(4).toMap().contains("attributes"));
 

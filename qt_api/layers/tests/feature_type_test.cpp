@@ -108,21 +108,31 @@ TEST(Feature_type, written_and_read_again)
   const QVariantMap map = map_of(written);
   EXPECT_EQ(map.keys(), (QStringList{"domains", "id", "name", "templates"}));
   EXPECT_EQ(map.value("id").toString(), "1");
-  // Only the domain's name is written, inside a string.
+  // Each domain is written by its own writer, inside a string; a field
+  // without a domain gets an empty object.
   ASSERT_EQ(map.value("domains").userType(), QMetaType::QString);
-  EXPECT_EQ(map.value("domains").toString(),
-            R"({"COLOUR":{"name":"Colours"},"DEPTH":{"name":"Depths"},"NOTE":{},"OWNER":{"name":""}})");
+  const QVariantMap domains = map_of(map.value("domains").toString());
+  EXPECT_EQ(domains.keys(), (QStringList{"COLOUR", "DEPTH", "NOTE", "OWNER"}));
+  for (const QString& field : {QStringLiteral("COLOUR"), QStringLiteral("DEPTH"), QStringLiteral("OWNER")})
+    EXPECT_EQ(domains.value(field).toMap(), map_of(buoy.domains().value(field)->toJson())) << field.toStdString();
+  EXPECT_EQ(domains.value("NOTE").toMap(), QVariantMap());
   ASSERT_EQ(map.value("templates").userType(), QMetaType::QString);
   EXPECT_EQ(map.value("templates").toString(), "[" + buoy.templates()[0].toJson() + "]");
 
-  // Read back: the template whole; the domains as far as the written
-  // names carry them (names only, so none of them is a domain kind).
+  // Read back: the template whole, and every domain with its kind, name
+  // and values.
   FeatureType again;
   again.fromJson(written);
   EXPECT_EQ(again.featureTypeId(), "1");
   ASSERT_EQ(again.templates().size(), 1);
   EXPECT_EQ(again.templates()[0].toJson(), buoy.templates()[0].toJson());
   EXPECT_EQ(again.domains().keys(), buoy.domains().keys());
+  for (const QString& field : {QStringLiteral("COLOUR"), QStringLiteral("DEPTH"), QStringLiteral("OWNER")}) {
+    ASSERT_NE(again.domains().value(field), nullptr) << field.toStdString();
+    EXPECT_EQ(again.domains().value(field)->domainType(), buoy.domains().value(field)->domainType());
+    EXPECT_EQ(again.domains().value(field)->toJson(), buoy.domains().value(field)->toJson());
+  }
+  EXPECT_EQ(again.toJson(), written);
 }
 
 TEST(Feature_type, copies_clone_the_domains_they_hold)

@@ -31,18 +31,55 @@ TEST(Local_tiled_layer, a_folder_without_configuration_names_the_file_it_missed)
   EXPECT_EQ(error.at(0).at(0).toString(), QDir(dir.path()).absoluteFilePath("conf.cdi") + " does not exist.");
 }
 
-TEST(Local_tiled_layer, a_cache_that_cannot_be_opened_reports_it_and_stays_initialising)
+// A cache the core refuses ends in Errored, and the error says why.
+TEST(Local_tiled_layer, a_refused_cache_reaches_errored_with_what_was_wrong)
 {
-  // A folder with the description file but without its configuration.
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  ASSERT_TRUE(QFile::copy(cache_fixture("folder/Layers/conf.cdi"), dir.filePath("conf.cdi")));
-  Gavlin::TorvikLocalTiledLayer layer(dir.path());
-  QSignalSpy error(&layer, &Gavlin::Layer::layerCreateError);
-  layer.initialize();
-  ASSERT_EQ(error.count(), 1);
-  EXPECT_EQ(error.at(0).at(0).toString(), "TorvikLocalTiledLayer could not be initialized!");
-  EXPECT_EQ(layer.status(), Gavlin::LayerStatusInitializing);
+  QFile compact(cache_fixture("folder/Layers/conf.xml"));
+  ASSERT_TRUE(compact.open(QIODevice::ReadOnly));
+  const QByteArray configuration = compact.readAll();
+  ASSERT_TRUE(configuration.contains("wexoMapCacheStorageModeCompact"));
+  QByteArray exploded = configuration;
+  exploded.replace("wexoMapCacheStorageModeCompact", "wexoMapCacheStorageModeExploded");
+  QByteArray no_levels = configuration;
+  no_levels.replace("<TileCols>", "<TileCols>-").replace("<TileRows>", "<TileRows>-");
+
+  const struct {
+    const char* name;
+    QByteArray conf_xml;  // empty: none
+    QString says;
+  } cases[] = {
+      {"no configuration", {}, "conf.xml is missing or unreadable"},
+      {"files per tile", exploded, "storage format \"wexoMapCacheStorageModeExploded\" is not supported"},
+      {"no tiling scheme", no_levels, "conf.xml holds no usable tiling scheme"},
+      {"package that is no archive", "not a zip", "May not be a valid tile package"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString path = dir.path();
+    if (QByteArray(c.name).startsWith("package")) {
+      path = dir.filePath("cache.tpk");
+      QFile package(path);
+      ASSERT_TRUE(package.open(QIODevice::WriteOnly));
+      package.write(c.conf_xml);
+    } else {
+      ASSERT_TRUE(QFile::copy(cache_fixture("folder/Layers/conf.cdi"), dir.filePath("conf.cdi")));
+      if (!c.conf_xml.isEmpty()) {
+        QFile conf(dir.filePath("conf.xml"));
+        ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+        conf.write(c.conf_xml);
+      }
+    }
+    Gavlin::TorvikLocalTiledLayer layer(path);
+    QSignalSpy error(&layer, &Gavlin::Layer::layerCreateError);
+    layer.initialize();
+    EXPECT_EQ(layer.status(), Gavlin::LayerStatusErrored);
+    ASSERT_EQ(error.count(), 1);
+    const QString text = error.at(0).at(0).toString();
+    EXPECT_TRUE(text.startsWith("TorvikLocalTiledLayer could not be initialized: ")) << text.toStdString();
+    EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+  }
 }
 
 TEST(Local_tiled_layer, folders_and_packages_initialise_with_their_levels_and_extent)

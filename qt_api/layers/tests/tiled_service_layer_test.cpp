@@ -12,7 +12,9 @@
 #include "tiled_map_service_layer_impl.h"
 #include "torvik_tiled_map_service_layer_impl.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QPointer>
 #include <QSignalSpy>
@@ -112,6 +114,65 @@ TEST_F(Tiled_service_in_map, shows_the_service_tiles_where_they_belong)
     EXPECT_TRUE(matches(q.x, q.y, layers_test::tile_colour(1, q.row, q.col)))
         << "tile " << q.row << "," << q.col << " shows " << shown.pixelColor(q.x, q.y).name().toStdString()
         << ", drawn " << drawn;
+}
+
+// Failed tiles have no signal of their own: the layer logs each kind of
+// failure once, not once per tile.
+QStringList tiled_layer_warnings;
+void keep_tiled_layer_warnings(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+  if (QByteArray(context.category) == "gavlin.layers.tiled")
+    tiled_layer_warnings.append(text);
+}
+
+TEST_F(Tiled_service_in_map, failing_tiles_are_logged_once_per_kind)
+{
+  Tile_service service(http);
+  http.route(QString(Tile_service::path) + "/tile/*", Gavlin_test::Http_response::text("down", 500));
+  tiled_layer_warnings.clear();
+  const QtMessageHandler previous = qInstallMessageHandler(keep_tiled_layer_warnings);
+  auto* layer = new Gavlin::TorvikTiledMapServiceLayer(service.url(), nullptr, map);
+  QSignalSpy complete(layer, &Gavlin::Layer::layerCreateComplete);
+  ASSERT_TRUE(map->addLayer(layer));
+  const bool created = wait_for([&] { return complete.count() == 1; });
+  const bool failed_several = wait_for([&] { return service.tile_paths().size() >= 3; }, 8000);
+  QTest::qWait(300);
+  qInstallMessageHandler(previous);
+  ASSERT_TRUE(created);
+  ASSERT_TRUE(failed_several) << service.tile_paths().size();
+  ASSERT_EQ(tiled_layer_warnings.size(), 1) << tiled_layer_warnings.join('\n').toStdString();
+  // The service's error page reaches the layer as the answer's bytes.
+  EXPECT_TRUE(tiled_layer_warnings[0].contains("a tile answer was no image")) << tiled_layer_warnings[0].toStdString();
+  EXPECT_TRUE(tiled_layer_warnings[0].contains(service.url())) << tiled_layer_warnings[0].toStdString();
+}
+
+// Deleting the layer takes it out of the map first: the requests the map
+// cancels on the way reach a whole layer (under the sanitizers a cancel
+// sent to a half-destroyed layer is a bad downcast).
+TEST_F(Tiled_service_in_map, a_layer_deleted_with_requests_open_leaves_the_map_first)
+{
+  Tile_service service(http);
+  Gavlin_test::Http_response slow = Gavlin_test::Http_response::text(layers_test::png_of(QColor(1, 2, 3)));
+  slow.delay_ms = 3000;
+  http.route(QString(Tile_service::path) + "/tile/*", slow);
+  QPointer<Gavlin::TorvikTiledMapServiceLayer> layer =
+      new Gavlin::TorvikTiledMapServiceLayer(service.url(), nullptr, nullptr);
+  QSignalSpy complete(layer.data(), &Gavlin::Layer::layerCreateComplete);
+  QSignalSpy cancelled(layer.data(), &Gavlin::TiledMapServiceLayer::cancelTile);
+  ASSERT_TRUE(map->addLayer(layer));
+  ASSERT_TRUE(wait_for([&] { return complete.count() == 1; })) << layer->status();
+  ASSERT_TRUE(wait_ready());
+  auto* impl = static_cast<Gavlin::Tiled_map_service_layer_impl*>(layer->getImpl());
+  ASSERT_TRUE(wait_for([&] { return impl->pending_count() > 0; }, 5000));
+  const QString cache = impl->cache_path();
+  EXPECT_TRUE(QFile::exists(cache));
+
+  delete layer.data();
+  EXPECT_EQ(map->layerCount(), 0);
+  EXPECT_FALSE(QFile::exists(cache));
+  // The map goes on drawing without it.
+  QTest::qWait(100);
+  EXPECT_TRUE(map->isReady());
 }
 
 TEST_F(Tiled_service_in_map, a_tile_rejected_for_an_expired_token_is_refreshed_once_and_sent_again)
@@ -251,6 +312,47 @@ TEST(Tiled_service_layer, a_tile_handler_serves_the_scheme_and_is_fixed_once_ini
   // The layer's cache file goes with it.
   layer.reset();
   EXPECT_FALSE(QFile::exists(cache));
+}
+
+// Tiles above the limits are refused before the core decodes them; the
+// header alone gives the decoded size.
+TEST(Tiled_service_layer, tiles_above_the_size_limits_or_not_images_are_refused)
+{
+  Gavlin::TiledMapServiceLayer layer;
+  EXPECT_EQ(layer.maximumTileBytes(), 4 * 1024 * 1024);
+  EXPECT_EQ(layer.maximumTileSize(), QSize(4096, 4096));
+  EXPECT_EQ(layer.maximumCacheBytes(), 256 * 1024 * 1024);
+  layer.setMaximumTileBytes(0);
+  layer.setMaximumTileSize(QSize(-1, 10));
+  layer.setMaximumCacheBytes(-1);
+  EXPECT_EQ(layer.maximumTileBytes(), 4 * 1024 * 1024);
+  EXPECT_EQ(layer.maximumTileSize(), QSize(4096, 4096));
+  EXPECT_EQ(layer.maximumCacheBytes(), 256 * 1024 * 1024);
+
+  layer.setMaximumTileBytes(20000);
+  layer.setMaximumTileSize(QSize(300, 300));
+  auto* impl = static_cast<Gavlin::Tiled_map_service_layer_impl*>(layer.getImpl());
+  QImage wide(400, 10, QImage::Format_ARGB32);
+  wide.fill(Qt::red);
+  QByteArray wide_png;
+  QBuffer buffer(&wide_png);
+  buffer.open(QIODevice::WriteOnly);
+  wide.save(&buffer, "PNG");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool kept;
+  } cases[] = {
+      {"a tile within the limits", layers_test::png_of(QColor(9, 9, 9), 256), true},
+      {"wider than the limit", wide_png, false},
+      {"more bytes than the limit", layers_test::png_of(QColor(9, 9, 9), 256) + QByteArray(20000, 'x'), false},
+      {"no image", QByteArray("<html>500</html>"), false},
+      {"empty", QByteArray(), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(impl->checked_tile(c.bytes), c.kept ? c.bytes : QByteArray());
+  }
 }
 
 TEST(Tiled_service_layer, image_adjustments_only_within_range)

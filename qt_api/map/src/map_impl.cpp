@@ -58,6 +58,11 @@ bool positive_finite(double v)
   return std::isfinite(v) && v > 0.0;
 }
 
+bool finite_envelope(const Envelope& e)
+{
+  return std::isfinite(e.xMin()) && std::isfinite(e.yMin()) && std::isfinite(e.xMax()) && std::isfinite(e.yMax());
+}
+
 std::shared_ptr<hal::Image_ARGB_32> to_core_image(const QImage& image)
 {
   if (image.isNull())
@@ -292,10 +297,12 @@ void Map_impl::set_extent(const Geometry& geometry)
 {
   if (geometry.isNull() || geometry.isEmpty() || !core_map_)
     return;
-  store_last_extent_();
   const Envelope env = geometry.queryEnvelope();
-  if (env.isEmpty())
+  // An infinite or NaN corner would leave the view NaN: refused, as the
+  // other setters refuse values that are not finite.
+  if (env.isEmpty() || !finite_envelope(env))
     return;
+  store_last_extent_();
   core::Envelope_2D e(env.xMin(), env.yMin(), env.xMax(), env.yMax());
   e.normalize();
   core_map_->set_extent(e);
@@ -311,7 +318,7 @@ Envelope Map_impl::full_extent() const
 
 void Map_impl::set_full_extent(const Envelope& envelope)
 {
-  if (!core_map_ || envelope.isEmpty())
+  if (!core_map_ || envelope.isEmpty() || !finite_envelope(envelope))
     return;
   set_extent(envelope);
   core::Envelope_2D e(envelope.xMin(), envelope.yMin(), envelope.xMax(), envelope.yMax());

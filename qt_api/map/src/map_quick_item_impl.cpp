@@ -115,7 +115,12 @@ Map_quick_item_impl::~Map_quick_item_impl()
     pulse_timer_->stop();
   delete pulse_timer_;
   pulse_timer_ = nullptr;
-  // The map outlives its item: it must not reach back into a deleted view.
+  // A map the item owns goes with it, while the item is still whole; any
+  // other map outlives its item and must not reach back into a deleted view.
+  if (owns_map_()) {
+    delete map_;
+    map_ = nullptr;
+  }
   if (map_impl_)
     map_impl_->forget_view(this);
   device_.reset();
@@ -224,9 +229,16 @@ void Map_quick_item_impl::run_()
   core_map->on_pulse_();
 }
 
+bool Map_quick_item_impl::owns_map_() const
+{
+  return map_ && map_->parent() == this;
+}
+
 void Map_quick_item_impl::cleanup_()
 {
-  if (map_) {
+  // Only a map the item owns (its Qt child) is deleted with the context;
+  // the application deletes its own, on the stack or wherever it is.
+  if (owns_map_()) {
     // The map lives on the GUI thread; this may be the render thread.
     map_->deleteLater();
     map_ = nullptr;

@@ -105,6 +105,9 @@ private:
   // Disposes of the node and returns null: the frame failed.
   QSGNode* drop_frame_(Texture_node* node, QOpenGLFramebufferObject* bound);
 
+  // Whether the map is the item's Qt child, which the item then deletes.
+  bool owns_map_() const;
+
   Map* map_ = nullptr;
   Map_impl* map_impl_ = nullptr;
   QOpenGLPaintDevice* paint_device_ = nullptr;

@@ -106,15 +106,46 @@ TEST_F(Map_window, frame_buffer_follows_the_size_and_zero_size_draws_nothing)
   EXPECT_NE(centre(empty), 0xFFEEEEEEu) << "no node: the window's own clear colour";
 }
 
-TEST_F(Map_window, destroying_the_context_deletes_the_map_on_its_own_thread)
+// The item deletes only a map it owns (its Qt child), with the context or
+// with itself; the application's own map survives the window and is the
+// application's to delete.
+TEST_F(Map_window, destroying_the_window_deletes_the_map_only_when_the_item_owns_it)
 {
   add_core_layer();
   ASSERT_TRUE(wait_ready());
   frame();
   QPointer<Gavlin::Map> watched = map;
+  map->setParent(item);
   window.reset();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCoreApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(watched.isNull());
+}
+
+TEST(Map_item_ownership, a_map_of_the_application_outlives_the_window_with_the_event_loop_running)
+{
+  // On the stack, as an application's main() keeps it: deleting it here
+  // after the item had deleted it was a double free.
+  Gavlin::Map map;
+  QPointer<Gavlin::Map> watched = &map;
+  {
+    QQuickWindow window;
+    window.resize(120, 90);
+    auto* item = Gavlin::MapQuickItem::create(&map, window.contentItem());
+    ASSERT_NE(item, nullptr);
+    item->setSize(QSizeF(120, 90));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    map.impl()->core_map()->add_layer(std::make_shared<map_test::Fill_layer>());
+    QSignalSpy ready(&map, &Gavlin::Map::mapReady);
+    ASSERT_TRUE(map.isReady() || ready.wait(5000));
+    QTest::qWait(100);
+  }
+  QTest::qWait(50);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_FALSE(watched.isNull());
+  // Still a working map, without a view.
+  EXPECT_EQ(map.spatialReference().wkid(), 3857);
+  map.setExtent(Gavlin::Envelope(0, 0, 100, 100));
 }

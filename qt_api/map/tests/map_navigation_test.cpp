@@ -91,6 +91,30 @@ TEST_F(Map_navigation, non_finite_and_non_positive_values_are_ignored)
   EXPECT_DOUBLE_EQ(map->animationDuration(), 0.25);
 }
 
+// An extent with an infinite or NaN corner is refused, so the view stays
+// finite and zooming still works after it.
+TEST_F(Map_navigation, extents_with_non_finite_corners_are_refused)
+{
+  const Gavlin::Envelope before = map->extent();
+  ASSERT_FALSE(before.isEmpty());
+  const double corners[][4] = {{-inf, 0, 100, 100}, {0, 0, inf, 100},   {0, -inf, 100, inf},
+                               {0, 0, 100, nan_value}, {nan_value, 0, 100, 100}};
+  for (const auto& c : corners) {
+    SCOPED_TRACE(testing::Message() << c[0] << " " << c[1] << " " << c[2] << " " << c[3]);
+    map->setExtent(Gavlin::Envelope(c[0], c[1], c[2], c[3], map->spatialReference()));
+    map->setFullExtent(Gavlin::Envelope(c[0], c[1], c[2], c[3], map->spatialReference()));
+    const Gavlin::Envelope now = map->extent();
+    EXPECT_DOUBLE_EQ(now.xMin(), before.xMin());
+    EXPECT_DOUBLE_EQ(now.yMax(), before.yMax());
+  }
+  const double res = map->resolution();
+  ASSERT_TRUE(std::isfinite(res));
+  map->zoom(2);
+  EXPECT_NEAR(map->resolution(), 2 * res, 1e-9 * res);
+  map->zoomToResolution(res);
+  EXPECT_NEAR(map->resolution(), res, 1e-9 * res);
+}
+
 TEST_F(Map_navigation, rotation_reads_in_zero_to_360)
 {
   for (const auto& [set, read] : {std::pair<double, double>{-90, 270}, {90, 90}, {0, 0}, {-180, 180}}) {

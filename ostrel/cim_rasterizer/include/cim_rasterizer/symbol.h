@@ -64,6 +64,9 @@ public:
   // Draws the marker through the helper's current transformation, whose
   // input is points about the marker's origin.
   virtual void draw(Symbol_draw_helper& helper) const = 0;
+  // An independent copy of the same kind; kinds that cannot be copied
+  // throw std::logic_error rather than hand back a shared marker.
+  virtual std::shared_ptr<Marker> clone() const;
 };
 
 // A filled (and optionally outlined) shape given in points.
@@ -73,6 +76,7 @@ public:
                 Color_RGBA outline = {});
   Geometry::Envelope_2D get_envelope() const override;
   void draw(Symbol_draw_helper& helper) const override;
+  std::shared_ptr<Marker> clone() const override;
   const Geometry::Polygon& shape() const { return shape_; }
 
 private:
@@ -108,6 +112,8 @@ public:
   Geometry::Envelope_2D get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>& g) const;
   // Point symbols of markers and pictures only can be drawn as one image.
   bool can_rasterize() const;
+  // A deep copy: the layers' markers are copied too.
+  std::shared_ptr<Symbol> clone() const;
 };
 
 // Per-draw replacements (an angle for markers), as the core symbols pass.

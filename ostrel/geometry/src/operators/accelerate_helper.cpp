@@ -2,9 +2,9 @@
 #include "accelerate_helper.h"
 
 #include "geometry/geometry.h"
-#include "geometry_accelerators.h"
-#include "internal_utils.h"
-#include "multi_path_impl.h"
+#include "model/geometry_accelerators.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

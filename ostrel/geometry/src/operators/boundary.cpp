@@ -10,7 +10,7 @@
 #include "geometry/point.h"
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include <algorithm>
 #include <climits>

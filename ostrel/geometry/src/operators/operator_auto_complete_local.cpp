@@ -4,9 +4,9 @@
 // happens in the first next(), which reads both inputs to their end.
 #include "operator_auto_complete_local.h"
 
-#include "edit_shape.h"
-#include "internal_utils.h"
-#include "topological_operations.h"
+#include "topology/edit_shape.h"
+#include "model/internal_utils.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/operators/operator_union.h"

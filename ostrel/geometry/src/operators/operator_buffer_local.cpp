@@ -2,7 +2,7 @@
 // the union of its results when asked.
 #include "operator_buffer_local.h"
 
-#include "../bufferer.h"
+#include "construct/bufferer.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_cursor.h"
 #include "geometry/operators/operator_union.h"

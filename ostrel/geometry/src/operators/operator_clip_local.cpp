@@ -1,8 +1,8 @@
 // The clip operator; the per-type work is the clipper's.
 #include "operator_clip_local.h"
 
-#include "../clipper.h"
-#include "../internal_utils.h"
+#include "overlay/clipper.h"
+#include "model/internal_utils.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -1,9 +1,10 @@
-// The convex hull operator: convex inputs are returned as they are, two
-// points and segments as polylines, and everything else goes through the
-// online hull.
+// The convex hull operator: convex inputs are returned as they are,
+// segments as polylines, and everything else goes through the online hull,
+// whose answer for collinear or coincident points is the segment or the
+// point they span rather than a ring without area.
 #include "operator_convex_hull_local.h"
 
-#include "convex_hull.h"
+#include "construct/convex_hull.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
 #include "geometry/multi_point.h"
@@ -63,6 +64,29 @@ bool Operator_convex_hull_local::is_convex_(const Geometry& geometry, Progress_t
   return mp.get_point_count() <= 2 || Convex_hull::is_path_convex(mp, 0, progress);
 }
 
+namespace {
+
+// A hull of collinear points is the segment between the two extremes and a
+// hull of coincident points that point: a ring of one or two vertices
+// would be a polygon without area.
+std::shared_ptr<Geometry> without_flat_ring(const std::shared_ptr<Polygon>& hull)
+{
+  const int n = hull->get_point_count();
+  if (n == 0 || n > 2)
+    return hull;
+  Point first, last;
+  hull->get_point_by_val(0, first);
+  hull->get_point_by_val(n - 1, last);
+  if (first.get_xy() == last.get_xy())
+    return std::make_shared<Point>(first);
+  auto line = std::make_shared<Polyline>(hull->get_description());
+  line->start_path(first);
+  line->line_to(last);
+  return line;
+}
+
+}  // namespace
+
 std::shared_ptr<Geometry> Operator_convex_hull_local::calculate_convex_hull_(const std::shared_ptr<Geometry>& geometry,
                                                                            Progress_tracker* progress)
 {
@@ -75,16 +99,7 @@ std::shared_ptr<Geometry> Operator_convex_hull_local::calculate_convex_hull_(con
     return polyline;
   }
   const auto& mv = static_cast<const Multi_vertex_geometry&>(*geometry);
-  if (type == Geometry::enum_multi_point && mv.get_point_count() == 2) {
-    auto polyline = std::make_shared<Polyline>(geometry->get_description());
-    Point p;
-    mv.get_point_by_val(0, p);
-    polyline->start_path(p);
-    mv.get_point_by_val(1, p);
-    polyline->line_to(p);
-    return polyline;
-  }
-  return Convex_hull::construct(mv);
+  return without_flat_ring(Convex_hull::construct(mv));
 }
 
 Operator_convex_hull_cursor::Operator_convex_hull_cursor(bool merge, std::shared_ptr<Geometry_cursor> input,
@@ -102,7 +117,7 @@ std::shared_ptr<Geometry> Operator_convex_hull_cursor::next()
     Convex_hull hull;
     while (std::shared_ptr<Geometry> g = m_input->next())
       hull.add_geometry(*g);
-    return hull.get_bounding_geometry();
+    return without_flat_ring(hull.get_bounding_geometry());
   }
   std::shared_ptr<Geometry> g = m_input->next();
   if (!g) {

@@ -6,10 +6,10 @@
 // pieces from overlapping.
 #include "operator_cut_local.h"
 
-#include "cutter.h"
-#include "edit_shape.h"
-#include "internal_utils.h"
-#include "topological_operations.h"
+#include "operators/cutter.h"
+#include "topology/edit_shape.h"
+#include "model/internal_utils.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/dynamic_array.h"
 #include "geometry/polygon.h"

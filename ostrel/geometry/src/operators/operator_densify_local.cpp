@@ -12,12 +12,11 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/progress_tracker.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <new>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -28,6 +27,17 @@ namespace {
 constexpr double half_pi = 1.5707963267948966;
 constexpr double max_pieces = 2147483647.0;
 constexpr std::int64_t max_points = 2147483647;
+
+// A result of more vertices than a geometry can index is refused, with what
+// asked for it, before anything is allocated.
+[[noreturn]] void refuse_vertex_count(double max_length, double max_deviation)
+{
+  throw_invalid_argument_exception(message_text("densifying with a maximum length of ", max_length,
+                                                " and a maximum deviation of ", max_deviation,
+                                                " makes more than ", max_points,
+                                                " vertices, the most a geometry holds")
+                                       .c_str());
+}
 
 // Whether points are computed on the segment as given: its start lies below
 // its end, or left of it on a horizontal segment.
@@ -286,7 +296,7 @@ std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_multi_path_(con
     }
   }
   if (total > max_points)
-    throw std::bad_alloc();
+    refuse_vertex_count(m_max_length, m_max_deviation);
 
   std::shared_ptr<Multi_path> result(static_cast<Multi_path*>(mp->create_instance().release()));
   result->reserve(mp->get_point_count());
@@ -335,7 +345,7 @@ std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_multi_path_line
       total += pieces(in[end - 1], in[start]).interior;
   }
   if (total > max_points)
-    throw std::bad_alloc();
+    refuse_vertex_count(m_max_length, m_max_deviation);
 
   std::shared_ptr<Multi_path> result(static_cast<Multi_path*>(mp->create_instance().release()));
   result->reserve(static_cast<int>(total));
@@ -390,7 +400,7 @@ std::shared_ptr<Geometry> Operator_densify_local_cursor::densify_segment_(const 
 {
   m_point.assign_vertex_description(segment.get_description());
   if (count_segment_points_(segment, false) + 1 > max_points)
-    throw std::bad_alloc();
+    refuse_vertex_count(m_max_length, m_max_deviation);
   auto result = std::make_shared<Polyline>(segment.get_description());
   densify_segment_(segment, *result, true, false);
   return result;
@@ -539,7 +549,7 @@ void Operator_densify_local_cursor::densify_cubic_bezier_(const Segment& segment
     if (stack.empty() && skip_end)
       break;
     if (++written > max_points)
-      throw std::bad_alloc();
+      refuse_vertex_count(m_max_length, m_max_deviation);
     src->query_coord(top, m_point);
     dst.line_to(m_point);
   }

@@ -3,10 +3,10 @@
 // topological overlay.
 #include "operator_difference_local.h"
 
-#include "../clipper.h"
-#include "../internal_utils.h"
-#include "../polygon_utils.h"
-#include "../topological_operations.h"
+#include "overlay/clipper.h"
+#include "model/internal_utils.h"
+#include "topology/polygon_utils.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"

@@ -13,7 +13,7 @@
 #include "geometry/polyline.h"
 #include "geometry/progress_tracker.h"
 #include "geometry/segment.h"
-#include "polygon_utils.h"
+#include "topology/polygon_utils.h"
 
 #include <algorithm>
 #include <cmath>

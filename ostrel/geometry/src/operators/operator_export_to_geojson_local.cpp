@@ -11,7 +11,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/spatial_reference.h"
-#include "ogc_export_rules.h"
+#include "encodings/ogc_export_rules.h"
 
 #include <vector>
 

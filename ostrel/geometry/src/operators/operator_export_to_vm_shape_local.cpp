@@ -5,7 +5,7 @@
 // whose origin is the lowest double) are refused instead of wrapping.
 #include "operator_vm_shape_local.h"
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_path.h"
@@ -13,7 +13,7 @@
 #include "geometry/point.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
 #include "geometry/operators/operator_wexo_shape.h"
-#include "vl_int64.h"
+#include "encodings/vl_int64.h"
 
 #include <cmath>
 #include <cstdint>
@@ -43,16 +43,19 @@ constexpr std::int64_t max_data_length = std::int64_t(1) << 27;
 struct Axis {
   double origin, units;
 
-  // Halves round away from zero; anything not strictly inside int64 (NaN
-  // included) is refused, since the conversion would be undefined.
+  // Halves round away from zero. Anything not strictly inside ±2^53 (NaN
+  // included) is refused: beyond it a double no longer holds every grid
+  // integer, so the value read back would write as another cell and drift
+  // on every rewrite (and past int64 the conversion is undefined).
   std::int64_t grid(double v) const
   {
     double t = (v - origin) * units;
     t = t >= 0.0 ? t + 0.5 : t - 0.5;
-    if (!(t > -9223372036854775808.0 && t < 9223372036854775808.0))
+    if (!(t > -max_exact_cells && t < max_exact_cells))
       throw_invalid_argument_exception("coordinate outside the precision grid");
     return static_cast<std::int64_t>(t);
   }
+  static constexpr double max_exact_cells = 9007199254740992.0;  // 2^53
   // A z or m value: -1 is reserved for NaN, so a real value there moves to
   // the nearer neighbouring cell, an error of at most one grid step.
   std::int64_t grid_attribute(double v) const

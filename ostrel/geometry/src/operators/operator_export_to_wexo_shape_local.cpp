@@ -3,8 +3,8 @@
 // buffer is known to hold the whole record, curve section included.
 #include "operator_wexo_shape_local.h"
 
-#include "byte_buffer.h"
-#include "curve_segment_helper.h"
+#include "geometry/byte_buffer.h"
+#include "curves/curve_segment_helper.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
@@ -13,7 +13,7 @@
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
 #include "geometry/segment_buffer.h"
-#include "multi_path_impl.h"
+#include "model/multi_path_impl.h"
 
 #include <climits>
 #include <cmath>

@@ -3,14 +3,14 @@
 // before anything is written.
 #include "operator_wkb_local.h"
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "multi_vertex_geometry_impl.h"
-#include "ogc_export_rules.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "encodings/ogc_export_rules.h"
 
 #include <climits>
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
-#include "ogc_export_rules.h"
+#include "encodings/ogc_export_rules.h"
 
 #include <cmath>
 #include <vector>

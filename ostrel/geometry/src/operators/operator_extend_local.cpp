@@ -2,7 +2,7 @@
 // through unchanged, so the operator and the engine cannot disagree.
 #include "operator_extend_local.h"
 
-#include "../extender.h"
+#include "construct/extender.h"
 #include "geometry/polyline.h"
 
 namespace Wexo_ostrel {

@@ -5,7 +5,7 @@
 // IO_exception rather than a crash or a quietly empty result.
 #include "geometry/operator.h"
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "common/string_utils.h"
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"

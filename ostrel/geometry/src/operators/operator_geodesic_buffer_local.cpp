@@ -2,7 +2,7 @@
 // geometry while there are distances and the last one after that.
 #include "operator_geodesic_buffer_local.h"
 
-#include "../geodesic_bufferer.h"
+#include "geodesy/geodesic_bufferer.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_cursor.h"
 #include "geometry/operators/operator_union.h"

@@ -2,7 +2,7 @@
 // every geodetic curve type to the calculator.
 #include "operator_geodetic_area_local.h"
 
-#include "geodetic_area_calculator.h"
+#include "geodesy/geodetic_area_calculator.h"
 #include "geometry/operators/operator_shape_preserving_area.h"
 
 namespace Wexo_ostrel {

@@ -2,7 +2,7 @@
 // limits the operator was called with.
 #include "operator_geodetic_densify_cursor.h"
 
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 #include "geometry/spatial_reference.h"
 
 #include <utility>

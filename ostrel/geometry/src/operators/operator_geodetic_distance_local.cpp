@@ -3,7 +3,7 @@
 // every measure of an empty geometry.
 #include "operator_geodetic_distance_local.h"
 
-#include "../geodetic_distance_calculator.h"
+#include "geodesy/geodetic_distance_calculator.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"

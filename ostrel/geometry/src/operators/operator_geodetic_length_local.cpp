@@ -5,8 +5,8 @@
 // input is never changed: every step that edits works on a copy.
 #include "operator_geodetic_length_local.h"
 
-#include "../gcs_spheroid.h"
-#include "../projection_utils.h"
+#include "spatial_reference/gcs_spheroid.h"
+#include "spatial_reference/projection_utils.h"
 
 #include "geometry/envelope_1d.h"
 #include "geometry/geometry_exception.h"

@@ -12,7 +12,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "geojson_crs_tables.h"
+#include "encodings/geojson_crs_tables.h"
 #include "vertex_gatherer.h"
 
 #include <algorithm>
@@ -182,13 +182,14 @@ void GeoJSON_reader::add_coordinate_()
 
 void GeoJSON_reader::read_point_()
 {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  double x = read_double(m_it);
+  const double x = read_double(m_it);
   next_to_y_();
-  double y = read_double(m_it);
+  const double y = read_double(m_it);
   m_it.next_token();
-  if (std::isnan(y))
-    x = nan;
+  // Both NaN is an empty point; one NaN beside a number is refused rather
+  // than read as an empty point.
+  if (std::isnan(x) != std::isnan(y))
+    throw_no_assert_invalid_argument_exception("GeoJSON point with one coordinate NaN");
   m_point = std::make_shared<Point>();
   if (!std::isnan(x))
     m_point->set_xy(x, y);

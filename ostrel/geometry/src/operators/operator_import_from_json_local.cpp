@@ -6,7 +6,7 @@
 #include "geometry/geographic_transformation.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/projection_transformation.h"
-#include "json_document_sequential.h"
+#include "encodings/json_document_sequential.h"
 #include "operator_import_from_json_helper.h"
 
 namespace Wexo_ostrel {

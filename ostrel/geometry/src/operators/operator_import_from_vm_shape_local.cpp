@@ -7,8 +7,8 @@
 // instead of overflowing. The buffer's byte order is given back on return.
 #include "operator_vm_shape_local.h"
 
-#include "byte_buffer.h"
-#include "byte_order_scope.h"
+#include "geometry/byte_buffer.h"
+#include "encodings/byte_order_scope.h"
 #include "common/exception.h"
 #include "geometry/attribute_stream.h"
 #include "geometry/envelope.h"
@@ -19,8 +19,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
-#include "multi_vertex_geometry_impl.h"
-#include "vl_int64.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "encodings/vl_int64.h"
 
 #include <cmath>
 #include <cstdint>
@@ -199,9 +199,11 @@ private:
     p->set_xy(x, m_y(g.y));
     auto attribute = [&](VD::Semantics s, const Conversion& c) {
       p->add_attribute(s);
-      if (in.peek() == Vm_shape::no_values)
+      // No values: the writer knew none, so the value is NaN, not the default.
+      if (in.peek() == Vm_shape::no_values) {
         in.skip_byte();
-      else
+        p->set_attribute(s, 0, nan);
+      } else
         p->set_attribute(s, 0, c(in.next()));
     };
     if (m_has_z)
@@ -273,6 +275,8 @@ private:
       std::vector<Point_2D> xy(static_cast<std::size_t>(v), Point_2D(nan, nan));
       if (!read_xy(in, bounds, polygon, ring_scan, s <= Vm_shape::envelope_slot_threshold, xy, e))
         return read_multi_vertex(requested, true);
+      if (header_envelope)
+        hold_points(xy, e);
       if (!g)
         g = std::make_shared<Multi_point>(xy.data(), static_cast<int>(v));
       if (m_has_z)
@@ -312,6 +316,21 @@ private:
       impl->SetEnvelopeForImport(e);
     }
     return g;
+  }
+
+  // The header's envelope spares a pass over the vertices, but it comes
+  // from the file: one that does not hold them all would hide the geometry
+  // from every search by envelope, so the vertices' own envelope replaces it.
+  static void hold_points(const std::vector<Point_2D>& xy, Envelope& e)
+  {
+    Envelope_2D points, stored;
+    points.set_empty();
+    for (const Point_2D& p : xy)
+      if (!p.is_NAN())
+        points.merge(p);
+    e.query_envelope(stored);
+    if (!points.is_empty() && (stored.is_empty() || !stored.contains(points)))
+      e.set_coords(points.xmin, points.ymin, points.xmax, points.ymax);
   }
 
   // The XY section. False when a polygon part does not close on its first
@@ -358,12 +377,20 @@ private:
   void read_values(Blob_in& in, const std::vector<std::int64_t>& bounds, bool polygon, VD::Semantics semantics,
                    const Conversion& convert, Multi_vertex_geometry& g, Envelope& e)
   {
+    const std::size_t v = static_cast<std::size_t>(bounds.back());
     if (in.peek() == Vm_shape::no_values) {
+      // The writer knew no value of any vertex: each is NaN, so that a
+      // rewrite gives the same blob instead of the attribute's default.
       in.skip_byte();
       e.set_interval(semantics, 0, Envelope_1D());
+      if (v > 0 && !std::isnan(VD::get_default_value(semantics))) {
+        const std::vector<double> values(v, nan);
+        auto stream = Attribute_stream_base::create_double_stream(static_cast<int>(v));
+        stream->write_range(0, static_cast<int>(v), values.data(), true, 1);
+        static_cast<Multi_vertex_geometry_impl*>(g.get_impl_())->set_attribute_stream_ref(semantics, stream);
+      }
       return;
     }
-    const std::size_t v = static_cast<std::size_t>(bounds.back());
     std::vector<double> values(v, VD::get_default_value(semantics));
     const bool m = semantics == VD::enum_m;
     Envelope_1D range;

@@ -5,18 +5,18 @@
 // byte order is restored on every exit.
 #include "operator_wexo_shape_local.h"
 
-#include "byte_buffer.h"
-#include "byte_order_scope.h"
+#include "geometry/byte_buffer.h"
+#include "encodings/byte_order_scope.h"
 #include "common/exception.h"
-#include "curve_segment_helper.h"
+#include "curves/curve_segment_helper.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_path_impl.h"
-#include "vertex_curves.h"
+#include "model/multi_path_impl.h"
+#include "model/vertex_curves.h"
 
 #include <algorithm>
 #include <climits>
@@ -340,6 +340,15 @@ std::shared_ptr<Geometry> read_multi_point(Shape_in& in, const Record_type& t, i
   return mp;
 }
 
+// A ring's closing point repeats its first: NaN coordinates included,
+// which would otherwise keep the closing point as one more vertex, and
+// one more on every rewrite.
+bool same_coordinate(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool same_point(const Point_2D& a, const Point_2D& b)
+{
+  return same_coordinate(a.x, b.x) && same_coordinate(a.y, b.y);
+}
+
 // The record's curve section, read after the point sections: the segments
 // to install, by vertex. Curve starts outside the record's points, or on a
 // point that is not a vertex with a following vertex, are corrupt.
@@ -396,7 +405,7 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
     for (std::size_t k = 0; k < starts.size(); ++k) {
       const std::int64_t s = starts[k], e = k + 1 < starts.size() ? starts[k + 1] : n;
       std::int64_t last = e;
-      if (is_polygon && e - s > 1 && point_at(e - 1) == point_at(s))
+      if (is_polygon && e - s > 1 && same_point(point_at(e - 1), point_at(s)))
         last = e - 1;  // the closing point
       else if (is_polygon && e - s > 1)
         simplicity_unknown = true;  // a ring that does not close

@@ -5,7 +5,7 @@
 // read and restored on every exit.
 #include "operator_wkb_local.h"
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
@@ -110,8 +110,12 @@ std::shared_ptr<Geometry> point_(WKB_in& in)
     p->add_attribute(Vertex_description::enum_z);
   if (in.m_m)
     p->add_attribute(Vertex_description::enum_m);
-  if (std::isnan(v[0]))
+  // NaN for both is how the format writes an empty point; one NaN beside a
+  // number is a broken record, not an empty point.
+  if (std::isnan(v[0]) && std::isnan(v[1]))
     return p;
+  if (std::isnan(v[0]) || std::isnan(v[1]))
+    throw_invalid_argument_exception("WKB point with one coordinate NaN");
   p->set_xy(v[0], v[1]);
   if (in.m_z)
     p->set_z(v[2]);

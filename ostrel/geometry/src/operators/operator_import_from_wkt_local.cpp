@@ -8,7 +8,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "vertex_gatherer.h"
-#include "wkt_parser.h"
+#include "encodings/wkt_parser.h"
 
 #include <cmath>
 #include <vector>

@@ -13,8 +13,8 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "internal_utils.h"
-#include "polygon_utils.h"
+#include "model/internal_utils.h"
+#include "topology/polygon_utils.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 // followed by exactly its own holes, so that a part is a run of rings.
 #include "operator_multi_part_to_single_part_local.h"
 
-#include "../multi_path_impl.h"
+#include "model/multi_path_impl.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
 #include "geometry/operators/operator_simplify.h"

@@ -2,10 +2,10 @@
 // spatial reference's tolerance as the flatten error when none is given.
 #include "operator_offset_local.h"
 
-#include "construct_offset.h"
+#include "construct/construct_offset.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/spatial_reference.h"
-#include "internal_utils.h"
+#include "model/internal_utils.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

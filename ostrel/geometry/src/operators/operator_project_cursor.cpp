@@ -9,9 +9,9 @@
 #include "geometry/operators/operator_densify.h"
 #include "geometry/polygon.h"
 #include "geometry/transformation_2d.h"
-#include "polygon_utils.h"
-#include "projection_utils.h"
-#include "spatial_reference_impl.h"
+#include "topology/polygon_utils.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 

@@ -9,9 +9,9 @@
 #include "geometry/polyline.h"
 #include "geometry/segment.h"
 #include "geometry/transformation_2d.h"
-#include "internal_utils.h"
-#include "projection_utils.h"
-#include "spatial_reference_impl.h"
+#include "model/internal_utils.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,14 +6,14 @@
 // stop at their seam until those operators exist.
 #include "operator_project_local.h"
 
-#include "clipper.h"
+#include "overlay/clipper.h"
 #include "geometry/operators/operator_densify.h"
 #include "geometry/operators/operator_simplify.h"
 #include "geometry/polygon.h"
-#include "internal_utils.h"
-#include "projection_utils.h"
-#include "spatial_reference_impl.h"
-#include "topological_operations.h"
+#include "model/internal_utils.h"
+#include "spatial_reference/projection_utils.h"
+#include "spatial_reference/spatial_reference_impl.h"
+#include "overlay/topological_operations.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 

@@ -9,8 +9,8 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/segment.h"
-#include "internal_utils.h"
-#include "polygon_utils.h"
+#include "model/internal_utils.h"
+#include "topology/polygon_utils.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,7 +2,7 @@
 // itself is the reshaper's.
 #include "geometry/operators/operator_reshape.h"
 #include "operator_reshape_local.h"
-#include "reshaper.h"
+#include "overlay/reshaper.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -2,8 +2,8 @@
 // corrections along the map's edges where the world wraps around.
 #include "operator_shape_preserving_area_local.h"
 
-#include "chord_area_refiner.h"
-#include "metre_pcs.h"
+#include "curves/chord_area_refiner.h"
+#include "spatial_reference/metre_pcs.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
 #include "geometry/operators/operator_clip.h"
@@ -15,7 +15,7 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 #include "geometry/transformation_2d.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"

@@ -6,9 +6,9 @@
 // and never goes deeper than they hold.
 #include "operator_shape_preserving_length_local.h"
 
-#include "../ellipsoid_points.h"
-#include "../gcs_spheroid.h"
-#include "../spatial_reference_impl.h"
+#include "geodesy/ellipsoid_points.h"
+#include "spatial_reference/gcs_spheroid.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "geometry/envelope.h"
 #include "geometry/envelope_2d.h"

@@ -2,8 +2,8 @@
 #include "operator_simple_relation_local.h"
 
 #include "accelerate_helper.h"
-#include "relational_operations.h"
-#include "relational_operations_matrix.h"
+#include "relate/relational_operations.h"
+#include "relate/relational_operations_matrix.h"
 
 namespace Wexo_ostrel {
 namespace Geometry {

@@ -2,7 +2,7 @@
 // helper's, one geometry at a time as the cursor is pulled.
 #include "operator_simplify_local.h"
 
-#include "../operator_simplify_local_helper.h"
+#include "overlay/operator_simplify_local_helper.h"
 
 #include "geometry/geometry_exception.h"
 

@@ -4,8 +4,8 @@
 
 #include "operator_difference_local.h"
 
-#include "../internal_utils.h"
-#include "../topological_operations.h"
+#include "model/internal_utils.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/multi_point.h"
 #include "geometry/point.h"

@@ -1,8 +1,10 @@
 // The union operator: binning by dimension and size bounds the merge work,
-// and a lone input is returned as it came, without topology.
+// and a lone input is returned as it came, without topology. Empty inputs
+// are set aside, so that the dimension of the result is that of the inputs
+// with points.
 #include "operator_union_local.h"
 
-#include "../topological_operations.h"
+#include "overlay/topological_operations.h"
 
 #include "geometry/geometry_exception.h"
 #include "geometry/multi_point.h"
@@ -119,6 +121,11 @@ bool OperatorUnionCursor::step_()
   if (!geometry) {
     m_input.reset();
     m_done = true;
+  } else if (geometry->is_empty()) {
+    // An empty geometry adds no points, so its dimension must not drop the
+    // other inputs (a point with an empty line is the point).
+    if (!m_empty_input || geometry->get_dimension() > m_empty_input->get_dimension())
+      m_empty_input = geometry;
   } else {
     const int d = geometry->get_dimension();
     const int before = m_max_dimension;
@@ -145,12 +152,19 @@ bool OperatorUnionCursor::step_()
 
 std::shared_ptr<Geometry> OperatorUnionCursor::next()
 {
-  if (m_done && m_returned_dimension == m_max_dimension)
+  if (m_done && m_returned_dimension == m_max_dimension && !m_empty_input)
     return nullptr;
   while (!step_()) {
   }
-  if (m_max_dimension == -1)
-    return nullptr;
+  // Past the first answer the set-aside empty is never wanted.
+  std::shared_ptr<Geometry> empty = std::move(m_empty_input);
+  m_empty_input.reset();
+  if (m_max_dimension == -1) {
+    // Only empties came in: the one of the highest dimension.
+    if (empty)
+      m_geometry_id = 0;
+    return empty;
+  }
   m_geometry_id = 0;
   m_returned_dimension = m_max_dimension;
   return get_result_geometry_(m_max_dimension);

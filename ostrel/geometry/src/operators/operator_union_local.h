@@ -65,6 +65,9 @@ private:
   int m_dim_geom_counts[4] = {0, 0, 0, 0};
   int m_total_count = 0;
   int m_max_dimension = -1;
+  // The empty input of the highest dimension: empties take no part in the
+  // merge, and this is the answer only when every input was empty.
+  std::shared_ptr<Geometry> m_empty_input;
 };
 
 }  // namespace Geometry

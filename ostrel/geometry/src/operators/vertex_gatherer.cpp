@@ -6,7 +6,7 @@
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 
 #include <algorithm>
 

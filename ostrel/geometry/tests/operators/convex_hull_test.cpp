@@ -9,7 +9,10 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_convex_hull.h"
-#include "convex_hull.h"
+#include "geometry/operators/operator_simple_relation.h"
+#include "geometry/operators/operator_wkt.h"
+#include "construct/convex_hull.h"
+#include "../csv_fixture.h"
 #include "../path_vertices.h"
 #include "constructive_geos.h"
 #include "constructive_shapes.h"
@@ -17,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 
 using namespace Wexo_ostrel::Geometry;
@@ -44,11 +48,6 @@ TEST(Convex_hull, hulls_of_points_and_lines)
   auto five = op()->execute(points({{0, 0}, {0, 2}, {2, 2}, {2, 0}, {1, 1}}), nullptr);
   ASSERT_EQ(five->get_geometry_type(), Geom::enum_polygon);
   EXPECT_EQ(vertices(mp(five)), (Pts{{0, 0}, {0, 2}, {2, 2}, {2, 0}}));
-  auto collinear = op()->execute(single_path<Polyline>({{0, 0}, {1, 0}, {2, 0}}), nullptr);
-  ASSERT_EQ(collinear->get_geometry_type(), Geom::enum_polygon);
-  EXPECT_EQ(vertices(mp(collinear)), (Pts{{0, 0}, {2, 0}}));
-  auto same = op()->execute(points({{1, 1}, {1, 1}, {1, 1}}), nullptr);
-  EXPECT_EQ(mp(same).get_point_count(), 2);
   auto two = op()->execute(points({{0, 0}, {3, 1}}), nullptr);
   ASSERT_EQ(two->get_geometry_type(), Geom::enum_polyline);
   EXPECT_EQ(vertices(mp(two)), (Pts{{0, 0}, {3, 1}}));
@@ -57,6 +56,28 @@ TEST(Convex_hull, hulls_of_points_and_lines)
                              nullptr);
   ASSERT_EQ(curve->get_geometry_type(), Geom::enum_polyline);
   EXPECT_TRUE(mp(curve).has_non_linear_segments());
+}
+
+// Collinear points span a segment and coincident ones a point; a ring of
+// two vertices would be a polygon without area. GEOS's hulls are in
+// data/unary_cases.tsv (the rows "hull").
+TEST(Convex_hull, collinear_and_coincident_points_give_lines_and_points)
+{
+  int rows = 0;
+  for (const auto& row : csv_fixture::read_rows("unary_cases.tsv", '\t', false)) {
+    if (row[0] != "hull")
+      continue;
+    ++rows;
+    SCOPED_TRACE(row[1]);
+    const auto read = [](const std::string& text) {
+      return Operator_import_from_WKT::local()->execute(0, Geom::enum_unknown, text, nullptr);
+    };
+    const auto expected = read(row[3]);
+    const auto hull = op()->execute(read(row[1]), nullptr);
+    EXPECT_EQ(hull->get_dimension(), expected->get_dimension());
+    EXPECT_TRUE(Operator_equals::local()->execute(*hull, *expected, nullptr, nullptr));
+  }
+  EXPECT_GE(rows, 5);
 }
 
 TEST(Convex_hull, convex_inputs_come_back_themselves)
@@ -101,8 +122,11 @@ TEST(Convex_hull, merging_a_cursor)
   ASSERT_EQ(both->get_geometry_type(), Geom::enum_polygon);
   EXPECT_EQ(vertices(mp(both)), (Pts{{5, 5}, {4, 0}, {0, 0}, {0, 4}}));
   auto one = merged({std::make_shared<Point>(1, 2)});
-  ASSERT_EQ(one->get_geometry_type(), Geom::enum_polygon);
-  EXPECT_EQ(vertices(mp(one)), (Pts{{1, 2}}));
+  ASSERT_EQ(one->get_geometry_type(), Geom::enum_point);
+  EXPECT_EQ(static_cast<const Point&>(*one).get_xy(), Point_2D(1, 2));
+  auto flat = merged({std::make_shared<Point>(1, 1), single_path<Polyline>({{0, 0}, {2, 2}})});
+  ASSERT_EQ(flat->get_geometry_type(), Geom::enum_polyline);
+  EXPECT_NEAR(flat->calculate_length_2D(), std::sqrt(8.0), 1e-12);  // (0 0) to (2 2)
   // Nothing to merge gives an empty polygon.
   auto none = merged({});
   ASSERT_EQ(none->get_geometry_type(), Geom::enum_polygon);

@@ -3,6 +3,7 @@
 // and the size limit; GEOS is the reference for counts and points.
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
 #include "geometry/line.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <new>
 #include <random>
 
 using namespace Wexo_ostrel::Geometry;
@@ -187,16 +187,23 @@ TEST(Densify, streams_with_the_input_identifiers)
   EXPECT_EQ(cursor->next(), nullptr);
 }
 
-// More than 2^31 - 1 points cannot be indexed: refused before any is
-// written, also when it is the sum over many segments.
+// More than 2^31 - 1 points cannot be indexed: refused with a message that
+// names the limit before any is allocated, also when it is the sum over
+// many segments. A tiny length used to end in an allocation failure.
 TEST(Densify, results_beyond_int_indices_are_refused)
 {
-  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}, {3e9, 0}}}), 1.0), std::bad_alloc);
-  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}}, {{0, 1}, {1.5e9, 1}}}), 1.0), std::bad_alloc);
-  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1e12, 0}}}), 1.0), std::bad_alloc);
+  using Wexo_ostrel::Common::Invalid_argument_exception;
+  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}, {3e9, 0}}}), 1.0), Invalid_argument_exception);
+  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1.5e9, 0}}, {{0, 1}, {1.5e9, 1}}}), 1.0),
+               Invalid_argument_exception);
+  EXPECT_THROW(densify(multi_path<Polyline>({{{0, 0}, {1e12, 0}}}), 1.0), Invalid_argument_exception);
   auto arcs = semicircle(false);
   arcs->add(*semicircle(false), false);
-  EXPECT_THROW(densify(arcs, 1e-9), std::bad_alloc);
+  EXPECT_THROW(densify(arcs, 1e-9), Invalid_argument_exception);
+  const std::string message =
+      thrown_message([] { densify(multi_path<Polyline>({{{10, 10}, {20, 10}}}), 1e-16); });
+  EXPECT_NE(message.find("1e-16"), std::string::npos) << message;
+  EXPECT_NE(message.find("2147483647"), std::string::npos) << message;
 }
 
 TEST(Sub_curve, range_errors)

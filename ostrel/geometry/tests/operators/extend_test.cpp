@@ -5,7 +5,7 @@
 #include "geometry/line.h"
 #include "geometry/operators/operator_extend.h"
 #include "geometry/polyline.h"
-#include "extender.h"
+#include "construct/extender.h"
 #include "../path_vertices.h"
 #include "../polyline_paths.h"
 #include "../thrown_message.h"

@@ -8,6 +8,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_generalize.h"
+#include "geometry/operators/operator_wkt.h"
+#include "../csv_fixture.h"
 #include "../path_vertices.h"
 #include "../thrown_message.h"
 #include "constructive_geos.h"
@@ -132,3 +134,29 @@ TEST(Generalize, open_polylines_agree_with_geos)
   }
 }
 #endif
+
+// Rings generalized as GEOS's Douglas-Peucker does them (data/unary_cases.tsv,
+// the rows "simplify"): the thin triangle keeps its three corners at a
+// deviation of 1, since each corner lies farther than that from the chord
+// of the other two, with the degenerate-part removal on or off.
+TEST(Generalize, rings_agree_with_geos)
+{
+  int rows = 0;
+  for (const auto& row : csv_fixture::read_rows("unary_cases.tsv", '\t', false)) {
+    if (row[0] != "simplify")
+      continue;
+    ++rows;
+    SCOPED_TRACE(row[1]);
+    const auto read = [](const std::string& text) {
+      return Operator_import_from_WKT::local()->execute(0, Geom::enum_unknown, text, nullptr);
+    };
+    const auto expected = read(row[3]);
+    for (bool remove : {false, true}) {
+      const auto ours = generalize(read(row[1]), std::stod(row[2]), remove);
+      EXPECT_EQ(static_cast<const Multi_path&>(*ours).get_point_count(),
+                static_cast<const Multi_path&>(*expected).get_point_count());
+      EXPECT_NEAR(ours->calculate_area_2D(), expected->calculate_area_2D(), 1e-9);
+    }
+  }
+  EXPECT_GE(rows, 1);
+}

@@ -11,9 +11,9 @@
 
 #include "../csv_fixture.h"
 #include "../throwing_progress.h"
-#include "chord_area_refiner.h"
+#include "curves/chord_area_refiner.h"
 #include "geoarea_shapes.h"
-#include "geodetic_area_calculator.h"
+#include "geodesy/geodetic_area_calculator.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // pass-through objects, envelopes and segments, the antimeridian, rings,
 // attributes along reversed segments, projected systems, the valid area,
 // and the argument checks that run before any geometry is read.
-#include "geodetic_densify.h"
+#include "geodesy/geodetic_densify.h"
 
 #include "geometry/envelope.h"
 #include "geometry/line.h"
@@ -15,8 +15,8 @@
 #include "geometry/spatial_reference.h"
 #include "pe/pe_geodesy_wrappers.h"
 #include "pe/pe_wrappers.h"
-#include "spatial_reference_impl.h"
-#include "pe_coord_sys_value.h"
+#include "spatial_reference/spatial_reference_impl.h"
+#include "spatial_reference/pe_coord_sys_value.h"
 #include "../csv_fixture.h"
 #include "../path_vertices.h"
 #include "../polyline_paths.h"

@@ -9,8 +9,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "geodetic_distance_calculator.h"
-#include "spatial_reference_impl.h"
+#include "geodesy/geodetic_distance_calculator.h"
+#include "spatial_reference/spatial_reference_impl.h"
 #include "../thrown_message.h"
 #include "geomeasure_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 #include "../thrown_message.h"
 #include "geomeasure_fixture.h"
 

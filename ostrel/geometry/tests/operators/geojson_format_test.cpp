@@ -11,8 +11,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "multi_vertex_geometry_impl.h"
-#include "operators/geojson_crs_tables.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "encodings/geojson_crs_tables.h"
 
 #include "format_fixtures.h"
 
@@ -104,7 +104,7 @@ TEST(GeoJSON_format, reader_results)
     const char* summary;
   } cases[] = {
       {R"({"type":"Point","coordinates":[1,2]})", "POINT (1 2) @4326"},
-      {R"({"type":"Point","coordinates":[1,"NaN"]})", "POINT EMPTY @4326"},
+      {R"({"type":"Point","coordinates":["NaN","NaN"]})", "POINT EMPTY @4326"},
       {R"({"type":"Point","coordinates":[]})", "POINT EMPTY @4326"},
       {R"({"type":"Point","coordinates":null,"crs":null})", "POINT EMPTY @0"},
       {R"({"type":"Point","coordinates":[1,2,3,4]})", "POINT ZM (1 2 3 4) @4326"},
@@ -169,6 +169,9 @@ TEST(GeoJSON_format, reader_faults)
       {R"({"type":"Point","coordinates":[1,2],"crsURN":"EPSG:999999"})", Case::invalid_argument},
       {R"({"type":"Point","coordinates":[1,2],"crs":"EPSG:-1"})", Case::invalid_argument},
       {"[1]", Case::invalid_argument},
+      // One NaN beside a number is no empty point (it used to read as one).
+      {R"({"type":"Point","coordinates":[1,"NaN"]})", Case::invalid_argument},
+      {R"({"type":"Point","coordinates":["NaN",2]})", Case::invalid_argument},
   };
   for (const Case& c : cases) {
     switch (c.kind) {

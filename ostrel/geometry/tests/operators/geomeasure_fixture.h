@@ -5,7 +5,7 @@
 #include "geometry/point_2d.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 #include "../csv_fixture.h"
 
 #include <gtest/gtest.h>

@@ -16,7 +16,7 @@
 #include "geometry/polyline.h"
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
-#include "operators/json_document_sequential.h"
+#include "encodings/json_document_sequential.h"
 
 #include "format_fixtures.h"
 

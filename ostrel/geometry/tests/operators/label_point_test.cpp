@@ -10,7 +10,7 @@
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_label_point.h"
 #include "operators/operator_label_point_local.h"
-#include "polygon_utils.h"
+#include "topology/polygon_utils.h"
 #include "../thrown_message.h"
 #include "constructive_geos.h"
 #include "constructive_shapes.h"

@@ -9,6 +9,7 @@
 #include "geometry/operators/operator_difference.h"
 #include "geometry/operators/operator_geodesic_buffer.h"
 #include "geometry/operators/operator_intersection.h"
+#include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_symmetric_difference.h"
 #include "geometry/operators/operator_union.h"
 #include "geometry/operators/operator_wkt.h"
@@ -18,10 +19,10 @@
 #include "geometry/progress_tracker.h"
 #include "geometry/spatial_reference.h"
 
-#include "internal_utils.h"
-#include "multi_path_impl.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
 #include "operators/operator_union_local.h"
-#include "topological_operations.h"
+#include "overlay/topological_operations.h"
 
 #include "../csv_fixture.h"
 #include "../geos_handles.h"
@@ -83,6 +84,15 @@ G subtract(const G& a, const G& b) { return Operator_difference::local()->execut
 G sym_diff(const G& a, const G& b)
 {
   return Operator_symmetric_difference::local()->execute(a, b, nullptr, nullptr);
+}
+
+// WKT, with ';' standing for ',' as in the CSV fixtures.
+G from_wkt(std::string text)
+{
+  for (char& c : text)
+    if (c == ';')
+      c = ',';
+  return Operator_import_from_WKT::local()->execute(0, Geom::enum_unknown, text, nullptr);
 }
 
 std::vector<G> drain(const std::shared_ptr<Geometry_cursor>& c, std::vector<int>* ids = nullptr)
@@ -305,6 +315,26 @@ TEST(Operator_union, levels_bins_and_dimensions)
   EXPECT_EQ(binning->next(), nullptr);
 }
 
+// An empty operand has no dimension to give the union: the other operand
+// is kept whatever its dimension (a point with an empty line used to come
+// out as an empty multi-line). Two empties give an empty of the higher
+// dimension. GEOS's unions are in data/union_empty_operands.tsv.
+TEST(Operator_union, empty_operand_keeps_the_other)
+{
+  const auto rows = csv_fixture::read_rows("union_empty_operands.tsv", '\t', false);
+  ASSERT_GE(rows.size(), 10u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0] + " | " + row[1]);
+    const G expected = from_wkt(row[2]);
+    const G u = unite(from_wkt(row[0]), from_wkt(row[1]));
+    EXPECT_EQ(u->get_dimension(), expected->get_dimension());
+    EXPECT_EQ(u->is_empty(), expected->is_empty());
+    if (!expected->is_empty()) {
+      EXPECT_TRUE(Operator_equals::local()->execute(*u, *expected, nullptr, nullptr));
+    }
+  }
+}
+
 // Every union used to go through a winding dissolve that dropped holes.
 TEST(Operator_union, keeps_holes)
 {
@@ -513,14 +543,6 @@ TEST(Operator_clip, extents_ids_and_no_new_vertices)
 }
 
 namespace {
-
-G from_wkt(std::string text)
-{
-  for (char& c : text)
-    if (c == ';')
-      c = ',';
-  return Operator_import_from_WKT::local()->execute(0, Geom::enum_unknown, text, nullptr);
-}
 
 // Area of an area, length of a line.
 

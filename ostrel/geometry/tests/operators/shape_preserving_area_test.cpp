@@ -10,7 +10,7 @@
 #include "../csv_fixture.h"
 #include "geoarea_shapes.h"
 #include "operators/operator_shape_preserving_area_local.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 
 #include "pe/pe_geodesy_wrappers.h"
 

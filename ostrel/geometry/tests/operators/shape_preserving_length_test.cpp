@@ -18,7 +18,7 @@
 #include "pe/pe_factory_wrappers.h"
 #include "pe/pe_wrappers.h"
 #include "operators/operator_shape_preserving_length_local.h"
-#include "spatial_reference_impl.h"
+#include "spatial_reference/spatial_reference_impl.h"
 #include "../throwing_progress.h"
 #include "../thrown_message.h"
 #include "geomeasure_fixture.h"

@@ -8,9 +8,9 @@
 #include <random>
 #include <vector>
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "common/exception.h"
-#include "operators/vl_int64.h"
+#include "encodings/vl_int64.h"
 
 namespace {
 

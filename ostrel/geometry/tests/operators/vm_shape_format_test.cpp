@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope.h"
@@ -25,7 +25,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/spatial_reference_precision_descriptor.h"
-#include "multi_vertex_geometry_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
 #include "../thrown_message.h"
 
 namespace {
@@ -248,6 +248,11 @@ TEST(Vm_shape_format, writer_refusals)
       {"floating descriptor's lowest-double origin", [&] { write(Point(1, 2), floating, 0, nullptr, &untouched); },
        "coordinate outside the precision grid"},
       {"beyond int64", [&] { write(Point(1e300, 0)); }, "coordinate outside the precision grid"},
+      // Past 2^53 cells a double skips grid integers: the cell read back
+      // would be written as another one.
+      {"beyond 2^53 cells", [&] { write(Point(0, 9007199254740993.0 * 2), grid(0.5)); },
+       "coordinate outside the precision grid"},
+      {"-2^53 cells", [&] { write(Point(-9007199254740992.0, 0), grid(1)); }, "coordinate outside the precision grid"},
       {"NaN on the grid", [&] { write(Point(1, 2), grid(std::nan(""))); }, "coordinate outside the precision grid"},
       {"x on the reserved cell -1", [&] { write(Point(-1, 3)); }, "coordinate outside the precision grid"},
       {"delta beyond int64", [&] {
@@ -260,6 +265,11 @@ TEST(Vm_shape_format, writer_refusals)
   for (const Case& c : cases)
     EXPECT_EQ(thrown_message(c.call), c.message) << c.name;
   EXPECT_EQ(untouched.get_xmin(), 7.0) << "the envelope is not written on failure";
+
+  // Just inside: the largest cells still read back and rewrite the same.
+  const Point far(4503599627370495.0, -4503599627370495.0);
+  const Bytes blob = write(far, grid(1));
+  EXPECT_EQ(write(*read(blob, grid(1)), grid(1)), blob);
 }
 
 // Reading hand-made blobs.
@@ -272,12 +282,12 @@ TEST(Vm_shape_format, points_read)
   EXPECT_FALSE(empty->has_attribute(VD::enum_z));
   EXPECT_TRUE(read(hex("64 00 00 00 00 00 00 00 04 01"))->is_empty());
 
-  // Type 7, z section "no values", then m 9.
+  // Type 7, z section "no values" (the writer's form of a NaN z), then m 9.
   auto p = std::static_pointer_cast<Point>(read(
       concat({hex("64 00 00 00 01 00 00 00 07 01"), length_field(4, 3), hex("03 04 42 09")})));
   EXPECT_EQ(p->get_x(), 3.0);
   EXPECT_EQ(p->get_y(), 4.0);
-  EXPECT_EQ(p->get_z(), 0.0);
+  EXPECT_TRUE(std::isnan(p->get_z()));
   EXPECT_EQ(p->get_m(), 9.0);
 
   // A grid of 1000 with false origin -10.
@@ -375,6 +385,58 @@ TEST(Vm_shape_format, z_values_read)
   auto read_nan = read(write(flat));
   EXPECT_TRUE(read_nan->equals(flat));
   EXPECT_TRUE(std::isnan(static_cast<const Polyline&>(*read_nan).get_attribute_as_dbl(VD::enum_z, 1, 0)));
+}
+
+// Above ten slots the header carries the envelope. One that does not hold
+// the vertices (here xmax 5 for vertices out to 11) gives way to theirs:
+// the geometry is found by its real envelope and rewrites as it should.
+TEST(Vm_shape_format, header_envelope_must_hold_the_vertices)
+{
+  const Descriptor d = grid(1);
+  Polyline line;
+  line.start_path(0, 0);
+  for (int x = 1; x < 12; ++x)
+    line.line_to(x, x % 2);
+  const Bytes good = write(line, d);
+  ASSERT_EQ(good[12], 0x0b) << "the header's xmax";
+  Bytes bad = good;
+  bad[12] = 0x05;
+  auto back = read(bad, d);
+  Envelope_2D box;
+  back->query_envelope(box);
+  EXPECT_EQ(box.xmax, 11.0);
+  EXPECT_EQ(write(*back, d), good);
+  // A header that holds the vertices is taken as it stands.
+  bad = good;
+  bad[13] = 0x03;  // ymax 3 instead of 1
+  read(bad, d)->query_envelope(box);
+  EXPECT_EQ(box.ymax, 3.0);
+}
+
+// NaN z everywhere is written as a section without values; it must read
+// back as NaN, not as the default, so that every rewrite gives the same
+// blob and the same geometry.
+TEST(Vm_shape_format, nan_values_survive_rewrites)
+{
+  Polyline nan_z = two_paths();
+  nan_z.add_attribute(VD::enum_z);
+  for (int i = 0; i < nan_z.get_point_count(); ++i)
+    nan_z.set_attribute(VD::enum_z, i, 0, std::nan(""));
+  Point nan_point(1, 2, std::nan(""));
+  const Geometry* cases[] = {&nan_z, &nan_point};
+  for (const Geometry* g : cases) {
+    const Bytes first = write(*g);
+    auto once = read(first);
+    const Bytes second = write(*once);
+    EXPECT_EQ(second, first) << g->get_geometry_type();
+    auto twice = read(second);
+    EXPECT_TRUE(twice->equals(*g)) << g->get_geometry_type();
+    const auto& mv = *twice;
+    const double z = mv.get_geometry_type() == Geometry::enum_point
+                         ? static_cast<const Point&>(mv).get_z()
+                         : static_cast<const Multi_vertex_geometry&>(mv).get_attribute_as_dbl(VD::enum_z, 0, 0);
+    EXPECT_TRUE(std::isnan(z)) << g->get_geometry_type();
+  }
 }
 
 // Blobs the reader refuses: each with the corruption message.

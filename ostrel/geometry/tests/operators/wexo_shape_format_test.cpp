@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/cubic_bezier.h"
 #include "geometry/elliptic_arc.h"
@@ -21,7 +21,8 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "multi_vertex_geometry_impl.h"
+#include "geometry/segment_buffer.h"
+#include "model/multi_vertex_geometry_impl.h"
 #include "../thrown_message.h"
 
 namespace {
@@ -255,6 +256,81 @@ TEST(Wexo_shape_format, envelopes_from_any_record)
   auto ring = std::static_pointer_cast<Polygon>(round_trip(Envelope(0, 0, 2, 1)));
   ASSERT_EQ(ring->get_point_count(), 4);
   EXPECT_EQ(ring->get_xy(1), Point_2D(0, 1));
+}
+
+// A polyline record of two equal points joined by one point arc (circular
+// record type 1 or elliptic type 5) whose stored start and sweep angles are
+// the given values: the smallest record that reaches the angle reduction.
+std::shared_ptr<Byte_buffer> point_arc_record(int curve_type, double start_angle, double sweep)
+{
+  const int data = curve_type == 1 ? 20 : 44;
+  auto b = std::make_shared<Byte_buffer>(44 + 4 + 32 + 4 + 8 + data);
+  b->write_int32(0, static_cast<std::int32_t>(0x20000000u | 50u));  // general polyline with curves
+  for (int at = 4; at < 36; at += 8)
+    b->write_double(at, 1.0);
+  b->write_int32(36, 1);
+  b->write_int32(40, 2);
+  b->write_int32(44, 0);
+  for (int at = 48; at < 80; at += 8)
+    b->write_double(at, 1.0);
+  b->write_int32(80, 1);  // one curve
+  b->write_int32(84, 0);  // from record point 0
+  b->write_int32(88, curve_type);
+  b->write_double(92, start_angle);
+  b->write_double(100, sweep);
+  b->write_int32(92 + data - 4, curve_type == 1 ? 64 : 128 | 8 | 2);  // the point-arc flag
+  return b;
+}
+
+// Angles read from a file are reduced at once, whatever their size: a huge
+// start angle used to be brought into range by 2π steps that no longer
+// changed it, and the read never returned.
+TEST(Wexo_shape_format, stored_arc_angles_of_any_size)
+{
+  const double inf = std::numeric_limits<double>::infinity();
+  const double angles[] = {2.8e238, -2.8e238, 1.0e300, -1.0e18, 7.0, -3.14159265358979323846, inf, -inf,
+                           std::numeric_limits<double>::quiet_NaN()};
+  for (int type : {1, 5}) {
+    for (double a : angles) {
+      std::shared_ptr<Geometry> g;
+      try {
+        g = read(*point_arc_record(type, a, 1.0));
+      } catch (const Wexo_ostrel::Common::Invalid_argument_exception& e) {
+        EXPECT_EQ(e.message(), "c_corrupted_shape") << type << " " << a;
+        continue;
+      }
+      ASSERT_NE(g, nullptr) << type << " " << a;
+      const auto& line = static_cast<const Polyline&>(*g);
+      EXPECT_EQ(line.get_point_count(), 2) << type << " " << a;
+      if (!std::isfinite(a) || line.get_number_of_curves(0) == 0)
+        continue;
+      // A stored arc reads back in the range its reader keeps, and a
+      // rewrite reads back the same.
+      Segment_buffer buffer;
+      const auto& arc = static_cast<const Elliptic_arc&>(*line.get_segment(0, buffer, false));
+      EXPECT_GT(arc.get_start_angle(), -3.14159265358979323846) << type << " " << a;
+      EXPECT_LE(arc.get_start_angle(), 3.14159265358979323846) << type << " " << a;
+      EXPECT_TRUE(round_trip(line)->equals(line)) << type << " " << a;
+    }
+  }
+}
+
+// A ring that starts at a NaN vertex closes on that vertex: its closing
+// point is dropped on reading like any other, so rewrites do not grow it.
+TEST(Wexo_shape_format, nan_vertices_stable_across_rewrites)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const Point_2D B(0, 1), C(1, 1);
+  for (const Point_2D first : {Point_2D(nan, nan), Point_2D(0, nan)}) {
+    auto once = read(*polygon_record(5, {0}, {first, B, C, first}));
+    ASSERT_EQ(static_cast<const Polygon&>(*once).get_point_count(), 3) << first.x;
+    auto rewritten = write(once.get());
+    auto twice = read(*rewritten);
+    EXPECT_EQ(static_cast<const Polygon&>(*twice).get_point_count(), 3) << first.x;
+    auto again = write(twice.get());
+    ASSERT_EQ(again->size(), rewritten->size());
+    EXPECT_EQ(std::memcmp(again->data(), rewritten->data(), std::size_t(again->size())), 0);
+  }
 }
 
 // Random multipaths with z, m, IDs and every kind of curve come back equal.

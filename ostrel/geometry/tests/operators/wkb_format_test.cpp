@@ -1,6 +1,6 @@
 // WKB: exact bytes of the writer, the reader on both byte orders, the
 // refusals, damaged records, and GEOS reading and writing the same records.
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "common/exception.h"
 #include "geometry/envelope.h"
 #include "geometry/geometry_exception.h"
@@ -15,9 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef GAVLIN_HAVE_GEOS
@@ -122,6 +125,21 @@ TEST(WKB_format, reader_results)
   auto line = Operator_import_from_WKB::local()->execute(0, G::enum_unknown, b, nullptr);
   EXPECT_EQ(wkt(*line), "MULTILINESTRING ((1 2, 1 2))");
   EXPECT_TRUE(b.is_native_byte_order());
+
+  // Both coordinates NaN is the format's empty point; one NaN beside a
+  // number is refused (it used to read as an empty point).
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& xy : {std::make_pair(nan, 5.0), std::make_pair(5.0, nan), std::make_pair(nan, nan)}) {
+    std::vector<unsigned char> point = {0x01, 1, 0, 0, 0};
+    for (double v : {xy.first, xy.second}) {
+      const auto d = le_double(v);
+      point.insert(point.end(), d.begin(), d.end());
+    }
+    if (std::isnan(xy.first) && std::isnan(xy.second))
+      EXPECT_EQ(wkt(*read(point)), "POINT EMPTY");
+    else
+      EXPECT_THROW(read(point), Common::Invalid_argument_exception) << xy.first << " " << xy.second;
+  }
 
   std::vector<unsigned char> seven = {0x01, 7, 0, 0, 0, 0, 0, 0, 0};
   EXPECT_THROW(read(seven), Invalid_shapetype_exception);

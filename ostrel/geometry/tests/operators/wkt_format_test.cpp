@@ -9,7 +9,7 @@
 #include "geometry/point.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
-#include "operators/wkt_parser.h"
+#include "encodings/wkt_parser.h"
 
 #include "format_fixtures.h"
 
@@ -104,6 +104,42 @@ TEST(WKT_format, writer_texts)
   EXPECT_THROW(wkt(p, export_as_polygon), Common::Invalid_argument_exception);
   EXPECT_THROW(wkt(ring, export_as_point), Common::Invalid_argument_exception);
   EXPECT_THROW(wkt(ring, export_require_strong_simple), Corrupted_geometry_exception);
+}
+
+// Nearly flat triangles (each a grid of ulp steps away from the points
+// (0.5, 0.5), (12, 12), (24, 24)) as the second ring of a polygon: the
+// writer starts a new OGC polygon exactly when the ring turns clockwise by
+// the exact orientation test. The sign of the rounded area disagrees with
+// it for some of them, and a hole was then written as a polygon.
+TEST(WKT_format, ring_roles_follow_the_exact_orientation)
+{
+  int disagreeing = 0;
+  for (int i = 0; i < 64; ++i) {
+    for (int j = 0; j < 64; ++j) {
+      const Point_2D p(std::nextafter(0.5, 1.0) + i * std::ldexp(1.0, -53), 0.5 + j * std::ldexp(1.0, -53));
+      const Point_2D q(12, 12), r(24, 24);
+      const int turn = Point_2D::orientation_robust(p, q, r);
+      if (turn == 0)
+        continue;
+      Polygon g;
+      g.start_path(-100, -100);  // a clockwise exterior
+      g.line_to(-100, 100);
+      g.line_to(100, 100);
+      g.line_to(100, -100);
+      g.start_path(p.x, p.y);
+      g.line_to(q.x, q.y);
+      g.line_to(r.x, r.y);
+      const bool by_area = g.calculate_ring_area_2D(1) > 0;
+      const bool clockwise = turn < 0;
+      if (by_area == clockwise)
+        continue;
+      ++disagreeing;
+      const std::string text = wkt(g);
+      const bool two_polygons = text.find(")), ((") != std::string::npos;
+      EXPECT_EQ(two_polygons, clockwise) << i << " " << j << ": " << text;
+    }
+  }
+  EXPECT_GT(disagreeing, 0) << "the grid no longer holds a ring whose area sign is wrong";
 }
 
 TEST(WKT_format, reader_results)

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <list>
 #include <map>
 #include <memory>
@@ -66,6 +67,13 @@ public:
   void set_cache_path(const std::string& path);
   std::string cache_path() const;
   bool has_cache() const;
+  // The cache keeps at most this many bytes of tiles: storing one more
+  // drops the tiles stored first until the rest fit. 256 MiB at first;
+  // 0 or less is ignored.
+  void set_cache_size_limit(std::int64_t bytes);
+  std::int64_t cache_size_limit() const;
+  // Bytes of the tiles the cache holds now.
+  std::int64_t cached_bytes() const;
 
   // The host's answer, on any thread. A negative length: the service has
   // no tile there, which shows as a transparent tile and is not cached.
@@ -103,9 +111,25 @@ private:
   // the table.
   bool take_pending_(const std::shared_ptr<Tile_request>& request);
 
+  // Caller holds the cache mutex: drops the oldest stored tiles while the
+  // cache holds more than its limit.
+  void trim_cache_();
+
   std::string m_cache_path;
   mutable std::mutex m_cache_mutex;
   std::shared_ptr<Database::Connection> m_cache;
+  // What the cache holds, for its bound: the size and store number of each
+  // tile by (level, row id), and the tiles in the order they were stored
+  // (an entry whose number is no longer the tile's was replaced since).
+  struct Cached_tile {
+    std::uint64_t stored = 0;
+    std::int32_t size = 0;
+  };
+  std::int64_t m_cache_limit = std::int64_t(256) * 1024 * 1024;
+  std::int64_t m_cached_bytes = 0;
+  std::uint64_t m_store_count = 0;
+  std::map<std::pair<std::int32_t, std::int64_t>, Cached_tile> m_cached_tiles;
+  std::deque<std::pair<std::pair<std::int32_t, std::int64_t>, std::uint64_t>> m_store_order;
   std::shared_ptr<Tile_request_callback> m_tile_request_callback;
   mutable std::mutex m_pending_mutex;
   std::map<Tile_key, std::shared_ptr<Tile_request>> m_pending_requests;

@@ -31,11 +31,19 @@ bool equals_ignoring_case(const std::string& a, const char* b)
          Common::String_utils::compare(a, 0, a.size(), b, true) == 0;
 }
 
-Property_set parse_xml_file(const Tile_cache_stream_provider& provider, const std::string& name, bool& read)
+// read says whether the file was read; found, whether it was there at all
+// (found but not read: unreadable or larger than a description may be).
+Property_set parse_xml_file(const Tile_cache_stream_provider& provider, const std::string& name, bool& read,
+                            bool* found = nullptr)
 {
   Property_set set;
   std::vector<std::uint8_t> bytes;
-  read = provider.read_file(bytes, name);
+  // Bounded before anything is read: a package may hold a description of
+  // any size, and a huge one would be read whole only to be refused.
+  const auto stream = provider.open_file(name);
+  if (found)
+    *found = static_cast<bool>(stream);
+  read = stream && read_whole_stream(*stream, bytes, max_description_file_bytes);
   if (read) {
     std::string text(bytes.begin(), bytes.end());
     text.resize(std::min(text.size(), text.find('\0')));
@@ -321,12 +329,36 @@ void read_cache_description(const Tile_cache_stream_provider& provider, Cache_de
   if (provider.read_thumbnail(bytes))
     out.thumbnail_png = bytes;
   bool read = false;
-  const Property_set conf = parse_xml_file(provider, "conf.xml", read);
-  if (!read || !read_cache_configuration(conf, out))
-    throw Common::Internal_error_exception("Error reading cache configuration!", Common::component_map_renderer);
+  bool found = false;
+  const Property_set conf = parse_xml_file(provider, "conf.xml", read, &found);
+  // The message stays the one callers know; the detail says what was wrong.
+  if (!read)
+    throw Common::Internal_error_exception("Error reading cache configuration!",
+                                           found ? " (conf.xml is unreadable or larger than 16 MiB)"
+                                                 : " (conf.xml is missing or unreadable)",
+                                           Common::component_map_renderer);
+  if (!read_cache_configuration(conf, out)) {
+    const std::string format =
+        conf.property("/CacheInfo/CacheStorageInfo/StorageFormat").value_as_string();
+    if (!equals_ignoring_case(format, "wexoMapCacheStorageModeCompact")) {
+      const std::string detail =
+          " (storage format \"" + format + "\" is not supported: only compact caches are read)";
+      throw Common::Internal_error_exception("Error reading cache configuration!", detail.c_str(),
+                                             Common::component_map_renderer);
+    }
+    throw Common::Internal_error_exception("Error reading cache configuration!",
+                                           " (conf.xml holds no usable tiling scheme)",
+                                           Common::component_map_renderer);
+  }
   const Property_set cdi = parse_xml_file(provider, "conf.cdi", read);
-  if (!read || !read_cache_extent(cdi, out))
-    throw Common::Internal_error_exception("Error reading cache extent!", Common::component_map_renderer);
+  if (!read)
+    throw Common::Internal_error_exception("Error reading cache extent!",
+                                           " (conf.cdi is missing or unreadable)",
+                                           Common::component_map_renderer);
+  if (!read_cache_extent(cdi, out))
+    throw Common::Internal_error_exception("Error reading cache extent!",
+                                           " (conf.cdi holds no usable extent)",
+                                           Common::component_map_renderer);
 }
 
 }  // namespace Map_renderer

@@ -22,6 +22,7 @@ namespace {
 constexpr int component = 11;
 // Select statements sit in the statement cache beside the inserts.
 constexpr std::int32_t select_key_offset = 0x40000000;
+constexpr std::int32_t delete_key_offset = 0x20000000;
 
 std::string table_name(std::int32_t level) { return "lod_" + std::to_string(level); }
 
@@ -98,6 +99,9 @@ void Service_tile_layer::set_cache_path(const std::string& path)
   if (path == m_cache_path)
     return;
   m_cache.reset();
+  m_cached_tiles.clear();
+  m_store_order.clear();
+  m_cached_bytes = 0;
   m_cache_path = path;
   initialize_cache_();
 }
@@ -206,9 +210,69 @@ bool Service_tile_layer::store_tile_in_cache_(std::int32_t level, std::int32_t c
   }
   int result = 0;
   const bool stored = Database::execute_statement(result, s, false);
-  if (!stored)
+  if (!stored) {
     Database::reset(s);  // an abort leaves the statement as it was
-  return stored;
+    return false;
+  }
+  const auto key = std::make_pair(level, row_id(row, column));
+  Cached_tile& entry = m_cached_tiles[key];
+  m_cached_bytes += std::int64_t(length) - entry.size;
+  entry.size = length;
+  entry.stored = ++m_store_count;
+  m_store_order.emplace_back(key, entry.stored);
+  trim_cache_();
+  return true;
+}
+
+void Service_tile_layer::trim_cache_()
+{
+  while (m_cached_bytes > m_cache_limit && !m_store_order.empty()) {
+    const auto [key, stored] = m_store_order.front();
+    m_store_order.pop_front();
+    const auto it = m_cached_tiles.find(key);
+    if (it == m_cached_tiles.end() || it->second.stored != stored)
+      continue; // replaced later: its newer entry stands further back
+    const std::int32_t statement_key = key.first + delete_key_offset;
+    auto statement = m_cache->find_statement(statement_key);
+    if (!statement) {
+      statement =
+          m_cache->prep_SQL("DELETE FROM " + table_name(key.first) + " WHERE rowid == :row_id");
+      if (!statement)
+        return;
+      m_cache->add_statment(statement_key, statement);
+    }
+    sqlite3_stmt* s = statement->get();
+    int result = 0;
+    if (!Database::bind_int(s, ":row_id", key.second) ||
+        !Database::execute_statement(result, s, false)) {
+      Database::reset(s);
+      return;
+    }
+    m_cached_bytes -= it->second.size;
+    m_cached_tiles.erase(it);
+  }
+}
+
+void Service_tile_layer::set_cache_size_limit(std::int64_t bytes)
+{
+  if (bytes <= 0)
+    return;
+  std::lock_guard<std::mutex> lock(m_cache_mutex);
+  m_cache_limit = bytes;
+  if (m_cache)
+    trim_cache_();
+}
+
+std::int64_t Service_tile_layer::cache_size_limit() const
+{
+  std::lock_guard<std::mutex> lock(m_cache_mutex);
+  return m_cache_limit;
+}
+
+std::int64_t Service_tile_layer::cached_bytes() const
+{
+  std::lock_guard<std::mutex> lock(m_cache_mutex);
+  return m_cached_bytes;
 }
 
 void Service_tile_layer::process_tile_request_(const std::shared_ptr<Tile_request>& request)

@@ -47,10 +47,10 @@ bool escapes_folder(const std::string& name)
 
 }  // namespace
 
-bool read_whole_stream(Common::Stream& stream, std::vector<std::uint8_t>& out)
+bool read_whole_stream(Common::Stream& stream, std::vector<std::uint8_t>& out, std::int64_t max_bytes)
 {
   const std::int64_t length = stream.length();
-  if (length < 0 || length > INT_MAX) {
+  if (length < 0 || length > INT_MAX || length > max_bytes) {
     out.clear();
     return false;
   }
@@ -135,7 +135,8 @@ std::unique_ptr<Tile_cache_stream_provider> Tile_cache_stream_provider::append_p
   return p;
 }
 
-bool Tile_cache_stream_provider::read_package_file_(std::vector<std::uint8_t>& out, const std::string& name) const
+bool Tile_cache_stream_provider::read_package_file_(std::vector<std::uint8_t>& out, const std::string& name,
+                                                    std::int64_t max_bytes) const
 {
   out.clear();
   if (!is_package_)
@@ -144,17 +145,17 @@ bool Tile_cache_stream_provider::read_package_file_(std::vector<std::uint8_t>& o
   if (!zip_->find_folder_containing(name, folder))
     return false;
   const auto stream = zip_->open_file(Common::File_stream::combine_path(folder, name));
-  return stream && read_whole_stream(*stream, out);
+  return stream && read_whole_stream(*stream, out, max_bytes);
 }
 
 bool Tile_cache_stream_provider::read_thumbnail(std::vector<std::uint8_t>& out) const
 {
-  return read_package_file_(out, "thumbnail.png");
+  return read_package_file_(out, "thumbnail.png", INT_MAX);
 }
 
 bool Tile_cache_stream_provider::read_service_description(std::vector<std::uint8_t>& out) const
 {
-  return read_package_file_(out, "mapserver.json");
+  return read_package_file_(out, "mapserver.json", max_description_file_bytes);
 }
 
 }  // namespace Map_renderer

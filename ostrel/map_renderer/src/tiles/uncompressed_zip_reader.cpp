@@ -24,6 +24,7 @@ constexpr std::int64_t zip64_end_record_size = 56;
 constexpr std::int64_t central_header_size = 46;
 constexpr std::int64_t local_header_size = 30;
 constexpr std::uint32_t no_32bit_value = 0xFFFFFFFFu;
+constexpr std::uint16_t no_16bit_value = 0xFFFFu;
 constexpr std::uint16_t data_descriptor_flag = 1u << 3;
 
 bool signature_valid(const std::vector<std::uint8_t>& bytes, std::uint32_t signature)
@@ -182,10 +183,14 @@ bool Uncompressed_zip_reader::read_central_directory_(Common::Stream& stream)
       !signature_valid(end, end_record_signature))
     return false;
   std::uint64_t count = to_uint16(end, 10);
+  const std::uint32_t directory_size = to_uint32(end, 12);
   std::uint64_t directory = to_uint32(end, 16);
   // The directory lies between its position and the record that names it.
   std::uint64_t limit = static_cast<std::uint64_t>(length - end_record_size);
-  if (directory == no_32bit_value) {
+  // Any field of the classic record at its marker value means the ZIP64
+  // record holds the real ones (APPNOTE 4.4.1.4): more than 65,535
+  // entries set only the count's marker.
+  if (count == no_16bit_value || directory_size == no_32bit_value || directory == no_32bit_value) {
     const std::int64_t locator_pos = length - end_record_size - zip64_locator_size;
     std::vector<std::uint8_t> locator(zip64_locator_size);
     if (locator_pos < 0 || !read_bytes_(locator, stream, locator_pos, zip64_locator_size) ||

@@ -210,6 +210,11 @@ std::int64_t Vfile_index::get_min_record_number()
       n = std::int64_t{next} * entries_per_block;
       continue;
     }
+    // Present blocks beyond those the file stores hold no record, and
+    // neither does any later block: the walk ends with the stored blocks,
+    // not at the record count the header claims.
+    if (get_index_position_(n) < 0)
+      return -1;
     if (read_index_(n) && entry_ != 0)
       return n;
   }

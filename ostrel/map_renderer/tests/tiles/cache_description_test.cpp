@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
 
 #include "common/exception.h"
+#include "map_renderer/tiles/stream_provider.h"
 #include "map_renderer/tiles/tile_reader.h"
 #include "map_renderer/tiles/xml_string_reader.h"
 #include "tile_cache_fixtures.h"
@@ -201,6 +203,31 @@ TEST(Cache_description, BundlesFollowLevelIds)
   EXPECT_FALSE(reader.get_tile(bytes, 2, 300, 130));
 }
 
+// A description file beyond 16 MiB is refused before it is read, even when
+// it starts with a usable configuration; at the limit it is still read.
+TEST(Cache_description, OversizedDescriptionIsRefused)
+{
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / "oversized_conf";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* name : {"conf.xml", "conf.cdi"})
+    fs::copy_file(fixture(std::string("folder/Layers/") + name), dir / name);
+  const std::int64_t limit = max_description_file_bytes;
+  fs::resize_file(dir / "conf.xml", static_cast<std::uintmax_t>(limit));  // sparse zeros after the text
+  EXPECT_EQ(describe(dir.string()).lods.size(), 3u);
+  fs::resize_file(dir / "conf.xml", static_cast<std::uintmax_t>(limit + 1));
+  std::string message;
+  try {
+    describe(dir.string());
+  } catch (const Wexo_ostrel::Common::Exception& e) {
+    message = e.message();
+  }
+  // The message callers know, with the detail of what was wrong.
+  EXPECT_EQ(message, "Error reading cache configuration! (conf.xml is unreadable or larger than 16 MiB)");
+  fs::remove_all(dir);
+}
+
 TEST(Cache_description, ErrorsOfUnusableCaches)
 {
   struct Case {
@@ -208,9 +235,13 @@ TEST(Cache_description, ErrorsOfUnusableCaches)
     std::string message;
   } cases[] = {
       {"", "Path is empty!"},
-      {fixture("folder/missing"), "Error reading cache configuration!"},
-      {fixture("broken/valid"), "Error reading cache configuration!"},  // bundles, no conf.xml
-      {fixture("folder/OnlyConf"), "Error reading cache extent!"},
+      {fixture("folder/missing"),
+       "Error reading cache configuration! (conf.xml is missing or unreadable)"},
+      {fixture("broken/valid"),
+       "Error reading cache configuration! (conf.xml is missing or unreadable)"}, // bundles, no
+                                                                                  // conf.xml
+      {fixture("folder/OnlyConf"),
+       "Error reading cache extent! (conf.cdi is missing or unreadable)"},
       {fixture("packages/root_conf.tpk"), "File is not a valid tile package"},
   };
   for (const Case& c : cases) {

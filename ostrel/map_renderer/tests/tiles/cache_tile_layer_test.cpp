@@ -137,8 +137,10 @@ TEST(Cache_tile_layer, FailedInitialisationLeavesTheLayerWithoutTiles)
   };
   const Case cases[] = {
       {"", "Path is empty!"},
-      {fixture("folder/missing"), "Error reading cache configuration!"},
-      {fixture("folder/OnlyConf"), "Error reading cache extent!"},
+      {fixture("folder/missing"),
+       "Error reading cache configuration! (conf.xml is missing or unreadable)"},
+      {fixture("folder/OnlyConf"),
+       "Error reading cache extent! (conf.cdi is missing or unreadable)"},
       {fixture("packages/root_conf.tpk"), "File is not a valid tile package"},
       {fixture("packages/missing.tpk"), "Failed to open file. May not be a valid tile package."},
   };

@@ -237,6 +237,43 @@ TEST_F(Service_tile_test, TheCacheHoldsOneTablePerLevel)
   EXPECT_EQ(reader.table_sql(), expected);
 }
 
+// The cache is bounded: storing past the limit drops the tiles stored
+// first, across levels, and a replaced tile counts once at its new size.
+TEST_F(Service_tile_test, TheCacheKeepsWithinItsLimitDroppingTheOldestTilesFirst)
+{
+  ready();
+  EXPECT_EQ(layer->cache_size_limit(), 256 * 1024 * 1024);
+  layer->set_cache_size_limit(0);
+  layer->set_cache_size_limit(-5);
+  EXPECT_EQ(layer->cache_size_limit(), 256 * 1024 * 1024);
+  layer->set_cache_size_limit(300);
+  const std::vector<unsigned char> hundred(100, 7);
+  ASSERT_TRUE(layer->store_tile_in_cache_(0, 0, 0, hundred.data(), 100));
+  ASSERT_TRUE(layer->store_tile_in_cache_(1, 1, 0, hundred.data(), 100));
+  ASSERT_TRUE(layer->store_tile_in_cache_(2, 2, 0, hundred.data(), 100));
+  EXPECT_EQ(layer->cached_bytes(), 300);
+  // The first tile again, now smaller: replaced in place, nothing dropped.
+  ASSERT_TRUE(layer->store_tile_in_cache_(0, 0, 0, hundred.data(), 50));
+  EXPECT_EQ(layer->cached_bytes(), 250);
+  // Two more tiles: the oldest (level 1, then level 2) go; the replaced
+  // first tile counts from its new store.
+  ASSERT_TRUE(layer->store_tile_in_cache_(3, 3, 0, hundred.data(), 100));
+  ASSERT_TRUE(layer->store_tile_in_cache_(4, 4, 0, hundred.data(), 100));
+  EXPECT_EQ(layer->cached_bytes(), 250);
+  std::vector<std::uint8_t> out;
+  EXPECT_TRUE(layer->get_tile_from_cache_(out, 0, 0, 0));
+  EXPECT_FALSE(layer->get_tile_from_cache_(out, 1, 1, 0));
+  EXPECT_FALSE(layer->get_tile_from_cache_(out, 2, 2, 0));
+  EXPECT_TRUE(layer->get_tile_from_cache_(out, 3, 3, 0));
+  EXPECT_TRUE(layer->get_tile_from_cache_(out, 4, 4, 0));
+  Cache_reader reader(cache_file());
+  EXPECT_EQ(reader.total_rows(), 3u);
+  // A lower limit trims at once.
+  layer->set_cache_size_limit(120);
+  EXPECT_EQ(layer->cached_bytes(), 100);
+  EXPECT_TRUE(layer->get_tile_from_cache_(out, 4, 4, 0));
+}
+
 TEST_F(Service_tile_test, ATileIsFetchedOnceCachedAsSentAndThenServedFromTheCache)
 {
   ready();

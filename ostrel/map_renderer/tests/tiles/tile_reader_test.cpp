@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "map_renderer/tiles/uncompressed_zip_reader.h"
+#include "map_renderer/tiles/vfile.h"
 #include "tile_cache_fixtures.h"
 
 namespace {
@@ -171,6 +173,35 @@ TEST(Tile_reader, BrokenBundles)
 
 // Truncated and mutated bundles and packages: any answer is fine, a crash or
 // a sanitizer report is not.
+// An index of 32 bytes: no stored block, a presence set of 2^21 blocks
+// all present, and a record count of 2^31 - 1. The search for the first
+// record used to walk every record the header claims (seconds); it ends
+// with the blocks the file really holds.
+TEST(Tile_reader, IndexRecordCountIsBoundedByTheFile)
+{
+  std::vector<std::uint8_t> index;
+  auto put = [&](std::int32_t v) {
+    for (int k = 0; k < 4; ++k)
+      index.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * k)));
+  };
+  put(3);           // format
+  put(0);           // stored blocks
+  put(0x7fffffff);  // record count claimed
+  put(5);           // entry size
+  put(0);           // presence words: none, so all on
+  put(1 << 21);     // presence size in blocks
+  put(1 << 21);     // blocks set
+  put(0);
+  const std::string path = testing::TempDir() + "claimed_records.bundlx";
+  write_bytes(path, index);
+  Wexo_ostrel::Map_renderer::Vfile_index reader(path, nullptr);
+  ASSERT_TRUE(reader.open());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(reader.get_min_record_number(), -1);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  std::remove(path.c_str());
+}
+
 TEST(Tile_reader, FuzzedBundlesAndArchives)
 {
   const fs::path work = fs::temp_directory_path() / ("tile_reader_fuzz_" + std::to_string(::getpid()));

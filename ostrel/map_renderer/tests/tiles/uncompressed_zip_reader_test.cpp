@@ -7,9 +7,12 @@
 
 #include <clocale>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tile_cache_fixtures.h"
 
@@ -100,6 +103,68 @@ TEST(Uncompressed_zip_reader, Zip64LocatorAndExtraField)
   for (std::size_t i = 0; i < data.size(); ++i)
     ASSERT_EQ(data[i], i % 256) << i;
   EXPECT_EQ(entry_text(*zip, "layers/conf.xml").substr(0, 5), "<?xml");
+}
+
+// A stored archive of `entries` files "t/<i>" holding their own names, laid
+// out as Python's zipfile and libzip write one with more than 65,535
+// entries: a ZIP64 end record and locator, and a classic end record whose
+// entry counts hold the marker 0xFFFF while its size and offset are real.
+std::vector<std::uint8_t> many_entry_archive(std::uint32_t entries)
+{
+  std::vector<std::uint8_t> out;
+  auto put = [&out](std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  std::vector<std::uint8_t> directory;
+  std::vector<std::uint32_t> offsets;
+  offsets.reserve(entries);
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    const std::string name = "t/" + std::to_string(i);
+    offsets.push_back(static_cast<std::uint32_t>(out.size()));
+    put(0x04034b50, 4);
+    put(20, 2), put(0, 2), put(0, 2), put(0, 2), put(0, 2);
+    put(0, 4), put(name.size(), 4), put(name.size(), 4);
+    put(name.size(), 2), put(0, 2);
+    out.insert(out.end(), name.begin(), name.end());
+    out.insert(out.end(), name.begin(), name.end());
+  }
+  const std::uint64_t directory_pos = out.size();
+  for (std::uint32_t i = 0; i < entries; ++i) {
+    const std::string name = "t/" + std::to_string(i);
+    put(0x02014b50, 4);
+    put(20, 2), put(20, 2), put(0, 2), put(0, 2), put(0, 2), put(0, 2);
+    put(0, 4), put(name.size(), 4), put(name.size(), 4);
+    put(name.size(), 2), put(0, 2), put(0, 2), put(0, 2), put(0, 2), put(0, 4);
+    put(offsets[i], 4);
+    out.insert(out.end(), name.begin(), name.end());
+  }
+  const std::uint64_t directory_size = out.size() - directory_pos;
+  const std::uint64_t record_pos = out.size();
+  put(0x06064b50, 4), put(44, 8), put(45, 2), put(45, 2), put(0, 4), put(0, 4);
+  put(entries, 8), put(entries, 8), put(directory_size, 8), put(directory_pos, 8);
+  put(0x07064b50, 4), put(0, 4), put(record_pos, 8), put(1, 4);
+  put(0x06054b50, 4), put(0, 2), put(0, 2), put(0xFFFF, 2), put(0xFFFF, 2);
+  put(directory_size, 4), put(directory_pos, 4), put(0, 2);
+  return out;
+}
+
+TEST(Uncompressed_zip_reader, MoreThan65535EntriesAreCountedByTheZip64Record)
+{
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("zip_reader_many_" + std::to_string(::getpid()) + ".zip");
+  tile_cache_test::write_bytes(path.string(), many_entry_archive(70000));
+  auto zip = Uncompressed_zip_reader::create();
+  const bool opened = zip->open(path.string());
+  std::vector<std::string> names;
+  if (opened)
+    zip->filenames(names);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(names.size(), 70000u);
+  for (const std::string name : {"t/0", "t/65535", "t/65536", "t/69999"})
+    EXPECT_EQ(entry_text(*zip, name), name);
+  zip->close();
+  std::filesystem::remove(path);
 }
 
 // A stored entry whose sizes follow its data in a descriptor keeps its data.

@@ -1,6 +1,8 @@
 // GoogleTest main for the Qt Quick tests of the public API: a
 // QGuiApplication on the X server of the test launcher, with OpenGL ES 2
-// contexts through EGL (what the rendering device layer speaks).
+// contexts through EGL (what the rendering device layer speaks). With
+// GAVLIN_TEST_GL=desktop it leaves Qt's defaults alone instead (GLX and a
+// desktop OpenGL context), as an application that sets nothing gets them.
 //
 // Mesa's software driver is loaded once and never unloaded before the first
 // window: unloading it at the end would leave LeakSanitizer with stacks it
@@ -16,17 +18,21 @@
 
 int main(int argc, char** argv)
 {
-  qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
+  const bool desktop_gl = qgetenv("GAVLIN_TEST_GL") == "desktop";
+  if (!desktop_gl)
+    qputenv("QT_XCB_GL_INTEGRATION", "xcb_egl");
   qputenv("LIBGL_ALWAYS_SOFTWARE", "1");
   dlopen("swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
   dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
 
-  QSurfaceFormat format;
-  format.setRenderableType(QSurfaceFormat::OpenGLES);
-  format.setVersion(2, 0);
-  format.setDepthBufferSize(24);
-  format.setStencilBufferSize(8);
-  QSurfaceFormat::setDefaultFormat(format);
+  if (!desktop_gl) {
+    QSurfaceFormat format;
+    format.setRenderableType(QSurfaceFormat::OpenGLES);
+    format.setVersion(2, 0);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+  }
 
   QGuiApplication app(argc, argv);
   QCoreApplication::setOrganizationName(QStringLiteral("GavlinTests"));

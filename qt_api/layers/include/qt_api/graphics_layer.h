@@ -3,6 +3,12 @@
 // layer keeps per id the Graphic object handed to or made for the
 // application, which it then owns. Operations on an unknown id, or on an
 // id outside the container's 32-bit range, answer fixed failure values.
+//
+// Rendering modes: the static mode draws the graphics on a canvas; the
+// dynamic mode (the default) holds, selects and hit-tests them but does not
+// draw them yet (its GPU drawing is still to come): use RenderingModeStatic
+// to see graphics. The application owns the layer, which the map holds
+// without owning.
 #pragma once
 
 #include <QColor>

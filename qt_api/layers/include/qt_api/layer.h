@@ -50,7 +50,9 @@ public:
   explicit Layer(QObject* parent = nullptr);
   // Takes impl as a Qt child.
   Layer(Layer_impl* impl, QObject* parent);
-  // Leaves its map first.
+  // Leaves its map first: every derived layer's destructor does so before
+  // any of its own members goes, so that what the map says on the way out
+  // (cancelled tile requests) reaches a whole object.
   ~Layer() override;
 
   void initConnections();
@@ -114,6 +116,9 @@ signals:
   void layerCreateError(const QString& error);
 
 protected:
+  // Removes this layer from the map holding it; nothing when none does.
+  void leave_map_();
+
   Layer_impl* impl_ = nullptr;
 };
 

@@ -1,6 +1,11 @@
 // Tiles of OpenStreetMap tile servers (or any server of the same tile
 // addressing) in the Web Mercator tiling scheme, fetched from the servers
 // in turn. No service description is read: the scheme is built in.
+//
+// Each server URL is a base to which the layer appends "/z/x/y.png" (zoom
+// level, column, row): give "https://tile.example.org", not a template
+// such as "https://tile.example.org/{z}/{x}/{y}.png" (only "{KEY}" is
+// replaced, by setKey).
 #pragma once
 
 #include <QStringList>

@@ -3,6 +3,8 @@
 // service kinds derive from it and fetch their tiles themselves.
 #pragma once
 
+#include <QSize>
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QUrl>
@@ -42,6 +44,19 @@ public:
   void setTile(int level, int col, int row, const QUrl& url);
   // Every tile is requested again.
   void clearTiles() const;
+
+  // Tiles above either limit are refused and counted as failed: the
+  // encoded size in bytes (4 MiB at first) and the decoded size in pixels
+  // (4096 × 4096 at first). Values of 0 or less are ignored.
+  qint64 maximumTileBytes() const;
+  void setMaximumTileBytes(qint64 bytes);
+  QSize maximumTileSize() const;
+  void setMaximumTileSize(const QSize& pixels);
+  // The scratch tile cache of the layer (one file in the temporary folder,
+  // removed with the layer) keeps at most this many bytes of tiles, the
+  // oldest going first; 256 MiB at first, 0 or less is ignored.
+  qint64 maximumCacheBytes() const;
+  void setMaximumCacheBytes(qint64 bytes);
 
   virtual float brightness() const;
   virtual void setBrightness(const float& value);

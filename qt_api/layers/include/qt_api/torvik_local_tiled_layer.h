@@ -1,5 +1,9 @@
 // A tiled layer drawn from a tile cache on the device: a cache folder
-// (holding conf.cdi) or a tile package. No network is involved.
+// (holding conf.xml and conf.cdi) or a tile package (a stored, uncompressed
+// ZIP archive, ZIP64 included). Only compact caches (bundle files) are
+// read; caches of one file per tile and deflated packages are refused: the
+// layer then reaches LayerStatusErrored and layerCreateError says why.
+// No network is involved.
 #pragma once
 
 #include "qt_api/layer.h"

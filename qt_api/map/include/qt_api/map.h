@@ -3,6 +3,13 @@
 // the map item's logical pixels and map coordinates, and the signals by
 // which input reaches the application. The core map exists once a map item
 // binds the map; until then navigation does nothing and extents are empty.
+//
+// Ownership: the application owns its Map (on the stack, or by a QObject
+// parent it chooses). A map item deletes the map only when the map is the
+// item's Qt child (map->setParent(item)): then with the item, or when the
+// item's OpenGL context goes. Layers stay the application's: the map holds
+// them without owning them; a layer that is deleted leaves its map first,
+// and a map that goes removes its layers (it does not delete them).
 #pragma once
 
 #include "qt_api/envelope.h"
@@ -45,6 +52,8 @@ public:
   void refresh();
 
   Envelope extent() const;
+  // An empty geometry, or one whose envelope has a corner that is not
+  // finite, is ignored.
   void setExtent(const Geometry& geometry);
   Envelope fullExtent() const;
   void setFullExtent(const Envelope& envelope);
@@ -73,6 +82,11 @@ public:
   bool isZoomSnapEnabled() const;
   void setZoomSnapEnabled(bool enabled);
 
+  // Multiplies the resolution (map units per pixel) by factor about the
+  // point (the centre without one): a factor above 1 zooms out, below 1
+  // zooms in (0.5 shows half the width). Snaps to the known resolutions
+  // when zoom snapping is on; values that are not finite and positive are
+  // ignored.
   void zoom(double factor);
   void zoom(double factor, const Point& point);
   void zoomTo(const Geometry& geometry);

@@ -2,6 +2,14 @@
 // buffer on the render thread, paints the map's overlays over it, pulses
 // the core map every 15 ms on the application's thread and hands its input
 // to the map.
+//
+// Ownership: the item is a Qt child of its parent item. It shows a Map it
+// does not own unless the map is made its Qt child (map->setParent(item)),
+// in which case the item deletes the map with itself or when its OpenGL
+// context is destroyed. Any other map must outlive the item or be deleted
+// by the application; the item forgets a map that is deleted first.
+// The item draws on the context Qt Quick gives it: OpenGL ES 2 or desktop
+// OpenGL 2.1 and later (no environment variables or surface format needed).
 #pragma once
 
 #include <QQuickItem>

@@ -24,7 +24,8 @@ public:
 
   // Limits of 0 or less are off; a max length of 0 or less raises
   // Invalid_argument_exception (empty message). Angles above pi/2 act as
-  // pi/2.
+  // pi/2. A result of more than 2^31 - 1 vertices is refused with
+  // Invalid_argument_exception naming the limits, before any is made.
   virtual std::shared_ptr<Geometry_cursor> execute(const std::shared_ptr<Geometry_cursor>& geometries,
                                                    double max_length, double max_deviation, double max_angle,
                                                    Progress_tracker* progress) const = 0;

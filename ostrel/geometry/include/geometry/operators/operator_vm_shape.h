@@ -5,6 +5,7 @@
 // (type 10408).
 #pragma once
 
+#include "geometry/byte_buffer.h"
 #include "geometry/geometry.h"
 #include "geometry/operators/operator_accessors.h"
 
@@ -13,7 +14,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-class Byte_buffer;
 class Envelope;
 class Progress_tracker;
 class Spatial_reference_precision_descriptor;

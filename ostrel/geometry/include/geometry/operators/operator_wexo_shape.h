@@ -3,6 +3,7 @@
 // 10401) and the reader (type 10400), over the checked byte buffer.
 #pragma once
 
+#include "geometry/byte_buffer.h"
 #include "geometry/geometry.h"
 #include "geometry/operators/operator_accessors.h"
 
@@ -11,7 +12,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-class Byte_buffer;
 class Progress_tracker;
 
 class Operator_export_to_wexo_shape : public Operator_with_accessors<Operator_export_to_wexo_shape, Operator::Type_export_to_wexo_shape> {

@@ -2,6 +2,7 @@
 // 10403) and the reader (type 10402), over the checked byte buffer.
 #pragma once
 
+#include "geometry/byte_buffer.h"
 #include "geometry/operator.h"
 #include "geometry/operators/operator_wkt.h"
 
@@ -10,7 +11,6 @@
 namespace Wexo_ostrel {
 namespace Geometry {
 
-class Byte_buffer;
 class Progress_tracker;
 
 class Operator_export_to_WKB : public Operator {

@@ -34,8 +34,14 @@ protected:
 };
 
 // Reads a whole stream into out; false for a negative length, a length above
-// 2^31 - 1 or a short read.
-bool read_whole_stream(Common::Stream& stream, std::vector<std::uint8_t>& out);
+// max_bytes (at most 2^31 - 1) or a short read. Nothing is read when the
+// length is refused.
+bool read_whole_stream(Common::Stream& stream, std::vector<std::uint8_t>& out,
+                       std::int64_t max_bytes = 2147483647);
+
+// The cache's description files (conf.xml, conf.cdi, mapserver.json) are a
+// few kilobytes; anything past this is refused before it is read.
+constexpr std::int64_t max_description_file_bytes = std::int64_t(16) << 20;
 
 class Tile_cache_stream_provider : public Stream_provider,
                                    public std::enable_shared_from_this<Tile_cache_stream_provider> {
@@ -65,7 +71,7 @@ public:
   bool read_service_description(std::vector<std::uint8_t>& out) const;
 
 private:
-  bool read_package_file_(std::vector<std::uint8_t>& out, const std::string& name) const;
+  bool read_package_file_(std::vector<std::uint8_t>& out, const std::string& name, std::int64_t max_bytes) const;
   // The folder path of a name, or empty when the name could leave the folder.
   std::string folder_path_(const std::string& name) const;
 

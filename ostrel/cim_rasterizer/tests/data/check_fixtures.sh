@@ -1,0 +1,19 @@
+#!/bin/sh
+# Checks the JSON of the property set fixtures with jq: every input parses,
+# and where a case says its input is written back unchanged ('='), or gives
+# an expected text, that text is what `jq -c` prints for it (structure and
+# member order as jq keeps them). Run from this folder: sh check_fixtures.sh
+set -e
+status=0
+grep -v '^#' property_set_cases.tsv | while IFS="$(printf '\t')" read -r name table input type stored written; do
+  compact=$(printf '%s' "$input" | jq -c . 2>/dev/null) || { echo "$name: input is not JSON"; exit 1; }
+  case "$written" in
+    '=') [ "$compact" = "$input" ] || { echo "$name: input is not in jq -c form"; exit 1; } ;;
+    '-') ;;
+    *) [ "$(printf '%s' "$written" | jq -c .)" = "$written" ] || { echo "$name: written text is not in jq -c form"; exit 1; } ;;
+  esac
+done
+grep -v '^#' property_set_errors.tsv | while IFS="$(printf '\t')" read -r name table input thrown; do
+  printf '%s' "$input" | jq -c . >/dev/null 2>&1 || { echo "$name: input is not JSON"; exit 1; }
+done
+echo "fixtures agree with jq"

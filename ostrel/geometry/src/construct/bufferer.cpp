@@ -1,0 +1,1224 @@
+// The planar buffer. Arcs are runs of one circle template scaled and
+// shifted, so no trigonometry is evaluated per vertex; offsets are computed
+// in coordinates local to a path's first vertex to keep precision far from
+// the origin; negative buffers of areas are built as holes of the buffered
+// outside inside an enclosing rectangle.
+#include "construct/bufferer.h"
+
+#include "construct/convex_hull.h"
+#include "geometry/envelope.h"
+#include "geometry/geometry_cursor.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/multi_point.h"
+#include "geometry/operators/operator_generalize.h"
+#include "geometry/operators/operator_simplify.h"
+#include "geometry/operators/operator_union.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/segment.h"
+#include "geometry/transformation_2d.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "overlay/topological_operations.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <utility>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+// 1 − cos(π/12): the deviation of a 12-gon on the unit circle, the coarsest
+// circle the buffer makes.
+constexpr double twelve_gon_deviation = 0.03407417371093169;
+const char* const entry_text = "Geometry::Bufferer::Buffer";
+
+Point_2D left_normal(const Point_2D& v) { return Point_2D(-v.y, v.x); }
+
+Multi_path_impl& impl_of(Multi_path& mp) { return *static_cast<Multi_path_impl*>(mp.get_impl_()); }
+const Multi_path_impl& impl_of(const Multi_path& mp)
+{
+  return *static_cast<const Multi_path_impl*>(mp.get_impl_());
+}
+
+Point_2D envelope_center(const Envelope_2D& e) { return Point_2D(0.5 * (e.xmin + e.xmax), 0.5 * (e.ymin + e.ymax)); }
+
+}  // namespace
+
+// The pieces of a polygon: each exterior ring with the holes that follow it.
+class Geometry_cursor_for_polygon final : public Geometry_cursor {
+public:
+  explicit Geometry_cursor_for_polygon(Bufferer* bufferer) : m_bufferer(bufferer) {}
+  std::shared_ptr<Geometry> next() override
+  {
+    const Polygon& polygon = static_cast<const Polygon&>(*m_bufferer->m_geometry);
+    const int count = polygon.get_path_count();
+    if (m_index >= count)
+      return nullptr;
+    const int first = m_index;
+    if (!(polygon.calculate_ring_area_2D(first) > 0.0))
+      throw_internal_error_exception("release assert");
+    int end = first + 1;
+    while (end < count && !(polygon.calculate_ring_area_2D(end) > 0.0))
+      ++end;
+    m_index = end;
+    return m_bufferer->buffer_polygon_impl_(polygon, first, end);
+  }
+  int get_geometry_ID() override { return 0; }
+
+private:
+  Bufferer* m_bufferer;
+  int m_index = 0;
+};
+
+// The pieces of a polyline: each path, or a run of open paths each starting
+// exactly where the previous one ends, offset as one path.
+class Geometry_cursor_for_polyline final : public Geometry_cursor {
+public:
+  explicit Geometry_cursor_for_polyline(Bufferer* bufferer)
+      : m_bufferer(bufferer), m_filter(bufferer->m_b_polyline_prepared_with_simplify)
+  {
+  }
+  std::shared_ptr<Geometry> next() override
+  {
+    const Polyline& polyline = static_cast<const Polyline&>(*m_bufferer->m_geometry);
+    const Multi_path_impl& impl = impl_of(polyline);
+    const int count = polyline.get_path_count();
+    while (m_index < count) {
+      const int first = m_index++;
+      int last = first;
+      if (!impl.is_closed_path_in_xy_plane(first)) {
+        while (m_index < count && !impl.is_closed_path_in_xy_plane(m_index) && polyline.get_path_size(m_index) > 0 &&
+               polyline.get_path_size(last) > 0 &&
+               polyline.get_xy(polyline.get_path_start(m_index)) == polyline.get_xy(polyline.get_path_end(last) - 1)) {
+          last = m_index++;
+        }
+      }
+      std::shared_ptr<Geometry> piece;
+      if (last == first) {
+        piece = m_bufferer->buffer_polyline_path_(polyline, first, m_filter);
+      } else {
+        Polyline joined(polyline.get_description());
+        joined.add_path(polyline, first, true);
+        for (int p = first + 1; p <= last; ++p)
+          joined.add_segments_from_path(polyline, p, 0, polyline.get_segment_count(p), false);
+        piece = m_bufferer->buffer_polyline_path_(joined, 0, m_filter);
+      }
+      if (piece)
+        return piece;
+    }
+    return nullptr;
+  }
+  int get_geometry_ID() override { return 0; }
+
+private:
+  Bufferer* m_bufferer;
+  // Dents are filtered only from paths the planar simplify has made clean.
+  bool m_filter;
+  int m_index = 0;
+};
+
+void Bufferer::Ring::remove(int v)
+{
+  const int n = next[v], p = prev[v];
+  next[p] = n;
+  prev[n] = p;
+  if (first == v)
+    first = n;
+  --count;
+  if (count == 0)
+    first = -1;
+}
+
+Bufferer::Bufferer() : m_buffer_commands(128) {}
+
+std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
+                                           const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                           double max_deviation, int max_vertex_in_complete_circle,
+                                           Progress_tracker* progress_tracker)
+{
+  if (!geometry || max_deviation < 0.0)
+    throw_invalid_argument_exception(entry_text);
+  // A NaN or infinite distance would make rings of NaN coordinates.
+  if (!std::isfinite(distance))
+    throw_invalid_argument_exception(entry_text);
+  if (geometry->is_empty())
+    return std::make_shared<Polygon>(geometry->get_description());
+
+  Bufferer b;
+  b.m_geometry = geometry;
+  b.m_geometry_type = geometry->get_geometry_type();
+  if (progress_tracker != nullptr)
+    b.m_progress_tracker = *progress_tracker;
+  b.m_spatial_reference = spatial_reference;
+  b.m_distance = distance;
+
+  Envelope_2D env;
+  geometry->query_loose_envelope(env);
+  if (distance > 0.0)
+    env.inflate(distance, distance);
+  b.m_tolerance = Internal_utils::calculate_tolerance_from_geometry(spatial_reference.get(), env, true);
+  b.m_small_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, env, true);
+
+  const double r = std::fabs(distance);
+  b.m_abs_distance = r;
+  b.m_abs_distance_reversed = r != 0.0 ? 1.0 / r : 0.0;
+
+  int n = max_vertex_in_complete_circle < 1 ? 96 : max_vertex_in_complete_circle;
+  const double e = (std::isnan(max_deviation) || max_deviation == 0.0) ? r * 1e-5 : std::min(max_deviation, r * 0.5);
+  double u;
+  if (n < 12) {
+    n = 12;
+    u = twelve_gon_deviation;
+  } else {
+    u = 1.0 - std::cos(pi / n);
+  }
+  b.m_max_deviation = r * u;
+  if (r * u <= e) {
+    b.m_max_deviation = e;
+    const double t = pi / std::acos(1.0 - e / r);
+    if (t < n - 1) {
+      n = static_cast<int>(t);
+      if (n < 12) {
+        n = 12;
+        b.m_max_deviation = r * twelve_gon_deviation;
+      }
+    }
+  }
+  b.m_max_vertex_in_complete_circle = n;
+  b.m_filter_tolerance = std::min(b.m_max_deviation * 0.25, b.m_small_tolerance);
+  std::shared_ptr<Geometry> result = b.buffer_();
+  // The cleanup leaves a ring that touches itself at a vertex as one ring,
+  // which is simple by the feature rules but not by the OGC ones, where
+  // each loop is a ring of its own. Such touches come only from offsets
+  // meeting exactly, so the split is rarely needed.
+  if (result->get_geometry_type() == Geometry::enum_polygon &&
+      has_ring_touching_itself_(static_cast<const Polygon&>(*result)))
+    result = Operator_simplify_OGC::local()->execute(result, spatial_reference, true,
+                                                     &b.m_progress_tracker);
+  return result;
+}
+
+bool Bufferer::has_ring_touching_itself_(const Polygon& polygon)
+{
+  // One pass per ring over a hash table open on the coordinates' bits, so
+  // that the test costs little beside the buffer itself.
+  std::vector<Point_2D> xy;
+  std::vector<int> slots;
+  for (int i = 0; i < polygon.get_path_count(); ++i) {
+    const int start = polygon.get_path_start(i), size = polygon.get_path_size(i);
+    xy.resize(static_cast<std::size_t>(size));
+    polygon.query_coordinates(xy.data(), size, start, start + size);
+    std::size_t mask = 15;
+    while (mask < 2u * static_cast<std::size_t>(size))
+      mask = 2 * mask + 1;
+    slots.assign(mask + 1, -1);
+    for (int v = 0; v < size; ++v) {
+      const Point_2D& p = xy[static_cast<std::size_t>(v)];
+      // Adding 0 turns -0 into +0, which compare equal.
+      const double x = p.x + 0.0, y = p.y + 0.0;
+      std::uint64_t bx, by;
+      std::memcpy(&bx, &x, sizeof bx);
+      std::memcpy(&by, &y, sizeof by);
+      std::uint64_t h =
+          bx * 0x9E3779B97F4A7C15ull ^ (by + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+      h ^= h >> 31;
+      std::size_t k = static_cast<std::size_t>(h) & mask;
+      for (; slots[k] >= 0; k = (k + 1) & mask)
+        if (xy[static_cast<std::size_t>(slots[k])] == p)
+          return true;
+      slots[k] = v;
+    }
+  }
+  return false;
+}
+
+std::shared_ptr<Polygon> Bufferer::empty_polygon_() const
+{
+  return std::make_shared<Polygon>(m_geometry->get_description());
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_()
+{
+  const int type = m_geometry->get_geometry_type();
+  if (Geometry::is_segment(type)) {
+    auto polyline = std::make_shared<Polyline>(m_geometry->get_description());
+    polyline->add_segment(static_cast<const Segment&>(*m_geometry), true);
+    m_geometry = polyline;
+    m_geometry_type = Geometry::enum_polyline;
+    return buffer_();
+  }
+  if (m_distance <= m_tolerance) {
+    if (type != Geometry::enum_polygon && type != Geometry::enum_envelope)
+      return empty_polygon_();
+    if (m_distance <= 0.0) {
+      Envelope_2D e;
+      m_geometry->query_envelope(e);
+      if (e.get_width() <= 2.0 * m_abs_distance || e.get_height() <= 2.0 * m_abs_distance)
+        return empty_polygon_();
+    }
+  }
+  switch (type) {
+  case Geometry::enum_point:
+    return buffer_point_();
+  case Geometry::enum_envelope:
+    return buffer_envelope_();
+  case Geometry::enum_multi_point:
+    return buffer_multi_point_();
+  case Geometry::enum_polyline:
+    return buffer_polyline_();
+  case Geometry::enum_polygon:
+    return buffer_polygon_();
+  default:
+    throw_internal_error_exception("");
+  }
+}
+
+int Bufferer::calc_n_(int min_n) const
+{
+  if (m_max_deviation == 0.0)
+    return m_max_vertex_in_complete_circle;
+  const double x = 1.0 - m_max_deviation * std::fabs(m_abs_distance_reversed);
+  double v;
+  if (x < -1.0) {
+    v = min_n;
+  } else {
+    v = 2.0 * pi / std::acos(x) + 0.5;
+    if (v < min_n)
+      v = min_n;
+  }
+  return static_cast<int>(std::min(v, static_cast<double>(m_max_vertex_in_complete_circle)));
+}
+
+void Bufferer::generate_circle_template_()
+{
+  if (!m_circle_template.empty())
+    return;
+  const int q = (calc_n_(4) + 3) / 4;
+  if ((q & (1 << 29)) != 0)
+    throw_invalid_argument_exception("");
+  m_circle_template_step = (pi / 2.0) / q;
+  m_circle_template.resize(4 * q);
+  // The cosine and sine pairs advance by one rotation each step, so that the
+  // quarter points come out exact and the quarters mirror one another.
+  const double cr = std::cos(m_circle_template_step), sr = std::sin(m_circle_template_step);
+  double c = 1.0, s = 0.0;
+  for (int i = 0; i < q; ++i) {
+    m_circle_template[i] = Point_2D(c, -s);
+    m_circle_template[q + i] = Point_2D(-s, -c);
+    m_circle_template[2 * q + i] = Point_2D(-c, s);
+    m_circle_template[3 * q + i] = Point_2D(s, c);
+    const double cn = c * cr - s * sr;
+    s = s * cr + c * sr;
+    c = cn;
+  }
+}
+
+void Bufferer::add_circle_(Multi_path& destination, const Point_2D& center)
+{
+  generate_circle_template_();
+  const int n = m_circle_template.size();
+  const double r = m_abs_distance;
+  Multi_path_impl& dst = impl_of(destination);
+  dst.reserve(destination.get_point_count() + n);
+  dst.start_path(center + m_circle_template[0] * r);
+  for (int i = 1; i < n; ++i) {
+    dst.line_to(center + m_circle_template[i] * r);
+    progress_();
+  }
+}
+
+void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
+                         bool start_path, bool add_end_point)
+{
+  generate_circle_template_();
+  const int n = m_circle_template.size();
+  const double r = m_abs_distance;
+  const double rr = m_abs_distance_reversed;
+  const Point_2D a = (from - center) * rr;
+  const Point_2D b = (to - center) * rr;
+  double a1 = std::atan2(a.y, a.x) / m_circle_template_step;
+  if (a1 < 0.0)
+    a1 += n;
+  const double u1 = n - a1;
+  double a2 = std::atan2(b.y, b.x) / m_circle_template_step;
+  if (a2 < 0.0)
+    a2 += n;
+  double u2 = n - a2;
+  if (u2 < u1)
+    u2 += n;
+  int dindex_from = static_cast<int>(std::ceil(u1));
+  int dindex_to = static_cast<int>(u2);
+  Multi_path_impl& dst = impl_of(destination);
+  if (start_path)
+    dst.start_path(from);
+  // Template vertices that nearly coincide with the ends would make
+  // needless short segments.
+  const double close = 10.0 * m_tolerance;
+  if (Point_2D::distance(center + m_circle_template[dindex_from % n] * r, from) < close)
+    ++dindex_from;
+  if (Point_2D::distance(center + m_circle_template[dindex_to % n] * r, to) < close)
+    --dindex_to;
+  for (int k = dindex_from; k <= dindex_to; ++k) {
+    dst.line_to(center + m_circle_template[k % n] * r);
+    progress_();
+  }
+  if (add_end_point)
+    dst.line_to(to);
+}
+
+bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const
+{
+  const double r = m_abs_distance;
+  const Point_2D ac = c - a;
+  const double l2 = ac.sqr_length();
+  const double d = r * r - l2 * 0.25;
+  if (!(d > 0.0))
+    return false;
+  const double h = std::sqrt(d);
+  Point_2D n = ac;
+  n.normalize();
+  const double s = (b.x - a.x) * n.y - n.x * (b.y - a.y);
+  return r <= h + s;
+}
+
+bool Bufferer::joins_run_(const Point_2D& a, const Point_2D& b, const Point_2D& n) const
+{
+  // The signs of the cross and dot products do not depend on the lengths,
+  // so the directions need no normalizing.
+  const Point_2D u = b - a, w = n - b;
+  const double cross = u.cross_product(w);
+  const bool left = cross > 0.0 || (cross == 0.0 && u.dot_product(w) >= 0.0);
+  return left && is_gap_(a, b, n);
+}
+
+void Bufferer::filter_path_(Ring& ring, int dir)
+{
+  if (ring.count < 3)
+    return;
+  const std::vector<int>& fwd = dir > 0 ? ring.next : ring.prev;
+  const std::vector<int>& bwd = dir > 0 ? ring.prev : ring.next;
+  const std::vector<Point_2D>& xy = ring.xy;
+  const int steps = ring.count;
+  int b = ring.first;
+  int a = bwd[b];
+  // The run is every vertex strictly between the anchor a and b.
+  bool pending = false;
+  for (int i = 0; i < steps && ring.count >= 3; ++i) {
+    const int n = fwd[b];
+    if (a == n)
+      break;
+    for (;;) {
+      if (joins_run_(xy[a], xy[b], xy[n])) {
+        pending = true;
+        break;
+      }
+      if (!pending) {
+        a = b;
+        break;
+      }
+      // The dent may have begun before the anchor: move it back while the
+      // old anchor lies in the gap too, then look at b again.
+      const int p = bwd[a];
+      if (p != b && p != n &&
+          (is_gap_(xy[p], xy[a], xy[b]) ||
+           (is_gap_(xy[p], xy[a], xy[n]) && is_gap_(xy[p], xy[b], xy[n])))) {
+        a = p;
+        continue;
+      }
+      collapse_run_(ring, a, b, dir);
+      pending = false;
+      a = b;
+      break;
+    }
+    b = n;
+  }
+  if (pending && ring.count >= 3)
+    collapse_run_(ring, a, b, dir);
+  filter_ring_close_points_(ring);
+}
+
+void Bufferer::collapse_run_(Ring& ring, int a, int b, int dir)
+{
+  const std::vector<int>& fwd = dir > 0 ? ring.next : ring.prev;
+  const std::vector<int>& bwd = dir > 0 ? ring.prev : ring.next;
+  const int last = bwd[b];
+  if (last == a)
+    return;
+  const double r = m_abs_distance;
+  const Point_2D pa = ring.xy[a], pb = ring.xy[b];
+  const Point_2D chord = pb - pa;
+  const double half = 0.5 * chord.length();
+  const double h2 = r * r - half * half;
+  // No arc of radius r spans the chord: the run cannot be replaced.
+  if (!(h2 > 0.0) || half == 0.0)
+    return;
+  const double h = std::sqrt(h2);
+  const double sagitta = r - h;
+  auto remove_run = [&](bool keep_last) {
+    for (int v = fwd[a]; v != last;) {
+      const int nv = fwd[v];
+      ring.remove(v);
+      v = nv;
+    }
+    if (!keep_last)
+      ring.remove(last);
+  };
+  // A shallow enough arc: the offset of the chord itself lies within the
+  // deviation of the two circles about a and b that bound the true offset.
+  if (sagitta <= m_max_deviation * 0.5) {
+    remove_run(false);
+    return;
+  }
+  const Point_2D mid = pa + chord * 0.5;
+  Point_2D right(chord.y, -chord.x);
+  right.normalize();
+  // Every removed vertex must lie beyond both new edges, so that nothing
+  // removed reaches closer than r to the cusp of the two circles, which
+  // is then a point of the true offset.
+  auto beyond_both = [&](const Point_2D& apex) {
+    const Point_2D e1 = apex - pa, e2 = pb - apex;
+    for (int v = fwd[a]; v != b; v = fwd[v])
+      if (e1.cross_product(ring.xy[v] - pa) > 0.0 || e2.cross_product(ring.xy[v] - apex) > 0.0)
+        return false;
+    return true;
+  };
+  // An apex at depth t below the chord's midpoint puts the corner of the
+  // offset on the dent's axis at the height r·√(1 + (t/half)²) − t above
+  // the chord. On the arc (t = s) that is about a quarter of the sagitta
+  // outside the cusp. The height is least, the cusp itself, at t = half²/h,
+  // where both new edges touch the arc; but there the two offsets would
+  // meet exactly at their ends, which the cleanup finds only by chance, and
+  // the loop left through the apex makes the cracking fall back to its
+  // slow path. So the apex goes to the depth that puts the corner a quarter
+  // of the deviation outside the cusp, where the offsets cross cleanly.
+  const double corner = -sagitta + r * std::sqrt(1.0 + (sagitta / half) * (sagitta / half));
+  const double overshoot = std::sqrt(half * half + corner * corner) - r;
+  double depth = sagitta;
+  if (overshoot > m_max_deviation * 0.5) {
+    const double rr = r + 0.25 * m_max_deviation;
+    const double y = std::sqrt(rr * rr - half * half);
+    const double k = h2 / (half * half);
+    const double disc = y * y - k * (r * r - y * y);
+    depth = (y - std::sqrt(std::max(disc, 0.0))) / k;
+  }
+  const Point_2D apex = mid + right * depth;
+  if (!beyond_both(apex))
+    return;
+  remove_run(true);
+  ring.xy[last] = apex;
+}
+
+void Bufferer::filter_ring_close_points_(Ring& ring) const
+{
+  if (ring.count < 2)
+    return;
+  // Walk once around, dropping each vertex that lies too close to the last
+  // kept one; the closing pair is checked at the end.
+  int v = ring.first;
+  int steps = ring.count;
+  int kept = v;
+  v = ring.next[v];
+  for (int i = 1; i < steps; ++i) {
+    const int nv = ring.next[v];
+    if (Point_2D::distance(ring.xy[v], ring.xy[kept]) <= m_filter_tolerance)
+      ring.remove(v);
+    else
+      kept = v;
+    v = nv;
+  }
+  while (ring.count > 1 && Point_2D::distance(ring.xy[ring.prev[ring.first]], ring.xy[ring.first]) <= m_filter_tolerance)
+    ring.remove(ring.prev[ring.first]);
+}
+
+void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination,
+                                   bool filter, int dir)
+{
+  const int start = geometry.get_path_start(path);
+  const int size = geometry.get_path_size(path);
+  Ring& ring = m_ring;
+  ring.xy.resize(static_cast<std::size_t>(size));
+  geometry.query_coordinates(ring.xy.data(), size, start, start + size);
+  ring.next.resize(static_cast<std::size_t>(size));
+  ring.prev.resize(static_cast<std::size_t>(size));
+  for (int i = 0; i < size; ++i) {
+    ring.next[i] = i + 1 == size ? 0 : i + 1;
+    ring.prev[i] = i == 0 ? size - 1 : i - 1;
+  }
+  ring.first = size > 0 ? 0 : -1;
+  ring.count = size;
+  filter_ring_close_points_(ring);
+
+  const Point_2D first_point = size > 0 ? geometry.get_xy(start) : Point_2D();
+  auto too_small = [&] {
+    if (ring.count >= 2)
+      return false;
+    if (dir > 0 && size > 0)
+      add_circle_(destination, first_point);
+    return true;
+  };
+  if (too_small())
+    return;
+
+  const Point_2D origin = ring.xy[ring.first];
+  for (int v = ring.first, i = 0; i < ring.count; ++i, v = ring.next[v])
+    ring.xy[v] -= origin;
+  if (filter) {
+    filter_path_(ring, dir);
+    if (too_small())
+      return;
+  }
+
+  m_buffer_commands.resize(0);
+  const double r = m_abs_distance;
+  const std::vector<int>& step = dir > 0 ? ring.next : ring.prev;
+  const std::vector<int>& back = dir > 0 ? ring.prev : ring.next;
+  int a = ring.first;
+  Point_2D p = ring.xy[a] - ring.xy[back[a]];
+  p.normalize();
+  Point_2D l = ring.xy[a] + left_normal(p) * r;
+  const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
+  auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
+    const int index = m_buffer_commands.size();
+    m_buffer_commands.add(Buffer_command{from, to, center, index + 1, index - 1, type});
+  };
+  for (int i = 0; i < ring.count; ++i) {
+    const Point_2D& pa = ring.xy[a];
+    const int b = step[a];
+    const Point_2D& pb = ring.xy[b];
+    Point_2D c = pb - pa;
+    c.normalize();
+    const Point_2D normal = left_normal(c) * r;
+    const Point_2D s = pa + normal;
+    const double cross = p.cross_product(c);
+    if (cross < 0.0 || (cross == 0.0 && p.dot_product(c) < 0.0)) {
+      append(l, s, pa, Buffer_command::join);
+    } else if (l != s) {
+      append(l, pa, nan_point, Buffer_command::connector);
+      append(pa, s, nan_point, Buffer_command::connector);
+    }
+    const Point_2D e = pb + normal;
+    append(s, e, pa, Buffer_command::line);
+    l = e;
+    p = c;
+    a = b;
+  }
+  const int last = m_buffer_commands.size() - 1;
+  m_buffer_commands[last].m_next = 0;
+  m_buffer_commands[0].m_prev = last;
+
+  process_buffer_commands_(destination);
+  Transformation_2D back_shift;
+  back_shift.set_shift(origin.x, origin.y);
+  impl_of(destination).apply_transformation(back_shift, destination.get_path_count() - 1);
+}
+
+int Bufferer::cleanup_buffer_commands_()
+{
+  m_intersection_points.resize(9);
+  const int count = m_buffer_commands.size();
+  int start = 0;
+  for (int i = 0, k = 0; k < count; ++k) {
+    if ((m_buffer_commands[i].m_type & (Buffer_command::line | Buffer_command::join)) != 0) {
+      start = i;
+      break;
+    }
+    i = m_buffer_commands[i].m_next;
+  }
+  int c = start;
+  // Each command is visited once; splicing shortens the ring as it goes.
+  for (int guard = 0; guard < count; ++guard) {
+    Buffer_command& cmd = m_buffer_commands[c];
+    const int succ = cmd.m_next;
+    if (m_buffer_commands[succ].m_type == Buffer_command::connector) {
+      int k = succ;
+      while (m_buffer_commands[k].m_type == Buffer_command::connector && k != c)
+        k = m_buffer_commands[k].m_next;
+      Buffer_command& kc = m_buffer_commands[k];
+      if (k != c && cmd.m_type == Buffer_command::line && kc.m_type == Buffer_command::line) {
+        Point_2D hit;
+        if (intersect_offsets_(cmd.m_from, cmd.m_to, kc.m_from, kc.m_to, hit) == 1) {
+          cmd.m_to = hit;
+          kc.m_from = hit;
+          cmd.m_next = k;
+          kc.m_prev = c;
+        }
+      }
+      c = k;
+    } else {
+      c = succ;
+    }
+    if (c == start)
+      break;
+  }
+  return start;
+}
+
+int Bufferer::intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0,
+                                 const Point_2D& b1, Point_2D& hit)
+{
+  // Offsets meeting at an inner corner mostly cross well inside both and
+  // at a clear angle, where solving for the crossing directly is exact
+  // enough; near their ends or near parallel the general intersector
+  // decides.
+  const Point_2D da = a1 - a0, db = b1 - b0;
+  const double den = da.cross_product(db);
+  if (den * den > 1e-12 * da.sqr_length() * db.sqr_length()) {
+    const Point_2D w = b0 - a0;
+    const double t = w.cross_product(db) / den, s = w.cross_product(da) / den;
+    constexpr double margin = 1e-9;
+    if (t > margin && t < 1.0 - margin && s > margin && s < 1.0 - margin) {
+      hit = a0 + da * t;
+      return 1;
+    }
+    if (t < -margin || t > 1.0 + margin || s < -margin || s > 1.0 + margin)
+      return 0;
+  }
+  m_line_1.set_start_xy(a0);
+  m_line_1.set_end_xy(a1);
+  m_line_2.set_start_xy(b0);
+  m_line_2.set_end_xy(b1);
+  const int hits = m_line_1.intersect_(m_line_2, &m_intersection_points, nullptr, nullptr, 0.0);
+  if (hits == 1)
+    hit = m_intersection_points[0];
+  return hits;
+}
+
+void Bufferer::process_buffer_commands_(Multi_path& destination)
+{
+  const int start = cleanup_buffer_commands_();
+  Multi_path_impl& dst = impl_of(destination);
+  const Point_2D ring_start = m_buffer_commands[start].m_from;
+  dst.start_path(ring_start);
+  int c = start;
+  do {
+    const Buffer_command& cmd = m_buffer_commands[c];
+    // The ring closes by itself: its last step ends where it starts.
+    const bool closing = cmd.m_next == start && cmd.m_to == ring_start;
+    if (cmd.m_type == Buffer_command::join) {
+      add_join_(destination, cmd.m_center, cmd.m_from, cmd.m_to, false, !closing);
+    } else if (!closing) {
+      dst.line_to(cmd.m_to);
+      progress_();
+    }
+    c = cmd.m_next;
+  } while (c != start);
+}
+
+std::shared_ptr<Polygon> Bufferer::buffer_convex_path_(const Multi_path& multi_path, int path)
+{
+  generate_circle_template_();
+  auto polygon = std::make_shared<Polygon>(m_geometry->get_description());
+  const int start = multi_path.get_path_start(path);
+  const int size = multi_path.get_path_size(path);
+  Multi_path_impl& dst = impl_of(*polygon);
+  dst.reserve(size * (m_circle_template.size() / 10 + 4));
+  const double r = m_abs_distance;
+  for (int i = 0; i < size; ++i) {
+    const Point_2D a = multi_path.get_xy(start + i);
+    const Point_2D b = multi_path.get_xy(start + (i + 1) % size);
+    const Point_2D d = multi_path.get_xy(start + (i + 2) % size);
+    if (a == b || b == d)
+      throw_internal_error_exception("");
+    Point_2D u = b - a;
+    u.normalize();
+    Point_2D w = d - b;
+    w.normalize();
+    const Point_2D normal = left_normal(u) * r;
+    if (i == 0)
+      dst.start_path(a + normal);
+    else
+      dst.line_to(a + normal);
+    dst.line_to(b + normal);
+    add_join_(*polygon, b, b + normal, b + left_normal(w) * r, false, false);
+  }
+  return set_weak_simple_(polygon);
+}
+
+std::shared_ptr<Polygon> Bufferer::buffer_cleanup_(const std::shared_ptr<Multi_path>& geometry)
+{
+  if (geometry->is_empty())
+    return empty_polygon_();
+  std::shared_ptr<Geometry> g = simplify_(geometry, true);
+  if (g->get_geometry_type() != Geometry::enum_polygon)
+    throw_internal_error_exception("release assert");
+  return std::static_pointer_cast<Polygon>(g);
+}
+
+std::shared_ptr<Geometry> Bufferer::simplify_(const std::shared_ptr<const Multi_path>& geometry, bool winding)
+{
+  // Stretches with nothing near need no cracking: the simplify sees their
+  // chords. The margin keeps them well beyond its snapping distance.
+  std::shared_ptr<Multi_path> stand_in;
+  if (geometry->get_description()->get_attribute_count() == 1)
+    stand_in = m_chain_stash.stash(*geometry, 16.0 * m_small_tolerance);
+  std::shared_ptr<Geometry> g = Topological_operations::planar_simplify(
+      stand_in ? std::static_pointer_cast<const Multi_vertex_geometry>(stand_in)
+               : std::static_pointer_cast<const Multi_vertex_geometry>(geometry),
+      m_small_tolerance, winding, true, &m_progress_tracker);
+  if (!stand_in)
+    return g;
+  std::shared_ptr<Multi_path> result = m_chain_stash.restore(static_cast<const Multi_path&>(*g));
+  // As the simplify marks its own result.
+  if (result->get_geometry_type() == Geometry::enum_polygon)
+    impl_of(*result).set_is_simple(1, 0.0, false);
+  return result;
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_point_()
+{
+  return buffer_point_(static_cast<const Point&>(*m_geometry).get_xy());
+}
+
+std::shared_ptr<Polygon> Bufferer::buffer_point_(const Point_2D& point)
+{
+  auto polygon = std::make_shared<Polygon>(m_geometry->get_description());
+  add_circle_(*polygon, point);
+  return set_strong_simple_(polygon);
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_envelope_()
+{
+  const Envelope& envelope = static_cast<const Envelope&>(*m_geometry);
+  auto polygon = std::make_shared<Polygon>(m_geometry->get_description());
+  if (m_distance == 0.0) {
+    polygon->add_envelope(envelope, false);
+    return polygon;
+  }
+  if (m_distance < 0.0) {
+    Envelope shrunk(envelope);
+    shrunk.inflate(m_distance, m_distance);
+    polygon->add_envelope(shrunk, false);
+    return polygon;
+  }
+  Envelope_2D e;
+  envelope.query_envelope(e);
+  // A rectangle flat in one direction has repeated corners: it is buffered
+  // as its diagonal, a segment or a point.
+  if (e.get_width() == 0.0 || e.get_height() == 0.0) {
+    auto line = std::make_shared<Polyline>(m_geometry->get_description());
+    line->start_path(Point_2D(e.xmin, e.ymin));
+    line->line_to(Point_2D(e.xmax, e.ymax));
+    m_geometry = line;
+    m_geometry_type = Geometry::enum_polyline;
+    return buffer_polyline_();
+  }
+  polygon->add_envelope(envelope, false);
+  m_geometry = polygon;
+  return buffer_convex_path_(*polygon, 0);
+}
+
+void Bufferer::union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces, std::shared_ptr<Geometry>& out)
+{
+  std::shared_ptr<Geometry_cursor> merged =
+      Operator_union::local()->execute(pieces, m_spatial_reference, &m_progress_tracker);
+  out = merged->next();
+  if (!out)
+    out = empty_polygon_();
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_multi_point_()
+{
+  // One circle, translated to every further point. Circles that meet no
+  // other are already rings of the result. The rest fall into groups that
+  // meet only among themselves; each batch of neighbouring groups is merged
+  // by one planar simplify under the winding rule, which costs far less
+  // than merging the circles one by one, and small batches keep the work
+  // in cache.
+  const Multi_point& points = static_cast<const Multi_point&>(*m_geometry);
+  std::vector<Point_2D> centers;
+  centers.reserve(static_cast<std::size_t>(points.get_point_count()));
+  for (int i = 0; i < points.get_point_count(); ++i) {
+    const Point_2D p = points.get_xy(i);
+    if (!p.is_NAN())
+      centers.push_back(p);
+  }
+  if (centers.empty())
+    return empty_polygon_();
+  generate_circle_template_();
+  const std::vector<int> order = circle_groups_(centers);
+
+  const Point_2D origin = centers[0];
+  std::vector<Point_2D> circle(static_cast<std::size_t>(m_circle_template.size()));
+  for (std::size_t k = 0; k < circle.size(); ++k)
+    circle[k] = origin + m_circle_template[static_cast<int>(k)] * m_abs_distance;
+  std::vector<Point_2D> moved(circle.size());
+  auto add_circle_at = [&](Polygon& into, int i) {
+    const Point_2D shift = centers[static_cast<std::size_t>(i)] - origin;
+    for (std::size_t k = 0; k < circle.size(); ++k)
+      moved[k] = circle[k] + shift;
+    into.add_path(moved.data(), static_cast<int>(moved.size()), true);
+    progress_();
+  };
+  auto result = empty_polygon_();
+  auto batch = empty_polygon_();
+  // About ten thousand vertices a batch: 10,000 overlapping circles merge
+  // in about 30 % less time than by one simplify over them all.
+  const int batch_circles = std::max(1, 10000 / m_circle_template.size());
+  int in_batch = 0;
+  // order lists the groups one after another, each closed by -1; a group of
+  // one is a lone circle.
+  std::size_t k = 0;
+  while (k < order.size()) {
+    std::size_t end = k;
+    while (order[end] >= 0)
+      ++end;
+    if (end - k == 1) {
+      add_circle_at(*result, order[k]);
+    } else {
+      for (std::size_t j = k; j < end; ++j)
+        add_circle_at(*batch, order[j]);
+      in_batch += static_cast<int>(end - k);
+    }
+    k = end + 1;
+    if (in_batch >= batch_circles || (k == order.size() && in_batch > 0)) {
+      result->add(*buffer_cleanup_(batch), false);
+      batch = empty_polygon_();
+      in_batch = 0;
+    }
+  }
+  return result->get_path_count() == 1 ? set_strong_simple_(result) : set_weak_simple_(result);
+}
+
+std::vector<int> Bufferer::circle_groups_(const std::vector<Point_2D>& centers) const
+{
+  // Two circles may meet when their centres lie closer than 2r, widened by
+  // the tolerance the simplify would snap across. A grid of that cell size
+  // finds every such pair among the 3 × 3 cells about each centre.
+  const double reach = 2.0 * m_abs_distance + 4.0 * m_small_tolerance;
+  const double reach2 = reach * reach;
+  struct Cell_hash {
+    std::size_t operator()(const std::pair<double, double>& c) const
+    {
+      return std::hash<double>()(c.first) * 1000003u ^ std::hash<double>()(c.second);
+    }
+  };
+  std::unordered_map<std::pair<double, double>, std::vector<int>, Cell_hash> cells;
+  cells.reserve(centers.size());
+  std::vector<int> parent(centers.size());
+  for (std::size_t i = 0; i < parent.size(); ++i)
+    parent[i] = static_cast<int>(i);
+  auto find = [&](int i) {
+    while (parent[static_cast<std::size_t>(i)] != i) {
+      int& up = parent[static_cast<std::size_t>(i)];
+      up = parent[static_cast<std::size_t>(up)];
+      i = up;
+    }
+    return i;
+  };
+  for (std::size_t i = 0; i < centers.size(); ++i) {
+    const Point_2D& p = centers[i];
+    const double cx = std::floor(p.x / reach), cy = std::floor(p.y / reach);
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        auto it = cells.find({cx + dx, cy + dy});
+        if (it == cells.end())
+          continue;
+        for (const int j : it->second) {
+          if ((centers[static_cast<std::size_t>(j)] - p).sqr_length() < reach2) {
+            const int a = find(static_cast<int>(i)), b = find(j);
+            if (a != b)
+              parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+          }
+        }
+      }
+    }
+    cells[{cx, cy}].push_back(static_cast<int>(i));
+  }
+  // Groups in the order of their first centre along y, so that a batch of
+  // groups covers one band of the plane.
+  std::vector<int> members(centers.size());
+  for (std::size_t i = 0; i < members.size(); ++i)
+    members[i] = static_cast<int>(i);
+  for (std::size_t i = 0; i < parent.size(); ++i)
+    parent[i] = find(static_cast<int>(i));
+  std::stable_sort(members.begin(), members.end(), [&](int a, int b) {
+    const int ra = parent[static_cast<std::size_t>(a)], rb = parent[static_cast<std::size_t>(b)];
+    const double ya = centers[static_cast<std::size_t>(ra)].y,
+                 yb = centers[static_cast<std::size_t>(rb)].y;
+    return ya != yb ? ya < yb : ra < rb;
+  });
+  std::vector<int> order;
+  order.reserve(2 * centers.size());
+  for (std::size_t i = 0; i < members.size(); ++i) {
+    order.push_back(members[i]);
+    if (i + 1 == members.size() || parent[static_cast<std::size_t>(members[i + 1])] !=
+                                       parent[static_cast<std::size_t>(members[i])])
+      order.push_back(-1);
+  }
+  return order;
+}
+
+std::shared_ptr<Geometry> Bufferer::generalize_in_runs_(const std::shared_ptr<Geometry>& polyline)
+{
+  // Farthest-point splitting takes time quadratic in a path's length when
+  // the farthest vertex keeps falling next to one end, as on a wave, whose
+  // crests all lie equally far from the chord. Runs of a few dozen
+  // segments bound that; the runs' ends are kept, which costs a vertex
+  // every run at most, and the deviation holds within each run.
+  constexpr int run = 32;
+  const Multi_path& mp = static_cast<const Multi_path&>(*polyline);
+  bool long_path = false;
+  for (int p = 0; p < mp.get_path_count() && !long_path; ++p)
+    long_path = mp.get_segment_count(p) > run;
+  const double deviation = m_max_deviation * 0.25;
+  if (!long_path)
+    return Operator_generalize::local()->execute(polyline, deviation, false, &m_progress_tracker);
+  auto runs = std::make_shared<Polyline>(mp.get_description());
+  for (int p = 0; p < mp.get_path_count(); ++p) {
+    const int segments = mp.get_segment_count(p);
+    if (segments <= run) {
+      runs->add_path(mp, p, true);
+      continue;
+    }
+    for (int k = 0; k < segments; k += run)
+      runs->add_segments_from_path(mp, p, k, std::min(run, segments - k), true);
+  }
+  std::shared_ptr<Geometry> g =
+      Operator_generalize::local()->execute(runs, deviation, false, &m_progress_tracker);
+  const Multi_path& pieces = static_cast<const Multi_path&>(*g);
+  auto joined = std::make_shared<Polyline>(mp.get_description());
+  int piece = 0;
+  for (int p = 0; p < mp.get_path_count(); ++p) {
+    const int segments = mp.get_segment_count(p);
+    joined->add_path(pieces, piece++, true);
+    if (segments <= run)
+      continue;
+    for (int k = run; k < segments; k += run, ++piece)
+      joined->add_segments_from_path(pieces, piece, 0, pieces.get_segment_count(piece), false);
+    if (mp.is_closed_path(p)) {
+      // The last run ends on the first vertex, which the closed path has once.
+      const int last = joined->get_path_count() - 1;
+      joined->remove_point(last, joined->get_path_size(last) - 1);
+      joined->close_path_with_line();
+    }
+  }
+  return joined;
+}
+
+std::shared_ptr<Geometry> Bufferer::prepare_polyline_(const std::shared_ptr<Geometry>& polyline)
+{
+  std::shared_ptr<Geometry> g = generalize_in_runs_(polyline);
+  const Multi_path& mp = static_cast<const Multi_path&>(*g);
+  bool long_path = false;
+  for (int p = 0; p < mp.get_path_count() && !long_path; ++p)
+    long_path = mp.get_path_size(p) > 31;
+  m_b_polyline_prepared_with_simplify = long_path;
+  if (!long_path)
+    return g;
+  return simplify_(std::static_pointer_cast<const Multi_path>(g), false);
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_polyline_()
+{
+  if (is_degenerate_geometry_(*m_geometry)) {
+    Envelope_2D e;
+    m_geometry->query_envelope(e);
+    return buffer_point_(envelope_center(e));
+  }
+  m_geometry = prepare_polyline_(m_geometry);
+  auto cursor = std::make_shared<Geometry_cursor_for_polyline>(this);
+  std::shared_ptr<Geometry> result;
+  union_pieces_(cursor, result);
+  return result;
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& polyline, int path,
+                                                          bool filter)
+{
+  generate_circle_template_();
+  const int size = polyline.get_path_size(path);
+  if (size == 0)
+    return nullptr;
+  if (is_degenerate_path_(polyline, path)) {
+    Envelope_2D e;
+    polyline.query_path_envelope(path, e);
+    return buffer_point_(envelope_center(e));
+  }
+  auto rings = std::make_shared<Polygon>(m_geometry->get_description());
+  impl_of(*rings).reserve(size * (m_circle_template.size() / 10 + 4));
+  if (!impl_of(polyline).is_closed_path_in_xy_plane(path)) {
+    // There and back again: one left-side offset covers both sides, and the
+    // two reversals become the round caps.
+    Polyline walk(m_geometry->get_description());
+    walk.add_path(polyline, path, false);
+    walk.add_segments_from_path(polyline, path, 0, polyline.get_segment_count(path), false);
+    // The walk ends where it starts: drop the repeated vertex, the ring
+    // closes by itself.
+    walk.remove_point(0, walk.get_path_size(0) - 1);
+    buffer_closed_path_(walk, 0, *rings, filter, 1);
+  } else {
+    buffer_closed_path_(polyline, path, *rings, filter, 1);
+    buffer_closed_path_(polyline, path, *rings, filter, -1);
+  }
+  return buffer_cleanup_(rings);
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_polygon_()
+{
+  if (m_distance == 0.0)
+    return m_geometry;
+  generate_circle_template_();
+  const std::shared_ptr<Geometry> input = m_geometry;
+  m_geometry = Operator_simplify::local()->execute(m_geometry, nullptr, false, &m_progress_tracker);
+  if (m_distance > 0.0 && m_geometry->is_empty())
+    return buffer_flat_rings_(static_cast<const Polygon&>(*input));
+  const Polygon& polygon = static_cast<const Polygon&>(*m_geometry);
+  if (m_distance < 0.0) {
+    std::shared_ptr<Polygon> shrunk = buffer_polygon_impl_(polygon, 0, polygon.get_path_count());
+    return Operator_simplify::local()->execute(shrunk, m_spatial_reference, false, &m_progress_tracker);
+  }
+  if (is_degenerate_geometry_(polygon)) {
+    Envelope_2D e;
+    polygon.query_envelope(e);
+    return buffer_point_(envelope_center(e));
+  }
+  auto cursor = std::make_shared<Geometry_cursor_for_polygon>(this);
+  std::shared_ptr<Geometry> result;
+  union_pieces_(cursor, result);
+  return result;
+}
+
+std::shared_ptr<Geometry> Bufferer::buffer_flat_rings_(const Polygon& polygon)
+{
+  // Rings without area, such as one that runs along a segment and back,
+  // simplify to nothing; their points are still there to be buffered, as
+  // the closed lines they trace.
+  auto lines = std::make_shared<Polyline>(polygon.get_description());
+  for (int i = 0; i < polygon.get_path_count(); ++i)
+    lines->add_path(polygon, i, true);
+  m_geometry = lines;
+  m_geometry_type = Geometry::enum_polyline;
+  return buffer_polyline_();
+}
+
+std::shared_ptr<Polygon> Bufferer::buffer_polygon_impl_(const Polygon& polygon, int first, int end)
+{
+  auto result = empty_polygon_();
+  const double r = m_abs_distance;
+  // Appends the rings of the cleaned geometry but the enclosing rectangle,
+  // the one ring of largest area.
+  auto append_without_frame = [&](const Polygon& cleaned, bool reversed) {
+    int frame = -1;
+    double best = 0.0;
+    for (int k = 0; k < cleaned.get_path_count(); ++k) {
+      const double a = cleaned.calculate_ring_area_2D(k);
+      if (frame < 0 || a > best) {
+        best = a;
+        frame = k;
+      }
+    }
+    impl_of(*result).reserve(result->get_point_count() + cleaned.get_point_count());
+    for (int k = 0; k < cleaned.get_path_count(); ++k)
+      if (k != frame)
+        result->add_path(cleaned, k, !reversed);
+  };
+
+  for (int i = first; i < end; ++i) {
+    if (polygon.get_path_size(i) == 0)
+      continue;
+    const double a = polygon.calculate_ring_area_2D(i);
+    Envelope_2D e;
+    polygon.query_path_envelope(i, e);
+    const bool wide = m_tolerance + e.get_width() > 2.0 * r && m_tolerance + e.get_height() > 2.0 * r;
+    if (m_distance > 0.0) {
+      if (a > 0.0) {
+        if (is_degenerate_path_(polygon, i)) {
+          add_circle_(*result, envelope_center(e));
+        } else if (Convex_hull::is_path_convex(polygon, i, &m_progress_tracker)) {
+          result->add(*buffer_convex_path_(polygon, i), false);
+        } else {
+          auto rings = std::make_shared<Polygon>(m_geometry->get_description());
+          buffer_closed_path_(polygon, i, *rings, true, 1);
+          result->add(*buffer_cleanup_(rings), false);
+        }
+      } else if (wide) {
+        auto rings = std::make_shared<Polygon>(m_geometry->get_description());
+        buffer_closed_path_(polygon, i, *rings, true, 1);
+        if (!rings->is_empty()) {
+          rings->add_envelope(e.get_inflated(r, r), false);
+          append_without_frame(*buffer_cleanup_(rings), false);
+        }
+      }
+    } else {
+      if (a > 0.0) {
+        if (wide) {
+          auto rings = std::make_shared<Polygon>(m_geometry->get_description());
+          buffer_closed_path_(polygon, i, *rings, true, -1);
+          if (!rings->is_empty()) {
+            Envelope_2D frame;
+            rings->query_loose_envelope(frame);
+            rings->add_envelope(frame.get_inflated(r, r), false);
+            append_without_frame(*buffer_cleanup_(rings), false);
+          }
+        }
+      } else {
+        auto rings = std::make_shared<Polygon>(m_geometry->get_description());
+        buffer_closed_path_(polygon, i, *rings, true, -1);
+        result->add(*buffer_cleanup_(rings), false);
+      }
+    }
+  }
+
+  if (m_distance > 0.0) {
+    if (result->get_path_count() < 2)
+      return set_weak_simple_(result);
+    return buffer_cleanup_(result);
+  }
+  if (result->is_empty())
+    return set_weak_simple_(result);
+  Envelope_2D frame;
+  result->query_loose_envelope(frame);
+  result->add_envelope(frame.get_inflated(r, r), false);
+  std::shared_ptr<Polygon> cleaned = buffer_cleanup_(result);
+  result = empty_polygon_();
+  append_without_frame(*cleaned, true);
+  return set_weak_simple_(result);
+}
+
+bool Bufferer::is_degenerate_geometry_(const Geometry& geometry) const
+{
+  Envelope_2D e;
+  geometry.query_envelope(e);
+  return std::max(e.get_width(), e.get_height()) < m_max_deviation * 0.5;
+}
+
+bool Bufferer::is_degenerate_path_(const Multi_path& multi_path, int path) const
+{
+  if (multi_path.get_path_size(path) == 1)
+    return true;
+  Envelope_2D e;
+  multi_path.query_path_envelope(path, e);
+  return std::max(e.get_width(), e.get_height()) < m_max_deviation * 0.5;
+}
+
+std::shared_ptr<Polygon> Bufferer::set_weak_simple_(const std::shared_ptr<Polygon>& polygon) const
+{
+  static_cast<const Multi_vertex_geometry_impl*>(polygon->get_impl_())->set_is_simple(1, 0.0, false);
+  return polygon;
+}
+
+std::shared_ptr<Polygon> Bufferer::set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const
+{
+  const Multi_path_impl& impl = impl_of(*polygon);
+  impl.set_is_simple(2, m_tolerance, false);
+  impl.update_OGC_flags_unsafe_();
+  return polygon;
+}
+
+void Bufferer::progress_()
+{
+  if ((++m_progress_counter & 1023) == 0)
+    geometry_progress(&m_progress_tracker);
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,163 @@
+// The planar buffer of one geometry: the polygon of all points within a
+// distance of it, or for areas and a negative distance the area shrunk by
+// it. Every shape is reduced to closed paths whose left-side offset is a ring
+// of offset segments joined by arcs from one precomputed circle template; a
+// planar simplify under the winding rule turns the self-overlapping rings
+// into clean polygons. Narrow dents that the offset cannot reach are filled
+// before offsetting, so that they make no vertices. Polygon parts and
+// polyline paths are merged by the union operator; the circles of a
+// multipoint that meet others by a planar simplify over each batch of
+// neighbouring groups of them.
+#pragma once
+
+#include "construct/bufferer_chain_stash.h"
+#include "geometry/block_array.h"
+#include "geometry/dynamic_array.h"
+#include "geometry/geometry.h"
+#include "geometry/geometry_cursor.h"
+#include "geometry/line.h"
+#include "geometry/point_2d.h"
+#include "geometry/progress_tracker.h"
+
+#include <memory>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Multi_path;
+class Polygon;
+class Polyline;
+class Spatial_reference;
+
+class Geometry_cursor_for_polygon;
+class Geometry_cursor_for_polyline;
+
+class Bufferer {
+public:
+  // The buffer polygon of the geometry. A NaN or 0 deviation means 1e-5 of
+  // |distance|, any other is cut to half of it; a vertex bound below 1
+  // means 96 vertices in a full circle, below 12 means 12. A null geometry,
+  // a negative deviation or a distance that is not finite raises
+  // Invalid_argument_exception "Geometry::Bufferer::Buffer".
+  static std::shared_ptr<Geometry> Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
+                                          const std::shared_ptr<Spatial_reference>& spatial_reference,
+                                          double max_deviation, int max_vertex_in_complete_circle,
+                                          Progress_tracker* progress_tracker);
+
+private:
+  friend class Geometry_cursor_for_polygon;
+  friend class Geometry_cursor_for_polyline;
+  // The dent filter's test looks at one ring before it is offset.
+  friend class Bufferer_dent_filter_probe;
+  // The cleanup's test takes raw offset rings as the buffer makes them.
+  friend class Bufferer_raw_rings_probe;
+
+  // One step of the offset ring of a closed path; the steps of a path form
+  // a doubly linked cycle addressed by index.
+  struct Buffer_command {
+    enum Type { line = 1, join = 2, connector = 4 };
+    Point_2D m_from;
+    Point_2D m_to;
+    Point_2D m_center;
+    int m_next;
+    int m_prev;
+    int m_type;
+  };
+
+  // A closed path copied for offsetting: its coordinates with the links of
+  // a cycle, so that vertices can be dropped in place.
+  struct Ring {
+    std::vector<Point_2D> xy;
+    std::vector<int> next;
+    std::vector<int> prev;
+    int first = -1;
+    int count = 0;
+    void remove(int v);
+  };
+
+  Bufferer();
+
+  std::shared_ptr<Geometry> buffer_();
+  std::shared_ptr<Geometry> buffer_point_();
+  std::shared_ptr<Polygon> buffer_point_(const Point_2D& point);
+  std::shared_ptr<Geometry> buffer_envelope_();
+  std::shared_ptr<Geometry> buffer_multi_point_();
+  // The indices of the centres whose circles may meet, group after group,
+  // each group closed by -1.
+  std::vector<int> circle_groups_(const std::vector<Point_2D>& centers) const;
+  std::shared_ptr<Geometry> buffer_polyline_();
+  std::shared_ptr<Geometry> buffer_polyline_path_(const Multi_path& polyline, int path,
+                                                  bool filter);
+  std::shared_ptr<Geometry> buffer_polygon_();
+  std::shared_ptr<Geometry> buffer_flat_rings_(const Polygon& polygon);
+  // True when some ring passes twice through one vertex.
+  static bool has_ring_touching_itself_(const Polygon& polygon);
+  std::shared_ptr<Polygon> buffer_polygon_impl_(const Polygon& polygon, int first, int end);
+  void buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination,
+                           bool filter, int dir);
+  std::shared_ptr<Polygon> buffer_convex_path_(const Multi_path& multi_path, int path);
+  std::shared_ptr<Polygon> buffer_cleanup_(const std::shared_ptr<Multi_path>& geometry);
+  // planar_simplify with the small tolerance and plane-sweep cracking,
+  // isolated stretches kept out of it.
+  std::shared_ptr<Geometry> simplify_(const std::shared_ptr<const Multi_path>& geometry, bool winding);
+  std::shared_ptr<Geometry> generalize_in_runs_(const std::shared_ptr<Geometry>& polyline);
+  std::shared_ptr<Geometry> prepare_polyline_(const std::shared_ptr<Geometry>& polyline);
+  void union_pieces_(const std::shared_ptr<Geometry_cursor>& pieces, std::shared_ptr<Geometry>& out);
+
+  void filter_ring_close_points_(Ring& ring) const;
+  bool is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const;
+  // Drops the vertices of narrow dents on the side away from the offset
+  // (the right of the walk in direction dir), which no disc of radius r
+  // rolling along the left side can reach.
+  void filter_path_(Ring& ring, int dir);
+  bool joins_run_(const Point_2D& a, const Point_2D& b, const Point_2D& n) const;
+  // Replaces the dent between the anchor a and b by at most one vertex.
+  void collapse_run_(Ring& ring, int a, int b, int dir);
+
+  void add_circle_(Multi_path& destination, const Point_2D& center);
+  void add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
+                 bool start_path, bool add_end_point);
+  void generate_circle_template_();
+  int calc_n_(int min_n) const;
+  int cleanup_buffer_commands_();
+  // The crossings of segments a0a1 and b0b1, the one crossing in hit.
+  int intersect_offsets_(const Point_2D& a0, const Point_2D& a1, const Point_2D& b0,
+                         const Point_2D& b1, Point_2D& hit);
+  void process_buffer_commands_(Multi_path& destination);
+
+  bool is_degenerate_geometry_(const Geometry& geometry) const;
+  bool is_degenerate_path_(const Multi_path& multi_path, int path) const;
+  std::shared_ptr<Polygon> set_weak_simple_(const std::shared_ptr<Polygon>& polygon) const;
+  std::shared_ptr<Polygon> set_strong_simple_(const std::shared_ptr<Polygon>& polygon) const;
+  std::shared_ptr<Polygon> empty_polygon_() const;
+  void progress_();
+
+  std::shared_ptr<Geometry> m_geometry;
+  Block_array<Buffer_command> m_buffer_commands;
+  int m_geometry_type = 0;
+  Progress_tracker m_progress_tracker;
+  int m_max_vertex_in_complete_circle = 96;
+  std::shared_ptr<Spatial_reference> m_spatial_reference;
+  double m_tolerance = 0.0;
+  double m_small_tolerance = 0.0;
+  double m_filter_tolerance = 0.0;
+  double m_max_deviation = -1.0;
+  double m_distance = 0.0;
+  double m_abs_distance = 0.0;
+  double m_abs_distance_reversed = 0.0;
+  double m_circle_template_step = -1.0;
+  Dynamic_array<Point_2D, 10> m_circle_template;
+  Line m_line_1;
+  Line m_line_2;
+  std::vector<Point_2D> m_intersection_points;
+  int m_progress_counter = 0;
+  bool m_b_polyline_prepared_with_simplify = false;
+  Ring m_ring;
+  // Keeps the stretches of the rings that meet nothing out of the cleanup's
+  // simplify.
+  Buffer_chain_stash m_chain_stash;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

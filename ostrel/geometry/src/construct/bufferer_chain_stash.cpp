@@ -1,0 +1,510 @@
+// Stands isolated stretches of the raw buffer rings in by their chords
+// while the rings are simplified (see the header for why that is exact).
+#include "construct/bufferer_chain_stash.h"
+
+#include "construct/bufferer_loop_cutter.h"
+#include "construct/bufferer_segment_grid.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "model/multi_path_impl.h"
+#include "index/thread_scratch.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+// Stretches are grown by doubling up to this many segments: longer ones
+// have boxes that catch too much to pass.
+constexpr int max_chain_segments = 64;
+// Below this many vertices the rings are cheap to simplify as they are.
+constexpr int min_ring_vertices = 32;
+
+bool less_xy(const Point_2D& a, const Point_2D& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+// An empty polygon or polyline like g, with its fill rule.
+std::shared_ptr<Multi_path> same_kind(const Multi_path& g)
+{
+  if (g.get_geometry_type() != Geometry::enum_polygon)
+    return std::make_shared<Polyline>(g.get_description());
+  auto p = std::make_shared<Polygon>(g.get_description());
+  p->set_fill_rule(static_cast<const Polygon&>(g).get_fill_rule());
+  return p;
+}
+
+// The frame of a stretch's chord: t along the chord from its first vertex,
+// h across it, positive on the stretch's side; the stretch lies within
+// [0, length] x [0, height].
+struct Chord_frame {
+  Point_2D origin;
+  Point_2D u;
+  double side = 0.0;
+  double length = 0.0;
+  double height = 0.0;
+
+  Point_2D local(const Point_2D& p) const
+  {
+    const Point_2D d = p - origin;
+    return Point_2D(d.dot_product(u), side * u.cross_product(d));
+  }
+
+  // Whether the segment ab comes within margin of the frame's rectangle
+  // (Liang-Barsky clipping in the frame).
+  bool meets(const Point_2D& a, const Point_2D& b, double margin) const
+  {
+    const Point_2D la = local(a), lb = local(b);
+    const double lo[2] = {-margin, -margin};
+    const double hi[2] = {length + margin, height + margin};
+    const double p0[2] = {la.x, la.y};
+    const double d[2] = {lb.x - la.x, lb.y - la.y};
+    double t0 = 0.0, t1 = 1.0;
+    for (int k = 0; k < 2; ++k) {
+      if (d[k] == 0.0) {
+        if (p0[k] < lo[k] || p0[k] > hi[k])
+          return false;
+        continue;
+      }
+      double s = (lo[k] - p0[k]) / d[k], e = (hi[k] - p0[k]) / d[k];
+      if (s > e)
+        std::swap(s, e);
+      t0 = std::max(t0, s);
+      t1 = std::min(t1, e);
+      if (t0 > t1)
+        return false;
+    }
+    return true;
+  }
+
+  // The axis-aligned envelope of the rectangle grown by margin.
+  void bounds(double margin, double& xmin, double& ymin, double& xmax, double& ymax) const
+  {
+    const Point_2D v(-u.y * side, u.x * side);
+    xmin = ymin = std::numeric_limits<double>::infinity();
+    xmax = ymax = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 4; ++k) {
+      const double t = (k & 1) != 0 ? length + margin : -margin;
+      const double h = (k & 2) != 0 ? height + margin : -margin;
+      const Point_2D c = origin + u * t + v * h;
+      xmin = std::min(xmin, c.x);
+      ymin = std::min(ymin, c.y);
+      xmax = std::max(xmax, c.x);
+      ymax = std::max(ymax, c.y);
+    }
+  }
+};
+
+struct Chain {
+  int first;
+  int last;
+  Chord_frame frame;
+};
+
+// The working arrays of a stash, kept per thread from one buffer to the
+// next so that their pages are not faulted in afresh each time; past a few
+// megabytes they are given back.
+struct Stash_scratch {
+  std::vector<Point_2D> raw, raw_end, chord_a, chord_b, kept;
+  std::vector<int> raw_starts, next, prev, next_short;
+  std::vector<char> linked_to_previous, keep, stashed;
+  std::vector<Chain> chains;
+  Segment_grid segments, chords;
+  Cut_rings cut;
+
+  void release_if_large()
+  {
+    constexpr std::size_t kept_max = std::size_t(8) << 20;
+    const std::size_t points = raw.capacity() + raw_end.capacity() + chord_a.capacity() + chord_b.capacity() +
+                               kept.capacity() + cut.xy.capacity();
+    const std::size_t ints = raw_starts.capacity() + next.capacity() + prev.capacity() + next_short.capacity() +
+                             cut.starts.capacity() + cut.origin.capacity();
+    const std::size_t bytes = sizeof(Point_2D) * points + sizeof(int) * ints + linked_to_previous.capacity() +
+                              keep.capacity() + stashed.capacity() + cut.gone.capacity() +
+                              sizeof(double) * cut.turning.capacity() + sizeof(Chain) * chains.capacity() +
+                              segments.capacity_bytes() + chords.capacity_bytes();
+    if (bytes > kept_max)
+      *this = Stash_scratch();
+  }
+};
+
+// The thread's arrays for one stash or restore, trimmed to their cap and
+// handed back when it is done (a nested use gets arrays of its own).
+struct Scratch_use {
+  Stash_scratch scratch;
+  Scratch_use() { Thread_scratch<Stash_scratch>::take(scratch); }
+  ~Scratch_use()
+  {
+    scratch.release_if_large();
+    Thread_scratch<Stash_scratch>::give(std::move(scratch));
+  }
+};
+
+}  // namespace
+
+std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, double margin)
+{
+  // Rings close by themselves; the paths of a polyline are open.
+  const bool closed = rings.get_geometry_type() == Geometry::enum_polygon;
+  m_ends.clear();
+  m_inner.clear();
+  m_inner_start.clear();
+  m_cut_loops = false;
+  if (rings.get_point_count() < min_ring_vertices)
+    return nullptr;
+  // The raw rings' segments, segment i from raw[i] to raw_end[i]; their grid
+  // serves the loop cutting and, as the cut rings' segments lie on them,
+  // the stretches' test too.
+  Scratch_use use;
+  Stash_scratch& scratch = use.scratch;
+  const int raw_count = rings.get_point_count();
+  std::vector<Point_2D>& raw = scratch.raw;
+  raw.resize(static_cast<std::size_t>(raw_count));
+  rings.query_coordinates(raw.data(), raw_count, 0, raw_count);
+  std::vector<int>& raw_starts = scratch.raw_starts;
+  raw_starts.clear();
+  for (int p = 0; p < rings.get_path_count(); ++p)
+    if (rings.get_path_size(p) > 0)
+      raw_starts.push_back(rings.get_path_start(p));
+  raw_starts.push_back(raw_count);
+  std::vector<Point_2D>& raw_end = scratch.raw_end;
+  raw_end.resize(raw.size());
+  // An open path's last vertex starts no segment: it stands as a point.
+  for (std::size_t r = 0; r + 1 < raw_starts.size(); ++r)
+    for (int k = raw_starts[r]; k < raw_starts[r + 1]; ++k)
+      raw_end[k] = k + 1 < raw_starts[r + 1] ? raw[k + 1] : closed ? raw[raw_starts[r]] : raw[k];
+  Segment_grid& segments = scratch.segments;
+  segments.build(raw, raw_end);
+  // Loops are cut off rings only: in a polyline every loop is its own.
+  Cut_rings& cut = scratch.cut;
+  if (closed) {
+    cut_isolated_loops(raw, raw_end, raw_starts, segments, margin, cut);
+  } else {
+    cut.xy = raw;
+    cut.starts = raw_starts;
+    cut.origin.resize(raw.size());
+    for (int k = 0; k < raw_count; ++k)
+      cut.origin[k] = k;
+    cut.gone.assign(raw.size(), 0);
+    cut.any = false;
+  }
+  m_cut_loops = cut.any;
+  const std::vector<Point_2D>& xy = cut.xy;
+  const std::vector<int>& starts = cut.starts;
+  const std::vector<int>& origin = cut.origin;
+  const int n = static_cast<int>(xy.size());
+  const int path_count = static_cast<int>(starts.size()) - 1;
+
+  // Segment i runs from vertex i to next[i].
+  std::vector<int>& next = scratch.next;
+  std::vector<int>& prev = scratch.prev;
+  next.resize(static_cast<std::size_t>(n));
+  prev.resize(static_cast<std::size_t>(n));
+  for (int p = 0; p < path_count; ++p) {
+    const int s = starts[p], e = starts[p + 1];
+    for (int i = s; i < e; ++i) {
+      next[i] = i + 1 == e ? s : i + 1;
+      prev[i] = i == s ? e - 1 : i - 1;
+    }
+  }
+
+  // The first segment from vertex k on that is no longer than the margin
+  // (a path's last vertex counts as one): every stretch tried from a
+  // vertex asks, so it is found once.
+  std::vector<int>& next_short = scratch.next_short;
+  const double margin2 = margin * margin;
+  next_short.resize(static_cast<std::size_t>(n) + 1);
+  next_short[n] = n;
+  for (int p = path_count - 1; p >= 0; --p) {
+    const int s = starts[p], e = starts[p + 1];
+    for (int k = e - 1; k >= s; --k)
+      next_short[k] = k + 1 < e && (xy[k + 1] - xy[k]).sqr_length() > margin2 ? next_short[k + 1] : k;
+  }
+
+  std::vector<Chain>& chains = scratch.chains;
+  chains.clear();
+
+  // Whether the segment from a stretch's end vertex corner to far meets
+  // the stretch there only: it leaves away from the stretch's side of the
+  // chord or beyond the chord's end, and keeps the margin from the
+  // stretch's other vertices.
+  auto corner_ok = [&](const Chord_frame& f, int first, int last, bool at_first, const Point_2D& far) {
+    const Point_2D& corner = xy[at_first ? first : last];
+    const Point_2D& other = xy[at_first ? last : first];
+    const Point_2D l = f.local(far);
+    if (!(at_first ? (l.x < 0.0 || l.y < 0.0) : (l.x > f.length || l.y < 0.0)))
+      return false;
+    if (!(Point_2D::distance(far, corner) > margin) || !(distance_to_segment(far, corner, other) > margin) ||
+        !(distance_to_segment(other, corner, far) > margin))
+      return false;
+    // The inner vertices lie more than the margin on the stretch's side of
+    // the chord; a segment across the chord keeps that far from them, one
+    // behind the corner at least as far as the nearest inner vertex is
+    // ahead of it (the stretch is monotone along the chord).
+    if (l.y < 0.0)
+      return true;
+    const double ahead = at_first ? f.local(xy[first + 1]).x : f.length - f.local(xy[last - 1]).x;
+    return ahead > margin;
+  };
+
+  // Vertices first to last (first < last within one path) as a stretch:
+  // monotone along the chord, strictly on one side of it, its ends meeting
+  // the neighbouring segments only there (shaped), and no other segment
+  // near it (clear).
+  // A stretch that starts where the previous one ends (linked) also has
+  // that one's chord for a neighbour, and is its neighbour in turn; both
+  // the chords and the segments they stand for must pass, so that either
+  // stretch may later stay as it is.
+  auto shaped = [&](int first, int last, const Chain* linked, Chord_frame& f) {
+    const Point_2D d = xy[last] - xy[first];
+    f.origin = xy[first];
+    f.length = d.length();
+    if (!(f.length > margin))
+      return false;
+    f.u = d * (1.0 / f.length);
+    if (next_short[first] < last)
+      return false;
+    // One pass without early exits, which the searches' short stretches
+    // do not pay for: every segment advances along the chord and every
+    // inner vertex lies more than margin on the side of the first.
+    f.side = f.u.cross_product(xy[first + 1] - f.origin) > 0.0 ? 1.0 : -1.0;
+    bool bad = !((xy[first + 1] - xy[first]).dot_product(f.u) > 0.0);
+    double height = 0.0;
+    for (int k = first + 1; k < last; ++k) {
+      const double c = f.side * f.u.cross_product(xy[k] - f.origin);
+      bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0) | !(c > margin);
+      height = std::max(height, c);
+    }
+    if (bad)
+      return false;
+    f.height = height;
+    const int before = prev[first];
+    const int after = next[last];
+    if (!corner_ok(f, first, last, true, xy[before]) || !corner_ok(f, first, last, false, xy[after]))
+      return false;
+    return linked == nullptr || (corner_ok(f, first, last, true, xy[linked->first]) &&
+                                 corner_ok(linked->frame, linked->first, linked->last, false, xy[last]));
+  };
+  // Whether no other segment comes near the stretch in frame f.
+  auto clear = [&](int first, int last, const Chord_frame& f) {
+    const int before = prev[first];
+    double xmin, ymin, xmax, ymax;
+    f.bounds(margin, xmin, ymin, xmax, ymax);
+    // Raw segments: the stretch's own lie on origin[first] ..
+    // origin[last - 1] (with the cut loops between them), its neighbours on
+    // origin[before] and origin[last]; the rest lie under the cut rings'
+    // other segments or were cut off.
+    const int own_first = origin[first], own_last = origin[last - 1];
+    const int left = origin[before], right = origin[last];
+    return segments.all_of(xmin, ymin, xmax, ymax, [&](int s) {
+      if ((s >= own_first && s <= own_last) || s == left || s == right || cut.gone[s])
+        return true;
+      return !f.meets(raw[s], raw_end[s], margin);
+    });
+  };
+
+  std::vector<char>& linked_to_previous = scratch.linked_to_previous;
+  linked_to_previous.clear();
+  for (int p = 0; p < path_count; ++p) {
+    const int s = starts[p], e = starts[p + 1];
+    // A stretch never takes a path's last vertex, so that a ring keeps at
+    // least three; on an open path it takes neither end, so that it has a
+    // segment on either side.
+    int i = closed ? s : s + 1;
+    bool linked = false;
+    // Neighbouring stretches tend to be alike: the search starts from the
+    // length of the last one, doubling or halving, then bisects.
+    int guess = 2;
+    while (i + 2 <= e - 2) {
+      const Chain* previous = linked ? &chains.back() : nullptr;
+      // The longest stretch from i to at most limit that passes test, or -1.
+      auto longest = [&](auto&& test, int limit, Chord_frame& best_frame) {
+        Chord_frame f;
+        int best = -1, fail = -1;
+        int k = std::min(std::max(guess, 2), limit - i);
+        if (test(i, i + k, previous, f)) {
+          best = i + k;
+          best_frame = f;
+          while (best < limit) {
+            k *= 2;
+            const int j = std::min(i + k, limit);
+            if (!test(i, j, previous, f)) {
+              fail = j;
+              break;
+            }
+            best = j;
+            best_frame = f;
+          }
+        } else {
+          fail = i + k;
+          for (k /= 2; k >= 2; k /= 2) {
+            if (test(i, i + k, previous, f)) {
+              best = i + k;
+              best_frame = f;
+              break;
+            }
+            fail = i + k;
+          }
+        }
+        if (best < 0)
+          return -1;
+        if (fail < 0)
+          fail = best + 1;
+        // The longest stretch between the last that passed and the first
+        // that failed.
+        while (fail - best > 1) {
+          const int mid = best + (fail - best) / 2;
+          if (test(i, mid, previous, f)) {
+            best = mid;
+            best_frame = f;
+          } else {
+            fail = mid;
+          }
+        }
+        return best;
+      };
+      // Most stretches meet nothing: the search runs on their shape alone
+      // and asks the grid once, and only when something comes near looks
+      // again with both tests, among the shorter ones.
+      Chord_frame best_frame;
+      int best = longest(shaped, std::min(i + max_chain_segments, e - 2), best_frame);
+      if (best >= 0 && !clear(i, best, best_frame)) {
+        auto qualifies = [&](int first, int last, const Chain* linked, Chord_frame& f) {
+          return shaped(first, last, linked, f) && clear(first, last, f);
+        };
+        best = best - 1 >= i + 2 ? longest(qualifies, best - 1, best_frame) : -1;
+      }
+      if (best < 0) {
+        ++i;
+        linked = false;
+        continue;
+      }
+      guess = best - i;
+      chains.push_back(Chain{i, best, best_frame});
+      linked_to_previous.push_back(linked ? 1 : 0);
+      i = best;
+      linked = true;
+    }
+  }
+
+  // Each stretch was checked against the rings' own segments; the chords
+  // that stand in for the others must keep away from it too.
+  std::vector<Point_2D>& chord_a = scratch.chord_a;
+  std::vector<Point_2D>& chord_b = scratch.chord_b;
+  chord_a.clear();
+  chord_b.clear();
+  for (const Chain& c : chains) {
+    chord_a.push_back(xy[c.first]);
+    chord_b.push_back(xy[c.last]);
+  }
+  Segment_grid& chords = scratch.chords;
+  chords.build(chord_a, chord_b);
+  std::vector<char>& keep = scratch.keep;
+  keep.assign(chains.size(), 1);
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    double xmin, ymin, xmax, ymax;
+    chains[k].frame.bounds(margin, xmin, ymin, xmax, ymax);
+    // A linked neighbour's chord shares an end with this stretch and was
+    // checked as its neighbour.
+    const std::size_t before = linked_to_previous[k] ? k - 1 : k;
+    const std::size_t after = k + 1 < chains.size() && linked_to_previous[k + 1] ? k + 1 : k;
+    keep[k] = chords.all_of(xmin, ymin, xmax, ymax, [&](int c) {
+      const auto u = static_cast<std::size_t>(c);
+      return u == k || u == before || u == after || !chains[k].frame.meets(chord_a[c], chord_b[c], margin);
+    });
+  }
+
+  std::vector<char>& stashed = scratch.stashed;
+  stashed.assign(static_cast<std::size_t>(n), 0);
+  std::size_t inner_count = 0, kept_count = 0;
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    if (keep[k]) {
+      inner_count += static_cast<std::size_t>(chains[k].last - chains[k].first - 1);
+      ++kept_count;
+    }
+  }
+  m_inner.reserve(inner_count);
+  m_inner_start.reserve(kept_count + 1);
+  m_ends.reserve(2 * kept_count);
+  for (std::size_t k = 0; k < chains.size(); ++k) {
+    if (!keep[k])
+      continue;
+    const Chain& c = chains[k];
+    const int index = static_cast<int>(m_inner_start.size());
+    m_inner_start.push_back(static_cast<int>(m_inner.size()));
+    m_ends.push_back(End{xy[c.first], xy[c.last], index, true});
+    m_ends.push_back(End{xy[c.last], xy[c.first], index, false});
+    for (int i = c.first + 1; i < c.last; ++i) {
+      m_inner.push_back(xy[i]);
+      stashed[i] = 1;
+    }
+  }
+  m_inner_start.push_back(static_cast<int>(m_inner.size()));
+  if (m_inner.empty() && !cut.any)
+    return nullptr;
+  std::sort(m_ends.begin(), m_ends.end(), [](const End& a, const End& b) { return less_xy(a.at, b.at); });
+
+  std::shared_ptr<Multi_path> out = same_kind(rings);
+  Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
+  dst.reserve(n - static_cast<int>(m_inner.size()));
+  std::vector<Point_2D>& kept = scratch.kept;
+  for (int p = 0; p < path_count; ++p) {
+    const int s = starts[p], e = starts[p + 1];
+    kept.clear();
+    for (int i = s; i < e; ++i)
+      if (!stashed[i])
+        kept.push_back(xy[i]);
+    dst.add_path(kept.data(), static_cast<int>(kept.size()), true);
+  }
+  return out;
+}
+
+std::shared_ptr<Multi_path> Buffer_chain_stash::restore(const Multi_path& simplified) const
+{
+  const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
+  const int n = simplified.get_point_count();
+  // The stash's arrays are done with: their room serves here.
+  Scratch_use use;
+  Stash_scratch& scratch = use.scratch;
+  std::vector<Point_2D>& xy = scratch.raw;
+  xy.resize(static_cast<std::size_t>(n));
+  simplified.query_coordinates(xy.data(), n, 0, n);
+  std::shared_ptr<Multi_path> out = same_kind(simplified);
+  Multi_path_impl& dst = *static_cast<Multi_path_impl*>(out->get_impl_());
+  dst.reserve(n + static_cast<int>(m_inner.size()));
+  std::vector<Point_2D>& path = scratch.kept;
+  for (int p = 0; p < simplified.get_path_count(); ++p) {
+    const int s = simplified.get_path_start(p), e = simplified.get_path_end(p);
+    path.clear();
+    for (int i = s; i < e; ++i) {
+      const Point_2D& a = xy[i];
+      path.push_back(a);
+      if (i + 1 == e && !closed)
+        break;
+      const Point_2D& b = xy[i + 1 == e ? s : i + 1];
+      auto range = std::equal_range(m_ends.begin(), m_ends.end(), End{a, b, 0, false},
+                                    [](const End& x, const End& y) { return less_xy(x.at, y.at); });
+      for (auto it = range.first; it != range.second; ++it) {
+        if (it->other != b)
+          continue;
+        const auto from = m_inner.begin() + m_inner_start[it->chain];
+        const auto to = m_inner.begin() + m_inner_start[it->chain + 1];
+        if (it->first)
+          path.insert(path.end(), from, to);
+        else
+          path.insert(path.end(), std::make_reverse_iterator(to), std::make_reverse_iterator(from));
+        break;
+      }
+    }
+    if (path.empty())
+      continue;
+    dst.add_path(path.data(), static_cast<int>(path.size()), true);
+  }
+  return out;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,481 @@
+// Offset curves: ring offset with joins and caps, then the repair that cuts
+// the loops behind bad construction segments, then the parts of the
+// repaired ring (for an open path, its near side only).
+#include "construct/construct_offset.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/line.h"
+#include "geometry/multi_path.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/progress_tracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+constexpr double pi = 3.141592653589793;
+constexpr double two_pi = 2.0 * pi;
+constexpr double half_pi = pi / 2.0;
+constexpr double one_degree = pi / 180.0;
+using Gp = Construct_offset::Graphic_point;
+
+int sign(double v) { return v > 0.0 ? 1 : v < 0.0 ? -1 : 0; }
+
+// The crossing of p1->p2 and p3->p4 strictly inside both (or exactly at
+// ends of both, reported through at_ends).
+bool find_intersection(const Point_2D& p1, const Point_2D& p2, const Point_2D& p3, const Point_2D& p4,
+                       Point_2D& out, bool& at_ends)
+{
+  const Point_2D a = p2 - p1, b = p4 - p3, c = p3 - p1;
+  const double den = a.cross_product(b);
+  if (den == 0.0)
+    return false;
+  const double t1 = c.cross_product(b) / den, t2 = c.cross_product(a) / den;
+  if (!(t1 >= 0.0 && t1 <= 1.0 && t2 >= 0.0 && t2 <= 1.0))
+    return false;
+  const bool end1 = t1 == 0.0 || t1 == 1.0, end2 = t2 == 0.0 || t2 == 1.0;
+  if (end1 != end2)
+    return false;
+  at_ends = end1;
+  out = p1 + a * t1;
+  return true;
+}
+
+}  // namespace
+
+std::shared_ptr<Geometry> Construct_offset::execute(const std::shared_ptr<Geometry>& geometry, double distance,
+                                                    Operator_offset::Join_type join, double bevel_ratio,
+                                                    double flatten_error, Progress_tracker* progress)
+{
+  if (!geometry || geometry->get_dimension() == 0)
+    throw_invalid_argument_exception("");
+  if (distance == 0.0 || geometry->is_empty())
+    return geometry;
+  Construct_offset offset(distance, join, bevel_ratio, flatten_error, progress);
+  return offset.construct_offset_(geometry);
+}
+
+std::shared_ptr<Geometry> Construct_offset::construct_offset_(const std::shared_ptr<Geometry>& geometry)
+{
+  const int type = geometry->get_geometry_type();
+  const double d = m_distance;
+  if (type == Geometry::enum_line) {
+    const auto& line = static_cast<const Line&>(*geometry);
+    Point_2D u = line.get_end_xy() - line.get_start_xy();
+    u.normalize();
+    const Point_2D shift(-u.y * d, u.x * d);
+    std::shared_ptr<Line> r(static_cast<Line*>(line.clone().release()));
+    r->set_start_xy(line.get_start_xy() + shift);
+    r->set_end_xy(line.get_end_xy() + shift);
+    return r;
+  }
+  if (type == Geometry::enum_envelope) {
+    const auto& envelope = static_cast<const Envelope&>(*geometry);
+    if (d > 0.0 && m_join != Operator_offset::Miter) {
+      auto polygon = std::make_shared<Polygon>(envelope.get_description());
+      polygon->add_envelope(envelope, false);
+      // The clockwise ring offset to its left grows, as the inflated
+      // envelope does for the same distance.
+      Construct_offset outward(-d, m_join, m_bevel_ratio, m_flatten_error, m_progress);
+      return outward.construct_offset_(polygon);
+    }
+    std::shared_ptr<Envelope> r(static_cast<Envelope*>(envelope.clone().release()));
+    Envelope_2D e;
+    r->query_envelope(e);
+    e.inflate(d, d);
+    if (e.is_empty() || e.xmin > e.xmax || e.ymin > e.ymax)
+      r->set_empty();
+    else
+      r->set_coords(e.xmin, e.ymin, e.xmax, e.ymax);
+    return r;
+  }
+  if (Geometry::is_segment(type)) {
+    auto polyline = std::make_shared<Polyline>(geometry->get_description());
+    polyline->add_segment(static_cast<const Segment&>(*geometry), true);
+    return construct_offset_(polyline);
+  }
+  if (type != Geometry::enum_polyline && type != Geometry::enum_polygon)
+    throw_not_implemented_exception("");
+  const auto& mp = static_cast<const Multi_path&>(*geometry);
+  std::shared_ptr<Multi_path> result;
+  if (type == Geometry::enum_polygon)
+    result = std::make_shared<Polygon>();
+  else
+    result = std::make_shared<Polyline>();
+  for (int p = 0; p < mp.get_path_count(); ++p)
+    offset_path_(mp, p, *result);
+  return result;
+}
+
+void Construct_offset::step_()
+{
+  if ((++m_steps & 0xFF) == 0)
+    geometry_progress(m_progress);
+}
+
+void Construct_offset::offset_path_(const Multi_path& mp, int path, Multi_path& result)
+{
+  m_in.clear();
+  m_out.clear();
+  int first = mp.get_path_start(path), last = mp.get_path_end(path) - 1;
+  if (last < first)
+    return;
+  if (mp.is_closed_path(path)) {
+    const Point_2D p0 = mp.get_xy(first);
+    while (last > first && mp.get_xy(last) == p0)
+      --last;
+    if (last - first + 1 < 2)
+      return;
+    for (int i = first; i <= last; ++i)
+      m_in.add(Gp(mp.get_xy(i).x, mp.get_xy(i).y));
+    if (build_offset_())
+      add_part_(result, 0, m_out.size() - 1);
+    return;
+  }
+  while (first < last && mp.get_xy(first + 1) == mp.get_xy(first))
+    ++first;
+  while (last > first && mp.get_xy(last - 1) == mp.get_xy(last))
+    --last;
+  if (last - first + 1 < 2)
+    return;
+  auto at = [&](int i, int flags) { return Gp(mp.get_xy(i).x, mp.get_xy(i).y, flags); };
+  m_in.add(at(first, Gp::end | Gp::far_side));
+  for (int i = first + 1; i < last; ++i)
+    m_in.add(at(i, 0));
+  m_in.add(at(last, Gp::end));
+  for (int i = last - 1; i > first; --i)
+    m_in.add(at(i, Gp::far_side));
+  if (!build_offset_())
+    return;
+  // The near-side runs, each starting where it leaves the far side.
+  const int n = m_out.size();
+  bool prev_far = (m_out[n - 1].flags & Gp::far_side) != 0;
+  int start = -1;
+  for (int i = 0; i < n; ++i) {
+    const bool far = (m_out[i].flags & Gp::far_side) != 0;
+    if (!far && start < 0)
+      start = prev_far && i > 0 ? i - 1 : i;
+    if (far && start >= 0) {
+      add_part_(result, start, i - start);
+      start = -1;
+    }
+    prev_far = far;
+  }
+  if (start >= 0)
+    add_part_(result, start, n - start);
+}
+
+void Construct_offset::add_part_(Multi_path& result, int first, int count) const
+{
+  if (count < 2)
+    return;
+  std::vector<Point_2D> pts;
+  pts.reserve(static_cast<std::size_t>(count));
+  for (int i = first; i < first + count; ++i)
+    pts.push_back(m_out[i].xy());
+  result.add_path(pts.data(), count, true);
+}
+
+Gp Construct_offset::build_point_(const Gp& v, double radius, double angle) const
+{
+  return Gp(v.x + radius * std::cos(angle), v.y + radius * std::sin(angle), v.flags);
+}
+
+void Construct_offset::add_point_(const Gp& p)
+{
+  m_out.add(p);
+}
+
+int Construct_offset::arc_steps_(double sweep) const
+{
+  const double x = 1.0 - (m_flatten_error / 2.0) / std::fabs(m_distance);
+  int n = 1;
+  if (x > -1.0 && x < 1.0) {
+    const double step = std::max(2.0 * std::acos(x), one_degree);
+    n = static_cast<int>(std::floor(std::fabs(sweep) / step + 1.5));
+  }
+  return std::max(n, static_cast<int>(std::ceil(std::fabs(sweep) / half_pi - 1e-9)));
+}
+
+void Construct_offset::add_detour_(const Gp& o, const Gp& o2, const Gp& at)
+{
+  if (m_join == Operator_offset::Bevel || m_join == Operator_offset::Miter) {
+    add_point_(Gp((o.x + at.x) * 0.5, (o.y + at.y) * 0.5, at.flags));
+    add_point_(Gp((o2.x + at.x) * 0.5, (o2.y + at.y) * 0.5, at.flags | Gp::bad));
+    add_point_(o2);
+  } else {
+    Gp bad = o2;
+    bad.flags |= Gp::bad;
+    add_point_(bad);
+  }
+}
+
+void Construct_offset::add_point_(const Gp& np, int i, int depth)
+{
+  if (m_out.empty()) {
+    add_point_(np);
+    return;
+  }
+  const int n = m_in.size();
+  const Gp& q = m_in[(i - 1 + n) % n];
+  const Gp& r = m_in[i];
+  const Point_2D qr = r.xy() - q.xy();
+  const Point_2D s = m_out.back().xy();
+  const double t = qr.dot_product(np.xy() - s);
+  if (t > 0.0) {
+    add_point_(np);
+    return;
+  }
+  if (!(t < 0.0))
+    return;
+  const double d = m_distance;
+  if (qr.dot_product(s - r.xy()) > 0.0) {
+    const Gp& e = m_in[(i - 2 + 2 * n) % n];
+    const Gp o = build_point_(q, d, std::atan2(q.y - e.y, q.x - e.x) - half_pi);
+    m_out.back() = o;
+    add_detour_(o, build_point_(q, d, m_alpha + half_pi), q);
+    // Bounded: the detour ends on the offset of q->r, which the point
+    // then follows.
+    if (depth < 4)
+      add_point_(np, i, depth + 1);
+    return;
+  }
+  const Gp o = build_point_(r, d, m_alpha + half_pi);
+  add_point_(o);
+  add_detour_(o, build_point_(r, d, m_beta - half_pi), r);
+}
+
+bool Construct_offset::build_offset_()
+{
+  const int n = m_in.size();
+  const double d = m_distance;
+  double alpha0 = 0.0, beta0 = 0.0;
+  for (int i = 0; i < n; ++i) {
+    step_();
+    const Gp& v = m_in[i];
+    const Gp& p = m_in[(i - 1 + n) % n];
+    const Gp& nx = m_in[(i + 1) % n];
+    const double alpha = std::atan2(p.y - v.y, p.x - v.x);
+    const double beta = std::atan2(nx.y - v.y, nx.x - v.x);
+    m_alpha = alpha;
+    m_beta = beta;
+    if (i == 0) {
+      alpha0 = alpha;
+      beta0 = beta;
+    }
+    const double beta1 = alpha > beta ? beta + two_pi : beta;
+    const double s = alpha + half_pi, e = beta1 - half_pi;
+    const double b = (alpha + beta1) / 2.0, h = (beta1 - alpha) / 2.0;
+    const double cross = (p.x - v.x) * (nx.y - v.y) - (nx.x - v.x) * (p.y - v.y);
+    const Operator_offset::Join_type join = m_join;
+    if (d * cross > 0.0) {
+      if (join == Operator_offset::Bevel || join == Operator_offset::Miter) {
+        const Gp a = build_point_(v, d, s);
+        add_point_(a);
+        add_point_(Gp(v.x + 0.001 * (a.x - v.x), v.y + 0.001 * (a.y - v.y), v.flags));
+        const Gp bb = build_point_(v, d, e);
+        add_point_(Gp(v.x + 0.001 * (bb.x - v.x), v.y + 0.001 * (bb.y - v.y), v.flags | Gp::bad));
+        add_point_(bb);
+      } else {
+        add_point_(build_point_(v, d / std::fabs(std::sin(h)), b), i);
+      }
+      continue;
+    }
+    if (v.flags & Gp::end) {
+      // A cap is a half turn, in at least two steps.
+      const int steps = std::max(2, arc_steps_(pi));
+      const double sigma = (d > 0.0 ? pi : -pi) / steps;
+      Gp first = build_point_(v, d, s);
+      if (i == 0)
+        first.flags |= Gp::far_side;
+      add_point_(first, i);
+      for (int k = 0; k < steps; ++k) {
+        Gp c = build_point_(v, d / std::cos(sigma / 2.0), s + sigma / 2.0 + k * sigma);
+        c.flags |= Gp::far_side;
+        add_point_(c);
+      }
+      Gp last = build_point_(v, d, e);
+      last.flags |= Gp::far_side;
+      add_point_(last);
+      continue;
+    }
+    switch (join) {
+    case Operator_offset::Bevel:
+      add_point_(build_point_(v, d, s), i);
+      add_point_(build_point_(v, d, e));
+      break;
+    case Operator_offset::Round: {
+      double sigma = e - s;
+      const int steps = arc_steps_(sigma);
+      if (steps > 1)
+        sigma /= steps;
+      for (int k = 0; k < steps; ++k) {
+        const Gp c = build_point_(v, d / std::cos(sigma / 2.0), s + sigma / 2.0 + k * sigma);
+        if (k == 0)
+          add_point_(c, i);
+        else
+          add_point_(c);
+      }
+      break;
+    }
+    case Operator_offset::Miter:
+    case Operator_offset::Square: {
+      double t, turn;
+      if (d > 0.0) {
+        t = beta > alpha ? beta - two_pi : beta;
+        turn = alpha - t;
+      } else {
+        t = beta < alpha ? beta + two_pi : beta;
+        turn = t - alpha;
+      }
+      auto squared = [&] {
+        const double r = d * std::sqrt(2.0);
+        if (r < 0.0) {
+          add_point_(build_point_(v, r, alpha + pi / 4.0), i);
+          add_point_(build_point_(v, r, t - pi / 4.0));
+        } else {
+          add_point_(build_point_(v, r, alpha + 3.0 * pi / 4.0), i);
+          add_point_(build_point_(v, r, t - 3.0 * pi / 4.0));
+        }
+      };
+      if (join == Operator_offset::Square) {
+        if (turn < half_pi) {
+          squared();
+        } else {
+          const double t2 = alpha > t ? t + two_pi : t;
+          add_point_(build_point_(v, d / std::fabs(std::sin((t - alpha) / 2.0)), (alpha + t2) / 2.0), i);
+        }
+        break;
+      }
+      const Point_2D pv = p.xy() - v.xy(), nv = nx.xy() - v.xy();
+      const double k = pv.dot_product(nv) / (pv.length() * nv.length());
+      if (k > 0.99999999) {
+        // The path turns back on itself: the tip is squared off as the
+        // square join does.
+        squared();
+        break;
+      }
+      const double m = std::fabs(d / std::sin(std::acos(k) / 2.0));
+      const double l = std::fabs(d * m_bevel_ratio);
+      const Gp miter = build_point_(v, d / std::fabs(std::sin(h)), b);
+      if (m <= l) {
+        add_point_(miter, i);
+        break;
+      }
+      const Point_2D u = miter.xy() - v.xy();
+      const Point_2D z = v.xy() + u * (l / u.length());
+      const double w = (m - l) * std::fabs(d) / std::sqrt(m * m - d * d);
+      Point_2D tv = d > 0.0 ? Point_2D(-u.y, u.x) : Point_2D(u.y, -u.x);
+      tv = tv * (w / tv.length());
+      // z - t lies on the incoming offset line and z + t on the outgoing
+      // one; the other order would cross the cut over itself.
+      add_point_(Gp(z.x - tv.x, z.y - tv.y, v.flags), i);
+      add_point_(Gp(z.x + tv.x, z.y + tv.y, v.flags));
+      break;
+    }
+    }
+  }
+  if (m_out.empty())
+    return false;
+  m_alpha = alpha0;
+  m_beta = beta0;
+  const Gp first = m_out[0];
+  add_point_(first, 0);
+  m_out[0] = m_out.back();
+  return remove_bad_segs_fast_();
+}
+
+bool Construct_offset::remove_bad_segs_fast_()
+{
+  const int n = m_out.size();
+  if (n < 2)
+    return false;
+  for (int i = 0; i < n - 1; ++i) {
+    m_out[i].next = i + 1;
+    m_out[i].prev = i - 1;
+  }
+  m_out[n - 2].next = 0;
+  m_out[0].prev = n - 2;
+  m_out[n - 1].next = m_out[n - 1].prev = -1;
+  int at = 0;
+  for (int k = 0; k < n; ++k) {
+    step_();
+    if (m_out[at].flags & Gp::bad) {
+      at = delete_closed_seg_(at);
+      if (at < 0)
+        return false;
+    } else {
+      at = m_out[at].next;
+    }
+  }
+  // Compact from the lowest index reachable backwards from where the walk
+  // stopped.
+  while (m_out[at].prev >= 0 && m_out[at].prev < at)
+    at = m_out[at].prev;
+  std::vector<Gp> ring;
+  int c = at;
+  do {
+    ring.push_back(m_out[c]);
+    c = m_out[c].next;
+  } while (c != at && ring.size() <= static_cast<std::size_t>(n));
+  m_out.clear();
+  for (const Gp& g : ring)
+    m_out.add(g);
+  m_out.add(ring.front());
+  return true;
+}
+
+int Construct_offset::delete_closed_seg_(int bad)
+{
+  const int n = m_out.size();
+  if (n <= 3)
+    return -1;
+  for (int i = 1; i <= n - 3; ++i) {
+    int g = bad;
+    for (int k = 0; k < i; ++k)
+      g = m_out[g].next;
+    int u = bad, w = g;
+    for (int j = 1; j <= i; ++j) {
+      u = m_out[u].prev;
+      if (j > 1)
+        w = m_out[w].prev;
+      step_();
+      if ((m_out[u].flags & Gp::bad) == 0 && (m_out[w].flags & Gp::bad) == 0 && handle_closed_intersection_(u, w))
+        return w;
+    }
+  }
+  return -1;
+}
+
+bool Construct_offset::handle_closed_intersection_(int u, int w)
+{
+  Gp& pu = m_out[u];
+  Gp& pw = m_out[w];
+  const Point_2D u0 = m_out[pu.prev].xy(), u1 = pu.xy();
+  const Point_2D w0 = m_out[pw.prev].xy(), w1 = pw.xy();
+  // Bounding boxes must overlap, touching included.
+  if (std::max(u0.x, u1.x) < std::min(w0.x, w1.x) || std::max(w0.x, w1.x) < std::min(u0.x, u1.x) ||
+      std::max(u0.y, u1.y) < std::min(w0.y, w1.y) || std::max(w0.y, w1.y) < std::min(u0.y, u1.y))
+    return false;
+  if (sign((u1 - u0).cross_product(w1 - w0)) == sign(m_distance))
+    return false;
+  Point_2D x;
+  bool at_ends = false;
+  if (!find_intersection(u0, u1, w0, w1, x, at_ends) || at_ends)
+    return false;
+  pu.x = x.x;
+  pu.y = x.y;
+  pu.next = w;
+  pw.prev = u;
+  return true;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,46 @@
+// The rules the OGC writers share.
+#include "encodings/ogc_export_rules.h"
+
+#include "geometry/geometry_exception.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+void reject(int flags, int rejected)
+{
+  if ((flags & rejected) != 0)
+    throw_invalid_argument_exception("");
+}
+
+void check_strong_simple(int flags, const Polygon& polygon)
+{
+  if ((flags & export_require_strong_simple) == 0)
+    return;
+  double stored = 0;
+  if (static_cast<const Multi_vertex_geometry_impl*>(polygon.get_impl_())->get_is_simple(0.0, stored) != 2)
+    throw_Corrupted_geometry_exception("");
+}
+
+std::vector<int> ogc_polygon_starts(const Polygon& polygon)
+{
+  std::vector<int> starts;
+  const int rings = polygon.is_empty() ? 0 : polygon.get_path_count();
+  // A straight ring's turn comes from the exact orientation test: the sign
+  // of a nearly flat ring's area is at the mercy of rounding, and a hole
+  // written as a polygon changes the geometry. A ring with curves keeps its
+  // area's sign, since its vertices alone do not give its turn.
+  const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
+  for (int r = 0; r < rings; ++r) {
+    const bool exterior = polygon.get_number_of_curves(r) > 0 ? polygon.calculate_ring_area_2D(r) > 0
+                                                               : Internal_utils::is_clockwise_ring(storage, r);
+    if (r == 0 || exterior)
+      starts.push_back(r);
+  }
+  return starts;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

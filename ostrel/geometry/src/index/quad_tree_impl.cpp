@@ -1,0 +1,814 @@
+// Insertion, flushing, removal and counting of the quad tree, and its plain
+// and sorted iterators.
+#include "index/quad_tree_impl.h"
+
+#include "geometry/geometry.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/segment.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <new>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+constexpr int box_block_size = 32768;
+}
+
+Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height) : Quad_tree_impl(extent, height, false) {}
+
+Quad_tree_impl::Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates)
+    : m_quad_tree_nodes(b_store_duplicates ? 12 : 11),
+      m_element_nodes(5),
+      m_data(box_block_size),
+      m_b_store_duplicates(b_store_duplicates)
+{
+  m_free_data.set_capacity(65536);
+  reset_(extent, height);
+}
+
+Quad_tree_impl::~Quad_tree_impl() { free_blocks_(); }
+
+void Quad_tree_impl::stack_overflow_()
+{
+  throw_internal_error_exception("quad tree traversal stack overflow");
+}
+
+Envelope_2D Quad_tree_impl::child_extent_(const Envelope_2D& e, int quadrant)
+{
+  const double cx = (e.xmin + e.xmax) * 0.5;
+  const double cy = (e.ymin + e.ymax) * 0.5;
+  Envelope_2D c;
+  c.xmin = quadrant == 0 || quadrant == 3 ? cx : e.xmin;
+  c.xmax = quadrant == 0 || quadrant == 3 ? e.xmax : cx;
+  c.ymin = quadrant <= 1 ? cy : e.ymin;
+  c.ymax = quadrant <= 1 ? e.ymax : cy;
+  return c;
+}
+
+Envelope_2D Quad_tree_impl::get_extent(int quad) const
+{
+  Envelope_2D e = m_extent;
+  const auto path = static_cast<unsigned>(qf_(quad, q_path));
+  const int h = qf_(quad, q_height);
+  for (int k = 0; k < h; ++k)
+    e = child_extent_(e, static_cast<int>((path >> (2 * k)) & 3u));
+  return e;
+}
+
+void Quad_tree_impl::reset_(const Envelope_2D& extent, int height)
+{
+  if (height < 0 || height > max_height)
+    throw_invalid_argument_exception("invalid height");
+  m_height = height;
+  m_extent = extent;
+  m_root = new_quad_();
+  set_qf_(m_root, q_path, 0);
+  set_qf_(m_root, q_local_count, 0);
+  set_qf_(m_root, q_sub_tree_count, 0);
+  set_qf_(m_root, q_height, 0);
+  if (m_b_store_duplicates)
+    set_qf_(m_root, q_contained_count, 0);
+  m_data_extent.set_empty();
+}
+
+void Quad_tree_impl::reset(const Envelope_2D& extent, int height)
+{
+  // Refused first, so that a bad height leaves the tree as it was.
+  if (height < 0 || height > max_height)
+    throw_invalid_argument_exception("invalid height");
+  m_quad_tree_nodes.delete_all(false);
+  m_element_nodes.delete_all(false);
+  m_data.resize(0);
+  m_free_data.clear();
+  free_blocks_();
+  m_hint_quad = -1;
+  reset_(extent, height);
+}
+
+Quad_tree_impl::Quad_block* Quad_tree_impl::new_block_(int capacity[3], int grow_group)
+{
+  const std::size_t bytes = block_bytes_(capacity);
+  const std::size_t room = Quad_tree_block_pool::rounded_size(bytes) - bytes;
+  capacity[grow_group] += static_cast<int>(room / sizeof(Quad_entry));
+  Quad_block* b = new (m_pool.allocate(block_bytes_(capacity))) Quad_block;
+  for (int i = 0; i < 4; ++i) {
+    b->child_block[i] = nullptr;
+    b->child_lines[i] = 0;
+  }
+  for (int g = 0; g < 3; ++g) {
+    b->size[g] = 0;
+    b->capacity[g] = capacity[g];
+  }
+  return b;
+}
+
+void Quad_tree_impl::delete_block_(Quad_block* b) { m_pool.deallocate(b, block_bytes_(b->capacity)); }
+
+void Quad_tree_impl::free_blocks_()
+{
+  m_blocks.clear();
+  m_pool.release();
+  for (int k = 0; k <= last_table_level_; ++k) {
+    m_level_blocks[k] = nullptr;  // given back with the pool
+    m_level_quad_count[k] = 0;
+  }
+}
+
+void Quad_tree_impl::cell_of_(int quad, int& column, int& row) const
+{
+  const auto path = static_cast<unsigned>(qf_(quad, q_path));
+  const int h = qf_(quad, q_height);
+  column = 0;
+  row = 0;
+  for (int k = 0; k < h; ++k) {
+    const unsigned q = (path >> (2 * k)) & 3u;
+    column = 2 * column + (q == 0 || q == 3 ? 1 : 0);
+    row = 2 * row + (q <= 1 ? 1 : 0);
+  }
+}
+
+void Quad_tree_impl::set_level_block_(int quad, Quad_block* block)
+{
+  const int h = qf_(quad, q_height);
+  if (h < first_table_level_ || h > last_table_level_ || m_level_blocks[h] == nullptr)
+    return;
+  int column, row;
+  cell_of_(quad, column, row);
+  m_level_blocks[h][(static_cast<size_t>(row) << h) + static_cast<size_t>(column)] = tag_lines_(block);
+}
+
+void Quad_tree_impl::count_level_quad_(int quad)
+{
+  const int h = qf_(quad, q_height);
+  if (h < first_table_level_ || h > last_table_level_)
+    return;
+  if (m_level_blocks[h] != nullptr) {
+    set_level_block_(quad, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))]);
+    return;
+  }
+  const size_t cells = size_t(1) << (2 * h);
+  if (static_cast<size_t>(++m_level_quad_count[h]) * 4 < cells)
+    return;
+  // Filled enough: table every quad of the level from now on. The table
+  // only speeds queries up, so without memory for it the level goes on
+  // without one.
+  try {
+    // From the pool, so that lookups share the blocks' huge pages.
+    m_level_blocks[h] = static_cast<Quad_block**>(m_pool.allocate(cells * sizeof(Quad_block*)));
+    std::fill(m_level_blocks[h], m_level_blocks[h] + cells, nullptr);
+  } catch (const std::bad_alloc&) {
+    return;
+  }
+  for (size_t i = 0; i < m_blocks.size(); ++i) {
+    const int q = static_cast<int>(i) + 1;
+    if (m_quad_tree_nodes.is_live_element(q) && qf_(q, q_height) == h)
+      set_level_block_(q, m_blocks[i]);
+  }
+}
+
+void Quad_tree_impl::prefetch_(const Envelope_2D& query) const
+{
+  // Small queries only: a long one enters too many quads for the loads to
+  // come back before they are needed, and would only crowd the cache.
+  constexpr int max_cells = 9;
+  // The query's corners as fractions of the extent; a level's cells are
+  // these times its power of two.
+  const double w = m_extent.get_width(), h = m_extent.get_height();
+  const double ux0 = (query.xmin - m_extent.xmin) / w, ux1 = (query.xmax - m_extent.xmin) / w;
+  const double uy0 = (query.ymin - m_extent.ymin) / h, uy1 = (query.ymax - m_extent.ymin) / h;
+  for (int k = first_table_level_; k <= last_table_level_ && k <= m_height; ++k) {
+    Quad_block* const* table = m_level_blocks[k];
+    if (table == nullptr)
+      continue;
+    const int n = 1 << k;
+    // Cells from the query's corners, clamped; a NaN or infinite query gives
+    // nothing to load.
+    const double fx0 = ux0 * n, fx1 = ux1 * n, fy0 = uy0 * n, fy1 = uy1 * n;
+    if (!(fx0 <= fx1 && fy0 <= fy1 && fx1 >= 0 && fy1 >= 0 && fx0 <= n && fy0 <= n))
+      return;
+    const double last = n - 1;
+    const int c0 = static_cast<int>(std::max(0.0, fx0)), c1 = static_cast<int>(std::min(fx1, last));
+    const int r0 = static_cast<int>(std::max(0.0, fy0)), r1 = static_cast<int>(std::min(fy1, last));
+    if ((c1 - c0 + 1) * (r1 - r0 + 1) > max_cells)
+      return;  // deeper levels are wider still
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        const auto tagged = reinterpret_cast<std::uintptr_t>(table[(static_cast<size_t>(r) << k) + static_cast<size_t>(c)]);
+        const std::uintptr_t lines = tagged % Quad_tree_block_pool::alignment;
+        prefetch_block_(reinterpret_cast<const Quad_block*>(tagged - lines), static_cast<int>(lines));
+      }
+  }
+}
+
+int Quad_tree_impl::new_quad_()
+{
+  int quad = m_quad_tree_nodes.new_element();
+  const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
+  if (m_blocks.size() <= index)
+    m_blocks.resize(index + 1, nullptr);
+  // Quads are only freed all at once, so a slot is never still taken.
+  int no_room[3] = {0, 0, 0};
+  m_blocks[index] = new_block_(no_room, 2);
+  return quad;
+}
+
+void Quad_tree_impl::link_block_(int quad, Quad_block* b)
+{
+  m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))] = b;
+  set_level_block_(quad, b);
+  const int parent = qf_(quad, q_parent);
+  if (parent == -1)
+    return;
+  const int quadrant =
+      static_cast<int>((static_cast<unsigned>(qf_(quad, q_path)) >> (2 * (qf_(quad, q_height) - 1))) & 3u);
+  Quad_block* parent_block = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))];
+  parent_block->child_block[quadrant] = b;
+  parent_block->child_lines[quadrant] = static_cast<std::uint8_t>(hot_lines_(b));
+}
+
+void Quad_tree_impl::add_entry_(int quad, int group, const Envelope_2D& box, int element_handle)
+{
+  const auto index = static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad));
+  Quad_block* b = m_blocks[index];
+  if (b->size[group] == b->capacity[group]) {
+    int capacity[3] = {b->capacity[0], b->capacity[1], b->capacity[2]};
+    capacity[group] = std::max(4, 2 * capacity[group]);
+    Quad_block* grown = new_block_(capacity, group);
+    std::memcpy(grown->child_block, b->child_block, sizeof b->child_block);
+    std::memcpy(grown->child_lines, b->child_lines, sizeof b->child_lines);
+    for (int g = 0; g < 3; ++g) {
+      grown->bounds[g] = b->bounds[g];
+      grown->size[g] = b->size[g];
+      const auto n = static_cast<size_t>(b->size[g]);
+      if (n > 0)
+        std::memcpy(grown->group(g), b->group(g), sizeof(Quad_entry) * n);
+    }
+    delete_block_(b);
+    link_block_(quad, b = grown);
+  }
+  const Coarse_box coarse = coarse_box_(box);
+  if (b->size[group] == 0)
+    b->bounds[group] = coarse;
+  else
+    coarse_merge_(b->bounds[group], coarse);
+  const int i = b->size[group]++;
+  b->group(group)[i] = Quad_entry{coarse, element_handle, m_next_sequence++};
+}
+
+// Flushes take elements from the front; removals from anywhere. A group's
+// bounds stay as they were (still covering) until it empties.
+void Quad_tree_impl::remove_entry_(int quad, int element_handle)
+{
+  Quad_block* b = m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  for (int g = 0; g < 3; ++g) {
+    Quad_entry* entries = b->group(g);
+    const int n = b->size[g];
+    for (int i = 0; i < n; ++i) {
+      if (entries[i].element_handle != element_handle)
+        continue;
+      const auto tail = static_cast<size_t>(n - i - 1);
+      std::memmove(entries + i, entries + i + 1, sizeof(Quad_entry) * tail);
+      --b->size[g];
+      return;
+    }
+  }
+}
+
+int Quad_tree_impl::create_child_(int parent, int quadrant)
+{
+  int child = new_quad_();
+  set_qf_(parent, quadrant, child);
+  set_qf_(child, q_parent, parent);
+  const int ph = qf_(parent, q_height);
+  set_qf_(child, q_height, ph + 1);
+  const unsigned path = static_cast<unsigned>(qf_(parent, q_path)) | (static_cast<unsigned>(quadrant) << (2 * ph));
+  set_qf_(child, q_path, static_cast<int>(path));
+  set_qf_(child, q_local_count, 0);
+  set_qf_(child, q_sub_tree_count, 0);
+  if (m_b_store_duplicates)
+    set_qf_(child, q_contained_count, 0);
+  count_level_quad_(child);
+  link_block_(child, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(child))]);
+  // With a child the parent's walk reads less of its block at once.
+  link_block_(parent, m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(parent))]);
+  return child;
+}
+
+int Quad_tree_impl::create_element_and_box_node_(int element, const Envelope_2D& box)
+{
+  int box_index;
+  if (m_free_data.size() > 0) {
+    box_index = m_free_data.back();
+    m_free_data.remove_last();
+    m_data[box_index] = box;
+  } else {
+    box_index = m_data.size();
+    m_data.add(box);
+  }
+  int el = m_element_nodes.new_element();
+  m_element_nodes.set_field(el, e_element, element);
+  m_element_nodes.set_field(el, e_box, box_index);
+  return el;
+}
+
+void Quad_tree_impl::free_element_and_box_node_(int element_handle)
+{
+  m_free_data.add(m_element_nodes.get_field(element_handle, e_box));
+  m_element_nodes.delete_element(element_handle);
+}
+
+void Quad_tree_impl::disconnect_element_handle_(int el)
+{
+  int* r = m_element_nodes.record_(el);
+  const int quad = r[e_quad];
+  const int prev = r[e_prev];
+  const int next = r[e_next];
+  if (prev == -1)
+    set_qf_(quad, q_head, next);
+  else
+    m_element_nodes.set_field(prev, e_next, next);
+  if (next == -1)
+    set_qf_(quad, q_tail, prev);
+  else
+    m_element_nodes.set_field(next, e_prev, prev);
+  r = m_element_nodes.record_(el);
+  r[e_prev] = -1;
+  r[e_next] = -1;
+  add_qf_(quad, q_local_count, -1);
+  remove_entry_(quad, el);
+}
+
+int Quad_tree_impl::insert(int element, const Envelope_2D& box) { return insert(element, box, -1); }
+
+int Quad_tree_impl::insert(int element, const Envelope_2D& box, int hint_element_handle)
+{
+  int handle = 0;
+  if (m_b_store_duplicates) {
+    if (!lies_within_(box, m_extent))
+      return -1;
+    insert_duplicates_(element, box, 0, m_extent, m_root, false, -1);
+  } else {
+    int quad = m_root;
+    int height = 0;
+    Envelope_2D extent = m_extent;
+    // A removed or foreign hint would start from a freed record.
+    if (hint_element_handle != -1 && m_element_nodes.is_live_element(hint_element_handle)) {
+      quad = get_quad(hint_element_handle);
+      height = get_height(quad);
+      // Builders hint with the element stored just before, whose quad is
+      // mostly the one whose extent was last derived.
+      if (quad != m_hint_quad) {
+        m_hint_quad = quad;
+        m_hint_extent = get_extent(quad);
+      }
+      extent = m_hint_extent;
+    }
+    handle = insert_(element, box, height, extent, quad, false, -1);
+    if (handle == -1)
+      return -1;
+  }
+  if (m_data_extent.is_empty())
+    m_data_extent = box;
+  else
+    m_data_extent.merge(box);
+  return handle;
+}
+
+int Quad_tree_impl::insert_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
+                            bool b_flushing, int flushed_element_handle)
+{
+  if (!lies_within_(box, extent)) {
+    if (height == 0)
+      return -1;
+    return insert_(element, box, 0, m_extent, m_root, b_flushing, flushed_element_handle);
+  }
+  if (!b_flushing)
+    for (int q = quad; q != -1; q = qf_(q, q_parent))
+      add_qf_(q, q_sub_tree_count, 1);
+  const int start = quad;
+  Envelope_2D current = extent;
+  while (height < m_height && can_push_down_(quad)) {
+    const int quadrant = quadrant_of_(box, current);
+    if (quadrant == -1)
+      break;  // straddles a centre line
+    int child = get_child_(quad, quadrant);
+    if (child == -1)
+      child = create_child_(quad, quadrant);
+    add_qf_(child, q_sub_tree_count, 1);
+    quad = child;
+    current = child_extent_(current, quadrant);
+    ++height;
+  }
+  const int el = insert_at_quad_(element, box, height, current, quad, b_flushing, start, flushed_element_handle);
+  // The next insert hints with this element: keep its quad's extent, unless
+  // a flush has just moved the element on.
+  if (!b_flushing && get_quad(el) == quad) {
+    m_hint_quad = quad;
+    m_hint_extent = current;
+  }
+  return el;
+}
+
+int Quad_tree_impl::insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent,
+                                    int quad, bool b_flushing, int flushed_quad, int flushed_element_handle)
+{
+  int el;
+  if (b_flushing) {
+    if (quad == flushed_quad)
+      return flushed_element_handle;
+    disconnect_element_handle_(flushed_element_handle);
+    el = flushed_element_handle;
+  } else {
+    el = create_element_and_box_node_(element, box);
+  }
+  const int tail = qf_(quad, q_tail);
+  int* r = m_element_nodes.record_(el);
+  r[e_quad] = quad;
+  r[e_prev] = tail;
+  r[e_next] = -1;
+  if (tail == -1)
+    set_qf_(quad, q_head, el);
+  else
+    m_element_nodes.set_field(tail, e_next, el);
+  set_qf_(quad, q_tail, el);
+  add_qf_(quad, q_local_count, 1);
+  add_entry_(quad, group_of_(box, extent), box, el);
+  if (can_flush_(quad))
+    flush_(quad, height, extent);
+  return el;
+}
+
+void Quad_tree_impl::flush_(int quad, int height, const Envelope_2D& extent)
+{
+  for (int el = qf_(quad, q_head); el != -1;) {
+    const int next = get_next_element_(el);
+    const Envelope_2D box = get_element_extent(el);
+    if (m_b_store_duplicates)
+      insert_duplicates_(get_element(el), box, height, extent, quad, true, el);
+    else
+      insert_(get_element(el), box, height, extent, quad, true, el);
+    el = next;
+  }
+}
+
+void Quad_tree_impl::insert_duplicates_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent,
+                                        int quad, bool b_flushing, int flushed_element_handle)
+{
+  if (!b_flushing) {
+    add_qf_(m_root, q_sub_tree_count, 1);
+    add_qf_(m_root, q_contained_count, 1);
+  }
+  struct Entry {
+    int quad;
+    int height;
+    Envelope_2D extent;
+  };
+  Entry stack[stack_size_];
+  int top = 0;
+  stack[top++] = Entry{quad, height, extent};
+  const double box_side = std::max(box.get_width(), box.get_height());
+  bool reuse = b_flushing;
+  Envelope_2D children[4];
+  while (top > 0) {
+    const Entry entry = stack[--top];
+    const bool split = entry.height + 1 < m_height && can_push_down_(entry.quad) &&
+                       box_side <= 0.5 * std::max(entry.extent.get_width(), entry.extent.get_height());
+    if (!split) {
+      if (reuse) {
+        reuse = false;
+        insert_at_quad_(element, box, entry.height, entry.extent, entry.quad, true, quad, flushed_element_handle);
+      } else {
+        insert_at_quad_(element, box, entry.height, entry.extent, entry.quad, false, -1, -1);
+      }
+      continue;
+    }
+    set_child_extents_(entry.extent, children);
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      const bool inside = lies_within_(box, children[quadrant]);
+      if (!inside && !children[quadrant].is_intersecting(box))
+        continue;
+      if (top == stack_size_)
+        stack_overflow_();
+      int child = get_child_(entry.quad, quadrant);
+      if (child == -1)
+        child = create_child_(entry.quad, quadrant);
+      add_qf_(child, q_sub_tree_count, 1);
+      if (inside)
+        add_qf_(child, q_contained_count, 1);
+      stack[top++] = Entry{child, entry.height + 1, children[quadrant]};
+      if (inside)
+        break;
+    }
+  }
+}
+
+void Quad_tree_impl::remove_element(int element_handle)
+{
+  if (m_b_store_duplicates)
+    throw_invalid_call_exception("");
+  if (!m_element_nodes.is_live_element(element_handle))
+    throw_invalid_argument_exception(message_text("no element with handle ", element_handle, " in the quad tree").c_str());
+  const int quad = get_quad(element_handle);
+  disconnect_element_handle_(element_handle);
+  free_element_and_box_node_(element_handle);
+  for (int q = quad; q != -1; q = qf_(q, q_parent))
+    add_qf_(q, q_sub_tree_count, -1);
+}
+
+int Quad_tree_impl::get_intersection_count(const Envelope_2D& query, double tolerance, int max_count) const
+{
+  Envelope_2D q = query;
+  q.inflate(tolerance, tolerance);
+  if (q.is_empty())
+    return 0;
+  struct Entry {
+    int quad;
+    Envelope_2D extent;
+  };
+  Entry stack[stack_size_];
+  int top = 0;
+  stack[top++] = Entry{m_root, m_extent};
+  int n = 0;
+  const bool capped = max_count > 0;
+  const Coarse_box coarse_query = coarse_query_(q);
+  const Coarse_box certain_query = certain_query_(q);
+  Envelope_2D children[4];
+  while (top > 0) {
+    const Entry entry = stack[--top];
+    if (q.contains(entry.extent)) {
+      n += get_sub_tree_element_count(entry.quad);
+      if (capped && n >= max_count)
+        return max_count;
+      continue;
+    }
+    if (!q.is_intersecting(entry.extent))
+      continue;
+    const Quad_block& b = *block_(entry.quad);
+    for (int g = 0; g < 3; ++g) {
+      if (b.size[g] == 0 || !coarse_meet_(b.bounds[g], coarse_query))
+        continue;
+      const Quad_entry* entries = b.group(g);
+      for (int i = 0, size = b.size[g]; i < size; ++i) {
+        const int test = coarse_test_(entries[i].coarse, coarse_query, certain_query);
+        if (test == 3 || (test == 1 && boxes_meet_(get_element_extent(entries[i].element_handle), q))) {
+          ++n;
+          if (capped && n >= max_count)
+            return max_count;
+        }
+      }
+    }
+    if (qf_(entry.quad, q_height) >= m_height)
+      continue;
+    set_child_extents_(entry.extent, children);
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      int child = get_child_(entry.quad, quadrant);
+      // The extent test first: it reads no memory, the count reads the child.
+      if (child == -1 || !boxes_meet_(children[quadrant], q) || get_sub_tree_element_count(child) <= 0)
+        continue;
+      if (top == stack_size_)
+        stack_overflow_();
+      stack[top++] = Entry{child, children[quadrant]};
+    }
+  }
+  return n;
+}
+
+int Quad_tree_impl::estimate_memory_size() const
+{
+  long long bytes = 376LL + m_quad_tree_nodes.estimate_memory_size() + m_element_nodes.estimate_memory_size() +
+                    144LL * m_data.block_list_capacity() + 8LL * m_data.size() + 4LL * m_free_data.size();
+  bytes += static_cast<long long>(m_blocks.capacity() * sizeof(Quad_block*));
+  bytes += static_cast<long long>(m_pool.held_bytes());
+  return static_cast<int>(std::min<long long>(bytes, INT32_MAX));
+}
+
+std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_iterator() const
+{
+  return std::make_shared<Quad_tree_iterator_impl>(this);
+}
+
+std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_iterator(const Geometry& query,
+                                                                                     double tolerance) const
+{
+  return std::make_shared<Quad_tree_iterator_impl>(this, query, tolerance);
+}
+
+std::shared_ptr<Quad_tree_impl::Quad_tree_iterator_impl> Quad_tree_impl::get_iterator(const Envelope_2D& query,
+                                                                                     double tolerance) const
+{
+  return std::make_shared<Quad_tree_iterator_impl>(this, query, tolerance);
+}
+
+std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl> Quad_tree_impl::get_sorted_iterator() const
+{
+  return std::make_shared<Quad_tree_sorted_iterator_impl>(get_iterator());
+}
+
+std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl> Quad_tree_impl::get_sorted_iterator(
+    const Geometry& query, double tolerance) const
+{
+  return std::make_shared<Quad_tree_sorted_iterator_impl>(get_iterator(query, tolerance));
+}
+
+std::shared_ptr<Quad_tree_impl::Quad_tree_sorted_iterator_impl> Quad_tree_impl::get_sorted_iterator(
+    const Envelope_2D& query, double tolerance) const
+{
+  return std::make_shared<Quad_tree_sorted_iterator_impl>(get_iterator(query, tolerance));
+}
+
+// Plain iterator.
+
+using Plain_iterator = Quad_tree_impl::Quad_tree_iterator_impl;
+
+Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree)
+    : m_tolerance(std::numeric_limits<double>::quiet_NaN()), m_quad_tree(tree)
+{
+}
+
+Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Geometry& query, double tolerance)
+    : Quad_tree_iterator_impl(tree)
+{
+  reset_iterator(query, tolerance);
+}
+
+Plain_iterator::Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelope_2D& query, double tolerance)
+    : Quad_tree_iterator_impl(tree)
+{
+  reset_iterator(query, tolerance);
+}
+
+void Plain_iterator::start_()
+{
+  m_blocks_stack.clear();
+  m_extents_stack.clear();
+  m_current_element_handle = -1;
+  const Envelope_2D& extent = m_quad_tree->get_quad_tree_extent();
+  if (!m_query.is_intersecting(extent))
+    return;
+  if (m_b_linear && !meets_(extent))
+    return;
+  m_coarse_query = coarse_query_(m_query);
+  if (m_b_linear) {
+    const float below = -std::numeric_limits<float>::infinity();
+    m_certain_query = Coarse_box{{below, below, below, below}};
+  } else {
+    m_certain_query = certain_query_(m_query);
+  }
+  push_(m_quad_tree->block_(m_quad_tree->get_root()), extent);
+  m_quad_tree->prefetch_(m_query);
+  enter_top_quad_();
+}
+
+void Plain_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
+{
+  m_query = query;
+  m_query.inflate(tolerance, tolerance);
+  m_tolerance = std::numeric_limits<double>::quiet_NaN();
+  m_b_linear = false;
+  start_();
+}
+
+void Plain_iterator::reset_iterator(const Geometry& query, double tolerance)
+{
+  query.query_envelope(m_query);
+  m_query.inflate(tolerance, tolerance);
+  m_b_linear = Geometry::is_segment(query.get_geometry_type());
+  if (m_b_linear) {
+    const auto& segment = static_cast<const Segment&>(query);
+    m_query_start = segment.get_start_xy();
+    m_query_end = segment.get_end_xy();
+    m_tolerance = tolerance;
+  } else {
+    m_tolerance = std::numeric_limits<double>::quiet_NaN();
+  }
+  start_();
+}
+
+// For a segment query the box widened by the tolerance must still touch the
+// segment.
+bool Plain_iterator::meets_segment_(const Envelope_2D& box) const
+{
+  Envelope_2D widened = box;
+  widened.inflate(m_tolerance, m_tolerance);
+  Point_2D a = m_query_start;
+  Point_2D b = m_query_end;
+  return widened.clip_line(a, b) >= 1;
+}
+
+int Plain_iterator::next()
+{
+  if (m_blocks_stack.empty())
+    return -1;
+  Envelope_2D children[4];
+  for (;;) {
+    // The next hit of each group the query can meet; the earliest in list
+    // order is returned.
+    const Quad_block& b = *m_blocks_stack.back();
+    int best = -1;
+    std::uint32_t best_sequence = 0;
+    for (int g = 0; g < 3; ++g) {
+      if (!m_group_on[g])
+        continue;
+      const Quad_entry* entries = b.group(g);
+      const int n = b.size[g];
+      int i = m_next_in_group[g];
+      for (; i < n; ++i) {
+        const int test = coarse_test_(entries[i].coarse, m_coarse_query, m_certain_query);
+        if (test == 3 || (test == 1 && meets_(m_quad_tree->get_element_extent(entries[i].element_handle))))
+          break;
+      }
+      m_next_in_group[g] = i;
+      if (i == n) {
+        m_group_on[g] = false;
+        continue;
+      }
+      const std::uint32_t sequence = entries[i].sequence;
+      if (best == -1 || sequence < best_sequence) {
+        best = g;
+        best_sequence = sequence;
+      }
+    }
+    if (best != -1) {
+      m_current_element_handle = b.group(best)[m_next_in_group[best]++].element_handle;
+      return m_current_element_handle;
+    }
+    const Envelope_2D extent = m_extents_stack.back();
+    pop_();
+    set_child_extents_(extent, children);
+    // A child whose sub-tree holds nothing (all removed) yields nothing
+    // either, so it is not worth reading its count: that would cost the
+    // miss that the block layout saves.
+    for (int quadrant = 0; quadrant < 4; ++quadrant) {
+      const Quad_block* child_block = b.child_block[quadrant];
+      if (child_block == nullptr || !meets_(children[quadrant]))
+        continue;
+      // Read when the child is entered: the header and the first coarse
+      // boxes.
+      prefetch_block_(child_block, b.child_lines[quadrant]);
+      push_(child_block, children[quadrant]);
+    }
+    if (m_blocks_stack.empty()) {
+      m_current_element_handle = -1;
+      return -1;
+    }
+    enter_top_quad_();
+  }
+}
+
+// Sorted iterator.
+
+class Quad_tree_impl::Quad_tree_sorted_iterator_impl::Sorter final : public Bucket_sort::Sorter {
+public:
+  explicit Sorter(const Quad_tree_impl* tree) : m_tree(tree) {}
+  double get_value(int handle) const override { return m_tree->get_element(handle); }
+  void user_sort(int begin, int end, Dynamic_array<int, 10>& handles) override
+  {
+    const Quad_tree_impl* tree = m_tree;
+    std::sort(handles.data() + begin, handles.data() + end,
+              [tree](int a, int b) { return tree->get_element(a) < tree->get_element(b); });
+  }
+
+private:
+  const Quad_tree_impl* m_tree;
+};
+
+using Sorted_iterator = Quad_tree_impl::Quad_tree_sorted_iterator_impl;
+
+Sorted_iterator::Quad_tree_sorted_iterator_impl(std::shared_ptr<Quad_tree_iterator_impl> iterator)
+    : m_quad_tree_iterator(std::move(iterator)), m_quad_tree(m_quad_tree_iterator->get_quad_tree())
+{
+}
+
+void Sorted_iterator::reset_iterator(const Geometry& query, double tolerance)
+{
+  m_quad_tree_iterator->reset_iterator(query, tolerance);
+  m_sorted_handles.clear();
+  m_index = -1;
+}
+
+void Sorted_iterator::reset_iterator(const Envelope_2D& query, double tolerance)
+{
+  m_quad_tree_iterator->reset_iterator(query, tolerance);
+  m_sorted_handles.clear();
+  m_index = -1;
+}
+
+int Sorted_iterator::next()
+{
+  if (m_index == -1) {
+    for (int h = m_quad_tree_iterator->next(); h != -1; h = m_quad_tree_iterator->next())
+      m_sorted_handles.add(h);
+    Sorter sorter(m_quad_tree);
+    m_bucket_sort.sort(m_sorted_handles, 0, m_sorted_handles.size(), sorter);
+  }
+  if (m_index + 1 == m_sorted_handles.size())
+    return -1;
+  return m_sorted_handles[++m_index];
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

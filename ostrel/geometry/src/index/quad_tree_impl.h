@@ -1,0 +1,498 @@
+// The engine's in-memory region quad tree: int elements with 2D boxes over a
+// fixed extent halved at every level, queried for the boxes that meet an
+// envelope or a segment within a tolerance. Path storage keeps trees over
+// its segments and paths as accelerators; the relational, clipping and
+// point-in-polygon operators query them.
+//
+// Quads and elements are int records in pools, boxes live apart in blocks,
+// and freed boxes are reused, so inserting allocates only when a block
+// fills. A childless quad keeps up to 8 elements in its own list; the eighth
+// pushes every box that fits a quadrant down. Quadrants: 0 upper right, 1
+// upper left, 2 lower left, 3 lower right.
+//
+// In duplicates mode a box is stored in every quad it overlaps at the level
+// where it stops, so one element can be found more than once.
+//
+// Boxes that straddle a centre line stay high up, so the upper quads hold
+// long lists that a query would scan whole, and walking them record by
+// record is a cache miss per element. Each quad therefore also keeps its own
+// elements' boxes contiguously in three groups: those across its vertical
+// centre line, those across its horizontal one, and the rest, each with the
+// union of its boxes. A query skips a group whose union it misses (a box
+// away from the centre lines misses both straddling groups) and merges the
+// groups it scans back into list order by the entries' sequence numbers.
+// The groups share one block per quad with the quad's children's blocks: a
+// query descends from block to block and reads nothing else, so a quad
+// costs it the lines of one block, which it prefetches when it pushes the
+// quad. A scan reads each entry's box in floats rounded outward, with the
+// handle and sequence beside it (24 bytes), and the element's exact box only
+// when a side lies within a float step of the query's.
+// Blocks come from a pool of large chunks (huge pages where the system has
+// them), since a query's dozen blocks lie scattered over the whole tree.
+#pragma once
+
+#include "index/bucket_sort.h"
+#include "index/quad_tree_block_pool.h"
+#include "index/strided_index_type_collection.h"
+
+#include "geometry/block_array.h"
+#include "geometry/dynamic_array.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/point_2d.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Geometry;
+
+class Quad_tree_impl {
+public:
+  class Quad_tree_iterator_impl;
+  class Quad_tree_sorted_iterator_impl;
+
+  static constexpr int max_height = 16;
+
+  // Heights 0 to 16; any other raises "invalid height".
+  Quad_tree_impl(const Envelope_2D& extent, int height);
+  Quad_tree_impl(const Envelope_2D& extent, int height, bool b_store_duplicates);
+  ~Quad_tree_impl();
+  Quad_tree_impl(const Quad_tree_impl&) = delete;
+  Quad_tree_impl& operator=(const Quad_tree_impl&) = delete;
+
+  // Element handle, or -1 (nothing stored) when the box does not lie within
+  // the tree extent; an empty or NaN box never does. Duplicates mode returns
+  // 0 on success.
+  int insert(int element, const Envelope_2D& box);
+  // Starts at the quad of the hint element (-1: none). A hint that is not a
+  // live element of this tree starts at the root. Duplicates mode ignores it.
+  int insert(int element, const Envelope_2D& box, int hint_element_handle);
+  // Non-duplicates mode only; a handle that is not a live element raises
+  // Invalid_argument_exception and changes nothing.
+  void remove_element(int element_handle);
+  // Drops everything. An invalid height is refused before anything changes.
+  void reset(const Envelope_2D& extent, int height);
+
+  int get_element(int element_handle) const { return m_element_nodes.get_field(element_handle, e_element); }
+  const Envelope_2D& get_element_extent(int element_handle) const
+  {
+    return m_data[m_element_nodes.get_field(element_handle, e_box)];
+  }
+  int get_quad(int element_handle) const { return m_element_nodes.get_field(element_handle, e_quad); }
+  int get_height(int quad) const { return m_quad_tree_nodes.get_field(quad, q_height); }
+  Envelope_2D get_extent(int quad) const;
+  int get_sub_tree_element_count(int quad) const { return m_quad_tree_nodes.get_field(quad, q_sub_tree_count); }
+  int get_contained_sub_tree_element_count(int quad) const
+  {
+    return m_quad_tree_nodes.get_field(quad, m_b_store_duplicates ? q_contained_count : q_sub_tree_count);
+  }
+  int get_element_count() const { return get_sub_tree_element_count(m_root); }
+  const Envelope_2D& get_data_extent() const { return m_data_extent; }
+  const Envelope_2D& get_quad_tree_extent() const { return m_extent; }
+  int get_root() const { return m_root; }
+  int get_max_height() const { return m_height; }
+  bool is_storing_duplicates() const { return m_b_store_duplicates; }
+
+  // Hits of the query inflated by the tolerance, at most max_count when that
+  // is above 0. In duplicates mode copies count.
+  int get_intersection_count(const Envelope_2D& query, double tolerance, int max_count) const;
+  bool has_data(const Envelope_2D& query, double tolerance) const
+  {
+    return get_intersection_count(query, tolerance, 1) > 0;
+  }
+
+  std::shared_ptr<Quad_tree_iterator_impl> get_iterator() const;
+  std::shared_ptr<Quad_tree_iterator_impl> get_iterator(const Geometry& query, double tolerance) const;
+  std::shared_ptr<Quad_tree_iterator_impl> get_iterator(const Envelope_2D& query, double tolerance) const;
+  std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator() const;
+  std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator(const Geometry& query, double tolerance) const;
+  std::shared_ptr<Quad_tree_sorted_iterator_impl> get_sorted_iterator(const Envelope_2D& query,
+                                                                      double tolerance) const;
+
+  int estimate_memory_size() const;
+
+  // Children in quadrant order (0 upper right, 1 upper left, 2 lower left,
+  // 3 lower right); neighbouring children share their border lines.
+  static void set_child_extents_(const Envelope_2D& e, Envelope_2D children[4])
+  {
+    const double cx = (e.xmin + e.xmax) * 0.5;
+    const double cy = (e.ymin + e.ymax) * 0.5;
+    children[0].xmin = cx, children[0].ymin = cy, children[0].xmax = e.xmax, children[0].ymax = e.ymax;
+    children[1].xmin = e.xmin, children[1].ymin = cy, children[1].xmax = cx, children[1].ymax = e.ymax;
+    children[2].xmin = e.xmin, children[2].ymin = e.ymin, children[2].xmax = cx, children[2].ymax = cy;
+    children[3].xmin = cx, children[3].ymin = e.ymin, children[3].xmax = e.xmax, children[3].ymax = cy;
+  }
+  // One of them.
+  static Envelope_2D child_extent_(const Envelope_2D& extent, int quadrant);
+  int get_child_(int quad, int quadrant) const { return m_quad_tree_nodes.get_field(quad, quadrant); }
+  int get_first_element_(int quad) const { return m_quad_tree_nodes.get_field(quad, q_head); }
+  int get_next_element_(int element_handle) const { return m_element_nodes.get_field(element_handle, e_next); }
+
+private:
+  // A box in floats rounded outward, so that it covers the exact box, kept
+  // as (xmin, ymin, -xmax, -ymax): every lane is a lower bound, merging two
+  // is a minimum per lane, and one four-lane compare with the query kept as
+  // (xmax, ymax, -xmin, -ymin), rounded up, tests all four sides. It can
+  // report a box that the exact test then drops, never miss one.
+  struct Coarse_box {
+    float lane[4];
+  };
+  // What a block keeps of an entry: 24 bytes instead of the exact box's 32
+  // and the handle and sequence beside it. Rounding moves a side by less
+  // than one float step, so a box that meets the query with every side
+  // more than a step inside is a hit without its exact box. Only the others
+  // (mostly boxes that touch the query) read the element's stored box; a
+  // copy in the block made it half as large again and the build slower,
+  // for the few such hits.
+  struct Quad_entry {
+    Coarse_box coarse;
+    int element_handle;
+    std::uint32_t sequence;  // list order within the quad
+  };
+  static_assert(std::is_trivially_copyable<Quad_entry>::value, "entries move as bytes");
+  static float round_down_(double v)
+  {
+    float f = static_cast<float>(v);
+    return f > v ? std::nextafter(f, -std::numeric_limits<float>::infinity()) : f;
+  }
+  static Coarse_box coarse_box_(const Envelope_2D& box)
+  {
+    return Coarse_box{{round_down_(box.xmin), round_down_(box.ymin), round_down_(-box.xmax), round_down_(-box.ymax)}};
+  }
+  // The query's side of the compare, rounded up; a NaN query meets nothing.
+  static Coarse_box coarse_query_(const Envelope_2D& query)
+  {
+    return Coarse_box{{-round_down_(-query.xmax), -round_down_(-query.ymax), -round_down_(query.xmin),
+                       -round_down_(query.ymin)}};
+  }
+  // The query rounded down instead: a coarse box whose every lane lies
+  // below this one's is a hit. Its exact lane lies below the float after
+  // its own, which is at most this lane, which is at most the exact one.
+  static Coarse_box certain_query_(const Envelope_2D& query)
+  {
+    return Coarse_box{{round_down_(query.xmax), round_down_(query.ymax), round_down_(-query.xmin),
+                       round_down_(-query.ymin)}};
+  }
+  // 0: a miss; 1: meets the coarse box only; 3: a hit.
+  static int coarse_test_(const Coarse_box& box, const Coarse_box& query, const Coarse_box& certain)
+  {
+#if defined(__SSE2__)
+    const __m128 b = _mm_loadu_ps(box.lane);
+    if (_mm_movemask_ps(_mm_cmple_ps(b, _mm_loadu_ps(query.lane))) != 15)
+      return 0;
+    return _mm_movemask_ps(_mm_cmplt_ps(b, _mm_loadu_ps(certain.lane))) == 15 ? 3 : 1;
+#else
+    for (int k = 0; k < 4; ++k)
+      if (!(box.lane[k] <= query.lane[k]))
+        return 0;
+    for (int k = 0; k < 4; ++k)
+      if (!(box.lane[k] < certain.lane[k]))
+        return 1;
+    return 3;
+#endif
+  }
+  static bool coarse_meet_(const Coarse_box& box, const Coarse_box& query)
+  {
+#if defined(__SSE2__)
+    return _mm_movemask_ps(_mm_cmple_ps(_mm_loadu_ps(box.lane), _mm_loadu_ps(query.lane))) == 15;
+#else
+    return box.lane[0] <= query.lane[0] && box.lane[1] <= query.lane[1] && box.lane[2] <= query.lane[2] &&
+           box.lane[3] <= query.lane[3];
+#endif
+  }
+  static void coarse_merge_(Coarse_box& bounds, const Coarse_box& box)
+  {
+    for (int k = 0; k < 4; ++k)
+      bounds.lane[k] = std::min(bounds.lane[k], box.lane[k]);
+  }
+  // A quad's query data in one allocation, aligned to a cache line: its
+  // children's blocks, so that a descent reads one block per quad, then the
+  // three groups of its own entries (across the vertical centre line, across
+  // the horizontal one, the rest), each with the coarse union of its boxes.
+  // Behind the header come the entries of all groups. A child's
+  // quad needs no place here: the walk yields element handles and reaches
+  // children through their blocks.
+  struct Quad_block {
+    Quad_block* child_block[4];
+    // How much of each child's block a walk reads at once: its header and
+    // entries, in cache lines; loaded together when the child is pushed.
+    std::uint8_t child_lines[4];
+    int size[3];
+    int capacity[3];
+    Coarse_box bounds[3];  // meaningful only while the group has entries
+    Quad_entry* group(int g) { return entries_() + offset_(g); }
+    const Quad_entry* group(int g) const { return entries_() + offset_(g); }
+
+  private:
+    // The rest first: in the deep quads, where most entries live, that is
+    // nearly all of them, and they then start right behind the header.
+    int offset_(int g) const { return g == 2 ? 0 : g == 0 ? capacity[2] : capacity[2] + capacity[0]; }
+    Quad_entry* entries_() { return reinterpret_cast<Quad_entry*>(this + 1); }
+    const Quad_entry* entries_() const { return reinterpret_cast<const Quad_entry*>(this + 1); }
+  };
+  static_assert(sizeof(Quad_block) % alignof(Quad_entry) == 0, "the entries follow the header");
+  static int group_of_(const Envelope_2D& box, const Envelope_2D& extent)
+  {
+    const double cx = (extent.xmin + extent.xmax) * 0.5;
+    const double cy = (extent.ymin + extent.ymax) * 0.5;
+    if (box.xmin <= cx && cx <= box.xmax)
+      return 0;
+    if (box.ymin <= cy && cy <= box.ymax)
+      return 1;
+    return 2;
+  }
+  const Quad_block* block_(int quad) const
+  {
+    return m_blocks[static_cast<size_t>(m_quad_tree_nodes.element_to_index(quad))];
+  }
+  static std::size_t block_bytes_(const int capacity[3])
+  {
+    return sizeof(Quad_block) + sizeof(Quad_entry) *
+                                    (static_cast<std::size_t>(capacity[0]) + static_cast<std::size_t>(capacity[1]) +
+                                     static_cast<std::size_t>(capacity[2]));
+  }
+  // Group grow_group gets whatever room the pool's rounding leaves.
+  Quad_block* new_block_(int capacity[3], int grow_group);
+  void delete_block_(Quad_block* b);
+  // The lines of a block's header and entries, up to a bound. A quad with
+  // children keeps mostly boxes across its centre lines, which a small
+  // query skips by the group bounds, so only the rest is read ahead there.
+  static int hot_lines_(const Quad_block* b)
+  {
+    const bool leaf = b->child_block[0] == nullptr && b->child_block[1] == nullptr && b->child_block[2] == nullptr &&
+                      b->child_block[3] == nullptr;
+    const int entries = leaf ? b->capacity[0] + b->capacity[1] + b->capacity[2] : b->capacity[2];
+    const std::size_t bytes = sizeof(Quad_block) + sizeof(Quad_entry) * static_cast<std::size_t>(entries);
+    return static_cast<int>(std::min<std::size_t>(max_prefetch_lines_, (bytes + 63) / 64));
+  }
+  static void prefetch_block_(const Quad_block* b, int lines)
+  {
+    const char* p = reinterpret_cast<const char*>(b);
+    for (int line = 0; line < lines; ++line)
+      __builtin_prefetch(p + 64 * line);
+  }
+  static constexpr int max_prefetch_lines_ = 12;
+  // Table entries carry the block's line count in the low bits, which the
+  // block alignment leaves free.
+  static Quad_block* tag_lines_(Quad_block* b)
+  {
+    return reinterpret_cast<Quad_block*>(reinterpret_cast<std::uintptr_t>(b) | static_cast<std::uintptr_t>(hot_lines_(b)));
+  }
+  static_assert(max_prefetch_lines_ < Quad_tree_block_pool::alignment, "the count fits the free bits");
+  void free_blocks_();
+  // The cell of a quad at its level: column and row from the left and the
+  // bottom, each below 2^height.
+  void cell_of_(int quad, int& column, int& row) const;
+  void count_level_quad_(int quad);
+  void set_level_block_(int quad, Quad_block* block);
+  // Starts loading the blocks of the quads a query of this envelope is
+  // going to enter at the levels that have a table.
+  void prefetch_(const Envelope_2D& query) const;
+  // Puts a quad's (new) block in its place, its level table and its
+  // parent's header.
+  void link_block_(int quad, Quad_block* b);
+  void add_entry_(int quad, int group, const Envelope_2D& box, int element_handle);
+  void remove_entry_(int quad, int element_handle);
+  int new_quad_();
+
+  enum { q_head = 4, q_tail = 5, q_path = 6, q_local_count = 7, q_sub_tree_count = 8, q_parent = 9,
+         q_height = 10, q_contained_count = 11 };
+  enum { e_element = 0, e_prev = 1, e_next = 2, e_quad = 3, e_box = 4 };
+  // Fixed stacks of the count and of the duplicates insert: at most four
+  // children are pushed per level and one is taken next, so 16 levels need
+  // at most 49 entries.
+  static constexpr int stack_size_ = 64;
+
+  // Envelope_2D::is_intersecting without branches (false with a NaN, as
+  // there): the scans of long quad lists cannot predict the four tests, and
+  // compilers keep them as branches unless told.
+  static bool boxes_meet_(const Envelope_2D& a, const Envelope_2D& b)
+  {
+#if defined(__SSE2__)
+    static_assert(offsetof(Envelope_2D, ymin) == offsetof(Envelope_2D, xmin) + sizeof(double) &&
+                      offsetof(Envelope_2D, ymax) == offsetof(Envelope_2D, xmax) + sizeof(double),
+                  "the pairs (xmin, ymin) and (xmax, ymax) are loaded together");
+    const __m128d a_min = _mm_loadu_pd(&a.xmin), a_max = _mm_loadu_pd(&a.xmax);
+    const __m128d b_min = _mm_loadu_pd(&b.xmin), b_max = _mm_loadu_pd(&b.xmax);
+    return _mm_movemask_pd(_mm_and_pd(_mm_cmple_pd(a_min, b_max), _mm_cmple_pd(b_min, a_max))) == 3;
+#else
+    return a.is_intersecting(b);
+#endif
+  }
+  static bool lies_within_(const Envelope_2D& box, const Envelope_2D& extent)
+  {
+    return box.xmin >= extent.xmin && box.xmax <= extent.xmax && box.ymin >= extent.ymin &&
+           box.ymax <= extent.ymax;
+  }
+  // The first quadrant, in the order 0 to 3, whose extent holds a box that
+  // lies within the extent; -1 when the box straddles a centre line.
+  static int quadrant_of_(const Envelope_2D& box, const Envelope_2D& extent)
+  {
+    const double cx = (extent.xmin + extent.xmax) * 0.5;
+    const double cy = (extent.ymin + extent.ymax) * 0.5;
+    if (box.ymin >= cy) {
+      if (box.xmin >= cx)
+        return 0;
+      if (box.xmax <= cx)
+        return 1;
+    }
+    if (box.ymax <= cy) {
+      if (box.xmax <= cx)
+        return 2;
+      if (box.xmin >= cx)
+        return 3;
+    }
+    return -1;
+  }
+  int qf_(int quad, int field) const { return m_quad_tree_nodes.get_field(quad, field); }
+  void set_qf_(int quad, int field, int value) { m_quad_tree_nodes.set_field(quad, field, value); }
+  void add_qf_(int quad, int field, int delta) { m_quad_tree_nodes.record_(quad)[field] += delta; }
+
+  void reset_(const Envelope_2D& extent, int height);
+  int insert_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
+              bool b_flushing, int flushed_element_handle);
+  void insert_duplicates_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
+                          bool b_flushing, int flushed_element_handle);
+  int insert_at_quad_(int element, const Envelope_2D& box, int height, const Envelope_2D& extent, int quad,
+                      bool b_flushing, int flushed_quad, int flushed_element_handle);
+  void flush_(int quad, int height, const Envelope_2D& extent);
+  bool can_flush_(int quad) const { return qf_(quad, q_local_count) == 8 && !has_children_(quad); }
+  bool can_push_down_(int quad) const { return qf_(quad, q_local_count) >= 8 || has_children_(quad); }
+  bool has_children_(int quad) const
+  {
+    const int* r = m_quad_tree_nodes.record_(quad);
+    return r[0] != -1 || r[1] != -1 || r[2] != -1 || r[3] != -1;
+  }
+  int create_child_(int parent, int quadrant);
+  int create_element_and_box_node_(int element, const Envelope_2D& box);
+  void free_element_and_box_node_(int element_handle);
+  void disconnect_element_handle_(int element_handle);
+  [[noreturn]] static void stack_overflow_();
+
+  Envelope_2D m_extent;
+  Envelope_2D m_data_extent;
+  Strided_index_type_collection m_quad_tree_nodes;
+  Strided_index_type_collection m_element_nodes;
+  Block_array<Envelope_2D> m_data;
+  Dynamic_array<int, 10> m_free_data;
+  std::vector<Quad_block*> m_blocks;  // by quad index, from the pool
+  Quad_tree_block_pool m_pool;
+  // A descent has to read a quad's block before it knows its children's,
+  // so a query pays one memory latency per level below what the cache
+  // holds. Levels that are mostly filled get a table of their blocks by
+  // cell, from which a query learns every block it will enter at the start
+  // and loads them all at once. A table costs a pointer per cell, so a
+  // level gets one only once a quarter of its cells have quads.
+  static constexpr int first_table_level_ = 4;
+  static constexpr int last_table_level_ = 10;
+  Quad_block** m_level_blocks[last_table_level_ + 1] = {};  // null: no table
+  int m_level_quad_count[last_table_level_ + 1] = {};
+  std::uint32_t m_next_sequence = 0;
+  // The extent of the quad of the last hint (quad extents never change).
+  int m_hint_quad = -1;
+  Envelope_2D m_hint_extent;
+  int m_root = -1;
+  int m_height = 0;
+  bool m_b_store_duplicates;
+};
+
+// Walks the tree depth first (a quad's own elements, then its children from
+// quadrant 3 down to 0) and returns the element handles whose boxes meet the
+// query. It holds a plain pointer to the tree, which must outlive it and not
+// change during an iteration.
+class Quad_tree_impl::Quad_tree_iterator_impl {
+public:
+  explicit Quad_tree_iterator_impl(const Quad_tree_impl* tree);
+  Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Geometry& query, double tolerance);
+  Quad_tree_iterator_impl(const Quad_tree_impl* tree, const Envelope_2D& query, double tolerance);
+
+  // A segment query also drops boxes farther than the tolerance from the
+  // segment; any other geometry is queried by its envelope.
+  void reset_iterator(const Geometry& query, double tolerance);
+  void reset_iterator(const Envelope_2D& query, double tolerance);
+  int next();
+  const Quad_tree_impl* get_quad_tree() const { return m_quad_tree; }
+
+private:
+  void start_();
+  // Inline: they run once or more per quad of every query.
+  void enter_top_quad_()
+  {
+    const Quad_block& b = *m_blocks_stack.back();
+    for (int g = 0; g < 3; ++g) {
+      m_next_in_group[g] = 0;
+      m_group_on[g] = b.size[g] > 0 && coarse_meet_(b.bounds[g], m_coarse_query);
+    }
+  }
+  // The box test of every candidate: the envelope always, and for a
+  // segment query the segment as well.
+  bool meets_(const Envelope_2D& box) const
+  {
+    return boxes_meet_(box, m_query) && (!m_b_linear || meets_segment_(box));
+  }
+  bool meets_segment_(const Envelope_2D& box) const;
+  void push_(const Quad_block* block, const Envelope_2D& extent)
+  {
+    m_blocks_stack.add(block);
+    m_extents_stack.add(extent);
+  }
+  void pop_()
+  {
+    m_blocks_stack.remove_last();
+    m_extents_stack.remove_last();
+  }
+
+  bool m_b_linear = false;
+  Point_2D m_query_start;
+  Point_2D m_query_end;
+  Envelope_2D m_query;
+  Coarse_box m_coarse_query;
+  // Rounded down; for a segment query below everything, so that every
+  // coarse hit is checked exactly against the segment.
+  Coarse_box m_certain_query;
+  double m_tolerance;
+  int m_current_element_handle = -1;
+  // Position in each group of the top quad's entries, and whether the
+  // query can meet that group at all.
+  int m_next_in_group[3] = {0, 0, 0};
+  bool m_group_on[3] = {false, false, false};
+  const Quad_tree_impl* m_quad_tree;
+  // The quads still to walk, as their blocks and extents in step.
+  Dynamic_array<const Quad_block*, 10> m_blocks_stack;
+  Dynamic_array<Envelope_2D, 10> m_extents_stack;
+};
+
+// Drains a plain iterator once per reset and returns its handles in
+// ascending element value.
+class Quad_tree_impl::Quad_tree_sorted_iterator_impl {
+public:
+  explicit Quad_tree_sorted_iterator_impl(std::shared_ptr<Quad_tree_iterator_impl> iterator);
+
+  void reset_iterator(const Geometry& query, double tolerance);
+  void reset_iterator(const Envelope_2D& query, double tolerance);
+  int next();
+
+private:
+  class Sorter;
+
+  Bucket_sort m_bucket_sort;
+  Dynamic_array<int, 10> m_sorted_handles;
+  std::shared_ptr<Quad_tree_iterator_impl> m_quad_tree_iterator;
+  const Quad_tree_impl* m_quad_tree;
+  int m_index = -1;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

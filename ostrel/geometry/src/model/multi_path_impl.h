@@ -1,0 +1,303 @@
+// The storage behind every polyline and polygon: the vertices of any number
+// of paths in the base's attribute streams, plus the path structure (where
+// each path starts, whether it is closed, which segments are curves) and
+// lazily computed measures.
+//
+// Curves (elliptic arcs, cubic Beziers) live in the segment streams
+// m_segment_flags, m_segment_param_index and m_segment_params, which exist
+// once the object has held a curve; every edit carries them along with the
+// vertices they start at.
+#pragma once
+
+#include "model/multi_vertex_geometry_impl.h"
+
+#include "geometry/point.h"
+#include "geometry/polygon_fill_rule.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+class Geometry_accelerators;
+class Segment;
+class Segment_buffer;
+class Segment_iterator_impl;
+class Limited_segment_iterator_impl;
+class Transformation_2D;
+class Transformation_3D;
+
+class Multi_path_impl final : public Multi_vertex_geometry_impl {
+public:
+  using Segment_iterator_impl = ::Wexo_ostrel::Geometry::Segment_iterator_impl;
+  using Limited_segment_iterator_impl = ::Wexo_ostrel::Geometry::Limited_segment_iterator_impl;
+
+  // Path flag bits, one byte per path.
+  enum Path_flags : int { enum_closed = 1, enum_OGC_start_polygon = 2 };
+  // Segment kinds in the low three bits of the per-vertex segment flags.
+  enum Segment_flags : int { enum_line_seg = 1, enum_bezier_seg = 2, enum_arc_seg = 4 };
+
+  // Closing, opening or duplicating paths changes the segments but not the
+  // vertex values: the length, the simplicity, the OGC facts, the rectangle
+  // test and the accelerators become stale, the envelope does not.
+  static constexpr unsigned dirty_path_flags = dirty_simplicity | dirty_ogc_flags | dirty_is_envelope |
+                                               dirty_length_2D | dirty_ring_areas_2D;
+
+  static std::recursive_mutex st_OGC_cri_sec;
+  // Curves of the process: every multipath contributes its curve count.
+  static std::atomic<int> st_total_curve_count;
+
+  explicit Multi_path_impl(bool b_polygon);
+  Multi_path_impl(bool b_polygon, const Vertex_description* d);
+  ~Multi_path_impl() override;
+
+  // Geometry.
+  Geometry_type get_geometry_type() const override { return m_b_polygon ? enum_polygon : enum_polyline; }
+  int get_dimension() const override { return m_b_polygon ? 2 : 1; }
+  void set_empty() override;
+  void apply_transformation(const Transformation_2D& t) override;
+  void apply_transformation(const Transformation_3D& t) override;
+  std::unique_ptr<Geometry> create_instance() const override;
+  double calculate_area_2D() const override;
+  double calculate_length_2D() const override;
+  std::unique_ptr<Geometry> get_boundary() const override;
+  // Not supported on the storage object: the owning Multi_path does these.
+  std::unique_ptr<Geometry> clone() const override;
+  void swap(Geometry& other) override;
+  int estimate_memory_size() const override;
+  Geometry* get_impl_() override { return this; }
+  const Geometry* get_impl_() const override { return this; }
+
+  // Storage hooks.
+  bool build_rasterized_geometry_accelerator_(double tolerance, Geometry_acceleration_degree degree) override;
+  bool build_quad_tree_accelerator_(Geometry_acceleration_degree degree) override;
+  bool build_quad_tree_for_paths_accelerator_(Geometry_acceleration_degree degree);
+  int get_hash_code_impl_() const override;
+  bool equals_impl_(const Multi_vertex_geometry_impl& other) const override;
+  bool equals_impl_tol_(const Multi_vertex_geometry_impl& other, double tolerance) const override;
+  void notify_modified_all_impl_() override;
+  void verify_streams_after_size_change_extra_impl_() override;
+  void update_xy_impl_(bool exact, Envelope_2D& out) const override;
+  void copy_to_impl_(Multi_vertex_geometry_impl& dst) const override;
+  void clear_dirty_intervals_flag_(bool exact) const override;
+
+  bool is_polygon() const { return m_b_polygon; }
+
+  // Path structure. Path indices are checked (Out_of_range_exception).
+  int get_path_count() const { return m_paths ? m_paths->size() - 1 : 0; }
+  int get_path_start(int path) const;
+  int get_path_end(int path) const;
+  int get_path_size(int path) const { return get_path_end(path) - get_path_start(path); }
+  bool is_closed_path(int path) const;
+  bool is_closed_path_in_xy_plane(int path) const;
+  int get_segment_count() const;
+  int get_segment_count(int path) const;
+  // The path holding the vertex; the hint (−1: the last answer) is tried first.
+  int get_path_index_from_point_index(int vertex) const;
+  int get_path_index_from_point_index(int vertex, int hint) const;
+
+  // Building paths.
+  void start_path(double x, double y);
+  void start_path(const Point_2D& p) { start_path(p.x, p.y); }
+  void start_path(const Point_3D& p);
+  void start_path(const Point& p);
+  void line_to(double x, double y);
+  void line_to(const Point_2D& p) { line_to(p.x, p.y); }
+  void line_to(const Point_3D& p);
+  void line_to(const Point& p);
+  void close_path_with_line();
+  void close_path_with_line(int path);
+  void close_all_paths();
+  void open_path(int path);
+  bool open_path_and_duplicate_start_vertex(int path);
+  void open_all_paths_and_duplicate_start_vertex();
+  void add_envelope(const Envelope_2D& e, bool b_reverse);
+  void add_envelope(const Envelope& e, bool b_reverse);
+  void reserve(int n);
+  void set_fill_rule(Polygon_fill_rule rule) { m_fill_rule = rule; }
+  Polygon_fill_rule get_fill_rule() const { return static_cast<Polygon_fill_rule>(m_fill_rule); }
+
+  // Editing.
+  void insert_path(int path, const Point_2D* points, int start, int count, bool forward);
+  void add_path(const Point_2D* points, int count, bool forward) { insert_path(-1, points, 0, count, forward); }
+  void insert_path(int path, const Multi_path_impl& src, int src_path, bool forward);
+  void add_path(const Multi_path_impl& src, int src_path, bool forward) { insert_path(-1, src, src_path, forward); }
+  void add(const Multi_path_impl& src, bool b_reverse_paths);
+  void insert_points(int path, int pos, const Multi_path_impl& src, int src_path, int src_start, int count,
+                     bool forward);
+  void insert_points(int path, int pos, const Point_2D* points, int start, int count, bool forward);
+  void insert_point(int path, int pos, const Point_2D& p);
+  void insert_point(int path, int pos, const Point& p);
+  void remove_point(int path, int pos);
+  void remove_point(int vertex);
+  void remove_path(int path);
+  void reverse_path(int path);
+  void reverse_all_paths();
+
+  // Segments.
+  void add_segment(const Segment& segment, bool b_start_new_path);
+  void add_segments_from_path(const Multi_path_impl& src, int src_path, int first_segment, int segment_count,
+                              bool b_start_new_path);
+  // Builds the segment that starts at the vertex in the buffer and returns it.
+  Segment* get_segment(int vertex, Segment_buffer& buffer, bool b_2D_only) const;
+  int get_segment_flags(int vertex) const;
+  bool is_non_linear_segment(int vertex) const { return (get_segment_flags(vertex) & enum_line_seg) == 0; }
+  bool has_non_linear_segments() const { return m_curve_count > 0; }
+  bool has_non_linear_segments(int path) const;
+  int get_number_of_curves(int path) const;
+  void update_curve_counter_(int count);
+  void inc_curve_type_(int flags, int delta);
+  // Installs segment streams read from a record, after checking that every
+  // curve's type and parameter range fit (Corrupted_geometry_exception).
+  void set_segment_data(const std::shared_ptr<Attribute_stream_of_int32>& param_index,
+                        const std::shared_ptr<Attribute_stream_of_dbl>& params,
+                        const std::shared_ptr<Attribute_stream_of_int_8>& flags, int write_point);
+  int get_curve_param_write_point_() const { return m_curve_param_write_point; }
+  int get_bezier_count_() const { return m_bezier_count; }
+  int get_arc_count_() const { return m_arc_count; }
+
+  // Measures.
+  double calculate_path_length_2D(int path) const;
+  double calculate_ring_area_2D(int path) const;
+  // Exterior (OGC) rings are the rings of positive area: each starts an OGC
+  // polygon. Both false and 0 for a polyline.
+  bool is_exterior_ring(int path) const;
+  int get_OGC_polygon_count() const;
+  // The ring areas and exterior flags without locks, for callers that hold
+  // the object alone.
+  void update_OGC_flags_unsafe_() const;
+  void update_ring_areas_2D() const;
+  // The envelope computed anew, with each curve's exact or loose extent.
+  Envelope_2D calculate_envelope_2D(bool exact) const;
+  void query_path_envelope(int path, Envelope_2D& out) const;
+  // The path's vertex of greatest y, ties to the greater x; −1 when empty.
+  int get_highest_point_index(int path) const;
+  // The point at a 2D distance along the path; returns the start vertex of
+  // the segment holding it, or −1.
+  int query_point_along_path(int path, double distance, Point& out) const;
+  // The 2D length from vertex start(from_path) + from_pos to vertex
+  // start(to_path) + to_pos, across the paths between them.
+  double calculate_sub_length_2D(int from_path, int from_pos, int to_path, int to_pos) const;
+  // The 2D length between two vertices of one path, wrapping around a closed
+  // path when from_pos > to_pos (an open path then throws).
+  double calculate_sub_length_2D(int path, int from_pos, int to_pos) const;
+
+  // Attribute interpolation: the vertices strictly between two vertices get
+  // values linear in the 2D length travelled from the first. The forms
+  // without semantics do every attribute but angular ones; the one-path
+  // forms wrap around a closed path.
+  void interpolate_attributes(int from_path, int from_pos, int to_path, int to_pos);
+  void interpolate_attributes(Vertex_description::Semantics s, int from_path, int from_pos, int to_path, int to_pos);
+  void interpolate_attributes(int path, int from_pos, int to_pos);
+  void interpolate_attributes(Vertex_description::Semantics s, int path, int from_pos, int to_pos);
+
+  // 2D transformation of one path's vertices (path −1: all of them).
+  void apply_transformation(const Transformation_2D& t, int path);
+
+  // Debug text files: the paths and measures as readable text, and the
+  // paths (x, y and the closed marks) read back from such text.
+  void save_to_text_file_dbg(const char* file_name) const;
+  void load_from_text_file_dbg(const char* file_name);
+
+  // Iteration.
+  std::shared_ptr<Segment_iterator_impl> query_segment_iterator() const;
+  std::shared_ptr<Segment_iterator_impl> query_segment_iterator_at_vertex(int vertex) const;
+  std::shared_ptr<Limited_segment_iterator_impl> query_limited_segment_iterator(const Envelope_2D& e) const;
+
+  // Streams read by the iterators and the boundary.
+  const Attribute_stream_of_dbl* get_position_stream_() const { return m_point_count > 0 ? position_stream_() : nullptr; }
+  const Attribute_stream_of_int_8* get_segment_flags_stream_() const { return m_segment_flags.get(); }
+  const Attribute_stream_of_int32* get_segment_param_index_stream_() const { return m_segment_param_index.get(); }
+  const Attribute_stream_of_dbl* get_segment_params_stream_() const { return m_segment_params.get(); }
+  const Attribute_stream_of_int32* get_paths_stream_() const { return m_paths.get(); }
+  const Attribute_stream_of_int_8* get_path_flags_stream_() const { return m_path_flags.get(); }
+  int path_start_unchecked_(int path) const { return m_paths->read(path); }
+  bool is_path_started_() const { return m_b_path_started; }
+
+private:
+  void check_path_(int path) const;
+  void check_sub_length_ends_(int f, int t) const;
+  // False for the position (nothing to do); throws for a missing or an
+  // angular attribute.
+  bool check_interpolated_attribute_(Vertex_description::Semantics s) const;
+  void check_open_paths_between_(int from_path, int to_path) const;
+  void interpolate_across_paths_(Vertex_description::Semantics s, int ordinate, int from_path, int from_pos,
+                                 int to_path, int to_pos, double length);
+  void ensure_path_streams_();
+  void init_path_start_point_();
+  void before_new_segment_(int n);
+  // Creates the segment streams when missing and room for extra parameters.
+  void init_segment_data_(int extra);
+#if defined(__GNUC__)
+  __attribute__((noinline))
+#endif
+  void line_to_general_(double x, double y);
+  void append_path_entry_(int flag);
+  void write_default_attributes_(int first_vertex, int count);
+  bool is_curve_at_(int vertex) const;
+  // The curves of a source path inserted with its first vertex at o.
+  void copy_path_curves_(const Multi_path_impl& src, int src_path, int o, bool forward);
+  // The curves between consecutive vertices of a run of count source
+  // vertices from src_vertex, inserted with the run's first vertex at o
+  // (its last there when not forward).
+  void copy_run_curves_(const Multi_path_impl& src, int src_vertex, int count, int o, bool forward);
+  // Stores the curve that starts at a source vertex as the segment starting
+  // at vertex `at`, reversed when asked; the parameter room must exist.
+  void copy_curve_(const Multi_path_impl& src, int src_vertex, int at, bool reversed);
+  // Turns the curve starting at the vertex, if any, into a line.
+  void drop_curve_at_(int vertex);
+  // The segment entries of count vertices inserted at b into path (n
+  // vertices before), splitting a curve they fall into.
+  void insert_line_entries_(int path, int b, int count, int n);
+  double ring_area_(int path) const;
+  template <class Term>
+  double sum_over_lines_(int s, int e, bool closed, Term term) const;
+  void update_ring_areas_2D_protected_() const;
+  // Every ring's signed area, and their compensated total.
+  std::shared_ptr<Attribute_stream_of_dbl> compute_ring_areas_(double& total) const;
+  void update_OGC_flags_protected_() const;
+  // The exterior flags and their count from the cached ring areas.
+  void store_exterior_rings_() const;
+  void check_path_position_(int path, int pos) const;
+  // Everything equality compares but the curve parameters.
+  bool equal_structure_(const Multi_path_impl& other) const;
+  Geometry_accelerators& accelerators_();
+  void resize_and_verify_(int n);
+  void insert_defaults_(int attribute, int vertex, int count, int valid_vertices);
+
+  bool m_b_polygon;
+  int m_curve_param_write_point = 0;
+  std::unique_ptr<Point> m_move_to_point;
+  std::unique_ptr<Point> m_scratch_point;
+  mutable double m_cached_length_2D = 0.0;
+  mutable double m_cached_area_2D = 0.0;
+  mutable std::atomic<int> m_last_path_index{0};
+  mutable std::shared_ptr<Attribute_stream_of_dbl> m_cached_ring_areas_2D;
+  // The exterior-ring flags, one per path, apart from m_path_flags: readers
+  // read the closed bits there without a lock, so the lazy update must not
+  // write those bytes. Written only while dirty_ogc_flags is set, under
+  // st_OGC_cri_sec; read only once the bit is seen clear.
+  mutable std::vector<std::atomic<unsigned char>> m_exterior_rings;
+  mutable std::atomic<int> m_OGC_polygon_count{0};
+  bool m_b_path_started = false;
+  std::shared_ptr<Attribute_stream_of_int32> m_paths;
+  // The last entry of m_paths (the end of the last path), which appending in
+  // place rewrites with every vertex; taken by before_new_segment_ and reset
+  // to null wherever m_paths is created, grown, shrunk or replaced, since its
+  // address may then be stale.
+  int* m_path_end_slot = nullptr;
+  std::shared_ptr<Attribute_stream_of_int_8> m_path_flags;
+  std::shared_ptr<Attribute_stream_of_int_8> m_segment_flags;
+  std::shared_ptr<Attribute_stream_of_int32> m_segment_param_index;
+  std::shared_ptr<Attribute_stream_of_dbl> m_segment_params;
+  int m_curve_count = 0;
+  int m_bezier_count = 0;
+  int m_arc_count = 0;
+  int m_fill_rule = 0;
+};
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

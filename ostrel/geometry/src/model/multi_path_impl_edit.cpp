@@ -1,0 +1,479 @@
+// Multi_path_impl: inserting, removing and reversing paths and vertices.
+#include "model/multi_path_impl.h"
+
+#include "curves/curve_segment_helper.h"
+
+#include "geometry/geometry_exception.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+
+int components(const Vertex_description* d, int attribute)
+{
+  return Vertex_description::get_component_count(d->get_semantics(attribute));
+}
+
+}  // namespace
+
+void Multi_path_impl::insert_path(int path, const Point_2D* points, int start, int count, bool forward)
+{
+  const int c = get_path_count();
+  if (path > c)
+    throw_invalid_argument_exception(message_text("insertion before path ", path, " of ", c).c_str());
+  if (count < 0 || start < 0 || (points == nullptr && count > 0 && start > 0))
+    throw_invalid_argument_exception(message_text("invalid point range: start ", start, ", count ", count, points == nullptr ? " without points" : "").c_str());
+  if (path < 0)
+    path = c;
+  init_path_start_point_();
+  m_b_path_started = false;
+  const int n = m_point_count;
+  // The first path of a geometry gets exactly its room, as a geometry built
+  // from one buffer keeps that size; later growth leaves spare room.
+  if (n == 0 && count > m_reserved_point_count && !has_dirty_flag_protected_(dirty_verified_streams))
+    reserve_impl_(count);
+  resize_impl_(n + count);
+  if (count == 0)
+    notify_modified(dirty_verified_streams);
+  if (has_dirty_flag_protected_(dirty_verified_streams))
+    verify_all_streams_after_size_change_impl_();
+  ensure_path_streams_();
+  const int d = path < c ? m_paths->read(path) : n;
+  insert_line_entries_(path, d, count, n);
+  if (points != nullptr)
+    position_stream_()->insert_range(2 * d, points, start, count, forward, 2 * n);
+  else
+    insert_defaults_(0, d, count, n);
+  for (int a = 1; a < m_description->get_attribute_count(); ++a)
+    insert_defaults_(a, d, count, n);
+  m_path_end_slot = nullptr;
+  m_paths->add(n + count);
+  for (int f = c; f >= path + 1; --f)
+    m_paths->write(f, m_paths->read(f - 1) + count);
+  m_path_flags->add(0);
+  for (int f = c; f >= path + 1; --f)
+    m_path_flags->write(f, static_cast<signed char>(m_path_flags->read(f - 1) & ~enum_OGC_start_polygon));
+  m_path_flags->write(path, static_cast<signed char>(m_b_polygon ? enum_closed : 0));
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::insert_path(int path, const Multi_path_impl& src, int src_path, bool forward)
+{
+  if (&src == this)
+    throw_invalid_argument_exception("inserting a path of a multipath into itself");
+  const int c = get_path_count();
+  if (src_path < 0)
+    src_path = src.get_path_count() - 1;
+  if (src_path < 0 || src_path >= src.get_path_count() || path > c)
+    throw_invalid_argument_exception(message_text("source path ", src_path, " of ", src.get_path_count(), " inserted before path ", path, " of ", c).c_str());
+  if (path < 0)
+    path = c;
+  init_path_start_point_();
+  m_b_path_started = false;
+  merge_vertex_description(src.get_description());
+  const int s = src.m_paths->read(src_path);
+  const int k = src.m_paths->read(src_path + 1) - s;
+  const signed char src_flag = src.m_path_flags->read(src_path);
+  if (k == 0) {
+    insert_path(path, nullptr, 0, 0, true);
+    m_path_flags->write(path, static_cast<signed char>((src_flag & ~enum_OGC_start_polygon) |
+                                                       (m_b_polygon ? enum_closed : 0)));
+    return;
+  }
+  // A reversed ring keeps its first vertex first: P0, P(k-1), ..., P1.
+  const bool keep_first = (src_flag & enum_closed) != 0 && !forward;
+  const int n = m_point_count;
+  resize_and_verify_(n + k);
+  const int o = path < c ? m_paths->read(path) : n;
+  insert_line_entries_(path, o, k, n);
+  copy_path_curves_(src, src_path, o, forward);
+  for (int a = 0; a < m_description->get_attribute_count(); ++a) {
+    Semantics sem = m_description->get_semantics(a);
+    const int comp = Vertex_description::get_component_count(sem);
+    const int src_a = src.m_description->get_attribute_index(sem);
+    Attribute_stream_base* dst = stream_(a);
+    if (src_a < 0 || src.stream_(src_a) == nullptr) {
+      insert_defaults_(a, o, k, n);
+      continue;
+    }
+    const Attribute_stream_base& from = *src.stream_(src_a);
+    if (keep_first) {
+      dst->insert_range(o * comp, from, s * comp, comp, true, comp, n * comp);
+      if (k > 1)
+        dst->insert_range((o + 1) * comp, from, (s + 1) * comp, (k - 1) * comp, false, comp, (n + 1) * comp);
+    } else {
+      dst->insert_range(o * comp, from, s * comp, k * comp, forward, comp, n * comp);
+    }
+  }
+  m_path_end_slot = nullptr;
+  m_paths->add(n + k);
+  for (int f = c; f >= path + 1; --f)
+    m_paths->write(f, m_paths->read(f - 1) + k);
+  m_path_flags->add(0);
+  for (int f = c; f >= path + 1; --f)
+    m_path_flags->write(f, static_cast<signed char>(m_path_flags->read(f - 1) & ~enum_OGC_start_polygon));
+  m_path_flags->write(path, static_cast<signed char>((src_flag & ~enum_OGC_start_polygon) |
+                                                     (m_b_polygon ? enum_closed : 0)));
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::add(const Multi_path_impl& src, bool b_reverse_paths)
+{
+  if (&src == this) {
+    Multi_path_impl copy(m_b_polygon, m_description);
+    copy_to_unsafe(copy);
+    add(copy, b_reverse_paths);
+    return;
+  }
+  for (int p = 0, c = src.get_path_count(); p < c; ++p)
+    add_path(src, p, !b_reverse_paths);
+}
+
+void Multi_path_impl::insert_points(int path, int pos, const Multi_path_impl& src_in, int src_path, int src_start,
+                                    int count, bool forward)
+{
+  if (&src_in == this) {
+    Multi_path_impl copy(m_b_polygon, m_description);
+    copy_to_unsafe(copy);
+    insert_points(path, pos, copy, src_path, src_start, count, forward);
+    return;
+  }
+  const Multi_path_impl& src = src_in;
+  const int c = get_path_count();
+  if (path < 0)
+    path = c;
+  if (src_path < 0)
+    src_path = src.get_path_count() - 1;
+  const int size = path < c ? get_path_size(path) : 0;
+  if (path > c || pos > size || src_path < 0 || src_path >= src.get_path_count())
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " (", c, " paths) from source path ", src_path, " of ", src.get_path_count()).c_str());
+  const int src_size = src.get_path_size(src_path);
+  // The source range must lie inside the source path.
+  if (count < 0 || src_start < 0 || static_cast<long long>(src_start) + count > src_size)
+    throw_out_of_range_exception(message_text("source range of ", count, " vertices at ", src_start, " outside the ", src_size, " vertices of the source path").c_str());
+  if (count == 0)
+    return;
+  merge_vertex_description(src.get_description());
+  const int n = m_point_count;
+  ensure_path_streams_();
+  if (path == c) {
+    int flag = src.m_path_flags->read(src_path) & ~enum_OGC_start_polygon;
+    append_path_entry_(flag);
+  }
+  if (pos < 0)
+    pos = get_path_size(path);
+  resize_and_verify_(n + count);
+  const int h = m_paths->read(path) + pos;
+  insert_line_entries_(path, h, count, n);
+  const int from_vertex = src.m_paths->read(src_path) + src_start;
+  for (int a = 0; a < m_description->get_attribute_count(); ++a) {
+    Semantics sem = m_description->get_semantics(a);
+    const int comp = Vertex_description::get_component_count(sem);
+    const int src_a = src.m_description->get_attribute_index(sem);
+    if (src_a < 0 || src.stream_(src_a) == nullptr)
+      insert_defaults_(a, h, count, n);
+    else
+      stream_(a)->insert_range(h * comp, *src.stream_(src_a), from_vertex * comp, count * comp, forward, comp,
+                               n * comp);
+  }
+  copy_run_curves_(src, from_vertex, count, h, forward);
+  for (int f = path + 1, last = get_path_count(); f <= last; ++f)
+    m_paths->write(f, m_paths->read(f) + count);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::insert_points(int path, int pos, const Point_2D* points, int start, int count, bool forward)
+{
+  const int c = get_path_count();
+  if (path < 0)
+    path = c;
+  const int size = path < c ? get_path_size(path) : 0;
+  if (path > c || pos > size || start < 0)
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c, " from point ", start).c_str());
+  if (count < 0 || (count > 0 && points == nullptr))
+    throw_out_of_range_exception(message_text("invalid point count ", count, points == nullptr ? " without points" : "").c_str());
+  if (count == 0)
+    return;
+  const int n = m_point_count;
+  ensure_path_streams_();
+  if (path == c)
+    append_path_entry_(0);
+  if (pos < 0)
+    pos = get_path_size(path);
+  resize_and_verify_(n + count);
+  const int h = m_paths->read(path) + pos;
+  insert_line_entries_(path, h, count, n);
+  position_stream_()->insert_range(2 * h, points, start, count, forward, 2 * n);
+  for (int a = 1; a < m_description->get_attribute_count(); ++a)
+    insert_defaults_(a, h, count, n);
+  for (int f = path + 1, last = get_path_count(); f <= last; ++f)
+    m_paths->write(f, m_paths->read(f) + count);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::insert_point(int path, int pos, const Point_2D& p)
+{
+  const int c = get_path_count();
+  if (path < 0 || path >= c || pos > get_path_size(path))
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
+  const int n = m_point_count;
+  const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
+  resize_and_verify_(n + 1);
+  insert_line_entries_(path, b, 1, n);
+  if (b == n) {
+    position_stream_()->write(2 * n, p);
+    write_default_attributes_(n, 1);
+  } else {
+    position_stream_()->insert(2 * b, p, 2 * n);
+    for (int a = 1; a < m_description->get_attribute_count(); ++a)
+      insert_defaults_(a, b, 1, n);
+  }
+  for (int f = path + 1; f <= c; ++f)
+    m_paths->write(f, m_paths->read(f) + 1);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::insert_point(int path, int pos, const Point& p)
+{
+  const int c = get_path_count();
+  if (path < 0 || path >= c || pos > get_path_size(path))
+    throw_out_of_range_exception(message_text("insertion before vertex ", pos, " of path ", path, " of ", c).c_str());
+  if (p.is_empty())
+    throw_invalid_argument_exception("inserting an empty point");
+  merge_vertex_description(p.get_description());
+  const int n = m_point_count;
+  const int b = pos < 0 ? m_paths->read(path + 1) : m_paths->read(path) + pos;
+  resize_and_verify_(n + 1);
+  insert_line_entries_(path, b, 1, n);
+  if (b == n) {
+    write_default_attributes_(n, 1);
+    set_point_by_val(n, p);
+  } else {
+    for (int a = 0; a < m_description->get_attribute_count(); ++a) {
+      Semantics sem = m_description->get_semantics(a);
+      int comp = Vertex_description::get_component_count(sem);
+      if (p.has_attribute(sem) || sem == Vertex_description::enum_xy)
+        stream_(a)->insert_attributes(b * comp, p, sem, n * comp);
+      else
+        insert_defaults_(a, b, 1, n);
+    }
+  }
+  for (int f = path + 1; f <= c; ++f)
+    m_paths->write(f, m_paths->read(f) + 1);
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::remove_point(int path, int pos)
+{
+  const int c = get_path_count();
+  if (path < 0)
+    path = c - 1;
+  if (path < 0 || path >= c)
+    throw_out_of_range_exception("Multi_path::remove_point");
+  const int size = get_path_size(path);
+  if (pos < 0)
+    pos = size - 1;
+  if (pos < 0 || pos >= size)
+    throw_out_of_range_exception("Multi_path::remove_point");
+  const int b = m_paths->read(path) + pos;
+  const int n = m_point_count;
+  if (m_segment_param_index) {
+    // The segments into and out of the vertex become one line.
+    const int start = m_paths->read(path);
+    const bool closed = (m_path_flags->read(path) & enum_closed) != 0;
+    int incoming = b > start ? b - 1 : (closed && size > 1 ? start + size - 1 : -1);
+    if (incoming >= 0)
+      drop_curve_at_(incoming);
+    drop_curve_at_(b);
+    m_segment_flags->erase_range(b, 1, n);
+    m_segment_param_index->erase_range(b, 1, n);
+  }
+  for (int a = 0; a < m_description->get_attribute_count(); ++a) {
+    if (stream_(a) == nullptr)
+      continue;
+    int comp = components(m_description, a);
+    stream_(a)->erase_range(b * comp, comp, n * comp);
+  }
+  for (int f = path + 1; f <= c; ++f)
+    m_paths->write(f, m_paths->read(f) - 1);
+  --m_point_count;
+  --m_reserved_point_count;
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::remove_point(int vertex)
+{
+  if (vertex < 0) {
+    remove_point(-1, -1);
+    return;
+  }
+  if (vertex >= m_point_count)
+    throw_out_of_range_exception("Multi_path::remove_point");
+  int path = get_path_index_from_point_index(vertex);
+  remove_point(path, vertex - m_paths->read(path));
+}
+
+void Multi_path_impl::remove_path(int path)
+{
+  const int c = get_path_count();
+  if (path < 0)
+    path = c - 1;
+  if (path < 0 || path >= c)
+    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", c, ")").c_str());
+  const int s = m_paths->read(path);
+  const int size = m_paths->read(path + 1) - s;
+  const int n = m_point_count;
+  if (m_segment_param_index && size > 0) {
+    for (int v = s; v < s + size; ++v)
+      drop_curve_at_(v);
+    m_segment_flags->erase_range(s, size, n);
+    m_segment_param_index->erase_range(s, size, n);
+  }
+  if (size > 0) {
+    for (int a = 0; a < m_description->get_attribute_count(); ++a) {
+      if (stream_(a) == nullptr)
+        continue;
+      int comp = components(m_description, a);
+      stream_(a)->erase_range(s * comp, size * comp, n * comp);
+    }
+  }
+  for (int f = path + 1; f <= c; ++f) {
+    m_paths->write(f - 1, m_paths->read(f) - size);
+    m_path_flags->write(f - 1, m_path_flags->read(f));
+  }
+  m_path_end_slot = nullptr;
+  m_paths->resize(c);
+  m_path_flags->resize(c);
+  m_point_count -= size;
+  m_reserved_point_count -= size;
+  notify_modified(dirty_coordinates);
+}
+
+void Multi_path_impl::reverse_path(int path)
+{
+  if (path < 0 || path >= get_path_count())
+    throw_invalid_argument_exception(message_text("path index ", path, " out of range [0, ", get_path_count(), ")").c_str());
+  const int s = m_paths->read(path);
+  const int size = m_paths->read(path + 1) - s;
+  const bool closed = (m_path_flags->read(path) & enum_closed) != 0;
+  if (get_number_of_curves(path) > 0) {
+    // Each curve runs the other way (a Bezier swaps its control points),
+    // and every vertex again carries the segment that now starts at it.
+    for (int v = s; v < s + size; ++v) {
+      const int kind = m_segment_flags->read(v);
+      if ((kind & 7) != enum_line_seg)
+        Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_segment_param_index->read(v), kind);
+    }
+    const int entries = closed ? size : size - 1;
+    if (entries > 1) {
+      m_segment_flags->reverse_range(s, entries, 1);
+      m_segment_param_index->reverse_range(s, entries, 1);
+    }
+  }
+  // An open path reverses all its vertices; a closed one keeps its first.
+  const int first = closed ? s + 1 : s;
+  const int count = closed ? size - 1 : size;
+  if (count > 1) {
+    for (int a = 0; a < m_description->get_attribute_count(); ++a) {
+      if (stream_(a) == nullptr)
+        continue;
+      int comp = components(m_description, a);
+      stream_(a)->reverse_range(first * comp, count * comp, comp);
+    }
+  }
+  // The length does not change.
+  notify_modified(dirty_coordinates & ~(dirty_length_2D | dirty_is_envelope));
+}
+
+void Multi_path_impl::copy_path_curves_(const Multi_path_impl& src, int src_path, int o, bool forward)
+{
+  if (src.get_number_of_curves(src_path) == 0)
+    return;
+  const int s = src.m_paths->read(src_path);
+  const int k = src.m_paths->read(src_path + 1) - s;
+  const bool closed = (src.m_path_flags->read(src_path) & enum_closed) != 0;
+  int needed = 0;
+  for (int j = 0; j < k; ++j)
+    needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j));
+  init_segment_data_(needed);
+  int copied = 0;
+  for (int j = 0; j < k; ++j) {
+    if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(s + j)) == 0)
+      continue;
+    // Reversed, the segment that started at source vertex j starts where its
+    // end vertex landed, and runs the other way.
+    const int m = forward ? j : (closed ? k - 1 - j : k - 2 - j);
+    copy_curve_(src, s + j, o + m, !forward);
+    ++copied;
+  }
+  update_curve_counter_(m_curve_count + copied);
+}
+
+void Multi_path_impl::copy_run_curves_(const Multi_path_impl& src, int src_vertex, int count, int o, bool forward)
+{
+  if (src.m_curve_count == 0 || count < 2)
+    return;
+  // Only the segments between two vertices of the run come along.
+  int needed = 0;
+  for (int j = 0; j + 1 < count; ++j)
+    needed += Curve_segment_helper::size_in_buffer(src.get_segment_flags(src_vertex + j));
+  if (needed == 0)
+    return;
+  init_segment_data_(needed);
+  int copied = 0;
+  for (int j = 0; j + 1 < count; ++j) {
+    if (Curve_segment_helper::size_in_buffer(src.get_segment_flags(src_vertex + j)) == 0)
+      continue;
+    copy_curve_(src, src_vertex + j, forward ? o + j : o + count - 2 - j, !forward);
+    ++copied;
+  }
+  update_curve_counter_(m_curve_count + copied);
+}
+
+void Multi_path_impl::copy_curve_(const Multi_path_impl& src, int src_vertex, int at, bool reversed)
+{
+  const int kind = src.get_segment_flags(src_vertex);
+  const int size = Curve_segment_helper::size_in_buffer(kind);
+  m_segment_flags->write(at, static_cast<signed char>(kind));
+  m_segment_param_index->write(at, m_curve_param_write_point);
+  m_segment_params->write_range(m_curve_param_write_point, size, *src.m_segment_params,
+                                src.m_segment_param_index->read(src_vertex), true, 1);
+  if (reversed)
+    Curve_segment_helper::reverse_in_buffer(*m_segment_params, m_curve_param_write_point, kind);
+  m_curve_param_write_point += size;
+  inc_curve_type_(kind, 1);
+}
+
+void Multi_path_impl::drop_curve_at_(int vertex)
+{
+  const int kind = m_segment_flags->read(vertex);
+  if ((kind & enum_line_seg) != 0)
+    return;
+  inc_curve_type_(kind, -1);
+  update_curve_counter_(m_curve_count - 1);
+  m_segment_flags->write(vertex, static_cast<signed char>(enum_line_seg));
+  m_segment_param_index->write(vertex, -1);
+}
+
+void Multi_path_impl::insert_line_entries_(int path, int b, int count, int n)
+{
+  if (!m_segment_param_index || count == 0)
+    return;
+  // Vertices inserted into a curve split it into lines.
+  if (path < get_path_count() && b > m_paths->read(path))
+    drop_curve_at_(b - 1);
+  m_segment_flags->insert_range(b, static_cast<double>(enum_line_seg), count, n);
+  m_segment_param_index->insert_range(b, -1.0, count, n);
+}
+
+void Multi_path_impl::reverse_all_paths()
+{
+  if (!m_paths)
+    return;
+  for (int p = 0, c = get_path_count(); p < c; ++p)
+    reverse_path(p);
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,265 @@
+// Simplify by rule set. The feature rules drop exact duplicate points and
+// short segments and rebuild polygons on a cracked and clustered edit shape;
+// results are marked strongly simple with the conservative tolerance, so a
+// later feature test answers from the cache.
+#include "overlay/operator_simplify_local_helper.h"
+
+#include "topology/crack_and_cluster.h"
+#include "topology/edit_shape.h"
+#include "model/internal_utils.h"
+#include "model/multi_path_impl.h"
+#include "model/multi_vertex_geometry_impl.h"
+#include "topology/simplificator.h"
+#include "overlay/topological_operations.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry_exception.h"
+#include "geometry/multi_path.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "geometry/segment.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+namespace {
+void mark_strongly_simple(const Geometry& g, double tolerance)
+{
+  static_cast<const Multi_vertex_geometry_impl*>(g.get_impl_())->set_is_simple(2, tolerance, false);
+}
+}  // namespace
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_trivial_(const std::shared_ptr<Geometry>& geometry,
+                                                                         const std::shared_ptr<Spatial_reference>& sr,
+                                                                         bool force, Progress_tracker* tracker,
+                                                                         bool ogc)
+{
+  const int type = geometry->get_geometry_type();
+  if (geometry->is_empty() || type == Geometry::enum_point)
+    return geometry;
+  if (type == Geometry::enum_envelope) {
+    double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+    Envelope_2D env;
+    geometry->query_envelope(env);
+    if (env.is_degenerate(tolerance))
+      return std::make_shared<Envelope>(geometry->get_description());
+    return geometry;
+  }
+  if (Geometry::is_segment(type)) {
+    const Segment& segment = static_cast<const Segment&>(*geometry);
+    auto polyline = std::make_shared<Polyline>(segment.get_description());
+    polyline->add_segment(segment, true);
+    return ogc ? simplify_OGC(polyline, sr, force, tracker) : SimplifyAsFeature(polyline, sr, force, tracker);
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::SimplifyAsFeature(const std::shared_ptr<Geometry>& geometry,
+                                                                         const std::shared_ptr<Spatial_reference>& sr,
+                                                                         bool force, Progress_tracker* tracker)
+{
+  if (std::shared_ptr<Geometry> done = simplify_trivial_(geometry, sr, force, tracker, false))
+    return done;
+  const int type = geometry->get_geometry_type();
+  if (type != Geometry::enum_multi_point && type != Geometry::enum_polyline && type != Geometry::enum_polygon)
+    throw_internal_error_exception("");
+
+  double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  double stored = 0.0;
+  int known = force ? -1 : static_cast<const Multi_vertex_geometry_impl*>(geometry->get_impl_())
+                               ->get_is_simple(tolerance, stored);
+  if (known == 2) {
+    if (type == Geometry::enum_polygon &&
+        static_cast<const Polygon&>(*geometry).get_fill_rule() != enum_fill_rule_odd_even) {
+      std::shared_ptr<Geometry> copy(geometry->clone());
+      static_cast<Polygon&>(*copy).set_fill_rule(enum_fill_rule_odd_even);
+      return copy;
+    }
+    return geometry;
+  }
+
+  OperatorSimplifyLocalHelper helper(*geometry, sr, known, tracker, false);
+  if (type == Geometry::enum_multi_point)
+    return helper._MultiPointSimplifyAsFeature();
+  if (type == Geometry::enum_polyline)
+    return helper._PolylineSimplifyAsFeature();
+  return helper._SimplifyPlanar();
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::simplify_OGC(const std::shared_ptr<Geometry>& geometry,
+                                                                    const std::shared_ptr<Spatial_reference>& sr,
+                                                                    bool force, Progress_tracker* tracker)
+{
+  if (std::shared_ptr<Geometry> done = simplify_trivial_(geometry, sr, force, tracker, true))
+    return done;
+  if (!Geometry::is_multi_vertex(geometry->get_geometry_type()))
+    throw_internal_error_exception("");
+  const double tolerance = Internal_utils::calculate_tolerance_from_geometry(sr, *geometry, false);
+  // The engine's OGC mode cuts each ring that passes twice through one
+  // point into rings of their own, as OGC rules want.
+  return Topological_operations::simplify_OGC(std::static_pointer_cast<const Multi_vertex_geometry>(geometry),
+                                              tolerance, false, tracker);
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_MultiPointSimplifyAsFeature()
+{
+  const Multi_point& source = static_cast<const Multi_point&>(m_geometry);
+  const int n = source.get_point_count();
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [this](int a, int b) {
+    int c = _CompareVerticesMultiPoint(a, b);
+    return c != 0 ? c < 0 : a < b;
+  });
+  // Of equal points the one of lowest index is kept: it sorts first.
+  std::vector<char> kept(static_cast<std::size_t>(n), 0);
+  for (std::size_t i = 0; i < order.size(); ++i)
+    if (i == 0 || _CompareVerticesMultiPoint(order[i - 1], order[i]) != 0)
+      kept[static_cast<std::size_t>(order[i])] = 1;
+
+  std::shared_ptr<Multi_point> result(static_cast<Multi_point*>(source.create_instance().release()));
+  for (int i = 0; i < n;) {
+    if (!kept[static_cast<std::size_t>(i)]) {
+      ++i;
+      continue;
+    }
+    int end = i;
+    while (end < n && kept[static_cast<std::size_t>(end)])
+      ++end;
+    result->add(source, i, end);
+    i = end;
+  }
+  mark_strongly_simple(*result, m_conservative_tolerance);
+  return result;
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_PolylineSimplifyAsFeature()
+{
+  const Multi_path& source = static_cast<const Multi_path&>(m_geometry);
+  std::shared_ptr<Polyline> result(static_cast<Polyline*>(source.create_instance().release()));
+  const bool with_z = m_geometry.has_attribute(Vertex_description::enum_z);
+  const double z_tolerance =
+      with_z ? Internal_utils::calculate_z_tolerance_from_geometry(m_sr.get(), m_geometry, true) : 0.0;
+  const double tolerance = m_conservative_tolerance;
+  auto distance = [&source](int a, int b) {
+    Point_2D pa = source.get_xy(a);
+    Point_2D pb = source.get_xy(b);
+    return std::hypot(pb.x - pa.x, pb.y - pa.y);
+  };
+  auto z_apart = [&](int a, int b) {
+    return with_z && std::fabs(source.get_attribute_as_dbl(Vertex_description::enum_z, a, 0) -
+                               source.get_attribute_as_dbl(Vertex_description::enum_z, b, 0)) > z_tolerance;
+  };
+
+  std::vector<int> forward;
+  std::vector<int> backward;
+  forward.reserve(static_cast<std::size_t>(source.get_point_count() / 2 + 1));
+  backward.reserve(static_cast<std::size_t>(source.get_point_count() / 2 + 1));
+  Point point;
+  for (int path = 0, paths = source.get_path_count(); path < paths; ++path) {
+    if (m_multi_path->get_path_size(path) < 2)
+      continue;
+    Multi_path::Segment_iterator fwd = source.query_segment_iterator();
+    Multi_path::Segment_iterator bwd = source.query_segment_iterator();
+    fwd.reset_to_path(path);
+    fwd.next_path();
+    bwd.reset_to_path(path);
+    bwd.next_path();
+    bwd.reset_to_last_segment();
+    forward.clear();
+    backward.clear();
+    // Both ends are walked inwards, dropping vertices too close to the last
+    // one kept, until the two scans meet.
+    while (fwd.has_next_segment()) {
+      const Segment* f = fwd.next_segment();
+      double f_length = f->calculate_length_2D();
+      int f_start = fwd.get_start_point_index();
+      int f_end = fwd.get_end_point_index();
+      const Segment* b = bwd.previous_segment();
+      double b_length = b->calculate_length_2D();
+      int b_start = bwd.get_start_point_index();
+      int b_end = bwd.get_end_point_index();
+      if (f_start > b_start)
+        break;
+      if (forward.empty()) {
+        forward.push_back(f_start);
+        backward.push_back(b_end);
+      }
+      int last = forward.back();
+      double d = f_end - last <= 1 ? f_length : distance(last, f_end);
+      if (d > tolerance || z_apart(f_end, last))
+        forward.push_back(f_end);
+      last = backward.back();
+      d = last - b_start <= 1 ? b_length : distance(b_start, last);
+      if (d > tolerance || z_apart(b_start, last))
+        backward.push_back(b_start);
+    }
+    if (!forward.empty() && !backward.empty()) {
+      if (forward.back() < backward.back()) {
+        if (forward.size() > backward.size())
+          forward.pop_back();
+        else
+          backward.pop_back();
+      } else if (forward.back() == backward.back()) {
+        backward.pop_back();
+      } else {
+        for (int k = 0; k < 2 && !backward.empty(); ++k)
+          backward.pop_back();
+      }
+    }
+    if (forward.size() + backward.size() <= 1)
+      continue;
+    source.get_point_by_val(forward[0], point);
+    result->start_path(point);
+    for (std::size_t i = 1; i < forward.size(); ++i) {
+      source.get_point_by_val(forward[i], point);
+      result->line_to(point);
+    }
+    for (std::size_t i = backward.size(); i-- > 1;) {
+      source.get_point_by_val(backward[i], point);
+      result->line_to(point);
+    }
+    if (source.is_closed_path(path)) {
+      result->close_path_with_line();
+    } else if (!backward.empty()) {
+      source.get_point_by_val(backward[0], point);
+      result->line_to(point);
+    }
+  }
+  mark_strongly_simple(*result, m_conservative_tolerance);
+  return result;
+}
+
+std::shared_ptr<Geometry> OperatorSimplifyLocalHelper::_SimplifyPlanar()
+{
+  const Polygon& polygon = static_cast<const Polygon&>(m_geometry);
+  if (polygon.get_fill_rule() != enum_fill_rule_odd_even)
+  {
+    // The helper only borrows the geometry for the call.
+    const std::shared_ptr<const Multi_vertex_geometry> borrowed(&static_cast<const Multi_vertex_geometry&>(m_geometry),
+                                                                [](const Multi_vertex_geometry*) {});
+    return Topological_operations::planar_simplify(borrowed, m_conservative_tolerance, true, false, m_tracker);
+  }
+  Edit_shape shape;
+  int g = shape.add_geometry(m_geometry);
+  if (shape.get_total_point_count() > 0) {
+    if (m_known_simple_result != 1)
+      Crack_and_cluster::execute(shape, m_conservative_tolerance, m_tracker);
+    Simplificator::execute(shape, g, m_known_simple_result, false);
+  }
+  std::shared_ptr<Geometry> result = shape.get_geometry(g);
+  Polygon& out = static_cast<Polygon&>(*result);
+  static_cast<const Multi_path_impl*>(out.get_impl_())->update_OGC_flags_unsafe_();
+  out.set_fill_rule(enum_fill_rule_odd_even);
+  mark_strongly_simple(out, m_conservative_tolerance);
+  return result;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,60 @@
+// The alternation of clustering, close point filtering and cracking.
+#include "topology/crack_and_cluster.h"
+
+#include "topology/clusterer.h"
+#include "topology/crack_history.h"
+#include "topology/cracker.h"
+#include "topology/edit_shape.h"
+
+#include "geometry/geometry_exception.h"
+#include "geometry/progress_tracker.h"
+
+namespace Wexo_ostrel {
+namespace Geometry {
+
+bool Crack_and_cluster::execute(Edit_shape& shape, double tolerance, Progress_tracker* tracker)
+{
+  shape.check_no_curves_();  // cracking and clustering handle straight segments only
+  const double cluster_t = cluster_tolerance(tolerance);
+  const double crack_t = crack_tolerance(tolerance);
+  const double test_t = needs_cracking_tolerance(tolerance);
+  const int limit = iteration_limit(shape.get_total_point_count());
+  const bool points = shape.has_point_features();
+  bool changed = false;
+  // After the first round, each clustering, test and crack pass looks only
+  // at what the round before changed.
+  Crack_history history(shape);
+  for (int i = 0;; ++i) {
+    if (i > limit)
+      throw_internal_error_exception("crack_and_cluster_iteration_exceeded");
+    changed |= Clusterer::execute_non_reciprocal(shape, cluster_t, &history);
+    changed |= shape.filter_close_points(cluster_t, true) != 0;
+    if (!points && i > 0 && !Cracker::needs_cracking_since(shape, test_t, history, tracker))
+      return changed;
+    if (!Cracker::execute(shape, crack_t, tracker, &history))
+      return changed;
+    changed = true;
+    geometry_progress(tracker);
+  }
+}
+
+bool Crack_and_cluster::non_empty_points_need_to_cluster(double tolerance, const Point& p1, const Point& p2)
+{
+  double t = cluster_tolerance(tolerance);
+  return Clusterer::is_cluster_candidate(p1.get_x(), p1.get_y(), p2.get_x(), p2.get_y(), t * t);
+}
+
+Point Crack_and_cluster::cluster_non_empty_points(const Point& p1, const Point& p2, double weight_1, int rank_1,
+                                                  double weight_2, int rank_2)
+{
+  if (rank_1 > rank_2)
+    return p1;
+  Point out;
+  double w;
+  int r;
+  Clusterer::merge_vertices(p1, p2, weight_1, rank_1, weight_2, rank_2, out, w, r);
+  return out;
+}
+
+}  // namespace Geometry
+}  // namespace Wexo_ostrel

@@ -1,0 +1,85 @@
+// Application graphics in a shown map: a static graphics layer draws its
+// graphics on the canvas (the grab shows them), and hit tests of both
+// rendering modes find the graphics under a screen point.
+#include "map_graphics.h"
+
+#include <QElapsedTimer>
+
+using map_test::Ready_map_window;
+
+namespace {
+
+using namespace map_test::graphics;
+
+class Map_graphics : public Ready_map_window {
+protected:
+  QList<qint64> hits_at(Gavlin::GraphicsLayer& layer, const Gavlin::Point& where)
+  {
+    const Gavlin::Point screen = map->toScreenPoint(where);
+    QSignalSpy answers(&layer, &Gavlin::GraphicsLayer::graphicIdsComplete);
+    layer.graphicIds(screen.x(), screen.y(), 2, 10);
+    if (answers.isEmpty() && !answers.wait(3000))
+      return {-1};
+    return answers.takeFirst().at(0).value<QList<qint64>>();
+  }
+};
+
+TEST_F(Map_graphics, a_static_layer_draws_a_point_and_a_polygon_where_they_are)
+{
+  Gavlin::GraphicsLayer layer(Gavlin::RenderingModeStatic);
+  ASSERT_TRUE(map->addLayer(&layer));
+  layer.addGraphic(red_point());
+  layer.addGraphic(blue_square());
+
+  const QImage image = grab_with_graphics([this] { return frame(100); });
+  ASSERT_EQ(image.size(), QSize(200, 150));
+  // The marker is a disc of some 8 pixels around (50, 75); the square
+  // covers x 120 ... 160 and y 50 ... 110 of the window.
+  EXPECT_GT(count(image, 0xFFFF0000u), 20);
+  EXPECT_EQ(image.pixel(50, 75) | 0xFF000000u, 0xFFFF0000u);
+  EXPECT_EQ(image.pixel(140, 80) | 0xFF000000u, 0xFF0000FFu);
+  EXPECT_NEAR(count(image, 0xFF0000FFu), 40 * 60, 250);
+  // Nothing strays: the corner away from both shows the background.
+  EXPECT_EQ(image.pixel(10, 140), 0xFFEEEEEEu);
+
+  // A removed graphic goes from the screen.
+  layer.removeAll();
+  QImage cleared;
+  QElapsedTimer clock;
+  clock.start();
+  do
+    cleared = frame(100);
+  while (count(cleared, 0xFFFF0000u) > 0 && clock.elapsed() < 5000);
+  EXPECT_EQ(count(cleared, 0xFFFF0000u), 0);
+  EXPECT_EQ(count(cleared, 0xFF0000FFu), 0);
+  map->removeLayer(&layer);
+}
+
+TEST_F(Map_graphics, hit_tests_of_both_modes_find_the_graphic_under_the_point_topmost_first)
+{
+  for (const auto mode : {Gavlin::RenderingModeStatic, Gavlin::RenderingModeDynamic}) {
+    SCOPED_TRACE(mode);
+    Gavlin::GraphicsLayer layer(mode);
+    ASSERT_TRUE(map->addLayer(&layer));
+    const qint64 point = layer.addGraphic(red_point());
+    const qint64 square = layer.addGraphic(blue_square());
+    // A second point over the square, drawn above it.
+    auto* top = new Gavlin::Graphic(Gavlin::Point(1400, 700, mercator()),
+                                    Gavlin::SimpleMarkerSymbol(QColor(0, 255, 0), 10));
+    const qint64 above = layer.addGraphic(top);
+    QTest::qWait(50);
+
+    EXPECT_EQ(hits_at(layer, Gavlin::Point(500, 750, mercator())), QList<qint64>{point});
+    // Within the marker's reach, off its centre by 4 pixels.
+    EXPECT_EQ(hits_at(layer, Gavlin::Point(540, 750, mercator())), QList<qint64>{point});
+    EXPECT_EQ(hits_at(layer, Gavlin::Point(1300, 500, mercator())), QList<qint64>{square});
+    EXPECT_EQ(hits_at(layer, Gavlin::Point(1400, 700, mercator())), (QList<qint64>{above, square}));
+    EXPECT_EQ(hits_at(layer, Gavlin::Point(200, 200, mercator())), QList<qint64>{});
+    // Hidden graphics are not hit.
+    layer.setGraphicVisible(square, false);
+    EXPECT_EQ(hits_at(layer, Gavlin::Point(1300, 500, mercator())), QList<qint64>{});
+    map->removeLayer(&layer);
+  }
+}
+
+}  // namespace
