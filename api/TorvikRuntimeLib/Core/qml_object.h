@@ -176,11 +176,14 @@ W* QmlObject::getWrapper(R* rtObject, QObject* parent) {
       QMutexLocker lock(&s_wrapperMutex);
       recorded = s_recorded.value(rtObject, nullptr);
     }
-    if (QmlObject* cached = recorded ? recorded : qmlObject(rtObject))
-      if (W* typed = qobject_cast<W*>(cached)) {
-        typed->keepInCppOwnership_();
+    if (QmlObject* cached = recorded ? recorded : qmlObject(rtObject)) {
+      W* typed = cached->metaObject() == &W::staticMetaObject ? static_cast<W*>(cached) : qobject_cast<W*>(cached);
+      if (typed) {
+        if (!typed->cppOwned_)
+          typed->keepInCppOwnership_();
         return typed;
       }
+    }
     return createNewWrapper<R, W>(rtObject, parent);
   }
   W* wrapper = new W(rtObject, parent);

@@ -12,6 +12,14 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
+#include <TorvikRuntimeLib/Features/qml_feature.h>
+#include <TorvikRuntimeLib/Features/qml_feature_set.h>
+#include <TorvikRuntimeLib/Features/qml_feature_template.h>
+#include <TorvikRuntimeLib/Features/qml_feature_type.h>
+#include <TorvikRuntimeLib/Features/qml_field.h>
+#include <TorvikRuntimeLib/Features/qml_out_statistics.h>
+#include <TorvikRuntimeLib/Geometry/qml_geometry_services.h>
+#include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -87,13 +95,13 @@ const Row table[] = {
     {"DrawingInfo", Kind::creatable, nullptr},  // 32 QmlDrawingInfo
     {"LabelingInfo", Kind::creatable, nullptr},  // 33 QmlLabelingInfo
     {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
-    {"GeometryEngine", Kind::uncreatable, nullptr},  // 35 QmlGeometryEngine
-    {"CoordinateConversion", Kind::uncreatable, nullptr},  // 36 QmlCoordinateConversion
+    {"GeometryEngine", Kind::uncreatable, &uncreatable<QmlGeometryEngine>},  // 35 QmlGeometryEngine
+    {"CoordinateConversion", Kind::uncreatable, &uncreatable<QmlCoordinateConversion>},  // 36 QmlCoordinateConversion
     {"Unit", Kind::uncreatable, nullptr},  // 37 QmlUnit
     {"AngularUnit", Kind::creatable, nullptr},  // 38 QmlAngularUnit
     {"AreaUnit", Kind::creatable, nullptr},  // 39 QmlAreaUnit
     {"LinearUnit", Kind::creatable, nullptr},  // 40 QmlLinearUnit
-    {"SpatialReference", Kind::creatable, nullptr},  // 41 QmlSpatialReference
+    {"SpatialReference", Kind::creatable, &creatable<QmlSpatialReference>},  // 41 QmlSpatialReference
     {"Geometry", Kind::uncreatable, nullptr},  // 42 QmlGeometry
     {"MultiPath", Kind::uncreatable, nullptr},  // 43 QmlMultiPath
     {"Segment", Kind::uncreatable, nullptr},  // 44 QmlSegment
@@ -111,16 +119,16 @@ const Row table[] = {
     {"CodedValueDomain", Kind::creatable, nullptr},  // 56 QmlCodedValueDomain
     {"RangeDomain", Kind::creatable, nullptr},  // 57 QmlRangeDomain
     {"InheritedDomain", Kind::creatable, nullptr},  // 58 QmlInheritedDomain
-    {"Field", Kind::creatable, nullptr},  // 59 QmlField
-    {"Feature", Kind::creatable, nullptr},  // 60 QmlFeature
-    {"FeatureSet", Kind::creatable, nullptr},  // 61 QmlFeatureSet
+    {"Field", Kind::creatable, &creatable<QmlField>},  // 59 QmlField
+    {"Feature", Kind::creatable, &creatable<QmlFeature>},  // 60 QmlFeature
+    {"FeatureSet", Kind::creatable, &creatable<QmlFeatureSet>},  // 61 QmlFeatureSet
     {"FeatureResult", Kind::creatable, nullptr},  // 62 QmlFeatureResult
     {"FeatureIterator", Kind::uncreatable, nullptr},  // 63 QmlFeatureIterator
     {"FeatureTableIterator", Kind::uncreatable, nullptr},  // 64 QmlFeatureTableIterator
     {"AggregateFeatureIterator", Kind::creatable, nullptr},  // 65 QmlAggregateFeatureIterator
     {"FeatureQueryIterator", Kind::creatable, nullptr},  // 66 QmlFeatureQueryIterator
-    {"FeatureTemplate", Kind::creatable, nullptr},  // 67 QmlFeatureTemplate
-    {"FeatureType", Kind::creatable, nullptr},  // 68 QmlFeatureType
+    {"FeatureTemplate", Kind::creatable, &creatable<QmlFeatureTemplate>},  // 67 QmlFeatureTemplate
+    {"FeatureType", Kind::creatable, &creatable<QmlFeatureType>},  // 68 QmlFeatureType
     {"FeatureEditError", Kind::creatable, nullptr},  // 69 QmlFeatureEditError
     {"Graphic", Kind::creatable, nullptr},  // 70 QmlGraphic
     {"FeatureTable", Kind::uncreatable, nullptr},  // 71 QmlFeatureTable
@@ -199,10 +207,10 @@ const Row table[] = {
     {"FindTask", Kind::creatable, nullptr},  // 144 QmlFindTask
     {"SpatialFilter", Kind::creatable, nullptr},  // 145 QmlSpatialFilter
     {"ServiceInfoTask", Kind::creatable, nullptr},  // 146 QmlServiceInfoTask
-    {"RelatedRecordSet", Kind::creatable, nullptr},  // 147 QmlRelatedRecordSet
+    {"RelatedRecordSet", Kind::creatable, &creatable<QmlRelatedRecordSet>},  // 147 QmlRelatedRecordSet
     {"RelatedRecordGroup", Kind::creatable, nullptr},  // 148 QmlRelatedRecordGroup
     {"QueryRelatedRecordsParameters", Kind::creatable, nullptr},  // 149 QmlQueryRelatedRecordsParameters
-    {"OutStatistics", Kind::creatable, nullptr},  // 150 QmlOutStatistics
+    {"OutStatistics", Kind::creatable, &creatable<QmlOutStatistics>},  // 150 QmlOutStatistics
     {"Locator", Kind::uncreatable, nullptr},  // 151 QmlLocator
     {"LocalLocator", Kind::creatable, nullptr},  // 152 QmlLocalLocator
     {"ServiceLocator", Kind::creatable, nullptr},  // 153 QmlServiceLocator

@@ -24,6 +24,8 @@ QmlTorvikRuntime::QmlTorvikRuntime(QQmlEngine* engine, QJSEngine* scriptEngine, 
     : QmlObject(parent, WrapperCachingOff), engine_(engine), scriptEngine_(scriptEngine) {
   // Held by value: QML must not collect it.
   QQmlEngine::setObjectOwnership(&identityManager_, QQmlEngine::CppOwnership);
+  QQmlEngine::setObjectOwnership(&geometryEngine_, QQmlEngine::CppOwnership);
+  QQmlEngine::setObjectOwnership(&coordinateConversion_, QQmlEngine::CppOwnership);
 }
 
 QmlTorvikRuntime::~QmlTorvikRuntime() = default;

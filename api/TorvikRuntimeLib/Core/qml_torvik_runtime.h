@@ -5,6 +5,9 @@
 #pragma once
 
 #include "qml_identity_manager.h"
+
+#include <TorvikRuntimeLib/Geometry/qml_geometry_services.h>
+
 #include "qml_object.h"
 
 #include <QPointer>
@@ -21,6 +24,8 @@ class QmlTorvikRuntime : public QmlObject {
   Q_PROPERTY(bool doPost READ doPost WRITE setDoPost NOTIFY doPostChanged)
   Q_PROPERTY(QString installDirectory READ installDirectory WRITE setInstallDirectory NOTIFY installDirectoryChanged)
   Q_PROPERTY(QmlIdentityManager* identityManager READ identityManager CONSTANT)
+  Q_PROPERTY(QmlGeometryEngine* geometryEngine READ geometryEngine CONSTANT)
+  Q_PROPERTY(QmlCoordinateConversion* coordinateConversion READ coordinateConversion CONSTANT)
   Q_PROPERTY(QString error READ errorText)
   Q_PROPERTY(bool loggingEnabled READ loggingEnabled WRITE setloggingEnabled NOTIFY loggingEnabledChanged)
   Q_PROPERTY(QString version READ version CONSTANT)
@@ -40,6 +45,8 @@ public:
   void setloggingEnabled(const bool& enabled);
   QString version() const;
   QmlIdentityManager* identityManager() { return &identityManager_; }
+  QmlGeometryEngine* geometryEngine() { return &geometryEngine_; }
+  QmlCoordinateConversion* coordinateConversion() { return &coordinateConversion_; }
 
   Q_INVOKABLE void clearError();
   Q_INVOKABLE QObject* createObject(const QString& typeName, const QVariant& parameters);
@@ -61,7 +68,11 @@ signals:
   void loggingEnabledChanged();
 
 private:
+  // Destroyed in reverse order: coordinate conversion, geometry engine,
+  // identity manager.
   QmlIdentityManager identityManager_;
+  QmlGeometryEngine geometryEngine_;
+  QmlCoordinateConversion coordinateConversion_;
   QPointer<QQmlEngine> engine_;
   QPointer<QJSEngine> scriptEngine_;
   bool loggingEnabled_ = false;

@@ -26,16 +26,17 @@ QString quoted(const QString& text) {
   return QString::fromUtf8(array.mid(1, array.size() - 2));
 }
 
-// Compiled documents by engine and text, so that a type is compiled once per
-// engine; a component is a child of its engine and goes with it.
-QQmlComponent* compiled(QQmlEngine* engine, const QString& source) {
-  static QHash<QPair<QQmlEngine*, QString>, QPointer<QQmlComponent>> cache;
-  QPointer<QQmlComponent>& slot = cache[qMakePair(engine, source)];
-  if (!slot) {
-    slot = new QQmlComponent(engine, engine);
-    slot->setData(source.toUtf8(), engine->baseUrl());
-  }
-  return slot.data();
+// Compiled documents by engine, type name and imports, so that a type is
+// checked and compiled once per engine; a component is a child of its
+// engine and goes with it.
+struct Compiled_document {
+  QStringList imports;
+  QPointer<QQmlComponent> component;
+};
+
+QHash<QPair<QQmlEngine*, QString>, Compiled_document>& compiled_documents() {
+  static QHash<QPair<QQmlEngine*, QString>, Compiled_document> cache;
+  return cache;
 }
 
 // The index of a writable property by class and name, or -1; found once per
@@ -114,28 +115,35 @@ QObject* QmlUtility::createObject(QQmlEngine* engine, const QStringList& imports
     qCCritical(CATEGORY_UTILITY) << Q_FUNC_INFO << "Null QML engine";
     return nullptr;
   }
-  static const QRegularExpression type_pattern(QStringLiteral("\\A[A-Z][A-Za-z0-9_]*\\z"));
-  static const QRegularExpression import_pattern(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_.]* [0-9]+\\.[0-9]+\\z"));
-  if (!type_pattern.match(typeName).hasMatch()) {
-    qCDebug(CATEGORY_UTILITY) << Q_FUNC_INFO << "Not a QML type name:" << typeName;
-    return nullptr;
-  }
-  QString source = QStringLiteral("\r\n");
-  for (const QString& import : imports) {
-    if (!import_pattern.match(import).hasMatch()) {
-      qCCritical(CATEGORY_UTILITY) << Q_FUNC_INFO << "Not a module import:" << import;
+  Compiled_document& document = compiled_documents()[qMakePair(engine, typeName)];
+  if (!document.component || document.imports != imports) {
+    static const QRegularExpression type_pattern(QStringLiteral("\\A[A-Z][A-Za-z0-9_]*\\z"));
+    static const QRegularExpression import_pattern(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_.]* [0-9]+\\.[0-9]+\\z"));
+    if (!type_pattern.match(typeName).hasMatch()) {
+      qCDebug(CATEGORY_UTILITY) << Q_FUNC_INFO << "Not a QML type name:" << typeName;
+      compiled_documents().remove(qMakePair(engine, typeName));
       return nullptr;
     }
-    source += QStringLiteral("import ") + import + QStringLiteral("\r\n");
+    QString source = QStringLiteral("\r\n");
+    for (const QString& import : imports) {
+      if (!import_pattern.match(import).hasMatch()) {
+        qCCritical(CATEGORY_UTILITY) << Q_FUNC_INFO << "Not a module import:" << import;
+        compiled_documents().remove(qMakePair(engine, typeName));
+        return nullptr;
+      }
+      source += QStringLiteral("import ") + import + QStringLiteral("\r\n");
+    }
+    source += QStringLiteral("\r\n") + typeName + QStringLiteral(" {\r\n}\r\n");
+    delete document.component.data();
+    document.imports = imports;
+    document.component = new QQmlComponent(engine, engine);
+    document.component->setData(source.toUtf8(), engine->baseUrl());
   }
-  source += QStringLiteral("\r\n") + typeName + QStringLiteral(" {\r\n}\r\n");
-
-  QQmlComponent& component = *compiled(engine, source);
+  QQmlComponent& component = *document.component;
   if (component.isError()) {
     qCDebug(CATEGORY_UTILITY) << Q_FUNC_INFO << "(" + imports.join(QStringLiteral(", ")) + ")" << typeName
                               << properties;
     qCDebug(CATEGORY_UTILITY) << "baseUrl:" << engine->baseUrl();
-    qCDebug(CATEGORY_UTILITY).noquote() << source;
     log_errors(component.errors());
     return nullptr;
   }
@@ -143,7 +151,6 @@ QObject* QmlUtility::createObject(QQmlEngine* engine, const QStringList& imports
     qCCritical(CATEGORY_UTILITY) << Q_FUNC_INFO << "Component not ready";
   QObject* object = component.beginCreate(engine->rootContext());
   if (!object || component.isError()) {
-    qCDebug(CATEGORY_UTILITY).noquote() << source;
     log_errors(component.errors());
     delete object;
     return nullptr;
