@@ -66,42 +66,6 @@ std::string format_double(double v)
 
 }  // namespace
 
-int Variant::type() const
-{
-  if (value_.empty())
-    return kind_empty;
-  const std::type_info& t = value_.type();
-  if (t == typeid(Null))
-    return kind_null;
-  if (t == typeid(Unknown))
-    return kind_unknown;
-  if (t == typeid(short))
-    return kind_int16;
-  if (t == typeid(unsigned short))
-    return kind_uint16;
-  if (t == typeid(int))
-    return kind_int32;
-  if (t == typeid(unsigned int))
-    return kind_uint32;
-  if (t == typeid(long long))
-    return kind_int64;
-  if (t == typeid(unsigned long long))
-    return kind_uint64;
-  if (t == typeid(float))
-    return kind_float;
-  if (t == typeid(double))
-    return kind_double;
-  if (t == typeid(bool))
-    return kind_bool;
-  if (t == typeid(Date_wrapper))
-    return kind_date;
-  if (t == typeid(std::string))
-    return kind_string;
-  if (t == typeid(boost::uuids::uuid))
-    return kind_uuid;
-  return kind_unknown;
-}
-
 std::string Variant::value_as_string() const
 {
   switch (type()) {

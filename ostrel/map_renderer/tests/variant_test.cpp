@@ -65,6 +65,29 @@ TEST(Variant, CopiesAreDeep)
   EXPECT_EQ(a.value_as_int32(), 2);
 }
 
+TEST(Variant, MovedFromValuesAreEmpty)
+{
+  // The kind travels with the value: a moved-from Variant answers as an
+  // empty one, never as the kind it held.
+  Variant text(std::string("abc"));
+  Variant moved(std::move(text));
+  EXPECT_EQ(moved.type(), Variant::kind_string);
+  EXPECT_EQ(moved.value_as_string(), "abc");
+  EXPECT_EQ(text.type(), Variant::kind_empty);  // NOLINT(bugprone-use-after-move)
+  EXPECT_TRUE(text.is_empty());
+  EXPECT_EQ(text.value_as_const_string_ref(), "");
+  Variant target(42);
+  target = std::move(moved);
+  EXPECT_EQ(target.type(), Variant::kind_string);
+  EXPECT_EQ(moved.type(), Variant::kind_empty);  // NOLINT(bugprone-use-after-move)
+  Variant& self = target;
+  target = std::move(self);
+  EXPECT_EQ(target.value_as_string(), "abc");
+  Variant copy = target;
+  EXPECT_EQ(copy.type(), Variant::kind_string);
+  EXPECT_EQ(target.type(), Variant::kind_string);
+}
+
 TEST(Variant, ConversionTablePerKind)
 {
   const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -1,7 +1,9 @@
 // The one dynamically typed value of the core engine: graphic and feature
 // attributes, renderer inputs, configuration values and message properties
-// travel as Variants. A Variant owns a deep copy of what it holds and finds
-// its kind from the held type each time it is asked.
+// travel as Variants. A Variant owns a deep copy of what it holds and keeps
+// its kind beside it from construction, so asking for the kind is a load
+// rather than a walk over the held type's identity (where every mismatch
+// costs a comparison of type names).
 #pragma once
 
 #include <boost/any.hpp>
@@ -43,29 +45,42 @@ public:
   static const std::string ms_empty_string;
 
   Variant() = default;
-  Variant(const std::string& v) : value_(v) {}
-  Variant(std::string&& v) : value_(std::move(v)) {}
-  Variant(const char* v) : value_(std::string(v ? v : "")) {}
-  Variant(short v) : value_(v) {}
-  Variant(unsigned short v) : value_(v) {}
-  Variant(int v) : value_(v) {}
-  Variant(unsigned int v) : value_(v) {}
-  Variant(double v) : value_(v) {}
-  Variant(long long v) : value_(v) {}
-  Variant(unsigned long long v) : value_(v) {}
+  Variant(const Variant&) = default;
+  Variant& operator=(const Variant&) = default;
+  // A moved-from Variant is empty, its kind with it.
+  Variant(Variant&& other) noexcept : value_(std::move(other.value_)), kind_(other.kind_) { other.kind_ = kind_empty; }
+  Variant& operator=(Variant&& other) noexcept
+  {
+    if (this != &other) {
+      value_ = std::move(other.value_);
+      kind_ = other.kind_;
+      other.kind_ = kind_empty;
+    }
+    return *this;
+  }
+  Variant(const std::string& v) : value_(v), kind_(kind_string) {}
+  Variant(std::string&& v) : value_(std::move(v)), kind_(kind_string) {}
+  Variant(const char* v) : value_(std::string(v ? v : "")), kind_(kind_string) {}
+  Variant(short v) : value_(v), kind_(kind_int16) {}
+  Variant(unsigned short v) : value_(v), kind_(kind_uint16) {}
+  Variant(int v) : value_(v), kind_(kind_int32) {}
+  Variant(unsigned int v) : value_(v), kind_(kind_uint32) {}
+  Variant(double v) : value_(v), kind_(kind_double) {}
+  Variant(long long v) : value_(v), kind_(kind_int64) {}
+  Variant(unsigned long long v) : value_(v), kind_(kind_uint64) {}
   // std::int64_t and std::uint64_t are long on LP64 platforms.
-  Variant(long v) : value_(static_cast<long long>(v)) {}
-  Variant(unsigned long v) : value_(static_cast<unsigned long long>(v)) {}
-  Variant(bool v) : value_(v) {}
-  Variant(float v) : value_(v) {}
-  Variant(Date_wrapper v) : value_(v) {}
-  Variant(const boost::uuids::uuid& v) : value_(v) {}
-  Variant(Null v) : value_(v) {}
-  Variant(Unknown v) : value_(v) {}
+  Variant(long v) : value_(static_cast<long long>(v)), kind_(kind_int64) {}
+  Variant(unsigned long v) : value_(static_cast<unsigned long long>(v)), kind_(kind_uint64) {}
+  Variant(bool v) : value_(v), kind_(kind_bool) {}
+  Variant(float v) : value_(v), kind_(kind_float) {}
+  Variant(Date_wrapper v) : value_(v), kind_(kind_date) {}
+  Variant(const boost::uuids::uuid& v) : value_(v), kind_(kind_uuid) {}
+  Variant(Null v) : value_(v), kind_(kind_null) {}
+  Variant(Unknown v) : value_(v), kind_(kind_unknown) {}
 
-  int type() const;
-  bool is_empty() const { return value_.empty(); }
-  bool is_unknown() const { return type() == kind_unknown; }
+  int type() const { return kind_; }
+  bool is_empty() const { return kind_ == kind_empty; }
+  bool is_unknown() const { return kind_ == kind_unknown; }
 
   std::string value_as_string() const;
   // The held text; the empty string for unknown, empty and null values;
@@ -90,6 +105,7 @@ private:
   T integer_value_() const;
 
   boost::any value_;
+  Kind kind_ = kind_empty;
 };
 
 }  // namespace Map_renderer
