@@ -14,25 +14,9 @@
 
 using namespace Gavlin_spatial_sql;
 using spatial_sql_test::Db;
+using spatial_sql_test::context_of;
+using spatial_sql_test::temp_path;
 
-namespace {
-
-std::string temp_path(const char* name)
-{
-  return ::testing::TempDir() + "spatial_sql_" + std::to_string(getpid()) + "_" + name;
-}
-
-spatial_sql_context* context_of(Db& db)
-{
-  sqlite3_stmt* stmt = db.prepare("SELECT GetAuthorizerInfo(0)");
-  spatial_sql_context* context = nullptr;
-  if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_bytes(stmt, 0) == sizeof context)
-    std::memcpy(&context, sqlite3_column_blob(stmt, 0), sizeof context);
-  sqlite3_finalize(stmt);
-  return context;
-}
-
-}  // namespace
 
 TEST(Spatial_sql_entry, context_readers_report_the_initial_values)
 {

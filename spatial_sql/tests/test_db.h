@@ -91,3 +91,52 @@ inline std::u16string u16(const char* s)
 }
 
 }  // namespace spatial_sql_test
+
+#include "spatial_sql/entry.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace spatial_sql_test {
+
+inline std::string temp_path(const char* name)
+{
+  return ::testing::TempDir() + "spatial_sql_" + std::to_string(getpid()) + "_" + name;
+}
+
+// A private copy of a file of tests/data, removed with the object.
+class Data_copy {
+public:
+  Data_copy(const char* data_name, const char* copy_name) : path_(temp_path(copy_name))
+  {
+    std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/" + data_name, std::ios::binary);
+    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
+    out << in.rdbuf();
+  }
+  ~Data_copy() { std::remove(path_.c_str()); }
+  const std::string& path() const { return path_; }
+
+private:
+  std::string path_;
+};
+
+// The connection's context, as GetAuthorizerInfo(0) hands it out.
+inline Gavlin_spatial_sql::spatial_sql_context* context_of(Db& db)
+{
+  sqlite3_stmt* stmt = db.prepare("SELECT GetAuthorizerInfo(0)");
+  Gavlin_spatial_sql::spatial_sql_context* context = nullptr;
+  if (stmt != nullptr && sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_bytes(stmt, 0) == sizeof context)
+    std::memcpy(&context, sqlite3_column_blob(stmt, 0), sizeof context);
+  sqlite3_finalize(stmt);
+  return context;
+}
+
+// The spatial reference table of a non-GeoPackage database, as the
+// geodatabase makes it.
+constexpr const char* spatial_reference_table_sql =
+    "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, falsey REAL, "
+    "xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, object_flags INTEGER, srtext TEXT);";
+
+}  // namespace spatial_sql_test
