@@ -262,8 +262,9 @@ int draw_rowid_(sqlite3_context* ctx, sqlite3* db, const wchar16* database, cons
   bool built = db_make_rowid_generators_table_name(database, &generators) == 0 &&
                db_make_table_registry_table_name(database, &registry) == 0;
   db_wide_buffer lock_sql, select_sql;
-  // Writing first takes the write lock before the generator row is read,
-  // so two connections cannot draw the same id.
+  // Writing first takes the write lock before the generator row is read
+  // (inside a caller's deferred transaction too), so two connections cannot
+  // draw the same id.
   built = built &&
           VMS_wsprintf(&lock_sql, "UPDATE %U SET base_id = base_id WHERE 0", db_wide_buffer_text(&generators)) == 0 &&
           VMS_wsprintf(&select_sql,
@@ -390,22 +391,29 @@ void sql_next_rowid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     return;
   }
   sqlite3* db = sqlite3_context_db_handle(ctx);
-  int rc = exec_savepoint_(db, "SAVEPOINT");
+  // Outside a transaction the draw opens its own, taking the write lock at
+  // once (waiting through the busy timeout); inside one it runs in a
+  // savepoint of the caller's transaction.
+  const bool own_transaction = sqlite3_get_autocommit(db) != 0;
+  int rc = own_transaction ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)
+                           : exec_savepoint_(db, "SAVEPOINT");
   if (rc != SQLITE_OK) {
     db_result_sqlite_error(ctx, next_rowid, rc, 1);
     return;
   }
-  if (draw_rowid_(ctx, db, database, table) == 0) {
-    rc = exec_savepoint_(db, "RELEASE");
-    if (rc != SQLITE_OK) {
-      db_result_sqlite_error(ctx, next_rowid, rc, 6);
-      exec_savepoint_(db, "ROLLBACK TO");
-      exec_savepoint_(db, "RELEASE");
-    }
-    return;
+  const bool drawn = draw_rowid_(ctx, db, database, table) == 0;
+  if (drawn) {
+    rc = own_transaction ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : exec_savepoint_(db, "RELEASE");
+    if (rc == SQLITE_OK)
+      return;
+    db_result_sqlite_error(ctx, next_rowid, rc, 6);
   }
-  exec_savepoint_(db, "ROLLBACK TO");
-  exec_savepoint_(db, "RELEASE");
+  if (own_transaction) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else {
+    exec_savepoint_(db, "ROLLBACK TO");
+    exec_savepoint_(db, "RELEASE");
+  }
 }
 
 void sql_next_global_id(sqlite3_context* ctx, int, sqlite3_value**)
