@@ -353,6 +353,10 @@ void db_result_sqlite_error(sqlite3_context* ctx, const char* function, int rc, 
   std::snprintf(text, sizeof text, "%s failed with SQLite error %d:'%s':[%d]", function, rc,
                 sqlite3_errmsg(sqlite3_context_db_handle(ctx)), step);
   sqlite3_result_error(ctx, text, -1);
+  // A lock held by another connection stays recognisable, so that the
+  // caller can try the statement again.
+  if ((rc & 0xFF) == SQLITE_BUSY || (rc & 0xFF) == SQLITE_LOCKED)
+    sqlite3_result_error_code(ctx, rc);
 }
 
 void db_result_velm_error(sqlite3_context* ctx, const char* function, int code, int step)

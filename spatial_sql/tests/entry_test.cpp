@@ -199,6 +199,12 @@ TEST(Spatial_sql_entry, failure_texts_fit_512_bytes_and_out_of_memory_is_sqlites
   const std::string cut = db.text("SELECT Reporter(2000, 1)");
   EXPECT_EQ(cut.size(), std::strlen("ERROR: ") + 511);
   EXPECT_EQ(cut.rfind("ERROR: Reporter failed with SQLite error 1:'no such table: xxx", 0), 0u);
+  // A lock keeps its code, so the caller can try again.
+  sqlite3_stmt* busy = db.prepare("SELECT Reporter(3, 5)");
+  ASSERT_NE(busy, nullptr);
+  EXPECT_EQ(sqlite3_step(busy), SQLITE_BUSY);
+  EXPECT_STREQ(sqlite3_errmsg(db.get()), "Reporter failed with SQLite error 5:'no such table: xxx':[3]");
+  sqlite3_finalize(busy);
   sqlite3_stmt* stmt = db.prepare("SELECT Reporter(3, 7)");
   ASSERT_NE(stmt, nullptr);
   EXPECT_EQ(sqlite3_step(stmt), SQLITE_NOMEM);

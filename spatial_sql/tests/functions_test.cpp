@@ -254,12 +254,18 @@ TEST(Spatial_sql_functions_concurrency, next_rowid_from_two_connections_never_re
     Db db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_PRIVATECACHE);
     db.exec("PRAGMA synchronous = OFF");
     sqlite3_stmt* stmt = db.prepare("SELECT Next_RowID('Parcels')");
-    for (int i = 0; i < draws; ++i) {
-      if (sqlite3_step(stmt) != SQLITE_ROW) {
+    // The busy timeout does not queue waiters fairly: a draw that waited
+    // past it fails (and hands out nothing), and is tried again.
+    int busy = 0;
+    while (int(ids[which].size()) < draws && busy < 1000) {
+      if (sqlite3_step(stmt) == SQLITE_ROW) {
+        ids[which].push_back(sqlite3_column_int64(stmt, 0));
+      } else if (sqlite3_errcode(db.get()) == SQLITE_BUSY) {
+        ++busy;
+      } else {
         failures[which] = sqlite3_errmsg(db.get());
         break;
       }
-      ids[which].push_back(sqlite3_column_int64(stmt, 0));
       sqlite3_reset(stmt);
     }
     sqlite3_finalize(stmt);

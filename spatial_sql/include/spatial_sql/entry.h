@@ -68,6 +68,7 @@ void db_run_in_subtransaction(sqlite3_context* ctx, int argc, sqlite3_value** ar
 // Failure reports of the layer's SQL functions. rc 7 gives SQLite's
 // out-of-memory error; others "<function> failed with SQLite error
 // %d:'%s':[<step>]" with the connection's message, within 512 bytes.
+// A busy or locked database keeps its result code (with that text).
 void db_result_sqlite_error(sqlite3_context* ctx, const char* function, int rc, int step);
 // The same with " failed with Velm error %d:'%s':[" and the code's message.
 void db_result_velm_error(sqlite3_context* ctx, const char* function, int code, int step);
