@@ -1,0 +1,242 @@
+// The spatial SQL layer's hot paths beside what a caller would write by
+// hand: envelope functions over many GeoPackage geometries, inserts into a
+// table whose triggers keep its spatial index, and row-id draws.
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int rows = 1000000;
+
+void exec(sqlite3* db, const char* sql)
+{
+  if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+    std::abort();
+}
+
+sqlite3* open_memory()
+{
+  sqlite3* db = nullptr;
+  sqlite3_open(":memory:", &db);
+  return db;
+}
+
+// A little-endian GeoPackage point with an envelope.
+std::vector<std::uint8_t> geopackage_point(double x, double y)
+{
+  std::vector<std::uint8_t> b = {0x47, 0x50, 0, 0x03, 0xE6, 0x10, 0, 0};
+  auto put = [&b](double v) {
+    std::uint8_t bytes[8];
+    std::memcpy(bytes, &v, 8);
+    b.insert(b.end(), bytes, bytes + 8);
+  };
+  put(x), put(x), put(y), put(y);
+  const std::uint8_t header[] = {1, 1, 0, 0, 0};
+  b.insert(b.end(), header, header + 5);
+  put(x), put(y);
+  return b;
+}
+
+// A compressed point blob of spatial reference 1.
+std::vector<std::uint8_t> compressed_point(int x, int y)
+{
+  std::vector<std::uint8_t> b = {100, 1, 0, 0, 1, 0, 0, 0, 4, 1};
+  std::vector<std::uint8_t> coordinates;
+  auto put = [&coordinates](std::int64_t v) {
+    std::uint64_t m = v < 0 ? std::uint64_t(-v) : std::uint64_t(v);
+    std::uint8_t first = std::uint8_t((m & 0x3F) | (v < 0 ? 0x40 : 0));
+    m >>= 6;
+    coordinates.push_back(std::uint8_t(first | (m ? 0x80 : 0)));
+    while (m) {
+      std::uint8_t next = std::uint8_t(m & 0x7F);
+      m >>= 7;
+      coordinates.push_back(std::uint8_t(next | (m ? 0x80 : 0)));
+    }
+  };
+  put(x), put(y);
+  b.push_back(std::uint8_t(coordinates.size()));
+  b.resize(b.size() + 7, 0);
+  b.insert(b.end(), coordinates.begin(), coordinates.end());
+  return b;
+}
+
+void BM_envelope_functions_over_geopackage_rows(benchmark::State& state)
+{
+  sqlite3* db = open_memory();
+  exec(db, "CREATE TABLE gpkg_contents (table_name TEXT)");
+  sqlite3_close(db);
+  // The GeoPackage kind is detected when a connection opens: a file.
+  const std::string path = "/tmp/gavlin_bench_spatial_sql.gpkg";
+  std::remove(path.c_str());
+  sqlite3_open(path.c_str(), &db);
+  exec(db, "PRAGMA journal_mode = OFF; CREATE TABLE gpkg_contents (table_name TEXT);"
+           "CREATE TABLE gpkg_spatial_ref_sys (srs_id INTEGER PRIMARY KEY, organization TEXT, "
+           "organization_coordsys_id INTEGER, definition TEXT);"
+           "INSERT INTO gpkg_spatial_ref_sys VALUES (4326, 'EPSG', 4326, 'undefined');"
+           "CREATE TABLE g (geom BLOB); BEGIN");
+  sqlite3_stmt* insert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT INTO g VALUES (?)", -1, &insert, nullptr);
+  for (int i = 0; i < rows; ++i) {
+    const std::vector<std::uint8_t> blob = geopackage_point(i * 0.5, -i * 0.25);
+    sqlite3_bind_blob(insert, 1, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+    sqlite3_step(insert);
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  exec(db, "COMMIT");
+  sqlite3_close(db);
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* query = nullptr;
+  sqlite3_prepare_v2(db, "SELECT sum(ST_MinX(geom)), sum(ST_IsEmpty(geom)) FROM g", -1, &query, nullptr);
+  for (auto _ : state) {
+    sqlite3_step(query);
+    benchmark::DoNotOptimize(sqlite3_column_double(query, 0));
+    sqlite3_reset(query);
+  }
+  sqlite3_finalize(query);
+  sqlite3_close(db);
+  std::remove(path.c_str());
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void prepare_indexed_table(sqlite3* db, bool triggers)
+{
+  exec(db, "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, falsey REAL, "
+           "xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, object_flags INTEGER, srtext TEXT);"
+           "INSERT INTO st_spatial_reference_systems VALUES (1, 0, 0, 1, 0, 1, 0, 1, 0, '');"
+           "CREATE TABLE t (id INTEGER PRIMARY KEY, shape BLOB);"
+           "CREATE VIRTUAL TABLE st_spindex__t_shape USING rtree(pkid, minx, maxx, miny, maxy)");
+  if (triggers)
+    exec(db, "CREATE TRIGGER st_insert_trigger_t_shape AFTER INSERT ON t FOR EACH ROW BEGIN "
+             "SELECT InsertIndexEntry('st_spindex__t_shape', NEW.shape, NEW._ROWID_, 2); END");
+}
+
+void BM_indexed_inserts_through_triggers(benchmark::State& state)
+{
+  for (auto _ : state) {
+    sqlite3* db = open_memory();
+    prepare_indexed_table(db, true);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t (id, shape) VALUES (?, ?)", -1, &insert, nullptr);
+    exec(db, "BEGIN");
+    for (int i = 0; i < rows; ++i) {
+      const std::vector<std::uint8_t> blob = compressed_point(i % 5000, i / 5000);
+      sqlite3_bind_int(insert, 1, i + 1);
+      sqlite3_bind_blob(insert, 2, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+    }
+    exec(db, "COMMIT");
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_indexed_inserts_by_hand(benchmark::State& state)
+{
+  for (auto _ : state) {
+    sqlite3* db = open_memory();
+    prepare_indexed_table(db, false);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* box = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO t (id, shape) VALUES (?, ?)", -1, &insert, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO st_spindex__t_shape VALUES (?, ?, ?, ?, ?)", -1, &box, nullptr);
+    exec(db, "BEGIN");
+    for (int i = 0; i < rows; ++i) {
+      const std::vector<std::uint8_t> blob = compressed_point(i % 5000, i / 5000);
+      sqlite3_bind_int(insert, 1, i + 1);
+      sqlite3_bind_blob(insert, 2, blob.data(), int(blob.size()), SQLITE_TRANSIENT);
+      sqlite3_step(insert);
+      sqlite3_reset(insert);
+      const double x = i % 5000, y = i / 5000;
+      sqlite3_bind_int(box, 1, i + 1);
+      sqlite3_bind_double(box, 2, x);
+      sqlite3_bind_double(box, 3, x);
+      sqlite3_bind_double(box, 4, y);
+      sqlite3_bind_double(box, 5, y);
+      sqlite3_step(box);
+      sqlite3_reset(box);
+    }
+    exec(db, "COMMIT");
+    sqlite3_finalize(insert);
+    sqlite3_finalize(box);
+    sqlite3_close(db);
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void prepare_generators(sqlite3* db)
+{
+  exec(db, "CREATE TABLE GDB_TableRegistry (registration_id INTEGER PRIMARY KEY, table_name TEXT);"
+           "CREATE TABLE GDB_RowidGenerators (registration_id INTEGER, base_id INTEGER, num_ids INTEGER, "
+           "last_id INTEGER);"
+           "INSERT INTO GDB_TableRegistry VALUES (1, 'Parcels');"
+           "INSERT INTO GDB_RowidGenerators VALUES (1, 1, -1, NULL)");
+}
+
+void BM_next_rowid_draws(benchmark::State& state)
+{
+  for (auto _ : state) {
+    sqlite3* db = open_memory();
+    prepare_generators(db);
+    sqlite3_stmt* draw = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Next_RowID('Parcels')", -1, &draw, nullptr);
+    exec(db, "BEGIN");
+    for (int i = 0; i < rows; ++i) {
+      sqlite3_step(draw);
+      benchmark::DoNotOptimize(sqlite3_column_int64(draw, 0));
+      sqlite3_reset(draw);
+    }
+    exec(db, "COMMIT");
+    sqlite3_finalize(draw);
+    sqlite3_close(db);
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+void BM_rowid_draws_by_hand(benchmark::State& state)
+{
+  for (auto _ : state) {
+    sqlite3* db = open_memory();
+    prepare_generators(db);
+    sqlite3_stmt* select = nullptr;
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db,
+                       "SELECT r._rowid_, r.base_id, r.num_ids FROM GDB_RowidGenerators r JOIN GDB_TableRegistry t "
+                       "ON r.registration_id = t.registration_id WHERE t.table_name = ? COLLATE nocase "
+                       "ORDER BY r.num_ids DESC LIMIT 1",
+                       -1, &select, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE GDB_RowidGenerators SET last_id = base_id, base_id = base_id + 1 WHERE _rowid_ = ?",
+                       -1, &update, nullptr);
+    exec(db, "BEGIN");
+    for (int i = 0; i < rows; ++i) {
+      sqlite3_bind_text(select, 1, "Parcels", -1, SQLITE_STATIC);
+      sqlite3_step(select);
+      const sqlite3_int64 row = sqlite3_column_int64(select, 0);
+      benchmark::DoNotOptimize(sqlite3_column_int64(select, 1));
+      sqlite3_reset(select);
+      sqlite3_bind_int64(update, 1, row);
+      sqlite3_step(update);
+      sqlite3_reset(update);
+    }
+    exec(db, "COMMIT");
+    sqlite3_finalize(select);
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+  }
+  state.SetItemsProcessed(state.iterations() * rows);
+}
+
+}  // namespace
+
+BENCHMARK(BM_envelope_functions_over_geopackage_rows)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_indexed_inserts_through_triggers)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_indexed_inserts_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_next_rowid_draws)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_rowid_draws_by_hand)->Unit(benchmark::kMillisecond)->Iterations(1);

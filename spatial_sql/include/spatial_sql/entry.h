@@ -1,0 +1,76 @@
+// The spatial SQL layer's entry: every SQLite connection of the process
+// receives it as an automatic extension before its opener gets the handle.
+// The per-connection context, the table-existence check, the savepoint
+// wrapper of the schema-changing functions and the failure texts that all
+// SQL functions of the layer share live here.
+#pragma once
+
+#include "spatial_sql/wide_text.h"
+
+#include <sqlite3.h>
+
+namespace Gavlin_spatial_sql {
+
+struct SgCoordRef;
+
+struct coordref_cache_entry {
+  SgCoordRef* reference;
+  wchar16* database;  // malloc'd
+};
+
+// One per connection; the user data of the layer's SQL functions. Owned by
+// the registration of GetAuthorizerInfo, released when the connection closes.
+struct spatial_sql_context {
+  wchar16 schema[256];
+  wchar16 info_text_2[256];
+  wchar16 info_text_5[256];
+  int info_value_3;
+  int info_value_4;
+  coordref_cache_entry* coordref_cache;
+  int coordref_cache_count;
+  int info_value_6;
+  int read_only_probe;
+  int is_geopackage;
+  int host_little_endian;
+  // Name of the geometry-type column of gpkg_geometry_columns, sized to the
+  // name found in the file (sqlite3_malloc).
+  char* geometry_type_column;
+};
+
+// The automatic-extension entry point.
+int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void* routines);
+
+// Turns shared cache on and installs the entry as an automatic extension.
+// Runs once at library load; later calls do nothing. 0 or SQLite's code.
+int install_velm_sql_extension();
+
+// Text encoding flags of the layer's functions (5, any encoding), and those
+// of a deterministic function for a SQLite library version: with
+// SQLITE_DETERMINISTIC (2053) from 3.8.3 on, which knows the flag; plain
+// before.
+constexpr int spatial_sql_plain_flags = SQLITE_ANY;
+int spatial_sql_deterministic_flags(int libversion_number);
+
+// Looks up to three tables (name2, name3 may be null or empty) in the
+// sqlite_master of a database, names compared without regard to case.
+int db_tables_exist(sqlite3* db, const wchar16* database, const wchar16* name1, const wchar16* name2,
+                    const wchar16* name3, int* found1, int* found2, int* found3);
+
+// Inner operation of a schema-changing SQL function: sets the SQL result or
+// error itself and returns 0, 7 (out of memory) or another failure status.
+using subtransaction_body = int (*)(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+
+// Runs body inside a savepoint named after the function; a failure rolls
+// back to the savepoint (or the whole transaction the savepoint opened).
+void db_run_in_subtransaction(sqlite3_context* ctx, int argc, sqlite3_value** argv,
+                              subtransaction_body body, const char* savepoint_name);
+
+// Failure reports of the layer's SQL functions. rc 7 gives SQLite's
+// out-of-memory error; others "<function> failed with SQLite error
+// %d:'%s':[<step>]" with the connection's message, within 512 bytes.
+// A busy or locked database keeps its result code (with that text).
+void db_result_sqlite_error(sqlite3_context* ctx, const char* function, int rc, int step);
+// The same with " failed with Velm error %d:'%s':[" and the code's message.
+void db_result_velm_error(sqlite3_context* ctx, const char* function, int code, int step);
+
+}  // namespace Gavlin_spatial_sql

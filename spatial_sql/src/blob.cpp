@@ -1,0 +1,432 @@
+// Readers of the geometry blobs stored in geometry columns. Blobs come from
+// files, so every field and varint is read against the blob's end; a blob
+// that claims more than it holds is reported as too short.
+#include "spatial_sql/blob.h"
+
+#include "spatial_sql/coordref.h"
+
+#include "byte_buffer.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/geometry.h"
+#include "geometry/operators/operator_wkb.h"
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <limits>
+
+namespace Gavlin_spatial_sql {
+
+namespace {
+
+using Byte = std::uint8_t;
+
+constexpr int compressed_header_size = 10;
+constexpr int compressed_marker = 100;
+
+bool is_multipart_with_part_table_(int entity)
+{
+  return entity == 258 || entity == 260 || entity == 264;
+}
+
+std::uint32_t read_u32_(const Byte* p, bool little_endian)
+{
+  if (little_endian)
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+  return std::uint32_t(p[3]) | std::uint32_t(p[2]) << 8 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[0]) << 24;
+}
+
+double read_double_(const Byte* p, bool little_endian)
+{
+  std::uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i)
+    bits |= std::uint64_t(p[little_endian ? i : 7 - i]) << (8 * i);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+void parse_compressed_header_(const Byte* b, compressed_feature_header* header)
+{
+  header->marker = b[0];
+  header->srid = int(b[1]) | int(b[2]) << 8 | int(b[3]) << 16;
+  header->point_count = static_cast<int>(read_u32_(b + 4, true));
+  header->shape_type = b[8];
+  const int stored = b[9];
+  const int reduced = stored > 99 ? stored - 100 : stored;
+  int entity = (stored & 0x40) ? ((reduced & 0x3F) | 0x100) : reduced;
+  if (stored > 99)
+    entity += 1000;
+  header->entity_type = static_cast<std::uint16_t>(entity);
+}
+
+// Where the parts of a compressed blob lie.
+struct Compressed_layout {
+  compressed_feature_header header;
+  std::int64_t extent[4];  // minx, miny, maxx, maxy when point count > 10
+  const Byte* part_table;  // the varint N, or null
+  const Byte* coordinates; // start of the 8-byte prefix
+  std::int64_t data_size;  // the prefix varint
+};
+
+int parse_compressed_layout_(const void* blob, int length, Compressed_layout* layout)
+{
+  if (blob == nullptr || length < compressed_header_size)
+    return BLOB_TOO_SHORT;
+  const Byte* b = static_cast<const Byte*>(blob);
+  const Byte* end = b + length;
+  parse_compressed_header_(b, &layout->header);
+  if (layout->header.marker != compressed_marker)
+    return BLOB_INVALID_SHAPE;
+  const Byte* p = b + compressed_header_size;
+  if (layout->header.point_count > 10) {
+    for (std::int64_t& v : layout->extent)
+      if ((p = VMS_decode_varINT64(p, end, &v)) == nullptr)
+        return BLOB_TOO_SHORT;
+  }
+  layout->part_table = nullptr;
+  if (is_multipart_with_part_table_(layout->header.entity_type)) {
+    layout->part_table = p;
+    std::int64_t n = 0;
+    if ((p = VMS_decode_varINT64(p, end, &n)) == nullptr || n < 0)
+      return BLOB_TOO_SHORT;
+    for (std::int64_t i = 0; i < n; ++i) {
+      std::int64_t skipped;
+      if ((p = VMS_decode_varINT64(p, end, &skipped)) == nullptr)
+        return BLOB_TOO_SHORT;
+    }
+  }
+  layout->coordinates = p;
+  if (end - p < 8)
+    return BLOB_TOO_SHORT;
+  if (VMS_decode_varINT64(p, p + 8, &layout->data_size) == nullptr)
+    return BLOB_TOO_SHORT;
+  return 0;
+}
+
+}  // namespace
+
+void db_envelope_set_empty(db_envelope* envelope)
+{
+  envelope->min_x = envelope->min_y = empty_envelope_min;
+  envelope->max_x = envelope->max_y = empty_envelope_max;
+}
+
+bool db_envelope_is_empty(const db_envelope& envelope)
+{
+  return envelope.max_x < envelope.min_x || envelope.max_y < envelope.min_y;
+}
+
+const Byte* VMS_decode_varINT64(const Byte* p, const Byte* end, std::int64_t* value)
+{
+  if (p >= end)
+    return nullptr;
+  Byte byte = *p++;
+  const bool negative = (byte & 0x40) != 0;
+  std::uint64_t magnitude = byte & 0x3F;
+  int shift = 6;
+  while (byte & 0x80) {
+    if (p >= end)
+      return nullptr;
+    byte = *p++;
+    if (shift < 64)
+      magnitude |= std::uint64_t(byte & 0x7F) << shift;
+    shift += 7;
+  }
+  const auto signed_magnitude = static_cast<std::int64_t>(magnitude);
+  *value = negative ? -signed_magnitude : signed_magnitude;
+  return p;
+}
+
+int db_blob_get_compressed_feature_header(const void* blob, int length, compressed_feature_header* header)
+{
+  if (blob == nullptr || length < compressed_header_size)
+    return BLOB_TOO_SHORT;
+  parse_compressed_header_(static_cast<const Byte*>(blob), header);
+  return header->marker == compressed_marker ? 0 : BLOB_INVALID_SHAPE;
+}
+
+int db_geometry_blob_get_extent(const void* blob, int length, const SgCoordRef* reference, db_envelope* envelope)
+{
+  if (reference == nullptr)
+    return BLOB_NO_COORDREF;
+  Compressed_layout layout;
+  if (blob == nullptr || length < compressed_header_size)
+    return BLOB_TOO_SHORT;
+  compressed_feature_header header;
+  if (int rc = db_blob_get_compressed_feature_header(blob, length, &header))
+    return rc;
+  if (header.point_count <= 0 || header.entity_type == 0) {
+    db_envelope_set_empty(envelope);
+    return 0;
+  }
+  if (int rc = parse_compressed_layout_(blob, length, &layout))
+    return rc;
+  // The minimum and maximum start at the extremes of the range, so that
+  // negative coordinates are taken as well as positive ones.
+  std::int64_t min_x = std::numeric_limits<std::int64_t>::max(), min_y = min_x;
+  std::int64_t max_x = std::numeric_limits<std::int64_t>::min(), max_y = max_x;
+  if (header.point_count > 10) {
+    min_x = layout.extent[0];
+    min_y = layout.extent[1];
+    max_x = layout.extent[2];
+    max_y = layout.extent[3];
+  } else {
+    const Byte* end = static_cast<const Byte*>(blob) + length;
+    const Byte* p = layout.coordinates + 8;
+    std::int64_t x = 0, y = 0;
+    for (int i = 0; i < header.point_count; ++i) {
+      std::int64_t dx, dy;
+      if ((p = VMS_decode_varINT64(p, end, &dx)) == nullptr || (p = VMS_decode_varINT64(p, end, &dy)) == nullptr)
+        return BLOB_TOO_SHORT;
+      x = i == 0 ? dx : static_cast<std::int64_t>(static_cast<std::uint64_t>(x) + static_cast<std::uint64_t>(dx));
+      y = i == 0 ? dy : static_cast<std::int64_t>(static_cast<std::uint64_t>(y) + static_cast<std::uint64_t>(dy));
+      if (x == -1 && y == 0)
+        continue;  // a part separator, not a vertex
+      min_x = std::min(min_x, x);
+      min_y = std::min(min_y, y);
+      max_x = std::max(max_x, x);
+      max_y = std::max(max_y, y);
+    }
+    if (max_x < min_x) {
+      db_envelope_set_empty(envelope);
+      return 0;
+    }
+  }
+  envelope->min_x = reference->false_x + static_cast<double>(min_x) / reference->xy_units;
+  envelope->min_y = reference->false_y + static_cast<double>(min_y) / reference->xy_units;
+  envelope->max_x = reference->false_x + static_cast<double>(max_x) / reference->xy_units;
+  envelope->max_y = reference->false_y + static_cast<double>(max_y) / reference->xy_units;
+  return 0;
+}
+
+int db_compressed_blob_is_valid(const void* blob, int length)
+{
+  if (blob == nullptr || length < 18)
+    return 0;
+  Compressed_layout layout;
+  if (parse_compressed_layout_(blob, length, &layout) != 0)
+    return 0;
+  const compressed_feature_header& h = layout.header;
+  if (h.point_count > 10 && (layout.extent[2] < layout.extent[0] || layout.extent[3] < layout.extent[1]))
+    return 0;
+  if (layout.part_table != nullptr) {
+    const Byte* end = static_cast<const Byte*>(blob) + length;
+    const int least = h.entity_type == 264 ? 5 : 3;
+    std::int64_t n = 0;
+    const Byte* p = VMS_decode_varINT64(layout.part_table, end, &n);
+    if (n < 1)
+      return 0;
+    std::int64_t sum = 0;
+    for (std::int64_t i = 0; i < n; ++i) {
+      std::int64_t entry = 0;
+      p = VMS_decode_varINT64(p, end, &entry);
+      if (entry < least)
+        return 0;
+      sum += entry;
+      if (sum >= h.point_count)
+        return 0;
+    }
+  }
+  const int code = h.shape_type;
+  auto in = [code](int lo, int hi) { return code >= lo && code <= hi; };
+  bool fits = false;
+  switch (h.entity_type) {
+  case 0: fits = h.point_count == 0; break;
+  case 1: fits = in(4, 11) && h.point_count == 1; break;
+  case 2:
+  case 4: fits = (in(12, 15) || in(20, 23)) && h.point_count >= 2; break;
+  case 8: fits = (in(16, 19) || in(24, 27)) && h.point_count >= 4; break;
+  case 257: fits = in(8, 11) && h.point_count >= 1; break;
+  case 258:
+  case 260: fits = in(20, 23) && h.point_count >= 2; break;
+  case 264: fits = in(24, 27) && h.point_count >= 4; break;
+  default: fits = false;
+  }
+  if (!fits)
+    return 0;
+  const std::int64_t offset = layout.coordinates - static_cast<const Byte*>(blob);
+  return length == offset + 8 + layout.data_size ? 1 : 0;
+}
+
+namespace {
+
+int wkb_offset_for_indicator_(int indicator)
+{
+  static const int offsets[] = {8, 40, 56, 56, 72};
+  return offsets[indicator];
+}
+
+// The header checks shared by the GeoPackage readers; wkb_offset receives
+// where the WKB starts.
+int parse_geopackage_header_(const void* blob, int length, geopackage_geometry_header* header, int* wkb_offset)
+{
+  const Byte* b = static_cast<const Byte*>(blob);
+  if (b == nullptr || length <= 16 || b[0] != 0x47 || b[1] != 0x50)
+    return BLOB_INVALID_SHAPE;
+  const Byte flags = b[3];
+  header->version = b[2];
+  header->empty = (flags >> 4) & 1;
+  if (header->version != 0)
+    return BLOB_INVALID_SHAPE;
+  if (flags & 0x20)
+    return BLOB_INVALID_ENTITY;
+  const bool little_endian = flags & 1;
+  header->srs_id = static_cast<int>(read_u32_(b + 4, little_endian));
+  const int indicator = (flags >> 1) & 7;
+  if (indicator > 4)
+    return BLOB_INVALID_SHAPE;
+  const int offset = wkb_offset_for_indicator_(indicator);
+  if (length <= offset + 8)
+    return BLOB_INVALID_SHAPE;
+  const Byte order = b[offset];
+  if (order > 1)
+    return BLOB_INVALID_SHAPE;
+  header->wkb_type = read_u32_(b + offset + 1, order == 1);
+  *wkb_offset = offset;
+  return 0;
+}
+
+bool known_wkb_type_(std::uint32_t type)
+{
+  const std::uint32_t base = type % 1000;
+  return type < 4000 && base >= 1 && base <= 7;
+}
+
+}  // namespace
+
+int db_geopackage_blob_get_geometry_header(const void* blob, int length, geopackage_geometry_header* header)
+{
+  int offset = 0;
+  return parse_geopackage_header_(blob, length, header, &offset);
+}
+
+int db_geopackage_is_valid(const void* blob, int length)
+{
+  geopackage_geometry_header header;
+  int offset = 0;
+  if (parse_geopackage_header_(blob, length, &header, &offset) != 0)
+    return 0;
+  const Byte flags = static_cast<const Byte*>(blob)[3];
+  if (flags & 0xC0)
+    return 0;
+  return header.srs_id >= -1 && known_wkb_type_(header.wkb_type) ? 1 : 0;
+}
+
+int rt_geopackage_blob_get_extent(const void* blob, int length, db_envelope* envelope)
+{
+  const Byte* b = static_cast<const Byte*>(blob);
+  if (b == nullptr || length < 8)
+    return BLOB_TOO_SHORT;
+  const Byte flags = b[3];
+  const int indicator = (flags >> 1) & 7;
+  if (indicator != 0) {
+    if (indicator > 4 || length < 40)
+      return BLOB_TOO_SHORT;
+    const bool little_endian = flags & 1;
+    envelope->min_x = read_double_(b + 8, little_endian);
+    envelope->max_x = read_double_(b + 16, little_endian);
+    envelope->min_y = read_double_(b + 24, little_endian);
+    envelope->max_y = read_double_(b + 32, little_endian);
+    return 0;
+  }
+  namespace G = Wexo_ostrel::Geometry;
+  // The importer raises on malformed WKB; nothing may leave through SQLite.
+  try {
+    G::Byte_buffer wkb(length - 8, const_cast<char*>(reinterpret_cast<const char*>(b + 8)));
+    std::shared_ptr<G::Geometry> geometry =
+        G::Operator_import_from_WKB::local()->execute(0, G::Geometry::Geometry_type(0), wkb, nullptr);
+    if (!geometry)
+      return BLOB_TOO_SHORT;
+    G::Envelope_2D env;
+    geometry->query_envelope(env);
+    if (env.is_empty()) {
+      db_envelope_set_empty(envelope);
+      return 0;
+    }
+    envelope->min_x = env.xmin;
+    envelope->min_y = env.ymin;
+    envelope->max_x = env.xmax;
+    envelope->max_y = env.ymax;
+    return 0;
+  } catch (const std::exception&) {
+    return BLOB_TOO_SHORT;
+  }
+}
+
+int db_geopackage_blob_get_extent(const void* blob, int length, const SgCoordRef*, db_envelope* envelope)
+{
+  geopackage_geometry_header header;
+  if (int rc = db_geopackage_blob_get_geometry_header(blob, length, &header))
+    return rc;
+  if (header.empty) {
+    db_envelope_set_empty(envelope);
+    return 0;
+  }
+  return rt_geopackage_blob_get_extent(blob, length, envelope);
+}
+
+int db_geopackage_blob_get_info(const void* blob, int length, int, std::uint32_t* wkb_type, int* part_count)
+{
+  geopackage_geometry_header header;
+  int offset = 0;
+  if (int rc = parse_geopackage_header_(blob, length, &header, &offset))
+    return rc;
+  const Byte* b = static_cast<const Byte*>(blob);
+  *wkb_type = header.wkb_type;
+  const std::uint32_t base = header.wkb_type % 1000;
+  *part_count = 1;
+  if (base >= 4 && base <= 6) {
+    if (length < offset + 9)
+      return BLOB_INVALID_SHAPE;
+    *part_count = static_cast<int>(read_u32_(b + offset + 5, b[offset] == 1));
+  }
+  if (b[3] >= 16)
+    *part_count = 0;
+  return 0;
+}
+
+void db_expand_envelope_for_rtree(db_envelope* envelope)
+{
+  double e = 0;
+  for (double v : {envelope->min_x, envelope->min_y, envelope->max_x, envelope->max_y})
+    e = std::max(e, std::fabs(v - static_cast<double>(static_cast<float>(v))));
+  e = e < 1.1920928955078125e-7 ? 2.384185791015625e-7 : 2 * e;
+  envelope->min_x -= e;
+  envelope->min_y -= e;
+  envelope->max_x += e;
+  envelope->max_y += e;
+}
+
+int db_ogc_to_shape_sql_type(int ogc_type, bool has_z, bool has_m)
+{
+  int base = 0;
+  switch (ogc_type) {
+  case 1: base = 4; break;
+  case 3: base = 12; break;
+  case 5: base = 16; break;
+  case 7: base = 8; break;
+  case 9: base = 20; break;
+  case 11: base = 24; break;
+  default: return 0;
+  }
+  return base + (has_z ? 2 : 0) + (has_m ? 1 : 0);
+}
+
+void db_new_geo_type_to_old(int geometry_type, int* ogc_type, int* dimension)
+{
+  static const int ogc[] = {0, 1, 3, 5, 7, 9, 11};
+  const int base = geometry_type % 1000;
+  const int thousands = geometry_type / 1000;
+  const bool in_range = geometry_type >= 0 && base <= 6 && thousands <= 3 && !(thousands == 3 && base == 0);
+  if (!in_range) {
+    *ogc_type = 0;
+    *dimension = 4;
+    return;
+  }
+  static const int dimensions[] = {2, 3, 5, 4};
+  *ogc_type = ogc[base];
+  *dimension = dimensions[thousands];
+}
+
+}  // namespace Gavlin_spatial_sql

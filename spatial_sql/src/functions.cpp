@@ -1,0 +1,475 @@
+// The geometry accessors, numeric functions, id generators and the kind of
+// spatial database, as SQL functions.
+#include "spatial_sql/functions.h"
+
+#include "spatial_sql/blob.h"
+#include "spatial_sql/entry.h"
+#include "spatial_sql/index_triggers.h"
+#include "spatial_sql/table_names.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+namespace Gavlin_spatial_sql {
+
+namespace {
+
+spatial_sql_context* context_of_(sqlite3_context* ctx)
+{
+  return static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
+}
+
+void result_error_(sqlite3_context* ctx, const char* format, const char* function)
+{
+  char text[512];
+  std::snprintf(text, sizeof text, format, function);
+  sqlite3_result_error(ctx, text, -1);
+}
+
+struct Blob_header {
+  bool geopackage;
+  compressed_feature_header compressed;
+  geopackage_geometry_header geopackage_header;
+};
+
+// The argument rules shared by ST_IsEmpty, ST_SRID and ST_GeometryType:
+// true with the header parsed; false with the result set.
+bool read_header_(sqlite3_context* ctx, sqlite3_value* value, const char* function, Blob_header* out)
+{
+  const int type = sqlite3_value_type(value);
+  if (type == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return false;
+  }
+  if (type != SQLITE_BLOB) {
+    result_error_(ctx, "Invalid argument type, %s", function);
+    return false;
+  }
+  const void* blob = sqlite3_value_blob(value);
+  const int length = sqlite3_value_bytes(value);
+  if (blob == nullptr && length > 0) {
+    sqlite3_result_error_nomem(ctx);
+    return false;
+  }
+  out->geopackage = context_of_(ctx)->is_geopackage != 0;
+  const int rc = out->geopackage ? db_geopackage_blob_get_geometry_header(blob, length, &out->geopackage_header)
+                                 : db_blob_get_compressed_feature_header(blob, length, &out->compressed);
+  if (rc != 0) {
+    result_error_(ctx, "Invalid geometry type %s", function);
+    return false;
+  }
+  return true;
+}
+
+const char* wkb_type_name_(std::uint32_t type)
+{
+  static const char* names[] = {"ST_POINT", "ST_LINESTRING", "ST_POLYGON", "ST_MULTIPOINT",
+                                "ST_MULTILINESTRING", "ST_MULTIPOLYGON", "ST_GEOMETRYCOLLECTION"};
+  const std::uint32_t base = type % 1000;
+  return type < 4000 && base >= 1 && base <= 7 ? names[base - 1] : "UNKNOWN";
+}
+
+const char* shape_type_name_(int code)
+{
+  static const char* names[] = {"ST_POINT", "ST_MULTIPOINT", "ST_LINESTRING", "ST_POLYGON",
+                                "ST_MULTILINESTRING", "ST_MULTIPOLYGON", "ST_GEOMETRYCOLLECTION"};
+  return code >= 4 && code <= 31 ? names[code / 4 - 1] : "UNKNOWN";
+}
+
+// One body for ST_MinX, ST_MaxX, ST_MinY and ST_MaxY.
+void envelope_bound_(sqlite3_context* ctx, sqlite3_value** argv, const char* function,
+                     double db_envelope::*bound)
+{
+  index_entry_envelope entry;
+  if (!db_get_index_entry_envelope(ctx, argv, 0, function, 1, &entry))
+    return;
+  if (db_envelope_is_empty(entry.envelope))
+    sqlite3_result_null(ctx);
+  else
+    sqlite3_result_double(ctx, entry.envelope.*bound);
+}
+
+struct Stddev_state {
+  double mean;
+  double sum_of_squares;
+  sqlite3_int64 count;
+  int started;
+};
+
+}  // namespace
+
+void sql_st_is_empty(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  Blob_header h;
+  if (!read_header_(ctx, argv[0], "ST_IsEmpty", &h))
+    return;
+  sqlite3_result_int(ctx, h.geopackage ? h.geopackage_header.empty : (h.compressed.entity_type == 0 ? 1 : 0));
+}
+
+void sql_st_srid(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  Blob_header h;
+  if (!read_header_(ctx, argv[0], "ST_SRID", &h))
+    return;
+  sqlite3_result_int(ctx, h.geopackage ? h.geopackage_header.srs_id : h.compressed.srid);
+}
+
+void sql_st_geometry_type(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  Blob_header h;
+  if (!read_header_(ctx, argv[0], "ST_GeometryType", &h))
+    return;
+  const char* name =
+      h.geopackage ? wkb_type_name_(h.geopackage_header.wkb_type) : shape_type_name_(h.compressed.shape_type);
+  sqlite3_result_text(ctx, name, -1, SQLITE_STATIC);
+}
+
+void sql_st_is_valid(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) {
+    sqlite3_result_int(ctx, 1);
+    return;
+  }
+  if (type != SQLITE_BLOB) {
+    sqlite3_result_int(ctx, 0);
+    return;
+  }
+  const void* blob = sqlite3_value_blob(argv[0]);
+  const int length = sqlite3_value_bytes(argv[0]);
+  if (blob == nullptr && length > 0) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  sqlite3_result_int(ctx, context_of_(ctx)->is_geopackage ? db_geopackage_is_valid(blob, length)
+                                                          : db_compressed_blob_is_valid(blob, length));
+}
+
+void sql_st_min_x(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  envelope_bound_(ctx, argv, "ST_MinX", &db_envelope::min_x);
+}
+
+void sql_st_max_x(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  envelope_bound_(ctx, argv, "ST_MaxX", &db_envelope::max_x);
+}
+
+void sql_st_min_y(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  envelope_bound_(ctx, argv, "ST_MinY", &db_envelope::min_y);
+}
+
+void sql_st_max_y(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  envelope_bound_(ctx, argv, "ST_MaxY", &db_envelope::max_y);
+}
+
+bool approx_equal(double a, double b)
+{
+  if (a == b)
+    return true;
+  if (std::fabs(a - b) <= 3.552713678800501e-15 * (1 + (std::fabs(a) + std::fabs(b)) / 2))
+    return true;
+  if (std::fmin(std::fabs(a), std::fabs(b)) >= 1 && std::signbit(a) == std::signbit(b)) {
+    std::int64_t ia, ib;
+    std::memcpy(&ia, &a, sizeof ia);
+    std::memcpy(&ib, &b, sizeof ib);
+    const std::int64_t d = ia > ib ? ia - ib : ib - ia;
+    return d < 17;
+  }
+  return false;
+}
+
+void sql_approx_eq(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+    sqlite3_result_null(ctx);
+    return;
+  }
+  for (int i = 0; i < 2; ++i) {
+    const int t = sqlite3_value_numeric_type(argv[i]);
+    if (t != SQLITE_INTEGER && t != SQLITE_FLOAT) {
+      sqlite3_result_error(ctx, "Invalid argument type for ApproxEq", -1);
+      return;
+    }
+  }
+  sqlite3_result_int(ctx, approx_equal(sqlite3_value_double(argv[0]), sqlite3_value_double(argv[1])) ? 1 : 0);
+}
+
+void sql_stddev_step(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+  auto* state = static_cast<Stddev_state*>(sqlite3_aggregate_context(ctx, sizeof(Stddev_state)));
+  if (state == nullptr) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  const int t = sqlite3_value_numeric_type(argv[0]);
+  if (t != SQLITE_INTEGER && t != SQLITE_FLOAT)
+    return;
+  const double x = sqlite3_value_double(argv[0]);
+  if (!state->started) {
+    state->started = 1;
+    state->mean = x;
+    state->sum_of_squares = 0;
+    state->count = 1;
+    return;
+  }
+  state->count += 1;
+  const double d = x - state->mean;
+  state->mean += d / static_cast<double>(state->count);
+  state->sum_of_squares += (x - state->mean) * d;
+}
+
+void sql_stddev_samp_final(sqlite3_context* ctx)
+{
+  auto* state = static_cast<Stddev_state*>(sqlite3_aggregate_context(ctx, 0));
+  if (state == nullptr || !state->started)
+    sqlite3_result_null(ctx);
+  else if (state->count < 2)
+    sqlite3_result_double(ctx, 0.0);
+  else
+    sqlite3_result_double(ctx, std::sqrt(state->sum_of_squares / static_cast<double>(state->count - 1)));
+}
+
+void sql_stddev_pop_final(sqlite3_context* ctx)
+{
+  auto* state = static_cast<Stddev_state*>(sqlite3_aggregate_context(ctx, 0));
+  if (state == nullptr || !state->started)
+    sqlite3_result_null(ctx);
+  else
+    sqlite3_result_double(ctx, std::sqrt(state->sum_of_squares / static_cast<double>(state->count)));
+}
+
+namespace {
+
+constexpr char next_rowid[] = "Next_RowID";
+
+int exec_savepoint_(sqlite3* db, const char* verb)
+{
+  char sql[64];
+  std::snprintf(sql, sizeof sql, "%s \"%s\"", verb, next_rowid);
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// The draw itself, inside the savepoint. 0 with the result set, or 1 when
+// it reported a failure.
+int draw_rowid_(sqlite3_context* ctx, sqlite3* db, const wchar16* database, const wchar16* table)
+{
+  db_wide_buffer generators, registry;
+  bool built = db_make_rowid_generators_table_name(database, &generators) == 0 &&
+               db_make_table_registry_table_name(database, &registry) == 0;
+  db_wide_buffer lock_sql, select_sql;
+  // Writing first takes the write lock before the generator row is read
+  // (inside a caller's deferred transaction too), so two connections cannot
+  // draw the same id.
+  built = built &&
+          VMS_wsprintf(&lock_sql, "UPDATE %U SET base_id = base_id WHERE 0", db_wide_buffer_text(&generators)) == 0 &&
+          VMS_wsprintf(&select_sql,
+                       "SELECT r._rowid_, r.base_id, r.num_ids FROM %U r JOIN %U t ON r.registration_id = "
+                       "t.registration_id WHERE t.table_name = ? COLLATE nocase ORDER BY r.num_ids DESC LIMIT 1",
+                       db_wide_buffer_text(&generators), db_wide_buffer_text(&registry)) == 0;
+  sqlite3_stmt* stmt = nullptr;
+  int rc = built ? sqlite3_prepare16_v2(db, db_wide_buffer_text(&lock_sql), -1, &stmt, nullptr) : SQLITE_NOMEM;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(stmt);
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+  }
+  if (rc == SQLITE_OK)
+    rc = sqlite3_prepare16_v2(db, db_wide_buffer_text(&select_sql), -1, &stmt, nullptr);
+  db_wide_buffer_free(&lock_sql);
+  db_wide_buffer_free(&select_sql);
+  if (rc != SQLITE_OK) {
+    const char* message = sqlite3_errmsg(db);
+    const std::size_t n = std::strlen(message);
+    const char suffix[] = "GDB_RowidGenerators";
+    if (rc == SQLITE_ERROR && strncasecmp(message, "no such table:", 14) == 0 && n >= sizeof suffix - 1 &&
+        strcasecmp(message + n - (sizeof suffix - 1), suffix) == 0)
+      sqlite3_result_error(ctx, "Next_RowID requires a Geodatabase.", -1);
+    else
+      db_result_sqlite_error(ctx, next_rowid, rc, 1);
+    db_wide_buffer_free(&generators);
+    db_wide_buffer_free(&registry);
+    return 1;
+  }
+  rc = sqlite3_bind_text16(stmt, 1, table, -1, SQLITE_STATIC);
+  if (rc != SQLITE_OK) {
+    db_result_sqlite_error(ctx, next_rowid, rc, 2);
+    sqlite3_finalize(stmt);
+    db_wide_buffer_free(&generators);
+    db_wide_buffer_free(&registry);
+    return 1;
+  }
+  rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW) {
+    if (rc == SQLITE_DONE)
+      sqlite3_result_error(ctx, "Next_RowID: table not found or is not registered with geodatabase.", -1);
+    else
+      db_result_sqlite_error(ctx, next_rowid, rc, 3);
+    sqlite3_finalize(stmt);
+    db_wide_buffer_free(&generators);
+    db_wide_buffer_free(&registry);
+    return 1;
+  }
+  const sqlite3_int64 row = sqlite3_column_int64(stmt, 0);
+  const sqlite3_int64 base_id = sqlite3_column_int64(stmt, 1);
+  const sqlite3_int64 num_ids = sqlite3_column_int64(stmt, 2);
+  sqlite3_finalize(stmt);
+  stmt = nullptr;
+
+  db_wide_buffer change;
+  int built_change = 0;
+  if (num_ids == 1)
+    built_change = VMS_wsprintf(&change, "DELETE FROM %U WHERE _rowid_ = ?", db_wide_buffer_text(&generators));
+  else if (num_ids >= 2)
+    built_change = VMS_wsprintf(&change,
+                                "UPDATE %U SET last_id = base_id, base_id = base_id + 1, num_ids = num_ids - 1 "
+                                "WHERE _rowid_ = ?",
+                                db_wide_buffer_text(&generators));
+  else if (num_ids == -1)
+    built_change = VMS_wsprintf(&change, "UPDATE %U SET last_id = base_id, base_id = base_id + 1 WHERE _rowid_ = ?",
+                                db_wide_buffer_text(&generators));
+  db_wide_buffer_free(&generators);
+  db_wide_buffer_free(&registry);
+  if (num_ids == 0 || num_ids < -1) {
+    sqlite3_result_error(ctx, "Next_RowID: Corrupted Generator entry.", -1);
+    return 1;
+  }
+  rc = built_change == 0 ? sqlite3_prepare16_v2(db, db_wide_buffer_text(&change), -1, &stmt, nullptr) : SQLITE_NOMEM;
+  db_wide_buffer_free(&change);
+  if (rc != SQLITE_OK) {
+    db_result_sqlite_error(ctx, next_rowid, rc, 4);
+    return 1;
+  }
+  rc = sqlite3_bind_int64(stmt, 1, row);
+  if (rc != SQLITE_OK) {
+    db_result_sqlite_error(ctx, next_rowid, rc, 5);
+    sqlite3_finalize(stmt);
+    return 1;
+  }
+  rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+    db_result_sqlite_error(ctx, next_rowid, rc, 6);
+    sqlite3_finalize(stmt);
+    return 1;
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_result_int64(ctx, base_id);
+  return 0;
+}
+
+}  // namespace
+
+void sql_next_rowid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+  const wchar16* database = nullptr;
+  if (argc == 2) {
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_TEXT) {
+      database = static_cast<const wchar16*>(sqlite3_value_text16(argv[0]));
+      if (database == nullptr) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+      }
+    } else if (type != SQLITE_NULL) {
+      sqlite3_result_error(ctx, "Invalid type for argument 1 for Next_RowID", -1);
+      return;
+    }
+  }
+  sqlite3_value* table_value = argv[argc - 1];
+  if (sqlite3_value_type(table_value) != SQLITE_TEXT) {
+    sqlite3_result_error(ctx, "Invalid type for table argument for Next_RowID", -1);
+    return;
+  }
+  const auto* table = static_cast<const wchar16*>(sqlite3_value_text16(table_value));
+  if (table == nullptr) {
+    sqlite3_result_error_nomem(ctx);
+    return;
+  }
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  // Outside a transaction the draw opens its own, taking the write lock at
+  // once (waiting through the busy timeout); inside one it runs in a
+  // savepoint of the caller's transaction.
+  const bool own_transaction = sqlite3_get_autocommit(db) != 0;
+  int rc = own_transaction ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)
+                           : exec_savepoint_(db, "SAVEPOINT");
+  if (rc != SQLITE_OK) {
+    db_result_sqlite_error(ctx, next_rowid, rc, 1);
+    return;
+  }
+  const bool drawn = draw_rowid_(ctx, db, database, table) == 0;
+  if (drawn) {
+    rc = own_transaction ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : exec_savepoint_(db, "RELEASE");
+    if (rc == SQLITE_OK)
+      return;
+    db_result_sqlite_error(ctx, next_rowid, rc, 6);
+  }
+  if (own_transaction) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  } else {
+    exec_savepoint_(db, "ROLLBACK TO");
+    exec_savepoint_(db, "RELEASE");
+  }
+}
+
+void sql_next_global_id(sqlite3_context* ctx, int, sqlite3_value**)
+{
+  unsigned char b[16];
+  sqlite3_randomness(sizeof b, b);
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+  char text[39];
+  std::snprintf(text, sizeof text,
+                "{%2.2X%2.2X%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X-%2.2X%2.2X%2.2X%2.2X%2.2X%2.2X}", b[0], b[1],
+                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  sqlite3_result_text(ctx, text, 38, SQLITE_TRANSIENT);
+}
+
+void sql_geodatabase_type(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+  if (argc > 1) {
+    sqlite3_result_error(ctx, "Too many arguments for GeoDatabaseType", -1);
+    return;
+  }
+  const wchar16* database = u"main";
+  if (argc == 1 && sqlite3_value_type(argv[0]) != SQLITE_NULL) {
+    if (sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+      sqlite3_result_error(ctx, "Invalid argument type for GeoDatabaseType", -1);
+      return;
+    }
+    database = static_cast<const wchar16*>(sqlite3_value_text16(argv[0]));
+    if (database == nullptr) {
+      sqlite3_result_error_nomem(ctx);
+      return;
+    }
+  }
+  if (context_of_(ctx)->is_geopackage && VMS_wa_strcasecmp(database, "main") == 0) {
+    sqlite3_result_text(ctx, "GeoPackage", -1, SQLITE_STATIC);
+    return;
+  }
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  int history = 0, registry = 0, spindex = 0;
+  int rc = db_tables_exist(db, database, u"spatialite_history", table_registry_name, vtspindex_interface_name,
+                           &history, &registry, &spindex);
+  if (rc != SQLITE_OK) {
+    db_result_sqlite_error(ctx, "GeoDatabaseType", rc, 1);
+    return;
+  }
+  const char* kind = history ? "SpatiaLite" : registry ? "WexoGeoDatabase" : spindex ? "WexoSpatialType" : nullptr;
+  if (kind == nullptr) {
+    int contents = 0;
+    rc = db_tables_exist(db, database, geopackage_contents_name, nullptr, nullptr, &contents, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      db_result_sqlite_error(ctx, "GeoDatabaseType", rc, 2);
+      return;
+    }
+    kind = contents ? "GeoPackage" : "None";
+  }
+  sqlite3_result_text(ctx, kind, -1, SQLITE_STATIC);
+}
+
+}  // namespace Gavlin_spatial_sql
