@@ -5,7 +5,7 @@
 
 #include "spatial_sql/coordref.h"
 
-#include "byte_buffer.h"
+#include "geometry/byte_buffer.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
 #include "geometry/operators/operator_wkb.h"
