@@ -1,5 +1,5 @@
 // Public envelopes over core envelopes.
-#include "qt_api/envelope.h"
+#include "qt_api/geometry/envelope.h"
 
 #include "geometry/envelope.h"
 

@@ -1,5 +1,5 @@
 // Public points over core points.
-#include "qt_api/point.h"
+#include "qt_api/geometry/point.h"
 
 #include "geometry/point.h"
 

@@ -1,6 +1,6 @@
 // Public units over the core unit database: an id the database does not
 // know leaves the unit without a core, answering -1 and an empty name.
-#include "qt_api/unit.h"
+#include "qt_api/geometry/unit.h"
 
 #include "geometry/unit.h"
 

@@ -1,5 +1,5 @@
 // Public polylines over core polylines.
-#include "qt_api/polyline.h"
+#include "qt_api/geometry/polyline.h"
 
 #include "geometry/polyline.h"
 

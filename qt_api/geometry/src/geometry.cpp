@@ -1,7 +1,7 @@
 // The public geometry base: kind, emptiness and envelope of the held core
 // geometry. Values share their core geometry; a kind that changes its
 // coordinates detaches first, so a copy never sees another's change.
-#include "qt_api/geometry.h"
+#include "qt_api/geometry/geometry.h"
 
 #include "qt_api/envelope.h"
 
