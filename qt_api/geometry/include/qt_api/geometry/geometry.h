@@ -1,8 +1,9 @@
-// The public geometry value: a core geometry and the spatial reference its
-// coordinates are in. Copies share the core geometry until one of them
-// changes it (the changing operations of the kinds copy first). Only the
-// kinds the map needs are here (points and envelopes); the other kinds
-// derive from this class as well.
+// The public geometry value: a handle over a private implementation that
+// holds a core geometry and the spatial reference its coordinates are in.
+// Copies share one implementation through a use-count block; every changing
+// operation of the kinds takes its own copy first (copy on write), so a copy
+// never sees another's change. The kinds (points, envelopes, multipaths,
+// multipoints, segments) derive from this class and add no data.
 #pragma once
 
 #include "qt_api/spatial_reference.h"
@@ -18,6 +19,8 @@ class Geometry;
 namespace Gavlin {
 
 class Envelope;
+class Geometry_impl;
+struct Geometry_use_count;
 
 enum class GeometryType {
   Geometry = 0,
@@ -31,31 +34,72 @@ enum class GeometryType {
 
 class Geometry {
 public:
-  Geometry() = default;
+  // Null: no core geometry, empty spatial reference.
+  Geometry();
+  // Wraps the core geometry without copying it (see create_geometry_from_core).
   Geometry(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr);
-  virtual ~Geometry() = default;
-  Geometry(const Geometry&) = default;
-  Geometry& operator=(const Geometry&) = default;
+  Geometry(const Geometry& other);
+  Geometry(Geometry&& other) noexcept;
+  virtual ~Geometry();
+  Geometry& operator=(const Geometry& other);
+  virtual Geometry& operator=(Geometry&& other) noexcept;
 
-  GeometryType type() const;
-  // No core geometry at all.
-  bool isNull() const { return !core_; }
-  // Null or without coordinates.
   virtual bool isEmpty() const;
+  // Empties this value and drops its spatial reference; copies keep theirs.
   virtual void clear();
-  virtual Envelope queryEnvelope() const;
-  SpatialReference spatialReference() const { return spatial_reference_; }
+  virtual bool isValid() const;
+  virtual bool isNull() const;
+  // Same kind of core geometry with equal coordinates, and equal spatial
+  // references.
+  virtual bool operator==(const Geometry& other) const;
+  bool operator!=(const Geometry& other) const { return !(*this == other); }
 
-  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core() const { return core_; }
+  virtual GeometryType type() const;
+  virtual GeometryType geometryType() const;
+  virtual int dimension() const;
+  virtual Envelope queryEnvelope() const;
+  virtual double calculateArea2D() const;
+  virtual double calculateLength2D() const;
+
+  SpatialReference spatialReference() const;
+  // Only a geometry without spatial reference takes the given one.
+  void setSpatialReference(const SpatialReference& sr);
+
+  // The core geometry, shared (null for a null or unbound handle).
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core() const;
 
   static GeometryType typeOfCore(int core_type);
+  static int coreTypeOf(GeometryType type);
+  static int dimensionFromType(const GeometryType& type);
+  static bool isPoint(const GeometryType& type);
+  static bool isLinear(const GeometryType& type);
+  static bool isArea(const GeometryType& type);
+  static bool isSegment(const GeometryType& type);
+  static bool isMultiVertex(const GeometryType& type);
+  static bool isMultipath(const GeometryType& type);
 
 protected:
-  // Gives this value its own core geometry before it changes it.
-  void detach_();
+  // Adopts the implementation (may be null: the handle is then unbound).
+  explicit Geometry(Geometry_impl* impl);
 
-  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core_;
-  SpatialReference spatial_reference_;
+  Geometry_impl* getImpl() const { return impl_; }
+  // The implementation, first cloned when another handle shares it.
+  Geometry_impl* detach_();
+  // Takes the argument's spatial reference when this one has none.
+  void adoptSpatialReference_(const SpatialReference& sr);
+
+private:
+  void release_() noexcept;
+
+  Geometry_use_count* block_ = nullptr;
+  Geometry_impl* impl_ = nullptr;
+
+  friend Geometry_impl* geometry_impl_of(const Geometry& g);
 };
+
+// Wraps a core geometry into the handle of its kind, sharing (not copying)
+// the core object; null or an unknown kind gives a null Geometry.
+Geometry create_geometry_from_core(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core,
+                                   const SpatialReference& sr);
 
 }  // namespace Gavlin
