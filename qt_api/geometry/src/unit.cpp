@@ -3,6 +3,8 @@
 // factor of 0.
 #include "qt_api/geometry/unit.h"
 
+#include "qt_api/spatial_reference.h"
+
 #include "geometry/unit.h"
 
 #include <array>
@@ -59,6 +61,18 @@ Unit::Unit(int wkid, QObject* parent) : Object(parent)
     core_.reset();
   }
 }
+
+namespace {
+
+int unit_wkid_of(const SpatialReference& sr)
+{
+  const Unit* unit = sr.isEmpty() ? nullptr : sr.unit();
+  return unit ? unit->wkid() : -1;
+}
+
+}  // namespace
+
+Unit::Unit(const SpatialReference& sr, QObject* parent) : Unit(unit_wkid_of(sr), parent) {}
 
 Unit::~Unit() = default;
 

@@ -2,6 +2,7 @@
 // failures, equality by id, factors against PROJ's unit table
 // (tests/data/proj_linear_units.txt, `proj -lu`) and the services' names.
 #include "qt_api/geometry/unit.h"
+#include "qt_api/spatial_reference.h"
 
 #include <QFile>
 #include <QMap>
@@ -128,4 +129,16 @@ TEST(PublicUnit, ServiceUnitNames)
   EXPECT_EQ(Unit::WexoUnitToString(WexoUnitDecimeters), QStringLiteral("wexoDecimeters"));
   EXPECT_TRUE(Unit::WexoUnitToString(static_cast<WexoUnit>(13)).isNull());
   EXPECT_TRUE(Unit::WexoUnitToString(static_cast<WexoUnit>(-1)).isNull());
+}
+
+TEST(PublicUnit, UnitOfASpatialReference)
+{
+  EXPECT_EQ(LinearUnit(SpatialReference(3857)).wkid(), 9001);
+  const AngularUnit degree{SpatialReference(4326)};
+  EXPECT_EQ(degree.wkid(), 9102);
+  EXPECT_EQ(degree.unitType(), UnitTypeAngular);
+  const LinearUnit none{SpatialReference()};
+  EXPECT_EQ(none.wkid(), -1);
+  EXPECT_EQ(none.unitType(), UnitTypeNoType);
+  EXPECT_EQ(none.unitToBaseFactor(), 0.0);
 }

@@ -21,6 +21,8 @@ class Unit;
 
 namespace Gavlin {
 
+class SpatialReference;
+
 enum UnitType : int { UnitTypeLinear = 0, UnitTypeAngular = 1, UnitTypeArea = 2, UnitTypeNoType = 3 };
 
 enum WexoUnit : int {
@@ -43,6 +45,9 @@ class Unit : public Object {
   Q_OBJECT
 public:
   Unit(int wkid, QObject* parent = nullptr);
+  // The unit of the spatial reference's coordinate system; without one (an
+  // empty spatial reference) the unit names none (wkid -1).
+  Unit(const SpatialReference& sr, QObject* parent = nullptr);
   ~Unit() override;
 
   // -1 when the id names no unit.
@@ -81,6 +86,7 @@ class LinearUnit : public Unit {
   Q_OBJECT
 public:
   LinearUnit(int wkid, QObject* parent = nullptr) : Unit(wkid, parent) {}
+  LinearUnit(const SpatialReference& sr, QObject* parent = nullptr) : Unit(sr, parent) {}
   Unit* clone(QObject* parent = nullptr) const override { return new LinearUnit(wkid(), parent); }
   double convertToMeters(double value) const { return value * unitToBaseFactor(); }
   double convertFromMeters(double value) const { return value / unitToBaseFactor(); }
@@ -90,6 +96,7 @@ class AngularUnit : public Unit {
   Q_OBJECT
 public:
   AngularUnit(int wkid, QObject* parent = nullptr) : Unit(wkid, parent) {}
+  AngularUnit(const SpatialReference& sr, QObject* parent = nullptr) : Unit(sr, parent) {}
   Unit* clone(QObject* parent = nullptr) const override { return new AngularUnit(wkid(), parent); }
   double convertToRadians(double value) const { return value * unitToBaseFactor(); }
   double convertFromRadians(double value) const { return value / unitToBaseFactor(); }
@@ -99,6 +106,7 @@ class AreaUnit : public Unit {
   Q_OBJECT
 public:
   AreaUnit(int wkid, QObject* parent = nullptr) : Unit(wkid, parent) {}
+  AreaUnit(const SpatialReference& sr, QObject* parent = nullptr) : Unit(sr, parent) {}
   Unit* clone(QObject* parent = nullptr) const override { return new AreaUnit(wkid(), parent); }
   double convertToSquareMeters(double value) const { return value * unitToBaseFactor(); }
   double convertFromSquareMeters(double value) const { return value / unitToBaseFactor(); }
