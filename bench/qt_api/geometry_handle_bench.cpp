@@ -5,8 +5,9 @@
 // core Polyline::line_to loop and GEOS building a CoordinateSequence and a
 // LineString of the same vertices.
 //
-//   cmake --preset release && cmake --build build/release --target geometry_handle_bench -j 3
-//   taskset -c 9 build/release/bench/qt_api/geometry_handle_bench --benchmark_repetitions=5 \
+// Build with the release preset (target geometry_handle_bench) and run pinned
+// to one core, for example:
+//   taskset -c 9 build/release/bench/qt_api/geometry_handle_bench --benchmark_repetitions=5
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
 #include "qt_api/geometry/point.h"
 #include "qt_api/geometry/polyline.h"

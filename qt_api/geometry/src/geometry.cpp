@@ -28,6 +28,7 @@ void Geometry_impl::assign(const Geometry_impl& other)
     return;
   m_spatial_reference = other.m_spatial_reference;
   m_sp_impl = other.cloneCore();
+  m_core_type = other.m_core_type;
 }
 
 std::shared_ptr<core::Geometry> Geometry_impl::cloneCore() const
@@ -84,11 +85,6 @@ void Geometry_impl::clear()
     m_sp_impl->set_empty();
 }
 
-Geometry_impl* geometry_impl_of(const Geometry& g)
-{
-  return g.impl_;
-}
-
 Geometry_impl* impl_for_core(std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
 {
   if (!core)
@@ -120,23 +116,10 @@ Geometry::Geometry(std::shared_ptr<core::Geometry> core, const SpatialReference&
 
 Geometry::Geometry(Geometry_impl* impl) : block_(impl ? new Geometry_use_count() : nullptr), impl_(impl) {}
 
-Geometry::Geometry(const Geometry& other) : block_(other.block_), impl_(other.impl_)
-{
-  if (block_) {
-    std::lock_guard<std::mutex> lock(block_->mutex);
-    ++block_->count;
-  }
-}
-
 Geometry::Geometry(Geometry&& other) noexcept : block_(other.block_), impl_(other.impl_)
 {
   other.block_ = nullptr;
   other.impl_ = nullptr;
-}
-
-Geometry::~Geometry()
-{
-  release_();
 }
 
 Geometry& Geometry::operator=(const Geometry& other)
@@ -146,10 +129,8 @@ Geometry& Geometry::operator=(const Geometry& other)
   release_();
   block_ = other.block_;
   impl_ = other.impl_;
-  if (block_) {
-    std::lock_guard<std::mutex> lock(block_->mutex);
-    ++block_->count;
-  }
+  if (block_)
+    block_->count.fetch_add(1, std::memory_order_relaxed);
   return *this;
 }
 
@@ -167,34 +148,24 @@ void Geometry::release_() noexcept
 {
   if (!block_)
     return;
-  int before;
-  {
-    std::lock_guard<std::mutex> lock(block_->mutex);
-    before = block_->count--;
-  }
-  if (before == 1) {
-    delete impl_;
-    delete block_;
-  }
+  if (block_->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    destroy_();
   block_ = nullptr;
   impl_ = nullptr;
 }
 
-Geometry_impl* Geometry::detach_()
+void Geometry::destroy_() noexcept
 {
-  if (!block_)
-    return impl_;
-  Geometry_impl* clone = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(block_->mutex);
-    if (static_cast<unsigned>(block_->count) > 1)
-      clone = impl_->clone();
-  }
-  if (clone) {
-    release_();
-    block_ = new Geometry_use_count();
-    impl_ = clone;
-  }
+  delete impl_;
+  delete block_;
+}
+
+Geometry_impl* Geometry::detachShared_()
+{
+  Geometry_impl* clone = impl_->clone();
+  release_();
+  block_ = new Geometry_use_count();
+  impl_ = clone;
   return impl_;
 }
 

@@ -1,26 +1,22 @@
 // The private side of the public geometry values: one implementation class
 // per kind over a shared core geometry and a spatial reference, and the
 // use-count block that the handles sharing an implementation have in
-// common. The block's mutex guards only the count.
+// common (declared with the handle).
 #pragma once
 
 #include "qt_api/geometry/envelope.h"
 #include "qt_api/geometry/geometry.h"
 
-#include <mutex>
+#include "geometry/geometry.h"
+
 
 namespace Gavlin {
-
-struct Geometry_use_count {
-  std::mutex mutex;
-  int count = 1;
-};
 
 class Geometry_impl {
 public:
   Geometry_impl() = default;
   Geometry_impl(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr)
-      : m_sp_impl(std::move(core)), m_spatial_reference(sr)
+      : m_sp_impl(std::move(core)), m_spatial_reference(sr), m_core_type(m_sp_impl ? m_sp_impl->get_geometry_type() : 0)
   {
   }
   virtual ~Geometry_impl() = default;
@@ -47,6 +43,9 @@ public:
 
   std::shared_ptr<Wexo_ostrel::Geometry::Geometry> m_sp_impl;
   SpatialReference m_spatial_reference;
+  // The core type code of m_sp_impl (0 without), read on every access by
+  // kind; a core object never changes its class.
+  int m_core_type = 0;
 };
 
 // An implementation of one kind: its own clone, and optionally a fixed type
@@ -84,13 +83,52 @@ public:
 // The implementation behind a handle (null for an unbound one).
 Geometry_impl* geometry_impl_of(const Geometry& g);
 
+}  // namespace Gavlin
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Envelope;
+class Line;
+class Multi_path;
+class Multi_point;
+class Point;
+class Polygon;
+class Polyline;
+class Segment;
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
+
+namespace Gavlin {
+
+// Whether a core type code belongs to the core class: the codes and kind
+// bits are fixed, so the handles downcast by the code (a virtual call and a
+// compare on every vertex of a polyline being built) rather than by RTTI.
+template <class Core>
+struct Core_kind;
+#define GAVLIN_CORE_KIND(Class, test)                                                                                 \
+  template <>                                                                                                        \
+  struct Core_kind<Wexo_ostrel::Geometry::Class> {                                                                    \
+    static bool matches(int type) { return test; }                                                                   \
+  };
+GAVLIN_CORE_KIND(Point, type == 513)
+GAVLIN_CORE_KIND(Envelope, type == 3077)
+GAVLIN_CORE_KIND(Multi_point, type == 8710)
+GAVLIN_CORE_KIND(Polyline, type == 25607)
+GAVLIN_CORE_KIND(Polygon, type == 27656)
+GAVLIN_CORE_KIND(Multi_path, type == 25607 || type == 27656)
+GAVLIN_CORE_KIND(Line, type == 5122)
+GAVLIN_CORE_KIND(Segment, type == 5122 || type == 5123 || type == 5124)
+#undef GAVLIN_CORE_KIND
+
 // The core geometry of the handle as the given core class; null when the
 // handle holds none or one of another class.
 template <class Core>
 Core* core_of(const Geometry& g)
 {
   Geometry_impl* impl = geometry_impl_of(g);
-  return impl ? dynamic_cast<Core*>(impl->m_sp_impl.get()) : nullptr;
+  if (!impl || !Core_kind<Core>::matches(impl->m_core_type))
+    return nullptr;
+  return static_cast<Core*>(impl->m_sp_impl.get());
 }
 
 // A new implementation of the kind matching the core geometry's type code.

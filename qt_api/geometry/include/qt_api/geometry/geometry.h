@@ -8,6 +8,7 @@
 
 #include "qt_api/spatial_reference.h"
 
+#include <atomic>
 #include <memory>
 
 namespace Wexo_ostrel {
@@ -20,7 +21,13 @@ namespace Gavlin {
 
 class Envelope;
 class Geometry_impl;
-struct Geometry_use_count;
+
+// The count of the handles that share one implementation. Copying and
+// releasing are single atomic steps, kept inline: handles are copied as
+// often as shared pointers.
+struct Geometry_use_count {
+  std::atomic<int> count{1};
+};
 
 enum class GeometryType {
   Geometry = 0,
@@ -38,9 +45,17 @@ public:
   Geometry();
   // Wraps the core geometry without copying it (see create_geometry_from_core).
   Geometry(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr);
-  Geometry(const Geometry& other);
+  Geometry(const Geometry& other) : block_(other.block_), impl_(other.impl_)
+  {
+    if (block_)
+      block_->count.fetch_add(1, std::memory_order_relaxed);
+  }
   Geometry(Geometry&& other) noexcept;
-  virtual ~Geometry();
+  virtual ~Geometry()
+  {
+    if (block_ && block_->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+      destroy_();
+  }
   Geometry& operator=(const Geometry& other);
   virtual Geometry& operator=(Geometry&& other) noexcept;
 
@@ -83,18 +98,28 @@ protected:
   explicit Geometry(Geometry_impl* impl);
 
   Geometry_impl* getImpl() const { return impl_; }
-  // The implementation, first cloned when another handle shares it.
-  Geometry_impl* detach_();
+  // The implementation, first cloned when another handle shares it. A
+  // count of 1 cannot grow behind this handle's back: only a holder of this
+  // handle could copy it, and that is the caller.
+  Geometry_impl* detach_()
+  {
+    if (!block_ || block_->count.load(std::memory_order_acquire) == 1)
+      return impl_;
+    return detachShared_();
+  }
   // Takes the argument's spatial reference when this one has none.
   void adoptSpatialReference_(const SpatialReference& sr);
 
 private:
   void release_() noexcept;
+  // Deletes the implementation and the block of the last handle.
+  void destroy_() noexcept;
+  Geometry_impl* detachShared_();
 
   Geometry_use_count* block_ = nullptr;
   Geometry_impl* impl_ = nullptr;
 
-  friend Geometry_impl* geometry_impl_of(const Geometry& g);
+  friend Geometry_impl* geometry_impl_of(const Geometry& g) { return g.impl_; }
 };
 
 // Wraps a core geometry into the handle of its kind, sharing (not copying)
