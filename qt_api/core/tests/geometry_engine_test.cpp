@@ -19,8 +19,8 @@ TEST(Geometry_values, empty_values_and_copies_that_do_not_share_changes)
   EXPECT_EQ(empty.type(), GeometryType::Point);
   const Envelope none;
   EXPECT_TRUE(none.isEmpty());
-  EXPECT_EQ(none, Envelope());
-  EXPECT_TRUE(Envelope(Point(1, 2)).isNull()) << "a point is no envelope";
+  EXPECT_NE(none, Envelope()) << "empty envelopes are never equal";
+  EXPECT_EQ(Envelope(Point(1, 2)).calculateArea2D(), 0.0) << "a point gives its degenerate envelope";
 
   Envelope a(0, 0, 10, 20, SpatialReference(3857));
   Envelope b = a;

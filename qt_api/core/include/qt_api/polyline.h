@@ -1,19 +1,5 @@
-// A public polyline, built path by path: startPath begins a path at a
-// point, lineTo extends it.
+// Kept so that existing includes keep working; the polyline value now lives in
+// the geometry module.
 #pragma once
 
-#include "qt_api/geometry.h"
-#include "qt_api/point.h"
-
-namespace Gavlin {
-
-class Polyline : public Geometry {
-public:
-  explicit Polyline(const SpatialReference& sr = SpatialReference());
-  void startPath(const Point& point);
-  void lineTo(const Point& point);
-  int pathCount() const;
-  int pointCount() const;
-};
-
-}  // namespace Gavlin
+#include "qt_api/geometry/polyline.h"

@@ -1,0 +1,299 @@
+// The public geometry base: sharing of one implementation between copies
+// (a use-count block, copy on write), kind mapping between the public and
+// the core type codes, and the readers every kind shares.
+#include "qt_api/geometry/geometry.h"
+
+#include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/multi_path.h"
+#include "qt_api/geometry/multi_point.h"
+#include "qt_api/geometry/point.h"
+#include "qt_api/geometry/segment.h"
+
+#include "geometry_impl.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry.h"
+
+#include <utility>
+
+namespace Gavlin {
+
+namespace core = Wexo_ostrel::Geometry;
+
+// --- implementation ---------------------------------------------------------
+
+void Geometry_impl::assign(const Geometry_impl& other)
+{
+  if (&other == this)
+    return;
+  m_spatial_reference = other.m_spatial_reference;
+  m_sp_impl = other.cloneCore();
+  m_core_type = other.m_core_type;
+}
+
+std::shared_ptr<core::Geometry> Geometry_impl::cloneCore() const
+{
+  return m_sp_impl ? std::shared_ptr<core::Geometry>(m_sp_impl->clone()) : nullptr;
+}
+
+GeometryType Geometry_impl::geometryType() const
+{
+  return m_sp_impl ? Geometry::typeOfCore(m_sp_impl->get_geometry_type()) : GeometryType::Geometry;
+}
+
+int Geometry_impl::dimension() const
+{
+  return m_sp_impl ? m_sp_impl->get_dimension() : 0;
+}
+
+double Geometry_impl::calculateArea2D() const
+{
+  return m_sp_impl ? m_sp_impl->calculate_area_2D() : 0.0;
+}
+
+double Geometry_impl::calculateLength2D() const
+{
+  return m_sp_impl ? m_sp_impl->calculate_length_2D() : 0.0;
+}
+
+Envelope Geometry_impl::queryEnvelope() const
+{
+  return Envelope();
+}
+
+Envelope Geometry_impl::envelopeOfCore() const
+{
+  if (!m_sp_impl)
+    return Envelope();
+  Envelope out(m_spatial_reference);
+  core::Envelope_2D e;
+  m_sp_impl->query_envelope(e);
+  if (!e.is_empty())
+    out.setCoords(e.xmin, e.ymin, e.xmax, e.ymax);
+  return out;
+}
+
+bool Geometry_impl::isEmpty() const
+{
+  return !m_sp_impl || m_sp_impl->is_empty();
+}
+
+void Geometry_impl::clear()
+{
+  m_spatial_reference.clear();
+  if (!isNull())
+    m_sp_impl->set_empty();
+}
+
+Geometry_impl* impl_for_core(std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
+{
+  if (!core)
+    return new Geometry_impl();
+  switch (core->get_geometry_type()) {
+  case core::Geometry::enum_point: return new Point_impl(std::move(core), sr);
+  case core::Geometry::enum_envelope: return new Envelope_impl(std::move(core), sr);
+  case core::Geometry::enum_line: return new Line_impl(std::move(core), sr);
+  case core::Geometry::enum_multi_point: return new Multipoint_impl(std::move(core), sr);
+  case core::Geometry::enum_polyline: return new Polyline_impl(std::move(core), sr);
+  case core::Geometry::enum_polygon: return new Polygon_impl(std::move(core), sr);
+  default: return new Geometry_impl();
+  }
+}
+
+Geometry create_geometry_from_core(std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
+{
+  return Geometry(std::move(core), sr);
+}
+
+// --- handle -----------------------------------------------------------------
+
+Geometry::Geometry() : Geometry(new Geometry_impl()) {}
+
+Geometry::Geometry(std::shared_ptr<core::Geometry> core, const SpatialReference& sr)
+    : Geometry(impl_for_core(std::move(core), sr))
+{
+}
+
+Geometry::Geometry(Geometry_impl* impl) : block_(impl ? new Geometry_use_count() : nullptr), impl_(impl) {}
+
+Geometry::Geometry(Geometry&& other) noexcept : block_(other.block_), impl_(other.impl_)
+{
+  other.block_ = nullptr;
+  other.impl_ = nullptr;
+}
+
+Geometry& Geometry::operator=(const Geometry& other)
+{
+  if (&other == this || other.block_ == block_)
+    return *this;
+  release_();
+  block_ = other.block_;
+  impl_ = other.impl_;
+  if (block_)
+    block_->count.fetch_add(1, std::memory_order_relaxed);
+  return *this;
+}
+
+Geometry& Geometry::operator=(Geometry&& other) noexcept
+{
+  if (&other == this || other.block_ == block_)
+    return *this;
+  release_();
+  block_ = std::exchange(other.block_, nullptr);
+  impl_ = std::exchange(other.impl_, nullptr);
+  return *this;
+}
+
+void Geometry::release_() noexcept
+{
+  if (!block_)
+    return;
+  if (block_->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
+    destroy_();
+  block_ = nullptr;
+  impl_ = nullptr;
+}
+
+void Geometry::destroy_() noexcept
+{
+  delete impl_;
+  delete block_;
+}
+
+Geometry_impl* Geometry::detachShared_()
+{
+  Geometry_impl* clone = impl_->clone();
+  release_();
+  block_ = new Geometry_use_count();
+  impl_ = clone;
+  return impl_;
+}
+
+void Geometry::adoptSpatialReference_(const SpatialReference& sr)
+{
+  Geometry_impl* impl = detach_();
+  if (impl && impl->m_spatial_reference.isEmpty())
+    impl->m_spatial_reference = sr;
+}
+
+bool Geometry::isEmpty() const
+{
+  return !impl_ || impl_->isEmpty();
+}
+
+void Geometry::clear()
+{
+  // Detached first: clearing one copy must leave the others and their
+  // spatial references alone.
+  if (Geometry_impl* impl = detach_())
+    impl->clear();
+}
+
+bool Geometry::isValid() const
+{
+  return impl_ && impl_->isValid();
+}
+
+bool Geometry::isNull() const
+{
+  return !impl_ || impl_->isNull();
+}
+
+bool Geometry::operator==(const Geometry& other) const
+{
+  if (!impl_ || !other.impl_)
+    return false;
+  if (impl_ == other.impl_)
+    return true;
+  if (!impl_->m_sp_impl || !other.impl_->m_sp_impl)
+    return false;
+  return impl_->m_sp_impl->equals(*other.impl_->m_sp_impl) &&
+         impl_->m_spatial_reference == other.impl_->m_spatial_reference;
+}
+
+GeometryType Geometry::type() const
+{
+  return geometryType();
+}
+
+GeometryType Geometry::geometryType() const
+{
+  return impl_ ? impl_->geometryType() : GeometryType::Geometry;
+}
+
+int Geometry::dimension() const
+{
+  return impl_ ? impl_->dimension() : 0;
+}
+
+Envelope Geometry::queryEnvelope() const
+{
+  return impl_ ? impl_->queryEnvelope() : Envelope();
+}
+
+double Geometry::calculateArea2D() const
+{
+  return impl_ ? impl_->calculateArea2D() : 0.0;
+}
+
+double Geometry::calculateLength2D() const
+{
+  return impl_ ? impl_->calculateLength2D() : 0.0;
+}
+
+SpatialReference Geometry::spatialReference() const
+{
+  return impl_ ? impl_->m_spatial_reference : SpatialReference();
+}
+
+void Geometry::setSpatialReference(const SpatialReference& sr)
+{
+  adoptSpatialReference_(sr);
+}
+
+std::shared_ptr<core::Geometry> Geometry::core() const
+{
+  return impl_ ? impl_->m_sp_impl : nullptr;
+}
+
+// --- kinds ------------------------------------------------------------------
+
+GeometryType Geometry::typeOfCore(int core_type)
+{
+  switch (core_type) {
+  case core::Geometry::enum_point: return GeometryType::Point;
+  case core::Geometry::enum_line: return GeometryType::Line;
+  case core::Geometry::enum_envelope: return GeometryType::Envelope;
+  case core::Geometry::enum_multi_point: return GeometryType::MultiPoint;
+  case core::Geometry::enum_polyline: return GeometryType::Polyline;
+  case core::Geometry::enum_polygon: return GeometryType::Polygon;
+  default: return GeometryType::Geometry;
+  }
+}
+
+int Geometry::coreTypeOf(GeometryType type)
+{
+  switch (type) {
+  case GeometryType::Point: return core::Geometry::enum_point;
+  case GeometryType::Line: return core::Geometry::enum_line;
+  case GeometryType::Envelope: return core::Geometry::enum_envelope;
+  case GeometryType::MultiPoint: return core::Geometry::enum_multi_point;
+  case GeometryType::Polyline: return core::Geometry::enum_polyline;
+  case GeometryType::Polygon: return core::Geometry::enum_polygon;
+  default: return 0;
+  }
+}
+
+int Geometry::dimensionFromType(const GeometryType& type)
+{
+  return core::Geometry::get_dimension_from_type(coreTypeOf(type));
+}
+
+bool Geometry::isPoint(const GeometryType& type) { return (coreTypeOf(type) & 0x200) != 0; }
+bool Geometry::isLinear(const GeometryType& type) { return (coreTypeOf(type) & 0x400) != 0; }
+bool Geometry::isArea(const GeometryType& type) { return (coreTypeOf(type) & 0x800) != 0; }
+bool Geometry::isSegment(const GeometryType& type) { return (coreTypeOf(type) & 0x1000) != 0; }
+bool Geometry::isMultiVertex(const GeometryType& type) { return (coreTypeOf(type) & 0x2000) != 0; }
+bool Geometry::isMultipath(const GeometryType& type) { return (coreTypeOf(type) & 0x4000) != 0; }
+
+}  // namespace Gavlin

@@ -1,0 +1,137 @@
+// The private side of the public geometry values: one implementation class
+// per kind over a shared core geometry and a spatial reference, and the
+// use-count block that the handles sharing an implementation have in
+// common (declared with the handle).
+#pragma once
+
+#include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/geometry.h"
+
+#include "geometry/geometry.h"
+
+
+namespace Gavlin {
+
+class Geometry_impl {
+public:
+  Geometry_impl() = default;
+  Geometry_impl(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr)
+      : m_sp_impl(std::move(core)), m_spatial_reference(sr), m_core_type(m_sp_impl ? m_sp_impl->get_geometry_type() : 0)
+  {
+  }
+  virtual ~Geometry_impl() = default;
+  Geometry_impl(const Geometry_impl&) = delete;
+  Geometry_impl& operator=(const Geometry_impl&) = delete;
+
+  // Copies the spatial reference and a deep clone of the other's core.
+  void assign(const Geometry_impl& other);
+  // Same class, own deep clone of the core geometry.
+  virtual Geometry_impl* clone() const { return new Geometry_impl(cloneCore(), m_spatial_reference); }
+  virtual GeometryType geometryType() const;
+  virtual int dimension() const;
+  virtual double calculateArea2D() const;
+  virtual double calculateLength2D() const;
+  virtual Envelope queryEnvelope() const;
+  virtual bool isEmpty() const;
+  void clear();
+  bool isValid() const { return !isEmpty() && !m_spatial_reference.isEmpty(); }
+  bool isNull() const { return !m_sp_impl; }
+
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> cloneCore() const;
+  // The core envelope in this spatial reference; empty when the core's is.
+  Envelope envelopeOfCore() const;
+
+  std::shared_ptr<Wexo_ostrel::Geometry::Geometry> m_sp_impl;
+  SpatialReference m_spatial_reference;
+  // The core type code of m_sp_impl (0 without), read on every access by
+  // kind; a core object never changes its class.
+  int m_core_type = 0;
+};
+
+// An implementation of one kind: its own clone, and optionally a fixed type
+// and dimension (-1: the core's answer).
+template <int Type, int Dimension>
+class Kind_impl : public Geometry_impl {
+public:
+  using Geometry_impl::Geometry_impl;
+  Geometry_impl* clone() const override { return new Kind_impl(cloneCore(), m_spatial_reference); }
+  GeometryType geometryType() const override
+  {
+    return Type < 0 ? Geometry_impl::geometryType() : static_cast<GeometryType>(Type);
+  }
+  int dimension() const override { return Dimension < 0 ? Geometry_impl::dimension() : Dimension; }
+  Envelope queryEnvelope() const override { return envelopeOfCore(); }
+};
+
+using Point_impl = Kind_impl<1, 0>;
+using Envelope_impl = Kind_impl<-1, 2>;
+using Multipoint_impl = Kind_impl<4, -1>;
+using Multipath_impl = Kind_impl<-1, -1>;
+using Polyline_impl = Kind_impl<5, 1>;
+using Polygon_impl = Kind_impl<6, 2>;
+using Segment_impl = Kind_impl<-1, 1>;
+
+// The core line always has two ends; a public line is empty until both are
+// set (a new line's ends are NaN).
+class Line_impl : public Kind_impl<2, 1> {
+public:
+  using Kind_impl::Kind_impl;
+  Geometry_impl* clone() const override { return new Line_impl(cloneCore(), m_spatial_reference); }
+  bool isEmpty() const override;
+};
+
+// The implementation behind a handle (null for an unbound one).
+Geometry_impl* geometry_impl_of(const Geometry& g);
+
+}  // namespace Gavlin
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Envelope;
+class Line;
+class Multi_path;
+class Multi_point;
+class Point;
+class Polygon;
+class Polyline;
+class Segment;
+}  // namespace Geometry
+}  // namespace Wexo_ostrel
+
+namespace Gavlin {
+
+// Whether a core type code belongs to the core class: the codes and kind
+// bits are fixed, so the handles downcast by the code (a virtual call and a
+// compare on every vertex of a polyline being built) rather than by RTTI.
+template <class Core>
+struct Core_kind;
+#define GAVLIN_CORE_KIND(Class, test)                                                                                 \
+  template <>                                                                                                        \
+  struct Core_kind<Wexo_ostrel::Geometry::Class> {                                                                    \
+    static bool matches(int type) { return test; }                                                                   \
+  };
+GAVLIN_CORE_KIND(Point, type == 513)
+GAVLIN_CORE_KIND(Envelope, type == 3077)
+GAVLIN_CORE_KIND(Multi_point, type == 8710)
+GAVLIN_CORE_KIND(Polyline, type == 25607)
+GAVLIN_CORE_KIND(Polygon, type == 27656)
+GAVLIN_CORE_KIND(Multi_path, type == 25607 || type == 27656)
+GAVLIN_CORE_KIND(Line, type == 5122)
+GAVLIN_CORE_KIND(Segment, type == 5122 || type == 5123 || type == 5124)
+#undef GAVLIN_CORE_KIND
+
+// The core geometry of the handle as the given core class; null when the
+// handle holds none or one of another class.
+template <class Core>
+Core* core_of(const Geometry& g)
+{
+  Geometry_impl* impl = geometry_impl_of(g);
+  if (!impl || !Core_kind<Core>::matches(impl->m_core_type))
+    return nullptr;
+  return static_cast<Core*>(impl->m_sp_impl.get());
+}
+
+// A new implementation of the kind matching the core geometry's type code.
+Geometry_impl* impl_for_core(std::shared_ptr<Wexo_ostrel::Geometry::Geometry> core, const SpatialReference& sr);
+
+}  // namespace Gavlin
