@@ -18,6 +18,7 @@
 #include <TorvikRuntimeLib/Features/qml_feature_type.h>
 #include <TorvikRuntimeLib/Features/qml_field.h>
 #include <TorvikRuntimeLib/Features/qml_out_statistics.h>
+#include <TorvikRuntimeLib/Geometry/qml_geometry.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry_services.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 
@@ -102,15 +103,15 @@ const Row table[] = {
     {"AreaUnit", Kind::creatable, nullptr},  // 39 QmlAreaUnit
     {"LinearUnit", Kind::creatable, nullptr},  // 40 QmlLinearUnit
     {"SpatialReference", Kind::creatable, &creatable<QmlSpatialReference>},  // 41 QmlSpatialReference
-    {"Geometry", Kind::uncreatable, nullptr},  // 42 QmlGeometry
-    {"MultiPath", Kind::uncreatable, nullptr},  // 43 QmlMultiPath
-    {"Segment", Kind::uncreatable, nullptr},  // 44 QmlSegment
-    {"Envelope", Kind::creatable, nullptr},  // 45 QmlEnvelope
-    {"Point", Kind::creatable, nullptr},  // 46 QmlPoint
-    {"MultiPoint", Kind::creatable, nullptr},  // 47 QmlMultiPoint
-    {"Polyline", Kind::creatable, nullptr},  // 48 QmlPolyline
-    {"Polygon", Kind::creatable, nullptr},  // 49 QmlPolygon
-    {"Line", Kind::creatable, nullptr},  // 50 QmlLine
+    {"Geometry", Kind::uncreatable, &uncreatable<QmlGeometry>},  // 42 QmlGeometry
+    {"MultiPath", Kind::uncreatable, &uncreatable<QmlMultiPath>},  // 43 QmlMultiPath
+    {"Segment", Kind::uncreatable, &uncreatable<QmlSegment>},  // 44 QmlSegment
+    {"Envelope", Kind::creatable, &creatable<QmlEnvelope>},  // 45 QmlEnvelope
+    {"Point", Kind::creatable, &creatable<QmlPoint>},  // 46 QmlPoint
+    {"MultiPoint", Kind::creatable, &creatable<QmlMultiPoint>},  // 47 QmlMultiPoint
+    {"Polyline", Kind::creatable, &creatable<QmlPolyline>},  // 48 QmlPolyline
+    {"Polygon", Kind::creatable, &creatable<QmlPolygon>},  // 49 QmlPolygon
+    {"Line", Kind::creatable, &creatable<QmlLine>},  // 50 QmlLine
     {"Proximity2DResult", Kind::creatable, nullptr},  // 51 QmlProximity2DResult
     {"GeodesicSectorParameters", Kind::creatable, nullptr},  // 52 QmlGeodesicSectorParameters
     {"GeodesicEllipseParameters", Kind::creatable, nullptr},  // 53 QmlGeodesicEllipseParameters
