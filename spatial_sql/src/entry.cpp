@@ -7,6 +7,7 @@
 #include "spatial_sql/coordref.h"
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/functions.h"
+#include "spatial_sql/geometry_columns.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/table_names.h"
 
@@ -148,6 +149,11 @@ const Registration registrations[] = {
   // Its answer depends on the schema, which a statement may change: never
   // deterministic.
   {"GeoDatabaseType", -1, false, true, sql_geodatabase_type, nullptr, nullptr},
+  // Schema changers: any argument count, so that a wrong one gets their own
+  // message.
+  {"AddGeometryColumn", -1, false, true, sql_add_geometry_column, nullptr, nullptr},
+  {"DropGeometryMetadata", 2, false, true, sql_drop_geometry_metadata, nullptr, nullptr},
+  {"RenameGeometryTable", 3, false, true, sql_rename_geometry_table, nullptr, nullptr},
 };
 
 }  // namespace
