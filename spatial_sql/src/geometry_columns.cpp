@@ -453,12 +453,22 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   }
 
   if (geopackage) {
+    // Probed first: the entry function is only needed (and only prepared)
+    // for a table that is not in the contents yet.
     db_wide_buffer sql;
-    const int b = VMS_wsprintf(&sql,
-                               "SELECT EnterGpkgContents(?1, ?2, ?2) WHERE NOT EXISTS (SELECT 1 FROM \"%U\"."
-                               "gpkg_contents WHERE table_name = ?2 COLLATE nocase)",
-                               schema);
-    rc = exec_bound_(db, &sql, b, {schema, table});
+    int b = VMS_wsprintf(&sql, "SELECT 1 FROM \"%U\".gpkg_contents WHERE table_name = ? COLLATE nocase", schema);
+    rc = prepare_bound_(db, &sql, b, &stmt, {table});
+    if (rc == SQLITE_OK) {
+      rc = sqlite3_step(stmt);
+      sqlite3_finalize(stmt);
+    }
+    if (rc == SQLITE_DONE) {
+      db_wide_buffer enter;
+      b = VMS_wsprintf(&enter, "SELECT EnterGpkgContents(?1, ?2, ?2)");
+      rc = exec_bound_(db, &enter, b, {schema, table});
+    } else if (rc == SQLITE_ROW) {
+      rc = SQLITE_OK;
+    }
     if (rc != SQLITE_OK)
       return fail_sqlite_(ctx, add_function, rc, 9);
   }

@@ -332,3 +332,81 @@ TEST(RenameGeometryTable, NothingToDo)
 }
 
 }  // namespace
+
+namespace {
+
+// A GeoPackage's registry tables as a GeoPackage writer makes them (the
+// subset these functions read and write); the connection opened on it
+// afterwards is a GeoPackage connection.
+constexpr const char* geopackage_registry_sql =
+    "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, organization TEXT NOT "
+    "NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL, description TEXT);"
+    "INSERT INTO gpkg_spatial_ref_sys VALUES ('Undefined Cartesian', -1, 'NONE', -1, 'undefined', NULL), "
+    "('Undefined geographic', 0, 'NONE', 0, 'undefined', NULL);"
+    "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, identifier TEXT "
+    "UNIQUE, description TEXT DEFAULT '', last_change DATETIME NOT NULL DEFAULT "
+    "(strftime('%Y-%m-%dT%H:%M:%fZ','now')), min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y DOUBLE, srs_id "
+    "INTEGER);"
+    "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, geometry_type_name "
+    "TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, CONSTRAINT pk_geom_cols "
+    "PRIMARY KEY (table_name, column_name));"
+    "CREATE TABLE Roads (fid INTEGER PRIMARY KEY);"
+    "INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('Roads', 'features', 'roads');";
+
+TEST(AddGeometryColumn, GeoPackageColumnsTakeTheGeoPackageTypeNames)
+{
+  struct Case {
+    const char* type;
+    const char* expected;  // registration, declared type
+  } cases[] = {
+      {"'ST_PointZ'", "roads,shape,POINT,0,1,0|POINT"},
+      {"3006", "roads,shape,MULTIPOLYGON,0,1,1|MULTIPOLYGON"},
+      {"'LineStringM'", "roads,shape,LINESTRING,0,0,1|LINESTRING"},
+      {"0", "roads,shape,GEOMETRY,0,0,0|GEOMETRY"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = temp_path("add_column.gpkg");
+    std::remove(path.c_str());
+    {
+      Db setup(path);
+      ASSERT_EQ(setup.exec(geopackage_registry_sql), "");
+    }
+    {
+      Db db(path);
+      EXPECT_EQ(db.text(std::string("SELECT AddGeometryColumn('main', 'ROADS', 'Shape', -1, ") + c.type + ")"), "1");
+      EXPECT_EQ(db.text("SELECT (SELECT table_name || ',' || column_name || ',' || geometry_type_name || ',' || "
+                        "srs_id || ',' || z || ',' || m FROM gpkg_geometry_columns) || '|' || (SELECT type FROM "
+                        "pragma_table_info('Roads') WHERE name = 'Shape')"),
+                c.expected)
+          << c.type;
+      // The table is in the contents already: its row stays as it was.
+      EXPECT_EQ(db.text("SELECT group_concat(identifier) FROM gpkg_contents"), "roads");
+      EXPECT_EQ(db.text("SELECT DropGeometryMetadata('main', 'roads')"), "1");
+      EXPECT_EQ(db.text("SELECT count(*) FROM gpkg_geometry_columns"), "0");
+      EXPECT_EQ(db.text("SELECT count(*) FROM gpkg_contents"), "0");
+    }
+    std::remove(path.c_str());
+  }
+}
+
+TEST(RenameGeometryTable, GeoPackageContentsFollowTheTable)
+{
+  const std::string path = temp_path("rename.gpkg");
+  std::remove(path.c_str());
+  {
+    Db setup(path);
+    ASSERT_EQ(setup.exec(geopackage_registry_sql), "");
+  }
+  {
+    Db db(path);
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'Roads', 'geom', 0, 'LINESTRING')"), "1");
+    EXPECT_EQ(db.text("SELECT RenameGeometryTable('main', 'Roads', 'Streets')"), "1");
+    EXPECT_EQ(db.text("SELECT table_name || ',' || column_name FROM gpkg_geometry_columns"), "Streets,geom");
+    EXPECT_EQ(db.text("SELECT group_concat(table_name || ',' || identifier || ',' || data_type) FROM gpkg_contents"),
+              "streets,Streets,features");
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'Streets'"), "1");
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace
