@@ -5,6 +5,7 @@
 #include "spatial_sql/geometry_columns.h"
 
 #include "spatial_sql/entry.h"
+#include "spatial_sql/schema_calls.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/lookups.h"
 #include "spatial_sql/table_names.h"
@@ -17,144 +18,9 @@
 
 namespace Gavlin_spatial_sql {
 
+using namespace schema_calls;
+
 namespace {
-
-constexpr std::size_t max_table_units = 160;
-constexpr std::size_t max_column_units = 32;
-// Failure status of a body whose message is already set.
-constexpr int failed = SQLITE_ERROR;
-
-spatial_sql_context* context_of_(sqlite3_context* ctx)
-{
-  return static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
-}
-
-int fail_(sqlite3_context* ctx, const char* message)
-{
-  sqlite3_result_error(ctx, message, -1);
-  return failed;
-}
-
-int fail_nomem_(sqlite3_context* ctx)
-{
-  sqlite3_result_error_nomem(ctx);
-  return SQLITE_NOMEM;
-}
-
-int fail_sqlite_(sqlite3_context* ctx, const char* function, int rc, int step)
-{
-  db_result_sqlite_error(ctx, function, rc, step);
-  return rc == SQLITE_NOMEM ? SQLITE_NOMEM : failed;
-}
-
-// A successful call's count.
-int result_count_(sqlite3_context* ctx, int count)
-{
-  sqlite3_result_int(ctx, count);
-  return 0;
-}
-
-// A message built from a UTF-16 template result.
-int fail_wide_(sqlite3_context* ctx, db_wide_buffer* message)
-{
-  sqlite3_result_error16(ctx, db_wide_buffer_text(message), message->length);
-  db_wide_buffer_free(message);
-  return failed;
-}
-
-// The schema argument: TEXT as it is, NULL "main". Null (message set) for
-// other types.
-const wchar16* schema_arg_(sqlite3_context* ctx, sqlite3_value* value, const char* function, int* status)
-{
-  *status = 0;
-  if (sqlite3_value_type(value) == SQLITE_NULL)
-    return u"main";
-  if (sqlite3_value_type(value) != SQLITE_TEXT) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Invalid type for argument 1 for %s", function);
-    *status = fail_(ctx, text);
-    return nullptr;
-  }
-  const auto* schema = static_cast<const wchar16*>(sqlite3_value_text16(value));
-  if (schema == nullptr)
-    *status = fail_nomem_(ctx);
-  return schema;
-}
-
-// A table or column name argument of at most limit units.
-const wchar16* name_arg_(sqlite3_context* ctx, sqlite3_value* value, int position, const char* function,
-                         std::size_t limit, const char* too_long, int* status)
-{
-  *status = 0;
-  char text[160];
-  if (sqlite3_value_type(value) != SQLITE_TEXT) {
-    std::snprintf(text, sizeof text, "Invalid type for argument %d for %s", position, function);
-    *status = fail_(ctx, text);
-    return nullptr;
-  }
-  const auto* name = static_cast<const wchar16*>(sqlite3_value_text16(value));
-  if (name == nullptr) {
-    *status = fail_nomem_(ctx);
-    return nullptr;
-  }
-  if (VMS_wstrlen(name) > limit) {
-    std::snprintf(text, sizeof text, "%s for %s", too_long, function);
-    *status = fail_(ctx, text);
-    return nullptr;
-  }
-  return name;
-}
-
-// Prepares the text of a buffer (released here) and binds the texts in
-// order. A null text binds NULL.
-int prepare_bound_(sqlite3* db, db_wide_buffer* sql, int build_rc, sqlite3_stmt** stmt,
-                   std::initializer_list<const wchar16*> texts)
-{
-  *stmt = nullptr;
-  if (build_rc != 0) {
-    db_wide_buffer_free(sql);
-    return SQLITE_NOMEM;
-  }
-  int rc = sqlite3_prepare16_v2(db, db_wide_buffer_text(sql), -1, stmt, nullptr);
-  db_wide_buffer_free(sql);
-  int i = 1;
-  for (const wchar16* text : texts) {
-    if (rc != SQLITE_OK)
-      break;
-    rc = text != nullptr ? sqlite3_bind_text16(*stmt, i, text, -1, SQLITE_STATIC) : sqlite3_bind_null(*stmt, i);
-    ++i;
-  }
-  if (rc != SQLITE_OK) {
-    sqlite3_finalize(*stmt);
-    *stmt = nullptr;
-  }
-  return rc;
-}
-
-// Runs a statement to its end; SQLite's code (0 when done).
-int run_to_end_(sqlite3_stmt* stmt)
-{
-  int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-  }
-  sqlite3_finalize(stmt);
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
-// Builds and runs one statement whose names are already quoted in sql.
-int exec_bound_(sqlite3* db, db_wide_buffer* sql, int build_rc, std::initializer_list<const wchar16*> texts)
-{
-  sqlite3_stmt* stmt = nullptr;
-  const int rc = prepare_bound_(db, sql, build_rc, &stmt, texts);
-  return rc != SQLITE_OK ? rc : run_to_end_(stmt);
-}
-
-bool message_starts_with_(sqlite3* db, const char* prefix)
-{
-  const char* message = sqlite3_errmsg(db);
-  return message != nullptr && strncasecmp(message, prefix, std::strlen(prefix)) == 0;
-}
-
 // ---------------------------------------------------------------- types
 
 struct geometry_type_choice {
@@ -244,37 +110,37 @@ constexpr const char* add_function = "AddGeometryColumn";
 int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
   sqlite3* db = sqlite3_context_db_handle(ctx);
-  spatial_sql_context* context = context_of_(ctx);
+  spatial_sql_context* context = context_of(ctx);
   const bool geopackage = context->is_geopackage != 0;
   if (argc < 5 || argc > 7)
-    return fail_(ctx, "Invalid number of arguments for AddGeometryColumn");
+    return fail(ctx, "Invalid number of arguments for AddGeometryColumn");
   int status = 0;
-  const wchar16* schema = schema_arg_(ctx, argv[0], add_function, &status);
+  const wchar16* schema = schema_arg(ctx, argv[0], add_function, &status);
   if (status != 0)
     return status;
-  const wchar16* table = name_arg_(ctx, argv[1], 2, add_function, max_table_units, "Table name too long", &status);
+  const wchar16* table = name_arg(ctx, argv[1], 2, add_function, max_table_units, "Table name too long", &status);
   if (status != 0)
     return status;
   const wchar16* column =
-      name_arg_(ctx, argv[2], 3, add_function, max_column_units, "Column name too long", &status);
+      name_arg(ctx, argv[2], 3, add_function, max_column_units, "Column name too long", &status);
   if (status != 0)
     return status;
 
   if (sqlite3_value_type(argv[3]) != SQLITE_INTEGER)
-    return fail_(ctx, "Invalid type for argument 4 for AddGeometryColumn");
+    return fail(ctx, "Invalid type for argument 4 for AddGeometryColumn");
   sqlite3_int64 srid = sqlite3_value_int64(argv[3]);
   if (srid == -1)
     srid = 0;
 
   const int type_kind = sqlite3_value_type(argv[4]);
   if (type_kind != SQLITE_INTEGER && type_kind != SQLITE_TEXT)
-    return fail_(ctx, "Invalid type for argument 5 for AddGeometryColumn");
+    return fail(ctx, "Invalid type for argument 5 for AddGeometryColumn");
   geometry_type_choice type{};
   const int parsed = parse_geometry_type_(argv[4], &type);
   if (parsed == 1)
-    return fail_(ctx, "Unrecognized geometry type for AddGeometryColumn");
+    return fail(ctx, "Unrecognized geometry type for AddGeometryColumn");
   if (parsed == 2)
-    return fail_(ctx, "Unsupported geometry type for AddGeometryColumn");
+    return fail(ctx, "Unsupported geometry type for AddGeometryColumn");
 
   bool not_null = false;
   int dimension = 0;
@@ -283,36 +149,36 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (sqlite3_value_type(option) == SQLITE_INTEGER) {
       const sqlite3_int64 d = sqlite3_value_int64(option);
       if (d < 2 || d > 5)
-        return fail_(ctx, "Invalid dimension for AddGeometryColumn");
+        return fail(ctx, "Invalid dimension for AddGeometryColumn");
       dimension = static_cast<int>(d);
     } else if (sqlite3_value_type(option) == SQLITE_TEXT) {
       const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(option));
       if (text == nullptr)
-        return fail_nomem_(ctx);
+        return fail_nomem(ctx);
       if (strcasecmp(text, "NOT NULL") == 0)
         not_null = true;
       else if (strcasecmp(text, "NULL") == 0)
         not_null = false;
       else if ((dimension = dimension_of_text_(text)) == 0)
-        return fail_(ctx, "Invalid dimension for AddGeometryColumn");
+        return fail(ctx, "Invalid dimension for AddGeometryColumn");
     } else {
-      return fail_(ctx, "Invalid type for argument 6 for AddGeometryColumn");
+      return fail(ctx, "Invalid type for argument 6 for AddGeometryColumn");
     }
     if (dimension != 0 && dimension != type.dimension)
-      return fail_(ctx, "Dimension and geometry type mismatch for AddGeometryType");
+      return fail(ctx, "Dimension and geometry type mismatch for AddGeometryType");
   }
   if (argc == 7) {
     if (sqlite3_value_type(argv[6]) != SQLITE_TEXT)
-      return fail_(ctx, "Invalid type for not_null for AddGeometryColumn");
+      return fail(ctx, "Invalid type for not_null for AddGeometryColumn");
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[6]));
     if (text == nullptr)
-      return fail_nomem_(ctx);
+      return fail_nomem(ctx);
     if (strcasecmp(text, "NOT NULL") == 0)
       not_null = true;
     else if (strcasecmp(text, "NULL") == 0)
       not_null = false;
     else
-      return fail_(ctx, "Invalid not_null option for AddGeometryColumn");
+      return fail(ctx, "Invalid not_null option for AddGeometryColumn");
   }
 
   const wchar16* registry = geopackage ? u"gpkg_geometry_columns" : u"st_geometry_columns";
@@ -320,17 +186,17 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   int has_registry = 0, has_references = 0, has_table = 0;
   int rc = db_tables_exist(db, schema, registry, references, table, &has_registry, &has_references, &has_table);
   if (rc != SQLITE_OK)
-    return fail_sqlite_(ctx, add_function, rc, 1);
+    return fail_sqlite(ctx, add_function, rc, 1);
   if (!has_table) {
     db_wide_buffer message;
     if (VMS_wsprintf(&message, "AddGeometryColumn: Table %U.%U not found.", schema, table) != 0) {
       db_wide_buffer_free(&message);
-      return fail_nomem_(ctx);
+      return fail_nomem(ctx);
     }
-    return fail_wide_(ctx, &message);
+    return fail_wide(ctx, &message);
   }
   if (!has_registry || !has_references)
-    return fail_(ctx, geopackage ? "OGC metadata tables not found, invalid or damaged GeoPackage database"
+    return fail(ctx, geopackage ? "OGC metadata tables not found, invalid or damaged GeoPackage database"
                                  : "OGC metadata tables not found, run CreateOGCTables before AddGeometryColumn");
 
   // The table as the schema spells it, and its definition.
@@ -341,30 +207,30 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     const int b = VMS_wsprintf(&sql, "SELECT name, lower(sql) FROM \"%U\".sqlite_master WHERE type = 'table' AND "
                                      "name = ? COLLATE nocase",
                                schema);
-    rc = prepare_bound_(db, &sql, b, &stmt, {table});
+    rc = prepare_bound(db, &sql, b, &stmt, {table});
   }
   if (rc != SQLITE_OK)
-    return fail_sqlite_(ctx, add_function, rc, 2);
+    return fail_sqlite(ctx, add_function, rc, 2);
   rc = sqlite3_step(stmt);
   if (rc == SQLITE_DONE) {
     sqlite3_finalize(stmt);
-    return fail_(ctx, "AddGeometryColumn: table not found.");
+    return fail(ctx, "AddGeometryColumn: table not found.");
   }
   if (rc != SQLITE_ROW) {
     sqlite3_finalize(stmt);
-    return fail_sqlite_(ctx, add_function, rc, 2);
+    return fail_sqlite(ctx, add_function, rc, 2);
   }
   {
     const auto* name = static_cast<const wchar16*>(sqlite3_column_text16(stmt, 0));
     const auto* definition = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
     if (name == nullptr || VMS_wstrncpy(stored, max_table_units + 1, name) != 0) {
       sqlite3_finalize(stmt);
-      return name == nullptr ? fail_nomem_(ctx) : fail_(ctx, "Table name too long for AddGeometryColumn");
+      return name == nullptr ? fail_nomem(ctx) : fail(ctx, "Table name too long for AddGeometryColumn");
     }
     if (definition != nullptr &&
         (std::strstr(definition, "without rowid") != nullptr || std::strstr(definition, "without  rowid") != nullptr)) {
       sqlite3_finalize(stmt);
-      return fail_(ctx, "WITHOUT ROWID tables may not have geometry columns.");
+      return fail(ctx, "WITHOUT ROWID tables may not have geometry columns.");
     }
   }
   sqlite3_finalize(stmt);
@@ -377,40 +243,40 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     rc = b != 0 ? SQLITE_NOMEM : db_run_statement(db, db_wide_buffer_text(&sql), &empty);
     db_wide_buffer_free(&sql);
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, add_function, rc, 5);
+      return fail_sqlite(ctx, add_function, rc, 5);
     if (!empty)
-      return fail_(ctx, "AddGeometryColumn: NOT NULL can only be specified for empty tables");
+      return fail(ctx, "AddGeometryColumn: NOT NULL can only be specified for empty tables");
   }
 
   {
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql, "SELECT 1 FROM \"%U\".\"%U\" WHERE %s = ? COLLATE nocase LIMIT 1", schema,
                                registry, geopackage ? "table_name" : "f_table_name");
-    rc = prepare_bound_(db, &sql, b, &stmt, {table});
+    rc = prepare_bound(db, &sql, b, &stmt, {table});
     if (rc == SQLITE_OK) {
       rc = sqlite3_step(stmt);
       sqlite3_finalize(stmt);
     }
     if (rc == SQLITE_ROW)
-      return fail_(ctx, "AddGeometryColumn: Only 1 geometry column is currently allowed per table");
+      return fail(ctx, "AddGeometryColumn: Only 1 geometry column is currently allowed per table");
     if (rc != SQLITE_DONE)
-      return fail_sqlite_(ctx, add_function, rc, 6);
+      return fail_sqlite(ctx, add_function, rc, 6);
   }
 
   {
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql, "SELECT 1 FROM \"%U\".\"%U\" WHERE %s = ?", schema, references,
                                geopackage ? "srs_id" : "srid");
-    rc = prepare_bound_(db, &sql, b, &stmt, {});
+    rc = prepare_bound(db, &sql, b, &stmt, {});
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, add_function, rc, 7);
+      return fail_sqlite(ctx, add_function, rc, 7);
     sqlite3_bind_int64(stmt, 1, srid);
     rc = sqlite3_step(stmt);
     sqlite3_finalize(stmt);
     if (rc == SQLITE_DONE)
-      return fail_(ctx, "AddGeometryColumn: srid not found.");
+      return fail(ctx, "AddGeometryColumn: srid not found.");
     if (rc != SQLITE_ROW)
-      return fail_sqlite_(ctx, add_function, rc, 8);
+      return fail_sqlite(ctx, add_function, rc, 8);
   }
 
   const int base = type.code % 1000;
@@ -435,20 +301,20 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     }
     if (b != 0) {
       db_wide_buffer_free(&sql);
-      return fail_nomem_(ctx);
+      return fail_nomem(ctx);
     }
-    rc = exec_bound_(db, &sql, 0, {});
+    rc = exec_bound(db, &sql, 0, {});
     if (rc != SQLITE_OK) {
       if (rc == SQLITE_NOMEM)
-        return fail_nomem_(ctx);
+        return fail_nomem(ctx);
       db_wide_buffer message;
       const auto* why = static_cast<const wchar16*>(sqlite3_errmsg16(db));
       if (VMS_wsprintf(&message, "AddGeometryColumn: Unable to add column %U to %U.%U:%d:'%U'", column, schema,
                        table, rc, why != nullptr ? why : u"") != 0) {
         db_wide_buffer_free(&message);
-        return fail_nomem_(ctx);
+        return fail_nomem(ctx);
       }
-      return fail_wide_(ctx, &message);
+      return fail_wide(ctx, &message);
     }
   }
 
@@ -457,7 +323,7 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     // for a table that is not in the contents yet.
     db_wide_buffer sql;
     int b = VMS_wsprintf(&sql, "SELECT 1 FROM \"%U\".gpkg_contents WHERE table_name = ? COLLATE nocase", schema);
-    rc = prepare_bound_(db, &sql, b, &stmt, {table});
+    rc = prepare_bound(db, &sql, b, &stmt, {table});
     if (rc == SQLITE_OK) {
       rc = sqlite3_step(stmt);
       sqlite3_finalize(stmt);
@@ -465,12 +331,12 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     if (rc == SQLITE_DONE) {
       db_wide_buffer enter;
       b = VMS_wsprintf(&enter, "SELECT EnterGpkgContents(?1, ?2, ?2)");
-      rc = exec_bound_(db, &enter, b, {schema, table});
+      rc = exec_bound(db, &enter, b, {schema, table});
     } else if (rc == SQLITE_ROW) {
       rc = SQLITE_OK;
     }
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, add_function, rc, 9);
+      return fail_sqlite(ctx, add_function, rc, 9);
   }
 
   {
@@ -487,9 +353,9 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
       b = VMS_wsprintf(&sql, "(f_table_name,f_geometry_column,geometry_type,coord_dimension,srid,"
                              "spatial_index_type) values (?,?,?,?,?,?)");
     }
-    rc = prepare_bound_(db, &sql, b, &stmt, {table, column});
+    rc = prepare_bound(db, &sql, b, &stmt, {table, column});
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, add_function, rc, 10);
+      return fail_sqlite(ctx, add_function, rc, 10);
     if (geopackage) {
       rc = sqlite3_bind_text(stmt, 3, geopackage_type_names[base], -1, SQLITE_STATIC);
       if (rc == SQLITE_OK)
@@ -509,76 +375,14 @@ int add_geometry_column_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
       rc = sqlite3_bind_text(stmt, 6, "NONE", -1, SQLITE_STATIC);
     if (rc != SQLITE_OK) {
       sqlite3_finalize(stmt);
-      return fail_sqlite_(ctx, add_function, rc, 11);
+      return fail_sqlite(ctx, add_function, rc, 11);
     }
-    rc = run_to_end_(stmt);
+    rc = run_to_end(stmt);
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, add_function, rc, 12);
+      return fail_sqlite(ctx, add_function, rc, 12);
   }
   sqlite3_result_int64(ctx, sqlite3_last_insert_rowid(db));
   return 0;
-}
-
-// ------------------------------------------------- registrations of a table
-
-// The registrations of a table (a GeoPackage lists them, elsewhere the first
-// row stands for the table). The list comes from sqlite3_malloc.
-int read_registrations_(sqlite3* db, const spatial_sql_context* context, const wchar16* schema,
-                        const wchar16* table, db_spindex_info** list, int* count)
-{
-  *list = nullptr;
-  *count = 0;
-  if (context->is_geopackage)
-    return db_list_geopackage_geocols(db, schema, table, context, list, count);
-  auto* entry = static_cast<db_spindex_info*>(sqlite3_malloc(sizeof(db_spindex_info)));
-  if (entry == nullptr)
-    return SQLITE_NOMEM;
-  int id = 0, type = 0, dimension = 0, not_registered = 0;
-  const int rc = db_get_geocol_info(db, schema, table, &id, &type, &dimension, entry, &not_registered);
-  if (rc != SQLITE_OK || not_registered == NOT_REGISTERED) {
-    sqlite3_free(entry);
-    return rc;
-  }
-  *list = entry;
-  *count = 1;
-  return SQLITE_OK;
-}
-
-// Trigger types of the index layout of a database kind.
-const int plain_trigger_types[] = {0, 1, 2, 3};
-const int geopackage_trigger_types[] = {0, 1, 3, 4, 5, 6};
-
-// The kind whose trigger names an entry's triggers carry. Triggers left by
-// an index that is no longer recorded carry the R*Tree names.
-int trigger_kind_(const db_spindex_info& entry)
-{
-  return entry.kind >= SPINDEX_KIND_RTREE_XY ? entry.kind : SPINDEX_KIND_RTREE_XY;
-}
-
-int drop_triggers_(sqlite3* db, bool geopackage, const wchar16* schema, const wchar16* table,
-                   const db_spindex_info& entry)
-{
-  const int* types = geopackage ? geopackage_trigger_types : plain_trigger_types;
-  const int count = geopackage ? 6 : 4;
-  for (int i = 0; i < count; ++i) {
-    db_wide_buffer sql;
-    const int b = geopackage ? db_make_geopackage_spindex_trigger_drop_statement(schema, table, entry.column,
-                                                                                  trigger_kind_(entry), types[i], &sql)
-                             : db_make_spindex_trigger_drop_statement(schema, table, entry.column,
-                                                                      trigger_kind_(entry), types[i], &sql);
-    const int rc = exec_bound_(db, &sql, b, {});
-    if (rc != SQLITE_OK && !message_starts_with_(db, "no such trigger:"))
-      return rc;
-  }
-  return SQLITE_OK;
-}
-
-// Runs a statement on an optional GeoPackage table: a missing table is
-// no failure.
-int exec_optional_(sqlite3* db, db_wide_buffer* sql, int build_rc, std::initializer_list<const wchar16*> texts)
-{
-  const int rc = exec_bound_(db, sql, build_rc, texts);
-  return rc != SQLITE_OK && rc != SQLITE_NOMEM && message_starts_with_(db, "no such table:") ? SQLITE_OK : rc;
 }
 
 // ----------------------------------------------------- DropGeometryMetadata
@@ -588,13 +392,13 @@ constexpr const char* drop_function = "DropGeometryMetadata";
 int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
   sqlite3* db = sqlite3_context_db_handle(ctx);
-  spatial_sql_context* context = context_of_(ctx);
+  spatial_sql_context* context = context_of(ctx);
   const bool geopackage = context->is_geopackage != 0;
   int status = 0;
-  const wchar16* schema = schema_arg_(ctx, argv[0], drop_function, &status);
+  const wchar16* schema = schema_arg(ctx, argv[0], drop_function, &status);
   if (status != 0)
     return status;
-  const wchar16* table = name_arg_(ctx, argv[1], 2, drop_function, max_table_units, "Table name too long", &status);
+  const wchar16* table = name_arg(ctx, argv[1], 2, drop_function, max_table_units, "Table name too long", &status);
   if (status != 0)
     return status;
 
@@ -603,16 +407,16 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
   int has_table = 0, has_registry = 0;
   int rc = db_tables_exist(db, schema, table, registry, nullptr, &has_table, &has_registry, nullptr);
   if (rc != SQLITE_OK)
-    return fail_sqlite_(ctx, drop_function, rc, 1);
+    return fail_sqlite(ctx, drop_function, rc, 1);
   if (!has_registry)
-    return result_count_(ctx, 0);
+    return result_count(ctx, 0);
   db_spindex_info* list = nullptr;
   int count = 0;
-  rc = read_registrations_(db, context, schema, table, &list, &count);
+  rc = read_registrations(db, context, schema, table, &list, &count);
   if (rc != SQLITE_OK)
-    return fail_sqlite_(ctx, drop_function, rc, 2);
+    return fail_sqlite(ctx, drop_function, rc, 2);
   if (count == 0)
-    return result_count_(ctx, 0);
+    return result_count(ctx, 0);
   // Only a finished drop counts: a busy or locked index table is a failure
   // of the call, not a success.
   for (int i = 0; i < count && rc == SQLITE_OK; ++i) {
@@ -620,17 +424,17 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
       continue;
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql, "DROP TABLE IF EXISTS %U", list[i].index_table);
-    rc = exec_bound_(db, &sql, b, {});
+    rc = exec_bound(db, &sql, b, {});
     if (rc != SQLITE_OK) {
       sqlite3_free(list);
-      return fail_sqlite_(ctx, drop_function, rc, 3);
+      return fail_sqlite(ctx, drop_function, rc, 3);
     }
   }
   for (int i = 0; i < count && has_table; ++i) {
-    rc = drop_triggers_(db, geopackage, schema, table, list[i]);
+    rc = drop_triggers(db, geopackage, schema, table, list[i]);
     if (rc != SQLITE_OK) {
       sqlite3_free(list);
-      return fail_sqlite_(ctx, drop_function, rc, 4);
+      return fail_sqlite(ctx, drop_function, rc, 4);
     }
   }
   sqlite3_free(list);
@@ -639,9 +443,9 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql, "DELETE FROM \"%U\".\"%U\" WHERE %s = ? COLLATE nocase", schema, registry,
                                name_column);
-    rc = exec_bound_(db, &sql, b, {table});
+    rc = exec_bound(db, &sql, b, {table});
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, drop_function, rc, 5);
+      return fail_sqlite(ctx, drop_function, rc, 5);
   }
   if (!geopackage) {
     sqlite3_result_int(ctx, sqlite3_changes(db));
@@ -657,18 +461,18 @@ int drop_geometry_metadata_(sqlite3_context* ctx, int, sqlite3_value** argv)
   for (int i = 0; i < 4; ++i) {
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql, cleanups[i], schema, schema);
-    rc = exec_optional_(db, &sql, b, {table});
+    rc = exec_optional(db, &sql, b, {table});
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, drop_function, rc, 6 + i);
+      return fail_sqlite(ctx, drop_function, rc, 6 + i);
   }
   db_wide_buffer sql;
   const int b = VMS_wsprintf(&sql,
                              "DELETE FROM \"%U\".gpkg_contents WHERE table_name = ? COLLATE nocase AND "
                              "data_type = 'features' COLLATE nocase",
                              schema);
-  rc = exec_bound_(db, &sql, b, {table});
+  rc = exec_bound(db, &sql, b, {table});
   if (rc != SQLITE_OK)
-    return fail_sqlite_(ctx, drop_function, rc, 10);
+    return fail_sqlite(ctx, drop_function, rc, 10);
   sqlite3_result_int(ctx, sqlite3_changes(db));
   return 0;
 }
@@ -681,15 +485,15 @@ int rename_failure_(sqlite3_context* ctx, sqlite3* db, int rc, const wchar16* sc
                     const wchar16* to)
 {
   if (rc == SQLITE_NOMEM)
-    return fail_nomem_(ctx);
+    return fail_nomem(ctx);
   const auto* why = static_cast<const wchar16*>(sqlite3_errmsg16(db));
   db_wide_buffer message;
   if (VMS_wsprintf(&message, "RenameGeometryTable: Unable to rename table %U.%U to %U:%d:'%U'", schema, from, to,
                    rc, why != nullptr ? why : u"") != 0) {
     db_wide_buffer_free(&message);
-    return fail_nomem_(ctx);
+    return fail_nomem(ctx);
   }
-  return fail_wide_(ctx, &message);
+  return fail_wide(ctx, &message);
 }
 
 // Moves one entry's index table and triggers to the new table name.
@@ -706,7 +510,7 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
   if (b == 0)
     b = VMS_wsprintf(&sql, "ALTER TABLE \"%U\".%U RENAME TO %U", schema, db_wide_buffer_text(&old_index),
                      db_wide_buffer_text(&new_index));
-  int rc = exec_bound_(db, &sql, b, {});
+  int rc = exec_bound(db, &sql, b, {});
   if (rc != SQLITE_OK) {
     const int status = rename_failure_(ctx, db, rc, schema, db_wide_buffer_text(&old_index),
                                        db_wide_buffer_text(&new_index));
@@ -722,7 +526,7 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
     int has_alias = 0;
     rc = db_table_has_rowid_alias(db, schema, to, &has_alias, id_column);
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, rename_function, rc, 5);
+      return fail_sqlite(ctx, rename_function, rc, 5);
   }
   const int* types = geopackage ? geopackage_trigger_types : plain_trigger_types;
   const int count = geopackage ? 6 : 4;
@@ -731,17 +535,17 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
     b = geopackage ? db_make_geopackage_spindex_trigger_drop_statement(schema, from, entry.column, entry.kind,
                                                                         types[i], &drop)
                    : db_make_spindex_trigger_drop_statement(schema, from, entry.column, entry.kind, types[i], &drop);
-    rc = exec_bound_(db, &drop, b, {});
+    rc = exec_bound(db, &drop, b, {});
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, rename_function, rc, 6);
+      return fail_sqlite(ctx, rename_function, rc, 6);
     db_wide_buffer create;
     b = geopackage ? db_make_geopackage_spindex_trigger_create_statement(schema, to, entry.column, id_column,
                                                                           entry.kind, types[i], &create)
                    : db_make_spindex_trigger_create_statement(schema, to, entry.column, nullptr, entry.kind, types[i],
                                                               &create);
-    rc = exec_bound_(db, &create, b, {});
+    rc = exec_bound(db, &create, b, {});
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, rename_function, rc, 7);
+      return fail_sqlite(ctx, rename_function, rc, 7);
   }
   if (geopackage) {
     db_wide_buffer update;
@@ -749,9 +553,9 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
                      "UPDATE \"%U\".gpkg_extensions SET table_name = ?2 WHERE table_name = ?1 COLLATE nocase AND "
                      "column_name = ?3 COLLATE nocase",
                      schema);
-    rc = exec_bound_(db, &update, b, {from, to, entry.column});
+    rc = exec_bound(db, &update, b, {from, to, entry.column});
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, rename_function, rc, 8);
+      return fail_sqlite(ctx, rename_function, rc, 8);
   }
   return 0;
 }
@@ -759,10 +563,10 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
 int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
   sqlite3* db = sqlite3_context_db_handle(ctx);
-  spatial_sql_context* context = context_of_(ctx);
+  spatial_sql_context* context = context_of(ctx);
   const bool geopackage = context->is_geopackage != 0;
   int status = 0;
-  const wchar16* schema = schema_arg_(ctx, argv[0], rename_function, &status);
+  const wchar16* schema = schema_arg(ctx, argv[0], rename_function, &status);
   if (status != 0)
     return status;
   const wchar16* names[2] = {nullptr, nullptr};
@@ -772,13 +576,13 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
     if (sqlite3_value_type(argv[1 + i]) != SQLITE_TEXT) {
       char text[80];
       std::snprintf(text, sizeof text, "Invalid type for argument %d for RenameGeometryTable", 2 + i);
-      return fail_(ctx, text);
+      return fail(ctx, text);
     }
     names[i] = static_cast<const wchar16*>(sqlite3_value_text16(argv[1 + i]));
     if (names[i] == nullptr)
-      return fail_nomem_(ctx);
+      return fail_nomem(ctx);
     if (VMS_wstrlen(names[i]) > max_table_units)
-      return fail_(ctx, too_long[i]);
+      return fail(ctx, too_long[i]);
   }
   const wchar16* from = names[0];
   const wchar16* to = names[1];
@@ -788,24 +592,24 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
   int has_registry = 0, has_old = 0, has_new = 0;
   int rc = db_tables_exist(db, schema, registry, from, to, &has_registry, &has_old, &has_new);
   if (rc != SQLITE_OK)
-    return fail_sqlite_(ctx, rename_function, rc, 1);
+    return fail_sqlite(ctx, rename_function, rc, 1);
   if (has_old && !has_new) {
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql, "ALTER TABLE \"%U\".\"%U\" RENAME TO \"%U\"", schema, from, to);
-    rc = exec_bound_(db, &sql, b, {});
+    rc = exec_bound(db, &sql, b, {});
     if (rc != SQLITE_OK)
       return rename_failure_(ctx, db, rc, schema, from, to);
   }
   // A table the caller has renamed already is carried over as well.
   if (!has_registry || has_old == has_new)
-    return result_count_(ctx, 0);
+    return result_count(ctx, 0);
   db_spindex_info* list = nullptr;
   int count = 0;
-  rc = read_registrations_(db, context, schema, from, &list, &count);
+  rc = read_registrations(db, context, schema, from, &list, &count);
   if (rc != SQLITE_OK)
-    return fail_sqlite_(ctx, rename_function, rc, 2);
+    return fail_sqlite(ctx, rename_function, rc, 2);
   if (count == 0)
-    return result_count_(ctx, 0);
+    return result_count(ctx, 0);
   if (geopackage) {
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql,
@@ -814,10 +618,10 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
                                "description, strftime('%%Y-%%m-%%dT%%H:%%M:%%fZ', CURRENT_TIMESTAMP), min_x, min_y, "
                                "max_x, max_y, srs_id FROM \"%U\".gpkg_contents WHERE table_name = ?1 COLLATE nocase",
                                schema, schema);
-    rc = exec_bound_(db, &sql, b, {from, to});
+    rc = exec_bound(db, &sql, b, {from, to});
     if (rc != SQLITE_OK) {
       sqlite3_free(list);
-      return fail_sqlite_(ctx, rename_function, rc, 3);
+      return fail_sqlite(ctx, rename_function, rc, 3);
     }
   }
   int renamed = 0;
@@ -825,10 +629,10 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql, "UPDATE \"%U\".\"%U\" SET %s = ?2 WHERE %s = ?1 COLLATE nocase", schema,
                                registry, name_column, name_column);
-    rc = exec_bound_(db, &sql, b, {from, to});
+    rc = exec_bound(db, &sql, b, {from, to});
     if (rc != SQLITE_OK) {
       sqlite3_free(list);
-      return fail_sqlite_(ctx, rename_function, rc, 4);
+      return fail_sqlite(ctx, rename_function, rc, 4);
     }
     renamed = sqlite3_changes(db);
   }
@@ -850,15 +654,15 @@ int rename_geometry_table_(sqlite3_context* ctx, int, sqlite3_value** argv)
     for (int i = 0; i < 2; ++i) {
       db_wide_buffer sql;
       const int b = VMS_wsprintf(&sql, moves[i], schema);
-      rc = exec_optional_(db, &sql, b, {from, to});
+      rc = exec_optional(db, &sql, b, {from, to});
       if (rc != SQLITE_OK)
-        return fail_sqlite_(ctx, rename_function, rc, 9 + i);
+        return fail_sqlite(ctx, rename_function, rc, 9 + i);
     }
     db_wide_buffer sql;
     const int b = VMS_wsprintf(&sql, "DELETE FROM \"%U\".gpkg_contents WHERE table_name = ?1 COLLATE nocase", schema);
-    rc = exec_bound_(db, &sql, b, {from});
+    rc = exec_bound(db, &sql, b, {from});
     if (rc != SQLITE_OK)
-      return fail_sqlite_(ctx, rename_function, rc, 11);
+      return fail_sqlite(ctx, rename_function, rc, 11);
   }
   sqlite3_result_int(ctx, renamed);
   return 0;
