@@ -9,6 +9,7 @@
 #include "spatial_sql/functions.h"
 #include "spatial_sql/geometry_columns.h"
 #include "spatial_sql/index_triggers.h"
+#include "spatial_sql/spatial_indexes.h"
 #include "spatial_sql/table_names.h"
 
 #include "pe/pe_numbers.h"
@@ -154,6 +155,10 @@ const Registration registrations[] = {
   {"AddGeometryColumn", -1, false, true, sql_add_geometry_column, nullptr, nullptr},
   {"DropGeometryMetadata", 2, false, true, sql_drop_geometry_metadata, nullptr, nullptr},
   {"RenameGeometryTable", 3, false, true, sql_rename_geometry_table, nullptr, nullptr},
+  {"CreateSpatialIndex", 4, false, true, sql_create_spatial_index, nullptr, nullptr},
+  {"RebuildSpatialIndex", 3, false, true, sql_rebuild_spatial_index, nullptr, nullptr},
+  {"RebuildAllSpatialIndexes", -1, false, true, sql_rebuild_all_spatial_indexes, nullptr, nullptr},
+  {"DropSpatialIndex", 3, false, true, sql_drop_spatial_index, nullptr, nullptr},
 };
 
 }  // namespace

@@ -1,0 +1,193 @@
+// CreateSpatialIndex, RebuildSpatialIndex, RebuildAllSpatialIndexes and
+// DropSpatialIndex on real tables registered by AddGeometryColumn: the boxes
+// read back from the R*Tree, the triggers and the registration's index type.
+#include "blob_builders.h"
+#include "test_db.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace spatial_sql_test;
+
+namespace {
+
+constexpr const char* registry_sql =
+    "CREATE TABLE st_geometry_columns (gcid INTEGER PRIMARY KEY AUTOINCREMENT, f_table_name CLOB NOT NULL, "
+    "f_geometry_column CLOB NOT NULL, geometry_type INT32, coord_dimension INT32, srid INTEGER NOT NULL, "
+    "spatial_index_type CLOB,CONSTRAINT gc_uk UNIQUE (f_table_name,f_geometry_column));"
+    // Reference 1 counts whole units, reference 2 tenths: the same stored
+    // positions mean different coordinates.
+    "INSERT INTO st_spatial_reference_systems VALUES (1, 0, 0, 1, 0, 1, 0, 1, 0, ''), "
+    "(2, 100, 0, 10, 0, 1, 0, 1, 0, '');";
+
+Bytes point(std::int64_t x, std::int64_t y, int srid)
+{
+  Compressed c;
+  c.srid = srid;
+  c.positions = {{x, y}};
+  return c.bytes();
+}
+
+class Spatial_indexes : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    ASSERT_EQ(db.exec(std::string(spatial_reference_table_sql) + registry_sql +
+                      "CREATE TABLE roads (name TEXT, other BLOB);"),
+              "");
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'roads', 'shape', 1, 'point')"), "1");
+  }
+  void insert(const char* name, const Bytes& blob)
+  {
+    sqlite3_stmt* stmt = db.prepare(std::string("INSERT INTO roads (name, shape) VALUES ('") + name + "', ?)", {blob});
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
+    sqlite3_finalize(stmt);
+  }
+  std::string boxes()
+  {
+    return db.text("SELECT group_concat(b, ' ') FROM (SELECT pkid || ':' || minx || ',' || maxx || ',' || miny || "
+                   "',' || maxy AS b FROM st_spindex__roads_shape ORDER BY pkid)");
+  }
+  std::string triggers()
+  {
+    return db.text("SELECT group_concat(name, ' ') FROM (SELECT name FROM sqlite_master WHERE type = 'trigger' "
+                   "ORDER BY name)");
+  }
+  std::string index_type() { return db.text("SELECT spatial_index_type FROM st_geometry_columns"); }
+  Db db;
+};
+
+}  // namespace
+
+TEST_F(Spatial_indexes, create_fills_one_box_per_row_with_its_own_reference)
+{
+  insert("a", point(5, 7, 1));
+  insert("b", point(50, 70, 2));  // (105, 7) in reference 2
+  ASSERT_EQ(db.exec("INSERT INTO roads (name, shape) VALUES ('c', NULL)"), "");
+  Compressed empty;
+  empty.entity_byte = 0;
+  empty.shape_type = 0;
+  Bytes empty_blob = empty.bytes();
+  empty_blob.resize(18, 0);
+  insert("d", empty_blob);
+
+  EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'rtreexy')"), "1");
+  EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0 2:105.0,105.0,7.0,7.0");
+  EXPECT_EQ(index_type(), "RTREEXY");
+  EXPECT_EQ(triggers(), "st_delete_trigger_roads_shape st_insert_trigger_roads_shape "
+                        "st_update1_trigger_roads_shape st_update_trigger_roads_shape");
+  // The triggers keep the new index current.
+  insert("e", point(-1, 2, 1));
+  EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0 2:105.0,105.0,7.0,7.0 5:-1.0,-1.0,2.0,2.0");
+
+  EXPECT_EQ(db.text("SELECT CreateSpatialIndex(NULL, 'ROADS', 'shape', 'RTREEXY')"),
+            "ERROR: CreateSpatialIndex: Column main.ROADS.shape already has a spatial index.");
+}
+
+TEST_F(Spatial_indexes, create_refusals_leave_nothing_behind)
+{
+  ASSERT_EQ(db.exec("CREATE TABLE plain (x);"), "");
+  struct Case {
+    const char* call;
+    const char* expected;
+  } cases[] = {
+      {"CreateSpatialIndex('main', 'roads', 'shape', 'RTREE')", "CreateSpatialIndex: Unsuppported Spatial Index type"},
+      {"CreateSpatialIndex('main', 'roads', 'shape', 2)", "Invalid type for argument 4 for CreateSpatialIndex"},
+      {"CreateSpatialIndex(3, 'roads', 'shape', 'RTREEXY')", "Invalid type for argument 1 for CreateSpatialIndex"},
+      {"CreateSpatialIndex('main', 'nothing', 'shape', 'RTREEXY')", "CreateSpatialIndex: Table main.nothing not found."},
+      {"CreateSpatialIndex('main', 'plain', 'x', 'RTREEXY')",
+       "CreateSpatialIndex: Column main.plain.x not is registered in the GEOMETRY COLUMNS table."},
+      // Another column of a registered table has no registration of its own.
+      {"CreateSpatialIndex('main', 'roads', 'other', 'RTREEXY')",
+       "CreateSpatialIndex: Column main.roads.other not is registered in the GEOMETRY COLUMNS table."},
+      {"CreateSpatialIndex('main', 'roads', printf('%.33c', 'c'), 'RTREEXY')",
+       "Column name too long for CreateSpatialIndex"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), std::string("ERROR: ") + c.expected) << c.call;
+    EXPECT_EQ(index_type(), "NONE") << c.call;
+    EXPECT_EQ(triggers(), "NULL") << c.call;
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name LIKE 'st_spindex%'"), "0") << c.call;
+  }
+  // A geometry whose reference is unknown stops the fill and undoes the
+  // index table.
+  insert("a", point(1, 1, 1));
+  insert("b", point(1, 1, 99));
+  const std::string result = db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')");
+  EXPECT_EQ(result.rfind("ERROR: CreateSpatialIndex failed with Velm error -255:", 0), 0u) << result;
+  EXPECT_EQ(result.substr(result.size() - 3), "[7]");
+  EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name LIKE 'st_spindex%'"), "0");
+  EXPECT_EQ(index_type(), "NONE");
+
+  Db bare;
+  ASSERT_EQ(bare.exec("CREATE TABLE t (g);"), "");
+  EXPECT_EQ(bare.text("SELECT CreateSpatialIndex('main', 't', 'g', 'RTREEXY')"), "0");
+}
+
+TEST_F(Spatial_indexes, rebuild_restores_the_boxes)
+{
+  insert("a", point(5, 7, 1));
+  ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')"), "1");
+  ASSERT_EQ(db.exec("DELETE FROM st_spindex__roads_shape; INSERT INTO st_spindex__roads_shape VALUES (9, 0, 1, 0, 1);"),
+            "");
+  EXPECT_EQ(db.text("SELECT RebuildSpatialIndex('main', 'roads', 'shape')"), "1");
+  EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0");
+
+  ASSERT_EQ(db.exec("DELETE FROM st_spindex__roads_shape;"), "");
+  EXPECT_EQ(db.text("SELECT RebuildAllSpatialIndexes()"), "1");
+  EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0");
+
+  struct Case {
+    const char* call;
+    const char* expected;
+  } cases[] = {
+      {"RebuildAllSpatialIndexes('main', 'x')", "Too many arguments for RebuildAllSpatialIndexes"},
+      {"RebuildAllSpatialIndexes(1)", "Invalid argument type for RebuildAllSpatialIndexes"},
+      {"RebuildAllSpatialIndexes('nowhere')",
+       "RebuildAllSpatialIndexes failed with SQLite error 1:'no such table: nowhere.st_geometry_columns':[1]"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), std::string("ERROR: ") + c.expected) << c.call;
+  ASSERT_EQ(db.text("SELECT DropSpatialIndex('main', 'roads', 'shape')"), "1");
+  EXPECT_EQ(db.text("SELECT RebuildSpatialIndex('main', 'roads', 'shape')"),
+            "ERROR: RebuildSpatialIndex: Column main.roads.shape doesn't have a spatial index.");
+}
+
+TEST(Spatial_indexes_rebuild_all, tables_with_an_integer_key_are_left_alone)
+{
+  Db db;
+  ASSERT_EQ(db.exec(std::string(spatial_reference_table_sql) + registry_sql +
+                    "CREATE TABLE keyed (id INTEGER PRIMARY KEY);"),
+            "");
+  ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'keyed', 'shape', 1, 1)"), "1");
+  ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'keyed', 'shape', 'RTREEXY')"), "1");
+  ASSERT_EQ(db.exec("INSERT INTO st_spindex__keyed_shape VALUES (9, 0, 1, 0, 1);"), "");
+  EXPECT_EQ(db.text("SELECT RebuildAllSpatialIndexes()"), "0");
+  EXPECT_EQ(db.text("SELECT count(*) FROM st_spindex__keyed_shape"), "1");
+}
+
+TEST_F(Spatial_indexes, drop_removes_index_and_triggers)
+{
+  insert("a", point(5, 7, 1));
+  // Unindexed: the registration id, nothing else changes.
+  EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'roads', 'shape')"), "1");
+  EXPECT_EQ(index_type(), "NONE");
+
+  ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')"), "1");
+  EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'roads', 'shape')"), "1");
+  EXPECT_EQ(index_type(), "NONE");
+  EXPECT_EQ(triggers(), "NULL");
+  EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name LIKE 'st_spindex%'"), "0");
+  // And it can be made again.
+  EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')"), "1");
+  EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0");
+
+  // An unregistered column of an existing table: leftover triggers go, 0.
+  ASSERT_EQ(db.exec("CREATE TABLE loose (g);"
+                    "CREATE TRIGGER st_insert_trigger_loose_g AFTER INSERT ON loose BEGIN SELECT 1; END;"),
+            "");
+  EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'loose', 'g')"), "0");
+  EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_insert_trigger_loose_g'"), "0");
+  EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'gone', 'g')"), "0");
+}
