@@ -8,6 +8,7 @@
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/functions.h"
 #include "spatial_sql/geometry_columns.h"
+#include "spatial_sql/index_query_table.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/spatial_indexes.h"
 #include "spatial_sql/table_names.h"
@@ -216,6 +217,8 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
     sqlite3_create_function(db, r.name, r.args, r.deterministic ? deterministic : spatial_sql_plain_flags,
                             r.with_context ? context : nullptr, r.scalar, r.step, r.final);
   }
+  if (!context->is_geopackage)
+    return register_vtspindex_module(db, context);
   return SQLITE_OK;
 }
 

@@ -191,3 +191,84 @@ TEST_F(Spatial_indexes, drop_removes_index_and_triggers)
   EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_insert_trigger_loose_g'"), "0");
   EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'gone', 'g')"), "0");
 }
+
+namespace {
+
+// The index query table over the indexed roads of the fixture: row ids as
+// one text, in order.
+class Index_query_table : public Spatial_indexes {
+protected:
+  void SetUp() override
+  {
+    Spatial_indexes::SetUp();
+    ASSERT_EQ(db.exec("CREATE VIRTUAL TABLE st_vtspindex_interface USING VTSpindex()"), "");
+    insert("a", point(0, 0, 1));
+    insert("b", point(10, 10, 1));
+    insert("c", point(20, 20, 1));
+    insert("d", point(-50, 5, 2));  // (95, 5) in reference 2
+  }
+  std::string query(const std::string& where, const Bytes& shape)
+  {
+    return db.text("SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM st_vtspindex_interface WHERE " + where +
+                       " ORDER BY rowid)",
+                   {shape});
+  }
+  static Bytes box(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1)
+  {
+    Compressed c;
+    c.srid = 1;
+    c.shape_type = 5;  // a line from corner to corner spans the box
+    c.positions = {{x0, y0}, {x1, y1}};
+    return c.bytes();
+  }
+};
+
+}  // namespace
+
+TEST_F(Index_query_table, finds_the_rows_whose_boxes_meet_the_shape)
+{
+  ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')"), "1");
+  const std::string table = "filter_shape = ? AND f_table_name = 'roads'";
+  EXPECT_EQ(query(table, box(5, 5, 15, 15)), "2");
+  EXPECT_EQ(query(table, box(-1, -1, 10, 10)), "1,2");
+  EXPECT_EQ(query(table, box(90, 0, 100, 10)), "4");
+  EXPECT_EQ(query(table, box(1000, 1000, 1001, 1001)), "NULL");
+  // The database may be named too, alone with the shape or with the table.
+  EXPECT_EQ(query(table + " AND f_database = 'main'", box(5, 5, 15, 15)), "2");
+  EXPECT_EQ(query("f_database = 'main' AND filter_shape = ? AND f_table_name = 'roads'", box(15, 15, 25, 25)), "3");
+  // A plain R*Tree query gives the same rows.
+  EXPECT_EQ(db.text("SELECT group_concat(pkid, ',') FROM st_spindex__roads_shape WHERE minx <= 15 AND maxx >= -1 "
+                    "AND miny <= 15 AND maxy >= -1"),
+            "1,2");
+  EXPECT_EQ(db.text("SELECT f_table_name IS NULL FROM st_vtspindex_interface WHERE filter_shape = ? AND "
+                    "f_table_name = 'roads'",
+                    {box(5, 5, 15, 15)}),
+            "1");
+  // A correlated use: the filter runs again per outer row, the last run's
+  // rows count.
+  EXPECT_EQ(db.text("SELECT group_concat(name, ',') FROM roads r WHERE r.rowid IN (SELECT rowid FROM "
+                    "st_vtspindex_interface WHERE filter_shape = r.shape AND f_table_name = 'roads')"),
+            "a,b,c,d");
+}
+
+TEST_F(Index_query_table, without_index_or_usable_shape)
+{
+  const std::string table = "filter_shape = ? AND f_table_name = 'roads'";
+  // No index: every row is a candidate.
+  EXPECT_EQ(query(table, box(1000, 1000, 1001, 1001)), "1,2,3,4");
+  ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')"), "1");
+  EXPECT_EQ(query("f_table_name = 'roads'", box(5, 5, 15, 15)), "NULL");
+  EXPECT_EQ(db.text("SELECT count(*) FROM st_vtspindex_interface WHERE filter_shape = NULL AND f_table_name = "
+                    "'roads'"),
+            "0");
+  EXPECT_EQ(query(table, Bytes{0x64, 1, 2}), "NULL");
+  EXPECT_EQ(db.text("SELECT count(*) FROM st_vtspindex_interface WHERE filter_shape = 'text' AND f_table_name = "
+                    "'roads'"),
+            "0");
+  EXPECT_EQ(query("filter_shape = ? AND f_table_name = 7", box(5, 5, 15, 15)), "NULL");
+  // A database name that is no database is an error of the query, never SQL.
+  EXPECT_EQ(query("filter_shape = ? AND f_table_name = 'roads' AND f_database = 'x\"; --'", box(5, 5, 15, 15))
+                .rfind("ERROR", 0),
+            0u);
+  EXPECT_EQ(db.exec("ALTER TABLE st_vtspindex_interface RENAME TO other"), "authorization denied");
+}
