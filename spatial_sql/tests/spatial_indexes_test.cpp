@@ -272,3 +272,85 @@ TEST_F(Index_query_table, without_index_or_usable_shape)
             0u);
   EXPECT_EQ(db.exec("ALTER TABLE st_vtspindex_interface RENAME TO other"), "authorization denied");
 }
+
+namespace {
+
+constexpr const char* geopackage_sql =
+    "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, organization TEXT NOT "
+    "NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL, description TEXT);"
+    "INSERT INTO gpkg_spatial_ref_sys VALUES ('WGS 84', 4326, 'EPSG', 4326, 'GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\","
+    "SPHEROID[\"WGS 84\",6378137,298.257223563]],PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]', "
+    "NULL);"
+    "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, identifier TEXT "
+    "UNIQUE, description TEXT DEFAULT '', last_change DATETIME, min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y "
+    "DOUBLE, srs_id INTEGER);"
+    "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, geometry_type_name "
+    "TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, CONSTRAINT pk_geom_cols "
+    "PRIMARY KEY (table_name, column_name));"
+    "CREATE TABLE gpkg_extensions (table_name TEXT, column_name TEXT, extension_name TEXT NOT NULL, definition "
+    "TEXT NOT NULL, scope TEXT NOT NULL, CONSTRAINT ge_tce UNIQUE (table_name, column_name, extension_name));"
+    "CREATE TABLE pois (fid INTEGER PRIMARY KEY, name TEXT);"
+    "INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('pois', 'features', 'pois');";
+
+}  // namespace
+
+TEST(Spatial_indexes_geopackage, create_and_drop_record_the_extension)
+{
+  const std::string path = temp_path("index.gpkg");
+  std::remove(path.c_str());
+  {
+    Db setup(path);
+    ASSERT_EQ(setup.exec(geopackage_sql), "");
+  }
+  {
+    Db db(path);
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pois', 'geom', 4326, 'POINT')"), "1");
+    for (auto xy : {std::pair<double, double>{1.5, 2.5}, {-3, 4}}) {
+      sqlite3_stmt* stmt = db.prepare("INSERT INTO pois (geom) VALUES (?)",
+                                      {geopackage(1, 4326, wkb_points(1, {xy}))});
+      ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
+      sqlite3_finalize(stmt);
+    }
+    EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pois', 'geom', 'RTREEXY')"), "0");
+    EXPECT_EQ(db.text("SELECT group_concat(id || ':' || minx || ',' || maxx || ',' || miny || ',' || maxy, ' ') "
+                      "FROM rtree_pois_geom"),
+              "1:1.5,1.5,2.5,2.5 2:-3.0,-3.0,4.0,4.0");
+    EXPECT_EQ(db.text("SELECT table_name || ',' || column_name || ',' || extension_name || ',' || scope FROM "
+                      "gpkg_extensions"),
+              "pois,geom,gpkg_rtree_index,write-only");
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'pois'"), "6");
+    EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pois', 'geom', 'RTREEXY')"),
+              "ERROR: CreateSpatialIndex: Column main.pois.geom already has a spatial index.");
+    EXPECT_EQ(db.text("SELECT DropSpatialIndex('main', 'pois', 'geom')"), "0");
+    EXPECT_EQ(db.text("SELECT count(*) FROM gpkg_extensions"), "0");
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' OR name LIKE 'rtree%'"), "0");
+  }
+  std::remove(path.c_str());
+}
+
+TEST(Spatial_indexes_attached, boxes_land_in_the_attached_schema)
+{
+  const std::string path = temp_path("aux_index.db");
+  std::remove(path.c_str());
+  {
+    Db setup(path);
+    ASSERT_EQ(setup.exec(std::string(spatial_reference_table_sql) + registry_sql + "CREATE TABLE roads (name TEXT);"),
+              "");
+  }
+  {
+    Db db;
+    ASSERT_EQ(db.exec("ATTACH '" + path + "' AS aux;"), "");
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('aux', 'roads', 'shape', 2, 'point')"), "1");
+    sqlite3_stmt* stmt = db.prepare("INSERT INTO aux.roads (name, shape) VALUES ('a', ?)", {point(10, 20, 2)});
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
+    sqlite3_finalize(stmt);
+    EXPECT_EQ(db.text("SELECT CreateSpatialIndex('aux', 'roads', 'shape', 'RTREEXY')"), "1");
+    EXPECT_EQ(db.text("SELECT pkid || ':' || minx || ',' || miny FROM aux.st_spindex__roads_shape"), "1:101.0,2.0");
+    EXPECT_EQ(db.text("SELECT count(*) FROM main.sqlite_master"), "0");
+    EXPECT_EQ(db.text("SELECT spatial_index_type FROM aux.st_geometry_columns"), "RTREEXY");
+    EXPECT_EQ(db.text("SELECT DropSpatialIndex('aux', 'roads', 'shape')"), "1");
+    EXPECT_EQ(db.text("SELECT count(*) FROM aux.sqlite_master WHERE name LIKE 'st_spindex%' OR type = 'trigger'"),
+              "0");
+  }
+  std::remove(path.c_str());
+}
