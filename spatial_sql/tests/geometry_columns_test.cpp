@@ -289,8 +289,11 @@ TEST(DropGeometryMetadata, LockedDatabaseIsAFailure)
     ASSERT_EQ(other.exec("BEGIN IMMEDIATE;"), "");
     const std::string result = db.text("SELECT DropGeometryMetadata('main', 't')");
     EXPECT_EQ(result.rfind("ERROR: DropGeometryMetadata failed with SQLite error ", 0), 0u) << result;
+    const std::string index_result = db.text("SELECT DropSpatialIndex('main', 't', 'g')");
+    EXPECT_EQ(index_result.rfind("ERROR: DropSpatialIndex failed with SQLite error ", 0), 0u) << index_result;
     ASSERT_EQ(other.exec("ROLLBACK;"), "");
     EXPECT_EQ(registrations(db), "t,g,1,2,4326,RTREEXY");
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name = 'st_spindex__t_g'"), "1");
   }
   std::remove(path.c_str());
 }
