@@ -7,7 +7,10 @@
 #include "spatial_sql/coordref.h"
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/functions.h"
+#include "spatial_sql/geometry_columns.h"
+#include "spatial_sql/index_query_table.h"
 #include "spatial_sql/index_triggers.h"
+#include "spatial_sql/spatial_indexes.h"
 #include "spatial_sql/table_names.h"
 
 #include "pe/pe_numbers.h"
@@ -148,6 +151,15 @@ const Registration registrations[] = {
   // Its answer depends on the schema, which a statement may change: never
   // deterministic.
   {"GeoDatabaseType", -1, false, true, sql_geodatabase_type, nullptr, nullptr},
+  // Schema changers: any argument count, so that a wrong one gets their own
+  // message.
+  {"AddGeometryColumn", -1, false, true, sql_add_geometry_column, nullptr, nullptr},
+  {"DropGeometryMetadata", 2, false, true, sql_drop_geometry_metadata, nullptr, nullptr},
+  {"RenameGeometryTable", 3, false, true, sql_rename_geometry_table, nullptr, nullptr},
+  {"CreateSpatialIndex", 4, false, true, sql_create_spatial_index, nullptr, nullptr},
+  {"RebuildSpatialIndex", 3, false, true, sql_rebuild_spatial_index, nullptr, nullptr},
+  {"RebuildAllSpatialIndexes", -1, false, true, sql_rebuild_all_spatial_indexes, nullptr, nullptr},
+  {"DropSpatialIndex", 3, false, true, sql_drop_spatial_index, nullptr, nullptr},
 };
 
 }  // namespace
@@ -205,6 +217,8 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
     sqlite3_create_function(db, r.name, r.args, r.deterministic ? deterministic : spatial_sql_plain_flags,
                             r.with_context ? context : nullptr, r.scalar, r.step, r.final);
   }
+  if (!context->is_geopackage)
+    return register_vtspindex_module(db, context);
   return SQLITE_OK;
 }
 

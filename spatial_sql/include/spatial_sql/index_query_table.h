@@ -1,0 +1,15 @@
+// The read-only virtual table through which SQL asks a spatial index for
+// the row ids whose boxes meet a query shape, in databases with the spatial
+// type schema (st_vtspindex_interface, module "VTSpIndex").
+#pragma once
+
+#include <sqlite3.h>
+
+namespace Gavlin_spatial_sql {
+
+struct spatial_sql_context;
+
+// Registers the module on a connection; SQLite's code.
+int register_vtspindex_module(sqlite3* db, spatial_sql_context* context);
+
+}  // namespace Gavlin_spatial_sql
