@@ -10,6 +10,8 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 
+#include "path_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -21,6 +23,7 @@ namespace {
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Cim_rasterizer;
 using Geometry::Point_2D;
+using cim_test::line;
 using Type = Carto_operator::Carto_operator_type;
 
 TEST(Carto_operator_factory, unregistered_types_are_reported_unsupported)
@@ -120,15 +123,6 @@ private:
 using Recording_geometry_cursor = Recording_cursor<Path_geometry_cursor, Geometry::Geometry>;
 using Recording_transfo_cursor =
     Recording_cursor<Path_transformation_cursor, Geometry::Transformation_2D>;
-
-std::shared_ptr<Geometry::Polyline> line(std::vector<Point_2D> points)
-{
-  auto l = std::make_shared<Geometry::Polyline>();
-  l->start_path(points[0]);
-  for (size_t i = 1; i < points.size(); ++i)
-    l->line_to(points[i]);
-  return l;
-}
 
 std::shared_ptr<Geometry::Polygon> two_rings()
 {
