@@ -4,6 +4,7 @@
 
 #include "operator_dash.h"
 #include "operator_text_on_area.h"
+#include "operator_text_on_line.h"
 #include "operator_text_on_point.h"
 
 #include <mutex>
@@ -29,6 +30,7 @@ Carto_operator_factory::Carto_operator_factory() : operators_(10)
   operators_.max_load_factor(1.0f);
   add_<Operator_dash>();
   add_<Operator_text_on_point>();
+  add_<Operator_text_on_line>();
   add_<Operator_text_on_area>();
 }
 

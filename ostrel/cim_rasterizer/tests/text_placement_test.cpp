@@ -9,8 +9,11 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 
+#include "path_fixture.h"
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -174,6 +177,84 @@ TEST(Text_on_area, around_methods_move_the_label_to_the_zone)
   EXPECT_TRUE(pull(*placement->execute(nullptr, Envelope_2D(), 1)).empty());
   EXPECT_TRUE(
       pull(*placement->execute(std::make_shared<Geometry::Polygon>(), Envelope_2D(), 1)).empty());
+}
+
+TEST(Text_on_line, distance_along_side_and_turn)
+{
+  const auto base = cim_test::line({{0, 0}, {100, 0}});
+  const Envelope_2D extent(-5, -2, 5, 3);
+  constexpr double half_pi = 1.57079632679489661923;
+  // Keys: 0 method, 1 centered, 2 offset, 4 along method, 5 along, 6 unit,
+  // 7 constraint.
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, int>> enums;
+    double along, scale;
+    bool centered;
+    Point_2D anchor;
+    double angle, dx, dy;
+    int h, v;
+  } cases[] = {
+      {"straight best", {{0, 1}, {4, 0}}, 0, 1, false, {50, 0}, 0, 0, 0, 1, 1},
+      {"10 % from start grows from the start", {{0, 1}, {4, 2}, {6, 3}}, 10, 1, false, {10, 0}, 0, 0, 0, 0, 1},
+      {"20 % from start is centred", {{0, 1}, {4, 2}, {6, 3}}, 20, 1, false, {20, 0}, 0, 0, 0, 1, 1},
+      {"10 % from end", {{0, 1}, {4, 3}, {6, 3}}, 10, 1, false, {90, 0}, 0, 0, 0, 2, 1},
+      {"points times the scale", {{0, 0}, {4, 2}, {6, 2}}, 5, 2, false, {10, 0}, 0, 0, 0, 0, 1},
+      {"absent unit is points", {{0, 0}, {4, 2}}, 5, 2, false, {10, 0}, 0, 0, 0, 0, 1},
+      {"inches", {{0, 0}, {4, 2}, {6, 1}}, 1, 1, false, {72, 0}, 0, 0, 0, 0, 1},
+      {"millimetres", {{0, 0}, {4, 3}, {6, 0}}, 25.4, 0.5, false, {64, 0}, 0, 0, 0, 2, 1},
+      {"after end", {{0, 1}, {4, 4}}, 3, 1, false, {100 - 1e-9, 0}, 0, 3, 0, 0, 1},
+      {"before start", {{0, 1}, {4, 1}}, 3, 1, false, {0, 0}, 0, -3, 0, 2, 1},
+      {"above the line", {{0, 1}, {7, 1}}, 0, 1, false, {50, 0}, 0, 0, 4, 1, 3},
+      {"below the line", {{0, 1}, {7, 2}}, 0, 1, false, {50, 0}, 0, 0, -3, 1, 0},
+      {"centered wins over the side", {{0, 1}, {7, 1}}, 0, 1, true, {50, 0}, 0, 0, 0, 1, 1},
+      {"perpendicular", {{0, 3}, {7, 1}}, 0, 1, false, {50, 0}, -half_pi, 4, 0, 2, 1},
+      {"beyond the end keeps the centre", {{0, 1}, {4, 2}, {6, 2}}, 150, 1, false, {50, 0}, 0, 0, 0, 0, 1},
+      {"no scale, no walk", {{0, 1}, {4, 2}, {6, 2}}, 10, 0, false, {50, 0}, 0, 0, 0, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto placement = make_placement(201, c.enums, {{2, 1}, {5, c.along}});
+    placement->set_as_boolean(1, c.centered);
+    auto cursor = placement->execute(base, extent, c.scale);
+    Point_2D anchor;
+    int h = -1, v = -1;
+    const auto t = cursor->next(anchor, h, v);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(anchor.x, c.anchor.x, 1e-9);
+    EXPECT_NEAR(anchor.y, c.anchor.y, 1e-12);
+    EXPECT_EQ(h, c.h);
+    EXPECT_EQ(v, c.v);
+    // A text point q goes to R(angle) (q + (dx, dy)).
+    for (const Point_2D q : {Point_2D(0, 0), Point_2D(1, 2)}) {
+      const Point_2D shifted(q.x + c.dx, q.y + c.dy);
+      const Point_2D expected(std::cos(c.angle) * shifted.x - std::sin(c.angle) * shifted.y,
+                              std::sin(c.angle) * shifted.x + std::cos(c.angle) * shifted.y);
+      const Point_2D got = t->transform(q);
+      EXPECT_NEAR(got.x, expected.x, 1e-12);
+      EXPECT_NEAR(got.y, expected.y, 1e-12);
+    }
+    EXPECT_EQ(cursor->next(anchor, h, v), nullptr);
+  }
+}
+
+TEST(Text_on_line, measures_and_walks_the_first_path)
+{
+  auto two = std::make_shared<Geometry::Polyline>();
+  two->start_path(0, 0);
+  two->line_to(10, 0);
+  two->start_path(0, 50);
+  two->line_to(100, 50);
+  auto placement = make_placement(201, {{0, 1}, {4, 0}}, {});
+  Point_2D anchor;
+  int h = -1, v = -1;
+  ASSERT_NE(placement->execute(two, Envelope_2D(), 1)->next(anchor, h, v), nullptr);
+  EXPECT_EQ(anchor, Point_2D(5, 0));
+
+  // Only lines and areas take a label along them.
+  EXPECT_EQ(placement->execute(std::make_shared<Geometry::Point>(1, 1), Envelope_2D(), 1)->next(anchor, h, v),
+            nullptr);
+  EXPECT_EQ(placement->execute(nullptr, Envelope_2D(), 1)->next(anchor, h, v), nullptr);
 }
 
 TEST(Placement_execute, types_without_an_operator_kind_place_nothing)
