@@ -2,7 +2,9 @@
 // registers here as it is written; a type without one answers unsupported.
 #include "cim_rasterizer/carto_operator_factory.h"
 
+#include "operator_at_extremities.h"
 #include "operator_dash.h"
+#include "operator_on_line.h"
 #include "operator_text_on_area.h"
 #include "operator_text_on_line.h"
 #include "operator_text_on_point.h"
@@ -29,6 +31,8 @@ Carto_operator_factory::Carto_operator_factory() : operators_(10)
 {
   operators_.max_load_factor(1.0f);
   add_<Operator_dash>();
+  add_<Operator_at_extremities>();
+  add_<Operator_on_line>();
   add_<Operator_text_on_point>();
   add_<Operator_text_on_line>();
   add_<Operator_text_on_area>();
