@@ -5,6 +5,7 @@
 #include "operator_at_extremities.h"
 #include "operator_dash.h"
 #include "operator_on_line.h"
+#include "operator_on_vertices.h"
 #include "operator_text_on_area.h"
 #include "operator_text_on_line.h"
 #include "operator_text_on_point.h"
@@ -33,6 +34,7 @@ Carto_operator_factory::Carto_operator_factory() : operators_(10)
   add_<Operator_dash>();
   add_<Operator_at_extremities>();
   add_<Operator_on_line>();
+  add_<Operator_on_vertices>();
   add_<Operator_text_on_point>();
   add_<Operator_text_on_line>();
   add_<Operator_text_on_area>();

@@ -137,6 +137,55 @@ TEST(At_extremities_placement, ends_in_order_facing_outward)
   }
 }
 
+TEST(On_vertices_placement, chosen_vertices_and_their_directions)
+{
+  const auto open = line({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  auto square = std::make_shared<Geometry::Polygon>();
+  square->start_path(0, 0);
+  square->line_to(0, 1);
+  square->line_to(1, 1);
+  square->line_to(1, 0);
+  // 170° then -170°: the inner vertex points at 180°.
+  const double a = 170 * pi / 180;
+  const auto bend = line({{0, 0}, {std::cos(a), std::sin(a)}, {2 * std::cos(a), 0}});
+  auto with_control = line({{0, 0}, {2, 0}, {2, 2}, {4, 2}});
+  with_control->add_attribute(Semantics::enum_id);
+  with_control->set_attribute(Semantics::enum_id, 2, 0, 1);
+  // Keys: 0 end points, 1 control points, 2 regular vertices.
+  const struct {
+    const char* name;
+    std::shared_ptr<Geometry::Geometry> geometry;
+    bool ends, control, regular;
+    std::vector<Placed> expected;
+  } cases[] = {
+      {"end points of an open path", open, true, false, false, {{{0, 0}, 0, 1}, {{0, 1}, pi, 1}}},
+      {"regular vertices of an open path", open, false, false, true, {{{1, 0}, pi / 4, 1}, {{1, 1}, 3 * pi / 4, 1}}},
+      // Closed: no end points; the first vertex comes last, between the
+      // closing and the first segment.
+      {"ring", square, true, false, true,
+       {{{0, 1}, pi / 4, 1}, {{1, 1}, -pi / 4, 1}, {{1, 0}, -3 * pi / 4, 1}, {{0, 0}, 3 * pi / 4, 1}}},
+      {"wrap at ±180°", bend, false, false, true, {{{std::cos(a), std::sin(a)}, pi, 1}}},
+      {"control points only", with_control, false, true, false, {{{2, 2}, pi / 4, 1}}},
+      {"regular without the control point", with_control, false, false, true, {{{2, 0}, pi / 4, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Without any vertex kind chosen there is nothing to place.
+    expect_placed(place(106, {}, {}, true, 3, {c.geometry}), {});
+    Marker_placement placement;
+    placement.set_type(106);
+    placement.set_as_boolean(0, c.ends);
+    placement.set_as_boolean(1, c.control);
+    placement.set_as_boolean(2, c.regular);
+    placement.set_as_boolean(3, true);
+    std::vector<Placed> turned;
+    const auto cursor = placement.execute(c.geometry, 1);
+    while (const auto t = cursor->next())
+      turned.push_back({{t->xd, t->yd}, std::atan2(t->yx, t->xx), std::hypot(t->xx, t->yx)});
+    expect_placed(turned, c.expected);
+  }
+}
+
 TEST(Line_marker_placement_concurrency, input_stays_as_it_was)
 {
   // The ends are found without reversing the caller's paths: a reader on
