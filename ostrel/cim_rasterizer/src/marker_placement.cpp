@@ -1,6 +1,9 @@
 // The placement kinds' own knowledge: how far each can move a marker off
-// its geometry, which a symbol's envelope must allow for.
+// its geometry, which a symbol's envelope must allow for. Placing markers
+// is the registered operator's work; kinds without one place nothing.
 #include "cim_rasterizer/marker_placement.h"
+
+#include "cim_rasterizer/carto_operator_factory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +31,26 @@ double Marker_placement::get_inflate_size() const
   default:
     return 0;
   }
+}
+
+std::shared_ptr<Transformation_cursor>
+Marker_placement::execute(const std::shared_ptr<Geometry::Geometry>& geometry,
+                          double units_per_point) const
+{
+  return execute(std::make_shared<Geometry::Simple_geometry_cursor>(geometry), units_per_point);
+}
+
+std::shared_ptr<Transformation_cursor>
+Marker_placement::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                          double units_per_point) const
+{
+  const Property_set_type type = get_type();
+  if (type < marker_placement_along_line || type > marker_placement_polygon_center)
+    return std::make_shared<Empty_transfo_cursor>();
+  const auto op = std::static_pointer_cast<Marker_placement_operator>(
+      Carto_operator_factory::get_instance()->get_operator(
+          static_cast<Carto_operator::Carto_operator_type>(type)));
+  return op->execute(input, this, units_per_point);
 }
 
 std::shared_ptr<Marker_placement> copy_referenced(const Marker_placement& placement)

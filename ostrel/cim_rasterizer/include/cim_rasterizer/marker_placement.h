@@ -6,6 +6,8 @@
 #pragma once
 
 #include "cim_rasterizer/property_set.h"
+#include "cim_rasterizer/transformation_cursor.h"
+#include "geometry/geometry_cursor.h"
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -63,6 +65,14 @@ public:
   // How far, in points, the placement can move a marker off the geometry:
   // what a symbol's envelope must grow by to hold every marker.
   double get_inflate_size() const;
+
+  // One transformation per marker, from the operator registered for this
+  // placement's type (100 to 107); other types place nothing. Lengths are
+  // turned into geometry units with units_per_point.
+  std::shared_ptr<Transformation_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry>& geometry, double units_per_point) const;
+  std::shared_ptr<Transformation_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, double units_per_point) const;
 };
 
 } // namespace Cim_rasterizer

@@ -4,6 +4,9 @@
 #pragma once
 
 #include "cim_rasterizer/property_set.h"
+#include "cim_rasterizer/transformation_cursor.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/geometry.h"
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -17,6 +20,13 @@ enum Text_placement_type : Property_set_type {
 class Text_placement : public Property_set {
 public:
   std::unique_ptr<Property_set> create_instance() const override;
+
+  // The label placements of the geometry from the operator registered for
+  // this placement's type (200 to 202); other types place nothing. The
+  // symbol extent is the box around the anchor that the symbol draws in.
+  std::shared_ptr<Text_transformation_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry>& geometry,
+          const Geometry::Envelope_2D& symbol_extent, double units_per_point) const;
 };
 
 } // namespace Cim_rasterizer

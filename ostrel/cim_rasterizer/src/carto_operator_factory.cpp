@@ -1,0 +1,66 @@
+// The registry is built once under a lock and then only read. Each operator
+// registers here as it is written; a type without one answers unsupported.
+#include "cim_rasterizer/carto_operator_factory.h"
+
+#include "operator_at_extremities.h"
+#include "operator_dash.h"
+#include "operator_on_line.h"
+#include "operator_on_vertices.h"
+#include "operator_text_on_area.h"
+#include "operator_text_on_line.h"
+#include "operator_text_on_point.h"
+
+#include <mutex>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Cim_rasterizer {
+
+namespace {
+std::mutex instance_lock;
+std::shared_ptr<Carto_operator_factory> instance;
+} // namespace
+
+template <class Operator>
+void Carto_operator_factory::add_()
+{
+  auto op = std::make_shared<Operator>();
+  operators_.emplace(op->get_operator_type(), std::move(op));
+}
+
+Carto_operator_factory::Carto_operator_factory() : operators_(10)
+{
+  operators_.max_load_factor(1.0f);
+  add_<Operator_dash>();
+  add_<Operator_at_extremities>();
+  add_<Operator_on_line>();
+  add_<Operator_on_vertices>();
+  add_<Operator_text_on_point>();
+  add_<Operator_text_on_line>();
+  add_<Operator_text_on_area>();
+}
+
+std::shared_ptr<Carto_operator_factory> Carto_operator_factory::get_instance()
+{
+  std::lock_guard<std::mutex> lock(instance_lock);
+  if (!instance)
+    instance = std::make_shared<Carto_operator_factory>();
+  return instance;
+}
+
+bool Carto_operator_factory::is_operator_supported(Carto_operator::Carto_operator_type type) const
+{
+  return operators_.find(type) != operators_.end();
+}
+
+std::shared_ptr<Carto_operator>
+Carto_operator_factory::get_operator(Carto_operator::Carto_operator_type type) const
+{
+  auto found = operators_.find(type);
+  if (found == operators_.end())
+    throw std::invalid_argument("unsupported carto operator");
+  return found->second;
+}
+
+} // namespace Cim_rasterizer
+} // namespace Wexo_ostrel
