@@ -46,7 +46,7 @@ std::shared_ptr<Graphic_2D> Graphic_2D::create(const std::shared_ptr<Symbol>& sy
 
 std::string Graphic_2D::to_JSON() const
 {
-  return "{}";
+  return attributes_to_JSON(attributes_);
 }
 
 std::shared_ptr<Graphic> Graphic_2D::clone() const

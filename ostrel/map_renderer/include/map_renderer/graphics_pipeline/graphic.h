@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "common/json_parser.h"
 #include "geometry/geometry.h"
 #include "map_renderer/time_extent.h"
 #include "map_renderer/variant.h"
@@ -21,6 +22,9 @@ class Symbol;
 
 // Names compare byte by byte, so "Name" and "name" are two attributes.
 using Graphic_attributes = std::map<std::string, Variant>;
+// A declared attribute type is the Variant kind it is stored as.
+using Attribute_type = Variant::Kind;
+using Attribute_types = std::map<std::string, Attribute_type>;
 
 class Graphic_base {
 public:
@@ -99,6 +103,22 @@ public:
                            std::int64_t time_offset) const;
   bool intersects_time_extent(const Time_extent& extent, const std::string& start_field,
                               const std::string& end_field, std::int64_t time_offset) const;
+
+  // Reads a flat JSON object of attribute values. Without declared types
+  // each value is typed by its token and nested objects and arrays are
+  // skipped; with them only declared members (and nulls) are kept, each
+  // converted by its type. The parser may stand at or before the object's
+  // start and is left on its end; anything else than an object reads as no
+  // attributes. Malformed text and values a type cannot take raise.
+  static Graphic_attributes attributes_from_JSON(Common::JSON_parser& parser,
+                                                 const Attribute_types& types);
+  static Graphic_attributes attributes_from_JSON(const std::string& text,
+                                                 const Attribute_types& types);
+  // Replaces the attributes only once the whole object has been read.
+  void from_JSON(Common::JSON_parser& parser, const Attribute_types& types);
+  void from_JSON(const std::string& text, const Attribute_types& types);
+  // The attributes as a JSON object, in name order.
+  static std::string attributes_to_JSON(const Graphic_attributes& attributes);
 
 protected:
   Graphic() = default;
