@@ -1,23 +1,21 @@
-// The graphics layer's graphics and their state. Ids come from one counter
-// for the whole process, so an id names one graphic in whichever layer it
-// is. Every change goes through the rebuild switch: queued while the layer
+// The graphics layer's graphics and their state. Ids come from the one
+// counter every graphics container shares, so an id names one graphic in
+// whichever layer it is. Every change goes through the rebuild switch: queued while the layer
 // rebuilds asynchronously, counted and marked changed at once otherwise.
 #include "map_renderer/graphics_layer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
+#include "map_renderer/graphics_pipeline/graphics_container.h"
 #include "map_renderer/symbol.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
 namespace {
-
-std::atomic<int> next_graphic_id{0};
 
 // Puts the centre of the geometry at (x, y): the point itself, or the
 // middle of the loose envelope of anything else.
@@ -58,7 +56,7 @@ int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
 {
   if (!graphic)
     return -1;
-  const int id = next_graphic_id++;
+  const int id = Graphics_container::take_graphic_id();
   std::lock_guard<Common::Mutex> lock(graphics_mutex_);
   graphic->set_id(id);
   graphics_[id] = graphic;
