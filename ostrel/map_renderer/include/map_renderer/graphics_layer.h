@@ -15,6 +15,7 @@
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
 #include "geometry/point_2d.h"
+#include "map_renderer/graphics_pipeline/graphic.h"
 #include "map_renderer/hit_testable.h"
 #include "map_renderer/layer_2d_drawable.h"
 
@@ -23,38 +24,8 @@ namespace Map_renderer {
 
 class Symbol;
 
-// One graphic: a symbol at a geometry, with what the layer applies to it.
-// Its state is read by animators on the pulse while the host changes it,
-// so every access takes the graphic's own lock.
-class Graphic {
-public:
-  virtual ~Graphic() = default;
-  // −1 until a layer adds it.
-  int id() const;
-  std::shared_ptr<Geometry::Geometry> geometry() const;
-  bool visible() const;
-  std::shared_ptr<Symbol> symbol() const;
-  float orientation_angle() const;
-  float scale_factor() const;
-  std::uint8_t alpha() const;
-  virtual void set_visible(bool visible);
-
-protected:
-  Graphic(std::shared_ptr<Symbol> symbol, std::shared_ptr<Geometry::Geometry> geometry);
-
-private:
-  friend class Graphics_layer;
-
-  mutable Common::Mutex mutex_;
-  int id_ = -1;
-  std::shared_ptr<Geometry::Geometry> geometry_;
-  std::shared_ptr<Symbol> symbol_;
-  bool visible_ = true;
-  float orientation_angle_ = 0.0f;
-  float scale_factor_ = 1.0f;
-  std::uint8_t alpha_ = 255;
-};
-
+// The one concrete graphic as the map core's layers need it today: a
+// symbol at a geometry, whose setters only store (nothing is drawn here).
 class Graphic_2D : public Graphic {
   struct Private_key {};
 
@@ -64,9 +35,23 @@ public:
                                             std::shared_ptr<Geometry::Geometry> geometry);
   Graphic_2D(Private_key, std::shared_ptr<Symbol> symbol,
              std::shared_ptr<Geometry::Geometry> geometry)
-      : Graphic(std::move(symbol), std::move(geometry))
   {
+    symbol_ = std::move(symbol);
+    geometry_ = std::move(geometry);
   }
+  Graphic_2D(Private_key, const Graphic_2D& other) : Graphic(other) {}
+
+  void set_symbol(const std::shared_ptr<Symbol>& symbol) override { symbol_ = symbol; }
+  void set_alpha(std::uint8_t alpha) override { alpha_ = alpha; }
+  void set_visible(bool visible) override { visible_ = visible; }
+  void set_text_visible(bool visible) override { text_visible_ = visible; }
+  void set_draw_index(std::int32_t index) override { draw_index_ = index; }
+  std::string to_JSON() const override;
+  std::shared_ptr<Graphic> clone() const override;
+
+  // Absolute rotation (degrees) and size factor.
+  void set_orientation_angle(float degrees) { orientation_angle_ = degrees; }
+  void set_scale_factor(float factor) { scale_factor_ = factor; }
 };
 
 // What transform_graphic applies, each item only with its flag set.

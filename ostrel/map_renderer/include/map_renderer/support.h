@@ -4,6 +4,7 @@
 // world (one world spans -W/2 to W/2), and moving a JSON parser to a field.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,15 @@ double to_central_world(double x, double world_width);
 // crosses the right edge (the wrapped part first). A world width of 0 or
 // less, or an empty envelope, gives the envelope unchanged.
 std::vector<Geometry::Envelope_2D> normalize_envelope(const Geometry::Envelope_2D& envelope, double world_width);
+
+// A view extent split at the wrap-around seam: one part, or two when the
+// view crosses it (part one the strip at the western edge of the central
+// world, part two the strip at its eastern edge); no parts when empty.
+struct Normalized_extent_2D {
+  Geometry::Envelope_2D part_one;
+  Geometry::Envelope_2D part_two;
+  std::int32_t number_of_parts = 0;
+};
 
 // Appends to out the geometry itself when visible in the view extent and a
 // translated clone for every other world copy of it that is; the symbol

@@ -1,23 +1,21 @@
-// The graphics layer's graphics and their state. Ids come from one counter
-// for the whole process, so an id names one graphic in whichever layer it
-// is. Every change goes through the rebuild switch: queued while the layer
+// The graphics layer's graphics and their state. Ids come from the one
+// counter every graphics container shares, so an id names one graphic in
+// whichever layer it is. Every change goes through the rebuild switch: queued while the layer
 // rebuilds asynchronously, counted and marked changed at once otherwise.
 #include "map_renderer/graphics_layer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <mutex>
 
 #include "geometry/point.h"
 #include "geometry/transformation_2d.h"
+#include "map_renderer/graphics_pipeline/graphics_container.h"
 #include "map_renderer/symbol.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
 namespace {
-
-std::atomic<int> next_graphic_id{0};
 
 // Puts the centre of the geometry at (x, y): the point itself, or the
 // middle of the loose envelope of anything else.
@@ -38,68 +36,29 @@ void place(Geometry::Geometry& g, double x, double y)
 
 } // namespace
 
-Graphic::Graphic(std::shared_ptr<Symbol> symbol, std::shared_ptr<Geometry::Geometry> geometry)
-    : geometry_(std::move(geometry)), symbol_(std::move(symbol))
-{
-}
-
-int Graphic::id() const
-{
-  std::lock_guard<Common::Mutex> lock(mutex_);
-  return id_;
-}
-std::shared_ptr<Geometry::Geometry> Graphic::geometry() const
-{
-  std::lock_guard<Common::Mutex> lock(mutex_);
-  return geometry_;
-}
-bool Graphic::visible() const
-{
-  std::lock_guard<Common::Mutex> lock(mutex_);
-  return visible_;
-}
-std::shared_ptr<Symbol> Graphic::symbol() const
-{
-  std::lock_guard<Common::Mutex> lock(mutex_);
-  return symbol_;
-}
-float Graphic::orientation_angle() const
-{
-  std::lock_guard<Common::Mutex> lock(mutex_);
-  return orientation_angle_;
-}
-float Graphic::scale_factor() const
-{
-  std::lock_guard<Common::Mutex> lock(mutex_);
-  return scale_factor_;
-}
-std::uint8_t Graphic::alpha() const
-{
-  std::lock_guard<Common::Mutex> lock(mutex_);
-  return alpha_;
-}
-void Graphic::set_visible(bool visible)
-{
-  std::lock_guard<Common::Mutex> lock(mutex_);
-  visible_ = visible;
-}
-
 std::shared_ptr<Graphic_2D> Graphic_2D::create(const std::shared_ptr<Symbol>& symbol,
                                                std::shared_ptr<Geometry::Geometry> geometry)
 {
   return std::make_shared<Graphic_2D>(Private_key{}, symbol, std::move(geometry));
 }
 
+std::string Graphic_2D::to_JSON() const
+{
+  return attributes_to_JSON(attributes_);
+}
+
+std::shared_ptr<Graphic> Graphic_2D::clone() const
+{
+  return std::make_shared<Graphic_2D>(Private_key{}, *this);
+}
+
 int Graphics_layer::add_graphic(const std::shared_ptr<Graphic>& graphic)
 {
   if (!graphic)
     return -1;
-  const int id = next_graphic_id++;
-  {
-    std::lock_guard<Common::Mutex> lock(graphic->mutex_);
-    graphic->id_ = id;
-  }
+  const int id = Graphics_container::take_graphic_id();
   std::lock_guard<Common::Mutex> lock(graphics_mutex_);
+  graphic->set_id(id);
   graphics_[id] = graphic;
   changed_(id);
   return id;
@@ -128,7 +87,7 @@ void Graphics_layer::changed_(int id)
   set_changed(true);
 }
 
-// Every single-graphic change: find it, change it under its own lock, then
+// Every single-graphic change: find it, change it under the layer lock, then
 // rebuild or queue it.
 template <class Change>
 void Graphics_layer::change_(int id, Change change)
@@ -137,51 +96,54 @@ void Graphics_layer::change_(int id, Change change)
   const std::shared_ptr<Graphic> g = find_(id);
   if (!g)
     return;
-  {
-    std::lock_guard<Common::Mutex> graphic_lock(g->mutex_);
-    change(*g);
-  }
+  change(*g);
   changed_(id);
 }
 
 void Graphics_layer::set_graphic_visibility(int id, bool visible)
 {
-  change_(id, [&](Graphic& g) { g.visible_ = visible; });
+  change_(id, [&](Graphic& g) { g.set_visible(visible); });
 }
 
 void Graphics_layer::set_graphic_alpha(int id, std::uint8_t alpha)
 {
-  change_(id, [&](Graphic& g) { g.alpha_ = alpha; });
+  change_(id, [&](Graphic& g) { g.set_alpha(alpha); });
 }
 
 void Graphics_layer::scale_graphic(int id, float factor)
 {
-  change_(id, [&](Graphic& g) { g.scale_factor_ = factor; });
+  change_(id, [&](Graphic& g) {
+    if (auto* g2 = dynamic_cast<Graphic_2D*>(&g))
+      g2->set_scale_factor(factor);
+  });
 }
 
 void Graphics_layer::rotate_graphic(int id, float degrees)
 {
-  change_(id, [&](Graphic& g) { g.orientation_angle_ = degrees; });
+  change_(id, [&](Graphic& g) {
+    if (auto* g2 = dynamic_cast<Graphic_2D*>(&g))
+      g2->set_orientation_angle(degrees);
+  });
 }
 
 void Graphics_layer::move_graphic(int id, double x, double y)
 {
   change_(id, [&](Graphic& g) {
-    if (g.geometry_)
-      place(*g.geometry_, x, y);
+    if (g.geometry())
+      place(*g.geometry(), x, y);
     else
-      g.geometry_ = std::make_shared<Geometry::Point>(x, y);
+      g.set_geometry(std::make_shared<Geometry::Point>(x, y));
   });
 }
 
 void Graphics_layer::set_symbol(int id, const std::shared_ptr<Symbol>& symbol)
 {
-  change_(id, [&](Graphic& g) { g.symbol_ = symbol; });
+  change_(id, [&](Graphic& g) { g.set_symbol(symbol); });
 }
 
 void Graphics_layer::set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry)
 {
-  change_(id, [&](Graphic& g) { g.geometry_ = geometry; });
+  change_(id, [&](Graphic& g) { g.set_geometry(geometry); });
 }
 
 void Graphics_layer::transform_graphic(int id, const Transform_info& t)
@@ -190,19 +152,17 @@ void Graphics_layer::transform_graphic(int id, const Transform_info& t)
   const std::shared_ptr<Graphic> g = find_(id);
   if (!g)
     return;
-  {
-    std::lock_guard<Common::Mutex> graphic_lock(g->mutex_);
-    if (!g->geometry_)
-      return;
-    if (t.flags & Transform_info::location_flag)
-      place(*g->geometry_, t.location.x, t.location.y);
-    if (t.flags & Transform_info::angle_flag)
-      g->orientation_angle_ = t.rotation_angle;
-    if (t.flags & Transform_info::scale_flag)
-      g->scale_factor_ = t.scale_factor;
-    if (t.flags & Transform_info::alpha_flag)
-      g->alpha_ = t.alpha;
-  }
+  if (!g->geometry())
+    return;
+  auto* g2 = dynamic_cast<Graphic_2D*>(g.get());
+  if (t.flags & Transform_info::location_flag)
+    place(*g->geometry(), t.location.x, t.location.y);
+  if (g2 && (t.flags & Transform_info::angle_flag))
+    g2->set_orientation_angle(t.rotation_angle);
+  if (g2 && (t.flags & Transform_info::scale_flag))
+    g2->set_scale_factor(t.scale_factor);
+  if (t.flags & Transform_info::alpha_flag)
+    g->set_alpha(t.alpha);
   changed_(id);
 }
 

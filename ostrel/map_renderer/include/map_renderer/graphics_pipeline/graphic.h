@@ -1,0 +1,146 @@
+// The graphic model shared by both graphics layers: Graphic_base keeps the
+// named attribute values a renderer picks symbols from, Graphic adds the
+// geometry, the symbol and the display state a layer draws, selects, orders
+// and filters by time. A graphic holds no lock: whoever shares it (the
+// layers, under their own locks) serialises access.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "common/json_parser.h"
+#include "geometry/geometry.h"
+#include "map_renderer/time_extent.h"
+#include "map_renderer/variant.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Symbol;
+
+// Names compare byte by byte, so "Name" and "name" are two attributes.
+using Graphic_attributes = std::map<std::string, Variant>;
+// A declared attribute type is the Variant kind it is stored as.
+using Attribute_type = Variant::Kind;
+using Attribute_types = std::map<std::string, Attribute_type>;
+
+class Graphic_base {
+public:
+  virtual ~Graphic_base() = default;
+  virtual const std::shared_ptr<Symbol>& symbol() const = 0;
+  virtual void set_symbol(const std::shared_ptr<Symbol>& symbol) = 0;
+
+  // A missing name gives a value of the empty kind and adds nothing.
+  const Variant& get_attribute(const std::string& name) const;
+  Graphic_attributes get_attributes() const { return attributes_; }
+  const Graphic_attributes& get_attributes_const_ref() const { return attributes_; }
+  void set_attribute(const std::string& name, const Variant& value);
+  void set_attributes(const Graphic_attributes& attributes) { attributes_ = attributes; }
+  void remove_attribute(const std::string& name) { attributes_.erase(name); }
+
+protected:
+  Graphic_base() = default;
+  Graphic_base(const Graphic_base&) = default;
+  Graphic_base& operator=(const Graphic_base&) = default;
+
+  Graphic_attributes attributes_;
+
+private:
+  Variant empty_value_;
+};
+
+class Graphic : public Graphic_base {
+public:
+  enum Selection_draw_mode : int { sdm_halo = 0, sdm_selection_symbol = 1 };
+
+  ~Graphic() override = default;
+
+  const std::shared_ptr<Symbol>& symbol() const override { return symbol_; }
+  // The layers read and bind the symbol through this reference.
+  std::shared_ptr<Symbol>& query_symbol() { return symbol_; }
+  // The symbol's kind code; -1 without a symbol.
+  std::int32_t symbol_type() const;
+  // The symbol's own clone; null without a symbol.
+  std::shared_ptr<Symbol> symbol_copy() const;
+
+  const std::shared_ptr<Geometry::Geometry>& geometry() const { return geometry_; }
+  // Shares the geometry; nothing is redrawn.
+  void set_geometry(std::shared_ptr<Geometry::Geometry> geometry) { geometry_ = std::move(geometry); }
+  // 0 without a geometry.
+  int geometry_type() const;
+
+  virtual void set_alpha(std::uint8_t alpha) = 0;
+  virtual void set_visible(bool visible) = 0;
+  virtual void set_text_visible(bool visible) = 0;
+  virtual std::string to_JSON() const = 0;
+  // A deep copy: symbol and geometry are cloned too.
+  virtual std::shared_ptr<Graphic> clone() const = 0;
+  virtual void set_draw_index(std::int32_t index) = 0;
+
+  std::int32_t id() const { return id_; }
+  void set_id(std::int32_t id) { id_ = id; }
+  std::int32_t draw_index() const { return draw_index_; }
+  bool visible() const { return visible_; }
+  bool text_visible() const { return text_visible_; }
+  bool selected() const { return selected_; }
+  // Stores the flag only; the layer that selects also redraws.
+  void set_selected(bool selected) { selected_ = selected; }
+  bool has_scale_dependent_sequences() const { return scale_dependent_sequences_; }
+  std::uint8_t alpha() const { return alpha_; }
+  float orientation_angle() const { return orientation_angle_; }
+  float scale_factor() const { return scale_factor_; }
+
+  void set_info_template_name(const std::string& name) { info_template_name_ = name; }
+  const std::string& info_template_name() const { return info_template_name_; }
+  void set_info_template_string(const std::string& text) { info_template_string_ = text; }
+  const std::string& info_template_string() const { return info_template_string_; }
+
+  // The graphic's span from its start and end attributes, shifted by the
+  // offset (milliseconds). No attribute at all: the unbounded span.
+  Time_extent graphic_time(const std::string& start_field, const std::string& end_field,
+                           std::int64_t time_offset) const;
+  bool intersects_time_extent(const Time_extent& extent, const std::string& start_field,
+                              const std::string& end_field, std::int64_t time_offset) const;
+
+  // Reads a flat JSON object of attribute values. Without declared types
+  // each value is typed by its token and nested objects and arrays are
+  // skipped; with them only declared members (and nulls) are kept, each
+  // converted by its type. The parser may stand at or before the object's
+  // start and is left on its end; anything else than an object reads as no
+  // attributes. Malformed text and values a type cannot take raise.
+  static Graphic_attributes attributes_from_JSON(Common::JSON_parser& parser,
+                                                 const Attribute_types& types);
+  static Graphic_attributes attributes_from_JSON(const std::string& text,
+                                                 const Attribute_types& types);
+  // Replaces the attributes only once the whole object has been read.
+  void from_JSON(Common::JSON_parser& parser, const Attribute_types& types);
+  void from_JSON(const std::string& text, const Attribute_types& types);
+  // The attributes as a JSON object, in name order.
+  static std::string attributes_to_JSON(const Graphic_attributes& attributes);
+
+protected:
+  Graphic() = default;
+  Graphic(const Graphic& other) : Graphic_base() { *this = other; }
+  // Deep: the target gets clones of the source's symbol and geometry. The
+  // scale-dependent flag stays: it describes sequences a copy has not got.
+  Graphic& operator=(const Graphic& other);
+
+  std::int32_t id_ = -1;
+  std::int32_t draw_index_ = 0;
+  std::string info_template_name_;
+  std::string info_template_string_;
+  bool visible_ = true;
+  bool text_visible_ = true;
+  bool selected_ = false;
+  bool scale_dependent_sequences_ = false;
+  std::uint8_t alpha_ = 255;
+  float orientation_angle_ = 0.0f;
+  float scale_factor_ = 1.0f;
+  std::shared_ptr<Symbol> symbol_;
+  std::shared_ptr<Geometry::Geometry> geometry_;
+};
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

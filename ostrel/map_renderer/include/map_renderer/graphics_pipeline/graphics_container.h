@@ -1,0 +1,173 @@
+// What every layer that keeps graphics under integer ids offers: the
+// operations by id that the public API, the temporal renderer and the
+// label machinery use on either graphics layer, the one id counter of the
+// process, and the content-changed callbacks through which observers learn
+// which graphics were added, changed or removed.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "geometry/envelope_2d.h"
+#include "geometry/geometry.h"
+#include "map_renderer/geometry_type.h"
+#include "map_renderer/graphics_pipeline/graphic.h"
+#include "map_renderer/time_extent.h"
+#include "map_renderer/variant.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Renderer;
+class Spatial_reference;
+class Symbol;
+
+class Graphics_container {
+public:
+  // Told the ids of graphics whose content changed, on the changing thread
+  // while the layer is locked: record the ids, never call the layer back.
+  // Each call gets a list of its own.
+  class Content_changed_callback {
+  public:
+    virtual void on_graphics_added(const std::vector<int>& ids) = 0;
+    virtual void on_graphics_updated(const std::vector<int>& ids) = 0;
+    virtual void on_graphics_removed(const std::vector<int>& ids) = 0;
+
+  protected:
+    // Observers live in shared pointers only.
+    ~Content_changed_callback() = default;
+  };
+
+  // Passed with attribute changes: whether the change may alter how the
+  // graphic is symbolised.
+  enum Symbology_hint : int {
+    symbology_may_change = 0,
+    symbology_unchanged = 2
+  };
+
+  // The next graphic id; never reset, shared by every container.
+  static std::atomic<std::int32_t> ms_graphic_id;
+
+  // Takes the next id (ids start at 1 and are never reused).
+  // Out_of_range_exception once every positive 32-bit id has been given out.
+  static std::int32_t take_graphic_id();
+  // A 64-bit id as carried by the public API and hit tests: true with the
+  // id when it lies within 1..INT32_MAX, false otherwise (never a cut).
+  static bool narrow_graphic_id(std::int64_t id, std::int32_t& out);
+
+  // Empties the callback set without calling anyone.
+  virtual ~Graphics_container();
+
+  virtual void initialize(std::shared_ptr<Spatial_reference> sr,
+                          const std::vector<std::shared_ptr<Spatial_reference>>* supported,
+                          const Geometry::Envelope_2D* full_extent) = 0;
+  virtual void set_renderer(const std::shared_ptr<Renderer>& renderer) = 0;
+  virtual std::shared_ptr<Renderer> renderer() const = 0;
+  virtual bool has_renderer() const = 0;
+  virtual int add_graphic(const std::shared_ptr<Graphic>& graphic) = 0;
+  virtual void add_graphics(const std::vector<std::shared_ptr<Graphic>>& graphics, int& first_id,
+                            int& last_id) = 0;
+  virtual std::size_t graphics_count() const = 0;
+  virtual bool has_graphic(int id) const = 0;
+  virtual std::vector<int> get_graphics_ids() const = 0;
+  // A clone, never the stored graphic.
+  virtual std::shared_ptr<Graphic> graphic(int id) const = 0;
+  virtual std::vector<std::shared_ptr<Graphic>> get_graphics() const = 0;
+  virtual void replace_graphic(int id, const std::shared_ptr<Graphic>& graphic) = 0;
+  virtual void replace_graphics(const std::map<int, std::shared_ptr<Graphic>>& graphics) = 0;
+  virtual void remove_graphic(int id) = 0;
+  virtual void remove_graphics(const std::vector<int>& ids) = 0;
+  virtual void remove_all_graphics() = 0;
+  virtual bool is_graphic_visible(int id) const = 0;
+  virtual void set_graphic_visibility(int id, bool visible) = 0;
+  virtual int graphic_draw_index(int id) const = 0;
+  virtual void set_graphic_draw_index(int id, int draw_index) = 0;
+  virtual std::optional<int> highest_draw_index_in_use() const = 0;
+  virtual std::optional<int> lowest_draw_index_in_use() const = 0;
+  // The id the next stored graphic gets, whichever container stores it.
+  virtual int highest_graphic_id_in_use() const;
+  virtual std::shared_ptr<Symbol> selection_symbol() const = 0;
+  virtual void set_selection_symbol(const std::shared_ptr<Symbol>& symbol) = 0;
+  virtual bool is_graphic_selected(int id) const = 0;
+  virtual void select_graphic(int id, bool selected) = 0;
+  virtual void select_graphics(const std::vector<int>& ids, bool append) = 0;
+  // Ids outside 1..INT32_MAX name no graphic and are left out.
+  virtual void select_graphics(const std::vector<std::int64_t>& ids, bool append);
+  virtual bool selectable() const = 0;
+  virtual void set_selectable(bool selectable) = 0;
+  virtual std::vector<int> get_selected_graphic_ids() const = 0;
+  virtual void un_select_all_graphics() = 0;
+  virtual void move_graphic(int id, double x, double y) = 0;
+  virtual Variant get_attribute(int id, const std::string& name) const = 0;
+  virtual void set_attribute(int id, const std::string& name, const Variant& value,
+                             Symbology_hint hint) = 0;
+  virtual Graphic_attributes get_attributes(int id) const = 0;
+  virtual void set_attributes(int id, const Graphic_attributes& attributes, Symbology_hint hint,
+                              bool replace) = 0;
+  virtual bool has_attribute(int id, const std::string& name) const = 0;
+  virtual void remove_attribute(int id, const std::string& name) = 0;
+  virtual void remove_attributes(int id, const std::set<std::string>& names) = 0;
+  virtual int symbol_type(int id) const = 0;
+  virtual std::shared_ptr<Symbol> query_symbol(int id) const = 0;
+  virtual void set_symbol(int id, const std::shared_ptr<Symbol>& symbol) = 0;
+  virtual int geometry_type(int id) const = 0;
+  virtual std::shared_ptr<Geometry::Geometry> get_geometry(int id) const = 0;
+  virtual void set_geometry(int id, const std::shared_ptr<Geometry::Geometry>& geometry) = 0;
+  virtual void set_info_template(int id, const std::string& name, const std::string& text) = 0;
+  // First the template text, then its name.
+  virtual std::pair<std::string, std::string> info_template(int id) const = 0;
+  virtual std::string info_template_name(int id) const = 0;
+  virtual std::string info_template_string(int id) const = 0;
+  virtual void set_geometry_type(Geometry_type type) = 0;
+  virtual Geometry_type geometry_type() const = 0;
+  virtual std::string start_time_field() const = 0;
+  virtual void set_start_time_field(const std::string& name) = 0;
+  virtual std::string end_time_field() const = 0;
+  virtual void set_end_time_field(const std::string& name) = 0;
+  virtual std::int64_t time_offset() const = 0;
+  virtual void set_time_offset(std::int64_t offset) = 0;
+  virtual bool graphic_intersects_time_extent(int id, const Time_extent& extent) const = 0;
+  // Registering one observer twice keeps it once; removing one never
+  // registered changes nothing. Safe from any thread, and from a callback.
+  virtual void add_content_changed_callback(const std::shared_ptr<Content_changed_callback>& callback);
+  virtual void remove_content_changed_callback(
+      const std::shared_ptr<Content_changed_callback>& callback);
+
+protected:
+  Graphics_container() = default;
+  Graphics_container(const Graphics_container&) = delete;
+  Graphics_container& operator=(const Graphics_container&) = delete;
+
+  // Tell every observer, each with a list of its own. Observers registered
+  // or removed meanwhile count from the next notification.
+  void graphic_added_(int id) { notify_(&Content_changed_callback::on_graphics_added, {id}); }
+  void graphic_updated_(int id) { notify_(&Content_changed_callback::on_graphics_updated, {id}); }
+  void graphic_removed_(int id) { notify_(&Content_changed_callback::on_graphics_removed, {id}); }
+  void graphics_added_(const std::vector<int>& ids)
+  {
+    notify_(&Content_changed_callback::on_graphics_added, ids);
+  }
+  void graphics_removed_(const std::vector<int>& ids)
+  {
+    notify_(&Content_changed_callback::on_graphics_removed, ids);
+  }
+
+private:
+  using Notification_ = void (Content_changed_callback::*)(const std::vector<int>&);
+  void notify_(Notification_ notification, const std::vector<int>& ids);
+
+  std::mutex callbacks_mutex_;
+  std::unordered_set<std::shared_ptr<Content_changed_callback>> callbacks_;
+};
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,110 @@
+// Attribute access, deep copy and the time span of a graphic. The open ends
+// of a span (the smallest and largest 64-bit values) are never shifted, and
+// a shift that would run past them stops there instead of wrapping round.
+#include "map_renderer/graphics_pipeline/graphic.h"
+
+#include <limits>
+
+#include "map_renderer/symbol.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+constexpr std::int64_t open_start = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t open_end = std::numeric_limits<std::int64_t>::max();
+
+std::int64_t shifted(std::int64_t value, std::int64_t offset)
+{
+  std::int64_t result;
+  if (__builtin_add_overflow(value, offset, &result))
+    return offset > 0 ? open_end : open_start;
+  return result;
+}
+
+} // namespace
+
+const Variant& Graphic_base::get_attribute(const std::string& name) const
+{
+  auto it = attributes_.find(name);
+  return it == attributes_.end() ? empty_value_ : it->second;
+}
+
+void Graphic_base::set_attribute(const std::string& name, const Variant& value)
+{
+  attributes_[name] = value;
+}
+
+std::int32_t Graphic::symbol_type() const
+{
+  return symbol_ ? symbol_->kind() : -1;
+}
+
+std::shared_ptr<Symbol> Graphic::symbol_copy() const
+{
+  return symbol_ ? symbol_->clone() : nullptr;
+}
+
+int Graphic::geometry_type() const
+{
+  return geometry_ ? static_cast<int>(geometry_->get_geometry_type()) : 0;
+}
+
+Graphic& Graphic::operator=(const Graphic& other)
+{
+  if (this == &other)
+    return *this;
+  symbol_.reset();
+  geometry_.reset();
+  if (other.symbol_)
+    symbol_ = other.symbol_->clone();
+  if (other.geometry_)
+    geometry_ = std::shared_ptr<Geometry::Geometry>(other.geometry_->clone());
+  attributes_ = other.attributes_;
+  text_visible_ = other.text_visible_;
+  selected_ = other.selected_;
+  id_ = other.id_;
+  visible_ = other.visible_;
+  info_template_name_ = other.info_template_name_;
+  info_template_string_ = other.info_template_string_;
+  draw_index_ = other.draw_index_;
+  orientation_angle_ = other.orientation_angle_;
+  scale_factor_ = other.scale_factor_;
+  alpha_ = other.alpha_;
+  return *this;
+}
+
+Time_extent Graphic::graphic_time(const std::string& start_field, const std::string& end_field,
+                                  std::int64_t time_offset) const
+{
+  Variant start = start_field.empty() ? Variant() : get_attribute(start_field);
+  Variant end = end_field.empty() ? Variant() : get_attribute(end_field);
+  if (start.is_empty() && end.is_empty())
+    return Time_extent{};
+  if (start.is_empty())
+    start = end;
+  else if (end.is_empty())
+    end = start;
+
+  Time_extent span{start.value_as_int64(), end.value_as_int64()};
+  if (span.start != open_start)
+    span.start = shifted(span.start, time_offset);
+  if (span.end != open_end)
+    span.end = shifted(span.end, time_offset);
+  return span;
+}
+
+bool Graphic::intersects_time_extent(const Time_extent& extent, const std::string& start_field,
+                                     const std::string& end_field, std::int64_t time_offset) const
+{
+  const Time_extent span = graphic_time(start_field, end_field, time_offset);
+  if (span.start == open_start && span.end == open_end)
+    return true;
+  auto within = [&](std::int64_t t) { return t >= extent.start && t <= extent.end; };
+  return within(span.start) || within(span.end) ||
+         (span.start < extent.start && span.end > extent.end);
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

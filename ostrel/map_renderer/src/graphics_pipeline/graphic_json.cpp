@@ -1,0 +1,273 @@
+// A graphic's attributes as a flat JSON object, read with or without the
+// declared types of a service's fields. Unsigned values are written as
+// unsigned numbers, and read back from any integer token by keeping their
+// bits, so values past the signed range survive the trip.
+#include "map_renderer/graphics_pipeline/graphic.h"
+
+#include <boost/uuid/string_generator.hpp>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "common/exception.h"
+#include "common/json_writer.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+using Token = Common::JSON_iterator::JSON_token;
+
+bool is_scalar(Token t)
+{
+  return t != Common::JSON_iterator::start_object && t != Common::JSON_iterator::start_array;
+}
+
+void skip_value(Common::JSON_parser& parser)
+{
+  if (!is_scalar(parser.current_token()))
+    parser.skip_children();
+}
+
+// The value's integer bits: any integer token, including one past the
+// signed 64-bit range written by an unsigned writer, or a numeric string.
+std::uint64_t integer_bits(const Common::JSON_parser& parser)
+{
+  if (parser.current_token() == Common::JSON_iterator::value_double) {
+    const std::string text = parser.current_text();
+    if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+      errno = 0;
+      const unsigned long long v = std::strtoull(text.c_str(), nullptr, 10);
+      if (errno == 0)
+        return v;
+    }
+  }
+  return static_cast<std::uint64_t>(parser.current_int64_value());
+}
+
+bool equals_ignoring_case(const std::string& text, const char* word)
+{
+  std::size_t i = 0;
+  for (; word[i] != '\0'; ++i) {
+    if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != word[i])
+      return false;
+  }
+  return i == text.size();
+}
+
+// False for false, a numeric zero, and the texts "0" and "false" in any
+// case; true for everything else.
+bool bool_value(const Common::JSON_parser& parser)
+{
+  switch (parser.current_token()) {
+  case Common::JSON_iterator::value_false:
+    return false;
+  case Common::JSON_iterator::value_true:
+    return true;
+  case Common::JSON_iterator::value_int32:
+  case Common::JSON_iterator::value_int64:
+  case Common::JSON_iterator::value_double:
+    return parser.current_double_value() != 0.0;
+  case Common::JSON_iterator::value_string: {
+    const std::string text = parser.current_string();
+    return !(text == "0" || equals_ignoring_case(text, "false"));
+  }
+  default:
+    return true;
+  }
+}
+
+// Stores the current value by its token; false for a container.
+bool read_untyped(Common::JSON_parser& parser, Variant& out)
+{
+  switch (parser.current_token()) {
+  case Common::JSON_iterator::value_string:
+    out = Variant(parser.current_string());
+    return true;
+  case Common::JSON_iterator::value_int32:
+    out = Variant(parser.current_int32_value());
+    return true;
+  case Common::JSON_iterator::value_int64:
+    out = Variant(static_cast<long long>(parser.current_int64_value()));
+    return true;
+  case Common::JSON_iterator::value_double:
+    out = Variant(parser.current_double_value());
+    return true;
+  case Common::JSON_iterator::value_true:
+    out = Variant(true);
+    return true;
+  case Common::JSON_iterator::value_false:
+    out = Variant(false);
+    return true;
+  case Common::JSON_iterator::value_null:
+    out = Variant(Variant::Null{});
+    return true;
+  default:
+    skip_value(parser);
+    return false;
+  }
+}
+
+// Stores the current value converted to the declared type; false when the
+// type keeps nothing.
+bool read_typed(Common::JSON_parser& parser, int type, Variant& out)
+{
+  switch (type) {
+  case Variant::kind_string:
+    out = Variant(parser.current_string());
+    return true;
+  case Variant::kind_int16:
+    out = Variant(static_cast<short>(parser.current_int32_value()));
+    return true;
+  case Variant::kind_uint16:
+    out = Variant(static_cast<unsigned short>(parser.current_int32_value()));
+    return true;
+  case Variant::kind_int32:
+    out = Variant(parser.current_int32_value());
+    return true;
+  case Variant::kind_uint32:
+    out = Variant(static_cast<unsigned int>(integer_bits(parser)));
+    return true;
+  case Variant::kind_double:
+    out = Variant(parser.current_double_value());
+    return true;
+  case Variant::kind_int64:
+    out = Variant(static_cast<long long>(parser.current_int64_value()));
+    return true;
+  case Variant::kind_uint64:
+    out = Variant(static_cast<unsigned long long>(integer_bits(parser)));
+    return true;
+  case Variant::kind_bool:
+    out = Variant(bool_value(parser));
+    return true;
+  case Variant::kind_float:
+    out = Variant(static_cast<float>(parser.current_double_value()));
+    return true;
+  case Variant::kind_date:
+    out = Variant(Variant::Date_wrapper{parser.current_double_value()});
+    return true;
+  case Variant::kind_uuid:
+    out = Variant(boost::uuids::string_generator()(parser.current_string()));
+    return true;
+  case Variant::kind_unknown:
+    skip_value(parser);
+    out = Variant(Variant::Unknown{});
+    return true;
+  case Variant::kind_empty:
+    skip_value(parser);
+    out = Variant();
+    return true;
+  default:
+    skip_value(parser);
+    return false;
+  }
+}
+
+} // namespace
+
+Graphic_attributes Graphic::attributes_from_JSON(Common::JSON_parser& parser,
+                                                 const Attribute_types& types)
+{
+  Graphic_attributes attributes;
+  if (parser.current_token() == Common::JSON_iterator::no_token)
+    parser.next_token();
+  if (parser.current_token() != Common::JSON_iterator::start_object)
+    return attributes;
+  while (parser.next_token() != Common::JSON_iterator::end_object) {
+    std::string name = parser.current_string();
+    parser.next_token();
+    Variant value;
+    bool keep;
+    if (types.empty()) {
+      keep = read_untyped(parser, value);
+    } else if (parser.current_token() == Common::JSON_iterator::value_null) {
+      value = Variant(Variant::Null{});
+      keep = true;
+    } else {
+      auto it = types.find(name);
+      if (it == types.end()) {
+        skip_value(parser);
+        keep = false;
+      } else {
+        keep = read_typed(parser, it->second, value);
+      }
+    }
+    if (keep)
+      attributes[std::move(name)] = std::move(value);
+  }
+  return attributes;
+}
+
+Graphic_attributes Graphic::attributes_from_JSON(const std::string& text,
+                                                 const Attribute_types& types)
+{
+  Common::JSON_parser parser(text);
+  return attributes_from_JSON(parser, types);
+}
+
+void Graphic::from_JSON(Common::JSON_parser& parser, const Attribute_types& types)
+{
+  attributes_ = attributes_from_JSON(parser, types);
+}
+
+void Graphic::from_JSON(const std::string& text, const Attribute_types& types)
+{
+  attributes_ = attributes_from_JSON(text, types);
+}
+
+std::string Graphic::attributes_to_JSON(const Graphic_attributes& attributes)
+{
+  Common::JSON_string_writer writer;
+  writer.start_object();
+  for (const auto& [name, value] : attributes) {
+    writer.add_field_name(name);
+    switch (value.type()) {
+    case Variant::kind_string:
+    case Variant::kind_uuid:
+      writer.add_string(value.value_as_string());
+      break;
+    case Variant::kind_int16:
+    case Variant::kind_uint16:
+    case Variant::kind_int32:
+      writer.add_int32(value.value_as_int32());
+      break;
+    // Numbers written by this program itself: no need to read them again.
+    case Variant::kind_uint32:
+      writer.add_JSON(std::to_string(value.value_as_uint32()), false);
+      break;
+    case Variant::kind_uint64:
+      writer.add_JSON(std::to_string(value.value_as_uint64()), false);
+      break;
+    case Variant::kind_double:
+    case Variant::kind_float:
+    case Variant::kind_date:
+      writer.add_double(value.value_as_double(), 17);
+      break;
+    case Variant::kind_int64:
+      writer.add_int64(value.value_as_int64());
+      break;
+    case Variant::kind_bool:
+      writer.add_bool(value.value_as_bool());
+      break;
+    case Variant::kind_unknown:
+    case Variant::kind_empty:
+      writer.add_string("");
+      break;
+    case Variant::kind_null:
+      writer.add_null();
+      break;
+    default:
+      throw Common::Internal_error_exception("Unsupported attribute type unknown",
+                                             Common::component_map_renderer);
+    }
+  }
+  writer.end_object();
+  return writer.get_JSON_string();
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

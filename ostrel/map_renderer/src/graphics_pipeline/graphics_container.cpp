@@ -1,0 +1,90 @@
+// The process-wide graphic ids and the content-changed callbacks shared by
+// both graphics layers. The counter stops at the largest 32-bit value
+// rather than wrapping into -1 and ids already given out. The callback set
+// has its own lock, and each notification calls the callbacks from a copy
+// taken under it, so observers may come and go on any thread, even from
+// inside a callback, while another thread notifies.
+#include "map_renderer/graphics_pipeline/graphics_container.h"
+
+#include <limits>
+
+#include "common/exception.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+std::atomic<std::int32_t> Graphics_container::ms_graphic_id{1};
+
+std::int32_t Graphics_container::take_graphic_id()
+{
+  std::int32_t id = ms_graphic_id.load();
+  do {
+    if (id < 1 || id == std::numeric_limits<std::int32_t>::max())
+      throw Common::Out_of_range_exception("No graphic ID left", Common::component_map_renderer);
+  } while (!ms_graphic_id.compare_exchange_weak(id, id + 1));
+  return id;
+}
+
+bool Graphics_container::narrow_graphic_id(std::int64_t id, std::int32_t& out)
+{
+  if (id < 1 || id > std::numeric_limits<std::int32_t>::max())
+    return false;
+  out = static_cast<std::int32_t>(id);
+  return true;
+}
+
+Graphics_container::~Graphics_container()
+{
+  std::lock_guard<std::mutex> lock(callbacks_mutex_);
+  callbacks_.clear();
+}
+
+int Graphics_container::highest_graphic_id_in_use() const
+{
+  return ms_graphic_id.load();
+}
+
+void Graphics_container::select_graphics(const std::vector<std::int64_t>& ids, bool append)
+{
+  std::vector<int> narrowed;
+  narrowed.reserve(ids.size());
+  for (std::int64_t id : ids) {
+    std::int32_t n;
+    if (narrow_graphic_id(id, n))
+      narrowed.push_back(n);
+  }
+  select_graphics(narrowed, append);
+}
+
+void Graphics_container::add_content_changed_callback(
+    const std::shared_ptr<Content_changed_callback>& callback)
+{
+  if (!callback)
+    return;
+  std::lock_guard<std::mutex> lock(callbacks_mutex_);
+  callbacks_.insert(callback);
+}
+
+void Graphics_container::remove_content_changed_callback(
+    const std::shared_ptr<Content_changed_callback>& callback)
+{
+  std::lock_guard<std::mutex> lock(callbacks_mutex_);
+  callbacks_.erase(callback);
+}
+
+void Graphics_container::notify_(Notification_ notification, const std::vector<int>& ids)
+{
+  std::vector<std::shared_ptr<Content_changed_callback>> callbacks;
+  {
+    std::lock_guard<std::mutex> lock(callbacks_mutex_);
+    if (callbacks_.empty())
+      return;
+    callbacks.assign(callbacks_.begin(), callbacks_.end());
+  }
+  const std::vector<int> list = ids;
+  for (const auto& callback : callbacks)
+    ((*callback).*notification)(list);
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
