@@ -40,13 +40,6 @@ QString read_write(const QString& json)
   return value.toJson();
 }
 
-QVariantMap map_of(const QString& json)
-{
-  QVariantMap map;
-  json_to_variant_map(map, json);
-  return map;
-}
-
 struct Service_type {
   const char* name;
   std::function<QString(const QString&)> read_write;
