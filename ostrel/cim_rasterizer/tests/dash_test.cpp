@@ -23,10 +23,17 @@ using Geometry::Point_2D;
 using cim_test::line;
 
 struct Dash_settings {
+  // A constructor rather than an aggregate: g++ 12 at -O3 warns, wrongly,
+  // that a table of aggregates holding vectors may be used uninitialized.
+  Dash_settings(std::vector<double> pattern, int ending_kind, double offset = 0, double custom_offset = 0)
+      : dash_template(std::move(pattern)), ending(ending_kind), offset_along_line(offset),
+        custom_ending_offset(custom_offset)
+  {
+  }
   std::vector<double> dash_template;
   int ending;
-  double offset_along_line = 0;
-  double custom_ending_offset = 0;
+  double offset_along_line;
+  double custom_ending_offset;
 };
 
 std::shared_ptr<Geometry::Geometry_cursor> dash(std::vector<std::shared_ptr<Geometry::Geometry>> input,
@@ -75,11 +82,12 @@ TEST(Dash_effect, endings_on_an_open_line)
   for (int k = 0; k <= 5; ++k)
     full_gap.push_back({(5 + 15 * k) * r_full_gap, (15 + 15 * k) * r_full_gap});
 
-  const struct {
+  struct Case {
     const char* name;
     Dash_settings settings;
     std::vector<std::pair<double, double>> dashes;
-  } cases[] = {
+  };
+  const std::vector<Case> cases = {
       {"no constraint",
        {{10, 5}, 0},
        {{0, 10}, {15, 25}, {30, 40}, {45, 55}, {60, 70}, {75, 85}, {90, 100}}},
