@@ -133,8 +133,8 @@ TEST_F(Quenfel_identity_manager, settings_and_challenges) {
   EXPECT_TRUE(Gavlin::IdentityManager::isUserCredentialsRequiredConnected());
 
   auto* rt = new Gavlin::UserCredentials;
-  emit Gavlin::IdentityManager::instance()->userCredentialsRequired("https://host/arcgis/rest", rt);
-  emit Gavlin::IdentityManager::instance()->userCredentialsRequired("https://host/arcgis/rest", rt);
+  emit Gavlin::IdentityManager::instance()->userCredentialsRequired("https://host/rest/services", rt);
+  emit Gavlin::IdentityManager::instance()->userCredentialsRequired("https://host/rest/services", rt);
   ASSERT_EQ(seen.size(), 2);
   EXPECT_EQ(seen[0], seen[1]);  // one wrapper per credentials, not per challenge
   EXPECT_EQ(seen[0]->rtUserCredentials(), rt);

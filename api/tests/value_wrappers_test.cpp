@@ -41,7 +41,7 @@ TEST_F(Quenfel_value_wrappers, every_registered_creatable_type_instantiates_bare
 
 TEST_F(Quenfel_value_wrappers, text_forms_are_the_runtime_values) {
   Gavlin::Field field;
-  field.fromJson(R"({"name":"POP","type":"esriFieldTypeInteger","alias":"Population"})");
+  field.fromJson(R"({"name":"POP","type":"wexoFieldTypeInteger","alias":"Population"})");
   QmlField wrapped(field, nullptr);
   EXPECT_EQ(wrapped.toJsonString(), field.toJson());
   EXPECT_EQ(wrapped.json().value("name").toString(), "POP");

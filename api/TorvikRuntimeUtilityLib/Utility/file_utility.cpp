@@ -15,25 +15,27 @@
 
 namespace {
 
-// The variable a path starts with: "" for none, "HOME" for "~" forms; sets
-// named to false when the path starts with "$" and no name.
-QString variable_of(const QString& path, bool* named) {
-  *named = true;
-  if (!path.startsWith(QLatin1Char('$')) && !path.startsWith(QLatin1Char('~')))
-    return QString();
-  const bool tilde = path.startsWith(QLatin1Char('~'));
-  int separator = path.indexOf(QLatin1Char('/'));
-  if (separator < 0)
-    separator = path.indexOf(QLatin1Char('\\'));
-  QString name;
-  if (separator < 0)
-    name = path.mid(1);
-  else if (separator > 1)
-    name = path.mid(1, separator - 1);
-  if (name.isEmpty() && tilde)
-    name = QStringLiteral("HOME");
-  *named = !name.isEmpty();
-  return name;
+enum class Variable { none, found, missing, unnamed };
+
+// The path with its variable replaced, looked up once, and what became of the
+// variable: the resolver warns about missing and unnamed ones, and the writer
+// refuses them.
+QString resolve(const QString& path, bool settingsFlag, Variable* variable) {
+  if (!path.startsWith(QLatin1Char('$')) && !path.startsWith(QLatin1Char('~'))) {
+    *variable = Variable::none;
+    return path;
+  }
+  int replaced = 0;
+  const QString name = Gavlin::FileUtility::pathVariableName(path, &replaced);
+  if (name.isEmpty()) {
+    *variable = Variable::unnamed;
+    return path.mid(replaced);
+  }
+  // The look-up stores a built-in default (HOME, TEMP) on first use, so
+  // existence is asked after it.
+  const QString value = Gavlin::FileUtility::pathVariable(name, QString(), settingsFlag);
+  *variable = Gavlin::FileUtility::pathVariableExists(name, settingsFlag) ? Variable::found : Variable::missing;
+  return value + path.mid(replaced);
 }
 
 }  // namespace
@@ -72,18 +74,14 @@ QString FileUtility::homePath() { return Gavlin::FileUtility::homePath(); }
 bool FileUtility::setHomePath(const QString& path) { return Gavlin::FileUtility::setHomePath(path); }
 
 QString FileUtility::resolvedPath(const QString& path, bool settingsFlag) {
-  bool named = true;
-  const QString name = variable_of(path, &named);
-  if (!named) {
+  Variable variable = Variable::none;
+  const QString resolved = resolve(path, settingsFlag, &variable);
+  if (variable == Variable::unnamed)
     qCWarning(CATEGORY_UTILITY) << Q_FUNC_INFO << "Path variable name not specified" << path;
-  } else if (!name.isEmpty()) {
-    // The look-up stores a built-in default (HOME, TEMP) on first use, so
-    // existence is asked after it.
-    Gavlin::FileUtility::pathVariable(name, QString(), settingsFlag);
-    if (!Gavlin::FileUtility::pathVariableExists(name, settingsFlag))
-      qCWarning(CATEGORY_UTILITY) << Q_FUNC_INFO << "Nonexistent Path variable" << name;
-  }
-  return Gavlin::FileUtility::resolvedPath(path, settingsFlag);
+  else if (variable == Variable::missing)
+    qCWarning(CATEGORY_UTILITY) << Q_FUNC_INFO << "Nonexistent Path variable"
+                                << Gavlin::FileUtility::pathVariableName(path);
+  return resolved;
 }
 
 QString FileUtility::resolvedPath(const QUrl& url, bool settingsFlag) {
@@ -103,24 +101,21 @@ QUrl FileUtility::pathUrl(const QString& path) { return Gavlin::FileUtility::pat
 QUrl FileUtility::resourcePathUrl(const QString& path) { return Gavlin::FileUtility::resourcePathUrl(path); }
 
 bool FileUtility::pathVariableResolves(const QString& path, bool settingsFlag) {
-  bool named = true;
-  const QString name = variable_of(path, &named);
-  if (!named)
-    return false;
-  if (name.isEmpty())
-    return true;
-  Gavlin::FileUtility::pathVariable(name, QString(), settingsFlag);
-  return Gavlin::FileUtility::pathVariableExists(name, settingsFlag);
+  Variable variable = Variable::none;
+  resolve(path, settingsFlag, &variable);
+  return variable == Variable::none || variable == Variable::found;
 }
 
 QByteArray FileUtility::readFile(const QString& path) { return Gavlin::FileUtility::readFile(path); }
 
 bool FileUtility::writeFile(const QString& path, const QByteArray& bytes) {
-  if (!pathVariableResolves(path)) {
+  Variable variable = Variable::none;
+  const QString resolved = resolve(path, true, &variable);
+  if (variable == Variable::missing || variable == Variable::unnamed) {
     qCWarning(CATEGORY_UTILITY) << Q_FUNC_INFO << "Unresolved path variable, not written:" << path;
     return false;
   }
-  return Gavlin::FileUtility::writeFile(resolvedPath(path), bytes);
+  return Gavlin::FileUtility::writeFile(resolved, bytes);
 }
 
 bool FileUtility::mkpath(const QDir& dir) { return Gavlin::FileUtility::mkpath(dir); }

@@ -178,30 +178,42 @@ bool FileUtility::pathVariableExists(const QString& name, bool useSettings)
   return pathVariableType(name, useSettings) != 0;
 }
 
-QString FileUtility::resolvedPath(const QString& path, bool useSettings)
+QString FileUtility::pathVariableName(const QString& path, int* replaced)
 {
+  if (replaced)
+    *replaced = 0;
   if (!path.startsWith(QLatin1Char('$')) && !path.startsWith(QLatin1Char('~')))
-    return path;
+    return QString();
   const bool tilde = path.startsWith(QLatin1Char('~'));
   int separator = path.indexOf(QLatin1Char('/'));
   if (separator < 0)
     separator = path.indexOf(QLatin1Char('\\'));
   QString name;
-  QString prefix;
+  int prefix = 1;
   if (separator < 0) {
     name = path.mid(1);
-    prefix = path;
+    prefix = path.size();
     if (name.isEmpty() && tilde)
       name = QStringLiteral("HOME");
   } else if (separator > 1) {
     name = path.mid(1, separator - 1);
-    prefix = path.left(separator);
-  } else {
-    name = tilde ? QStringLiteral("HOME") : QString();
-    prefix = path.left(1);
+    prefix = separator;
+  } else if (tilde) {
+    name = QStringLiteral("HOME");
   }
+  if (replaced)
+    *replaced = prefix;
+  return name;
+}
+
+QString FileUtility::resolvedPath(const QString& path, bool useSettings)
+{
+  if (!path.startsWith(QLatin1Char('$')) && !path.startsWith(QLatin1Char('~')))
+    return path;
+  int replaced = 0;
+  const QString name = pathVariableName(path, &replaced);
   const QString value = name.isEmpty() ? QString() : pathVariable(name, QString(), useSettings);
-  return value + path.mid(prefix.size());
+  return value + path.mid(replaced);
 }
 
 QString FileUtility::resolvedPath(const QUrl& url, bool useSettings)

@@ -41,6 +41,10 @@ public:
   static int pathVariableType(const QString& name, bool useSettings = true);
   static bool pathVariableExists(const QString& name, bool useSettings = true);
 
+  // The variable a "$NAME/..." or "~/..." path starts with ("HOME" for the
+  // "~" forms) and, in *replaced, how many leading characters it stands for;
+  // empty for a path without a variable and for a bare "$".
+  static QString pathVariableName(const QString& path, int* replaced = nullptr);
   static QString resolvedPath(const QString& path, bool useSettings = true);
   static QString resolvedPath(const QUrl& url, bool useSettings = true);
   static QUrl resolvedPathUrl(const QString& path, bool useSettings = true);
