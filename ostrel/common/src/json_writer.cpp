@@ -318,10 +318,26 @@ void JSON_string_writer::append_quote(const std::string& value, std::string& out
 void JSON_string_writer::append_quote(const char* value, std::size_t length, std::string& out)
 {
   static const char hex[] = "0123456789abcdef";
-  out.reserve(out.size() + length + 2);
+  // Most names and values need no escape: find the first byte that does,
+  // and copy a clean text in one step.
+  std::size_t first = 0;
+  while (first < length) {
+    const auto byte = static_cast<unsigned char>(value[first]);
+    if (special_bytes[byte] != 0 && (byte != '/' || (first > 0 && value[first - 1] == '<')))
+      break;
+    ++first;
+  }
+  const std::size_t needed = out.size() + length + 2;
+  if (out.capacity() < needed)
+    out.reserve(needed);
   out.push_back('"');
-  std::size_t run_start = 0;
-  for (std::size_t i = 0; i < length; ++i) {
+  out.append(value, first);
+  if (first == length) {
+    out.push_back('"');
+    return;
+  }
+  std::size_t run_start = first;
+  for (std::size_t i = first; i < length; ++i) {
     const auto byte = static_cast<unsigned char>(value[i]);
     if (special_bytes[byte] == 0)
       continue;

@@ -23,10 +23,15 @@ const std::string Variant::ms_empty_string;
 
 namespace {
 
+// The stored kind always names the held type (both are set together and
+// only together), so a read guarded by the kind needs no type_info
+// comparison: boost's checked cast compares type names, which showed in
+// the profiles of attribute writing. Every call below sits behind a test
+// of the kind.
 template <class T>
 const T* held(const boost::any& a)
 {
-  return boost::any_cast<T>(&a);
+  return boost::unsafe_any_cast<T>(&a);
 }
 
 // Floating values into an integer type: truncation toward zero within the
@@ -100,7 +105,7 @@ std::string Variant::value_as_string() const
 
 const std::string& Variant::value_as_const_string_ref() const
 {
-  if (const std::string* s = held<std::string>(value_))
+  if (const std::string* s = kind_ == kind_string ? held<std::string>(value_) : nullptr)
     return *s;
   const int k = type();
   if (k == kind_unknown || k == kind_empty || k == kind_null)
@@ -110,7 +115,7 @@ const std::string& Variant::value_as_const_string_ref() const
 
 double Variant::value_as_double() const
 {
-  if (const std::string* s = held<std::string>(value_))
+  if (const std::string* s = kind_ == kind_string ? held<std::string>(value_) : nullptr)
     return text_to_double(*s);
   switch (type()) {
   case kind_int16:
@@ -143,7 +148,7 @@ float Variant::value_as_float() const { return static_cast<float>(value_as_doubl
 template <class T>
 T Variant::integer_value_() const
 {
-  if (const std::string* s = held<std::string>(value_)) {
+  if (const std::string* s = kind_ == kind_string ? held<std::string>(value_) : nullptr) {
     // A whole integer literal is read exactly: a double would drop the
     // digits beyond 2^53 of a 64-bit identifier.
     if constexpr (std::is_same_v<T, long long>) {
@@ -190,7 +195,7 @@ unsigned int Variant::value_as_uint32() const { return integer_value_<unsigned i
 
 bool Variant::value_as_bool() const
 {
-  if (const std::string* s = held<std::string>(value_)) {
+  if (const std::string* s = kind_ == kind_string ? held<std::string>(value_) : nullptr) {
     static const std::string truth = "true";
     return equal_ignoring_case(*s, truth);
   }
@@ -209,14 +214,14 @@ bool Variant::value_as_bool() const
 
 Variant::Date_wrapper Variant::value_as_date() const
 {
-  if (const Date_wrapper* d = held<Date_wrapper>(value_))
+  if (const Date_wrapper* d = kind_ == kind_date ? held<Date_wrapper>(value_) : nullptr)
     return *d;
   return Date_wrapper{value_as_double()};
 }
 
 boost::uuids::uuid Variant::value_as_uuid() const
 {
-  if (const boost::uuids::uuid* u = held<boost::uuids::uuid>(value_))
+  if (const boost::uuids::uuid* u = kind_ == kind_uuid ? held<boost::uuids::uuid>(value_) : nullptr)
     return *u;
   return boost::uuids::uuid{};
 }

@@ -222,11 +222,16 @@ void Graphic::from_JSON(const std::string& text, const Attribute_types& types)
 std::string Graphic::attributes_to_JSON(const Graphic_attributes& attributes)
 {
   Common::JSON_string_writer writer;
+  // About what a service attribute takes (name, quotes, a short value):
+  // one allocation for most graphics instead of a string growing by steps.
+  writer.reserve(2 + 32 * attributes.size());
   writer.start_object();
   for (const auto& [name, value] : attributes) {
     writer.add_field_name(name);
     switch (value.type()) {
     case Variant::kind_string:
+      writer.add_string(value.value_as_const_string_ref());
+      break;
     case Variant::kind_uuid:
       writer.add_string(value.value_as_string());
       break;
@@ -266,7 +271,9 @@ std::string Graphic::attributes_to_JSON(const Graphic_attributes& attributes)
     }
   }
   writer.end_object();
-  return writer.get_JSON_string();
+  std::string text;
+  writer.move_JSON_to_string(text);
+  return text;
 }
 
 } // namespace Map_renderer
