@@ -204,6 +204,12 @@ TEST(Generalize, rings_stay_apart)
        {{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{2.5, 11}, {2.5, 4}, {7, 4}}},
        3,
        {{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{2.5, 11}, {2.5, 4}, {7, 4}}}},
+      // Dropping the two vertices within the deviation would run the last
+      // edge through the ring's own vertex (10 10).
+      {"a chord through the ring's own vertex",
+       {{{5, 15}, {10, 10}, {10, 1}, {19, 1}, {17, 4}, {6, 16}}},
+       2,
+       {{{5, 15}, {10, 10}, {10, 1}, {19, 1}, {6, 16}}}},
       // Without neighbours the same rings lose what lies within the deviation.
       {"a hole away from the bump",
        {{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{4, 4}, {6, 4}, {5, 5}}},
