@@ -140,7 +140,8 @@ TEST(Relational_operations_matrix, segments_and_thin_envelopes_relate_as_lines)
 // A line all of whose paths have zero length is only its points: no
 // one-dimensional part (the point's exterior used to meet it in a line) and
 // no boundary. GEOS answers the pairs with points (relate_reference.tsv)
-// but calls such a line disjoint from lines and areas it lies on, so these
+// but calls such a line disjoint from lines and areas it lies on, and
+// leaves such paths of a multi-line out against lines and areas, so these
 // are written out here.
 TEST(Relational_operations_matrix, zero_length_lines_are_their_points)
 {
@@ -153,6 +154,20 @@ TEST(Relational_operations_matrix, zero_length_lines_are_their_points)
       {"LINESTRING (5 5, 5 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "0FFFFF212"},
       {"LINESTRING (0 5, 0 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "F0FFFF212"},
       {"MULTILINESTRING ((50 5, 50 5), (60 5, 60 5))", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))", "FF0FFF212"},
+      // Beside paths of some length, such a path is a point of the line's
+      // interior, where the rest of the line does not cover it.
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((15 15, 15 25, 25 25, 25 15, 15 15))", "0F1FF0212"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((20 15, 20 25, 25 25, 25 15, 20 15))", "F01FF0212"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((-5 -5, -5 5, 15 5, 15 -5, -5 -5))", "1F00FF212"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((-5 -5, -5 25, 25 25, 25 -5, -5 -5))", "1FF0FF212"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (15 15, 25 25)", "0F1FF0102"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (20 20, 30 30)", "F01FF0102"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (0 0, 10 0)", "1F0F0FFF2"},
+      {"MULTILINESTRING ((0 0, 10 0), (5 0, 5 0))", "LINESTRING (0 0, 10 0)", "1FFF0FFF2"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))",
+       "1FFF0FFF2"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "MULTILINESTRING ((0 0, 10 0), (30 30, 30 30))",
+       "1F0F0F0F2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a) + " / " + c.b);

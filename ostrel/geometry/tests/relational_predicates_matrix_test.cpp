@@ -91,6 +91,14 @@ public:
     return {area, pick(0, 1) ? "LINESTRING " + line : "MULTILINESTRING (" + line + ", " + this->line() + ")"};
   }
 
+  // A multi-line with a path of zero length, which may lie on the other
+  // path's vertices or anywhere else on the grid.
+  std::string line_with_point_path()
+  {
+    const std::string p = point();
+    return "MULTILINESTRING (" + line() + ", (" + p + ", " + p + "))";
+  }
+
   std::string next()
   {
     switch (pick(0, 11)) {
@@ -278,6 +286,11 @@ TEST(Relational_predicates_follow_matrix, hand_cases)
       {"MULTIPOINT ((110 200), (0 0))", "LINESTRING (110 200, 110 200, 110 200)"},
       {"LINESTRING (100 200, 100 200)", "LINESTRING (100 200, 120 200)"},
       {"LINESTRING (5 5, 5 5)", "POLYGON ((0 0, 0 10, 10 10, 10 0, 0 0))"},
+      // Paths of zero length beside others are points of the line.
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "POLYGON ((15 15, 15 25, 25 25, 25 15, 15 15))"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (15 15, 25 25)"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "MULTIPOINT ((20 20), (5 0))"},
+      {"MULTILINESTRING ((0 0, 10 0), (20 20, 20 20))", "LINESTRING (0 0, 10 0)"},
   };
   for (const auto& pair : pairs) {
     expect_predicates_follow_matrix(pair[0], pair[1]);
@@ -291,6 +304,16 @@ TEST(Relational_predicates_follow_matrix, random_grid_pairs)
   for (int i = 0; i < 3000 && !testing::Test::HasFailure(); ++i) {
     const std::string a = shapes.next(), b = shapes.next();
     expect_predicates_follow_matrix(a, b, i % 2 == 1);
+  }
+}
+
+TEST(Relational_predicates_follow_matrix, lines_with_point_paths)
+{
+  Grid_shapes shapes(650);
+  for (int i = 0; i < 600 && !testing::Test::HasFailure(); ++i) {
+    const std::string a = shapes.line_with_point_path(), b = i % 3 ? shapes.next() : shapes.line_with_point_path();
+    expect_predicates_follow_matrix(a, b, i % 2 == 1);
+    expect_predicates_follow_matrix(b, a);
   }
 }
 

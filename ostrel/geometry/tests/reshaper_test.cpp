@@ -8,6 +8,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "polyline_paths.h"
+#include "path_vertices.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,6 @@ using namespace Wexo_ostrel::Geometry;
 namespace {
 
 using Path = std::vector<Point_2D>;
-
-std::vector<Path> paths_of(const Multi_path& g)
-{
-  std::vector<Path> out;
-  for (int p = 0; p < g.get_path_count(); ++p) {
-    out.emplace_back();
-    for (int i = g.get_path_start(p); i < g.get_path_end(p); ++i)
-      out.back().push_back(g.get_xy(i));
-  }
-  return out;
-}
 
 std::shared_ptr<Multi_path> reshape(const Multi_path& a, const Polyline& b)
 {

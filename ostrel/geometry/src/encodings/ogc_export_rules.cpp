@@ -2,7 +2,6 @@
 #include "encodings/ogc_export_rules.h"
 
 #include "geometry/geometry_exception.h"
-#include "model/internal_utils.h"
 #include "model/multi_path_impl.h"
 #include "model/multi_vertex_geometry_impl.h"
 
@@ -28,14 +27,12 @@ std::vector<int> ogc_polygon_starts(const Polygon& polygon)
 {
   std::vector<int> starts;
   const int rings = polygon.is_empty() ? 0 : polygon.get_path_count();
-  // A straight ring's turn comes from the exact orientation test: the sign
-  // of a nearly flat ring's area is at the mercy of rounding, and a hole
-  // written as a polygon changes the geometry. A ring with curves keeps its
-  // area's sign, since its vertices alone do not give its turn.
+  // The rings the engine takes for exterior ones, told from holes by the
+  // exact orientation test: the sign of a nearly flat ring's area is at the
+  // mercy of rounding, and a hole written as a polygon changes the geometry.
   const auto& storage = static_cast<const Multi_path_impl&>(*polygon.get_impl_());
   for (int r = 0; r < rings; ++r) {
-    const bool exterior = polygon.get_number_of_curves(r) > 0 ? polygon.calculate_ring_area_2D(r) > 0
-                                                               : Internal_utils::is_clockwise_ring(storage, r);
+    const bool exterior = storage.is_exterior_ring(r);
     if (r == 0 || exterior)
       starts.push_back(r);
   }

@@ -104,17 +104,9 @@ double Internal_utils::calculate_z_tolerance_from_geometry(const Spatial_referen
 
 bool Internal_utils::is_clockwise_ring(const Multi_path_impl& storage, int path)
 {
-  const int h = storage.get_highest_point_index(path);  // checks the path
-  if (h < 0)
-    return false;
+  storage.get_highest_point_index(path);  // checks the path
   const int s = storage.get_path_start(path);
-  const int l = storage.get_path_end(path) - 1;
-  const int prev = h == s ? l : h - 1;
-  const int next = h == l ? s : h + 1;
-  const int o = Point_2D::orientation_robust(storage.get_xy(prev), storage.get_xy(h), storage.get_xy(next));
-  if (o != 0)
-    return o < 0;  // a right turn at the top
-  return storage.calculate_ring_area_2D(path) > 0.0;
+  return is_clockwise_ring(storage.get_path_end(path) - s, [&](int i) { return storage.get_xy(s + i); });
 }
 
 bool Internal_utils::is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance)

@@ -6,6 +6,7 @@
 
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
+#include "geometry/point_2d.h"
 
 #include "common/string_utils.h"
 
@@ -45,9 +46,16 @@ public:
   static double calculate_z_tolerance_from_geometry(const Spatial_reference* sr, const Geometry& geometry,
                                                     bool conservative);
 
-  // Whether the ring turns clockwise (y up), decided at its highest vertex
-  // and by its area where that vertex is flat. False for an empty ring.
+  // Whether the ring turns clockwise (y up), decided by the exact turn at
+  // its highest vertex between the nearest distinct neighbours, and by the
+  // sign of its area where that turn is flat. False for an empty ring. The
+  // readers and the writers tell exterior rings from holes by this one test,
+  // so that a nearly flat ring, whose rounded area may have either sign,
+  // keeps its role through a round trip.
   static bool is_clockwise_ring(const Multi_path_impl& storage, int path);
+  // The same for count vertices given by xy(i), i from 0 to count - 1.
+  template <class Xy>
+  static bool is_clockwise_ring(int count, const Xy& xy);
   // Known (weakly or strongly) simple by a check made at a tolerance of at
   // least the given one; nothing is computed.
   static bool is_weak_simple(const Multi_vertex_geometry& geometry, double tolerance);
@@ -102,6 +110,39 @@ public:
     return Common::String_utils::next_utf8(text, code_point);
   }
 };
+
+template <class Xy>
+bool Internal_utils::is_clockwise_ring(int count, const Xy& xy)
+{
+  if (count <= 0)
+    return false;
+  int h = 0;
+  Point_2D top = xy(0);
+  for (int v = 1; v < count; ++v) {
+    const Point_2D q = xy(v);
+    if (q.y > top.y || (q.y == top.y && q.x > top.x)) {
+      top = q;
+      h = v;
+    }
+  }
+  // Repeated vertices at the top have no turn of their own.
+  int prev = h, next = h;
+  for (int k = 1; k < count && xy(prev) == top; ++k)
+    prev = prev == 0 ? count - 1 : prev - 1;
+  for (int k = 1; k < count && xy(next) == top; ++k)
+    next = next == count - 1 ? 0 : next + 1;
+  const int turn = Point_2D::orientation_robust(xy(prev), top, xy(next));
+  if (turn != 0)
+    return turn < 0;  // a right turn at the top
+  // Twice the area about the first vertex, positive counter-clockwise.
+  const Point_2D o = xy(0);
+  double area = 0.0;
+  for (int v = 1; v + 1 < count; ++v) {
+    const Point_2D a = xy(v), b = xy(v + 1);
+    area += (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  }
+  return area < 0.0;
+}
 
 }  // namespace Geometry
 }  // namespace Wexo_ostrel

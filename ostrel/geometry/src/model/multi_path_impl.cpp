@@ -809,8 +809,13 @@ void Multi_path_impl::store_exterior_rings_() const
   }
   int count = 0;
   for (int p = 0; p < c; ++p) {
-    // A ring of zero area bounds nothing and starts no polygon.
-    const bool exterior = areas && areas->read(p) > 0.0;
+    // A straight ring's turn comes from the exact test the readers and
+    // writers use, since the rounded area of a nearly flat ring may have
+    // either sign. A ring with curves keeps its area's sign: its vertices
+    // alone do not give its turn, and a ring of zero area bounds nothing.
+    const bool exterior = m_curve_count > 0 && has_non_linear_segments(p)
+                              ? areas && areas->read(p) > 0.0
+                              : Internal_utils::is_clockwise_ring(*this, p);
     m_exterior_rings[p].store(exterior ? 1 : 0, std::memory_order_relaxed);
     count += exterior ? 1 : 0;
   }

@@ -1,6 +1,7 @@
 // Generalization by farthest-point splitting with an explicit stack, so
 // that long paths need no recursion; a closed path is split from its first
-// vertex round to itself.
+// vertex round to itself. The rings of a polygon are split a second time
+// under a guard that keeps the vertices they need to stay apart.
 #include "operator_generalize_local.h"
 
 #include "geometry/envelope.h"
@@ -87,8 +88,18 @@ std::shared_ptr<Geometry> OperatorGeneralizeCursor::generalize(const std::shared
   // the allowance goes to the vertices, for this geometry only.
   const double deviation = mp.has_non_linear_segments() ? 0.95 * m_max_deviation : m_max_deviation;
   std::shared_ptr<Multi_path> result(static_cast<Multi_path*>(geometry->create_instance().release()));
+  // Coordinates are read once; the split loop works on the copy.
+  const int count = flat->get_point_count();
+  m_xy.resize(static_cast<std::size_t>(count));
+  flat->query_coordinates(m_xy.data(), count, 0, count);
+  // Rings must stay apart and simple; open paths may cross as the input's do.
+  Generalize_ring_guard* guard = nullptr;
+  if (type == Geometry::enum_polygon) {
+    m_guard.reset(*flat, m_xy.data());
+    guard = &m_guard;
+  }
   for (int p = 0; p < flat->get_path_count(); ++p)
-    generalize_path_(*flat, p, *result, deviation);
+    generalize_path_(*flat, p, *result, deviation, guard);
   return result;
 }
 
@@ -102,21 +113,14 @@ void OperatorGeneralizeCursor::count_vertex_()
   }
 }
 
-void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path, Multi_path& dst, double deviation)
+void OperatorGeneralizeCursor::split_(int path, int first, int last, bool closed, double deviation,
+                                      Generalize_ring_guard* guard)
 {
-  const int size = src.get_path_size(path);
-  if (size < 2)
-    return;
-  const int first = src.get_path_start(path), last = src.get_path_end(path) - 1;
-  const bool closed = src.is_closed_path(path);
   m_stack.clear();
   m_kept.clear();
-  m_stack.set_capacity(size + 1);
-  m_kept.set_capacity(size + 1);
-  // Coordinates are read once; the split loop works on the copy.
-  m_xy.resize(static_cast<std::size_t>(size));
-  src.query_coordinates(m_xy.data(), size, first, first + size);
-  const Point_2D* xy = m_xy.data() - first;
+  m_stack.set_capacity(last - first + 2);
+  m_kept.set_capacity(last - first + 2);
+  const Point_2D* xy = m_xy.data();
   m_stack.add(closed ? first : last);
   m_stack.add(first);
   while (m_stack.size() >= 2) {
@@ -129,8 +133,8 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path,
     const int end = a < b ? b - 1 : last;
     // Squared distances, as planar searches compare them; a negative
     // deviation lets every vertex count.
-    int winner = -1;
-    double best = deviation < 0.0 ? -1.0 : deviation * deviation;
+    int winner = -1, farthest = -1;
+    double best = deviation < 0.0 ? -1.0 : deviation * deviation, farthest_d2 = -1.0;
     for (int i = a + 1; i <= end; ++i) {
       const Point_2D q = xy[i];
       double d2;
@@ -147,8 +151,18 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path,
         best = d2;
         winner = i;
       }
+      if (d2 > farthest_d2) {
+        farthest_d2 = d2;
+        farthest = i;
+      }
     }
+    // A chord that would bring rings into contact is split at its farthest
+    // vertex, however close that vertex lies.
+    if (winner < 0 && guard && a != b && farthest >= 0 && !guard->keeps_apart(path, a, b))
+      winner = farthest;
     if (winner < 0) {
+      if (guard && a != b)
+        guard->accept(path, a, b);
       m_kept.add(a);
     } else {
       m_stack.add(winner);
@@ -157,6 +171,22 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path,
   }
   if (!closed)
     m_kept.add(last);
+}
+
+void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path, Multi_path& dst, double deviation,
+                                                 Generalize_ring_guard* guard)
+{
+  const int size = src.get_path_size(path);
+  if (size < 2)
+    return;
+  const int first = src.get_path_start(path), last = src.get_path_end(path) - 1;
+  const bool closed = src.is_closed_path(path);
+  split_(path, first, last, closed, deviation, nullptr);
+  // A ring reduced to one vertex is copied whole and one reduced to two
+  // collapses, whatever its neighbours; any other ring is split again,
+  // this time keeping the vertices it needs to stay clear of the rings.
+  if (guard && m_kept.size() > 2)
+    split_(path, first, last, closed, deviation, guard);
 
   if (m_kept.size() == 1) {
     dst.add_path(src, path, true);
@@ -170,7 +200,7 @@ void OperatorGeneralizeCursor::generalize_path_(const Multi_path& src, int path,
   if (src.get_description()->get_attribute_count() == 1) {
     m_out.clear();
     for (int k = 0; k < m_kept.size(); ++k)
-      m_out.push_back(xy[m_kept[k]]);
+      m_out.push_back(m_xy[static_cast<std::size_t>(m_kept[k])]);
     if (repeat_second)
       m_out.push_back(m_out.back());
     dst.add_path(m_out.data(), static_cast<int>(m_out.size()), true);

@@ -1,6 +1,8 @@
 // The local generalize operator and its cursor.
 #pragma once
 
+#include "generalize_ring_guard.h"
+
 #include "geometry/dynamic_array.h"
 #include "geometry/point_2d.h"
 #include "geometry/operators/operator_generalize.h"
@@ -33,7 +35,11 @@ public:
   std::shared_ptr<Geometry> generalize(const std::shared_ptr<Geometry>& geometry);
 
 private:
-  void generalize_path_(const Multi_path& src, int path, Multi_path& dst, double deviation);
+  void generalize_path_(const Multi_path& src, int path, Multi_path& dst, double deviation,
+                        Generalize_ring_guard* guard);
+  // Fills m_kept with the vertices of the path that farthest-point
+  // splitting keeps; with a guard, also those that keep the rings apart.
+  void split_(int path, int first, int last, bool closed, double deviation, Generalize_ring_guard* guard);
   void count_vertex_();
 
   Progress_tracker* m_progress;
@@ -45,6 +51,7 @@ private:
   Dynamic_array<int, 10> m_kept;
   std::vector<Point_2D> m_xy;
   std::vector<Point_2D> m_out;
+  Generalize_ring_guard m_guard;
 };
 
 }  // namespace Geometry

@@ -6,6 +6,7 @@
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
+#include "model/internal_utils.h"
 #include "model/multi_vertex_geometry_impl.h"
 
 #include <algorithm>
@@ -71,14 +72,10 @@ void orient_rings(Vertex_gatherer& v, const std::vector<int>& starts, const std:
   for (std::size_t r = 0; r < starts.size(); ++r) {
     const int start = starts[r];
     const int end = r + 1 < starts.size() ? starts[r + 1] : v.size();
-    // Twice the signed area, positive for counter-clockwise rings.
-    double area = 0;
-    for (int i = start; i < end; ++i) {
-      const Point_2D& a = v.xy[static_cast<std::size_t>(i)];
-      const Point_2D& b = v.xy[static_cast<std::size_t>(i + 1 < end ? i + 1 : start)];
-      area += (a.x - b.x) * (a.y + b.y);
-    }
-    const bool clockwise = area < 0;
+    // The writers' test, so that a ring read back keeps the role it was
+    // written with.
+    const bool clockwise = Internal_utils::is_clockwise_ring(
+        end - start, [&](int i) { return v.xy[static_cast<std::size_t>(start + i)]; });
     if (exterior[r] == clockwise || end - start < 3)
       continue;
     std::reverse(v.xy.begin() + start + 1, v.xy.begin() + end);

@@ -11,6 +11,7 @@
 #include "geometry/segment.h"
 #include "model/internal_utils.h"
 #include "relate/relate_segment_access.h"
+#include "relate/relate_zero_length_paths.h"
 
 #include <algorithm>
 #include <vector>
@@ -149,17 +150,12 @@ std::shared_ptr<Multi_point> Relational_operations::points_of_zero_length_polyli
   if (g.get_geometry_type() != Geometry::enum_polyline || g.is_empty())
     return nullptr;
   const Polyline& line = static_cast<const Polyline&>(g);
-  // Straight paths only: a curve may leave its ends and come back. The
-  // walk ends at the first vertex apart from its path's first, so a line
-  // of any length costs a vertex or two.
+  // Straight paths only: a curve may leave its ends and come back.
   if (line.has_non_linear_segments())
     return nullptr;
-  for (int path = 0, n = line.get_path_count(); path < n; ++path) {
-    const Point_2D first = line.get_xy(line.get_path_start(path));
-    for (int v = line.get_path_start(path) + 1, end = line.get_path_end(path); v < end; ++v)
-      if (!(line.get_xy(v) == first))
-        return nullptr;
-  }
+  for (int path = 0, n = line.get_path_count(); path < n; ++path)
+    if (!is_zero_length_path(line, path))
+      return nullptr;
   auto points = std::make_shared<Multi_point>(line.get_description());
   Point p;
   for (int path = 0, n = line.get_path_count(); path < n; ++path) {
@@ -203,6 +199,10 @@ bool Relational_operations::relate(const Geometry& a, const Geometry& b, const s
   const double t = tolerance_of_(sr, merged);
   if (envelope_disjoint_envelope_(env_a, env_b, t))
     return relation == enumRelation_Disjoint;
+  // A line with paths of zero length is decided on its whole matrix, which
+  // takes those paths as points.
+  if (mixes_zero_length_paths(a) || mixes_zero_length_paths(b))
+    return matrix_holds(compute_matrix(a, b, sr, tracker), dimension_of(a), dimension_of(b), relation);
 
   // Segments take part as the one-segment polylines they form.
   std::unique_ptr<Polyline> line_a, line_b;

@@ -12,6 +12,7 @@
 #include "topology/polygon_utils.h"
 #include "relate/relate_boundary_contacts.h"
 #include "relate/relational_operations.h"
+#include "relate/relate_zero_length_paths.h"
 #include "topology/simplificator.h"
 
 #include "geometry/envelope.h"
@@ -190,7 +191,10 @@ bool Relational_operations_matrix::run_(const Geometry& a, const Geometry& b, do
 
   Relational_operations_matrix m;
   m.reset_matrix_();
-  if (ca->is_empty() || cb->is_empty()) {
+  if (!ca->is_empty() && !cb->is_empty() && (mixes_zero_length_paths(*ca) || mixes_zero_length_paths(*cb))) {
+    // Every cell, from the line and the points such a line is made of.
+    mixed_line_cells(*ca, *cb, tolerance, progress, m.m_matrix);
+  } else if (ca->is_empty() || cb->is_empty()) {
     m.set_predicates_(wanted);
     m.empty_cells_(*ca, *cb, progress);
   } else if (ra < rb) {

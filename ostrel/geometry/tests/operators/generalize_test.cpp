@@ -1,6 +1,6 @@
 // Generalize: kept vertices, degenerate parts with and without removal,
-// pass-through objects, curves, the streaming deviation, and GEOS's
-// Douglas-Peucker simplification as the reference for open polylines.
+// pass-through objects, curves, the streaming deviation, rings kept apart,
+// and GEOS's simplifications as the reference for open polylines and rings.
 #include "geometry/elliptic_arc.h"
 #include "geometry/envelope.h"
 #include "geometry/multi_point.h"
@@ -8,6 +8,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "geometry/operators/operator_generalize.h"
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_wkt.h"
 #include "../csv_fixture.h"
 #include "../path_vertices.h"
@@ -157,6 +158,112 @@ TEST(Generalize, rings_agree_with_geos)
                 static_cast<const Multi_path&>(*expected).get_point_count());
       EXPECT_NEAR(ours->calculate_area_2D(), expected->calculate_area_2D(), 1e-9);
     }
+  }
+  EXPECT_GE(rows, 1);
+}
+
+namespace {
+
+bool ogc_simple(const Geom& g) { return Operator_simplify_OGC::local()->is_simple(g, nullptr, true, nullptr, nullptr); }
+
+// A star ring round the origin, clockwise (an exterior ring) or not.
+Pts star(std::mt19937& rng, Point_2D centre, double r0, double r1, int n, bool clockwise)
+{
+  std::uniform_real_distribution<double> radius(r0, r1);
+  Pts ring;
+  for (int i = 0; i < n; ++i) {
+    const double a = (clockwise ? -2.0 : 2.0) * 3.141592653589793 * i / n;
+    const double r = radius(rng);
+    ring.emplace_back(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
+  }
+  return ring;
+}
+
+}  // namespace
+
+// A polygon keeps the vertices without which its rings would meet, where
+// removing every vertex within the deviation would cut a hole through the
+// shell, leave it outside, or fold a ring over itself.
+TEST(Generalize, rings_stay_apart)
+{
+  struct Case {
+    const char* name;
+    std::vector<Pts> rings;
+    double deviation;
+    std::vector<Pts> out;
+  };
+  const Pts square = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+  const std::vector<Case> cases = {
+      // The chord across the bump would leave the hole in it outside.
+      {"a hole in a bump",
+       {{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{4.5, 10.5}, {5.5, 10.5}, {5, 11.5}}},
+       3,
+       {{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{4.5, 10.5}, {5.5, 10.5}, {5, 11.5}}}},
+      // The hole touches the bump's edge at one point.
+      {"a hole touching the bump",
+       {{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{2.5, 11}, {2.5, 4}, {7, 4}}},
+       3,
+       {{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{2.5, 11}, {2.5, 4}, {7, 4}}}},
+      // Dropping the two vertices within the deviation would run the last
+      // edge through the ring's own vertex (10 10).
+      {"a chord through the ring's own vertex",
+       {{{5, 15}, {10, 10}, {10, 1}, {19, 1}, {17, 4}, {6, 16}}},
+       2,
+       {{{5, 15}, {10, 10}, {10, 1}, {19, 1}, {6, 16}}}},
+      // Without neighbours the same rings lose what lies within the deviation.
+      {"a hole away from the bump",
+       {{{0, 0}, {0, 10}, {5, 12}, {10, 10}, {10, 0}}, {{4, 4}, {6, 4}, {5, 5}}},
+       3,
+       {square, {{4, 4}, {6, 4}, {5, 5}}}},
+      // Two shells of a multipolygon: the chord closing the dent of one
+      // would cut through the other.
+      {"a shell in a dent",
+       {{{0, 0}, {0, 10}, {5, 6}, {10, 10}, {10, 0}}, {{4, 9}, {5, 11}, {6, 9}}},
+       5,
+       {{{0, 0}, {0, 10}, {5, 6}, {10, 10}, {10, 0}}, {{4, 9}, {5, 11}, {6, 9}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = generalize(multi_path<Polygon>(c.rings), c.deviation);
+    EXPECT_EQ(paths_of(mp(result)), c.out);
+  }
+
+  // Random stars with holes close under their shell, at deviations that
+  // drop most vertices: every result is OGC simple, holes inside, once the
+  // holes that collapse to two vertices are removed.
+  std::mt19937 rng(65);
+  std::uniform_real_distribution<double> dev(2, 40);
+  for (int round = 0; round < 60; ++round) {
+    std::vector<Pts> rings = {star(rng, {0, 0}, 80, 120, 40 + round, true)};
+    for (int h = 0; h < 6; ++h) {
+      const double a = h * 3.141592653589793 / 3;
+      rings.push_back(star(rng, {65 * std::cos(a), 65 * std::sin(a)}, 4, 14, 12, false));
+    }
+    auto input = multi_path<Polygon>(rings);
+    ASSERT_TRUE(ogc_simple(*input)) << round;
+    const double d = dev(rng);
+    auto result = generalize(input, d, true);
+    EXPECT_TRUE(ogc_simple(*result)) << round << " at " << d;
+    EXPECT_LT(mp(result).get_point_count(), mp(input).get_point_count()) << round;
+  }
+}
+
+// GEOS's topology-preserving simplification (data/unary_cases.tsv, rows
+// "simplify_preserving") keeps the shell vertex the hole meets.
+TEST(Generalize, polygons_agree_with_geos_topology_preserving)
+{
+  int rows = 0;
+  for (const auto& row : csv_fixture::read_rows("unary_cases.tsv", '\t', false)) {
+    if (row[0] != "simplify_preserving")
+      continue;
+    ++rows;
+    SCOPED_TRACE(row[1]);
+    const auto read = [](const std::string& text) {
+      return Operator_import_from_WKT::local()->execute(0, Geom::enum_unknown, text, nullptr);
+    };
+    const auto ours = generalize(read(row[1]), std::stod(row[2]));
+    EXPECT_EQ(paths_of(mp(ours)), paths_of(mp(read(row[3]))));
+    EXPECT_TRUE(ogc_simple(*ours));
   }
   EXPECT_GE(rows, 1);
 }

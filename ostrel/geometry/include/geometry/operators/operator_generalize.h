@@ -1,6 +1,9 @@
 // The generalize operator (type 10204): removes vertices of polylines and
 // polygons while the result stays within a deviation of the input, by
-// farthest-point splitting path by path. Curves are flattened first.
+// farthest-point splitting path by path. Curves are flattened first. The
+// rings of a polygon keep, beyond that, the vertices without which they
+// would cross or touch each other or themselves; a ring reduced to two
+// vertices still collapses (written flat, or removed with the flag).
 #pragma once
 
 #include "geometry/geometry_cursor.h"

@@ -1,0 +1,155 @@
+// The text and binary readers tell a ring's role by the exact orientation
+// test, as the writers and the polygon's own exterior-ring flags do: nearly
+// flat triangles, whose rounded area may have either sign, read as the only
+// ring of a polygon stay its exterior ring in either orientation, and read
+// after a shell stay its hole.
+#include "geometry/byte_buffer.h"
+#include "geometry/map_geometry.h"
+#include "geometry/operators/operator_geojson.h"
+#include "geometry/operators/operator_wkb.h"
+#include "geometry/operators/operator_wkt.h"
+#include "geometry/polygon.h"
+#include "model/multi_path_impl.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+using Geom = Wexo_ostrel::Geometry::Geometry;
+using Ring = std::vector<Point_2D>;
+
+namespace {
+
+std::string number(double v)
+{
+  char text[32];
+  std::snprintf(text, sizeof text, "%.17g", v);
+  return text;
+}
+
+// The rings closed, as the formats write them.
+std::string wkt_of(const std::vector<Ring>& rings)
+{
+  std::string s = "POLYGON (";
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    s += r ? ", (" : "(";
+    for (std::size_t i = 0; i <= rings[r].size(); ++i) {
+      const Point_2D& p = rings[r][i % rings[r].size()];
+      s += (i ? ", " : "") + number(p.x) + " " + number(p.y);
+    }
+    s += ")";
+  }
+  return s + ")";
+}
+
+std::string geojson_of(const std::vector<Ring>& rings)
+{
+  std::string s = R"({"type":"Polygon","coordinates":[)";
+  for (std::size_t r = 0; r < rings.size(); ++r) {
+    s += r ? ",[" : "[";
+    for (std::size_t i = 0; i <= rings[r].size(); ++i) {
+      const Point_2D& p = rings[r][i % rings[r].size()];
+      s += (i ? ",[" : "[") + number(p.x) + "," + number(p.y) + "]";
+    }
+    s += "]";
+  }
+  return s + "]}";
+}
+
+std::vector<char> wkb_of(const std::vector<Ring>& rings)
+{
+  std::vector<char> bytes;
+  const auto put = [&](const void* v, std::size_t n) {
+    bytes.insert(bytes.end(), static_cast<const char*>(v), static_cast<const char*>(v) + n);
+  };
+  const auto put_int = [&](std::uint32_t v) { put(&v, 4); };  // little-endian hosts, as the buffer's native order
+  bytes.push_back(1);
+  put_int(3);
+  put_int(static_cast<std::uint32_t>(rings.size()));
+  for (const Ring& ring : rings) {
+    put_int(static_cast<std::uint32_t>(ring.size() + 1));
+    for (std::size_t i = 0; i <= ring.size(); ++i) {
+      const Point_2D& p = ring[i % ring.size()];
+      put(&p.x, 8);
+      put(&p.y, 8);
+    }
+  }
+  return bytes;
+}
+
+using Reader = std::function<std::shared_ptr<Geom>(const std::vector<Ring>&)>;
+
+const std::vector<std::pair<const char*, Reader>>& readers()
+{
+  static const std::vector<std::pair<const char*, Reader>> all = {
+      {"WKT",
+       [](const std::vector<Ring>& rings) {
+         return Operator_import_from_WKT::local()->execute(0, Geom::enum_polygon, wkt_of(rings), nullptr);
+       }},
+      {"WKB",
+       [](const std::vector<Ring>& rings) {
+         std::vector<char> bytes = wkb_of(rings);
+         Byte_buffer b(static_cast<int>(bytes.size()), bytes.data());
+         return Operator_import_from_WKB::local()->execute(0, Geom::enum_polygon, b, nullptr);
+       }},
+      {"GeoJSON",
+       [](const std::vector<Ring>& rings) {
+         return Operator_import_from_GeoJSON::local()
+             ->execute(0, Geom::enum_polygon, geojson_of(rings), nullptr)
+             ->get_geometry();
+       }},
+  };
+  return all;
+}
+
+const Multi_path_impl& storage(const std::shared_ptr<Geom>& g)
+{
+  return static_cast<const Multi_path_impl&>(*static_cast<const Polygon&>(*g).get_impl_());
+}
+
+}  // namespace
+
+TEST(Reader_ring_roles, nearly_flat_rings_keep_their_role)
+{
+  int disagreeing = 0;
+  for (int i = 0; i < 64; ++i) {
+    for (int j = 0; j < 64; ++j) {
+      const Point_2D p(std::nextafter(0.5, 1.0) + i * std::ldexp(1.0, -53), 0.5 + j * std::ldexp(1.0, -53));
+      const Point_2D q(12, 12), r(24, 24);
+      const int turn = Point_2D::orientation_robust(p, q, r);
+      if (turn == 0)
+        continue;
+      // Only the triangles whose rounded area has the wrong sign.
+      Polygon probe;
+      probe.start_path(p.x, p.y);
+      probe.line_to(q.x, q.y);
+      probe.line_to(r.x, r.y);
+      if ((probe.calculate_ring_area_2D(0) > 0) == (turn < 0))
+        continue;
+      ++disagreeing;
+      const Ring forward = {p, q, r}, backward = {p, r, q};
+      const Ring shell = {{-100, -100}, {-100, 100}, {100, 100}, {100, -100}};
+      for (const auto& reader : readers()) {
+        SCOPED_TRACE(std::string(reader.first) + " " + std::to_string(i) + " " + std::to_string(j));
+        for (const Ring& ring : {forward, backward}) {
+          const auto alone = reader.second({ring});
+          EXPECT_EQ(storage(alone).get_OGC_polygon_count(), 1);
+          EXPECT_TRUE(storage(alone).is_exterior_ring(0));
+          const auto holed = reader.second({shell, ring});
+          EXPECT_EQ(storage(holed).get_OGC_polygon_count(), 1);
+          EXPECT_FALSE(storage(holed).is_exterior_ring(1));
+          // What is written back is what was read.
+          EXPECT_EQ(Operator_export_to_WKT::local()->execute(0, *holed, nullptr).find(")), (("), std::string::npos);
+        }
+      }
+    }
+  }
+  EXPECT_GT(disagreeing, 0) << "the grid no longer holds a ring whose area sign is wrong";
+}
