@@ -1,0 +1,121 @@
+// The label point of a polygon: its area centroid when that lies inside a
+// ring without holes, otherwise a point found by triangulation. The rings
+// are cut into triangles, the heaviest fan of triangles round one vertex is
+// chained edge to edge, and the centroid of the largest convex hull inside
+// the heaviest chain's outline is taken.
+//
+// The triangles come from the map core's polygon tessellator; its code is
+// linked where the engine and the map core meet (see CMakeLists.txt).
+#include "common/points.h"
+
+#include "geometry/envelope_3d.h"
+#include "graphics_pipeline/low_level_renderer/tessellator.h"
+
+namespace Wexo_ostrel {
+namespace Labeling {
+
+namespace {
+
+// Collects the tessellator's triangles, without z.
+class Simple_2Dtessellator : public Map_renderer::Tessellator {
+public:
+  explicit Simple_2Dtessellator(Winding_rule rule) : Tessellator(rule) {}
+
+  std::vector<Triangle> triangles;
+  Triangle current;
+
+protected:
+  void construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& p) override
+  {
+    current.v[slot] = Point_2D(p.x, p.y);
+  }
+  void move_triangle_vertex_(unsigned to, unsigned from) override { current.v[to] = current.v[from]; }
+  void triangle_ready_() override { triangles.push_back(current); }
+  void reset_() override { triangles.clear(); }
+};
+
+void add_contour(Simple_2Dtessellator& tess, const std::vector<Point_2D>& ring)
+{
+  tess.begin_contour();
+  for (const Point_2D& p : ring)
+    tess.add_point(Geometry::Point_3D(p.x, p.y, 1.0));
+  tess.end_contour();
+}
+
+void tesselate_polygon(Simple_2Dtessellator& tess, const std::vector<Point_2D>& outer,
+                       const std::vector<std::vector<Point_2D>>& holes)
+{
+  // The tessellator works in single precision relative to the envelope's
+  // centre: centring on the outer ring keeps map coordinates far from the
+  // origin exact enough.
+  Geometry::Envelope_3D envelope;
+  envelope.set_empty();
+  for (const Point_2D& p : outer)
+    envelope.merge(p.x, p.y, 1.0);
+  tess.begin_polygon(envelope);
+  add_contour(tess, outer);
+  for (const std::vector<Point_2D>& hole : holes)
+    add_contour(tess, hole);
+  tess.end_polygon();
+}
+
+// When no chain of the fan has area: the area centroid if it lies inside,
+// else the first point.
+Point_2D fallback_point(const std::vector<Point_2D>& outer)
+{
+  const Point_2D c = centroid(outer);
+  return is_pnt_on_polygon(outer, c) ? c : outer.front();
+}
+
+} // namespace
+
+Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& outer,
+                                               const std::vector<Ring>& holes)
+{
+  if (outer.empty())
+    return Point_2D(0.0, 0.0);
+  if (outer.size() < 3)
+    return outer.front();
+  const std::vector<Point_2D> outer_input = create_polygon_for_tesselation(outer);
+  std::vector<std::vector<Point_2D>> hole_inputs;
+  for (const Ring& hole : holes)
+    if (!hole.empty() && is_pnt_on_polygon(outer, hole.front()))
+      hole_inputs.push_back(create_polygon_for_tesselation(hole));
+  Simple_2Dtessellator tess(Map_renderer::Tessellator::winding_odd);
+  tesselate_polygon(tess, outer_input, hole_inputs);
+  if (tess.triangles.empty())
+    return Point_2D(0.0, 0.0);
+  const Triangle largest = tess.triangles[find_largest_triangle(tess.triangles)];
+  Point_2D fan_point;
+  std::vector<Triangle> fan = find_largest_triangle_fan(largest, tess.triangles, fan_point);
+  make_coincident_point_first_point(fan, fan_point);
+  ensure_triangles_have_same_winding(fan);
+  std::vector<Link> links;
+  link_triangles_in_fan(fan, links);
+  const int head = find_largest_connect_set_in_fan(links);
+  if (head < 0)
+    return fallback_point(outer);
+  Points chain;
+  create_polygon_from_links(links, head, chain);
+  return Internal_convex_hull_generator(chain).find_largest_hull_centroid();
+}
+
+Point_2D Points::get_centroid(const std::vector<Ring>& holes) const
+{
+  if (cache_flags & centroid_valid)
+    return centroid;
+  Point_2D c;
+  bool found = false;
+  if (holes.empty()) {
+    c = Labeling::centroid(coords);
+    found = is_pnt_on_polygon(coords, c);
+  }
+  if (!found)
+    c = calculate_centroid_triangulate_method(coords, holes);
+  centroid = c;
+  cache_flags |= centroid_valid;
+  return c;
+}
+
+} // namespace Labeling
+} // namespace Wexo_ostrel
