@@ -42,8 +42,8 @@ void add_contour(Simple_2Dtessellator& tess, const std::vector<Point_2D>& ring)
   tess.end_contour();
 }
 
-void tesselate_polygon(Simple_2Dtessellator& tess, const std::vector<Point_2D>& outer,
-                       const std::vector<std::vector<Point_2D>>& holes)
+void run_tessellator(Simple_2Dtessellator& tess, const std::vector<Point_2D>& outer,
+                     const std::vector<Ring>& holes)
 {
   // The tessellator works in single precision relative to the envelope's
   // centre: centring on the outer ring keeps map coordinates far from the
@@ -54,7 +54,7 @@ void tesselate_polygon(Simple_2Dtessellator& tess, const std::vector<Point_2D>& 
     envelope.merge(p.x, p.y, 1.0);
   tess.begin_polygon(envelope);
   add_contour(tess, outer);
-  for (const std::vector<Point_2D>& hole : holes)
+  for (const Ring& hole : holes)
     add_contour(tess, hole);
   tess.end_polygon();
 }
@@ -69,6 +69,13 @@ Point_2D fallback_point(const std::vector<Point_2D>& outer)
 
 } // namespace
 
+std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes)
+{
+  Simple_2Dtessellator tess(Map_renderer::Tessellator::winding_odd);
+  run_tessellator(tess, outer, holes);
+  return std::move(tess.triangles);
+}
+
 Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& outer,
                                                const std::vector<Ring>& holes)
 {
@@ -77,17 +84,16 @@ Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& oute
   if (outer.size() < 3)
     return outer.front();
   const std::vector<Point_2D> outer_input = create_polygon_for_tesselation(outer);
-  std::vector<std::vector<Point_2D>> hole_inputs;
+  std::vector<Ring> hole_inputs;
   for (const Ring& hole : holes)
     if (!hole.empty() && is_pnt_on_polygon(outer, hole.front()))
       hole_inputs.push_back(create_polygon_for_tesselation(hole));
-  Simple_2Dtessellator tess(Map_renderer::Tessellator::winding_odd);
-  tesselate_polygon(tess, outer_input, hole_inputs);
-  if (tess.triangles.empty())
+  const std::vector<Triangle> triangles = tesselate_polygon(outer_input, hole_inputs);
+  if (triangles.empty())
     return Point_2D(0.0, 0.0);
-  const Triangle largest = tess.triangles[find_largest_triangle(tess.triangles)];
+  const Triangle& largest = triangles[find_largest_triangle(triangles)];
   Point_2D fan_point;
-  std::vector<Triangle> fan = find_largest_triangle_fan(largest, tess.triangles, fan_point);
+  std::vector<Triangle> fan = find_largest_triangle_fan(largest, triangles, fan_point);
   make_coincident_point_first_point(fan, fan_point);
   ensure_triangles_have_same_winding(fan);
   std::vector<Link> links;

@@ -138,6 +138,9 @@ bool is_link_in_connected_set(const Link* link, const Link* start);
 int find_largest_connect_set_in_fan(const std::vector<Link>& links);
 void create_polygon_from_links(const std::vector<Link>& links, int head, Points& out);
 std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>& ring);
+// The triangles of the rings under the odd winding rule (each ring open,
+// without its closing point).
+std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes);
 
 // Grows convex vertex chains inside a closed polygon and finds the largest.
 class Internal_convex_hull_generator {
