@@ -206,6 +206,14 @@ bool Internal_convex_hull_generator::is_valid_addition(const std::vector<int>& h
 void Internal_convex_hull_generator::find_hull(int start, std::vector<int>& hull,
                                                const std::function<void(int)>& on_reject) const
 {
+  if (n < 3) {
+    // Too few vertices to grow anything from (and to wrap indices once).
+    hull.clear();
+    for (int i = 0; i < n; ++i)
+      hull.push_back(i);
+    close(hull);
+    return;
+  }
   hull.assign({wrap(start), wrap(start + 1)});
   int turn = 0;
   for (int i = wrap(start + 2); i != start; i = wrap(i + 1)) {
