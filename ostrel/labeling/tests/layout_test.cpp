@@ -158,7 +158,12 @@ TEST(Layout_spec, line_positions)
     EXPECT_EQ(spec.horizontal_alignment, 1);
     EXPECT_EQ(spec.vertical_alignment, 1);
   }
-  EXPECT_EQ(labelled(L::Wexo_server_line_placement_center_along, line).part().longest_segment, 0);
+  // The first of the equal longest segments wins, and is remembered.
+  Labelled l = labelled(L::Wexo_server_line_placement_center_along, line);
+  L::Layout_spec spec;
+  L::calc_layout_spec(*l.family, L::Wexo_server_line_placement_center_along, l.part(), spec);
+  EXPECT_EQ(l.part().longest_segment, 2);
+  EXPECT_TRUE(l.part().cache_flags & L::Points::longest_segment_valid);
 }
 
 TEST(Layout_spec, line_position_on_a_single_point)

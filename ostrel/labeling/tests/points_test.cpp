@@ -297,6 +297,25 @@ TEST(Points, fan_of_a_hexagon_becomes_its_outline)
   EXPECT_EQ(L::find_largest_connect_set_in_fan(links), -1);
 }
 
+TEST(Points, label_point_without_a_chain_with_area)
+{
+  // Triangles of no area leave no outline to grow a hull in: the ring's
+  // area centroid where it lies inside, otherwise the ring's first point.
+  const std::vector<L::Triangle> flat{{{{0, 0}, {1, 0}, {2, 0}}}, {{{0, 0}, {0, 1}, {0, 2}}}};
+  const Pts square{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  EXPECT_EQ(L::label_point_of_triangles(square, flat), Point_2D(5, 5));
+  const Pts u{{0, 0}, {0, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 10}, {10, 10}, {10, 0}, {0, 0}};
+  EXPECT_EQ(L::label_point_of_triangles(u, flat), Point_2D(0, 0));
+  const Pts shifted_u = [&] {
+    Pts p = u;
+    for (Point_2D& q : p)
+      q.x += 100.0;
+    return p;
+  }();
+  EXPECT_EQ(L::label_point_of_triangles(shifted_u, flat), Point_2D(100, 0));
+  EXPECT_EQ(L::label_point_of_triangles(square, {}), Point_2D(0, 0));
+}
+
 TEST(Points, triangles_cover_the_polygon)
 {
   geos_oracle::Context geos;

@@ -59,14 +59,6 @@ void run_tessellator(Simple_2Dtessellator& tess, const std::vector<Point_2D>& ou
   tess.end_polygon();
 }
 
-// When no chain of the fan has area: the area centroid if it lies inside,
-// else the first point.
-Point_2D fallback_point(const std::vector<Point_2D>& outer)
-{
-  const Point_2D c = centroid(outer);
-  return is_pnt_on_polygon(outer, c) ? c : outer.front();
-}
-
 } // namespace
 
 std::vector<Triangle> tesselate_polygon(const std::vector<Point_2D>& outer, const std::vector<Ring>& holes)
@@ -88,22 +80,7 @@ Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& oute
   for (const Ring& hole : holes)
     if (!hole.empty() && is_pnt_on_polygon(outer, hole.front()))
       hole_inputs.push_back(create_polygon_for_tesselation(hole));
-  const std::vector<Triangle> triangles = tesselate_polygon(outer_input, hole_inputs);
-  if (triangles.empty())
-    return Point_2D(0.0, 0.0);
-  const Triangle& largest = triangles[find_largest_triangle(triangles)];
-  Point_2D fan_point;
-  std::vector<Triangle> fan = find_largest_triangle_fan(largest, triangles, fan_point);
-  make_coincident_point_first_point(fan, fan_point);
-  ensure_triangles_have_same_winding(fan);
-  std::vector<Link> links;
-  link_triangles_in_fan(fan, links);
-  const int head = find_largest_connect_set_in_fan(links);
-  if (head < 0)
-    return fallback_point(outer);
-  Points chain;
-  create_polygon_from_links(links, head, chain);
-  return Internal_convex_hull_generator(chain).find_largest_hull_centroid();
+  return label_point_of_triangles(outer, tesselate_polygon(outer_input, hole_inputs));
 }
 
 Point_2D Points::get_centroid(const std::vector<Ring>& holes) const

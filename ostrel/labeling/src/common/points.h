@@ -160,6 +160,9 @@ private:
   const Point_2D& vertex(int i) const { return points[static_cast<std::size_t>(wrap(i))]; }
 };
 
+// The centroid of the largest convex hull inside the heaviest chain of the
+// heaviest fan of these triangles of the ring; (0, 0) for no triangle.
+Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer, const std::vector<Triangle>& triangles);
 // The label point of a polygon by triangulation.
 Point_2D calculate_centroid_triangulate_method(const std::vector<Point_2D>& outer,
                                                const std::vector<Ring>& holes);

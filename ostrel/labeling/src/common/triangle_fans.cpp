@@ -260,5 +260,30 @@ Point_2D Internal_convex_hull_generator::find_largest_hull_centroid() const
   return centroid(points, best);
 }
 
+Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer, const std::vector<Triangle>& triangles)
+{
+  if (triangles.empty())
+    return Point_2D(0.0, 0.0);
+  const Triangle& largest = triangles[find_largest_triangle(triangles)];
+  Point_2D fan_point;
+  std::vector<Triangle> fan = find_largest_triangle_fan(largest, triangles, fan_point);
+  make_coincident_point_first_point(fan, fan_point);
+  ensure_triangles_have_same_winding(fan);
+  std::vector<Link> links;
+  link_triangles_in_fan(fan, links);
+  const int head = find_largest_connect_set_in_fan(links);
+  if (head < 0) {
+    // No chain of the fan has area, so there is no outline to grow a hull
+    // in: the ring's area centroid when it lies inside, else its first point.
+    if (outer.empty())
+      return Point_2D(0.0, 0.0);
+    const Point_2D c = centroid(outer);
+    return is_pnt_on_polygon(outer, c) ? c : outer.front();
+  }
+  Points chain;
+  create_polygon_from_links(links, head, chain);
+  return Internal_convex_hull_generator(chain).find_largest_hull_centroid();
+}
+
 } // namespace Labeling
 } // namespace Wexo_ostrel
