@@ -419,3 +419,47 @@ TEST(Layout, texts_that_cannot_be_laid_out)
   EXPECT_FALSE(failed);
   EXPECT_EQ(placed.size(), 2u);
 }
+
+TEST(Layout, cursor_set_up_for_reading_direction_and_alignment)
+{
+  // The cursor starts in the middle of a 100 long line (f = 0.5) with a
+  // 40 long text whose last grapheme advances 10.
+  L::Grapheme_metrics metrics;
+  metrics.graphemes.assign(4, {G::Envelope_2D(0, 0, 10, 10), 10.0, false});
+  metrics.row_ends = {4};
+  const L::Points forward(Part{{0, 0}, {100, 0}});
+  const L::Points reversed(Part{{100, 0}, {0, 0}});
+  const auto start = L::Wexo_server_line_placement_above_start;
+  const auto end = L::Wexo_server_line_placement_above_end;
+  const auto along = L::Wexo_server_line_placement_above_along;
+  struct Case {
+    bool keep_upright;
+    int alignment;
+    bool reversed_line;
+    L::Label_position position;
+    int sigma, tau;
+    double distance;
+  };
+  const Case cases[] = {
+      {true, 0, false, start, 1, 1, 50},   {true, 0, false, end, 1, 1, 10},
+      {true, 1, false, along, 1, 1, 30},   {true, 0, true, start, -1, -1, 90},
+      {true, 0, true, end, -1, -1, 50},    {true, 0, true, along, -1, -1, 70},
+      {true, 2, false, start, 1, -1, 90},  {true, 2, false, end, 1, -1, 50},
+      {true, 2, false, along, 1, -1, 70},  {true, 2, true, start, -1, 1, 50},
+      {true, 2, true, end, -1, 1, 10},     {true, 2, true, along, -1, 1, 30},
+      {false, 0, true, start, 1, 1, 50},   {false, 0, true, end, 1, 1, 10},
+      {false, 1, true, along, -1, -1, 70}, {false, 2, false, along, 1, -1, 70},
+      {false, 2, true, start, 1, -1, 90},  {false, 2, true, along, -1, 1, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.keep_upright) + " " + std::to_string(c.alignment) + " " +
+                 std::to_string(c.reversed_line) + " " + std::to_string(c.position));
+    int sigma = 0, tau = 0;
+    const L::Curve_helper cursor = L::set_up_curve_position_and_direction(
+        metrics, c.reversed_line ? reversed : forward, c.position, Point_2D(1, 0), 40.0, 0.0, 1.0, 0.5,
+        c.alignment, c.keep_upright, sigma, tau);
+    EXPECT_EQ(sigma, c.sigma);
+    EXPECT_EQ(tau, c.tau);
+    EXPECT_DOUBLE_EQ(cursor.distance, c.distance);
+  }
+}
