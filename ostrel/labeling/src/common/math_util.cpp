@@ -1,7 +1,9 @@
 // Angle normalisation and the small planar constructions that footprints
 // and layout share. Angles too large for whole-turn stepping are reduced
-// with floor; infinities and NaN come back as they are.
+// with floor; infinities and NaN come back as they are. Also the wrap
+// reduction of coordinates (common/math_util.h).
 #include "labeling/text_utils.h"
+#include "common/math_util.h"
 
 #include <cmath>
 
@@ -69,6 +71,33 @@ bool points_not_left_of_line(const Geometry::Point_2D* first, const Geometry::Po
     if ((q->y - a.y) * (b.x - a.x) - (q->x - a.x) * (b.y - a.y) > 0.0)
       return false;
   return true;
+}
+
+} // namespace Labeling
+} // namespace Wexo_ostrel
+
+namespace Wexo_ostrel {
+namespace Labeling {
+
+double reduce_by_wrap(double v, double W)
+{
+  if (!(W > 0.0) || !std::isfinite(W) || !std::isfinite(v))
+    return v;
+  const double half = W / 2.0;
+  // Up to this many worlds away the value is stepped as written; farther
+  // away it would take |v|/W steps (forever for huge values).
+  constexpr double max_steps = 8.0;
+  // fmod is exact, so the remainder is off by at most one world.
+  if (std::fabs(v) > max_steps * W)
+    v = std::fmod(v, W);
+  if (v > 0.0) {
+    while (v >= half)
+      v -= W;
+  } else {
+    while (v < -half)
+      v += W;
+  }
+  return v;
 }
 
 } // namespace Labeling

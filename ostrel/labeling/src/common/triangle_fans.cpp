@@ -1,0 +1,289 @@
+// The steps from a polygon's triangles to a point well inside it: the
+// heaviest fan of triangles round one vertex, its triangles chained edge to
+// edge, the outline of the heaviest chain, and the largest convex hull that
+// fits inside that outline. The hull's centroid is the label point.
+#include "common/points.h"
+
+#include "common/math_util.h"
+
+#include <cmath>
+#include <limits>
+#include <set>
+#include <utility>
+
+namespace Wexo_ostrel {
+namespace Labeling {
+
+double triangle_area_2(const Triangle& t)
+{
+  const Point_2D& a = t.v[0];
+  const Point_2D& b = t.v[1];
+  const Point_2D& c = t.v[2];
+  return (b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y);
+}
+
+std::size_t find_largest_triangle(const std::vector<Triangle>& triangles)
+{
+  std::size_t best = 0;
+  double best_area = -1.0;
+  for (std::size_t i = 0; i < triangles.size(); ++i) {
+    const double a = std::fabs(triangle_area_2(triangles[i]));
+    if (a > best_area) {
+      best_area = a;
+      best = i;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+bool has_vertex(const Triangle& t, const Point_2D& p)
+{
+  return t.v[0] == p || t.v[1] == p || t.v[2] == p;
+}
+
+} // namespace
+
+std::vector<Triangle> find_largest_triangle_fan(const Triangle& t, const std::vector<Triangle>& all,
+                                                Point_2D& fan_point)
+{
+  std::vector<Triangle> best;
+  double best_weight = -1.0;
+  for (const Point_2D& vertex : t.v) {
+    std::vector<Triangle> fan;
+    double weight = 0.0;
+    for (const Triangle& u : all)
+      if (has_vertex(u, vertex)) {
+        fan.push_back(u);
+        weight += std::fabs(triangle_area_2(u));
+      }
+    if (weight > best_weight) {
+      best_weight = weight;
+      best = std::move(fan);
+      fan_point = vertex;
+    }
+  }
+  return best;
+}
+
+void make_coincident_point_first_point(std::vector<Triangle>& fan, const Point_2D& fan_point)
+{
+  for (Triangle& t : fan) {
+    if (t.v[1] == fan_point)
+      std::swap(t.v[0], t.v[1]);
+    else if (t.v[2] == fan_point)
+      std::swap(t.v[0], t.v[2]);
+  }
+}
+
+void ensure_triangles_have_same_winding(std::vector<Triangle>& fan)
+{
+  for (Triangle& t : fan)
+    if (triangle_area_2(t) < 0.0)
+      std::swap(t.v[1], t.v[2]);
+}
+
+bool is_link_in_connected_set(const Link* link, const Link* start)
+{
+  if (link == start)
+    return true;
+  for (const Link* l = start->next; l != nullptr && l != start; l = l->next)
+    if (l == link)
+      return true;
+  for (const Link* l = start->prev; l != nullptr && l != start; l = l->prev)
+    if (l == link)
+      return true;
+  return false;
+}
+
+void link_triangles_in_fan(std::vector<Triangle>& fan, std::vector<Link>& links)
+{
+  links.assign(fan.size(), Link());
+  for (std::size_t i = 0; i < fan.size(); ++i)
+    links[i].triangle = &fan[i];
+  for (Link& t : links) {
+    const Triangle& tt = *t.triangle;
+    for (Link& u : links) {
+      if (t.prev != nullptr && t.next != nullptr)
+        break;
+      if (u.triangle == t.triangle)
+        continue;
+      const Triangle& ut = *u.triangle;
+      if (ut.v[1] == tt.v[1] || ut.v[2] == tt.v[1]) {
+        if (is_link_in_connected_set(&t, &u))
+          continue;
+        t.next = &u;
+        u.prev = &t;
+      }
+      if ((ut.v[1] == tt.v[2] || ut.v[2] == tt.v[2]) && !is_link_in_connected_set(&t, &u)) {
+        u.next = &t;
+        t.prev = &u;
+      }
+    }
+  }
+}
+
+int find_largest_connect_set_in_fan(const std::vector<Link>& links)
+{
+  int best = -1;
+  double best_sum = 0.0;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    if (links[i].prev != nullptr)
+      continue;
+    double sum = 0.0;
+    std::size_t steps = 0;
+    for (const Link* l = &links[i]; l != nullptr && steps <= links.size(); l = l->next, ++steps)
+      sum += std::fabs(triangle_area_2(*l->triangle));
+    if (sum > best_sum) {
+      best_sum = sum;
+      best = static_cast<int>(i);
+    }
+  }
+  return best;
+}
+
+void create_polygon_from_links(const std::vector<Link>& links, int head, Points& out)
+{
+  const Link& h = links[static_cast<std::size_t>(head)];
+  std::vector<Point_2D> ring{h.triangle->v[0], h.triangle->v[2], h.triangle->v[1]};
+  std::size_t steps = 0;
+  for (const Link* l = h.next; l != nullptr && steps < links.size(); l = l->next, ++steps)
+    ring.push_back(l->triangle->v[1]);
+  // Round the whole fan: the fan point lies inside and is not a corner.
+  if (ring.back() == ring[1])
+    ring.erase(ring.begin());
+  else
+    ring.push_back(ring.front());
+  out = Points(std::move(ring));
+}
+
+std::vector<Point_2D> create_polygon_for_tesselation(const std::vector<Point_2D>& ring)
+{
+  if (ring.empty())
+    return ring;
+  double xmin = ring[0].x, xmax = ring[0].x, ymin = ring[0].y, ymax = ring[0].y;
+  for (const Point_2D& p : ring) {
+    xmin = std::min(xmin, p.x);
+    xmax = std::max(xmax, p.x);
+    ymin = std::min(ymin, p.y);
+    ymax = std::max(ymax, p.y);
+  }
+  std::vector<Point_2D> result = simplify(ring, std::min(xmax - xmin, ymax - ymin) / 100.0);
+  if (is_closed(result))
+    result.pop_back();
+  return result;
+}
+
+Internal_convex_hull_generator::Internal_convex_hull_generator(const Points& polygon)
+    : points(polygon),
+      n(static_cast<int>(polygon.size()) - (is_closed(polygon.coords) && polygon.size() > 1 ? 1 : 0))
+{
+}
+
+bool Internal_convex_hull_generator::is_valid_addition(const std::vector<int>& hull, int i) const
+{
+  const Point_2D* first = points.data();
+  const Point_2D* last = first + points.size();
+  const Point_2D& f = vertex(hull.front());
+  const Point_2D& l = vertex(hull.back());
+  const Point_2D& c = vertex(i);
+  if (std::abs(i - hull.back()) != 1 && !is_pnt_on_polygon(first, last, (c + l) * 0.5))
+    return false;
+  if (!is_pnt_on_polygon(first, last, (f + c) * 0.5))
+    return false;
+  for (std::size_t k = 0; k + 1 < points.size(); ++k) {
+    const Point_2D& a = points[k];
+    const Point_2D& b = points[k + 1];
+    if (a != c && b != c && a != f && b != f && do_lines_intersect(c, f, a, b))
+      return false;
+    if (a != c && b != c && a != l && b != l && do_lines_intersect(c, l, a, b))
+      return false;
+  }
+  return true;
+}
+
+void Internal_convex_hull_generator::find_hull(int start, std::vector<int>& hull,
+                                               const std::function<void(int)>& on_reject) const
+{
+  if (n < 3) {
+    // Too few vertices to grow anything from (and to wrap indices once).
+    hull.clear();
+    for (int i = 0; i < n; ++i)
+      hull.push_back(i);
+    close(hull);
+    return;
+  }
+  hull.assign({wrap(start), wrap(start + 1)});
+  int turn = 0;
+  for (int i = wrap(start + 2); i != start; i = wrap(i + 1)) {
+    const Point_2D& a = vertex(hull[hull.size() - 2]);
+    const Point_2D& b = vertex(hull.back());
+    const Point_2D& c = vertex(i);
+    const Point_2D& h0 = vertex(hull[0]);
+    const Point_2D& h1 = vertex(hull[1]);
+    const int u = sign_of((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y));
+    const int w = sign_of((h0.x - c.x) * (h1.y - c.y) - (h1.x - c.x) * (h0.y - c.y));
+    const bool convex = (turn == 0 || w == 0 || w == turn) && (turn == 0 || u == 0 || u == turn);
+    if (convex && is_valid_addition(hull, i)) {
+      hull.push_back(i);
+      if (turn == 0 && u != 0)
+        turn = u;
+    } else if (on_reject) {
+      on_reject(i);
+    }
+  }
+  close(hull);
+}
+
+Point_2D Internal_convex_hull_generator::find_largest_hull_centroid() const
+{
+  if (n < 3)
+    return points.empty() ? Point_2D(0.0, 0.0) : points[0];
+  std::set<int> rejected;
+  std::vector<int> best;
+  find_hull(0, best, [&rejected](int i) { rejected.insert(i); });
+  double best_area = std::fabs(area(points, best));
+  std::vector<int> hull;
+  while (!rejected.empty()) {
+    const int start = *rejected.begin();
+    find_hull(start, hull, nullptr);
+    rejected.erase(start);
+    for (int i : hull)
+      rejected.erase(i);
+    const double a = std::fabs(area(points, hull));
+    if (a > best_area) {
+      best_area = a;
+      best = hull;
+    }
+  }
+  return centroid(points, best);
+}
+
+Point_2D label_point_of_triangles(const std::vector<Point_2D>& outer, const std::vector<Triangle>& triangles)
+{
+  if (triangles.empty())
+    return Point_2D(0.0, 0.0);
+  const Triangle& largest = triangles[find_largest_triangle(triangles)];
+  Point_2D fan_point;
+  std::vector<Triangle> fan = find_largest_triangle_fan(largest, triangles, fan_point);
+  make_coincident_point_first_point(fan, fan_point);
+  ensure_triangles_have_same_winding(fan);
+  std::vector<Link> links;
+  link_triangles_in_fan(fan, links);
+  const int head = find_largest_connect_set_in_fan(links);
+  if (head < 0) {
+    // No chain of the fan has area, so there is no outline to grow a hull
+    // in: the ring's area centroid when it lies inside, else its first point.
+    if (outer.empty())
+      return Point_2D(0.0, 0.0);
+    const Point_2D c = centroid(outer);
+    return is_pnt_on_polygon(outer, c) ? c : outer.front();
+  }
+  Points chain;
+  create_polygon_from_links(links, head, chain);
+  return Internal_convex_hull_generator(chain).find_largest_hull_centroid();
+}
+
+} // namespace Labeling
+} // namespace Wexo_ostrel

@@ -1,0 +1,132 @@
+// A feature as the 2D engine keeps it while it is loaded: the record a data
+// source fills (Feature_data_2D_) and the feature family that owns the
+// geometry in map coordinates, prepares it for placement (moved into the
+// central world, rings closed and holes set aside, touching line parts
+// joined, lines simplified for the label scale) and owns one label family
+// per label class that labels the feature.
+#pragma once
+
+#include "common/geometry.h"
+#include "common/points.h"
+#include "labeling/feature_data.h"
+#include "labeling/feature_id.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Labeling {
+
+class Extent;
+class Label_class;
+class Label_class_;
+class Label_family;
+
+class Feature_data_2D_ : public Feature_data<2> {
+public:
+  void set_id(const Feature_id& id) override { m_id = id; }
+  const Feature_id& get_id() const override { return m_id; }
+  // An empty list adds no part.
+  bool add_geometry(const std::vector<Geometry::Point_2D>& points) override;
+  bool add_point(const Geometry::Point_2D& p) override;
+  Geometry::Point_2D* get_new_begin(unsigned n) override;
+  void set_width_pixel(double width) override { m_width_pixel = width; }
+  double get_width_pixel() const override { return m_width_pixel; }
+  void set_text(const std::string& text) override { m_text = text; }
+  const std::string& get_text() const override { return m_text; }
+  std::string& get_text() override { return m_text; }
+  void set_offset_angle(double angle) override { m_offset_angle = angle; }
+  double get_offset_angle() const override { return m_offset_angle; }
+  void clear() override { std::vector<Points>().swap(m_pntss); }
+  // Exchanges the parts; the other record must be a Feature_data_2D_
+  // (std::bad_cast otherwise, nothing changed).
+  virtual void swap_geometry(Feature_data<2>& other);
+
+  Feature_id m_id;
+  std::vector<Points> m_pntss;
+  double m_width_pixel = 0.0;
+  std::string m_text;
+  double m_offset_angle = 0.0;
+};
+
+class Feature_family {
+public:
+  enum Feature_type : int { type_none = 0, type_point = 1, type_line = 2, type_polygon = 3 };
+  using Label_family_entry = std::shared_ptr<Label_family>;
+
+  Feature_family() = default;
+  Feature_family(const Feature_family&) = delete;
+  Feature_family& operator=(const Feature_family&) = delete;
+
+  int num_geometries() const { return static_cast<int>(m_pntss.size()); }
+  // Map units.
+  double width(double resolution) const { return resolution * m_width_pixel; }
+  double height(double resolution) const { return width(resolution); }
+  Geometry::Point_2D size(double resolution) const
+  {
+    return Geometry::Point_2D(width(resolution), height(resolution));
+  }
+  double buffered_radius(double resolution) const { return resolution + width(resolution) * 0.5; }
+  // Takes the record's parts (the record gets the old ones); the simplified
+  // copy, the normalisation and the holes of the old geometry are dropped.
+  void swap_geometry(Feature_data_2D_& data);
+  void setup_feature_type(const Label_class_& cls);
+  // The first point of a part; (0, 0) for a part that does not exist or
+  // has no point.
+  Geometry::Point_2D get_point(int geometry_id) const;
+  // Moves a point feature; ignored for a part that does not exist or has
+  // no point.
+  void set_point(int geometry_id, const Geometry::Point_2D& p);
+  // Moves the feature by whole worlds so that its right edge plus the
+  // buffered radius lies in the central world; does nothing while the
+  // resolution is unchanged.
+  void normalize_geometry(double resolution, double W);
+  bool does_wrap_around(double W) const;
+  // Only point features can be outside: true when no part's first point is
+  // in the extent.
+  bool is_outside_extent(const Extent& extent) const;
+  // Against the circle of 1.5 times the symbol width round each part's
+  // first point (or one part's).
+  bool overlaps(const Footprint& footprint, const Extent& extent) const;
+  bool overlaps(const Footprint& footprint, const Extent& extent, int geometry_id) const;
+
+  // Geometry preparation (feature_2d_preparation.cpp).
+  void close_geometries();
+  void detect_and_move_holes();
+  void connect_geometries(const Label_class_& cls);
+  void simplify_coords(double scale_per_resolution);
+
+  const Label_family_entry* find_label_family(const Label_class& cls) const;
+  Label_family_entry* find_label_family(const Label_class& cls);
+  bool has_label_family(const Label_class& cls) const { return find_label_family(cls) != nullptr; }
+  std::shared_ptr<Label_family> get_label_family(const Label_class_& cls) const;
+  // Appends an empty entry when the class has none, for the caller to fill.
+  Label_family_entry& get_label_family(const Label_class_& cls);
+  std::shared_ptr<Label_family> get_or_create_label_family(Label_class_& cls);
+  // Calls on_family with the class's label family, then on_label with each
+  // of its labels' graphic ids, and drops the family. False when the class
+  // has no family here.
+  bool remove_labels(const Label_class_& cls, const std::function<void(Label_family&)>& on_family,
+                     const std::function<void(int)>& on_label);
+
+  Feature_id m_id;
+  std::vector<Points> m_original_pntss;
+  std::vector<Points> m_pntss;
+  std::vector<std::vector<Geometry::Point_2D>> m_holes;
+  double m_width_pixel = 0.0;
+  std::vector<Label_family_entry> m_label_families;
+  Geometry::Envelope_2D m_envelope;
+  double m_normalized_resolution = 0.0;
+  int m_feature_type = type_none;
+  // Families of classes bound to no data source.
+  std::uint32_t m_num_unbound_label_families = 0;
+};
+
+// At most two parts start or end at p.
+bool connection_allowed_at_point(const Geometry::Point_2D& p, const std::vector<Points>& parts);
+
+} // namespace Labeling
+} // namespace Wexo_ostrel

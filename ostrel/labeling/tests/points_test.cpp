@@ -1,0 +1,383 @@
+// Point sequences: positions along lines, ring measures, simplification and
+// the polygon label point, checked against GEOS on seeded random shapes and
+// on the small cases where the rules are easy to get wrong (one-point
+// lines, extrapolation, rings collapsing under a large tolerance).
+#include "common/points.h"
+
+#include "geos_oracle.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <sstream>
+
+namespace L = Wexo_ostrel::Labeling;
+using Wexo_ostrel::Geometry::Point_2D;
+using Pts = std::vector<Point_2D>;
+
+namespace {
+
+const double pi = 3.141592653589793;
+
+Pts random_line(std::mt19937_64& rng, int n)
+{
+  std::uniform_real_distribution<double> step(-10.0, 10.0);
+  Pts pts{{step(rng) * 100.0, step(rng) * 100.0}};
+  for (int i = 1; i < n; ++i)
+    pts.emplace_back(pts.back().x + step(rng), pts.back().y + step(rng));
+  return pts;
+}
+
+// A star-shaped ring round (cx, cy), counter-clockwise, open; radii in
+// [r/3, r], so the disc of radius r/4 round the centre lies inside.
+Pts random_star(std::mt19937_64& rng, int n, double cx, double cy, double r, bool integral = false)
+{
+  std::uniform_real_distribution<double> jitter(-0.25, 0.25);
+  std::uniform_real_distribution<double> radius(r / 3.0, r);
+  Pts pts;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2.0 * pi * (k + jitter(rng)) / n;
+    const double q = radius(rng);
+    Point_2D p(cx + q * std::cos(a), cy + q * std::sin(a));
+    if (integral)
+      p = Point_2D(std::round(p.x), std::round(p.y));
+    if (pts.empty() || pts.back() != p)
+      pts.push_back(p);
+  }
+  return pts;
+}
+
+Pts reversed(Pts pts) { return Pts(pts.rbegin(), pts.rend()); }
+
+} // namespace
+
+TEST(Points, positions_on_short_and_degenerate_lines)
+{
+  const L::Points one(Pts{{3.0, 4.0}});
+  Point_2D out(9.0, 9.0);
+  L::position_at_distance_along_line(one, 0.0, out);
+  EXPECT_EQ(out, Point_2D(0.0, 0.0));
+  EXPECT_EQ(L::position_at_distance_along_line(one, 5.0), Point_2D(3.0, 4.0));
+  EXPECT_EQ(L::angle_at_distance_along_line(one, 0.0), Point_2D(0.0, 0.0));
+  EXPECT_EQ(L::position_at_distance_along_line(L::Points(), 1.0), Point_2D(0.0, 0.0));
+
+  // The first two points coincide: the zero-length segment gives the plain
+  // difference as direction.
+  const L::Points doubled(Pts{{1.0, 1.0}, {1.0, 1.0}, {4.0, 5.0}});
+  EXPECT_EQ(L::position_at_distance_along_line(doubled, 0.0), Point_2D(1.0, 1.0));
+  EXPECT_EQ(L::angle_at_distance_along_line(doubled, 0.0), Point_2D(0.0, 0.0));
+}
+
+TEST(Points, positions_at_the_ends_and_beyond)
+{
+  // Segments of length 5 and 10.
+  const L::Points line(Pts{{0.0, 0.0}, {3.0, 4.0}, {3.0, 14.0}});
+  struct Case {
+    double d;
+    Point_2D position;
+    Point_2D direction;
+  };
+  const Case cases[] = {
+      {0.0, {0.0, 0.0}, {0.6, 0.8}},
+      {5.0, {3.0, 4.0}, {0.6, 0.8}},        // the end of the first segment belongs to it
+      {15.0, {3.0, 14.0}, {0.0, 1.0}},      // the whole length: the last point
+      {-5.0, {-3.0, -4.0}, {0.6, 0.8}},     // extrapolated before the start
+      {20.0, {3.0, 19.0}, {0.0, 1.0}},      // and past the end
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.d);
+    const Point_2D p = L::position_at_distance_along_line(line, c.d);
+    EXPECT_NEAR(p.x, c.position.x, 1e-12);
+    EXPECT_NEAR(p.y, c.position.y, 1e-12);
+    const Point_2D a = L::angle_at_distance_along_line(line, c.d);
+    EXPECT_NEAR(a.x, c.direction.x, 1e-12);
+    EXPECT_NEAR(a.y, c.direction.y, 1e-12);
+  }
+  EXPECT_DOUBLE_EQ(line.length(), 15.0);
+}
+
+TEST(Points, positions_match_geos_interpolate)
+{
+  geos_oracle::Context geos;
+  std::mt19937_64 rng(9101);
+  for (int trial = 0; trial < 50; ++trial) {
+    const Pts pts = random_line(rng, 2 + trial % 20);
+    const L::Points line(pts);
+    GEOSGeometry* g = geos.line(pts);
+    const double total = line.length();
+    std::uniform_real_distribution<double> along(0.0, total);
+    for (int k = 0; k < 20; ++k) {
+      const double d = k == 0 ? total : along(rng);
+      const Point_2D ours = L::position_at_distance_along_line(line, d);
+      const Point_2D theirs = geos.xy(geos.own(GEOSInterpolate_r(geos.handle(), g, d)));
+      ASSERT_NEAR(ours.x, theirs.x, 1e-12 * total) << trial << " " << d;
+      ASSERT_NEAR(ours.y, theirs.y, 1e-12 * total) << trial << " " << d;
+    }
+  }
+}
+
+TEST(Points, signed_area_is_positive_for_clockwise_rings)
+{
+  geos_oracle::Context geos;
+  std::mt19937_64 rng(9102);
+  for (int trial = 0; trial < 40; ++trial) {
+    Pts ring = random_star(rng, 5 + trial % 17, 50.0, -20.0, 30.0);
+    if (trial % 2)
+      ring = reversed(ring);
+    GEOSGeometry* polygon = geos.polygon(ring);
+    double expected = 0.0;
+    GEOSArea_r(geos.handle(), polygon, &expected);
+    if (geos.is_ccw(ring))
+      expected = -expected;
+    const Pts closed = geos_oracle::Context::closed(ring);
+    EXPECT_NEAR(L::area(ring), expected, 1e-9 * std::fabs(expected)) << trial;
+    EXPECT_NEAR(L::area(closed), expected, 1e-9 * std::fabs(expected)) << trial;
+  }
+  EXPECT_EQ(L::area(Pts{{1.0, 1.0}}), 0.0);
+}
+
+TEST(Points, centroids_match_geos)
+{
+  geos_oracle::Context geos;
+  std::mt19937_64 rng(9103);
+  for (int trial = 0; trial < 40; ++trial) {
+    const Pts ring = geos_oracle::Context::closed(random_star(rng, 4 + trial % 15, -300.0, 700.0, 80.0));
+    const Point_2D ours = L::centroid(ring);
+    const Point_2D theirs = geos.xy(geos.own(GEOSGetCentroid_r(geos.handle(), geos.polygon(ring))));
+    EXPECT_NEAR(ours.x, theirs.x, 1e-12 * 160.0) << trial;
+    EXPECT_NEAR(ours.y, theirs.y, 1e-12 * 160.0) << trial;
+
+    const Pts line = random_line(rng, 2 + trial % 9);
+    const Point_2D ours_line = L::centroid(line);
+    const Point_2D theirs_line = geos.xy(geos.own(GEOSGetCentroid_r(geos.handle(), geos.line(line))));
+    const double extent = 2000.0;
+    EXPECT_NEAR(ours_line.x, theirs_line.x, 1e-12 * extent) << trial;
+    EXPECT_NEAR(ours_line.y, theirs_line.y, 1e-12 * extent) << trial;
+  }
+  // A closed range of two distinct vertices has no area centroid.
+  EXPECT_EQ(L::centroid(Pts{{1.0, 1.0}, {5.0, 1.0}, {1.0, 1.0}}), Point_2D(0.0, 0.0));
+}
+
+TEST(Points, point_in_polygon_matches_geos_contains)
+{
+  geos_oracle::Context geos;
+  std::mt19937_64 rng(9104);
+  std::uniform_real_distribution<double> coordinate(-60.0, 60.0);
+  for (int trial = 0; trial < 30; ++trial) {
+    Pts ring = random_star(rng, 6 + trial % 20, 0.0, 0.0, 50.0);
+    if (trial % 3 == 0)
+      ring = reversed(ring);
+    if (trial % 2)
+      ring = geos_oracle::Context::closed(ring);
+    GEOSGeometry* polygon = geos.polygon(ring);
+    for (int k = 0; k < 100; ++k) {
+      const Point_2D q(coordinate(rng), coordinate(rng));
+      const bool expected = GEOSContains_r(geos.handle(), polygon, geos.point(q)) == 1;
+      ASSERT_EQ(L::is_pnt_on_polygon(ring, q), expected) << trial << " " << q;
+    }
+    EXPECT_TRUE(L::is_pnt_on_polygon(ring, ring[2])) << "a vertex counts as inside";
+  }
+  EXPECT_FALSE(L::is_pnt_on_polygon(Pts(), Point_2D(0.0, 0.0)));
+}
+
+TEST(Points, proper_crossings_only)
+{
+  struct Case {
+    Point_2D a1, a2, b1, b2;
+    bool crosses;
+  };
+  const Case cases[] = {
+      {{0, 0}, {2, 2}, {0, 2}, {2, 0}, true},
+      {{0, 0}, {2, 2}, {2, 2}, {3, 0}, false},  // touching at an end
+      {{0, 0}, {2, 0}, {1, 0}, {3, 0}, false},  // collinear overlap
+      {{0, 0}, {2, 0}, {0, 1}, {2, 1}, false},  // parallel
+      {{0, 0}, {2, 0}, {1, -1}, {1, 0}, false}, // ending on the other segment
+      {{0, 0}, {1, 1}, {3, 0}, {0, 3}, false},  // the lines cross, the segments do not
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(L::do_lines_intersect(c.a1, c.a2, c.b1, c.b2), c.crosses) << c.a1 << c.a2 << c.b1 << c.b2;
+    EXPECT_EQ(L::do_lines_intersect(c.b1, c.b2, c.a1, c.a2), c.crosses);
+  }
+}
+
+TEST(Points, simplify_matches_geos_on_open_lines)
+{
+  geos_oracle::Context geos;
+  std::mt19937_64 rng(9105);
+  for (int trial = 0; trial < 60; ++trial) {
+    // The last trial is long: the split must not recurse once per vertex.
+    const int n = trial == 59 ? 200000 : 3 + trial * 7;
+    const Pts line = random_line(rng, n);
+    const double tolerance = 0.5 + (trial % 10) * 2.0;
+    const Pts ours = L::simplify(line, tolerance);
+    const Pts theirs =
+        geos.coordinates(geos.own(GEOSSimplify_r(geos.handle(), geos.line(line), tolerance)));
+    ASSERT_EQ(ours, theirs) << trial;
+  }
+}
+
+TEST(Points, simplify_keeps_rings_with_area)
+{
+  // A square with a point in the middle of each side.
+  const Pts ring{{0, 0}, {0, 5}, {0, 10}, {5, 10}, {10, 10}, {10, 5}, {10, 0}, {5, 0}, {0, 0}};
+  // Tolerance 100 keeps only the start, the farthest corner and the close,
+  // which has no area; halving down to 6.25 keeps the corners again.
+  EXPECT_EQ(L::simplify(ring, 100.0), (Pts{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}}));
+  EXPECT_EQ(L::simplify(ring, 0.0), ring);
+  // Halving never reaches 0 from these; the ring comes back as it is.
+  EXPECT_EQ(L::simplify(ring, std::numeric_limits<double>::infinity()), ring);
+  EXPECT_EQ(L::simplify(ring, std::numeric_limits<double>::quiet_NaN()), ring);
+  // A two-point line has nothing to drop.
+  const Pts two{{0, 0}, {7, 1}};
+  EXPECT_EQ(L::simplify(two, 50.0), two);
+
+  // The feature-part form: a copy keeps the caches, a reduced part has none.
+  L::Points part(ring);
+  part.get_cum_lengths();
+  EXPECT_EQ(L::simplify(part, 0.0).cache_flags, L::Points::cum_lengths_valid);
+  EXPECT_EQ(L::simplify(part, 100.0).cache_flags, 0);
+  EXPECT_EQ(L::simplify(part, 100.0).size(), 5u);
+}
+
+TEST(Points, text_forms)
+{
+  std::ostringstream points;
+  points << L::Points(Pts{{1, 2}, {3.5, 4}});
+  EXPECT_EQ(points.str(), "vector(2)[[1,2],\t[3.5,4]]");
+  std::ostringstream triangle;
+  triangle << L::Triangle{{{0, 0}, {1, 0}, {0, 1}}};
+  EXPECT_EQ(triangle.str(), "p0:[0,0] p1:[1,0] p2[0,1]\t");
+}
+
+TEST(Points, fan_of_a_hexagon_becomes_its_outline)
+{
+  // Six triangles round the centre, some listed clockwise, corners in any
+  // order: the fan is the whole hexagon and its chain goes all round, so
+  // the centre is no corner of the outline.
+  Pts hex;
+  for (int k = 0; k < 6; ++k)
+    hex.emplace_back(std::round(10.0 * std::cos(k * pi / 3.0)), std::round(10.0 * std::sin(k * pi / 3.0)));
+  const Point_2D c(0.0, 0.0);
+  std::vector<L::Triangle> all;
+  for (int k = 0; k < 6; ++k) {
+    const Point_2D& a = hex[k];
+    const Point_2D& b = hex[(k + 1) % 6];
+    all.push_back(k % 2 ? L::Triangle{{a, c, b}} : L::Triangle{{b, a, c}});
+  }
+  Point_2D fan_point;
+  std::vector<L::Triangle> fan =
+      L::find_largest_triangle_fan(all[L::find_largest_triangle(all)], all, fan_point);
+  EXPECT_EQ(fan_point, c);
+  ASSERT_EQ(fan.size(), 6u);
+  L::make_coincident_point_first_point(fan, fan_point);
+  L::ensure_triangles_have_same_winding(fan);
+  for (const L::Triangle& t : fan) {
+    EXPECT_EQ(t.v[0], c);
+    EXPECT_GT(L::triangle_area_2(t), 0.0);
+  }
+  std::vector<L::Link> links;
+  L::link_triangles_in_fan(fan, links);
+  const int head = L::find_largest_connect_set_in_fan(links);
+  ASSERT_GE(head, 0);
+  L::Points outline;
+  L::create_polygon_from_links(links, head, outline);
+  ASSERT_TRUE(L::is_closed(outline.coords));
+  EXPECT_EQ(outline.size(), 7u);
+  for (const Point_2D& p : outline)
+    EXPECT_NE(p, c);
+  EXPECT_NEAR(std::fabs(L::area(outline.coords)), std::fabs(L::area(hex)), 1e-9);
+
+  // No chain with area: no head.
+  std::vector<L::Triangle> flat{{{{0, 0}, {1, 0}, {2, 0}}}};
+  L::link_triangles_in_fan(flat, links);
+  EXPECT_EQ(L::find_largest_connect_set_in_fan(links), -1);
+  links.clear();
+  EXPECT_EQ(L::find_largest_connect_set_in_fan(links), -1);
+}
+
+TEST(Points, label_point_without_a_chain_with_area)
+{
+  // Triangles of no area leave no outline to grow a hull in: the ring's
+  // area centroid where it lies inside, otherwise the ring's first point.
+  const std::vector<L::Triangle> flat{{{{0, 0}, {1, 0}, {2, 0}}}, {{{0, 0}, {0, 1}, {0, 2}}}};
+  const Pts square{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  EXPECT_EQ(L::label_point_of_triangles(square, flat), Point_2D(5, 5));
+  const Pts u{{0, 0}, {0, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 10}, {10, 10}, {10, 0}, {0, 0}};
+  EXPECT_EQ(L::label_point_of_triangles(u, flat), Point_2D(0, 0));
+  const Pts shifted_u = [&] {
+    Pts p = u;
+    for (Point_2D& q : p)
+      q.x += 100.0;
+    return p;
+  }();
+  EXPECT_EQ(L::label_point_of_triangles(shifted_u, flat), Point_2D(100, 0));
+  EXPECT_EQ(L::label_point_of_triangles(square, {}), Point_2D(0, 0));
+}
+
+TEST(Points, triangles_cover_the_polygon)
+{
+  geos_oracle::Context geos;
+  std::mt19937_64 rng(9106);
+  for (int trial = 0; trial < 30; ++trial) {
+    // Whole coordinates reach the single-precision tessellator exactly.
+    const Pts outer = random_star(rng, 6 + trial % 25, 5000.0, -3000.0, 1000.0, true);
+    std::vector<Pts> holes;
+    if (trial % 2)
+      holes.push_back(reversed(random_star(rng, 5, 5000.0, -3000.0, 150.0, true)));
+    double expected = 0.0;
+    GEOSArea_r(geos.handle(), geos.polygon(outer, holes), &expected);
+    double sum = 0.0;
+    for (const L::Triangle& t : L::tesselate_polygon(outer, holes))
+      sum += 0.5 * std::fabs(L::triangle_area_2(t));
+    EXPECT_NEAR(sum, expected, 1e-9 * expected) << trial;
+  }
+}
+
+TEST(Points, label_point_lies_inside)
+{
+  geos_oracle::Context geos;
+  // A U: the area centroid falls into the gap between the arms.
+  const Pts u{{0, 0}, {0, 10}, {2, 10}, {2, 2}, {8, 2}, {8, 10}, {10, 10}, {10, 0}, {0, 0}};
+  const L::Points u_ring(u);
+  ASSERT_FALSE(L::is_pnt_on_polygon(u, L::centroid(u)));
+  const Point_2D u_point = u_ring.get_centroid({});
+  EXPECT_TRUE(GEOSContains_r(geos.handle(), geos.polygon(u), geos.point(u_point))) << u_point;
+  EXPECT_TRUE(u_ring.cache_flags & L::Points::centroid_valid);
+
+  // With holes the triangulation is always used, even where the area
+  // centroid lies inside; a hole round the centre keeps the point out.
+  const Pts square{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {0, 0}};
+  const std::vector<Pts> corner_hole{{{1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}}};
+  EXPECT_EQ(L::Points(square).get_centroid(corner_hole),
+            L::calculate_centroid_triangulate_method(square, corner_hole));
+  EXPECT_EQ(L::Points(square).get_centroid({}), Point_2D(5.0, 5.0));
+  const std::vector<Pts> middle_hole{{{3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 3}}};
+  const Point_2D around = L::Points(square).get_centroid(middle_hole);
+  EXPECT_TRUE(GEOSContains_r(geos.handle(), geos.polygon(square, middle_hole), geos.point(around)))
+      << around;
+
+  // Degenerate rings.
+  EXPECT_EQ(L::calculate_centroid_triangulate_method(Pts(), {}), Point_2D(0.0, 0.0));
+  EXPECT_EQ(L::calculate_centroid_triangulate_method(Pts{{4, 5}, {6, 7}}, {}), Point_2D(4.0, 5.0));
+}
+
+TEST(Points, label_points_of_random_polygons_with_holes_lie_inside)
+{
+  geos_oracle::Context geos;
+  std::mt19937_64 rng(9107);
+  for (int trial = 0; trial < 60; ++trial) {
+    const Pts outer = random_star(rng, 5 + trial % 30, -1.0e6, 4.0e6, 2000.0);
+    std::vector<Pts> holes;
+    if (trial % 3 != 0)
+      holes.push_back(reversed(random_star(rng, 4 + trial % 6, -1.0e6, 4.0e6, 400.0)));
+    // A hole whose first point lies outside the ring is ignored.
+    if (trial % 5 == 0)
+      holes.push_back(Pts{{0, 0}, {1, 0}, {1, 1}, {0, 0}});
+    const Point_2D p = L::Points(outer).get_centroid(holes);
+    const std::vector<Pts> inside_holes(holes.begin(), holes.begin() + (trial % 3 != 0 ? 1 : 0));
+    EXPECT_TRUE(GEOSContains_r(geos.handle(), geos.polygon(outer, inside_holes), geos.point(p)))
+        << trial << " " << p;
+  }
+}
