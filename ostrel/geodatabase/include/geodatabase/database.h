@@ -6,6 +6,8 @@
 #pragma once
 
 #include "geodatabase/database_.h"
+#include "geodatabase/database_command.h"
+#include "geodatabase/transaction.h"
 
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -16,9 +18,6 @@
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
-
-class Database_command;
-class Transaction;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
