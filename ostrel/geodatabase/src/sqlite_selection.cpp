@@ -52,6 +52,16 @@ int connect(sqlite3* db, void* client_data, int, const char* const*, sqlite3_vta
   return SQLITE_OK;
 }
 
+// A separate entry for CREATE VIRTUAL TABLE: with xCreate equal to
+// xConnect SQLite would also offer the module as an eponymous table, which
+// answers for the selection's name even after its TEMP table was rolled
+// back, and the pool could no longer tell a vanished table.
+int create(sqlite3* db, void* client_data, int argc, const char* const* argv,
+           sqlite3_vtab** table, char** error)
+{
+  return connect(db, client_data, argc, argv, table, error);
+}
+
 int best_index(sqlite3_vtab*, sqlite3_index_info*)
 {
   return SQLITE_OK;
@@ -113,7 +123,7 @@ const sqlite3_module& selection_module()
   static const sqlite3_module module = [] {
     sqlite3_module m{};
     m.iVersion = 1;
-    m.xCreate = connect;
+    m.xCreate = create;
     m.xConnect = connect;
     m.xBestIndex = best_index;
     m.xDisconnect = disconnect;
