@@ -76,7 +76,23 @@ void BM_outer_transaction_bare_exec(benchmark::State& state)
 }
 BENCHMARK(BM_outer_transaction_bare_exec);
 
+// One nested transaction started again and again, as a loop of edits does.
 void BM_nested_savepoint_ours(benchmark::State& state)
+{
+  Bench_file file;
+  auto outer = file.db().create_transaction();
+  outer->start();
+  auto nested = file.db().create_transaction();
+  for (auto _ : state) {
+    nested->start();
+    nested->commit();
+  }
+  outer->commit();
+}
+BENCHMARK(BM_nested_savepoint_ours);
+
+// A new nested transaction object each time.
+void BM_nested_savepoint_ours_new_object(benchmark::State& state)
 {
   Bench_file file;
   auto outer = file.db().create_transaction();
@@ -88,7 +104,7 @@ void BM_nested_savepoint_ours(benchmark::State& state)
   }
   outer->commit();
 }
-BENCHMARK(BM_nested_savepoint_ours);
+BENCHMARK(BM_nested_savepoint_ours_new_object);
 
 void BM_nested_savepoint_bare_exec(benchmark::State& state)
 {

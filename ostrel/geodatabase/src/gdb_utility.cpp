@@ -296,29 +296,33 @@ unsigned char hex_to_byte(char digit)
 
 namespace {
 
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
 void append_hex(unsigned char byte, std::string& out)
 {
-  out += byte_to_hex(static_cast<unsigned char>(byte >> 4));
-  out += byte_to_hex(static_cast<unsigned char>(byte & 0x0F));
+  const char pair[2] = {hex_digits[byte >> 4], hex_digits[byte & 0x0F]};
+  out.append(pair, 2);
 }
 
 }  // namespace
 
 std::string to_string(const boost::uuids::uuid& guid, Guid_option option)
 {
+  // Written into a fixed buffer: every savepoint and selection name is one.
   const bool braced = option == Guid_option::braced;
-  std::string text;
-  text.reserve(38);
+  char text[38];
+  std::size_t n = 0;
   if (braced)
-    text += '{';
+    text[n++] = '{';
   for (std::size_t i = 0; i < guid.size(); ++i) {
-    append_hex(guid.data[i], text);
+    text[n++] = hex_digits[guid.data[i] >> 4];
+    text[n++] = hex_digits[guid.data[i] & 0x0F];
     if (braced && (i == 3 || i == 5 || i == 7 || i == 9))
-      text += '-';
+      text[n++] = '-';
   }
   if (braced)
-    text += '}';
-  return text;
+    text[n++] = '}';
+  return std::string(text, n);
 }
 
 std::string to_string(const std::vector<unsigned char>& bytes)

@@ -298,6 +298,10 @@ bool Sqlite_database::is_closed() const
 
 void Sqlite_database::execute_sql(const std::string& sql)
 {
+  // sqlite3_exec ends the text at a NUL: what follows would be dropped
+  // without a word.
+  if (sql.find('\0') != std::string::npos)
+    throw Invalid_argument_exception("", component);
   const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
     throw_last_error_(rc);

@@ -49,11 +49,11 @@ void Sqlite_transaction::start()
   if (active_)
     throw Transaction_started_exception("", component);
   if (db_->in_transaction()) {
-    name_ = "t" + to_string(db_->create_guid(), Guid_option::digits_only);
-    db_->execute_sql_("savepoint " + name_);
+    name_.assign(1, 't').append(to_string(db_->create_guid(), Guid_option::digits_only));
+    db_->execute_sql_(sql_.assign("savepoint ").append(name_));
   } else {
     name_.clear();
-    db_->execute_sql_("begin deferred transaction");
+    db_->execute_sql_(sql_.assign("begin deferred transaction"));
   }
   active_ = true;
   db_->transaction_starting_(this, name_.empty());
@@ -64,7 +64,8 @@ void Sqlite_transaction::commit()
   if (!active_)
     throw Transaction_not_started_exception("", component);
   try {
-    db_->execute_sql_(name_.empty() ? "commit transaction" : "release " + name_);
+    db_->execute_sql_(name_.empty() ? sql_.assign("commit transaction")
+                                    : sql_.assign("release ").append(name_));
   } catch (...) {
     if (!engine_transaction_open_()) {
       // SQLite rolled everything back: the commit failed and the
@@ -83,7 +84,8 @@ void Sqlite_transaction::abort()
   if (!active_)
     throw Transaction_not_started_exception("", component);
   try {
-    db_->execute_sql_(name_.empty() ? "rollback transaction" : "rollback to " + name_);
+    db_->execute_sql_(name_.empty() ? sql_.assign("rollback transaction")
+                                    : sql_.assign("rollback to ").append(name_));
   } catch (...) {
     // With no transaction left in SQLite the work is undone all the same.
     if (engine_transaction_open_())

@@ -112,6 +112,10 @@ TEST_F(Connection_test, execute_sql_runs_every_statement_and_failures_carry_sqli
   } catch (const Common::Sqlite_constraint_exception& e) {
     EXPECT_STREQ("UNIQUE constraint failed: t.a", e.message());
   }
+  // A NUL would end the text early and drop the statements after it.
+  EXPECT_THROW(db->execute_sql_(std::string("insert into t values (3)\0; delete from t", 40)),
+               Invalid_argument_exception);
+  EXPECT_EQ("2", query_text(connection_of(db).handle(), "select count(*) from t"));
 }
 
 TEST_F(Connection_test, close_is_idempotent_and_is_closed_follows_the_connection)

@@ -9,6 +9,7 @@
 #include "geodatabase/database_command.h"
 #include "geodatabase/transaction.h"
 
+#include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 
@@ -51,7 +52,9 @@ private:
   std::unique_ptr<Database_> connection_;
   bool in_transaction_ = false;
   std::vector<Transaction*> open_transactions_;
-  boost::uuids::random_generator guid_generator_;
+  // Seeded once from the system's random source: every savepoint draws a
+  // GUID, and one system call per GUID would double a savepoint's cost.
+  boost::uuids::basic_random_generator<boost::random::mt19937> guid_generator_;
 };
 
 }  // namespace Geodatabase

@@ -48,6 +48,9 @@ private:
 
   std::shared_ptr<Database> db_;
   std::string name_;
+  // The text of the last step, kept so a transaction that runs again
+  // builds its SQL without allocating.
+  std::string sql_;
 };
 
 }  // namespace Geodatabase
