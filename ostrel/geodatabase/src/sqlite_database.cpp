@@ -143,6 +143,7 @@ Sqlite_database::~Sqlite_database()
     // Statements still alive: SQLite frees the connection with the last one.
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    handle_token_.reset();
   }
 }
 
@@ -170,6 +171,7 @@ void Sqlite_database::open_(const std::string& path, int flags)
 void Sqlite_database::opened_()
 {
   open_flag_ = true;
+  handle_token_ = std::make_shared<int>(0);
   create_function(&transaction_time_function);
 }
 
@@ -239,7 +241,7 @@ std::unique_ptr<Sqlite_selection> Sqlite_database::checkout_selection()
   }
   boost::uuids::random_generator generator;
   return std::make_unique<Sqlite_selection>(
-      db_, "selection_" + to_string(generator(), Guid_option::digits_only));
+      db_, "selection_" + to_string(generator(), Guid_option::digits_only), handle_token_);
 }
 
 void Sqlite_database::return_selection(std::unique_ptr<Sqlite_selection>& selection)
@@ -287,6 +289,7 @@ void Sqlite_database::close()
   if (rc != SQLITE_OK)
     return;  // statements still unfinalized: the next close tries again
   db_ = nullptr;
+  handle_token_.reset();
   if (!file.empty())
     Sqlite::delete_database(file);
 }

@@ -142,8 +142,12 @@ const sqlite3_module& selection_module()
 
 }  // namespace
 
-Sqlite_selection::Sqlite_selection(sqlite3* db, std::string name)
-    : db_(db), name_(std::move(name))
+Sqlite_selection::Sqlite_selection(sqlite3* db, std::string name,
+                                   std::weak_ptr<void> connection_token)
+    : db_(db),
+      connection_token_(std::move(connection_token)),
+      has_token_(!connection_token_.expired()),
+      name_(std::move(name))
 {
   int rc = sqlite3_create_module(db_, name_.c_str(), &selection_module(), this);
   if (rc != SQLITE_OK)
@@ -159,6 +163,8 @@ Sqlite_selection::Sqlite_selection(sqlite3* db, std::string name)
 
 Sqlite_selection::~Sqlite_selection()
 {
+  if (has_token_ && connection_token_.expired())
+    return;  // the connection is closed: its tables and modules went with it
   const std::string sql = "DROP TABLE TEMP." + quote_name(name_);
   sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
   // The module's client data is this object: no later table may use it.

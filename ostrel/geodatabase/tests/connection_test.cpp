@@ -67,7 +67,7 @@ TEST_F(Connection_test, delete_on_close_decides_whether_the_file_survives_close)
   for (const bool delete_on_close : {true, false}) {
     SCOPED_TRACE(delete_on_close);
     const std::string file = path(delete_on_close ? "gone.geodatabase" : "kept.geodatabase");
-    auto db = Sqlite::create_database(file, delete_on_close, 4096);
+    auto db = Sqlite::create_database(file, delete_on_close, 8192);
     db->execute_sql_("create table t(a); insert into t values (1)");
     EXPECT_EQ(file, db->get_file());
     EXPECT_TRUE(Sqlite::database_exists(file));
@@ -78,7 +78,7 @@ TEST_F(Connection_test, delete_on_close_decides_whether_the_file_survives_close)
   // The kept file is a database with the page size asked for.
   auto reopened = Sqlite::open_database(path("kept.geodatabase"));
   EXPECT_EQ("1", query_text(connection_of(reopened).handle(), "select a from t"));
-  EXPECT_EQ("4096", query_text(connection_of(reopened).handle(), "pragma page_size"));
+  EXPECT_EQ("8192", query_text(connection_of(reopened).handle(), "pragma page_size"));
 }
 
 TEST_F(Connection_test, private_databases_have_no_file_name)

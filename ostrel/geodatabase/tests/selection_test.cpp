@@ -139,3 +139,29 @@ TEST_F(Selection_test, closing_the_connection_drops_pooled_selections_first)
   connection().close();
   EXPECT_EQ(nullptr, connection().handle()) << "nothing of the pool kept the connection open";
 }
+
+TEST_F(Selection_test, a_selection_outliving_its_connection_handle_runs_no_sql)
+{
+  // The token stands for the connection's handle; a closed connection
+  // resets it, and the selection must then leave the freed handle alone.
+  sqlite3* handle = connection().handle();
+  const auto table_count = [&] {
+    return query_text(handle, "select count(*) from sqlite_temp_master where name like 'sel_%'");
+  };
+  for (const bool handle_alive : {true, false}) {
+    SCOPED_TRACE(handle_alive);
+    auto token = std::make_shared<int>(0);
+    auto selection = std::make_unique<Sqlite_selection>(
+        handle, handle_alive ? "sel_alive" : "sel_closed", token);
+    EXPECT_EQ("1", table_count());
+    if (!handle_alive)
+      token.reset();
+    selection.reset();
+    EXPECT_EQ(handle_alive ? "0" : "1", table_count());
+  }
+  // Through the connection: checked out, kept past close, destroyed.
+  auto kept = connection().checkout_selection();
+  connection().close();
+  ASSERT_EQ(nullptr, connection().handle());
+  kept.reset();
+}

@@ -84,6 +84,8 @@ private:
   Common::Date_time transaction_time_;
   Common::Date_time last_write_time_;
   std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
+  // Alive exactly as long as the handle; selections handed out watch it.
+  std::shared_ptr<void> handle_token_;
 };
 
 // One compiled statement the connection runs for itself; finalized with the

@@ -11,6 +11,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ namespace Geodatabase {
 
 class Sqlite_selection {
 public:
-  // Registers the module and creates TEMP.name on the connection.
-  Sqlite_selection(sqlite3* db, std::string name);
+  // Registers the module and creates TEMP.name on the connection. The
+  // token, when given, lives as long as the connection's handle: a selection
+  // its user keeps past the connection's close then leaves the freed handle
+  // alone.
+  Sqlite_selection(sqlite3* db, std::string name, std::weak_ptr<void> connection_token = {});
   // Drops its table; the module stays registered, its name is never reused.
   ~Sqlite_selection();
   Sqlite_selection(const Sqlite_selection&) = delete;
@@ -35,6 +39,8 @@ public:
 
 private:
   sqlite3* db_;
+  std::weak_ptr<void> connection_token_;
+  bool has_token_;
   std::string name_;
   std::vector<std::int64_t> ids_;
   bool bound_ = false;
