@@ -7,6 +7,8 @@
 
 #include <boost/uuid/uuid_io.hpp>
 
+#include <clocale>
+
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -362,4 +364,15 @@ TEST(Sql_names, numbers_are_read_from_a_bounded_buffer)
     const std::vector<char> buffer(c.text.begin(), c.text.begin() + c.length);
     EXPECT_DOUBLE_EQ(c.value, extract_floating_pt_from_buffer(buffer.data(), c.length)) << c.text;
   }
+}
+
+TEST(Sql_names, numbers_are_read_with_a_point_whatever_the_process_locale)
+{
+  const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+  if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
+    GTEST_SKIP() << "no locale with a decimal comma here";
+  const unsigned length = 4;
+  const double value = extract_floating_pt_from_buffer("2.50", length);
+  std::setlocale(LC_NUMERIC, previous.c_str());
+  EXPECT_DOUBLE_EQ(2.5, value);
 }
