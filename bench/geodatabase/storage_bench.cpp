@@ -218,4 +218,4 @@ void BM_delete_in_temp_table_bare(benchmark::State& state)
 }
 BENCHMARK(BM_delete_in_temp_table_bare)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

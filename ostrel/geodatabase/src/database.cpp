@@ -82,5 +82,5 @@ void Database::transaction_ending_(Transaction* transaction, bool outermost, boo
   open_transactions_.clear();
 }
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -37,7 +37,7 @@ std::string absolute_key(const std::string& path)
   return cwd.string() + "/" + path;
 }
 
-}  // namespace
+} // namespace
 
 Database_cache::Database_cache()
 {
@@ -78,5 +78,5 @@ void Database_cache::remove_database(std::shared_ptr<Database>& db)
   map_->erase(absolute_key(db->get_file()));
 }
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -30,7 +30,7 @@ const char* const GDB_MAX_FROM_DATE_ALIAS = "gdb_max_from_date";
 const char* const GDB_MAX_TO_DATE_ALIAS = "gdb_max_to_date";
 const char* const GDB_ALIAS_QUALIFIER = "gdb$";
 const char* const GDB_ORIGINAL_QUALIFIER = "old$";
-}  // namespace Change_tracking
+} // namespace Change_tracking
 
 namespace {
 
@@ -45,7 +45,7 @@ bool starts_with(const std::string& s, const char* prefix)
   return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
 }
 
-}  // namespace
+} // namespace
 
 bool is_quoted_name(const std::string& name)
 {
@@ -93,7 +93,7 @@ std::string unquote_name(const std::string& name)
   for (std::size_t i = 1; i < last; ++i) {
     plain += name[i];
     if (name[i] == q)
-      ++i;  // the second of a doubled pair
+      ++i; // the second of a doubled pair
   }
   return plain;
 }
@@ -304,7 +304,7 @@ void append_hex(unsigned char byte, std::string& out)
   out.append(pair, 2);
 }
 
-}  // namespace
+} // namespace
 
 std::string to_string(const boost::uuids::uuid& guid, Guid_option option)
 {
@@ -355,11 +355,11 @@ bool iless::operator()(const std::string& a, const std::string& b) const
   const std::locale locale;
   const auto& ctype = std::use_facet<std::ctype<char>>(locale);
   const auto less = [&ctype](const std::string& x, const std::string& y) {
-    return std::lexicographical_compare(
-        x.begin(), x.end(), y.begin(), y.end(), [&ctype](char p, char q) {
-          return static_cast<unsigned char>(ctype.toupper(p)) <
-                 static_cast<unsigned char>(ctype.toupper(q));
-        });
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                        [&ctype](char p, char q) {
+                                          return static_cast<unsigned char>(ctype.toupper(p)) <
+                                                 static_cast<unsigned char>(ctype.toupper(q));
+                                        });
   };
   if (is_quoted_name(a) || is_quoted_name(b))
     return less(unquote_name(a), unquote_name(b));
@@ -375,5 +375,5 @@ double extract_floating_pt_from_buffer(const char* text, const unsigned& length)
   return strtod_l(copy.c_str(), nullptr, c_locale);
 }
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -107,7 +107,7 @@ bool rewrite_date_literals(const std::string& sql, std::string& rewritten)
     while (k < sql.size() && is_sql_space(sql[k]))
       ++k;
     if (k >= sql.size() || sql[k] != '\'') {
-      i = k;  // that character may open a quoted region of its own
+      i = k; // that character may open a quoted region of its own
       continue;
     }
     const std::size_t close = sql.find('\'', k + 1);
@@ -125,7 +125,7 @@ bool rewrite_date_literals(const std::string& sql, std::string& rewritten)
   return found;
 }
 
-}  // namespace
+} // namespace
 
 Database_::~Database_() = default;
 Database_command::~Database_command() = default;
@@ -149,8 +149,7 @@ Sqlite_database::~Sqlite_database()
 
 void Sqlite_database::throw_last_error_(int result_code) const
 {
-  Common::throw_sqlite_exception(result_code, db_ != nullptr ? sqlite3_errmsg(db_) : "",
-                                 component);
+  Common::throw_sqlite_exception(result_code, db_ != nullptr ? sqlite3_errmsg(db_) : "", component);
 }
 
 void Sqlite_database::open_(const std::string& path, int flags)
@@ -206,8 +205,8 @@ sqlite3_stmt* Sqlite_database::prepare(const std::string& sql) const
 {
   sqlite3_stmt* statement = nullptr;
   const char* tail = nullptr;
-  const int rc = sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size() + 1), &statement,
-                                    &tail);
+  const int rc =
+      sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, &tail);
   if (rc == SQLITE_OK) {
     // Anything after the first statement, an embedded NUL included, would
     // otherwise be dropped without a word.
@@ -257,8 +256,8 @@ std::unique_ptr<Transaction> Sqlite_database::create_transaction(std::shared_ptr
   return std::make_unique<Sqlite_transaction>(db);
 }
 
-std::unique_ptr<Database_command> Sqlite_database::create_database_command(
-    std::shared_ptr<Database>&)
+std::unique_ptr<Database_command>
+Sqlite_database::create_database_command(std::shared_ptr<Database>&)
 {
   // Commands are not built over this connection yet.
   throw Common::Not_implemented_exception("", component);
@@ -287,7 +286,7 @@ void Sqlite_database::close()
   const int rc = sqlite3_close(db_);
   open_flag_ = false;
   if (rc != SQLITE_OK)
-    return;  // statements still unfinalized: the next close tries again
+    return; // statements still unfinalized: the next close tries again
   db_ = nullptr;
   handle_token_.reset();
   if (!file.empty())
@@ -342,8 +341,7 @@ void Sqlite_database::clear_transaction_time(bool keep)
 }
 
 int Sqlite_database::register_virtual_table_module(const std::string& module_name,
-                                                   const sqlite3_module* module,
-                                                   void* client_data)
+                                                   const sqlite3_module* module, void* client_data)
 {
   return sqlite3_create_module(db_, module_name.c_str(), module, client_data);
 }
@@ -354,8 +352,8 @@ void Sqlite_database::create_virtual_table(std::string table, const std::string&
   // The argument goes between single quotes as it is, so it may hold none.
   if (argument.find('\'') != std::string::npos)
     throw Invalid_argument_exception("", component);
-  execute_sql("create virtual table " + quote_name(table) + " using " + quote_name(module) +
-              "('" + argument + "')");
+  execute_sql("create virtual table " + quote_name(table) + " using " + quote_name(module) + "('" +
+              argument + "')");
 }
 
 void Sqlite_database::learn_last_write_time_()
@@ -365,10 +363,9 @@ void Sqlite_database::learn_last_write_time_()
   // over anything but a change-tracked table tells nothing and is skipped.
   std::vector<std::string> tables;
   {
-    Sqlite_statement views(db_,
-                           "select substr(name, 1, length(name) - 4) from sqlite_master "
-                           "where type = 'view' and length(name) > 4 "
-                           "and substr(name, -4) = '_evw'");
+    Sqlite_statement views(db_, "select substr(name, 1, length(name) - 4) from sqlite_master "
+                                "where type = 'view' and length(name) > 4 "
+                                "and substr(name, -4) = '_evw'");
     int rc;
     while ((rc = sqlite3_step(views.get())) == SQLITE_ROW)
       tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(views.get(), 0)));
@@ -391,7 +388,8 @@ void Sqlite_database::learn_last_write_time_()
     const std::string q = quote_name(table);
     Sqlite_statement history(
         db_, "select max(gdb_date) as last_write_time from (select max(gdb_from_date) as gdb_date "
-             "from " + q + " union select max(gdb_to_date) as gdb_date from " + q +
+             "from " +
+                 q + " union select max(gdb_to_date) as gdb_date from " + q +
                  " where gdb_to_date < julianday('9999-12-31 23:59:59'))");
     const int rc = sqlite3_step(history.get());
     if (rc != SQLITE_ROW)
@@ -439,5 +437,5 @@ Sqlite_statement::~Sqlite_statement()
   sqlite3_finalize(statement_);
 }
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

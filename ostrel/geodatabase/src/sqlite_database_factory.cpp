@@ -27,7 +27,7 @@ std::shared_ptr<Database> wrap(std::unique_ptr<Sqlite_database> connection)
   return std::make_shared<Database>(std::move(connection));
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Database> open_database(std::string path)
 {
@@ -71,6 +71,6 @@ bool database_exists(const std::string& path)
   return file_exists(path);
 }
 
-}  // namespace Sqlite
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Sqlite
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

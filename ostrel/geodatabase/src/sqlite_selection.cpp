@@ -56,8 +56,8 @@ int connect(sqlite3* db, void* client_data, int, const char* const*, sqlite3_vta
 // xConnect SQLite would also offer the module as an eponymous table, which
 // answers for the selection's name even after its TEMP table was rolled
 // back, and the pool could no longer tell a vanished table.
-int create(sqlite3* db, void* client_data, int argc, const char* const* argv,
-           sqlite3_vtab** table, char** error)
+int create(sqlite3* db, void* client_data, int argc, const char* const* argv, sqlite3_vtab** table,
+           char** error)
 {
   return connect(db, client_data, argc, argv, table, error);
 }
@@ -140,14 +140,12 @@ const sqlite3_module& selection_module()
   return module;
 }
 
-}  // namespace
+} // namespace
 
 Sqlite_selection::Sqlite_selection(sqlite3* db, std::string name,
                                    std::weak_ptr<void> connection_token)
-    : db_(db),
-      connection_token_(std::move(connection_token)),
-      has_token_(!connection_token_.expired()),
-      name_(std::move(name))
+    : db_(db), connection_token_(std::move(connection_token)),
+      has_token_(!connection_token_.expired()), name_(std::move(name))
 {
   int rc = sqlite3_create_module(db_, name_.c_str(), &selection_module(), this);
   if (rc != SQLITE_OK)
@@ -164,7 +162,7 @@ Sqlite_selection::Sqlite_selection(sqlite3* db, std::string name,
 Sqlite_selection::~Sqlite_selection()
 {
   if (has_token_ && connection_token_.expired())
-    return;  // the connection is closed: its tables and modules went with it
+    return; // the connection is closed: its tables and modules went with it
   const std::string sql = "DROP TABLE TEMP." + quote_name(name_);
   sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
   // The module's client data is this object: no later table may use it.
@@ -183,5 +181,5 @@ void Sqlite_selection::unbind()
   ids_.clear();
 }
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

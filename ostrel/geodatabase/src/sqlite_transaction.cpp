@@ -95,5 +95,5 @@ void Sqlite_transaction::abort()
   db_->transaction_aborting_(this, name_.empty());
 }
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -23,13 +23,13 @@ protected:
   std::shared_ptr<Database> database_written_at(Date_time written, const std::string& file)
   {
     auto db = Sqlite::create_database(path(file), false, 4096);
-    db->execute_sql_(
-        "create table Parcels(objectid integer, gdb_from_date real, gdb_to_date real);"
-        "create view Parcels_evw as select * from Parcels");
+    db->execute_sql_("create table Parcels(objectid integer, gdb_from_date real, gdb_to_date real);"
+                     "create view Parcels_evw as select * from Parcels");
     sqlite3_stmt* insert = nullptr;
     sqlite3* handle = connection_of(db).handle();
-    sqlite3_prepare_v2(handle, "insert into Parcels values (1, ?, julianday('9999-12-31 23:59:59'))",
-                       -1, &insert, nullptr);
+    sqlite3_prepare_v2(handle,
+                       "insert into Parcels values (1, ?, julianday('9999-12-31 23:59:59'))", -1,
+                       &insert, nullptr);
     sqlite3_bind_double(insert, 1, written.to_julian_date());
     EXPECT_EQ(SQLITE_DONE, sqlite3_step(insert));
     sqlite3_finalize(insert);
@@ -60,7 +60,7 @@ Sql_clock read_sql_clock(sqlite3* db)
   return result;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Clock_test, a_clock_more_than_a_second_behind_the_history_is_refused_unless_pinned)
 {
@@ -70,11 +70,8 @@ TEST_F(Clock_test, a_clock_more_than_a_second_behind_the_history_is_refused_unle
     bool pinned;
     bool refused;
   } cases[] = {
-      {0, false, false},
-      {1000, false, false},
-      {1001, false, true},
-      {1001, true, false},
-      {86400000, true, false},
+      {0, false, false},   {1000, false, false},    {1001, false, true},
+      {1001, true, false}, {86400000, true, false},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -111,7 +108,7 @@ TEST_F(Clock_test, a_transaction_that_stamped_rows_moves_the_last_write_time_and
     SCOPED_TRACE(testing::Message() << "stamped " << c.stamped << ", keep " << c.keep);
     auto db = Sqlite::create_temp_database(true, 4096);
     Sqlite_database& connection = connection_of(db);
-    const Date_time before = connection.get_transaction_time();  // learns W as now
+    const Date_time before = connection.get_transaction_time(); // learns W as now
     ASSERT_EQ(before, connection.last_write_time());
     const Date_time later = before + std::chrono::hours(1);
     connection.set_transaction_time(later);
@@ -178,11 +175,10 @@ TEST_F(Clock_test, foreign_views_do_not_break_the_history_reading)
   // before the suffix, a table without history columns, a missing table.
   const Date_time written = Date_time::now() - std::chrono::hours(2);
   auto db = database_written_at(written, "foreign.geodatabase");
-  db->execute_sql_(
-      "create table notes(body text);"
-      "create view Aevw as select * from notes;"
-      "create view notes_evw as select * from notes;"
-      "create view gone_evw as select 1 as x");
+  db->execute_sql_("create table notes(body text);"
+                   "create view Aevw as select * from notes;"
+                   "create view notes_evw as select * from notes;"
+                   "create view gone_evw as select 1 as x");
   Sqlite_database& connection = connection_of(db);
   connection.set_transaction_time(written);
   const Sql_clock sql = read_sql_clock(connection.handle());
@@ -195,11 +191,10 @@ TEST_F(Clock_test, foreign_views_do_not_break_the_history_reading)
 TEST_F(Clock_test, an_sqlite_error_while_reading_the_history_becomes_an_sql_error)
 {
   auto db = Sqlite::create_database(path("broken.geodatabase"), false, 4096);
-  db->execute_sql_(
-      "create table base(gdb_from_date real, gdb_to_date real);"
-      "create view Roads as select * from base;"
-      "create view Roads_evw as select * from Roads;"
-      "drop table base");
+  db->execute_sql_("create table base(gdb_from_date real, gdb_to_date real);"
+                   "create view Roads as select * from base;"
+                   "create view Roads_evw as select * from Roads;"
+                   "drop table base");
   Sqlite_database& connection = connection_of(db);
   const Sql_clock sql = read_sql_clock(connection.handle());
   EXPECT_TRUE(sql.failed);

@@ -60,7 +60,7 @@ private:
   bool made_ = false;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Connection_test, delete_on_close_decides_whether_the_file_survives_close)
 {
@@ -95,7 +95,8 @@ TEST_F(Connection_test, private_databases_have_no_file_name)
 TEST_F(Connection_test, execute_sql_runs_every_statement_and_failures_carry_sqlite_text)
 {
   auto db = Sqlite::create_temp_database(true, 4096);
-  db->execute_sql_("create table t(a primary key); insert into t values (1); insert into t values (2)");
+  db->execute_sql_(
+      "create table t(a primary key); insert into t values (1); insert into t values (2)");
   EXPECT_EQ("2", query_text(connection_of(db).handle(), "select count(*) from t"));
   EXPECT_EQ(1, db->connection().get_rows_affected_by_last_command());
 
@@ -122,7 +123,7 @@ TEST_F(Connection_test, close_is_idempotent_and_is_closed_follows_the_connection
 {
   Sqlite_database connection;
   EXPECT_TRUE(connection.is_closed());
-  connection.close();  // never opened: nothing happens
+  connection.close(); // never opened: nothing happens
   connection.create(path("a.geodatabase"), false);
   EXPECT_FALSE(connection.is_closed());
   connection.close();
@@ -165,7 +166,7 @@ TEST_F(Connection_test, a_failed_close_leaves_the_handle_and_the_destructor_clos
     connection.create(file, true);
     connection.execute_sql("create table t(a)");
     pending = connection.prepare("select a from t");
-    connection.close();  // the statement keeps the connection open
+    connection.close(); // the statement keeps the connection open
     EXPECT_TRUE(connection.is_closed());
     EXPECT_NE(nullptr, connection.handle());
     EXPECT_TRUE(file_exists(file));
@@ -205,12 +206,11 @@ TEST_F(Connection_test, every_connection_carries_the_spatial_sql_functions)
     SCOPED_TRACE(in_memory);
     auto db = in_memory ? Sqlite::create_temp_database(true, 4096)
                         : Sqlite::create_database(path("spatial.geodatabase"), false, 4096);
-    db->execute_sql_(
-        "create table GDB_TableRegistry(registration_id integer, table_name text);"
-        "create table GDB_RowIDGenerators(registration_id integer, base_id integer,"
-        " num_ids integer, last_id integer);"
-        "insert into GDB_TableRegistry values (1, 'Roads');"
-        "insert into GDB_RowIDGenerators values (1, 7, -1, 0)");
+    db->execute_sql_("create table GDB_TableRegistry(registration_id integer, table_name text);"
+                     "create table GDB_RowIDGenerators(registration_id integer, base_id integer,"
+                     " num_ids integer, last_id integer);"
+                     "insert into GDB_TableRegistry values (1, 'Roads');"
+                     "insert into GDB_RowIDGenerators values (1, 7, -1, 0)");
     sqlite3* handle = connection_of(db).handle();
     EXPECT_EQ("7", query_text(handle, "select Next_RowID(null, 'roads')"));
     EXPECT_EQ("8", query_text(handle, "select Next_RowID(null, 'Roads')"));
@@ -230,5 +230,5 @@ TEST_F(Connection_test, delete_database_reports_a_missing_file)
   Sqlite::delete_database(file);
   EXPECT_FALSE(file_exists(file));
   EXPECT_THROW(Sqlite::delete_database(file), Database_does_not_exist_exception);
-  Sqlite::delete_if_exists(file);  // no failure
+  Sqlite::delete_if_exists(file); // no failure
 }

@@ -20,7 +20,7 @@ std::string upper(std::string s)
   return s;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Database_cache_test, paths_are_absolute_and_compared_without_case)
 {
@@ -83,7 +83,7 @@ TEST_F(Database_cache_concurrency, two_threads_on_one_path_get_two_connections)
     cache.add_database(db);
     first_db.set_value(db.get());
     first_registered.set_value();
-    checked.wait();  // keep the database alive while the other thread looks
+    checked.wait(); // keep the database alive while the other thread looks
     EXPECT_EQ(db, cache.get_database(file).lock());
     cache.remove_database(db);
   });

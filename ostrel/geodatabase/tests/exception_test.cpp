@@ -44,8 +44,8 @@ Family_member member(const char* name, int code, const char* description)
 std::vector<Family_member> family()
 {
   std::vector<Family_member> all;
-  all.push_back(member<Geodatabase_exception>("Geodatabase_exception", 3000,
-                                              "Geodatabase exception"));
+  all.push_back(
+      member<Geodatabase_exception>("Geodatabase_exception", 3000, "Geodatabase exception"));
 #define GDB_TEST_MEMBER_(Name, Code, Text) all.push_back(member<Name>(#Name, Code, Text));
   GEODATABASE_EXCEPTIONS(GDB_TEST_MEMBER_)
 #undef GDB_TEST_MEMBER_
@@ -63,7 +63,7 @@ std::exception_ptr raised(const Family_member& m, const std::string& message,
   return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Geodatabase_exceptions, codes_run_from_3000_to_3076_without_a_gap)
 {

@@ -84,12 +84,9 @@ TEST(Sql_names, quote_only_if_required_and_qualified_names)
   EXPECT_EQ("\"main\".\"Roads\"", qualify("\"main\"", "Roads"));
 
   const std::pair<std::string, std::string> unqualified[] = {
-      {"\"a.b\"", "a.b"},
-      {"\"x.y\".z", "z"},
-      {"main.Roads", "Roads"},
-      {"main.\"Owner \"\"Name\"\"\"", "Owner \"Name\""},
-      {"a..b", "b"},
-      {"Roads.", ""},
+      {"\"a.b\"", "a.b"},      {"\"x.y\".z", "z"},
+      {"main.Roads", "Roads"}, {"main.\"Owner \"\"Name\"\"\"", "Owner \"Name\""},
+      {"a..b", "b"},           {"Roads.", ""},
       {"Roads", "Roads"},
   };
   for (const auto& c : unqualified)
@@ -119,7 +116,7 @@ TEST(Sql_names, validity_counts_characters_and_refuses_five_underscores)
 {
   std::string two_byte;
   for (int i = 0; i < 100; ++i)
-    two_byte += "\xC3\xA9";  // e acute
+    two_byte += "\xC3\xA9"; // e acute
   ASSERT_EQ(200u, two_byte.size());
   const struct {
     std::string name;
@@ -128,7 +125,7 @@ TEST(Sql_names, validity_counts_characters_and_refuses_five_underscores)
       {two_byte, true},
       {std::string(128, 'a'), true},
       {std::string(129, 'a'), false},
-      {std::string(127, 'a') + "\xC3\xA9", true},  // 129 bytes, 128 characters
+      {std::string(127, 'a') + "\xC3\xA9", true}, // 129 bytes, 128 characters
       {"a_____b", false},
       {"_____", false},
       {"a____b", true},
@@ -140,7 +137,7 @@ TEST(Sql_names, validity_counts_characters_and_refuses_five_underscores)
 
 TEST(Sql_names, edit_view_names_and_reserved_table_names)
 {
-  const std::string long_table = std::string(124, 'p') + "arcel";  // 129 bytes
+  const std::string long_table = std::string(124, 'p') + "arcel"; // 129 bytes
   const std::string table_130 = long_table + "s";
   EXPECT_EQ(std::string(124, 'p') + "_evw", construct_table_view_name(table_130));
   EXPECT_EQ("Roads_evw", construct_table_view_name("Roads"));
@@ -161,11 +158,11 @@ TEST(Sql_names, edit_view_names_and_reserved_table_names)
 TEST(Sql_names, reserved_field_and_index_names_match_exactly)
 {
   const std::pair<const char*, bool> fields[] = {
-      {"gdb_from_date", true},   {"gdb_to_date", true},      {"gdb_archive_oid", true},
-      {"old$Name", true},        {"\"old$Name", true},       {"gdb$Name", true},
-      {"\"gdb$Name", true},      {"gdb_max_to_date", true},  {"gdb_min_from_date", true},
-      {"GDB_FROM_DATE", false},  {"Old$Name", false},        {"GDB$Name", false},
-      {"gdb_from", false},       {"Shape", false},           {"x old$", false},
+      {"gdb_from_date", true},  {"gdb_to_date", true},     {"gdb_archive_oid", true},
+      {"old$Name", true},       {"\"old$Name", true},      {"gdb$Name", true},
+      {"\"gdb$Name", true},     {"gdb_max_to_date", true}, {"gdb_min_from_date", true},
+      {"GDB_FROM_DATE", false}, {"Old$Name", false},       {"GDB$Name", false},
+      {"gdb_from", false},      {"Shape", false},          {"x old$", false},
   };
   for (const auto& f : fields)
     EXPECT_EQ(f.second, is_reserved_field_name(f.first)) << f.first;
@@ -216,7 +213,7 @@ TEST(Sql_names, spatial_index_names_and_index_use)
     boost::optional<std::string> matrix;
     bool indexable;
   } cases[] = {
-      {Op::relate, std::string("FFTFFTTTT"), false},  // position 2 is not looked at
+      {Op::relate, std::string("FFTFFTTTT"), false}, // position 2 is not looked at
       {Op::relate, std::string("TFFFFFFFF"), true},
       {Op::relate, std::string("T********"), true},
       {Op::relate, std::string("FF*FF****"), false},
@@ -235,8 +232,8 @@ TEST(Sql_names, spatial_index_names_and_index_use)
       {Op::within, boost::none, true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.op ? static_cast<int>(*c.op) : 0) << " "
-                                    << c.matrix.value_or("-"));
+    SCOPED_TRACE(testing::Message()
+                 << (c.op ? static_cast<int>(*c.op) : 0) << " " << c.matrix.value_or("-"));
     EXPECT_EQ(c.indexable, is_spatial_indexable(c.op, c.matrix));
   }
 }
@@ -266,7 +263,7 @@ std::vector<Hex_fixture_row> hex_fixture()
   return rows;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Sql_names, guid_and_byte_texts_match_pythons)
 {
@@ -287,7 +284,7 @@ TEST(Sql_names, guid_and_byte_texts_match_pythons)
     EXPECT_EQ(row.digits, to_string(guid, Guid_option::digits_only));
     EXPECT_EQ(guid, from_string(row.braced));
     EXPECT_EQ(guid, from_string(row.digits));
-    EXPECT_EQ(guid, from_string(boost::uuids::to_string(guid)));  // lower case, hyphens
+    EXPECT_EQ(guid, from_string(boost::uuids::to_string(guid))); // lower case, hyphens
   }
   EXPECT_EQ((std::vector<unsigned char>{0x0A, 0xFF}), blob_from_string("0aFF"));
 }
@@ -304,9 +301,9 @@ TEST(Sql_names, malformed_hex_and_guid_texts_are_refused)
   EXPECT_EQ('F', byte_to_hex(15));
   EXPECT_EQ('F', byte_to_hex(200));
 
-  for (const std::string bad : {"", "0123abcd", "{0123abcd-ef01-4567-89ab-cdef01234567",
-                                "0123abcd-ef014567-89ab-cdef01234567",
-                                "0123abcd-ef01-4567-89ab-cdef0123456z"}) {
+  for (const std::string bad :
+       {"", "0123abcd", "{0123abcd-ef01-4567-89ab-cdef01234567",
+        "0123abcd-ef014567-89ab-cdef01234567", "0123abcd-ef01-4567-89ab-cdef0123456z"}) {
     SCOPED_TRACE(bad);
     try {
       from_string(bad);
@@ -355,9 +352,8 @@ TEST(Sql_names, numbers_are_read_from_a_bounded_buffer)
     unsigned length;
     double value;
   } cases[] = {
-      {"-1.250000e+02", 13, -125.0}, {"2.50", 4, 2.5},     {"1.0", 3, 1.0},
-      {"123", 3, 123.0},             {"1e5", 3, 100000.0}, {"2.5xyz", 6, 2.5},
-      {"12345", 2, 12.0},            {"0.125", 5, 0.125},
+      {"-1.250000e+02", 13, -125.0}, {"2.50", 4, 2.5},   {"1.0", 3, 1.0},    {"123", 3, 123.0},
+      {"1e5", 3, 100000.0},          {"2.5xyz", 6, 2.5}, {"12345", 2, 12.0}, {"0.125", 5, 0.125},
   };
   for (const auto& c : cases) {
     // No terminator after the length: the copy must not read past it.

@@ -48,7 +48,7 @@ std::vector<Julian_day> julian_days()
   std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/julian_days.csv");
   std::vector<Julian_day> rows;
   std::string line;
-  std::getline(in, line);  // header
+  std::getline(in, line); // header
   while (std::getline(in, line)) {
     const std::size_t comma = line.rfind(',');
     std::string date = line.substr(0, comma);
@@ -59,7 +59,7 @@ std::vector<Julian_day> julian_days()
   return rows;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Prepare_test, exactly_one_statement_is_accepted)
 {
@@ -149,11 +149,10 @@ TEST_F(Prepare_test, rejected_texts_raise_sqlite_errors_with_sqlite_text)
   }
   // No opening: the first attempt's error comes back as SQLite gave it.
   for (const std::string sql : {
-           "select * from t where startdate = '2014-01-01' order",  // before an operator
-           "select * from t where order by startdate",              // ends in the word
-           "select * from t order by t.startdate date",
-           "selec 1",
-           "select DATE '2014-01-01",  // an opening without its closing quote
+           "select * from t where startdate = '2014-01-01' order", // before an operator
+           "select * from t where order by startdate",             // ends in the word
+           "select * from t order by t.startdate date", "selec 1",
+           "select DATE '2014-01-01", // an opening without its closing quote
        }) {
     SCOPED_TRACE(sql);
     const std::string expected = sqlite_error_of(sql);

@@ -26,7 +26,8 @@ protected:
   {
     return query_text(connection().handle(),
                       "select ifnull(group_concat(objectid), '') from (select objectid from "
-                      "parcels where objectid" + how + selection.name() + " order by objectid)");
+                      "parcels where objectid" +
+                          how + selection.name() + " order by objectid)");
   }
   std::string scanned(const Sqlite_selection& selection)
   {
@@ -37,7 +38,7 @@ protected:
   std::shared_ptr<Database> db_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(Selection_test, bound_ids_select_rows_and_unbound_ones_read_nothing)
 {
@@ -70,7 +71,7 @@ TEST_F(Selection_test, the_selection_owns_its_ids)
   {
     auto ids = std::make_unique<std::vector<std::int64_t>>(std::vector<std::int64_t>{2, 4});
     selection->bind_rows(*ids);
-    ids->assign(1000, 6);  // changed and then freed before the statement runs
+    ids->assign(1000, 6); // changed and then freed before the statement runs
   }
   EXPECT_EQ("2,4", matching(*selection));
   connection().return_selection(selection);
@@ -81,9 +82,10 @@ TEST_F(Selection_test, every_scan_starts_at_the_first_id)
   auto selection = connection().checkout_selection();
   selection->bind_rows({1, 2, 6});
   // A correlated IN reads the selection once per outer row.
-  EXPECT_EQ("3", query_text(connection().handle(),
-                            "select count(*) from parcels p where p.objectid in (select value from " +
-                                selection->name() + " where value = p.objectid)"));
+  EXPECT_EQ("3",
+            query_text(connection().handle(),
+                       "select count(*) from parcels p where p.objectid in (select value from " +
+                           selection->name() + " where value = p.objectid)"));
   EXPECT_EQ("1,2,6", scanned(*selection)) << "a second statement sees every id";
   db_->execute_sql_("delete from parcels where objectid in " + selection->name());
   EXPECT_EQ("3", query_text(connection().handle(), "select count(*) from parcels"));

@@ -34,8 +34,8 @@ protected:
   std::filesystem::path folder_;
 };
 
-inline Wexo_ostrel::Geodatabase::Sqlite_database& connection_of(
-    const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& db)
+inline Wexo_ostrel::Geodatabase::Sqlite_database&
+connection_of(const std::shared_ptr<Wexo_ostrel::Geodatabase::Database>& db)
 {
   return dynamic_cast<Wexo_ostrel::Geodatabase::Sqlite_database&>(db->connection());
 }
@@ -82,4 +82,4 @@ inline std::string query_text(sqlite3* db, const std::string& sql)
   return value;
 }
 
-}  // namespace storage_test
+} // namespace storage_test

@@ -24,7 +24,10 @@ protected:
   }
   sqlite3* handle() { return connection_of(db_).handle(); }
   bool autocommit() { return sqlite3_get_autocommit(handle()) != 0; }
-  std::string rows() { return query_text(handle(), "select group_concat(a) from (select a from t order by a)"); }
+  std::string rows()
+  {
+    return query_text(handle(), "select group_concat(a) from (select a from t order by a)");
+  }
 
   std::shared_ptr<Database> db_;
 };
@@ -40,7 +43,7 @@ bool is_savepoint_name(const std::string& name)
   return true;
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(Transaction_test, outermost_is_a_transaction_and_nested_ones_are_savepoints)
 {
@@ -75,11 +78,10 @@ TEST_F(Transaction_test, outermost_is_a_transaction_and_nested_ones_are_savepoin
   EXPECT_EQ("1,2,4", rows());
 
   const std::vector<std::string> expected = {
-      "begin deferred transaction", "insert into t values (1)",
-      "savepoint " + kept_name,     "insert into t values (2)",
-      "release " + kept_name,       "savepoint " + undone_name,
-      "insert into t values (3)",   "rollback to " + undone_name,
-      "insert into t values (4)",   "commit transaction"};
+      "begin deferred transaction", "insert into t values (1)",   "savepoint " + kept_name,
+      "insert into t values (2)",   "release " + kept_name,       "savepoint " + undone_name,
+      "insert into t values (3)",   "rollback to " + undone_name, "insert into t values (4)",
+      "commit transaction"};
   EXPECT_EQ(expected, issued);
 }
 
@@ -191,7 +193,8 @@ TEST_F(Transaction_test, a_rollback_behind_the_transactions_back_still_clears_th
   }
 }
 
-TEST_F(Transaction_test, a_savepoint_lost_inside_a_live_transaction_is_reported_and_forgotten_on_destruction)
+TEST_F(Transaction_test,
+       a_savepoint_lost_inside_a_live_transaction_is_reported_and_forgotten_on_destruction)
 {
   auto outer = db_->create_transaction();
   outer->start();
@@ -206,7 +209,7 @@ TEST_F(Transaction_test, a_savepoint_lost_inside_a_live_transaction_is_reported_
     EXPECT_EQ("no such savepoint: " + name, std::string(e.message()));
   }
   EXPECT_TRUE(nested->is_active());
-  nested.reset();   // the Database must not keep a pointer to it
-  outer->commit();  // would reach the destroyed transaction otherwise
+  nested.reset();  // the Database must not keep a pointer to it
+  outer->commit(); // would reach the destroyed transaction otherwise
   EXPECT_FALSE(db_->in_transaction());
 }

@@ -57,5 +57,5 @@ private:
   boost::uuids::basic_random_generator<boost::random::mt19937> guid_generator_;
 };
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

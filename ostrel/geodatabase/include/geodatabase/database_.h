@@ -23,8 +23,8 @@ public:
 
   // Transactions and commands keep the Database alive while they exist.
   virtual std::unique_ptr<Transaction> create_transaction(std::shared_ptr<Database>& db) = 0;
-  virtual std::unique_ptr<Database_command> create_database_command(
-      std::shared_ptr<Database>& db) = 0;
+  virtual std::unique_ptr<Database_command>
+  create_database_command(std::shared_ptr<Database>& db) = 0;
   virtual int get_rows_affected_by_last_command() = 0;
   // The main database's file; empty for in-memory and private temporary ones.
   virtual std::string get_file() const = 0;
@@ -47,5 +47,5 @@ public:
   virtual Common::Date_time get_transaction_time() = 0;
 };
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -35,5 +35,5 @@ private:
   Db_map* map_;
 };
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -11,5 +11,5 @@ public:
   virtual ~Database_command();
 };
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -32,7 +32,7 @@ extern const char* const GDB_MAX_FROM_DATE_ALIAS;
 extern const char* const GDB_MAX_TO_DATE_ALIAS;
 extern const char* const GDB_ALIAS_QUALIFIER;
 extern const char* const GDB_ORIGINAL_QUALIFIER;
-}  // namespace Change_tracking
+} // namespace Change_tracking
 
 // How geometries of a column are stored; it decides the spatial index name.
 enum class Geometry_storage { shape_record = 0, compressed_shape = 1, geopackage = 2 };
@@ -92,5 +92,5 @@ struct iless {
 // terminator needed), as the C library does in the C locale.
 double extract_floating_pt_from_buffer(const char* text, const unsigned& length);
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

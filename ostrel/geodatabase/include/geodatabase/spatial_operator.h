@@ -18,5 +18,5 @@ enum class Spatial_operator {
   envelope_intersects = 10
 };
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

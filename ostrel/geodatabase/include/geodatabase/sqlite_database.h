@@ -50,8 +50,7 @@ public:
   Common::Date_time last_write_time() const { return last_write_time_; }
 
   std::unique_ptr<Transaction> create_transaction(std::shared_ptr<Database>& db) override;
-  std::unique_ptr<Database_command> create_database_command(
-      std::shared_ptr<Database>& db) override;
+  std::unique_ptr<Database_command> create_database_command(std::shared_ptr<Database>& db) override;
   int get_rows_affected_by_last_command() override;
   std::string get_file() const override;
   void close() override;
@@ -115,7 +114,7 @@ void delete_database(const std::string& path);
 void delete_if_exists(const std::string& path);
 bool database_exists(const std::string& path);
 
-}  // namespace Sqlite
+} // namespace Sqlite
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

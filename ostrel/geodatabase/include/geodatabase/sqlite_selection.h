@@ -46,5 +46,5 @@ private:
   bool bound_ = false;
 };
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -53,5 +53,5 @@ private:
   std::string sql_;
 };
 
-}  // namespace Geodatabase
-}  // namespace Wexo_ostrel
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
