@@ -306,7 +306,7 @@ void append_hex(unsigned char byte, std::string& out)
 
 } // namespace
 
-std::string to_string(const boost::uuids::uuid& guid, Guid_option option)
+void append_guid_text(const boost::uuids::uuid& guid, Guid_option option, std::string& out)
 {
   // Written into a fixed buffer: every savepoint and selection name is one.
   const bool braced = option == Guid_option::braced;
@@ -322,7 +322,14 @@ std::string to_string(const boost::uuids::uuid& guid, Guid_option option)
   }
   if (braced)
     text[n++] = '}';
-  return std::string(text, n);
+  out.append(text, n);
+}
+
+std::string to_string(const boost::uuids::uuid& guid, Guid_option option)
+{
+  std::string text;
+  append_guid_text(guid, option, text);
+  return text;
 }
 
 std::string to_string(const std::vector<unsigned char>& bytes)

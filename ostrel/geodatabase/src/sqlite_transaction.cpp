@@ -18,7 +18,11 @@ namespace Geodatabase {
 
 namespace {
 constexpr auto component = Common::component_geodatabase;
-}
+// Made once: an outermost transaction's statements never change.
+const std::string begin_sql = "begin deferred transaction";
+const std::string commit_sql = "commit transaction";
+const std::string rollback_sql = "rollback transaction";
+} // namespace
 
 Transaction::~Transaction() = default;
 
@@ -49,11 +53,12 @@ void Sqlite_transaction::start()
   if (active_)
     throw Transaction_started_exception("", component);
   if (db_->in_transaction()) {
-    name_.assign(1, 't').append(to_string(db_->create_guid(), Guid_option::digits_only));
+    name_.assign(1, 't');
+    append_guid_text(db_->create_guid(), Guid_option::digits_only, name_);
     db_->execute_sql_(sql_.assign("savepoint ").append(name_));
   } else {
     name_.clear();
-    db_->execute_sql_(sql_.assign("begin deferred transaction"));
+    db_->execute_sql_(begin_sql);
   }
   active_ = true;
   db_->transaction_starting_(this, name_.empty());
@@ -64,7 +69,7 @@ void Sqlite_transaction::commit()
   if (!active_)
     throw Transaction_not_started_exception("", component);
   try {
-    db_->execute_sql_(name_.empty() ? sql_.assign("commit transaction")
+    db_->execute_sql_(name_.empty() ? commit_sql
                                     : sql_.assign("release ").append(name_));
   } catch (...) {
     if (!engine_transaction_open_()) {
@@ -84,7 +89,7 @@ void Sqlite_transaction::abort()
   if (!active_)
     throw Transaction_not_started_exception("", component);
   try {
-    db_->execute_sql_(name_.empty() ? sql_.assign("rollback transaction")
+    db_->execute_sql_(name_.empty() ? rollback_sql
                                     : sql_.assign("rollback to ").append(name_));
   } catch (...) {
     // With no transaction left in SQLite the work is undone all the same.

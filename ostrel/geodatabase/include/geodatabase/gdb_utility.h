@@ -78,6 +78,8 @@ bool is_spatial_indexable(const boost::optional<Spatial_operator>& op,
 char byte_to_hex(unsigned char nibble);
 unsigned char hex_to_byte(char digit);
 std::string to_string(const boost::uuids::uuid& guid, Guid_option option);
+// The same text appended, for names built over and over in one buffer.
+void append_guid_text(const boost::uuids::uuid& guid, Guid_option option, std::string& out);
 std::string to_string(const std::vector<unsigned char>& bytes);
 std::vector<unsigned char> blob_from_string(const std::string& hex);
 boost::uuids::uuid from_string(const std::string& text);
