@@ -1,4 +1,4 @@
-// The text helpers behind every piece of SQL the storage layer writes:
+// The text helpers behind all the SQL the storage layer writes:
 // identifier quoting, qualified names and placeholder aliases, name validity
 // and shortening, the names change tracking reserves, spatial index names,
 // GUID and byte texts, and the name order of the layer's maps.
