@@ -53,39 +53,45 @@ OSTREL_DEFINE_SQLITE_EXCEPTION(Sqlite_notadb_exception, 1026,
 OSTREL_DEFINE_SQLITE_EXCEPTION(Sqlite_row_exception, 1029, "sqlite3_step() has another row ready")
 OSTREL_DEFINE_SQLITE_EXCEPTION(Sqlite_done_exception, 1030, "sqlite3_step() has finished executing")
 
-void throw_sqlite_exception(int result_code, std::uint32_t component)
+void throw_sqlite_exception(int result_code, const std::string& message,
+                            std::uint32_t component)
 {
   switch (result_code) {
-  case 1: throw Sqlite_error_exception("", component);
-  case 2: throw Sqlite_internal_exception("", component);
-  case 3: throw Sqlite_perm_exception("", component);
-  case 4: throw Sqlite_abort_exception("", component);
-  case 5: throw Sqlite_busy_exception("", component);
-  case 6: throw Sqlite_locked_exception("", component);
-  case 7: throw Sqlite_nomem_exception("", component);
-  case 8: throw Sqlite_readonly_exception("", component);
-  case 9: throw Sqlite_interrupt_exception("", component);
-  case 10: throw Sqlite_ioerr_exception("", component);
-  case 11: throw Sqlite_corrupt_exception("", component);
-  case 12: throw Sqlite_notfound_exception("", component);
-  case 13: throw Sqlite_full_exception("", component);
-  case 14: throw Sqlite_cantopen_exception("", component);
-  case 15: throw Sqlite_protocol_exception("", component);
-  case 16: throw Sqlite_empty_exception("", component);
-  case 17: throw Sqlite_schema_exception("", component);
-  case 18: throw Sqlite_toobig_exception("", component);
-  case 19: throw Sqlite_constraint_exception("", component);
-  case 20: throw Sqlite_mismatch_exception("", component);
-  case 21: throw Sqlite_misuse_exception("", component);
-  case 22: throw Sqlite_nolfs_exception("", component);
-  case 23: throw Sqlite_auth_exception("", component);
-  case 24: throw Sqlite_format_exception("", component);
-  case 25: throw Sqlite_range_exception("", component);
-  case 26: throw Sqlite_notadb_exception("", component);
-  case 100: throw Sqlite_row_exception("", component);
-  case 101: throw Sqlite_done_exception("", component);
-  default: throw std::runtime_error(std::to_string(result_code));
+  case 1: throw Sqlite_error_exception(message, component);
+  case 2: throw Sqlite_internal_exception(message, component);
+  case 3: throw Sqlite_perm_exception(message, component);
+  case 4: throw Sqlite_abort_exception(message, component);
+  case 5: throw Sqlite_busy_exception(message, component);
+  case 6: throw Sqlite_locked_exception(message, component);
+  case 7: throw Sqlite_nomem_exception(message, component);
+  case 8: throw Sqlite_readonly_exception(message, component);
+  case 9: throw Sqlite_interrupt_exception(message, component);
+  case 10: throw Sqlite_ioerr_exception(message, component);
+  case 11: throw Sqlite_corrupt_exception(message, component);
+  case 12: throw Sqlite_notfound_exception(message, component);
+  case 13: throw Sqlite_full_exception(message, component);
+  case 14: throw Sqlite_cantopen_exception(message, component);
+  case 15: throw Sqlite_protocol_exception(message, component);
+  case 16: throw Sqlite_empty_exception(message, component);
+  case 17: throw Sqlite_schema_exception(message, component);
+  case 18: throw Sqlite_toobig_exception(message, component);
+  case 19: throw Sqlite_constraint_exception(message, component);
+  case 20: throw Sqlite_mismatch_exception(message, component);
+  case 21: throw Sqlite_misuse_exception(message, component);
+  case 22: throw Sqlite_nolfs_exception(message, component);
+  case 23: throw Sqlite_auth_exception(message, component);
+  case 24: throw Sqlite_format_exception(message, component);
+  case 25: throw Sqlite_range_exception(message, component);
+  case 26: throw Sqlite_notadb_exception(message, component);
+  case 100: throw Sqlite_row_exception(message, component);
+  case 101: throw Sqlite_done_exception(message, component);
+  default: throw std::runtime_error(std::to_string(result_code) + message);
   }
+}
+
+void throw_sqlite_exception(int result_code, std::uint32_t component)
+{
+  throw_sqlite_exception(result_code, std::string(), component);
 }
 
 }  // namespace Common

@@ -297,6 +297,32 @@ TEST(Exception_family, copies_and_moves_carry_all_three_values)
   EXPECT_EQ(11u, b.component());
 }
 
+TEST(Exception_family, sqlite_result_codes_carry_a_given_message)
+{
+  try {
+    throw_sqlite_exception(1, "no such table: t");
+    ADD_FAILURE();
+  } catch (const Sqlite_error_exception& e) {
+    EXPECT_STREQ("no such table: t", e.message());
+    EXPECT_EQ(6u, e.component());
+  }
+  try {
+    throw_sqlite_exception(13, std::string("disk full"), 11u);
+    ADD_FAILURE();
+  } catch (const Sqlite_full_exception& e) {
+    EXPECT_STREQ("disk full", e.message());
+    EXPECT_EQ(11u, e.component());
+  }
+  try {
+    throw_sqlite_exception(266, "Create module for selection failed.");
+    ADD_FAILURE();
+  } catch (const Exception&) {
+    ADD_FAILURE();
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ("266Create module for selection failed.", e.what());
+  }
+}
+
 TEST(Exception_family, sqlite_result_codes_select_their_classes)
 {
   struct Case {

@@ -52,6 +52,22 @@ TEST(String_utils_format, numbers_are_appended_in_their_formats)
   EXPECT_EQ("0.10000000000000001", round_trip);
 }
 
+TEST(String_utils_parse, to_number_reads_a_leading_integer_or_raises_with_the_text)
+{
+  EXPECT_EQ(32, to_number<int>("32"));
+  EXPECT_EQ(32, to_number<int>("  32)"));  // the width of "text(32)" after its bracket
+  EXPECT_EQ(-5, to_number<int>("-5x"));
+  for (const char* bad : {"", "   ", "x12", ")"}) {
+    SCOPED_TRACE(bad);
+    try {
+      to_number<int>(bad);
+      ADD_FAILURE();
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(bad, e.what());
+    }
+  }
+}
+
 TEST(String_utils_parse, fields_are_read_with_blanks_sign_and_trailing_text)
 {
   std::int32_t i32 = -1;

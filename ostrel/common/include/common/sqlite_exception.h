@@ -49,6 +49,11 @@ OSTREL_DECLARE_SQLITE_EXCEPTION(Sqlite_done_exception)
 // done results themselves; everywhere else those two are failures too.
 [[noreturn]] void throw_sqlite_exception(int result_code,
                                          std::uint32_t component = component_geodatabase);
+// The same with a message, usually SQLite's error text for the connection.
+// A result code without a class raises std::runtime_error whose text is the
+// code in decimal followed directly by the message.
+[[noreturn]] void throw_sqlite_exception(int result_code, const std::string& message,
+                                         std::uint32_t component = component_geodatabase);
 
 }  // namespace Common
 }  // namespace Wexo_ostrel

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,20 @@ public:
   // null at the NUL or at an invalid sequence (code_point is then 0).
   static const char* next_utf8(const char* text, std::uint32_t& code_point);
 };
+
+// Reads a number from the text as a stream does: leading blanks are skipped
+// and reading stops at the first character that cannot continue the number,
+// so "32)" gives 32. No number at all raises std::runtime_error carrying the
+// text, for callers that report the declaration they could not read.
+template <typename T>
+T to_number(const std::string& text)
+{
+  std::istringstream stream(text);
+  T value{};
+  if (!(stream >> value))
+    throw std::runtime_error(text);
+  return value;
+}
 
 // Byte comparisons on the upper-case forms (POSIX locale).
 struct No_case_less {

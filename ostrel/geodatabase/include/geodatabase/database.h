@@ -1,0 +1,61 @@
+// One open geodatabase as the data-access layer holds it: the owner of the
+// storage connection and the bookkeeping that spans transactions (which are
+// open, whether one is in progress, and the clock calls at their ends).
+// Made only through std::make_shared by the Sqlite factories, because
+// transactions and commands keep it alive through shared_from_this.
+#pragma once
+
+#include "geodatabase/database_.h"
+#include "geodatabase/database_command.h"
+#include "geodatabase/transaction.h"
+
+#include <boost/random/mersenne_twister.hpp>
+#include <boost/uuid/random_generator.hpp>
+#include <boost/uuid/uuid.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+class Database : public std::enable_shared_from_this<Database> {
+public:
+  explicit Database(std::unique_ptr<Database_> connection);
+  ~Database();
+  Database(const Database&) = delete;
+  Database& operator=(const Database&) = delete;
+
+  void set_page_size(int page_size);
+  // True while an outermost transaction is in progress.
+  bool in_transaction() const { return in_transaction_; }
+  // A random (version 4) GUID.
+  boost::uuids::uuid create_guid();
+  void execute_sql_(const std::string& sql);
+  std::string get_file() const;
+
+  std::unique_ptr<Transaction> create_transaction();
+  std::unique_ptr<Database_command> create_database_command_();
+
+  // Told by every transaction after its SQL succeeded.
+  void transaction_starting_(Transaction* transaction, bool outermost);
+  void transaction_committing_(Transaction* transaction, bool outermost);
+  void transaction_aborting_(Transaction* transaction, bool outermost);
+
+  Database_& connection() { return *connection_; }
+  const Database_& connection() const { return *connection_; }
+
+private:
+  void transaction_ending_(Transaction* transaction, bool outermost, bool committed);
+
+  std::unique_ptr<Database_> connection_;
+  bool in_transaction_ = false;
+  std::vector<Transaction*> open_transactions_;
+  // Seeded once from the system's random source: every savepoint draws a
+  // GUID, and one system call per GUID would double a savepoint's cost.
+  boost::uuids::basic_random_generator<boost::random::mt19937> guid_generator_;
+};
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

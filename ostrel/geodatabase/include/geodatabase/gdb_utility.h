@@ -1,0 +1,98 @@
+// The text helpers behind all the SQL the storage layer writes:
+// identifier quoting, qualified names and placeholder aliases, name validity
+// and shortening, the names change tracking reserves, spatial index names,
+// GUID and byte texts, and the name order of the layer's maps.
+//
+// A name counts as quoted only when it is well formed: it opens and closes
+// with the same quote character and every quote of that kind inside it is
+// doubled. Anything else is plain text and gets quoted, so a caller's name
+// can never end a quoted identifier early and smuggle SQL after it.
+#pragma once
+
+#include "geodatabase/spatial_operator.h"
+
+#include <boost/optional.hpp>
+#include <boost/uuid/uuid.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace Change_tracking {
+extern const char* const GDB_FROM_DATE;
+extern const char* const GDB_TO_DATE;
+extern const char* const GDB_ARCHIVE_OID;
+extern const char* const GDB_INFINITE_DATE;
+extern const char* const GDB_MIN_FROM_DATE_ALIAS;
+extern const char* const GDB_MIN_TO_DATE_ALIAS;
+extern const char* const GDB_MAX_FROM_DATE_ALIAS;
+extern const char* const GDB_MAX_TO_DATE_ALIAS;
+extern const char* const GDB_ALIAS_QUALIFIER;
+extern const char* const GDB_ORIGINAL_QUALIFIER;
+} // namespace Change_tracking
+
+// How geometries of a column are stored; it decides the spatial index name.
+enum class Geometry_storage { shape_record = 0, compressed_shape = 1, geopackage = 2 };
+
+enum class Guid_option { digits_only = 0, braced = 1 };
+
+// Quoting.
+bool is_quoted_name(const std::string& name);
+std::string quote_name(const std::string& name);
+std::string unquote_name(const std::string& name);
+std::string quote_only_if_required(const std::string& name);
+std::string qualify(const std::string& first, const std::string& second);
+// The last part of a dotted name (dots inside double quotes belong to the
+// name), unquoted.
+std::string unqualify(const std::string& name);
+
+// Placeholder aliases stand for table.column where SQL allows a single
+// identifier; they are "_____" table "_____" column, quoted.
+std::string make_placeholder(const std::string& table, const std::string& column);
+bool is_placeholder(const std::string& name);
+std::string read_placeholder(const std::string& alias);
+
+// Names.
+bool is_valid_name(const std::string& name);
+std::string trim_name(const std::string& name, unsigned length);
+std::string construct_table_view_name(const std::string& table);
+
+bool is_change_tracking_field(const std::string& name);
+bool is_change_tracking_index(const std::string& name);
+bool is_reserved_field_alias(const std::string& name);
+bool is_reserved_field_name(const std::string& name);
+bool is_reserved_index_name(std::string name);
+bool is_reserved_table_name(const std::string& name);
+
+// Quoted; two quote characters for a storage without a spatial index.
+std::string create_spatial_index_name(const std::string& table, const std::string& field,
+                                      Geometry_storage storage);
+bool is_relation_true(char c);
+bool is_spatial_indexable(const boost::optional<Spatial_operator>& op,
+                          const boost::optional<std::string>& relation);
+
+// GUIDs and bytes as text.
+char byte_to_hex(unsigned char nibble);
+unsigned char hex_to_byte(char digit);
+std::string to_string(const boost::uuids::uuid& guid, Guid_option option);
+// The same text appended, for names built over and over in one buffer.
+void append_guid_text(const boost::uuids::uuid& guid, Guid_option option, std::string& out);
+std::string to_string(const std::vector<unsigned char>& bytes);
+std::vector<unsigned char> blob_from_string(const std::string& hex);
+boost::uuids::uuid from_string(const std::string& text);
+
+// Orders names without regard to letter case, quoted names by their
+// unquoted form, so Roads, ROADS and "roads" are one key.
+struct iless {
+  bool operator()(const std::string& a, const std::string& b) const;
+};
+
+// Reads a decimal number from the first length bytes of the text (no
+// terminator needed), as the C library does in the C locale.
+double extract_floating_pt_from_buffer(const char* text, const unsigned& length);
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

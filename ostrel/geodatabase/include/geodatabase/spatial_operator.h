@@ -1,0 +1,22 @@
+// The spatial relations a query can ask for between a row's geometry and a
+// search geometry; 1 comes with a nine-character DE-9IM matrix.
+#pragma once
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+enum class Spatial_operator {
+  relate = 1,
+  equals = 2,
+  disjoint = 3,
+  intersects = 4,
+  touches = 5,
+  crosses = 6,
+  within = 7,
+  contains = 8,
+  overlaps = 9,
+  envelope_intersects = 10
+};
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

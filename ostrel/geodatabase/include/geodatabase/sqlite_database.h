@@ -1,0 +1,120 @@
+// The storage connection over SQLite: one geodatabase file, temporary file
+// or in-memory database. Every failing SQLite call becomes a typed exception
+// (common/sqlite_exception.h), carrying SQLite's error text where there is
+// one.
+//
+// The connection also keeps the transaction clock behind the SQL function
+// gdb_transaction_time(): all rows of one transaction get one moment, and a
+// clock that went back more than a second behind the newest stamped history
+// is refused rather than writing row versions out of order.
+#pragma once
+
+#include "geodatabase/database_.h"
+
+#include <sqlite3.h>
+
+#include <deque>
+#include <memory>
+#include <string>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+class Sqlite_selection;
+
+class Sqlite_database : public Database_ {
+public:
+  Sqlite_database();
+  ~Sqlite_database() override;
+  Sqlite_database(const Sqlite_database&) = delete;
+  Sqlite_database& operator=(const Sqlite_database&) = delete;
+
+  // An existing database; read-write, or read-only when SQLite cannot open
+  // it for writing.
+  void open(const std::string& path);
+  // Opens or creates the file.
+  void create(const std::string& path, bool delete_on_close);
+  // In memory, or a private temporary file SQLite deletes itself.
+  void create_temp(bool in_memory);
+
+  void create_function(void (*callback)(sqlite3_context*, int, sqlite3_value**));
+  // Exactly one statement; the caller finalizes the handle.
+  sqlite3_stmt* prepare(const std::string& sql) const;
+
+  std::unique_ptr<Sqlite_selection> checkout_selection();
+  void return_selection(std::unique_ptr<Sqlite_selection>& selection);
+
+  sqlite3* handle() const { return db_; }
+  // The latest moment the database is known to have been written; 0 until
+  // learned.
+  Common::Date_time last_write_time() const { return last_write_time_; }
+
+  std::unique_ptr<Transaction> create_transaction(std::shared_ptr<Database>& db) override;
+  std::unique_ptr<Database_command> create_database_command(std::shared_ptr<Database>& db) override;
+  int get_rows_affected_by_last_command() override;
+  std::string get_file() const override;
+  void close() override;
+  bool is_closed() const override;
+  void execute_sql(const std::string& sql) override;
+
+  void set_last_upload_time(Common::Date_time time) override;
+  void clear_last_upload_time() override;
+  void set_transaction_time(Common::Date_time time) override;
+  void clear_transaction_time(bool keep) override;
+
+  int register_virtual_table_module(const std::string& module_name, const sqlite3_module* module,
+                                    void* client_data) override;
+  void create_virtual_table(std::string table, const std::string& module,
+                            const std::string& argument) override;
+
+  Common::Date_time get_transaction_time() override;
+
+private:
+  void open_(const std::string& path, int flags);
+  void opened_();
+  [[noreturn]] void throw_last_error_(int result_code) const;
+  void learn_last_write_time_();
+
+  sqlite3* db_ = nullptr;
+  bool open_flag_ = false;
+  bool delete_on_close_ = false;
+  bool pinned_ = false;
+  bool handed_out_ = false;
+  Common::Date_time transaction_time_;
+  Common::Date_time last_write_time_;
+  std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
+  // Alive exactly as long as the handle; selections handed out watch it.
+  std::shared_ptr<void> handle_token_;
+};
+
+// One compiled statement the connection runs for itself; finalized with the
+// holder. Text after the first statement is ignored.
+class Sqlite_statement {
+public:
+  Sqlite_statement(sqlite3* db, const std::string& sql);
+  ~Sqlite_statement();
+  Sqlite_statement(const Sqlite_statement&) = delete;
+  Sqlite_statement& operator=(const Sqlite_statement&) = delete;
+
+  sqlite3_stmt* get() const { return statement_; }
+
+private:
+  sqlite3_stmt* statement_ = nullptr;
+};
+
+bool file_exists(const std::string& path);
+
+namespace Sqlite {
+
+std::shared_ptr<Database> open_database(std::string path);
+std::shared_ptr<Database> create_database(const std::string& path, bool delete_on_close,
+                                          int page_size);
+std::shared_ptr<Database> create_temp_database(bool in_memory, int page_size);
+void delete_database(const std::string& path);
+void delete_if_exists(const std::string& path);
+bool database_exists(const std::string& path);
+
+} // namespace Sqlite
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

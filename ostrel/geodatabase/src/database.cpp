@@ -1,0 +1,86 @@
+// The Database: owner of the storage connection and of the bookkeeping that
+// spans transactions. Transactions report their start and end here; the
+// outermost one drives the connection's clock, and its end also ends every
+// nested transaction still open, as SQLite ends their savepoints with it.
+#include "geodatabase/database.h"
+
+#include "geodatabase/database_command.h"
+#include "geodatabase/transaction.h"
+
+#include <algorithm>
+#include <string>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+Database::Database(std::unique_ptr<Database_> connection) : connection_(std::move(connection)) {}
+
+Database::~Database() = default;
+
+void Database::set_page_size(int page_size)
+{
+  execute_sql_("PRAGMA page_size = " + std::to_string(page_size));
+}
+
+boost::uuids::uuid Database::create_guid()
+{
+  return guid_generator_();
+}
+
+void Database::execute_sql_(const std::string& sql)
+{
+  connection_->execute_sql(sql);
+}
+
+std::string Database::get_file() const
+{
+  return connection_->get_file();
+}
+
+std::unique_ptr<Transaction> Database::create_transaction()
+{
+  std::shared_ptr<Database> self = shared_from_this();
+  return connection_->create_transaction(self);
+}
+
+std::unique_ptr<Database_command> Database::create_database_command_()
+{
+  std::shared_ptr<Database> self = shared_from_this();
+  return connection_->create_database_command(self);
+}
+
+void Database::transaction_starting_(Transaction* transaction, bool outermost)
+{
+  open_transactions_.push_back(transaction);
+  if (outermost || !in_transaction_) {
+    connection_->set_transaction_time(Common::Date_time::now());
+    in_transaction_ = true;
+  }
+}
+
+void Database::transaction_committing_(Transaction* transaction, bool outermost)
+{
+  transaction_ending_(transaction, outermost, true);
+}
+
+void Database::transaction_aborting_(Transaction* transaction, bool outermost)
+{
+  transaction_ending_(transaction, outermost, false);
+}
+
+void Database::transaction_ending_(Transaction* transaction, bool outermost, bool committed)
+{
+  open_transactions_.erase(
+      std::remove(open_transactions_.begin(), open_transactions_.end(), transaction),
+      open_transactions_.end());
+  if (!outermost)
+    return;
+  in_transaction_ = false;
+  connection_->clear_transaction_time(committed);
+  for (Transaction* nested : open_transactions_)
+    nested->outer_transaction_ended();
+  open_transactions_.clear();
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

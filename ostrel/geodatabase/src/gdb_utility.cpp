@@ -1,0 +1,386 @@
+// The storage layer's SQL text helpers. They keep no state and touch no
+// database, so every other part of the layer can build SQL with them.
+#include "geodatabase/gdb_utility.h"
+
+#include "geodatabase/geodatabase_exception.h"
+
+#include "common/exception.h"
+#include "common/string_utils.h"
+
+#include <boost/uuid/string_generator.hpp>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdlib>
+#include <locale>
+
+#include <locale.h>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace Change_tracking {
+const char* const GDB_FROM_DATE = "gdb_from_date";
+const char* const GDB_TO_DATE = "gdb_to_date";
+const char* const GDB_ARCHIVE_OID = "gdb_archive_oid";
+const char* const GDB_INFINITE_DATE = "julianday('9999-12-31 23:59:59')";
+const char* const GDB_MIN_FROM_DATE_ALIAS = "gdb_min_from_date";
+const char* const GDB_MIN_TO_DATE_ALIAS = "gdb_min_to_date";
+const char* const GDB_MAX_FROM_DATE_ALIAS = "gdb_max_from_date";
+const char* const GDB_MAX_TO_DATE_ALIAS = "gdb_max_to_date";
+const char* const GDB_ALIAS_QUALIFIER = "gdb$";
+const char* const GDB_ORIGINAL_QUALIFIER = "old$";
+} // namespace Change_tracking
+
+namespace {
+
+constexpr char placeholder_mark[] = "_____";
+constexpr std::size_t placeholder_mark_length = 5;
+constexpr std::size_t max_name_length = 128;
+constexpr std::size_t view_base_length = 124;
+constexpr char view_suffix[] = "_evw";
+
+bool starts_with(const std::string& s, const char* prefix)
+{
+  return s.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+} // namespace
+
+bool is_quoted_name(const std::string& name)
+{
+  if (name.size() < 2)
+    return false;
+  const char q = name.front();
+  if ((q != '"' && q != '\'') || name.back() != q)
+    return false;
+  // Inside, a quote of the opening kind stands only as a doubled pair.
+  const std::size_t last = name.size() - 1;
+  for (std::size_t i = 1; i < last; ++i) {
+    if (name[i] != q)
+      continue;
+    if (i + 1 >= last || name[i + 1] != q)
+      return false;
+    ++i;
+  }
+  return true;
+}
+
+std::string quote_name(const std::string& name)
+{
+  if (name == "*" || is_quoted_name(name))
+    return name;
+  std::string quoted;
+  quoted.reserve(name.size() + 2);
+  quoted += '"';
+  for (const char c : name) {
+    if (c == '"')
+      quoted += '"';
+    quoted += c;
+  }
+  quoted += '"';
+  return quoted;
+}
+
+std::string unquote_name(const std::string& name)
+{
+  if (!is_quoted_name(name))
+    return name;
+  const char q = name.front();
+  std::string plain;
+  plain.reserve(name.size() - 2);
+  const std::size_t last = name.size() - 1;
+  for (std::size_t i = 1; i < last; ++i) {
+    plain += name[i];
+    if (name[i] == q)
+      ++i; // the second of a doubled pair
+  }
+  return plain;
+}
+
+std::string quote_only_if_required(const std::string& name)
+{
+  static const char special[] = "\"' .";
+  if (is_quoted_name(name)) {
+    const std::size_t found = name.find_first_of(special, 1);
+    if (found == std::string::npos || (found == name.size() - 1 && name[found] == '"'))
+      return unquote_name(name);
+    return name;
+  }
+  if (name.find_first_of(special) == std::string::npos)
+    return name;
+  return quote_name(name);
+}
+
+std::string qualify(const std::string& first, const std::string& second)
+{
+  return quote_name(first) + "." + quote_name(second);
+}
+
+std::string unqualify(const std::string& name)
+{
+  bool inside = false;
+  std::size_t part_begin = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '"')
+      inside = !inside;
+    else if (name[i] == '.' && !inside)
+      part_begin = i + 1;
+  }
+  return unquote_name(name.substr(part_begin));
+}
+
+std::string make_placeholder(const std::string& table, const std::string& column)
+{
+  return quote_name(placeholder_mark + unquote_name(table) + placeholder_mark +
+                    unquote_name(column));
+}
+
+bool is_placeholder(const std::string& name)
+{
+  const std::string plain = unquote_name(name);
+  if (!starts_with(plain, placeholder_mark))
+    return false;
+  const std::size_t last_mark = plain.rfind(placeholder_mark);
+  return last_mark != std::string::npos && last_mark >= placeholder_mark_length;
+}
+
+std::string read_placeholder(const std::string& alias)
+{
+  if (!is_placeholder(alias))
+    return alias;
+  const std::size_t last_mark = alias.rfind(placeholder_mark);
+  const std::string table =
+      alias.substr(placeholder_mark_length, last_mark - placeholder_mark_length);
+  const std::string column = alias.substr(last_mark + placeholder_mark_length);
+  return quote_only_if_required(table) + "." + quote_only_if_required(column);
+}
+
+bool is_valid_name(const std::string& name)
+{
+  if (name.find(placeholder_mark) != std::string::npos)
+    return false;
+  if (name.size() <= max_name_length)
+    return true;
+  const auto characters = std::count_if(name.begin(), name.end(), [](char c) {
+    return Common::invalid_UTF8_point(static_cast<unsigned char>(c));
+  });
+  return static_cast<std::size_t>(characters) <= max_name_length;
+}
+
+std::string trim_name(const std::string& name, unsigned length)
+{
+  // Vowels go unless they start a word: the automatic index names are
+  // shortened this way and must stay reproducible.
+  std::string result = unquote_name(name);
+  for (std::size_t k = 1; k < name.size(); ++k) {
+    const char c = name[k];
+    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (std::char_traits<char>::find("aeiou", 5, lower) == nullptr || name[k - 1] == '_')
+      continue;
+    const std::size_t first = result.find(c);
+    if (first != std::string::npos)
+      result.erase(first, 1);
+  }
+  if (result.size() > length)
+    result.resize(length);
+  return result;
+}
+
+std::string construct_table_view_name(const std::string& table)
+{
+  std::string view = unquote_name(table);
+  if (view.size() > view_base_length)
+    view.resize(view_base_length);
+  view += view_suffix;
+  if (!is_valid_name(view))
+    throw Name_longer_than_128_characters_exception(view, Common::component_geodatabase);
+  return view;
+}
+
+bool is_change_tracking_field(const std::string& name)
+{
+  return name == Change_tracking::GDB_FROM_DATE || name == Change_tracking::GDB_TO_DATE ||
+         name == Change_tracking::GDB_ARCHIVE_OID;
+}
+
+bool is_change_tracking_index(const std::string& name)
+{
+  return starts_with(name, "GDB_CT");
+}
+
+bool is_reserved_field_alias(const std::string& name)
+{
+  return name == Change_tracking::GDB_MAX_FROM_DATE_ALIAS ||
+         name == Change_tracking::GDB_MAX_TO_DATE_ALIAS ||
+         name == Change_tracking::GDB_MIN_FROM_DATE_ALIAS ||
+         name == Change_tracking::GDB_MIN_TO_DATE_ALIAS;
+}
+
+bool is_reserved_field_name(const std::string& name)
+{
+  const std::string after_quote = starts_with(name, "\"") ? name.substr(1) : std::string();
+  return is_change_tracking_field(name) ||
+         starts_with(name, Change_tracking::GDB_ORIGINAL_QUALIFIER) ||
+         starts_with(after_quote, Change_tracking::GDB_ORIGINAL_QUALIFIER) ||
+         starts_with(name, Change_tracking::GDB_ALIAS_QUALIFIER) ||
+         starts_with(after_quote, Change_tracking::GDB_ALIAS_QUALIFIER) ||
+         is_reserved_field_alias(name);
+}
+
+bool is_reserved_index_name(std::string name)
+{
+  return is_change_tracking_index(name);
+}
+
+bool is_reserved_table_name(const std::string& name)
+{
+  return name == construct_table_view_name(name);
+}
+
+std::string create_spatial_index_name(const std::string& table, const std::string& field,
+                                      Geometry_storage storage)
+{
+  std::string index;
+  switch (storage) {
+  case Geometry_storage::compressed_shape:
+    index = "st_spindex__" + unquote_name(table) + "_" + unquote_name(field);
+    break;
+  case Geometry_storage::geopackage:
+    index = "rtree_" + unquote_name(table) + "_" + unquote_name(field);
+    break;
+  case Geometry_storage::shape_record:
+    index = "VIRTUALXY";
+    break;
+  }
+  return quote_name(index);
+}
+
+bool is_relation_true(char c)
+{
+  // A DE-9IM entry that demands an intersection: true or a dimension. '*'
+  // allows anything, so it gives no reason to use the envelope index.
+  return c == 'T' || c == 't' || c == '0' || c == '1' || c == '2';
+}
+
+bool is_spatial_indexable(const boost::optional<Spatial_operator>& op,
+                          const boost::optional<std::string>& relation)
+{
+  if (!op || *op == Spatial_operator::disjoint)
+    return false;
+  if (*op != Spatial_operator::relate)
+    return true;
+  if (!relation || relation->size() < 5)
+    return false;
+  const std::string& matrix = *relation;
+  return is_relation_true(matrix[0]) || is_relation_true(matrix[1]) ||
+         is_relation_true(matrix[3]) || is_relation_true(matrix[4]);
+}
+
+char byte_to_hex(unsigned char nibble)
+{
+  static const char digits[] = "0123456789ABCDE";
+  return nibble <= 14 ? digits[nibble] : 'F';
+}
+
+unsigned char hex_to_byte(char digit)
+{
+  if (digit >= '0' && digit <= '9')
+    return static_cast<unsigned char>(digit - '0');
+  if (digit >= 'a' && digit <= 'f')
+    return static_cast<unsigned char>(digit - 'a' + 10);
+  if (digit >= 'A' && digit <= 'F')
+    return static_cast<unsigned char>(digit - 'A' + 10);
+  throw Common::Invalid_argument_exception("", Common::component_geodatabase);
+}
+
+namespace {
+
+constexpr char hex_digits[] = "0123456789ABCDEF";
+
+void append_hex(unsigned char byte, std::string& out)
+{
+  const char pair[2] = {hex_digits[byte >> 4], hex_digits[byte & 0x0F]};
+  out.append(pair, 2);
+}
+
+} // namespace
+
+void append_guid_text(const boost::uuids::uuid& guid, Guid_option option, std::string& out)
+{
+  // Written into a fixed buffer: every savepoint and selection name is one.
+  const bool braced = option == Guid_option::braced;
+  char text[38];
+  std::size_t n = 0;
+  if (braced)
+    text[n++] = '{';
+  for (std::size_t i = 0; i < guid.size(); ++i) {
+    text[n++] = hex_digits[guid.data[i] >> 4];
+    text[n++] = hex_digits[guid.data[i] & 0x0F];
+    if (braced && (i == 3 || i == 5 || i == 7 || i == 9))
+      text[n++] = '-';
+  }
+  if (braced)
+    text[n++] = '}';
+  out.append(text, n);
+}
+
+std::string to_string(const boost::uuids::uuid& guid, Guid_option option)
+{
+  std::string text;
+  append_guid_text(guid, option, text);
+  return text;
+}
+
+std::string to_string(const std::vector<unsigned char>& bytes)
+{
+  std::string text;
+  text.reserve(bytes.size() * 2);
+  for (const unsigned char b : bytes)
+    append_hex(b, text);
+  return text;
+}
+
+std::vector<unsigned char> blob_from_string(const std::string& hex)
+{
+  if (hex.size() % 2 != 0)
+    throw Common::Invalid_argument_exception("", Common::component_geodatabase);
+  std::vector<unsigned char> bytes;
+  bytes.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i < hex.size(); i += 2)
+    bytes.push_back(static_cast<unsigned char>(hex_to_byte(hex[i]) << 4 | hex_to_byte(hex[i + 1])));
+  return bytes;
+}
+
+boost::uuids::uuid from_string(const std::string& text)
+{
+  return boost::uuids::string_generator()(text);
+}
+
+bool iless::operator()(const std::string& a, const std::string& b) const
+{
+  const std::locale locale;
+  const auto& ctype = std::use_facet<std::ctype<char>>(locale);
+  const auto less = [&ctype](const std::string& x, const std::string& y) {
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                        [&ctype](char p, char q) {
+                                          return static_cast<unsigned char>(ctype.toupper(p)) <
+                                                 static_cast<unsigned char>(ctype.toupper(q));
+                                        });
+  };
+  if (is_quoted_name(a) || is_quoted_name(b))
+    return less(unquote_name(a), unquote_name(b));
+  return less(a, b);
+}
+
+double extract_floating_pt_from_buffer(const char* text, const unsigned& length)
+{
+  // A bounded copy gives strtod its terminator; the C locale keeps '.' the
+  // decimal point whatever the process's locale says.
+  static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  const std::string copy(text, length);
+  return strtod_l(copy.c_str(), nullptr, c_locale);
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -1,0 +1,441 @@
+// The SQLite connection: opening, plain SQL, closing, statement preparation
+// with its date-literal rescue, the selection pool and the transaction clock.
+#include "geodatabase/sqlite_database.h"
+
+#include "geodatabase/database_command.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sqlite_selection.h"
+#include "geodatabase/transaction.h"
+
+#include "common/exception.h"
+#include "common/sqlite_exception.h"
+
+#include <boost/uuid/random_generator.hpp>
+
+#include <chrono>
+#include <locale>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+constexpr auto component = Common::component_geodatabase;
+constexpr char transaction_time_function_name[] = "gdb_transaction_time";
+constexpr char clock_went_back_text[] = "Last write time is later than the transaction time";
+// A clock may lag the newest stamped history by this much before writes
+// are refused: the resolution of the stamps of other writers.
+constexpr std::chrono::milliseconds clock_tolerance(1000);
+
+// The SQL function gdb_transaction_time(): the connection's transaction time
+// as a Julian day. No exception may leave into SQLite's C frames, so every
+// failure becomes an SQL error the statement's caller can handle.
+void transaction_time_function(sqlite3_context* ctx, int, sqlite3_value**)
+{
+  auto* db = static_cast<Sqlite_database*>(sqlite3_user_data(ctx));
+  try {
+    sqlite3_result_double(ctx, db->get_transaction_time().to_julian_date());
+  } catch (const Geodatabase_exception&) {
+    sqlite3_result_error(ctx, clock_went_back_text, -1);
+  } catch (const Common::Exception& e) {
+    sqlite3_result_error(ctx, *e.message() != '\0' ? e.message() : e.what(), -1);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(ctx, e.what(), -1);
+  } catch (...) {
+    sqlite3_result_error(ctx, "gdb_transaction_time failed", -1);
+  }
+}
+
+bool is_sql_space(char c)
+{
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Where the word "date" (any letter case) starts at position i.
+bool date_word_at(const std::string& sql, std::size_t i, const std::ctype<char>& ctype)
+{
+  static const char word[] = "date";
+  if (sql.size() - i < 4)
+    return false;
+  for (std::size_t k = 0; k < 4; ++k)
+    if (ctype.tolower(sql[i + k]) != word[k])
+      return false;
+  return true;
+}
+
+// The end of the quoted region that opens at i (one past its closing quote,
+// doubled quotes included), or the end of the text.
+std::size_t skip_quoted(const std::string& sql, std::size_t i)
+{
+  const char q = sql[i];
+  for (std::size_t k = i + 1; k < sql.size(); ++k) {
+    if (sql[k] != q)
+      continue;
+    if (k + 1 < sql.size() && sql[k + 1] == q) {
+      ++k;
+      continue;
+    }
+    return k + 1;
+  }
+  return sql.size();
+}
+
+// SQLite knows no SQL date literals (DATE '2014-01-01'); they become calls
+// of julianday(), which compares with the day numbers a geodatabase stores.
+// Quoted text and identifiers are left alone, so a word "date" inside them
+// opens nothing. Returns false when the text has no complete literal.
+bool rewrite_date_literals(const std::string& sql, std::string& rewritten)
+{
+  const std::locale locale;
+  const auto& ctype = std::use_facet<std::ctype<char>>(locale);
+  rewritten.clear();
+  bool found = false;
+  std::size_t copied = 0;
+  std::size_t i = 0;
+  while (i < sql.size()) {
+    const char c = sql[i];
+    if (c == '\'' || c == '"') {
+      i = skip_quoted(sql, i);
+      continue;
+    }
+    if (!date_word_at(sql, i, ctype)) {
+      ++i;
+      continue;
+    }
+    std::size_t k = i + 4;
+    while (k < sql.size() && is_sql_space(sql[k]))
+      ++k;
+    if (k >= sql.size() || sql[k] != '\'') {
+      i = k; // that character may open a quoted region of its own
+      continue;
+    }
+    const std::size_t close = sql.find('\'', k + 1);
+    if (close == std::string::npos)
+      return false;
+    rewritten.append(sql, copied, i - copied);
+    rewritten += "julianday('";
+    rewritten.append(sql, k + 1, close - k - 1);
+    rewritten += "')";
+    copied = close + 1;
+    i = copied;
+    found = true;
+  }
+  rewritten.append(sql, copied, std::string::npos);
+  return found;
+}
+
+} // namespace
+
+Database_::~Database_() = default;
+Database_command::~Database_command() = default;
+
+Sqlite_database::Sqlite_database() = default;
+
+Sqlite_database::~Sqlite_database()
+{
+  try {
+    close();
+  } catch (...) {
+    // A delete-on-close file that cannot be removed: nothing to tell anyone.
+  }
+  if (db_ != nullptr) {
+    // Statements still alive: SQLite frees the connection with the last one.
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    handle_token_.reset();
+  }
+}
+
+void Sqlite_database::throw_last_error_(int result_code) const
+{
+  Common::throw_sqlite_exception(result_code, db_ != nullptr ? sqlite3_errmsg(db_) : "", component);
+}
+
+void Sqlite_database::open_(const std::string& path, int flags)
+{
+  int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
+  if (rc == SQLITE_CANTOPEN && (flags & SQLITE_OPEN_CREATE) == 0) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr);
+  }
+  if (rc != SQLITE_OK) {
+    sqlite3_close(db_);
+    db_ = nullptr;
+    Common::throw_sqlite_exception(rc, component);
+  }
+}
+
+void Sqlite_database::opened_()
+{
+  open_flag_ = true;
+  handle_token_ = std::make_shared<int>(0);
+  create_function(&transaction_time_function);
+}
+
+void Sqlite_database::open(const std::string& path)
+{
+  open_(path, SQLITE_OPEN_READWRITE);
+  opened_();
+}
+
+void Sqlite_database::create(const std::string& path, bool delete_on_close)
+{
+  open_(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  delete_on_close_ = delete_on_close;
+  opened_();
+}
+
+void Sqlite_database::create_temp(bool in_memory)
+{
+  open_(in_memory ? ":memory:" : "", SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+  opened_();
+}
+
+void Sqlite_database::create_function(void (*callback)(sqlite3_context*, int, sqlite3_value**))
+{
+  const int rc = sqlite3_create_function(db_, transaction_time_function_name, 0, SQLITE_ANY, this,
+                                         callback, nullptr, nullptr);
+  if (rc != SQLITE_OK)
+    throw_last_error_(rc);
+}
+
+sqlite3_stmt* Sqlite_database::prepare(const std::string& sql) const
+{
+  sqlite3_stmt* statement = nullptr;
+  const char* tail = nullptr;
+  const int rc =
+      sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, &tail);
+  if (rc == SQLITE_OK) {
+    // Anything after the first statement, an embedded NUL included, would
+    // otherwise be dropped without a word.
+    if (tail != sql.c_str() + sql.size()) {
+      sqlite3_finalize(statement);
+      throw Multiple_sql_statements_exception("", component);
+    }
+    if (statement == nullptr)
+      throw No_sql_statements_exception("", component);
+    return statement;
+  }
+  if (rc == SQLITE_ERROR) {
+    const std::string first_error = sqlite3_errmsg(db_);
+    std::string rewritten;
+    if (rewrite_date_literals(sql, rewritten))
+      return prepare(rewritten);
+    throw Common::Sqlite_error_exception(first_error, component);
+  }
+  throw_last_error_(rc);
+}
+
+std::unique_ptr<Sqlite_selection> Sqlite_database::checkout_selection()
+{
+  while (!selection_pool_.empty()) {
+    std::unique_ptr<Sqlite_selection> selection = std::move(selection_pool_.back());
+    selection_pool_.pop_back();
+    // Its table is gone when the transaction that created it rolled back.
+    const std::string probe = "select 1 from temp." + quote_name(selection->name());
+    if (sqlite3_exec(db_, probe.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK)
+      return selection;
+  }
+  boost::uuids::random_generator generator;
+  return std::make_unique<Sqlite_selection>(
+      db_, "selection_" + to_string(generator(), Guid_option::digits_only), handle_token_);
+}
+
+void Sqlite_database::return_selection(std::unique_ptr<Sqlite_selection>& selection)
+{
+  if (!selection)
+    return;
+  selection->unbind();
+  selection_pool_.push_back(std::move(selection));
+}
+
+std::unique_ptr<Transaction> Sqlite_database::create_transaction(std::shared_ptr<Database>& db)
+{
+  return std::make_unique<Sqlite_transaction>(db);
+}
+
+std::unique_ptr<Database_command>
+Sqlite_database::create_database_command(std::shared_ptr<Database>&)
+{
+  // Commands are not built over this connection yet.
+  throw Common::Not_implemented_exception("", component);
+}
+
+int Sqlite_database::get_rows_affected_by_last_command()
+{
+  return sqlite3_changes(db_);
+}
+
+std::string Sqlite_database::get_file() const
+{
+  const char* file = db_ != nullptr ? sqlite3_db_filename(db_, "Main") : nullptr;
+  return file != nullptr ? file : "";
+}
+
+void Sqlite_database::close()
+{
+  if (db_ == nullptr)
+    return;
+  // Leaves the file in DELETE journal mode whatever mode it was used in.
+  sqlite3_exec(db_, "PRAGMA journal_mode = DELETE", nullptr, nullptr, nullptr);
+  const std::string file = delete_on_close_ ? get_file() : std::string();
+  // Each selection drops its table, which needs the handle.
+  selection_pool_.clear();
+  const int rc = sqlite3_close(db_);
+  open_flag_ = false;
+  if (rc != SQLITE_OK)
+    return; // statements still unfinalized: the next close tries again
+  db_ = nullptr;
+  handle_token_.reset();
+  if (!file.empty())
+    Sqlite::delete_database(file);
+}
+
+bool Sqlite_database::is_closed() const
+{
+  return !open_flag_ || db_ == nullptr;
+}
+
+void Sqlite_database::execute_sql(const std::string& sql)
+{
+  // sqlite3_exec ends the text at a NUL: what follows would be dropped
+  // without a word.
+  if (sql.find('\0') != std::string::npos)
+    throw Invalid_argument_exception("", component);
+  const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK && rc != SQLITE_ROW && rc != SQLITE_DONE)
+    throw_last_error_(rc);
+}
+
+void Sqlite_database::set_last_upload_time(Common::Date_time time)
+{
+  transaction_time_ = time;
+  pinned_ = true;
+}
+
+void Sqlite_database::clear_last_upload_time()
+{
+  pinned_ = false;
+  transaction_time_ = Common::Date_time();
+}
+
+void Sqlite_database::set_transaction_time(Common::Date_time time)
+{
+  if (pinned_)
+    return;
+  transaction_time_ = time;
+  handed_out_ = false;
+}
+
+void Sqlite_database::clear_transaction_time(bool keep)
+{
+  if (pinned_)
+    return;
+  // A transaction that stamped rows has written at its time.
+  if (keep && handed_out_ && transaction_time_ != Common::Date_time())
+    last_write_time_ = transaction_time_;
+  transaction_time_ = Common::Date_time();
+  handed_out_ = false;
+}
+
+int Sqlite_database::register_virtual_table_module(const std::string& module_name,
+                                                   const sqlite3_module* module, void* client_data)
+{
+  return sqlite3_create_module(db_, module_name.c_str(), module, client_data);
+}
+
+void Sqlite_database::create_virtual_table(std::string table, const std::string& module,
+                                           const std::string& argument)
+{
+  // The argument goes between single quotes as it is, so it may hold none.
+  if (argument.find('\'') != std::string::npos)
+    throw Invalid_argument_exception("", component);
+  execute_sql("create virtual table " + quote_name(table) + " using " + quote_name(module) + "('" +
+              argument + "')");
+}
+
+void Sqlite_database::learn_last_write_time_()
+{
+  // Edit views are named after their table with the literal suffix "_evw"
+  // (a LIKE pattern would take its underscore for any character). A view
+  // over anything but a change-tracked table tells nothing and is skipped.
+  std::vector<std::string> tables;
+  {
+    Sqlite_statement views(db_, "select substr(name, 1, length(name) - 4) from sqlite_master "
+                                "where type = 'view' and length(name) > 4 "
+                                "and substr(name, -4) = '_evw'");
+    int rc;
+    while ((rc = sqlite3_step(views.get())) == SQLITE_ROW)
+      tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(views.get(), 0)));
+    if (rc != SQLITE_DONE)
+      throw_last_error_(rc);
+  }
+  for (const std::string& table : tables) {
+    {
+      Sqlite_statement columns(db_,
+                               "select count(*) from pragma_table_info(?) "
+                               "where name in ('gdb_from_date', 'gdb_to_date') collate nocase");
+      sqlite3_bind_text(columns.get(), 1, table.c_str(), static_cast<int>(table.size()),
+                        SQLITE_TRANSIENT);
+      const int rc = sqlite3_step(columns.get());
+      if (rc != SQLITE_ROW)
+        throw_last_error_(rc);
+      if (sqlite3_column_int(columns.get(), 0) != 2)
+        continue;
+    }
+    const std::string q = quote_name(table);
+    Sqlite_statement history(
+        db_, "select max(gdb_date) as last_write_time from (select max(gdb_from_date) as gdb_date "
+             "from " +
+                 q + " union select max(gdb_to_date) as gdb_date from " + q +
+                 " where gdb_to_date < julianday('9999-12-31 23:59:59'))");
+    const int rc = sqlite3_step(history.get());
+    if (rc != SQLITE_ROW)
+      throw_last_error_(rc);
+    if (sqlite3_column_type(history.get(), 0) == SQLITE_NULL)
+      continue;
+    const Common::Date_time written =
+        Common::Date_time::from_julian_date(sqlite3_column_double(history.get(), 0));
+    if (written > last_write_time_)
+      last_write_time_ = written;
+  }
+}
+
+Common::Date_time Sqlite_database::get_transaction_time()
+{
+  const Common::Date_time unset;
+  if (last_write_time_ == unset) {
+    learn_last_write_time_();
+    if (last_write_time_ == unset)
+      last_write_time_ = transaction_time_ != unset ? transaction_time_ : Common::Date_time::now();
+  }
+  if (transaction_time_ != unset) {
+    if (!pinned_ && transaction_time_ + clock_tolerance < last_write_time_)
+      throw Last_write_time_in_the_future_exception("", component);
+    handed_out_ = true;
+    return transaction_time_;
+  }
+  const Common::Date_time now = Common::Date_time::now();
+  if (!pinned_ && now + clock_tolerance < last_write_time_)
+    throw Last_write_time_in_the_future_exception("", component);
+  last_write_time_ = now;
+  return now;
+}
+
+Sqlite_statement::Sqlite_statement(sqlite3* db, const std::string& sql)
+{
+  const int rc =
+      sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size() + 1), &statement_, nullptr);
+  if (rc != SQLITE_OK)
+    Common::throw_sqlite_exception(rc, component);
+}
+
+Sqlite_statement::~Sqlite_statement()
+{
+  sqlite3_finalize(statement_);
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
