@@ -53,6 +53,10 @@ QmlMap::MapItemMaker& QmlMap::mapItemMaker() {
 
 QmlMap::QmlMap(QQuickItem* parent) : QQuickItem(parent) {
   setFlag(QQuickItem::ItemHasContents);
+  // A scope of its own: the focus the element passes on to its map item
+  // stays inside it instead of being taken back from the element, so keys
+  // reach the map item while the element has focus.
+  setFlag(QQuickItem::ItemIsFocusScope);
   connect(this, &QQuickItem::focusChanged, this, &QmlMap::onFocusChanged);
   create();
 }
