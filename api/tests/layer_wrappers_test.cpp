@@ -20,12 +20,12 @@ using namespace Quenfel_test;
 
 namespace {
 
-class Layer_wrappers : public Map_view {
+class Quenfel_layer_wrappers : public Map_view {
 protected:
   void SetUp() override { QmlDebug::setAllEnabled(true); }
 };
 
-TEST_F(Layer_wrappers, moves_follow_the_map_order_and_refuse_at_the_ends_and_outside_a_map) {
+TEST_F(Quenfel_layer_wrappers, moves_follow_the_map_order_and_refuse_at_the_ends_and_outside_a_map) {
   QmlMap* map = load(QStringLiteral("Map { GroupLayer { name: \"bottom\" } GroupLayer { name: \"middle\" }\n"
                                     "  GroupLayer { name: \"top\" } }"));
   ASSERT_NE(map, nullptr);
@@ -50,7 +50,7 @@ TEST_F(Layer_wrappers, moves_follow_the_map_order_and_refuse_at_the_ends_and_out
     EXPECT_FALSE(moved);
 }
 
-TEST_F(Layer_wrappers, shared_settings_emit_only_on_a_change_and_a_property_map_sets_the_known_ones) {
+TEST_F(Quenfel_layer_wrappers, shared_settings_emit_only_on_a_change_and_a_property_map_sets_the_known_ones) {
   QmlTorvikTiledMapServiceLayer layer;
   const struct {
     const char* name;
@@ -76,7 +76,7 @@ TEST_F(Layer_wrappers, shared_settings_emit_only_on_a_change_and_a_property_map_
   EXPECT_EQ(local.layerTypeString(), "LayerTypeTorvikLocalTiled");
 }
 
-TEST_F(Layer_wrappers, status_progress_and_errors_come_from_the_public_layer) {
+TEST_F(Quenfel_layer_wrappers, status_progress_and_errors_come_from_the_public_layer) {
   QmlTorvikLocalTiledLayer layer;
   QSignalSpy status(&layer, &QmlLayer::statusChanged);
   QSignalSpy progress(&layer, &QmlLayer::progressChanged);
@@ -122,7 +122,7 @@ TEST_F(Layer_wrappers, status_progress_and_errors_come_from_the_public_layer) {
   EXPECT_EQ(tiled.status(), QmlEnums::LayerStatusInitialized);
 }
 
-TEST_F(Layer_wrappers, thumbnails_load_from_local_and_resource_addresses_only) {
+TEST_F(Quenfel_layer_wrappers, thumbnails_load_from_local_and_resource_addresses_only) {
   QmlImageProvider provider;
   QmlGroupLayer layer;
   layer.setImageProvider(&provider);
@@ -170,7 +170,7 @@ TEST_F(Layer_wrappers, thumbnails_load_from_local_and_resource_addresses_only) {
   EXPECT_EQ(QColor(image.pixel(0, 0)), QColor(110, 20, 80)) << "the file of the last plain path";
 }
 
-TEST_F(Layer_wrappers, credentials_given_while_initialising_are_applied_when_it_ends) {
+TEST_F(Quenfel_layer_wrappers, credentials_given_while_initialising_are_applied_when_it_ends) {
   Gavlin_test::Local_service http{false};
   ASSERT_TRUE(http.start());
   layers_test::Tile_service service(http);
@@ -203,7 +203,7 @@ TEST_F(Layer_wrappers, credentials_given_while_initialising_are_applied_when_it_
   EXPECT_EQ(fresh_changed.count(), 1);
 }
 
-TEST_F(Layer_wrappers, tiled_layer_rules_for_urls_schemes_and_settings) {
+TEST_F(Quenfel_layer_wrappers, tiled_layer_rules_for_urls_schemes_and_settings) {
   QmlTiledMapServiceLayer custom;
   QSignalSpy url(&custom, &QmlTiledMapServiceLayer::urlChanged);
   custom.setUrl(QStringLiteral("http://127.0.0.1:9/tiles"));
@@ -260,7 +260,7 @@ TEST_F(Layer_wrappers, tiled_layer_rules_for_urls_schemes_and_settings) {
   EXPECT_EQ(min_zoom.count(), 1);
 }
 
-TEST_F(Layer_wrappers, custom_tiles_of_refused_schemes_end_empty_without_the_network) {
+TEST_F(Quenfel_layer_wrappers, custom_tiles_of_refused_schemes_end_empty_without_the_network) {
   Gavlin_test::Local_service http{false};
   ASSERT_TRUE(http.start());
   http.route(QStringLiteral("/*"), Gavlin_test::Http_response::text("x"));
@@ -274,7 +274,7 @@ TEST_F(Layer_wrappers, custom_tiles_of_refused_schemes_end_empty_without_the_net
   EXPECT_TRUE(http.log().isEmpty());
 }
 
-TEST_F(Layer_wrappers, groups_hold_members_and_parent_them_to_the_map) {
+TEST_F(Quenfel_layer_wrappers, groups_hold_members_and_parent_them_to_the_map) {
   QmlMap* map = load(QStringLiteral("Map { GroupLayer { objectName: \"group\"\n"
                                     "  GroupLayer { objectName: \"one\"; name: \"one\" }\n"
                                     "  GroupLayer { objectName: \"two\"; name: \"two\" } } }"));
@@ -324,7 +324,7 @@ TEST_F(Layer_wrappers, groups_hold_members_and_parent_them_to_the_map) {
   EXPECT_EQ(group->size(), 0);
 }
 
-TEST_F(Layer_wrappers, the_lookup_gives_the_recorded_wrapper_or_one_of_the_layers_kind) {
+TEST_F(Quenfel_layer_wrappers, the_lookup_gives_the_recorded_wrapper_or_one_of_the_layers_kind) {
   QmlTorvikTiledMapServiceLayer declared;
   EXPECT_EQ(QmlLayerFactory::create(declared.rtLayer()), &declared);
   EXPECT_EQ(QmlLayerFactory::create(nullptr), nullptr);

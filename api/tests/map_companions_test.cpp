@@ -16,9 +16,9 @@ using namespace Quenfel_test;
 
 namespace {
 
-class Map_grid_wrapper : public Map_view {};
+class Quenfel_map_grid : public Map_view {};
 
-TEST_F(Map_grid_wrapper, settings_pass_through_and_emit_only_on_a_change) {
+TEST_F(Quenfel_map_grid, settings_pass_through_and_emit_only_on_a_change) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   QmlGrid* grid = map->grid();
@@ -69,7 +69,7 @@ TEST_F(Map_grid_wrapper, settings_pass_through_and_emit_only_on_a_change) {
   EXPECT_EQ(type.count() + visible.count(), 2) << "the style setters emit nothing";
 }
 
-TEST(Resolution_list_wrapper, values_stay_ordered_and_each_accepted_change_emits_once) {
+TEST(Quenfel_resolution_list, values_stay_ordered_and_each_accepted_change_emits_once) {
   QmlResolutionList list;
   QSignalSpy changed(&list, &QmlResolutionList::valuesChanged);
   EXPECT_TRUE(std::isnan(list.highest()));
@@ -119,7 +119,7 @@ TEST(Resolution_list_wrapper, values_stay_ordered_and_each_accepted_change_emits
   }
 }
 
-TEST_F(Map_grid_wrapper, a_qml_script_array_appends_with_one_signal) {
+TEST_F(Quenfel_map_grid, a_qml_script_array_appends_with_one_signal) {
   QmlMap* map = load(QStringLiteral("Map { property var list: ResolutionList {}\n"
                                     "  property int emitted: 0\n"
                                     "  Connections { target: list; function onValuesChanged() { emitted++ } }\n"

@@ -33,10 +33,10 @@ T* object_of(const QVariant& value) {
   return qobject_cast<T*>(value.value<QObject*>());
 }
 
-class Map_element : public Map_view {};
+class Quenfel_map_element : public Map_view {};
 
 // A map made ready by a service layer from the local tile service.
-class Ready_map_element : public Map_view {
+class Quenfel_ready_map_element : public Map_view {
 protected:
   void SetUp() override {
     ASSERT_TRUE(http.start());
@@ -54,7 +54,7 @@ protected:
   QmlMap* map = nullptr;
 };
 
-TEST_F(Map_element, a_setting_written_again_emits_nothing_and_a_new_value_once) {
+TEST_F(Quenfel_map_element, a_setting_written_again_emits_nothing_and_a_new_value_once) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   const struct {
@@ -95,7 +95,7 @@ TEST_F(Map_element, a_setting_written_again_emits_nothing_and_a_new_value_once) 
   EXPECT_EQ(map->property("progress"), QVariant());
 }
 
-TEST_F(Map_element, status_goes_initializing_with_the_first_layer_and_ready_with_the_map) {
+TEST_F(Quenfel_map_element, status_goes_initializing_with_the_first_layer_and_ready_with_the_map) {
   Gavlin_test::Local_service http{false};
   ASSERT_TRUE(http.start());
   layers_test::Tile_service service(http);
@@ -133,7 +133,7 @@ TEST_F(Map_element, status_goes_initializing_with_the_first_layer_and_ready_with
   EXPECT_EQ(map->status(), QmlEnums::MapStatusReady);
 }
 
-TEST_F(Map_element, declared_objects_become_layers_items_above_the_map_and_qt_children) {
+TEST_F(Quenfel_map_element, declared_objects_become_layers_items_above_the_map_and_qt_children) {
   QmlMap* map = load(QStringLiteral("Map {\n"
                                     "  TorvikTiledMapServiceLayer { objectName: \"first\"; name: \"first\" }\n"
                                     "  Rectangle { objectName: \"box\"; width: 10; height: 10 }\n"
@@ -165,7 +165,7 @@ TEST_F(Map_element, declared_objects_become_layers_items_above_the_map_and_qt_ch
   EXPECT_EQ(layers.count(), 2);
 }
 
-TEST_F(Map_element, objects_appended_after_the_declaration_go_through_addLayer) {
+TEST_F(Quenfel_map_element, objects_appended_after_the_declaration_go_through_addLayer) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   QSignalSpy layers(map, &QmlMap::layersChanged);
@@ -180,7 +180,7 @@ TEST_F(Map_element, objects_appended_after_the_declaration_go_through_addLayer) 
   EXPECT_EQ(layer->parent(), map);
 }
 
-TEST_F(Map_element, a_layer_another_map_refuses_keeps_its_parent) {
+TEST_F(Quenfel_map_element, a_layer_another_map_refuses_keeps_its_parent) {
   load(QStringLiteral("Item { Map { objectName: \"a\" } Map { objectName: \"b\" } }"));
   auto* a = view->rootObject()->findChild<QmlMap*>("a");
   auto* b = view->rootObject()->findChild<QmlMap*>("b");
@@ -194,7 +194,7 @@ TEST_F(Map_element, a_layer_another_map_refuses_keeps_its_parent) {
   EXPECT_EQ(b->layerCount(), 0);
 }
 
-TEST_F(Map_element, bad_arguments_are_logged_and_answered_neutrally) {
+TEST_F(Quenfel_map_element, bad_arguments_are_logged_and_answered_neutrally) {
   QmlMap* map = load(QStringLiteral("Map { GroupLayer {} GroupLayer {} }"));
   ASSERT_NE(map, nullptr);
   ASSERT_EQ(map->layerCount(), 2);
@@ -237,7 +237,7 @@ TEST_F(Map_element, bad_arguments_are_logged_and_answered_neutrally) {
   EXPECT_EQ(outside->parent(), map) << "a refused insert leaves the parent alone";
 }
 
-TEST_F(Map_element, layer_list_changes_and_their_signals) {
+TEST_F(Quenfel_map_element, layer_list_changes_and_their_signals) {
   QmlMap* map = load(QStringLiteral("Map { GroupLayer { name: \"a\" } GroupLayer { name: \"b\" } }"));
   ASSERT_NE(map, nullptr);
   QSignalSpy layers(map, &QmlMap::layersChanged);
@@ -266,7 +266,7 @@ TEST_F(Map_element, layer_list_changes_and_their_signals) {
   EXPECT_EQ(map->layerCount(), 0);
 }
 
-TEST_F(Map_element, keyboard_handling_follows_the_key_handlers) {
+TEST_F(Quenfel_map_element, keyboard_handling_follows_the_key_handlers) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   map->setKeyboardEnabled(false);
@@ -284,7 +284,7 @@ TEST_F(Map_element, keyboard_handling_follows_the_key_handlers) {
   EXPECT_TRUE(declared->keyboardEnabled());
 }
 
-TEST_F(Ready_map_element, conversions_truncate_to_whole_pixels_and_read_qml_values) {
+TEST_F(Quenfel_ready_map_element, conversions_truncate_to_whole_pixels_and_read_qml_values) {
   Gavlin::Map* rt = map->rtMap();
   auto same_point = [](const Gavlin::Point& a, const Gavlin::Point& b) {
     return std::abs(a.x() - b.x()) < 1e-9 && std::abs(a.y() - b.y()) < 1e-9;
@@ -336,7 +336,7 @@ TEST_F(Ready_map_element, conversions_truncate_to_whole_pixels_and_read_qml_valu
   delete visible;
 }
 
-TEST_F(Ready_map_element, navigation_reaches_the_map_and_empty_points_do_nothing) {
+TEST_F(Quenfel_ready_map_element, navigation_reaches_the_map_and_empty_points_do_nothing) {
   const double scale = map->mapScale();
   {
     Log_capture log;
@@ -379,7 +379,7 @@ QList<Projected_corner> projected_corners() {
   return rows;
 }
 
-TEST_F(Map_element, an_extent_is_projected_to_the_map_only_when_their_references_differ) {
+TEST_F(Quenfel_map_element, an_extent_is_projected_to_the_map_only_when_their_references_differ) {
   QmlMap* map = load(QStringLiteral("Map {}"));
   ASSERT_NE(map, nullptr);
   const QList<Projected_corner> rows = projected_corners();
@@ -422,7 +422,7 @@ TEST_F(Map_element, an_extent_is_projected_to_the_map_only_when_their_references
   EXPECT_EQ(e.yMax(), 50);
 }
 
-TEST_F(Ready_map_element, reset_gives_a_new_map_and_old_companions_answer_neutrally) {
+TEST_F(Quenfel_ready_map_element, reset_gives_a_new_map_and_old_companions_answer_neutrally) {
   QmlGrid* grid = map->grid();
   QmlResolutionList* resolutions = map->resolutionList();
   EXPECT_EQ(map->grid(), grid);
@@ -459,7 +459,7 @@ TEST_F(Ready_map_element, reset_gives_a_new_map_and_old_companions_answer_neutra
   EXPECT_TRUE(wait_ready(map));
 }
 
-TEST_F(Map_element, the_element_going_first_leaves_companions_and_layers_safe) {
+TEST_F(Quenfel_map_element, the_element_going_first_leaves_companions_and_layers_safe) {
   QmlMap* map = load(QStringLiteral("Map { GroupLayer {} }"));
   ASSERT_NE(map, nullptr);
   QmlGrid* grid = map->grid();
@@ -472,7 +472,7 @@ TEST_F(Map_element, the_element_going_first_leaves_companions_and_layers_safe) {
   EXPECT_EQ(kept->lineWidth(0), 0);
 }
 
-TEST(Map_element_without_item, stays_uninitialised_and_answers_neutrally) {
+TEST(Quenfel_map_element_without_item, stays_uninitialised_and_answers_neutrally) {
   QmlMap::MapItemMaker previous = QmlMap::mapItemMaker();
   QmlMap::mapItemMaker() = [](Gavlin::Map*, QQuickItem*) -> Gavlin::MapQuickItem* { return nullptr; };
   QmlDebug::setAllEnabled(true);

@@ -15,7 +15,7 @@ using namespace Quenfel_test;
 
 namespace {
 
-TEST(Map_input_events, positions_are_rounded_for_the_mouse_and_truncated_for_the_wheel) {
+TEST(Quenfel_map_input_events, positions_are_rounded_for_the_mouse_and_truncated_for_the_wheel) {
   QMouseEvent press(QEvent::MouseButtonPress, QPointF(10.5, 20.4), Qt::LeftButton, Qt::LeftButton,
                     Qt::ShiftModifier);
   QmlMouseEvent mouse(press, nullptr);
@@ -44,7 +44,7 @@ TEST(Map_input_events, positions_are_rounded_for_the_mouse_and_truncated_for_the
   EXPECT_TRUE(key.isAccepted());
 }
 
-class Map_input : public Map_view {
+class Quenfel_map_input : public Map_view {
 protected:
   void SetUp() override {
     ASSERT_TRUE(http.start());
@@ -93,7 +93,7 @@ void wheel(QWindow* window) {
   QGuiApplication::sendEvent(window, &turn);
 }
 
-TEST_F(Map_input, a_handler_that_accepts_stops_that_navigation_step) {
+TEST_F(Quenfel_map_input, a_handler_that_accepts_stops_that_navigation_step) {
   const struct {
     const char* what;
     std::function<void(QWindow*)> input;
@@ -129,7 +129,7 @@ TEST_F(Map_input, a_handler_that_accepts_stops_that_navigation_step) {
   }
 }
 
-TEST_F(Map_input, a_mouse_event_carries_the_map_point_under_the_cursor) {
+TEST_F(Quenfel_map_input, a_mouse_event_carries_the_map_point_under_the_cursor) {
   QTest::mousePress(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
   QTest::mouseRelease(view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
   EXPECT_EQ(map->property("pressX").toInt(), 100);

@@ -21,7 +21,7 @@ const struct {
   int x, y, row, col;
 } quarters[] = {{128, 128, 0, 0}, {384, 128, 0, 1}, {128, 384, 1, 0}, {384, 384, 1, 1}};
 
-class Map_tiles : public Map_view {
+class Quenfel_map_tiles : public Map_view {
 protected:
   void SetUp() override { ASSERT_TRUE(http.start()); }
 
@@ -47,7 +47,7 @@ protected:
   QImage shown;
 };
 
-TEST_F(Map_tiles, a_declared_service_layer_shows_each_tile_where_it_belongs) {
+TEST_F(Quenfel_map_tiles, a_declared_service_layer_shows_each_tile_where_it_belongs) {
   layers_test::Tile_service service(http);
   QmlMap* map = load(QStringLiteral("Map { wexoLogoVisible: false\n"
                                     "  TorvikTiledMapServiceLayer { url: \"%1\" } }")
@@ -75,7 +75,7 @@ TEST_F(Map_tiles, a_declared_service_layer_shows_each_tile_where_it_belongs) {
     EXPECT_EQ(r.method, "GET") << r.path.toStdString();
 }
 
-TEST_F(Map_tiles, a_custom_tiled_layer_answered_from_resources_draws_the_same_picture) {
+TEST_F(Quenfel_map_tiles, a_custom_tiled_layer_answered_from_resources_draws_the_same_picture) {
   layers_test::Tile_service service(http);
   // The tiling scheme and extents of the service, as an application would
   // know its own.
