@@ -7,6 +7,7 @@
 #include "quenfel_test_support.h"
 #include "tile_service.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
 #include <TorvikRuntimeLib/Layers/qml_group_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_tiled_map_service_layer.h>
 #include <TorvikRuntimeLib/Map/qml_grid.h>
@@ -131,6 +132,38 @@ TEST_F(Quenfel_map_element, status_goes_initializing_with_the_first_layer_and_re
   auto* second = new QmlTorvikTiledMapServiceLayer(QVariantMap{{"url", service.url()}}, nullptr);
   ASSERT_TRUE(map->addLayer(second));
   EXPECT_EQ(map->status(), QmlEnums::MapStatusReady);
+}
+
+TEST_F(Quenfel_map_element, the_time_window_is_the_elements_own_copy_and_always_announced) {
+  QmlMap* map = load(QStringLiteral("Map {}"));
+  ASSERT_NE(map, nullptr);
+  QSignalSpy changed(map, &QmlMap::timeIntervalChanged);
+  const QDateTime start = QDateTime::fromMSecsSinceEpoch(1000000, Qt::UTC);
+  const QDateTime end = QDateTime::fromMSecsSinceEpoch(2000000, Qt::UTC);
+  auto* given = new QmlTimeExtent();
+  given->rtTimeExtent()->setStartDate(start);
+  given->rtTimeExtent()->setEndDate(end);
+  map->setTimeInterval(given);
+  map->setTimeInterval(given);
+  EXPECT_EQ(changed.count(), 2) << "no comparison";
+  // QML collecting the value it wrote leaves the map's window intact.
+  delete given;
+  Gavlin::TimeExtent* window = map->rtMap()->timeInterval();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->startMSecs(), 1000000);
+  EXPECT_EQ(window->endMSecs(), 2000000);
+  std::unique_ptr<QmlTimeExtent> read(map->timeInterval());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->rtTimeExtent()->endMSecs(), 2000000);
+  {
+    Log_capture log;
+    map->setTimeInterval(nullptr);
+    EXPECT_TRUE(log.contains("propertyName=timeInterval"));
+    EXPECT_TRUE(log.contains("Null value assignment"));
+  }
+  EXPECT_EQ(changed.count(), 3);
+  EXPECT_EQ(map->rtMap()->timeInterval(), nullptr);
+  EXPECT_EQ(map->timeInterval(), nullptr);
 }
 
 TEST_F(Quenfel_map_element, declared_objects_become_layers_items_above_the_map_and_qt_children) {

@@ -7,6 +7,7 @@
 #include "qml_grid.h"
 #include "qml_resolution_list.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
 #include <TorvikRuntimeLib/Core/qml_image_provider.h>
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Layers/qml_layer.h>
@@ -105,6 +106,7 @@ void QmlMap::destroy(bool announce) {
     map_->setProperty(map_property, QVariant());
     delete map_.data();
   }
+  delete timeInterval_.data();
   status_ = QmlEnums::MapStatusUninitialized;
   if (announce)
     emit statusChanged();
@@ -326,6 +328,26 @@ QmlResolutionList* QmlMap::resolutionList() {
     resolutionList_ = new QmlResolutionList(values ? *values : Gavlin::ResolutionList(), this);
   }
   return resolutionList_;
+}
+
+QmlTimeExtent* QmlMap::timeInterval() const {
+  const Gavlin::TimeExtent* interval = map_ ? map_->timeInterval() : nullptr;
+  if (!interval)
+    return nullptr;
+  auto* wrapper = new QmlTimeExtent(interval, nullptr);
+  setOwnership(wrapper);
+  return wrapper;
+}
+
+void QmlMap::setTimeInterval(QmlTimeExtent* interval) {
+  if (!interval)
+    setPropertyNullWarning(QStringLiteral("timeInterval"));
+  Gavlin::TimeExtent* own = interval && interval->rtTimeExtent() ? interval->rtTimeExtent()->clone(this) : nullptr;
+  if (map_)
+    map_->setTimeInterval(own);
+  delete timeInterval_.data();
+  timeInterval_ = own;
+  emit timeIntervalChanged();
 }
 
 // Layers.

@@ -29,6 +29,11 @@
 class QmlGrid;
 class QmlLayer;
 class QmlResolutionList;
+class QmlTimeExtent;
+
+namespace Gavlin {
+class TimeExtent;
+}
 
 class QmlMap : public QQuickItem {
   Q_OBJECT
@@ -74,6 +79,7 @@ class QmlMap : public QQuickItem {
   Q_PROPERTY(QmlGrid* grid READ grid CONSTANT)
   Q_PROPERTY(double resolution READ resolution NOTIFY extentChanged)
   Q_PROPERTY(QmlResolutionList* resolutionList READ resolutionList CONSTANT)
+  Q_PROPERTY(QmlTimeExtent* timeInterval READ timeInterval WRITE setTimeInterval NOTIFY timeIntervalChanged)
   Q_PROPERTY(QQmlListProperty<QObject> objects READ objects DESIGNABLE false)
 
 public:
@@ -141,6 +147,11 @@ public:
   QmlGrid* grid();
   double resolution() const;
   QmlResolutionList* resolutionList();
+  // A new wrapper over a copy of the map's window; null for none.
+  QmlTimeExtent* timeInterval() const;
+  // The element keeps its own copy of the window it gives the map, so
+  // QML collecting the value it wrote leaves the map's window intact.
+  void setTimeInterval(QmlTimeExtent* interval);
   QQmlListProperty<QObject> objects();
 
   Q_INVOKABLE void reset();
@@ -216,6 +227,7 @@ signals:
   void wheelZoomDirectionChanged();
   void magnifierOnPressAndHoldEnabledChanged();
   void mapPanningByMagnifierEnabledChanged();
+  void timeIntervalChanged();
 
 private slots:
   void onMapReady();
@@ -262,6 +274,8 @@ private:
   QPointer<QmlSpatialReference> spatialReference_;
   QPointer<QmlGrid> grid_;
   QPointer<QmlResolutionList> resolutionList_;
+  // The map's time window, owned here (a Qt child of the element).
+  QPointer<Gavlin::TimeExtent> timeInterval_;
   QmlEnums::MapStatus status_ = QmlEnums::MapStatusUninitialized;
   QList<QPointer<QmlLayer>> pendingLayers_;
 };
