@@ -333,6 +333,12 @@ TEST_F(Quenfel_layer_wrappers, the_lookup_gives_the_recorded_wrapper_or_one_of_t
   ASSERT_NE(wrapper, nullptr);
   EXPECT_STREQ(wrapper->metaObject()->className(), "QmlOpenStreetMapLayer");
   EXPECT_EQ(QmlLayerFactory::create(&osm), wrapper) << "one wrapper per layer";
+  Gavlin::MessageGroupLayer messages;
+  QmlLayer* message_group = QmlLayerFactory::create(&messages);
+  ASSERT_NE(message_group, nullptr);
+  EXPECT_STREQ(message_group->metaObject()->className(), "QmlMessageGroupLayer");
+  EXPECT_EQ(qobject_cast<QmlGroupLayerBase*>(message_group)->size(), messages.size());
+  delete message_group;
   Gavlin::TiledMapServiceLayer custom;
   QmlLayer* tiled = QmlLayerFactory::create(&custom);
   ASSERT_NE(tiled, nullptr);

@@ -3,6 +3,7 @@
 #include "qml_layer_factory.h"
 
 #include "qml_group_layer.h"
+#include "qml_message_group_layer.h"
 #include "qml_open_street_map_layer.h"
 #include "qml_torvik_local_tiled_layer.h"
 #include "qml_torvik_tiled_map_service_layer.h"
@@ -37,6 +38,9 @@ QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
       break;
     case Gavlin::LayerTypeGroup:
       wrapper = wrap<Gavlin::GroupLayer, QmlGroupLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeMessageGroup:
+      wrapper = wrap<Gavlin::MessageGroupLayer, QmlMessageGroupLayer>(layer, parent);
       break;
     default:
       break;
