@@ -498,11 +498,19 @@ TEST_F(Quenfel_map_element, the_element_going_first_leaves_companions_and_layers
   QmlGrid* grid = map->grid();
   grid->setParent(nullptr);  // as if QML kept it
   std::unique_ptr<QmlGrid> kept(grid);
+  // A layer made outside the declaration that outlives the element.
+  auto* layer = new QmlGroupLayer();
+  ASSERT_TRUE(map->addLayer(layer));
+  layer->setParent(nullptr);
+  std::unique_ptr<QmlLayer> kept_layer(layer);
   QPointer<Gavlin::Map> rt = map->rtMap();
   view.reset();
   EXPECT_TRUE(rt.isNull());
   EXPECT_FALSE(kept->visible());
   EXPECT_EQ(kept->lineWidth(0), 0);
+  EXPECT_EQ(kept_layer->map(), nullptr);
+  EXPECT_FALSE(kept_layer->moveToTop());
+  EXPECT_EQ(kept_layer->layerType(), QmlEnums::LayerTypeGroup) << "the layer itself lives on";
 }
 
 TEST(Quenfel_map_element_without_item, stays_uninitialised_and_answers_neutrally) {
