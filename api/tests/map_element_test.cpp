@@ -191,11 +191,16 @@ TEST_F(Quenfel_map_element, declared_objects_become_layers_items_above_the_map_a
   ASSERT_NE(plain, nullptr);
   EXPECT_EQ(plain->parent(), map);
 
+  // A new map item after a reset goes beneath the declared items again.
+  map->reset();
+  const QList<QQuickItem*> after = map->childItems();
+  EXPECT_LT(after.indexOf(map->mapItem()), after.indexOf(box));
+  EXPECT_EQ(map->mapItem()->width(), map->width());
+
   QQmlListReference objects(map, "objects");
   EXPECT_EQ(objects.count(), 0);
   EXPECT_EQ(objects.at(0), nullptr);
-  QQmlListReference layers(map, "layers");
-  EXPECT_EQ(layers.count(), 2);
+  EXPECT_EQ(QQmlListReference(map, "layers").count(), 0) << "layers are not carried over";
 }
 
 TEST_F(Quenfel_map_element, objects_appended_after_the_declaration_go_through_addLayer) {
