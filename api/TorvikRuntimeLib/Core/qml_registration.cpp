@@ -21,6 +21,13 @@
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry_services.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
+#include <TorvikRuntimeLib/Layers/qml_group_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_open_street_map_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_torvik_local_tiled_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_torvik_tiled_map_service_layer.h>
+#include <TorvikRuntimeLib/Map/qml_grid.h>
+#include <TorvikRuntimeLib/Map/qml_map.h>
+#include <TorvikRuntimeLib/Map/qml_resolution_list.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -86,7 +93,7 @@ const Row table[] = {
     {"EditFieldsInfo", Kind::creatable, nullptr},  // 22 QmlEditFieldsInfo
     {"EditInfo", Kind::creatable, nullptr},  // 23 QmlEditInfo
     {"OwnershipBasedAccessControlForFeatures", Kind::creatable, nullptr},  // 24 QmlOwnershipBasedAccessControlForFeatures
-    {"ResolutionList", Kind::creatable, nullptr},  // 25 QmlResolutionList
+    {"ResolutionList", Kind::creatable, &creatable<QmlResolutionList>},  // 25 QmlResolutionList
     {"TimeOptions", Kind::creatable, nullptr},  // 26 QmlTimeOptions
     {"TimeReference", Kind::creatable, nullptr},  // 27 QmlTimeReference
     {"LayerInfo", Kind::creatable, nullptr},  // 28 QmlLayerInfo
@@ -149,22 +156,22 @@ const Row table[] = {
     {"SimpleRenderer", Kind::creatable, nullptr},  // 85 QmlSimpleRenderer
     {"UniqueValueInfo", Kind::creatable, nullptr},  // 86 QmlUniqueValueInfo
     {"UniqueValueRenderer", Kind::creatable, nullptr},  // 87 QmlUniqueValueRenderer
-    {"Map", Kind::creatable, nullptr},  // 88 QmlMap
-    {"MapGrid", Kind::uncreatable, nullptr},  // 89 QmlGrid
+    {"Map", Kind::creatable, &creatable<QmlMap>},  // 88 QmlMap
+    {"MapGrid", Kind::uncreatable, &uncreatable<QmlGrid>},  // 89 QmlGrid
     {"PositionDisplay", Kind::uncreatable, nullptr},  // 90 QmlPositionDisplay
-    {"InputEvent", Kind::uncreatable, nullptr},  // 91 QmlInputEvent
-    {"MouseEvent", Kind::uncreatable, nullptr},  // 92 QmlMouseEvent
-    {"WheelEvent", Kind::uncreatable, nullptr},  // 93 QmlWheelEvent
-    {"KeyEvent", Kind::uncreatable, nullptr},  // 94 QmlKeyEvent
-    {"Layer", Kind::uncreatable, nullptr},  // 95 QmlLayer
-    {"GroupLayerBase", Kind::uncreatable, nullptr},  // 96 QmlGroupLayerBase
-    {"TiledMapServiceLayer", Kind::creatable, nullptr},  // 97 QmlTiledMapServiceLayer
+    {"InputEvent", Kind::uncreatable, &uncreatable<QmlInputEvent>},  // 91 QmlInputEvent
+    {"MouseEvent", Kind::uncreatable, &uncreatable<QmlMouseEvent>},  // 92 QmlMouseEvent
+    {"WheelEvent", Kind::uncreatable, &uncreatable<QmlWheelEvent>},  // 93 QmlWheelEvent
+    {"KeyEvent", Kind::uncreatable, &uncreatable<QmlKeyEvent>},  // 94 QmlKeyEvent
+    {"Layer", Kind::uncreatable, &uncreatable<QmlLayer>},  // 95 QmlLayer
+    {"GroupLayerBase", Kind::uncreatable, &uncreatable<QmlGroupLayerBase>},  // 96 QmlGroupLayerBase
+    {"TiledMapServiceLayer", Kind::creatable, &creatable<QmlTiledMapServiceLayer>},  // 97 QmlTiledMapServiceLayer
     {"DynamicLayer", Kind::uncreatable, nullptr},  // 98 QmlDynamicLayer
     {"GraphicsLayer", Kind::creatable, nullptr},  // 99 QmlGraphicsLayer
-    {"TorvikLocalTiledLayer", Kind::creatable, nullptr},  // 100 QmlTorvikLocalTiledLayer
-    {"TorvikTiledMapServiceLayer", Kind::creatable, nullptr},  // 101 QmlTorvikTiledMapServiceLayer
-    {"OpenStreetMapLayer", Kind::creatable, nullptr},  // 102 QmlOpenStreetMapLayer
-    {"GroupLayer", Kind::creatable, nullptr},  // 103 QmlGroupLayer
+    {"TorvikLocalTiledLayer", Kind::creatable, &creatable<QmlTorvikLocalTiledLayer>},  // 100 QmlTorvikLocalTiledLayer
+    {"TorvikTiledMapServiceLayer", Kind::creatable, &creatable<QmlTorvikTiledMapServiceLayer>},  // 101 QmlTorvikTiledMapServiceLayer
+    {"OpenStreetMapLayer", Kind::creatable, &creatable<QmlOpenStreetMapLayer>},  // 102 QmlOpenStreetMapLayer
+    {"GroupLayer", Kind::creatable, &creatable<QmlGroupLayer>},  // 103 QmlGroupLayer
     {"FeatureLayer", Kind::creatable, nullptr},  // 104 QmlFeatureLayer
     {"TorvikDynamicMapServiceLayer", Kind::creatable, nullptr},  // 105 QmlTorvikDynamicMapServiceLayer
     {"TorvikImageServiceLayer", Kind::creatable, nullptr},  // 106 QmlTorvikImageServiceLayer
