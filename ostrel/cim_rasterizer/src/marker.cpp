@@ -146,29 +146,42 @@ bool symbol_border_color(const Symbol& symbol, Color_RGBA& out)
   return found;
 }
 
+// The length of the URL's image data prefix, 0 when it has none.
+std::size_t image_data_prefix(const std::string& url)
+{
+  static const char* const prefixes[] = {"data:image/png;base64,", "data:image/gif;base64,",
+                                         "data:image/bmp;base64,", "data:image/jpeg;base64,"};
+  for (const char* prefix : prefixes) {
+    const std::size_t n = std::char_traits<char>::length(prefix);
+    if (url.compare(0, n, prefix) == 0)
+      return n;
+  }
+  return 0;
+}
+
+bool oversized(const std::string& bytes)
+{
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  return image_header_size(bytes, width, height) &&
+         (width > std::uint32_t(max_image_side) || height > std::uint32_t(max_image_side));
+}
+
 } // namespace
 
 bool decode_data_url(const std::string& url, std::string& bytes)
 {
-  static const char* const prefixes[] = {"data:image/png;base64,", "data:image/gif;base64,",
-                                         "data:image/bmp;base64,", "data:image/jpeg;base64,"};
-  std::size_t skip = 0;
-  for (const char* prefix : prefixes) {
-    const std::size_t n = std::char_traits<char>::length(prefix);
-    if (url.compare(0, n, prefix) == 0) {
-      skip = n;
-      break;
-    }
-  }
+  const std::size_t skip = image_data_prefix(url);
   if (skip == 0)
     return false;
   bytes = Common::base64_decode(url.substr(skip));
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  if (image_header_size(bytes, width, height) &&
-      (width > std::uint32_t(max_image_side) || height > std::uint32_t(max_image_side)))
-    return false;
-  return true;
+  return !oversized(bytes);
+}
+
+bool is_oversized_data_url_image(const std::string& url)
+{
+  const std::size_t skip = image_data_prefix(url);
+  return skip != 0 && oversized(Common::base64_decode(url.substr(skip)));
 }
 
 // Marker ---------------------------------------------------------------

@@ -172,6 +172,8 @@ constexpr int max_image_side = 4096;
 // URLs, text that is not base64, or an image whose header says it is
 // larger than max_image_side on a side (PNG and JPEG headers are read).
 bool decode_data_url(const std::string& url, std::string& bytes);
+// Whether the URL is an image data URL whose header says it is too large.
+bool is_oversized_data_url_image(const std::string& url);
 
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel
