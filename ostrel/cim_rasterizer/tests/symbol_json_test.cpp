@@ -415,4 +415,56 @@ TEST(Symbol_JSON_writer, drawable_types_of_placements_and_layers)
   EXPECT_FALSE(can_render_type(Group_layer(), line));
 }
 
+// Documents from services are untrusted: every prefix of each fixture and
+// a run of byte mutations either read, raise, or give null, and whatever
+// reads writes a text that reads again.
+TEST(Symbol_JSON_reader, truncated_and_mutated_documents)
+{
+  const auto rows = cim_test::read_rows("symbol_documents.tsv");
+  std::uint32_t seed = 12345;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  const char alphabet[] = "{}[]:,\"0-9.eE ntfa\\x";
+  const auto attempt = [](const std::string& text) {
+    std::shared_ptr<Symbol> symbol;
+    try {
+      symbol = import_symbol_from_JSON(text);
+    } catch (const std::exception&) {
+      return;
+    }
+    if (!symbol)
+      return;
+    std::string out;
+    if (export_symbol_to_JSON(symbol, out)) {
+      EXPECT_NE(import_symbol_from_JSON(out), nullptr) << out;
+    }
+  };
+  for (const auto& r : rows) {
+    const std::string& doc = r[1];
+    for (std::size_t n = 0; n < doc.size(); n += 3)
+      attempt(doc.substr(0, n));
+    for (int i = 0; i < 200; ++i) {
+      std::string text = doc;
+      for (int k = 0, edits = 1 + int(next() % 3); k < edits; ++k) {
+        const std::size_t at = next() % text.size();
+        switch (next() % 3) {
+        case 0:
+          text[at] = alphabet[next() % (sizeof alphabet - 1)];
+          break;
+        case 1:
+          text.erase(at, 1 + next() % 8);
+          break;
+        default:
+          text.insert(at, text.substr(next() % text.size(), 1 + next() % 16));
+        }
+        if (text.empty())
+          text = "{";
+      }
+      attempt(text);
+    }
+  }
+}
+
 } // namespace
