@@ -313,6 +313,22 @@ TEST(Symbol_JSON_writer, symbols_of_unset_kind_take_the_form_they_can_draw)
   }
 }
 
+// A stroke without a pattern of its own is written with a solid pattern of
+// its colour; members at their neutral values are left out.
+TEST(Symbol_JSON_writer, point_symbol_of_one_stroke_byte_for_byte)
+{
+  auto stroke = std::make_shared<Stroke>(0, Color_RGBA{255, 0, 0, 255}, Cap_type::Round, Join_type::Miter);
+  stroke->m_pattern_follows_stroke = false;
+  auto layer = std::make_shared<Stroke_layer>();
+  layer->m_stroke = stroke;
+  auto symbol = unset_symbol({layer});
+  symbol->m_symbol_type = Symbol::symbol_point;
+  EXPECT_EQ(written(symbol),
+            "{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{\"type\":\"CIMFilledStroke\",\"pattern\":"
+            "{\"type\":\"CIMSolidPattern\",\"color\":[255,0,0,255]},\"capStyle\":\"Round\",\"joinStyle\":"
+            "\"Miter\",\"miterLimit\":10,\"alignment\":\"Center\",\"lineStyle3D\":\"Tube\"}]}");
+}
+
 TEST(Symbol_JSON_writer, omissions)
 {
   // A reference without a name.
