@@ -21,6 +21,7 @@
 #include "geometry/point.h"
 
 #include <cmath>
+#include <string_view>
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -35,14 +36,16 @@ constexpr Geometry_type polygon_type = Geometry::Geometry::enum_polygon;
 // Forms a symbol is written in.
 enum class Form { natural, point, line, polygon, text };
 
-void member(const char* name, std::string& out)
+// Names are literals: as views their lengths are known where they are
+// written, so appending them costs no scan.
+void member(std::string_view name, std::string& out)
 {
   out += ",\"";
-  out += name;
+  out.append(name.data(), name.size());
   out += "\":";
 }
 
-void export_bool(const char* name, bool value, std::string& out)
+void export_bool(std::string_view name, bool value, std::string& out)
 {
   if (!value)
     return;
@@ -50,7 +53,7 @@ void export_bool(const char* name, bool value, std::string& out)
   out += "true";
 }
 
-void export_int32(const char* name, int value, std::string& out)
+void export_int32(std::string_view name, int value, std::string& out)
 {
   if (value == 0)
     return;
@@ -58,7 +61,7 @@ void export_int32(const char* name, int value, std::string& out)
   Common::String_utils::append_int32(value, out);
 }
 
-void export_double(const char* name, double value, std::string& out)
+void export_double(std::string_view name, double value, std::string& out)
 {
   if (value == 0 || !std::isfinite(value))
     return;
@@ -66,7 +69,7 @@ void export_double(const char* name, double value, std::string& out)
   Common::String_utils::append_double(value, 17, out);
 }
 
-void export_string(const char* name, const std::string& value, std::string& out)
+void export_string(std::string_view name, const std::string& value, std::string& out)
 {
   if (value.empty())
     return;
@@ -74,7 +77,7 @@ void export_string(const char* name, const std::string& value, std::string& out)
   Common::JSON_string_writer::append_quote(value, out);
 }
 
-void export_enum(const char* name, const Property_enum_def* table, int value, std::string& out)
+void export_enum(std::string_view name, const Property_enum_def* table, int value, std::string& out)
 {
   member(name, out);
   const char* text = enum_name_of(table, value);
@@ -97,13 +100,13 @@ void append_color(Color_RGBA c, std::string& out)
   out += ']';
 }
 
-void export_color(const char* name, Color_RGBA c, std::string& out)
+void export_color(std::string_view name, Color_RGBA c, std::string& out)
 {
   member(name, out);
   append_color(c, out);
 }
 
-void export_geometry(const char* name, const Geometry::Geometry* g, std::string& out)
+void export_geometry(std::string_view name, const Geometry::Geometry* g, std::string& out)
 {
   if (!g || g->is_empty())
     return;
@@ -132,7 +135,7 @@ void export_color_substitutions(const Color_substitutions& list, std::string& ou
 // The member with a comma-separated array of the elements that were
 // written; each writer says whether it wrote anything.
 template <class Range, class F>
-void export_array(const char* name, const Range& range, std::string& out, F&& write)
+void export_array(std::string_view name, const Range& range, std::string& out, F&& write)
 {
   member(name, out);
   out += '[';
@@ -149,7 +152,7 @@ void export_array(const char* name, const Range& range, std::string& out, F&& wr
   out += ']';
 }
 
-void export_property_set_member(const char* name, const Property_set* set,
+void export_property_set_member(std::string_view name, const Property_set* set,
                                 const Property_set_def* table, unsigned count, std::string& out)
 {
   if (!set)
@@ -199,7 +202,7 @@ public:
   explicit Writer(std::string& out) : out_(out) {}
   bool symbol(const Symbol& s, Form form);
   // The member, when the symbol has a form to write.
-  void symbol_member(const char* name, const std::shared_ptr<Symbol>& s, Form form);
+  void symbol_member(std::string_view name, const std::shared_ptr<Symbol>& s, Form form);
 
 private:
   bool layer(const Symbol_layer& l);
@@ -210,14 +213,14 @@ private:
   void placed_points_layer(const Marker_layer& l);
   void text_content(const Text_layer& t);
   void group_layer(const Group_layer& g);
-  void pattern_member(const char* name, const Pattern& p);
+  void pattern_member(std::string_view name, const Pattern& p);
   void layers_member(const Symbol& s);
 
   std::string& out_;
   int depth_ = 0;
 };
 
-void Writer::symbol_member(const char* name, const std::shared_ptr<Symbol>& s, Form form)
+void Writer::symbol_member(std::string_view name, const std::shared_ptr<Symbol>& s, Form form)
 {
   if (!s)
     return;
@@ -577,7 +580,7 @@ void Writer::group_layer(const Group_layer& g)
   out_ += '}';
 }
 
-void Writer::pattern_member(const char* name, const Pattern& p)
+void Writer::pattern_member(std::string_view name, const Pattern& p)
 {
   switch (p.get_pattern_type()) {
   case Pattern::pattern_solid:

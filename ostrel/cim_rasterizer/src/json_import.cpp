@@ -208,11 +208,11 @@ private:
   std::shared_ptr<Symbol> import_text_symbol_(JSON_parser& p);
   bool import_layers_(JSON_parser& p, std::vector<std::shared_ptr<Symbol_layer>>& layers);
   std::shared_ptr<Symbol_layer> import_layer_(JSON_parser& p, bool& skip);
-  Member import_layer_property_(JSON_parser& p, const std::string& name, Symbol_layer& layer);
-  Member import_marker_property_(JSON_parser& p, const std::string& name, Marker_layer& layer);
+  Member import_layer_property_(JSON_parser& p, std::string_view name, Symbol_layer& layer);
+  Member import_marker_property_(JSON_parser& p, std::string_view name, Marker_layer& layer);
   std::shared_ptr<Symbol_layer> import_stroke_layer_(JSON_parser& p);
   std::shared_ptr<Symbol_layer> import_fill_layer_(JSON_parser& p);
-  std::shared_ptr<Symbol_layer> import_marker_layer_(JSON_parser& p, const std::string& type);
+  std::shared_ptr<Symbol_layer> import_marker_layer_(JSON_parser& p, std::string_view type);
   std::shared_ptr<Symbol_layer> import_placed_point_symbols_layer_(JSON_parser& p);
   std::shared_ptr<Text_layer> import_text_layer_(JSON_parser& p);
   std::shared_ptr<Symbol_layer> import_group_layer_(JSON_parser& p);
@@ -247,7 +247,8 @@ bool JSON_CIM_importer::read_members_(JSON_parser& p, F&& member)
     const std::string name = p.current_string();
     if (p.next_token() == JSON_iterator::value_null)
       continue;
-    const Member m = member(name);
+    // Compared as a view, so that the literals' lengths are known in place.
+    const Member m = member(std::string_view(name));
     if (m == Member::unknown)
       p.skip_children();
     else if (m == Member::failed) {
@@ -269,7 +270,8 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_(JSON_parser& p)
     p.skip_children();
     return nullptr;
   }
-  const std::string type = look_ahead_type(p);
+  const std::string type_name = look_ahead_type(p);
+  const std::string_view type = type_name;
   if (type == "CIMSymbolReference")
     return import_symbol_reference_(p);
   if (type == "CIMPointSymbol")
@@ -290,7 +292,7 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_symbol_reference_(JSON_parser&
   std::string symbol_name;
   std::string written_name; // what the writer gives a reference's name as
   bool has_symbol_name = false;
-  read_members_(p, [&](const std::string& name) {
+  read_members_(p, [&](std::string_view name) {
     if (name == "symbol") {
       symbol = import_symbol_(p);
       return Member::read;
@@ -317,7 +319,7 @@ std::shared_ptr<Symbol> JSON_CIM_importer::import_multi_layer_symbol_(JSON_parse
 {
   auto symbol = std::make_shared<Symbol>();
   std::vector<std::shared_ptr<Symbol_layer>> layers;
-  const bool ok = read_members_(p, [&](const std::string& name) {
+  const bool ok = read_members_(p, [&](std::string_view name) {
     if (name == "effects")
       return result(import_effects_(p, *symbol));
     if (name == "symbolLayers")
@@ -385,7 +387,8 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_layer_(JSON_parser& p, b
     p.skip_children();
     return nullptr;
   }
-  const std::string type = look_ahead_type(p);
+  const std::string type_name = look_ahead_type(p);
+  const std::string_view type = type_name;
   if (type == "CIMSolidStroke" || type == "CIMFilledStroke")
     return import_stroke_layer_(p);
   if (type == "CIMFill")
@@ -404,7 +407,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_layer_(JSON_parser& p, b
   return nullptr;
 }
 
-Member JSON_CIM_importer::import_layer_property_(JSON_parser& p, const std::string& name,
+Member JSON_CIM_importer::import_layer_property_(JSON_parser& p, std::string_view name,
                                                  Symbol_layer& layer)
 {
   bool flag = false;
@@ -422,7 +425,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_stroke_layer_(JSON_parse
   auto layer = std::make_shared<Stroke_layer>();
   layer->m_stroke = std::make_shared<Stroke>();
   Stroke& s = *layer->m_stroke;
-  const bool ok = read_members_(p, [&](const std::string& name) {
+  const bool ok = read_members_(p, [&](std::string_view name) {
     if (name == "width")
       return result(read_double(p, s.m_width));
     if (name == "color") {
@@ -459,7 +462,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_stroke_layer_(JSON_parse
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_fill_layer_(JSON_parser& p)
 {
   auto layer = std::make_shared<Fill_layer>();
-  const bool ok = read_members_(p, [&](const std::string& name) {
+  const bool ok = read_members_(p, [&](std::string_view name) {
     if (name == "pattern") {
       layer->m_pattern = import_pattern_(p);
       return result(layer->m_pattern != nullptr);
@@ -471,7 +474,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_fill_layer_(JSON_parser&
   return ok ? layer : nullptr;
 }
 
-Member JSON_CIM_importer::import_marker_property_(JSON_parser& p, const std::string& name,
+Member JSON_CIM_importer::import_marker_property_(JSON_parser& p, std::string_view name,
                                                   Marker_layer& layer)
 {
   Marker& m = *layer.m_marker;
@@ -519,7 +522,7 @@ Member JSON_CIM_importer::import_marker_property_(JSON_parser& p, const std::str
 }
 
 std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_marker_layer_(JSON_parser& p,
-                                                                     const std::string& type)
+                                                                     std::string_view type)
 {
   auto layer = std::make_shared<Marker_layer>();
   const Level level(depth_);
@@ -542,7 +545,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_marker_layer_(JSON_parse
   layer->m_marker->m_anchor_point = {0, 0};
   layer->m_marker->m_rotate_clockwise = false;
 
-  const bool ok = read_members_(p, [&](const std::string& name) {
+  const bool ok = read_members_(p, [&](std::string_view name) {
     if (simple) {
       if (name == "fillColor")
         return result(read_color(p, simple->m_fill_color));
@@ -607,7 +610,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_placed_point_symbols_lay
 {
   auto layer = std::make_shared<Marker_layer>();
   std::shared_ptr<Marker> marker;
-  const bool ok = read_members_(p, [&](const std::string& name) {
+  const bool ok = read_members_(p, [&](std::string_view name) {
     double ignored = 0;
     if (name == "pointSymbolPlacementEffect") {
       layer->m_marker_placement = import_marker_placement_(p);
@@ -663,7 +666,7 @@ std::shared_ptr<Text_layer> JSON_CIM_importer::import_text_layer_(JSON_parser& p
 {
   auto layer = std::make_shared<Text_layer>();
   Text_layer& t = *layer;
-  const bool ok = read_members_(p, [&](const std::string& name) {
+  const bool ok = read_members_(p, [&](std::string_view name) {
     std::string text;
     int value = 0;
     double number = 0;
@@ -756,7 +759,7 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_group_layer_(JSON_parser
     p.skip_children();
     return nullptr;
   }
-  const bool ok = read_members_(p, [&](const std::string& name) {
+  const bool ok = read_members_(p, [&](std::string_view name) {
     if (name == "symbolLayers") {
       std::vector<std::shared_ptr<Symbol_layer>> layers;
       if (!import_layers_(p, layers))
@@ -786,10 +789,11 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_(JSON_parser& p)
     p.skip_children();
     return nullptr;
   }
-  const std::string type = look_ahead_type(p);
+  const std::string type_name = look_ahead_type(p);
+  const std::string_view type = type_name;
   if (type == "CIMSolidPattern") {
     auto pattern = std::make_shared<Solid_pattern>();
-    const bool ok = read_members_(p, [&](const std::string& name) {
+    const bool ok = read_members_(p, [&](std::string_view name) {
       if (name == "color")
         return result(read_color(p, pattern->m_color));
       return Member::unknown;
@@ -798,7 +802,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_(JSON_parser& p)
   }
   if (type == "CIMHatchPattern") {
     auto pattern = std::make_shared<Hatch_pattern>();
-    const bool ok = read_members_(p, [&](const std::string& name) {
+    const bool ok = read_members_(p, [&](std::string_view name) {
       if (name == "lineSymbol") {
         auto symbol = import_symbol_(p);
         if (!symbol)
@@ -820,7 +824,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_(JSON_parser& p)
   }
   if (type == "CIMGradientPattern") {
     auto pattern = std::make_shared<Gradient_pattern>();
-    const bool ok = read_members_(p, [&](const std::string& name) {
+    const bool ok = read_members_(p, [&](std::string_view name) {
       if (name == "angle")
         return result(read_double(p, pattern->m_angle));
       if (name == "gradientMethod")
@@ -840,7 +844,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_(JSON_parser& p)
   if (type == "CIMTiledPattern") {
     auto pattern = std::make_shared<Tiled_pattern>();
     Tiled_pattern& t = *pattern;
-    const bool ok = read_members_(p, [&](const std::string& name) {
+    const bool ok = read_members_(p, [&](std::string_view name) {
       if (name == "url")
         return result(read_string(p, t.m_url));
       if (name == "rotation")
@@ -875,7 +879,7 @@ std::shared_ptr<Pattern> JSON_CIM_importer::import_pattern_(JSON_parser& p)
   }
   if (type == "CIMMarkerPattern") {
     auto pattern = std::make_shared<Marker_pattern>();
-    const bool ok = read_members_(p, [&](const std::string& name) {
+    const bool ok = read_members_(p, [&](std::string_view name) {
       if (name == "symbol") {
         pattern->m_point_symbol = import_symbol_(p);
         return result(pattern->m_point_symbol != nullptr);
@@ -909,7 +913,7 @@ bool JSON_CIM_importer::import_color_substitutions_(JSON_parser& p, Color_substi
       continue;
     }
     std::pair<Color_RGBA, Color_RGBA> pair;
-    ok = read_members_(p, [&](const std::string& name) {
+    ok = read_members_(p, [&](std::string_view name) {
       if (name == "oldColor")
         return result(read_color(p, pair.first));
       if (name == "newColor")
@@ -939,7 +943,7 @@ bool JSON_CIM_importer::import_marker_graphics_(JSON_parser& p, Vector_marker& m
     }
     std::shared_ptr<Geometry::Geometry> geometry;
     std::shared_ptr<Symbol> symbol;
-    const bool ok = read_members_(p, [&](const std::string& name) {
+    const bool ok = read_members_(p, [&](std::string_view name) {
       if (name == "geometry") {
         geometry = read_geometry(p);
         return Member::read;
