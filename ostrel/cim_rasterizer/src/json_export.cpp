@@ -21,6 +21,7 @@
 #include "geometry/point.h"
 
 #include <cmath>
+#include <cstring>
 #include <string_view>
 
 namespace Wexo_ostrel {
@@ -40,9 +41,19 @@ enum class Form { natural, point, line, polygon, text };
 // written, so appending them costs no scan.
 void member(std::string_view name, std::string& out)
 {
-  out += ",\"";
-  out.append(name.data(), name.size());
-  out += "\":";
+  char buffer[64];
+  if (name.size() + 4 > sizeof buffer) {
+    out += ",\"";
+    out.append(name.data(), name.size());
+    out += "\":";
+    return;
+  }
+  buffer[0] = ',';
+  buffer[1] = '"';
+  std::memcpy(buffer + 2, name.data(), name.size());
+  buffer[name.size() + 2] = '"';
+  buffer[name.size() + 3] = ':';
+  out.append(buffer, name.size() + 4);
 }
 
 void export_bool(std::string_view name, bool value, std::string& out)
@@ -66,6 +77,11 @@ void export_double(std::string_view name, double value, std::string& out)
   if (value == 0 || !std::isfinite(value))
     return;
   member(name, out);
+  // Whole numbers below 1e15 print as their integer under %.17g.
+  if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+    Common::String_utils::append_int64(static_cast<std::int64_t>(value), out);
+    return;
+  }
   Common::String_utils::append_double(value, 17, out);
 }
 
@@ -87,17 +103,22 @@ void export_enum(std::string_view name, const Property_enum_def* table, int valu
   out += '"';
 }
 
+// One append for the whole array: colours are the commonest member.
 void append_color(Color_RGBA c, std::string& out)
 {
-  out += '[';
-  Common::String_utils::append_int32(c.r, out);
-  out += ',';
-  Common::String_utils::append_int32(c.g, out);
-  out += ',';
-  Common::String_utils::append_int32(c.b, out);
-  out += ',';
-  Common::String_utils::append_int32(c.a, out);
-  out += ']';
+  char buffer[18];
+  char* p = buffer;
+  *p++ = '[';
+  for (const std::uint8_t byte : {c.r, c.g, c.b, c.a}) {
+    if (byte >= 100)
+      *p++ = char('0' + byte / 100);
+    if (byte >= 10)
+      *p++ = char('0' + byte / 10 % 10);
+    *p++ = char('0' + byte % 10);
+    *p++ = ',';
+  }
+  p[-1] = ']';
+  out.append(buffer, std::size_t(p - buffer));
 }
 
 void export_color(std::string_view name, Color_RGBA c, std::string& out)
@@ -106,15 +127,19 @@ void export_color(std::string_view name, Color_RGBA c, std::string& out)
   append_color(c, out);
 }
 
-void export_geometry(std::string_view name, const Geometry::Geometry* g, std::string& out)
+// The operator's text goes through a scratch string the writer keeps, so
+// that a document of many markers allocates once.
+void export_geometry(std::string_view name, const Geometry::Geometry* g, std::string& scratch,
+                     std::string& out)
 {
   if (!g || g->is_empty())
     return;
-  const auto op = Geometry::Operator_export_to_JSON::local();
+  static const auto op = Geometry::Operator_export_to_JSON::local();
   if (!op)
     return;
+  op->execute(0x4000, g, nullptr, scratch, nullptr);
   member(name, out);
-  out += op->execute(0x4000, g, nullptr, nullptr);
+  out += scratch;
 }
 
 void export_color_substitutions(const Color_substitutions& list, std::string& out)
@@ -217,6 +242,7 @@ private:
   void layers_member(const Symbol& s);
 
   std::string& out_;
+  std::string geometry_text_;
   int depth_ = 0;
 };
 
@@ -399,7 +425,7 @@ void Writer::marker_properties(const Marker& m, const Marker_layer& l)
   }
   if (std::isfinite(anchor.x) && std::isfinite(anchor.y)) {
     const Geometry::Point point(anchor.x, anchor.y);
-    export_geometry("anchorPoint", &point, out_);
+    export_geometry("anchorPoint", &point, geometry_text_, out_);
   }
   export_enum("anchorPointUnits", s_symbol_units, m.m_anchor_point_units, out_);
   export_bool("scaleStrokesAndFills", m.m_scale_strokes_and_fills, out_);
@@ -443,7 +469,7 @@ bool Writer::marker_layer(const Marker_layer& l)
     marker_properties(m, l);
     if (!m.m_frame.is_empty()) {
       const Geometry::Envelope frame(m.m_frame);
-      export_geometry("frame", &frame, out_);
+      export_geometry("frame", &frame, geometry_text_, out_);
     }
     member("markerGraphics", out_);
     out_ += '[';
@@ -451,7 +477,7 @@ bool Writer::marker_layer(const Marker_layer& l)
       if (i)
         out_ += ',';
       out_ += "{\"type\":\"CIMMarkerGraphic\"";
-      export_geometry("geometry", m.get_graphic_geometry(i).get(), out_);
+      export_geometry("geometry", m.get_graphic_geometry(i).get(), geometry_text_, out_);
       symbol_member("symbol", i < m.get_graphic_count() ? m.get_graphic_symbol(i) : nullptr,
                     Form::natural);
       out_ += '}';

@@ -174,7 +174,7 @@ std::shared_ptr<Geometry::Geometry> read_geometry(JSON_parser& p)
     p.skip_children();
     return nullptr;
   }
-  const auto op = Geometry::Operator_import_from_JSON::local();
+  static const auto op = Geometry::Operator_import_from_JSON::local();
   if (!op) {
     p.skip_children();
     return nullptr;
