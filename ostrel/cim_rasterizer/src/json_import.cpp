@@ -20,6 +20,7 @@
 #include "geometry/operators/operator_import_from_json.h"
 #include "geometry/point.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 
@@ -525,8 +526,11 @@ std::shared_ptr<Symbol_layer> JSON_CIM_importer::import_marker_layer_(JSON_parse
                                                                      std::string_view type)
 {
   auto layer = std::make_shared<Marker_layer>();
-  const Level level(depth_);
-  if (level.too_deep()) {
+  // Vector markers nest symbols in their graphics and count as a level.
+  std::optional<Level> level;
+  if (type == "CIMVectorMarker")
+    level.emplace(depth_);
+  if (level && level->too_deep()) {
     p.skip_children();
     return nullptr;
   }

@@ -138,7 +138,7 @@ TEST(Symbol_JSON_reader, refusals_and_exceptions)
   }
   // Nesting up to the limit still reads.
   EXPECT_NE(import_symbol_from_JSON(nested_groups(max_symbol_depth - 2)), nullptr);
-  EXPECT_NE(import_symbol_from_JSON(nested_character_markers(max_symbol_depth / 2 - 1)), nullptr);
+  EXPECT_NE(import_symbol_from_JSON(nested_character_markers(max_symbol_depth - 1)), nullptr);
 
   // The parser's own exceptions pass through.
   EXPECT_THROW(import_symbol_from_JSON("{\"type\":\"CIMPointSymbol\",\"symbolLayers\":[{]}"),
