@@ -418,6 +418,24 @@ TEST(Symbol_JSON_writer, drawable_types_of_placements_and_layers)
     EXPECT_EQ(can_render_type(p, line), c.line);
     EXPECT_EQ(can_render_type(p, area), c.area);
   }
+  // What each effect kind gives for a point, a line and an area (0: refused).
+  const struct {
+    Property_set_type type;
+    int point, line, area;
+  } effects[] = {{10, 0, line, area},    {20, 0, line, area},    {31, 0, line, area},
+                 {11, 0, line, 0},       {24, 0, line, 0},       {12, 0, 0, area},
+                 {15, 0, 0, area},       {14, 0, line, line},    {29, 0, line, line},
+                 {16, 0, area, area},    {19, point, line, area}, {25, point, line, area},
+                 {22, line, 0, 0},       {23, area, 0, 0},       {30, 0, area, 0},
+                 {17, 0, 0, 0},          {21, 0, 0, 0},          {-1, 0, 0, 0}};
+  for (const auto& c : effects) {
+    SCOPED_TRACE(c.type);
+    Geometric_effect e;
+    e.set_type(c.type);
+    EXPECT_EQ(can_render_type(e, point), c.point);
+    EXPECT_EQ(can_render_type(e, line), c.line);
+    EXPECT_EQ(can_render_type(e, area), c.area);
+  }
   // Effects change the type a layer sees: a tapered polygon makes areas
   // of lines, so a fill can draw a line.
   Fill_layer fill;
