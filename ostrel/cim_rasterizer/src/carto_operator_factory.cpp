@@ -2,7 +2,9 @@
 // registers here as it is written; a type without one answers unsupported.
 #include "cim_rasterizer/carto_operator_factory.h"
 
+#include "operator_along_line.h"
 #include "operator_at_extremities.h"
+#include "operator_decorations.h"
 #include "operator_dash.h"
 #include "operator_on_line.h"
 #include "operator_on_vertices.h"
@@ -32,7 +34,9 @@ Carto_operator_factory::Carto_operator_factory() : operators_(10)
 {
   operators_.max_load_factor(1.0f);
   add_<Operator_dash>();
+  add_<Operator_along_line>();
   add_<Operator_at_extremities>();
+  add_<Operator_decorations>();
   add_<Operator_on_line>();
   add_<Operator_on_vertices>();
   add_<Operator_text_on_point>();
