@@ -3,6 +3,7 @@
 #include "cim_rasterizer/carto_operator_factory.h"
 
 #include "operator_along_line.h"
+#include "operator_arrow.h"
 #include "operator_at_extremities.h"
 #include "operator_decorations.h"
 #include "operator_inside_polygon.h"
@@ -30,6 +31,7 @@ void Carto_operator_factory::add_()
 Carto_operator_factory::Carto_operator_factory() : operators_(10)
 {
   operators_.max_load_factor(1.0f);
+  add_<Operator_arrow>();
   add_<Operator_dash>();
   add_<Operator_along_line>();
   add_<Operator_at_extremities>();
