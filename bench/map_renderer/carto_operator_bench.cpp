@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#if defined(GAVLIN_BENCH_HAVE_GEOS)
+#if defined(GAVLIN_BENCH_HAVE_GEOS_C)
 #include <geos_c.h>
 #endif
 
@@ -126,7 +126,7 @@ void BM_registry_lookup(benchmark::State& state)
 }
 BENCHMARK(BM_registry_lookup);
 
-#if defined(GAVLIN_BENCH_HAVE_GEOS)
+#if defined(GAVLIN_BENCH_HAVE_GEOS_C)
 struct Geos_lines {
   GEOSContextHandle_t h = GEOS_init_r();
   std::vector<GEOSGeometry*> lines;

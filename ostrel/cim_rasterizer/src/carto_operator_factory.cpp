@@ -2,9 +2,11 @@
 // registers here as it is written; a type without one answers unsupported.
 #include "cim_rasterizer/carto_operator_factory.h"
 
+#include "operator_add_ctrl_pts.h"
 #include "operator_along_line.h"
 #include "operator_arrow.h"
 #include "operator_at_extremities.h"
+#include "operator_cut_curve.h"
 #include "operator_decorations.h"
 #include "operator_inside_polygon.h"
 #include "operator_dash.h"
@@ -31,7 +33,9 @@ void Carto_operator_factory::add_()
 Carto_operator_factory::Carto_operator_factory() : operators_(10)
 {
   operators_.max_load_factor(1.0f);
+  add_<Operator_add_ctrl_pts>();
   add_<Operator_arrow>();
+  add_<Operator_cut_curve>();
   add_<Operator_dash>();
   add_<Operator_along_line>();
   add_<Operator_at_extremities>();
