@@ -10,10 +10,12 @@
 #include "operator_decorations.h"
 #include "operator_inside_polygon.h"
 #include "operator_dash.h"
+#include "operator_offset_curve.h"
 #include "operator_on_line.h"
 #include "operator_on_point.h"
 #include "operator_on_vertices.h"
 #include "operator_polygon_center.h"
+#include "operator_tapered_polygon.h"
 #include "operator_text_on_area.h"
 #include "operator_text_on_line.h"
 #include "operator_text_on_point.h"
@@ -37,6 +39,8 @@ Carto_operator_factory::Carto_operator_factory() : operators_(10)
   add_<Operator_arrow>();
   add_<Operator_cut_curve>();
   add_<Operator_dash>();
+  add_<Operator_offset_curve>();
+  add_<Operator_tapered_polygon>();
   add_<Operator_along_line>();
   add_<Operator_at_extremities>();
   add_<Operator_decorations>();
