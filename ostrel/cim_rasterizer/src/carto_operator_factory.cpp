@@ -9,6 +9,7 @@
 #include "operator_cut_curve.h"
 #include "operator_decorations.h"
 #include "operator_inside_polygon.h"
+#include "operator_jog.h"
 #include "operator_dash.h"
 #include "operator_offset_curve.h"
 #include "operator_on_line.h"
@@ -19,6 +20,7 @@
 #include "operator_text_on_area.h"
 #include "operator_text_on_line.h"
 #include "operator_text_on_point.h"
+#include "operator_wave.h"
 
 #include <stdexcept>
 
@@ -39,8 +41,10 @@ Carto_operator_factory::Carto_operator_factory() : operators_(10)
   add_<Operator_arrow>();
   add_<Operator_cut_curve>();
   add_<Operator_dash>();
+  add_<Operator_jog>();
   add_<Operator_offset_curve>();
   add_<Operator_tapered_polygon>();
+  add_<Operator_wave>();
   add_<Operator_along_line>();
   add_<Operator_at_extremities>();
   add_<Operator_decorations>();
