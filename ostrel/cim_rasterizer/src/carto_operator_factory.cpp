@@ -16,6 +16,8 @@
 #include "operator_on_point.h"
 #include "operator_on_vertices.h"
 #include "operator_polygon_center.h"
+#include "operator_reverse.h"
+#include "operator_rotate.h"
 #include "operator_tapered_polygon.h"
 #include "operator_text_on_area.h"
 #include "operator_text_on_line.h"
@@ -34,7 +36,7 @@ void Carto_operator_factory::add_()
   operators_.emplace(op->get_operator_type(), std::move(op));
 }
 
-Carto_operator_factory::Carto_operator_factory() : operators_(10)
+Carto_operator_factory::Carto_operator_factory() : operators_(32)
 {
   operators_.max_load_factor(1.0f);
   add_<Operator_add_ctrl_pts>();
@@ -43,6 +45,8 @@ Carto_operator_factory::Carto_operator_factory() : operators_(10)
   add_<Operator_dash>();
   add_<Operator_jog>();
   add_<Operator_offset_curve>();
+  add_<Operator_reverse>();
+  add_<Operator_rotate>();
   add_<Operator_tapered_polygon>();
   add_<Operator_wave>();
   add_<Operator_along_line>();
