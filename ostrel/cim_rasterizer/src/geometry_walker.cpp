@@ -4,6 +4,7 @@
 // a walked piece overwrite the walker's one polyline in place.
 #include "cim_rasterizer/geometry_walker.h"
 
+#include "geometry/line.h"
 #include "geometry/segment.h"
 
 #include <cmath>
@@ -73,6 +74,7 @@ bool Geometry_walker::next_part_(Geometry::Multi_path::Segment_iterator& it, Pos
   position = Position();
   position.segment = first;
   position.segment_length = first->calculate_length_2D();
+  position.curve = first->is_curve();
   position.at_end = false;
   part.segments_left = n - 1;
 
@@ -142,6 +144,7 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
         const Geometry::Segment* segment = iterator().next_segment();
         p.segment = segment;
         p.segment_length = segment->calculate_length_2D();
+        p.curve = segment->is_curve();
         p.distance = 0;
         --part.segments_left;
         t0 = 0;
@@ -221,7 +224,11 @@ bool Geometry_walker::get_point(const Position& position, Point_2D& point)
 {
   if (!position.segment || position.segment_length == 0)
     return false;
-  point = position.segment->get_coord_2D(position.distance / position.segment_length);
+  const double t = position.distance / position.segment_length;
+  if (position.curve)
+    point = position.segment->get_coord_2D(t);
+  else
+    Geometry::Line::query_coord_2D_(t, position.segment->get_start_xy(), position.segment->get_end_xy(), point);
   return true;
 }
 
@@ -229,7 +236,7 @@ bool Geometry_walker::get_angle(const Position& position, double& angle)
 {
   if (!position.segment)
     return false;
-  angle = position.segment->is_curve() ? 0 : Cim_rasterizer::get_angle(*position.segment, 0);
+  angle = position.curve ? 0 : Cim_rasterizer::get_angle(*position.segment, 0);
   return true;
 }
 
@@ -239,7 +246,7 @@ bool Geometry_walker::get_angle(const Position& position, double& dx, double& dy
     return false;
   dx = 1;
   dy = 0;
-  if (!position.segment->is_curve() && position.segment_length != 0) {
+  if (!position.curve && position.segment_length != 0) {
     const Point_2D d = position.segment->get_end_xy() - position.segment->get_start_xy();
     dx = d.x / position.segment_length;
     dy = d.y / position.segment_length;

@@ -150,17 +150,32 @@ private:
     if (walker_.cur_point_and_angle(start, c, s))
       add_(start);
     const double h = amplitude_ / 2;
+    // The sine's phase advances by a fixed step, so it is turned by that
+    // step (exactly recomputed every 64 samples) rather than evaluated
+    // per sample.
+    const double step = f * omega / 2;
+    const double cos_step = std::cos(step), sin_step = std::sin(step);
+    double sin_t = 0, cos_t = 1;
     Point_2D p;
-    for (double t = 0; walker_.next_point_and_angle(period_ / 16, p, c, s, Geometry_walker::fail_at_end); t += f) {
-      double k;
+    std::int64_t k = 0;
+    for (double t = 0; walker_.next_point_and_angle(period_ / 16, p, c, s, Geometry_walker::fail_at_end);
+         t += f, ++k) {
+      double offset;
       if (random) {
         const double z = std::sin(phi1 + t * omega * (0.75 - 0.5 * v));
         const double r = h * (1 + 0.3 * z);
-        k = (r * std::sin(phi2 + t * omega) + r * std::sin(phi3 + t * omega * (0.75 - 0.5 * w))) / 2;
+        offset = (r * std::sin(phi2 + t * omega) + r * std::sin(phi3 + t * omega * (0.75 - 0.5 * w))) / 2;
       } else {
-        k = h * std::sin(t * omega / 2);
+        if ((k & 63) == 0) {
+          sin_t = std::sin(k * step);
+          cos_t = std::cos(k * step);
+        }
+        offset = h * sin_t;
+        const double next_sin = sin_t * cos_step + cos_t * sin_step;
+        cos_t = cos_t * cos_step - sin_t * sin_step;
+        sin_t = next_sin;
       }
-      add_(left_(p, c, s, k));
+      add_(left_(p, c, s, offset));
     }
   }
 

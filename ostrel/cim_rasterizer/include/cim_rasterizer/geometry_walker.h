@@ -33,6 +33,9 @@ public:
     double distance = 0;
     bool at_end = true;
     bool part_end = false;
+    // Whether the segment is a curve, asked once per segment rather than
+    // once per step.
+    bool curve = false;
   };
 
   // Within this of the end of a part's last segment counts as the part end.
