@@ -1,5 +1,5 @@
-// A step works on copies of the position and the segment iterator and
-// commits them only when it succeeds, so a failed step leaves the walker
+// A step works on a copy of the position and commits it only when it
+// succeeds; a failed step puts the segment iterator back, so the walker is
 // exactly where it was (its position still names a live segment). Points of
 // a walked piece overwrite the walker's one polyline in place.
 #include "cim_rasterizer/geometry_walker.h"
@@ -8,7 +8,6 @@
 #include "geometry/segment.h"
 
 #include <cmath>
-#include <optional>
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -109,26 +108,31 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
     return false;
   Position p = position_;
   Part_state part = part_;
-  // The iterator is copied only when the step leaves the current segment.
-  std::optional<Geometry::Multi_path::Segment_iterator> moved;
+  // The iterator moves on in place; a step that fails puts it back on the
+  // committed segment, which costs less than copying it for every step
+  // that leaves a segment.
+  const int committed_vertex = iterator_.get_start_point_index();
+  bool moved = false;
   auto iterator = [&]() -> Geometry::Multi_path::Segment_iterator& {
-    if (!moved)
-      moved.emplace(iterator_);
-    return *moved;
+    moved = true;
+    return iterator_;
   };
-  // Whether the position's segment belongs to the copied iterator.
-  bool on_moved = false;
   int recorded = 0;
   double t0 = p.segment_length > 0 ? p.distance / p.segment_length : 0;
   auto commit = [&]() {
     position_ = p;
     part_ = part;
-    if (on_moved)
-      iterator_ = std::move(*moved);
     if (record)
       while (curve_->get_point_count() > recorded)
         curve_->remove_point(0, curve_->get_point_count() - 1);
     return true;
+  };
+  auto fail = [&]() {
+    if (moved) {
+      iterator_.reset_to_vertex(committed_vertex, path_index_);
+      position_.segment = iterator_.next_segment();
+    }
+    return false;
   };
 
   for (;;) {
@@ -148,16 +152,14 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
         p.distance = 0;
         --part.segments_left;
         t0 = 0;
-        on_moved = true;
         continue;
       }
       if (next_part_(iterator(), p, part)) {
         t0 = 0;
-        on_moved = true;
         continue;
       }
       if (end_type == fail_at_end)
-        return false;
+        return fail();
       p.distance = p.segment_length;
       p.at_end = p.part_end = true;
       return commit();

@@ -84,6 +84,30 @@ TEST(Geometry_walker, steps_and_end_rules)
   }
 }
 
+TEST(Geometry_walker, failed_step_across_segments_leaves_the_walker_in_place)
+{
+  const auto path = line({{0, 0}, {4, 0}, {4, 6}});
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(path, 0, Dash_pattern(), false));
+  Point_2D p;
+  ASSERT_TRUE(walker.next_point(3, p));
+  // Through the corner and past the end: fails, and the walker still
+  // stands at 3 on the first segment.
+  EXPECT_FALSE(walker.next_point(20, p));
+  double dx, dy;
+  ASSERT_TRUE(walker.cur_point_and_angle(p, dx, dy));
+  EXPECT_EQ(p, Point_2D(3, 0));
+  EXPECT_EQ(dx, 1);
+  EXPECT_EQ(dy, 0);
+  ASSERT_TRUE(walker.next_point_and_angle(3, p, dx, dy, Geometry_walker::fail_at_end));
+  EXPECT_NEAR(p.x, 4, 1e-12);
+  EXPECT_NEAR(p.y, 2, 1e-12);
+  EXPECT_EQ(dx, 0);
+  EXPECT_EQ(dy, 1);
+  ASSERT_TRUE(walker.next_point(4, p));
+  EXPECT_TRUE(walker.is_path_end());
+}
+
 TEST(Geometry_walker, control_points_stretch_each_part)
 {
   // Control point at (6, 0): parts of 6 and 4, each fitted to P = 4.
