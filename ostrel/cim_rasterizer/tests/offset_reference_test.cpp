@@ -1,7 +1,7 @@
-// The offset-curve and tapered-polygon effects against GEOS's offset
-// curves for the same lines (tests/data/offset_reference.tsv): each copy,
-// and each side of the ring, within the effects' flattening of 0.03 of
-// GEOS's curve, in both directions.
+// The offset-curve, tapered-polygon and arrow effects against GEOS's
+// offset curves for the same lines (tests/data/offset_reference.tsv): each
+// copy, the ring, and each side of an arrow's shaft within the effects'
+// flattening of 0.03 of GEOS's curves, in both directions.
 #include "cim_rasterizer/property_set.h"
 
 #include "geometry/polyline.h"
@@ -96,6 +96,28 @@ TEST(Offset_reference, copies_and_rings_follow_the_offset_curves)
     numbers >> a >> b;
     const auto expected = curves_of(cells[3]);
     Property_set p;
+    if (cells[0] == "arrow") {
+      p.set_as_integer(0, 0);
+      p.set_as_double(1, a);
+      const auto got = cim_test::run_effect(Carto_operator::arrow, p, {line});
+      ASSERT_EQ(got.size(), 1u);
+      // The left side runs up to the head's first corner, the right side
+      // back from its last one.
+      const auto& outline = got[0].paths.at(0);
+      size_t first = 0, last = outline.size() - 1;
+      while (first < outline.size() && !outline[first].control)
+        ++first;
+      while (last > 0 && !outline[last].control)
+        --last;
+      ASSERT_EQ(last, first + 2);
+      const Points all = points_of(outline);
+      const Points left(all.begin(), all.begin() + first);
+      const Points right(all.begin() + last + 1, all.end());
+      ASSERT_EQ(expected.size(), 2u);
+      EXPECT_LE(apart(left, false, {expected[0]}), 0.03 + 1e-9);
+      EXPECT_LE(apart(right, false, {expected[1]}), 0.03 + 1e-9);
+      continue;
+    }
     if (cells[0] == "taper") {
       p.set_as_double(0, a);
       const auto got = cim_test::run_effect(Carto_operator::tapered_polygon, p, {line});
@@ -113,7 +135,7 @@ TEST(Offset_reference, copies_and_rings_follow_the_offset_curves)
       EXPECT_LE(apart(points_of(got[k].paths.at(0)), false, {expected[k]}), 0.03 + 1e-9);
     }
   }
-  EXPECT_EQ(rows, 7);
+  EXPECT_EQ(rows, 9);
 }
 
 } // namespace

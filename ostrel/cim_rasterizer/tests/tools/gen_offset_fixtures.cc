@@ -3,7 +3,11 @@
 // the left of travel, as the offset-curve effect's) gives for the lines of
 // tests/data/offset_cases.txt: for "round" and "miter" the copies at 1, 2,
 // ... count times the distance, for "taper" the curves at plus and minus
-// half the width with mitred joins, which the tapered ring runs along.
+// half the width with mitred joins, which the tapered ring runs along, and
+// for "arrow" the left and right sides of an open arrow's shaft: the curves
+// at plus and minus half the width, round joins, of the line's piece up to
+// one width before its end (the piece made of GEOSInterpolate's point
+// there and the vertices GEOSProject places before it).
 // Round joins use 64 segments per quarter circle, so GEOS's arcs lie well
 // within the effects' flattening of 0.03. Lines are
 // "kind<TAB>vertices<TAB>numbers<TAB>curves", curves as "x y" pairs joined
@@ -37,6 +41,37 @@ std::string coordinates(const GEOSGeometry* g)
     out += text;
   }
   return out;
+}
+
+// The piece of the line from its start to the distance.
+GEOSGeometry* head_cut(const GEOSGeometry* line, double to)
+{
+  const GEOSCoordSequence* seq = GEOSGeom_getCoordSeq_r(h, line);
+  unsigned n = 0;
+  GEOSCoordSeq_getSize_r(h, seq, &n);
+  std::vector<double> xy;
+  for (unsigned i = 0; i < n; ++i) {
+    double x, y;
+    GEOSCoordSeq_getXY_r(h, seq, i, &x, &y);
+    GEOSGeometry* v = GEOSGeom_createPointFromXY_r(h, x, y);
+    const double d = GEOSProject_r(h, line, v);
+    GEOSGeom_destroy_r(h, v);
+    if (d < to) {
+      xy.push_back(x);
+      xy.push_back(y);
+    }
+  }
+  GEOSGeometry* end = GEOSInterpolate_r(h, line, to);
+  double x, y;
+  GEOSGeomGetX_r(h, end, &x);
+  GEOSGeomGetY_r(h, end, &y);
+  GEOSGeom_destroy_r(h, end);
+  xy.push_back(x);
+  xy.push_back(y);
+  GEOSCoordSequence* out = GEOSCoordSeq_create_r(h, static_cast<unsigned>(xy.size() / 2), 2);
+  for (unsigned i = 0; i < xy.size() / 2; ++i)
+    GEOSCoordSeq_setXY_r(h, out, i, xy[2 * i], xy[2 * i + 1]);
+  return GEOSGeom_createLineString_r(h, out);
 }
 
 std::string offset(const GEOSGeometry* line, double distance, int join)
@@ -80,7 +115,13 @@ int main(int argc, char** argv)
     double a = 0, b = 0;
     values >> a >> b;
     std::string curves;
-    if (kind == "taper") {
+    if (kind == "arrow") {
+      double length = 0;
+      GEOSLength_r(h, line, &length);
+      GEOSGeometry* shaft = head_cut(line, length - a);
+      curves = offset(shaft, a / 2, GEOSBUF_JOIN_ROUND) + "|" + offset(shaft, -a / 2, GEOSBUF_JOIN_ROUND);
+      GEOSGeom_destroy_r(h, shaft);
+    } else if (kind == "taper") {
       curves = offset(line, a / 2, GEOSBUF_JOIN_MITRE) + "|" + offset(line, -a / 2, GEOSBUF_JOIN_MITRE);
     } else {
       const int join = kind == "round" ? GEOSBUF_JOIN_ROUND : GEOSBUF_JOIN_MITRE;
