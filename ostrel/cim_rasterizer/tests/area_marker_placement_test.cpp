@@ -3,6 +3,7 @@
 // each placement passes over, and grids that must stay bounded.
 #include "cim_rasterizer/marker_placement.h"
 
+#include "geometry/cubic_bezier.h"
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
@@ -169,6 +170,26 @@ TEST(Inside_polygon_placement, grid_nodes_row_by_row)
   }
   // The range covers the square: corner (30, 0) is u = v·(-1) = 30c.
   EXPECT_EQ(turned.size(), 5u * 5u);
+}
+
+TEST(Inside_polygon_placement, axis_parallel_grids_cover_the_envelope)
+{
+  // A ring whose curved side bulges far beyond its vertices (x up to
+  // about 32): an axis-parallel grid, also one turned by 90° whose cosine
+  // is below 2⁻⁵¹, covers the envelope; a grid turned the least bit is
+  // fitted to the vertices only.
+  auto bulge = std::make_shared<Geometry::Polygon>();
+  bulge->start_path(0, 0);
+  bulge->line_to(0, 10);
+  bulge->line_to(10, 10);
+  bulge->add_segment(Geometry::Cubic_bezier({10, 10}, {40, 10}, {40, 0}, {10, 0}), false);
+  const auto count = [&](double angle) {
+    return places(103, {{step_x, 10}, {step_y, 10}, {grid_angle, angle}}, {}, {bulge}).size();
+  };
+  const auto axis = count(0);
+  EXPECT_GE(axis, 8u);
+  EXPECT_EQ(count(90), axis);
+  EXPECT_EQ(count(1e-6), 4u);
 }
 
 TEST(Inside_polygon_placement, steps_that_place_nothing)
