@@ -4,6 +4,7 @@
 // afterwards restart there.
 #include "operator_arrow.h"
 
+#include "cim_rasterizer/enum_tables.h"
 #include "cim_rasterizer/geometry_walker.h"
 #include "cim_rasterizer/path_geometry_cursor.h"
 #include "cim_rasterizer/property_set.h"
@@ -36,7 +37,7 @@ class Operator_arrow_cursor final : public Path_geometry_cursor {
 public:
   Operator_arrow_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
       : Path_geometry_cursor(std::move(input), false, true), width_(p.get_as_double(key_width) * scale),
-        type_(p.get_as_integer(key_type))
+        type_(get_as_enumeration(p, key_type, s_arrow_type))
   {
   }
 

@@ -1,4 +1,7 @@
-// Copies are made one per call, each path's series at 1, 2, ... times the
+// The method is read as stored, not through its table: any value but the
+// three named corner kinds joins square, as the symbol vocabulary's own
+// "Square" does, rather than falling back to a mitre that can reach far
+// out at sharp corners. Copies are made one per call, each path's series at 1, 2, ... times the
 // distance, and a series ends at the first copy that collapses. The count
 // comes from symbol JSON: a path whose series would exceed what a drawing
 // can use is passed on whole instead of being copied millions of times.

@@ -3,6 +3,7 @@
 // the placement for the drawing code and does not move the marker.
 #include "operator_polygon_center.h"
 
+#include "cim_rasterizer/enum_tables.h"
 #include "cim_rasterizer/property_set.h"
 #include "cim_rasterizer/transformation_cursor.h"
 #include "geometry/envelope_2d.h"
@@ -22,7 +23,7 @@ class Operator_polygon_center_cursor final : public Transformation_cursor {
 public:
   Operator_polygon_center_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
       : input_(std::move(input)), offset_x_(p.get_as_double(key_offset_x) * scale),
-        offset_y_(p.get_as_double(key_offset_y) * scale), method_(p.get_as_integer(key_method))
+        offset_y_(p.get_as_double(key_offset_y) * scale), method_(get_as_enumeration(p, key_method, s_polygon_center_method))
   {
   }
 

@@ -9,6 +9,7 @@
 #include "operator_wave.h"
 
 #include "cim_rasterizer/dash_pattern.h"
+#include "cim_rasterizer/enum_tables.h"
 #include "cim_rasterizer/geometry_walker.h"
 #include "cim_rasterizer/path_geometry_cursor.h"
 #include "cim_rasterizer/property_set.h"
@@ -33,7 +34,7 @@ public:
   Operator_wave_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
       : Path_geometry_cursor(std::move(input), true, true),
         amplitude_(std::fabs(p.get_as_double(key_amplitude) * scale)),
-        period_(std::fabs(p.get_as_double(key_period) * scale)), waveform_(p.get_as_integer(key_waveform)),
+        period_(std::fabs(p.get_as_double(key_period) * scale)), waveform_(get_as_enumeration(p, key_waveform, s_wave_waveform)),
         seed_(static_cast<std::uint32_t>(p.get_as_integer(key_seed)))
   {
     pattern_.add_value(period_);

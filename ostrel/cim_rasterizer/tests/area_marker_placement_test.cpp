@@ -113,6 +113,9 @@ TEST(Polygon_center_placement, envelope_centre_and_label_point)
   // An L whose envelope centre (5, 5) lies outside it.
   const auto l_shape = ring({{0, 0}, {0, 10}, {2, 10}, {2, 2}, {10, 2}, {10, 0}});
   expect_points(places(107, {{2, 0}}, {}, {l_shape}), {{5, 5}});
+  // A method the table does not list reads as its unknown-name value, the
+  // envelope centre.
+  expect_points(places(107, {{2, 7}}, {}, {l_shape}), {{5, 5}});
   expect_points(places(107, {{0, 1}, {1, -2}, {2, 0}}, {}, {l_shape}, 2), {{7, 1}});
   const auto inside = places(107, {{2, 1}}, {}, {l_shape});
   ASSERT_EQ(inside.size(), 1u);
