@@ -1,13 +1,12 @@
 // Waved and jogged lines: the exact vertices of each waveform on a
 // straight line, pass-through and runaway inputs, the random wave's own
 // generator, and the jog's clamps and mirrored directions.
-#include "../src/rand48.h"
-
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 
 #include "effect_fixture.h"
 #include "path_fixture.h"
+#include "rand48.h"
 
 #include <gtest/gtest.h>
 
