@@ -97,7 +97,8 @@ void BM_offset_curve_effect(benchmark::State& state)
   p.set_as_integer(1, 2); // rounded
   p.set_as_integer(4, 1);
   for (auto _ : state) {
-    const auto cursor = op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(Geometries(input)), &p, 1);
+    const auto cursor =
+        op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(Geometries(input)), &p, 1);
     while (const auto g = cursor->next())
       benchmark::DoNotOptimize(g.get());
   }
@@ -112,7 +113,8 @@ void BM_polygon_center_label_point(benchmark::State& state)
   Property_set p;
   p.set_as_integer(2, 1); // label point
   for (auto _ : state) {
-    const auto cursor = op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(Geometries(input)), &p, 1);
+    const auto cursor =
+        op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(Geometries(input)), &p, 1);
     while (const auto t = cursor->next())
       benchmark::DoNotOptimize(t->xd);
   }
@@ -129,13 +131,14 @@ void BM_sinus_wave_per_vertex(benchmark::State& state)
   p.set_as_double(1, 0.5); // amplitude
   std::int64_t vertices = 0;
   for (auto _ : state) {
-    const auto cursor = op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(Geometries(input)), &p, 1);
+    const auto cursor =
+        op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(Geometries(input)), &p, 1);
     while (const auto g = cursor->next())
       vertices += static_cast<const Geometry::Multi_path&>(*g).get_point_count();
   }
   state.SetItemsProcessed(vertices);
-  state.counters["ns_per_vertex"] =
-      benchmark::Counter(static_cast<double>(vertices), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_vertex"] = benchmark::Counter(
+      static_cast<double>(vertices), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_sinus_wave_per_vertex)->Unit(benchmark::kMillisecond);
 
@@ -150,8 +153,9 @@ struct Geos_geometries {
       GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, n, 2);
       for (unsigned i = 0; i < n; ++i)
         GEOSCoordSeq_setXY_r(h, seq, i, w[i % w.size()].x, w[i % w.size()].y);
-      items.push_back(closed ? GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0)
-                             : GEOSGeom_createLineString_r(h, seq));
+      items.push_back(
+          closed ? GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0)
+                 : GEOSGeom_createLineString_r(h, seq));
     }
   }
   ~Geos_geometries()

@@ -47,7 +47,8 @@ std::vector<std::vector<Geometry::Point_2D>> walks(int count, int vertices, unsi
   return out;
 }
 
-std::vector<std::shared_ptr<Geometry::Geometry>> polylines(const std::vector<std::vector<Geometry::Point_2D>>& ws)
+std::vector<std::shared_ptr<Geometry::Geometry>>
+polylines(const std::vector<std::vector<Geometry::Point_2D>>& ws)
 {
   std::vector<std::shared_ptr<Geometry::Geometry>> out;
   for (const auto& w : ws) {
@@ -82,14 +83,17 @@ void BM_dash_effect(benchmark::State& state)
   properties.set_as_double_array(0, {10, 5});
   std::int64_t ends = 0;
   for (auto _ : state) {
-    const auto cursor = op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::vector<std::shared_ptr<Geometry::Geometry>>(lines)), &properties, 1);
+    const auto cursor = op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(
+                                        std::vector<std::shared_ptr<Geometry::Geometry>>(lines)),
+                                    &properties, 1);
     while (const auto g = cursor->next()) {
       const auto& m = static_cast<const Geometry::Multi_path&>(*g);
       benchmark::DoNotOptimize(m.get_xy(m.get_point_count() - 1));
       ends += 2;
     }
   }
-  state.counters["ends"] = benchmark::Counter(static_cast<double>(ends), benchmark::Counter::kAvgIterations);
+  state.counters["ends"] =
+      benchmark::Counter(static_cast<double>(ends), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_dash_effect)->Unit(benchmark::kMillisecond);
 
@@ -104,20 +108,24 @@ void BM_along_line_placement(benchmark::State& state)
   properties.set_as_boolean(3, true);
   std::int64_t markers = 0;
   for (auto _ : state) {
-    const auto cursor = op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::vector<std::shared_ptr<Geometry::Geometry>>(lines)), &properties, 1);
+    const auto cursor = op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(
+                                        std::vector<std::shared_ptr<Geometry::Geometry>>(lines)),
+                                    &properties, 1);
     while (const auto t = cursor->next()) {
       benchmark::DoNotOptimize(t->xd);
       ++markers;
     }
   }
-  state.counters["markers"] = benchmark::Counter(static_cast<double>(markers), benchmark::Counter::kAvgIterations);
+  state.counters["markers"] =
+      benchmark::Counter(static_cast<double>(markers), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_along_line_placement)->Unit(benchmark::kMillisecond);
 
 void BM_registry_lookup(benchmark::State& state)
 {
-  const Carto_operator::Carto_operator_type types[] = {Carto_operator::dash, Carto_operator::along_line,
-                                                       Carto_operator::on_vertices, Carto_operator::text_on_line};
+  const Carto_operator::Carto_operator_type types[] = {
+      Carto_operator::dash, Carto_operator::along_line, Carto_operator::on_vertices,
+      Carto_operator::text_on_line};
   unsigned i = 0;
   for (auto _ : state) {
     auto op = Carto_operator_factory::get_instance()->get_operator(types[i++ & 3]);
@@ -173,7 +181,8 @@ void BM_dash_ends_GEOS_interpolate(benchmark::State& state)
       }
     }
   }
-  state.counters["ends"] = benchmark::Counter(static_cast<double>(ends), benchmark::Counter::kAvgIterations);
+  state.counters["ends"] =
+      benchmark::Counter(static_cast<double>(ends), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_dash_ends_GEOS_interpolate)->Unit(benchmark::kMillisecond);
 
@@ -194,7 +203,8 @@ void BM_along_line_GEOS_interpolate(benchmark::State& state)
       }
     }
   }
-  state.counters["markers"] = benchmark::Counter(static_cast<double>(markers), benchmark::Counter::kAvgIterations);
+  state.counters["markers"] =
+      benchmark::Counter(static_cast<double>(markers), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_along_line_GEOS_interpolate)->Unit(benchmark::kMillisecond);
 #endif

@@ -7,10 +7,10 @@
 #include "operator_arrow.h"
 #include "operator_at_extremities.h"
 #include "operator_cut_curve.h"
+#include "operator_dash.h"
 #include "operator_decorations.h"
 #include "operator_inside_polygon.h"
 #include "operator_jog.h"
-#include "operator_dash.h"
 #include "operator_offset_curve.h"
 #include "operator_on_line.h"
 #include "operator_on_point.h"
@@ -67,7 +67,8 @@ std::shared_ptr<Carto_operator_factory> Carto_operator_factory::get_instance()
   // The language serialises the first initialisation (a thread that comes
   // while another builds it waits), so every caller gets the one registry
   // without a lock on each lookup.
-  static const std::shared_ptr<Carto_operator_factory> instance = std::make_shared<Carto_operator_factory>();
+  static const std::shared_ptr<Carto_operator_factory> instance =
+      std::make_shared<Carto_operator_factory>();
   return instance;
 }
 

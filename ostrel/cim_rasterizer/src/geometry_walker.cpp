@@ -230,7 +230,8 @@ bool Geometry_walker::get_point(const Position& position, Point_2D& point)
   if (position.curve)
     point = position.segment->get_coord_2D(t);
   else
-    Geometry::Line::query_coord_2D_(t, position.segment->get_start_xy(), position.segment->get_end_xy(), point);
+    Geometry::Line::query_coord_2D_(t, position.segment->get_start_xy(),
+                                    position.segment->get_end_xy(), point);
   return true;
 }
 

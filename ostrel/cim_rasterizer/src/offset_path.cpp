@@ -7,8 +7,9 @@
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
-std::shared_ptr<Geometry::Multi_path> offset_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
-                                                  double distance, Geometry::Operator_offset::Join_type join)
+std::shared_ptr<Geometry::Multi_path>
+offset_path(const std::shared_ptr<Geometry::Multi_path>& geometry, double distance,
+            Geometry::Operator_offset::Join_type join)
 {
   static const auto offset = Geometry::Operator_offset::local();
   if (!offset || !geometry)

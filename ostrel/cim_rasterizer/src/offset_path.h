@@ -13,8 +13,9 @@ namespace Cim_rasterizer {
 
 // The offset of the geometry (bevel ratio 4, flattening 0.03), or null
 // when it collapses or the operator refuses the input.
-std::shared_ptr<Geometry::Multi_path> offset_path(const std::shared_ptr<Geometry::Multi_path>& geometry,
-                                                  double distance, Geometry::Operator_offset::Join_type join);
+std::shared_ptr<Geometry::Multi_path>
+offset_path(const std::shared_ptr<Geometry::Multi_path>& geometry, double distance,
+            Geometry::Operator_offset::Join_type join);
 
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel

@@ -20,14 +20,16 @@ using Semantics = Geometry::Vertex_description::Semantics;
 
 class Operator_add_ctrl_pts_cursor final : public Path_geometry_cursor {
 public:
-  Operator_add_ctrl_pts_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p)
-      : Path_geometry_cursor(std::move(input), true, true), threshold_((1 - p.get_as_double(0) / 180) * pi)
+  Operator_add_ctrl_pts_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                               const Property_set& p)
+      : Path_geometry_cursor(std::move(input), true, true),
+        threshold_((1 - p.get_as_double(0) / 180) * pi)
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                   std::int32_t path) override
+  std::shared_ptr<Geometry::Geometry>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     const int n = g->get_path_end(path) - g->get_path_start(path);
     if (n < 2 || !(g->calculate_path_length_2D(path) > 0))
@@ -64,8 +66,8 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_add_ctrl_pts::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                               double /*scale*/) const
+Operator_add_ctrl_pts::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                               const Property_set* properties, double /*scale*/) const
 {
   static const Property_set none;
   return std::make_shared<Operator_add_ctrl_pts_cursor>(input, properties ? *properties : none);

@@ -18,11 +18,18 @@ namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
 namespace {
-enum : int { with_markers = 0, with_full_gap = 1, with_half_gap = 2, no_constraint = 3, custom = 4 };
+enum : int {
+  with_markers = 0,
+  with_full_gap = 1,
+  with_half_gap = 2,
+  no_constraint = 3,
+  custom = 4
+};
 
 class Operator_along_line_cursor final : public Path_transformation_cursor {
 public:
-  Operator_along_line_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
+  Operator_along_line_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                             const Property_set& p, double scale)
       : Path_transformation_cursor(std::move(input), true, true),
         endings_(get_as_enumeration(p, Along_line_key::endings, s_along_line_endings)),
         no_angle_(!p.get_as_boolean(Along_line_key::angle_to_line)),
@@ -32,14 +39,15 @@ public:
   {
     pattern_.init(p.get_as_double_array(Along_line_key::placement_template), false, true);
     pattern_.scale(scale);
-    valid_ = std::isfinite(scale) && scale > 0 && !pattern_.is_empty() && std::isfinite(pattern_.length()) &&
-             pattern_.length() > 0 && std::isfinite(offset_along_line_) && std::isfinite(custom_ending_offset_) &&
+    valid_ = std::isfinite(scale) && scale > 0 && !pattern_.is_empty() &&
+             std::isfinite(pattern_.length()) && pattern_.length() > 0 &&
+             std::isfinite(offset_along_line_) && std::isfinite(custom_ending_offset_) &&
              std::isfinite(offset_);
   }
 
 protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                            std::int32_t path) override
+  std::shared_ptr<Geometry::Transformation_2D>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     if (!valid_)
       return nullptr;
@@ -52,8 +60,9 @@ protected:
     }
     Geometry::Point_2D point;
     double c = 1, s = 0;
-    const bool placed = no_angle_ ? walker_.next_point(d, point)
-                                  : walker_.next_point_and_angle(d, point, c, s, Geometry_walker::fail_at_end);
+    const bool placed =
+        no_angle_ ? walker_.next_point(d, point)
+                  : walker_.next_point_and_angle(d, point, c, s, Geometry_walker::fail_at_end);
     if (!placed) {
       repeat_path_ = false;
       return nullptr;
@@ -71,7 +80,8 @@ protected:
 private:
   // Starts the walk of a new path and gives the first step; false when
   // the path takes no markers.
-  bool start_path_(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path, bool polygon, double& d)
+  bool start_path_(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path,
+                   bool polygon, double& d)
   {
     const double p = pattern_.length();
     const double length = g->calculate_path_length_2D(path);
@@ -128,11 +138,12 @@ private:
 } // namespace
 
 std::shared_ptr<Transformation_cursor>
-Operator_along_line::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                             double scale) const
+Operator_along_line::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                             const Property_set* properties, double scale) const
 {
   static const Property_set none;
-  return std::make_shared<Operator_along_line_cursor>(input, properties ? *properties : none, scale);
+  return std::make_shared<Operator_along_line_cursor>(input, properties ? *properties : none,
+                                                      scale);
 }
 
 } // namespace Cim_rasterizer

@@ -35,15 +35,17 @@ struct Vertex {
 
 class Operator_arrow_cursor final : public Path_geometry_cursor {
 public:
-  Operator_arrow_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
-      : Path_geometry_cursor(std::move(input), false, true), width_(p.get_as_double(key_width) * scale),
+  Operator_arrow_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p,
+                        double scale)
+      : Path_geometry_cursor(std::move(input), false, true),
+        width_(p.get_as_double(key_width) * scale),
         type_(get_as_enumeration(p, key_type, s_arrow_type))
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                   std::int32_t path) override
+  std::shared_ptr<Geometry::Geometry>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     const double s = marker_scale_of(*g);
     const double h = s > 0 ? width_ * s : width_;
@@ -69,7 +71,8 @@ private:
   // The two sides of the path's piece up to distance to, h/2 to its right
   // and to its left.
   static bool sides_(const Geometry::Multi_path& g, std::int32_t path, double to, double h,
-                     std::shared_ptr<Geometry::Multi_path>& right, std::shared_ptr<Geometry::Multi_path>& left)
+                     std::shared_ptr<Geometry::Multi_path>& right,
+                     std::shared_ptr<Geometry::Multi_path>& left)
   {
     const std::shared_ptr<Geometry::Multi_path> shaft = get_sub_curve(g, path, 0, to);
     if (shaft->is_empty())
@@ -131,7 +134,8 @@ private:
     return true;
   }
 
-  bool crossed_arrow_(const Geometry::Multi_path& g, std::int32_t path, double h, std::vector<Vertex>& out) const
+  bool crossed_arrow_(const Geometry::Multi_path& g, std::int32_t path, double h,
+                      std::vector<Vertex>& out) const
   {
     const double length = g.calculate_path_length_2D(path);
     if (length < (2 + sqrt3) * h)
@@ -139,8 +143,8 @@ private:
     std::shared_ptr<Geometry::Multi_path> right_1, left_1, right_2, left_2;
     Point_2D wing_right, wing_left, cross;
     if (!sides_(g, path, length - (1 + sqrt3) * h, h, right_1, left_1) ||
-        !sides_(g, path, length - h, h, right_2, left_2) || !base_point_(*right_2, h / 2, wing_right) ||
-        !base_point_(*left_2, -h / 2, wing_left) ||
+        !sides_(g, path, length - h, h, right_2, left_2) ||
+        !base_point_(*right_2, h / 2, wing_right) || !base_point_(*left_2, -h / 2, wing_left) ||
         !get_point_along(g, path, length - (1 + sqrt3 / 2) * h, cross))
       return false;
     append_(*right_1, false, out);
@@ -164,8 +168,8 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_arrow::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                        double scale) const
+Operator_arrow::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                        const Property_set* properties, double scale) const
 {
   static const Property_set none;
   return std::make_shared<Operator_arrow_cursor>(input, properties ? *properties : none, scale);

@@ -27,15 +27,18 @@ double non_negative(double v)
 
 class Operator_cut_curve_cursor final : public Path_geometry_cursor {
 public:
-  Operator_cut_curve_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
-      : Path_geometry_cursor(std::move(input), false, true), begin_(non_negative(p.get_as_double(key_begin_cut) * scale)),
-        end_(non_negative(p.get_as_double(key_end_cut) * scale)), invert_(p.get_as_boolean(key_invert))
+  Operator_cut_curve_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p,
+                            double scale)
+      : Path_geometry_cursor(std::move(input), false, true),
+        begin_(non_negative(p.get_as_double(key_begin_cut) * scale)),
+        end_(non_negative(p.get_as_double(key_end_cut) * scale)),
+        invert_(p.get_as_boolean(key_invert))
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                   std::int32_t path) override
+  std::shared_ptr<Geometry::Geometry>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     const double s = marker_scale_of(*g);
     const double b = s > 0 ? begin_ * s : begin_, e = s > 0 ? end_ * s : end_;
@@ -73,8 +76,8 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_cut_curve::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                            double scale) const
+Operator_cut_curve::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                            const Property_set* properties, double scale) const
 {
   static const Property_set none;
   return std::make_shared<Operator_cut_curve_cursor>(input, properties ? *properties : none, scale);

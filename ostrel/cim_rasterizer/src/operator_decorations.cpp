@@ -29,24 +29,28 @@ enum : int {
 
 class Operator_decorations_cursor final : public Path_transformation_cursor {
 public:
-  Operator_decorations_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
+  Operator_decorations_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                              const Property_set& p, double scale)
       : Path_transformation_cursor(std::move(input), true, true),
         begin_position_(p.get_as_double(key_begin_position) * scale),
-        end_position_(p.get_as_double(key_end_position) * scale), angle_to_line_(p.get_as_boolean(key_angle_to_line)),
+        end_position_(p.get_as_double(key_end_position) * scale),
+        angle_to_line_(p.get_as_boolean(key_angle_to_line)),
         flip_first_(p.get_as_boolean(key_flip_first)), flip_all_(p.get_as_boolean(key_flip_all)),
-        as_ratio_(p.get_as_boolean(key_position_as_ratio)), offset_(p.get_as_double(key_offset) * scale)
+        as_ratio_(p.get_as_boolean(key_position_as_ratio)),
+        offset_(p.get_as_double(key_offset) * scale)
   {
     pattern_.init(p.get_as_double_array(key_position_array), false, false);
     if (!as_ratio_)
       pattern_.scale(scale);
     valid_ = std::isfinite(scale) && scale > 0 && !pattern_.is_empty() &&
-             static_cast<double>(pattern_.size()) <= max_markers_per_path && std::isfinite(pattern_.length()) &&
-             std::isfinite(begin_position_) && std::isfinite(end_position_) && std::isfinite(offset_);
+             static_cast<double>(pattern_.size()) <= max_markers_per_path &&
+             std::isfinite(pattern_.length()) && std::isfinite(begin_position_) &&
+             std::isfinite(end_position_) && std::isfinite(offset_);
   }
 
 protected:
-  std::shared_ptr<Geometry::Transformation_2D> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                            std::int32_t path) override
+  std::shared_ptr<Geometry::Transformation_2D>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     if (!valid_)
       return nullptr;
@@ -65,9 +69,9 @@ protected:
     }
     Geometry::Point_2D point;
     double c = 1, s = 0;
-    const bool placed = angle_to_line_
-                            ? walker_.next_point_and_angle(d, point, c, s, Geometry_walker::stop_at_end)
-                            : walker_.next_point(d, point);
+    const bool placed =
+        angle_to_line_ ? walker_.next_point_and_angle(d, point, c, s, Geometry_walker::stop_at_end)
+                       : walker_.next_point(d, point);
     if (!placed) {
       repeat_path_ = false;
       return nullptr;
@@ -106,11 +110,12 @@ private:
 } // namespace
 
 std::shared_ptr<Transformation_cursor>
-Operator_decorations::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                              double scale) const
+Operator_decorations::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                              const Property_set* properties, double scale) const
 {
   static const Property_set none;
-  return std::make_shared<Operator_decorations_cursor>(input, properties ? *properties : none, scale);
+  return std::make_shared<Operator_decorations_cursor>(input, properties ? *properties : none,
+                                                       scale);
 }
 
 } // namespace Cim_rasterizer

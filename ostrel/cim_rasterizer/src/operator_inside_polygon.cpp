@@ -31,8 +31,8 @@ double reduce(double offset, double step)
 
 class Operator_inside_polygon_cursor final : public Transformation_cursor {
 public:
-  Operator_inside_polygon_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p,
-                                 double scale)
+  Operator_inside_polygon_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                                 const Property_set& p, double scale)
       : input_(std::move(input)), step_x_(p.get_as_double(Inside_polygon_key::step_x) * scale),
         step_y_(p.get_as_double(Inside_polygon_key::step_y) * scale),
         shift_odd_rows_(p.get_as_boolean(Inside_polygon_key::shift_odd_rows))
@@ -159,7 +159,8 @@ Operator_inside_polygon::execute(const std::shared_ptr<Geometry::Geometry_cursor
                                  const Property_set* properties, double scale) const
 {
   static const Property_set none;
-  return std::make_shared<Operator_inside_polygon_cursor>(input, properties ? *properties : none, scale);
+  return std::make_shared<Operator_inside_polygon_cursor>(input, properties ? *properties : none,
+                                                          scale);
 }
 
 } // namespace Cim_rasterizer

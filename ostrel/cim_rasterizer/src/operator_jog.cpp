@@ -20,15 +20,17 @@ using Geometry::Point_2D;
 
 class Operator_jog_cursor final : public Path_geometry_cursor {
 public:
-  Operator_jog_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
-      : Path_geometry_cursor(std::move(input), false, true), length_(std::fabs(p.get_as_double(key_length) * scale)),
-        angle_(p.get_as_double(key_angle)), position_(std::clamp(p.get_as_double(key_position), 20.0, 80.0))
+  Operator_jog_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p,
+                      double scale)
+      : Path_geometry_cursor(std::move(input), false, true),
+        length_(std::fabs(p.get_as_double(key_length) * scale)), angle_(p.get_as_double(key_angle)),
+        position_(std::clamp(p.get_as_double(key_position), 20.0, 80.0))
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                   std::int32_t path) override
+  std::shared_ptr<Geometry::Geometry>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     const int first = g->get_path_start(path), last = g->get_path_end(path) - 1;
     if (last - first < 1 || !(g->calculate_path_length_2D(path) > 0) || !std::isfinite(length_) ||
@@ -57,8 +59,8 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_jog::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                      double scale) const
+Operator_jog::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                      const Property_set* properties, double scale) const
 {
   static const Property_set none;
   return std::make_shared<Operator_jog_cursor>(input, properties ? *properties : none, scale);

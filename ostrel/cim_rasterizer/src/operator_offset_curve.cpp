@@ -39,15 +39,18 @@ Geometry::Operator_offset::Join_type join_of(int method)
 
 class Operator_offset_curve_cursor final : public Path_geometry_cursor {
 public:
-  Operator_offset_curve_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
-      : Path_geometry_cursor(std::move(input), true, true), distance_(p.get_as_double(key_offset) * scale),
-        join_(join_of(p.get_as_integer(key_method))), count_(p.get_as_integer(key_count) < 1 ? 1 : p.get_as_integer(key_count))
+  Operator_offset_curve_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                               const Property_set& p, double scale)
+      : Path_geometry_cursor(std::move(input), true, true),
+        distance_(p.get_as_double(key_offset) * scale),
+        join_(join_of(p.get_as_integer(key_method))),
+        count_(p.get_as_integer(key_count) < 1 ? 1 : p.get_as_integer(key_count))
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                   std::int32_t path) override
+  std::shared_ptr<Geometry::Geometry>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     if (!std::isfinite(distance_))
       return nullptr;
@@ -80,7 +83,8 @@ protected:
   }
 
 private:
-  static std::shared_ptr<Geometry::Multi_path> copy_(const Geometry::Multi_path& g, std::int32_t path)
+  static std::shared_ptr<Geometry::Multi_path> copy_(const Geometry::Multi_path& g,
+                                                     std::int32_t path)
   {
     std::shared_ptr<Geometry::Multi_path> one;
     if (g.get_geometry_type() == Geometry::Geometry::enum_polygon)
@@ -100,11 +104,12 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_offset_curve::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                               double scale) const
+Operator_offset_curve::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                               const Property_set* properties, double scale) const
 {
   static const Property_set none;
-  return std::make_shared<Operator_offset_curve_cursor>(input, properties ? *properties : none, scale);
+  return std::make_shared<Operator_offset_curve_cursor>(input, properties ? *properties : none,
+                                                        scale);
 }
 
 } // namespace Cim_rasterizer

@@ -83,8 +83,9 @@ private:
 };
 } // namespace
 
-std::shared_ptr<Transformation_cursor> Operator_on_point::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
-                                                                  const Property_set* properties, double /*scale*/) const
+std::shared_ptr<Transformation_cursor>
+Operator_on_point::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                           const Property_set* properties, double /*scale*/) const
 {
   static const Property_set none;
   return std::make_shared<Operator_on_point_cursor>(input, properties ? *properties : none);

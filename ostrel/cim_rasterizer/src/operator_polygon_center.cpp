@@ -21,9 +21,11 @@ enum : int { envelope_center = 0 };
 
 class Operator_polygon_center_cursor final : public Transformation_cursor {
 public:
-  Operator_polygon_center_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
+  Operator_polygon_center_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                                 const Property_set& p, double scale)
       : input_(std::move(input)), offset_x_(p.get_as_double(key_offset_x) * scale),
-        offset_y_(p.get_as_double(key_offset_y) * scale), method_(get_as_enumeration(p, key_method, s_polygon_center_method))
+        offset_y_(p.get_as_double(key_offset_y) * scale),
+        method_(get_as_enumeration(p, key_method, s_polygon_center_method))
   {
   }
 
@@ -39,7 +41,8 @@ public:
     return nullptr;
   }
 
-  std::shared_ptr<Geometry::Transformation_2D> polygon_center(const std::shared_ptr<Geometry::Geometry>& polygon)
+  std::shared_ptr<Geometry::Transformation_2D>
+  polygon_center(const std::shared_ptr<Geometry::Geometry>& polygon)
   {
     Geometry::Point_2D at;
     if (method_ == envelope_center) {
@@ -51,7 +54,8 @@ public:
     } else {
       static const auto label_point = Geometry::Operator_label_point::local();
       const auto point = label_point ? label_point->execute(polygon, nullptr) : nullptr;
-      if (!point || point->is_empty() || point->get_geometry_type() != Geometry::Geometry::enum_point)
+      if (!point || point->is_empty() ||
+          point->get_geometry_type() != Geometry::Geometry::enum_point)
         return nullptr;
       at = static_cast<const Geometry::Point&>(*point).get_xy();
     }
@@ -76,7 +80,8 @@ Operator_polygon_center::execute(const std::shared_ptr<Geometry::Geometry_cursor
                                  const Property_set* properties, double scale) const
 {
   static const Property_set none;
-  return std::make_shared<Operator_polygon_center_cursor>(input, properties ? *properties : none, scale);
+  return std::make_shared<Operator_polygon_center_cursor>(input, properties ? *properties : none,
+                                                          scale);
 }
 
 } // namespace Cim_rasterizer

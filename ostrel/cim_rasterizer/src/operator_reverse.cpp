@@ -40,10 +40,11 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_reverse::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                          double /*scale*/) const
+Operator_reverse::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                          const Property_set* properties, double /*scale*/) const
 {
-  return std::make_shared<Operator_reverse_cursor>(input, properties && properties->get_as_boolean(0));
+  return std::make_shared<Operator_reverse_cursor>(input,
+                                                   properties && properties->get_as_boolean(0));
 }
 
 } // namespace Cim_rasterizer

@@ -62,10 +62,11 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_rotate::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                         double /*scale*/) const
+Operator_rotate::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                         const Property_set* properties, double /*scale*/) const
 {
-  return std::make_shared<Operator_rotate_cursor>(input, properties ? properties->get_as_double(0) : 0.0);
+  return std::make_shared<Operator_rotate_cursor>(input,
+                                                  properties ? properties->get_as_double(0) : 0.0);
 }
 
 } // namespace Cim_rasterizer

@@ -20,15 +20,16 @@ enum : int { key_from_width = 0 };
 
 class Operator_tapered_polygon_cursor final : public Path_geometry_cursor {
 public:
-  Operator_tapered_polygon_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p,
-                                  double scale)
-      : Path_geometry_cursor(std::move(input), false, true), from_width_(p.get_as_double(key_from_width) * scale)
+  Operator_tapered_polygon_cursor(std::shared_ptr<Geometry::Geometry_cursor> input,
+                                  const Property_set& p, double scale)
+      : Path_geometry_cursor(std::move(input), false, true),
+        from_width_(p.get_as_double(key_from_width) * scale)
   {
   }
 
 protected:
-  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                   std::int32_t path) override
+  std::shared_ptr<Geometry::Geometry>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     if (!std::isfinite(from_width_))
       return nullptr;
@@ -40,7 +41,8 @@ protected:
       return nullptr;
     auto ring = std::make_shared<Geometry::Polygon>();
     ring->add_path(*left, 0, true);
-    ring->insert_points(0, -1, *right, 0, 0, right->get_path_end(0) - right->get_path_start(0), false);
+    ring->insert_points(0, -1, *right, 0, 0, right->get_path_end(0) - right->get_path_start(0),
+                        false);
     return ring;
   }
 
@@ -54,7 +56,8 @@ Operator_tapered_polygon::execute(const std::shared_ptr<Geometry::Geometry_curso
                                   const Property_set* properties, double scale) const
 {
   static const Property_set none;
-  return std::make_shared<Operator_tapered_polygon_cursor>(input, properties ? *properties : none, scale);
+  return std::make_shared<Operator_tapered_polygon_cursor>(input, properties ? *properties : none,
+                                                           scale);
 }
 
 } // namespace Cim_rasterizer

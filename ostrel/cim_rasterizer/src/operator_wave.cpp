@@ -31,10 +31,12 @@ using Geometry::Point_2D;
 
 class Operator_wave_cursor final : public Path_geometry_cursor {
 public:
-  Operator_wave_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p, double scale)
+  Operator_wave_cursor(std::shared_ptr<Geometry::Geometry_cursor> input, const Property_set& p,
+                       double scale)
       : Path_geometry_cursor(std::move(input), true, true),
         amplitude_(std::fabs(p.get_as_double(key_amplitude) * scale)),
-        period_(std::fabs(p.get_as_double(key_period) * scale)), waveform_(get_as_enumeration(p, key_waveform, s_wave_waveform)),
+        period_(std::fabs(p.get_as_double(key_period) * scale)),
+        waveform_(get_as_enumeration(p, key_waveform, s_wave_waveform)),
         seed_(static_cast<std::uint32_t>(p.get_as_integer(key_seed)))
   {
     pattern_.add_value(period_);
@@ -42,8 +44,8 @@ public:
   }
 
 protected:
-  std::shared_ptr<Geometry::Geometry> process_path(const std::shared_ptr<const Geometry::Multi_path>& g,
-                                                   std::int32_t path) override
+  std::shared_ptr<Geometry::Geometry>
+  process_path(const std::shared_ptr<const Geometry::Multi_path>& g, std::int32_t path) override
   {
     const std::uint32_t path_number = paths_seen_++;
     if (!std::isfinite(amplitude_) || !std::isfinite(period_))
@@ -95,7 +97,10 @@ private:
   }
 
   // P moved k along the left normal of the direction (c, s).
-  static Point_2D left_(const Point_2D& p, double c, double s, double k) { return {p.x - k * s, p.y + k * c}; }
+  static Point_2D left_(const Point_2D& p, double c, double s, double k)
+  {
+    return {p.x - k * s, p.y + k * c};
+  }
 
   void triangle_()
   {
@@ -159,13 +164,16 @@ private:
     double sin_t = 0, cos_t = 1;
     Point_2D p;
     std::int64_t k = 0;
-    for (double t = 0; walker_.next_point_and_angle(period_ / 16, p, c, s, Geometry_walker::fail_at_end);
+    for (double t = 0;
+         walker_.next_point_and_angle(period_ / 16, p, c, s, Geometry_walker::fail_at_end);
          t += f, ++k) {
       double offset;
       if (random) {
         const double z = std::sin(phi1 + t * omega * (0.75 - 0.5 * v));
         const double r = h * (1 + 0.3 * z);
-        offset = (r * std::sin(phi2 + t * omega) + r * std::sin(phi3 + t * omega * (0.75 - 0.5 * w))) / 2;
+        offset =
+            (r * std::sin(phi2 + t * omega) + r * std::sin(phi3 + t * omega * (0.75 - 0.5 * w))) /
+            2;
       } else {
         if ((k & 63) == 0) {
           sin_t = std::sin(k * step);
@@ -196,8 +204,8 @@ private:
 } // namespace
 
 std::shared_ptr<Geometry::Geometry_cursor>
-Operator_wave::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
-                       double scale) const
+Operator_wave::execute(const std::shared_ptr<Geometry::Geometry_cursor>& input,
+                       const Property_set* properties, double scale) const
 {
   static const Property_set none;
   return std::make_shared<Operator_wave_cursor>(input, properties ? *properties : none, scale);

@@ -11,8 +11,8 @@
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
 
-bool append_sub_curve(Geometry::Multi_path& out, const Geometry::Multi_path& source, std::int32_t path_index,
-                      double from, double to)
+bool append_sub_curve(Geometry::Multi_path& out, const Geometry::Multi_path& source,
+                      std::int32_t path_index, double from, double to)
 {
   if (path_index < 0 || path_index >= source.get_path_count() || !(to > from) || std::isnan(from))
     return true;
@@ -49,8 +49,8 @@ bool append_sub_curve(Geometry::Multi_path& out, const Geometry::Multi_path& sou
   return true;
 }
 
-std::shared_ptr<Geometry::Polyline> get_sub_curve(const Geometry::Multi_path& source, std::int32_t path_index,
-                                                  double from, double to)
+std::shared_ptr<Geometry::Polyline> get_sub_curve(const Geometry::Multi_path& source,
+                                                  std::int32_t path_index, double from, double to)
 {
   auto out = std::make_shared<Geometry::Polyline>();
   append_sub_curve(*out, source, path_index, from, to);

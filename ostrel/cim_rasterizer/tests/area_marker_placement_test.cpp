@@ -35,8 +35,9 @@ std::shared_ptr<Geometry::Polygon> ring(const std::vector<Point_2D>& points)
 }
 
 // Translations only: each marker's place.
-std::vector<Point_2D> places(int type, std::vector<std::pair<int, double>> numbers, std::vector<std::pair<int, int>> flags,
-                             Geometries input, double scale = 1)
+std::vector<Point_2D> places(int type, std::vector<std::pair<int, double>> numbers,
+                             std::vector<std::pair<int, int>> flags, Geometries input,
+                             double scale = 1)
 {
   Marker_placement placement;
   placement.set_type(type);
@@ -47,7 +48,8 @@ std::vector<Point_2D> places(int type, std::vector<std::pair<int, double>> numbe
       placement.set_as_double(k, v);
   for (auto [k, v] : flags)
     placement.set_as_boolean(k, v != 0);
-  const auto cursor = placement.execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)), scale);
+  const auto cursor = placement.execute(
+      std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)), scale);
   std::vector<Point_2D> out;
   while (const auto t = cursor->next()) {
     EXPECT_EQ(t->xx, 1);
@@ -86,17 +88,19 @@ TEST(On_point_placement, every_point_in_input_order)
   for (double scale : {1.0, 3.0})
     expect_points(places(105, {{0, 2}, {1, -1}}, {}, input, scale), moved);
   // Lines and empty geometries between points are passed over.
-  expect_points(places(105, {}, {},
-                       {std::make_shared<Geometry::Point>(1, 1), line({{0, 0}, {1, 0}}), std::make_shared<Geometry::Point>(),
-                        std::make_shared<Geometry::Point>(2, 2)}),
-                {{1, 1}, {2, 2}});
+  expect_points(
+      places(105, {}, {},
+             {std::make_shared<Geometry::Point>(1, 1), line({{0, 0}, {1, 0}}),
+              std::make_shared<Geometry::Point>(), std::make_shared<Geometry::Point>(2, 2)}),
+      {{1, 1}, {2, 2}});
 
   // The world-anchor form: the point apart, the offsets alone in the transform.
   Marker_placement placement;
   placement.set_type(105);
   placement.set_as_double(0, 2);
   placement.set_as_double(1, -1);
-  const auto cursor = placement.execute(std::make_shared<Geometry::Simple_geometry_cursor>(Geometries(input)), 1);
+  const auto cursor =
+      placement.execute(std::make_shared<Geometry::Simple_geometry_cursor>(Geometries(input)), 1);
   ASSERT_TRUE(cursor->supports_world_anchor());
   std::vector<Point_2D> anchors;
   Point_2D anchor;
@@ -120,17 +124,26 @@ TEST(Polygon_center_placement, envelope_centre_and_label_point)
   const auto inside = places(107, {{2, 1}}, {}, {l_shape});
   ASSERT_EQ(inside.size(), 1u);
   const Point_2D p = inside[0];
-  EXPECT_TRUE((p.x > 0 && p.x < 2 && p.y > 0 && p.y < 10) || (p.x > 0 && p.x < 10 && p.y > 0 && p.y < 2))
+  EXPECT_TRUE((p.x > 0 && p.x < 2 && p.y > 0 && p.y < 10) ||
+              (p.x > 0 && p.x < 10 && p.y > 0 && p.y < 2))
       << p.x << " " << p.y;
   // Lines, points and empty polygons get no marker; polygons after them do.
-  expect_points(places(107, {}, {},
-                       {line({{0, 0}, {4, 0}}), std::make_shared<Geometry::Point>(1, 1),
-                        std::make_shared<Geometry::Polygon>(), ring({{0, 0}, {0, 2}, {2, 2}, {2, 0}})}),
-                {{1, 1}});
+  expect_points(
+      places(107, {}, {},
+             {line({{0, 0}, {4, 0}}), std::make_shared<Geometry::Point>(1, 1),
+              std::make_shared<Geometry::Polygon>(), ring({{0, 0}, {0, 2}, {2, 2}, {2, 0}})}),
+      {{1, 1}});
 }
 
 // Step x, step y, angle, shift odd rows, offset x, offset y.
-enum : int { step_x = 0, step_y = 1, grid_angle = 2, shift_odd_rows = 3, offset_x = 4, offset_y = 5 };
+enum : int {
+  step_x = 0,
+  step_y = 1,
+  grid_angle = 2,
+  shift_odd_rows = 3,
+  offset_x = 4,
+  offset_y = 5
+};
 
 std::vector<Point_2D> grid(std::vector<double> xs, std::vector<double> ys)
 {
@@ -144,9 +157,11 @@ std::vector<Point_2D> grid(std::vector<double> xs, std::vector<double> ys)
 TEST(Inside_polygon_placement, grid_nodes_row_by_row)
 {
   const auto square = ring({{0, 0}, {0, 30}, {30, 30}, {30, 0}});
-  expect_points(places(103, {{step_x, 10}, {step_y, 10}}, {}, {square}), grid({0, 10, 20, 30}, {0, 10, 20, 30}));
+  expect_points(places(103, {{step_x, 10}, {step_y, 10}}, {}, {square}),
+                grid({0, 10, 20, 30}, {0, 10, 20, 30}));
   // Steps in points.
-  expect_points(places(103, {{step_x, 5}, {step_y, 5}}, {}, {square}, 2), grid({0, 10, 20, 30}, {0, 10, 20, 30}));
+  expect_points(places(103, {{step_x, 5}, {step_y, 5}}, {}, {square}, 2),
+                grid({0, 10, 20, 30}, {0, 10, 20, 30}));
 
   auto shifted = grid({0, 10, 20, 30}, {0});
   for (auto p : grid({-5, 5, 15, 25, 35}, {10}))
@@ -155,7 +170,8 @@ TEST(Inside_polygon_placement, grid_nodes_row_by_row)
     shifted.push_back(p);
   for (auto p : grid({-5, 5, 15, 25, 35}, {30}))
     shifted.push_back(p);
-  expect_points(places(103, {{step_x, 10}, {step_y, 10}}, {{shift_odd_rows, 1}}, {square}), shifted);
+  expect_points(places(103, {{step_x, 10}, {step_y, 10}}, {{shift_odd_rows, 1}}, {square}),
+                shifted);
 
   // An offset of 27 on a step of 10 acts as -3.
   expect_points(places(103, {{step_x, 10}, {step_y, 30}, {offset_x, 27}}, {}, {square}),
@@ -205,8 +221,11 @@ TEST(Inside_polygon_placement, steps_that_place_nothing)
     double sx, sy, scale;
     std::shared_ptr<Geometry::Polygon> polygon;
   } cases[] = {
-      {"step x 0", 0, 10, 1, square}, {"negative step y", 10, -10, 1, square}, {"NaN step", nan, 10, 1, square},
-      {"scale 0", 10, 10, 0, square}, {"tiny steps on a large polygon", 1e-9, 1e-9, 1, large},
+      {"step x 0", 0, 10, 1, square},
+      {"negative step y", 10, -10, 1, square},
+      {"NaN step", nan, 10, 1, square},
+      {"scale 0", 10, 10, 0, square},
+      {"tiny steps on a large polygon", 1e-9, 1e-9, 1, large},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -215,7 +234,8 @@ TEST(Inside_polygon_placement, steps_that_place_nothing)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
   // Lines are passed over; the polygon after them is filled.
-  EXPECT_EQ(places(103, {{step_x, 10}, {step_y, 10}}, {}, {line({{0, 0}, {30, 0}}), square}).size(), 16u);
+  EXPECT_EQ(places(103, {{step_x, 10}, {step_y, 10}}, {}, {line({{0, 0}, {30, 0}}), square}).size(),
+            16u);
 }
 
 } // namespace

@@ -18,7 +18,8 @@ using cim_test::Path;
 using cim_test::run_effect;
 using Semantics = Geometry::Vertex_description::Semantics;
 
-std::vector<cim_test::Result> arrow(int kind, double width, std::vector<std::shared_ptr<Geometry::Geometry>> input,
+std::vector<cim_test::Result> arrow(int kind, double width,
+                                    std::vector<std::shared_ptr<Geometry::Geometry>> input,
                                     double scale = 1)
 {
   Property_set p;
@@ -30,14 +31,15 @@ std::vector<cim_test::Result> arrow(int kind, double width, std::vector<std::sha
 TEST(Arrow_effect, outlines_of_each_head)
 {
   const auto l = line({{0, 0}, {10, 0}});
-  const Path open = {{{0, 1}}, {{8, 1}}, {{8, 2}, true}, {{10, 0}, true}, {{8, -2}, true}, {{8, -1}}, {{0, -1}}};
+  const Path open = {{{0, 1}},        {{8, 1}},  {{8, 2}, true}, {{10, 0}, true},
+                     {{8, -2}, true}, {{8, -1}}, {{0, -1}}};
   Path block = open;
   block[0].control = block[6].control = true;
   block.push_back(block[0]);
   const double a = 10 - 2.7320508075688772, m = 10 - 1.8660254037844386;
-  const Path crossed = {{{0, -0.5}},       {{a, -0.5}, true}, {{m, 0}, true},  {{9, 0.5}},
-                        {{9, 1}, true},    {{10, 0}, true},   {{9, -1}, true}, {{9, -0.5}},
-                        {{m, 0}, true},    {{a, 0.5}, true},  {{0, 0.5}}};
+  const Path crossed = {{{0, -0.5}},    {{a, -0.5}, true}, {{m, 0}, true},  {{9, 0.5}},
+                        {{9, 1}, true}, {{10, 0}, true},   {{9, -1}, true}, {{9, -0.5}},
+                        {{m, 0}, true}, {{a, 0.5}, true},  {{0, 0.5}}};
   const struct {
     const char* name;
     int kind;
@@ -67,7 +69,13 @@ TEST(Arrow_effect, short_lines_scale_and_unsuitable_input)
   const auto short_open = arrow(0, 4, {line({{0, 0}, {6, 0}})});
   ASSERT_EQ(short_open.size(), 1u);
   expect_path(short_open[0].paths[0],
-              {{{0, 1.5}}, {{3, 1.5}}, {{3, 3}, true}, {{6, 0}, true}, {{3, -3}, true}, {{3, -1.5}}, {{0, -1.5}}},
+              {{{0, 1.5}},
+               {{3, 1.5}},
+               {{3, 3}, true},
+               {{6, 0}, true},
+               {{3, -3}, true},
+               {{3, -1.5}},
+               {{0, -1.5}}},
               1e-7);
   // Crossed on a line shorter than (2 + √3)·width: shaft 1 is h long.
   const double h = 2 / 3.7320508075688772;
@@ -79,8 +87,10 @@ TEST(Arrow_effect, short_lines_scale_and_unsuitable_input)
   auto scaled = line({{0, 0}, {10, 0}});
   scaled->add_attribute(Semantics::enum_texture_1d);
   scaled->set_attribute(Semantics::enum_texture_1d, 1, 0, 2.0);
-  expect_path(arrow(0, 1, {scaled})[0].paths[0],
-              {{{0, 1}}, {{8, 1}}, {{8, 2}, true}, {{10, 0}, true}, {{8, -2}, true}, {{8, -1}}, {{0, -1}}}, 1e-7);
+  expect_path(
+      arrow(0, 1, {scaled})[0].paths[0],
+      {{{0, 1}}, {{8, 1}}, {{8, 2}, true}, {{10, 0}, true}, {{8, -2}, true}, {{8, -1}}, {{0, -1}}},
+      1e-7);
 
   // Polygons are not visited; each path of a polyline gets its own arrow.
   auto ring = std::make_shared<Geometry::Polygon>();

@@ -159,11 +159,13 @@ TEST(Carto_operator_concurrency, inputs_stay_as_they_were)
         auto cursor_input = std::make_shared<Geometry::Simple_geometry_cursor>(
             std::vector<std::shared_ptr<Geometry::Geometry>>(input));
         if (c.type >= Carto_operator::along_line) {
-          const auto cursor = static_cast<const Marker_placement_operator&>(*op).execute(cursor_input, &p, 1);
+          const auto cursor =
+              static_cast<const Marker_placement_operator&>(*op).execute(cursor_input, &p, 1);
           while (cursor->next())
             ++results;
         } else {
-          const auto cursor = static_cast<const Geometric_effect_operator&>(*op).execute(cursor_input, &p, 1);
+          const auto cursor =
+              static_cast<const Geometric_effect_operator&>(*op).execute(cursor_input, &p, 1);
           while (cursor->next())
             ++results;
         }

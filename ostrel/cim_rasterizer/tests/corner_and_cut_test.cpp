@@ -76,7 +76,8 @@ TEST(Add_control_points_effect, sharp_vertices_are_marked)
 }
 
 std::vector<cim_test::Result> cut(double begin, double end, bool invert,
-                                  std::vector<std::shared_ptr<Geometry::Geometry>> input, double scale = 1)
+                                  std::vector<std::shared_ptr<Geometry::Geometry>> input,
+                                  double scale = 1)
 {
   Property_set p;
   p.set_as_double(0, begin);

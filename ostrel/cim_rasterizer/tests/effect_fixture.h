@@ -23,7 +23,7 @@ struct Vertex {
 using Path = std::vector<Vertex>;
 
 struct Result {
-  int type = 0;          // the geometry type
+  int type = 0; // the geometry type
   std::vector<Path> paths;
 };
 
@@ -39,8 +39,9 @@ inline std::vector<Result> pull_effect(Wexo_ostrel::Geometry::Geometry_cursor& c
     for (int p = 0; p < m.get_path_count(); ++p) {
       Path path;
       for (int i = m.get_path_start(p); i < m.get_path_end(p); ++i)
-        path.push_back({m.get_xy(i),
-                        ids && m.get_attribute_as_int(Geometry::Vertex_description::Semantics::enum_id, i, 0) == 1});
+        path.push_back(
+            {m.get_xy(i), ids && m.get_attribute_as_int(
+                                     Geometry::Vertex_description::Semantics::enum_id, i, 0) == 1});
       r.paths.push_back(path);
     }
     out.push_back(r);
@@ -50,16 +51,16 @@ inline std::vector<Result> pull_effect(Wexo_ostrel::Geometry::Geometry_cursor& c
 }
 
 // Runs the registered effect of the type with the properties.
-inline std::vector<Result> run_effect(Wexo_ostrel::Cim_rasterizer::Carto_operator::Carto_operator_type type,
-                                      const Wexo_ostrel::Cim_rasterizer::Property_set& properties,
-                                      std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>> input,
-                                      double scale = 1)
+inline std::vector<Result>
+run_effect(Wexo_ostrel::Cim_rasterizer::Carto_operator::Carto_operator_type type,
+           const Wexo_ostrel::Cim_rasterizer::Property_set& properties,
+           std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>> input, double scale = 1)
 {
   using namespace Wexo_ostrel;
   const auto op = std::static_pointer_cast<Cim_rasterizer::Geometric_effect_operator>(
       Cim_rasterizer::Carto_operator_factory::get_instance()->get_operator(type));
-  const auto cursor =
-      op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)), &properties, scale);
+  const auto cursor = op->execute(
+      std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)), &properties, scale);
   return pull_effect(*cursor);
 }
 

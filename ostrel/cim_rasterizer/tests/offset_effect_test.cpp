@@ -23,8 +23,8 @@ using cim_test::Path;
 using cim_test::run_effect;
 using Geometries = std::vector<std::shared_ptr<Geometry::Geometry>>;
 
-std::vector<cim_test::Result> offset_copies(double distance, int count, int method, Geometries input,
-                                            double scale = 1)
+std::vector<cim_test::Result> offset_copies(double distance, int count, int method,
+                                            Geometries input, double scale = 1)
 {
   Property_set p;
   p.set_as_double(0, distance);
@@ -106,7 +106,8 @@ TEST(Offset_curve_effect, series_end_joins_and_runaway_counts)
   EXPECT_GT(apart, 0.1);
   // A right angle's mitre: the outer corner (11, -1).
   const auto corner = line({{0, 0}, {10, 0}, {10, 10}});
-  expect_path(offset_copies(-1, 1, 0, {corner})[0].paths[0], path_of({{0, -1}, {11, -1}, {11, 10}}), 1e-9);
+  expect_path(offset_copies(-1, 1, 0, {corner})[0].paths[0], path_of({{0, -1}, {11, -1}, {11, 10}}),
+              1e-9);
 
   // A count of 2³¹ − 1 passes the path on whole, at once.
   const auto start = std::chrono::steady_clock::now();

@@ -38,7 +38,8 @@ struct Settings {
   std::vector<std::pair<int, int>> flags;      // booleans
 };
 
-std::vector<Placed> place(int type, int list_key, const Settings& s, Geometries input, double scale = 1)
+std::vector<Placed> place(int type, int list_key, const Settings& s, Geometries input,
+                          double scale = 1)
 {
   Marker_placement placement;
   placement.set_type(type);
@@ -50,8 +51,8 @@ std::vector<Placed> place(int type, int list_key, const Settings& s, Geometries 
       placement.set_as_double(k, v);
   for (auto [k, v] : s.flags)
     placement.set_as_boolean(k, v != 0);
-  return cim_test::read_placed(
-      *placement.execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)), scale));
+  return cim_test::read_placed(*placement.execute(
+      std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)), scale));
 }
 
 std::vector<Placed> along_x(std::vector<double> xs, double angle = 0, double y = 0)
@@ -80,8 +81,20 @@ std::shared_ptr<Geometry::Polygon> square(double side)
   return ring;
 }
 
-enum : int { with_markers = 0, with_full_gap = 1, with_half_gap = 2, no_constraint = 3, custom = 4 };
-enum : int { endings = 1, angle_to_line = 3, offset_along_line = 4, custom_ending_offset = 5, offset = 6 };
+enum : int {
+  with_markers = 0,
+  with_full_gap = 1,
+  with_half_gap = 2,
+  no_constraint = 3,
+  custom = 4
+};
+enum : int {
+  endings = 1,
+  angle_to_line = 3,
+  offset_along_line = 4,
+  custom_ending_offset = 5,
+  offset = 6
+};
 
 TEST(Along_line_placement, endings_on_a_straight_line)
 {
@@ -98,15 +111,23 @@ TEST(Along_line_placement, endings_on_a_straight_line)
       {"half gap", {{10}, {{endings, with_half_gap}}}, l100, range(5, 95, 10)},
       {"unknown ending reads as no constraint", {{10}, {{endings, 9}}}, l100, range(0, 100, 10)},
       // Phase 0.7 of the pattern: the 4 is skipped, the first marker is 3 in.
-      {"no constraint, offset along", {{4, 6}, {{endings, no_constraint}, {offset_along_line, 3}}}, l20, {3, 7, 13, 17}},
+      {"no constraint, offset along",
+       {{4, 6}, {{endings, no_constraint}, {offset_along_line, 3}}},
+       l20,
+       {3, 7, 13, 17}},
       {"no constraint, no offset", {{4, 6}, {{endings, no_constraint}}}, l20, {0, 4, 10, 14, 20}},
       // Seven steps of 3 stretched to fill 20 exactly; with 2 kept free at
       // each end, five stretched to fill 20 - 4.
       {"no constraint stretches", {{3}, {{endings, no_constraint}}}, l20, range(0, 20, 20.0 / 7)},
-      {"custom ending offset", {{3}, {{endings, custom}, {custom_ending_offset, 4}}}, l20,
+      {"custom ending offset",
+       {{3}, {{endings, custom}, {custom_ending_offset, 4}}},
+       l20,
        range(0, 6 * 60.0 / 19, 60.0 / 19)},
       // 95 does not hold ten steps of 10: they shrink to 9.5.
-      {"stretched to the length", {{10}, {{endings, with_markers}}}, line({{0, 0}, {95, 0}}), range(0, 95, 9.5)},
+      {"stretched to the length",
+       {{10}, {{endings, with_markers}}},
+       line({{0, 0}, {95, 0}}),
+       range(0, 95, 9.5)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,8 +146,9 @@ TEST(Along_line_placement, rings_directions_and_scale)
 
   const auto up = line({{0, 0}, {0, 20}});
   // Turned to the line and moved to its left; unturned, the left is +y.
-  expect_placed(place(100, 0, {{10}, {{endings, with_markers}, {offset, 2}}, {{angle_to_line, 1}}}, {up}),
-                {{{-2, 0}, pi / 2, 1}, {{-2, 10}, pi / 2, 1}, {{-2, 20}, pi / 2, 1}});
+  expect_placed(
+      place(100, 0, {{10}, {{endings, with_markers}, {offset, 2}}, {{angle_to_line, 1}}}, {up}),
+      {{{-2, 0}, pi / 2, 1}, {{-2, 10}, pi / 2, 1}, {{-2, 20}, pi / 2, 1}});
   expect_placed(place(100, 0, {{10}, {{endings, with_markers}, {offset, 2}}}, {up}),
                 {{{0, 2}, 0, 1}, {{0, 12}, 0, 1}, {{0, 22}, 0, 1}});
   // Lengths are in points: at 2 units per point a template of 5 steps 10.
@@ -166,7 +188,8 @@ TEST(Along_line_placement, templates_that_place_nothing)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   }
   // Negative values count as their size.
-  EXPECT_EQ(place(100, 0, {{-10}, {{endings, with_markers}}}, {line({{0, 0}, {20, 0}})}).size(), 3u);
+  EXPECT_EQ(place(100, 0, {{-10}, {{endings, with_markers}}}, {line({{0, 0}, {20, 0}})}).size(),
+            3u);
 }
 
 enum : int {
@@ -188,15 +211,22 @@ TEST(Decorations_placement, positions_flips_and_limits)
     std::vector<Placed> expected;
   } cases[] = {
       {"ratios of the line", {{0, 0.5}, {}, {{as_ratio, 1}}}, along_x({0, 5})},
-      {"ratios of what begin and end leave", {{0, 0.5, 0.5}, {{begin_position, 2}, {end_position, 2}}, {{as_ratio, 1}}},
+      {"ratios of what begin and end leave",
+       {{0, 0.5, 0.5}, {{begin_position, 2}, {end_position, 2}}, {{as_ratio, 1}}},
        along_x({2, 5, 8})},
       {"cumulative distances", {{2, 3}, {{begin_position, 1}}}, along_x({3, 6})},
-      {"flip first", {{0, 5, 5}, {}, {{flip_first, 1}, {decoration_angle, 1}}},
+      {"flip first",
+       {{0, 5, 5}, {}, {{flip_first, 1}, {decoration_angle, 1}}},
        {{{0, 0}, pi, 1}, {{5, 0}, 0, 1}, {{10, 0}, 0, 1}}},
-      {"flip all but the first", {{0, 5, 5}, {}, {{flip_first, 1}, {flip_all, 1}, {decoration_angle, 1}}},
+      {"flip all but the first",
+       {{0, 5, 5}, {}, {{flip_first, 1}, {flip_all, 1}, {decoration_angle, 1}}},
        {{{0, 0}, 0, 1}, {{5, 0}, pi, 1}, {{10, 0}, pi, 1}}},
-      {"flip all", {{0, 5}, {}, {{flip_all, 1}, {decoration_angle, 1}}}, {{{0, 0}, pi, 1}, {{5, 0}, pi, 1}}},
-      {"offset to the left", {{4}, {{decoration_offset, -1}}, {{decoration_angle, 1}}}, along_x({4}, 0, -1)},
+      {"flip all",
+       {{0, 5}, {}, {{flip_all, 1}, {decoration_angle, 1}}},
+       {{{0, 0}, pi, 1}, {{5, 0}, pi, 1}}},
+      {"offset to the left",
+       {{4}, {{decoration_offset, -1}}, {{decoration_angle, 1}}},
+       along_x({4}, 0, -1)},
       {"begin and end past the length", {{0}, {{begin_position, 6}, {end_position, 5}}}, {}},
       // Past the end: on the last point when turned to the line, else none.
       {"past the end, turned", {{4, 8}, {}, {{decoration_angle, 1}}}, along_x({4, 10})},
@@ -230,7 +260,12 @@ TEST(Decorations_placement, every_path_gets_the_whole_list)
                  {{4, 0}, 0, 1}});
   // A list of zeros never moves the walker, yet ends on each path.
   const auto zeros = place(102, 7, {{0, 0}}, {two, line({{0, 0}, {4, 0}})});
-  expect_placed(zeros, {{{0, 0}, 0, 1}, {{0, 0}, 0, 1}, {{0, 5}, 0, 1}, {{0, 5}, 0, 1}, {{0, 0}, 0, 1}, {{0, 0}, 0, 1}});
+  expect_placed(zeros, {{{0, 0}, 0, 1},
+                        {{0, 0}, 0, 1},
+                        {{0, 5}, 0, 1},
+                        {{0, 5}, 0, 1},
+                        {{0, 0}, 0, 1},
+                        {{0, 0}, 0, 1}});
 }
 
 } // namespace

@@ -39,9 +39,10 @@ inline std::vector<Placed> read_placed(Wexo_ostrel::Cim_rasterizer::Transformati
   return out;
 }
 
-inline std::vector<Placed> place(int type, std::vector<std::pair<int, double>> numbers, std::vector<std::pair<int, int>> enums,
-                          bool angle_to_line, int angle_key, std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>> input,
-                          double scale = 1)
+inline std::vector<Placed>
+place(int type, std::vector<std::pair<int, double>> numbers, std::vector<std::pair<int, int>> enums,
+      bool angle_to_line, int angle_key,
+      std::vector<std::shared_ptr<Wexo_ostrel::Geometry::Geometry>> input, double scale = 1)
 {
   Wexo_ostrel::Cim_rasterizer::Marker_placement placement;
   placement.set_type(type);

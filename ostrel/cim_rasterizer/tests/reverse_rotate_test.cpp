@@ -31,8 +31,8 @@ Path path_of(std::vector<Point_2D> points)
   return out;
 }
 
-std::shared_ptr<Geometry::Geometry_cursor> effect(Carto_operator::Carto_operator_type type, const Property_set& p,
-                                                  Geometries input)
+std::shared_ptr<Geometry::Geometry_cursor> effect(Carto_operator::Carto_operator_type type,
+                                                  const Property_set& p, Geometries input)
 {
   const auto op = std::static_pointer_cast<Geometric_effect_operator>(
       Carto_operator_factory::get_instance()->get_operator(type));
@@ -51,7 +51,8 @@ TEST(Reverse_effect, polylines_reversed_in_one_copy)
   ring->start_path(0, 0);
   ring->line_to(0, 1);
   ring->line_to(1, 1);
-  const Geometries input = {ring, std::make_shared<Geometry::Point>(1, 1), std::make_shared<Geometry::Polyline>(), two};
+  const Geometries input = {ring, std::make_shared<Geometry::Point>(1, 1),
+                            std::make_shared<Geometry::Polyline>(), two};
   for (bool reverse : {true, false}) {
     SCOPED_TRACE(reverse);
     Property_set p;
@@ -64,7 +65,8 @@ TEST(Reverse_effect, polylines_reversed_in_one_copy)
     auto got = pull_effect(*std::make_shared<Geometry::Simple_geometry_cursor>(g));
     ASSERT_EQ(got.size(), 1u);
     ASSERT_EQ(got[0].paths.size(), 2u);
-    expect_path(got[0].paths[0], reverse ? path_of({{1, 1}, {1, 0}, {0, 0}}) : path_of({{0, 0}, {1, 0}, {1, 1}}));
+    expect_path(got[0].paths[0],
+                reverse ? path_of({{1, 1}, {1, 0}, {0, 0}}) : path_of({{0, 0}, {1, 0}, {1, 1}}));
     expect_path(got[0].paths[1], reverse ? path_of({{6, 5}, {5, 5}}) : path_of({{5, 5}, {6, 5}}));
     EXPECT_EQ(cursor->next(), nullptr);
   }
@@ -84,8 +86,9 @@ TEST(Rotate_effect, turned_about_the_envelope_centre)
   const auto point = std::make_shared<Geometry::Point>(3, 4);
   Property_set p;
   p.set_as_double(0, 90);
-  const auto cursor = effect(Carto_operator::rotate, p,
-                             {std::make_shared<Geometry::Envelope>(0, 0, 1, 1), l, point, points, ring});
+  const auto cursor =
+      effect(Carto_operator::rotate, p,
+             {std::make_shared<Geometry::Envelope>(0, 0, 1, 1), l, point, points, ring});
   // The envelope is passed over; the line turns from +x towards +y.
   const auto turned = cursor->next();
   ASSERT_NE(turned, nullptr);

@@ -126,8 +126,8 @@ TEST(Walk_reference, sub_curves)
 {
   for (const auto& row : rows("sub")) {
     SCOPED_TRACE(row.numbers[0]);
-    expect_paths(paths_of(*get_sub_curve(*row.line, 0, row.numbers[0], row.numbers[1])), row.expected,
-                 row.tolerance);
+    expect_paths(paths_of(*get_sub_curve(*row.line, 0, row.numbers[0], row.numbers[1])),
+                 row.expected, row.tolerance);
   }
 }
 
@@ -139,7 +139,8 @@ TEST(Walk_reference, dashes_without_constraint)
     SCOPED_TRACE(row.numbers[0]);
     Property_set properties;
     properties.set_as_double_array(0, row.numbers);
-    const auto cursor = op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(row.line), &properties, 1);
+    const auto cursor =
+        op->execute(std::make_shared<Geometry::Simple_geometry_cursor>(row.line), &properties, 1);
     Paths got;
     while (const auto g = cursor->next())
       for (const auto& path : paths_of(static_cast<const Geometry::Multi_path&>(*g)))

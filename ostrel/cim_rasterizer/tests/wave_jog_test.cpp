@@ -25,8 +25,8 @@ using cim_test::run_effect;
 using Geometries = std::vector<std::shared_ptr<Geometry::Geometry>>;
 using Geometry::Point_2D;
 
-std::vector<cim_test::Result> wave(int form, double period, double amplitude, Geometries input, int seed = 0,
-                                   double scale = 1)
+std::vector<cim_test::Result> wave(int form, double period, double amplitude, Geometries input,
+                                   int seed = 0, double scale = 1)
 {
   Property_set p;
   p.set_as_double(0, period);
@@ -47,8 +47,17 @@ Path path_of(std::vector<Point_2D> points)
 TEST(Wave_effect, waveforms_on_a_straight_line)
 {
   const auto l = line({{0, 0}, {40, 0}});
-  const Path square = path_of({{0, 0}, {0, 2}, {10, 2}, {10, -2}, {20, -2}, {20, 0}, {20, 2}, {30, 2}, {30, -2},
-                               {40, -2}, {40, 0}});
+  const Path square = path_of({{0, 0},
+                               {0, 2},
+                               {10, 2},
+                               {10, -2},
+                               {20, -2},
+                               {20, 0},
+                               {20, 2},
+                               {30, 2},
+                               {30, -2},
+                               {40, -2},
+                               {40, 0}});
   const Path triangle = path_of({{0, 0}, {5, 2}, {15, -2}, {20, 0}, {25, 2}, {35, -2}, {40, 0}});
   const struct {
     const char* name;
@@ -147,7 +156,8 @@ TEST(Rand48, draws_as_the_c_library_does)
   }
 }
 
-std::vector<Path> jog(double length, double angle, double position, Geometries input, double scale = 1)
+std::vector<Path> jog(double length, double angle, double position, Geometries input,
+                      double scale = 1)
 {
   Property_set p;
   p.set_as_double(0, length);
@@ -181,7 +191,10 @@ TEST(Jog_effect, straight_line_with_a_jog)
     const auto got = jog(k.length, k.angle, k.position, {l});
     ASSERT_EQ(got.size(), 1u);
     expect_path(got[0],
-                path_of({{0, 0}, {k.m.x - k.half.x, k.m.y - k.half.y}, {k.m.x + k.half.x, k.m.y + k.half.y}, {10, 0}}),
+                path_of({{0, 0},
+                         {k.m.x - k.half.x, k.m.y - k.half.y},
+                         {k.m.x + k.half.x, k.m.y + k.half.y},
+                         {10, 0}}),
                 1e-12);
   }
   // Alternate paths are mirrored; lengths are in points.

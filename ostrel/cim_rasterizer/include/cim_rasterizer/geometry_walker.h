@@ -106,11 +106,11 @@ bool get_point_along(const Geometry::Multi_path& geometry, std::int32_t path_ind
 // Appends to out, as a new path, the piece of the source path between the
 // distances from and to (from its first vertex); nothing when from is not
 // below the path's length or to is not above from.
-bool append_sub_curve(Geometry::Multi_path& out, const Geometry::Multi_path& source, std::int32_t path_index,
-                      double from, double to);
+bool append_sub_curve(Geometry::Multi_path& out, const Geometry::Multi_path& source,
+                      std::int32_t path_index, double from, double to);
 // A new polyline holding that piece; empty when there is none.
-std::shared_ptr<Geometry::Polyline> get_sub_curve(const Geometry::Multi_path& source, std::int32_t path_index,
-                                                  double from, double to);
+std::shared_ptr<Geometry::Polyline> get_sub_curve(const Geometry::Multi_path& source,
+                                                  std::int32_t path_index, double from, double to);
 
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel

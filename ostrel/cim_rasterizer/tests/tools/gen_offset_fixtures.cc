@@ -13,7 +13,8 @@
 // "kind<TAB>vertices<TAB>numbers<TAB>curves", curves as "x y" pairs joined
 // by ';', one curve per '|'.
 // Build and run from ostrel/cim_rasterizer:
-//   g++ -std=c++17 tests/tools/gen_offset_fixtures.cc -lgeos_c -o /tmp/gen_offset && /tmp/gen_offset tests/data/offset_cases.txt > tests/data/offset_reference.tsv
+//   g++ -std=c++17 tests/tools/gen_offset_fixtures.cc -lgeos_c -o /tmp/gen_offset &&
+//   /tmp/gen_offset tests/data/offset_cases.txt > tests/data/offset_reference.tsv
 #include <geos_c.h>
 
 #include <cstdio>
@@ -77,7 +78,8 @@ GEOSGeometry* head_cut(const GEOSGeometry* line, double to)
 std::string offset(const GEOSGeometry* line, double distance, int join)
 {
   GEOSGeometry* curve = GEOSOffsetCurve_r(h, line, distance, 64, join, 1000.0);
-  const std::string out = curve && GEOSGeomTypeId_r(h, curve) == GEOS_LINESTRING ? coordinates(curve) : "";
+  const std::string out =
+      curve && GEOSGeomTypeId_r(h, curve) == GEOS_LINESTRING ? coordinates(curve) : "";
   GEOSGeom_destroy_r(h, curve);
   return out;
 }
@@ -91,9 +93,11 @@ int main(int argc, char** argv)
     return 2;
   }
   h = GEOS_init_r();
-  std::printf("# Made by tests/tools/gen_offset_fixtures.cc with GEOS %s from offset_cases.txt:\n", GEOSversion());
-  std::printf("#   g++ -std=c++17 tests/tools/gen_offset_fixtures.cc -lgeos_c -o /tmp/gen_offset && "
-              "/tmp/gen_offset tests/data/offset_cases.txt > tests/data/offset_reference.tsv\n");
+  std::printf("# Made by tests/tools/gen_offset_fixtures.cc with GEOS %s from offset_cases.txt:\n",
+              GEOSversion());
+  std::printf(
+      "#   g++ -std=c++17 tests/tools/gen_offset_fixtures.cc -lgeos_c -o /tmp/gen_offset && "
+      "/tmp/gen_offset tests/data/offset_cases.txt > tests/data/offset_reference.tsv\n");
   std::ifstream in(argv[1]);
   std::string text;
   while (std::getline(in, text)) {
@@ -119,16 +123,19 @@ int main(int argc, char** argv)
       double length = 0;
       GEOSLength_r(h, line, &length);
       GEOSGeometry* shaft = head_cut(line, length - a);
-      curves = offset(shaft, a / 2, GEOSBUF_JOIN_ROUND) + "|" + offset(shaft, -a / 2, GEOSBUF_JOIN_ROUND);
+      curves = offset(shaft, a / 2, GEOSBUF_JOIN_ROUND) + "|" +
+               offset(shaft, -a / 2, GEOSBUF_JOIN_ROUND);
       GEOSGeom_destroy_r(h, shaft);
     } else if (kind == "taper") {
-      curves = offset(line, a / 2, GEOSBUF_JOIN_MITRE) + "|" + offset(line, -a / 2, GEOSBUF_JOIN_MITRE);
+      curves =
+          offset(line, a / 2, GEOSBUF_JOIN_MITRE) + "|" + offset(line, -a / 2, GEOSBUF_JOIN_MITRE);
     } else {
       const int join = kind == "round" ? GEOSBUF_JOIN_ROUND : GEOSBUF_JOIN_MITRE;
       for (int k = 1; k <= static_cast<int>(b); ++k)
         curves += (k > 1 ? "|" : "") + offset(line, k * a, join);
     }
-    std::printf("%s\t%s\t%s\t%s\n", kind.c_str(), vertices.c_str(), numbers.c_str(), curves.c_str());
+    std::printf("%s\t%s\t%s\t%s\n", kind.c_str(), vertices.c_str(), numbers.c_str(),
+                curves.c_str());
     GEOSGeom_destroy_r(h, line);
   }
   GEOS_finish_r(h);

@@ -7,7 +7,8 @@
 // its end. Lines are "kind<TAB>vertices<TAB>numbers<TAB>result", results
 // as "x y" pairs joined by ';', pieces joined by '|'.
 // Build and run from ostrel/cim_rasterizer:
-//   g++ -std=c++17 tests/tools/gen_walk_fixtures.cc -lgeos_c -o /tmp/gen_walk && /tmp/gen_walk tests/data/walk_cases.txt > tests/data/walk_reference.tsv
+//   g++ -std=c++17 tests/tools/gen_walk_fixtures.cc -lgeos_c -o /tmp/gen_walk && /tmp/gen_walk
+//   tests/data/walk_cases.txt > tests/data/walk_reference.tsv
 #include <geos_c.h>
 
 #include <cmath>
@@ -108,9 +109,11 @@ void emit(const std::string& kind, const std::string& vertices, const std::strin
     // A whole number of steps, stretched to end on the last vertex.
     const double count = std::max(1.0, std::floor(length / v[0] + 0.5));
     for (int k = 0; k <= count; ++k)
-      result += (result.empty() ? "" : ";") + point_at(line, k == count ? length : k * length / count);
+      result +=
+          (result.empty() ? "" : ";") + point_at(line, k == count ? length : k * length / count);
   }
-  std::printf("%s\t%s\t%s\t%s\n", kind.c_str(), vertices.c_str(), parameters.c_str(), result.c_str());
+  std::printf("%s\t%s\t%s\t%s\n", kind.c_str(), vertices.c_str(), parameters.c_str(),
+              result.c_str());
   GEOSGeom_destroy_r(h, line);
 }
 
@@ -123,7 +126,8 @@ int main(int argc, char** argv)
     return 2;
   }
   h = GEOS_init_r();
-  std::printf("# Made by tests/tools/gen_walk_fixtures.cc with GEOS %s from walk_cases.txt:\n", GEOSversion());
+  std::printf("# Made by tests/tools/gen_walk_fixtures.cc with GEOS %s from walk_cases.txt:\n",
+              GEOSversion());
   std::printf("#   g++ -std=c++17 tests/tools/gen_walk_fixtures.cc -lgeos_c -o /tmp/gen_walk && "
               "/tmp/gen_walk tests/data/walk_cases.txt > tests/data/walk_reference.tsv\n");
   std::ifstream in(argv[1]);
