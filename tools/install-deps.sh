@@ -49,7 +49,7 @@ packages=(
 
 if [[ "${1:-}" == "--oracles" ]]; then
   packages+=(proj-bin geographiclib-tools gdal-bin python3-gdal python3-mpmath libjpeg-turbo-progs
-    python3-numpy python3-scipy python3-icu)
+    python3-numpy python3-scipy python3-icu python3-shapely)
 fi
 
 missing=()

@@ -75,5 +75,32 @@ const Property_enum_def s_tp_area_preferred_zone[] = {
 const Property_enum_def s_tp_area_multipart_option[] = {
     {"one_per_feature", 0}, {"one_per_part", 1}, {nullptr, 0}};
 
+const Property_enum_def s_caps[] = {{"Butt", 0},       {"Round", 1},      {"Square", 2},
+                                    {"HollowButt", 3}, {"HollowFlat", 4}, {nullptr, 0}};
+const Property_enum_def s_joins[] = {{"Miter", 0}, {"Round", 1}, {"Bevel", 2}, {nullptr, 0}};
+const Property_enum_def s_stroke_alignments[] = {
+    {"Left", 0}, {"Light", 1}, {"Center", 2}, {nullptr, 0}};
+const Property_enum_def s_line_style_3D[] = {{"Tube", 0}, {"Strip", 1}, {"Wall", 2}, {nullptr, 0}};
+const Property_enum_def s_simple_marker_type[] = {{"Circle", 0}, {"Square", 1}, {nullptr, 0}};
+const Property_enum_def s_dominant_size_axis_3D[] = {{"Z", 0}, {"X", 1}, {"Y", 2}, {nullptr, 0}};
+const Property_enum_def s_symbol_units[] = {{"Points", 0}, {"Relative", 1}, {nullptr, 0}};
+const Property_enum_def s_texture_filter[] = {
+    {"Draft", 0}, {"Picture", 1}, {"Text", 2}, {nullptr, 0}};
+const Property_enum_def s_tiled_pattern_wrap_mode[] = {
+    {"Repeat", 0}, {"Clamp", 1}, {"Flip", 2}, {nullptr, 0}};
+const Property_enum_def s_gradient_pattern_method[] = {
+    {"Linear", 0}, {"Rectangular", 1}, {"Circular", 2}, {"Buffered", 3}, {nullptr, 0}};
+const Property_enum_def s_gradient_pattern_style[] = {
+    {"Linear", 0}, {"Rectangle", 1}, {"Circular", 2}, {"Buffer", 3}, {nullptr, 3}};
+const Property_enum_def s_gradient_pattern_size_units[] = {
+    {"Points", 0}, {"Relative", 1}, {nullptr, 0}};
+const Property_enum_def s_gradient_pattern_type[] = {
+    {"Discrete", 0}, {"Continuous", 1}, {nullptr, 0}};
+const Property_enum_def s_gradient_pattern_algorithm[] = {
+    {"HSV", 0}, {"CIE Lab", 1}, {"LabLCh", 2}, {nullptr, 0}};
+const Property_enum_def s_text_case[] = {
+    {"Normal", 0}, {"LowerCase", 1}, {"Allcaps", 2}, {nullptr, 0}};
+const Property_enum_def s_text_direction[] = {{"LTR", 0}, {"RTL", 1}, {nullptr, 0}};
+
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel

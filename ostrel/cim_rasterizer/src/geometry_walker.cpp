@@ -1,13 +1,13 @@
-// A step works on copies of the position and the segment iterator and
-// commits them only when it succeeds, so a failed step leaves the walker
+// A step works on a copy of the position and commits it only when it
+// succeeds; a failed step puts the segment iterator back, so the walker is
 // exactly where it was (its position still names a live segment). Points of
 // a walked piece overwrite the walker's one polyline in place.
 #include "cim_rasterizer/geometry_walker.h"
 
+#include "geometry/line.h"
 #include "geometry/segment.h"
 
 #include <cmath>
-#include <optional>
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -73,6 +73,7 @@ bool Geometry_walker::next_part_(Geometry::Multi_path::Segment_iterator& it, Pos
   position = Position();
   position.segment = first;
   position.segment_length = first->calculate_length_2D();
+  position.curve = first->is_curve();
   position.at_end = false;
   part.segments_left = n - 1;
 
@@ -107,26 +108,31 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
     return false;
   Position p = position_;
   Part_state part = part_;
-  // The iterator is copied only when the step leaves the current segment.
-  std::optional<Geometry::Multi_path::Segment_iterator> moved;
+  // The iterator moves on in place; a step that fails puts it back on the
+  // committed segment, which costs less than copying it for every step
+  // that leaves a segment.
+  const int committed_vertex = iterator_.get_start_point_index();
+  bool moved = false;
   auto iterator = [&]() -> Geometry::Multi_path::Segment_iterator& {
-    if (!moved)
-      moved.emplace(iterator_);
-    return *moved;
+    moved = true;
+    return iterator_;
   };
-  // Whether the position's segment belongs to the copied iterator.
-  bool on_moved = false;
   int recorded = 0;
   double t0 = p.segment_length > 0 ? p.distance / p.segment_length : 0;
   auto commit = [&]() {
     position_ = p;
     part_ = part;
-    if (on_moved)
-      iterator_ = std::move(*moved);
     if (record)
       while (curve_->get_point_count() > recorded)
         curve_->remove_point(0, curve_->get_point_count() - 1);
     return true;
+  };
+  auto fail = [&]() {
+    if (moved) {
+      iterator_.reset_to_vertex(committed_vertex, path_index_);
+      position_.segment = iterator_.next_segment();
+    }
+    return false;
   };
 
   for (;;) {
@@ -142,19 +148,18 @@ bool Geometry_walker::step_(double step, End_type end_type, bool record)
         const Geometry::Segment* segment = iterator().next_segment();
         p.segment = segment;
         p.segment_length = segment->calculate_length_2D();
+        p.curve = segment->is_curve();
         p.distance = 0;
         --part.segments_left;
         t0 = 0;
-        on_moved = true;
         continue;
       }
       if (next_part_(iterator(), p, part)) {
         t0 = 0;
-        on_moved = true;
         continue;
       }
       if (end_type == fail_at_end)
-        return false;
+        return fail();
       p.distance = p.segment_length;
       p.at_end = p.part_end = true;
       return commit();
@@ -221,7 +226,12 @@ bool Geometry_walker::get_point(const Position& position, Point_2D& point)
 {
   if (!position.segment || position.segment_length == 0)
     return false;
-  point = position.segment->get_coord_2D(position.distance / position.segment_length);
+  const double t = position.distance / position.segment_length;
+  if (position.curve)
+    point = position.segment->get_coord_2D(t);
+  else
+    Geometry::Line::query_coord_2D_(t, position.segment->get_start_xy(),
+                                    position.segment->get_end_xy(), point);
   return true;
 }
 
@@ -229,7 +239,7 @@ bool Geometry_walker::get_angle(const Position& position, double& angle)
 {
   if (!position.segment)
     return false;
-  angle = position.segment->is_curve() ? 0 : Cim_rasterizer::get_angle(*position.segment, 0);
+  angle = position.curve ? 0 : Cim_rasterizer::get_angle(*position.segment, 0);
   return true;
 }
 
@@ -239,7 +249,7 @@ bool Geometry_walker::get_angle(const Position& position, double& dx, double& dy
     return false;
   dx = 1;
   dy = 0;
-  if (!position.segment->is_curve() && position.segment_length != 0) {
+  if (!position.curve && position.segment_length != 0) {
     const Point_2D d = position.segment->get_end_xy() - position.segment->get_start_xy();
     dx = d.x / position.segment_length;
     dy = d.y / position.segment_length;

@@ -76,5 +76,16 @@ void set_marker_transform(Geometry::Transformation_2D& t, double s, bool turn, d
   t.yd += point.y;
 }
 
+void set_sideways_marker_transform(Geometry::Transformation_2D& t, const Geometry::Point_2D& point,
+                                   double c, double s, double o)
+{
+  t.xx = c;
+  t.xy = -s;
+  t.yx = s;
+  t.yy = c;
+  t.xd = point.x - s * o;
+  t.yd = point.y + c * o;
+}
+
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel

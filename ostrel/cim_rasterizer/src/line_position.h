@@ -29,5 +29,14 @@ double marker_scale_of(const Geometry::Multi_path& geometry);
 void set_marker_transform(Geometry::Transformation_2D& t, double s, bool turn, double angle,
                           const Geometry::Point_2D& point);
 
+// Sets t to the transform of a marker at the point, turned to the unit
+// direction (c, s) and moved o to its left (to its right for negative o).
+void set_sideways_marker_transform(Geometry::Transformation_2D& t, const Geometry::Point_2D& point,
+                                   double c, double s, double o);
+
+// Beyond this many markers on one path a placement places none: templates
+// of near-zero values would otherwise make millions of them.
+constexpr double max_markers_per_path = 1e6;
+
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel

@@ -59,7 +59,7 @@ Transformation_2D Symbol_draw_helper::to_dev_transfo() const
   return t;
 }
 
-void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, Point_2D at,
+void Symbol_draw_helper::draw_marker(const std::shared_ptr<Flat::Marker>& marker, Point_2D at,
                                      Transformation_2D transform)
 {
   if (!marker)
@@ -77,20 +77,20 @@ void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker, Poin
   pop_transformation();
 }
 
-void Symbol_draw_helper::draw_marker(const std::shared_ptr<Marker>& marker)
+void Symbol_draw_helper::draw_marker(const std::shared_ptr<Flat::Marker>& marker)
 {
   if (marker)
     marker->draw(*this);
 }
 
-std::shared_ptr<Image> Symbol_draw_helper::get_marker_image(const std::shared_ptr<Marker>& marker)
+std::shared_ptr<Flat::Image> Symbol_draw_helper::get_marker_image(const std::shared_ptr<Flat::Marker>& marker)
 {
   if (!marker)
     return {};
   auto it = marker_images_.find(marker.get());
   if (it != marker_images_.end())
     return it->second;
-  std::shared_ptr<Image> image = rasterize_marker(marker);
+  std::shared_ptr<Flat::Image> image = rasterize_marker(marker);
   if (image) {
     marker_images_.emplace(marker.get(), image);
     cache_owners_.push_back(marker);
@@ -98,15 +98,15 @@ std::shared_ptr<Image> Symbol_draw_helper::get_marker_image(const std::shared_pt
   return image;
 }
 
-void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
+void Symbol_draw_helper::draw(const std::shared_ptr<Flat::Symbol>& symbol,
                               const std::shared_ptr<Geometry::Geometry>& g)
 {
   draw(symbol, g, nullptr);
 }
 
-void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
+void Symbol_draw_helper::draw(const std::shared_ptr<Flat::Symbol>& symbol,
                               const std::shared_ptr<Geometry::Geometry>& g,
-                              const std::shared_ptr<Overrides>& overrides)
+                              const std::shared_ptr<Flat::Overrides>& overrides)
 {
   if (!symbol || !g || g->is_empty())
     return;
@@ -114,7 +114,7 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
   if (g->get_geometry_type() == Geometry::Geometry::enum_point && ref_scale_ratio_ == 1 &&
       !m_rasterizing && angle == 0 && symbol->can_rasterize()) {
     // Repeated point symbols cost one image draw each.
-    std::shared_ptr<Image> image;
+    std::shared_ptr<Flat::Image> image;
     auto it = symbol_images_.find(symbol.get());
     if (it != symbol_images_.end()) {
       image = it->second;
@@ -134,27 +134,27 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
       return;
     }
   }
-  for (const Symbol_layer& layer : symbol->layers) {
+  for (const Flat::Symbol_layer& layer : symbol->layers) {
     m_drawing_level = layer.drawing_level;
     draw_layer_(layer, *g, angle);
   }
 }
 
-void Symbol_draw_helper::draw_layer_(const Symbol_layer& layer, const Geometry::Geometry& g,
+void Symbol_draw_helper::draw_layer_(const Flat::Symbol_layer& layer, const Geometry::Geometry& g,
                                      double angle)
 {
   const int type = g.get_geometry_type();
   switch (layer.kind) {
-  case Symbol_layer::Kind::solid_fill:
+  case Flat::Symbol_layer::Kind::solid_fill:
     if (type == Geometry::Geometry::enum_polygon)
       draw_solid_fill(static_cast<const Geometry::Multi_path&>(g), layer.color);
     return;
-  case Symbol_layer::Kind::pattern_fill:
+  case Flat::Symbol_layer::Kind::pattern_fill:
     if (type == Geometry::Geometry::enum_polygon && supports_fill_textures())
       draw_textured_fill(static_cast<const Geometry::Multi_path&>(g), layer.marker,
                          layer.angle + angle);
     return;
-  case Symbol_layer::Kind::stroke:
+  case Flat::Symbol_layer::Kind::stroke:
     if (type == Geometry::Geometry::enum_polygon || type == Geometry::Geometry::enum_polyline)
       draw_stroke(static_cast<const Geometry::Multi_path&>(g),
                   layer.width * std::abs(device_scale_x_), layer.cap, layer.join, layer.color);
@@ -171,11 +171,11 @@ void Symbol_draw_helper::draw_layer_(const Symbol_layer& layer, const Geometry::
   }
 }
 
-void Symbol_draw_helper::draw_point_layer_(const Symbol_layer& layer, Point_2D p, double angle)
+void Symbol_draw_helper::draw_point_layer_(const Flat::Symbol_layer& layer, Point_2D p, double angle)
 {
   const double radians = angle * M_PI / 180.0;
   switch (layer.kind) {
-  case Symbol_layer::Kind::marker: {
+  case Flat::Symbol_layer::Kind::marker: {
     // The marker turns about its own origin; the offset is not turned.
     Transformation_2D t;
     if (radians != 0)
@@ -187,15 +187,15 @@ void Symbol_draw_helper::draw_point_layer_(const Symbol_layer& layer, Point_2D p
     draw_marker(layer.marker, p, t);
     return;
   }
-  case Symbol_layer::Kind::picture:
-  case Symbol_layer::Kind::text: {
+  case Flat::Symbol_layer::Kind::picture:
+  case Flat::Symbol_layer::Kind::text: {
     Placement placement;
     placement.x = p.x;
     placement.y = p.y;
     placement.angle = radians;
     placement.offset_x = layer.offset_x;
     placement.offset_y = layer.offset_y;
-    if (layer.kind == Symbol_layer::Kind::picture)
+    if (layer.kind == Flat::Symbol_layer::Kind::picture)
       draw_image(layer.picture, placement);
     else
       draw_text(layer.text, layer.font, layer.text_info, placement);
@@ -206,13 +206,13 @@ void Symbol_draw_helper::draw_point_layer_(const Symbol_layer& layer, Point_2D p
   }
 }
 
-Vector_marker::Vector_marker(Geometry::Polygon shape, Color_RGBA fill, double outline_width,
+Flat::Vector_marker::Vector_marker(Geometry::Polygon shape, Color_RGBA fill, double outline_width,
                              Color_RGBA outline)
     : shape_(std::move(shape)), fill_(fill), outline_width_(outline_width), outline_(outline)
 {
 }
 
-Geometry::Envelope_2D Vector_marker::get_envelope() const
+Geometry::Envelope_2D Flat::Vector_marker::get_envelope() const
 {
   Geometry::Envelope_2D e;
   shape_.query_envelope(e);
@@ -221,7 +221,7 @@ Geometry::Envelope_2D Vector_marker::get_envelope() const
   return e;
 }
 
-void Vector_marker::draw(Symbol_draw_helper& helper) const
+void Flat::Vector_marker::draw(Symbol_draw_helper& helper) const
 {
   if (fill_.a != 0)
     helper.draw_solid_fill(shape_, fill_);
@@ -231,22 +231,22 @@ void Vector_marker::draw(Symbol_draw_helper& helper) const
 }
 
 Geometry::Envelope_2D
-Symbol::get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>&) const
+Flat::Symbol::get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>&) const
 {
   Geometry::Envelope_2D e;
-  for (const Symbol_layer& layer : layers) {
+  for (const Flat::Symbol_layer& layer : layers) {
     Geometry::Envelope_2D part;
     switch (layer.kind) {
-    case Symbol_layer::Kind::marker:
+    case Flat::Symbol_layer::Kind::marker:
       if (layer.marker)
         part = layer.marker->get_envelope();
       break;
-    case Symbol_layer::Kind::picture:
+    case Flat::Symbol_layer::Kind::picture:
       if (layer.picture)
         part = Geometry::Envelope_2D(-layer.picture->width * 0.5, -layer.picture->height * 0.5,
                                      layer.picture->width * 0.5, layer.picture->height * 0.5);
       break;
-    case Symbol_layer::Kind::stroke:
+    case Flat::Symbol_layer::Kind::stroke:
       part = Geometry::Envelope_2D(-layer.width * 0.5, -layer.width * 0.5, layer.width * 0.5,
                                    layer.width * 0.5);
       break;
@@ -261,12 +261,12 @@ Symbol::get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>&) const
   return e;
 }
 
-bool Symbol::can_rasterize() const
+bool Flat::Symbol::can_rasterize() const
 {
   if (layers.empty())
     return false;
-  for (const Symbol_layer& layer : layers)
-    if (layer.kind != Symbol_layer::Kind::marker && layer.kind != Symbol_layer::Kind::picture)
+  for (const Flat::Symbol_layer& layer : layers)
+    if (layer.kind != Flat::Symbol_layer::Kind::marker && layer.kind != Flat::Symbol_layer::Kind::picture)
       return false;
   return true;
 }

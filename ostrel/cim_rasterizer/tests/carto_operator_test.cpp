@@ -29,11 +29,13 @@ using Type = Carto_operator::Carto_operator_type;
 TEST(Carto_operator_factory, unregistered_types_are_reported_unsupported)
 {
   const auto factory = Carto_operator_factory::get_instance();
-  // 3, 6 and 108 never get an operator; the others answer as registered.
+  // Every operator type has its operator; 3, 6 and 108 are not types.
   for (int type : {1,   2,   3,   4,   5,   6,   9,   11,  15,  16,  21,  22,
                    100, 101, 102, 103, 104, 105, 106, 107, 108, 200, 201, 202}) {
     SCOPED_TRACE(type);
     const Type t = static_cast<Type>(type);
+    const bool operator_type = type != 3 && type != 6 && type != 108;
+    EXPECT_EQ(factory->is_operator_supported(t), operator_type);
     if (factory->is_operator_supported(t)) {
       const auto op = factory->get_operator(t);
       ASSERT_NE(op, nullptr);

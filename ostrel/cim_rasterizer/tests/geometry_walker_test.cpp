@@ -84,6 +84,30 @@ TEST(Geometry_walker, steps_and_end_rules)
   }
 }
 
+TEST(Geometry_walker, failed_step_across_segments_leaves_the_walker_in_place)
+{
+  const auto path = line({{0, 0}, {4, 0}, {4, 6}});
+  Geometry_walker walker;
+  ASSERT_TRUE(walker.init(path, 0, Dash_pattern(), false));
+  Point_2D p;
+  ASSERT_TRUE(walker.next_point(3, p));
+  // Through the corner and past the end: fails, and the walker still
+  // stands at 3 on the first segment.
+  EXPECT_FALSE(walker.next_point(20, p));
+  double dx, dy;
+  ASSERT_TRUE(walker.cur_point_and_angle(p, dx, dy));
+  EXPECT_EQ(p, Point_2D(3, 0));
+  EXPECT_EQ(dx, 1);
+  EXPECT_EQ(dy, 0);
+  ASSERT_TRUE(walker.next_point_and_angle(3, p, dx, dy, Geometry_walker::fail_at_end));
+  EXPECT_NEAR(p.x, 4, 1e-12);
+  EXPECT_NEAR(p.y, 2, 1e-12);
+  EXPECT_EQ(dx, 0);
+  EXPECT_EQ(dy, 1);
+  ASSERT_TRUE(walker.next_point(4, p));
+  EXPECT_TRUE(walker.is_path_end());
+}
+
 TEST(Geometry_walker, control_points_stretch_each_part)
 {
   // Control point at (6, 0): parts of 6 and 4, each fitted to P = 4.
@@ -222,6 +246,41 @@ TEST(Geometry_walker, angles_and_points_along)
     }
   }
   EXPECT_FALSE(get_point_along(*path, 1, 0, p));
+}
+
+TEST(Geometry_walker, sub_curves_at_the_limits)
+{
+  // Pieces inside the path are checked against GEOS in walk_reference_test.
+  const auto path = line({{0, 0}, {3, 4}, {3, 10}});
+  const struct {
+    const char* name;
+    double from, to;
+    std::vector<Point_2D> expected;
+  } cases[] = {
+      {"whole", 0, 11, {{0, 0}, {3, 4}, {3, 10}}},
+      {"before the start reads from the start", -4, 2.5, {{0, 0}, {1.5, 2}}},
+      {"to beyond the end stops there", 6, 20, {{3, 5}, {3, 10}}},
+      {"from at the length", 11, 12, {}},
+      {"inverted", 6, 2, {}},
+      {"empty", 3, 3, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto piece = get_sub_curve(*path, 0, c.from, c.to);
+    ASSERT_NE(piece, nullptr);
+    ASSERT_EQ(piece->get_path_count(), c.expected.empty() ? 0 : 1);
+    ASSERT_EQ(piece->get_point_count(), static_cast<int>(c.expected.size()));
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+      EXPECT_NEAR(piece->get_xy(static_cast<int>(i)).x, c.expected[i].x, 1e-12);
+      EXPECT_NEAR(piece->get_xy(static_cast<int>(i)).y, c.expected[i].y, 1e-12);
+    }
+  }
+  // Appending adds a path each time; a missing path adds nothing.
+  Geometry::Polyline out;
+  EXPECT_TRUE(append_sub_curve(out, *path, 0, 0, 1));
+  EXPECT_TRUE(append_sub_curve(out, *path, 0, 6, 7));
+  EXPECT_TRUE(append_sub_curve(out, *path, 3, 0, 1));
+  EXPECT_EQ(out.get_path_count(), 2);
 }
 
 TEST(Dash_pattern, init_and_cycle)

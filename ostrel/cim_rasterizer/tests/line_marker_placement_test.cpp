@@ -7,6 +7,7 @@
 #include "geometry/polyline.h"
 
 #include "path_fixture.h"
+#include "placement_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,51 +21,10 @@ using namespace Wexo_ostrel::Cim_rasterizer;
 using Geometry::Point_2D;
 using cim_test::line;
 using Semantics = Geometry::Vertex_description::Semantics;
-
-constexpr double pi = 3.14159265358979323846;
-
-struct Placed {
-  Point_2D at;
-  double angle, scale;
-};
-
-std::vector<Placed> place(int type, std::vector<std::pair<int, double>> numbers, std::vector<std::pair<int, int>> enums,
-                          bool angle_to_line, int angle_key, std::vector<std::shared_ptr<Geometry::Geometry>> input,
-                          double scale = 1)
-{
-  Marker_placement placement;
-  placement.set_type(type);
-  for (auto [k, v] : numbers)
-    placement.set_as_double(k, v);
-  for (auto [k, v] : enums)
-    placement.set_as_integer(k, v);
-  placement.set_as_boolean(angle_key, angle_to_line);
-  const auto cursor =
-      placement.execute(std::make_shared<Geometry::Simple_geometry_cursor>(std::move(input)), scale);
-  std::vector<Placed> out;
-  while (const auto t = cursor->next()) {
-    const double s = std::hypot(t->xx, t->yx);
-    EXPECT_NEAR(t->xx, t->yy, 1e-12);
-    EXPECT_NEAR(t->xy, -t->yx, 1e-12);
-    out.push_back({{t->xd, t->yd}, std::atan2(t->yx, t->xx), s});
-  }
-  EXPECT_EQ(cursor->next(), nullptr);
-  return out;
-}
-
-void expect_placed(const std::vector<Placed>& got, const std::vector<Placed>& expected)
-{
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_NEAR(got[i].at.x, expected[i].at.x, 1e-12);
-    EXPECT_NEAR(got[i].at.y, expected[i].at.y, 1e-12);
-    // Angles compared as directions.
-    EXPECT_NEAR(std::cos(got[i].angle), std::cos(expected[i].angle), 1e-12);
-    EXPECT_NEAR(std::sin(got[i].angle), std::sin(expected[i].angle), 1e-12);
-    EXPECT_NEAR(got[i].scale, expected[i].scale, 1e-12);
-  }
-}
+using cim_test::expect_placed;
+using cim_test::pi;
+using cim_test::place;
+using cim_test::Placed;
 
 TEST(On_line_placement, distance_from_each_reference)
 {

@@ -6,6 +6,7 @@
 #include "cim_rasterizer/alignment.h"
 #include "cim_rasterizer/enum_tables.h"
 #include "cim_rasterizer/marker_placement.h"
+#include "cim_rasterizer/marker_layer.h"
 #include "cim_rasterizer/symbol.h"
 #include "cim_rasterizer/text_placement.h"
 
@@ -160,14 +161,12 @@ TEST(Property_set, clone_copies_referenced_placements_and_symbols)
   auto inner = std::make_shared<Marker_placement>();
   inner->set_type(100);
   inner->set_as_double_array(0, {3, 4});
-  auto marker =
-      std::make_shared<Vector_marker>(Wexo_ostrel::Geometry::Polygon(), Color_RGBA{9, 9, 9, 255});
+  auto marker = std::make_shared<Vector_marker>();
   auto symbol = std::make_shared<Symbol>();
-  symbol->name = "s";
-  Symbol_layer layer;
-  layer.kind = Symbol_layer::Kind::marker;
-  layer.marker = marker;
-  symbol->layers.push_back(layer);
+  symbol->m_name = "s";
+  auto layer = std::make_shared<Marker_layer>();
+  layer->m_marker = marker;
+  symbol->add_layer(layer);
 
   Property_set set;
   set.set_as_marker_placement(0, inner);
@@ -189,10 +188,11 @@ TEST(Property_set, clone_copies_referenced_placements_and_symbols)
   const auto symbol_copy = copy->get_as_symbol(1);
   ASSERT_NE(symbol_copy, nullptr);
   EXPECT_NE(symbol_copy, symbol);
-  EXPECT_EQ(symbol_copy->name, "s");
-  ASSERT_EQ(symbol_copy->layers.size(), 1u);
-  EXPECT_NE(symbol_copy->layers[0].marker, marker);
-  EXPECT_NE(symbol_copy->layers[0].marker, nullptr);
+  EXPECT_EQ(symbol_copy->m_name, "s");
+  ASSERT_EQ(symbol_copy->get_layer_count(), 1u);
+  const auto& copied_marker = static_cast<Marker_layer&>(*symbol_copy->get_layer(0)).m_marker;
+  EXPECT_NE(copied_marker, marker);
+  EXPECT_NE(copied_marker, nullptr);
 
   EXPECT_NE(copy->get_as_marker(2), marker);
   EXPECT_NE(dynamic_cast<Vector_marker*>(copy->get_as_marker(2).get()), nullptr);

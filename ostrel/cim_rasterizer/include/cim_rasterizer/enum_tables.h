@@ -36,5 +36,24 @@ extern const Property_enum_def s_tp_area_method[];
 extern const Property_enum_def s_tp_area_preferred_zone[];
 extern const Property_enum_def s_tp_area_multipart_option[];
 
+// Tables of the symbol, layer, marker and pattern members.
+extern const Property_enum_def s_caps[];
+extern const Property_enum_def s_joins[];
+extern const Property_enum_def s_stroke_alignments[];
+extern const Property_enum_def s_line_style_3D[];
+extern const Property_enum_def s_simple_marker_type[];
+extern const Property_enum_def s_dominant_size_axis_3D[];
+extern const Property_enum_def s_symbol_units[];
+extern const Property_enum_def s_texture_filter[];
+extern const Property_enum_def s_tiled_pattern_wrap_mode[];
+// Gradient methods are read by these names and written by the style names.
+extern const Property_enum_def s_gradient_pattern_method[];
+extern const Property_enum_def s_gradient_pattern_style[];
+extern const Property_enum_def s_gradient_pattern_size_units[];
+extern const Property_enum_def s_gradient_pattern_type[];
+extern const Property_enum_def s_gradient_pattern_algorithm[];
+extern const Property_enum_def s_text_case[];
+extern const Property_enum_def s_text_direction[];
+
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel

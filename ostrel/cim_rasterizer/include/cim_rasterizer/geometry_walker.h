@@ -33,6 +33,9 @@ public:
     double distance = 0;
     bool at_end = true;
     bool part_end = false;
+    // Whether the segment is a curve, asked once per segment rather than
+    // once per step.
+    bool curve = false;
   };
 
   // Within this of the end of a part's last segment counts as the part end.
@@ -100,6 +103,14 @@ double get_angle(const Geometry::Segment& segment, double unused);
 // when the distance is not below the path's length.
 bool get_point_along(const Geometry::Multi_path& geometry, std::int32_t path_index, double distance,
                      Geometry::Point_2D& point);
+// Appends to out, as a new path, the piece of the source path between the
+// distances from and to (from its first vertex); nothing when from is not
+// below the path's length or to is not above from.
+bool append_sub_curve(Geometry::Multi_path& out, const Geometry::Multi_path& source,
+                      std::int32_t path_index, double from, double to);
+// A new polyline holding that piece; empty when there is none.
+std::shared_ptr<Geometry::Polyline> get_sub_curve(const Geometry::Multi_path& source,
+                                                  std::int32_t path_index, double from, double to);
 
 } // namespace Cim_rasterizer
 } // namespace Wexo_ostrel

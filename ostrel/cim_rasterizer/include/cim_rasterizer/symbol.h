@@ -1,124 +1,83 @@
-// The symbol model as far as the drawing back ends need it: stroke caps
-// and joins, font and text settings, markers, symbol images, and symbols
-// made of layers (solid fills, strokes, vector markers, marker-pattern
-// fills, pictures and texts), each with the drawing level it is stacked at.
+// A layered symbol: an ordered list of geometric effects that change the
+// geometry for every layer, and an ordered stack of layers (index 0 drawn
+// first). Besides being drawn, a symbol says how far it reaches beyond the
+// geometry it draws (its inflate envelope, in points). Symbols are held by
+// shared pointers; clone makes a deep copy that shares nothing.
 #pragma once
 
-#include "cim_rasterizer/color_rgba.h"
+#include "cim_rasterizer/property.h"
+#include "cim_rasterizer/symbol_layer.h"
 
 #include "geometry/envelope_2d.h"
-#include "geometry/multi_path.h"
-#include "geometry/polygon.h"
-#include "geometry/point_2d.h"
+#include "geometry/geometry.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace Wexo_ostrel {
-namespace HAL {
-class Image_ARGB_32;
-}
 namespace Cim_rasterizer {
 
-enum class Cap_type : int { Butt = 0, Round = 1, Square = 2, HollowButt = 3, HollowFlat = 4 };
-enum class Join_type : int { Miter = 0, Round = 1, Bevel = 2 };
-
-struct Font_info {
-  std::string family_name;
-  float size = 10.0f; // points
-  int style = 0;
-};
-
-struct Text_info {
-  enum Horizontal_alignment : int { left = 0, center = 1, right = 2, justify = 3 };
-  enum Vertical_alignment : int { bottom = 0, middle = 1, top = 2, baseline = 3 };
-  Horizontal_alignment horizontal_alignment = left;
-  Vertical_alignment vertical_alignment = baseline;
-  float halo_size = 0.0f; // points
-  Color_RGBA text_color{0, 0, 0, 255};
-  Color_RGBA halo_color{255, 255, 255, 255};
-  int flags = 0;
-  float extra_leading = 0.0f;
-};
-
-// A raster image of a symbol or marker: `width` and `height` are its size in
-// pixels at the scale it was made at; the anchor is where the bitmap's
-// centre lies relative to the symbol's origin, y up.
-struct Image {
-  std::string name;
-  std::shared_ptr<HAL::Image_ARGB_32> image;
-  double width = 0;
-  double height = 0;
-  float anchor_x = 0;
-  float anchor_y = 0;
-};
-
-class Symbol_draw_helper;
-
-class Marker {
+class Symbol : public Effect_list, public std::enable_shared_from_this<Symbol> {
 public:
-  virtual ~Marker() = default;
-  // In points, about the marker's origin.
-  virtual Geometry::Envelope_2D get_envelope() const = 0;
-  // Draws the marker through the helper's current transformation, whose
-  // input is points about the marker's origin.
-  virtual void draw(Symbol_draw_helper& helper) const = 0;
-  // An independent copy of the same kind; kinds that cannot be copied
-  // throw std::logic_error rather than hand back a shared marker.
-  virtual std::shared_ptr<Marker> clone() const;
-};
+  enum Symbol_type : int {
+    symbol_unset = 0,
+    symbol_point = 1,
+    symbol_line = 2,
+    symbol_polygon = 3,
+    symbol_text = 4
+  };
 
-// A filled (and optionally outlined) shape given in points.
-class Vector_marker final : public Marker {
-public:
-  Vector_marker(Geometry::Polygon shape, Color_RGBA fill, double outline_width = 0,
-                Color_RGBA outline = {});
-  Geometry::Envelope_2D get_envelope() const override;
-  void draw(Symbol_draw_helper& helper) const override;
-  std::shared_ptr<Marker> clone() const override;
-  const Geometry::Polygon& shape() const { return shape_; }
+  unsigned get_layer_count() const { return static_cast<unsigned>(m_layers.size()); }
+  // Out of range throws std::out_of_range "layer index out of range".
+  std::shared_ptr<Symbol_layer> get_layer(std::size_t index) const;
+  void add_layer(std::shared_ptr<Symbol_layer> layer) { m_layers.push_back(std::move(layer)); }
+  void insert_layer(std::size_t index, std::shared_ptr<Symbol_layer> layer);
+  void remove_layer(std::size_t index);
+  void remove_layers() { m_layers.clear(); }
+
+  // How far the layers reach round the origin, in points; always holds
+  // the origin. Nested groups and marker graphics deeper than
+  // max_symbol_depth are not looked into.
+  Geometry::Envelope_2D get_inflate_envelope() const;
+  // The box of the geometry as drawn, in geometry units.
+  Geometry::Envelope_2D get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>& geometry);
+
+  void copy_to(Symbol& other) const;
+  std::unique_ptr<Symbol> clone() const;
+
+  std::string m_name;
+  bool m_alignments_resolved = false;
+  Symbol_type m_symbol_type = symbol_unset;
+  bool m_is_reference = false;
 
 private:
-  Geometry::Polygon shape_;
-  Color_RGBA fill_;
-  double outline_width_;
-  Color_RGBA outline_;
+  std::vector<std::shared_ptr<Symbol_layer>> m_layers;
 };
 
-struct Symbol_layer {
-  enum class Kind { solid_fill, stroke, marker, pattern_fill, picture, text };
-  Kind kind = Kind::solid_fill;
-  int drawing_level = -1;
-  Color_RGBA color{0, 0, 0, 255};
-  double width = 1;          // stroke width, points
-  Cap_type cap = Cap_type::Round;
-  Join_type join = Join_type::Round;
-  std::shared_ptr<Marker> marker; // marker and pattern fill
-  double angle = 0;               // pattern angle, degrees
-  std::shared_ptr<Image> picture; // picture marker
-  std::string text;
-  Font_info font;
-  Text_info text_info;
-  double offset_x = 0; // points
-  double offset_y = 0;
-};
+// Symbols nest through groups, vector marker graphics, hatch lines and
+// text fills. Documents nested deeper than this are refused when read, and
+// copies and envelope walks stop there, so no input can exhaust the stack.
+constexpr int max_symbol_depth = 32;
 
-class Symbol {
+// Per-draw replacements of layer values, addressed by layer identifier.
+class Overrides {
 public:
-  std::string name;
-  std::vector<Symbol_layer> layers;
-  // Envelope of the symbol drawn at the geometry, in points about it.
-  Geometry::Envelope_2D get_graphic_envelope(const std::shared_ptr<Geometry::Geometry>& g) const;
-  // Point symbols of markers and pictures only can be drawn as one image.
-  bool can_rasterize() const;
-  // A deep copy: the layers' markers are copied too.
-  std::shared_ptr<Symbol> clone() const;
-};
+  struct Override {
+    std::string name; // identifier of the marker or text layer
+    int key = -1;     // -1: the text of a text layer
+    std::unique_ptr<Property> value;
+  };
 
-// Per-draw replacements (an angle for markers), as the core symbols pass.
-struct Overrides {
-  double angle = 0; // degrees
+  void add(std::string name, int key, std::unique_ptr<Property> value);
+  std::size_t size() const { return m_overrides.size(); }
+  const Override& get(std::size_t index) const { return m_overrides.at(index); }
+  // Appends deep copies of every entry.
+  void copy_to(Overrides& other) const;
+  std::unique_ptr<Overrides> clone() const;
+
+private:
+  std::vector<Override> m_overrides;
 };
 
 } // namespace Cim_rasterizer

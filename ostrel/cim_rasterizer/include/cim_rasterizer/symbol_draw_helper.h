@@ -6,7 +6,7 @@
 // pointer and drawn again as images.
 #pragma once
 
-#include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/flat_symbol.h"
 
 #include "geometry/geometry.h"
 #include "geometry/transformation_2d.h"
@@ -45,33 +45,33 @@ public:
   virtual void pop_clip_path() {}
   virtual bool supports_fill_textures() const { return false; }
   virtual bool supports_stroke_textures() const { return false; }
-  virtual void draw_textured_fill(const Geometry::Multi_path&, const std::shared_ptr<Marker>&,
+  virtual void draw_textured_fill(const Geometry::Multi_path&, const std::shared_ptr<Flat::Marker>&,
                                   double /*angle*/)
   {
   }
-  virtual void draw_textured_stroke(const Geometry::Multi_path&, const std::shared_ptr<Marker>&) {}
-  virtual Geometry::Envelope_2D get_text_box(const std::string&, const Font_info&,
-                                             const Text_info&)
+  virtual void draw_textured_stroke(const Geometry::Multi_path&, const std::shared_ptr<Flat::Marker>&) {}
+  virtual Geometry::Envelope_2D get_text_box(const std::string&, const Flat::Font_info&,
+                                             const Flat::Text_info&)
   {
     return {};
   }
-  virtual void draw_text(const std::string& text, const Font_info& font, const Text_info& info,
+  virtual void draw_text(const std::string& text, const Flat::Font_info& font, const Flat::Text_info& info,
                          const Placement& placement) = 0;
-  virtual void draw_image(const std::shared_ptr<Image>& image, const Placement& placement) = 0;
+  virtual void draw_image(const std::shared_ptr<Flat::Image>& image, const Placement& placement) = 0;
   // Draws the marker at the point through `transform` (points about the
   // marker's origin to geometry units, before the point's translation).
-  virtual void draw_marker(const std::shared_ptr<Marker>& marker, Geometry::Point_2D at,
+  virtual void draw_marker(const std::shared_ptr<Flat::Marker>& marker, Geometry::Point_2D at,
                            Geometry::Transformation_2D transform);
-  virtual std::shared_ptr<Image> rasterize_marker(const std::shared_ptr<Marker>&) { return {}; }
-  virtual std::shared_ptr<Image> rasterize_symbol(const std::shared_ptr<Symbol>&) { return {}; }
+  virtual std::shared_ptr<Flat::Image> rasterize_marker(const std::shared_ptr<Flat::Marker>&) { return {}; }
+  virtual std::shared_ptr<Flat::Image> rasterize_symbol(const std::shared_ptr<Flat::Symbol>&) { return {}; }
 
-  void draw(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g);
-  void draw(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g,
-            const std::shared_ptr<Overrides>& overrides);
+  void draw(const std::shared_ptr<Flat::Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw(const std::shared_ptr<Flat::Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g,
+            const std::shared_ptr<Flat::Overrides>& overrides);
   // One marker at the current transformation.
-  void draw_marker(const std::shared_ptr<Marker>& marker);
+  void draw_marker(const std::shared_ptr<Flat::Marker>& marker);
   // The cached image of the marker, rasterised on first use.
-  std::shared_ptr<Image> get_marker_image(const std::shared_ptr<Marker>& marker);
+  std::shared_ptr<Flat::Image> get_marker_image(const std::shared_ptr<Flat::Marker>& marker);
 
   void set_device_scale(double sx, double sy);
   void set_device_rotation(double degrees);
@@ -102,8 +102,8 @@ public:
   int m_drawing_level = -1;
 
 private:
-  void draw_layer_(const Symbol_layer& layer, const Geometry::Geometry& g, double angle);
-  void draw_point_layer_(const Symbol_layer& layer, Geometry::Point_2D p, double angle);
+  void draw_layer_(const Flat::Symbol_layer& layer, const Geometry::Geometry& g, double angle);
+  void draw_point_layer_(const Flat::Symbol_layer& layer, Geometry::Point_2D p, double angle);
 
   double device_scale_x_ = 1;
   double device_scale_y_ = -1;
@@ -117,8 +117,8 @@ private:
   mutable Geometry::Transformation_2D device_;
   mutable bool device_dirty_ = true;
   std::vector<Geometry::Transformation_2D> transforms_;
-  std::unordered_map<const Marker*, std::shared_ptr<Image>> marker_images_;
-  std::unordered_map<const Symbol*, std::shared_ptr<Image>> symbol_images_;
+  std::unordered_map<const Flat::Marker*, std::shared_ptr<Flat::Image>> marker_images_;
+  std::unordered_map<const Flat::Symbol*, std::shared_ptr<Flat::Image>> symbol_images_;
   // Cache entries hold their keys alive so a pointer is never reused for
   // another marker while its image is cached.
   std::vector<std::shared_ptr<const void>> cache_owners_;

@@ -16,4 +16,13 @@ done
 grep -v '^#' property_set_errors.tsv | while IFS="$(printf '\t')" read -r name table input thrown; do
   printf '%s' "$input" | jq -c . >/dev/null 2>&1 || { echo "$name: input is not JSON"; exit 1; }
 done
+# Symbol documents: every document and every text written is JSON, and the
+# written texts are in the compact form jq prints.
+grep -v '^#' symbol_documents.tsv | while IFS="$(printf '\t')" read -r name input written again; do
+  printf '%s' "$input" | jq -c . >/dev/null 2>&1 || { echo "$name: document is not JSON"; exit 1; }
+  for text in "$written" "$again"; do
+    [ "$text" = "=" ] && continue
+    [ "$(printf '%s' "$text" | jq -c . 2>/dev/null)" = "$text" ] || { echo "$name: written text is not in jq -c form"; exit 1; }
+  done
+done
 echo "fixtures agree with jq"

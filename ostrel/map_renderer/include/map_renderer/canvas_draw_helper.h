@@ -55,21 +55,21 @@ public:
   void pop_clip_path() override;
   bool supports_fill_textures() const override { return true; }
   void draw_textured_fill(const Geometry::Multi_path& path,
-                          const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                          const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker,
                           double angle) override;
   // Laid out by the text layout engine and drawn glyph run by glyph run;
   // nothing for a font size that is not above 0.
-  void draw_text(const std::string& text, const Cim_rasterizer::Font_info& font,
-                 const Cim_rasterizer::Text_info& info, const Placement& placement) override;
+  void draw_text(const std::string& text, const Cim_rasterizer::Flat::Font_info& font,
+                 const Cim_rasterizer::Flat::Text_info& info, const Placement& placement) override;
   // The text's box in symbol units (pixels over the device scale).
-  Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Font_info& font,
-                                     const Cim_rasterizer::Text_info& info) override;
-  void draw_image(const std::shared_ptr<Cim_rasterizer::Image>& image,
+  Geometry::Envelope_2D get_text_box(const std::string& text, const Cim_rasterizer::Flat::Font_info& font,
+                                     const Cim_rasterizer::Flat::Text_info& info) override;
+  void draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Image>& image,
                   const Placement& placement) override;
-  std::shared_ptr<Cim_rasterizer::Image>
-  rasterize_marker(const std::shared_ptr<Cim_rasterizer::Marker>& marker) override;
-  std::shared_ptr<Cim_rasterizer::Image>
-  rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol) override;
+  std::shared_ptr<Cim_rasterizer::Flat::Image>
+  rasterize_marker(const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker) override;
+  std::shared_ptr<Cim_rasterizer::Flat::Image>
+  rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Flat::Symbol>& symbol) override;
 
   // Halo width in whole pixels at the device scale.
   int halo_pixels() const;
@@ -92,7 +92,7 @@ public:
 private:
   // The text's font at its pixel size; the text scale (pixels per point
   // of the font's size, over the renderer's points factor) out.
-  std::shared_ptr<Layout_engine_font> layout_font_(const Cim_rasterizer::Font_info& font,
+  std::shared_ptr<Layout_engine_font> layout_font_(const Cim_rasterizer::Flat::Font_info& font,
                                                    float& text_scale) const;
   bool highlighted_(bool fill) const;
   // Direct drawing under a placement's matrix (nothing for the identity):
@@ -118,7 +118,7 @@ private:
                                                     double& height, double& centre_x,
                                                     double& centre_y, double scale, bool marker,
                                                     const std::function<void()>& draw);
-  std::shared_ptr<Cim_rasterizer::Image>
+  std::shared_ptr<Cim_rasterizer::Flat::Image>
   rasterize_(Geometry::Envelope_2D extent, bool marker, bool exact_fit,
              const std::function<void(Canvas_draw_helper&)>& draw);
 

@@ -5,7 +5,7 @@
 // concrete font reads the face through three hooks.
 #pragma once
 
-#include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/flat_symbol.h"
 
 #include <cstdint>
 #include <functional>
@@ -64,7 +64,7 @@ public:
   virtual ~Layout_engine_font();
 
   // The font style flags of a symbol's font, masked to the five bits.
-  static Style style_from_font_info(const Cim_rasterizer::Font_info& info);
+  static Style style_from_font_info(const Cim_rasterizer::Flat::Font_info& info);
 
   const Descriptor& descriptor() const { return descriptor_; }
   // The table's bytes, null when the face has none; read once per face and

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/flat_symbol.h"
 #include "geometry/envelope_2d.h"
 #include "map_renderer/color_rgba.h"
 
@@ -51,7 +51,7 @@ public:
   static std::shared_ptr<Symbol_2D> create(Symbol_type type);
 
   using Cim_list = std::vector<
-      std::pair<std::shared_ptr<Cim_rasterizer::Symbol>, std::shared_ptr<Cim_rasterizer::Overrides>>>;
+      std::pair<std::shared_ptr<Cim_rasterizer::Flat::Symbol>, std::shared_ptr<Cim_rasterizer::Flat::Overrides>>>;
   // Use cases: 0 drawing, 1 hit testing.
   enum Internal_symbol_use_case : int { use_draw = 0, use_hit_test = 1 };
   // Appends the symbol's drawing form, with an angle override (degrees,
@@ -61,7 +61,7 @@ public:
 protected:
   using Symbol::Symbol;
   // Null for kinds that have no drawing form here.
-  virtual std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const { return nullptr; }
+  virtual std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const { return nullptr; }
   virtual double own_angle_() const { return 0; }
 };
 
@@ -84,7 +84,7 @@ public:
   Geometry::Envelope_2D get_inflate_envelope() const override;
 
 protected:
-  std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const override;
+  std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override;
 };
 
 class Fill_symbol : public Symbol_2D {
@@ -109,7 +109,7 @@ public:
   Geometry::Envelope_2D get_inflate_envelope() const override;
 
 protected:
-  std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const override;
+  std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override;
 };
 
 class Marker_symbol : public Symbol_2D {
@@ -161,7 +161,7 @@ public:
   Geometry::Envelope_2D get_inflate_envelope() const override;
 
 protected:
-  std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const override;
+  std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override;
   double own_angle_() const override { return angle(); }
 
 private:

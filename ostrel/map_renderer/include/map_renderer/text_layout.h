@@ -8,7 +8,7 @@
 #include "map_renderer/layout_engine_font.h"
 #include "map_renderer/physical_font.h"
 
-#include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/flat_symbol.h"
 #include "geometry/envelope_2d.h"
 
 #include <memory>
@@ -24,8 +24,8 @@ class Display_list;
 
 class Text_layout {
 public:
-  using Horizontal_alignment = Cim_rasterizer::Text_info::Horizontal_alignment;
-  using Vertical_alignment = Cim_rasterizer::Text_info::Vertical_alignment;
+  using Horizontal_alignment = Cim_rasterizer::Flat::Text_info::Horizontal_alignment;
+  using Vertical_alignment = Cim_rasterizer::Flat::Text_info::Vertical_alignment;
   // How much per-glyph data runs carry: 0 none (measure only), 1 glyph
   // ids, 2 also positions, 3 also one value a glyph, 4 also character flags.
   using Layout_metrics = int;
@@ -51,9 +51,9 @@ public:
     std::vector<std::uint8_t> flags;
 
     int glyph_count() const { return int(glyphs.size()); }
-    void draw_to(SkCanvas& canvas, const Cim_rasterizer::Text_info& info, Position at,
+    void draw_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info, Position at,
                  Physical_font::Draw_flags flags) const;
-    void draw_to(Display_list& list, const Cim_rasterizer::Text_info& info, Position at,
+    void draw_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info, Position at,
                  Physical_font::Draw_flags flags, int key) const;
     // Sizes the arrays this run's level carries for `count` glyphs.
     void resize_(std::size_t count);
@@ -65,7 +65,7 @@ public:
 
     // A new bitmap of the block plus the padding on every side with every
     // run drawn; an empty bitmap when its pixels cannot be had.
-    std::shared_ptr<SkBitmap> draw(const Cim_rasterizer::Text_info& info, float padding_x,
+    std::shared_ptr<SkBitmap> draw(const Cim_rasterizer::Flat::Text_info& info, float padding_x,
                                    float padding_y, Physical_font::Draw_flags flags) const;
   };
 

@@ -224,13 +224,13 @@ void Canvas_draw_helper::draw_stroke(const Geometry::Multi_path& mp, double widt
 }
 
 void Canvas_draw_helper::draw_textured_fill(const Geometry::Multi_path& mp,
-                                            const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                            const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker,
                                             double angle)
 {
   if (!marker)
     return;
   m_exact_fit = true;
-  std::shared_ptr<Cim_rasterizer::Image> image;
+  std::shared_ptr<Cim_rasterizer::Flat::Image> image;
   try {
     image = get_marker_image(marker);
   } catch (...) {

@@ -35,7 +35,7 @@ void pre_scale_about(SkMatrix& m, float sx, float sy, float px, float py)
 
 } // namespace
 
-void Canvas_draw_helper::draw_image(const std::shared_ptr<Cim_rasterizer::Image>& image,
+void Canvas_draw_helper::draw_image(const std::shared_ptr<Cim_rasterizer::Flat::Image>& image,
                                     const Placement& placement)
 {
   if (!image || !image->image)
@@ -183,7 +183,7 @@ Canvas_draw_helper::create_image_(Envelope_2D extent, double& width, double& hei
   return image;
 }
 
-std::shared_ptr<Cim_rasterizer::Image>
+std::shared_ptr<Cim_rasterizer::Flat::Image>
 Canvas_draw_helper::rasterize_(Envelope_2D extent, bool marker, bool exact_fit,
                                const std::function<void(Canvas_draw_helper&)>& draw)
 {
@@ -196,7 +196,7 @@ Canvas_draw_helper::rasterize_(Envelope_2D extent, bool marker, bool exact_fit,
                                         [&] { draw(temporary); });
   if (!bitmap)
     return {};
-  auto image = std::make_shared<Cim_rasterizer::Image>();
+  auto image = std::make_shared<Cim_rasterizer::Flat::Image>();
   image->image = std::move(bitmap);
   image->width = width;
   image->height = height;
@@ -205,8 +205,8 @@ Canvas_draw_helper::rasterize_(Envelope_2D extent, bool marker, bool exact_fit,
   return image;
 }
 
-std::shared_ptr<Cim_rasterizer::Image>
-Canvas_draw_helper::rasterize_marker(const std::shared_ptr<Cim_rasterizer::Marker>& marker)
+std::shared_ptr<Cim_rasterizer::Flat::Image>
+Canvas_draw_helper::rasterize_marker(const std::shared_ptr<Cim_rasterizer::Flat::Marker>& marker)
 {
   if (!marker)
     return {};
@@ -214,8 +214,8 @@ Canvas_draw_helper::rasterize_marker(const std::shared_ptr<Cim_rasterizer::Marke
                     [&](Canvas_draw_helper& h) { h.draw_marker(marker); });
 }
 
-std::shared_ptr<Cim_rasterizer::Image>
-Canvas_draw_helper::rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol)
+std::shared_ptr<Cim_rasterizer::Flat::Image>
+Canvas_draw_helper::rasterize_symbol(const std::shared_ptr<Cim_rasterizer::Flat::Symbol>& symbol)
 {
   if (!symbol)
     return {};

@@ -21,7 +21,7 @@ constexpr Physical_font::Draw_flags text_draw_flags = 271;
 
 } // namespace
 
-std::shared_ptr<Layout_engine_font> Canvas_draw_helper::layout_font_(const Cim_rasterizer::Font_info& font,
+std::shared_ptr<Layout_engine_font> Canvas_draw_helper::layout_font_(const Cim_rasterizer::Flat::Font_info& font,
                                                                      float& text_scale) const
 {
   const float points = pixels_per_inch() / points_conversion_factor();
@@ -36,15 +36,15 @@ std::shared_ptr<Layout_engine_font> Canvas_draw_helper::layout_font_(const Cim_r
 
 namespace {
 
-float text_halo(const Cim_rasterizer::Text_info& info)
+float text_halo(const Cim_rasterizer::Flat::Text_info& info)
 {
   return info.halo_size > 0 && info.halo_color.a != 0 ? info.halo_size : 0.0f;
 }
 
 } // namespace
 
-void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer::Font_info& font,
-                                   const Cim_rasterizer::Text_info& info, const Placement& placement)
+void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer::Flat::Font_info& font,
+                                   const Cim_rasterizer::Flat::Text_info& info, const Placement& placement)
 {
   if (!(font.size > 0))
     return;
@@ -58,15 +58,15 @@ void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer
 
   double a = 0, b = 0;
   switch (info.horizontal_alignment) {
-  case Cim_rasterizer::Text_info::center: a = W * 0.5; break;
-  case Cim_rasterizer::Text_info::right: a = W; break;
+  case Cim_rasterizer::Flat::Text_info::center: a = W * 0.5; break;
+  case Cim_rasterizer::Flat::Text_info::right: a = W; break;
   default: break;
   }
   switch (info.vertical_alignment) {
-  case Cim_rasterizer::Text_info::bottom: b = H; break;
-  case Cim_rasterizer::Text_info::middle: b = H * 0.5; break;
-  case Cim_rasterizer::Text_info::top: b = 0; break;
-  case Cim_rasterizer::Text_info::baseline: b = H + layout_font->descender(); break;
+  case Cim_rasterizer::Flat::Text_info::bottom: b = H; break;
+  case Cim_rasterizer::Flat::Text_info::middle: b = H * 0.5; break;
+  case Cim_rasterizer::Flat::Text_info::top: b = 0; break;
+  case Cim_rasterizer::Flat::Text_info::baseline: b = H + layout_font->descender(); break;
   default: break;
   }
   const float x0 = float((at.x + placement.offset_x) - a);
@@ -82,7 +82,7 @@ void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer
   const bool transformed = !matrix.isIdentity();
   const bool highlight = highlighted_(false);
 
-  Cim_rasterizer::Text_info colours = info;
+  Cim_rasterizer::Flat::Text_info colours = info;
   if (!m_rasterizing && m_override_color.a != 0) {
     colours.text_color = m_override_color;
     colours.halo_color = m_override_color;
@@ -109,7 +109,7 @@ void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer
   if (mask) {
     const float L = float(2 + (halo * device_scale_x()) * 0.5);
     join_highlight_bounds_(*mask, SkRect{x0 - L, y0 - L, x0 + W + L, y0 + H + L});
-    Cim_rasterizer::Text_info opaque = colours;
+    Cim_rasterizer::Flat::Text_info opaque = colours;
     opaque.text_color.a = 255;
     if (halo > 0)
       opaque.halo_color.a = 255;
@@ -122,8 +122,8 @@ void Canvas_draw_helper::draw_text(const std::string& text, const Cim_rasterizer
 }
 
 Geometry::Envelope_2D Canvas_draw_helper::get_text_box(const std::string& text,
-                                                       const Cim_rasterizer::Font_info& font,
-                                                       const Cim_rasterizer::Text_info& info)
+                                                       const Cim_rasterizer::Flat::Font_info& font,
+                                                       const Cim_rasterizer::Flat::Text_info& info)
 {
   float t = 0;
   const std::shared_ptr<Layout_engine_font> layout_font = layout_font_(font, t);

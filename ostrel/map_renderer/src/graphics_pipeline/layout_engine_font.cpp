@@ -80,7 +80,7 @@ std::uint64_t Layout_engine_font::descriptor_hash(const std::string& name, float
   return std::uint64_t(high) << 32 | low;
 }
 
-Layout_engine_font::Style Layout_engine_font::style_from_font_info(const Cim_rasterizer::Font_info& info)
+Layout_engine_font::Style Layout_engine_font::style_from_font_info(const Cim_rasterizer::Flat::Font_info& info)
 {
   return Style(info.style) & 0x1fu;
 }

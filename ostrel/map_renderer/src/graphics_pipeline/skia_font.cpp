@@ -125,7 +125,7 @@ std::vector<std::uint8_t> Skia_font::get_font_table_(std::uint32_t tag)
 }
 
 template <typename Draw>
-void Skia_font::passes_(const Cim_rasterizer::Text_info& info, Draw_flags flags, Draw draw) const
+void Skia_font::passes_(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags, Draw draw) const
 {
   SkPaint p = paint_;
   p.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
@@ -146,7 +146,7 @@ void Skia_font::passes_(const Cim_rasterizer::Text_info& info, Draw_flags flags,
   }
 }
 
-void Skia_font::draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Text_info& info,
+void Skia_font::draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info,
                                Draw_flags flags, SkPoint origin, const std::uint32_t* glyphs,
                                const float* positions, const float* values, int count)
 {
@@ -160,7 +160,7 @@ void Skia_font::draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Text_info
   });
 }
 
-void Skia_font::draw_glyphs_to(Display_list& list, const Cim_rasterizer::Text_info& info,
+void Skia_font::draw_glyphs_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info,
                                Draw_flags flags, SkPoint origin, const std::uint32_t* glyphs,
                                const float* positions, const float* values, int count, int key)
 {
@@ -181,7 +181,7 @@ void Skia_font::draw_glyphs_to(Display_list& list, const Cim_rasterizer::Text_in
   });
 }
 
-std::shared_ptr<SkBitmap> Skia_font::draw_glyph(const Cim_rasterizer::Text_info& info, Draw_flags flags,
+std::shared_ptr<SkBitmap> Skia_font::draw_glyph(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
                                                 SkSize padding, std::uint32_t glyph)
 {
   const Glyph_metrics m = glyph_metrics(glyph);
@@ -194,7 +194,7 @@ std::shared_ptr<SkBitmap> Skia_font::draw_glyph(const Cim_rasterizer::Text_info&
   return draw_glyphs(info, flags & ~single_run, size, SkPoint{ex, ey}, &glyph, position, nullptr, 1);
 }
 
-std::shared_ptr<SkBitmap> Physical_font::draw_glyphs(const Cim_rasterizer::Text_info& info,
+std::shared_ptr<SkBitmap> Physical_font::draw_glyphs(const Cim_rasterizer::Flat::Text_info& info,
                                                      Draw_flags flags, SkSize size, SkPoint origin,
                                                      const std::uint32_t* glyphs,
                                                      const float* positions, const float* values,

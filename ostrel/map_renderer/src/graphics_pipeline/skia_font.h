@@ -15,12 +15,12 @@ class Skia_font final : public Layout_engine_font, public Physical_font {
 public:
   static std::shared_ptr<Skia_font> create(const Descriptor& descriptor);
 
-  std::shared_ptr<SkBitmap> draw_glyph(const Cim_rasterizer::Text_info& info, Draw_flags flags,
+  std::shared_ptr<SkBitmap> draw_glyph(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
                                        SkSize padding, std::uint32_t glyph) override;
-  void draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Text_info& info, Draw_flags flags,
+  void draw_glyphs_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
                       SkPoint origin, const std::uint32_t* glyphs, const float* positions,
                       const float* values, int count) override;
-  void draw_glyphs_to(Display_list& list, const Cim_rasterizer::Text_info& info, Draw_flags flags,
+  void draw_glyphs_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
                       SkPoint origin, const std::uint32_t* glyphs, const float* positions,
                       const float* values, int count, int key) override;
 
@@ -40,7 +40,7 @@ private:
 
   // Runs the halo and text passes; `draw` gets the paint of each pass.
   template <typename Draw>
-  void passes_(const Cim_rasterizer::Text_info& info, Draw_flags flags, Draw draw) const;
+  void passes_(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags, Draw draw) const;
 
   // Set once at construction; every query and drawing works on a copy.
   SkPaint paint_;

@@ -27,8 +27,8 @@ Geometry::Envelope_2D Text_layout::measure(const std::shared_ptr<Layout_engine_f
                                            const std::string& text, Horizontal_alignment horizontal,
                                            Vertical_alignment vertical, Trim_flags trim) const
 {
-  const Glyph_runs runs = layout(font, halo, text, Cim_rasterizer::Text_info::left,
-                                 Cim_rasterizer::Text_info::baseline, 0, trim);
+  const Glyph_runs runs = layout(font, halo, text, Cim_rasterizer::Flat::Text_info::left,
+                                 Cim_rasterizer::Flat::Text_info::baseline, 0, trim);
   Geometry::Envelope_2D box(0, 0, runs.width, runs.height);
   box.normalize();
   adjust_extent_box_for_alignment_(box, horizontal, vertical);
@@ -77,13 +77,13 @@ void adjust_extent_box_for_alignment_(Geometry::Envelope_2D& box,
   if (box.is_empty())
     return;
   double dx = 0, dy = 0;
-  if (horizontal == Cim_rasterizer::Text_info::center)
+  if (horizontal == Cim_rasterizer::Flat::Text_info::center)
     dx = -box.get_width() * 0.5;
-  else if (horizontal == Cim_rasterizer::Text_info::right)
+  else if (horizontal == Cim_rasterizer::Flat::Text_info::right)
     dx = -box.get_width();
-  if (vertical == Cim_rasterizer::Text_info::middle)
+  if (vertical == Cim_rasterizer::Flat::Text_info::middle)
     dy = -box.get_height() * 0.5;
-  else if (vertical == Cim_rasterizer::Text_info::top)
+  else if (vertical == Cim_rasterizer::Flat::Text_info::top)
     dy = -box.get_height();
   box.move(dx, dy);
 }
@@ -92,8 +92,8 @@ void adjust_run_anchors_for_alignment_(std::vector<Text_layout::Glyph_run>& runs
                                        Text_layout::Horizontal_alignment horizontal,
                                        const std::vector<float>& line_widths, float max_width)
 {
-  if (runs.size() < 2 || horizontal == Cim_rasterizer::Text_info::left ||
-      horizontal == Cim_rasterizer::Text_info::justify)
+  if (runs.size() < 2 || horizontal == Cim_rasterizer::Flat::Text_info::left ||
+      horizontal == Cim_rasterizer::Flat::Text_info::justify)
     return;
   for (Text_layout::Glyph_run& run : runs) {
     if (run.line < 0 || std::size_t(run.line) >= line_widths.size())
@@ -101,9 +101,9 @@ void adjust_run_anchors_for_alignment_(std::vector<Text_layout::Glyph_run>& runs
     const float w = line_widths[std::size_t(run.line)];
     if (w == max_width)
       continue;
-    if (horizontal == Cim_rasterizer::Text_info::center)
+    if (horizontal == Cim_rasterizer::Flat::Text_info::center)
       run.x += (max_width - w) / 2;
-    else if (horizontal == Cim_rasterizer::Text_info::right)
+    else if (horizontal == Cim_rasterizer::Flat::Text_info::right)
       run.x += max_width - w;
   }
 }
@@ -135,7 +135,7 @@ Run_arrays arrays_of(const Text_layout::Glyph_run& run)
 
 } // namespace
 
-void Text_layout::Glyph_run::draw_to(SkCanvas& canvas, const Cim_rasterizer::Text_info& info,
+void Text_layout::Glyph_run::draw_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info,
                                      Position at, Physical_font::Draw_flags draw_flags) const
 {
   if (glyphs.empty() || !font)
@@ -145,7 +145,7 @@ void Text_layout::Glyph_run::draw_to(SkCanvas& canvas, const Cim_rasterizer::Tex
                        a.positions, a.values, glyph_count());
 }
 
-void Text_layout::Glyph_run::draw_to(Display_list& list, const Cim_rasterizer::Text_info& info,
+void Text_layout::Glyph_run::draw_to(Display_list& list, const Cim_rasterizer::Flat::Text_info& info,
                                      Position at, Physical_font::Draw_flags draw_flags, int key) const
 {
   if (glyphs.empty() || !font)
@@ -155,7 +155,7 @@ void Text_layout::Glyph_run::draw_to(Display_list& list, const Cim_rasterizer::T
                        a.positions, a.values, glyph_count(), key);
 }
 
-std::shared_ptr<SkBitmap> Text_layout::Glyph_runs::draw(const Cim_rasterizer::Text_info& info,
+std::shared_ptr<SkBitmap> Text_layout::Glyph_runs::draw(const Cim_rasterizer::Flat::Text_info& info,
                                                         float padding_x, float padding_y,
                                                         Physical_font::Draw_flags flags) const
 {

@@ -18,9 +18,9 @@ void Symbol_2D::push_symbols(Cim_list& out, float angle, Internal_symbol_use_cas
   if (!symbol)
     return;
   const double total = double(angle) + own_angle_();
-  std::shared_ptr<cim::Overrides> overrides;
+  std::shared_ptr<cim::Flat::Overrides> overrides;
   if (total != 0) {
-    overrides = std::make_shared<cim::Overrides>();
+    overrides = std::make_shared<cim::Flat::Overrides>();
     overrides->angle = total;
   }
   out.emplace_back(std::move(symbol), std::move(overrides));
@@ -28,10 +28,10 @@ void Symbol_2D::push_symbols(Cim_list& out, float angle, Internal_symbol_use_cas
 
 namespace {
 
-cim::Symbol_layer stroke_layer(const Line_symbol& line)
+cim::Flat::Symbol_layer stroke_layer(const Line_symbol& line)
 {
-  cim::Symbol_layer layer;
-  layer.kind = cim::Symbol_layer::Kind::stroke;
+  cim::Flat::Symbol_layer layer;
+  layer.kind = cim::Flat::Symbol_layer::Kind::stroke;
   layer.width = line.width_points();
   layer.color = line.color();
   return layer;
@@ -45,9 +45,9 @@ Geometry::Envelope_2D half_width(double width)
 
 } // namespace
 
-std::shared_ptr<cim::Symbol> Simple_line_symbol::build_cim_() const
+std::shared_ptr<cim::Flat::Symbol> Simple_line_symbol::build_cim_() const
 {
-  auto s = std::make_shared<cim::Symbol>();
+  auto s = std::make_shared<cim::Flat::Symbol>();
   s->layers.push_back(stroke_layer(*this));
   return s;
 }
@@ -57,11 +57,11 @@ Geometry::Envelope_2D Simple_line_symbol::get_inflate_envelope() const
   return half_width(width_points());
 }
 
-std::shared_ptr<cim::Symbol> Simple_fill_symbol::build_cim_() const
+std::shared_ptr<cim::Flat::Symbol> Simple_fill_symbol::build_cim_() const
 {
-  auto s = std::make_shared<cim::Symbol>();
-  cim::Symbol_layer fill;
-  fill.kind = cim::Symbol_layer::Kind::solid_fill;
+  auto s = std::make_shared<cim::Flat::Symbol>();
+  cim::Flat::Symbol_layer fill;
+  fill.kind = cim::Flat::Symbol_layer::Kind::solid_fill;
   fill.color = color();
   s->layers.push_back(fill);
   if (outline())
@@ -74,7 +74,7 @@ Geometry::Envelope_2D Simple_fill_symbol::get_inflate_envelope() const
   return half_width(outline() ? outline()->width_points() : 0.0);
 }
 
-std::shared_ptr<cim::Symbol> Simple_marker_symbol::build_cim_() const
+std::shared_ptr<cim::Flat::Symbol> Simple_marker_symbol::build_cim_() const
 {
   const double w = width() * 0.5, h = height() * 0.5;
   Geometry::Polygon shape;
@@ -96,10 +96,10 @@ std::shared_ptr<cim::Symbol> Simple_marker_symbol::build_cim_() const
   const double outline_width = outline_ ? outline_->width_points() : 0.0;
   const Cim_rasterizer::Color_RGBA outline_color =
       outline_ ? outline_->color() : Cim_rasterizer::Color_RGBA{};
-  auto s = std::make_shared<cim::Symbol>();
-  cim::Symbol_layer layer;
-  layer.kind = cim::Symbol_layer::Kind::marker;
-  layer.marker = std::make_shared<cim::Vector_marker>(std::move(shape), color(), outline_width,
+  auto s = std::make_shared<cim::Flat::Symbol>();
+  cim::Flat::Symbol_layer layer;
+  layer.kind = cim::Flat::Symbol_layer::Kind::marker;
+  layer.marker = std::make_shared<cim::Flat::Vector_marker>(std::move(shape), color(), outline_width,
                                                       outline_color);
   layer.offset_x = offset_x();
   layer.offset_y = offset_y();

@@ -289,20 +289,20 @@ TEST(Canvas_draw_helper, clip_envelope_with_wrap_width)
 }
 
 // A 4 x 4 point marker: a 2 x 2 red square in its lower left, clear elsewhere.
-std::shared_ptr<Cim_rasterizer::Marker> tile_marker()
+std::shared_ptr<Cim_rasterizer::Flat::Marker> tile_marker()
 {
-  return std::make_shared<Cim_rasterizer::Vector_marker>(
+  return std::make_shared<Cim_rasterizer::Flat::Vector_marker>(
       make_path<Polygon>({{{-2, -2}, {-2, 0}, {0, 0}, {0, -2}}}), red);
 }
 
-struct Sized_marker : Cim_rasterizer::Marker {
+struct Sized_marker : Cim_rasterizer::Flat::Marker {
   Geometry::Envelope_2D envelope;
   explicit Sized_marker(Geometry::Envelope_2D e) : envelope(e) {}
   Geometry::Envelope_2D get_envelope() const override { return envelope; }
   void draw(Cim_rasterizer::Symbol_draw_helper&) const override {}
 };
 
-struct Half_marker : Cim_rasterizer::Marker {
+struct Half_marker : Cim_rasterizer::Flat::Marker {
   Geometry::Envelope_2D get_envelope() const override { return {-2, -2, 2, 2}; }
   void draw(Cim_rasterizer::Symbol_draw_helper& h) const override
   {
@@ -380,9 +380,9 @@ TEST(Canvas_draw_helper, marker_images_are_sized_from_their_extent)
 
 TEST(Canvas_draw_helper, rasterised_marker_is_drawn_at_its_point_with_offset)
 {
-  auto symbol = std::make_shared<Cim_rasterizer::Symbol>();
-  Cim_rasterizer::Symbol_layer layer;
-  layer.kind = Cim_rasterizer::Symbol_layer::Kind::marker;
+  auto symbol = std::make_shared<Cim_rasterizer::Flat::Symbol>();
+  Cim_rasterizer::Flat::Symbol_layer layer;
+  layer.kind = Cim_rasterizer::Flat::Symbol_layer::Kind::marker;
   layer.marker = tile_marker();
   symbol->layers.push_back(layer);
   for (double scale : {1.0, 2.0}) {

@@ -20,7 +20,7 @@ using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
 using namespace canvas_test;
 using Cim_rasterizer::Color_RGBA;
-using Info = Cim_rasterizer::Text_info;
+using Info = Cim_rasterizer::Flat::Text_info;
 using Placement = Cim_rasterizer::Symbol_draw_helper::Placement;
 
 const Color_RGBA black{0, 0, 0, 255};
@@ -48,7 +48,7 @@ struct Fixture {
   }
 };
 
-Cim_rasterizer::Font_info font(float size = 10)
+Cim_rasterizer::Flat::Font_info font(float size = 10)
 {
   return {"DejaVu Sans", size, Layout_engine_font::anti_aliased};
 }

@@ -108,13 +108,13 @@ struct Counting_line : Line_symbol {
   {
     return {-reach, -reach, reach, reach};
   }
-  std::shared_ptr<Cim_rasterizer::Symbol> build_cim_() const override
+  std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override
   {
     ++builds;
-    auto s = std::make_shared<Cim_rasterizer::Symbol>();
+    auto s = std::make_shared<Cim_rasterizer::Flat::Symbol>();
     s->name = name;
-    Cim_rasterizer::Symbol_layer stroke;
-    stroke.kind = Cim_rasterizer::Symbol_layer::Kind::stroke;
+    Cim_rasterizer::Flat::Symbol_layer stroke;
+    stroke.kind = Cim_rasterizer::Flat::Symbol_layer::Kind::stroke;
     stroke.width = 1;
     stroke.color = {255, 0, 0, 255};
     s->layers.push_back(stroke);

@@ -17,7 +17,7 @@
 namespace {
 
 using namespace Wexo_ostrel::Map_renderer;
-using Info = Wexo_ostrel::Cim_rasterizer::Text_info;
+using Info = Wexo_ostrel::Cim_rasterizer::Flat::Text_info;
 using Font = Layout_engine_font;
 
 std::shared_ptr<Font> sans(float size = 20)

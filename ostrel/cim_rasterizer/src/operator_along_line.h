@@ -1,0 +1,19 @@
+// Markers repeated along each path by a cyclic template of distances,
+// stretched so that whole repetitions fit between the path's ends.
+#pragma once
+
+#include "cim_rasterizer/carto_operator.h"
+
+namespace Wexo_ostrel {
+namespace Cim_rasterizer {
+
+class Operator_along_line final : public Marker_placement_operator {
+public:
+  Carto_operator_type get_operator_type() const override { return along_line; }
+  std::shared_ptr<Transformation_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
+          double scale) const override;
+};
+
+} // namespace Cim_rasterizer
+} // namespace Wexo_ostrel

@@ -1,0 +1,18 @@
+// Cuts lengths off both ends of every line, or keeps only those lengths.
+#pragma once
+
+#include "cim_rasterizer/carto_operator.h"
+
+namespace Wexo_ostrel {
+namespace Cim_rasterizer {
+
+class Operator_cut_curve final : public Geometric_effect_operator {
+public:
+  Carto_operator_type get_operator_type() const override { return cut_curve; }
+  std::shared_ptr<Geometry::Geometry_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
+          double scale) const override;
+};
+
+} // namespace Cim_rasterizer
+} // namespace Wexo_ostrel

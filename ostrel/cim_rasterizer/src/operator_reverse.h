@@ -1,0 +1,19 @@
+// Reverses the direction of lines, which moves where line patterns,
+// arrows and line-oriented markers start.
+#pragma once
+
+#include "cim_rasterizer/carto_operator.h"
+
+namespace Wexo_ostrel {
+namespace Cim_rasterizer {
+
+class Operator_reverse final : public Geometric_effect_operator {
+public:
+  Carto_operator_type get_operator_type() const override { return reverse; }
+  std::shared_ptr<Geometry::Geometry_cursor>
+  execute(const std::shared_ptr<Geometry::Geometry_cursor>& input, const Property_set* properties,
+          double scale) const override;
+};
+
+} // namespace Cim_rasterizer
+} // namespace Wexo_ostrel
