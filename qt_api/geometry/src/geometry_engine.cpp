@@ -87,6 +87,21 @@ bool check_spatial_reference(const QList<Geometry>& geometries, const QString& n
   return true;
 }
 
+bool check_spatial_reference(const Geometry& a, const Geometry& b, const char* name)
+{
+  const SpatialReference& first = reference_of(a);
+  if (first.isEmpty()) {
+    set_error(QLatin1String(name) + empty_reference);
+    return false;
+  }
+  const SpatialReference& second = reference_of(b);
+  if (!second.isEmpty() && second != first) {
+    set_error(QLatin1String(name) + QStringLiteral(":Input geometries contain a different spatial reference."));
+    return false;
+  }
+  return true;
+}
+
 }  // namespace engine
 
 namespace {
@@ -160,13 +175,15 @@ template <class Relation>
 bool relation(const Geometry& a, const Geometry& b, const char* name)
 {
   return guarded(false, [&] {
-    if (a.isEmpty() || b.isEmpty()) {
+    if (engine::is_empty(a) || engine::is_empty(b)) {
       set_error(engine::inputs_empty);
       return false;
     }
-    if (!engine::check_spatial_reference({a, b}, QLatin1String(name)))
+    if (!engine::check_spatial_reference(a, b, name))
       return false;
-    return Relation::local()->execute(*a.core(), *b.core(), a.spatialReference().core(), nullptr);
+    static const auto op = Relation::local();
+    return op->execute(*engine::core_of_handle(a), *engine::core_of_handle(b),
+                       core_reference_of(engine::reference_of(a)), nullptr);
   });
 }
 

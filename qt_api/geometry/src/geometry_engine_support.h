@@ -4,6 +4,7 @@
 // into the error text and the operation's failure result.
 #pragma once
 
+#include "geometry_impl.h"
 #include "qt_api/geometry/geometry.h"
 #include "qt_api/spatial_reference.h"
 
@@ -30,6 +31,32 @@ void set_error(const QString& text);
 // reference." for the first that differs. Geometries without a reference
 // pass.
 bool check_spatial_reference(const QList<Geometry>& geometries, const QString& name);
+// The same for two geometries, without building a list: the relations run
+// it on every call.
+bool check_spatial_reference(const Geometry& a, const Geometry& b, const char* name);
+
+// A geometry's spatial reference and core without copying the handles
+// (each copy is two atomic count changes, which showed against the core's
+// envelope shortcuts).
+inline const SpatialReference& reference_of(const Geometry& g)
+{
+  static const SpatialReference none;
+  const Geometry_impl* impl = geometry_impl_of(g);
+  return impl ? impl->m_spatial_reference : none;
+}
+// Geometry::isEmpty without the handle's own dispatch (no public kind
+// overrides it; the implementations do).
+inline bool is_empty(const Geometry& g)
+{
+  const Geometry_impl* impl = geometry_impl_of(g);
+  return !impl || impl->isEmpty();
+}
+
+inline const Wexo_ostrel::Geometry::Geometry* core_of_handle(const Geometry& g)
+{
+  const Geometry_impl* impl = geometry_impl_of(g);
+  return impl ? impl->m_sp_impl.get() : nullptr;
+}
 
 // Runs the call; a core exception leaves its text as the error text and
 // gives the failure result, so no exception reaches a Qt slot or QML.
