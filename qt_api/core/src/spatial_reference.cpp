@@ -156,7 +156,7 @@ SpatialReference SpatialReference::fromCore(std::shared_ptr<core::Spatial_refere
 
 bool SpatialReference::isEmpty() const
 {
-  return !core();
+  return !impl_ || !impl_->core;
 }
 
 void SpatialReference::clear()
@@ -165,10 +165,19 @@ void SpatialReference::clear()
     impl_->core.reset();
 }
 
+const std::shared_ptr<core::Spatial_reference>& core_reference_of(const SpatialReference& sr)
+{
+  static const std::shared_ptr<core::Spatial_reference> none;
+  return sr.impl_ ? sr.impl_->core : none;
+}
+
 bool SpatialReference::operator==(const SpatialReference& other) const
 {
-  auto a = core();
-  auto b = other.core();
+  // Raw pointers: comparing must not touch the shared counts.
+  const core::Spatial_reference* a = impl_ ? impl_->core.get() : nullptr;
+  const core::Spatial_reference* b = other.impl_ ? other.impl_->core.get() : nullptr;
+  if (a == b)
+    return true;
   if (!a && !b)
     return true;
   if (!a || !b)

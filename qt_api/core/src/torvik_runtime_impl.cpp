@@ -82,6 +82,12 @@ void Torvik_runtime_impl::set_error(const QString& text)
   record.text = text;
 }
 
+void Torvik_runtime_impl::set_error(QMutex* mutex, QString* target, const QString& text)
+{
+  QMutexLocker lock(mutex);
+  *target = text;
+}
+
 QString Torvik_runtime_impl::take_error(bool clear)
 {
   Error_record& record = error_record();

@@ -91,6 +91,13 @@ public:
 
 private:
   std::shared_ptr<Spatial_reference_impl> impl_;
+
+  // The core reference without a copy of its shared pointer, for the
+  // library's own hot paths (the geometry engine's checks); null when empty.
+  friend const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& core_reference_of(
+      const SpatialReference& sr);
 };
+
+const std::shared_ptr<Wexo_ostrel::Geometry::Spatial_reference>& core_reference_of(const SpatialReference& sr);
 
 }  // namespace Gavlin

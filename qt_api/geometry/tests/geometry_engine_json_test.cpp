@@ -1,4 +1,5 @@
-// Public geometry values and the JSON conversions of the geometry engine.
+// Public geometry values, and the JSON, type names and projection of the
+// geometry engine.
 #include "qt_api/envelope.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/point.h"
