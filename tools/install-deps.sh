@@ -20,6 +20,8 @@ packages=(
   libexpat1-dev
   # rendering device: OpenGL ES 2 over EGL, headless on Mesa's llvmpipe
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # the GPU pipeline cuts polygons into triangles with GLU's tessellator
+  libglu1-mesa-dev
   # raster images and the 2D-kit stand-in: pixman and Cairo, PNG and JPEG codecs
   libcairo2-dev libpixman-1-dev libpng-dev libjpeg-dev zlib1g-dev libdeflate-dev
   # text: faces found with fontconfig, read with FreeType, shaped with
