@@ -165,12 +165,14 @@ public:
   std::int32_t calc_vbo_size_() const;
   bool vbo_compact_required_() const;
   bool allocate_vbo_block_(const Sequence& sequence, Block& out);
+  bool allocate_vbo_block_(std::int32_t need, Block& out);
   void release_vbo_block_(const Block& block);
   void reset_vbo_blocks_(const Block& block);
   const Free_blocks& free_blocks() const { return free_blocks_; }
   std::int32_t free_bytes() const { return free_bytes_; }
   // For tests of the block rules without a GPU buffer.
   void set_vertex_buffer_size_for_testing_(std::int32_t size) { vbo_size_ = size; }
+  void set_free_blocks_for_testing_(const std::vector<Block>& blocks);
 
   virtual bool apply_pending_updates_(const std::shared_ptr<HAL::Device>& device,
                                       Pending_update_type updates);

@@ -90,7 +90,19 @@ bool Graphic_buffer::vbo_compact_required_() const
 
 bool Graphic_buffer::allocate_vbo_block_(const Sequence& sequence, Block& out)
 {
-  const std::int32_t need = sequence.vertices().vertex_bytes();
+  return allocate_vbo_block_(sequence.vertices().vertex_bytes(), out);
+}
+
+void Graphic_buffer::set_free_blocks_for_testing_(const std::vector<Block>& blocks)
+{
+  free_blocks_ = Free_blocks(blocks.begin(), blocks.end());
+  free_bytes_ = 0;
+  for (const Block& b : blocks)
+    free_bytes_ += b.size;
+}
+
+bool Graphic_buffer::allocate_vbo_block_(std::int32_t need, Block& out)
+{
   if (need == 0) {
     out = Block{0, 0};
     return true;
