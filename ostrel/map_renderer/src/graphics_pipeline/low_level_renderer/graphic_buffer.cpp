@@ -190,8 +190,17 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
     throw Common::Invalid_argument_exception(
         "Tried to add a sequence that is not compatible with index buffers usage", component);
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  if (!m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, put_add)).second)
+  auto inserted = m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, put_add));
+  if (!inserted.second) {
+    // Added again before its removal was applied: it stays, drawn from the
+    // block it still has, and counts again. Leaving the removal queued
+    // would drop a sequence its owner has just added.
+    if (inserted.first->second.second == put_remove) {
+      inserted.first->second.second = put_add;
+      track_data_sizes_(*sequence, 0, 0, false);
+    }
     return;
+  }
   bool drawn;
   {
     Lock_guard draw_list(m_draw_list_lock, false);

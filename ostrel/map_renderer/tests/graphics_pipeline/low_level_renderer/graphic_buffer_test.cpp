@@ -399,3 +399,20 @@ TEST_F(Graphic_buffer_gl, init_drops_to_16_bit_indices_without_the_extension_onl
   EXPECT_EQ(has_uint ? Graphic_buffer::buffer_index_32 : Graphic_buffer::buffer_index_16,
             buffer->buffer_type());
 }
+
+TEST_F(Graphic_buffer_gl, a_sequence_added_again_before_its_removal_is_applied_stays)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto s = quads(2);
+  s->add_to_buffer(buffer);
+  visit(*buffer);
+  s->remove_from_buffer();
+  EXPECT_EQ(0, buffer->sequence_bytes_total());
+  s->add_to_buffer(buffer);
+  EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(s.get()));
+  EXPECT_EQ(12 * 32, buffer->sequence_bytes_total());
+  visit(*buffer);
+  EXPECT_TRUE(s->in_buffer());
+  EXPECT_EQ(12 * 32, s->vertex_buffer_size());
+  EXPECT_EQ(1u, buffer->draw_order().size());
+}
