@@ -16,12 +16,14 @@ namespace Wexo_ostrel {
 namespace HAL {
 class Device;
 class Frame_buffer;
+class Image_ARGB_32;
 class Screen_image_renderer;
 }
 namespace Map_renderer {
 
 class Pick_program;
 class Resource_request_manager;
+class Textures_manager;
 class Symbol;
 class Symbol_resource_bind;
 
@@ -30,9 +32,20 @@ public:
   // Null on failure.
   static std::shared_ptr<Vector_pipeline> create();
 
-  void prepare(const std::shared_ptr<HAL::Device>& device);
+  // Sets the GPU side up at the first call (render thread); a set-up that
+  // failed is not tried again until release_renderer_resources. False when
+  // the GPU side is not ready.
+  bool prepare(const std::shared_ptr<HAL::Device>& device);
   void release_renderer_resources(const std::shared_ptr<HAL::Device>& device);
   void realloc_graphics_hardware_resources();
+  // 0 not set up, 1 ready, 2 set-up failed.
+  int gpu_state() const { return gpu_state_; }
+
+  // The glyph, marker and pattern textures; made with the pipeline.
+  const std::shared_ptr<Textures_manager>& textures_manager() const { return textures_manager_; }
+  // Shown for a symbol picture that failed to download; present from a
+  // reallocation until the next release.
+  const std::shared_ptr<HAL::Image_ARGB_32>& download_error_icon() const { return download_error_icon_; }
 
   // In points; stored in device pixels only when that gives more than 3.
   static void set_selection_size(int points);
@@ -61,6 +74,11 @@ public:
   std::shared_ptr<Pick_program> pick_program(const std::shared_ptr<HAL::Device>& device);
 
 private:
+  bool init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device);
+
+  std::shared_ptr<Textures_manager> textures_manager_;
+  int gpu_state_ = 0;
+  std::shared_ptr<HAL::Image_ARGB_32> download_error_icon_;
   std::shared_ptr<Resource_request_manager> resource_request_manager_;
   std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer_;
   std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer_;

@@ -4,15 +4,22 @@
 // 32 bits), so a reader sees either the old or the new value, never a mix.
 #include "map_renderer/vector_pipeline.h"
 
+#include "graphics_pipeline/download_error_icon.h"
 #include "graphics_pipeline/low_level_renderer/pick_program.h"
+#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
+#include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
 #include "hal/frame_buffer.h"
+#include "hal/gl_support.h"
+#include "hal/image_argb_32.h"
 #include "hal/screen_image_renderer.h"
 #include "map_renderer/renderer_settings.h"
+#include "platform/system_log.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <mutex>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -22,23 +29,66 @@ std::atomic<int> selection_size_pixels{4};
 // r in the low byte, a in the high one.
 std::atomic<std::uint32_t> selection_color_word{0xFFFFFF00u};
 std::atomic<int> text_mode{1};
+// Serialises the GPU set-up, preparation and release of every pipeline.
+std::mutex gpu_mutex;
+
+void log_error(const char* message)
+{
+  Platform::log_print(Platform::log_error, "Ostrel", "%s", message);
+}
 }  // namespace
 
 std::shared_ptr<Vector_pipeline> Vector_pipeline::create()
 {
-  return std::make_shared<Vector_pipeline>();
+  auto pipeline = std::make_shared<Vector_pipeline>();
+  pipeline->textures_manager_ = Textures_manager::create();
+  if (!pipeline->textures_manager_->initialize())
+    log_error("m_sp_textures_manager->init FAILED");
+  return pipeline;
 }
 
-void Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>&) {}
-
-void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>&)
+bool Vector_pipeline::init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device)
 {
-  screen_image_renderer_.reset();
-  pick_frame_buffer_.reset();
-  pick_program_.reset();
+  if (gpu_state_ != 0)
+    return gpu_state_ == 1;
+  if (!device || !textures_manager_->init_graphics_hardware_resources(device)) {
+    log_error("m_sp_textures_manager->init_graphics_hardware_resources FAILED");
+    gpu_state_ = 2;
+    return false;
+  }
+  pick_frame_buffer();
+  Texture_mosaic::set_non_power_of_two_supported(
+      HAL::non_power_of_two_textures_are_supported(device));
+  screen_image_renderer();
+  gpu_state_ = 1;
+  return true;
 }
 
-void Vector_pipeline::realloc_graphics_hardware_resources() {}
+bool Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>& device)
+{
+  std::lock_guard<std::mutex> lock(gpu_mutex);
+  if (!init_graphics_hardware_resources_(device))
+    return false;
+  return textures_manager_->prepare(device);
+}
+
+void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Device>& device)
+{
+  std::lock_guard<std::mutex> lock(gpu_mutex);
+  download_error_icon_.reset();
+  pick_frame_buffer_.reset();
+  textures_manager_->release_graphics_hardware_resources(device);
+  screen_image_renderer_.reset();
+  pick_program_.reset();
+  gpu_state_ = 0;
+}
+
+void Vector_pipeline::realloc_graphics_hardware_resources()
+{
+  std::lock_guard<std::mutex> lock(gpu_mutex);
+  textures_manager_->realloc_graphics_hardware_resources(nullptr);
+  download_error_icon_ = HAL::Image_ARGB_32::create(std::string(c_image_download_error_icon));
+}
 
 void Vector_pipeline::bind_symbol_resources(const std::shared_ptr<Symbol>&, Symbol_resource_bind*) {}
 

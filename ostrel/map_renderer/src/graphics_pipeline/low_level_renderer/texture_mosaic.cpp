@@ -10,8 +10,24 @@
 #include "hal/texture.h"
 #include "hal/texture_desc.h"
 
+#include <atomic>
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
+
+namespace {
+std::atomic<bool> non_power_of_two{true};
+}  // namespace
+
+void Texture_mosaic::set_non_power_of_two_supported(bool supported)
+{
+  non_power_of_two = supported;
+}
+
+bool Texture_mosaic::non_power_of_two_supported()
+{
+  return non_power_of_two.load();
+}
 
 std::shared_ptr<Texture_glyph> Texture_glyph::create(const Common::Fixed_128& key, float width,
                                                      float height)

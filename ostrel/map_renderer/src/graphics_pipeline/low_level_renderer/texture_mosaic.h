@@ -100,6 +100,11 @@ public:
   const std::shared_ptr<HAL::Texture>& texture() const { return texture_; }
   const std::shared_ptr<HAL::Image_ARGB_32>& image() const { return image_; }
   void set_owner(const std::weak_ptr<Textures_manager>& owner) { owner_ = owner; }
+
+  // Whether the device takes textures of any size; set by the pipeline at
+  // its GPU set-up, read when mosaics are sized.
+  static void set_non_power_of_two_supported(bool supported);
+  static bool non_power_of_two_supported();
   std::shared_ptr<Textures_manager> owner() const { return owner_.lock(); }
 
 private:
