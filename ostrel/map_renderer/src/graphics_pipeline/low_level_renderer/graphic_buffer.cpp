@@ -31,23 +31,6 @@ bool on_opengl()
   return Common::get_graphics_API() == Common::Graphics_API::OpenGL;
 }
 
-// Releases a Read_write_lock on every path out of a scope.
-class Lock_guard {
-public:
-  Lock_guard(Common::Read_write_lock& lock, bool exclusive) : lock_(lock)
-  {
-    if (exclusive)
-      lock_.lock_write();
-    else
-      lock_.lock_read();
-  }
-  ~Lock_guard() { lock_.unlock(); }
-  Lock_guard(const Lock_guard&) = delete;
-  Lock_guard& operator=(const Lock_guard&) = delete;
-
-private:
-  Common::Read_write_lock& lock_;
-};
 }  // namespace
 
 bool Graphic_buffer::Draw_order_less::operator()(const std::shared_ptr<Sequence>& a,
@@ -141,7 +124,7 @@ bool Graphic_buffer::init_graphics_hardware_resources(const std::shared_ptr<HAL:
   }
   std::vector<std::shared_ptr<Sequence>> unplaced;
   {
-    Lock_guard draw_list(m_draw_list_lock, true);
+    Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
     if (!vertex_buffer_ && !m_draw_order_list.empty()) {
       unplaced = rebuild_vbo_(device);
       m_force_full_update = true;
@@ -154,7 +137,7 @@ bool Graphic_buffer::init_graphics_hardware_resources(const std::shared_ptr<HAL:
 void Graphic_buffer::release_renderer_resources()
 {
   for_each_runs_([](Sequence_runs& runs) { runs.release_renderer_resources(); });
-  Lock_guard draw_list(m_draw_list_lock, true);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   delete_vbo_();
 }
 
@@ -203,7 +186,7 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
   }
   bool drawn;
   {
-    Lock_guard draw_list(m_draw_list_lock, false);
+    Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
     drawn = in_draw_order_(sequence);
   }
   if (!drawn) {
@@ -215,7 +198,7 @@ void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
 void Graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequence)
 {
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  Lock_guard draw_list(m_draw_list_lock, true);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   const bool erased = m_pending_updates.erase(sequence.get()) != 0;
   const bool drawn = in_draw_order_(sequence);
   if (drawn)
@@ -230,7 +213,7 @@ void Graphic_buffer::clear_buffer()
   for (auto& entry : m_pending_updates)
     entry.second.first->on_removed_from_buffer();
   m_pending_updates.clear();
-  Lock_guard draw_list(m_draw_list_lock, true);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   for (const auto& sequence : m_draw_order_list)
     sequence->on_removed_from_buffer();
   m_draw_order_list.clear();
@@ -276,7 +259,7 @@ void Graphic_buffer::change_sequence_z_order(const std::shared_ptr<Sequence>& se
 {
   if (sequence->z_order() == order)
     return;
-  Lock_guard draw_list(m_draw_list_lock, true);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   auto it = m_draw_order_list.find(sequence);
   if (it == m_draw_order_list.end()) {
     sequence->set_z_order_(order);
@@ -302,7 +285,7 @@ std::size_t Graphic_buffer::pending_count() const
 
 std::vector<std::shared_ptr<Sequence>> Graphic_buffer::draw_order() const
 {
-  Lock_guard draw_list(m_draw_list_lock, false);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
   return std::vector<std::shared_ptr<Sequence>>(m_draw_order_list.begin(), m_draw_order_list.end());
 }
 
@@ -324,7 +307,7 @@ bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& 
     throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter", component);
 
   std::unique_lock<std::mutex> pending(m_pending_mutex);
-  Lock_guard draw_list(m_draw_list_lock, true);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   bool rebuild = !vertex_buffer_ || vbo_size_ < m_sequence_bytes_total.load();
   bool compact = vbo_compact_required_();
   if (m_pending_updates.empty())
@@ -440,7 +423,7 @@ void Graphic_buffer::visit_sequences_(const std::shared_ptr<HAL::Device>& device
 {
   if (m_index_overflow.load())
     return;
-  Lock_guard content(m_content_lock, true);
+  Common::Scoped_read_write_lock content(m_content_lock, true);
   struct Visiting {
     std::atomic<std::thread::id>& thread;
     explicit Visiting(std::atomic<std::thread::id>& t) : thread(t) { thread = std::this_thread::get_id(); }
@@ -463,7 +446,7 @@ void Graphic_buffer::visit_sequences_(const std::shared_ptr<HAL::Device>& device
   bind_vbo_(device);
 
   try {
-    Lock_guard draw_list(m_draw_list_lock, false);
+    Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
     if (visitor.begin(*this)) {
       if (reverse) {
         for (auto it = m_draw_order_list.rbegin(); it != m_draw_order_list.rend(); ++it)

@@ -18,41 +18,6 @@ namespace Map_renderer {
 
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
-
-// Releases a Read_write_lock on every path out of a scope.
-class Exclusive_guard {
-public:
-  explicit Exclusive_guard(Common::Read_write_lock& lock) : lock_(lock) { lock_.lock_write(); }
-  ~Exclusive_guard() { lock_.unlock(); }
-  Exclusive_guard(const Exclusive_guard&) = delete;
-  Exclusive_guard& operator=(const Exclusive_guard&) = delete;
-
-private:
-  Common::Read_write_lock& lock_;
-};
-
-float as_float(std::uint32_t word)
-{
-  float value;
-  std::memcpy(&value, &word, sizeof value);
-  return value;
-}
-
-std::uint32_t as_word(float value)
-{
-  std::uint32_t word;
-  std::memcpy(&word, &value, sizeof word);
-  return word;
-}
-
-// Adds (dx, dy) to the map coordinates of every vertex of `words`.
-void shift_map_coordinates(std::uint32_t* words, std::size_t count, double dx, double dy)
-{
-  for (std::size_t w = 0; w + 1 < count; w += Sequence_vertex_list::vertex_size_in_uints) {
-    words[w] = as_word(static_cast<float>(as_float(words[w]) + dx));
-    words[w + 1] = as_word(static_cast<float>(as_float(words[w + 1]) + dy));
-  }
-}
 }  // namespace
 
 std::int32_t Graphic_buffer::vbo_size_for_(std::int64_t data_bytes) const
@@ -220,7 +185,7 @@ const std::uint8_t* Graphic_buffer::to_world_origin_(const Sequence_vertex_list&
   const Geometry::Point_2D& origin = list.origin();
   if (origin.x != m_current_world_origin.x || origin.y != m_current_world_origin.y) {
     auto* words = reinterpret_cast<std::uint32_t*>(staging_.data());
-    shift_map_coordinates(words, bytes / sizeof(std::uint32_t), origin.x - m_current_world_origin.x,
+    Sequence_vertex_list::shift_map_coordinates(words, bytes / sizeof(std::uint32_t), origin.x - m_current_world_origin.x,
                           origin.y - m_current_world_origin.y);
   }
   return staging_.data();
@@ -229,7 +194,7 @@ const std::uint8_t* Graphic_buffer::to_world_origin_(const Sequence_vertex_list&
 void Graphic_buffer::on_world_origin_changed(const Geometry::Point_2D& origin)
 {
   std::lock_guard<std::mutex> pending(m_pending_mutex);
-  Exclusive_guard draw_list(m_draw_list_lock);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
   m_current_world_origin = origin;
   for (const auto& sequence : m_draw_order_list) {
     const Pending_update_type type =

@@ -8,6 +8,7 @@
 #include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
 
 #include "common/exception.h"
+#include "map_renderer/support.h"
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry.h"
 #include "geometry/multi_path.h"
@@ -31,15 +32,6 @@ std::uint32_t color_word(const Cim_rasterizer::Color_RGBA& c)
                              static_cast<std::uint32_t>(c.b) << 16 |
                              static_cast<std::uint32_t>(c.a) << 24;
   return HAL::color_to_platform_color(word);
-}
-
-double wrap_x(double x, double w)
-{
-  if (x > w / 2)
-    return x - w * std::floor((x + w / 2) / w);
-  if (x < -w / 2)
-    return x + w * std::floor((x - w / 2) / -w);
-  return x;
 }
 }  // namespace
 
@@ -332,7 +324,7 @@ Geometry::Point_2D Sequence::normalize_(const Geometry::Point_2D& point) const
 {
   if (!wraps() || !(world_width_ > 0))
     return point;
-  return Geometry::Point_2D(wrap_x(point.x, world_width_), point.y);
+  return Geometry::Point_2D(to_central_world(point.x, world_width_), point.y);
 }
 
 Geometry::Point_2D Sequence::normalize_relative_(const Geometry::Point_2D& point) const
@@ -428,7 +420,7 @@ Geometry::Point_2D Sequence::calc_local_origin(const std::shared_ptr<Geometry::G
   geometry->query_loose_envelope(envelope);
   Geometry::Point_2D center = envelope.get_center();
   if (world_width > 0)
-    center.x = wrap_x(center.x, world_width);
+    center.x = to_central_world(center.x, world_width);
   return center;
 }
 

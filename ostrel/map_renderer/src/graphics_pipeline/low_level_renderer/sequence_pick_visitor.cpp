@@ -10,6 +10,7 @@
 #include "graphics_pipeline/low_level_renderer/sequence_runs.h"
 
 #include "common/exception.h"
+#include "map_renderer/support.h"
 #include "hal/device.h"
 #include "hal/frame_buffer.h"
 #include "map_renderer/display_properties.h"
@@ -25,15 +26,6 @@ namespace Map_renderer {
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 namespace GA = Graphics_abstraction;
-
-double wrap_x(double x, double w)
-{
-  if (x > w / 2)
-    return x - w * std::floor((x + w / 2) / w);
-  if (x < -w / 2)
-    return x + w * std::floor((x - w / 2) / -w);
-  return x;
-}
 }  // namespace
 
 std::shared_ptr<Sequence_pick_visitor> Sequence_pick_visitor::create(
@@ -67,7 +59,7 @@ void Sequence_pick_visitor::set_pick_parameters(const Geometry::Point_2D& point,
   Geometry::Point_2D p = display_->display_to_map(Geometry::Point_2D(point.x, display_->height() - point.y));
   const double w = display_->wrap_around_boundary();
   if (display_->is_wrap_around() && w > 0)
-    p.x = wrap_x(p.x, w);
+    p.x = to_central_world(p.x, w);
   pick_point_ = p;
   display_->update_window_size(display_->window_x(), display_->window_y(), width, height);
   display_->update_transform(p, Geometry::Point_2D(width / 2.0, height / 2.0), display_->scale(),

@@ -9,6 +9,7 @@
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 
 #include "hal/gl_support.h"
+#include "map_renderer/support.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,12 +43,8 @@ Sequence_tessellator::Fill_vertex_info Sequence_tessellator::make_vertex_(double
   v.x = v.wrapped_x = x;
   v.y = v.wrapped_y = y;
   v.world_index = w > 0 ? static_cast<std::int32_t>(std::floor((x + w / 2) / w)) : 0;
-  if (wrap_around_ && w > 0) {
-    if (v.wrapped_x > w / 2)
-      v.wrapped_x -= w * std::floor((x + w / 2) / w);
-    else if (v.wrapped_x < -w / 2)
-      v.wrapped_x += w * std::floor((x - w / 2) / -w);
-  }
+  if (wrap_around_)
+    v.wrapped_x = to_central_world(x, w);
   // A point on the eastern edge belongs to the world west of it.
   if (w > 0 && v.world_index > 0 && v.wrapped_x == x)
     --v.world_index;

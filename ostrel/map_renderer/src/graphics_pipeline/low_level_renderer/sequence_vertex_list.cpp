@@ -126,6 +126,15 @@ void Sequence_vertex_list::apply_alpha(std::uint8_t alpha, std::uint8_t base_alp
     words_[w] = (words_[w] & 0x00FFFFFFu) | (a << 24);
 }
 
+void Sequence_vertex_list::shift_map_coordinates(std::uint32_t* words, std::size_t count, double dx,
+                                                 double dy)
+{
+  for (std::size_t w = word_map_x; w + 1 < count; w += vertex_size_in_uints) {
+    words[w] = as_word(static_cast<float>(as_float(words[w]) + dx));
+    words[w + 1] = as_word(static_cast<float>(as_float(words[w + 1]) + dy));
+  }
+}
+
 void Sequence_vertex_list::convert_to_map_coordinates(double factor)
 {
   for (int i = 0, n = vertex_count(); i < n; ++i) {

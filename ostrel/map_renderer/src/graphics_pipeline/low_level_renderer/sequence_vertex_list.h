@@ -71,6 +71,9 @@ public:
   void move_screen(float dx, float dy);
   // The alpha byte of every colour word becomes alpha * base_alpha / 255.
   void apply_alpha(std::uint8_t alpha, std::uint8_t base_alpha);
+  // Adds (dx, dy) to the map position of every vertex in `count` words
+  // laid out as this list's (a staging copy before upload).
+  static void shift_map_coordinates(std::uint32_t* words, std::size_t count, double dx, double dy);
   // Map positions += factor * screen offsets, offsets become 0.
   void convert_to_map_coordinates(double factor);
 

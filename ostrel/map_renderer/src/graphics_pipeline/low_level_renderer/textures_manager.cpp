@@ -22,23 +22,6 @@ namespace Map_renderer {
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 
-// Releases a Read_write_lock on every path out of a scope.
-class Lock_guard {
-public:
-  Lock_guard(Common::Read_write_lock& lock, bool exclusive) : lock_(lock)
-  {
-    if (exclusive)
-      lock_.lock_write();
-    else
-      lock_.lock_read();
-  }
-  ~Lock_guard() { lock_.unlock(); }
-  Lock_guard(const Lock_guard&) = delete;
-  Lock_guard& operator=(const Lock_guard&) = delete;
-
-private:
-  Common::Read_write_lock& lock_;
-};
 
 int halo_pixels()
 {
@@ -55,7 +38,7 @@ Textures_manager::~Textures_manager() = default;
 
 bool Textures_manager::initialize()
 {
-  Lock_guard lock(lock_, true);
+  Common::Scoped_read_write_lock lock(lock_, true);
   if (mosaics_.empty())
     add_new_mosaic_();
   return true;
@@ -71,14 +54,14 @@ void Textures_manager::realloc_graphics_hardware_resources(const std::shared_ptr
 void Textures_manager::release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device)
 {
   // Workers may be adding mosaics meanwhile.
-  Lock_guard lock(lock_, true);
+  Common::Scoped_read_write_lock lock(lock_, true);
   for (const auto& mosaic : mosaics_)
     mosaic->release_graphics_hardware_resources(device);
 }
 
 bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device)
 {
-  Lock_guard lock(lock_, true);
+  Common::Scoped_read_write_lock lock(lock_, true);
   for (const auto& mosaic : mosaics_)
     if (mosaic->glyph_count() > 0)
       mosaic->prepare(device);
@@ -90,13 +73,13 @@ bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device)
 
 std::size_t Textures_manager::mosaic_count() const
 {
-  Lock_guard lock(lock_, false);
+  Common::Scoped_read_write_lock lock(lock_, false);
   return mosaics_.size();
 }
 
 std::shared_ptr<Texture_mosaic> Textures_manager::mosaic(std::size_t index) const
 {
-  Lock_guard lock(lock_, false);
+  Common::Scoped_read_write_lock lock(lock_, false);
   return index < mosaics_.size() ? mosaics_[index] : nullptr;
 }
 
@@ -110,7 +93,7 @@ std::shared_ptr<Texture_glyph> Textures_manager::find_locked_(const Common::Fixe
 
 std::shared_ptr<Texture_glyph> Textures_manager::find_glyph_(const Common::Fixed_128& key) const
 {
-  Lock_guard lock(lock_, false);
+  Common::Scoped_read_write_lock lock(lock_, false);
   return find_locked_(key);
 }
 
@@ -128,7 +111,7 @@ std::shared_ptr<Texture_glyph> Textures_manager::store_once_(
     const std::shared_ptr<Texture_glyph>& glyph, const std::shared_ptr<HAL::Image_ARGB_32>& image,
     const std::shared_ptr<HAL::Image_ARGB_32>& halo, Storage_hint hint)
 {
-  Lock_guard lock(lock_, true);
+  Common::Scoped_read_write_lock lock(lock_, true);
   if (auto stored = find_locked_(glyph->key()))
     return stored;  // the new glyph was never placed: dropping it releases nothing
   return store_glyph_(glyph, image, halo, hint);
@@ -265,7 +248,7 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_fill_glyph(int style)
 
 void Textures_manager::release_symbol_glyph(const Common::Fixed_128& key)
 {
-  Lock_guard lock(lock_, true);
+  Common::Scoped_read_write_lock lock(lock_, true);
   auto glyph = find_locked_(key);
   if (!glyph)
     return;

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace Wexo_ostrel;
@@ -415,4 +417,48 @@ TEST_F(Graphic_buffer_gl, a_sequence_added_again_before_its_removal_is_applied_s
   EXPECT_TRUE(s->in_buffer());
   EXPECT_EQ(12 * 32, s->vertex_buffer_size());
   EXPECT_EQ(1u, buffer->draw_order().size());
+}
+
+TEST(Graphic_buffer, block_scripts_match_an_independent_model)
+{
+  // tests/data/vbo_blocks.csv, written by tools/gen_vbo_blocks_csv.py.
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/vbo_blocks.csv");
+  ASSERT_TRUE(in) << "vbo_blocks.csv";
+  std::string line;
+  std::getline(in, line);
+  int current = -1, rows = 0;
+  std::shared_ptr<Graphic_buffer> buffer;
+  std::map<int, Block> held;
+  while (std::getline(in, line)) {
+    std::istringstream row(line);
+    std::string field[7];
+    for (int i = 0; i < 7; ++i)
+      std::getline(row, field[i], ',');
+    const int script = std::stoi(field[0]), step = std::stoi(field[1]), arg = std::stoi(field[3]);
+    const Block expected{std::stoi(field[4]), std::stoi(field[5])};
+    if (script != current) {
+      current = script;
+      buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+      buffer->reset_vbo_blocks_({0, 8192});
+      held.clear();
+    }
+    if (field[2] == "alloc") {
+      Block got;
+      const bool ok = buffer->allocate_vbo_block_(arg, got);
+      EXPECT_EQ(expected.start >= 0, ok) << line;
+      if (ok) {
+        EXPECT_EQ(expected, got) << line;
+        held[step] = got;
+      }
+    } else {
+      buffer->release_vbo_block_(held.at(arg));
+      held.erase(arg);
+    }
+    std::ostringstream free;
+    for (const Block& b : blocks_of(*buffer))
+      free << (free.tellp() > 0 ? " " : "") << b.start << ':' << b.size;
+    EXPECT_EQ(field[6], free.str()) << line;
+    ++rows;
+  }
+  EXPECT_EQ(720, rows);
 }
