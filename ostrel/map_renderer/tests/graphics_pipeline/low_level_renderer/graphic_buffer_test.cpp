@@ -462,3 +462,31 @@ TEST(Graphic_buffer, block_scripts_match_an_independent_model)
   }
   EXPECT_EQ(720, rows);
 }
+
+namespace {
+// Changes a sequence of the buffer from inside the visit.
+class Meddling_visitor : public Sequence_visitor {
+public:
+  bool visit(const std::shared_ptr<Sequence>& sequence) override
+  {
+    sequence->set_visible(!sequence->visible());
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(Graphic_buffer_gl, changing_a_sequence_from_inside_a_visit_is_caught_in_debug_builds)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  quads(1)->add_to_buffer(buffer);
+  visit(*buffer);
+  // The content lock is held for the visit and is not re-entrant: without
+  // the check the change would wait for itself.
+  EXPECT_DEBUG_DEATH(
+      {
+        Meddling_visitor meddling;
+        buffer->visit_sequences(device_, meddling, Graphic_buffer::throttling_off);
+      },
+      "inside a buffer visit");
+}
