@@ -176,12 +176,15 @@ void BM_graphic_buffer_add_and_first_visit(benchmark::State& state)
   if (!device)
     return;
   std::vector<std::shared_ptr<Bench_sequence>> sequences;
+  std::shared_ptr<mr::Graphic_buffer> buffer;
   for (auto _ : state) {
+    // Tearing the last round down and building the sequences are not timed.
     state.PauseTiming();
+    buffer.reset();
     sequences.clear();
     for (int i = 0; i < point_quads; ++i)
       sequences.push_back(point_quad(i));
-    auto buffer = mr::Graphic_buffer::create({}, mr::Graphic_buffer::buffer_no_index);
+    buffer = mr::Graphic_buffer::create({}, mr::Graphic_buffer::buffer_no_index);
     state.ResumeTiming();
     for (auto& s : sequences)
       s->add_to_buffer(buffer);

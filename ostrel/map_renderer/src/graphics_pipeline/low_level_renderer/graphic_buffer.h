@@ -184,7 +184,10 @@ protected:
   virtual std::vector<std::shared_ptr<Sequence>> rebuild_vbo_(
       const std::shared_ptr<HAL::Device>& device);
 
+  // The list's vertices in the staging bytes, relative to the world origin;
+  // valid until the next copy.
   const std::uint8_t* to_world_origin_(const Sequence_vertex_list& list);
+  void copy_relative_to_world_origin_(const Sequence_vertex_list& list, std::uint8_t* out) const;
   void delete_vbo_();
   bool bind_vbo_(const std::shared_ptr<HAL::Device>& device);
   bool unbind_vbo_(const std::shared_ptr<HAL::Device>& device);

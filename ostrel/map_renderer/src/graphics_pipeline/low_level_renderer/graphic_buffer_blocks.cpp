@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -149,11 +150,17 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
   if (std::isnan(m_current_world_origin.x) && !m_draw_order_list.empty())
     m_current_world_origin = (*m_draw_order_list.begin())->vertices().origin();
 
+  // Packed into one array and uploaded at once: one upload per sequence
+  // costs far more than the copy. The array goes when the repack is done.
   const auto self = shared_from_this();
   std::vector<std::shared_ptr<Sequence>> unplaced;
+  // Not zeroed first: every byte uploaded is written below.
+  std::unique_ptr<std::uint8_t[]> packed(
+      new std::uint8_t[static_cast<std::size_t>(std::min<std::int64_t>(listed, size)) + 1]);
   std::int32_t offset = 0;
   for (const auto& sequence : m_draw_order_list) {
-    const std::int32_t n = sequence->vertices().vertex_bytes();
+    const Sequence_vertex_list& list = sequence->vertices();
+    const std::int32_t n = list.vertex_bytes();
     if (n == 0) {
       sequence->on_added_to_buffer(self, 0, 0);
       continue;
@@ -165,15 +172,28 @@ std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
       unplaced.push_back(sequence);
       continue;
     }
-    const std::uint8_t* data = to_world_origin_(sequence->vertices());
-    if (!vertex_buffer_->set_data(device, data, offset, n, false, false))
-      throw Common::Internal_error_exception("Failed to upload VBO", component);
+    copy_relative_to_world_origin_(list, packed.get() + offset);
     sequence->on_added_to_buffer(self, offset, n);
     offset += n;
   }
+  if (offset > 0 && !vertex_buffer_->set_data(device, packed.get(), 0, offset, false, false))
+    throw Common::Internal_error_exception("Failed to upload VBO", component);
   reset_vbo_blocks_(Block{offset, size - offset});
   vbo_size_ = size;
   return unplaced;
+}
+
+void Graphic_buffer::copy_relative_to_world_origin_(const Sequence_vertex_list& list,
+                                                    std::uint8_t* out) const
+{
+  const auto bytes = static_cast<std::size_t>(list.vertex_bytes());
+  std::memcpy(out, list.words().data(), bytes);
+  const Geometry::Point_2D& origin = list.origin();
+  if (origin.x != m_current_world_origin.x || origin.y != m_current_world_origin.y)
+    Sequence_vertex_list::shift_map_coordinates(reinterpret_cast<std::uint32_t*>(out),
+                                                bytes / sizeof(std::uint32_t),
+                                                origin.x - m_current_world_origin.x,
+                                                origin.y - m_current_world_origin.y);
 }
 
 const std::uint8_t* Graphic_buffer::to_world_origin_(const Sequence_vertex_list& list)
@@ -181,13 +201,7 @@ const std::uint8_t* Graphic_buffer::to_world_origin_(const Sequence_vertex_list&
   const auto bytes = static_cast<std::size_t>(list.vertex_bytes());
   if (staging_.size() < bytes)
     staging_.resize(bytes);
-  std::memcpy(staging_.data(), list.words().data(), bytes);
-  const Geometry::Point_2D& origin = list.origin();
-  if (origin.x != m_current_world_origin.x || origin.y != m_current_world_origin.y) {
-    auto* words = reinterpret_cast<std::uint32_t*>(staging_.data());
-    Sequence_vertex_list::shift_map_coordinates(words, bytes / sizeof(std::uint32_t), origin.x - m_current_world_origin.x,
-                          origin.y - m_current_world_origin.y);
-  }
+  copy_relative_to_world_origin_(list, staging_.data());
   return staging_.data();
 }
 

@@ -86,7 +86,9 @@ bool Sequence_pick_visitor::begin(Graphic_buffer& buffer)
     throw Common::Null_ptr_exception("Graphic buffer has no vector pipeline", component);
   runs_ = runs(buffer);
   vertex_count_ = buffer.vertex_buffer() ? buffer.vertex_buffer_size() / Sequence_vertex_list::vertex_size_in_bytes : 0;
-  rebuilding_ = !runs_->is_valid() || runs_->run_count() == 0 || buffer_updated() ||
+  // An apply with nothing to do also reports an update; the runs stay good
+  // unless they were invalidated or a repack or full update came since.
+  rebuilding_ = !runs_->is_valid() || runs_->run_count() == 0 ||
                 runs_->built_update_count() != buffer.update_count();
   if (rebuilding_) {
     runs_->clear();
