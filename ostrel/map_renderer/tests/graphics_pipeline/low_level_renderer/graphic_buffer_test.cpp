@@ -490,3 +490,29 @@ TEST_F(Graphic_buffer_gl, changing_a_sequence_from_inside_a_visit_is_caught_in_d
       },
       "inside a buffer visit");
 }
+
+TEST_F(Graphic_buffer_gl, a_repack_that_cannot_place_everything_leaves_the_rest_without_blocks)
+{
+  // With 16-bit indices the vertex buffer never passes 65,536 vertices, so
+  // what does not fit after the repack has no block (instead of a stale one
+  // over repacked data) and is queued again.
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_index_16);
+  Test_sequence::Options o;
+  o.indices = true;
+  std::vector<std::shared_ptr<Test_sequence>> sequences;
+  for (int i = 0; i < 3; ++i) {
+    o.z_order = {i, 0, 0};
+    sequences.push_back(quads(6000, o));  // 24,000 vertices each
+    sequences.back()->add_to_buffer(buffer);
+  }
+  EXPECT_TRUE(buffer->index_overflow());
+  // Applied directly (a visit would stop at the overflow mark).
+  EXPECT_TRUE(buffer->apply_pending_updates_(device_, Graphic_buffer::put_all));
+  EXPECT_EQ(65536 * 32, buffer->vertex_buffer_size());
+  EXPECT_EQ(0, sequences[0]->vertex_buffer_start_byte());
+  EXPECT_EQ(24000 * 32, sequences[1]->vertex_buffer_start_byte());
+  EXPECT_EQ(Sequence::not_set, sequences[2]->vertex_buffer_start_byte());
+  EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(sequences[2].get()));
+  for (const Block& b : blocks_of(*buffer))
+    EXPECT_LE(b.start + b.size, 65536 * 32);
+}
