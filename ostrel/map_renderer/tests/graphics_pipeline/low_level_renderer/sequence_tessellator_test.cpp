@@ -8,6 +8,7 @@
 
 #include "geometry/polygon.h"
 
+#include <geos_c.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -215,4 +216,52 @@ TEST(Sequence_tessellator, a_fan_shares_its_centre_and_edges)
   tess.prepare({0, 0}, 0, false);
   tess.fan({{0, 0}, {1, 0}, {0, 1}});
   EXPECT_EQ(1, tess.triangles_emitted());
+}
+
+TEST(Sequence_tessellator, triangles_cover_a_polygon_with_a_hole_as_geos_measures_it)
+{
+  // A star with a square hole: GEOS gives the area, and every triangle's
+  // centre must lie inside the polygon (not in the hole, not outside).
+  std::vector<Corner> star, hole = {{-2, -2}, {-2, 2}, {2, 2}, {2, -2}};
+  for (int i = 0; i < 40; ++i) {
+    const double a = 2 * M_PI * i / 40, r = i % 2 ? 6.0 : 10.0;
+    star.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  GEOSContextHandle_t h = GEOS_init_r();
+  auto ring = [&](const std::vector<Corner>& corners) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, unsigned(corners.size() + 1), 2);
+    for (std::size_t i = 0; i <= corners.size(); ++i) {
+      const Corner& c = corners[i % corners.size()];
+      GEOSCoordSeq_setXY_r(h, seq, unsigned(i), c[0], c[1]);
+    }
+    return GEOSGeom_createLinearRing_r(h, seq);
+  };
+  GEOSGeometry* holes[] = {ring(hole)};
+  GEOSGeometry* shape = GEOSGeom_createPolygon_r(h, ring(star), holes, 1);
+  double expected = 0;
+  ASSERT_EQ(1, GEOSArea_r(h, shape, &expected));
+
+  Geometry::Polygon p = polygon(star);
+  p.start_path(hole[0][0], hole[0][1]);
+  for (std::size_t i = 1; i < hole.size(); ++i)
+    p.line_to(hole[i][0], hole[i][1]);
+  auto s = area_sequence(true);
+  Sequence_tessellator tess(Tessellator::winding_odd);
+  tess.prepare({0, 0}, 0, false);
+  tess.set_sequence(s);
+  ASSERT_EQ(0, tess.tesselate(p));
+  const auto t = triangles_of(*s);
+  // Vertex positions are single precision: about 1e-7 relative is all the
+  // corners keep.
+  EXPECT_NEAR(expected, total_area(t), 1e-6 * expected);
+  const GEOSPreparedGeometry* prepared = GEOSPrepare_r(h, shape);
+  for (const auto& tri : t) {
+    const double cx = (tri[0][0] + tri[1][0] + tri[2][0]) / 3, cy = (tri[0][1] + tri[1][1] + tri[2][1]) / 3;
+    GEOSGeometry* centre = GEOSGeom_createPointFromXY_r(h, cx, cy);
+    EXPECT_EQ(1, GEOSPreparedContains_r(h, prepared, centre)) << cx << ", " << cy;
+    GEOSGeom_destroy_r(h, centre);
+  }
+  GEOSPreparedGeom_destroy_r(h, prepared);
+  GEOSGeom_destroy_r(h, shape);
+  GEOS_finish_r(h);
 }
