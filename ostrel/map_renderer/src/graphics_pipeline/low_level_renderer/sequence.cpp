@@ -26,14 +26,15 @@ namespace Map_renderer {
 namespace {
 constexpr std::uint32_t component = Common::component_map_renderer;
 
-std::uint32_t color_word(const Cim_rasterizer::Color_RGBA& c)
+}  // namespace
+
+std::uint32_t Sequence::color_word(const Cim_rasterizer::Color_RGBA& c)
 {
   const std::uint32_t word = static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 |
                              static_cast<std::uint32_t>(c.b) << 16 |
                              static_cast<std::uint32_t>(c.a) << 24;
   return HAL::color_to_platform_color(word);
 }
-}  // namespace
 
 Sequence::Content_shared_lock::Content_shared_lock(const std::weak_ptr<Graphic_buffer>& buffer)
     : buffer_(buffer.lock())

@@ -173,6 +173,10 @@ public:
                           const Relative_vertex& p2, const Relative_vertex& p3,
                           const Cim_rasterizer::Color_RGBA& color);
 
+  // A colour as the vertex's colour word (red in the low byte, alpha in the
+  // high one), in the platform's byte order.
+  static std::uint32_t color_word(const Cim_rasterizer::Color_RGBA& color);
+
   // NaN for no geometry, else the centre of its loose envelope (x wrapped
   // into the world when the width is above 0).
   static Geometry::Point_2D calc_local_origin(const std::shared_ptr<Geometry::Geometry>& geometry,

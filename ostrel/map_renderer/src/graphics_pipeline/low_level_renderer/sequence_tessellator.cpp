@@ -8,7 +8,6 @@
 
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 
-#include "hal/gl_support.h"
 #include "map_renderer/support.h"
 
 #include <algorithm>
@@ -31,9 +30,7 @@ void Sequence_tessellator::prepare(const Geometry::Point_2D& origin, double worl
 
 void Sequence_tessellator::set_fill_color(const Cim_rasterizer::Color_RGBA& c)
 {
-  color_word_ = HAL::color_to_platform_color(
-      static_cast<std::uint32_t>(c.r) | static_cast<std::uint32_t>(c.g) << 8 |
-      static_cast<std::uint32_t>(c.b) << 16 | static_cast<std::uint32_t>(c.a) << 24);
+  color_word_ = Sequence::color_word(c);
 }
 
 Sequence_tessellator::Fill_vertex_info Sequence_tessellator::make_vertex_(double x, double y) const
