@@ -54,5 +54,23 @@ private:
   bool writer_ = false;
 };
 
+// Holds a Read_write_lock, shared or exclusive, for the guard's scope.
+class Scoped_read_write_lock {
+public:
+  Scoped_read_write_lock(Read_write_lock& lock, bool exclusive) : lock_(lock)
+  {
+    if (exclusive)
+      lock_.lock_write();
+    else
+      lock_.lock_read();
+  }
+  ~Scoped_read_write_lock() { lock_.unlock(); }
+  Scoped_read_write_lock(const Scoped_read_write_lock&) = delete;
+  Scoped_read_write_lock& operator=(const Scoped_read_write_lock&) = delete;
+
+private:
+  Read_write_lock& lock_;
+};
+
 }  // namespace Common
 }  // namespace Wexo_ostrel

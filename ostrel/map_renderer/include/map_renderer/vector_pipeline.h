@@ -1,19 +1,29 @@
 // The GPU vector pipeline shared by a map's graphics and labels, as the map
 // drives it: made with the map, prepared at every frame, its GPU resources
-// released on pause and made again on resume. The selection size (device
-// pixels, even, at least 4) is process-wide.
+// released on pause and made again on resume. It owns what the graphic
+// buffers' visitors borrow on the render thread (the hit-test target and
+// program, the screen image renderer). The selection colour and size
+// (device pixels, even, at least 4) and the text rendering mode are
+// process-wide, written by the map and the layers and read while drawing on
+// the render thread, so they are atomics.
 #pragma once
+
+#include "cim_rasterizer/color_rgba.h"
 
 #include <memory>
 
 namespace Wexo_ostrel {
 namespace HAL {
 class Device;
+class Frame_buffer;
+class Image_ARGB_32;
 class Screen_image_renderer;
 }
 namespace Map_renderer {
 
+class Pick_program;
 class Resource_request_manager;
+class Textures_manager;
 class Symbol;
 class Symbol_resource_bind;
 
@@ -22,13 +32,32 @@ public:
   // Null on failure.
   static std::shared_ptr<Vector_pipeline> create();
 
-  void prepare(const std::shared_ptr<HAL::Device>& device);
+  // Sets the GPU side up at the first call (render thread); a set-up that
+  // failed is not tried again until release_renderer_resources. False when
+  // the GPU side is not ready.
+  bool prepare(const std::shared_ptr<HAL::Device>& device);
   void release_renderer_resources(const std::shared_ptr<HAL::Device>& device);
   void realloc_graphics_hardware_resources();
+  // 0 not set up, 1 ready, 2 set-up failed.
+  int gpu_state() const { return gpu_state_; }
+
+  // The glyph, marker and pattern textures; made with the pipeline.
+  const std::shared_ptr<Textures_manager>& textures_manager() const { return textures_manager_; }
+  // Shown for a symbol picture that failed to download; present from a
+  // reallocation until the next release.
+  const std::shared_ptr<HAL::Image_ARGB_32>& download_error_icon() const { return download_error_icon_; }
 
   // In points; stored in device pixels only when that gives more than 3.
   static void set_selection_size(int points);
   static int selection_size();
+  // Device pixels, as the shaders use it.
+  static int selection_size_in_pixels();
+  // Opaque cyan until set.
+  static void set_selection_color(const Cim_rasterizer::Color_RGBA& color);
+  static Cim_rasterizer::Color_RGBA selection_color();
+  // 1 until set; the text sequences give the values their meaning.
+  static void set_text_rendering_mode(int mode);
+  static int text_rendering_mode();
 
   void set_resource_request_manager(std::shared_ptr<Resource_request_manager> manager);
   std::shared_ptr<Resource_request_manager> resource_request_manager() const;
@@ -38,10 +67,22 @@ public:
   void bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, Symbol_resource_bind* binder);
   // Draws screen-space images (overlays); made on first use, render thread.
   std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer();
+  // The offscreen target and the program of GPU hit tests; made on first
+  // use and dropped with the other GPU resources, render thread. The
+  // program is null when it cannot be built.
+  std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer();
+  std::shared_ptr<Pick_program> pick_program(const std::shared_ptr<HAL::Device>& device);
 
 private:
+  bool init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device);
+
+  std::shared_ptr<Textures_manager> textures_manager_;
+  int gpu_state_ = 0;
+  std::shared_ptr<HAL::Image_ARGB_32> download_error_icon_;
   std::shared_ptr<Resource_request_manager> resource_request_manager_;
   std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer_;
+  std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer_;
+  std::shared_ptr<Pick_program> pick_program_;
 };
 
 } // namespace Map_renderer

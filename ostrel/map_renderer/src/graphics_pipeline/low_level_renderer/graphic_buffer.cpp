@@ -1,0 +1,518 @@
+// The graphic buffer's membership, pending updates and visits. The GPU is
+// touched only inside a visit (render thread); everything else records what
+// changed under the pending mutex. Block space and repacking are in
+// graphic_buffer_blocks.cpp.
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+
+#include "graphics_pipeline/low_level_renderer/sequence_runs.h"
+#include "graphics_pipeline/low_level_renderer/sequence_tessellator.h"
+#include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
+
+#include "common/exception.h"
+#include "common/runtime_environment.h"
+#include "hal/device.h"
+#include "hal/gl_extensions.h"
+#include "hal/gl_support.h"
+#include "hal/id_generator.h"
+#include "hal/vertex_buffer.h"
+#include "map_renderer/clock.h"
+
+#include <limits>
+#include <ostream>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+constexpr std::uint32_t component = Common::component_map_renderer;
+
+bool on_opengl()
+{
+  return Common::get_graphics_API() == Common::Graphics_API::OpenGL;
+}
+
+}  // namespace
+
+bool Graphic_buffer::Draw_order_less::operator()(const std::shared_ptr<Sequence>& a,
+                                                 const std::shared_ptr<Sequence>& b) const
+{
+  const Sequence_z_order& za = a->z_order();
+  const Sequence_z_order& zb = b->z_order();
+  if (za != zb)
+    return za < zb;
+  return std::less<const Sequence*>()(a.get(), b.get());
+}
+
+std::shared_ptr<Graphic_buffer> Graphic_buffer::create(const std::weak_ptr<Vector_pipeline>& pipeline,
+                                                       Buffer_type type, int update_mode)
+{
+  if (update_mode != 0)
+    throw Common::Not_implemented_exception("Immediate graphic buffers are not available",
+                                            component);
+  return std::make_shared<Graphic_buffer>(Private_key{}, pipeline, type);
+}
+
+Graphic_buffer::Graphic_buffer(Private_key, const std::weak_ptr<Vector_pipeline>& pipeline,
+                               Buffer_type type)
+    : buffer_type_(type),
+      m_current_world_origin(std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::quiet_NaN()),
+      staging_(16384, 0), pipeline_(pipeline),
+      tessellator_(std::make_shared<Sequence_tessellator>(Tessellator::winding_odd)),
+      id_(HAL::Id_generator<Graphic_buffer>::next_id())
+{
+  m_last_update_time = now_seconds_();
+}
+
+Graphic_buffer::~Graphic_buffer() = default;
+
+double Graphic_buffer::now_seconds_() const
+{
+  return Clock::current()->now_seconds();
+}
+
+void Graphic_buffer::print(std::ostream& out) const
+{
+  out << "Graphic_buffer " << id_ << '\n';
+  HAL::print_held(out, vertex_buffer_);
+}
+
+bool Graphic_buffer::visiting_on_this_thread() const
+{
+  return visiting_thread_.load() == std::this_thread::get_id();
+}
+
+void Graphic_buffer::for_each_runs_(const std::function<void(Sequence_runs&)>& action) const
+{
+  std::lock_guard<std::mutex> lock(runs_mutex_);
+  for (const auto& entry : runs_)
+    action(*entry.second);
+}
+
+void Graphic_buffer::invalidate_runs_() const
+{
+  for_each_runs_([](Sequence_runs& runs) { runs.invalidate(); });
+}
+
+std::shared_ptr<Sequence_runs> Graphic_buffer::retrieve_sequence_runs(const std::string& visitor_name)
+{
+  std::lock_guard<std::mutex> lock(runs_mutex_);
+  auto& runs = runs_[visitor_name];
+  if (!runs) {
+    switch (buffer_type_) {
+    case buffer_no_index:
+      runs = Vertex_buffer_runs::create();
+      break;
+    case buffer_index_16:
+      runs = Index_buffer_runs<std::uint16_t>::create();
+      break;
+    case buffer_index_32:
+      runs = Index_buffer_runs<std::uint32_t>::create();
+      break;
+    }
+  }
+  return runs;
+}
+
+bool Graphic_buffer::init_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device)
+{
+  if (on_opengl()) {
+    HAL::load_GL_functions();
+    if (buffer_type_ == buffer_index_32 &&
+        !HAL::check_if_gl_extension_is_supported("GL_OES_element_index_uint"))
+      buffer_type_ = buffer_index_16;
+  }
+  std::vector<std::shared_ptr<Sequence>> unplaced;
+  {
+    Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+    if (!vertex_buffer_ && !m_draw_order_list.empty()) {
+      unplaced = rebuild_vbo_(device);
+      m_force_full_update = true;
+    }
+  }
+  requeue_as_adds_(unplaced);
+  return true;
+}
+
+void Graphic_buffer::release_renderer_resources()
+{
+  for_each_runs_([](Sequence_runs& runs) { runs.release_renderer_resources(); });
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  delete_vbo_();
+}
+
+// Membership
+
+void Graphic_buffer::track_data_sizes_(const Sequence& sequence, std::int32_t previous_vertex_bytes,
+                                       std::int32_t previous_index_bytes, bool removing)
+{
+  const std::int32_t vertex_bytes = sequence.vertices().vertex_bytes();
+  const std::int32_t index_bytes = use_index_buffer() ? sequence.vertices().index_bytes() : 0;
+  if (!use_index_buffer())
+    previous_index_bytes = 0;
+  if (removing) {
+    m_sequence_bytes_total -= vertex_bytes;
+    m_sequence_index_bytes_total -= index_bytes;
+  } else {
+    m_sequence_bytes_total += vertex_bytes - previous_vertex_bytes;
+    m_sequence_index_bytes_total += index_bytes - previous_index_bytes;
+  }
+  if (buffer_type_ == buffer_index_16 &&
+      m_sequence_bytes_total.load() / Sequence_vertex_list::vertex_size_in_bytes > 0xFFFF)
+    m_index_overflow = true;
+}
+
+bool Graphic_buffer::in_draw_order_(const std::shared_ptr<Sequence>& sequence) const
+{
+  return m_draw_order_list.find(sequence) != m_draw_order_list.end();
+}
+
+void Graphic_buffer::add_to_buffer(const std::shared_ptr<Sequence>& sequence)
+{
+  if (sequence->use_index_buffer() != use_index_buffer())
+    throw Common::Invalid_argument_exception(
+        "Tried to add a sequence that is not compatible with index buffers usage", component);
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  auto inserted = m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, put_add));
+  if (!inserted.second) {
+    // Added again before its removal was applied: it stays, drawn from the
+    // block it still has, and counts again. Leaving the removal queued
+    // would drop a sequence its owner has just added.
+    if (inserted.first->second.second == put_remove) {
+      inserted.first->second.second = put_add;
+      track_data_sizes_(*sequence, 0, 0, false);
+    }
+    return;
+  }
+  bool drawn;
+  {
+    Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
+    drawn = in_draw_order_(sequence);
+  }
+  if (!drawn) {
+    track_data_sizes_(*sequence, 0, 0, false);
+    sequence->on_added_to_buffer(shared_from_this(), Sequence::not_set, Sequence::not_set);
+  }
+}
+
+void Graphic_buffer::remove_from_buffer(const std::shared_ptr<Sequence>& sequence)
+{
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  const bool erased = m_pending_updates.erase(sequence.get()) != 0;
+  const bool drawn = in_draw_order_(sequence);
+  if (drawn)
+    m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, put_remove));
+  if (erased || drawn)
+    track_data_sizes_(*sequence, 0, 0, true);
+}
+
+void Graphic_buffer::clear_buffer()
+{
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  for (auto& entry : m_pending_updates)
+    entry.second.first->on_removed_from_buffer();
+  m_pending_updates.clear();
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  for (const auto& sequence : m_draw_order_list)
+    sequence->on_removed_from_buffer();
+  m_draw_order_list.clear();
+  invalidate_runs_();
+  reset_vbo_blocks_(Block{0, vbo_size_});
+  m_sequence_bytes_total = 0;
+  m_sequence_index_bytes_total = 0;
+}
+
+void Graphic_buffer::on_sequence_content_changed(const std::shared_ptr<Sequence>& sequence,
+                                                 std::uint32_t flags,
+                                                 const Sequence_vertex_list* previous)
+{
+  const bool has_block = sequence->vertex_buffer_start_byte() != Sequence::not_set;
+  if (has_block)
+    for_each_runs_([&](Sequence_runs& runs) { runs.on_sequence_vertices_changed(sequence.get(), flags); });
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  Pending_update_type type;
+  if (flags == vf_transformed_in_place) {
+    type = has_block ? put_in_place_transform : put_add;
+  } else {
+    auto it = m_pending_updates.find(sequence.get());
+    // A queued removal stays: the sequence is on its way out.
+    if (it != m_pending_updates.end() && it->second.second != put_remove)
+      m_pending_updates.erase(it);
+    type = put_add;
+  }
+  m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, type));
+  if (previous)
+    track_data_sizes_(*sequence, previous->vertex_bytes(), previous->index_bytes(), false);
+}
+
+void Graphic_buffer::on_sequence_properties_changed(const std::shared_ptr<Sequence>& sequence,
+                                                    std::uint32_t flags)
+{
+  if (sequence->vertex_buffer_start_byte() == Sequence::not_set)
+    return;
+  for_each_runs_([&](Sequence_runs& runs) { runs.on_sequence_properties_changed(sequence.get(), flags); });
+}
+
+void Graphic_buffer::change_sequence_z_order(const std::shared_ptr<Sequence>& sequence,
+                                             const Sequence_z_order& order)
+{
+  if (sequence->z_order() == order)
+    return;
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  auto it = m_draw_order_list.find(sequence);
+  if (it == m_draw_order_list.end()) {
+    sequence->set_z_order_(order);
+    return;
+  }
+  m_draw_order_list.erase(it);
+  sequence->set_z_order_(order);
+  m_draw_order_list.insert(sequence);
+}
+
+Graphic_buffer::Pending_update_type Graphic_buffer::pending_update(const Sequence* sequence) const
+{
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  auto it = m_pending_updates.find(sequence);
+  return it == m_pending_updates.end() ? put_null : it->second.second;
+}
+
+std::size_t Graphic_buffer::pending_count() const
+{
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  return m_pending_updates.size();
+}
+
+std::vector<std::shared_ptr<Sequence>> Graphic_buffer::draw_order() const
+{
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
+  return std::vector<std::shared_ptr<Sequence>>(m_draw_order_list.begin(), m_draw_order_list.end());
+}
+
+void Graphic_buffer::requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences)
+{
+  if (sequences.empty())
+    return;
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  for (const auto& sequence : sequences)
+    m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, put_add));
+}
+
+// Applying
+
+bool Graphic_buffer::apply_pending_updates_(const std::shared_ptr<HAL::Device>& device,
+                                            Pending_update_type updates)
+{
+  if (updates != put_in_place_transform && updates != put_all)
+    throw Common::Invalid_argument_exception("Invalid pending updates_to_apply parameter", component);
+
+  std::unique_lock<std::mutex> pending(m_pending_mutex);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  bool rebuild = !vertex_buffer_ || vbo_size_ < m_sequence_bytes_total.load();
+  bool compact = vbo_compact_required_();
+  if (m_pending_updates.empty())
+    return true;
+
+  std::vector<std::pair<std::shared_ptr<Sequence>, Pending_update_type>> work;
+  if (updates == put_in_place_transform && vertex_buffer_) {
+    for (auto it = m_pending_updates.begin(); it != m_pending_updates.end();) {
+      if ((it->second.second & put_in_place_transform) != 0) {
+        work.push_back(std::move(it->second));
+        it = m_pending_updates.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    rebuild = compact = false;
+  } else {
+    work.reserve(m_pending_updates.size());
+    for (auto& entry : m_pending_updates)
+      work.push_back(std::move(entry.second));
+    m_pending_updates.clear();
+  }
+  pending.unlock();
+
+  // The first upload gives the buffer its origin: without one every
+  // coordinate would become NaN.
+  if (std::isnan(m_current_world_origin.x)) {
+    for (const auto& entry : work)
+      if (entry.second != put_remove) {
+        m_current_world_origin = entry.first->vertices().origin();
+        break;
+      }
+  }
+
+  const auto self = shared_from_this();
+  bool list_changed = false;
+  bool upload_failed = false;
+  for (auto& entry : work) {
+    const std::shared_ptr<Sequence>& sequence = entry.first;
+    if (entry.second == put_remove) {
+      m_draw_order_list.erase(sequence);
+      release_vbo_block_(Block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()});
+      sequence->on_removed_from_buffer();
+      list_changed = true;
+      continue;
+    }
+    if (sequence->vertex_buffer_size() == Sequence::not_set) {
+      m_draw_order_list.insert(sequence);
+      list_changed = true;
+    }
+    if (rebuild || compact || upload_failed)
+      continue;
+    const std::int32_t need = sequence->vertices().vertex_bytes();
+    Block block{sequence->vertex_buffer_start_byte(), sequence->vertex_buffer_size()};
+    if (block.size == Sequence::not_set) {
+      if (!allocate_vbo_block_(*sequence, block)) {
+        rebuild = true;
+        continue;
+      }
+    } else if (block.size > need) {
+      release_vbo_block_(Block{block.start + need, block.size - need});
+      block.size = need;
+    } else if (block.size < need) {
+      const Block old = block;
+      if (!allocate_vbo_block_(*sequence, block)) {
+        rebuild = true;
+        continue;
+      }
+      release_vbo_block_(old);
+    }
+    if (block.size > 0) {
+      const std::uint8_t* data = to_world_origin_(sequence->vertices());
+      if (!vertex_buffer_->set_data(device, data, block.start, need, false, false)) {
+        upload_failed = true;
+        continue;
+      }
+    }
+    sequence->on_added_to_buffer(self, block.start, block.size);
+  }
+
+  if (rebuild || compact || upload_failed) {
+    requeue_as_adds_(rebuild_vbo_(device));
+    ++m_update_count;
+    invalidate_runs_();
+    return true;
+  }
+  if (list_changed)
+    invalidate_runs_();
+  if (updates == put_all) {
+    ++m_update_count;
+    return true;
+  }
+  return false;
+}
+
+// Visiting
+
+void Graphic_buffer::visit_sequences(const std::shared_ptr<HAL::Device>& device,
+                                     Sequence_visitor& visitor, Allow_throttling allow)
+{
+  visit_sequences_(device, visitor, allow, false);
+}
+
+void Graphic_buffer::reverse_visit_sequences(const std::shared_ptr<HAL::Device>& device,
+                                             Sequence_visitor& visitor, Allow_throttling allow)
+{
+  visit_sequences_(device, visitor, allow, true);
+}
+
+void Graphic_buffer::visit_sequences_(const std::shared_ptr<HAL::Device>& device,
+                                      Sequence_visitor& visitor, Allow_throttling allow,
+                                      bool reverse)
+{
+  if (m_index_overflow.load())
+    return;
+  Common::Scoped_read_write_lock content(m_content_lock, true);
+  struct Visiting {
+    std::atomic<std::thread::id>& thread;
+    explicit Visiting(std::atomic<std::thread::id>& t) : thread(t) { thread = std::this_thread::get_id(); }
+    ~Visiting() { thread = std::thread::id(); }
+  } visiting(visiting_thread_);
+
+  Pending_update_type updates = put_all;
+  const auto runs = visitor.runs(*this);
+  const bool runs_current = !runs || runs->built_update_count() == m_update_count;
+  if (runs_current && !m_force_full_update && allow == throttling_allowed) {
+    const double elapsed_ms = (now_seconds_() - m_last_update_time) * 1000.0;
+    if (m_update_interval_ms > elapsed_ms)
+      updates = put_in_place_transform;
+  }
+  const bool updated = apply_pending_updates_(device, updates);
+  if (updated)
+    m_last_update_time = now_seconds_();
+  visitor.set_buffer_updated(updated);
+  m_force_full_update = false;
+  bind_vbo_(device);
+
+  try {
+    Common::Scoped_read_write_lock draw_list(m_draw_list_lock, false);
+    if (visitor.begin(*this)) {
+      if (reverse) {
+        for (auto it = m_draw_order_list.rbegin(); it != m_draw_order_list.rend(); ++it)
+          if (!(*it)->accept(visitor))
+            break;
+      } else {
+        for (const auto& sequence : m_draw_order_list)
+          if (!sequence->accept(visitor))
+            break;
+      }
+    }
+    visitor.end();
+  } catch (...) {
+    unbind_vbo_(device);
+    throw;
+  }
+  unbind_vbo_(device);
+}
+
+bool Graphic_buffer::vbo_update_required()
+{
+  {
+    std::lock_guard<std::mutex> pending(m_pending_mutex);
+    if (!m_pending_updates.empty())
+      m_update_requested = true;
+  }
+  if (!m_update_requested.load())
+    return false;
+  const double elapsed_ms = (now_seconds_() - m_last_update_time) * 1000.0;
+  if (m_update_interval_ms < elapsed_ms)
+    return m_update_requested.exchange(false);
+  return false;
+}
+
+// GL helpers
+
+bool Graphic_buffer::graphics_hardware_status_ok_(const char* /*label*/)
+{
+  if (!on_opengl())
+    return true;
+  return HAL::get_gl_error() == nullptr;
+}
+
+void Graphic_buffer::clear_previous_graphics_hardware_error_()
+{
+  if (on_opengl())
+    HAL::clear_gl_errors();
+}
+
+bool Graphic_buffer::bind_vbo_(const std::shared_ptr<HAL::Device>& device)
+{
+  if (!vertex_buffer_)
+    return false;
+  clear_previous_graphics_hardware_error_();
+  vertex_buffer_->bind(device, Sequence_vertex_list::vertex_size_in_bytes, 0);
+  return graphics_hardware_status_ok_("glBindBuffer");
+}
+
+bool Graphic_buffer::unbind_vbo_(const std::shared_ptr<HAL::Device>& device)
+{
+  if (!vertex_buffer_)
+    return true;
+  clear_previous_graphics_hardware_error_();
+  vertex_buffer_->unbind(device);
+  return graphics_hardware_status_ok_("glBindBuffer0_unbindVbo");
+}
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

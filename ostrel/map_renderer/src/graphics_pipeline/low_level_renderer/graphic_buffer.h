@@ -1,0 +1,247 @@
+// A graphic buffer: the sequences of one drawing client kept in drawing
+// order and packed into one GPU vertex buffer, carved into one block per
+// sequence. Sequences are added, changed and removed from any thread; the
+// buffer only records what is pending and touches the GPU at the start of
+// each visit on the render thread. When space runs out or the free space is
+// too fragmented the vertex buffer is repacked in drawing order. Additions
+// and removals can be throttled to one apply per interval while in-place
+// transforms (moves, rotations, fades) are uploaded at every visit.
+//
+// Locks, always taken in this order: the content lock (exclusive for a
+// whole visit, shared by sequences changing themselves), the pending mutex
+// (the pending set), the draw-list lock (the draw-order list, the blocks
+// and the vertex buffer). Visits, init_graphics_hardware_resources and
+// release_renderer_resources are for the render thread.
+#pragma once
+
+#include "graphics_pipeline/low_level_renderer/sequence.h"
+
+#include "common/read_write_lock.h"
+#include "geometry/point_2d.h"
+#include "hal/graphics_hardware_resource.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace HAL {
+class Device;
+class Vertex_buffer;
+}  // namespace HAL
+
+namespace Map_renderer {
+
+class Sequence_runs;
+class Sequence_tessellator;
+class Sequence_visitor;
+class Vector_pipeline;
+
+class Graphic_buffer : public HAL::Graphics_hardware_resource,
+                       public std::enable_shared_from_this<Graphic_buffer> {
+  struct Private_key {};
+
+public:
+  enum Buffer_type : int { buffer_no_index = 0, buffer_index_16 = 1, buffer_index_32 = 2 };
+  enum Pending_update_type : int {
+    put_null = 0,
+    put_add = 1,
+    put_remove = 2,
+    put_in_place_transform = 4,
+    put_all = 7
+  };
+  enum Allow_throttling : int { throttling_allowed = 0, throttling_off = 1 };
+
+  struct Block {
+    std::int32_t start = 0;
+    std::int32_t size = 0;
+    friend bool operator==(const Block& a, const Block& b)
+    {
+      return a.start == b.start && a.size == b.size;
+    }
+  };
+  // Size first, then start: a lower bound on (need, -1) finds the smallest
+  // block that fits, the lowest such first.
+  struct Block_sort_less {
+    bool operator()(const Block& a, const Block& b) const
+    {
+      return a.size != b.size ? a.size < b.size : a.start < b.start;
+    }
+  };
+  struct Draw_order_less {
+    bool operator()(const std::shared_ptr<Sequence>& a, const std::shared_ptr<Sequence>& b) const;
+  };
+  using Draw_order_list = std::set<std::shared_ptr<Sequence>, Draw_order_less>;
+  using Free_blocks = std::set<Block, Block_sort_less>;
+
+  static constexpr std::int32_t vbo_min_bytes = 65536;
+  static constexpr std::int32_t vbo_extra_bytes = 65536;
+  static constexpr double vbo_extra_pct = 50.0;
+  static constexpr double vbo_frag_pct = 50.0;
+  static constexpr double vbo_shrink_pct = 50.0;
+  // 16-bit indices address this many vertices; an indexed buffer of that
+  // width is never made larger, so no block can start beyond them.
+  static constexpr std::int32_t max_16_bit_vertices = 65536;
+
+  // Update mode 0 only; other modes belong to the immediate buffer, which
+  // is not part of this class.
+  static std::shared_ptr<Graphic_buffer> create(const std::weak_ptr<Vector_pipeline>& pipeline,
+                                                Buffer_type type, int update_mode = 0);
+  Graphic_buffer(Private_key, const std::weak_ptr<Vector_pipeline>& pipeline, Buffer_type type);
+  ~Graphic_buffer() override;
+
+  void print(std::ostream& out) const override;
+
+  bool init_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device);
+  void release_renderer_resources();
+
+  std::shared_ptr<Sequence_runs> retrieve_sequence_runs(const std::string& visitor_name);
+
+  void visit_sequences(const std::shared_ptr<HAL::Device>& device, Sequence_visitor& visitor,
+                       Allow_throttling allow);
+  void reverse_visit_sequences(const std::shared_ptr<HAL::Device>& device,
+                               Sequence_visitor& visitor, Allow_throttling allow);
+
+  // Reached through Sequence::add_to_buffer and remove_from_buffer.
+  virtual void add_to_buffer(const std::shared_ptr<Sequence>& sequence);
+  virtual void remove_from_buffer(const std::shared_ptr<Sequence>& sequence);
+  virtual void clear_buffer();
+
+  // Called by the sequences.
+  virtual void on_sequence_content_changed(const std::shared_ptr<Sequence>& sequence,
+                                           std::uint32_t flags,
+                                           const Sequence_vertex_list* previous);
+  virtual void on_sequence_properties_changed(const std::shared_ptr<Sequence>& sequence,
+                                              std::uint32_t flags);
+  void change_sequence_z_order(const std::shared_ptr<Sequence>& sequence,
+                               const Sequence_z_order& order);
+
+  // Moves the origin the uploaded map coordinates are relative to; every
+  // drawn sequence is re-uploaded in place at the next visit.
+  virtual void on_world_origin_changed(const Geometry::Point_2D& origin);
+  Geometry::Point_2D world_origin() const;
+
+  virtual bool vbo_update_required();
+  void invalidate_runs_() const;
+
+  // Milliseconds; 0 applies at every visit.
+  void set_update_interval_ms(double interval) { m_update_interval_ms = interval; }
+  double update_interval_ms() const { return m_update_interval_ms; }
+
+  Buffer_type buffer_type() const { return buffer_type_; }
+  bool use_index_buffer() const { return buffer_type_ != buffer_no_index; }
+  bool index_overflow() const { return m_index_overflow.load(); }
+  std::int32_t sequence_bytes_total() const { return m_sequence_bytes_total.load(); }
+  std::int32_t sequence_index_bytes_total() const { return m_sequence_index_bytes_total.load(); }
+  std::int32_t update_count() const { return m_update_count; }
+  std::int32_t id() const { return id_; }
+  std::shared_ptr<Vector_pipeline> pipeline() const { return pipeline_.lock(); }
+  const std::shared_ptr<HAL::Vertex_buffer>& vertex_buffer() const { return vertex_buffer_; }
+  std::int32_t vertex_buffer_size() const { return vbo_size_; }
+  const std::shared_ptr<Sequence_tessellator>& tessellator() const { return tessellator_; }
+
+  // The pending entry of a sequence (put_null for none); for tests and
+  // diagnostics.
+  Pending_update_type pending_update(const Sequence* sequence) const;
+  std::size_t pending_count() const;
+  // A copy of the draw-order list.
+  std::vector<std::shared_ptr<Sequence>> draw_order() const;
+
+  // Used by Sequence::Content_shared_lock.
+  Common::Read_write_lock& content_lock() { return m_content_lock; }
+  // True on the thread that is visiting the buffer (which holds the
+  // content lock exclusively: a sequence change there would deadlock).
+  bool visiting_on_this_thread() const;
+
+  // Block space, for the apply and for tests of it.
+  std::int32_t calc_vbo_size_() const;
+  bool vbo_compact_required_() const;
+  bool allocate_vbo_block_(const Sequence& sequence, Block& out);
+  bool allocate_vbo_block_(std::int32_t need, Block& out);
+  void release_vbo_block_(const Block& block);
+  void reset_vbo_blocks_(const Block& block);
+  const Free_blocks& free_blocks() const { return free_blocks_; }
+  std::int32_t free_bytes() const { return free_bytes_; }
+  // For tests of the block rules without a GPU buffer.
+  void set_vertex_buffer_size_for_testing_(std::int32_t size) { vbo_size_ = size; }
+  void set_free_blocks_for_testing_(const std::vector<Block>& blocks);
+
+  virtual bool apply_pending_updates_(const std::shared_ptr<HAL::Device>& device,
+                                      Pending_update_type updates);
+
+protected:
+  // Repacks every drawn sequence in drawing order into a vertex buffer
+  // sized for the data; called with the draw-list lock held exclusively.
+  // Returns the sequences that did not fit (marked without block).
+  virtual std::vector<std::shared_ptr<Sequence>> rebuild_vbo_(
+      const std::shared_ptr<HAL::Device>& device);
+
+  // The list's vertices in the staging bytes, relative to the world origin;
+  // valid until the next copy.
+  const std::uint8_t* to_world_origin_(const Sequence_vertex_list& list);
+  void copy_relative_to_world_origin_(const Sequence_vertex_list& list, std::uint8_t* out) const;
+  void delete_vbo_();
+  bool bind_vbo_(const std::shared_ptr<HAL::Device>& device);
+  bool unbind_vbo_(const std::shared_ptr<HAL::Device>& device);
+  static bool graphics_hardware_status_ok_(const char* label);
+  static void clear_previous_graphics_hardware_error_();
+
+private:
+  struct Pointer_hash {
+    std::size_t operator()(const Sequence* s) const { return std::hash<const Sequence*>()(s); }
+  };
+  // At most one entry per sequence, keyed by address.
+  using Pending_updates =
+      std::unordered_map<const Sequence*, std::pair<std::shared_ptr<Sequence>, Pending_update_type>,
+                         Pointer_hash>;
+
+  void visit_sequences_(const std::shared_ptr<HAL::Device>& device, Sequence_visitor& visitor,
+                        Allow_throttling allow, bool reverse);
+  void track_data_sizes_(const Sequence& sequence, std::int32_t previous_vertex_bytes,
+                         std::int32_t previous_index_bytes, bool removing);
+  bool in_draw_order_(const std::shared_ptr<Sequence>& sequence) const;
+  std::int32_t vbo_size_for_(std::int64_t data_bytes) const;
+  void requeue_as_adds_(const std::vector<std::shared_ptr<Sequence>>& sequences);
+  double now_seconds_() const;
+  void for_each_runs_(const std::function<void(Sequence_runs&)>& action) const;
+
+  Buffer_type buffer_type_;
+  std::atomic<bool> m_index_overflow{false};
+  std::atomic<std::int32_t> m_sequence_bytes_total{0};
+  std::atomic<std::int32_t> m_sequence_index_bytes_total{0};
+  Pending_updates m_pending_updates;
+  std::atomic<bool> m_update_requested{false};
+  mutable std::mutex m_pending_mutex;
+  Draw_order_list m_draw_order_list;
+  mutable Common::Read_write_lock m_draw_list_lock;
+  // Guards the runs map itself (visitors look runs up during a visit while
+  // notifications walk them from other threads).
+  mutable std::mutex runs_mutex_;
+  std::map<std::string, std::shared_ptr<Sequence_runs>> runs_;
+  Free_blocks free_blocks_;
+  std::int32_t vbo_size_ = 0;
+  std::int32_t free_bytes_ = 0;
+  Geometry::Point_2D m_current_world_origin;
+  std::vector<std::uint8_t> staging_;
+  std::shared_ptr<HAL::Vertex_buffer> vertex_buffer_;
+  std::int32_t m_update_count = 0;
+  Common::Read_write_lock m_content_lock;
+  std::atomic<std::thread::id> visiting_thread_{};
+  std::weak_ptr<Vector_pipeline> pipeline_;
+  std::shared_ptr<Sequence_tessellator> tessellator_;
+  double m_last_update_time = 0.0;
+  double m_update_interval_ms = 0.0;
+  std::atomic<bool> m_force_full_update{false};
+  std::int32_t id_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,236 @@
+// Vertex buffer space of a graphic buffer: one block per sequence, free
+// blocks kept in size order so that the smallest block that fits is found
+// at once, repacking in drawing order when space runs out or is too
+// fragmented, and the copy that makes coordinates relative to the world
+// origin before upload (single precision stays precise near the origin).
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+
+#include "common/exception.h"
+#include "hal/vertex_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+constexpr std::uint32_t component = Common::component_map_renderer;
+}  // namespace
+
+std::int32_t Graphic_buffer::vbo_size_for_(std::int64_t data_bytes) const
+{
+  const std::int64_t base =
+      std::max<std::int64_t>(data_bytes, vbo_min_bytes) + static_cast<std::int64_t>(vbo_extra_bytes);
+  const float product = static_cast<float>(base) * static_cast<float>(vbo_extra_pct);
+  std::int64_t size = base + static_cast<std::int64_t>(static_cast<double>(product) / 100.0);
+  // Blocks of an indexed buffer with 16-bit indices must all start at a
+  // vertex number the indices can hold.
+  if (buffer_type_ == buffer_index_16)
+    size = std::min<std::int64_t>(
+        size, static_cast<std::int64_t>(max_16_bit_vertices) * Sequence_vertex_list::vertex_size_in_bytes);
+  const std::int64_t cap = std::numeric_limits<std::int32_t>::max() -
+                           std::numeric_limits<std::int32_t>::max() % Sequence_vertex_list::vertex_size_in_bytes;
+  return static_cast<std::int32_t>(std::min(size, cap));
+}
+
+std::int32_t Graphic_buffer::calc_vbo_size_() const
+{
+  return vbo_size_for_(m_sequence_bytes_total.load());
+}
+
+bool Graphic_buffer::vbo_compact_required_() const
+{
+  if (m_draw_order_list.empty() || vbo_size_ == 0)
+    return false;
+  const double fragmentation =
+      static_cast<double>(static_cast<std::uint32_t>(free_blocks_.size()) - 1u) * 100.0 /
+      static_cast<double>(m_draw_order_list.size());
+  if (fragmentation < vbo_frag_pct)
+    return false;
+  return static_cast<double>(calc_vbo_size_()) * 100.0 / vbo_size_ < vbo_shrink_pct;
+}
+
+bool Graphic_buffer::allocate_vbo_block_(const Sequence& sequence, Block& out)
+{
+  return allocate_vbo_block_(sequence.vertices().vertex_bytes(), out);
+}
+
+void Graphic_buffer::set_free_blocks_for_testing_(const std::vector<Block>& blocks)
+{
+  free_blocks_ = Free_blocks(blocks.begin(), blocks.end());
+  free_bytes_ = 0;
+  for (const Block& b : blocks)
+    free_bytes_ += b.size;
+}
+
+bool Graphic_buffer::allocate_vbo_block_(std::int32_t need, Block& out)
+{
+  if (need == 0) {
+    out = Block{0, 0};
+    return true;
+  }
+  if (free_bytes_ < need)
+    return false;
+  auto it = free_blocks_.lower_bound(Block{-1, need});
+  if (it == free_blocks_.end())
+    return false;
+  const Block found = *it;
+  free_blocks_.erase(it);
+  free_bytes_ -= found.size;
+  if (found.size > need)
+    release_vbo_block_(Block{found.start + need, found.size - need});
+  out = Block{found.start, need};
+  return true;
+}
+
+void Graphic_buffer::release_vbo_block_(const Block& block)
+{
+  if (block.start == Sequence::not_set || block.size == Sequence::not_set || block.size == 0)
+    return;
+  auto inserted = free_blocks_.insert(block).first;
+  Block merged = block;
+  bool any = false;
+  auto adjacent = [](const Block& a, const Block& b) {
+    return a.start + a.size == b.start || b.start + b.size == a.start;
+  };
+  // Neighbours in size order, as the free set keeps them.
+  if (inserted != free_blocks_.begin()) {
+    auto previous = std::prev(inserted);
+    if (adjacent(*previous, merged)) {
+      merged = Block{std::min(previous->start, merged.start), previous->size + merged.size};
+      free_blocks_.erase(previous);
+      any = true;
+    }
+  }
+  auto next = std::next(inserted);
+  if (next != free_blocks_.end() && adjacent(*next, block)) {
+    merged = Block{std::min(next->start, merged.start), next->size + merged.size};
+    free_blocks_.erase(next);
+    any = true;
+  }
+  if (any) {
+    free_blocks_.erase(inserted);
+    free_blocks_.insert(merged);
+  }
+  free_bytes_ += block.size;
+}
+
+void Graphic_buffer::reset_vbo_blocks_(const Block& block)
+{
+  free_blocks_.clear();
+  if (block.size != 0)
+    free_blocks_.insert(block);
+  free_bytes_ = block.size;
+}
+
+std::vector<std::shared_ptr<Sequence>> Graphic_buffer::rebuild_vbo_(
+    const std::shared_ptr<HAL::Device>& device)
+{
+  clear_previous_graphics_hardware_error_();
+  // Sized for what is drawn as well as for the running total, so that every
+  // drawn sequence finds its place.
+  std::int64_t listed = 0;
+  for (const auto& sequence : m_draw_order_list)
+    listed += sequence->vertices().vertex_bytes();
+  const std::int32_t size = vbo_size_for_(std::max<std::int64_t>(listed, m_sequence_bytes_total.load()));
+  reset_vbo_blocks_(Block{0, 0});
+  vbo_size_ = 0;
+  if (vertex_buffer_) {
+    if (!vertex_buffer_->resize(device, size) || !graphics_hardware_status_ok_("glBufferData_Whole"))
+      throw Common::Internal_error_exception("Failed to resize VBO", component);
+  } else {
+    vertex_buffer_ = HAL::Vertex_buffer::create(device, size, HAL::Vertex_buffer::dynamic_write_only);
+    if (!vertex_buffer_)
+      throw Common::Internal_error_exception("Failed to create VBO", component);
+  }
+  if (std::isnan(m_current_world_origin.x) && !m_draw_order_list.empty())
+    m_current_world_origin = (*m_draw_order_list.begin())->vertices().origin();
+
+  // Packed into one array and uploaded at once: one upload per sequence
+  // costs far more than the copy. The array goes when the repack is done.
+  const auto self = shared_from_this();
+  std::vector<std::shared_ptr<Sequence>> unplaced;
+  // Not zeroed first: every byte uploaded is written below.
+  std::unique_ptr<std::uint8_t[]> packed(
+      new std::uint8_t[static_cast<std::size_t>(std::min<std::int64_t>(listed, size)) + 1]);
+  std::int32_t offset = 0;
+  for (const auto& sequence : m_draw_order_list) {
+    const Sequence_vertex_list& list = sequence->vertices();
+    const std::int32_t n = list.vertex_bytes();
+    if (n == 0) {
+      sequence->on_added_to_buffer(self, 0, 0);
+      continue;
+    }
+    if (static_cast<std::int64_t>(offset) + n > size) {
+      // Left without a block rather than with one over repacked data; the
+      // caller queues it again.
+      sequence->on_added_to_buffer(self, Sequence::not_set, Sequence::not_set);
+      unplaced.push_back(sequence);
+      continue;
+    }
+    copy_relative_to_world_origin_(list, packed.get() + offset);
+    sequence->on_added_to_buffer(self, offset, n);
+    offset += n;
+  }
+  if (offset > 0 && !vertex_buffer_->set_data(device, packed.get(), 0, offset, false, false))
+    throw Common::Internal_error_exception("Failed to upload VBO", component);
+  reset_vbo_blocks_(Block{offset, size - offset});
+  vbo_size_ = size;
+  return unplaced;
+}
+
+void Graphic_buffer::copy_relative_to_world_origin_(const Sequence_vertex_list& list,
+                                                    std::uint8_t* out) const
+{
+  const auto bytes = static_cast<std::size_t>(list.vertex_bytes());
+  std::memcpy(out, list.words().data(), bytes);
+  const Geometry::Point_2D& origin = list.origin();
+  if (origin.x != m_current_world_origin.x || origin.y != m_current_world_origin.y)
+    Sequence_vertex_list::shift_map_coordinates(reinterpret_cast<std::uint32_t*>(out),
+                                                bytes / sizeof(std::uint32_t),
+                                                origin.x - m_current_world_origin.x,
+                                                origin.y - m_current_world_origin.y);
+}
+
+const std::uint8_t* Graphic_buffer::to_world_origin_(const Sequence_vertex_list& list)
+{
+  const auto bytes = static_cast<std::size_t>(list.vertex_bytes());
+  if (staging_.size() < bytes)
+    staging_.resize(bytes);
+  copy_relative_to_world_origin_(list, staging_.data());
+  return staging_.data();
+}
+
+void Graphic_buffer::on_world_origin_changed(const Geometry::Point_2D& origin)
+{
+  std::lock_guard<std::mutex> pending(m_pending_mutex);
+  Common::Scoped_read_write_lock draw_list(m_draw_list_lock, true);
+  m_current_world_origin = origin;
+  for (const auto& sequence : m_draw_order_list) {
+    const Pending_update_type type =
+        sequence->vertex_buffer_start_byte() != Sequence::not_set ? put_in_place_transform : put_add;
+    m_pending_updates.emplace(sequence.get(), std::make_pair(sequence, type));
+  }
+  m_force_full_update = true;
+}
+
+Geometry::Point_2D Graphic_buffer::world_origin() const
+{
+  m_draw_list_lock.lock_read();
+  const Geometry::Point_2D origin = m_current_world_origin;
+  m_draw_list_lock.unlock();
+  return origin;
+}
+
+void Graphic_buffer::delete_vbo_()
+{
+  clear_previous_graphics_hardware_error_();
+  vertex_buffer_.reset();
+}
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

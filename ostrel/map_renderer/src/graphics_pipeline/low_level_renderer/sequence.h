@@ -1,0 +1,274 @@
+// A sequence: the GPU form of one symbolised part of a graphic, a list of
+// triangles held as 32-byte vertices. The sequence kinds fill it; a graphic
+// buffer then copies it into its vertex buffer and draws it. Once in a
+// buffer a sequence takes no new triangles, but its properties and vertex
+// values may still change from any thread; each change is reported to the
+// buffer, which queues the GPU update for its next visit.
+//
+// Threads: property setters, vertex-value changes and transfer_vertices may
+// be called from any thread; they hold the buffer's content lock shared, so
+// they never overlap a visit of the buffer (which holds it exclusively) and
+// must never be called from inside one (asserted in debug builds). Vertex
+// changes of one sequence are serialised among themselves. Appending is for
+// the builder before the sequence goes into a buffer.
+#pragma once
+
+#include "graphics_pipeline/low_level_renderer/sequence_vertex_list.h"
+
+#include "cim_rasterizer/color_rgba.h"
+#include "common/fixed_128.h"
+#include "geometry/point_2d.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Geometry;
+class Multi_path;
+}  // namespace Geometry
+
+namespace Map_renderer {
+
+class Graphic_buffer;
+class Sequence_visitor;
+class Texture_mosaic;
+
+enum Sequence_type : int {
+  sequence_type_point = 1,
+  sequence_type_line = 2,
+  sequence_type_area = 3,
+  sequence_type_text = 4,
+  sequence_type_placeholder = 5
+};
+
+enum Property_change_flags : std::uint32_t {
+  pc_visible = 1,
+  pc_halo = 2,
+  pc_screen_scale = 4,
+  pc_z_order = 8,
+  pc_nearest_optimizable = 16,
+  pc_scale_dependent = 64,
+  pc_orientation = 128
+};
+
+enum Vertex_data_change_flags : std::uint32_t {
+  vf_vertex_count_changed = 1,
+  vf_index_count_changed = 2,
+  vf_transformed_in_place = 4,
+  vf_indices_changed = 8
+};
+
+// Drawing order inside a buffer: the keys compare in turn.
+struct Sequence_z_order {
+  std::int32_t primary = 0;
+  std::int32_t secondary = 0;
+  std::int16_t tertiary = 0;
+
+  friend bool operator==(const Sequence_z_order& a, const Sequence_z_order& b)
+  {
+    return a.primary == b.primary && a.secondary == b.secondary && a.tertiary == b.tertiary;
+  }
+  friend bool operator!=(const Sequence_z_order& a, const Sequence_z_order& b) { return !(a == b); }
+  friend bool operator<(const Sequence_z_order& a, const Sequence_z_order& b)
+  {
+    if (a.primary != b.primary)
+      return a.primary < b.primary;
+    if (a.secondary != b.secondary)
+      return a.secondary < b.secondary;
+    return a.tertiary < b.tertiary;
+  }
+};
+
+// A corner as the builders give it: map position relative to the local
+// origin, screen offset in pixels and texture coordinate.
+struct Relative_vertex {
+  Geometry::Point_2D map;
+  Geometry::Point_2D offset;
+  double u = 0.0;
+  double v = 0.0;
+};
+
+class Sequence : public std::enable_shared_from_this<Sequence> {
+public:
+  static constexpr std::int32_t not_set = -1;
+
+  // Holds the buffer's content lock shared while it lives; nothing when the
+  // buffer has gone.
+  class Content_shared_lock {
+  public:
+    explicit Content_shared_lock(const std::weak_ptr<Graphic_buffer>& buffer);
+    ~Content_shared_lock();
+    Content_shared_lock(const Content_shared_lock&) = delete;
+    Content_shared_lock& operator=(const Content_shared_lock&) = delete;
+
+  private:
+    std::shared_ptr<Graphic_buffer> buffer_;
+  };
+
+  Sequence(const Sequence&) = delete;
+  Sequence& operator=(const Sequence&) = delete;
+  virtual ~Sequence();
+
+  virtual int type() const = 0;
+  // Chooses the shader set: 1 points and text, 2 lines, 3 areas.
+  virtual int vertex_attributes_format() const = 0;
+
+  virtual void set_visible(bool visible);
+  virtual bool visible() const;
+  // Style 1 turns the halo on, any other off.
+  virtual void set_halo_style(int style);
+  virtual void set_halo_active(bool active);
+  virtual bool halo_active() const;
+  virtual bool halo() const;
+  virtual void set_scale_dependent(bool dependent);
+  virtual bool scale_dependent() const;
+  virtual void set_screen_scale(float scale);
+  virtual float screen_scale() const;
+  virtual void set_orientation(int mode, float angle);
+  virtual int orientation_mode() const;
+  virtual float orientation() const;
+  virtual bool nearest_optimizable() const;
+
+  // Vertex-value changes, each reported as an in-place transform.
+  virtual void apply_alpha(std::uint8_t alpha);
+  // Point format only (screen offsets).
+  virtual void scale(double ratio, const Geometry::Point_2D& center);
+  virtual void rotate(double degrees, const Geometry::Point_2D& center);
+  virtual void move_map_coordinates(const Geometry::Point_2D& offset);
+  virtual void move_screen_coordinates(const Geometry::Point_2D& offset);
+  virtual void transform(const Geometry::Point_2D& map_offset, double degrees, double ratio,
+                         std::uint8_t alpha, bool move, bool rotate, bool scale, bool fade,
+                         const Geometry::Point_2D& center);
+  virtual void convert_to_map_coordinates(double factor);
+
+  // Wraps x into the world around 0 when the sequence wraps.
+  virtual Geometry::Point_2D normalize_(const Geometry::Point_2D& point) const;
+  virtual Geometry::Point_2D normalize_relative_(const Geometry::Point_2D& point) const;
+
+  virtual bool accept(Sequence_visitor& visitor);
+
+  // Takes over the vertices, world width and scale dependence of another
+  // sequence of the same type, which is left empty.
+  void transfer_vertices(Sequence& other);
+  void change_z_order(const Sequence_z_order& order);
+  const Sequence_z_order& z_order() const { return z_order_; }
+  // Called by the buffer, under its exclusive draw-list lock.
+  void set_z_order_(const Sequence_z_order& order) { z_order_ = order; }
+
+  // Building. Throws Internal_error_exception once vertices exist.
+  void set_use_index_buffer(bool use);
+  bool use_index_buffer() const { return vertices_.use_index_buffer(); }
+  std::uint32_t append_unique_vertex(float mx, float my, float vx, float vy, float u, float v,
+                                     std::uint32_t color);
+  std::uint32_t append_shared_vertex(std::uint32_t vertex);
+  // These throw Internal_error_exception once the sequence is in a buffer.
+  void add_vertex_relative_(const Relative_vertex& p, const Cim_rasterizer::Color_RGBA& color);
+  void add_triangle_relative_(const Relative_vertex& p0, const Relative_vertex& p1,
+                              const Relative_vertex& p2, const Cim_rasterizer::Color_RGBA& color);
+  // The triangles (p0, p1, p3) and (p3, p1, p2).
+  void add_quad_relative_(const Relative_vertex& p0, const Relative_vertex& p1,
+                          const Relative_vertex& p2, const Relative_vertex& p3,
+                          const Cim_rasterizer::Color_RGBA& color);
+
+  // A colour as the vertex's colour word (red in the low byte, alpha in the
+  // high one), in the platform's byte order.
+  static std::uint32_t color_word(const Cim_rasterizer::Color_RGBA& color);
+
+  // NaN for no geometry, else the centre of its loose envelope (x wrapped
+  // into the world when the width is above 0).
+  static Geometry::Point_2D calc_local_origin(const std::shared_ptr<Geometry::Geometry>& geometry,
+                                              double world_width);
+  // Multipaths as they are, envelopes as four-point polygons, else empty.
+  static std::shared_ptr<Geometry::Multi_path>
+  to_multi_path_(const std::shared_ptr<Geometry::Geometry>& geometry);
+
+  // Membership. The buffer's own add and remove are reached through these.
+  void add_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer);
+  void remove_from_buffer();
+  void on_added_to_buffer(const std::shared_ptr<Graphic_buffer>& buffer, std::int32_t start_byte,
+                          std::int32_t size);
+  void on_removed_from_buffer();
+  bool in_buffer() const { return in_buffer_.load(); }
+  std::shared_ptr<Graphic_buffer> buffer() const;
+  std::int32_t vertex_buffer_start_byte() const { return m_vertex_buffer_start_byte.load(); }
+  std::int32_t vertex_buffer_size() const { return m_vertex_buffer_size.load(); }
+
+  // Read by the buffer inside a visit, and by builders before adding.
+  const Sequence_vertex_list& vertices() const { return vertices_; }
+  std::uint32_t id() const { return id_; }
+  std::uint8_t base_alpha() const { return base_alpha_; }
+  double world_width() const { return world_width_; }
+  bool wraps() const { return (flags_.load() & flag_wraps_) != 0; }
+  const std::shared_ptr<Texture_mosaic>& texture_mosaic() const { return texture_mosaic_; }
+
+protected:
+  Sequence(std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
+           double world_width, const Sequence_z_order& z_order,
+           const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve);
+
+  virtual void sequence_properties_changed_(std::uint32_t flags);
+  virtual void sequence_content_changed_(std::uint32_t flags, const Sequence_vertex_list* previous);
+
+  // Sets or clears a flag bit under the content lock and reports `change`
+  // when it moved.
+  void change_flag_(std::uint32_t bit, bool on, std::uint32_t change);
+  Sequence_vertex_list& vertices_for_building_() { return vertices_; }
+
+  static constexpr std::uint32_t flag_visible_ = 1;
+  static constexpr std::uint32_t flag_halo_ = 2;
+  static constexpr std::uint32_t flag_scale_dependent_ = 4;
+  static constexpr std::uint32_t flag_wraps_ = 8;
+  static constexpr std::uint32_t flag_orientation_mode_ = 16;
+
+  std::atomic<std::uint32_t> flags_{0};
+
+private:
+  void check_open_for_building_() const;
+  void rotate_locked_(double degrees, const Geometry::Point_2D& center);
+  void scale_locked_(double ratio, const Geometry::Point_2D& center);
+  std::weak_ptr<Graphic_buffer> weak_buffer_() const;
+
+  std::shared_ptr<Texture_mosaic> texture_mosaic_;
+  Sequence_z_order z_order_;
+  std::uint8_t base_alpha_ = 255;
+  std::uint32_t id_ = 0;
+  std::atomic<float> orientation_{0.0f};
+  std::atomic<float> screen_scale_{1.0f};
+  double world_width_ = 0.0;
+  Sequence_vertex_list vertices_;
+  mutable std::mutex buffer_mutex_;
+  std::weak_ptr<Graphic_buffer> buffer_;
+  std::atomic<std::int32_t> m_vertex_buffer_start_byte{not_set};
+  std::atomic<std::int32_t> m_vertex_buffer_size{not_set};
+  std::atomic<bool> in_buffer_{false};
+  // Serialises the vertex-value changes of this sequence.
+  std::mutex vertex_mutex_;
+};
+
+// Stands for a sequence that cannot be built yet (a picture still on its
+// way); it has no vertices.
+class Placeholder_sequence final : public Sequence {
+  struct Private_key {};
+
+public:
+  static std::shared_ptr<Placeholder_sequence> create(const Common::Fixed_128& identifier,
+                                                      int represented_type);
+  Placeholder_sequence(Private_key, const Common::Fixed_128& identifier, int represented_type);
+  ~Placeholder_sequence() override;
+
+  int type() const override { return sequence_type_placeholder; }
+  int vertex_attributes_format() const override { return 0; }
+  const Common::Fixed_128& identifier() const { return identifier_; }
+  // The kind of sequence this one stands for.
+  int represented_type() const { return represented_type_; }
+
+private:
+  Common::Fixed_128 identifier_;
+  int represented_type_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,213 @@
+// Triangles from GLU into area sequences, cut at the world's edge. A
+// triangle crossing one edge once is split into the piece on the lone
+// corner's side and two triangles on the other side; anything wider (a
+// corner two worlds away, or corners in three worlds) is clipped against
+// each world's strip in turn, so no part of a fill wider than a world is
+// lost.
+#include "graphics_pipeline/low_level_renderer/sequence_tessellator.h"
+
+#include "graphics_pipeline/low_level_renderer/sequence.h"
+
+#include "map_renderer/support.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+Sequence_tessellator::Sequence_tessellator(Winding_rule rule) : Tessellator(rule) {}
+
+void Sequence_tessellator::prepare(const Geometry::Point_2D& origin, double world_width,
+                                   bool wrap_around)
+{
+  origin_ = origin;
+  world_width_ = world_width;
+  wrap_around_ = wrap_around;
+  emitted_ = 0;
+}
+
+void Sequence_tessellator::set_fill_color(const Cim_rasterizer::Color_RGBA& c)
+{
+  color_word_ = Sequence::color_word(c);
+}
+
+Sequence_tessellator::Fill_vertex_info Sequence_tessellator::make_vertex_(double x, double y) const
+{
+  const double w = world_width_;
+  Fill_vertex_info v;
+  v.x = v.wrapped_x = x;
+  v.y = v.wrapped_y = y;
+  v.world_index = w > 0 ? static_cast<std::int32_t>(std::floor((x + w / 2) / w)) : 0;
+  if (wrap_around_)
+    v.wrapped_x = to_central_world(x, w);
+  // A point on the eastern edge belongs to the world west of it.
+  if (w > 0 && v.world_index > 0 && v.wrapped_x == x)
+    --v.world_index;
+  v.offset_x = v.wrapped_x - origin_.x;
+  v.offset_y = v.wrapped_y - origin_.y;
+  const double h = texture_envelope_.ymax - texture_envelope_.ymin;
+  if (!texture_envelope_.is_empty() && h != 0.0 && std::isfinite(h)) {
+    v.u = static_cast<float>((x - texture_envelope_.xmin) / h);
+    v.v = static_cast<float>((y - texture_envelope_.ymin) / h);
+  }
+  v.vertex_index = -1;
+  return v;
+}
+
+void Sequence_tessellator::construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point)
+{
+  slots_[slot] = make_vertex_(point.x, point.y);
+}
+
+void Sequence_tessellator::move_triangle_vertex_(unsigned to, unsigned from)
+{
+  slots_[to] = slots_[from];
+}
+
+void Sequence_tessellator::add_tesselator_vertex_ib_(Fill_vertex_info& vertex)
+{
+  if (vertex.vertex_index != -1) {
+    sequence_->append_shared_vertex(static_cast<std::uint32_t>(vertex.vertex_index));
+    return;
+  }
+  vertex.vertex_index = static_cast<std::int32_t>(sequence_->append_unique_vertex(
+      static_cast<float>(vertex.offset_x), static_cast<float>(vertex.offset_y), 0.0f, 0.0f, vertex.u,
+      vertex.v, color_word_));
+}
+
+void Sequence_tessellator::emit_(Fill_vertex_info& a, Fill_vertex_info& b, Fill_vertex_info& c)
+{
+  ++emitted_;
+  if (!sequence_)
+    return;
+  add_tesselator_vertex_ib_(a);
+  add_tesselator_vertex_ib_(b);
+  add_tesselator_vertex_ib_(c);
+}
+
+void Sequence_tessellator::set_triangle_from_fill_vertex_info_(int first)
+{
+  emit_(slots_[first], slots_[first + 1], slots_[first + 2]);
+}
+
+bool Sequence_tessellator::calculate_mid_vertices_(int i, int j, int k, int m)
+{
+  Fill_vertex_info& vi = slots_[scratch_ + i];
+  Fill_vertex_info& vj = slots_[scratch_ + j];
+  const int d = vj.world_index - vi.world_index;
+  if (std::abs(d) != 1)
+    return false;
+  const double half = world_width_ / 2;
+  const double e = d * half - origin_.x;
+  const double t = (e - vi.offset_x) / (vj.x - vi.x);
+  Fill_vertex_info& vk = slots_[scratch_ + k];
+  vk.offset_x = e;
+  vk.offset_y = vi.offset_y + t * (vj.offset_y - vi.offset_y);
+  vk.u = static_cast<float>(vi.u + t * (vj.u - vi.u));
+  vk.v = static_cast<float>(vi.v + t * (vj.v - vi.v));
+  vk.vertex_index = -1;
+  Fill_vertex_info& vm = slots_[scratch_ + m];
+  vm = vk;
+  vm.offset_x = -d * half - origin_.x;
+  return true;
+}
+
+void Sequence_tessellator::triangle_ready_()
+{
+  if (!wrap_around_ || !(world_width_ > 0)) {
+    set_triangle_from_fill_vertex_info_(0);
+    return;
+  }
+  const int a = slots_[0].world_index, b = slots_[1].world_index, c = slots_[2].world_index;
+  if (a == b && b == c) {
+    set_triangle_from_fill_vertex_info_(0);
+    return;
+  }
+  int lone, first, second;
+  if (a == b) {
+    lone = 2, first = 0, second = 1;
+  } else if (b == c) {
+    lone = 0, first = 1, second = 2;
+  } else if (a == c) {
+    lone = 1, first = 2, second = 0;
+  } else {
+    split_into_worlds_();
+    return;
+  }
+  if (std::abs(slots_[lone].world_index - slots_[first].world_index) != 1) {
+    split_into_worlds_();
+    return;
+  }
+  slots_[scratch_ + 0] = slots_[lone];
+  slots_[scratch_ + 3] = slots_[first];
+  slots_[scratch_ + 4] = slots_[second];
+  slots_[scratch_ + 6] = slots_[second];
+  calculate_mid_vertices_(0, 3, 1, 5);
+  calculate_mid_vertices_(0, 4, 2, 7);
+  slots_[scratch_ + 8] = slots_[scratch_ + 5];
+  emit_(slots_[scratch_ + 0], slots_[scratch_ + 1], slots_[scratch_ + 2]);
+  emit_(slots_[scratch_ + 3], slots_[scratch_ + 4], slots_[scratch_ + 5]);
+  // Scratch 6 is the same corner as scratch 4 and scratch 8 as scratch 5.
+  slots_[scratch_ + 6].vertex_index = slots_[scratch_ + 4].vertex_index;
+  slots_[scratch_ + 8].vertex_index = slots_[scratch_ + 5].vertex_index;
+  emit_(slots_[scratch_ + 6], slots_[scratch_ + 7], slots_[scratch_ + 8]);
+  // Corners emitted from the scratch copies keep their numbers for the
+  // next triangle of a strip or fan.
+  slots_[lone].vertex_index = slots_[scratch_ + 0].vertex_index;
+  slots_[first].vertex_index = slots_[scratch_ + 3].vertex_index;
+  slots_[second].vertex_index = slots_[scratch_ + 4].vertex_index;
+}
+
+void Sequence_tessellator::split_into_worlds_()
+{
+  const double w = world_width_;
+  const int low = std::min({slots_[0].world_index, slots_[1].world_index, slots_[2].world_index});
+  const int high = std::max({slots_[0].world_index, slots_[1].world_index, slots_[2].world_index});
+  for (int world = low; world <= high; ++world) {
+    const double west = world * w - w / 2, east = world * w + w / 2;
+    clip_a_.assign(slots_.begin(), slots_.begin() + 3);
+    // Clip against x >= west, then x <= east (Sutherland-Hodgman on the
+    // delivered positions; texture coordinates follow linearly).
+    for (int side = 0; side < 2; ++side) {
+      clip_b_.clear();
+      const double edge = side == 0 ? west : east;
+      auto inside = [&](const Fill_vertex_info& v) { return side == 0 ? v.x >= edge : v.x <= edge; };
+      for (std::size_t i = 0; i < clip_a_.size(); ++i) {
+        const Fill_vertex_info& p = clip_a_[i];
+        const Fill_vertex_info& q = clip_a_[(i + 1) % clip_a_.size()];
+        if (inside(p))
+          clip_b_.push_back(p);
+        if (inside(p) != inside(q)) {
+          const double t = (edge - p.x) / (q.x - p.x);
+          Fill_vertex_info r;
+          r.x = edge;
+          r.y = p.y + t * (q.y - p.y);
+          r.u = static_cast<float>(p.u + t * (q.u - p.u));
+          r.v = static_cast<float>(p.v + t * (q.v - p.v));
+          clip_b_.push_back(r);
+        }
+      }
+      clip_a_.swap(clip_b_);
+      if (clip_a_.size() < 3)
+        break;
+    }
+    if (clip_a_.size() < 3)
+      continue;
+    for (Fill_vertex_info& v : clip_a_) {
+      v.wrapped_x = v.x - world * w;
+      v.wrapped_y = v.y;
+      v.offset_x = v.wrapped_x - origin_.x;
+      v.offset_y = v.wrapped_y - origin_.y;
+      v.world_index = world;
+      v.vertex_index = -1;
+    }
+    // A fan over the clipped piece, sharing its corners.
+    for (std::size_t i = 1; i + 1 < clip_a_.size(); ++i)
+      emit_(clip_a_[0], clip_a_[i], clip_a_[i + 1]);
+  }
+}
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,83 @@
+// The graphic buffer's polygon tessellator: every triangle GLU delivers is
+// written straight into the area sequence being filled, positions relative
+// to the sequence origin and texture coordinates from the fill pattern's
+// tile. When the sequence wraps around the world, a triangle that straddles
+// the edge between two copies of the world is cut at each edge it crosses
+// and every piece is folded into the central world, so that a fill is
+// drawn whole however far it reaches.
+//
+// Not thread-safe: one fill at a time per graphic buffer.
+#pragma once
+
+#include "graphics_pipeline/low_level_renderer/tessellator.h"
+
+#include "cim_rasterizer/color_rgba.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/point_2d.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Sequence;
+
+class Sequence_tessellator : public Tessellator {
+public:
+  struct Fill_vertex_info {
+    double x = 0.0, y = 0.0;                  // as delivered, map units
+    double wrapped_x = 0.0, wrapped_y = 0.0;  // folded into the central world
+    double offset_x = 0.0, offset_y = 0.0;    // wrapped minus origin
+    std::int32_t world_index = 0;
+    float u = 0.0f, v = 0.0f;
+    std::int32_t vertex_index = -1;  // in the sequence once emitted
+  };
+
+  explicit Sequence_tessellator(Winding_rule rule);
+
+  void prepare(const Geometry::Point_2D& origin, double world_width, bool wrap_around);
+
+  // The target of the next fill; empty computes triangles without emitting.
+  void set_sequence(std::shared_ptr<Sequence> sequence) { sequence_ = std::move(sequence); }
+  const std::shared_ptr<Sequence>& sequence() const { return sequence_; }
+  void set_fill_color(const Cim_rasterizer::Color_RGBA& color);
+  // One tile of the fill pattern; texture coordinates are in units of its
+  // height. Empty (or of height 0) gives texture coordinates 0.
+  void set_texture_envelope(const Geometry::Envelope_2D& envelope) { texture_envelope_ = envelope; }
+  const Geometry::Envelope_2D& texture_envelope() const { return texture_envelope_; }
+
+  // Triangles emitted and dropped since prepare.
+  int triangles_emitted() const { return emitted_; }
+
+protected:
+  void construct_triangle_vertex_(unsigned slot, const Geometry::Point_3D& point) override;
+  void move_triangle_vertex_(unsigned to, unsigned from) override;
+  void triangle_ready_() override;
+
+private:
+  static constexpr int scratch_ = 3;
+
+  Fill_vertex_info make_vertex_(double x, double y) const;
+  bool calculate_mid_vertices_(int i, int j, int k, int m);
+  void add_tesselator_vertex_ib_(Fill_vertex_info& vertex);
+  void set_triangle_from_fill_vertex_info_(int first);
+  void emit_(Fill_vertex_info& a, Fill_vertex_info& b, Fill_vertex_info& c);
+  // Cuts the triangle of slots 0 to 2 at every world edge it crosses.
+  void split_into_worlds_();
+
+  Geometry::Point_2D origin_{0.0, 0.0};
+  double world_width_ = 0.0;
+  bool wrap_around_ = false;
+  std::shared_ptr<Sequence> sequence_;
+  Geometry::Envelope_2D texture_envelope_;
+  std::uint32_t color_word_ = 0;
+  std::array<Fill_vertex_info, 12> slots_{};
+  std::vector<Fill_vertex_info> clip_a_, clip_b_;
+  int emitted_ = 0;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,88 @@
+// The vertices of one GPU sequence as they go into a vertex buffer: eight
+// 32-bit words per vertex (map position relative to a local origin, screen
+// offset, texture coordinate, colour, id), with an optional index list.
+// Positions are relative to the origin so that single precision suffices.
+#pragma once
+
+#include "geometry/point_2d.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+// One attribute of the 32-byte vertex as the shader sets bind it.
+struct Vertex_element_description {
+  int type = 0;  // the device layer's element type code
+  bool normalized = false;
+  int components = 0;
+  std::string name;
+  int offset = 0;  // bytes
+};
+
+class Sequence_vertex_list {
+public:
+  static constexpr int vertex_size_in_uints = 8;
+  static constexpr int vertex_size_in_bytes = 32;
+
+  // Keyed by element type code: 0 "mapcoor", 2 "vertex", 1 "tex_coord",
+  // 5 "color", 6 "id". Built once.
+  static const std::map<int, Vertex_element_description>& vertex_attribute_descriptions();
+
+  Sequence_vertex_list() = default;
+  explicit Sequence_vertex_list(const Geometry::Point_2D& origin) : origin_(origin) {}
+  Sequence_vertex_list(const Sequence_vertex_list&) = default;
+  Sequence_vertex_list& operator=(const Sequence_vertex_list&) = default;
+  // The source is left empty.
+  Sequence_vertex_list(Sequence_vertex_list&& other) noexcept;
+  Sequence_vertex_list& operator=(Sequence_vertex_list&& other) noexcept;
+
+  bool use_index_buffer() const { return use_index_buffer_; }
+  void set_use_index_buffer(bool use) { use_index_buffer_ = use; }
+  const Geometry::Point_2D& origin() const { return origin_; }
+  void set_origin(const Geometry::Point_2D& origin) { origin_ = origin; }
+
+  std::vector<std::uint32_t>& words() { return words_; }
+  const std::vector<std::uint32_t>& words() const { return words_; }
+  std::vector<std::uint32_t>& indices() { return indices_; }
+  const std::vector<std::uint32_t>& indices() const { return indices_; }
+
+  int vertex_count() const { return static_cast<int>(words_.size() / vertex_size_in_uints); }
+  int vertex_bytes() const { return static_cast<int>(words_.size() * sizeof(std::uint32_t)); }
+  int index_count() const { return static_cast<int>(indices_.size()); }
+  int index_bytes() const { return static_cast<int>(indices_.size() * sizeof(std::uint32_t)); }
+  bool empty() const { return words_.empty(); }
+
+  void reserve_vertices(int count);
+  // Returns the number of the vertex appended.
+  std::uint32_t append(float mx, float my, float vx, float vy, float u, float v, std::uint32_t color,
+                       std::uint32_t id);
+
+  float get_float(int vertex, int word) const;
+  void set_float(int vertex, int word, float value);
+
+  // Screen offsets (words 2 and 3) turned by `degrees` about (cx, cy).
+  void rotate_delta(double degrees, double cx, double cy);
+  // Screen offsets scaled about (cx, cy); nothing unless ratio > 0.
+  void scale_by_ratio(double ratio, double cx, double cy);
+  void move_screen(float dx, float dy);
+  // The alpha byte of every colour word becomes alpha * base_alpha / 255.
+  void apply_alpha(std::uint8_t alpha, std::uint8_t base_alpha);
+  // Adds (dx, dy) to the map position of every vertex in `count` words
+  // laid out as this list's (a staging copy before upload).
+  static void shift_map_coordinates(std::uint32_t* words, std::size_t count, double dx, double dy);
+  // Map positions += factor * screen offsets, offsets become 0.
+  void convert_to_map_coordinates(double factor);
+
+private:
+  bool use_index_buffer_ = false;
+  Geometry::Point_2D origin_{0.0, 0.0};
+  std::vector<std::uint32_t> words_;
+  std::vector<std::uint32_t> indices_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,260 @@
+// Glyph look-up, storing and the fill patterns. Every getter follows the
+// same double-checked shape: look up under the read lock, rasterise with no
+// lock, store under the write lock unless another thread stored the key in
+// the meantime. The fill patterns are drawn here pixel by pixel (white,
+// only alpha varies, so the pipeline tints them with the symbol colour).
+#include "graphics_pipeline/low_level_renderer/textures_manager.h"
+
+#include "graphics_pipeline/low_level_renderer/symbol_data_provider.h"
+
+#include "common/exception.h"
+#include "hal/image_argb_32.h"
+#include "map_renderer/vector_pipeline.h"
+#include "platform/system_log.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+constexpr std::uint32_t component = Common::component_map_renderer;
+
+
+int halo_pixels()
+{
+  return Vector_pipeline::selection_size_in_pixels();
+}
+}  // namespace
+
+std::shared_ptr<Textures_manager> Textures_manager::create()
+{
+  return std::make_shared<Textures_manager>(Private_key{});
+}
+
+Textures_manager::~Textures_manager() = default;
+
+bool Textures_manager::initialize()
+{
+  Common::Scoped_read_write_lock lock(lock_, true);
+  if (mosaics_.empty())
+    add_new_mosaic_();
+  return true;
+}
+
+bool Textures_manager::init_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&)
+{
+  return true;
+}
+
+void Textures_manager::realloc_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&) {}
+
+void Textures_manager::release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device)
+{
+  // Workers may be adding mosaics meanwhile.
+  Common::Scoped_read_write_lock lock(lock_, true);
+  for (const auto& mosaic : mosaics_)
+    mosaic->release_graphics_hardware_resources(device);
+}
+
+bool Textures_manager::prepare(const std::shared_ptr<HAL::Device>& device)
+{
+  Common::Scoped_read_write_lock lock(lock_, true);
+  for (const auto& mosaic : mosaics_)
+    if (mosaic->glyph_count() > 0)
+      mosaic->prepare(device);
+  mosaics_.erase(std::remove_if(mosaics_.begin(), mosaics_.end(),
+                                [](const std::shared_ptr<Texture_mosaic>& m) { return m->glyph_count() == 0; }),
+                 mosaics_.end());
+  return true;
+}
+
+std::size_t Textures_manager::mosaic_count() const
+{
+  Common::Scoped_read_write_lock lock(lock_, false);
+  return mosaics_.size();
+}
+
+std::shared_ptr<Texture_mosaic> Textures_manager::mosaic(std::size_t index) const
+{
+  Common::Scoped_read_write_lock lock(lock_, false);
+  return index < mosaics_.size() ? mosaics_[index] : nullptr;
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::find_locked_(const Common::Fixed_128& key) const
+{
+  for (const auto& mosaic : mosaics_)
+    if (auto glyph = mosaic->glyph(key))
+      return glyph;
+  return nullptr;
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::find_glyph_(const Common::Fixed_128& key) const
+{
+  Common::Scoped_read_write_lock lock(lock_, false);
+  return find_locked_(key);
+}
+
+std::shared_ptr<Texture_mosaic> Textures_manager::add_new_mosaic_()
+{
+  auto mosaic = Texture_mosaic::create(atlas_width, atlas_height, true);
+  mosaics_.push_front(mosaic);
+  mosaic->set_owner(weak_from_this());
+  if (!mosaic->owner())
+    throw std::bad_weak_ptr();
+  return mosaic;
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::store_once_(
+    const std::shared_ptr<Texture_glyph>& glyph, const std::shared_ptr<HAL::Image_ARGB_32>& image,
+    const std::shared_ptr<HAL::Image_ARGB_32>& halo, Storage_hint hint)
+{
+  Common::Scoped_read_write_lock lock(lock_, true);
+  if (auto stored = find_locked_(glyph->key()))
+    return stored;  // the new glyph was never placed: dropping it releases nothing
+  return store_glyph_(glyph, image, halo, hint);
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::store_glyph_(
+    const std::shared_ptr<Texture_glyph>& glyph, const std::shared_ptr<HAL::Image_ARGB_32>& image,
+    const std::shared_ptr<HAL::Image_ARGB_32>& halo, Storage_hint hint)
+{
+  if (hint != storage_own) {
+    const int margin = 2 * halo_pixels() + 4;
+    if (image->width() - margin > atlas_glyph_limit || image->height() - margin > atlas_glyph_limit)
+      hint = storage_own;
+  }
+  if (hint == storage_own) {
+    auto mosaic = Texture_mosaic::create(glyph, image, halo, Graphics_abstraction::Texture_wrap_mode::repeat);
+    mosaics_.push_back(mosaic);
+    mosaic->set_owner(weak_from_this());
+    return glyph;
+  }
+  for (const auto& mosaic : mosaics_)
+    if (mosaic->shareable() && mosaic->try_add_glyph(glyph, image, halo))
+      return glyph;
+  if (add_new_mosaic_()->try_add_glyph(glyph, image, halo))
+    return glyph;
+  Platform::log_print(Platform::log_error, "Ostrel", "Textures_manager: creation of symbol glyph FAILED");
+  return nullptr;
+}
+
+std::shared_ptr<HAL::Image_ARGB_32> Textures_manager::halo_of_(const std::shared_ptr<HAL::Image_ARGB_32>& image)
+{
+  auto halo = image->clone();
+  if (!halo || !halo->convert_to_halo(static_cast<float>(halo_pixels())))
+    return nullptr;
+  return halo;
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::get_marker_glyph(const Common::Fixed_128& key,
+                                                                  bool with_halo,
+                                                                  const Rasterize& rasterize,
+                                                                  Storage_hint hint)
+{
+  if (auto found = find_glyph_(key))
+    return found;
+  std::shared_ptr<Texture_glyph> glyph;
+  auto image = rasterize(glyph);  // an empty callable throws std::bad_function_call
+  if (!image || !image->has_data())
+    throw Common::Internal_error_exception("Failed to rasterize glyph", component);
+  if (!glyph)
+    throw Common::Null_ptr_exception("The rasterizer made no glyph", component);
+  return store_once_(glyph, image, with_halo ? halo_of_(image) : nullptr, hint);
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::Fixed_128& key,
+                                                                  Symbol_data_provider* provider,
+                                                                  Storage_hint hint)
+{
+  if (auto found = find_glyph_(key))
+    return found;
+  if (!provider)
+    return nullptr;
+  Geometry::Point_2D p1, p2;
+  float offset[2] = {0.0f, 0.0f};
+  float width = 0.0f, height = 0.0f;
+  auto image = provider->get_symbol_data(halo_pixels(), 0, p1, p2, offset, width, height);
+  if (!image || !image->has_data()) {
+    Platform::log_print(Platform::log_error, "Ostrel", "Textures_manager::creation of symbol glyph FAILED");
+    return nullptr;
+  }
+  auto halo = provider->symbol_supports_halo() ? halo_of_(image) : nullptr;
+  auto glyph = Texture_glyph::create(key, p1, p2, Geometry::Point_2D(offset[0], offset[1]), width, height);
+  return store_once_(glyph, image, halo, hint);
+}
+
+Common::Fixed_128 Textures_manager::fill_glyph_key(int style)
+{
+  // "FILL" and the style: apart from every digest-made key in practice.
+  return Common::Fixed_128(0x46494C4Cu, static_cast<std::uint32_t>(style), 0u, 0u);
+}
+
+std::shared_ptr<HAL::Image_ARGB_32> Textures_manager::fill_pattern_image(int style)
+{
+  if (style < 0 || style > 7)
+    return nullptr;
+  if (style == 5)
+    return HAL::Image_ARGB_32::create(2, 2);  // the null style: transparent
+  const int n = style == 6 ? 16 : 10;
+  std::vector<unsigned char> pixels(static_cast<std::size_t>(n) * n * 4, 0);
+  auto alpha_at = [style](int x, int y) -> int {
+    auto line = [](int d) { return d == 0 ? 255 : std::abs(d) == 1 ? 96 : 0; };
+    switch (style) {
+    case 0:  // backward diagonal: lower left to upper right (rows run top down)
+      return line(x + y - 9);
+    case 1:  // cross
+      return (y == 4 || y == 5 || x == 4 || x == 5) ? 255 : 0;
+    case 2:  // diagonal cross
+      return std::max(line(x + y - 9), line(x - y));
+    case 3:  // forward diagonal
+      return line(x - y);
+    case 4:  // horizontal
+      return (y == 4 || y == 5) ? 255 : 0;
+    case 6:  // solid
+      return 255;
+    case 7:  // vertical
+      return (x == 4 || x == 5) ? 255 : 0;
+    }
+    return 0;
+  };
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      // White, premultiplied: every byte is the alpha.
+      const auto a = static_cast<unsigned char>(alpha_at(x, y));
+      unsigned char* p = &pixels[(static_cast<std::size_t>(y) * n + x) * 4];
+      p[0] = p[1] = p[2] = p[3] = a;
+    }
+  auto image = HAL::Image_ARGB_32::create(n, n);
+  if (!image->has_data() || !image->set_pixel_data(pixels.data(), static_cast<int>(pixels.size())))
+    return nullptr;
+  return image;
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::get_fill_glyph(int style)
+{
+  const Common::Fixed_128 key = fill_glyph_key(style);
+  if (auto found = find_glyph_(key))
+    return found;
+  auto image = fill_pattern_image(style);
+  if (!image)
+    return nullptr;
+  auto glyph = Texture_glyph::create(key, static_cast<float>(image->width()),
+                                     static_cast<float>(image->height()));
+  return store_once_(glyph, image, nullptr, storage_own);
+}
+
+void Textures_manager::release_symbol_glyph(const Common::Fixed_128& key)
+{
+  Common::Scoped_read_write_lock lock(lock_, true);
+  auto glyph = find_locked_(key);
+  if (!glyph)
+    return;
+  if (auto mosaic = glyph->mosaic())
+    mosaic->remove_glyph(key);
+}
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,122 @@
+// Builders on eight threads change their sequences (properties, fades,
+// moves, rotations, vertex transfers, removals and re-adds) while the
+// render thread visits the buffer; afterwards one visit brings the buffer
+// to rest with every sequence drawn from a block of its current size.
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+
+#include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
+#include "test_sequences.h"
+
+#include "../../gl_host.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using map_renderer_test::Test_sequence;
+
+namespace {
+
+class Counting_visitor : public Sequence_visitor {
+public:
+  bool visit(const std::shared_ptr<Sequence>& sequence) override
+  {
+    // Vertex words are read here, as a draw would.
+    if (!sequence->vertices().words().empty())
+      checksum += sequence->vertices().words()[0];
+    ++visited;
+    return true;
+  }
+  std::uint64_t checksum = 0;
+  int visited = 0;
+};
+
+}  // namespace
+
+TEST(Graphic_buffer_concurrency, builders_change_sequences_while_the_render_thread_visits)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  buffer->set_update_interval_ms(1);
+
+  constexpr int threads = 8, per_thread = 4, rounds = 150;
+  std::vector<std::vector<std::shared_ptr<Test_sequence>>> owned(threads);
+  for (int t = 0; t < threads; ++t)
+    for (int i = 0; i < per_thread; ++i) {
+      Test_sequence::Options o;
+      o.id = static_cast<std::uint32_t>(t * per_thread + i + 1);
+      o.z_order = {i, t, 0};
+      auto s = Test_sequence::create(o);
+      for (int q = 0; q <= i; ++q)
+        s->add_quad(q, t);
+      s->add_to_buffer(buffer);
+      owned[t].push_back(s);
+    }
+
+  std::atomic<bool> done{false};
+  std::vector<std::thread> builders;
+  for (int t = 0; t < threads; ++t)
+    builders.emplace_back([&, t] {
+      for (int r = 0; r < rounds; ++r) {
+        for (auto& s : owned[t]) {
+          s->set_visible(r % 2 == 0);
+          s->set_screen_scale(1.0f + r % 3);
+          s->set_orientation(r % 2, float(r));
+          s->apply_alpha(static_cast<std::uint8_t>(r));
+          s->move_screen_coordinates({0.5, -0.5});
+          s->rotate(10, {0, 0});
+          s->move_map_coordinates({1e-3, 0});
+        }
+        if (r % 10 == 5) {
+          auto& s = owned[t][r % per_thread];
+          auto fresh = Test_sequence::create();
+          for (int q = 0; q < 1 + r % 4; ++q)
+            fresh->add_quad(q, 0);
+          s->transfer_vertices(*fresh);
+        }
+        if (r % 25 == 7) {
+          auto& s = owned[t][0];
+          s->remove_from_buffer();
+          s->add_to_buffer(buffer);
+        }
+      }
+    });
+  std::thread finisher([&] {
+    for (auto& b : builders)
+      b.join();
+    done = true;
+  });
+
+  int visits = 0;
+  while (!done.load()) {
+    Counting_visitor visitor;
+    buffer->visit_sequences(device, visitor, visits % 3 == 0 ? Graphic_buffer::throttling_off
+                                                             : Graphic_buffer::throttling_allowed);
+    ++visits;
+  }
+  finisher.join();
+
+  // A removal and re-add may need two applies (the removal, then the add).
+  for (int i = 0; i < 3; ++i) {
+    Counting_visitor visitor;
+    buffer->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+  }
+  EXPECT_GT(visits, 0);
+  EXPECT_EQ(0u, buffer->pending_count());
+  std::int32_t total = 0;
+  for (auto& list : owned)
+    for (auto& s : list) {
+      EXPECT_TRUE(s->in_buffer());
+      EXPECT_EQ(s->vertices().vertex_bytes(), s->vertex_buffer_size());
+      total += s->vertices().vertex_bytes();
+    }
+  EXPECT_EQ(total, buffer->sequence_bytes_total());
+  EXPECT_EQ(static_cast<std::size_t>(threads * per_thread), buffer->draw_order().size());
+}

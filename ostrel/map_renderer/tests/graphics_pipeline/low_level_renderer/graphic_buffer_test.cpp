@@ -1,0 +1,518 @@
+// The graphic buffer: sizes and pending updates as sequences come, change
+// and go; the apply and visit on llvmpipe (blocks, repacking, throttling,
+// the 16-bit overflow mark, the world origin); the block rules of the
+// vertex buffer space.
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+
+#include "graphics_pipeline/low_level_renderer/sequence_runs.h"
+#include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
+#include "test_sequences.h"
+
+#include "../../fake_clock.h"
+#include "../../gl_host.h"
+
+#include "common/exception.h"
+#include "hal/gl_support.h"
+#include "hal/vertex_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using map_renderer_test::Test_sequence;
+using Block = Graphic_buffer::Block;
+
+namespace {
+
+std::shared_ptr<Test_sequence> quads(int count, Test_sequence::Options o = {})
+{
+  auto s = Test_sequence::create(o);
+  for (int i = 0; i < count; ++i)
+    s->add_quad(i, 0);
+  return s;
+}
+
+// Records the sequences it is shown; its runs (under "test") count as
+// current when built at the buffer's update count.
+class Recording_visitor : public Sequence_visitor {
+public:
+  explicit Recording_visitor(bool with_runs = false) : with_runs_(with_runs) {}
+  bool visit(const std::shared_ptr<Sequence>& sequence) override
+  {
+    seen.push_back(sequence);
+    return true;
+  }
+  std::shared_ptr<Sequence_runs> runs(Graphic_buffer& buffer) override
+  {
+    return with_runs_ ? buffer.retrieve_sequence_runs("test") : nullptr;
+  }
+  std::vector<std::shared_ptr<Sequence>> seen;
+
+private:
+  bool with_runs_;
+};
+
+class Graphic_buffer_gl : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    std::string why;
+    device_ = map_renderer_test::bind_gl_host(why);
+    if (!device_)
+      GTEST_SKIP() << why;
+  }
+  void visit(Graphic_buffer& buffer, Graphic_buffer::Allow_throttling allow = Graphic_buffer::throttling_off)
+  {
+    Recording_visitor visitor;
+    buffer.visit_sequences(device_, visitor, allow);
+  }
+  std::shared_ptr<HAL::Device> device_;
+};
+
+std::vector<Block> blocks_of(const Graphic_buffer& buffer)
+{
+  return std::vector<Block>(buffer.free_blocks().begin(), buffer.free_blocks().end());
+}
+
+}  // namespace
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+void PrintTo(const Graphic_buffer::Block& b, std::ostream* out)
+{
+  *out << "(" << b.start << ", " << b.size << ")";
+}
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel
+
+TEST(Graphic_buffer, adding_then_removing_before_a_visit_leaves_nothing)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_index_32);
+  Test_sequence::Options o;
+  o.indices = true;
+  auto kept = quads(1, o);
+  kept->add_to_buffer(buffer);
+  auto s = quads(3, o);
+  s->add_to_buffer(buffer);
+  EXPECT_EQ((4 + 12) * 32, buffer->sequence_bytes_total());
+  EXPECT_EQ((6 + 18) * 4, buffer->sequence_index_bytes_total());
+  s->remove_from_buffer();
+  EXPECT_EQ(4 * 32, buffer->sequence_bytes_total());
+  EXPECT_EQ(6 * 4, buffer->sequence_index_bytes_total());
+  EXPECT_EQ(Graphic_buffer::put_null, buffer->pending_update(s.get()));
+  EXPECT_EQ(1u, buffer->pending_count());
+
+  // Without indices the index total stays 0.
+  auto plain = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  quads(2)->add_to_buffer(plain);
+  EXPECT_EQ(0, plain->sequence_index_bytes_total());
+  EXPECT_THROW(plain->add_to_buffer(quads(1, o)), Common::Invalid_argument_exception);
+}
+
+TEST(Graphic_buffer, print_names_the_buffer)
+{
+  auto first = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto second = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  EXPECT_EQ(first->id() + 1, second->id());
+  std::ostringstream out;
+  first->print(out);
+  EXPECT_EQ("Graphic_buffer " + std::to_string(first->id()) + "\n", out.str());
+}
+
+TEST(Graphic_buffer, sixteen_bit_indices_overflow_at_65536_vertices)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_index_16);
+  Test_sequence::Options o;
+  o.indices = true;
+  quads(8191, o)->add_to_buffer(buffer);  // 32,764 vertices
+  quads(8191, o)->add_to_buffer(buffer);
+  EXPECT_FALSE(buffer->index_overflow());
+  quads(2, o)->add_to_buffer(buffer);  // 65,536
+  EXPECT_TRUE(buffer->index_overflow());
+  // A visit returns before touching anything (no device is needed).
+  Recording_visitor visitor;
+  buffer->visit_sequences(nullptr, visitor, Graphic_buffer::throttling_off);
+  EXPECT_TRUE(visitor.seen.empty());
+  EXPECT_EQ(3u, buffer->pending_count());
+}
+
+TEST(Graphic_buffer, vertex_buffer_size_has_head_room_and_fits_16_bit_indices)
+{
+  struct Case {
+    Graphic_buffer::Buffer_type type;
+    int vertices;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {Graphic_buffer::buffer_no_index, 0, 196608},
+      {Graphic_buffer::buffer_no_index, 3125, 248304},  // 100,000 bytes
+      {Graphic_buffer::buffer_index_32, 60000, 2978304},
+      // 1.92 MB would ask for 3 MB; 16-bit indices reach 65,536 vertices.
+      {Graphic_buffer::buffer_index_16, 60000, 65536 * 32},
+  };
+  for (const Case& c : cases) {
+    auto buffer = Graphic_buffer::create({}, c.type);
+    Test_sequence::Options o;
+    o.indices = c.type != Graphic_buffer::buffer_no_index;
+    auto s = Test_sequence::create(o);
+    for (int i = 0; i < c.vertices; ++i)
+      s->add_vertex_relative_({{0, 0}, {0, 0}, 0, 0}, o.color);
+    if (c.vertices)
+      s->add_to_buffer(buffer);
+    EXPECT_EQ(c.expected, buffer->calc_vbo_size_()) << c.vertices;
+  }
+}
+
+TEST(Graphic_buffer, released_blocks_merge_with_their_size_order_neighbours)
+{
+  struct Case {
+    std::vector<Block> free;
+    Block released;
+    std::vector<Block> expected;  // in the free set's order
+  };
+  const Case cases[] = {
+      {{{0, 64}, {64, 32}}, {96, 32}, {{0, 64}, {64, 64}}},
+      // Adjacent in memory, but not next to it in size order.
+      {{{240, 100}, {0, 48}}, {200, 40}, {{200, 40}, {0, 48}, {240, 100}}},
+      {{{0, 32}, {64, 32}}, {32, 32}, {{0, 96}}},
+      {{}, {10, 0}, {}},
+      {{}, {Sequence::not_set, 32}, {}},
+  };
+  for (const Case& c : cases) {
+    auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    buffer->set_free_blocks_for_testing_(c.free);
+    buffer->release_vbo_block_(c.released);
+    EXPECT_EQ(c.expected, blocks_of(*buffer));
+    std::int32_t sum = 0;
+    for (const Block& b : blocks_of(*buffer))
+      sum += b.size;
+    EXPECT_EQ(sum, buffer->free_bytes());
+  }
+}
+
+TEST(Graphic_buffer, allocation_takes_the_smallest_block_that_fits)
+{
+  struct Case {
+    int need;  // bytes
+    bool ok;
+    Block got;
+    std::vector<Block> left;
+  };
+  const Case cases[] = {
+      {96, true, {500, 96}, {{0, 64}, {200, 128}}},
+      {100, true, {200, 100}, {{300, 28}, {0, 64}, {500, 96}}},
+      {32, true, {0, 32}, {{32, 32}, {500, 96}, {200, 128}}},
+      {160, false, {}, {{0, 64}, {500, 96}, {200, 128}}},
+      {0, true, {0, 0}, {{0, 64}, {500, 96}, {200, 128}}},
+  };
+  for (const Case& c : cases) {
+    auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+    buffer->set_free_blocks_for_testing_({{0, 64}, {200, 128}, {500, 96}});
+    Block got;
+    EXPECT_EQ(c.ok, buffer->allocate_vbo_block_(c.need, got)) << c.need;
+    if (c.ok) {
+      EXPECT_EQ(c.got, got) << c.need;
+    }
+    EXPECT_EQ(c.left, blocks_of(*buffer)) << c.need;
+  }
+}
+
+TEST_F(Graphic_buffer_gl, compaction_is_due_when_free_space_is_split_and_the_data_is_small)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  for (int i = 0; i < 10; ++i)
+    quads(5)->add_to_buffer(buffer);  // 960 bytes each
+  visit(*buffer);
+  ASSERT_EQ(10u, buffer->draw_order().size());
+  EXPECT_FALSE(buffer->vbo_compact_required_());
+  // 1 MiB holding 10 KiB, the rest in 6 or 5 pieces.
+  buffer->set_vertex_buffer_size_for_testing_(1 << 20);
+  for (int pieces : {6, 5}) {
+    std::vector<Block> free;
+    for (int i = 0; i < pieces; ++i)
+      free.push_back({20000 + i * 1000, 100});
+    buffer->set_free_blocks_for_testing_(free);
+    EXPECT_EQ(pieces == 6, buffer->vbo_compact_required_()) << pieces;
+  }
+}
+
+TEST_F(Graphic_buffer_gl, visits_pack_sequences_in_draw_order_and_reuse_blocks)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  Test_sequence::Options o;
+  o.z_order = {2, 0, 0};
+  auto back = quads(1, o);
+  o.z_order = {1, 0, 0};
+  auto front = quads(2, o);
+  auto empty = Test_sequence::create();
+  for (const auto& s : {back, front, std::static_pointer_cast<Test_sequence>(empty)})
+    s->add_to_buffer(buffer);
+  Recording_visitor visitor;
+  buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_off);
+  EXPECT_TRUE(visitor.buffer_updated());
+  ASSERT_EQ(3u, visitor.seen.size());
+  EXPECT_EQ(front, visitor.seen[1]);
+  EXPECT_EQ(back, visitor.seen[2]);
+  EXPECT_EQ(Block({0, 0}), Block({empty->vertex_buffer_start_byte(), empty->vertex_buffer_size()}));
+  EXPECT_EQ(0, front->vertex_buffer_start_byte());
+  EXPECT_EQ(12 * 32, front->vertex_buffer_size());
+  EXPECT_EQ(12 * 32, back->vertex_buffer_start_byte());
+  EXPECT_EQ(196608, buffer->vertex_buffer_size());
+  EXPECT_EQ(1, buffer->update_count());
+
+  // Reverse visits go back to front.
+  Recording_visitor reverse;
+  buffer->reverse_visit_sequences(device_, reverse, Graphic_buffer::throttling_off);
+  EXPECT_EQ(back, reverse.seen[0]);
+
+  // A removal frees the block; the next addition of that size takes it.
+  front->remove_from_buffer();
+  visit(*buffer);
+  EXPECT_EQ(Sequence::not_set, front->vertex_buffer_start_byte());
+  EXPECT_FALSE(front->in_buffer());
+  auto next = quads(2);
+  next->add_to_buffer(buffer);
+  visit(*buffer);
+  EXPECT_EQ(0, next->vertex_buffer_start_byte());
+  EXPECT_EQ(2u + 0u, buffer->draw_order().size() - 1);
+
+  // Z-order changes re-sort.
+  back->change_z_order({-1, 0, 0});
+  EXPECT_EQ(back, buffer->draw_order()[0]);
+}
+
+TEST_F(Graphic_buffer_gl, content_changes_queue_in_place_updates_or_re_adds)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto s = quads(1);
+  s->add_to_buffer(buffer);
+  visit(*buffer);
+  ASSERT_EQ(0u, buffer->pending_count());
+
+  s->apply_alpha(10);
+  s->move_screen_coordinates({1, 1});
+  EXPECT_EQ(1u, buffer->pending_count());
+  EXPECT_EQ(Graphic_buffer::put_in_place_transform, buffer->pending_update(s.get()));
+  auto other = quads(3);
+  s->transfer_vertices(*other);  // flags 15: a re-add
+  EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(s.get()));
+  EXPECT_EQ(18 * 32, buffer->sequence_bytes_total());
+
+  // The grown sequence gets a new block at the next visit.
+  visit(*buffer);
+  EXPECT_EQ(18 * 32, s->vertex_buffer_size());
+
+  // A removal replaces a pending in-place update.
+  s->apply_alpha(20);
+  s->remove_from_buffer();
+  EXPECT_EQ(Graphic_buffer::put_remove, buffer->pending_update(s.get()));
+  EXPECT_EQ(0, buffer->sequence_bytes_total());
+}
+
+TEST_F(Graphic_buffer_gl, throttled_visits_apply_only_in_place_transforms_within_the_interval)
+{
+  map_renderer_test::Installed_fake_clock clock;
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  buffer->set_update_interval_ms(40);
+  auto drawn = quads(1);
+  drawn->add_to_buffer(buffer);
+  Recording_visitor visitor(true);
+  buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_allowed);  // runs not current
+  ASSERT_EQ(0u, buffer->pending_count());
+  visitor.runs(*buffer)->set_built_update_count(buffer->update_count());
+
+  auto added = quads(1);
+  added->add_to_buffer(buffer);
+  drawn->apply_alpha(7);
+  clock->advance(0.010);
+  EXPECT_FALSE(buffer->vbo_update_required());
+  buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_allowed);
+  EXPECT_FALSE(visitor.buffer_updated());
+  EXPECT_EQ(Graphic_buffer::put_null, buffer->pending_update(drawn.get()));
+  EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(added.get()));
+  EXPECT_FALSE(buffer->vbo_update_required());
+
+  clock->advance(0.031);
+  EXPECT_TRUE(buffer->vbo_update_required());
+  buffer->visit_sequences(device_, visitor, Graphic_buffer::throttling_allowed);
+  EXPECT_TRUE(visitor.buffer_updated());
+  EXPECT_EQ(0u, buffer->pending_count());
+}
+
+TEST_F(Graphic_buffer_gl, apply_with_nothing_pending_and_bad_requests)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  quads(1)->add_to_buffer(buffer);
+  visit(*buffer);
+  const int count = buffer->update_count();
+  EXPECT_TRUE(buffer->apply_pending_updates_(device_, Graphic_buffer::put_all));
+  EXPECT_EQ(count, buffer->update_count());
+  for (auto bad : {Graphic_buffer::put_add, Graphic_buffer::put_remove, Graphic_buffer::put_null})
+    EXPECT_THROW(buffer->apply_pending_updates_(device_, bad), Common::Invalid_argument_exception);
+}
+
+TEST_F(Graphic_buffer_gl, world_origin_comes_from_the_first_sequence_and_moves_in_place)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  Test_sequence::Options o;
+  o.origin = {1.0e6, 2.0e6};
+  auto s = quads(1, o);
+  s->add_to_buffer(buffer);
+  visit(*buffer);
+  EXPECT_EQ(Geometry::Point_2D(1.0e6, 2.0e6), buffer->world_origin());
+
+  buffer->on_world_origin_changed({0, 0});
+  EXPECT_EQ(Graphic_buffer::put_in_place_transform, buffer->pending_update(s.get()));
+  visit(*buffer, Graphic_buffer::throttling_allowed);
+  EXPECT_EQ(0u, buffer->pending_count());
+}
+
+TEST_F(Graphic_buffer_gl, clearing_and_releasing_keep_sequences_consistent)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto drawn = quads(2), pending = quads(1);
+  drawn->add_to_buffer(buffer);
+  visit(*buffer);
+  pending->add_to_buffer(buffer);
+
+  // Without its GPU buffer the next visit rebuilds.
+  buffer->release_renderer_resources();
+  EXPECT_FALSE(buffer->vertex_buffer());
+  visit(*buffer);
+  EXPECT_TRUE(buffer->vertex_buffer());
+  EXPECT_EQ(2u, buffer->draw_order().size());
+
+  buffer->clear_buffer();
+  EXPECT_FALSE(drawn->in_buffer());
+  EXPECT_EQ(0, buffer->sequence_bytes_total());
+  EXPECT_EQ((std::vector<Block>{{0, buffer->vertex_buffer_size()}}), blocks_of(*buffer));
+  EXPECT_TRUE(buffer->draw_order().empty());
+}
+
+TEST_F(Graphic_buffer_gl, init_drops_to_16_bit_indices_without_the_extension_only)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_index_32);
+  EXPECT_TRUE(buffer->init_graphics_hardware_resources(device_));
+  const bool has_uint = HAL::check_if_gl_extension_is_supported("GL_OES_element_index_uint");
+  EXPECT_EQ(has_uint ? Graphic_buffer::buffer_index_32 : Graphic_buffer::buffer_index_16,
+            buffer->buffer_type());
+}
+
+TEST_F(Graphic_buffer_gl, a_sequence_added_again_before_its_removal_is_applied_stays)
+{
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  auto s = quads(2);
+  s->add_to_buffer(buffer);
+  visit(*buffer);
+  s->remove_from_buffer();
+  EXPECT_EQ(0, buffer->sequence_bytes_total());
+  s->add_to_buffer(buffer);
+  EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(s.get()));
+  EXPECT_EQ(12 * 32, buffer->sequence_bytes_total());
+  visit(*buffer);
+  EXPECT_TRUE(s->in_buffer());
+  EXPECT_EQ(12 * 32, s->vertex_buffer_size());
+  EXPECT_EQ(1u, buffer->draw_order().size());
+}
+
+TEST(Graphic_buffer, block_scripts_match_an_independent_model)
+{
+  // tests/data/vbo_blocks.csv, written by tools/gen_vbo_blocks_csv.py.
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/vbo_blocks.csv");
+  ASSERT_TRUE(in) << "vbo_blocks.csv";
+  std::string line;
+  std::getline(in, line);
+  int current = -1, rows = 0;
+  std::shared_ptr<Graphic_buffer> buffer;
+  std::map<int, Block> held;
+  while (std::getline(in, line)) {
+    std::istringstream row(line);
+    std::string field[7];
+    for (int i = 0; i < 7; ++i)
+      std::getline(row, field[i], ',');
+    const int script = std::stoi(field[0]), step = std::stoi(field[1]), arg = std::stoi(field[3]);
+    const Block expected{std::stoi(field[4]), std::stoi(field[5])};
+    if (script != current) {
+      current = script;
+      buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+      buffer->reset_vbo_blocks_({0, 8192});
+      held.clear();
+    }
+    if (field[2] == "alloc") {
+      Block got;
+      const bool ok = buffer->allocate_vbo_block_(arg, got);
+      EXPECT_EQ(expected.start >= 0, ok) << line;
+      if (ok) {
+        EXPECT_EQ(expected, got) << line;
+        held[step] = got;
+      }
+    } else {
+      buffer->release_vbo_block_(held.at(arg));
+      held.erase(arg);
+    }
+    std::ostringstream free;
+    for (const Block& b : blocks_of(*buffer))
+      free << (free.tellp() > 0 ? " " : "") << b.start << ':' << b.size;
+    EXPECT_EQ(field[6], free.str()) << line;
+    ++rows;
+  }
+  EXPECT_EQ(720, rows);
+}
+
+namespace {
+// Changes a sequence of the buffer from inside the visit.
+class Meddling_visitor : public Sequence_visitor {
+public:
+  bool visit(const std::shared_ptr<Sequence>& sequence) override
+  {
+    sequence->set_visible(!sequence->visible());
+    return true;
+  }
+};
+}  // namespace
+
+TEST_F(Graphic_buffer_gl, changing_a_sequence_from_inside_a_visit_is_caught_in_debug_builds)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_no_index);
+  quads(1)->add_to_buffer(buffer);
+  visit(*buffer);
+  // The content lock is held for the visit and is not re-entrant: without
+  // the check the change would wait for itself.
+  EXPECT_DEBUG_DEATH(
+      {
+        Meddling_visitor meddling;
+        buffer->visit_sequences(device_, meddling, Graphic_buffer::throttling_off);
+      },
+      "inside a buffer visit");
+}
+
+TEST_F(Graphic_buffer_gl, a_repack_that_cannot_place_everything_leaves_the_rest_without_blocks)
+{
+  // With 16-bit indices the vertex buffer never passes 65,536 vertices, so
+  // what does not fit after the repack has no block (instead of a stale one
+  // over repacked data) and is queued again.
+  auto buffer = Graphic_buffer::create({}, Graphic_buffer::buffer_index_16);
+  Test_sequence::Options o;
+  o.indices = true;
+  std::vector<std::shared_ptr<Test_sequence>> sequences;
+  for (int i = 0; i < 3; ++i) {
+    o.z_order = {i, 0, 0};
+    sequences.push_back(quads(6000, o));  // 24,000 vertices each
+    sequences.back()->add_to_buffer(buffer);
+  }
+  EXPECT_TRUE(buffer->index_overflow());
+  // Applied directly (a visit would stop at the overflow mark).
+  EXPECT_TRUE(buffer->apply_pending_updates_(device_, Graphic_buffer::put_all));
+  EXPECT_EQ(65536 * 32, buffer->vertex_buffer_size());
+  EXPECT_EQ(0, sequences[0]->vertex_buffer_start_byte());
+  EXPECT_EQ(24000 * 32, sequences[1]->vertex_buffer_start_byte());
+  EXPECT_EQ(Sequence::not_set, sequences[2]->vertex_buffer_start_byte());
+  EXPECT_EQ(Graphic_buffer::put_add, buffer->pending_update(sequences[2].get()));
+  for (const Block& b : blocks_of(*buffer))
+    EXPECT_LE(b.start + b.size, 65536 * 32);
+}

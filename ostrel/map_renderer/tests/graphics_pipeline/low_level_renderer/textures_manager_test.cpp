@@ -1,0 +1,250 @@
+// The glyph store: atlas or own mosaic by size, the fill patterns, release
+// and prepare, uploads on llvmpipe, and glyph requests racing for one key.
+#include "graphics_pipeline/low_level_renderer/textures_manager.h"
+
+#include "graphics_pipeline/low_level_renderer/symbol_data_provider.h"
+
+#include "../../gl_host.h"
+
+#include "common/exception.h"
+#include "hal/image_argb_32.h"
+#include "hal/texture.h"
+#include "map_renderer/vector_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using Common::Fixed_128;
+
+namespace {
+
+Textures_manager::Rasterize keyed_image_of(const Fixed_128& key, int width, int height,
+                                           std::atomic<int>* calls = nullptr)
+{
+  return [=](std::shared_ptr<Texture_glyph>& glyph) -> std::shared_ptr<HAL::Image_ARGB_32> {
+    if (calls)
+      ++*calls;
+    auto image = HAL::Image_ARGB_32::create(width, height);
+    image->fill(255, 0, 0, 255);
+    glyph = Texture_glyph::create(key, float(width), float(height));
+    return image;
+  };
+}
+
+std::size_t stored_glyphs(const Textures_manager& m)
+{
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < m.mosaic_count(); ++i)
+    n += m.mosaic(i)->glyph_count();
+  return n;
+}
+
+class Provider : public Symbol_data_provider {
+public:
+  std::shared_ptr<HAL::Image_ARGB_32> get_symbol_data(int, int, Geometry::Point_2D& p1,
+                                                      Geometry::Point_2D& p2, float offset[2],
+                                                      float& width, float& height) override
+  {
+    p1 = {1, 2};
+    p2 = {3, 4};
+    offset[0] = 5;
+    offset[1] = 6;
+    width = 7;
+    height = 8;
+    if (empty)
+      return nullptr;
+    auto image = HAL::Image_ARGB_32::create(7, 8);
+    image->fill(0, 0, 255, 255);
+    return image;
+  }
+  bool symbol_supports_halo() override { return false; }
+  bool empty = false;
+};
+
+}  // namespace
+
+TEST(Textures_manager, glyphs_split_between_atlas_and_own_mosaic_by_size)
+{
+  // Margins: twice the selection size in pixels, plus 4.
+  const int margin = 2 * Vector_pipeline::selection_size_in_pixels() + 4;
+  struct Case {
+    int width, height;
+    bool shared;
+  };
+  const Case cases[] = {{margin + 127, 10, true}, {margin + 128, 10, false},
+                        {10, margin + 127, true}, {10, margin + 128, false}};
+  for (const Case& c : cases) {
+    auto m = Textures_manager::create();
+    ASSERT_TRUE(m->initialize());
+    const Fixed_128 key(1, 2, 3, std::uint32_t(c.width * 1000 + c.height));
+    auto glyph = m->get_marker_glyph(key, true, keyed_image_of(key, c.width, c.height),
+                                     Textures_manager::storage_atlas);
+    ASSERT_TRUE(glyph);
+    ASSERT_TRUE(glyph->mosaic());
+    EXPECT_EQ(c.shared, glyph->mosaic()->shareable()) << c.width << " x " << c.height;
+    if (!c.shared) {
+      EXPECT_EQ(Graphics_abstraction::Texture_wrap_mode::repeat, glyph->mosaic()->wrap_mode());
+      EXPECT_EQ(2 * c.height, glyph->mosaic()->height());  // the halo below it
+    } else {
+      EXPECT_EQ(2048, glyph->mosaic()->width());
+      EXPECT_EQ(1024, glyph->mosaic()->height());
+    }
+    EXPECT_EQ(glyph, m->get_marker_glyph(key, true, nullptr, Textures_manager::storage_atlas));
+  }
+}
+
+TEST(Textures_manager, fill_patterns)
+{
+  auto m = Textures_manager::create();
+  EXPECT_FALSE(m->get_fill_glyph(8));
+  EXPECT_FALSE(m->get_fill_glyph(-1));
+
+  auto null_glyph = m->get_fill_glyph(5);
+  ASSERT_TRUE(null_glyph);
+  EXPECT_EQ(2.0f, null_glyph->width());
+  auto null_image = null_glyph->mosaic()->image();
+  std::vector<unsigned char> bytes(16, 1);
+  ASSERT_TRUE(null_image->copy_pixel_data(bytes.data(), 16));
+  EXPECT_EQ(std::vector<unsigned char>(16, 0), bytes);
+
+  struct Case {
+    int style, size;
+    // Alpha at (x, y) for a few pixels.
+    std::vector<std::array<int, 3>> alphas;
+  };
+  const Case cases[] = {
+      {0, 10, {{0, 9, 255}, {9, 0, 255}, {0, 8, 96}, {0, 0, 0}}},
+      {1, 10, {{0, 4, 255}, {5, 9, 255}, {0, 0, 0}}},
+      {2, 10, {{0, 0, 255}, {9, 0, 255}, {1, 0, 96}}},
+      {3, 10, {{0, 0, 255}, {1, 0, 96}, {9, 0, 0}}},
+      {4, 10, {{0, 4, 255}, {9, 5, 255}, {4, 0, 0}}},
+      {6, 16, {{0, 0, 255}, {15, 15, 255}}},
+      {7, 10, {{4, 0, 255}, {5, 9, 255}, {0, 4, 0}}},
+  };
+  for (const Case& c : cases) {
+    auto image = Textures_manager::fill_pattern_image(c.style);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(c.size, image->width());
+    std::vector<unsigned char> px(static_cast<std::size_t>(image->byte_count()));
+    ASSERT_TRUE(image->copy_pixel_data(px.data(), image->byte_count()));
+    for (const auto& a : c.alphas)
+      EXPECT_EQ(a[2], px[(std::size_t(a[1]) * c.size + a[0]) * 4 + 3])
+          << "style " << c.style << " at " << a[0] << ", " << a[1];
+    auto glyph = m->get_fill_glyph(c.style);
+    ASSERT_TRUE(glyph);
+    EXPECT_FALSE(glyph->mosaic()->shareable());
+    EXPECT_EQ(glyph, m->get_fill_glyph(c.style));
+  }
+}
+
+TEST(Textures_manager, symbol_glyphs_from_a_provider)
+{
+  auto m = Textures_manager::create();
+  Provider provider;
+  const Fixed_128 key(9, 9, 9, 9);
+  auto glyph = m->get_symbol_glyph(key, &provider, Textures_manager::storage_atlas);
+  ASSERT_TRUE(glyph);
+  EXPECT_EQ(Geometry::Point_2D(1, 2), glyph->point(0));
+  EXPECT_EQ(Geometry::Point_2D(5, 6), glyph->point(2));
+  EXPECT_EQ(8.0f, glyph->height());
+  EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(1, 1, 1, 1), nullptr, Textures_manager::storage_atlas));
+  provider.empty = true;
+  EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(2, 2, 2, 2), &provider, Textures_manager::storage_atlas));
+  EXPECT_THROW(m->get_marker_glyph(Fixed_128(3, 3, 3, 3), false,
+                                   [](std::shared_ptr<Texture_glyph>&) { return HAL::Image_ARGB_32::create(); },
+                                   Textures_manager::storage_atlas),
+               Common::Internal_error_exception);
+}
+
+TEST(Textures_manager, released_glyphs_leave_and_empty_mosaics_go_at_prepare)
+{
+  auto m = Textures_manager::create();
+  ASSERT_TRUE(m->initialize());
+  EXPECT_EQ(1u, m->mosaic_count());
+  m->prepare(nullptr);  // nothing to upload; the empty atlas goes
+  EXPECT_EQ(0u, m->mosaic_count());
+
+  const Fixed_128 a(1, 0, 0, 0), b(2, 0, 0, 0);
+  auto ga = m->get_marker_glyph(a, false, keyed_image_of(a, 8, 8), Textures_manager::storage_atlas);
+  auto gb = m->get_marker_glyph(b, false, keyed_image_of(b, 8, 8), Textures_manager::storage_atlas);
+  ASSERT_EQ(1u, m->mosaic_count());
+  EXPECT_EQ(ga->mosaic(), gb->mosaic());
+  EXPECT_NE(ga->x(), gb->x());
+
+  // A glyph that was never stored releases nothing.
+  Texture_glyph::create(a, 8, 8)->release();
+  EXPECT_EQ(2u, stored_glyphs(*m));
+
+  ga->release();
+  EXPECT_EQ(1u, stored_glyphs(*m));
+  gb->release();
+  EXPECT_EQ(1u, m->mosaic_count());  // empty, but kept until prepare
+  m->prepare(nullptr);
+  EXPECT_EQ(0u, m->mosaic_count());
+  gb->release();  // its mosaic is gone: nothing happens
+}
+
+TEST(Textures_manager, mosaics_upload_at_prepare_and_again_after_a_release)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  auto m = Textures_manager::create();
+  auto glyph = m->get_fill_glyph(4);
+  ASSERT_TRUE(glyph);
+  EXPECT_FALSE(glyph->mosaic()->texture());
+  m->prepare(device);
+  ASSERT_TRUE(glyph->mosaic()->texture());
+  const auto first = glyph->mosaic()->texture();
+  m->prepare(device);
+  EXPECT_EQ(first, glyph->mosaic()->texture());
+  m->release_graphics_hardware_resources(device);
+  EXPECT_FALSE(glyph->mosaic()->texture());
+  m->prepare(device);
+  EXPECT_TRUE(glyph->mosaic()->texture());
+}
+
+TEST(Textures_manager_concurrency, threads_asking_for_one_key_store_it_once)
+{
+  auto m = Textures_manager::create();
+  ASSERT_TRUE(m->initialize());
+  const Fixed_128 key(7, 7, 7, 7);
+  std::atomic<int> calls{0};
+  std::atomic<bool> go{false};
+  std::vector<std::shared_ptr<Texture_glyph>> got(8);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&, t] {
+      while (!go.load())
+        std::this_thread::yield();
+      got[t] = m->get_marker_glyph(key, true, keyed_image_of(key, 16, 16, &calls),
+                                   Textures_manager::storage_atlas);
+      // Workers release glyphs they no longer need while others add.
+      if (t % 2 == 1)
+        m->get_marker_glyph(Fixed_128(8, 0, 0, std::uint32_t(t)), false,
+                            keyed_image_of(Fixed_128(8, 0, 0, std::uint32_t(t)), 4, 4),
+                            Textures_manager::storage_own)
+            ->release();
+    });
+  go = true;
+  std::thread releaser([&] {
+    for (int i = 0; i < 50; ++i)
+      m->release_graphics_hardware_resources(nullptr);
+  });
+  for (auto& t : threads)
+    t.join();
+  releaser.join();
+  EXPECT_GE(calls.load(), 1);
+  for (const auto& g : got)
+    EXPECT_EQ(got[0], g);
+  ASSERT_TRUE(got[0]->mosaic());
+  EXPECT_TRUE(got[0]->mosaic()->has_glyph(key));
+  EXPECT_EQ(1u, stored_glyphs(*m));
+}

@@ -1,0 +1,98 @@
+// The pipeline's GPU set-up states on llvmpipe, its drawing settings and
+// the download-error icon.
+#include "map_renderer/vector_pipeline.h"
+
+#include "graphics_pipeline/low_level_renderer/textures_manager.h"
+
+#include "../gl_host.h"
+
+#include "hal/image_argb_32.h"
+#include "map_renderer/renderer_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+
+TEST(Vector_pipeline, a_failed_set_up_waits_for_a_release_before_it_is_tried_again)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  auto pipeline = Vector_pipeline::create();
+  ASSERT_TRUE(pipeline->textures_manager());
+  EXPECT_FALSE(pipeline->prepare(nullptr));  // no device: the set-up fails
+  EXPECT_EQ(2, pipeline->gpu_state());
+  EXPECT_FALSE(pipeline->prepare(device));  // not retried
+  EXPECT_FALSE(pipeline->pick_frame_buffer() == nullptr);
+  pipeline->release_renderer_resources(device);
+  EXPECT_EQ(0, pipeline->gpu_state());
+  EXPECT_TRUE(pipeline->prepare(device));
+  EXPECT_EQ(1, pipeline->gpu_state());
+  EXPECT_TRUE(pipeline->prepare(device));
+
+  // Glyphs are uploaded by the pipeline's prepare.
+  auto glyph = pipeline->textures_manager()->get_fill_glyph(1);
+  ASSERT_TRUE(glyph);
+  EXPECT_TRUE(pipeline->prepare(device));
+  EXPECT_TRUE(glyph->mosaic()->texture());
+  pipeline->release_renderer_resources(device);
+  EXPECT_FALSE(glyph->mosaic()->texture());
+}
+
+TEST(Vector_pipeline, the_download_error_icon_lives_from_a_reallocation_to_the_next_release)
+{
+  auto pipeline = Vector_pipeline::create();
+  EXPECT_FALSE(pipeline->download_error_icon());
+  pipeline->realloc_graphics_hardware_resources();
+  ASSERT_TRUE(pipeline->download_error_icon());
+  EXPECT_TRUE(pipeline->download_error_icon()->has_data());
+  EXPECT_EQ(32, pipeline->download_error_icon()->width());
+  EXPECT_EQ(32, pipeline->download_error_icon()->height());
+  pipeline->release_renderer_resources(nullptr);
+  EXPECT_FALSE(pipeline->download_error_icon());
+}
+
+TEST(Vector_pipeline, selection_size_is_stored_in_even_device_pixels)
+{
+  const int before_pixels = Vector_pipeline::selection_size_in_pixels();
+  // At 96 pixels and 72 points per inch: 2 points give 2 pixels (ignored),
+  // 4 points 5 pixels (stored as 6, read back as 4 points).
+  ASSERT_EQ(96.0f, pixels_per_inch());
+  ASSERT_EQ(72.0f, points_conversion_factor());
+  Vector_pipeline::set_selection_size(2);
+  EXPECT_EQ(before_pixels, Vector_pipeline::selection_size_in_pixels());
+  Vector_pipeline::set_selection_size(4);
+  EXPECT_EQ(6, Vector_pipeline::selection_size_in_pixels());
+  EXPECT_EQ(4, Vector_pipeline::selection_size());
+  Vector_pipeline::set_selection_size(3);  // 4 pixels
+  EXPECT_EQ(4, Vector_pipeline::selection_size_in_pixels());
+}
+
+TEST(Vector_pipeline_concurrency, drawing_settings_are_read_while_they_are_written)
+{
+  const auto cyan = Vector_pipeline::selection_color();
+  EXPECT_EQ((Cim_rasterizer::Color_RGBA{0, 255, 255, 255}), cyan);
+  std::thread writer([] {
+    for (int i = 0; i < 1000; ++i) {
+      Vector_pipeline::set_selection_color(i % 2 ? Cim_rasterizer::Color_RGBA{1, 2, 3, 4}
+                                                 : Cim_rasterizer::Color_RGBA{0, 255, 255, 255});
+      Vector_pipeline::set_text_rendering_mode(1 + i % 2);
+      Vector_pipeline::set_selection_size(4 + i % 2);
+    }
+  });
+  for (int i = 0; i < 1000; ++i) {
+    const auto c = Vector_pipeline::selection_color();
+    // Never a mix of the two colours.
+    EXPECT_TRUE(c == (Cim_rasterizer::Color_RGBA{1, 2, 3, 4}) || c == cyan);
+    const int mode = Vector_pipeline::text_rendering_mode();
+    EXPECT_TRUE(mode == 1 || mode == 2);
+  }
+  writer.join();
+  Vector_pipeline::set_selection_color(cyan);
+  Vector_pipeline::set_text_rendering_mode(1);
+  Vector_pipeline::set_selection_size(3);
+}
