@@ -121,6 +121,29 @@ void BM_core_contains_1k(benchmark::State& state)
 }
 BENCHMARK(BM_core_contains_1k)->Unit(benchmark::kMicrosecond);
 
+// A pair the relation has to walk: the second ring lies inside the first
+// (the pair above is refused on the envelopes alone).
+const Polygon& polygon_inner()
+{
+  static const Polygon p = polygon_of(lobed_ring(1000, 50, 30, 600));
+  return p;
+}
+
+void BM_engine_contains_inner_1k(benchmark::State& state)
+{
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GeometryEngine::contains(polygon_a(), polygon_inner()));
+}
+BENCHMARK(BM_engine_contains_inner_1k)->Unit(benchmark::kMicrosecond);
+
+void BM_core_contains_inner_1k(benchmark::State& state)
+{
+  const auto op = core::Operator_contains::local();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(*polygon_a().core(), *polygon_inner().core(), web().core(), nullptr));
+}
+BENCHMARK(BM_core_contains_inner_1k)->Unit(benchmark::kMicrosecond);
+
 #if defined(GAVLIN_BENCH_HAVE_GEOS_C)
 struct Geos_pair {
   GEOSContextHandle_t context = GEOS_init_r();
@@ -171,6 +194,16 @@ void BM_geos_contains_1k(benchmark::State& state)
     benchmark::DoNotOptimize(GEOSContains_r(g.context, g.a, g.b));
 }
 BENCHMARK(BM_geos_contains_1k)->Unit(benchmark::kMicrosecond);
+
+void BM_geos_contains_inner_1k(benchmark::State& state)
+{
+  Geos_pair g;
+  GEOSGeometry* inner = Geos_pair::make(g.context, lobed_ring(1000, 50, 30, 600));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GEOSContains_r(g.context, g.a, inner));
+  GEOSGeom_destroy_r(g.context, inner);
+}
+BENCHMARK(BM_geos_contains_inner_1k)->Unit(benchmark::kMicrosecond);
 #endif
 
 // A 10,000-vertex walk in WGS 84 (longitude, latitude).
