@@ -1,8 +1,10 @@
 // The public geometry engine beside the core operators it calls, on the
 // same 1,000-vertex polygons (buffer, intersection, relate), with GEOS's
 // figure for the same work through its C API; and geodesic lengths of
-// 10,000-vertex lines beside GeographicLib's PolygonArea in polyline mode.
+// 10,000-vertex lines beside GeographicLib's PolygonArea in polyline mode;
+// MGRS texts of 100,000 points beside GeographicLib's UTMUPS and MGRS.
 // The engine's share is its checks, the handles and the error text.
+#include "qt_api/geometry/coordinate_conversion.h"
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/geometry/polygon.h"
 #include "qt_api/geometry/polyline.h"
@@ -19,11 +21,14 @@
 #endif
 #if defined(GAVLIN_BENCH_HAVE_GEOGRAPHICLIB)
 #include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/MGRS.hpp>
+#include <GeographicLib/UTMUPS.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 #endif
 
 #include <cmath>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,6 +121,29 @@ void BM_core_contains_1k(benchmark::State& state)
 }
 BENCHMARK(BM_core_contains_1k)->Unit(benchmark::kMicrosecond);
 
+// A pair the relation has to walk: the second ring lies inside the first
+// (the pair above is refused on the envelopes alone).
+const Polygon& polygon_inner()
+{
+  static const Polygon p = polygon_of(lobed_ring(1000, 50, 30, 600));
+  return p;
+}
+
+void BM_engine_contains_inner_1k(benchmark::State& state)
+{
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GeometryEngine::contains(polygon_a(), polygon_inner()));
+}
+BENCHMARK(BM_engine_contains_inner_1k)->Unit(benchmark::kMicrosecond);
+
+void BM_core_contains_inner_1k(benchmark::State& state)
+{
+  const auto op = core::Operator_contains::local();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(op->execute(*polygon_a().core(), *polygon_inner().core(), web().core(), nullptr));
+}
+BENCHMARK(BM_core_contains_inner_1k)->Unit(benchmark::kMicrosecond);
+
 #if defined(GAVLIN_BENCH_HAVE_GEOS_C)
 struct Geos_pair {
   GEOSContextHandle_t context = GEOS_init_r();
@@ -166,6 +194,16 @@ void BM_geos_contains_1k(benchmark::State& state)
     benchmark::DoNotOptimize(GEOSContains_r(g.context, g.a, g.b));
 }
 BENCHMARK(BM_geos_contains_1k)->Unit(benchmark::kMicrosecond);
+
+void BM_geos_contains_inner_1k(benchmark::State& state)
+{
+  Geos_pair g;
+  GEOSGeometry* inner = Geos_pair::make(g.context, lobed_ring(1000, 50, 30, 600));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(GEOSContains_r(g.context, g.a, inner));
+  GEOSGeom_destroy_r(g.context, inner);
+}
+BENCHMARK(BM_geos_contains_inner_1k)->Unit(benchmark::kMicrosecond);
 #endif
 
 // A 10,000-vertex walk in WGS 84 (longitude, latitude).
@@ -211,6 +249,54 @@ void BM_geographiclib_polyline_length_10k(benchmark::State& state)
   }
 }
 BENCHMARK(BM_geographiclib_polyline_length_10k)->Unit(benchmark::kMicrosecond);
+#endif
+
+}  // namespace
+
+namespace {
+
+// 100,000 points spread over the UTM range, in WGS 84.
+const QList<Gavlin::Point>& grid_points()
+{
+  static const QList<Gavlin::Point> points = [] {
+    std::mt19937 random(143);
+    std::uniform_real_distribution<double> lon(-179.9, 179.9), lat(-79.9, 83.9);
+    QList<Gavlin::Point> out;
+    const Gavlin::SpatialReference wgs84(4326);
+    for (int i = 0; i < 100000; ++i)
+      out.append(Gavlin::Point(lon(random), lat(random), wgs84));
+    return out;
+  }();
+  return points;
+}
+
+void BM_conversion_points_to_mgrs_100k(benchmark::State& state)
+{
+  for (auto _ : state)
+    benchmark::DoNotOptimize(Gavlin::CoordinateConversion::PointsToMgrs(
+        grid_points(), Gavlin::MgrsConversionMode::Automatic, 5, false, false));
+}
+BENCHMARK(BM_conversion_points_to_mgrs_100k)->Unit(benchmark::kMillisecond);
+
+#if defined(GAVLIN_BENCH_HAVE_GEOGRAPHICLIB)
+void BM_geographiclib_mgrs_100k(benchmark::State& state)
+{
+  for (auto _ : state) {
+    std::vector<std::string> texts;
+    texts.reserve(static_cast<std::size_t>(grid_points().size()));
+    for (const Gavlin::Point& p : grid_points()) {
+      int zone;
+      bool northp;
+      double x, y;
+      GeographicLib::UTMUPS::Forward(p.y(), p.x(), zone, northp, x, y);
+      std::string mgrs;
+      GeographicLib::MGRS::Forward(zone, northp, x, y, p.y(), 5, mgrs);
+      texts.push_back(std::move(mgrs));
+    }
+    benchmark::DoNotOptimize(texts);
+  }
+}
+BENCHMARK(BM_geographiclib_mgrs_100k)->Unit(benchmark::kMillisecond);
 #endif
 
 }  // namespace

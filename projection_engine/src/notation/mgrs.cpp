@@ -1,10 +1,13 @@
 // MGRS and USNG: a UTM zone, a latitude band, two letters for the 100 km
 // square and the easting and northing digits within it; the Universal Polar
 // Stereographic grid in the polar caps.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 #include "notation/notation_support.h"
 #include "numerics/math_constants.h"
@@ -99,7 +102,9 @@ bool write_one(pe_not_info *grid, double lon, double lat, int digits, int round,
     column = columns[static_cast<int>(ci)];
     row = rows[static_cast<int>(ri)];
   } else {
-    std::snprintf(zone_text, sizeof zone_text, "%02d", zone);
+    zone_text[0] = static_cast<char>('0' + zone / 10 % 10);
+    zone_text[1] = static_cast<char>('0' + zone % 10);
+    zone_text[2] = '\0';
     band = utm_band(lat_deg);
     if (band == 'M' && n >= 10000000.0) {
       band = 'N';
@@ -114,14 +119,37 @@ bool write_one(pe_not_info *grid, double lon, double lat, int digits, int round,
     if (column == '*') return false;
   }
 
-  const char *space = (mode_as_passed & PE_MGRS_ADD_SPACES) ? " " : "";
+  // Written by hand: formatting through printf was a third of the time of
+  // a long list.
+  const bool spaced = (mode_as_passed & PE_MGRS_ADD_SPACES) != 0;
   char text[64];
-  int len = std::snprintf(text, sizeof text, "%s%c%s%c%c", zone_text, band, space, column, row);
+  char *p = text;
+  for (const char *z = zone_text; *z; ++z) *p++ = *z;
+  *p++ = band;
+  if (spaced) *p++ = ' ';
+  *p++ = column;
+  *p++ = row;
   if (digits > 0) {
     double ev = std::fmod(e, 100000.0), nv = std::fmod(n, 100000.0);
     long long ed = static_cast<long long>(ev / unit), nd = static_cast<long long>(nv / unit);
-    len += std::snprintf(text + len, sizeof text - len, "%s%0*lld%s%0*lld", space, digits, ed, space, digits, nd);
+    long long limit = 1;
+    for (int i = 0; i < digits; ++i) limit *= 10;
+    for (long long v : {ed, nd}) {
+      if (spaced) *p++ = ' ';
+      if (v < 0 || v >= limit) {  // not expected; printed as printf would
+        p += std::snprintf(p, static_cast<std::size_t>(text + sizeof text - p), "%0*lld", digits, v);
+        continue;
+      }
+      char *end = p + digits;
+      for (char *q = end; q > p;) {
+        *--q = static_cast<char>('0' + static_cast<int>(v % 10));
+        v /= 10;
+      }
+      p = end;
+    }
   }
+  *p = '\0';
+  const int len = static_cast<int>(p - text);
   if (grid->usng && grid->nad1927) std::snprintf(text + len, sizeof text - len, " (NAD 27)");
   copy_bounded(out, PE_MGRS_MAX, text);
   return true;
@@ -140,7 +168,21 @@ int pe_geog_to_mgrs_extended(const pe_geogcs_t *gcs, int n, const double coord[]
   set_up(&grid, gcs, mode);
   int fixed = pe_mgrs_mode_fix(mode);
   int count = 0;
-  for (int i = 0; i < n; ++i) {
+  // The grid keeps the constants of one zone at a time, and making them is
+  // most of the work: points are visited zone by zone (by their six-degree
+  // column and hemisphere), each text still written to its own slot.
+  std::vector<int> order(static_cast<std::size_t>(n));
+  std::iota(order.begin(), order.end(), 0);
+  if (n > 1) {
+    std::vector<long> key(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const double lam = coord[i][0] * grid.unit_factor, phi = coord[i][1] * grid.unit_factor;
+      const double column = std::floor((lam + pi) / (pi / 30.0));
+      key[i] = std::isfinite(column) && std::fabs(column) < 1e6 ? static_cast<long>(column) * 2 + (phi >= 0.0) : -1;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return key[a] < key[b]; });
+  }
+  for (int i : order) {
     if (strings[i] == nullptr) continue;
     strings[i][0] = '\0';
     if (write_one(&grid, coord[i][0], coord[i][1], digits, round, fixed, mode, strings[i])) ++count;

@@ -73,6 +73,17 @@ TEST_F(Coordinate_conversion, mgrs_and_utm_match_geoconvert)
     EXPECT_NEAR(from_mgrs.y(), p.y(), 2e-5) << where;
     EXPECT_EQ(from_mgrs.spatialReference(), wgs84());
   }
+  // A list across many zones (visited zone by zone) gives each point the
+  // text it gets alone, in the list's order, with and without spaces.
+  QList<Point> all;
+  for (const QStringList& row : rows_of("notation_cases.txt"))
+    all.append(point_of(row[0]));
+  for (bool spaces : {false, true}) {
+    const QStringList texts = CoordinateConversion::PointsToMgrs(all, MgrsConversionMode::Automatic, 3, true, spaces);
+    ASSERT_EQ(texts.size(), all.size());
+    for (int i = 0; i < all.size(); ++i)
+      EXPECT_EQ(texts[i], CoordinateConversion::PointToMgrs(all[i], MgrsConversionMode::Automatic, 3, true, spaces));
+  }
   EXPECT_TRUE(CoordinateConversion::error().isEmpty()) << CoordinateConversion::error().toStdString();
 }
 
