@@ -66,9 +66,11 @@ R guarded(R failure, F&& call)
   try {
     return std::forward<F>(call)();
   } catch (const std::exception& e) {
-    set_error(QString::fromUtf8(e.what()));
+    // Some core exceptions carry no text; the caller still learns it failed.
+    const QString text = QString::fromUtf8(e.what());
+    set_error(text.isEmpty() ? QStringLiteral("The geometry operation failed.") : text);
   } catch (...) {
-    set_error(QStringLiteral("Unknown error"));
+    set_error(QStringLiteral("The geometry operation failed."));
   }
   return failure;
 }

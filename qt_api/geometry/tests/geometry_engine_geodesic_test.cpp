@@ -277,3 +277,39 @@ TEST_F(Geometry_engine_geodesic, ellipses_and_sectors)
   EXPECT_LT(sector(90).calculateArea2D(), sector(360).calculateArea2D() / 2.0);
   EXPECT_TRUE(GeometryEngine::error().isEmpty()) << GeometryEngine::error().toStdString();
 }
+
+TEST_F(Geometry_engine_geodesic, core_failures_become_the_failure_result_and_a_message)
+{
+  // A local reference has no spheroid: the core refuses to measure on it.
+  LinearUnit meters(9001);
+  const SpatialReference local(&meters);
+  ASSERT_FALSE(local.isEmpty());
+  Polyline line(local);
+  line.startPath(0, 0);
+  line.lineTo(100, 100);
+  Polygon ring(local);
+  ring.startPath(0, 0);
+  ring.lineTo(0, 100);
+  ring.lineTo(100, 100);
+  ring.closePathWithLine();
+  const struct {
+    const char* what;
+    std::function<bool()> failed;
+  } rows[] = {
+      {"length", [&] { return GeometryEngine::geodesicLength(line, nullptr) == -1.0; }},
+      {"area", [&] { return GeometryEngine::geodesicArea(ring, nullptr) == -1.0; }},
+      {"move", [&] { return GeometryEngine::geodesicMovePoints({Point(1, 1, local)}, 10.0, 0.0, nullptr).isEmpty(); }},
+      {"distance",
+       [&] {
+         return GeometryEngine::geodesicDistanceBetweenPoints(Point(1, 1, local), Point(2, 2, local), nullptr).isEmpty();
+       }},
+      {"densify", [&] { return GeometryEngine::geodesicDensifyGeometry(line, 10.0, &meters).isNull(); }},
+  };
+  for (const auto& row : rows) {
+    GeometryEngine::clearError();
+    EXPECT_TRUE(row.failed()) << row.what;
+    if (std::string(row.what) != "densify") {  // densify fails quietly, as it always has
+      EXPECT_FALSE(GeometryEngine::error(true).isEmpty()) << row.what;
+    }
+  }
+}
