@@ -82,10 +82,13 @@ void Torvik_runtime_impl::set_error(const QString& text)
   record.text = text;
 }
 
-void Torvik_runtime_impl::set_error(QMutex* mutex, QString* target, const QString& text)
+void Torvik_runtime_impl::set_error(std::mutex* mutex, QString* target, const QString& text)
 {
-  QMutexLocker lock(mutex);
-  *target = text;
+  // A copy of its own: Qt's shared text buffers count their users outside
+  // what the mutex orders, so no buffer is shared with another thread.
+  QString own(text.constData(), text.size());
+  std::lock_guard<std::mutex> lock(*mutex);
+  target->swap(own);
 }
 
 QString Torvik_runtime_impl::take_error(bool clear)

@@ -2,7 +2,6 @@
 // start from a clean state; the library uses the process-wide instance().
 #pragma once
 
-#include <QMutex>
 #include <QString>
 
 #include <atomic>
@@ -26,8 +25,9 @@ public:
   static void set_error(const QString& text);
   static QString take_error(bool clear);
   // The setter of the static classes that keep an error text of their own
-  // (the geometry engine, coordinate conversion): the text under its mutex.
-  static void set_error(QMutex* mutex, QString* target, const QString& text);
+  // (the geometry engine, coordinate conversion): the text under its mutex
+  // (a standard mutex, which ThreadSanitizer sees, unlike Qt's own).
+  static void set_error(std::mutex* mutex, QString* target, const QString& text);
 
   int platform_code();
   bool is_linux() { int c = platform_code(); return c == 3 || c == 4; }

@@ -8,10 +8,9 @@
 #include "geometry/point_2d.h"
 #include "geometry/spatial_reference.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@ namespace core = Wexo_ostrel::Geometry;
 namespace {
 
 struct Error_state {
-  QMutex mutex;
+  std::mutex mutex;
   QString text;
 };
 
@@ -230,16 +229,21 @@ Reader from_utm(UtmConversionMode mode)
 
 QString CoordinateConversion::error(const bool& clear)
 {
-  QMutexLocker lock(&error_state().mutex);
-  QString text = error_state().text;
-  if (clear)
-    error_state().text.clear();
+  QString text;
+  {
+    std::lock_guard<std::mutex> lock(error_state().mutex);
+    // A copy of its own (see Torvik_runtime_impl::set_error).
+    const QString& stored = error_state().text;
+    text = QString(stored.constData(), stored.size());
+    if (clear)
+      error_state().text.clear();
+  }
   return text;
 }
 
 void CoordinateConversion::clearError()
 {
-  QMutexLocker lock(&error_state().mutex);
+  std::lock_guard<std::mutex> lock(error_state().mutex);
   error_state().text.clear();
 }
 

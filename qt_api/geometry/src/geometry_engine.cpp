@@ -30,11 +30,10 @@
 #include "geometry/projection_transformation.h"
 #include "geometry/spatial_reference.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QVariantMap>
 
 #include <algorithm>
+#include <mutex>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -48,7 +47,7 @@ namespace engine {
 namespace {
 
 struct Error_state {
-  QMutex mutex;
+  std::mutex mutex;
   QString text;
 };
 
@@ -220,16 +219,21 @@ Proximity2DResult first_or_default(const QList<Proximity2DResult>& results)
 
 QString GeometryEngine::error(const bool& clear)
 {
-  QMutexLocker lock(&engine::error_state().mutex);
-  QString text = engine::error_state().text;
-  if (clear)
-    engine::error_state().text.clear();
+  QString text;
+  {
+    std::lock_guard<std::mutex> lock(engine::error_state().mutex);
+    // A copy of its own (see Torvik_runtime_impl::set_error).
+    const QString& stored = engine::error_state().text;
+    text = QString(stored.constData(), stored.size());
+    if (clear)
+      engine::error_state().text.clear();
+  }
   return text;
 }
 
 void GeometryEngine::clearError()
 {
-  QMutexLocker lock(&engine::error_state().mutex);
+  std::lock_guard<std::mutex> lock(engine::error_state().mutex);
   engine::error_state().text.clear();
 }
 
