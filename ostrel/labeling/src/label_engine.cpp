@@ -119,28 +119,29 @@ void Label_engine_<2>::update_labels()
     bool pass_cancelled = false;
     if (work && !m_reload_cancelled)
       pass_cancelled = !place_labels();
-    if (m_reload_cancelled || pass_cancelled) {
-      requeue_cancelled_work(pass_cancelled);
+    // Cancelled work is queued again, so that has_pending_events stays
+    // true until it is done; a newer reload already queued replaces it and
+    // goes on at once.
+    if ((m_reload_cancelled || pass_cancelled) && requeue_cancelled_work(pass_cancelled))
       return;
-    }
   }
 }
 
-void Label_engine_<2>::requeue_cancelled_work(bool pass_cancelled)
+bool Label_engine_<2>::requeue_cancelled_work(bool pass_cancelled)
 {
   auto lock = lock_engine();
   // A newer reload does all of it again.
   if (reload_queued_locked())
-    return;
+    return false;
   if (m_reload_cancelled) {
     // The cancelled reload has made its extent current: load it again.
     std::shared_ptr<const Extent> current = get_current_extent();
     replace_queued_reload_locked(
         [current](Label_engine_<2>& engine) { return engine.reload(current); });
-    return;
-  }
-  if (pass_cancelled)
+  } else if (pass_cancelled) {
     m_change_queue.push_back([](Label_engine_<2>&) { return true; });
+  }
+  return true;
 }
 
 // --- Changes on the engine's settings and data sources ---

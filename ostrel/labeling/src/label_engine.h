@@ -102,6 +102,10 @@ public:
   // An id without entry gets one, visible.
   bool is_data_source_visible(int id);
   const Label_classes& label_classes() const { return m_label_classes; }
+  Label_class::Label_deconfliction_type get_deconfliction_type() const
+  {
+    return m_deconfliction_type;
+  }
 
 protected:
   // Appends a change; with as_reload it becomes the queued reload.
@@ -130,7 +134,8 @@ private:
   bool apply_set_label_class_scale_range(int id, double max_scale, double min_scale);
   bool apply_remove_data_source(int id);
   bool apply_set_data_source_scale_range(int id, double max_scale, double min_scale);
-  void requeue_cancelled_work(bool pass_cancelled);
+  // False when a newer reload is queued and takes the work over.
+  bool requeue_cancelled_work(bool pass_cancelled);
 
   std::shared_ptr<const Extent> m_current_extent;
   mutable std::mutex m_extent_mutex;
