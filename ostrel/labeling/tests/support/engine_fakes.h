@@ -33,6 +33,13 @@ public:
   {
     return other && other->get_font_name() == font;
   }
+  Envelope_2D measure_text(const std::string& text) const override
+  {
+    ++*measures;
+    return Metric_symbol::measure_text(text);
+  }
+  // Shared by the clones the engine's class copies make.
+  std::shared_ptr<int> measures = std::make_shared<int>(0);
 };
 
 inline std::shared_ptr<L::Label_class_> make_class(L::Label_position position =
@@ -212,6 +219,8 @@ struct Row {
   double width_pixel = 4.0;
   // get_next_feature throws for this row (after moving past it).
   bool throws = false;
+  // Delivered to this class only; 0 for every class.
+  int class_id = 0;
 };
 
 inline Row point_row(std::int64_t id, double x, double y, const std::string& text)
@@ -247,7 +256,7 @@ public:
       for (const auto& part : r.parts)
         for (const G::Point_2D& p : part)
           inside = inside || extent.contains(p);
-      if (!inside)
+      if (!inside || (r.class_id != 0 && r.class_id != cls.get_id()))
         continue;
       if (!ids.empty()) {
         bool listed = false;
