@@ -100,6 +100,10 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
   Label_position p =
       label.m_label_position == -1 ? p0 : static_cast<Label_position>(label.m_label_position);
   Render_position_2D_ render_position(&label);
+  // The scales are worked out again when the label is shown; seeded with
+  // the current ones, an unchanged scale is not sent again.
+  render_position.m_minscale = label.m_render_position.m_minscale;
+  render_position.m_maxscale = label.m_render_position.m_maxscale;
   Footprint footprint;
   const bool duplicate = is_duplicate_already_placed(family, label);
   if (!duplicate) {
