@@ -114,7 +114,11 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
     Overlap_obstacle obstacle;
     bool fitted = calc_layout(label, family, spec, m_map_rotation, resolution, p, render_position) &&
                   calc_footprint(family, resolution, W, m_map_rotation, render_position, footprint);
+    // Kept for a label that finds no place: removing what blocked it
+    // there flags it again.
+    Footprint first_footprint;
     if (fitted) {
+      first_footprint = footprint;
       const bool inside = m_extent->contains(footprint.envelope.get_center());
       if (deconfliction == Label_class::deconfliction_none || !inside)
         placed = inside;
@@ -143,6 +147,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       m_placed_labels.emplace_back(label);
     } else {
       label.m_label_position = -1;
+      label.m_footprint = first_footprint;
     }
   }
   if (is_line(cls.get_placement_position()) && placed) {
