@@ -234,14 +234,23 @@ bool Label_engine_2D_::overlaps_placed_label(const Feature_family& family, const
     return true;
   if (avoid_point_features && overlaps_feature(footprint, family, obstacle))
     return true;
-  for (const ref_ptr<Label_2D>& placed : m_placed_labels) {
-    if (placed.get() == &label || placed.get() == obstacle.label)
-      continue;
-    if (grown.overlaps(placed->m_footprint, W)) {
+  auto blocks = [&](const Label_2D& placed) {
+    return &placed != &label && &placed != obstacle.label && grown.overlaps(placed.m_footprint, W);
+  };
+  if (W <= 0.0) {
+    // Without wrap-around only labels whose envelope meets this one's can
+    // overlap it.
+    if (Label_2D* blocker = m_placed_index.first(grown.envelope, blocks)) {
+      obstacle.label = blocker;
+      return true;
+    }
+    return false;
+  }
+  for (const ref_ptr<Label_2D>& placed : m_placed_labels)
+    if (blocks(*placed)) {
       obstacle.label = placed.get();
       return true;
     }
-  }
   return false;
 }
 

@@ -12,11 +12,14 @@
 #include "feature_2d.h"
 #include "label_2d.h"
 #include "label_engine.h"
+#include "placed_label_index.h"
 
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -111,6 +114,9 @@ public:
   Geometry::Point_2D m_map_rotation{1.0, 0.0};
   Connection m_connection;
   std::vector<ref_ptr<Label_2D>> m_placed_labels;
+  // m_placed_labels by place, and the label families by text, for one pass.
+  Placed_label_index m_placed_index;
+  std::unordered_map<std::string, std::vector<const Label_family*>> m_families_by_text;
   std::map<double, std::vector<Point_feature_ref>> m_point_features;
   std::mutex m_pending_updates_mutex;
   std::map<int, std::vector<Feature_id>> m_pending_feature_updates;

@@ -63,7 +63,10 @@ void Label_engine_2D_::setup_caches()
 {
   m_point_features.clear();
   m_placed_labels.clear();
+  m_families_by_text.clear();
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
+  // Cells of about the size of a short label.
+  m_placed_index.clear(128.0 * resolution);
   for (const auto& feature : m_feature_families) {
     if (feature->m_feature_type == Feature_family::type_point) {
       std::vector<Point_feature_ref>& group = m_point_features[feature->buffered_radius(resolution)];
@@ -71,10 +74,14 @@ void Label_engine_2D_::setup_caches()
         if (!feature->m_pntss[i].empty())
           group.push_back(Point_feature_ref{feature.get(), i});
     }
-    for (const auto& family : feature->m_label_families)
+    for (const auto& family : feature->m_label_families) {
+      m_families_by_text[family->get_text()].push_back(family.get());
       for (Label_2D& label : family->get_labels())
-        if (label.is_visible() && !label.m_needs_review)
+        if (label.is_visible() && !label.m_needs_review) {
           m_placed_labels.emplace_back(label);
+          m_placed_index.add(label);
+        }
+    }
   }
   for (auto& group : m_point_features)
     std::sort(group.second.begin(), group.second.end(),
@@ -137,6 +144,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
                             ref_ptr<Label_2D>(yielding));
         if (at != m_placed_labels.end())
           m_placed_labels.erase(at);
+        m_placed_index.remove(*yielding);
         yielding->m_pending = false;
         set_label_visible(*yielding->m_label_family, *yielding, false);
       }
@@ -145,6 +153,7 @@ void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int ge
       label.set_render_position(render_position, W);
       label.m_footprint = footprint;
       m_placed_labels.emplace_back(label);
+      m_placed_index.add(label);
     } else {
       label.m_label_position = -1;
       label.m_footprint = first_footprint;
@@ -168,16 +177,15 @@ bool Label_engine_2D_::is_duplicate_already_placed(const Label_family& family,
   const bool same_type_only = mode == Label_class::remove_duplicates_by_feature_type ||
                               mode == Label_class::remove_duplicates_by_feature_type_alt;
   const int type = family.get_feature_family().m_feature_type;
-  for (const auto& feature : m_feature_families) {
-    if (same_type_only && feature->m_feature_type != type)
+  auto same_text = m_families_by_text.find(family.get_text());
+  if (same_text == m_families_by_text.end())
+    return false;
+  for (const Label_family* other : same_text->second) {
+    if (same_type_only && other->get_feature_family().m_feature_type != type)
       continue;
-    for (const auto& other : feature->m_label_families) {
-      if (other->get_text() != family.get_text())
-        continue;
-      for (const Label_2D& candidate : other->get_labels())
-        if (&candidate != &label && candidate.is_visible() && !candidate.m_needs_review)
-          return true;
-    }
+    for (const Label_2D& candidate : other->get_labels())
+      if (&candidate != &label && candidate.is_visible() && !candidate.m_needs_review)
+        return true;
   }
   return false;
 }

@@ -4,6 +4,7 @@
 // shown at the end of the pass, the candidate order and the collision test.
 #include "engine_fakes.h"
 #include "family_fixture.h"
+#include "placed_label_index.h"
 
 #include <gtest/gtest.h>
 
@@ -433,4 +434,36 @@ TEST(Label_engine_alternatives, collision_test)
   // A label never collides with its own feature's point.
   L::Label_engine_2D_::Overlap_obstacle own;
   EXPECT_FALSE(t.engine.overlaps_feature(touching_point, **t.engine.find_feature_family(point), own));
+}
+
+TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
+{
+  using namespace label_fakes;
+  auto cls = label_class(L::Wexo_server_point_placement_above_right);
+  auto feature = feature_family({{G::Point_2D(0, 0)}, {G::Point_2D(0, 0)}, {G::Point_2D(0, 0)},
+                                 {G::Point_2D(0, 0)}});
+  auto family = label_family(*feature, *cls, "A");
+  family->resize_labels(4, [](int) {});
+  auto& labels = family->get_labels();
+  labels[0].m_footprint.envelope = G::Envelope_2D(500, 500, 510, 510);
+  labels[1].m_footprint.envelope = G::Envelope_2D(0, 0, 10, 10);
+  labels[2].m_footprint.envelope = G::Envelope_2D(5, 5, 300, 300);  // many cells
+  labels[3].m_footprint.envelope = G::Envelope_2D(-1e9, -1e9, 1e9, 1e9);  // kept apart
+  L::Placed_label_index index;
+  index.clear(16.0);
+  for (L::Label_2D& l : labels)
+    index.add(l);
+  auto any = [](const L::Label_2D&) { return true; };
+  auto not_huge = [&labels](const L::Label_2D& l) { return &l != &labels[3]; };
+  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[1]);
+  EXPECT_EQ(index.first(G::Envelope_2D(200, 200, 201, 201), any), &labels[2]);
+  EXPECT_EQ(index.first(G::Envelope_2D(505, 505, 506, 506), any), &labels[0]);
+  EXPECT_EQ(index.first(G::Envelope_2D(800, 800, 801, 801), any), &labels[3]);
+  EXPECT_EQ(index.first(G::Envelope_2D(800, 800, 801, 801), not_huge), nullptr);
+  // Touching envelopes are near; a removed label is gone.
+  EXPECT_EQ(index.first(G::Envelope_2D(10, 10, 11, 11), any), &labels[1]);
+  index.remove(labels[1]);
+  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]);
+  index.add(labels[1]);
+  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]) << "added again: now later";
 }
