@@ -125,6 +125,18 @@ Label_engine_2D_::find_feature_family(const Feature_id& id) const
                       [&id](const std::shared_ptr<Feature_family>& f) { return f->m_id == id; });
 }
 
+Feature_family* Label_engine_2D_::family_of(const Feature_id& id) const
+{
+  auto at = m_family_index.find(id);
+  return at == m_family_index.end() ? nullptr : at->second;
+}
+
+void Label_engine_2D_::erase_feature_family(Feature_families::iterator at)
+{
+  m_family_index.erase((*at)->m_id);
+  m_feature_families.erase(at);
+}
+
 std::vector<Feature_id> Label_engine_2D_::calc_feature_ids_for_label_class(const Label_class& cls) const
 {
   std::vector<Feature_id> ids;
@@ -137,10 +149,8 @@ std::vector<Feature_id> Label_engine_2D_::calc_feature_ids_for_label_class(const
 bool Feature_recognizer_::is_feature_known(const Feature_id& id)
 {
   m_seen.push_back(id);
-  for (const auto& family : m_feature_families)
-    if (family->m_id == id)
-      return family->has_label_family(m_label_class);
-  return false;
+  const Feature_family* family = m_engine.family_of(id);
+  return family != nullptr && family->has_label_family(m_label_class);
 }
 
 // --- Loading ---
@@ -185,7 +195,7 @@ bool Label_engine_2D_::remove_unreported(
         *removal.second, [this](Label_family& f) { m_connection.remove_label(f); },
         [this](int g) { remove_label_graphic(g); });
     if (removed && family->m_label_families.empty())
-      m_feature_families.erase(find_feature_family(removal.first));
+      erase_feature_family(find_feature_family(removal.first));
   }
   return !removals.empty();
 }
@@ -217,6 +227,7 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
           r = true;
         }
     }
+    m_all_flagged = true;
   }
   if (!m_extent || m_extent->is_zero())
     return r;
@@ -239,7 +250,7 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
       std::sort(ids.begin(), ids.end());
       std::vector<Feature_id> seen;
       source->set_query(*cls, view, {},
-                        std::make_shared<Feature_recognizer_>(*cls, m_feature_families, seen));
+                        std::make_shared<Feature_recognizer_>(*cls, *this, seen));
       const bool finished = read_query(*source, seen, true, [&](Feature_data_2D_& data) {
         add_feature(data, *cls);
         r = true;
@@ -360,14 +371,14 @@ bool Label_engine_2D_::run_waiting_updates()
 
 bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
 {
-  auto at = find_feature_family(data.get_id());
-  if (at == m_feature_families.end()) {
+  Feature_family* family = family_of(data.get_id());
+  if (family == nullptr) {
     auto created = std::make_shared<Feature_family>();
     created->m_id = data.get_id();
     m_feature_families.push_back(created);
-    at = std::prev(m_feature_families.end());
+    family = created.get();
+    m_family_index[created->m_id] = family;
   }
-  const std::shared_ptr<Feature_family> family = *at;
   family->swap_geometry(dynamic_cast<Feature_data_2D_&>(data));
   if (is_polygon(cls.get_placement_position())) {
     family->close_geometries();
@@ -381,12 +392,13 @@ bool Label_engine_2D_::add_feature(Feature_data<2>& data, Label_class_& cls)
                                m_extent->get_wrap_around_width());
     // A new point may push a settled label away; every hidden label gets
     // another chance.
-    for (const auto& other : m_feature_families)
-      for (const auto& label_family : other->m_label_families)
-        for (Label_2D& label : label_family->get_labels())
-          if (!label.m_needs_review &&
-              (label.is_invisible() || family->overlaps(label.m_footprint, *m_extent)))
-            label.m_needs_review = true;
+    if (!m_all_flagged)
+      for (const auto& other : m_feature_families)
+        for (const auto& label_family : other->m_label_families)
+          for (Label_2D& label : label_family->get_labels())
+            if (!label.m_needs_review &&
+                (label.is_invisible() || family->overlaps(label.m_footprint, *m_extent)))
+              label.m_needs_review = true;
   }
   // The line groups are keyed by the text: the family leaves them before
   // its text can change, or they would keep references under the old key.
@@ -429,7 +441,7 @@ bool Label_engine_2D_::remove_feature(const Feature_id& id)
     for (const Label_2D& label : label_family->get_labels())
       remove_label_graphic(label.m_graphic_id);
   }
-  m_feature_families.erase(at);
+  erase_feature_family(at);
   return true;
 }
 
@@ -445,7 +457,7 @@ bool Label_engine_2D_::remove_labels_of_class(const Label_class_& cls)
       continue;
     r = true;
     if (family->m_label_families.empty())
-      m_feature_families.erase(m_feature_families.begin() + static_cast<std::ptrdiff_t>(i));
+      erase_feature_family(m_feature_families.begin() + static_cast<std::ptrdiff_t>(i));
   }
   return r;
 }

@@ -77,6 +77,8 @@ public:
   // Loading (label_engine_loading.cpp).
   Feature_families::iterator find_feature_family(const Feature_id& id);
   Feature_families::const_iterator find_feature_family(const Feature_id& id) const;
+  // The family of the id by hash; null for none.
+  Feature_family* family_of(const Feature_id& id) const;
   std::vector<Feature_id> calc_feature_ids_for_label_class(const Label_class& cls) const;
   bool update_features(int data_source_id);
 
@@ -118,6 +120,16 @@ public:
   Placed_label_index m_placed_index;
   std::unordered_map<std::string, std::vector<const Label_family*>> m_families_by_text;
   std::map<double, std::vector<Point_feature_ref>> m_point_features;
+  struct Feature_id_hash {
+    std::size_t operator()(const Feature_id& id) const
+    {
+      return std::hash<std::int64_t>()(id.object_id) * 31u + std::hash<std::int32_t>()(id.data_source_id);
+    }
+  };
+  std::unordered_map<Feature_id, Feature_family*, Feature_id_hash> m_family_index;
+  // Every label is flagged (after a reload or a full review, until the
+  // next pass): a new point has nothing to flag.
+  bool m_all_flagged = false;
   std::mutex m_pending_updates_mutex;
   std::map<int, std::vector<Feature_id>> m_pending_feature_updates;
 
@@ -128,6 +140,7 @@ private:
   // delivers; true when the list was not empty.
   bool remove_unreported(const std::vector<std::pair<Feature_id, Label_class_*>>& removals);
   void remove_label_graphic(int graphic_id);
+  void erase_feature_family(Feature_families::iterator at);
   enum Update_readiness { update_now, update_later, update_never };
   Update_readiness can_update(int data_source_id);
   bool run_waiting_updates() override;
@@ -179,15 +192,15 @@ public:
 // label family of the class; every id asked about is recorded.
 class Feature_recognizer_ : public Feature_recognizer {
 public:
-  Feature_recognizer_(const Label_class& cls, const Label_engine_2D_::Feature_families& families,
+  Feature_recognizer_(const Label_class& cls, const Label_engine_2D_& engine,
                       std::vector<Feature_id>& seen)
-      : m_label_class(cls), m_feature_families(families), m_seen(seen)
+      : m_label_class(cls), m_engine(engine), m_seen(seen)
   {
   }
   bool is_feature_known(const Feature_id& id) override;
 
   const Label_class& m_label_class;
-  const Label_engine_2D_::Feature_families& m_feature_families;
+  const Label_engine_2D_& m_engine;
   std::vector<Feature_id>& m_seen;
 };
 

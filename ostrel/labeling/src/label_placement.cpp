@@ -19,6 +19,7 @@ bool Label_engine_2D_::place_labels()
     return false;
   if (!m_extent)
     return true;
+  m_all_flagged = false;
   setup_caches();
   std::map<int, std::vector<Label_family*>> by_priority;
   for (const auto& feature : m_feature_families)
@@ -194,25 +195,12 @@ double calc_label_visiblity_minscale(const Footprint& footprint, const Geometry:
                                      const std::vector<ref_ptr<Label_2D>>& placed, double minscale,
                                      double k)
 {
-  if (placed.empty())
-    return minscale;
-  const double d0 = size.length();
   const Geometry::Point_2D c0 = footprint.envelope.get_center();
+  const double d0 = size.length();
   double result = minscale;
   for (const ref_ptr<Label_2D>& q : placed) {
-    const Label_family& family = *q->m_label_family;
-    const double d = Geometry::Point_2D(family.m_width, family.m_height).length();
-    const double reach = 0.5 * d0 + 0.5 * d;
-    // Two labels without size never touch.
-    if (reach == 0.0)
-      continue;
-    const double t = (q->m_footprint.envelope.get_center() - c0).length() / reach * k;
-    if (t == 0.0 || !std::isfinite(t))
-      continue;
-    const double q_minscale = family.get_label_class().get_minscale();
-    if (q_minscale != 0.0 && t > q_minscale)
-      continue;
-    if (result == 0.0 || result > t)
+    const double t = visibility_minscale_term(c0, d0, *q, k);
+    if (t > 0.0 && (result == 0.0 || result > t))
       result = t;
   }
   return result;
@@ -236,9 +224,11 @@ void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& label, 
     return;
   }
   Render_position_2D_& rp = label.m_render_position;
-  const double minscale =
-      calc_label_visiblity_minscale(label.m_footprint, Geometry::Point_2D(family.m_width, family.m_height),
-                                    m_placed_labels, cls.get_minscale(), scale_factor());
+  // The grid holds the same labels as m_placed_labels and answers as
+  // calc_label_visiblity_minscale over them would.
+  const double minscale = m_placed_index.minscale(
+      label.m_footprint, Geometry::Point_2D(family.m_width, family.m_height), cls.get_minscale(),
+      scale_factor());
   if (minscale != rp.m_minscale) {
     rp.m_minscale = minscale;
     label.set_graphic_dirty(Label_2D::gdf_minscale);
@@ -320,6 +310,7 @@ bool flag_labels(const Label_engine_2D_::Feature_families& features, Select sele
 
 bool Label_engine_2D_::review_label_positions()
 {
+  m_all_flagged = true;
   return flag_labels(m_feature_families, [](const Label_family&) { return true; });
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "label_2d.h"
+#include "labeling/label_class_impl.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,14 @@
 
 namespace Wexo_ostrel {
 namespace Labeling {
+
+// The scale at which a label centred at c0 with text diagonal d0 (pixels)
+// would meet the placed label q when zooming out: the distance of their
+// centres over their half diagonals, times k. 0 when q does not count: the
+// same centre, no size, or q's class has gone by then (its own minimum
+// scale is below the result).
+double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const Label_2D& q,
+                                double k);
 
 class Placed_label_index {
 public:
@@ -25,6 +34,10 @@ public:
   // the test accepts; null for none.
   Label_2D* first(const Geometry::Envelope_2D& e,
                   const std::function<bool(const Label_2D&)>& test) const;
+  // calc_label_visiblity_minscale over the held labels, looking outwards
+  // from the label only as far as a nearer neighbour could still be.
+  double minscale(const Footprint& footprint, const Geometry::Point_2D& size, double minscale,
+                  double k) const;
 
 private:
   struct Entry {
@@ -37,11 +50,19 @@ private:
   bool cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0, std::int64_t& j0,
                   std::int64_t& i1, std::int64_t& j1) const;
 
+  void for_each_near(const Geometry::Envelope_2D& e,
+                     const std::function<void(const Entry&)>& on_entry) const;
+
   double m_cell_size = 0.0;
+  // The largest text diagonal (pixels) of the labels added.
+  double m_max_diagonal = 0.0;
+  Geometry::Envelope_2D m_bounds;
   std::uint64_t m_next_order = 0;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
   // The order of each held label; a removed label has none.
   std::unordered_map<const Label_2D*, std::uint64_t> m_order;
+  // By order: the label while it is held under that order, else null.
+  std::vector<const Label_2D*> m_held;
   // Labels whose envelope is not finite or spans too many cells.
   std::vector<Entry> m_everywhere;
 };

@@ -182,11 +182,11 @@ TEST(Label_engine_features, recognizers)
   t.engine.update_labels();
   std::vector<L::Feature_id> seen;
   const L::Label_class_& held = *t.engine.label_classes().at(t.cls);
-  L::Feature_recognizer_ recognizer(held, t.engine.m_feature_families, seen);
+  L::Feature_recognizer_ recognizer(held, t.engine, seen);
   EXPECT_TRUE(recognizer.is_feature_known(L::Feature_id(-1, 1)));
   EXPECT_TRUE(recognizer.is_feature_known(L::Feature_id(-1, 1)));
   EXPECT_FALSE(recognizer.is_feature_known(L::Feature_id(-1, 2)));
-  EXPECT_FALSE(L::Feature_recognizer_(*make_class(), t.engine.m_feature_families, seen)
+  EXPECT_FALSE(L::Feature_recognizer_(*make_class(), t.engine, seen)
                    .is_feature_known(L::Feature_id(-1, 1)));
   EXPECT_EQ(seen, (std::vector<L::Feature_id>{L::Feature_id(-1, 1), L::Feature_id(-1, 1),
                                               L::Feature_id(-1, 2), L::Feature_id(-1, 1)}));

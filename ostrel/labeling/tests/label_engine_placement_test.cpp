@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 using namespace engine_fakes;
 
@@ -466,4 +467,32 @@ TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
   EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]);
   index.add(labels[1]);
   EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]) << "added again: now later";
+}
+
+TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
+{
+  // The pass asks the grid of placed labels; it must give what the walk
+  // over every placed label gives.
+  Direct t;
+  auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+  const int id = t.add_class(cls);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> c(0.0, 1000.0);
+  for (int i = 0; i < 400; ++i)
+    t.point(c(random), c(random), id, std::string(1 + i % 7, 'A' + static_cast<char>(i % 26)) +
+                                        std::to_string(i));
+  t.engine.update_labels();
+  t.engine.setup_caches();
+  int compared = 0;
+  for (const L::ref_ptr<L::Label_2D>& l : t.engine.m_placed_labels) {
+    const L::Label_family& f = *l->m_label_family;
+    const G::Point_2D size(f.m_width, f.m_height);
+    for (double minscale : {0.0, 50.0}) {
+      EXPECT_EQ(t.engine.m_placed_index.minscale(l->m_footprint, size, minscale, 1.0),
+                L::calc_label_visiblity_minscale(l->m_footprint, size, t.engine.m_placed_labels,
+                                                 minscale, 1.0));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 200);
 }
