@@ -212,11 +212,18 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
     return false;
   bool r = false;
   if (extent && !extent->is_zero()) {
+    // After a pure pan only the labels whose anchor crossed the view's
+    // edge need another look; the rest keep their places.
+    const bool pan = m_extent && extent->is_change_simple_pan(*m_extent);
     m_extent = extent;
     set_current_extent(extent);
     const double theta = extent->get_orientation_deg() * 0.017453292519943295;
     m_map_rotation = Geometry::Point_2D(std::cos(theta), std::sin(theta));
+    if (pan)
+      r = review_after_pan(*extent);
     for (const auto& family : m_feature_families) {
+      if (pan)
+        break;
       if (is_cancel_requested()) {
         note_cancelled_reload();
         return false;
@@ -227,7 +234,7 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
           r = true;
         }
     }
-    m_all_flagged = true;
+    m_all_flagged = !pan;
   }
   if (!m_extent || m_extent->is_zero())
     return r;
@@ -289,6 +296,29 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
     remove_feature(id);
   }
   return run_waiting_updates() || r;
+}
+
+bool Label_engine_2D_::review_after_pan(const Extent& view)
+{
+  bool r = false;
+  for (const auto& feature : m_feature_families)
+    for (const auto& family : feature->m_label_families) {
+      const Label_position p = family->get_label_class().get_placement_position();
+      const bool line = is_line(p);
+      const bool may_overlap_edge = overlap_extent_allowed(p);
+      for (Label_2D& label : family->get_labels()) {
+        const bool inside = view.contains(label.m_render_position.get_feature_anchor());
+        const bool flag = label.m_needs_review || (label.is_invisible() && inside) ||
+                          (line && label.is_visible() && !inside && !may_overlap_edge) ||
+                          // Never placed: nothing says where it would go.
+                          !label.m_has_render_position;
+        if (flag) {
+          label.m_needs_review = true;
+          r = true;
+        }
+      }
+    }
+  return r;
 }
 
 Label_engine_2D_::Update_readiness Label_engine_2D_::can_update(int data_source_id)

@@ -141,6 +141,10 @@ private:
   bool remove_unreported(const std::vector<std::pair<Feature_id, Label_class_*>>& removals);
   void remove_label_graphic(int graphic_id);
   void erase_feature_family(Feature_families::iterator at);
+  // Flags the labels a pan may have changed: hidden ones whose anchor is
+  // in the view, line labels whose anchor left it; true when any label is
+  // flagged.
+  bool review_after_pan(const Extent& view);
   enum Update_readiness { update_now, update_later, update_never };
   Update_readiness can_update(int data_source_id);
   bool run_waiting_updates() override;

@@ -262,3 +262,44 @@ TEST(Label_engine_loading, a_feature_the_source_fails_on_gets_no_label)
   EXPECT_EQ(t.layer.shown(), (Texts{"A", "C"}));
   EXPECT_EQ(t.family(2), nullptr);
 }
+
+TEST(Label_engine_loading, a_pan_reviews_only_labels_that_crossed_the_edge)
+{
+  Loaded t;
+  auto line_class = make_class(L::Wexo_server_line_placement_above_after);
+  const int lc = t.engine->schedule_add_label_class(line_class, t.source_id);
+  Row road = line_row(3, {G::Point_2D(300, 500), G::Point_2D(600, 500)}, "ROAD");
+  road.class_id = lc;
+  Row a = point_row(1, 100, 100, "AAAA");
+  a.class_id = t.class_id;
+  // B's label is hidden behind A's.
+  Row b = point_row(2, 95, 108, "BBBB");
+  b.class_id = t.class_id;
+  t.source->rows = {a, b, road};
+  t.view(0, 0, 1000, 1000);
+  ASSERT_EQ(t.layer.shown(), (Texts{"AAAA", "ROAD"}));
+  t.layer.calls.clear();
+  // A pan by one unit flags the hidden label, not the shown ones.
+  ASSERT_TRUE(t.engine->reload(extent(1, 0, 1001, 1000)));
+  EXPECT_FALSE(t.family(1)->m_label_families[0]->get_labels()[0].m_needs_review);
+  EXPECT_TRUE(t.family(2)->m_label_families[0]->get_labels()[0].m_needs_review);
+  EXPECT_FALSE(t.family(3)->m_label_families[0]->get_labels()[0].m_needs_review);
+  t.engine->place_labels();
+  EXPECT_TRUE(t.layer.calls.empty());
+  // Same scale, 400 units right: the points leave, the road stays settled.
+  t.engine->schedule_reload_extent(extent(400, 0, 1400, 1000));
+  t.engine->schedule_reload_extent(extent(400, 0, 1400, 1000));
+  t.engine->update_labels();
+  EXPECT_EQ(t.family(1), nullptr) << "points that left the view go";
+  EXPECT_EQ(t.family(2), nullptr);
+  const L::Label_2D& r = t.family(3)->m_label_families[0]->get_labels()[0];
+  EXPECT_FALSE(r.m_needs_review);
+  EXPECT_TRUE(t.engine->get_current_extent()->contains(r.m_render_position.get_feature_anchor()) ||
+              r.is_invisible());
+  // A small pan leaves a shown label in peace: no calls at all.
+  t.source->rows = {road};
+  t.view(0, 0, 1000, 1000);
+  t.layer.calls.clear();
+  t.view(1, 0, 1001, 1000);
+  EXPECT_TRUE(t.layer.calls.empty());
+}
