@@ -118,7 +118,9 @@ public:
   std::vector<ref_ptr<Label_2D>> m_placed_labels;
   // m_placed_labels by place, and the label families by text, for one pass.
   Placed_label_index m_placed_index;
-  std::unordered_map<std::string, std::vector<const Label_family*>> m_families_by_text;
+  // Built by the first duplicate test of a pass.
+  mutable std::unordered_map<std::string, std::vector<const Label_family*>> m_families_by_text;
+  mutable bool m_families_by_text_built = false;
   std::map<double, std::vector<Point_feature_ref>> m_point_features;
   struct Feature_id_hash {
     std::size_t operator()(const Feature_id& id) const

@@ -65,6 +65,7 @@ void Label_engine_2D_::setup_caches()
   m_point_features.clear();
   m_placed_labels.clear();
   m_families_by_text.clear();
+  m_families_by_text_built = false;
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
   // Cells of about the size of a short label.
   m_placed_index.clear(128.0 * resolution);
@@ -75,14 +76,12 @@ void Label_engine_2D_::setup_caches()
         if (!feature->m_pntss[i].empty())
           group.push_back(Point_feature_ref{feature.get(), i});
     }
-    for (const auto& family : feature->m_label_families) {
-      m_families_by_text[family->get_text()].push_back(family.get());
+    for (const auto& family : feature->m_label_families)
       for (Label_2D& label : family->get_labels())
         if (label.is_visible() && !label.m_needs_review) {
           m_placed_labels.emplace_back(label);
           m_placed_index.add(label);
         }
-    }
   }
   for (auto& group : m_point_features)
     std::sort(group.second.begin(), group.second.end(),
@@ -178,6 +177,12 @@ bool Label_engine_2D_::is_duplicate_already_placed(const Label_family& family,
   const bool same_type_only = mode == Label_class::remove_duplicates_by_feature_type ||
                               mode == Label_class::remove_duplicates_by_feature_type_alt;
   const int type = family.get_feature_family().m_feature_type;
+  if (!m_families_by_text_built) {
+    for (const auto& feature : m_feature_families)
+      for (const auto& f : feature->m_label_families)
+        m_families_by_text[f->get_text()].push_back(f.get());
+    m_families_by_text_built = true;
+  }
   auto same_text = m_families_by_text.find(family.get_text());
   if (same_text == m_families_by_text.end())
     return false;

@@ -37,7 +37,9 @@ void Placed_label_index::clear(double cell_size)
 {
   m_cell_size = cell_size > 0.0 && std::isfinite(cell_size) ? cell_size : 0.0;
   m_next_order = 0;
-  m_cells.clear();
+  // The cells keep their storage from pass to pass.
+  for (auto& cell : m_cells)
+    cell.second.clear();
   m_order.clear();
   m_held.clear();
   m_everywhere.clear();
