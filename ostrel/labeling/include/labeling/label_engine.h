@@ -89,5 +89,9 @@ public:
   virtual bool get_is_animation_enabled() const = 0;
 };
 
+// The engine a label layer labels its map with; it keeps a reference to
+// the layer, which must outlive it.
+std::shared_ptr<Label_engine<2>> create_label_engine_2d(Label_layer_interface<2>& layer);
+
 } // namespace Labeling
 } // namespace Wexo_ostrel

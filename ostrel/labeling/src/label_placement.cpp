@@ -1,0 +1,363 @@
+// The placement pass: every flagged label, class priority by class
+// priority, is tried at its position (and, for classes that allow it, at
+// alternative positions) against the settled labels and the point
+// features; what changed reaches the label layer as the fewest calls that
+// say it. Also the review operations that flag labels for the next pass.
+#include "label_engine_2d.h"
+
+#include "layout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Wexo_ostrel {
+namespace Labeling {
+
+bool Label_engine_2D_::place_labels()
+{
+  if (is_cancel_requested())
+    return false;
+  if (!m_extent)
+    return true;
+  m_all_flagged = false;
+  setup_caches();
+  std::map<int, std::vector<Label_family*>> by_priority;
+  for (const auto& feature : m_feature_families)
+    for (const auto& family : feature->m_label_families) {
+      if (!family->any_labels_need_review())
+        continue;
+      Label_class_& cls = family->get_label_class();
+      const int source = cls.get_data_source_id();
+      const bool accepted = m_all_labels_visible &&
+                            (source == no_id || is_data_source_visible(source)) &&
+                            cls.is_visible() && m_extent->is_visible(cls);
+      if (accepted) {
+        by_priority[cls.label_priority()].push_back(family.get());
+        continue;
+      }
+      for (Label_2D& label : family->get_labels()) {
+        if (label.is_visible())
+          set_label_visible(*family, label, false);
+        label.m_needs_review = false;
+        label.m_pending = false;
+      }
+    }
+  for (const auto& entry : by_priority)
+    // Labels already on screen keep their place before new ones may take it.
+    for (const bool visible_sweep : {true, false})
+      for (Label_family* family : entry.second) {
+        if (is_cancel_requested())
+          return false;
+        const Label_class_& cls = family->get_label_class();
+        const Label_position p0 = cls.get_placement_position();
+        const auto deconfliction = std::min(cls.get_deconfliction_type(), m_deconfliction_type);
+        std::vector<Label_2D>& labels = family->get_labels();
+        for (std::size_t i = 0; i < labels.size(); ++i)
+          if (labels[i].m_needs_review && labels[i].is_visible() == visible_sweep)
+            place_label(*family, labels[i], static_cast<int>(i), p0, deconfliction);
+      }
+  commit_placed_line_labels();
+  return true;
+}
+
+void Label_engine_2D_::setup_caches()
+{
+  m_point_features.clear();
+  m_placed_labels.clear();
+  m_families_by_text.clear();
+  m_families_by_text_built = false;
+  const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
+  // Cells of about the size of a short label.
+  m_placed_index.clear(128.0 * resolution);
+  for (const auto& feature : m_feature_families) {
+    if (feature->m_feature_type == Feature_family::type_point) {
+      std::vector<Point_feature_ref>& group = m_point_features[feature->buffered_radius(resolution)];
+      for (int i = 0; i < feature->num_geometries(); ++i)
+        if (!feature->m_pntss[i].empty())
+          group.push_back(Point_feature_ref{feature.get(), i});
+    }
+    for (const auto& family : feature->m_label_families)
+      for (Label_2D& label : family->get_labels())
+        if (label.is_visible() && !label.m_needs_review) {
+          m_placed_labels.emplace_back(label);
+          m_placed_index.add(label);
+        }
+  }
+  for (auto& group : m_point_features)
+    std::sort(group.second.begin(), group.second.end(),
+              [](const Point_feature_ref& a, const Point_feature_ref& b) {
+                const Geometry::Point_2D& p = a.point();
+                const Geometry::Point_2D& q = b.point();
+                return p.x != q.x ? p.x < q.x : p.y < q.y;
+              });
+}
+
+void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int geometry_id,
+                                   Label_position p0,
+                                   Label_class::Label_deconfliction_type deconfliction)
+{
+  const Label_class_& cls = family.get_label_class();
+  const Feature_family& feature = family.get_feature_family();
+  if (geometry_id >= feature.num_geometries())
+    return;
+  const Points& part = feature.m_pntss[static_cast<std::size_t>(geometry_id)];
+  if (!m_connection.should_attempt_placement(family, label, part))
+    return;
+  bool placed = false;
+  Label_position p =
+      label.m_label_position == -1 ? p0 : static_cast<Label_position>(label.m_label_position);
+  Render_position_2D_ render_position(&label);
+  // The scales are worked out again when the label is shown; seeded with
+  // the current ones, an unchanged scale is not sent again.
+  render_position.m_minscale = label.m_render_position.m_minscale;
+  render_position.m_maxscale = label.m_render_position.m_maxscale;
+  Footprint footprint;
+  const bool duplicate = is_duplicate_already_placed(family, label);
+  if (!duplicate) {
+    const double resolution = m_extent->get_units_per_pixel();
+    const double W = m_extent->get_wrap_around_width();
+    Layout_spec spec;
+    calc_layout_spec(family, p, part, spec);
+    Overlap_obstacle obstacle;
+    bool fitted = calc_layout(label, family, spec, m_map_rotation, resolution, p, render_position) &&
+                  calc_footprint(family, resolution, W, m_map_rotation, render_position, footprint);
+    // Kept for a label that finds no place: removing what blocked it
+    // there flags it again.
+    Footprint first_footprint;
+    if (fitted) {
+      first_footprint = footprint;
+      const bool inside = m_extent->contains(footprint.envelope.get_center());
+      if (deconfliction == Label_class::deconfliction_none || !inside)
+        placed = inside;
+      else
+        placed = !overlaps_placed_label(feature, label, footprint,
+                                        !overlap_extent_allowed(cls.get_placement_position()),
+                                        cls.get_overlap_point_features() != overlap_none,
+                                        cls.get_num_label_buffer_pixels(), obstacle);
+    }
+    if (!placed && deconfliction == Label_class::deconfliction_alternative_positions)
+      placed = use_alternative_positions(family, label, part, p, render_position, footprint,
+                                         obstacle);
+    if (placed) {
+      if (Label_2D* yielding = m_connection.label_to_remove(family, label)) {
+        auto at = std::find(m_placed_labels.begin(), m_placed_labels.end(),
+                            ref_ptr<Label_2D>(yielding));
+        if (at != m_placed_labels.end())
+          m_placed_labels.erase(at);
+        m_placed_index.remove(*yielding);
+        yielding->m_pending = false;
+        set_label_visible(*yielding->m_label_family, *yielding, false);
+      }
+      render_position.set_opacity(cls.get_opacity());
+      label.m_label_position = p;
+      label.set_render_position(render_position, W);
+      label.m_footprint = footprint;
+      m_placed_labels.emplace_back(label);
+      m_placed_index.add(label);
+    } else {
+      label.m_label_position = -1;
+      label.m_footprint = first_footprint;
+    }
+  }
+  if (is_line(cls.get_placement_position()) && placed) {
+    // Shown by the commit at the end of the pass.
+    label.m_pending = true;
+    return;
+  }
+  set_label_visible(family, label, placed);
+  label.m_needs_review = false;
+}
+
+bool Label_engine_2D_::is_duplicate_already_placed(const Label_family& family,
+                                                   const Label_2D& label) const
+{
+  const auto mode = family.get_label_class().get_remove_duplicates();
+  if (mode == Label_class::remove_duplicates_none)
+    return false;
+  const bool same_type_only = mode == Label_class::remove_duplicates_by_feature_type ||
+                              mode == Label_class::remove_duplicates_by_feature_type_alt;
+  const int type = family.get_feature_family().m_feature_type;
+  if (!m_families_by_text_built) {
+    for (const auto& feature : m_feature_families)
+      for (const auto& f : feature->m_label_families)
+        m_families_by_text[f->get_text()].push_back(f.get());
+    m_families_by_text_built = true;
+  }
+  auto same_text = m_families_by_text.find(family.get_text());
+  if (same_text == m_families_by_text.end())
+    return false;
+  for (const Label_family* other : same_text->second) {
+    if (same_type_only && other->get_feature_family().m_feature_type != type)
+      continue;
+    for (const Label_2D& candidate : other->get_labels())
+      if (&candidate != &label && candidate.is_visible() && !candidate.m_needs_review)
+        return true;
+  }
+  return false;
+}
+
+double calc_label_visiblity_minscale(const Footprint& footprint, const Geometry::Point_2D& size,
+                                     const std::vector<ref_ptr<Label_2D>>& placed, double minscale,
+                                     double k)
+{
+  const Geometry::Point_2D c0 = footprint.envelope.get_center();
+  const double d0 = size.length();
+  double result = minscale;
+  for (const ref_ptr<Label_2D>& q : placed) {
+    const double t = visibility_minscale_term(c0, d0, *q, k);
+    if (t > 0.0 && (result == 0.0 || result > t))
+      result = t;
+  }
+  return result;
+}
+
+void Label_engine_2D_::set_label_visible(Label_family& family, Label_2D& label, bool visible)
+{
+  const Label_class_& cls = family.get_label_class();
+  Label_layer_interface<2>& layer = label_layer();
+  const bool was = label.is_visible();
+  label.set_visibility(visible);
+  const bool now = label.is_visible();
+  if (was == now && (!now || !label.is_graphic_dirty(Label_2D::gdf_any)))
+    return;
+  if (!now) {
+    if (label.m_graphic_id == no_id)
+      return;
+    layer.set_graphic_label_minscale(label.m_graphic_id, 1.0);
+    layer.set_graphic_label_maxscale(label.m_graphic_id, 2.0);
+    layer.set_graphic_label_visibility(label.m_graphic_id, false);
+    return;
+  }
+  Render_position_2D_& rp = label.m_render_position;
+  // The grid holds the same labels as m_placed_labels and answers as
+  // calc_label_visiblity_minscale over them would.
+  const double minscale = m_placed_index.minscale(
+      label.m_footprint, Geometry::Point_2D(family.m_width, family.m_height), cls.get_minscale(),
+      scale_factor());
+  if (minscale != rp.m_minscale) {
+    rp.m_minscale = minscale;
+    label.set_graphic_dirty(Label_2D::gdf_minscale);
+  }
+  if (cls.get_maxscale() != rp.m_maxscale) {
+    rp.m_maxscale = cls.get_maxscale();
+    label.set_graphic_dirty(Label_2D::gdf_maxscale);
+  }
+  if (label.m_graphic_id == no_id) {
+    label.m_graphic_id = layer.add_graphic_label(family.get_text(), cls, rp);
+  } else {
+    const int id = label.m_graphic_id;
+    if (label.is_graphic_dirty(Label_2D::gdf_position))
+      layer.set_graphic_label_position(id, rp.get_feature_anchor());
+    if (label.is_graphic_dirty(Label_2D::gdf_offset))
+      layer.set_graphic_label_offset(id, rp.get_offset());
+    if (label.is_graphic_dirty(Label_2D::gdf_text))
+      layer.set_graphic_label_text(id, family.get_text());
+    if (label.is_graphic_dirty(Label_2D::gdf_angle))
+      layer.set_graphic_label_angle(id, rp.get_angle_deg());
+    if (label.is_graphic_dirty(Label_2D::gdf_minscale))
+      layer.set_graphic_label_minscale(id, rp.get_minscale());
+    if (label.is_graphic_dirty(Label_2D::gdf_maxscale))
+      layer.set_graphic_label_maxscale(id, rp.get_maxscale());
+    if (label.is_graphic_dirty(Label_2D::gdf_opacity))
+      layer.set_graphic_label_opacity(id, rp.get_opacity());
+    if (label.is_graphic_dirty(Label_2D::gdf_graphemes))
+      layer.set_graphic_label_graphemes(id, rp.get_grapheme_positions());
+    if (!was)
+      layer.set_graphic_label_visibility(id, true);
+  }
+  label.set_graphic_clean();
+}
+
+void Label_engine_2D_::commit_placed_line_labels()
+{
+  // A copy: showing a label never changes the list, but the walk must not
+  // depend on that.
+  const std::vector<ref_ptr<Label_2D>> placed = m_placed_labels;
+  for (const ref_ptr<Label_2D>& label : placed) {
+    Label_family& family = *label->m_label_family;
+    if (!is_line(family.get_label_class().get_placement_position()))
+      continue;
+    set_label_visible(family, *label, true);
+    label->m_needs_review = false;
+    label->m_pending = false;
+  }
+}
+
+Label_2D* Label_engine_2D_::get_label(int graphic_id)
+{
+  for (const auto& feature : m_feature_families)
+    for (const auto& family : feature->m_label_families)
+      for (Label_2D& label : family->get_labels())
+        if (label.m_graphic_id == graphic_id)
+          return &label;
+  return nullptr;
+}
+
+// --- Review operations ---
+
+namespace {
+
+template <typename Select>
+bool flag_labels(const Label_engine_2D_::Feature_families& features, Select select)
+{
+  bool any = false;
+  for (const auto& feature : features)
+    for (const auto& family : feature->m_label_families)
+      if (select(*family))
+        for (Label_2D& label : family->get_labels()) {
+          label.m_needs_review = true;
+          any = true;
+        }
+  return any;
+}
+
+} // namespace
+
+bool Label_engine_2D_::review_label_positions()
+{
+  m_all_flagged = true;
+  return flag_labels(m_feature_families, [](const Label_family&) { return true; });
+}
+
+bool Label_engine_2D_::review_label_positions_for_data_source(const int& id)
+{
+  return flag_labels(m_feature_families, [id](const Label_family& family) {
+    return family.get_label_class().get_data_source_id() == id;
+  });
+}
+
+bool Label_engine_2D_::review_label_positions_for_label_class(const Label_class_& cls)
+{
+  return flag_labels(m_feature_families,
+                     [&cls](const Label_family& family) { return &family.get_label_class() == &cls; });
+}
+
+bool Label_engine_2D_::review_for_label_class_change(const Label_class_& current,
+                                                     const Label_class_& updated)
+{
+  const bool moved = updated.get_placement_position() != current.get_placement_position();
+  const double k = scale_factor();
+  bool any = false;
+  for (const auto& feature : m_feature_families) {
+    bool has = false;
+    for (const auto& family : feature->m_label_families) {
+      const Label_class_* cls = &family->get_label_class();
+      if (cls != &current && cls != &updated)
+        continue;
+      has = true;
+      for (Label_2D& label : family->get_labels()) {
+        label.m_needs_review = true;
+        if (moved)
+          label.m_label_position = -1;
+      }
+    }
+    if (has) {
+      feature->simplify_coords(k);
+      any = true;
+    }
+  }
+  return any;
+}
+
+} // namespace Labeling
+} // namespace Wexo_ostrel

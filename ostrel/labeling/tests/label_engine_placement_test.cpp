@@ -1,0 +1,498 @@
+// The placement pass and its alternatives: what is placed first, the
+// deconfliction types, duplicates, classes and sources that hide their
+// labels, the calls the label layer receives, minimum scales, line labels
+// shown at the end of the pass, the candidate order and the collision test.
+#include "engine_fakes.h"
+#include "family_fixture.h"
+#include "placed_label_index.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+using namespace engine_fakes;
+
+namespace {
+
+using Strings = std::vector<std::string>;
+using Texts = std::multiset<std::string>;
+
+// Features added directly for classes bound to no data source.
+struct Direct {
+  Recording_layer layer;
+  L::Label_engine_2D_ engine{layer};
+  std::int64_t next_id = 1;
+
+  Direct() { view(0, 0, 1000, 1000); }
+  void view(double xmin, double ymin, double xmax, double ymax, double scale = 1000.0,
+            double upp = 1.0)
+  {
+    engine.schedule_reload_extent(extent(xmin, ymin, xmax, ymax, scale, upp));
+    engine.update_labels();
+  }
+  int add_class(std::shared_ptr<L::Label_class_> cls)
+  {
+    const int id = engine.schedule_add_label_class(cls);
+    engine.update_labels();
+    return id;
+  }
+  L::Feature_id point(double x, double y, int cls, const std::string& text)
+  {
+    const L::Feature_id id(-1, next_id++);
+    engine.schedule_add_feature(id, G::Point_2D(x, y), 4, cls, text);
+    return id;
+  }
+  L::Feature_id line(std::vector<G::Point_2D> points, int cls, const std::string& text)
+  {
+    const L::Feature_id id(-1, next_id++);
+    engine.schedule_line_add_feature(id, points, 0, cls, text);
+    return id;
+  }
+  L::Label_2D& label(const L::Feature_id& id, std::size_t family = 0)
+  {
+    return (*engine.find_feature_family(id))->m_label_families[family]->get_labels()[0];
+  }
+};
+
+std::shared_ptr<L::Label_class_> decon_class(L::Label_class::Label_deconfliction_type type,
+                                             int priority = 1)
+{
+  auto cls = make_class();
+  cls->set_deconfliction_type(type);
+  cls->set_label_priority(priority);
+  // Only the labels compete here, not the points under them.
+  cls->set_overlap_point_features(L::overlap_none);
+  return cls;
+}
+
+} // namespace
+
+TEST(Label_engine_pass, nothing_without_a_view_or_when_cancelled)
+{
+  {
+    Recording_layer layer;
+    L::Label_engine_2D_ engine(layer);
+    const int cls = engine.schedule_add_label_class(make_class());
+    engine.schedule_add_feature(L::Feature_id(-1, 1), G::Point_2D(1, 1), 4, cls, "A");
+    engine.update_labels();
+    EXPECT_TRUE(engine.place_labels());
+    EXPECT_TRUE(layer.calls_of("add").empty());
+  }
+  {
+    Direct t;
+    const int cls = t.add_class(make_class());
+    const auto a = t.point(100, 100, cls, "A");
+    t.engine.update_labels();
+    t.layer.calls.clear();
+    t.engine.review_label_positions();
+    t.engine.cancel_update_labels();
+    EXPECT_FALSE(t.engine.place_labels());
+    EXPECT_TRUE(t.layer.calls.empty());
+    EXPECT_TRUE(t.label(a).m_needs_review);
+  }
+}
+
+TEST(Label_engine_pass, placement_order)
+{
+  {
+    // The smaller priority number wins the space, whatever the order.
+    Direct t;
+    const int late = t.add_class(decon_class(L::Label_class::deconfliction_fixed_position, 12));
+    const int early = t.add_class(decon_class(L::Label_class::deconfliction_fixed_position, 5));
+    t.point(100, 100, late, "TWELVE");
+    t.point(100, 100, early, "FIVE");
+    t.engine.update_labels();
+    EXPECT_EQ(t.layer.shown(), (Texts{"FIVE"}));
+  }
+  {
+    // Within one priority a label on screen keeps its place before a
+    // hidden one earlier in the feature order is tried.
+    Direct t;
+    auto first_class = decon_class(L::Label_class::deconfliction_fixed_position);
+    first_class->set_visibility(false);
+    const int first = t.add_class(first_class);
+    const int second = t.add_class(decon_class(L::Label_class::deconfliction_fixed_position));
+    t.point(100, 100, first, "FIRST");
+    t.point(100, 100, second, "SECOND");
+    t.engine.update_labels();
+    ASSERT_EQ(t.layer.shown(), (Texts{"SECOND"}));
+    auto shown_again = std::make_shared<L::Label_class_>(*first_class);
+    shown_again->set_visibility(true);
+    t.engine.schedule_update_label_class(first, shown_again);
+    t.engine.update_labels();
+    EXPECT_EQ(t.layer.shown(), (Texts{"SECOND"}));
+  }
+}
+
+TEST(Label_engine_pass, deconfliction_types)
+{
+  using D = L::Label_class::Label_deconfliction_type;
+  struct Case {
+    D class_type;
+    D engine_type;
+    Texts shown;
+  };
+  const std::vector<Case> cases = {
+      {L::Label_class::deconfliction_none, L::Label_class::deconfliction_alternative_positions,
+       Texts{"AAAA", "BBBB"}},
+      {L::Label_class::deconfliction_fixed_position,
+       L::Label_class::deconfliction_alternative_positions, Texts{"AAAA"}},
+      {L::Label_class::deconfliction_alternative_positions,
+       L::Label_class::deconfliction_alternative_positions, Texts{"AAAA", "BBBB"}},
+      // The engine's type caps the class's.
+      {L::Label_class::deconfliction_alternative_positions,
+       L::Label_class::deconfliction_fixed_position, Texts{"AAAA"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.class_type << " under " << c.engine_type);
+    Direct t;
+    t.engine.schedule_set_deconfliction_type(c.engine_type);
+    const int cls = t.add_class(decon_class(c.class_type));
+    const auto a = t.point(100, 100, cls, "AAAA");
+    const auto b = t.point(102, 102, cls, "BBBB");
+    t.engine.update_labels();
+    EXPECT_EQ(t.layer.shown(), c.shown);
+    EXPECT_EQ(t.label(a).m_label_position, L::Wexo_server_point_placement_above_right);
+    if (c.shown.size() == 2 && c.class_type != L::Label_class::deconfliction_none) {
+      EXPECT_NE(t.label(b).m_label_position, L::Wexo_server_point_placement_above_right);
+    }
+  }
+  {
+    // Without deconfliction a label still needs its centre in the view.
+    Direct t;
+    const int cls = t.add_class(decon_class(L::Label_class::deconfliction_none));
+    t.point(995, 500, cls, "EDGE");
+    t.engine.update_labels();
+    EXPECT_TRUE(t.layer.shown().empty());
+  }
+}
+
+TEST(Label_engine_pass, duplicates)
+{
+  using R = L::Label_class::Remove_duplicates;
+  struct Case {
+    R mode;
+    std::size_t points_shown;   // two points "X"
+    std::size_t mixed_shown;    // a point and a line "X"
+  };
+  const std::vector<Case> cases = {
+      {L::Label_class::remove_duplicates_none, 2, 2},
+      {L::Label_class::remove_duplicates_by_feature_type, 1, 2},
+      {L::Label_class::remove_duplicates_by_feature_type_alt, 1, 2},
+      // Any other value compares every settled label.
+      {static_cast<R>(4), 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    {
+      Direct t;
+      auto cls = make_class();
+      cls->set_remove_duplicates(c.mode);
+      const int id = t.add_class(cls);
+      t.point(100, 100, id, "X");
+      t.point(500, 500, id, "X");
+      t.engine.update_labels();
+      EXPECT_EQ(t.layer.shown().size(), c.points_shown);
+    }
+    {
+      Direct t;
+      auto point_class = make_class();
+      auto line_class = make_class(L::Wexo_server_line_placement_above_after);
+      point_class->set_remove_duplicates(c.mode);
+      line_class->set_remove_duplicates(c.mode);
+      line_class->set_label_priority(point_class->label_priority());
+      const int p = t.add_class(point_class);
+      const int l = t.add_class(line_class);
+      t.point(100, 100, p, "X");
+      t.engine.update_labels();
+      t.line({G::Point_2D(300, 300), G::Point_2D(600, 300)}, l, "X");
+      t.engine.update_labels();
+      EXPECT_EQ(t.layer.shown().size(), c.mixed_shown);
+    }
+  }
+}
+
+TEST(Label_engine_pass, labels_of_hidden_classes_sources_and_scales)
+{
+  struct Case {
+    const char* name;
+    std::function<void(Engine_fixture&, int cls)> hide;
+  };
+  const std::vector<Case> cases = {
+      {"class hidden",
+       [](Engine_fixture& t, int cls) {
+         auto u = std::make_shared<L::Label_class_>(t.held(cls));
+         u->set_visibility(false);
+         t.engine->schedule_update_label_class(cls, u);
+       }},
+      {"source hidden",
+       [](Engine_fixture& t, int) { t.engine->schedule_set_data_source_visibility(t.source_id, false); }},
+      {"out of scale",
+       [](Engine_fixture& t, int cls) { t.engine->schedule_set_label_class_scale_range(cls, 5000, 0); }},
+      {"all labels off", [](Engine_fixture& t, int) { t.engine->schedule_set_all_label_visibility(false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Engine_fixture t;
+    const int cls = t.engine->schedule_add_label_class(make_class(), t.source_id);
+    t.source->rows = {point_row(1, 100, 100, "A")};
+    t.engine->schedule_reload_extent(extent(0, 0, 1000, 1000));
+    t.engine->update_labels();
+    ASSERT_EQ(t.layer.calls_of("add"), (Strings{"add 1 A"})) << "a first show is one call";
+    t.layer.calls.clear();
+    c.hide(t, cls);
+    t.engine->update_labels();
+    Strings graphic_calls;
+    for (const std::string& call : t.layer.calls)
+      if (call.find("_add_update") == std::string::npos)
+        graphic_calls.push_back(call);
+    EXPECT_EQ(graphic_calls, (Strings{"minscale 1 1", "maxscale 1 2", "visibility 1 false"}));
+    for (L::Label_2D* l : t.labels())
+      EXPECT_FALSE(l->m_needs_review);
+  }
+}
+
+TEST(Label_engine_pass, a_moved_label_sends_only_what_changed)
+{
+  Direct t;
+  const int cls = t.add_class(make_class());
+  const auto a = t.point(100, 100, cls, "A");
+  t.engine.update_labels();
+  ASSERT_EQ(t.layer.calls_of("add"), (Strings{"add 1 A"}));
+  t.layer.calls.clear();
+  t.engine.schedule_set_feature_location(a, G::Point_2D(300, 100));
+  t.engine.update_labels();
+  EXPECT_EQ(t.layer.calls, (Strings{"position 1 300,100"}));
+  t.layer.calls.clear();
+  t.engine.schedule_set_feature_text(a, "AB");
+  t.engine.update_labels();
+  EXPECT_EQ(t.layer.calls, (Strings{"text 1 AB"}));
+}
+
+TEST(Label_engine_pass, minimum_scales)
+{
+  using namespace label_fakes;
+  auto cls = label_class(L::Wexo_server_point_placement_above_right);
+  auto neighbour_class = label_class(L::Wexo_server_point_placement_above_right);
+  auto neighbour_feature = feature_family({{G::Point_2D(200, 0)}});
+  auto neighbour = label_family(*neighbour_feature, *neighbour_class, "B");
+  neighbour->resize_labels(1, [](int) {});
+  L::Label_2D& q = neighbour->get_labels()[0];
+  // Both labels 60 x 80 pixels: half diagonals of 50 each.
+  neighbour->m_width = 60;
+  neighbour->m_height = 80;
+  q.m_footprint.envelope = G::Envelope_2D(170, -40, 230, 40);
+  L::Footprint own;
+  own.envelope = G::Envelope_2D(-30, -40, 30, 40);
+  const std::vector<L::ref_ptr<L::Label_2D>> placed = {L::ref_ptr<L::Label_2D>(q)};
+  const G::Point_2D size(60, 80);
+
+  EXPECT_EQ(L::calc_label_visiblity_minscale(own, size, {}, 3000.0, 1.0), 3000.0);
+  EXPECT_DOUBLE_EQ(L::calc_label_visiblity_minscale(own, size, placed, 0.0, 1.0), 2.0);
+  EXPECT_DOUBLE_EQ(L::calc_label_visiblity_minscale(own, size, placed, 0.0, 10.0), 20.0);
+  EXPECT_DOUBLE_EQ(L::calc_label_visiblity_minscale(own, size, placed, 10.0, 1.0), 2.0);
+  // The neighbour is gone before the two would touch.
+  neighbour_class->set_scale_range(0.0, 1.5);
+  EXPECT_EQ(L::calc_label_visiblity_minscale(own, size, placed, 0.0, 1.0), 0.0);
+  neighbour_class->set_scale_range(0.0, 0.0);
+  // Two labels without size never touch: no infinite or NaN scale.
+  neighbour->m_width = neighbour->m_height = 0;
+  EXPECT_EQ(L::calc_label_visiblity_minscale(own, G::Point_2D(0, 0), placed, 0.0, 1.0), 0.0);
+  // The label itself (same centre) does not count.
+  L::Footprint same = q.m_footprint;
+  EXPECT_EQ(L::calc_label_visiblity_minscale(same, size, placed, 0.0, 1.0), 0.0);
+}
+
+TEST(Label_engine_pass, line_labels_show_when_the_pass_completes)
+{
+  Direct t;
+  auto line_class = make_class(L::Wexo_server_line_placement_above_after);
+  line_class->set_label_priority(1);
+  auto point_class = make_class();
+  point_class->set_label_priority(2);
+  const int l = t.add_class(line_class);
+  const int p = t.add_class(point_class);
+  t.line({G::Point_2D(100, 500), G::Point_2D(400, 500)}, l, "ROAD");
+  t.point(800, 800, p, "P");
+  t.engine.update_labels();
+  EXPECT_EQ(t.layer.calls_of("add"), (Strings{"add 1 P", "add 2 ROAD"}));
+  for (L::Label_2D* label : std::vector<L::Label_2D*>{&t.label(L::Feature_id(-1, 1))}) {
+    EXPECT_FALSE(label->m_pending);
+    EXPECT_FALSE(label->m_needs_review);
+    EXPECT_TRUE(label->is_visible());
+  }
+}
+
+TEST(Label_engine_alternatives, candidate_order)
+{
+  using P = L::Label_position;
+  using C = std::vector<std::pair<P, double>>;
+  auto positions = [](std::initializer_list<int> ps) {
+    C out;
+    for (int p : ps)
+      out.emplace_back(static_cast<P>(p), 0.0);
+    return out;
+  };
+  EXPECT_EQ(L::alternative_candidates(L::Wexo_server_point_placement_above_right),
+            positions({2, 3, 4, 5, 6, 7, 0}));
+  EXPECT_EQ(L::alternative_candidates(L::Wexo_server_point_placement_below_right),
+            positions({0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(L::alternative_candidates(L::Wexo_server_point_placement_center_right),
+            positions({1, 2, 3, 4, 5, 6, 7}));
+  for (P never : {L::Wexo_server_point_placement_center_center,
+                  L::Wexo_server_point_placement_offset_angle,
+                  L::Wexo_server_point_placement_offset_angle_attribute,
+                  L::Wexo_server_polygon_placement_always_horizontal})
+    EXPECT_TRUE(L::alternative_candidates(never).empty()) << never;
+  EXPECT_EQ(L::alternative_candidates(L::Wexo_server_line_placement_below_start),
+            positions({24, 14}));
+  EXPECT_EQ(L::alternative_candidates(L::Wexo_server_line_placement_above_after),
+            positions({21, 16}));
+  EXPECT_EQ(L::alternative_candidates(L::Wexo_server_line_placement_center_end),
+            positions({15, 20}));
+  const C along = L::alternative_candidates(L::Wexo_server_line_placement_center_along);
+  const std::vector<double> offsets = {0.5,    0.5,    0.5625, 0.4375, 0.625,  0.375,
+                                       0.6875, 0.3125, 0.75,   0.25,   0.8125, 0.1875,
+                                       0.875,  0.125,  0.9375, 0.0625};
+  ASSERT_EQ(along.size(), offsets.size());
+  for (std::size_t i = 0; i < along.size(); ++i) {
+    EXPECT_EQ(along[i].first, L::Wexo_server_line_placement_center_along);
+    EXPECT_EQ(along[i].second, offsets[i]) << i;
+  }
+}
+
+TEST(Label_engine_alternatives, a_label_with_no_room_anywhere_is_hidden)
+{
+  Direct t;
+  auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+  cls->set_overlap_point_features(L::overlap_default);
+  const int id = t.add_class(cls);
+  // A ring of points round the centre covers every offset position.
+  for (int i = 0; i < 36; ++i) {
+    const double a = i * 3.141592653589793 / 18;
+    t.point(500 + 15 * std::cos(a), 500 + 15 * std::sin(a), id, "R" + std::to_string(i));
+  }
+  t.engine.update_labels();
+  const auto centre = t.point(500, 500, id, "CENTRE");
+  t.engine.update_labels();
+  EXPECT_FALSE(t.label(centre).is_visible());
+  EXPECT_EQ(t.label(centre).m_label_position, -1);
+}
+
+TEST(Label_engine_alternatives, collision_test)
+{
+  Direct t;
+  t.view(0, 0, 100, 100, 1000, 2.0);
+  auto rect_footprint = [](double x0, double y0, double x1, double y1) {
+    L::Footprint f;
+    f.rects.emplace_back(G::Point_2D(x0, y0), G::Point_2D(x1, y0), y1 - y0);
+    f.update_envelope();
+    return f;
+  };
+  // An along-line label must stay in a view that is not empty; others
+  // may run over its edge.
+  L::Feature_family nobody;
+  L::Label_family lonely_family(*std::make_shared<L::Label_class_>(), nobody);
+  L::Label_2D lonely(lonely_family);
+  L::Label_engine_2D_::Overlap_obstacle obstacle;
+  const L::Footprint poking = rect_footprint(90, 10, 110, 20);
+  EXPECT_TRUE(t.engine.overlaps_placed_label(nobody, lonely, poking, true, false, 0, obstacle));
+  EXPECT_FALSE(t.engine.overlaps_placed_label(nobody, lonely, poking, false, false, 0, obstacle));
+
+  // A placed label's footprint: the gap to it along the diagonal is 5.66.
+  const int cls = t.add_class(make_class());
+  const auto placed = t.point(60, 60, cls, "P");
+  t.engine.update_labels();
+  L::Label_2D& p = t.label(placed);
+  ASSERT_TRUE(p.is_visible());
+  p.m_footprint = rect_footprint(14, 14, 24, 24);
+  t.engine.setup_caches();
+  const L::Footprint near = rect_footprint(0, 0, 10, 10);
+  struct Case {
+    int buffer_pixels;
+    bool collides;
+  };
+  // At 2 map units per pixel: 2 px grow the corners by 4, 3 px by 6.
+  for (const Case& c : {Case{0, false}, Case{2, false}, Case{3, true}}) {
+    L::Label_engine_2D_::Overlap_obstacle fresh;
+    EXPECT_EQ(t.engine.overlaps_placed_label(nobody, lonely, near, false, false, c.buffer_pixels,
+                                             fresh),
+              c.collides)
+        << c.buffer_pixels;
+  }
+  // The point test takes the footprint unbuffered: a point 2 units right
+  // of it (radius 0.5 * 1.5 * 4 px * 2) is met only when grown.
+  const auto point = t.point(12.5, 5, cls, "Q");
+  t.engine.update_labels();
+  (*t.engine.find_feature_family(point))->m_width_pixel = 0.0;
+  t.engine.setup_caches();
+  L::Label_engine_2D_::Overlap_obstacle fresh;
+  EXPECT_FALSE(t.engine.overlaps_feature(near, nobody, fresh));
+  const L::Footprint touching_point = rect_footprint(0, 0, 13, 10);
+  EXPECT_TRUE(t.engine.overlaps_feature(touching_point, nobody, fresh));
+  EXPECT_EQ(fresh.feature, t.engine.find_feature_family(point)->get());
+  // A label never collides with its own feature's point.
+  L::Label_engine_2D_::Overlap_obstacle own;
+  EXPECT_FALSE(t.engine.overlaps_feature(touching_point, **t.engine.find_feature_family(point), own));
+}
+
+TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
+{
+  using namespace label_fakes;
+  auto cls = label_class(L::Wexo_server_point_placement_above_right);
+  auto feature = feature_family({{G::Point_2D(0, 0)}, {G::Point_2D(0, 0)}, {G::Point_2D(0, 0)},
+                                 {G::Point_2D(0, 0)}});
+  auto family = label_family(*feature, *cls, "A");
+  family->resize_labels(4, [](int) {});
+  auto& labels = family->get_labels();
+  labels[0].m_footprint.envelope = G::Envelope_2D(500, 500, 510, 510);
+  labels[1].m_footprint.envelope = G::Envelope_2D(0, 0, 10, 10);
+  labels[2].m_footprint.envelope = G::Envelope_2D(5, 5, 300, 300);  // many cells
+  labels[3].m_footprint.envelope = G::Envelope_2D(-1e9, -1e9, 1e9, 1e9);  // kept apart
+  L::Placed_label_index index;
+  index.clear(16.0);
+  for (L::Label_2D& l : labels)
+    index.add(l);
+  auto any = [](const L::Label_2D&) { return true; };
+  auto not_huge = [&labels](const L::Label_2D& l) { return &l != &labels[3]; };
+  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[1]);
+  EXPECT_EQ(index.first(G::Envelope_2D(200, 200, 201, 201), any), &labels[2]);
+  EXPECT_EQ(index.first(G::Envelope_2D(505, 505, 506, 506), any), &labels[0]);
+  EXPECT_EQ(index.first(G::Envelope_2D(800, 800, 801, 801), any), &labels[3]);
+  EXPECT_EQ(index.first(G::Envelope_2D(800, 800, 801, 801), not_huge), nullptr);
+  // Touching envelopes are near; a removed label is gone.
+  EXPECT_EQ(index.first(G::Envelope_2D(10, 10, 11, 11), any), &labels[1]);
+  index.remove(labels[1]);
+  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]);
+  index.add(labels[1]);
+  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]) << "added again: now later";
+}
+
+TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
+{
+  // The pass asks the grid of placed labels; it must give what the walk
+  // over every placed label gives.
+  Direct t;
+  auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+  const int id = t.add_class(cls);
+  std::mt19937 random(5);
+  std::uniform_real_distribution<double> c(0.0, 1000.0);
+  for (int i = 0; i < 400; ++i)
+    t.point(c(random), c(random), id, std::string(1 + i % 7, 'A' + static_cast<char>(i % 26)) +
+                                        std::to_string(i));
+  t.engine.update_labels();
+  t.engine.setup_caches();
+  int compared = 0;
+  for (const L::ref_ptr<L::Label_2D>& l : t.engine.m_placed_labels) {
+    const L::Label_family& f = *l->m_label_family;
+    const G::Point_2D size(f.m_width, f.m_height);
+    for (double minscale : {0.0, 50.0}) {
+      EXPECT_EQ(t.engine.m_placed_index.minscale(l->m_footprint, size, minscale, 1.0),
+                L::calc_label_visiblity_minscale(l->m_footprint, size, t.engine.m_placed_labels,
+                                                 minscale, 1.0));
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 200);
+}
