@@ -5,6 +5,7 @@
 #include "geodatabase/database.h"
 
 #include "geodatabase/database_command.h"
+#include "geodatabase/sqlite_database.h"
 #include "geodatabase/transaction.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
+
+const char Wexo_Anonymous[] = "Wexo_Anonymous";
 
 Database::Database(std::unique_ptr<Database_> connection) : connection_(std::move(connection)) {}
 
@@ -35,6 +38,23 @@ void Database::execute_sql_(const std::string& sql)
 std::string Database::get_file() const
 {
   return connection_->get_file();
+}
+
+int Database::get_database_type() const
+{
+  const auto* sqlite = dynamic_cast<const Sqlite_database*>(connection_.get());
+  if (sqlite == nullptr || sqlite->is_closed())
+    return 0;
+  // The geodatabase catalog keeps its items in GDB_Items; a GeoPackage
+  // lists its contents in gpkg_contents.
+  const Sqlite_statement statement(sqlite->handle(),
+                                   "select name from sqlite_master where type = 'table' and "
+                                   "name in ('GDB_Items', 'gpkg_contents') collate nocase "
+                                   "order by name = 'gpkg_contents' collate nocase");
+  if (statement.get() == nullptr || sqlite3_step(statement.get()) != SQLITE_ROW)
+    return 0;
+  const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+  return sqlite3_stricmp(name, "GDB_Items") == 0 ? 1 : 2;
 }
 
 std::unique_ptr<Transaction> Database::create_transaction()

@@ -20,6 +20,9 @@
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
+// The user name written for anonymous edits; it reads back as no user.
+extern const char Wexo_Anonymous[];
+
 class Database : public std::enable_shared_from_this<Database> {
 public:
   explicit Database(std::unique_ptr<Database_> connection);
@@ -34,6 +37,10 @@ public:
   boost::uuids::uuid create_guid();
   void execute_sql_(const std::string& sql);
   std::string get_file() const;
+  // 0 without a catalog, 1 for a geodatabase catalog, 2 for another
+  // catalog (GeoPackage). Asked of the file each time: a catalog may be
+  // created after the connection was opened.
+  int get_database_type() const;
 
   std::unique_ptr<Transaction> create_transaction();
   std::unique_ptr<Database_command> create_database_command_();

@@ -1,0 +1,102 @@
+// Schema and generator lookups, each one prepared command. The generator
+// statements find the table's registration by name without regard to
+// letter case, as the registry's names are compared everywhere else.
+#include "geodatabase/catalog_lookup.h"
+
+#include "geodatabase/database.h"
+#include "geodatabase/database_command.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/geodatabase_exception.h"
+
+#include "common/exception.h"
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+constexpr auto component = Common::component_geodatabase;
+constexpr char registration_of_table[] =
+    " where registration_id = (select registration_id from GDB_TableRegistry where "
+    "table_name = ? collate nocase)";
+
+std::unique_ptr<Database_command> prepared(Database& db, const std::string& sql)
+{
+  std::unique_ptr<Database_command> command = db.create_database_command_();
+  command->set_sql(sql);
+  command->prepare(Database_command::Type::query, nullptr);
+  return command;
+}
+
+std::unique_ptr<Database_command> schema_entry(Database& db, const std::string& sql,
+                                               const std::string& name, const std::string& type)
+{
+  std::unique_ptr<Database_command> command = prepared(db, sql);
+  command->bind(1, type);
+  command->bind(2, unquote_name(name));
+  return command;
+}
+
+void run_with_table(Database& db, const std::string& sql, const std::string& table)
+{
+  std::unique_ptr<Database_command> command = prepared(db, sql);
+  command->bind(1, table);
+  command->execute();
+}
+
+} // namespace
+
+long long get_sqlite_master_id(std::shared_ptr<Database>& db, const std::string& name,
+                               const std::string& type)
+{
+  const auto command =
+      schema_entry(*db, "select rowid from sqlite_master where type = ? and name = ?", name, type);
+  if (!command->next())
+    throw Item_not_found_exception("", component);
+  return command->get_as_int32(0);
+}
+
+bool schema_item_exists(std::shared_ptr<Database>& db, const std::string& name,
+                        const std::string& type)
+{
+  return schema_entry(*db, "select 1 from sqlite_master where type = ? and name = ?", name, type)
+      ->next();
+}
+
+long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table)
+{
+  const auto command =
+      prepared(*db, std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
+  command->bind(1, table);
+  if (!command->next())
+    throw Common::Internal_error_exception("", component);
+  return command->get_as_int64(0);
+}
+
+void update_rowid_generator(Database* db, const std::string& table)
+{
+  update_rowid_generator(db, table, 1);
+}
+
+void update_rowid_generator(Database* db, const std::string& table, int n)
+{
+  run_with_table(*db,
+                 "update GDB_RowIDGenerators set base_id = base_id + " + std::to_string(n) +
+                     registration_of_table,
+                 table);
+}
+
+void initialize_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table,
+                                   const std::string& oid_field)
+{
+  const std::string highest = "SELECT max(" + quote_name(oid_field) + ") FROM " + quote_name(table);
+  run_with_table(*db,
+                 "UPDATE GDB_RowIDGenerators SET base_id = 1 + (" + highest +
+                     ") WHERE registration_id = (SELECT registration_id from GDB_TableRegistry "
+                     "where table_name = ? collate nocase) AND base_id < (1 + (" +
+                     highest + "))",
+                 table);
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
