@@ -10,10 +10,17 @@
 // from 0, as SQLite counts them. A command serves one thread at a time.
 #pragma once
 
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/row_value.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry.h"
+#include "geometry/map_geometry.h"
+#include "geometry/spatial_reference.h"
 
 #include "common/date_time.h"
 
+#include <boost/optional.hpp>
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
@@ -27,6 +34,7 @@ namespace Geodatabase {
 class Bound_row_value;
 class Database;
 class Field_definition;
+class Spatial_ref;
 class Table_definition;
 
 class Database_command {
@@ -37,6 +45,14 @@ public:
 
   // Only before prepare(); a set text is used for every type.
   virtual void set_sql(const std::string& sql) = 0;
+  // The geometry column: its spatial reference record and blob format,
+  // both before the first geometry is bound or read.
+  virtual void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) = 0;
+  virtual void set_geometry_storage(Geometry_storage storage) = 0;
+  // Geometries read are returned in this reference; null: as stored.
+  virtual void
+  set_output_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> reference) = 0;
+  virtual void set_default_z(boost::optional<double> z) = 0;
   // Both take the name unquoted.
   virtual void set_oid_field(const std::string& name) = 0;
   virtual void set_global_id_field(const std::string& name) = 0;
@@ -63,6 +79,16 @@ public:
   // A day number in a geodatabase, ISO text in a GeoPackage (the date alone
   // unless with_time).
   virtual void bind(int index, const Common::Date_time& value, bool with_time) = 0;
+  // Stores the geometry in the column's blob format, simplified first
+  // (compressed shapes known to be simple excepted); the envelope of what
+  // was stored comes back.
+  virtual Geometry::Envelope bind_geometry(int index,
+                                           const std::shared_ptr<Geometry::Geometry>& geometry,
+                                           bool known_simple) = 0;
+  // Projects into the column's spatial reference first when the geometry
+  // carries another one.
+  virtual Geometry::Envelope bind_map_geometry(int index, const Geometry::Map_geometry& geometry,
+                                               bool known_simple) = 0;
   // The ids for the table setup_bind_rows() returned.
   virtual void bind_rows(const std::vector<long long>& ids) = 0;
   virtual void clear_bindings() = 0;
@@ -84,10 +110,14 @@ public:
   virtual double get_as_float64(int column) = 0;
   virtual std::string get_as_text(int column) = 0;
   virtual std::vector<unsigned char> get_as_bytes(int column) = 0;
+  virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
+  // Null for a NULL or empty blob.
+  virtual std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) = 0;
 
   virtual boost::uuids::uuid get_global_id() = 0;
   virtual bool has_global_id() = 0;
   virtual long long get_row_id() = 0;
+  virtual std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() = 0;
   virtual Value_type get_column_type(int column) = 0;
   // Exact names first, then unquoted, the object-id synonyms, qualified
   // names and letter case; a name found late is remembered. The reference

@@ -13,6 +13,8 @@
 #include "geodatabase/bound_row_value.h"
 #include "geodatabase/database_command.h"
 
+#include "geometry/spatial_reference_precision_descriptor.h"
+
 #include <sqlite3.h>
 
 #include <memory>
@@ -21,6 +23,10 @@
 #include <vector>
 
 namespace Wexo_ostrel {
+namespace Geometry {
+class Operator_import_from_vm_shape;
+} // namespace Geometry
+
 namespace Geodatabase {
 
 class Sqlite_database;
@@ -38,6 +44,11 @@ public:
   Sqlite_command& operator=(const Sqlite_command&) = delete;
 
   void set_sql(const std::string& sql) override;
+  void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) override;
+  void set_geometry_storage(Geometry_storage storage) override;
+  void
+  set_output_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> reference) override;
+  void set_default_z(boost::optional<double> z) override;
   void set_oid_field(const std::string& name) override;
   void set_global_id_field(const std::string& name) override;
   void set_editor_tracking_fields(const std::string& editor, const std::string& creator) override;
@@ -55,6 +66,10 @@ public:
   void bind(int index, const std::string& value) override;
   void bind(int index, const std::vector<unsigned char>& value) override;
   void bind(int index, const Common::Date_time& value, bool with_time) override;
+  Geometry::Envelope bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry,
+                                   bool known_simple) override;
+  Geometry::Envelope bind_map_geometry(int index, const Geometry::Map_geometry& geometry,
+                                       bool known_simple) override;
   void bind_rows(const std::vector<long long>& ids) override;
   void clear_bindings() override;
 
@@ -73,10 +88,15 @@ public:
   double get_as_float64(int column) override;
   std::string get_as_text(int column) override;
   std::vector<unsigned char> get_as_bytes(int column) override;
+  std::shared_ptr<Spatial_ref> get_spatial_ref() override;
+  std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) override;
+  // The column's blob decoded as stored, without projection.
+  std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
 
   boost::uuids::uuid get_global_id() override;
   bool has_global_id() override;
   long long get_row_id() override;
+  std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() override;
   Value_type get_column_type(int column) override;
   Bound_row_value& operator[](const std::string& name) override;
   std::vector<Field_definition> describe() override;
@@ -98,6 +118,7 @@ private:
   void require_value_(int column);
   std::string column_name_(int column) const;
   void build_column_map_();
+  const Geometry::Spatial_reference_precision_descriptor& precision_();
 
   std::shared_ptr<Database> database_;
   Sqlite_database* connection_;
@@ -112,6 +133,13 @@ private:
   std::string creator_field_;
   Type type_ = Type::plain;
   Date_format date_format_ = Date_format::none;
+  std::shared_ptr<Spatial_ref> spatial_ref_;
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
+  std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;
+  Geometry_storage geometry_storage_ = Geometry_storage::compressed_shape;
+  std::shared_ptr<Geometry::Operator_import_from_vm_shape> vm_shape_importer_;
+  boost::optional<Geometry::Spatial_reference_precision_descriptor> precision_descriptor_;
+  boost::optional<double> default_z_;
   int shape_type_ = 0;
   int geometry_field_index_ = -1;
   int global_id_field_index_ = -1;
