@@ -134,6 +134,7 @@ void Sqlite_command::prepare(Type type, const Table_definition* table)
   if (sql_.empty())
     set_sql(generate_sql_(type));
   statement_ = connection_->prepare(sql_);
+  bind_search_envelopes_();
 }
 
 void Sqlite_command::check_(int result_code) const
@@ -224,6 +225,8 @@ void Sqlite_command::clear_bindings()
 {
   sqlite3_reset(statement_);
   sqlite3_clear_bindings(statement_);
+  search_geometry_.reset();
+  row_geometry_.reset();
   state_ = State::ready;
 }
 
@@ -242,6 +245,7 @@ void Sqlite_command::execute()
 void Sqlite_command::reset()
 {
   sqlite3_reset(statement_);
+  row_geometry_.reset();
   state_ = State::ready;
 }
 
@@ -249,6 +253,7 @@ bool Sqlite_command::next()
 {
   if (state_ == State::finished)
     return false;
+  row_geometry_.reset();
   const int rc = sqlite3_step(statement_);
   if (rc == SQLITE_DONE) {
     state_ = State::finished;
@@ -259,7 +264,7 @@ bool Sqlite_command::next()
   state_ = State::executing;
   if (columns_.empty())
     build_column_map_();
-  return true;
+  return filter_rows_();
 }
 
 bool Sqlite_command::is_on_row() const

@@ -26,13 +26,14 @@ namespace {
 
 constexpr auto component = Common::component_geodatabase;
 
-// The geometry in the other reference; unchanged when the two are equal.
+} // namespace
+
 // Projection_transformation::create answers null for a pair it cannot
 // join, and a null transformation must never reach the projector.
 std::shared_ptr<Geometry::Geometry>
-projected(const std::shared_ptr<Geometry::Geometry>& geometry,
-          const std::shared_ptr<Geometry::Spatial_reference>& from,
-          const std::shared_ptr<Geometry::Spatial_reference>& to)
+Sqlite_command::projected_(const std::shared_ptr<Geometry::Geometry>& geometry,
+                           const std::shared_ptr<Geometry::Spatial_reference>& from,
+                           const std::shared_ptr<Geometry::Spatial_reference>& to)
 {
   if (from->equals(*to))
     return geometry;
@@ -41,6 +42,8 @@ projected(const std::shared_ptr<Geometry::Geometry>& geometry,
     throw Internal_error_exception("no projection between the two spatial references", component);
   return Geometry::Operator_project::local()->execute(geometry, transformation, nullptr);
 }
+
+namespace {
 
 Geometry::Envelope envelope_of(const Geometry::Geometry& geometry)
 {
@@ -146,7 +149,7 @@ Geometry::Envelope Sqlite_command::bind_map_geometry(int index,
   const auto& from = geometry.get_spatial_reference();
   if (!from || !spatial_reference_ || !geometry.get_geometry())
     return bind_geometry(index, geometry.get_geometry(), known_simple);
-  const auto stored = projected(geometry.get_geometry(), from, spatial_reference_);
+  const auto stored = projected_(geometry.get_geometry(), from, spatial_reference_);
   // A projected geometry is simplified again; an unprojected one keeps the
   // caller's word.
   return bind_geometry(index, stored, stored == geometry.get_geometry() && known_simple);
@@ -189,9 +192,11 @@ std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(in
 
 std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry(int column)
 {
-  std::shared_ptr<Geometry::Geometry> geometry = get_as_geometry_internal_(column);
+  std::shared_ptr<Geometry::Geometry> geometry = row_geometry_ && column == geometry_field_index_
+                                                     ? row_geometry_
+                                                     : get_as_geometry_internal_(column);
   if (geometry && output_spatial_reference_ && spatial_reference_)
-    geometry = projected(geometry, spatial_reference_, output_spatial_reference_);
+    geometry = projected_(geometry, spatial_reference_, output_spatial_reference_);
   return geometry;
 }
 

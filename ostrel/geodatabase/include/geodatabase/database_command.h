@@ -12,6 +12,7 @@
 
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/row_value.h"
+#include "geodatabase/spatial_operator.h"
 
 #include "geometry/envelope.h"
 #include "geometry/geometry.h"
@@ -45,6 +46,18 @@ public:
 
   // Only before prepare(); a set text is used for every type.
   virtual void set_sql(const std::string& sql) = 0;
+  // The spatial filter. The index name says whether the SQL joins a
+  // spatial index whose envelope parameters (":xmin" to ":ymax", or
+  // ":envelope", each optionally numbered from 1) the command fills; rows
+  // that come back are then tested exactly against the search geometry.
+  virtual void set_spatial_index(const std::string& name) = 0;
+  virtual void set_spatial_relation(Spatial_operator op, boost::optional<std::string> relation) = 0;
+  // Projected into the column's spatial reference; bound at once when the
+  // statement is prepared, else by prepare().
+  virtual void set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
+                                   std::shared_ptr<Geometry::Spatial_reference> reference) = 0;
+  // Bound by prepare() to the parameters numbered 1, 2, ...
+  virtual void set_search_envelopes(std::vector<Geometry::Envelope> envelopes) = 0;
   // The geometry column: its spatial reference record and blob format,
   // both before the first geometry is bound or read.
   virtual void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) = 0;

@@ -12,6 +12,7 @@
 
 #include "geodatabase/bound_row_value.h"
 #include "geodatabase/database_command.h"
+#include "geodatabase/spatial_operator.h"
 
 #include "geometry/spatial_reference_precision_descriptor.h"
 
@@ -44,6 +45,11 @@ public:
   Sqlite_command& operator=(const Sqlite_command&) = delete;
 
   void set_sql(const std::string& sql) override;
+  void set_spatial_index(const std::string& name) override;
+  void set_spatial_relation(Spatial_operator op, boost::optional<std::string> relation) override;
+  void set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
+                           std::shared_ptr<Geometry::Spatial_reference> reference) override;
+  void set_search_envelopes(std::vector<Geometry::Envelope> envelopes) override;
   void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) override;
   void set_geometry_storage(Geometry_storage storage) override;
   void
@@ -119,6 +125,19 @@ private:
   std::string column_name_(int column) const;
   void build_column_map_();
   const Geometry::Spatial_reference_precision_descriptor& precision_();
+  // The geometry in the other reference; unchanged when the two are equal.
+  static std::shared_ptr<Geometry::Geometry>
+  projected_(const std::shared_ptr<Geometry::Geometry>& geometry,
+             const std::shared_ptr<Geometry::Spatial_reference>& from,
+             const std::shared_ptr<Geometry::Spatial_reference>& to);
+  // The spatial filter.
+  bool uses_spatial_index_() const;
+  void bind_search_envelopes_();
+  // Binds the parameters numbered n + 1, or unnumbered for a negative n.
+  void bind_envelope_(const Geometry::Envelope& envelope, int n);
+  // Steps on from the current row to the first that passes; false at the
+  // end.
+  bool filter_rows_();
 
   std::shared_ptr<Database> database_;
   Sqlite_database* connection_;
@@ -133,6 +152,13 @@ private:
   std::string creator_field_;
   Type type_ = Type::plain;
   Date_format date_format_ = Date_format::none;
+  boost::optional<Spatial_operator> spatial_operator_;
+  boost::optional<std::string> relation_;
+  std::shared_ptr<Geometry::Geometry> search_geometry_;
+  std::vector<Geometry::Envelope> search_envelopes_;
+  std::string spatial_index_;
+  // The current row's geometry as the filter decoded it.
+  std::shared_ptr<Geometry::Geometry> row_geometry_;
   std::shared_ptr<Spatial_ref> spatial_ref_;
   std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
   std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;
