@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 using namespace Wexo_ostrel;
@@ -287,6 +288,43 @@ TEST_F(Geometry_blob_test, damaged_geopackage_headers_are_refused_with_their_rea
   }
 }
 
+// Blobs come from files anyone can write: every truncation and single-bit
+// flip of a stored blob either reads or is refused with an exception, and
+// ASan sees that no read strays past the column's bytes.
+TEST_F(Geometry_blob_test, truncated_and_flipped_blobs_are_read_or_refused)
+{
+  const auto shape = from_wkt("MULTIPOLYGON (((0 0, 0 10, 10 10, 10 0, 0 0), (2 2, 3 2, 3 3, 2 2)),"
+                              " ((20 20, 20 30, 30 30, 20 20)))");
+  std::mt19937 random(102);
+  for (const Geometry_storage storage :
+       {Geometry_storage::shape_record, Geometry_storage::compressed_shape,
+        Geometry_storage::geopackage}) {
+    const std::vector<unsigned char> good = store(1, shape, storage);
+    std::vector<std::vector<unsigned char>> corpus;
+    for (std::size_t size = 0; size < good.size(); ++size)
+      corpus.emplace_back(good.begin(), good.begin() + static_cast<long>(size));
+    for (int i = 0; i < 300; ++i) {
+      std::vector<unsigned char> flipped = good;
+      const std::size_t bit = random() % (flipped.size() * 8);
+      flipped[bit / 8] = static_cast<unsigned char>(flipped[bit / 8] ^ (1u << (bit % 8)));
+      corpus.push_back(flipped);
+    }
+    int read_count = 0;
+    for (const auto& blob : corpus) {
+      put_blob(2, blob);
+      auto c = command("select shape from T where oid = 2", storage, 4326);
+      ASSERT_TRUE(c->next());
+      try {
+        c->get_as_geometry(0);
+        ++read_count;
+      } catch (const std::exception&) {
+        // Refused: what a damaged blob must get.
+      }
+    }
+    EXPECT_LT(read_count, static_cast<int>(corpus.size())) << static_cast<int>(storage);
+  }
+}
+
 TEST_F(Geometry_blob_test, self_intersecting_rings_are_stored_simplified_unless_known_simple)
 {
   const auto bowtie = from_wkt("POLYGON ((0 0, 10 10, 10 0, 0 10, 0 0))");
@@ -372,6 +410,36 @@ TEST_F(Geometry_blob_test, map_geometries_are_projected_into_the_column_and_back
       1, Geometry::Map_geometry(std::make_shared<Geometry::Point>(10, 50), nullptr), false);
   insert->execute();
   EXPECT_EQ("POINT (10 50)", to_wkt(read(9, Geometry_storage::geopackage, 3857)));
+}
+
+// Blobs GDAL's GeoPackage driver wrote (see data/make_gdal_geopackage_blobs.sh)
+// read as the WKT ogrinfo gives for them.
+TEST_F(Geometry_blob_test, geopackage_blobs_written_by_gdal_read_as_gdal_reads_them)
+{
+  std::ifstream file(std::string(GAVLIN_TEST_DATA_DIR) + "/gdal_geopackage_blobs.csv");
+  std::string line;
+  int rows = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    const std::size_t first = line.find('|');
+    const std::size_t second = line.find('|', first + 1);
+    const long long fid = std::stoll(line.substr(0, first));
+    put_blob(fid, blob_from_string(line.substr(first + 1, second - first - 1)));
+    const std::string expected = line.substr(second + 1);
+    const auto geometry = read(fid, Geometry_storage::geopackage);
+    // Both through our own model: it keeps lines as multi-part lines and
+    // rings in its own orientation.
+    const std::string as_gdal_reads = expected == "null" ? expected : to_wkt(from_wkt(expected));
+    EXPECT_EQ(as_gdal_reads, to_wkt(geometry)) << fid;
+    // A small geometry of one part is written as GDAL writes it, byte for
+    // byte (GDAL adds an envelope to everything but points).
+    if (fid == 1)
+      EXPECT_EQ(line.substr(first + 1, second - first - 1),
+                to_string(store(100, geometry, Geometry_storage::geopackage)));
+    ++rows;
+  }
+  EXPECT_EQ(4, rows);
 }
 
 TEST_F(Geometry_blob_test, a_geometry_bind_needs_the_column_reference_and_a_geometry)
