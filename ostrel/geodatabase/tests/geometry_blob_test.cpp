@@ -434,9 +434,10 @@ TEST_F(Geometry_blob_test, geopackage_blobs_written_by_gdal_read_as_gdal_reads_t
     EXPECT_EQ(as_gdal_reads, to_wkt(geometry)) << fid;
     // A small geometry of one part is written as GDAL writes it, byte for
     // byte (GDAL adds an envelope to everything but points).
-    if (fid == 1)
+    if (fid == 1) {
       EXPECT_EQ(line.substr(first + 1, second - first - 1),
                 to_string(store(100, geometry, Geometry_storage::geopackage)));
+    }
     ++rows;
   }
   EXPECT_EQ(4, rows);
