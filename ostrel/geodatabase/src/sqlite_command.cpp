@@ -283,30 +283,35 @@ void Sqlite_command::require_value_(int column)
     throw Common::Null_value_exception("", component);
 }
 
+// The typed reads ask for the value first and for its type only when the
+// value could stand for NULL (zero, or no bytes): each SQLite call takes
+// the connection's mutex, and most values are not NULL.
 short Sqlite_command::get_as_int16(int column)
 {
-  require_value_(column);
-  return static_cast<short>(sqlite3_column_int(statement_, column));
+  return static_cast<short>(get_as_int32(column));
 }
 
 int Sqlite_command::get_as_int32(int column)
 {
-  require_value_(column);
-  return sqlite3_column_int(statement_, column);
+  const int value = sqlite3_column_int(statement_, column);
+  if (value == 0)
+    require_value_(column);
+  return value;
 }
 
 long long Sqlite_command::get_as_int64(int column)
 {
-  require_value_(column);
-  return sqlite3_column_int64(statement_, column);
+  const long long value = sqlite3_column_int64(statement_, column);
+  if (value == 0)
+    require_value_(column);
+  return value;
 }
 
 Common::Date_time Sqlite_command::get_as_time(int column)
 {
   switch (date_format_) {
   case Date_format::julian_day:
-    require_value_(column);
-    return Common::Date_time::from_julian_date(sqlite3_column_double(statement_, column));
+    return Common::Date_time::from_julian_date(get_as_float64(column));
   case Date_format::iso_text:
     return Common::Date_time::from_string(get_as_text(column));
   case Date_format::none:
@@ -324,20 +329,24 @@ boost::uuids::uuid Sqlite_command::get_as_guid(int column)
 
 float Sqlite_command::get_as_float32(int column)
 {
-  require_value_(column);
-  return static_cast<float>(sqlite3_column_double(statement_, column));
+  return static_cast<float>(get_as_float64(column));
 }
 
 double Sqlite_command::get_as_float64(int column)
 {
-  require_value_(column);
-  return sqlite3_column_double(statement_, column);
+  const double value = sqlite3_column_double(statement_, column);
+  if (value == 0.0)
+    require_value_(column);
+  return value;
 }
 
 std::string Sqlite_command::get_as_text(int column)
 {
-  require_value_(column);
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  if (text == nullptr) {
+    require_value_(column);
+    text = "";
+  }
   std::string value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
   if ((column == editor_field_index_ || column == creator_field_index_) &&
       boost::algorithm::iequals(value, std::string(Wexo_Anonymous)))
@@ -347,8 +356,11 @@ std::string Sqlite_command::get_as_text(int column)
 
 std::vector<unsigned char> Sqlite_command::get_as_bytes(int column)
 {
-  require_value_(column);
   const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+  if (bytes == nullptr) {
+    require_value_(column);
+    return std::vector<unsigned char>();
+  }
   return std::vector<unsigned char>(
       bytes, bytes + static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
 }
