@@ -14,6 +14,7 @@
 #include "geometry/operators/operator_wkt.h"
 #include "geometry/point.h"
 
+#include <fstream>
 #include <sstream>
 
 using namespace Wexo_ostrel;
@@ -205,6 +206,54 @@ TEST_F(Spatial_filter_test, rows_are_tested_exactly_and_skipped_in_one_next)
     query->prepare(Type::query, nullptr);
     EXPECT_EQ(c.oids, oids(*query)) << static_cast<int>(c.op) << " indexed " << c.indexed;
   }
+}
+
+// Random pairs on an integer grid with the verdicts GEOS gives them (see
+// data/make_relations.c): every row passes exactly when its relation holds.
+TEST_F(Spatial_filter_test, rows_pass_exactly_when_the_relation_holds)
+{
+  std::ifstream file(std::string(GAVLIN_TEST_DATA_DIR) + "/relations.csv");
+  ASSERT_TRUE(file.good());
+  struct Relation {
+    Spatial_operator op;
+    boost::optional<std::string> pattern;
+  };
+  const std::vector<Relation> relations = {
+      {Spatial_operator::equals, boost::none},
+      {Spatial_operator::disjoint, boost::none},
+      {Spatial_operator::intersects, boost::none},
+      {Spatial_operator::touches, boost::none},
+      {Spatial_operator::crosses, boost::none},
+      {Spatial_operator::within, boost::none},
+      {Spatial_operator::contains, boost::none},
+      {Spatial_operator::overlaps, boost::none},
+      {Spatial_operator::relate, std::string("T********")},
+      {Spatial_operator::relate, std::string("FF*FF****")},
+  };
+  std::string line;
+  int pairs = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::vector<std::string> parts;
+    std::istringstream fields(line);
+    for (std::string part; std::getline(fields, part, '|');)
+      parts.push_back(part);
+    ASSERT_EQ(2 + relations.size(), parts.size()) << line;
+    db_->execute_sql_("delete from T; delete from rtree_T_shape");
+    add({parts[0]});
+    const auto search = from_wkt(parts[1]);
+    for (std::size_t k = 0; k < relations.size(); ++k) {
+      auto query = command("select oid, shape from T");
+      query->set_spatial_relation(relations[k].op, relations[k].pattern);
+      query->set_search_geometry(search, nullptr);
+      EXPECT_EQ(parts[2 + k] == "1", query->next())
+          << parts[0] << " against " << parts[1] << ", operator "
+          << static_cast<int>(relations[k].op) << " " << relations[k].pattern.value_or("");
+    }
+    ++pairs;
+  }
+  EXPECT_GT(pairs, 250);
 }
 
 TEST_F(Spatial_filter_test, envelope_test_without_index_keeps_points_within_the_tolerance)
