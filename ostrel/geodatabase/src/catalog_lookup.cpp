@@ -1,10 +1,9 @@
-// Schema and generator lookups, each one prepared command. The generator
+// Schema and generator lookups, each one prepared statement. The generator
 // statements find the table's registration by name without regard to
 // letter case, as the registry's names are compared everywhere else.
 #include "geodatabase/catalog_lookup.h"
 
 #include "geodatabase/database.h"
-#include "geodatabase/database_command.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 
@@ -20,28 +19,20 @@ constexpr char registration_of_table[] =
     " where registration_id = (select registration_id from GDB_TableRegistry where "
     "table_name = ? collate nocase)";
 
-std::unique_ptr<Database_command> prepared(Database& db, const std::string& sql)
+Cursor schema_entry(Database& db, const std::string& sql, const std::string& name,
+                    const std::string& type)
 {
-  std::unique_ptr<Database_command> command = db.create_database_command_();
-  command->set_sql(sql);
-  command->prepare(Database_command::Type::query, nullptr);
-  return command;
-}
-
-std::unique_ptr<Database_command> schema_entry(Database& db, const std::string& sql,
-                                               const std::string& name, const std::string& type)
-{
-  std::unique_ptr<Database_command> command = prepared(db, sql);
-  command->bind(1, type);
-  command->bind(2, unquote_name(name));
-  return command;
+  Cursor cursor = db.query(sql);
+  cursor.bind(1, type);
+  cursor.bind(2, unquote_name(name));
+  return cursor;
 }
 
 void run_with_table(Database& db, const std::string& sql, const std::string& table)
 {
-  std::unique_ptr<Database_command> command = prepared(db, sql);
-  command->bind(1, table);
-  command->execute();
+  Command command = db.create_command(sql);
+  command.bind(1, table);
+  command.execute();
 }
 
 } // namespace
@@ -49,28 +40,28 @@ void run_with_table(Database& db, const std::string& sql, const std::string& tab
 long long get_sqlite_master_id(std::shared_ptr<Database>& db, const std::string& name,
                                const std::string& type)
 {
-  const auto command =
+  Cursor cursor =
       schema_entry(*db, "select rowid from sqlite_master where type = ? and name = ?", name, type);
-  if (!command->next())
+  if (!cursor.next())
     throw Item_not_found_exception("", component);
-  return command->get_as_int32(0);
+  return static_cast<int>(cursor["rowid"]);
 }
 
 bool schema_item_exists(std::shared_ptr<Database>& db, const std::string& name,
                         const std::string& type)
 {
   return schema_entry(*db, "select 1 from sqlite_master where type = ? and name = ?", name, type)
-      ->next();
+      .next();
 }
 
 long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table)
 {
-  const auto command =
-      prepared(*db, std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
-  command->bind(1, table);
-  if (!command->next())
+  Cursor cursor =
+      db->query(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
+  cursor.bind(1, table);
+  if (!cursor.next())
     throw Common::Internal_error_exception("", component);
-  return command->get_as_int64(0);
+  return static_cast<long long>(cursor["base_id"]);
 }
 
 void update_rowid_generator(Database* db, const std::string& table)

@@ -69,6 +69,27 @@ std::unique_ptr<Database_command> Database::create_database_command_()
   return connection_->create_database_command(self);
 }
 
+Command Database::create_command(const std::string& sql)
+{
+  std::unique_ptr<Database_command> command = create_database_command_();
+  command->set_sql(sql);
+  command->prepare(Database_command::Type::plain, nullptr);
+  return Command(command);
+}
+
+Cursor Database::query(const std::string& sql, const boost::optional<std::string>& oid_field,
+                       const boost::optional<std::string>& global_id_field)
+{
+  std::unique_ptr<Database_command> command = create_database_command_();
+  command->set_sql(sql);
+  if (oid_field)
+    command->set_oid_field(*oid_field);
+  if (global_id_field)
+    command->set_global_id_field(*global_id_field);
+  command->prepare(Database_command::Type::query, nullptr);
+  return Cursor(command);
+}
+
 void Database::transaction_starting_(Transaction* transaction, bool outermost)
 {
   open_transactions_.push_back(transaction);

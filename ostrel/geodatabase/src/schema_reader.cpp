@@ -6,7 +6,6 @@
 #include "geodatabase/bound_row_value.h"
 #include "geodatabase/catalog_lookup.h"
 #include "geodatabase/database.h"
-#include "geodatabase/database_command.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/sql_type_mapping.h"
 
@@ -20,14 +19,6 @@ namespace Wexo_ostrel {
 namespace Geodatabase {
 
 namespace {
-
-std::unique_ptr<Database_command> query(Database& db, const std::string& sql)
-{
-  std::unique_ptr<Database_command> command = db.create_database_command_();
-  command->set_sql(sql);
-  command->prepare(Database_command::Type::query, nullptr);
-  return command;
-}
 
 int declared_width(const std::string& declared)
 {
@@ -44,10 +35,10 @@ int declared_width(const std::string& declared)
 
 bool is_virtual_table(Database& db, const std::string& table)
 {
-  auto command = query(db, "SELECT 1 FROM sqlite_master WHERE name = ? collate nocase and type = "
+  Cursor cursor = db.query("SELECT 1 FROM sqlite_master WHERE name = ? collate nocase and type = "
                            "'table' AND SQL LIKE 'CREATE VIRTUAL TABLE%'");
-  command->bind(1, table);
-  return command->next();
+  cursor.bind(1, table);
+  return cursor.next();
 }
 
 } // namespace
@@ -57,12 +48,12 @@ std::vector<Field_definition> populate_field_definitions(std::shared_ptr<Databas
 {
   std::vector<Field_definition> fields;
   const bool geopackage = db->get_database_type() == 2;
-  auto info = query(*db, "PRAGMA table_info(" + quote_name(table) + ");");
-  while (info->next()) {
-    const std::string name = (*info)["name"];
-    const std::string declared = (*info)["type"];
+  Cursor info = db->query("PRAGMA table_info(" + quote_name(table) + ");");
+  while (info.next()) {
+    const std::string name = info["name"];
+    const std::string declared = info["type"];
     Value_type type = get_type(declared);
-    if (static_cast<int>((*info)["pk"]) == 1 &&
+    if (static_cast<int>(info["pk"]) == 1 &&
         (type == Value_type::int16 || type == Value_type::int32 || type == Value_type::int64))
       type = Value_type::OID;
     if (is_change_tracking_field(name))
@@ -73,7 +64,7 @@ std::vector<Field_definition> populate_field_definitions(std::shared_ptr<Databas
     else if (geopackage && boost::algorithm::iequals(declared, "DATE"))
       field.set_width(10);
     if (type != Value_type::OID && type != Value_type::globalID)
-      field.set_nullable(static_cast<int>((*info)["notnull"]) == 0);
+      field.set_nullable(static_cast<int>(info["notnull"]) == 0);
     if (type == Value_type::geometry && is_virtual_table(*db, table))
       field.set_geometry_storage_(Geometry_storage::shape_record);
     fields.push_back(field);
@@ -98,19 +89,19 @@ populate_index_definitions(std::shared_ptr<Database> db, const std::string& tabl
   }
 
   std::vector<Index_definition> indexes;
-  auto list = query(*db, "PRAGMA index_list(" + quote_name(table) + ");");
-  while (list->next()) {
-    const std::string name = (*list)["name"];
+  Cursor list = db->query("PRAGMA index_list(" + quote_name(table) + ");");
+  while (list.next()) {
+    const std::string name = list["name"];
     if (name.rfind("sqlite_autoindex_", 0) == 0)
       continue;
-    Index_definition index(name, static_cast<int>((*list)["unique"]) != 0
+    Index_definition index(name, static_cast<int>(list["unique"]) != 0
                                      ? Index_definition::Index_type::unique
                                      : Index_definition::Index_type::normal);
     bool on_oid = false;
     bool tracking_index = false;
-    auto info = query(*db, "PRAGMA index_info(" + quote_name(name) + ");");
-    while (info->next()) {
-      const std::string column = (*info)["name"];
+    Cursor info = db->query("PRAGMA index_info(" + quote_name(name) + ");");
+    while (info.next()) {
+      const std::string column = info["name"];
       if (is_change_tracking_field(column)) {
         // After the object id it is one of the indexes change tracking
         // keeps for itself.
@@ -134,16 +125,17 @@ populate_index_definitions(std::shared_ptr<Database> db, const std::string& tabl
   if (geometry_field.empty())
     return indexes;
   const std::string spatial = create_spatial_index_name(table, geometry_field, storage);
-  auto found = query(*db, "SELECT name FROM sqlite_master WHERE name = ? collate nocase AND "
-                          "Type = 'table';");
-  found->bind(1, unquote_name(spatial));
-  if (found->next()) {
+  Cursor found = db->query("SELECT name FROM sqlite_master WHERE name = ? collate nocase AND "
+                           "Type = 'table';");
+  found.bind(1, unquote_name(spatial));
+  if (found.next()) {
     indexes.emplace_back(spatial, Index_definition::Index_type::spatial, geometry_field);
   } else if (schema_item_exists(db, "st_geometry_columns", "table")) {
-    auto type = query(*db, "SELECT \"spatial_index_type\" FROM \"st_geometry_columns\" WHERE "
-                           "\"f_table_name\" = ? collate nocase");
-    type->bind(1, table);
-    if (type->next() && !type->is_null(0) && type->get_as_text(0) == "VIRTUALXY")
+    Cursor type = db->query("SELECT \"spatial_index_type\" FROM \"st_geometry_columns\" WHERE "
+                            "\"f_table_name\" = ? collate nocase");
+    type.bind(1, table);
+    if (type.next() && !type["spatial_index_type"].is_null() &&
+        static_cast<std::string>(type["spatial_index_type"]) == "VIRTUALXY")
       indexes.emplace_back("VIRTUALXY", Index_definition::Index_type::spatial, geometry_field);
   }
   return indexes;
@@ -153,11 +145,11 @@ std::vector<Field_definition> get_change_tracking_fields(std::shared_ptr<Databas
                                                          const std::string& table)
 {
   std::vector<Field_definition> fields;
-  auto info = query(*db, "PRAGMA table_info(" + quote_name(table) + ");");
-  while (info->next()) {
-    const std::string name = (*info)["name"];
+  Cursor info = db->query("PRAGMA table_info(" + quote_name(table) + ");");
+  while (info.next()) {
+    const std::string name = info["name"];
     if (is_change_tracking_field(name))
-      fields.emplace_back(name, get_type(static_cast<std::string>((*info)["type"])), 0);
+      fields.emplace_back(name, get_type(static_cast<std::string>(info["type"])), 0);
   }
   return fields;
 }

@@ -2,6 +2,7 @@
 // back by type and file kind, and how it finds columns and their roles.
 #include "storage_fixture.h"
 
+#include "geodatabase/binding.h"
 #include "geodatabase/bound_row_value.h"
 #include "geodatabase/database_command.h"
 #include "geodatabase/field_definition.h"
@@ -401,6 +402,34 @@ TEST_F(Command_test, a_query_records_the_shape_type_of_its_table)
   command->set_sql("select 1");
   command->prepare(Type::query, &table);
   EXPECT_EQ(4, dynamic_cast<Sqlite_command&>(*command).shape_type());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Database_statements, commands_and_cursors_run_prepared_statements)
+{
+  auto db = database_of_kind(2);
+  Command create = db->create_command("create table T(FID integer primary key, d, g uuidtext)");
+  create.execute();
+  Command insert = db->create_command("insert into T values (?, ?, ?)");
+  const boost::uuids::uuid guid =
+      boost::uuids::string_generator()("{0a1b2c3d-4e5f-6071-8293-a4b5c6d7e8f9}");
+  insert.bind(1, 7LL);
+  insert.bind(2, Common::Date_time::from_string("2021-03-04T05:06:07.125"));
+  insert.bind(3, guid);
+  insert.execute();
+
+  Cursor cursor = db->query("select FID, d, g from T", std::string("fid"), std::string("G"));
+  ASSERT_TRUE(cursor.next());
+  EXPECT_TRUE(cursor.is_on_row());
+  EXPECT_EQ(7, cursor.get_id());
+  EXPECT_EQ(guid, cursor.get_global_id());
+  // A date always goes in with its time of day.
+  EXPECT_EQ("2021-03-04T05:06:07.125000Z", static_cast<std::string>(cursor["d"]));
+  EXPECT_EQ(Value_type::OID, cursor.describe()[0].get_type());
+  EXPECT_FALSE(cursor.next());
 }
 
 } // namespace

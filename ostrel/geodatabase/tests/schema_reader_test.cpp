@@ -90,6 +90,24 @@ TEST(Schema_reader, indexes_leave_out_those_of_change_tracking)
             seen);
 }
 
+TEST(Schema_reader, a_virtual_geometry_index_is_found_through_the_geometry_columns)
+{
+  auto db = Sqlite::create_temp_database(true, 4096);
+  db->execute_sql_("create table P(id integer primary key, g POINT);"
+                   "create table st_geometry_columns(f_table_name text, spatial_index_type text);"
+                   "insert into st_geometry_columns values ('p', 'VIRTUALXY'), ('Q', null)");
+  std::vector<Field_definition> fields = populate_field_definitions(db, "P");
+  fields[1].set_geometry_storage_(Geometry_storage::shape_record);
+  const auto indexes = populate_index_definitions(db, "P", fields);
+  ASSERT_EQ(1u, indexes.size());
+  EXPECT_EQ("VIRTUALXY", indexes[0].get_name());
+  EXPECT_EQ(Index_type::spatial, indexes[0].get_type());
+  EXPECT_EQ(std::vector<std::string>{"g"}, indexes[0].get_fields());
+
+  db->execute_sql_("create table Q(id integer primary key, g POINT)");
+  EXPECT_TRUE(populate_index_definitions(db, "Q", fields).empty());
+}
+
 TEST(Schema_reader, change_tracking_fields_are_those_present)
 {
   auto db = database(false);

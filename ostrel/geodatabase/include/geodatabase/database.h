@@ -5,10 +5,12 @@
 // transactions and commands keep it alive through shared_from_this.
 #pragma once
 
+#include "geodatabase/binding.h"
 #include "geodatabase/database_.h"
 #include "geodatabase/database_command.h"
 #include "geodatabase/transaction.h"
 
+#include <boost/optional.hpp>
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -44,6 +46,12 @@ public:
 
   std::unique_ptr<Transaction> create_transaction();
   std::unique_ptr<Database_command> create_database_command_();
+  // A statement that returns no rows, prepared.
+  Command create_command(const std::string& sql);
+  // A statement whose rows are read, prepared; the field names say which
+  // columns are the object id and the global id.
+  Cursor query(const std::string& sql, const boost::optional<std::string>& oid_field = boost::none,
+               const boost::optional<std::string>& global_id_field = boost::none);
 
   // Told by every transaction after its SQL succeeded.
   void transaction_starting_(Transaction* transaction, bool outermost);
