@@ -112,5 +112,24 @@ std::string get_type_name(Value_type type)
   throw Common::Internal_error_exception("", Common::component_geodatabase);
 }
 
+bool check_data_type_match(const Row_value& value, const Field_definition& field)
+{
+  const Value_type kind = value.get_type();
+  if (kind == Value_type::null)
+    return false;
+  if (kind == field.get_type())
+    return true;
+  switch (field.get_type()) {
+  case Value_type::OID:
+    return kind == Value_type::int16 || kind == Value_type::int32 || kind == Value_type::int64;
+  case Value_type::globalID:
+    return kind == Value_type::GUID;
+  case Value_type::XML:
+    return kind == Value_type::text;
+  default:
+    return false;
+  }
+}
+
 } // namespace Geodatabase
 } // namespace Wexo_ostrel

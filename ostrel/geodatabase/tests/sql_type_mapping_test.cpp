@@ -81,3 +81,39 @@ TEST(Sql_type_mapping, written_types_read_back_as_their_value_type)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Sql_type_mapping, values_match_the_fields_that_may_hold_them)
+{
+  const boost::uuids::uuid guid{};
+  struct Case {
+    Row_value value;
+    Value_type field;
+    bool matches;
+  };
+  const std::vector<Case> cases = {
+      {Row_value(3), Value_type::int32, true},
+      {Row_value(3), Value_type::OID, true},
+      {Row_value(static_cast<short>(3)), Value_type::OID, true},
+      {Row_value(3LL), Value_type::OID, true},
+      {Row_value(3LL), Value_type::int32, false},
+      {Row_value(2.5), Value_type::float32, false},
+      {Row_value(2.5f), Value_type::float32, true},
+      {Row_value(guid), Value_type::globalID, true},
+      {Row_value(guid), Value_type::text, false},
+      {Row_value("<a/>"), Value_type::XML, true},
+      {Row_value("x"), Value_type::globalID, false},
+      {Row_value(Common::Date_time()), Value_type::date, true},
+      {Row_value(std::vector<unsigned char>{1}), Value_type::blob, true},
+      {Row_value(std::shared_ptr<Geometry::Geometry>()), Value_type::geometry, true},
+      {Row_value(), Value_type::int32, false},
+      {Row_value(), Value_type::null, false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(cases[i].matches,
+              check_data_type_match(cases[i].value, Field_definition("f", cases[i].field, 0)))
+        << i;
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 // layer declares for each value type.
 #pragma once
 
+#include "geodatabase/field_definition.h"
 #include "geodatabase/row_value.h"
 
 #include <string>
@@ -19,6 +20,10 @@ Value_type get_type(std::string declared_type);
 Value_type get_type(const char* declared_type);
 // Common::Internal_error_exception for a value outside the field types.
 std::string get_type_name(Value_type type);
+// Whether the value may be stored in the field: its own kind, integers in
+// an object-id field, GUIDs in a GlobalID field, text in an XML field.
+// Never a null value.
+bool check_data_type_match(const Row_value& value, const Field_definition& field);
 
 } // namespace Geodatabase
 } // namespace Wexo_ostrel
