@@ -443,6 +443,30 @@ TEST_F(Geometry_blob_test, geopackage_blobs_written_by_gdal_read_as_gdal_reads_t
   EXPECT_EQ(4, rows);
 }
 
+// The blobs we write, as ogrinfo read them when they were put into a
+// GDAL-made GeoPackage (see data/geopackage_blobs_read_by_ogrinfo.csv):
+// every byte is still the same, and reads back as GDAL read it.
+TEST_F(Geometry_blob_test, geopackage_blobs_we_write_are_those_gdal_reads)
+{
+  std::ifstream file(std::string(GAVLIN_TEST_DATA_DIR) + "/geopackage_blobs_read_by_ogrinfo.csv");
+  std::string line;
+  long long rows = 0;
+  while (std::getline(file, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    const std::size_t first = line.find('|');
+    const std::size_t second = line.find('|', first + 1);
+    const auto written = from_wkt(line.substr(0, first));
+    EXPECT_EQ(line.substr(first + 1, second - first - 1),
+              to_string(store(++rows, written, Geometry_storage::geopackage)))
+        << line;
+    EXPECT_EQ(to_wkt(from_wkt(line.substr(second + 1))),
+              to_wkt(read(rows, Geometry_storage::geopackage)))
+        << line;
+  }
+  EXPECT_EQ(5, rows);
+}
+
 TEST_F(Geometry_blob_test, a_geometry_bind_needs_the_column_reference_and_a_geometry)
 {
   auto insert = db_->create_database_command_();
