@@ -2,7 +2,9 @@
 // inserted in one transaction through a prepared insert command, and read
 // back, each beside the bare sqlite3_bind / sqlite3_step loop a caller
 // would write instead; and 100,000 polygons written as GeoPackage blobs
-// (simplified first), which has no bare peer here.
+// (simplified first), which has no bare peer here; and an envelope query
+// (operator 10) over 100,000 polygons through an R-tree, beside the bare
+// R-tree query reading the same blobs.
 //
 //   taskset -c 9 build/release/bench/geodatabase/bench_geodatabase
 //     --benchmark_filter=command --benchmark_repetitions=5
@@ -207,5 +209,103 @@ void BM_command_geopackage_polygons_ours(benchmark::State& state)
   state.SetItemsProcessed(state.iterations() * row_count);
 }
 BENCHMARK(BM_command_geopackage_polygons_ours)->Unit(benchmark::kMillisecond);
+
+// 100,000 small squares on a 1000 x 100 grid with their R-tree.
+void fill_polygons(Database& db, sqlite3* handle)
+{
+  exec(handle, "create virtual table rtree_t_g using rtree(id, minx, maxx, miny, maxy)");
+  auto transaction = db.create_transaction();
+  transaction->start();
+  auto insert = db.create_database_command_();
+  insert->set_sql("insert into t (oid, g) values (?, ?)");
+  insert->set_geometry_storage(Geometry_storage::geopackage);
+  insert->set_spatial_ref(Spatial_ref::initialize(Geometry::Spatial_reference::create(4326)));
+  insert->prepare(Database_command::Type::insert, nullptr);
+  sqlite3_stmt* index = nullptr;
+  sqlite3_prepare_v2(handle, "insert into rtree_t_g values (?, ?, ?, ?, ?)", -1, &index, nullptr);
+  for (int i = 0; i < row_count; ++i) {
+    const double x = (i % 1000) * 0.1 - 50;
+    const double y = (i / 1000) * 0.1 - 5;
+    const std::string wkt = "POLYGON ((" + std::to_string(x) + " " + std::to_string(y) + ", " +
+                            std::to_string(x) + " " + std::to_string(y + 0.05) + ", " +
+                            std::to_string(x + 0.05) + " " + std::to_string(y + 0.05) + ", " +
+                            std::to_string(x) + " " + std::to_string(y) + "))";
+    insert->bind(1, static_cast<long long>(i + 1));
+    const Geometry::Envelope e =
+        insert->bind_geometry(2,
+                              Geometry::Operator_import_from_WKT::local()->execute(
+                                  0, Geometry::Geometry::enum_unknown, wkt, nullptr),
+                              false);
+    insert->execute();
+    insert->reset();
+    sqlite3_bind_int64(index, 1, i + 1);
+    sqlite3_bind_double(index, 2, e.get_xmin());
+    sqlite3_bind_double(index, 3, e.get_xmax());
+    sqlite3_bind_double(index, 4, e.get_ymin());
+    sqlite3_bind_double(index, 5, e.get_ymax());
+    sqlite3_step(index);
+    sqlite3_reset(index);
+  }
+  sqlite3_finalize(index);
+  insert.reset();
+  transaction->commit();
+}
+
+constexpr char envelope_query[] =
+    "select t.oid, t.g from t join rtree_t_g r on r.id = t.oid where r.maxx >= :xmin and "
+    "r.minx <= :xmax and r.maxy >= :ymin and r.miny <= :ymax";
+
+void BM_command_envelope_query_ours(benchmark::State& state)
+{
+  Command_bench_file file;
+  fill_polygons(file.db(), file.handle());
+  const auto search = std::make_shared<Geometry::Envelope>(-20, -2, 20, 2);
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    auto query = file.db().create_database_command_();
+    query->set_sql(envelope_query);
+    query->set_oid_field("oid");
+    query->set_geometry_storage(Geometry_storage::geopackage);
+    query->set_spatial_ref(Spatial_ref::initialize(Geometry::Spatial_reference::create(4326)));
+    query->set_spatial_index("rtree_t_g");
+    query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+    query->set_search_geometry(search, nullptr);
+    query->prepare(Database_command::Type::query, nullptr);
+    rows = 0;
+    while (query->next()) {
+      benchmark::DoNotOptimize(query->get_row_id());
+      benchmark::DoNotOptimize(query->get_as_bytes(1));
+      ++rows;
+    }
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_command_envelope_query_ours)->Unit(benchmark::kMillisecond);
+
+void BM_command_envelope_query_bare_sqlite(benchmark::State& state)
+{
+  Command_bench_file file;
+  fill_polygons(file.db(), file.handle());
+  std::size_t rows = 0;
+  for (auto _ : state) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(file.handle(), envelope_query, -1, &statement, nullptr);
+    sqlite3_bind_double(statement, 1, -20);
+    sqlite3_bind_double(statement, 2, 20);
+    sqlite3_bind_double(statement, 3, -2);
+    sqlite3_bind_double(statement, 4, 2);
+    rows = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+      benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
+      const auto* blob = static_cast<const unsigned char*>(sqlite3_column_blob(statement, 1));
+      benchmark::DoNotOptimize(
+          std::vector<unsigned char>(blob, blob + sqlite3_column_bytes(statement, 1)));
+      ++rows;
+    }
+    sqlite3_finalize(statement);
+  }
+  state.counters["rows"] = static_cast<double>(rows);
+}
+BENCHMARK(BM_command_envelope_query_bare_sqlite)->Unit(benchmark::kMillisecond);
 
 } // namespace
