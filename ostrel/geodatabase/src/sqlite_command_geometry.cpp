@@ -90,8 +90,14 @@ std::shared_ptr<Geometry::Spatial_reference> Sqlite_command::get_output_spatial_
 
 const Geometry::Spatial_reference_precision_descriptor& Sqlite_command::precision_()
 {
-  if (!precision_descriptor_)
+  if (!precision_descriptor_) {
+    // Compressed shapes are written on the column's grid: without the
+    // column's reference there is no grid to read them on.
+    if (!spatial_ref_)
+      throw Invalid_argument_exception("compressed shapes need the column's spatial reference",
+                                       component);
     precision_descriptor_ = spatial_ref_->get_precision();
+  }
   return *precision_descriptor_;
 }
 

@@ -476,6 +476,13 @@ TEST_F(Geometry_blob_test, a_geometry_bind_needs_the_column_reference_and_a_geom
                Invalid_argument_exception);
   insert->set_spatial_ref(Spatial_ref::initialize(Spatial_reference::create(4326)));
   EXPECT_THROW(insert->bind_geometry(1, nullptr, false), Invalid_argument_exception);
+
+  store(2, std::make_shared<Geometry::Point>(1, 2), Geometry_storage::compressed_shape);
+  auto read = db_->create_database_command_();
+  read->set_sql("select shape from T where oid = 2");
+  read->prepare(Type::query, nullptr);
+  ASSERT_TRUE(read->next());
+  EXPECT_THROW(read->get_as_geometry(0), Invalid_argument_exception);
 }
 
 } // namespace
