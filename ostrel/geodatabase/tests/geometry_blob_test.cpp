@@ -467,6 +467,46 @@ TEST_F(Geometry_blob_test, geopackage_blobs_we_write_are_those_gdal_reads)
   EXPECT_EQ(5, rows);
 }
 
+// An unregistered reference (srid 0) gets the database's row: found when
+// present, inserted once otherwise, and the blobs then carry its srid.
+TEST_F(Geometry_blob_test, an_unregistered_spatial_reference_is_registered_once)
+{
+  db_->execute_sql_(
+      "create table st_aux_spatial_reference_systems(srid integer primary key autoincrement,"
+      " srtext text, falsex real, falsey real, xyunits real, falsez real, zunits real,"
+      " falsem real, munits real, xycluster_tol real, zcluster_tol real, mcluster_tol real,"
+      " auth_name text, auth_srid integer, object_flags integer);"
+      "insert into sqlite_sequence values ('st_aux_spatial_reference_systems', 299999);"
+      "create view st_spatial_reference_systems as select * from st_aux_spatial_reference_systems");
+  auto first = Spatial_ref::initialize(Spatial_reference::create(4326));
+  first->set_srid(0);
+  first->check_custom_srid(db_);
+  EXPECT_EQ(300000, first->get_srid());
+  auto second = Spatial_ref::initialize(Spatial_reference::create(4326));
+  second->set_srid(0);
+  second->check_custom_srid(db_);
+  EXPECT_EQ(300000, second->get_srid());
+  EXPECT_EQ("1|EPSG|4326",
+            storage_test::query_text(storage_test::connection_of(db_).handle(),
+                                     "select count(*) || '|' || auth_name || '|' || auth_srid from "
+                                     "st_aux_spatial_reference_systems"));
+
+  auto unregistered = Spatial_ref::initialize(Spatial_reference::create(3857));
+  unregistered->set_srid(0);
+  auto insert = db_->create_database_command_();
+  insert->set_sql("insert into T values (1, ?)");
+  insert->set_geometry_storage(Geometry_storage::geopackage);
+  insert->set_spatial_ref(unregistered);
+  insert->prepare(Type::insert, nullptr);
+  insert->bind_geometry(1, std::make_shared<Geometry::Point>(1, 2), false);
+  insert->execute();
+  const std::vector<unsigned char> stored = blob(1);
+  ASSERT_GE(stored.size(), 8u);
+  std::int32_t srs = 0;
+  std::memcpy(&srs, stored.data() + 4, 4);
+  EXPECT_EQ(300001, srs);
+}
+
 TEST_F(Geometry_blob_test, a_geometry_bind_needs_the_column_reference_and_a_geometry)
 {
   auto insert = db_->create_database_command_();
