@@ -2,6 +2,7 @@
 // the exact test of each returned row against the search geometry.
 #include "storage_fixture.h"
 
+#include "geodatabase/binding.h"
 #include "geodatabase/database_command.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/geometry_convert.h"
@@ -310,6 +311,28 @@ TEST_F(Spatial_filter_test, the_decoded_row_geometry_belongs_to_its_row)
         Geometry::Operator_export_to_WKT::local()->execute(0, *query->get_as_geometry(1), nullptr) +
         ";";
   EXPECT_EQ("POINT (5 5);POINT (50 50);POINT (6 6);", seen);
+}
+
+TEST_F(Spatial_filter_test, cursors_bind_envelope_and_intersection_searches)
+{
+  add({"POINT (5 5)", "POINT (10 10)", "POINT (20 20)"});
+  auto make_cursor = [this] {
+    std::unique_ptr<Database_command> c = command("select oid, shape from T order by oid");
+    return Cursor(c);
+  };
+  Cursor by_envelope = make_cursor();
+  by_envelope.bind_search_envelope(std::make_shared<Geometry::Envelope>(9, 9, 30, 30));
+  std::string seen;
+  while (by_envelope.next())
+    seen += std::to_string(by_envelope.get_id());
+  EXPECT_EQ("23", seen);
+
+  Cursor by_polygon = make_cursor();
+  by_polygon.bind_intersects(from_wkt(square));
+  seen.clear();
+  while (by_polygon.next())
+    seen += std::to_string(by_polygon.get_id());
+  EXPECT_EQ("12", seen);
 }
 
 TEST_F(Spatial_filter_test, a_search_geometry_is_projected_into_the_column)

@@ -47,6 +47,18 @@ public:
   {
     command_->set_search_geometry(std::move(geometry), std::move(reference));
   }
+  // Rows whose envelopes meet the envelope.
+  void bind_search_envelope(std::shared_ptr<Geometry::Envelope> envelope)
+  {
+    command_->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+    command_->set_search_geometry(std::move(envelope), nullptr);
+  }
+  // Rows that intersect the geometry.
+  void bind_intersects(std::shared_ptr<Geometry::Geometry> geometry)
+  {
+    command_->set_spatial_relation(Spatial_operator::intersects, boost::none);
+    command_->set_search_geometry(std::move(geometry), nullptr);
+  }
 
 protected:
   std::unique_ptr<Database_command> command_;
