@@ -143,24 +143,19 @@ void Sqlite_command::check_(int result_code) const
     Common::throw_sqlite_exception(result_code, component);
 }
 
-void Sqlite_command::check_bind_(int result_code) const
-{
-  check_(result_code);
-}
-
 void Sqlite_command::bind(int index, short value)
 {
-  check_bind_(sqlite3_bind_int(statement_, index, value));
+  check_(sqlite3_bind_int(statement_, index, value));
 }
 
 void Sqlite_command::bind(int index, int value)
 {
-  check_bind_(sqlite3_bind_int(statement_, index, value));
+  check_(sqlite3_bind_int(statement_, index, value));
 }
 
 void Sqlite_command::bind(int index, long long value)
 {
-  check_bind_(sqlite3_bind_int64(statement_, index, value));
+  check_(sqlite3_bind_int64(statement_, index, value));
 }
 
 void Sqlite_command::bind(int index, const boost::uuids::uuid& value)
@@ -170,27 +165,26 @@ void Sqlite_command::bind(int index, const boost::uuids::uuid& value)
 
 void Sqlite_command::bind(int index, float value)
 {
-  check_bind_(sqlite3_bind_double(statement_, index, static_cast<double>(value)));
+  check_(sqlite3_bind_double(statement_, index, static_cast<double>(value)));
 }
 
 void Sqlite_command::bind(int index, double value)
 {
-  check_bind_(sqlite3_bind_double(statement_, index, value));
+  check_(sqlite3_bind_double(statement_, index, value));
 }
 
 void Sqlite_command::bind(int index, const std::string& value)
 {
-  check_bind_(sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
-                                  SQLITE_UTF8));
+  check_(sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8));
 }
 
 void Sqlite_command::bind(int index, const std::vector<unsigned char>& value)
 {
   if (value.empty())
-    check_bind_(sqlite3_bind_null(statement_, index));
+    check_(sqlite3_bind_null(statement_, index));
   else
-    check_bind_(
-        sqlite3_bind_blob64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT));
+    check_(sqlite3_bind_blob64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT));
 }
 
 void Sqlite_command::bind(int index, const Common::Date_time& value, bool with_time)
@@ -217,7 +211,8 @@ void Sqlite_command::bind(int index, const Common::Date_time& value, bool with_t
 
 void Sqlite_command::bind_rows(const std::vector<long long>& ids)
 {
-  assert(selection_ && "setup_bind_rows() comes first");
+  if (!selection_)
+    throw Invalid_argument_exception("row ids are bound after setup_bind_rows()", component);
   selection_->bind_rows(std::vector<std::int64_t>(ids.begin(), ids.end()));
 }
 

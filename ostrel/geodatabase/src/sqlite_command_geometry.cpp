@@ -17,8 +17,6 @@
 #include "geometry/operators/operator_wkb.h"
 #include "geometry/projection_transformation.h"
 
-#include <cassert>
-
 namespace Wexo_ostrel {
 namespace Geodatabase {
 

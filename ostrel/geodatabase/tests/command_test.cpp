@@ -108,6 +108,11 @@ TEST_F(Command_test, insert_update_and_delete_change_the_rows_they_name)
   remove->prepare(Type::delete_, nullptr);
   const std::string sql = dynamic_cast<Sqlite_command&>(*remove).sql();
   EXPECT_EQ(0u, sql.rfind(R"(delete from "T" where "OID" in temp.")", 0)) << sql;
+  auto without_selection = db_->create_database_command_();
+  without_selection->set_sql("select 1");
+  without_selection->prepare(Type::query, nullptr);
+  EXPECT_THROW(without_selection->bind_rows({1}), Invalid_argument_exception);
+
   remove->bind_rows({1, 4, 99});
   remove->execute();
 

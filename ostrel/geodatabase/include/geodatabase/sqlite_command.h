@@ -119,8 +119,8 @@ private:
   enum class State : std::int32_t { ready = 0, finished = 1, executing = 2 };
 
   std::string generate_sql_(Type type);
+  // Every result but SQLITE_OK raises, rows and done included.
   void check_(int result_code) const;
-  void check_bind_(int result_code) const;
   void require_value_(int column);
   std::string column_name_(int column) const;
   void build_column_map_();
