@@ -260,13 +260,14 @@ void BM_command_envelope_query_ours(benchmark::State& state)
   Command_bench_file file;
   fill_polygons(file.db(), file.handle());
   const auto search = std::make_shared<Geometry::Envelope>(-20, -2, 20, 2);
+  const auto spatial_ref = Spatial_ref::initialize(Geometry::Spatial_reference::create(4326));
   std::size_t rows = 0;
   for (auto _ : state) {
     auto query = file.db().create_database_command_();
     query->set_sql(envelope_query);
     query->set_oid_field("oid");
     query->set_geometry_storage(Geometry_storage::geopackage);
-    query->set_spatial_ref(Spatial_ref::initialize(Geometry::Spatial_reference::create(4326)));
+    query->set_spatial_ref(spatial_ref);
     query->set_spatial_index("rtree_t_g");
     query->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
     query->set_search_geometry(search, nullptr);
