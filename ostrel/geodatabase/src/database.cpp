@@ -5,6 +5,7 @@
 #include "geodatabase/database.h"
 
 #include "geodatabase/database_command.h"
+#include "geodatabase/sqlite_database.h"
 #include "geodatabase/transaction.h"
 
 #include <algorithm>
@@ -12,6 +13,8 @@
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
+
+const char Wexo_Anonymous[] = "Wexo_Anonymous";
 
 Database::Database(std::unique_ptr<Database_> connection) : connection_(std::move(connection)) {}
 
@@ -37,6 +40,23 @@ std::string Database::get_file() const
   return connection_->get_file();
 }
 
+int Database::get_database_type() const
+{
+  const auto* sqlite = dynamic_cast<const Sqlite_database*>(connection_.get());
+  if (sqlite == nullptr || sqlite->is_closed())
+    return 0;
+  // The geodatabase catalog keeps its items in GDB_Items; a GeoPackage
+  // lists its contents in gpkg_contents.
+  const Sqlite_statement statement(sqlite->handle(),
+                                   "select name from sqlite_master where type = 'table' and "
+                                   "name in ('GDB_Items', 'gpkg_contents') collate nocase "
+                                   "order by name = 'gpkg_contents' collate nocase");
+  if (statement.get() == nullptr || sqlite3_step(statement.get()) != SQLITE_ROW)
+    return 0;
+  const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
+  return sqlite3_stricmp(name, "GDB_Items") == 0 ? 1 : 2;
+}
+
 std::unique_ptr<Transaction> Database::create_transaction()
 {
   std::shared_ptr<Database> self = shared_from_this();
@@ -47,6 +67,27 @@ std::unique_ptr<Database_command> Database::create_database_command_()
 {
   std::shared_ptr<Database> self = shared_from_this();
   return connection_->create_database_command(self);
+}
+
+Command Database::create_command(const std::string& sql)
+{
+  std::unique_ptr<Database_command> command = create_database_command_();
+  command->set_sql(sql);
+  command->prepare(Database_command::Type::plain, nullptr);
+  return Command(command);
+}
+
+Cursor Database::query(const std::string& sql, const boost::optional<std::string>& oid_field,
+                       const boost::optional<std::string>& global_id_field)
+{
+  std::unique_ptr<Database_command> command = create_database_command_();
+  command->set_sql(sql);
+  if (oid_field)
+    command->set_oid_field(*oid_field);
+  if (global_id_field)
+    command->set_global_id_field(*global_id_field);
+  command->prepare(Database_command::Type::query, nullptr);
+  return Cursor(command);
 }
 
 void Database::transaction_starting_(Transaction* transaction, bool outermost)

@@ -117,17 +117,24 @@ std::string qualify(const std::string& first, const std::string& second)
   return quote_name(first) + "." + quote_name(second);
 }
 
+std::vector<std::string> split_name_parts(const std::string& name)
+{
+  std::vector<std::string> parts(1);
+  bool inside = false;
+  for (const char c : name) {
+    if (c == '"')
+      inside = !inside;
+    if (c == '.' && !inside)
+      parts.emplace_back();
+    else
+      parts.back() += c;
+  }
+  return parts;
+}
+
 std::string unqualify(const std::string& name)
 {
-  bool inside = false;
-  std::size_t part_begin = 0;
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '"')
-      inside = !inside;
-    else if (name[i] == '.' && !inside)
-      part_begin = i + 1;
-  }
-  return unquote_name(name.substr(part_begin));
+  return unquote_name(split_name_parts(name).back());
 }
 
 std::string make_placeholder(const std::string& table, const std::string& column)

@@ -5,6 +5,7 @@
 #include "geodatabase/database_command.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sqlite_command.h"
 #include "geodatabase/sqlite_selection.h"
 #include "geodatabase/transaction.h"
 
@@ -257,10 +258,9 @@ std::unique_ptr<Transaction> Sqlite_database::create_transaction(std::shared_ptr
 }
 
 std::unique_ptr<Database_command>
-Sqlite_database::create_database_command(std::shared_ptr<Database>&)
+Sqlite_database::create_database_command(std::shared_ptr<Database>& db)
 {
-  // Commands are not built over this connection yet.
-  throw Common::Not_implemented_exception("", component);
+  return std::make_unique<Sqlite_command>(db, this);
 }
 
 int Sqlite_database::get_rows_affected_by_last_command()

@@ -1,5 +1,6 @@
 #include "storage_fixture.h"
 
+#include "geodatabase/database_command.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/sqlite_database.h"
 
@@ -217,10 +218,19 @@ TEST_F(Connection_test, every_connection_carries_the_spatial_sql_functions)
   }
 }
 
-TEST_F(Connection_test, commands_are_not_built_over_the_connection_yet)
+TEST_F(Connection_test, commands_keep_their_database_alive)
 {
   auto db = Sqlite::create_temp_database(true, 4096);
-  EXPECT_THROW(db->create_database_command_(), Common::Not_implemented_exception);
+  std::unique_ptr<Database_command> command = db->create_database_command_();
+  std::weak_ptr<Database> watched = db;
+  db.reset();
+  EXPECT_FALSE(watched.expired());
+  command->set_sql("select 1");
+  command->prepare(Database_command::Type::query, nullptr);
+  EXPECT_TRUE(command->next());
+  EXPECT_EQ(1, command->get_as_int32(0));
+  command.reset();
+  EXPECT_TRUE(watched.expired());
 }
 
 TEST_F(Connection_test, delete_database_reports_a_missing_file)

@@ -5,10 +5,12 @@
 // transactions and commands keep it alive through shared_from_this.
 #pragma once
 
+#include "geodatabase/binding.h"
 #include "geodatabase/database_.h"
 #include "geodatabase/database_command.h"
 #include "geodatabase/transaction.h"
 
+#include <boost/optional.hpp>
 #include <boost/random/mersenne_twister.hpp>
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
@@ -19,6 +21,9 @@
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
+
+// The user name written for anonymous edits; it reads back as no user.
+extern const char Wexo_Anonymous[];
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -34,9 +39,19 @@ public:
   boost::uuids::uuid create_guid();
   void execute_sql_(const std::string& sql);
   std::string get_file() const;
+  // 0 without a catalog, 1 for a geodatabase catalog, 2 for another
+  // catalog (GeoPackage). Asked of the file each time: a catalog may be
+  // created after the connection was opened.
+  int get_database_type() const;
 
   std::unique_ptr<Transaction> create_transaction();
   std::unique_ptr<Database_command> create_database_command_();
+  // A statement that returns no rows, prepared.
+  Command create_command(const std::string& sql);
+  // A statement whose rows are read, prepared; the field names say which
+  // columns are the object id and the global id.
+  Cursor query(const std::string& sql, const boost::optional<std::string>& oid_field = boost::none,
+               const boost::optional<std::string>& global_id_field = boost::none);
 
   // Told by every transaction after its SQL succeeded.
   void transaction_starting_(Transaction* transaction, bool outermost);

@@ -1,14 +1,144 @@
 // The prepared command through which the geodatabase layers read and write
-// rows. Its operations come with the command itself; the connection and the
-// Database already hand commands out through this interface.
+// rows: one SQL statement, its parameters, its run and typed reads of the
+// columns of the row it stands on. The storage engine stays behind this
+// interface; the connection hands commands out.
+//
+// Order of use: configure (SQL text, or table and fields for a generated
+// statement), prepare once, then any number of runs of binds followed by
+// execute() or next() until it answers false, and reset() or
+// clear_bindings() before the next run. Parameters count from 1, columns
+// from 0, as SQLite counts them. A command serves one thread at a time.
 #pragma once
+
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/row_value.h"
+#include "geodatabase/spatial_operator.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry.h"
+#include "geometry/map_geometry.h"
+#include "geometry/spatial_reference.h"
+
+#include "common/date_time.h"
+
+#include <boost/optional.hpp>
+#include <boost/uuid/uuid.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
+class Bound_row_value;
+class Database;
+class Field_definition;
+class Spatial_ref;
+class Table_definition;
+
 class Database_command {
 public:
+  enum class Type : std::uint8_t { query = 0, insert = 1, update = 2, delete_ = 3, plain = 4 };
+
   virtual ~Database_command();
+
+  // Only before prepare(); a set text is used for every type.
+  virtual void set_sql(const std::string& sql) = 0;
+  // The spatial filter. The index name says whether the SQL joins a
+  // spatial index whose envelope parameters (":xmin" to ":ymax", or
+  // ":envelope", each optionally numbered from 1) the command fills; rows
+  // that come back are then tested exactly against the search geometry.
+  virtual void set_spatial_index(const std::string& name) = 0;
+  virtual void set_spatial_relation(Spatial_operator op, boost::optional<std::string> relation) = 0;
+  // Projected into the column's spatial reference; bound at once when the
+  // statement is prepared, else by prepare().
+  virtual void set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
+                                   std::shared_ptr<Geometry::Spatial_reference> reference) = 0;
+  // Bound by prepare() to the parameters numbered 1, 2, ...
+  virtual void set_search_envelopes(std::vector<Geometry::Envelope> envelopes) = 0;
+  // The geometry column: its spatial reference record and blob format,
+  // both before the first geometry is bound or read.
+  virtual void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) = 0;
+  virtual void set_geometry_storage(Geometry_storage storage) = 0;
+  // Geometries read are returned in this reference; null: as stored.
+  virtual void
+  set_output_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> reference) = 0;
+  virtual void set_default_z(boost::optional<double> z) = 0;
+  // Both take the name unquoted.
+  virtual void set_oid_field(const std::string& name) = 0;
+  virtual void set_global_id_field(const std::string& name) = 0;
+  // The columns whose anonymous user name reads back as no user.
+  virtual void set_editor_tracking_fields(const std::string& editor,
+                                          const std::string& creator) = 0;
+  virtual void set_table_to_write(const std::string& table) = 0;
+  virtual void set_fields_to_write(const std::vector<std::string>& fields) = 0;
+  // A table of row ids the statement can name; its text is returned.
+  virtual std::string setup_bind_rows() = 0;
+  // Generates the insert, update or delete statement when no text was set.
+  virtual void prepare(Type type, const Table_definition* table) = 0;
+
+  virtual void bind(int index, short value) = 0;
+  virtual void bind(int index, int value) = 0;
+  virtual void bind(int index, long long value) = 0;
+  // Braced upper-case text.
+  virtual void bind(int index, const boost::uuids::uuid& value) = 0;
+  virtual void bind(int index, float value) = 0;
+  virtual void bind(int index, double value) = 0;
+  virtual void bind(int index, const std::string& value) = 0;
+  // An empty vector binds NULL.
+  virtual void bind(int index, const std::vector<unsigned char>& value) = 0;
+  // A day number in a geodatabase, ISO text in a GeoPackage (the date alone
+  // unless with_time).
+  virtual void bind(int index, const Common::Date_time& value, bool with_time) = 0;
+  // Stores the geometry in the column's blob format, simplified first
+  // (compressed shapes known to be simple excepted); the envelope of what
+  // was stored comes back.
+  virtual Geometry::Envelope bind_geometry(int index,
+                                           const std::shared_ptr<Geometry::Geometry>& geometry,
+                                           bool known_simple) = 0;
+  // Projects into the column's spatial reference first when the geometry
+  // carries another one.
+  virtual Geometry::Envelope bind_map_geometry(int index, const Geometry::Map_geometry& geometry,
+                                               bool known_simple) = 0;
+  // The ids for the table setup_bind_rows() returned.
+  virtual void bind_rows(const std::vector<long long>& ids) = 0;
+  virtual void clear_bindings() = 0;
+
+  virtual void execute() = 0;
+  virtual void reset() = 0;
+  // False at the end, and from then on until reset().
+  virtual bool next() = 0;
+  virtual bool is_on_row() const = 0;
+
+  // A NULL column read as a value raises Common::Null_value_exception.
+  virtual bool is_null(int column) = 0;
+  virtual short get_as_int16(int column) = 0;
+  virtual int get_as_int32(int column) = 0;
+  virtual long long get_as_int64(int column) = 0;
+  virtual Common::Date_time get_as_time(int column) = 0;
+  virtual boost::uuids::uuid get_as_guid(int column) = 0;
+  virtual float get_as_float32(int column) = 0;
+  virtual double get_as_float64(int column) = 0;
+  virtual std::string get_as_text(int column) = 0;
+  virtual std::vector<unsigned char> get_as_bytes(int column) = 0;
+  virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
+  // Null for a NULL or empty blob.
+  virtual std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) = 0;
+
+  virtual boost::uuids::uuid get_global_id() = 0;
+  virtual bool has_global_id() = 0;
+  virtual long long get_row_id() = 0;
+  virtual std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() = 0;
+  virtual Value_type get_column_type(int column) = 0;
+  // Exact names first, then unquoted, the object-id synonyms, qualified
+  // names and letter case; a name found late is remembered. The reference
+  // lives as long as the command.
+  virtual Bound_row_value& operator[](const std::string& name) = 0;
+  virtual std::vector<Field_definition> describe() = 0;
+  virtual long long get_inserted_rowid() = 0;
+  virtual std::shared_ptr<Database> get_database() = 0;
 };
 
 } // namespace Geodatabase

@@ -1,0 +1,87 @@
+// Thin owners of one prepared command for the rest of the geodatabase
+// layer: a Binding binds its parameters and spatial filter, a Command runs
+// a statement that returns no rows, a Cursor steps through rows and reads
+// their columns by name. They add no SQL of their own.
+#pragma once
+
+#include "geodatabase/bound_row_value.h"
+#include "geodatabase/database_command.h"
+#include "geodatabase/field_definition.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+class Binding {
+public:
+  // Takes the command over; the argument is left empty.
+  explicit Binding(std::unique_ptr<Database_command>& command) : command_(std::move(command)) {}
+  Binding(Binding&&) = default;
+  Binding(const Binding&) = delete;
+  Binding& operator=(const Binding&) = delete;
+
+  void bind(int index, short value) { command_->bind(index, value); }
+  void bind(int index, int value) { command_->bind(index, value); }
+  void bind(int index, long long value) { command_->bind(index, value); }
+  void bind(int index, float value) { command_->bind(index, value); }
+  void bind(int index, double value) { command_->bind(index, value); }
+  void bind(int index, const boost::uuids::uuid& value) { command_->bind(index, value); }
+  void bind(int index, const std::string& value) { command_->bind(index, value); }
+  void bind(int index, const std::vector<unsigned char>& value) { command_->bind(index, value); }
+  // Always with the time of day.
+  void bind(int index, const Common::Date_time& value) { command_->bind(index, value, true); }
+  void bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry)
+  {
+    command_->bind_geometry(index, geometry, false);
+  }
+  void bind_map_geometry(int index, const Geometry::Map_geometry& geometry)
+  {
+    command_->bind_map_geometry(index, geometry, false);
+  }
+  void clear_bindings() { command_->clear_bindings(); }
+  void bind_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
+                            std::shared_ptr<Geometry::Spatial_reference> reference = nullptr)
+  {
+    command_->set_search_geometry(std::move(geometry), std::move(reference));
+  }
+  // Rows whose envelopes meet the envelope.
+  void bind_search_envelope(std::shared_ptr<Geometry::Envelope> envelope)
+  {
+    command_->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
+    command_->set_search_geometry(std::move(envelope), nullptr);
+  }
+  // Rows that intersect the geometry.
+  void bind_intersects(std::shared_ptr<Geometry::Geometry> geometry)
+  {
+    command_->set_spatial_relation(Spatial_operator::intersects, boost::none);
+    command_->set_search_geometry(std::move(geometry), nullptr);
+  }
+
+protected:
+  std::unique_ptr<Database_command> command_;
+};
+
+class Command : public Binding {
+public:
+  using Binding::Binding;
+  void execute() { command_->execute(); }
+};
+
+class Cursor : public Binding {
+public:
+  using Binding::Binding;
+  std::vector<Field_definition> describe() const { return command_->describe(); }
+  bool next() { return command_->next(); }
+  bool is_on_row() const { return command_->is_on_row(); }
+  long long get_id() const { return command_->get_row_id(); }
+  boost::uuids::uuid get_global_id() const { return command_->get_global_id(); }
+  // The column of the current row; the reference lives as long as the
+  // cursor.
+  Bound_row_value& operator[](const std::string& name) { return (*command_)[name]; }
+};
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

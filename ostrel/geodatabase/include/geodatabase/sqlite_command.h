@@ -1,0 +1,180 @@
+// The prepared command over one SQLite statement of a connection. Besides
+// running statements it writes the insert, update and delete statements of
+// a table from its field list (every identifier quoted, every value a
+// parameter), stores GUIDs and dates in the forms the file kind expects,
+// finds the object-id, global-id, geometry and editor columns of a result
+// on its first row and resolves column names leniently, remembering every
+// name it had to search for.
+//
+// The command keeps its Database alive; the connection is the Database's
+// and so outlives it. One thread at a time; no locks.
+#pragma once
+
+#include "geodatabase/bound_row_value.h"
+#include "geodatabase/database_command.h"
+#include "geodatabase/spatial_operator.h"
+
+#include "geometry/spatial_reference_precision_descriptor.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Operator_import_from_vm_shape;
+} // namespace Geometry
+
+namespace Geodatabase {
+
+class Sqlite_database;
+class Sqlite_selection;
+
+class Sqlite_command : public Database_command {
+public:
+  // How dates are stored, from the kind of database.
+  enum class Date_format : std::int32_t { none = 0, julian_day = 1, iso_text = 2 };
+
+  // Takes the caller's reference over; it is left empty.
+  Sqlite_command(std::shared_ptr<Database>& database, Sqlite_database* connection);
+  ~Sqlite_command() override;
+  Sqlite_command(const Sqlite_command&) = delete;
+  Sqlite_command& operator=(const Sqlite_command&) = delete;
+
+  void set_sql(const std::string& sql) override;
+  void set_spatial_index(const std::string& name) override;
+  void set_spatial_relation(Spatial_operator op, boost::optional<std::string> relation) override;
+  void set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
+                           std::shared_ptr<Geometry::Spatial_reference> reference) override;
+  void set_search_envelopes(std::vector<Geometry::Envelope> envelopes) override;
+  void set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref) override;
+  void set_geometry_storage(Geometry_storage storage) override;
+  void
+  set_output_spatial_reference(std::shared_ptr<Geometry::Spatial_reference> reference) override;
+  void set_default_z(boost::optional<double> z) override;
+  void set_oid_field(const std::string& name) override;
+  void set_global_id_field(const std::string& name) override;
+  void set_editor_tracking_fields(const std::string& editor, const std::string& creator) override;
+  void set_table_to_write(const std::string& table) override;
+  void set_fields_to_write(const std::vector<std::string>& fields) override;
+  std::string setup_bind_rows() override;
+  void prepare(Type type, const Table_definition* table) override;
+
+  void bind(int index, short value) override;
+  void bind(int index, int value) override;
+  void bind(int index, long long value) override;
+  void bind(int index, const boost::uuids::uuid& value) override;
+  void bind(int index, float value) override;
+  void bind(int index, double value) override;
+  void bind(int index, const std::string& value) override;
+  void bind(int index, const std::vector<unsigned char>& value) override;
+  void bind(int index, const Common::Date_time& value, bool with_time) override;
+  Geometry::Envelope bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry,
+                                   bool known_simple) override;
+  Geometry::Envelope bind_map_geometry(int index, const Geometry::Map_geometry& geometry,
+                                       bool known_simple) override;
+  void bind_rows(const std::vector<long long>& ids) override;
+  void clear_bindings() override;
+
+  void execute() override;
+  void reset() override;
+  bool next() override;
+  bool is_on_row() const override;
+
+  bool is_null(int column) override;
+  short get_as_int16(int column) override;
+  int get_as_int32(int column) override;
+  long long get_as_int64(int column) override;
+  Common::Date_time get_as_time(int column) override;
+  boost::uuids::uuid get_as_guid(int column) override;
+  float get_as_float32(int column) override;
+  double get_as_float64(int column) override;
+  std::string get_as_text(int column) override;
+  std::vector<unsigned char> get_as_bytes(int column) override;
+  std::shared_ptr<Spatial_ref> get_spatial_ref() override;
+  std::shared_ptr<Geometry::Geometry> get_as_geometry(int column) override;
+  // The column's blob decoded as stored, without projection.
+  std::shared_ptr<Geometry::Geometry> get_as_geometry_internal_(int column);
+
+  boost::uuids::uuid get_global_id() override;
+  bool has_global_id() override;
+  long long get_row_id() override;
+  std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() override;
+  Value_type get_column_type(int column) override;
+  Bound_row_value& operator[](const std::string& name) override;
+  std::vector<Field_definition> describe() override;
+  long long get_inserted_rowid() override;
+  std::shared_ptr<Database> get_database() override;
+
+  const std::string& sql() const { return sql_; }
+  Date_format date_format() const { return date_format_; }
+  // The geometry type code recorded from the table definition given to a
+  // query's prepare; 0 when none was given.
+  int shape_type() const { return shape_type_; }
+
+private:
+  enum class State : std::int32_t { ready = 0, finished = 1, executing = 2 };
+
+  std::string generate_sql_(Type type);
+  // Every result but SQLITE_OK raises, rows and done included.
+  void check_(int result_code) const;
+  void require_value_(int column);
+  std::string column_name_(int column) const;
+  void build_column_map_();
+  const Geometry::Spatial_reference_precision_descriptor& precision_();
+  // The geometry in the other reference; unchanged when the two are equal.
+  static std::shared_ptr<Geometry::Geometry>
+  projected_(const std::shared_ptr<Geometry::Geometry>& geometry,
+             const std::shared_ptr<Geometry::Spatial_reference>& from,
+             const std::shared_ptr<Geometry::Spatial_reference>& to);
+  // The spatial filter.
+  bool uses_spatial_index_() const;
+  void bind_search_envelopes_();
+  // Binds the parameters numbered n + 1, or unnumbered for a negative n.
+  void bind_envelope_(const Geometry::Envelope& envelope, int n);
+  // Steps on from the current row to the first that passes; false at the
+  // end.
+  bool filter_rows_();
+
+  std::shared_ptr<Database> database_;
+  Sqlite_database* connection_;
+  sqlite3_stmt* statement_ = nullptr;
+  std::unique_ptr<Sqlite_selection> selection_;
+  std::string table_to_write_;
+  std::vector<std::string> fields_to_write_;
+  std::string global_id_field_;
+  std::string oid_field_ = "_rowid_";
+  std::string sql_;
+  std::string editor_field_;
+  std::string creator_field_;
+  Type type_ = Type::plain;
+  Date_format date_format_ = Date_format::none;
+  boost::optional<Spatial_operator> spatial_operator_;
+  boost::optional<std::string> relation_;
+  std::shared_ptr<Geometry::Geometry> search_geometry_;
+  std::vector<Geometry::Envelope> search_envelopes_;
+  std::string spatial_index_;
+  // The current row's geometry as the filter decoded it.
+  std::shared_ptr<Geometry::Geometry> row_geometry_;
+  std::shared_ptr<Spatial_ref> spatial_ref_;
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
+  std::shared_ptr<Geometry::Spatial_reference> output_spatial_reference_;
+  Geometry_storage geometry_storage_ = Geometry_storage::compressed_shape;
+  std::shared_ptr<Geometry::Operator_import_from_vm_shape> vm_shape_importer_;
+  boost::optional<Geometry::Spatial_reference_precision_descriptor> precision_descriptor_;
+  boost::optional<double> default_z_;
+  int shape_type_ = 0;
+  int geometry_field_index_ = -1;
+  int global_id_field_index_ = -1;
+  int oid_field_index_ = -1;
+  int editor_field_index_ = -1;
+  int creator_field_index_ = -1;
+  State state_ = State::ready;
+  std::unordered_map<std::string, Bound_row_value> columns_;
+};
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -1,0 +1,93 @@
+// Schema and generator lookups, each one prepared statement. The generator
+// statements find the table's registration by name without regard to
+// letter case, as the registry's names are compared everywhere else.
+#include "geodatabase/catalog_lookup.h"
+
+#include "geodatabase/database.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/geodatabase_exception.h"
+
+#include "common/exception.h"
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+constexpr auto component = Common::component_geodatabase;
+constexpr char registration_of_table[] =
+    " where registration_id = (select registration_id from GDB_TableRegistry where "
+    "table_name = ? collate nocase)";
+
+Cursor schema_entry(Database& db, const std::string& sql, const std::string& name,
+                    const std::string& type)
+{
+  Cursor cursor = db.query(sql);
+  cursor.bind(1, type);
+  cursor.bind(2, unquote_name(name));
+  return cursor;
+}
+
+void run_with_table(Database& db, const std::string& sql, const std::string& table)
+{
+  Command command = db.create_command(sql);
+  command.bind(1, table);
+  command.execute();
+}
+
+} // namespace
+
+long long get_sqlite_master_id(std::shared_ptr<Database>& db, const std::string& name,
+                               const std::string& type)
+{
+  Cursor cursor =
+      schema_entry(*db, "select rowid from sqlite_master where type = ? and name = ?", name, type);
+  if (!cursor.next())
+    throw Item_not_found_exception("", component);
+  return static_cast<int>(cursor["rowid"]);
+}
+
+bool schema_item_exists(std::shared_ptr<Database>& db, const std::string& name,
+                        const std::string& type)
+{
+  return schema_entry(*db, "select 1 from sqlite_master where type = ? and name = ?", name, type)
+      .next();
+}
+
+long long generate_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table)
+{
+  Cursor cursor =
+      db->query(std::string("select base_id from GDB_RowIDGenerators") + registration_of_table);
+  cursor.bind(1, table);
+  if (!cursor.next())
+    throw Common::Internal_error_exception("", component);
+  return static_cast<long long>(cursor["base_id"]);
+}
+
+void update_rowid_generator(Database* db, const std::string& table)
+{
+  update_rowid_generator(db, table, 1);
+}
+
+void update_rowid_generator(Database* db, const std::string& table, int n)
+{
+  run_with_table(*db,
+                 "update GDB_RowIDGenerators set base_id = base_id + " + std::to_string(n) +
+                     registration_of_table,
+                 table);
+}
+
+void initialize_oid_for_base_table(std::shared_ptr<Database>& db, const std::string& table,
+                                   const std::string& oid_field)
+{
+  const std::string highest = "SELECT max(" + quote_name(oid_field) + ") FROM " + quote_name(table);
+  run_with_table(*db,
+                 "UPDATE GDB_RowIDGenerators SET base_id = 1 + (" + highest +
+                     ") WHERE registration_id = (SELECT registration_id from GDB_TableRegistry "
+                     "where table_name = ? collate nocase) AND base_id < (1 + (" +
+                     highest + "))",
+                 table);
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -1,0 +1,489 @@
+// The SQLite command. Generated statements quote every identifier and leave
+// every value to a parameter, so no table, field or value a caller passes
+// can change what a statement does. Column roles are found once, on the
+// first row, from the declared types first and the configured names after,
+// because a GeoPackage declares no GUID or object-id types of its own.
+#include "geodatabase/sqlite_command.h"
+
+#include "geodatabase/database.h"
+#include "geodatabase/field_definition.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sql_type_mapping.h"
+#include "geodatabase/sqlite_database.h"
+#include "geodatabase/sqlite_selection.h"
+#include "geodatabase/table_definition.h"
+
+#include "common/exception.h"
+#include "common/sqlite_exception.h"
+
+#include <boost/algorithm/string/predicate.hpp>
+
+#include <cassert>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+constexpr auto component = Common::component_geodatabase;
+constexpr char clock_went_back_text[] = "Last write time is later than the transaction time";
+
+} // namespace
+
+Sqlite_command::Sqlite_command(std::shared_ptr<Database>& database, Sqlite_database* connection)
+    : database_(std::move(database)), connection_(connection), columns_(10)
+{
+  columns_.max_load_factor(1.0f);
+  date_format_ = static_cast<Date_format>(database_->get_database_type());
+}
+
+Sqlite_command::~Sqlite_command()
+{
+  sqlite3_finalize(statement_);
+  if (selection_)
+    connection_->return_selection(selection_);
+}
+
+void Sqlite_command::set_sql(const std::string& sql)
+{
+  assert(statement_ == nullptr && "the text of a prepared command is fixed");
+  sql_ = sql;
+}
+
+void Sqlite_command::set_oid_field(const std::string& name)
+{
+  oid_field_ = unquote_name(name);
+}
+
+void Sqlite_command::set_global_id_field(const std::string& name)
+{
+  global_id_field_ = unquote_name(name);
+}
+
+void Sqlite_command::set_editor_tracking_fields(const std::string& editor,
+                                                const std::string& creator)
+{
+  editor_field_ = editor;
+  creator_field_ = creator;
+}
+
+void Sqlite_command::set_table_to_write(const std::string& table)
+{
+  table_to_write_ = table;
+}
+
+void Sqlite_command::set_fields_to_write(const std::vector<std::string>& fields)
+{
+  fields_to_write_ = fields;
+}
+
+std::string Sqlite_command::setup_bind_rows()
+{
+  if (selection_)
+    connection_->return_selection(selection_);
+  selection_ = connection_->checkout_selection();
+  return "temp." + quote_name(selection_->name());
+}
+
+std::string Sqlite_command::generate_sql_(Type type)
+{
+  if ((type == Type::insert || type == Type::update) && fields_to_write_.empty())
+    throw Invalid_argument_exception("an insert or update needs at least one field", component);
+  std::string sql;
+  switch (type) {
+  case Type::insert: {
+    sql = "insert into " + quote_name(table_to_write_) + " (";
+    for (std::size_t i = 0; i < fields_to_write_.size(); ++i)
+      sql += (i == 0 ? "" : ",") + quote_name(fields_to_write_[i]);
+    sql += ") values (";
+    for (std::size_t i = 1; i < fields_to_write_.size(); ++i)
+      sql += "?, ";
+    sql += "?)";
+    break;
+  }
+  case Type::update: {
+    sql = "update " + quote_name(table_to_write_) + " set ";
+    for (std::size_t i = 0; i < fields_to_write_.size(); ++i)
+      sql += (i == 0 ? "" : ", ") + quote_name(fields_to_write_[i]) + " = ?";
+    sql += " where " + quote_name(oid_field_) + " = ?";
+    break;
+  }
+  case Type::delete_: {
+    const std::string rows = setup_bind_rows();
+    sql = "delete from " + quote_name(table_to_write_) + " where " + quote_name(oid_field_) +
+          " in " + rows;
+    break;
+  }
+  case Type::query:
+  case Type::plain:
+    break;
+  }
+  return sql;
+}
+
+void Sqlite_command::prepare(Type type, const Table_definition* table)
+{
+  assert(statement_ == nullptr && "a command is prepared once");
+  type_ = type;
+  if (type == Type::query && table != nullptr) {
+    const std::string geometry = table->get_field_name(Value_type::geometry);
+    if (!geometry.empty())
+      shape_type_ = table->get_field(geometry).get_shape_type();
+  }
+  if (sql_.empty())
+    set_sql(generate_sql_(type));
+  statement_ = connection_->prepare(sql_);
+  bind_search_envelopes_();
+}
+
+void Sqlite_command::check_(int result_code) const
+{
+  if (result_code != SQLITE_OK)
+    Common::throw_sqlite_exception(result_code, component);
+}
+
+void Sqlite_command::bind(int index, short value)
+{
+  check_(sqlite3_bind_int(statement_, index, value));
+}
+
+void Sqlite_command::bind(int index, int value)
+{
+  check_(sqlite3_bind_int(statement_, index, value));
+}
+
+void Sqlite_command::bind(int index, long long value)
+{
+  check_(sqlite3_bind_int64(statement_, index, value));
+}
+
+void Sqlite_command::bind(int index, const boost::uuids::uuid& value)
+{
+  bind(index, to_string(value, Guid_option::braced));
+}
+
+void Sqlite_command::bind(int index, float value)
+{
+  check_(sqlite3_bind_double(statement_, index, static_cast<double>(value)));
+}
+
+void Sqlite_command::bind(int index, double value)
+{
+  check_(sqlite3_bind_double(statement_, index, value));
+}
+
+void Sqlite_command::bind(int index, const std::string& value)
+{
+  check_(sqlite3_bind_text64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8));
+}
+
+void Sqlite_command::bind(int index, const std::vector<unsigned char>& value)
+{
+  if (value.empty())
+    check_(sqlite3_bind_null(statement_, index));
+  else
+    check_(sqlite3_bind_blob64(statement_, index, value.data(), value.size(), SQLITE_TRANSIENT));
+}
+
+void Sqlite_command::bind(int index, const Common::Date_time& value, bool with_time)
+{
+  switch (date_format_) {
+  case Date_format::julian_day:
+    bind(index, value.to_julian_date());
+    return;
+  case Date_format::iso_text: {
+    // Six decimals and a Z: what earlier files hold, so it stays.
+    std::string text = value.to_string(false);
+    if (with_time)
+      text += 'Z';
+    else
+      text.erase(text.find('T'));
+    bind(index, text);
+    return;
+  }
+  case Date_format::none:
+    break;
+  }
+  throw Invalid_date_exception("Unknown date format", component);
+}
+
+void Sqlite_command::bind_rows(const std::vector<long long>& ids)
+{
+  if (!selection_)
+    throw Invalid_argument_exception("row ids are bound after setup_bind_rows()", component);
+  selection_->bind_rows(std::vector<std::int64_t>(ids.begin(), ids.end()));
+}
+
+void Sqlite_command::clear_bindings()
+{
+  sqlite3_reset(statement_);
+  sqlite3_clear_bindings(statement_);
+  search_geometry_.reset();
+  row_geometry_.reset();
+  state_ = State::ready;
+}
+
+void Sqlite_command::execute()
+{
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_ROW || rc == SQLITE_DONE) {
+    state_ = State::finished;
+    return;
+  }
+  if (std::string(sqlite3_errmsg(connection_->handle())) == clock_went_back_text)
+    throw Last_write_time_in_the_future_exception("", component);
+  check_(rc);
+}
+
+void Sqlite_command::reset()
+{
+  sqlite3_reset(statement_);
+  row_geometry_.reset();
+  state_ = State::ready;
+}
+
+bool Sqlite_command::next()
+{
+  if (state_ == State::finished)
+    return false;
+  row_geometry_.reset();
+  const int rc = sqlite3_step(statement_);
+  if (rc == SQLITE_DONE) {
+    state_ = State::finished;
+    return false;
+  }
+  if (rc != SQLITE_ROW)
+    check_(rc);
+  state_ = State::executing;
+  if (columns_.empty())
+    build_column_map_();
+  return filter_rows_();
+}
+
+bool Sqlite_command::is_on_row() const
+{
+  return state_ == State::executing;
+}
+
+bool Sqlite_command::is_null(int column)
+{
+  return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
+void Sqlite_command::require_value_(int column)
+{
+  if (is_null(column))
+    throw Common::Null_value_exception("", component);
+}
+
+// The typed reads ask for the value first and for its type only when the
+// value could stand for NULL (zero, or no bytes): each SQLite call takes
+// the connection's mutex, and most values are not NULL.
+short Sqlite_command::get_as_int16(int column)
+{
+  return static_cast<short>(get_as_int32(column));
+}
+
+int Sqlite_command::get_as_int32(int column)
+{
+  const int value = sqlite3_column_int(statement_, column);
+  if (value == 0)
+    require_value_(column);
+  return value;
+}
+
+long long Sqlite_command::get_as_int64(int column)
+{
+  const long long value = sqlite3_column_int64(statement_, column);
+  if (value == 0)
+    require_value_(column);
+  return value;
+}
+
+Common::Date_time Sqlite_command::get_as_time(int column)
+{
+  switch (date_format_) {
+  case Date_format::julian_day:
+    return Common::Date_time::from_julian_date(get_as_float64(column));
+  case Date_format::iso_text:
+    return Common::Date_time::from_string(get_as_text(column));
+  case Date_format::none:
+    break;
+  }
+  throw Invalid_date_exception("Unknown date format", component);
+}
+
+boost::uuids::uuid Sqlite_command::get_as_guid(int column)
+{
+  if (state_ != State::executing)
+    throw Cursor_not_on_row_exception("", component);
+  return from_string(get_as_text(column));
+}
+
+float Sqlite_command::get_as_float32(int column)
+{
+  return static_cast<float>(get_as_float64(column));
+}
+
+double Sqlite_command::get_as_float64(int column)
+{
+  const double value = sqlite3_column_double(statement_, column);
+  if (value == 0.0)
+    require_value_(column);
+  return value;
+}
+
+std::string Sqlite_command::get_as_text(int column)
+{
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+  if (text == nullptr) {
+    require_value_(column);
+    text = "";
+  }
+  std::string value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  if ((column == editor_field_index_ || column == creator_field_index_) &&
+      boost::algorithm::iequals(value, std::string(Wexo_Anonymous)))
+    return std::string();
+  return value;
+}
+
+std::vector<unsigned char> Sqlite_command::get_as_bytes(int column)
+{
+  const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+  if (bytes == nullptr) {
+    require_value_(column);
+    return std::vector<unsigned char>();
+  }
+  return std::vector<unsigned char>(
+      bytes, bytes + static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+}
+
+boost::uuids::uuid Sqlite_command::get_global_id()
+{
+  return get_as_guid(global_id_field_index_);
+}
+
+bool Sqlite_command::has_global_id()
+{
+  return global_id_field_index_ >= 0;
+}
+
+long long Sqlite_command::get_row_id()
+{
+  return get_as_int64(oid_field_index_);
+}
+
+std::string Sqlite_command::column_name_(int column) const
+{
+  const char* name = sqlite3_column_name(statement_, column);
+  std::string text = name != nullptr ? name : "";
+  return is_placeholder(text) ? read_placeholder(text) : text;
+}
+
+void Sqlite_command::build_column_map_()
+{
+  const int count = sqlite3_column_count(statement_);
+  for (int i = 0; i < count; ++i) {
+    const std::string name = column_name_(i);
+    columns_.emplace(name, Bound_row_value(this, i));
+    const Value_type type = get_type(sqlite3_column_decltype(statement_, i));
+    if (type == Value_type::geometry) {
+      geometry_field_index_ = i;
+    } else if (type == Value_type::globalID ||
+               (type == Value_type::GUID && boost::algorithm::iequals(name, global_id_field_))) {
+      global_id_field_index_ = i;
+    } else if (type == Value_type::OID || boost::algorithm::iequals(name, oid_field_)) {
+      oid_field_index_ = i;
+    } else if (boost::algorithm::iequals(name, creator_field_)) {
+      creator_field_index_ = i;
+    } else if (boost::algorithm::iequals(name, editor_field_)) {
+      editor_field_index_ = i;
+    }
+  }
+}
+
+Value_type Sqlite_command::get_column_type(int column)
+{
+  if (column == oid_field_index_)
+    return Value_type::OID;
+  if (column == global_id_field_index_)
+    return Value_type::globalID;
+  if (column == geometry_field_index_)
+    return Value_type::geometry;
+  const Value_type declared = get_type(sqlite3_column_decltype(statement_, column));
+  if (declared != Value_type::null)
+    return declared;
+  switch (sqlite3_column_type(statement_, column)) {
+  case SQLITE_INTEGER:
+    return Value_type::int64;
+  case SQLITE_FLOAT:
+    return Value_type::float64;
+  case SQLITE_TEXT:
+    return Value_type::text;
+  case SQLITE_BLOB:
+    return Value_type::blob;
+  default:
+    return Value_type::null;
+  }
+}
+
+Bound_row_value& Sqlite_command::operator[](const std::string& name)
+{
+  auto found = columns_.find(name);
+  if (found != columns_.end())
+    return found->second;
+  const std::string plain = unquote_name(name);
+  found = columns_.find(plain);
+  if (found != columns_.end())
+    return found->second;
+  if (plain == "oid" || plain == "rowid" || plain == "_rowid_") {
+    found = columns_.find(oid_field_);
+    if (found != columns_.end())
+      return found->second;
+  }
+  auto matched = columns_.end();
+  const std::vector<std::string> parts = split_name_parts(name);
+  if (parts.size() == 2) {
+    const std::string table = unquote_name(parts[0]);
+    const std::string column = unquote_name(parts[1]);
+    for (auto it = columns_.begin(); it != columns_.end() && matched == columns_.end(); ++it) {
+      const std::vector<std::string> key = split_name_parts(it->first);
+      if (key.size() == 2 && boost::algorithm::iequals(unquote_name(key[0]), table) &&
+          boost::algorithm::iequals(unquote_name(key[1]), column))
+        matched = it;
+    }
+  }
+  for (auto it = columns_.begin(); it != columns_.end() && matched == columns_.end(); ++it)
+    if (boost::algorithm::iequals(it->first, plain))
+      matched = it;
+  if (matched == columns_.end())
+    throw Field_not_found_exception("", component);
+  // Inserting may rehash, which moves no element: the reference stays good.
+  const Bound_row_value value = matched->second;
+  return columns_.emplace(name, value).first->second;
+}
+
+std::vector<Field_definition> Sqlite_command::describe()
+{
+  std::vector<Field_definition> fields;
+  const int count = sqlite3_column_count(statement_);
+  fields.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    fields.emplace_back(column_name_(i), get_column_type(i), 0);
+  return fields;
+}
+
+long long Sqlite_command::get_inserted_rowid()
+{
+  return sqlite3_last_insert_rowid(connection_->handle());
+}
+
+std::shared_ptr<Database> Sqlite_command::get_database()
+{
+  return database_;
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -1,0 +1,211 @@
+// The command's geometry columns: geometries become blobs of the column's
+// format when bound and blobs become geometries when read, projected
+// between the column's spatial reference and the caller's on the way.
+// Reads decode straight from SQLite's column memory; every format reader
+// checks its lengths, so a damaged blob is refused, never over-read.
+#include "geodatabase/sqlite_command.h"
+
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/geometry_convert.h"
+#include "geodatabase/geopackage_blob.h"
+
+#include "geometry/byte_buffer.h"
+#include "geometry/operators/operator_project.h"
+#include "geometry/operators/operator_simplify.h"
+#include "geometry/operators/operator_vm_shape.h"
+#include "geometry/operators/operator_wexo_shape.h"
+#include "geometry/operators/operator_wkb.h"
+#include "geometry/projection_transformation.h"
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+constexpr auto component = Common::component_geodatabase;
+
+} // namespace
+
+// Projection_transformation::create answers null for a pair it cannot
+// join, and a null transformation must never reach the projector.
+std::shared_ptr<Geometry::Geometry>
+Sqlite_command::projected_(const std::shared_ptr<Geometry::Geometry>& geometry,
+                           const std::shared_ptr<Geometry::Spatial_reference>& from,
+                           const std::shared_ptr<Geometry::Spatial_reference>& to)
+{
+  if (from->equals(*to))
+    return geometry;
+  const auto transformation = Geometry::Projection_transformation::create(from, to);
+  if (!transformation)
+    throw Internal_error_exception("no projection between the two spatial references", component);
+  return Geometry::Operator_project::local()->execute(geometry, transformation, nullptr);
+}
+
+namespace {
+
+Geometry::Envelope envelope_of(const Geometry::Geometry& geometry)
+{
+  Geometry::Envelope envelope;
+  geometry.query_envelope(envelope);
+  return envelope;
+}
+
+} // namespace
+
+void Sqlite_command::set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref)
+{
+  if (!spatial_ref)
+    return;
+  spatial_ref_ = std::move(spatial_ref);
+  // Not registered in this database yet: the blobs must carry its id.
+  if (spatial_ref_->get_srid() == 0)
+    spatial_ref_->check_custom_srid(database_);
+  spatial_reference_ = spatial_ref_->get_spatial_ref();
+}
+
+void Sqlite_command::set_geometry_storage(Geometry_storage storage)
+{
+  geometry_storage_ = storage;
+}
+
+void Sqlite_command::set_output_spatial_reference(
+    std::shared_ptr<Geometry::Spatial_reference> reference)
+{
+  output_spatial_reference_ = std::move(reference);
+}
+
+void Sqlite_command::set_default_z(boost::optional<double> z)
+{
+  default_z_ = z;
+}
+
+std::shared_ptr<Spatial_ref> Sqlite_command::get_spatial_ref()
+{
+  return spatial_ref_;
+}
+
+std::shared_ptr<Geometry::Spatial_reference> Sqlite_command::get_output_spatial_reference()
+{
+  return output_spatial_reference_ ? output_spatial_reference_ : spatial_reference_;
+}
+
+const Geometry::Spatial_reference_precision_descriptor& Sqlite_command::precision_()
+{
+  if (!precision_descriptor_) {
+    // Compressed shapes are written on the column's grid: without the
+    // column's reference there is no grid to read them on.
+    if (!spatial_ref_)
+      throw Invalid_argument_exception("compressed shapes need the column's spatial reference",
+                                       component);
+    precision_descriptor_ = spatial_ref_->get_precision();
+  }
+  return *precision_descriptor_;
+}
+
+Geometry::Envelope
+Sqlite_command::bind_geometry(int index, const std::shared_ptr<Geometry::Geometry>& geometry,
+                              bool known_simple)
+{
+  if (!geometry || !spatial_ref_)
+    throw Invalid_argument_exception("a geometry bind needs a geometry and the column's "
+                                     "spatial reference",
+                                     component);
+  const int srid = spatial_ref_->get_srid();
+  Geometry::Envelope envelope;
+  std::vector<unsigned char> owned;
+  std::shared_ptr<Geometry::Byte_buffer> buffer;
+  switch (geometry_storage_) {
+  case Geometry_storage::shape_record: {
+    const auto simple =
+        Geometry::Operator_simplify::local()->execute(geometry, spatial_reference_, false, nullptr);
+    envelope = envelope_of(*simple);
+    buffer = Geometry::Operator_export_to_wexo_shape::local()->execute(0, simple.get(), nullptr);
+    break;
+  }
+  case Geometry_storage::compressed_shape: {
+    const auto simple = known_simple ? geometry
+                                     : Geometry::Operator_simplify::local()->execute(
+                                           geometry, spatial_reference_, false, nullptr);
+    double z = default_z_ ? *default_z_ : 0.0;
+    buffer = Geometry::Operator_export_to_vm_shape::local()->execute(
+        simple.get(), srid, precision_(), default_z_ ? &z : nullptr, &envelope, nullptr);
+    break;
+  }
+  case Geometry_storage::geopackage: {
+    const auto simple = Geometry::Operator_simplify_OGC::local()->execute(
+        geometry, spatial_reference_, false, nullptr);
+    envelope = envelope_of(*simple);
+    const auto wkb = Geometry::Operator_export_to_WKB::local()->execute(0, *simple, nullptr);
+    owned = make_geopackage_blob(srid, envelope, simple->is_empty(), wkb->data(),
+                                 static_cast<std::size_t>(wkb->size()));
+    break;
+  }
+  default:
+    throw Invalid_argument_exception("unknown geometry storage", component);
+  }
+  const void* data = buffer ? static_cast<const void*>(buffer->data()) : owned.data();
+  const auto size = buffer ? static_cast<sqlite3_uint64>(buffer->size()) : owned.size();
+  check_(sqlite3_bind_blob64(statement_, index, data, size, SQLITE_TRANSIENT));
+  return envelope;
+}
+
+Geometry::Envelope Sqlite_command::bind_map_geometry(int index,
+                                                     const Geometry::Map_geometry& geometry,
+                                                     bool known_simple)
+{
+  const auto& from = geometry.get_spatial_reference();
+  if (!from || !spatial_reference_ || !geometry.get_geometry())
+    return bind_geometry(index, geometry.get_geometry(), known_simple);
+  const auto stored = projected_(geometry.get_geometry(), from, spatial_reference_);
+  // A projected geometry is simplified again; an unprojected one keeps the
+  // caller's word.
+  return bind_geometry(index, stored, stored == geometry.get_geometry() && known_simple);
+}
+
+std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry_internal_(int column)
+{
+  const int size = sqlite3_column_bytes(statement_, column);
+  if (size <= 0)
+    return nullptr;
+  const auto* data = static_cast<const unsigned char*>(sqlite3_column_blob(statement_, column));
+  // Read in place; the importers only read.
+  char* bytes = const_cast<char*>(reinterpret_cast<const char*>(data));
+  const auto shape_type = static_cast<Geometry::Geometry::Geometry_type>(shape_type_);
+  switch (geometry_storage_) {
+  case Geometry_storage::shape_record: {
+    // Four bytes would name a geometry of this process; none are ever
+    // issued, and stored bytes are never taken for an address.
+    if (size == 4)
+      return nullptr;
+    Geometry::Byte_buffer buffer(size, bytes);
+    return Geometry::Operator_import_from_wexo_shape::local()->execute(0, shape_type, buffer,
+                                                                       nullptr);
+  }
+  case Geometry_storage::compressed_shape: {
+    if (!vm_shape_importer_)
+      vm_shape_importer_ = Geometry::Operator_import_from_vm_shape::local();
+    Geometry::Byte_buffer buffer(size, bytes);
+    return vm_shape_importer_->execute(precision_(), buffer, nullptr);
+  }
+  case Geometry_storage::geopackage: {
+    const int srid = spatial_ref_ ? spatial_ref_->get_srid() : 0;
+    const std::size_t header = read_geopackage_header(data, static_cast<std::size_t>(size), srid);
+    Geometry::Byte_buffer buffer(size - static_cast<int>(header), bytes + header);
+    return Geometry::Operator_import_from_WKB::local()->execute(0, shape_type, buffer, nullptr);
+  }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<Geometry::Geometry> Sqlite_command::get_as_geometry(int column)
+{
+  std::shared_ptr<Geometry::Geometry> geometry = row_geometry_ && column == geometry_field_index_
+                                                     ? row_geometry_
+                                                     : get_as_geometry_internal_(column);
+  if (geometry && output_spatial_reference_ && spatial_reference_)
+    geometry = projected_(geometry, spatial_reference_, output_spatial_reference_);
+  return geometry;
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -1,0 +1,122 @@
+// Fields and indexes read back from SQLite's schema, with the change
+// tracking columns and their indexes kept out of the table's own.
+#include "storage_fixture.h"
+
+#include "geodatabase/schema_reader.h"
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geodatabase;
+
+namespace {
+
+using Index_type = Index_definition::Index_type;
+
+std::shared_ptr<Database> database(bool geopackage)
+{
+  auto db = Sqlite::create_temp_database(true, 4096);
+  if (geopackage)
+    db->execute_sql_("create table gpkg_contents(table_name text primary key)");
+  db->execute_sql_(
+      "create table Roads(OBJECTID integer primary key, Name text(64) not null, Odd \"text(abc)\","
+      " Opened DATE, Shape MULTIPOLYGON, GlobalID uuidtext, gdb_from_date realdate,"
+      " gdb_to_date realdate, gdb_archive_oid integer);"
+      "create index IX_oid on Roads(OBJECTID);"
+      "create unique index GDB_CT2 on Roads(OBJECTID, gdb_to_date);"
+      "create unique index UX_name on Roads(Name, gdb_to_date);"
+      "create index IX_two on Roads(Name, Opened);"
+      "create index IX_tracking_only on Roads(gdb_from_date);"
+      "create table \"rtree_Roads_Shape\"(id integer)");
+  return db;
+}
+
+TEST(Schema_reader, fields_come_from_the_declared_columns)
+{
+  for (const bool geopackage : {false, true}) {
+    const std::vector<Field_definition> fields =
+        populate_field_definitions(database(geopackage), "roads");
+    ASSERT_EQ(6u, fields.size()) << "change-tracking columns are never listed";
+    struct Expected {
+      const char* name;
+      Value_type type;
+      int width;
+      bool nullable;
+    };
+    const std::vector<Expected> expected = {
+        {"OBJECTID", Value_type::OID, 0, false},
+        {"Name", Value_type::text, 64, false},
+        {"Odd", Value_type::text, 0, true}, // an unreadable width reads as none
+        {"Opened", Value_type::date, geopackage ? 10 : 0, true},
+        {"Shape", Value_type::geometry, 0, true},
+        {"GlobalID", Value_type::GUID, 0, true},
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(expected[i].name, fields[i].get_name());
+      EXPECT_EQ(expected[i].type, fields[i].get_type()) << expected[i].name;
+      EXPECT_EQ(expected[i].width, fields[i].get_width()) << expected[i].name << geopackage;
+      EXPECT_EQ(expected[i].nullable, fields[i].get_nullable()) << expected[i].name;
+    }
+    EXPECT_TRUE(populate_field_definitions(database(geopackage), "missing").empty());
+  }
+}
+
+// Only a virtual table's own geometry reads as shape records: another
+// virtual table in the file changes nothing.
+TEST(Schema_reader, geometry_of_an_ordinary_table_keeps_the_default_storage)
+{
+  auto db = Sqlite::create_temp_database(true, 4096);
+  db->execute_sql_("create virtual table V using rtree(id, a, b)");
+  db->execute_sql_("create table P(id integer primary key, g POINT)");
+  const auto fields = populate_field_definitions(db, "P");
+  ASSERT_EQ(2u, fields.size());
+  EXPECT_EQ(Geometry_storage::compressed_shape, fields[1].get_geometry_storage());
+}
+
+TEST(Schema_reader, indexes_leave_out_those_of_change_tracking)
+{
+  auto db = database(true);
+  std::vector<Field_definition> fields = populate_field_definitions(db, "Roads");
+  fields[4].set_geometry_storage_(Geometry_storage::geopackage);
+  const std::vector<Index_definition> indexes = populate_index_definitions(db, "Roads", fields);
+  std::string seen;
+  for (const Index_definition& index : indexes) {
+    seen += index.get_name() + ":" + std::to_string(static_cast<int>(index.get_type()));
+    for (const std::string& field : index.get_fields_())
+      seen += "," + field;
+    seen += ";";
+  }
+  // PRAGMA index_list names the newest index first.
+  EXPECT_EQ("IX_two:0,Name,Opened;UX_name:1,Name;IX_oid:2,OBJECTID;"
+            "\"rtree_Roads_Shape\":3,Shape;",
+            seen);
+}
+
+TEST(Schema_reader, a_virtual_geometry_index_is_found_through_the_geometry_columns)
+{
+  auto db = Sqlite::create_temp_database(true, 4096);
+  db->execute_sql_("create table P(id integer primary key, g POINT);"
+                   "create table st_geometry_columns(f_table_name text, spatial_index_type text);"
+                   "insert into st_geometry_columns values ('p', 'VIRTUALXY'), ('Q', null)");
+  std::vector<Field_definition> fields = populate_field_definitions(db, "P");
+  fields[1].set_geometry_storage_(Geometry_storage::shape_record);
+  const auto indexes = populate_index_definitions(db, "P", fields);
+  ASSERT_EQ(1u, indexes.size());
+  EXPECT_EQ("VIRTUALXY", indexes[0].get_name());
+  EXPECT_EQ(Index_type::spatial, indexes[0].get_type());
+  EXPECT_EQ(std::vector<std::string>{"g"}, indexes[0].get_fields());
+
+  db->execute_sql_("create table Q(id integer primary key, g POINT)");
+  EXPECT_TRUE(populate_index_definitions(db, "Q", fields).empty());
+}
+
+TEST(Schema_reader, change_tracking_fields_are_those_present)
+{
+  auto db = database(false);
+  db->execute_sql_("create table Plain(a, gdb_to_date realdate)");
+  const auto fields = get_change_tracking_fields(db, "Plain");
+  ASSERT_EQ(1u, fields.size());
+  EXPECT_EQ("gdb_to_date", fields[0].get_name());
+  EXPECT_EQ(Value_type::date, fields[0].get_type());
+  EXPECT_EQ(3u, get_change_tracking_fields(db, "Roads").size());
+}
+
+} // namespace
