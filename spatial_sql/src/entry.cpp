@@ -37,6 +37,7 @@ void free_context_(void* p)
   }
   sqlite3_free(context->coordref_cache);
   sqlite3_free(context->geometry_type_column);
+  db_statement_cache_clear(&context->statements);
   sqlite3_free(context);
 }
 
@@ -145,8 +146,8 @@ const Registration registrations[] = {
   {"ST_MaxX", 1, true, true, sql_st_max_x, nullptr, nullptr},
   {"ST_MinY", 1, true, true, sql_st_min_y, nullptr, nullptr},
   {"ST_MaxY", 1, true, true, sql_st_max_y, nullptr, nullptr},
-  {"Next_RowID", 2, false, false, sql_next_rowid, nullptr, nullptr},
-  {"Next_RowID", 1, false, false, sql_next_rowid, nullptr, nullptr},
+  {"Next_RowID", 2, false, true, sql_next_rowid, nullptr, nullptr},
+  {"Next_RowID", 1, false, true, sql_next_rowid, nullptr, nullptr},
   {"Next_GlobalID", 0, false, false, sql_next_global_id, nullptr, nullptr},
   // Its answer depends on the schema, which a statement may change: never
   // deterministic.
@@ -206,7 +207,9 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
   }
 
   const int deterministic = spatial_sql_deterministic_flags(sqlite3_libversion_number());
-  // From here the context belongs to this registration.
+  // From here the context belongs to this registration; the close notice
+  // empties its statement cache before SQLite checks for open statements.
+  db_statement_cache_watch_close(db, &context->statements);
   sqlite3_create_function_v2(db, "GetAuthorizerInfo", 1, spatial_sql_plain_flags, context,
                              get_authorizer_info_, nullptr, nullptr, free_context_);
   // Reads and changes the context: never deterministic, so SQLite cannot

@@ -279,8 +279,10 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
   if (status != 0)
     return status;
 
+  // The update triggers also watch the row-id alias column, so that a
+  // changed row id moves the box.
   wchar16 id_column[32] = u"_ROWID_";
-  if (geopackage) {
+  {
     int has_alias = 0;
     rc = db_table_has_rowid_alias(db, a.schema, a.table, &has_alias, id_column);
     if (rc != SQLITE_OK)
@@ -293,7 +295,7 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
     db_wide_buffer create;
     b = geopackage ? db_make_geopackage_spindex_trigger_create_statement(a.schema, a.table, a.column, id_column,
                                                                           SPINDEX_KIND_RTREE_XY, type, &create)
-                   : db_make_spindex_trigger_create_statement(a.schema, a.table, a.column, nullptr,
+                   : db_make_spindex_trigger_create_statement(a.schema, a.table, a.column, id_column,
                                                               SPINDEX_KIND_RTREE_XY, type, &create);
     rc = b != 0 ? SQLITE_NOMEM : db_run_statement(db, db_wide_buffer_text(&create), nullptr);
     db_wide_buffer_free(&create);
