@@ -10,6 +10,7 @@
 #include "spatial_sql/geometry_columns.h"
 #include "spatial_sql/index_query_table.h"
 #include "spatial_sql/index_triggers.h"
+#include "spatial_sql/reference_table.h"
 #include "spatial_sql/spatial_indexes.h"
 #include "spatial_sql/table_names.h"
 
@@ -154,6 +155,7 @@ const Registration registrations[] = {
   {"GeoDatabaseType", -1, false, true, sql_geodatabase_type, nullptr, nullptr},
   // Schema changers: any argument count, so that a wrong one gets their own
   // message.
+  {"CreateOGCTables", -1, false, true, sql_create_ogc_tables, nullptr, nullptr},
   {"AddGeometryColumn", -1, false, true, sql_add_geometry_column, nullptr, nullptr},
   {"DropGeometryMetadata", 2, false, true, sql_drop_geometry_metadata, nullptr, nullptr},
   {"RenameGeometryTable", 3, false, true, sql_rename_geometry_table, nullptr, nullptr},
@@ -220,9 +222,10 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
     sqlite3_create_function(db, r.name, r.args, r.deterministic ? deterministic : spatial_sql_plain_flags,
                             r.with_context ? context : nullptr, r.scalar, r.step, r.final);
   }
-  if (!context->is_geopackage)
-    return register_vtspindex_module(db, context);
-  return SQLITE_OK;
+  int modules = register_vsrs_module(db, context);
+  if (modules == SQLITE_OK && !context->is_geopackage)
+    modules = register_vtspindex_module(db, context);
+  return modules;
 }
 
 int install_velm_sql_extension()
