@@ -8,6 +8,7 @@
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/functions.h"
 #include "spatial_sql/geometry_columns.h"
+#include "spatial_sql/geopackage_tables.h"
 #include "spatial_sql/index_query_table.h"
 #include "spatial_sql/index_triggers.h"
 #include "spatial_sql/reference_table.h"
@@ -222,6 +223,11 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
     sqlite3_create_function(db, r.name, r.args, r.deterministic ? deterministic : spatial_sql_plain_flags,
                             r.with_context ? context : nullptr, r.scalar, r.step, r.final);
   }
+  // The GeoPackage-only functions exist only where SQLite can find their
+  // tables.
+  if (context->is_geopackage)
+    sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
+                            nullptr, nullptr);
   int modules = register_vsrs_module(db, context);
   if (modules == SQLITE_OK && !context->is_geopackage)
     modules = register_vtspindex_module(db, context);
