@@ -229,8 +229,8 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
     sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
                             nullptr, nullptr);
   int modules = register_vsrs_module(db, context);
-  if (modules == SQLITE_OK && !context->is_geopackage)
-    modules = register_vtspindex_module(db, context);
+  if (modules == SQLITE_OK)
+    modules = context->is_geopackage ? register_gpvtspindex_module(db, context) : register_vtspindex_module(db, context);
   return modules;
 }
 
