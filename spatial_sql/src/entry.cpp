@@ -157,6 +157,7 @@ const Registration registrations[] = {
   // Schema changers: any argument count, so that a wrong one gets their own
   // message.
   {"CreateOGCTables", -1, false, true, sql_create_ogc_tables, nullptr, nullptr},
+  {"CreateGpkgTables", -1, false, true, sql_create_gpkg_tables, nullptr, nullptr},
   {"AddGeometryColumn", -1, false, true, sql_add_geometry_column, nullptr, nullptr},
   {"DropGeometryMetadata", 2, false, true, sql_drop_geometry_metadata, nullptr, nullptr},
   {"RenameGeometryTable", 3, false, true, sql_rename_geometry_table, nullptr, nullptr},

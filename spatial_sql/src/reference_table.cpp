@@ -48,10 +48,7 @@ struct vsrs_table {
   int predefined_codes;
 };
 
-struct predefined_code {
-  int type;
-  int code;
-};
+using predefined_code = db_predefined_code;
 
 enum class Row_kind { none, predefined, stored };
 
@@ -203,23 +200,7 @@ int next_scanned_(vsrs_cursor* c)
 
 int list_codes_(vsrs_cursor* c)
 {
-  int capacity = 0;
-  db_count_predefined_codes(PE_TYPE_GEOGCS, &capacity);
-  db_count_predefined_codes(PE_TYPE_PROJCS, &capacity);
-  c->codes = static_cast<predefined_code*>(sqlite3_malloc64(sizeof(predefined_code) * (capacity > 0 ? capacity : 1)));
-  if (c->codes == nullptr)
-    return SQLITE_NOMEM;
-  char description[1024];
-  for (int type : {PE_TYPE_GEOGCS, PE_TYPE_PROJCS}) {
-    const pe_coderange_tbl_t* table = pe_factory_coderanges_tbl(type);
-    for (int r = 0; table != nullptr && r < table->count; ++r)
-      for (int code = table->ranges[r].low; code <= table->ranges[r].high && c->code_count < capacity; ++code)
-        if (pe_factory_description(type, code, description) == 0 && description[0] != 0)
-          c->codes[c->code_count++] = {type, code};
-  }
-  std::stable_sort(c->codes, c->codes + c->code_count,
-                   [](const predefined_code& a, const predefined_code& b) { return a.code < b.code; });
-  return SQLITE_OK;
+  return db_list_predefined_codes(&c->codes, &c->code_count);
 }
 
 bool same_authority_(void* object, const char* name)
@@ -692,6 +673,28 @@ void db_count_predefined_codes(int type, int* count)
   const pe_coderange_tbl_t* table = pe_factory_coderanges_tbl(type);
   for (int r = 0; table != nullptr && r < table->count; ++r)
     *count += table->ranges[r].high - table->ranges[r].low + 1;
+}
+
+int db_list_predefined_codes(db_predefined_code** list, int* count)
+{
+  *count = 0;
+  int capacity = 0;
+  db_count_predefined_codes(PE_TYPE_GEOGCS, &capacity);
+  db_count_predefined_codes(PE_TYPE_PROJCS, &capacity);
+  *list = static_cast<db_predefined_code*>(sqlite3_malloc64(sizeof(db_predefined_code) * (capacity > 0 ? capacity : 1)));
+  if (*list == nullptr)
+    return SQLITE_NOMEM;
+  char description[1024];
+  for (int type : {PE_TYPE_GEOGCS, PE_TYPE_PROJCS}) {
+    const pe_coderange_tbl_t* table = pe_factory_coderanges_tbl(type);
+    for (int r = 0; table != nullptr && r < table->count; ++r)
+      for (int code = table->ranges[r].low; code <= table->ranges[r].high && *count < capacity; ++code)
+        if (pe_factory_description(type, code, description) == 0 && description[0] != 0)
+          (*list)[(*count)++] = {type, code};
+  }
+  std::stable_sort(*list, *list + *count,
+                   [](const db_predefined_code& a, const db_predefined_code& b) { return a.code < b.code; });
+  return SQLITE_OK;
 }
 
 int register_vsrs_module(sqlite3* db, spatial_sql_context* context)

@@ -113,3 +113,111 @@ TEST(Geopackage_contents_registration, only_geopackage_connections_have_the_func
   EXPECT_EQ(plain.text("SELECT EnterGpkgContents('main', 'Roads', 'roads')"),
             "ERROR: no such function: EnterGpkgContents");
 }
+
+namespace {
+
+std::string fresh_file(const char* name)
+{
+  const std::string path = temp_path(name);
+  std::remove(path.c_str());
+  return path;
+}
+
+}  // namespace
+
+TEST(Create_gpkg_tables, makes_the_table_set_on_a_new_database)
+{
+  const std::string path = fresh_file("created.gpkg");
+  {
+    Db db(path);
+    EXPECT_EQ(db.text("SELECT CreateGpkgTables()"), "10");
+    EXPECT_EQ(db.text("SELECT group_concat(srs_id || ':' || organization || ':' || organization_coordsys_id, ' ') "
+                      "FROM gpkg_spatial_ref_sys"),
+              "-1:NONE:-1 0:NONE:0 4326:EPSG:4326");
+    EXPECT_EQ(db.text("SELECT srs_name || '|' || (definition LIKE 'GEOGCS[%') FROM gpkg_spatial_ref_sys "
+                      "WHERE srs_id = 4326"),
+              "GCS_WGS_1984|1");
+    EXPECT_EQ(db.text("PRAGMA application_id"), "1196437808");
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "20");
+    // The connection is a GeoPackage connection at once.
+    ASSERT_EQ(db.exec("CREATE TABLE roads (fid INTEGER PRIMARY KEY)"), "");
+    EXPECT_EQ(db.text("SELECT AddGeometryColumn('main', 'roads', 'geom', 4326, 'LINESTRING')"), "1");
+    EXPECT_EQ(db.text("SELECT table_name || ',' || identifier || ',' || srs_id FROM gpkg_contents"), "roads,roads,0");
+    EXPECT_EQ(db.text("SELECT geometry_type_name || ',' || srs_id FROM gpkg_geometry_columns"), "LINESTRING,4326");
+    EXPECT_EQ(db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"), "1");
+    EXPECT_EQ(db.text("SELECT GeoDatabaseType()"), "GeoPackage");
+    // Triggers guard the values.
+    EXPECT_NE(db.exec("INSERT INTO gpkg_contents (table_name, data_type) VALUES ('tiles', 'tiles');"
+                      "INSERT INTO gpkg_tile_matrix VALUES ('tiles', -1, 1, 1, 256, 256, 1, 1)"),
+              "");
+    EXPECT_NE(db.exec("INSERT INTO gpkg_metadata (md_scope, md_standard_uri, metadata) VALUES ('banana', 'u', 'm')"),
+              "");
+    EXPECT_EQ(db.exec("INSERT INTO gpkg_metadata (md_scope, md_standard_uri, metadata) VALUES ('dataset', 'u', 'm')"),
+              "");
+    EXPECT_EQ(db.text("SELECT CreateGpkgTables()"), "0");
+    // A missing table is made again with its triggers.
+    ASSERT_EQ(db.exec("DROP TABLE gpkg_metadata"), "");
+    EXPECT_EQ(db.text("SELECT CreateGpkgTables()"), "1");
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = 'gpkg_metadata'"),
+              "2");
+  }
+  {
+    // Opened again it is a GeoPackage from the start.
+    Db db(path);
+    EXPECT_EQ(db.text("SELECT EnterGpkgContents('main', 'roads', 'Roads')"), "3");
+    EXPECT_EQ(db.text("SELECT group_concat(identifier) FROM gpkg_contents WHERE table_name = 'roads'"), "Roads");
+  }
+  std::remove(path.c_str());
+}
+
+TEST(Create_gpkg_tables, arguments_and_refusals)
+{
+  const struct {
+    const char* setup;
+    const char* call;
+    const char* expected;
+  } cases[] = {
+    {"", "CreateGpkgTables('main', NULL)", "ERROR: Invalid argument 2 for CreateGpkgTables"},
+    {"", "CreateGpkgTables(1)", "ERROR: Invalid argument 1 for CreateGpkgTables"},
+    {"", "CreateGpkgTables('main', 'some')", "ERROR: 'some' is not a legal argument value for CreateGpkgTables"},
+    {"", "CreateGpkgTables('main', 'all', 3)", "ERROR: Too many arguments for CreateGpkgTables"},
+    {"SELECT CreateOGCTables();", "CreateGpkgTables()",
+     "ERROR: Install of GeoPackage tables in a database where the Wexo Spatial Type has already been installed is "
+     "not supported."},
+    {"CREATE TABLE st_geometry_columns (x);", "CreateGpkgTables()",
+     "ERROR: This database contains a partial Wexo Spatial Type install or something similar.  Please clean up "
+     "before attempting to install GeoPackage."},
+    {"CREATE TABLE spatialite_history (x);", "CreateGpkgTables()",
+     "ERROR: Suspicious table that may be part of an incompatible spatial type install spatialite_history found -- "
+     "tables not created."},
+  };
+  for (const auto& c : cases) {
+    Db db;
+    ASSERT_EQ(db.exec(c.setup), "");
+    EXPECT_EQ(db.text(std::string("SELECT ") + c.call), c.expected) << c.call;
+    EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE name LIKE 'gpkg%'"), "0") << c.call;
+  }
+}
+
+TEST(Create_gpkg_tables, epsg_mode_lists_the_engine_references)
+{
+  Db db;
+  EXPECT_EQ(db.text("SELECT CreateGpkgTables('main', 'EPSG')"), "10");
+  EXPECT_EQ(db.text("SELECT count(*) > 1000 FROM gpkg_spatial_ref_sys"), "1");
+  EXPECT_EQ(db.text("SELECT count(*) FROM gpkg_spatial_ref_sys WHERE organization <> 'EPSG' AND srs_id > 0"), "0");
+  EXPECT_EQ(db.text("SELECT srs_id || ',' || organization_coordsys_id FROM gpkg_spatial_ref_sys WHERE srs_id = 3857"),
+            "3857,3857");
+}
+
+TEST(Create_gpkg_tables, an_attached_database_keeps_the_connection_as_it_was)
+{
+  Db db;
+  ASSERT_EQ(db.exec("ATTACH ':memory:' AS other"), "");
+  EXPECT_EQ(db.text("SELECT CreateGpkgTables('other')"), "10");
+  EXPECT_EQ(db.text("SELECT count(*) FROM main.sqlite_master"), "0");
+  EXPECT_EQ(db.text("PRAGMA other.application_id"), "1196437808");
+  EXPECT_EQ(db.text("PRAGMA main.application_id"), "0");
+  // Main is no GeoPackage: its connection stays as it was.
+  EXPECT_EQ(db.text("SELECT GeoDatabaseType()"), "None");
+  EXPECT_EQ(db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"), "0");
+}
