@@ -1,5 +1,6 @@
 // The texts of the GeoPackage metadata tables and of the triggers that guard
-// their values, as the GeoPackage encoding gives them. In the texts %U
+// their values, as the GeoPackage encoding gives them (the time defaults read
+// 'now', the form GeoPackage readers check for). In the texts %U
 // stands for the plain name of a referenced or guarded table, %s for the
 // geometry-type column name and %% for one percent sign.
 #pragma once
@@ -13,8 +14,8 @@ constexpr const char* gpkg_spatial_ref_sys_definition =
     "     TEXT NOT NULL,description               TEXT)";
 constexpr const char* gpkg_contents_definition =
     "(table_name   TEXT NOT NULL PRIMARY KEY,data_type    TEXT NOT NULL,identifier   TEXT UNIQUE,descript"
-    "ion  TEXT DEFAULT '',last_change  DATETIME NOT NULL DEFAULT (strftime('%%Y-%%m-%%dT%%H:%%M:%%fZ',CUR"
-    "RENT_TIMESTAMP)),min_x        DOUBLE,min_y        DOUBLE,max_x        DOUBLE,max_y        DOUBLE,srs"
+    "ion  TEXT DEFAULT '',last_change  DATETIME NOT NULL DEFAULT (strftime('%%Y-%%m-%%dT%%H:%%M:%%fZ','now'))"
+    ",min_x        DOUBLE,min_y        DOUBLE,max_x        DOUBLE,max_y        DOUBLE,srs"
     "_id       INTEGER,CONSTRAINT fk_gc_r_srs_id FOREIGN KEY (srs_id) REFERENCES %U (srs_id))";
 constexpr const char* gpkg_geometry_columns_definition =
     "(table_name  TEXT NOT NULL,column_name TEXT NOT NULL,%s          TEXT NOT NULL,srs_id      INTEGER N"
@@ -31,15 +32,15 @@ constexpr const char* gpkg_data_columns_definition =
     "le_name,column_name),CONSTRAINT fk_gdc_tn FOREIGN KEY (table_name) REFERENCES %U (table_name))";
 constexpr const char* gpkg_data_column_constraints_definition =
     "(constraint_name TEXT NOT NULL,constraint_type TEXT NOT NULL /* 'range' || 'enum' | 'glob' */,value "
-    "          TEXT,min             NUMERIC,minisinclusive  BOOLEAN,max             NUMERIC,maxisinclusiv"
+    "          TEXT,min             NUMERIC,minIsInclusive  BOOLEAN,max             NUMERIC,maxIsInclusiv"
     "e  BOOLEAN,description     TEXT,CONSTRAINT gdcc_ntv UNIQUE (constraint_name,constraint_type,value))";
 constexpr const char* gpkg_metadata_definition =
     "(id                    INTEGER CONSTRAINT m_pk PRIMARY KEY ASC                      AUTOINCREMENT NO"
     "T NULL UNIQUE,md_scope              TEXT NOT NULL DEFAULT 'dataset',md_standard_uri       TEXT NOT N"
-    "ULL,mime_type             TEXT NOT NULL DEFAULT 'text/xml',metadata              TEXT NOT NULL)";
+    "ULL,mime_type             TEXT NOT NULL DEFAULT 'text/xml',metadata              TEXT NOT NULL DEFAULT '')";
 constexpr const char* gpkg_metadata_reference_definition =
     "(reference_scope  TEXT NOT NULL,table_name       TEXT,column_name      TEXT,row_id_value     INTEGER"
-    ",timestamp        DATETIME NOT NULL DEFAULT (strftime('%%Y-%%m-%%dT%%H:%%M:%%fZ',CURRENT_TIMESTAMP))"
+    ",timestamp        DATETIME NOT NULL DEFAULT (strftime('%%Y-%%m-%%dT%%H:%%M:%%fZ','now'))"
     ",md_file_id       INTEGER NOT NULL,md_parent_id     INTEGER,CONSTRAINT crmr_mfi_fk FOREIGN KEY (md_f"
     "ile_id) REFERENCES %U(id),CONSTRAINT crmr_mpi_fk FOREIGN KEY (md_parent_id) REFERENCES %U(id))";
 constexpr const char* gpkg_tile_matrix_definition =

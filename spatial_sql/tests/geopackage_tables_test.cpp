@@ -139,6 +139,14 @@ TEST(Create_gpkg_tables, makes_the_table_set_on_a_new_database)
               "GCS_WGS_1984|1");
     EXPECT_EQ(db.text("PRAGMA application_id"), "1196437808");
     EXPECT_EQ(db.text("SELECT count(*) FROM sqlite_master WHERE type = 'trigger'"), "20");
+    // The details GeoPackage readers check (GDAL's validate_gpkg.py passes
+    // a file made so; tests/data/README.md).
+    EXPECT_EQ(db.text("SELECT dflt_value FROM pragma_table_info('gpkg_contents') WHERE name = 'last_change'"),
+              "strftime('%Y-%m-%dT%H:%M:%fZ','now')");
+    EXPECT_EQ(db.text("SELECT dflt_value FROM pragma_table_info('gpkg_metadata') WHERE name = 'metadata'"), "''");
+    EXPECT_EQ(db.text("SELECT group_concat(name) FROM pragma_table_info('gpkg_data_column_constraints') WHERE name "
+                      "GLOB '*Is*'"),
+              "minIsInclusive,maxIsInclusive");
     // The connection is a GeoPackage connection at once.
     ASSERT_EQ(db.exec("CREATE TABLE roads (fid INTEGER PRIMARY KEY)"), "");
     EXPECT_EQ(db.text("SELECT AddGeometryColumn('main', 'roads', 'geom', 4326, 'LINESTRING')"), "1");
