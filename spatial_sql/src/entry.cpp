@@ -8,6 +8,7 @@
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/functions.h"
 #include "spatial_sql/geometry_columns.h"
+#include "spatial_sql/geopackage_checks.h"
 #include "spatial_sql/geopackage_tables.h"
 #include "spatial_sql/index_query_table.h"
 #include "spatial_sql/index_triggers.h"
@@ -174,6 +175,14 @@ int spatial_sql_deterministic_flags(int libversion_number)
   return libversion_number >= 3008003 ? (spatial_sql_plain_flags | SQLITE_DETERMINISTIC) : spatial_sql_plain_flags;
 }
 
+void register_geopackage_functions(sqlite3* db, spatial_sql_context* context)
+{
+  sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
+                          nullptr, nullptr);
+  sqlite3_create_function(db, "GPKG_IsAssignable", 2, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
+                          context, sql_gpkg_is_assignable, nullptr, nullptr);
+}
+
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
 {
   if (error_message != nullptr)
@@ -227,8 +236,7 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
   // The GeoPackage-only functions exist only where SQLite can find their
   // tables.
   if (context->is_geopackage)
-    sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
-                            nullptr, nullptr);
+    register_geopackage_functions(db, context);
   int modules = register_vsrs_module(db, context);
   if (modules == SQLITE_OK)
     modules = context->is_geopackage ? register_gpvtspindex_module(db, context) : register_vtspindex_module(db, context);

@@ -517,8 +517,7 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   if (VMS_wa_strcasecmp(schema, "main") == 0 && !context->is_geopackage) {
     context->is_geopackage = 1;
     register_gpvtspindex_module(db, context);
-    sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
-                            nullptr, nullptr);
+    register_geopackage_functions(db, context);
   }
   return result_count(ctx, created);
 }

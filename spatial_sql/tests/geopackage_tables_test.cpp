@@ -229,3 +229,29 @@ TEST(Create_gpkg_tables, an_attached_database_keeps_the_connection_as_it_was)
   EXPECT_EQ(db.text("SELECT GeoDatabaseType()"), "None");
   EXPECT_EQ(db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"), "0");
 }
+
+TEST(Gpkg_is_assignable, the_geopackage_type_rules)
+{
+  Db db;
+  ASSERT_EQ(db.text("SELECT CreateGpkgTables()"), "10");
+  const struct {
+    const char* expected;
+    const char* actual;
+    const char* result;
+  } cases[] = {
+    {"'GEOMCOLLECTION'", "'ST_MULTIPOINT'", "1"},
+    {"'geometrycollection'", "'ST_GEOMETRYCOLLECTION'", "1"},
+    {"'POINT'", "'ST_MULTIPOINT'", "0"},
+    {"'Geometry'", "'st_polygon'", "1"},
+    {"'CURVE'", "'ST_LINESTRING'", "1"},
+    {"'MULTISURFACE'", "'ST_POLYGON'", "0"},
+    // An unknown actual type is never assignable, whatever is expected.
+    {"'RING'", "'ST_CIRCLE'", "0"},
+    {"'RING'", "'ST_POINT'", "ERROR: Invalid expected type for GPKG_IsAssignable"},
+    {"1", "'ST_POINT'", "ERROR: Invalid type for argument 1 for GPKG_IsAssignable"},
+    {"'POINT'", "NULL", "ERROR: Invalid type for argument 2 for GPKG_IsAssignable"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(db.text(std::string("SELECT GPKG_IsAssignable(") + c.expected + ", " + c.actual + ")"), c.result)
+        << c.expected << " " << c.actual;
+}

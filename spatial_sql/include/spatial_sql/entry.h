@@ -43,6 +43,10 @@ struct spatial_sql_context {
   db_statement_cache statements;
 };
 
+// Registers the functions that exist only on GeoPackage connections; at
+// open, and when CreateGpkgTables makes the main database a GeoPackage.
+void register_geopackage_functions(sqlite3* db, spatial_sql_context* context);
+
 // The automatic-extension entry point.
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void* routines);
 
