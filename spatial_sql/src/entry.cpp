@@ -8,6 +8,7 @@
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/functions.h"
 #include "spatial_sql/geometry_columns.h"
+#include "spatial_sql/geometry_dump.h"
 #include "spatial_sql/geopackage_checks.h"
 #include "spatial_sql/geopackage_tables.h"
 #include "spatial_sql/index_query_table.h"
@@ -181,6 +182,8 @@ void register_geopackage_functions(sqlite3* db, spatial_sql_context* context)
                           nullptr, nullptr);
   sqlite3_create_function(db, "GPKG_IsAssignable", 2, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
                           context, sql_gpkg_is_assignable, nullptr, nullptr);
+  sqlite3_create_function(db, "DumpGpkgGeometry", 1, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
+                          context, sql_dump_gpkg_geometry, nullptr, nullptr);
 }
 
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
