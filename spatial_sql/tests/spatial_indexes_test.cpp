@@ -72,8 +72,11 @@ TEST_F(Spatial_indexes, create_fills_one_box_per_row_with_its_own_reference)
   empty_blob.resize(18, 0);
   insert("d", empty_blob);
 
+  ASSERT_EQ(db.exec("PRAGMA cache_size = 100"), "");
   EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'rtreexy')"), "1");
   EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0 2:105.0,105.0,7.0,7.0");
+  // The larger page cache of the fill is the caller's again.
+  EXPECT_EQ(db.text("PRAGMA cache_size"), "100");
   EXPECT_EQ(index_type(), "RTREEXY");
   EXPECT_EQ(triggers(), "st_delete_trigger_roads_shape st_insert_trigger_roads_shape "
                         "st_update1_trigger_roads_shape st_update_trigger_roads_shape");
