@@ -400,28 +400,12 @@ int create_gpkg_tables_(sqlite3_context* ctx, int argc, sqlite3_value** argv)
   if (present == 10)
     return result_count(ctx, 0);
   if (!have[2]) {
-    const wchar16* foreign[3] = {u"geometry_columns", u"spatial_ref_sys", u"spatialite_history"};
-    int found[3] = {0, 0, 0};
-    rc = db_tables_exist(db, schema, foreign[0], foreign[1], foreign[2], &found[0], &found[1], &found[2]);
-    if (rc != SQLITE_OK)
-      return fail_sqlite(ctx, create_function, rc, 2);
-    if (found[0] && found[1])
-      return fail(ctx, found[2] ? "Install of GeoPackage tables in a database where SpatiaLite has already been "
-                                  "installed is not supported."
-                                : "Spatial type (probably SpatiaLite or FDO) already installed in database.");
-    for (int i = 0; i < 3; ++i) {
-      if (!found[i])
-        continue;
-      db_wide_buffer message;
-      if (VMS_wsprintf(&message,
-                       "Suspicious table that may be part of an incompatible spatial type install %U found -- "
-                       "tables not created.",
-                       foreign[i]) != 0) {
-        db_wide_buffer_free(&message);
-        return fail_nomem(ctx);
-      }
-      return fail_wide(ctx, &message);
-    }
+    const int refused = refuse_foreign_spatial_type(ctx, db, schema, create_function,
+                                                    "Install of GeoPackage tables in a database where SpatiaLite has "
+                                                    "already been installed is not supported.",
+                                                    2);
+    if (refused != 0)
+      return refused;
   }
 
   namespace t = geopackage_texts;
