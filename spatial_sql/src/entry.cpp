@@ -8,8 +8,12 @@
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/functions.h"
 #include "spatial_sql/geometry_columns.h"
+#include "spatial_sql/geometry_dump.h"
+#include "spatial_sql/geopackage_checks.h"
+#include "spatial_sql/geopackage_tables.h"
 #include "spatial_sql/index_query_table.h"
 #include "spatial_sql/index_triggers.h"
+#include "spatial_sql/reference_table.h"
 #include "spatial_sql/spatial_indexes.h"
 #include "spatial_sql/table_names.h"
 
@@ -37,6 +41,7 @@ void free_context_(void* p)
   }
   sqlite3_free(context->coordref_cache);
   sqlite3_free(context->geometry_type_column);
+  db_statement_cache_clear(&context->statements);
   sqlite3_free(context);
 }
 
@@ -145,14 +150,16 @@ const Registration registrations[] = {
   {"ST_MaxX", 1, true, true, sql_st_max_x, nullptr, nullptr},
   {"ST_MinY", 1, true, true, sql_st_min_y, nullptr, nullptr},
   {"ST_MaxY", 1, true, true, sql_st_max_y, nullptr, nullptr},
-  {"Next_RowID", 2, false, false, sql_next_rowid, nullptr, nullptr},
-  {"Next_RowID", 1, false, false, sql_next_rowid, nullptr, nullptr},
+  {"Next_RowID", 2, false, true, sql_next_rowid, nullptr, nullptr},
+  {"Next_RowID", 1, false, true, sql_next_rowid, nullptr, nullptr},
   {"Next_GlobalID", 0, false, false, sql_next_global_id, nullptr, nullptr},
   // Its answer depends on the schema, which a statement may change: never
   // deterministic.
   {"GeoDatabaseType", -1, false, true, sql_geodatabase_type, nullptr, nullptr},
   // Schema changers: any argument count, so that a wrong one gets their own
   // message.
+  {"CreateOGCTables", -1, false, true, sql_create_ogc_tables, nullptr, nullptr},
+  {"CreateGpkgTables", -1, false, true, sql_create_gpkg_tables, nullptr, nullptr},
   {"AddGeometryColumn", -1, false, true, sql_add_geometry_column, nullptr, nullptr},
   {"DropGeometryMetadata", 2, false, true, sql_drop_geometry_metadata, nullptr, nullptr},
   {"RenameGeometryTable", 3, false, true, sql_rename_geometry_table, nullptr, nullptr},
@@ -167,6 +174,16 @@ const Registration registrations[] = {
 int spatial_sql_deterministic_flags(int libversion_number)
 {
   return libversion_number >= 3008003 ? (spatial_sql_plain_flags | SQLITE_DETERMINISTIC) : spatial_sql_plain_flags;
+}
+
+void register_geopackage_functions(sqlite3* db, spatial_sql_context* context)
+{
+  sqlite3_create_function(db, "EnterGpkgContents", -1, spatial_sql_plain_flags, context, sql_enter_gpkg_contents,
+                          nullptr, nullptr);
+  sqlite3_create_function(db, "GPKG_IsAssignable", 2, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
+                          context, sql_gpkg_is_assignable, nullptr, nullptr);
+  sqlite3_create_function(db, "DumpGpkgGeometry", 1, spatial_sql_deterministic_flags(sqlite3_libversion_number()),
+                          context, sql_dump_gpkg_geometry, nullptr, nullptr);
 }
 
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
@@ -206,7 +223,9 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
   }
 
   const int deterministic = spatial_sql_deterministic_flags(sqlite3_libversion_number());
-  // From here the context belongs to this registration.
+  // From here the context belongs to this registration; the close notice
+  // empties its statement cache before SQLite checks for open statements.
+  db_statement_cache_watch_close(db, &context->statements);
   sqlite3_create_function_v2(db, "GetAuthorizerInfo", 1, spatial_sql_plain_flags, context,
                              get_authorizer_info_, nullptr, nullptr, free_context_);
   // Reads and changes the context: never deterministic, so SQLite cannot
@@ -217,9 +236,14 @@ int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void*)
     sqlite3_create_function(db, r.name, r.args, r.deterministic ? deterministic : spatial_sql_plain_flags,
                             r.with_context ? context : nullptr, r.scalar, r.step, r.final);
   }
-  if (!context->is_geopackage)
-    return register_vtspindex_module(db, context);
-  return SQLITE_OK;
+  // The GeoPackage-only functions exist only where SQLite can find their
+  // tables.
+  if (context->is_geopackage)
+    register_geopackage_functions(db, context);
+  int modules = register_vsrs_module(db, context);
+  if (modules == SQLITE_OK)
+    modules = context->is_geopackage ? register_gpvtspindex_module(db, context) : register_vtspindex_module(db, context);
+  return modules;
 }
 
 int install_velm_sql_extension()

@@ -5,6 +5,7 @@
 #include "spatial_sql/blob.h"
 #include "spatial_sql/entry.h"
 #include "spatial_sql/index_triggers.h"
+#include "spatial_sql/statement_cache.h"
 #include "spatial_sql/table_names.h"
 
 #include <cmath>
@@ -247,117 +248,149 @@ namespace {
 
 constexpr char next_rowid[] = "Next_RowID";
 
-int exec_savepoint_(sqlite3* db, const char* verb)
+// The statements of a draw, for the database of the generators (empty:
+// unqualified).
+int generators_statement_(const wchar16* database, const char* head, const char* tail,
+                          db_wide_buffer* out)
 {
-  char sql[64];
-  std::snprintf(sql, sizeof sql, "%s \"%s\"", verb, next_rowid);
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  int rc = VMS_wsprintf(out, "%s", head);
+  if (rc == 0)
+    rc = db_make_rowid_generators_table_name(database, out);
+  return rc != 0 ? rc : VMS_wsprintf(out, "%s", tail);
 }
 
-// The draw itself, inside the savepoint. 0 with the result set, or 1 when
-// it reported a failure.
-int draw_rowid_(sqlite3_context* ctx, sqlite3* db, const wchar16* database, const wchar16* table)
+int lock_generators_(const wchar16* database, db_wide_buffer* out)
 {
-  db_wide_buffer generators, registry;
-  bool built = db_make_rowid_generators_table_name(database, &generators) == 0 &&
-               db_make_table_registry_table_name(database, &registry) == 0;
-  db_wide_buffer lock_sql, select_sql;
-  // Writing first takes the write lock before the generator row is read
-  // (inside a caller's deferred transaction too), so two connections cannot
-  // draw the same id.
-  built = built &&
-          VMS_wsprintf(&lock_sql, "UPDATE %U SET base_id = base_id WHERE 0", db_wide_buffer_text(&generators)) == 0 &&
-          VMS_wsprintf(&select_sql,
-                       "SELECT r._rowid_, r.base_id, r.num_ids FROM %U r JOIN %U t ON r.registration_id = "
-                       "t.registration_id WHERE t.table_name = ? COLLATE nocase ORDER BY r.num_ids DESC LIMIT 1",
-                       db_wide_buffer_text(&generators), db_wide_buffer_text(&registry)) == 0;
+  return generators_statement_(database, "UPDATE ", " SET base_id = base_id WHERE 0", out);
+}
+
+int select_generator_(const wchar16* database, db_wide_buffer* out)
+{
+  int rc = generators_statement_(database, "SELECT r._rowid_, r.base_id, r.num_ids FROM ",
+                                 " r JOIN ", out);
+  if (rc == 0)
+    rc = db_make_table_registry_table_name(database, out);
+  return rc != 0 ? rc
+                 : VMS_wsprintf(
+                       out,
+                       " t ON r.registration_id = t.registration_id WHERE t.table_name = ? COLLATE "
+                       "nocase ORDER BY r.num_ids DESC LIMIT 1");
+}
+
+int delete_generator_(const wchar16* database, db_wide_buffer* out)
+{
+  return generators_statement_(database, "DELETE FROM ", " WHERE _rowid_ = ?", out);
+}
+
+int advance_counted_generator_(const wchar16* database, db_wide_buffer* out)
+{
+  return generators_statement_(
+      database, "UPDATE ",
+      " SET last_id = base_id, base_id = base_id + 1, num_ids = num_ids - 1 WHERE _rowid_ = ?",
+      out);
+}
+
+int advance_unlimited_generator_(const wchar16* database, db_wide_buffer* out)
+{
+  return generators_statement_(
+      database, "UPDATE ", " SET last_id = base_id, base_id = base_id + 1 WHERE _rowid_ = ?", out);
+}
+
+template <const char* text>
+int fixed_statement_(const wchar16*, db_wide_buffer* out)
+{
+  return VMS_wsprintf(out, "%s", text);
+}
+
+constexpr char begin_immediate[] = "BEGIN IMMEDIATE";
+constexpr char commit[] = "COMMIT";
+constexpr char rollback[] = "ROLLBACK";
+constexpr char savepoint[] = "SAVEPOINT \"Next_RowID\"";
+constexpr char release[] = "RELEASE \"Next_RowID\"";
+constexpr char rollback_to[] = "ROLLBACK TO \"Next_RowID\"";
+
+// Runs a kept statement without parameters, whose rows are not wanted.
+int run_cached_(sqlite3* db, spatial_sql_context* context, db_statement_builder builder,
+                const char* name)
+{
   sqlite3_stmt* stmt = nullptr;
-  int rc = built ? sqlite3_prepare16_v2(db, db_wide_buffer_text(&lock_sql), -1, &stmt, nullptr) : SQLITE_NOMEM;
+  int rc = db_statement_cache_prepare(db, &context->statements, builder, name, &stmt);
   if (rc == SQLITE_OK) {
     rc = sqlite3_step(stmt);
-    sqlite3_finalize(stmt);
-    stmt = nullptr;
-    rc = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    rc = rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
   }
+  db_statement_cache_done(&context->statements, stmt);
+  return rc;
+}
+
+bool no_generators_table_(sqlite3* db, int rc)
+{
+  const char* message = sqlite3_errmsg(db);
+  const std::size_t n = std::strlen(message);
+  const char suffix[] = "GDB_RowidGenerators";
+  return rc == SQLITE_ERROR && strncasecmp(message, "no such table:", 14) == 0 &&
+         n >= sizeof suffix - 1 && strcasecmp(message + n - (sizeof suffix - 1), suffix) == 0;
+}
+
+// The draw itself. lock: write to the generators first, which takes the
+// write lock before the generator row is read (inside a caller's deferred
+// transaction too), so two connections cannot draw the same id; a caller
+// that already writes to that database holds the lock. 0 with the result
+// set, or 1 when it reported a failure.
+int draw_rowid_(sqlite3_context* ctx, sqlite3* db, spatial_sql_context* context,
+                const char* database, sqlite3_value* table, bool lock)
+{
+  int rc = lock ? run_cached_(db, context, lock_generators_, database) : SQLITE_OK;
+  sqlite3_stmt* stmt = nullptr;
   if (rc == SQLITE_OK)
-    rc = sqlite3_prepare16_v2(db, db_wide_buffer_text(&select_sql), -1, &stmt, nullptr);
-  db_wide_buffer_free(&lock_sql);
-  db_wide_buffer_free(&select_sql);
+    rc = db_statement_cache_prepare(db, &context->statements, select_generator_, database, &stmt);
   if (rc != SQLITE_OK) {
-    const char* message = sqlite3_errmsg(db);
-    const std::size_t n = std::strlen(message);
-    const char suffix[] = "GDB_RowidGenerators";
-    if (rc == SQLITE_ERROR && strncasecmp(message, "no such table:", 14) == 0 && n >= sizeof suffix - 1 &&
-        strcasecmp(message + n - (sizeof suffix - 1), suffix) == 0)
+    if (no_generators_table_(db, rc))
       sqlite3_result_error(ctx, "Next_RowID requires a Geodatabase.", -1);
     else
       db_result_sqlite_error(ctx, next_rowid, rc, 1);
-    db_wide_buffer_free(&generators);
-    db_wide_buffer_free(&registry);
     return 1;
   }
-  rc = sqlite3_bind_text16(stmt, 1, table, -1, SQLITE_STATIC);
-  if (rc != SQLITE_OK) {
-    db_result_sqlite_error(ctx, next_rowid, rc, 2);
-    sqlite3_finalize(stmt);
-    db_wide_buffer_free(&generators);
-    db_wide_buffer_free(&registry);
-    return 1;
-  }
-  rc = sqlite3_step(stmt);
+  rc = sqlite3_bind_value(stmt, 1, table);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_step(stmt);
   if (rc != SQLITE_ROW) {
     if (rc == SQLITE_DONE)
-      sqlite3_result_error(ctx, "Next_RowID: table not found or is not registered with geodatabase.", -1);
+      sqlite3_result_error(
+          ctx, "Next_RowID: table not found or is not registered with geodatabase.", -1);
     else
       db_result_sqlite_error(ctx, next_rowid, rc, 3);
-    sqlite3_finalize(stmt);
-    db_wide_buffer_free(&generators);
-    db_wide_buffer_free(&registry);
+    db_statement_cache_done(&context->statements, stmt);
     return 1;
   }
   const sqlite3_int64 row = sqlite3_column_int64(stmt, 0);
   const sqlite3_int64 base_id = sqlite3_column_int64(stmt, 1);
   const sqlite3_int64 num_ids = sqlite3_column_int64(stmt, 2);
-  sqlite3_finalize(stmt);
+  db_statement_cache_done(&context->statements, stmt);
   stmt = nullptr;
 
-  db_wide_buffer change;
-  int built_change = 0;
-  if (num_ids == 1)
-    built_change = VMS_wsprintf(&change, "DELETE FROM %U WHERE _rowid_ = ?", db_wide_buffer_text(&generators));
-  else if (num_ids >= 2)
-    built_change = VMS_wsprintf(&change,
-                                "UPDATE %U SET last_id = base_id, base_id = base_id + 1, num_ids = num_ids - 1 "
-                                "WHERE _rowid_ = ?",
-                                db_wide_buffer_text(&generators));
-  else if (num_ids == -1)
-    built_change = VMS_wsprintf(&change, "UPDATE %U SET last_id = base_id, base_id = base_id + 1 WHERE _rowid_ = ?",
-                                db_wide_buffer_text(&generators));
-  db_wide_buffer_free(&generators);
-  db_wide_buffer_free(&registry);
   if (num_ids == 0 || num_ids < -1) {
     sqlite3_result_error(ctx, "Next_RowID: Corrupted Generator entry.", -1);
     return 1;
   }
-  rc = built_change == 0 ? sqlite3_prepare16_v2(db, db_wide_buffer_text(&change), -1, &stmt, nullptr) : SQLITE_NOMEM;
-  db_wide_buffer_free(&change);
+  rc = db_statement_cache_prepare(db, &context->statements,
+                                  num_ids == 1    ? delete_generator_
+                                  : num_ids == -1 ? advance_unlimited_generator_
+                                                  : advance_counted_generator_,
+                                  database, &stmt);
   if (rc != SQLITE_OK) {
     db_result_sqlite_error(ctx, next_rowid, rc, 4);
     return 1;
   }
   rc = sqlite3_bind_int64(stmt, 1, row);
-  if (rc != SQLITE_OK) {
-    db_result_sqlite_error(ctx, next_rowid, rc, 5);
-    sqlite3_finalize(stmt);
-    return 1;
-  }
-  rc = sqlite3_step(stmt);
+  if (rc == SQLITE_OK)
+    rc = sqlite3_step(stmt);
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
     db_result_sqlite_error(ctx, next_rowid, rc, 6);
-    sqlite3_finalize(stmt);
+    db_statement_cache_done(&context->statements, stmt);
     return 1;
   }
-  sqlite3_finalize(stmt);
+  db_statement_cache_done(&context->statements, stmt);
   sqlite3_result_int64(ctx, base_id);
   return 0;
 }
@@ -366,11 +399,12 @@ int draw_rowid_(sqlite3_context* ctx, sqlite3* db, const wchar16* database, cons
 
 void sql_next_rowid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
 {
-  const wchar16* database = nullptr;
+  sqlite3* db = sqlite3_context_db_handle(ctx);
+  const char* database = nullptr;
   if (argc == 2) {
     const int type = sqlite3_value_type(argv[0]);
     if (type == SQLITE_TEXT) {
-      database = static_cast<const wchar16*>(sqlite3_value_text16(argv[0]));
+      database = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
       if (database == nullptr) {
         sqlite3_result_error_nomem(ctx);
         return;
@@ -385,34 +419,38 @@ void sql_next_rowid(sqlite3_context* ctx, int argc, sqlite3_value** argv)
     sqlite3_result_error(ctx, "Invalid type for table argument for Next_RowID", -1);
     return;
   }
-  const auto* table = static_cast<const wchar16*>(sqlite3_value_text16(table_value));
-  if (table == nullptr) {
-    sqlite3_result_error_nomem(ctx);
+  spatial_sql_context* context = context_of_(ctx);
+  // A caller that already writes to that database holds its write lock, and
+  // the draw's one change is atomic by itself: nothing more to open.
+  if (sqlite3_txn_state(db, database != nullptr ? database : "main") == SQLITE_TXN_WRITE) {
+    draw_rowid_(ctx, db, context, database, table_value, false);
     return;
   }
-  sqlite3* db = sqlite3_context_db_handle(ctx);
   // Outside a transaction the draw opens its own, taking the write lock at
   // once (waiting through the busy timeout); inside one it runs in a
   // savepoint of the caller's transaction.
   const bool own_transaction = sqlite3_get_autocommit(db) != 0;
-  int rc = own_transaction ? sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr)
-                           : exec_savepoint_(db, "SAVEPOINT");
+  int rc = run_cached_(
+      db, context,
+      own_transaction ? fixed_statement_<begin_immediate> : fixed_statement_<savepoint>, nullptr);
   if (rc != SQLITE_OK) {
     db_result_sqlite_error(ctx, next_rowid, rc, 1);
     return;
   }
-  const bool drawn = draw_rowid_(ctx, db, database, table) == 0;
+  const bool drawn = draw_rowid_(ctx, db, context, database, table_value, true) == 0;
   if (drawn) {
-    rc = own_transaction ? sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) : exec_savepoint_(db, "RELEASE");
+    rc = run_cached_(db, context,
+                     own_transaction ? fixed_statement_<commit> : fixed_statement_<release>,
+                     nullptr);
     if (rc == SQLITE_OK)
       return;
     db_result_sqlite_error(ctx, next_rowid, rc, 6);
   }
   if (own_transaction) {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    run_cached_(db, context, fixed_statement_<rollback>, nullptr);
   } else {
-    exec_savepoint_(db, "ROLLBACK TO");
-    exec_savepoint_(db, "RELEASE");
+    run_cached_(db, context, fixed_statement_<rollback_to>, nullptr);
+    run_cached_(db, context, fixed_statement_<release>, nullptr);
   }
 }
 

@@ -521,8 +521,10 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
   db_wide_buffer_free(&old_index);
   db_wide_buffer_free(&new_index);
 
+  // The update triggers also watch the row-id alias column, so that a
+  // changed row id moves the box.
   wchar16 id_column[32] = u"_ROWID_";
-  if (geopackage) {
+  {
     int has_alias = 0;
     rc = db_table_has_rowid_alias(db, schema, to, &has_alias, id_column);
     if (rc != SQLITE_OK)
@@ -541,7 +543,7 @@ int rename_index_(sqlite3_context* ctx, sqlite3* db, bool geopackage, const wcha
     db_wide_buffer create;
     b = geopackage ? db_make_geopackage_spindex_trigger_create_statement(schema, to, entry.column, id_column,
                                                                           entry.kind, types[i], &create)
-                   : db_make_spindex_trigger_create_statement(schema, to, entry.column, nullptr, entry.kind, types[i],
+                   : db_make_spindex_trigger_create_statement(schema, to, entry.column, id_column, entry.kind, types[i],
                                                               &create);
     rc = exec_bound(db, &create, b, {});
     if (rc != SQLITE_OK)

@@ -7,6 +7,7 @@
 #include "spatial_sql/engine_messages.h"
 #include "spatial_sql/entry.h"
 #include "spatial_sql/lookups.h"
+#include "spatial_sql/statement_cache.h"
 
 #include <cstdio>
 
@@ -267,9 +268,30 @@ int db_get_index_entry_envelope(sqlite3_context* ctx, sqlite3_value** argv, int 
 
 namespace {
 
-void finalize_statement_(void* p)
+// The statements on an index table that the trigger functions keep, for
+// the id column of each kind of index.
+int plain_box_insert_(const wchar16* index_table, db_wide_buffer* out)
 {
-  sqlite3_finalize(static_cast<sqlite3_stmt*>(p));
+  return VMS_wsprintf(out,
+                      "INSERT OR REPLACE INTO \"%U\" (pkid,minx,maxx,miny,maxy) VALUES (?,?,?,?,?)",
+                      index_table);
+}
+
+int geopackage_box_insert_(const wchar16* index_table, db_wide_buffer* out)
+{
+  return VMS_wsprintf(out,
+                      "INSERT OR REPLACE INTO \"%U\" (id,minx,maxx,miny,maxy) VALUES (?,?,?,?,?)",
+                      index_table);
+}
+
+int plain_box_delete_(const wchar16* index_table, db_wide_buffer* out)
+{
+  return VMS_wsprintf(out, "DELETE FROM \"%U\" WHERE pkid = ?", index_table);
+}
+
+int geopackage_box_delete_(const wchar16* index_table, db_wide_buffer* out)
+{
+  return VMS_wsprintf(out, "DELETE FROM \"%U\" WHERE id = ?", index_table);
 }
 
 bool require_integer_(sqlite3_context* ctx, sqlite3_value* value, int position, const char* function)
@@ -291,7 +313,8 @@ void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, i
     sqlite3_result_error(ctx, text, -1);
     return;
   }
-  const auto* index_table = static_cast<const wchar16*>(sqlite3_value_text16(argv[0]));
+  // UTF-8, as SQL holds it: the key of the kept statements.
+  const auto* index_table = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
   if (index_table == nullptr) {
     sqlite3_result_error_nomem(ctx);
     return;
@@ -312,16 +335,20 @@ void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, i
 
   sqlite3* db = sqlite3_context_db_handle(ctx);
   auto* context = static_cast<spatial_sql_context*>(sqlite3_user_data(ctx));
-  const char* id_column = context->is_geopackage ? "id" : "pkid";
   const bool empty = db_envelope_is_empty(entry.envelope);
   if (mode == 2 && (empty || old_id != new_id)) {
     // The index table is named unqualified: SQLite finds it in the database
     // that holds it, as it finds the indexed table of the trigger.
-    db_wide_buffer sql;
-    int rc = VMS_wsprintf(&sql, "DELETE FROM \"%U\" WHERE %s = %lld", index_table, id_column,
-                          static_cast<long long>(old_id));
-    rc = rc != 0 ? SQLITE_NOMEM : db_run_statement(db, db_wide_buffer_text(&sql), nullptr);
-    db_wide_buffer_free(&sql);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = db_statement_cache_prepare(
+        db, &context->statements,
+        context->is_geopackage ? geopackage_box_delete_ : plain_box_delete_, index_table, &stmt);
+    if (rc == SQLITE_OK) {
+      sqlite3_bind_int64(stmt, 1, old_id);
+      rc = sqlite3_step(stmt);
+      rc = rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+    }
+    db_statement_cache_done(&context->statements, stmt);
     if (rc == SQLITE_NOMEM) {
       sqlite3_result_error_nomem(ctx);
       return;
@@ -347,34 +374,26 @@ void update_index_entry_(sqlite3_context* ctx, int argc, sqlite3_value** argv, i
     return;
   }
 
-  auto* stmt = static_cast<sqlite3_stmt*>(sqlite3_get_auxdata(ctx, 0));
-  const bool fresh = stmt == nullptr;
-  if (fresh) {
-    db_wide_buffer sql;
-    int rc = VMS_wsprintf(&sql, "INSERT OR REPLACE INTO \"%U\" (%s,minx,maxx,miny,maxy) VALUES (?,?,?,?,?)",
-                          index_table, id_column);
-    rc = rc != 0 ? SQLITE_NOMEM : sqlite3_prepare16_v2(db, db_wide_buffer_text(&sql), -1, &stmt, nullptr);
-    db_wide_buffer_free(&sql);
-    if (rc != SQLITE_OK) {
-      db_result_sqlite_error(ctx, function, rc, 4);
-      return;
-    }
+  sqlite3_stmt* stmt = nullptr;
+  int rc = db_statement_cache_prepare(
+      db, &context->statements, context->is_geopackage ? geopackage_box_insert_ : plain_box_insert_,
+      index_table, &stmt);
+  if (rc != SQLITE_OK) {
+    db_result_sqlite_error(ctx, function, rc, 4);
+    return;
   }
   sqlite3_bind_int64(stmt, 1, new_id);
   sqlite3_bind_double(stmt, 2, entry.envelope.min_x);
   sqlite3_bind_double(stmt, 3, entry.envelope.max_x);
   sqlite3_bind_double(stmt, 4, entry.envelope.min_y);
   sqlite3_bind_double(stmt, 5, entry.envelope.max_y);
-  int rc = sqlite3_step(stmt);
-  sqlite3_reset(stmt);
+  rc = sqlite3_step(stmt);
   if (rc != SQLITE_DONE) {
     db_result_sqlite_error(ctx, function, rc, 5);
-    if (fresh)
-      sqlite3_finalize(stmt);
+    db_statement_cache_done(&context->statements, stmt);
     return;
   }
-  if (fresh)
-    sqlite3_set_auxdata(ctx, 0, stmt, finalize_statement_);
+  db_statement_cache_done(&context->statements, stmt);
   sqlite3_result_int64(ctx, new_id);
 }
 

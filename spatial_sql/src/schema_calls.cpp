@@ -204,5 +204,31 @@ int exec_optional(sqlite3* db, db_wide_buffer* sql, int build_rc, std::initializ
   return rc != SQLITE_OK && rc != SQLITE_NOMEM && message_starts_with(db, "no such table:") ? SQLITE_OK : rc;
 }
 
+int refuse_foreign_spatial_type(sqlite3_context* ctx, sqlite3* db, const wchar16* schema, const char* function,
+                                const char* spatialite_message, int step)
+{
+  const wchar16* foreign[3] = {u"geometry_columns", u"spatial_ref_sys", u"spatialite_history"};
+  int found[3] = {0, 0, 0};
+  const int rc = db_tables_exist(db, schema, foreign[0], foreign[1], foreign[2], &found[0], &found[1], &found[2]);
+  if (rc != SQLITE_OK)
+    return fail_sqlite(ctx, function, rc, step);
+  if (found[0] && found[1])
+    return fail(ctx, found[2] ? spatialite_message : "Spatial type (probably SpatiaLite or FDO) already installed in database.");
+  for (int i = 0; i < 3; ++i) {
+    if (!found[i])
+      continue;
+    db_wide_buffer message;
+    if (VMS_wsprintf(&message,
+                     "Suspicious table that may be part of an incompatible spatial type install %U found -- "
+                     "tables not created.",
+                     foreign[i]) != 0) {
+      db_wide_buffer_free(&message);
+      return fail_nomem(ctx);
+    }
+    return fail_wide(ctx, &message);
+  }
+  return 0;
+}
+
 }  // namespace schema_calls
 }  // namespace Gavlin_spatial_sql

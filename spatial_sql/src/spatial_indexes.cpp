@@ -132,6 +132,33 @@ const fill_steps rebuild_steps = {"RebuildSpatialIndex",
                                   9};
 
 // Writes one box for every row whose geometry has a non-empty envelope.
+// The fill touches the pages of a growing R*Tree again and again; for its
+// time the database's page cache holds at least 64 MiB, so they are not read
+// back from the file each time. The caller's setting is put back after.
+constexpr sqlite3_int64 fill_cache_kib = 65536;
+
+sqlite3_int64 cache_size_(sqlite3* db, const wchar16* schema, bool* known)
+{
+  db_wide_buffer sql;
+  const int b = VMS_wsprintf(&sql, "PRAGMA \"%U\".cache_size", schema);
+  sqlite3_stmt* stmt = nullptr;
+  *known = false;
+  sqlite3_int64 size = 0;
+  if (prepare_bound(db, &sql, b, &stmt, {}) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    size = sqlite3_column_int64(stmt, 0);
+    *known = true;
+  }
+  sqlite3_finalize(stmt);
+  return size;
+}
+
+void set_cache_size_(sqlite3* db, const wchar16* schema, sqlite3_int64 size)
+{
+  db_wide_buffer sql;
+  const int b = VMS_wsprintf(&sql, "PRAGMA \"%U\".cache_size = %lld", schema, static_cast<long long>(size));
+  exec_bound(db, &sql, b, {});
+}
+
 int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args& a, const wchar16* index_table)
 {
   sqlite3* db = sqlite3_context_db_handle(ctx);
@@ -151,6 +178,13 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
     sqlite3_finalize(reader);
     return fail_sqlite(ctx, steps.function, rc, steps.writer);
   }
+  bool known = false;
+  const sqlite3_int64 previous_cache = cache_size_(db, a.schema, &known);
+  // Negative sizes are KiB; positive ones pages (at least 512 bytes each).
+  const bool enlarge = known && (previous_cache < 0 ? -previous_cache < fill_cache_kib
+                                                    : previous_cache / 2 < fill_cache_kib);
+  if (enlarge)
+    set_cache_size_(db, a.schema, -fill_cache_kib);
   int status = 0;
   while (status == 0 && (rc = sqlite3_step(reader)) == SQLITE_ROW) {
     const sqlite3_int64 row_id = sqlite3_column_int64(reader, 0);
@@ -221,6 +255,8 @@ int fill_index_(sqlite3_context* ctx, const fill_steps& steps, const column_args
     status = fail_sqlite(ctx, steps.function, rc, steps.reader);
   sqlite3_finalize(reader);
   sqlite3_finalize(writer);
+  if (enlarge)
+    set_cache_size_(db, a.schema, previous_cache);
   return status;
 }
 
@@ -279,8 +315,10 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
   if (status != 0)
     return status;
 
+  // The update triggers also watch the row-id alias column, so that a
+  // changed row id moves the box.
   wchar16 id_column[32] = u"_ROWID_";
-  if (geopackage) {
+  {
     int has_alias = 0;
     rc = db_table_has_rowid_alias(db, a.schema, a.table, &has_alias, id_column);
     if (rc != SQLITE_OK)
@@ -293,7 +331,7 @@ int create_spatial_index_(sqlite3_context* ctx, int, sqlite3_value** argv)
     db_wide_buffer create;
     b = geopackage ? db_make_geopackage_spindex_trigger_create_statement(a.schema, a.table, a.column, id_column,
                                                                           SPINDEX_KIND_RTREE_XY, type, &create)
-                   : db_make_spindex_trigger_create_statement(a.schema, a.table, a.column, nullptr,
+                   : db_make_spindex_trigger_create_statement(a.schema, a.table, a.column, id_column,
                                                               SPINDEX_KIND_RTREE_XY, type, &create);
     rc = b != 0 ? SQLITE_NOMEM : db_run_statement(db, db_wide_buffer_text(&create), nullptr);
     db_wide_buffer_free(&create);

@@ -338,22 +338,9 @@ TEST(RenameGeometryTable, NothingToDo)
 
 namespace {
 
-// A GeoPackage's registry tables as a GeoPackage writer makes them (the
-// subset these functions read and write); the connection opened on it
-// afterwards is a GeoPackage connection.
-constexpr const char* geopackage_registry_sql =
-    "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, organization TEXT NOT "
-    "NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL, description TEXT);"
-    "INSERT INTO gpkg_spatial_ref_sys VALUES ('Undefined Cartesian', -1, 'NONE', -1, 'undefined', NULL), "
-    "('Undefined geographic', 0, 'NONE', 0, 'undefined', NULL);"
-    "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, identifier TEXT "
-    "UNIQUE, description TEXT DEFAULT '', last_change DATETIME NOT NULL DEFAULT "
-    "(strftime('%Y-%m-%dT%H:%M:%fZ','now')), min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y DOUBLE, srs_id "
-    "INTEGER);"
-    "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, geometry_type_name "
-    "TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, CONSTRAINT pk_geom_cols "
-    "PRIMARY KEY (table_name, column_name));"
-    "CREATE TABLE Roads (fid INTEGER PRIMARY KEY);"
+// The registry tables with a feature table already in the contents.
+const std::string geopackage_registry_sql =
+    std::string(geopackage_metadata_sql) + "CREATE TABLE Roads (fid INTEGER PRIMARY KEY);"
     "INSERT INTO gpkg_contents (table_name, data_type, identifier) VALUES ('Roads', 'features', 'roads');";
 
 TEST(AddGeometryColumn, GeoPackageColumnsTakeTheGeoPackageTypeNames)

@@ -72,8 +72,11 @@ TEST_F(Spatial_indexes, create_fills_one_box_per_row_with_its_own_reference)
   empty_blob.resize(18, 0);
   insert("d", empty_blob);
 
+  ASSERT_EQ(db.exec("PRAGMA cache_size = 100"), "");
   EXPECT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'rtreexy')"), "1");
   EXPECT_EQ(boxes(), "1:5.0,5.0,7.0,7.0 2:105.0,105.0,7.0,7.0");
+  // The larger page cache of the fill is the caller's again.
+  EXPECT_EQ(db.text("PRAGMA cache_size"), "100");
   EXPECT_EQ(index_type(), "RTREEXY");
   EXPECT_EQ(triggers(), "st_delete_trigger_roads_shape st_insert_trigger_roads_shape "
                         "st_update1_trigger_roads_shape st_update_trigger_roads_shape");
@@ -351,6 +354,62 @@ TEST(Spatial_indexes_attached, boxes_land_in_the_attached_schema)
     EXPECT_EQ(db.text("SELECT DropSpatialIndex('aux', 'roads', 'shape')"), "1");
     EXPECT_EQ(db.text("SELECT count(*) FROM aux.sqlite_master WHERE name LIKE 'st_spindex%' OR type = 'trigger'"),
               "0");
+  }
+  std::remove(path.c_str());
+}
+
+TEST_F(Index_query_table, a_view_stands_for_the_registered_table_behind_it)
+{
+  ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'roads', 'shape', 'RTREEXY')"), "1");
+  ASSERT_EQ(db.exec("CREATE VIEW named_roads AS SELECT name AS label, shape AS outline FROM roads;"
+                    "CREATE VIEW names AS SELECT name FROM roads;"
+                    "CREATE TABLE plain (shape geometryblob)"),
+            "");
+  EXPECT_EQ(query("filter_shape = ? AND f_table_name = 'Named_Roads'", box(5, 5, 15, 15)), "2");
+  // A view without a geometry column, and a table that is not registered,
+  // are errors of the query.
+  for (const char* name : {"names", "plain", "nothing"})
+    EXPECT_EQ(query(std::string("filter_shape = ? AND f_table_name = '") + name + "'", box(5, 5, 15, 15))
+                  .rfind("ERROR", 0),
+              0u)
+        << name;
+}
+
+TEST(Index_query_table_geopackage, finds_rows_through_the_rtree_of_the_table)
+{
+  const std::string path = temp_path("query.gpkg");
+  std::remove(path.c_str());
+  {
+    Db setup(path);
+    ASSERT_EQ(setup.exec(geopackage_sql), "");
+  }
+  {
+    Db db(path);
+    ASSERT_EQ(db.text("SELECT AddGeometryColumn('main', 'pois', 'geom', 4326, 'POINT')"), "1");
+    for (auto xy : {std::pair<double, double>{1.5, 2.5}, {-3, 4}, {10, 10}}) {
+      sqlite3_stmt* stmt = db.prepare("INSERT INTO pois (geom) VALUES (?)", {geopackage(1, 4326, wkb_points(1, {xy}))});
+      ASSERT_EQ(sqlite3_step(stmt), SQLITE_DONE) << sqlite3_errmsg(db.get());
+      sqlite3_finalize(stmt);
+    }
+    ASSERT_EQ(db.exec("CREATE VIEW named AS SELECT fid AS key, geom AS where_it_is FROM pois"), "");
+    auto query = [&db](const std::string& where, double x0, double y0, double x1, double y1) {
+      return db.text("SELECT group_concat(rowid, ',') FROM (SELECT rowid FROM st_gpvtspindex_interface WHERE " +
+                         where + " ORDER BY rowid)",
+                     {geopackage(1, 4326, wkb_points(2, {{x0, y0}, {x1, y1}}))});
+    };
+    const std::string pois = "filter_shape = ? AND f_geometry_column = 'geom' AND f_table_name = 'pois'";
+    // Without an index every row is a candidate; with one, the boxes decide.
+    EXPECT_EQ(query(pois, 0, 0, 2, 3), "1,2,3");
+    ASSERT_EQ(db.text("SELECT CreateSpatialIndex('main', 'pois', 'geom', 'RTREEXY')"), "0");
+    EXPECT_EQ(query(pois, 0, 0, 2, 3), "1");
+    EXPECT_EQ(query(pois + " AND f_database = 'main'", -5, 0, 2, 5), "1,2");
+    EXPECT_EQ(query(pois, 100, 100, 101, 101), "NULL");
+    EXPECT_EQ(query("filter_shape = ? AND f_geometry_column = 'where_it_is' AND f_table_name = 'named'", 9, 9, 11,
+                    11),
+              "3");
+    // The geometry column is required.
+    EXPECT_EQ(query("filter_shape = ? AND f_table_name = 'pois'", 0, 0, 2, 3), "NULL");
+    EXPECT_EQ(db.text("SELECT count(*) FROM temp.sqlite_master WHERE name = 'st_gpvtspindex_interface'"), "1");
   }
   std::remove(path.c_str());
 }

@@ -139,4 +139,20 @@ constexpr const char* spatial_reference_table_sql =
     "CREATE TABLE st_spatial_reference_systems (srid INTEGER PRIMARY KEY, falsex REAL, falsey REAL, "
     "xyunits REAL, falsez REAL, zunits REAL, falsem REAL, munits REAL, object_flags INTEGER, srtext TEXT);";
 
+// A GeoPackage's registry tables as a GeoPackage writer makes them (the
+// subset the functions read and write); a connection opened on the file
+// afterwards is a GeoPackage connection.
+constexpr const char* geopackage_metadata_sql =
+    "CREATE TABLE gpkg_spatial_ref_sys (srs_name TEXT NOT NULL, srs_id INTEGER PRIMARY KEY, organization TEXT NOT "
+    "NULL, organization_coordsys_id INTEGER NOT NULL, definition TEXT NOT NULL, description TEXT);"
+    "INSERT INTO gpkg_spatial_ref_sys VALUES ('Undefined Cartesian', -1, 'NONE', -1, 'undefined', NULL), "
+    "('Undefined geographic', 0, 'NONE', 0, 'undefined', NULL);"
+    "CREATE TABLE gpkg_contents (table_name TEXT NOT NULL PRIMARY KEY, data_type TEXT NOT NULL, identifier TEXT "
+    "UNIQUE, description TEXT DEFAULT '', last_change DATETIME NOT NULL DEFAULT "
+    "(strftime('%Y-%m-%dT%H:%M:%fZ','now')), min_x DOUBLE, min_y DOUBLE, max_x DOUBLE, max_y DOUBLE, srs_id "
+    "INTEGER);"
+    "CREATE TABLE gpkg_geometry_columns (table_name TEXT NOT NULL, column_name TEXT NOT NULL, geometry_type_name "
+    "TEXT NOT NULL, srs_id INTEGER NOT NULL, z TINYINT NOT NULL, m TINYINT NOT NULL, CONSTRAINT pk_geom_cols "
+    "PRIMARY KEY (table_name, column_name));";
+
 }  // namespace spatial_sql_test

@@ -5,6 +5,7 @@
 // SQL functions of the layer share live here.
 #pragma once
 
+#include "spatial_sql/statement_cache.h"
 #include "spatial_sql/wide_text.h"
 
 #include <sqlite3.h>
@@ -20,6 +21,9 @@ struct coordref_cache_entry {
 
 // One per connection; the user data of the layer's SQL functions. Owned by
 // the registration of GetAuthorizerInfo, released when the connection closes.
+// The layer takes the connection's trace callback to learn of its close; a
+// caller that sets a trace callback of its own must not close the connection
+// before its statement cache is empty (see statement_cache.h).
 struct spatial_sql_context {
   wchar16 schema[256];
   wchar16 info_text_2[256];
@@ -35,7 +39,13 @@ struct spatial_sql_context {
   // Name of the geometry-type column of gpkg_geometry_columns, sized to the
   // name found in the file (sqlite3_malloc).
   char* geometry_type_column;
+  // Statements the functions run for every row, kept prepared.
+  db_statement_cache statements;
 };
+
+// Registers the functions that exist only on GeoPackage connections; at
+// open, and when CreateGpkgTables makes the main database a GeoPackage.
+void register_geopackage_functions(sqlite3* db, spatial_sql_context* context);
 
 // The automatic-extension entry point.
 int Velm_SQL_funcs_init(sqlite3* db, char** error_message, const void* routines);

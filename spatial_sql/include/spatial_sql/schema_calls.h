@@ -52,6 +52,13 @@ int exec_bound(sqlite3* db, db_wide_buffer* sql, int build_rc, std::initializer_
 int exec_optional(sqlite3* db, db_wide_buffer* sql, int build_rc, std::initializer_list<const wchar16*> texts);
 bool message_starts_with(sqlite3* db, const char* prefix);
 
+// Refuses a database that holds another spatial extension's tables
+// (geometry_columns, spatial_ref_sys, spatialite_history): 0 when it holds
+// none, else the failure status with the message set; spatialite_message
+// names what the caller would not install beside SpatiaLite.
+int refuse_foreign_spatial_type(sqlite3_context* ctx, sqlite3* db, const wchar16* schema, const char* function,
+                                const char* spatialite_message, int step);
+
 // The registrations of a table (a GeoPackage lists them, elsewhere the
 // first row stands for the table); the list comes from sqlite3_malloc.
 int read_registrations(sqlite3* db, const spatial_sql_context* context, const wchar16* schema,
