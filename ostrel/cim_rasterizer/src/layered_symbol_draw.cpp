@@ -23,6 +23,7 @@
 #include "geometry/vertex_description.h"
 
 #include <cmath>
+#include <mutex>
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
@@ -30,6 +31,19 @@ namespace Cim_rasterizer {
 using Geometry::Envelope_2D;
 using Geometry::Point_2D;
 using Geometry::Transformation_2D;
+
+namespace {
+
+// Alignment offsets, the resolved flag and layer boxes are worked out on a
+// symbol's first draw and kept in it; draws on other threads (canvas tasks,
+// hit tests) may meet the same symbol, so that work is done under one lock.
+std::recursive_mutex& first_use_mutex()
+{
+  static std::recursive_mutex mutex;
+  return mutex;
+}
+
+} // namespace
 
 // The depths of every stack at the start of a draw, restored at its end
 // on every path out of it.
@@ -482,6 +496,7 @@ bool Symbol_draw_helper::get_layer_box_(Symbol_layer& layer, Envelope_2D& box)
 
 Envelope_2D Symbol_draw_helper::get_marker_layer_box_(Marker_layer& layer)
 {
+  const std::lock_guard<std::recursive_mutex> lock(first_use_mutex());
   if (!layer.m_box.is_empty() || !layer.m_marker)
     return layer.m_box;
   layer.m_box = layer.m_marker->get_envelope();
@@ -497,6 +512,7 @@ Envelope_2D Symbol_draw_helper::get_text_layer_box_(Text_layer& layer)
 
 Envelope_2D Symbol_draw_helper::get_group_layer_box_(Group_layer& layer)
 {
+  const std::lock_guard<std::recursive_mutex> lock(first_use_mutex());
   if (!layer.m_box.is_empty())
     return layer.m_box;
   Envelope_2D group;
@@ -542,6 +558,7 @@ void Symbol_draw_helper::resolve_alignment_(const Envelope_2D& reference, Envelo
 
 void Symbol_draw_helper::resolve_alignments_(Symbol& symbol)
 {
+  const std::lock_guard<std::recursive_mutex> lock(first_use_mutex());
   if (symbol.m_alignments_resolved)
     return;
   bool aligned = false;

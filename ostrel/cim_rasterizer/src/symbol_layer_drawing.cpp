@@ -280,8 +280,10 @@ void Symbol_draw_helper::draw_stroke_layer_(Stroke_layer& layer, const Geometry_
     draw_textured_stroke(mp, stroke.m_marker);
     return;
   }
+  // The explicit pattern, not pattern(): that one fills a cache inside the
+  // stroke, and strokes are drawn by several threads at once.
   Color_RGBA color = stroke.color();
-  if (const std::shared_ptr<Pattern> pattern = stroke.pattern())
+  if (const std::shared_ptr<Pattern>& pattern = stroke.explicit_pattern())
     if (!pattern->get_color(color))
       color = Color_RGBA{0, 0, 0, 255};
   if (color.a == 0 || !(stroke.m_width > 0))
