@@ -671,3 +671,32 @@ TEST(Env_draw_helper, envelopes_follow_what_is_drawn)
     EXPECT_TRUE(symbol_of({stroke(0)})->get_graphic_envelope(square(0, 0, 1, 1)).is_empty());
   }
 }
+
+TEST(Symbol_layer_drawing, textured_fills_tile_the_polygon_inside_a_clip)
+{
+  auto marker = std::make_shared<Simple_marker>();
+  marker->m_type = Simple_marker::square;
+  marker->m_size = 10;
+  marker->m_fill_color = {0, 0, 0, 255};
+  Recorder r;
+  r.draw(symbol_of({std::make_shared<Fill_layer>(std::make_shared<Texture_pattern>(marker, 30))}),
+         square(0, 0, 20, 20));
+  ASSERT_GE(r.calls.size(), 2u);
+  EXPECT_EQ(r.calls.front().kind, "clip");
+  EXPECT_EQ(r.calls.back().kind, "unclip");
+  const std::vector<Call> tiles = r.of("marker");
+  ASSERT_EQ(tiles.size(), 9u); // columns and rows 0 to 2
+  EXPECT_DOUBLE_EQ(tiles[0].at.x, 5);
+  EXPECT_DOUBLE_EQ(tiles[0].at.y, 15); // device y runs down: rows start at the top
+  EXPECT_DOUBLE_EQ(tiles[1].at.x, 15);
+
+  // A group without text placement draws its layers at the origin of
+  // symbol space, whatever it was given.
+  auto group = std::make_shared<Group_layer>();
+  group->add_layer(marker_layer(circle(2)));
+  Recorder g;
+  g.draw(symbol_of({group}), ring(5, 5, 9, 9));
+  ASSERT_EQ(g.of("marker").size(), 1u);
+  EXPECT_EQ(g.of("marker")[0].at.x, 0);
+  EXPECT_EQ(g.of("marker")[0].at.y, 0);
+}
