@@ -371,7 +371,11 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Symbol>& symbol,
         drawn->append_copies_of(*symbol);
         for (unsigned j = 0; j < symbol->get_layer_count(); ++j)
           drawn->add_layer(symbol->get_layer(j));
-        drawn->m_alignments_resolved = symbol->m_alignments_resolved;
+        // The copied layers get their own alignment offsets; the shared
+        // ones are worked out to the values they already hold, so they are
+        // not written while other threads read them.
+        resolve_alignments_(*symbol);
+        drawn->m_alignments_resolved = false;
         copied = true;
       }
       std::shared_ptr<Symbol_layer> copy(layer->clone());
@@ -547,7 +551,10 @@ void Symbol_draw_helper::resolve_alignment_(const Envelope_2D& reference, Envelo
   const double bcy = (box.ymin + box.ymax) / 2;
   x -= dx == anchor_left ? box.xmin : dx == anchor_center ? bcx : dx == anchor_right ? box.xmax : 0;
   y -= dy == anchor_top ? box.ymax : dy == anchor_middle ? bcy : dy == anchor_bottom ? box.ymin : 0;
-  alignment.set_offset(x, y);
+  double old_x = 0, old_y = 0;
+  alignment.get_offset(old_x, old_y);
+  if (old_x != x || old_y != y)
+    alignment.set_offset(x, y);
   if (!box.is_empty()) {
     box.xmin += x;
     box.xmax += x;

@@ -427,6 +427,15 @@ TEST(Symbol_draw_helper, aligned_marker_layers_follow_the_moved_box_before_them)
   EXPECT_NEAR(markers[1].transform.xd, centre_x, 1e-12);
   EXPECT_NEAR(markers[2].transform.xd, centre_x, 1e-12);
 
+  // An override copies the layer it names; the copy keeps its alignment.
+  third->m_identifier = "third";
+  auto overrides = std::make_shared<Overrides>();
+  overrides->add("third", 3, std::make_unique<Property_val<double>>(30.0));
+  Recorder o;
+  o.draw(symbol, point(0, 0), overrides);
+  ASSERT_EQ(o.of("marker").size(), 3u);
+  EXPECT_NEAR(o.of("marker")[2].transform.xd, centre_x, 1e-12);
+
   // Offsets of nested groups add up.
   auto inner = std::make_shared<Group_layer>();
   inner->add_layer(marker_layer(circle(2)));
