@@ -5,6 +5,7 @@
 #include "cim_rasterizer/stroke_layer.h"
 #include "cim_rasterizer/symbol.h"
 
+#include <mutex>
 #include <stdexcept>
 
 namespace Wexo_ostrel {
@@ -103,6 +104,10 @@ std::shared_ptr<Symbol> Hatch_pattern::line_symbol() const
 {
   if (m_line_symbol)
     return m_line_symbol;
+  // Canvas tasks and hit tests may ask for the same pattern's symbol at
+  // once; it is made by one of them.
+  static std::mutex mutex;
+  const std::lock_guard<std::mutex> lock(mutex);
   if (!m_generated_line_symbol) {
     auto symbol = std::make_shared<Symbol>();
     auto layer = std::make_shared<Stroke_layer>();

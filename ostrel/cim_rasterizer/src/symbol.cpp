@@ -1,6 +1,7 @@
 // Symbols: their layer lists, deep copies, how far they reach beyond their
 // geometry, and the per-draw override lists.
 #include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/env_draw_helper.h"
 
 #include "cim_rasterizer/marker_layer.h"
 #include "cim_rasterizer/stroke_layer.h"
@@ -118,18 +119,14 @@ Envelope_2D Symbol::get_graphic_envelope(const std::shared_ptr<Geometry::Geometr
   // Holds the caller to owning the symbol through a shared pointer, as
   // drawing it does.
   const auto self = shared_from_this();
-  Envelope_2D box;
-  if (!geometry || geometry->is_empty() || m_layers.empty())
-    return box;
-  // Until symbols are measured by drawing them, the geometry's box grown
-  // by the symbol's reach stands in: it holds everything drawn.
-  geometry->query_envelope(box);
-  const Envelope_2D reach = get_inflate_envelope();
-  box.xmin += reach.xmin;
-  box.ymin += reach.ymin;
-  box.xmax += reach.xmax;
-  box.ymax += reach.ymax;
-  return box;
+  // Markers made of symbols measure those symbols in turn; a nesting past
+  // the model's depth adds nothing.
+  const Nesting_guard guard;
+  if (!geometry || !guard.within_limit())
+    return Envelope_2D();
+  Env_draw_helper helper;
+  helper.draw(self, geometry);
+  return helper.get_envelope();
 }
 
 void Symbol::copy_to(Symbol& other) const

@@ -4,9 +4,19 @@
 // points, at each vertex of multipoints, and fills take polygons only.
 #include "cim_rasterizer/symbol_draw_helper.h"
 
+#include "cim_rasterizer/alignment.h"
+#include "cim_rasterizer/geometric_effect.h"
+#include "cim_rasterizer/group_layer.h"
+#include "cim_rasterizer/marker.h"
+#include "cim_rasterizer/marker_layer.h"
+#include "cim_rasterizer/stroke_layer.h"
+#include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/text_layer.h"
+
 #include "geometry/multi_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "geometry/polyline.h"
 
 #include <cmath>
 
@@ -15,6 +25,39 @@ namespace Cim_rasterizer {
 
 using Geometry::Point_2D;
 using Geometry::Transformation_2D;
+
+using Geometry::Envelope_2D;
+
+std::shared_ptr<Flat::Image> Image_cache::find(const void* key)
+{
+  auto it = index_.find(key);
+  if (it == index_.end())
+    return {};
+  order_.splice(order_.begin(), order_, it->second);
+  return it->second->image;
+}
+
+void Image_cache::insert(std::shared_ptr<const void> key, std::shared_ptr<Flat::Image> image)
+{
+  if (!key || !image || capacity_ == 0 || index_.count(key.get()))
+    return;
+  const void* address = key.get();
+  order_.push_front(Entry{std::move(key), std::move(image)});
+  index_.emplace(address, order_.begin());
+  if (order_.size() > capacity_) {
+    index_.erase(order_.back().key.get());
+    order_.pop_back();
+  }
+}
+
+void Image_cache::erase(const void* key)
+{
+  auto it = index_.find(key);
+  if (it == index_.end())
+    return;
+  order_.erase(it->second);
+  index_.erase(it);
+}
 
 Symbol_draw_helper::~Symbol_draw_helper() = default;
 
@@ -47,15 +90,23 @@ Transformation_2D Symbol_draw_helper::to_dev_transfo() const
     device_.shift(device_anchor_x_, device_anchor_y_);
     device_dirty_ = false;
   }
-  Transformation_2D t = transforms_.empty() ? Transformation_2D() : transforms_.back();
-  t.multiply(internal_);
-  Transformation_2D geo;
-  geo.set_shift(-world_anchor_.x, -world_anchor_.y);
-  Transformation_2D per_point;
-  per_point.set_scale(1.0 / geom_units_per_point_, 1.0 / geom_units_per_point_);
-  geo.multiply(per_point);
-  t.multiply(geo);
+  Transformation_2D t = to_world_transfo();
+  t.shift(-world_anchor_.x, -world_anchor_.y);
+  const double k = 1.0 / geom_units_per_point_;
+  t.xx *= k;
+  t.xy *= k;
+  t.xd *= k;
+  t.yx *= k;
+  t.yy *= k;
+  t.yd *= k;
   t.multiply(device_);
+  return t;
+}
+
+Transformation_2D Symbol_draw_helper::to_world_transfo() const
+{
+  Transformation_2D t = transforms_.empty() ? Transformation_2D() : transforms_.back();
+  t.multiply(world_transfo_);
   return t;
 }
 
@@ -87,14 +138,10 @@ std::shared_ptr<Flat::Image> Symbol_draw_helper::get_marker_image(const std::sha
 {
   if (!marker)
     return {};
-  auto it = marker_images_.find(marker.get());
-  if (it != marker_images_.end())
-    return it->second;
+  if (std::shared_ptr<Flat::Image> image = marker_images_.find(marker.get()))
+    return image;
   std::shared_ptr<Flat::Image> image = rasterize_marker(marker);
-  if (image) {
-    marker_images_.emplace(marker.get(), image);
-    cache_owners_.push_back(marker);
-  }
+  marker_images_.insert(marker, image);
   return image;
 }
 
@@ -114,13 +161,10 @@ void Symbol_draw_helper::draw(const std::shared_ptr<Flat::Symbol>& symbol,
   if (g->get_geometry_type() == Geometry::Geometry::enum_point && ref_scale_ratio_ == 1 &&
       !m_rasterizing && angle == 0 && symbol->can_rasterize()) {
     // Repeated point symbols cost one image draw each.
-    std::shared_ptr<Flat::Image> image;
-    auto it = symbol_images_.find(symbol.get());
-    if (it != symbol_images_.end()) {
-      image = it->second;
-    } else if ((image = rasterize_symbol(symbol))) {
-      symbol_images_.emplace(symbol.get(), image);
-      cache_owners_.push_back(symbol);
+    std::shared_ptr<Flat::Image> image = symbol_images_.find(symbol.get());
+    if (!image) {
+      image = rasterize_symbol(symbol);
+      symbol_images_.insert(symbol, image);
     }
     if (image) {
       const Point_2D p = static_cast<const Geometry::Point&>(*g).get_xy();

@@ -3,14 +3,24 @@
 // strokes, clips, markers, texts and images to the virtual operations a
 // back end implements. Geometry units become device pixels through
 // to_dev_transfo. Rasterised markers and point symbols are cached by
-// pointer and drawn again as images.
+// identity (the cache holds its keys alive, and forgets the least recently
+// used entries past a bound) and drawn again as images.
+//
+// Two walks share the primitives: the flat symbols the canvas still takes,
+// and layered symbols (effects, fills, strokes, markers, texts, groups,
+// alignments and overrides), whose per-layer drawing lives in
+// symbol_layer_drawing.cpp.
 #pragma once
 
 #include "cim_rasterizer/flat_symbol.h"
+#include "cim_rasterizer/text_layer.h"
 
 #include "geometry/geometry.h"
+#include "geometry/polyline.h"
 #include "geometry/transformation_2d.h"
 
+#include <cstddef>
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -18,6 +28,41 @@
 
 namespace Wexo_ostrel {
 namespace Cim_rasterizer {
+
+class Symbol;
+class Symbol_layer;
+class Fill_layer;
+class Stroke_layer;
+class Marker_layer;
+class Group_layer;
+class Hatch_pattern;
+class Marker;
+class Overrides;
+class Alignment;
+class Boxed_layer;
+
+// Rasterised images by the identity of what they show. Each entry keeps its
+// key alive, so an address is never reused by another object while it is
+// cached; past `capacity` entries the least recently used one is dropped.
+class Image_cache {
+public:
+  static constexpr std::size_t default_capacity = 1024;
+  explicit Image_cache(std::size_t capacity = default_capacity) : capacity_(capacity) {}
+  std::shared_ptr<Flat::Image> find(const void* key);
+  // Keeps an entry already present for the key.
+  void insert(std::shared_ptr<const void> key, std::shared_ptr<Flat::Image> image);
+  void erase(const void* key);
+  std::size_t size() const { return order_.size(); }
+
+private:
+  struct Entry {
+    std::shared_ptr<const void> key;
+    std::shared_ptr<Flat::Image> image;
+  };
+  std::size_t capacity_;
+  std::list<Entry> order_; // most recently used first
+  std::unordered_map<const void*, std::list<Entry>::iterator> index_;
+};
 
 class Symbol_draw_helper {
 public:
@@ -31,6 +76,19 @@ public:
     double offset_x = 0;
     double offset_y = 0;
   };
+
+  // One layered draw in progress: the symbol, the geometry and, once asked
+  // for, the symbol's extent about the geometry.
+  struct Context {
+    std::shared_ptr<Symbol> symbol;
+    std::shared_ptr<Geometry::Geometry> geometry;
+    Geometry::Envelope_2D envelope;
+  };
+
+  // Most primitives one layer may hand to the back end in one draw; past
+  // it the layer's work is cut short (numbers from symbol files drive the
+  // counts of hatch lines, tiles and vertices).
+  static constexpr std::size_t max_primitives_per_layer = 1000000;
 
   Symbol_draw_helper() = default;
   virtual ~Symbol_draw_helper();
@@ -73,7 +131,43 @@ public:
   // The cached image of the marker, rasterised on first use.
   std::shared_ptr<Flat::Image> get_marker_image(const std::shared_ptr<Flat::Marker>& marker);
 
+  // Layered symbols. Textured fills and strokes default to tiling and
+  // placing the marker; texts default to the flat text primitives; the
+  // marker renderer draws simple, vector, character and picture markers.
+  virtual void draw_textured_fill(const Geometry::Multi_path& polygon, const std::shared_ptr<Marker>& marker,
+                                  double angle);
+  virtual void draw_textured_stroke(const Geometry::Multi_path& path, const std::shared_ptr<Marker>& marker);
+  virtual Geometry::Envelope_2D get_text_box(const std::string& text, const Font_info& font,
+                                             const Text_info& info);
+  virtual void draw_text(const std::string& text, const Font_info& font, const Text_info& info,
+                         const Placement& placement);
+  virtual void draw_marker(const std::shared_ptr<Marker>& marker, const Geometry::Point_2D& at,
+                           const Geometry::Transformation_2D& transform);
+  virtual std::shared_ptr<Flat::Image> rasterize_marker(const std::shared_ptr<Marker>&) { return {}; }
+  virtual std::shared_ptr<Flat::Image> rasterize_symbol(const std::shared_ptr<Symbol>&) { return {}; }
+
+  // Draws nothing for units per point that are 0 or not finite. The stacks
+  // are back at their depth when it returns or throws.
+  void draw(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g);
+  // Overrides change a private copy of the layers they name, never the
+  // symbol; an unnamed override with key 2 turns markers and texts of this
+  // draw by its degrees.
+  void draw(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g,
+            const std::shared_ptr<Overrides>& overrides);
+  void draw_marker(const std::shared_ptr<Marker>& marker);
+  std::shared_ptr<Flat::Image> get_marker_image(const std::shared_ptr<Marker>& marker);
+  std::shared_ptr<Flat::Image> get_symbol_image(const std::shared_ptr<Symbol>& symbol);
+  // Forgets the images made of the symbol and of its layers' markers, for
+  // a symbol changed in place.
+  void set_dirty(const std::shared_ptr<Symbol>& symbol);
+  std::size_t cached_image_count() const
+  {
+    return marker_images_.size() + symbol_images_.size() + layered_marker_images_.size() +
+           layered_symbol_images_.size();
+  }
+
   void set_device_scale(double sx, double sy);
+  // Degrees, as the map's rotation is kept.
   void set_device_rotation(double degrees);
   void set_device_anchor(double x, double y);
   void set_ref_scale_ratio(double ratio) { ref_scale_ratio_ = ratio; }
@@ -90,6 +184,9 @@ public:
   // then the world anchor and the units per point, then the device scale,
   // rotation and anchor.
   Geometry::Transformation_2D to_dev_transfo() const;
+  // The same chain stopped at map units.
+  Geometry::Transformation_2D to_world_transfo() const;
+  double device_rotation_radians() const { return device_rotation_ * pi_value_ / 180.0; }
 
   void push_transformation(const Geometry::Transformation_2D& t) { transforms_.push_back(t); }
   void pop_transformation()
@@ -100,8 +197,71 @@ public:
 
   bool m_rasterizing = false;
   int m_drawing_level = -1;
+  // Identifier of the top-level layer of a layered symbol being drawn.
+  int m_current_layer_id = -1;
+
+  // Depths of the stacks, for tests that check they balance.
+  std::size_t graphic_depth() const { return graphic_stack_.size(); }
+  std::size_t units_depth() const { return units_stack_.size(); }
+  std::size_t scale_depth() const { return scale_stack_.size(); }
+  std::size_t transformation_depth() const { return transforms_.size(); }
+  const Geometry::Transformation_2D& world_transformation() const { return world_transfo_; }
+  double symbol_angle() const { return symbol_angle_; }
+
+protected:
+  static constexpr double pi_value_ = 3.14159265358979323846;
+
+  void push_transfo_(const Geometry::Transformation_2D& t);
+  void pop_transfo_() { pop_transformation(); }
+  void push_internal_transfo_(const Geometry::Transformation_2D& t);
+  void pop_internal_transfo_() { internal_stack_.pop_back(); }
+  void multiply_with_internal_transfo_(Geometry::Transformation_2D& t) const;
+  double units_top_() const { return units_stack_.empty() ? geom_units_per_point_ : units_stack_.back(); }
+  double scale_top_() const { return scale_stack_.empty() ? 1.0 : scale_stack_.back(); }
+  const Geometry::Envelope_2D& query_symbol_env_();
+  void resolve_alignments_(Symbol& symbol);
+  void resolve_alignment_(const Geometry::Envelope_2D& reference, Geometry::Envelope_2D& box,
+                          Alignment& alignment) const;
+  static Alignment* get_layer_alignment_(const Symbol_layer& layer);
+  bool get_layer_box_(Symbol_layer& layer, Geometry::Envelope_2D& box);
+  Geometry::Envelope_2D get_marker_layer_box_(Marker_layer& layer);
+  Geometry::Envelope_2D get_text_layer_box_(Text_layer& layer);
+  Geometry::Envelope_2D get_group_layer_box_(Group_layer& layer);
+  Geometry::Point_2D get_align_offset_(const Alignment* alignment) const;
+  static bool can_rasterize_symbol_(const Symbol& symbol);
+  std::shared_ptr<Geometry::Geometry> adjust_arrow_width_(const Symbol& symbol,
+                                                          const std::shared_ptr<Geometry::Geometry>& g) const;
+  void draw_layers_(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw_layer_(const std::shared_ptr<Symbol_layer>& layer, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw_fill_layer_(Fill_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw_stroke_layer_(Stroke_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw_marker_layer_(Marker_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw_text_layer_(Text_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
+  void draw_group_layer_(Group_layer& layer, const std::shared_ptr<Geometry::Geometry>& g);
+  // Lines across the polygon's box grown by half a separation, one path
+  // each; null for a separation that draws nothing.
+  std::shared_ptr<Geometry::Polyline> build_hatch_polyline_(const Hatch_pattern& hatch,
+                                                            const Geometry::Multi_path& polygon) const;
+  // The simple, vector, character and picture marker renderers.
+  void draw_marker_shape_(const Marker& marker, const Geometry::Transformation_2D& transform);
+  // One more primitive of the current top-level layer; false once the
+  // layer has used its share.
+  bool count_primitive_() { return ++layer_primitives_ <= max_primitives_per_layer; }
+
+  std::vector<Context> graphic_stack_;
+  std::vector<double> units_stack_;
+  std::vector<double> scale_stack_;
+  std::vector<Geometry::Transformation_2D> internal_stack_;
+  std::vector<Geometry::Point_2D> align_offset_stack_;
+  Geometry::Transformation_2D world_transfo_;
+  Geometry::Point_2D origin_{0, 0};
+  double symbol_angle_ = 0; // degrees
+  int vector_marker_depth_ = 0;
+  std::size_t layer_primitives_ = 0;
 
 private:
+  struct Depths;
+
   void draw_layer_(const Flat::Symbol_layer& layer, const Geometry::Geometry& g, double angle);
   void draw_point_layer_(const Flat::Symbol_layer& layer, Geometry::Point_2D p, double angle);
 
@@ -113,15 +273,13 @@ private:
   double geom_units_per_point_ = 1;
   double ref_scale_ratio_ = 1;
   Geometry::Point_2D world_anchor_{0, 0};
-  Geometry::Transformation_2D internal_;
   mutable Geometry::Transformation_2D device_;
   mutable bool device_dirty_ = true;
   std::vector<Geometry::Transformation_2D> transforms_;
-  std::unordered_map<const Flat::Marker*, std::shared_ptr<Flat::Image>> marker_images_;
-  std::unordered_map<const Flat::Symbol*, std::shared_ptr<Flat::Image>> symbol_images_;
-  // Cache entries hold their keys alive so a pointer is never reused for
-  // another marker while its image is cached.
-  std::vector<std::shared_ptr<const void>> cache_owners_;
+  Image_cache marker_images_;
+  Image_cache symbol_images_;
+  Image_cache layered_marker_images_;
+  Image_cache layered_symbol_images_;
 };
 
 } // namespace Cim_rasterizer

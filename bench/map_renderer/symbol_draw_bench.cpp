@@ -1,0 +1,160 @@
+// Layered symbols through the drawing helper: 10,000 polylines of 50
+// vertices drawn with a two-layer dashed stroke symbol (3 and 1 points,
+// dashes 6 on 3) by the canvas back end into a 1024 x 1024 bitmap, beside
+// Cairo stroking the same lines with cairo_set_dash at the same widths; and
+// the graphic envelopes of 100,000 marker symbols measured by drawing them
+// into the envelope-only back end.
+#include <benchmark/benchmark.h>
+
+#include <cairo.h>
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "map_renderer/canvas_draw_helper.h"
+
+#include "cim_rasterizer/env_draw_helper.h"
+#include "cim_rasterizer/geometric_effect.h"
+#include "cim_rasterizer/marker.h"
+#include "cim_rasterizer/marker_layer.h"
+#include "cim_rasterizer/stroke_layer.h"
+#include "cim_rasterizer/symbol.h"
+
+#include "geometry/point.h"
+#include "geometry/polyline.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+namespace cim = Wexo_ostrel::Cim_rasterizer;
+
+constexpr int side = 1024;
+constexpr int count = 10000;
+const double widths[2] = {3, 1};
+
+struct Lines {
+  std::vector<std::vector<geo::Point_2D>> points;
+  std::vector<std::shared_ptr<geo::Geometry>> geometries;
+};
+
+// Pixel coordinates, y down.
+const Lines& lines()
+{
+  static const Lines l = [] {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> pos(20, side - 20), step(-6, 6);
+    Lines out;
+    for (int i = 0; i < count; ++i) {
+      std::vector<geo::Point_2D> line;
+      double x = pos(rng), y = pos(rng);
+      for (int v = 0; v < 50; ++v) {
+        line.emplace_back(x, y);
+        x += step(rng);
+        y += step(rng);
+      }
+      auto g = std::make_shared<geo::Polyline>();
+      g->add_path(line.data(), int(line.size()), true);
+      out.geometries.push_back(g);
+      out.points.push_back(std::move(line));
+    }
+    return out;
+  }();
+  return l;
+}
+
+std::shared_ptr<cim::Symbol> dashed_symbol()
+{
+  auto symbol = std::make_shared<cim::Symbol>();
+  for (double w : widths) {
+    auto layer = std::make_shared<cim::Stroke_layer>();
+    layer->m_stroke = std::make_shared<cim::Stroke>(w, cim::Color_RGBA{40, 40, 200, 255}, cim::Cap_type::Butt,
+                                                    cim::Join_type::Round);
+    auto dashes = std::make_shared<cim::Geometric_effect>();
+    dashes->set_type(cim::effect_dashes);
+    dashes->set_as_double_array(0, {6, 3});
+    layer->add_effect(dashes);
+    symbol->add_layer(layer);
+  }
+  return symbol;
+}
+
+void BM_helper_dashed_symbol(benchmark::State& state)
+{
+  const Lines& l = lines();
+  SkBitmap b;
+  b.setConfig(SkBitmap::kARGB_8888_Config, side, side);
+  b.allocPixels();
+  auto canvas = std::make_shared<SkCanvas>(b);
+  mr::Canvas_draw_helper helper(true);
+  helper.set_device_scale(1, 1); // one point a pixel, y down
+  helper.set_canvas(canvas);
+  const auto symbol = dashed_symbol();
+  cim::Symbol_draw_helper& base = helper;
+  for (auto _ : state) {
+    canvas->clear(0);
+    for (const auto& g : l.geometries)
+      base.draw(symbol, g);
+    benchmark::DoNotOptimize(b.getPixels());
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_helper_dashed_symbol)->Unit(benchmark::kMillisecond);
+
+void BM_cairo_dashed(benchmark::State& state)
+{
+  const Lines& l = lines();
+  std::vector<unsigned char> pixels(side * side * 4);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, side, side, side * 4);
+  cairo_t* cr = cairo_create(surface);
+  const double dashes[2] = {6, 3};
+  for (auto _ : state) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    cairo_set_source_rgba(cr, 40 / 255.0, 40 / 255.0, 200 / 255.0, 1);
+    cairo_set_dash(cr, dashes, 2, 0);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (const auto& line : l.points)
+      for (double w : widths) {
+        cairo_set_line_width(cr, w);
+        cairo_move_to(cr, line[0].x, line[0].y);
+        for (std::size_t i = 1; i < line.size(); ++i)
+          cairo_line_to(cr, line[i].x, line[i].y);
+        cairo_stroke(cr);
+      }
+    cairo_surface_flush(surface);
+    benchmark::DoNotOptimize(pixels.data());
+  }
+  cairo_destroy(cr);
+  cairo_surface_destroy(surface);
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_cairo_dashed)->Unit(benchmark::kMillisecond);
+
+void BM_graphic_envelope_of_marker_symbols(benchmark::State& state)
+{
+  std::vector<std::shared_ptr<cim::Symbol>> symbols;
+  for (int i = 0; i < 16; ++i) {
+    auto marker = std::make_shared<cim::Simple_marker>();
+    marker->m_size = 4 + i;
+    marker->m_fill_color = {200, 40, 40, 255};
+    auto layer = std::make_shared<cim::Marker_layer>();
+    layer->m_marker = marker;
+    auto symbol = std::make_shared<cim::Symbol>();
+    symbol->add_layer(layer);
+    symbols.push_back(symbol);
+  }
+  const auto at = std::make_shared<geo::Point>(100.0, 50.0);
+  for (auto _ : state) {
+    for (int i = 0; i < 100000; ++i)
+      benchmark::DoNotOptimize(symbols[i & 15]->get_graphic_envelope(at));
+  }
+  state.SetItemsProcessed(state.iterations() * 100000);
+}
+BENCHMARK(BM_graphic_envelope_of_marker_symbols)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,149 @@
+// Layered symbols painted by the canvas back end at two pixel densities:
+// hatch lines land every separation and stay inside the polygon, dashes
+// leave their gaps unpainted, and a hit test and a canvas task may draw one
+// symbol at the same time.
+#include "map_renderer/canvas_draw_helper.h"
+
+#include "canvas_test_support.h"
+
+#include "cim_rasterizer/fill_layer.h"
+#include "cim_rasterizer/geometric_effect.h"
+#include "cim_rasterizer/marker.h"
+#include "cim_rasterizer/marker_layer.h"
+#include "cim_rasterizer/pattern.h"
+#include "cim_rasterizer/stroke_layer.h"
+#include "cim_rasterizer/symbol.h"
+
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "platform/sk_recording_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+namespace {
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using namespace canvas_test;
+namespace Cim = Wexo_ostrel::Cim_rasterizer;
+
+const Cim::Color_RGBA black{0, 0, 0, 255};
+
+// Geometry in points drawn at `ppi`, y up from the bitmap's bottom edge.
+struct Canvas {
+  double k; // pixels per point
+  int size;
+  SkBitmap bitmap;
+  std::shared_ptr<SkRecordingCanvas> canvas;
+  Canvas_draw_helper helper{false};
+
+  Canvas(double ppi, double points)
+      : k(ppi / 72.0), size(static_cast<int>(std::ceil(points * ppi / 72.0))), bitmap(make_bitmap(size, size)),
+        canvas(std::make_shared<SkRecordingCanvas>(bitmap))
+  {
+    helper.set_device_scale(k, -k);
+    helper.set_device_anchor(0, size);
+    helper.set_canvas(canvas);
+  }
+  // The pixel under the point (x, y) in points.
+  bool painted(double x, double y) const
+  {
+    return pixel(bitmap, static_cast<int>(x * k), static_cast<int>(size - y * k))[3] != 0;
+  }
+  void draw(const std::shared_ptr<Cim::Symbol>& symbol, const std::shared_ptr<Geometry::Geometry>& g)
+  {
+    static_cast<Cim::Symbol_draw_helper&>(helper).draw(symbol, g);
+  }
+};
+
+std::shared_ptr<Geometry::Polygon> square(double x0, double y0, double x1, double y1)
+{
+  auto p = std::make_shared<Geometry::Polygon>();
+  p->add_envelope(Geometry::Envelope_2D(x0, y0, x1, y1), false);
+  return p;
+}
+
+std::shared_ptr<Cim::Symbol> symbol_of(const std::shared_ptr<Cim::Symbol_layer>& layer)
+{
+  auto s = std::make_shared<Cim::Symbol>();
+  s->add_layer(layer);
+  return s;
+}
+
+TEST(Layered_symbol_canvas, hatch_lines_fall_every_separation_inside_the_polygon)
+{
+  for (double ppi : {96.0, 192.0}) {
+    SCOPED_TRACE(ppi);
+    Canvas c(ppi, 80);
+    auto hatch = std::make_shared<Cim::Hatch_pattern>(black, 2.0, 10.0, 0.0);
+    c.draw(symbol_of(std::make_shared<Cim::Fill_layer>(hatch)), square(10, 10, 60, 60));
+    for (int j = 1; j <= 5; ++j) {
+      const double y = 10.0 * j;
+      EXPECT_TRUE(c.painted(35, y + 0.5)) << y;    // on a line, inside
+      EXPECT_FALSE(c.painted(35, y + 5)) << y + 5; // between lines
+      EXPECT_FALSE(c.painted(70, y)) << y;         // clipped outside
+    }
+  }
+}
+
+TEST(Layered_symbol_canvas, dashes_leave_their_gaps_unpainted)
+{
+  for (double ppi : {96.0, 192.0}) {
+    SCOPED_TRACE(ppi);
+    Canvas c(ppi, 80);
+    auto stroke = std::make_shared<Cim::Stroke_layer>();
+    stroke->m_stroke = std::make_shared<Cim::Stroke>(4.0, black, Cim::Cap_type::Butt, Cim::Join_type::Miter);
+    auto dashes = std::make_shared<Cim::Geometric_effect>();
+    dashes->set_type(Cim::effect_dashes);
+    dashes->set_as_double_array(0, {6, 3});
+    stroke->add_effect(dashes);
+    auto line = std::make_shared<Geometry::Polyline>();
+    line->start_path(0, 40);
+    line->line_to(72, 40);
+    c.draw(symbol_of(stroke), line);
+    int dashes_seen = 0, gaps_seen = 0;
+    for (int period = 0; period < 7; ++period) {
+      dashes_seen += c.painted(period * 9 + 3, 40);
+      gaps_seen += !c.painted(period * 9 + 7.5, 40);
+    }
+    EXPECT_EQ(dashes_seen, 7);
+    EXPECT_EQ(gaps_seen, 7);
+    EXPECT_FALSE(c.painted(36, 46)); // half the width is 2 points
+  }
+}
+
+TEST(Layered_symbol_canvas_concurrency, a_canvas_task_and_a_hit_test_draw_one_symbol)
+{
+  auto marker = std::make_shared<Cim::Simple_marker>();
+  marker->m_size = 8;
+  marker->m_fill_color = black;
+  auto layer = std::make_shared<Cim::Marker_layer>();
+  layer->m_marker = marker;
+  auto hatch = std::make_shared<Cim::Hatch_pattern>(black, 1.0, 4.0, 45.0);
+  auto symbol = std::make_shared<Cim::Symbol>();
+  symbol->add_layer(layer);
+  symbol->add_layer(std::make_shared<Cim::Fill_layer>(hatch));
+  const auto at = std::make_shared<Geometry::Point>(20.0, 20.0);
+  const auto area = square(5, 5, 35, 35);
+  auto work = [&](int* painted) {
+    for (int i = 0; i < 20; ++i) {
+      Canvas c(96, 40);
+      c.draw(symbol, at);
+      c.draw(symbol, area);
+      *painted += c.painted(20, 20);
+    }
+  };
+  int a = 0, b = 0;
+  std::thread first(work, &a);
+  std::thread second(work, &b);
+  first.join();
+  second.join();
+  EXPECT_EQ(a, 20);
+  EXPECT_EQ(b, 20);
+}
+
+} // namespace
