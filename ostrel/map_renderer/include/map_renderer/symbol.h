@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -100,6 +101,9 @@ protected:
   // Called before the cache is read, for kinds whose cache hangs on
   // another symbol's.
   virtual void check_cache_() {}
+  // Held across the cache check and the build, for kinds whose settings
+  // another thread may replace (pictures); none by default.
+  virtual std::unique_lock<std::recursive_mutex> lock_cache_() const { return {}; }
   void set_internal_symbol_(Internal_symbol_use_case use, std::shared_ptr<Cim_rasterizer::Symbol> symbol)
   {
     internal_[use == pick ? 1 : 0] = std::move(symbol);

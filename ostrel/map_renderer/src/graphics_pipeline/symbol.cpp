@@ -3,6 +3,8 @@
 // so a change to one copy never shows on the other.
 #include "map_renderer/symbol.h"
 
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "map_renderer/renderer_settings.h"
@@ -52,6 +54,7 @@ void Symbol::set_dirty()
 
 std::shared_ptr<Cim_rasterizer::Symbol> Symbol::get_internal_symbol(Internal_symbol_use_case use)
 {
+  const auto guard = lock_cache_();
   check_cache_();
   auto& slot = internal_[use == pick ? 1 : 0];
   if (!slot)
@@ -96,6 +99,8 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(Symbol_type type)
     return Simple_line_symbol::create();
   case Symbol_type::simple_fill:
     return Simple_fill_symbol::create();
+  case Symbol_type::picture_marker:
+    return Picture_marker_symbol::create();
   default:
     return nullptr;
   }

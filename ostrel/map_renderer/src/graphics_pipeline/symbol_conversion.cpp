@@ -224,5 +224,38 @@ std::shared_ptr<cim::Symbol> create_symbol_sms(Simple_marker_symbol::Style style
   return symbol;
 }
 
+std::shared_ptr<cim::Picture_marker> create_picture_marker(float w, float h, double angle, double x_offset,
+                                                          double y_offset, int opacity,
+                                                          const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                                                          float x_anchor, float y_anchor)
+{
+  if (!image || !image->has_data() || !(w > 0) || !(h > 0))
+    return nullptr;
+  auto marker = std::make_shared<cim::Picture_marker>();
+  marker->m_size = h;
+  marker->m_rotation = angle;
+  marker->set_image_data(image);
+  // Stretches the picture's own aspect to w by h.
+  marker->m_scale_x = static_cast<float>(image->height()) * w / (static_cast<float>(image->width()) * h);
+  marker->m_offset_x = x_offset;
+  marker->m_offset_y = y_offset;
+  marker->m_opacity = opacity;
+  marker->m_anchor_point = {x_anchor, y_anchor};
+  return marker;
+}
+
+std::shared_ptr<cim::Symbol> create_symbol_pms(float w, float h, double angle, double x_offset, double y_offset,
+                                               int opacity, const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                                               float x_anchor, float y_anchor)
+{
+  auto layer = std::make_shared<cim::Marker_layer>();
+  if (image)
+    layer->m_marker = create_picture_marker(w, h, angle, x_offset, y_offset, opacity, image, x_anchor, y_anchor);
+  auto symbol = std::make_shared<cim::Symbol>();
+  symbol->m_symbol_type = cim::Symbol::symbol_point;
+  symbol->add_layer(layer);
+  return symbol;
+}
+
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

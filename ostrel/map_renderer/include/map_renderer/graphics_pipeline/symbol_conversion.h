@@ -5,9 +5,11 @@
 // do nothing for an empty pointer.
 #pragma once
 
+#include "cim_rasterizer/marker.h"
 #include "cim_rasterizer/stroke_style.h"
 #include "cim_rasterizer/symbol.h"
 #include "geometry/polygon.h"
+#include "hal/image_argb_32.h"
 #include "map_renderer/symbol.h"
 
 #include <memory>
@@ -35,6 +37,16 @@ create_symbol_sms(Simple_marker_symbol::Style style, double size, const Cim_rast
                   Simple_line_symbol::Style outline_style, double outline_width,
                   const Cim_rasterizer::Color_RGBA& outline_color, double angle, double x_offset,
                   double y_offset);
+// A picture of w by h points (the picture's own aspect stretched to it),
+// or null without an image with pixels or without a size.
+std::shared_ptr<Cim_rasterizer::Picture_marker>
+create_picture_marker(float width, float height, double angle, double x_offset, double y_offset, int opacity,
+                      const std::shared_ptr<HAL::Image_ARGB_32>& image, float x_anchor, float y_anchor);
+// A point symbol of one marker layer holding that picture.
+std::shared_ptr<Cim_rasterizer::Symbol>
+create_symbol_pms(float width, float height, double angle, double x_offset, double y_offset, int opacity,
+                  const std::shared_ptr<HAL::Image_ARGB_32>& image, float x_anchor, float y_anchor);
+
 // The dash template (points) of a dashed style for a line of the width;
 // empty for the solid and null styles.
 std::vector<double> dash_template(Simple_line_symbol::Style style, double width);
