@@ -6,6 +6,8 @@
 // offsets with three significant digits.
 #include "map_renderer/graphics_pipeline/symbol_json.h"
 
+#include "map_renderer/graphics_pipeline/cim_symbol.h"
+
 #include "common/exception.h"
 #include "common/json_parser.h"
 #include "common/json_writer.h"
@@ -186,21 +188,26 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(JSON_parser& parser)
   parser.push_position();
   std::string name;
   std::optional<Symbol_type> type;
+  bool several = false;
   while (next_symbol_member(parser, name)) {
     if (name != "type") {
       skip_value(parser);
       continue;
     }
     Symbol_type found;
-    if (parser.current_token() == JSON_iterator::value_string && symbol_type_from_name(parser.current_string(), found))
+    if (parser.current_token() == JSON_iterator::value_string && symbol_type_from_name(parser.current_string(), found)) {
       type = found;
+      several = parser.current_string() == "wexoMultiPartCIMSymbol";
+    }
     break;
   }
   // Back on the object's start: the kind's reader reads it whole.
   parser.pop_position();
   if (!type)
     return nullptr;
-  auto symbol = create(*type);
+  // A multi-part document makes a multi-part symbol, which writes every
+  // part back.
+  auto symbol = several ? CIM_symbol::create(CIM_symbol::multi_part) : create(*type);
   if (symbol)
     symbol->from_JSON(parser);
   return symbol;
