@@ -212,9 +212,15 @@ protected:
   Fill_symbol& operator=(const Fill_symbol& other);
   // Copies get their own outline.
   void clone_outline_from_(const Fill_symbol& source);
+  // Appends the outline's layered symbol of the use case (shared layers)
+  // and remembers which one was used.
+  void append_outline_layers_(Cim_rasterizer::Symbol& symbol, Internal_symbol_use_case use);
+  // Builds again when the outline has dropped or rebuilt its own.
+  void check_cache_() override;
 
 private:
   std::shared_ptr<Line_symbol> outline_;
+  std::array<std::weak_ptr<Cim_rasterizer::Symbol>, 2> outline_built_from_;
 };
 
 class Simple_fill_symbol final : public Fill_symbol {
@@ -247,14 +253,10 @@ public:
 
 protected:
   void build_internal_symbol(Internal_symbol_use_case use) override;
-  void check_cache_() override;
   std::shared_ptr<Cim_rasterizer::Flat::Symbol> build_cim_() const override;
 
 private:
   Style style_ = Style::solid;
-  // The outline's layered symbols the cached ones were built from: when the
-  // outline drops its own, the fill builds again.
-  std::array<std::weak_ptr<Cim_rasterizer::Symbol>, 2> outline_built_from_;
 };
 
 class Marker_symbol : public Symbol_2D {

@@ -47,6 +47,30 @@ std::shared_ptr<HAL::Image_ARGB_32> Symbol_image::decode_image(const std::string
   return image && image->has_data() ? image : nullptr;
 }
 
+bool Symbol_image::content_type_from_name(const std::string& name, Content_type& type)
+{
+  if (name == "image/png")
+    type = png;
+  else if (name == "image/jpeg")
+    type = jpeg;
+  else
+    return false;
+  return true;
+}
+
+bool Symbol_image::encode_image(HAL::Image_ARGB_32& image, Content_type type, std::string& text)
+{
+  return image.get_encoded_data(type == png ? HAL::Image_ARGB_32::png_encoder : HAL::Image_ARGB_32::jpeg_encoder,
+                                text);
+}
+
+const char* Symbol_image::content_type_name(Content_type type)
+{
+  if (type != png && type != jpeg)
+    throw Common::Invalid_argument_exception("Invalid JSON. contentType unknown", Common::component_map_renderer);
+  return type == png ? "image/png" : "image/jpeg";
+}
+
 bool Symbol_image::image_download_required() const
 {
   const auto held = image();
@@ -227,14 +251,11 @@ void Picture_marker_symbol::from_JSON(Common::JSON_parser& parser)
         Platform::log_print(Platform::log_error, "Ostrel",
                             "Picture_marker_symbol: Error creating Image_ARGB_32 from JSON string!");
     } else if (name == "contentType") {
-      const auto text = parser.current_string();
-      if (text == "image/png")
-        content = png;
-      else if (text == "image/jpeg")
-        content = jpeg;
-      else
+      Content_type type = png;
+      if (!content_type_from_name(parser.current_string(), type))
         throw Common::Invalid_argument_exception("Invalid JSON. PictureMarker contentType unknown.",
                                                  Common::component_map_renderer);
+      content = type;
     } else if (name == "color") {
       color = read_symbol_color(parser, {255, 255, 255, 255});
     } else if (name == "width") {
@@ -296,14 +317,11 @@ std::string Picture_marker_symbol::to_JSON() const
   const auto held = image();
   if (held) {
     std::string data;
-    if (!held->get_encoded_data(content_type_ == png ? HAL::Image_ARGB_32::png_encoder : HAL::Image_ARGB_32::jpeg_encoder,
-                                data))
+    if (!encode_image(*held, content_type_, data))
       throw Common::Invalid_argument_exception("Invalid JSON. image encoding unknown", Common::component_map_renderer);
     writer.add_pair("imageData", data);
   }
-  if (content_type_ != png && content_type_ != jpeg)
-    throw Common::Invalid_argument_exception("Invalid JSON. contentType unknown", Common::component_map_renderer);
-  writer.add_pair("contentType", content_type_ == png ? "image/png" : "image/jpeg");
+  writer.add_pair("contentType", content_type_name(content_type_));
   write_symbol_color(writer, "color", color());
   write_symbol_number(writer, "width", width());
   write_symbol_number(writer, "height", height());

@@ -4,6 +4,7 @@
 #include "map_renderer/symbol.h"
 
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
+#include "map_renderer/graphics_pipeline/picture_fill_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 
 #include "common/exception.h"
@@ -102,6 +103,8 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(Symbol_type type)
     return Simple_fill_symbol::create();
   case Symbol_type::picture_marker:
     return Picture_marker_symbol::create();
+  case Symbol_type::picture_fill:
+    return Picture_fill_symbol::create();
   case Symbol_type::CIM:
     return CIM_symbol::create(CIM_symbol::standard);
   default:

@@ -257,5 +257,12 @@ std::shared_ptr<cim::Symbol> create_symbol_pms(float w, float h, double angle, d
   return symbol;
 }
 
+void add_picture_fill_layer(const std::shared_ptr<cim::Symbol>& symbol, const std::shared_ptr<cim::Marker>& marker,
+                            double angle)
+{
+  if (symbol)
+    symbol->add_layer(std::make_shared<cim::Fill_layer>(std::make_shared<cim::Texture_pattern>(marker, angle)));
+}
+
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -92,25 +92,29 @@ void Simple_fill_symbol::build_internal_symbol(Internal_symbol_use_case use)
     add_fill_layer(symbol, opaque(color()), Style::solid);
   else
     add_fill_layer(symbol, color(), style_);
-  std::shared_ptr<cim::Symbol> from_outline;
-  if (outline()) {
-    // The outline's layers are shared, not copied.
-    from_outline = outline()->get_internal_symbol(use);
-    for (unsigned i = 0; i < from_outline->get_layer_count(); ++i)
-      symbol->add_layer(from_outline->get_layer(i));
-  }
-  outline_built_from_[use == pick ? 1 : 0] = from_outline;
+  append_outline_layers_(*symbol, use);
   set_internal_symbol_(use, std::move(symbol));
 }
 
-void Simple_fill_symbol::check_cache_()
+void Fill_symbol::append_outline_layers_(cim::Symbol& symbol, Internal_symbol_use_case use)
 {
-  if (!outline())
+  std::shared_ptr<cim::Symbol> from_outline;
+  if (outline_) {
+    // The outline's layers are shared, not copied.
+    from_outline = outline_->get_internal_symbol(use);
+    for (unsigned i = 0; i < from_outline->get_layer_count(); ++i)
+      symbol.add_layer(from_outline->get_layer(i));
+  }
+  outline_built_from_[use == pick ? 1 : 0] = from_outline;
+}
+
+void Fill_symbol::check_cache_()
+{
+  if (!outline_)
     return;
   for (int use = 0; use < 2; ++use) {
-    const auto held = outline()->cached_internal_symbol(Internal_symbol_use_case(use));
-    if (cached_internal_symbol(Internal_symbol_use_case(use)) &&
-        (!held || held != outline_built_from_[use].lock())) {
+    const auto held = outline_->cached_internal_symbol(Internal_symbol_use_case(use));
+    if (cached_internal_symbol(Internal_symbol_use_case(use)) && (!held || held != outline_built_from_[use].lock())) {
       set_dirty();
       return;
     }

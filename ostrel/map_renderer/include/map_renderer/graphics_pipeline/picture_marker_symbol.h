@@ -22,6 +22,9 @@ namespace Map_renderer {
 
 class Symbol_image {
 public:
+  // The encoding of written image data.
+  enum Content_type : int { jpeg = 0, png = 1 };
+
   virtual ~Symbol_image() = default;
   const std::string& url() const { return url_; }
   void set_url(const std::string& url) { url_ = url; }
@@ -39,6 +42,12 @@ public:
   // Decodes encoded picture bytes; null when they are no picture or their
   // header says they are larger than max_image_side on a side.
   static std::shared_ptr<HAL::Image_ARGB_32> decode_image(const std::string& bytes);
+  // "image/png" and "image/jpeg"; false for other text.
+  static bool content_type_from_name(const std::string& name, Content_type& type);
+  // The image encoded as base64 text; false when it cannot be encoded.
+  static bool encode_image(HAL::Image_ARGB_32& image, Content_type type, std::string& text);
+  // The member name of the type; Invalid_argument_exception outside the two.
+  static const char* content_type_name(Content_type type);
 
 protected:
   Symbol_image() = default;
@@ -57,8 +66,6 @@ private:
 
 class Picture_marker_symbol final : public Marker_symbol, public Symbol_image {
 public:
-  enum Content_type : int { jpeg = 0, png = 1 };
-
   // White, no image, sized 0.
   Picture_marker_symbol();
   // Sized from the image at 96 dpi.

@@ -47,6 +47,10 @@ std::shared_ptr<Cim_rasterizer::Symbol>
 create_symbol_pms(float width, float height, double angle, double x_offset, double y_offset, int opacity,
                   const std::shared_ptr<HAL::Image_ARGB_32>& image, float x_anchor, float y_anchor);
 
+// A fill layer repeating the marker, appended to the symbol.
+void add_picture_fill_layer(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol,
+                            const std::shared_ptr<Cim_rasterizer::Marker>& marker, double angle);
+
 // The dash template (points) of a dashed style for a line of the width;
 // empty for the solid and null styles.
 std::vector<double> dash_template(Simple_line_symbol::Style style, double width);
