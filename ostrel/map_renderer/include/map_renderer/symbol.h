@@ -19,7 +19,10 @@
 #include "cim_rasterizer/flat_symbol.h"
 #include "cim_rasterizer/symbol.h"
 #include "geometry/envelope_2d.h"
+#include "geometry/geometry.h"
 #include "map_renderer/color_rgba.h"
+
+class SkBitmap;
 
 namespace Wexo_ostrel {
 namespace Common {
@@ -143,6 +146,18 @@ public:
   virtual void push_symbols(Cim_list& out, float angle, Internal_symbol_use_case use) const;
   // An angle in degrees brought into [0, 360).
   static double normalize_angle(double degrees);
+
+  // The symbol drawn into a new ARGB bitmap of the size over the
+  // background, at dpi (the map's pixels per inch when 0). Sizes outside 1
+  // to max_swatch_side throw Invalid_argument_exception.
+  static constexpr int max_swatch_side = 4096;
+  virtual std::shared_ptr<SkBitmap> get_legend_swatch(const std::shared_ptr<Geometry::Geometry>& geometry, int width,
+                                                      int height, const Cim_rasterizer::Color_RGBA& background,
+                                                      float dpi) const;
+  // Over a sample geometry of the type: a point in the middle, a diagonal,
+  // or a rectangle, each kept inside by the symbol's reach.
+  virtual std::shared_ptr<SkBitmap> get_legend_swatch(Geometry::Geometry::Geometry_type type, int width, int height,
+                                                      const Cim_rasterizer::Color_RGBA& background, float dpi) const;
 
 protected:
   using Symbol::Symbol;
