@@ -296,3 +296,25 @@ TEST(Symbol_json_writers, StyleOutsideTheTableThrows)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Symbol_json_readers, ReadingChangesDropWhatWasBuilt)
+{
+  auto marker = mr::Simple_marker_symbol::create();
+  const auto before = marker->get_internal_symbol(mr::Symbol::display);
+  marker->from_JSON(std::string(R"({"style":"wexoSMSX"})"));
+  EXPECT_NE(marker->get_internal_symbol(mr::Symbol::display), before);
+
+  auto fill = mr::Simple_fill_symbol::create();
+  const auto built = fill->get_internal_symbol(mr::Symbol::display);
+  fill->from_JSON(std::string(R"({"style":"wexoSFSCross"})"));
+  EXPECT_NE(fill->get_internal_symbol(mr::Symbol::display), built);
+
+  auto lined = mr::Simple_marker_symbol::create();
+  const auto plain = lined->get_internal_symbol(mr::Symbol::display);
+  lined->from_JSON(std::string(R"({"outline":{"width":1}})"));
+  EXPECT_NE(lined->get_internal_symbol(mr::Symbol::display), plain);
+}
+
+} // namespace
