@@ -16,12 +16,15 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
 using Common::JSON_iterator;
 using Common::JSON_parser;
+
+using namespace std::string_view_literals;
 
 namespace {
 
@@ -46,7 +49,7 @@ constexpr std::array<Type_name, 7> type_names{{{"wexoSMS", Symbol_type::simple_m
 
 template <class Style, std::size_t N>
 struct Style_names {
-  std::array<const char*, N> names; // indexed by the style's value
+  std::array<std::string_view, N> names; // indexed by the style's value
 };
 
 constexpr Style_names<Simple_marker_symbol::Style, 6> marker_styles{
@@ -72,7 +75,7 @@ const char* style_name(const Style_names<Style, N>& table, Style style)
   const auto i = static_cast<std::size_t>(style);
   if (i >= N)
     fail("Invalid JSON. style unknown");
-  return table.names[i];
+  return table.names[i].data(); // the literals end in a zero
 }
 
 bool is_integer(JSON_iterator::JSON_token token)
@@ -162,13 +165,14 @@ void write_nested_symbol(Common::JSON_string_writer& writer, const char* name, c
   if (text.empty())
     return;
   writer.add_field_name(name);
-  writer.add_JSON(text);
+  // Our own writers made the text: no need to read it again.
+  writer.add_JSON(text, false);
 }
 
 bool symbol_type_from_name(const std::string& name, Symbol_type& type)
 {
   for (const auto& entry : type_names)
-    if (name == entry.name) {
+    if (name == std::string_view(entry.name)) {
       type = entry.type;
       return true;
     }
@@ -190,14 +194,14 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(JSON_parser& parser)
   std::optional<Symbol_type> type;
   bool several = false;
   while (next_symbol_member(parser, name)) {
-    if (name != "type") {
+    if (name != "type"sv) {
       skip_value(parser);
       continue;
     }
     Symbol_type found;
     if (parser.current_token() == JSON_iterator::value_string && symbol_type_from_name(parser.current_string(), found)) {
       type = found;
-      several = parser.current_string() == "wexoMultiPartCIMSymbol";
+      several = parser.current_string() == "wexoMultiPartCIMSymbol"sv;
     }
     break;
   }
@@ -227,11 +231,11 @@ void Simple_line_symbol::from_JSON(JSON_parser& parser)
   std::optional<Cim_rasterizer::Color_RGBA> color;
   std::string name;
   while (next_symbol_member(parser, name)) {
-    if (name == "style") {
+    if (name == "style"sv) {
       style = style_from_name(line_styles, parser.current_string(), "Invalid JSON. simpleLineSymbol type unknown");
-    } else if (name == "width") {
+    } else if (name == "width"sv) {
       width = static_cast<float>(parser.current_double_value());
-    } else if (name == "color") {
+    } else if (name == "color"sv) {
       color = read_symbol_color(parser, {0, 0, 0, 255});
     } else {
       skip_value(parser);
@@ -254,7 +258,9 @@ std::string Simple_line_symbol::to_JSON() const
   write_symbol_color(writer, "color", color());
   write_symbol_number(writer, "width", width_points());
   writer.end_object();
-  return writer.get_JSON_string();
+  std::string text;
+  writer.move_JSON_to_string(text);
+  return text;
 }
 
 void Simple_marker_symbol::from_JSON(JSON_parser& parser)
@@ -268,25 +274,25 @@ void Simple_marker_symbol::from_JSON(JSON_parser& parser)
   std::shared_ptr<Simple_line_symbol> outline;
   std::string name;
   while (next_symbol_member(parser, name)) {
-    if (name == "style") {
+    if (name == "style"sv) {
       style =
           style_from_name(marker_styles, parser.current_string(), "Invalid JSON. simpleMarkerSymbol type unknown");
-    } else if (name == "size") {
+    } else if (name == "size"sv) {
       size = static_cast<float>(parser.current_double_value());
-    } else if (name == "color") {
+    } else if (name == "color"sv) {
       color = read_symbol_color(parser, {255, 255, 255, 255});
-    } else if (name == "angle") {
+    } else if (name == "angle"sv) {
       angle = parser.current_double_value();
-    } else if (name == "xoffset") {
+    } else if (name == "xoffset"sv) {
       xoffset = static_cast<float>(parser.current_double_value());
-    } else if (name == "yoffset") {
+    } else if (name == "yoffset"sv) {
       yoffset = static_cast<float>(parser.current_double_value());
-    } else if (name == "outline") {
+    } else if (name == "outline"sv) {
       // A simple line whatever "type" the nested object names.
       outline = Simple_line_symbol::create();
       outline->from_JSON(parser);
-    } else if (name == "angleAlignment") {
-      alignment = parser.current_string() == "map" ? Marker_angle_alignment::map : Marker_angle_alignment::screen;
+    } else if (name == "angleAlignment"sv) {
+      alignment = parser.current_string() == "map"sv ? Marker_angle_alignment::map : Marker_angle_alignment::screen;
     } else {
       skip_value(parser);
     }
@@ -324,7 +330,9 @@ std::string Simple_marker_symbol::to_JSON() const
   write_symbol_number(writer, "yoffset", offset_y());
   write_nested_symbol(writer, "outline", outline_.get());
   writer.end_object();
-  return writer.get_JSON_string();
+  std::string text;
+  writer.move_JSON_to_string(text);
+  return text;
 }
 
 void Simple_fill_symbol::from_JSON(JSON_parser& parser)
@@ -335,11 +343,11 @@ void Simple_fill_symbol::from_JSON(JSON_parser& parser)
   std::shared_ptr<Line_symbol> outline;
   std::string name;
   while (next_symbol_member(parser, name)) {
-    if (name == "style") {
+    if (name == "style"sv) {
       style = style_from_name(fill_styles, parser.current_string(), "Invalid JSON. simapleFillSymbol type unknown");
-    } else if (name == "color") {
+    } else if (name == "color"sv) {
       color = read_symbol_color(parser, {0, 0, 0, 255});
-    } else if (name == "outline") {
+    } else if (name == "outline"sv) {
       // Only a line can outline a fill.
       outline = std::dynamic_pointer_cast<Line_symbol>(Symbol_2D::create(parser));
       if (!outline)
@@ -365,7 +373,9 @@ std::string Simple_fill_symbol::to_JSON() const
   write_symbol_color(writer, "color", color());
   write_nested_symbol(writer, "outline", outline().get());
   writer.end_object();
-  return writer.get_JSON_string();
+  std::string text;
+  writer.move_JSON_to_string(text);
+  return text;
 }
 
 } // namespace Map_renderer
