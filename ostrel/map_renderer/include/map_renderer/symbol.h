@@ -27,7 +27,8 @@ class SkBitmap;
 namespace Wexo_ostrel {
 namespace Common {
 class JSON_parser;
-}
+class JSON_string_writer;
+} // namespace Common
 namespace Map_renderer {
 
 // Kind codes; the family shows in the bits 0x100 marker, 0x200 line and
@@ -203,6 +204,8 @@ public:
   using Symbol::from_JSON;
   void from_JSON(Common::JSON_parser& parser) override;
   std::string to_JSON() const override;
+  // The same object written into another symbol's writer.
+  void write_JSON(Common::JSON_string_writer& writer) const;
   std::shared_ptr<Symbol> clone() const override;
   Geometry::Envelope_2D get_inflate_envelope() const override;
 

@@ -26,6 +26,10 @@ using Common::JSON_parser;
 
 using namespace std::string_view_literals;
 
+// Room for a simple symbol's text with its outline, so that writing does
+// not grow the buffer.
+constexpr std::size_t symbol_text_capacity = 224;
+
 namespace {
 
 [[noreturn]] void fail(const char* message)
@@ -161,6 +165,12 @@ void write_nested_symbol(Common::JSON_string_writer& writer, const char* name, c
 {
   if (!symbol)
     return;
+  if (const auto* line = dynamic_cast<const Simple_line_symbol*>(symbol)) {
+    // Outlines, the usual nested symbols, write straight into the writer.
+    writer.add_field_name(name);
+    line->write_JSON(writer);
+    return;
+  }
   const std::string text = symbol->to_JSON();
   if (text.empty())
     return;
@@ -249,15 +259,21 @@ void Simple_line_symbol::from_JSON(JSON_parser& parser)
     set_color(*color);
 }
 
-std::string Simple_line_symbol::to_JSON() const
+void Simple_line_symbol::write_JSON(Common::JSON_string_writer& writer) const
 {
-  Common::JSON_string_writer writer;
   writer.start_object();
   writer.add_pair("type", "wexoSLS");
   writer.add_pair("style", style_name(line_styles, style_));
   write_symbol_color(writer, "color", color());
   write_symbol_number(writer, "width", width_points());
   writer.end_object();
+}
+
+std::string Simple_line_symbol::to_JSON() const
+{
+  Common::JSON_string_writer writer;
+  writer.reserve(symbol_text_capacity);
+  write_JSON(writer);
   std::string text;
   writer.move_JSON_to_string(text);
   return text;
@@ -320,6 +336,7 @@ void Simple_marker_symbol::from_JSON(JSON_parser& parser)
 std::string Simple_marker_symbol::to_JSON() const
 {
   Common::JSON_string_writer writer;
+  writer.reserve(symbol_text_capacity);
   writer.start_object();
   writer.add_pair("type", "wexoSMS");
   writer.add_pair("style", style_name(marker_styles, style_));
@@ -367,6 +384,7 @@ void Simple_fill_symbol::from_JSON(JSON_parser& parser)
 std::string Simple_fill_symbol::to_JSON() const
 {
   Common::JSON_string_writer writer;
+  writer.reserve(symbol_text_capacity);
   writer.start_object();
   writer.add_pair("type", "wexoSFS");
   writer.add_pair("style", style_name(fill_styles, style_));
