@@ -34,47 +34,6 @@ std::uint32_t big_endian_32(const std::string& b, std::size_t at)
          (std::uint32_t(std::uint8_t(b[at + 2])) << 8) | std::uint32_t(std::uint8_t(b[at + 3]));
 }
 
-// Width and height from a PNG's header chunk or a JPEG's start-of-frame
-// segment; false when the bytes are neither or are cut short.
-bool image_header_size(const std::string& b, std::uint32_t& width, std::uint32_t& height)
-{
-  static const char png_signature[] = "\x89PNG\r\n\x1a\n";
-  if (b.size() >= 24 && b.compare(0, 8, png_signature, 8) == 0 && b.compare(12, 4, "IHDR") == 0) {
-    width = big_endian_32(b, 16);
-    height = big_endian_32(b, 20);
-    return true;
-  }
-  if (b.size() < 4 || std::uint8_t(b[0]) != 0xFF || std::uint8_t(b[1]) != 0xD8)
-    return false;
-  std::size_t at = 2;
-  while (at + 4 <= b.size()) {
-    if (std::uint8_t(b[at]) != 0xFF)
-      return false;
-    const std::uint8_t marker = std::uint8_t(b[at + 1]);
-    if (marker == 0xFF) { // fill byte
-      ++at;
-      continue;
-    }
-    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-      at += 2;
-      continue;
-    }
-    const std::size_t length = (std::size_t(std::uint8_t(b[at + 2])) << 8) | std::uint8_t(b[at + 3]);
-    const bool start_of_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
-                                marker != 0xC8 && marker != 0xCC;
-    if (start_of_frame) {
-      if (at + 9 > b.size())
-        return false;
-      height = (std::uint32_t(std::uint8_t(b[at + 5])) << 8) | std::uint8_t(b[at + 6]);
-      width = (std::uint32_t(std::uint8_t(b[at + 7])) << 8) | std::uint8_t(b[at + 8]);
-      return true;
-    }
-    if (length < 2)
-      return false;
-    at += 2 + length;
-  }
-  return false;
-}
 
 // One visible colour of a symbol's outline, by three passes: strokes, then
 // fills, then markers. Each pass that finds colours decides.
@@ -168,6 +127,46 @@ bool oversized(const std::string& bytes)
 }
 
 } // namespace
+
+bool image_header_size(const std::string& b, std::uint32_t& width, std::uint32_t& height)
+{
+  static const char png_signature[] = "\x89PNG\r\n\x1a\n";
+  if (b.size() >= 24 && b.compare(0, 8, png_signature, 8) == 0 && b.compare(12, 4, "IHDR") == 0) {
+    width = big_endian_32(b, 16);
+    height = big_endian_32(b, 20);
+    return true;
+  }
+  if (b.size() < 4 || std::uint8_t(b[0]) != 0xFF || std::uint8_t(b[1]) != 0xD8)
+    return false;
+  std::size_t at = 2;
+  while (at + 4 <= b.size()) {
+    if (std::uint8_t(b[at]) != 0xFF)
+      return false;
+    const std::uint8_t marker = std::uint8_t(b[at + 1]);
+    if (marker == 0xFF) { // fill byte
+      ++at;
+      continue;
+    }
+    if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
+      at += 2;
+      continue;
+    }
+    const std::size_t length = (std::size_t(std::uint8_t(b[at + 2])) << 8) | std::uint8_t(b[at + 3]);
+    const bool start_of_frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 &&
+                                marker != 0xC8 && marker != 0xCC;
+    if (start_of_frame) {
+      if (at + 9 > b.size())
+        return false;
+      height = (std::uint32_t(std::uint8_t(b[at + 5])) << 8) | std::uint8_t(b[at + 6]);
+      width = (std::uint32_t(std::uint8_t(b[at + 7])) << 8) | std::uint8_t(b[at + 8]);
+      return true;
+    }
+    if (length < 2)
+      return false;
+    at += 2 + length;
+  }
+  return false;
+}
 
 bool decode_data_url(const std::string& url, std::string& bytes)
 {

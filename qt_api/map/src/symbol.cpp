@@ -8,7 +8,9 @@
 #include "map_renderer/symbol.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 namespace Gavlin {
 
@@ -144,20 +146,50 @@ SimpleLineSymbol::SimpleLineSymbol(const QColor& color, float width, SimpleLineS
   core_ = core;
 }
 
+namespace {
+
+// The public styles and the core's are listed in different orders.
+constexpr std::array<std::pair<SimpleMarkerSymbolStyle, mr::Simple_marker_symbol::Style>, 6> marker_styles{{
+    {SimpleMarkerSymbolStyle::Circle, mr::Simple_marker_symbol::Style::circle},
+    {SimpleMarkerSymbolStyle::Square, mr::Simple_marker_symbol::Style::square},
+    {SimpleMarkerSymbolStyle::Cross, mr::Simple_marker_symbol::Style::cross},
+    {SimpleMarkerSymbolStyle::X, mr::Simple_marker_symbol::Style::x},
+    {SimpleMarkerSymbolStyle::Diamond, mr::Simple_marker_symbol::Style::diamond},
+    {SimpleMarkerSymbolStyle::Triangle, mr::Simple_marker_symbol::Style::triangle},
+}};
+
+mr::Simple_marker_symbol::Style to_core(SimpleMarkerSymbolStyle style)
+{
+  for (const auto& entry : marker_styles)
+    if (entry.first == style)
+      return entry.second;
+  return mr::Simple_marker_symbol::Style::circle;
+}
+
+SimpleMarkerSymbolStyle from_core(mr::Simple_marker_symbol::Style style)
+{
+  for (const auto& entry : marker_styles)
+    if (entry.second == style)
+      return entry.first;
+  return SimpleMarkerSymbolStyle::Circle;
+}
+
+} // namespace
+
 SimpleMarkerSymbol::SimpleMarkerSymbol(const QColor& color, float size, SimpleMarkerSymbolStyle style)
 {
   auto core = std::make_shared<mr::Simple_marker_symbol>();
   core->set_color(to_core(color));
   core->set_width(size);
   core->set_height(size);
-  core->set_style(static_cast<mr::Simple_marker_symbol::Style>(style));
+  core->set_style(to_core(style));
   core_ = core;
 }
 
 SimpleMarkerSymbolStyle SimpleMarkerSymbol::style() const
 {
   const auto m = std::dynamic_pointer_cast<mr::Simple_marker_symbol>(core_);
-  return m ? static_cast<SimpleMarkerSymbolStyle>(m->style()) : SimpleMarkerSymbolStyle::Circle;
+  return m ? from_core(m->style()) : SimpleMarkerSymbolStyle::Circle;
 }
 
 void SimpleMarkerSymbol::setOutline(const SimpleLineSymbol& outline)

@@ -1,13 +1,14 @@
-// Symbol JSON of the services for the simple marker, line and fill symbols
-// and the picture marker: reading picks the core symbol by "type", writing
-// lists the members in the order the services write them, numbers with
-// three significant digits.
+// Symbol JSON of the services. The core symbols read and write their own
+// (the dispatch on "type" picks the kind); the public picture marker keeps
+// its picture as a Qt image and so reads and writes its members here, in
+// the services' order, numbers with three significant digits.
 #include "qt_api/symbol.h"
 
 #include "picture_marker_core.h"
 
 #include "common/exception.h"
 #include "common/json_writer.h"
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/symbol.h"
 
 #include <QBuffer>
@@ -15,9 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <algorithm>
-#include <array>
 #include <cmath>
+#include <exception>
 
 namespace Gavlin {
 
@@ -29,40 +29,6 @@ namespace {
 
 // Thrown inside this file for a member value the kind does not know.
 struct Unknown_value {};
-
-using Marker_style = mr::Simple_marker_symbol::Style;
-
-struct Style_name {
-  Marker_style style;
-  const char* name;
-};
-
-constexpr std::array<Style_name, 6> marker_styles{{{Marker_style::circle, "wexoSMSCircle"},
-                                                   {Marker_style::cross, "wexoSMSCross"},
-                                                   {Marker_style::diamond, "wexoSMSDiamond"},
-                                                   {Marker_style::square, "wexoSMSSquare"},
-                                                   {Marker_style::x, "wexoSMSX"},
-                                                   {Marker_style::triangle, "wexoSMSTriangle"}}};
-
-// The core lines and fills draw solid only: the other styles are known
-// names, read as solid.
-constexpr std::array<const char*, 6> line_styles{"wexoSLSDash", "wexoSLSDashDot", "wexoSLSDashDotDot",
-                                                 "wexoSLSDot", "wexoSLSNull", "wexoSLSSolid"};
-constexpr std::array<const char*, 8> fill_styles{
-    "wexoSFSBackwardDiagonal", "wexoSFSCross", "wexoSFSDiagonalCross", "wexoSFSForwardDiagonal",
-    "wexoSFSHorizontal",       "wexoSFSNull",  "wexoSFSSolid",         "wexoSFSVertical"};
-
-template <std::size_t N>
-void check_style(const QJsonObject& object, const std::array<const char*, N>& names)
-{
-  if (!object.contains(QLatin1String("style")))
-    return;
-  const QString style = object.value(QLatin1String("style")).toString();
-  for (const char* name : names)
-    if (style == QLatin1String(name))
-      return;
-  throw Unknown_value{};
-}
 
 bool is_integer(const QJsonValue& value)
 {
@@ -95,61 +61,6 @@ void read_marker(const QJsonObject& object, mr::Marker_symbol& marker)
   if (object.contains(QLatin1String("angle")))
     marker.set_angle(object.value(QLatin1String("angle")).toDouble());
   marker.set_offset(read_float(object, "xoffset", marker.offset_x()), read_float(object, "yoffset", marker.offset_y()));
-}
-
-std::shared_ptr<mr::Simple_line_symbol> read_line(const QJsonObject& object)
-{
-  check_style(object, line_styles);
-  auto line = std::make_shared<mr::Simple_line_symbol>();
-  line->set_color({255, 0, 0, 255});
-  read_color(object, *line, {0, 0, 0, 255});
-  line->set_width_points(read_float(object, "width", line->width_points()));
-  return line;
-}
-
-std::shared_ptr<mr::Symbol> read_symbol(const QJsonObject& object);
-
-std::shared_ptr<mr::Symbol> read_simple_marker(const QJsonObject& object)
-{
-  auto marker = std::make_shared<mr::Simple_marker_symbol>();
-  marker->set_color({255, 0, 0, 255});
-  if (object.contains(QLatin1String("style"))) {
-    const QString style = object.value(QLatin1String("style")).toString();
-    bool known = false;
-    for (const auto& entry : marker_styles)
-      if (style == QLatin1String(entry.name)) {
-        marker->set_style(entry.style);
-        known = true;
-      }
-    if (!known)
-      throw Unknown_value{};
-  }
-  if (object.contains(QLatin1String("size"))) {
-    const float size = read_float(object, "size", marker->width());
-    marker->set_width(size);
-    marker->set_height(size);
-  }
-  read_color(object, *marker, {255, 255, 255, 255});
-  read_marker(object, *marker);
-  // The outline is a simple line whatever its own "type" says.
-  if (object.value(QLatin1String("outline")).isObject())
-    marker->set_outline(read_line(object.value(QLatin1String("outline")).toObject()));
-  return marker;
-}
-
-std::shared_ptr<mr::Symbol> read_simple_fill(const QJsonObject& object)
-{
-  check_style(object, fill_styles);
-  auto fill = std::make_shared<mr::Simple_fill_symbol>();
-  read_color(object, *fill, {0, 0, 0, 255});
-  if (object.contains(QLatin1String("outline"))) {
-    // The outline names its own kind, and only a line will do.
-    auto outline = std::dynamic_pointer_cast<mr::Line_symbol>(read_symbol(object.value(QLatin1String("outline")).toObject()));
-    if (!outline)
-      throw Unknown_value{};
-    fill->set_outline(outline);
-  }
-  return fill;
 }
 
 std::shared_ptr<mr::Symbol> read_picture_marker(const QJsonObject& object)
@@ -185,20 +96,6 @@ std::shared_ptr<mr::Symbol> read_picture_marker(const QJsonObject& object)
   return picture;
 }
 
-std::shared_ptr<mr::Symbol> read_symbol(const QJsonObject& object)
-{
-  const QString type = object.value(QLatin1String("type")).toString();
-  if (type == QLatin1String("wexoSMS"))
-    return read_simple_marker(object);
-  if (type == QLatin1String("wexoSLS"))
-    return read_line(object);
-  if (type == QLatin1String("wexoSFS"))
-    return read_simple_fill(object);
-  if (type == QLatin1String("wexoPMS"))
-    return read_picture_marker(object);
-  return nullptr;
-}
-
 void write_color(Writer& out, const mr::Symbol& symbol)
 {
   const auto& c = symbol.color();
@@ -224,16 +121,6 @@ void write_marker_placement(Writer& out, const mr::Marker_symbol& marker)
   write_number(out, "yoffset", marker.offset_y());
 }
 
-void write_line(Writer& out, const mr::Line_symbol& line)
-{
-  out.start_object();
-  out.add_pair("type", "wexoSLS");
-  out.add_pair("style", "wexoSLSSolid");
-  write_color(out, line);
-  write_number(out, "width", line.width_points());
-  out.end_object();
-}
-
 QByteArray encoded(const QImage& image, Picture_marker_core::Content_type type)
 {
   QByteArray bytes;
@@ -243,78 +130,58 @@ QByteArray encoded(const QImage& image, Picture_marker_core::Content_type type)
   return bytes.toBase64();
 }
 
-bool write_symbol(Writer& out, const mr::Symbol& symbol)
+void write_picture(Writer& out, const Picture_marker_core& picture)
 {
-  if (const auto* picture = dynamic_cast<const Picture_marker_core*>(&symbol)) {
-    out.start_object();
-    out.add_pair("type", "wexoPMS");
-    if (!picture->image().isNull())
-      out.add_pair("imageData", encoded(picture->image(), picture->content_type()).toStdString());
-    out.add_pair("contentType", picture->content_type() == Picture_marker_core::jpeg ? "image/jpeg" : "image/png");
-    write_color(out, *picture);
-    write_number(out, "width", picture->width());
-    write_number(out, "height", picture->height());
-    write_marker_placement(out, *picture);
-    out.end_object();
-    return true;
-  }
-  if (const auto* marker = dynamic_cast<const mr::Simple_marker_symbol*>(&symbol)) {
-    out.start_object();
-    out.add_pair("type", "wexoSMS");
-    for (const auto& entry : marker_styles)
-      if (entry.style == marker->style())
-        out.add_pair("style", entry.name);
-    write_color(out, *marker);
-    write_number(out, "size", std::max(marker->width(), marker->height()));
-    write_marker_placement(out, *marker);
-    if (marker->outline()) {
-      out.add_field_name("outline");
-      write_line(out, *marker->outline());
-    }
-    out.end_object();
-    return true;
-  }
-  if (const auto* line = dynamic_cast<const mr::Line_symbol*>(&symbol)) {
-    write_line(out, *line);
-    return true;
-  }
-  if (const auto* fill = dynamic_cast<const mr::Fill_symbol*>(&symbol)) {
-    out.start_object();
-    out.add_pair("type", "wexoSFS");
-    out.add_pair("style", "wexoSFSSolid");
-    write_color(out, *fill);
-    if (fill->outline()) {
-      out.add_field_name("outline");
-      write_line(out, *fill->outline());
-    }
-    out.end_object();
-    return true;
-  }
-  return false;
+  out.start_object();
+  out.add_pair("type", "wexoPMS");
+  if (!picture.image().isNull())
+    out.add_pair("imageData", encoded(picture.image(), picture.content_type()).toStdString());
+  out.add_pair("contentType", picture.content_type() == Picture_marker_core::jpeg ? "image/jpeg" : "image/png");
+  write_color(out, picture);
+  write_number(out, "width", picture.width());
+  write_number(out, "height", picture.height());
+  write_marker_placement(out, picture);
+  out.end_object();
 }
 
 }  // namespace
 
 Symbol Symbol::symbolFromJson(const QString& json)
 {
-  const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
-  if (!document.isObject())
-    return Symbol();
+  std::shared_ptr<mr::Symbol> core;
   try {
-    return Symbol(read_symbol(document.object()));
-  } catch (const Unknown_value&) {
+    core = mr::Symbol_2D::create_from_JSON(json.toStdString());
+  } catch (const std::exception&) {
+    // Malformed text and values the kind does not know give no symbol.
     return Symbol();
   }
+  if (std::dynamic_pointer_cast<mr::Picture_marker_symbol>(core)) {
+    // Checked by the core reader; the picture itself is kept as a Qt image.
+    const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
+    try {
+      return document.isObject() ? Symbol(read_picture_marker(document.object())) : Symbol();
+    } catch (const Unknown_value&) {
+      return Symbol();
+    }
+  }
+  return Symbol(core);
 }
 
 QString Symbol::toJson() const
 {
   if (!core_)
     return QString();
-  Writer out;
-  if (!write_symbol(out, *core_))
+  if (const auto* picture = dynamic_cast<const Picture_marker_core*>(core_.get())) {
+    Writer out;
+    write_picture(out, *picture);
+    return QString::fromStdString(out.get_JSON_string());
+  }
+  try {
+    return QString::fromStdString(core_->to_JSON());
+  } catch (const std::exception&) {
+    // Kinds without a JSON form.
     return QString();
-  return QString::fromStdString(out.get_JSON_string());
+  }
 }
 
 Symbol create_symbol_from_json(const QString& json) { return create_symbol_from_core(Symbol::symbolFromJson(json).core()); }

@@ -12,6 +12,7 @@
 #include "geometry/geometry.h"
 #include "geometry/point_2d.h"
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -152,6 +153,8 @@ public:
   // kept (copies share it). Empty for other URLs and for images larger
   // than max_image_side on a side, which are never decoded.
   const std::shared_ptr<HAL::Image_ARGB_32>& get_image_data() const;
+  // An image decoded elsewhere, taken in place of the URL's (shared).
+  void set_image_data(std::shared_ptr<HAL::Image_ARGB_32> image) { m_image = std::move(image); }
 
   std::string m_url;
   int m_texture_filter = 0;
@@ -167,6 +170,10 @@ private:
 // Images of data URLs are refused above this many pixels on a side, so
 // that a document cannot make the decoder allocate without bound.
 constexpr int max_image_side = 4096;
+
+// Width and height from a PNG's header chunk or a JPEG's start-of-frame
+// segment; false when the bytes are neither or are cut short.
+bool image_header_size(const std::string& bytes, std::uint32_t& width, std::uint32_t& height);
 
 // The encoded bytes of a PNG, GIF, BMP or JPEG data URL; false for other
 // URLs, text that is not base64, or an image whose header says it is

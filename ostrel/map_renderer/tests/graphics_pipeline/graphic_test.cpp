@@ -150,7 +150,7 @@ TEST(Graphic, AssignmentClonesTheSymbol)
   source->symbol()->set_color({1, 2, 3, 4});
   source->set_symbol(mr::Symbol_2D::create(mr::Symbol_2D::Symbol_type::simple_line));
   EXPECT_EQ(target->symbol_type(), 258);
-  EXPECT_EQ(target->symbol()->color().r, 0);
+  EXPECT_EQ(target->symbol()->color().r, 255); // its own red, not the later change
 }
 
 // Attribute "t0" is the start field, "t1" the end field; a field holding

@@ -1,0 +1,36 @@
+// The conventions every symbol JSON reader and writer shares: where a
+// reader starts, how members are walked (nulls passed over), colours as
+// four integers, and numbers with three significant digits.
+#pragma once
+
+#include "map_renderer/symbol.h"
+
+#include <string>
+
+namespace Wexo_ostrel {
+namespace Common {
+class JSON_parser;
+class JSON_string_writer;
+} // namespace Common
+namespace Map_renderer {
+
+// Advances once from no token; Invalid_argument_exception unless the
+// parser then stands on an object's start.
+void start_symbol_object(Common::JSON_parser& parser);
+// The next member whose value is not null, with the parser on its value;
+// false at the object's end.
+bool next_symbol_member(Common::JSON_parser& parser, std::string& name);
+// From the member's value: four integers (low 8 bits each) red, green,
+// blue, alpha; anything else gives the fallback. The whole value is read.
+Cim_rasterizer::Color_RGBA read_symbol_color(Common::JSON_parser& parser,
+                                             const Cim_rasterizer::Color_RGBA& fallback);
+void write_symbol_color(Common::JSON_string_writer& writer, const char* name, const Cim_rasterizer::Color_RGBA& color);
+// Left out when NaN.
+void write_symbol_number(Common::JSON_string_writer& writer, const char* name, double value);
+// The nested symbol's own text, left out when there is none.
+void write_nested_symbol(Common::JSON_string_writer& writer, const char* name, const Symbol* symbol);
+// The kind a "type" value names; false for none.
+bool symbol_type_from_name(const std::string& name, Symbol_type& type);
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

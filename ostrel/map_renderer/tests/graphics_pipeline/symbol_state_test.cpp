@@ -1,0 +1,157 @@
+// What the core symbols keep: indices across copies, the cache of layered
+// symbols and which changes drop it, pixel widths, and angles handed to
+// the drawing.
+#include "map_renderer/symbol.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "map_renderer/renderer_settings.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+
+struct Symbol_state : ::testing::Test {
+  void TearDown() override
+  {
+    mr::set_pixels_per_inch(96.0f);
+    mr::set_points_conversion_factor(72.0f);
+  }
+};
+
+TEST_F(Symbol_state, IndicesAreConsecutiveAndFollowClonesNotAssignment)
+{
+  auto first = mr::Simple_marker_symbol::create();
+  auto second = mr::Simple_line_symbol::create();
+  EXPECT_EQ(second->symbol_index(), first->symbol_index() + 1);
+  EXPECT_EQ(first->clone()->symbol_index(), first->symbol_index());
+  auto target = mr::Simple_marker_symbol::create();
+  const auto index = target->symbol_index();
+  first->set_angle(10);
+  *target = *first;
+  EXPECT_EQ(target->symbol_index(), index);
+  EXPECT_DOUBLE_EQ(target->angle(), 10);
+}
+
+TEST_F(Symbol_state, ChangesDropTheCacheAndSameValuesKeepIt)
+{
+  auto marker = mr::Simple_marker_symbol::create();
+  auto built = marker->get_internal_symbol(mr::Symbol::display);
+  // The marker draws and picks with one symbol.
+  EXPECT_EQ(marker->get_internal_symbol(mr::Symbol::pick), built);
+
+  marker->set_color({255, 0, 0, 255});
+  marker->set_width(8);
+  marker->set_offset(0, 0);
+  marker->set_style(mr::Simple_marker_symbol::Style::circle);
+  EXPECT_EQ(marker->get_internal_symbol(mr::Symbol::display), built);
+
+  const std::function<void(mr::Simple_marker_symbol&)> changes[] = {
+      [](auto& m) { m.set_color({0, 0, 0, 255}); },
+      [](auto& m) { m.set_width(12); },
+      [](auto& m) { m.set_offset(0, 5); },
+      [](auto& m) { m.set_angle(3); },
+      [](auto& m) { m.set_style(mr::Simple_marker_symbol::Style::x); },
+      [](auto& m) { m.set_alignment(mr::Marker_symbol::Marker_angle_alignment::map); },
+      [](auto& m) { m.set_outline(m.outline()); }, // even the same outline
+  };
+  for (const auto& change : changes) {
+    built = marker->get_internal_symbol(mr::Symbol::display);
+    change(*marker);
+    EXPECT_EQ(marker->cached_internal_symbol(mr::Symbol::display), nullptr);
+    EXPECT_NE(marker->get_internal_symbol(mr::Symbol::display), built);
+  }
+  // Kinds without a drawing of their own still hand out a symbol.
+  EXPECT_TRUE(marker->get_internal_symbol(mr::Symbol::pick));
+}
+
+TEST_F(Symbol_state, FillsRebuildWhenTheirOutlineChanges)
+{
+  auto fill = mr::Simple_fill_symbol::create();
+  auto outline = mr::Simple_line_symbol::create({0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::solid);
+  fill->set_outline(outline);
+  const auto before = fill->get_internal_symbol(mr::Symbol::display);
+  EXPECT_EQ(fill->get_internal_symbol(mr::Symbol::display), before);
+  outline->set_color({0, 0, 255, 255});
+  const auto after = fill->get_internal_symbol(mr::Symbol::display);
+  ASSERT_NE(after, before);
+  ASSERT_EQ(after->get_layer_count(), 1u);
+  EXPECT_EQ(after->get_layer(0), outline->get_internal_symbol(mr::Symbol::display)->get_layer(0));
+}
+
+TEST_F(Symbol_state, CopiesOwnTheirOutlines)
+{
+  auto source = mr::Simple_fill_symbol::create();
+  source->set_outline(mr::Simple_line_symbol::create({0, 0, 0, 255}, 2, mr::Simple_line_symbol::Style::solid));
+  auto target = mr::Simple_fill_symbol::create();
+  *target = *source;
+  ASSERT_TRUE(target->outline());
+  EXPECT_NE(target->outline(), source->outline());
+  source->outline()->set_width_points(5);
+  EXPECT_FLOAT_EQ(target->outline()->width_points(), 2);
+  EXPECT_TRUE(target->is_scale_dependent());
+
+  auto marker = mr::Simple_marker_symbol::create();
+  marker->set_outline(mr::Simple_line_symbol::create());
+  auto copy = std::static_pointer_cast<mr::Simple_marker_symbol>(marker->clone());
+  EXPECT_NE(copy->outline(), marker->outline());
+}
+
+TEST_F(Symbol_state, LineWidthsInPixels)
+{
+  auto line = mr::Simple_line_symbol::create();
+  EXPECT_FLOAT_EQ(line->width_pixels(), 1.5f);
+  EXPECT_EQ(line->width_sub_pixels(), 15);
+  // A width that rounds to the same pixels is not taken.
+  auto built = line->get_internal_symbol(mr::Symbol::display);
+  line->set_width_points(1.1f);
+  EXPECT_FLOAT_EQ(line->width_points(), 1.0f);
+  EXPECT_EQ(line->get_internal_symbol(mr::Symbol::display), built);
+  line->set_width_points(1.2f);
+  EXPECT_FLOAT_EQ(line->width_points(), 1.2f);
+
+  mr::set_pixels_per_inch(72.0f);
+  auto thin = mr::Simple_line_symbol::create();
+  EXPECT_FLOAT_EQ(thin->width_pixels(), 1.0f);
+  EXPECT_EQ(thin->width_sub_pixels(), 10);
+  EXPECT_FLOAT_EQ(mr::Symbol::device_points_to_pixels(10), 10);
+  mr::set_pixels_per_inch(144.0f);
+  EXPECT_FLOAT_EQ(mr::Symbol::device_points_to_pixels(10), 20);
+  EXPECT_FLOAT_EQ(mr::Symbol::pixels_to_device_points(20), 10);
+}
+
+TEST_F(Symbol_state, LineStylesAndReferenceScale)
+{
+  auto line = mr::Simple_line_symbol::create({0, 0, 0, 255}, 1, mr::Simple_line_symbol::Style::null);
+  EXPECT_TRUE(line->is_scale_dependent());
+  line->set_style(mr::Simple_line_symbol::Style::solid);
+  line->set_style(mr::Simple_line_symbol::Style::null);
+  EXPECT_FALSE(line->is_scale_dependent());
+  EXPECT_DOUBLE_EQ(line->reference_scale(), 1.0);
+  line->set_reference_scale(5000);
+  EXPECT_DOUBLE_EQ(std::static_pointer_cast<mr::Simple_line_symbol>(line->clone())->reference_scale(), 1.0);
+}
+
+TEST_F(Symbol_state, PushedAnglesAreBroughtIntoOneTurn)
+{
+  struct Case {
+    float angle;
+    double expected;
+  } cases[] = {{540, 180}, {-90, 270}, {180, 180}, {-180, 180}, {720, 0}, {-450, 270}, {45, 45}};
+  auto line = mr::Simple_line_symbol::create();
+  for (const auto& c : cases) {
+    mr::Symbol_2D::Cim_list list;
+    line->push_symbols(list, c.angle, mr::Symbol::display);
+    ASSERT_EQ(list.size(), 1u);
+    ASSERT_TRUE(list[0].second) << c.angle;
+    EXPECT_DOUBLE_EQ(list[0].second->angle, c.expected) << c.angle;
+  }
+  mr::Symbol_2D::Cim_list list;
+  line->push_symbols(list, 0, mr::Symbol::display);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_FALSE(list[0].second);
+}
+
+} // namespace
