@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct hb_blob_t;
+struct hb_face_t;
 struct hb_font_t;
 
 namespace Wexo_ostrel {
@@ -126,6 +128,13 @@ private:
   mutable std::shared_ptr<const void> face_tables_;
   mutable std::unordered_map<std::uint32_t, std::uint32_t> chars_;
   mutable std::unordered_map<std::uint32_t, Glyph_metrics> metrics_;
+  // The shaper asks for some tables at every string: each tag's blob is
+  // made once (an empty blob for a table the face lacks).
+  hb_blob_t* table_blob_(std::uint32_t tag) const;
+  static hb_blob_t* reference_table_(hb_face_t* face, std::uint32_t tag, void* font);
+  // The tag's table through the factory; the font's mutex is held.
+  const std::vector<std::uint8_t>* table_locked_(std::uint32_t tag) const;
+  mutable std::unordered_map<std::uint32_t, hb_blob_t*> blobs_;
   mutable std::once_flag shaping_once_;
   mutable hb_font_t* shaping_font_ = nullptr;
 };

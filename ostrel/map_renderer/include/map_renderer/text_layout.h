@@ -57,6 +57,8 @@ public:
                  Physical_font::Draw_flags flags, int key) const;
     // Sizes the arrays this run's level carries for `count` glyphs.
     void resize_(std::size_t count);
+    // Room in those arrays for `count` glyphs.
+    void reserve_(std::size_t count);
   };
 
   struct Glyph_runs {

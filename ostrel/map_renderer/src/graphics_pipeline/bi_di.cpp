@@ -18,10 +18,9 @@ bool Bi_di::set_text(const std::vector<std::uint16_t>& text, bool right_to_left)
   runs_.clear();
   if (!bidi_)
     return false;
-  text_ = text;
   UErrorCode error = U_ZERO_ERROR;
-  const auto length = std::int32_t(text_.size());
-  ubidi_setPara(bidi_.get(), reinterpret_cast<const UChar*>(text_.data()), length,
+  const auto length = std::int32_t(text.size());
+  ubidi_setPara(bidi_.get(), reinterpret_cast<const UChar*>(text.data()), length,
                 right_to_left ? UBIDI_RTL : UBIDI_LTR, nullptr, &error);
   if (U_FAILURE(error))
     return false;

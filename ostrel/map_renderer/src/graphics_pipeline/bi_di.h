@@ -27,7 +27,7 @@ public:
   bool valid() const { return bidi_ != nullptr; }
   // Runs the algorithm over the whole text with a left-to-right or a
   // right-to-left paragraph. False on an ICU error; one run for text of one
-  // direction.
+  // direction. ICU reads the text until the next call: keep it till then.
   bool set_text(const std::vector<std::uint16_t>& text, bool right_to_left);
   const std::vector<Directional_run>& runs() const { return runs_; }
 
@@ -36,7 +36,6 @@ private:
     void operator()(UBiDi* bidi) const;
   };
   std::unique_ptr<UBiDi, Closer> bidi_;
-  std::vector<std::uint16_t> text_;  // ICU reads it until the next text
   std::vector<Directional_run> runs_;
 };
 

@@ -64,6 +64,7 @@ struct Piece {
   int direction = 0;
   std::size_t script_run = 0;
   bool blank = false;  // white space only
+  int group = 0;
 };
 
 bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start, std::int32_t length)
@@ -78,21 +79,12 @@ bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start,
   return true;
 }
 
-int group_direction(const std::vector<Piece>& group)
+// The line's pieces in visual order, each with the number of the group,
+// of pieces that follow one another, that becomes one glyph run.
+void visual_pieces(const std::vector<std::uint16_t>& text, const std::vector<Bi_di::Directional_run>& runs,
+                   const std::vector<Script_run>& scripts, std::vector<Piece>& pieces)
 {
-  for (const Piece& p : group)
-    if (!p.blank)
-      return p.direction;
-  return group.front().direction;
-}
-
-// The line's pieces in visual order, in groups that become one glyph run
-// each.
-std::vector<std::vector<Piece>> visual_groups(const std::vector<std::uint16_t>& text,
-                                              const std::vector<Bi_di::Directional_run>& runs,
-                                              const std::vector<Script_run>& scripts)
-{
-  std::vector<Piece> pieces;
+  pieces.clear();
   for (const Bi_di::Directional_run& run : runs) {
     const std::size_t first = pieces.size();
     const std::int32_t end = run.start + run.length;
@@ -100,25 +92,78 @@ std::vector<std::vector<Piece>> visual_groups(const std::vector<std::uint16_t>& 
       const std::int32_t a = std::max(run.start, scripts[s].start);
       const std::int32_t b = std::min(end, scripts[s].start + scripts[s].length);
       if (a < b)
-        pieces.push_back(Piece{a, b - a, run.direction, s, all_white_space(text, a, b - a)});
+        pieces.push_back(Piece{a, b - a, run.direction, s, all_white_space(text, a, b - a), 0});
     }
     // A right-to-left run shows its later script runs first.
     if (run.direction)
       std::reverse(pieces.begin() + std::ptrdiff_t(first), pieces.end());
   }
-  std::vector<std::vector<Piece>> groups;
-  for (const Piece& p : pieces) {
-    if (!groups.empty() && groups.back().back().script_run == p.script_run) {
-      std::vector<Piece>& group = groups.back();
-      const bool blank = std::all_of(group.begin(), group.end(), [](const Piece& q) { return q.blank; });
-      if (p.blank || blank || p.direction == group_direction(group)) {
-        group.push_back(p);
-        continue;
-      }
+  // A group keeps to one script run and one direction, that of its first
+  // piece that is not blank; blank pieces join either way.
+  int group = -1, direction = 0;
+  std::size_t script_run = 0;
+  bool blank = true;
+  for (Piece& p : pieces) {
+    if (group < 0 || script_run != p.script_run || !(p.blank || blank || p.direction == direction)) {
+      ++group;
+      script_run = p.script_run;
+      blank = true;
+      direction = p.direction;
     }
-    groups.push_back({p});
+    if (blank && !p.blank) {
+      blank = false;
+      direction = p.direction;
+    }
+    p.group = group;
   }
-  return groups;
+}
+
+// White space alone needs no shaping: each character's own glyph and
+// advance, in visual order. False when the face lacks one of them, which
+// the shaper then stands in for.
+bool blank_glyphs(hb_font_t* font, const UChar* units, const Piece& piece, std::vector<hb_glyph_info_t>& infos,
+                  std::vector<hb_glyph_position_t>& positions)
+{
+  infos.clear();
+  positions.clear();
+  const std::int32_t end = piece.start + piece.length;
+  for (std::int32_t i = piece.start; i < end;) {
+    const std::int32_t at = i;
+    UChar32 c;
+    U16_NEXT(units, i, end, c);
+    hb_glyph_info_t info{};
+    if (!hb_font_get_nominal_glyph(font, hb_codepoint_t(c), &info.codepoint))
+      return false;
+    info.cluster = std::uint32_t(at);
+    hb_glyph_position_t position{};
+    position.x_advance = hb_font_get_glyph_h_advance(font, info.codepoint);
+    infos.push_back(info);
+    positions.push_back(position);
+  }
+  if (piece.direction) {
+    std::reverse(infos.begin(), infos.end());
+    std::reverse(positions.begin(), positions.end());
+  }
+  return true;
+}
+
+// What a layout call works with, kept per thread so that labels laid out
+// one after another reuse the bidi object, the shaping buffer and the
+// arrays. A call owns them from start to end: layouts do not nest.
+struct Scratch {
+  Bi_di bidi;
+  std::unique_ptr<hb_buffer_t, Buffer_deleter> buffer{hb_buffer_create()};
+  std::vector<std::uint16_t> utf16;
+  std::vector<Script_run> scripts;
+  std::vector<Piece> pieces;
+  std::vector<hb_glyph_info_t> blank_infos;
+  std::vector<hb_glyph_position_t> blank_positions;
+};
+
+Scratch& scratch()
+{
+  thread_local Scratch s;
+  return s;
 }
 
 } // namespace
@@ -135,7 +180,8 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
                                                Layout_metrics metrics, Trim_flags trim,
                                                bool right_to_left) const
 {
-  Bi_di bidi;
+  Scratch& work = scratch();
+  Bi_di& bidi = work.bidi;
   if (!bidi.valid())
     throw Common::Null_ptr_exception("Failed to initialize Bi_di", map_core);
   Glyph_runs out;
@@ -147,21 +193,29 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   const float scale = font->descriptor().size / float(std::max<std::uint16_t>(font->getUnitsPerEM(), 1));
   const auto physical = std::dynamic_pointer_cast<Physical_font>(font);
 
-  std::vector<std::string> lines = split_lines(text, false);
-  trim_lines(lines, trim);
+  // Most labels are one line: only texts with line feeds or trimming are
+  // split into copies.
+  std::vector<std::string> lines;
+  const bool one_line = trim == 0 && text.find('\n') == std::string::npos;
+  if (!one_line) {
+    lines = split_lines(text, false);
+    trim_lines(lines, trim);
+  }
+  const std::size_t line_count = one_line ? 1 : lines.size();
   const float leading = font->line_spacing() - (font->ascent() - font->descender());
   float baseline = font->descender() + h - leading;
   std::vector<float> widths;
   float block_width = 0;
-  std::unique_ptr<hb_buffer_t, Buffer_deleter> buffer(hb_buffer_create());
+  hb_buffer_t* buffer = work.buffer.get();
   int line_index = 0;
-  for (const std::string& line : lines) {
+  for (std::size_t l = 0; l < line_count; ++l) {
+    const std::string& line = one_line ? text : lines[l];
     baseline += font->line_spacing();
     float pen_x = 0;
     if (!line.empty()) {
       if (!shaper)
         throw Common::Null_ptr_exception("Failed to create layout for script run", map_core);
-      std::vector<std::uint16_t> utf16;
+      std::vector<std::uint16_t>& utf16 = work.utf16;
       Common::String_utils::UTF8_to_UTF16(line, utf16);
       // The conversion ends with a terminating 0, which is not text.
       while (!utf16.empty() && utf16.back() == 0)
@@ -173,21 +227,48 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
       std::vector<std::int32_t> graphemes;
       if (metrics >= 4)
         graphemes = grapheme_ids(units, length);
-      for (const std::vector<Piece>& group : visual_groups(utf16, bidi.runs(), script_runs(utf16))) {
+      std::vector<Piece>& pieces = work.pieces;
+      script_runs(utf16, work.scripts);
+      visual_pieces(utf16, bidi.runs(), work.scripts, pieces);
+      for (std::size_t i = 0, j = 0; i < pieces.size(); i = j) {
+        while (j < pieces.size() && pieces[j].group == pieces[i].group)
+          ++j;
         Glyph_run run;
         run.metrics = metrics;
+        if (metrics >= 1) {
+          // Shaping seldom gives more glyphs than code units.
+          std::int32_t units_in_run = 0;
+          for (std::size_t q = i; q < j; ++q)
+            units_in_run += pieces[q].length;
+          run.reserve_(std::size_t(units_in_run));
+        }
         float run_x = 0, run_y = 0;
         std::int32_t previous = -1;
-        for (const Piece& piece : group) {
-          hb_buffer_clear_contents(buffer.get());
-          // The whole line is the context, so that letters join across pieces.
-          hb_buffer_add_utf16(buffer.get(), utf16.data(), int(length), unsigned(piece.start), piece.length);
-          hb_buffer_set_direction(buffer.get(), piece.direction ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-          hb_buffer_guess_segment_properties(buffer.get());
-          hb_shape(shaper, buffer.get(), nullptr, 0);
+        int direction = -1;
+        for (std::size_t q = i; q < j; ++q) {
+          const Piece& piece = pieces[q];
+          if (direction < 0 && !piece.blank)
+            direction = piece.direction;
           unsigned count = 0;
-          const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
-          const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), nullptr);
+          const hb_glyph_info_t* infos = nullptr;
+          const hb_glyph_position_t* positions = nullptr;
+          if (!(piece.blank && blank_glyphs(shaper, units, piece, work.blank_infos, work.blank_positions))) {
+            hb_buffer_clear_contents(buffer);
+            // The whole line is the context, so that letters join across pieces.
+            hb_buffer_add_utf16(buffer, utf16.data(), int(length), unsigned(piece.start), piece.length);
+            hb_buffer_set_direction(buffer, piece.direction ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(shaper, buffer, nullptr, 0);
+            // The shaper's only failure: it ran out of memory for the run.
+            if (!hb_buffer_allocation_successful(buffer))
+              throw Common::Internal_error_exception("Failed to set Bi_di text", map_core);
+            infos = hb_buffer_get_glyph_infos(buffer, &count);
+            positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+          } else {
+            count = unsigned(work.blank_infos.size());
+            infos = work.blank_infos.data();
+            positions = work.blank_positions.data();
+          }
           if (metrics < 1) {
             for (unsigned g = 0; g < count; ++g)
               run_x += positions[g].x_advance * scale;
@@ -230,7 +311,7 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
           run.line = line_index;
           run.x = pen_x;
           run.y = baseline;
-          run.right_to_left = group_direction(group) != 0;
+          run.right_to_left = (direction < 0 ? pieces[i].direction : direction) != 0;
           out.runs.push_back(std::move(run));
         }
         pen_x += run_x;

@@ -98,17 +98,6 @@ std::uint64_t shift_mix(std::uint64_t v)
   return v ^ (v >> 47);
 }
 
-hb_blob_t* reference_table(hb_face_t*, hb_tag_t tag, void* user)
-{
-  // Tag 0 asks for the whole font file, which the tables cannot give.
-  const std::vector<std::uint8_t>* bytes =
-      tag == HB_TAG_NONE ? nullptr : static_cast<const Layout_engine_font*>(user)->getFontTable(tag);
-  if (!bytes || bytes->empty())
-    return hb_blob_get_empty();
-  // The table cache keeps the bytes for the process.
-  return hb_blob_create(reinterpret_cast<const char*>(bytes->data()), unsigned(bytes->size()),
-                        HB_MEMORY_MODE_READONLY, nullptr, nullptr);
-}
 
 } // namespace
 
@@ -162,6 +151,8 @@ Layout_engine_font::~Layout_engine_font()
 {
   if (shaping_font_)
     hb_font_destroy(shaping_font_);
+  for (auto& b : blobs_)
+    hb_blob_destroy(b.second);
 }
 
 std::uint32_t Layout_engine_font::mapCharToGlyph(std::uint32_t code_point) const
@@ -197,6 +188,11 @@ const std::vector<std::uint8_t>* Layout_engine_font::getFontTable(std::uint32_t 
 {
   // The font's mutex first, the table cache's inside it.
   std::lock_guard<std::mutex> lock(mutex_);
+  return table_locked_(tag);
+}
+
+const std::vector<std::uint8_t>* Layout_engine_font::table_locked_(std::uint32_t tag) const
+{
   return Layout_font_factory::get_table_(
       descriptor_, tag,
       [this](std::uint32_t t) {
@@ -205,10 +201,35 @@ const std::vector<std::uint8_t>* Layout_engine_font::getFontTable(std::uint32_t 
       &face_tables_);
 }
 
+hb_blob_t* Layout_engine_font::table_blob_(std::uint32_t tag) const
+{
+  // Tag 0 asks for the whole font file, which the tables cannot give.
+  if (tag == HB_TAG_NONE)
+    return hb_blob_get_empty();
+  // The font's mutex first, the table cache's inside it.
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = blobs_.find(tag);
+  if (it == blobs_.end()) {
+    const std::vector<std::uint8_t>* bytes = table_locked_(tag);
+    // The face's tables live as long as this font holds them.
+    hb_blob_t* blob = bytes ? hb_blob_create(reinterpret_cast<const char*>(bytes->data()),
+                                             unsigned(bytes->size()), HB_MEMORY_MODE_READONLY,
+                                             nullptr, nullptr)
+                            : hb_blob_get_empty();
+    it = blobs_.emplace(tag, blob).first;
+  }
+  return hb_blob_reference(it->second);
+}
+
+hb_blob_t* Layout_engine_font::reference_table_(hb_face_t*, std::uint32_t tag, void* font)
+{
+  return static_cast<const Layout_engine_font*>(font)->table_blob_(tag);
+}
+
 hb_font_t* Layout_engine_font::shaping_font() const
 {
   std::call_once(shaping_once_, [this] {
-    hb_face_t* face = hb_face_create_for_tables(reference_table, const_cast<Layout_engine_font*>(this), nullptr);
+    hb_face_t* face = hb_face_create_for_tables(reference_table_, const_cast<Layout_engine_font*>(this), nullptr);
     if (units_per_em_ > 0)
       hb_face_set_upem(face, units_per_em_);
     hb_font_t* font = hb_font_create(face);

@@ -141,16 +141,32 @@ void adjust_run_anchors_for_alignment_(std::vector<Text_layout::Glyph_run>& runs
   }
 }
 
+namespace {
+
+// Applies `size` (array, length) to each array the run's level carries.
+template <typename Size>
+void each_array(Text_layout::Glyph_run& run, std::size_t count, Size size)
+{
+  if (run.metrics >= 1)
+    size(run.glyphs, count);
+  if (run.metrics >= 2)
+    size(run.positions, 2 * (count + 1));
+  if (run.metrics >= 3)
+    size(run.values, count);
+  if (run.metrics >= 4)
+    size(run.flags, count);
+}
+
+} // namespace
+
 void Text_layout::Glyph_run::resize_(std::size_t count)
 {
-  if (metrics >= 1)
-    glyphs.resize(count);
-  if (metrics >= 2)
-    positions.resize(2 * (count + 1));
-  if (metrics >= 3)
-    values.resize(count);
-  if (metrics >= 4)
-    flags.resize(count);
+  each_array(*this, count, [](auto& array, std::size_t n) { array.resize(n); });
+}
+
+void Text_layout::Glyph_run::reserve_(std::size_t count)
+{
+  each_array(*this, count, [](auto& array, std::size_t n) { array.reserve(n); });
 }
 
 namespace {
