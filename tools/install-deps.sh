@@ -49,7 +49,10 @@ packages=(
 
 if [[ "${1:-}" == "--oracles" ]]; then
   packages+=(proj-bin geographiclib-tools gdal-bin python3-gdal python3-mpmath libjpeg-turbo-progs
-    python3-numpy python3-scipy python3-icu python3-shapely)
+    python3-numpy python3-scipy python3-icu python3-shapely
+    # text fixtures: shaping, bidirectional order, grapheme clusters, face tables
+    libharfbuzz-bin libfribidi-bin python3-fonttools python3-regex fonts-noto-core
+    python3-gi gir1.2-harfbuzz-0.0)
 fi
 
 missing=()

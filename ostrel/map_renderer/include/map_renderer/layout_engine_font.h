@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct hb_blob_t;
+struct hb_face_t;
 struct hb_font_t;
 
 namespace Wexo_ostrel {
@@ -30,11 +32,13 @@ public:
     std::string name;  // family name
     float size = 0;    // em size in pixels
     Style style = 0;
-    // Low word: the family name's string hash; high word: the size in half
-    // pixels (9 bits) at bit 18 and the style at bit 27.
+    // Low word: the family name's hash (`name_hash`); high word: the size
+    // in half pixels (9 bits) at bit 18 and the style at bit 27.
     std::uint64_t hash = 0;
 
-    // Same style, sizes less than half a pixel apart, the same name bytes.
+    // Same style, the same half-pixel step of the size (`size_step`) and the
+    // same name bytes: exactly what the hash word is made of, so equal
+    // descriptors always hash equal.
     bool operator==(const Descriptor& o) const;
     bool operator!=(const Descriptor& o) const { return !(*this == o); }
   };
@@ -46,6 +50,13 @@ public:
   };
   // The hash word for a name, size and style.
   static std::uint64_t descriptor_hash(const std::string& name, float size, Style style);
+  // The size in whole half pixels, truncated; 0 for a size that is not a
+  // number or out of range.
+  static std::uint32_t size_step(float size);
+  // A 32-bit hash of the name's bytes, written out here so that font ids
+  // are the same whichever standard library built the program (the same
+  // values as the 64-bit GNU library's string hash).
+  static std::uint32_t name_hash(const std::string& name);
 
   // Pixels. Bearing y is the distance from the baseline up to the top.
   struct Glyph_metrics {
@@ -111,25 +122,50 @@ protected:
 
 private:
   mutable std::mutex mutex_;
+  // The face's tables in the factory's table cache, held from the first
+  // table asked for on: the bytes the shaper reads stay put while this font
+  // lives, whatever the cache drops.
+  mutable std::shared_ptr<const void> face_tables_;
   mutable std::unordered_map<std::uint32_t, std::uint32_t> chars_;
   mutable std::unordered_map<std::uint32_t, Glyph_metrics> metrics_;
+  // The shaper asks for some tables at every string: each tag's blob is
+  // made once (an empty blob for a table the face lacks).
+  hb_blob_t* table_blob_(std::uint32_t tag) const;
+  static hb_blob_t* reference_table_(hb_face_t* face, std::uint32_t tag, void* font);
+  // The tag's table through the factory; the font's mutex is held.
+  const std::vector<std::uint8_t>* table_locked_(std::uint32_t tag) const;
+  mutable std::unordered_map<std::uint32_t, hb_blob_t*> blobs_;
   mutable std::once_flag shaping_once_;
   mutable hb_font_t* shaping_font_ = nullptr;
 };
 
-// One shared font per descriptor, and the font tables of every face; both
-// caches live for the process.
+// One shared font per descriptor, and the font tables of every face. Both
+// caches are bounded: past the bound the least recently used entries that
+// nothing else holds are dropped (a font still held elsewhere stays cached
+// and valid, and so do the tables of a face one of whose fonts lives).
 class Layout_font_factory {
 public:
+  static constexpr std::size_t max_cached_fonts = 256;
+  static constexpr std::size_t max_cached_faces = 64;
+
   static std::shared_ptr<Layout_engine_font> create(const std::string& name, float size,
                                                     Layout_engine_font::Style style);
   static std::shared_ptr<Layout_engine_font> create(const Layout_engine_font::Descriptor& descriptor);
   // The tag's table for the descriptor's face (every size shares it); the
   // loader runs only when the table is not cached. Null for a table the
-  // face does not have.
+  // face does not have. The bytes stay valid while a font of the face lives
+  // or until the face leaves the cache.
   using Table_loader = std::function<Layout_engine_font::Font_table(std::uint32_t tag)>;
   static const std::vector<std::uint8_t>* get_table(const Layout_engine_font::Descriptor& descriptor,
                                                     std::uint32_t tag, const Table_loader& loader);
+
+private:
+  friend class Layout_engine_font;
+  // As `get_table`; `holder`, when given and empty, takes a share of the
+  // face's tables.
+  static const std::vector<std::uint8_t>* get_table_(const Layout_engine_font::Descriptor& descriptor,
+                                                     std::uint32_t tag, const Table_loader& loader,
+                                                     std::shared_ptr<const void>* holder);
 };
 
 } // namespace Map_renderer

@@ -57,6 +57,8 @@ public:
                  Physical_font::Draw_flags flags, int key) const;
     // Sizes the arrays this run's level carries for `count` glyphs.
     void resize_(std::size_t count);
+    // Room in those arrays for `count` glyphs.
+    void reserve_(std::size_t count);
   };
 
   struct Glyph_runs {
@@ -74,11 +76,17 @@ public:
   // The simple layout for plain ASCII, the complex one for anything else.
   static std::shared_ptr<Text_layout> create_compatible(const std::string& text);
 
-  // The halo is in points; it pads the block on every side.
+  // Grapheme counts are 16-bit where labels use them: a text with more
+  // graphemes gets no runs at level 4 (its width and height still).
+  static constexpr std::size_t max_graphemes = 65535;
+
+  // The halo is in points; it pads the block on every side. The paragraph
+  // runs right to left when asked (the text symbol's flag): mixed-direction
+  // lines are ordered from the right.
   virtual Glyph_runs layout(const std::shared_ptr<Layout_engine_font>& font, float halo,
                             const std::string& text, Horizontal_alignment horizontal,
                             Vertical_alignment vertical, Layout_metrics metrics,
-                            Trim_flags trim) const = 0;
+                            Trim_flags trim, bool right_to_left = false) const = 0;
   // The block's box in pixels, moved for the alignments relative to the
   // anchor.
   virtual Geometry::Envelope_2D measure(const std::shared_ptr<Layout_engine_font>& font, float halo,
@@ -87,6 +95,9 @@ public:
 };
 
 void trim_lines(std::vector<std::string>& lines, Text_layout::Trim_flags flags);
+// Drops the runs of a level-4 layout with more graphemes than
+// `Text_layout::max_graphemes`.
+void refuse_oversized_(Text_layout::Glyph_runs& runs);
 void adjust_extent_box_for_alignment_(Geometry::Envelope_2D& box,
                                       Text_layout::Horizontal_alignment horizontal,
                                       Text_layout::Vertical_alignment vertical);

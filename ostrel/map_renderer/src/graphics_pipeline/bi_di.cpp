@@ -1,4 +1,4 @@
-// ICU's bidirectional algorithm over one script run.
+// ICU's bidirectional algorithm over one line.
 #include "bi_di.h"
 
 #include <unicode/ubidi.h>
@@ -6,37 +6,35 @@
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
-Bi_di::Bi_di() : bidi_(ubidi_open()) {}
-
-Bi_di::~Bi_di()
+void Bi_di::Closer::operator()(UBiDi* bidi) const
 {
-  if (bidi_)
-    ubidi_close(bidi_);
+  ubidi_close(bidi);
 }
 
-bool Bi_di::set_text(const std::vector<std::uint16_t>& text)
+Bi_di::Bi_di() : bidi_(ubidi_open()) {}
+
+bool Bi_di::set_text(const std::vector<std::uint16_t>& text, bool right_to_left)
 {
   runs_.clear();
   if (!bidi_)
     return false;
-  text_ = text;
   UErrorCode error = U_ZERO_ERROR;
-  const auto length = std::int32_t(text_.size());
-  ubidi_setPara(bidi_, reinterpret_cast<const UChar*>(text_.data()), length, UBIDI_DEFAULT_LTR,
-                nullptr, &error);
+  const auto length = std::int32_t(text.size());
+  ubidi_setPara(bidi_.get(), reinterpret_cast<const UChar*>(text.data()), length,
+                right_to_left ? UBIDI_RTL : UBIDI_LTR, nullptr, &error);
   if (U_FAILURE(error))
     return false;
-  const UBiDiDirection direction = ubidi_getDirection(bidi_);
+  const UBiDiDirection direction = ubidi_getDirection(bidi_.get());
   if (direction != UBIDI_MIXED) {
     runs_.push_back({0, length, direction == UBIDI_RTL ? 1 : 0});
     return true;
   }
-  const std::int32_t count = ubidi_countRuns(bidi_, &error);
+  const std::int32_t count = ubidi_countRuns(bidi_.get(), &error);
   if (U_FAILURE(error))
     return false;
   for (std::int32_t i = 0; i < count; ++i) {
     Directional_run run;
-    run.direction = ubidi_getVisualRun(bidi_, i, &run.start, &run.length) == UBIDI_RTL ? 1 : 0;
+    run.direction = ubidi_getVisualRun(bidi_.get(), i, &run.start, &run.length) == UBIDI_RTL ? 1 : 0;
     runs_.push_back(run);
   }
   return true;

@@ -1,8 +1,9 @@
-// Directional runs of a piece of UTF-16 text in visual order, from ICU's
-// bidirectional algorithm with a default left-to-right paragraph.
+// Directional runs of a line of UTF-16 text in visual order, from ICU's
+// bidirectional algorithm at the paragraph level the caller gives.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 struct UBiDi;
@@ -20,18 +21,21 @@ public:
 
   // `valid()` is false when ICU cannot open its object.
   Bi_di();
-  ~Bi_di();
   Bi_di(const Bi_di&) = delete;
   Bi_di& operator=(const Bi_di&) = delete;
 
   bool valid() const { return bidi_ != nullptr; }
-  // False on an ICU error; one run for text of one direction.
-  bool set_text(const std::vector<std::uint16_t>& text);
+  // Runs the algorithm over the whole text with a left-to-right or a
+  // right-to-left paragraph. False on an ICU error; one run for text of one
+  // direction. ICU reads the text until the next call: keep it till then.
+  bool set_text(const std::vector<std::uint16_t>& text, bool right_to_left);
   const std::vector<Directional_run>& runs() const { return runs_; }
 
 private:
-  UBiDi* bidi_ = nullptr;
-  std::vector<std::uint16_t> text_;  // ICU reads it until the next text
+  struct Closer {
+    void operator()(UBiDi* bidi) const;
+  };
+  std::unique_ptr<UBiDi, Closer> bidi_;
   std::vector<Directional_run> runs_;
 };
 

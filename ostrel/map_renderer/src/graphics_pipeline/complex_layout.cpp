@@ -1,8 +1,11 @@
-// Text of any script laid out line by line: each line is split into runs
-// of one script, each script run into directional runs in visual order by
-// the bidirectional algorithm, and each directional run shaped by HarfBuzz
-// over the layout font's own tables. Script runs follow one another from
-// left to right in logical order; reordering acts within a script run.
+// Text of any script laid out line by line. The bidirectional algorithm
+// runs over the whole line, at the paragraph direction the caller gives,
+// and yields its directional runs in visual order; each of these is cut
+// where the script changes, and every piece is shaped by HarfBuzz over the
+// layout font's own tables with the whole line as context. Pieces of one
+// script run that follow one another in one direction make one glyph run;
+// a piece of white space alone joins the run of its script beside it, so
+// the space between an Arabic and a Latin word goes with the Arabic word.
 #include "map_renderer/complex_layout.h"
 
 #include "common/exception.h"
@@ -26,13 +29,21 @@ namespace {
 
 constexpr std::uint32_t map_core = 11;
 
+struct Break_closer {
+  void operator()(UBreakIterator* it) const { ubrk_close(it); }
+};
+
+struct Buffer_deleter {
+  void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
+};
+
 // Grapheme number of every UTF-16 unit of the text (units of one grapheme
 // share it).
 std::vector<std::int32_t> grapheme_ids(const UChar* text, std::int32_t length)
 {
   std::vector<std::int32_t> ids(std::size_t(length), 0);
   UErrorCode error = U_ZERO_ERROR;
-  UBreakIterator* it = ubrk_open(UBRK_CHARACTER, "", text, length, &error);
+  std::unique_ptr<UBreakIterator, Break_closer> it(ubrk_open(UBRK_CHARACTER, "", text, length, &error));
   if (U_FAILURE(error) || !it) {
     // Without break data every code unit is a grapheme of its own.
     for (std::int32_t i = 0; i < length; ++i)
@@ -40,17 +51,120 @@ std::vector<std::int32_t> grapheme_ids(const UChar* text, std::int32_t length)
     return ids;
   }
   std::int32_t id = 0;
-  for (std::int32_t start = ubrk_first(it), end = ubrk_next(it); end != UBRK_DONE;
-       start = end, end = ubrk_next(it), ++id)
+  for (std::int32_t start = ubrk_first(it.get()), end = ubrk_next(it.get()); end != UBRK_DONE;
+       start = end, end = ubrk_next(it.get()), ++id)
     for (std::int32_t i = start; i < end; ++i)
       ids[std::size_t(i)] = id;
-  ubrk_close(it);
   return ids;
 }
 
-struct Buffer_deleter {
-  void operator()(hb_buffer_t* b) const { hb_buffer_destroy(b); }
+// A stretch of one directional run inside one script run.
+struct Piece {
+  std::int32_t start = 0, length = 0;
+  int direction = 0;
+  std::size_t script_run = 0;
+  bool blank = false;  // white space only
+  int group = 0;
 };
+
+bool all_white_space(const std::vector<std::uint16_t>& text, std::int32_t start, std::int32_t length)
+{
+  const auto* units = reinterpret_cast<const UChar*>(text.data());
+  for (std::int32_t i = start; i < start + length;) {
+    UChar32 c;
+    U16_NEXT(units, i, start + length, c);
+    if (!is_whitespace_char(std::uint32_t(c)))
+      return false;
+  }
+  return true;
+}
+
+// The line's pieces in visual order, each with the number of the group,
+// of pieces that follow one another, that becomes one glyph run.
+void visual_pieces(const std::vector<std::uint16_t>& text, const std::vector<Bi_di::Directional_run>& runs,
+                   const std::vector<Script_run>& scripts, std::vector<Piece>& pieces)
+{
+  pieces.clear();
+  for (const Bi_di::Directional_run& run : runs) {
+    const std::size_t first = pieces.size();
+    const std::int32_t end = run.start + run.length;
+    for (std::size_t s = 0; s < scripts.size(); ++s) {
+      const std::int32_t a = std::max(run.start, scripts[s].start);
+      const std::int32_t b = std::min(end, scripts[s].start + scripts[s].length);
+      if (a < b)
+        pieces.push_back(Piece{a, b - a, run.direction, s, all_white_space(text, a, b - a), 0});
+    }
+    // A right-to-left run shows its later script runs first.
+    if (run.direction)
+      std::reverse(pieces.begin() + std::ptrdiff_t(first), pieces.end());
+  }
+  // A group keeps to one script run and one direction, that of its first
+  // piece that is not blank; blank pieces join either way.
+  int group = -1, direction = 0;
+  std::size_t script_run = 0;
+  bool blank = true;
+  for (Piece& p : pieces) {
+    if (group < 0 || script_run != p.script_run || !(p.blank || blank || p.direction == direction)) {
+      ++group;
+      script_run = p.script_run;
+      blank = true;
+      direction = p.direction;
+    }
+    if (blank && !p.blank) {
+      blank = false;
+      direction = p.direction;
+    }
+    p.group = group;
+  }
+}
+
+// White space alone needs no shaping: each character's own glyph and
+// advance, in visual order. False when the face lacks one of them, which
+// the shaper then stands in for.
+bool blank_glyphs(hb_font_t* font, const UChar* units, const Piece& piece, std::vector<hb_glyph_info_t>& infos,
+                  std::vector<hb_glyph_position_t>& positions)
+{
+  infos.clear();
+  positions.clear();
+  const std::int32_t end = piece.start + piece.length;
+  for (std::int32_t i = piece.start; i < end;) {
+    const std::int32_t at = i;
+    UChar32 c;
+    U16_NEXT(units, i, end, c);
+    hb_glyph_info_t info{};
+    if (!hb_font_get_nominal_glyph(font, hb_codepoint_t(c), &info.codepoint))
+      return false;
+    info.cluster = std::uint32_t(at);
+    hb_glyph_position_t position{};
+    position.x_advance = hb_font_get_glyph_h_advance(font, info.codepoint);
+    infos.push_back(info);
+    positions.push_back(position);
+  }
+  if (piece.direction) {
+    std::reverse(infos.begin(), infos.end());
+    std::reverse(positions.begin(), positions.end());
+  }
+  return true;
+}
+
+// What a layout call works with, kept per thread so that labels laid out
+// one after another reuse the bidi object, the shaping buffer and the
+// arrays. A call owns them from start to end: layouts do not nest.
+struct Scratch {
+  Bi_di bidi;
+  std::unique_ptr<hb_buffer_t, Buffer_deleter> buffer{hb_buffer_create()};
+  std::vector<std::uint16_t> utf16;
+  std::vector<Script_run> scripts;
+  std::vector<Piece> pieces;
+  std::vector<hb_glyph_info_t> blank_infos;
+  std::vector<hb_glyph_position_t> blank_positions;
+};
+
+Scratch& scratch()
+{
+  thread_local Scratch s;
+  return s;
+}
 
 } // namespace
 
@@ -63,9 +177,11 @@ std::shared_ptr<Complex_layout> Complex_layout::create()
 Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engine_font>& font,
                                                float halo, const std::string& text,
                                                Horizontal_alignment horizontal, Vertical_alignment,
-                                               Layout_metrics metrics, Trim_flags trim) const
+                                               Layout_metrics metrics, Trim_flags trim,
+                                               bool right_to_left) const
 {
-  Bi_di bidi;
+  Scratch& work = scratch();
+  Bi_di& bidi = work.bidi;
   if (!bidi.valid())
     throw Common::Null_ptr_exception("Failed to initialize Bi_di", map_core);
   Glyph_runs out;
@@ -77,93 +193,128 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   const float scale = font->descriptor().size / float(std::max<std::uint16_t>(font->getUnitsPerEM(), 1));
   const auto physical = std::dynamic_pointer_cast<Physical_font>(font);
 
-  std::vector<std::string> lines = split_lines(text, false);
-  trim_lines(lines, trim);
+  // Most labels are one line: only texts with line feeds or trimming are
+  // split into copies.
+  std::vector<std::string> lines;
+  const bool one_line = trim == 0 && text.find('\n') == std::string::npos;
+  if (!one_line) {
+    lines = split_lines(text, false);
+    trim_lines(lines, trim);
+  }
+  const std::size_t line_count = one_line ? 1 : lines.size();
   const float leading = font->line_spacing() - (font->ascent() - font->descender());
   float baseline = font->descender() + h - leading;
   std::vector<float> widths;
   float block_width = 0;
-  std::unique_ptr<hb_buffer_t, Buffer_deleter> buffer(hb_buffer_create());
+  hb_buffer_t* buffer = work.buffer.get();
   int line_index = 0;
-  for (const std::string& line : lines) {
+  for (std::size_t l = 0; l < line_count; ++l) {
+    const std::string& line = one_line ? text : lines[l];
     baseline += font->line_spacing();
     float pen_x = 0;
     if (!line.empty()) {
-      std::vector<std::uint16_t> utf16;
+      if (!shaper)
+        throw Common::Null_ptr_exception("Failed to create layout for script run", map_core);
+      std::vector<std::uint16_t>& utf16 = work.utf16;
       Common::String_utils::UTF8_to_UTF16(line, utf16);
       // The conversion ends with a terminating 0, which is not text.
       while (!utf16.empty() && utf16.back() == 0)
         utf16.pop_back();
-      for (const Script_run& script_run : script_runs(utf16)) {
-        if (script_run.length <= 0)
-          continue;
-        const std::vector<std::uint16_t> piece(utf16.begin() + script_run.start,
-                                               utf16.begin() + script_run.start + script_run.length);
-        if (!bidi.set_text(piece))
-          throw Common::Internal_error_exception("Failed to set Bi_di text", map_core);
-        const auto* units = reinterpret_cast<const UChar*>(piece.data());
-        for (const Bi_di::Directional_run& dir : bidi.runs()) {
-          hb_buffer_clear_contents(buffer.get());
-          hb_buffer_add_utf16(buffer.get(), piece.data(), int(piece.size()), unsigned(dir.start),
-                              dir.length);
-          hb_buffer_set_direction(buffer.get(), dir.direction ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-          hb_buffer_guess_segment_properties(buffer.get());
-          if (shaper)
-            hb_shape(shaper, buffer.get(), nullptr, 0);
+      if (!bidi.set_text(utf16, right_to_left))
+        throw Common::Internal_error_exception("Failed to set Bi_di text", map_core);
+      const auto* units = reinterpret_cast<const UChar*>(utf16.data());
+      const auto length = std::int32_t(utf16.size());
+      std::vector<std::int32_t> graphemes;
+      if (metrics >= 4)
+        graphemes = grapheme_ids(units, length);
+      std::vector<Piece>& pieces = work.pieces;
+      script_runs(utf16, work.scripts);
+      visual_pieces(utf16, bidi.runs(), work.scripts, pieces);
+      for (std::size_t i = 0, j = 0; i < pieces.size(); i = j) {
+        while (j < pieces.size() && pieces[j].group == pieces[i].group)
+          ++j;
+        Glyph_run run;
+        run.metrics = metrics;
+        if (metrics >= 1) {
+          // Shaping seldom gives more glyphs than code units.
+          std::int32_t units_in_run = 0;
+          for (std::size_t q = i; q < j; ++q)
+            units_in_run += pieces[q].length;
+          run.reserve_(std::size_t(units_in_run));
+        }
+        float run_x = 0, run_y = 0;
+        std::int32_t previous = -1;
+        int direction = -1;
+        for (std::size_t q = i; q < j; ++q) {
+          const Piece& piece = pieces[q];
+          if (direction < 0 && !piece.blank)
+            direction = piece.direction;
           unsigned count = 0;
-          const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer.get(), &count);
-          const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer.get(), nullptr);
-          if (!shaper || count == 0)
-            continue;
-          float run_x = 0, run_y = 0;
-          if (metrics >= 1) {
-            Glyph_run run;
-            run.font = physical;
-            run.metrics = metrics;
-            run.line = line_index;
-            run.x = pen_x;
-            run.y = baseline;
-            run.right_to_left = dir.direction != 0;
-            run.resize_(count);
-            std::vector<std::int32_t> graphemes;
-            if (metrics >= 4)
-              graphemes = grapheme_ids(units, std::int32_t(piece.size()));
-            std::int32_t previous = -1;
-            for (unsigned g = 0; g < count; ++g) {
-              run.glyphs[g] = infos[g].codepoint;
-              if (metrics >= 2) {
-                // The shaper's y grows upward; the block's downward.
-                run.positions[2 * g] = run_x + positions[g].x_offset * scale;
-                run.positions[2 * g + 1] = run_y - positions[g].y_offset * scale;
-              }
-              if (metrics >= 4) {
-                const std::size_t c = std::min<std::size_t>(infos[g].cluster, piece.size() - 1);
-                const std::int32_t grapheme = graphemes[c];
-                std::uint8_t f = 0;
-                if (g == 0 || grapheme != previous) {
-                  f = 1;
-                  UChar32 cp;
-                  U16_GET(units, 0, std::int32_t(c), std::int32_t(piece.size()), cp);
-                  if (is_whitespace_char(std::uint32_t(cp)))
-                    f |= 2;
-                }
-                run.flags[g] = f;
-                previous = grapheme;
-              }
-              run_x += positions[g].x_advance * scale;
-              run_y -= positions[g].y_advance * scale;
-            }
-            if (metrics >= 2) {
-              run.positions[2 * count] = run_x;
-              run.positions[2 * count + 1] = run_y;
-            }
-            out.runs.push_back(std::move(run));
+          const hb_glyph_info_t* infos = nullptr;
+          const hb_glyph_position_t* positions = nullptr;
+          if (!(piece.blank && blank_glyphs(shaper, units, piece, work.blank_infos, work.blank_positions))) {
+            hb_buffer_clear_contents(buffer);
+            // The whole line is the context, so that letters join across pieces.
+            hb_buffer_add_utf16(buffer, utf16.data(), int(length), unsigned(piece.start), piece.length);
+            hb_buffer_set_direction(buffer, piece.direction ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(shaper, buffer, nullptr, 0);
+            // The shaper's only failure: it ran out of memory for the run.
+            if (!hb_buffer_allocation_successful(buffer))
+              throw Common::Internal_error_exception("Failed to set Bi_di text", map_core);
+            infos = hb_buffer_get_glyph_infos(buffer, &count);
+            positions = hb_buffer_get_glyph_positions(buffer, nullptr);
           } else {
+            count = unsigned(work.blank_infos.size());
+            infos = work.blank_infos.data();
+            positions = work.blank_positions.data();
+          }
+          if (metrics < 1) {
             for (unsigned g = 0; g < count; ++g)
               run_x += positions[g].x_advance * scale;
+            continue;
           }
-          pen_x += run_x;
+          const std::size_t at = run.glyphs.size();
+          run.resize_(at + count);
+          for (unsigned g = 0; g < count; ++g) {
+            const std::size_t k = at + g;
+            run.glyphs[k] = infos[g].codepoint;
+            if (metrics >= 2) {
+              // The shaper's y grows upward; the block's downward.
+              run.positions[2 * k] = run_x + positions[g].x_offset * scale;
+              run.positions[2 * k + 1] = run_y - positions[g].y_offset * scale;
+            }
+            if (metrics >= 4) {
+              const auto c = std::int32_t(std::min<std::uint32_t>(infos[g].cluster, std::uint32_t(length - 1)));
+              const std::int32_t grapheme = graphemes[std::size_t(c)];
+              std::uint8_t f = 0;
+              if (k == 0 || grapheme != previous) {
+                f = 1;
+                UChar32 cp;
+                U16_GET(units, 0, c, length, cp);
+                if (is_whitespace_char(std::uint32_t(cp)))
+                  f |= 2;
+              }
+              run.flags[k] = f;
+              previous = grapheme;
+            }
+            run_x += positions[g].x_advance * scale;
+            run_y -= positions[g].y_advance * scale;
+          }
         }
+        if (metrics >= 1 && !run.glyphs.empty()) {
+          if (metrics >= 2) {
+            run.positions[2 * run.glyphs.size()] = run_x;
+            run.positions[2 * run.glyphs.size() + 1] = run_y;
+          }
+          run.font = physical;
+          run.line = line_index;
+          run.x = pen_x;
+          run.y = baseline;
+          run.right_to_left = (direction < 0 ? pieces[i].direction : direction) != 0;
+          out.runs.push_back(std::move(run));
+        }
+        pen_x += run_x;
       }
     }
     const float width = 2 * h + pen_x;
@@ -175,6 +326,7 @@ Text_layout::Glyph_runs Complex_layout::layout(const std::shared_ptr<Layout_engi
   adjust_run_anchors_for_alignment_(out.runs, horizontal, widths, block_width);
   out.width = block_width;
   out.height = baseline - font->descender() + h;
+  refuse_oversized_(out);
   return out;
 }
 

@@ -17,9 +17,9 @@ bool real_script(int s)
 
 } // namespace
 
-std::vector<Script_run> script_runs(const std::vector<std::uint16_t>& text)
+void script_runs(const std::vector<std::uint16_t>& text, std::vector<Script_run>& runs)
 {
-  std::vector<Script_run> runs;
+  runs.clear();
   const auto length = std::int32_t(text.size());
   const auto* units = reinterpret_cast<const UChar*>(text.data());
   // Open brackets waiting for their partner: the closing code point and the
@@ -67,7 +67,6 @@ std::vector<Script_run> script_runs(const std::vector<std::uint16_t>& text)
   current.length = length - current.start;
   if (current.length > 0 || runs.empty())
     runs.push_back(current);
-  return runs;
 }
 
 } // namespace Map_renderer

@@ -16,7 +16,8 @@ struct Script_run {
   int script = 0;  // ICU's script code
 };
 
-std::vector<Script_run> script_runs(const std::vector<std::uint16_t>& text);
+// Fills `runs` (cleared first) with the text's script runs in order.
+void script_runs(const std::vector<std::uint16_t>& text, std::vector<Script_run>& runs);
 
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

@@ -45,8 +45,10 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
                                               float halo, const std::string& text,
                                               Horizontal_alignment horizontal,
                                               Vertical_alignment vertical, Layout_metrics metrics,
-                                              Trim_flags trim) const
+                                              Trim_flags trim, bool) const
 {
+  // Plain ASCII has no right-to-left letters: the paragraph direction
+  // changes nothing here.
   Glyph_runs out;
   if (!font)
     return out;
@@ -108,6 +110,7 @@ Text_layout::Glyph_runs Simple_layout::layout(const std::shared_ptr<Layout_engin
   out.width = max_width;
   out.height = 2 * h + (float(lines.size()) - 1) * font->line_spacing() + font->ascent() -
                font->descender();
+  refuse_oversized_(out);
   return out;
 }
 

@@ -9,6 +9,8 @@
 
 #include "text_chars.h"
 
+#include "common/exception.h"
+
 #include "platform/sk_canvas.h"
 #include "platform/sk_typeface.h"
 #include "platform/system_log.h"
@@ -91,6 +93,9 @@ std::uint32_t Skia_font::codepoint_to_glyph_(std::uint32_t code_point)
 
 Layout_engine_font::Glyph_metrics Skia_font::get_glyph_metrics_(std::uint32_t glyph)
 {
+  // The kit measures horizontal text only.
+  if (vertical_)
+    throw Common::Not_implemented_exception("Vertical metrics NIY", 11);
   SkPaint p = paint_;
   p.setTextEncoding(SkPaint::kGlyphID_TextEncoding);
   const std::uint16_t id = std::uint16_t(glyph);

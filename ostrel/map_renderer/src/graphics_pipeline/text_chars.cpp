@@ -6,6 +6,7 @@
 #include "platform/system_log.h"
 
 #include <unicode/uchar.h>
+#include <unicode/utf8.h>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -13,6 +14,15 @@ namespace Map_renderer {
 bool is_whitespace_char(std::uint32_t code_point)
 {
   return u_isUWhiteSpace(UChar32(code_point));
+}
+
+std::uint32_t utf8_code_point(const std::string& text, std::size_t at)
+{
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+  auto i = std::int32_t(at);
+  UChar32 c;
+  U8_NEXT(bytes, i, std::int32_t(text.size()), c);
+  return c < 0 ? 0xFFFDu : std::uint32_t(c);
 }
 
 std::vector<std::string> split_lines(const std::string& text, bool merge)

@@ -15,6 +15,9 @@ namespace Map_renderer {
 // Unicode white space (spaces of every width, tabs, line breaks).
 bool is_whitespace_char(std::uint32_t code_point);
 
+// The code point of the UTF-8 sequence at `at` (U+FFFD for a broken one).
+std::uint32_t utf8_code_point(const std::string& text, std::size_t at);
+
 // Pieces between line feeds; with `merge`, adjacent line feeds count as
 // one (the ends still give empty pieces).
 std::vector<std::string> split_lines(const std::string& text, bool merge);

@@ -11,7 +11,7 @@
 
 #include "platform/sk_canvas.h"
 
-#include <locale>
+#include <algorithm>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -40,27 +40,49 @@ float halo_pixels_of(float halo_points)
   return halo_points * pixels_per_inch() / points_conversion_factor();
 }
 
+namespace {
+
+// Length of the text once its white space at the end is cut off.
+std::size_t end_without_white_space(const std::string& line)
+{
+  std::size_t end = line.size();
+  while (end > 0) {
+    std::size_t start = end - 1;
+    while (start > 0 && (static_cast<unsigned char>(line[start]) & 0xC0) == 0x80)
+      --start;
+    if (!is_whitespace_char(utf8_code_point(line, start)))
+      break;
+    end = start;
+  }
+  return end;
+}
+
+std::size_t start_without_white_space(const std::string& line)
+{
+  std::size_t start = 0;
+  while (start < line.size()) {
+    std::size_t next = start + 1;
+    while (next < line.size() && (static_cast<unsigned char>(line[next]) & 0xC0) == 0x80)
+      ++next;
+    if (!is_whitespace_char(utf8_code_point(line, start)))
+      break;
+    start = next;
+  }
+  return start;
+}
+
+} // namespace
+
 void trim_lines(std::vector<std::string>& lines, Text_layout::Trim_flags flags)
 {
   if (flags == 0)
     return;
-  if (flags & (4 | 8)) {
-    const std::locale& classic = std::locale::classic();
-    auto space = [&](char c) { return std::isspace(c, classic); };
-    for (std::string& line : lines) {
-      if (flags & 8) {
-        std::size_t end = line.size();
-        while (end > 0 && space(line[end - 1]))
-          --end;
-        line.erase(end);
-      }
-      if (flags & 4) {
-        std::size_t start = 0;
-        while (start < line.size() && space(line[start]))
-          ++start;
-        line.erase(0, start);
-      }
-    }
+  // White space of any script: the same class the glyph flags mark.
+  for (std::string& line : lines) {
+    if (flags & 8)
+      line.erase(end_without_white_space(line));
+    if (flags & 4)
+      line.erase(0, start_without_white_space(line));
   }
   if (flags & 1)
     while (!lines.empty() && lines.front().empty())
@@ -68,6 +90,17 @@ void trim_lines(std::vector<std::string>& lines, Text_layout::Trim_flags flags)
   if (flags & 2)
     while (!lines.empty() && lines.back().empty())
       lines.pop_back();
+}
+
+void refuse_oversized_(Text_layout::Glyph_runs& runs)
+{
+  std::size_t graphemes = 0;
+  for (const Text_layout::Glyph_run& run : runs.runs)
+    if (run.metrics >= 4)
+      graphemes += std::size_t(std::count_if(run.flags.begin(), run.flags.end(),
+                                             [](std::uint8_t f) { return (f & 1) != 0; }));
+  if (graphemes > Text_layout::max_graphemes)
+    runs.runs.clear();
 }
 
 void adjust_extent_box_for_alignment_(Geometry::Envelope_2D& box,
@@ -108,16 +141,32 @@ void adjust_run_anchors_for_alignment_(std::vector<Text_layout::Glyph_run>& runs
   }
 }
 
+namespace {
+
+// Applies `size` (array, length) to each array the run's level carries.
+template <typename Size>
+void each_array(Text_layout::Glyph_run& run, std::size_t count, Size size)
+{
+  if (run.metrics >= 1)
+    size(run.glyphs, count);
+  if (run.metrics >= 2)
+    size(run.positions, 2 * (count + 1));
+  if (run.metrics >= 3)
+    size(run.values, count);
+  if (run.metrics >= 4)
+    size(run.flags, count);
+}
+
+} // namespace
+
 void Text_layout::Glyph_run::resize_(std::size_t count)
 {
-  if (metrics >= 1)
-    glyphs.resize(count);
-  if (metrics >= 2)
-    positions.resize(2 * (count + 1));
-  if (metrics >= 3)
-    values.resize(count);
-  if (metrics >= 4)
-    flags.resize(count);
+  each_array(*this, count, [](auto& array, std::size_t n) { array.resize(n); });
+}
+
+void Text_layout::Glyph_run::reserve_(std::size_t count)
+{
+  each_array(*this, count, [](auto& array, std::size_t n) { array.reserve(n); });
 }
 
 namespace {

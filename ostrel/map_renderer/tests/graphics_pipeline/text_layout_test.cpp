@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -25,27 +29,6 @@ std::shared_ptr<Font> sans(float size = 20)
   return Layout_font_factory::create("DejaVu Sans", size, Font::anti_aliased);
 }
 
-// A font with the metrics a test gives, for the arithmetic of the base.
-class Fixed_font final : public Font {
-public:
-  Fixed_font(float ascent, float descender, float spacing) : Font(Descriptor{"fixed", 10, 0, 0})
-  {
-    ascent_ = ascent;
-    descender_ = descender;
-    line_spacing_ = spacing;
-  }
-  int glyph_calls = 0;
-
-private:
-  std::uint32_t codepoint_to_glyph_(std::uint32_t c) override
-  {
-    ++glyph_calls;
-    return c == 'x' ? 7 : 0;
-  }
-  Glyph_metrics get_glyph_metrics_(std::uint32_t) override { return {}; }
-  std::vector<std::uint8_t> get_font_table_(std::uint32_t) override { return {}; }
-};
-
 float advance_of(const Font& font, const std::string& ascii)
 {
   float w = 0;
@@ -57,106 +40,75 @@ float advance_of(const Font& font, const std::string& ascii)
   return w;
 }
 
+
+std::vector<std::vector<std::string>> read_csv(const std::string& name)
+{
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/text/" + name);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  std::getline(in, line); // the header
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::stringstream ss(line);
+    for (std::string f; std::getline(ss, f, ',');)
+      fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+// "0628 0020" as code points.
+std::vector<std::uint32_t> code_points(const std::string& hex)
+{
+  std::vector<std::uint32_t> out;
+  std::stringstream ss(hex);
+  for (std::string h; ss >> h;)
+    out.push_back(std::uint32_t(std::stoul(h, nullptr, 16)));
+  return out;
+}
+
+std::string utf8(const std::vector<std::uint32_t>& cps)
+{
+  std::string s;
+  for (std::uint32_t c : cps) {
+    if (c < 0x80) {
+      s += char(c);
+    } else if (c < 0x800) {
+      s += char(0xC0 | (c >> 6));
+      s += char(0x80 | (c & 0x3F));
+    } else {
+      s += char(0xE0 | (c >> 12));
+      s += char(0x80 | ((c >> 6) & 0x3F));
+      s += char(0x80 | (c & 0x3F));
+    }
+  }
+  return s;
+}
+
+// The glyphs of line 0 from left to right, with their x in the block.
+struct Placed {
+  std::vector<std::uint32_t> glyphs;
+  std::vector<float> x, y;
+};
+
+Placed left_to_right(const Text_layout::Glyph_runs& runs)
+{
+  std::vector<const Text_layout::Glyph_run*> line;
+  for (const auto& r : runs.runs)
+    if (r.line == 0)
+      line.push_back(&r);
+  std::sort(line.begin(), line.end(), [](auto a, auto b) { return a->x < b->x; });
+  Placed p;
+  for (const auto* r : line)
+    for (int k = 0; k < r->glyph_count(); ++k) {
+      p.glyphs.push_back(r->glyphs[std::size_t(k)]);
+      p.x.push_back(r->x + r->positions[2 * std::size_t(k)]);
+      p.y.push_back(r->positions[2 * std::size_t(k) + 1]);
+    }
+  return p;
+}
+
 } // namespace
-
-TEST(Layout_font_factory, one_font_per_descriptor)
-{
-  // 2 x size truncates to 20 for both: the same font.
-  EXPECT_EQ(Layout_font_factory::create("sans", 10.2f, 16), Layout_font_factory::create("sans", 10.4f, 16));
-  EXPECT_NE(Layout_font_factory::create("sans", 10.0f, 16), Layout_font_factory::create("sans", 10.0f, 17));
-  // Equal descriptors in different half-pixel steps hash apart: two fonts.
-  const std::uint64_t h104 = Font::descriptor_hash("sans", 10.4f, 16);
-  const std::uint64_t h106 = Font::descriptor_hash("sans", 10.6f, 16);
-  EXPECT_EQ(h104 >> 32, (20u << 18 | 16u << 27));
-  EXPECT_EQ(h106 >> 32, (21u << 18 | 16u << 27));
-  EXPECT_EQ(std::uint32_t(h104), std::uint32_t(std::hash<std::string>{}("sans")));
-  EXPECT_EQ((Font::Descriptor{"sans", 10.4f, 16, h104}), (Font::Descriptor{"sans", 10.6f, 16, h106}));
-  EXPECT_NE(Layout_font_factory::create("sans", 10.4f, 16), Layout_font_factory::create("sans", 10.6f, 16));
-  // A size that is not a number keeps its hash defined.
-  EXPECT_EQ(Font::descriptor_hash("sans", NAN, 0) >> 32, 0u);
-}
-
-TEST(Layout_font_factory, tables_are_read_once_per_face_for_all_sizes)
-{
-  int loads = 0;
-  auto loader = [&](std::uint32_t tag) {
-    ++loads;
-    return Font::Font_table{tag, tag == 1 ? std::vector<std::uint8_t>{1, 2, 3} : std::vector<std::uint8_t>{}};
-  };
-  Font::Descriptor small{"table test face", 10, 0, 0}, large{"table test face", 30, 0, 0};
-  const auto* a = Layout_font_factory::get_table(small, 1, loader);
-  const auto* b = Layout_font_factory::get_table(large, 1, loader);
-  ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a, b);
-  EXPECT_EQ(*a, (std::vector<std::uint8_t>{1, 2, 3}));
-  // A table the face lacks is null, and is not asked for again.
-  EXPECT_EQ(Layout_font_factory::get_table(small, 2, loader), nullptr);
-  EXPECT_EQ(Layout_font_factory::get_table(large, 2, loader), nullptr);
-  EXPECT_EQ(loads, 2);
-  // Another style is another face.
-  Font::Descriptor bold{"table test face", 10, Font::bold, 0};
-  Layout_font_factory::get_table(bold, 1, loader);
-  EXPECT_EQ(loads, 3);
-}
-
-TEST(Layout_engine_font, metrics_arithmetic_and_character_cache)
-{
-  Fixed_font f(9.6f, -2.4f, 13.5f);
-  EXPECT_EQ(f.getAscent(), 9);
-  EXPECT_EQ(f.getDescent(), 2);
-  EXPECT_EQ(f.getLeading(), 1);
-  EXPECT_EQ(f.mapCharToGlyph('x'), 7u);
-  EXPECT_EQ(f.mapCharToGlyph('y'), 0u);
-  EXPECT_EQ(f.mapCharToGlyph('y'), 0u); // a missing glyph is cached too
-  EXPECT_EQ(f.glyph_calls, 2);
-  EXPECT_EQ(Font::style_from_font_info({"any", 10, 0x3f}), 0x1fu);
-}
-
-TEST(Skia_font, faces_metrics_and_single_glyph_bitmaps)
-{
-  auto font = sans(20);
-  ASSERT_TRUE(font);
-  auto typeface = SkTypeface::CreateFromName("DejaVu Sans", SkTypeface::kNormal);
-  ASSERT_TRUE(typeface);
-  EXPECT_EQ(font->getUnitsPerEM(), typeface->getUnitsPerEm());
-  const float s = 20.0f / float(typeface->getUnitsPerEm());
-  EXPECT_NEAR(font->ascent(), typeface->unit_metrics().ascender * s, 1e-4);
-  EXPECT_NEAR(font->descender(), typeface->unit_metrics().descender * s, 1e-4);
-  EXPECT_LT(font->descender(), 0);
-  EXPECT_GE(font->line_spacing(), font->ascent() - font->descender());
-
-  const std::uint32_t a = font->mapCharToGlyph('A');
-  ASSERT_NE(a, 0u);
-  EXPECT_EQ(font->mapCharToGlyph(0x10FFFD), 0u);
-  const Font::Glyph_metrics m = font->glyph_metrics(a);
-  EXPECT_NEAR(m.advance, typeface->glyph(std::uint16_t(a))->advance * s, 1e-4);
-  EXPECT_GT(m.height, 0);
-  EXPECT_NEAR(m.bearing_y, -typeface->glyph(std::uint16_t(a))->bounds.fTop * s, 1e-4);
-
-  // A family the platform lacks falls back to the default face, regular
-  // whatever the bold and italic flags asked.
-  auto missing = Layout_font_factory::create("No Such Family Anywhere", 20, Font::bold | Font::italic);
-  auto regular = Layout_font_factory::create(SkTypeface::RefDefault()->familyName(), 20, 0);
-  EXPECT_EQ(missing->glyph_metrics(missing->mapCharToGlyph('m')).advance,
-            regular->glyph_metrics(regular->mapCharToGlyph('m')).advance);
-
-  // One glyph with padding (2, 2) and no halo: advance + 4 by ascent +
-  // descent + 4, truncated.
-  auto* physical = dynamic_cast<Physical_font*>(font.get());
-  ASSERT_NE(physical, nullptr);
-  Info info;
-  info.halo_size = 3;
-  info.halo_color.a = 0;
-  auto bitmap = physical->draw_glyph(info, 15, SkSize{2, 2}, a);
-  ASSERT_TRUE(bitmap && !bitmap->isNull());
-  EXPECT_EQ(bitmap->width(), int(m.advance + 4));
-  EXPECT_EQ(bitmap->height(), int(font->ascent() - font->descender() + 4));
-  int inked = 0;
-  for (int y = 0; y < bitmap->height(); ++y)
-    for (int x = 0; x < bitmap->width(); ++x)
-      inked += (*bitmap->getAddr32(x, y) >> 24) != 0;
-  EXPECT_GT(inked, 20);
-}
 
 TEST(Simple_layout, lines_trimming_and_block_sizes)
 {
@@ -295,9 +247,10 @@ TEST(Complex_layout, shapes_scripts_and_orders_directions)
   for (std::uint32_t g : rtl.glyphs)
     joined += g != isolated && g != font->mapCharToGlyph(' ');
   EXPECT_EQ(joined, 3);
-  // Visual order: the space (logically last) comes first.
-  EXPECT_EQ(rtl.glyphs[0], font->mapCharToGlyph(' '));
-  EXPECT_EQ(rtl.flags[0], 3);
+  // In a left-to-right paragraph the space stays between the two words.
+  EXPECT_EQ(rtl.glyphs[3], font->mapCharToGlyph(' '));
+  EXPECT_EQ(rtl.flags[3], 3);
+  EXPECT_EQ(rtl.flags[0], 1);
 
   // A combining mark shares its base letter's grapheme.
   runs = complex->layout(font, 0, "x\xCC\x81y", Info::left, Info::baseline, 4, 0);
@@ -315,6 +268,155 @@ TEST(Complex_layout, shapes_scripts_and_orders_directions)
   EXPECT_NEAR(box.xmax, 0, 1e-9);
   EXPECT_NEAR(box.ymax, 0, 1e-9);
   EXPECT_GT(box.get_width(), 0);
+}
+
+TEST(Complex_layout, glyphs_and_positions_match_harfbuzz_shaping)
+{
+  // tests/data/text/shaping.csv: each case's pieces in visual order, shaped
+  // on the face file with the whole line as context.
+  const float size = 24;
+  auto font = sans(size);
+  const float s = size / float(font->getUnitsPerEM());
+  std::map<std::string, std::vector<std::vector<std::string>>> cases;
+  for (auto& row : read_csv("shaping.csv"))
+    cases[row[0]].push_back(row);
+  ASSERT_EQ(cases.size(), 4u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first);
+    const std::string text = utf8(code_points(c.second[0][1]));
+    const auto runs = Complex_layout::create()->layout(font, 0, text, Info::left, Info::baseline, 4, 0);
+    const Placed got = left_to_right(runs);
+    ASSERT_EQ(got.glyphs.size(), c.second.size());
+    float pen = 0;
+    for (std::size_t k = 0; k < c.second.size(); ++k) {
+      const auto& row = c.second[k];
+      EXPECT_EQ(got.glyphs[k], std::stoul(row[3])) << k;
+      EXPECT_NEAR(got.x[k], (pen + std::stof(row[6])) * s, 1e-3) << k;
+      EXPECT_NEAR(got.y[k], -std::stof(row[7]) * s, 1e-3) << k;
+      pen += std::stof(row[5]);
+    }
+    EXPECT_NEAR(runs.width, pen * s, 1e-3);
+  }
+  // The space between the Arabic and the Latin word goes with the Arabic
+  // run: two runs, right to left then left to right.
+  const auto mixed = Complex_layout::create()->layout(
+      font, 0, utf8(code_points(cases["arabic_space_latin"][0][1])), Info::left, Info::baseline, 4, 0);
+  ASSERT_EQ(mixed.runs.size(), 2u);
+  EXPECT_TRUE(mixed.runs[0].right_to_left);
+  EXPECT_EQ(mixed.runs[0].glyph_count(), 4);
+  EXPECT_FALSE(mixed.runs[1].right_to_left);
+}
+
+TEST(Complex_layout, lines_are_ordered_as_the_bidirectional_algorithm_says)
+{
+  // tests/data/text/bidi.csv: the visual order FriBidi gives each line in a
+  // left-to-right or right-to-left paragraph. Hebrew letters do not join,
+  // so the visual characters map glyph for glyph.
+  auto font = sans(20);
+  const auto rows = read_csv("bidi.csv");
+  ASSERT_EQ(rows.size(), 6u);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row[0]);
+    const bool rtl = row[1] == "rtl";
+    const auto runs = Complex_layout::create()->layout(font, 0, utf8(code_points(row[2])), Info::left,
+                                                       Info::baseline, 2, 0, rtl);
+    std::vector<std::uint32_t> expected;
+    for (std::uint32_t c : code_points(row[3]))
+      expected.push_back(font->mapCharToGlyph(c));
+    const Placed got = left_to_right(runs);
+    EXPECT_EQ(got.glyphs, expected);
+    // The runs follow one another without gaps or overlaps.
+    float pen = 0;
+    std::vector<const Text_layout::Glyph_run*> order;
+    for (const auto& r : runs.runs)
+      order.push_back(&r);
+    std::sort(order.begin(), order.end(), [](auto a, auto b) { return a->x < b->x; });
+    for (const auto* r : order) {
+      EXPECT_NEAR(r->x, pen, 1e-3);
+      pen = r->x + r->positions[2 * std::size_t(r->glyph_count())];
+    }
+    EXPECT_NEAR(runs.width, pen, 1e-3);
+  }
+}
+
+TEST(Complex_layout, metrics_levels_size_the_run_arrays)
+{
+  auto font = sans(20);
+  const std::string text = "\xC3\xA9t\xC3\xA9\nab";
+  const float width = Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, 4, 0).width;
+  const struct {
+    int level;
+    std::size_t positions, values, flags;  // per run of n glyphs: 2n + 2, n, n or none
+  } levels[] = {{1, 0, 0, 0}, {2, 2, 0, 0}, {3, 2, 1, 0}, {4, 2, 1, 1}};
+  for (const auto& l : levels) {
+    SCOPED_TRACE(l.level);
+    const auto runs = Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, l.level, 0);
+    ASSERT_EQ(runs.runs.size(), 2u);
+    EXPECT_EQ(runs.width, width);
+    for (const auto& r : runs.runs) {
+      const std::size_t n = r.glyphs.size();
+      EXPECT_EQ(r.metrics, l.level);
+      EXPECT_EQ(r.positions.size(), l.positions ? 2 * n + 2 : 0u);
+      EXPECT_EQ(r.values, std::vector<float>(l.values ? n : 0, 0.0f));
+      EXPECT_EQ(r.flags.size(), l.flags ? n : 0u);
+    }
+  }
+  // Level 0 measures only.
+  const auto measured = Complex_layout::create()->layout(font, 1, text, Info::left, Info::baseline, 0, 0);
+  EXPECT_TRUE(measured.runs.empty());
+  EXPECT_EQ(measured.width, width);
+  EXPECT_GT(measured.height, font->line_spacing());
+}
+
+TEST(Text_layout, trimming_takes_white_space_of_any_script)
+{
+  const std::string nbsp = "\xC2\xA0", ideographic = "\xE3\x80\x80";
+  const struct {
+    std::vector<std::string> lines;
+    int flags;
+    std::vector<std::string> trimmed;
+  } cases[] = {
+      {{" \ta \t"}, 4, {"a \t"}},
+      {{" \ta \t"}, 8, {" \ta"}},
+      {{nbsp + "x" + ideographic}, 12, {"x"}},
+      {{"\xC3\xA9" + ideographic + ideographic}, 8, {"\xC3\xA9"}},
+      {{"", "  ", "a", ""}, 1 | 2 | 8, {"a"}},
+      {{"  "}, 0, {"  "}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> lines = c.lines;
+    trim_lines(lines, c.flags);
+    EXPECT_EQ(lines, c.trimmed) << c.flags;
+  }
+  // Trailing ideographic spaces widen a line unless trim bit 8 is set.
+  auto font = sans(20);
+  const auto complex = Complex_layout::create();
+  const std::string text = "\xE6\x9D\xB1" + ideographic;
+  EXPECT_GT(complex->layout(font, 0, text, Info::left, Info::baseline, 0, 0).width,
+            complex->layout(font, 0, text, Info::left, Info::baseline, 0, 8).width);
+}
+
+TEST(Text_layout, texts_over_the_grapheme_limit_get_no_runs_for_grapheme_metrics)
+{
+  auto font = sans(10);
+  const std::size_t limit = Text_layout::max_graphemes;
+  std::string accented;
+  for (std::size_t i = 0; i <= limit; ++i)
+    accented += "\xC3\xA9";
+  const struct {
+    std::shared_ptr<Text_layout> layout;
+    std::string text;
+  } cases[] = {{Simple_layout::create(), std::string(limit + 1, 'a')},
+               {Complex_layout::create(), accented}};
+  for (const auto& c : cases) {
+    const auto over = c.layout->layout(font, 0, c.text, Info::left, Info::baseline, 4, 0);
+    EXPECT_TRUE(over.runs.empty());
+    EXPECT_GT(over.width, 0);
+    // One grapheme less is laid out; lower levels are never refused.
+    const std::string at_limit = c.text.substr(0, c.text.size() - (c.text.size() / (limit + 1)));
+    EXPECT_FALSE(c.layout->layout(font, 0, at_limit, Info::left, Info::baseline, 4, 0).runs.empty());
+    EXPECT_FALSE(c.layout->layout(font, 0, c.text, Info::left, Info::baseline, 2, 0).runs.empty());
+  }
 }
 
 TEST(Glyph_runs, drawn_into_a_bitmap_with_padding)

@@ -1,0 +1,152 @@
+// The complex layout of 10,000 labels of 10 to 40 characters (Latin,
+// Arabic and both mixed) beside calling ICU's bidirectional algorithm and
+// HarfBuzz directly on the same directional runs with the same face, and
+// the font factory handing out a font it already has.
+#include <benchmark/benchmark.h>
+
+#include <hb.h>
+#include <unicode/ubidi.h>
+#include <unicode/ustring.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "map_renderer/complex_layout.h"
+#include "map_renderer/layout_engine_font.h"
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+using Info = Wexo_ostrel::Cim_rasterizer::Text_info;
+
+constexpr float font_size = 16;
+const char* const face_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+void append_utf8(std::string& s, std::uint32_t c)
+{
+  if (c < 0x80) {
+    s += char(c);
+  } else {
+    s += char(0xC0 | (c >> 6));
+    s += char(0x80 | (c & 0x3F));
+  }
+}
+
+// Words of 2 to 8 letters separated by spaces until the label has 10 to
+// 40 characters; kind 0 Latin, 1 Arabic, 2 words of either.
+std::vector<std::string> make_labels()
+{
+  std::mt19937 rng(11);
+  std::uniform_int_distribution<int> length(10, 40), word(2, 8), latin('a', 'z'), arabic(0x0627, 0x064A),
+      coin(0, 1);
+  std::vector<std::string> labels;
+  for (int i = 0; i < 10000; ++i) {
+    const int kind = i % 3;
+    const int n = length(rng);
+    std::string s;
+    int chars = 0;
+    while (chars < n) {
+      if (chars > 0) {
+        s += ' ';
+        ++chars;
+      }
+      const bool arab = kind == 1 || (kind == 2 && coin(rng));
+      for (int w = word(rng); w > 0 && chars < n; --w, ++chars)
+        append_utf8(s, arab ? std::uint32_t(arabic(rng)) : std::uint32_t(latin(rng)));
+    }
+    labels.push_back(s);
+  }
+  return labels;
+}
+
+const std::vector<std::string>& labels()
+{
+  static const std::vector<std::string> l = make_labels();
+  return l;
+}
+
+void BM_complex_layout(benchmark::State& state)
+{
+  auto font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+  const auto layout = mr::Complex_layout::create();
+  for (auto _ : state) {
+    float width = 0;
+    for (const std::string& label : labels())
+      width += layout->layout(font, 0, label, Info::left, Info::baseline, 2, 0).width;
+    benchmark::DoNotOptimize(width);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(labels().size()));
+}
+BENCHMARK(BM_complex_layout)->Unit(benchmark::kMillisecond);
+
+// The same work done by hand: UTF-16, the directional runs, each shaped,
+// its glyph ids and positions kept and the advances summed. Argument 0
+// shapes with a HarfBuzz font of the face file, 1 with the layout font's
+// own shaping font.
+void BM_ubidi_and_hb_shape(benchmark::State& state)
+{
+  hb_blob_t* blob = hb_blob_create_from_file(face_file);
+  hb_face_t* face = hb_face_create(blob, 0);
+  auto layout_font = mr::Layout_font_factory::create("DejaVu Sans", font_size, mr::Layout_engine_font::anti_aliased);
+  hb_font_t* font = state.range(0) ? hb_font_reference(layout_font->shaping_font()) : hb_font_create(face);
+  const float scale = font_size / float(hb_face_get_upem(face));
+  hb_buffer_t* buffer = hb_buffer_create();
+  UBiDi* bidi = ubidi_open();
+  std::vector<UChar> units(256);
+  for (auto _ : state) {
+    float width = 0;
+    for (const std::string& label : labels()) {
+      UErrorCode error = U_ZERO_ERROR;
+      std::int32_t length = 0;
+      u_strFromUTF8(units.data(), std::int32_t(units.size()), &length, label.data(),
+                    std::int32_t(label.size()), &error);
+      ubidi_setPara(bidi, units.data(), length, UBIDI_LTR, nullptr, &error);
+      const std::int32_t runs = ubidi_countRuns(bidi, &error);
+      std::vector<std::uint32_t> glyphs;
+      std::vector<float> positions;
+      float pen = 0;
+      for (std::int32_t r = 0; r < runs; ++r) {
+        std::int32_t start = 0, count = 0;
+        const UBiDiDirection d = ubidi_getVisualRun(bidi, r, &start, &count);
+        hb_buffer_clear_contents(buffer);
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(units.data()), length,
+                            unsigned(start), count);
+        hb_buffer_set_direction(buffer, d == UBIDI_RTL ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(font, buffer, nullptr, 0);
+        unsigned n = 0;
+        const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &n);
+        const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, nullptr);
+        for (unsigned g = 0; g < n; ++g) {
+          glyphs.push_back(info[g].codepoint);
+          positions.push_back(pen + pos[g].x_offset * scale);
+          positions.push_back(-pos[g].y_offset * scale);
+          pen += pos[g].x_advance * scale;
+        }
+      }
+      benchmark::DoNotOptimize(glyphs.data());
+      width += pen;
+    }
+    benchmark::DoNotOptimize(width);
+  }
+  state.SetItemsProcessed(state.iterations() * std::int64_t(labels().size()));
+  ubidi_close(bidi);
+  hb_buffer_destroy(buffer);
+  hb_font_destroy(font);
+  hb_face_destroy(face);
+  hb_blob_destroy(blob);
+}
+BENCHMARK(BM_ubidi_and_hb_shape)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_font_factory_cached_create(benchmark::State& state)
+{
+  const std::string family = "DejaVu Sans";
+  auto held = mr::Layout_font_factory::create(family, 12, 16);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(mr::Layout_font_factory::create(family, 12, 16));
+}
+BENCHMARK(BM_font_factory_cached_create);
+
+} // namespace

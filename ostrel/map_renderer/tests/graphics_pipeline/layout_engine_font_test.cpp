@@ -1,0 +1,364 @@
+// The layout font and the font factory: descriptors that are equal hash
+// equal, the caches hand out one font per descriptor and one table list per
+// face and stay bounded without dropping what is still held, and the
+// DejaVu face reads back as its own file says (tests/data/text).
+#include "map_renderer/complex_layout.h"
+#include "map_renderer/layout_engine_font.h"
+
+#include "platform/sk_bitmap.h"
+#include "platform/sk_typeface.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using namespace Wexo_ostrel::Map_renderer;
+using Info = Wexo_ostrel::Cim_rasterizer::Text_info;
+using Font = Layout_engine_font;
+
+std::uint32_t tag(const char* t)
+{
+  return std::uint32_t(std::uint8_t(t[0])) << 24 | std::uint32_t(std::uint8_t(t[1])) << 16 |
+         std::uint32_t(std::uint8_t(t[2])) << 8 | std::uint32_t(std::uint8_t(t[3]));
+}
+
+std::shared_ptr<Font> sans(float size = 20)
+{
+  return Layout_font_factory::create("DejaVu Sans", size, Font::anti_aliased);
+}
+
+Font::Descriptor descriptor(const std::string& name, float size, Font::Style style)
+{
+  return Font::Descriptor{name, size, style, Font::descriptor_hash(name, size, style)};
+}
+
+// A font with the metrics a test gives, for the arithmetic of the base.
+class Fixed_font final : public Font {
+public:
+  Fixed_font(float ascent, float descender, float spacing) : Font(Descriptor{"fixed", 10, 0, 0})
+  {
+    ascent_ = ascent;
+    descender_ = descender;
+    line_spacing_ = spacing;
+  }
+  int glyph_calls = 0;
+
+private:
+  std::uint32_t codepoint_to_glyph_(std::uint32_t c) override
+  {
+    ++glyph_calls;
+    return c == 'x' ? 7 : 0;
+  }
+  Glyph_metrics get_glyph_metrics_(std::uint32_t) override { return {}; }
+  std::vector<std::uint8_t> get_font_table_(std::uint32_t) override { return {}; }
+};
+
+std::uint32_t fnv1a(const std::vector<std::uint8_t>& bytes)
+{
+  std::uint32_t h = 0x811c9dc5u;
+  for (std::uint8_t b : bytes)
+    h = (h ^ b) * 0x01000193u;
+  return h;
+}
+
+} // namespace
+
+TEST(Layout_font_factory, descriptors_are_equal_exactly_when_their_size_steps_are)
+{
+  // Equality and the hash both count the size in whole half pixels, so an
+  // unordered cache finds every equal key.
+  const struct {
+    const char* a_name;
+    float a_size;
+    Font::Style a_style;
+    const char* b_name;
+    float b_size;
+    Font::Style b_style;
+    bool equal;
+  } cases[] = {
+      {"sans", 10.2f, 16, "sans", 10.4f, 16, true},    // both 20 half pixels
+      {"sans", 10.4f, 16, "sans", 10.6f, 16, false},   // 20 and 21
+      {"sans", 10.49f, 16, "sans", 10.5f, 16, false},  // 0.01 apart, across a step
+      {"sans", 10.0f, 16, "sans", 10.0f, 17, false},
+      {"sans", 10.0f, 16, "Sans", 10.0f, 16, false},
+      {"sans", NAN, 0, "sans", NAN, 0, true},          // a key always equals itself
+      {"sans", -3.0f, 0, "sans", 0.2f, 0, true},       // out of range counts as step 0
+  };
+  for (const auto& c : cases) {
+    const Font::Descriptor a = descriptor(c.a_name, c.a_size, c.a_style);
+    const Font::Descriptor b = descriptor(c.b_name, c.b_size, c.b_style);
+    SCOPED_TRACE(std::string(c.a_name) + " " + std::to_string(c.a_size) + " / " + c.b_name + " " +
+                 std::to_string(c.b_size));
+    EXPECT_EQ(a == b, c.equal);
+    if (c.equal) {
+      EXPECT_EQ(Font::Descriptor_hasher{}(a), Font::Descriptor_hasher{}(b));
+    }
+    EXPECT_EQ(Layout_font_factory::create(a) == Layout_font_factory::create(b), c.equal);
+  }
+  // The hash word: name hash low, half pixels at bit 18, style at bit 27.
+  EXPECT_EQ(Font::descriptor_hash("sans", 10.4f, 16) >> 32, (20u << 18 | 16u << 27));
+  EXPECT_EQ(Font::descriptor_hash("sans", 10.6f, 16) >> 32, (21u << 18 | 16u << 27));
+  EXPECT_EQ(Font::descriptor_hash("sans", NAN, 0) >> 32, 0u);
+  EXPECT_EQ(std::uint32_t(Font::descriptor_hash("sans", 10, 16)), Font::name_hash("sans"));
+}
+
+TEST(Layout_engine_font, name_hash_is_the_same_whichever_library_built_it)
+{
+  // Values of the 64-bit GNU library's string hash, which the written-out
+  // hash reproduces on every platform.
+  const std::pair<const char*, std::uint32_t> fixed[] = {
+      {"", 0x1e462a6eu},
+      {"sans", 0xc948c891u},
+      {"DejaVu Sans", 0x3f32afd1u},
+      {"Noto Sans Arabic UI Condensed", 0x834aac95u},
+  };
+  for (const auto& f : fixed)
+    EXPECT_EQ(Font::name_hash(f.first), f.second) << f.first;
+#if defined(__GLIBCXX__) && SIZE_MAX == UINT64_MAX
+  // Every tail length of the 8-byte words.
+  std::string name;
+  for (int n = 0; n <= 24; ++n, name += char('A' + n))
+    EXPECT_EQ(Font::name_hash(name), std::uint32_t(std::hash<std::string>{}(name))) << name;
+#endif
+}
+
+TEST(Layout_font_factory, tables_are_read_once_per_face_for_all_sizes)
+{
+  int loads = 0;
+  auto loader = [&](std::uint32_t tag) {
+    ++loads;
+    return Font::Font_table{tag, tag == 1 ? std::vector<std::uint8_t>{1, 2, 3} : std::vector<std::uint8_t>{}};
+  };
+  Font::Descriptor small{"table test face", 10, 0, 0}, large{"table test face", 30, 0, 0};
+  const auto* a = Layout_font_factory::get_table(small, 1, loader);
+  const auto* b = Layout_font_factory::get_table(large, 1, loader);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(*a, (std::vector<std::uint8_t>{1, 2, 3}));
+  // A table the face lacks is null, and is not asked for again.
+  EXPECT_EQ(Layout_font_factory::get_table(small, 2, loader), nullptr);
+  EXPECT_EQ(Layout_font_factory::get_table(large, 2, loader), nullptr);
+  EXPECT_EQ(loads, 2);
+  // Another style is another face.
+  Font::Descriptor bold{"table test face", 10, Font::bold, 0};
+  Layout_font_factory::get_table(bold, 1, loader);
+  EXPECT_EQ(loads, 3);
+  // A cached table needs no loader; a missing one with an empty loader is
+  // the standard bad call.
+  EXPECT_EQ(Layout_font_factory::get_table(small, 1, {}), a);
+  EXPECT_THROW(Layout_font_factory::get_table(small, 3, {}), std::bad_function_call);
+}
+
+TEST(Layout_engine_font, metrics_arithmetic_and_character_cache)
+{
+  Fixed_font f(9.6f, -2.4f, 13.5f);
+  EXPECT_EQ(f.getAscent(), 9);
+  EXPECT_EQ(f.getDescent(), 2);
+  EXPECT_EQ(f.getLeading(), 1);
+  EXPECT_EQ(f.mapCharToGlyph('x'), 7u);
+  EXPECT_EQ(f.mapCharToGlyph('y'), 0u);
+  EXPECT_EQ(f.mapCharToGlyph('y'), 0u); // a missing glyph is cached too
+  EXPECT_EQ(f.glyph_calls, 2);
+  EXPECT_EQ(Font::style_from_font_info({"any", 10, 0x3f}), 0x1fu);
+}
+
+TEST(Skia_font, faces_metrics_and_single_glyph_bitmaps)
+{
+  auto font = sans(20);
+  ASSERT_TRUE(font);
+  auto typeface = SkTypeface::CreateFromName("DejaVu Sans", SkTypeface::kNormal);
+  ASSERT_TRUE(typeface);
+  EXPECT_EQ(font->getUnitsPerEM(), typeface->getUnitsPerEm());
+  const float s = 20.0f / float(typeface->getUnitsPerEm());
+  EXPECT_NEAR(font->ascent(), typeface->unit_metrics().ascender * s, 1e-4);
+  EXPECT_NEAR(font->descender(), typeface->unit_metrics().descender * s, 1e-4);
+  EXPECT_LT(font->descender(), 0);
+  EXPECT_GE(font->line_spacing(), font->ascent() - font->descender());
+
+  const std::uint32_t a = font->mapCharToGlyph('A');
+  ASSERT_NE(a, 0u);
+  EXPECT_EQ(font->mapCharToGlyph(0x10FFFD), 0u);
+  const Font::Glyph_metrics m = font->glyph_metrics(a);
+  EXPECT_NEAR(m.advance, typeface->glyph(std::uint16_t(a))->advance * s, 1e-4);
+  EXPECT_GT(m.height, 0);
+  EXPECT_NEAR(m.bearing_y, -typeface->glyph(std::uint16_t(a))->bounds.fTop * s, 1e-4);
+
+  // A family the platform lacks falls back to the default face, regular
+  // whatever the bold and italic flags asked.
+  auto missing = Layout_font_factory::create("No Such Family Anywhere", 20, Font::bold | Font::italic);
+  auto regular = Layout_font_factory::create(SkTypeface::RefDefault()->familyName(), 20, 0);
+  EXPECT_EQ(missing->glyph_metrics(missing->mapCharToGlyph('m')).advance,
+            regular->glyph_metrics(regular->mapCharToGlyph('m')).advance);
+
+  // One glyph with padding (2, 2) and no halo: advance + 4 by ascent +
+  // descent + 4, truncated.
+  auto* physical = dynamic_cast<Physical_font*>(font.get());
+  ASSERT_NE(physical, nullptr);
+  Info info;
+  info.halo_size = 3;
+  info.halo_color.a = 0;
+  auto bitmap = physical->draw_glyph(info, 15, SkSize{2, 2}, a);
+  ASSERT_TRUE(bitmap && !bitmap->isNull());
+  EXPECT_EQ(bitmap->width(), int(m.advance + 4));
+  EXPECT_EQ(bitmap->height(), int(font->ascent() - font->descender() + 4));
+  int inked = 0;
+  for (int y = 0; y < bitmap->height(); ++y)
+    for (int x = 0; x < bitmap->width(); ++x)
+      inked += (*bitmap->getAddr32(x, y) >> 24) != 0;
+  EXPECT_GT(inked, 20);
+}
+
+TEST(Skia_font, metrics_and_tables_match_the_face_file)
+{
+  std::ifstream csv(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/text/font_metrics.csv");
+  ASSERT_TRUE(csv) << "text/font_metrics.csv";
+  std::map<std::string, std::pair<long, std::string>> rows;
+  std::string line;
+  std::getline(csv, line);
+  while (std::getline(csv, line)) {
+    std::stringstream ss(line);
+    std::string name, value, hash;
+    std::getline(ss, name, ',');
+    std::getline(ss, value, ',');
+    std::getline(ss, hash, ',');
+    rows[name] = {std::stol(value), hash};
+  }
+  ASSERT_EQ(rows.count("unitsPerEm"), 1u);
+
+  const float size = 24;
+  auto font = sans(size);
+  const float upem = float(rows["unitsPerEm"].first);
+  const float s = size / upem;
+  EXPECT_EQ(font->getUnitsPerEM(), rows["unitsPerEm"].first);
+  EXPECT_NEAR(font->ascent(), float(rows["hhea.ascender"].first) * s, 1e-3);
+  EXPECT_NEAR(font->descender(), float(rows["hhea.descender"].first) * s, 1e-3);
+  EXPECT_NEAR(font->line_spacing(),
+              float(rows["hhea.ascender"].first - rows["hhea.descender"].first + rows["hhea.lineGap"].first) * s,
+              1e-3);
+  EXPECT_EQ(font->getLeading(), int(float(rows["hhea.lineGap"].first) * s));
+
+  for (const char* t : {"head", "hhea", "cmap", "GSUB", "GPOS", "zzzz"}) {
+    const auto& row = rows["table." + std::string(t)];
+    const std::vector<std::uint8_t>* bytes =
+        font->getFontTable(tag(t));
+    SCOPED_TRACE(t);
+    if (row.first == 0) {
+      EXPECT_EQ(bytes, nullptr);
+      continue;
+    }
+    ASSERT_NE(bytes, nullptr);
+    EXPECT_EQ(long(bytes->size()), row.first);
+    std::ostringstream hex;
+    hex << std::hex;
+    hex.width(8);
+    hex.fill('0');
+    hex << fnv1a(*bytes);
+    EXPECT_EQ(hex.str(), row.second);
+    // Every size of the face shares the bytes.
+    EXPECT_EQ(sans(size + 7)->getFontTable(tag(t)), bytes);
+  }
+}
+
+TEST(Layout_font_factory, font_cache_drops_the_least_recently_used_fonts_nothing_holds)
+{
+  const auto make = [](float size) { return Layout_font_factory::create("DejaVu Sans", size, 0); };
+  const std::shared_ptr<Font> held = make(250);
+  std::weak_ptr<Font> old = make(251), touched = make(252);
+  float next = 300;
+  const auto flood = [&](std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i, next += 0.5f)
+      make(next);
+  };
+  flood(Layout_font_factory::max_cached_fonts - 8);
+  ASSERT_FALSE(old.expired());
+  ASSERT_FALSE(touched.expired());
+  // Asked for again: the same font, now the latest used.
+  EXPECT_EQ(make(252), touched.lock());
+  flood(16);
+  EXPECT_TRUE(old.expired());
+  EXPECT_FALSE(touched.expired());
+  // A font held elsewhere stays cached and is still the one handed out.
+  EXPECT_EQ(make(250), held);
+  EXPECT_GT(held->glyph_metrics(held->mapCharToGlyph('a')).advance, 0);
+}
+
+TEST(Layout_font_factory, table_cache_keeps_the_faces_of_live_fonts)
+{
+  const std::shared_ptr<Font> font = Layout_font_factory::create("DejaVu Sans", 17, Font::bold);
+  const std::vector<std::uint8_t>* head = font->getFontTable(tag("head"));
+  ASSERT_NE(head, nullptr);
+  const std::vector<std::uint8_t> copy = *head;
+
+  int loads = 0;
+  auto loader = [&](std::uint32_t t) {
+    ++loads;
+    return Font::Font_table{t, std::vector<std::uint8_t>(64, 7)};
+  };
+  for (std::size_t i = 0; i < Layout_font_factory::max_cached_faces + 8; ++i)
+    Layout_font_factory::get_table(Font::Descriptor{"flood face " + std::to_string(i), 10, 0, 0}, 1,
+                                   loader);
+  ASSERT_EQ(loads, int(Layout_font_factory::max_cached_faces + 8));
+  // The oldest face nobody holds was dropped and is read again.
+  Layout_font_factory::get_table(Font::Descriptor{"flood face 0", 10, 0, 0}, 1, loader);
+  EXPECT_EQ(loads, int(Layout_font_factory::max_cached_faces + 9));
+  // The live font's face kept its bytes where they were.
+  EXPECT_EQ(font->getFontTable(tag("head")), head);
+  EXPECT_EQ(*head, copy);
+  const auto runs = Complex_layout::create()->layout(font, 0, "caf\xC3\xA9", Info::left, Info::baseline, 1, 0);
+  ASSERT_EQ(runs.runs.size(), 1u);
+  EXPECT_EQ(runs.runs[0].glyph_count(), 4);
+}
+
+TEST(Layout_font_factory_concurrency, fonts_and_tables_from_eight_threads)
+{
+  // Fonts of four sizes (held by every thread), their tables, shaping
+  // through them, and a stream of fonts and faces nobody holds, so that
+  // both caches drop entries while others read them.
+  constexpr int threads_n = 8, rounds = 40;
+  const std::uint32_t tags[] = {tag("head"), tag("GSUB"), tag("cmap"), tag("zzzz")};
+  struct Seen {
+    std::vector<std::shared_ptr<Font>> fonts;
+    std::vector<const std::vector<std::uint8_t>*> tables;
+    std::vector<float> widths;
+  };
+  std::vector<Seen> seen(threads_n);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < threads_n; ++t)
+    threads.emplace_back([&, t] {
+      Seen& mine = seen[std::size_t(t)];
+      for (int r = 0; r < rounds; ++r) {
+        auto font = Layout_font_factory::create("DejaVu Sans", 12.0f + float(r % 4), Font::anti_aliased);
+        if (r < 4) {
+          mine.fonts.push_back(font);
+          for (std::uint32_t g : tags)
+            mine.tables.push_back(font->getFontTable(g));
+        }
+        mine.widths.push_back(Complex_layout::create()
+                                  ->layout(font, 0, "\xD8\xA8\xD9\x8A\xD8\xAA ab", Info::left,
+                                           Info::baseline, 4, 0)
+                                  .width);
+        Layout_font_factory::create("DejaVu Sans", 600.0f + float(t * rounds + r), 0)
+            ->mapCharToGlyph('a');
+        Layout_font_factory::get_table(
+            Font::Descriptor{"threaded face " + std::to_string(t * rounds + r), 10, 0, 0}, 1,
+            [](std::uint32_t g) { return Font::Font_table{g, {1}}; });
+      }
+    });
+  for (auto& th : threads)
+    th.join();
+  for (const Seen& s : seen) {
+    EXPECT_EQ(s.fonts, seen[0].fonts);
+    EXPECT_EQ(s.tables, seen[0].tables);
+    for (std::size_t i = 0; i < s.widths.size(); ++i)
+      EXPECT_EQ(s.widths[i], seen[0].widths[i]);
+  }
+  EXPECT_EQ(seen[0].tables[3], nullptr);
+  EXPECT_NE(seen[0].tables[0], nullptr);
+}
