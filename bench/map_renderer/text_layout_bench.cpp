@@ -19,7 +19,7 @@
 namespace {
 
 namespace mr = Wexo_ostrel::Map_renderer;
-using Info = Wexo_ostrel::Cim_rasterizer::Text_info;
+using Info = Wexo_ostrel::Cim_rasterizer::Flat::Text_info;
 
 constexpr float font_size = 16;
 const char* const face_file = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

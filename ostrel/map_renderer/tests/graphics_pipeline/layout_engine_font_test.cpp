@@ -20,7 +20,7 @@
 namespace {
 
 using namespace Wexo_ostrel::Map_renderer;
-using Info = Wexo_ostrel::Cim_rasterizer::Text_info;
+using Info = Wexo_ostrel::Cim_rasterizer::Flat::Text_info;
 using Font = Layout_engine_font;
 
 std::uint32_t tag(const char* t)
