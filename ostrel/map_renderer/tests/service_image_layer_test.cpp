@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -353,8 +354,10 @@ TEST_F(Service_image_served_concurrency, AnswersWithoutAnImageEndTheRequestToo)
   d->set_view_changed(false);
   pulse(d);
   host->wait_for(4);
-  for (int i = 0; i < 1000 && !layer->request_pending(); ++i)
-    std::this_thread::yield();
+  // The failed fetch is handed back on the host's thread: wait for it by
+  // time, not by a count of yields (too short under ThreadSanitizer).
+  for (int i = 0; i < 5000 && !layer->request_pending(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_TRUE(layer->request_pending());
   EXPECT_FALSE(layer->processing_());
   host->throw_now = false;
