@@ -1,4 +1,4 @@
-// Label layout: the spec of a position, point and polygon render positions,
+// Label layout: the Layout_spec of a position, point and polygon render positions,
 // text curved along a line grapheme by grapheme (each row one line spacing
 // below the previous, graphemes nudged on past sharp bends), and the
 // footprints of both kinds.
