@@ -178,11 +178,16 @@ void JSON_string_writer::add_string(const std::string& value)
   append_quote(value, text_);
 }
 
-void JSON_string_writer::append_number_(double value, int precision)
+void JSON_string_writer::append_number(double value, int precision, std::string& out)
 {
   char buffer[32];
-  const char* end = format_double_general(value, std::max(precision, 1), buffer);
-  text_.append(buffer, static_cast<std::size_t>(end - buffer));
+  const char* end = format_double_general(value, std::clamp(precision, 1, 17), buffer);
+  out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
+void JSON_string_writer::append_number_(double value, int precision)
+{
+  append_number(value, precision, text_);
 }
 
 void JSON_string_writer::add_double(double value) { add_double(value, 17); }

@@ -109,6 +109,10 @@ public:
   // characters get their short escapes or \u00XX; "</" becomes "<\/".
   static void append_quote(const std::string& value, std::string& out);
   static void append_quote(const char* value, std::size_t length, std::string& out);
+  // A finite number with at most the given significant digits (1 to 17),
+  // as add_double writes it, for callers that write a fixed shape of
+  // document straight into a string.
+  static void append_number(double value, int precision, std::string& out);
 
 private:
   enum class State_ : std::uint8_t {

@@ -7,6 +7,7 @@
 #include <boost/uuid/string_generator.hpp>
 
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -221,58 +222,72 @@ void Graphic::from_JSON(const std::string& text, const Attribute_types& types)
 
 std::string Graphic::attributes_to_JSON(const Graphic_attributes& attributes)
 {
-  Common::JSON_string_writer writer;
-  // About what a service attribute takes (name, quotes, a short value):
-  // one allocation for most graphics instead of a string growing by steps.
-  writer.reserve(2 + 32 * attributes.size());
-  writer.start_object();
+  // A flat object of known shape: written straight into the text with the
+  // writer's quoting and number forms, without its state checks.
+  using Writer = Common::JSON_string_writer;
+  std::string text;
+  text.reserve(2 + 32 * attributes.size());
+  text.push_back('{');
+  bool first = true;
+  char digits[24];
+  const auto append_integer = [&](auto v) {
+    const char* end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    text.append(digits, static_cast<std::size_t>(end - digits));
+  };
   for (const auto& [name, value] : attributes) {
-    writer.add_field_name(name);
+    if (!first)
+      text.push_back(',');
+    first = false;
+    Writer::append_quote(name, text);
+    text.push_back(':');
     switch (value.type()) {
     case Variant::kind_string:
-      writer.add_string(value.value_as_const_string_ref());
+      Writer::append_quote(value.value_as_const_string_ref(), text);
       break;
     case Variant::kind_uuid:
-      writer.add_string(value.value_as_string());
+      Writer::append_quote(value.value_as_string(), text);
       break;
     case Variant::kind_int16:
     case Variant::kind_uint16:
     case Variant::kind_int32:
-      writer.add_int32(value.value_as_int32());
+      append_integer(value.value_as_int32());
       break;
-    // Numbers written by this program itself: no need to read them again.
     case Variant::kind_uint32:
-      writer.add_JSON(std::to_string(value.value_as_uint32()), false);
+      append_integer(value.value_as_uint32());
       break;
     case Variant::kind_uint64:
-      writer.add_JSON(std::to_string(value.value_as_uint64()), false);
+      append_integer(value.value_as_uint64());
       break;
     case Variant::kind_double:
     case Variant::kind_float:
-    case Variant::kind_date:
-      writer.add_double(value.value_as_double(), 17);
+    case Variant::kind_date: {
+      // JSON has no spelling for NaN or the infinities: null, as the writer.
+      const double d = value.value_as_double();
+      if (std::isfinite(d))
+        Writer::append_number(d, 17, text);
+      else
+        text.append("null");
       break;
+    }
     case Variant::kind_int64:
-      writer.add_int64(value.value_as_int64());
+      append_integer(value.value_as_int64());
       break;
     case Variant::kind_bool:
-      writer.add_bool(value.value_as_bool());
+      text.append(value.value_as_bool() ? "true" : "false");
       break;
     case Variant::kind_unknown:
     case Variant::kind_empty:
-      writer.add_string("");
+      text.append("\"\"");
       break;
     case Variant::kind_null:
-      writer.add_null();
+      text.append("null");
       break;
     default:
       throw Common::Internal_error_exception("Unsupported attribute type unknown",
                                              Common::component_map_renderer);
     }
   }
-  writer.end_object();
-  std::string text;
-  writer.move_JSON_to_string(text);
+  text.push_back('}');
   return text;
 }
 
