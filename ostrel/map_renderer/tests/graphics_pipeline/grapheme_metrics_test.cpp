@@ -115,6 +115,13 @@ TEST(Grapheme_metrics, runs_without_font_or_glyphs_give_no_graphemes)
   const mr::Grapheme_metrics none({}, dejavu()->layout_font());
   EXPECT_TRUE(none.graphemes.empty());
   EXPECT_TRUE(none.row_ends.empty());
+
+  // Line ends are 16-bit counts: a longer text is refused, not wrapped.
+  const auto oversized =
+      mr::calc_grapheme_metrics(*dejavu(), std::string(mr::Text_layout::max_graphemes + 1, 'a'));
+  ASSERT_TRUE(oversized);
+  EXPECT_TRUE(oversized->graphemes.empty());
+  EXPECT_TRUE(oversized->row_ends.empty());
 }
 
 TEST(Text_symbol_figures, outline_width_colour_and_font_lines)

@@ -143,6 +143,25 @@ TEST(Text_symbol_json, reader_cases)
   }
 }
 
+TEST(Text_symbol_json, alignment_names_keep_the_text_settings_numbering)
+{
+  // The JSON names map onto the text settings' own values (bottom 0 ...
+  // baseline 3), not the text layer's numbering, both ways.
+  const char* vertical[] = {"bottom", "middle", "top", "baseline"};
+  const char* horizontal[] = {"left", "center", "right", "justify"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    auto symbol = plain();
+    symbol->from_JSON(std::string(R"({"verticalAlignment":")") + vertical[i] + R"(","horizontalAlignment":")" +
+                      horizontal[i] + R"("})");
+    EXPECT_EQ(symbol->text_info().vertical_alignment, i);
+    EXPECT_EQ(symbol->text_info().horizontal_alignment, i);
+    const auto text = symbol->to_JSON();
+    EXPECT_NE(text.find(std::string(R"("verticalAlignment":")") + vertical[i] + '"'), std::string::npos);
+    EXPECT_NE(text.find(std::string(R"("horizontalAlignment":")") + horizontal[i] + '"'), std::string::npos);
+  }
+}
+
 TEST(Text_symbol_json, unknown_alignment_names_throw_and_leave_the_symbol)
 {
   struct Case {
