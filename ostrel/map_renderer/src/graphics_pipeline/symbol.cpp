@@ -6,6 +6,7 @@
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_fill_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
 
 #include "common/exception.h"
 #include "common/json_parser.h"
@@ -105,6 +106,10 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(Symbol_type type)
     return Picture_marker_symbol::create();
   case Symbol_type::picture_fill:
     return Picture_fill_symbol::create();
+  case Symbol_type::text:
+    return Text_symbol::create();
+  case Symbol_type::texture_font:
+    return Texture_font_symbol::create();
   case Symbol_type::CIM:
     return CIM_symbol::create(CIM_symbol::standard);
   default:

@@ -87,15 +87,14 @@ bool is_integer(JSON_iterator::JSON_token token)
   return token == JSON_iterator::value_int32 || token == JSON_iterator::value_int64;
 }
 
-// Container values are passed over whole; scalars need nothing.
-void skip_value(JSON_parser& parser)
+} // namespace
+
+void skip_symbol_value(JSON_parser& parser)
 {
   const auto token = parser.current_token();
   if (token == JSON_iterator::start_object || token == JSON_iterator::start_array)
     parser.skip_children();
 }
-
-} // namespace
 
 void start_symbol_object(JSON_parser& parser)
 {
@@ -119,7 +118,7 @@ bool next_symbol_member(JSON_parser& parser, std::string& name)
 Cim_rasterizer::Color_RGBA read_symbol_color(JSON_parser& parser, const Cim_rasterizer::Color_RGBA& fallback)
 {
   if (parser.current_token() != JSON_iterator::start_array) {
-    skip_value(parser);
+    skip_symbol_value(parser);
     return fallback;
   }
   // The whole array is read whatever it holds, so that the next member
@@ -135,7 +134,7 @@ Cim_rasterizer::Color_RGBA read_symbol_color(JSON_parser& parser, const Cim_rast
       bytes[count++] = static_cast<std::uint8_t>(parser.current_int64_value() & 0xFF);
     else if (count < 4)
       usable = false;
-    skip_value(parser);
+    skip_symbol_value(parser);
   }
   if (!usable || count < 4)
     return fallback;
@@ -205,7 +204,7 @@ std::shared_ptr<Symbol_2D> Symbol_2D::create(JSON_parser& parser)
   bool several = false;
   while (next_symbol_member(parser, name)) {
     if (name != "type"sv) {
-      skip_value(parser);
+      skip_symbol_value(parser);
       continue;
     }
     Symbol_type found;
@@ -248,7 +247,7 @@ void Simple_line_symbol::from_JSON(JSON_parser& parser)
     } else if (name == "color"sv) {
       color = read_symbol_color(parser, {0, 0, 0, 255});
     } else {
-      skip_value(parser);
+      skip_symbol_value(parser);
     }
   }
   if (style)
@@ -310,7 +309,7 @@ void Simple_marker_symbol::from_JSON(JSON_parser& parser)
     } else if (name == "angleAlignment"sv) {
       alignment = parser.current_string() == "map"sv ? Marker_angle_alignment::map : Marker_angle_alignment::screen;
     } else {
-      skip_value(parser);
+      skip_symbol_value(parser);
     }
   }
   if (style)
@@ -370,7 +369,7 @@ void Simple_fill_symbol::from_JSON(JSON_parser& parser)
       if (!outline)
         fail("Invalid JSON. simapleFillSymbol failed to create outline symbol");
     } else {
-      skip_value(parser);
+      skip_symbol_value(parser);
     }
   }
   if (style)

@@ -20,6 +20,8 @@ void start_symbol_object(Common::JSON_parser& parser);
 // The next member whose value is not null, with the parser on its value;
 // false at the object's end.
 bool next_symbol_member(Common::JSON_parser& parser, std::string& name);
+// Passes over the member's value: containers whole, scalars need nothing.
+void skip_symbol_value(Common::JSON_parser& parser);
 // From the member's value: four integers (low 8 bits each) red, green,
 // blue, alpha; anything else gives the fallback. The whole value is read.
 Cim_rasterizer::Color_RGBA read_symbol_color(Common::JSON_parser& parser,

@@ -1,0 +1,130 @@
+// A string drawn at a point: the marker kind that labels, graphics and
+// grids use for text. It keeps the font and text settings, measures its
+// text with the layout the text needs, and draws as one text layer. The
+// texture font kind is the same symbol under the code the GPU pipeline
+// takes for drawing glyphs from textures.
+#pragma once
+
+#include "map_renderer/symbol.h"
+#include "map_renderer/text_layout.h"
+
+#include "cim_rasterizer/text_layer.h"
+
+#include <atomic>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Text_symbol : public Marker_symbol {
+public:
+  using Font_info = Cim_rasterizer::Font_info;
+  using Text_info = Cim_rasterizer::Text_info;
+
+  // Opaque black text, 15 points, centred on the anchor.
+  Text_symbol();
+  Text_symbol(const Text_symbol& other);
+  Text_symbol& operator=(const Text_symbol& other);
+  // Copies only from another text symbol; anything else changes nothing.
+  Text_symbol& operator=(const Symbol& other);
+
+  // A texture font symbol while the pipeline draws text from glyph
+  // textures (mode 1, the start value), a plain text symbol otherwise.
+  static std::shared_ptr<Text_symbol> create();
+  static std::shared_ptr<Text_symbol> create(const std::string& text, const Font_info& font,
+                                             const Text_info& info);
+
+  const std::string& text() const { return text_; }
+  const Font_info& font_info() const { return font_; }
+  const Text_info& text_info() const { return info_; }
+  const Cim_rasterizer::Color_RGBA& background_color() const { return background_; }
+  std::int32_t glyph_id() const { return glyph_id_; }
+  Text_layout::Trim_flags trim_flags() const { return trim_flags_; }
+
+  void set_text(const std::string& text);
+  void set_font_info(const Font_info& font);
+  void set_text_info(const Text_info& info);
+  void set_font_name(const std::string& name);
+  void set_text_size(float points);
+  void set_bold(bool on);
+  void set_italic(bool on);
+  void set_underline_text(bool on);
+  void set_strike_thru_text(bool on);
+  void set_antialiased(bool on);
+  void set_horizontal_alignment(Text_info::Horizontal_alignment alignment);
+  void set_vertical_alignment(Text_info::Vertical_alignment alignment);
+  void set_text_outline_width(float points);
+  void set_right_to_left(bool on);
+  // The symbol's colour follows the text colour.
+  void set_text_color(const Cim_rasterizer::Color_RGBA& color);
+  void set_text_outline_color(const Cim_rasterizer::Color_RGBA& color);
+  void set_background_color(const Cim_rasterizer::Color_RGBA& color);
+  void set_trim_flags(Text_layout::Trim_flags flags);
+  void set_layout_object(const std::shared_ptr<Text_layout>& layout);
+
+  // The size follows from the font and the text: both do nothing.
+  void set_width(float) override {}
+  void set_height(float) override {}
+
+  // The font at the map's pixel size; made on first use, kept until the
+  // next change.
+  std::shared_ptr<Layout_engine_font> layout_font() const;
+  // The layout the symbol's text needs; made on first use.
+  std::shared_ptr<Text_layout> layout_object() const;
+  // Any string's box in this symbol's font and alignments, in pixels times
+  // the scale. The halo counts only when it is visible.
+  Geometry::Envelope_2D measure_text(const std::string& text, double scale) const;
+  // Pixels around a selected text.
+  static double margin_width();
+
+  void set_dirty() override;
+
+  using Symbol::from_JSON;
+  void from_JSON(Common::JSON_parser& parser) override;
+  std::string to_JSON() const override;
+  std::shared_ptr<Symbol> clone() const override;
+  // The text's extent around the anchor in points, turned and offset.
+  Geometry::Envelope_2D get_inflate_envelope() const override;
+
+protected:
+  explicit Text_symbol(std::int32_t kind);
+  void build_internal_symbol(Internal_symbol_use_case use) override;
+  double own_angle_() const override { return angle(); }
+  // Text, font and text settings of a new symbol; its colour follows.
+  void take_settings_(const std::string& text, const Font_info& font, const Text_info& info);
+  // The cached box of the symbol's own text at the scale.
+  Geometry::Envelope_2D get_text_box_(double scale) const;
+
+private:
+  static std::atomic<std::int32_t> s_next_glyph_id;
+
+  void changed_(bool drop_layout);
+  void copy_text_part_(const Text_symbol& other);
+
+  std::string text_;
+  Font_info font_;
+  Text_info info_;
+  Cim_rasterizer::Color_RGBA background_{0, 0, 0, 0};
+  std::int32_t glyph_id_;
+  mutable double text_box_scale_ = std::numeric_limits<double>::quiet_NaN();
+  mutable Geometry::Envelope_2D text_box_;
+  mutable std::shared_ptr<Text_layout> layout_;
+  mutable std::shared_ptr<Layout_engine_font> layout_font_;
+  Text_layout::Trim_flags trim_flags_ = 0;
+};
+
+class Texture_font_symbol final : public Text_symbol {
+public:
+  Texture_font_symbol();
+  Texture_font_symbol(const Texture_font_symbol& other) = default;
+  using Text_symbol::operator=;
+  static std::shared_ptr<Texture_font_symbol> create();
+  static std::shared_ptr<Texture_font_symbol> create(const std::string& text, const Font_info& font,
+                                                     const Text_info& info);
+  std::shared_ptr<Symbol> clone() const override;
+};
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

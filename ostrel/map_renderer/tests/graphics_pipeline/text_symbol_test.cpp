@@ -1,0 +1,352 @@
+// The text symbol: its JSON form (member order, number texts, alignment
+// names, what a failed read leaves), its caches and setters, the layered
+// text layer it draws with, and the texture font kind chosen by the text
+// rendering mode.
+#include "map_renderer/graphics_pipeline/text_symbol.h"
+
+#include "map_renderer/vector_pipeline.h"
+
+#include "cim_rasterizer/symbol.h"
+#include "cim_rasterizer/text_layer.h"
+#include "common/exception.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace cim = Wexo_ostrel::Cim_rasterizer;
+namespace common = Wexo_ostrel::Common;
+
+// Sets the text rendering mode for one test and puts back the old one.
+class Rendering_mode {
+public:
+  explicit Rendering_mode(int mode) : saved_(mr::Vector_pipeline::text_rendering_mode())
+  {
+    mr::Vector_pipeline::set_text_rendering_mode(mode);
+  }
+  ~Rendering_mode() { mr::Vector_pipeline::set_text_rendering_mode(saved_); }
+
+private:
+  int saved_;
+};
+
+std::shared_ptr<mr::Text_symbol> plain()
+{
+  Rendering_mode mode(0);
+  return mr::Text_symbol::create();
+}
+
+// Line n of the texts Python's json module wrote for a new symbol (0) and
+// a changed one (1), numbers with '%.3g' where the writer rounds them
+// (tests/data/symbols/text_symbol.py).
+std::string expected_text(int n)
+{
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/symbols/text_symbol.expected.jsonl");
+  std::string line;
+  for (int i = 0; i <= n; ++i)
+    std::getline(in, line);
+  return line;
+}
+
+const std::string new_symbol_text = expected_text(0);
+
+TEST(Text_symbol_json, new_symbol_writes_every_member_in_order)
+{
+  EXPECT_EQ(plain()->to_JSON(), new_symbol_text);
+}
+
+TEST(Text_symbol_json, writer_rounds_angle_and_offsets_and_names_the_font)
+{
+  auto symbol = plain();
+  symbol->set_angle(123.456);
+  symbol->set_offset(1.2345f, -0.5f);
+  symbol->set_text("Main St");
+  symbol->set_font_name("DejaVu Sans");
+  symbol->set_text_size(10.5f);
+  symbol->set_italic(true);
+  symbol->set_bold(true);
+  symbol->set_underline_text(true);
+  symbol->set_strike_thru_text(true);
+  symbol->set_right_to_left(true);
+  symbol->set_vertical_alignment(cim::Text_info::baseline);
+  symbol->set_horizontal_alignment(cim::Text_info::justify);
+  EXPECT_EQ(symbol->to_JSON(), expected_text(1));
+}
+
+TEST(Text_symbol_json, written_text_reads_back_to_the_same_text)
+{
+  const std::string text =
+      R"({"type":"wexoTS","color":[10,20,30,40],"backgroundColor":[1,2,3,4],"borderLineSize":1.5,)"
+      R"("borderLineColor":[5,6,7,8],"verticalAlignment":"top","horizontalAlignment":"left",)"
+      R"("rightToLeft":true,"angle":45,"xoffset":2,"yoffset":3,)"
+      R"("font":{"family":"DejaVu Sans","size":12,"style":"normal","weight":"normal",)"
+      R"("decoration":"line-through"},"text":"Bridge"})";
+  auto symbol = plain();
+  symbol->from_JSON(text);
+  EXPECT_EQ(symbol->to_JSON(), text);
+  EXPECT_EQ(symbol->color().r, 10); // the symbol colour follows the text colour
+  EXPECT_EQ(symbol->color().a, 40);
+}
+
+TEST(Text_symbol_json, reader_cases)
+{
+  struct Case {
+    const char* name;
+    const char* json;
+    void (*check)(const mr::Text_symbol&);
+  } cases[] = {
+      {"none after underline keeps underline", R"({"font":{"decoration":"underline"}})"
+                                               R"(,"x":{"font":{"decoration":"none"}}})",
+       [](const mr::Text_symbol& s) { EXPECT_TRUE(s.font_info().style & cim::Font_info::underline); }},
+      {"decoration none keeps an earlier underline in the same font",
+       R"({"font":{"decoration":"underline","decoration":"none"}})",
+       [](const mr::Text_symbol& s) { EXPECT_TRUE(s.font_info().style & cim::Font_info::underline); }},
+      {"bolder is bold", R"({"font":{"weight":"bolder"}})",
+       [](const mr::Text_symbol& s) { EXPECT_TRUE(s.font_info().style & cim::Font_info::bold); }},
+      {"other weights clear bold", R"({"font":{"weight":"bold","weight":"light"}})",
+       [](const mr::Text_symbol& s) { EXPECT_FALSE(s.font_info().style & cim::Font_info::bold); }},
+      {"null colour leaves it", R"({"color":null})",
+       [](const mr::Text_symbol& s) { EXPECT_EQ(s.text_info().color.a, 255); EXPECT_EQ(s.text_info().color.r, 0); }},
+      {"fraction first gives white, array read whole", R"({"color":[0.5,[1,2],{"a":3},4],"text":"after"})",
+       [](const mr::Text_symbol& s) {
+         EXPECT_EQ(s.text_info().color.r, 255);
+         EXPECT_EQ(s.text_info().color.a, 255);
+         EXPECT_EQ(s.text(), "after");
+       }},
+      {"low eight bits of colour components", R"({"color":[257,-1,0,511]})",
+       [](const mr::Text_symbol& s) {
+         EXPECT_EQ(s.text_info().color.r, 1);
+         EXPECT_EQ(s.text_info().color.g, 255);
+         EXPECT_EQ(s.text_info().color.a, 255);
+       }},
+      {"rightToLeft takes only booleans", R"({"rightToLeft":true,"rightToLeft":1})",
+       [](const mr::Text_symbol& s) { EXPECT_TRUE(s.text_info().right_to_left); }},
+      {"angle alignment map", R"({"angleAlignment":"map"})",
+       [](const mr::Text_symbol& s) { EXPECT_EQ(s.alignment(), mr::Marker_symbol::Marker_angle_alignment::map); }},
+      {"repeated key takes the last", R"({"text":"a","text":"b","kerning":true})",
+       [](const mr::Text_symbol& s) { EXPECT_EQ(s.text(), "b"); }},
+      {"alignments by name", R"({"verticalAlignment":"bottom","horizontalAlignment":"right"})",
+       [](const mr::Text_symbol& s) {
+         EXPECT_EQ(s.text_info().vertical_alignment, cim::Text_info::bottom);
+         EXPECT_EQ(s.text_info().horizontal_alignment, cim::Text_info::right);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto symbol = plain();
+    symbol->from_JSON(c.json);
+    c.check(*symbol);
+  }
+}
+
+TEST(Text_symbol_json, alignment_names_keep_the_text_settings_numbering)
+{
+  // The JSON names map onto the text settings' own values (bottom 0 ...
+  // baseline 3), not the text layer's numbering, both ways.
+  const char* vertical[] = {"bottom", "middle", "top", "baseline"};
+  const char* horizontal[] = {"left", "center", "right", "justify"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    auto symbol = plain();
+    symbol->from_JSON(std::string(R"({"verticalAlignment":")") + vertical[i] + R"(","horizontalAlignment":")" +
+                      horizontal[i] + R"("})");
+    EXPECT_EQ(symbol->text_info().vertical_alignment, i);
+    EXPECT_EQ(symbol->text_info().horizontal_alignment, i);
+    const auto text = symbol->to_JSON();
+    EXPECT_NE(text.find(std::string(R"("verticalAlignment":")") + vertical[i] + '"'), std::string::npos);
+    EXPECT_NE(text.find(std::string(R"("horizontalAlignment":")") + horizontal[i] + '"'), std::string::npos);
+  }
+}
+
+TEST(Text_symbol_json, unknown_alignment_names_throw_and_leave_the_symbol)
+{
+  struct Case {
+    const char* json;
+    const char* message;
+  } cases[] = {
+      {R"({"text":"changed","verticalAlignment":"center"})", "Invalid JSON. textSymbol verticalAlignment unknown"},
+      {R"({"text":"changed","horizontalAlignment":"middle"})",
+       "Invalid JSON. textSymbol horizontalAlignment unknown"},
+      {R"([1,2])", "Invalid JSON. Current token is not a start object"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.json);
+    auto symbol = plain();
+    try {
+      symbol->from_JSON(c.json);
+      ADD_FAILURE() << "no exception";
+    } catch (const common::Invalid_argument_exception& e) {
+      EXPECT_STREQ(e.message(), c.message);
+      EXPECT_EQ(e.component(), common::component_map_renderer);
+    }
+    EXPECT_EQ(symbol->to_JSON(), new_symbol_text);
+  }
+}
+
+TEST(Text_symbol_json, stored_alignment_outside_the_names_fails_to_write)
+{
+  auto symbol = plain();
+  symbol->set_vertical_alignment(static_cast<cim::Text_info::Vertical_alignment>(7));
+  EXPECT_THROW(symbol->to_JSON(), common::Invalid_argument_exception);
+  symbol = plain();
+  symbol->set_horizontal_alignment(static_cast<cim::Text_info::Horizontal_alignment>(-1));
+  EXPECT_THROW(symbol->to_JSON(), common::Invalid_argument_exception);
+}
+
+TEST(Text_symbol, size_follows_the_text_not_the_marker_size)
+{
+  auto symbol = plain();
+  symbol->set_text("Harbour");
+  const auto before = symbol->get_inflate_envelope();
+  symbol->clear_dirty();
+  symbol->set_width(40);
+  symbol->set_height(40);
+  EXPECT_EQ(symbol->width(), 15.0f);
+  EXPECT_EQ(symbol->height(), 15.0f);
+  EXPECT_FALSE(symbol->dirty());
+  EXPECT_EQ(symbol->get_inflate_envelope().get_width(), before.get_width());
+
+  symbol->set_text("Harbour Master's Office");
+  EXPECT_GT(symbol->get_inflate_envelope().get_width(), before.get_width() * 2);
+}
+
+TEST(Text_symbol, inflate_envelope_is_turned_and_offset)
+{
+  auto symbol = plain();
+  symbol->set_text("Wide label text");
+  const auto flat = symbol->get_inflate_envelope();
+  ASSERT_FALSE(flat.is_empty());
+  EXPECT_GT(flat.get_width(), flat.get_height());
+
+  symbol->set_angle(90);
+  const auto turned = symbol->get_inflate_envelope();
+  EXPECT_NEAR(turned.get_width(), flat.get_height(), 1e-6);
+  EXPECT_NEAR(turned.get_height(), flat.get_width(), 1e-6);
+
+  symbol->set_angle(0);
+  symbol->set_offset(10, -4);
+  const auto moved = symbol->get_inflate_envelope();
+  EXPECT_NEAR(moved.xmin, flat.xmin + 10, 1e-6);
+  EXPECT_NEAR(moved.ymin, flat.ymin - 4, 1e-6);
+}
+
+TEST(Text_symbol, halo_grows_the_box_only_when_visible)
+{
+  auto symbol = plain();
+  symbol->set_text("Halo");
+  const double bare = symbol->measure_text("Halo", 1.0).get_width();
+  symbol->set_text_outline_width(3);
+  const double with_halo = symbol->measure_text("Halo", 1.0).get_width();
+  EXPECT_GT(with_halo, bare);
+  symbol->set_text_outline_color({255, 255, 255, 0});
+  EXPECT_EQ(symbol->measure_text("Halo", 1.0).get_width(), bare);
+  EXPECT_DOUBLE_EQ(symbol->measure_text("Halo", 2.0).get_width(), 2 * bare);
+}
+
+TEST(Text_symbol, measures_through_the_layout_the_text_needs)
+{
+  auto symbol = plain();
+  EXPECT_EQ(symbol->layout_object(), symbol->layout_object());
+  symbol->set_text("ASCII");
+  const auto simple = symbol->layout_object();
+  symbol->set_text("Zürich");
+  const auto complex = symbol->layout_object();
+  ASSERT_TRUE(simple && complex);
+  EXPECT_NE(typeid(*simple), typeid(*complex));
+  EXPECT_EQ(typeid(*mr::Text_layout::create_compatible("Zürich")), typeid(*complex));
+
+  // The font is the factory's shared one and is made again after a change.
+  const auto font = symbol->layout_font();
+  ASSERT_TRUE(font);
+  EXPECT_EQ(symbol->layout_font(), font);
+  symbol->set_text_size(30);
+  EXPECT_GT(symbol->layout_font()->descriptor().size, font->descriptor().size);
+}
+
+TEST(Text_symbol, glyph_ids_are_consecutive_and_clones_take_new_ones)
+{
+  const auto a = plain();
+  const auto b = plain();
+  EXPECT_EQ(b->glyph_id(), a->glyph_id() + 1);
+  const auto copy = std::static_pointer_cast<mr::Text_symbol>(b->clone());
+  EXPECT_GT(copy->glyph_id(), b->glyph_id());
+}
+
+TEST(Text_symbol, draws_as_one_text_layer)
+{
+  auto symbol = plain();
+  symbol->set_text("Quay");
+  symbol->set_font_name("DejaVu Sans");
+  symbol->set_text_size(12);
+  symbol->set_text_color({200, 10, 10, 255});
+  symbol->set_text_outline_width(2);
+  symbol->set_angle(30);
+  symbol->set_offset(4, 5);
+  const auto drawn = symbol->get_internal_symbol(mr::Symbol::display);
+  ASSERT_EQ(drawn->get_layer_count(), 1u);
+  EXPECT_EQ(symbol->get_internal_symbol(mr::Symbol::pick), drawn);
+  const auto layer = std::dynamic_pointer_cast<cim::Text_layer>(drawn->get_layer(0));
+  ASSERT_TRUE(layer);
+  EXPECT_EQ(layer->m_text, "Quay");
+  EXPECT_EQ(layer->m_font.family_name, "DejaVu Sans");
+  EXPECT_EQ(layer->m_font.size, 12.0f);
+  EXPECT_EQ(layer->m_text_info.color.r, 200);
+  EXPECT_EQ(layer->m_text_info.outline_width, 2.0f);
+  EXPECT_EQ(layer->m_text_info.vertical_alignment, cim::Text_info::middle);
+  EXPECT_EQ(layer->m_angle, 30);
+  EXPECT_EQ(layer->m_x_offset, 4);
+  EXPECT_EQ(layer->m_y_offset, 5);
+  EXPECT_TRUE(layer->fill_symbol());
+
+  symbol->set_text("Pier");
+  EXPECT_NE(symbol->get_internal_symbol(mr::Symbol::display), drawn);
+}
+
+TEST(Texture_font_symbol, rendering_mode_picks_the_kind)
+{
+  struct Case {
+    int mode;
+    int kind;
+  } cases[] = {{1, 261}, {0, 260}, {2, 260}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    Rendering_mode mode(c.mode);
+    EXPECT_EQ(mr::Text_symbol::create()->kind(), c.kind);
+    EXPECT_EQ(mr::Text_symbol::create("x", {}, {})->kind(), c.kind);
+    EXPECT_EQ(mr::Symbol_2D::create_from_JSON(R"({"type":"wexoTS","text":"Dock"})")->kind(), c.kind);
+  }
+  EXPECT_EQ(mr::Vector_pipeline::text_rendering_mode(), 1); // the start value
+}
+
+TEST(Texture_font_symbol, same_json_and_copies_keep_their_kind)
+{
+  auto texture = mr::Texture_font_symbol::create();
+  EXPECT_EQ(texture->to_JSON(), new_symbol_text);
+  texture->set_width(40);
+  EXPECT_EQ(texture->to_JSON(), new_symbol_text);
+  EXPECT_EQ(texture->width(), 15.0f);
+
+  const auto texture_clone = texture->clone();
+  EXPECT_EQ(texture_clone->kind(), 261);
+  EXPECT_NE(std::static_pointer_cast<mr::Text_symbol>(texture_clone)->glyph_id(), texture->glyph_id());
+  EXPECT_EQ(plain()->clone()->kind(), 260);
+
+  // Assignment copies the kind code, as every symbol assignment does.
+  auto from_plain = mr::Texture_font_symbol::create();
+  auto source = plain();
+  source->set_text("Ferry");
+  *from_plain = static_cast<const mr::Symbol&>(*source);
+  EXPECT_EQ(from_plain->kind(), 260);
+  EXPECT_EQ(from_plain->text(), "Ferry");
+
+  auto untouched = mr::Texture_font_symbol::create();
+  *untouched = static_cast<const mr::Symbol&>(*mr::Simple_marker_symbol::create());
+  EXPECT_EQ(untouched->kind(), 261);
+  EXPECT_EQ(untouched->to_JSON(), new_symbol_text);
+}
+
+} // namespace
