@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geodatabase/field_definition.h"
+#include "geodatabase/index_definition.h"
 #include "geodatabase/row_value.h"
 
 #include <string>
@@ -26,9 +27,14 @@ public:
   // (letter case ignored).
   Field_definition get_field(const std::string& name) const;
 
+  std::vector<Index_definition>& get_indexes_() { return indexes_; }
+  const std::vector<Index_definition>& get_indexes_() const { return indexes_; }
+  std::vector<Index_definition> get_indexes() const { return indexes_; }
+
 private:
   std::string name_;
   std::vector<Field_definition> fields_;
+  std::vector<Index_definition> indexes_;
 };
 
 } // namespace Geodatabase
