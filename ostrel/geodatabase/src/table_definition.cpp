@@ -1,13 +1,38 @@
-// Table definitions: field lookups by type and by name. Names compare
-// without regard to letter case, as SQLite compares column names.
+// Table definitions: field lookups, and the schema edits with the rules
+// that keep a table valid for the geodatabase. Every edit checks all it
+// needs before it changes anything, so a refused edit leaves the definition
+// as it was. Field names compare without quoting and letter case, as SQLite
+// compares column names.
 #include "geodatabase/table_definition.h"
 
 #include "geodatabase/geodatabase_exception.h"
 
-#include <boost/algorithm/string/predicate.hpp>
+#include <algorithm>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
+
+namespace {
+
+bool is_managed_type(Value_type type)
+{
+  return type == Value_type::OID || type == Value_type::globalID || type == Value_type::geometry;
+}
+
+bool field_names_match(const std::string& first, const std::string& second)
+{
+  return names_equal(unquote_name(first), unquote_name(second));
+}
+
+} // namespace
+
+std::vector<Field_definition>::const_iterator
+find_by_name(const std::vector<Field_definition>& fields, const std::string& name)
+{
+  return std::find_if(fields.begin(), fields.end(), [&](const Field_definition& field) {
+    return field_names_match(field.get_name(), name);
+  });
+}
 
 std::string Table_definition::get_field_name(Value_type type) const
 {
@@ -19,10 +44,159 @@ std::string Table_definition::get_field_name(Value_type type) const
 
 Field_definition Table_definition::get_field(const std::string& name) const
 {
-  for (const Field_definition& field : fields_)
-    if (boost::algorithm::iequals(field.get_name(), name))
-      return field;
-  throw Field_not_found_exception("", Common::component_geodatabase);
+  auto found = find_by_name(fields_, name);
+  if (found == fields_.end())
+    throw Field_not_found_exception("", Common::component_geodatabase);
+  return *found;
+}
+
+std::string Table_definition::get_spatial_index_name() const
+{
+  for (const Index_definition& index : indexes_)
+    if (index.get_type() == Index_definition::Index_type::spatial)
+      return index.get_name();
+  return std::string();
+}
+
+void Table_definition::if_not_editable_throw_() const
+{
+  if (!editable_)
+    throw Table_not_editable_exception(name_, Common::component_geodatabase);
+}
+
+void Table_definition::add_field(const Field_definition& field, Create_option option)
+{
+  add_field(Field_definition(field), option);
+}
+
+void Table_definition::add_field(Field_definition&& field, Create_option option)
+{
+  if_not_editable_throw_();
+  if (is_reserved_field_name(field.get_name()))
+    throw Reserved_name_exception(field.get_name(), Common::component_geodatabase);
+  auto existing = find_by_name(fields_, field.get_name());
+  if (existing != fields_.end()) {
+    if (option == Create_option::open_existing && *existing == field)
+      return;
+    if (option != Create_option::overwrite_existing)
+      throw Field_exists_exception(field.get_name(), Common::component_geodatabase);
+    check_deletable_(existing);
+  }
+  // The field being overwritten does not count: it is about to go.
+  if (is_managed_type(field.get_type()))
+    for (auto other = fields_.cbegin(); other != fields_.cend(); ++other)
+      if (other != existing && other->get_type() == field.get_type())
+        throw Duplicate_field_not_allowed_exception(field.get_name(),
+                                                    Common::component_geodatabase);
+  if (existing != fields_.end())
+    delete_field(field.get_name());
+  changed_fields_.push_back(field.get_name());
+  fields_.push_back(std::move(field));
+}
+
+void Table_definition::check_deletable_(std::vector<Field_definition>::const_iterator field) const
+{
+  if (is_managed_type(field->get_type()) || !field->get_deletable())
+    throw Cannot_delete_field_exception(field->get_name(), Common::component_geodatabase);
+}
+
+void Table_definition::delete_field(const std::string& name)
+{
+  if_not_editable_throw_();
+  auto found = find_by_name(fields_, name);
+  if (found == fields_.end())
+    throw Field_not_found_exception(name, Common::component_geodatabase);
+  check_deletable_(found);
+  fields_.erase(found);
+  // Index field lists hold names as the schema spelt them.
+  indexes_.erase(std::remove_if(indexes_.begin(), indexes_.end(),
+                                [&](const Index_definition& index) {
+                                  const auto& fields = index.get_fields_();
+                                  return std::find(fields.begin(), fields.end(), name) !=
+                                         fields.end();
+                                }),
+                 indexes_.end());
+  changed_fields_.push_back(name);
+}
+
+void Table_definition::add_index(const Index_definition& index, Create_option option)
+{
+  add_index(Index_definition(index), option);
+}
+
+void Table_definition::add_index(Index_definition&& index, Create_option option)
+{
+  if (is_reserved_index_name(index.get_name()))
+    throw Reserved_name_exception(index.get_name(), Common::component_geodatabase);
+  const bool spatial = index.get_type() == Index_definition::Index_type::spatial;
+  auto existing =
+      std::find_if(indexes_.begin(), indexes_.end(), [&](const Index_definition& other) {
+        return spatial ? other.get_type() == Index_definition::Index_type::spatial
+                       : names_equal(other.get_name_(), index.get_name_());
+      });
+  if (existing != indexes_.end()) {
+    if (option == Create_option::open_existing && *existing == index)
+      return;
+    if (option != Create_option::overwrite_existing)
+      throw Index_exists_exception(index.get_name(), Common::component_geodatabase);
+  }
+  for (const std::string& field : index.get_fields_())
+    if (find_by_name(fields_, field) == fields_.end())
+      throw Field_not_found_exception(field, Common::component_geodatabase);
+  if (existing != indexes_.end()) {
+    // Removed under its own name: a spatial index may come under another
+    // one, which would leave the old index in place.
+    const std::string replaced = existing->get_name();
+    std::vector<Index_definition> kept = indexes_;
+    delete_index(replaced);
+    if (index.get_name().empty() || spatial) {
+      try {
+        index.auto_name(*this);
+      } catch (...) {
+        indexes_ = std::move(kept);
+        throw;
+      }
+    }
+  } else if (index.get_name().empty() || spatial) {
+    index.auto_name(*this);
+  }
+  indexes_.push_back(std::move(index));
+}
+
+void Table_definition::delete_index(const std::string& name)
+{
+  auto first_removed =
+      std::remove_if(indexes_.begin(), indexes_.end(), [&](const Index_definition& index) {
+        return field_names_match(index.get_name_(), name);
+      });
+  if (first_removed == indexes_.end())
+    throw Index_not_found_exception(name, Common::component_geodatabase);
+  indexes_.erase(first_removed, indexes_.end());
+}
+
+void Table_definition::set_fields_and_indexes_(std::vector<Field_definition>&& fields,
+                                               std::vector<Index_definition>&& indexes)
+{
+  std::vector<Field_definition> old_fields = std::move(fields_);
+  fields_ = std::move(fields);
+  for (const Field_definition& old_field : old_fields) {
+    auto found = std::find_if(fields_.begin(), fields_.end(), [&](const Field_definition& field) {
+      return field_names_match(field.get_name(), old_field.get_name());
+    });
+    if (found != fields_.end())
+      found->merge_with_serialized_(old_field);
+  }
+  const std::string oid = get_field_name(Value_type::OID);
+  const std::string global_id = get_field_name(Value_type::globalID);
+  indexes_ = std::move(indexes);
+  indexes_.erase(std::remove_if(indexes_.begin(), indexes_.end(),
+                                [&](const Index_definition& index) {
+                                  const auto& fields = index.get_fields_();
+                                  return fields.size() == 1 &&
+                                         ((!oid.empty() && fields.front() == oid) ||
+                                          (!global_id.empty() && fields.front() == global_id));
+                                }),
+                 indexes_.end());
 }
 
 } // namespace Geodatabase

@@ -1,17 +1,30 @@
-// The in-memory schema of one table: its name and its fields in column
-// order. Definitions never list the change-tracking columns among their
-// fields; the storage layer adds and hides those itself.
+// The in-memory schema of one table: its name, its fields in column order
+// and its indexes. Definitions never list the change-tracking columns among
+// their fields; the storage layer adds and hides those itself. Edits keep
+// the table valid for the geodatabase (one object-id, GlobalID and geometry
+// field, no reserved names) and record the fields they touch, so that the
+// data-access layer applies exactly those changes to the stored table. A
+// refused edit changes nothing.
 #pragma once
 
 #include "geodatabase/field_definition.h"
 #include "geodatabase/index_definition.h"
 #include "geodatabase/row_value.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
+
+// What an add does when an element of that name exists already.
+enum class Create_option : std::int32_t {
+  fail_existing = 0,
+  overwrite_existing = 1,
+  // Keeps an equal element; a different one fails as fail_existing does.
+  open_existing = 2
+};
 
 class Table_definition {
 public:
@@ -27,15 +40,51 @@ public:
   // (letter case ignored).
   Field_definition get_field(const std::string& name) const;
 
+  // Table_not_editable_exception on a definition that is not editable;
+  // Reserved_name_exception, Field_exists_exception and
+  // Duplicate_field_not_allowed_exception for fields the table may not hold.
+  void add_field(Field_definition&& field, Create_option option);
+  void add_field(const Field_definition& field, Create_option option);
+  // Cannot_delete_field_exception for the managed fields and fields made
+  // not deletable. Indexes naming the field exactly as given go with it.
+  void delete_field(const std::string& name);
+  // Unnamed indexes and spatial ones are named by the table.
+  void add_index(Index_definition&& index, Create_option option);
+  void add_index(const Index_definition& index, Create_option option);
+  // Removes every index of that name; Index_not_found_exception when none.
+  void delete_index(const std::string& name);
+  // The schema's own fields and indexes, keeping what only the stored
+  // definition knows of each field. Indexes on the object-id or GlobalID
+  // field alone are implied by the column and dropped.
+  void set_fields_and_indexes_(std::vector<Field_definition>&& fields,
+                               std::vector<Index_definition>&& indexes);
+  std::string get_spatial_index_name() const;
+
+  bool get_is_editable() const { return editable_; }
+  void set_not_editable_() { editable_ = false; }
+  // Names of the fields added, deleted or renamed since the last clear.
+  std::vector<std::string> get_changed_fields_() const { return changed_fields_; }
+  void clear_change_tracking_() { changed_fields_.clear(); }
+
   std::vector<Index_definition>& get_indexes_() { return indexes_; }
   const std::vector<Index_definition>& get_indexes_() const { return indexes_; }
   std::vector<Index_definition> get_indexes() const { return indexes_; }
 
 private:
+  void if_not_editable_throw_() const;
+  void check_deletable_(std::vector<Field_definition>::const_iterator field) const;
+
   std::string name_;
   std::vector<Field_definition> fields_;
   std::vector<Index_definition> indexes_;
+  bool editable_ = true;
+  std::vector<std::string> changed_fields_;
 };
+
+// The first field whose name matches, one level of quoting removed and
+// letter case ignored.
+std::vector<Field_definition>::const_iterator
+find_by_name(const std::vector<Field_definition>& fields, const std::string& name);
 
 } // namespace Geodatabase
 } // namespace Wexo_ostrel

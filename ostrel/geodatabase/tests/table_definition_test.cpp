@@ -1,0 +1,209 @@
+#include "geodatabase/table_definition.h"
+
+#include "geodatabase/geodatabase_exception.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geodatabase;
+
+using Type = Index_definition::Index_type;
+
+namespace {
+
+// Parcels: OBJECTID, GlobalID, Shape, Owner (width 20) and Area, with an
+// index on Owner and a spatial index.
+Table_definition parcels()
+{
+  Table_definition table;
+  table.set_name("Parcels");
+  table.add_field(Field_definition("OBJECTID", Value_type::OID, 0), Create_option::fail_existing);
+  table.add_field(Field_definition("GlobalID", Value_type::globalID, 38),
+                  Create_option::fail_existing);
+  table.add_field(Field_definition("Shape", Value_type::geometry, 0), Create_option::fail_existing);
+  table.add_field(Field_definition("Owner", Value_type::text, 20), Create_option::fail_existing);
+  table.add_field(Field_definition("Area", Value_type::float64, 0), Create_option::fail_existing);
+  table.add_index(Index_definition("", Type::normal, "Owner"), Create_option::fail_existing);
+  table.add_index(Index_definition("", Type::spatial, "Shape"), Create_option::fail_existing);
+  table.clear_change_tracking_();
+  return table;
+}
+
+template <typename Definition>
+std::vector<std::string> names_of(const std::vector<Definition>& definitions)
+{
+  std::vector<std::string> names;
+  for (const Definition& definition : definitions)
+    names.push_back(definition.get_name());
+  return names;
+}
+
+std::vector<std::string> field_names(const Table_definition& table)
+{
+  return names_of(table.get_fields_());
+}
+
+std::vector<std::string> index_names(const Table_definition& table)
+{
+  return names_of(table.get_indexes_());
+}
+
+} // namespace
+
+TEST(Table_definition, refused_edits_raise_their_code_and_change_nothing)
+{
+  struct Case {
+    const char* what;
+    unsigned code;
+    std::function<void(Table_definition&)> edit;
+  };
+  const Case cases[] = {
+      {"same name, other field, open_existing", 3018u,
+       [](Table_definition& t) {
+         t.add_field(Field_definition("OWNER", Value_type::text, 30), Create_option::open_existing);
+       }},
+      {"same name, fail_existing", 3018u,
+       [](Table_definition& t) {
+         t.add_field(Field_definition("\"owner\"", Value_type::text, 20),
+                     Create_option::fail_existing);
+       }},
+      {"overwrite the object-id field", 3048u,
+       [](Table_definition& t) {
+         t.add_field(Field_definition("objectid", Value_type::int32, 0),
+                     Create_option::overwrite_existing);
+       }},
+      {"second GlobalID", 3047u,
+       [](Table_definition& t) {
+         t.add_field(Field_definition("Other", Value_type::globalID, 38),
+                     Create_option::fail_existing);
+       }},
+      // The replaced field would already be gone when the duplicate is found.
+      {"overwrite with a second geometry field", 3047u,
+       [](Table_definition& t) {
+         t.add_field(Field_definition("Owner", Value_type::geometry, 0),
+                     Create_option::overwrite_existing);
+       }},
+      {"reserved field name", 3057u,
+       [](Table_definition& t) {
+         t.add_field(Field_definition("gdb_from_date", Value_type::date, 0),
+                     Create_option::fail_existing);
+       }},
+      {"delete the geometry field", 3048u, [](Table_definition& t) { t.delete_field("Shape"); }},
+      {"delete a missing field", 3017u, [](Table_definition& t) { t.delete_field("Nobody"); }},
+      {"change-tracking index name", 3057u,
+       [](Table_definition& t) {
+         t.add_index(Index_definition("GDB_CT_x", Type::normal, "Area"),
+                     Create_option::fail_existing);
+       }},
+      {"second spatial index", 3049u,
+       [](Table_definition& t) {
+         t.add_index(Index_definition("Other", Type::spatial, "Shape"),
+                     Create_option::fail_existing);
+       }},
+      {"index on a missing field", 3017u,
+       [](Table_definition& t) {
+         t.add_index(Index_definition("IX_Prcls_1", Type::normal, "Nobody"),
+                     Create_option::overwrite_existing);
+       }},
+      {"delete a missing index", 3050u, [](Table_definition& t) { t.delete_index("IX_None"); }},
+  };
+  for (const Case& c : cases) {
+    Table_definition table = parcels();
+    try {
+      c.edit(table);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const Geodatabase_exception& e) {
+      EXPECT_EQ(c.code, e.code()) << c.what;
+    }
+    EXPECT_EQ(field_names(parcels()), field_names(table)) << c.what;
+    EXPECT_EQ(index_names(parcels()), index_names(table)) << c.what;
+    EXPECT_TRUE(table.get_changed_fields_().empty()) << c.what;
+  }
+
+  Table_definition locked = parcels();
+  locked.set_not_editable_();
+  EXPECT_THROW(
+      locked.add_field(Field_definition("X", Value_type::int32, 0), Create_option::fail_existing),
+      Table_not_editable_exception);
+  EXPECT_THROW(locked.delete_field("Area"), Table_not_editable_exception);
+}
+
+TEST(Table_definition, field_edits_are_recorded)
+{
+  Table_definition table = parcels();
+  // An identical field is kept as it is and records nothing.
+  table.add_field(Field_definition("owner", Value_type::text, 20), Create_option::open_existing);
+  EXPECT_TRUE(table.get_changed_fields_().empty());
+
+  table.add_field(Field_definition("Area", Value_type::int32, 0),
+                  Create_option::overwrite_existing);
+  EXPECT_EQ(Value_type::int32, table.get_field("AREA").get_type());
+  EXPECT_EQ((std::vector<std::string>{"Area", "Area"}), table.get_changed_fields_());
+
+  // The index lists the schema's spelling, so deleting by another case keeps it.
+  table.delete_field("OWNER");
+  EXPECT_EQ((std::vector<std::string>{"OBJECTID", "GlobalID", "Shape", "Area"}),
+            field_names(table));
+  EXPECT_EQ(2u, table.get_indexes_().size());
+  table.delete_field("Area");
+  EXPECT_EQ((std::vector<std::string>{"Area", "Area", "OWNER", "Area"}),
+            table.get_changed_fields_());
+  table.clear_change_tracking_();
+  EXPECT_TRUE(table.get_changed_fields_().empty());
+
+  Table_definition exact = parcels();
+  exact.delete_field("Owner");
+  EXPECT_EQ(1u, exact.get_indexes_().size()) << "the index on Owner goes with it";
+}
+
+TEST(Table_definition, index_edits)
+{
+  Table_definition table = parcels();
+  EXPECT_EQ((std::vector<std::string>{
+                "IX_Prcls_1",
+                create_spatial_index_name("Parcels", "Shape", Geometry_storage::compressed_shape)}),
+            index_names(table));
+  EXPECT_EQ(index_names(table)[1], table.get_spatial_index_name());
+
+  table.add_index(Index_definition("", Type::unique, "Owner", "Area"),
+                  Create_option::fail_existing);
+  EXPECT_EQ("UX_Prcls_1", table.get_indexes_().back().get_name());
+  table.add_index(Index_definition("ix_prcls_1", Type::normal, "Owner"),
+                  Create_option::open_existing);
+  EXPECT_EQ(3u, table.get_indexes_().size()) << "an equal index is opened, not added";
+
+  // Overwriting the spatial index under another name replaces it.
+  table.add_index(Index_definition("Whatever", Type::spatial, "Shape"),
+                  Create_option::overwrite_existing);
+  EXPECT_EQ(3u, table.get_indexes_().size());
+  EXPECT_EQ(index_names(parcels())[1], table.get_indexes_().back().get_name());
+
+  // Two indexes of one name both go.
+  table.get_indexes_().emplace_back("\"Dup\"", Type::normal, "Area");
+  table.get_indexes_().emplace_back("DUP", Type::unique, "Area");
+  table.delete_index("dup");
+  EXPECT_EQ(3u, table.get_indexes_().size());
+}
+
+TEST(Table_definition, schema_fields_and_indexes_replace_the_definition)
+{
+  Table_definition table = parcels();
+  Field_definition stored("Owner", "Owner name", Value_type::text, 20);
+  stored.set_domain("Names");
+  table.get_fields_()[3] = stored;
+
+  std::vector<Field_definition> schema{Field_definition("OBJECTID", Value_type::OID, 0),
+                                       Field_definition("OWNER", Value_type::text, 20)};
+  std::vector<Index_definition> indexes{Index_definition("PK", Type::primary_key, "OBJECTID"),
+                                        Index_definition("IX2", Type::normal, "OBJECTID", "OWNER"),
+                                        Index_definition("IX3", Type::normal, "objectid")};
+  table.set_fields_and_indexes_(std::move(schema), std::move(indexes));
+  EXPECT_EQ((std::vector<std::string>{"OBJECTID", "Owner"}), field_names(table));
+  EXPECT_EQ("Names", table.get_field("owner").get_domain());
+  EXPECT_EQ("Owner name", table.get_field("owner").get_alias_name());
+  EXPECT_EQ((std::vector<std::string>{"IX2", "IX3"}), index_names(table));
+}
