@@ -6,8 +6,10 @@
 #include "geodatabase/table_definition.h"
 
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/schema_checks.h"
 
 #include <algorithm>
+#include <map>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -58,10 +60,36 @@ std::string Table_definition::get_spatial_index_name() const
   return std::string();
 }
 
-void Table_definition::if_not_editable_throw_() const
+void Table_definition::set_name(const std::string& name)
 {
-  if (!editable_)
-    throw Table_not_editable_exception(name_, Common::component_geodatabase);
+  if (is_reserved_table_name(name))
+    throw Reserved_name_exception(name, Common::component_geodatabase);
+  name_ = name;
+  // The spatial index's name is made from the table's.
+  for (Index_definition& index : indexes_)
+    if (index.get_type() == Index_definition::Index_type::spatial) {
+      index.auto_name(*this);
+      break;
+    }
+}
+
+void Table_definition::alter_field(const Field_definition& updated)
+{
+  if_not_editable_throw(*this);
+  const std::string old_name = updated.get_original_name_();
+  auto found = find_by_name(fields_, old_name);
+  if (found == fields_.end())
+    throw Field_not_found_exception(old_name, Common::component_geodatabase);
+  // The altered field itself counts: a rename in letter case only is refused.
+  if (updated.is_renamed_() && find_by_name(fields_, updated.get_name()) != fields_.end())
+    throw Field_exists_exception(updated.get_name(), Common::component_geodatabase);
+  validate_field_update(*found, updated);
+  fields_[static_cast<std::size_t>(found - fields_.cbegin())] = updated;
+  if (updated.is_renamed_()) {
+    for (Index_definition& index : indexes_)
+      index.field_renamed_(updated);
+    changed_fields_.push_back(old_name);
+  }
 }
 
 void Table_definition::add_field(const Field_definition& field, Create_option option)
@@ -71,7 +99,7 @@ void Table_definition::add_field(const Field_definition& field, Create_option op
 
 void Table_definition::add_field(Field_definition&& field, Create_option option)
 {
-  if_not_editable_throw_();
+  if_not_editable_throw(*this);
   if (is_reserved_field_name(field.get_name()))
     throw Reserved_name_exception(field.get_name(), Common::component_geodatabase);
   auto existing = find_by_name(fields_, field.get_name());
@@ -102,7 +130,7 @@ void Table_definition::check_deletable_(std::vector<Field_definition>::const_ite
 
 void Table_definition::delete_field(const std::string& name)
 {
-  if_not_editable_throw_();
+  if_not_editable_throw(*this);
   auto found = find_by_name(fields_, name);
   if (found == fields_.end())
     throw Field_not_found_exception(name, Common::component_geodatabase);
@@ -197,6 +225,51 @@ void Table_definition::set_fields_and_indexes_(std::vector<Field_definition>&& f
                                           (!global_id.empty() && fields.front() == global_id));
                                 }),
                  indexes_.end());
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+// Order does not matter; each name of the second list must meet an equal
+// element of the first exactly once.
+template <typename Definition>
+bool sets_equal(const std::vector<Definition>& first, const std::vector<Definition>& second)
+{
+  std::map<std::string, const Definition*> by_name;
+  for (const Definition& definition : first)
+    by_name[definition.get_name()] = &definition;
+  for (const Definition& definition : second) {
+    auto found = by_name.find(definition.get_name());
+    if (found == by_name.end() || !(*found->second == definition))
+      return false;
+    by_name.erase(found);
+  }
+  return by_name.empty();
+}
+
+} // namespace
+
+bool sets_are_equal(const std::vector<Field_definition>& first,
+                    const std::vector<Field_definition>& second)
+{
+  return sets_equal(first, second);
+}
+
+bool sets_are_equal(const std::vector<Index_definition>& first,
+                    const std::vector<Index_definition>& second)
+{
+  return sets_equal(first, second);
+}
+
+bool Table_definition::operator==(const Table_definition& other) const
+{
+  return names_equal(name_, other.name_) && sets_are_equal(fields_, other.fields_) &&
+         sets_are_equal(indexes_, other.indexes_) && editable_ == other.editable_;
 }
 
 } // namespace Geodatabase

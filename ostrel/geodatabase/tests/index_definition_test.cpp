@@ -52,12 +52,9 @@ TEST(Index_definition, auto_name_stays_a_valid_name)
   EXPECT_EQ("IX_" + std::string(122, 'x') + "_1", name);
   EXPECT_TRUE(is_valid_name(name));
 
-  // A base ending in underscores would join the separator into a run of five.
-  const std::string underscored = auto_named(table_named("Pr____"), Type::normal);
-  EXPECT_TRUE(is_valid_name(underscored)) << underscored;
-  EXPECT_EQ(std::string::npos, underscored.find("_____")) << underscored;
-  EXPECT_EQ(0u, underscored.rfind("IX_Pr", 0)) << underscored;
-  EXPECT_EQ("_1", underscored.substr(underscored.size() - 2)) << underscored;
+  // Leading underscores join the prefix's into a run of five; the base is
+  // shortened until the run is gone.
+  EXPECT_EQ("IX____1", auto_named(table_named("____x"), Type::normal));
 
   Index_definition unnamed("keep", Type::normal);
   try {

@@ -207,3 +207,89 @@ TEST(Table_definition, schema_fields_and_indexes_replace_the_definition)
   EXPECT_EQ("Owner name", table.get_field("owner").get_alias_name());
   EXPECT_EQ((std::vector<std::string>{"IX2", "IX3"}), index_names(table));
 }
+
+TEST(Table_definition, alter_field_keeps_what_the_stored_column_cannot_change)
+{
+  struct Case {
+    const char* what;
+    unsigned code; // 0: accepted
+    std::function<void(Field_definition&)> change;
+  };
+  const Case cases[] = {
+      {"type", 3019u, [](Field_definition& f) { f.set_type(Value_type::int32); }},
+      {"text width", 3020u, [](Field_definition& f) { f.set_width(30); }},
+      {"not nullable", 3021u, [](Field_definition& f) { f.set_nullable(false); }},
+      {"rename in letter case only", 3018u, [](Field_definition& f) { f.set_name("OWNER"); }},
+      {"rename onto another field", 3018u, [](Field_definition& f) { f.set_name("area"); }},
+      {"alias and domain", 0u,
+       [](Field_definition& f) {
+         f.set_alias_name("Holder");
+         f.set_domain("Names");
+       }},
+  };
+  for (const Case& c : cases) {
+    Table_definition table = parcels();
+    Field_definition owner = table.get_field("Owner");
+    c.change(owner);
+    if (c.code == 0u) {
+      table.alter_field(owner);
+      EXPECT_EQ("Names", table.get_field("Owner").get_domain()) << c.what;
+      EXPECT_TRUE(table.get_changed_fields_().empty()) << c.what;
+      continue;
+    }
+    try {
+      table.alter_field(owner);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const Geodatabase_exception& e) {
+      EXPECT_EQ(c.code, e.code()) << c.what;
+    }
+    EXPECT_EQ(parcels(), table) << c.what;
+    EXPECT_EQ(Field_definition("Owner", Value_type::text, 20), table.get_field("Owner")) << c.what;
+  }
+
+  // The locks of the managed fields cannot be lifted.
+  Table_definition table = parcels();
+  Field_definition unlocked("GlobalID", Value_type::globalID, Field_definition::not_nullable, 38);
+  EXPECT_THROW(table.alter_field(unlocked), Cannot_alter_field_to_editable_exception);
+  Field_definition shape = table.get_field("Shape");
+  shape.set_has_z(true);
+  EXPECT_THROW(table.alter_field(shape), Cannot_alter_geometry_properties_exception);
+}
+
+TEST(Table_definition, renames_follow_into_indexes_and_the_record)
+{
+  Table_definition table = parcels();
+  Field_definition owner = table.get_field("owner");
+  owner.set_name("Holder");
+  table.alter_field(owner);
+  EXPECT_EQ((std::vector<std::string>{"Owner"}), table.get_changed_fields_());
+  EXPECT_EQ((std::vector<std::string>{"Holder"}), table.get_indexes_().front().get_fields());
+  EXPECT_THROW(table.get_field("Owner"), Field_not_found_exception);
+
+  // The spatial index is named after the table.
+  table.set_name("Roads");
+  EXPECT_EQ(create_spatial_index_name("Roads", "Shape", Geometry_storage::compressed_shape),
+            table.get_spatial_index_name());
+  EXPECT_EQ("IX_Prcls_1", table.get_indexes_().front().get_name());
+}
+
+TEST(Table_definition, equality_ignores_order_case_and_the_change_record)
+{
+  const Table_definition original = parcels();
+  Table_definition reordered;
+  reordered.set_name("PARCELS");
+  const auto& fields = original.get_fields_();
+  reordered.get_fields_().assign(fields.rbegin(), fields.rend());
+  reordered.get_indexes_() = original.get_indexes_();
+  reordered.add_field(Field_definition("Extra", Value_type::int32, 0),
+                      Create_option::fail_existing);
+  reordered.delete_field("Extra");
+  EXPECT_EQ(parcels(), reordered);
+
+  Table_definition renamed_field = parcels();
+  renamed_field.get_fields_()[4].set_name("area2");
+  EXPECT_NE(parcels(), renamed_field);
+  Table_definition extra_index = parcels();
+  extra_index.get_indexes_().push_back(extra_index.get_indexes_().front());
+  EXPECT_NE(parcels(), extra_index) << "a name twice in one list";
+}

@@ -29,7 +29,9 @@ enum class Create_option : std::int32_t {
 class Table_definition {
 public:
   const std::string& get_name() const { return name_; }
-  void set_name(const std::string& name) { name_ = name; }
+  // Reserved_name_exception for the names the geodatabase keeps for itself.
+  // A spatial index takes the new name's index name.
+  void set_name(const std::string& name);
 
   std::vector<Field_definition>& get_fields_() { return fields_; }
   const std::vector<Field_definition>& get_fields_() const { return fields_; }
@@ -48,6 +50,11 @@ public:
   // Cannot_delete_field_exception for the managed fields and fields made
   // not deletable. Indexes naming the field exactly as given go with it.
   void delete_field(const std::string& name);
+  // Takes the updated field in place of the one under its original name;
+  // the refusals of validate_field_update, and Field_exists_exception for a
+  // new name some field has (the field itself included). A rename moves the
+  // indexes along and is recorded under the old name.
+  void alter_field(const Field_definition& updated);
   // Unnamed indexes and spatial ones are named by the table.
   void add_index(Index_definition&& index, Create_option option);
   void add_index(const Index_definition& index, Create_option option);
@@ -66,12 +73,16 @@ public:
   std::vector<std::string> get_changed_fields_() const { return changed_fields_; }
   void clear_change_tracking_() { changed_fields_.clear(); }
 
+  // Names without letter case; fields and indexes as sets, in any order.
+  // The change record does not count.
+  bool operator==(const Table_definition& other) const;
+  bool operator!=(const Table_definition& other) const { return !(*this == other); }
+
   std::vector<Index_definition>& get_indexes_() { return indexes_; }
   const std::vector<Index_definition>& get_indexes_() const { return indexes_; }
   std::vector<Index_definition> get_indexes() const { return indexes_; }
 
 private:
-  void if_not_editable_throw_() const;
   void check_deletable_(std::vector<Field_definition>::const_iterator field) const;
 
   std::string name_;
@@ -85,6 +96,12 @@ private:
 // letter case ignored.
 std::vector<Field_definition>::const_iterator
 find_by_name(const std::vector<Field_definition>& fields, const std::string& name);
+
+// Same elements under the same exact names, in any order.
+bool sets_are_equal(const std::vector<Field_definition>& first,
+                    const std::vector<Field_definition>& second);
+bool sets_are_equal(const std::vector<Index_definition>& first,
+                    const std::vector<Index_definition>& second);
 
 } // namespace Geodatabase
 } // namespace Wexo_ostrel
