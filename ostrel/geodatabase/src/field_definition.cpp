@@ -97,6 +97,41 @@ Field_definition::Field_definition(const std::string& name, const std::string& a
   alias_ = alias;
 }
 
+Field_definition::Field_definition(const std::string& name, int shape_type,
+                                   Geometry::Spatial_reference::Code code)
+    : name_(name), type_(Value_type::geometry), spatial_ref_(Spatial_ref::create(code)),
+      shape_type_(shape_type)
+{
+}
+
+Field_definition::Field_definition(const std::string& name, int shape_type,
+                                   const std::string& coordinate_system)
+    : name_(name), type_(Value_type::geometry),
+      spatial_ref_(Spatial_ref::create(coordinate_system)), shape_type_(shape_type)
+{
+}
+
+void Field_definition::set_spatial_reference_code(Geometry::Spatial_reference::Code code)
+{
+  spatial_ref_ = Spatial_ref::create(code);
+}
+
+Geometry::Spatial_reference::Code Field_definition::get_spatial_reference_code() const
+{
+  return spatial_ref_ ? spatial_ref_->get_wkid() : 0;
+}
+
+std::string Field_definition::get_spatial_reference_text() const
+{
+  auto spatial_reference = get_spatial_reference();
+  return spatial_reference ? spatial_reference->get_text() : std::string();
+}
+
+std::shared_ptr<Geometry::Spatial_reference> Field_definition::get_spatial_reference() const
+{
+  return spatial_ref_ ? spatial_ref_->get_spatial_ref() : nullptr;
+}
+
 Field_definition& Field_definition::operator=(const Field_definition& other)
 {
   if (this == &other)
@@ -116,6 +151,7 @@ Field_definition& Field_definition::operator=(const Field_definition& other)
   default_value_ = other.default_value_;
   subtype_domains_ = other.subtype_domains_;
   subtype_defaults_ = other.subtype_defaults_;
+  spatial_ref_ = other.spatial_ref_;
   shape_type_ = other.shape_type_;
   has_z_ = other.has_z_;
   has_m_ = other.has_m_;
@@ -225,6 +261,7 @@ void Field_definition::merge_with_serialized_(const Field_definition& serialized
   if (serialized.width_ > 0)
     width_ = serialized.width_;
   if (type_ == Value_type::geometry) {
+    spatial_ref_ = serialized.spatial_ref_;
     shape_type_ = serialized.shape_type_;
     has_z_ = serialized.has_z_;
     has_m_ = serialized.has_m_;
@@ -238,8 +275,11 @@ bool Field_definition::operator==(const Field_definition& other) const
          nullable_ == other.nullable_ && editable_ == other.editable_ &&
          deletable_ == other.deletable_ && names_equal(default_domain_, other.default_domain_) &&
          subtype_domains_ == other.subtype_domains_ && default_value_ == other.default_value_ &&
-         subtype_defaults_ == other.subtype_defaults_ && shape_type_ == other.shape_type_ &&
-         has_z_ == other.has_z_ && has_m_ == other.has_m_ && domain_fixed_ == other.domain_fixed_ &&
+         subtype_defaults_ == other.subtype_defaults_ &&
+         (!spatial_ref_ || !other.spatial_ref_ ||
+          spatial_ref_->get_wkid() == other.spatial_ref_->get_wkid()) &&
+         shape_type_ == other.shape_type_ && has_z_ == other.has_z_ && has_m_ == other.has_m_ &&
+         domain_fixed_ == other.domain_fixed_ &&
          (alias_.empty() || other.alias_.empty() || names_equal(alias_, other.alias_)) &&
          names_equal(model_name_, other.model_name_);
 }

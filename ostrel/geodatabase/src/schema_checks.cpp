@@ -28,6 +28,7 @@ void validate_field_update(const Field_definition& stored, const Field_definitio
     throw Cannot_alter_field_to_deletable_exception("", component);
   if (stored.get_type() == Value_type::geometry &&
       (stored.get_shape_type() != updated.get_shape_type() ||
+       stored.get_spatial_reference_code() != updated.get_spatial_reference_code() ||
        stored.get_geometry_storage() != updated.get_geometry_storage() ||
        stored.get_has_m() != updated.get_has_m() || stored.get_has_z() != updated.get_has_z()))
     throw Cannot_alter_geometry_properties_exception("", component);

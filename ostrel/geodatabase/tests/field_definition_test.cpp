@@ -274,3 +274,35 @@ TEST(Field_definition, merge_with_serialized_takes_the_stored_definition)
     EXPECT_TRUE(own.is_renamed_()) << "the prior name stays this field's";
   }
 }
+
+TEST(Field_definition, geometry_fields_carry_their_spatial_reference)
+{
+  Field_definition shape("Shape", 4, 4326);
+  EXPECT_EQ(Value_type::geometry, shape.get_type());
+  EXPECT_EQ(4, shape.get_shape_type());
+  EXPECT_EQ(4326, shape.get_spatial_reference_code());
+  ASSERT_NE(nullptr, shape.get_spatial_reference());
+  EXPECT_FALSE(shape.get_spatial_reference_text().empty());
+
+  // Copies share the reference; codes decide equality only when both have one.
+  const Field_definition copy(shape);
+  EXPECT_EQ(shape.get_spatial_ref(), copy.get_spatial_ref());
+  Field_definition other = shape;
+  other.set_spatial_reference_code(3857);
+  EXPECT_NE(shape, other);
+  Field_definition without("Shape", Value_type::geometry, 0);
+  without.set_shape_type(4);
+  EXPECT_EQ(shape, without);
+  EXPECT_EQ(0, without.get_spatial_reference_code());
+  EXPECT_EQ("", without.get_spatial_reference_text());
+
+  Field_definition local("Shape", 1, "undefined");
+  EXPECT_NE(nullptr, local.get_spatial_reference());
+  Field_definition local_by_code("Shape", 1, 0);
+  EXPECT_NE(nullptr, local_by_code.get_spatial_reference());
+
+  // A reference the library does not know is refused, not left empty.
+  EXPECT_THROW(Field_definition("Shape", 1, 999999999), Bad_xml_exception);
+  EXPECT_THROW(Field_definition("Shape", 1, std::string("not a coordinate system")),
+               Bad_xml_exception);
+}

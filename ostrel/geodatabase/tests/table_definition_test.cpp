@@ -254,6 +254,9 @@ TEST(Table_definition, alter_field_keeps_what_the_stored_column_cannot_change)
   Field_definition shape = table.get_field("Shape");
   shape.set_has_z(true);
   EXPECT_THROW(table.alter_field(shape), Cannot_alter_geometry_properties_exception);
+  Field_definition projected = table.get_field("Shape");
+  projected.set_spatial_reference_code(3857);
+  EXPECT_THROW(table.alter_field(projected), Cannot_alter_geometry_properties_exception);
 }
 
 TEST(Table_definition, renames_follow_into_indexes_and_the_record)

@@ -7,12 +7,14 @@
 #pragma once
 
 #include "geodatabase/gdb_utility.h"
+#include "geodatabase/geometry_convert.h"
 #include "geodatabase/row_value.h"
 
 #include <boost/optional.hpp>
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,11 @@ public:
   Field_definition(const std::string& name, const std::string& alias, Value_type type,
                    Nullable nullable, int width);
   Field_definition(const std::string& name, const std::string& alias, Value_type type, int width);
+  // Geometry fields; Bad_xml_exception for a code or text without a known
+  // spatial reference.
+  Field_definition(const std::string& name, int shape_type, Geometry::Spatial_reference::Code code);
+  Field_definition(const std::string& name, int shape_type, const std::string& coordinate_system);
+  // Copies share the spatial reference.
   Field_definition(const Field_definition& other) = default;
   Field_definition(Field_definition&& other) = default;
   // An empty alias on the right keeps this field's alias.
@@ -72,6 +79,13 @@ public:
   void remove_subtypes();
   std::vector<std::int32_t> get_subtypes_for_domains() const;
 
+  void set_spatial_reference_code(Geometry::Spatial_reference::Code code);
+  // 0 without a spatial reference.
+  Geometry::Spatial_reference::Code get_spatial_reference_code() const;
+  std::string get_spatial_reference_text() const;
+  std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const;
+  std::shared_ptr<Spatial_ref> get_spatial_ref() const { return spatial_ref_; }
+
   // The geometry type code of a geometry field; 0 while unknown.
   int get_shape_type() const { return shape_type_; }
   void set_shape_type(int shape_type) { shape_type_ = shape_type; }
@@ -109,6 +123,7 @@ private:
   boost::optional<Row_value> default_value_;
   std::map<std::int32_t, std::string> subtype_domains_;
   std::map<std::int32_t, Row_value> subtype_defaults_;
+  std::shared_ptr<Spatial_ref> spatial_ref_;
   int shape_type_ = 0;
   bool has_z_ = false;
   bool has_m_ = false;
