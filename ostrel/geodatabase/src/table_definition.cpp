@@ -147,6 +147,23 @@ void Table_definition::delete_field(const std::string& name)
   changed_fields_.push_back(name);
 }
 
+void Table_definition::alter_geometry_type_(int shape_type)
+{
+  for (Field_definition& field : fields_)
+    if (field.get_type() == Value_type::geometry) {
+      field.alter_geometry_type_(shape_type);
+      return;
+    }
+}
+
+bool Table_definition::update_extent_(const Geometry::Envelope& envelope)
+{
+  if (extent_.contains(envelope))
+    return false;
+  extent_.merge(envelope);
+  return true;
+}
+
 void Table_definition::add_index(const Index_definition& index, Create_option option)
 {
   add_index(Index_definition(index), option);

@@ -296,3 +296,20 @@ TEST(Table_definition, equality_ignores_order_case_and_the_change_record)
   extra_index.get_indexes_().push_back(extra_index.get_indexes_().front());
   EXPECT_NE(parcels(), extra_index) << "a name twice in one list";
 }
+
+TEST(Table_definition, extent_grows_only_when_needed_and_does_not_count_for_equality)
+{
+  Table_definition table = parcels();
+  EXPECT_TRUE(table.update_extent_(Geometry::Envelope(0, 0, 10, 10)));
+  EXPECT_FALSE(table.update_extent_(Geometry::Envelope(2, 2, 5, 5)));
+  EXPECT_TRUE(table.update_extent_(Geometry::Envelope(5, 5, 20, 12)));
+  const Geometry::Envelope& extent = table.get_extent_();
+  EXPECT_EQ(0, extent.get_xmin());
+  EXPECT_EQ(20, extent.get_xmax());
+  EXPECT_EQ(12, extent.get_ymax());
+  EXPECT_EQ(parcels(), table);
+
+  table.alter_geometry_type_(4);
+  EXPECT_EQ(4, table.get_field("Shape").get_shape_type());
+  EXPECT_NE(parcels(), table);
+}

@@ -9,7 +9,9 @@
 
 #include "geodatabase/field_definition.h"
 #include "geodatabase/index_definition.h"
+
 #include "geodatabase/row_value.h"
+#include "geometry/envelope.h"
 
 #include <cstdint>
 #include <string>
@@ -67,6 +69,14 @@ public:
                                std::vector<Index_definition>&& indexes);
   std::string get_spatial_index_name() const;
 
+  // The geometry type of the first geometry field; nothing without one.
+  void alter_geometry_type_(int shape_type);
+  Geometry::Envelope get_extent() const { return extent_; }
+  const Geometry::Envelope& get_extent_() const { return extent_; }
+  void set_extent_(Geometry::Envelope&& extent) { extent_ = std::move(extent); }
+  // Grows the extent to take the envelope in; false when it held it already.
+  bool update_extent_(const Geometry::Envelope& envelope);
+
   bool get_is_editable() const { return editable_; }
   void set_not_editable_() { editable_ = false; }
   // Names of the fields added, deleted or renamed since the last clear.
@@ -89,6 +99,8 @@ private:
   std::vector<Field_definition> fields_;
   std::vector<Index_definition> indexes_;
   bool editable_ = true;
+  // The data extent of a feature class; not part of the schema's equality.
+  Geometry::Envelope extent_;
   std::vector<std::string> changed_fields_;
 };
 
