@@ -86,6 +86,9 @@ void Table_definition::alter_field(const Field_definition& updated)
   validate_field_update(*found, updated);
   fields_[static_cast<std::size_t>(found - fields_.cbegin())] = updated;
   if (updated.is_renamed_()) {
+    // The subtypes stay on the renamed field.
+    if (names_equal(old_name, subtype_field_))
+      subtype_field_ = updated.get_name();
     for (Index_definition& index : indexes_)
       index.field_renamed_(updated);
     changed_fields_.push_back(old_name);
@@ -131,6 +134,8 @@ void Table_definition::check_deletable_(std::vector<Field_definition>::const_ite
 void Table_definition::delete_field(const std::string& name)
 {
   if_not_editable_throw(*this);
+  if (!subtype_field_.empty() && names_equal(name, subtype_field_))
+    throw Cannot_delete_field_exception(name, Common::component_geodatabase);
   auto found = find_by_name(fields_, name);
   if (found == fields_.end())
     throw Field_not_found_exception(name, Common::component_geodatabase);
@@ -145,6 +150,102 @@ void Table_definition::delete_field(const std::string& name)
                                 }),
                  indexes_.end());
   changed_fields_.push_back(name);
+}
+
+namespace {
+
+bool is_integer_type(Value_type type)
+{
+  return type == Value_type::int16 || type == Value_type::int32 || type == Value_type::int64;
+}
+
+void check_code_fits(const Field_definition& field, std::int32_t code)
+{
+  if (field.get_type() == Value_type::int16 && (code < -32768 || code > 32767))
+    throw Value_out_of_range_exception("", Common::component_geodatabase);
+}
+
+} // namespace
+
+void Table_definition::enable_subtypes(const std::string& field, std::int32_t default_code,
+                                       const std::string& default_name)
+{
+  // Built on a copy: the definition changes only when every step passed.
+  Table_definition result(*this);
+  result.disable_subtypes();
+  const Field_definition subtype_field = result.get_field(field);
+  if (!is_integer_type(subtype_field.get_type()))
+    throw Subtype_must_be_interger_exception("", Common::component_geodatabase);
+  result.subtype_field_ = subtype_field.get_name();
+  result.add_subtype(default_code, default_name);
+  result.set_default_subtype(default_code);
+  *this = std::move(result);
+}
+
+void Table_definition::add_subtype(std::int32_t code, const std::string& name)
+{
+  if_not_editable_throw(*this);
+  if (!get_subtypes_enabled())
+    throw Subtypes_not_enabled_exception("", Common::component_geodatabase);
+  if (subtypes_.count(code) != 0)
+    throw Subtype_exists_exception("", Common::component_geodatabase);
+  check_code_fits(get_field(subtype_field_), code);
+  subtypes_[code] = name;
+  for (Field_definition& field : fields_) {
+    if (names_equal(field.get_name(), subtype_field_))
+      continue;
+    if (!field.get_domain().empty())
+      field.set_domain_for_subtype(code, field.get_domain());
+    const Row_value value = field.get_default_value();
+    if (!value.is_null())
+      field.set_default_value_for_subtype(code, value);
+  }
+}
+
+void Table_definition::set_default_subtype(std::int32_t code)
+{
+  if_not_editable_throw(*this);
+  if (subtypes_.count(code) == 0)
+    throw Item_not_found_exception("", Common::component_geodatabase);
+  if (!get_subtypes_enabled())
+    throw Subtypes_not_enabled_exception("", Common::component_geodatabase);
+  Field_definition field = get_field(subtype_field_);
+  check_code_fits(field, code);
+  switch (field.get_type()) {
+  case Value_type::int16:
+    field.set_default_value(Row_value(static_cast<short>(code)));
+    break;
+  case Value_type::int32:
+    field.set_default_value(Row_value(static_cast<int>(code)));
+    break;
+  default:
+    field.set_default_value(Row_value(static_cast<long long>(code)));
+    break;
+  }
+  alter_field(field);
+  default_subtype_ = code;
+}
+
+void Table_definition::delete_subtype(std::int32_t code)
+{
+  if_not_editable_throw(*this);
+  if (default_subtype_ == code)
+    default_subtype_ = 0;
+  subtypes_.erase(code);
+  for (Field_definition& field : fields_) {
+    field.remove_domain_from_subtype(code);
+    field.remove_default_value_from_subtype(code);
+  }
+}
+
+void Table_definition::disable_subtypes()
+{
+  if_not_editable_throw(*this);
+  subtype_field_.clear();
+  subtypes_.clear();
+  default_subtype_ = 0;
+  for (Field_definition& field : fields_)
+    field.remove_subtypes();
 }
 
 void Table_definition::alter_geometry_type_(int shape_type)
@@ -286,7 +387,10 @@ bool sets_are_equal(const std::vector<Index_definition>& first,
 bool Table_definition::operator==(const Table_definition& other) const
 {
   return names_equal(name_, other.name_) && sets_are_equal(fields_, other.fields_) &&
-         sets_are_equal(indexes_, other.indexes_) && editable_ == other.editable_;
+         sets_are_equal(indexes_, other.indexes_) &&
+         names_equal(subtype_field_, other.subtype_field_) &&
+         default_subtype_ == other.default_subtype_ && subtypes_ == other.subtypes_ &&
+         editable_ == other.editable_;
 }
 
 } // namespace Geodatabase

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -312,4 +313,75 @@ TEST(Table_definition, extent_grows_only_when_needed_and_does_not_count_for_equa
   table.alter_geometry_type_(4);
   EXPECT_EQ(4, table.get_field("Shape").get_shape_type());
   EXPECT_NE(parcels(), table);
+}
+
+TEST(Table_definition, subtypes)
+{
+  Table_definition table = parcels();
+  table.add_field(Field_definition("Kind", Value_type::int16, 0), Create_option::fail_existing);
+  table.add_field(Field_definition("Code", Value_type::int32, 0), Create_option::fail_existing);
+  table.add_field(Field_definition("Big", Value_type::int64, 0), Create_option::fail_existing);
+  Field_definition owner = table.get_field("Owner");
+  owner.set_domain("Names");
+  owner.set_default_value(Row_value("nobody"));
+  table.alter_field(owner);
+  const Table_definition before = table;
+
+  struct Refused {
+    const char* what;
+    unsigned code;
+    std::function<void(Table_definition&)> edit;
+  };
+  const Refused refused[] = {
+      {"text subtype field", 3044u,
+       [](Table_definition& t) { t.enable_subtypes("Owner", 1, "A"); }},
+      {"missing subtype field", 3017u,
+       [](Table_definition& t) { t.enable_subtypes("Nobody", 1, "A"); }},
+      {"code beyond a small integer", 3001u,
+       [](Table_definition& t) { t.enable_subtypes("Kind", 40000, "A"); }},
+      {"unknown default while disabled", 3010u,
+       [](Table_definition& t) { t.set_default_subtype(7); }},
+      {"add while disabled", 3045u, [](Table_definition& t) { t.add_subtype(1, "A"); }},
+  };
+  for (const Refused& c : refused) {
+    Table_definition attempt = table;
+    try {
+      c.edit(attempt);
+      ADD_FAILURE() << c.what << ": accepted";
+    } catch (const Geodatabase_exception& e) {
+      EXPECT_EQ(c.code, e.code()) << c.what;
+    }
+    EXPECT_EQ(before, attempt) << c.what;
+    EXPECT_FALSE(attempt.get_subtypes_enabled()) << c.what;
+  }
+
+  table.enable_subtypes("code", 40000, "Large");
+  EXPECT_EQ("Code", table.get_subtype_field());
+  EXPECT_TRUE(Row_value(40000) == table.get_field("Code").get_default_value());
+  EXPECT_EQ("Names", table.get_field("Owner").get_domain_for_subtype(40000));
+  EXPECT_TRUE(Row_value("nobody") == table.get_field("Owner").get_default_value_for_subtype(40000));
+  EXPECT_THROW(table.add_subtype(40000, "Again"), Subtype_exists_exception);
+  EXPECT_THROW(table.delete_field("CODE"), Cannot_delete_field_exception);
+  EXPECT_THROW(table.set_default_subtype(3), Item_not_found_exception);
+
+  // A deleted code leaves nothing behind that a new subtype of it would pick up.
+  table.add_subtype(2, "Small");
+  table.delete_subtype(2);
+  EXPECT_EQ("", table.get_field("Owner").get_domain_for_subtype(2));
+  EXPECT_TRUE(table.get_field("Owner").get_default_value_for_subtype(2).is_null());
+  table.delete_subtype(40000);
+  EXPECT_EQ(0, table.get_default_subtype());
+
+  // Renaming the subtype field keeps the subtypes on it.
+  Field_definition code = table.get_field("Code");
+  code.set_name("Category");
+  table.alter_field(code);
+  EXPECT_EQ("Category", table.get_subtype_field());
+  table.add_subtype(5, "Five");
+
+  // A 64-bit subtype field takes a 64-bit default.
+  table.enable_subtypes("Big", 9, "Nine");
+  EXPECT_EQ(Value_type::int64, table.get_field("Big").get_default_value().get_type());
+  EXPECT_EQ((std::map<std::int32_t, std::string>{{9, "Nine"}}), table.get_subtypes());
+  EXPECT_TRUE(table.get_field("Owner").get_default_value_for_subtype(5).is_null());
 }

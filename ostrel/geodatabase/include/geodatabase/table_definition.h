@@ -14,6 +14,7 @@
 #include "geometry/envelope.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,25 @@ public:
                                std::vector<Index_definition>&& indexes);
   std::string get_spatial_index_name() const;
 
+  // Subtypes name the values of one integer field. Enabling replaces any
+  // earlier subtypes and makes the default code the field's default value;
+  // a refused enable leaves the definition as it was.
+  void enable_subtypes(const std::string& field, std::int32_t default_code,
+                       const std::string& default_name);
+  // The other fields' domain and default become their choice for the code.
+  void add_subtype(std::int32_t code, const std::string& name);
+  // Item_not_found_exception for a code that is not a subtype, even while
+  // subtypes are disabled.
+  void set_default_subtype(std::int32_t code);
+  // Drops the code's domains and defaults from every field, so that adding
+  // the code again starts afresh.
+  void delete_subtype(std::int32_t code);
+  void disable_subtypes();
+  bool get_subtypes_enabled() const { return !subtype_field_.empty(); }
+  const std::string& get_subtype_field() const { return subtype_field_; }
+  std::int32_t get_default_subtype() const { return default_subtype_; }
+  std::map<std::int32_t, std::string> get_subtypes() const { return subtypes_; }
+
   // The geometry type of the first geometry field; nothing without one.
   void alter_geometry_type_(int shape_type);
   Geometry::Envelope get_extent() const { return extent_; }
@@ -96,8 +116,11 @@ private:
   void check_deletable_(std::vector<Field_definition>::const_iterator field) const;
 
   std::string name_;
+  std::map<std::int32_t, std::string> subtypes_;
   std::vector<Field_definition> fields_;
   std::vector<Index_definition> indexes_;
+  std::string subtype_field_;
+  std::int32_t default_subtype_ = 0;
   bool editable_ = true;
   // The data extent of a feature class; not part of the schema's equality.
   Geometry::Envelope extent_;
