@@ -53,77 +53,88 @@ std::vector<std::string> index_names(const Table_definition& table)
   return names_of(table.get_indexes_());
 }
 
-} // namespace
+// A refused edit raises its code and leaves the definition as it was.
+struct Refusal {
+  const char* what;
+  unsigned code;
+  std::function<void(Table_definition&)> edit;
+};
 
-TEST(Table_definition, refused_edits_raise_their_code_and_change_nothing)
+void expect_refusals(const Table_definition& start, const std::vector<Refusal>& refusals)
 {
-  struct Case {
-    const char* what;
-    unsigned code;
-    std::function<void(Table_definition&)> edit;
-  };
-  const Case cases[] = {
-      {"same name, other field, open_existing", 3018u,
-       [](Table_definition& t) {
-         t.add_field(Field_definition("OWNER", Value_type::text, 30), Create_option::open_existing);
-       }},
-      {"same name, fail_existing", 3018u,
-       [](Table_definition& t) {
-         t.add_field(Field_definition("\"owner\"", Value_type::text, 20),
-                     Create_option::fail_existing);
-       }},
-      {"overwrite the object-id field", 3048u,
-       [](Table_definition& t) {
-         t.add_field(Field_definition("objectid", Value_type::int32, 0),
-                     Create_option::overwrite_existing);
-       }},
-      {"second GlobalID", 3047u,
-       [](Table_definition& t) {
-         t.add_field(Field_definition("Other", Value_type::globalID, 38),
-                     Create_option::fail_existing);
-       }},
-      // The replaced field would already be gone when the duplicate is found.
-      {"overwrite with a second geometry field", 3047u,
-       [](Table_definition& t) {
-         t.add_field(Field_definition("Owner", Value_type::geometry, 0),
-                     Create_option::overwrite_existing);
-       }},
-      {"reserved field name", 3057u,
-       [](Table_definition& t) {
-         t.add_field(Field_definition("gdb_from_date", Value_type::date, 0),
-                     Create_option::fail_existing);
-       }},
-      {"delete the geometry field", 3048u, [](Table_definition& t) { t.delete_field("Shape"); }},
-      {"delete a missing field", 3017u, [](Table_definition& t) { t.delete_field("Nobody"); }},
-      {"change-tracking index name", 3057u,
-       [](Table_definition& t) {
-         t.add_index(Index_definition("GDB_CT_x", Type::normal, "Area"),
-                     Create_option::fail_existing);
-       }},
-      {"second spatial index", 3049u,
-       [](Table_definition& t) {
-         t.add_index(Index_definition("Other", Type::spatial, "Shape"),
-                     Create_option::fail_existing);
-       }},
-      {"index on a missing field", 3017u,
-       [](Table_definition& t) {
-         t.add_index(Index_definition("IX_Prcls_1", Type::normal, "Nobody"),
-                     Create_option::overwrite_existing);
-       }},
-      {"delete a missing index", 3050u, [](Table_definition& t) { t.delete_index("IX_None"); }},
-  };
-  for (const Case& c : cases) {
-    Table_definition table = parcels();
+  for (const Refusal& c : refusals) {
+    Table_definition table = start;
     try {
       c.edit(table);
       ADD_FAILURE() << c.what << ": accepted";
     } catch (const Geodatabase_exception& e) {
       EXPECT_EQ(c.code, e.code()) << c.what;
     }
-    EXPECT_EQ(field_names(parcels()), field_names(table)) << c.what;
-    EXPECT_EQ(index_names(parcels()), index_names(table)) << c.what;
-    EXPECT_TRUE(table.get_changed_fields_().empty()) << c.what;
+    EXPECT_EQ(start, table) << c.what;
+    EXPECT_EQ(field_names(start), field_names(table)) << c.what;
+    EXPECT_EQ(index_names(start), index_names(table)) << c.what;
+    EXPECT_EQ(start.get_changed_fields_(), table.get_changed_fields_()) << c.what;
   }
+}
+
+} // namespace
+
+TEST(Table_definition, refused_edits_raise_their_code_and_change_nothing)
+{
+  expect_refusals(
+      parcels(),
+      {
+          {"same name, other field, open_existing", 3018u,
+           [](Table_definition& t) {
+             t.add_field(Field_definition("OWNER", Value_type::text, 30),
+                         Create_option::open_existing);
+           }},
+          {"same name, fail_existing", 3018u,
+           [](Table_definition& t) {
+             t.add_field(Field_definition("\"owner\"", Value_type::text, 20),
+                         Create_option::fail_existing);
+           }},
+          {"overwrite the object-id field", 3048u,
+           [](Table_definition& t) {
+             t.add_field(Field_definition("objectid", Value_type::int32, 0),
+                         Create_option::overwrite_existing);
+           }},
+          {"second GlobalID", 3047u,
+           [](Table_definition& t) {
+             t.add_field(Field_definition("Other", Value_type::globalID, 38),
+                         Create_option::fail_existing);
+           }},
+          // The replaced field would already be gone when the duplicate is found.
+          {"overwrite with a second geometry field", 3047u,
+           [](Table_definition& t) {
+             t.add_field(Field_definition("Owner", Value_type::geometry, 0),
+                         Create_option::overwrite_existing);
+           }},
+          {"reserved field name", 3057u,
+           [](Table_definition& t) {
+             t.add_field(Field_definition("gdb_from_date", Value_type::date, 0),
+                         Create_option::fail_existing);
+           }},
+          {"delete the geometry field", 3048u,
+           [](Table_definition& t) { t.delete_field("Shape"); }},
+          {"delete a missing field", 3017u, [](Table_definition& t) { t.delete_field("Nobody"); }},
+          {"change-tracking index name", 3057u,
+           [](Table_definition& t) {
+             t.add_index(Index_definition("GDB_CT_x", Type::normal, "Area"),
+                         Create_option::fail_existing);
+           }},
+          {"second spatial index", 3049u,
+           [](Table_definition& t) {
+             t.add_index(Index_definition("Other", Type::spatial, "Shape"),
+                         Create_option::fail_existing);
+           }},
+          {"index on a missing field", 3017u,
+           [](Table_definition& t) {
+             t.add_index(Index_definition("IX_Prcls_1", Type::normal, "Nobody"),
+                         Create_option::overwrite_existing);
+           }},
+          {"delete a missing index", 3050u, [](Table_definition& t) { t.delete_index("IX_None"); }},
+      });
 
   Table_definition locked = parcels();
   locked.set_not_editable_();
@@ -325,35 +336,19 @@ TEST(Table_definition, subtypes)
   owner.set_domain("Names");
   owner.set_default_value(Row_value("nobody"));
   table.alter_field(owner);
-  const Table_definition before = table;
 
-  struct Refused {
-    const char* what;
-    unsigned code;
-    std::function<void(Table_definition&)> edit;
-  };
-  const Refused refused[] = {
-      {"text subtype field", 3044u,
-       [](Table_definition& t) { t.enable_subtypes("Owner", 1, "A"); }},
-      {"missing subtype field", 3017u,
-       [](Table_definition& t) { t.enable_subtypes("Nobody", 1, "A"); }},
-      {"code beyond a small integer", 3001u,
-       [](Table_definition& t) { t.enable_subtypes("Kind", 40000, "A"); }},
-      {"unknown default while disabled", 3010u,
-       [](Table_definition& t) { t.set_default_subtype(7); }},
-      {"add while disabled", 3045u, [](Table_definition& t) { t.add_subtype(1, "A"); }},
-  };
-  for (const Refused& c : refused) {
-    Table_definition attempt = table;
-    try {
-      c.edit(attempt);
-      ADD_FAILURE() << c.what << ": accepted";
-    } catch (const Geodatabase_exception& e) {
-      EXPECT_EQ(c.code, e.code()) << c.what;
-    }
-    EXPECT_EQ(before, attempt) << c.what;
-    EXPECT_FALSE(attempt.get_subtypes_enabled()) << c.what;
-  }
+  expect_refusals(
+      table, {
+                 {"text subtype field", 3044u,
+                  [](Table_definition& t) { t.enable_subtypes("Owner", 1, "A"); }},
+                 {"missing subtype field", 3017u,
+                  [](Table_definition& t) { t.enable_subtypes("Nobody", 1, "A"); }},
+                 {"code beyond a small integer", 3001u,
+                  [](Table_definition& t) { t.enable_subtypes("Kind", 40000, "A"); }},
+                 {"unknown default while disabled", 3010u,
+                  [](Table_definition& t) { t.set_default_subtype(7); }},
+                 {"add while disabled", 3045u, [](Table_definition& t) { t.add_subtype(1, "A"); }},
+             });
 
   table.enable_subtypes("code", 40000, "Large");
   EXPECT_EQ("Code", table.get_subtype_field());
