@@ -89,6 +89,11 @@ void Table_definition::alter_field(const Field_definition& updated)
     // The subtypes stay on the renamed field.
     if (names_equal(old_name, subtype_field_))
       subtype_field_ = updated.get_name();
+    for (std::string& editor_field : editor_fields_)
+      if (names_equal(editor_field, old_name)) {
+        editor_field = updated.get_name();
+        break;
+      }
     for (Index_definition& index : indexes_)
       index.field_renamed_(updated);
     changed_fields_.push_back(old_name);
@@ -149,6 +154,11 @@ void Table_definition::delete_field(const std::string& name)
                                          fields.end();
                                 }),
                  indexes_.end());
+  for (std::string& editor_field : editor_fields_)
+    if (names_equal(editor_field, name)) {
+      editor_field.clear();
+      break;
+    }
   changed_fields_.push_back(name);
 }
 
@@ -246,6 +256,43 @@ void Table_definition::disable_subtypes()
   default_subtype_ = 0;
   for (Field_definition& field : fields_)
     field.remove_subtypes();
+}
+
+void Table_definition::enable_editor_tracking(std::string creator, std::string creation_time,
+                                              std::string editor, std::string edit_time)
+{
+  if_not_editable_throw(*this);
+  Table_definition result(*this);
+  result.editor_fields_ = {std::move(creator), std::move(creation_time), std::move(editor),
+                           std::move(edit_time)};
+  for (std::size_t k = 0; k < result.editor_fields_.size(); ++k) {
+    const std::string& name = result.editor_fields_[k];
+    if (name.empty())
+      continue;
+    // Creator and editor hold user names; the others times.
+    Field_definition field(name, k % 2 == 0 ? Value_type::text : Value_type::date, 0);
+    field.set_not_editable();
+    result.add_field(std::move(field), Create_option::open_existing);
+  }
+  *this = std::move(result);
+}
+
+void Table_definition::enable_editor_tracking()
+{
+  enable_editor_tracking("created_user", "created_date", "last_edited_user", "last_edited_date");
+}
+
+void Table_definition::disable_editor_tracking()
+{
+  if_not_editable_throw(*this);
+  for (std::string& editor_field : editor_fields_)
+    editor_field.clear();
+}
+
+bool Table_definition::get_editor_tracking_enabled() const
+{
+  return std::any_of(editor_fields_.begin(), editor_fields_.end(),
+                     [](const std::string& name) { return !name.empty(); });
 }
 
 void Table_definition::alter_geometry_type_(int shape_type)
@@ -389,8 +436,10 @@ bool Table_definition::operator==(const Table_definition& other) const
   return names_equal(name_, other.name_) && sets_are_equal(fields_, other.fields_) &&
          sets_are_equal(indexes_, other.indexes_) &&
          names_equal(subtype_field_, other.subtype_field_) &&
-         default_subtype_ == other.default_subtype_ && subtypes_ == other.subtypes_ &&
-         editable_ == other.editable_;
+         default_subtype_ == other.default_subtype_ &&
+         std::equal(editor_fields_.begin(), editor_fields_.end(), other.editor_fields_.begin(),
+                    names_equal) &&
+         subtypes_ == other.subtypes_ && editable_ == other.editable_;
 }
 
 } // namespace Geodatabase

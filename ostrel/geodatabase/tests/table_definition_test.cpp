@@ -380,3 +380,42 @@ TEST(Table_definition, subtypes)
   EXPECT_EQ((std::map<std::int32_t, std::string>{{9, "Nine"}}), table.get_subtypes());
   EXPECT_TRUE(table.get_field("Owner").get_default_value_for_subtype(5).is_null());
 }
+
+TEST(Table_definition, editor_tracking)
+{
+  Table_definition table = parcels();
+  table.enable_editor_tracking("", "", "", "");
+  EXPECT_FALSE(table.get_editor_tracking_enabled());
+  EXPECT_EQ(field_names(parcels()), field_names(table));
+
+  // An equal field is taken as it is; a different one refuses the whole enable.
+  Field_definition editor("last_edited_user", Value_type::text, 0);
+  editor.set_not_editable();
+  table.add_field(editor, Create_option::fail_existing);
+  table.add_field(Field_definition("created_date", Value_type::text, 0),
+                  Create_option::fail_existing);
+  table.clear_change_tracking_();
+  expect_refusals(table, {{"created_date of another type", 3018u,
+                           [](Table_definition& t) { t.enable_editor_tracking(); }}});
+  table.delete_field("created_date");
+  table.clear_change_tracking_();
+
+  table.enable_editor_tracking();
+  EXPECT_EQ("created_user", table.get_creator_field());
+  EXPECT_EQ("last_edited_date", table.get_edit_time_field());
+  EXPECT_EQ((std::vector<std::string>{"created_user", "created_date", "last_edited_date"}),
+            table.get_changed_fields_());
+  EXPECT_EQ(Value_type::date, table.get_field("created_date").get_type());
+  EXPECT_FALSE(table.get_field("created_user").get_editable());
+
+  // Deleting by another case clears the name; a rename carries it along.
+  table.delete_field("CREATED_DATE");
+  EXPECT_EQ("", table.get_creation_time_field());
+  Field_definition renamed = table.get_field("created_user");
+  renamed.set_name("maker");
+  table.alter_field(renamed);
+  EXPECT_EQ("maker", table.get_creator_field());
+  table.disable_editor_tracking();
+  EXPECT_FALSE(table.get_editor_tracking_enabled());
+  EXPECT_NO_THROW(table.get_field("maker"));
+}

@@ -13,6 +13,7 @@
 #include "geodatabase/row_value.h"
 #include "geometry/envelope.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -89,6 +90,20 @@ public:
   std::int32_t get_default_subtype() const { return default_subtype_; }
   std::map<std::int32_t, std::string> get_subtypes() const { return subtypes_; }
 
+  // Editor tracking: the fields that receive who created and last edited a
+  // row and when. Each non-empty name gets a field (text for users, dates
+  // for times) unless an equal one is there; a refused enable changes nothing.
+  void enable_editor_tracking(std::string creator, std::string creation_time, std::string editor,
+                              std::string edit_time);
+  void enable_editor_tracking();
+  // The fields stay in the table.
+  void disable_editor_tracking();
+  bool get_editor_tracking_enabled() const;
+  const std::string& get_creator_field() const { return editor_fields_[0]; }
+  const std::string& get_creation_time_field() const { return editor_fields_[1]; }
+  const std::string& get_editor_field() const { return editor_fields_[2]; }
+  const std::string& get_edit_time_field() const { return editor_fields_[3]; }
+
   // The geometry type of the first geometry field; nothing without one.
   void alter_geometry_type_(int shape_type);
   Geometry::Envelope get_extent() const { return extent_; }
@@ -121,6 +136,8 @@ private:
   std::vector<Index_definition> indexes_;
   std::string subtype_field_;
   std::int32_t default_subtype_ = 0;
+  // Creator, creation time, editor, edit time.
+  std::array<std::string, 4> editor_fields_;
   bool editable_ = true;
   // The data extent of a feature class; not part of the schema's equality.
   Geometry::Envelope extent_;
