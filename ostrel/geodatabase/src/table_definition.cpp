@@ -295,6 +295,18 @@ bool Table_definition::get_editor_tracking_enabled() const
                      [](const std::string& name) { return !name.empty(); });
 }
 
+void Table_definition::enable_attachments()
+{
+  if_not_editable_throw(*this);
+  attachments_enabled_ = true;
+}
+
+void Table_definition::disable_attachments()
+{
+  if_not_editable_throw(*this);
+  attachments_enabled_ = false;
+}
+
 void Table_definition::alter_geometry_type_(int shape_type)
 {
   for (Field_definition& field : fields_)
@@ -437,6 +449,7 @@ bool Table_definition::operator==(const Table_definition& other) const
          sets_are_equal(indexes_, other.indexes_) &&
          names_equal(subtype_field_, other.subtype_field_) &&
          default_subtype_ == other.default_subtype_ &&
+         attachments_enabled_ == other.attachments_enabled_ &&
          std::equal(editor_fields_.begin(), editor_fields_.end(), other.editor_fields_.begin(),
                     names_equal) &&
          subtypes_ == other.subtypes_ && editable_ == other.editable_;

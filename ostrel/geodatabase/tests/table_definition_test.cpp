@@ -142,6 +142,9 @@ TEST(Table_definition, refused_edits_raise_their_code_and_change_nothing)
       locked.add_field(Field_definition("X", Value_type::int32, 0), Create_option::fail_existing),
       Table_not_editable_exception);
   EXPECT_THROW(locked.delete_field("Area"), Table_not_editable_exception);
+  EXPECT_THROW(locked.enable_attachments(), Table_not_editable_exception);
+  EXPECT_THROW(locked.enable_editor_tracking(), Table_not_editable_exception);
+  EXPECT_THROW(locked.disable_subtypes(), Table_not_editable_exception);
 }
 
 TEST(Table_definition, field_edits_are_recorded)
@@ -309,7 +312,7 @@ TEST(Table_definition, equality_ignores_order_case_and_the_change_record)
   EXPECT_NE(parcels(), extra_index) << "a name twice in one list";
 }
 
-TEST(Table_definition, extent_grows_only_when_needed_and_does_not_count_for_equality)
+TEST(Table_definition, extent_attachments_and_geometry_type)
 {
   Table_definition table = parcels();
   EXPECT_TRUE(table.update_extent_(Geometry::Envelope(0, 0, 10, 10)));
@@ -320,6 +323,12 @@ TEST(Table_definition, extent_grows_only_when_needed_and_does_not_count_for_equa
   EXPECT_EQ(20, extent.get_xmax());
   EXPECT_EQ(12, extent.get_ymax());
   EXPECT_EQ(parcels(), table);
+
+  Table_definition attached = table;
+  attached.enable_attachments();
+  EXPECT_NE(table, attached);
+  attached.disable_attachments();
+  EXPECT_EQ(table, attached);
 
   table.alter_geometry_type_(4);
   EXPECT_EQ(4, table.get_field("Shape").get_shape_type());

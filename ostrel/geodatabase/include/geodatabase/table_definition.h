@@ -104,6 +104,12 @@ public:
   const std::string& get_editor_field() const { return editor_fields_[2]; }
   const std::string& get_edit_time_field() const { return editor_fields_[3]; }
 
+  // Whether the table has an attachment table; the data-access layer makes
+  // or drops it when it applies the definition.
+  void enable_attachments();
+  void disable_attachments();
+  bool get_attachments_enabled() const { return attachments_enabled_; }
+
   // The geometry type of the first geometry field; nothing without one.
   void alter_geometry_type_(int shape_type);
   Geometry::Envelope get_extent() const { return extent_; }
@@ -136,6 +142,7 @@ private:
   std::vector<Index_definition> indexes_;
   std::string subtype_field_;
   std::int32_t default_subtype_ = 0;
+  bool attachments_enabled_ = false;
   // Creator, creation time, editor, edit time.
   std::array<std::string, 4> editor_fields_;
   bool editable_ = true;
