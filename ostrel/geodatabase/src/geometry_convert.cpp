@@ -8,6 +8,8 @@
 #include "geodatabase/database.h"
 #include "geodatabase/geodatabase_exception.h"
 
+#include <functional>
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -19,10 +21,44 @@ Spatial_ref::initialize(const std::shared_ptr<Geometry::Spatial_reference>& spat
   if (spatial_reference) {
     spatial_reference->query_precision_descriptor(result->precision_);
     result->srid_ = spatial_reference->get_ID();
+    result->wkid_ = result->srid_;
     result->latest_wkid_ = spatial_reference->get_latest_ID();
     result->text_ = spatial_reference->get_text();
   }
   return result;
+}
+
+namespace {
+
+std::shared_ptr<Spatial_ref>
+initialize_known(const std::function<std::shared_ptr<Geometry::Spatial_reference>()>& make)
+{
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference;
+  try {
+    spatial_reference = make();
+  } catch (const std::exception&) {
+  }
+  if (!spatial_reference)
+    throw Bad_xml_exception("", Common::component_geodatabase);
+  return Spatial_ref::initialize(spatial_reference);
+}
+
+} // namespace
+
+std::shared_ptr<Spatial_ref> Spatial_ref::create(Geometry::Spatial_reference::Code code)
+{
+  return initialize_known([code] {
+    return code < 1 ? Geometry::Spatial_reference::create_local()
+                    : Geometry::Spatial_reference::create(code);
+  });
+}
+
+std::shared_ptr<Spatial_ref> Spatial_ref::create(const std::string& text)
+{
+  return initialize_known([&text] {
+    return text == "undefined" ? Geometry::Spatial_reference::create_local()
+                               : Geometry::Spatial_reference::create(text);
+  });
 }
 
 namespace {

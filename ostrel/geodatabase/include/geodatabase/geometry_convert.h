@@ -21,6 +21,15 @@ public:
   // Takes the reference's grid and its well-known id as the srid.
   static std::shared_ptr<Spatial_ref>
   initialize(const std::shared_ptr<Geometry::Spatial_reference>& spatial_reference);
+  static std::shared_ptr<Spatial_ref> init() { return std::make_shared<Spatial_ref>(); }
+  // Codes below 1 and the text "undefined" give a local reference without a
+  // unit. Bad_xml_exception for a code or text the library does not know:
+  // an empty reference would be written out as a column without one.
+  static std::shared_ptr<Spatial_ref> create(Geometry::Spatial_reference::Code code);
+  static std::shared_ptr<Spatial_ref> create(const std::string& text);
+
+  // The latest well-known id when there is one, else the original.
+  int get_wkid() const { return latest_wkid_ != 0 ? latest_wkid_ : wkid_; }
 
   int get_srid() const { return srid_; }
   void set_srid(int srid) { srid_ = srid; }
@@ -37,6 +46,7 @@ private:
   bool find_row_(Database& db);
 
   int srid_ = 0;
+  int wkid_ = 0;
   int latest_wkid_ = 0;
   std::string text_;
   Geometry::Spatial_reference_precision_descriptor precision_;

@@ -62,6 +62,15 @@ public:
 
   Value_type get_type() const { return type_; }
   bool is_null() const { return type_ == Value_type::null; }
+  // The payloads by storage class: integer kinds (and dates, as Unix
+  // milliseconds) share one slot, both floating kinds another.
+  long long get_integer_() const { return integer_; }
+  double get_real_() const { return real_; }
+  const std::string& get_text_() const { return text_; }
+
+  // Same kind and same payload; geometries compare by identity.
+  bool operator==(const Row_value& other) const;
+  bool operator!=(const Row_value& other) const { return !(*this == other); }
 
 private:
   Value_type type_ = Value_type::null;

@@ -1,21 +1,41 @@
-// The in-memory schema of one table: its name and its fields in column
-// order. Definitions never list the change-tracking columns among their
-// fields; the storage layer adds and hides those itself.
+// The in-memory schema of one table: its name, its fields in column order
+// and its indexes. Definitions never list the change-tracking columns among
+// their fields; the storage layer adds and hides those itself. Edits keep
+// the table valid for the geodatabase (one object-id, GlobalID and geometry
+// field, no reserved names) and record the fields they touch, so that the
+// data-access layer applies exactly those changes to the stored table. A
+// refused edit changes nothing.
 #pragma once
 
 #include "geodatabase/field_definition.h"
-#include "geodatabase/row_value.h"
+#include "geodatabase/index_definition.h"
 
+#include "geodatabase/row_value.h"
+#include "geometry/envelope.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
+// What an add does when an element of that name exists already.
+enum class Create_option : std::int32_t {
+  fail_existing = 0,
+  overwrite_existing = 1,
+  // Keeps an equal element; a different one fails as fail_existing does.
+  open_existing = 2
+};
+
 class Table_definition {
 public:
   const std::string& get_name() const { return name_; }
-  void set_name(const std::string& name) { name_ = name; }
+  // Reserved_name_exception for the names the geodatabase keeps for itself.
+  // A spatial index takes the new name's index name.
+  void set_name(const std::string& name);
 
   std::vector<Field_definition>& get_fields_() { return fields_; }
   const std::vector<Field_definition>& get_fields_() const { return fields_; }
@@ -26,10 +46,121 @@ public:
   // (letter case ignored).
   Field_definition get_field(const std::string& name) const;
 
+  // Table_not_editable_exception on a definition that is not editable;
+  // Reserved_name_exception, Field_exists_exception and
+  // Duplicate_field_not_allowed_exception for fields the table may not hold.
+  void add_field(Field_definition&& field, Create_option option);
+  void add_field(const Field_definition& field, Create_option option);
+  // Cannot_delete_field_exception for the managed fields and fields made
+  // not deletable. Indexes naming the field exactly as given go with it.
+  void delete_field(const std::string& name);
+  // Takes the updated field in place of the one under its original name;
+  // the refusals of validate_field_update, and Field_exists_exception for a
+  // new name some field has (the field itself included). A rename moves the
+  // indexes along and is recorded under the old name.
+  void alter_field(const Field_definition& updated);
+  // Unnamed indexes and spatial ones are named by the table.
+  void add_index(Index_definition&& index, Create_option option);
+  void add_index(const Index_definition& index, Create_option option);
+  // Removes every index of that name; Index_not_found_exception when none.
+  void delete_index(const std::string& name);
+  // The schema's own fields and indexes, keeping what only the stored
+  // definition knows of each field. Indexes on the object-id or GlobalID
+  // field alone are implied by the column and dropped.
+  void set_fields_and_indexes_(std::vector<Field_definition>&& fields,
+                               std::vector<Index_definition>&& indexes);
+  std::string get_spatial_index_name() const;
+
+  // Subtypes name the values of one integer field. Enabling replaces any
+  // earlier subtypes and makes the default code the field's default value;
+  // a refused enable leaves the definition as it was.
+  void enable_subtypes(const std::string& field, std::int32_t default_code,
+                       const std::string& default_name);
+  // The other fields' domain and default become their choice for the code.
+  void add_subtype(std::int32_t code, const std::string& name);
+  // Item_not_found_exception for a code that is not a subtype, even while
+  // subtypes are disabled.
+  void set_default_subtype(std::int32_t code);
+  // Drops the code's domains and defaults from every field, so that adding
+  // the code again starts afresh.
+  void delete_subtype(std::int32_t code);
+  void disable_subtypes();
+  bool get_subtypes_enabled() const { return !subtype_field_.empty(); }
+  const std::string& get_subtype_field() const { return subtype_field_; }
+  std::int32_t get_default_subtype() const { return default_subtype_; }
+  std::map<std::int32_t, std::string> get_subtypes() const { return subtypes_; }
+
+  // Editor tracking: the fields that receive who created and last edited a
+  // row and when. Each non-empty name gets a field (text for users, dates
+  // for times) unless an equal one is there; a refused enable changes nothing.
+  void enable_editor_tracking(std::string creator, std::string creation_time, std::string editor,
+                              std::string edit_time);
+  void enable_editor_tracking();
+  // The fields stay in the table.
+  void disable_editor_tracking();
+  bool get_editor_tracking_enabled() const;
+  const std::string& get_creator_field() const { return editor_fields_[0]; }
+  const std::string& get_creation_time_field() const { return editor_fields_[1]; }
+  const std::string& get_editor_field() const { return editor_fields_[2]; }
+  const std::string& get_edit_time_field() const { return editor_fields_[3]; }
+
+  // Whether the table has an attachment table; the data-access layer makes
+  // or drops it when it applies the definition.
+  void enable_attachments();
+  void disable_attachments();
+  bool get_attachments_enabled() const { return attachments_enabled_; }
+
+  // The geometry type of the first geometry field; nothing without one.
+  void alter_geometry_type_(int shape_type);
+  Geometry::Envelope get_extent() const { return extent_; }
+  const Geometry::Envelope& get_extent_() const { return extent_; }
+  void set_extent_(Geometry::Envelope&& extent) { extent_ = std::move(extent); }
+  // Grows the extent to take the envelope in; false when it held it already.
+  bool update_extent_(const Geometry::Envelope& envelope);
+
+  bool get_is_editable() const { return editable_; }
+  void set_not_editable_() { editable_ = false; }
+  // Names of the fields added, deleted or renamed since the last clear.
+  std::vector<std::string> get_changed_fields_() const { return changed_fields_; }
+  void clear_change_tracking_() { changed_fields_.clear(); }
+
+  // Names without letter case; fields and indexes as sets, in any order.
+  // The change record does not count.
+  bool operator==(const Table_definition& other) const;
+  bool operator!=(const Table_definition& other) const { return !(*this == other); }
+
+  std::vector<Index_definition>& get_indexes_() { return indexes_; }
+  const std::vector<Index_definition>& get_indexes_() const { return indexes_; }
+  std::vector<Index_definition> get_indexes() const { return indexes_; }
+
 private:
+  void check_deletable_(std::vector<Field_definition>::const_iterator field) const;
+
   std::string name_;
+  std::map<std::int32_t, std::string> subtypes_;
   std::vector<Field_definition> fields_;
+  std::vector<Index_definition> indexes_;
+  std::string subtype_field_;
+  std::int32_t default_subtype_ = 0;
+  bool attachments_enabled_ = false;
+  // Creator, creation time, editor, edit time.
+  std::array<std::string, 4> editor_fields_;
+  bool editable_ = true;
+  // The data extent of a feature class; not part of the schema's equality.
+  Geometry::Envelope extent_;
+  std::vector<std::string> changed_fields_;
 };
+
+// The first field whose name matches, one level of quoting removed and
+// letter case ignored.
+std::vector<Field_definition>::const_iterator
+find_by_name(const std::vector<Field_definition>& fields, const std::string& name);
+
+// Same elements under the same exact names, in any order.
+bool sets_are_equal(const std::vector<Field_definition>& first,
+                    const std::vector<Field_definition>& second);
+bool sets_are_equal(const std::vector<Index_definition>& first,
+                    const std::vector<Index_definition>& second);
 
 } // namespace Geodatabase
 } // namespace Wexo_ostrel
