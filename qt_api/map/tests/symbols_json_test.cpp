@@ -142,7 +142,7 @@ TEST(Renderer, the_class_follows_the_json_type_and_the_json_survives)
     bool kept_as_given;
   } cases[] = {
       {R"({"type":"simple","symbol":{"type":"wexoSMS"},"label":"all"})", Gavlin::RendererType::Simple, false},
-      {R"({"type":"UniqueValue","field1":"kind"})", Gavlin::RendererType::UniqueValue, true},
+      {R"({"type":"UniqueValue","field1":"kind"})", Gavlin::RendererType::UniqueValue, false},
       {R"({"type":"classBreaks","field":"pop","minValue":0})", Gavlin::RendererType::ClassBreak, true},
   };
   for (const auto& c : cases) {

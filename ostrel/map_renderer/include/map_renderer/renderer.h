@@ -18,6 +18,7 @@
 namespace Wexo_ostrel {
 namespace Common {
 class JSON_parser;
+class JSON_string_writer;
 }
 namespace Map_renderer {
 
@@ -103,6 +104,11 @@ protected:
 
   // The rotation of a value in the renderer's convention.
   float normalised_rotation_(float value) const;
+  // Moves the parser onto its object's start; Invalid_argument_exception
+  // when it stands on anything else.
+  static void enter_object_(Common::JSON_parser& parser);
+  // The two rotation members, written only with an expression.
+  void write_rotation_(Common::JSON_string_writer& writer) const;
   // Case-insensitive prefix rule of uses_attribute for one field.
   static bool field_begins_with_(const std::string& field, const std::string& name);
 

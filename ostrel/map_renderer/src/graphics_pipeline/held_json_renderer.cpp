@@ -2,7 +2,6 @@
 // choose symbols yet.
 #include "held_json_renderer.h"
 
-#include "common/exception.h"
 #include "common/json_parser.h"
 
 namespace Wexo_ostrel {
@@ -13,8 +12,6 @@ namespace {
 const char* json_name(Renderer_type type)
 {
   switch (type) {
-  case Renderer_type::unique_value:
-    return "uniqueValue";
   case Renderer_type::class_breaks:
     return "classBreaks";
   case Renderer_type::dictionary:
@@ -46,11 +43,7 @@ void Held_JSON_renderer::from_JSON(const std::string& text)
 
 void Held_JSON_renderer::from_JSON(Common::JSON_parser& parser)
 {
-  if (parser.current_token() == Common::JSON_iterator::no_token)
-    parser.next_token();
-  if (parser.current_token() != Common::JSON_iterator::start_object)
-    throw Common::Invalid_argument_exception("Invalid JSON. Current token is not a start object",
-                                             Common::component_map_renderer);
+  enter_object_(parser);
   json_ = parser.children_as_string();
   set_changed(true);
 }

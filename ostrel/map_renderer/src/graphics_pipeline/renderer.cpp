@@ -4,9 +4,11 @@
 
 #include "held_json_renderer.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 
 #include "common/exception.h"
 #include "common/json_parser.h"
+#include "common/json_writer.h"
 #include "common/string_utils.h"
 
 #include <algorithm>
@@ -81,6 +83,7 @@ std::shared_ptr<Renderer> Renderer::create(Renderer_type type)
   case Renderer_type::simple:
     return Simple_renderer::create();
   case Renderer_type::unique_value:
+    return Unique_value_renderer::create();
   case Renderer_type::class_breaks:
   case Renderer_type::dictionary:
   case Renderer_type::temporal:
@@ -165,6 +168,23 @@ bool Renderer::uses_attribute(const std::string& name) const
 void Renderer::query_required_fields(std::vector<std::string>& fields) const
 {
   fields.insert(fields.end(), rotation_fields_.begin(), rotation_fields_.end());
+}
+
+void Renderer::enter_object_(Common::JSON_parser& parser)
+{
+  if (parser.current_token() == JSON_iterator::no_token)
+    parser.next_token();
+  if (parser.current_token() != JSON_iterator::start_object)
+    throw Common::Invalid_argument_exception("Invalid JSON. Current token is not a start object",
+                                             Common::component_map_renderer);
+}
+
+void Renderer::write_rotation_(Common::JSON_string_writer& writer) const
+{
+  if (rotation_expression_.empty())
+    return;
+  writer.add_pair("rotationType", rotation_type_ == Rotation_type::arithmetic ? "arithmetic" : "geographic");
+  writer.add_pair("rotationExpression", rotation_expression_);
 }
 
 void Renderer::set_rotation_type(const std::string& name)

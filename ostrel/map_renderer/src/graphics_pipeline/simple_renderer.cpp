@@ -75,11 +75,7 @@ void Simple_renderer::from_JSON(const std::string& text)
 
 void Simple_renderer::from_JSON(Common::JSON_parser& parser)
 {
-  if (parser.current_token() == JSON_iterator::no_token)
-    parser.next_token();
-  if (parser.current_token() != JSON_iterator::start_object)
-    throw Common::Invalid_argument_exception("Invalid JSON. Current token is not a start object",
-                                             Common::component_map_renderer);
+  enter_object_(parser);
 
   // Read into a copy and taken over only when the whole object was read,
   // so that a bad member leaves this renderer as it was.
@@ -142,10 +138,7 @@ std::string Simple_renderer::to_JSON() const
     writer.add_pair("label", label_);
   if (!description_.empty())
     writer.add_pair("description", description_);
-  if (!rotation_expression().empty()) {
-    writer.add_pair("rotationType", rotation_type() == Rotation_type::arithmetic ? "arithmetic" : "geographic");
-    writer.add_pair("rotationExpression", rotation_expression());
-  }
+  write_rotation_(writer);
   writer.end_object();
   return writer.get_JSON_string();
 }
