@@ -213,10 +213,15 @@ TEST(Drawing_info, renderer_and_label_classes_are_objects_read_from_and_written_
   EXPECT_EQ(classes[1]->labelPlacement(), LabelPlacementUnknown);
   EXPECT_EQ(classes[1]->minScale(), 0.0);
 
-  // Written back: the renderer, and a text symbol not read yet, as they came.
+  // Written back: the renderer as the core writes it (its members, with the
+  // defaults it fills in), and a text symbol not read yet as it came.
   const QVariantMap in = map_of(json);
   const QVariantMap out = map_of(info->toJson());
-  EXPECT_EQ(out.value("renderer"), in.value("renderer"));
+  const QVariantMap renderer = out.value("renderer").toMap();
+  EXPECT_EQ(renderer.value("type").toString(), "uniqueValue");
+  EXPECT_EQ(renderer.value("field1").toString(), "KIND");
+  EXPECT_EQ(renderer.value("fieldDelimiter").toString(), ",");
+  EXPECT_EQ(renderer.value("uniqueValueInfos").toList().value(0).toMap().value("value").toString(), "a");
   const QVariantMap label = out.value("labelingInfo").toList().value(0).toMap();
   EXPECT_EQ(label.value("labelPlacement").toString(), "wexoServerLinePlacementAboveAlong");
   EXPECT_EQ(label.value("symbol"), in.value("labelingInfo").toList().value(0).toMap().value("symbol"));

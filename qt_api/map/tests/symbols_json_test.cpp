@@ -138,20 +138,26 @@ TEST(Renderer, the_class_follows_the_json_type_and_the_json_survives)
   struct Case {
     const char* json;
     Gavlin::RendererType type;
+    // Kinds that do not choose symbols in the core yet keep their text as given.
+    bool kept_as_given;
   } cases[] = {
-      {R"({"type":"simple","symbol":{"type":"wexoSMS"},"label":"all"})", Gavlin::RendererType::Simple},
-      {R"({"type":"UniqueValue","field1":"kind"})", Gavlin::RendererType::UniqueValue},
-      {R"({"type":"classBreaks","field":"pop","minValue":0})", Gavlin::RendererType::ClassBreak},
+      {R"({"type":"simple","symbol":{"type":"wexoSMS"},"label":"all"})", Gavlin::RendererType::Simple, false},
+      {R"({"type":"UniqueValue","field1":"kind"})", Gavlin::RendererType::UniqueValue, false},
+      {R"({"type":"classBreaks","field":"pop","minValue":0})", Gavlin::RendererType::ClassBreak, true},
   };
   for (const auto& c : cases) {
     Gavlin::Renderer* renderer = Gavlin::Renderer::createFromJson(c.json, &owner);
     ASSERT_NE(renderer, nullptr) << c.json;
     EXPECT_EQ(renderer->parent(), &owner);
     EXPECT_EQ(renderer->rendererType(), c.type);
-    EXPECT_EQ(renderer->toJson(), c.json);
+    const QString written = renderer->toJson();
+    if (c.kept_as_given)
+      EXPECT_EQ(written, c.json);
+    else
+      EXPECT_EQ(Gavlin::Renderer::createFromJson(written, &owner)->toJson(), written);
     std::unique_ptr<Gavlin::Renderer> copy(renderer->clone());
     EXPECT_EQ(copy->rendererType(), c.type);
-    EXPECT_EQ(copy->toJson(), c.json);
+    EXPECT_EQ(copy->toJson(), written);
     EXPECT_NE(copy->coreRenderer(), renderer->coreRenderer());
     EXPECT_STREQ(copy->metaObject()->className(), renderer->metaObject()->className());
   }
@@ -160,10 +166,12 @@ TEST(Renderer, the_class_follows_the_json_type_and_the_json_survives)
     EXPECT_EQ(Gavlin::Renderer::createFromJson(json, &owner), nullptr) << json;
 
   Gavlin::SimpleRenderer simple;
-  EXPECT_EQ(simple.toJson(), R"({"type":"simple"})");
+  EXPECT_TRUE(simple.toJson().startsWith(R"({"type":"simple","symbol":{"type":"wexoSMS")"));
   EXPECT_TRUE(simple.fromJson(R"({"type":"simple","label":"x"})"));
+  const QString labelled = simple.toJson();
+  EXPECT_TRUE(labelled.endsWith(R"(,"label":"x"})"));
   EXPECT_FALSE(simple.fromJson("[1]"));
-  EXPECT_EQ(simple.toJson(), R"({"type":"simple","label":"x"})");
+  EXPECT_EQ(simple.toJson(), labelled);
 }
 
 }  // namespace

@@ -1,16 +1,28 @@
-// The core renderer as graphics and feature layers hold it: its kind and
-// the renderer JSON it was made from. Choosing a symbol per graphic from
-// attribute values belongs to the kinds that derive from it; until they
-// exist a renderer keeps its JSON object as given, so that a layer's
-// drawing information survives a read and a write unchanged.
+// The base of the renderers, which choose for each graphic (or feature row)
+// the symbol it is drawn with from its attribute values. The base holds what
+// every kind shares: the kind, a changed flag and an optional rotation read
+// from an attribute field named in square brackets. It also makes renderers
+// from the services' renderer JSON by looking ahead for the object's "type".
 #pragma once
 
+#include "map_renderer/graphics_pipeline/graphic.h"
+
+#include "geometry/envelope_2d.h"
+
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Wexo_ostrel {
+namespace Common {
+class JSON_parser;
+class JSON_string_writer;
+}
 namespace Map_renderer {
+
+class Symbol;
 
 enum class Renderer_type : std::int32_t {
   simple = 1,
@@ -21,35 +33,91 @@ enum class Renderer_type : std::int32_t {
 };
 
 class Renderer {
-  struct Private_key {};
-
 public:
-  // The kind named by the object's "type" member (compared without regard
-  // to case; the temporal kind has no JSON name). Empty when the text is no
-  // object or names no kind.
-  static std::shared_ptr<Renderer> create_from_JSON(const std::string& text);
-  // A renderer of the kind whose object holds just its "type".
+  // geographic: degrees clockwise from north; arithmetic: degrees
+  // counter-clockwise from east.
+  enum class Rotation_type : std::int32_t { geographic = 0, arithmetic = 1 };
+
+  // A renderer of the kind with its defaults; Invalid_argument_exception
+  // for a value that names no kind.
   static std::shared_ptr<Renderer> create(Renderer_type type);
-  // The kind for a "type" value; false when none matches.
+  // The renderer of the object's own "type" member, compared exactly; empty
+  // (and the parser back on the object's start) when the JSON is no object
+  // or names no kind. The kind's reader errors reach the caller.
+  static std::shared_ptr<Renderer> create(Common::JSON_parser& parser);
+  static std::shared_ptr<Renderer> create(const std::string& text);
+  // The public API's reading: the "type" compared without regard to case,
+  // and any reading error gives an empty pointer.
+  static std::shared_ptr<Renderer> create_from_JSON(const std::string& text);
+  // Exact "type" names; Invalid_argument_exception for any other text.
+  static Renderer_type type_from_string(const std::string& name);
+  // The kind for a "type" value compared without regard to case; false
+  // when none matches.
   static bool type_from_name(const std::string& name, Renderer_type& type);
 
-  Renderer(Private_key, Renderer_type type, std::string json);
   virtual ~Renderer() = default;
 
   Renderer_type renderer_type() const { return type_; }
-  // Replaces the held object; Invalid_argument_exception when the text is
-  // not a JSON object, with the renderer left unchanged.
-  virtual void from_JSON(const std::string& text);
-  virtual std::string to_JSON() const { return json_; }
-  virtual std::shared_ptr<Renderer> clone() const;
+
+  virtual void from_JSON(const std::string& text) = 0;
+  virtual void from_JSON(Common::JSON_parser& parser) = 0;
+  virtual std::string to_JSON() const = 0;
+  virtual std::shared_ptr<Renderer> clone() const = 0;
+
+  // The graphic's symbol; empty when there is none.
+  virtual std::shared_ptr<Symbol> get_symbol(const std::shared_ptr<Graphic_base>& graphic) const = 0;
+  virtual std::shared_ptr<Symbol> query_symbol(const std::shared_ptr<Graphic_base>& graphic);
+  // How far (points) the renderer's symbols reach beyond a geometry.
+  virtual Geometry::Envelope_2D get_symbol_envelope() const = 0;
+  // Whether a change of these attributes can change what is drawn.
+  virtual bool uses_attributes(const Graphic_attributes& attributes) const;
+  // True when a field the renderer reads begins with the name, ignoring
+  // case, so every field counts for the empty name.
+  virtual bool uses_attribute(const std::string& name) const;
+  // Appends the fields a query must fetch for this renderer.
+  virtual void query_required_fields(std::vector<std::string>& fields) const;
+  // Append every symbol the renderer can return.
+  virtual void get_symbols_(std::list<std::shared_ptr<Symbol>>& symbols) const = 0;
+  virtual void query_symbols_(std::list<std::shared_ptr<Symbol>>& symbols) = 0;
 
   bool changed() const { return changed_; }
   void set_changed(bool changed) { changed_ = changed; }
 
+  Rotation_type rotation_type() const { return rotation_type_; }
+  void set_rotation_type(Rotation_type type) { rotation_type_ = type; }
+  // Exactly "arithmetic" selects arithmetic, any other text geographic.
+  void set_rotation_type(const std::string& name);
+  const std::string& rotation_expression() const { return rotation_expression_; }
+  // Internal_error_exception when a bracket is left open; the previous
+  // expression then stays.
+  void set_rotation_expression(const std::string& expression);
+  const std::vector<std::string>& rotation_fields() const { return rotation_fields_; }
+  // Degrees clockwise from north in [0, 360), from the first rotation field;
+  // 0 without one or when the graphic lacks it.
+  float evaluate_rotation_expression(const std::shared_ptr<Graphic_base>& graphic) const;
+
+protected:
+  explicit Renderer(Renderer_type type) : type_(type) {}
+  Renderer(const Renderer& other) = default;
+  // Assignment between renderers keeps the target's rotation.
+  Renderer& operator=(const Renderer&) { return *this; }
+
+  // The rotation of a value in the renderer's convention.
+  float normalised_rotation_(float value) const;
+  // Moves the parser onto its object's start; Invalid_argument_exception
+  // when it stands on anything else.
+  static void enter_object_(Common::JSON_parser& parser);
+  // The two rotation members, written only with an expression.
+  void write_rotation_(Common::JSON_string_writer& writer) const;
+  // Case-insensitive prefix rule of uses_attribute for one field.
+  static bool field_begins_with_(const std::string& field, const std::string& name);
+
 private:
-  Renderer_type type_;
-  std::string json_;
   bool changed_ = false;
+  Renderer_type type_;
+  Rotation_type rotation_type_ = Rotation_type::geographic;
+  std::string rotation_expression_;
+  std::vector<std::string> rotation_fields_;
 };
 
 } // namespace Map_renderer

@@ -1,0 +1,393 @@
+// The unique value renderer: keys from joined values, the numeric match of
+// floating-point values, and its JSON form.
+#include "map_renderer/graphics_pipeline/unique_value_renderer.h"
+
+#include "map_renderer/graphics_pipeline_constants.h"
+#include "map_renderer/symbol.h"
+
+#include "common/exception.h"
+#include "common/json_parser.h"
+#include "common/json_writer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+using Common::JSON_iterator;
+
+bool is_floating_point(const Variant& value)
+{
+  return value.type() == Variant::kind_double || value.type() == Variant::kind_float;
+}
+
+std::size_t decimals(const std::string& text)
+{
+  const auto point = text.find('.');
+  return point == std::string::npos ? 0 : text.size() - point - 1;
+}
+
+bool value_matches(const std::string& text, const Variant& value)
+{
+  const std::string written = value.value_as_string();
+  if (!is_floating_point(value))
+    return text == written;
+  double epsilon = 2.220446049250313e-16;
+  if (text.find_first_of("e_") == std::string::npos && written.find_first_of("e_") == std::string::npos)
+    epsilon = 1.0 / std::pow(10.0, static_cast<double>(std::max(decimals(text), decimals(written))));
+  return std::fabs(std::strtod(text.c_str(), nullptr) - value.value_as_double()) < epsilon;
+}
+
+std::shared_ptr<Symbol> clone_of(const std::shared_ptr<Symbol>& symbol)
+{
+  return symbol ? symbol->clone() : nullptr;
+}
+
+std::string number_text(double value)
+{
+  std::ostringstream stream;
+  stream << value;
+  return stream.str();
+}
+
+// "field" and a number from 1: the attribute field members.
+bool is_field_member(const std::string& name)
+{
+  if (name.size() < 6 || name.compare(0, 5, "field") != 0 || name[5] == '0')
+    return false;
+  return name.find_first_not_of("0123456789", 5) == std::string::npos;
+}
+
+Unique_value_info read_info(Common::JSON_parser& parser, const std::string& delimiter)
+{
+  Unique_value_info info;
+  if (parser.current_token() != JSON_iterator::start_object) {
+    parser.skip_children();
+    return info;
+  }
+  while (parser.next_token() == JSON_iterator::field_name) {
+    const std::string name = parser.current_string();
+    const auto token = parser.next_token();
+    if (token == JSON_iterator::value_null)
+      continue;
+    if (name == "value" && token == JSON_iterator::value_string) {
+      info.values.clear();
+      split_string(parser.current_string(), delimiter, info.values);
+    } else if (name == "value" && token == JSON_iterator::value_double) {
+      info.values.push_back(number_text(parser.current_double_value()));
+    } else if (name == "value" && (token == JSON_iterator::value_int32 || token == JSON_iterator::value_int64)) {
+      info.values.push_back(std::to_string(parser.current_int64_value()));
+    } else if (name == "value" && (token == JSON_iterator::value_true || token == JSON_iterator::value_false)) {
+      info.values.push_back(token == JSON_iterator::value_true ? "true" : "false");
+    } else if (name == "label") {
+      info.label = parser.current_string();
+    } else if (name == "description") {
+      info.description = parser.current_string();
+    } else if (name == "symbol") {
+      info.symbol = Symbol_2D::create(parser);
+    } else {
+      parser.skip_children();
+    }
+  }
+  return info;
+}
+
+} // namespace
+
+void split_string(const std::string& text, const std::string& delimiter, std::vector<std::string>& parts)
+{
+  if (delimiter.empty()) {
+    parts.push_back(text);
+    return;
+  }
+  std::size_t start = 0;
+  for (auto found = text.find(delimiter); found != std::string::npos; found = text.find(delimiter, start)) {
+    parts.push_back(text.substr(start, found - start));
+    start = found + delimiter.size();
+  }
+  parts.push_back(text.substr(start));
+}
+
+bool Unique_value_info::is_match(const std::vector<Variant>& given) const
+{
+  if (values.size() > given.size())
+    return values.empty();
+  for (std::size_t i = 0; i < values.size(); ++i)
+    if (!value_matches(values[i], given[i]))
+      return false;
+  return true;
+}
+
+std::shared_ptr<Unique_value_renderer> Unique_value_renderer::create()
+{
+  return std::make_shared<Unique_value_renderer>(Private_key{});
+}
+
+Unique_value_renderer::Unique_value_renderer(Private_key) : Renderer(Renderer_type::unique_value) {}
+
+Unique_value_renderer::Unique_value_renderer(const Unique_value_renderer& other)
+    : Renderer(other), default_symbol_(clone_of(other.default_symbol_)), default_label_(other.default_label_),
+      delimiter_(other.delimiter_), fields_(other.fields_), infos_(other.infos_)
+{
+  for (auto& entry : infos_)
+    entry.second.symbol = clone_of(entry.second.symbol);
+}
+
+Unique_value_renderer& Unique_value_renderer::operator=(const Unique_value_renderer& other)
+{
+  if (this == &other)
+    return *this;
+  default_label_ = other.default_label_;
+  delimiter_ = other.delimiter_;
+  fields_ = other.fields_;
+  infos_ = other.infos_;
+  for (auto& entry : infos_)
+    entry.second.symbol = clone_of(entry.second.symbol);
+  if (other.default_symbol_)
+    default_symbol_ = other.default_symbol_->clone();
+  return *this;
+}
+
+void Unique_value_renderer::from_JSON(const std::string& text)
+{
+  Common::JSON_parser parser(text);
+  from_JSON(parser);
+}
+
+void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
+{
+  enter_object_(parser);
+
+  // Read into a copy taken over when the whole object was read.
+  Unique_value_renderer read(*this);
+  read.default_symbol_ = default_symbol_;
+  read.fields_.clear();
+  read.infos_.clear();
+  bool has_infos = false;
+  while (parser.next_token() == JSON_iterator::field_name) {
+    const std::string name = parser.current_string();
+    const auto token = parser.next_token();
+    if (token == JSON_iterator::value_null)
+      continue;
+    if (is_field_member(name)) {
+      const std::string field = parser.current_string();
+      if (!field.empty())
+        read.fields_.push_back(field);
+    } else if (name == "fieldDelimiter") {
+      const std::string delimiter = parser.current_string();
+      if (!delimiter.empty())
+        read.delimiter_ = delimiter;
+    } else if (name == "defaultSymbol") {
+      read.default_symbol_ = Symbol_2D::create(parser);
+    } else if (name == "defaultLabel") {
+      read.default_label_ = parser.current_string();
+    } else if (name == "rotationType") {
+      read.set_rotation_type(parser.current_string());
+    } else if (name == "rotationExpression") {
+      read.set_rotation_expression(parser.current_string());
+    } else if (name == "uniqueValueInfos" && token == JSON_iterator::start_array && !has_infos) {
+      // Read after the other members, so that the delimiter applies
+      // wherever it stands.
+      parser.push_position();
+      has_infos = true;
+      parser.skip_children();
+    } else {
+      parser.skip_children();
+    }
+  }
+  if (parser.current_token() != JSON_iterator::end_object)
+    throw Common::Invalid_argument_exception("Invalid JSON. The renderer object is not closed",
+                                             Common::component_map_renderer);
+  if (has_infos) {
+    // Back on the array's start; the end position is this object's own close.
+    const std::size_t object_end = parser.current_token_end_index();
+    parser.pop_position();
+    while (parser.next_token() != JSON_iterator::end_array)
+      read.add_unique_value_info(read_info(parser, read.delimiter_));
+    while (parser.current_token_end_index() < object_end)
+      parser.next_token();
+  }
+  set_rotation_type(read.rotation_type());
+  set_rotation_expression(read.rotation_expression());
+  default_symbol_ = std::move(read.default_symbol_);
+  default_label_ = std::move(read.default_label_);
+  delimiter_ = std::move(read.delimiter_);
+  fields_ = std::move(read.fields_);
+  infos_ = std::move(read.infos_);
+  set_changed(true);
+}
+
+std::string Unique_value_renderer::to_JSON() const
+{
+  Common::JSON_string_writer writer;
+  writer.start_object();
+  writer.add_pair("type", "uniqueValue");
+  for (std::size_t i = 0; i < fields_.size(); ++i)
+    writer.add_pair("field" + std::to_string(i + 1), fields_[i]);
+  if (!delimiter_.empty())
+    writer.add_pair("fieldDelimiter", delimiter_);
+  const auto add_symbol = [&writer](const char* name, const std::shared_ptr<Symbol>& symbol) {
+    const std::string text = symbol ? symbol->to_JSON() : std::string();
+    if (!text.empty()) {
+      writer.add_field_name(name);
+      writer.add_JSON(text);
+    }
+  };
+  add_symbol("defaultSymbol", default_symbol_);
+  if (!default_label_.empty())
+    writer.add_pair("defaultLabel", default_label_);
+  write_rotation_(writer);
+  if (!infos_.empty()) {
+    writer.add_field_name("uniqueValueInfos");
+    writer.start_array();
+    for (const auto& entry : infos_) {
+      writer.start_object();
+      writer.add_pair("value", entry.first);
+      writer.add_pair("label", entry.second.label);
+      writer.add_pair("description", entry.second.description);
+      add_symbol("symbol", entry.second.symbol);
+      writer.end_object();
+    }
+    writer.end_array();
+  }
+  writer.end_object();
+  return writer.get_JSON_string();
+}
+
+std::shared_ptr<Renderer> Unique_value_renderer::clone() const
+{
+  return std::make_shared<Unique_value_renderer>(*this);
+}
+
+std::shared_ptr<Symbol> Unique_value_renderer::choose_(const std::vector<Variant>& values,
+                                                       bool has_floating_point) const
+{
+  if (!has_floating_point) {
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const auto& value : values)
+      texts.push_back(value.value_as_string());
+    const auto found = infos_.find(join_(texts));
+    return found == infos_.end() ? default_symbol_ : found->second.symbol;
+  }
+  for (const auto& entry : infos_)
+    if (entry.second.is_match(values))
+      return entry.second.symbol;
+  return default_symbol_;
+}
+
+std::shared_ptr<Symbol> Unique_value_renderer::get_symbol(const std::shared_ptr<Graphic_base>& graphic) const
+{
+  if (!graphic)
+    return nullptr;
+  std::vector<Variant> values;
+  values.reserve(fields_.size());
+  bool has_floating_point = false;
+  for (const auto& field : fields_) {
+    const Variant& value = graphic->get_attribute(field);
+    if (value.is_empty() || value.type() == Variant::kind_unknown)
+      values.emplace_back(unique_value_null_text);
+    else
+      values.push_back(value);
+    has_floating_point = has_floating_point || is_floating_point(values.back());
+  }
+  return choose_(values, has_floating_point);
+}
+
+Geometry::Envelope_2D Unique_value_renderer::get_symbol_envelope() const
+{
+  Geometry::Envelope_2D envelope;
+  envelope.set_empty();
+  std::list<std::shared_ptr<Symbol>> symbols;
+  get_symbols_(symbols);
+  for (const auto& symbol : symbols)
+    envelope.merge(symbol->get_inflate_envelope());
+  return envelope;
+}
+
+bool Unique_value_renderer::uses_attribute(const std::string& name) const
+{
+  for (const auto& field : fields_)
+    if (field_begins_with_(field, name))
+      return true;
+  return Renderer::uses_attribute(name);
+}
+
+void Unique_value_renderer::query_required_fields(std::vector<std::string>& fields) const
+{
+  fields.insert(fields.end(), fields_.begin(), fields_.end());
+  Renderer::query_required_fields(fields);
+}
+
+void Unique_value_renderer::get_symbols_(std::list<std::shared_ptr<Symbol>>& symbols) const
+{
+  for (const auto& entry : infos_)
+    if (entry.second.symbol)
+      symbols.push_back(entry.second.symbol);
+  if (default_symbol_)
+    symbols.push_back(default_symbol_);
+}
+
+void Unique_value_renderer::query_symbols_(std::list<std::shared_ptr<Symbol>>& symbols)
+{
+  get_symbols_(symbols);
+}
+
+void Unique_value_renderer::set_attribute_fields(const std::vector<std::string>& fields)
+{
+  fields_ = fields;
+  set_changed(true);
+}
+
+void Unique_value_renderer::set_default_symbol(const std::shared_ptr<Symbol>& symbol)
+{
+  if (symbol)
+    default_symbol_ = symbol;
+}
+
+std::string Unique_value_renderer::join_(const std::vector<std::string>& values) const
+{
+  std::string key;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0)
+      key += delimiter_;
+    key += values[i];
+  }
+  return key;
+}
+
+void Unique_value_renderer::add_unique_value_info(const Unique_value_info& info)
+{
+  infos_.emplace(join_(info.values), info);
+  set_changed(true);
+}
+
+void Unique_value_renderer::remove_unique_value_infos(const std::vector<std::string>& values)
+{
+  if (infos_.erase(join_(values)) > 0)
+    set_changed(true);
+}
+
+void Unique_value_renderer::set_unique_value_infos(const std::vector<Unique_value_info>& infos)
+{
+  infos_.clear();
+  for (const auto& info : infos)
+    infos_.emplace(join_(info.values), info);
+  set_changed(true);
+}
+
+void Unique_value_renderer::get_unique_value_infos(std::vector<Unique_value_info>& infos) const
+{
+  infos.clear();
+  for (const auto& entry : infos_) {
+    infos.push_back(entry.second);
+    infos.back().symbol = clone_of(entry.second.symbol);
+  }
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel
