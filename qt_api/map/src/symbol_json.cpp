@@ -9,6 +9,7 @@
 #include "common/exception.h"
 #include "common/json_writer.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
 #include "map_renderer/symbol.h"
 
 #include <QBuffer>
@@ -155,6 +156,10 @@ Symbol Symbol::symbolFromJson(const QString& json)
     // Malformed text and values the kind does not know give no symbol.
     return Symbol();
   }
+  // Text symbols have no public class yet: they read as no symbol, so a
+  // holder keeps what it had (label classes keep their own text).
+  if (std::dynamic_pointer_cast<mr::Text_symbol>(core))
+    return Symbol();
   if (std::dynamic_pointer_cast<mr::Picture_marker_symbol>(core)) {
     // Checked by the core reader; the picture itself is kept as a Qt image.
     const QJsonDocument document = QJsonDocument::fromJson(json.toUtf8());
