@@ -1,5 +1,5 @@
 // Label layout with a symbol of fixed metrics (graphemes 10 pixels wide,
-// ink from 2 below to 10 above the baseline, rows 14 apart): the spec of
+// ink from 2 below to 10 above the baseline, rows 14 apart): the layout of
 // every kind of position, point render positions and their footprints
 // under a turned display, and text curved along lines, pushed past bends,
 // turned upright on reversed lines and stacked in rows.

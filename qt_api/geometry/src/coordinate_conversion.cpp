@@ -3,14 +3,13 @@
 // UTF-8, and every failure of the core becomes the class's error text.
 #include "qt_api/geometry/coordinate_conversion.h"
 
-#include "torvik_runtime_impl.h"
+#include "error_text.h"
 
 #include "geometry/point_2d.h"
 #include "geometry/spatial_reference.h"
 
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,21 +19,15 @@ namespace core = Wexo_ostrel::Geometry;
 
 namespace {
 
-struct Error_state {
-  std::mutex mutex;
-  QString text;
-};
-
-Error_state& error_state()
+Error_text& error_text()
 {
-  static Error_state state;
-  return state;
+  static Error_text text;
+  return text;
 }
 
 void set_error(const QString& text)
 {
-  Error_state& state = error_state();
-  Torvik_runtime_impl::set_error(&state.mutex, &state.text, text);
+  error_text().set(text);
 }
 
 const QString empty_reference = QStringLiteral("Spatial Reference cannot be empty");
@@ -229,22 +222,12 @@ Reader from_utm(UtmConversionMode mode)
 
 QString CoordinateConversion::error(const bool& clear)
 {
-  QString text;
-  {
-    std::lock_guard<std::mutex> lock(error_state().mutex);
-    // A copy of its own (see Torvik_runtime_impl::set_error).
-    const QString& stored = error_state().text;
-    text = QString(stored.constData(), stored.size());
-    if (clear)
-      error_state().text.clear();
-  }
-  return text;
+  return error_text().read(clear);
 }
 
 void CoordinateConversion::clearError()
 {
-  std::lock_guard<std::mutex> lock(error_state().mutex);
-  error_state().text.clear();
+  error_text().clear();
 }
 
 int CoordinateConversion::mgrsModeCode(const MgrsConversionMode& mode)

@@ -9,7 +9,7 @@
 #include "geometry_engine_support.h"
 #include "qt_api/geometry/unit.h"
 #include "qt_api/json_conversion.h"
-#include "torvik_runtime_impl.h"
+#include "error_text.h"
 
 #include "geometry/envelope_2d.h"
 #include "geometry/geometry_cursor.h"
@@ -33,7 +33,6 @@
 #include <QVariantMap>
 
 #include <algorithm>
-#include <mutex>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -46,23 +45,17 @@ namespace engine {
 
 namespace {
 
-struct Error_state {
-  std::mutex mutex;
-  QString text;
-};
-
-Error_state& error_state()
+Error_text& error_text()
 {
-  static Error_state state;
-  return state;
+  static Error_text text;
+  return text;
 }
 
 }  // namespace
 
 void set_error(const QString& text)
 {
-  Error_state& state = error_state();
-  Torvik_runtime_impl::set_error(&state.mutex, &state.text, text);
+  error_text().set(text);
 }
 
 bool check_spatial_reference(const QList<Geometry>& geometries, const QString& name)
@@ -219,22 +212,12 @@ Proximity2DResult first_or_default(const QList<Proximity2DResult>& results)
 
 QString GeometryEngine::error(const bool& clear)
 {
-  QString text;
-  {
-    std::lock_guard<std::mutex> lock(engine::error_state().mutex);
-    // A copy of its own (see Torvik_runtime_impl::set_error).
-    const QString& stored = engine::error_state().text;
-    text = QString(stored.constData(), stored.size());
-    if (clear)
-      engine::error_state().text.clear();
-  }
-  return text;
+  return engine::error_text().read(clear);
 }
 
 void GeometryEngine::clearError()
 {
-  std::lock_guard<std::mutex> lock(engine::error_state().mutex);
-  engine::error_state().text.clear();
+  engine::error_text().clear();
 }
 
 QString GeometryEngine::toStringfromGeometryType(const GeometryType& type)
