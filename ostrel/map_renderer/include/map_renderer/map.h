@@ -41,6 +41,10 @@ namespace Geometry {
 class Geometry;
 class Multi_path;
 } // namespace Geometry
+namespace Labeling {
+template <int D>
+class Label_engine;
+} // namespace Labeling
 namespace HAL {
 class Device;
 class Graphics_hardware_resource;
@@ -172,6 +176,11 @@ public:
   std::shared_ptr<Graphics_layer> GPS_layer();
   std::shared_ptr<Graphics_layer> sketch_layer();
   std::shared_ptr<Label_layer> label_layer();
+  // The engine that labels this map's layers; empty until the label layer
+  // installs one with set_label_engine_ (tests install a fake). Any thread;
+  // takes only a lock of its own, so layers may ask while holding theirs.
+  std::shared_ptr<Labeling::Label_engine<2>> label_engine() const;
+  void set_label_engine_(std::shared_ptr<Labeling::Label_engine<2>> engine);
   void set_grid(const std::shared_ptr<Grid_layer>& grid);
   // The overlay's identifier, or 4294967295 for a null overlay.
   std::uint32_t add_screen_overlay(const std::shared_ptr<Map_screen_overlay>& overlay);
@@ -329,6 +338,8 @@ private:
   std::shared_ptr<Graphics_layer> gps_layer_;
   std::shared_ptr<Graphics_layer> sketch_layer_;
   std::shared_ptr<Label_layer> label_layer_;
+  mutable std::mutex label_engine_mutex_;
+  std::shared_ptr<Labeling::Label_engine<2>> label_engine_;
   std::shared_ptr<Vector_pipeline> m_vector_pipeline;
   std::shared_ptr<HAL::Offscreen_buffer> offscreen_buffer_;
   std::shared_ptr<Map_animator> map_animator_;

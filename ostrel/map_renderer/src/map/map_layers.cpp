@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "common/exception.h"
+#include "labeling/label_engine.h"
 #include "map_renderer/canvas_layer.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/graphics_layer.h"
@@ -185,6 +186,18 @@ std::shared_ptr<Label_layer> Map::label_layer()
 {
   std::lock_guard<Common::Mutex> lock(state_mutex_);
   return make_special_layer(label_layer_, shared_from_this());
+}
+
+std::shared_ptr<Labeling::Label_engine<2>> Map::label_engine() const
+{
+  std::lock_guard<std::mutex> lock(label_engine_mutex_);
+  return label_engine_;
+}
+
+void Map::set_label_engine_(std::shared_ptr<Labeling::Label_engine<2>> engine)
+{
+  std::lock_guard<std::mutex> lock(label_engine_mutex_);
+  label_engine_ = std::move(engine);
 }
 
 void Map::set_grid(const std::shared_ptr<Grid_layer>& grid)
