@@ -235,6 +235,9 @@ Row_value Shape_file::D_base_file::get_field_value_(const Field_header& field) c
     case Value_type::int32:
       return Row_value(static_cast<int>(truncate_to_int32(number)));
     case Value_type::float32:
+      // Out of range narrows to an infinity rather than undefined behaviour.
+      if (std::fabs(number) > std::numeric_limits<float>::max())
+        return Row_value(number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
       return Row_value(static_cast<float>(number));
     default:
       return Row_value(number);
