@@ -64,7 +64,7 @@ Bin_index::Search_box child_box(Bin_index::Search_box box, int cell, int depth)
 
 }  // namespace
 
-Bin_index::Bin_index(const std::string& path)
+Bin_index::Bin_index(const std::string& path, int max_shapes)
 {
   if (!file_.open(path))
     return;
@@ -89,7 +89,7 @@ Bin_index::Bin_index(const std::string& path)
     const auto* bytes = reinterpret_cast<const unsigned char*>(content_.data() + i);
     cells_.push_back({read_big_endian_32(bytes), read_big_endian_32(bytes + 4)});
   }
-  shape_count_ = shape_count;
+  shape_count_ = std::min(shape_count, max_shapes);
   extent_ = Geometry::Envelope(xmin, ymin, xmax, ymax);
   x_scale_ = 255 / (xmax - xmin);
   y_scale_ = 255 / (ymax - ymin);

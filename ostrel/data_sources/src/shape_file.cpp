@@ -120,7 +120,7 @@ bool Shape_file::open(const std::string& path)
   const std::string index_path = companion_path(path, "sbn");
   if (Bin_index::index_exists(index_path)) {
     try {
-      bin_index_.reset(new Bin_index(index_path));
+      bin_index_.reset(new Bin_index(index_path, v_file_->number_of_records()));
     } catch (const std::exception&) {
       // A damaged spatial index costs only the index, not the set.
       bin_index_.reset();

@@ -191,3 +191,18 @@ TEST(Bin_index, a_cell_pointing_past_the_records_fails_with_the_reader_error)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bin_index, a_stated_shape_count_beyond_the_main_file_is_capped)
+{
+  Index_fixture f;
+  f.boxes = {{10, 10, 20, 20}, {30, 30, 40, 40}};
+  f.write();
+  patch(f.sbn, 28, be32(0x7ffffff0));
+  Bin_index index(f.sbn, 2);
+  EXPECT_EQ(index.shape_count(), 2);
+  EXPECT_EQ(index.search(Envelope(0, 0, 100, 100)), (std::vector<std::int32_t>{1, 2}));
+}
+
+}  // namespace

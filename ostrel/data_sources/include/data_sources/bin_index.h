@@ -13,6 +13,7 @@
 #include "geometry/envelope.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,9 @@ public:
   // A file that cannot be opened, or whose header is invalid, leaves an
   // index without shapes: every search is empty and its cost the largest
   // double. Errors reading the cell map propagate as std::runtime_error.
-  explicit Bin_index(const std::string& path);
+  // The shape count the header states is capped at max_shapes (the main
+  // file's row count), since a whole-extent search lists every id.
+  explicit Bin_index(const std::string& path, int max_shapes = std::numeric_limits<int>::max());
   ~Bin_index();
   Bin_index(const Bin_index&) = delete;
   Bin_index& operator=(const Bin_index&) = delete;
