@@ -104,15 +104,8 @@ Row_value read_date(const char* text, std::size_t length)
 bool Shape_file::D_base_file::open(const std::string& path)
 {
   close();
-  file_size_ = regular_file_size(path);
-  if (file_size_ < file_header_size)
-    return false;
-  stream_.open(path, std::ios::binary);
-  if (!stream_.is_open())
-    return false;
   unsigned char bytes[file_header_size];
-  stream_.read(reinterpret_cast<char*>(bytes), file_header_size);
-  if (stream_.gcount() != file_header_size) {
+  if (!file_.open(path) || !file_.read(0, bytes, file_header_size)) {
     close();
     return false;
   }
@@ -130,8 +123,7 @@ bool Shape_file::D_base_file::open(const std::string& path)
   std::int32_t offset = 1;
   for (std::int64_t i = 0; i < field_count; ++i) {
     unsigned char descriptor[descriptor_size];
-    stream_.read(reinterpret_cast<char*>(descriptor), descriptor_size);
-    if (stream_.gcount() != descriptor_size) {
+    if (!file_.read(file_header_size + i * descriptor_size, descriptor, descriptor_size)) {
       close();
       return false;
     }
@@ -154,14 +146,11 @@ bool Shape_file::D_base_file::open(const std::string& path)
 
 void Shape_file::D_base_file::close()
 {
-  if (stream_.is_open())
-    stream_.close();
-  stream_.clear();
+  file_.close();
   header_ = File_header();
   fields_.clear();
   record_.clear();
   record_position_ = -1;
-  file_size_ = 0;
 }
 
 Value_type Shape_file::D_base_file::get_value_type_from_field_type(const Field_header& field)
@@ -197,12 +186,7 @@ void Shape_file::D_base_file::get_field_buffer_(int row)
   if (position == record_position_)
     return;
   record_position_ = -1;
-  if (position + header_.record_length > file_size_)
-    throw std::runtime_error("Shape_file::D_base_file record beyond the end of the file.");
-  stream_.clear();
-  stream_.seekg(position);
-  stream_.read(record_.data(), header_.record_length);
-  if (stream_.gcount() != header_.record_length)
+  if (!file_.read(position, record_.data(), header_.record_length))
     throw std::runtime_error("Shape_file::D_base_file record beyond the end of the file.");
   record_position_ = position;
 }

@@ -40,16 +40,6 @@ std::string index_companion_path(const std::string& path)
   return companion_path(path, extension);
 }
 
-bool read_exactly(std::ifstream& stream, std::int64_t position, char* data, std::int64_t size)
-{
-  stream.clear();
-  stream.seekg(position);
-  if (!stream || static_cast<std::int64_t>(stream.tellg()) != position)
-    return false;
-  stream.read(data, size);
-  return stream.gcount() == size;
-}
-
 }  // namespace
 
 std::int32_t read_big_endian_32(const unsigned char* b)
@@ -86,7 +76,7 @@ std::int64_t regular_file_size(const std::string& path)
 bool Shape_file::V_file::read_main_header_()
 {
   unsigned char bytes[header_size];
-  if (!read_exactly(main_, 0, reinterpret_cast<char*>(bytes), header_size))
+  if (!main_.read(0, bytes, header_size))
     return false;
   header_.file_code = read_big_endian_32(bytes);
   header_.unused_1 = read_big_endian_32(bytes + 4);
@@ -99,13 +89,7 @@ bool Shape_file::V_file::read_main_header_()
 bool Shape_file::V_file::open(const std::string& path)
 {
   close();
-  main_size_ = regular_file_size(path);
-  if (main_size_ < header_size)
-    return false;
-  main_.open(path, std::ios::binary);
-  if (!main_.is_open())
-    return false;
-  if (!read_main_header_()) {
+  if (!main_.open(path) || !read_main_header_()) {
     close();
     return false;
   }
@@ -116,25 +100,19 @@ bool Shape_file::V_file::open(const std::string& path)
   if (header_.fixed_record_words > 0) {
     const std::int64_t record_bytes = 2 * std::int64_t(header_.fixed_record_words);
     count = (2 * std::int64_t(header_.file_length_words) - header_size) / record_bytes;
-    if (count < 0 || header_size + count * record_bytes > main_size_) {
+    if (count < 0 || header_size + count * record_bytes > main_.size()) {
       close();
       return false;
     }
   } else {
     const std::string index_path = index_companion_path(path);
-    const std::int64_t index_size = regular_file_size(index_path);
     unsigned char bytes[header_size];
-    if (index_size < header_size) {
-      close();
-      return false;
-    }
-    index_.open(index_path, std::ios::binary);
-    if (!index_.is_open() || !read_exactly(index_, 0, reinterpret_cast<char*>(bytes), header_size)) {
+    if (!index_.open(index_path) || !index_.read(0, bytes, header_size)) {
       close();
       return false;
     }
     count = (2 * std::int64_t(read_big_endian_32(bytes + 24)) - header_size) / 8;
-    if (count < 0 || header_size + 8 * count > index_size) {
+    if (count < 0 || header_size + 8 * count > index_.size()) {
       close();
       return false;
     }
@@ -149,21 +127,17 @@ bool Shape_file::V_file::open(const std::string& path)
 
 void Shape_file::V_file::close()
 {
-  if (main_.is_open())
-    main_.close();
-  if (index_.is_open())
-    index_.close();
-  main_.clear();
-  index_.clear();
+  main_.close();
+  index_.close();
   header_ = File_header();
   record_count_ = 0;
-  main_size_ = 0;
+  content_position_ = content_length_ = 0;
 }
 
 bool Shape_file::V_file::read_index_record_(int row, Index_record& record)
 {
   unsigned char bytes[8];
-  if (!read_exactly(index_, header_size + 8 * std::int64_t(row), reinterpret_cast<char*>(bytes), 8))
+  if (!index_.read(header_size + 8 * std::int64_t(row), bytes, 8))
     return false;
   record.offset_words = read_big_endian_32(bytes);
   record.content_words = read_big_endian_32(bytes + 4);
@@ -209,18 +183,19 @@ int Shape_file::V_file::move_to_record_(int row)
     length = 2 * std::int64_t(record.content_words);
   }
   const std::int64_t header_bytes = header_.fixed_record_words > 0 ? 0 : 8;
-  if (position < 0 || position + header_bytes > main_size_)
+  if (position < 0 || position + header_bytes > main_.size())
     throw std::runtime_error(invalid_file_position);
-  main_.clear();
-  main_.seekg(position);
-  if (!main_ || static_cast<std::int64_t>(main_.tellg()) != position)
-    throw std::runtime_error(invalid_file_position);
-  if (header_bytes == 0)
+  content_position_ = position + header_bytes;
+  content_length_ = 0;
+  if (header_bytes == 0) {
+    if (length > main_.size() - position)
+      throw std::runtime_error(invalid_file_position);
+    content_length_ = length;
     return static_cast<int>(length);
+  }
 
   unsigned char bytes[8];
-  main_.read(reinterpret_cast<char*>(bytes), 8);
-  if (main_.gcount() != 8)
+  if (!main_.read(position, bytes, 8))
     throw std::runtime_error(invalid_record_header);
   const std::int32_t number = read_big_endian_32(bytes);
   const std::int32_t content_words = read_big_endian_32(bytes + 4);
@@ -229,20 +204,23 @@ int Shape_file::V_file::move_to_record_(int row)
   if (content_words <= 0)
     throw std::runtime_error(record_deleted);
   // The index's length is the one used; it must fit in the file.
-  if (length < 0 || position + header_bytes + length > main_size_)
+  if (length < 0 || position + header_bytes + length > main_.size())
     throw std::runtime_error(invalid_record_header);
+  content_length_ = length;
   return static_cast<int>(length);
 }
 
 void Shape_file::V_file::read_record(int row, std::vector<char>& content)
 {
-  const int length = move_to_record_(row);
-  content.resize(static_cast<std::size_t>(length));
-  if (length > 0) {
-    main_.read(content.data(), length);
-    if (main_.gcount() != length)
-      throw std::runtime_error(invalid_record_header);
-  }
+  move_to_record_(row);
+  read_record_content_(content);
+}
+
+void Shape_file::V_file::read_record_content_(std::vector<char>& content)
+{
+  content.resize(static_cast<std::size_t>(content_length_));
+  if (content_length_ > 0 && !main_.read(content_position_, content.data(), content.size()))
+    throw std::runtime_error(invalid_record_header);
 }
 
 std::shared_ptr<Geometry::Geometry> Shape_file::V_file::get_geometry(int row)

@@ -2,10 +2,9 @@
 // states the bytes it reads: shape records, the record index, an attribute
 // table of raw field texts and, when asked, a spatial index laid out as the
 // reader expects (no packaged tool writes one). Helpers patch bytes after
-// writing for the corruption cases.
+// writing for the corruption cases. The benchmarks write their sets with
+// it too, so it uses no test framework.
 #pragma once
-
-#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
@@ -15,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>

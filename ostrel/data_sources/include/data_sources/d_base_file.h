@@ -8,10 +8,10 @@
 // every read.
 #pragma once
 
+#include "data_sources/positioned_file.h"
 #include "data_sources/shape_file.h"
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,7 +40,7 @@ public:
   // False, with no descriptors, when the file cannot be read, its header
   // or descriptors are cut short, or a field runs past the record length.
   bool open(const std::string& path);
-  bool is_open() const { return stream_.is_open(); }
+  bool is_open() const { return file_.is_open(); }
   void close();
 
   int number_of_records() const { return static_cast<int>(header_.record_count); }
@@ -58,8 +58,7 @@ private:
   void get_field_buffer_(int row);
   Geodatabase::Row_value get_field_value_(const Field_header& field) const;
 
-  std::ifstream stream_;
-  std::int64_t file_size_ = 0;
+  Positioned_file file_;
   File_header header_;
   std::vector<Field_header> fields_;
   std::vector<char> record_;

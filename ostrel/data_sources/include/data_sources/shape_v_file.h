@@ -8,11 +8,11 @@
 // anything is read or allocated.
 #pragma once
 
+#include "data_sources/positioned_file.h"
 #include "data_sources/shape_file.h"
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,13 +52,15 @@ public:
   // Bytes 28..99 of the main header.
   const std::array<unsigned char, 72>& get_header_record() const { return header_.record; }
 
-  // Positions the main stream at the row's content and returns its length
-  // in bytes. Throws std::runtime_error for a row out of range, an
+  // Finds the row's content and returns its length in bytes; the next
+  // read_record_content_ reads it. Throws std::runtime_error for a row out of range, an
   // unreachable position, a bad record header, mismatching record numbers
   // or a deleted record.
   int move_to_record_(int row);
-  // The row's content, read after move_to_record_.
+  // The row's content.
   void read_record(int row, std::vector<char>& content);
+  // The content found by the last move_to_record_.
+  void read_record_content_(std::vector<char>& content);
   std::shared_ptr<Geometry::Geometry> get_geometry(int row);
 
 private:
@@ -67,9 +69,10 @@ private:
   std::int64_t get_record_length_(int row);
   bool read_index_record_(int row, Index_record& record);
 
-  std::ifstream main_;
-  std::ifstream index_;
-  std::int64_t main_size_ = 0;
+  Positioned_file main_;
+  Positioned_file index_;
+  std::int64_t content_position_ = 0;
+  std::int64_t content_length_ = 0;
   File_header header_;
   std::int32_t record_count_ = 0;
   std::vector<char> scratch_;
