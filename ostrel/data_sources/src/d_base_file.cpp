@@ -241,6 +241,14 @@ std::map<std::string, Row_value, Geodatabase::iless> Shape_file::D_base_file::ge
   return values;
 }
 
+Row_value Shape_file::D_base_file::get_field_value(int row, int field)
+{
+  get_field_buffer_(row);
+  if (field < 0 || static_cast<std::size_t>(field) >= fields_.size())
+    return Row_value();
+  return get_field_value_(fields_[static_cast<std::size_t>(field)]);
+}
+
 void Shape_file::D_base_file::query_field_values(int row, std::vector<Row_value>& values)
 {
   get_field_buffer_(row);

@@ -15,20 +15,21 @@ namespace Shape_file {
 
 namespace {
 
-// All count bytes at the position, retrying interrupted and short reads.
-bool pread_all(int fd, char* out, std::size_t count, std::int64_t position)
+// Up to most bytes at the position, at least least of them, retrying
+// interrupted and short reads; the count read, or -1 when the file ends
+// (or fails) before least bytes.
+std::int64_t pread_range(int fd, char* out, std::size_t least, std::size_t most, std::int64_t position)
 {
-  while (count > 0) {
-    const ssize_t got = ::pread(fd, out, count, static_cast<off_t>(position));
+  std::size_t done = 0;
+  while (done < most) {
+    const ssize_t got = ::pread(fd, out + done, most - done, static_cast<off_t>(position + done));
     if (got < 0 && errno == EINTR)
       continue;
     if (got <= 0)
-      return false;
-    out += got;
-    count -= static_cast<std::size_t>(got);
-    position += got;
+      break;
+    done += static_cast<std::size_t>(got);
   }
-  return true;
+  return done >= least ? static_cast<std::int64_t>(done) : -1;
 }
 
 }  // namespace
@@ -59,6 +60,7 @@ void Positioned_file::close()
   size_ = 0;
   window_length_ = 0;
   window_start_ = 0;
+  next_size_ = jump_size;
 }
 
 bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
@@ -74,15 +76,25 @@ bool Positioned_file::read(std::int64_t position, void* out, std::size_t count)
     return true;
   }
   if (count >= window_size / 2)
-    return pread_all(fd_, static_cast<char*>(out), count, position);
+    return pread_range(fd_, static_cast<char*>(out), count, count, position) >= 0;
+  // Reading on from the window's end doubles the window, up to its largest
+  // size, so that a scan makes few calls; a jump (a searched row) starts
+  // again small and reads little more than it needs.
+  const std::int64_t window_end = window_start_ + static_cast<std::int64_t>(window_length_);
+  const bool reading_on = window_length_ > 0 && position >= window_end &&
+                          position - window_end < static_cast<std::int64_t>(next_size_);
+  next_size_ = reading_on ? std::min(window_size, 2 * next_size_) : jump_size;
+  const std::size_t wanted = std::max(count, next_size_);
   const std::size_t length =
-      static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(window_size), size_ - position));
+      static_cast<std::size_t>(std::min<std::int64_t>(static_cast<std::int64_t>(wanted), size_ - position));
   window_.resize(window_size);
   window_length_ = 0;
-  if (!pread_all(fd_, window_.data(), length, position))
+  // A file cut short since it was opened gives what it still has.
+  const std::int64_t got = pread_range(fd_, window_.data(), count, length, position);
+  if (got < 0)
     return false;
   window_start_ = position;
-  window_length_ = length;
+  window_length_ = static_cast<std::size_t>(got);
   std::memcpy(out, window_.data(), count);
   return true;
 }

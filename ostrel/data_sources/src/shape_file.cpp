@@ -219,6 +219,23 @@ void Shape_file::read_field_values(int row, std::vector<Row_value>& values)
   d_base_file_->query_field_values(row, values);
 }
 
+void Shape_file::read_shape_record(int row, std::vector<char>& record)
+{
+  record.clear();
+  if (is_open())
+    v_file_->read_record(row, record);
+}
+
+Row_value Shape_file::read_attribute(int row, int field)
+{
+  return is_open() ? d_base_file_->get_field_value(row, field) : Row_value();
+}
+
+int Shape_file::attribute_count() const
+{
+  return static_cast<int>(d_base_file_->field_headers().size());
+}
+
 Geodatabase::Table_definition Shape_file::describe()
 {
   using Geodatabase::Field_definition;

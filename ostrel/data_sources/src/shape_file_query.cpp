@@ -30,9 +30,13 @@ using Geodatabase::Value_type;
 
 namespace {
 
+// The current row's parts are read when SQLite first asks for a column of
+// them: a spatial search reads the shape of every candidate but the
+// attributes only of the rows that pass.
 struct Cursor {
   sqlite3_vtab_cursor base{};
-  std::vector<Row_value> values;
+  std::vector<char> shape;
+  bool shape_loaded = false;
   bool full_scan = true;
   int row = 0;
   int row_count = 0;
@@ -81,10 +85,7 @@ bool answers(Value_type index_type, unsigned char op)
 // Constraints on the row id are constraints on FID, which is column 0.
 int column_of(int column) { return column < 0 ? 0 : column; }
 
-void load_row(Virtual_table& table, Cursor& cursor)
-{
-  table.shape_file->read_field_values(cursor.row, cursor.values);
-}
+void load_row(Cursor& cursor) { cursor.shape_loaded = false; }
 
 bool at_end(const Cursor& cursor)
 {
@@ -203,7 +204,7 @@ int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int ar
   return guarded_callback(&base->pVtab->zErrMsg, [&] {
     if (filter_observer())
       filter_observer()(idx_num, idx_str);
-    cursor.values.clear();
+    cursor.shape_loaded = false;
     cursor.rows.clear();
     cursor.position = 0;
     cursor.row = 0;
@@ -231,37 +232,30 @@ int x_filter(sqlite3_vtab_cursor* base, int idx_num, const char* idx_str, int ar
         cursor.row = cursor.rows.front();
     }
     if (!at_end(cursor))
-      load_row(table, cursor);
+      load_row(cursor);
     return SQLITE_OK;
   });
 }
 
 int x_next(sqlite3_vtab_cursor* base)
 {
-  Virtual_table& table = table_of(base->pVtab);
   Cursor& cursor = cursor_of(base);
-  return guarded_callback(&base->pVtab->zErrMsg, [&] {
-    if (cursor.full_scan) {
-      if (++cursor.row >= cursor.row_count)
-        return SQLITE_OK;
-    } else {
-      if (++cursor.position >= cursor.rows.size())
-        return SQLITE_OK;
-      cursor.row = cursor.rows[cursor.position];
-    }
-    load_row(table, cursor);
-    return SQLITE_OK;
-  });
+  if (cursor.full_scan) {
+    if (++cursor.row >= cursor.row_count)
+      return SQLITE_OK;
+  } else {
+    if (++cursor.position >= cursor.rows.size())
+      return SQLITE_OK;
+    cursor.row = cursor.rows[cursor.position];
+  }
+  load_row(cursor);
+  return SQLITE_OK;
 }
 
 int x_eof(sqlite3_vtab_cursor* base) { return at_end(cursor_of(base)) ? 1 : 0; }
 
-int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
+void result_value(sqlite3_context* context, const Row_value& value)
 {
-  const Cursor& cursor = cursor_of(base);
-  if (column < 0 || static_cast<std::size_t>(column) >= cursor.values.size())
-    return SQLITE_OK;
-  const Row_value& value = cursor.values[static_cast<std::size_t>(column)];
   switch (value.get_type()) {
   case Value_type::int16:
   case Value_type::int32:
@@ -286,6 +280,29 @@ int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
     break;
   default:
     break;
+  }
+}
+
+int x_column(sqlite3_vtab_cursor* base, sqlite3_context* context, int column)
+{
+  Virtual_table& table = table_of(base->pVtab);
+  Cursor& cursor = cursor_of(base);
+  try {
+    if (column == 0) {
+      sqlite3_result_int(context, cursor.row);
+    } else if (column == 1) {
+      if (!cursor.shape_loaded) {
+        table.shape_file->read_shape_record(cursor.row, cursor.shape);
+        cursor.shape_loaded = true;
+      }
+      sqlite3_result_blob(context, cursor.shape.data(), static_cast<int>(cursor.shape.size()), SQLITE_TRANSIENT);
+    } else if (column > 1 && column - 2 < table.shape_file->attribute_count()) {
+      result_value(context, table.shape_file->read_attribute(cursor.row, column - 2));
+    }
+  } catch (const std::bad_alloc&) {
+    sqlite3_result_error_nomem(context);
+  } catch (const std::exception& e) {
+    sqlite3_result_error(context, error_text(e).c_str(), -1);
   }
   return SQLITE_OK;
 }

@@ -53,6 +53,8 @@ public:
   // Both throw std::runtime_error when the row lies beyond the file's end.
   std::map<std::string, Geodatabase::Row_value, Geodatabase::iless> get_field_values(int row);
   void query_field_values(int row, std::vector<Geodatabase::Row_value>& values);
+  // One field of a row by its position; null for a position out of range.
+  Geodatabase::Row_value get_field_value(int row, int field);
 
 private:
   void get_field_buffer_(int row);

@@ -36,12 +36,14 @@ public:
 
 private:
   static constexpr std::size_t window_size = 64 * 1024;
+  static constexpr std::size_t jump_size = 1024;
 
   int fd_ = -1;
   std::int64_t size_ = 0;
   std::vector<char> window_;
   std::int64_t window_start_ = 0;
   std::size_t window_length_ = 0;
+  std::size_t next_size_ = jump_size;
 };
 
 }  // namespace Shape_file

@@ -77,6 +77,11 @@ public:
   std::vector<Geodatabase::Row_value> get_field_values_vector(int row);
   // Same, into the caller's vector, which is cleared first.
   void read_field_values(int row, std::vector<Geodatabase::Row_value>& values);
+  // The parts of that row one at a time, for readers that want only some
+  // columns: the raw shape record, and one attribute by its field position.
+  void read_shape_record(int row, std::vector<char>& record);
+  Geodatabase::Row_value read_attribute(int row, int field);
+  int attribute_count() const;
 
   // The set as a table: FID, shape, one field per attribute in file order,
   // the "ObjectID" index and, with a spatial index file, the spatial index.
