@@ -321,6 +321,27 @@ TEST_F(Module_fixture, spatial_plan_keeps_other_constraints_for_sqlite)
   EXPECT_EQ(filters.at(0).first, 1);
 }
 
+TEST_F(Module_fixture, two_match_conditions_search_one_and_test_both)
+{
+  write(points(), true);
+  create();
+  const std::string a = envelope_text(0, 0, 5, 5);
+  const std::string b = envelope_text(4, 4, 9, 9);
+  std::string plan;
+  for (const auto& row : run(db, "EXPLAIN QUERY PLAN SELECT FID FROM pts WHERE shape MATCH '" + a + "'").rows)
+    plan += row.back();
+  EXPECT_NE(plan.find("VIRTUAL TABLE INDEX 1:"), std::string::npos) << plan;
+  for (const char* more : {"", " AND FID >= 0"}) {
+    filters.clear();
+    const Result r = run(db, "SELECT FID FROM pts WHERE shape MATCH '" + a + "' AND shape MATCH '" + b + "'" + more);
+    ASSERT_EQ(r.error, "") << more;
+    EXPECT_EQ(sorted(column(r)), (std::vector<std::string>{"4", "5"})) << more;
+    // The FID range is the cheaper plan when there is one.
+    ASSERT_EQ(filters.size(), 1u);
+    EXPECT_EQ(filters[0].first, *more ? 0 : 1) << more;
+  }
+}
+
 TEST_F(Module_fixture, without_index_file_match_runs_on_a_full_scan)
 {
   write(points(), false);
