@@ -407,7 +407,6 @@ TEST(Shape_file_module, the_automatic_extension_reaches_every_later_connection_o
     EXPECT_EQ(run(db, "SELECT A FROM one").rows[0][0], "x");
     sqlite3_close(db);
   }
-  sqlite3_reset_auto_extension();
 }
 
 TEST(Shape_file_module, describe_gives_fields_indexes_and_spatial_reference)
