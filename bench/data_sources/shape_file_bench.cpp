@@ -187,7 +187,31 @@ void BM_reader_rows_ours(benchmark::State& state)
 }
 BENCHMARK(BM_reader_rows_ours)->Unit(benchmark::kMillisecond);
 
+// The rows with their geometries imported from the record just read.
 void BM_reader_rows_with_geometry_ours(benchmark::State& state)
+{
+  SF::Shape_file file;
+  if (!file.open(Bench_set::get().shp()))
+    std::abort();
+  const auto import = Wexo_ostrel::Geometry::Operator_import_from_wexo_shape::local();
+  std::vector<Wexo_ostrel::Geodatabase::Row_value> values;
+  for (auto _ : state) {
+    std::int64_t count = 0;
+    for (int row = 0; row < feature_count; ++row) {
+      file.read_field_values(row, values);
+      auto record = values[1].get_blob_();
+      Wexo_ostrel::Geometry::Byte_buffer buffer(static_cast<int>(record.size()),
+                                                reinterpret_cast<char*>(record.data()));
+      count += import->execute(0, Wexo_ostrel::Geometry::Geometry::enum_unknown, buffer, nullptr) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(count);
+  }
+  state.SetItemsProcessed(state.iterations() * feature_count);
+}
+BENCHMARK(BM_reader_rows_with_geometry_ours)->Unit(benchmark::kMillisecond);
+
+// The field map by name with the geometry, as the geodatabase copy reads rows.
+void BM_reader_field_map_ours(benchmark::State& state)
 {
   SF::Shape_file file;
   if (!file.open(Bench_set::get().shp()))
@@ -202,7 +226,7 @@ void BM_reader_rows_with_geometry_ours(benchmark::State& state)
   }
   state.SetItemsProcessed(state.iterations() * feature_count);
 }
-BENCHMARK(BM_reader_rows_with_geometry_ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_reader_field_map_ours)->Unit(benchmark::kMillisecond);
 
 #ifdef GAVLIN_BENCH_HAVE_GDAL
 struct Ogr_set {
