@@ -84,22 +84,23 @@ TEST(D_base_file, a_short_integer_keeps_the_low_sixteen_bits)
 TEST(D_base_file, logical_text_and_unmapped_fields)
 {
   const struct {
-    Field field;
+    char type;
+    int length;
     const char* text;
     Row_value expected;
   } cases[] = {
-      {{"L", 'L', 1, 0}, "y", Row_value(short(1))},
-      {{"L", 'L', 1, 0}, "T", Row_value(short(1))},
-      {{"L", 'L', 1, 0}, "N", Row_value(short(0))},
-      {{"L", 'L', 1, 0}, "?", Row_value(short(0))},
-      {{"C", 'C', 6, 0}, "abc   ", Row_value("abc")},
-      {{"C", 'C', 6, 0}, "  x", Row_value("  x")},
-      {{"C", 'C', 6, 0}, "      ", Row_value("")},
-      {{"M", 'M', 10, 0}, "0000000001", Row_value()},
-      {{"B", 'B', 8, 0}, "xxxxxxxx", Row_value()},
+      {'L', 1, "y", Row_value(short(1))},
+      {'L', 1, "T", Row_value(short(1))},
+      {'L', 1, "N", Row_value(short(0))},
+      {'L', 1, "?", Row_value(short(0))},
+      {'C', 6, "abc   ", Row_value("abc")},
+      {'C', 6, "  x", Row_value("  x")},
+      {'C', 6, "      ", Row_value("")},
+      {'M', 10, "0000000001", Row_value()},
+      {'B', 8, "xxxxxxxx", Row_value()},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(read_one(c.field, c.text), c.expected) << c.field.type << " '" << c.text << "'";
+    EXPECT_EQ(read_one({"F", c.type, c.length, 0}, c.text), c.expected) << c.type << " '" << c.text << "'";
 }
 
 TEST(D_base_file, text_ends_at_a_zero_byte)
