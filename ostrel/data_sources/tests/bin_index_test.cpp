@@ -206,3 +206,27 @@ TEST(Bin_index, a_stated_shape_count_beyond_the_main_file_is_capped)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Bin_index, a_damaged_index_file_costs_the_set_only_its_index)
+{
+  using Wexo_ostrel::Data_sources::Shape_file::Shape_file;
+  Temp_dir dir;
+  Set set;
+  set.extent[2] = set.extent[3] = 10;
+  set.shapes = {point(1, 1), point(9, 9)};
+  set.fields = {{"A", 'C', 2, 0}};
+  set.rows = {{"a"}, {"b"}};
+  write_set(dir.file("s"), set);
+  write_spatial_index(dir.file("s.sbn"), dir.file("s.sbx"), set.extent, {{1, 1, 1, 1}, {9, 9, 9, 9}});
+  // The cell map's record header names record 7.
+  patch(dir.file("s.sbn"), 100, be32(7));
+  Shape_file file;
+  ASSERT_TRUE(file.open(dir.file("s.shp")));
+  EXPECT_FALSE(file.has_spatial_index());
+  EXPECT_EQ(file.describe().get_indexes_().size(), 1u);
+  EXPECT_EQ(file.get_row_count(), 2);
+}
+
+}  // namespace
