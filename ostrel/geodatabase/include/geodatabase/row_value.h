@@ -67,6 +67,8 @@ public:
   long long get_integer_() const { return integer_; }
   double get_real_() const { return real_; }
   const std::string& get_text_() const { return text_; }
+  const std::vector<unsigned char>& get_blob_() const { return blob_; }
+  const std::shared_ptr<Geometry::Geometry>& get_geometry_() const { return geometry_; }
 
   // Same kind and same payload; geometries compare by identity.
   bool operator==(const Row_value& other) const;

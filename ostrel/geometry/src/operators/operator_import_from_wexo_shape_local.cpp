@@ -42,13 +42,16 @@ enum class Kind { point, multi_point, polyline, polygon };
 struct Record_type {
   Kind kind;
   bool z, m, ids, curves;
+  // The z-and-m types of the shape file format may end after their z
+  // values: the m block is optional there, and common writers leave it out.
+  bool m_optional = false;
 };
 
 Record_type record_type(std::int32_t code)
 {
   using namespace Wexo_shape;
   const std::uint32_t bits = static_cast<std::uint32_t>(code);
-  auto plain = [](Kind k, bool z, bool m) { return Record_type{k, z, m, false, false}; };
+  auto plain = [](Kind k, bool z, bool m) { return Record_type{k, z, m, false, false, z && m}; };
   auto general = [bits](Kind k) {
     return Record_type{k, (bits & has_z) != 0, (bits & has_m) != 0, (bits & has_ids) != 0,
                        k != Kind::point && k != Kind::multi_point && (bits & has_curves) != 0};
@@ -150,6 +153,7 @@ public:
     return r;
   }
   std::int64_t offset() const { return m_at; }
+  bool at_end() const { return m_at >= m_b.size(); }
   void seek(std::int64_t at) { m_at = at; }
   const Byte_buffer& buffer() const { return m_b; }
 
@@ -200,10 +204,11 @@ std::shared_ptr<Geometry> record_envelope(const Record_type& t, std::int64_t n, 
 
 std::shared_ptr<Geometry> read_point(Shape_in& in, const Record_type& t, int requested)
 {
-  in.need(16 + (t.z ? 8 : 0) + (t.m ? 8 : 0) + (t.ids ? 4 : 0));
+  in.need(16 + (t.z ? 8 : 0) + (t.m && !t.m_optional ? 8 : 0) + (t.ids ? 4 : 0));
   const double x = in.dbl(), y = in.dbl();
   const double z = t.z ? no_data(in.dbl()) : 0.0;
-  const double m = t.m ? no_data(in.dbl()) : 0.0;
+  const bool m_stored = t.m && !(t.m_optional && in.at_end());
+  const double m = m_stored ? no_data(in.dbl()) : t.m ? std::numeric_limits<double>::quiet_NaN() : 0.0;
   const std::int32_t id = t.ids ? in.i32() : 0;
   if (requested == Geometry::enum_envelope) {
     auto e = std::make_shared<Envelope>();
@@ -324,7 +329,7 @@ std::shared_ptr<Geometry> read_multi_point(Shape_in& in, const Record_type& t, i
     z_range = in.range();
     z = read_values(in, n, kept);
   }
-  if (t.m && n > 0) {
+  if (t.m && n > 0 && !(t.m_optional && in.at_end())) {
     m_range = in.range();
     m = read_values(in, n, kept);
   }
@@ -427,7 +432,7 @@ std::shared_ptr<Geometry> read_multi_path(Shape_in& in, const Record_type& t, in
     z_range = in.range();
     z = read_values(in, n, kept);
   }
-  if (t.m && n > 0) {
+  if (t.m && n > 0 && !(t.m_optional && in.at_end())) {
     m_range = in.range();
     m = read_values(in, n, kept);
   }

@@ -445,3 +445,57 @@ TEST(Wexo_shape_format, damaged_records_give_reader_errors)
 }
 
 }  // namespace
+
+namespace {
+
+// Shape files may leave out the m block of the z-and-m record types (other
+// writers' 3D lines and points are stored so); only a block cut short is
+// damage.
+TEST(Wexo_shape_format, z_and_m_records_without_their_m_block)
+{
+  Polyline line;
+  line.start_path(0, 0);
+  line.line_to(5, 5);
+  line.line_to(10, 0);
+  line.add_attribute(VD::enum_z);
+  line.add_attribute(VD::enum_m);
+  for (int i = 0; i < 3; ++i) {
+    line.set_attribute(VD::enum_z, i, 0, i + 1.0);
+    line.set_attribute(VD::enum_m, i, 0, 7.0);
+  }
+  Point point(1, 2);
+  point.add_attribute(VD::enum_z);
+  point.add_attribute(VD::enum_m);
+  point.set_z(3);
+  point.set_m(4);
+  const struct {
+    const Geometry* geometry;
+    int m_block;  // bytes
+    double z_of_last;
+  } cases[] = {{&line, 16 + 3 * 8, 3.0}, {&point, 8, 3.0}};
+  for (const auto& c : cases) {
+    const auto whole = write(c.geometry);
+    ASSERT_TRUE(whole->read_int32(0) == 13 || whole->read_int32(0) == 11);
+    std::vector<char> bytes(whole->data(), whole->data() + whole->size() - c.m_block);
+    Byte_buffer without_m(static_cast<int>(bytes.size()), bytes.data());
+    const auto read_back = read(without_m);
+    ASSERT_TRUE(read_back);
+    const auto* vertices = dynamic_cast<const Multi_vertex_geometry*>(read_back.get());
+    if (vertices) {
+      EXPECT_EQ(vertices->get_point_count(), 3);
+      EXPECT_EQ(vertices->get_attribute_as_dbl(VD::enum_z, 2, 0), c.z_of_last);
+      EXPECT_TRUE(std::isnan(vertices->get_attribute_as_dbl(VD::enum_m, 2, 0)));
+    } else {
+      const auto* p = dynamic_cast<const Point*>(read_back.get());
+      ASSERT_TRUE(p);
+      EXPECT_EQ(p->get_z(), c.z_of_last);
+      EXPECT_TRUE(std::isnan(p->get_m()));
+    }
+    // Part of an m block is still damage.
+    std::vector<char> cut(whole->data(), whole->data() + whole->size() - 4);
+    Byte_buffer cut_short(static_cast<int>(cut.size()), cut.data());
+    EXPECT_EQ(thrown_message([&] { read(cut_short); }), "c_corrupted_shape");
+  }
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+// The attribute table of a shape file set (dBASE): header, field
+// descriptors and, per row, the values as geodatabase row values. Text is
+// taken byte for byte, without code page conversion. Header and record
+// lengths are unsigned 16-bit numbers and every field must lie inside the
+// record, so a descriptor can never make a read leave the record buffer.
+//
+// Not thread-safe: the record buffer and stream position are shared by
+// every read.
+#pragma once
+
+#include "data_sources/positioned_file.h"
+#include "data_sources/shape_file.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Data_sources {
+namespace Shape_file {
+
+class Shape_file::D_base_file {
+public:
+  struct File_header {
+    std::uint8_t version = 0;
+    std::uint32_t record_count = 0;
+    std::uint16_t header_length = 0;
+    std::uint16_t record_length = 0;
+  };
+  struct Field_header {
+    char name[12] = {};
+    char type = 0;
+    std::uint8_t length = 0;
+    std::uint8_t decimals = 0;
+    // From the record's start; byte 0 is the deletion flag.
+    std::int32_t offset = 0;
+  };
+
+  // False, with no descriptors, when the file cannot be read, its header
+  // or descriptors are cut short, or a field runs past the record length.
+  bool open(const std::string& path);
+  bool is_open() const { return file_.is_open(); }
+  void close();
+
+  int number_of_records() const { return static_cast<int>(header_.record_count); }
+  std::vector<Field_header> get_field_headers() const { return fields_; }
+  const std::vector<Field_header>& field_headers() const { return fields_; }
+
+  // Value type 0 for a type character without a mapping (memo, binary, ...).
+  static Geodatabase::Value_type get_value_type_from_field_type(const Field_header& field);
+
+  // Both throw std::runtime_error when the row lies beyond the file's end.
+  std::map<std::string, Geodatabase::Row_value, Geodatabase::iless> get_field_values(int row);
+  void query_field_values(int row, std::vector<Geodatabase::Row_value>& values);
+  // One field of a row by its position; null for a position out of range.
+  Geodatabase::Row_value get_field_value(int row, int field);
+
+private:
+  void get_field_buffer_(int row);
+  Geodatabase::Row_value get_field_value_(const Field_header& field) const;
+
+  Positioned_file file_;
+  File_header header_;
+  std::vector<Field_header> fields_;
+  std::vector<char> record_;
+  // Position of the record held in record_, -1 when none.
+  std::int64_t record_position_ = -1;
+};
+
+}  // namespace Shape_file
+}  // namespace Data_sources
+}  // namespace Wexo_ostrel

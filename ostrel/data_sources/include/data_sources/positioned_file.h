@@ -1,0 +1,51 @@
+// A read-only file read at given positions, with a read-ahead window: the
+// shape file readers jump between records, and a stream seek discards its
+// buffer every time, which made each row cost several system calls. Rows
+// read in order are served from the window. Every read is checked against
+// the file's size; a file that shrinks under the reader makes reads fail,
+// never return stale or foreign bytes.
+//
+// Not thread-safe: the window is shared by all reads of one object.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Data_sources {
+namespace Shape_file {
+
+class Positioned_file {
+public:
+  Positioned_file() = default;
+  ~Positioned_file();
+  Positioned_file(const Positioned_file&) = delete;
+  Positioned_file& operator=(const Positioned_file&) = delete;
+
+  // Regular files only.
+  bool open(const std::string& path);
+  void close();
+  bool is_open() const { return fd_ >= 0; }
+  std::int64_t size() const { return size_; }
+
+  // Copies count bytes from the position; false, copying nothing, when
+  // they are not all in the file.
+  bool read(std::int64_t position, void* out, std::size_t count);
+
+private:
+  static constexpr std::size_t window_size = 64 * 1024;
+  static constexpr std::size_t jump_size = 1024;
+
+  int fd_ = -1;
+  std::int64_t size_ = 0;
+  std::vector<char> window_;
+  std::int64_t window_start_ = 0;
+  std::size_t window_length_ = 0;
+  std::size_t next_size_ = jump_size;
+};
+
+}  // namespace Shape_file
+}  // namespace Data_sources
+}  // namespace Wexo_ostrel

@@ -1,0 +1,261 @@
+// The dBASE attribute table. A row is read from disk once and every field
+// is converted from the record buffer; the descriptors were checked at
+// open to lie inside the record, so the conversions never look outside it.
+#include "data_sources/d_base_file.h"
+
+#include "data_sources/shape_v_file.h"
+
+#include "common/date_time.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Data_sources {
+namespace Shape_file {
+
+using Geodatabase::Row_value;
+using Geodatabase::Value_type;
+
+namespace {
+
+constexpr std::int64_t file_header_size = 32;
+constexpr std::int64_t descriptor_size = 32;
+
+std::uint16_t read_little_endian_16(const unsigned char* b)
+{
+  return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
+}
+
+// The field's bytes up to its length or its first zero byte.
+std::size_t text_length(const char* text, std::size_t length)
+{
+  const void* zero = std::memchr(text, 0, length);
+  return zero ? static_cast<std::size_t>(static_cast<const char*>(zero) - text) : length;
+}
+
+double parse_number(const char* text, std::size_t length)
+{
+  const unsigned limited = static_cast<unsigned>(std::min<std::size_t>(length, 99));
+  return Geodatabase::extract_floating_pt_from_buffer(text, limited);
+}
+
+std::int32_t truncate_to_int32(double value)
+{
+  if (std::isnan(value))
+    return 0;
+  if (value >= 2147483647.0)
+    return std::numeric_limits<std::int32_t>::max();
+  if (value <= -2147483648.0)
+    return std::numeric_limits<std::int32_t>::min();
+  return static_cast<std::int32_t>(value);
+}
+
+bool all_digits(const char* text, std::size_t count)
+{
+  for (std::size_t i = 0; i < count; ++i)
+    if (text[i] < '0' || text[i] > '9')
+      return false;
+  return true;
+}
+
+int digits_value(const char* text, int count)
+{
+  int value = 0;
+  for (int i = 0; i < count; ++i)
+    value = value * 10 + (text[i] - '0');
+  return value;
+}
+
+// Midnight of a YYYYMMDD date; null for a blank or malformed one.
+Row_value read_date(const char* text, std::size_t length)
+{
+  if (length < 8 || !all_digits(text, 8))
+    return Row_value();
+  const int year = digits_value(text, 4);
+  const int month = digits_value(text + 4, 2);
+  const int day = digits_value(text + 6, 2);
+  static const int month_days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > month_days[month - 1])
+    return Row_value();
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  if (month == 2 && day == 29 && !leap)
+    return Row_value();
+  char iso[11];
+  std::memcpy(iso, text, 4);
+  iso[4] = '-';
+  std::memcpy(iso + 5, text + 4, 2);
+  iso[7] = '-';
+  std::memcpy(iso + 8, text + 6, 2);
+  iso[10] = 0;
+  try {
+    return Row_value(Common::Date_time::from_string(iso));
+  } catch (const std::exception&) {
+    // Days the calendar reform skipped.
+    return Row_value();
+  }
+}
+
+}  // namespace
+
+bool Shape_file::D_base_file::open(const std::string& path)
+{
+  close();
+  unsigned char bytes[file_header_size];
+  if (!file_.open(path) || !file_.read(0, bytes, file_header_size)) {
+    close();
+    return false;
+  }
+  header_.version = bytes[0];
+  header_.record_count = static_cast<std::uint32_t>(read_little_endian_32(bytes + 4));
+  header_.header_length = read_little_endian_16(bytes + 8);
+  header_.record_length = read_little_endian_16(bytes + 10);
+  if (header_.header_length < file_header_size || header_.record_length < 1 ||
+      header_.record_count > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) {
+    close();
+    return false;
+  }
+
+  const std::int64_t field_count = (header_.header_length - file_header_size) / descriptor_size;
+  std::int32_t offset = 1;
+  for (std::int64_t i = 0; i < field_count; ++i) {
+    unsigned char descriptor[descriptor_size];
+    if (!file_.read(file_header_size + i * descriptor_size, descriptor, descriptor_size)) {
+      close();
+      return false;
+    }
+    Field_header field;
+    std::memcpy(field.name, descriptor, 11);
+    field.type = static_cast<char>(descriptor[11]);
+    field.length = descriptor[16];
+    field.decimals = descriptor[17];
+    field.offset = offset;
+    offset += field.length;
+    if (offset > header_.record_length) {
+      close();
+      return false;
+    }
+    fields_.push_back(field);
+  }
+  record_.assign(static_cast<std::size_t>(header_.record_length) + 1, 0);
+  return true;
+}
+
+void Shape_file::D_base_file::close()
+{
+  file_.close();
+  header_ = File_header();
+  fields_.clear();
+  record_.clear();
+  record_position_ = -1;
+}
+
+Value_type Shape_file::D_base_file::get_value_type_from_field_type(const Field_header& field)
+{
+  switch (field.type) {
+  case 'C':
+    return Value_type::text;
+  case 'D':
+    return Value_type::date;
+  case 'F':
+    return field.length > 13 ? Value_type::float64 : Value_type::float32;
+  case 'N':
+    if (field.decimals > 0)
+      return field.length >= 9 && field.length <= 128 ? Value_type::float64 : Value_type::float32;
+    if (field.length <= 4)
+      return Value_type::int16;
+    if (field.length <= 9)
+      return Value_type::int32;
+    return Value_type::float64;
+  case 'L':
+    return Value_type::int16;
+  default:
+    return Value_type::null;
+  }
+}
+
+void Shape_file::D_base_file::get_field_buffer_(int row)
+{
+  if (row < 0 || static_cast<std::uint32_t>(row) >= header_.record_count)
+    throw std::runtime_error("Shape_file::D_base_file invalid record number.");
+  const std::int64_t position =
+      std::int64_t(header_.header_length) + std::int64_t(row) * header_.record_length;
+  if (position == record_position_)
+    return;
+  record_position_ = -1;
+  if (!file_.read(position, record_.data(), header_.record_length))
+    throw std::runtime_error("Shape_file::D_base_file record beyond the end of the file.");
+  record_position_ = position;
+}
+
+Row_value Shape_file::D_base_file::get_field_value_(const Field_header& field) const
+{
+  const char* text = record_.data() + field.offset;
+  const std::size_t length = text_length(text, field.length);
+  const Value_type type = get_value_type_from_field_type(field);
+  switch (field.type) {
+  case 'C': {
+    std::size_t end = length;
+    while (end > 0 && text[end - 1] == ' ')
+      --end;
+    return Row_value(std::string(text, end));
+  }
+  case 'D':
+    return read_date(text, length);
+  case 'L': {
+    const char c = length > 0 ? text[0] : ' ';
+    const bool set = c == '1' || c == 'T' || c == 'Y' || c == 't' || c == 'y';
+    return Row_value(static_cast<short>(set ? 1 : 0));
+  }
+  case 'F':
+  case 'N': {
+    const double number = parse_number(text, length);
+    switch (type) {
+    case Value_type::int16:
+      return Row_value(static_cast<short>(static_cast<std::uint16_t>(truncate_to_int32(number))));
+    case Value_type::int32:
+      return Row_value(static_cast<int>(truncate_to_int32(number)));
+    case Value_type::float32:
+      // Out of range narrows to an infinity rather than undefined behaviour.
+      if (std::fabs(number) > std::numeric_limits<float>::max())
+        return Row_value(number > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity());
+      return Row_value(static_cast<float>(number));
+    default:
+      return Row_value(number);
+    }
+  }
+  default:
+    return Row_value();
+  }
+}
+
+std::map<std::string, Row_value, Geodatabase::iless> Shape_file::D_base_file::get_field_values(int row)
+{
+  get_field_buffer_(row);
+  std::map<std::string, Row_value, Geodatabase::iless> values;
+  for (const Field_header& field : fields_)
+    values[std::string(field.name, text_length(field.name, 11))] = get_field_value_(field);
+  return values;
+}
+
+Row_value Shape_file::D_base_file::get_field_value(int row, int field)
+{
+  get_field_buffer_(row);
+  if (field < 0 || static_cast<std::size_t>(field) >= fields_.size())
+    return Row_value();
+  return get_field_value_(fields_[static_cast<std::size_t>(field)]);
+}
+
+void Shape_file::D_base_file::query_field_values(int row, std::vector<Row_value>& values)
+{
+  get_field_buffer_(row);
+  for (const Field_header& field : fields_)
+    values.push_back(get_field_value_(field));
+}
+
+}  // namespace Shape_file
+}  // namespace Data_sources
+}  // namespace Wexo_ostrel

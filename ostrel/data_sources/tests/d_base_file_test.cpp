@@ -1,0 +1,218 @@
+// The attribute table: the type mapping and conversions of every field
+// kind, the field count from the header length, and the files a corrupted
+// header or a short file make.
+#include "data_sources/d_base_file.h"
+
+#include "shape_set_writer.h"
+
+#include "common/date_time.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+using namespace shape_test;
+using Wexo_ostrel::Data_sources::Shape_file::Shape_file;
+using Wexo_ostrel::Geodatabase::Row_value;
+using Wexo_ostrel::Geodatabase::Value_type;
+using D_base_file = Shape_file::D_base_file;
+
+// One single-field table with one row holding the text.
+Row_value read_one(const Field& field, const std::string& text, Value_type* type = nullptr)
+{
+  Temp_dir dir;
+  Set set;
+  set.fields = {field};
+  set.rows = {{text}};
+  write_set(dir.file("t"), set);
+  D_base_file file;
+  EXPECT_TRUE(file.open(dir.file("t.dbf")));
+  if (type)
+    *type = D_base_file::get_value_type_from_field_type(file.field_headers().at(0));
+  std::vector<Row_value> values;
+  file.query_field_values(0, values);
+  EXPECT_EQ(values.size(), 1u);
+  return values.at(0);
+}
+
+TEST(D_base_file, numbers_map_by_type_length_and_decimals)
+{
+  const struct {
+    Field field;
+    const char* text;
+    Value_type type;
+    double value;
+  } cases[] = {
+      {{"N4", 'N', 4, 0}, " -12", Value_type::int16, -12},
+      {{"N4", 'N', 4, 0}, "    ", Value_type::int16, 0},
+      {{"N4", 'N', 4, 0}, "9999", Value_type::int16, 9999},
+      {{"N5", 'N', 5, 0}, "70000", Value_type::int32, 70000},
+      {{"N9", 'N', 9, 0}, " -12.9", Value_type::int32, -12},
+      {{"N9", 'N', 9, 0}, "abc", Value_type::int32, 0},
+      {{"N10", 'N', 10, 0}, "9876543210", Value_type::float64, 9876543210.0},
+      {{"N8_2", 'N', 8, 2}, "  -1.25", Value_type::float32, -1.25},
+      {{"N9_2", 'N', 9, 2}, "123456.78", Value_type::float64, 123456.78},
+      {{"F14", 'F', 14, 5}, "1.5e3", Value_type::float64, 1500},
+      {{"F13", 'F', 13, 5}, "0.5", Value_type::float32, 0.5},
+  };
+  for (const auto& c : cases) {
+    Value_type type;
+    const Row_value value = read_one(c.field, c.text, &type);
+    EXPECT_EQ(type, c.type) << c.field.name << " '" << c.text << "'";
+    EXPECT_EQ(value.get_type(), c.type) << c.field.name;
+    const double got = (c.type == Value_type::int16 || c.type == Value_type::int32)
+                           ? static_cast<double>(value.get_integer_())
+                           : value.get_real_();
+    if (c.type == Value_type::float32)
+      EXPECT_FLOAT_EQ(static_cast<float>(got), static_cast<float>(c.value)) << c.field.name;
+    else
+      EXPECT_EQ(got, c.value) << c.field.name << " '" << c.text << "'";
+  }
+}
+
+TEST(D_base_file, a_short_integer_keeps_the_low_sixteen_bits)
+{
+  // 4 characters hold at most 9999 in decimal, but a field of length 4 can
+  // still carry any text; 70000 does not fit and wraps as stored.
+  const Row_value value = read_one({"N4", 'N', 4, 0}, "1e5");
+  EXPECT_EQ(value.get_type(), Value_type::int16);
+  EXPECT_EQ(value.get_integer_(), static_cast<short>(static_cast<unsigned short>(100000)));
+}
+
+TEST(D_base_file, logical_text_and_unmapped_fields)
+{
+  const struct {
+    char type;
+    int length;
+    const char* text;
+    Row_value expected;
+  } cases[] = {
+      {'L', 1, "y", Row_value(short(1))},
+      {'L', 1, "T", Row_value(short(1))},
+      {'L', 1, "N", Row_value(short(0))},
+      {'L', 1, "?", Row_value(short(0))},
+      {'C', 6, "abc   ", Row_value("abc")},
+      {'C', 6, "  x", Row_value("  x")},
+      {'C', 6, "      ", Row_value("")},
+      {'M', 10, "0000000001", Row_value()},
+      {'B', 8, "xxxxxxxx", Row_value()},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(read_one({"F", c.type, c.length, 0}, c.text), c.expected) << c.type << " '" << c.text << "'";
+}
+
+TEST(D_base_file, text_ends_at_a_zero_byte)
+{
+  EXPECT_EQ(read_one({"C", 'C', 6, 0}, std::string("ab\0cd", 5)), Row_value("ab"));
+}
+
+TEST(D_base_file, dates_read_as_midnight_and_bad_dates_as_null)
+{
+  using Wexo_ostrel::Common::Date_time;
+  EXPECT_EQ(read_one({"D", 'D', 8, 0}, "20130415"), Row_value(Date_time::from_string("2013-04-15T00:00:00")));
+  for (const char* text : {"        ", "2013041", "2013-4-1", "20131301", "20130230", "20130229", "00000000"})
+    EXPECT_TRUE(read_one({"D", 'D', 8, 0}, text).is_null()) << "'" << text << "'";
+  EXPECT_FALSE(read_one({"D", 'D', 8, 0}, "20120229").is_null());
+}
+
+TEST(D_base_file, field_count_comes_from_the_header_length)
+{
+  Temp_dir dir;
+  Set set;
+  set.fields = {{"A", 'C', 2, 0}, {"B", 'C', 2, 0}, {"C", 'C', 2, 0}};
+  set.rows = {{"a", "b", "c"}};
+  write_set(dir.file("t"), set);
+  patch(dir.file("t.dbf"), 8, {97, 0});
+  D_base_file file;
+  ASSERT_TRUE(file.open(dir.file("t.dbf")));
+  ASSERT_EQ(file.field_headers().size(), 2u);
+  EXPECT_EQ(file.field_headers()[1].offset, 3);
+}
+
+TEST(D_base_file, rows_marked_deleted_read_normally_and_names_ignore_case)
+{
+  Temp_dir dir;
+  Set set;
+  set.fields = {{"Name", 'C', 4, 0}, {"Num", 'N', 5, 0}};
+  set.rows = {{"ab", "1"}, {"cd", "2"}};
+  write_set(dir.file("t"), set);
+  // Row 1's deletion flag: header 32 + 2 * 32 + 1, record length 10.
+  patch(dir.file("t.dbf"), 97 + 10, {'*'});
+  D_base_file file;
+  ASSERT_TRUE(file.open(dir.file("t.dbf")));
+  const auto values = file.get_field_values(1);
+  EXPECT_EQ(values.at("NAME").get_text_(), "cd");
+  EXPECT_EQ(values.at("num").get_integer_(), 2);
+}
+
+TEST(D_base_file, a_row_beyond_the_file_end_fails_instead_of_repeating_the_last_one)
+{
+  Temp_dir dir;
+  Set set;
+  set.fields = {{"N", 'C', 4, 0}};
+  set.rows = {{"ab"}, {"cd"}, {"ef"}};
+  write_set(dir.file("t"), set);
+  Bytes content = read_file(dir.file("t.dbf"));
+  content.resize(content.size() - 6);  // the end marker and most of row 2
+  write_file(dir.file("t.dbf"), content);
+  D_base_file file;
+  ASSERT_TRUE(file.open(dir.file("t.dbf")));
+  std::vector<Row_value> values;
+  file.query_field_values(1, values);
+  EXPECT_EQ(values.at(0).get_text_(), "cd");
+  values.clear();
+  EXPECT_THROW(file.query_field_values(2, values), std::runtime_error);
+  EXPECT_THROW(file.query_field_values(-1, values), std::runtime_error);
+  // The stream recovers for rows that are there.
+  values.clear();
+  file.query_field_values(0, values);
+  EXPECT_EQ(values.at(0).get_text_(), "ab");
+}
+
+TEST(D_base_file, corrupted_headers_do_not_open)
+{
+  const struct {
+    const char* name;
+    std::size_t offset;
+    Bytes bytes;
+  } cases[] = {
+      {"header length below 32", 8, {20, 0}},
+      {"record length 0", 10, {0, 0}},
+      {"field running past the record", 32 + 16, {200}},
+      {"record count beyond 31 bits", 4, {0xff, 0xff, 0xff, 0xff}},
+      {"descriptors past the file end", 8, {0xff, 0x7f}},
+  };
+  for (const auto& c : cases) {
+    Temp_dir dir;
+    Set set;
+    set.fields = {{"A", 'C', 4, 0}};
+    set.rows = {{"ab"}};
+    write_set(dir.file("t"), set);
+    patch(dir.file("t.dbf"), c.offset, c.bytes);
+    D_base_file file;
+    EXPECT_FALSE(file.open(dir.file("t.dbf"))) << c.name;
+    EXPECT_TRUE(file.field_headers().empty()) << c.name;
+  }
+}
+
+TEST(D_base_file, lengths_above_32767_are_unsigned)
+{
+  Temp_dir dir;
+  Set set;
+  set.fields.clear();
+  for (int i = 0; i < 130; ++i)
+    set.fields.push_back({"F" + std::to_string(i), 'C', 254, 0});
+  set.rows = {std::vector<std::string>(130, "x")};
+  set.rows[0][129] = "last";
+  write_set(dir.file("t"), set);
+  D_base_file file;
+  ASSERT_TRUE(file.open(dir.file("t.dbf")));
+  std::vector<Row_value> values;
+  file.query_field_values(0, values);
+  ASSERT_EQ(values.size(), 130u);
+  EXPECT_EQ(values[129].get_text_(), "last");
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+// Positioned reads: bytes from anywhere in the file whether or not the
+// window holds them, nothing past the end, and a file cut short under the
+// reader failing instead of giving bytes it no longer has.
+#include "data_sources/positioned_file.h"
+
+#include "shape_set_writer.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace shape_test;
+using Wexo_ostrel::Data_sources::Shape_file::Positioned_file;
+
+TEST(Positioned_file, reads_any_range_inside_the_file_and_nothing_beyond)
+{
+  Temp_dir dir;
+  Bytes content(300000);
+  for (std::size_t i = 0; i < content.size(); ++i)
+    content[i] = static_cast<unsigned char>(i * 31 + i / 256);
+  write_file(dir.file("f"), content);
+  Positioned_file file;
+  ASSERT_TRUE(file.open(dir.file("f")));
+  EXPECT_EQ(file.size(), 300000);
+  const struct {
+    std::int64_t at;
+    std::size_t count;
+    bool ok;
+  } reads[] = {
+      {0, 10, true},          {5, 1000, true},       {1005, 3000, true},   {4000, 70000, true},
+      {200000, 1, true},      {100, 8, true},        {299990, 10, true},   {299990, 11, false},
+      {300000, 0, true},      {300000, 1, false},    {-1, 1, false},       {0, 300001, false},
+      {0x7ffffffffffffff0, 32, false},
+  };
+  for (const auto& r : reads) {
+    Bytes out(r.count + 1, 0xee);
+    EXPECT_EQ(file.read(r.at, out.data(), r.count), r.ok) << r.at << " " << r.count;
+    if (r.ok) {
+      EXPECT_TRUE(std::equal(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(r.count),
+                             content.begin() + r.at))
+          << r.at;
+    }
+    EXPECT_EQ(out[r.count], 0xee) << r.at;
+  }
+  // A scan in small steps sees every byte.
+  Bytes out(7);
+  for (std::int64_t at = 0; at + 7 <= 300000; at += 7) {
+    ASSERT_TRUE(file.read(at, out.data(), 7));
+    ASSERT_EQ(out[6], content[static_cast<std::size_t>(at + 6)]);
+  }
+}
+
+TEST(Positioned_file, a_file_cut_short_under_the_reader_fails_reads_past_its_new_end)
+{
+  Temp_dir dir;
+  write_file(dir.file("f"), Bytes(10000, 1));
+  Positioned_file file;
+  ASSERT_TRUE(file.open(dir.file("f")));
+  write_file(dir.file("f"), Bytes(100, 2));
+  Bytes out(50);
+  EXPECT_TRUE(file.read(0, out.data(), 50));
+  EXPECT_EQ(out[0], 2);
+  EXPECT_FALSE(file.read(5000, out.data(), 50));
+  EXPECT_FALSE(file.open(dir.path()));
+}
+
+}  // namespace
