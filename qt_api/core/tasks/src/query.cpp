@@ -274,9 +274,11 @@ void Query::fromJson(const QString& json)
 
   const QVariantMap layer = map.value(QStringLiteral("layer")).toMap();
   if (!layer.isEmpty()) {
-    auto* info = new DynamicLayerInfo(nullptr);
+    // A child of the implementation: a query that does not own its
+    // description would otherwise leak it. The former pointer is
+    // forgotten, not deleted: it may be the caller's.
+    auto* info = new DynamicLayerInfo(&q);
     info->fromJson(variant_map_to_json(layer));
-    // The former pointer is forgotten, not deleted: it may be the caller's.
     q.dynamic_layer_info = info;
   }
   q.text = map.value(QStringLiteral("text")).toString();

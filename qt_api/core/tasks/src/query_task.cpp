@@ -3,12 +3,10 @@
 #include "qt_api/query_task.h"
 
 #include "query_task_impl.h"
+#include "task_request.h"
 
 #include "qt_api/feature_set.h"
-#include "qt_api/json_conversion.h"
-#include "qt_api/network_manager.h"
 #include "qt_api/related_record_set.h"
-#include "qt_api/request_records.h"
 #include "qt_api/torvik_runtime.h"
 #include "qt_api/url_query_item.h"
 #include "qt_api/user_credentials.h"
@@ -19,18 +17,6 @@
 
 namespace Gavlin {
 
-namespace {
-
-// Strings, numbers and booleans as their own text; maps and lists as JSON.
-QString item_text(const QVariant& value)
-{
-  const int type = value.userType();
-  if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList)
-    return variant_to_json(value);
-  return value.canConvert<QString>() ? value.toString() : variant_to_json(value);
-}
-
-} // namespace
 
 Query_task_impl::Query_task_impl(const QString& task_url, UserCredentials* given, QObject* parent)
     : Object_impl(parent), url(task_url), credentials(given ? given : new UserCredentials(this))
@@ -53,7 +39,7 @@ QUrl Query_task_impl::build_query_url(const Query& query) const
   QUrl request_url(url + QStringLiteral("/query"), QUrl::TolerantMode);
   const QMap<QString, QVariant> params = query.generateRequestParams();
   for (auto it = params.cbegin(); it != params.cend(); ++it)
-    add_url_query_item(request_url, it.key(), item_text(it.value()));
+    add_url_query_item(request_url, it.key(), request_item_text(it.value()));
   return request_url;
 }
 
@@ -93,24 +79,10 @@ QUrl Query_task_impl::build_related_records_url(
   return request_url;
 }
 
-QString Query_task_impl::fetch_(const QUrl& request_url) const
-{
-  auto* manager = new Network_manager;
-  QByteArray bytes;
-  if (manager->initialize()) {
-    const Connect_message message(0, request_url, credentials, 1, QByteArray(), QString());
-    bytes = manager->send_connect_message_and_wait(message);
-  }
-  manager->deleteLater();
-  return QString::fromUtf8(bytes.constData(),
-                           static_cast<int>(qstrnlen(bytes.constData(),
-                                                     static_cast<uint>(bytes.size()))));
-}
-
 FeatureSet* Query_task_impl::run_query(const Query& query, bool move_to_thread)
 {
   const int cap = query.maxFeatures();
-  const QString text = fetch_(build_query_url(query));
+  const QString text = fetch_service_text(build_query_url(query), credentials);
   ServiceError error;
   error.fromJson(text);
   if (!error.isEmpty()) {
@@ -135,7 +107,7 @@ FeatureSet* Query_task_impl::run_query(const Query& query, bool move_to_thread)
 RelatedRecordSet* Query_task_impl::run_relationship_query(
     const QueryRelatedRecordsParameters& parameters, bool move_to_thread)
 {
-  const QString text = fetch_(build_related_records_url(parameters));
+  const QString text = fetch_service_text(build_related_records_url(parameters), credentials);
   ServiceError error;
   error.fromJson(text);
   if (!error.isEmpty()) {

@@ -39,10 +39,6 @@ signals:
   void relationship_query_task_error(const Gavlin::ServiceError& error);
 
 private:
-  // Sends one request of kind 1 on its own network manager and returns
-  // the reply text up to its first zero byte.
-  QString fetch_(const QUrl& request_url) const;
-
   // Last: destroyed first, so workers end before the members they read.
   Future_synchronizer futures_;
 };
