@@ -1,6 +1,8 @@
 // The find task and its results.
 #include "qt_api/find_task.h"
 
+#include "find_task_impl.h"
+
 #include "task_request.h"
 
 #include "qt_api/feature.h"
@@ -11,7 +13,6 @@
 #include "qt_api/user_credentials.h"
 
 #include <QMetaMethod>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace Gavlin {
 
@@ -72,28 +73,6 @@ QString FindResult::foundFieldName() const { return impl_->found_field_name; }
 QString FindResult::value() const { return impl_->value; }
 Feature* FindResult::feature() const { return impl_->feature; }
 
-class Find_task_impl : public Object_impl {
-  Q_OBJECT
-public:
-  Find_task_impl(const QString& task_url, UserCredentials* given, QObject* parent)
-      : Object_impl(parent), url(task_url), credentials(given ? given : new UserCredentials(this))
-  {
-  }
-
-  QList<FindResult*> run_find(const FindParameters& parameters, bool move_to_thread);
-  void execute(const FindParameters& parameters)
-  {
-    futures.add_future(QtConcurrent::run([this, parameters]() { run_find(parameters, true); }));
-  }
-
-  QString url;
-  UserCredentials* credentials;
-  Future_synchronizer futures;
-
-signals:
-  void find_task_complete(const QList<Gavlin::FindResult*>& results);
-  void find_task_error(const Gavlin::ServiceError& error);
-};
 
 QList<FindResult*> Find_task_impl::run_find(const FindParameters& parameters, bool move_to_thread)
 {
@@ -180,4 +159,3 @@ void FindTask::initConnections()
 
 } // namespace Gavlin
 
-#include "find_task.moc"

@@ -1,6 +1,8 @@
 // The identify task: its request URL and its workers.
 #include "qt_api/identify_task.h"
 
+#include "identify_task_impl.h"
+
 #include "task_request.h"
 
 #include "qt_api/dynamic_layer_info.h"
@@ -16,33 +18,9 @@
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QScreen>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace Gavlin {
 
-class Identify_task_impl : public Object_impl {
-  Q_OBJECT
-public:
-  Identify_task_impl(const QString& task_url, UserCredentials* given, QObject* parent)
-      : Object_impl(parent), url(task_url), credentials(given ? given : new UserCredentials(this))
-  {
-  }
-
-  QUrl build_identify_url(const IdentifyParameters& p) const;
-  QList<IdentifyResult*> run_identify(const IdentifyParameters& p, bool move_to_thread);
-  void execute(const IdentifyParameters& p)
-  {
-    futures.add_future(QtConcurrent::run([this, p]() { run_identify(p, true); }));
-  }
-
-  QString url;
-  UserCredentials* credentials;
-  Future_synchronizer futures;
-
-signals:
-  void identify_task_complete(const QList<Gavlin::IdentifyResult*>& results);
-  void identify_task_error(const Gavlin::ServiceError& error);
-};
 
 namespace {
 
@@ -205,4 +183,3 @@ void IdentifyTask::connectSignals()
 
 } // namespace Gavlin
 
-#include "identify_task.moc"
