@@ -8,9 +8,15 @@ namespace Gavlin {
 
 void add_url_query_item(QUrl& url, const QString& name, const QString& value)
 {
+  add_url_query_items(url, {qMakePair(name, value)});
+}
+
+void add_url_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
+{
   QUrlQuery query(url);
-  query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(name)),
-                     QString::fromUtf8(QUrl::toPercentEncoding(value)));
+  for (const auto& item : items)
+    query.addQueryItem(QString::fromUtf8(QUrl::toPercentEncoding(item.first)),
+                       QString::fromUtf8(QUrl::toPercentEncoding(item.second)));
   url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
 }
 

@@ -85,9 +85,7 @@ QList<FindResult*> Find_task_impl::run_find(const FindParameters& parameters, bo
   if (!text.endsWith(QLatin1String("/find")))
     text += QStringLiteral("/find");
   QUrl request(text, QUrl::TolerantMode);
-  const QMap<QString, QVariant> params = parameters.generateRequestParams();
-  for (auto it = params.cbegin(); it != params.cend(); ++it)
-    add_url_query_item(request, it.key(), request_item_text(it.value()));
+  add_url_query_items(request, request_items(parameters.generateRequestParams()));
   const QString reply =
       fetch_service_text(request, credentials, QStringLiteral("application/x-www-form-urlencoded"));
   ServiceError error;

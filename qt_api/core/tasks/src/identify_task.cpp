@@ -48,8 +48,9 @@ QUrl Identify_task_impl::build_identify_url(const IdentifyParameters& p) const
     text += text.endsWith(QLatin1Char('/')) ? QStringLiteral("identify")
                                             : QStringLiteral("/identify");
   QUrl request(text, QUrl::TolerantMode);
-  const auto add = [&request](const QString& name, const QString& value) {
-    add_url_query_item(request, name, value);
+  QList<QPair<QString, QString>> items;
+  const auto add = [&items](const QString& name, const QString& value) {
+    items.append(qMakePair(name, value));
   };
   const Geometry geometry = p.geometry();
   add(QStringLiteral("geometryType"), GeometryEngine::toStringfromGeometryType(geometry.type()));
@@ -99,6 +100,7 @@ QUrl Identify_task_impl::build_identify_url(const IdentifyParameters& p) const
     add(QStringLiteral("geometryPrecision"), QString::number(p.geometryPrecision()));
   if (!p.geodatabaseVersion().isEmpty())
     add(QStringLiteral("gdbVersion"), p.geodatabaseVersion());
+  add_url_query_items(request, items);
   return request;
 }
 

@@ -37,9 +37,7 @@ void Query_task_impl::execute_relationship_query(const QueryRelatedRecordsParame
 QUrl Query_task_impl::build_query_url(const Query& query) const
 {
   QUrl request_url(url + QStringLiteral("/query"), QUrl::TolerantMode);
-  const QMap<QString, QVariant> params = query.generateRequestParams();
-  for (auto it = params.cbegin(); it != params.cend(); ++it)
-    add_url_query_item(request_url, it.key(), request_item_text(it.value()));
+  add_url_query_items(request_url, request_items(query.generateRequestParams()));
   return request_url;
 }
 
@@ -47,8 +45,9 @@ QUrl Query_task_impl::build_related_records_url(
     const QueryRelatedRecordsParameters& parameters) const
 {
   QUrl request_url(url + QStringLiteral("/queryRelatedRecords"), QUrl::TolerantMode);
-  const auto add = [&request_url](const QString& name, const QString& value) {
-    add_url_query_item(request_url, name, value);
+  QList<QPair<QString, QString>> items;
+  const auto add = [&items](const QString& name, const QString& value) {
+    items.append(qMakePair(name, value));
   };
   const auto boolean = [](bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -76,6 +75,7 @@ QUrl Query_task_impl::build_related_records_url(
     add(QStringLiteral("geometryPrecision"), QString::number(parameters.geometryPrecision()));
   if (!parameters.geodatabaseVersion().isEmpty())
     add(QStringLiteral("gdbVersion"), parameters.geodatabaseVersion());
+  add_url_query_items(request_url, items);
   return request_url;
 }
 

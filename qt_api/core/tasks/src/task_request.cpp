@@ -31,4 +31,13 @@ QString request_item_text(const QVariant& value)
   return value.canConvert<QString>() ? value.toString() : variant_to_json(value);
 }
 
+QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields)
+{
+  QList<QPair<QString, QString>> items;
+  items.reserve(fields.size());
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+    items.append(qMakePair(it.key(), request_item_text(it.value())));
+  return items;
+}
+
 } // namespace Gavlin

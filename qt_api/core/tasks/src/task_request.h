@@ -3,6 +3,9 @@
 // reply read as text up to its first zero byte.
 #pragma once
 
+#include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -18,5 +21,7 @@ QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
 // A request field's text: strings, numbers and booleans as their own
 // text, maps and lists as JSON.
 QString request_item_text(const QVariant& value);
+// A request field map as URL items, in key order.
+QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields);
 
 } // namespace Gavlin
