@@ -400,6 +400,50 @@ bool json_to_variant_map(QVariantMap& map, const QString& json)
   }
 }
 
+bool json_member_to_variant(QVariant& value, const QString& json, const QString& name,
+                            int* members_read)
+{
+  bool found = false;
+  int count = 0;
+  struct Count_out {
+    int* out;
+    const int& count;
+    ~Count_out()
+    {
+      if (out)
+        *out = count;
+    }
+  } count_out{members_read, count};
+  try {
+    JSON_parser parser(json.toStdString());
+    if (parser.next_token() != JSON_iterator::start_object)
+      return false;
+    const std::string key = name.toStdString();
+    for (;;) {
+      if (parser.next_token() != JSON_iterator::field_name)
+        return found;
+      const bool wanted = parser.current_string() == key;
+      const JSON_iterator::JSON_token token = parser.next_token();
+      if (wanted) {
+        QVariant read;
+        if (!read_value(parser, token, read, 1))
+          return found;
+        value = read;
+        found = true;
+      } else if (token == JSON_iterator::start_object || token == JSON_iterator::start_array) {
+        parser.skip_children();
+      } else if (token == JSON_iterator::end_object || token == JSON_iterator::end_array) {
+        return found;
+      }
+      ++count;
+    }
+  } catch (...) {
+    // As json_to_variant_map: text the parser gives up on reads as nothing.
+    count = 0;
+    return false;
+  }
+}
+
 bool json_value_to_variant(JSON_parser& parser, QVariant& value)
 {
   return read_value(parser, parser.current_token(), value, 1);
@@ -437,6 +481,16 @@ QString variant_list_to_json(const QVariantList& list)
   QString out;
   append_list(out, list);
   return out;
+}
+
+int classify_service_text(const QString& text)
+{
+  QVariant error;
+  int members = 0;
+  QVariantMap response;
+  if (json_member_to_variant(error, text, QStringLiteral("error"), &members))
+    response.insert(QStringLiteral("error"), error);
+  return members == 0 ? 0 : classify_service_response(response);
 }
 
 int classify_service_response(const QVariantMap& response)

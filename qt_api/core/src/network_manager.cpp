@@ -309,9 +309,11 @@ void Network_manager::answer_tile_(QNetworkReply* reply)
   const QByteArray body = reply->readAll();
   reply->close();
   if (body.startsWith('{') && message.credentials) {
-    QVariantMap map;
-    json_to_variant_map(map, QString::fromUtf8(body));
-    const int code = classify_service_response(map);
+    QVariantMap response;
+    QVariant error;
+    if (json_member_to_variant(error, QString::fromUtf8(body), QStringLiteral("error")))
+      response.insert(QStringLiteral("error"), error);
+    const int code = classify_service_response(response);
     const QString sent_token = query_item(full_url_of(reply->request()), QStringLiteral("token"));
     if ((code == 1 || code == 2) && !sent_token.isEmpty()) {
       // A refresh for this token is running: wait for its new token.
@@ -451,9 +453,7 @@ void Network_manager::answer_machine_(Connect_message_sm* machine, QNetworkReply
     machine->set_last_response(body);
     code = 3;
     if (body.startsWith('{') || body.startsWith('[')) {
-      QVariantMap map;
-      json_to_variant_map(map, QString::fromUtf8(body));
-      code = map.isEmpty() ? 0 : classify_service_response(map);
+      code = classify_service_text(QString::fromUtf8(body));
     }
   } else {
     machine->set_last_response(composed_error(static_cast<int>(error), reply->errorString(), reply->errorString()));

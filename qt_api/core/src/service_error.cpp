@@ -38,11 +38,12 @@ QString ServiceError::toJson() const
 void ServiceError::fromJson(const QString& json)
 {
   clear();
-  QVariantMap map;
-  json_to_variant_map(map, json);  // whatever could be read is used
-  if (!map.contains(QStringLiteral("error")))
+  // Only the "error" member is made into variants: answers of many
+  // megabytes are checked this way before anything else reads them.
+  QVariant member;
+  if (!json_member_to_variant(member, json, QStringLiteral("error")))
     return;
-  const QVariantMap error = map.value(QStringLiteral("error")).toMap();
+  const QVariantMap error = member.toMap();
   if (error.contains(QStringLiteral("code")))
     code_ = error.value(QStringLiteral("code")).toInt();
   if (error.contains(QStringLiteral("message")))

@@ -77,6 +77,52 @@ TEST(Service_error, reads_message_description_and_joined_details)
   EXPECT_TRUE(error.isEmpty());
 }
 
+TEST(Service_error, only_a_top_level_error_object_counts)
+{
+  struct Case {
+    const char* json;
+    int code;
+  };
+  const Case cases[] = {
+      {R"({"features":[{"attributes":{"error":{"code":1}}}],"error":{"code":7}})", 7},
+      {R"({"features":[{"attributes":{"error":{"code":1}}}]})", -1},
+      {R"({"error":{"code":1},"error":{"code":2}})", 2},
+      {R"({"error":"text"})", -1},
+      {R"({"error":{"code":5}, "features":[1,2)", -1},
+      {R"({"features":[1,2, "error":{"code":5}})", -1},
+      {R"({"error":{"code":5)", -1},
+      {R"([{"error":{"code":5}}])", -1},
+      {"", -1},
+  };
+  for (const Case& c : cases) {
+    ServiceError error;
+    error.fromJson(c.json);
+    EXPECT_EQ(error.code(), c.code) << c.json;
+  }
+}
+
+TEST(Service_response, classifying_the_text_reads_as_the_whole_map_would)
+{
+  const char* texts[] = {
+      R"({"error":{"code":498}})",
+      R"({"features":[{"error":{"code":498}}],"error":{"code":401}})",
+      R"({"error":{"code":400,"details":["Unauthorized Access"]}})",
+      R"({"error":{}})",
+      R"({"a":1})",
+      "{}",
+      "[1,2]",
+      R"({"a":[1,2)",
+      R"({"a":1,"error":{"code":498)",
+      "",
+  };
+  for (const char* text : texts) {
+    QVariantMap map;
+    json_to_variant_map(map, text);
+    EXPECT_EQ(classify_service_text(text), map.isEmpty() ? 0 : classify_service_response(map))
+        << text;
+  }
+}
+
 TEST(Service_error, writes_code_details_message_in_key_order)
 {
   EXPECT_EQ(ServiceError(400, "m", "d").toJson(), R"({"error":{"code":400,"details":"d","message":"m"}})");

@@ -24,6 +24,13 @@ constexpr int max_json_depth = 512;
 
 bool json_to_variant_map(QVariantMap& map, const QString& json);
 bool json_array_to_variant_list(QVariantList& list, const QString& name, const QString& json);
+// One member of a JSON object text, as json_to_variant_map would hold it
+// (the last of that name wins), without making variants of the others:
+// the error check of every service answer reads only "error". False when
+// the member was not read. members_read, when given, counts the members
+// read whole (json_to_variant_map's map would hold that many keys or fewer).
+bool json_member_to_variant(QVariant& value, const QString& json, const QString& name,
+                            int* members_read = nullptr);
 
 // The value whose first token the parser has just read, as the readers
 // above make it; the parser is left on the value's last token. False when
@@ -51,5 +58,8 @@ void append_json_key(QString& out, QLatin1String key);
 // the caller), 8 an error without code, 4 wrong credentials, 1 token
 // required, 2 invalid token, 0 a request the service finds wrong.
 int classify_service_response(const QVariantMap& response);
+// The same for an answer's text, reading only its "error" member; 0 when
+// the text is no object with at least one member.
+int classify_service_text(const QString& text);
 
 }  // namespace Gavlin

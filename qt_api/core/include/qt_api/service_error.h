@@ -2,6 +2,8 @@
 // API's exception class.
 #pragma once
 
+#include <QMetaType>
+
 #include <QByteArray>
 #include <QString>
 
@@ -51,3 +53,6 @@ private:
 };
 
 }  // namespace Gavlin
+
+// Errors travel in queued signals of the tasks.
+Q_DECLARE_METATYPE(Gavlin::ServiceError)

@@ -12,6 +12,7 @@
 #include "qt_api/feature_layer_info.h"
 #include "qt_api/feature_result.h"
 #include "qt_api/feature_set.h"
+#include "qt_api/find_task.h"
 #include "qt_api/field.h"
 #include "qt_api/gp_job_resource.h"
 #include "qt_api/graphic.h"
@@ -20,6 +21,7 @@
 #include "qt_api/group_layer.h"
 #include "qt_api/identity_manager.h"
 #include "qt_api/identity_manager_impl.h"
+#include "qt_api/identify_task.h"
 #include "qt_api/image_service_parameters.h"
 #include "qt_api/layer.h"
 #include "qt_api/layer_source.h"
@@ -32,6 +34,7 @@
 #include "qt_api/open_street_map_layer.h"
 #include "qt_api/position_display.h"
 #include "qt_api/position_layer.h"
+#include "qt_api/query_task.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/renderer.h"
 #include "qt_api/server_file.h"
@@ -58,6 +61,9 @@
 #include "feature_impl.h"
 #include "feature_type_impl.h"
 #include "feature_iterator_impl.h"
+#include "find_task_impl.h"
+#include "identify_task_impl.h"
+#include "query_task_impl.h"
 #include "feature_result_impl.h"
 #include "feature_set_impl.h"
 #include "graphics_layer_impl.h"
@@ -153,6 +159,11 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Resource_download_callback::staticMetaObject, &Renderer::staticMetaObject,
         &SimpleRenderer::staticMetaObject, &UniqueValueRenderer::staticMetaObject,
         &ClassBreaksRenderer::staticMetaObject,
+        // online tasks
+        &QueryTask::staticMetaObject, &Query_task_impl::staticMetaObject,
+        &IdentifyTask::staticMetaObject, &Identify_task_impl::staticMetaObject,
+        &IdentifyResult::staticMetaObject, &FindTask::staticMetaObject,
+        &Find_task_impl::staticMetaObject, &FindResult::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)

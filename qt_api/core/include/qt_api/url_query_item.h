@@ -1,0 +1,17 @@
+// Request URLs of the online tasks are built one query item at a time.
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+
+namespace Gavlin {
+
+// Appends (name, value) after the URL's present items; delimiters in name
+// and value are encoded, so the value reads back unchanged.
+void add_url_query_item(QUrl& url, const QString& name, const QString& value);
+// The same for many items in their order, reading and setting the query once.
+void add_url_query_items(QUrl& url, const QList<QPair<QString, QString>>& items);
+
+} // namespace Gavlin

@@ -1,0 +1,53 @@
+// Waiting happens outside the mutex: a worker that finishes may start a
+// further worker, which adds its future here.
+#include "qt_api/future_synchronizer.h"
+
+namespace Gavlin {
+
+Future_synchronizer::~Future_synchronizer()
+{
+  QList<QFuture<void>> futures;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    futures = futures_;
+  }
+  if (cancel_on_wait_)
+    for (QFuture<void>& f : futures)
+      f.cancel();
+  for (QFuture<void>& f : futures)
+    f.waitForFinished();
+  // Workers that the waited ones started meanwhile.
+  for (;;) {
+    QList<QFuture<void>> later;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (const QFuture<void>& f : futures_)
+        if (!f.isFinished())
+          later.append(f);
+    }
+    if (later.isEmpty())
+      break;
+    for (QFuture<void>& f : later)
+      f.waitForFinished();
+  }
+}
+
+void Future_synchronizer::add_future(const QFuture<void>& future)
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto it = futures_.begin(); it != futures_.end();) {
+    if (it->isFinished() || it->isCanceled())
+      it = futures_.erase(it);
+    else
+      ++it;
+  }
+  futures_.append(future);
+}
+
+int Future_synchronizer::size() const
+{
+  std::lock_guard<std::mutex> lock(mutex_);
+  return futures_.size();
+}
+
+} // namespace Gavlin

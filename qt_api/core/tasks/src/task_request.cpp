@@ -1,0 +1,43 @@
+// The network manager is released with deleteLater: the reply's objects
+// may still be handled by the event loop that just ran.
+#include "task_request.h"
+
+#include "qt_api/json_conversion.h"
+#include "qt_api/network_manager.h"
+#include "qt_api/request_records.h"
+
+namespace Gavlin {
+
+QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
+                           const QString& content_type)
+{
+  auto* manager = new Network_manager;
+  QByteArray bytes;
+  if (manager->initialize()) {
+    const Connect_message message(0, url, credentials, 1, QByteArray(), content_type);
+    bytes = manager->send_connect_message_and_wait(message);
+  }
+  manager->deleteLater();
+  return QString::fromUtf8(bytes.constData(),
+                           static_cast<int>(qstrnlen(bytes.constData(),
+                                                     static_cast<uint>(bytes.size()))));
+}
+
+QString request_item_text(const QVariant& value)
+{
+  const int type = value.userType();
+  if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList)
+    return variant_to_json(value);
+  return value.canConvert<QString>() ? value.toString() : variant_to_json(value);
+}
+
+QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields)
+{
+  QList<QPair<QString, QString>> items;
+  items.reserve(fields.size());
+  for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+    items.append(qMakePair(it.key(), request_item_text(it.value())));
+  return items;
+}
+
+} // namespace Gavlin

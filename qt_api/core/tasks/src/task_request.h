@@ -1,0 +1,27 @@
+// What every online task's worker does with its request: one exchange on a
+// network manager of its own, blocking in a local event loop, and the
+// reply read as text up to its first zero byte.
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+namespace Gavlin {
+
+class UserCredentials;
+
+// A request of kind 1 (a GET, or a form POST when the runtime says so).
+QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
+                           const QString& content_type = QString());
+
+// A request field's text: strings, numbers and booleans as their own
+// text, maps and lists as JSON.
+QString request_item_text(const QVariant& value);
+// A request field map as URL items, in key order.
+QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields);
+
+} // namespace Gavlin
