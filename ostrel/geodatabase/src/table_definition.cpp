@@ -28,12 +28,23 @@ bool field_names_match(const std::string& first, const std::string& second)
 
 } // namespace
 
+name_equals::name_equals(const std::string& name) : name_(unquote_name(name)) {}
+
+bool name_equals::operator()(const Field_definition& field) const
+{
+  return names_equal(unquote_name(field.get_name()), name_);
+}
+
 std::vector<Field_definition>::const_iterator
 find_by_name(const std::vector<Field_definition>& fields, const std::string& name)
 {
-  return std::find_if(fields.begin(), fields.end(), [&](const Field_definition& field) {
-    return field_names_match(field.get_name(), name);
-  });
+  return std::find_if(fields.begin(), fields.end(), name_equals(name));
+}
+
+std::vector<Field_definition>::iterator find_by_name(std::vector<Field_definition>& fields,
+                                                     const std::string& name)
+{
+  return std::find_if(fields.begin(), fields.end(), name_equals(name));
 }
 
 std::string Table_definition::get_field_name(Value_type type) const

@@ -151,10 +151,22 @@ private:
   std::vector<std::string> changed_fields_;
 };
 
-// The first field whose name matches, one level of quoting removed and
-// letter case ignored.
+// Whether a field has the held name, one level of quoting removed from
+// both and ASCII letters compared without regard to case.
+class name_equals {
+public:
+  explicit name_equals(const std::string& name);
+  bool operator()(const Field_definition& field) const;
+
+private:
+  std::string name_;
+};
+
+// The first field whose name matches as name_equals says.
 std::vector<Field_definition>::const_iterator
 find_by_name(const std::vector<Field_definition>& fields, const std::string& name);
+std::vector<Field_definition>::iterator find_by_name(std::vector<Field_definition>& fields,
+                                                     const std::string& name);
 
 // Same elements under the same exact names, in any order.
 bool sets_are_equal(const std::vector<Field_definition>& first,
