@@ -129,9 +129,23 @@ public:
   void clear_change_tracking_() { previous_name_.clear(); }
 
 protected:
-  // For the kinds' assignments: an assigned name is not a rename.
-  Item_definition& operator=(const Item_definition&) = default;
-  Item_definition& operator=(Item_definition&&) = default;
+  // For the kinds' assignments: the name, dataset id and change tracking
+  // are taken, and an assigned name is not a rename (a pending rename of
+  // the target stays).
+  Item_definition& operator=(const Item_definition& other)
+  {
+    dataset_id_ = other.dataset_id_;
+    name_ = other.name_;
+    change_tracked_ = other.change_tracked_;
+    return *this;
+  }
+  Item_definition& operator=(Item_definition&& other) noexcept
+  {
+    dataset_id_ = other.dataset_id_;
+    name_ = std::move(other.name_);
+    change_tracked_ = other.change_tracked_;
+    return *this;
+  }
   void assign_name_(const std::string& name) { name_ = name; }
 
 private:
