@@ -5,6 +5,9 @@
 # tests write the same documents byte for byte and compare their own
 # reading of the order with this file.
 # Run in this folder: sh check_documents.sh > element_order.txt
+# The table documents are written by the tests themselves when
+# GAVLIN_WRITE_DOCUMENT_FIXTURES is set (geodatabase_tests
+# --gtest_filter=Table_document.documents*); check them here afterwards.
 set -e
 for f in *.xml; do
   xmllint --noout "$f"
