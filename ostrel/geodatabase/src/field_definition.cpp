@@ -42,9 +42,16 @@ bool names_equal(const std::string& first, const std::string& second)
 {
   if (first.size() != second.size())
     return false;
-  for (std::size_t i = 0; i < first.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(first[i])) !=
-        std::toupper(static_cast<unsigned char>(second[i])))
+  // ASCII letters only, whatever the process locale says: stored names must
+  // match the same way on every machine.
+  const auto fold = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  // From the end: names of one table often share a prefix and differ in
+  // a number at the end (Field_1, Field_2 ...), and every add compares the
+  // new name with all the others.
+  for (std::size_t i = first.size(); i-- > 0;)
+    if (first[i] != second[i] && fold(first[i]) != fold(second[i]))
       return false;
   return true;
 }

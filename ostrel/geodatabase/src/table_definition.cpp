@@ -21,9 +21,23 @@ bool is_managed_type(Value_type type)
   return type == Value_type::OID || type == Value_type::globalID || type == Value_type::geometry;
 }
 
+bool may_be_quoted(const std::string& name)
+{
+  return !name.empty() && (name.front() == '"' || name.front() == '\'');
+}
+
+// Names compared with their quotes removed; only quoted names are copied,
+// since every add and rename compares a name with every field's.
+bool unquoted_names_equal(const std::string& first, const std::string& unquoted_second)
+{
+  return may_be_quoted(first) ? names_equal(unquote_name(first), unquoted_second)
+                              : names_equal(first, unquoted_second);
+}
+
 bool field_names_match(const std::string& first, const std::string& second)
 {
-  return names_equal(unquote_name(first), unquote_name(second));
+  return may_be_quoted(second) ? unquoted_names_equal(first, unquote_name(second))
+                               : unquoted_names_equal(first, second);
 }
 
 } // namespace
@@ -32,7 +46,7 @@ name_equals::name_equals(const std::string& name) : name_(unquote_name(name)) {}
 
 bool name_equals::operator()(const Field_definition& field) const
 {
-  return names_equal(unquote_name(field.get_name()), name_);
+  return unquoted_names_equal(field.get_name(), name_);
 }
 
 std::vector<Field_definition>::const_iterator
