@@ -129,11 +129,6 @@ Table_definition::Table_definition(Table_definition&& other) noexcept
 {
 }
 
-bool equal_dsid(long long first, long long second)
-{
-  return first == second || first == -1 || second == -1;
-}
-
 void Table_definition::validate_subtypes() const
 {
   for (const Field_definition& field : fields_)

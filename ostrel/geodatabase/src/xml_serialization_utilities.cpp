@@ -786,11 +786,14 @@ void write_fieldtype_text(Xml_writer& writer, const Value_type& type)
 
 namespace {
 
-// The date part (yyyy-mm-dd), optionally the time (Thh:mm:ss with an
+// The date part (yyyy-mm-dd, the year with a sign before 1), optionally the time (Thh:mm:ss with an
 // optional fraction) and a zone (Z or +hh:mm / -hh:mm); anything else, or
 // a field out of its range, is not a date of a document.
 bool is_document_date(const std::string& text)
 {
+  // Years before 1 carry a sign, as dates write them.
+  if (!text.empty() && text[0] == '-')
+    return is_document_date(text.substr(1));
   const std::size_t n = text.size();
   auto digits = [&](std::size_t at, std::size_t count, int low, int high) {
     if (at + count > n)

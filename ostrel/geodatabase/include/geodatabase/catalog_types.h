@@ -155,6 +155,12 @@ private:
   bool change_tracked_ = false;
 };
 
+// Dataset ids match when equal or when either is -1 (not yet stored).
+inline bool equal_dsid(long long first, long long second)
+{
+  return first == second || first == -1 || second == -1;
+}
+
 // The GUIDs stored in GDB_Items.Type for a kind, in the catalog's query
 // order; empty for kinds the catalog has no type for.
 std::vector<boost::uuids::uuid> map_type_to_guid(const Item_type& type);

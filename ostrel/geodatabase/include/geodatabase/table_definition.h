@@ -220,9 +220,6 @@ find_by_name(const std::vector<Field_definition>& fields, const std::string& nam
 std::vector<Field_definition>::iterator find_by_name(std::vector<Field_definition>& fields,
                                                      const std::string& name);
 
-// Dataset ids match when equal or when either is -1 (not yet stored).
-bool equal_dsid(long long first, long long second);
-
 // Same elements under the same exact names, in any order.
 bool sets_are_equal(const std::vector<Field_definition>& first,
                     const std::vector<Field_definition>& second);
