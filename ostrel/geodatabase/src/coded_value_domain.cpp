@@ -52,12 +52,16 @@ Coded_value_domain::Coded_value_domain(const std::string& name, Value_type type)
 }
 
 Coded_value_domain::Coded_value_domain(const Coded_value_domain& other)
-    : Domain(other), codes_(other.codes_), index_(other.index_)
+    : Domain(other), codes_(other.codes_), integer_index_(other.integer_index_),
+      index_(other.index_)
 {
 }
 
 Coded_value_domain::Coded_value_domain(Coded_value_domain&& other) noexcept
-    : Domain(std::move(other)), codes_(std::move(other.codes_)), index_(std::move(other.index_))
+    : Domain(std::move(other)),
+      codes_(std::move(other.codes_)),
+      integer_index_(std::move(other.integer_index_)),
+      index_(std::move(other.index_))
 {
 }
 
@@ -66,6 +70,7 @@ Coded_value_domain& Coded_value_domain::operator=(const Coded_value_domain& othe
   if (this != &other) {
     Domain::operator=(other);
     codes_ = other.codes_;
+    integer_index_ = other.integer_index_;
     index_ = other.index_;
   }
   return *this;
@@ -76,6 +81,7 @@ Coded_value_domain& Coded_value_domain::operator=(Coded_value_domain&& other) no
   if (this != &other) {
     Domain::operator=(std::move(other));
     codes_ = std::move(other.codes_);
+    integer_index_ = std::move(other.integer_index_);
     index_ = std::move(other.index_);
   }
   return *this;
@@ -86,17 +92,45 @@ bool Coded_value_domain::operator==(const Coded_value_domain& other) const
   return get_name() == other.get_name() && base_equals_(other) && codes_ == other.codes_;
 }
 
+namespace {
+
+bool is_integer_kind(Value_type type)
+{
+  return type == Value_type::int16 || type == Value_type::int32 || type == Value_type::int64 ||
+         type == Value_type::date;
+}
+
+} // namespace
+
+bool Coded_value_domain::uses_integer_index_() const
+{
+  return is_integer_kind(field_type_);
+}
+
+// Codes of another type than the domain's (read from a document) go to the
+// general index, so that they still compare as values.
+void Coded_value_domain::index_add_(const Row_value& code)
+{
+  if (uses_integer_index_() && code.get_type() == field_type_)
+    ++integer_index_[code.get_integer_()];
+  else
+    ++index_[code];
+}
+
 void Coded_value_domain::rebuild_index_()
 {
+  integer_index_.clear();
   index_.clear();
   for (const auto& code : codes_)
-    ++index_[code.first];
+    index_add_(code.first);
 }
 
 bool Coded_value_domain::is_valid(const Row_value& value) const
 {
   if (value.get_type() != field_type_)
     throw Common::Sqlite_mismatch_exception("", Common::component_geodatabase);
+  if (uses_integer_index_())
+    return integer_index_.count(value.get_integer_()) != 0;
   return index_.count(value) != 0;
 }
 
@@ -104,18 +138,23 @@ void Coded_value_domain::add_code(const Row_value& code, const std::string& name
 {
   if (code.get_type() != field_type_)
     throw Common::Sqlite_mismatch_exception("", Common::component_geodatabase);
-  if (index_.count(code) != 0)
+  if (is_valid(code))
     throw Duplicate_code_exception("", Common::component_geodatabase);
   codes_.emplace_back(code, name);
-  ++index_[code];
+  index_add_(code);
 }
 
 void Coded_value_domain::delete_code(const Row_value& code)
 {
-  const auto found = index_.find(code);
-  if (found == index_.end())
+  // The type is not checked: a code of any type that no pair holds is
+  // simply missing.
+  bool found = false;
+  if (uses_integer_index_() && code.get_type() == field_type_)
+    found = integer_index_.erase(code.get_integer_()) != 0;
+  else
+    found = index_.erase(code) != 0;
+  if (!found)
     throw Missing_code_exception("", Common::component_geodatabase);
-  index_.erase(found);
   codes_.erase(std::remove_if(codes_.begin(), codes_.end(),
                               [&code](const std::pair<Row_value, std::string>& pair) {
                                 return pair.first == code;
@@ -128,7 +167,7 @@ void Coded_value_domain::assign_(const Domain& other)
   Domain::assign_(other);
   const auto& coded = static_cast<const Coded_value_domain&>(other);
   codes_ = coded.codes_;
-  index_ = coded.index_;
+  rebuild_index_();
 }
 
 void Coded_value_domain::write_(Xml_writer& writer, bool with_namespaces) const

@@ -49,9 +49,14 @@ public:
 
 private:
   void rebuild_index_();
+  bool uses_integer_index_() const;
+  void index_add_(const Row_value& code);
 
   std::vector<std::pair<Row_value, std::string>> codes_;
-  // Code to the number of pairs holding it.
+  // Code to the number of pairs holding it: integer and date codes by
+  // their integer payload (the common case, and a small key), others by
+  // value.
+  std::unordered_map<long long, int> integer_index_;
   std::unordered_map<Row_value, int, Row_value_hash> index_;
 };
 
