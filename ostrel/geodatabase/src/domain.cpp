@@ -33,14 +33,6 @@ const char* policy_text(int value, const char* const (&texts)[3])
   return value >= 0 && value <= 2 ? texts[value] : texts[2];
 }
 
-void write_text(Xml_writer& writer, const char* name, const char* text)
-{
-  writer.begin_start_element(name);
-  writer.end_start_element();
-  writer.add_content(text);
-  writer.add_end_element(name);
-}
-
 } // namespace
 
 Domain::Domain(const std::string& name, Value_type type) : field_type_(type)
@@ -88,16 +80,16 @@ void Domain::write_head_(Xml_writer& writer, const char* root, const char* type_
   if (with_namespaces)
     add_namespaces(writer);
   writer.end_start_element();
-  write_text(writer, "DomainName", get_name().c_str());
+  write_element(writer, "DomainName", get_name().c_str());
   writer.begin_start_element("FieldType");
   writer.end_start_element();
   write_fieldtype_text(writer, field_type_);
   writer.add_end_element("FieldType");
-  write_text(writer, "MergePolicy",
+  write_element(writer, "MergePolicy",
              policy_text(static_cast<int>(merge_policy_), merge_policy_texts));
-  write_text(writer, "SplitPolicy",
+  write_element(writer, "SplitPolicy",
              policy_text(static_cast<int>(split_policy_), split_policy_texts));
-  write_text(writer, "Description", description_.c_str());
+  write_element(writer, "Description", description_.c_str());
   writer.begin_start_element("Owner");
   writer.end_empty_element();
 }

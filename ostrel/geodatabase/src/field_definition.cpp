@@ -300,14 +300,6 @@ namespace Geodatabase {
 
 namespace {
 
-void write_text_element(Xml_writer& writer, const char* name, const std::string& text)
-{
-  writer.begin_start_element(name);
-  writer.end_start_element();
-  writer.add_content(text);
-  writer.add_end_element(name);
-}
-
 bool has_numeric_default(Value_type type)
 {
   switch (type) {
@@ -355,17 +347,6 @@ Row_value default_from_number(double number, Value_type type)
   }
 }
 
-[[noreturn]] void bad_xml()
-{
-  throw Bad_xml_exception("", Common::component_geodatabase);
-}
-
-void next_or_fail(Xml_reader& reader)
-{
-  if (!reader.move_next())
-    bad_xml();
-}
-
 } // namespace
 
 void Field_definition::read_spatial_ref(Xml_reader& reader)
@@ -383,11 +364,11 @@ void Field_definition::write_(Xml_writer& writer, bool is_root) const
   if (is_root)
     add_namespaces(writer);
   writer.end_start_element();
-  write_text_element(writer, "Name", quote_only_if_required(name_));
-  write_text_element(writer, "Alias", alias_);
-  write_text_element(writer, "ModelName", model_name_);
+  write_element(writer, "Name", quote_only_if_required(name_));
+  write_element(writer, "Alias", alias_);
+  write_element(writer, "ModelName", model_name_);
   if (!default_domain_.empty())
-    write_text_element(writer, "DomainName", default_domain_);
+    write_element(writer, "DomainName", default_domain_);
   writer.begin_start_element("FieldType");
   writer.end_start_element();
   write_fieldtype_text(writer, type_);
@@ -399,18 +380,18 @@ void Field_definition::write_(Xml_writer& writer, bool is_root) const
       writer.add_content(numeric_default(*default_value_));
       writer.add_end_element("DefaultValueNumeric");
     } else if (type_ == Value_type::text) {
-      write_text_element(writer, "DefaultValueString", default_value_->get_text_());
+      write_element(writer, "DefaultValueString", default_value_->get_text_());
     } else {
       throw Default_value_not_supported_exception("", Common::component_geodatabase);
     }
   }
-  write_text_element(writer, "IsNullable", nullable_ ? "true" : "false");
+  write_element(writer, "IsNullable", nullable_ ? "true" : "false");
   if (domain_fixed_)
-    write_text_element(writer, "DomainFixed", "true");
+    write_element(writer, "DomainFixed", "true");
   if (!deletable_)
-    write_text_element(writer, "Required", "true");
+    write_element(writer, "Required", "true");
   if (!editable_)
-    write_text_element(writer, "Editable", "false");
+    write_element(writer, "Editable", "false");
   writer.add_end_element(element);
 }
 
@@ -418,9 +399,9 @@ void Field_definition::read_(Xml_reader& reader)
 {
   if (!reader.is_element_name_equals(Xml_types::FIELDINFO) &&
       !reader.is_element_name_equals(Xml_types::FIELDINFO_FULLNAME))
-    bad_xml();
+    throw_bad_xml();
   if (!reader.move_to_inner())
-    bad_xml();
+    throw_bad_xml();
   name_ = unqualify(reader.read_string("Name", true));
   while (!reader.is_element_name_equals("FieldType")) {
     std::string* member = reader.is_element_name_equals("Alias")       ? &alias_
@@ -429,7 +410,7 @@ void Field_definition::read_(Xml_reader& reader)
                                                                         : nullptr;
     if (member && reader.has_content())
       *member = reader.get_content_as_string();
-    next_or_fail(reader);
+    move_next_or_throw(reader);
   }
   type_ = read_fieldtype_from_text(reader.read_string("FieldType", true));
   while (!reader.is_element_name_equals("IsNullable")) {
@@ -439,7 +420,7 @@ void Field_definition::read_(Xml_reader& reader)
     } else if (reader.is_element_name_equals("DefaultValueString")) {
       default_value_ = Row_value(reader.get_content_as_string());
     }
-    next_or_fail(reader);
+    move_next_or_throw(reader);
   }
   nullable_ = reader.get_content_as_bool();
   while (reader.move_next()) {

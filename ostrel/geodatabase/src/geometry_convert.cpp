@@ -64,11 +64,6 @@ std::shared_ptr<Geometry::Spatial_reference> Spatial_ref::get_spatial_ref() cons
 
 namespace {
 
-[[noreturn]] void bad_xml()
-{
-  throw Bad_xml_exception("", Common::component_geodatabase);
-}
-
 const char* coordinate_system_type_name(int type)
 {
   switch (type) {
@@ -81,15 +76,6 @@ const char* coordinate_system_type_name(int type)
   default:
     return nullptr;
   }
-}
-
-template <typename Value>
-void write_element(Xml_writer& writer, const char* name, const Value& value)
-{
-  writer.begin_start_element(name);
-  writer.end_start_element();
-  writer.add_content(value);
-  writer.add_end_element(name);
 }
 
 // Each "&quot;" a document still holds after decoding is one more double
@@ -160,7 +146,7 @@ void Spatial_ref::write(Xml_writer& writer) const
 void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
 {
   if (!reader.is_element_name_equals("SpatialReference"))
-    bad_xml();
+    throw_bad_xml();
   const std::string type = reader.get_attribute_value(Xml_types::XSITYPE);
   Spatial_ref read(*this);
   read.spatial_ref_.reset();
@@ -171,15 +157,15 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
   else if (type == "typens:UnknownCoordinateSystem")
     read.coordinate_system_type_ = 0;
   else
-    bad_xml();
+    throw_bad_xml();
   if (!reader.move_to_inner() || !reader.is_element_name_equals("WKT"))
-    bad_xml();
+    throw_bad_xml();
   if (reader.has_content())
     read.text_ += unquote_twice_escaped(reader.get_content_as_string());
   if (!reader.move_next())
-    bad_xml();
+    throw_bad_xml();
   if (reader.is_element_name_equals("#text") && !reader.move_next())
-    bad_xml();
+    throw_bad_xml();
   const double x_origin = reader.read_double("XOrigin", true);
   const double y_origin = reader.read_double("YOrigin", true);
   const double xy_scale = reader.read_double("XYScale", true);
@@ -191,7 +177,7 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
   const double z_tolerance = reader.read_double("ZTolerance", true);
   const double m_tolerance = reader.read_double("MTolerance", true);
   if (!reader.is_element_name_equals("HighPrecision"))
-    bad_xml();
+    throw_bad_xml();
   const std::string kind = reader.get_content_as_string();
   using Descriptor = Geometry::Spatial_reference_precision_descriptor;
   if (kind == "true")
@@ -199,7 +185,7 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
   else if (kind == "false")
     read.precision_.set_precision(Descriptor::enum_integer_32);
   else
-    bad_xml();
+    throw_bad_xml();
   using Semantics = Geometry::Vertex_description::Semantics;
   read.precision_.set_grid_params(x_origin, y_origin, xy_scale);
   read.precision_.set_z_params(z_origin, z_scale);
@@ -225,7 +211,7 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
     } catch (const std::exception&) {
     }
     if (!made)
-      bad_xml();
+      throw_bad_xml();
     read.wkid_ = made->get_ID();
     read.srid_ = read.wkid_;
     read.latest_wkid_ = made->get_latest_ID();
@@ -241,11 +227,11 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
 void Spatial_ref::read(Xml_reader& reader)
 {
   if (!reader.is_element_name_equals("Extent"))
-    bad_xml();
+    throw_bad_xml();
   Geometry::Envelope_2D extent = extent_;
   if (reader.get_attribute_value(Xml_types::XSITYPE) == "typens:EnvelopeN") {
     if (!reader.move_to_inner())
-      bad_xml();
+      throw_bad_xml();
     const double xmin = reader.read_double("XMin", true);
     const double ymin = reader.read_double("YMin", true);
     const double xmax = reader.read_double("XMax", true);
@@ -254,7 +240,7 @@ void Spatial_ref::read(Xml_reader& reader)
     reader.move_out_of_inner();
   }
   if (!reader.move_next())
-    bad_xml();
+    throw_bad_xml();
   read_spatial_ref_(reader);
   extent_ = extent;
 }

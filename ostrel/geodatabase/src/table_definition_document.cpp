@@ -66,40 +66,6 @@ const char* shape_type_text(int type)
   return "wexoGeometryNull";
 }
 
-[[noreturn]] void bad_xml()
-{
-  throw Bad_xml_exception("", Common::component_geodatabase);
-}
-
-void next_or_fail(Xml_reader& reader)
-{
-  if (!reader.move_next())
-    bad_xml();
-}
-
-template <typename Value>
-void write_element(Xml_writer& writer, const char* name, const Value& value)
-{
-  writer.begin_start_element(name);
-  writer.end_start_element();
-  writer.add_content(value);
-  writer.add_end_element(name);
-}
-
-void write_bool(Xml_writer& writer, const char* name, bool value)
-{
-  write_element(writer, name, value);
-}
-
-void write_empty(Xml_writer& writer, const char* name, const char* type = nullptr)
-{
-  writer.begin_start_element(name);
-  if (type)
-    writer.add_attribute(Xml_types::XSITYPE, type);
-  writer.end_start_element();
-  writer.add_end_element(name);
-}
-
 } // namespace
 
 void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
@@ -141,14 +107,14 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
   writer.end_start_element();
   write_element(writer, "CatalogPath", "\\" + qualified);
   write_element(writer, "Name", qualified);
-  write_bool(writer, "ChildrenExpanded", false);
+  write_element(writer, "ChildrenExpanded", false);
   write_element(writer, "DatasetType", feature_class ? "wexoDTFeatureClass" : "wexoDTTable");
   write_element(writer, "DSID", get_dataset_id());
-  write_bool(writer, "Versioned", false);
-  write_bool(writer, "CanVersion", false);
-  write_empty(writer, "ConfigurationKeyword");
+  write_element(writer, "Versioned", false);
+  write_element(writer, "CanVersion", false);
+  write_empty_element(writer, "ConfigurationKeyword");
   write_element(writer, "RequiredGeodatabaseClientVersion", "10.0");
-  write_bool(writer, "HasOID", !oid_field.empty());
+  write_element(writer, "HasOID", !oid_field.empty());
   write_element(writer, "OIDFieldName", oid_field);
   writer.begin_start_element("GPFieldInfoExs");
   writer.add_attribute(Xml_types::XSITYPE, "typens:ArrayOfGPFieldInfoEx");
@@ -158,11 +124,11 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
   writer.add_end_element("GPFieldInfoExs");
   write_element(writer, "CLSID",
                 boost::uuids::string_generator()(feature_class ? feature_class_clsid : table_clsid));
-  write_empty(writer, "EXTCLSID");
-  write_empty(writer, "RelationshipClassNames", Xml_types::NAMES);
+  write_empty_element(writer, "EXTCLSID");
+  write_empty_element(writer, "RelationshipClassNames", Xml_types::NAMES);
   write_element(writer, "AliasName", alias_);
   write_element(writer, "ModelName", model_name_);
-  write_bool(writer, "HasGlobalID", !global_id_field.empty());
+  write_element(writer, "HasGlobalID", !global_id_field.empty());
   write_element(writer, "GlobalIDFieldName", global_id_field);
   write_element(writer, "RasterFieldName", raster_field);
   writer.begin_start_element("ExtensionProperties");
@@ -228,29 +194,29 @@ void Table_definition::write_(Xml_writer& writer, bool with_namespaces) const
     writer.add_end_element("ControllerMembership");
   }
   writer.add_end_element("ControllerMemberships");
-  write_bool(writer, "EditorTrackingEnabled", get_editor_tracking_enabled());
+  write_element(writer, "EditorTrackingEnabled", get_editor_tracking_enabled());
   write_element(writer, "CreatorFieldName", editor_fields_[0]);
   write_element(writer, "CreatedAtFieldName", editor_fields_[1]);
   write_element(writer, "EditorFieldName", editor_fields_[2]);
   write_element(writer, "EditedAtFieldName", editor_fields_[3]);
-  write_bool(writer, "IsTimeInUTC", time_in_utc_);
+  write_element(writer, "IsTimeInUTC", time_in_utc_);
 
   if (feature_class) {
     write_element(writer, "FeatureType", "wexoFTSimple");
     write_element(writer, "ShapeType", shape_type_text(geometry->get_shape_type()));
     write_element(writer, "ShapeFieldName", geometry->get_name());
-    write_bool(writer, "HasM", geometry->get_has_m());
-    write_bool(writer, "HasZ", geometry->get_has_z());
-    write_bool(writer, "HasSpatialIndex", !get_spatial_index_name().empty());
-    write_empty(writer, "AreaFieldName");
-    write_empty(writer, "LengthFieldName");
+    write_element(writer, "HasM", geometry->get_has_m());
+    write_element(writer, "HasZ", geometry->get_has_z());
+    write_element(writer, "HasSpatialIndex", !get_spatial_index_name().empty());
+    write_empty_element(writer, "AreaFieldName");
+    write_empty_element(writer, "LengthFieldName");
     const auto spatial_ref = geometry->get_spatial_ref() ? geometry->get_spatial_ref()
                                                          : Spatial_ref::init();
     spatial_ref->write(writer);
   }
-  write_bool(writer, "ChangeTracked", get_change_tracked());
+  write_element(writer, "ChangeTracked", get_change_tracked());
   if (field_filtering_) {
-    write_bool(writer, "FieldFilteringEnabled", !filtered_field_names_.empty());
+    write_element(writer, "FieldFilteringEnabled", !filtered_field_names_.empty());
     writer.begin_start_element("FilteredFieldNames");
     writer.add_attribute(Xml_types::XSITYPE, Xml_types::NAMES);
     writer.end_start_element();
@@ -267,7 +233,7 @@ Field_definition& field_named(std::vector<Field_definition>& fields, const std::
 {
   auto found = find_by_name(fields, name);
   if (found == fields.end())
-    bad_xml();
+    throw_bad_xml();
   return *found;
 }
 
@@ -281,19 +247,19 @@ void Table_definition::read_(Xml_reader& reader)
     feature_class = true;
   else if (!reader.is_element_name_equals(Xml_types::TABLE) &&
            !reader.is_element_name_equals(Xml_types::TABLE_FULLNAME))
-    bad_xml();
+    throw_bad_xml();
   if (!reader.move_to_inner())
-    bad_xml();
+    throw_bad_xml();
 
   reader.skip_element("CatalogPath", true);
   set_name(unqualify(reader.read_string("Name", true)));
   reader.skip_element("ChildrenExpanded", true);
-  next_or_fail(reader); // DatasetType
+  move_next_or_throw(reader); // DatasetType
   set_dataset_id_(reader.read_int64("DSID", true));
   for (int i = 0; i < 6; ++i) // Versioned to OIDFieldName
-    next_or_fail(reader);
+    move_next_or_throw(reader);
   if (!reader.is_element_name_equals("GPFieldInfoExs"))
-    bad_xml();
+    throw_bad_xml();
   std::size_t geometry_index = fields_.size();
   if (reader.has_content() && reader.move_to_inner()) {
     do {
@@ -308,36 +274,36 @@ void Table_definition::read_(Xml_reader& reader)
     reader.move_out_of_inner();
   }
   for (int i = 0; i < 3; ++i) // CLSID, EXTCLSID, onto RelationshipClassNames
-    next_or_fail(reader);
+    move_next_or_throw(reader);
   reader.skip_element("RelationshipClassNames", true);
   alias_ = reader.read_string("AliasName", true);
   model_name_ = reader.read_string("ModelName", true);
   for (int i = 0; i < 3; ++i) // HasGlobalID, GlobalIDFieldName, RasterFieldName
-    next_or_fail(reader);
+    move_next_or_throw(reader);
   extension_properties_ = reader.read_string("ExtensionProperties", true);
 
   if (reader.is_element_name_equals("SubtypeFieldName")) {
     subtype_field_ = reader.read_string("SubtypeFieldName", true);
     default_subtype_ = reader.read_int32("DefaultSubtypeCode", true);
     if (!reader.is_element_name_equals("Subtypes") || !reader.move_to_inner())
-      bad_xml();
+      throw_bad_xml();
     do {
       if (!reader.is_element_name_equals("Subtype"))
         break;
       if (!reader.move_to_inner())
-        bad_xml();
+        throw_bad_xml();
       const std::string name = reader.read_string("SubtypeName", true);
       const std::int32_t code = reader.read_int32("SubtypeCode", true);
       if (!subtypes_.emplace(code, name).second)
-        bad_xml();
+        throw_bad_xml();
       if (!reader.is_element_name_equals("FieldInfos"))
-        bad_xml();
+        throw_bad_xml();
       if (reader.move_to_inner()) {
         do {
           if (!reader.is_element_name_equals("SubtypeFieldInfo"))
             continue;
           if (!reader.move_to_inner())
-            bad_xml();
+            throw_bad_xml();
           const std::string field_name = reader.read_string("FieldName", true);
           if (!names_equal(field_name, subtype_field_)) {
             std::string domain;
@@ -363,37 +329,37 @@ void Table_definition::read_(Xml_reader& reader)
       reader.move_out_of_inner();
     } while (reader.move_next());
     reader.move_out_of_inner();
-    next_or_fail(reader);
+    move_next_or_throw(reader);
   }
 
   if (!reader.is_element_name_equals("ControllerMemberships"))
-    bad_xml();
+    throw_bad_xml();
   if (reader.move_to_inner()) {
     do {
       if (!reader.is_element_name_equals("ControllerMembership"))
-        bad_xml();
+        throw_bad_xml();
       std::string type = reader.get_attribute_value(Xml_types::XSITYPE);
       if (type.empty())
-        bad_xml();
+        throw_bad_xml();
       controller_memberships_.emplace_back(std::move(type), reader.get_content_as_string());
     } while (reader.move_next());
     reader.move_out_of_inner();
   }
   if (!controller_memberships_.empty())
     editable_ = false;
-  next_or_fail(reader);
+  move_next_or_throw(reader);
   reader.skip_element("EditorTrackingEnabled", true);
   editor_fields_[0] = reader.read_string("CreatorFieldName", true);
   editor_fields_[1] = reader.read_string("CreatedAtFieldName", true);
   editor_fields_[2] = reader.read_string("EditorFieldName", true);
   editor_fields_[3] = reader.read_string("EditedAtFieldName", true);
   if (!reader.is_element_name_equals("IsTimeInUTC"))
-    bad_xml();
+    throw_bad_xml();
   if (reader.has_content())
     time_in_utc_ = reader.get_content_as_bool();
   if (!time_in_utc_ && get_editor_tracking_enabled())
     editable_ = false;
-  next_or_fail(reader);
+  move_next_or_throw(reader);
 
   const auto read_field_filtering = [&](bool must_follow) {
     if (!reader.is_element_name_equals("FieldFilteringEnabled")) {
@@ -401,12 +367,12 @@ void Table_definition::read_(Xml_reader& reader)
       return true;
     }
     field_filtering_ = true;
-    next_or_fail(reader);
+    move_next_or_throw(reader);
     if (reader.is_element_name_equals("FilteredFieldNames")) {
       filtered_field_names_ = reader.get_content_as_string();
       const bool more = reader.move_next();
       if (must_follow && !more)
-        bad_xml();
+        throw_bad_xml();
       return more;
     }
     return true;
@@ -419,7 +385,7 @@ void Table_definition::read_(Xml_reader& reader)
     if (feature_type != "wexoFTSimple")
       editable_ = false;
     if (!reader.is_element_name_equals("ShapeType"))
-      bad_xml();
+      throw_bad_xml();
     if (reader.has_content()) {
       const std::string text = reader.get_content_as_string();
       for (const Shape_text& shape : shape_texts)
@@ -429,25 +395,25 @@ void Table_definition::read_(Xml_reader& reader)
         if (text == none)
           geometry.set_shape_type(0);
     }
-    next_or_fail(reader); // ShapeFieldName
-    next_or_fail(reader);
+    move_next_or_throw(reader); // ShapeFieldName
+    move_next_or_throw(reader);
     if (!reader.is_element_name_equals("HasM"))
-      bad_xml();
+      throw_bad_xml();
     if (reader.get_content_as_bool())
       geometry.set_has_m(true);
-    next_or_fail(reader);
+    move_next_or_throw(reader);
     if (!reader.is_element_name_equals("HasZ"))
-      bad_xml();
+      throw_bad_xml();
     if (reader.get_content_as_bool())
       geometry.set_has_z(true);
-    next_or_fail(reader); // HasSpatialIndex
-    next_or_fail(reader);
+    move_next_or_throw(reader); // HasSpatialIndex
+    move_next_or_throw(reader);
     reader.skip_element("AreaFieldName", true);
     reader.skip_element("LengthFieldName", true);
     if (reader.is_element_name_equals("GeometryStorage"))
-      next_or_fail(reader);
+      move_next_or_throw(reader);
     geometry.read_spatial_ref(reader);
-    next_or_fail(reader);
+    move_next_or_throw(reader);
     more = true;
   }
   if (more && reader.is_element_name_equals("ChangeTracked")) {

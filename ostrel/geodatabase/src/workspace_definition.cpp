@@ -153,29 +153,14 @@ void Workspace_definition::get_catalog_dataset_fields_(std::string& path, int& d
 
 namespace {
 
-void write_text_element(Xml_writer& writer, const char* name, const std::string& text)
-{
-  writer.begin_start_element(name);
-  writer.end_start_element();
-  writer.add_content(text);
-  writer.add_end_element(name);
-}
-
-void write_empty_element(Xml_writer& writer, const char* name, const char* attribute = nullptr,
+// An empty-element tag ("<Name ... />").
+void write_empty_tag(Xml_writer& writer, const char* name, const char* attribute = nullptr,
                          const char* value = nullptr)
 {
   writer.begin_start_element(name);
   if (attribute)
     writer.add_attribute(attribute, value);
   writer.end_empty_element();
-}
-
-void write_int_element(Xml_writer& writer, const char* name, int value)
-{
-  writer.begin_start_element(name);
-  writer.end_start_element();
-  writer.add_content(value);
-  writer.add_end_element(name);
 }
 
 } // namespace
@@ -187,27 +172,27 @@ void Workspace_definition::write_(Xml_writer& writer, bool with_namespaces) cons
   if (with_namespaces)
     add_namespaces(writer);
   writer.end_start_element();
-  write_text_element(writer, "CatalogPath", "\\");
-  write_text_element(writer, "Name", std::string());
-  write_text_element(writer, "ChildrenExpanded", "false");
-  write_text_element(writer, "WorkspaceType", "wexoLocalDatabaseWorkspace");
-  write_empty_element(writer, "WorkspaceFactoryProgID");
-  write_empty_element(writer, "ConnectionString");
-  write_empty_element(writer, "ConnectionInfo", Xml_types::XSI_IS_NIL, "true");
-  write_empty_element(writer, "Domains", Xml_types::XSITYPE, "typens:ArrayOfDomain");
-  write_int_element(writer, "MajorVersion", major_version_);
-  write_int_element(writer, "MinorVersion", minor_version_);
-  write_int_element(writer, "BugfixVersion", bugfix_version_);
+  write_element(writer, "CatalogPath", "\\");
+  write_element(writer, "Name", std::string());
+  write_element(writer, "ChildrenExpanded", "false");
+  write_element(writer, "WorkspaceType", "wexoLocalDatabaseWorkspace");
+  write_empty_tag(writer, "WorkspaceFactoryProgID");
+  write_empty_tag(writer, "ConnectionString");
+  write_empty_tag(writer, "ConnectionInfo", Xml_types::XSI_IS_NIL, "true");
+  write_empty_tag(writer, "Domains", Xml_types::XSITYPE, "typens:ArrayOfDomain");
+  write_element(writer, "MajorVersion", major_version_);
+  write_element(writer, "MinorVersion", minor_version_);
+  write_element(writer, "BugfixVersion", bugfix_version_);
   if (realm_.empty())
-    write_empty_element(writer, "Realm");
+    write_empty_tag(writer, "Realm");
   else
-    write_text_element(writer, "Realm", realm_);
+    write_element(writer, "Realm", realm_);
   if (!user_.empty())
-    write_text_element(writer, "User", user_);
+    write_element(writer, "User", user_);
   if (!path_.empty())
-    write_text_element(writer, "Path", path_);
+    write_element(writer, "Path", path_);
   if (!device_id_.empty())
-    write_text_element(writer, "DeviceID", to_string(device_id_));
+    write_element(writer, "DeviceID", to_string(device_id_));
   writer.add_end_element(Xml_types::WORKSPACE);
 }
 

@@ -761,6 +761,26 @@ boost::uuids::uuid Xml_reader::read_guid(const char* name, bool advance)
 
 // ---------------------------------------------------------------- shared values
 
+void throw_bad_xml()
+{
+  bad_xml();
+}
+
+void move_next_or_throw(Xml_reader& reader)
+{
+  if (!reader.move_next())
+    bad_xml();
+}
+
+void write_empty_element(Xml_writer& writer, const char* name, const char* type)
+{
+  writer.begin_start_element(name);
+  if (type)
+    writer.add_attribute(Xml_types::XSITYPE, type);
+  writer.end_start_element();
+  writer.add_end_element(name);
+}
+
 void add_namespaces(Xml_writer& writer)
 {
   writer.add_attribute("xmlns:xsi", Xml_namespaces::XSI);

@@ -200,6 +200,24 @@ private:
   Parse_stack stack_;
 };
 
+// Bad_xml_exception with an empty message, the one failure of a document
+// that does not fit.
+[[noreturn]] void throw_bad_xml();
+// Moves to the next sibling, which a document must have there.
+void move_next_or_throw(Xml_reader& reader);
+
+// One element holding the value as content.
+template <typename Value>
+void write_element(Xml_writer& writer, const char* name, const Value& value)
+{
+  writer.begin_start_element(name);
+  writer.end_start_element();
+  writer.add_content(value);
+  writer.add_end_element(name);
+}
+// A start and an end tag with nothing between, with an xsi:type when given.
+void write_empty_element(Xml_writer& writer, const char* name, const char* type = nullptr);
+
 // The xsi, xs and typens declarations, on the open start tag.
 void add_namespaces(Xml_writer& writer);
 // Bad_xml_exception for a text or type outside the fourteen field types.
