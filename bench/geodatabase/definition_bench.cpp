@@ -1,8 +1,10 @@
-// Table definitions are read from and written to their catalog documents
-// whenever a table is opened or changed. This measures both on a feature
-// class of 200 fields beside libxml2 building and serialising a tree of
-// the same document, and how building a definition field by field grows
-// with its size (each add checks the table's rules; none may be quadratic).
+// Table and relationship class definitions are read from and written to
+// their catalog documents whenever one is opened or changed. This measures
+// both on a feature class of 200 fields and an attributed relationship
+// class of 50 beside libxml2 building and serialising a tree of the same
+// documents, and how building a table definition field by field grows with
+// its size (each add checks the table's rules).
+#include "geodatabase/relationship_class_definition.h"
 #include "geodatabase/table_definition.h"
 #include "geodatabase/xml_serialization_utilities.h"
 
@@ -91,7 +93,89 @@ void BM_table_definition_add_fields(benchmark::State& state)
 }
 BENCHMARK(BM_table_definition_add_fields)->Arg(100)->Arg(1000);
 
+const Relationship_class_definition& relationship_of_50()
+{
+  static const Relationship_class_definition made = [] {
+    Relationship_class_definition definition;
+    definition.set_name("Parcels_Owners");
+    definition.set_origin_table("Parcels");
+    definition.set_origin_primary_key("GlobalID");
+    definition.set_origin_foreign_key("ParcelGUID");
+    definition.set_destination_table("Owners");
+    definition.set_destination_primary_key("GlobalID");
+    definition.set_destination_foreign_key("OwnerGUID");
+    definition.set_cardinality(Relationship_class_definition::Cardinality::many_to_many);
+    definition.add_field(Field_definition("RID", Value_type::OID, 0), Create_option::fail_existing);
+    for (int i = 0; i < 49; ++i)
+      definition.add_field(Field_definition("Attribute_" + std::to_string(i),
+                                            "Alias of attribute " + std::to_string(i),
+                                            Value_type::text, Field_definition::nullable, 32),
+                           Create_option::fail_existing);
+    return definition;
+  }();
+  return made;
+}
+
+const std::string& relationship_document()
+{
+  static const std::string text = [] {
+    Xml_writer writer;
+    relationship_of_50().write_(writer, true);
+    return std::string(writer.get_bytes(), writer.get_byte_len());
+  }();
+  return text;
+}
+
+void BM_relationship_definition_write_ours(benchmark::State& state)
+{
+  for (auto _ : state) {
+    Xml_writer writer;
+    relationship_of_50().write_(writer, true);
+    benchmark::DoNotOptimize(writer.get_bytes());
+  }
+}
+BENCHMARK(BM_relationship_definition_write_ours);
+
+void BM_relationship_definition_read_ours(benchmark::State& state)
+{
+  const std::string& text = relationship_document();
+  for (auto _ : state) {
+    Xml_reader reader;
+    reader.load(text.data(), static_cast<int>(text.size()));
+    Relationship_class_definition definition;
+    definition.read_(reader);
+    benchmark::DoNotOptimize(definition.get_fields_().size());
+  }
+}
+BENCHMARK(BM_relationship_definition_read_ours);
+
 #if defined(GAVLIN_BENCH_HAVE_LIBXML2)
+
+void BM_relationship_definition_parse_libxml2_tree(benchmark::State& state)
+{
+  const std::string& text = relationship_document();
+  for (auto _ : state) {
+    xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, 0);
+    benchmark::DoNotOptimize(doc);
+    xmlFreeDoc(doc);
+  }
+}
+BENCHMARK(BM_relationship_definition_parse_libxml2_tree);
+
+void BM_relationship_definition_dump_libxml2_tree(benchmark::State& state)
+{
+  const std::string& text = relationship_document();
+  xmlDocPtr doc = xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, 0);
+  for (auto _ : state) {
+    xmlChar* out = nullptr;
+    int size = 0;
+    xmlDocDumpMemory(doc, &out, &size);
+    benchmark::DoNotOptimize(out);
+    xmlFree(out);
+  }
+  xmlFreeDoc(doc);
+}
+BENCHMARK(BM_relationship_definition_dump_libxml2_tree);
 
 void BM_table_definition_parse_libxml2_tree(benchmark::State& state)
 {
