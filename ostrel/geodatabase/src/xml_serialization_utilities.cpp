@@ -580,6 +580,12 @@ std::string Xml_reader::get_content_as_string() const
   return out;
 }
 
+std::string Xml_reader::get_content_raw() const
+{
+  const Parse_frame& frame = stack_.current();
+  return std::string(frame.content_begin, frame.content_end);
+}
+
 namespace {
 
 std::size_t number_span(const Xml_reader::Parse_frame& frame)

@@ -154,6 +154,9 @@ public:
   // markup as text.
   std::string get_content_as_string() const;
   std::string get_current_xml() const { return get_content_as_string(); }
+  // The content exactly as it stands in the document, entities and markup
+  // undecoded: the form in which a fragment can be written back as markup.
+  std::string get_content_raw() const;
   // Numbers from the first 99 characters: leading whitespace, a sign and
   // digits; no digits gives 0 and trailing text is ignored. 32 and 64 bit
   // values saturate; a 16-bit value out of range is Bad_xml_exception.
