@@ -441,7 +441,10 @@ void Table_definition::get_catalog_dataset_fields_(std::string& path, int& datas
   text1.clear();
   text2.clear();
   properties = 1;
-  for (const Field_definition& field : fields_) {
+  // The last geometry field, the one the document describes, so that the
+  // row and its document never name two different shape fields.
+  for (auto it = fields_.rbegin(); it != fields_.rend(); ++it) {
+    const Field_definition& field = *it;
     if (field.get_type() != Value_type::geometry)
       continue;
     static const std::pair<int, int> codes[] = {

@@ -434,6 +434,15 @@ TEST(Table_document, catalog_columns_of_tables_and_feature_classes)
   EXPECT_EQ(-1, subtype1);
   EXPECT_EQ(-1, subtype2);
   EXPECT_EQ("", info1);
+  // With two geometry fields (only a stored document can hold them) the
+  // row names the one the document describes: the last.
+  Table_definition two = parcels();
+  two.get_fields_().push_back(Field_definition("Spot", Geometry_type::enum_point, 4326));
+  two.get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1, text2,
+                                  properties);
+  EXPECT_EQ("Spot", info1);
+  EXPECT_EQ(1, subtype2);
+  EXPECT_NE(std::string::npos, stored_document(two).find("<ShapeFieldName>Spot</ShapeFieldName>"));
   Table_definition odd = parcels();
   odd.alter_geometry_type_(Geometry_type::enum_multi_point + 1);
   EXPECT_THROW(odd.get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1, text2,
