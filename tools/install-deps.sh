@@ -35,6 +35,8 @@ packages=(
   libgeos-dev
   # peers the benchmarks measure against, side by side in one run
   rapidjson-dev libsimdjson-dev libproj-dev libgeographiclib-dev libgeos++-dev
+  # definition documents: libxml2's reader and writer, for the benchmark only
+  libxml2-dev
   # locale-independence tests need a decimal-comma locale
   locales-all
   # map core tests: the test host fetches from its in-process HTTP server
@@ -52,7 +54,9 @@ if [[ "${1:-}" == "--oracles" ]]; then
     python3-numpy python3-scipy python3-icu python3-shapely
     # text fixtures: shaping, bidirectional order, grapheme clusters, face tables
     libharfbuzz-bin libfribidi-bin python3-fonttools python3-regex fonts-noto-core
-    python3-gi gir1.2-harfbuzz-0.0)
+    python3-gi gir1.2-harfbuzz-0.0
+    # xmllint: the definition document fixtures are checked with it
+    libxml2-utils)
 fi
 
 missing=()

@@ -144,16 +144,21 @@ double Date_time::to_ole() const
 
 Date_time Date_time::from_string(const std::string& text)
 {
-  std::int64_t year = int_field(text, 0, 4);
-  std::int64_t month = int_field(text, 5, 2);
-  const std::int64_t day = int_field(text, 8, 2);
+  // A year before 1 is written with its sign ("-4713-11-24..."), which
+  // moves every later column by one.
+  const std::size_t s = !text.empty() && text[0] == '-' ? 1 : 0;
+  std::int64_t year = int_field(text, s, 4);
+  if (s)
+    year = -year;
+  std::int64_t month = int_field(text, s + 5, 2);
+  const std::int64_t day = int_field(text, s + 8, 2);
   std::int64_t hour = 0;
   std::int64_t minute = 0;
   double seconds = 0;
-  if (text.size() > 10) {
-    hour = int_field(text, 11, 2);
-    minute = int_field(text, 14, 2);
-    String_utils::str_to_double(text, 17, 9, seconds);
+  if (text.size() > s + 10) {
+    hour = int_field(text, s + 11, 2);
+    minute = int_field(text, s + 14, 2);
+    String_utils::str_to_double(text, s + 17, 9, seconds);
   }
   if (month < 3) {
     month += 12;

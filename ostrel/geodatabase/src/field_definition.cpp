@@ -4,6 +4,7 @@
 #include "geodatabase/field_definition.h"
 
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/xml_serialization_utilities.h"
 
 #include "common/exception.h"
 #include "common/sqlite_exception.h"
@@ -41,9 +42,16 @@ bool names_equal(const std::string& first, const std::string& second)
 {
   if (first.size() != second.size())
     return false;
-  for (std::size_t i = 0; i < first.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(first[i])) !=
-        std::toupper(static_cast<unsigned char>(second[i])))
+  // ASCII letters only, whatever the process locale says: stored names must
+  // match the same way on every machine.
+  const auto fold = [](char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+  };
+  // From the end: names of one table often share a prefix and differ in
+  // a number at the end (Field_1, Field_2 ...), and every add compares the
+  // new name with all the others.
+  for (std::size_t i = first.size(); i-- > 0;)
+    if (first[i] != second[i] && fold(first[i]) != fold(second[i]))
       return false;
   return true;
 }
@@ -282,6 +290,148 @@ bool Field_definition::operator==(const Field_definition& other) const
          domain_fixed_ == other.domain_fixed_ &&
          (alias_.empty() || other.alias_.empty() || names_equal(alias_, other.alias_)) &&
          names_equal(model_name_, other.model_name_);
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+bool has_numeric_default(Value_type type)
+{
+  switch (type) {
+  case Value_type::int16:
+  case Value_type::int32:
+  case Value_type::int64:
+  case Value_type::float32:
+  case Value_type::float64:
+  case Value_type::date:
+    return true;
+  default:
+    return false;
+  }
+}
+
+double numeric_default(const Row_value& value)
+{
+  if (value.get_type() == Value_type::date)
+    return static_cast<Common::Date_time>(value).to_ole();
+  return static_cast<double>(value);
+}
+
+// A stored number as the column's default: whole part for integer
+// columns, range-checked first (a cast of a value outside the type is
+// undefined).
+Row_value default_from_number(double number, Value_type type)
+{
+  switch (type) {
+  case Value_type::int16:
+    return Row_value(exact_integer<short>(std::trunc(number)));
+  case Value_type::int32:
+    return Row_value(exact_integer<int>(std::trunc(number)));
+  case Value_type::int64:
+    return Row_value(exact_integer<long long>(std::trunc(number)));
+  case Value_type::float32:
+    return Row_value(static_cast<float>(number));
+  case Value_type::float64:
+    return Row_value(number);
+  case Value_type::date:
+    if (!std::isfinite(number))
+      throw Common::Sqlite_mismatch_exception("", Common::component_geodatabase);
+    return Row_value(Common::Date_time::from_ole(number));
+  default:
+    throw Common::Sqlite_mismatch_exception("", Common::component_geodatabase);
+  }
+}
+
+} // namespace
+
+void Field_definition::read_spatial_ref(Xml_reader& reader)
+{
+  auto read = Spatial_ref::init();
+  read->read(reader);
+  spatial_ref_ = std::move(read);
+}
+
+void Field_definition::write_(Xml_writer& writer, bool is_root) const
+{
+  const char* element = is_root ? Xml_types::FIELDINFO_FULLNAME : Xml_types::FIELDINFO;
+  writer.begin_start_element(element);
+  writer.add_attribute(Xml_types::XSITYPE, Xml_types::FIELDINFO_FULLNAME);
+  if (is_root)
+    add_namespaces(writer);
+  writer.end_start_element();
+  write_element(writer, "Name", quote_only_if_required(name_));
+  write_element(writer, "Alias", alias_);
+  write_element(writer, "ModelName", model_name_);
+  if (!default_domain_.empty())
+    write_element(writer, "DomainName", default_domain_);
+  writer.begin_start_element("FieldType");
+  writer.end_start_element();
+  write_fieldtype_text(writer, type_);
+  writer.add_end_element("FieldType");
+  if (default_value_ && !default_value_->is_null()) {
+    if (has_numeric_default(type_)) {
+      writer.begin_start_element("DefaultValueNumeric");
+      writer.end_start_element();
+      writer.add_content(numeric_default(*default_value_));
+      writer.add_end_element("DefaultValueNumeric");
+    } else if (type_ == Value_type::text) {
+      write_element(writer, "DefaultValueString", default_value_->get_text_());
+    } else {
+      throw Default_value_not_supported_exception("", Common::component_geodatabase);
+    }
+  }
+  write_element(writer, "IsNullable", nullable_ ? "true" : "false");
+  if (domain_fixed_)
+    write_element(writer, "DomainFixed", "true");
+  if (!deletable_)
+    write_element(writer, "Required", "true");
+  if (!editable_)
+    write_element(writer, "Editable", "false");
+  writer.add_end_element(element);
+}
+
+void Field_definition::read_(Xml_reader& reader)
+{
+  if (!reader.is_element_name_equals(Xml_types::FIELDINFO) &&
+      !reader.is_element_name_equals(Xml_types::FIELDINFO_FULLNAME))
+    throw_bad_xml();
+  if (!reader.move_to_inner())
+    throw_bad_xml();
+  name_ = unqualify(reader.read_string("Name", true));
+  while (!reader.is_element_name_equals("FieldType")) {
+    std::string* member = reader.is_element_name_equals("Alias")       ? &alias_
+                          : reader.is_element_name_equals("ModelName")  ? &model_name_
+                          : reader.is_element_name_equals("DomainName") ? &default_domain_
+                                                                        : nullptr;
+    if (member && reader.has_content())
+      *member = reader.get_content_as_string();
+    move_next_or_throw(reader);
+  }
+  type_ = read_fieldtype_from_text(reader.read_string("FieldType", true));
+  while (!reader.is_element_name_equals("IsNullable")) {
+    if (reader.is_element_name_equals("DefaultValueNumeric")) {
+      default_value_ = boost::none;
+      default_value_ = default_from_number(reader.get_content_as_double(), type_);
+    } else if (reader.is_element_name_equals("DefaultValueString")) {
+      default_value_ = Row_value(reader.get_content_as_string());
+    }
+    move_next_or_throw(reader);
+  }
+  nullable_ = reader.get_content_as_bool();
+  while (reader.move_next()) {
+    if (reader.is_element_name_equals("Editable"))
+      editable_ = reader.get_content_as_bool();
+    else if (reader.is_element_name_equals("DomainFixed"))
+      domain_fixed_ = true;
+    else if (reader.is_element_name_equals("Required"))
+      deletable_ = false;
+  }
+  reader.move_out_of_inner();
 }
 
 } // namespace Geodatabase

@@ -366,14 +366,14 @@ boost::uuids::uuid from_string(const std::string& text)
 
 bool iless::operator()(const std::string& a, const std::string& b) const
 {
-  const std::locale locale;
-  const auto& ctype = std::use_facet<std::ctype<char>>(locale);
-  const auto less = [&ctype](const std::string& x, const std::string& y) {
+  // ASCII letters folded whatever the global locale is: the order of a
+  // map of names must not change with the process locale.
+  const auto fold = [](char c) {
+    return static_cast<unsigned char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  };
+  const auto less = [&fold](const std::string& x, const std::string& y) {
     return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
-                                        [&ctype](char p, char q) {
-                                          return static_cast<unsigned char>(ctype.toupper(p)) <
-                                                 static_cast<unsigned char>(ctype.toupper(q));
-                                        });
+                                        [&fold](char p, char q) { return fold(p) < fold(q); });
   };
   if (is_quoted_name(a) || is_quoted_name(b))
     return less(unquote_name(a), unquote_name(b));

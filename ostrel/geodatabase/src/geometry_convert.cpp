@@ -7,6 +7,7 @@
 #include "geodatabase/binding.h"
 #include "geodatabase/database.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/xml_serialization_utilities.h"
 
 #include <functional>
 
@@ -24,8 +25,250 @@ Spatial_ref::initialize(const std::shared_ptr<Geometry::Spatial_reference>& spat
     result->wkid_ = result->srid_;
     result->latest_wkid_ = spatial_reference->get_latest_ID();
     result->text_ = spatial_reference->get_text();
+    result->coordinate_system_type_ = spatial_reference->get_coordinate_system_type();
+    if (result->coordinate_system_type_ == 1 ||
+        (result->coordinate_system_type_ == 2 && spatial_reference->is_pannable()))
+      result->extent_ = spatial_reference->get_pannable_extent();
   }
   return result;
+}
+
+double Spatial_ref::get_xy_tolerance() const
+{
+  return precision_.get_tolerance(Geometry::Vertex_description::Semantics::enum_xy);
+}
+
+double Spatial_ref::get_z_tolerance() const
+{
+  return precision_.get_tolerance(Geometry::Vertex_description::Semantics::enum_z);
+}
+
+double Spatial_ref::get_m_tolerance() const
+{
+  return precision_.get_tolerance(Geometry::Vertex_description::Semantics::enum_m);
+}
+
+std::shared_ptr<Geometry::Spatial_reference> Spatial_ref::get_spatial_ref() const
+{
+  if (!spatial_ref_ && !text_.empty()) {
+    try {
+      const auto made = text_ == "undefined" ? Geometry::Spatial_reference::create_local()
+                                             : Geometry::Spatial_reference::create(text_);
+      if (made)
+        spatial_ref_ = Geometry::Spatial_reference::create_with_new_precision(*made, precision_);
+    } catch (const std::exception&) {
+    }
+  }
+  return spatial_ref_;
+}
+
+namespace {
+
+const char* coordinate_system_type_name(int type)
+{
+  switch (type) {
+  case 0:
+    return "typens:UnknownCoordinateSystem";
+  case 1:
+    return "typens:GeographicCoordinateSystem";
+  case 2:
+    return "typens:ProjectedCoordinateSystem";
+  default:
+    return nullptr;
+  }
+}
+
+// Each "&quot;" a document still holds after decoding is one more double
+// quote: texts were escaped twice by some writers.
+std::string unquote_twice_escaped(std::string text)
+{
+  for (std::size_t at = text.find("&quot;"); at != std::string::npos;
+       at = text.find("&quot;", at + 1))
+    text.replace(at, 6, "\"");
+  return text;
+}
+
+} // namespace
+
+void Spatial_ref::write_spatial_ref_(Xml_writer& writer) const
+{
+  writer.begin_start_element("SpatialReference");
+  if (const char* type = coordinate_system_type_name(coordinate_system_type_))
+    writer.add_attribute(Xml_types::XSITYPE, type);
+  writer.end_start_element();
+  write_element(writer, "WKT", text_);
+  write_element(writer, "XOrigin", get_x_origin());
+  write_element(writer, "YOrigin", get_y_origin());
+  write_element(writer, "XYScale", get_xy_scale());
+  write_element(writer, "ZOrigin", get_z_origin());
+  write_element(writer, "ZScale", get_z_scale());
+  write_element(writer, "MOrigin", get_m_origin());
+  write_element(writer, "MScale", get_m_scale());
+  write_element(writer, "XYTolerance", get_xy_tolerance());
+  write_element(writer, "ZTolerance", get_z_tolerance());
+  write_element(writer, "MTolerance", get_m_tolerance());
+  const auto kind = precision_.get_precision();
+  write_element(writer, "HighPrecision",
+                kind == Geometry::Spatial_reference_precision_descriptor::enum_integer_64 ? "true"
+                : kind == Geometry::Spatial_reference_precision_descriptor::enum_integer_32
+                    ? "false"
+                    : "");
+  if (wkid_ != 0) {
+    write_element(writer, "WKID", wkid_);
+    write_element(writer, "LatestWKID", latest_wkid_);
+  }
+  if (vcs_wkid_ != 0) {
+    write_element(writer, "VCSWKID", vcs_wkid_);
+    write_element(writer, "LatestVCSWKID", latest_vcs_wkid_);
+  }
+  writer.add_end_element("SpatialReference");
+}
+
+void Spatial_ref::write(Xml_writer& writer) const
+{
+  writer.begin_start_element("Extent");
+  if (extent_.is_empty()) {
+    writer.add_attribute(Xml_types::XSI_IS_NIL, "true");
+    writer.end_empty_element();
+  } else {
+    writer.add_attribute(Xml_types::XSITYPE, "typens:EnvelopeN");
+    writer.end_start_element();
+    write_element(writer, "XMin", extent_.xmin);
+    write_element(writer, "YMin", extent_.ymin);
+    write_element(writer, "XMax", extent_.xmax);
+    write_element(writer, "YMax", extent_.ymax);
+    write_spatial_ref_(writer);
+    writer.add_end_element("Extent");
+  }
+  write_spatial_ref_(writer);
+}
+
+void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
+{
+  if (!reader.is_element_name_equals("SpatialReference"))
+    throw_bad_xml();
+  const std::string type = reader.get_attribute_value(Xml_types::XSITYPE);
+  Spatial_ref read(*this);
+  read.spatial_ref_.reset();
+  if (type == "typens:ProjectedCoordinateSystem")
+    read.coordinate_system_type_ = 2;
+  else if (type == "typens:GeographicCoordinateSystem")
+    read.coordinate_system_type_ = 1;
+  else if (type == "typens:UnknownCoordinateSystem")
+    read.coordinate_system_type_ = 0;
+  else
+    throw_bad_xml();
+  if (!reader.move_to_inner() || !reader.is_element_name_equals("WKT"))
+    throw_bad_xml();
+  if (reader.has_content())
+    read.text_ += unquote_twice_escaped(reader.get_content_as_string());
+  if (!reader.move_next())
+    throw_bad_xml();
+  if (reader.is_element_name_equals("#text") && !reader.move_next())
+    throw_bad_xml();
+  const double x_origin = reader.read_double("XOrigin", true);
+  const double y_origin = reader.read_double("YOrigin", true);
+  const double xy_scale = reader.read_double("XYScale", true);
+  const double z_origin = reader.read_double("ZOrigin", true);
+  const double z_scale = reader.read_double("ZScale", true);
+  const double m_origin = reader.read_double("MOrigin", true);
+  const double m_scale = reader.read_double("MScale", true);
+  const double xy_tolerance = reader.read_double("XYTolerance", true);
+  const double z_tolerance = reader.read_double("ZTolerance", true);
+  const double m_tolerance = reader.read_double("MTolerance", true);
+  if (!reader.is_element_name_equals("HighPrecision"))
+    throw_bad_xml();
+  const std::string kind = reader.get_content_as_string();
+  using Descriptor = Geometry::Spatial_reference_precision_descriptor;
+  if (kind == "true")
+    read.precision_.set_precision(Descriptor::enum_integer_64);
+  else if (kind == "false")
+    read.precision_.set_precision(Descriptor::enum_integer_32);
+  else
+    throw_bad_xml();
+  using Semantics = Geometry::Vertex_description::Semantics;
+  read.precision_.set_grid_params(x_origin, y_origin, xy_scale);
+  read.precision_.set_z_params(z_origin, z_scale);
+  read.precision_.set_m_params(m_origin, m_scale);
+  read.precision_.set_tolerance(Semantics::enum_xy, xy_tolerance);
+  read.precision_.set_tolerance(Semantics::enum_z, z_tolerance);
+  read.precision_.set_tolerance(Semantics::enum_m, m_tolerance);
+
+  if (reader.move_next("WKID")) {
+    read.wkid_ = reader.read_int32("WKID", true);
+    read.srid_ = read.wkid_;
+    read.latest_wkid_ = reader.read_int32("LatestWKID", false);
+    if (reader.move_next()) {
+      read.vcs_wkid_ = reader.read_int32("VCSWKID", true);
+      read.latest_vcs_wkid_ = reader.read_int32("LatestVCSWKID", false);
+    }
+  } else {
+    // The ids come from the text; a text that names nothing would leave a
+    // column without a coordinate system.
+    std::shared_ptr<Geometry::Spatial_reference> made;
+    try {
+      made = Geometry::Spatial_reference::create(read.text_);
+    } catch (const std::exception&) {
+    }
+    if (!made)
+      throw_bad_xml();
+    read.wkid_ = made->get_ID();
+    read.srid_ = read.wkid_;
+    read.latest_wkid_ = made->get_latest_ID();
+    if (made->has_vertical_coordinate_system()) {
+      read.vcs_wkid_ = made->get_vertical_ID();
+      read.latest_vcs_wkid_ = made->get_latest_vertical_ID();
+    }
+  }
+  reader.move_out_of_inner();
+  *this = std::move(read);
+}
+
+void Spatial_ref::read(Xml_reader& reader)
+{
+  if (!reader.is_element_name_equals("Extent"))
+    throw_bad_xml();
+  Geometry::Envelope_2D extent = extent_;
+  if (reader.get_attribute_value(Xml_types::XSITYPE) == "typens:EnvelopeN") {
+    if (!reader.move_to_inner())
+      throw_bad_xml();
+    const double xmin = reader.read_double("XMin", true);
+    const double ymin = reader.read_double("YMin", true);
+    const double xmax = reader.read_double("XMax", true);
+    const double ymax = reader.read_double("YMax", true);
+    extent.set_coords(xmin, ymin, xmax, ymax);
+    reader.move_out_of_inner();
+  }
+  if (!reader.move_next())
+    throw_bad_xml();
+  read_spatial_ref_(reader);
+  extent_ = extent;
+}
+
+void Spatial_ref::check_srid(std::shared_ptr<Database>& db, const std::string& table)
+{
+  Cursor layers = db->query("select 1 from sqlite_master where type in ('table', 'view') and "
+                            "name = 'gdb_layers' collate nocase");
+  if (!layers.next())
+    return;
+  Cursor layer = db->query("select srid from gdb_layers where table_name = ? collate nocase");
+  layer.bind(1, table);
+  if (!layer.next() || layer["srid"].is_null())
+    return;
+  srid_ = layer["srid"];
+  Cursor row = db->query("select * from st_aux_spatial_reference_systems where srid = ?");
+  row.bind(1, srid_);
+  if (!row.next())
+    return;
+  const auto number = [&row](const char* column) { return static_cast<double>(row[column]); };
+  latest_wkid_ = row["auth_srid"].is_null() ? 0 : static_cast<int>(row["auth_srid"]);
+  using Semantics = Geometry::Vertex_description::Semantics;
+  precision_.set_grid_params(number("falsex"), number("falsey"), number("xyunits"));
+  precision_.set_z_params(number("falsez"), number("zunits"));
+  precision_.set_m_params(number("falsem"), number("munits"));
+  precision_.set_tolerance(Semantics::enum_xy, number("xycluster_tol"));
+  precision_.set_tolerance(Semantics::enum_z, number("zcluster_tol"));
+  precision_.set_tolerance(Semantics::enum_m, number("mcluster_tol"));
 }
 
 namespace {

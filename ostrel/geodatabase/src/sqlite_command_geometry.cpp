@@ -57,9 +57,13 @@ void Sqlite_command::set_spatial_ref(std::shared_ptr<Spatial_ref> spatial_ref)
   if (!spatial_ref)
     return;
   spatial_ref_ = std::move(spatial_ref);
-  // Not registered in this database yet: the blobs must carry its id.
-  if (spatial_ref_->get_srid() == 0)
+  // Not registered in this database yet: the blobs must carry its id. The
+  // reference is shared with the definitions it came from (a delta table's
+  // copy with the replica's field), so the lookup changes a copy of its own.
+  if (spatial_ref_->get_srid() == 0) {
+    spatial_ref_ = std::make_shared<Spatial_ref>(*spatial_ref_);
     spatial_ref_->check_custom_srid(database_);
+  }
   spatial_reference_ = spatial_ref_->get_spatial_ref();
 }
 

@@ -21,19 +21,44 @@ bool is_managed_type(Value_type type)
   return type == Value_type::OID || type == Value_type::globalID || type == Value_type::geometry;
 }
 
+bool may_be_quoted(const std::string& name)
+{
+  return !name.empty() && (name.front() == '"' || name.front() == '\'');
+}
+
+// Names compared with their quotes removed; only quoted names are copied,
+// since every add and rename compares a name with every field's.
+bool unquoted_names_equal(const std::string& first, const std::string& unquoted_second)
+{
+  return may_be_quoted(first) ? names_equal(unquote_name(first), unquoted_second)
+                              : names_equal(first, unquoted_second);
+}
+
 bool field_names_match(const std::string& first, const std::string& second)
 {
-  return names_equal(unquote_name(first), unquote_name(second));
+  return may_be_quoted(second) ? unquoted_names_equal(first, unquote_name(second))
+                               : unquoted_names_equal(first, second);
 }
 
 } // namespace
 
+name_equals::name_equals(const std::string& name) : name_(unquote_name(name)) {}
+
+bool name_equals::operator()(const Field_definition& field) const
+{
+  return unquoted_names_equal(field.get_name(), name_);
+}
+
 std::vector<Field_definition>::const_iterator
 find_by_name(const std::vector<Field_definition>& fields, const std::string& name)
 {
-  return std::find_if(fields.begin(), fields.end(), [&](const Field_definition& field) {
-    return field_names_match(field.get_name(), name);
-  });
+  return std::find_if(fields.begin(), fields.end(), name_equals(name));
+}
+
+std::vector<Field_definition>::iterator find_by_name(std::vector<Field_definition>& fields,
+                                                     const std::string& name)
+{
+  return std::find_if(fields.begin(), fields.end(), name_equals(name));
 }
 
 std::string Table_definition::get_field_name(Value_type type) const
@@ -60,11 +85,63 @@ std::string Table_definition::get_spatial_index_name() const
   return std::string();
 }
 
+Table_definition::Table_definition(const Table_definition& other)
+    : Item_definition(other),
+      subtypes_(other.subtypes_),
+      controller_memberships_(other.controller_memberships_),
+      fields_(other.fields_),
+      indexes_(other.indexes_),
+      subtype_field_(other.subtype_field_),
+      default_subtype_(other.default_subtype_),
+      attachments_enabled_(other.attachments_enabled_),
+      editor_fields_(other.editor_fields_),
+      time_in_utc_(other.time_in_utc_),
+      extension_properties_(other.extension_properties_),
+      alias_(other.alias_),
+      model_name_(other.model_name_),
+      field_filtering_(other.field_filtering_),
+      filtered_field_names_(other.filtered_field_names_),
+      editable_(other.editable_),
+      extent_(other.extent_),
+      changed_fields_(other.changed_fields_)
+{
+}
+
+Table_definition::Table_definition(Table_definition&& other) noexcept
+    : Item_definition(std::move(other)),
+      subtypes_(std::move(other.subtypes_)),
+      controller_memberships_(std::move(other.controller_memberships_)),
+      fields_(std::move(other.fields_)),
+      indexes_(std::move(other.indexes_)),
+      subtype_field_(std::move(other.subtype_field_)),
+      default_subtype_(other.default_subtype_),
+      attachments_enabled_(other.attachments_enabled_),
+      editor_fields_(std::move(other.editor_fields_)),
+      time_in_utc_(other.time_in_utc_),
+      extension_properties_(std::move(other.extension_properties_)),
+      alias_(std::move(other.alias_)),
+      model_name_(std::move(other.model_name_)),
+      field_filtering_(other.field_filtering_),
+      filtered_field_names_(std::move(other.filtered_field_names_)),
+      editable_(other.editable_),
+      extent_(std::move(other.extent_)),
+      changed_fields_(std::move(other.changed_fields_))
+{
+}
+
+void Table_definition::validate_subtypes() const
+{
+  for (const Field_definition& field : fields_)
+    for (std::int32_t code : field.get_subtypes_for_domains())
+      if (subtypes_.count(code) == 0)
+        throw Subtype_invalid_exception("", Common::component_geodatabase);
+}
+
 void Table_definition::set_name(const std::string& name)
 {
   if (is_reserved_table_name(name))
     throw Reserved_name_exception(name, Common::component_geodatabase);
-  name_ = name;
+  Item_definition::set_name(name);
   // The spatial index's name is made from the table's.
   for (Index_definition& index : indexes_)
     if (index.get_type() == Index_definition::Index_type::spatial) {
@@ -445,14 +522,18 @@ bool sets_are_equal(const std::vector<Index_definition>& first,
 
 bool Table_definition::operator==(const Table_definition& other) const
 {
-  return names_equal(name_, other.name_) && sets_are_equal(fields_, other.fields_) &&
-         sets_are_equal(indexes_, other.indexes_) &&
+  return names_equal(get_name(), other.get_name()) &&
+         equal_dsid(get_dataset_id(), other.get_dataset_id()) &&
+         sets_are_equal(fields_, other.fields_) && sets_are_equal(indexes_, other.indexes_) &&
          names_equal(subtype_field_, other.subtype_field_) &&
          default_subtype_ == other.default_subtype_ &&
          attachments_enabled_ == other.attachments_enabled_ &&
          std::equal(editor_fields_.begin(), editor_fields_.end(), other.editor_fields_.begin(),
                     names_equal) &&
-         subtypes_ == other.subtypes_ && editable_ == other.editable_;
+         time_in_utc_ == other.time_in_utc_ &&
+         get_change_tracked() == other.get_change_tracked() && subtypes_ == other.subtypes_ &&
+         editable_ == other.editable_ && field_filtering_ == other.field_filtering_ &&
+         names_equal(filtered_field_names_, other.filtered_field_names_);
 }
 
 } // namespace Geodatabase

@@ -497,6 +497,9 @@ TEST_F(Geometry_blob_test, an_unregistered_spatial_reference_is_registered_once)
   insert->set_sql("insert into T values (1, ?)");
   insert->set_geometry_storage(Geometry_storage::geopackage);
   insert->set_spatial_ref(unregistered);
+  // The command registers a copy: the field the reference came from, which
+  // other definitions share, keeps its own srid.
+  EXPECT_EQ(0, unregistered->get_srid());
   insert->prepare(Type::insert, nullptr);
   insert->bind_geometry(1, std::make_shared<Geometry::Point>(1, 2), false);
   insert->execute();
@@ -505,6 +508,39 @@ TEST_F(Geometry_blob_test, an_unregistered_spatial_reference_is_registered_once)
   std::int32_t srs = 0;
   std::memcpy(&srs, stored.data() + 4, 4);
   EXPECT_EQ(300001, srs);
+}
+
+// A table's registered reference comes from its layer row and the
+// auxiliary table; without a layer table nothing changes.
+TEST_F(Geometry_blob_test, the_layer_row_gives_a_table_its_registered_reference)
+{
+  auto reference = Spatial_ref::initialize(Spatial_reference::create(4326));
+  const double scale = reference->get_xy_scale();
+  reference->check_srid(db_, "Parcels");
+  EXPECT_EQ(4326, reference->get_srid());
+
+  db_->execute_sql_(
+      "create table GDB_Layers(table_name text, srid integer);"
+      "insert into GDB_Layers values ('PARCELS', 300007);"
+      "create table st_aux_spatial_reference_systems(srid integer primary key, srtext text,"
+      " falsex real, falsey real, xyunits real, falsez real, zunits real, falsem real,"
+      " munits real, xycluster_tol real, zcluster_tol real, mcluster_tol real, auth_name text,"
+      " auth_srid integer, object_flags integer);"
+      "insert into st_aux_spatial_reference_systems values (300007, 'x', -400, -300, 1e7, -1000,"
+      " 1e4, -5, 1e3, 1e-6, 1e-3, 1e-2, 'EPSG', 4326, 1)");
+  reference->check_srid(db_, "Roads");
+  EXPECT_EQ(4326, reference->get_srid());
+  EXPECT_EQ(scale, reference->get_xy_scale());
+  reference->check_srid(db_, "parcels");
+  EXPECT_EQ(300007, reference->get_srid());
+  EXPECT_EQ(-400, reference->get_x_origin());
+  EXPECT_EQ(-300, reference->get_y_origin());
+  EXPECT_EQ(1e7, reference->get_xy_scale());
+  EXPECT_EQ(-1000, reference->get_z_origin());
+  EXPECT_EQ(1e3, reference->get_m_scale());
+  EXPECT_EQ(1e-6, reference->get_xy_tolerance());
+  EXPECT_EQ(1e-2, reference->get_m_tolerance());
+  EXPECT_EQ(4326, reference->get_wkid());
 }
 
 TEST_F(Geometry_blob_test, a_geometry_bind_needs_the_column_reference_and_a_geometry)

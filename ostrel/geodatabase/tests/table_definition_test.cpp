@@ -1,6 +1,7 @@
 #include "geodatabase/table_definition.h"
 
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/xml_serialization_utilities.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,16 @@ struct Refusal {
   std::function<void(Table_definition&)> edit;
 };
 
+// The catalog document, or nothing for a definition that cannot write one.
+std::string document_of(const Table_definition& table)
+{
+  if (table.get_name().empty() || !table.get_is_editable())
+    return std::string();
+  Xml_writer writer;
+  table.write_(writer, true);
+  return std::string(writer.get_bytes(), writer.get_byte_len());
+}
+
 void expect_refusals(const Table_definition& start, const std::vector<Refusal>& refusals)
 {
   for (const Refusal& c : refusals) {
@@ -74,6 +85,7 @@ void expect_refusals(const Table_definition& start, const std::vector<Refusal>& 
     EXPECT_EQ(field_names(start), field_names(table)) << c.what;
     EXPECT_EQ(index_names(start), index_names(table)) << c.what;
     EXPECT_EQ(start.get_changed_fields_(), table.get_changed_fields_()) << c.what;
+    EXPECT_EQ(document_of(start), document_of(table)) << c.what;
   }
 }
 

@@ -36,7 +36,8 @@ public:
   static Date_time from_ole(double ole_date);
   double to_ole() const;
 
-  // Reads "yyyy-mm-ddThh:mm:ss.ffffff" by fixed columns (separators are not
+  // Reads "yyyy-mm-ddThh:mm:ss.ffffff" by fixed columns, after a sign for
+  // years before 1 as to_string writes them (separators are not
   // checked, the time may be left out, a zone suffix is ignored). Missing or
   // non-numeric fields count as 0; 1582-10-05 to 1582-10-14, which the
   // calendar reform skipped, raise Invalid_argument_exception.

@@ -21,6 +21,9 @@
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
+class Xml_reader;
+class Xml_writer;
+
 class Field_definition {
 public:
   using Geometry_storage = Geodatabase::Geometry_storage;
@@ -59,6 +62,11 @@ public:
   bool get_deletable() const { return deletable_; }
   void set_not_deletable() { deletable_ = false; }
 
+  const std::string& get_model_name() const { return model_name_; }
+  void set_model_name(const std::string& model_name) { model_name_ = model_name; }
+  bool get_domain_fixed() const { return domain_fixed_; }
+  void set_domain_fixed(bool fixed) { domain_fixed_ = fixed; }
+
   std::string get_domain() const { return default_domain_; }
   void set_domain(const std::string& domain) { default_domain_ = domain; }
   void remove_domain() { default_domain_.clear(); }
@@ -85,6 +93,9 @@ public:
   std::string get_spatial_reference_text() const;
   std::shared_ptr<Geometry::Spatial_reference> get_spatial_reference() const;
   std::shared_ptr<Spatial_ref> get_spatial_ref() const { return spatial_ref_; }
+  // A new spatial reference read from the "Extent" and "SpatialReference"
+  // elements of a table document.
+  void read_spatial_ref(Xml_reader& reader);
 
   // The geometry type code of a geometry field; 0 while unknown.
   int get_shape_type() const { return shape_type_; }
@@ -104,6 +115,15 @@ public:
   // Takes over what the stored definition says about this column, which was
   // built from the database schema.
   void merge_with_serialized_(const Field_definition& serialized);
+
+  // The field's "GPFieldInfoEx" element; as the root of a document of its
+  // own it is "typens:GPFieldInfoEx" with the namespace declarations.
+  // Default_value_not_supported_exception for a default on a column type
+  // without a stored form.
+  void write_(Xml_writer& writer, bool is_root) const;
+  // Into a default-constructed field: members without an element keep
+  // their values. Bad_xml_exception for elements out of place.
+  void read_(Xml_reader& reader);
 
   bool operator==(const Field_definition& other) const;
   bool operator!=(const Field_definition& other) const { return !(*this == other); }

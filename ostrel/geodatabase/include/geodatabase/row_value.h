@@ -62,6 +62,22 @@ public:
 
   Value_type get_type() const { return type_; }
   bool is_null() const { return type_ == Value_type::null; }
+  void set_null() { *this = Row_value(); }
+
+  // The value read as a type: Null_value_exception for a null value,
+  // Sqlite_mismatch_exception when the held kind is not of that type or an
+  // integer does not fit it. Integer kinds read as any integer or floating
+  // type; floating kinds only as floating types.
+  explicit operator short() const;
+  explicit operator int() const;
+  explicit operator long long() const;
+  explicit operator float() const;
+  explicit operator double() const;
+  explicit operator Common::Date_time() const;
+  explicit operator std::string() const;
+  explicit operator boost::uuids::uuid() const;
+  explicit operator std::vector<unsigned char>() const;
+  explicit operator std::shared_ptr<Geometry::Geometry>() const;
   // The payloads by storage class: integer kinds (and dates, as Unix
   // milliseconds) share one slot, both floating kinds another.
   long long get_integer_() const { return integer_; }
@@ -75,6 +91,10 @@ public:
   bool operator!=(const Row_value& other) const { return !(*this == other); }
 
 private:
+  void check_kind_(bool allowed) const;
+  template <typename Integer>
+  Integer integer_as_() const;
+
   Value_type type_ = Value_type::null;
   long long integer_ = 0;
   double real_ = 0;
@@ -82,6 +102,16 @@ private:
   std::string text_;
   std::vector<unsigned char> blob_;
   std::shared_ptr<Geometry::Geometry> geometry_;
+};
+
+// The reference moment of change queries.
+enum class Difference_from : std::int32_t {
+  // The last upload for a local replica, else the last acknowledged one.
+  default_moment = 0,
+  last_upload = 1,
+  last_acknowledged_upload = 2,
+  // A moment the caller gives, not before the last acknowledged upload.
+  given_moment = 3
 };
 
 } // namespace Geodatabase

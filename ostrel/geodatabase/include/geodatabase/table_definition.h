@@ -7,6 +7,7 @@
 // refused edit changes nothing.
 #pragma once
 
+#include "geodatabase/catalog_types.h"
 #include "geodatabase/field_definition.h"
 #include "geodatabase/index_definition.h"
 
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -30,12 +32,53 @@ enum class Create_option : std::int32_t {
   open_existing = 2
 };
 
-class Table_definition {
+class Table_definition : public Item_definition {
 public:
-  const std::string& get_name() const { return name_; }
+  Table_definition() = default;
+  // Copies carry everything but a pending rename: alias, model name,
+  // extension properties and memberships included, so that a copy writes
+  // the document it was read from. Edits are built on copies and swapped
+  // in, so the change record is carried too.
+  Table_definition(const Table_definition& other);
+  Table_definition(Table_definition&& other) noexcept;
+  Table_definition& operator=(const Table_definition& other) = default;
+  Table_definition& operator=(Table_definition&& other) = default;
+
+  Item_type get_item_type() const override { return Item_type::table_item_type; }
   // Reserved_name_exception for the names the geodatabase keeps for itself.
   // A spatial index takes the new name's index name.
-  void set_name(const std::string& name);
+  void set_name(const std::string& name) override;
+
+  // The catalog document: a feature class when a geometry field has a
+  // name, else a table. Table_not_editable_exception on a definition that
+  // is not editable, Common::Null_value_exception without a name.
+  void write_(Xml_writer& writer, bool with_namespaces) const override;
+  // Into a new definition; fields are appended. Bad_xml_exception for
+  // elements out of place, a repeated subtype code or a subtype entry of
+  // no field. A failed read leaves the definition partly filled.
+  void read_(Xml_reader& reader) override;
+  // Invalid_shape_type_exception for a geometry field of a shape type the
+  // catalog has no code for.
+  void get_catalog_dataset_fields_(std::string& path, int& dataset_subtype1,
+                                   int& dataset_subtype2, std::string& dataset_info1,
+                                   std::string& dataset_info2, std::string& text1,
+                                   std::string& text2, int& properties) const override;
+
+  const std::string& get_alias_name() const { return alias_; }
+  void set_alias_name(const std::string& alias) { alias_ = alias; }
+  const std::string& get_model_name() const { return model_name_; }
+  void set_model_name(const std::string& model_name) { model_name_ = model_name; }
+  // Markup kept as read and written back as text.
+  const std::string& get_extension_properties_() const { return extension_properties_; }
+  // Type name and inner markup of each controller a table belongs to; a
+  // table with one is not editable here.
+  const std::vector<std::pair<std::string, std::string>>& get_controller_memberships_() const
+  {
+    return controller_memberships_;
+  }
+  bool get_is_time_in_utc() const { return time_in_utc_; }
+  bool get_field_filtering_() const { return field_filtering_; }
+  const std::string& get_filtered_field_names_() const { return filtered_field_names_; }
 
   std::vector<Field_definition>& get_fields_() { return fields_; }
   const std::vector<Field_definition>& get_fields_() const { return fields_; }
@@ -85,6 +128,9 @@ public:
   // the code again starts afresh.
   void delete_subtype(std::int32_t code);
   void disable_subtypes();
+  // Subtype_invalid_exception when a field names a domain for a code that
+  // is not a subtype.
+  void validate_subtypes() const;
   bool get_subtypes_enabled() const { return !subtype_field_.empty(); }
   const std::string& get_subtype_field() const { return subtype_field_; }
   std::int32_t get_default_subtype() const { return default_subtype_; }
@@ -136,8 +182,8 @@ public:
 private:
   void check_deletable_(std::vector<Field_definition>::const_iterator field) const;
 
-  std::string name_;
   std::map<std::int32_t, std::string> subtypes_;
+  std::vector<std::pair<std::string, std::string>> controller_memberships_;
   std::vector<Field_definition> fields_;
   std::vector<Index_definition> indexes_;
   std::string subtype_field_;
@@ -145,16 +191,34 @@ private:
   bool attachments_enabled_ = false;
   // Creator, creation time, editor, edit time.
   std::array<std::string, 4> editor_fields_;
+  bool time_in_utc_ = true;
+  std::string extension_properties_;
+  std::string alias_;
+  std::string model_name_;
+  bool field_filtering_ = false;
+  std::string filtered_field_names_;
   bool editable_ = true;
   // The data extent of a feature class; not part of the schema's equality.
   Geometry::Envelope extent_;
   std::vector<std::string> changed_fields_;
 };
 
-// The first field whose name matches, one level of quoting removed and
-// letter case ignored.
+// Whether a field has the held name, one level of quoting removed from
+// both and ASCII letters compared without regard to case.
+class name_equals {
+public:
+  explicit name_equals(const std::string& name);
+  bool operator()(const Field_definition& field) const;
+
+private:
+  std::string name_;
+};
+
+// The first field whose name matches as name_equals says.
 std::vector<Field_definition>::const_iterator
 find_by_name(const std::vector<Field_definition>& fields, const std::string& name);
+std::vector<Field_definition>::iterator find_by_name(std::vector<Field_definition>& fields,
+                                                     const std::string& name);
 
 // Same elements under the same exact names, in any order.
 bool sets_are_equal(const std::vector<Field_definition>& first,

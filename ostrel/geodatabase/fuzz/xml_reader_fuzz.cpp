@@ -1,0 +1,87 @@
+// libFuzzer target for the definition document reader: documents come from
+// files and services, so any bytes must load and walk or fail with
+// Bad_xml_exception (or std::runtime_error for a GUID), never read outside
+// the buffer. Every element is visited and every content, attribute and
+// conversion read, and the table, workspace and domain readers run on the
+// same bytes.
+#include "geodatabase/coded_value_domain.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/historical_marker.h"
+#include "geodatabase/range_domain.h"
+#include "geodatabase/table_definition.h"
+#include "geodatabase/workspace_definition.h"
+#include "geodatabase/xml_serialization_utilities.h"
+
+#include "common/exception.h"
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geodatabase;
+
+namespace {
+
+void walk(Xml_reader& reader, int depth)
+{
+  do {
+    reader.get_current_element_name();
+    reader.get_content_as_string();
+    reader.get_content_as_int64();
+    reader.get_content_as_double();
+    reader.get_content_as_bool();
+    reader.get_attribute_value("xsi:type");
+    try {
+      reader.get_content_as_guid();
+    } catch (const std::runtime_error&) {
+    }
+    try {
+      read_value_with_type(reader);
+    } catch (const Common::Exception&) {
+    }
+    if (depth < 64 && reader.move_to_inner()) {
+      walk(reader, depth + 1);
+      reader.move_out_of_inner();
+    }
+  } while (depth > 0 && reader.move_next());
+}
+
+template <typename Definition>
+void read_as(const char* bytes, int size)
+{
+  try {
+    Xml_reader reader;
+    reader.load(bytes, size);
+    Definition definition;
+    definition.read_(reader);
+  } catch (const Common::Exception&) {
+  } catch (const std::runtime_error&) {
+  }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  if (size > INT_MAX)
+    return 0;
+  // A copy of exactly the input's size: no terminator to lean on.
+  const std::unique_ptr<char[]> bytes(new char[size + (size == 0 ? 1 : 0)]);
+  std::copy(data, data + size, bytes.get());
+  const int length = static_cast<int>(size);
+  try {
+    Xml_reader reader;
+    reader.load(bytes.get(), length);
+    walk(reader, 0);
+  } catch (const Bad_xml_exception&) {
+  }
+  read_as<Table_definition>(bytes.get(), length);
+  read_as<Workspace_definition>(bytes.get(), length);
+  read_as<Historical_marker>(bytes.get(), length);
+  read_as<Coded_value_domain>(bytes.get(), length);
+  read_as<Range_domain>(bytes.get(), length);
+  return 0;
+}
