@@ -15,6 +15,7 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,14 @@ namespace Geodatabase {
 
 // The user name written for anonymous edits; it reads back as no user.
 extern const char Wexo_Anonymous[];
+
+class Table_definition;
+
+// What the change queries of a tracked table look for.
+class Difference_cursor {
+public:
+  enum class Difference_type : std::int32_t { inserts = 0, updates = 1, deletes = 2 };
+};
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -57,6 +66,23 @@ public:
   void transaction_starting_(Transaction* transaction, bool outermost);
   void transaction_committing_(Transaction* transaction, bool outermost);
   void transaction_aborting_(Transaction* transaction, bool outermost);
+
+  // --- Catalog-facing members the storage layer calls. Item types and
+  // upload references are passed by their numbers (2: tables and feature
+  // classes; 2: the last acknowledged upload) until the item model exists.
+  static constexpr std::int32_t table_item_type = 2;
+  // Tables: a table or view of that name in the file, letter case ignored.
+  // Other kinds: whether the catalog holds such an item (none yet).
+  bool exists_(std::int32_t item_type, const std::string& name);
+  // The unqualified names of the catalog's items of that type; empty
+  // without a catalog.
+  std::vector<std::string> list_(std::int32_t item_type);
+  // Enters the item in the geodatabase's sync replica; a file without a
+  // replica has nothing to enter it in.
+  void add_to_replica_(const Table_definition& definition, std::int32_t item_type);
+  // The table's last upload moment; the Unix epoch without a replica.
+  Common::Date_time get_last_upload_time_(const std::string& table, std::int32_t difference_from);
+  // --- end of the catalog-facing members
 
   Database_& connection() { return *connection_; }
   const Database_& connection() const { return *connection_; }

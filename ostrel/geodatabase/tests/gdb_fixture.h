@@ -1,0 +1,97 @@
+// Shared by the schema tests: a real geodatabase file in a temporary folder
+// with the spatial metadata tables and the fixed catalog tables, row dumps
+// in the sqlite3 shell's list form, and the golden files of tests/data.
+#pragma once
+
+#include "storage_fixture.h"
+
+#include "geodatabase/catalog_system_tables.h"
+#include "geodatabase/database.h"
+#include "geodatabase/sqlite_database.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace storage_test {
+
+// Every row of the query, columns joined by "|", NULL as an empty column,
+// as "sqlite3 file 'select ...'" prints them.
+inline std::vector<std::string> rows_of(sqlite3* db, const std::string& sql)
+{
+  std::vector<std::string> rows;
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+    return {"prepare failed: " + std::string(sqlite3_errmsg(db))};
+  while (sqlite3_step(statement) == SQLITE_ROW) {
+    std::string row;
+    for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+      if (i > 0)
+        row += '|';
+      const unsigned char* text = sqlite3_column_text(statement, i);
+      if (text != nullptr)
+        row += reinterpret_cast<const char*>(text);
+    }
+    rows.push_back(row);
+  }
+  sqlite3_finalize(statement);
+  return rows;
+}
+
+inline std::string read_data_file(const std::string& name)
+{
+  std::ifstream in(std::string(GAVLIN_TEST_DATA_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+inline std::vector<std::string> lines_of(const std::string& text)
+{
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+// The statements of a ".schema" listing as SQLite stores them: the shell
+// ends each with ";" and a line break and adds a column comment after a
+// view, which is not part of the stored text.
+inline std::vector<std::string> schema_statements(const std::string& listing)
+{
+  std::vector<std::string> statements;
+  std::size_t start = 0;
+  for (std::size_t end; (end = listing.find(";\n", start)) != std::string::npos; start = end + 2) {
+    std::string statement = listing.substr(start, end - start);
+    const std::size_t comment = statement.rfind("\n/* ");
+    if (comment != std::string::npos)
+      statement.erase(comment);
+    statements.push_back(statement);
+  }
+  return statements;
+}
+
+class Gdb_file_test : public Temp_folder_test {
+protected:
+  void SetUp() override
+  {
+    Temp_folder_test::SetUp();
+    db_ = Wexo_ostrel::Geodatabase::Sqlite::create_database(path("test.geodatabase"), false, 4096);
+    db_->execute_sql_("select CreateOGCTables()");
+    Wexo_ostrel::Geodatabase::create_catalog_system_tables(*db_);
+  }
+  void TearDown() override
+  {
+    db_.reset();
+    Temp_folder_test::TearDown();
+  }
+  sqlite3* handle() const { return connection_of(db_).handle(); }
+  std::vector<std::string> rows(const std::string& sql) const { return rows_of(handle(), sql); }
+  std::string value(const std::string& sql) const { return query_text(handle(), sql); }
+
+  std::shared_ptr<Wexo_ostrel::Geodatabase::Database> db_;
+};
+
+} // namespace storage_test
