@@ -169,6 +169,10 @@ std::string create_sql(const Table_definition& definition)
   if (tracked)
     for (const Field_definition& field : get_change_tracking_fields())
       append(field);
+  // A table of geometry columns only would give "()", which is not SQL.
+  if (first)
+    throw Invalid_argument_exception("A table needs at least one column besides its geometry",
+                                     component);
   text += ")";
   return text;
 }

@@ -8,6 +8,7 @@
 #include "geodatabase/catalog_system_tables.h"
 #include "geodatabase/database.h"
 #include "geodatabase/sqlite_database.h"
+#include "geodatabase/table_definition.h"
 
 #include <fstream>
 #include <sstream>
@@ -93,5 +94,28 @@ protected:
 
   std::shared_ptr<Wexo_ostrel::Geodatabase::Database> db_;
 };
+
+} // namespace storage_test
+
+namespace storage_test {
+
+// OBJECTID, NAME (text of 50), GlobalID and a polyline SHAPE in WGS 84, or
+// with a polygon when asked; change-tracked when asked.
+inline Wexo_ostrel::Geodatabase::Table_definition
+feature_class(const std::string& name, bool tracked, int shape_type = 25607)
+{
+  using namespace Wexo_ostrel::Geodatabase;
+  Table_definition definition;
+  definition.set_name(name);
+  definition.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
+                       Create_option::fail_existing);
+  definition.add_field(Field_definition("SHAPE", shape_type, 4326), Create_option::fail_existing);
+  definition.set_change_tracked(tracked);
+  return definition;
+}
 
 } // namespace storage_test
