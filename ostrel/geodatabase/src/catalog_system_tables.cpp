@@ -75,6 +75,31 @@ const std::vector<System_table> system_tables = {
 constexpr char version_row[] =
     "INSERT INTO GDB_Version VALUES (10,2,2,'10.2.2 geodatabase',103003,93001)";
 
+constexpr int width_of_names = 226;
+constexpr int polygon_shape = 27656;
+constexpr int wgs84 = 4326;
+
+Table_definition item_table(const std::string& name, std::vector<Field_definition> fields)
+{
+  Table_definition table;
+  table.set_name(name);
+  table.add_field(Field_definition("ObjectID", Value_type::OID, 0), Create_option::fail_existing);
+  table.add_field(Field_definition("UUID", Value_type::globalID, 0), Create_option::fail_existing);
+  for (Field_definition& field : fields)
+    table.add_field(std::move(field), Create_option::fail_existing);
+  return table;
+}
+
+Field_definition required(const std::string& name, Value_type type, int width = 0)
+{
+  return Field_definition(name, type, Field_definition::not_nullable, width);
+}
+
+Field_definition optional(const std::string& name, Value_type type, int width = 0)
+{
+  return Field_definition(name, type, Field_definition::nullable, width);
+}
+
 } // namespace
 
 const std::vector<System_table>& catalog_system_tables()
@@ -108,6 +133,43 @@ void create_catalog_system_tables(Database& db)
     }
   }
   transaction->commit();
+}
+
+std::vector<Table_definition> item_table_definitions()
+{
+  std::vector<Table_definition> tables;
+  tables.push_back(item_table("GDB_ItemTypes", {required("ParentTypeID", Value_type::GUID),
+                                                required("Name", Value_type::text, width_of_names)}));
+  tables.push_back(item_table(
+      "GDB_ItemRelationshipTypes",
+      {required("OrigItemTypeID", Value_type::GUID), required("DestItemTypeID", Value_type::GUID),
+       required("Name", Value_type::text, width_of_names),
+       optional("ForwardLabel", Value_type::text, width_of_names),
+       optional("BackwardLabel", Value_type::text, width_of_names),
+       optional("IsContainment", Value_type::int16)}));
+  Table_definition items = item_table(
+      "GDB_Items",
+      {required("Type", Value_type::GUID), optional("Name", Value_type::text, width_of_names),
+       optional("PhysicalName", Value_type::text, width_of_names),
+       optional("Path", Value_type::text, 512), optional("DatasetSubtype1", Value_type::int32),
+       optional("DatasetSubtype2", Value_type::int32),
+       optional("DatasetInfo1", Value_type::text, 255),
+       optional("DatasetInfo2", Value_type::text, 255), optional("Url", Value_type::text, 255),
+       optional("Definition", Value_type::XML), optional("Documentation", Value_type::XML),
+       optional("ItemInfo", Value_type::XML), optional("Properties", Value_type::int32),
+       optional("Defaults", Value_type::blob), Field_definition("Shape", polygon_shape, wgs84)});
+  items.add_index(Index_definition("SearchableName", Index_definition::Index_type::unique, "Type",
+                                   "PhysicalName"),
+                  Create_option::fail_existing);
+  items.add_index(Index_definition("", Index_definition::Index_type::spatial, "Shape"),
+                  Create_option::fail_existing);
+  tables.push_back(std::move(items));
+  tables.push_back(item_table(
+      "GDB_ItemRelationships",
+      {required("OriginID", Value_type::GUID), required("DestID", Value_type::GUID),
+       required("Type", Value_type::GUID), optional("Attributes", Value_type::XML),
+       optional("Properties", Value_type::int32)}));
+  return tables;
 }
 
 bool is_gdb(Database& db)

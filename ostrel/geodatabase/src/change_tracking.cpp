@@ -56,6 +56,17 @@ void execute(std::shared_ptr<Database>& db, const std::string& sql)
   db->create_command(sql).execute();
 }
 
+// A trigger's text as SQLite stores it: the keywords in capitals, the rest
+// from the name on as written, without the statement's final semicolon.
+std::string stored_trigger_text(const std::string& sql)
+{
+  const std::size_t keywords = std::string("create trigger ").size();
+  std::string stored = "CREATE TRIGGER " + sql.substr(keywords);
+  if (!stored.empty() && stored.back() == ';')
+    stored.pop_back();
+  return stored;
+}
+
 bool trigger_exists(std::shared_ptr<Database>& db, const std::string& name)
 {
   return schema_item_exists(db, name, "trigger");
@@ -255,7 +266,7 @@ void update_change_tracking_update_triggers(std::shared_ptr<Database>& db)
     if (!db->exists_(Database::table_item_type, view))
       continue;
     const Table_definition definition = Details::Table_schema::describe(db, table);
-    const std::string sql = update_trigger_sql(definition);
+    const std::string sql = stored_trigger_text(update_trigger_sql(definition));
     {
       Cursor stored =
           db->query("select sql from sqlite_master where type = 'trigger' and name = ?");

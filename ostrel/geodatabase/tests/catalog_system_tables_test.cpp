@@ -5,6 +5,7 @@
 #include "gdb_fixture.h"
 
 #include "geodatabase/catalog_system_tables.h"
+#include "geodatabase/table_creation.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,10 @@ using namespace Wexo_ostrel::Geodatabase;
 
 namespace {
 
-class Catalog_system_tables : public storage_test::Gdb_file_test {};
+class Catalog_system_tables : public storage_test::Gdb_file_test {
+protected:
+  Catalog_system_tables() { with_item_tables_ = false; }
+};
 
 TEST_F(Catalog_system_tables, stored_statements_and_columns_are_those_of_the_file_format)
 {
@@ -74,6 +78,36 @@ TEST_F(Catalog_system_tables, touching_raises_the_count_of_the_exact_name_only)
   EXPECT_EQ(rows("select * from gdb_tables_last_modified order by rowid"),
             (std::vector<std::string>{"GDB_ItemTypes|1", "GDB_ItemRelationshipTypes|1",
                                       "GDB_Items|3", "GDB_ItemRelationships|1"}));
+}
+
+TEST_F(Catalog_system_tables, the_item_tables_are_made_field_by_field_and_make_a_geodatabase)
+{
+  for (const Table_definition& table : item_table_definitions())
+    create_table_basic(db_, table);
+  EXPECT_TRUE(is_gdb(*db_));
+  EXPECT_EQ(rows("select m.name, group_concat(p.name || ' ' || p.type || ' ' || p.\"notnull\", "
+                 "', ') from sqlite_master m, pragma_table_info(m.name) p where m.type = 'table' "
+                 "and m.name like 'GDB_Item%' group by m.rowid order by m.rowid"),
+            (std::vector<std::string>{
+                "GDB_ItemTypes|ObjectID INTEGER 0, UUID uuidtext 1, ParentTypeID uuidtext 1, "
+                "Name text (226) 1",
+                "GDB_ItemRelationshipTypes|ObjectID INTEGER 0, UUID uuidtext 1, OrigItemTypeID "
+                "uuidtext 1, DestItemTypeID uuidtext 1, Name text (226) 1, ForwardLabel text "
+                "(226) 0, BackwardLabel text (226) 0, IsContainment int16 0",
+                "GDB_Items|ObjectID INTEGER 0, UUID uuidtext 1, Type uuidtext 1, Name text (226) "
+                "0, PhysicalName text (226) 0, Path text (512) 0, DatasetSubtype1 int32 0, "
+                "DatasetSubtype2 int32 0, DatasetInfo1 text (255) 0, DatasetInfo2 text (255) 0, "
+                "Url text (255) 0, Definition xmltext 0, Documentation xmltext 0, ItemInfo xmltext 0, "
+                "Properties int32 0, Defaults BLOB 0, Shape geometryblob 0",
+                "GDB_ItemRelationships|ObjectID INTEGER 0, UUID uuidtext 1, OriginID uuidtext 1, "
+                "DestID uuidtext 1, Type uuidtext 1, Attributes xmltext 0, Properties int32 0"}));
+  EXPECT_EQ(rows("select sql from sqlite_master where tbl_name = 'GDB_Items' and type = 'index' "
+                 "and sql is not null"),
+            (std::vector<std::string>{"CREATE UNIQUE INDEX \"SearchableName\" on \"GDB_Items\" "
+                                      "(\"Type\", \"PhysicalName\")"}));
+  EXPECT_EQ(rows("select spatial_index_type from st_geometry_columns where f_table_name = "
+                 "'GDB_Items'"),
+            (std::vector<std::string>{"RTREEXY"}));
 }
 
 TEST(Catalog_system_tables_create, a_file_that_has_one_of_the_tables_keeps_nothing_of_the_attempt)

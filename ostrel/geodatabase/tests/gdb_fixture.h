@@ -8,6 +8,7 @@
 #include "geodatabase/catalog_system_tables.h"
 #include "geodatabase/database.h"
 #include "geodatabase/sqlite_database.h"
+#include "geodatabase/table_creation.h"
 #include "geodatabase/table_definition.h"
 
 #include <fstream>
@@ -82,6 +83,9 @@ protected:
     db_ = Wexo_ostrel::Geodatabase::Sqlite::create_database(path("test.geodatabase"), false, 4096);
     db_->execute_sql_("select CreateOGCTables()");
     Wexo_ostrel::Geodatabase::create_catalog_system_tables(*db_);
+    if (with_item_tables_)
+      for (const auto& table : Wexo_ostrel::Geodatabase::item_table_definitions())
+        Wexo_ostrel::Geodatabase::create_table_basic(db_, table);
   }
   void TearDown() override
   {
@@ -93,6 +97,9 @@ protected:
   std::string value(const std::string& sql) const { return query_text(handle(), sql); }
 
   std::shared_ptr<Wexo_ostrel::Geodatabase::Database> db_;
+  // The item tables make the file a geodatabase (dates are written as day
+  // numbers); tests of the fixed tables alone leave them out.
+  bool with_item_tables_ = true;
 };
 
 } // namespace storage_test

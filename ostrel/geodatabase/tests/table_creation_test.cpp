@@ -135,22 +135,26 @@ TEST_F(Table_creation, a_feature_class_is_created_with_its_geometry_column_and_r
 {
   create_table_basic(db_, parcels(false));
   EXPECT_EQ(rows("select f_table_name, f_geometry_column, geometry_type, coord_dimension, srid, "
-                 "spatial_index_type from st_geometry_columns"),
+                 "spatial_index_type from st_geometry_columns where f_table_name = 'Parcels'"),
             Strings{"Parcels|SHAPE|6|2|4326|NONE"});
-  EXPECT_EQ(rows("select registration_id, table_name, rowid_column, description, object_flags, "
+  const std::string registration =
+      value("select registration_id from GDB_TableRegistry where table_name = 'Parcels'");
+  const std::string layer = value("select layer_id from GDB_Layers where table_name = 'Parcels'");
+  EXPECT_EQ(rows("select table_name, rowid_column, description, object_flags, "
                  "abs(registration_date - strftime('%s','now')) < 60, minimum_id from "
-                 "GDB_TableRegistry"),
-            Strings{"1|Parcels|OBJECTID||16391|1|1"});
-  EXPECT_EQ(rows("select * from GDB_RowIDGenerators"), Strings{"1|1|-1|1"});
-  EXPECT_EQ(rows("select layer_id, description, table_name, spatial_column, eflags, layer_mask, "
+                 "GDB_TableRegistry where table_name = 'Parcels'"),
+            Strings{"Parcels|OBJECTID||16391|1|1"});
+  EXPECT_EQ(rows("select * from GDB_RowIDGenerators where registration_id = " + registration),
+            Strings{registration + "|1|-1|1"});
+  EXPECT_EQ(rows("select description, table_name, spatial_column, eflags, layer_mask, "
                  "minx, miny, maxx, maxy, minz, minm, maxz, maxm, cdate = (select "
-                 "registration_date from GDB_TableRegistry), minimum_id, srid, base_layer_id from "
-                 "GDB_Layers"),
-            Strings{"1||Parcels|SHAPE|" + std::to_string(0x4440091 | 0x40000000) +
+                 "registration_date from GDB_TableRegistry where table_name = 'Parcels'), "
+                 "minimum_id, srid, base_layer_id from GDB_Layers where table_name = 'Parcels'"),
+            Strings{"|Parcels|SHAPE|" + std::to_string(0x4440091 | 0x40000000) +
                     "|0|9.999e+35|9.999e+35|-9.999e+35|-9.999e+35|||||1|1|4326|0"});
-  EXPECT_EQ(rows("select * from GDB_ColumnRegistry order by rowid"),
+  EXPECT_EQ(rows("select * from GDB_ColumnRegistry where table_name = 'Parcels' order by rowid"),
             (Strings{"Parcels|OBJECTID|2|0|||3|", "Parcels|NAME|5|50|||4|",
-                     "Parcels|SHAPE|8||||" + std::to_string(0x8000 | 4) + "|1"}));
+                     "Parcels|SHAPE|8||||" + std::to_string(0x8000 | 4) + "|" + layer}));
   // Each registry table written got a fresh stamp.
   EXPECT_EQ(rows("select count(*) from GDB_TablesModified where time_last_modified > "
                  "julianday('now','localtime') - 0.01"),
@@ -187,11 +191,12 @@ TEST_F(Table_creation, every_value_type_registers_its_code_size_and_flags)
   Strings expected;
   for (const Column& column : columns)
     expected.push_back(std::string("AllTypes|") + column.row);
-  EXPECT_EQ(rows("select * from GDB_ColumnRegistry order by rowid"), expected);
+  EXPECT_EQ(rows("select * from GDB_ColumnRegistry where table_name = 'AllTypes' order by rowid"),
+            expected);
   // XML fields mark the table; no geometry, no layer.
-  EXPECT_EQ(rows("select object_flags from GDB_TableRegistry"),
+  EXPECT_EQ(rows("select object_flags from GDB_TableRegistry where table_name = 'AllTypes'"),
             Strings{std::to_string(0x3 | 0x400000)});
-  EXPECT_EQ(rows("select count(*) from GDB_Layers"), Strings{"0"});
+  EXPECT_EQ(rows("select count(*) from GDB_Layers where table_name = 'AllTypes'"), Strings{"0"});
 
   Field_definition raster("R", Value_type::raster, 0);
   EXPECT_EQ(9, velm_field_type(raster));
@@ -201,18 +206,11 @@ TEST_F(Table_creation, every_value_type_registers_its_code_size_and_flags)
 
 TEST_F(Table_creation, the_item_type_tables_keep_their_global_ids_unflagged)
 {
-  for (const char* name : {"GDB_ItemTypes", "GDB_ItemRelationshipTypes", "GDB_Items"}) {
-    Table_definition definition;
-    definition.set_name(name);
-    definition.add_field(Field_definition("ObjectID", Value_type::OID, 0),
-                         Create_option::fail_existing);
-    definition.add_field(Field_definition("UUID", Value_type::globalID, 0),
-                         Create_option::fail_existing);
-    create_table_basic(db_, definition);
-  }
+  // The fixture made the four item tables.
   EXPECT_EQ(rows("select table_name, object_flags from GDB_ColumnRegistry where column_name = "
                  "'UUID' order by rowid"),
-            (Strings{"GDB_ItemTypes|0", "GDB_ItemRelationshipTypes|0", "GDB_Items|256"}));
+            (Strings{"GDB_ItemTypes|0", "GDB_ItemRelationshipTypes|0", "GDB_Items|256",
+                     "GDB_ItemRelationships|256"}));
 }
 
 TEST_F(Table_creation, a_tracked_table_gets_version_indexes_and_unique_indexes_over_current_rows)
@@ -224,7 +222,7 @@ TEST_F(Table_creation, a_tracked_table_gets_version_indexes_and_unique_indexes_o
                        Create_option::fail_existing);
   create_table_basic(db_, definition);
   const std::string id = value("select rowid from sqlite_master where name = 'Parcels'");
-  EXPECT_EQ(rows("select object_flags from GDB_TableRegistry"),
+  EXPECT_EQ(rows("select object_flags from GDB_TableRegistry where table_name = 'Parcels'"),
             Strings{std::to_string(0x4007 | 0x40000)});
   EXPECT_EQ(rows("select name, sql from sqlite_master where type = 'index' and tbl_name = "
                  "'Parcels' and sql is not null order by rowid"),
@@ -249,17 +247,21 @@ TEST_F(Table_creation, the_layer_flags_mark_dimensions_and_a_missing_spatial_ind
   definition.get_fields_()[2].set_has_m(true);
   create_table_basic(db_, definition);
   const int flags = 0x4440091 | 0x80000 | 0x10000;
-  EXPECT_EQ(rows("select eflags from GDB_Layers"), Strings{std::to_string(flags | 0x40000000)});
-  EXPECT_EQ(rows("select geometry_type, coord_dimension from st_geometry_columns"),
+  const std::string eflags = "select eflags from GDB_Layers where table_name = 'Parcels'";
+  EXPECT_EQ(rows(eflags), Strings{std::to_string(flags | 0x40000000)});
+  EXPECT_EQ(rows("select geometry_type, coord_dimension from st_geometry_columns where "
+                 "f_table_name = 'Parcels'"),
             Strings{"3006|4"});
 
   const Index_definition spatial("", Index_definition::Index_type::spatial, "SHAPE");
   create_index(db_, "Parcels", spatial, false);
-  EXPECT_EQ(rows("select eflags from GDB_Layers"), Strings{std::to_string(flags)});
-  EXPECT_EQ(rows("select spatial_index_type from st_geometry_columns"), Strings{"RTREEXY"});
+  EXPECT_EQ(rows(eflags), Strings{std::to_string(flags)});
+  EXPECT_EQ(rows("select spatial_index_type from st_geometry_columns where f_table_name = "
+                 "'Parcels'"),
+            Strings{"RTREEXY"});
   drop_index(db_, "Parcels", spatial);
-  EXPECT_EQ(rows("select eflags from GDB_Layers"), Strings{std::to_string(flags | 0x40000000)});
-  EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'st_spindex%'"),
+  EXPECT_EQ(rows(eflags), Strings{std::to_string(flags | 0x40000000)});
+  EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'st_spindex__Parcels%'"),
             Strings{"0"});
   // A table without a layer row has no flag to keep.
   set_has_spatial_index(db_, "NoSuchTable", true);
@@ -293,8 +295,9 @@ TEST_F(Table_creation, custom_spatial_reference_ids_are_registered_before_the_co
   const std::string srid =
       value("select srid from st_spatial_reference_systems where srtext like 'PROJCS[\"Custom\"%'");
   EXPECT_EQ(std::to_string(definition.get_fields_()[1].get_spatial_ref()->get_srid()), srid);
-  EXPECT_EQ(rows("select srid from st_geometry_columns"), Strings{srid});
-  EXPECT_EQ(rows("select srid from GDB_Layers"), Strings{srid});
+  EXPECT_EQ(rows("select srid from st_geometry_columns where f_table_name = 'Local'"),
+            Strings{srid});
+  EXPECT_EQ(rows("select srid from GDB_Layers where table_name = 'Local'"), Strings{srid});
 
   // An id above the registered range is looked up again too.
   Table_definition again = definition;
@@ -313,7 +316,9 @@ TEST_F(Table_creation, only_the_first_of_two_geometry_fields_becomes_a_column)
   create_table_basic(db_, definition);
   EXPECT_EQ(rows("select name from pragma_table_info('Parcels')"),
             (Strings{"OBJECTID", "NAME", "SHAPE"}));
-  EXPECT_EQ(rows("select f_geometry_column from st_geometry_columns"), Strings{"SHAPE"});
+  EXPECT_EQ(rows("select f_geometry_column from st_geometry_columns where f_table_name = "
+                 "'Parcels'"),
+            Strings{"SHAPE"});
 }
 
 TEST_F(Table_creation, a_refused_geometry_column_leaves_no_table_and_no_registration)
@@ -323,9 +328,15 @@ TEST_F(Table_creation, a_refused_geometry_column_leaves_no_table_and_no_registra
   definition.get_fields_()[2].get_spatial_ref()->set_srid(123456);
   EXPECT_ANY_THROW(create_table_basic(db_, definition));
   EXPECT_EQ(rows("select count(*) from sqlite_master where name = 'Parcels'"), Strings{"0"});
-  for (const char* registry : {"GDB_TableRegistry", "GDB_RowIDGenerators", "GDB_Layers",
-                               "GDB_ColumnRegistry", "st_geometry_columns"})
-    EXPECT_EQ(rows(std::string("select count(*) from ") + registry), Strings{"0"}) << registry;
+  const std::string before = value("select count(*) from GDB_RowIDGenerators");
+  for (const char* registry : {"GDB_TableRegistry", "GDB_Layers", "GDB_ColumnRegistry"})
+    EXPECT_EQ(rows(std::string("select count(*) from ") + registry +
+                   " where table_name = 'Parcels'"),
+              Strings{"0"})
+        << registry;
+  EXPECT_EQ(rows("select count(*) from st_geometry_columns where f_table_name = 'Parcels'"),
+            Strings{"0"});
+  EXPECT_EQ(before, value("select count(*) from GDB_RowIDGenerators"));
 
   // Inside a caller's transaction only the attempt is undone.
   std::unique_ptr<Transaction> outer = db_->create_transaction();
@@ -349,7 +360,8 @@ TEST_F(Table_creation, invalid_index_names_and_empty_indexes_are_refused_before_
                             Index_definition("IX", Index_definition::Index_type::normal), false),
                Invalid_argument_exception);
   EXPECT_THROW(Sql_function(db_, "CreateSpatialIndex", 0), Invalid_argument_exception);
-  EXPECT_EQ(rows("select count(*) from sqlite_master where type = 'index' and sql is not null"),
+  EXPECT_EQ(rows("select count(*) from sqlite_master where type = 'index' and tbl_name = "
+                 "'Parcels' and sql is not null"),
             Strings{"0"});
 }
 

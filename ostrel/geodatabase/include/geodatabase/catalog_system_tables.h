@@ -5,6 +5,8 @@
 // are kept here byte for byte, blanks included.
 #pragma once
 
+#include "geodatabase/table_definition.h"
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,11 @@ const std::vector<System_table>& catalog_system_tables();
 // change counts of the item tables. The item tables themselves are made
 // from their definitions by create_table_basic. Runs in one transaction.
 void create_catalog_system_tables(Database& db);
+
+// The item tables GDB_ItemTypes, GDB_ItemRelationshipTypes, GDB_Items and
+// GDB_ItemRelationships as definitions, in creation order; create_table_basic
+// makes and registers them.
+std::vector<Table_definition> item_table_definitions();
 
 // Whether the file has a table named exactly GDB_Items.
 bool is_gdb(Database& db);
