@@ -22,9 +22,14 @@ void trim_table_history(std::shared_ptr<Database>& db, Table_definition definiti
 {
   if (!definition.get_change_tracked())
     return;
-  const Common::Date_time moment =
-      db->get_last_upload_time_(definition.get_name(), last_acknowledged_upload);
-  if (moment == Common::Date_time::from_time_t(0))
+  trim_table_history(db, definition,
+                     db->get_last_upload_time_(definition.get_name(), last_acknowledged_upload));
+}
+
+void trim_table_history(std::shared_ptr<Database>& db, const Table_definition& definition,
+                        const Common::Date_time& moment)
+{
+  if (!definition.get_change_tracked() || moment == Common::Date_time::from_time_t(0))
     return;
   const std::string name = unquote_name(definition.get_name());
   const std::string temporary = name + "__temp";

@@ -26,58 +26,10 @@ namespace {
 
 constexpr char table_guid[] = "{CD06BC3B-789D-4C51-AAFA-A467912B8965}";
 
-// 2024-03-01 at the hour (and minute), UTC.
-Common::Date_time at(int hour, int minute = 0)
-{
-  return Common::Date_time::from_time_t(1709251200 + hour * 3600 + minute * 60);
-}
+using storage_test::at;
+using storage_test::insert;
 
-class Change_tracking_test : public storage_test::Gdb_file_test {
-protected:
-  void SetUp() override
-  {
-    Gdb_file_test::SetUp();
-    roads_ = storage_test::feature_class("Roads", true);
-    track(roads_);
-  }
-  void track(const Table_definition& definition)
-  {
-    create_table_basic(db_, definition);
-    setup_change_tracking(db_, definition, Database::table_item_type);
-  }
-  // One transaction whose moment is the hour given.
-  void write_at(const Common::Date_time& moment, const std::string& sql)
-  {
-    Sqlite_database& connection = storage_test::connection_of(db_);
-    connection.set_last_upload_time(moment);
-    std::unique_ptr<Transaction> transaction = db_->create_transaction();
-    transaction->start();
-    db_->execute_sql_(sql);
-    transaction->commit();
-    connection.clear_last_upload_time();
-  }
-  // Object id, name, first and last hour of every version.
-  Strings versions(const std::string& table = "Roads")
-  {
-    return rows("select OBJECTID, NAME, strftime('%H', gdb_from_date), case gdb_to_date when "
-                "julianday('9999-12-31 23:59:59') then 'INF' else strftime('%H', gdb_to_date) end "
-                "from \"" +
-                table + "\" order by OBJECTID, gdb_from_date");
-  }
-  Strings schema_of_view()
-  {
-    return rows("select sql from sqlite_master where type in ('view', 'trigger') and tbl_name "
-                "like 'Roads%' order by rowid");
-  }
-
-  Table_definition roads_;
-};
-
-std::string insert(const std::string& name, int guid)
-{
-  return "insert into Roads_evw (NAME, GlobalID) values ('" + name + "', '{" +
-         std::to_string(10000000 + guid) + "-0000-4000-8000-000000000000}');";
-}
+class Change_tracking_test : public storage_test::Versions_test {};
 
 TEST(Change_tracking_sqlite, the_linked_library_reads_double_quoted_names_as_text_where_no_column_fits)
 {

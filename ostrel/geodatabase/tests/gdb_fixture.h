@@ -6,6 +6,7 @@
 #include "storage_fixture.h"
 
 #include "geodatabase/catalog_system_tables.h"
+#include "geodatabase/change_tracking.h"
 #include "geodatabase/database.h"
 #include "geodatabase/sqlite_database.h"
 #include "geodatabase/table_creation.h"
@@ -124,5 +125,63 @@ feature_class(const std::string& name, bool tracked, int shape_type = 25607)
   definition.set_change_tracked(tracked);
   return definition;
 }
+
+} // namespace storage_test
+
+namespace storage_test {
+
+// 2024-03-01 at the hour (and minute), UTC.
+inline Wexo_ostrel::Common::Date_time at(int hour, int minute = 0)
+{
+  return Wexo_ostrel::Common::Date_time::from_time_t(1709251200 + hour * 3600 + minute * 60);
+}
+
+class Versions_test : public Gdb_file_test {
+protected:
+  void SetUp() override
+  {
+    Gdb_file_test::SetUp();
+    roads_ = feature_class("Roads", true);
+    track(roads_);
+  }
+  void track(const Wexo_ostrel::Geodatabase::Table_definition& definition)
+  {
+    Wexo_ostrel::Geodatabase::create_table_basic(db_, definition);
+    Wexo_ostrel::Geodatabase::setup_change_tracking(db_, definition, Wexo_ostrel::Geodatabase::Database::table_item_type);
+  }
+  // One transaction at the moment given.
+  void write_at(const Wexo_ostrel::Common::Date_time& moment, const std::string& sql)
+  {
+    Wexo_ostrel::Geodatabase::Sqlite_database& connection = connection_of(db_);
+    connection.set_last_upload_time(moment);
+    std::unique_ptr<Wexo_ostrel::Geodatabase::Transaction> transaction = db_->create_transaction();
+    transaction->start();
+    db_->execute_sql_(sql);
+    transaction->commit();
+    connection.clear_last_upload_time();
+  }
+  // Object id, name, first and last hour of every version.
+  std::vector<std::string> versions(const std::string& table = "Roads")
+  {
+    return rows("select OBJECTID, NAME, strftime('%H', gdb_from_date), case gdb_to_date when "
+                "julianday('9999-12-31 23:59:59') then 'INF' else strftime('%H', gdb_to_date) end "
+                "from \"" +
+                table + "\" order by OBJECTID, gdb_from_date");
+  }
+  std::vector<std::string> schema_of_view()
+  {
+    return rows("select sql from sqlite_master where type in ('view', 'trigger') and tbl_name "
+                "like 'Roads%' order by rowid");
+  }
+
+  Wexo_ostrel::Geodatabase::Table_definition roads_;
+};
+
+inline std::string insert(const std::string& name, int guid)
+{
+  return "insert into Roads_evw (NAME, GlobalID) values ('" + name + "', '{" +
+         std::to_string(10000000 + guid) + "-0000-4000-8000-000000000000}');";
+}
+
 
 } // namespace storage_test

@@ -5,6 +5,8 @@
 
 #include "geodatabase/table_definition.h"
 
+#include "common/date_time.h"
+
 #include <memory>
 
 namespace Wexo_ostrel {
@@ -15,6 +17,9 @@ class Database;
 // Nothing happens for an untracked table or one without upload history.
 // Runs in one transaction: a failure keeps every version.
 void trim_table_history(std::shared_ptr<Database>& db, Table_definition definition);
+// The same with the last upload moment given; the Unix epoch means none.
+void trim_table_history(std::shared_ptr<Database>& db, const Table_definition& definition,
+                        const Common::Date_time& last_upload);
 
 } // namespace Geodatabase
 } // namespace Wexo_ostrel
