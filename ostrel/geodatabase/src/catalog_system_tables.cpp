@@ -12,6 +12,9 @@ namespace Geodatabase {
 
 namespace {
 
+// One line per column, as the statements read; the text is compared byte
+// for byte, so the layout tool stays out.
+// clang-format off
 const std::vector<System_table> system_tables = {
     {"GDB_Layers",
      "CREATE TABLE GDB_Layers                         (layer_id       INTEGER PRIMARY KEY AUTOINCREMENT,"
@@ -71,6 +74,7 @@ const std::vector<System_table> system_tables = {
      "CREATE TABLE GDB_tables_last_modified (table_name text(32) not null,"
      " last_modified_count int64)"},
 };
+// clang-format on
 
 constexpr char version_row[] =
     "INSERT INTO GDB_Version VALUES (10,2,2,'10.2.2 geodatabase',103003,93001)";
@@ -117,8 +121,8 @@ void create_catalog_system_tables(Database& db)
   {
     // The registry tables carry a modification moment in local time, as
     // stored files have them.
-    Command stamp =
-        db.create_command("insert into GDB_TablesModified values (?, julianday('now','localtime'))");
+    Command stamp = db.create_command(
+        "insert into GDB_TablesModified values (?, julianday('now','localtime'))");
     for (const char* name : {"gdb_layers", "GDB_TableRegistry", "GDB_ColumnRegistry"}) {
       stamp.bind(1, std::string(name));
       stamp.execute();
@@ -138,15 +142,16 @@ void create_catalog_system_tables(Database& db)
 std::vector<Table_definition> item_table_definitions()
 {
   std::vector<Table_definition> tables;
-  tables.push_back(item_table("GDB_ItemTypes", {required("ParentTypeID", Value_type::GUID),
-                                                required("Name", Value_type::text, width_of_names)}));
-  tables.push_back(item_table(
-      "GDB_ItemRelationshipTypes",
-      {required("OrigItemTypeID", Value_type::GUID), required("DestItemTypeID", Value_type::GUID),
-       required("Name", Value_type::text, width_of_names),
-       optional("ForwardLabel", Value_type::text, width_of_names),
-       optional("BackwardLabel", Value_type::text, width_of_names),
-       optional("IsContainment", Value_type::int16)}));
+  tables.push_back(
+      item_table("GDB_ItemTypes", {required("ParentTypeID", Value_type::GUID),
+                                   required("Name", Value_type::text, width_of_names)}));
+  tables.push_back(item_table("GDB_ItemRelationshipTypes",
+                              {required("OrigItemTypeID", Value_type::GUID),
+                               required("DestItemTypeID", Value_type::GUID),
+                               required("Name", Value_type::text, width_of_names),
+                               optional("ForwardLabel", Value_type::text, width_of_names),
+                               optional("BackwardLabel", Value_type::text, width_of_names),
+                               optional("IsContainment", Value_type::int16)}));
   Table_definition items = item_table(
       "GDB_Items",
       {required("Type", Value_type::GUID), optional("Name", Value_type::text, width_of_names),
@@ -164,11 +169,11 @@ std::vector<Table_definition> item_table_definitions()
   items.add_index(Index_definition("", Index_definition::Index_type::spatial, "Shape"),
                   Create_option::fail_existing);
   tables.push_back(std::move(items));
-  tables.push_back(item_table(
-      "GDB_ItemRelationships",
-      {required("OriginID", Value_type::GUID), required("DestID", Value_type::GUID),
-       required("Type", Value_type::GUID), optional("Attributes", Value_type::XML),
-       optional("Properties", Value_type::int32)}));
+  tables.push_back(
+      item_table("GDB_ItemRelationships",
+                 {required("OriginID", Value_type::GUID), required("DestID", Value_type::GUID),
+                  required("Type", Value_type::GUID), optional("Attributes", Value_type::XML),
+                  optional("Properties", Value_type::int32)}));
   return tables;
 }
 

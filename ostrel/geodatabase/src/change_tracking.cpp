@@ -283,19 +283,15 @@ void update_change_tracking_update_triggers(std::shared_ptr<Database>& db)
   }
 }
 
-bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition& definition,
-                           Difference_cursor::Difference_type type,
-                           const Common::Date_time& moment)
+std::string change_query_sql(const Table_definition& definition,
+                             Difference_cursor::Difference_type type, int& parameters)
 {
-  if (!definition.get_change_tracked())
-    return false;
   const std::string tq = quote_name(definition.get_name());
   const std::string oq = quote_name(oid_field_of(definition));
   const std::string& f = from_date;
   const std::string& e = to_date;
   const std::string a = ct::GDB_MAX_TO_DATE_ALIAS;
   std::string sql;
-  int parameters = 0;
   switch (type) {
   case Difference_cursor::Difference_type::inserts: {
     const std::string m =
@@ -308,8 +304,7 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
     break;
   }
   case Difference_cursor::Difference_type::updates: {
-    const std::string b =
-        "select " + oq + " from " + tq + " where " + f + " <= ? AND ? < " + e;
+    const std::string b = "select " + oq + " from " + tq + " where " + f + " <= ? AND ? < " + e;
     sql = "select 1 from (" + b + ") B " + " JOIN " + tq + " A " + " ON A." + oq + " = " + "B." +
           oq + " AND A." + f + " > ? " + " AND A." + e + " = " + infinite;
     parameters = 3;
@@ -327,7 +322,16 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
   default:
     throw Invalid_argument_exception("Unknown difference type", component);
   }
-  Cursor cursor = db->query(sql);
+  return sql;
+}
+
+bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition& definition,
+                           Difference_cursor::Difference_type type, const Common::Date_time& moment)
+{
+  if (!definition.get_change_tracked())
+    return false;
+  int parameters = 0;
+  Cursor cursor = db->query(change_query_sql(definition, type, parameters));
   for (int i = 1; i <= parameters; ++i)
     cursor.bind(i, moment);
   return cursor.next();

@@ -51,8 +51,8 @@ void rename_geometry_table(std::shared_ptr<Database>& db, const std::string& fro
   call.execute();
 }
 
-void run_with_names(std::shared_ptr<Database>& db, const std::string& sql,
-                    const std::string& first, const std::string* second = nullptr)
+void run_with_names(std::shared_ptr<Database>& db, const std::string& sql, const std::string& first,
+                    const std::string* second = nullptr)
 {
   Command command = db->create_command(sql);
   command.bind(1, first);
@@ -149,8 +149,8 @@ void drop_table_basic(std::shared_ptr<Database>& db, const std::string& table)
     }
   }
   for (const char* registry : {"GDB_TableRegistry", "GDB_ColumnRegistry", "GDB_Layers"}) {
-    run_with_names(db, std::string("delete from ") + registry + " where table_name = ? collate nocase",
-                   t);
+    run_with_names(
+        db, std::string("delete from ") + registry + " where table_name = ? collate nocase", t);
     touch_velm_table(db, registry);
   }
   db->execute_sql_("drop table " + quote_name(t));

@@ -136,8 +136,7 @@ void create_sql(const Field_definition& field, std::string& text, bool change_tr
   text += get_type_name(field.get_type());
   if (field.get_type() == Value_type::text && field.get_width() > 0)
     text += " (" + std::to_string(field.get_width()) + ")";
-  if (field.get_type() == Value_type::OID &&
-      (!change_tracked || is_change_tracking_field(name))) {
+  if (field.get_type() == Value_type::OID && (!change_tracked || is_change_tracking_field(name))) {
     text += " primary key autoincrement";
   } else if (field.get_type() == Value_type::globalID) {
     text += change_tracked ? " not null" : " unique not null";
@@ -327,8 +326,7 @@ void register_table_with_velm(std::shared_ptr<Database>& db, const Table_definit
     insert.bind(5, srid);
     insert.execute();
     touch_velm_table(db, "GDB_Layers");
-    Cursor layer =
-        db->query("select layer_id from GDB_Layers where table_name = ? collate nocase");
+    Cursor layer = db->query("select layer_id from GDB_Layers where table_name = ? collate nocase");
     layer.bind(1, table);
     if (layer.next())
       layer_id = static_cast<int>(layer["layer_id"]);
@@ -372,8 +370,7 @@ void write_column_info(Command& inserter, std::string table, const Field_definit
   case Value_type::globalID:
     inserter.bind(4, 38);
     // The item type tables of the catalog keep their GlobalIDs unflagged.
-    if (!names_equal(table, "GDB_ItemTypes") &&
-        !names_equal(table, "GDB_ItemRelationshipTypes"))
+    if (!names_equal(table, "GDB_ItemTypes") && !names_equal(table, "GDB_ItemRelationshipTypes"))
       flags = 0x100;
     break;
   case Value_type::float32:
@@ -464,9 +461,9 @@ void drop_index(std::shared_ptr<Database>& db, const std::string& table,
   call->bind(3, unquote_name(fields.front()));
   call->execute();
   set_has_spatial_index(db, table, false);
-  db->execute_sql_("drop table if exists " +
-                   create_spatial_index_name(table, fields.front(),
-                                             Geometry_storage::compressed_shape));
+  db->execute_sql_(
+      "drop table if exists " +
+      create_spatial_index_name(table, fields.front(), Geometry_storage::compressed_shape));
 }
 
 void set_has_spatial_index(std::shared_ptr<Database>& db, const std::string& table, bool has)
@@ -477,7 +474,8 @@ void set_has_spatial_index(std::shared_ptr<Database>& db, const std::string& tab
     return;
   int flags = static_cast<int>(layer["eflags"]);
   flags = has ? flags & ~no_spatial_index_flag : flags | no_spatial_index_flag;
-  Command update = db->create_command("update GDB_Layers set eflags = ? where table_name = ? collate nocase");
+  Command update =
+      db->create_command("update GDB_Layers set eflags = ? where table_name = ? collate nocase");
   update.bind(1, flags);
   update.bind(2, table);
   update.execute();

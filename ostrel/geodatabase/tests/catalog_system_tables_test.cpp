@@ -85,22 +85,23 @@ TEST_F(Catalog_system_tables, the_item_tables_are_made_field_by_field_and_make_a
   for (const Table_definition& table : item_table_definitions())
     create_table_basic(db_, table);
   EXPECT_TRUE(is_gdb(*db_));
-  EXPECT_EQ(rows("select m.name, group_concat(p.name || ' ' || p.type || ' ' || p.\"notnull\", "
-                 "', ') from sqlite_master m, pragma_table_info(m.name) p where m.type = 'table' "
-                 "and m.name like 'GDB_Item%' group by m.rowid order by m.rowid"),
-            (std::vector<std::string>{
-                "GDB_ItemTypes|ObjectID INTEGER 0, UUID uuidtext 1, ParentTypeID uuidtext 1, "
-                "Name text (226) 1",
-                "GDB_ItemRelationshipTypes|ObjectID INTEGER 0, UUID uuidtext 1, OrigItemTypeID "
-                "uuidtext 1, DestItemTypeID uuidtext 1, Name text (226) 1, ForwardLabel text "
-                "(226) 0, BackwardLabel text (226) 0, IsContainment int16 0",
-                "GDB_Items|ObjectID INTEGER 0, UUID uuidtext 1, Type uuidtext 1, Name text (226) "
-                "0, PhysicalName text (226) 0, Path text (512) 0, DatasetSubtype1 int32 0, "
-                "DatasetSubtype2 int32 0, DatasetInfo1 text (255) 0, DatasetInfo2 text (255) 0, "
-                "Url text (255) 0, Definition xmltext 0, Documentation xmltext 0, ItemInfo xmltext 0, "
-                "Properties int32 0, Defaults BLOB 0, Shape geometryblob 0",
-                "GDB_ItemRelationships|ObjectID INTEGER 0, UUID uuidtext 1, OriginID uuidtext 1, "
-                "DestID uuidtext 1, Type uuidtext 1, Attributes xmltext 0, Properties int32 0"}));
+  EXPECT_EQ(
+      rows("select m.name, group_concat(p.name || ' ' || p.type || ' ' || p.\"notnull\", "
+           "', ') from sqlite_master m, pragma_table_info(m.name) p where m.type = 'table' "
+           "and m.name like 'GDB_Item%' group by m.rowid order by m.rowid"),
+      (std::vector<std::string>{
+          "GDB_ItemTypes|ObjectID INTEGER 0, UUID uuidtext 1, ParentTypeID uuidtext 1, "
+          "Name text (226) 1",
+          "GDB_ItemRelationshipTypes|ObjectID INTEGER 0, UUID uuidtext 1, OrigItemTypeID "
+          "uuidtext 1, DestItemTypeID uuidtext 1, Name text (226) 1, ForwardLabel text "
+          "(226) 0, BackwardLabel text (226) 0, IsContainment int16 0",
+          "GDB_Items|ObjectID INTEGER 0, UUID uuidtext 1, Type uuidtext 1, Name text (226) "
+          "0, PhysicalName text (226) 0, Path text (512) 0, DatasetSubtype1 int32 0, "
+          "DatasetSubtype2 int32 0, DatasetInfo1 text (255) 0, DatasetInfo2 text (255) 0, "
+          "Url text (255) 0, Definition xmltext 0, Documentation xmltext 0, ItemInfo xmltext 0, "
+          "Properties int32 0, Defaults BLOB 0, Shape geometryblob 0",
+          "GDB_ItemRelationships|ObjectID INTEGER 0, UUID uuidtext 1, OriginID uuidtext 1, "
+          "DestID uuidtext 1, Type uuidtext 1, Attributes xmltext 0, Properties int32 0"}));
   EXPECT_EQ(rows("select sql from sqlite_master where tbl_name = 'GDB_Items' and type = 'index' "
                  "and sql is not null"),
             (std::vector<std::string>{"CREATE UNIQUE INDEX \"SearchableName\" on \"GDB_Items\" "

@@ -31,7 +31,8 @@ using storage_test::insert;
 
 class Change_tracking_test : public storage_test::Versions_test {};
 
-TEST(Change_tracking_sqlite, the_linked_library_reads_double_quoted_names_as_text_where_no_column_fits)
+TEST(Change_tracking_sqlite,
+     the_linked_library_reads_double_quoted_names_as_text_where_no_column_fits)
 {
   // The insert trigger passes its table to Next_RowID in double quotes.
   std::shared_ptr<Database> db = Sqlite::create_temp_database(true, 4096);
@@ -67,21 +68,26 @@ TEST_F(Change_tracking_test, writes_through_the_view_become_versions)
     std::string sql;
     Strings versions;
   } steps[] = {
-      {"an insert without id takes the generator's id and begins now", at(10),
+      {"an insert without id takes the generator's id and begins now",
+       at(10),
        insert("a", 1) + insert("u", 2),
        {"1|a|10|INF", "2|u|10|INF"}},
-      {"a later update closes the version and opens one at the same moment", at(11),
+      {"a later update closes the version and opens one at the same moment",
+       at(11),
        "update Roads_evw set NAME = 'b' where OBJECTID = 1; update Roads_evw set NAME = 'v' where "
        "OBJECTID = 2",
        {"1|a|10|11", "1|b|11|INF", "2|u|10|11", "2|v|11|INF"}},
-      {"two updates in one transaction leave one archived and one current version", at(12),
+      {"two updates in one transaction leave one archived and one current version",
+       at(12),
        "update Roads_evw set NAME = 'c' where OBJECTID = 1; update Roads_evw set NAME = 'd' where "
        "OBJECTID = 1",
        {"1|a|10|11", "1|b|11|12", "1|d|12|INF", "2|u|10|11", "2|v|11|INF"}},
-      {"an insert deleted in its own transaction leaves nothing", at(13),
+      {"an insert deleted in its own transaction leaves nothing",
+       at(13),
        insert("gone", 3) + "delete from Roads_evw where NAME = 'gone'",
        {"1|a|10|11", "1|b|11|12", "1|d|12|INF", "2|u|10|11", "2|v|11|INF"}},
-      {"deleting an older row ends its current version", at(14),
+      {"deleting an older row ends its current version",
+       at(14),
        "delete from Roads_evw where OBJECTID = 2",
        {"1|a|10|11", "1|b|11|12", "1|d|12|INF", "2|u|10|11", "2|v|11|14"}},
   };

@@ -11,8 +11,8 @@
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using storage_test::connection_of;
-using storage_test::Unwritable_file;
 using storage_test::query_text;
+using storage_test::Unwritable_file;
 
 namespace {
 

@@ -147,7 +147,8 @@ protected:
   void track(const Wexo_ostrel::Geodatabase::Table_definition& definition)
   {
     Wexo_ostrel::Geodatabase::create_table_basic(db_, definition);
-    Wexo_ostrel::Geodatabase::setup_change_tracking(db_, definition, Wexo_ostrel::Geodatabase::Database::table_item_type);
+    Wexo_ostrel::Geodatabase::setup_change_tracking(
+        db_, definition, Wexo_ostrel::Geodatabase::Database::table_item_type);
   }
   // One transaction at the moment given.
   void write_at(const Wexo_ostrel::Common::Date_time& moment, const std::string& sql)
@@ -182,6 +183,5 @@ inline std::string insert(const std::string& name, int guid)
   return "insert into Roads_evw (NAME, GlobalID) values ('" + name + "', '{" +
          std::to_string(10000000 + guid) + "-0000-4000-8000-000000000000}');";
 }
-
 
 } // namespace storage_test

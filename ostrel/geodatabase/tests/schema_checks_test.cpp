@@ -55,29 +55,23 @@ TEST(Field_update_checks, the_first_refusal_that_applies_is_raised)
        Refusal::type},
       {"text width before nullability", locked_text, [&](Field_definition& f) { f = open_text; },
        Refusal::width},
-      {"made not nullable before the locks",
-       locked_text,
+      {"made not nullable before the locks", locked_text,
        [](Field_definition& f) {
          f = Field_definition("NAME", Value_type::text, Field_definition::not_nullable, 50);
        },
        Refusal::nullable},
-      {"unlocked for editing before deleting",
-       locked_text,
+      {"unlocked for editing before deleting", locked_text,
        [](Field_definition& f) {
          f = Field_definition("NAME", Value_type::text, Field_definition::nullable, 50);
        },
        Refusal::editable},
-      {"unlocked for deleting",
-       locked_text,
+      {"unlocked for deleting", locked_text,
        [](Field_definition& f) {
          f = Field_definition("NAME", Value_type::text, Field_definition::nullable, 50);
          f.set_not_editable();
        },
        Refusal::deletable},
-      {"geometry type", shape,
-       [](Field_definition& f) {
-         f.set_shape_type(513);
-       },
+      {"geometry type", shape, [](Field_definition& f) { f.set_shape_type(513); },
        Refusal::geometry},
       {"geometry dimensions", shape, [](Field_definition& f) { f.set_has_z(true); },
        Refusal::geometry},

@@ -78,8 +78,7 @@ TEST_F(Table_alter, a_rename_in_letter_case_passes_through_a_temporary_name)
   EXPECT_EQ(2, calls);
   EXPECT_TRUE(temporary);
   EXPECT_EQ(registrations("ROADS"), Strings{"11411"});
-  EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'Roads_evw%'"),
-            Strings{"0"});
+  EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'Roads_evw%'"), Strings{"0"});
 }
 
 TEST_F(Table_alter, a_rename_moves_the_registration_and_drops_the_old_edit_view)
@@ -193,15 +192,14 @@ TEST_F(Table_alter, a_rewrite_of_a_table_no_longer_tracked_keeps_current_version
   write_at(at(10), insert("a", 1) + insert("b", 2));
   write_at(at(11), "update Roads_evw set NAME = 'c' where OBJECTID = 1");
   write_at(at(12), "delete from Roads_evw where OBJECTID = 2");
-  alter_table_rewrite(db_, "Roads", roads_.get_fields(), {}, {"OBJECTID", "NAME", "GlobalID",
-                                                              "SHAPE"},
-                      false);
+  alter_table_rewrite(db_, "Roads", roads_.get_fields(), {},
+                      {"OBJECTID", "NAME", "GlobalID", "SHAPE"}, false);
   EXPECT_EQ(rows("select OBJECTID, NAME, strftime('%H', gdb_from_date), gdb_to_date = "
                  "julianday('9999-12-31 23:59:59'), gdb_archive_oid is null from Roads"),
             Strings{"1|c|11|1|1"});
-  EXPECT_EQ(rows("select name, type, pk from pragma_table_info('Roads') where name like 'gdb%'"),
-            (Strings{"gdb_from_date|realdate|0", "gdb_to_date|realdate|0",
-                     "gdb_archive_oid|int64|0"}));
+  EXPECT_EQ(
+      rows("select name, type, pk from pragma_table_info('Roads') where name like 'gdb%'"),
+      (Strings{"gdb_from_date|realdate|0", "gdb_to_date|realdate|0", "gdb_archive_oid|int64|0"}));
   EXPECT_EQ(registrations("Roads"), Strings{"11711"});
   EXPECT_EQ(get_change_tracked_tables(db_.get()), Strings{});
 }

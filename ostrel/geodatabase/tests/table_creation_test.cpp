@@ -59,7 +59,8 @@ TEST(Table_creation_text, fields_are_declared_with_their_types_widths_and_constr
        "\"NOTE\" text"},
       {Field_definition("GlobalID", Value_type::globalID, 0), false,
        "\"GlobalID\" uuidtext unique not null"},
-      {Field_definition("GlobalID", Value_type::globalID, 0), true, "\"GlobalID\" uuidtext not null"},
+      {Field_definition("GlobalID", Value_type::globalID, 0), true,
+       "\"GlobalID\" uuidtext not null"},
       {Field_definition("COUNT", Value_type::int32, Field_definition::not_nullable, 0), false,
        "\"COUNT\" int32 not null"},
       {Field_definition("AREA", Value_type::float64, Field_definition::nullable, 0), true,
@@ -79,14 +80,13 @@ TEST(Table_creation_text, fields_are_declared_with_their_types_widths_and_constr
     create_sql(field, text, true);
     columns.push_back(text);
   }
-  EXPECT_EQ(columns,
-            (Strings{"\"gdb_from_date\" realdate default (gdb_transaction_time())",
-                     "\"gdb_to_date\" realdate default (julianday('9999-12-31 23:59:59'))",
-                     "\"gdb_archive_oid\" integer primary key autoincrement"}));
+  EXPECT_EQ(columns, (Strings{"\"gdb_from_date\" realdate default (gdb_transaction_time())",
+                              "\"gdb_to_date\" realdate default (julianday('9999-12-31 23:59:59'))",
+                              "\"gdb_archive_oid\" integer primary key autoincrement"}));
   std::string text;
-  EXPECT_THROW(create_sql(Field_definition(std::string(129, 'a'), Value_type::int32, 0), text,
-                          false),
-               Name_longer_than_128_characters_exception);
+  EXPECT_THROW(
+      create_sql(Field_definition(std::string(129, 'a'), Value_type::int32, 0), text, false),
+      Name_longer_than_128_characters_exception);
 }
 
 TEST(Table_creation_text, tables_leave_geometry_columns_out_and_add_the_version_columns)
@@ -114,10 +114,8 @@ TEST(Table_creation_text, geometry_words_follow_the_shape_type_and_dimensions)
     const char* type;
     const char* dimension;
   } cases[] = {
-      {513, false, false, "point", "xy"},
-      {5122, true, false, "linestringz", "xyz"},
-      {8710, false, true, "multipointm", "xym"},
-      {25607, true, true, "multilinestringzm", "xyzm"},
+      {513, false, false, "point", "xy"},          {5122, true, false, "linestringz", "xyz"},
+      {8710, false, true, "multipointm", "xym"},   {25607, true, true, "multilinestringzm", "xyzm"},
       {27656, false, false, "multipolygon", "xy"},
   };
   for (const Case& c : cases) {
@@ -330,9 +328,9 @@ TEST_F(Table_creation, a_refused_geometry_column_leaves_no_table_and_no_registra
   EXPECT_EQ(rows("select count(*) from sqlite_master where name = 'Parcels'"), Strings{"0"});
   const std::string before = value("select count(*) from GDB_RowIDGenerators");
   for (const char* registry : {"GDB_TableRegistry", "GDB_Layers", "GDB_ColumnRegistry"})
-    EXPECT_EQ(rows(std::string("select count(*) from ") + registry +
-                   " where table_name = 'Parcels'"),
-              Strings{"0"})
+    EXPECT_EQ(
+        rows(std::string("select count(*) from ") + registry + " where table_name = 'Parcels'"),
+        Strings{"0"})
         << registry;
   EXPECT_EQ(rows("select count(*) from st_geometry_columns where f_table_name = 'Parcels'"),
             Strings{"0"});

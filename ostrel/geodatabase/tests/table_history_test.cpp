@@ -42,17 +42,15 @@ TEST_F(Table_history, versions_that_ended_before_the_last_upload_go)
   trim_table_history(db_, roads_, at(12));
   // a ended at 11:59 and goes; b ended at exactly 12:00 and stays; the
   // current versions and c's deletion stay, with their version ids.
-  EXPECT_EQ(all_versions(),
-            (Strings{"2|b|10:00|12:00|2", "3|c|10:00|13:00|3", "1|a2|11:59|INF|4",
-                     "2|b2|12:00|INF|5"}));
+  EXPECT_EQ(all_versions(), (Strings{"2|b|10:00|12:00|2", "3|c|10:00|13:00|3", "1|a2|11:59|INF|4",
+                                     "2|b2|12:00|INF|5"}));
   EXPECT_EQ(rows("select count(*) from sqlite_master where name like 'Roads__temp%'"),
             Strings{"0"});
   EXPECT_EQ(rows("select count(*) from st_geometry_columns where f_table_name = 'Roads__temp'"),
             Strings{"0"});
   // The temporary table leaves nothing behind, so the next trim runs too.
   trim_table_history(db_, roads_, at(13));
-  EXPECT_EQ(all_versions(),
-            (Strings{"3|c|10:00|13:00|3", "1|a2|11:59|INF|4", "2|b2|12:00|INF|5"}));
+  EXPECT_EQ(all_versions(), (Strings{"3|c|10:00|13:00|3", "1|a2|11:59|INF|4", "2|b2|12:00|INF|5"}));
   EXPECT_EQ("ok", value("pragma integrity_check"));
 }
 

@@ -69,6 +69,10 @@ std::vector<std::string> get_change_tracked_tables(Database* db);
 // made again in one transaction.
 void update_change_tracking_update_triggers(std::shared_ptr<Database>& db);
 
+// The query behind get_table_has_changed; every one of its parameters
+// (parameters of them) is bound to the moment.
+std::string change_query_sql(const Table_definition& definition,
+                             Difference_cursor::Difference_type type, int& parameters);
 // Whether rows were inserted, updated or deleted after the moment; false
 // for a table that is not tracked.
 bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition& definition,
