@@ -107,6 +107,19 @@ TEST_F(Change_tracking_test, writes_through_the_view_become_versions)
             Strings{"4"});
 }
 
+TEST_F(Change_tracking_test, an_insert_the_generator_refuses_writes_nothing)
+{
+  // Without its registration the table has no generator to draw from.
+  db_->execute_sql_("delete from GDB_RowIDGenerators where registration_id = (select "
+                    "registration_id from GDB_TableRegistry where table_name = 'Roads')");
+  EXPECT_ANY_THROW(write_at(at(10), insert("a", 1)));
+  EXPECT_EQ(versions(), Strings{});
+  // An id given by the caller needs no generator.
+  write_at(at(11), "insert into Roads_evw (OBJECTID, NAME, GlobalID) values (7, 'b', "
+                   "'{00000007-0000-4000-8000-000000000000}')");
+  EXPECT_EQ(versions(), Strings{"7|b|11|INF"});
+}
+
 TEST_F(Change_tracking_test, a_unique_index_holds_among_current_versions_only)
 {
   create_index(db_, "Roads",
