@@ -185,6 +185,19 @@ TEST_F(Change_tracking_test, change_queries_tell_inserts_updates_and_deletes_aft
   EXPECT_FALSE(get_table_has_changed(db_, untracked, Type::updates, at(0)));
 }
 
+TEST_F(Change_tracking_test, another_connection_sees_the_moments_one_connection_wrote)
+{
+  write_at(at(10), insert("a", 1));
+  write_at(at(12), "update Roads_evw set NAME = 'b'");
+  std::shared_ptr<Database> reader = Sqlite::open_database(db_->get_file());
+  EXPECT_TRUE(get_table_has_changed(reader, roads_, Type::updates, at(11)));
+  EXPECT_FALSE(get_table_has_changed(reader, roads_, Type::updates, at(12)));
+  EXPECT_EQ(at(12), get_maximum_write_time(reader.get()));
+  // The reader's clock starts from the newest stamped version, so its
+  // own transactions never stamp a moment before it.
+  EXPECT_LE(at(12), storage_test::connection_of(reader).get_transaction_time());
+}
+
 TEST_F(Change_tracking_test, write_times_start_at_the_epoch)
 {
   const Common::Date_time epoch = Common::Date_time::from_time_t(0);

@@ -3,6 +3,7 @@
 // delete and the re-insert keeps every version.
 #include "gdb_fixture.h"
 
+#include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/table_history.h"
 
 #include "common/sqlite_exception.h"
@@ -63,6 +64,16 @@ TEST_F(Table_history, nothing_is_trimmed_without_upload_history_or_tracking)
   untracked.set_change_tracked(false);
   trim_table_history(db_, untracked, at(12));
   EXPECT_EQ(all_versions(), before);
+}
+
+TEST_F(Table_history, a_temporary_name_beyond_the_limit_is_refused_before_any_change)
+{
+  const std::string name(123, 'h');
+  const Table_definition long_named = storage_test::feature_class(name, true);
+  track(long_named);
+  EXPECT_THROW(trim_table_history(db_, long_named, at(12)),
+               Name_longer_than_128_characters_exception);
+  EXPECT_EQ(rows("select count(*) from sqlite_master where name like '%__temp'"), Strings{"0"});
 }
 
 TEST_F(Table_history, a_failed_re_insert_keeps_every_version)
