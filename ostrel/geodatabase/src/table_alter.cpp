@@ -72,8 +72,12 @@ bool is_copied(const std::set<std::string>& copied, const std::string& name)
 // whether the moment was handed out.
 class Clock_pin {
 public:
+  // Without upload history (the epoch) the transaction keeps its own
+  // moment: a pin to "no moment" would stamp each row with a moving now.
   Clock_pin(Database& db, Common::Date_time moment)
-      : connection_(dynamic_cast<Sqlite_database*>(&db.connection()))
+      : connection_(moment == Common::Date_time::from_time_t(0)
+                        ? nullptr
+                        : dynamic_cast<Sqlite_database*>(&db.connection()))
   {
     if (connection_ == nullptr)
       return;

@@ -207,15 +207,20 @@ TEST_F(Table_alter, a_rewrite_of_a_table_no_longer_tracked_keeps_current_version
 TEST_F(Table_alter, a_rewrite_puts_the_callers_clock_back)
 {
   track(storage_test::feature_class("Rivers", true));
+  write_at(at(10), insert("a", 1) + insert("b", 2));
   Sqlite_database& connection = storage_test::connection_of(db_);
   connection.set_last_upload_time(at(15));
   std::unique_ptr<Transaction> outer = db_->create_transaction();
   outer->start();
-  alter_table_rewrite(db_, "Roads", roads_.get_fields(), {}, {"OBJECTID"}, true);
+  alter_table_rewrite(db_, "Roads", roads_.get_fields(), {}, {"OBJECTID", "NAME", "GlobalID"},
+                      true);
   db_->execute_sql_("insert into Rivers_evw (NAME, GlobalID) values ('r', "
                     "'{00000001-0000-4000-8000-000000000000}')");
   outer->commit();
   connection.clear_last_upload_time();
+  // Without upload history the copied rows take the transaction's moment,
+  // and so does everything after the rewrite.
+  EXPECT_EQ(versions(), (Strings{"1|a|15|INF", "2|b|15|INF"}));
   EXPECT_EQ(versions("Rivers"), Strings{"1|r|15|INF"});
 }
 
