@@ -46,6 +46,8 @@ int Database::get_database_type() const
   const auto* sqlite = dynamic_cast<const Sqlite_database*>(connection_.get());
   if (sqlite == nullptr || sqlite->is_closed())
     return 0;
+  if (database_type_ != 0)
+    return database_type_;
   // The geodatabase catalog keeps its items in GDB_Items; a GeoPackage
   // lists its contents in gpkg_contents.
   const Sqlite_statement statement(sqlite->handle(),
@@ -55,7 +57,8 @@ int Database::get_database_type() const
   if (statement.get() == nullptr || sqlite3_step(statement.get()) != SQLITE_ROW)
     return 0;
   const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-  return sqlite3_stricmp(name, "GDB_Items") == 0 ? 1 : 2;
+  database_type_ = sqlite3_stricmp(name, "GDB_Items") == 0 ? 1 : 2;
+  return database_type_;
 }
 
 std::unique_ptr<Transaction> Database::create_transaction()

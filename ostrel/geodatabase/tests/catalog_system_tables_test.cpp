@@ -69,6 +69,15 @@ TEST_F(Catalog_system_tables, a_file_is_a_geodatabase_only_with_a_table_named_ex
   EXPECT_TRUE(is_gdb(*db_));
 }
 
+TEST_F(Catalog_system_tables, the_database_type_is_found_once_the_catalog_exists)
+{
+  EXPECT_EQ(0, db_->get_database_type());
+  EXPECT_EQ(0, db_->get_database_type());
+  db_->execute_sql_("create table GDB_Items (x)");
+  EXPECT_EQ(1, db_->get_database_type());
+  EXPECT_EQ(1, db_->get_database_type());
+}
+
 TEST_F(Catalog_system_tables, touching_raises_the_count_of_the_exact_name_only)
 {
   touch_gdb_table(*db_, "GDB_Items");

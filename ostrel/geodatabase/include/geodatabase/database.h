@@ -49,8 +49,9 @@ public:
   void execute_sql_(const std::string& sql);
   std::string get_file() const;
   // 0 without a catalog, 1 for a geodatabase catalog, 2 for another
-  // catalog (GeoPackage). Asked of the file each time: a catalog may be
-  // created after the connection was opened.
+  // catalog (GeoPackage). Asked of the file until it has a catalog (one may
+  // be created after the connection was opened); a file's catalog stays, so
+  // the first answer that finds one is kept, as every command asks.
   int get_database_type() const;
 
   std::unique_ptr<Transaction> create_transaction();
@@ -91,6 +92,7 @@ private:
   void transaction_ending_(Transaction* transaction, bool outermost, bool committed);
 
   std::unique_ptr<Database_> connection_;
+  mutable int database_type_ = 0;
   bool in_transaction_ = false;
   std::vector<Transaction*> open_transactions_;
   // Seeded once from the system's random source: every savepoint draws a
