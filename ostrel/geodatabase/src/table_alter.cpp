@@ -241,7 +241,9 @@ void alter_table_rewrite(std::shared_ptr<Database>& db, const std::string& table
     sources.back() = ' ';
     std::string copy = "insert into " + quote_name(temporary) + "(" + targets + " select " +
                        sources + "from " + quote_name(table);
-    if (!change_tracked && !tracking.empty())
+    // Only current versions are copied: archived ones would become further
+    // current versions of their objects, which the version indexes refuse.
+    if (!tracking.empty())
       copy += " where " + quote_name(table) + "." + ct::GDB_TO_DATE + " = " + ct::GDB_INFINITE_DATE;
     // Copied rows begin at the last upload, so they do not count as
     // changes made since.

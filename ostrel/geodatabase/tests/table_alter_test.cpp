@@ -204,6 +204,20 @@ TEST_F(Table_alter, a_rewrite_of_a_table_no_longer_tracked_keeps_current_version
   EXPECT_EQ(get_change_tracked_tables(db_.get()), Strings{});
 }
 
+TEST_F(Table_alter, a_rewrite_of_a_tracked_table_with_history_starts_from_its_current_versions)
+{
+  write_at(at(10), insert("a", 1) + insert("b", 2));
+  write_at(at(11), "update Roads_evw set NAME = 'c' where OBJECTID = 1");
+  write_at(at(12), "delete from Roads_evw where OBJECTID = 2");
+  Sqlite_database& connection = storage_test::connection_of(db_);
+  connection.set_last_upload_time(at(13));
+  alter_table_rewrite(db_, "Roads", roads_.get_fields(), {}, {"OBJECTID", "NAME", "GlobalID"},
+                      true);
+  connection.clear_last_upload_time();
+  EXPECT_EQ(versions(), Strings{"1|c|13|INF"});
+  EXPECT_EQ(registrations("Roads"), Strings{"11411"});
+}
+
 TEST_F(Table_alter, a_rewrite_puts_the_callers_clock_back)
 {
   track(storage_test::feature_class("Rivers", true));
