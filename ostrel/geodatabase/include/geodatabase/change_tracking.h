@@ -10,6 +10,7 @@
 #pragma once
 
 #include "geodatabase/database.h"
+#include "geodatabase/difference_cursor.h"
 #include "geodatabase/field_definition.h"
 #include "geodatabase/index_definition.h"
 #include "geodatabase/table_definition.h"

@@ -28,12 +28,6 @@ extern const char Wexo_Anonymous[];
 
 class Table_definition;
 
-// What the change queries of a tracked table look for.
-class Difference_cursor {
-public:
-  enum class Difference_type : std::int32_t { inserts = 0, updates = 1, deletes = 2 };
-};
-
 class Database : public std::enable_shared_from_this<Database> {
 public:
   explicit Database(std::unique_ptr<Database_> connection);
