@@ -1,5 +1,5 @@
 // The edit view, its triggers and the queries over row versions. The texts
-// are built piece by piece exactly as stored files hold them: readers of
+// are built up step by step exactly as stored files hold them: readers of
 // those files compare the stored statements, and the refresh at open
 // rebuilds a trigger only when its text differs.
 #include "geodatabase/change_tracking.h"

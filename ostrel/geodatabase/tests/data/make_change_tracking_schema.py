@@ -2,7 +2,7 @@
 # Regenerates change_tracking_schema.txt: the sqlite3 shell's ".schema" of a
 # file holding the tracked feature class Roads (OBJECTID, NAME, GlobalID,
 # SHAPE) with its edit view and the three triggers, the texts written out
-# here piece by piece as geodatabase files store them. The tests compare the
+# here step by step as geodatabase files store them. The tests compare the
 # view and trigger statements of files made by the storage layer with these.
 import os
 import subprocess
