@@ -5,6 +5,7 @@
 #include "geodatabase/database.h"
 
 #include "geodatabase/database_command.h"
+#include "geodatabase/gdb_utility.h"
 #include "geodatabase/sqlite_database.h"
 #include "geodatabase/transaction.h"
 
@@ -45,6 +46,8 @@ int Database::get_database_type() const
   const auto* sqlite = dynamic_cast<const Sqlite_database*>(connection_.get());
   if (sqlite == nullptr || sqlite->is_closed())
     return 0;
+  if (database_type_ != 0)
+    return database_type_;
   // The geodatabase catalog keeps its items in GDB_Items; a GeoPackage
   // lists its contents in gpkg_contents.
   const Sqlite_statement statement(sqlite->handle(),
@@ -54,7 +57,8 @@ int Database::get_database_type() const
   if (statement.get() == nullptr || sqlite3_step(statement.get()) != SQLITE_ROW)
     return 0;
   const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement.get(), 0));
-  return sqlite3_stricmp(name, "GDB_Items") == 0 ? 1 : 2;
+  database_type_ = sqlite3_stricmp(name, "GDB_Items") == 0 ? 1 : 2;
+  return database_type_;
 }
 
 std::unique_ptr<Transaction> Database::create_transaction()
@@ -88,6 +92,43 @@ Cursor Database::query(const std::string& sql, const boost::optional<std::string
     command->set_global_id_field(*global_id_field);
   command->prepare(Database_command::Type::query, nullptr);
   return Cursor(command);
+}
+
+// The item types that describe tables in the catalog: Table and Feature
+// Class. Kept here until the item model gives them their place.
+namespace {
+constexpr const char* table_type_guids[] = {"{CD06BC3B-789D-4C51-AAFA-A467912B8965}",
+                                            "{70737809-852C-4A03-9E22-2CECEA5B9BFA}"};
+} // namespace
+
+bool Database::exists_(std::int32_t item_type, const std::string& name)
+{
+  if (item_type != table_item_type)
+    return false;
+  Cursor cursor = query("select 1 from sqlite_master where type in ('table', 'view') and "
+                        "name = ? collate nocase");
+  cursor.bind(1, unquote_name(name));
+  return cursor.next();
+}
+
+std::vector<std::string> Database::list_(std::int32_t item_type)
+{
+  std::vector<std::string> names;
+  if (item_type != table_item_type || get_database_type() != 1)
+    return names;
+  Cursor cursor = query("select Name from GDB_Items where Type collate nocase in (?, ?)");
+  cursor.bind(1, std::string(table_type_guids[0]));
+  cursor.bind(2, std::string(table_type_guids[1]));
+  while (cursor.next())
+    names.push_back(unqualify(cursor["Name"]));
+  return names;
+}
+
+void Database::add_to_replica_(const Table_definition&, std::int32_t) {}
+
+Common::Date_time Database::get_last_upload_time_(const std::string&, std::int32_t)
+{
+  return Common::Date_time::from_time_t(0);
 }
 
 void Database::transaction_starting_(Transaction* transaction, bool outermost)

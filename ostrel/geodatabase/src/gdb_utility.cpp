@@ -30,6 +30,21 @@ const char* const GDB_MAX_FROM_DATE_ALIAS = "gdb_max_from_date";
 const char* const GDB_MAX_TO_DATE_ALIAS = "gdb_max_to_date";
 const char* const GDB_ALIAS_QUALIFIER = "gdb$";
 const char* const GDB_ORIGINAL_QUALIFIER = "old$";
+const char* const GDB_TRACKED_TABLES_QUERY =
+    "select substr(name, 1, length(name) - 4) as name from sqlite_master "
+    "where type = 'view' and length(name) > 4 and substr(name, -4) = '_evw' "
+    "and (select count(*) from pragma_table_info(substr(sqlite_master.name, 1, "
+    "length(sqlite_master.name) - 4)) where name in ('gdb_from_date', 'gdb_to_date') "
+    "collate nocase) = 2";
+
+std::string write_time_query(const std::string& table)
+{
+  const std::string q = quote_name(table);
+  return "select max(gdb_date) as last_write_time from (select max(gdb_from_date) as gdb_date "
+         "from " +
+         q + " union select max(gdb_to_date) as gdb_date from " + q +
+         " where gdb_to_date < julianday('9999-12-31 23:59:59'))";
+}
 } // namespace Change_tracking
 
 namespace {

@@ -321,6 +321,18 @@ void Sqlite_database::clear_last_upload_time()
   transaction_time_ = Common::Date_time();
 }
 
+Sqlite_database::Clock_state Sqlite_database::save_clock() const
+{
+  return {transaction_time_, pinned_, handed_out_};
+}
+
+void Sqlite_database::restore_clock(const Clock_state& state)
+{
+  transaction_time_ = state.time;
+  pinned_ = state.pinned;
+  handed_out_ = state.handed_out;
+}
+
 void Sqlite_database::set_transaction_time(Common::Date_time time)
 {
   if (pinned_)
@@ -358,14 +370,9 @@ void Sqlite_database::create_virtual_table(std::string table, const std::string&
 
 void Sqlite_database::learn_last_write_time_()
 {
-  // Edit views are named after their table with the literal suffix "_evw"
-  // (a LIKE pattern would take its underscore for any character). A view
-  // over anything but a change-tracked table tells nothing and is skipped.
   std::vector<std::string> tables;
   {
-    Sqlite_statement views(db_, "select substr(name, 1, length(name) - 4) from sqlite_master "
-                                "where type = 'view' and length(name) > 4 "
-                                "and substr(name, -4) = '_evw'");
+    Sqlite_statement views(db_, Change_tracking::GDB_TRACKED_TABLES_QUERY);
     int rc;
     while ((rc = sqlite3_step(views.get())) == SQLITE_ROW)
       tables.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(views.get(), 0)));
@@ -373,24 +380,7 @@ void Sqlite_database::learn_last_write_time_()
       throw_last_error_(rc);
   }
   for (const std::string& table : tables) {
-    {
-      Sqlite_statement columns(db_,
-                               "select count(*) from pragma_table_info(?) "
-                               "where name in ('gdb_from_date', 'gdb_to_date') collate nocase");
-      sqlite3_bind_text(columns.get(), 1, table.c_str(), static_cast<int>(table.size()),
-                        SQLITE_TRANSIENT);
-      const int rc = sqlite3_step(columns.get());
-      if (rc != SQLITE_ROW)
-        throw_last_error_(rc);
-      if (sqlite3_column_int(columns.get(), 0) != 2)
-        continue;
-    }
-    const std::string q = quote_name(table);
-    Sqlite_statement history(
-        db_, "select max(gdb_date) as last_write_time from (select max(gdb_from_date) as gdb_date "
-             "from " +
-                 q + " union select max(gdb_to_date) as gdb_date from " + q +
-                 " where gdb_to_date < julianday('9999-12-31 23:59:59'))");
+    Sqlite_statement history(db_, Change_tracking::write_time_query(table));
     const int rc = sqlite3_step(history.get());
     if (rc != SQLITE_ROW)
       throw_last_error_(rc);

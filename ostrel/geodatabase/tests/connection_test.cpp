@@ -6,60 +6,17 @@
 
 #include "common/sqlite_exception.h"
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <fstream>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using storage_test::connection_of;
 using storage_test::query_text;
+using storage_test::Unwritable_file;
 
 namespace {
 
 class Connection_test : public storage_test::Temp_folder_test {};
-
-// Makes a file impossible to open for writing, for the super-user too (who
-// ignores permission bits): the immutable attribute. Undone on destruction
-// so the folder can be removed.
-class Unwritable_file {
-public:
-  explicit Unwritable_file(const std::string& file) : file_(file)
-  {
-    if (geteuid() != 0) {
-      made_ = chmod(file.c_str(), 0444) == 0;
-      return;
-    }
-    made_ = set_immutable_(true);
-  }
-  ~Unwritable_file()
-  {
-    if (made_ && geteuid() == 0)
-      set_immutable_(false);
-  }
-  bool made() const { return made_; }
-
-private:
-  bool set_immutable_(bool on)
-  {
-    const int fd = ::open(file_.c_str(), O_RDONLY);
-    if (fd < 0)
-      return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return ok;
-  }
-
-  std::string file_;
-  bool made_ = false;
-};
 
 } // namespace
 

@@ -9,6 +9,12 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -63,6 +69,44 @@ private:
 
   sqlite3* db_;
   std::vector<std::string> statements_;
+};
+
+// Makes a file impossible to open for writing, for the super-user too (who
+// ignores permission bits): the immutable attribute. Undone on destruction
+// so the folder can be removed.
+class Unwritable_file {
+public:
+  explicit Unwritable_file(const std::string& file) : file_(file)
+  {
+    if (geteuid() != 0) {
+      made_ = chmod(file.c_str(), 0444) == 0;
+      return;
+    }
+    made_ = set_immutable_(true);
+  }
+  ~Unwritable_file()
+  {
+    if (made_ && geteuid() == 0)
+      set_immutable_(false);
+  }
+  bool made() const { return made_; }
+
+private:
+  bool set_immutable_(bool on)
+  {
+    const int fd = ::open(file_.c_str(), O_RDONLY);
+    if (fd < 0)
+      return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return ok;
+  }
+
+  std::string file_;
+  bool made_ = false;
 };
 
 // The single value of a one-row query run on the raw handle.

@@ -15,6 +15,7 @@
 #include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/uuid.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ namespace Geodatabase {
 
 // The user name written for anonymous edits; it reads back as no user.
 extern const char Wexo_Anonymous[];
+
+class Table_definition;
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -40,8 +43,9 @@ public:
   void execute_sql_(const std::string& sql);
   std::string get_file() const;
   // 0 without a catalog, 1 for a geodatabase catalog, 2 for another
-  // catalog (GeoPackage). Asked of the file each time: a catalog may be
-  // created after the connection was opened.
+  // catalog (GeoPackage). Asked of the file until it has a catalog (one may
+  // be created after the connection was opened); a file's catalog stays, so
+  // the first answer that finds one is kept, as every command asks.
   int get_database_type() const;
 
   std::unique_ptr<Transaction> create_transaction();
@@ -58,6 +62,23 @@ public:
   void transaction_committing_(Transaction* transaction, bool outermost);
   void transaction_aborting_(Transaction* transaction, bool outermost);
 
+  // --- Catalog-facing members the storage layer calls. Item types and
+  // upload references are passed by their numbers (2: tables and feature
+  // classes; 2: the last acknowledged upload) until the item model exists.
+  static constexpr std::int32_t table_item_type = 2;
+  // Tables: a table or view of that name in the file, letter case ignored.
+  // Other kinds: whether the catalog holds such an item (none yet).
+  bool exists_(std::int32_t item_type, const std::string& name);
+  // The unqualified names of the catalog's items of that type; empty
+  // without a catalog.
+  std::vector<std::string> list_(std::int32_t item_type);
+  // Enters the item in the geodatabase's sync replica; a file without a
+  // replica has nothing to enter it in.
+  void add_to_replica_(const Table_definition& definition, std::int32_t item_type);
+  // The table's last upload moment; the Unix epoch without a replica.
+  Common::Date_time get_last_upload_time_(const std::string& table, std::int32_t difference_from);
+  // --- end of the catalog-facing members
+
   Database_& connection() { return *connection_; }
   const Database_& connection() const { return *connection_; }
 
@@ -65,6 +86,7 @@ private:
   void transaction_ending_(Transaction* transaction, bool outermost, bool committed);
 
   std::unique_ptr<Database_> connection_;
+  mutable int database_type_ = 0;
   bool in_transaction_ = false;
   std::vector<Transaction*> open_transactions_;
   // Seeded once from the system's random source: every savepoint draws a

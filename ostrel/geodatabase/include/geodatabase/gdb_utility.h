@@ -32,6 +32,13 @@ extern const char* const GDB_MAX_FROM_DATE_ALIAS;
 extern const char* const GDB_MAX_TO_DATE_ALIAS;
 extern const char* const GDB_ALIAS_QUALIFIER;
 extern const char* const GDB_ORIGINAL_QUALIFIER;
+// The tables behind edit views, one column "name": views named with the
+// literal suffix "_evw" (a LIKE pattern would take its underscore for any
+// character) whose table has both change-tracking dates.
+extern const char* const GDB_TRACKED_TABLES_QUERY;
+// The latest moment a version of the table began or ended, one column
+// "last_write_time", null without versions.
+std::string write_time_query(const std::string& table);
 } // namespace Change_tracking
 
 // How geometries of a column are stored; it decides the spatial index name.

@@ -59,6 +59,16 @@ public:
 
   void set_last_upload_time(Common::Date_time time) override;
   void clear_last_upload_time() override;
+  // The clock as an operation that pins it found it, so that it can be put
+  // back afterwards: a pin inside an outer transaction must not leave the
+  // rest of that transaction stamped with a moving now.
+  struct Clock_state {
+    Common::Date_time time;
+    bool pinned;
+    bool handed_out;
+  };
+  Clock_state save_clock() const;
+  void restore_clock(const Clock_state& state);
   void set_transaction_time(Common::Date_time time) override;
   void clear_transaction_time(bool keep) override;
 

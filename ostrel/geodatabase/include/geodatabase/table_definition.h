@@ -164,6 +164,12 @@ public:
   // Grows the extent to take the envelope in; false when it held it already.
   bool update_extent_(const Geometry::Envelope& envelope);
 
+  // --- Change tracking: a tracked table keeps every version of its rows
+  // behind an edit view (change_tracking.h).
+  bool get_change_tracked() const { return change_tracked_; }
+  void set_change_tracked(bool tracked) { change_tracked_ = tracked; }
+  // --- end of change tracking
+
   bool get_is_editable() const { return editable_; }
   void set_not_editable_() { editable_ = false; }
   // Names of the fields added, deleted or renamed since the last clear.
@@ -198,6 +204,7 @@ private:
   bool field_filtering_ = false;
   std::string filtered_field_names_;
   bool editable_ = true;
+  bool change_tracked_ = false;
   // The data extent of a feature class; not part of the schema's equality.
   Geometry::Envelope extent_;
   std::vector<std::string> changed_fields_;

@@ -1,0 +1,87 @@
+// Change tracking: a tracked table keeps every version of every row, each
+// stamped with the moments it became and stopped being current, so that
+// synchronisation can tell what changed since a moment. Writers go through
+// the table's edit view, whose three INSTEAD OF triggers turn inserts,
+// updates and deletes into version operations. The view and trigger texts
+// are stored by SQLite as written and are part of the file format.
+//
+// Nothing here takes a lock: the triggers run inside SQLite on the writing
+// thread, and set-up and refresh run on the thread that owns the Database.
+#pragma once
+
+#include "geodatabase/database.h"
+#include "geodatabase/difference_cursor.h"
+#include "geodatabase/field_definition.h"
+#include "geodatabase/index_definition.h"
+#include "geodatabase/table_definition.h"
+
+#include "common/date_time.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+// gdb_from_date, gdb_to_date, gdb_archive_oid, as create_sql writes them.
+std::vector<Field_definition> get_change_tracking_fields();
+// GDB_CT1_, GDB_CT2_, GDB_CT3_, GDB_CT4_, each followed by the id (the
+// table's rowid in sqlite_master).
+std::vector<std::string> get_change_tracking_index_names(long long id);
+// The three version indexes (there is no GDB_CT3 index); the flag is kept
+// for callers and unused.
+std::vector<Index_definition> get_change_tracking_indexes(long long id,
+                                                          const std::string& oid_field, bool flag);
+
+// The statement texts, as stored.
+std::string table_view_sql(const Table_definition& definition);
+std::string insert_trigger_sql(const Table_definition& definition);
+std::string update_trigger_sql(const Table_definition& definition);
+std::string delete_trigger_sql(const Table_definition& definition);
+
+// Invalid_argument_exception for a definition without any field of its
+// own to show.
+void create_table_view(std::shared_ptr<Database>& db, const Table_definition& definition);
+// Each does nothing when the trigger exists already.
+void set_trigger_for_insert(std::shared_ptr<Database>& db, const Table_definition& definition);
+void set_trigger_for_update(std::shared_ptr<Database>& db, const Table_definition& definition);
+void set_trigger_for_delete(std::shared_ptr<Database>& db, const Table_definition& definition);
+// Rebuilds the view and its three triggers, then enters the table in the
+// replica. item_type: the catalog item type of the table's owner.
+void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition& definition,
+                           std::int32_t item_type);
+// Removes the view and its triggers; the change-tracking columns, indexes
+// and versions stay.
+void drop_table_view(std::shared_ptr<Database>& db, const std::string& table);
+void disable_change_tracking(std::shared_ptr<Database>& db, const std::string& table);
+void drop_trigger(std::shared_ptr<Database>& db, const std::string& trigger);
+// The edit view's name as stored; Common::Internal_error_exception when the
+// table has none.
+std::string get_table_view(std::shared_ptr<Database>& db, const std::string& table);
+
+// Tables with an edit view: views named with the literal suffix "_evw"
+// whose table has the change-tracking dates.
+std::vector<std::string> get_change_tracked_tables(Database* db);
+// Makes every tracked table of the catalog carry the update trigger in the
+// current form. Nothing is written on a read-only connection or for a
+// trigger whose stored text is current; a rebuilt trigger is dropped and
+// made again in one transaction.
+void update_change_tracking_update_triggers(std::shared_ptr<Database>& db);
+
+// The query behind get_table_has_changed; every one of its parameters
+// (parameters of them) is bound to the moment.
+std::string change_query_sql(const Table_definition& definition,
+                             Difference_cursor::Difference_type type, int& parameters);
+// Whether rows were inserted, updated or deleted after the moment; false
+// for a table that is not tracked.
+bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition& definition,
+                           Difference_cursor::Difference_type type,
+                           const Common::Date_time& moment);
+// The latest moment a version began or ended; the Unix epoch without any.
+Common::Date_time get_maximum_write_time(Database* db, const std::string& table);
+Common::Date_time get_maximum_write_time(Database* db);
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel

@@ -1,0 +1,360 @@
+// The edit view, its triggers and the queries over row versions. The texts
+// are built up step by step exactly as stored files hold them: readers of
+// those files compare the stored statements, and the refresh at open
+// rebuilds a trigger only when its text differs.
+#include "geodatabase/change_tracking.h"
+
+#include "geodatabase/catalog_lookup.h"
+#include "geodatabase/gdb_utility.h"
+#include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sqlite_database.h"
+#include "geodatabase/table_schema.h"
+#include "geodatabase/transaction.h"
+
+#include "common/exception.h"
+
+#include <sqlite3.h>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+namespace {
+
+constexpr auto component = Common::component_geodatabase;
+namespace ct = Change_tracking;
+
+const std::string from_date = ct::GDB_FROM_DATE;
+const std::string to_date = ct::GDB_TO_DATE;
+const std::string infinite = ct::GDB_INFINITE_DATE;
+
+// The end date of a current version, within the triggers' tolerance.
+const std::string current_range =
+    " between (" + infinite + " - 0.000001 ) and (" + infinite + " +  0.000001)";
+
+std::string oid_field_of(const Table_definition& definition)
+{
+  std::string oid = definition.get_field_name(Value_type::OID);
+  return oid.empty() ? "ObjectID" : oid;
+}
+
+std::string view_of(const Table_definition& definition)
+{
+  return construct_table_view_name(definition.get_name());
+}
+
+// The column list shared by the insert and update triggers.
+std::string column_list(const Table_definition& definition)
+{
+  std::string list;
+  for (const Field_definition& field : definition.get_fields_())
+    list += quote_name(field.get_name()) + ",";
+  return list + from_date + "," + to_date + ")";
+}
+
+void execute(std::shared_ptr<Database>& db, const std::string& sql)
+{
+  db->create_command(sql).execute();
+}
+
+// A trigger's text as SQLite stores it: the keywords in capitals, the rest
+// from the name on as written, without the statement's final semicolon.
+std::string stored_trigger_text(const std::string& sql)
+{
+  const std::size_t keywords = std::string("create trigger ").size();
+  std::string stored = "CREATE TRIGGER " + sql.substr(keywords);
+  if (!stored.empty() && stored.back() == ';')
+    stored.pop_back();
+  return stored;
+}
+
+bool trigger_exists(std::shared_ptr<Database>& db, const std::string& name)
+{
+  return schema_item_exists(db, name, "trigger");
+}
+
+} // namespace
+
+std::vector<Field_definition> get_change_tracking_fields()
+{
+  std::vector<Field_definition> fields(3);
+  fields[0].set_name(ct::GDB_FROM_DATE);
+  fields[0].set_type(Value_type::date);
+  fields[1].set_name(ct::GDB_TO_DATE);
+  fields[1].set_type(Value_type::date);
+  fields[2].set_name(ct::GDB_ARCHIVE_OID);
+  fields[2].set_type(Value_type::OID);
+  for (Field_definition& field : fields)
+    field.clear_change_tracking_();
+  return fields;
+}
+
+std::vector<std::string> get_change_tracking_index_names(long long id)
+{
+  const std::string number = std::to_string(id);
+  return {"GDB_CT1_" + number, "GDB_CT2_" + number, "GDB_CT3_" + number, "GDB_CT4_" + number};
+}
+
+std::vector<Index_definition> get_change_tracking_indexes(long long id,
+                                                          const std::string& oid_field, bool)
+{
+  const std::vector<std::string> names = get_change_tracking_index_names(id);
+  using Type = Index_definition::Index_type;
+  return {Index_definition(names[0], Type::unique, oid_field, from_date),
+          Index_definition(names[1], Type::unique, oid_field, to_date),
+          Index_definition(names[3], Type::normal, from_date, to_date)};
+}
+
+std::string table_view_sql(const Table_definition& definition)
+{
+  std::string columns;
+  for (const Field_definition& field : definition.get_fields_())
+    if (!is_change_tracking_field(field.get_name()))
+      columns += quote_name(field.get_name()) + ",";
+  // A view without columns is not SQL; refuse it before building any.
+  if (columns.empty())
+    throw Invalid_argument_exception("An edit view needs at least one field", component);
+  columns.back() = ' ';
+  return "create view " + quote_name(view_of(definition)) + " as select " + columns + "from " +
+         quote_name(definition.get_name()) + " where " + to_date + " = " + infinite;
+}
+
+std::string insert_trigger_sql(const Table_definition& definition)
+{
+  const std::string view = view_of(definition);
+  const std::string table = quote_name(definition.get_name());
+  std::string sql = "create trigger " + quote_name(view + "_insert") + " instead of insert on " +
+                    quote_name(view) + " begin insert into " + table + " (" +
+                    column_list(definition) + " VALUES(";
+  for (const Field_definition& field : definition.get_fields_()) {
+    const std::string name = quote_name(field.get_name());
+    if (field.get_type() == Value_type::OID)
+      sql += "IFNULL(NEW." + name + ", Next_RowID(NULL, " + table + "))";
+    else
+      sql += "NEW." + name;
+    sql += ",";
+  }
+  return sql + "gdb_transaction_time()," + infinite + ")" + "; end;";
+}
+
+std::string update_trigger_sql(const Table_definition& definition)
+{
+  const std::string view = view_of(definition);
+  const std::string table = quote_name(definition.get_name());
+  const std::string oid = quote_name(oid_field_of(definition));
+  std::string sql = "create trigger " + quote_name(view + "_update") + " instead of update on " +
+                    quote_name(view) + " begin update or ignore " + table + " set " + to_date +
+                    " = gdb_transaction_time()" + " where " + oid + " = OLD." + oid + " and " +
+                    to_date + current_range + "; replace into " + table + " (" +
+                    column_list(definition) + " VALUES(";
+  for (const Field_definition& field : definition.get_fields_()) {
+    const bool kept =
+        field.get_type() == Value_type::OID || field.get_type() == Value_type::globalID;
+    sql += (kept ? "OLD." : "NEW.") + quote_name(field.get_name()) + ",";
+  }
+  return sql + "(select max(" + to_date + ") from " + table + " where " + oid + " = OLD." + oid +
+         " and " + to_date + " < " + infinite + ")," + infinite + ");end;";
+}
+
+std::string delete_trigger_sql(const Table_definition& definition)
+{
+  const std::string view = view_of(definition);
+  const std::string table = quote_name(definition.get_name());
+  const std::string oid = quote_name(oid_field_of(definition));
+  return "create trigger " + quote_name(view + "_delete") + " instead of delete on " +
+         quote_name(view) + " begin " + "delete from " + table + " where " + oid + "= OLD." + oid +
+         " AND " + from_date +
+         " between ( gdb_transaction_time() - 0.000001 ) and ( gdb_transaction_time() + "
+         "0.000001 );" +
+         "update " + table + " set " + to_date + " = gdb_transaction_time() where " + oid +
+         " = OLD." + oid + " and " + to_date + current_range + "; end;";
+}
+
+void create_table_view(std::shared_ptr<Database>& db, const Table_definition& definition)
+{
+  execute(db, table_view_sql(definition));
+}
+
+void set_trigger_for_insert(std::shared_ptr<Database>& db, const Table_definition& definition)
+{
+  if (!trigger_exists(db, view_of(definition) + "_insert"))
+    execute(db, insert_trigger_sql(definition));
+}
+
+void set_trigger_for_update(std::shared_ptr<Database>& db, const Table_definition& definition)
+{
+  if (!trigger_exists(db, view_of(definition) + "_update"))
+    execute(db, update_trigger_sql(definition));
+}
+
+void set_trigger_for_delete(std::shared_ptr<Database>& db, const Table_definition& definition)
+{
+  if (!trigger_exists(db, view_of(definition) + "_delete"))
+    execute(db, delete_trigger_sql(definition));
+}
+
+void setup_change_tracking(std::shared_ptr<Database>& db, const Table_definition& definition,
+                           std::int32_t item_type)
+{
+  // A table is tracked with its view and all three triggers, or not at all.
+  std::unique_ptr<Transaction> transaction = db->create_transaction();
+  transaction->start();
+  drop_table_view(db, definition.get_name());
+  create_table_view(db, definition);
+  set_trigger_for_insert(db, definition);
+  set_trigger_for_update(db, definition);
+  set_trigger_for_delete(db, definition);
+  db->add_to_replica_(definition, item_type);
+  transaction->commit();
+}
+
+void drop_table_view(std::shared_ptr<Database>& db, const std::string& table)
+{
+  const std::string view = construct_table_view_name(table);
+  execute(db, "drop view if exists " + quote_name(view));
+  std::vector<std::string> left;
+  {
+    Cursor triggers =
+        db->query("select name from sqlite_master where type = 'trigger' and tbl_name = ?");
+    triggers.bind(1, unquote_name(view));
+    while (triggers.next()) {
+      const std::string name = triggers["name"];
+      if (name == view + "_delete" || name == view + "_update" || name == view + "_insert")
+        left.push_back(name);
+    }
+  }
+  for (const std::string& name : left)
+    drop_trigger(db, name);
+}
+
+void disable_change_tracking(std::shared_ptr<Database>& db, const std::string& table)
+{
+  drop_table_view(db, table);
+}
+
+void drop_trigger(std::shared_ptr<Database>& db, const std::string& trigger)
+{
+  execute(db, "drop trigger if exists " + quote_name(trigger));
+}
+
+std::string get_table_view(std::shared_ptr<Database>& db, const std::string& table)
+{
+  Cursor view =
+      db->query("select name from sqlite_master where type = 'view' and name = ? collate nocase");
+  view.bind(1, unquote_name(construct_table_view_name(table)));
+  if (!view.next())
+    throw Common::Internal_error_exception("", component);
+  return view["name"];
+}
+
+std::vector<std::string> get_change_tracked_tables(Database* db)
+{
+  std::vector<std::string> tables;
+  Cursor cursor = db->query(ct::GDB_TRACKED_TABLES_QUERY);
+  while (cursor.next())
+    tables.push_back(cursor["name"]);
+  return tables;
+}
+
+void update_change_tracking_update_triggers(std::shared_ptr<Database>& db)
+{
+  // A read-only file keeps the triggers it has.
+  const auto* sqlite = dynamic_cast<const Sqlite_database*>(&db->connection());
+  if (sqlite != nullptr && sqlite3_db_readonly(sqlite->handle(), "main") == 1)
+    return;
+  for (const std::string& table : db->list_(Database::table_item_type)) {
+    const std::string view = construct_table_view_name(table);
+    if (!db->exists_(Database::table_item_type, view))
+      continue;
+    const Table_definition definition = Details::Table_schema::describe(db, table);
+    const std::string sql = stored_trigger_text(update_trigger_sql(definition));
+    {
+      Cursor stored =
+          db->query("select sql from sqlite_master where type = 'trigger' and name = ?");
+      stored.bind(1, view + "_update");
+      if (stored.next() && static_cast<std::string>(stored["sql"]) == sql)
+        continue;
+    }
+    // Never a view left without its update trigger.
+    std::unique_ptr<Transaction> transaction = db->create_transaction();
+    transaction->start();
+    drop_trigger(db, view + "_update");
+    set_trigger_for_update(db, definition);
+    transaction->commit();
+  }
+}
+
+std::string change_query_sql(const Table_definition& definition,
+                             Difference_cursor::Difference_type type, int& parameters)
+{
+  const std::string tq = quote_name(definition.get_name());
+  const std::string oq = quote_name(oid_field_of(definition));
+  const std::string& f = from_date;
+  const std::string& e = to_date;
+  const std::string a = ct::GDB_MAX_TO_DATE_ALIAS;
+  std::string sql;
+  switch (type) {
+  case Difference_cursor::Difference_type::inserts: {
+    const std::string m =
+        "select " + oq + " from " + tq + " where " + f + " <=  ? AND " + e + " < " + infinite;
+    const std::string b = "select " + oq + " from " + tq + " where " + f + " > ? " + " AND " + e +
+                          " = " + infinite + " AND " + oq + " NOT IN (" + m + ")";
+    sql = "select 1 from (" + b + ") B" + " JOIN " + tq + " A " + " ON A." + oq + " = " + "B." +
+          oq + " AND A." + e + " = " + infinite;
+    parameters = 2;
+    break;
+  }
+  case Difference_cursor::Difference_type::updates: {
+    const std::string b = "select " + oq + " from " + tq + " where " + f + " <= ? AND ? < " + e;
+    sql = "select 1 from (" + b + ") B " + " JOIN " + tq + " A " + " ON A." + oq + " = " + "B." +
+          oq + " AND A." + f + " > ? " + " AND A." + e + " = " + infinite;
+    parameters = 3;
+    break;
+  }
+  case Difference_cursor::Difference_type::deletes: {
+    const std::string b = "select " + oq + ", max(" + e + ") AS " + a + ", min(" + f + ")" +
+                          " from " + tq + " group by " + oq + " having max(" + e + ") < " +
+                          infinite + " AND " + a + " > ? " + " AND min(" + f + ") <= ? ";
+    sql = "select 1 FROM " + tq + " A JOIN(" + b + ") B " + " ON A." + oq + " = " + "B." + oq +
+          " AND A." + e + " = B." + a + " AND A." + e + " < " + infinite;
+    parameters = 2;
+    break;
+  }
+  default:
+    throw Invalid_argument_exception("Unknown difference type", component);
+  }
+  return sql;
+}
+
+bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition& definition,
+                           Difference_cursor::Difference_type type, const Common::Date_time& moment)
+{
+  if (!definition.get_change_tracked())
+    return false;
+  int parameters = 0;
+  Cursor cursor = db->query(change_query_sql(definition, type, parameters));
+  for (int i = 1; i <= parameters; ++i)
+    cursor.bind(i, moment);
+  return cursor.next();
+}
+
+Common::Date_time get_maximum_write_time(Database* db, const std::string& table)
+{
+  Cursor cursor = db->query(ct::write_time_query(table));
+  if (cursor.next() && !cursor["last_write_time"].is_null())
+    return cursor["last_write_time"];
+  return Common::Date_time::from_time_t(0);
+}
+
+Common::Date_time get_maximum_write_time(Database* db)
+{
+  Common::Date_time latest = Common::Date_time::from_time_t(0);
+  for (const std::string& table : get_change_tracked_tables(db)) {
+    const Common::Date_time moment = get_maximum_write_time(db, table);
+    if (latest < moment)
+      latest = moment;
+  }
+  return latest;
+}
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
