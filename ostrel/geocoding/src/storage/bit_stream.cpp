@@ -48,7 +48,7 @@ unsigned int Bit_stream::read_bits(void* destination, unsigned int n)
   return n;
 }
 
-std::uint64_t Bit_stream::read_value(unsigned int n)
+std::uint64_t Bit_stream::read_value_slow_(unsigned int n)
 {
   if (n == 0)
     return 0;

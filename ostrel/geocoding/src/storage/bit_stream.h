@@ -31,10 +31,30 @@ public:
       read_buffer();
     return ((word_ >> bit_position_++) & 1u) != 0;
   }
+  // The unread bits of the current word, lowest first, and how many there
+  // are: decoders look ahead inside the word without a fetch.
+  unsigned int bits_left_in_word() const { return 32u - bit_position_; }
+  std::uint32_t unread_word_bits() const { return bit_position_ < 32 ? word_ >> bit_position_ : 0; }
+  void consume_word_bits(unsigned int n) { bit_position_ = static_cast<std::uint8_t>(bit_position_ + n); }
+  // Fetches the next word when the current one is used up.
+  void fill_word()
+  {
+    if (bit_position_ == 32)
+      read_buffer();
+  }
+
   // Writes ceil(n / 8) bytes, least significant bits first; returns n.
   unsigned int read_bits(void* destination, unsigned int n);
   // The next n (at most 64) bits as a number.
-  std::uint64_t read_value(unsigned int n);
+  std::uint64_t read_value(unsigned int n)
+  {
+    if (n != 0 && n < 32 && bit_position_ + n <= 32) {
+      std::uint32_t value = (word_ >> bit_position_) & ((1u << n) - 1);
+      bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
+      return value;
+    }
+    return read_value_slow_(n);
+  }
   std::uint16_t read_uint16();
   std::uint32_t read_uint32();
   std::uint64_t read_uint64();
@@ -54,6 +74,8 @@ public:
   const std::shared_ptr<Input_stream>& stream() const { return stream_; }
 
 private:
+  std::uint64_t read_value_slow_(unsigned int n);
+
   std::shared_ptr<Input_stream> stream_;
   std::uint8_t bit_position_ = 32;
   std::uint32_t word_ = 0;

@@ -76,6 +76,38 @@ void Decoding_tree::_init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t
   for (std::uint32_t k = 0; k < leafs; ++k)
     buffer_[2 * static_cast<std::size_t>(nodes) + k] =
         static_cast<std::uint32_t>(stream.read_value(leaf_bit_len));
+  build_steps_();
+}
+
+void Decoding_tree::build_steps_()
+{
+  if (nodes_ == 0) {
+    steps_.clear();  // a single leaf: walks take no step
+    return;
+  }
+  // Small trees get small tables, so that building one costs no more than
+  // the values it will decode.
+  unsigned int table_bits = 1;
+  while (table_bits < 10 && (1u << table_bits) < 4 * leafs_)
+    ++table_bits;
+  steps_.assign(std::size_t{1} << table_bits, Step{});
+  step_mask_ = (1u << table_bits) - 1;
+  for (std::uint32_t pattern = 0; pattern <= step_mask_; ++pattern) {
+    std::uint32_t node = 0;
+    Step step;
+    for (unsigned int taken = 0; taken < table_bits; ++taken) {
+      std::uint32_t child = buffer_[2 * node + ((pattern >> taken) & 1u)];
+      step.bits = static_cast<std::uint8_t>(taken + 1);
+      if (child >= nodes_) {
+        step.leaf = true;
+        step.target = child - nodes_;
+        break;
+      }
+      node = child;
+      step.target = node;
+    }
+    steps_[pattern] = step;
+  }
 }
 
 void Data_table::_init(Bit_stream& stream, std::uint32_t count, bool fixed_form)

@@ -33,6 +33,16 @@ public:
     std::uint32_t node = 0;
     if (nodes_ == 0)
       return buffer_[0];
+    // The first steps come from a table indexed by the next bits of the
+    // word, when the walk they describe ends within the bits it holds.
+    stream.fill_word();
+    const Step& step = steps_[stream.unread_word_bits() & step_mask_];
+    if (step.bits <= stream.bits_left_in_word()) {
+      stream.consume_word_bits(step.bits);
+      if (step.leaf)
+        return buffer_[2 * nodes_ + step.target];
+      node = step.target;
+    }
     for (;;) {
       std::uint32_t child = buffer_[2 * node + (stream.read_bit() ? 1 : 0)];
       if (child >= nodes_)
@@ -43,6 +53,15 @@ public:
   std::uint32_t leaf_count() const { return leafs_; }
 
 private:
+  struct Step {
+    std::uint32_t target = 0;  // a leaf number, or the node the walk reached
+    std::uint8_t bits = 0;     // bits the walk took
+    bool leaf = false;
+  };
+  void build_steps_();
+
+  std::vector<Step> steps_;
+  std::uint32_t step_mask_ = 0;
   std::uint32_t nodes_ = 0;
   std::uint32_t leafs_ = 0;
   std::uint32_t leaf_bit_len_ = 0;
