@@ -548,9 +548,13 @@ void Compound_file_item_read(benchmark::State& state)
 }
 BENCHMARK(Compound_file_item_read)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Argument 0: the plain file. Otherwise the compound file of that segment
+// size read whole by fread, which shows what the page cache costs for that
+// very file (files written alike can be cached differently).
 void Fread_plain_file(benchmark::State& state)
 {
-  const std::string& path = plain_path();
+  const std::string path =
+      state.range(0) == 0 ? plain_path() : compound_path(static_cast<std::int32_t>(state.range(0)));
   std::vector<unsigned char> buffer(read_piece);
   for (auto _ : state) {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -562,11 +566,11 @@ void Fread_plain_file(benchmark::State& state)
     }
     std::fclose(file);
     benchmark::DoNotOptimize(check);
-    if (total != item_bytes)
+    if (total < item_bytes)
       state.SkipWithError("short file");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * item_bytes);
 }
-BENCHMARK(Fread_plain_file)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Fread_plain_file)->Arg(0)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -46,7 +46,9 @@ bool Blocked_input_stream::load_block_(long long offset)
     return false;  // a cycle: the chain would never end
   if (total_limit_ >= 0 && total_loaded_ >= total_limit_)
     return false;
-  source_->set_position(offset);
+  // Blocks usually follow each other: the source is moved only when not.
+  if (source_->get_position() != offset)
+    source_->set_position(offset);
   int got = source_->read(buffer_.data(), static_cast<unsigned int>(block_size_));
   valid_ = std::max(got, 0);
   total_loaded_ += valid_;

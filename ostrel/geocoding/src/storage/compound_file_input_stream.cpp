@@ -26,14 +26,21 @@ void Compound_file_input_stream::set_position(long long position)
 {
   if (fid_ < 0 || position < 0 || position > size_)
     return;
-  long long segment = position / segment_size_;
+  position_ = position;
+  offset_ = static_cast<int>(position % segment_size_);
+}
+
+void Compound_file_input_stream::hold_segment_()
+{
+  // Segments are loaded when bytes are taken from them, not when the
+  // position moves, so that a long read that goes around the buffer does
+  // not load a segment it never uses.
+  long long segment = position_ / segment_size_;
   if (segment != segment_held_) {
     if (segment <= INT_MAX)
       storage_->read_segment(fid_, static_cast<int>(segment), segment_.data());
     segment_held_ = segment;
   }
-  position_ = position;
-  offset_ = static_cast<int>(position % segment_size_);
 }
 
 int Compound_file_input_stream::read(void* buffer, unsigned int count)
@@ -47,6 +54,15 @@ int Compound_file_input_stream::read(void* buffer, unsigned int count)
   auto* out = static_cast<unsigned char*>(buffer);
   long long done = 0;
   while (done < total) {
+    if (offset_ == 0 && total - done >= segment_size_) {
+      long long direct = storage_->read_span(fid_, position_, total - done, out + done);
+      if (direct > 0) {
+        done += direct;
+        set_position(position_ + direct);
+        continue;
+      }
+    }
+    hold_segment_();
     long long chunk = std::min<long long>(segment_size_ - offset_, total - done);
     // Bytes of the item always lie inside the stored part of their segment
     // (the storage checked that when it opened), so the buffer holds them;

@@ -1,7 +1,7 @@
 // One item of the compound file read as a stream. It holds one segment at a
-// time and loads another only when the position moves into it, so memory
-// per open item is one segment and sequential reading costs one file read
-// per segment.
+// time and loads another only when bytes are taken from it, so memory per
+// open item is one segment. Reads of whole segments go straight to the
+// caller's buffer, in one file read for segments that lie back to back.
 #pragma once
 
 #include "storage/input_stream.h"
@@ -34,6 +34,8 @@ public:
   long long size() override { return fid_ >= 0 ? size_ : -1; }
 
 private:
+  void hold_segment_();
+
   int fid_;
   std::shared_ptr<Storage_ex> storage_;
   std::vector<unsigned char> segment_;

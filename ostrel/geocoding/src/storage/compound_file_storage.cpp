@@ -86,10 +86,26 @@ void Compound_file_storage::read_fat_(Input_stream& directory, long long)
 {
   fat_.assign(static_cast<std::size_t>(num_segments_), Segment{});
   free_segments_list_ = read_little_endian<std::int32_t>(directory);
-  for (Segment& segment : fat_) {
-    segment.next = read_little_endian<std::int32_t>(directory);
-    segment.offset = read_little_endian<std::int64_t>(directory);
-    segment.size = read_little_endian<std::int32_t>(directory);
+  // The entries are read in pieces of many at once: large files have
+  // hundreds of thousands of them.
+  constexpr std::size_t entries_per_piece = 4096;
+  std::vector<unsigned char> piece(entries_per_piece * fat_entry_bytes);
+  auto field = [](const unsigned char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int k = bytes - 1; k >= 0; --k)
+      v = (v << 8) | p[k];
+    return v;
+  };
+  for (std::size_t first = 0; first < fat_.size(); first += entries_per_piece) {
+    std::size_t n = std::min(entries_per_piece, fat_.size() - first);
+    read_exactly(directory, piece.data(), static_cast<unsigned int>(n * fat_entry_bytes));
+    for (std::size_t k = 0; k < n; ++k) {
+      const unsigned char* p = piece.data() + k * fat_entry_bytes;
+      Segment& segment = fat_[first + k];
+      segment.next = static_cast<std::int32_t>(field(p, 4));
+      segment.offset = static_cast<std::int64_t>(field(p + 4, 8));
+      segment.size = static_cast<std::int32_t>(field(p + 12, 4));
+    }
   }
 }
 
@@ -192,6 +208,46 @@ int Compound_file_storage::read_segment(int fid, int segment, unsigned char* buf
   int got = file_->read(buffer, static_cast<unsigned int>(entry.size));
   file_position_ = got == entry.size ? entry.offset + entry.size : -1;
   return got;
+}
+
+long long Compound_file_storage::read_span(int fid, long long position, long long count,
+                                          unsigned char* out)
+{
+  if (!file_ || !valid_fid_(fid) || position < 0 || count <= 0 || position % segment_size_ != 0)
+    return 0;
+  std::size_t first = chain_start_[static_cast<std::size_t>(fid)];
+  std::size_t end = chain_start_[static_cast<std::size_t>(fid) + 1];
+  auto k = static_cast<std::size_t>(position / segment_size_);
+  long long done = 0;
+  while (count - done >= segment_size_ && first + k < end) {
+    // A run of whole segments lying back to back in the file: one read.
+    const Segment& start = fat_[static_cast<std::size_t>(chain_[first + k])];
+    long long run = 0;
+    while (count - done - run >= segment_size_ && first + k < end) {
+      const Segment& entry = fat_[static_cast<std::size_t>(chain_[first + k])];
+      if (entry.offset != start.offset + run || entry.size != segment_size_)
+        break;
+      run += segment_size_;
+      ++k;
+    }
+    if (run == 0)
+      break;
+    if (start.offset != file_position_)
+      file_->set_position(start.offset);
+    long long got = 0;
+    while (got < run) {
+      auto piece = static_cast<unsigned int>(std::min<long long>(run - got, 1LL << 30));
+      int n = file_->read(out + done + got, piece);
+      if (n <= 0)
+        break;
+      got += n;
+    }
+    file_position_ = got == run ? start.offset + run : -1;
+    done += got;
+    if (got != run)
+      break;
+  }
+  return done;
 }
 
 std::shared_ptr<Stream_factory> Compound_file_storage::open_storage_by_id(int fid)

@@ -48,6 +48,7 @@ public:
   bool describe_file_by_id(int fid, bool* is_storage, long long* size,
                            std::string* name) override;
   void close_by_id(int) override {}
+  long long read_span(int fid, long long position, long long count, unsigned char* out) override;
 
   int segment_size() const { return segment_size_; }
 

@@ -119,6 +119,12 @@ bool Compound_file_substorage::describe_file_by_id(int fid, bool* is_storage, lo
   return root_ ? root_->describe_file_by_id(get_parent_fid_(fid), is_storage, size, name) : false;
 }
 
+long long Compound_file_substorage::read_span(int fid, long long position, long long count,
+                                             unsigned char* out)
+{
+  return root_ ? root_->read_span(get_parent_fid_(fid), position, count, out) : 0;
+}
+
 void Compound_file_substorage::close_by_id(int fid)
 {
   if (root_)

@@ -38,6 +38,7 @@ public:
   bool describe_file_by_id(int fid, bool* is_storage, long long* size,
                            std::string* name) override;
   void close_by_id(int fid) override;
+  long long read_span(int fid, long long position, long long count, unsigned char* out) override;
 
 private:
   bool load_file_list_();

@@ -43,6 +43,12 @@ public:
   virtual bool describe_file_by_id(int fid, bool* is_storage, long long* size,
                                    std::string* name) = 0;
   virtual void close_by_id(int fid) = 0;
+  // Reads count bytes of item fid from byte position (a multiple of the
+  // segment size) straight into out, whole segments only, and returns the
+  // bytes read; 0 when the storage cannot (the caller then goes segment by
+  // segment). Long sequential reads skip the segment buffer this way, and
+  // segments that follow each other in the file are read at once.
+  virtual long long read_span(int, long long, long long, unsigned char*) { return 0; }
 };
 
 }  // namespace Geocoding
