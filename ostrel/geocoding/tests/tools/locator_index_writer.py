@@ -563,6 +563,14 @@ def fixtures(out):
     for name, data in streams.items():
         write(os.path.join(out, name + '.bits'), data)
 
+    # String arrays, raw and compressed (seeds of the string fuzz target).
+    words = ['Main Street', 'Main Street North', 'Mainstreet', '', 'Nord\u00e9', 'N'] * 3
+    for compressed in (False, True):
+        w = Bit_writer()
+        write_string_array(w, words, compressed=compressed)
+        write(os.path.join(out, 'strings_%s.bits' % ('compressed' if compressed else 'raw')),
+              w.to_bytes())
+
     # Compressed storages over the same kinds of values.
     values = pattern_values(11, 250, 32)
     write(os.path.join(out, 'storage_u32.bin'), compressed_storage(values, 100, 'u32', lead=b'LEAD'))
