@@ -164,8 +164,8 @@ void encode_array(Bit_writer& w, const std::uint32_t* values, std::size_t count)
   std::uint32_t leaf_bits = 0;
   while ((symbols.back() >> leaf_bits) != 0)
     ++leaf_bits;
-  w.put(0, 4);  // no repeat, end, base or scale
-  w.put(1, 1);  // direct codes
+  w.put(0, 4); // no repeat, end, base or scale
+  w.put(1, 1); // direct codes
   w.put(symbols.size(), 32);
   w.put(leaf_bits, 32);
   unsigned node_bits = 1;
@@ -415,7 +415,7 @@ void Zlib_inflate_sequential(benchmark::State& state)
 {
   deflated_blocks();
   for (auto _ : state) {
-    Zlib_blocks blocks;  // a cold cache, as the storage starts
+    Zlib_blocks blocks; // a cold cache, as the storage starts
     std::uint64_t sum = 0;
     for (std::uint32_t i = 0; i < value_count; ++i)
       sum += blocks.at(i);
@@ -456,7 +456,8 @@ std::string temp_path(const std::string& name)
 void fill_pattern(std::vector<unsigned char>& chunk, long long at)
 {
   for (std::size_t k = 0; k < chunk.size(); ++k)
-    chunk[k] = static_cast<unsigned char>((static_cast<unsigned long long>(at) + k) * 2654435761u >> 13);
+    chunk[k] =
+        static_cast<unsigned char>((static_cast<unsigned long long>(at) + k) * 2654435761u >> 13);
 }
 
 // A plain file and a compound file holding the same 1 GiB, the item's
@@ -472,7 +473,8 @@ const std::string& plain_path()
     std::vector<unsigned char> chunk(1 << 20);
     for (long long at = 0; at < item_bytes; at += static_cast<long long>(chunk.size())) {
       fill_pattern(chunk, at);
-      out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+      out.write(reinterpret_cast<const char*>(chunk.data()),
+                static_cast<std::streamsize>(chunk.size()));
     }
     return p;
   }();
@@ -522,7 +524,8 @@ std::string compound_path(std::int32_t segment_size)
   std::vector<unsigned char> chunk(1 << 20);
   for (long long at = 0; at < item_bytes; at += static_cast<long long>(chunk.size())) {
     fill_pattern(chunk, at);
-    out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
+    out.write(reinterpret_cast<const char*>(chunk.data()),
+              static_cast<std::streamsize>(chunk.size()));
   }
   return p;
 }
@@ -546,7 +549,11 @@ void Compound_file_item_read(benchmark::State& state)
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * item_bytes);
 }
-BENCHMARK(Compound_file_item_read)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Compound_file_item_read)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // Argument 0: the plain file. Otherwise the compound file of that segment
 // size read whole by fread, which shows what the page cache costs for that
@@ -571,6 +578,11 @@ void Fread_plain_file(benchmark::State& state)
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * item_bytes);
 }
-BENCHMARK(Fread_plain_file)->Arg(0)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(Fread_plain_file)
+    ->Arg(0)
+    ->Arg(4096)
+    ->Arg(65536)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
-}  // namespace
+} // namespace

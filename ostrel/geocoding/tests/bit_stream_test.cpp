@@ -26,7 +26,7 @@ std::vector<unsigned char> counting_bytes(std::size_t n)
   return bytes;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Bit_stream, takes_words_from_their_lowest_bit)
 {
@@ -46,7 +46,7 @@ TEST(Bit_stream, read_bits_leaves_the_rest_of_a_byte)
   unsigned char out[2] = {0xAA, 0xAA};
   EXPECT_EQ(bits.read_bits(out, 3), 3u);
   EXPECT_EQ(out[0], 0x06);
-  EXPECT_EQ(out[1], 0xAA);  // ceil(3 / 8) bytes written
+  EXPECT_EQ(out[1], 0xAA); // ceil(3 / 8) bytes written
   EXPECT_EQ(bits.read_bits(out, 5), 5u);
   EXPECT_EQ(out[0], 0x1F);
   EXPECT_EQ(bits.read_bits(out, 0), 0u);

@@ -34,7 +34,10 @@ Bytes read_all(Input_stream& stream, unsigned chunk = 777)
   return out;
 }
 
-Bytes text(const char* s) { return Bytes(s, s + std::strlen(s)); }
+Bytes text(const char* s)
+{
+  return Bytes(s, s + std::strlen(s));
+}
 
 std::vector<std::string> listing(Stream_factory& storage)
 {
@@ -57,7 +60,7 @@ struct Case {
   std::function<void(Compound_file_storage&)> check;
 };
 
-}  // namespace
+} // namespace
 
 TEST(Compound_file, behaves_as_its_listing_and_lookups_promise)
 {
@@ -71,9 +74,9 @@ TEST(Compound_file, behaves_as_its_listing_and_lookups_promise)
       {"hidden items are not listed at the root but open by name and describe",
        [](Compound_file_storage& s) {
          auto names = listing(s);
-         EXPECT_EQ(names, (std::vector<std::string>{"alpha", "dup", "empty", "dup", "store",
-                                                    "empty_store", "negative_store",
-                                                    "nested_store", "exact"}));
+         EXPECT_EQ(names,
+                   (std::vector<std::string>{"alpha", "dup", "empty", "dup", "store", "empty_store",
+                                             "negative_store", "nested_store", "exact"}));
          EXPECT_EQ(read_all(*s.open_file(".hidden")), pattern_bytes(2, 300));
          std::string name;
          long long size = 0;
@@ -85,8 +88,8 @@ TEST(Compound_file, behaves_as_its_listing_and_lookups_promise)
        [](Compound_file_storage& s) {
          auto store = s.open_storage("store");
          ASSERT_TRUE(store);
-         EXPECT_EQ(listing(*store), (std::vector<std::string>{"inner_alpha", ".inner_hidden",
-                                                              "gone", "nested"}));
+         EXPECT_EQ(listing(*store),
+                   (std::vector<std::string>{"inner_alpha", ".inner_hidden", "gone", "nested"}));
          EXPECT_EQ(read_all(*store->open_file("inner_alpha")), pattern_bytes(1, 10000));
          EXPECT_EQ(read_all(*store->open_file(".inner_hidden")), pattern_bytes(2, 300));
          auto nested = store->open_storage("nested");
@@ -147,7 +150,7 @@ TEST(Compound_file, behaves_as_its_listing_and_lookups_promise)
        }},
       {"set_position accepts the size and ignores size + 1 and -1",
        [](Compound_file_storage& s) {
-         auto stream = s.open_file("exact");  // 4000 bytes, 4 full segments
+         auto stream = s.open_file("exact"); // 4000 bytes, 4 full segments
          stream->set_position(1234);
          stream->set_position(4001);
          EXPECT_EQ(stream->get_position(), 1234);
@@ -222,8 +225,8 @@ TEST(Compound_file, directory_longer_than_one_block_reads_through_its_links)
     std::snprintf(name, sizeof name, "item_%04d_%s", i, std::string(40, 'x').c_str());
     auto stream = storage->open_file(name);
     ASSERT_TRUE(stream) << name;
-    EXPECT_EQ(read_all(*stream, 5), pattern_bytes(100 + static_cast<std::uint32_t>(i),
-                                                  static_cast<std::size_t>(i % 50)));
+    EXPECT_EQ(read_all(*stream, 5),
+              pattern_bytes(100 + static_cast<std::uint32_t>(i), static_cast<std::size_t>(i % 50)));
   }
 }
 
@@ -252,8 +255,8 @@ TEST(Compound_file, random_files_give_back_the_bytes_written)
     for (bool more = storage->get_first(nullptr, &size, &name); more;
          more = storage->get_next(nullptr, &size, &name), ++k) {
       ASSERT_EQ(name, "f" + std::to_string(f) + "_" + std::to_string(k));
-      Bytes expected = pattern_bytes(f * 16 + static_cast<std::uint32_t>(k) + 1,
-                                     static_cast<std::size_t>(size));
+      Bytes expected =
+          pattern_bytes(f * 16 + static_cast<std::uint32_t>(k) + 1, static_cast<std::size_t>(size));
       auto stream = storage->open_file(name);
       ASSERT_EQ(read_all(*stream, 1 + random() % 3000), expected) << name;
       if (size > 0) {

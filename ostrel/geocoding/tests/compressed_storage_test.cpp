@@ -19,7 +19,7 @@ using index_test::Memory_stream;
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-constexpr long long lead = 4;  // the fixtures start with "LEAD"
+constexpr long long lead = 4; // the fixtures start with "LEAD"
 
 std::shared_ptr<Bit_stream> file_bits(const std::string& name)
 {
@@ -55,7 +55,7 @@ void put_u32(Bytes& bytes, std::size_t at, std::uint32_t v)
     bytes[at + static_cast<std::size_t>(k)] = static_cast<unsigned char>(v >> (8 * k));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Compressed_storage, elements_of_every_kind_and_layout)
 {
@@ -81,8 +81,9 @@ TEST(Compressed_storage, elements_of_every_kind_and_layout)
 
   Compressed_storage_string texts;
   texts.initialize(file_bits("storage_strings.bin"), lead, 2000);
-  const wchar_t* expected[] = {L"", L"Main Street", L"Hauptstra\u00dfe", L"rue de la Paix",
-                               L"aaaaaaaaaaaa", L"\u00c5lesund", L"x"};
+  const wchar_t* expected[] = {
+      L"", L"Main Street", L"Hauptstra\u00dfe", L"rue de la Paix", L"aaaaaaaaaaaa", L"\u00c5lesund",
+      L"x"};
   ASSERT_EQ(texts.size(), 35u);
   for (std::uint32_t i = 0; i < 35; ++i)
     EXPECT_EQ(texts.at(i), expected[i % 7]) << i;
@@ -166,7 +167,7 @@ TEST(Compressed_storage, malformed_storages_are_refused)
   struct Row {
     const char* what;
     Bytes bytes;
-    std::uint32_t read;  // an element to read when opening succeeds
+    std::uint32_t read; // an element to read when opening succeeds
   };
   auto with = [](Bytes bytes, std::size_t at, std::uint32_t v) {
     put_u32(bytes, at, v);

@@ -112,8 +112,8 @@ std::vector<T> decode(const Bit_builder& b, std::size_t count, int version = 0,
                       std::vector<bool>* ends = nullptr)
 {
   auto bits = bits_of(b);
-  Numlen_decompressor_dispatcher<T> decoder(
-      *bits, version == 0 ? Compressor_version::version_0 : Compressor_version::version_1);
+  Numlen_decompressor_dispatcher<T> decoder(*bits, version == 0 ? Compressor_version::version_0
+                                                                : Compressor_version::version_1);
   decoder.start_processing();
   std::vector<T> out(count);
   for (auto& v : out) {
@@ -127,7 +127,8 @@ std::vector<T> decode(const Bit_builder& b, std::size_t count, int version = 0,
   return out;
 }
 
-template <typename T> void expect_invalid(const Bit_builder& b, std::size_t count)
+template <typename T>
+void expect_invalid(const Bit_builder& b, std::size_t count)
 {
   try {
     decode<T>(b, count);
@@ -137,17 +138,17 @@ template <typename T> void expect_invalid(const Bit_builder& b, std::size_t coun
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Index_decoders, symbols_give_their_differences)
 {
   struct Row {
     std::uint32_t symbol;
-    std::int32_t with_zero, with_one;  // by the extra bit, where one is read
+    std::int32_t with_zero, with_one; // by the extra bit, where one is read
   };
-  const Row rows[] = {{0, 0, 0},   {1, 1, 1},   {2, -2, -2}, {3, -1, -1},
-                      {4, 2, 2},   {5, 3, 3},   {6, -4, -4}, {7, -3, -3},
-                      {8, 4, 6},   {9, 5, 7},   {10, -6, -8}, {11, -5, -7}};
+  const Row rows[] = {{0, 0, 0}, {1, 1, 1}, {2, -2, -2},  {3, -1, -1},
+                      {4, 2, 2}, {5, 3, 3}, {6, -4, -4},  {7, -3, -3},
+                      {8, 4, 6}, {9, 5, 7}, {10, -6, -8}, {11, -5, -7}};
   for (const Row& row : rows) {
     for (int extra = 0; extra < 2; ++extra) {
       Bit_builder b;
@@ -236,7 +237,7 @@ TEST(Index_decoders, symbol_tables_fixed_and_variable)
     h.variable_table = variable;
     Bit_builder b;
     write_header(b, h);
-    b.bit(1).bit(0).bit(0).bit(0).bit(1).bit(1);  // leaf 0; leaf 1; leaf 2 with extra bit 1
+    b.bit(1).bit(0).bit(0).bit(0).bit(1).bit(1); // leaf 0; leaf 1; leaf 2 with extra bit 1
     EXPECT_EQ(decode<std::uint32_t>(b, 3), (std::vector<std::uint32_t>{0, 0, 7}))
         << (variable ? "variable" : "fixed");
   }
@@ -249,12 +250,12 @@ TEST(Index_decoders, malformed_trees_and_tables_are_refused)
     Header header;
   };
   Header forward = two_leaves(0, 4);
-  forward.children = {1, 3};  // 3 is past nodes + leafs
+  forward.children = {1, 3}; // 3 is past nodes + leafs
   Header loop = two_leaves(0, 4);
-  loop.children = {0, 2};  // back to itself: a walk would never end
+  loop.children = {0, 2}; // back to itself: a walk would never end
   Header table = two_leaves(0, 3);
-  table.table = std::vector<std::uint32_t>{4};  // leaf value 3 has no entry
-  Header long_code = one_leaf(33 << 2);          // 33 bits in a 32-bit value
+  table.table = std::vector<std::uint32_t>{4}; // leaf value 3 has no entry
+  Header long_code = one_leaf(33 << 2);        // 33 bits in a 32-bit value
   long_code.leaf_bit_len = 8;
   Row rows[] = {{"child past the tree", forward},
                 {"child not after its node", loop},
@@ -277,9 +278,10 @@ TEST(Index_decoders, arrays_of_both_versions_round_trip)
     std::size_t count;
     unsigned width;
   };
-  const Row rows[] = {{"array_v0_0.bits", 5, 0, 32},         {"array_v0_1000.bits", 6, 1000, 32},
-                      {"array_v0_200000.bits", 7, 200000, 32}, {"array_v1_0.bits", 5, 0, 64},
-                      {"array_v1_1000.bits", 6, 1000, 64},     {"array_v1_200000.bits", 7, 200000, 64}};
+  const Row rows[] = {
+      {"array_v0_0.bits", 5, 0, 32},           {"array_v0_1000.bits", 6, 1000, 32},
+      {"array_v0_200000.bits", 7, 200000, 32}, {"array_v1_0.bits", 5, 0, 64},
+      {"array_v1_1000.bits", 6, 1000, 64},     {"array_v1_200000.bits", 7, 200000, 64}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
     auto bytes = index_test::read_file(index_test::data_path(row.file));
@@ -335,13 +337,13 @@ Bit_builder compressed_strings(std::uint64_t count, std::uint64_t data_size,
   Header distances = two_leaves(1, 0);
   distances.base = 0;
   write_header(b, distances);
-  write_header(b, one_leaf(9));  // 5 with the extra bit 0
+  write_header(b, one_leaf(9)); // 5 with the extra bit 0
   for (int literal : {0x61, 0x62})
     b.bit(0).value(static_cast<std::uint64_t>(literal), 8);
-  b.bit(1).bit(0).bit(0);  // copy: distance 1, length 5
+  b.bit(1).bit(0).bit(0); // copy: distance 1, length 5
   for (int literal : literals_after_copy)
     b.bit(0).value(static_cast<std::uint64_t>(literal), 8);
-  b.bit(1).bit(1);  // distance 0: the end
+  b.bit(1).bit(1); // distance 0: the end
   return b;
 }
 
@@ -356,7 +358,7 @@ std::vector<std::uint16_t> strings_of(const Bit_builder& b, std::uint32_t* count
   return std::vector<std::uint16_t>(out.get(), out.get() + size / 2);
 }
 
-}  // namespace
+} // namespace
 
 TEST(Index_decoders, string_arrays)
 {
@@ -393,11 +395,11 @@ TEST(Index_decoders, malformed_string_arrays_raise_invalid_array_format)
   };
   Bit_builder unterminated;
   unterminated.group(1, 7).bit(0).group(4, 7).value(0x61, 16).value(0x62, 16);
-  Bit_builder too_many;  // more strings than the data could end
+  Bit_builder too_many; // more strings than the data could end
   too_many.group(9, 7).bit(0).group(4, 7).value(0, 32);
-  Bit_builder long_area;  // positions would not fit in 16 bits
+  Bit_builder long_area; // positions would not fit in 16 bits
   long_area.group(1, 7).bit(1).group(131070, 5);
-  Bit_builder before_start;  // a copy before anything is written
+  Bit_builder before_start; // a copy before anything is written
   before_start.group(1, 7).bit(1).group(10, 5);
   Header distances = two_leaves(1, 0);
   distances.base = 0;

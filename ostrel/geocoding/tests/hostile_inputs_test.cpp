@@ -26,19 +26,22 @@ using Bytes = std::vector<unsigned char>;
 void put_i32(Bytes& bytes, std::size_t at, std::int32_t v)
 {
   for (int k = 0; k < 4; ++k)
-    bytes[at + static_cast<std::size_t>(k)] = static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * k));
+    bytes[at + static_cast<std::size_t>(k)] =
+        static_cast<unsigned char>(static_cast<std::uint32_t>(v) >> (8 * k));
 }
 
 void put_i64(Bytes& bytes, std::size_t at, std::int64_t v)
 {
   for (int k = 0; k < 8; ++k)
-    bytes[at + static_cast<std::size_t>(k)] = static_cast<unsigned char>(static_cast<std::uint64_t>(v) >> (8 * k));
+    bytes[at + static_cast<std::size_t>(k)] =
+        static_cast<unsigned char>(static_cast<std::uint64_t>(v) >> (8 * k));
 }
 
 // Where the allocation table of a one-block directory starts.
 std::size_t fat_start(const Bytes& bytes)
 {
-  std::int32_t files = static_cast<std::int32_t>(bytes[8] | bytes[9] << 8 | bytes[10] << 16 | bytes[11] << 24);
+  std::int32_t files =
+      static_cast<std::int32_t>(bytes[8] | bytes[9] << 8 | bytes[10] << 16 | bytes[11] << 24);
   std::size_t at = 16;
   for (std::int32_t i = 0; i < files; ++i) {
     at += 16;
@@ -91,7 +94,7 @@ bool open_and_read(const Bytes& bytes)
   }
 }
 
-}  // namespace
+} // namespace
 
 TEST(Hostile_index_files, damaged_compound_tables_are_refused)
 {
@@ -110,26 +113,29 @@ TEST(Hostile_index_files, damaged_compound_tables_are_refused)
       {"negative item count", [](Bytes& b) { put_i32(b, 8, -1); }, &mixed},
       {"item table larger than the file", [](Bytes& b) { put_i32(b, 8, 0x7FFFFFFF); }, &mixed},
       {"negative segment count", [](Bytes& b) { put_i32(b, 12, -2); }, &mixed},
-      {"allocation table larger than the file", [](Bytes& b) { put_i32(b, 12, 100000000); }, &mixed},
+      {"allocation table larger than the file", [](Bytes& b) { put_i32(b, 12, 100000000); },
+       &mixed},
       {"a name running to the end of the directory",
        [](Bytes& b) { std::fill(b.begin() + 32, b.begin() + 4096, 'A'); }, &mixed},
       {"negative item size", [](Bytes& b) { put_i64(b, 16, -10); }, &mixed},
-      {"a chain that leaves the allocation table", [](Bytes& b) { put_i32(b, 24, 100000); }, &mixed},
+      {"a chain that leaves the allocation table", [](Bytes& b) { put_i32(b, 24, 100000); },
+       &mixed},
       {"a segment larger than the segment size",
        [fat](Bytes& b) { put_i32(b, fat + 4 + 12, 1001); }, &mixed},
-      {"a segment outside the file",
-       [fat](Bytes& b) { put_i64(b, fat + 4 + 4, 1LL << 40); }, &mixed},
+      {"a segment outside the file", [fat](Bytes& b) { put_i64(b, fat + 4 + 4, 1LL << 40); },
+       &mixed},
       {"a short segment inside a chain",
        [fat](Bytes& b) {
          for (std::size_t e = fat + 4; e + 16 <= fat + 4 + 16 * 21; e += 16)
            put_i32(b, e + 12, 3);
        },
        &mixed},
-      {"a directory chain that comes back to its start",
-       [](Bytes& b) { put_i64(b, 4096, 0); }, &long_directory},
-      {"a directory chain that ends too early",
-       [](Bytes& b) { put_i64(b, 4096, -1); }, &long_directory},
-      {"a directory link past the end", [](Bytes& b) { put_i64(b, 4096, 1LL << 50); }, &long_directory},
+      {"a directory chain that comes back to its start", [](Bytes& b) { put_i64(b, 4096, 0); },
+       &long_directory},
+      {"a directory chain that ends too early", [](Bytes& b) { put_i64(b, 4096, -1); },
+       &long_directory},
+      {"a directory link past the end", [](Bytes& b) { put_i64(b, 4096, 1LL << 50); },
+       &long_directory},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -167,7 +173,7 @@ TEST(Hostile_index_files, truncated_and_mutated_arrays_and_storages)
 {
   struct Source {
     const char* file;
-    int kind;  // 0: 32-bit array, 1: 64-bit array, 2: 32-bit storage, 3: string storage
+    int kind; // 0: 32-bit array, 1: 64-bit array, 2: 32-bit storage, 3: string storage
   };
   const Source sources[] = {{"array_v0_1000.bits", 0},
                             {"array_v1_1000.bits", 1},

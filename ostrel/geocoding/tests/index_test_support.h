@@ -168,4 +168,4 @@ private:
   std::string path_;
 };
 
-}  // namespace index_test
+} // namespace index_test

@@ -70,7 +70,7 @@ void commit_all_but(Memory_manager_impl& manager, Model_consumer& c, std::uint32
   c.limit = c.used = manager.memory_size() - c.u - free_bytes;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Memory_budget, memory_size_and_first_limits)
 {
@@ -176,7 +176,7 @@ TEST(Memory_budget, a_pass_runs_on_every_10000th_valid_lookup)
   auto c = add(manager, 0, 10 * MiB, 5 * MiB);
   for (int i = 0; i < 9999; ++i) {
     manager.cache_hit(0, true);
-    manager.cache_hit(1, true);  // no such consumer: counts nothing
+    manager.cache_hit(1, true); // no such consumer: counts nothing
   }
   EXPECT_EQ(manager.consumer_info(0).hits, 9999u);
   EXPECT_EQ(manager.consumer_info(0).hits_at_last_management, 0u);
@@ -241,10 +241,12 @@ TEST(Memory_budget, report_lays_out_its_fields)
   std::string hit_text = hit_field.str();
   hit_text.resize(10, ' ');
   std::string expected = "\n----------------- Memeory usage -----------------------\n"
-                         "Cache Hits =   " + hit_text +
+                         "Cache Hits =   " +
+                         hit_text +
                          ", Cache Miss = 7         "
                          ", Unadj =      2.00      "
-                         ", Allowed =    " + std::string("3.00      ") +
+                         ", Allowed =    " +
+                         std::string("3.00      ") +
                          ", Allocated =  1.00      "
                          ", Size =       3.50      , CITY.REL\n"
                          "Total allowed = 5, Total allocated = 3, Total size = 5, "

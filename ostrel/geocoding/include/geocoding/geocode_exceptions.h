@@ -13,5 +13,5 @@ OSTREL_DECLARE_EXCEPTION_WITH_CODE(Geocode_exception, Common::Exception)
 // A locator file (or one of its index items) the engine cannot read.
 OSTREL_DECLARE_EXCEPTION_WITH_CODE(Unsupported_file_format_exception, Geocode_exception)
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

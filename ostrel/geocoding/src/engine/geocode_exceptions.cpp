@@ -10,5 +10,5 @@ OSTREL_DEFINE_EXCEPTION_WITH_CODE(Geocode_exception, Common::Exception, 4000, "G
 OSTREL_DEFINE_EXCEPTION_WITH_CODE(Unsupported_file_format_exception, Geocode_exception, 4001,
                                   "Locator file has unsupported format.")
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

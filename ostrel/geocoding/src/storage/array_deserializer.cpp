@@ -24,7 +24,7 @@ void check_count(Bit_stream& stream, std::uint64_t count)
     throw_invalid_array_format();
 }
 
-}  // namespace
+} // namespace
 
 template <typename T>
 std::uint32_t deserialize_array(Bit_stream& stream, std::unique_ptr<T[]>& out,
@@ -35,8 +35,8 @@ std::uint32_t deserialize_array(Bit_stream& stream, std::unique_ptr<T[]>& out,
   if (!wide)
     count &= 0xFFFFFFFFu;
   check_count(stream, count);
-  Numlen_decompressor_dispatcher<T> decoder(
-      stream, wide ? Compressor_version::version_1 : Compressor_version::version_0);
+  Numlen_decompressor_dispatcher<T> decoder(stream, wide ? Compressor_version::version_1
+                                                         : Compressor_version::version_0);
   decoder.start_processing();
   std::unique_ptr<T[]> values(count != 0 ? new T[count] : nullptr);
   for (std::uint64_t i = 0; i < count; ++i)
@@ -48,12 +48,10 @@ std::uint32_t deserialize_array(Bit_stream& stream, std::unique_ptr<T[]>& out,
   return static_cast<std::uint32_t>(count);
 }
 
-template std::uint32_t deserialize_array<std::uint32_t>(Bit_stream&,
-                                                        std::unique_ptr<std::uint32_t[]>&,
-                                                        std::uint32_t*);
-template std::uint32_t deserialize_array<std::uint64_t>(Bit_stream&,
-                                                        std::unique_ptr<std::uint64_t[]>&,
-                                                        std::uint32_t*);
+template std::uint32_t
+deserialize_array<std::uint32_t>(Bit_stream&, std::unique_ptr<std::uint32_t[]>&, std::uint32_t*);
+template std::uint32_t
+deserialize_array<std::uint64_t>(Bit_stream&, std::unique_ptr<std::uint64_t[]>&, std::uint32_t*);
 
 namespace {
 
@@ -86,14 +84,14 @@ void decompress_strings(Bit_stream& stream, unsigned char* area, std::uint64_t a
       std::memcpy(to, from, length);
     else
       for (std::uint32_t k = 0; k < length; ++k)
-        to[k] = from[k];  // the last distance bytes repeat
+        to[k] = from[k]; // the last distance bytes repeat
     written += length;
   }
   distances.stop_processing();
   lengths.stop_processing();
 }
 
-}  // namespace
+} // namespace
 
 std::uint32_t deserialize_string_array(Bit_stream& stream, std::unique_ptr<std::uint16_t[]>& out,
                                        std::uint32_t* out_size)
@@ -105,7 +103,7 @@ std::uint32_t deserialize_string_array(Bit_stream& stream, std::unique_ptr<std::
   std::uint64_t data_bytes = read_group_number(stream, compressed ? 5 : 7);
   // Positions are 16-bit units from the start of the buffer, so the whole
   // buffer must stay within 16-bit reach; each string needs a terminator.
-  std::uint64_t buffer_bytes = data_bytes + 2 * count;  // 64-bit: no wrap
+  std::uint64_t buffer_bytes = data_bytes + 2 * count; // 64-bit: no wrap
   buffer_bytes += buffer_bytes & 1;
   std::uint64_t units = buffer_bytes / 2;
   if (units > max_string_area_units || count > data_bytes / 2)
@@ -142,5 +140,5 @@ std::uint32_t deserialize_string_array(Bit_stream& stream, std::unique_ptr<std::
   return static_cast<std::uint32_t>(count);
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

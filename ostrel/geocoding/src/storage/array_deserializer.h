@@ -32,5 +32,5 @@ std::uint32_t deserialize_string_array(Bit_stream& stream, std::unique_ptr<std::
 // The longest string area (positions and strings) in 16-bit units.
 constexpr std::uint32_t max_string_area_units = 65534;
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -16,9 +16,9 @@ void Bit_stream::read_buffer()
 {
   // A fetch at the end keeps the previous bytes where none arrive; the
   // formats never use bits from beyond their own end.
-  unsigned char bytes[4] = {static_cast<unsigned char>(word_), static_cast<unsigned char>(word_ >> 8),
-                            static_cast<unsigned char>(word_ >> 16),
-                            static_cast<unsigned char>(word_ >> 24)};
+  unsigned char bytes[4] = {
+      static_cast<unsigned char>(word_), static_cast<unsigned char>(word_ >> 8),
+      static_cast<unsigned char>(word_ >> 16), static_cast<unsigned char>(word_ >> 24)};
   stream_->read(bytes, 4);
   word_ = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
           static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
@@ -169,5 +169,5 @@ long long Bit_stream::remaining_bits()
   return left < 0 ? 0 : left;
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

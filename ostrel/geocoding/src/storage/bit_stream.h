@@ -35,7 +35,10 @@ public:
   // are: decoders look ahead inside the word without a fetch.
   unsigned int bits_left_in_word() const { return 32u - bit_position_; }
   std::uint32_t unread_word_bits() const { return bit_position_ < 32 ? word_ >> bit_position_ : 0; }
-  void consume_word_bits(unsigned int n) { bit_position_ = static_cast<std::uint8_t>(bit_position_ + n); }
+  void consume_word_bits(unsigned int n)
+  {
+    bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
+  }
   // Fetches the next word when the current one is used up.
   void fill_word()
   {
@@ -79,8 +82,8 @@ private:
   std::shared_ptr<Input_stream> stream_;
   std::uint8_t bit_position_ = 32;
   std::uint32_t word_ = 0;
-  long long size_ = -1;  // the stream's size when it can tell, else -1
+  long long size_ = -1; // the stream's size when it can tell, else -1
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -43,7 +43,7 @@ bool Blocked_input_stream::load_next_block_()
 bool Blocked_input_stream::load_block_(long long offset)
 {
   if (!visited_.insert(offset).second)
-    return false;  // a cycle: the chain would never end
+    return false; // a cycle: the chain would never end
   if (total_limit_ >= 0 && total_loaded_ >= total_limit_)
     return false;
   // Blocks usually follow each other: the source is moved only when not.
@@ -65,12 +65,12 @@ int Blocked_input_stream::read(void* buffer, unsigned int count)
   while (copied < count) {
     if (offset_ >= valid_) {
       if (ended_ || !load_next_block_()) {
-        ended_ = true;  // nothing more will come
+        ended_ = true; // nothing more will come
         break;
       }
     }
-    unsigned int chunk = std::min<unsigned int>(static_cast<unsigned int>(valid_ - offset_),
-                                                count - copied);
+    unsigned int chunk =
+        std::min<unsigned int>(static_cast<unsigned int>(valid_ - offset_), count - copied);
     std::memcpy(out + copied, buffer_.data() + offset_, chunk);
     offset_ += static_cast<int>(chunk);
     copied += chunk;
@@ -85,5 +85,5 @@ void Blocked_input_stream::close()
   source_.reset();
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

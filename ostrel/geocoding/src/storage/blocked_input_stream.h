@@ -41,10 +41,10 @@ private:
   long long total_loaded_ = 0;
   std::vector<unsigned char> buffer_;
   int offset_ = 0;
-  int valid_ = 0;  // bytes of the current block the file really holds
+  int valid_ = 0; // bytes of the current block the file really holds
   bool ended_ = false;
   std::unordered_set<long long> visited_;
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -13,7 +13,8 @@ Compound_file_input_stream::Compound_file_input_stream(int fid, int segment_size
                                                        int buffer_bytes)
     : fid_(fid), storage_(std::move(storage)), segment_size_(segment_size)
 {
-  if (!storage_ || segment_size_ <= 0 || !storage_->describe_file_by_id(fid_, nullptr, &size_, nullptr)) {
+  if (!storage_ || segment_size_ <= 0 ||
+      !storage_->describe_file_by_id(fid_, nullptr, &size_, nullptr)) {
     close();
     return;
   }
@@ -88,5 +89,5 @@ void Compound_file_input_stream::close()
   fid_ = -1;
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -46,5 +46,5 @@ private:
   long long position_ = 0;
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

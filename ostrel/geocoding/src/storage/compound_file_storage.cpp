@@ -25,7 +25,7 @@ constexpr long long fat_entry_bytes = 16;
   throw Unsupported_file_format_exception("", Common::component_geocoding);
 }
 
-}  // namespace
+} // namespace
 
 std::shared_ptr<Stream_factory> Stream_factory::open_stream_factory(const std::string& path)
 {
@@ -48,8 +48,7 @@ void Compound_file_storage::initialize(const std::string& path)
     num_files_ = read_little_endian<std::int32_t>(directory);
     num_segments_ = read_little_endian<std::int32_t>(directory);
     if (segment_size_ <= 0 || num_files_ < 0 || num_segments_ < 0 ||
-        num_files_ * min_ftbl_item_bytes > file_size ||
-        num_segments_ * fat_entry_bytes > file_size)
+        num_files_ * min_ftbl_item_bytes > file_size || num_segments_ * fat_entry_bytes > file_size)
       refuse();
     read_ftbl_(directory, file_size);
     read_fat_(directory, file_size);
@@ -190,7 +189,10 @@ void Compound_file_storage::close()
   file_.reset();
 }
 
-bool Compound_file_storage::is_open() { return file_ != nullptr; }
+bool Compound_file_storage::is_open()
+{
+  return file_ != nullptr;
+}
 
 int Compound_file_storage::read_segment(int fid, int segment, unsigned char* buffer)
 {
@@ -199,8 +201,9 @@ int Compound_file_storage::read_segment(int fid, int segment, unsigned char* buf
   std::size_t first = chain_start_[static_cast<std::size_t>(fid)];
   std::size_t end = chain_start_[static_cast<std::size_t>(fid) + 1];
   if (static_cast<std::size_t>(segment) >= end - first)
-    return 0;  // past the chain: no byte of the item lies there
-  const Segment& entry = fat_[static_cast<std::size_t>(chain_[first + static_cast<std::size_t>(segment)])];
+    return 0; // past the chain: no byte of the item lies there
+  const Segment& entry =
+      fat_[static_cast<std::size_t>(chain_[first + static_cast<std::size_t>(segment)])];
   // Segments of an item usually follow each other in the file: the plain
   // file is moved only when the next segment lies elsewhere.
   if (entry.offset != file_position_)
@@ -211,7 +214,7 @@ int Compound_file_storage::read_segment(int fid, int segment, unsigned char* buf
 }
 
 long long Compound_file_storage::read_span(int fid, long long position, long long count,
-                                          unsigned char* out)
+                                           unsigned char* out)
 {
   if (!file_ || !valid_fid_(fid) || position < 0 || count <= 0 || position % segment_size_ != 0)
     return 0;
@@ -286,5 +289,5 @@ bool Compound_file_storage::describe_file_by_id(int fid, bool* is_storage, long 
   return true;
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

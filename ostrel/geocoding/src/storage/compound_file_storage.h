@@ -45,8 +45,7 @@ public:
   int read_segment(int fid, int segment, unsigned char* buffer) override;
   std::shared_ptr<Stream_factory> open_storage_by_id(int fid) override;
   std::shared_ptr<Input_stream> open_file_by_id(int fid) override;
-  bool describe_file_by_id(int fid, bool* is_storage, long long* size,
-                           std::string* name) override;
+  bool describe_file_by_id(int fid, bool* is_storage, long long* size, std::string* name) override;
   void close_by_id(int) override {}
   long long read_span(int fid, long long position, long long count, unsigned char* out) override;
 
@@ -79,8 +78,8 @@ private:
   std::int32_t num_segments_ = 0;
   int cursor_ = 0;
   std::int32_t largest_segment_ = 0;
-  long long file_position_ = -1;  // where the plain file stands, -1 when unknown
+  long long file_position_ = -1; // where the plain file stands, -1 when unknown
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -74,8 +74,7 @@ bool Compound_file_substorage::get_next(bool* is_storage, long long* size, std::
   return describe_next_(is_storage, size, name);
 }
 
-bool Compound_file_substorage::describe_next_(bool* is_storage, long long* size,
-                                              std::string* name)
+bool Compound_file_substorage::describe_next_(bool* is_storage, long long* size, std::string* name)
 {
   if (!root_ || cursor_ >= entries_.size())
     return false;
@@ -96,7 +95,10 @@ void Compound_file_substorage::close()
   stream_.reset();
 }
 
-bool Compound_file_substorage::is_open() { return root_ && root_->is_open(); }
+bool Compound_file_substorage::is_open()
+{
+  return root_ && root_->is_open();
+}
 
 int Compound_file_substorage::read_segment(int fid, int segment, unsigned char* buffer)
 {
@@ -120,7 +122,7 @@ bool Compound_file_substorage::describe_file_by_id(int fid, bool* is_storage, lo
 }
 
 long long Compound_file_substorage::read_span(int fid, long long position, long long count,
-                                             unsigned char* out)
+                                              unsigned char* out)
 {
   return root_ ? root_->read_span(get_parent_fid_(fid), position, count, out) : 0;
 }
@@ -131,5 +133,5 @@ void Compound_file_substorage::close_by_id(int fid)
     root_->close_by_id(get_parent_fid_(fid));
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -35,8 +35,7 @@ public:
   int read_segment(int fid, int segment, unsigned char* buffer) override;
   std::shared_ptr<Stream_factory> open_storage_by_id(int fid) override;
   std::shared_ptr<Input_stream> open_file_by_id(int fid) override;
-  bool describe_file_by_id(int fid, bool* is_storage, long long* size,
-                           std::string* name) override;
+  bool describe_file_by_id(int fid, bool* is_storage, long long* size, std::string* name) override;
   void close_by_id(int fid) override;
   long long read_span(int fid, long long position, long long count, unsigned char* out) override;
 
@@ -52,5 +51,5 @@ private:
   std::size_t cursor_ = 0;
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

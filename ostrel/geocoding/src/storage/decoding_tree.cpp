@@ -9,7 +9,10 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
-void throw_invalid_array_format() { throw std::invalid_argument("Invalid array format"); }
+void throw_invalid_array_format()
+{
+  throw std::invalid_argument("Invalid array format");
+}
 
 std::uint64_t read_group_number(Bit_stream& stream, unsigned int width)
 {
@@ -46,7 +49,7 @@ unsigned int significant_bits(std::uint64_t value)
   return bits;
 }
 
-}  // namespace
+} // namespace
 
 void Decoding_tree::_init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t leaf_bit_len)
 {
@@ -82,7 +85,7 @@ void Decoding_tree::_init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t
 void Decoding_tree::build_steps_()
 {
   if (nodes_ == 0) {
-    steps_.clear();  // a single leaf: walks take no step
+    steps_.clear(); // a single leaf: walks take no step
     return;
   }
   // Small trees get small tables, so that building one costs no more than
@@ -116,12 +119,12 @@ void Data_table::_init(Bit_stream& stream, std::uint32_t count, bool fixed_form)
   fixed_form_ = fixed_form;
   size_ = 0;
   if (fixed_form) {
-    check_fits(stream, 6.0L * count);  // each entry takes at least one group
+    check_fits(stream, 6.0L * count); // each entry takes at least one group
     entries_.resize(count);
     for (std::uint32_t i = 0; i < count; ++i)
       entries_[i] = static_cast<std::uint32_t>(read_group_number(stream, 5));
   } else {
-    check_fits(stream, 6.0L * count);  // a sign bit and a group per entry
+    check_fits(stream, 6.0L * count); // a sign bit and a group per entry
     std::uint64_t area = read_group_number(stream, 5);
     // Entry bytes come from stream bits: at most one byte per 8 bits plus
     // one partial byte per entry.
@@ -183,5 +186,5 @@ std::uint32_t Data_table::entry(std::uint32_t i) const
   return value;
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -54,8 +54,8 @@ public:
 
 private:
   struct Step {
-    std::uint32_t target = 0;  // a leaf number, or the node the walk reached
-    std::uint8_t bits = 0;     // bits the walk took
+    std::uint32_t target = 0; // a leaf number, or the node the walk reached
+    std::uint8_t bits = 0;    // bits the walk took
     bool leaf = false;
   };
   void build_steps_();
@@ -83,10 +83,10 @@ private:
   bool inited_ = false;
   bool fixed_form_ = true;
   std::uint32_t size_ = 0;
-  std::vector<std::uint32_t> entries_;  // fixed form
-  std::vector<unsigned char> bytes_;    // variable form: the data area
-  std::vector<std::uint32_t> offsets_;  // variable form: size_ + 1 offsets
+  std::vector<std::uint32_t> entries_; // fixed form
+  std::vector<unsigned char> bytes_;   // variable form: the data area
+  std::vector<std::uint32_t> offsets_; // variable form: size_ + 1 offsets
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -26,5 +26,5 @@ public:
 
 using Input_stream_ptr = std::shared_ptr<Input_stream>;
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

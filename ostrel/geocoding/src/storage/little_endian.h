@@ -18,7 +18,8 @@ inline void read_exactly(Input_stream& stream, void* buffer, unsigned int count)
     throw Unsupported_file_format_exception("", Common::component_geocoding);
 }
 
-template <typename T> T read_little_endian(Input_stream& stream)
+template <typename T>
+T read_little_endian(Input_stream& stream)
 {
   unsigned char raw[sizeof(T)];
   read_exactly(stream, raw, sizeof(T));
@@ -44,5 +45,5 @@ inline std::string read_terminated_name(Input_stream& stream, long long max_leng
   }
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

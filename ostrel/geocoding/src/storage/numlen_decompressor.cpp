@@ -18,7 +18,8 @@ void Tree_decoder::init_table(Bit_stream& stream, std::uint32_t count, bool fixe
   direct_ = false;
 }
 
-template <typename T> void Numlen_decompressor_dispatcher<T>::start_processing()
+template <typename T>
+void Numlen_decompressor_dispatcher<T>::start_processing()
 {
   Bit_stream& stream = *stream_;
   repeat_flag_ = stream.read_bit();
@@ -58,5 +59,5 @@ template <typename T> void Numlen_decompressor_dispatcher<T>::start_processing()
 template class Numlen_decompressor_dispatcher<std::uint32_t>;
 template class Numlen_decompressor_dispatcher<std::uint64_t>;
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -22,7 +22,8 @@ namespace Geocoding {
 
 enum class Compressor_version { version_0 = 0, version_1 = 1 };
 
-template <typename T> struct Token {
+template <typename T>
+struct Token {
   T* value = nullptr;
   bool end = false;
 };
@@ -33,7 +34,11 @@ public:
   void init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t leaf_bit_len);
   // Reads the table that maps leaf values to symbols.
   void init_table(Bit_stream& stream, std::uint32_t count, bool fixed_form);
-  void set_direct_codes() { symbols_.clear(); direct_ = true; }
+  void set_direct_codes()
+  {
+    symbols_.clear();
+    direct_ = true;
+  }
 
   std::uint32_t read_symbol(Bit_stream& stream) const
   {
@@ -53,7 +58,8 @@ private:
 };
 
 // T is std::uint32_t or std::uint64_t; sums wrap in T.
-template <typename T> class Numlen_decompressor_dispatcher {
+template <typename T>
+class Numlen_decompressor_dispatcher {
   static_assert(std::is_same<T, std::uint32_t>::value || std::is_same<T, std::uint64_t>::value,
                 "32- or 64-bit values");
 
@@ -117,5 +123,5 @@ private:
 extern template class Numlen_decompressor_dispatcher<std::uint32_t>;
 extern template class Numlen_decompressor_dispatcher<std::uint64_t>;
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

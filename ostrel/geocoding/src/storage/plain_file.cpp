@@ -47,11 +47,20 @@ void Plain_file::close()
   size_ = -1;
 }
 
-bool Plain_file::is_open() { return file_.is_open(); }
+bool Plain_file::is_open()
+{
+  return file_.is_open();
+}
 
-bool Plain_file::is_eof() { return !file_.is_open() || file_.eof(); }
+bool Plain_file::is_eof()
+{
+  return !file_.is_open() || file_.eof();
+}
 
-long long Plain_file::size() { return file_.is_open() ? size_ : -1; }
+long long Plain_file::size()
+{
+  return file_.is_open() ? size_ : -1;
+}
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

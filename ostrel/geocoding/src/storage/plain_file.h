@@ -33,5 +33,5 @@ private:
   long long size_ = -1;
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

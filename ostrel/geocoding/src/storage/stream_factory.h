@@ -51,5 +51,5 @@ public:
   virtual long long read_span(int, long long, long long, unsigned char*) { return 0; }
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

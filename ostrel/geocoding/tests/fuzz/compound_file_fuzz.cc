@@ -29,7 +29,7 @@ void read_everything(Stream_factory& storage, int depth)
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -12,7 +12,8 @@ using namespace Wexo_ostrel::Geocoding;
 
 namespace {
 
-template <typename Storage> void read_all(const std::vector<unsigned char>& bytes)
+template <typename Storage>
+void read_all(const std::vector<unsigned char>& bytes)
 {
   auto bits = std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(bytes));
   Storage storage;
@@ -25,7 +26,7 @@ template <typename Storage> void read_all(const std::vector<unsigned char>& byte
   }
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -10,8 +10,8 @@ using namespace Wexo_ostrel::Geocoding;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  Bit_stream bits(std::make_shared<index_test::Memory_stream>(
-      std::vector<unsigned char>(data, data + size)));
+  Bit_stream bits(
+      std::make_shared<index_test::Memory_stream>(std::vector<unsigned char>(data, data + size)));
   try {
     std::unique_ptr<std::uint16_t[]> strings;
     std::uint32_t bytes = 0;

@@ -34,28 +34,36 @@ std::uint32_t decode_block(Bit_stream& stream, std::unique_ptr<Unit[]>& data, st
 }
 
 template <>
-std::uint32_t decode_block<std::uint16_t>(Bit_stream& stream, std::unique_ptr<std::uint16_t[]>& data,
+std::uint32_t decode_block<std::uint16_t>(Bit_stream& stream,
+                                          std::unique_ptr<std::uint16_t[]>& data,
                                           std::uint32_t* size)
 {
   return deserialize_string_array(stream, data, size);
 }
 
-}  // namespace
+} // namespace
 
-template <typename T> Compressed_storage<T>::Compressed_storage()
+template <typename T>
+Compressed_storage<T>::Compressed_storage()
 {
   sentinel_.more_recent = sentinel_.less_recent = &sentinel_;
   used_ = sizeof(*this);
 }
 
-template <typename T> Compressed_storage<T>::~Compressed_storage() { deinitialize(); }
+template <typename T>
+Compressed_storage<T>::~Compressed_storage()
+{
+  deinitialize();
+}
 
-template <typename T> std::uint32_t Compressed_storage<T>::element_bytes_()
+template <typename T>
+std::uint32_t Compressed_storage<T>::element_bytes_()
 {
   return static_cast<std::uint32_t>(sizeof(T));
 }
 
-template <typename T> void Compressed_storage<T>::deinitialize()
+template <typename T>
+void Compressed_storage<T>::deinitialize()
 {
   while (!cache_.empty())
     _delete_lru_block();
@@ -112,12 +120,13 @@ void Compressed_storage<T>::initialize(std::shared_ptr<Bit_stream> stream, long 
       count = offsets_are_64_ ? deserialize_array<std::uint64_t>(bits, offsets_64_)
                               : deserialize_array<std::uint32_t>(bits, offsets_32_);
     } catch (const std::invalid_argument&) {
-      count = ~block_count_;  // an unreadable index is refused below
+      count = ~block_count_; // an unreadable index is refused below
     }
     bool inside = count == block_count_;
     for (std::uint32_t b = 0; inside && b < block_count_ && stream_size >= 0; ++b) {
       std::uint64_t offset = offsets_are_64_ ? offsets_64_[b] : offsets_32_[b];
-      inside = offset < static_cast<std::uint64_t>(stream_size) - static_cast<std::uint64_t>(position);
+      inside =
+          offset < static_cast<std::uint64_t>(stream_size) - static_cast<std::uint64_t>(position);
     }
     if (!inside) {
       num_elements_ = block_count_ = 0;
@@ -127,22 +136,28 @@ void Compressed_storage<T>::initialize(std::shared_ptr<Bit_stream> stream, long 
   }
   std::uint32_t unadjustable = mc_get_unajustable_mem();
   used_ = unadjustable;
-  std::uint64_t per_block = static_cast<std::uint64_t>(block_size_) * element_bytes_() + block_bookkeeping;
-  limit_ = saturate(unadjustable + std::min<std::uint64_t>(max_cached_blocks, block_count_) * per_block);
+  std::uint64_t per_block =
+      static_cast<std::uint64_t>(block_size_) * element_bytes_() + block_bookkeeping;
+  limit_ =
+      saturate(unadjustable + std::min<std::uint64_t>(max_cached_blocks, block_count_) * per_block);
 }
 
-template <typename T> std::uint32_t Compressed_storage<T>::mc_get_unajustable_mem()
+template <typename T>
+std::uint32_t Compressed_storage<T>::mc_get_unajustable_mem()
 {
-  return saturate(static_cast<std::uint64_t>(block_count_) * (offsets_are_64_ ? 8 : 4) + sizeof(*this));
+  return saturate(static_cast<std::uint64_t>(block_count_) * (offsets_are_64_ ? 8 : 4) +
+                  sizeof(*this));
 }
 
-template <typename T> std::uint32_t Compressed_storage<T>::mc_get_adjustable_mem_max()
+template <typename T>
+std::uint32_t Compressed_storage<T>::mc_get_adjustable_mem_max()
 {
   return saturate(static_cast<std::uint64_t>(block_count_) *
                   (static_cast<std::uint64_t>(block_size_) * element_bytes_() + block_bookkeeping));
 }
 
-template <typename T> std::uint32_t Compressed_storage<T>::mc_set_adjustable_mem_limit(std::uint32_t limit)
+template <typename T>
+std::uint32_t Compressed_storage<T>::mc_set_adjustable_mem_limit(std::uint32_t limit)
 {
   if (limit == limit_)
     return limit_;
@@ -159,13 +174,15 @@ void Compressed_storage<T>::mc_set_memory_manager(std::uint32_t index, Memory_ma
   manager_ = manager;
 }
 
-template <typename T> void Compressed_storage<T>::unlink_(Element* element)
+template <typename T>
+void Compressed_storage<T>::unlink_(Element* element)
 {
   element->more_recent->less_recent = element->less_recent;
   element->less_recent->more_recent = element->more_recent;
 }
 
-template <typename T> void Compressed_storage<T>::push_most_recent_(Element* element)
+template <typename T>
+void Compressed_storage<T>::push_most_recent_(Element* element)
 {
   element->more_recent = &sentinel_;
   element->less_recent = sentinel_.less_recent;
@@ -173,7 +190,8 @@ template <typename T> void Compressed_storage<T>::push_most_recent_(Element* ele
   sentinel_.less_recent = element;
 }
 
-template <typename T> void Compressed_storage<T>::_delete_lru_block()
+template <typename T>
+void Compressed_storage<T>::_delete_lru_block()
 {
   Element* victim = sentinel_.more_recent;
   if (victim == &sentinel_)
@@ -184,7 +202,8 @@ template <typename T> void Compressed_storage<T>::_delete_lru_block()
   delete victim;
 }
 
-template <typename T> std::uint32_t Compressed_storage<T>::expected_count_(std::uint32_t block) const
+template <typename T>
+std::uint32_t Compressed_storage<T>::expected_count_(std::uint32_t block) const
 {
   std::uint64_t first = static_cast<std::uint64_t>(block) * block_size_;
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(block_size_, num_elements_ - first));
@@ -229,7 +248,8 @@ T Compressed_storage<T>::take_(const Cache_block& block, std::uint32_t item) con
   }
 }
 
-template <typename T> T Compressed_storage<T>::at(std::uint32_t index)
+template <typename T>
+T Compressed_storage<T>::at(std::uint32_t index)
 {
   if (index >= num_elements_)
     throw std::out_of_range("Index is out of range");
@@ -259,5 +279,5 @@ template class Compressed_storage<std::uint32_t>;
 template class Compressed_storage<std::uint64_t>;
 template class Compressed_storage<std::wstring>;
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

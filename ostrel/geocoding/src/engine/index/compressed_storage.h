@@ -25,7 +25,8 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
-template <typename T> class Compressed_storage : public Const_array<T>, public Memory_consumer {
+template <typename T>
+class Compressed_storage : public Const_array<T>, public Memory_consumer {
 public:
   Compressed_storage();
   ~Compressed_storage() override;
@@ -56,7 +57,8 @@ public:
 
   // What one cached block holds: the decoded numbers, or the 16-bit string
   // array (positions first, then the strings).
-  using Unit = typename std::conditional<std::is_same<T, std::wstring>::value, std::uint16_t, T>::type;
+  using Unit =
+      typename std::conditional<std::is_same<T, std::wstring>::value, std::uint16_t, T>::type;
 
 private:
   struct Cache_block {
@@ -87,7 +89,7 @@ private:
   std::uint32_t consumer_index_ = 0;
   Memory_manager* manager_ = nullptr;
   std::unordered_map<std::uint32_t, Element*> cache_;
-  Element sentinel_;  // more_recent: the least recently used; less_recent: the most
+  Element sentinel_; // more_recent: the least recently used; less_recent: the most
   std::shared_ptr<Bit_stream> stream_;
   std::unique_ptr<std::uint32_t[]> offsets_32_;
   std::unique_ptr<std::uint64_t[]> offsets_64_;
@@ -102,5 +104,5 @@ class Compressed_storage_uint32 : public Compressed_storage<std::uint32_t> {};
 class Compressed_storage_uint64 : public Compressed_storage<std::uint64_t> {};
 class Compressed_storage_string : public Compressed_storage<std::wstring> {};
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

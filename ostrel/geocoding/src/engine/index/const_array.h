@@ -7,12 +7,13 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
-template <typename T> class Const_array {
+template <typename T>
+class Const_array {
 public:
   virtual ~Const_array() = default;
   virtual std::uint32_t size() = 0;
   virtual T at(std::uint32_t index) = 0;
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

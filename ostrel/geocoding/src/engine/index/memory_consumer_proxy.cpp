@@ -40,5 +40,5 @@ void Memory_consumer_proxy::mc_set_memory_manager(std::uint32_t index, Memory_ma
     child->mc_set_memory_manager(index, manager);
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -63,5 +63,5 @@ public:
                                std::uint32_t* size, std::uint32_t* unadjustable) = 0;
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

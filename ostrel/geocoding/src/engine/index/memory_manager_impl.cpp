@@ -26,9 +26,12 @@ std::uint32_t raised(std::uint32_t used, std::int64_t more)
   return saturate(static_cast<std::uint64_t>(used) + static_cast<std::uint64_t>(more));
 }
 
-}  // namespace
+} // namespace
 
-Memory_manager_impl::~Memory_manager_impl() { clear(); }
+Memory_manager_impl::~Memory_manager_impl()
+{
+  clear();
+}
 
 void Memory_manager_impl::cache_hit(std::uint32_t consumer_index, bool hit)
 {
@@ -79,7 +82,7 @@ void Memory_manager_impl::set_memory_size(std::uint32_t size)
     auto limit = static_cast<std::uint32_t>(
         static_cast<double>(info.consumer->mc_get_adjustable_mem_max()) * ratio);
     if (limit == 0)
-      continue;  // keeps what it had
+      continue; // keeps what it had
     free_memory_ -= info.consumer->mc_set_adjustable_mem_limit(limit);
   }
 }
@@ -155,8 +158,8 @@ void Memory_manager_impl::grow_(std::int64_t active)
     std::uint32_t used = c.mc_get_adjustable_mem_used();
     if (info.misses != 0 && used >= c.mc_get_adjustable_mem_limit() &&
         used < c.mc_get_adjustable_mem_max())
-      free_memory_ += static_cast<std::int64_t>(used) -
-                      c.mc_set_adjustable_mem_limit(raised(used, share));
+      free_memory_ +=
+          static_cast<std::int64_t>(used) - c.mc_set_adjustable_mem_limit(raised(used, share));
   }
 }
 
@@ -185,21 +188,27 @@ void Memory_manager_impl::redistribute_()
       continue;
     std::uint32_t used = c.mc_get_adjustable_mem_used();
     if (used > one_mib)
-      free_memory_ += static_cast<std::int64_t>(used) - c.mc_set_adjustable_mem_limit(used - one_mib);
+      free_memory_ +=
+          static_cast<std::int64_t>(used) - c.mc_set_adjustable_mem_limit(used - one_mib);
   }
   if (free_memory_ <= 0)
     return;
-  auto increment = static_cast<std::uint32_t>(std::min<std::int64_t>(free_memory_ / needy, 0xFFFFFFFF));
+  auto increment =
+      static_cast<std::uint32_t>(std::min<std::int64_t>(free_memory_ / needy, 0xFFFFFFFF));
   for (std::size_t i = 0; i < n; ++i) {
     if (hit_ratios_[i] >= needy_below)
       continue;
     Memory_consumer& c = *consumers_[i].consumer;
     std::uint32_t used = c.mc_get_adjustable_mem_used();
-    free_memory_ += static_cast<std::int64_t>(used) - c.mc_set_adjustable_mem_limit(raised(used, increment));
+    free_memory_ +=
+        static_cast<std::int64_t>(used) - c.mc_set_adjustable_mem_limit(raised(used, increment));
   }
 }
 
-void Memory_manager_impl::log_memory_consumption() { log_memory_consumption(std::cout); }
+void Memory_manager_impl::log_memory_consumption()
+{
+  log_memory_consumption(std::cout);
+}
 
 void Memory_manager_impl::log_memory_consumption(std::ostream& out)
 {
@@ -215,9 +224,10 @@ void Memory_manager_impl::log_memory_consumption(std::ostream& out)
     std::uint32_t used = c.mc_get_adjustable_mem_used();
     std::uint32_t maximum = c.mc_get_adjustable_mem_max();
     out << std::setw(15) << "Cache Hits = " << std::setw(10) << info.hits << std::setw(15)
-        << ", Cache Miss = " << std::setw(10) << info.misses << std::setw(15) << ", Unadj = "
-        << std::setw(10) << mib(u) << std::setw(15) << ", Allowed = " << std::setw(10) << mib(limit)
-        << std::setw(15) << ", Allocated = " << std::setw(10) << mib(used) << std::setw(15)
+        << ", Cache Miss = " << std::setw(10) << info.misses << std::setw(15)
+        << ", Unadj = " << std::setw(10) << mib(u) << std::setw(15)
+        << ", Allowed = " << std::setw(10) << mib(limit) << std::setw(15)
+        << ", Allocated = " << std::setw(10) << mib(used) << std::setw(15)
         << ", Size = " << std::setw(10) << mib(maximum) << ", " << info.name << '\n';
     totals[0] += static_cast<std::uint64_t>(u) + limit;
     totals[1] += static_cast<std::uint64_t>(u) + used;
@@ -231,5 +241,5 @@ void Memory_manager_impl::log_memory_consumption(std::ostream& out)
       << '\n';
 }
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel

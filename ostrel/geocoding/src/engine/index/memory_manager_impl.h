@@ -22,8 +22,8 @@ namespace Geocoding {
 
 class Memory_manager_impl : public Memory_manager {
 public:
-  static constexpr std::uint32_t default_memory_size = 1073741824;  // 1 GiB
-  static constexpr std::uint32_t minimum_free_memory = 20971520;    // 20 MiB
+  static constexpr std::uint32_t default_memory_size = 1073741824; // 1 GiB
+  static constexpr std::uint32_t minimum_free_memory = 20971520;   // 20 MiB
   static constexpr std::uint32_t requests_per_pass = 10000;
 
   ~Memory_manager_impl() override;
@@ -71,5 +71,5 @@ private:
   std::uint32_t memory_size_ = default_memory_size;
 };
 
-}  // namespace Geocoding
-}  // namespace Wexo_ostrel
+} // namespace Geocoding
+} // namespace Wexo_ostrel
