@@ -90,6 +90,13 @@ TEST(Memory_budget, memory_size_and_first_limits)
   // The same size again changes nothing.
   manager.set_memory_size(100 * MiB);
   EXPECT_EQ(a->asked.size(), 1u);
+  // 0 is raised to 20 MiB above the tables; since 0 differs from what is
+  // stored, asking for 0 again computes everything again.
+  manager.set_memory_size(0);
+  EXPECT_EQ(manager.memory_size(), 30 * MiB);
+  manager.set_memory_size(0);
+  EXPECT_EQ(a->asked.size(), 3u);
+  EXPECT_EQ(manager.free_memory(), 20 * static_cast<std::int64_t>(MiB) - b->limit - a->limit);
 
   // A limit that truncates to 0 is not asked for, and nothing is subtracted.
   Memory_manager_impl tight;

@@ -557,8 +557,10 @@ def fixtures(out):
         for count, seed in ((0, 5), (1000, 6), (200000, 7)):
             w = Bit_writer()
             values = pattern_values(seed, count, width)
-            write_array(w, values, width, repeat=True, direct=(count % 2 == 0),
-                        shuffle_table=random.Random(seed))
+            # Seed 6 uses direct codes, 5 and 7 symbol tables (7 in the
+            # variable form where the version has it).
+            write_array(w, values, width, repeat=True, direct=(seed == 6),
+                        shuffle_table=random.Random(seed), variable_table=(seed == 7))
             streams['array_v%d_%d' % (version, count)] = w.to_bytes()
     for name, data in streams.items():
         write(os.path.join(out, name + '.bits'), data)
