@@ -407,6 +407,8 @@ TEST(Index_decoders, malformed_string_arrays_raise_invalid_array_format)
   write_header(before_start, one_leaf(9));
   before_start.bit(1).bit(0).bit(0);
   Row rows[] = {{"no terminator", unterminated},
+                // Its sum with the positions would wrap round to a tiny buffer.
+                {"data size beyond 32 bits", compressed_strings(1, ~0ULL - 1, {0, 0, 0})},
                 {"count beyond the data", too_many},
                 {"area longer than 65534 units", long_area},
                 {"back-reference before the start", before_start},

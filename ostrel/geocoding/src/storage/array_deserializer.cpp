@@ -100,7 +100,9 @@ std::uint32_t deserialize_string_array(Bit_stream& stream, std::unique_ptr<std::
   if (count == 0)
     return 0;
   bool compressed = stream.read_bit();
-  std::uint64_t data_bytes = read_group_number(stream, compressed ? 5 : 7);
+  // The size is a 32-bit field (wider groups contribute nothing), so the
+  // sums below cannot wrap in 64 bits.
+  std::uint64_t data_bytes = read_group_number(stream, compressed ? 5 : 7) & 0xFFFFFFFFu;
   // Positions are 16-bit units from the start of the buffer, so the whole
   // buffer must stay within 16-bit reach; each string needs a terminator.
   std::uint64_t buffer_bytes = data_bytes + 2 * count; // 64-bit: no wrap
