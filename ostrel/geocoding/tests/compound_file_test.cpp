@@ -5,6 +5,7 @@
 
 #include "common/exception.h"
 #include "storage/compound_file_storage.h"
+#include "storage/plain_file.h"
 #include "storage/stream_factory.h"
 
 #include <gtest/gtest.h>
@@ -270,4 +271,27 @@ TEST(Compound_file, random_files_give_back_the_bytes_written)
     ASSERT_GT(k, 0);
   }
   gzclose(bundle);
+}
+
+TEST(Plain_file, short_reads_report_what_they_read_and_keep_a_position)
+{
+  index_test::Scratch_file file(text("0123456789"));
+  auto plain = std::make_shared<Plain_file>();
+  plain->initialize(file.path());
+  EXPECT_EQ(plain->size(), 10);
+  unsigned char buffer[16] = {};
+  plain->set_position(6);
+  EXPECT_EQ(plain->read(buffer, 16), 4);
+  EXPECT_EQ(Bytes(buffer, buffer + 4), text("6789"));
+  EXPECT_TRUE(plain->is_eof());
+  EXPECT_EQ(plain->get_position(), 10);
+  EXPECT_EQ(plain->read(buffer, 1), 0);
+  plain->set_position(2);
+  EXPECT_FALSE(plain->is_eof());
+  EXPECT_EQ(plain->read(buffer, 3), 3);
+  EXPECT_EQ(Bytes(buffer, buffer + 3), text("234"));
+  plain->close();
+  EXPECT_EQ(plain->read(buffer, 1), 0);
+  EXPECT_EQ(plain->get_position(), -1);
+  EXPECT_TRUE(plain->is_eof());
 }

@@ -16,14 +16,23 @@ void Plain_file::initialize(const std::string& path)
   file_.seekg(0, std::ios::end);
   size_ = static_cast<long long>(file_.tellg());
   file_.seekg(0, std::ios::beg);
+  at_end_ = false;
 }
 
 int Plain_file::read(void* buffer, unsigned int count)
 {
-  if (!file_.is_open() || file_.eof() || count == 0)
+  if (!file_.is_open() || at_end_ || count == 0)
     return 0;
   file_.read(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
-  return static_cast<int>(file_.gcount());
+  auto got = static_cast<int>(file_.gcount());
+  if (got < static_cast<int>(count)) {
+    // Cut short by the end: the stream stays usable and keeps a position
+    // (the end), and is_eof says where it is.
+    file_.clear();
+    file_.seekg(0, std::ios::end);
+    at_end_ = true;
+  }
+  return got;
 }
 
 void Plain_file::set_position(long long position)
@@ -32,6 +41,7 @@ void Plain_file::set_position(long long position)
     return;
   file_.clear();
   file_.seekg(static_cast<std::streamoff>(position), std::ios::beg);
+  at_end_ = false;
 }
 
 long long Plain_file::get_position()
@@ -54,7 +64,7 @@ bool Plain_file::is_open()
 
 bool Plain_file::is_eof()
 {
-  return !file_.is_open() || file_.eof();
+  return !file_.is_open() || at_end_;
 }
 
 long long Plain_file::size()

@@ -31,6 +31,7 @@ public:
 private:
   std::ifstream file_;
   long long size_ = -1;
+  bool at_end_ = false; // a read came back short
 };
 
 } // namespace Geocoding
