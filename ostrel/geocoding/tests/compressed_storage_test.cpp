@@ -7,6 +7,7 @@
 #include "engine/index/compressed_storage.h"
 #include "geocoding/geocode_exceptions.h"
 #include "storage/plain_file.h"
+#include "storage/stream_factory.h"
 
 #include <gtest/gtest.h>
 
@@ -190,5 +191,21 @@ TEST(Compressed_storage, malformed_storages_are_refused)
           storage.at(row.read);
         },
         Unsupported_file_format_exception);
+  }
+}
+
+TEST(Compressed_storage, reads_through_a_compound_file_item)
+{
+  auto values = index_test::pattern_values(11, 250, 32);
+  auto wide_values = index_test::pattern_values(12, 250, 64);
+  auto file = Stream_factory::open_stream_factory(data_path("compound_storages.lox"));
+  Compressed_storage_uint32 narrow;
+  narrow.initialize(std::make_shared<Bit_stream>(file->open_file("CITY.REL")), lead, 1);
+  Compressed_storage_uint64 wide;
+  wide.initialize(std::make_shared<Bit_stream>(file->open_file("CITY.REV")), lead, 1);
+  // Back and forth over the blocks (segments of 97 bytes), one block cached.
+  for (std::uint32_t i : {0u, 249u, 101u, 5u, 199u, 200u, 150u, 99u}) {
+    EXPECT_EQ(narrow.at(i), values[i]) << i;
+    EXPECT_EQ(wide.at(i), wide_values[i]) << i;
   }
 }

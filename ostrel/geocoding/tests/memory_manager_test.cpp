@@ -306,3 +306,33 @@ TEST(Memory_budget, scripted_run_matches_the_model_of_the_pass)
   }
   EXPECT_EQ(passes, expected);
 }
+
+TEST(Memory_budget, proxies_add_their_own_memory_and_pass_the_rest_on)
+{
+  struct Proxy : Memory_consumer_proxy {
+    Memory_consumer* child = nullptr;
+    Memory_consumer* _mc_get_child_consumer() override { return child; }
+    std::uint32_t _mc_get_own_consumption() override { return 1000; }
+  };
+  Proxy alone;
+  EXPECT_EQ(alone.mc_get_unajustable_mem(), 1000u);
+  EXPECT_EQ(alone.mc_set_adjustable_mem_limit(5000), 0u);
+  EXPECT_EQ(alone.mc_get_adjustable_mem_max(), 0u);
+
+  auto proxy = std::make_shared<Proxy>();
+  Model_consumer child(200, 9000, 1, 300);
+  child.used = 250;
+  proxy->child = &child;
+  EXPECT_EQ(proxy->mc_get_unajustable_mem(), 1200u);
+  EXPECT_EQ(proxy->mc_get_adjustable_mem_max(), 9000u);
+  EXPECT_EQ(proxy->mc_get_adjustable_mem_used(), 250u);
+  EXPECT_EQ(proxy->mc_get_adjustable_mem_limit(), 300u);
+  EXPECT_EQ(proxy->mc_set_adjustable_mem_limit(100), 100u);
+  EXPECT_EQ(child.used, 100u);
+  // The child reports its lookups under the proxy's index.
+  Memory_manager_impl manager;
+  add(manager, 0, 1);
+  manager.add_memory_consumer("proxy", proxy);
+  EXPECT_EQ(child.index, 1u);
+  EXPECT_EQ(child.manager, &manager);
+}

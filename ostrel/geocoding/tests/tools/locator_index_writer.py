@@ -580,6 +580,13 @@ def fixtures(out):
           compressed_storage(values, 100, 'u32', wide_header=True, lead=b'LEAD'))
     values64 = pattern_values(12, 250, 64)
     write(os.path.join(out, 'storage_u64.bin'), compressed_storage(values64, 100, 'u64', lead=b'LEAD'))
+    # The same storages as items of a compound file with a small, odd
+    # segment size, so that blocks straddle segments.
+    items = [Item(b'.FLD', b'fields'),
+             Item(b'CITY.REL', compressed_storage(values, 100, 'u32', lead=b'LEAD')),
+             Item(b'CITY.REV', compressed_storage(values64, 100, 'u64', wide_header=True,
+                                                  lead=b'LEAD'))]
+    write(os.path.join(out, 'compound_storages.lox'), compound_file(items, 97, rng))
     texts = ['', 'Main Street', 'Hauptstra\u00dfe', 'rue de la Paix', 'aaaaaaaaaaaa',
              '\u00c5lesund', 'x'] * 5
     write(os.path.join(out, 'storage_strings.bin'), compressed_storage(texts, 8, 'str', lead=b'LEAD'))
