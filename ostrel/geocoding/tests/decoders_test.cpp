@@ -277,24 +277,32 @@ TEST(Index_decoders, arrays_of_both_versions_round_trip)
     std::uint32_t seed;
     std::size_t count;
     unsigned width;
+    std::uint64_t scale = 1;
   };
-  const Row rows[] = {
-      {"array_v0_0.bits", 5, 0, 32},           {"array_v0_1000.bits", 6, 1000, 32},
-      {"array_v0_200000.bits", 7, 200000, 32}, {"array_v1_0.bits", 5, 0, 64},
-      {"array_v1_1000.bits", 6, 1000, 64},     {"array_v1_200000.bits", 7, 200000, 64}};
+  const Row rows[] = {{"array_v0_0.bits", 5, 0, 32},
+                      {"array_v0_1000.bits", 6, 1000, 32},
+                      {"array_v0_200000.bits", 7, 200000, 32},
+                      {"array_v1_0.bits", 5, 0, 64},
+                      {"array_v1_1000.bits", 6, 1000, 64},
+                      {"array_v1_200000.bits", 7, 200000, 64},
+                      // Base 12345, end value 0 and scale 3.
+                      {"array_v0_flags.bits", 8, 5000, 32, 3},
+                      {"array_v1_flags.bits", 8, 5000, 64, 3}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.file);
     auto bytes = index_test::read_file(index_test::data_path(row.file));
     ASSERT_FALSE(bytes.empty());
     Bit_stream bits(std::make_shared<Memory_stream>(bytes));
     auto expected = index_test::pattern_values(row.seed, row.count, row.width);
+    for (auto& v : expected)
+      v *= row.scale;
     std::uint32_t size = 1;
     if (row.width == 32) {
       std::unique_ptr<std::uint32_t[]> values;
       ASSERT_EQ(deserialize_array<std::uint32_t>(bits, values, &size), row.count);
       EXPECT_EQ(size, row.count * 4);
       for (std::size_t i = 0; i < row.count; ++i)
-        ASSERT_EQ(values[i], expected[i]) << i;
+        ASSERT_EQ(values[i], static_cast<std::uint32_t>(expected[i])) << i;
     } else {
       std::unique_ptr<std::uint64_t[]> values;
       ASSERT_EQ(deserialize_array<std::uint64_t>(bits, values, &size), row.count);

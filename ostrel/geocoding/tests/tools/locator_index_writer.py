@@ -562,6 +562,13 @@ def fixtures(out):
             write_array(w, values, width, repeat=True, direct=(seed == 6),
                         shuffle_table=random.Random(seed), variable_table=(seed == 7))
             streams['array_v%d_%d' % (version, count)] = w.to_bytes()
+    # Base, end and scale flags: the reader gives pattern_values(8, 5000)
+    # times 3 (modulo the width).
+    for version, width in ((0, 32), (1, 64)):
+        w = Bit_writer()
+        write_array(w, pattern_values(8, 5000, width), width, base=12345, end=0, scale=3,
+                    direct=False, variable_table=True, shuffle_table=random.Random(8))
+        streams['array_v%d_flags' % version] = w.to_bytes()
     for name, data in streams.items():
         write(os.path.join(out, name + '.bits'), data)
 
