@@ -4,6 +4,7 @@
 #include "index_test_support.h"
 
 #include "common/exception.h"
+#include "storage/blocked_input_stream.h"
 #include "storage/compound_file_storage.h"
 #include "storage/plain_file.h"
 #include "storage/stream_factory.h"
@@ -294,4 +295,34 @@ TEST(Plain_file, short_reads_report_what_they_read_and_keep_a_position)
   EXPECT_EQ(plain->read(buffer, 1), 0);
   EXPECT_EQ(plain->get_position(), -1);
   EXPECT_TRUE(plain->is_eof());
+}
+
+TEST(Blocked_input_stream, reads_the_chain_and_stops_at_its_end_or_a_cycle)
+{
+  // Blocks of 4 bytes: "abcd" at 0 linking to 20, "efgh" at 20 ending the
+  // chain (or, in the second case, linking back to 0).
+  auto chain = [](std::int64_t last_link) {
+    Bytes bytes(40, 0);
+    std::memcpy(bytes.data(), "abcd", 4);
+    std::int64_t link = 20;
+    std::memcpy(bytes.data() + 4, &link, 8);
+    std::memcpy(bytes.data() + 20, "efgh", 4);
+    std::memcpy(bytes.data() + 24, &last_link, 8);
+    return bytes;
+  };
+  for (std::int64_t last_link : {-1LL, 0LL}) {
+    SCOPED_TRACE(last_link);
+    Blocked_input_stream blocks(std::make_shared<index_test::Memory_stream>(chain(last_link)), 4);
+    unsigned char buffer[16] = {};
+    blocks.set_position(2); // no effect
+    EXPECT_EQ(blocks.get_position(), -1);
+    EXPECT_EQ(blocks.read(buffer, 3), 3);
+    EXPECT_EQ(blocks.read(buffer + 3, 16), 5);
+    EXPECT_EQ(Bytes(buffer, buffer + 8), text("abcdefgh"));
+    EXPECT_EQ(blocks.read(buffer, 1), 0);
+    EXPECT_FALSE(blocks.is_eof());
+    blocks.close();
+    EXPECT_FALSE(blocks.is_open());
+    EXPECT_EQ(blocks.read(buffer, 1), -1);
+  }
 }
