@@ -52,6 +52,8 @@ public:
 
 void put_u32(Bytes& bytes, std::size_t at, std::uint32_t v)
 {
+  if (bytes.size() < at + 4)
+    bytes.resize(at + 4, 0);
   for (int k = 0; k < 4; ++k)
     bytes[at + static_cast<std::size_t>(k)] = static_cast<unsigned char>(v >> (8 * k));
 }
