@@ -59,7 +59,6 @@ void Compound_file_storage::initialize(const std::string& path)
     close();
     throw;
   }
-  file_ = file;
 }
 
 void Compound_file_storage::read_ftbl_(Input_stream& directory, long long file_size)
