@@ -1,0 +1,89 @@
+// Bit-level reading of the index streams. The bytes are taken as 32-bit
+// little-endian words, each consumed from its lowest bit up, so a value of
+// n bits arrives least significant bit first. The stream is touched once
+// per word; set_position and skip_bits are the only random moves.
+//
+// Threading: one thread at a time per bit stream (and per storage below it).
+#pragma once
+
+#include "storage/input_stream.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+class Bit_stream {
+public:
+  explicit Bit_stream(std::shared_ptr<Input_stream> stream);
+
+  void reset()
+  {
+    bit_position_ = 32;
+    word_ = 0;
+  }
+  void read_buffer();
+
+  bool read_bit()
+  {
+    if (bit_position_ == 32)
+      read_buffer();
+    return ((word_ >> bit_position_++) & 1u) != 0;
+  }
+  // The unread bits of the current word, lowest first, and how many there
+  // are: decoders look ahead inside the word without a fetch.
+  unsigned int bits_left_in_word() const { return 32u - bit_position_; }
+  std::uint32_t unread_word_bits() const { return bit_position_ < 32 ? word_ >> bit_position_ : 0; }
+  void consume_word_bits(unsigned int n)
+  {
+    bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
+  }
+  // Fetches the next word when the current one is used up.
+  void fill_word()
+  {
+    if (bit_position_ == 32)
+      read_buffer();
+  }
+
+  // Writes ceil(n / 8) bytes, least significant bits first; returns n.
+  unsigned int read_bits(void* destination, unsigned int n);
+  // The next n (at most 64) bits as a number.
+  std::uint64_t read_value(unsigned int n)
+  {
+    if (n != 0 && n < 32 && bit_position_ + n <= 32) {
+      std::uint32_t value = (word_ >> bit_position_) & ((1u << n) - 1);
+      bit_position_ = static_cast<std::uint8_t>(bit_position_ + n);
+      return value;
+    }
+    return read_value_slow_(n);
+  }
+  std::uint16_t read_uint16();
+  std::uint32_t read_uint32();
+  std::uint64_t read_uint64();
+  double read_float64();
+  void skip_bits(unsigned int n);
+
+  // The first byte none of whose bits has been used.
+  long long get_position();
+  unsigned int get_bit_offset() const { return bit_position_ % 32u; }
+  // The next bit read is bit 0 of byte position.
+  void set_position(long long position);
+
+  // Bits the stream still holds from here on (the item's end, as far as
+  // the stream knows its size); used to refuse counts that cannot be true.
+  long long remaining_bits();
+
+  const std::shared_ptr<Input_stream>& stream() const { return stream_; }
+
+private:
+  std::uint64_t read_value_slow_(unsigned int n);
+
+  std::shared_ptr<Input_stream> stream_;
+  std::uint8_t bit_position_ = 32;
+  std::uint32_t word_ = 0;
+  long long size_ = -1; // the stream's size when it can tell, else -1
+};
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -1,0 +1,190 @@
+// Decoding_tree and Data_table: reading them, with the checks that keep
+// walks and lookups inside their buffers.
+#include "storage/decoding_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+void throw_invalid_array_format()
+{
+  throw std::invalid_argument("Invalid array format");
+}
+
+std::uint64_t read_group_number(Bit_stream& stream, unsigned int width)
+{
+  std::uint64_t value = 0;
+  // A valid number needs at most ceil(64 / width) groups; a stream that
+  // keeps the continuation bit set far beyond that is damaged (past its end
+  // the bits would repeat for ever).
+  for (unsigned int shift = 0;; shift += width) {
+    std::uint64_t payload = stream.read_value(width);
+    if (shift < 64)
+      value |= payload << shift;
+    if (!stream.read_bit())
+      return value;
+    if (shift > 64 * 4)
+      throw_invalid_array_format();
+  }
+}
+
+namespace {
+
+// Refuses a structure that promises more bits than the stream still holds.
+void check_fits(Bit_stream& stream, long double bits)
+{
+  long long left = stream.remaining_bits();
+  if (left >= 0 && bits > static_cast<long double>(left))
+    throw_invalid_array_format();
+}
+
+unsigned int significant_bits(std::uint64_t value)
+{
+  unsigned int bits = 0;
+  for (; value != 0; value >>= 1)
+    ++bits;
+  return bits;
+}
+
+} // namespace
+
+void Decoding_tree::_init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t leaf_bit_len)
+{
+  if (leafs == 0 || leaf_bit_len > 32)
+    throw_invalid_array_format();
+  std::uint32_t nodes = leafs - 1;
+  unsigned int node_bit_len = nodes == 0 ? 1 : significant_bits(2ULL * nodes);
+  check_fits(stream, 2.0L * nodes * node_bit_len + static_cast<long double>(leafs) * leaf_bit_len);
+  std::size_t needed = 2 * static_cast<std::size_t>(nodes) + leafs;
+  if (buffer_.size() < needed)
+    buffer_.resize(needed);
+  nodes_ = nodes;
+  leafs_ = leafs;
+  leaf_bit_len_ = leaf_bit_len;
+  std::uint64_t limit = static_cast<std::uint64_t>(nodes) + leafs;
+  for (std::uint32_t i = 0; i < nodes; ++i) {
+    for (int side = 0; side < 2; ++side) {
+      std::uint64_t child = stream.read_value(node_bit_len);
+      // Children point strictly forward, so every walk ends at a leaf.
+      if (child <= i || child >= limit) {
+        nodes_ = leafs_ = 0;
+        throw_invalid_array_format();
+      }
+      buffer_[2 * i + static_cast<std::uint32_t>(side)] = static_cast<std::uint32_t>(child);
+    }
+  }
+  for (std::uint32_t k = 0; k < leafs; ++k)
+    buffer_[2 * static_cast<std::size_t>(nodes) + k] =
+        static_cast<std::uint32_t>(stream.read_value(leaf_bit_len));
+  build_steps_();
+}
+
+void Decoding_tree::build_steps_()
+{
+  if (nodes_ == 0) {
+    steps_.clear(); // a single leaf: walks take no step
+    return;
+  }
+  // Small trees get small tables, so that building one costs no more than
+  // the values it will decode.
+  unsigned int table_bits = 1;
+  while (table_bits < 10 && (1u << table_bits) < 4 * leafs_)
+    ++table_bits;
+  steps_.assign(std::size_t{1} << table_bits, Step{});
+  step_mask_ = (1u << table_bits) - 1;
+  for (std::uint32_t pattern = 0; pattern <= step_mask_; ++pattern) {
+    std::uint32_t node = 0;
+    Step step;
+    for (unsigned int taken = 0; taken < table_bits; ++taken) {
+      std::uint32_t child = buffer_[2 * node + ((pattern >> taken) & 1u)];
+      step.bits = static_cast<std::uint8_t>(taken + 1);
+      if (child >= nodes_) {
+        step.leaf = true;
+        step.target = child - nodes_;
+        break;
+      }
+      node = child;
+      step.target = node;
+    }
+    steps_[pattern] = step;
+  }
+}
+
+void Data_table::_init(Bit_stream& stream, std::uint32_t count, bool fixed_form)
+{
+  inited_ = false;
+  fixed_form_ = fixed_form;
+  size_ = 0;
+  if (fixed_form) {
+    check_fits(stream, 6.0L * count); // each entry takes at least one group
+    entries_.resize(count);
+    for (std::uint32_t i = 0; i < count; ++i)
+      entries_[i] = static_cast<std::uint32_t>(read_group_number(stream, 5));
+  } else {
+    check_fits(stream, 6.0L * count); // a sign bit and a group per entry
+    std::uint64_t area = read_group_number(stream, 5);
+    // Entry bytes come from stream bits: at most one byte per 8 bits plus
+    // one partial byte per entry.
+    long long left = stream.remaining_bits();
+    if (left >= 0 && area > static_cast<std::uint64_t>(left / 8) + count + 8)
+      throw_invalid_array_format();
+    bytes_.assign(static_cast<std::size_t>(area), 0);
+    offsets_.assign(static_cast<std::size_t>(count) + 1, 0);
+    long long length = 0;
+    std::size_t next = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      bool subtract = stream.read_bit();
+      std::uint64_t change = read_group_number(stream, 5);
+      if (change > 64)
+        throw_invalid_array_format();
+      length += subtract ? -static_cast<long long>(change) : static_cast<long long>(change);
+      // An entry is at most a 32-bit symbol and must fit in the data area.
+      if (length < 0 || length > 32)
+        throw_invalid_array_format();
+      // Entries before the first non-empty one are empty spans at offset
+      // 0: they decode as 0, and nothing of theirs was ever read.
+      offsets_[i] = static_cast<std::uint32_t>(next);
+      std::size_t bytes = static_cast<std::size_t>((length + 7) / 8);
+      if (bytes > bytes_.size() - next)
+        throw_invalid_array_format();
+      if (length != 0)
+        stream.read_bits(bytes_.data() + next, static_cast<unsigned int>(length));
+      next += bytes;
+    }
+    offsets_[count] = static_cast<std::uint32_t>(next);
+  }
+  size_ = count;
+  inited_ = true;
+}
+
+unsigned int Data_table::get_data(std::uint32_t i, void* destination) const
+{
+  if (!inited_ || i >= size_)
+    throw_invalid_array_format();
+  if (fixed_form_) {
+    std::memcpy(destination, &entries_[i], 4);
+    return 4;
+  }
+  unsigned int bytes = offsets_[i + 1] - offsets_[i];
+  if (bytes != 0)
+    std::memcpy(destination, bytes_.data() + offsets_[i], bytes);
+  return bytes;
+}
+
+std::uint32_t Data_table::entry(std::uint32_t i) const
+{
+  if (!inited_ || i >= size_)
+    throw_invalid_array_format();
+  if (fixed_form_)
+    return entries_[i];
+  std::uint32_t value = 0;
+  for (std::uint32_t k = offsets_[i + 1]; k > offsets_[i]; --k)
+    value = (value << 8) | bytes_[k - 1];
+  return value;
+}
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -1,0 +1,127 @@
+// The index's number decoder. Each value is a prefix-coded symbol giving
+// the bit length, sign and lowest bit of a difference, then the remaining
+// bits of that difference; the difference is added to a fixed base or to
+// the previous value, and the result may be scaled. Version 0 (32-bit
+// values) and version 1 (32- and 64-bit values) differ only in the header.
+//
+// The symbol table is folded into one array of symbols when the header is
+// read, so decoding a value is one tree walk, one array read and one read
+// of the value bits.
+#pragma once
+
+#include "storage/bit_stream.h"
+#include "storage/decoding_tree.h"
+
+#include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+enum class Compressor_version { version_0 = 0, version_1 = 1 };
+
+template <typename T>
+struct Token {
+  T* value = nullptr;
+  bool end = false;
+};
+
+// The tree with, unless the header asks for direct codes, its symbol table.
+class Tree_decoder {
+public:
+  void init(Bit_stream& stream, std::uint32_t leafs, std::uint32_t leaf_bit_len);
+  // Reads the table that maps leaf values to symbols.
+  void init_table(Bit_stream& stream, std::uint32_t count, bool fixed_form);
+  void set_direct_codes()
+  {
+    symbols_.clear();
+    direct_ = true;
+  }
+
+  std::uint32_t read_symbol(Bit_stream& stream) const
+  {
+    std::uint32_t leaf = tree_.find_code(stream);
+    if (direct_)
+      return leaf;
+    if (leaf >= symbols_.size())
+      throw_invalid_array_format();
+    return symbols_[leaf];
+  }
+
+private:
+  Decoding_tree tree_;
+  Data_table table_;
+  std::vector<std::uint32_t> symbols_;
+  bool direct_ = true;
+};
+
+// T is std::uint32_t or std::uint64_t; sums wrap in T.
+template <typename T>
+class Numlen_decompressor_dispatcher {
+  static_assert(std::is_same<T, std::uint32_t>::value || std::is_same<T, std::uint64_t>::value,
+                "32- or 64-bit values");
+
+public:
+  Numlen_decompressor_dispatcher(Bit_stream& stream, Compressor_version version)
+      : stream_(&stream), version_(version)
+  {
+  }
+
+  // Reads the header and builds the decoder.
+  void start_processing();
+  void stop_processing() { started_ = false; }
+
+  void process(Token<T>& token)
+  {
+    T value = next();
+    *token.value = value;
+    token.end = end_flag_ && value == end_value_;
+  }
+
+  // The next decoded value.
+  T next()
+  {
+    Bit_stream& stream = *stream_;
+    if (repeat_flag_ && stream.read_bit())
+      return scale_flag_ ? static_cast<T>(previous_ * scale_) : previous_;
+    std::uint32_t symbol = decoder_.read_symbol(stream);
+    std::uint32_t code_len = symbol >> 2;
+    if (code_len > sizeof(T) * 8)
+      throw_invalid_array_format();
+    T magnitude = 0;
+    if (code_len != 0) {
+      T r = code_len >= 2 ? static_cast<T>(stream.read_value(code_len - 1)) : T(0);
+      magnitude = static_cast<T>((T(1) << (code_len - 1)) + r);
+    }
+    if (symbol & 2u)
+      magnitude = static_cast<T>(~magnitude);
+    T difference = static_cast<T>((magnitude << 1) | (symbol & 1u));
+    T value = static_cast<T>((base_flag_ ? base_value_ : previous_) + difference);
+    previous_ = value;
+    return scale_flag_ ? static_cast<T>(value * scale_) : value;
+  }
+
+private:
+  T read_header_value_() { return static_cast<T>(read_group_number(*stream_, 5)); }
+
+  Bit_stream* stream_;
+  Compressor_version version_;
+  bool started_ = false;
+  bool repeat_flag_ = false;
+  bool end_flag_ = false;
+  T end_value_ = 0;
+  bool base_flag_ = false;
+  T base_value_ = 0;
+  bool scale_flag_ = false;
+  T scale_ = 0;
+  T previous_ = 0;
+  Tree_decoder decoder_;
+};
+
+extern template class Numlen_decompressor_dispatcher<std::uint32_t>;
+extern template class Numlen_decompressor_dispatcher<std::uint64_t>;
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -1,0 +1,147 @@
+// The bit stream: bit order, values across word boundaries, positions and
+// skips.
+#include "index_test_support.h"
+
+#include "storage/bit_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace Wexo_ostrel::Geocoding;
+using index_test::Memory_stream;
+
+namespace {
+
+std::shared_ptr<Memory_stream> stream_of(std::vector<unsigned char> bytes)
+{
+  return std::make_shared<Memory_stream>(std::move(bytes));
+}
+
+std::vector<unsigned char> counting_bytes(std::size_t n)
+{
+  std::vector<unsigned char> bytes(n);
+  for (std::size_t i = 0; i < n; ++i)
+    bytes[i] = static_cast<unsigned char>(i * 37 + 11);
+  return bytes;
+}
+
+} // namespace
+
+TEST(Bit_stream, takes_words_from_their_lowest_bit)
+{
+  Bit_stream bits(stream_of({0x01, 0x00, 0x00, 0x80}));
+  EXPECT_TRUE(bits.read_bit());
+  for (int i = 0; i < 30; ++i)
+    ASSERT_FALSE(bits.read_bit()) << i;
+  EXPECT_TRUE(bits.read_bit());
+
+  Bit_stream again(stream_of({0x01, 0x00, 0x00, 0x80}));
+  EXPECT_EQ(again.read_uint32(), 0x80000001u);
+}
+
+TEST(Bit_stream, read_bits_leaves_the_rest_of_a_byte)
+{
+  Bit_stream bits(stream_of({0xFE, 0x00, 0x00, 0x00}));
+  unsigned char out[2] = {0xAA, 0xAA};
+  EXPECT_EQ(bits.read_bits(out, 3), 3u);
+  EXPECT_EQ(out[0], 0x06);
+  EXPECT_EQ(out[1], 0xAA); // ceil(3 / 8) bytes written
+  EXPECT_EQ(bits.read_bits(out, 5), 5u);
+  EXPECT_EQ(out[0], 0x1F);
+  EXPECT_EQ(bits.read_bits(out, 0), 0u);
+}
+
+TEST(Bit_stream, values_straddle_words)
+{
+  auto bytes = counting_bytes(12);
+  std::uint64_t first = 0, second = 0;
+  std::memcpy(&first, bytes.data(), 4);
+  std::memcpy(&second, bytes.data() + 4, 4);
+  std::uint64_t both = first | second << 32;
+
+  Bit_stream bits(stream_of(bytes));
+  bits.skip_bits(20);
+  EXPECT_EQ(bits.read_uint16(), static_cast<std::uint16_t>(both >> 20));
+  EXPECT_EQ(bits.get_bit_offset(), 4u);
+
+  Bit_stream wide(stream_of(bytes));
+  wide.skip_bits(13);
+  EXPECT_EQ(wide.read_uint32(), static_cast<std::uint32_t>(both >> 13));
+  EXPECT_EQ(wide.get_bit_offset(), 13u);
+}
+
+TEST(Bit_stream, every_reader_agrees_with_the_bit_order)
+{
+  auto bytes = counting_bytes(64);
+  auto bit_at = [&](std::size_t k) { return (bytes[k / 8] >> (k % 8)) & 1; };
+  std::mt19937 random(5);
+  for (int round = 0; round < 500; ++round) {
+    std::size_t start = random() % 200;
+    unsigned n = random() % 65;
+    std::uint64_t expected = 0;
+    for (unsigned k = 0; k < n; ++k)
+      expected |= static_cast<std::uint64_t>(bit_at(start + k)) << k;
+    Bit_stream a(stream_of(bytes));
+    a.skip_bits(static_cast<unsigned>(start));
+    ASSERT_EQ(a.read_value(n), expected) << start << " " << n;
+    Bit_stream b(stream_of(bytes));
+    b.skip_bits(static_cast<unsigned>(start));
+    std::uint64_t out = 0;
+    b.read_bits(&out, n);
+    ASSERT_EQ(out, expected) << start << " " << n;
+  }
+  Bit_stream c(stream_of(bytes));
+  c.skip_bits(3);
+  std::uint64_t low = 0, high = 0;
+  for (unsigned k = 0; k < 32; ++k) {
+    low |= static_cast<std::uint64_t>(bit_at(3 + k)) << k;
+    high |= static_cast<std::uint64_t>(bit_at(35 + k)) << k;
+  }
+  EXPECT_EQ(c.read_uint64(), low | high << 32);
+}
+
+TEST(Bit_stream, positions_and_skips)
+{
+  auto bytes = counting_bytes(40);
+  auto source = stream_of(bytes);
+  Bit_stream bits(source);
+  EXPECT_EQ(bits.get_position(), 0);
+  bits.read_bit();
+  EXPECT_EQ(bits.get_position(), 1);
+
+  bits.set_position(6);
+  unsigned char byte = 0;
+  bits.read_bits(&byte, 8);
+  EXPECT_EQ(byte, bytes[6]);
+  EXPECT_EQ(bits.get_position(), 7);
+
+  // A skip of 0 changes nothing; one that ends on a word boundary fetches
+  // nothing more.
+  bits.set_position(8);
+  bits.skip_bits(0);
+  EXPECT_EQ(bits.get_position(), 8);
+  long long stream_at = source->get_position();
+  bits.skip_bits(32);
+  EXPECT_EQ(source->get_position(), stream_at);
+  EXPECT_EQ(bits.get_position(), 12);
+  // Skipping whole words moves the stream instead of reading them.
+  bits.skip_bits(64 + 8);
+  bits.read_bits(&byte, 8);
+  EXPECT_EQ(byte, bytes[21]);
+
+  Bit_stream fresh(stream_of(bytes));
+  fresh.set_position(0);
+  source->set_position(12);
+  Bit_stream later(source);
+  EXPECT_EQ(later.get_position(), 12);
+}
+
+TEST(Bit_stream, float64_is_the_same_bits_as_uint64)
+{
+  double value = -1234.5625;
+  std::vector<unsigned char> bytes(12, 0);
+  std::memcpy(bytes.data(), &value, 8);
+  Bit_stream bits(stream_of(bytes));
+  EXPECT_EQ(bits.read_float64(), value);
+}

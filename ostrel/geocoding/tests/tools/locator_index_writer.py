@@ -1,0 +1,611 @@
+#!/usr/bin/env python3
+"""Test-data writer for the locator index storage.
+
+No real locator file is ever used by the tests, so this script writes every
+format the storage layer reads, from the layouts the readers follow:
+compound index files (directory chain in 4096-byte blocks with 64-bit links
+anywhere in the file, file table, allocation table, segment chains in any
+order, storages, hidden items, duplicate names), bit streams, number
+decoder streams (versions 0 and 1; repeat, end, base and scale flags; trees
+and symbol tables), number and string arrays (raw and back-reference
+compressed) and compressed storages (32- and 64-bit headers).
+
+The C++ tests link nothing from here: they read the files it writes,
+committed under tests/data/ (see tests/data/README.md for the command).
+
+    locator_index_writer.py fixtures OUTDIR
+"""
+
+import gzip
+import heapq
+import os
+import random
+import struct
+import sys
+
+
+# ---------------------------------------------------------------- bits
+
+class Bit_writer:
+    """Bits least significant first, bytes in order (32-bit LE words)."""
+
+    def __init__(self):
+        self.bits = []
+
+    def bit(self, b):
+        self.bits.append(1 if b else 0)
+
+    def value(self, v, n):
+        for k in range(n):
+            self.bits.append((v >> k) & 1)
+
+    def group(self, v, width):
+        """Group number: width-bit payloads, each followed by a
+        continuation bit."""
+        while True:
+            self.value(v & ((1 << width) - 1), width)
+            v >>= width
+            self.bit(v != 0)
+            if v == 0:
+                return
+
+    def uint32(self, v):
+        self.value(v & 0xFFFFFFFF, 32)
+
+    def align(self, boundary=8):
+        while len(self.bits) % boundary:
+            self.bits.append(0)
+
+    def to_bytes(self):
+        self.align(8)
+        out = bytearray(len(self.bits) // 8)
+        for i, b in enumerate(self.bits):
+            if b:
+                out[i >> 3] |= 1 << (i & 7)
+        return bytes(out)
+
+
+# ------------------------------------------------------- number decoder
+
+def symbol_of(diff, width):
+    """The symbol and value bits of a difference (unsigned in width)."""
+    mask = (1 << width) - 1
+    diff &= mask
+    signed = diff - (1 << width) if diff >> (width - 1) else diff
+    low = signed & 1
+    q = signed >> 1
+    neg = 0
+    if q < 0:
+        q = ~q
+        neg = 1
+    code_len = q.bit_length()
+    rest = q - (1 << (code_len - 1)) if code_len >= 1 else 0
+    return (code_len << 2) | (neg << 1) | low, code_len, rest
+
+
+def tree_layout(leaf_weights):
+    """Huffman tree over leaves 0..n-1. Returns (children, codes): children
+    of internal node i (numbered breadth first, so children point forward,
+    leaf c is nodes + c), codes[leaf] = list of bits from the root."""
+    n = len(leaf_weights)
+    if n == 1:
+        return [], {0: []}
+    heap = [(w, i, ('leaf', i)) for i, w in enumerate(leaf_weights)]
+    heapq.heapify(heap)
+    counter = n
+    while len(heap) > 1:
+        w1, _, a = heapq.heappop(heap)
+        w2, _, b = heapq.heappop(heap)
+        heapq.heappush(heap, (w1 + w2, counter, ('node', a, b)))
+        counter += 1
+    root = heap[0][2]
+    order = [root]
+    k = 0
+    while k < len(order):
+        node = order[k]
+        k += 1
+        for child in node[1:]:
+            if child[0] == 'node':
+                order.append(child)
+    index = {id(node): i for i, node in enumerate(order)}
+    nodes = len(order)
+    children = []
+    codes = {}
+    for node in order:
+        pair = []
+        for child in node[1:]:
+            pair.append(index[id(child)] if child[0] == 'node' else nodes + child[1])
+        children.append(pair)
+    stack = [(root, [])]
+    while stack:
+        node, path = stack.pop()
+        if node[0] == 'leaf':
+            codes[node[1]] = path
+        else:
+            stack.append((node[1], path + [0]))
+            stack.append((node[2], path + [1]))
+    return children, codes
+
+
+class Number_encoder:
+    """One number-decoder header and its coded values.
+
+    values are the unscaled results; the reader multiplies by scale."""
+
+    def __init__(self, width=32, version=0, repeat=False, end=None, base=None,
+                 scale=None, direct=True, variable_table=False,
+                 shuffle_table=None, wide_leaves=0):
+        self.width = width
+        self.version = version
+        self.repeat = repeat
+        self.end = end
+        self.base = base
+        self.scale = scale
+        self.direct = direct
+        self.variable_table = variable_table
+        self.shuffle_table = shuffle_table
+        self.wide_leaves = wide_leaves
+
+    def _tokens(self, values):
+        mask = (1 << self.width) - 1
+        previous = 0
+        tokens = []
+        for v in values:
+            v &= mask
+            if self.repeat and tokens and v == previous:
+                tokens.append(('repeat',))
+                continue
+            reference = self.base if self.base is not None else previous
+            tokens.append(('value',) + symbol_of(v - reference, self.width))
+            previous = v
+        return tokens
+
+    def encode(self, w, values, extra_symbols=()):
+        tokens = self._tokens(values)
+        weights = {}
+        for t in tokens:
+            if t[0] == 'value':
+                weights[t[1]] = weights.get(t[1], 0) + 1
+        for s in extra_symbols:
+            weights.setdefault(s, 1)
+        if not weights:
+            weights[0] = 1
+        symbols = sorted(weights)
+        children, codes = tree_layout([weights[s] for s in symbols])
+        leafs = len(symbols)
+        nodes = leafs - 1
+        # Leaf k stands for symbols[k]: directly, or through table entry
+        # table_index[k].
+        if self.direct:
+            leaf_values = list(symbols)
+        else:
+            table_index = list(range(leafs))
+            if self.shuffle_table is not None:
+                self.shuffle_table.shuffle(table_index)
+            leaf_values = table_index
+            table = [0] * leafs
+            for k, s in enumerate(symbols):
+                table[table_index[k]] = s
+        leaf_bit_len = max([v.bit_length() for v in leaf_values] + [self.wide_leaves])
+        header_value = lambda v: w.group(v & ((1 << self.width) - 1), 5)
+        w.bit(self.repeat)
+        w.bit(self.end is not None)
+        if self.end is not None:
+            header_value(self.end)
+        w.bit(self.base is not None)
+        if self.base is not None:
+            header_value(self.base)
+        w.bit(self.scale is not None)
+        if self.scale is not None:
+            header_value(self.scale)
+        w.bit(self.direct)
+        if self.version == 0:
+            w.uint32(leafs)
+            w.uint32(leaf_bit_len)
+        else:
+            w.group(leafs, 5)
+            w.group(leaf_bit_len, 5)
+        node_bit_len = 1 if nodes == 0 else (2 * nodes).bit_length()
+        for pair in children:
+            for c in pair:
+                w.value(c, node_bit_len)
+        for v in leaf_values:
+            w.value(v, leaf_bit_len)
+        if not self.direct:
+            w.group(len(table), 5)
+            variable = self.version == 0 and self.variable_table
+            if self.version == 0:
+                w.bit(not variable)
+            if not variable:
+                for e in table:
+                    w.group(e, 5)
+            else:
+                area = sum((e.bit_length() + 7) // 8 for e in table)
+                w.group(area, 5)
+                length = 0
+                for e in table:
+                    new = e.bit_length()
+                    w.bit(new < length)
+                    w.group(abs(new - length), 5)
+                    length = new
+                    if new:
+                        w.value(e, new)
+        code_of = {s: codes[k] for k, s in enumerate(symbols)}
+        self._code_of = code_of
+        for t in tokens:
+            self.write_token(w, t)
+
+    def write_token(self, w, t):
+        if t[0] == 'repeat':
+            w.bit(1)
+            return
+        if self.repeat:
+            w.bit(0)
+        symbol, code_len, rest = t[1], t[2], t[3]
+        for b in self._code_of[symbol]:
+            w.bit(b)
+        if code_len >= 2:
+            w.value(rest, code_len - 1)
+
+    def write_value(self, w, v, previous):
+        """One value against a chosen previous value (for streams that
+        interleave two decoders)."""
+        reference = self.base if self.base is not None else previous
+        t = ('value',) + symbol_of(v - reference, self.width)
+        self.write_token(w, t)
+
+
+def write_array(w, values, width=32, **options):
+    """deserialize_array: count, header, values."""
+    if width == 32:
+        w.group(len(values), 7)
+        Number_encoder(32, 0, **options).encode(w, values)
+    else:
+        w.group(len(values), 15)
+        Number_encoder(64, 1, **options).encode(w, values)
+
+
+def string_data(strings, terminators=None):
+    data = bytearray()
+    for i, s in enumerate(strings):
+        for ch in s:
+            data += struct.pack('<H', ord(ch))
+        term = terminators[i] if terminators else 0
+        data += struct.pack('<H', term)
+    return bytes(data)
+
+
+def lz_tokens(data, min_match=3):
+    """Greedy back-references: ('lit', byte) or ('copy', distance, length)."""
+    tokens = []
+    i = 0
+    while i < len(data):
+        best = (0, 0)
+        for d in range(1, min(i, 64) + 1):
+            length = 0
+            while i + length < len(data) and length < 300 and data[i + length - d] == data[i + length]:
+                length += 1
+            if length > best[1]:
+                best = (d, length)
+        if best[1] >= min_match:
+            tokens.append(('copy',) + best)
+            i += best[1]
+        else:
+            tokens.append(('lit', data[i]))
+            i += 1
+    return tokens
+
+
+def write_string_array(w, strings, compressed=False, terminators=None, tokens=None,
+                       data_size=None):
+    data = string_data(strings, terminators)
+    w.group(len(strings), 7)
+    if not strings:
+        return
+    w.bit(compressed)
+    size = len(data) if data_size is None else data_size
+    w.group(size, 5 if compressed else 7)
+    if not compressed:
+        for b in data:
+            w.value(b, 8)
+        return
+    if tokens is None:
+        tokens = lz_tokens(data)
+    distances = [t[1] for t in tokens if t[0] == 'copy'] + [0]
+    lengths = [t[2] for t in tokens if t[0] == 'copy']
+    de = Number_encoder(32, 0, base=0)
+    le = Number_encoder(32, 0, base=0)
+    de.encode(w, [], extra_symbols=sorted({symbol_of(d, 32)[0] for d in distances}))
+    le.encode(w, [], extra_symbols=sorted({symbol_of(l, 32)[0] for l in lengths} or {0}))
+    for t in tokens:
+        if t[0] == 'lit':
+            w.bit(0)
+            w.value(t[1], 8)
+        else:
+            w.bit(1)
+            de.write_value(w, t[1], 0)
+            le.write_value(w, t[2], 0)
+    w.bit(1)
+    de.write_value(w, 0, 0)
+
+
+# ---------------------------------------------------- compressed storage
+
+def compressed_storage(elements, block_size, kind='u32', wide_header=False, lead=b'',
+                       index_override=None, header_override=None):
+    """Bytes of a compressed storage, preceded by lead (so that it starts at
+    byte len(lead) of its stream)."""
+    blocks = []
+    for first in range(0, len(elements), block_size):
+        part = elements[first:first + block_size]
+        w = Bit_writer()
+        if kind == 'u32':
+            write_array(w, part, 32)
+        elif kind == 'u64':
+            write_array(w, part, 64)
+        else:
+            write_string_array(w, part, compressed=(first // block_size) % 2 == 1)
+        w.align(32)
+        blocks.append(w.to_bytes())
+    header_size = 24 if wide_header else 12
+    offsets = []
+    at = header_size
+    for b in blocks:
+        offsets.append(at)
+        at += len(b)
+    index_offset = at
+    w = Bit_writer()
+    index = offsets if index_override is None else index_override
+    if elements:
+        write_array(w, index, 64 if wide_header else 32)
+    w.align(32)
+    if header_override is not None:
+        header = header_override
+    elif wide_header:
+        header = struct.pack('<IQQI', 0xFFFFFFFF, index_offset, len(elements), block_size)
+    else:
+        header = struct.pack('<III', index_offset, len(elements), block_size)
+    return lead + header + b''.join(blocks) + w.to_bytes() + b'\0' * 4
+
+
+# --------------------------------------------------------- compound file
+
+BLOCK = 4096
+
+
+class Item:
+    def __init__(self, name, data=b'', storage=None, first_segment=None):
+        self.name = name
+        self.data = data
+        self.storage = storage  # list of (name, fid) for a storage item
+        self.first_segment = first_segment
+
+    def payload(self):
+        if self.storage is None:
+            return self.data
+        out = struct.pack('<i', len(self.storage) if not isinstance(self.storage, tuple)
+                          else self.storage[0])
+        entries = self.storage if not isinstance(self.storage, tuple) else self.storage[1]
+        for name, fid in entries:
+            out += name + b'\0' + struct.pack('<i', fid)
+        return out
+
+
+def compound_file(items, segment_size, rng=None, spare_segments=0, header=None,
+                  fat_override=None):
+    """A compound file. Segments (and directory blocks after the first) are
+    placed in shuffled order when rng is given."""
+    rng = rng or random.Random(0)
+    segments = []  # (item index, bytes)
+    chains = []
+    for i, item in enumerate(items):
+        data = item.payload()
+        chain = []
+        for k in range(0, len(data), segment_size):
+            chain.append(len(segments))
+            segments.append((i, data[k:k + segment_size]))
+        chains.append(chain)
+    segments += [(None, b'')] * spare_segments
+    # Number the allocation entries in shuffled order too.
+    numbering = list(range(len(segments)))
+    rng.shuffle(numbering)
+    ftbl = b''
+    for i, item in enumerate(items):
+        data = item.payload()
+        first = numbering[chains[i][0]] if chains[i] else -1
+        if item.first_segment is not None:
+            first = item.first_segment
+        ftbl += struct.pack('<qii', len(data), first, 7) + item.name + b'\0' + \
+            struct.pack('<i', 1 if item.storage is not None else 0)
+    fat_size = 4 + 16 * len(segments)
+    directory_size = 16 + len(ftbl) + fat_size
+    blocks = (directory_size + BLOCK - 1) // BLOCK
+    # Pieces after the first block: remaining directory blocks and segments.
+    pieces = [('dir', k) for k in range(1, blocks)] + [('seg', s) for s in range(len(segments))]
+    rng.shuffle(pieces)
+    positions = {}
+    at = BLOCK + 8
+    for p in pieces:
+        positions[p] = at
+        at += BLOCK + 8 if p[0] == 'dir' else len(segments[p[1]][1]) + rng.randrange(0, 3)
+    total = at
+    entries = [None] * len(segments)
+    for s, (owner, data) in enumerate(segments):
+        nxt = -1
+        if owner is not None:
+            chain = chains[owner]
+            k = chain.index(s)
+            nxt = numbering[chain[k + 1]] if k + 1 < len(chain) else -1
+        entries[numbering[s]] = (nxt, positions[('seg', s)], len(data))
+    fat = struct.pack('<i', -1)
+    for e in entries:
+        fat += struct.pack('<iqi', *e)
+    if fat_override is not None:
+        fat = fat_override
+    head = header if header is not None else struct.pack('<iiii', 0x1234, segment_size, len(items),
+                                                          len(segments))
+    directory = head + ftbl + fat
+    directory += b'\0' * (blocks * BLOCK - len(directory))
+    out = bytearray(total)
+    starts = [0] + [positions[('dir', k)] for k in range(1, blocks)]
+    for k in range(blocks):
+        link = starts[k + 1] if k + 1 < blocks else -1
+        out[starts[k]:starts[k] + BLOCK] = directory[k * BLOCK:(k + 1) * BLOCK]
+        out[starts[k] + BLOCK:starts[k] + BLOCK + 8] = struct.pack('<q', link)
+    for s, (owner, data) in enumerate(segments):
+        p = positions[('seg', s)]
+        out[p:p + len(data)] = data
+    return bytes(out)
+
+
+# ------------------------------------------------ reproducible contents
+
+def xorshift32(state):
+    state ^= (state << 13) & 0xFFFFFFFF
+    state ^= state >> 17
+    state ^= (state << 5) & 0xFFFFFFFF
+    return state & 0xFFFFFFFF
+
+
+def pattern_bytes(seed, count):
+    """Item contents the C++ tests recompute: byte k is the low byte of the
+    k-th xorshift32 state after seed."""
+    state = seed or 1
+    out = bytearray(count)
+    for k in range(count):
+        state = xorshift32(state)
+        out[k] = state & 0xFF
+    return bytes(out)
+
+
+def pattern_values(seed, count, width):
+    """Array values the C++ tests recompute: runs, small steps and jumps of
+    every magnitude, from the xorshift32 sequence after seed."""
+    state = seed or 1
+    mask = (1 << width) - 1
+    values = []
+    v = 0
+    for _ in range(count):
+        state = xorshift32(state)
+        kind = state % 4
+        state = xorshift32(state)
+        if kind == 0:
+            pass  # a repeat
+        elif kind == 1:
+            v = (v + (state % 17) - 8) & mask
+        else:
+            state2 = xorshift32(state)
+            bits = state % (width + 1)
+            big = (state2 << 32 | xorshift32(state2)) if width == 64 else state2
+            v = (big & ((1 << bits) - 1)) & mask
+            state = state2
+        values.append(v)
+    return values
+
+
+# ------------------------------------------------------------ fixtures
+
+def write(path, data):
+    with open(path, 'wb') as f:
+        f.write(data)
+
+
+def fixtures(out):
+    os.makedirs(out, exist_ok=True)
+    rng = random.Random(131)
+
+    # A compound file with everything the listing and lookups meet.
+    items = [
+        Item(b'alpha', pattern_bytes(1, 10000)),
+        Item(b'.hidden', pattern_bytes(2, 300)),
+        Item(b'dup', b'first'),
+        Item(b'empty', b''),
+        Item(b'dup', b'second one'),
+        Item(b'store', storage=[(b'inner_alpha', 0), (b'.inner_hidden', 1), (b'gone', 99),
+                                (b'nested', 8)]),
+        Item(b'empty_store', storage=(0, [])),
+        Item(b'negative_store', storage=(-3, [])),
+        Item(b'nested_store', storage=[(b'deep', 2)]),
+        Item(b'exact', pattern_bytes(3, 4000)),
+    ]
+    write(os.path.join(out, 'compound_mixed.lox'), compound_file(items, 1000, rng))
+
+    # A directory longer than one block, its second block at the end.
+    many = [Item(b'item_%04d_' % i + b'x' * 40, pattern_bytes(100 + i, i % 50)) for i in range(150)]
+    write(os.path.join(out, 'compound_long_directory.lox'), compound_file(many, 64, rng))
+
+    # 1000 random files in one bundle: segment sizes 1-9000, shuffled
+    # chains; item k of file f holds pattern_bytes(f * 16 + k + 1, size).
+    bundle = bytearray()
+    brng = random.Random(1000)
+    bundle += struct.pack('<I', 1000)
+    for f in range(1000):
+        segment_size = brng.choice([brng.randrange(1, 40), brng.randrange(1, 9001)])
+        count = brng.randrange(1, 4)
+        its = []
+        for k in range(count):
+            size = brng.randrange(0, 1000)
+            its.append(Item(b'f%d_%d' % (f, k), pattern_bytes(f * 16 + k + 1, size)))
+        data = compound_file(its, segment_size, brng, spare_segments=brng.randrange(0, 3))
+        bundle += struct.pack('<I', len(data)) + data
+    with gzip.GzipFile(os.path.join(out, 'compound_random.bundle.gz'), 'wb', mtime=0) as g:
+        g.write(bytes(bundle))
+
+    # Number arrays: one table of streams, each a (name, bytes) case.
+    streams = {}
+    for version, width in ((0, 32), (1, 64)):
+        for count, seed in ((0, 5), (1000, 6), (200000, 7)):
+            w = Bit_writer()
+            values = pattern_values(seed, count, width)
+            # Seed 6 uses direct codes, 5 and 7 symbol tables (7 in the
+            # variable form where the version has it).
+            write_array(w, values, width, repeat=True, direct=(seed == 6),
+                        shuffle_table=random.Random(seed), variable_table=(seed == 7))
+            streams['array_v%d_%d' % (version, count)] = w.to_bytes()
+    # Base, end and scale flags: the reader gives pattern_values(8, 5000)
+    # times 3 (modulo the width).
+    for version, width in ((0, 32), (1, 64)):
+        w = Bit_writer()
+        write_array(w, pattern_values(8, 5000, width), width, base=12345, end=0, scale=3,
+                    direct=False, variable_table=True, shuffle_table=random.Random(8))
+        streams['array_v%d_flags' % version] = w.to_bytes()
+    for name, data in streams.items():
+        write(os.path.join(out, name + '.bits'), data)
+
+    # String arrays, raw and compressed (seeds of the string fuzz target).
+    words = ['Main Street', 'Main Street North', 'Mainstreet', '', 'Nord\u00e9', 'N'] * 3
+    for compressed in (False, True):
+        w = Bit_writer()
+        write_string_array(w, words, compressed=compressed)
+        write(os.path.join(out, 'strings_%s.bits' % ('compressed' if compressed else 'raw')),
+              w.to_bytes())
+
+    # Compressed storages over the same kinds of values.
+    values = pattern_values(11, 250, 32)
+    write(os.path.join(out, 'storage_u32.bin'), compressed_storage(values, 100, 'u32', lead=b'LEAD'))
+    write(os.path.join(out, 'storage_u32_wide.bin'),
+          compressed_storage(values, 100, 'u32', wide_header=True, lead=b'LEAD'))
+    values64 = pattern_values(12, 250, 64)
+    write(os.path.join(out, 'storage_u64.bin'), compressed_storage(values64, 100, 'u64', lead=b'LEAD'))
+    # The same storages as items of a compound file with a small, odd
+    # segment size, so that blocks straddle segments.
+    items = [Item(b'.FLD', b'fields'),
+             Item(b'CITY.REL', compressed_storage(values, 100, 'u32', lead=b'LEAD')),
+             Item(b'CITY.REV', compressed_storage(values64, 100, 'u64', wide_header=True,
+                                                  lead=b'LEAD'))]
+    write(os.path.join(out, 'compound_storages.lox'), compound_file(items, 97, rng))
+    texts = ['', 'Main Street', 'Hauptstra\u00dfe', 'rue de la Paix', 'aaaaaaaaaaaa',
+             '\u00c5lesund', 'x'] * 5
+    write(os.path.join(out, 'storage_strings.bin'), compressed_storage(texts, 8, 'str', lead=b'LEAD'))
+
+
+def main(argv):
+    if len(argv) == 3 and argv[1] == 'fixtures':
+        fixtures(argv[2])
+        return 0
+    print(__doc__)
+    return 2
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv))
