@@ -5,6 +5,8 @@
 
 #include "geometry/segment.h"
 
+#include <algorithm>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -71,6 +73,19 @@ public:
     out.y = eval_(t, s.y, e.y);
   }
   void query_coord_2D_(double t, Point_2D& out) const { query_coord_2D_(t, m_start, m_end, out); }
+  // The parameter of the point nearest p on the line from s to e (0.5 for
+  // a zero-length line), clamped to [0, 1] unless extrapolated.
+  static double closest_coordinate_(const Point_2D& s, const Point_2D& e, const Point_2D& p, bool extrapolate)
+  {
+    const Point_2D d = e - s;
+    const double dd = d.dot_product(d);
+    if (dd == 0.0)
+      return 0.5;
+    const double t = (p - s).dot_product(d) / dd;
+    if (extrapolate)
+      return t;
+    return std::min(1.0, std::max(0.0, t));
+  }
 
   // Swaps the ends (with their attributes) so that the line runs upwards, or
   // to the right when horizontal. The state flag is not touched.

@@ -158,14 +158,7 @@ double Line::get_attribute_as_dbl(double t, Semantics s, int ordinate) const
 
 double Line::get_closest_coordinate(const Point_2D& p, bool extrapolate) const
 {
-  Point_2D d = m_end - m_start;
-  double dd = d.dot_product(d);
-  if (dd == 0.0)
-    return 0.5;
-  double t = (p - m_start).dot_product(d) / dd;
-  if (extrapolate)
-    return t;
-  return std::min(1.0, std::max(0.0, t));
+  return closest_coordinate_(m_start, m_end, p, extrapolate);
 }
 
 double Line::intersection_of_y_monotonic_with_axis_x(double y, double x_parallel) const
@@ -219,6 +212,18 @@ int Line::side_(double x, double y) const
 
 double Line::intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const
 {
+  // Every answer below is a point within the tolerance of an end or of a
+  // point computed on the line, so a point farther than that outside the
+  // line's box has none. The margin covers the rounding of those points and
+  // distances; NaNs fail the comparisons and take the full test.
+  {
+    const double margin = tolerance * (1.0 + 64.0 * eps) +
+                          64.0 * eps * (std::fabs(m_start.x) + std::fabs(m_start.y) + std::fabs(m_end.x) +
+                                        std::fabs(m_end.y) + std::fabs(p.x) + std::fabs(p.y));
+    if (p.x < std::min(m_start.x, m_end.x) - margin || p.x > std::max(m_start.x, m_end.x) + margin ||
+        p.y < std::min(m_start.y, m_end.y) - margin || p.y > std::max(m_start.y, m_end.y) + margin)
+      return nan_value;
+  }
   double d0 = Point_2D::distance(p, m_start);
   if (d0 <= std::max(tolerance, 3.0 * eps * d0))
     return exclude_exact_ends && d0 == 0.0 ? nan_value : 0.0;

@@ -62,11 +62,9 @@ bool PointInPolygonHelper::test_border_(const Segment& segment) const
   return Point_2D::sqr_distance(segment.get_coord_2D(t), m_point) <= m_tolerance_sqr;
 }
 
-bool PointInPolygonHelper::process_line_(const Point_2D& s, const Point_2D& e)
+bool PointInPolygonHelper::process_line_in_band_(const Point_2D& s, const Point_2D& e)
 {
   const double ymin = std::min(s.y, e.y), ymax = std::max(s.y, e.y);
-  if (ymin > m_band_upper || ymax < m_band_lower)
-    return false;
   if (m_bTestBorder) {
     const Point_2D d = e - s;
     const double dd = d.dot_product(d);
@@ -203,18 +201,25 @@ public:
     return m_tree != nullptr ? with_tree(*m_tree, p, true) : full_scan(p);
   }
 
+  // The caller's copy of the vertices and path starts (with the end),
+  // read instead of the storage when the polygon has lines only.
+  void use_vertex_arrays(const Point_2D* xy, const int* starts)
+  {
+    m_xy = xy;
+    m_starts = starts;
+  }
+
   int full_scan(const Point_2D& p)
   {
     PointInPolygonHelper helper(m_even_odd, m_tolerance);
     helper.SetInputPoint(p);
     if (m_lines_only) {
-      for (int path = 0, c = m_storage.get_path_count(); path < c; ++path) {
-        const int s = m_storage.path_start_unchecked_(path), e = m_storage.path_start_unchecked_(path + 1);
-        for (int v = s; v < e; ++v)
-          if (helper.process_line_(m_storage.get_xy(v), m_storage.get_xy(v + 1 < e ? v + 1 : s)))
-            return -1;
-      }
-      return result_of(helper);
+      const bool on_border =
+          m_xy != nullptr
+              ? scan_lines(helper, [this](int path) { return m_starts[path]; }, [this](int v) { return m_xy[v]; })
+              : scan_lines(helper, [this](int path) { return m_storage.path_start_unchecked_(path); },
+                           [this](int v) { return m_storage.get_xy(v); });
+      return on_border ? -1 : result_of(helper);
     }
     Segment_iterator_impl& it = iterator_();
     it.reset_to_first_path();
@@ -267,6 +272,20 @@ public:
   }
 
 private:
+  // Every line of every ring through the helper; true at the first on the
+  // boundary.
+  template <class Start, class Xy>
+  bool scan_lines(PointInPolygonHelper& helper, Start start, Xy xy) const
+  {
+    for (int path = 0, c = m_storage.get_path_count(); path < c; ++path) {
+      const int s = start(path), e = start(path + 1);
+      for (int v = s; v < e; ++v)
+        if (helper.process_line_(xy(v), xy(v + 1 < e ? v + 1 : s)))
+          return true;
+    }
+    return false;
+  }
+
   static int result_of(const PointInPolygonHelper& h) { return h.is_on_boundary() ? -1 : (h.get_crossing_count() != 0 ? 1 : 0); }
 
   Segment_iterator_impl& iterator_()
@@ -289,6 +308,8 @@ private:
   // not pay an allocation each.
   std::optional<Quad_tree_impl::Quad_tree_iterator_impl> m_found;
   std::unique_ptr<Segment_iterator_impl> m_iterator;
+  const Point_2D* m_xy = nullptr;
+  const int* m_starts = nullptr;
 };
 
 }  // namespace
@@ -298,6 +319,16 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2
   if (polygon.is_empty())
     return 0;
   return Polygon_scan(polygon, tolerance).classify(p);
+}
+
+int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance,
+                                           const Point_2D* xy, const int* path_starts)
+{
+  if (polygon.is_empty())
+    return 0;
+  Polygon_scan scan(polygon, tolerance);
+  scan.use_vertex_arrays(xy, path_starts);
+  return scan.classify(p);
 }
 
 namespace {

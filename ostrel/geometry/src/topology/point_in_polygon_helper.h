@@ -9,6 +9,7 @@
 #include "geometry/point_2d.h"
 #include "geometry/segment_buffer.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Wexo_ostrel {
@@ -29,8 +30,14 @@ public:
   // True when the point lies on this segment's border; otherwise counts the
   // segment's crossing of the ray.
   bool process_segment_(const Segment& segment);
-  // The same for a line from s to e, without a segment object.
-  bool process_line_(const Point_2D& s, const Point_2D& e);
+  // The same for a line from s to e, without a segment object. Most lines
+  // of a ring miss the point's band in y and are dismissed inline.
+  bool process_line_(const Point_2D& s, const Point_2D& e)
+  {
+    if (std::min(s.y, e.y) > m_band_upper || std::max(s.y, e.y) < m_band_lower)
+      return false;
+    return process_line_in_band_(s, e);
+  }
   // The crossing rule for one y-monotonic segment.
   void _DoOne(const Segment& segment);
   bool test_border_(const Segment& segment) const;
@@ -51,6 +58,11 @@ public:
   // with tolerance 0).
   static int IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance);
   static int IsPointInPolygon(const Polygon& polygon, const Point& p, double tolerance);
+  // The same over the caller's copy of the polygon's vertices and of its
+  // path starts followed by the vertex count, read instead of the storage
+  // when the polygon has lines only and no accelerators answer first.
+  static int IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance, const Point_2D* xy,
+                              const int* path_starts);
   // Even-odd over the ring's segments alone. Out_of_range_exception for a
   // ring outside the storage.
   static int IsPointInRing(const Multi_path_impl& storage, int ring, const Point_2D& p, double tolerance);
@@ -61,6 +73,7 @@ public:
                                                           const Point_2D& p, double tolerance);
 
 private:
+  bool process_line_in_band_(const Point_2D& s, const Point_2D& e);
   // The crossing rule between ends s and e; a curve part gives its own
   // crossing with the ray, a line (null) has it computed here.
   void do_one_(const Point_2D& s, const Point_2D& e, const Segment* curve);
