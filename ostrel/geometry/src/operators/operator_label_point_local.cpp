@@ -39,21 +39,29 @@ constexpr double eps = std::numeric_limits<double>::epsilon();
 // A polygon's vertices and path starts (with the end after the last path),
 // its edges in path order with their boxes, and whether any coordinate is
 // NaN: only then can an edge's box be empty and reach a probe outside its
-// x range.
+// x range. Filled once per polygon and reused by every probe.
 struct Rings {
   struct Edge {
     Point_2D a, b;
-    double xmin, xmax, ymin, ymax;
   };
   std::vector<Point_2D> xy;
   std::vector<int> starts;
   std::vector<Edge> edges;
+  // The edges' boxes, one array per side, so that the loops over them
+  // run in vector registers.
+  std::vector<double> xmin, xmax, ymin, ymax;
   // Per edge, the squared gap between its box and the current query point.
   std::vector<double> gaps;
+  // The edges a walk picked, gathered without a branch per edge: which
+  // edges meet a probe or a band is as good as random, and mispredicted
+  // branches would cost more than the tests.
+  std::vector<int> picked;
   bool has_nan = false;
   // The largest coordinate magnitude, which bounds the rounding of points
   // computed on the edges.
   double magnitude = 0.0;
+  // Whether the point-in-polygon test comes down to a walk over the edges.
+  PointInPolygonHelper::Line_walk line_walk;
 
   void read(const Polygon& polygon)
   {
@@ -74,18 +82,24 @@ struct Rings {
     edges.clear();
     for (int p = 0; p < paths; ++p) {
       const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
-      for (int v = s; v < e; ++v) {
-        const Point_2D a = xy[static_cast<std::size_t>(v)], b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
-        edges.push_back({a, b, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)});
-      }
+      for (int v = s; v < e; ++v)
+        edges.push_back({xy[static_cast<std::size_t>(v)], xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)]});
     }
-    gaps.resize(edges.size());
-  }
-
-  // 0 outside, 1 inside, −1 on the boundary.
-  int point_in_polygon(const Polygon& polygon, const Point_2D& p, double tolerance) const
-  {
-    return PointInPolygonHelper::IsPointInPolygon(polygon, p, tolerance, xy.data(), starts.data());
+    const std::size_t m = edges.size();
+    xmin.resize(m);
+    xmax.resize(m);
+    ymin.resize(m);
+    ymax.resize(m);
+    for (std::size_t i = 0; i < m; ++i) {
+      const Point_2D a = edges[i].a, b = edges[i].b;
+      xmin[i] = std::min(a.x, b.x);
+      xmax[i] = std::max(a.x, b.x);
+      ymin[i] = std::min(a.y, b.y);
+      ymax[i] = std::max(a.y, b.y);
+    }
+    gaps.resize(m);
+    picked.resize(m);
+    line_walk = PointInPolygonHelper::line_walk_(polygon);
   }
 };
 
@@ -98,43 +112,71 @@ double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
   return Point_2D::sqr_distance(c, q);
 }
 
-// The distance from q to the nearest edge, as the proximity operator
-// measures it.
-double boundary_distance(Rings& rings, const Point_2D& query)
+// How deep q lies: its distance to the nearest edge, as the proximity
+// operator measures it, and where it lies as the point-in-polygon test with
+// the tolerance answers (0 outside, 1 inside, −1 on the boundary), both
+// from one walk over the edges.
+struct Depth {
+  double distance;
+  int where;
+};
+
+Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, double tolerance)
 {
   const Point_2D q = query;
   if (std::isnan(q.x) || std::isnan(q.y))
     throw_invalid_argument_exception("NAN xy coordinates are not allowed");
+  Depth depth{std::sqrt(largest), 0};
+  bool walk = false;
+  if (!rings.line_walk.applies)
+    depth.where = PointInPolygonHelper::IsPointInPolygon(polygon, q, tolerance);
+  else
+    walk = PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerance).contains(q);
+  PointInPolygonHelper crossings(rings.line_walk.even_odd, walk ? tolerance : 0.0);
+  crossings.SetInputPoint(q);
   const std::size_t n = rings.edges.size();
-  if (n == 0)
-    return std::sqrt(largest);
   // The edge with the box nearest q is measured first; after it only edges
   // whose boxes lie within reach. Reach is the best distance so far grown
   // by a bound on the rounding of the points and distances computed, so an
   // edge beyond it could not have come nearer, and the minimum is the one a
   // measure of every edge gives. A NaN gap is never skipped.
-  std::size_t first = 0;
-  double nearest_gap = nan_value;
   const Rings::Edge* edges = rings.edges.data();
   double* gaps = rings.gaps.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Rings::Edge& e = edges[i];
-    // Written as selects, so that no branch depends on the data.
-    double gx = e.xmin - q.x > q.x - e.xmax ? e.xmin - q.x : q.x - e.xmax;
-    double gy = e.ymin - q.y > q.y - e.ymax ? e.ymin - q.y : q.y - e.ymax;
-    gx = gx > 0.0 ? gx : 0.0;
-    gy = gy > 0.0 ? gy : 0.0;
-    const double gap = gx * gx + gy * gy;
-    gaps[i] = gap;
-    if (i == 0 || gap < nearest_gap) {
-      nearest_gap = gap;
-      first = i;
+  int* picked = rings.picked.data();
+  {
+    const double* x0 = rings.xmin.data();
+    const double* x1 = rings.xmax.data();
+    const double* y0 = rings.ymin.data();
+    const double* y1 = rings.ymax.data();
+    const double qx = q.x, qy = q.y;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double gx = std::max(std::max(x0[i] - qx, qx - x1[i]), 0.0);
+      const double gy = std::max(std::max(y0[i] - qy, qy - y1[i]), 0.0);
+      gaps[i] = gx * gx + gy * gy;
     }
   }
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < n; ++i)
+    first = gaps[i] < gaps[first] ? i : first;
+  if (walk) {
+    // The crossing count does not depend on the order of the lines, and
+    // only lines in the band change it, in ring order as the test takes them.
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      picked[k] = static_cast<int>(i);
+      k += crossings.meets_band_(edges[i].a, edges[i].b) ? 1 : 0;
+    }
+    bool on_border = false;
+    for (std::size_t j = 0; j < k && !on_border; ++j)
+      on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
+    depth.where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
+  }
+  if (n == 0)
+    return depth;
   const double slack = 64.0 * eps * (2.0 * rings.magnitude + std::fabs(q.x) + std::fabs(q.y));
   double best = largest, reach = inf_value;
   auto measure = [&](std::size_t i) {
-    const double d2 = sqr_distance_to_edge(rings.edges[i], q);
+    const double d2 = sqr_distance_to_edge(edges[i], q);
     if (d2 < best) {
       best = d2;
       const double r = (std::sqrt(best) + slack) * (1.0 + 64.0 * eps);
@@ -142,10 +184,16 @@ double boundary_distance(Rings& rings, const Point_2D& query)
     }
   };
   measure(first);
-  for (std::size_t i = 0; i < n; ++i)
-    if (i != first && !(gaps[i] > reach))
-      measure(i);
-  return std::sqrt(best);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    picked[k] = static_cast<int>(i);
+    k += i != first && !(gaps[i] > reach) ? 1 : 0;
+  }
+  for (std::size_t j = 0; j < k; ++j)
+    if (!(gaps[picked[j]] > reach))
+      measure(static_cast<std::size_t>(picked[j]));
+  depth.distance = std::sqrt(best);
+  return depth;
 }
 
 // The centroid of one ring, from its first vertex.
@@ -175,18 +223,23 @@ struct Prober {
   Line edge;
   std::vector<Point_2D> points = std::vector<Point_2D>(2);
 
-  Point_2D paracentroid(const Rings& rings, const Envelope_2D& extent, double x, double tolerance)
+  Point_2D paracentroid(Rings& rings, const Envelope_2D& extent, double x, double tolerance)
   {
     probe.set_start_xy(Point_2D(x, extent.ymin - 1.0));
     probe.set_end_xy(Point_2D(x, extent.ymax + 1.0));
     double y1 = largest, y2 = largest;
-    for (const Rings::Edge& edge_box : rings.edges) {
+    const std::size_t n = rings.edges.size();
+    std::size_t k = 0;
+    int* picked = rings.picked.data();
+    for (std::size_t i = 0; i < n; ++i) {
+      picked[k] = static_cast<int>(i);
+      k += rings.has_nan || !(x < rings.xmin[i] || x > rings.xmax[i]) ? 1 : 0;
+    }
+    for (std::size_t j = 0; j < k; ++j) {
+      const Rings::Edge& edge_box = rings.edges[static_cast<std::size_t>(picked[j])];
       const Point_2D& a = edge_box.a;
       const Point_2D& b = edge_box.b;
-      if (!rings.has_nan) {
-        if (x < edge_box.xmin || x > edge_box.xmax)
-          continue;
-      } else {
+      if (rings.has_nan) {
         // A NaN may leave the edge's box empty, and an empty box clips
         // nothing away.
         Envelope_2D se;
@@ -369,11 +422,20 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   rings.read(*polygon);
   Envelope_2D e;
   e.set_empty();
-  for (int i = rings.starts[0]; i < rings.starts[1]; ++i)
-    if (rings.has_nan || i == rings.starts[0])
+  if (rings.has_nan) {
+    for (int i = rings.starts[0]; i < rings.starts[1]; ++i)
       e.merge(rings.xy[static_cast<std::size_t>(i)]);
-    else
-      e.merge_ne(rings.xy[static_cast<std::size_t>(i)]);
+  } else {
+    // Without NaNs merging is taking minima and maxima, written as selects.
+    e.merge(rings.xy[static_cast<std::size_t>(rings.starts[0])]);
+    for (int i = rings.starts[0] + 1; i < rings.starts[1]; ++i) {
+      const Point_2D v = rings.xy[static_cast<std::size_t>(i)];
+      e.xmin = v.x < e.xmin ? v.x : e.xmin;
+      e.xmax = v.x > e.xmax ? v.x : e.xmax;
+      e.ymin = v.y < e.ymin ? v.y : e.ymin;
+      e.ymax = v.y > e.ymax ? v.y : e.ymax;
+    }
+  }
   const Point_2D g = ring_centroid(rings, 0, tolerance);
   if (std::isnan(g.x))
     return e.get_center();
@@ -393,10 +455,10 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   // Inside or on the boundary, with the tolerance the proximity operator
   // takes for its interior test.
   const double interior_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
-  const double centroid_depth = boundary_distance(rings, g);
-  const bool centroid_inside = rings.point_in_polygon(*polygon, g, interior_tolerance) != 0 || centroid_depth == 0.0;
+  const Depth centroid = depth_of(rings, *polygon, g, interior_tolerance);
+  const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
   if (centroid_inside)
-    candidates[candidate_count++] = {g, centroid_depth, 0.0, 0};
+    candidates[candidate_count++] = {g, centroid.distance, 0.0, 0};
   static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2), probe_fractions(3)};
   Prober& prober = work.prober;
   for (int c = 1; c <= 3; ++c) {
@@ -404,8 +466,9 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     double best_depth = -1.0;
     for (const double f : fractions[c - 1]) {
       const Point_2D q = prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
-      const double d = boundary_distance(rings, q);
-      if (d > tolerance && rings.point_in_polygon(*polygon, q, tolerance) == 1) {
+      const Depth at = depth_of(rings, *polygon, q, tolerance);
+      const double d = at.distance;
+      if (d > tolerance && at.where == 1) {
         best = q;
         best_depth = d;
         break;

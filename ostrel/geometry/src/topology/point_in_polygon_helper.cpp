@@ -172,8 +172,9 @@ public:
         m_even_odd(polygon.get_fill_rule() == enum_fill_rule_odd_even), m_lines_only(!m_storage.has_non_linear_segments())
   {
     m_empty = polygon.is_empty();
-    polygon.query_loose_envelope(m_grown);
-    m_grown.inflate(tolerance, tolerance);
+    Envelope_2D loose;
+    polygon.query_loose_envelope(loose);
+    m_grown = PointInPolygonHelper::grown_envelope_(loose, tolerance);
     m_accelerators = m_storage.get_accelerators_();
     if (m_accelerators) {
       m_tree = m_accelerators->get_quad_tree();
@@ -201,25 +202,18 @@ public:
     return m_tree != nullptr ? with_tree(*m_tree, p, true) : full_scan(p);
   }
 
-  // The caller's copy of the vertices and path starts (with the end),
-  // read instead of the storage when the polygon has lines only.
-  void use_vertex_arrays(const Point_2D* xy, const int* starts)
-  {
-    m_xy = xy;
-    m_starts = starts;
-  }
-
   int full_scan(const Point_2D& p)
   {
     PointInPolygonHelper helper(m_even_odd, m_tolerance);
     helper.SetInputPoint(p);
     if (m_lines_only) {
-      const bool on_border =
-          m_xy != nullptr
-              ? scan_lines(helper, [this](int path) { return m_starts[path]; }, [this](int v) { return m_xy[v]; })
-              : scan_lines(helper, [this](int path) { return m_storage.path_start_unchecked_(path); },
-                           [this](int v) { return m_storage.get_xy(v); });
-      return on_border ? -1 : result_of(helper);
+      for (int path = 0, c = m_storage.get_path_count(); path < c; ++path) {
+        const int s = m_storage.path_start_unchecked_(path), e = m_storage.path_start_unchecked_(path + 1);
+        for (int v = s; v < e; ++v)
+          if (helper.process_line_(m_storage.get_xy(v), m_storage.get_xy(v + 1 < e ? v + 1 : s)))
+            return -1;
+      }
+      return result_of(helper);
     }
     Segment_iterator_impl& it = iterator_();
     it.reset_to_first_path();
@@ -272,20 +266,6 @@ public:
   }
 
 private:
-  // Every line of every ring through the helper; true at the first on the
-  // boundary.
-  template <class Start, class Xy>
-  bool scan_lines(PointInPolygonHelper& helper, Start start, Xy xy) const
-  {
-    for (int path = 0, c = m_storage.get_path_count(); path < c; ++path) {
-      const int s = start(path), e = start(path + 1);
-      for (int v = s; v < e; ++v)
-        if (helper.process_line_(xy(v), xy(v + 1 < e ? v + 1 : s)))
-          return true;
-    }
-    return false;
-  }
-
   static int result_of(const PointInPolygonHelper& h) { return h.is_on_boundary() ? -1 : (h.get_crossing_count() != 0 ? 1 : 0); }
 
   Segment_iterator_impl& iterator_()
@@ -308,8 +288,6 @@ private:
   // not pay an allocation each.
   std::optional<Quad_tree_impl::Quad_tree_iterator_impl> m_found;
   std::unique_ptr<Segment_iterator_impl> m_iterator;
-  const Point_2D* m_xy = nullptr;
-  const int* m_starts = nullptr;
 };
 
 }  // namespace
@@ -321,14 +299,21 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2
   return Polygon_scan(polygon, tolerance).classify(p);
 }
 
-int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance,
-                                           const Point_2D* xy, const int* path_starts)
+PointInPolygonHelper::Line_walk PointInPolygonHelper::line_walk_(const Polygon& polygon)
 {
-  if (polygon.is_empty())
-    return 0;
-  Polygon_scan scan(polygon, tolerance);
-  scan.use_vertex_arrays(xy, path_starts);
-  return scan.classify(p);
+  Line_walk walk;
+  const Multi_path_impl& storage = storage_of(polygon);
+  walk.applies = !polygon.is_empty() && !storage.has_non_linear_segments() && !storage.get_accelerators_();
+  walk.even_odd = polygon.get_fill_rule() == enum_fill_rule_odd_even;
+  polygon.query_loose_envelope(walk.loose);
+  return walk;
+}
+
+Envelope_2D PointInPolygonHelper::grown_envelope_(const Envelope_2D& loose, double tolerance)
+{
+  Envelope_2D grown = loose;
+  grown.inflate(tolerance, tolerance);
+  return grown;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 // part meets the ray at most once.
 #pragma once
 
+#include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 #include "geometry/segment_buffer.h"
 
@@ -34,9 +35,15 @@ public:
   // of a ring miss the point's band in y and are dismissed inline.
   bool process_line_(const Point_2D& s, const Point_2D& e)
   {
-    if (std::min(s.y, e.y) > m_band_upper || std::max(s.y, e.y) < m_band_lower)
+    if (!meets_band_(s, e))
       return false;
     return process_line_in_band_(s, e);
+  }
+  // Whether the line from s to e reaches into the point's band in y (the
+  // tolerance about it); process_line_ does nothing with the others.
+  bool meets_band_(const Point_2D& s, const Point_2D& e) const
+  {
+    return !(std::min(s.y, e.y) > m_band_upper || std::max(s.y, e.y) < m_band_lower);
   }
   // The crossing rule for one y-monotonic segment.
   void _DoOne(const Segment& segment);
@@ -58,11 +65,20 @@ public:
   // with tolerance 0).
   static int IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance);
   static int IsPointInPolygon(const Polygon& polygon, const Point& p, double tolerance);
-  // The same over the caller's copy of the polygon's vertices and of its
-  // path starts followed by the vertex count, read instead of the storage
-  // when the polygon has lines only and no accelerators answer first.
-  static int IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance, const Point_2D* xy,
-                              const int* path_starts);
+  // For a caller that walks a polygon's lines itself, point after point:
+  // when the walk applies (a polygon with lines only and no accelerators),
+  // IsPointInPolygon answers 0 for a point outside the loose envelope grown
+  // by the tolerance, and otherwise what a helper with the fill rule and
+  // the tolerance finds fed every line of every ring in turn: −1 once
+  // process_line_ returns true, else 1 for a nonzero crossing count, 0 for
+  // none.
+  struct Line_walk {
+    bool applies = false;
+    bool even_odd = false;
+    Envelope_2D loose;
+  };
+  static Line_walk line_walk_(const Polygon& polygon);
+  static Envelope_2D grown_envelope_(const Envelope_2D& loose, double tolerance);
   // Even-odd over the ring's segments alone. Out_of_range_exception for a
   // ring outside the storage.
   static int IsPointInRing(const Multi_path_impl& storage, int ring, const Point_2D& p, double tolerance);
