@@ -96,6 +96,8 @@ public:
   int side_(const Point_2D& p) const { return side_(p.x, p.y); }
   // The parameter at which p lies on the line within the tolerance, or NaN.
   double intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const;
+  // The same without first dismissing a point far outside the line's box.
+  double intersection_near_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const;
 
   // 0 none, 1 an exactly shared end point, 2 both end points shared exactly,
   // 4 any other contact or crossing.

@@ -62,6 +62,7 @@ struct Rings {
   double magnitude = 0.0;
   // Whether the point-in-polygon test comes down to a walk over the edges.
   PointInPolygonHelper::Line_walk line_walk;
+  double zero = 0.0;
 
   void read(const Polygon& polygon)
   {
@@ -149,9 +150,12 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
     const double* y0 = rings.ymin.data();
     const double* y1 = rings.ymax.data();
     const double qx = q.x, qy = q.y;
+    // A zero the compiler cannot fold into the squares, or it branches
+    // around them instead of taking the maximum.
+    const double zero = rings.zero;
     for (std::size_t i = 0; i < n; ++i) {
-      const double gx = std::max(std::max(x0[i] - qx, qx - x1[i]), 0.0);
-      const double gy = std::max(std::max(y0[i] - qy, qy - y1[i]), 0.0);
+      const double gx = std::max(std::max(x0[i] - qx, qx - x1[i]), zero);
+      const double gy = std::max(std::max(y0[i] - qy, qy - y1[i]), zero);
       gaps[i] = gx * gx + gy * gy;
     }
   }
@@ -164,7 +168,7 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
     std::size_t k = 0;
     for (std::size_t i = 0; i < n; ++i) {
       picked[k] = static_cast<int>(i);
-      k += crossings.meets_band_(edges[i].a, edges[i].b) ? 1 : 0;
+      k += static_cast<std::size_t>(crossings.meets_band_(rings.ymin[i], rings.ymax[i]));
     }
     bool on_border = false;
     for (std::size_t j = 0; j < k && !on_border; ++j)
@@ -187,7 +191,7 @@ Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, doub
   std::size_t k = 0;
   for (std::size_t i = 0; i < n; ++i) {
     picked[k] = static_cast<int>(i);
-    k += i != first && !(gaps[i] > reach) ? 1 : 0;
+    k += static_cast<std::size_t>((i != first) & !(gaps[i] > reach));
   }
   for (std::size_t j = 0; j < k; ++j)
     if (!(gaps[picked[j]] > reach))
@@ -233,7 +237,7 @@ struct Prober {
     int* picked = rings.picked.data();
     for (std::size_t i = 0; i < n; ++i) {
       picked[k] = static_cast<int>(i);
-      k += rings.has_nan || !(x < rings.xmin[i] || x > rings.xmax[i]) ? 1 : 0;
+      k += static_cast<std::size_t>(rings.has_nan | (!(x < rings.xmin[i]) & !(x > rings.xmax[i])));
     }
     for (std::size_t j = 0; j < k; ++j) {
       const Rings::Edge& edge_box = rings.edges[static_cast<std::size_t>(picked[j])];
@@ -266,10 +270,20 @@ struct Prober {
 };
 
 // One set of arrays and lines per thread, reused: the renderer labels
-// polygon after polygon.
+// polygon after polygon. Arrays grown by a very large polygon are let go
+// after it, so that a thread does not hold them for good.
 struct Scratch {
   Rings rings;
   Prober prober;
+};
+
+struct Scratch_trim {
+  Rings& rings;
+  ~Scratch_trim()
+  {
+    if (rings.xy.capacity() > (std::size_t{1} << 16))
+      rings = Rings();
+  }
 };
 
 Scratch& scratch()
@@ -419,6 +433,7 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   }
   Scratch& work = scratch();
   Rings& rings = work.rings;
+  const Scratch_trim trim{rings};
   rings.read(*polygon);
   Envelope_2D e;
   e.set_empty();

@@ -43,8 +43,11 @@ public:
   // tolerance about it); process_line_ does nothing with the others.
   bool meets_band_(const Point_2D& s, const Point_2D& e) const
   {
-    return !(std::min(s.y, e.y) > m_band_upper || std::max(s.y, e.y) < m_band_lower);
+    return meets_band_(std::min(s.y, e.y), std::max(s.y, e.y));
   }
+  // The same for a line's lowest and highest y; both tests are taken,
+  // without a branch between them.
+  bool meets_band_(double ymin, double ymax) const { return !(ymin > m_band_upper) & !(ymax < m_band_lower); }
   // The crossing rule for one y-monotonic segment.
   void _DoOne(const Segment& segment);
   bool test_border_(const Segment& segment) const;

@@ -206,3 +206,25 @@ TEST(Label_point_reference, answers_match_the_recorded_table)
     EXPECT_EQ(hex(p.y), hex(std::strtod(rows[i][2].c_str(), nullptr)));
   }
 }
+
+// The operator keeps its working arrays from polygon to polygon and lets
+// them go after a very large one; the answers before and after stay the
+// recorded ones.
+TEST(Label_point_reference, a_very_large_polygon_between_small_ones)
+{
+  const std::vector<Named> polygons = table();
+  const auto rows = csv_fixture::read("label_point_reference.csv");
+  ASSERT_EQ(rows.size(), polygons.size());
+  std::mt19937 r(99);
+  const auto large = rings({star(r, Point_2D(0, 0), 40000, 50, 60, 100)});
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < polygons.size(); i += 7) {
+      SCOPED_TRACE(polygons[i].name);
+      const Point_2D p = label(polygons[i].polygon);
+      EXPECT_EQ(hex(p.x), hex(std::strtod(rows[i][1].c_str(), nullptr)));
+      EXPECT_EQ(hex(p.y), hex(std::strtod(rows[i][2].c_str(), nullptr)));
+    }
+    const Point_2D p = label(large);
+    EXPECT_LT(std::hypot(p.x, p.y), 50.0);
+  }
+}
