@@ -74,30 +74,32 @@ struct Rings {
     for (int p = 0; p < paths; ++p)
       starts[static_cast<std::size_t>(p)] = polygon.get_path_start(p);
     starts[static_cast<std::size_t>(paths)] = n;
-    has_nan = false;
-    magnitude = 0.0;
-    for (const Point_2D& v : xy) {
-      has_nan = has_nan || std::isnan(v.x) || std::isnan(v.y);
-      magnitude = std::max(magnitude, std::max(std::fabs(v.x), std::fabs(v.y)));
-    }
-    edges.clear();
-    for (int p = 0; p < paths; ++p) {
-      const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
-      for (int v = s; v < e; ++v)
-        edges.push_back({xy[static_cast<std::size_t>(v)], xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)]});
-    }
-    const std::size_t m = edges.size();
+    std::size_t m = 0;
+    for (int p = 0; p < paths; ++p)
+      m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] - starts[static_cast<std::size_t>(p)]));
+    edges.resize(m);
     xmin.resize(m);
     xmax.resize(m);
     ymin.resize(m);
     ymax.resize(m);
-    for (std::size_t i = 0; i < m; ++i) {
-      const Point_2D a = edges[i].a, b = edges[i].b;
-      xmin[i] = std::min(a.x, b.x);
-      xmax[i] = std::max(a.x, b.x);
-      ymin[i] = std::min(a.y, b.y);
-      ymax[i] = std::max(a.y, b.y);
+    bool nan = false;
+    double largest_magnitude = 0.0;
+    std::size_t i = 0;
+    for (int p = 0; p < paths; ++p) {
+      const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
+      for (int v = s; v < e; ++v, ++i) {
+        const Point_2D a = xy[static_cast<std::size_t>(v)], b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
+        edges[i] = {a, b};
+        xmin[i] = std::min(a.x, b.x);
+        xmax[i] = std::max(a.x, b.x);
+        ymin[i] = std::min(a.y, b.y);
+        ymax[i] = std::max(a.y, b.y);
+        nan = nan || std::isnan(a.x) || std::isnan(a.y);
+        largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
+      }
     }
+    has_nan = nan;
+    magnitude = largest_magnitude;
     gaps.resize(m);
     picked.resize(m);
     line_walk = PointInPolygonHelper::line_walk_(polygon);
