@@ -221,6 +221,25 @@ Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
   return p0 + Point_2D(sx, sy) * (1.0 / (3.0 * sw));
 }
 
+// How far below an edge's lowest end the crossing the line-line test finds
+// with a vertical probe at x can lie, for an edge whose x range holds x:
+// within the tolerance, or within the test's error bound, which for such a
+// pair stays below a few dozen rounding units of the coordinates and the
+// probe's length (the determinant is the edge's width times that length,
+// and the edge's end lies no farther from x than its width). The probe's
+// own ends, a unit beyond the extent, are met only with a tolerance of
+// that size. −1 where the bound does not apply: NaNs, infinities, or
+// tolerances near the unit.
+double crossing_reach_below(const Rings& rings, const Envelope_2D& extent, double x, double tolerance)
+{
+  const double scale = 4.0 * rings.magnitude + std::fabs(x) + std::fabs(extent.ymin) + std::fabs(extent.ymax) +
+                       (extent.ymax - extent.ymin) + 4.0;
+  const double reach = tolerance + 1024.0 * eps * scale;
+  if (rings.has_nan || !std::isfinite(scale) || !(reach < 0.25))
+    return -1.0;
+  return reach;
+}
+
 // The middle of the lowest inside stretch of the vertical line at x,
 // spanning the extent with a margin. The probe and edge lines are the
 // caller's, so that none is made per call.
@@ -241,10 +260,28 @@ struct Prober {
       picked[k] = static_cast<int>(i);
       k += static_cast<std::size_t>(rings.has_nan | (!(x < rings.xmin[i]) & !(x > rings.xmax[i])));
     }
+    // Lowest edges first: once two crossings are known, an edge that
+    // starts too high above both cannot give a lower one and is passed
+    // over. The two lowest of a set of crossings, and their sum, do not
+    // depend on the order they come in.
+    const double reach_below = crossing_reach_below(rings, extent, x, tolerance);
+    const double height = probe.get_end_xy().y - probe.get_start_xy().y;
+    if (reach_below >= 0.0)
+      for (std::size_t j = 1; j < k; ++j)
+        for (std::size_t i = j; i > 0 && rings.ymin[static_cast<std::size_t>(picked[i])] <
+                                             rings.ymin[static_cast<std::size_t>(picked[i - 1])];
+             --i)
+          std::swap(picked[i], picked[i - 1]);
     for (std::size_t j = 0; j < k; ++j) {
-      const Rings::Edge& edge_box = rings.edges[static_cast<std::size_t>(picked[j])];
+      const std::size_t index = static_cast<std::size_t>(picked[j]);
+      const Rings::Edge& edge_box = rings.edges[index];
       const Point_2D& a = edge_box.a;
       const Point_2D& b = edge_box.b;
+      // The bound holds for edges that run clear across the probe; a nearly
+      // vertical one is always cut.
+      if (reach_below >= 0.0 && std::max(y1, y2) < largest && std::fabs(b.x - a.x) * height > 1e-100 &&
+          rings.ymin[index] - reach_below > std::max(y1, y2))
+        continue;
       if (rings.has_nan) {
         // A NaN may leave the edge's box empty, and an empty box clips
         // nothing away.

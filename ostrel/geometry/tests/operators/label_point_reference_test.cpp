@@ -12,9 +12,12 @@
 //   build/ci/ostrel/geometry/geometry_tests --gtest_filter='Label_point_reference.*'
 // (the variable set for the second command).
 #include "geometry/elliptic_arc.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/line.h"
 #include "geometry/operators/operator_label_point.h"
 #include "geometry/point.h"
 #include "geometry/polygon.h"
+#include "operators/operator_label_point_local.h"
 #include "../csv_fixture.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -226,5 +230,55 @@ TEST(Label_point_reference, a_very_large_polygon_between_small_ones)
     }
     const Point_2D p = label(large);
     EXPECT_LT(std::hypot(p.x, p.y), 50.0);
+  }
+}
+
+// The probe's lowest stretch, against every edge cut in ring order: the
+// operator passes over edges that start too high to matter, and must land
+// on the same middle, also with nearly vertical and very short edges.
+TEST(Label_point_reference, probes_match_cutting_every_edge)
+{
+  auto every_edge = [](const Polygon& polygon, double x, double tolerance) {
+    Envelope_2D e;
+    polygon.query_envelope(e);
+    const Line probe(Point_2D(x, e.ymin - 1.0), Point_2D(x, e.ymax + 1.0));
+    double y1 = std::numeric_limits<double>::max(), y2 = y1;
+    std::vector<Point_2D> points(2);
+    for (int p = 0; p < polygon.get_path_count(); ++p)
+      for (int v = polygon.get_path_start(p), end = polygon.get_path_end(p); v < end; ++v) {
+        const Point_2D a = polygon.get_xy(v), b = polygon.get_xy(v + 1 < end ? v + 1 : polygon.get_path_start(p));
+        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x))
+          continue;
+        if (Line::intersect_line_line_(probe, Line(a, b), &points, nullptr, nullptr, tolerance) != 1)
+          continue;
+        const double y = points[0].y;
+        if (y < y1 || y < y2)
+          (y1 > y2 ? y1 : y2) = y;
+      }
+    return Point_2D(x, (y1 + y2) * 0.5);
+  };
+  std::mt19937 r(5150);
+  for (int round = 0; round < 300; ++round) {
+    const Point_2D c(2000 * unit(r) - 1000, 2000 * unit(r) - 1000);
+    Pts ring = round % 2 ? star(r, c, 3 + static_cast<int>(r() % 20), 1 + unit(r), 2, 30)
+                         : blob(r, c, 4 + static_cast<int>(r() % 40), 0.001 + 100 * unit(r));
+    // Some vertices pulled onto a neighbour's x, or a hair beside it.
+    for (std::size_t i = 1; i < ring.size(); ++i)
+      if (r() % 4 == 0)
+        ring[i].x = ring[i - 1].x + (r() % 2 ? 0.0 : 1e-9 * (unit(r) - 0.5));
+    auto polygon = rings({ring});
+    if (round % 3 == 0)
+      polygon = rings({ring, blob(r, c, 6, 0.5)});
+    Envelope_2D e;
+    polygon->query_envelope(e);
+    for (const double tolerance : {0.0, 1e-10, 1e-3}) {
+      for (int k = 0; k <= 20; ++k) {
+        const double x = k < 10 ? e.xmin + (e.xmax - e.xmin) * k / 10.0 : ring[(k * 7) % ring.size()].x;
+        SCOPED_TRACE(testing::Message() << "round " << round << " x " << x << " tolerance " << tolerance);
+        const Point_2D ours = Operator_label_point_local::calculate_paracentroid(*polygon, x, tolerance);
+        const Point_2D reference = every_edge(*polygon, x, tolerance);
+        EXPECT_EQ(hex(ours.y), hex(reference.y));
+      }
+    }
   }
 }
