@@ -163,6 +163,41 @@ TEST(Line, point_predicates)
   EXPECT_EQ(params[0], 0.1);
 }
 
+// Points just outside a line's box but within the tolerance of it still
+// lie on it; those beyond the tolerance, or the rounding of far-off
+// coordinates, do not.
+TEST(Line, points_near_the_box_edge)
+{
+  struct Case {
+    Line line;
+    Point_2D p;
+    double tolerance;
+    double expect;  // NaN: not on the line
+  };
+  const double none = std::nan("");
+  const double big = 1e9;
+  const std::vector<Case> cases = {
+      {Line(0, 0, 10, 0), Point_2D(10.07, 0.07), 0.1, 1.0},
+      {Line(0, 0, 10, 0), Point_2D(-0.0999, 0), 0.1, 0.0},
+      {Line(0, 0, 10, 0), Point_2D(5, -0.0999), 0.1, 0.5},
+      {Line(0, 0, 10, 0), Point_2D(10.1001, 0), 0.1, none},
+      {Line(0, 0, 10, 0), Point_2D(5, 0.1001), 0.1, none},
+      {Line(3, 1, 3, 9), Point_2D(3.05, 5), 0.1, 0.5},
+      {Line(3, 1, 3, 9), Point_2D(3, 9.1001), 0.1, none},
+      {Line(big, big, big + 10, big), Point_2D(big + 10, big), 0.0, 1.0},
+      {Line(big, big, big + 10, big), Point_2D(big + 5, big), 0.0, 0.5},
+      {Line(big, big, big + 10, big), Point_2D(big + 5, big + 1e-3), 0.0, none},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.p.x << ' ' << c.p.y);
+    const double t = c.line.intersection_(c.p, c.tolerance, false);
+    if (std::isnan(c.expect))
+      EXPECT_TRUE(std::isnan(t)) << t;
+    else
+      EXPECT_NEAR(t, c.expect, 1e-12);
+  }
+}
+
 TEST(Line, line_pairs)
 {
   Line a(0, 0, 1, 1), b(1, 1, 2, 0);

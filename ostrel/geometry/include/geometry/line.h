@@ -5,6 +5,8 @@
 
 #include "geometry/segment.h"
 
+#include <algorithm>
+
 namespace Wexo_ostrel {
 namespace Geometry {
 
@@ -71,6 +73,19 @@ public:
     out.y = eval_(t, s.y, e.y);
   }
   void query_coord_2D_(double t, Point_2D& out) const { query_coord_2D_(t, m_start, m_end, out); }
+  // The parameter of the point nearest p on the line from s to e (0.5 for
+  // a zero-length line), clamped to [0, 1] unless extrapolated.
+  static double closest_coordinate_(const Point_2D& s, const Point_2D& e, const Point_2D& p, bool extrapolate)
+  {
+    const Point_2D d = e - s;
+    const double dd = d.dot_product(d);
+    if (dd == 0.0)
+      return 0.5;
+    const double t = (p - s).dot_product(d) / dd;
+    if (extrapolate)
+      return t;
+    return std::min(1.0, std::max(0.0, t));
+  }
 
   // Swaps the ends (with their attributes) so that the line runs upwards, or
   // to the right when horizontal. The state flag is not touched.
@@ -81,6 +96,8 @@ public:
   int side_(const Point_2D& p) const { return side_(p.x, p.y); }
   // The parameter at which p lies on the line within the tolerance, or NaN.
   double intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const;
+  // The same without first dismissing a point far outside the line's box.
+  double intersection_near_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const;
 
   // 0 none, 1 an exactly shared end point, 2 both end points shared exactly,
   // 4 any other contact or crossing.

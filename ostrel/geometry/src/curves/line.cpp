@@ -158,14 +158,7 @@ double Line::get_attribute_as_dbl(double t, Semantics s, int ordinate) const
 
 double Line::get_closest_coordinate(const Point_2D& p, bool extrapolate) const
 {
-  Point_2D d = m_end - m_start;
-  double dd = d.dot_product(d);
-  if (dd == 0.0)
-    return 0.5;
-  double t = (p - m_start).dot_product(d) / dd;
-  if (extrapolate)
-    return t;
-  return std::min(1.0, std::max(0.0, t));
+  return closest_coordinate_(m_start, m_end, p, extrapolate);
 }
 
 double Line::intersection_of_y_monotonic_with_axis_x(double y, double x_parallel) const
@@ -217,7 +210,37 @@ int Line::side_(double x, double y) const
   return 0;
 }
 
+namespace {
+
+// Every parameter a line finds for a point belongs to a point within the
+// tolerance of an end or of a point computed on the line, so a point
+// farther than this margin outside the line's box has none. The margin
+// covers the rounding of those points and distances for coordinates whose
+// magnitudes sum to at most `magnitudes`; NaNs fail the comparisons and
+// take the full test.
+double box_margin(double tolerance, double magnitudes)
+{
+  return tolerance * (1.0 + 64.0 * eps) + 64.0 * eps * magnitudes;
+}
+
+double magnitudes(const Point_2D& p) { return std::fabs(p.x) + std::fabs(p.y); }
+
+bool beyond_box(const Point_2D& s, const Point_2D& e, const Point_2D& p, double margin)
+{
+  return p.x < std::min(s.x, e.x) - margin || p.x > std::max(s.x, e.x) + margin ||
+         p.y < std::min(s.y, e.y) - margin || p.y > std::max(s.y, e.y) + margin;
+}
+
+}  // namespace
+
 double Line::intersection_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const
+{
+  if (beyond_box(m_start, m_end, p, box_margin(tolerance, magnitudes(m_start) + magnitudes(m_end) + magnitudes(p))))
+    return nan_value;
+  return intersection_near_(p, tolerance, exclude_exact_ends);
+}
+
+double Line::intersection_near_(const Point_2D& p, double tolerance, bool exclude_exact_ends) const
 {
   double d0 = Point_2D::distance(p, m_start);
   if (d0 <= std::max(tolerance, 3.0 * eps * d0))
@@ -384,10 +407,18 @@ int Line::intersect_line_line_(const Line& l1, const Line& l2, std::vector<Point
   check_room(points, points != nullptr ? points->size() : 0);
   check_room(t1s, t1s != nullptr ? t1s->size() : 0);
   check_room(t2s, t2s != nullptr ? t2s->size() : 0);
-  double ta = l1.intersection_(l2.m_start, tolerance, false);
-  double tb = l1.intersection_(l2.m_end, tolerance, false);
-  double tc = l2.intersection_(l1.m_start, tolerance, false);
-  double td = l2.intersection_(l1.m_end, tolerance, false);
+  // One margin for the four end tests, grown to cover all four ends: most
+  // pairs meet at no end, and the box tests settle that without the rest.
+  const double margin = box_margin(tolerance, magnitudes(l1.m_start) + magnitudes(l1.m_end) +
+                                                  magnitudes(l2.m_start) + magnitudes(l2.m_end));
+  auto end_on = [&](const Line& line, const Point_2D& p) {
+    return beyond_box(line.m_start, line.m_end, p, margin) ? nan_value
+                                                             : line.intersection_near_(p, tolerance, false);
+  };
+  double ta = end_on(l1, l2.m_start);
+  double tb = end_on(l1, l2.m_end);
+  double tc = end_on(l2, l1.m_start);
+  double td = end_on(l2, l1.m_end);
   int n = 0;
   auto put = [&](double a, double b, const Point_2D& p) {
     if (n >= 2)

@@ -2,6 +2,12 @@
 // three vertical probes across the ring's x range, each placed in the
 // middle of the lowest inside stretch of its line; the one deepest inside,
 // weighted towards the centroid, wins.
+//
+// The renderer asks for one label point per polygon it centres a marker
+// on, and a polygon takes up to fifty probes, each measured against every
+// edge. The vertices are therefore read once into plain arrays and the
+// probes and depths computed on them with the same line arithmetic the
+// segment and proximity code uses, so the answers stay the same to the bit.
 #include "operator_label_point_local.h"
 
 #include "geometry/envelope.h"
@@ -14,7 +20,7 @@
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "model/internal_utils.h"
-#include "topology/polygon_utils.h"
+#include "topology/point_in_polygon_helper.h"
 
 #include <cmath>
 #include <limits>
@@ -27,10 +33,302 @@ namespace {
 
 constexpr double largest = std::numeric_limits<double>::max();
 constexpr double nan_value = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf_value = std::numeric_limits<double>::infinity();
+constexpr double eps = std::numeric_limits<double>::epsilon();
 
-double boundary_distance(const Polygon& polygon, const Point_2D& q)
+// A polygon's vertices and path starts (with the end after the last path),
+// its edges in path order with their boxes, and whether any coordinate is
+// NaN: only then can an edge's box be empty and reach a probe outside its
+// x range. Filled once per polygon and reused by every probe.
+struct Rings {
+  struct Edge {
+    Point_2D a, b;
+  };
+  std::vector<Point_2D> xy;
+  std::vector<int> starts;
+  std::vector<Edge> edges;
+  // The edges' boxes, one array per side, so that the loops over them
+  // run in vector registers.
+  std::vector<double> xmin, xmax, ymin, ymax;
+  // Per edge, the squared gap between its box and the current query point.
+  std::vector<double> gaps;
+  // The edges a walk picked, gathered without a branch per edge: which
+  // edges meet a probe or a band is as good as random, and mispredicted
+  // branches would cost more than the tests.
+  std::vector<int> picked;
+  bool has_nan = false;
+  // The largest coordinate magnitude, which bounds the rounding of points
+  // computed on the edges.
+  double magnitude = 0.0;
+  // Whether the point-in-polygon test comes down to a walk over the edges.
+  PointInPolygonHelper::Line_walk line_walk;
+  double zero = 0.0;
+
+  void read(const Polygon& polygon)
+  {
+    const int n = polygon.get_point_count(), paths = polygon.get_path_count();
+    xy.resize(static_cast<std::size_t>(n));
+    if (n > 0)
+      polygon.query_coordinates(xy.data(), n, 0, n);
+    starts.resize(static_cast<std::size_t>(paths) + 1);
+    for (int p = 0; p < paths; ++p)
+      starts[static_cast<std::size_t>(p)] = polygon.get_path_start(p);
+    starts[static_cast<std::size_t>(paths)] = n;
+    std::size_t m = 0;
+    for (int p = 0; p < paths; ++p)
+      m += static_cast<std::size_t>(std::max(0, starts[static_cast<std::size_t>(p) + 1] - starts[static_cast<std::size_t>(p)]));
+    edges.resize(m);
+    xmin.resize(m);
+    xmax.resize(m);
+    ymin.resize(m);
+    ymax.resize(m);
+    bool nan = false;
+    double largest_magnitude = 0.0;
+    std::size_t i = 0;
+    for (int p = 0; p < paths; ++p) {
+      const int s = starts[static_cast<std::size_t>(p)], e = starts[static_cast<std::size_t>(p) + 1];
+      for (int v = s; v < e; ++v, ++i) {
+        const Point_2D a = xy[static_cast<std::size_t>(v)], b = xy[static_cast<std::size_t>(v + 1 < e ? v + 1 : s)];
+        edges[i] = {a, b};
+        xmin[i] = std::min(a.x, b.x);
+        xmax[i] = std::max(a.x, b.x);
+        ymin[i] = std::min(a.y, b.y);
+        ymax[i] = std::max(a.y, b.y);
+        nan = nan || std::isnan(a.x) || std::isnan(a.y);
+        largest_magnitude = std::max(largest_magnitude, std::max(std::fabs(a.x), std::fabs(a.y)));
+      }
+    }
+    has_nan = nan;
+    magnitude = largest_magnitude;
+    gaps.resize(m);
+    picked.resize(m);
+    line_walk = PointInPolygonHelper::line_walk_(polygon);
+  }
+};
+
+// The squared distance from q to the nearest point of an edge, as the
+// proximity operator computes it.
+double sqr_distance_to_edge(const Rings::Edge& edge, const Point_2D& q)
 {
-  return Operator_proximity_2D::local()->get_nearest_coordinate(polygon, q, false, false).get_distance();
+  Point_2D c;
+  Line::query_coord_2D_(Line::closest_coordinate_(edge.a, edge.b, q, false), edge.a, edge.b, c);
+  return Point_2D::sqr_distance(c, q);
+}
+
+// How deep q lies: its distance to the nearest edge, as the proximity
+// operator measures it, and where it lies as the point-in-polygon test with
+// the tolerance answers (0 outside, 1 inside, −1 on the boundary), both
+// from one walk over the edges.
+struct Depth {
+  double distance;
+  int where;
+};
+
+Depth depth_of(Rings& rings, const Polygon& polygon, const Point_2D& query, double tolerance)
+{
+  const Point_2D q = query;
+  if (std::isnan(q.x) || std::isnan(q.y))
+    throw_invalid_argument_exception("NAN xy coordinates are not allowed");
+  Depth depth{std::sqrt(largest), 0};
+  bool walk = false;
+  if (!rings.line_walk.applies)
+    depth.where = PointInPolygonHelper::IsPointInPolygon(polygon, q, tolerance);
+  else
+    walk = PointInPolygonHelper::grown_envelope_(rings.line_walk.loose, tolerance).contains(q);
+  PointInPolygonHelper crossings(rings.line_walk.even_odd, walk ? tolerance : 0.0);
+  crossings.SetInputPoint(q);
+  const std::size_t n = rings.edges.size();
+  // The edge with the box nearest q is measured first; after it only edges
+  // whose boxes lie within reach. Reach is the best distance so far grown
+  // by a bound on the rounding of the points and distances computed, so an
+  // edge beyond it could not have come nearer, and the minimum is the one a
+  // measure of every edge gives. A NaN gap is never skipped.
+  const Rings::Edge* edges = rings.edges.data();
+  double* gaps = rings.gaps.data();
+  int* picked = rings.picked.data();
+  {
+    const double* x0 = rings.xmin.data();
+    const double* x1 = rings.xmax.data();
+    const double* y0 = rings.ymin.data();
+    const double* y1 = rings.ymax.data();
+    const double qx = q.x, qy = q.y;
+    // A zero the compiler cannot fold into the squares, or it branches
+    // around them instead of taking the maximum.
+    const double zero = rings.zero;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double gx = std::max(std::max(x0[i] - qx, qx - x1[i]), zero);
+      const double gy = std::max(std::max(y0[i] - qy, qy - y1[i]), zero);
+      gaps[i] = gx * gx + gy * gy;
+    }
+  }
+  std::size_t first = 0;
+  for (std::size_t i = 1; i < n; ++i)
+    first = gaps[i] < gaps[first] ? i : first;
+  if (walk) {
+    // The crossing count does not depend on the order of the lines, and
+    // only lines in the band change it, in ring order as the test takes them.
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      picked[k] = static_cast<int>(i);
+      k += static_cast<std::size_t>(crossings.meets_band_(rings.ymin[i], rings.ymax[i]));
+    }
+    bool on_border = false;
+    for (std::size_t j = 0; j < k && !on_border; ++j)
+      on_border = crossings.process_line_(edges[picked[j]].a, edges[picked[j]].b);
+    depth.where = on_border ? -1 : (crossings.get_crossing_count() != 0 ? 1 : 0);
+  }
+  if (n == 0)
+    return depth;
+  const double slack = 64.0 * eps * (2.0 * rings.magnitude + std::fabs(q.x) + std::fabs(q.y));
+  double best = largest, reach = inf_value;
+  auto measure = [&](std::size_t i) {
+    const double d2 = sqr_distance_to_edge(edges[i], q);
+    if (d2 < best) {
+      best = d2;
+      const double r = (std::sqrt(best) + slack) * (1.0 + 64.0 * eps);
+      reach = r * r;
+    }
+  };
+  measure(first);
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    picked[k] = static_cast<int>(i);
+    k += static_cast<std::size_t>((i != first) & !(gaps[i] > reach));
+  }
+  for (std::size_t j = 0; j < k; ++j)
+    if (!(gaps[picked[j]] > reach))
+      measure(static_cast<std::size_t>(picked[j]));
+  depth.distance = std::sqrt(best);
+  return depth;
+}
+
+// The centroid of one ring, from its first vertex.
+Point_2D ring_centroid(const Rings& rings, int path, double tolerance)
+{
+  const int start = rings.starts[static_cast<std::size_t>(path)], end = rings.starts[static_cast<std::size_t>(path) + 1];
+  const Point_2D p0 = rings.xy[static_cast<std::size_t>(start)];
+  double sw = 0.0, sx = 0.0, sy = 0.0;
+  for (int i = start + 1; i < end; ++i) {
+    const Point_2D a = rings.xy[static_cast<std::size_t>(i)] - p0;
+    const Point_2D b = i + 1 < end ? rings.xy[static_cast<std::size_t>(i) + 1] - p0 : Point_2D(0, 0);
+    const double w = b.x * a.y - a.x * b.y;
+    sw += w;
+    sx += (a.x + b.x) * w;
+    sy += (a.y + b.y) * w;
+  }
+  if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
+    return Point_2D(nan_value, nan_value);
+  return p0 + Point_2D(sx, sy) * (1.0 / (3.0 * sw));
+}
+
+// How far below an edge's lowest end the crossing the line-line test finds
+// with a vertical probe at x can lie, for an edge whose x range holds x:
+// within the tolerance, or within the test's error bound, which for such a
+// pair stays below a few dozen rounding units of the coordinates and the
+// probe's length (the determinant is the edge's width times that length,
+// and the edge's end lies no farther from x than its width). The probe's
+// own ends, a unit beyond the extent, are met only with a tolerance of
+// that size. −1 where the bound does not apply: NaNs, infinities, or
+// tolerances near the unit.
+double crossing_reach_below(const Rings& rings, const Envelope_2D& extent, double x, double tolerance)
+{
+  const double scale = 4.0 * rings.magnitude + std::fabs(x) + std::fabs(extent.ymin) + std::fabs(extent.ymax) +
+                       (extent.ymax - extent.ymin) + 4.0;
+  const double reach = tolerance + 1024.0 * eps * scale;
+  if (rings.has_nan || !std::isfinite(scale) || !(reach < 0.25))
+    return -1.0;
+  return reach;
+}
+
+// The middle of the lowest inside stretch of the vertical line at x,
+// spanning the extent with a margin. The probe and edge lines are the
+// caller's, so that none is made per call.
+struct Prober {
+  Line probe;
+  Line edge;
+  std::vector<Point_2D> points = std::vector<Point_2D>(2);
+
+  Point_2D paracentroid(Rings& rings, const Envelope_2D& extent, double x, double tolerance)
+  {
+    probe.set_start_xy(Point_2D(x, extent.ymin - 1.0));
+    probe.set_end_xy(Point_2D(x, extent.ymax + 1.0));
+    double y1 = largest, y2 = largest;
+    const std::size_t n = rings.edges.size();
+    std::size_t k = 0;
+    int* picked = rings.picked.data();
+    for (std::size_t i = 0; i < n; ++i) {
+      picked[k] = static_cast<int>(i);
+      k += static_cast<std::size_t>(rings.has_nan | (!(x < rings.xmin[i]) & !(x > rings.xmax[i])));
+    }
+    // Lowest edges first: once two crossings are known, an edge that
+    // starts too high above both cannot give a lower one and is passed
+    // over. The two lowest of a set of crossings, and their sum, do not
+    // depend on the order they come in.
+    const double reach_below = crossing_reach_below(rings, extent, x, tolerance);
+    const double height = probe.get_end_xy().y - probe.get_start_xy().y;
+    if (reach_below >= 0.0)
+      for (std::size_t j = 1; j < k; ++j)
+        for (std::size_t i = j; i > 0 && rings.ymin[static_cast<std::size_t>(picked[i])] <
+                                             rings.ymin[static_cast<std::size_t>(picked[i - 1])];
+             --i)
+          std::swap(picked[i], picked[i - 1]);
+    for (std::size_t j = 0; j < k; ++j) {
+      const std::size_t index = static_cast<std::size_t>(picked[j]);
+      const Rings::Edge& edge_box = rings.edges[index];
+      const Point_2D& a = edge_box.a;
+      const Point_2D& b = edge_box.b;
+      // The bound holds for edges that run clear across the probe; a nearly
+      // vertical one is always cut.
+      if (reach_below >= 0.0 && std::max(y1, y2) < largest && std::fabs(b.x - a.x) * height > 1e-100 &&
+          rings.ymin[index] - reach_below > std::max(y1, y2))
+        continue;
+      if (rings.has_nan) {
+        // A NaN may leave the edge's box empty, and an empty box clips
+        // nothing away.
+        Envelope_2D se;
+        se.set_coords(a.x, a.y, b.x, b.y);
+        Point_2D pa = probe.get_start_xy(), pb = probe.get_end_xy();
+        if (se.clip_line(pa, pb) == 0)
+          continue;
+      }
+      edge.set_start_xy(a);
+      edge.set_end_xy(b);
+      if (Line::intersect_line_line_(probe, edge, &points, nullptr, nullptr, tolerance) != 1)
+        continue;
+      const double y = points[0].y;
+      // Keep the two lowest crossings.
+      if (y < y1 || y < y2) {
+        if (y1 > y2)
+          y1 = y;
+        else
+          y2 = y;
+      }
+    }
+    return Point_2D(x, (y1 + y2) * 0.5);
+  }
+};
+
+// One set of arrays and lines per thread, reused: the renderer labels
+// polygon after polygon. Arrays grown by a very large polygon are let go
+// after it, so that a thread does not hold them for good.
+struct Scratch {
+  Rings rings;
+  Prober prober;
+};
+
+struct Scratch_trim {
+  Rings& rings;
+  ~Scratch_trim()
+  {
+    if (rings.xy.capacity() > (std::size_t{1} << 16))
+      rings = Rings();
+  }
+};
+
+Scratch& scratch()
+{
+  thread_local Scratch s;
+  return s;
 }
 
 Point_2D polyline_label_point(const Polyline& polyline)
@@ -147,51 +445,19 @@ std::vector<double> Operator_label_point_local::probe_fractions(int candidate)
 
 Point_2D Operator_label_point_local::calculate_centroid_of_ring(const Polygon& polygon, int path, double tolerance)
 {
-  const int start = polygon.get_path_start(path), end = polygon.get_path_end(path);
-  const Point_2D p0 = polygon.get_xy(start);
-  double sw = 0.0, sx = 0.0, sy = 0.0;
-  for (int i = start + 1; i < end; ++i) {
-    const Point_2D a = polygon.get_xy(i) - p0;
-    const Point_2D b = i + 1 < end ? polygon.get_xy(i + 1) - p0 : Point_2D(0, 0);
-    const double w = b.x * a.y - a.x * b.y;
-    sw += w;
-    sx += (a.x + b.x) * w;
-    sy += (a.y + b.y) * w;
-  }
-  if (std::fabs(sw) <= 2.0 * tolerance * tolerance)
-    return Point_2D(nan_value, nan_value);
-  return p0 + Point_2D(sx, sy) * (1.0 / (3.0 * sw));
+  Rings rings;
+  rings.read(polygon);
+  return ring_centroid(rings, path, tolerance);
 }
 
 Point_2D Operator_label_point_local::calculate_paracentroid(const Polygon& polygon, double x, double tolerance)
 {
+  Rings rings;
+  rings.read(polygon);
   Envelope_2D e;
   polygon.query_envelope(e);
-  const Line probe(Point_2D(x, e.ymin - 1.0), Point_2D(x, e.ymax + 1.0));
-  double y1 = largest, y2 = largest;
-  std::vector<Point_2D> points(9);
-  Envelope_2D se;
-  Multi_path::Segment_iterator it = polygon.query_segment_iterator();
-  while (it.next_path()) {
-    while (it.has_next_segment()) {
-      const Segment* s = it.next_segment();
-      s->query_envelope(se);
-      Point_2D a = probe.get_start_xy(), b = probe.get_end_xy();
-      if (se.clip_line(a, b) == 0)
-        continue;
-      if (probe.intersect_(*s, &points, nullptr, nullptr, tolerance) != 1)
-        continue;
-      const double y = points[0].y;
-      // Keep the two lowest crossings.
-      if (y < y1 || y < y2) {
-        if (y1 > y2)
-          y1 = y;
-        else
-          y2 = y;
-      }
-    }
-  }
-  return Point_2D(x, (y1 + y2) * 0.5);
+  Prober prober;
+  return prober.paracentroid(rings, e, x, tolerance);
 }
 
 Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
@@ -204,11 +470,27 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     flat = Operator_densify::local()->execute(std::shared_ptr<Geometry>(input.clone()), 0.0, tolerance, 0.0, nullptr);
     polygon = static_cast<const Polygon*>(flat.get());
   }
+  Scratch& work = scratch();
+  Rings& rings = work.rings;
+  const Scratch_trim trim{rings};
+  rings.read(*polygon);
   Envelope_2D e;
   e.set_empty();
-  for (int i = polygon->get_path_start(0); i < polygon->get_path_end(0); ++i)
-    e.merge(polygon->get_xy(i));
-  const Point_2D g = calculate_centroid_of_ring(*polygon, 0, tolerance);
+  if (rings.has_nan) {
+    for (int i = rings.starts[0]; i < rings.starts[1]; ++i)
+      e.merge(rings.xy[static_cast<std::size_t>(i)]);
+  } else {
+    // Without NaNs merging is taking minima and maxima, written as selects.
+    e.merge(rings.xy[static_cast<std::size_t>(rings.starts[0])]);
+    for (int i = rings.starts[0] + 1; i < rings.starts[1]; ++i) {
+      const Point_2D v = rings.xy[static_cast<std::size_t>(i)];
+      e.xmin = v.x < e.xmin ? v.x : e.xmin;
+      e.xmax = v.x > e.xmax ? v.x : e.xmax;
+      e.ymin = v.y < e.ymin ? v.y : e.ymin;
+      e.ymax = v.y > e.ymax ? v.y : e.ymax;
+    }
+  }
+  const Point_2D g = ring_centroid(rings, 0, tolerance);
   if (std::isnan(g.x))
     return e.get_center();
   if (polygon->get_point_count() < 4)
@@ -220,18 +502,27 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
     double sqr_to_centroid;
     int id;
   };
-  std::vector<Candidate> candidates;
-  const auto proximity = Operator_proximity_2D::local();
-  const bool centroid_inside = proximity->get_nearest_coordinate(*polygon, g, true, false).get_distance() == 0.0;
+  Candidate candidates[4];
+  std::size_t candidate_count = 0;
+  Envelope_2D extent;
+  polygon->query_envelope(extent);
+  // Inside or on the boundary, with the tolerance the proximity operator
+  // takes for its interior test.
+  const double interior_tolerance = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
+  const Depth centroid = depth_of(rings, *polygon, g, interior_tolerance);
+  const bool centroid_inside = centroid.where != 0 || centroid.distance == 0.0;
   if (centroid_inside)
-    candidates.push_back({g, boundary_distance(*polygon, g), 0.0, 0});
+    candidates[candidate_count++] = {g, centroid.distance, 0.0, 0};
+  static const std::vector<double> fractions[3] = {probe_fractions(1), probe_fractions(2), probe_fractions(3)};
+  Prober& prober = work.prober;
   for (int c = 1; c <= 3; ++c) {
     Point_2D best(nan_value, nan_value);
     double best_depth = -1.0;
-    for (const double f : probe_fractions(c)) {
-      const Point_2D q = calculate_paracentroid(*polygon, e.xmin + f * (e.xmax - e.xmin), tolerance);
-      const double d = boundary_distance(*polygon, q);
-      if (d > tolerance && Polygon_utils::is_point_in_polygon_2D(*polygon, q, tolerance) == 1) {
+    for (const double f : fractions[c - 1]) {
+      const Point_2D q = prober.paracentroid(rings, extent, e.xmin + f * (e.xmax - e.xmin), tolerance);
+      const Depth at = depth_of(rings, *polygon, q, tolerance);
+      const double d = at.distance;
+      if (d > tolerance && at.where == 1) {
         best = q;
         best_depth = d;
         break;
@@ -241,18 +532,18 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
         best = q;
       }
     }
-    candidates.push_back({best, best_depth, Point_2D::sqr_distance(best, g), c});
+    candidates[candidate_count++] = {best, best_depth, Point_2D::sqr_distance(best, g), c};
   }
   // Nearer the centroid first; equal values keep their order.
-  for (std::size_t i = 0; i < candidates.size(); ++i)
-    for (std::size_t j = 0; j + 1 < candidates.size() - i; ++j)
+  for (std::size_t i = 0; i < candidate_count; ++i)
+    for (std::size_t j = 0; j + 1 < candidate_count - i; ++j)
       if (candidates[j].sqr_to_centroid > candidates[j + 1].sqr_to_centroid)
         std::swap(candidates[j], candidates[j + 1]);
   static const double weights[4] = {2.0, 1.66666666, 1.33333333, 1.0};
   const int first_position = centroid_inside ? 0 : 1;
   double best_score = 0.0;
   int winner = -1;
-  for (std::size_t i = 0; i < candidates.size(); ++i) {
+  for (std::size_t i = 0; i < candidate_count; ++i) {
     const double score = candidates[i].depth * weights[first_position + i];
     if (score > best_score) {
       best_score = score;
@@ -262,9 +553,9 @@ Point_2D Operator_label_point_local::polygon_label_point_(const Polygon& input)
   if (winner >= 0)
     return candidates[winner].point;
   const int fallback = centroid_inside ? 0 : 1;
-  for (const Candidate& c : candidates)
-    if (c.id == fallback)
-      return c.point;
+  for (std::size_t i = 0; i < candidate_count; ++i)
+    if (candidates[i].id == fallback)
+      return candidates[i].point;
   return g;
 }
 

@@ -62,11 +62,9 @@ bool PointInPolygonHelper::test_border_(const Segment& segment) const
   return Point_2D::sqr_distance(segment.get_coord_2D(t), m_point) <= m_tolerance_sqr;
 }
 
-bool PointInPolygonHelper::process_line_(const Point_2D& s, const Point_2D& e)
+bool PointInPolygonHelper::process_line_in_band_(const Point_2D& s, const Point_2D& e)
 {
   const double ymin = std::min(s.y, e.y), ymax = std::max(s.y, e.y);
-  if (ymin > m_band_upper || ymax < m_band_lower)
-    return false;
   if (m_bTestBorder) {
     const Point_2D d = e - s;
     const double dd = d.dot_product(d);
@@ -174,8 +172,9 @@ public:
         m_even_odd(polygon.get_fill_rule() == enum_fill_rule_odd_even), m_lines_only(!m_storage.has_non_linear_segments())
   {
     m_empty = polygon.is_empty();
-    polygon.query_loose_envelope(m_grown);
-    m_grown.inflate(tolerance, tolerance);
+    Envelope_2D loose;
+    polygon.query_loose_envelope(loose);
+    m_grown = PointInPolygonHelper::grown_envelope_(loose, tolerance);
     m_accelerators = m_storage.get_accelerators_();
     if (m_accelerators) {
       m_tree = m_accelerators->get_quad_tree();
@@ -298,6 +297,23 @@ int PointInPolygonHelper::IsPointInPolygon(const Polygon& polygon, const Point_2
   if (polygon.is_empty())
     return 0;
   return Polygon_scan(polygon, tolerance).classify(p);
+}
+
+PointInPolygonHelper::Line_walk PointInPolygonHelper::line_walk_(const Polygon& polygon)
+{
+  Line_walk walk;
+  const Multi_path_impl& storage = storage_of(polygon);
+  walk.applies = !polygon.is_empty() && !storage.has_non_linear_segments() && !storage.get_accelerators_();
+  walk.even_odd = polygon.get_fill_rule() == enum_fill_rule_odd_even;
+  polygon.query_loose_envelope(walk.loose);
+  return walk;
+}
+
+Envelope_2D PointInPolygonHelper::grown_envelope_(const Envelope_2D& loose, double tolerance)
+{
+  Envelope_2D grown = loose;
+  grown.inflate(tolerance, tolerance);
+  return grown;
 }
 
 namespace {

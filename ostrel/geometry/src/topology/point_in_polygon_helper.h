@@ -6,9 +6,11 @@
 // part meets the ray at most once.
 #pragma once
 
+#include "geometry/envelope_2d.h"
 #include "geometry/point_2d.h"
 #include "geometry/segment_buffer.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace Wexo_ostrel {
@@ -29,8 +31,23 @@ public:
   // True when the point lies on this segment's border; otherwise counts the
   // segment's crossing of the ray.
   bool process_segment_(const Segment& segment);
-  // The same for a line from s to e, without a segment object.
-  bool process_line_(const Point_2D& s, const Point_2D& e);
+  // The same for a line from s to e, without a segment object. Most lines
+  // of a ring miss the point's band in y and are dismissed inline.
+  bool process_line_(const Point_2D& s, const Point_2D& e)
+  {
+    if (!meets_band_(s, e))
+      return false;
+    return process_line_in_band_(s, e);
+  }
+  // Whether the line from s to e reaches into the point's band in y (the
+  // tolerance about it); process_line_ does nothing with the others.
+  bool meets_band_(const Point_2D& s, const Point_2D& e) const
+  {
+    return meets_band_(std::min(s.y, e.y), std::max(s.y, e.y));
+  }
+  // The same for a line's lowest and highest y; both tests are taken,
+  // without a branch between them.
+  bool meets_band_(double ymin, double ymax) const { return !(ymin > m_band_upper) & !(ymax < m_band_lower); }
   // The crossing rule for one y-monotonic segment.
   void _DoOne(const Segment& segment);
   bool test_border_(const Segment& segment) const;
@@ -51,6 +68,20 @@ public:
   // with tolerance 0).
   static int IsPointInPolygon(const Polygon& polygon, const Point_2D& p, double tolerance);
   static int IsPointInPolygon(const Polygon& polygon, const Point& p, double tolerance);
+  // For a caller that walks a polygon's lines itself, point after point:
+  // when the walk applies (a polygon with lines only and no accelerators),
+  // IsPointInPolygon answers 0 for a point outside the loose envelope grown
+  // by the tolerance, and otherwise what a helper with the fill rule and
+  // the tolerance finds fed every line of every ring in turn: −1 once
+  // process_line_ returns true, else 1 for a nonzero crossing count, 0 for
+  // none.
+  struct Line_walk {
+    bool applies = false;
+    bool even_odd = false;
+    Envelope_2D loose;
+  };
+  static Line_walk line_walk_(const Polygon& polygon);
+  static Envelope_2D grown_envelope_(const Envelope_2D& loose, double tolerance);
   // Even-odd over the ring's segments alone. Out_of_range_exception for a
   // ring outside the storage.
   static int IsPointInRing(const Multi_path_impl& storage, int ring, const Point_2D& p, double tolerance);
@@ -61,6 +92,7 @@ public:
                                                           const Point_2D& p, double tolerance);
 
 private:
+  bool process_line_in_band_(const Point_2D& s, const Point_2D& e);
   // The crossing rule between ends s and e; a curve part gives its own
   // crossing with the ray, a line (null) has it computed here.
   void do_one_(const Point_2D& s, const Point_2D& e, const Segment* curve);

@@ -1,0 +1,284 @@
+// Label points of a fixed table of polygons against the answers recorded in
+// tests/data/label_point_reference.csv, bit for bit. The operator is on the
+// renderer's hot path and gets tuned for speed; a tuned version has to land
+// on exactly the same points, including where probes run through vertices
+// or along vertical edges, rings have holes, and polygons have several parts.
+//
+// The table is rebuilt from fixed integers and a seeded mt19937 (whose raw
+// output the standard fixes), so it is the same on every platform. To
+// record the answers anew (only when the operator is meant to move its
+// points):
+//   GAVLIN_RECORD_LABEL_POINTS=$PWD/ostrel/geometry/tests/data/label_point_reference.csv
+//   build/ci/ostrel/geometry/geometry_tests --gtest_filter='Label_point_reference.*'
+// (the variable set for the second command).
+#include "geometry/elliptic_arc.h"
+#include "geometry/envelope_2d.h"
+#include "geometry/line.h"
+#include "geometry/operators/operator_label_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "operators/operator_label_point_local.h"
+#include "../csv_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Geometry;
+using Pts = std::vector<Point_2D>;
+
+namespace {
+
+struct Named {
+  std::string name;
+  std::shared_ptr<Polygon> polygon;
+};
+
+std::shared_ptr<Polygon> rings(const std::vector<Pts>& paths)
+{
+  auto g = std::make_shared<Polygon>();
+  for (const Pts& p : paths)
+    g->add_path(p.data(), static_cast<int>(p.size()), true);
+  return g;
+}
+
+Pts box(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}; }
+
+Pts reversed(Pts p) { return Pts(p.rbegin(), p.rend()); }
+
+// Uniform in [0, 1) from the generator's raw 32-bit output.
+double unit(std::mt19937& r) { return r() / 4294967296.0; }
+
+// Stars: spikes of random length between a fixed inner radius, as the
+// renderer's benchmark draws them.
+Pts star(std::mt19937& r, Point_2D c, int spikes, double inner, double outer_min, double outer_max)
+{
+  Pts p;
+  for (int i = 0; i < 2 * spikes; ++i) {
+    const double a = -3.141592653589793 * i / spikes;
+    const double radius = i % 2 ? inner : outer_min + (outer_max - outer_min) * unit(r);
+    p.emplace_back(c.x + radius * std::cos(a), c.y + radius * std::sin(a));
+  }
+  return p;
+}
+
+// A simple ring of n random radii at random, sorted angles.
+Pts blob(std::mt19937& r, Point_2D c, int n, double scale)
+{
+  std::vector<double> angles;
+  for (int i = 0; i < n; ++i)
+    angles.push_back(6.283185307179586 * unit(r));
+  std::sort(angles.begin(), angles.end());
+  Pts p;
+  for (const double a : angles) {
+    const double radius = scale * (0.2 + unit(r));
+    p.emplace_back(c.x + radius * std::cos(a), c.y + radius * std::sin(a));
+  }
+  return p;
+}
+
+std::vector<Named> table()
+{
+  std::vector<Named> t;
+  auto add = [&](std::string name, std::shared_ptr<Polygon> p) { t.push_back({std::move(name), std::move(p)}); };
+
+  // Concave shapes on integers: probes at quarter fractions run through
+  // vertices and along vertical edges.
+  add("c_open_right", rings({{{0, 0}, {0, 10}, {10, 10}, {10, 8}, {2, 8}, {2, 2}, {10, 2}, {10, 0}}}));
+  add("c_open_left", rings({{{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 9}, {9, 9}, {9, 1}, {0, 1}}}));
+  add("u_shape", rings({{{0, 0}, {0, 12}, {3, 12}, {3, 3}, {9, 3}, {9, 12}, {12, 12}, {12, 0}}}));
+  add("l_shape", rings({{{0, 0}, {0, 8}, {2, 8}, {2, 2}, {8, 2}, {8, 0}}}));
+  add("comb", rings({{{0, 0}, {0, 10}, {25, 10}, {25, 2}, {50, 2}, {50, 10}, {75, 10}, {75, 2}, {100, 2}, {100, 0}}}));
+  add("teeth_down", rings({{{0, 10}, {100, 10}, {100, 0}, {75, 5}, {50, 0}, {25, 5}, {0, 0}}}));
+  add("diamond", rings({{{0, 4}, {4, 8}, {8, 4}, {4, 0}}}));
+  add("rectangle", rings({box(0, 0, 4, 2)}));
+  add("rectangle_reversed", rings({reversed(box(0, 0, 4, 2))}));
+  add("triangle", rings({{{0, 0}, {0, 3}, {3, 0}}}));
+  add("zero_area", rings({{{0, 0}, {2, 2}, {4, 4}, {1, 1}}}));
+  add("repeated_vertices", rings({{{0, 0}, {0, 0}, {0, 6}, {6, 6}, {6, 6}, {6, 0}}}));
+  add("collinear_vertices", rings({{{0, 0}, {0, 3}, {0, 6}, {3, 6}, {6, 6}, {6, 3}, {6, 0}, {3, 0}}}));
+  add("spiral", rings({{{0, 0}, {0, 20}, {20, 20}, {20, 4}, {8, 4}, {8, 12}, {12, 12}, {12, 8}, {16, 8}, {16, 16},
+                        {4, 16}, {4, 0}}}));
+  add("thin_sliver", rings({{{0, 0}, {0, 0.001}, {1000, 0.002}, {1000, 0}}}));
+  add("far_from_origin", rings({{{5e6, 7e6}, {5e6, 7e6 + 10}, {5e6 + 10, 7e6 + 10}, {5e6 + 10, 7e6 + 8},
+                                 {5e6 + 2, 7e6 + 8}, {5e6 + 2, 7e6 + 2}, {5e6 + 10, 7e6 + 2}, {5e6 + 10, 7e6}}}));
+
+  // Holes.
+  add("hole_off_centre", rings({box(0, 0, 10, 10), reversed(box(6, 6, 9, 9))}));
+  add("hole_at_centroid", rings({box(0, 0, 10, 10), reversed(box(3, 3, 7, 7))}));
+  add("hole_at_centroid_same_way", rings({box(0, 0, 10, 10), box(3, 3, 7, 7)}));
+  add("hole_across_middle", rings({box(0, 0, 20, 10), reversed(box(2, 1, 18, 9))}));
+  add("holes_on_the_probes", rings({box(0, 0, 100, 40), reversed(box(20, 5, 30, 35)), reversed(box(45, 5, 55, 35)),
+                                    reversed(box(70, 5, 80, 35))}));
+  add("hole_touching_vertex", rings({box(0, 0, 8, 8), {{4, 0}, {6, 4}, {4, 6}, {2, 4}}}));
+
+  // Several parts: the first ring drives the centroid and the probes'
+  // extent, every part's edges cut the probes.
+  add("two_squares", rings({box(0, 0, 4, 4), box(10, 0, 14, 4)}));
+  add("small_first", rings({box(0, 0, 1, 1), box(-20, -20, 20, -10)}));
+  add("stacked_parts", rings({box(0, 0, 10, 2), box(0, 4, 10, 6), box(0, 8, 10, 10)}));
+  add("part_inside_hole", rings({box(0, 0, 30, 30), reversed(box(5, 5, 25, 25)), box(10, 10, 20, 20)}));
+
+  // Winding fill: a ring running twice round.
+  {
+    auto twice = rings({{{0, 0}, {0, 10}, {10, 10}, {10, 0}, {1, 0}, {1, 9}, {9, 9}, {9, 1}, {0, 1}}});
+    twice->set_fill_rule(enum_fill_rule_winding);
+    add("winding_fill", twice);
+  }
+
+  // A half disc with an arc edge: flattened before the probes.
+  {
+    Elliptic_arc arc;
+    arc.construct_circular_arc(5.0, Point_2D(5, 0), 3.141592653589793, -3.141592653589793);
+    auto dome = std::make_shared<Polygon>();
+    dome->add_segment(arc, true);
+    dome->line_to(Point_2D(0, 0));
+    dome->close_path_with_line();
+    add("dome", dome);
+  }
+
+  std::mt19937 r(7311);
+  for (int k = 0; k < 40; ++k) {
+    const Point_2D c(1000 * unit(r) - 500, 1000 * unit(r) - 500);
+    add("star_" + std::to_string(k), rings({star(r, c, 12, 3, 2, 10)}));
+  }
+  for (int k = 0; k < 40; ++k) {
+    const Point_2D c(100 * unit(r), 100 * unit(r));
+    const int n = 5 + static_cast<int>(r() % 56);
+    add("blob_" + std::to_string(k), rings({blob(r, c, n, 1 + 50 * unit(r))}));
+  }
+  for (int k = 0; k < 15; ++k) {
+    const Point_2D c(100 * unit(r), 100 * unit(r));
+    Pts hole = blob(r, c, 8, 2);
+    add("star_with_hole_" + std::to_string(k), rings({star(r, c, 9, 6, 8, 14), reversed(hole)}));
+  }
+  for (int k = 0; k < 15; ++k) {
+    const Point_2D c(100 * unit(r), 100 * unit(r));
+    add("star_pair_" + std::to_string(k),
+        rings({star(r, c, 7, 2, 3, 8), star(r, Point_2D(c.x + 10 * unit(r), c.y - 5), 7, 2, 3, 8)}));
+  }
+  return t;
+}
+
+std::string hex(double v)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%a", v);
+  return text;
+}
+
+Point_2D label(const std::shared_ptr<Polygon>& p)
+{
+  const auto g = Operator_label_point::local()->execute(p, nullptr);
+  return static_cast<const Point&>(*g).get_xy();
+}
+
+}  // namespace
+
+TEST(Label_point_reference, answers_match_the_recorded_table)
+{
+  const std::vector<Named> polygons = table();
+  if (const char* out = std::getenv("GAVLIN_RECORD_LABEL_POINTS")) {
+    std::ofstream f(out);
+    f << "# Label points of the polygons built in label_point_reference_test.cpp, recorded with\n"
+         "# GAVLIN_RECORD_LABEL_POINTS=<this file> geometry_tests --gtest_filter='Label_point_reference.*'\n"
+         "name,x,y\n";
+    for (const Named& n : polygons) {
+      const Point_2D p = label(n.polygon);
+      f << n.name << ',' << hex(p.x) << ',' << hex(p.y) << '\n';
+    }
+    GTEST_SKIP() << "recorded " << polygons.size() << " label points to " << out;
+  }
+  const auto rows = csv_fixture::read("label_point_reference.csv");
+  ASSERT_EQ(rows.size(), polygons.size());
+  for (std::size_t i = 0; i < polygons.size(); ++i) {
+    ASSERT_EQ(rows[i].size(), 3u);
+    ASSERT_EQ(rows[i][0], polygons[i].name);
+    SCOPED_TRACE(polygons[i].name);
+    const Point_2D p = label(polygons[i].polygon);
+    // Exact: the recorded values are hexadecimal and read back unrounded.
+    EXPECT_EQ(hex(p.x), hex(std::strtod(rows[i][1].c_str(), nullptr)));
+    EXPECT_EQ(hex(p.y), hex(std::strtod(rows[i][2].c_str(), nullptr)));
+  }
+}
+
+// The operator keeps its working arrays from polygon to polygon and lets
+// them go after a very large one; the answers before and after stay the
+// recorded ones.
+TEST(Label_point_reference, a_very_large_polygon_between_small_ones)
+{
+  const std::vector<Named> polygons = table();
+  const auto rows = csv_fixture::read("label_point_reference.csv");
+  ASSERT_EQ(rows.size(), polygons.size());
+  std::mt19937 r(99);
+  const auto large = rings({star(r, Point_2D(0, 0), 40000, 50, 60, 100)});
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < polygons.size(); i += 7) {
+      SCOPED_TRACE(polygons[i].name);
+      const Point_2D p = label(polygons[i].polygon);
+      EXPECT_EQ(hex(p.x), hex(std::strtod(rows[i][1].c_str(), nullptr)));
+      EXPECT_EQ(hex(p.y), hex(std::strtod(rows[i][2].c_str(), nullptr)));
+    }
+    const Point_2D p = label(large);
+    EXPECT_LT(std::hypot(p.x, p.y), 50.0);
+  }
+}
+
+// The probe's lowest stretch, against every edge cut in ring order: the
+// operator passes over edges that start too high to matter, and must land
+// on the same middle, also with nearly vertical and very short edges.
+TEST(Label_point_reference, probes_match_cutting_every_edge)
+{
+  auto every_edge = [](const Polygon& polygon, double x, double tolerance) {
+    Envelope_2D e;
+    polygon.query_envelope(e);
+    const Line probe(Point_2D(x, e.ymin - 1.0), Point_2D(x, e.ymax + 1.0));
+    double y1 = std::numeric_limits<double>::max(), y2 = y1;
+    std::vector<Point_2D> points(2);
+    for (int p = 0; p < polygon.get_path_count(); ++p)
+      for (int v = polygon.get_path_start(p), end = polygon.get_path_end(p); v < end; ++v) {
+        const Point_2D a = polygon.get_xy(v), b = polygon.get_xy(v + 1 < end ? v + 1 : polygon.get_path_start(p));
+        if (x < std::min(a.x, b.x) || x > std::max(a.x, b.x))
+          continue;
+        if (Line::intersect_line_line_(probe, Line(a, b), &points, nullptr, nullptr, tolerance) != 1)
+          continue;
+        const double y = points[0].y;
+        if (y < y1 || y < y2)
+          (y1 > y2 ? y1 : y2) = y;
+      }
+    return Point_2D(x, (y1 + y2) * 0.5);
+  };
+  std::mt19937 r(5150);
+  for (int round = 0; round < 300; ++round) {
+    const Point_2D c(2000 * unit(r) - 1000, 2000 * unit(r) - 1000);
+    Pts ring = round % 2 ? star(r, c, 3 + static_cast<int>(r() % 20), 1 + unit(r), 2, 30)
+                         : blob(r, c, 4 + static_cast<int>(r() % 40), 0.001 + 100 * unit(r));
+    // Some vertices pulled onto a neighbour's x, or a hair beside it.
+    for (std::size_t i = 1; i < ring.size(); ++i)
+      if (r() % 4 == 0)
+        ring[i].x = ring[i - 1].x + (r() % 2 ? 0.0 : 1e-9 * (unit(r) - 0.5));
+    auto polygon = rings({ring});
+    if (round % 3 == 0)
+      polygon = rings({ring, blob(r, c, 6, 0.5)});
+    Envelope_2D e;
+    polygon->query_envelope(e);
+    for (const double tolerance : {0.0, 1e-10, 1e-3}) {
+      for (int k = 0; k <= 20; ++k) {
+        const double x = k < 10 ? e.xmin + (e.xmax - e.xmin) * k / 10.0 : ring[(k * 7) % ring.size()].x;
+        SCOPED_TRACE(testing::Message() << "round " << round << " x " << x << " tolerance " << tolerance);
+        const Point_2D ours = Operator_label_point_local::calculate_paracentroid(*polygon, x, tolerance);
+        const Point_2D reference = every_edge(*polygon, x, tolerance);
+        EXPECT_EQ(hex(ours.y), hex(reference.y));
+      }
+    }
+  }
+}
