@@ -33,7 +33,7 @@
 #include "qt_api/position_display.h"
 #include "qt_api/position_layer.h"
 #include "qt_api/related_record_set.h"
-#include "qt_api/renderer.h"
+#include "qt_api/symbols/renderers.h"
 #include "qt_api/server_file.h"
 #include "qt_api/server_folder.h"
 #include "qt_api/spatial_reference_impl.h"
