@@ -34,6 +34,7 @@
 #include "qt_api/position_layer.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/symbols/renderers.h"
+#include "unique_value_renderer_impl.h"
 #include "qt_api/server_file.h"
 #include "qt_api/server_folder.h"
 #include "qt_api/spatial_reference_impl.h"
@@ -152,7 +153,8 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Draw_request_callback::staticMetaObject, &Callback_spatial_reference_initialized::staticMetaObject,
         &Resource_download_callback::staticMetaObject, &Renderer::staticMetaObject,
         &SimpleRenderer::staticMetaObject, &UniqueValueRenderer::staticMetaObject,
-        &ClassBreaksRenderer::staticMetaObject,
+        &ClassBreaksRenderer::staticMetaObject, &Renderer_impl::staticMetaObject,
+        &Simple_renderer_impl::staticMetaObject, &Unique_value_renderer_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)
