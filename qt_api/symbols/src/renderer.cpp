@@ -12,6 +12,7 @@
 #include "qt_api/json_conversion.h"
 #include "renderer_impl.h"
 #include "symbol_impl.h"
+#include "class_breaks_renderer_impl.h"
 #include "unique_value_renderer_impl.h"
 
 #include "map_renderer/graphics_pipeline/graphic.h"
@@ -177,23 +178,6 @@ Symbol SimpleRenderer::symbol(Feature* feature) const { return getImpl()->symbol
 QString SimpleRenderer::toJson() const { return getImpl()->toJson(); }
 void SimpleRenderer::fromJson(const QString& json) { getImpl()->fromJson(json); }
 
-// ---- class breaks (kept as their JSON by the core for now)
-
-ClassBreaksRenderer::ClassBreaksRenderer(QObject* parent)
-    : Renderer(new Renderer_impl(mr::Renderer::create(mr::Renderer_type::class_breaks)), parent)
-{
-}
-
-ClassBreaksRenderer::ClassBreaksRenderer(Renderer_impl* impl, QObject* parent) : Renderer(impl, parent) {}
-ClassBreaksRenderer::~ClassBreaksRenderer() = default;
-
-Renderer* ClassBreaksRenderer::clone(QObject* parent) const
-{
-  return new ClassBreaksRenderer(getImpl()->clone(), parent);
-}
-RendererType ClassBreaksRenderer::type() const { return rendererType(); }
-RendererType ClassBreaksRenderer::rendererType() const { return RendererType::ClassBreak; }
-
 // ---- wrapping
 
 Renderer* create_renderer_from_impl(Renderer_impl* impl, int type, QObject* parent)
@@ -221,7 +205,7 @@ Renderer* create_renderer_from_core(const Core_renderer& core, QObject* parent)
   case mr::Renderer_type::unique_value:
     return create_renderer_from_impl(new Unique_value_renderer_impl(core), 2, parent);
   case mr::Renderer_type::class_breaks:
-    return create_renderer_from_impl(new Renderer_impl(core), 3, parent);
+    return create_renderer_from_impl(new Class_breaks_renderer_impl(core), 3, parent);
   default:
     // The dictionary renderer has no public class yet.
     return nullptr;

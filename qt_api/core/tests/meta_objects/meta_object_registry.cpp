@@ -34,6 +34,7 @@
 #include "qt_api/position_layer.h"
 #include "qt_api/related_record_set.h"
 #include "qt_api/symbols/renderers.h"
+#include "class_breaks_renderer_impl.h"
 #include "unique_value_renderer_impl.h"
 #include "qt_api/server_file.h"
 #include "qt_api/server_folder.h"
@@ -155,6 +156,7 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &SimpleRenderer::staticMetaObject, &UniqueValueRenderer::staticMetaObject,
         &ClassBreaksRenderer::staticMetaObject, &Renderer_impl::staticMetaObject,
         &Simple_renderer_impl::staticMetaObject, &Unique_value_renderer_impl::staticMetaObject,
+        &Class_breaks_renderer_impl::staticMetaObject,
     };
     std::map<QString, const QMetaObject*> by_name;
     for (const QMetaObject* meta : all)
