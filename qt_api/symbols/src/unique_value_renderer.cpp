@@ -55,7 +55,8 @@ QString symbol_json_or_null(const std::shared_ptr<mr::Symbol>& symbol)
   }
 }
 
-QString joined(const std::vector<std::string>& values, const std::string& delimiter)
+// The key the core keeps an entry under.
+std::string joined_key(const std::vector<std::string>& values, const std::string& delimiter)
 {
   std::string out;
   for (std::size_t i = 0; i < values.size(); ++i) {
@@ -63,10 +64,29 @@ QString joined(const std::vector<std::string>& values, const std::string& delimi
       out += delimiter;
     out += values[i];
   }
-  return QString::fromStdString(out);
+  return out;
+}
+
+QString joined(const std::vector<std::string>& values, const std::string& delimiter)
+{
+  return QString::fromStdString(joined_key(values, delimiter));
 }
 
 }  // namespace
+
+bool compares_as_number(const QVariant& value)
+{
+  switch (static_cast<QMetaType::Type>(value.userType())) {
+  case QMetaType::Int:
+  case QMetaType::Float:
+  case QMetaType::LongLong:
+  case QMetaType::Double:
+  case QMetaType::Bool:
+    return true;
+  default:
+    return false;
+  }
+}
 
 bool unique_value_matches(const QString& entry, const QVariant& feature_value)
 {
@@ -246,17 +266,40 @@ Symbol Unique_value_renderer_impl::symbol(Feature* feature) const
     for (const std::string& name : core->attribute_fields())
       values.append(feature->attributeValue(QString::fromStdString(name)));
   }
-  for (const auto& entry : core->unique_value_infos()) {
-    const mr::Unique_value_info& info = entry.second;
+  // The entries hand out clones, so a caller cannot change the renderer.
+  const auto matched = [](const mr::Unique_value_info& info) {
+    return create_symbol_from_core(info.symbol ? info.symbol->clone() : nullptr);
+  };
+  const auto matches = [&](const mr::Unique_value_info& info) {
     if (info.values.size() != std::size_t(values.size()))
-      continue;
-    bool all = true;
-    for (int i = 0; all && i < values.size(); ++i)
-      all = unique_value_matches(QString::fromStdString(info.values[std::size_t(i)]), values.at(i));
-    if (all)
-      // The entries hand out clones, so a caller cannot change the renderer.
-      return create_symbol_from_core(info.symbol ? info.symbol->clone() : nullptr);
+      return false;
+    for (int i = 0; i < values.size(); ++i)
+      if (!unique_value_matches(QString::fromStdString(info.values[std::size_t(i)]), values.at(i)))
+        return false;
+    return true;
+  };
+  const auto& infos = core->unique_value_infos();
+  // Feature values compared as text can match only the entry kept under
+  // their join (keys are unique, and equal texts join to equal keys); the
+  // pairs are checked too, as a delimiter inside a value joins ambiguously.
+  bool all_text = true;
+  std::vector<std::string> texts;
+  texts.reserve(std::size_t(values.size()));
+  for (const QVariant& v : values) {
+    if (compares_as_number(v)) {
+      all_text = false;
+      break;
+    }
+    texts.push_back(value_text(v));
   }
+  if (all_text) {
+    const auto found = infos.find(joined_key(texts, core->field_delimiter()));
+    return found != infos.end() && matches(found->second) ? matched(found->second)
+                                                          : create_symbol_from_core(core->default_symbol());
+  }
+  for (const auto& entry : infos)
+    if (matches(entry.second))
+      return matched(entry.second);
   return create_symbol_from_core(core->default_symbol());
 }
 

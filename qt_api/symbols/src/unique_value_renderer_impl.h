@@ -41,6 +41,8 @@ public:
 // value's type: numbers and booleans only when the text reads as one,
 // anything else as text, case kept.
 bool unique_value_matches(const QString& entry, const QVariant& feature_value);
+// Whether a feature value of this type is compared as a number or boolean.
+bool compares_as_number(const QVariant& value);
 
 // The text in double quotes with what JSON requires escaped.
 void append_json_string(QString& out, const QString& text);

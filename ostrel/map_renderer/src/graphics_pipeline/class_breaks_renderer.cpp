@@ -11,6 +11,7 @@
 #include "common/json_writer.h"
 
 #include <cmath>
+#include <iterator>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -239,12 +240,17 @@ const std::shared_ptr<Symbol>& Class_breaks_renderer::choose(double v, double n)
     return default_symbol_;
   if (epsilon_ > std::fabs(v - min_value_) && !breaks_.empty())
     return breaks_.begin()->symbol;
-  double previous = min_value_;
-  for (const auto& info : breaks_) {
-    const double lower = std::isnan(info.min_value) ? previous : info.min_value;
-    if ((v > lower && v <= info.max_value) || epsilon_ > std::fabs(v - info.max_value))
-      return info.symbol;
-    previous = info.max_value;
+  // A break whose maximum lies at least epsilon below the value cannot
+  // hold it: the walk starts at the first one that can.
+  Class_break_info probe;
+  probe.max_value = v - epsilon_;
+  auto at = breaks_.lower_bound(probe);
+  double previous = at == breaks_.begin() ? min_value_ : std::prev(at)->max_value;
+  for (; at != breaks_.end(); ++at) {
+    const double lower = std::isnan(at->min_value) ? previous : at->min_value;
+    if ((v > lower && v <= at->max_value) || epsilon_ > std::fabs(v - at->max_value))
+      return at->symbol;
+    previous = at->max_value;
   }
   return default_symbol_;
 }
