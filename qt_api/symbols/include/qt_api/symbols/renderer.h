@@ -3,8 +3,8 @@
 // renderer JSON; the public classes add the choice of class from JSON, the
 // symbol of a public feature and deep copies. A renderer read from a layer
 // shares the layer's core renderer, so its changes show in the layer.
-// Used on the thread that owns it; the core renderer takes its own locks
-// against the layer's drawing.
+// Used on the thread that owns it, like its layer: core renderers take no
+// locks, so a change made here is what the layer's next drawing reads.
 #pragma once
 
 #include "qt_api/object.h"

@@ -5,7 +5,10 @@
 // core symbol) when another handle shares it. The core symbol holds every
 // property and reads and writes the symbol JSON; the handles only forward.
 // A handle that wraps a core symbol owned by a graphic, a renderer or a
-// fill's outline changes that object in place while it is not shared.
+// fill's outline changes that object in place while it is not shared:
+// change such symbols on the thread that owns their holder (pictures are
+// the exception, swapped under the core symbol's image lock). Copying,
+// releasing and detaching handles is safe from any thread.
 #pragma once
 
 #include "qt_api/geometry/geometry.h"
