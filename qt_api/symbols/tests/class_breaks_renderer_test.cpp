@@ -9,6 +9,7 @@
 #include "qt_api/geometry/point.h"
 #include "qt_api/service_error.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -137,6 +138,22 @@ TEST(Class_breaks_renderer, settings_symbols_and_clones)
   ClassBreaksRenderer read;
   read.fromJson(renderer.toJson());
   EXPECT_EQ(read.toJson(), renderer.toJson());
+}
+
+TEST(Class_breaks_renderer, labels_with_control_characters_stay_json)
+{
+  ClassBreaksRenderer renderer("POP", SimpleMarkerSymbol(Qt::gray, 4));
+  renderer.setDefaultLabel(QStringLiteral("line\nnext\ttab\u0001\"quoted\"\\"));
+  renderer.setMinimumValue(0);
+  renderer.addBreak(0, 0.1, SimpleLineSymbol());
+  const QString json = renderer.toJson();
+  const QJsonObject object = QJsonDocument::fromJson(json.toUtf8()).object();
+  EXPECT_EQ(object.value("defaultLabel").toString(), QStringLiteral("line\nnext\ttab\u0001\"quoted\"\\"));
+  // The same text as committed, which Python's json reader accepts
+  // (tests/data/class_breaks_renderer.json, see the README there).
+  QFile fixture(QStringLiteral(SYMBOLS_TEST_DATA_DIR "/class_breaks_renderer.json"));
+  ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+  EXPECT_EQ(json, QString::fromUtf8(fixture.readAll()).trimmed());
 }
 
 TEST(Class_break_info, json_minimum_given_emptiness_and_equality)

@@ -122,6 +122,86 @@ TEST(Symbol_handle, every_setter_changes_only_its_own_copy)
          t.setText("changed");
          s = t;
        }},
+      {"marker y offset", [] { return SimpleMarkerSymbol(); },
+       [](Symbol& s) {
+         MarkerSymbol m(s);
+         s = Symbol();
+         m.setYOffset(4.0f);
+         s = m;
+       }},
+      {"marker size", [] { return SimpleMarkerSymbol(); },
+       [](Symbol& s) {
+         SimpleMarkerSymbol m(s);
+         s = Symbol();
+         m.setSize(30);
+         s = m;
+       }},
+      {"marker colour", [] { return SimpleMarkerSymbol(); },
+       [](Symbol& s) {
+         SimpleMarkerSymbol m(s);
+         s = Symbol();
+         m.setColor(Qt::cyan);
+         s = m;
+       }},
+      {"marker outline", [] { return SimpleMarkerSymbol(); },
+       [](Symbol& s) {
+         SimpleMarkerSymbol m(s);
+         s = Symbol();
+         m.setOutline(SimpleLineSymbol(Qt::blue, 3.0f));
+         s = m;
+       }},
+      {"line style", [] { return SimpleLineSymbol(); },
+       [](Symbol& s) {
+         SimpleLineSymbol l{LineSymbol(s)};
+         s = Symbol();
+         l.setStyle(SimpleLineSymbolStyle::Dot);
+         s = l;
+       }},
+      {"line colour", [] { return SimpleLineSymbol(); },
+       [](Symbol& s) {
+         LineSymbol l(s);
+         s = Symbol();
+         l.setColor(Qt::red);
+         s = l;
+       }},
+      {"fill style", [] { return SimpleFillSymbol(); },
+       [](Symbol& s) {
+         SimpleFillSymbol f(s);
+         s = Symbol();
+         f.setStyle(SimpleFillSymbolStyle::Vertical);
+         s = f;
+       }},
+      {"fill outline", [] { return SimpleFillSymbol(); },
+       [](Symbol& s) {
+         FillSymbol f(s);
+         s = Symbol();
+         f.setOutline(SimpleLineSymbol(Qt::red, 2.0f));
+         s = f;
+       }},
+      {"picture opacity", [] { return PictureMarkerSymbol(QImage(2, 2, QImage::Format_ARGB32)); },
+       [](Symbol& s) {
+         PictureMarkerSymbol p(s);
+         s = Symbol();
+         p.setOpacity(0.25);
+         s = p;
+       }},
+      {"text font and colours", [] { return TextSymbol("a"); },
+       [](Symbol& s) {
+         TextSymbol t(s);
+         s = Symbol();
+         t.setFontFamily("Serif");
+         t.setSize(22);
+         t.setTextColor(Qt::red);
+         t.setBold(true);
+         s = t;
+       }},
+      {"text alignment", [] { return TextSymbol("a"); },
+       [](Symbol& s) {
+         TextSymbol t(s);
+         s = Symbol();
+         t.setHorizontalAlignment(HorizontalAlignment::Right);
+         s = t;
+       }},
       {"fromJson", [] { return SimpleLineSymbol(); },
        [](Symbol& s) { s.fromJson(R"({"type":"wexoSLS","color":[9,9,9,9],"width":4})"); }},
   };
