@@ -6,7 +6,7 @@
 #include "graphics_store.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/point.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
 
 #include "geometry/point.h"
 #include "map_renderer/graphics_layer.h"

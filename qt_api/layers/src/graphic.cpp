@@ -4,6 +4,11 @@
 #include "feature_impl.h"
 #include "graphics_layer_impl.h"
 #include "qt_api/json_conversion.h"
+#include "symbol_impl.h"
+
+#include "map_renderer/symbol.h"
+
+#include <exception>
 
 namespace Gavlin {
 
@@ -34,9 +39,9 @@ void Graphic_impl::from_json(const QVariantMap& feature, const SpatialReference&
     core_graphic->set_selected(feature.value(QStringLiteral("selected")).toBool());
   const QVariant symbol = feature.value(QStringLiteral("symbol"));
   if (symbol.type() == QVariant::Map) {
-    const Symbol read = create_symbol_from_json(variant_map_to_json(symbol.toMap()));
+    const Symbol read = Symbol::symbolFromJson(variant_map_to_json(symbol.toMap()));
     if (!read.isNull())
-      core_graphic->set_symbol(read.core());
+      core_graphic->set_symbol(core_symbol_of(read));
   }
 }
 
@@ -46,7 +51,14 @@ void Graphic_impl::write_members_(QString& out, bool& first, const SpatialRefere
   if (!core_graphic || !core_graphic->symbol())
     return;
   QVariantMap symbol;
-  if (!json_to_variant_map(symbol, create_symbol_from_core(core_graphic->symbol()).toJson()))
+  // Written from the core symbol: kinds without a public class keep theirs.
+  std::string text;
+  try {
+    text = core_graphic->symbol()->to_JSON();
+  } catch (const std::exception&) {
+    return;
+  }
+  if (!json_to_variant_map(symbol, QString::fromStdString(text)))
     return;
   if (!first)
     out += QLatin1Char(',');
@@ -99,7 +111,7 @@ void Graphic::setSymbol(const Symbol& symbol)
 {
   Container_graphic& graphic = impl_->ensure_graphic();
   if (!symbol.isNull())
-    graphic.set_symbol(symbol.core());
+    graphic.set_symbol(core_symbol_of(symbol));
 }
 
 int Graphic::drawOrder() const { return impl_->core_graphic ? impl_->core_graphic->draw_index() : -1; }

@@ -10,6 +10,7 @@
 
 #include "attribute_conversion.h"
 #include "feature_impl.h"
+#include "symbol_impl.h"
 #include "geometry/geometry.h"
 #include "graphics_layer_impl.h"
 #include "rgba_color.h"
@@ -222,7 +223,7 @@ bool GraphicsLayer::updateGraphic(const qint64& id, const QMap<QString, QVariant
 bool GraphicsLayer::updateGraphic(const qint64& id, const Symbol& symbol)
 {
   return with_id(id, false, [&](int core_id) {
-    graphics_impl()->container()->set_symbol(core_id, symbol.core());
+    graphics_impl()->container()->set_symbol(core_id, core_symbol_of(symbol));
     return true;
   });
 }
@@ -337,7 +338,7 @@ Symbol GraphicsLayer::selectionSymbol() const
 void GraphicsLayer::setSelectionSymbol(const Symbol& symbol)
 {
   if (!symbol.isNull())
-    graphics_impl()->container()->set_selection_symbol(symbol.core());
+    graphics_impl()->container()->set_selection_symbol(core_symbol_of(symbol));
 }
 
 QColor GraphicsLayer::selectionColor() const
@@ -415,7 +416,7 @@ Symbol GraphicsLayer::symbol(const qint64& id) const
 SymbolType GraphicsLayer::symbolType(const qint64& id) const
 {
   const Symbol s = symbol(id);
-  return s.isNull() ? SymbolType::Unknown : s.type();
+  return s.isNull() ? SymbolType::Symbol : s.type();
 }
 
 Geometry GraphicsLayer::geometry(const qint64& id) const

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "feature_impl.h"
+#include "renderer_impl.h"
 #include "geometry/envelope_2d.h"
 #include "graphics_canvas_store.h"
 #include "graphics_store.h"
@@ -97,7 +98,7 @@ Renderer* Graphics_layer_impl::renderer()
   if (renderer_)
     return renderer_;
   try {
-    renderer_ = Renderer::createFromCore(container_->renderer(), this);
+    renderer_ = create_renderer_from_core(container_->renderer(), this);
   } catch (...) {
   }
   return renderer_;
@@ -105,10 +106,10 @@ Renderer* Graphics_layer_impl::renderer()
 
 void Graphics_layer_impl::set_renderer(Renderer* renderer)
 {
-  if (!renderer || !renderer->coreRenderer())
+  if (!renderer || !core_renderer_of(renderer))
     return;
   try {
-    container_->set_renderer(renderer->coreRenderer());
+    container_->set_renderer(core_renderer_of(renderer));
     renderer_ = renderer;
   } catch (...) {
   }

@@ -13,7 +13,7 @@
 #include "graphics_container.h"
 #include "layer_impl.h"
 #include "qt_api/graphic.h"
-#include "qt_api/renderer.h"
+#include "qt_api/symbols/renderers.h"
 
 namespace Gavlin {
 

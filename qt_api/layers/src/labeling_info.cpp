@@ -6,6 +6,7 @@
 
 #include "map_renderer/symbol.h"
 #include "qt_api/json_conversion.h"
+#include "symbol_impl.h"
 
 namespace Gavlin {
 
@@ -57,7 +58,7 @@ LabelingInfo* LabelingInfo::clone(QObject* parent) const
   copy->expression_ = expression_;
   copy->use_coded_values_ = use_coded_values_;
   // Symbols share their core symbol between copies; the clone gets its own.
-  if (const auto core = symbol_.core())
+  if (const auto core = core_symbol_of(symbol_))
     copy->symbol_ = create_symbol_from_core(core->clone());
   copy->unread_symbol_ = unread_symbol_;
   copy->min_scale_ = min_scale_;
@@ -97,7 +98,7 @@ void LabelingInfo::fromVariantMap(const QVariantMap& map)
   const QVariantMap symbol = map.value(QStringLiteral("symbol")).toMap();
   if (symbol.isEmpty())
     return;
-  symbol_ = create_symbol_from_json(variant_map_to_json(symbol));
+  symbol_ = Symbol::symbolFromJson(variant_map_to_json(symbol));
   if (symbol_.isNull())
     unread_symbol_ = symbol;
 }

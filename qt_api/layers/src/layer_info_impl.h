@@ -10,7 +10,7 @@
 
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/labeling_info.h"
-#include "qt_api/renderer.h"
+#include "qt_api/symbols/renderers.h"
 #include "qt_api/layer_source.h"
 #include "qt_api/object.h"
 #include "qt_api/time_info.h"

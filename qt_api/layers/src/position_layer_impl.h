@@ -10,7 +10,7 @@
 
 #include "graphics_layer_impl.h"
 #include "qt_api/point.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
 
 namespace Gavlin {
 

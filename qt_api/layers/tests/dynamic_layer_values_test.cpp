@@ -6,6 +6,7 @@
 #include "qt_api/layer_time_options.h"
 
 #include "layer_info_impl.h"
+#include "symbol_impl.h"
 
 #include <QScopedPointer>
 
@@ -214,8 +215,7 @@ TEST(Drawing_info, renderer_and_label_classes_are_objects_read_from_and_written_
   EXPECT_EQ(classes[1]->minScale(), 0.0);
 
   // Written back: the renderer as the core writes it (its members, with the
-  // defaults it fills in), and a text symbol not read yet as it came.
-  const QVariantMap in = map_of(json);
+  // defaults it fills in), and the text symbol as the core writes it.
   const QVariantMap out = map_of(info->toJson());
   const QVariantMap renderer = out.value("renderer").toMap();
   EXPECT_EQ(renderer.value("type").toString(), "uniqueValue");
@@ -224,7 +224,9 @@ TEST(Drawing_info, renderer_and_label_classes_are_objects_read_from_and_written_
   EXPECT_EQ(renderer.value("uniqueValueInfos").toList().value(0).toMap().value("value").toString(), "a");
   const QVariantMap label = out.value("labelingInfo").toList().value(0).toMap();
   EXPECT_EQ(label.value("labelPlacement").toString(), "wexoServerLinePlacementAboveAlong");
-  EXPECT_EQ(label.value("symbol"), in.value("labelingInfo").toList().value(0).toMap().value("symbol"));
+  const QVariantMap text = label.value("symbol").toMap();
+  EXPECT_EQ(text.value("type").toString(), "wexoTS");
+  EXPECT_EQ(text.value("text").toString(), "a");
   EXPECT_EQ(out.value("labelingInfo").toList().value(1).toMap().value("labelPlacement").toString(), "default");
 
   // A clone owns copies; deleted label classes and renderers read as none.
@@ -280,11 +282,11 @@ TEST(Labeling_info, placement_keywords_and_symbols)
   EXPECT_EQ(written.value("symbol").toMap().value("type").toString(), "wexoSMS");
   LabelingInfo read;
   read.fromJson(label.toJson());
-  EXPECT_EQ(read.symbol().type(), SymbolType::SimpleMarker);
+  EXPECT_EQ(read.symbol().type(), SymbolType::SimpleMarkerSymbol);
   // The clone's symbol is its own.
   std::unique_ptr<LabelingInfo> copy(label.clone(nullptr));
-  copy->symbol().setColor(Qt::green);
-  EXPECT_EQ(label.symbol().color(), QColor(Qt::red));
+  EXPECT_NE(core_symbol_of(copy->symbol()), core_symbol_of(label.symbol()));
+  EXPECT_EQ(SimpleMarkerSymbol(label.symbol()).color(), QColor(Qt::red));
 }
 
 } // namespace

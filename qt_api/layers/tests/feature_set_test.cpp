@@ -10,7 +10,7 @@
 #include "qt_api/json_conversion.h"
 #include "qt_api/polyline.h"
 #include "qt_api/related_record_set.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
 
 #include <QPointer>
 

@@ -13,7 +13,8 @@
 #include "map_renderer/renderer.h"
 #include "map_renderer/variant.h"
 #include "qt_api/json_conversion.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
+#include "renderer_impl.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -220,7 +221,7 @@ TEST(Graphics_layer, unknown_ids_get_the_fixed_answers)
   EXPECT_FALSE(layer.bringToFront(unknown));
   EXPECT_FALSE(layer.hasAttribute(unknown, "a"));
   EXPECT_TRUE(layer.symbol(unknown).isNull());
-  EXPECT_EQ(layer.symbolType(unknown), Gavlin::SymbolType::Unknown);
+  EXPECT_EQ(layer.symbolType(unknown), Gavlin::SymbolType::Symbol);
   EXPECT_TRUE(layer.geometry(unknown).isNull());
   EXPECT_EQ(layer.geometryType(unknown), Gavlin::GeometryType::Geometry);
   layer.moveGraphic(unknown, Gavlin::Point(1, 1));
@@ -290,7 +291,7 @@ TEST(Graphics_layer, selection_follows_single_list_and_clearing_calls)
   layer.setSelectionSymbol(Gavlin::Symbol());
   EXPECT_TRUE(layer.selectionSymbol().isNull());
   layer.setSelectionSymbol(Gavlin::SimpleMarkerSymbol(Qt::yellow, 12));
-  EXPECT_EQ(layer.selectionSymbol().type(), Gavlin::SymbolType::SimpleMarker);
+  EXPECT_EQ(layer.selectionSymbol().type(), Gavlin::SymbolType::SimpleMarkerSymbol);
 }
 
 TEST(Graphics_layer, per_graphic_state_reaches_the_container_and_the_wrapper)
@@ -319,8 +320,8 @@ TEST(Graphics_layer, per_graphic_state_reaches_the_container_and_the_wrapper)
   EXPECT_EQ(Gavlin::Envelope(layer.geometry(id)), moved);
 
   ASSERT_TRUE(layer.updateGraphic(id, Gavlin::Symbol(Gavlin::SimpleLineSymbol(Qt::green, 2))));
-  EXPECT_EQ(layer.symbolType(id), Gavlin::SymbolType::SimpleLine);
-  EXPECT_EQ(g->symbol().type(), Gavlin::SymbolType::SimpleLine);
+  EXPECT_EQ(layer.symbolType(id), Gavlin::SymbolType::SimpleLineSymbol);
+  EXPECT_EQ(g->symbol().type(), Gavlin::SymbolType::SimpleLineSymbol);
 }
 
 TEST(Graphics_layer, attribute_values_convert_both_ways)
@@ -515,7 +516,10 @@ TEST(Graphics_layer, a_renderer_set_stays_the_applications_and_one_is_made_over_
   EXPECT_EQ(layer.renderer(), nullptr);
   EXPECT_FALSE(layer.hasRenderer());
   layer.setRenderer(nullptr);
-  Gavlin::Renderer empty(nullptr);
+  // A renderer without core renderer (the base class's own state).
+  struct Bare_renderer : Gavlin::Renderer {
+    Bare_renderer() : Gavlin::Renderer(nullptr) {}
+  } empty;
   layer.setRenderer(&empty);
   EXPECT_FALSE(layer.hasRenderer());
 
@@ -523,15 +527,15 @@ TEST(Graphics_layer, a_renderer_set_stays_the_applications_and_one_is_made_over_
   layer.setRenderer(renderer);
   EXPECT_TRUE(layer.hasRenderer());
   EXPECT_EQ(layer.renderer(), renderer);
-  EXPECT_EQ(layer.impl()->container()->renderer(), renderer->coreRenderer());
+  EXPECT_EQ(layer.impl()->container()->renderer(), Gavlin::core_renderer_of(renderer));
   EXPECT_EQ(renderer->parent(), nullptr);
   // Deleting it leaves the container's renderer, which a new public
   // renderer then wraps.
-  const auto core = renderer->coreRenderer();
+  const auto core = Gavlin::core_renderer_of(renderer);
   delete renderer;
   Gavlin::Renderer* made = layer.renderer();
   ASSERT_NE(made, nullptr);
-  EXPECT_EQ(made->coreRenderer(), core);
+  EXPECT_EQ(Gavlin::core_renderer_of(made), core);
   EXPECT_EQ(made->parent(), layer.impl());
   EXPECT_EQ(made->rendererType(), Gavlin::RendererType::Simple);
   EXPECT_EQ(layer.renderer(), made);
@@ -583,10 +587,10 @@ TEST(Features, graphics_keep_symbol_order_and_flags_and_clone_unbound)
   Graphic g(Gavlin::Point(1, 1), Gavlin::SimpleMarkerSymbol(Qt::red, 6), attributes, 4);
   EXPECT_EQ(g.drawOrder(), 4);
   EXPECT_EQ(g.attributes(), attributes);
-  EXPECT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarker);
+  EXPECT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarkerSymbol);
   EXPECT_TRUE(g.isVisible());
   g.setSymbol(Gavlin::Symbol());
-  EXPECT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarker);
+  EXPECT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarkerSymbol);
   EXPECT_EQ(g.uniqueId(), -1);
 
   Test_graphics_layer layer;
@@ -660,8 +664,8 @@ TEST(Features, graphic_json_carries_its_symbol)
   Graphic g;
   g.fromJson(R"({"geometry": {"x": 1, "y": 2},
                  "symbol": {"type": "wexoSMS", "style": "wexoSMSDiamond", "color": [0, 0, 255, 255], "size": 9}})");
-  ASSERT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarker);
-  EXPECT_EQ(g.symbol().color(), QColor(Qt::blue));
+  ASSERT_EQ(g.symbol().type(), Gavlin::SymbolType::SimpleMarkerSymbol);
+  EXPECT_EQ(Gavlin::SimpleMarkerSymbol(g.symbol()).color(), QColor(Qt::blue));
   QVariantMap out;
   ASSERT_TRUE(Gavlin::json_to_variant_map(out, g.toJson()));
   const QVariantMap symbol = out.value("symbol").toMap();
@@ -671,8 +675,12 @@ TEST(Features, graphic_json_carries_its_symbol)
 
   // A symbol of a kind not read leaves the graphic's own.
   Graphic kept(Gavlin::Point(0, 0), Gavlin::SimpleLineSymbol(Qt::red, 2));
+  kept.fromJson(R"({"symbol": {"type": "wexoPFS"}})");
+  EXPECT_EQ(kept.symbol().type(), Gavlin::SymbolType::SimpleLineSymbol);
+  // Text symbols are read like every public kind.
   kept.fromJson(R"({"symbol": {"type": "wexoTS", "text": "x"}})");
-  EXPECT_EQ(kept.symbol().type(), Gavlin::SymbolType::SimpleLine);
+  ASSERT_EQ(kept.symbol().type(), Gavlin::SymbolType::TextSymbol);
+  EXPECT_EQ(Gavlin::TextSymbol(kept.symbol()).text(), "x");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // points behind it, the course symbol turned to the direction, projection
 // into the map's reference, and sources that change or go away.
 #include "position_layer_impl.h"
+#include "symbol_impl.h"
 #include "qt_api/map.h"
 #include "qt_api/polyline.h"
 #include "qt_api/position_layer.h"
@@ -80,12 +81,12 @@ TEST(Position_layer, starts_with_its_symbols_and_switches)
   EXPECT_TRUE(layer.showTrail());
   EXPECT_TRUE(layer.showTrackPoints());
   EXPECT_TRUE(layer.showCourseSymbol());
-  EXPECT_EQ(layer.defaultSymbol().type(), Gavlin::SymbolType::PictureMarker);
-  EXPECT_EQ(layer.courseSymbol().type(), Gavlin::SymbolType::PictureMarker);
+  EXPECT_EQ(layer.defaultSymbol().type(), Gavlin::SymbolType::PictureMarkerSymbol);
+  EXPECT_EQ(layer.courseSymbol().type(), Gavlin::SymbolType::PictureMarkerSymbol);
   EXPECT_EQ(layer.courseSymbol().alignment(), Gavlin::MarkerAngleAlignment::North);
-  EXPECT_EQ(layer.trackPointSymbol().type(), Gavlin::SymbolType::SimpleMarker);
-  EXPECT_EQ(layer.trackPointSymbol().color(), QColor(Qt::green));
-  EXPECT_EQ(layer.trailSymbol().type(), Gavlin::SymbolType::SimpleLine);
+  EXPECT_EQ(layer.trackPointSymbol().type(), Gavlin::SymbolType::SimpleMarkerSymbol);
+  EXPECT_EQ(Gavlin::SimpleMarkerSymbol(layer.trackPointSymbol()).color(), QColor(Qt::green));
+  EXPECT_EQ(layer.trailSymbol().type(), Gavlin::SymbolType::SimpleLineSymbol);
   EXPECT_EQ(layer.trailSymbol().width(), 2.0f);
 
   Scripted_source source;
@@ -99,7 +100,7 @@ TEST(Position_layer, each_position_replaces_the_location_and_leaves_trail_and_tr
   p.source.send(10, 20);
   ASSERT_EQ(p.layer.numberOfGraphics(), 1);
   const qint64 first = p.impl()->location_graphic_id();
-  EXPECT_EQ(p.layer.symbol(first).core(), p.layer.defaultSymbol().core());
+  EXPECT_EQ(Gavlin::core_symbol_of(p.layer.symbol(first)), Gavlin::core_symbol_of(p.layer.defaultSymbol()));
 
   p.source.send(11, 21, 5, 90);
   EXPECT_EQ(p.layer.graphic(first), nullptr);
@@ -109,7 +110,7 @@ TEST(Position_layer, each_position_replaces_the_location_and_leaves_trail_and_tr
   const Gavlin::Point at(p.layer.geometry(location));
   EXPECT_EQ(at.x(), 11.0);
   EXPECT_EQ(at.y(), 21.0);
-  EXPECT_EQ(p.layer.symbol(location).core(), p.layer.courseSymbol().core());
+  EXPECT_EQ(Gavlin::core_symbol_of(p.layer.symbol(location)), Gavlin::core_symbol_of(p.layer.courseSymbol()));
   EXPECT_DOUBLE_EQ(p.layer.courseSymbol().angle(), 90.0);
   // The track point marks the first position.
   bool found_track_point = false;
@@ -122,7 +123,7 @@ TEST(Position_layer, each_position_replaces_the_location_and_leaves_trail_and_tr
 
   // At rest the default symbol shows even with the course symbol on.
   p.source.send(12, 22, 0, 45);
-  EXPECT_EQ(p.layer.symbol(p.impl()->location_graphic_id()).core(), p.layer.defaultSymbol().core());
+  EXPECT_EQ(Gavlin::core_symbol_of(p.layer.symbol(p.impl()->location_graphic_id())), Gavlin::core_symbol_of(p.layer.defaultSymbol()));
   EXPECT_EQ(p.layer.numberOfGraphics(), 5);
 }
 

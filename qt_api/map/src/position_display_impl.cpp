@@ -4,6 +4,7 @@
 
 #include "map_impl.h"
 #include "resource_image_loader.h"
+#include "symbol_impl.h"
 #include "qt_api/geometry_engine.h"
 
 #include "map_renderer/animation.h"
@@ -86,15 +87,15 @@ bool Position_display_impl::attach()
   location_display_ = display;
   if (is_core_mode(static_cast<int>(mode_)))
     display->set_auto_pan_mode(static_cast<Core_mode>(mode_));
-  if (const auto s = course_symbol_.coreMarker())
+  if (const auto s = core_marker_of(course_symbol_))
     display->set_course_symbol(s);
-  if (const auto s = default_symbol_.coreMarker())
+  if (const auto s = core_marker_of(default_symbol_))
     display->set_default_symbol(s);
-  if (const auto s = accuracy_symbol_.coreFill())
+  if (const auto s = core_fill_of(accuracy_symbol_))
     display->set_accuracy_symbol(s);
-  if (const auto s = heading_symbol_.coreMarker())
+  if (const auto s = core_marker_of(heading_symbol_))
     display->set_heading_symbol(s);
-  if (const auto s = ping_symbol_.coreMarker())
+  if (const auto s = core_marker_of(ping_symbol_))
     display->set_ping_symbol(s);
   display->set_wander_extent_factor(wander_extent_factor_);
   display->set_navigation_point_height_factor(navigation_point_height_factor_);
@@ -232,27 +233,27 @@ void Position_display_impl::apply_show_flags_()
 
 MarkerSymbol Position_display_impl::course_symbol()
 {
-  return attach() ? MarkerSymbol(location_display_->course_symbol()) : course_symbol_;
+  return attach() ? MarkerSymbol(create_symbol_from_core(location_display_->course_symbol())) : course_symbol_;
 }
 
 MarkerSymbol Position_display_impl::default_symbol()
 {
-  return attach() ? MarkerSymbol(location_display_->default_symbol()) : MarkerSymbol();
+  return attach() ? MarkerSymbol(create_symbol_from_core(location_display_->default_symbol())) : MarkerSymbol();
 }
 
 MarkerSymbol Position_display_impl::heading_symbol()
 {
-  return attach() ? MarkerSymbol(location_display_->heading_symbol()) : heading_symbol_;
+  return attach() ? MarkerSymbol(create_symbol_from_core(location_display_->heading_symbol())) : heading_symbol_;
 }
 
 MarkerSymbol Position_display_impl::ping_symbol()
 {
-  return attach() ? MarkerSymbol(location_display_->ping_symbol()) : ping_symbol_;
+  return attach() ? MarkerSymbol(create_symbol_from_core(location_display_->ping_symbol())) : ping_symbol_;
 }
 
 FillSymbol Position_display_impl::accuracy_symbol()
 {
-  return attach() ? FillSymbol(location_display_->accuracy_symbol()) : accuracy_symbol_;
+  return attach() ? FillSymbol(create_symbol_from_core(location_display_->accuracy_symbol())) : accuracy_symbol_;
 }
 
 template <typename Public, typename Setter>
@@ -271,30 +272,30 @@ void Position_display_impl::set_symbol_(Public& stored, const Public& symbol, Se
 void Position_display_impl::set_course_symbol(const MarkerSymbol& symbol)
 {
   set_symbol_(course_symbol_, symbol,
-              [&](mr::Location_display& d) { d.set_course_symbol(symbol.coreMarker()); });
+              [&](mr::Location_display& d) { d.set_course_symbol(core_marker_of(symbol)); });
 }
 
 void Position_display_impl::set_default_symbol(const MarkerSymbol& symbol)
 {
   set_symbol_(default_symbol_, symbol,
-              [&](mr::Location_display& d) { d.set_default_symbol(symbol.coreMarker()); });
+              [&](mr::Location_display& d) { d.set_default_symbol(core_marker_of(symbol)); });
 }
 
 void Position_display_impl::set_heading_symbol(const MarkerSymbol& symbol)
 {
   set_symbol_(heading_symbol_, symbol,
-              [&](mr::Location_display& d) { d.set_heading_symbol(symbol.coreMarker()); });
+              [&](mr::Location_display& d) { d.set_heading_symbol(core_marker_of(symbol)); });
 }
 
 void Position_display_impl::set_ping_symbol(const MarkerSymbol& symbol)
 {
-  set_symbol_(ping_symbol_, symbol, [&](mr::Location_display& d) { d.set_ping_symbol(symbol.coreMarker()); });
+  set_symbol_(ping_symbol_, symbol, [&](mr::Location_display& d) { d.set_ping_symbol(core_marker_of(symbol)); });
 }
 
 void Position_display_impl::set_accuracy_symbol(const FillSymbol& symbol)
 {
   set_symbol_(accuracy_symbol_, symbol,
-              [&](mr::Location_display& d) { d.set_accuracy_symbol(symbol.coreFill()); });
+              [&](mr::Location_display& d) { d.set_accuracy_symbol(core_fill_of(symbol)); });
 }
 
 void Position_display_impl::on_position_changed(const QGeoPositionInfo& position)

@@ -11,7 +11,7 @@
 #include "qt_api/point.h"
 #include "qt_api/position_display.h"
 #include "qt_api/spatial_reference.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
 
 #include <QCompass>
 #include <QGeoPositionInfo>

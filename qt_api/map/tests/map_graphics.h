@@ -6,7 +6,7 @@
 #include "map_window.h"
 
 #include "qt_api/graphics_layer.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
 
 #include "geometry/polygon.h"
 

@@ -6,6 +6,7 @@
 #include "map_window.h"
 
 #include "position_display_impl.h"
+#include "symbol_impl.h"
 #include "qt_api/geometry_engine.h"
 #include "qt_api/position_display.h"
 
@@ -137,23 +138,23 @@ TEST(Position_display_defaults, unattached_display_keeps_its_settings)
   // Only the default symbol waits for the core display.
   EXPECT_TRUE(display.defaultSymbol().isNull());
   for (const Gavlin::MarkerSymbol& picture : {display.courseSymbol(), display.headingSymbol()}) {
-    EXPECT_EQ(picture.type(), Gavlin::SymbolType::PictureMarker);
-    EXPECT_GT(picture.size(), 0.0f) << "the picture was not found among the compiled-in images";
+    EXPECT_EQ(picture.type(), Gavlin::SymbolType::PictureMarkerSymbol);
+    EXPECT_GT(picture.width(), 0.0f) << "the picture was not found among the compiled-in images";
   }
 
-  const Gavlin::MarkerSymbol ping = display.pingSymbol();
-  ASSERT_EQ(ping.type(), Gavlin::SymbolType::SimpleMarker);
+  const Gavlin::SimpleMarkerSymbol ping = display.pingSymbol();
+  ASSERT_EQ(ping.type(), Gavlin::SymbolType::SimpleMarkerSymbol);
   EXPECT_EQ(ping.color(), QColor(255, 255, 255, 51));
-  EXPECT_EQ(ping.size(), 80.0f);
-  const auto simple_ping = std::dynamic_pointer_cast<mr::Simple_marker_symbol>(ping.core());
+  EXPECT_EQ(ping.size(), 80);
+  const auto simple_ping = std::dynamic_pointer_cast<mr::Simple_marker_symbol>(Gavlin::core_symbol_of(ping));
   ASSERT_NE(simple_ping, nullptr);
   EXPECT_EQ(simple_ping->style(), mr::Simple_marker_symbol::Style::circle);
-  const Gavlin::LineSymbol ping_outline(simple_ping->outline());
+  const Gavlin::LineSymbol ping_outline = ping.outline();
   EXPECT_EQ(ping_outline.color(), QColor(0, 127, 255, 229));
   EXPECT_EQ(ping_outline.width(), 2.0f);
 
   const Gavlin::FillSymbol accuracy = display.accuracySymbol();
-  ASSERT_EQ(accuracy.type(), Gavlin::SymbolType::SimpleFill);
+  ASSERT_EQ(accuracy.type(), Gavlin::SymbolType::SimpleFillSymbol);
   EXPECT_EQ(accuracy.color(), QColor(0, 127, 255, 80));
   EXPECT_EQ(accuracy.outline().color(), QColor(0, 127, 255, 229));
   EXPECT_EQ(accuracy.outline().width(), 0.0f);
@@ -189,10 +190,10 @@ TEST_F(Position_display_map, the_map_makes_one_display_and_attaches_it)
 
   // Attached: the core display's values, settings mirrored both ways.
   EXPECT_FALSE(display->defaultSymbol().isNull());
-  EXPECT_EQ(display->courseSymbol().core(), core->course_symbol());
+  EXPECT_EQ(Gavlin::core_symbol_of(display->courseSymbol()), core->course_symbol());
   const Gavlin::MarkerSymbol course = display->courseSymbol();
   display->setCourseSymbol(Gavlin::MarkerSymbol());
-  EXPECT_EQ(core->course_symbol(), course.core()) << "a null symbol replaced the core's";
+  EXPECT_EQ(core->course_symbol(), Gavlin::core_symbol_of(course)) << "a null symbol replaced the core's";
   display->setWanderExtentFactor(0.25f);
   EXPECT_EQ(core->wander_extent_factor(), 0.25f);
   // 1.5 would wrap to 126 as a byte.

@@ -3,6 +3,7 @@
 #include "map_renderer/renderer.h"
 
 #include "held_json_renderer.h"
+#include "map_renderer/graphics_pipeline/class_breaks_renderer.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 
@@ -85,6 +86,7 @@ std::shared_ptr<Renderer> Renderer::create(Renderer_type type)
   case Renderer_type::unique_value:
     return Unique_value_renderer::create();
   case Renderer_type::class_breaks:
+    return Class_breaks_renderer::create();
   case Renderer_type::dictionary:
   case Renderer_type::temporal:
     return Held_JSON_renderer::create(type);

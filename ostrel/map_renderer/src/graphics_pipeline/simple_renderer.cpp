@@ -40,6 +40,13 @@ std::shared_ptr<Simple_renderer> Simple_renderer::create()
   return std::make_shared<Simple_renderer>(Private_key{}, nullptr);
 }
 
+std::shared_ptr<Simple_renderer> Simple_renderer::create_without_symbol()
+{
+  auto renderer = create();
+  renderer->symbol_.reset();
+  return renderer;
+}
+
 Simple_renderer::Simple_renderer(Private_key, const std::shared_ptr<Symbol>& symbol)
     : Renderer(Renderer_type::simple),
       symbol_(symbol ? symbol->clone() : std::shared_ptr<Symbol>(Simple_marker_symbol::create()))

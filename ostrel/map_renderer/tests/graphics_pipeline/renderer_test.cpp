@@ -117,7 +117,7 @@ TEST(Renderer, type_names_and_kind_values)
 
 TEST(Renderer, kinds_not_choosing_symbols_yet_keep_their_object_text)
 {
-  const std::string json = R"({"type":"classBreaks","field":"kind","classBreakInfos":[]})";
+  const std::string json = R"({"type":"dictionary","field":"sic","labelsVisible":true})";
   const auto renderer = mr::Renderer::create("  " + json + "  ");
   ASSERT_TRUE(renderer);
   EXPECT_EQ(renderer->to_JSON(), json);
@@ -127,11 +127,11 @@ TEST(Renderer, kinds_not_choosing_symbols_yet_keep_their_object_text)
   const auto copy = renderer->clone();
   EXPECT_NE(copy.get(), renderer.get());
   EXPECT_EQ(copy->to_JSON(), json);
-  copy->from_JSON(R"({"type":"classBreaks","field":"b"})");
+  copy->from_JSON(R"({"type":"dictionary","field":"b"})");
   EXPECT_TRUE(copy->changed());
   EXPECT_EQ(renderer->to_JSON(), json);
   EXPECT_THROW(copy->from_JSON("[1]"), cm::Invalid_argument_exception);
-  EXPECT_EQ(copy->to_JSON(), R"({"type":"classBreaks","field":"b"})");
+  EXPECT_EQ(copy->to_JSON(), R"({"type":"dictionary","field":"b"})");
 }
 
 TEST(Renderer, rotation_fields_are_the_bracketed_names)

@@ -36,7 +36,9 @@
 #include "qt_api/position_layer.h"
 #include "qt_api/query_task.h"
 #include "qt_api/related_record_set.h"
-#include "qt_api/renderer.h"
+#include "qt_api/symbols/renderers.h"
+#include "class_breaks_renderer_impl.h"
+#include "unique_value_renderer_impl.h"
 #include "qt_api/server_file.h"
 #include "qt_api/server_folder.h"
 #include "qt_api/spatial_reference_impl.h"
@@ -159,6 +161,9 @@ const std::map<QString, const QMetaObject*>& api_meta_objects()
         &Resource_download_callback::staticMetaObject, &Renderer::staticMetaObject,
         &SimpleRenderer::staticMetaObject, &UniqueValueRenderer::staticMetaObject,
         &ClassBreaksRenderer::staticMetaObject,
+        &Renderer_impl::staticMetaObject,
+        &Simple_renderer_impl::staticMetaObject, &Unique_value_renderer_impl::staticMetaObject,
+        &Class_breaks_renderer_impl::staticMetaObject,
         // online tasks
         &QueryTask::staticMetaObject, &Query_task_impl::staticMetaObject,
         &IdentifyTask::staticMetaObject, &Identify_task_impl::staticMetaObject,

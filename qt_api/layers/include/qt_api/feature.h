@@ -10,7 +10,7 @@
 #include "qt_api/geometry.h"
 #include "qt_api/object.h"
 #include "qt_api/spatial_reference.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
 
 namespace Gavlin {
 

@@ -21,8 +21,8 @@
 #include "qt_api/graphic.h"
 #include "qt_api/layer.h"
 #include "qt_api/point.h"
-#include "qt_api/renderer.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/renderers.h"
+#include "qt_api/symbols/symbols.h"
 
 namespace Gavlin {
 

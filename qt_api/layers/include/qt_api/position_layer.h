@@ -8,7 +8,7 @@
 #include <QGeoPositionInfoSource>
 
 #include "qt_api/graphics_layer.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
 
 namespace Gavlin {
 

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "qt_api/object.h"
-#include "qt_api/symbol.h"
+#include "qt_api/symbols/symbols.h"
 
 #include <QString>
 

@@ -13,6 +13,9 @@ class Simple_renderer final : public Renderer {
 public:
   // Holds a new simple marker symbol.
   static std::shared_ptr<Simple_renderer> create();
+  // Without symbol, for the public API, whose renderers start with none
+  // until they are given one or read it from JSON.
+  static std::shared_ptr<Simple_renderer> create_without_symbol();
 
   // Holds a clone of the symbol; an empty pointer gives a simple marker.
   Simple_renderer(Private_key, const std::shared_ptr<Symbol>& symbol);

@@ -69,6 +69,9 @@ public:
   void set_unique_value_infos(const std::vector<Unique_value_info>& infos);
   // Copies in key order, each with a clone of its symbol.
   void get_unique_value_infos(std::vector<Unique_value_info>& infos) const;
+  // The infos themselves in key order, symbols shared, for readers that
+  // copy only what they keep (the public lookup clones only its match).
+  const std::map<std::string, Unique_value_info>& unique_value_infos() const { return infos_; }
 
 private:
   std::string join_(const std::vector<std::string>& values) const;

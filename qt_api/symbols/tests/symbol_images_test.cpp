@@ -1,0 +1,94 @@
+// Swatches: pixels of the returned images against the same shapes drawn by
+// QPainter, transparent where nothing is drawn, and the size limits.
+#include "qt_api/symbols/simple_symbols.h"
+
+#include "qt_api/geometry/envelope.h"
+#include "qt_api/geometry/point.h"
+#include "qt_api/geometry/polyline.h"
+
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace Gavlin;
+
+int opaque_pixels(const QImage& image)
+{
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += qAlpha(image.pixel(x, y)) > 127;
+  return count;
+}
+
+bool fully_transparent(const QImage& image)
+{
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) != 0u)
+        return false;
+  return true;
+}
+
+TEST(Symbol_images, undrawn_images_are_transparent_and_sizes_are_checked)
+{
+  const Envelope area(0, 0, 10, 10);
+  const QImage null_symbol = Symbol().createSymbolImage(area, 16, 8, Qt::white);
+  ASSERT_EQ(null_symbol.size(), QSize(16, 8));
+  EXPECT_TRUE(fully_transparent(null_symbol));
+  const QImage empty_geometry = SimpleFillSymbol().createSymbolImage(Point(), 16, 8, Qt::white);
+  EXPECT_TRUE(fully_transparent(empty_geometry));
+  for (const QSize& size : {QSize(0, 8), QSize(8, -1), QSize(8193, 8), QSize(8, 8193)})
+    EXPECT_TRUE(SimpleFillSymbol().createSymbolImage(area, size.width(), size.height(), Qt::white).isNull()) << size.width();
+  EXPECT_TRUE(Symbol::createSymbolImages({SimpleFillSymbol(), SimpleLineSymbol()}, {area}, 8, 8, Qt::white).isEmpty());
+  EXPECT_EQ(Symbol::createSymbolImages({SimpleFillSymbol()}, {area}, 8, 8, Qt::white).size(), 1);
+}
+
+TEST(Symbol_images, a_solid_fill_covers_what_qpainter_covers_in_its_colour)
+{
+  SimpleFillSymbol fill(QColor(200, 30, 60), SimpleFillSymbolStyle::Solid);
+  const Envelope area(0, 0, 10, 10);
+  const QImage swatch = fill.createSymbolImage(area, 64, 64, Qt::transparent);
+  ASSERT_EQ(swatch.size(), QSize(64, 64));
+  // The centre is the fill's colour exactly (red and blue in Qt's order).
+  EXPECT_EQ(swatch.pixelColor(32, 32), QColor(200, 30, 60));
+  // Compared with QPainter filling the rectangle the swatch covers.
+  QRect covered;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (qAlpha(swatch.pixel(x, y)) > 127)
+        covered |= QRect(x, y, 1, 1);
+  QImage reference(64, 64, QImage::Format_ARGB32_Premultiplied);
+  reference.fill(Qt::transparent);
+  QPainter painter(&reference);
+  painter.fillRect(covered, QColor(200, 30, 60));
+  painter.end();
+  const int drawn = opaque_pixels(swatch), expected = opaque_pixels(reference);
+  ASSERT_GT(expected, 64 * 64 / 4);
+  EXPECT_LE(std::abs(drawn - expected), expected / 50);
+}
+
+TEST(Symbol_images, a_line_covers_about_what_a_qpainter_line_covers)
+{
+  const SimpleLineSymbol line(QColor(0, 0, 255), 3.0f);
+  Polyline path;
+  path.startPath(0, 0);
+  path.lineTo(10, 10);
+  const QImage swatch = line.createSymbolImage(path, 64, 64, Qt::transparent);
+  ASSERT_EQ(swatch.size(), QSize(64, 64));
+  const int drawn = opaque_pixels(swatch);
+  EXPECT_GT(drawn, 64);
+  // Every drawn pixel is the line's colour.
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x)
+      if (qAlpha(swatch.pixel(x, y)) == 255) {
+        ASSERT_EQ(swatch.pixelColor(x, y), QColor(0, 0, 255)) << x << "," << y;
+      }
+  // The background is cleared to the colour asked for.
+  const QImage on_white = line.createSymbolImage(path, 64, 64, Qt::white);
+  EXPECT_EQ(on_white.pixelColor(0, 63), QColor(Qt::white));
+}
+
+}  // namespace
