@@ -4,7 +4,8 @@
 Usage: generate_time_zone_rules.py ZONEINFO_DIR [--out FILE] [--check]
 
 --check writes nothing: it exits 1 when the committed file differs from
-what the input gives, and 77 (skipped) when the input is missing.
+what the input gives, and 77 (skipped) when the input is missing or is
+another tz release than the committed tables.
 
 ZONEINFO_DIR holds tzdata.zi, the zic source text of the tz database (on
 Debian /usr/share/zoneinfo). The zones and their order come from the zone
@@ -674,6 +675,13 @@ def main():
     if args.check:
         if not os.path.exists(input_path):
             print(f"{input_path} is missing: not checked")
+            sys.exit(77)
+        # Another tz release on this machine is no fault of the committed
+        # tables: they are compared only with the release they came from.
+        committed = re.search(r'tz_database_version\[\] = "([^"]+)"', open(args.out).read())
+        _, _, _, version = read_zi(input_path)
+        if committed and committed.group(1) != version:
+            print(f"{input_path} is tz database {version}, the tables are {committed.group(1)}: not checked")
             sys.exit(77)
         with tempfile.TemporaryDirectory() as folder:
             made = os.path.join(folder, os.path.basename(args.out))
