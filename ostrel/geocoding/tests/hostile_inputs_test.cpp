@@ -130,6 +130,16 @@ TEST(Hostile_index_files, damaged_compound_tables_are_refused)
            put_i32(b, e + 12, 3);
        },
        &mixed},
+      {"two items starting at the same segment",
+       [](Bytes& b) {
+         // Item 1 follows item 0's name, its terminator and its storage flag.
+         std::size_t at = 32;
+         while (b[at] != 0)
+           ++at;
+         at += 1 + 4;
+         std::copy(b.begin() + 24, b.begin() + 28, b.begin() + static_cast<std::ptrdiff_t>(at + 8));
+       },
+       &mixed},
       {"a directory chain that comes back to its start", [](Bytes& b) { put_i64(b, 4096, 0); },
        &long_directory},
       {"a directory chain that ends too early", [](Bytes& b) { put_i64(b, 4096, -1); },

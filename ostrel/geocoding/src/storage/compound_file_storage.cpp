@@ -113,6 +113,11 @@ void Compound_file_storage::resolve_chains_()
   chain_.clear();
   largest_segment_ = 0;
   chain_start_.assign(items_.size() + 1, 0);
+  // Segments are distinct regions of the file: no entry serves two chains
+  // and all of them together fit in the file. Without this a small file
+  // lists items that read the same bytes over and over.
+  std::vector<bool> used(static_cast<std::size_t>(num_segments_), false);
+  long long used_bytes = 0;
   for (std::size_t fid = 0; fid < items_.size(); ++fid) {
     chain_start_[fid] = chain_.size();
     const File_item& item = items_[fid];
@@ -129,6 +134,12 @@ void Compound_file_storage::resolve_chains_()
       long long wanted = std::min<long long>(segment_size_, item.size - k * segment_size_);
       if (segment.size < wanted || segment.size > segment_size_ || segment.offset < 0 ||
           segment.offset > file_size - segment.size)
+        refuse();
+      if (used[static_cast<std::size_t>(index)])
+        refuse();
+      used[static_cast<std::size_t>(index)] = true;
+      used_bytes += segment.size;
+      if (used_bytes > file_size)
         refuse();
       largest_segment_ = std::max<std::int32_t>(largest_segment_, segment.size);
       chain_.push_back(index);

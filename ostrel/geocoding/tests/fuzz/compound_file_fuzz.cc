@@ -12,6 +12,11 @@ using namespace Wexo_ostrel::Geocoding;
 
 namespace {
 
+// Storages list root items by id, so a small file can list itself at
+// every level: the walk stops after reading this many bytes in all, which
+// keeps each input's work proportional to its size.
+long long budget = 0;
+
 void read_everything(Stream_factory& storage, int depth)
 {
   std::string name;
@@ -20,9 +25,11 @@ void read_everything(Stream_factory& storage, int depth)
   int listed = 0;
   for (bool more = storage.get_first(&is_storage, nullptr, &name); more && listed < 1000;
        more = storage.get_next(&is_storage, nullptr, &name), ++listed) {
+    if (budget <= 0)
+      return;
     if (auto stream = storage.open_file(name))
-      while (stream->read(buffer, sizeof buffer) > 0) {
-      }
+      for (int n; budget > 0 && (n = stream->read(buffer, sizeof buffer)) > 0;)
+        budget -= n;
     if (is_storage && depth < 3)
       if (auto inner = storage.open_storage(name))
         read_everything(*inner, depth + 1);
@@ -43,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   close(fd);
+  budget = 64 * static_cast<long long>(size) + (1 << 20);
   try {
     auto storage = Stream_factory::open_stream_factory(path);
     read_everything(*storage, 0);

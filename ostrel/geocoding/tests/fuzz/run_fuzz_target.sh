@@ -43,6 +43,6 @@ run)
   done
   cd "$out"
   "$out/$target" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 \
-    -timeout=10 -print_final_stats=1 "$corpus"
+    -timeout=10 -seed=1 -print_final_stats=1 "$corpus"
   ;;
 esac
