@@ -222,8 +222,16 @@ protected:
   static constexpr std::uint32_t flag_scale_dependent_ = 4;
   static constexpr std::uint32_t flag_wraps_ = 8;
   static constexpr std::uint32_t flag_orientation_mode_ = 16;
+  // Every quad axis-aligned and unscaled: the texture may be sampled
+  // without filtering.
+  static constexpr std::uint32_t flag_nearest_optimizable_ = 0x40;
+  // Text of a CIM symbol.
+  static constexpr std::uint32_t flag_symbol_text_ = 0x80;
 
   std::atomic<std::uint32_t> flags_{0};
+  // Serialises the vertex-value changes of this sequence (and the kinds'
+  // reads of vertices that such a change may be writing).
+  std::mutex vertex_mutex_;
 
 private:
   void check_open_for_building_() const;
@@ -244,8 +252,6 @@ private:
   std::atomic<std::int32_t> m_vertex_buffer_start_byte{not_set};
   std::atomic<std::int32_t> m_vertex_buffer_size{not_set};
   std::atomic<bool> in_buffer_{false};
-  // Serialises the vertex-value changes of this sequence.
-  std::mutex vertex_mutex_;
 };
 
 // Stands for a sequence that cannot be built yet (a picture still on its

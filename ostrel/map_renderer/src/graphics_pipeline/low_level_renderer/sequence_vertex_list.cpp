@@ -2,6 +2,8 @@
 // them. Floats live in the 32-bit words bit for bit (memcpy, no aliasing).
 #include "graphics_pipeline/low_level_renderer/sequence_vertex_list.h"
 
+#include <stdexcept>
+
 #include <cmath>
 #include <cstring>
 
@@ -81,6 +83,14 @@ std::uint32_t Sequence_vertex_list::append(float mx, float my, float vx, float v
 float Sequence_vertex_list::get_float(int vertex, int word) const
 {
   return as_float(words_[static_cast<std::size_t>(vertex) * vertex_size_in_uints + word]);
+}
+
+Geometry::Point_2D Sequence_vertex_list::get_vertex_xy(int vertex) const
+{
+  if (vertex < 0)
+    throw std::out_of_range("vector::_M_range_check");
+  const std::size_t first = static_cast<std::size_t>(vertex) * vertex_size_in_uints;
+  return Geometry::Point_2D(as_float(words_.at(first + 2)), as_float(words_.at(first + 3)));
 }
 
 void Sequence_vertex_list::set_float(int vertex, int word, float value)

@@ -62,6 +62,8 @@ public:
                        std::uint32_t id);
 
   float get_float(int vertex, int word) const;
+  // The screen offset of a vertex; std::out_of_range past the last.
+  Geometry::Point_2D get_vertex_xy(int vertex) const;
   void set_float(int vertex, int word, float value);
 
   // Screen offsets (words 2 and 3) turned by `degrees` about (cx, cy).
