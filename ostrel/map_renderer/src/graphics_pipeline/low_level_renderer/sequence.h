@@ -233,8 +233,10 @@ protected:
   // reads of vertices that such a change may be writing).
   std::mutex vertex_mutex_;
 
-private:
+  // Throws Internal_error_exception once the sequence is in a buffer.
   void check_open_for_building_() const;
+
+private:
   void rotate_locked_(double degrees, const Geometry::Point_2D& center);
   void scale_locked_(double ratio, const Geometry::Point_2D& center);
   std::weak_ptr<Graphic_buffer> weak_buffer_() const;
