@@ -21,7 +21,7 @@ namespace {
 
 Point_2D operator*(double k, const Point_2D& a) { return Point_2D(k * a.x, k * a.y); }
 
-double length(const Point_2D& a) { return std::hypot(a.x, a.y); }
+double length(const Point_2D& a) { return std::sqrt(a.x * a.x + a.y * a.y); }
 
 Point_2D normalised(const Point_2D& a)
 {
@@ -48,7 +48,8 @@ std::vector<Point_2D> distinct_points(const Geometry::Multi_path& lines, int par
 // How far the edges are pushed along the segment to meet the neighbour's
 // (0 without a join), from the incoming direction `in` and outgoing `out`.
 struct Join {
-  double half_angle = 0.0;
+  bool present = false;
+  bool turns_towards_hi = false;
   double extension = 0.0;
 };
 
@@ -57,13 +58,16 @@ Join join_of(const Point_2D& in, const Point_2D& out, double lo, double hi)
   Join join;
   const double cross = in.x * out.y - in.y * out.x;
   const double dot = in.x * out.x + in.y * out.y;
-  join.half_angle = std::atan2(cross, dot) / 2.0;
-  if (join.half_angle == 0.0)
+  // Half the turn, atan2(cross, dot) / 2, is needed only for its sign and
+  // for whether it is 0; both follow from the operands.
+  if (cross == 0.0 && dot >= 0.0)
     return join;
+  join.turns_towards_hi = cross > 0.0 || (cross == 0.0 && !std::signbit(cross));
+  join.present = true;
   // A hairpin would divide by almost nothing; its extension is capped below.
   const double divisor = dot < -0.999 ? 1.0 - 0.999 : dot + 1.0;
   const double tan_half = cross / divisor;
-  join.extension = std::abs((join.half_angle > 0 ? hi : lo) * tan_half);
+  join.extension = std::abs((join.turns_towards_hi ? hi : lo) * tan_half);
   return join;
 }
 
@@ -111,6 +115,8 @@ void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyp
       continue;
     double distance = 0.0;
     const std::size_t segments = closed ? n : n - 1;
+    // At most a body and two connectors a segment.
+    vertices_for_building_().reserve_more(segments * (use_index_buffer() ? 16 : 24), segments * 24);
     for (std::size_t i = 0; i < segments; ++i) {
       Segment_ends ends;
       ends.start = points[i];
@@ -140,6 +146,7 @@ void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_g
     if (n < 2)
       continue;
     double distance = 0.0;
+    vertices_for_building_().reserve_more(n * (use_index_buffer() ? 4 : 6), n * 6);
     for (std::size_t i = 0; i < (closed ? n : n - 1); ++i)
       add_relative_line_(points[i], points[(i + 1) % n], *glyph, distance, word, resolution);
   }
@@ -226,8 +233,8 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
   const bool end_join_possible = ends.has_next && length(q) > 0;
   const Join start_join = start_join_possible ? join_of(p, d, lo, hi) : Join{};
   const Join end_join = end_join_possible ? join_of(d, q, lo, hi) : Join{};
-  const bool has_start_join = start_join.half_angle != 0.0;
-  const bool has_end_join = end_join.half_angle != 0.0;
+  const bool has_start_join = start_join.present;
+  const bool has_end_join = end_join.present;
   double e_s = start_join.extension, e_e = end_join.extension;
 
   const double R = distance;
@@ -258,10 +265,9 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
   struct Corners {
     std::int64_t upper = -1, lower = -1;
   };
-  auto connector = [&](const Point_2D& at, const Point_2D& m, double half_angle, const Point_2D& moved_hi,
+  auto connector = [&](const Point_2D& at, const Point_2D& m, bool outer_lo, const Point_2D& moved_hi,
                        const Point_2D& moved_lo, double u_line, double u_moved) {
     Corners corners;
-    const bool outer_lo = half_angle > 0;
     const double g = outer_lo ? -lo / (hi - lo) : hi / (hi - lo);
     const double z = g * u_moved + (1 - g) * u_line;
     const Point_2D tip = outer_lo ? -lo * m : hi * m;
@@ -289,13 +295,13 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
     u_start = u0 + e_s * resolution / len;
     start_hi = E_hi + e_s * d;
     start_lo = E_lo + e_s * d;
-    start_corners = connector(a, normalised(p - d), start_join.half_angle, start_hi, start_lo, u0, u_start);
+    start_corners = connector(a, normalised(p - d), start_join.turns_towards_hi, start_hi, start_lo, u0, u_start);
   }
   if (has_end_join) {
     u_end = u1 - e_e * resolution / len;
     end_hi = E_hi - e_e * d;
     end_lo = E_lo - e_e * d;
-    end_corners = connector(b, normalised(d - q), end_join.half_angle, end_hi, end_lo, u1, u_end);
+    end_corners = connector(b, normalised(d - q), end_join.turns_towards_hi, end_hi, end_lo, u1, u_end);
   }
   auto corner = [&](std::int64_t written, const Point_2D& at, const Point_2D& offset, double u, double v) {
     if (written >= 0) {

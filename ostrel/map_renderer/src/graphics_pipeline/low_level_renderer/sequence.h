@@ -162,8 +162,15 @@ public:
   void set_use_index_buffer(bool use);
   bool use_index_buffer() const { return vertices_.use_index_buffer(); }
   std::uint32_t append_unique_vertex(float mx, float my, float vx, float vy, float u, float v,
-                                     std::uint32_t color);
-  std::uint32_t append_shared_vertex(std::uint32_t vertex);
+                                     std::uint32_t color)
+  {
+    return vertices_.append(mx, my, vx, vy, u, v, color, id_);
+  }
+  std::uint32_t append_shared_vertex(std::uint32_t vertex)
+  {
+    vertices_.append_again(vertex);
+    return vertex;
+  }
   // These throw Internal_error_exception once the sequence is in a buffer.
   void add_vertex_relative_(const Relative_vertex& p, const Cim_rasterizer::Color_RGBA& color);
   void add_triangle_relative_(const Relative_vertex& p0, const Relative_vertex& p1,
