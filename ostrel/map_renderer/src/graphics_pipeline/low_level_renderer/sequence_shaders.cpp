@@ -6,8 +6,13 @@
 
 #include "graphics_pipeline/low_level_renderer/sequence_vertex_list.h"
 
+#include <algorithm>
+
+#include "hal/gl_support.h"
 #include "hal/shader_program.h"
 #include "hal/vertex_attributes.h"
+#include "map_renderer/vector_pipeline.h"
+#include "platform/system_log.h"
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -106,6 +111,37 @@ const std::shared_ptr<HAL::Vertex_attributes>& Sequence_shaders::attributes(int 
 {
   static const std::shared_ptr<HAL::Vertex_attributes> none;
   return valid_type_(type) ? attributes_[type] : none;
+}
+
+bool Sequence_shaders::find_uniforms_(const Program_ptr& program, std::initializer_list<Uniform_name> names,
+                                      int* out)
+{
+  std::fill(out, out + names.size(), -1);
+  for (const Uniform_name& u : names) {
+    *out = program->get_uniform_parameter_location(static_cast<Graphics_abstraction::Shader_type>(u.stage), u.name);
+    if (*out++ == -1)
+      return false;
+  }
+  return true;
+}
+
+Sequence_shaders::Program_ptr Sequence_shaders::build_glsl_(const Device_ptr& device, const char* vertex_source,
+                                                            const char* fragment_source, const std::string& name)
+{
+  if (!HAL::is_glsl_supported()) {
+    Platform::log_print(Platform::log_error, "Ostrel", "%s: only GLSL programs are built", name.c_str());
+    return nullptr;
+  }
+  return HAL::Shader_program::create(device, vertex_source, fragment_source, name.c_str());
+}
+
+void Sequence_shaders::highlight_color_(float out[4])
+{
+  const Cim_rasterizer::Color_RGBA c = Vector_pipeline::selection_color();
+  out[0] = c.r / 255.0f;
+  out[1] = c.g / 255.0f;
+  out[2] = c.b / 255.0f;
+  out[3] = c.a / 255.0f;
 }
 
 bool Sequence_shaders::install_program_(const Device_ptr& device, int type, const Program_ptr& program,

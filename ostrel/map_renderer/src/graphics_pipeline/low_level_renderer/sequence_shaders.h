@@ -8,6 +8,7 @@
 // Render thread only, except construction.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <utility>
@@ -87,6 +88,21 @@ public:
   float halo_texture_offset = 0.0f;
 
 protected:
+  // Where a program's uniform lives: a stage (the device layer's vertex 0
+  // or fragment 1) and its name.
+  struct Uniform_name {
+    int stage;
+    const char* name;
+  };
+  // The locations of `names` in order into `out`; false at the first one
+  // the program lacks.
+  static bool find_uniforms_(const Program_ptr& program, std::initializer_list<Uniform_name> names, int* out);
+  // A GLSL ES program, or empty (logged) where GLSL is not available.
+  static Program_ptr build_glsl_(const Device_ptr& device, const char* vertex_source, const char* fragment_source,
+                                 const std::string& name);
+  // The selection colour as the halo programs take it.
+  static void highlight_color_(float out[4]);
+
   // Binds `inputs` (from the shared vertex description) to `program` and
   // stores both in slot `type`; then the uniform hook decides. An empty
   // program or a missing attribute stores nothing and gives false.

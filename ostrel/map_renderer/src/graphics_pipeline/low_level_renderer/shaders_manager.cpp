@@ -2,6 +2,10 @@
 // keep the set it was given for the length of a walk.
 #include "graphics_pipeline/low_level_renderer/shaders_manager.h"
 
+#include "graphics_pipeline/low_level_renderer/seq_shaders_area.h"
+#include "graphics_pipeline/low_level_renderer/seq_shaders_line.h"
+#include "graphics_pipeline/low_level_renderer/seq_shaders_point.h"
+
 #include "common/runtime_environment.h"
 #include "hal/gl_extensions.h"
 #include "platform/system_log.h"
@@ -24,11 +28,25 @@ bool Shaders_manager::initialize()
     return true;
   m_shaders[0] = Sequence_shaders::create();
   for (int format = 1; format < 4; ++format) {
-    std::shared_ptr<Sequence_shaders> set = factory_ ? factory_(format) : nullptr;
+    std::shared_ptr<Sequence_shaders> set = factory_ ? factory_(format) : layout_set_(format);
     m_shaders[format] = set ? std::move(set) : Sequence_shaders::create();
   }
   initialized_ = true;
   return true;
+}
+
+std::shared_ptr<Sequence_shaders> Shaders_manager::layout_set_(int format)
+{
+  switch (format) {
+  case 1:
+    return Seq_shaders_point::create();
+  case 2:
+    return Seq_shaders_line::create();
+  case 3:
+    return Seq_shaders_area::create();
+  default:
+    return nullptr;
+  }
 }
 
 bool Shaders_manager::init_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device)

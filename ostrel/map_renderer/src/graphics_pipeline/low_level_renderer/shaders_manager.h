@@ -21,8 +21,8 @@ class Shaders_manager {
   struct Private_key {};
 
 public:
-  // Makes the set of a layout; without one every layout gets a set
-  // without programs.
+  // Makes the set of a layout (tests); without one each layout gets its
+  // own programs.
   using Set_factory = std::function<std::shared_ptr<Sequence_shaders>(int format)>;
 
   static std::shared_ptr<Shaders_manager> create(Set_factory factory = {});
@@ -43,6 +43,8 @@ public:
   std::shared_ptr<Sequence_shaders> get_shaders_for(int format) const;
 
 private:
+  static std::shared_ptr<Sequence_shaders> layout_set_(int format);
+
   Set_factory factory_;
   bool initialized_ = false;
   std::atomic<bool> attributes_reset_pending_{false};
