@@ -8,6 +8,7 @@
 // Render thread only, except construction.
 #pragma once
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -83,6 +84,10 @@ public:
   const std::string& renderer_name() const { return renderer_name_; }
   const std::string& halo_name() const { return halo_name_; }
   const std::string& pick_name() const { return pick_name_; }
+  // True the first time a visitor skips this set for want of a program,
+  // so that it is logged once rather than every frame.
+  bool note_skipped_() { return !skip_logged_.exchange(true); }
+
   // Shift of the line halo's texture coordinate; set by the draw visitor
   // before it activates a halo program.
   float halo_texture_offset = 0.0f;
@@ -114,6 +119,7 @@ private:
 
   std::shared_ptr<HAL::Vertex_attributes> attributes_[4];
   Program_ptr programs_[4];
+  std::atomic<bool> skip_logged_{false};
   bool programs_ready_ = false;
   bool setup_succeeded_ = false;
   std::string renderer_name_, halo_name_, pick_name_;
