@@ -178,6 +178,7 @@ TEST(Texture_mosaic, refusals_repeats_and_removal)
 TEST(Texture_mosaic, single_glyph_mosaics)
 {
   {
+    Non_power_of_two_guard guard(true);
     auto glyph = Texture_glyph::create(Fixed_128(1, 0, 0, 0), 100, 60);
     auto mosaic = Texture_mosaic::create(glyph, solid(100, 60), solid(100, 50, 7),
                                          Graphics_abstraction::Texture_wrap_mode::repeat);

@@ -37,6 +37,17 @@ Textures_manager::Rasterize keyed_image_of(const Fixed_128& key, int width, int 
   };
 }
 
+// Own mosaics keep their sizes only where the device takes any size;
+// earlier GPU set-ups may have said otherwise.
+struct Any_texture_size {
+  Any_texture_size() : saved(Texture_mosaic::non_power_of_two_supported())
+  {
+    Texture_mosaic::set_non_power_of_two_supported(true);
+  }
+  ~Any_texture_size() { Texture_mosaic::set_non_power_of_two_supported(saved); }
+  bool saved;
+};
+
 std::size_t stored_glyphs(const Textures_manager& m)
 {
   std::size_t n = 0;
@@ -71,6 +82,7 @@ public:
 
 TEST(Textures_manager, glyphs_split_between_atlas_and_own_mosaic_by_size)
 {
+  Any_texture_size any_size;
   // Margins: twice the selection size in pixels, plus 4.
   const int margin = 2 * Vector_pipeline::selection_size_in_pixels() + 4;
   struct Case {
@@ -101,6 +113,7 @@ TEST(Textures_manager, glyphs_split_between_atlas_and_own_mosaic_by_size)
 
 TEST(Textures_manager, a_glyph_no_fresh_atlas_can_hold_gets_its_own_mosaic)
 {
+  Any_texture_size any_size;
   // A wide selection halo lets a glyph through the size test that no row of
   // an atlas's upper half can hold.
   const int saved = Vector_pipeline::selection_size();
