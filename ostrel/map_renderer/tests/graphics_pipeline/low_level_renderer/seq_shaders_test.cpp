@@ -84,9 +84,13 @@ public:
     ASSERT_TRUE(frame->read_pixels(device_));
     const unsigned char* p = frame->bits() + (1 * 4 + 1) * 4;
     centre = {p[0], p[1], p[2], p[3]};
+    for (int i = 0; i < 16; ++i)
+      alpha[i] = frame->bits()[i * 4 + 3];
     frame->un_bind(device_);
   }
   Rgba centre{-1, -1, -1, -1};
+  // Alpha of every pixel, rows from the frame's first.
+  std::array<int, 16> alpha{};
 
 private:
   std::shared_ptr<HAL::Device> device_;
@@ -225,4 +229,60 @@ TEST(Sequence_shader_sets, programs_draw_as_their_formulas_say)
     sets[f]->teardown_programs(device);
   pipeline->release_renderer_resources(device);
   Vector_pipeline::set_selection_color(saved);
+}
+
+TEST(Sequence_shader_sets, map_aligned_symbols_turn_with_the_map)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  auto pipeline = Vector_pipeline::create();
+  ASSERT_TRUE(pipeline->pick_frame_buffer()->bind(device, 4, 4));
+  pipeline->pick_frame_buffer()->un_bind(device);
+  auto image = HAL::Image_ARGB_32::create(4, 4);
+  image->fill(255, 255, 255, 255);
+  auto glyph = Texture_glyph::create(Common::Fixed_128(8, 0, 0, 0), 4, 4);
+  auto mosaic = Texture_mosaic::create(glyph, image, GA::Texture_wrap_mode::clamp);
+  mosaic->prepare(device);
+  struct Case {
+    int format;
+    int mode;
+    double map_rotation;
+    int covered_in_last_column;  // of 4
+  };
+  // A quad right of its anchor (x 0 to 2 px, y -2 to 2 px) fills the
+  // frame's last column; turned with a map rotated by 90 degrees it fills
+  // half of it.
+  const Case cases[] = {{1, 0, 0, 4}, {1, 0, 90, 4}, {1, 1, 90, 2}, {1, 1, 0, 4},
+                        {2, 0, 90, 4}, {2, 1, 90, 2}};
+  for (const Case& c : cases) {
+    auto set = c.format == 1 ? Seq_shaders_point::create() : Seq_shaders_line::create();
+    ASSERT_TRUE(set->setup_programs(device));
+    auto display = Display_properties::create(1.0, {0, 0}, 96.0, c.map_rotation, 4, 4, 96);
+    auto buffer = Graphic_buffer::create(pipeline, Graphic_buffer::buffer_no_index);
+    buffer->on_world_origin_changed(display->world_origin());
+    Test_sequence::Options o;
+    o.format = c.format;
+    o.type = c.format == 1 ? sequence_type_point : sequence_type_line;
+    o.color = {255, 255, 255, 255};
+    auto s = Test_sequence::create(o);
+    s->set_orientation(c.mode, 0.0f);
+    auto corner = [](double x, double y) { return Relative_vertex{{0, 0}, {x, y}, 0.5, 0.5}; };
+    s->add_quad_relative_(corner(0, 2), corner(0, -2), corner(2, -2), corner(2, 2), o.color);
+    s->add_to_buffer(buffer);
+    One_program_visitor visitor(device, display, set, shader_type_normal, mosaic->texture());
+    buffer->visit_sequences(device, visitor, Graphic_buffer::throttling_off);
+    int covered = 0, all = 0;
+    for (int row = 0; row < 4; ++row) {
+      covered += visitor.alpha[row * 4 + 3] > 128;
+      for (int col = 0; col < 4; ++col)
+        all += visitor.alpha[row * 4 + col] > 128;
+    }
+    EXPECT_EQ(c.covered_in_last_column, covered) << "format " << c.format << " mode " << c.mode << " map at "
+                                                 << c.map_rotation;
+    EXPECT_EQ(8, all) << "format " << c.format << " mode " << c.mode;
+    set->teardown_programs(device);
+  }
+  pipeline->release_renderer_resources(device);
 }
