@@ -23,6 +23,7 @@
 #include "hal/frame_buffer.h"
 #include "hal/image_argb_32.h"
 #include "hal/shader_program.h"
+#include "hal/texture.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/vector_pipeline.h"
 
@@ -76,6 +77,8 @@ public:
     runs_->begin_draw(device_);
     const int vertices = buffer_->vertex_buffer_size() / Sequence_vertex_list::vertex_size_in_bytes;
     for (int i = 0; i < runs_->run_count(); ++i) {
+      if (texture_)
+        texture_->bind(device_, 0);
       set_->activate_program(device_, display_, texture_, runs_->reference_sequence(i), type_);
       runs_->draw_run(device_, i, vertices);
       set_->deactivate_program(device_, type_);
