@@ -3,6 +3,8 @@
 // per run, on llvmpipe into a 1920 x 1080 frame: 100,000 point quads on one
 // atlas and 10,000 line strips. The visitor is timed with its runs rebuilt
 // every frame and with its cached runs; every frame ends with glFinish.
+// Then the immediate buffer rewriting the blocks of 10,000 moved sequences
+// in place beside a bare loop of one sub-data upload per block.
 #include <benchmark/benchmark.h>
 
 #include <GLES2/gl2.h>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/line_sequence.h"
 #include "graphics_pipeline/low_level_renderer/point_sequence.h"
 #include "graphics_pipeline/low_level_renderer/sequence_draw_visitor.h"
@@ -195,5 +198,75 @@ void BM_plain_gles2_loop(benchmark::State& state)
   }
 }
 BENCHMARK(BM_plain_gles2_loop)->Unit(benchmark::kMillisecond);
+
+struct Patch_scene {
+  std::shared_ptr<mr::Immediate_graphic_buffer> buffer;
+  std::vector<std::shared_ptr<mr::Sequence>> sequences;
+};
+
+Patch_scene* patch_scene(Scene& s)
+{
+  static Patch_scene* scene = [&s] {
+    auto p = new Patch_scene;
+    p->buffer = std::dynamic_pointer_cast<mr::Immediate_graphic_buffer>(
+        mr::Graphic_buffer::create(s.pipeline, mr::Graphic_buffer::buffer_no_index, 1));
+    p->buffer->on_world_origin_changed({0, 0});
+    std::mt19937 rng(89);
+    std::uniform_real_distribution<double> x(-900, 900);
+    auto glyph = s.mosaics[0]->glyphs().front();
+    for (int i = 0; i < 10000; ++i) {
+      auto q = mr::Point_sequence::create(s.mosaics[0], {x(rng), x(rng)}, 0.0, {}, {255, 255, 255, 255}, 3, 4);
+      for (int k = 0; k < 4; ++k)
+        q->add_glyph(glyph, {x(rng), x(rng)}, {0, 0}, {255, 255, 255, 255}, 0.0, {0, 0});
+      q->add_to_buffer(p->buffer);
+      p->sequences.push_back(q);
+    }
+    p->buffer->apply_pending_updates_(s.device, mr::Graphic_buffer::put_all);
+    return p;
+  }();
+  return scene;
+}
+
+// Every block's positions move (a new world origin), then one apply.
+void BM_immediate_buffer_patch(benchmark::State& state)
+{
+  Scene* s = scene_or_skip(state);
+  if (!s)
+    return;
+  Patch_scene* p = patch_scene(*s);
+  double shift = 0;
+  for (auto _ : state) {
+    p->buffer->on_world_origin_changed({shift += 1, 0});
+    p->buffer->apply_pending_updates_(s->device, mr::Graphic_buffer::put_in_place_transform);
+    glFinish();
+  }
+}
+BENCHMARK(BM_immediate_buffer_patch)->Unit(benchmark::kMillisecond);
+
+// The same blocks, each shifted to the new origin and uploaded on its own.
+void BM_bare_buffer_sub_data_loop(benchmark::State& state)
+{
+  Scene* s = scene_or_skip(state);
+  if (!s)
+    return;
+  Patch_scene* p = patch_scene(*s);
+  std::vector<std::uint32_t> staging;
+  double shift = 0;
+  const auto& vbo = p->buffer->vertex_buffer();
+  for (auto _ : state) {
+    shift += 1;
+    vbo->bind(s->device, mr::Sequence_vertex_list::vertex_size_in_bytes, 0);
+    for (const auto& q : p->sequences) {
+      const auto& list = q->vertices();
+      staging.assign(list.words().begin(), list.words().end());
+      mr::Sequence_vertex_list::shift_map_coordinates(staging.data(), staging.size(), list.origin().x - shift,
+                                                      list.origin().y);
+      glBufferSubData(GL_ARRAY_BUFFER, q->vertex_buffer_start_byte(), GLsizeiptr(staging.size() * 4), staging.data());
+    }
+    vbo->unbind(s->device);
+    glFinish();
+  }
+}
+BENCHMARK(BM_bare_buffer_sub_data_loop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
