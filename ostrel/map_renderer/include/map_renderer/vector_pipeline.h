@@ -23,6 +23,7 @@ namespace Map_renderer {
 
 class Pick_program;
 class Resource_request_manager;
+class Shaders_manager;
 class Textures_manager;
 class Symbol;
 class Symbol_resource_bind;
@@ -43,6 +44,8 @@ public:
 
   // The glyph, marker and pattern textures; made with the pipeline.
   const std::shared_ptr<Textures_manager>& textures_manager() const { return textures_manager_; }
+  // One shader set per vertex layout; made with the pipeline.
+  const std::shared_ptr<Shaders_manager>& shaders_manager() const { return shaders_manager_; }
   // Shown for a symbol picture that failed to download; present from a
   // reallocation until the next release.
   const std::shared_ptr<HAL::Image_ARGB_32>& download_error_icon() const { return download_error_icon_; }
@@ -77,6 +80,7 @@ private:
   bool init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device);
 
   std::shared_ptr<Textures_manager> textures_manager_;
+  std::shared_ptr<Shaders_manager> shaders_manager_;
   int gpu_state_ = 0;
   std::shared_ptr<HAL::Image_ARGB_32> download_error_icon_;
   std::shared_ptr<Resource_request_manager> resource_request_manager_;

@@ -6,6 +6,7 @@
 
 #include "graphics_pipeline/download_error_icon.h"
 #include "graphics_pipeline/low_level_renderer/pick_program.h"
+#include "graphics_pipeline/low_level_renderer/shaders_manager.h"
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
@@ -44,6 +45,8 @@ std::shared_ptr<Vector_pipeline> Vector_pipeline::create()
   pipeline->textures_manager_ = Textures_manager::create();
   if (!pipeline->textures_manager_->initialize())
     log_error("m_sp_textures_manager->init FAILED");
+  pipeline->shaders_manager_ = Shaders_manager::create();
+  pipeline->shaders_manager_->initialize();
   return pipeline;
 }
 
@@ -53,6 +56,10 @@ bool Vector_pipeline::init_graphics_hardware_resources_(const std::shared_ptr<HA
     return gpu_state_ == 1;
   if (!device || !textures_manager_->init_graphics_hardware_resources(device)) {
     log_error("m_sp_textures_manager->init_graphics_hardware_resources FAILED");
+    gpu_state_ = 2;
+    return false;
+  }
+  if (!shaders_manager_->init_graphics_hardware_resources(device)) {
     gpu_state_ = 2;
     return false;
   }
@@ -69,6 +76,7 @@ bool Vector_pipeline::prepare(const std::shared_ptr<HAL::Device>& device)
   std::lock_guard<std::mutex> lock(gpu_mutex);
   if (!init_graphics_hardware_resources_(device))
     return false;
+  shaders_manager_->prepare(device);
   return textures_manager_->prepare(device);
 }
 
@@ -78,6 +86,7 @@ void Vector_pipeline::release_renderer_resources(const std::shared_ptr<HAL::Devi
   download_error_icon_.reset();
   pick_frame_buffer_.reset();
   textures_manager_->release_graphics_hardware_resources(device);
+  shaders_manager_->release_graphics_hardware_resources(device);
   screen_image_renderer_.reset();
   pick_program_.reset();
   gpu_state_ = 0;

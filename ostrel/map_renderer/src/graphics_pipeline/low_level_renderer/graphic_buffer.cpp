@@ -4,6 +4,8 @@
 // graphic_buffer_blocks.cpp.
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 
+#include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
+
 #include "graphics_pipeline/low_level_renderer/sequence_runs.h"
 #include "graphics_pipeline/low_level_renderer/sequence_tessellator.h"
 #include "graphics_pipeline/low_level_renderer/sequence_visitor.h"
@@ -47,8 +49,7 @@ std::shared_ptr<Graphic_buffer> Graphic_buffer::create(const std::weak_ptr<Vecto
                                                        Buffer_type type, int update_mode)
 {
   if (update_mode != 0)
-    throw Common::Not_implemented_exception("Immediate graphic buffers are not available",
-                                            component);
+    return std::make_shared<Immediate_graphic_buffer>(Private_key{}, pipeline, type);
   return std::make_shared<Graphic_buffer>(Private_key{}, pipeline, type);
 }
 

@@ -47,6 +47,7 @@ class Vector_pipeline;
 
 class Graphic_buffer : public HAL::Graphics_hardware_resource,
                        public std::enable_shared_from_this<Graphic_buffer> {
+protected:
   struct Private_key {};
 
 public:
@@ -91,8 +92,7 @@ public:
   // width is never made larger, so no block can start beyond them.
   static constexpr std::int32_t max_16_bit_vertices = 65536;
 
-  // Update mode 0 only; other modes belong to the immediate buffer, which
-  // is not part of this class.
+  // Update mode 0 makes this buffer, any other the immediate buffer.
   static std::shared_ptr<Graphic_buffer> create(const std::weak_ptr<Vector_pipeline>& pipeline,
                                                 Buffer_type type, int update_mode = 0);
   Graphic_buffer(Private_key, const std::weak_ptr<Vector_pipeline>& pipeline, Buffer_type type);
@@ -194,7 +194,8 @@ protected:
   static bool graphics_hardware_status_ok_(const char* label);
   static void clear_previous_graphics_hardware_error_();
 
-private:
+  // The state below is shared with the immediate buffer, which keeps its
+  // own pending record but the same draw order, blocks and vertex buffer.
   struct Pointer_hash {
     std::size_t operator()(const Sequence* s) const { return std::hash<const Sequence*>()(s); }
   };

@@ -350,25 +350,6 @@ void Sequence::set_use_index_buffer(bool use)
   vertices_.set_use_index_buffer(use);
 }
 
-std::uint32_t Sequence::append_unique_vertex(float mx, float my, float vx, float vy, float u,
-                                             float v, std::uint32_t color)
-{
-  return vertices_.append(mx, my, vx, vy, u, v, color, id_);
-}
-
-std::uint32_t Sequence::append_shared_vertex(std::uint32_t vertex)
-{
-  if (vertices_.use_index_buffer()) {
-    vertices_.indices().push_back(vertex);
-  } else {
-    auto& words = vertices_.words();
-    const std::size_t first = static_cast<std::size_t>(vertex) * Sequence_vertex_list::vertex_size_in_uints;
-    for (int w = 0; w < Sequence_vertex_list::vertex_size_in_uints; ++w)
-      words.push_back(words[first + w]);
-  }
-  return vertex;
-}
-
 void Sequence::check_open_for_building_() const
 {
   if (in_buffer_.load())

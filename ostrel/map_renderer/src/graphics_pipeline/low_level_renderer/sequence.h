@@ -162,8 +162,15 @@ public:
   void set_use_index_buffer(bool use);
   bool use_index_buffer() const { return vertices_.use_index_buffer(); }
   std::uint32_t append_unique_vertex(float mx, float my, float vx, float vy, float u, float v,
-                                     std::uint32_t color);
-  std::uint32_t append_shared_vertex(std::uint32_t vertex);
+                                     std::uint32_t color)
+  {
+    return vertices_.append(mx, my, vx, vy, u, v, color, id_);
+  }
+  std::uint32_t append_shared_vertex(std::uint32_t vertex)
+  {
+    vertices_.append_again(vertex);
+    return vertex;
+  }
   // These throw Internal_error_exception once the sequence is in a buffer.
   void add_vertex_relative_(const Relative_vertex& p, const Cim_rasterizer::Color_RGBA& color);
   void add_triangle_relative_(const Relative_vertex& p0, const Relative_vertex& p1,
@@ -222,11 +229,21 @@ protected:
   static constexpr std::uint32_t flag_scale_dependent_ = 4;
   static constexpr std::uint32_t flag_wraps_ = 8;
   static constexpr std::uint32_t flag_orientation_mode_ = 16;
+  // Every quad axis-aligned and unscaled: the texture may be sampled
+  // without filtering.
+  static constexpr std::uint32_t flag_nearest_optimizable_ = 0x40;
+  // Text of a CIM symbol.
+  static constexpr std::uint32_t flag_symbol_text_ = 0x80;
 
   std::atomic<std::uint32_t> flags_{0};
+  // Serialises the vertex-value changes of this sequence (and the kinds'
+  // reads of vertices that such a change may be writing).
+  std::mutex vertex_mutex_;
+
+  // Throws Internal_error_exception once the sequence is in a buffer.
+  void check_open_for_building_() const;
 
 private:
-  void check_open_for_building_() const;
   void rotate_locked_(double degrees, const Geometry::Point_2D& center);
   void scale_locked_(double ratio, const Geometry::Point_2D& center);
   std::weak_ptr<Graphic_buffer> weak_buffer_() const;
@@ -244,8 +261,6 @@ private:
   std::atomic<std::int32_t> m_vertex_buffer_start_byte{not_set};
   std::atomic<std::int32_t> m_vertex_buffer_size{not_set};
   std::atomic<bool> in_buffer_{false};
-  // Serialises the vertex-value changes of this sequence.
-  std::mutex vertex_mutex_;
 };
 
 // Stands for a sequence that cannot be built yet (a picture still on its

@@ -5,17 +5,21 @@
 #include "graphics_pipeline/low_level_renderer/sequence_pick_visitor.h"
 
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
-#include "graphics_pipeline/low_level_renderer/pick_program.h"
 #include "graphics_pipeline/low_level_renderer/sequence.h"
 #include "graphics_pipeline/low_level_renderer/sequence_runs.h"
+#include "graphics_pipeline/low_level_renderer/sequence_shaders.h"
+#include "graphics_pipeline/low_level_renderer/shaders_manager.h"
+#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 
 #include "common/exception.h"
 #include "map_renderer/support.h"
 #include "hal/device.h"
 #include "hal/frame_buffer.h"
+#include "hal/texture.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/vector_pipeline.h"
 #include "platform/sk_bitmap.h"
+#include "platform/system_log.h"
 
 #include <cmath>
 #include <cstring>
@@ -155,9 +159,10 @@ void Sequence_pick_visitor::draw_()
 
   if (!frame_buffer_)
     frame_buffer_ = pipeline_->pick_frame_buffer();
-  if (!program_)
-    program_ = pipeline_->pick_program(device_);
-  if (!frame_buffer_ || !program_)
+  // The pick programs are the shader sets' own, built with the device.
+  pipeline_->prepare(device_);
+  const std::shared_ptr<Shaders_manager> manager = pipeline_->shaders_manager();
+  if (!frame_buffer_ || !manager)
     throw Common::Internal_error_exception("Pick resources are not available", component);
 
   const unsigned width = static_cast<unsigned>(display_->width());
@@ -168,10 +173,8 @@ void Sequence_pick_visitor::draw_()
     bool drawing = false;
     ~Restore()
     {
-      if (drawing) {
-        v.program_->deactivate(v.device_);
+      if (drawing)
         v.runs_->end_draw(v.device_);
-      }
       if (bound)
         v.frame_buffer_->un_bind(v.device_);
       v.device_->set_viewport(v.saved_viewport_[0], v.saved_viewport_[1],
@@ -195,8 +198,22 @@ void Sequence_pick_visitor::draw_()
                                display_->scale(), display_->rotation(), false);
     for (int i = 0, n = runs_->run_count(); i < n; ++i) {
       const auto reference = runs_->reference_sequence(i);
-      program_->activate(device_, *display_, reference->vertex_attributes_format());
+      const auto set = manager->get_shaders_for(reference->vertex_attributes_format());
+      if (!set || !set->ready() || !set->program(shader_type_pick)) {
+        if (set && set->note_skipped_())
+          Platform::log_print(Platform::log_error, "Ostrel", "Sequence_pick_visitor: no pick program for vertex format %d",
+                              reference->vertex_attributes_format());
+        continue;
+      }
+      // The programs only point their sampler at unit 0; the texture must
+      // be bound there, or the symbol's transparent parts would pick.
+      const auto& mosaic = reference->texture_mosaic();
+      const auto texture = mosaic ? mosaic->texture() : nullptr;
+      if (texture)
+        texture->bind(device_, 0);
+      set->activate_program(device_, display_, texture, reference, shader_type_pick);
       runs_->draw_run(device_, i, vertex_count_);
+      set->deactivate_program(device_, shader_type_pick);
     }
     ++passes_drawn_;
     if (offset == 0.0)

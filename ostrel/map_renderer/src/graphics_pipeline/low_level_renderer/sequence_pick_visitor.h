@@ -31,7 +31,6 @@ class Frame_buffer;
 namespace Map_renderer {
 
 class Display_properties;
-class Pick_program;
 class Sequence_runs;
 class Vector_pipeline;
 
@@ -74,7 +73,6 @@ private:
   std::shared_ptr<Vector_pipeline> pipeline_;
   std::shared_ptr<Sequence_runs> runs_;
   std::shared_ptr<HAL::Frame_buffer> frame_buffer_;
-  std::shared_ptr<Pick_program> program_;
   int vertex_count_ = 0;
   bool rebuilding_ = false;
   Geometry::Point_2D pick_point_{0.0, 0.0};

@@ -2,6 +2,9 @@
 // them. Floats live in the 32-bit words bit for bit (memcpy, no aliasing).
 #include "graphics_pipeline/low_level_renderer/sequence_vertex_list.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 #include <cmath>
 #include <cstring>
 
@@ -65,22 +68,29 @@ void Sequence_vertex_list::reserve_vertices(int count)
     words_.reserve(static_cast<std::size_t>(count) * vertex_size_in_uints);
 }
 
-std::uint32_t Sequence_vertex_list::append(float mx, float my, float vx, float vy, float u, float v,
-                                           std::uint32_t color, std::uint32_t id)
+void Sequence_vertex_list::reserve_more(std::size_t vertices, std::size_t indices)
 {
-  const auto number = static_cast<std::uint32_t>(words_.size() / vertex_size_in_uints);
-  const std::uint32_t vertex[vertex_size_in_uints] = {as_word(mx), as_word(my), as_word(vx),
-                                                      as_word(vy), as_word(u),  as_word(v),
-                                                      color,       id};
-  words_.insert(words_.end(), std::begin(vertex), std::end(vertex));
+  auto grow = [](auto& v, std::size_t more) {
+    const std::size_t needed = v.size() + more;
+    if (needed > v.capacity())
+      v.reserve(std::max(needed, 2 * v.capacity()));
+  };
+  grow(words_, vertices * vertex_size_in_uints);
   if (use_index_buffer_)
-    indices_.push_back(number);
-  return number;
+    grow(indices_, indices);
 }
 
 float Sequence_vertex_list::get_float(int vertex, int word) const
 {
   return as_float(words_[static_cast<std::size_t>(vertex) * vertex_size_in_uints + word]);
+}
+
+Geometry::Point_2D Sequence_vertex_list::get_vertex_xy(int vertex) const
+{
+  if (vertex < 0)
+    throw std::out_of_range("vector::_M_range_check");
+  const std::size_t first = static_cast<std::size_t>(vertex) * vertex_size_in_uints;
+  return Geometry::Point_2D(as_float(words_.at(first + 2)), as_float(words_.at(first + 3)));
 }
 
 void Sequence_vertex_list::set_float(int vertex, int word, float value)

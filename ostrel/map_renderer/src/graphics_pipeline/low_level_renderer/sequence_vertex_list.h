@@ -6,7 +6,9 @@
 
 #include "geometry/point_2d.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -57,11 +59,48 @@ public:
   bool empty() const { return words_.empty(); }
 
   void reserve_vertices(int count);
-  // Returns the number of the vertex appended.
+  // Room for `vertices` and `indices` more, growing at least geometrically
+  // so that many small additions stay linear.
+  void reserve_more(std::size_t vertices, std::size_t indices);
+  // Returns the number of the vertex appended. Inline: the builders append
+  // every vertex through here.
   std::uint32_t append(float mx, float my, float vx, float vy, float u, float v, std::uint32_t color,
-                       std::uint32_t id);
+                       std::uint32_t id)
+  {
+    const auto number = static_cast<std::uint32_t>(words_.size() / vertex_size_in_uints);
+    // Word by word straight into the vector: a vertex built on the stack
+    // and copied costs a stalled wide load, and resize() zero-fills first.
+    if (words_.capacity() - words_.size() < vertex_size_in_uints)
+      words_.reserve(std::max(words_.size() + vertex_size_in_uints, 2 * words_.capacity()));
+    std::uint32_t word;
+    for (float f : {mx, my, vx, vy, u, v}) {
+      std::memcpy(&word, &f, 4);
+      words_.push_back(word);
+    }
+    words_.push_back(color);
+    words_.push_back(id);
+    if (use_index_buffer_)
+      indices_.push_back(number);
+    return number;
+  }
+  // Another use of a vertex already appended: its index, or a copy of it
+  // without an index buffer.
+  void append_again(std::uint32_t vertex)
+  {
+    if (use_index_buffer_) {
+      indices_.push_back(vertex);
+      return;
+    }
+    if (words_.capacity() - words_.size() < vertex_size_in_uints)
+      words_.reserve(std::max(words_.size() + vertex_size_in_uints, 2 * words_.capacity()));
+    const std::size_t first = static_cast<std::size_t>(vertex) * vertex_size_in_uints;
+    for (int i = 0; i < vertex_size_in_uints; ++i)
+      words_.push_back(words_[first + i]);
+  }
 
   float get_float(int vertex, int word) const;
+  // The screen offset of a vertex; std::out_of_range past the last.
+  Geometry::Point_2D get_vertex_xy(int vertex) const;
   void set_float(int vertex, int word, float value);
 
   // Screen offsets (words 2 and 3) turned by `degrees` about (cx, cy).

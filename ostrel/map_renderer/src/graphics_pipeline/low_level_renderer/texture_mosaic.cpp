@@ -1,16 +1,21 @@
-// Glyphs packed into mosaics by shelves (rows as high as their tallest
+// Glyphs packed into mosaics by rows (shelves as high as their tallest
 // glyph), which suits glyphs of similar size and never moves a glyph once
-// placed. The device texture is made again from the whole image whenever
-// the image changed or the device went away.
+// placed. Glyphs sit 8 pixels apart and carry a 2-pixel border, so linear
+// sampling at a quad's edge never reads a neighbour. The CPU image always
+// holds every glyph ever packed: the first upload (and the one after a lost
+// device) is the whole image, later ones only the rectangles added since.
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
+#include "common/exception.h"
 #include "hal/image_argb_32.h"
 #include "hal/texture.h"
 #include "hal/texture_desc.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -29,47 +34,67 @@ bool Texture_mosaic::non_power_of_two_supported()
   return non_power_of_two.load();
 }
 
-std::shared_ptr<Texture_glyph> Texture_glyph::create(const Common::Fixed_128& key, float width,
-                                                     float height)
+int Texture_mosaic::next_power_of_two(int side)
 {
-  return std::make_shared<Texture_glyph>(Private_key{}, key, width, height);
+  if (side < 1)
+    return side;  // no logarithm of an empty side
+  return static_cast<int>(std::pow(2.0, std::ceil(std::log(static_cast<double>(side)) / 0.69314718056)));
 }
 
-std::shared_ptr<Texture_glyph> Texture_glyph::create(const Common::Fixed_128& key,
-                                                     const Geometry::Point_2D& p1,
-                                                     const Geometry::Point_2D& p2,
-                                                     const Geometry::Point_2D& p3, float width,
+std::shared_ptr<Texture_glyph> Texture_glyph::create(const Common::Fixed_128& id, float width,
                                                      float height)
 {
-  auto glyph = create(key, width, height);
-  glyph->points_[0] = p1;
-  glyph->points_[1] = p2;
-  glyph->points_[2] = p3;
+  auto glyph = std::make_shared<Texture_glyph>(Private_key{}, id, width, height);
+  glyph->bounds_ = {0.0f, height, width, 0.0f};
   return glyph;
 }
 
-Texture_glyph::Texture_glyph(Private_key, const Common::Fixed_128& key, float width, float height)
-    : key_(key), width_(width), height_(height)
+std::shared_ptr<Texture_glyph> Texture_glyph::create(const Common::Fixed_128& id,
+                                                     const Geometry::Point_2D& top_left,
+                                                     const Geometry::Point_2D& bottom_right,
+                                                     const Geometry::Point_2D& anchor, float width,
+                                                     float height)
+{
+  auto glyph = std::make_shared<Texture_glyph>(Private_key{}, id, width, height);
+  glyph->bounds_ = {static_cast<float>(top_left.x), static_cast<float>(bottom_right.y),
+                    static_cast<float>(bottom_right.x), static_cast<float>(top_left.y)};
+  glyph->anchor_ = Geometry::Point_2D(static_cast<float>(anchor.x), static_cast<float>(anchor.y));
+  return glyph;
+}
+
+Texture_glyph::Texture_glyph(Private_key, const Common::Fixed_128& id, float width, float height)
+    : size_{width, height}, id_(id)
 {
 }
 
-void Texture_glyph::release()
+Texture_glyph::~Texture_glyph() = default;
+
+std::shared_ptr<HAL::Texture> Texture_glyph::texture() const
+{
+  auto mosaic = mosaic_.lock();
+  return mosaic ? mosaic->texture() : nullptr;
+}
+
+void Texture_glyph::release() const
 {
   auto mosaic = mosaic_.lock();
   if (!mosaic)
     return;
   if (auto owner = mosaic->owner())
-    owner->release_symbol_glyph(key_);
+    owner->release_symbol_glyph(id_);
 }
 
-std::shared_ptr<Texture_mosaic> Texture_mosaic::create(int width, int height, bool halo_half)
+std::shared_ptr<Texture_mosaic> Texture_mosaic::create(int width, int height, bool halo_area)
 {
-  auto mosaic = std::make_shared<Texture_mosaic>(Private_key{}, width, height, true, halo_half,
-                                                 Graphics_abstraction::Texture_wrap_mode::clamp);
-  mosaic->image_ = HAL::Image_ARGB_32::create(width, height);
-  if (mosaic->image_->has_data())
-    mosaic->image_->fill(255, 255, 255, 0);
+  auto mosaic = std::make_shared<Texture_mosaic>(Private_key{}, width, height, halo_area);
   return mosaic;
+}
+
+std::shared_ptr<Texture_mosaic> Texture_mosaic::create(const std::shared_ptr<Texture_glyph>& glyph,
+                                                       const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                                                       Graphics_abstraction::Texture_wrap_mode wrap)
+{
+  return create(glyph, image, nullptr, wrap);
 }
 
 std::shared_ptr<Texture_mosaic> Texture_mosaic::create(const std::shared_ptr<Texture_glyph>& glyph,
@@ -77,91 +102,189 @@ std::shared_ptr<Texture_mosaic> Texture_mosaic::create(const std::shared_ptr<Tex
                                                        const std::shared_ptr<HAL::Image_ARGB_32>& halo,
                                                        Graphics_abstraction::Texture_wrap_mode wrap)
 {
-  const int w = image->width(), h = image->height();
-  auto mosaic =
-      std::make_shared<Texture_mosaic>(Private_key{}, w, halo ? 2 * h : h, false, halo != nullptr, wrap);
-  if (halo) {
-    mosaic->image_ = HAL::Image_ARGB_32::create(w, 2 * h);
-    mosaic->image_->copy_other_image_data_into_image(image, 0);
-    mosaic->image_->copy_other_image_data_into_image(halo, image->byte_count());
-  } else {
-    mosaic->image_ = image->clone();
-  }
-  mosaic->place_(glyph, 0, 0);
+  if (!glyph || !image || image->width() < 1 || image->height() < 1)
+    throw Common::Invalid_argument_exception("Mosaic image is smaller than resource image",
+                                             Common::component_map_renderer);
+  const int height = halo ? 2 * std::max(image->height(), halo->height()) : image->height();
+  auto mosaic = std::make_shared<Texture_mosaic>(Private_key{}, image->width(), height, false);
+  mosaic->init_from_glyph_(glyph, image, halo, wrap);
   return mosaic;
 }
 
-Texture_mosaic::Texture_mosaic(Private_key, int width, int height, bool shareable, bool halo_half,
-                               Graphics_abstraction::Texture_wrap_mode wrap)
-    : width_(width), height_(height), shareable_(shareable), halo_half_(halo_half), wrap_(wrap)
+Texture_mosaic::Texture_mosaic(Private_key, int width, int height, bool halo_area)
+    : image_(HAL::Image_ARGB_32::create(width, height)), halo_area_(halo_area)
 {
+  if (image_->has_data())
+    image_->fill(255, 255, 255, 0);
 }
 
-void Texture_mosaic::place_(const std::shared_ptr<Texture_glyph>& glyph, int x, int y)
+Texture_mosaic::~Texture_mosaic() = default;
+
+int Texture_mosaic::mosaic_width() const
 {
-  glyph->x_ = x;
-  glyph->y_ = y;
-  glyph->mosaic_ = shared_from_this();
-  glyphs_[glyph->key()] = glyph;
-  dirty_ = true;
+  return image_->width();
 }
 
-std::shared_ptr<Texture_glyph> Texture_mosaic::glyph(const Common::Fixed_128& key) const
+int Texture_mosaic::mosaic_height() const
 {
-  auto it = glyphs_.find(key);
+  return image_->height();
+}
+
+float Texture_mosaic::usable_height_() const
+{
+  const float h = static_cast<float>(mosaic_height());
+  return halo_area_ ? h / 2.0f : h;
+}
+
+std::shared_ptr<Texture_glyph> Texture_mosaic::glyph(const Common::Fixed_128& id) const
+{
+  auto it = glyphs_.find(id);
   return it == glyphs_.end() ? nullptr : it->second;
+}
+
+std::vector<std::shared_ptr<Texture_glyph>> Texture_mosaic::glyphs() const
+{
+  std::vector<std::shared_ptr<Texture_glyph>> all;
+  all.reserve(glyphs_.size());
+  for (const auto& entry : glyphs_)
+    all.push_back(entry.second);
+  return all;
+}
+
+bool Texture_mosaic::allocate_glyph_coords_(int& top, int& left, int& bottom, int& right)
+{
+  const int w = right - left, h = bottom - top;
+  const int atlas_width = mosaic_width();
+  const float usable = usable_height_();
+  bool open_row = (pen_x_ == -1 && row_y_ == -1) || pen_x_ + w + 3 >= atlas_width;
+  // A glyph taller than what is left below the current row's top goes to
+  // a new row rather than over the halo area or off the atlas.
+  if (!open_row && static_cast<float>(row_y_ + h + 4) > usable)
+    open_row = true;
+  if (open_row) {
+    if (usable < static_cast<float>(next_row_y_ + h + 4) || 4 + w > atlas_width)
+      return false;
+    row_y_ = next_row_y_;
+    pen_x_ = 4;
+    next_row_y_ = row_y_ + h + 8;
+  }
+  if (row_y_ + h + 7 >= next_row_y_)
+    next_row_y_ = row_y_ + h + 8;
+  left = pen_x_;
+  top = row_y_;
+  right = left + w;
+  bottom = top + h;
+  pen_x_ += w + 8;
+  return true;
 }
 
 bool Texture_mosaic::try_add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
                                    const std::shared_ptr<HAL::Image_ARGB_32>& image,
                                    const std::shared_ptr<HAL::Image_ARGB_32>& halo)
 {
-  if (!shareable_ || !image || !image->has_data() || (halo && !halo_half_))
+  if (!accepts_glyphs_ || (halo && !halo_area_) || !glyph || !image || image->width() < 1 ||
+      image->height() < 1)
     return false;
-  const int w = image->width(), h = image->height();
-  const int usable_height = halo_half_ ? height_ / 2 : height_;
-  if (w > width_ || h > usable_height)
+  int top = 0, left = 0, bottom = image->height(), right = image->width();
+  if (!allocate_glyph_coords_(top, left, bottom, right))
     return false;
-  if (shelf_x_ + w > width_) {
-    shelf_y_ += shelf_height_;
-    shelf_x_ = 0;
-    shelf_height_ = 0;
+  const int atlas_height = mosaic_height();
+  image_->draw_other_image_into_image(image, top, left);
+  pending_updates_.push_back({image, atlas_height - top, left, atlas_height - bottom, right});
+  if (halo) {
+    const int half = atlas_height / 2;
+    image_->draw_other_image_into_image(halo, top + half, left);
+    pending_updates_.push_back({halo, atlas_height - (top + half), left, atlas_height - (bottom + half), right});
   }
-  if (shelf_y_ + h > usable_height)
-    return false;
-  if (!image_->draw_other_image_into_image(image, shelf_y_, shelf_x_))
-    return false;
-  if (halo && halo->has_data())
-    image_->draw_other_image_into_image(halo, shelf_y_ + height_ / 2, shelf_x_);
-  place_(glyph, shelf_x_, shelf_y_);
-  shelf_x_ += w;
-  shelf_height_ = std::max(shelf_height_, h);
+  Texture_glyph::Bounds& b = glyph->bounds_;
+  b.left += static_cast<float>(left - 2);
+  b.right += static_cast<float>(left + 2);
+  b.top += static_cast<float>(top - 2);
+  b.bottom += static_cast<float>(top + 2);
+  glyph->anchor_ = Geometry::Point_2D(glyph->anchor_.x + left, glyph->anchor_.y + top);
+  glyphs_.emplace(glyph->id(), glyph);
+  on_glyph_added_(glyph);
   return true;
 }
 
-void Texture_mosaic::remove_glyph(const Common::Fixed_128& key)
+void Texture_mosaic::on_glyph_added_(const std::shared_ptr<Texture_glyph>& glyph)
 {
-  glyphs_.erase(key);
+  const float W = static_cast<float>(mosaic_width()), H = static_cast<float>(mosaic_height());
+  const Texture_glyph::Bounds b = glyph->bounds_;
+  glyph->tex_coords_ = {b.left / W, b.right / W, (H - b.bottom) / H, (H - b.top) / H};
+  const float ax = static_cast<float>(glyph->anchor_.x), ay = static_cast<float>(glyph->anchor_.y);
+  glyph->anchor_ = Geometry::Point_2D(ax, H - ay);
+  glyph->bounds_ = {b.left - ax, ay - b.bottom, b.right - ax, ay - b.top};
+  glyph->placed_size_[0] = b.right - b.left;
+  glyph->placed_size_[1] = b.bottom - b.top;
+  glyph->size_[0] = b.right - b.left;
+  glyph->mosaic_ = weak_from_this();
+}
+
+void Texture_mosaic::init_from_glyph_(const std::shared_ptr<Texture_glyph>& glyph,
+                                      const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                                      const std::shared_ptr<HAL::Image_ARGB_32>& halo,
+                                      Graphics_abstraction::Texture_wrap_mode wrap)
+{
+  if (image->width() != mosaic_width() || image->height() > mosaic_height())
+    throw Common::Invalid_argument_exception("Mosaic image is smaller than resource image",
+                                             Common::component_map_renderer);
+  image_->draw_other_image_into_image(image, 0, 0);
+  if (halo)
+    image_->draw_other_image_into_image(halo, mosaic_height() / 2, 0);
+  accepts_glyphs_ = false;
+  wrap_mode_ = wrap;
+  glyphs_.emplace(glyph->id(), glyph);
+  on_glyph_added_(glyph);
+  if (!non_power_of_two_supported()) {
+    const int w = next_power_of_two(mosaic_width()), h = next_power_of_two(mosaic_height());
+    if (w != mosaic_width() || h != mosaic_height())
+      image_->scale(w, h);
+  }
+}
+
+void Texture_mosaic::remove_glyph(const Common::Fixed_128& id)
+{
+  glyphs_.erase(id);
+}
+
+void Texture_mosaic::remove_glyph(const std::shared_ptr<Texture_glyph>& glyph)
+{
+  if (glyph)
+    glyphs_.erase(glyph->id());
 }
 
 void Texture_mosaic::prepare(const std::shared_ptr<HAL::Device>& device)
 {
-  if (!dirty_ && texture_)
+  apply_pending_updates_(device);
+}
+
+void Texture_mosaic::apply_pending_updates_(const std::shared_ptr<HAL::Device>& device)
+{
+  if (!texture_) {
+    if (!image_ || !image_->has_data())
+      return;
+    HAL::Texture_desc desc = HAL::make_2d_texture_desc(Graphics_abstraction::b8g8r8a8,
+                                                       HAL::Texture_desc::usage_default, true, false,
+                                                       mosaic_width(), mosaic_height());
+    desc.wrap_mode = wrap_mode_;
+    texture_ = HAL::Texture::create(device, image_->sk_bitmap(), desc);
+    pending_updates_.clear();  // the whole image holds them
     return;
-  if (!image_ || !image_->has_data())
+  }
+  if (pending_updates_.empty())
     return;
-  HAL::Texture_desc desc = HAL::make_2d_texture_desc(Graphics_abstraction::b8g8r8a8,
-                                                     HAL::Texture_desc::usage_default, false, false,
-                                                     width_, height_);
-  desc.wrap_mode = wrap_;
-  texture_ = HAL::Texture::create(device, image_->sk_bitmap(), desc);
-  dirty_ = false;
+  texture_->set_wrap_mode(wrap_mode_);
+  texture_->bind(device, 0);
+  for (const Texture_update_data& update : pending_updates_)
+    texture_->load_sub_texture(device, update.image->sk_bitmap(), update.left, update.bottom,
+                               update.image->width(), update.image->height());
+  pending_updates_.clear();
 }
 
 void Texture_mosaic::release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>&)
 {
   texture_.reset();
-  dirty_ = true;
 }
 
 }  // namespace Map_renderer

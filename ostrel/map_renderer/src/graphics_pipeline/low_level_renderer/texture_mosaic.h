@@ -2,20 +2,22 @@
 // mosaic, either a shared atlas that many small glyphs are packed into
 // (glyphs in its upper half, each glyph's halo at the same x in the lower
 // half) or a mosaic of its own for a large or repeating glyph. A mosaic
-// keeps its whole image and makes its device texture from it at prepare,
-// so a lost device only costs a new upload.
+// keeps its whole image, so a lost device only costs one full upload; while
+// the device lives, glyphs added between two frames go up as sub-images in
+// one batch at the next prepare.
 //
 // Mosaics are changed under their textures manager's write lock and
 // prepared on the render thread under the same lock; a glyph's fields are
-// fixed once it is stored.
+// fixed once it is placed.
 #pragma once
 
 #include "common/fixed_128.h"
 #include "geometry/point_2d.h"
 #include "hal/graphics_abstraction.h"
 
-#include <map>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace HAL {
@@ -33,35 +35,56 @@ class Texture_glyph {
   struct Private_key {};
 
 public:
-  static std::shared_ptr<Texture_glyph> create(const Common::Fixed_128& key, float width, float height);
-  // Placement points of the symbol in the image, as the rasteriser reports
-  // them.
-  static std::shared_ptr<Texture_glyph> create(const Common::Fixed_128& key,
-                                               const Geometry::Point_2D& p1,
-                                               const Geometry::Point_2D& p2,
-                                               const Geometry::Point_2D& p3, float width,
-                                               float height);
-  Texture_glyph(Private_key, const Common::Fixed_128& key, float width, float height);
+  // Edges of the glyph's quad. Before placement: the rectangle in its own
+  // image, y down (top above bottom numerically smaller). After placement:
+  // pixels around the anchor, y up.
+  struct Bounds {
+    float left = 0.0f, bottom = 0.0f, right = 0.0f, top = 0.0f;
+  };
+  // Normalised to the mosaic, v from its bottom row.
+  struct Tex_coords {
+    float u_left = 0.0f, u_right = 0.0f, v_bottom = 0.0f, v_top = 0.0f;
+  };
 
-  const Common::Fixed_128& key() const { return key_; }
-  float width() const { return width_; }
-  float height() const { return height_; }
-  const Geometry::Point_2D& point(int i) const { return points_[i]; }
-  // Pixel position of the glyph in its mosaic.
-  int x() const { return x_; }
-  int y() const { return y_; }
+  // The whole image, anchored at its top-left corner.
+  static std::shared_ptr<Texture_glyph> create(const Common::Fixed_128& id, float width, float height);
+  // The rectangle from `top_left` to `bottom_right` of the image, with the
+  // anchor where the rasteriser put the symbol's origin.
+  static std::shared_ptr<Texture_glyph> create(const Common::Fixed_128& id,
+                                               const Geometry::Point_2D& top_left,
+                                               const Geometry::Point_2D& bottom_right,
+                                               const Geometry::Point_2D& anchor, float width,
+                                               float height);
+  Texture_glyph(Private_key, const Common::Fixed_128& id, float width, float height);
+  virtual ~Texture_glyph();
+
+  const Common::Fixed_128& id() const { return id_; }
+  const Common::Fixed_128& key() const { return id_; }
+  const Bounds& bounds() const { return bounds_; }
+  const Geometry::Point_2D& anchor() const { return anchor_; }
+  const Tex_coords& tex_coords() const { return tex_coords_; }
+  // Width and height of the placed quad; -1 until placed.
+  float placed_width() const { return placed_size_[0]; }
+  float placed_height() const { return placed_size_[1]; }
+  // The size given at creation; placement widens the width by the border.
+  float width() const { return size_[0]; }
+  float height() const { return size_[1]; }
   std::shared_ptr<Texture_mosaic> mosaic() const { return mosaic_.lock(); }
+  // The mosaic's device texture; empty until it was prepared.
+  std::shared_ptr<HAL::Texture> texture() const;
 
   // Gives the glyph back to its manager. A glyph that was never stored (a
   // losing duplicate) has no mosaic and releases nothing.
-  void release();
+  void release() const;
 
 private:
   friend class Texture_mosaic;
-  Common::Fixed_128 key_;
-  float width_, height_;
-  Geometry::Point_2D points_[3];
-  int x_ = 0, y_ = 0;
+  Bounds bounds_;
+  Geometry::Point_2D anchor_{0.0, 0.0};
+  Tex_coords tex_coords_;
+  float placed_size_[2] = {-1.0f, -1.0f};
+  float size_[2];
+  Common::Fixed_128 id_;
   std::weak_ptr<Texture_mosaic> mosaic_;
 };
 
@@ -69,58 +92,91 @@ class Texture_mosaic : public std::enable_shared_from_this<Texture_mosaic> {
   struct Private_key {};
 
 public:
-  // A shareable atlas of transparent white pixels; `halo_half` reserves the
+  // One queued sub-image upload; top and bottom count rows from the
+  // mosaic's bottom edge.
+  struct Texture_update_data {
+    std::shared_ptr<HAL::Image_ARGB_32> image;
+    int top = 0, left = 0, bottom = 0, right = 0;
+  };
+
+  // A shareable atlas of transparent white pixels; `halo_area` reserves the
   // lower half for halos.
-  static std::shared_ptr<Texture_mosaic> create(int width, int height, bool halo_half);
-  // A mosaic of just this glyph (and its halo below it, when given).
+  static std::shared_ptr<Texture_mosaic> create(int width, int height, bool halo_area);
+  // A mosaic of just this glyph (and its halo below it, when given). Throws
+  // Invalid_argument_exception when the image is not usable.
   static std::shared_ptr<Texture_mosaic> create(const std::shared_ptr<Texture_glyph>& glyph,
                                                 const std::shared_ptr<HAL::Image_ARGB_32>& image,
                                                 const std::shared_ptr<HAL::Image_ARGB_32>& halo,
                                                 Graphics_abstraction::Texture_wrap_mode wrap);
-  Texture_mosaic(Private_key, int width, int height, bool shareable, bool halo_half,
-                 Graphics_abstraction::Texture_wrap_mode wrap);
+  static std::shared_ptr<Texture_mosaic> create(const std::shared_ptr<Texture_glyph>& glyph,
+                                                const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                                                Graphics_abstraction::Texture_wrap_mode wrap);
+  Texture_mosaic(Private_key, int width, int height, bool halo_area);
+  virtual ~Texture_mosaic();
 
-  std::shared_ptr<Texture_glyph> glyph(const Common::Fixed_128& key) const;
-  bool has_glyph(const Common::Fixed_128& key) const { return glyphs_.count(key) != 0; }
-  // Packs the image row by row; false for a single-glyph mosaic, a halo on
-  // a mosaic without a halo half, or no room.
+  std::shared_ptr<Texture_glyph> glyph(const Common::Fixed_128& id) const;
+  bool has_glyph(const Common::Fixed_128& id) const { return glyphs_.count(id) != 0; }
+  std::vector<std::shared_ptr<Texture_glyph>> glyphs() const;
+  // Packs the image (and its halo in the lower half); false, with nothing
+  // changed, for a single-glyph mosaic, a halo without a halo area or no
+  // room. A repeated id is drawn but keeps its first glyph.
   bool try_add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
                      const std::shared_ptr<HAL::Image_ARGB_32>& image,
                      const std::shared_ptr<HAL::Image_ARGB_32>& halo);
-  void remove_glyph(const Common::Fixed_128& key);
-  // Uploads the image when it changed (render thread).
+  // The area is not reused and the texture keeps its pixels.
+  void remove_glyph(const Common::Fixed_128& id);
+  void remove_glyph(const std::shared_ptr<Texture_glyph>& glyph);
+  // Makes the texture, or uploads the queued sub-images (render thread).
   void prepare(const std::shared_ptr<HAL::Device>& device);
   void release_graphics_hardware_resources(const std::shared_ptr<HAL::Device>& device);
 
-  bool shareable() const { return shareable_; }
+  bool accepts_glyphs() const { return accepts_glyphs_; }
+  bool shareable() const { return accepts_glyphs_; }
+  bool halo_area() const { return halo_area_; }
   std::size_t glyph_count() const { return glyphs_.size(); }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  Graphics_abstraction::Texture_wrap_mode wrap_mode() const { return wrap_; }
+  int mosaic_width() const;
+  int mosaic_height() const;
+  int width() const { return mosaic_width(); }
+  int height() const { return mosaic_height(); }
+  Graphics_abstraction::Texture_wrap_mode wrap_mode() const { return wrap_mode_; }
   const std::shared_ptr<HAL::Texture>& texture() const { return texture_; }
   const std::shared_ptr<HAL::Image_ARGB_32>& image() const { return image_; }
+  const std::vector<Texture_update_data>& pending_updates() const { return pending_updates_; }
   void set_owner(const std::weak_ptr<Textures_manager>& owner) { owner_ = owner; }
-
-  // Whether the device takes textures of any size; set by the pipeline at
-  // its GPU set-up, read when mosaics are sized.
-  static void set_non_power_of_two_supported(bool supported);
-  static bool non_power_of_two_supported();
   std::shared_ptr<Textures_manager> owner() const { return owner_.lock(); }
 
-private:
-  void place_(const std::shared_ptr<Texture_glyph>& glyph, int x, int y);
+  // Packer state, for diagnostics and tests.
+  int next_row_y() const { return next_row_y_; }
+  int pen_x() const { return pen_x_; }
+  int row_y() const { return row_y_; }
 
-  int width_, height_;
-  bool shareable_;
-  bool halo_half_;
-  Graphics_abstraction::Texture_wrap_mode wrap_;
+  // Whether the device takes textures of any size; set by the pipeline at
+  // its GPU set-up, read when single-glyph mosaics are made.
+  static void set_non_power_of_two_supported(bool supported);
+  static bool non_power_of_two_supported();
+  // The smallest power of two not below `side`; sides below 1 stay as they are.
+  static int next_power_of_two(int side);
+
+private:
+  bool allocate_glyph_coords_(int& top, int& left, int& bottom, int& right);
+  void on_glyph_added_(const std::shared_ptr<Texture_glyph>& glyph);
+  void init_from_glyph_(const std::shared_ptr<Texture_glyph>& glyph,
+                        const std::shared_ptr<HAL::Image_ARGB_32>& image,
+                        const std::shared_ptr<HAL::Image_ARGB_32>& halo,
+                        Graphics_abstraction::Texture_wrap_mode wrap);
+  void apply_pending_updates_(const std::shared_ptr<HAL::Device>& device);
+  float usable_height_() const;
+
   std::shared_ptr<HAL::Image_ARGB_32> image_;
   std::shared_ptr<HAL::Texture> texture_;
-  bool dirty_ = true;
-  std::map<Common::Fixed_128, std::shared_ptr<Texture_glyph>, Common::Fixed_128::Less> glyphs_;
-  // Shelf packing: the current row's top, its height and the next free x.
-  int shelf_y_ = 0, shelf_height_ = 0, shelf_x_ = 0;
+  Graphics_abstraction::Texture_wrap_mode wrap_mode_ = Graphics_abstraction::Texture_wrap_mode::clamp;
   std::weak_ptr<Textures_manager> owner_;
+  std::unordered_map<Common::Fixed_128, std::shared_ptr<Texture_glyph>, Common::Fixed_128::Hash> glyphs_;
+  bool accepts_glyphs_ = true;
+  bool halo_area_;
+  std::vector<Texture_update_data> pending_updates_;
+  // Rows ("shelves") as high as their tallest glyph plus an 8-pixel gap.
+  int next_row_y_ = 0, pen_x_ = -1, row_y_ = -1;
 };
 
 }  // namespace Map_renderer

@@ -126,19 +126,18 @@ std::shared_ptr<Texture_glyph> Textures_manager::store_glyph_(
     if (image->width() - margin > atlas_glyph_limit || image->height() - margin > atlas_glyph_limit)
       hint = storage_own;
   }
-  if (hint == storage_own) {
-    auto mosaic = Texture_mosaic::create(glyph, image, halo, Graphics_abstraction::Texture_wrap_mode::repeat);
-    mosaics_.push_back(mosaic);
-    mosaic->set_owner(weak_from_this());
-    return glyph;
-  }
-  for (const auto& mosaic : mosaics_)
-    if (mosaic->shareable() && mosaic->try_add_glyph(glyph, image, halo))
+  if (hint != storage_own) {
+    for (const auto& mosaic : mosaics_)
+      if (mosaic->accepts_glyphs() && mosaic->try_add_glyph(glyph, image, halo))
+        return glyph;
+    if (add_new_mosaic_()->try_add_glyph(glyph, image, halo))
       return glyph;
-  if (add_new_mosaic_()->try_add_glyph(glyph, image, halo))
-    return glyph;
-  Platform::log_print(Platform::log_error, "Ostrel", "Textures_manager: creation of symbol glyph FAILED");
-  return nullptr;
+    // Too tall for any row of a fresh atlas: its own mosaic, like a large one.
+  }
+  auto mosaic = Texture_mosaic::create(glyph, image, halo, Graphics_abstraction::Texture_wrap_mode::repeat);
+  mosaics_.push_back(mosaic);
+  mosaic->set_owner(weak_from_this());
+  return glyph;
 }
 
 std::shared_ptr<HAL::Image_ARGB_32> Textures_manager::halo_of_(const std::shared_ptr<HAL::Image_ARGB_32>& image)
@@ -254,6 +253,22 @@ void Textures_manager::release_symbol_glyph(const Common::Fixed_128& key)
     return;
   if (auto mosaic = glyph->mosaic())
     mosaic->remove_glyph(key);
+}
+
+void Textures_manager::release_unshared_glyph(std::shared_ptr<Texture_glyph>& glyph)
+{
+  if (!glyph)
+    return;
+  Common::Scoped_read_write_lock lock(lock_, true);
+  std::shared_ptr<Texture_glyph> mine = std::move(glyph);
+  auto mosaic = mine->mosaic();
+  if (!mosaic)
+    return;
+  // The getters hand glyphs out under this lock, so no new holder can
+  // appear while the count is read.
+  const bool stored = mosaic->glyph(mine->id()) == mine;
+  if (stored && mine.use_count() <= 2)
+    mosaic->remove_glyph(mine->id());
 }
 
 }  // namespace Map_renderer

@@ -65,6 +65,11 @@ public:
   // Hatch patterns by fill style (0 to 7); empty for other values.
   std::shared_ptr<Texture_glyph> get_fill_glyph(int style);
   void release_symbol_glyph(const Common::Fixed_128& key);
+  // Drops the caller's hold on `glyph` (left empty) and, when nothing but
+  // its mosaic held it besides, takes it out of the mosaic. Holders that go
+  // through here are counted one at a time, so of two last holders leaving
+  // together exactly one releases the glyph.
+  void release_unshared_glyph(std::shared_ptr<Texture_glyph>& glyph);
 
   // The key of a fill style's pattern.
   static Common::Fixed_128 fill_glyph_key(int style);

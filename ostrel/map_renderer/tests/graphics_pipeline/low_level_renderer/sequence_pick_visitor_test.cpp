@@ -3,12 +3,20 @@
 // two passes of a wrapped world and full 24-bit ids.
 #include "graphics_pipeline/low_level_renderer/sequence_pick_visitor.h"
 
+#include "graphics_pipeline/low_level_renderer/area_sequence.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/line_sequence.h"
+#include "graphics_pipeline/low_level_renderer/point_sequence.h"
+#include "graphics_pipeline/low_level_renderer/sequence_tessellator.h"
+#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
 #include "test_sequences.h"
 
 #include "../../gl_host.h"
 
 #include "common/exception.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "hal/image_argb_32.h"
 #include "map_renderer/display_properties.h"
 #include "map_renderer/vector_pipeline.h"
 #include "platform/sk_bitmap.h"
@@ -191,4 +199,56 @@ TEST_F(Sequence_pick_visitor_test, leaves_the_callers_display_and_the_viewport_a
   int passes = -1;
   EXPECT_EQ(Ids{}, pick(*hidden, {32, 24}, 3, nullptr, &passes));
   EXPECT_EQ(0, passes);
+}
+
+TEST_F(Sequence_pick_visitor_test, each_sequence_kind_picks_through_its_own_set)
+{
+  // Point, line and area sequences in three places, each with its own id;
+  // the point's glyph is transparent, so only the other two are found
+  // there, and an opaque glyph makes the point pick.
+  auto buffer = make_buffer(Graphic_buffer::buffer_index_32);
+  auto image = HAL::Image_ARGB_32::create(8, 8);
+  image->fill(255, 255, 255, 255);
+  auto clear = HAL::Image_ARGB_32::create(8, 8);
+  clear->fill(0, 0, 0, 0);
+  auto opaque_glyph = Texture_glyph::create(Common::Fixed_128(1, 0, 0, 0), 8, 8);
+  auto clear_glyph = Texture_glyph::create(Common::Fixed_128(2, 0, 0, 0), 8, 8);
+  auto opaque = Texture_mosaic::create(opaque_glyph, image, Graphics_abstraction::Texture_wrap_mode::repeat);
+  auto transparent = Texture_mosaic::create(clear_glyph, clear, Graphics_abstraction::Texture_wrap_mode::repeat);
+  ASSERT_TRUE(pipeline_->prepare(device_));
+  opaque->prepare(device_);
+  transparent->prepare(device_);
+  ASSERT_TRUE(opaque->texture());
+  ASSERT_TRUE(transparent->texture());
+
+  auto point = Point_sequence::create(transparent, {-20, 0}, 0.0, {}, {255, 255, 255, 255}, 11, 1);
+  point->set_use_index_buffer(true);
+  point->add_glyph(clear_glyph, {-20, 0}, {-4, 4}, {255, 255, 255, 255}, 0.0, {0, 0});
+  point->add_to_buffer(buffer);
+
+  auto line = Line_sequence::create(opaque, {0, 0}, 0.0, {}, {255, 255, 255, 255}, 12, 0);
+  line->set_use_index_buffer(true);
+  Geometry::Polyline stroke;
+  stroke.start_path(-3, -10);
+  stroke.line_to(-3, 10);
+  line->add_lines_without_connectors(opaque_glyph, stroke, {255, 255, 255, 255}, 1.0);
+  line->add_to_buffer(buffer);
+
+  auto area = Area_sequence::create(transparent, {20, 0}, 0.0, {}, {255, 255, 255, 255}, 13, 0);
+  area->set_use_index_buffer(true);
+  Geometry::Polygon square;
+  square.start_path(15, -5);
+  square.line_to(25, -5);
+  square.line_to(25, 5);
+  square.line_to(15, 5);
+  area->add_fill(buffer->tessellator(), square, clear_glyph, {255, 255, 255, 255}, 1, 1);
+  area->add_to_buffer(buffer);
+
+  EXPECT_EQ((Ids{12, 13}), pick(*buffer, {32, 24}, 64));
+
+  auto seen = Point_sequence::create(opaque, {-20, 0}, 0.0, {}, {255, 255, 255, 255}, 14, 1);
+  seen->set_use_index_buffer(true);
+  seen->add_glyph(opaque_glyph, {-20, 0}, {-4, 4}, {255, 255, 255, 255}, 0.0, {0, 0});
+  seen->add_to_buffer(buffer);
+  EXPECT_EQ((Ids{12, 13, 14}), pick(*buffer, {32, 24}, 64));
 }

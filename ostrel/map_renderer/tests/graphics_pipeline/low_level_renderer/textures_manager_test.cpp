@@ -37,6 +37,17 @@ Textures_manager::Rasterize keyed_image_of(const Fixed_128& key, int width, int 
   };
 }
 
+// Own mosaics keep their sizes only where the device takes any size;
+// earlier GPU set-ups may have said otherwise.
+struct Any_texture_size {
+  Any_texture_size() : saved(Texture_mosaic::non_power_of_two_supported())
+  {
+    Texture_mosaic::set_non_power_of_two_supported(true);
+  }
+  ~Any_texture_size() { Texture_mosaic::set_non_power_of_two_supported(saved); }
+  bool saved;
+};
+
 std::size_t stored_glyphs(const Textures_manager& m)
 {
   std::size_t n = 0;
@@ -71,6 +82,7 @@ public:
 
 TEST(Textures_manager, glyphs_split_between_atlas_and_own_mosaic_by_size)
 {
+  Any_texture_size any_size;
   // Margins: twice the selection size in pixels, plus 4.
   const int margin = 2 * Vector_pipeline::selection_size_in_pixels() + 4;
   struct Case {
@@ -97,6 +109,28 @@ TEST(Textures_manager, glyphs_split_between_atlas_and_own_mosaic_by_size)
     }
     EXPECT_EQ(glyph, m->get_marker_glyph(key, true, nullptr, Textures_manager::storage_atlas));
   }
+}
+
+TEST(Textures_manager, a_glyph_no_fresh_atlas_can_hold_gets_its_own_mosaic)
+{
+  Any_texture_size any_size;
+  // A wide selection halo lets a glyph through the size test that no row of
+  // an atlas's upper half can hold.
+  const int saved = Vector_pipeline::selection_size();
+  Vector_pipeline::set_selection_size(200);
+  const int margin = 2 * Vector_pipeline::selection_size_in_pixels() + 4;
+  if (515 - margin <= Textures_manager::atlas_glyph_limit) {
+    auto m = Textures_manager::create();
+    ASSERT_TRUE(m->initialize());
+    const Fixed_128 key(6, 6, 6, 6);
+    auto glyph = m->get_marker_glyph(key, true, keyed_image_of(key, 10, 515), Textures_manager::storage_atlas);
+    ASSERT_TRUE(glyph);
+    ASSERT_TRUE(glyph->mosaic());
+    EXPECT_FALSE(glyph->mosaic()->accepts_glyphs());
+    EXPECT_EQ(1030, glyph->mosaic()->mosaic_height());
+  }
+  Vector_pipeline::set_selection_size(saved);
+  EXPECT_LE(515 - margin, Textures_manager::atlas_glyph_limit) << "the selection size did not widen the margin";
 }
 
 TEST(Textures_manager, fill_patterns)
@@ -150,8 +184,11 @@ TEST(Textures_manager, symbol_glyphs_from_a_provider)
   const Fixed_128 key(9, 9, 9, 9);
   auto glyph = m->get_symbol_glyph(key, &provider, Textures_manager::storage_atlas);
   ASSERT_TRUE(glyph);
-  EXPECT_EQ(Geometry::Point_2D(1, 2), glyph->point(0));
-  EXPECT_EQ(Geometry::Point_2D(5, 6), glyph->point(2));
+  // The rectangle (1, 2)-(3, 4) anchored at (5, 6) of its image, packed at
+  // (4, 0) of the atlas.
+  EXPECT_EQ(Geometry::Point_2D(9, 1024 - 6), glyph->anchor());
+  EXPECT_EQ(-6.0f, glyph->bounds().left);
+  EXPECT_EQ(0.0f, glyph->bounds().right);
   EXPECT_EQ(8.0f, glyph->height());
   EXPECT_FALSE(m->get_symbol_glyph(Fixed_128(1, 1, 1, 1), nullptr, Textures_manager::storage_atlas));
   provider.empty = true;
@@ -175,7 +212,7 @@ TEST(Textures_manager, released_glyphs_leave_and_empty_mosaics_go_at_prepare)
   auto gb = m->get_marker_glyph(b, false, keyed_image_of(b, 8, 8), Textures_manager::storage_atlas);
   ASSERT_EQ(1u, m->mosaic_count());
   EXPECT_EQ(ga->mosaic(), gb->mosaic());
-  EXPECT_NE(ga->x(), gb->x());
+  EXPECT_NE(ga->anchor().x, gb->anchor().x);
 
   // A glyph that was never stored releases nothing.
   Texture_glyph::create(a, 8, 8)->release();
@@ -247,4 +284,36 @@ TEST(Textures_manager_concurrency, threads_asking_for_one_key_store_it_once)
   ASSERT_TRUE(got[0]->mosaic());
   EXPECT_TRUE(got[0]->mosaic()->has_glyph(key));
   EXPECT_EQ(1u, stored_glyphs(*m));
+}
+
+TEST(Textures_manager_concurrency, workers_add_glyphs_while_the_render_thread_prepares)
+{
+  std::string why;
+  auto device = map_renderer_test::bind_gl_host(why);
+  if (!device)
+    GTEST_SKIP() << why;
+  auto m = Textures_manager::create();
+  ASSERT_TRUE(m->initialize());
+  constexpr int per_thread = 200;
+  std::atomic<int> done{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&, t] {
+      for (int i = 0; i < per_thread; ++i) {
+        const Fixed_128 key(3, std::uint32_t(t), std::uint32_t(i), 0);
+        m->get_marker_glyph(key, i % 3 == 0, keyed_image_of(key, 4 + i % 20, 4 + i % 13),
+                            Textures_manager::storage_atlas);
+      }
+      ++done;
+    });
+  while (done.load() < 4)
+    m->prepare(device);
+  for (auto& w : workers)
+    w.join();
+  m->prepare(device);
+  EXPECT_EQ(std::size_t(4 * per_thread), stored_glyphs(*m));
+  for (std::size_t i = 0; i < m->mosaic_count(); ++i) {
+    EXPECT_TRUE(m->mosaic(i)->texture());
+    EXPECT_TRUE(m->mosaic(i)->pending_updates().empty());
+  }
 }

@@ -1,0 +1,238 @@
+// The sequence kinds beside what a user would write instead, each pair in
+// one run: tessellating 10,000 polygons of 200 vertices with one hole into
+// area sequences beside GEOS's constrained Delaunay triangulation of the
+// same polygons; packing 100,000 glyphs of 8 to 64 pixels into 2048 x 1024
+// atlases (the packer alone has no peer here: the rectangle packer it would
+// be measured against is not among the installed libraries); stroking
+// 10,000 polylines of 100 vertices into line sequences beside a bare loop
+// that writes the same number of 32-byte vertices into a vector.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "graphics_pipeline/low_level_renderer/area_sequence.h"
+#include "graphics_pipeline/low_level_renderer/line_sequence.h"
+#include "graphics_pipeline/low_level_renderer/sequence_tessellator.h"
+#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
+
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "hal/image_argb_32.h"
+
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+#include <geos_c.h>
+#endif
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+namespace geo = Wexo_ostrel::Geometry;
+
+struct Ring_pair {
+  std::vector<geo::Point_2D> outer, hole;
+};
+
+const std::vector<Ring_pair>& holed_polygons()
+{
+  static const std::vector<Ring_pair> all = [] {
+    std::mt19937 rng(86);
+    std::uniform_real_distribution<double> r(0.6, 1.0), centre(-1e5, 1e5);
+    std::vector<Ring_pair> polygons(10000);
+    for (auto& p : polygons) {
+      const double cx = centre(rng), cy = centre(rng);
+      for (int i = 0; i < 180; ++i) {
+        const double a = 2 * M_PI * i / 180, k = 100 * r(rng);
+        p.outer.emplace_back(cx + k * std::cos(a), cy + k * std::sin(a));
+      }
+      for (int i = 0; i < 20; ++i) {
+        const double a = -2 * M_PI * i / 20;
+        p.hole.emplace_back(cx + 30 * std::cos(a), cy + 30 * std::sin(a));
+      }
+    }
+    return polygons;
+  }();
+  return all;
+}
+
+std::shared_ptr<mr::Texture_glyph> pattern_glyph(int w, int h)
+{
+  auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(1, 2, 3, std::uint32_t(w * 1000 + h)),
+                                         geo::Point_2D(0, 0), geo::Point_2D(w, h), geo::Point_2D(0, h / 2.0),
+                                         float(w), float(h));
+  auto image = Wexo_ostrel::HAL::Image_ARGB_32::create(w, h);
+  image->fill(255, 255, 255, 255);
+  mr::Texture_mosaic::create(glyph, image, Wexo_ostrel::Graphics_abstraction::Texture_wrap_mode::repeat);
+  return glyph;
+}
+
+void BM_area_sequences_tessellate(benchmark::State& state)
+{
+  const auto& polygons = holed_polygons();
+  std::vector<geo::Polygon> shapes(polygons.size());
+  for (std::size_t i = 0; i < polygons.size(); ++i) {
+    shapes[i].add_path(polygons[i].outer.data(), int(polygons[i].outer.size()), true);
+    shapes[i].add_path(polygons[i].hole.data(), int(polygons[i].hole.size()), true);
+  }
+  auto glyph = pattern_glyph(8, 8);
+  auto tessellator = std::make_shared<mr::Sequence_tessellator>(mr::Tessellator::winding_odd);
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    vertices = 0;
+    for (const auto& shape : shapes) {
+      auto s = mr::Area_sequence::create(nullptr, shape.get_xy(0), 0.0, {}, {1, 2, 3, 255}, 1, 0);
+      s->set_use_index_buffer(true);
+      s->add_fill(tessellator, shape, glyph, {1, 2, 3, 255}, 1, 1);
+      vertices += s->vertices().indices().size();
+      benchmark::DoNotOptimize(s->vertices().words().data());
+    }
+  }
+  state.counters["corners"] = double(vertices);
+}
+BENCHMARK(BM_area_sequences_tessellate)->Unit(benchmark::kMillisecond);
+
+#ifdef GAVLIN_BENCH_HAVE_GEOS_C
+void BM_geos_constrained_delaunay(benchmark::State& state)
+{
+  const auto& polygons = holed_polygons();
+  GEOSContextHandle_t h = GEOS_init_r();
+  auto ring = [&](const std::vector<geo::Point_2D>& corners) {
+    GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, unsigned(corners.size() + 1), 2);
+    for (std::size_t i = 0; i <= corners.size(); ++i)
+      GEOSCoordSeq_setXY_r(h, seq, unsigned(i), corners[i % corners.size()].x, corners[i % corners.size()].y);
+    return GEOSGeom_createLinearRing_r(h, seq);
+  };
+  std::vector<GEOSGeometry*> shapes;
+  for (const auto& p : polygons) {
+    GEOSGeometry* holes[] = {ring(p.hole)};
+    shapes.push_back(GEOSGeom_createPolygon_r(h, ring(p.outer), holes, 1));
+  }
+  int triangles = 0;
+  for (auto _ : state) {
+    triangles = 0;
+    for (GEOSGeometry* shape : shapes) {
+      GEOSGeometry* t = GEOSConstrainedDelaunayTriangulation_r(h, shape);
+      triangles += GEOSGetNumGeometries_r(h, t);
+      GEOSGeom_destroy_r(h, t);
+    }
+  }
+  state.counters["corners"] = 3.0 * triangles;
+  for (GEOSGeometry* shape : shapes)
+    GEOSGeom_destroy_r(h, shape);
+  GEOS_finish_r(h);
+}
+BENCHMARK(BM_geos_constrained_delaunay)->Unit(benchmark::kMillisecond);
+#endif
+
+void BM_glyph_packing(benchmark::State& state)
+{
+  std::mt19937 rng(86);
+  std::uniform_int_distribution<int> side(8, 64);
+  std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>> images;
+  std::vector<std::pair<int, int>> sizes(100000);
+  for (auto& s : sizes)
+    s = {side(rng), side(rng)};
+  // One image per size: the drawing into the atlas is part of packing.
+  std::vector<std::shared_ptr<Wexo_ostrel::HAL::Image_ARGB_32>> by_size(65 * 65);
+  for (const auto& s : sizes) {
+    auto& image = by_size[std::size_t(s.first) * 65 + s.second];
+    if (!image) {
+      image = Wexo_ostrel::HAL::Image_ARGB_32::create(s.first, s.second);
+      image->fill(255, 0, 0, 255);
+    }
+  }
+  std::size_t atlases = 0;
+  for (auto _ : state) {
+    std::vector<std::shared_ptr<mr::Texture_mosaic>> mosaics{mr::Texture_mosaic::create(2048, 1024, false)};
+    std::uint32_t n = 0;
+    for (const auto& s : sizes) {
+      auto glyph = mr::Texture_glyph::create(Wexo_ostrel::Common::Fixed_128(0, 0, 0, ++n), float(s.first),
+                                             float(s.second));
+      const auto& image = by_size[std::size_t(s.first) * 65 + s.second];
+      if (!mosaics.back()->try_add_glyph(glyph, image, nullptr)) {
+        mosaics.push_back(mr::Texture_mosaic::create(2048, 1024, false));
+        mosaics.back()->try_add_glyph(glyph, image, nullptr);
+      }
+    }
+    atlases = mosaics.size();
+  }
+  state.counters["atlases"] = double(atlases);
+}
+BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
+
+const std::vector<geo::Polyline>& polylines()
+{
+  static const std::vector<geo::Polyline> all = [] {
+    std::mt19937 rng(86);
+    std::uniform_real_distribution<double> step(-50, 50), centre(-1e5, 1e5);
+    std::vector<geo::Polyline> lines(10000);
+    for (auto& line : lines) {
+      double x = centre(rng), y = centre(rng);
+      line.start_path(x, y);
+      for (int i = 1; i < 100; ++i) {
+        x += 20 + std::abs(step(rng));
+        y += step(rng);
+        line.line_to(x, y);
+      }
+    }
+    return lines;
+  }();
+  return all;
+}
+
+void BM_line_sequences_build(benchmark::State& state)
+{
+  const auto& lines = polylines();
+  auto glyph = pattern_glyph(16, 4);
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    vertices = 0;
+    for (const auto& line : lines) {
+      auto s = mr::Line_sequence::create(nullptr, line.get_xy(0), 0.0, {}, {1, 2, 3, 255}, 1, 0);
+      s->add_lines_with_connectors(glyph, line, {1, 2, 3, 255}, 1.0);
+      vertices += std::size_t(s->vertices().vertex_count());
+      benchmark::DoNotOptimize(s->vertices().words().data());
+    }
+  }
+  state.counters["vertices"] = double(vertices);
+}
+BENCHMARK(BM_line_sequences_build)->Unit(benchmark::kMillisecond);
+
+// The same number of vertices as the line sequences write (measured once),
+// each 32 bytes, pushed into one vector per polyline.
+void BM_bare_vertex_loop(benchmark::State& state)
+{
+  const auto& lines = polylines();
+  auto glyph = pattern_glyph(16, 4);
+  std::vector<int> counts;
+  for (const auto& line : lines) {
+    auto s = mr::Line_sequence::create(nullptr, line.get_xy(0), 0.0, {}, {1, 2, 3, 255}, 1, 0);
+    s->add_lines_with_connectors(glyph, line, {1, 2, 3, 255}, 1.0);
+    counts.push_back(s->vertices().vertex_count());
+  }
+  struct Vertex {
+    float mx, my, ox, oy, u, v;
+    std::uint32_t color, id;
+  };
+  std::size_t vertices = 0;
+  for (auto _ : state) {
+    vertices = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      std::vector<Vertex> out;
+      const geo::Point_2D o = lines[i].get_xy(0);
+      for (int k = 0; k < counts[i]; ++k) {
+        const geo::Point_2D p = lines[i].get_xy(k % 100);
+        out.push_back({float(p.x - o.x), float(p.y - o.y), 1.0f, -1.0f, float(k), 0.5f, 0xff030201u, 1u});
+      }
+      vertices += out.size();
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  state.counters["vertices"] = double(vertices);
+}
+BENCHMARK(BM_bare_vertex_loop)->Unit(benchmark::kMillisecond);
+
+}  // namespace

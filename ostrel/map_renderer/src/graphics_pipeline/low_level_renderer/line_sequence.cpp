@@ -1,0 +1,323 @@
+// Line building: the walk over a multipath's parts, the split of segments
+// at world edges, and one segment's body with the connectors at its ends.
+// A part's repeated points are dropped first, so no segment has zero length
+// and the directions at a joint always come from distinct points.
+#include "graphics_pipeline/low_level_renderer/line_sequence.h"
+
+#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
+
+#include "geometry/multi_path.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+using Geometry::Point_2D;
+
+namespace {
+
+Point_2D operator*(double k, const Point_2D& a) { return Point_2D(k * a.x, k * a.y); }
+
+double length(const Point_2D& a) { return std::sqrt(a.x * a.x + a.y * a.y); }
+
+Point_2D normalised(const Point_2D& a)
+{
+  const double l = length(a);
+  return l > 0 ? Point_2D(a.x / l, a.y / l) : Point_2D(0.0, 0.0);
+}
+
+// The part's points without consecutive repeats (nor, for a closed part, a
+// last point repeating the first).
+std::vector<Point_2D> distinct_points(const Geometry::Multi_path& lines, int part, bool closed)
+{
+  std::vector<Point_2D> points;
+  const int end = lines.get_path_end(part);
+  for (int i = lines.get_path_start(part); i < end; ++i) {
+    const Point_2D p = lines.get_xy(i);
+    if (points.empty() || !(p == points.back()))
+      points.push_back(p);
+  }
+  if (closed && points.size() > 1 && points.back() == points.front())
+    points.pop_back();
+  return points;
+}
+
+// How far the edges are pushed along the segment to meet the neighbour's
+// (0 without a join), from the incoming direction `in` and outgoing `out`.
+struct Join {
+  bool present = false;
+  bool turns_towards_hi = false;
+  double extension = 0.0;
+};
+
+Join join_of(const Point_2D& in, const Point_2D& out, double lo, double hi)
+{
+  Join join;
+  const double cross = in.x * out.y - in.y * out.x;
+  const double dot = in.x * out.x + in.y * out.y;
+  // Half the turn, atan2(cross, dot) / 2, is needed only for its sign and
+  // for whether it is 0; both follow from the operands.
+  if (cross == 0.0 && dot >= 0.0)
+    return join;
+  join.turns_towards_hi = cross > 0.0 || (cross == 0.0 && !std::signbit(cross));
+  join.present = true;
+  // A hairpin would divide by almost nothing; its extension is capped below.
+  const double divisor = dot < -0.999 ? 1.0 - 0.999 : dot + 1.0;
+  const double tan_half = cross / divisor;
+  join.extension = std::abs((join.turns_towards_hi ? hi : lo) * tan_half);
+  return join;
+}
+
+}  // namespace
+
+Cim_rasterizer::Color_RGBA tweak_alpha(const Cim_rasterizer::Color_RGBA& color)
+{
+  Cim_rasterizer::Color_RGBA tweaked = color;
+  if (tweaked.a == 1)
+    tweaked.a = 2;
+  return tweaked;
+}
+
+std::shared_ptr<Line_sequence> Line_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
+                                                     const Point_2D& local_origin, double world_width,
+                                                     const Sequence_z_order& z_order,
+                                                     const Cim_rasterizer::Color_RGBA& color,
+                                                     std::uint32_t id, unsigned reserve)
+{
+  return std::make_shared<Line_sequence>(Private_key{}, std::move(mosaic), local_origin, world_width, z_order,
+                                         color, id, reserve);
+}
+
+Line_sequence::Line_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Point_2D& local_origin,
+                             double world_width, const Sequence_z_order& z_order,
+                             const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned reserve)
+    : Sequence(std::move(mosaic), local_origin, world_width, z_order, tweak_alpha(color), id, reserve)
+{
+}
+
+Line_sequence::~Line_sequence() = default;
+
+void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyph>& glyph,
+                                              const Geometry::Multi_path& lines,
+                                              const Cim_rasterizer::Color_RGBA& color, double resolution)
+{
+  if (!glyph)
+    return;
+  const std::uint32_t word = color_word(tweak_alpha(color));
+  for (int part = 0; part < lines.get_path_count(); ++part) {
+    const bool closed = lines.is_closed_path(part);
+    const std::vector<Point_2D> points = distinct_points(lines, part, closed);
+    const std::size_t n = points.size();
+    if (n < 2)
+      continue;
+    double distance = 0.0;
+    const std::size_t segments = closed ? n : n - 1;
+    // At most a body and two connectors a segment.
+    vertices_for_building_().reserve_more(segments * (use_index_buffer() ? 16 : 24), segments * 24);
+    for (std::size_t i = 0; i < segments; ++i) {
+      Segment_ends ends;
+      ends.start = points[i];
+      ends.end = points[(i + 1) % n];
+      // A closed part of two points is one segment there and back: its
+      // neighbours are each other's ends.
+      ends.has_previous = closed || i > 0;
+      ends.previous = ends.has_previous ? points[(i + n - 1) % n] : ends.start;
+      ends.has_next = closed || i + 2 < n;
+      ends.next = ends.has_next ? points[(i + 2) % n] : ends.end;
+      add_relative_line_with_connectors_(ends, *glyph, distance, word, resolution);
+    }
+  }
+}
+
+void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_glyph>& glyph,
+                                                 const Geometry::Multi_path& lines,
+                                                 const Cim_rasterizer::Color_RGBA& color, double resolution)
+{
+  if (!glyph)
+    return;
+  const std::uint32_t word = color_word(tweak_alpha(color));
+  for (int part = 0; part < lines.get_path_count(); ++part) {
+    const bool closed = lines.is_closed_path(part);
+    const std::vector<Point_2D> points = distinct_points(lines, part, closed);
+    const std::size_t n = points.size();
+    if (n < 2)
+      continue;
+    double distance = 0.0;
+    vertices_for_building_().reserve_more(n * (use_index_buffer() ? 4 : 6), n * 6);
+    for (std::size_t i = 0; i < (closed ? n : n - 1); ++i)
+      add_relative_line_(points[i], points[(i + 1) % n], *glyph, distance, word, resolution);
+  }
+}
+
+void Line_sequence::add_relative_line_(const Point_2D& start, const Point_2D& end, const Texture_glyph& glyph,
+                                       double& distance, std::uint32_t color, double resolution)
+{
+  Segment_ends ends;
+  ends.previous = ends.start = start;
+  ends.end = ends.next = end;
+  add_relative_line_with_connectors_(ends, glyph, distance, color, resolution);
+}
+
+void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
+                                                       double& distance, std::uint32_t color,
+                                                       double resolution)
+{
+  const Point_2D origin = vertices().origin();
+  const double W = world_width();
+  const bool wrapping = wraps() && W > 0;
+  const double k0 = wrapping ? std::floor((ends.start.x + W / 2) / W) : 0.0;
+  const double k1 = wrapping ? std::floor((ends.end.x + W / 2) / W) : 0.0;
+  auto in_frame = [&](const Point_2D& p, double k) { return Point_2D(p.x - origin.x - k * W, p.y - origin.y); };
+
+  if (k0 == k1) {
+    Segment_ends relative = ends;
+    relative.previous = in_frame(ends.previous, k0);
+    relative.start = in_frame(ends.start, k0);
+    relative.end = in_frame(ends.end, k0);
+    relative.next = in_frame(ends.next, k0);
+    add_ib_line_and_fixed_connectors_(relative, glyph, distance, color, resolution);
+    return;
+  }
+  // Cut at every world edge the segment crosses; each piece is drawn in its
+  // own frame, with the joins asked for only at the segment's own ends.
+  const double step = k1 > k0 ? 1.0 : -1.0;
+  const int pieces = static_cast<int>(std::abs(k1 - k0)) + 1;
+  const double dx = ends.end.x - ends.start.x;
+  Point_2D piece_start = in_frame(ends.start, k0);
+  for (int i = 0; i < pieces; ++i) {
+    const double k = k0 + step * i;
+    Segment_ends piece;
+    piece.start = piece_start;
+    piece.has_previous = i == 0 && ends.has_previous;
+    piece.previous = i == 0 ? in_frame(ends.previous, k0) : piece.start;
+    if (i + 1 == pieces) {
+      piece.end = in_frame(ends.end, k1);
+      piece.has_next = ends.has_next;
+      piece.next = in_frame(ends.next, k1);
+    } else {
+      const double edge_x = k * W + step * W / 2;  // absolute
+      const double y = ends.start.y + (ends.end.y - ends.start.y) * (edge_x - ends.start.x) / dx;
+      piece.end = Point_2D(-origin.x + step * W / 2, y - origin.y);
+      piece.next = piece.end;
+      piece_start = Point_2D(-origin.x - step * W / 2, y - origin.y);
+    }
+    add_ib_line_and_fixed_connectors_(piece, glyph, distance, color, resolution);
+  }
+}
+
+void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
+                                                      double& distance, std::uint32_t color,
+                                                      double resolution)
+{
+  const Point_2D& a = ends.start;
+  const Point_2D& b = ends.end;
+  const double G = length(b - a);
+  if (!(G > 0))
+    return;  // nothing to stroke, and no direction to stroke it in
+  const double lo = glyph.bounds().bottom, hi = glyph.bounds().top;
+  const double v_lo = glyph.tex_coords().v_bottom, v_hi = glyph.tex_coords().v_top;
+  const double len = glyph.width(), wid = glyph.height();
+  const double f = -lo / (hi - lo);
+  const double v_c = f * v_hi + (1 - f) * v_lo;
+
+  const Point_2D d = normalised(b - a);
+  const Point_2D n(-d.y, d.x);
+  const Point_2D E_lo = lo * n, E_hi = hi * n;
+
+  const Point_2D p = normalised(a - ends.previous);
+  const Point_2D q = normalised(ends.next - b);
+  const bool start_join_possible = ends.has_previous && length(p) > 0;
+  const bool end_join_possible = ends.has_next && length(q) > 0;
+  const Join start_join = start_join_possible ? join_of(p, d, lo, hi) : Join{};
+  const Join end_join = end_join_possible ? join_of(d, q, lo, hi) : Join{};
+  const bool has_start_join = start_join.present;
+  const bool has_end_join = end_join.present;
+  double e_s = start_join.extension, e_e = end_join.extension;
+
+  const double R = distance;
+  distance = R + G;
+  const double u0 = R / len, u1 = (R + G) / len;
+
+  if (e_s / wid > 0.5)
+    e_s = wid / 2;
+  if (e_e / wid > 0.5)
+    e_e = wid / 2;
+  const double S = G / resolution;
+  if (S < e_s + e_e) {
+    const double k = S / (e_s + e_e);
+    e_s *= k;
+    e_e *= k;
+  }
+
+  auto put = [&](const Point_2D& at, const Point_2D& offset, double u, double v) {
+    return append_unique_vertex(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(offset.x),
+                                static_cast<float>(offset.y), static_cast<float>(u), static_cast<float>(v), color);
+  };
+  auto again = [&](std::uint32_t vertex) { append_shared_vertex(vertex); };
+
+  // A connector at `at` fills the wedge on the outer side of a join, `m`
+  // along the bisector and `along` the direction the edges were moved.
+  // Returns the corners it made for the body: {upper, lower}, one of them
+  // its own, the other -1 (to be written by the body).
+  struct Corners {
+    std::int64_t upper = -1, lower = -1;
+  };
+  auto connector = [&](const Point_2D& at, const Point_2D& m, bool outer_lo, const Point_2D& moved_hi,
+                       const Point_2D& moved_lo, double u_line, double u_moved) {
+    Corners corners;
+    const double g = outer_lo ? -lo / (hi - lo) : hi / (hi - lo);
+    const double z = g * u_moved + (1 - g) * u_line;
+    const Point_2D tip = outer_lo ? -lo * m : hi * m;
+    const Point_2D& outer_edge = outer_lo ? E_lo : E_hi;
+    const double v_outer = outer_lo ? v_lo : v_hi, v_inner = outer_lo ? v_hi : v_lo;
+    const Point_2D& moved_outer = outer_lo ? moved_lo : moved_hi;
+    const Point_2D& moved_inner = outer_lo ? moved_hi : moved_lo;
+    put(at, tip, u_line, v_outer);
+    const std::uint32_t edge = put(at, outer_edge, z, v_outer);
+    const std::uint32_t centre = put(at, Point_2D(0.0, 0.0), u_line, v_c);
+    again(edge);
+    again(centre);
+    put(at, moved_inner, (u_line + z) / 2, v_inner);
+    again(edge);
+    const std::uint32_t body_corner = put(at, moved_outer, u_moved, v_outer);
+    put(at, moved_inner, (u_moved + z) / 2, v_inner);
+    (outer_lo ? corners.lower : corners.upper) = body_corner;
+    return corners;
+  };
+
+  Corners start_corners, end_corners;
+  double u_start = u0, u_end = u1;
+  Point_2D start_hi = E_hi, start_lo = E_lo, end_hi = E_hi, end_lo = E_lo;
+  if (has_start_join) {
+    u_start = u0 + e_s * resolution / len;
+    start_hi = E_hi + e_s * d;
+    start_lo = E_lo + e_s * d;
+    start_corners = connector(a, normalised(p - d), start_join.turns_towards_hi, start_hi, start_lo, u0, u_start);
+  }
+  if (has_end_join) {
+    u_end = u1 - e_e * resolution / len;
+    end_hi = E_hi - e_e * d;
+    end_lo = E_lo - e_e * d;
+    end_corners = connector(b, normalised(d - q), end_join.turns_towards_hi, end_hi, end_lo, u1, u_end);
+  }
+  auto corner = [&](std::int64_t written, const Point_2D& at, const Point_2D& offset, double u, double v) {
+    if (written >= 0) {
+      again(static_cast<std::uint32_t>(written));
+      return static_cast<std::uint32_t>(written);
+    }
+    return put(at, offset, u, v);
+  };
+  const std::uint32_t upper_start = corner(start_corners.upper, a, start_hi, u_start, v_hi);
+  const std::uint32_t lower_start = corner(start_corners.lower, a, start_lo, u_start, v_lo);
+  const std::uint32_t upper_end = corner(end_corners.upper, b, end_hi, u_end, v_hi);
+  again(upper_end);
+  again(lower_start);
+  corner(end_corners.lower, b, end_lo, u_end, v_lo);
+  (void)upper_start;
+}
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

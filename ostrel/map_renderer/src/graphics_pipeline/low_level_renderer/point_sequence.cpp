@@ -1,0 +1,192 @@
+// Quads of point and text sequences, and the nearest-optimizable bookkeeping:
+// the bit is cleared as soon as a quad is added at an angle that is not a
+// multiple of 90 degrees, and worked out again from the quads whenever they
+// are turned or scaled.
+#include "graphics_pipeline/low_level_renderer/point_sequence.h"
+
+#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
+#include "graphics_pipeline/low_level_renderer/textures_manager.h"
+
+#include "geometry/angle_utils.h"
+
+#include <cmath>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+using Geometry::Point_2D;
+
+namespace {
+bool is_right_angle(double degrees)
+{
+  return std::fabs(std::fmod(degrees, 90.0)) < 0.01;
+}
+
+// For directions measured from single-precision corners, which land on
+// either side of a multiple of 90 degrees.
+bool is_near_right_angle(double degrees)
+{
+  const double rest = std::fmod(std::fabs(degrees), 90.0);
+  return rest < 0.01 || 90.0 - rest < 0.01;
+}
+}  // namespace
+
+std::shared_ptr<Point_sequence> Point_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
+                                                       const Point_2D& local_origin, double world_width,
+                                                       const Sequence_z_order& z_order,
+                                                       const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
+                                                       unsigned glyph_count)
+{
+  return std::make_shared<Point_sequence>(Private_key{}, std::move(mosaic), local_origin, world_width, z_order,
+                                          color, id, glyph_count);
+}
+
+Point_sequence::Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Point_2D& local_origin,
+                               double world_width, const Sequence_z_order& z_order,
+                               const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned glyph_count)
+    : Sequence(std::move(mosaic), local_origin, world_width, z_order, color, id, 4 * glyph_count)
+{
+  flags_.fetch_or(flag_nearest_optimizable_);
+}
+
+Point_sequence::~Point_sequence() = default;
+
+bool Point_sequence::nearest_optimizable() const
+{
+  const std::uint32_t flags = flags_.load();
+  return (flags & flag_orientation_mode_) == 0 && (flags & flag_nearest_optimizable_) != 0;
+}
+
+void Point_sequence::add_glyph(const std::shared_ptr<Texture_glyph>& glyph, const Point_2D& position,
+                               const Point_2D& offset, const Cim_rasterizer::Color_RGBA& color, double degrees,
+                               const Point_2D& rotation_center)
+{
+  if (!glyph)
+    return;
+  if ((flags_.load() & flag_nearest_optimizable_) != 0 && !is_right_angle(degrees))
+    flags_.fetch_and(~flag_nearest_optimizable_);
+  const Texture_glyph::Bounds& b = glyph->bounds();
+  if (vertices().empty())
+    glyph_height_squared_ = (b.top - b.bottom) * (b.top - b.bottom);
+
+  double angle = Geometry::Angle_utils::convert_to_360_range(degrees);
+  if (angle > 180.0)
+    angle -= 360.0;
+  double c = 1.0, s = 0.0;
+  if (degrees != 0.0) {
+    const double radians = angle * 0.017453292519943295;
+    c = std::cos(radians);
+    s = std::sin(radians);
+  }
+  const double cx = rotation_center.x, cy = rotation_center.y;
+  auto corner = [&](double x, double y) {
+    x += offset.x;
+    y += offset.y;
+    return Point_2D(cx + c * (x - cx) + s * (y - cy), cy - s * (x - cx) + c * (y - cy));
+  };
+  const Point_2D at = normalize_relative_(position);
+  const Texture_glyph::Tex_coords& t = glyph->tex_coords();
+  add_quad_relative_({at, corner(b.left, b.top), t.u_left, t.v_top},
+                     {at, corner(b.left, b.bottom), t.u_left, t.v_bottom},
+                     {at, corner(b.right, b.bottom), t.u_right, t.v_bottom},
+                     {at, corner(b.right, b.top), t.u_right, t.v_top}, color);
+}
+
+void Point_sequence::add_quad(const std::shared_ptr<Texture_glyph>& glyph, const Point_2D& position,
+                              const Point_2D& lower, const Point_2D& upper, const Cim_rasterizer::Color_RGBA& color)
+{
+  if (!glyph)
+    return;
+  const Texture_glyph::Tex_coords& t = glyph->tex_coords();
+  const double u0 = t.u_left, v0 = t.v_bottom;
+  const double u1 = u0 + (t.u_right - t.u_left) * (upper.x - lower.x) / glyph->width();
+  const double v1 = v0 + (t.v_top - t.v_bottom) * (upper.y - lower.y) / glyph->height();
+  const Point_2D at = normalize_relative_(position);
+  add_quad_relative_({at, lower, u0, v0}, {at, Point_2D(upper.x, lower.y), u1, v0}, {at, upper, u1, v1},
+                     {at, Point_2D(lower.x, upper.y), u0, v1}, color);
+}
+
+void Point_sequence::check_nearest_optimizable_()
+{
+  flags_.fetch_or(flag_nearest_optimizable_);
+  const Sequence_vertex_list& list = vertices();
+  const int per_quad = list.use_index_buffer() ? 4 : 6;
+  const int count = list.vertex_count();
+  for (int first = 0; first + 1 < count; first += per_quad) {
+    const Point_2D p0 = list.get_vertex_xy(first), p1 = list.get_vertex_xy(first + 1);
+    if (!is_near_right_angle(90.0 - std::atan2(p0.y - p1.y, p0.x - p1.x) * 57.295776)) {
+      flags_.fetch_and(~flag_nearest_optimizable_);
+      return;
+    }
+  }
+  if (count >= 2) {
+    const Point_2D p0 = list.get_vertex_xy(0), p1 = list.get_vertex_xy(1);
+    const double side_squared = (p0.x - p1.x) * (p0.x - p1.x) + (p0.y - p1.y) * (p0.y - p1.y);
+    if (std::fabs(side_squared - glyph_height_squared_) >= 0.25)
+      flags_.fetch_and(~flag_nearest_optimizable_);
+  }
+}
+
+void Point_sequence::recheck_and_report_(bool was_nearest)
+{
+  {
+    std::lock_guard<std::mutex> lock(vertex_mutex_);
+    check_nearest_optimizable_();
+  }
+  if (nearest_optimizable() != was_nearest)
+    sequence_properties_changed_(pc_nearest_optimizable);
+}
+
+void Point_sequence::scale(double ratio, const Point_2D& center)
+{
+  const bool was = nearest_optimizable();
+  Sequence::scale(ratio, center);
+  recheck_and_report_(was);
+}
+
+void Point_sequence::rotate(double degrees, const Point_2D& center)
+{
+  const bool was = nearest_optimizable();
+  Sequence::rotate(degrees, center);
+  recheck_and_report_(was);
+}
+
+void Point_sequence::transform(const Point_2D& map_offset, double degrees, double ratio, std::uint8_t alpha,
+                               bool move, bool rotate, bool scale, bool fade, const Point_2D& center)
+{
+  const bool was = nearest_optimizable();
+  Sequence::transform(map_offset, degrees, ratio, alpha, move, rotate, scale, fade, center);
+  if (rotate || scale)
+    recheck_and_report_(was);
+}
+
+std::shared_ptr<Text_sequence> Text_sequence::create(std::shared_ptr<Texture_mosaic> mosaic,
+                                                     const Point_2D& local_origin, double world_width,
+                                                     const Sequence_z_order& z_order,
+                                                     const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
+                                                     unsigned glyph_count)
+{
+  return std::make_shared<Text_sequence>(Private_key{}, std::move(mosaic), local_origin, world_width, z_order,
+                                         color, id, glyph_count);
+}
+
+Text_sequence::Text_sequence(Private_key key, std::shared_ptr<Texture_mosaic> mosaic,
+                             const Point_2D& local_origin, double world_width, const Sequence_z_order& z_order,
+                             const Cim_rasterizer::Color_RGBA& color, std::uint32_t id, unsigned glyph_count)
+    : Point_sequence(key, std::move(mosaic), local_origin, world_width, z_order, color, id, glyph_count)
+{
+  flags_.fetch_and(~flag_symbol_text_);
+}
+
+Text_sequence::~Text_sequence()
+{
+  if (!glyph_ || !texture_mosaic())
+    return;
+  // Counted under the manager's lock: a plain use count read here would
+  // race with another holder leaving at the same time.
+  if (auto manager = texture_mosaic()->owner())
+    manager->release_unshared_glyph(glyph_);
+}
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,85 @@
+// Textured quads anchored at map points (markers, pictures, texts, text
+// glyphs, text backgrounds): a quad's four vertices share the anchor's map
+// position and differ only in their pixel offsets, so it keeps its pixel
+// size at every scale. The sequence also knows whether all its quads are
+// axis-aligned and unscaled, so that drawing may sample without filtering.
+// A text sequence may own the glyph of a whole rasterised text, which it
+// gives back to the textures manager when it is the last to hold it.
+//
+// Built by one thread before the sequence goes into a buffer; rotate, scale
+// and transform from any thread (see Sequence).
+#pragma once
+
+#include "graphics_pipeline/low_level_renderer/sequence.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Texture_glyph;
+
+class Point_sequence : public Sequence {
+protected:
+  struct Private_key {};
+
+public:
+  static std::shared_ptr<Point_sequence> create(std::shared_ptr<Texture_mosaic> mosaic,
+                                                const Geometry::Point_2D& local_origin, double world_width,
+                                                const Sequence_z_order& z_order,
+                                                const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
+                                                unsigned glyph_count);
+  Point_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
+                 double world_width, const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
+                 std::uint32_t id, unsigned glyph_count);
+  ~Point_sequence() override;
+
+  int type() const override { return sequence_type_point; }
+  int vertex_attributes_format() const override { return 1; }
+  bool nearest_optimizable() const override;
+  void scale(double ratio, const Geometry::Point_2D& center) override;
+  void rotate(double degrees, const Geometry::Point_2D& center) override;
+  void transform(const Geometry::Point_2D& map_offset, double degrees, double ratio, std::uint8_t alpha,
+                 bool move, bool rotate, bool scale, bool fade, const Geometry::Point_2D& center) override;
+
+  // One quad of the glyph's bounds plus `offset` (pixels), turned clockwise
+  // on screen by `degrees` about `rotation_center` (pixels).
+  void add_glyph(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Point_2D& position,
+                 const Geometry::Point_2D& offset, const Cim_rasterizer::Color_RGBA& color, double degrees,
+                 const Geometry::Point_2D& rotation_center);
+  // An axis-aligned quad between two pixel corners, cut from the glyph's
+  // texture in proportion to its size.
+  void add_quad(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Point_2D& position,
+                const Geometry::Point_2D& lower, const Geometry::Point_2D& upper,
+                const Cim_rasterizer::Color_RGBA& color);
+
+protected:
+  // Recomputes the nearest-optimizable bit from the quads (vertex mutex held).
+  void check_nearest_optimizable_();
+
+private:
+  void recheck_and_report_(bool was_nearest);
+  float glyph_height_squared_ = 0.0f;
+};
+
+class Text_sequence final : public Point_sequence {
+public:
+  static std::shared_ptr<Text_sequence> create(std::shared_ptr<Texture_mosaic> mosaic,
+                                               const Geometry::Point_2D& local_origin, double world_width,
+                                               const Sequence_z_order& z_order,
+                                               const Cim_rasterizer::Color_RGBA& color, std::uint32_t id,
+                                               unsigned glyph_count);
+  Text_sequence(Private_key, std::shared_ptr<Texture_mosaic> mosaic, const Geometry::Point_2D& local_origin,
+                double world_width, const Sequence_z_order& z_order, const Cim_rasterizer::Color_RGBA& color,
+                std::uint32_t id, unsigned glyph_count);
+  // Gives the text's glyph back when no one else holds it.
+  ~Text_sequence() override;
+
+  int type() const override { return sequence_type_text; }
+  void set_glyph(std::shared_ptr<Texture_glyph> glyph) { glyph_ = std::move(glyph); }
+  const std::shared_ptr<Texture_glyph>& glyph() const { return glyph_; }
+
+private:
+  std::shared_ptr<Texture_glyph> glyph_;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

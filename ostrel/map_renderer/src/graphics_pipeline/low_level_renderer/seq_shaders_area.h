@@ -1,0 +1,50 @@
+// The programs that draw area sequences: triangles in map coordinates with
+// the fill pattern's texture coordinates turned and scaled by the texture
+// matrix. The normal program centres the pattern on texels (half a unit);
+// the pick program fills every covered pixel with the id, whatever the
+// pattern. Areas have no halo pass, but the halo program is built like
+// the others.
+//
+// The program, attribute and uniform names are what the GLSL sources
+// declare; the back-end class supplies the sources.
+#pragma once
+
+#include "graphics_pipeline/low_level_renderer/sequence_shaders.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Seq_shaders_area : public Sequence_shaders {
+public:
+  // The set of the current graphics interface.
+  static std::shared_ptr<Sequence_shaders> create();
+  explicit Seq_shaders_area(Private_key key);
+
+  bool setup_normal_program(const Device_ptr& device) override;
+  bool setup_halo_program(const Device_ptr& device) override;
+  bool setup_pick_program(const Device_ptr& device) override;
+  void activate_program(const Device_ptr& device, const std::shared_ptr<Display_properties>& display,
+                        const std::shared_ptr<HAL::Texture>& texture, const std::shared_ptr<Sequence>& sequence,
+                        int type) override;
+
+protected:
+  struct Locations {
+    int pos_matrix = -1, tex_matrix = -1, opacity = -1, sampler = -1;
+  };
+  Locations locations_[4];
+};
+
+class Seq_shaders_area_ogl final : public Seq_shaders_area {
+public:
+  explicit Seq_shaders_area_ogl(Private_key key) : Seq_shaders_area(key) {}
+
+  Program_ptr initialize_renderer_shader(const Device_ptr& device, const std::string& name) override;
+  Program_ptr initialize_halo_shader(const Device_ptr& device, const std::string& name) override;
+  Program_ptr initialize_pick_shader(const Device_ptr& device, const std::string& name) override;
+  bool initialize_renderer_uniforms(const Device_ptr& device, const Program_ptr& program) override;
+  bool initialize_halo_uniforms(const Device_ptr& device, const Program_ptr& program) override;
+  bool initialize_pick_uniforms(const Device_ptr& device, const Program_ptr& program) override;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

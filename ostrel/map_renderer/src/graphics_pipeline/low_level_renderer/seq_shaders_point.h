@@ -1,0 +1,49 @@
+// The programs that draw point and text sequences: quads whose corners are
+// pixel offsets from a map anchor, turned by the anti-scale-rotate matrix
+// so the symbol keeps its pixel size and its angle on screen (or turns with
+// the map when it is aligned to it). The halo reads the glyph's halo half,
+// t - 0.5; the pick writes the id where the symbol is not transparent.
+//
+// The program, attribute and uniform names are what the GLSL sources
+// declare; the back-end class supplies the sources.
+#pragma once
+
+#include "graphics_pipeline/low_level_renderer/sequence_shaders.h"
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+class Seq_shaders_point : public Sequence_shaders {
+public:
+  // The set of the current graphics interface.
+  static std::shared_ptr<Sequence_shaders> create();
+  explicit Seq_shaders_point(Private_key key);
+
+  bool setup_normal_program(const Device_ptr& device) override;
+  bool setup_halo_program(const Device_ptr& device) override;
+  bool setup_pick_program(const Device_ptr& device) override;
+  void activate_program(const Device_ptr& device, const std::shared_ptr<Display_properties>& display,
+                        const std::shared_ptr<HAL::Texture>& texture, const std::shared_ptr<Sequence>& sequence,
+                        int type) override;
+
+protected:
+  struct Locations {
+    int world_matrix = -1, matrix_anti_sr = -1, opacity = -1, highlight_color = -1, sampler = -1;
+  };
+  Locations locations_[4];
+};
+
+class Seq_shaders_point_ogl final : public Seq_shaders_point {
+public:
+  explicit Seq_shaders_point_ogl(Private_key key) : Seq_shaders_point(key) {}
+
+  Program_ptr initialize_renderer_shader(const Device_ptr& device, const std::string& name) override;
+  Program_ptr initialize_halo_shader(const Device_ptr& device, const std::string& name) override;
+  Program_ptr initialize_pick_shader(const Device_ptr& device, const std::string& name) override;
+  bool initialize_renderer_uniforms(const Device_ptr& device, const Program_ptr& program) override;
+  bool initialize_halo_uniforms(const Device_ptr& device, const Program_ptr& program) override;
+  bool initialize_pick_uniforms(const Device_ptr& device, const Program_ptr& program) override;
+};
+
+}  // namespace Map_renderer
+}  // namespace Wexo_ostrel

@@ -1,0 +1,257 @@
+// The immediate graphic buffer on a real vertex buffer (llvmpipe): repack
+// sizes, the two apply types and their pending flags, blocks patched in
+// place checked word for word against each sequence's own vertices, a
+// world-origin move, the throttle, and an application thread changing
+// sequences while the render thread applies.
+#include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
+
+#include "graphics_pipeline/low_level_renderer/sequence_draw_visitor.h"
+#include "graphics_pipeline/low_level_renderer/sequence_runs.h"
+
+#include "../../gl_host.h"
+#include "test_sequences.h"
+
+#include "common/exception.h"
+#include "hal/vertex_buffer.h"
+#include "map_renderer/display_properties.h"
+#include "map_renderer/vector_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using map_renderer_test::Test_sequence;
+
+namespace {
+
+class Immediate_buffer_test : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    std::string why;
+    device_ = map_renderer_test::bind_gl_host(why);
+    if (!device_)
+      GTEST_SKIP() << why;
+    pipeline_ = Vector_pipeline::create();
+    ASSERT_TRUE(pipeline_->prepare(device_));
+    make_buffer(Graphic_buffer::buffer_no_index);
+  }
+  void make_buffer(Graphic_buffer::Buffer_type type)
+  {
+    buffer_ = std::dynamic_pointer_cast<Immediate_graphic_buffer>(Graphic_buffer::create(pipeline_, type, 1));
+    ASSERT_TRUE(buffer_);
+    buffer_->on_world_origin_changed({0, 0});
+  }
+  void TearDown() override
+  {
+    if (pipeline_)
+      pipeline_->release_renderer_resources(device_);
+  }
+
+  std::shared_ptr<Test_sequence> quads(int count, double x = 0)
+  {
+    Test_sequence::Options o;
+    o.origin = {x, 0};
+    o.indices = buffer_->use_index_buffer();
+    auto s = Test_sequence::create(o);
+    for (int i = 0; i < count; ++i)
+      s->add_quad(i, i);
+    return s;
+  }
+  // Every drawn sequence's block holds its vertices, relative to the
+  // buffer's world origin.
+  void expect_blocks_match()
+  {
+    void* mapped = nullptr;
+    ASSERT_TRUE(buffer_->vertex_buffer());
+    ASSERT_TRUE(buffer_->vertex_buffer()->lock(device_, &mapped, 0, 0, false, false));
+    const auto* bytes = static_cast<const std::uint8_t*>(mapped);
+    const Geometry::Point_2D world = buffer_->world_origin();
+    for (const auto& s : buffer_->draw_order()) {
+      std::vector<std::uint32_t> want = s->vertices().words();
+      Sequence_vertex_list::shift_map_coordinates(want.data(), want.size(), s->vertices().origin().x - world.x,
+                                                  s->vertices().origin().y - world.y);
+      ASSERT_GE(s->vertex_buffer_start_byte(), 0);
+      ASSERT_LE(std::int32_t(want.size() * 4), s->vertex_buffer_size());
+      EXPECT_EQ(0, std::memcmp(bytes + s->vertex_buffer_start_byte(), want.data(), want.size() * 4))
+          << "sequence at " << s->vertex_buffer_start_byte();
+    }
+    buffer_->vertex_buffer()->unlock(device_);
+  }
+  void visit()
+  {
+    auto display = Display_properties::create(1.0, {0, 0}, 96.0, 0.0, 64, 48, 96);
+    auto visitor = Sequence_draw_visitor::create(device_, display, 0.0f);
+    buffer_->visit_sequences(device_, *visitor, Graphic_buffer::throttling_off);
+  }
+
+  std::shared_ptr<HAL::Device> device_;
+  std::shared_ptr<Vector_pipeline> pipeline_;
+  std::shared_ptr<Immediate_graphic_buffer> buffer_;
+};
+
+}  // namespace
+
+TEST_F(Immediate_buffer_test, repacks_into_one_and_a_half_times_the_data)
+{
+  struct Case {
+    int vertices, size;
+  };
+  // 40,000 and 100,000 bytes of vertices.
+  for (const Case c : {Case{1250, 196608}, Case{3125, 248304}}) {
+    make_buffer(Graphic_buffer::buffer_no_index);
+    auto s = Test_sequence::create();
+    for (int i = 0; i < c.vertices; ++i)
+      s->append_unique_vertex(float(i), 0, 0, 0, 0, 0, 0xffffffffu);
+    // Too large for any block: the first apply repacks.
+    s->add_to_buffer(buffer_);
+    visit();
+    EXPECT_EQ(c.size, buffer_->vertex_buffer_size()) << c.vertices;
+    expect_blocks_match();
+  }
+}
+
+TEST_F(Immediate_buffer_test, apply_types_and_pending_flags)
+{
+  auto a = quads(3), b = quads(2, 10);
+  a->add_to_buffer(buffer_);
+  b->add_to_buffer(buffer_);
+  visit();
+  EXPECT_EQ(0, buffer_->pending_flags());
+  expect_blocks_match();
+
+  EXPECT_THROW(buffer_->apply_pending_updates_(device_, Graphic_buffer::Pending_update_type(5)),
+               Common::Invalid_argument_exception);
+
+  // Type 4 with a content change and a move pending: the positions are
+  // written, the content change waits.
+  buffer_->on_sequence_content_changed(b, vf_vertex_count_changed, &b->vertices());
+  a->move_map_coordinates({5, 0});
+  EXPECT_EQ(Immediate_graphic_buffer::pending_content | Immediate_graphic_buffer::pending_positions,
+            buffer_->pending_flags());
+  EXPECT_FALSE(buffer_->apply_pending_updates_(device_, Graphic_buffer::put_in_place_transform));
+  EXPECT_EQ(Immediate_graphic_buffer::pending_content, buffer_->pending_flags());
+  expect_blocks_match();
+  EXPECT_EQ(1u, buffer_->deletion_count());
+
+  // Type 7 takes the rest, gives the old blocks back and counts a change.
+  const auto count = buffer_->update_count();
+  EXPECT_TRUE(buffer_->apply_pending_updates_(device_, Graphic_buffer::put_all));
+  EXPECT_EQ(0u, buffer_->deletion_count());
+  EXPECT_EQ(count + 1, buffer_->update_count());
+
+  // Type 7 with only positions pending: rewritten, no change counted.
+  a->move_map_coordinates({-5, 0});
+  EXPECT_TRUE(buffer_->apply_pending_updates_(device_, Graphic_buffer::put_all));
+  EXPECT_EQ(count + 1, buffer_->update_count());
+  expect_blocks_match();
+  // Type 4 with nothing positional pending does nothing.
+  EXPECT_TRUE(buffer_->apply_pending_updates_(device_, Graphic_buffer::put_in_place_transform));
+}
+
+TEST_F(Immediate_buffer_test, a_world_origin_move_rewrites_every_block)
+{
+  auto a = quads(2), b = quads(2, 30);
+  a->add_to_buffer(buffer_);
+  b->add_to_buffer(buffer_);
+  visit();
+  buffer_->on_world_origin_changed({100, -50});
+  EXPECT_EQ(Immediate_graphic_buffer::pending_positions, buffer_->pending_flags());
+  visit();
+  EXPECT_EQ(Geometry::Point_2D(100, -50), buffer_->world_origin());
+  expect_blocks_match();
+}
+
+TEST_F(Immediate_buffer_test, growing_sequences_move_to_new_blocks_or_a_repack)
+{
+  auto a = quads(2);
+  a->add_to_buffer(buffer_);
+  visit();
+  const auto first_size = buffer_->vertex_buffer_size();
+  // Grown past its block: a new block, never a write past the old one.
+  auto bigger = quads(40);
+  a->transfer_vertices(*bigger);
+  visit();
+  expect_blocks_match();
+  // Far past the buffer: the next apply repacks into a larger one.
+  auto huge = quads(2000);
+  a->transfer_vertices(*huge);
+  visit();
+  EXPECT_GT(buffer_->vertex_buffer_size(), first_size);
+  EXPECT_FALSE(buffer_->rebuild_required());
+  expect_blocks_match();
+}
+
+TEST_F(Immediate_buffer_test, properties_and_the_throttle)
+{
+  // Only indexed runs know a sequence drawn alone.
+  make_buffer(Graphic_buffer::buffer_index_32);
+  auto a = quads(2);
+  a->add_to_buffer(buffer_);
+  visit();
+  // One sequence: its run is its own, so a nearest-sampling change needs
+  // nothing recorded; other changes are.
+  auto runs = buffer_->retrieve_sequence_runs(Sequence_draw_visitor::draw_runs_name);
+  ASSERT_TRUE(runs->has_dedicated_run(a.get()));
+  buffer_->on_sequence_properties_changed(a, pc_nearest_optimizable);
+  EXPECT_EQ(0, buffer_->pending_property_flags());
+  buffer_->on_sequence_properties_changed(a, pc_visible);
+  EXPECT_EQ(int(pc_visible), buffer_->pending_property_flags());
+  visit();
+  EXPECT_EQ(0, buffer_->pending_property_flags());
+
+  buffer_->set_update_interval_ms(0);
+  a->move_map_coordinates({1, 0});
+  EXPECT_TRUE(buffer_->vbo_update_required());
+  visit();
+  buffer_->set_update_interval_ms(1e9);
+  a->move_map_coordinates({1, 0});
+  EXPECT_FALSE(buffer_->vbo_update_required());
+}
+
+class Immediate_buffer_concurrency : public Immediate_buffer_test {};
+
+TEST_F(Immediate_buffer_concurrency, no_update_is_lost)
+{
+  std::vector<std::shared_ptr<Test_sequence>> kept;
+  for (int i = 0; i < 20; ++i) {
+    kept.push_back(quads(1 + i % 4, i));
+    kept.back()->add_to_buffer(buffer_);
+  }
+  std::atomic<bool> done{false};
+  std::thread app([&] {
+    for (int round = 0; round < 200; ++round) {
+      auto& s = kept[std::size_t(round) % kept.size()];
+      switch (round % 4) {
+      case 0:
+        s->move_map_coordinates({0.5, 0});
+        break;
+      case 1: {
+        auto fresh = quads(1 + round % 7, round);
+        s->transfer_vertices(*fresh);
+        break;
+      }
+      case 2:
+        s->remove_from_buffer();
+        break;
+      default:
+        s->add_to_buffer(buffer_);
+        break;
+      }
+    }
+    done = true;
+  });
+  while (!done.load())
+    visit();
+  app.join();
+  visit();
+  visit();
+  EXPECT_EQ(0, buffer_->pending_flags());
+  expect_blocks_match();
+}

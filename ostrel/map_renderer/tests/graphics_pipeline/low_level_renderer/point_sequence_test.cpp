@@ -1,0 +1,251 @@
+// Point and text quads: corner placement and turning, texture coordinates,
+// the nearest-optimizable bit through adds, turns, scales and transforms,
+// and the text glyph given back only by its last holder.
+#include "graphics_pipeline/low_level_renderer/point_sequence.h"
+
+#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
+#include "graphics_pipeline/low_level_renderer/textures_manager.h"
+
+#include "hal/image_argb_32.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using Geometry::Point_2D;
+
+namespace {
+
+// A 10 x 12 glyph at (4, 0) of a halo atlas: bounds (-2, -14, 12, 2).
+std::shared_ptr<Texture_glyph> atlas_glyph(std::shared_ptr<Texture_mosaic>* mosaic_out = nullptr)
+{
+  auto mosaic = Texture_mosaic::create(2048, 1024, true);
+  auto glyph = Texture_glyph::create(Common::Fixed_128(1, 0, 0, 0), 10, 12);
+  auto image = HAL::Image_ARGB_32::create(10, 12);
+  image->fill(255, 0, 0, 255);
+  mosaic->try_add_glyph(glyph, image, nullptr);
+  if (mosaic_out)
+    *mosaic_out = mosaic;
+  return glyph;
+}
+
+// Records the property changes a point sequence reports.
+class Recording_point_sequence : public Point_sequence {
+public:
+  static std::shared_ptr<Recording_point_sequence> create()
+  {
+    auto s = std::make_shared<Recording_point_sequence>();
+    s->set_orientation(0, 0.0f);  // aligned to the screen
+    s->reports.clear();
+    return s;
+  }
+  Recording_point_sequence()
+      : Point_sequence(Private_key{}, nullptr, Point_2D(0, 0), 0.0, {}, {255, 255, 255, 255}, 1, 4)
+  {
+  }
+  std::vector<std::uint32_t> reports;
+
+protected:
+  void sequence_properties_changed_(std::uint32_t flags) override
+  {
+    reports.push_back(flags);
+    Point_sequence::sequence_properties_changed_(flags);
+  }
+};
+
+std::vector<Point_2D> offsets(const Sequence& s)
+{
+  std::vector<Point_2D> all;
+  for (int i = 0; i < s.vertices().vertex_count(); ++i)
+    all.push_back(s.vertices().get_vertex_xy(i));
+  return all;
+}
+
+}  // namespace
+
+TEST(Point_sequence, corners_and_texture_coordinates)
+{
+  auto glyph = atlas_glyph();
+  auto s = Point_sequence::create(nullptr, {100, 50}, 0.0, {}, {1, 2, 3, 255}, 9, 1);
+  s->add_glyph(glyph, {110, 45}, {3, -2}, {1, 2, 3, 255}, 0.0, {0, 0});
+  // Triangles (left top, left bottom, right top), (right top, left bottom,
+  // right bottom): the bounds plus (3, -2).
+  const std::vector<Point_2D> want = {{1, 0}, {1, -16}, {15, 0}, {15, 0}, {1, -16}, {15, -16}};
+  EXPECT_EQ(want, offsets(*s));
+  const auto& list = s->vertices();
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(10.0f, list.get_float(i, 0));
+    EXPECT_EQ(-5.0f, list.get_float(i, 1));
+  }
+  const auto& t = glyph->tex_coords();
+  EXPECT_EQ(t.u_left, list.get_float(0, 4));
+  EXPECT_EQ(t.v_top, list.get_float(0, 5));
+  EXPECT_EQ(t.u_right, list.get_float(5, 4));
+  EXPECT_EQ(t.v_bottom, list.get_float(5, 5));
+  EXPECT_THROW(list.get_vertex_xy(6), std::out_of_range);
+  EXPECT_THROW(list.get_vertex_xy(-1), std::out_of_range);
+
+  // Positive angles turn clockwise on screen: at 90 degrees about (0, 0)
+  // the left top corner (-2, 2) goes to (2, 2).
+  auto turned = Point_sequence::create(nullptr, {0, 0}, 0.0, {}, {1, 2, 3, 255}, 9, 1);
+  turned->add_glyph(glyph, {0, 0}, {0, 0}, {1, 2, 3, 255}, 90.0, {0, 0});
+  EXPECT_NEAR(2.0, turned->vertices().get_vertex_xy(0).x, 1e-6);
+  EXPECT_NEAR(2.0, turned->vertices().get_vertex_xy(0).y, 1e-6);
+  EXPECT_NEAR(-14.0, turned->vertices().get_vertex_xy(5).x, 1e-6);
+
+  // A wrapping sequence folds the anchor into its world.
+  auto wrapped = Point_sequence::create(nullptr, {0, 0}, 360.0, {}, {1, 2, 3, 255}, 9, 1);
+  wrapped->add_glyph(glyph, {190, 0}, {0, 0}, {1, 2, 3, 255}, 0.0, {0, 0});
+  EXPECT_EQ(-170.0f, wrapped->vertices().get_float(0, 0));
+
+  // A cut-out quad takes the texture in proportion to the glyph's size.
+  auto cut = Point_sequence::create(nullptr, {0, 0}, 0.0, {}, {1, 2, 3, 255}, 9, 1);
+  cut->add_quad(glyph, {0, 0}, {0, 0}, {7, 4}, {1, 2, 3, 255});
+  const double u1 = t.u_left + (t.u_right - t.u_left) * 7 / glyph->width();
+  const double v1 = t.v_bottom + (t.v_top - t.v_bottom) * 4 / glyph->height();
+  EXPECT_FLOAT_EQ(float(u1), cut->vertices().get_float(5, 4));  // the upper corner
+  EXPECT_FLOAT_EQ(float(v1), cut->vertices().get_float(5, 5));
+  EXPECT_EQ(Point_2D(7, 4), cut->vertices().get_vertex_xy(5));
+
+  EXPECT_EQ(sequence_type_point, s->type());
+  EXPECT_EQ(1, s->vertex_attributes_format());
+}
+
+TEST(Point_sequence, nearest_optimizable_by_angle)
+{
+  struct Case {
+    double degrees;
+    bool nearest;
+  };
+  const Case cases[] = {{0, true}, {90, true}, {-90, true}, {180, true}, {270, true}, {450, true},
+                        {0.005, true}, {45, false}, {30, false}, {89.9, false}};
+  auto glyph = atlas_glyph();
+  for (const Case& c : cases) {
+    auto s = Recording_point_sequence::create();
+    s->add_glyph(glyph, {0, 0}, {0, 0}, {255, 255, 255, 255}, c.degrees, {0, 0});
+    EXPECT_EQ(c.nearest, s->nearest_optimizable()) << c.degrees;
+  }
+  // Aligned to the map, a sequence is never nearest-optimizable.
+  auto map_aligned = Point_sequence::create(nullptr, {0, 0}, 0.0, {}, {1, 2, 3, 255}, 9, 1);
+  map_aligned->add_glyph(glyph, {0, 0}, {0, 0}, {1, 2, 3, 255}, 0.0, {0, 0});
+  EXPECT_FALSE(map_aligned->nearest_optimizable());
+  map_aligned->set_orientation(0, 0.0f);
+  EXPECT_TRUE(map_aligned->nearest_optimizable());
+}
+
+TEST(Point_sequence, turns_and_scales_recheck_and_report)
+{
+  auto glyph = atlas_glyph();
+  auto s = Recording_point_sequence::create();
+  s->add_glyph(glyph, {0, 0}, {0, 0}, {255, 255, 255, 255}, 45.0, {0, 0});
+  EXPECT_FALSE(s->nearest_optimizable());
+  s->rotate(-45.0, {0, 0});
+  EXPECT_TRUE(s->nearest_optimizable());
+  EXPECT_EQ(std::vector<std::uint32_t>{pc_nearest_optimizable}, s->reports);
+  s->rotate(180.0, {0, 0});  // still axis-aligned: nothing to report
+  EXPECT_EQ(1u, s->reports.size());
+
+  s->scale(2.0, {0, 0});
+  EXPECT_FALSE(s->nearest_optimizable());
+  s->scale(0.5, {0, 0});
+  EXPECT_TRUE(s->nearest_optimizable());
+  EXPECT_EQ(3u, s->reports.size());
+
+  // Through transform: a turn and a scale are checked, a fade is not.
+  s->transform({1, 1}, 30.0, 1.0, 255, true, true, false, false, {0, 0});
+  EXPECT_FALSE(s->nearest_optimizable());
+  EXPECT_EQ(4u, s->reports.size());
+  EXPECT_EQ(1.0, s->vertices().origin().x);
+}
+
+TEST(Point_sequence, a_fade_writes_alpha_and_checks_nothing)
+{
+  auto glyph = atlas_glyph();
+  auto s = Recording_point_sequence::create();
+  // A cut-out quad first: its side does not match any glyph height, which
+  // only a check would notice.
+  s->add_quad(glyph, {0, 0}, {0, 0}, {5, 5}, {255, 255, 255, 255});
+  s->add_glyph(glyph, {0, 0}, {0, 0}, {255, 255, 255, 255}, 0.0, {0, 0});
+  ASSERT_TRUE(s->nearest_optimizable());
+  s->transform({0, 0}, 0.0, 1.0, 128, false, false, false, true, {0, 0});
+  for (int i = 0; i < s->vertices().vertex_count(); ++i)
+    EXPECT_EQ(128u, s->vertices().words()[std::size_t(i) * 8 + 6] >> 24) << i;
+  EXPECT_TRUE(s->nearest_optimizable());
+  EXPECT_TRUE(s->reports.empty());
+  s->transform({0, 0}, 0.0, 1.0, 128, false, true, false, false, {0, 0});
+  EXPECT_FALSE(s->nearest_optimizable());
+}
+
+TEST(Text_sequence, gives_its_glyph_back_only_as_the_last_holder)
+{
+  auto manager = Textures_manager::create();
+  const Common::Fixed_128 key(0x104, 1, 2, 3);
+  auto rasterize = [&](std::shared_ptr<Texture_glyph>& glyph) {
+    glyph = Texture_glyph::create(key, 20, 10);
+    auto image = HAL::Image_ARGB_32::create(20, 10);
+    image->fill(0, 0, 0, 255);
+    return image;
+  };
+  auto glyph = manager->get_marker_glyph(key, false, rasterize, Textures_manager::storage_atlas);
+  auto mosaic = glyph->mosaic();
+  auto make_text = [&] {
+    auto text = Text_sequence::create(mosaic, {0, 0}, 0.0, {}, {0, 0, 0, 255}, 1, 1);
+    text->set_glyph(glyph);
+    return text;
+  };
+  EXPECT_EQ(sequence_type_text, make_text()->type());
+  ASSERT_TRUE(mosaic->has_glyph(key));  // the test still holds it
+  {
+    auto first = make_text();
+    auto second = make_text();
+    glyph.reset();
+    first.reset();  // the second still holds it
+    EXPECT_TRUE(mosaic->has_glyph(key));
+  }
+  EXPECT_FALSE(mosaic->has_glyph(key));
+}
+
+TEST(Text_sequence_concurrency, of_two_last_holders_leaving_together_one_releases)
+{
+  auto manager = Textures_manager::create();
+  for (int round = 0; round < 50; ++round) {
+    const Common::Fixed_128 key(0x104, 9, 9, std::uint32_t(round));
+    auto glyph = manager->get_marker_glyph(
+        key, false,
+        [&](std::shared_ptr<Texture_glyph>& g) {
+          g = Texture_glyph::create(key, 8, 8);
+          auto image = HAL::Image_ARGB_32::create(8, 8);
+          image->fill(0, 0, 0, 255);
+          return image;
+        },
+        Textures_manager::storage_atlas);
+    auto mosaic = glyph->mosaic();
+    std::shared_ptr<Text_sequence> texts[2];
+    for (auto& t : texts) {
+      t = Text_sequence::create(mosaic, {0, 0}, 0.0, {}, {0, 0, 0, 255}, 1, 1);
+      t->set_glyph(glyph);
+    }
+    glyph.reset();
+    std::atomic<bool> go{false};
+    std::thread a([&] {
+      while (!go.load())
+        std::this_thread::yield();
+      texts[0].reset();
+    });
+    std::thread b([&] {
+      while (!go.load())
+        std::this_thread::yield();
+      texts[1].reset();
+    });
+    go = true;
+    a.join();
+    b.join();
+    EXPECT_FALSE(mosaic->has_glyph(key)) << "round " << round;
+  }
+}
