@@ -55,15 +55,7 @@ void FindResult::fromJson(const QString& json)
   impl_->value = map.value(QStringLiteral("value")).toString();
   impl_->display_field_name = map.value(QStringLiteral("displayFieldName")).toString();
   impl_->found_field_name = map.value(QStringLiteral("foundFieldName")).toString();
-  QVariantMap feature;
-  const QVariantMap attributes = map.value(QStringLiteral("attributes")).toMap();
-  if (!attributes.isEmpty())
-    feature.insert(QStringLiteral("attributes"), attributes);
-  const QVariantMap geometry = map.value(QStringLiteral("geometry")).toMap();
-  if (!geometry.isEmpty())
-    feature.insert(QStringLiteral("geometry"), geometry);
-  impl_->feature = new Feature(impl_);
-  impl_->feature->fromJson(variant_map_to_json(feature), SpatialReference(), QString());
+  impl_->feature = make_result_feature(map, impl_);
 }
 
 int FindResult::layerId() const { return impl_->layer_id; }

@@ -4,6 +4,8 @@
 #include "qt_api/feature.h"
 #include "qt_api/json_conversion.h"
 
+#include "task_request.h"
+
 namespace Gavlin {
 
 class Identify_result_impl : public Object_impl {
@@ -37,15 +39,7 @@ void IdentifyResult::fromJson(const QString& json)
   if (value.userType() == qMetaTypeId<QVariant>())
     value = value.value<QVariant>();
   impl_->value = value;
-  QVariantMap feature;
-  const QVariantMap attributes = map.value(QStringLiteral("attributes")).toMap();
-  if (!attributes.isEmpty())
-    feature.insert(QStringLiteral("attributes"), attributes);
-  const QVariantMap geometry = map.value(QStringLiteral("geometry")).toMap();
-  if (!geometry.isEmpty())
-    feature.insert(QStringLiteral("geometry"), geometry);
-  impl_->feature = new Feature(impl_);
-  impl_->feature->fromJson(variant_map_to_json(feature), SpatialReference(), QString());
+  impl_->feature = make_result_feature(map, impl_);
 }
 
 int IdentifyResult::layerId() const { return impl_->layer_id; }

@@ -2,6 +2,7 @@
 // may still be handled by the event loop that just ran.
 #include "task_request.h"
 
+#include "qt_api/feature.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/network_manager.h"
 #include "qt_api/request_records.h"
@@ -38,6 +39,20 @@ QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fiel
   for (auto it = fields.cbegin(); it != fields.cend(); ++it)
     items.append(qMakePair(it.key(), request_item_text(it.value())));
   return items;
+}
+
+Feature* make_result_feature(const QVariantMap& result, QObject* parent)
+{
+  QVariantMap feature;
+  const QVariantMap attributes = result.value(QStringLiteral("attributes")).toMap();
+  if (!attributes.isEmpty())
+    feature.insert(QStringLiteral("attributes"), attributes);
+  const QVariantMap geometry = result.value(QStringLiteral("geometry")).toMap();
+  if (!geometry.isEmpty())
+    feature.insert(QStringLiteral("geometry"), geometry);
+  auto* made = new Feature(parent);
+  made->fromJson(variant_map_to_json(feature), SpatialReference(), QString());
+  return made;
 }
 
 } // namespace Gavlin

@@ -12,6 +12,7 @@
 
 namespace Gavlin {
 
+class Feature;
 class UserCredentials;
 
 // A request of kind 1 (a GET, or a form POST when the runtime says so).
@@ -21,6 +22,10 @@ QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
 // A request field's text: strings, numbers and booleans as their own
 // text, maps and lists as JSON.
 QString request_item_text(const QVariant& value);
+// The feature of one identify or find result: its "attributes" and
+// "geometry" objects (either may be absent), a child of `parent`.
+Feature* make_result_feature(const QVariantMap& result, QObject* parent);
+
 // A request field map as URL items, in key order.
 QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields);
 
