@@ -4,6 +4,7 @@
 // point graphics. Making the graphics is not timed.
 #include "graphics_layer_impl.h"
 #include "graphics_store.h"
+#include "symbol_impl.h"
 #include "qt_api/graphics_layer.h"
 #include "qt_api/point.h"
 #include "qt_api/symbols/symbols.h"
@@ -68,7 +69,7 @@ std::vector<std::shared_ptr<Gavlin::Container_graphic>> records()
   for (int i = 0; i < graphics_count; ++i) {
     auto record = Gavlin::Container_graphic::create();
     record->set_geometry(std::make_shared<Wexo_ostrel::Geometry::Point>(i, -i));
-    record->set_symbol(marker().core());
+    record->set_symbol(Gavlin::core_symbol_of(marker()));
     out.push_back(std::move(record));
   }
   return out;
@@ -105,7 +106,7 @@ void BM_add_graphic_single_engine_calls(benchmark::State& state)
     std::vector<std::shared_ptr<mr::Graphic_2D>> graphics;
     graphics.reserve(graphics_count);
     for (int i = 0; i < graphics_count; ++i)
-      graphics.push_back(mr::Graphic_2D::create(marker().core(), std::make_shared<Wexo_ostrel::Geometry::Point>(i, -i)));
+      graphics.push_back(mr::Graphic_2D::create(Gavlin::core_symbol_of(marker()), std::make_shared<Wexo_ostrel::Geometry::Point>(i, -i)));
     state.ResumeTiming();
 
     int last = -1;
