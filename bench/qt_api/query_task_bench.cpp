@@ -10,6 +10,7 @@
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/query_task.h"
 #include "qt_api/url_query_item.h"
+#include "task_request.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -123,11 +124,7 @@ void BM_query_url_from_request_fields(benchmark::State& state)
   const Gavlin::Query q = full_query();
   for (auto _ : state) {
     QUrl url("http://127.0.0.1/layer/query");
-    const auto params = q.generateRequestParams();
-    QList<QPair<QString, QString>> items;
-    for (auto it = params.cbegin(); it != params.cend(); ++it)
-      items.append(qMakePair(it.key(), it.value().toString()));
-    Gavlin::add_url_query_items(url, items);
+    Gavlin::add_url_query_items(url, Gavlin::request_items(q.generateRequestParams()));
     benchmark::DoNotOptimize(url.toEncoded().size());
   }
 }

@@ -1,8 +1,7 @@
-// QUrlQuery leaves "&", "=" and "+" of an item as they are unless asked, so
-// both parts are percent-encoded first and the query is set back encoded.
+// Query items are percent-encoded here, so that "&", "=", "+" and "%" of a
+// name or value read back unchanged, and the encoded query is set back.
 #include "qt_api/url_query_item.h"
 
-#include <QUrlQuery>
 
 namespace Gavlin {
 
@@ -13,14 +12,15 @@ void add_url_query_item(QUrl& url, const QString& name, const QString& value)
 
 namespace {
 
-// Text of only unreserved characters needs no encoding; everything else
-// (delimiters, "%", "+", blanks, non-ASCII) is percent-encoded.
+// Text of only unreserved characters, "," and ":" needs no encoding (none
+// of them separates query items); everything else (delimiters, "%", "+",
+// blanks, non-ASCII) is percent-encoded.
 QString encoded(const QString& text)
 {
   for (const QChar c : text) {
     const ushort u = c.unicode();
     const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                       u == '-' || u == '.' || u == '_' || u == '~';
+                       u == '-' || u == '.' || u == '_' || u == '~' || u == ',' || u == ':';
     if (!plain)
       return QString::fromLatin1(QUrl::toPercentEncoding(text));
   }
@@ -31,10 +31,17 @@ QString encoded(const QString& text)
 
 void add_url_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
 {
-  QUrlQuery query(url);
-  for (const auto& item : items)
-    query.addQueryItem(encoded(item.first), encoded(item.second));
-  url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+  // The encoded query is written out directly: every delimiter of a name
+  // or value is percent-encoded above, so "&" and "=" are only separators.
+  QString query = url.query(QUrl::FullyEncoded);
+  for (const auto& item : items) {
+    if (!query.isEmpty())
+      query += QLatin1Char('&');
+    query += encoded(item.first);
+    query += QLatin1Char('=');
+    query += encoded(item.second);
+  }
+  url.setQuery(query, QUrl::StrictMode);
 }
 
 } // namespace Gavlin

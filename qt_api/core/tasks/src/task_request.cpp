@@ -27,6 +27,13 @@ QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
 QString request_item_text(const QVariant& value)
 {
   const int type = value.userType();
+  // Shared texts: every request carries several flags.
+  static const QString true_text = QStringLiteral("true");
+  static const QString false_text = QStringLiteral("false");
+  if (type == QMetaType::Bool)
+    return value.toBool() ? true_text : false_text;
+  if (type == QMetaType::QString)
+    return value.toString();
   if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList)
     return variant_to_json(value);
   return value.canConvert<QString>() ? value.toString() : variant_to_json(value);
