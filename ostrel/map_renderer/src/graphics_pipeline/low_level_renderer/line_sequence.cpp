@@ -163,7 +163,29 @@ private:
 #endif
 };
 
+// Bit for bit: a zero's sign reaches the vertices.
+bool same_point(const Point_2D& a, const Point_2D& b)
+{
+  return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
+}
+
 }  // namespace
+
+// Consecutive segments meet at a joint that both size: the direction out of
+// it and the join there come out the same for the second as for the first,
+// which already worked them out. Each value is kept with the relative points
+// it was made from and taken over only when the next segment has exactly
+// those points, so the vertices do not depend on whether it was.
+struct Line_sequence::Joint_memo {
+  bool valid = false;
+  Point_2D start, end, next;
+  Point_2D direction;            // of start to end
+  Point_2D next_direction;       // of end to next, (0, 0) for none
+  double next_length = 0.0;
+  bool join_known = false;
+  Join join;                     // of direction into next_direction
+  Point_2D bisector;             // of direction - next_direction, if join.present
+};
 
 Cim_rasterizer::Color_RGBA tweak_alpha(const Cim_rasterizer::Color_RGBA& color)
 {
@@ -206,6 +228,7 @@ void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyp
     if (n < 2)
       continue;
     double distance = 0.0;
+    Joint_memo memo;
     const std::size_t segments = closed ? n : n - 1;
     // At most a body and two connectors a segment.
     vertices_for_building_().reserve_more(segments * (use_index_buffer() ? 16 : 24), segments * 24);
@@ -219,7 +242,7 @@ void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyp
       ends.previous = ends.has_previous ? points[(i + n - 1) % n] : ends.start;
       ends.has_next = closed || i + 2 < n;
       ends.next = ends.has_next ? points[(i + 2) % n] : ends.end;
-      add_relative_line_with_connectors_(ends, *glyph, distance, word, resolution);
+      add_relative_line_with_connectors_(ends, *glyph, distance, word, resolution, memo);
     }
   }
 }
@@ -238,24 +261,26 @@ void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_g
     if (n < 2)
       continue;
     double distance = 0.0;
+    Joint_memo memo;
     vertices_for_building_().reserve_more(n * (use_index_buffer() ? 4 : 6), n * 6);
     for (std::size_t i = 0; i < (closed ? n : n - 1); ++i)
-      add_relative_line_(points[i], points[(i + 1) % n], *glyph, distance, word, resolution);
+      add_relative_line_(points[i], points[(i + 1) % n], *glyph, distance, word, resolution, memo);
   }
 }
 
 void Line_sequence::add_relative_line_(const Point_2D& start, const Point_2D& end, const Texture_glyph& glyph,
-                                       double& distance, std::uint32_t color, double resolution)
+                                       double& distance, std::uint32_t color, double resolution,
+                                       Joint_memo& memo)
 {
   Segment_ends ends;
   ends.previous = ends.start = start;
   ends.end = ends.next = end;
-  add_relative_line_with_connectors_(ends, glyph, distance, color, resolution);
+  add_relative_line_with_connectors_(ends, glyph, distance, color, resolution, memo);
 }
 
 void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
                                                        double& distance, std::uint32_t color,
-                                                       double resolution)
+                                                       double resolution, Joint_memo& memo)
 {
   const Point_2D origin = vertices().origin();
   const double W = world_width();
@@ -270,7 +295,7 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
     relative.start = in_frame(ends.start, k0);
     relative.end = in_frame(ends.end, k0);
     relative.next = in_frame(ends.next, k0);
-    add_ib_line_and_fixed_connectors_(relative, glyph, distance, color, resolution);
+    add_ib_line_and_fixed_connectors_(relative, glyph, distance, color, resolution, memo);
     return;
   }
   // Cut at every world edge the segment crosses; each piece is drawn in its
@@ -296,18 +321,30 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
       piece.next = piece.end;
       piece_start = Point_2D(-origin.x - step * W / 2, y - origin.y);
     }
-    add_ib_line_and_fixed_connectors_(piece, glyph, distance, color, resolution);
+    add_ib_line_and_fixed_connectors_(piece, glyph, distance, color, resolution, memo);
   }
 }
 
 void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
                                                       double& distance, std::uint32_t color,
-                                                      double resolution)
+                                                      double resolution, Joint_memo& memo)
 {
   const Point_2D& a = ends.start;
   const Point_2D& b = ends.end;
-  const Point_2D ab = b - a;
-  const double G = length(ab);
+  const bool from_joint = memo.valid && same_point(memo.end, a);
+  const bool direction_known = from_joint && same_point(memo.next, b);
+  const bool previous_known = from_joint && same_point(memo.start, ends.previous);
+  Point_2D d;
+  double G;
+  if (direction_known) {
+    d = memo.next_direction;
+    G = memo.next_length;
+  } else {
+    const Point_2D ab = b - a;
+    G = length(ab);
+    if (G > 0)
+      d = Point_2D(ab.x / G, ab.y / G);
+  }
   if (!(G > 0))
     return;  // nothing to stroke, and no direction to stroke it in
   const double lo = glyph.bounds().bottom, hi = glyph.bounds().top;
@@ -316,20 +353,39 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
   const double f = -lo / (hi - lo);
   const double v_c = f * v_hi + (1 - f) * v_lo;
 
-  const Point_2D d(ab.x / G, ab.y / G);
   const Point_2D n(-d.y, d.x);
   const Point_2D E_lo = lo * n, E_hi = hi * n;
 
-  const Point_2D p = normalised(a - ends.previous);
-  const Point_2D q = normalised(ends.next - b);
+  const Point_2D p = previous_known ? memo.direction : normalised(a - ends.previous);
+  const Point_2D next_offset = ends.next - b;
+  const double next_length = length(next_offset);
+  const Point_2D q = next_length > 0 ? Point_2D(next_offset.x / next_length, next_offset.y / next_length)
+                                     : Point_2D(0.0, 0.0);
   // A normalised direction is (0, 0) exactly when there is none.
   const bool start_join_possible = ends.has_previous && (p.x != 0.0 || p.y != 0.0);
   const bool end_join_possible = ends.has_next && (q.x != 0.0 || q.y != 0.0);
-  const Join start_join = start_join_possible ? join_of(p, d, lo, hi) : Join{};
+  // The memo's join is of its direction into its next one: here of p into d.
+  const bool start_join_known = previous_known && direction_known && memo.join_known;
+  const Join start_join =
+      start_join_possible ? (start_join_known ? memo.join : join_of(p, d, lo, hi)) : Join{};
   const Join end_join = end_join_possible ? join_of(d, q, lo, hi) : Join{};
   const bool has_start_join = start_join.present;
   const bool has_end_join = end_join.present;
   double e_s = start_join.extension, e_e = end_join.extension;
+  const Point_2D start_bisector =
+      !has_start_join ? Point_2D() : start_join_known ? memo.bisector : normalised(p - d);
+  const Point_2D end_bisector = has_end_join ? normalised(d - q) : Point_2D();
+
+  memo.valid = true;
+  memo.start = a;
+  memo.end = b;
+  memo.next = ends.next;
+  memo.direction = d;
+  memo.next_direction = q;
+  memo.next_length = next_length;
+  memo.join_known = end_join_possible;
+  memo.join = end_join;
+  memo.bisector = end_bisector;
 
   const double R = distance;
   distance = R + G;
@@ -386,14 +442,13 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
       u_start = u0 + e_s * resolution / len;
       start_hi = E_hi + e_s * d;
       start_lo = E_lo + e_s * d;
-      start_corners =
-          connector(a, normalised(p - d), start_join.turns_towards_hi, start_hi, start_lo, u0, u_start);
+      start_corners = connector(a, start_bisector, start_join.turns_towards_hi, start_hi, start_lo, u0, u_start);
     }
     if (has_end_join) {
       u_end = u1 - e_e * resolution / len;
       end_hi = E_hi - e_e * d;
       end_lo = E_lo - e_e * d;
-      end_corners = connector(b, normalised(d - q), end_join.turns_towards_hi, end_hi, end_lo, u1, u_end);
+      end_corners = connector(b, end_bisector, end_join.turns_towards_hi, end_hi, end_lo, u1, u_end);
     }
     // A connector's body corner is the very vertex the body would write.
     auto corner = [&](std::int64_t written, const Stroke_vertex& vertex) {
