@@ -8,8 +8,10 @@
 
 #include "geometry/multi_path.h"
 
+#include <cassert>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -33,13 +35,17 @@ Point_2D normalised(const Point_2D& a)
 // last point repeating the first).
 std::vector<Point_2D> distinct_points(const Geometry::Multi_path& lines, int part, bool closed)
 {
-  std::vector<Point_2D> points;
-  const int end = lines.get_path_end(part);
-  for (int i = lines.get_path_start(part); i < end; ++i) {
-    const Point_2D p = lines.get_xy(i);
-    if (points.empty() || !(p == points.back()))
-      points.push_back(p);
-  }
+  const int start = lines.get_path_start(part), end = lines.get_path_end(part);
+  std::vector<Point_2D> points(static_cast<std::size_t>(end - start));
+  if (points.empty())
+    return points;
+  // One copy of the part's coordinates, then the repeats squeezed out in place.
+  lines.query_coordinates(points.data(), end - start, start, end);
+  std::size_t kept = 1;
+  for (std::size_t i = 1; i < points.size(); ++i)
+    if (!(points[i] == points[kept - 1]))
+      points[kept++] = points[i];
+  points.resize(kept);
   if (closed && points.size() > 1 && points.back() == points.front())
     points.pop_back();
   return points;
@@ -71,7 +77,115 @@ Join join_of(const Point_2D& in, const Point_2D& out, double lo, double hi)
   return join;
 }
 
+// One vertex as stored: positions and texture coordinate in single
+// precision.
+struct Stroke_vertex {
+  float mx, my, ox, oy, u, v;
+  Stroke_vertex(const Point_2D& at, const Point_2D& offset, double u_, double v_)
+      : mx(static_cast<float>(at.x)), my(static_cast<float>(at.y)), ox(static_cast<float>(offset.x)),
+        oy(static_cast<float>(offset.y)), u(static_cast<float>(u_)), v(static_cast<float>(v_))
+  {
+  }
+};
+static_assert(sizeof(Stroke_vertex) == 6 * sizeof(float), "the first six words of a vertex");
+
+// Writes one segment into room made for it up front: its size is known
+// before the first vertex, so the lists grow once a segment instead of
+// checking their capacity at every word. A repeated vertex is written from
+// its values (or, with an index buffer, as its number) rather than read back
+// from the list, where the store would still be in flight.
+template <bool indexed>
+class Segment_writer {
+public:
+  Segment_writer(Sequence_vertex_list& list, std::size_t vertices, std::size_t indices, std::uint32_t color,
+                 std::uint32_t id)
+      : color_(color), id_(id)
+  {
+    constexpr std::size_t stride = Sequence_vertex_list::vertex_size_in_uints;
+    std::vector<std::uint32_t>& words = list.words();
+    const std::size_t first = words.size();
+    number_ = static_cast<std::uint32_t>(first / stride);
+    words.resize(first + vertices * stride);
+    words_ = words.data() + first;
+#ifndef NDEBUG
+    words_end_ = words.data() + words.size();
+#endif
+    if (indexed) {
+      std::vector<std::uint32_t>& list_indices = list.indices();
+      const std::size_t first_index = list_indices.size();
+      list_indices.resize(first_index + indices);
+      indices_ = list_indices.data() + first_index;
+#ifndef NDEBUG
+      indices_end_ = list_indices.data() + list_indices.size();
+#endif
+    }
+  }
+  Segment_writer(const Segment_writer&) = delete;
+  Segment_writer& operator=(const Segment_writer&) = delete;
+  ~Segment_writer()
+  {
+    assert(words_ == words_end_ && "segment vertex count");
+    assert(indices_ == indices_end_ && "segment index count");
+  }
+
+  std::uint32_t put(const Stroke_vertex& vertex)
+  {
+    write_(vertex);
+    if (indexed)
+      *indices_++ = number_;
+    return number_++;
+  }
+  // Another use of a vertex already put.
+  void again(std::uint32_t number, const Stroke_vertex& vertex)
+  {
+    if (indexed)
+      *indices_++ = number;
+    else
+      write_(vertex);
+  }
+
+private:
+  void write_(const Stroke_vertex& vertex)
+  {
+    std::memcpy(words_, &vertex, sizeof vertex);
+    words_[6] = color_;
+    words_[7] = id_;
+    words_ += Sequence_vertex_list::vertex_size_in_uints;
+  }
+
+  std::uint32_t color_, id_;
+  std::uint32_t number_ = 0;
+  std::uint32_t* words_ = nullptr;
+  std::uint32_t* indices_ = nullptr;
+#ifndef NDEBUG
+  std::uint32_t* words_end_ = nullptr;
+  std::uint32_t* indices_end_ = nullptr;
+#endif
+};
+
+// Bit for bit: a zero's sign reaches the vertices.
+bool same_point(const Point_2D& a, const Point_2D& b)
+{
+  return std::memcmp(&a.x, &b.x, sizeof a.x) == 0 && std::memcmp(&a.y, &b.y, sizeof a.y) == 0;
+}
+
 }  // namespace
+
+// Consecutive segments meet at a joint that both size: the direction out of
+// it and the join there come out the same for the second as for the first,
+// which already worked them out. Each value is kept with the relative points
+// it was made from and taken over only when the next segment has exactly
+// those points, so the vertices do not depend on whether it was.
+struct Line_sequence::Joint_memo {
+  bool valid = false;
+  Point_2D start, end, next;
+  Point_2D direction;            // of start to end
+  Point_2D next_direction;       // of end to next, (0, 0) for none
+  double next_length = 0.0;
+  bool join_known = false;
+  Join join;                     // of direction into next_direction
+  Point_2D bisector;             // of direction - next_direction, if join.present
+};
 
 Cim_rasterizer::Color_RGBA tweak_alpha(const Cim_rasterizer::Color_RGBA& color)
 {
@@ -114,6 +228,7 @@ void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyp
     if (n < 2)
       continue;
     double distance = 0.0;
+    Joint_memo memo;
     const std::size_t segments = closed ? n : n - 1;
     // At most a body and two connectors a segment.
     vertices_for_building_().reserve_more(segments * (use_index_buffer() ? 16 : 24), segments * 24);
@@ -127,7 +242,7 @@ void Line_sequence::add_lines_with_connectors(const std::shared_ptr<Texture_glyp
       ends.previous = ends.has_previous ? points[(i + n - 1) % n] : ends.start;
       ends.has_next = closed || i + 2 < n;
       ends.next = ends.has_next ? points[(i + 2) % n] : ends.end;
-      add_relative_line_with_connectors_(ends, *glyph, distance, word, resolution);
+      add_relative_line_with_connectors_(ends, *glyph, distance, word, resolution, memo);
     }
   }
 }
@@ -146,24 +261,26 @@ void Line_sequence::add_lines_without_connectors(const std::shared_ptr<Texture_g
     if (n < 2)
       continue;
     double distance = 0.0;
+    Joint_memo memo;
     vertices_for_building_().reserve_more(n * (use_index_buffer() ? 4 : 6), n * 6);
     for (std::size_t i = 0; i < (closed ? n : n - 1); ++i)
-      add_relative_line_(points[i], points[(i + 1) % n], *glyph, distance, word, resolution);
+      add_relative_line_(points[i], points[(i + 1) % n], *glyph, distance, word, resolution, memo);
   }
 }
 
 void Line_sequence::add_relative_line_(const Point_2D& start, const Point_2D& end, const Texture_glyph& glyph,
-                                       double& distance, std::uint32_t color, double resolution)
+                                       double& distance, std::uint32_t color, double resolution,
+                                       Joint_memo& memo)
 {
   Segment_ends ends;
   ends.previous = ends.start = start;
   ends.end = ends.next = end;
-  add_relative_line_with_connectors_(ends, glyph, distance, color, resolution);
+  add_relative_line_with_connectors_(ends, glyph, distance, color, resolution, memo);
 }
 
 void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
                                                        double& distance, std::uint32_t color,
-                                                       double resolution)
+                                                       double resolution, Joint_memo& memo)
 {
   const Point_2D origin = vertices().origin();
   const double W = world_width();
@@ -178,7 +295,7 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
     relative.start = in_frame(ends.start, k0);
     relative.end = in_frame(ends.end, k0);
     relative.next = in_frame(ends.next, k0);
-    add_ib_line_and_fixed_connectors_(relative, glyph, distance, color, resolution);
+    add_ib_line_and_fixed_connectors_(relative, glyph, distance, color, resolution, memo);
     return;
   }
   // Cut at every world edge the segment crosses; each piece is drawn in its
@@ -204,17 +321,30 @@ void Line_sequence::add_relative_line_with_connectors_(const Segment_ends& ends,
       piece.next = piece.end;
       piece_start = Point_2D(-origin.x - step * W / 2, y - origin.y);
     }
-    add_ib_line_and_fixed_connectors_(piece, glyph, distance, color, resolution);
+    add_ib_line_and_fixed_connectors_(piece, glyph, distance, color, resolution, memo);
   }
 }
 
 void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
                                                       double& distance, std::uint32_t color,
-                                                      double resolution)
+                                                      double resolution, Joint_memo& memo)
 {
   const Point_2D& a = ends.start;
   const Point_2D& b = ends.end;
-  const double G = length(b - a);
+  const bool from_joint = memo.valid && same_point(memo.end, a);
+  const bool direction_known = from_joint && same_point(memo.next, b);
+  const bool previous_known = from_joint && same_point(memo.start, ends.previous);
+  Point_2D d;
+  double G;
+  if (direction_known) {
+    d = memo.next_direction;
+    G = memo.next_length;
+  } else {
+    const Point_2D ab = b - a;
+    G = length(ab);
+    if (G > 0)
+      d = Point_2D(ab.x / G, ab.y / G);
+  }
   if (!(G > 0))
     return;  // nothing to stroke, and no direction to stroke it in
   const double lo = glyph.bounds().bottom, hi = glyph.bounds().top;
@@ -223,19 +353,39 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
   const double f = -lo / (hi - lo);
   const double v_c = f * v_hi + (1 - f) * v_lo;
 
-  const Point_2D d = normalised(b - a);
   const Point_2D n(-d.y, d.x);
   const Point_2D E_lo = lo * n, E_hi = hi * n;
 
-  const Point_2D p = normalised(a - ends.previous);
-  const Point_2D q = normalised(ends.next - b);
-  const bool start_join_possible = ends.has_previous && length(p) > 0;
-  const bool end_join_possible = ends.has_next && length(q) > 0;
-  const Join start_join = start_join_possible ? join_of(p, d, lo, hi) : Join{};
+  const Point_2D p = previous_known ? memo.direction : normalised(a - ends.previous);
+  const Point_2D next_offset = ends.next - b;
+  const double next_length = length(next_offset);
+  const Point_2D q = next_length > 0 ? Point_2D(next_offset.x / next_length, next_offset.y / next_length)
+                                     : Point_2D(0.0, 0.0);
+  // A normalised direction is (0, 0) exactly when there is none.
+  const bool start_join_possible = ends.has_previous && (p.x != 0.0 || p.y != 0.0);
+  const bool end_join_possible = ends.has_next && (q.x != 0.0 || q.y != 0.0);
+  // The memo's join is of its direction into its next one: here of p into d.
+  const bool start_join_known = previous_known && direction_known && memo.join_known;
+  const Join start_join =
+      start_join_possible ? (start_join_known ? memo.join : join_of(p, d, lo, hi)) : Join{};
   const Join end_join = end_join_possible ? join_of(d, q, lo, hi) : Join{};
   const bool has_start_join = start_join.present;
   const bool has_end_join = end_join.present;
   double e_s = start_join.extension, e_e = end_join.extension;
+  const Point_2D start_bisector =
+      !has_start_join ? Point_2D() : start_join_known ? memo.bisector : normalised(p - d);
+  const Point_2D end_bisector = has_end_join ? normalised(d - q) : Point_2D();
+
+  memo.valid = true;
+  memo.start = a;
+  memo.end = b;
+  memo.next = ends.next;
+  memo.direction = d;
+  memo.next_direction = q;
+  memo.next_length = next_length;
+  memo.join_known = end_join_possible;
+  memo.join = end_join;
+  memo.bisector = end_bisector;
 
   const double R = distance;
   distance = R + G;
@@ -252,71 +402,84 @@ void Line_sequence::add_ib_line_and_fixed_connectors_(const Segment_ends& ends, 
     e_e *= k;
   }
 
-  auto put = [&](const Point_2D& at, const Point_2D& offset, double u, double v) {
-    return append_unique_vertex(static_cast<float>(at.x), static_cast<float>(at.y), static_cast<float>(offset.x),
-                                static_cast<float>(offset.y), static_cast<float>(u), static_cast<float>(v), color);
-  };
-  auto again = [&](std::uint32_t vertex) { append_shared_vertex(vertex); };
-
   // A connector at `at` fills the wedge on the outer side of a join, `m`
-  // along the bisector and `along` the direction the edges were moved.
-  // Returns the corners it made for the body: {upper, lower}, one of them
-  // its own, the other -1 (to be written by the body).
+  // along the bisector and `along` the direction the edges were moved. It
+  // writes the body's outer corner at its end, and gives its number (-1 for
+  // the corner the body writes itself) as {upper, lower}.
   struct Corners {
     std::int64_t upper = -1, lower = -1;
   };
-  auto connector = [&](const Point_2D& at, const Point_2D& m, bool outer_lo, const Point_2D& moved_hi,
-                       const Point_2D& moved_lo, double u_line, double u_moved) {
-    Corners corners;
-    const double g = outer_lo ? -lo / (hi - lo) : hi / (hi - lo);
-    const double z = g * u_moved + (1 - g) * u_line;
-    const Point_2D tip = outer_lo ? -lo * m : hi * m;
-    const Point_2D& outer_edge = outer_lo ? E_lo : E_hi;
-    const double v_outer = outer_lo ? v_lo : v_hi, v_inner = outer_lo ? v_hi : v_lo;
-    const Point_2D& moved_outer = outer_lo ? moved_lo : moved_hi;
-    const Point_2D& moved_inner = outer_lo ? moved_hi : moved_lo;
-    put(at, tip, u_line, v_outer);
-    const std::uint32_t edge = put(at, outer_edge, z, v_outer);
-    const std::uint32_t centre = put(at, Point_2D(0.0, 0.0), u_line, v_c);
-    again(edge);
-    again(centre);
-    put(at, moved_inner, (u_line + z) / 2, v_inner);
-    again(edge);
-    const std::uint32_t body_corner = put(at, moved_outer, u_moved, v_outer);
-    put(at, moved_inner, (u_moved + z) / 2, v_inner);
-    (outer_lo ? corners.lower : corners.upper) = body_corner;
-    return corners;
+  auto stroke = [&](auto& out) {
+    auto connector = [&](const Point_2D& at, const Point_2D& m, bool outer_lo, const Point_2D& moved_hi,
+                         const Point_2D& moved_lo, double u_line, double u_moved) {
+      Corners corners;
+      const double g = outer_lo ? -lo / (hi - lo) : hi / (hi - lo);
+      const double z = g * u_moved + (1 - g) * u_line;
+      const Point_2D tip = outer_lo ? -lo * m : hi * m;
+      const Point_2D& outer_edge = outer_lo ? E_lo : E_hi;
+      const double v_outer = outer_lo ? v_lo : v_hi, v_inner = outer_lo ? v_hi : v_lo;
+      const Point_2D& moved_outer = outer_lo ? moved_lo : moved_hi;
+      const Point_2D& moved_inner = outer_lo ? moved_hi : moved_lo;
+      out.put(Stroke_vertex(at, tip, u_line, v_outer));
+      const Stroke_vertex edge(at, outer_edge, z, v_outer);
+      const std::uint32_t edge_number = out.put(edge);
+      const Stroke_vertex centre(at, Point_2D(0.0, 0.0), u_line, v_c);
+      const std::uint32_t centre_number = out.put(centre);
+      out.again(edge_number, edge);
+      out.again(centre_number, centre);
+      out.put(Stroke_vertex(at, moved_inner, (u_line + z) / 2, v_inner));
+      out.again(edge_number, edge);
+      const std::uint32_t body_corner = out.put(Stroke_vertex(at, moved_outer, u_moved, v_outer));
+      out.put(Stroke_vertex(at, moved_inner, (u_moved + z) / 2, v_inner));
+      (outer_lo ? corners.lower : corners.upper) = body_corner;
+      return corners;
+    };
+
+    Corners start_corners, end_corners;
+    double u_start = u0, u_end = u1;
+    Point_2D start_hi = E_hi, start_lo = E_lo, end_hi = E_hi, end_lo = E_lo;
+    if (has_start_join) {
+      u_start = u0 + e_s * resolution / len;
+      start_hi = E_hi + e_s * d;
+      start_lo = E_lo + e_s * d;
+      start_corners = connector(a, start_bisector, start_join.turns_towards_hi, start_hi, start_lo, u0, u_start);
+    }
+    if (has_end_join) {
+      u_end = u1 - e_e * resolution / len;
+      end_hi = E_hi - e_e * d;
+      end_lo = E_lo - e_e * d;
+      end_corners = connector(b, end_bisector, end_join.turns_towards_hi, end_hi, end_lo, u1, u_end);
+    }
+    // A connector's body corner is the very vertex the body would write.
+    auto corner = [&](std::int64_t written, const Stroke_vertex& vertex) {
+      if (written >= 0) {
+        out.again(static_cast<std::uint32_t>(written), vertex);
+        return static_cast<std::uint32_t>(written);
+      }
+      return out.put(vertex);
+    };
+    const Stroke_vertex upper_start(a, start_hi, u_start, v_hi);
+    const Stroke_vertex lower_start(a, start_lo, u_start, v_lo);
+    const Stroke_vertex upper_end(b, end_hi, u_end, v_hi);
+    corner(start_corners.upper, upper_start);
+    const std::uint32_t lower_start_number = corner(start_corners.lower, lower_start);
+    const std::uint32_t upper_end_number = corner(end_corners.upper, upper_end);
+    out.again(upper_end_number, upper_end);
+    out.again(lower_start_number, lower_start);
+    corner(end_corners.lower, Stroke_vertex(b, end_lo, u_end, v_lo));
   };
 
-  Corners start_corners, end_corners;
-  double u_start = u0, u_end = u1;
-  Point_2D start_hi = E_hi, start_lo = E_lo, end_hi = E_hi, end_lo = E_lo;
-  if (has_start_join) {
-    u_start = u0 + e_s * resolution / len;
-    start_hi = E_hi + e_s * d;
-    start_lo = E_lo + e_s * d;
-    start_corners = connector(a, normalised(p - d), start_join.turns_towards_hi, start_hi, start_lo, u0, u_start);
+  // A body of two triangles, and per join three more of which six corners
+  // are new vertices (one of them a body corner).
+  const std::size_t joins = std::size_t(has_start_join) + std::size_t(has_end_join);
+  Sequence_vertex_list& list = vertices_for_building_();
+  if (list.use_index_buffer()) {
+    Segment_writer<true> out(list, 4 + 5 * joins, 6 + 9 * joins, color, id());
+    stroke(out);
+  } else {
+    Segment_writer<false> out(list, 6 + 9 * joins, 0, color, id());
+    stroke(out);
   }
-  if (has_end_join) {
-    u_end = u1 - e_e * resolution / len;
-    end_hi = E_hi - e_e * d;
-    end_lo = E_lo - e_e * d;
-    end_corners = connector(b, normalised(d - q), end_join.turns_towards_hi, end_hi, end_lo, u1, u_end);
-  }
-  auto corner = [&](std::int64_t written, const Point_2D& at, const Point_2D& offset, double u, double v) {
-    if (written >= 0) {
-      again(static_cast<std::uint32_t>(written));
-      return static_cast<std::uint32_t>(written);
-    }
-    return put(at, offset, u, v);
-  };
-  const std::uint32_t upper_start = corner(start_corners.upper, a, start_hi, u_start, v_hi);
-  const std::uint32_t lower_start = corner(start_corners.lower, a, start_lo, u_start, v_lo);
-  const std::uint32_t upper_end = corner(end_corners.upper, b, end_hi, u_end, v_hi);
-  again(upper_end);
-  again(lower_start);
-  corner(end_corners.lower, b, end_lo, u_end, v_lo);
-  (void)upper_start;
 }
 
 }  // namespace Map_renderer

@@ -57,16 +57,21 @@ private:
     Geometry::Point_2D previous, start, end, next;
     bool has_previous = false, has_next = false;
   };
+  // What the last segment stroked worked out about its far end, for the
+  // next segment of the same call to take over.
+  struct Joint_memo;
 
   void add_relative_line_(const Geometry::Point_2D& start, const Geometry::Point_2D& end,
                           const Texture_glyph& glyph, double& distance, std::uint32_t color,
-                          double resolution);
+                          double resolution, Joint_memo& memo);
   // Absolute map points in; relative, per world frame, out.
   void add_relative_line_with_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
-                                          double& distance, std::uint32_t color, double resolution);
+                                          double& distance, std::uint32_t color, double resolution,
+                                          Joint_memo& memo);
   // Relative points.
   void add_ib_line_and_fixed_connectors_(const Segment_ends& ends, const Texture_glyph& glyph,
-                                         double& distance, std::uint32_t color, double resolution);
+                                         double& distance, std::uint32_t color, double resolution,
+                                         Joint_memo& memo);
 };
 
 }  // namespace Map_renderer

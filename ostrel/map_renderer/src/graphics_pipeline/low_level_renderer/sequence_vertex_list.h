@@ -62,8 +62,8 @@ public:
   // Room for `vertices` and `indices` more, growing at least geometrically
   // so that many small additions stay linear.
   void reserve_more(std::size_t vertices, std::size_t indices);
-  // Returns the number of the vertex appended. Inline: the builders append
-  // every vertex through here.
+  // Returns the number of the vertex appended. Inline: most builders append
+  // every vertex through here (lines write a whole segment at a time).
   std::uint32_t append(float mx, float my, float vx, float vy, float u, float v, std::uint32_t color,
                        std::uint32_t id)
   {
