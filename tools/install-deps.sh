@@ -35,6 +35,8 @@ packages=(
   libgeos-dev
   # peers the benchmarks measure against, side by side in one run
   rapidjson-dev libsimdjson-dev libproj-dev libgeographiclib-dev libgeos++-dev
+  # glyph packing beside stb_rect_pack (header-only)
+  libstb-dev
   # definition documents: libxml2's reader and writer, for the benchmark only
   libxml2-dev
   # locale-independence tests need a decimal-comma locale

@@ -8,8 +8,14 @@
 // that writes the same number of 32-byte vertices into a vector.
 #include <benchmark/benchmark.h>
 
+#if GAVLIN_BENCH_HAVE_STB_RECT_PACK
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb/stb_rect_pack.h>
+#endif
+
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
@@ -162,6 +168,49 @@ void BM_glyph_packing(benchmark::State& state)
   state.counters["atlases"] = double(atlases);
 }
 BENCHMARK(BM_glyph_packing)->Unit(benchmark::kMillisecond);
+
+#if GAVLIN_BENCH_HAVE_STB_RECT_PACK
+// The same glyphs placed one at a time by stb_rect_pack's skyline packer
+// (with the same 8-pixel gaps), each drawn into its atlas's pixels, a new
+// 2048 x 1024 atlas begun when one is full: the work an atlas does.
+void BM_glyph_packing_stb_rect_pack(benchmark::State& state)
+{
+  std::mt19937 rng(86);
+  std::uniform_int_distribution<int> side(8, 64);
+  std::vector<std::pair<int, int>> sizes(100000);
+  for (auto& s : sizes)
+    s = {side(rng), side(rng)};
+  const std::vector<std::uint32_t> pixels(64 * 64, 0xff0000ffu);
+  std::vector<stbrp_node> nodes(2048);
+  std::size_t atlases = 0;
+  for (auto _ : state) {
+    std::vector<std::vector<std::uint32_t>> atlas_pixels;
+    stbrp_context context;
+    const auto begin_atlas = [&] {
+      atlas_pixels.emplace_back(std::size_t(2048) * 1024, 0u);
+      stbrp_init_target(&context, 2048, 1024, nodes.data(), int(nodes.size()));
+    };
+    begin_atlas();
+    for (const auto& s : sizes) {
+      stbrp_rect rect{};
+      rect.w = s.first + 8;
+      rect.h = s.second + 8;
+      if (!stbrp_pack_rects(&context, &rect, 1)) {
+        begin_atlas();
+        stbrp_pack_rects(&context, &rect, 1);
+      }
+      std::uint32_t* out = atlas_pixels.back().data();
+      for (int row = 0; row < s.second; ++row)
+        std::memcpy(out + std::size_t(rect.y + row) * 2048 + std::size_t(rect.x),
+                    pixels.data() + std::size_t(row) * 64, std::size_t(s.first) * 4);
+    }
+    atlases = atlas_pixels.size();
+    benchmark::DoNotOptimize(atlas_pixels.back().data());
+  }
+  state.counters["atlases"] = double(atlases);
+}
+BENCHMARK(BM_glyph_packing_stb_rect_pack)->Unit(benchmark::kMillisecond);
+#endif
 
 const std::vector<geo::Polyline>& polylines()
 {
