@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace Wexo_ostrel {
@@ -48,6 +49,8 @@ const Exception_case exception_cases[] = {
     {"Reverse_geocoding_not_supported", raiser<Reverse_geocoding_not_supported_exception>(), 4010,
      "Locator does not support reverse geocoding functionlity."},
 };
+
+void PrintTo(const Exception_case& c, std::ostream* os) { *os << c.name; }
 
 class Geocode_exception_family : public ::testing::TestWithParam<Exception_case> {};
 

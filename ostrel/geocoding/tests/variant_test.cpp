@@ -53,6 +53,19 @@ std::vector<Text_case> load_text_cases() {
   return cases;
 }
 
+// Bytes outside printable ASCII are escaped: test names must stay one line.
+void PrintTo(const Text_case& c, std::ostream* os) {
+  static const char digits[] = "0123456789abcdef";
+  *os << '"';
+  for (unsigned char b : c.utf8) {
+    if (b >= 0x20 && b < 0x7f && b != '\\')
+      *os << static_cast<char>(b);
+    else
+      *os << "\\x" << digits[b >> 4] << digits[b & 15];
+  }
+  *os << '"';
+}
+
 class Variant_text_reading : public ::testing::TestWithParam<Text_case> {};
 
 TEST_P(Variant_text_reading, matches_the_prefix_model_and_the_c_library) {
