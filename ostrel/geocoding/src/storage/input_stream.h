@@ -3,6 +3,8 @@
 // counted: a reader that needs n bytes compares what it got.
 #pragma once
 
+#include "geocoding/geocode_exceptions.h"
+
 #include <memory>
 
 namespace Wexo_ostrel {
@@ -22,6 +24,14 @@ public:
   // The length in bytes when the stream knows it, else -1. Readers use it
   // to refuse counts that promise more than the stream holds.
   virtual long long size() { return -1; }
+
+  // For readers that need every byte they ask for: a stream that ends
+  // first means a truncated or malformed file, not a partly filled buffer.
+  void read_exact(void* buffer, unsigned int count) {
+    const int got = read(buffer, count);
+    if (got < 0 || static_cast<unsigned int>(got) != count)
+      throw Unsupported_file_format_exception("", Common::component_geocoding);
+  }
 };
 
 using Input_stream_ptr = std::shared_ptr<Input_stream>;

@@ -16,7 +16,7 @@ shift 3
 module=$root/ostrel/geocoding
 out=$build_dir/fuzz
 flags="-std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined"
-includes="-I$module/src -I$module/include -I$root/ostrel/common/include -I$module/tests -DGAVLIN_TEST_DATA_DIR=\"$module/tests/data\""
+includes="-I$module/src -I$module/include -I$root/ostrel/common/include -I$root/ostrel/geometry/include -I$module/tests -DGAVLIN_TEST_DATA_DIR=\"$module/tests/data\""
 case $action in
 build)
   mkdir -p "$out/objects"
@@ -26,9 +26,13 @@ build)
     clang++ $flags -fsanitize=fuzzer-no-link $includes -c "$source" -o "$object"
     objects="$objects $object"
   done
+  # An archive, so that each harness links only the objects it reaches and
+  # the engine's values need not bring the rest of the foundation along.
+  rm -f "$out/objects/geocoding_fuzz.a"
+  ar rcs "$out/objects/geocoding_fuzz.a" $objects
   for harness in "$module"/tests/fuzz/*_fuzz.cc; do
     name=$(basename "$harness" .cc)
-    clang++ $flags $includes "$harness" $objects -o "$out/$name"
+    clang++ $flags $includes "$harness" "$out/objects/geocoding_fuzz.a" -o "$out/$name"
   done
   ;;
 run)

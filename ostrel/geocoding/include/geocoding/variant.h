@@ -1,0 +1,115 @@
+// The geocoding engine's tagged value: settings read from locator files,
+// candidate values and parser properties all travel as a Variant and are
+// converted on demand by one fixed set of rules.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geometry {
+class Geometry;
+class Spatial_reference;
+} // namespace Geometry
+
+namespace Geocoding {
+
+class Candidate;
+
+enum class Variant_type : std::uint8_t {
+  empty = 0,
+  boolean = 1,
+  integer = 2,
+  real = 3,
+  text = 4,
+  geometry = 5,
+  spatial_reference = 6,
+  candidate = 7,
+  array = 8,
+};
+
+// The distance unit a text value names.
+enum class Unit_type : std::int32_t {
+  reference_data_units = 0,
+  inches = 1,
+  points = 2,
+  feet = 3,
+  yards = 4,
+  miles = 5,
+  nautical_miles = 6,
+  millimeters = 7,
+  centimeters = 8,
+  meters = 9,
+  kilometers = 10,
+  decimal_degrees = 11,
+  decimeters = 12,
+};
+
+class Variant {
+public:
+  Variant() = default;
+  explicit Variant(bool value);
+  explicit Variant(std::int32_t value);
+  explicit Variant(double value);
+  explicit Variant(std::wstring value);
+  explicit Variant(const wchar_t* value);
+  explicit Variant(std::shared_ptr<Geometry::Geometry> value);
+  explicit Variant(std::shared_ptr<Geometry::Spatial_reference> value);
+  explicit Variant(std::shared_ptr<Candidate> value);
+  explicit Variant(std::vector<Variant> value);
+
+  // Copies share geometries, spatial references and candidates.
+  Variant(const Variant& other);
+  Variant(Variant&& other) noexcept;
+  Variant& operator=(const Variant& other);
+  Variant& operator=(Variant&& other) noexcept;
+  ~Variant();
+
+  Variant_type type() const { return type_; }
+  bool is_empty() const { return type_ == Variant_type::empty; }
+
+  // Scalar and text conversions; values holding a pointer or an array throw
+  // std::runtime_error "Variant casting issue".
+  explicit operator bool() const;
+  explicit operator std::int32_t() const;
+  explicit operator double() const;
+  explicit operator std::wstring() const;
+  // Any value that is not the name of a unit gives reference_data_units.
+  explicit operator Unit_type() const;
+
+  // The payload of that kind; another kind throws as a failed conversion.
+  const std::shared_ptr<Geometry::Geometry>& get_geometry() const;
+  const std::shared_ptr<Geometry::Spatial_reference>& get_spatial_reference() const;
+  const std::shared_ptr<Candidate>& get_candidate() const;
+  const std::vector<Variant>& get_array() const;
+
+  // Converts in place. Scalars and texts convert by the rules above; pointer
+  // kinds become a null pointer; array wraps the old value as its element
+  // (an empty value becomes an empty array). A failed conversion leaves
+  // the value as it was.
+  void change_type(Variant_type type);
+
+private:
+  void assign_(const Variant& other);
+  void move_from_(Variant& other) noexcept;
+
+  Variant_type type_ = Variant_type::empty;
+  union {
+    bool boolean;
+    std::int32_t integer;
+    double real;
+  } scalar_ = {false};
+  std::wstring text_;
+  std::shared_ptr<Geometry::Geometry> geometry_;
+  std::shared_ptr<Candidate> candidate_;
+  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
+  std::vector<Variant> array_;
+};
+
+// The empty value handed out by reference where there is no value.
+extern const Variant s_null;
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel

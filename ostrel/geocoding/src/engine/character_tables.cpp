@@ -1,0 +1,41 @@
+// The engine's character tables, built at compile time from the ASCII
+// ranges so that no entry is typed by hand.
+#include "geocoding/character_tables.h"
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 128> case_map(bool upper) {
+  std::array<std::uint32_t, 128> map{};
+  for (std::uint32_t c = 0; c < 128; ++c) {
+    std::uint32_t mapped = c;
+    if (upper && c >= 'a' && c <= 'z') mapped = c - 'a' + 'A';
+    if (!upper && c >= 'A' && c <= 'Z') mapped = c - 'A' + 'a';
+    map[c] = mapped;
+  }
+  return map;
+}
+
+constexpr std::array<std::uint8_t, 256> class_map() {
+  std::array<std::uint8_t, 256> map{};
+  for (unsigned c = 0; c < 256; ++c) {
+    std::uint8_t bits = 0;
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') bits |= char_class_letter;
+    if (c >= '0' && c <= '9') bits |= char_class_digit;
+    if (c == '.' || c == ':') bits |= char_class_dot;
+    if ((c >= '\t' && c <= '\r') || c == ' ') bits |= char_class_space;
+    map[c] = bits;
+  }
+  return map;
+}
+
+} // namespace
+
+const std::array<std::uint32_t, 128> ascii_upper = case_map(true);
+const std::array<std::uint32_t, 128> ascii_lower = case_map(false);
+const std::array<std::uint8_t, 256> g_alphanumdot = class_map();
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel

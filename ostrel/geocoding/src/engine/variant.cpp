@@ -1,0 +1,248 @@
+// Conversions of the engine's tagged value. Texts are wide and numbers are
+// read from their UTF-8 form through String_utils, so that a value reads the
+// same whatever locale the host application has set.
+#include "geocoding/variant.h"
+
+#include "common/string_utils.h"
+#include "geocoding/gc_stricmp.h"
+
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+using Common::String_utils;
+
+const Variant s_null;
+
+namespace {
+
+[[noreturn]] void casting_issue() { throw std::runtime_error("Variant casting issue"); }
+
+std::string to_utf8(const std::wstring& text) {
+  std::string out;
+  String_utils::wstring_to_string(text, out);
+  return out;
+}
+
+bool text_to_bool(const std::wstring& text) {
+  return gc_stricmp(text, L"true") == 0 || text == L"1" || text == L"-1";
+}
+
+std::int32_t text_to_int(const std::wstring& text) {
+  const std::string utf8 = to_utf8(text);
+  std::int64_t value = 0;
+  String_utils::str_to_int64(utf8.c_str(), utf8.size(), value);
+  // Keeps the low 32 bits, as a 64-bit read narrowed by the caller would.
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
+}
+
+double text_to_double(const std::wstring& text) {
+  const std::string utf8 = to_utf8(text);
+  double value = 0.0;
+  String_utils::str_to_double(utf8.c_str(), utf8.size(), value);
+  return value;
+}
+
+std::wstring real_to_text(double value) {
+  std::wostringstream out;
+  out.imbue(std::locale::classic());
+  out << value;
+  return out.str();
+}
+
+struct Unit_name {
+  const wchar_t* name;
+  Unit_type unit;
+};
+
+const Unit_name unit_names[] = {
+    {L"ReferenceDataUnits", Unit_type::reference_data_units},
+    {L"Inches", Unit_type::inches},
+    {L"Points", Unit_type::points},
+    {L"Feet", Unit_type::feet},
+    {L"Yards", Unit_type::yards},
+    {L"Miles", Unit_type::miles},
+    {L"NauticalMiles", Unit_type::nautical_miles},
+    {L"Millimeters", Unit_type::millimeters},
+    {L"Centimeters", Unit_type::centimeters},
+    {L"Meters", Unit_type::meters},
+    {L"Kilometers", Unit_type::kilometers},
+    {L"DecimalDegrees", Unit_type::decimal_degrees},
+    {L"Decimeters", Unit_type::decimeters},
+};
+
+} // namespace
+
+Variant::Variant(bool value) : type_(Variant_type::boolean) { scalar_.boolean = value; }
+Variant::Variant(std::int32_t value) : type_(Variant_type::integer) { scalar_.integer = value; }
+Variant::Variant(double value) : type_(Variant_type::real) { scalar_.real = value; }
+Variant::Variant(std::wstring value) : type_(Variant_type::text), text_(std::move(value)) {}
+Variant::Variant(const wchar_t* value) : Variant(std::wstring(value ? value : L"")) {}
+Variant::Variant(std::shared_ptr<Geometry::Geometry> value)
+    : type_(Variant_type::geometry), geometry_(std::move(value)) {}
+Variant::Variant(std::shared_ptr<Geometry::Spatial_reference> value)
+    : type_(Variant_type::spatial_reference), spatial_reference_(std::move(value)) {}
+Variant::Variant(std::shared_ptr<Candidate> value)
+    : type_(Variant_type::candidate), candidate_(std::move(value)) {}
+Variant::Variant(std::vector<Variant> value) : type_(Variant_type::array), array_(std::move(value)) {}
+
+Variant::Variant(const Variant& other) { assign_(other); }
+Variant::Variant(Variant&& other) noexcept { move_from_(other); }
+Variant::~Variant() = default;
+
+Variant& Variant::operator=(const Variant& other) {
+  if (this != &other) {
+    // Copy first: other may be an element of this value's own array.
+    Variant copy(other);
+    *this = std::move(copy);
+  }
+  return *this;
+}
+
+Variant& Variant::operator=(Variant&& other) noexcept {
+  if (this != &other) {
+    Variant taken(std::move(other));
+    // Drop the payloads of earlier kinds, so that an assigned value keeps
+    // no geometry or candidate alive.
+    text_.clear();
+    geometry_.reset();
+    candidate_.reset();
+    spatial_reference_.reset();
+    array_.clear();
+    move_from_(taken);
+  }
+  return *this;
+}
+
+void Variant::assign_(const Variant& other) {
+  type_ = other.type_;
+  switch (type_) {
+  case Variant_type::text: text_ = other.text_; break;
+  case Variant_type::geometry: geometry_ = other.geometry_; break;
+  case Variant_type::spatial_reference: spatial_reference_ = other.spatial_reference_; break;
+  case Variant_type::candidate: candidate_ = other.candidate_; break;
+  case Variant_type::array: array_ = other.array_; break;
+  default: scalar_ = other.scalar_; break;
+  }
+}
+
+void Variant::move_from_(Variant& other) noexcept {
+  type_ = other.type_;
+  switch (type_) {
+  case Variant_type::text: text_ = std::move(other.text_); break;
+  case Variant_type::geometry: geometry_ = std::move(other.geometry_); break;
+  case Variant_type::spatial_reference:
+    spatial_reference_ = std::move(other.spatial_reference_);
+    break;
+  case Variant_type::candidate: candidate_ = std::move(other.candidate_); break;
+  case Variant_type::array: array_ = std::move(other.array_); break;
+  default: scalar_ = other.scalar_; break;
+  }
+}
+
+Variant::operator bool() const {
+  switch (type_) {
+  case Variant_type::empty: return false;
+  case Variant_type::boolean: return scalar_.boolean;
+  case Variant_type::integer: return scalar_.integer > 0;
+  case Variant_type::real: return scalar_.real > 0.0;
+  case Variant_type::text: return text_to_bool(text_);
+  default: casting_issue();
+  }
+}
+
+Variant::operator std::int32_t() const {
+  switch (type_) {
+  case Variant_type::empty: return 0;
+  case Variant_type::boolean: return scalar_.boolean ? 1 : 0;
+  case Variant_type::integer: return scalar_.integer;
+  case Variant_type::real: {
+    // Out-of-range and NaN reals would make the cast undefined; they read
+    // as the nearest 32-bit value (NaN as 0).
+    const double r = scalar_.real;
+    if (!(r == r)) return 0;
+    if (r >= 2147483647.0) return INT32_MAX;
+    if (r <= -2147483648.0) return INT32_MIN;
+    return static_cast<std::int32_t>(r);
+  }
+  case Variant_type::text: return text_to_int(text_);
+  default: casting_issue();
+  }
+}
+
+Variant::operator double() const {
+  switch (type_) {
+  case Variant_type::empty: return 0.0;
+  case Variant_type::boolean: return scalar_.boolean ? 1.0 : 0.0;
+  case Variant_type::integer: return scalar_.integer;
+  case Variant_type::real: return scalar_.real;
+  case Variant_type::text: return text_to_double(text_);
+  default: casting_issue();
+  }
+}
+
+Variant::operator std::wstring() const {
+  switch (type_) {
+  case Variant_type::empty: return std::wstring();
+  case Variant_type::boolean: return scalar_.boolean ? L"true" : L"false";
+  case Variant_type::integer: return std::to_wstring(scalar_.integer);
+  case Variant_type::real: return real_to_text(scalar_.real);
+  case Variant_type::text: return text_;
+  default: casting_issue();
+  }
+}
+
+Variant::operator Unit_type() const {
+  if (type_ != Variant_type::text) return Unit_type::reference_data_units;
+  for (const Unit_name& u : unit_names)
+    if (gc_stricmp(text_, u.name) == 0) return u.unit;
+  return Unit_type::reference_data_units;
+}
+
+const std::shared_ptr<Geometry::Geometry>& Variant::get_geometry() const {
+  if (type_ != Variant_type::geometry) casting_issue();
+  return geometry_;
+}
+
+const std::shared_ptr<Geometry::Spatial_reference>& Variant::get_spatial_reference() const {
+  if (type_ != Variant_type::spatial_reference) casting_issue();
+  return spatial_reference_;
+}
+
+const std::shared_ptr<Candidate>& Variant::get_candidate() const {
+  if (type_ != Variant_type::candidate) casting_issue();
+  return candidate_;
+}
+
+const std::vector<Variant>& Variant::get_array() const {
+  if (type_ != Variant_type::array) casting_issue();
+  return array_;
+}
+
+void Variant::change_type(Variant_type type) {
+  if (type == type_) return;
+  switch (type) {
+  case Variant_type::empty: *this = Variant(); break;
+  case Variant_type::boolean: *this = Variant(static_cast<bool>(*this)); break;
+  case Variant_type::integer: *this = Variant(static_cast<std::int32_t>(*this)); break;
+  case Variant_type::real: *this = Variant(static_cast<double>(*this)); break;
+  case Variant_type::text: *this = Variant(static_cast<std::wstring>(*this)); break;
+  case Variant_type::geometry: *this = Variant(std::shared_ptr<Geometry::Geometry>()); break;
+  case Variant_type::spatial_reference:
+    *this = Variant(std::shared_ptr<Geometry::Spatial_reference>());
+    break;
+  case Variant_type::candidate: *this = Variant(std::shared_ptr<Candidate>()); break;
+  case Variant_type::array: {
+    std::vector<Variant> elements;
+    if (type_ != Variant_type::empty) elements.push_back(*this);
+    *this = Variant(std::move(elements));
+    break;
+  }
+  }
+}
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel
