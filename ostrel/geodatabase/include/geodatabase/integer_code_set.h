@@ -22,10 +22,12 @@ public:
     if (dense_) {
       const std::uint64_t offset = dense_offset_(code);
       // Out-of-range offsets read bit 0 and are masked off, so neither
-      // answer takes a branch.
-      const bool inside = offset < dense_span_;
-      const std::uint64_t at = inside ? offset : 0;
-      return inside & ((dense_bits_[at >> 6] >> (at & 63)) & 1);
+      // answer takes a branch (values outside the range are common and
+      // would mispredict). The mask, not a conditional, keeps the
+      // compiler from branching.
+      const std::uint64_t inside = offset < dense_span_ ? 1 : 0;
+      const std::uint64_t at = offset & (0 - inside);
+      return (inside & (dense_bits_[at >> 6] >> (at & 63))) != 0;
     }
     if (code == empty_slot)
       return has_empty_slot_code_;
