@@ -331,7 +331,13 @@ bool get_table_has_changed(std::shared_ptr<Database>& db, const Table_definition
   if (!definition.get_change_tracked())
     return false;
   int parameters = 0;
-  Cursor cursor = db->query(change_query_sql(definition, type, parameters));
+  // Asked again and again of the same tables (every sync round), so the
+  // compiled query is kept by the connection.
+  std::unique_ptr<Database_command> command = db->create_database_command_();
+  command->set_sql(change_query_sql(definition, type, parameters));
+  command->reuse_compiled_statement();
+  command->prepare(Database_command::Type::query, nullptr);
+  Cursor cursor(command);
   for (int i = 1; i <= parameters; ++i)
     cursor.bind(i, moment);
   return cursor.next();

@@ -92,19 +92,9 @@ bool Coded_value_domain::operator==(const Coded_value_domain& other) const
   return get_name() == other.get_name() && base_equals_(other) && codes_ == other.codes_;
 }
 
-namespace {
-
-bool is_integer_kind(Value_type type)
+void Coded_value_domain::throw_type_mismatch_()
 {
-  return type == Value_type::int16 || type == Value_type::int32 || type == Value_type::int64 ||
-         type == Value_type::date;
-}
-
-} // namespace
-
-bool Coded_value_domain::uses_integer_index_() const
-{
-  return is_integer_kind(field_type_);
+  throw Common::Sqlite_mismatch_exception("", Common::component_geodatabase);
 }
 
 // Codes of another type than the domain's (read from a document) go to the
@@ -112,7 +102,7 @@ bool Coded_value_domain::uses_integer_index_() const
 void Coded_value_domain::index_add_(const Row_value& code)
 {
   if (uses_integer_index_() && code.get_type() == field_type_)
-    ++integer_index_[code.get_integer_()];
+    integer_index_.insert(code.get_integer_());
   else
     ++index_[code];
 }
@@ -123,15 +113,6 @@ void Coded_value_domain::rebuild_index_()
   index_.clear();
   for (const auto& code : codes_)
     index_add_(code.first);
-}
-
-bool Coded_value_domain::is_valid(const Row_value& value) const
-{
-  if (value.get_type() != field_type_)
-    throw Common::Sqlite_mismatch_exception("", Common::component_geodatabase);
-  if (uses_integer_index_())
-    return integer_index_.count(value.get_integer_()) != 0;
-  return index_.count(value) != 0;
 }
 
 void Coded_value_domain::add_code(const Row_value& code, const std::string& name)
@@ -150,7 +131,7 @@ void Coded_value_domain::delete_code(const Row_value& code)
   // simply missing.
   bool found = false;
   if (uses_integer_index_() && code.get_type() == field_type_)
-    found = integer_index_.erase(code.get_integer_()) != 0;
+    found = integer_index_.erase(code.get_integer_());
   else
     found = index_.erase(code) != 0;
   if (!found)

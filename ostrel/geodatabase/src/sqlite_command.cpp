@@ -40,7 +40,10 @@ Sqlite_command::Sqlite_command(std::shared_ptr<Database>& database, Sqlite_datab
 
 Sqlite_command::~Sqlite_command()
 {
-  sqlite3_finalize(statement_);
+  if (reuse_statement_)
+    connection_->return_statement(sql_, statement_);
+  else
+    sqlite3_finalize(statement_);
   if (selection_)
     connection_->return_selection(selection_);
 }
@@ -133,7 +136,7 @@ void Sqlite_command::prepare(Type type, const Table_definition* table)
   }
   if (sql_.empty())
     set_sql(generate_sql_(type));
-  statement_ = connection_->prepare(sql_);
+  statement_ = reuse_statement_ ? connection_->checkout_statement(sql_) : connection_->prepare(sql_);
   bind_search_envelopes_();
 }
 

@@ -229,6 +229,35 @@ sqlite3_stmt* Sqlite_database::prepare(const std::string& sql) const
   throw_last_error_(rc);
 }
 
+namespace {
+
+// Few texts are run often; more would only hold memory.
+constexpr std::size_t statement_cache_limit = 32;
+
+} // namespace
+
+sqlite3_stmt* Sqlite_database::checkout_statement(const std::string& sql)
+{
+  const auto found = statement_cache_.find(sql);
+  if (found == statement_cache_.end())
+    return prepare(sql);
+  sqlite3_stmt* statement = found->second;
+  statement_cache_.erase(found);
+  return statement;
+}
+
+void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* statement)
+{
+  if (statement == nullptr)
+    return;
+  // Reset reports the last step's error again; the command already did.
+  sqlite3_reset(statement);
+  sqlite3_clear_bindings(statement);
+  if (db_ == nullptr || statement_cache_.size() >= statement_cache_limit ||
+      !statement_cache_.emplace(sql, statement).second)
+    sqlite3_finalize(statement);
+}
+
 std::unique_ptr<Sqlite_selection> Sqlite_database::checkout_selection()
 {
   while (!selection_pool_.empty()) {
@@ -283,6 +312,9 @@ void Sqlite_database::close()
   const std::string file = delete_on_close_ ? get_file() : std::string();
   // Each selection drops its table, which needs the handle.
   selection_pool_.clear();
+  for (const auto& kept : statement_cache_)
+    sqlite3_finalize(kept.second);
+  statement_cache_.clear();
   const int rc = sqlite3_close(db_);
   open_flag_ = false;
   if (rc != SQLITE_OK)

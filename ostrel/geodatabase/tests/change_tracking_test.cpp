@@ -310,3 +310,25 @@ TEST_F(Change_tracking_refresh, a_read_only_file_keeps_the_triggers_it_has)
 }
 
 } // namespace
+
+// Change queries keep their compiled statement on the connection between
+// calls: a schema change in between must not leave it answering from the
+// old schema, and the kept statements must not stop the connection from
+// closing.
+TEST_F(Change_tracking_test, repeated_change_queries_follow_schema_changes_and_let_the_file_close)
+{
+  write_at(at(10), insert("a", 1));
+  write_at(at(12), "update Roads_evw set NAME = 'b'");
+  EXPECT_TRUE(get_table_has_changed(db_, roads_, Type::updates, at(11)));
+  EXPECT_FALSE(get_table_has_changed(db_, roads_, Type::inserts, at(11)));
+  db_->execute_sql_("create index Roads_name_probe on Roads(NAME)");
+  EXPECT_TRUE(get_table_has_changed(db_, roads_, Type::updates, at(11)));
+  EXPECT_FALSE(get_table_has_changed(db_, roads_, Type::updates, at(12)));
+  db_->execute_sql_("drop index Roads_name_probe");
+  EXPECT_TRUE(get_table_has_changed(db_, roads_, Type::updates, at(11)));
+
+  // A close that SQLite refuses for live statements keeps the handle.
+  Sqlite_database& connection = storage_test::connection_of(db_);
+  connection.close();
+  EXPECT_EQ(nullptr, connection.handle());
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "geodatabase/domain.h"
+#include "geodatabase/integer_code_set.h"
 
 #include <string>
 #include <unordered_map>
@@ -37,7 +38,16 @@ public:
   // Bad_xml_exception for a document without codes: "CodedValues" must
   // hold at least one element.
   void read_(Xml_reader& reader) override;
-  bool is_valid(const Row_value& value) const override;
+  // Inline: tables ask once per value written, and the integer case is a
+  // single probe.
+  bool is_valid(const Row_value& value) const override
+  {
+    if (value.get_type() != field_type_)
+      throw_type_mismatch_();
+    if (uses_integer_index_())
+      return integer_index_.contains(value.get_integer_());
+    return index_.count(value) != 0;
+  }
   void assign_(const Domain& other) override;
 
   // Common::Sqlite_mismatch_exception for another type,
@@ -49,14 +59,19 @@ public:
 
 private:
   void rebuild_index_();
-  bool uses_integer_index_() const;
+  bool uses_integer_index_() const
+  {
+    return field_type_ == Value_type::int16 || field_type_ == Value_type::int32 ||
+           field_type_ == Value_type::int64 || field_type_ == Value_type::date;
+  }
+  [[noreturn]] static void throw_type_mismatch_();
   void index_add_(const Row_value& code);
 
   std::vector<std::pair<Row_value, std::string>> codes_;
-  // Code to the number of pairs holding it: integer and date codes by
-  // their integer payload (the common case, and a small key), others by
-  // value.
-  std::unordered_map<long long, int> integer_index_;
+  // The codes some pair holds: integer and date codes by their integer
+  // payload (the common case, and a small key), others by value with the
+  // number of pairs holding each.
+  Integer_code_set integer_index_;
   std::unordered_map<Row_value, int, Row_value_hash> index_;
 };
 

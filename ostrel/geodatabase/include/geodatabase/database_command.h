@@ -78,6 +78,11 @@ public:
   virtual std::string setup_bind_rows() = 0;
   // Generates the insert, update or delete statement when no text was set.
   virtual void prepare(Type type, const Table_definition* table) = 0;
+  // Before prepare: for a text run again and again, the compiled statement
+  // may be taken from and handed back to the connection instead of being
+  // compiled and thrown away each time. Ignored where there is no such
+  // store.
+  virtual void reuse_compiled_statement() {}
 
   virtual void bind(int index, short value) = 0;
   virtual void bind(int index, int value) = 0;

@@ -45,6 +45,7 @@ public:
   Sqlite_command& operator=(const Sqlite_command&) = delete;
 
   void set_sql(const std::string& sql) override;
+  void reuse_compiled_statement() override { reuse_statement_ = true; }
   void set_spatial_index(const std::string& name) override;
   void set_spatial_relation(Spatial_operator op, boost::optional<std::string> relation) override;
   void set_search_geometry(std::shared_ptr<Geometry::Geometry> geometry,
@@ -142,6 +143,7 @@ private:
   std::shared_ptr<Database> database_;
   Sqlite_database* connection_;
   sqlite3_stmt* statement_ = nullptr;
+  bool reuse_statement_ = false;
   std::unique_ptr<Sqlite_selection> selection_;
   std::string table_to_write_;
   std::vector<std::string> fields_to_write_;

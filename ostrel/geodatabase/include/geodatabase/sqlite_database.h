@@ -16,6 +16,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -40,6 +41,13 @@ public:
   void create_function(void (*callback)(sqlite3_context*, int, sqlite3_value**));
   // Exactly one statement; the caller finalizes the handle.
   sqlite3_stmt* prepare(const std::string& sql) const;
+
+  // Compiled statements kept by their text for queries run again and
+  // again: a returned statement is reset and unbound, and checked out
+  // again (or prepared anew) by the next command of that text. Close
+  // finalizes them.
+  sqlite3_stmt* checkout_statement(const std::string& sql);
+  void return_statement(const std::string& sql, sqlite3_stmt* statement);
 
   std::unique_ptr<Sqlite_selection> checkout_selection();
   void return_selection(std::unique_ptr<Sqlite_selection>& selection);
@@ -93,6 +101,7 @@ private:
   Common::Date_time transaction_time_;
   Common::Date_time last_write_time_;
   std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
+  std::unordered_map<std::string, sqlite3_stmt*> statement_cache_;
   // Alive exactly as long as the handle; selections handed out watch it.
   std::shared_ptr<void> handle_token_;
 };
