@@ -16,10 +16,10 @@ namespace {
 
 Address_candidate candidate_at(double x, double y) {
   Address_candidate c;
-  c.address = "380 New York St, Redlands";
+  c.address = "12 Harbour Road, Bergen";
   c.score = 0.93;
   c.location = std::make_shared<Geometry::Point>(x, y);
-  c.attributes = {{"City", "Redlands"}, {"Postal", "92373"}};
+  c.attributes = {{"City", "Bergen"}, {"Postal", "5003"}};
   return c;
 }
 
@@ -34,7 +34,7 @@ TEST(Address_candidate, a_move_leaves_the_source_empty_but_keeps_its_score) {
   EXPECT_TRUE(source.attributes.empty());
   EXPECT_EQ(nullptr, source.location);
   EXPECT_EQ(0.93, source.score);
-  EXPECT_EQ("380 New York St, Redlands", moved.address);
+  EXPECT_EQ("12 Harbour Road, Bergen", moved.address);
   EXPECT_EQ(2u, moved.attributes.size());
   EXPECT_EQ(1.0, x_of(moved));
 
@@ -85,7 +85,7 @@ TEST(Address_candidate, vectors_keep_contents_as_they_grow_and_shrink) {
   candidates.erase(candidates.begin());
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     EXPECT_EQ(static_cast<double>(i + 1), x_of(candidates[i]));
-    EXPECT_EQ("Redlands", candidates[i].attributes.at("City"));
+    EXPECT_EQ("Bergen", candidates[i].attributes.at("City"));
   }
 }
 
