@@ -10,6 +10,7 @@
 #include "common/exception.h"
 #include "geodatabase/database.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sql_type_mapping.h"
 
 #include <cctype>
 
@@ -158,35 +159,11 @@ Virtual_table::Virtual_table(std::unique_ptr<Shape_file> file, const Geodatabase
 
 std::string get_type_name(Value_type type)
 {
-  switch (type) {
-  case Value_type::int16:
-    return "int16";
-  case Value_type::int32:
-    return "int32";
-  case Value_type::int64:
-    return "int64";
-  case Value_type::GUID:
-  case Value_type::globalID:
-    return "uuidtext";
-  case Value_type::float32:
-    return "float32";
-  case Value_type::float64:
-    return "float64";
-  case Value_type::date:
-    return "realdate";
-  case Value_type::text:
-    return "text";
-  case Value_type::OID:
-    return "integer";
-  case Value_type::blob:
-    return "blob";
-  case Value_type::geometry:
-    return "geometryblob";
-  case Value_type::raster:
-    return "rasterblob";
-  case Value_type::XML:
-    return "xmltext";
-  default:
+  // The storage layer's table of declared type names; the module reports
+  // an unknown kind as a geodatabase error of its own.
+  try {
+    return Geodatabase::get_type_name(type);
+  } catch (const Common::Internal_error_exception&) {
     throw Geodatabase::Internal_error_exception("Unknown field type in get_type_name",
                                                 Common::component_geodatabase);
   }
@@ -196,7 +173,7 @@ std::string schema_text(const Geodatabase::Table_definition& definition)
 {
   std::string text = "CREATE TABLE x(";
   for (const auto& field : definition.get_fields_())
-    text += quoted_identifier(field.get_name()) + " " + get_type_name(field.get_type()) + ",";
+    text += quoted_identifier(field.get_name()) + " " + Data_sources::Shape_file::get_type_name(field.get_type()) + ",";
   text.back() = ')';
   return text;
 }
