@@ -6,28 +6,23 @@ namespace Gavlin {
 
 Future_synchronizer::~Future_synchronizer()
 {
-  QList<QFuture<void>> futures;
-  {
+  if (cancel_on_wait_) {
     std::lock_guard<std::mutex> lock(mutex_);
-    futures = futures_;
-  }
-  if (cancel_on_wait_)
-    for (QFuture<void>& f : futures)
+    for (QFuture<void>& f : futures_)
       f.cancel();
-  for (QFuture<void>& f : futures)
-    f.waitForFinished();
-  // Workers that the waited ones started meanwhile.
+  }
+  // Until nothing runs: a worker waited for may have started another.
   for (;;) {
-    QList<QFuture<void>> later;
+    QList<QFuture<void>> running;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       for (const QFuture<void>& f : futures_)
         if (!f.isFinished())
-          later.append(f);
+          running.append(f);
     }
-    if (later.isEmpty())
+    if (running.isEmpty())
       break;
-    for (QFuture<void>& f : later)
+    for (QFuture<void>& f : running)
       f.waitForFinished();
   }
 }

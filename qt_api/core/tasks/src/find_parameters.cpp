@@ -1,6 +1,8 @@
 // Values, request fields and JSON reading of the find parameters.
 #include "qt_api/find_parameters.h"
 
+#include "task_request.h"
+
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/object.h"
@@ -47,10 +49,6 @@ public:
   bool return_m = false;
   QString geodatabase_version;
 };
-
-namespace {
-QString boolean(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-} // namespace
 
 FindParameters::FindParameters() : impl_(std::make_shared<Find_parameters_impl>()) {}
 FindParameters::FindParameters(const QString& searchText, const QList<int>& layerIds)
@@ -172,7 +170,7 @@ QMap<QString, QVariant> FindParameters::generateRequestParams() const
   if (p.search_text.isEmpty())
     return params;
   params.insert(QStringLiteral("searchText"), p.search_text);
-  params.insert(QStringLiteral("contains"), boolean(p.contains));
+  params.insert(QStringLiteral("contains"), request_boolean(p.contains));
   if (!p.search_fields.isEmpty())
     params.insert(QStringLiteral("searchFields"), p.search_fields.join(QLatin1Char(',')));
   if (!p.output_spatial_ref.isEmpty())
@@ -187,7 +185,7 @@ QMap<QString, QVariant> FindParameters::generateRequestParams() const
   for (int id : p.layer_ids)
     ids.append(QString::number(id));
   params.insert(QStringLiteral("layers"), ids.join(QLatin1Char(',')));
-  params.insert(QStringLiteral("returnGeometry"), boolean(p.return_geometry));
+  params.insert(QStringLiteral("returnGeometry"), request_boolean(p.return_geometry));
   if (!std::isnan(p.max_allowable_offset))
     params.insert(QStringLiteral("maxAllowableOffset"),
                   QString::number(p.max_allowable_offset, 'g', 6));
@@ -201,8 +199,8 @@ QMap<QString, QVariant> FindParameters::generateRequestParams() const
     params.insert(QStringLiteral("dynamicLayers"),
                   QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']'));
   }
-  params.insert(QStringLiteral("returnZ"), boolean(p.return_z));
-  params.insert(QStringLiteral("returnM"), boolean(p.return_m));
+  params.insert(QStringLiteral("returnZ"), request_boolean(p.return_z));
+  params.insert(QStringLiteral("returnM"), request_boolean(p.return_m));
   if (!p.geodatabase_version.isNull())
     params.insert(QStringLiteral("gdbVersion"), p.geodatabase_version);
   return params;

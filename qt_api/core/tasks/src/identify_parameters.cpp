@@ -1,6 +1,8 @@
 // Values, deep copies and the JSON form of the identify parameters.
 #include "qt_api/identify_parameters.h"
 
+#include "identify_texts.h"
+
 #include "qt_api/dynamic_layer_info.h"
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
@@ -66,34 +68,6 @@ public:
   bool owns_lists = false;
 };
 
-namespace {
-
-QString mode_keyword(LayerMode mode)
-{
-  switch (mode) {
-  case LayerMode::VisibleLayers: return QStringLiteral("visible");
-  case LayerMode::TopMostLayer: return QStringLiteral("top");
-  case LayerMode::AllLayers: return QStringLiteral("all");
-  }
-  return QString();
-}
-
-QString join_ints(const QList<int>& values)
-{
-  QStringList parts;
-  for (int v : values)
-    parts.append(QString::number(v));
-  return parts.join(QLatin1Char(','));
-}
-
-QString six_decimals(const Envelope& e)
-{
-  return QStringList{QString::number(e.xMin(), 'f', 6), QString::number(e.yMin(), 'f', 6),
-                     QString::number(e.xMax(), 'f', 6), QString::number(e.yMax(), 'f', 6)}
-      .join(QLatin1Char(','));
-}
-
-} // namespace
 
 IdentifyParameters::IdentifyParameters() : impl_(std::make_shared<Identify_parameters_impl>()) {}
 
@@ -224,26 +198,6 @@ void IdentifyParameters::clear()
   p.layer_defs = definitions;
 }
 
-QString IdentifyParameters::layer_defs_json(const QMap<int, QString>& definitions)
-{
-  QVariantMap map;
-  for (auto it = definitions.cbegin(); it != definitions.cend(); ++it)
-    map.insert(QString::number(it.key()), it.value());
-  return variant_map_to_json(map);
-}
-
-QString IdentifyParameters::dynamic_layers_json(const QList<LayerInfo*>& layers)
-{
-  QVariantList list;
-  for (LayerInfo* layer : layers)
-    if (layer) {
-      QVariantMap map;
-      json_to_variant_map(map, layer->toJson());
-      list.append(map);
-    }
-  return variant_list_to_json(list);
-}
-
 QString IdentifyParameters::toJson() const
 {
   const Identify_parameters_impl& p = *impl_;
@@ -271,20 +225,12 @@ QString IdentifyParameters::toJson() const
                                                  .arg(p.map_width)
                                                  .arg(p.map_height)
                                                  .arg(p.dpi));
-  map.insert(QStringLiteral("mapExtent"), six_decimals(p.map_extent));
-  if (!p.dynamic_layers.isEmpty()) {
-    QVariantList list;
-    for (LayerInfo* layer : p.dynamic_layers)
-      if (layer) {
-        QVariantMap entry;
-        json_to_variant_map(entry, layer->toJson());
-        list.append(entry);
-      }
-    map.insert(QStringLiteral("dynamicLayers"), list);
-  }
-  QString layers = mode_keyword(p.layer_mode);
+  map.insert(QStringLiteral("mapExtent"), map_extent_text(p.map_extent));
+  if (!p.dynamic_layers.isEmpty())
+    map.insert(QStringLiteral("dynamicLayers"), dynamic_layers_list(p.dynamic_layers));
+  QString layers = layer_mode_keyword(p.layer_mode);
   if (!p.layers.isEmpty() && p.dynamic_layers.isEmpty())
-    layers += QLatin1Char(':') + join_ints(p.layers);
+    layers += QLatin1Char(':') + join_layer_ids(p.layers);
   map.insert(QStringLiteral("layers"), layers);
   if (!p.layer_defs.isEmpty())
     map.insert(QStringLiteral("layerDefs"), layer_defs_json(p.layer_defs));

@@ -3,6 +3,7 @@
 
 #include "identify_task_impl.h"
 
+#include "identify_texts.h"
 #include "task_request.h"
 
 #include "qt_api/dynamic_layer_info.h"
@@ -23,8 +24,6 @@ namespace Gavlin {
 
 
 namespace {
-
-QString boolean(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
 
 // The primary screen's physical resolution times its pixel ratio; 96
 // without a screen (or without a GUI application).
@@ -57,30 +56,24 @@ QUrl Identify_task_impl::build_identify_url(const IdentifyParameters& p) const
   add(QStringLiteral("geometry"), GeometryEngine::geometryToJson(geometry));
   add(QStringLiteral("tolerance"), QString::number(p.tolerance()));
   const Envelope extent = p.mapExtent();
-  add(QStringLiteral("mapExtent"),
-      QStringList{QString::number(extent.xMin(), 'f', 6), QString::number(extent.yMin(), 'f', 6),
-                  QString::number(extent.xMax(), 'f', 6), QString::number(extent.yMax(), 'f', 6)}
-          .join(QLatin1Char(',')));
+  add(QStringLiteral("mapExtent"), map_extent_text(extent));
   add(QStringLiteral("imageDisplay"),
       QStringLiteral("%1,%2,%3").arg(p.mapWidth()).arg(p.mapHeight()).arg(screen_resolution()));
-  QString layers = p.layerMode() == LayerMode::VisibleLayers  ? QStringLiteral("visible")
-                   : p.layerMode() == LayerMode::TopMostLayer ? QStringLiteral("top")
-                                                              : QStringLiteral("all");
-  if (!p.layers().isEmpty()) {
-    QStringList ids;
-    for (int id : p.layers())
-      ids.append(QString::number(id));
-    layers += QLatin1Char(':') + ids.join(QLatin1Char(','));
-  }
+  // Mode values outside the three are sent as "all".
+  QString layers = layer_mode_keyword(p.layerMode());
+  if (layers.isEmpty())
+    layers = QStringLiteral("all");
+  if (!p.layers().isEmpty())
+    layers += QLatin1Char(':') + join_layer_ids(p.layers());
   add(QStringLiteral("layers"), layers);
   const SpatialReference reference = extent.spatialReference();
   if (reference.wkid() > 0)
     add(QStringLiteral("sr"), QString::number(reference.wkid()));
-  add(QStringLiteral("returnGeometry"), boolean(p.isReturnGeometry()));
-  add(QStringLiteral("returnZ"), boolean(p.isReturnZ()));
-  add(QStringLiteral("returnM"), boolean(p.isReturnM()));
+  add(QStringLiteral("returnGeometry"), request_boolean(p.isReturnGeometry()));
+  add(QStringLiteral("returnZ"), request_boolean(p.isReturnZ()));
+  add(QStringLiteral("returnM"), request_boolean(p.isReturnM()));
   if (!p.layerDefs().isEmpty())
-    add(QStringLiteral("layerDefs"), IdentifyParameters::layer_defs_json(p.layerDefs()));
+    add(QStringLiteral("layerDefs"), layer_defs_json(p.layerDefs()));
   if (p.time())
     add(QStringLiteral("time"), p.time()->toString());
   const QList<LayerTimeOptions*> options = p.layerTimeOptions();
@@ -95,7 +88,7 @@ QUrl Identify_task_impl::build_identify_url(const IdentifyParameters& p) const
     add(QStringLiteral("layerTimeOptions"), joined);
   }
   if (!p.dynamicLayers().isEmpty())
-    add(QStringLiteral("dynamicLayers"), IdentifyParameters::dynamic_layers_json(p.dynamicLayers()));
+    add(QStringLiteral("dynamicLayers"), variant_list_to_json(dynamic_layers_list(p.dynamicLayers())));
   if (p.geometryPrecision() != -1)
     add(QStringLiteral("geometryPrecision"), QString::number(p.geometryPrecision()));
   if (!p.geodatabaseVersion().isEmpty())

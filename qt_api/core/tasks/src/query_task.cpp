@@ -49,9 +49,6 @@ QUrl Query_task_impl::build_related_records_url(
   const auto add = [&items](const QString& name, const QString& value) {
     items.append(qMakePair(name, value));
   };
-  const auto boolean = [](bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-  };
   if (!parameters.outFields().isEmpty())
     add(QStringLiteral("outFields"), parameters.outFields().join(QLatin1Char(',')));
   if (!parameters.objectIds().isEmpty()) {
@@ -61,7 +58,7 @@ QUrl Query_task_impl::build_related_records_url(
     add(QStringLiteral("objectIds"), ids.join(QLatin1Char(',')));
   }
   add(QStringLiteral("relationshipId"), QString::number(parameters.relationshipId()));
-  add(QStringLiteral("returnGeometry"), boolean(parameters.isReturnGeometry()));
+  add(QStringLiteral("returnGeometry"), request_boolean(parameters.isReturnGeometry()));
   if (parameters.maxAllowableOffset() > 0.0)
     add(QStringLiteral("maxAllowableOffset"),
         QString::number(parameters.maxAllowableOffset(), 'f', 6));
@@ -69,8 +66,8 @@ QUrl Query_task_impl::build_related_records_url(
     add(QStringLiteral("outSR"), QString::number(parameters.outSpatialReference().wkid()));
   if (!parameters.definitionExpression().isEmpty())
     add(QStringLiteral("definitionExpression"), parameters.definitionExpression());
-  add(QStringLiteral("returnZ"), boolean(parameters.isReturnZ()));
-  add(QStringLiteral("returnM"), boolean(parameters.isReturnM()));
+  add(QStringLiteral("returnZ"), request_boolean(parameters.isReturnZ()));
+  add(QStringLiteral("returnM"), request_boolean(parameters.isReturnM()));
   if (parameters.geometryPrecision() != -1)
     add(QStringLiteral("geometryPrecision"), QString::number(parameters.geometryPrecision()));
   if (!parameters.geodatabaseVersion().isEmpty())

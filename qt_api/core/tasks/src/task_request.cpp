@@ -24,14 +24,19 @@ QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
                                                      static_cast<uint>(bytes.size()))));
 }
 
-QString request_item_text(const QVariant& value)
+QString request_boolean(bool value)
 {
-  const int type = value.userType();
   // Shared texts: every request carries several flags.
   static const QString true_text = QStringLiteral("true");
   static const QString false_text = QStringLiteral("false");
+  return value ? true_text : false_text;
+}
+
+QString request_item_text(const QVariant& value)
+{
+  const int type = value.userType();
   if (type == QMetaType::Bool)
-    return value.toBool() ? true_text : false_text;
+    return request_boolean(value.toBool());
   if (type == QMetaType::QString)
     return value.toString();
   if (type == QMetaType::QVariantMap || type == QMetaType::QVariantList)

@@ -22,6 +22,8 @@ QString fetch_service_text(const QUrl& url, UserCredentials* credentials,
 // A request field's text: strings, numbers and booleans as their own
 // text, maps and lists as JSON.
 QString request_item_text(const QVariant& value);
+// "true" or "false".
+QString request_boolean(bool value);
 // The feature of one identify or find result: its "attributes" and
 // "geometry" objects (either may be absent), a child of `parent`.
 Feature* make_result_feature(const QVariantMap& result, QObject* parent);

@@ -78,11 +78,6 @@ public:
   QString toJson() const;
   void fromJson(const QString& json);
 
-  // The "layerDefs" text both requests and toJson send.
-  static QString layer_defs_json(const QMap<int, QString>& definitions);
-  // The "dynamicLayers" array of the request and of toJson.
-  static QString dynamic_layers_json(const QList<LayerInfo*>& layers);
-
 private:
   std::shared_ptr<Identify_parameters_impl> impl_;
 };
