@@ -124,7 +124,7 @@ void BM_query_url_from_request_fields(benchmark::State& state)
   const Gavlin::Query q = full_query();
   for (auto _ : state) {
     QUrl url("http://127.0.0.1/layer/query");
-    Gavlin::add_url_query_items(url, Gavlin::request_items(q.generateRequestParams()));
+    Gavlin::add_url_query_items(url, Gavlin::query_request_items(q));
     benchmark::DoNotOptimize(url.toEncoded().size());
   }
 }
@@ -156,7 +156,7 @@ void BM_query_url_peer_by_hand(benchmark::State& state)
     query.addQueryItem("spatialRel", "wexoSpatialRelIntersects");
     query.addQueryItem("text", "city");
     query.addQueryItem("where", QString::fromUtf8(QUrl::toPercentEncoding("POP > 1000 AND NAME LIKE 'A%'")));
-    url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    url.setQuery(query);
     benchmark::DoNotOptimize(url.toEncoded().size());
   }
 }

@@ -41,7 +41,9 @@ void add_url_query_items(QUrl& url, const QList<QPair<QString, QString>>& items)
     query += QLatin1Char('=');
     query += encoded(item.second);
   }
-  url.setQuery(query, QUrl::StrictMode);
+  // Every character is unreserved, a separator or a percent escape, so the
+  // strict check (a scan per character) could find nothing to refuse.
+  url.setQuery(query, QUrl::TolerantMode);
 }
 
 } // namespace Gavlin

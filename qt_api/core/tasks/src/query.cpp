@@ -5,8 +5,11 @@
 #include "qt_api/geometry/geometry_engine.h"
 #include "qt_api/json_conversion.h"
 #include "qt_api/time_info.h"
+#include "task_request.h"
 
 #include <QDateTime>
+
+#include <type_traits>
 
 namespace Gavlin {
 
@@ -202,66 +205,104 @@ void Query::clear()
   q.release_dynamic_layer_info();
 }
 
-QMap<QString, QVariant> Query::generateRequestParams() const
+namespace {
+
+// Every request field of a query, handed to `add(name, value)` in the key
+// order of a QMap (QString's operator<), so the URL the task sends and the
+// field map list them alike without the URL waiting on a map. Values are
+// QString, bool, int, double or a list of JSON objects.
+template <class Add>
+void for_each_request_field(const Query_impl& q, Add&& add)
 {
-  const Query_impl& q = *impl_;
-  QMap<QString, QVariant> params;
-  if (q.dynamic_layer_info)
-    params.insert(QStringLiteral("layer"), json_object(q.dynamic_layer_info->toJson()));
-  if (!q.text.isEmpty())
-    params.insert(QStringLiteral("text"), q.text);
-  if (!q.where.isEmpty())
-    params.insert(QStringLiteral("where"), q.where);
+  QString geometry;
+  QString in_sr;
   if (!q.geometry.isNull()) {
-    params.insert(QStringLiteral("geometry"), GeometryEngine::geometryToJson(q.geometry));
+    geometry = GeometryEngine::geometryToJson(q.geometry);
     const SpatialReference reference = q.geometry.spatialReference();
     if (!reference.isEmpty())
-      params.insert(QStringLiteral("inSR"), QString::number(reference.wkid()));
-    params.insert(QStringLiteral("geometryType"),
-                  GeometryEngine::toStringfromGeometryType(q.geometry.type()));
-    params.insert(QStringLiteral("spatialRel"),
-                  fromSpatialRelationshipType(q.spatial_relationship));
+      in_sr = QString::number(reference.wkid());
   }
-  if (!q.out_spatial_reference.isEmpty())
-    params.insert(QStringLiteral("outSR"), QString::number(q.out_spatial_reference.wkid()));
+  if (!q.geodatabase_version.isEmpty())
+    add(QStringLiteral("gdbVersion"), q.geodatabase_version);
+  if (!q.geometry.isNull())
+    add(QStringLiteral("geometry"), geometry);
+  if (q.geometry_precision != -1)
+    add(QStringLiteral("geometryPrecision"), q.geometry_precision);
+  if (!q.geometry.isNull())
+    add(QStringLiteral("geometryType"), GeometryEngine::toStringfromGeometryType(q.geometry.type()));
+  if (!q.group_by_fields.isEmpty())
+    add(QStringLiteral("groupByFieldsForStatistics"), q.group_by_fields.join(QLatin1Char(',')));
+  if (!in_sr.isEmpty())
+    add(QStringLiteral("inSR"), in_sr);
+  if (q.dynamic_layer_info)
+    add(QStringLiteral("layer"), QVariant(json_object(q.dynamic_layer_info->toJson())));
   if (q.max_allowable_offset > 0.0)
-    params.insert(QStringLiteral("maxAllowableOffset"), q.max_allowable_offset);
-  params.insert(QStringLiteral("returnGeometry"), q.return_geometry);
-  params.insert(QStringLiteral("returnIdsOnly"), q.return_ids_only);
-  if (!q.out_fields.isEmpty())
-    params.insert(QStringLiteral("outFields"), q.out_fields.join(QLatin1Char(',')));
+    add(QStringLiteral("maxAllowableOffset"), q.max_allowable_offset);
   if (!q.object_ids.isEmpty())
-    params.insert(QStringLiteral("objectIds"), join_ids(q.object_ids));
-  if (q.time_extent)
-    params.insert(QStringLiteral("time"), q.time_extent->toString());
-  params.insert(QStringLiteral("returnZ"), q.return_z);
-  params.insert(QStringLiteral("returnM"), q.return_m);
+    add(QStringLiteral("objectIds"), join_ids(q.object_ids));
   QString order;
   for (const auto& pair : q.order_by_fields) {
     if (pair.first.isEmpty())
       continue;
     if (!order.isEmpty())
       order += QLatin1Char(',');
-    order += pair.first + QLatin1Char(' ') + fromOrderByFields(pair.second);
+    order += pair.first + QLatin1Char(' ') + Query::fromOrderByFields(pair.second);
   }
   if (!order.isEmpty())
-    params.insert(QStringLiteral("orderByFields"), order);
-  if (!q.group_by_fields.isEmpty())
-    params.insert(QStringLiteral("groupByFieldsForStatistics"),
-                  q.group_by_fields.join(QLatin1Char(',')));
+    add(QStringLiteral("orderByFields"), order);
+  if (!q.out_fields.isEmpty())
+    add(QStringLiteral("outFields"), q.out_fields.join(QLatin1Char(',')));
+  if (!q.out_spatial_reference.isEmpty())
+    add(QStringLiteral("outSR"), QString::number(q.out_spatial_reference.wkid()));
   if (!q.out_statistics.isEmpty()) {
     QVariantList statistics;
     for (const OutStatistics& s : q.out_statistics)
       statistics.append(json_object(s.toJson()));
-    params.insert(QStringLiteral("outStatistics"), statistics);
+    add(QStringLiteral("outStatistics"), QVariant(statistics));
   }
-  params.insert(QStringLiteral("returnDistinctValues"), q.return_distinct_values);
-  params.insert(QStringLiteral("returnCountOnly"), q.return_count_only);
-  if (q.geometry_precision != -1)
-    params.insert(QStringLiteral("geometryPrecision"), q.geometry_precision);
-  if (!q.geodatabase_version.isEmpty())
-    params.insert(QStringLiteral("gdbVersion"), q.geodatabase_version);
+  add(QStringLiteral("returnCountOnly"), q.return_count_only);
+  add(QStringLiteral("returnDistinctValues"), q.return_distinct_values);
+  add(QStringLiteral("returnGeometry"), q.return_geometry);
+  add(QStringLiteral("returnIdsOnly"), q.return_ids_only);
+  add(QStringLiteral("returnM"), q.return_m);
+  add(QStringLiteral("returnZ"), q.return_z);
+  if (!q.geometry.isNull())
+    add(QStringLiteral("spatialRel"), Query::fromSpatialRelationshipType(q.spatial_relationship));
+  if (!q.text.isEmpty())
+    add(QStringLiteral("text"), q.text);
+  if (q.time_extent)
+    add(QStringLiteral("time"), q.time_extent->toString());
+  if (!q.where.isEmpty())
+    add(QStringLiteral("where"), q.where);
+}
+
+} // namespace
+
+QMap<QString, QVariant> Query::generateRequestParams() const
+{
+  QMap<QString, QVariant> params;
+  for_each_request_field(*impl_, [&params](const QString& name, const auto& value) {
+    params.insert(params.cend(), name, QVariant(value));
+  });
   return params;
+}
+
+QList<QPair<QString, QString>> query_request_items(const Query& query)
+{
+  QList<QPair<QString, QString>> items;
+  items.reserve(24);
+  for_each_request_field(*query.impl_, [&items](const QString& name, const auto& value) {
+    using Value = std::decay_t<decltype(value)>;
+    if constexpr (std::is_same_v<Value, QString>)
+      items.append(qMakePair(name, value));
+    else if constexpr (std::is_same_v<Value, bool>)
+      items.append(qMakePair(name, request_boolean(value)));
+    else if constexpr (std::is_same_v<Value, int>)
+      items.append(qMakePair(name, QString::number(value)));
+    else
+      items.append(qMakePair(name, request_item_text(QVariant(value))));
+  });
+  return items;
 }
 
 QString Query::toJson() const { return variant_map_to_json(generateRequestParams()); }

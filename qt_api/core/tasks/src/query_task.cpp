@@ -37,7 +37,7 @@ void Query_task_impl::execute_relationship_query(const QueryRelatedRecordsParame
 QUrl Query_task_impl::build_query_url(const Query& query) const
 {
   QUrl request_url(url + QStringLiteral("/query"), QUrl::TolerantMode);
-  add_url_query_items(request_url, request_items(query.generateRequestParams()));
+  add_url_query_items(request_url, query_request_items(query));
   return request_url;
 }
 

@@ -28,6 +28,12 @@ QString request_boolean(bool value);
 // "geometry" objects (either may be absent), a child of `parent`.
 Feature* make_result_feature(const QVariantMap& result, QObject* parent);
 
+class Query;
+
+// A query's "/query" items, as `request_items(query.generateRequestParams())`
+// gives them, without the map.
+QList<QPair<QString, QString>> query_request_items(const Query& query);
+
 // A request field map as URL items, in key order.
 QList<QPair<QString, QString>> request_items(const QMap<QString, QVariant>& fields);
 

@@ -7,6 +7,7 @@
 #include "qt_api/query.h"
 #include "qt_api/query_related_records_parameters.h"
 #include "qt_api/time_info.h"
+#include "task_request.h"
 
 #include <gtest/gtest.h>
 
@@ -126,6 +127,46 @@ TEST(Query_values, statistics_time_and_layer_travel_as_json)
   const QString json = q.toJson();
   EXPECT_TRUE(json.startsWith("{\"groupByFieldsForStatistics\":\"STATE,CITY\",\"outStatistics\":[{"))
       << qPrintable(json);
+}
+
+// The task writes its URL straight from the query; it must send exactly
+// the items of the field map, in the map's order, whatever is set.
+TEST(Query_values, the_task_items_are_the_field_map_items)
+{
+  DynamicLayerInfo layer;
+  TimeExtent span(QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC),
+                  QDateTime::fromMSecsSinceEpoch(2000, Qt::UTC));
+  Query full;
+  full.setDynamicLayerInfo(&layer);
+  full.setText("city");
+  full.setWhere("POP > 1000 AND NAME LIKE 'A%'");
+  full.setGeometry(Envelope(0, 0, 10, 10, SpatialReference(4326)));
+  full.setOutSpatialReference(SpatialReference(3857));
+  full.setMaxAllowableOffset(0.25);
+  full.setOutFields({"OBJECTID", "NAME"});
+  full.setObjectIds({1, 2, 3});
+  full.setTimeExtent(&span);
+  full.setOrderByFields({{"NAME", OrderByFields::Descending}, {"", OrderByFields::Ascending}});
+  full.setGroupByFieldsForStatistics({"STATE"});
+  full.setOutStatistics({OutStatistics(StatisticsType::Sum, "POP", "total")});
+  full.setReturnDistinctValues(true);
+  full.setReturnCountOnly(true);
+  full.setGeometryPrecision(3);
+  full.setGeodatabaseVersion("owner.version");
+
+  Query geometry_without_reference;
+  geometry_without_reference.setGeometry(Point(1, 2));
+
+  for (const Query* q : {&full, &geometry_without_reference}) {
+    const auto want = request_items(q->generateRequestParams());
+    const auto got = query_request_items(*q);
+    ASSERT_EQ(got.size(), want.size());
+    for (int i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, want[i].first) << i;
+      EXPECT_EQ(got[i].second, want[i].second) << qPrintable(got[i].first);
+    }
+  }
+  EXPECT_EQ(query_request_items(Query()), request_items(Query().generateRequestParams()));
 }
 
 TEST(Query_values, conversions_of_the_wire_strings)

@@ -117,6 +117,9 @@ public:
   static QString fromOrderByFields(const OrderByFields& order);
 
 private:
+  // The query task's URL items, read without building the field map.
+  friend QList<QPair<QString, QString>> query_request_items(const Query& query);
+
   std::shared_ptr<Query_impl> impl_;
 };
 
