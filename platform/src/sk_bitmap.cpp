@@ -61,11 +61,21 @@ pixman_image_t* make_image(SkBitmap::Config config, int width, int height, void*
 
 bool SkBitmap::allocPixels()
 {
+  return alloc_pixels_(false);
+}
+
+bool SkBitmap::allocZeroedPixels()
+{
+  return alloc_pixels_(true);
+}
+
+bool SkBitmap::alloc_pixels_(bool zeroed)
+{
   storage_.reset();
   if (config_ == kNo_Config || empty())
     return false;
   auto storage = std::make_shared<Storage>();
-  storage->pixels = std::malloc(getSize());
+  storage->pixels = zeroed ? std::calloc(1, getSize()) : std::malloc(getSize());
   if (!storage->pixels)
     return false;
   storage->owned = true;

@@ -34,6 +34,26 @@ SkBitmap make(int width, int height, std::size_t row_bytes = 0)
   return bitmap;
 }
 
+// Small blocks are reused by the allocator: zeroed storage must be zero
+// even where earlier pixels were written, padding included.
+TEST(Sk_bitmap, zeroed_storage_is_zero_after_earlier_pixels)
+{
+  for (int round = 0; round < 4; ++round) {
+    SkBitmap dirty;
+    dirty.setConfig(SkBitmap::kARGB_8888_Config, 5, 3, 24);
+    ASSERT_TRUE(dirty.allocPixels());
+    std::memset(dirty.getPixels(), 0xab, dirty.getSize());
+  }
+  SkBitmap bitmap;
+  bitmap.setConfig(SkBitmap::kARGB_8888_Config, 5, 3, 24);
+  ASSERT_TRUE(bitmap.allocZeroedPixels());
+  const auto* bytes = static_cast<const unsigned char*>(bitmap.getPixels());
+  for (std::size_t i = 0; i < bitmap.getSize(); ++i)
+    ASSERT_EQ(bytes[i], 0) << i;
+  SkBitmap unconfigured;
+  EXPECT_FALSE(unconfigured.allocZeroedPixels());
+}
+
 TEST(Sk_bitmap, configuration_and_storage)
 {
   struct Case {

@@ -145,9 +145,7 @@ std::shared_ptr<Image_ARGB_32> Image_ARGB_32::create()
 std::shared_ptr<Image_ARGB_32> Image_ARGB_32::create(int width, int height)
 {
   auto bitmap = new_8888(width, height);
-  if (bitmap->allocPixels())
-    bitmap->eraseARGB(0, 0, 0, 0);
-  else
+  if (!bitmap->allocZeroedPixels())
     Platform::log_print(Platform::log_error, tag, "FAILED to create_ Image_ARGB_32 dim %d x %d",
                         width, height);
   return std::make_shared<Image_ARGB_32>(Private_key(), std::move(bitmap));
@@ -271,7 +269,13 @@ void Image_ARGB_32::fill(unsigned char red, unsigned char green, unsigned char b
   const unsigned char pixel[4] = {alpha == 255 ? red : premultiply_fill(red, alpha),
                                   alpha == 255 ? green : premultiply_fill(green, alpha),
                                   alpha == 255 ? blue : premultiply_fill(blue, alpha), alpha};
-  for_each_pixel(*bitmap_, [&pixel](unsigned char* p) { std::memcpy(p, pixel, 4); });
+  if (pixel[0] == pixel[1] && pixel[0] == pixel[2] && pixel[0] == pixel[3]) {
+    // Transparent, black and white fills: one memset per row.
+    for (int y = 0; y < bitmap_->height(); ++y)
+      std::memset(row_of(*bitmap_, y), pixel[0], packed_row(*bitmap_));
+  } else {
+    for_each_pixel(*bitmap_, [&pixel](unsigned char* p) { std::memcpy(p, pixel, 4); });
+  }
   reset_checksum_();
 }
 
@@ -432,6 +436,24 @@ bool Image_ARGB_32::draw_other_image_into_image(const std::shared_ptr<Image_ARGB
     return false;
   }
   SkCanvas(*bitmap_).drawBitmap(*other->bitmap_, float(column), float(row));
+  reset_checksum_();
+  return true;
+}
+
+bool Image_ARGB_32::copy_other_image_into_image(const std::shared_ptr<Image_ARGB_32>& other,
+                                                int row, int column)
+{
+  if (!has_data() || !other || !other->has_data())
+    return false;
+  const SkBitmap& from = *other->bitmap_;
+  const int x0 = std::max(column, 0), x1 = std::min(column + from.width(), width());
+  const int y0 = std::max(row, 0), y1 = std::min(row + from.height(), height());
+  if (x0 < x1 && y0 < y1) {
+    const std::size_t bytes = std::size_t(x1 - x0) * 4;
+    for (int y = y0; y < y1; ++y)
+      std::memmove(row_of(*bitmap_, y) + std::size_t(x0) * 4,
+                   row_of(from, y - row) + std::size_t(x0 - column) * 4, bytes);
+  }
   reset_checksum_();
   return true;
 }

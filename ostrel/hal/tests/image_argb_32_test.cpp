@@ -270,6 +270,26 @@ TEST(Image_ARGB_32, substitute_colors_replaces_exact_matches_on_every_row)
   EXPECT_TRUE(padded.padding_intact());
 }
 
+TEST(Image_ARGB_32, fill_writes_the_premultiplied_colour_to_every_pixel_not_the_padding)
+{
+  const struct {
+    unsigned char r, g, b, a;
+    Rgba stored;
+  } cases[] = {{255, 255, 255, 0, {0, 0, 0, 0}},
+               {255, 255, 255, 255, {255, 255, 255, 255}},
+               {7, 7, 7, 7, {0, 0, 0, 7}},
+               {200, 100, 50, 128, {100, 50, 25, 128}}};
+  for (const auto& c : cases) {
+    Padded padded(3, 2);
+    auto image = Image_ARGB_32::create(padded.bitmap);
+    image->fill(c.r, c.g, c.b, c.a);
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < 3; ++x)
+        EXPECT_EQ(pixel(*image, x, y), c.stored) << int(c.a) << " at " << x << "," << y;
+    EXPECT_TRUE(padded.padding_intact());
+  }
+}
+
 TEST(Image_ARGB_32, convert_to_BGRA_swaps_red_and_blue_of_padded_rows)
 {
   Padded padded(2, 2);
@@ -354,6 +374,31 @@ TEST(Image_ARGB_32, copy_with_offset_stops_at_the_last_byte)
   EXPECT_EQ(pixel(*shared, 2, 0), pixel(*pattern(2, 1), 0, 0));
   EXPECT_EQ(pixel(*shared, 0, 1), pixel(*pattern(2, 1), 1, 0));
   EXPECT_TRUE(padded.padding_intact());
+}
+
+// Onto transparent pixels the copy must give exactly what source-over
+// drawing gives, clipped the same way at every edge.
+TEST(Image_ARGB_32, copying_onto_transparent_pixels_equals_drawing)
+{
+  auto other = Image_ARGB_32::create(3, 2);
+  other->fill(255, 0, 0, 255);
+  set_pixel(*other, 1, 1, {0, 0, 128, 128});
+  set_pixel(*other, 2, 0, {0, 0, 0, 0});
+  const struct {
+    int row, column;
+  } places[] = {{5, 7}, {0, 0}, {-1, -2}, {9, 10}, {8, 11}, {12, 0}, {0, -3}};
+  for (const auto& place : places) {
+    auto drawn = Image_ARGB_32::create(12, 10);
+    auto copied = Image_ARGB_32::create(12, 10);
+    ASSERT_TRUE(drawn->draw_other_image_into_image(other, place.row, place.column));
+    ASSERT_TRUE(copied->copy_other_image_into_image(other, place.row, place.column));
+    std::vector<unsigned char> want(std::size_t(drawn->byte_count())), got(want.size());
+    ASSERT_TRUE(drawn->copy_pixel_data(want.data(), drawn->byte_count()));
+    ASSERT_TRUE(copied->copy_pixel_data(got.data(), copied->byte_count()));
+    EXPECT_EQ(got, want) << place.row << "," << place.column;
+  }
+  EXPECT_FALSE(Image_ARGB_32::create(4, 4)->copy_other_image_into_image(nullptr, 0, 0));
+  EXPECT_FALSE(Image_ARGB_32::create()->copy_other_image_into_image(other, 0, 0));
 }
 
 TEST(Image_ARGB_32, draw_other_image_places_its_top_left_at_column_and_row)

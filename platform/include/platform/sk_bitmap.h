@@ -33,6 +33,9 @@ public:
   // pixels) when there is no configuration, the size is empty or too
   // large, or the memory cannot be had.
   bool allocPixels();
+  // As allocPixels, the pixels all zero (transparent): large blocks come
+  // from the system already zeroed, so this costs less than clearing.
+  bool allocZeroedPixels();
   // Points the bitmap at memory the caller owns and keeps alive, at least
   // rowBytes() x height() bytes; null detaches the pixels.
   void setPixels(void* pixels);
@@ -79,6 +82,8 @@ public:
 
 private:
   struct Storage;
+
+  bool alloc_pixels_(bool zeroed);
 
   Config config_ = kNo_Config;
   int width_ = 0;

@@ -121,6 +121,11 @@ public:
   // Source-over, unfiltered, the other's top-left at x = column, y = row.
   bool draw_other_image_into_image(const std::shared_ptr<Image_ARGB_32>& other, int row, int column,
                                    int = 0, int = 0);
+  // The other's pixels written over this image's, unblended, the other's
+  // top-left at x = column, y = row, clipped to this image: source-over
+  // onto pixels known to be transparent, without the canvas.
+  bool copy_other_image_into_image(const std::shared_ptr<Image_ARGB_32>& other, int row,
+                                   int column);
   // Bilinear resampling to the new size.
   void scale(int width, int height);
   // Upside down.

@@ -114,8 +114,8 @@ std::shared_ptr<Texture_mosaic> Texture_mosaic::create(const std::shared_ptr<Tex
 Texture_mosaic::Texture_mosaic(Private_key, int width, int height, bool halo_area)
     : image_(HAL::Image_ARGB_32::create(width, height)), halo_area_(halo_area)
 {
-  if (image_->has_data())
-    image_->fill(255, 255, 255, 0);
+  // A new image is transparent already: transparent white, premultiplied,
+  // is all zeros.
 }
 
 Texture_mosaic::~Texture_mosaic() = default;
@@ -189,11 +189,13 @@ bool Texture_mosaic::try_add_glyph(const std::shared_ptr<Texture_glyph>& glyph,
   if (!allocate_glyph_coords_(top, left, bottom, right))
     return false;
   const int atlas_height = mosaic_height();
-  image_->draw_other_image_into_image(image, top, left);
+  // The packer never hands out a place twice, so the place is still
+  // transparent and drawing over it is a copy.
+  image_->copy_other_image_into_image(image, top, left);
   pending_updates_.push_back({image, atlas_height - top, left, atlas_height - bottom, right});
   if (halo) {
     const int half = atlas_height / 2;
-    image_->draw_other_image_into_image(halo, top + half, left);
+    image_->copy_other_image_into_image(halo, top + half, left);
     pending_updates_.push_back({halo, atlas_height - (top + half), left, atlas_height - (bottom + half), right});
   }
   Texture_glyph::Bounds& b = glyph->bounds_;
