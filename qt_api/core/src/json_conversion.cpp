@@ -171,6 +171,12 @@ bool has_control_character(const QString& text)
 // at each end and none inside) is taken as quoted already.
 void append_string(QString& out, const QString& text)
 {
+  if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"'))) {
+    // Not quoted already (the common case): escaped from the caller's text
+    // without the doubled copy.
+    append_escaped(out, text);
+    return;
+  }
   QString doubled = text;
   doubled.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
   if (doubled.size() > 1 && doubled.startsWith(QLatin1Char('"')) && doubled.endsWith(QLatin1Char('"'))) {
