@@ -57,6 +57,14 @@ private:
   QString title_;
 };
 
+// A caching class derived from another, as the layer kinds are.
+class QmlTestCachedChild : public QmlTestCached {
+  Q_OBJECT
+public:
+  QmlTestCachedChild(QObject* parent = nullptr) : QmlTestCached(parent) {}
+  QmlTestCachedChild(Test_runtime_object* rt, QObject* parent) : QmlTestCached(rt, parent) {}
+};
+
 class QmlTestPlain : public QmlObject {
   Q_OBJECT
 public:
@@ -195,6 +203,31 @@ TEST_F(Quenfel_wrapper_cache, a_declared_wrapper_is_found_through_its_own_object
   EXPECT_EQ(QmlObject::wrapperHashSize(), before);
   // Handed out to QML, it stays the wrapper's owner's to delete.
   EXPECT_EQ(QQmlEngine::objectOwnership(&declared), QQmlEngine::CppOwnership);
+}
+
+// The look-up remembers the class a wrapper was last handed out as; asking
+// for a base, the class itself or another record afterwards must still give
+// the right wrapper.
+TEST_F(Quenfel_wrapper_cache, a_wrapper_asked_for_as_its_base_or_replaced_stays_right) {
+  Test_runtime_object rt;
+  auto* child = QmlObject::getWrapper<Test_runtime_object, QmlTestCachedChild>(&rt);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ((QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(&rt)), child);
+  EXPECT_EQ((QmlObject::getWrapper<Test_runtime_object, QmlTestCachedChild>(&rt)), child);
+  EXPECT_EQ((QmlObject::getWrapper<Test_runtime_object, QmlTestCachedChild>(&rt)), child);
+
+  QmlTestCached replacement(&rt, nullptr);
+  QmlObject::setQmlObject(&rt, &replacement);
+  EXPECT_EQ((QmlObject::getWrapper<Test_runtime_object, QmlTestCached>(&rt)), &replacement);
+  EXPECT_EQ(QQmlEngine::objectOwnership(&replacement), QQmlEngine::CppOwnership);
+  // Not a child: a wrapper of the asked class is made and recorded instead.
+  auto* made = QmlObject::getWrapper<Test_runtime_object, QmlTestCachedChild>(&rt);
+  EXPECT_NE(made, nullptr);
+  EXPECT_NE(static_cast<QmlTestCached*>(made), &replacement);
+  EXPECT_EQ((QmlObject::getWrapper<Test_runtime_object, QmlTestCachedChild>(&rt)), made);
+  delete made;
+  delete child;
+  run_deferred_deletes();
 }
 
 #include "wrapper_base_test.moc"

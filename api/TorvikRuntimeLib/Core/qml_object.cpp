@@ -16,7 +16,7 @@ const QString S_FROM_JSON_PROPERTY_REQUIRED =
 
 QMutex QmlObject::s_wrapperMutex;
 QHash<QObject*, QPointer<QObject>> QmlObject::s_wrapperHashTable;
-QHash<const QObject*, QmlObject*> QmlObject::s_recorded;
+QHash<const QObject*, QmlObject::Recorded> QmlObject::s_recorded;
 
 namespace {
 const char qml_object_property[] = "_QmlObject";
@@ -35,7 +35,7 @@ QmlObject::~QmlObject() {
     if (it != s_wrapperHashTable.end() && (it.value().isNull() || it.value().data() == this))
       s_wrapperHashTable.erase(it);
     auto recorded = s_recorded.find(rt);
-    if (recorded != s_recorded.end() && recorded.value() == this)
+    if (recorded != s_recorded.end() && recorded.value().wrapper == this)
       s_recorded.erase(recorded);
   }
 }
@@ -225,7 +225,7 @@ QmlObject* QmlObject::qmlObject(const QObject* rtObject) {
     QMutexLocker lock(&s_wrapperMutex);
     auto it = s_recorded.constFind(rtObject);
     if (it != s_recorded.constEnd())
-      return it.value();
+      return it.value().wrapper;
   }
   // Recorded by someone else through the property alone.
   QObject* object = rtObject->property(qml_object_property).value<QmlObject*>();
@@ -245,11 +245,11 @@ void QmlObject::setQmlObject(QObject* rtObject, QmlObject* wrapper) {
   {
     QMutexLocker lock(&s_wrapperMutex);
     // A wrapper that moves to a new runtime object leaves no record behind.
-    if (previous && previous != rtObject && s_recorded.value(previous) == wrapper)
+    if (previous && previous != rtObject && s_recorded.value(previous).wrapper == wrapper)
       s_recorded.remove(previous);
     first = !s_recorded.contains(rtObject);
     if (wrapper)
-      s_recorded.insert(rtObject, wrapper);
+      s_recorded.insert(rtObject, Recorded{wrapper, nullptr, false});
     else
       s_recorded.remove(rtObject);
   }
@@ -259,6 +259,16 @@ void QmlObject::setQmlObject(QObject* rtObject, QmlObject* wrapper) {
       QMutexLocker lock(&s_wrapperMutex);
       s_recorded.remove(rtObject);
     });
+}
+
+void QmlObject::noteHandedOut_(const QObject* rtObject, QmlObject* wrapper, const QMetaObject* meta) {
+  QMutexLocker lock(&s_wrapperMutex);
+  auto it = s_recorded.find(rtObject);
+  // Only the record read a moment ago: a wrapper recorded since keeps its own.
+  if (it != s_recorded.end() && it.value().wrapper == wrapper) {
+    it.value().meta = meta;
+    it.value().cpp_owned = true;
+  }
 }
 
 void QmlObject::hashWrapper(QObject* rtObject, QObject* wrapper) {

@@ -126,7 +126,17 @@ private:
   // Every recorded wrapper by its runtime object, the fast way to what the
   // "_QmlObject" property says (reading a dynamic property costs a search
   // of the class's properties first). Entries go with either side.
-  static QHash<const QObject*, QmlObject*> s_recorded;
+  // The class and ownership of each are kept beside it, so the common look-up
+  // answers without touching the wrapper itself.
+  struct Recorded {
+    QmlObject* wrapper = nullptr;
+    const QMetaObject* meta = nullptr; // the class getWrapper last handed it out as
+    bool cpp_owned = false;
+  };
+  static QHash<const QObject*, Recorded> s_recorded;
+  // Notes on the record of `rtObject` that `wrapper` was handed out in C++
+  // ownership as `meta`.
+  static void noteHandedOut_(const QObject* rtObject, QmlObject* wrapper, const QMetaObject* meta);
   // Guarded pointers: a cached wrapper destroyed before its runtime object
   // is never handed out or deleted again.
   static QHash<QObject*, QPointer<QObject>> s_wrapperHashTable;
@@ -170,17 +180,23 @@ W* QmlObject::getWrapper(R* rtObject, QObject* parent) {
   if (!rtObject)
     return nullptr;
   if (cacheSupport<W>()) {
-    QmlObject* recorded = nullptr;
+    Recorded recorded;
     {
       // Inline: the hot path of every layer and graphic lookup.
       QMutexLocker lock(&s_wrapperMutex);
-      recorded = s_recorded.value(rtObject, nullptr);
+      auto it = s_recorded.constFind(rtObject);
+      if (it != s_recorded.constEnd())
+        recorded = it.value();
     }
-    if (QmlObject* cached = recorded ? recorded : qmlObject(rtObject)) {
+    if (recorded.wrapper && recorded.cpp_owned && recorded.meta == &W::staticMetaObject)
+      return static_cast<W*>(recorded.wrapper);
+    if (QmlObject* cached = recorded.wrapper ? recorded.wrapper : qmlObject(rtObject)) {
       W* typed = cached->metaObject() == &W::staticMetaObject ? static_cast<W*>(cached) : qobject_cast<W*>(cached);
       if (typed) {
         if (!typed->cppOwned_)
           typed->keepInCppOwnership_();
+        if (cached == recorded.wrapper)
+          noteHandedOut_(rtObject, cached, &W::staticMetaObject);
         return typed;
       }
     }
