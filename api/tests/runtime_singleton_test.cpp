@@ -89,6 +89,19 @@ TEST(Quenfel_runtime, create_object_sets_values_as_data) {
   EXPECT_EQ(item->objectName(), hostile);
   EXPECT_EQ(item->property("width").toDouble(), 5.0);
 
+  // Values of every number kind reach real properties exactly; other
+  // kinds still convert as Qt converts them.
+  std::unique_ptr<QObject> typed(runtime->createObject(
+      "Item", QVariantMap{{"x", qlonglong(3)}, {"y", 2.25f}, {"z", 4u}, {"height", "7.5"}, {"visible", 0},
+                          {"rotation", qulonglong(45)}}));
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->property("x").toDouble(), 3.0);
+  EXPECT_EQ(typed->property("y").toDouble(), 2.25);
+  EXPECT_EQ(typed->property("z").toDouble(), 4.0);
+  EXPECT_EQ(typed->property("height").toDouble(), 7.5);
+  EXPECT_FALSE(typed->property("visible").toBool());
+  EXPECT_EQ(typed->property("rotation").toDouble(), 45.0);
+
   // Keys that are not properties are passed over; they never reach source.
   std::unique_ptr<QObject> other(
       runtime->createObject("Item", QVariantMap{{"x: 1; Component.onCompleted: console.log('ran') }", 1}}));

@@ -95,10 +95,20 @@ void BM_qt_create_qml_object(benchmark::State& state) {
   const QString source = QStringLiteral(
       "import QtQuick 2.2\nimport Torvik.Runtime 10.26\n\nItem {\n  x: 1\n  y: 2\n  width: 30\n  height: 40\n"
       "  objectName: \"bench\"\n}\n");
-  QJSValue create = engine().evaluate(QStringLiteral("(function(text) { return Qt.createQmlObject(text, null); })"));
+  // Qt.createQmlObject refuses a missing parent (it throws and makes
+  // nothing), so the objects are made under one that C++ keeps.
+  QObject parent;
+  QQmlEngine::setObjectOwnership(&parent, QQmlEngine::CppOwnership);
+  const QJSValue js_parent = engine().newQObject(&parent);
+  QJSValue create =
+      engine().evaluate(QStringLiteral("(function(text, parent) { return Qt.createQmlObject(text, parent); })"));
   for (auto _ : state) {
-    QJSValue made = create.call({QJSValue(source)});
+    QJSValue made = create.call({QJSValue(source), js_parent});
     std::unique_ptr<QObject> object(made.toQObject());
+    if (!object) {
+      state.SkipWithError("Qt.createQmlObject made nothing");
+      break;
+    }
     benchmark::DoNotOptimize(object.get());
   }
 }

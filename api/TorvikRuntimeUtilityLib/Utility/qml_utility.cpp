@@ -54,6 +54,26 @@ int writable_property_index(const QMetaObject* meta, const QString& name) {
   return index;
 }
 
+bool is_integer_type(int type) {
+  return type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong ||
+         type == QMetaType::ULongLong || type == QMetaType::Short || type == QMetaType::UShort;
+}
+
+// A number meant for a real-valued property (as QML's 1 for `width`), made
+// that type here: the property write then stores it without a trip through
+// QVariant's general conversion. Anything else is written as given.
+QVariant typed_for(const QMetaProperty& property, const QVariant& value) {
+  const int target = property.userType(), source = value.userType();
+  if (source == target)
+    return value;
+  const bool number = is_integer_type(source) || source == QMetaType::Double || source == QMetaType::Float;
+  if (number && target == QMetaType::Double)
+    return QVariant(value.toDouble());
+  if (number && target == QMetaType::Float)
+    return QVariant(value.toFloat());
+  return value;
+}
+
 void log_errors(const QList<QQmlError>& errors) {
   for (const QQmlError& e : errors)
     qCCritical(CATEGORY_UTILITY) << Q_FUNC_INFO << "Col:" << e.column() << "Line:" << e.line()
@@ -165,7 +185,8 @@ QObject* QmlUtility::createObject(QQmlEngine* engine, const QStringList& imports
       qCDebug(CATEGORY_UTILITY) << Q_FUNC_INFO << "No writable property" << it.key() << "of" << typeName;
       continue;
     }
-    meta->property(index).write(object, it.value());
+    const QMetaProperty property = meta->property(index);
+    property.write(object, typed_for(property, it.value()));
   }
   component.completeCreate();
   if (parent)
