@@ -70,8 +70,11 @@ QString QmlSpatialReference::toMilitaryGrid(QmlEnums::MgrsConversionMode mgrsCon
                                             bool rounding, bool addSpaces, QmlPoint* point) const {
   if (!point)
     return QString();
+  // The public reference takes the spaces flag third and always rounds; the
+  // rounding flag QML passes has nothing to reach there.
+  Q_UNUSED(rounding);
   const QStringList texts = value_.toMilitaryGrid(static_cast<Gavlin::MgrsConversionMode>(mgrsConversionMode),
-                                                  numOfDigits, rounding, addSpaces, {point->rtPoint()});
+                                                  numOfDigits, addSpaces, true, {point->rtPoint()});
   return texts.isEmpty() ? QString() : texts.first();
 }
 

@@ -61,7 +61,8 @@ public:
   bool isAnyWebMercator() const { return value_.isAnyWebMercator(); }
 
   Q_INVOKABLE QString extendedWkt(int verbosity) const { return value_.extendedText(verbosity); }
-  // The point taken to be in this spatial reference; "" for null.
+  // The point taken to be in this spatial reference, rounded to the digits
+  // asked for; "" for null.
   Q_INVOKABLE QString toMilitaryGrid(QmlEnums::MgrsConversionMode mgrsConversionMode, int numOfDigits, bool rounding,
                                      bool addSpaces, QmlPoint* point) const;
   // Null when the text gives no point.
