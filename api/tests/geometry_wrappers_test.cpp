@@ -388,3 +388,16 @@ TEST_F(Quenfel_geometry_wrappers, paths_and_points_are_built_from_qml) {
   points->add(static_cast<QmlPoint*>(nullptr));
   EXPECT_EQ(points->pointCount(), 2);
 }
+
+// Drawing wrappers needs the QML graphics layer; until the plug-in has it,
+// the case says so instead of passing silently.
+TEST_F(Quenfel_geometry_wrappers, wrappers_draw_in_a_graphics_layer) {
+  QString errors;
+  std::unique_ptr<QObject> layer(
+      create(*engine_, QStringLiteral("import Torvik.Runtime 10.26\nGraphicsLayer {}"), &errors));
+  if (!layer)
+    GTEST_SKIP() << "the QML graphics layer is not built yet: " << errors.toStdString();
+  // The layer alone draws nothing: the drawing case comes with the graphic
+  // wrapper that carries a geometry into it.
+  GTEST_SKIP() << "the QML graphics layer exists; its drawing case comes with the graphic wrapper";
+}
