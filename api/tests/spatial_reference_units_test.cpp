@@ -103,6 +103,16 @@ TEST_F(Quenfel_spatial_references_and_units, unit_wrappers_outlive_what_they_cam
   EXPECT_EQ(unit->wkid(), 9001);
   EXPECT_EQ(unit->convertUnits(1, unit.get()), 1);
 
+  // A reference made from a unit wrapper QML has dropped since.
+  QmlSpatialReference local;
+  {
+    QmlLinearUnit foot(QmlEnums::LinearUnitCodeFoot, nullptr);
+    local.setUnit(&foot);
+  }
+  std::unique_ptr<QmlUnit> local_unit(local.unit());
+  ASSERT_TRUE(local_unit);
+  EXPECT_EQ(local_unit->wkid(), 9002);
+
   // A given unit deleted by its owner: the wrapper holds no unit any more.
   auto given = std::make_unique<Gavlin::LinearUnit>(9036);
   QmlLinearUnit wrapper(given.get(), nullptr);

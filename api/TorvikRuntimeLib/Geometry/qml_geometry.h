@@ -123,7 +123,10 @@ protected:
   // The spatial-reference rules of the operations: both raise the
   // parameter error naming the type and the operation.
   bool agreesWith_(const Gavlin::Geometry& other, const char* operation);
+  bool agreesWith_(const Gavlin::SpatialReference& theirs, const char* operation);
   bool hasSpatialReference_(const Gavlin::SpatialReference& spatialReference, const char* operation);
+  // Both rules against another geometry: agreement, then its reference.
+  bool checkOther_(const Gavlin::Geometry& other, const char* operation);
   // Writes the warning of a null wrapper argument; true when it is null.
   bool isNullArgument_(const QObject* argument, const char* operation) const;
 

@@ -25,13 +25,25 @@ Gavlin::Unit* rtUnitOf(QmlUnit* unit) { return unit ? unit->rtUnit() : nullptr; 
 }  // namespace
 
 bool QmlGeometry::agreesWith_(const Gavlin::Geometry& other, const char* operation) {
+  return agreesWith_(other.spatialReference(), operation);
+}
+
+bool QmlGeometry::agreesWith_(const Gavlin::SpatialReference& theirs, const char* operation) {
+  if (theirs.isEmpty())
+    return true;
   const Gavlin::SpatialReference own = rtGeometry().spatialReference();
-  const Gavlin::SpatialReference theirs = other.spatialReference();
-  if (own.isEmpty() || theirs.isEmpty() || !(own != theirs))
+  if (own.isEmpty() || !(own != theirs))
     return true;
   raiseError(QmlEnums::CategoryParameter, geometryTypeString() + QLatin1Char(':') + QLatin1String(operation) +
                                               QStringLiteral(":Input contains a different spatial reference."));
   return false;
+}
+
+bool QmlGeometry::checkOther_(const Gavlin::Geometry& other, const char* operation) {
+  // Each copy of a spatial reference is an object of its own: one copy of
+  // the other's serves both rules.
+  const Gavlin::SpatialReference theirs = other.spatialReference();
+  return agreesWith_(theirs, operation) && hasSpatialReference_(theirs, operation);
 }
 
 bool QmlGeometry::hasSpatialReference_(const Gavlin::SpatialReference& spatialReference, const char* operation) {
@@ -47,7 +59,7 @@ bool QmlGeometry::relation_(QmlGeometry* other, const char* operation, bool fail
   if (!other)
     return failure;
   const Gavlin::Geometry& theirs = other->rtGeometry();
-  if (!agreesWith_(theirs, operation) || !hasSpatialReference_(theirs.spatialReference(), operation))
+  if (!checkOther_(theirs, operation))
     return failure;
   return call(rtGeometry(), theirs);
 }
@@ -72,7 +84,7 @@ double QmlGeometry::distance(QmlGeometry* other) {
   if (!other)
     return -1.0;
   const Gavlin::Geometry& theirs = other->rtGeometry();
-  if (!agreesWith_(theirs, "distance") || !hasSpatialReference_(theirs.spatialReference(), "distance"))
+  if (!checkOther_(theirs, "distance"))
     return -1.0;
   return GeometryEngine::distance(rtGeometry(), theirs);
 }
@@ -114,7 +126,7 @@ QmlGeometry* QmlGeometry::overlay_(QmlGeometry* other, const char* operation, bo
   if (!other)
     return copyForNull ? clone() : nullptr;
   const Gavlin::Geometry& theirs = other->rtGeometry();
-  if (!agreesWith_(theirs, operation) || !hasSpatialReference_(theirs.spatialReference(), operation))
+  if (!checkOther_(theirs, operation))
     return nullptr;
   return QmlGeometryFactory::create(call(rtGeometry(), theirs), nullptr);
 }
