@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -291,6 +292,38 @@ TEST_F(Quenfel_geometry_operations, buffers_and_offsets_use_the_unit_of_the_refe
   Error_record errors(bare.get());
   EXPECT_EQ(bare->buffer(10), nullptr);
   EXPECT_EQ(errors.raised().description, "wexoGeometryPolygon:buffer:Spatial reference cannot be empty");
+}
+
+TEST_F(Quenfel_geometry_operations, constructions_need_the_own_spatial_reference) {
+  QmlLinearUnit meter(QmlEnums::LinearUnitCodeMeter, nullptr);
+  struct Case {
+    const char* name;
+    std::function<QmlGeometry*(QmlGeometry&)> call;
+  } cases[] = {
+      {"normalizeCentralMeridianOfGeometry", [](QmlGeometry& g) { return g.normalizeCentralMeridianOfGeometry(); }},
+      {"simplify", [](QmlGeometry& g) { return g.simplify(); }},
+      {"densify", [](QmlGeometry& g) { return g.densify(1); }},
+      {"offset", [](QmlGeometry& g) { return g.offset(1); }},
+      {"geodesicDensify", [&](QmlGeometry& g) { return g.geodesicDensify(10000, &meter); }},
+  };
+  for (const Case& c : cases) {
+    auto bare = wrap(QStringLiteral("LINESTRING (10 50, 12 51)"), 0);
+    Error_record errors(bare.get());
+    EXPECT_EQ(c.call(*bare), nullptr) << c.name;
+    EXPECT_EQ(errors.raised().description,
+              QStringLiteral("wexoGeometryPolyline:%1:Spatial reference cannot be empty").arg(c.name));
+    auto placed = wrap(QStringLiteral("LINESTRING (10 50, 12 51)"), 4326);
+    std::unique_ptr<QmlGeometry> result(c.call(*placed));
+    ASSERT_TRUE(result) << c.name;
+    EXPECT_STREQ(result->metaObject()->className(), "QmlPolyline") << c.name;
+    EXPECT_EQ(QQmlEngine::objectOwnership(result.get()), QQmlEngine::JavaScriptOwnership) << c.name;
+  }
+  // Densified at half a degree and geodesically at 10 km: more vertices.
+  auto placed = wrap(QStringLiteral("LINESTRING (10 50, 12 51)"), 4326);
+  std::unique_ptr<QmlGeometry> dense(placed->densify(0.5));
+  EXPECT_GT(qobject_cast<QmlPolyline*>(dense.get())->pointCount(), 2);
+  std::unique_ptr<QmlGeometry> geodesic(placed->geodesicDensify(10000, &meter));
+  EXPECT_GE(qobject_cast<QmlPolyline*>(geodesic.get())->pointCount(), 19);
 }
 
 TEST_F(Quenfel_geometry_operations, geodesic_measures_agree_with_geographiclib) {

@@ -68,8 +68,10 @@ import Torvik.Runtime 10.26
 QtObject {
   property Polygon a: Polygon { json: ({rings: [[[0,0],[0,10],[10,10],[10,0],[0,0]]], spatialReference: {wkid: 3857}}) }
   property Polygon b: Polygon { json: ({rings: [[[5,5],[5,15],[15,15],[15,5],[5,5]]], spatialReference: {wkid: 3857}}) }
-  function intersectMany(n) { var kept = 0; for (var i = 0; i < n; ++i) { if (a.intersect(b)) ++kept; } return kept; }
-  function disjointMany(n) { var apart = 0; for (var i = 0; i < n; ++i) { if (a.disjoint(b)) ++apart; } return apart; }
+  // The wrappers are read once, as a script holding them would: the loop
+  // measures the calls, not property reads.
+  function intersectMany(n) { var x = a, y = b, kept = 0; for (var i = 0; i < n; ++i) { if (x.intersect(y)) ++kept; } return kept; }
+  function disjointMany(n) { var x = a, y = b, apart = 0; for (var i = 0; i < n; ++i) { if (x.disjoint(y)) ++apart; } return apart; }
 })";
 
 QObject* squares() {
