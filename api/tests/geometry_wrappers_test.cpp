@@ -401,3 +401,37 @@ TEST_F(Quenfel_geometry_wrappers, wrappers_draw_in_a_graphics_layer) {
   // wrapper that carries a geometry into it.
   GTEST_SKIP() << "the QML graphics layer exists; its drawing case comes with the graphic wrapper";
 }
+
+TEST_F(Quenfel_geometry_wrappers, point_vectors_are_single_precision_views) {
+  QmlPoint point;
+  QSignalSpy geometry(&point, &QmlGeometry::geometryChanged);
+  QSignalSpy has_m(&point, &QmlGeometry::hasMChanged);
+  point.setVector4D(QVector4D(1.5f, 2.5f, 3.5f, 4.5f));
+  EXPECT_EQ(geometry.count(), 1);
+  EXPECT_EQ(has_m.count(), 1);
+  EXPECT_TRUE(point.hasZ());
+  EXPECT_TRUE(point.hasM());
+  EXPECT_EQ(point.toText(), "Point(1.5, 2.5, 3.5, 4.5) WKID:-1");
+  // Doubles are narrowed on read.
+  point.setXY(0.1, 0.2);
+  EXPECT_EQ(point.vector2D(), QVector2D(0.1f, 0.2f));
+  EXPECT_EQ(point.x(), 0.1);
+  ASSERT_TRUE(point.setProperty("point", QPointF(7, 8)));
+  EXPECT_EQ(point.vector3D(), QVector3D(7, 8, 3.5f));
+}
+
+TEST_F(Quenfel_geometry_wrappers, a_path_added_to_itself_reads_what_it_had) {
+  QmlPolyline line;
+  line.startPath(0, 0);
+  line.lineTo(1, 1);
+  line.add(&line, false);
+  EXPECT_EQ(line.pathCount(), 2);
+  EXPECT_EQ(line.pointCount(), 4);
+  line.insertPath(0, &line, 1, true);
+  EXPECT_EQ(line.pathCount(), 3);
+  QmlMultiPoint points;
+  points.add(1, 1);
+  points.add(2, 2);
+  points.addMultipoint(&points, 0, -1);
+  EXPECT_EQ(points.pointCount(), 4);
+}
