@@ -4,6 +4,9 @@
 // it, so a unit deleted by its owner reads as no unit rather than freed
 // memory. The kinds (linear, angular, area) each make units of their own
 // kind and keep the process-wide list of all their units.
+//
+// Threading: the lists are made and read on the QML engine's thread only;
+// nothing here locks.
 #pragma once
 
 #include <TorvikRuntimeLib/Core/qml_enums.h>
