@@ -11,10 +11,6 @@
 #include <TorvikRuntimeLib/Core/qml_image_provider.h>
 #include <TorvikRuntimeLib/Core/qml_object.h>
 #include <TorvikRuntimeLib/Geometry/qml_envelope.h>
-#include <TorvikRuntimeLib/Geometry/qml_geometry.h>
-#include <TorvikRuntimeLib/Geometry/qml_geometry_factory.h>
-#include <TorvikRuntimeLib/Geometry/qml_point.h>
-#include <TorvikRuntimeLib/Geometry/qml_polygon.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 
 #include <qt_api/layer.h>

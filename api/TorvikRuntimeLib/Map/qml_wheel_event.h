@@ -4,11 +4,7 @@
 
 #include "qml_input_event.h"
 
-#include <TorvikRuntimeLib/Geometry/qml_envelope.h>
-#include <TorvikRuntimeLib/Geometry/qml_geometry.h>
-#include <TorvikRuntimeLib/Geometry/qml_geometry_factory.h>
 #include <TorvikRuntimeLib/Geometry/qml_point.h>
-#include <TorvikRuntimeLib/Geometry/qml_polygon.h>
 
 #include <QPoint>
 #include <QWheelEvent>
