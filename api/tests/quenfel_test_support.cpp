@@ -2,8 +2,12 @@
 // place installs and the demo share.
 #include "quenfel_test_support.h"
 
+#include <TorvikRuntimeLib/Core/qml_debug.h>
+
 #include <QMutex>
 #include <QMutexLocker>
+#include <QQmlContext>
+#include <QQmlExpression>
 #include <QUrl>
 
 namespace Quenfel_test {
@@ -40,6 +44,20 @@ QObject* create(QQmlEngine& engine, const QString& qml, QString* errors) {
     *errors = texts.join(QLatin1Char('\n'));
   }
   return object;
+}
+
+void load_plugin_with_logging(QQmlEngine& engine) {
+  delete create(engine, QStringLiteral("import Torvik.Runtime 10.26\nimport QtQml 2.15\nQtObject {}"));
+  QmlDebug::setAllEnabled(true);
+}
+
+QVariant evaluate(QQmlEngine& engine, QObject* scope, const QString& script, QString* error) {
+  QQmlExpression expression(engine.rootContext(), scope, script);
+  bool undefined = false;
+  QVariant value = expression.evaluate(&undefined);
+  if (error)
+    *error = expression.hasError() ? expression.error().toString() : QString();
+  return value;
 }
 
 Log_capture::Log_capture() {

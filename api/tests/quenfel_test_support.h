@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <memory>
 
@@ -16,6 +17,14 @@ std::unique_ptr<QQmlEngine> make_engine();
 
 // The object a QML text declares, or null with the errors in *errors.
 QObject* create(QQmlEngine& engine, const QString& qml, QString* errors = nullptr);
+
+// Loads the plug-in into the engine (which installs its quiet logging
+// rules) and then turns the plug-in's logging on, for tests that read it.
+void load_plugin_with_logging(QQmlEngine& engine);
+
+// The value of a JavaScript expression evaluated with the object in scope
+// (its properties by name); undefined, with the error in *error, on failure.
+QVariant evaluate(QQmlEngine& engine, QObject* scope, const QString& script, QString* error = nullptr);
 
 // Every message written while it lives, as "category|text".
 class Log_capture {

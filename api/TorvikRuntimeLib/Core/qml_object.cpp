@@ -209,6 +209,11 @@ QString QmlObject::enumValueName(const char* name, const QString& key, int defau
   return enumValueName(e, toEnumValue(e, key, defaultValue));
 }
 
+QObject* QmlObject::globalLifetimeParent() {
+  static QObject parent;
+  return &parent;
+}
+
 void QmlObject::raiseError(QmlEnums::Category category, const QString& description) {
   qCWarning(QML_CORE) << Q_FUNC_INFO << metaObject()->className() << "Category:" << static_cast<int>(category)
                       << "Description:" << description;

@@ -90,6 +90,19 @@ public:
   // unknown.
   QString enumValueName(const char* name, const QString& key, int defaultValue) const;
 
+  // One parentless object made on first use and destroyed at process exit:
+  // the parent of wrappers that live as long as the process (the unit lists).
+  static QObject* globalLifetimeParent();
+
+  // Hands a new result object to the QML engine, which deletes it once no
+  // script holds it any more; C++ must therefore never keep it.
+  template <typename T>
+  static T* engineOwned(T* object) {
+    if (object)
+      QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
+    return object;
+  }
+
   // Logs, then emits error with a new record owned by the QML engine.
   void raiseError(QmlEnums::Category category, const QString& description);
 

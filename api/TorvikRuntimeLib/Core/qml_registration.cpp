@@ -18,8 +18,22 @@
 #include <TorvikRuntimeLib/Features/qml_feature_type.h>
 #include <TorvikRuntimeLib/Features/qml_field.h>
 #include <TorvikRuntimeLib/Features/qml_out_statistics.h>
+#include <TorvikRuntimeLib/Geometry/qml_angular_unit.h>
+#include <TorvikRuntimeLib/Geometry/qml_area_unit.h>
+#include <TorvikRuntimeLib/Geometry/qml_coordinate_conversion.h>
+#include <TorvikRuntimeLib/Geometry/qml_envelope.h>
+#include <TorvikRuntimeLib/Geometry/qml_geodesic_distance_result.h>
+#include <TorvikRuntimeLib/Geometry/qml_geodesic_ellipse_parameters.h>
+#include <TorvikRuntimeLib/Geometry/qml_geodesic_sector_parameters.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
-#include <TorvikRuntimeLib/Geometry/qml_geometry_services.h>
+#include <TorvikRuntimeLib/Geometry/qml_geometry_engine.h>
+#include <TorvikRuntimeLib/Geometry/qml_line.h>
+#include <TorvikRuntimeLib/Geometry/qml_linear_unit.h>
+#include <TorvikRuntimeLib/Geometry/qml_multi_point.h>
+#include <TorvikRuntimeLib/Geometry/qml_point.h>
+#include <TorvikRuntimeLib/Geometry/qml_polygon.h>
+#include <TorvikRuntimeLib/Geometry/qml_polyline.h>
+#include <TorvikRuntimeLib/Geometry/qml_proximity_2d_result.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeLib/Layers/qml_group_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_open_street_map_layer.h>
@@ -105,10 +119,10 @@ const Row table[] = {
     {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
     {"GeometryEngine", Kind::uncreatable, &uncreatable<QmlGeometryEngine>},  // 35 QmlGeometryEngine
     {"CoordinateConversion", Kind::uncreatable, &uncreatable<QmlCoordinateConversion>},  // 36 QmlCoordinateConversion
-    {"Unit", Kind::uncreatable, nullptr},  // 37 QmlUnit
-    {"AngularUnit", Kind::creatable, nullptr},  // 38 QmlAngularUnit
-    {"AreaUnit", Kind::creatable, nullptr},  // 39 QmlAreaUnit
-    {"LinearUnit", Kind::creatable, nullptr},  // 40 QmlLinearUnit
+    {"Unit", Kind::uncreatable, &uncreatable<QmlUnit>},  // 37 QmlUnit
+    {"AngularUnit", Kind::creatable, &creatable<QmlAngularUnit>},  // 38 QmlAngularUnit
+    {"AreaUnit", Kind::creatable, &creatable<QmlAreaUnit>},  // 39 QmlAreaUnit
+    {"LinearUnit", Kind::creatable, &creatable<QmlLinearUnit>},  // 40 QmlLinearUnit
     {"SpatialReference", Kind::creatable, &creatable<QmlSpatialReference>},  // 41 QmlSpatialReference
     {"Geometry", Kind::uncreatable, &uncreatable<QmlGeometry>},  // 42 QmlGeometry
     {"MultiPath", Kind::uncreatable, &uncreatable<QmlMultiPath>},  // 43 QmlMultiPath
@@ -119,10 +133,10 @@ const Row table[] = {
     {"Polyline", Kind::creatable, &creatable<QmlPolyline>},  // 48 QmlPolyline
     {"Polygon", Kind::creatable, &creatable<QmlPolygon>},  // 49 QmlPolygon
     {"Line", Kind::creatable, &creatable<QmlLine>},  // 50 QmlLine
-    {"Proximity2DResult", Kind::creatable, nullptr},  // 51 QmlProximity2DResult
-    {"GeodesicSectorParameters", Kind::creatable, nullptr},  // 52 QmlGeodesicSectorParameters
-    {"GeodesicEllipseParameters", Kind::creatable, nullptr},  // 53 QmlGeodesicEllipseParameters
-    {"GeodesicDistanceResult", Kind::creatable, nullptr},  // 54 QmlGeodesicDistanceResult
+    {"Proximity2DResult", Kind::creatable, &creatable<QmlProximity2DResult>},  // 51 QmlProximity2DResult
+    {"GeodesicSectorParameters", Kind::creatable, &creatable<QmlGeodesicSectorParameters>},  // 52 QmlGeodesicSectorParameters
+    {"GeodesicEllipseParameters", Kind::creatable, &creatable<QmlGeodesicEllipseParameters>},  // 53 QmlGeodesicEllipseParameters
+    {"GeodesicDistanceResult", Kind::creatable, &creatable<QmlGeodesicDistanceResult>},  // 54 QmlGeodesicDistanceResult
     {"Domain", Kind::uncreatable, nullptr},  // 55 QmlDomain
     {"CodedValueDomain", Kind::creatable, nullptr},  // 56 QmlCodedValueDomain
     {"RangeDomain", Kind::creatable, nullptr},  // 57 QmlRangeDomain

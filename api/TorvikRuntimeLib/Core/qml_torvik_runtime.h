@@ -6,7 +6,8 @@
 
 #include "qml_identity_manager.h"
 
-#include <TorvikRuntimeLib/Geometry/qml_geometry_services.h>
+#include <TorvikRuntimeLib/Geometry/qml_coordinate_conversion.h>
+#include <TorvikRuntimeLib/Geometry/qml_geometry_engine.h>
 
 #include "qml_object.h"
 

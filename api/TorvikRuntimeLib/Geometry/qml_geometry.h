@@ -1,167 +1,146 @@
-// The QML geometry wrappers: each holds a copy of its public geometry (a
-// point, envelope, multipoint, polyline, polygon or line), which the other
-// wrappers read through `rtGeometry` and take back when QML assigns the
-// wrapper (extents, conversions, symbol images).
+// The base of the QML geometry wrappers. A wrapper always holds its own copy
+// of a public geometry value (the handles share their core until one copy
+// changes), never a pointer into another object, so a wrapper handed to QML
+// never changes what it came from. Every other wrapper turns QML values into
+// geometries through the static rtGeometry and hands geometries back through
+// QmlGeometryFactory; the operations of the geometry engine are methods here
+// (qml_geometry_operations.cpp) so that QML applies them to the wrapper's
+// own geometry after checking the spatial references.
 #pragma once
 
+#include <TorvikRuntimeLib/Core/qml_enums.h>
 #include <TorvikRuntimeLib/Core/qml_object.h>
 
-#include <qt_api/geometry/envelope.h>
 #include <qt_api/geometry/geometry.h>
-#include <qt_api/geometry/multi_path.h>
-#include <qt_api/geometry/multi_point.h>
-#include <qt_api/geometry/point.h>
-#include <qt_api/geometry/polygon.h>
-#include <qt_api/geometry/polyline.h>
-#include <qt_api/geometry/segment.h>
 #include <qt_api/spatial_reference.h>
+
+#include <QVariantList>
+#include <QVariantMap>
+
+class QmlEnvelope;
+class QmlLinearUnit;
+class QmlAreaUnit;
+class QmlPoint;
+class QmlProximity2DResult;
+class QmlSpatialReference;
+class QmlUnit;
 
 class QmlGeometry : public QmlObject {
   Q_OBJECT
+  Q_PROPERTY(QVariantMap json READ json WRITE setJson)
+  Q_PROPERTY(QmlEnums::GeometryType geometryType READ geometryType NOTIFY geometryChanged)
+  Q_PROPERTY(QString geometryTypeString READ geometryTypeString NOTIFY geometryChanged)
+  Q_PROPERTY(int dimension READ dimension NOTIFY geometryChanged)
+  Q_PROPERTY(bool hasZ READ hasZ NOTIFY hasZChanged)
+  Q_PROPERTY(bool hasM READ hasM NOTIFY hasMChanged)
+  Q_PROPERTY(QmlSpatialReference* spatialReference READ spatialReference WRITE setSpatialReference NOTIFY
+                 spatialReferenceChanged)
+  Q_PROPERTY(bool valid READ isValid NOTIFY validChanged)
 
 public:
   explicit QmlGeometry(QObject* parent = nullptr);
+  QmlGeometry(const QVariantMap& json, QObject* parent);
 
-  virtual const Gavlin::Geometry& rtGeometry() const = 0;
-  virtual Gavlin::Geometry& rtGeometry() = 0;
-  void setSpatialReference(const Gavlin::SpatialReference& spatialReference);
+  QString toText() const override;
+  QString toJsonString() const override;
+  // Replaces the geometry with the one the map describes; a typed wrapper
+  // takes only its own type.
+  void setJson(const QVariantMap& json) override;
+  QVariantMap toVariantMap() const override;
+
+  virtual const Gavlin::Geometry& rtGeometry() const { return geometry_; }
+  virtual Gavlin::Geometry& rtGeometry() { return geometry_; }
   virtual bool hasZ() const { return false; }
   virtual bool hasM() const { return false; }
 
-  // The geometry a QML value holds: the copy of a geometry wrapper, or an
-  // empty geometry for anything else.
+  QmlEnums::GeometryType geometryType() const;
+  QString geometryTypeString() const;
+  int dimension() const;
+  bool isValid() const;
+  // A new wrapper on every read, owned by the QML engine.
+  QmlSpatialReference* spatialReference() const;
+  // Null changes nothing.
+  void setSpatialReference(QmlSpatialReference* spatialReference);
+  void setSpatialReference(const Gavlin::SpatialReference& spatialReference);
+
+  Q_INVOKABLE QmlGeometry* clone() const;
+  Q_INVOKABLE QmlEnvelope* queryEnvelope() const;
+  Q_INVOKABLE double calculateArea2D() const;
+  Q_INVOKABLE double calculateLength2D() const;
+
+  // Relations and distance: the failure value also for a null argument.
+  Q_INVOKABLE bool disjoint(QmlGeometry* other);
+  Q_INVOKABLE bool contains(QmlGeometry* other);
+  Q_INVOKABLE bool crosses(QmlGeometry* other);
+  Q_INVOKABLE bool equals(QmlGeometry* other);
+  Q_INVOKABLE bool touches(QmlGeometry* other);
+  Q_INVOKABLE bool within(QmlGeometry* other);
+  Q_INVOKABLE double distance(QmlGeometry* other);
+  Q_INVOKABLE QmlProximity2DResult* nearestCoordinate(QmlPoint* inputPoint, bool testPolygonInterior);
+  Q_INVOKABLE QmlProximity2DResult* nearestVertex(QmlPoint* inputPoint);
+  Q_INVOKABLE QVariantList nearestVertices(QmlPoint* inputPoint, double searchRadius, int maxVertexCountToReturn);
+
+  // Overlays: clip, join and difference with null give a copy, intersect null.
+  Q_INVOKABLE QmlGeometry* clip(QmlEnvelope* envelope);
+  Q_INVOKABLE QmlGeometry* join(QmlGeometry* other);
+  Q_INVOKABLE QmlGeometry* difference(QmlGeometry* subtractor);
+  Q_INVOKABLE QmlGeometry* intersect(QmlGeometry* intersector);
+
+  Q_INVOKABLE QmlGeometry* project(QmlSpatialReference* spatialReference);
+  Q_INVOKABLE QmlGeometry* normalizeCentralMeridianOfGeometry();
+  Q_INVOKABLE QmlGeometry* simplify();
+  Q_INVOKABLE QmlGeometry* densify(double maxSegmentLength);
+  // Without a unit: the unit of the geometry's own spatial reference.
+  Q_INVOKABLE QmlGeometry* offset(double distance, QmlUnit* unit);
+  Q_INVOKABLE QmlGeometry* offset(double distance);
+  Q_INVOKABLE QmlGeometry* buffer(double distance, QmlUnit* unit);
+  Q_INVOKABLE QmlGeometry* buffer(double distance);
+  // Without a unit: the engine's own default (meters, square meters).
+  Q_INVOKABLE QmlGeometry* geodesicDensify(double maxSegmentLength, QmlLinearUnit* unit);
+  Q_INVOKABLE QmlGeometry* geodesicDensify(double maxSegmentLength);
+  Q_INVOKABLE double geodesicLength(QmlLinearUnit* unit);
+  Q_INVOKABLE double geodesicLength();
+  Q_INVOKABLE double geodesicArea(QmlAreaUnit* unit);
+  Q_INVOKABLE double geodesicArea();
+
+  // The geometry a QML value holds: a copy of a geometry wrapper's, the one
+  // a geometry JSON map describes, or an empty geometry for anything else.
   static Gavlin::Geometry rtGeometry(const QVariant& value);
-};
+  static QVariantMap toVariantMap(const Gavlin::Geometry& geometry);
+  static Gavlin::Geometry toRtGeometry(const QVariantMap& json);
 
-class QmlPoint : public QmlGeometry {
-  Q_OBJECT
+signals:
+  void geometryChanged();
+  void hasZChanged();
+  void hasMChanged();
+  void spatialReferenceChanged();
+  void validChanged();
 
-public:
-  explicit QmlPoint(QObject* parent = nullptr);
-  QmlPoint(const Gavlin::Point& point, QObject* parent);
-
-  const Gavlin::Geometry& rtGeometry() const override { return point_; }
-  Gavlin::Geometry& rtGeometry() override { return point_; }
-  const Gavlin::Point& rtPoint() const { return point_; }
-  bool hasZ() const override { return point_.hasZ(); }
-  bool hasM() const override { return point_.hasM(); }
-  void setXY(double x, double y);
-  void setXYZ(double x, double y, double z);
-
-  // The point a QML value holds, or an empty point.
-  static Gavlin::Point rtPoint(const QVariant& value);
-
-private:
-  Gavlin::Point point_;
-};
-
-class QmlEnvelope : public QmlGeometry {
-  Q_OBJECT
-
-public:
-  explicit QmlEnvelope(QObject* parent = nullptr);
-  QmlEnvelope(const Gavlin::Envelope& envelope, QObject* parent);
-
-  const Gavlin::Geometry& rtGeometry() const override { return envelope_; }
-  Gavlin::Geometry& rtGeometry() override { return envelope_; }
-  const Gavlin::Envelope& rtEnvelope() const { return envelope_; }
+protected:
+  // After the held geometry was replaced as a whole (the envelope refreshes
+  // the coordinates it keeps beside its value).
+  virtual void geometryReplaced() {}
+  // The spatial-reference rules of the operations: both raise the
+  // parameter error naming the type and the operation.
+  bool agreesWith_(const Gavlin::Geometry& other, const char* operation);
+  bool agreesWith_(const Gavlin::SpatialReference& theirs, const char* operation);
+  bool hasSpatialReference_(const Gavlin::SpatialReference& spatialReference, const char* operation);
+  // Both rules against another geometry: agreement, then its reference.
+  bool checkOther_(const Gavlin::Geometry& other, const char* operation);
+  // Writes the warning of a null wrapper argument; true when it is null.
+  bool isNullArgument_(const QObject* argument, const char* operation) const;
 
 private:
-  Gavlin::Envelope envelope_;
+  template <typename Call>
+  bool relation_(QmlGeometry* other, const char* operation, bool failure, Call call);
+  template <typename Call>
+  QmlGeometry* overlay_(QmlGeometry* other, const char* operation, bool copyForNull, Call call);
+  template <typename Call>
+  QmlGeometry* ownReferenceResult_(const char* operation, Call call);
+  QmlProximity2DResult* proximity_(QmlPoint* inputPoint, const char* operation, bool testPolygonInterior,
+                                   bool vertex);
+
+  Gavlin::Geometry geometry_;
 };
 
-class QmlMultiPoint : public QmlGeometry {
-  Q_OBJECT
-
-public:
-  explicit QmlMultiPoint(QObject* parent = nullptr);
-  QmlMultiPoint(const Gavlin::MultiPoint& points, QObject* parent);
-
-  const Gavlin::Geometry& rtGeometry() const override { return points_; }
-  Gavlin::Geometry& rtGeometry() override { return points_; }
-  bool hasZ() const override { return points_.hasZ(); }
-  bool hasM() const override { return points_.hasM(); }
-
-private:
-  Gavlin::MultiPoint points_;
-};
-
-// Polylines and polygons: the base reaches its kind's multipath.
-class QmlMultiPath : public QmlGeometry {
-  Q_OBJECT
-
-public:
-  explicit QmlMultiPath(QObject* parent = nullptr);
-
-  virtual const Gavlin::MultiPath& rtMultiPath() const = 0;
-  virtual Gavlin::MultiPath& rtMultiPath() = 0;
-  const Gavlin::Geometry& rtGeometry() const override { return rtMultiPath(); }
-  Gavlin::Geometry& rtGeometry() override { return rtMultiPath(); }
-  bool hasZ() const override { return rtMultiPath().hasZ(); }
-  bool hasM() const override { return rtMultiPath().hasM(); }
-};
-
-class QmlPolyline : public QmlMultiPath {
-  Q_OBJECT
-
-public:
-  explicit QmlPolyline(QObject* parent = nullptr);
-  QmlPolyline(const Gavlin::Polyline& polyline, QObject* parent);
-
-  const Gavlin::MultiPath& rtMultiPath() const override { return polyline_; }
-  Gavlin::MultiPath& rtMultiPath() override { return polyline_; }
-
-private:
-  Gavlin::Polyline polyline_;
-};
-
-class QmlPolygon : public QmlMultiPath {
-  Q_OBJECT
-
-public:
-  explicit QmlPolygon(QObject* parent = nullptr);
-  QmlPolygon(const Gavlin::Polygon& polygon, QObject* parent);
-
-  const Gavlin::MultiPath& rtMultiPath() const override { return polygon_; }
-  Gavlin::MultiPath& rtMultiPath() override { return polygon_; }
-
-private:
-  Gavlin::Polygon polygon_;
-};
-
-// Single segments: the base reaches its kind's segment.
-class QmlSegment : public QmlGeometry {
-  Q_OBJECT
-
-public:
-  explicit QmlSegment(QObject* parent = nullptr);
-
-  virtual const Gavlin::Segment& rtSegment() const = 0;
-  virtual Gavlin::Segment& rtSegment() = 0;
-  const Gavlin::Geometry& rtGeometry() const override { return rtSegment(); }
-  Gavlin::Geometry& rtGeometry() override { return rtSegment(); }
-  bool hasZ() const override { return rtSegment().hasZ(); }
-  bool hasM() const override { return rtSegment().hasM(); }
-};
-
-class QmlLine : public QmlSegment {
-  Q_OBJECT
-
-public:
-  explicit QmlLine(QObject* parent = nullptr);
-  QmlLine(const Gavlin::Line& line, QObject* parent);
-
-  const Gavlin::Segment& rtSegment() const override { return line_; }
-  Gavlin::Segment& rtSegment() override { return line_; }
-
-private:
-  Gavlin::Line line_;
-};
-
-// The QML wrapper of a geometry's own type, owned by the QML engine.
-class QmlGeometryFactory {
-public:
-  QmlGeometryFactory() = delete;
-  // Null, with a message, for a geometry of no wrapped type.
-  static QmlGeometry* create(const Gavlin::Geometry& geometry, QObject* parent);
-};
+Q_DECLARE_METATYPE(QmlGeometry*)

@@ -10,7 +10,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Core/qml_image_provider.h>
 #include <TorvikRuntimeLib/Core/qml_object.h>
-#include <TorvikRuntimeLib/Geometry/qml_geometry.h>
+#include <TorvikRuntimeLib/Geometry/qml_envelope.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 
 #include <qt_api/layer.h>
@@ -130,14 +130,6 @@ protected slots:
   virtual void onLayerCreateComplete();
   void onLayerCreateError(const QString& error);
   void onLayerProgress(const int& progress);
-
-protected:
-  // Hands a new result object to the QML engine.
-  template <typename T>
-  static T* engineOwned(T* object) {
-    QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
-    return object;
-  }
 
 private:
   // Credentials given while the layer initialises wait for its outcome.

@@ -11,7 +11,11 @@
 #pragma once
 
 #include <TorvikRuntimeLib/Core/qml_enums.h>
+#include <TorvikRuntimeLib/Geometry/qml_envelope.h>
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
+#include <TorvikRuntimeLib/Geometry/qml_geometry_factory.h>
+#include <TorvikRuntimeLib/Geometry/qml_point.h>
+#include <TorvikRuntimeLib/Geometry/qml_polygon.h>
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeLib/Map/qml_key_event.h>
 #include <TorvikRuntimeLib/Map/qml_mouse_event.h>

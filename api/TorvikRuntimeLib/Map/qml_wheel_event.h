@@ -4,7 +4,7 @@
 
 #include "qml_input_event.h"
 
-#include <TorvikRuntimeLib/Geometry/qml_geometry.h>
+#include <TorvikRuntimeLib/Geometry/qml_point.h>
 
 #include <QPoint>
 #include <QWheelEvent>

@@ -1,8 +1,0 @@
-// Plain wrappers for now; they never own anything.
-#include "qml_geometry_services.h"
-
-QmlGeometryEngine::QmlGeometryEngine(QObject* parent) : QmlObject(parent) {}
-
-QmlCoordinateConversion::QmlCoordinateConversion(QObject* parent) : QmlObject(parent) {}
-
-QmlCoordinateConversion::~QmlCoordinateConversion() = default;
