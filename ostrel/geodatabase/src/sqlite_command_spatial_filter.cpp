@@ -100,7 +100,8 @@ bool Sqlite_command::filter_rows_()
     return true;
   const auto op = *spatial_operator_;
   const int code = static_cast<int>(op);
-  if (code < 1 || code > 10)
+  // Codes past the envelope test ask for no row test: the index chose.
+  if (code < 1 || code >= static_cast<int>(Spatial_operator::index_intersects))
     return true;
   if (op == Spatial_operator::envelope_intersects && !spatial_index_.empty())
     return true;
@@ -144,6 +145,8 @@ bool Sqlite_command::filter_rows_()
     search_envelope.inflate(tolerance, tolerance);
     break;
   }
+  case Spatial_operator::index_intersects:
+    return true;
   }
   const std::string pattern = relation_ ? *relation_ : std::string();
 

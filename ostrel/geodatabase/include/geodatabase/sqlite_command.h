@@ -176,6 +176,8 @@ private:
   int creator_field_index_ = -1;
   State state_ = State::ready;
   std::unordered_map<std::string, Bound_row_value> columns_;
+  // Per result column, from the first row on.
+  std::vector<Value_type> declared_types_;
 };
 
 } // namespace Geodatabase
