@@ -439,6 +439,10 @@ Value_type Sqlite_command::get_column_type(int column)
 
 Bound_row_value& Sqlite_command::operator[](const std::string& name)
 {
+  // The columns are the prepared statement's: a reference can be taken
+  // before the first row.
+  if (columns_.empty() && statement_ != nullptr)
+    build_column_map_();
   auto found = columns_.find(name);
   if (found != columns_.end())
     return found->second;
