@@ -14,61 +14,6 @@ namespace Geodatabase {
 
 Bound_row_value::~Bound_row_value() = default;
 
-bool Bound_row_value::is_null() const
-{
-  return command_->is_null(column_);
-}
-
-Bound_row_value::operator short() const
-{
-  return command_->get_as_int16(column_);
-}
-
-Bound_row_value::operator int() const
-{
-  return command_->get_as_int32(column_);
-}
-
-Bound_row_value::operator long long() const
-{
-  return command_->get_as_int64(column_);
-}
-
-Bound_row_value::operator boost::uuids::uuid() const
-{
-  return command_->get_as_guid(column_);
-}
-
-Bound_row_value::operator float() const
-{
-  return command_->get_as_float32(column_);
-}
-
-Bound_row_value::operator double() const
-{
-  return command_->get_as_float64(column_);
-}
-
-Bound_row_value::operator std::string() const
-{
-  return command_->get_as_text(column_);
-}
-
-Bound_row_value::operator Common::Date_time() const
-{
-  return command_->get_as_time(column_);
-}
-
-Bound_row_value::operator std::shared_ptr<Geometry::Geometry>() const
-{
-  return command_->get_as_geometry(column_);
-}
-
-Bound_row_value::operator std::vector<unsigned char>() const
-{
-  return command_->get_as_bytes(column_);
-}
-
 Bound_row_value::operator Row_value() const
 {
   return snapshot_();

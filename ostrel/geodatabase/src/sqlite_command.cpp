@@ -262,7 +262,7 @@ bool Sqlite_command::next()
   state_ = State::executing;
   if (columns_.empty())
     build_column_map_();
-  return filter_rows_();
+  return !spatial_operator_ || filter_rows_();
 }
 
 bool Sqlite_command::is_on_row() const

@@ -4,6 +4,8 @@
 // it is a snapshot that stays as it was.
 #pragma once
 
+#include "geodatabase/database_command.h"
+
 #include "common/date_time.h"
 
 #include <boost/uuid/uuid.hpp>
@@ -13,13 +15,8 @@
 #include <vector>
 
 namespace Wexo_ostrel {
-namespace Geometry {
-class Geometry;
-} // namespace Geometry
-
 namespace Geodatabase {
 
-class Database_command;
 class Row_value;
 
 // Valid as long as its command lives; the command is not owned.
@@ -33,20 +30,21 @@ public:
   virtual ~Bound_row_value();
 
   int column() const { return column_; }
-  bool is_null() const;
+  bool is_null() const { return command_->is_null(column_); }
 
   // The command's typed reads of the column; a NULL column raises
-  // Common::Null_value_exception.
-  operator short() const;
-  operator int() const;
-  operator long long() const;
-  operator boost::uuids::uuid() const;
-  operator float() const;
-  operator double() const;
-  operator std::string() const;
-  operator Common::Date_time() const;
-  operator std::shared_ptr<Geometry::Geometry>() const;
-  operator std::vector<unsigned char>() const;
+  // Common::Null_value_exception. Inline: a cursor loop reads every column
+  // of every row through them.
+  operator short() const { return command_->get_as_int16(column_); }
+  operator int() const { return command_->get_as_int32(column_); }
+  operator long long() const { return command_->get_as_int64(column_); }
+  operator boost::uuids::uuid() const { return command_->get_as_guid(column_); }
+  operator float() const { return command_->get_as_float32(column_); }
+  operator double() const { return command_->get_as_float64(column_); }
+  operator std::string() const { return command_->get_as_text(column_); }
+  operator Common::Date_time() const { return command_->get_as_time(column_); }
+  operator std::shared_ptr<Geometry::Geometry>() const { return command_->get_as_geometry(column_); }
+  operator std::vector<unsigned char>() const { return command_->get_as_bytes(column_); }
   // The value as the kind the command reports for the column (an object-id
   // column as int64, a global-id column as GUID, XML as text); raster
   // columns raise Raster_not_supported_exception. No NULL test of its own:

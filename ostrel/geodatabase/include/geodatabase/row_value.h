@@ -63,7 +63,7 @@ bool vectors_are_equal(const std::vector<T>& first, const std::vector<T>& second
 // "abc" and "ABC" are neither equal nor ordered.
 class Row_value {
 public:
-  Row_value() { scalar_.int64 = 0; }
+  Row_value() { payload_.scalar.guid = boost::uuids::uuid{}; }
   Row_value(short value);
   Row_value(int value);
   Row_value(long long value);
@@ -73,6 +73,7 @@ public:
   // Kept as milliseconds since the Unix epoch.
   Row_value(const Common::Date_time& value);
   Row_value(const std::string& value);
+  Row_value(std::string&& value);
   Row_value(const char* value);
   Row_value(const std::vector<unsigned char>& value);
   // Shared, never cloned; an empty pointer is a geometry value without a
@@ -82,11 +83,12 @@ public:
   // given).
   Row_value(const Bound_row_value& column);
   Row_value(const Bound_row_value& column, const Row_value& default_value);
-  Row_value(const Row_value&) = default;
+  Row_value(const Row_value& other);
   // The source keeps its kind and scalar; its text, bytes and geometry go.
-  Row_value(Row_value&&) = default;
-  Row_value& operator=(const Row_value&) = default;
-  Row_value& operator=(Row_value&&) = default;
+  Row_value(Row_value&& other) noexcept;
+  Row_value& operator=(const Row_value& other);
+  Row_value& operator=(Row_value&& other) noexcept;
+  ~Row_value() { release_payloads_(); }
 
   Row_value& operator=(short value);
   Row_value& operator=(int value);
@@ -124,19 +126,17 @@ public:
   explicit operator std::vector<unsigned char>() const;
   // The held geometry without any check: empty for every value that is not
   // a geometry holding one.
-  explicit operator std::shared_ptr<Geometry::Geometry>() const { return geometry_; }
+  explicit operator std::shared_ptr<Geometry::Geometry>() const { return get_geometry_(); }
   // The payloads by storage class, for the layer's indexes and writers: the
   // integer kinds (and dates, as Unix milliseconds) widened to 64 bits,
   // both floating kinds as double; 0 for any other kind.
   long long get_integer_() const;
   double get_real_() const;
-  const std::string& get_text_() const { return text_; }
-  const std::vector<unsigned char>& get_blob_() const { return blob_; }
-  const std::shared_ptr<Geometry::Geometry>& get_geometry_() const { return geometry_; }
-  const std::shared_ptr<Geometry::Spatial_reference>& get_spatial_reference_() const
-  {
-    return spatial_reference_;
-  }
+  // Empty for values of other kinds.
+  const std::string& get_text_() const;
+  const std::vector<unsigned char>& get_blob_() const;
+  const std::shared_ptr<Geometry::Geometry>& get_geometry_() const;
+  const std::shared_ptr<Geometry::Spatial_reference>& get_spatial_reference_() const;
 
   bool operator==(const Row_value& other) const;
   bool operator!=(const Row_value& other) const { return !(*this == other); }
@@ -145,10 +145,15 @@ public:
   bool operator<(const Row_value& other) const;
 
 private:
-  // Kind and scalar at once; every byte of the scalar is cleared first, so
-  // the kinds compared byte for byte (GUIDs) see no stale bytes.
+  // Kind and scalar at once, after the payload of the old kind is gone;
+  // every byte of the scalar is cleared first, so the kinds compared byte
+  // for byte (GUIDs) see no stale bytes.
   void set_scalar_kind_(Value_type type);
+  // Ends the payload of the current kind; leaves a null value.
   void release_payloads_();
+  void copy_payload_(const Row_value& other);
+  void move_payload_(Row_value& other) noexcept;
+  std::string& make_text_();
   bool geometry_equals_(const Row_value& other) const;
 
   union Scalar {
@@ -160,13 +165,26 @@ private:
     double float64;
   };
   static_assert(sizeof(Scalar) == 16, "the scalar payload is 16 bytes");
+  struct Shape {
+    std::shared_ptr<Geometry::Geometry> geometry;
+    // The reference of a geometry taken from a Map_geometry.
+    std::shared_ptr<Geometry::Spatial_reference> reference;
+  };
+  // One payload at a time, chosen by the kind: text, blob, geometry, or
+  // the scalar for every other kind (null included). A value is 40 bytes,
+  // so a column of a million values streams through the cache not much
+  // slower than the texts alone.
+  union Payload {
+    Payload() : scalar() {}
+    ~Payload() {}
+    Scalar scalar;
+    std::string text;
+    std::vector<unsigned char> blob;
+    Shape shape;
+  };
 
   Value_type type_ = Value_type::null;
-  Scalar scalar_;
-  std::string text_;
-  std::vector<unsigned char> blob_;
-  std::shared_ptr<Geometry::Geometry> geometry_;
-  std::shared_ptr<Geometry::Spatial_reference> spatial_reference_;
+  Payload payload_;
 };
 
 // The reference moment of change queries.

@@ -33,7 +33,7 @@ namespace Geodatabase {
 class Sqlite_database;
 class Sqlite_selection;
 
-class Sqlite_command : public Database_command {
+class Sqlite_command final : public Database_command {
 public:
   // How dates are stored, from the kind of database.
   enum class Date_format : std::int32_t { none = 0, julian_day = 1, iso_text = 2 };
