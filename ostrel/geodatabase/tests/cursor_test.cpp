@@ -187,6 +187,15 @@ TEST_F(Cursor_test, binders_of_the_owners)
   dates.bind(1, moment);
   ASSERT_TRUE(dates.next());
   EXPECT_DOUBLE_EQ(moment.to_julian_date(), static_cast<double>(dates["?"]));
+  // A GeoPackage stores dates as text: the time of day is there too.
+  auto geopackage = Sqlite::create_temp_database(true, 4096);
+  geopackage->execute_sql_("create table gpkg_contents(table_name text primary key)");
+  Cursor text = geopackage->query("select ?");
+  text.bind(1, moment);
+  ASSERT_TRUE(text.next());
+  const std::string stored = text["?"];
+  EXPECT_EQ(0u, stored.find("1970-01-01T13:00:00")) << stored;
+  EXPECT_EQ('Z', stored.back()) << stored;
 
   // An envelope search binds the bounds and becomes an envelope test.
   Cursor bounds = cursor_over("select :xmin, :xmax, :ymin, :ymax");
