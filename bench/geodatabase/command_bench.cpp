@@ -14,6 +14,8 @@
 #include "geodatabase/geometry_convert.h"
 #include "geodatabase/sqlite_database.h"
 
+#include "bench_file.h"
+
 #include "geometry/operators/operator_wkt.h"
 
 #include <benchmark/benchmark.h>
@@ -30,31 +32,13 @@ namespace {
 
 constexpr int row_count = 100000;
 
-class Command_bench_file {
-public:
+struct Command_bench_file : geodatabase_bench::Bench_file {
   Command_bench_file()
+      : Bench_file("create table GDB_Items(ObjectID integer primary key);"
+                   "create table t(oid integer primary key, a int32, b int64, c float64,"
+                   " d text, e realdate, g geometryblob)")
   {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gdb_bench_XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
-      std::abort();
-    folder_ = pattern;
-    db_ = Sqlite::create_database((folder_ / "bench.geodatabase").string(), true, 4096);
-    db_->execute_sql_("create table GDB_Items(ObjectID integer primary key);"
-                      "create table t(oid integer primary key, a int32, b int64, c float64,"
-                      " d text, e realdate, g geometryblob)");
   }
-  ~Command_bench_file()
-  {
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  Database& db() { return *db_; }
-  sqlite3* handle() { return dynamic_cast<Sqlite_database&>(db_->connection()).handle(); }
-
-private:
-  std::filesystem::path folder_;
-  std::shared_ptr<Database> db_;
 };
 
 void exec(sqlite3* db, const char* sql)

@@ -10,6 +10,8 @@
 #include "geodatabase/sqlite_database.h"
 #include "geodatabase/sqlite_selection.h"
 
+#include "bench_file.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -23,30 +25,8 @@ using namespace Wexo_ostrel::Geodatabase;
 namespace {
 
 // A database file of its own per benchmark, removed at the end.
-class Bench_file {
-public:
-  Bench_file()
-  {
-    std::string pattern = (std::filesystem::temp_directory_path() / "gdb_bench_XXXXXX").string();
-    if (mkdtemp(&pattern[0]) == nullptr)
-      std::abort();
-    folder_ = pattern;
-    db_ = Sqlite::create_database((folder_ / "bench.geodatabase").string(), true, 4096);
-    db_->execute_sql_("create table t(a integer primary key, b text)");
-  }
-  ~Bench_file()
-  {
-    db_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  Database& db() { return *db_; }
-  sqlite3* handle() { return dynamic_cast<Sqlite_database&>(db_->connection()).handle(); }
-  Sqlite_database& connection() { return dynamic_cast<Sqlite_database&>(db_->connection()); }
-
-private:
-  std::filesystem::path folder_;
-  std::shared_ptr<Database> db_;
+struct Storage_bench_file : geodatabase_bench::Bench_file {
+  Storage_bench_file() : Bench_file("create table t(a integer primary key, b text)") {}
 };
 
 void exec(sqlite3* db, const char* sql)
@@ -57,7 +37,7 @@ void exec(sqlite3* db, const char* sql)
 
 void BM_outer_transaction_ours(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   for (auto _ : state) {
     auto transaction = file.db().create_transaction();
     transaction->start();
@@ -68,7 +48,7 @@ BENCHMARK(BM_outer_transaction_ours);
 
 void BM_outer_transaction_bare_exec(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   for (auto _ : state) {
     exec(file.handle(), "begin deferred transaction");
     exec(file.handle(), "commit transaction");
@@ -79,7 +59,7 @@ BENCHMARK(BM_outer_transaction_bare_exec);
 // One nested transaction started again and again, as a loop of edits does.
 void BM_nested_savepoint_ours(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   auto outer = file.db().create_transaction();
   outer->start();
   auto nested = file.db().create_transaction();
@@ -94,7 +74,7 @@ BENCHMARK(BM_nested_savepoint_ours);
 // A new nested transaction object each time.
 void BM_nested_savepoint_ours_new_object(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   auto outer = file.db().create_transaction();
   outer->start();
   for (auto _ : state) {
@@ -108,7 +88,7 @@ BENCHMARK(BM_nested_savepoint_ours_new_object);
 
 void BM_nested_savepoint_bare_exec(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   exec(file.handle(), "begin deferred transaction");
   for (auto _ : state) {
     exec(file.handle(), "savepoint t0123456789ABCDEF0123456789ABCDEF");
@@ -122,7 +102,7 @@ const std::string one_line_select = "select a, b from t where a = ?";
 
 void BM_prepare_ours(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   for (auto _ : state)
     sqlite3_finalize(file.connection().prepare(one_line_select));
 }
@@ -130,7 +110,7 @@ BENCHMARK(BM_prepare_ours);
 
 void BM_prepare_bare(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   for (auto _ : state) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(file.handle(), one_line_select.c_str(),
@@ -143,7 +123,7 @@ BENCHMARK(BM_prepare_bare);
 constexpr int table_rows = 100000;
 constexpr int deleted_rows = 10000;
 
-void fill(Bench_file& file)
+void fill(Storage_bench_file& file)
 {
   exec(file.handle(), "begin");
   sqlite3_stmt* insert = nullptr;
@@ -169,7 +149,7 @@ std::vector<std::int64_t> every_tenth()
 // every run starts from the full table.
 void BM_delete_in_selection_ours(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   fill(file);
   const std::vector<std::int64_t> ids = every_tenth();
   auto selection = file.connection().checkout_selection();
@@ -192,7 +172,7 @@ BENCHMARK(BM_delete_in_selection_ours)->Unit(benchmark::kMillisecond);
 
 void BM_delete_in_temp_table_bare(benchmark::State& state)
 {
-  Bench_file file;
+  Storage_bench_file file;
   fill(file);
   const std::vector<std::int64_t> ids = every_tenth();
   exec(file.handle(), "create temp table ids(value integer primary key)");

@@ -317,9 +317,15 @@ bool has_numeric_default(Value_type type)
 
 double numeric_default(const Row_value& value)
 {
-  if (value.get_type() == Value_type::date)
+  switch (value.get_type()) {
+  case Value_type::date:
     return static_cast<Common::Date_time>(value).to_ole();
-  return static_cast<double>(value);
+  case Value_type::float32:
+  case Value_type::float64:
+    return value.get_real_();
+  default:
+    return static_cast<double>(value.get_integer_());
+  }
 }
 
 // A stored number as the column's default: whole part for integer

@@ -262,7 +262,7 @@ bool Sqlite_command::next()
   state_ = State::executing;
   if (columns_.empty())
     build_column_map_();
-  return filter_rows_();
+  return !spatial_operator_ || filter_rows_();
 }
 
 bool Sqlite_command::is_on_row() const
@@ -392,6 +392,7 @@ void Sqlite_command::build_column_map_()
     const std::string name = column_name_(i);
     columns_.emplace(name, Bound_row_value(this, i));
     const Value_type type = get_type(sqlite3_column_decltype(statement_, i));
+    declared_types_.push_back(type);
     if (type == Value_type::geometry) {
       geometry_field_index_ = i;
     } else if (type == Value_type::globalID ||
@@ -415,7 +416,11 @@ Value_type Sqlite_command::get_column_type(int column)
     return Value_type::globalID;
   if (column == geometry_field_index_)
     return Value_type::geometry;
-  const Value_type declared = get_type(sqlite3_column_decltype(statement_, column));
+  // Declared types are the statement's, fixed once it is prepared: looked
+  // up per column once, not parsed again for every value read.
+  const Value_type declared = static_cast<std::size_t>(column) < declared_types_.size()
+                                  ? declared_types_[static_cast<std::size_t>(column)]
+                                  : get_type(sqlite3_column_decltype(statement_, column));
   if (declared != Value_type::null)
     return declared;
   switch (sqlite3_column_type(statement_, column)) {
@@ -434,6 +439,10 @@ Value_type Sqlite_command::get_column_type(int column)
 
 Bound_row_value& Sqlite_command::operator[](const std::string& name)
 {
+  // The columns are the prepared statement's: a reference can be taken
+  // before the first row.
+  if (columns_.empty() && statement_ != nullptr)
+    build_column_map_();
   auto found = columns_.find(name);
   if (found != columns_.end())
     return found->second;

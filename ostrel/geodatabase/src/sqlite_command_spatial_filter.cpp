@@ -15,6 +15,8 @@
 #include "geometry/operators/operator_simple_relation.h"
 #include "geometry/operators/operator_wexo_shape.h"
 
+#include <algorithm>
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -96,11 +98,18 @@ void Sqlite_command::bind_envelope_(const Geometry::Envelope& envelope, int n)
 
 bool Sqlite_command::filter_rows_()
 {
-  if (!search_geometry_ || !spatial_operator_)
+  if (!spatial_operator_)
+    return true;
+  // Alternative search areas on a table without an index: every row's
+  // envelope is tested against each of them, as the index would.
+  const bool envelope_list = !search_geometry_ && !search_envelopes_.empty() &&
+                             *spatial_operator_ == Spatial_operator::envelope_intersects;
+  if (!search_geometry_ && !envelope_list)
     return true;
   const auto op = *spatial_operator_;
   const int code = static_cast<int>(op);
-  if (code < 1 || code > 10)
+  // Codes past the envelope test ask for no row test: the index chose.
+  if (code < 1 || code >= static_cast<int>(Spatial_operator::index_intersects))
     return true;
   if (op == Spatial_operator::envelope_intersects && !spatial_index_.empty())
     return true;
@@ -109,7 +118,7 @@ bool Sqlite_command::filter_rows_()
 
   std::shared_ptr<Geometry::Operator_simple_relation> predicate;
   std::shared_ptr<Geometry::Operator_relate> relate;
-  Geometry::Envelope_2D search_envelope;
+  std::vector<Geometry::Envelope_2D> search_envelopes;
   switch (op) {
   case Spatial_operator::relate:
     relate = Geometry::Operator_relate::local();
@@ -139,11 +148,23 @@ bool Sqlite_command::filter_rows_()
     predicate = Geometry::Operator_overlaps::local();
     break;
   case Spatial_operator::envelope_intersects: {
-    search_geometry_->query_envelope(search_envelope);
-    const double tolerance = search_envelope.calculate_tolerance_from_envelope();
-    search_envelope.inflate(tolerance, tolerance);
+    // Each area widened by a tolerance of its own size.
+    const auto add = [&search_envelopes](const Geometry::Geometry& area) {
+      Geometry::Envelope_2D envelope;
+      area.query_envelope(envelope);
+      const double tolerance = envelope.calculate_tolerance_from_envelope();
+      envelope.inflate(tolerance, tolerance);
+      search_envelopes.push_back(envelope);
+    };
+    if (envelope_list)
+      for (const Geometry::Envelope& area : search_envelopes_)
+        add(area);
+    else
+      add(*search_geometry_);
     break;
   }
+  case Spatial_operator::index_intersects:
+    return true;
   }
   const std::string pattern = relation_ ? *relation_ : std::string();
 
@@ -158,7 +179,10 @@ bool Sqlite_command::filter_rows_()
       } else {
         Geometry::Envelope_2D row_envelope;
         row->query_envelope(row_envelope);
-        passes = row_envelope.is_intersecting(search_envelope);
+        passes = std::any_of(search_envelopes.begin(), search_envelopes.end(),
+                             [&row_envelope](const Geometry::Envelope_2D& area) {
+                               return row_envelope.is_intersecting(area);
+                             });
       }
       if (passes) {
         row_geometry_ = std::move(row);

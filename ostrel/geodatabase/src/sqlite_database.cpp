@@ -209,9 +209,12 @@ sqlite3_stmt* Sqlite_database::prepare(const std::string& sql) const
   const int rc =
       sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size() + 1), &statement, &tail);
   if (rc == SQLITE_OK) {
-    // Anything after the first statement, an embedded NUL included, would
-    // otherwise be dropped without a word.
-    if (tail != sql.c_str() + sql.size()) {
+    // Anything but blanks after the first statement, an embedded NUL
+    // included, would otherwise be dropped without a word.
+    const char* end = sql.c_str() + sql.size();
+    while (tail != end && is_sql_space(*tail))
+      ++tail;
+    if (tail != end) {
       sqlite3_finalize(statement);
       throw Multiple_sql_statements_exception("", component);
     }

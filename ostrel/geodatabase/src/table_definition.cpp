@@ -94,6 +94,9 @@ Table_definition::Table_definition(const Table_definition& other)
       subtype_field_(other.subtype_field_),
       default_subtype_(other.default_subtype_),
       attachments_enabled_(other.attachments_enabled_),
+      attachment_base_table_(other.attachment_base_table_),
+      attachment_base_table_key_(other.attachment_base_table_key_),
+      attachment_base_table_oid_(other.attachment_base_table_oid_),
       editor_fields_(other.editor_fields_),
       time_in_utc_(other.time_in_utc_),
       extension_properties_(other.extension_properties_),
@@ -116,6 +119,9 @@ Table_definition::Table_definition(Table_definition&& other) noexcept
       subtype_field_(std::move(other.subtype_field_)),
       default_subtype_(other.default_subtype_),
       attachments_enabled_(other.attachments_enabled_),
+      attachment_base_table_(std::move(other.attachment_base_table_)),
+      attachment_base_table_key_(std::move(other.attachment_base_table_key_)),
+      attachment_base_table_oid_(std::move(other.attachment_base_table_oid_)),
       editor_fields_(std::move(other.editor_fields_)),
       time_in_utc_(other.time_in_utc_),
       extension_properties_(std::move(other.extension_properties_)),
@@ -534,6 +540,25 @@ bool Table_definition::operator==(const Table_definition& other) const
          get_change_tracked() == other.get_change_tracked() && subtypes_ == other.subtypes_ &&
          editable_ == other.editable_ && field_filtering_ == other.field_filtering_ &&
          names_equal(filtered_field_names_, other.filtered_field_names_);
+}
+
+std::set<std::string> get_referenced_domains(const Table_definition& definition)
+{
+  std::set<std::string> domains;
+  const bool by_subtype = definition.get_subtypes_enabled();
+  const std::map<std::int32_t, std::string> subtypes = definition.get_subtypes();
+  for (const Field_definition& field : definition.get_fields_()) {
+    if (!field.get_domain().empty())
+      domains.insert(field.get_domain());
+    if (!by_subtype)
+      continue;
+    for (const auto& subtype : subtypes) {
+      const std::string domain = field.get_domain_for_subtype(subtype.first);
+      if (!domain.empty())
+        domains.insert(domain);
+    }
+  }
+  return domains;
 }
 
 } // namespace Geodatabase

@@ -22,28 +22,52 @@ std::string upper(std::string s)
 
 } // namespace
 
-TEST_F(Database_cache_test, paths_are_absolute_and_compared_without_case)
+TEST_F(Database_cache_test, paths_are_exact_and_other_spellings_find_the_same_file)
 {
   const std::string file = path("Roads.geodatabase");
   Sqlite::create_database(file, false, 4096);
   auto db = Sqlite::open_database(file);
   Database_cache cache;
   cache.add_database(db);
-
   EXPECT_EQ(db, cache.get_database(file).lock());
-  EXPECT_EQ(db, cache.get_database(upper(file)).lock());
+
+  // Another letter case is another file on this system: it must never get
+  // this file's database, or its writes would land here.
+  const std::string other = path("roads.geodatabase");
+  EXPECT_TRUE(cache.get_database(other).expired());
+  Sqlite::create_database(other, false, 4096);
+  auto other_db = Sqlite::open_database(other);
+  cache.add_database(other_db);
+  EXPECT_EQ(other_db, cache.get_database(other).lock());
+  EXPECT_EQ(db, cache.get_database(file).lock());
+  EXPECT_TRUE(cache.get_database(upper(file)).expired()) << "no such file";
+
+  // The same file spelled otherwise: relative, through "..", through links.
+  std::filesystem::create_directory(folder_ / "sub");
+  std::filesystem::create_symlink(file, folder_ / "sub" / "link.geodatabase");
+  std::filesystem::create_hard_link(file, folder_ / "hard.geodatabase");
   const std::filesystem::path old_cwd = std::filesystem::current_path();
   std::filesystem::current_path(folder_);
-  EXPECT_EQ(db, cache.get_database("roads.GEODATABASE").lock());
+  EXPECT_EQ(db, cache.get_database("Roads.geodatabase").lock());
+  EXPECT_EQ(db, cache.get_database("sub/../Roads.geodatabase").lock());
+  EXPECT_EQ(db, cache.get_database("./sub/link.geodatabase").lock());
+  EXPECT_EQ(db, cache.get_database("hard.geodatabase").lock());
   std::filesystem::current_path(old_cwd);
 
-  // A second database of the same path leaves the first registered.
+  // A second database of the same file, under either spelling, leaves the
+  // first registered; removing the unregistered one removes nothing.
   auto second = Sqlite::open_database(file);
   cache.add_database(second);
+  auto through_link = Sqlite::open_database(path("sub/link.geodatabase"));
+  cache.add_database(through_link);
+  EXPECT_EQ(db, cache.get_database(path("sub/link.geodatabase")).lock());
+  cache.remove_database(second);
   EXPECT_EQ(db, cache.get_database(file).lock());
 
   cache.remove_database(db);
   EXPECT_TRUE(cache.get_database(file).expired());
+  EXPECT_TRUE(cache.get_database(path("hard.geodatabase")).expired());
+  cache.remove_database(other_db);
 }
 
 TEST_F(Database_cache_test, the_cache_never_keeps_a_database_alive)
@@ -101,4 +125,27 @@ TEST_F(Database_cache_concurrency, two_threads_on_one_path_get_two_connections)
   first.join();
   second.join();
   EXPECT_NE(first_db.get_future().get(), second_db.get_future().get());
+}
+
+TEST_F(Database_cache_concurrency, a_threads_entries_end_with_the_thread)
+{
+  const std::string file = path("kept.geodatabase");
+  Sqlite::create_database(file, false, 4096);
+  Database_cache here; // this thread's entries exist from now on
+  const std::size_t before = Database_cache::registered_threads_();
+  std::shared_ptr<Database> kept;
+  std::size_t during = 0;
+  std::thread worker([&] {
+    kept = Sqlite::open_database(file);
+    Database_cache cache;
+    cache.add_database(kept);
+    during = Database_cache::registered_threads_();
+  });
+  worker.join();
+  EXPECT_EQ(before + 1, during);
+  // The database lives on, but no thread can inherit the ended one's entry.
+  EXPECT_EQ(before, Database_cache::registered_threads_());
+  EXPECT_TRUE(here.get_database(file).expired());
+  std::thread later([&] { EXPECT_TRUE(Database_cache().get_database(file).expired()); });
+  later.join();
 }

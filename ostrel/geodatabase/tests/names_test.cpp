@@ -11,6 +11,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 
 using namespace Wexo_ostrel;
@@ -322,6 +323,19 @@ TEST(Sql_names, new_guids_are_random_version_4)
   EXPECT_NE(a, b);
   EXPECT_EQ(boost::uuids::uuid::version_random_number_based, a.version());
   EXPECT_EQ(boost::uuids::uuid::variant_rfc_4122, a.variant());
+
+  // Every one: 4 as the high nibble of byte 6, binary 10 atop byte 8; and a
+  // database built right after another draws another sequence.
+  auto next_db = Sqlite::create_temp_database(true, 4096);
+  std::set<boost::uuids::uuid> seen;
+  for (int i = 0; i < 10000; ++i) {
+    const boost::uuids::uuid g = db->create_guid();
+    ASSERT_EQ(0x40, g.data[6] & 0xF0) << i;
+    ASSERT_EQ(0x80, g.data[8] & 0xC0) << i;
+    seen.insert(g);
+    seen.insert(next_db->create_guid());
+  }
+  EXPECT_EQ(20000u, seen.size());
 }
 
 TEST(Sql_names, iless_ignores_case_and_quotes)

@@ -70,7 +70,10 @@ TEST_F(Prepare_test, exactly_one_statement_is_accepted)
       {"select 1;", Outcome::prepared},
       {"select 1", Outcome::prepared},
       {"select 1   ", Outcome::prepared},
-      {"select 1; ", Outcome::several_statements},
+      // Blanks after the statement are no second statement.
+      {"select 1; ", Outcome::prepared},
+      {"select 1;\n\t\r ", Outcome::prepared},
+      {"select 1; ;", Outcome::several_statements},
       {"select 1; select 2", Outcome::several_statements},
       {"select 1; -- note", Outcome::several_statements},
       // SQLite stops at an embedded NUL; the rest must not vanish unseen.

@@ -104,12 +104,19 @@ TEST_F(Spatial_filter_test, envelope_parameters_are_filled_by_their_suffix)
   for (std::size_t i = 0; i < expected.size(); ++i)
     EXPECT_EQ(expected[i], c->get_as_float64(static_cast<int>(i))) << i;
 
-  auto unindexed = command("select :xmin1", false);
+  // Without an index nothing is bound: the rows are tested one by one, a
+  // row in any of the envelopes passes.
+  add({"POINT (1.5 3.5)", "POINT (20 20)", "POINT (5.5 7.5)"});
+  auto unindexed = command("select :xmin1, oid, shape from T", false);
   unindexed->set_spatial_relation(Spatial_operator::envelope_intersects, boost::none);
-  unindexed->set_search_envelopes({Geometry::Envelope(1, 2, 3, 4)});
+  unindexed->set_search_envelopes({Geometry::Envelope(1, 2, 3, 4), Geometry::Envelope(5, 6, 7, 8)});
   unindexed->prepare(Type::query, nullptr);
   ASSERT_TRUE(unindexed->next());
   EXPECT_TRUE(unindexed->is_null(0));
+  EXPECT_EQ(1, unindexed->get_row_id());
+  ASSERT_TRUE(unindexed->next());
+  EXPECT_EQ(3, unindexed->get_row_id());
+  EXPECT_FALSE(unindexed->next());
 }
 
 TEST_F(Spatial_filter_test, a_search_geometry_is_bound_before_or_after_prepare)

@@ -402,6 +402,43 @@ TEST(Table_definition, subtypes)
   EXPECT_TRUE(table.get_field("Owner").get_default_value_for_subtype(5).is_null());
 }
 
+TEST(Table_definition, referenced_domains_follow_the_subtypes_while_they_are_enabled)
+{
+  Table_definition table = parcels();
+  table.add_field(Field_definition("Kind", Value_type::int16, 0), Create_option::fail_existing);
+  Field_definition owner = table.get_field("Owner");
+  owner.set_domain("Names");
+  table.alter_field(owner);
+  EXPECT_EQ((std::set<std::string>{"Names"}), get_referenced_domains(table));
+
+  table.enable_subtypes("Kind", 1, "One");
+  table.add_subtype(2, "Two");
+  EXPECT_TRUE(table.get_subtype_exists(2));
+  EXPECT_FALSE(table.get_subtype_exists(3));
+  owner = table.get_field("Owner");
+  owner.set_domain_for_subtype(2, "Other names");
+  owner.set_domain_for_subtype(1, "Names");
+  table.alter_field(owner);
+  // Byte-wise order, each name once.
+  EXPECT_EQ((std::set<std::string>{"Names", "Other names"}), get_referenced_domains(table));
+
+  table.disable_subtypes();
+  EXPECT_EQ((std::set<std::string>{"Names"}), get_referenced_domains(table));
+}
+
+TEST(Table_definition, an_attachment_table_names_its_feature_table)
+{
+  Table_definition table = parcels();
+  EXPECT_FALSE(table.is_attachment_table_());
+  table.set_attachment_table_info_("Parcels", "GlobalID");
+  table.set_attachment_table_oid_("OBJECTID");
+  const Table_definition copy = table;
+  EXPECT_TRUE(copy.is_attachment_table_());
+  EXPECT_EQ("Parcels", copy.get_attachment_base_table_());
+  EXPECT_EQ("GlobalID", copy.get_attachment_base_table_key_());
+  EXPECT_EQ("OBJECTID", copy.get_attachment_base_table_oid_());
+}
+
 TEST(Table_definition, editor_tracking)
 {
   Table_definition table = parcels();

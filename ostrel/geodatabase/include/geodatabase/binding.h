@@ -1,7 +1,9 @@
 // Thin owners of one prepared command for the rest of the geodatabase
 // layer: a Binding binds its parameters and spatial filter, a Command runs
 // a statement that returns no rows, a Cursor steps through rows and reads
-// their columns by name. They add no SQL of their own.
+// their columns by name. They add no SQL of their own, and pass on every
+// exception of their command unchanged. Moving one moves the command; the
+// moved-from owner holds none and may only be destroyed.
 #pragma once
 
 #include "geodatabase/bound_row_value.h"
@@ -13,7 +15,13 @@
 #include <vector>
 
 namespace Wexo_ostrel {
+namespace Geometry {
+class Point;
+} // namespace Geometry
+
 namespace Geodatabase {
+
+class Attachment_manager;
 
 class Binding {
 public:
@@ -59,6 +67,8 @@ public:
     command_->set_spatial_relation(Spatial_operator::intersects, boost::none);
     command_->set_search_geometry(std::move(geometry), nullptr);
   }
+  // Point searches by pixel tolerance have no storage form: always refused.
+  [[noreturn]] void bind_search_point(std::shared_ptr<Geometry::Point> point, int tolerance);
 
 protected:
   std::unique_ptr<Database_command> command_;
@@ -70,17 +80,38 @@ public:
   void execute() { command_->execute(); }
 };
 
+// Starts before its first row; reset() and clear_bindings() put it back
+// there. One prepared cursor serves several search areas: clear_bindings(),
+// bind_search_envelope() for the area, then next() to the end, per area.
 class Cursor : public Binding {
 public:
-  using Binding::Binding;
+  explicit Cursor(std::unique_ptr<Database_command>& command) : Binding(command) {}
+  // A table's cursor shares the table's attachments.
+  Cursor(std::unique_ptr<Database_command>& command,
+         std::shared_ptr<Attachment_manager>& attachment_manager)
+      : Binding(command), attachment_manager_(attachment_manager)
+  {
+  }
+  Cursor(Cursor&&) = default;
+
   std::vector<Field_definition> describe() const { return command_->describe(); }
   bool next() { return command_->next(); }
   bool is_on_row() const { return command_->is_on_row(); }
   long long get_id() const { return command_->get_row_id(); }
   boost::uuids::uuid get_global_id() const { return command_->get_global_id(); }
   // The column of the current row; the reference lives as long as the
-  // cursor.
-  Bound_row_value& operator[](const std::string& name) { return (*command_)[name]; }
+  // cursor and reads whatever row it stands on.
+  Bound_row_value& operator[](const std::string& name) const { return (*command_)[name]; }
+  // The query's output reference, else the geometry column's.
+  std::shared_ptr<Geometry::Spatial_reference> get_output_spatial_reference() const
+  {
+    return command_->get_output_spatial_reference();
+  }
+  // From the first row again, with the same bindings.
+  void reset() { command_->reset(); }
+
+protected:
+  std::shared_ptr<Attachment_manager> attachment_manager_;
 };
 
 } // namespace Geodatabase

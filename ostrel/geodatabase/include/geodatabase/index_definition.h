@@ -65,11 +65,5 @@ private:
 // ignored.
 bool does_name_exist(const std::vector<Index_definition>& indexes, const std::string& name);
 
-template <typename T>
-bool vectors_are_equal(const std::vector<T>& first, const std::vector<T>& second)
-{
-  return first == second;
-}
-
 } // namespace Geodatabase
 } // namespace Wexo_ostrel

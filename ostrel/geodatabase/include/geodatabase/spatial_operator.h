@@ -1,5 +1,7 @@
 // The spatial relations a query can ask for between a row's geometry and a
-// search geometry; 1 comes with a nine-character DE-9IM matrix.
+// search geometry; 1 comes with a nine-character DE-9IM matrix. 10 tests
+// envelopes only, and 11 leaves the choice of rows to the spatial index
+// alone (no row test at all). Codes are stored by callers: fixed.
 #pragma once
 
 namespace Wexo_ostrel {
@@ -15,7 +17,8 @@ enum class Spatial_operator {
   within = 7,
   contains = 8,
   overlaps = 9,
-  envelope_intersects = 10
+  envelope_intersects = 10,
+  index_intersects = 11
 };
 
 } // namespace Geodatabase

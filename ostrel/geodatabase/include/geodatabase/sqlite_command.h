@@ -33,7 +33,7 @@ namespace Geodatabase {
 class Sqlite_database;
 class Sqlite_selection;
 
-class Sqlite_command : public Database_command {
+class Sqlite_command final : public Database_command {
 public:
   // How dates are stored, from the kind of database.
   enum class Date_format : std::int32_t { none = 0, julian_day = 1, iso_text = 2 };
@@ -176,6 +176,8 @@ private:
   int creator_field_index_ = -1;
   State state_ = State::ready;
   std::unordered_map<std::string, Bound_row_value> columns_;
+  // Per result column, from the first row on.
+  std::vector<Value_type> declared_types_;
 };
 
 } // namespace Geodatabase

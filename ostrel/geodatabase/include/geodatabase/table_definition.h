@@ -17,6 +17,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +136,7 @@ public:
   const std::string& get_subtype_field() const { return subtype_field_; }
   std::int32_t get_default_subtype() const { return default_subtype_; }
   std::map<std::int32_t, std::string> get_subtypes() const { return subtypes_; }
+  bool get_subtype_exists(std::int32_t code) const { return subtypes_.count(code) != 0; }
 
   // Editor tracking: the fields that receive who created and last edited a
   // row and when. Each non-empty name gets a field (text for users, dates
@@ -155,6 +157,22 @@ public:
   void enable_attachments();
   void disable_attachments();
   bool get_attachments_enabled() const { return attachments_enabled_; }
+  // An attachment table names the feature table whose attachments it holds
+  // and that table's key field, which its rows refer to; the key's object
+  // id field is set once the feature table is known.
+  void set_attachment_table_info_(const std::string& base_table, const std::string& key)
+  {
+    attachment_base_table_ = base_table;
+    attachment_base_table_key_ = key;
+  }
+  bool is_attachment_table_() const { return !attachment_base_table_.empty(); }
+  const std::string& get_attachment_base_table_() const { return attachment_base_table_; }
+  const std::string& get_attachment_base_table_key_() const { return attachment_base_table_key_; }
+  const std::string& get_attachment_base_table_oid_() const { return attachment_base_table_oid_; }
+  void set_attachment_table_oid_(const std::string& oid_field)
+  {
+    attachment_base_table_oid_ = oid_field;
+  }
 
   // The geometry type of the first geometry field; nothing without one.
   void alter_geometry_type_(int shape_type);
@@ -195,6 +213,9 @@ private:
   std::string subtype_field_;
   std::int32_t default_subtype_ = 0;
   bool attachments_enabled_ = false;
+  std::string attachment_base_table_;
+  std::string attachment_base_table_key_;
+  std::string attachment_base_table_oid_;
   // Creator, creation time, editor, edit time.
   std::array<std::string, 4> editor_fields_;
   bool time_in_utc_ = true;
@@ -232,6 +253,10 @@ bool sets_are_equal(const std::vector<Field_definition>& first,
                     const std::vector<Field_definition>& second);
 bool sets_are_equal(const std::vector<Index_definition>& first,
                     const std::vector<Index_definition>& second);
+
+// The domains the fields name, with those of every subtype while subtypes
+// are enabled; byte-wise order.
+std::set<std::string> get_referenced_domains(const Table_definition& definition);
 
 } // namespace Geodatabase
 } // namespace Wexo_ostrel
