@@ -21,6 +21,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <fstream>
 #include <istream>
 #include <mutex>
@@ -148,8 +149,99 @@ struct File_sections {
 std::string network_index_base_path(const std::string& geodatabase_path,
                                     const std::string& network_name);
 
+// Answers routing's questions of one network's index: adjacencies of a
+// junction with turns, restrictions, hierarchy and the backtrack rule
+// applied, weight values, source objects and their elements, edge chains
+// and historical profiles. One per query view and thread: its decoders,
+// scratch vectors and result array are its own; the schema and sections
+// are shared read-only. Eids and weight indexes are the caller's to keep in
+// range (asserted in debug builds); offsets read from the files are checked
+// and damage raises Transportation_network_corrupt_exception.
 class Network_index {
 public:
+  // When the arrival edge's group of entries is left out of the answer
+  // (G: the number of groups at the junction): never backtrack; back at
+  // dead ends only (excluded when G > 1); at intersections only (G <= 2);
+  // at both (G == 2). Any other value always allows it.
+  enum Backtrack_policy : std::int32_t {
+    no_backtrack = 0,
+    backtrack_at_dead_ends = 1,
+    backtrack_at_intersections = 2,
+    backtrack_at_dead_ends_and_intersections = 3
+  };
+
+  struct Fast_adjacency {
+    std::int32_t adjacent_edge_eid = -1;
+    std::int32_t adjacent_junction_eid = -1;
+    std::int32_t turn_eid = -1;
+    std::int32_t edge_hierarchy_value = -1;
+    bool is_along = true;
+    bool junction_restricted = false;
+  };
+
+  struct Edge_info {
+    std::int32_t edge_eid = -1;
+    std::int32_t from_junction_eid = -1;
+    std::int32_t to_junction_eid = -1;
+    double from_position = 0.0;
+    double to_position = 0.0;
+  };
+
+  Network_index(const Schema& schema, const File_sections& sections);
+
+  void set_backtrack_policy(std::int32_t policy) { backtrack_policy_ = policy; }
+  void set_in_use_restrictions(const std::vector<std::int32_t>& junction_ids,
+                               const std::vector<std::int32_t>& edge_ids,
+                               const std::vector<std::int32_t>& turn_ids,
+                               std::vector<std::int32_t>& unmatched_junction_ids,
+                               std::vector<std::int32_t>& unmatched_edge_ids,
+                               std::vector<std::int32_t>& unmatched_turn_ids);
+
+  // The traversable adjacencies of a junction; first stays valid until the
+  // next call. A from edge that is not adjacent is Invalid_argument_exception
+  // "Network_index::decode_adjacencies".
+  void query_adjacencies(std::int32_t at_junction_eid, std::int32_t from_edge_eid,
+                         bool from_edge_along, std::int32_t turn_start_edge_eid,
+                         bool turn_start_edge_along, bool forward, std::int32_t max_hierarchy,
+                         std::int32_t& count, const Fast_adjacency*& first,
+                         bool& has_turn_restrictions);
+
+  std::int32_t get_edge_hierarchy_value(std::int32_t edge_eid) const;
+  std::int32_t get_max_edge_hierarchy_value() const;
+  bool is_constant_false_weight_value(std::int32_t element_type, std::int32_t weight_index) const;
+
+  bool get_junction_boolean_weight_value(std::int32_t eid, std::int32_t weight_index);
+  bool get_edge_boolean_weight_value(std::int32_t eid, std::int32_t weight_index);
+  bool get_turn_boolean_weight_value(std::int32_t eid, std::int32_t weight_index);
+  std::int32_t get_junction_integer_weight_value(std::int32_t eid, std::int32_t weight_index);
+  std::int32_t get_edge_integer_weight_value(std::int32_t eid, std::int32_t weight_index);
+  std::int32_t get_turn_integer_weight_value(std::int32_t eid, std::int32_t weight_index);
+  float get_junction_float_weight_value(std::int32_t eid, std::int32_t weight_index);
+  float get_edge_float_weight_value(std::int32_t eid, std::int32_t weight_index);
+  float get_turn_float_weight_value(std::int32_t eid, std::int32_t weight_index);
+  double get_junction_double_weight_value(std::int32_t eid, std::int32_t weight_index);
+  double get_edge_double_weight_value(std::int32_t eid, std::int32_t weight_index);
+  double get_turn_double_weight_value(std::int32_t eid, std::int32_t weight_index);
+
+  // Both -1 when the element has no source object.
+  void get_junction_source_oid(std::int32_t eid, std::int32_t& source_index,
+                               std::int32_t& object_id);
+  void get_edge_source_oid(std::int32_t eid, std::int32_t& source_index, std::int32_t& object_id);
+  void get_turn_source_oid(std::int32_t eid, std::int32_t& source_index, std::int32_t& object_id);
+
+  // Invalid_argument_exception named after the operation for a source index,
+  // object id or element type that does not fit.
+  std::int32_t get_eid_for_junction_source_oid(std::int32_t source_index, std::int32_t object_id);
+  std::vector<std::int32_t> get_eids_for_turn_source_oid(std::int32_t source_index,
+                                                         std::int32_t object_id);
+  void get_edge_infos_for_source_oid(std::int32_t source_index, std::int32_t object_id,
+                                     bool include_hyperedges, std::vector<Edge_info>& infos);
+  void get_hyperedge_children(std::int32_t hyperedge_eid, std::vector<std::int32_t>& children,
+                              std::vector<double>& positions);
+  // The lowest finite double and -1 when the edge has no profile that way.
+  void get_historical_profile(std::int32_t edge_eid, bool along, std::int32_t day_of_week,
+                              double& base_travel_seconds, std::int32_t& profile_id);
+
   // Reads the schema and opens the sections: fully mapped, else the
   // hierarchy's upper levels mapped, else through streams only.
   static void open(const std::string& base_path, Schema& schema, File_sections& sections);
@@ -170,6 +262,47 @@ public:
   // A test hook: mappings of more bytes in all than this fail as an
   // exhausted address space would (negative: no cap). Not for production.
   static void set_mappable_byte_cap_for_testing(std::int64_t cap);
+
+private:
+  template <typename Value>
+  Value read_weight_(std::int32_t element_type, std::int32_t eid, std::int32_t weight_index);
+  std::int32_t find_sparse_source_obj_handle_(const File_section<std::int32_t>& section,
+                                              std::int32_t count, std::int32_t handle) const;
+  std::int32_t check_source_(std::int32_t source_index, std::int32_t object_id,
+                             std::int32_t element_type, const char* operation) const;
+  // Decodes the chain record of an edge into the chain state; false when
+  // the edge has no record.
+  void read_edge_chain_(std::int32_t edge_eid);
+  void initialize_edge_chain_decoding_();
+  // 0 a leaf edge, 1 a hyperedge, 2 the end of the chain.
+  int decode_next_edge_in_chain_(std::int32_t& edge_eid, std::int32_t& first, std::int32_t& last);
+  double junction_position_(std::int32_t index) const;
+  std::int32_t decode_adjacencies_(const Byte* first_byte, const Byte* last_byte,
+                                   std::int32_t from_edge_eid, bool from_edge_along,
+                                   std::int32_t turn_start_edge_eid, bool turn_start_edge_along,
+                                   bool forward, std::int32_t max_hierarchy,
+                                   bool& has_turn_restrictions);
+
+  const Schema& m_schema;
+  const File_sections& sections_;
+  Jtopo_rec_list_decoder adjacency_decoder_;
+  Jturn_rec_decoder turn_decoder_;
+  std::vector<Byte> weight_scratch_[3];
+  std::vector<Byte> profile_scratch_;
+  std::vector<Byte> edge_chain_scratch_;
+  std::vector<std::int32_t> turn_eid_scratch_;
+  std::vector<Byte> adjacency_scratch_;
+  std::vector<Edge_chain_base::Bracket_element> m_edge_chain_recs;
+  std::vector<std::int32_t> chain_junction_eids_;
+  std::vector<float> chain_positions_;
+  std::int32_t m_next_edge_chain_rec_index = 0;
+  std::deque<Edge_chain_base::Bracket_element> open_brackets_;
+  std::vector<Jtopo_read_rec> entries_;
+  std::vector<Fast_adjacency> results_;
+  std::vector<Byte> excluded_;
+  std::vector<std::int32_t> hierarchy_values_;
+  std::vector<std::int32_t> turn_eids_;
+  std::int32_t backtrack_policy_ = backtrack_at_dead_ends_and_intersections;
 };
 
 } // namespace Memory_mapped_network_index

@@ -3,7 +3,7 @@
 // source handles, adjacency lists with restriction bits, turn records and
 // edge chains; records cut short or holding codes past their tables fail
 // with the corrupt exception named after their decoder.
-#include "memory_mapped_network_index_codecs.h"
+#include "network_index_fixture.h"
 
 #include "geodatabase/geodatabase_exception.h"
 
@@ -22,50 +22,9 @@
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using namespace Wexo_ostrel::Geodatabase::Memory_mapped_network_index;
-using Bytes = std::vector<Byte>;
+using namespace network_index_test;
 
 namespace {
-
-template <typename Exception, typename Call>
-void expect_failure(Call call, const char* message, const std::string& label = "")
-{
-  try {
-    call();
-    ADD_FAILURE() << message << " " << label << ": no exception";
-  } catch (const Exception& e) {
-    EXPECT_STREQ(message, e.message()) << label;
-  } catch (const std::exception& e) {
-    ADD_FAILURE() << message << " " << label << ": " << e.what();
-  }
-}
-
-// The integer form written from its table, most significant byte first.
-void put_int(Bytes& out, std::uint32_t v)
-{
-  if (v < 0x80) {
-    out.push_back(static_cast<Byte>(v));
-  } else if (v < 0x4000) {
-    out.push_back(static_cast<Byte>(0x80 | v >> 8));
-    out.push_back(static_cast<Byte>(v));
-  } else if (v < 0x200000) {
-    out.push_back(static_cast<Byte>(0xC0 | v >> 16));
-    out.push_back(static_cast<Byte>(v >> 8));
-    out.push_back(static_cast<Byte>(v));
-  } else {
-    out.push_back(static_cast<Byte>(0xE0 | v >> 24));
-    out.push_back(static_cast<Byte>(v >> 16));
-    out.push_back(static_cast<Byte>(v >> 8));
-    out.push_back(static_cast<Byte>(v));
-  }
-}
-
-template <typename T>
-void put_le(Bytes& out, T value)
-{
-  Byte raw[sizeof(T)];
-  std::memcpy(raw, &value, sizeof(T));
-  out.insert(out.end(), raw, raw + sizeof(T));
-}
 
 Weight_def definition(Weight_def::Weight_type type, Weight_def::Compression_hint hint,
                       std::vector<double> values = {})
@@ -152,9 +111,9 @@ TEST(Network_index_codecs, lossy_values_scale_twelve_bits_by_the_largest_value)
 TEST(Network_index_codecs, weight_definitions_decode_and_refuse_what_they_cannot_hold)
 {
   Bytes coded{static_cast<Byte>(2 | 1 << 3)};
-  put_le<std::int32_t>(coded, 3);
+  put<std::int32_t>(coded, 3);
   for (std::int32_t v : {7, -2, 100})
-    put_le<std::int32_t>(coded, v);
+    put<std::int32_t>(coded, v);
   Weight_def def;
   def.float64_vals = {1.0};
   def.decode(coded.data(), coded.size());
@@ -169,15 +128,15 @@ TEST(Network_index_codecs, weight_definitions_decode_and_refuse_what_they_cannot
   EXPECT_TRUE(def.max_boolean_val);
 
   Bytes doubles{static_cast<Byte>(4 | 3 << 3)};
-  put_le<std::int32_t>(doubles, 2);
-  put_le<double>(doubles, -1.5);
-  put_le<double>(doubles, 2.25);
+  put<std::int32_t>(doubles, 2);
+  put<double>(doubles, -1.5);
+  put<double>(doubles, 2.25);
   def.decode(doubles.data(), doubles.size());
   EXPECT_EQ(Hint::discrete, def.compression_hint);
   EXPECT_EQ((std::vector<double>{-1.5, 2.25}), def.float64_vals);
 
   Bytes negative{4};
-  put_le<std::int32_t>(negative, -1);
+  put<std::int32_t>(negative, -1);
   const Bytes refused[] = {{5},     {6}, {7}, {}, {2, 1, 0}, {Byte(2), 2, 0, 0, 0, 1, 0, 0, 0},
                            negative};
   for (const Bytes& bytes : refused)
@@ -358,7 +317,7 @@ TEST(Network_index_codecs, profile_records_name_one_profile_or_one_per_day)
   }
   Bytes days{0xFF, 0xFF};
   for (std::uint16_t d = 0; d < 7; ++d)
-    put_le<std::uint16_t>(days, static_cast<std::uint16_t>(d * 5));
+    put<std::uint16_t>(days, static_cast<std::uint16_t>(d * 5));
   for (int day = 0; day < 7; ++day) {
     codec.decode(days.data(), days.size(), day, seconds, id);
     EXPECT_EQ(day * 5, id);
@@ -562,7 +521,7 @@ std::vector<Chain> chains()
   {
     // Two junctions, one element: the count sits in the code byte.
     Chain c{"one element", {}, {{42, false, false}}, {100, 37}, 0};
-    put_le<std::int32_t>(c.record, 9);
+    put<std::int32_t>(c.record, 9);
     c.record.push_back(0x03 | 1 << 2);
     put_int(c.record, 42);
     put_int(c.record, 100);
@@ -576,7 +535,7 @@ std::vector<Chain> chains()
             {{5, false, false}, {6, false, false}, {9, false, false}, {7, false, false}},
             {1, 2, 3, 4, 5},
             3};
-    put_le<std::int32_t>(c.record, 0);
+    put<std::int32_t>(c.record, 0);
     c.record.push_back(0xC0);
     put_int(c.record, 3);
     for (int eid : {9 - 5, 9 - 6, 9, 9 - 7})
@@ -584,7 +543,7 @@ std::vector<Chain> chains()
     for (int eid : {5 - 1, 5 - 2, 5 - 3, 5 - 4, 5})
       put_int(c.record, static_cast<std::uint32_t>(eid));
     for (float f : {0.25f, 0.5f, 0.75f})
-      put_le<float>(c.record, f);
+      put<float>(c.record, f);
     made.push_back(c);
   }
   {
@@ -598,7 +557,7 @@ std::vector<Chain> chains()
              {25, false, false}},
             {50, 51, 52, 53, 54},
             3};
-    put_le<std::int32_t>(c.record, 3);
+    put<std::int32_t>(c.record, 3);
     c.record.push_back(0x01 | 0x00 << 2 | 0x02 << 4 | 0x03 << 6);
     put_int(c.record, 5 - 2);
     c.record.push_back(0x04); // element 2 is the gap
@@ -607,7 +566,7 @@ std::vector<Chain> chains()
     for (int eid : {54 - 50, 54 - 51, 54 - 52, 54 - 53, 54})
       put_int(c.record, static_cast<std::uint32_t>(eid));
     for (float f : {0.2f, 0.4f, 0.6f})
-      put_le<float>(c.record, f);
+      put<float>(c.record, f);
     made.push_back(c);
   }
   return made;
