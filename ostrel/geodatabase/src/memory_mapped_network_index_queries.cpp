@@ -375,8 +375,7 @@ void Network_index::get_edge_source_oid(std::int32_t eid, std::int32_t& source_i
     corrupt("Network_index::get_edge_source_oid");
   const Byte* bytes =
       sections_.edge_chain_records.get_little_endian_data(offset, 4, edge_chain_scratch_);
-  source_object_of(m_schema.source_defs, 1, load_le<std::int32_t>(bytes), source_index,
-                   object_id);
+  source_object_of(m_schema.source_defs, 1, load_le<std::int32_t>(bytes), source_index, object_id);
 }
 
 std::int32_t Network_index::check_source_(std::int32_t source_index, std::int32_t object_id,
