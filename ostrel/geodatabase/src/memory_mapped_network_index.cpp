@@ -416,11 +416,8 @@ void File_section<Element>::close()
 }
 
 template <typename Element>
-Element File_section<Element>::get_value(std::int32_t index) const
+Element File_section<Element>::get_value_from_stream_(std::uint64_t at) const
 {
-  const std::uint64_t at = static_cast<std::uint64_t>(index) * sizeof(Element);
-  if (at < mapped_byte_length_)
-    return load_le<Element>(data_ + at);
   Byte raw[sizeof(Element)];
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -433,27 +430,22 @@ Element File_section<Element>::get_value(std::int32_t index) const
 }
 
 template <typename Element>
-const Element* File_section<Element>::get_little_endian_data(std::int32_t position,
-                                                             std::int32_t count,
-                                                             std::vector<Element>& scratch) const
+const Element* File_section<Element>::get_data_slowly_(std::int32_t position, std::int32_t count,
+                                                       std::vector<Element>& scratch) const
 {
   const std::int64_t elements = get_element_count();
   const std::int64_t end =
       std::min<std::int64_t>(static_cast<std::int64_t>(position) + count, elements);
   const std::int64_t n = std::max<std::int64_t>(end - position, 0);
   const std::uint64_t begin_byte = static_cast<std::uint64_t>(position) * sizeof(Element);
+  scratch.resize(static_cast<std::size_t>(n));
   if (static_cast<std::uint64_t>(end) * sizeof(Element) <= mapped_byte_length_) {
-    const Byte* at = data_ + begin_byte;
-    // Mapped int32 values are used in place where they are aligned; a
-    // section at an odd offset is copied.
-    if (sizeof(Element) == 1 || reinterpret_cast<std::uintptr_t>(at) % alignof(Element) == 0)
-      return reinterpret_cast<const Element*>(at);
-    scratch.resize(static_cast<std::size_t>(n));
+    // Mapped but not aligned for the element type: copied.
     for (std::int64_t i = 0; i < n; ++i)
-      scratch[static_cast<std::size_t>(i)] = load_le<Element>(at + i * sizeof(Element));
+      scratch[static_cast<std::size_t>(i)] =
+          load_le<Element>(data_ + begin_byte + static_cast<std::uint64_t>(i) * sizeof(Element));
     return scratch.data();
   }
-  scratch.resize(static_cast<std::size_t>(n));
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stream_.clear();

@@ -105,6 +105,10 @@ public:
   }
 
 private:
+  Element get_value_from_stream_(std::uint64_t at) const;
+  const Element* get_data_slowly_(std::int32_t position, std::int32_t count,
+                                  std::vector<Element>& scratch) const;
+
   std::uint32_t offset_ = 0;
   std::uint32_t byte_length_ = 0;
   std::uint32_t mapped_byte_length_ = 0;
@@ -113,6 +117,31 @@ private:
   mutable std::ifstream stream_;
   mutable std::mutex mutex_;
 };
+
+// Mapped reads are inline: they are the route search's inner loop.
+template <typename Element>
+inline Element File_section<Element>::get_value(std::int32_t index) const
+{
+  const std::uint64_t at = static_cast<std::uint64_t>(index) * sizeof(Element);
+  if (at < mapped_byte_length_)
+    return load_le<Element>(data_ + at);
+  return get_value_from_stream_(at);
+}
+
+template <typename Element>
+inline const Element*
+File_section<Element>::get_little_endian_data(std::int32_t position, std::int32_t count,
+                                              std::vector<Element>& scratch) const
+{
+  const std::uint64_t end =
+      static_cast<std::uint64_t>(position) + static_cast<std::uint64_t>(count);
+  if (end * sizeof(Element) <= mapped_byte_length_) {
+    const Byte* at = data_ + static_cast<std::uint64_t>(position) * sizeof(Element);
+    if (sizeof(Element) == 1 || reinterpret_cast<std::uintptr_t>(at) % alignof(Element) == 0)
+      return reinterpret_cast<const Element*>(at);
+  }
+  return get_data_slowly_(position, count, scratch);
+}
 
 struct File_sections {
   File_section<Byte> adjacency_records;

@@ -142,6 +142,7 @@ public:
 
 private:
   std::size_t read_code_(const Byte* record, std::size_t table_size) const;
+  [[noreturn]] static void code_past_table_();
 
   Storage_type m_storage_type = Storage_type::none;
   union {
@@ -315,6 +316,100 @@ public:
                             std::vector<Bracket_element>& elements,
                             std::vector<std::int32_t>& junction_eids);
 };
+
+// The hot decoders are inline: route searches call them per adjacency.
+inline const Byte* Int32_codec::decode(const Byte* p, std::int32_t& value)
+{
+  const Byte b0 = p[0];
+  if ((b0 & 0x80) == 0) {
+    value = b0;
+    return p + 1;
+  }
+  if ((b0 & 0x40) == 0) {
+    value = (b0 & 0x3F) << 8 | p[1];
+    return p + 2;
+  }
+  if ((b0 & 0x20) == 0) {
+    value = (b0 & 0x1F) << 16 | p[1] << 8 | p[2];
+    return p + 3;
+  }
+  value = (b0 & 0x1F) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  return p + 4;
+}
+
+inline const Byte* Int32_codec::decode(const Byte* p, const Byte* end, std::int32_t& value)
+{
+  if (p >= end)
+    return nullptr;
+  const Byte b0 = p[0];
+  const std::ptrdiff_t length = (b0 & 0x80) == 0   ? 1
+                                : (b0 & 0x40) == 0 ? 2
+                                : (b0 & 0x20) == 0 ? 3
+                                                   : 4;
+  if (end - p < length)
+    return nullptr;
+  return decode(p, value);
+}
+
+inline std::size_t Weight_codec::read_code_(const Byte* record, std::size_t table_size) const
+{
+  std::size_t code = static_cast<std::size_t>((record[offset_] & mask_low_) >> shift_);
+  if (mask_high_ != 0)
+    code += static_cast<std::size_t>(record[offset_ + 1] & mask_high_) << (8 - shift_);
+  // A width of w bits codes up to 2^w - 1; tables need not fill it.
+  if (code >= table_size)
+    code_past_table_();
+  return code;
+}
+
+inline bool Weight_codec::read_boolean(const Byte* record) const
+{
+  if (m_storage_type == Storage_type::constant_boolean)
+    return constant_.boolean;
+  return (record[offset_] & mask_low_) != 0;
+}
+
+inline std::int32_t Weight_codec::read_int32(const Byte* record) const
+{
+  switch (m_storage_type) {
+  case Storage_type::constant_int32:
+    return constant_.int32;
+  case Storage_type::int32:
+    return load_le<std::int32_t>(record + offset_);
+  case Storage_type::byte:
+    return record[offset_];
+  default:
+    return m_coded_int32_vals[read_code_(record, m_coded_int32_vals.size())];
+  }
+}
+
+inline float Weight_codec::read_float(const Byte* record) const
+{
+  switch (m_storage_type) {
+  case Storage_type::constant_float32:
+    return constant_.float32;
+  case Storage_type::float32:
+    return load_le<float>(record + offset_);
+  default:
+    return m_coded_float32_vals[read_code_(record, m_coded_float32_vals.size())];
+  }
+}
+
+inline double Weight_codec::read_double(const Byte* record) const
+{
+  switch (m_storage_type) {
+  case Storage_type::constant_float64:
+    return constant_.float64;
+  case Storage_type::float64:
+    return load_le<double>(record + offset_);
+  case Storage_type::coded_float64:
+    return m_coded_float64_vals[read_code_(record, m_coded_float64_vals.size())];
+  case Storage_type::lossy_float64:
+    return decode_lossy(load_le<std::uint16_t>(record + offset_), power_);
+  default:
+    return discrete_base_ + load_le<std::uint16_t>(record + offset_) * discrete_step_;
+  }
+}
 
 // Replaces every value below the list's largest m by m - value.
 void undo_max_relative(std::int32_t* begin, std::int32_t* end);

@@ -113,9 +113,9 @@ std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const By
   const Byte* const end = last_byte + 1;
   const Byte* turns = adjacency_decoder_.decode(first_byte, end, forward, entries_);
   const std::size_t n = entries_.size();
-  excluded_.assign(n, 0);
-  hierarchy_values_.assign(n, -1);
-  turn_eids_.assign(n, -1);
+  excluded_.resize(n);
+  hierarchy_values_.resize(n);
+  turn_eids_.resize(n);
 
   std::ptrdiff_t arrival = -1;
   std::ptrdiff_t turn_entry = -1;
@@ -127,8 +127,8 @@ std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const By
     const Jtopo_read_rec& entry = entries_[k];
     const std::int32_t h = get_edge_hierarchy_value(entry.adjacent_edge_eid);
     hierarchy_values_[k] = h;
-    if (h > max_hierarchy || entry.edge_restricted)
-      excluded_[k] = 1;
+    turn_eids_[k] = -1;
+    excluded_[k] = h > max_hierarchy || entry.edge_restricted;
     const auto matches = [&](bool along) {
       return forward ? entry.at_from_junction != along : entry.at_from_junction == along;
     };

@@ -18,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -536,5 +539,55 @@ TEST(Network_index_queries, lists_and_offsets_past_their_sections_are_corrupt)
             index.get_historical_profile(1, true, 0, seconds, id);
         },
         c.message, c.label);
+  }
+}
+
+// Many indexes over the same sections from several threads: each answers
+// as a lone index does, through the mapping and through the streams.
+TEST(Network_index_queries_concurrency, indexes_on_shared_sections_answer_alike)
+{
+  for (std::int64_t cap : {std::int64_t{-1}, std::int64_t{0}}) {
+    Opened net(city(), cap);
+    const int queries = cap < 0 ? 100000 : 10000;
+    // The lone index's answers for every junction and edge.
+    Network_index lone(net.schema, net.sections);
+    std::vector<std::vector<Answer>> adjacencies;
+    for (std::int32_t j = 1; j <= 5; ++j)
+      adjacencies.push_back(ask(lone, {j}));
+    std::vector<double> costs;
+    for (std::int32_t e = 1; e <= 5; ++e)
+      costs.push_back(lone.get_edge_double_weight_value(e, 1));
+
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+      threads.emplace_back([&, t] {
+        Network_index index(net.schema, net.sections);
+        std::mt19937 random(static_cast<unsigned>(t));
+        std::vector<Network_index::Edge_info> infos;
+        for (int q = 0; q < queries; ++q) {
+          const auto j = static_cast<std::int32_t>(random() % 5 + 1);
+          const auto e = static_cast<std::int32_t>(random() % 5 + 1);
+          std::int32_t count = 0;
+          const Network_index::Fast_adjacency* first = nullptr;
+          bool restricted = false;
+          index.query_adjacencies(j, 0, true, 0, true, true, 10, count, first, restricted);
+          if (count !=
+                  static_cast<std::int32_t>(adjacencies[static_cast<std::size_t>(j - 1)].size()) ||
+              (count > 0 &&
+               first[0].adjacent_edge_eid != adjacencies[static_cast<std::size_t>(j - 1)][0].edge))
+            ++wrong;
+          if (index.get_edge_double_weight_value(e, 1) != costs[static_cast<std::size_t>(e - 1)])
+            ++wrong;
+          if (q % 16 == 0) {
+            index.get_edge_infos_for_source_oid(1, 10, true, infos);
+            if (infos.size() != 4)
+              ++wrong;
+          }
+        }
+      });
+    for (std::thread& thread : threads)
+      thread.join();
+    EXPECT_EQ(0, wrong.load()) << cap;
   }
 }
