@@ -467,7 +467,10 @@ const Byte* Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end, bool 
   for (;;) {
     if (static_cast<std::int32_t>(out.size()) >= max_valence_)
       internal_error("Jtopo_rec_list_decoder::decode");
-    Jtopo_read_rec entry;
+    // Filled in place: the record is small and copying it from the stack
+    // stalls on its byte-wide flags.
+    out.emplace_back();
+    Jtopo_read_rec& entry = out.back();
     p = Int32_codec::decode(p, end, entry.adjacent_edge_eid);
     if (p)
       p = Int32_codec::decode(p, end, entry.adjacent_junction_eid);
@@ -493,7 +496,6 @@ const Byte* Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end, bool 
     entry.ends_edge_group = (flags & 0x02) != 0;
     entry.junction_restricted = hits(p, junction_mask_);
     entry.edge_restricted = edge_mask != nullptr && hits(p, *edge_mask);
-    out.push_back(entry);
     p += size;
     if (flags & 0x04)
       break;

@@ -31,6 +31,12 @@ template <typename T>
 T load_le(const Byte* p)
 {
   static_assert(sizeof(T) <= 8, "fixed-width values only");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  // The stored order is the host's: one load.
+  T host;
+  std::memcpy(&host, p, sizeof(T));
+  return host;
+#endif
   std::uint64_t bits = 0;
   for (std::size_t i = 0; i < sizeof(T); ++i)
     bits |= static_cast<std::uint64_t>(p[i]) << (8 * i);
