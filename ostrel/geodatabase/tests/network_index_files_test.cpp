@@ -278,6 +278,35 @@ TEST(Network_index_files, runs_near_the_end_come_short_through_streams)
   EXPECT_EQ(pattern(1, 4), run[1]);
 }
 
+// The mapped bytes come from memory and the rest from the stream: with the
+// file cut behind the mapping, the first read past the boundary comes short.
+TEST(Network_index_files, reads_at_the_mapped_boundary_go_to_the_stream)
+{
+  Temp_dir dir;
+  Index_files files;
+  write_files(dir.base(), files);
+  Section_lengths lengths{};
+  for (std::size_t i = 0; i < section_count; ++i)
+    lengths[i] = files.byte_length(i);
+  Section_lengths mapped{};
+  mapped[0] = 20;
+  std::array<std::string, 5> paths;
+  for (int f = 0; f < 5; ++f)
+    paths[f] = dir.base() + suffixes[f];
+  File_sections sections;
+  Network_index::derive_file_sections_(paths, lengths, mapped, sections);
+  fs::resize_file(paths[0], 20);
+
+  EXPECT_EQ(pattern(0, 19), sections.adjacency_records.get_value(19));
+  expect_failure<Transportation_network_file_io_exception>(
+      [&] { sections.adjacency_records.get_value(20); }, "Network_index::File_section::get_value");
+  std::vector<Byte> scratch;
+  EXPECT_EQ(pattern(0, 18), sections.adjacency_records.get_little_endian_data(18, 2, scratch)[0]);
+  expect_failure<Transportation_network_file_io_exception>(
+      [&] { sections.adjacency_records.get_little_endian_data(18, 3, scratch); },
+      "Network_index::File_section::get_data");
+}
+
 TEST(Network_index_files, schemas_that_do_not_fit_their_files_are_corrupt)
 {
   struct Case {
