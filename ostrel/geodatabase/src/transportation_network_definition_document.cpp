@@ -295,6 +295,9 @@ void Definition::check_writable_() const
 void Definition::write_(Xml_writer& writer, bool with_namespaces) const
 {
   check_writable_();
+  // Made first: a code the library does not know fails before anything is
+  // written.
+  const auto spatial_ref = Spatial_ref::create(spatial_reference_code_);
   const std::string& name = get_name();
   writer.begin_start_element(Xml_types::TRANSPORTATION_NETWORK);
   writer.add_attribute(Xml_types::XSITYPE, Xml_types::TRANSPORTATION_NETWORK_FULLNAME);
@@ -309,7 +312,7 @@ void Definition::write_(Xml_writer& writer, bool with_namespaces) const
   write_element(writer, "Versioned", false);
   write_element(writer, "CanVersion", false);
   write_empty_element(writer, "ConfigurationKeyword");
-  Spatial_ref::create(spatial_reference_code_)->write(writer);
+  spatial_ref->write(writer);
   write_element(writer, "LogicalNetworkName", name);
   write_element(writer, "NetworkType", 1);
   write_element(writer, "Buildable", false);

@@ -882,6 +882,12 @@ TEST(Network_document, definitions_the_document_cannot_carry_are_refused_before_
     EXPECT_THROW(c.network.write_(writer, true), Common::Invalid_argument_exception) << c.label;
     EXPECT_EQ(0u, writer.get_byte_len()) << c.label;
   }
+  // A spatial reference code the library does not know: nothing written.
+  Definition unknown_code = streets_network();
+  unknown_code.set_spatial_reference_code(999999);
+  Xml_writer unknown_writer;
+  EXPECT_THROW(unknown_code.write_(unknown_writer, true), Bad_xml_exception);
+  EXPECT_EQ(0u, unknown_writer.get_byte_len());
   // Without traffic data the start is not written, so not checked.
   Definition no_traffic = with_start(-1);
   Definition::Traffic_data traffic = no_traffic.get_traffic_data();
