@@ -19,6 +19,7 @@
 #include "common/memory_mapped_file.h"
 
 #include <array>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -26,6 +27,7 @@
 #include <istream>
 #include <mutex>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -235,7 +237,13 @@ public:
                          std::int32_t& count, const Fast_adjacency*& first,
                          bool& has_turn_restrictions);
 
-  std::int32_t get_edge_hierarchy_value(std::int32_t edge_eid) const;
+  std::int32_t get_edge_hierarchy_value(std::int32_t edge_eid) const
+  {
+    for (const auto& range : m_schema.edge_hierarchy_ranges)
+      if (range.first >= edge_eid)
+        return range.second;
+    return -1;
+  }
   std::int32_t get_max_edge_hierarchy_value() const;
   bool is_constant_false_weight_value(std::int32_t element_type, std::int32_t weight_index) const;
 
@@ -295,6 +303,7 @@ public:
 private:
   template <typename Value>
   Value read_weight_(std::int32_t element_type, std::int32_t eid, std::int32_t weight_index);
+  [[noreturn]] static void record_past_section_();
   std::int32_t find_sparse_source_obj_handle_(const File_section<std::int32_t>& section,
                                               std::int32_t count, std::int32_t handle) const;
   std::int32_t check_source_(std::int32_t source_index, std::int32_t object_id,
@@ -328,11 +337,107 @@ private:
   std::deque<Edge_chain_base::Bracket_element> open_brackets_;
   std::vector<Jtopo_read_rec> entries_;
   std::vector<Fast_adjacency> results_;
-  std::vector<Byte> excluded_;
-  std::vector<std::int32_t> hierarchy_values_;
-  std::vector<std::int32_t> turn_eids_;
+  // Per decoded entry, sized for max_valence once.
+  struct Entry_state {
+    std::int32_t hierarchy_value;
+    std::int32_t turn_eid;
+    bool excluded;
+  };
+  std::vector<Entry_state> entry_states_;
   std::int32_t backtrack_policy_ = backtrack_at_dead_ends_and_intersections;
 };
+
+// Weight values are inline: route searches read one per adjacency.
+template <typename Value>
+inline Value Network_index::read_weight_(std::int32_t element_type, std::int32_t eid,
+                                         std::int32_t weight_index)
+{
+  using Storage = Weight_codec::Storage_type;
+  const std::vector<Weight_codec>* codecs[3] = {
+      &m_schema.junction_weight_codecs, &m_schema.edge_weight_codecs, &m_schema.turn_weight_codecs};
+  const File_section<Byte>* records[3] = {&sections_.junction_weight_records,
+                                          &sections_.edge_weight_records,
+                                          &sections_.turn_weight_records};
+  const std::int32_t sizes[3] = {m_schema.junction_record_bytes, m_schema.edge_record_bytes,
+                                 m_schema.turn_record_bytes};
+  assert(weight_index >= 0 &&
+         static_cast<std::size_t>(weight_index) < codecs[element_type]->size());
+  const Weight_codec& codec = (*codecs[element_type])[static_cast<std::size_t>(weight_index)];
+  const Storage storage = codec.get_storage_type();
+  const bool constant =
+      storage == Storage::constant_boolean || storage == Storage::constant_int32 ||
+      storage == Storage::constant_float32 || storage == Storage::constant_float64;
+  const Byte* record = nullptr;
+  if (!constant) {
+    assert(eid >= 1);
+    const std::int64_t position = static_cast<std::int64_t>(eid - 1) * sizes[element_type];
+    // A record past the section would be read past the mapping.
+    if (position + sizes[element_type] > records[element_type]->get_byte_length())
+      record_past_section_();
+    record = records[element_type]->get_little_endian_data(
+        static_cast<std::int32_t>(position), sizes[element_type], weight_scratch_[element_type]);
+  }
+  if constexpr (std::is_same_v<Value, bool>)
+    return codec.read_boolean(record);
+  else if constexpr (std::is_same_v<Value, std::int32_t>)
+    return codec.read_int32(record);
+  else if constexpr (std::is_same_v<Value, float>)
+    return codec.read_float(record);
+  else
+    return codec.read_double(record);
+}
+
+inline bool Network_index::get_junction_boolean_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<bool>(0, eid, index);
+}
+inline bool Network_index::get_edge_boolean_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<bool>(1, eid, index);
+}
+inline bool Network_index::get_turn_boolean_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<bool>(2, eid, index);
+}
+inline std::int32_t Network_index::get_junction_integer_weight_value(std::int32_t eid,
+                                                                     std::int32_t index)
+{
+  return read_weight_<std::int32_t>(0, eid, index);
+}
+inline std::int32_t Network_index::get_edge_integer_weight_value(std::int32_t eid,
+                                                                 std::int32_t index)
+{
+  return read_weight_<std::int32_t>(1, eid, index);
+}
+inline std::int32_t Network_index::get_turn_integer_weight_value(std::int32_t eid,
+                                                                 std::int32_t index)
+{
+  return read_weight_<std::int32_t>(2, eid, index);
+}
+inline float Network_index::get_junction_float_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<float>(0, eid, index);
+}
+inline float Network_index::get_edge_float_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<float>(1, eid, index);
+}
+inline float Network_index::get_turn_float_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<float>(2, eid, index);
+}
+inline double Network_index::get_junction_double_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<double>(0, eid, index);
+}
+inline double Network_index::get_edge_double_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<double>(1, eid, index);
+}
+inline double Network_index::get_turn_double_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<double>(2, eid, index);
+}
 
 } // namespace Memory_mapped_network_index
 } // namespace Geodatabase

@@ -471,11 +471,18 @@ const Byte* Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end, bool 
     // stalls on its byte-wide flags.
     out.emplace_back();
     Jtopo_read_rec& entry = out.back();
-    p = Int32_codec::decode(p, end, entry.adjacent_edge_eid);
-    if (p)
-      p = Int32_codec::decode(p, end, entry.adjacent_junction_eid);
-    if (!p || p >= end)
-      corrupt("Jtopo_rec_list_decoder::decode");
+    // Two integers and a flag byte take at most 9 bytes: with that many
+    // left the bounds need no checks on the way.
+    if (end - p >= 9) {
+      p = Int32_codec::decode(p, entry.adjacent_edge_eid);
+      p = Int32_codec::decode(p, entry.adjacent_junction_eid);
+    } else {
+      p = Int32_codec::decode(p, end, entry.adjacent_edge_eid);
+      if (p)
+        p = Int32_codec::decode(p, end, entry.adjacent_junction_eid);
+      if (!p || p >= end)
+        corrupt("Jtopo_rec_list_decoder::decode");
+    }
     largest_edge = std::max(largest_edge, entry.adjacent_edge_eid);
     largest_junction = std::max(largest_junction, entry.adjacent_junction_eid);
     const Byte flags = p[0];
@@ -494,8 +501,8 @@ const Byte* Jtopo_rec_list_decoder::decode(const Byte* p, const Byte* end, bool 
       corrupt("Jtopo_rec_list_decoder::decode");
     entry.at_from_junction = (flags & 0x01) != 0;
     entry.ends_edge_group = (flags & 0x02) != 0;
-    entry.junction_restricted = hits(p, junction_mask_);
-    entry.edge_restricted = edge_mask != nullptr && hits(p, *edge_mask);
+    entry.junction_restricted = !junction_mask_.empty() && hits(p, junction_mask_);
+    entry.edge_restricted = edge_mask != nullptr && !edge_mask->empty() && hits(p, *edge_mask);
     p += size;
     if (flags & 0x04)
       break;

@@ -57,9 +57,7 @@ Network_index::Network_index(const Schema& schema, const File_sections& sections
   const auto valence = static_cast<std::size_t>(std::max(0, schema.max_valence));
   entries_.reserve(valence);
   results_.assign(valence, Fast_adjacency());
-  excluded_.reserve(valence);
-  hierarchy_values_.reserve(valence);
-  turn_eids_.reserve(valence);
+  entry_states_.assign(valence, Entry_state{-1, -1, false});
 }
 
 void Network_index::set_in_use_restrictions(const std::vector<std::int32_t>& junction_ids,
@@ -113,9 +111,6 @@ std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const By
   const Byte* const end = last_byte + 1;
   const Byte* turns = adjacency_decoder_.decode(first_byte, end, forward, entries_);
   const std::size_t n = entries_.size();
-  excluded_.resize(n);
-  hierarchy_values_.resize(n);
-  turn_eids_.resize(n);
 
   std::ptrdiff_t arrival = -1;
   std::ptrdiff_t turn_entry = -1;
@@ -126,9 +121,7 @@ std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const By
   for (std::size_t k = 0; k < n; ++k) {
     const Jtopo_read_rec& entry = entries_[k];
     const std::int32_t h = get_edge_hierarchy_value(entry.adjacent_edge_eid);
-    hierarchy_values_[k] = h;
-    turn_eids_[k] = -1;
-    excluded_[k] = h > max_hierarchy || entry.edge_restricted;
+    entry_states_[k] = {h, -1, h > max_hierarchy || entry.edge_restricted};
     const auto matches = [&](bool along) {
       return forward ? entry.at_from_junction != along : entry.at_from_junction == along;
     };
@@ -179,7 +172,7 @@ std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const By
     }
     if (exclude)
       for (std::ptrdiff_t k = arrival_first; k <= arrival_last; ++k)
-        excluded_[static_cast<std::size_t>(k)] = 1;
+        entry_states_[static_cast<std::size_t>(k)].excluded = true;
   }
 
   if (turn_start_edge_eid > 0) {
@@ -203,31 +196,24 @@ std::int32_t Network_index::decode_adjacencies_(const Byte* first_byte, const By
         corrupt(name);
       if (turn.is_restricted) {
         has_turn_restrictions = true;
-        excluded_[static_cast<std::size_t>(target)] = 1;
+        entry_states_[static_cast<std::size_t>(target)].excluded = true;
       } else {
-        turn_eids_[static_cast<std::size_t>(target)] = turn.turn_eid;
+        entry_states_[static_cast<std::size_t>(target)].turn_eid = turn.turn_eid;
       }
     }
   }
 
   std::int32_t written = 0;
   for (std::size_t k = 0; k < n; ++k) {
-    if (excluded_[k])
+    const Entry_state& state = entry_states_[k];
+    if (state.excluded)
       continue;
     const Jtopo_read_rec& entry = entries_[k];
     results_[static_cast<std::size_t>(written++)] = {
-        entry.adjacent_edge_eid, entry.adjacent_junction_eid,       turn_eids_[k],
-        hierarchy_values_[k],    entry.at_from_junction == forward, entry.junction_restricted};
+        entry.adjacent_edge_eid, entry.adjacent_junction_eid,       state.turn_eid,
+        state.hierarchy_value,   entry.at_from_junction == forward, entry.junction_restricted};
   }
   return written;
-}
-
-std::int32_t Network_index::get_edge_hierarchy_value(std::int32_t edge_eid) const
-{
-  for (const auto& range : m_schema.edge_hierarchy_ranges)
-    if (range.first >= edge_eid)
-      return range.second;
-  return -1;
 }
 
 std::int32_t Network_index::get_max_edge_hierarchy_value() const
@@ -249,92 +235,9 @@ bool Network_index::is_constant_false_weight_value(std::int32_t element_type,
          !codec.read_boolean(nullptr);
 }
 
-template <typename Value>
-Value Network_index::read_weight_(std::int32_t element_type, std::int32_t eid,
-                                  std::int32_t weight_index)
+void Network_index::record_past_section_()
 {
-  using Storage = Weight_codec::Storage_type;
-  const std::vector<Weight_codec>* codecs[3] = {
-      &m_schema.junction_weight_codecs, &m_schema.edge_weight_codecs, &m_schema.turn_weight_codecs};
-  const File_section<Byte>* records[3] = {&sections_.junction_weight_records,
-                                          &sections_.edge_weight_records,
-                                          &sections_.turn_weight_records};
-  const std::int32_t sizes[3] = {m_schema.junction_record_bytes, m_schema.edge_record_bytes,
-                                 m_schema.turn_record_bytes};
-  assert(weight_index >= 0 &&
-         static_cast<std::size_t>(weight_index) < codecs[element_type]->size());
-  const Weight_codec& codec = (*codecs[element_type])[static_cast<std::size_t>(weight_index)];
-  const Storage storage = codec.get_storage_type();
-  const bool constant =
-      storage == Storage::constant_boolean || storage == Storage::constant_int32 ||
-      storage == Storage::constant_float32 || storage == Storage::constant_float64;
-  const Byte* record = nullptr;
-  if (!constant) {
-    assert(eid >= 1);
-    const std::int64_t position = static_cast<std::int64_t>(eid - 1) * sizes[element_type];
-    // A record past the section would be read past the mapping.
-    if (position + sizes[element_type] > records[element_type]->get_byte_length())
-      corrupt("Network_index::get_weight_value");
-    record = records[element_type]->get_little_endian_data(
-        static_cast<std::int32_t>(position), sizes[element_type], weight_scratch_[element_type]);
-  }
-  if constexpr (std::is_same_v<Value, bool>)
-    return codec.read_boolean(record);
-  else if constexpr (std::is_same_v<Value, std::int32_t>)
-    return codec.read_int32(record);
-  else if constexpr (std::is_same_v<Value, float>)
-    return codec.read_float(record);
-  else
-    return codec.read_double(record);
-}
-
-bool Network_index::get_junction_boolean_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<bool>(0, eid, index);
-}
-bool Network_index::get_edge_boolean_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<bool>(1, eid, index);
-}
-bool Network_index::get_turn_boolean_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<bool>(2, eid, index);
-}
-std::int32_t Network_index::get_junction_integer_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<std::int32_t>(0, eid, index);
-}
-std::int32_t Network_index::get_edge_integer_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<std::int32_t>(1, eid, index);
-}
-std::int32_t Network_index::get_turn_integer_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<std::int32_t>(2, eid, index);
-}
-float Network_index::get_junction_float_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<float>(0, eid, index);
-}
-float Network_index::get_edge_float_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<float>(1, eid, index);
-}
-float Network_index::get_turn_float_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<float>(2, eid, index);
-}
-double Network_index::get_junction_double_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<double>(0, eid, index);
-}
-double Network_index::get_edge_double_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<double>(1, eid, index);
-}
-double Network_index::get_turn_double_weight_value(std::int32_t eid, std::int32_t index)
-{
-  return read_weight_<double>(2, eid, index);
+  corrupt("Network_index::get_weight_value");
 }
 
 // ---------------------------------------------------------------- source objects
