@@ -482,6 +482,16 @@ TEST(Network_index_queries, edge_chains_give_leaves_then_hyperedges)
     EXPECT_EQ((std::vector<std::int32_t>{1, 2}), children);
     EXPECT_EQ((std::vector<double>{0.0, 0.25, 0.75}), positions);
   }
+  // An edge whose chain does not list it has no children to give.
+  Index_files misplaced = city();
+  misplaced.contents[9] = values<std::int32_t>({0, 0, 0, 0, 0});
+  Opened net(misplaced);
+  Network_index index(net.schema, net.sections);
+  std::vector<std::int32_t> children;
+  std::vector<double> positions;
+  expect_failure<Common::Invalid_argument_exception>(
+      [&] { index.get_hyperedge_children(5, children, positions); },
+      "Network_index::get_hyperedge_children");
 }
 
 TEST(Network_index_queries, profiles_per_edge_direction_and_day)
