@@ -2,13 +2,14 @@
 // files and services, so any bytes must load and walk or fail with
 // Bad_xml_exception (or std::runtime_error for a GUID), never read outside
 // the buffer. Every element is visited and every content, attribute and
-// conversion read, and the table, workspace and domain readers run on the
-// same bytes.
+// conversion read, and the table, workspace, domain and network readers
+// run on the same bytes.
 #include "geodatabase/coded_value_domain.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/historical_marker.h"
 #include "geodatabase/range_domain.h"
 #include "geodatabase/table_definition.h"
+#include "geodatabase/transportation_network_definition.h"
 #include "geodatabase/workspace_definition.h"
 #include "geodatabase/xml_serialization_utilities.h"
 
@@ -83,5 +84,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   read_as<Historical_marker>(bytes.get(), length);
   read_as<Coded_value_domain>(bytes.get(), length);
   read_as<Range_domain>(bytes.get(), length);
+  read_as<Transportation_network_definition>(bytes.get(), length);
   return 0;
 }

@@ -202,6 +202,11 @@ void Spatial_ref::read_spatial_ref_(Xml_reader& reader)
       read.vcs_wkid_ = reader.read_int32("VCSWKID", true);
       read.latest_vcs_wkid_ = reader.read_int32("LatestVCSWKID", false);
     }
+  } else if (read.coordinate_system_type_ == 0 &&
+             (read.text_.empty() || read.text_ == "undefined")) {
+    // A local reference is written without a text and without ids (as
+    // create makes it from a code below 1): it reads back as one.
+    read.wkid_ = read.srid_ = read.latest_wkid_ = 0;
   } else {
     // The ids come from the text; a text that names nothing would leave a
     // column without a coordinate system.

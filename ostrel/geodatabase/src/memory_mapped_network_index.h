@@ -1,0 +1,444 @@
+// The index files of a network dataset: where they lie, the schema file
+// that describes them, and the sixteen sections of the five data files,
+// memory-mapped as far as the process can afford and read through file
+// streams beyond that.
+//
+// The files come with the geodatabase from outside, so the paths are built
+// only from the file-name part of the geodatabase path and a network name
+// without separators, and every length the schema gives is checked against
+// the files before anything is mapped: a section past its file's end would
+// otherwise be mapped beyond it.
+//
+// Threads: open runs on one thread; afterwards any number of threads may
+// read one File_sections. Mapped reads take no lock; stream reads hold the
+// section's own mutex from the seek to the end of the read.
+#pragma once
+
+#include "memory_mapped_network_index_codecs.h"
+
+#include "common/memory_mapped_file.h"
+
+#include <array>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <fstream>
+#include <istream>
+#include <mutex>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+namespace Memory_mapped_network_index {
+
+constexpr std::size_t section_count = 16;
+using Section_lengths = std::array<std::int32_t, section_count>;
+
+struct Schema {
+  std::int32_t version = -1;
+  std::int32_t max_junction_eid = -1;
+  std::int32_t max_edge_eid = -1;
+  std::int32_t max_turn_eid = -1;
+  std::int32_t max_valence = -1;
+  // (last eid, hierarchy value), ascending eids.
+  std::vector<std::pair<std::int32_t, std::int32_t>> junction_hierarchy_ranges;
+  std::vector<std::pair<std::int32_t, std::int32_t>> edge_hierarchy_ranges;
+  std::vector<std::int32_t> junction_restriction_ids;
+  std::vector<std::int32_t> edge_restriction_ids;
+  std::vector<std::int32_t> turn_restriction_ids;
+  std::int32_t junction_sparse_count = -1;
+  std::int32_t edge_sparse_count = -1;
+  std::int32_t turn_sparse_count = -1;
+  bool junction_sparse = false;
+  bool edge_sparse = false;
+  bool turn_sparse = false;
+  Source_defs source_defs;
+  // Negative: the network has no historical traffic.
+  std::int32_t max_historical_profile_id = -1;
+  double max_base_travel_seconds = -1.0;
+  std::int32_t max_adjacency_record_bytes = -1;
+  std::int32_t max_edge_chain_record_bytes = -1;
+  std::int32_t mapped_adjacency_bytes = -1;
+  std::int32_t mapped_profile_bytes = -1;
+  std::int32_t mapped_edge_chain_bytes = -1;
+  std::int32_t junction_record_bytes = 0;
+  std::int32_t edge_record_bytes = 0;
+  std::int32_t turn_record_bytes = 0;
+  std::vector<Weight_codec> junction_weight_codecs;
+  std::vector<Weight_codec> edge_weight_codecs;
+  std::vector<Weight_codec> turn_weight_codecs;
+  Historical_profile_codec historical_profile_codec;
+};
+
+// One section of one data file, of bytes or of int32 values.
+template <typename Element>
+class File_section {
+public:
+  File_section() = default;
+  File_section(const File_section&) = delete;
+  File_section& operator=(const File_section&) = delete;
+
+  // Maps the leading mapped_byte_length bytes and opens a stream for the
+  // rest. Transportation_network_file_open_exception
+  // "Network_index::File_section::open" when the stream cannot be opened.
+  void open(const std::string& path, std::uint32_t offset, std::uint32_t byte_length,
+            std::uint32_t mapped_byte_length);
+  void close();
+
+  // Indexes inside the section; unchecked. Stream reads that come short
+  // raise Transportation_network_file_io_exception
+  // "Network_index::File_section::get_value".
+  Element get_value(std::int32_t index) const;
+  // Count elements from position, fewer at the section's end when read
+  // through the stream ("Network_index::File_section::get_data").
+  const Element* get_little_endian_data(std::int32_t position, std::int32_t count,
+                                        std::vector<Element>& scratch) const;
+
+  std::uint32_t get_offset() const { return offset_; }
+  std::uint32_t get_byte_length() const { return byte_length_; }
+  std::uint32_t get_mapped_byte_length() const { return mapped_byte_length_; }
+  std::int32_t get_element_count() const
+  {
+    return static_cast<std::int32_t>(byte_length_ / sizeof(Element));
+  }
+
+private:
+  Element get_value_from_stream_(std::uint64_t at) const;
+  const Element* get_data_slowly_(std::int32_t position, std::int32_t count,
+                                  std::vector<Element>& scratch) const;
+
+  std::uint32_t offset_ = 0;
+  std::uint32_t byte_length_ = 0;
+  std::uint32_t mapped_byte_length_ = 0;
+  Common::Memory_mapped_file mapping_;
+  const Byte* data_ = nullptr;
+  mutable std::ifstream stream_;
+  mutable std::mutex mutex_;
+};
+
+// Mapped reads are inline: they are the route search's inner loop.
+template <typename Element>
+inline Element File_section<Element>::get_value(std::int32_t index) const
+{
+  const std::uint64_t at = static_cast<std::uint64_t>(index) * sizeof(Element);
+  if (at < mapped_byte_length_)
+    return load_le<Element>(data_ + at);
+  return get_value_from_stream_(at);
+}
+
+template <typename Element>
+inline const Element*
+File_section<Element>::get_little_endian_data(std::int32_t position, std::int32_t count,
+                                              std::vector<Element>& scratch) const
+{
+  const std::uint64_t end =
+      static_cast<std::uint64_t>(position) + static_cast<std::uint64_t>(count);
+  if (end * sizeof(Element) <= mapped_byte_length_) {
+    const Byte* at = data_ + static_cast<std::uint64_t>(position) * sizeof(Element);
+    if (sizeof(Element) == 1 || reinterpret_cast<std::uintptr_t>(at) % alignof(Element) == 0)
+      return reinterpret_cast<const Element*>(at);
+  }
+  return get_data_slowly_(position, count, scratch);
+}
+
+struct File_sections {
+  File_section<Byte> adjacency_records;
+  File_section<std::int32_t> adjacency_offsets;
+  File_section<Byte> junction_weight_records;
+  File_section<Byte> edge_weight_records;
+  File_section<Byte> turn_weight_records;
+  File_section<Byte> profile_records;
+  File_section<std::int32_t> profile_block_offsets;
+  File_section<Byte> edge_profile_offsets;
+  File_section<Byte> edge_chain_records;
+  File_section<std::int32_t> edge_chain_offsets;
+  File_section<std::int32_t> junction_source_handles;
+  File_section<std::int32_t> junction_eids_by_handle;
+  File_section<std::int32_t> edge_chain_eids_by_handle;
+  File_section<std::int32_t> turn_source_handles;
+  File_section<std::int32_t> turn_eid_lists;
+  File_section<std::int32_t> turn_eid_list_starts;
+
+  File_sections() = default;
+  File_sections(const File_sections&) = delete;
+  File_sections& operator=(const File_sections&) = delete;
+  ~File_sections() { close(); }
+  void close();
+  // The mapped length of section 0 to 15, for tests and diagnostics.
+  std::uint32_t get_mapped_byte_length(std::size_t section) const;
+};
+
+// The base path of a network's index files: the geodatabase path with the
+// extension of its file-name part replaced by "tn" (appended when it has
+// none), a separator, and the network name. Names holding a separator or
+// "..", or empty ones, raise Transportation_network_file_open_exception
+// "Network_index::open": they would lead out of the index directory.
+std::string network_index_base_path(const std::string& geodatabase_path,
+                                    const std::string& network_name);
+
+// Answers routing's questions of one network's index: adjacencies of a
+// junction with turns, restrictions, hierarchy and the backtrack rule
+// applied, weight values, source objects and their elements, edge chains
+// and historical profiles. One per query view and thread: its decoders,
+// scratch vectors and result array are its own; the schema and sections
+// are shared read-only. Eids and weight indexes are the caller's to keep in
+// range (asserted in debug builds); offsets read from the files are checked
+// and damage raises Transportation_network_corrupt_exception.
+class Network_index {
+public:
+  // When the arrival edge's group of entries is left out of the answer
+  // (G: the number of groups at the junction): never backtrack; back at
+  // dead ends only (excluded when G > 1); at intersections only (G <= 2);
+  // at both (G == 2). Any other value always allows it.
+  enum Backtrack_policy : std::int32_t {
+    no_backtrack = 0,
+    backtrack_at_dead_ends = 1,
+    backtrack_at_intersections = 2,
+    backtrack_at_dead_ends_and_intersections = 3
+  };
+
+  struct Fast_adjacency {
+    std::int32_t adjacent_edge_eid = -1;
+    std::int32_t adjacent_junction_eid = -1;
+    std::int32_t turn_eid = -1;
+    std::int32_t edge_hierarchy_value = -1;
+    bool is_along = true;
+    bool junction_restricted = false;
+  };
+
+  struct Edge_info {
+    std::int32_t edge_eid = -1;
+    std::int32_t from_junction_eid = -1;
+    std::int32_t to_junction_eid = -1;
+    double from_position = 0.0;
+    double to_position = 0.0;
+  };
+
+  Network_index(const Schema& schema, const File_sections& sections);
+
+  void set_backtrack_policy(std::int32_t policy) { backtrack_policy_ = policy; }
+  void set_in_use_restrictions(const std::vector<std::int32_t>& junction_ids,
+                               const std::vector<std::int32_t>& edge_ids,
+                               const std::vector<std::int32_t>& turn_ids,
+                               std::vector<std::int32_t>& unmatched_junction_ids,
+                               std::vector<std::int32_t>& unmatched_edge_ids,
+                               std::vector<std::int32_t>& unmatched_turn_ids);
+
+  // The traversable adjacencies of a junction; first stays valid until the
+  // next call. A from edge that is not adjacent is Invalid_argument_exception
+  // "Network_index::decode_adjacencies".
+  void query_adjacencies(std::int32_t at_junction_eid, std::int32_t from_edge_eid,
+                         bool from_edge_along, std::int32_t turn_start_edge_eid,
+                         bool turn_start_edge_along, bool forward, std::int32_t max_hierarchy,
+                         std::int32_t& count, const Fast_adjacency*& first,
+                         bool& has_turn_restrictions);
+
+  std::int32_t get_edge_hierarchy_value(std::int32_t edge_eid) const
+  {
+    for (const auto& range : m_schema.edge_hierarchy_ranges)
+      if (range.first >= edge_eid)
+        return range.second;
+    return -1;
+  }
+  std::int32_t get_max_edge_hierarchy_value() const;
+  bool is_constant_false_weight_value(std::int32_t element_type, std::int32_t weight_index) const;
+
+  bool get_junction_boolean_weight_value(std::int32_t eid, std::int32_t weight_index);
+  bool get_edge_boolean_weight_value(std::int32_t eid, std::int32_t weight_index);
+  bool get_turn_boolean_weight_value(std::int32_t eid, std::int32_t weight_index);
+  std::int32_t get_junction_integer_weight_value(std::int32_t eid, std::int32_t weight_index);
+  std::int32_t get_edge_integer_weight_value(std::int32_t eid, std::int32_t weight_index);
+  std::int32_t get_turn_integer_weight_value(std::int32_t eid, std::int32_t weight_index);
+  float get_junction_float_weight_value(std::int32_t eid, std::int32_t weight_index);
+  float get_edge_float_weight_value(std::int32_t eid, std::int32_t weight_index);
+  float get_turn_float_weight_value(std::int32_t eid, std::int32_t weight_index);
+  double get_junction_double_weight_value(std::int32_t eid, std::int32_t weight_index);
+  double get_edge_double_weight_value(std::int32_t eid, std::int32_t weight_index);
+  double get_turn_double_weight_value(std::int32_t eid, std::int32_t weight_index);
+
+  // Both -1 when the element has no source object.
+  void get_junction_source_oid(std::int32_t eid, std::int32_t& source_index,
+                               std::int32_t& object_id);
+  void get_edge_source_oid(std::int32_t eid, std::int32_t& source_index, std::int32_t& object_id);
+  void get_turn_source_oid(std::int32_t eid, std::int32_t& source_index, std::int32_t& object_id);
+
+  // Invalid_argument_exception named after the operation for a source index,
+  // object id or element type that does not fit.
+  std::int32_t get_eid_for_junction_source_oid(std::int32_t source_index, std::int32_t object_id);
+  std::vector<std::int32_t> get_eids_for_turn_source_oid(std::int32_t source_index,
+                                                         std::int32_t object_id);
+  void get_edge_infos_for_source_oid(std::int32_t source_index, std::int32_t object_id,
+                                     bool include_hyperedges, std::vector<Edge_info>& infos);
+  void get_hyperedge_children(std::int32_t hyperedge_eid, std::vector<std::int32_t>& children,
+                              std::vector<double>& positions);
+  // The lowest finite double and -1 when the edge has no profile that way.
+  void get_historical_profile(std::int32_t edge_eid, bool along, std::int32_t day_of_week,
+                              double& base_travel_seconds, std::int32_t& profile_id);
+
+  // Reads the schema and opens the sections: fully mapped, else the
+  // hierarchy's upper levels mapped, else through streams only.
+  static void open(const std::string& base_path, Schema& schema, File_sections& sections);
+
+  static void read_schema_file_(std::istream& in, Schema& schema, Section_lengths& lengths);
+  static void open_file_sections_(const std::string& base_path, const Schema& schema,
+                                  const Section_lengths& lengths, File_sections& sections);
+  static void derive_file_sections_(const std::array<std::string, 5>& paths,
+                                    const Section_lengths& lengths,
+                                    const Section_lengths& mapped_lengths, File_sections& sections);
+
+  static unsigned read_byte_(std::istream& in);
+  static std::int32_t read_int32_(std::istream& in);
+  static double read_double_(std::istream& in);
+  static void read_byte_vector_(std::istream& in, std::vector<Byte>& out);
+  static void read_int32_vector_(std::istream& in, std::vector<std::int32_t>& out);
+
+  // A test hook: mappings of more bytes in all than this fail as an
+  // exhausted address space would (negative: no cap). Not for production.
+  static void set_mappable_byte_cap_for_testing(std::int64_t cap);
+
+private:
+  template <typename Value>
+  Value read_weight_(std::int32_t element_type, std::int32_t eid, std::int32_t weight_index);
+  [[noreturn]] static void record_past_section_();
+  std::int32_t find_sparse_source_obj_handle_(const File_section<std::int32_t>& section,
+                                              std::int32_t count, std::int32_t handle) const;
+  std::int32_t check_source_(std::int32_t source_index, std::int32_t object_id,
+                             std::int32_t element_type, const char* operation) const;
+  // Decodes the chain record of an edge into the chain state; false when
+  // the edge has no record.
+  void read_edge_chain_(std::int32_t edge_eid);
+  void initialize_edge_chain_decoding_();
+  // 0 a leaf edge, 1 a hyperedge, 2 the end of the chain.
+  int decode_next_edge_in_chain_(std::int32_t& edge_eid, std::int32_t& first, std::int32_t& last);
+  double junction_position_(std::int32_t index) const;
+  std::int32_t decode_adjacencies_(const Byte* first_byte, const Byte* last_byte,
+                                   std::int32_t from_edge_eid, bool from_edge_along,
+                                   std::int32_t turn_start_edge_eid, bool turn_start_edge_along,
+                                   bool forward, std::int32_t max_hierarchy,
+                                   bool& has_turn_restrictions);
+
+  const Schema& m_schema;
+  const File_sections& sections_;
+  Jtopo_rec_list_decoder adjacency_decoder_;
+  Jturn_rec_decoder turn_decoder_;
+  std::vector<Byte> weight_scratch_[3];
+  std::vector<Byte> profile_scratch_;
+  std::vector<Byte> edge_chain_scratch_;
+  std::vector<std::int32_t> turn_eid_scratch_;
+  std::vector<Byte> adjacency_scratch_;
+  std::vector<Edge_chain_base::Bracket_element> m_edge_chain_recs;
+  std::vector<std::int32_t> chain_junction_eids_;
+  std::vector<float> chain_positions_;
+  std::int32_t m_next_edge_chain_rec_index = 0;
+  std::deque<Edge_chain_base::Bracket_element> open_brackets_;
+  std::vector<Jtopo_read_rec> entries_;
+  std::vector<Fast_adjacency> results_;
+  // Per decoded entry, sized for max_valence once.
+  struct Entry_state {
+    std::int32_t hierarchy_value;
+    std::int32_t turn_eid;
+    bool excluded;
+  };
+  std::vector<Entry_state> entry_states_;
+  std::int32_t backtrack_policy_ = backtrack_at_dead_ends_and_intersections;
+};
+
+// Weight values are inline: route searches read one per adjacency.
+template <typename Value>
+inline Value Network_index::read_weight_(std::int32_t element_type, std::int32_t eid,
+                                         std::int32_t weight_index)
+{
+  using Storage = Weight_codec::Storage_type;
+  const std::vector<Weight_codec>* codecs[3] = {
+      &m_schema.junction_weight_codecs, &m_schema.edge_weight_codecs, &m_schema.turn_weight_codecs};
+  const File_section<Byte>* records[3] = {&sections_.junction_weight_records,
+                                          &sections_.edge_weight_records,
+                                          &sections_.turn_weight_records};
+  const std::int32_t sizes[3] = {m_schema.junction_record_bytes, m_schema.edge_record_bytes,
+                                 m_schema.turn_record_bytes};
+  assert(weight_index >= 0 &&
+         static_cast<std::size_t>(weight_index) < codecs[element_type]->size());
+  const Weight_codec& codec = (*codecs[element_type])[static_cast<std::size_t>(weight_index)];
+  const Storage storage = codec.get_storage_type();
+  const bool constant =
+      storage == Storage::constant_boolean || storage == Storage::constant_int32 ||
+      storage == Storage::constant_float32 || storage == Storage::constant_float64;
+  const Byte* record = nullptr;
+  if (!constant) {
+    assert(eid >= 1);
+    const std::int64_t position = static_cast<std::int64_t>(eid - 1) * sizes[element_type];
+    // A record past the section would be read past the mapping.
+    if (position + sizes[element_type] > records[element_type]->get_byte_length())
+      record_past_section_();
+    record = records[element_type]->get_little_endian_data(
+        static_cast<std::int32_t>(position), sizes[element_type], weight_scratch_[element_type]);
+  }
+  if constexpr (std::is_same_v<Value, bool>)
+    return codec.read_boolean(record);
+  else if constexpr (std::is_same_v<Value, std::int32_t>)
+    return codec.read_int32(record);
+  else if constexpr (std::is_same_v<Value, float>)
+    return codec.read_float(record);
+  else
+    return codec.read_double(record);
+}
+
+inline bool Network_index::get_junction_boolean_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<bool>(0, eid, index);
+}
+inline bool Network_index::get_edge_boolean_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<bool>(1, eid, index);
+}
+inline bool Network_index::get_turn_boolean_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<bool>(2, eid, index);
+}
+inline std::int32_t Network_index::get_junction_integer_weight_value(std::int32_t eid,
+                                                                     std::int32_t index)
+{
+  return read_weight_<std::int32_t>(0, eid, index);
+}
+inline std::int32_t Network_index::get_edge_integer_weight_value(std::int32_t eid,
+                                                                 std::int32_t index)
+{
+  return read_weight_<std::int32_t>(1, eid, index);
+}
+inline std::int32_t Network_index::get_turn_integer_weight_value(std::int32_t eid,
+                                                                 std::int32_t index)
+{
+  return read_weight_<std::int32_t>(2, eid, index);
+}
+inline float Network_index::get_junction_float_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<float>(0, eid, index);
+}
+inline float Network_index::get_edge_float_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<float>(1, eid, index);
+}
+inline float Network_index::get_turn_float_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<float>(2, eid, index);
+}
+inline double Network_index::get_junction_double_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<double>(0, eid, index);
+}
+inline double Network_index::get_edge_double_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<double>(1, eid, index);
+}
+inline double Network_index::get_turn_double_weight_value(std::int32_t eid, std::int32_t index)
+{
+  return read_weight_<double>(2, eid, index);
+}
+
+} // namespace Memory_mapped_network_index
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
