@@ -7,6 +7,8 @@
 // changed, so an unchanged label costs the label layer nothing.
 #pragma once
 
+#include <cstdint>
+
 #include "common/geometry.h"
 #include "common/points.h"
 #include "labeling/grapheme_metrics.h"
@@ -111,6 +113,10 @@ public:
   int m_label_position = -1;
   Render_position_2D_ m_render_position;
   Footprint m_footprint;
+  // The placed-label index's record of this label: the pass that added it
+  // and its order there, so the index needs no table of its own.
+  std::uint64_t m_index_pass = 0;
+  std::uint64_t m_index_order = 0;
 };
 
 class Label_family {

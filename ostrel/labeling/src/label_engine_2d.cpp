@@ -15,8 +15,24 @@ namespace {
 
 void sort_unique(std::vector<Feature_id>& ids)
 {
-  std::sort(ids.begin(), ids.end());
+  if (!std::is_sorted(ids.begin(), ids.end()))
+    std::sort(ids.begin(), ids.end());
   ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
+// Calls missing(id) for each of the sorted `ids` (repeats included) that
+// the sorted `found` lacks: one walk over both.
+template <class Missing>
+void for_each_missing(const std::vector<Feature_id>& ids, const std::vector<Feature_id>& found,
+                      Missing missing)
+{
+  auto f = found.begin();
+  for (const Feature_id& id : ids) {
+    while (f != found.end() && *f < id)
+      ++f;
+    if (f == found.end() || id < *f)
+      missing(id);
+  }
 }
 
 // A source that throws this often in a row is not moving on: its query ends.
@@ -254,7 +270,8 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
           !view.is_visible(*cls))
         continue;
       std::vector<Feature_id> ids = calc_feature_ids_for_label_class(*cls);
-      std::sort(ids.begin(), ids.end());
+      if (!std::is_sorted(ids.begin(), ids.end()))
+        std::sort(ids.begin(), ids.end());
       std::vector<Feature_id> seen;
       source->set_query(*cls, view, {},
                         std::make_shared<Feature_recognizer_>(*cls, *this, seen));
@@ -267,9 +284,7 @@ bool Label_engine_2D_::reload(const std::shared_ptr<const Extent>& extent)
         return false;
       }
       sort_unique(seen);
-      for (const Feature_id& id : ids)
-        if (!std::binary_search(seen.begin(), seen.end(), id))
-          removals.emplace_back(id, cls);
+      for_each_missing(ids, seen, [&](const Feature_id& id) { removals.emplace_back(id, cls); });
     }
     r = remove_unreported(removals) || r;
   }
@@ -376,9 +391,7 @@ bool Label_engine_2D_::update_features(int data_source_id)
       r = true;
     });
     sort_unique(received);
-    for (const Feature_id& id : listed)
-      if (!std::binary_search(received.begin(), received.end(), id))
-        removals.emplace_back(id, cls);
+    for_each_missing(listed, received, [&](const Feature_id& id) { removals.emplace_back(id, cls); });
   }
   return remove_unreported(removals) || r;
 }

@@ -33,7 +33,12 @@ public:
   struct Point_feature_ref {
     const Feature_family* family = nullptr;
     int geometry_id = 0;
-    const Geometry::Point_2D& point() const { return family->m_pntss[geometry_id][0]; }
+    // The first point, copied when the pass's caches are set up: sorting
+    // and searching read it without going through the family.
+    Geometry::Point_2D at;
+    // Where the pass listed it, in the families' order.
+    int listed_index = 0;
+    const Geometry::Point_2D& point() const { return at; }
   };
   // What blocked the last candidate of one label; tested first for the next.
   struct Overlap_obstacle {
@@ -122,6 +127,9 @@ public:
   mutable std::unordered_map<std::string, std::vector<const Label_family*>> m_families_by_text;
   mutable bool m_families_by_text_built = false;
   std::map<double, std::vector<Point_feature_ref>> m_point_features;
+  // What the sorted groups were made from, in the families' order.
+  std::map<double, std::vector<Point_feature_ref>> m_point_features_listed;
+  void update_sorted_point_features_(std::map<double, std::vector<Point_feature_ref>>&& listed);
   struct Feature_id_hash {
     std::size_t operator()(const Feature_id& id) const
     {

@@ -60,36 +60,113 @@ bool Label_engine_2D_::place_labels()
   return true;
 }
 
+namespace {
+
+using Point_ref = Label_engine_2D_::Point_feature_ref;
+
+bool by_point(const Point_ref& a, const Point_ref& b)
+{
+  const Geometry::Point_2D& p = a.point();
+  const Geometry::Point_2D& q = b.point();
+  return p.x != q.x ? p.x < q.x : p.y < q.y;
+}
+
+bool same_point_feature(const Point_ref& a, const Point_ref& b)
+{
+  return a.family == b.family && a.geometry_id == b.geometry_id && a.at.x == b.at.x &&
+         a.at.y == b.at.y;
+}
+
+// The group's points sorted, from the group as listed now and the sorted
+// group of the pass before (with what it was made from). A pan keeps most
+// features in their order and appends the new ones: those kept are taken
+// from the old order and only the rest are sorted and merged in.
+std::vector<Point_ref> sorted_group(const std::vector<Point_ref>& listed,
+                                    const std::vector<Point_ref>* listed_before,
+                                    const std::vector<Point_ref>* sorted_before)
+{
+  std::vector<Point_ref> sorted;
+  std::size_t matched = 0;
+  std::vector<int> now_at;  // by index in the old listing: index now, or -1
+  if (listed_before && sorted_before) {
+    now_at.assign(listed_before->size(), -1);
+    for (std::size_t i = 0; i < listed_before->size() && matched < listed.size(); ++i)
+      if (same_point_feature((*listed_before)[i], listed[matched]))
+        now_at[i] = static_cast<int>(matched++);
+  }
+  // Few kept, or many new: sorting all is as quick.
+  if (matched == 0 || (listed.size() - matched) * 8 > listed.size()) {
+    sorted = listed;
+    std::sort(sorted.begin(), sorted.end(), by_point);
+    return sorted;
+  }
+  std::vector<Point_ref> kept;
+  kept.reserve(matched);
+  for (const Point_ref& ref : *sorted_before)
+    if (now_at[static_cast<std::size_t>(ref.listed_index)] >= 0) {
+      kept.push_back(ref);
+      kept.back().listed_index = now_at[static_cast<std::size_t>(ref.listed_index)];
+    }
+  std::vector<Point_ref> added(listed.begin() + static_cast<std::ptrdiff_t>(matched), listed.end());
+  std::sort(added.begin(), added.end(), by_point);
+  sorted.reserve(listed.size());
+  std::merge(kept.begin(), kept.end(), added.begin(), added.end(), std::back_inserter(sorted),
+             by_point);
+  return sorted;
+}
+
+} // namespace
+
+void Label_engine_2D_::update_sorted_point_features_(
+    std::map<double, std::vector<Point_feature_ref>>&& listed)
+{
+  std::map<double, std::vector<Point_feature_ref>> sorted;
+  for (const auto& group : listed) {
+    const auto before = m_point_features_listed.find(group.first);
+    const auto sorted_before = m_point_features.find(group.first);
+    const bool known = before != m_point_features_listed.end() && sorted_before != m_point_features.end();
+    sorted.emplace(group.first, sorted_group(group.second, known ? &before->second : nullptr,
+                                             known ? &sorted_before->second : nullptr));
+  }
+  m_point_features = std::move(sorted);
+  m_point_features_listed = std::move(listed);
+}
+
 void Label_engine_2D_::setup_caches()
 {
-  m_point_features.clear();
+  // The point features of this pass in the families' order, by buffer.
+  std::map<double, std::vector<Point_feature_ref>> listed;
   m_placed_labels.clear();
   m_families_by_text.clear();
   m_families_by_text_built = false;
   const double resolution = m_extent ? m_extent->get_units_per_pixel() : 0.0;
-  // Cells of about the size of a short label.
-  m_placed_index.clear(128.0 * resolution);
   for (const auto& feature : m_feature_families) {
     if (feature->m_feature_type == Feature_family::type_point) {
-      std::vector<Point_feature_ref>& group = m_point_features[feature->buffered_radius(resolution)];
+      std::vector<Point_feature_ref>& group = listed[feature->buffered_radius(resolution)];
       for (int i = 0; i < feature->num_geometries(); ++i)
         if (!feature->m_pntss[i].empty())
-          group.push_back(Point_feature_ref{feature.get(), i});
+          group.push_back(Point_feature_ref{feature.get(), i, feature->m_pntss[i][0],
+                                            static_cast<int>(group.size())});
     }
     for (const auto& family : feature->m_label_families)
       for (Label_2D& label : family->get_labels())
-        if (label.is_visible() && !label.m_needs_review) {
+        if (label.is_visible() && !label.m_needs_review)
           m_placed_labels.emplace_back(label);
-          m_placed_index.add(label);
-        }
   }
-  for (auto& group : m_point_features)
-    std::sort(group.second.begin(), group.second.end(),
-              [](const Point_feature_ref& a, const Point_feature_ref& b) {
-                const Geometry::Point_2D& p = a.point();
-                const Geometry::Point_2D& q = b.point();
-                return p.x != q.x ? p.x < q.x : p.y < q.y;
-              });
+  // Cells of about the size of a short label, laid out over where the
+  // settled labels are; the index takes them in the same order.
+  Geometry::Envelope_2D settled;
+  settled.set_empty();
+  for (const ref_ptr<Label_2D>& label : m_placed_labels)
+    if (!label->m_footprint.envelope.is_empty())
+      settled.merge(label->m_footprint.envelope);
+  m_placed_index.clear(128.0 * resolution, settled);
+  std::vector<Label_2D*> settled_labels;
+  settled_labels.reserve(m_placed_labels.size());
+  for (const ref_ptr<Label_2D>& label : m_placed_labels)
+    settled_labels.push_back(label.get());
+  m_placed_index.add_all(settled_labels);
+  update_sorted_point_features_(std::move(listed));
 }
 
 void Label_engine_2D_::place_label(Label_family& family, Label_2D& label, int geometry_id,

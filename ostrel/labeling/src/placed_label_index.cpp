@@ -2,6 +2,7 @@
 #include "placed_label_index.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace Wexo_ostrel {
@@ -12,6 +13,9 @@ namespace {
 // A label wider than this many cells a side is kept apart and always
 // looked at.
 constexpr std::int64_t max_cells_per_side = 64;
+// The array of cells covers at most this many a side, plus the margin.
+constexpr std::int64_t max_grid_side = 1024;
+constexpr std::int64_t grid_margin = 4;
 
 } // namespace
 
@@ -33,15 +37,33 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
   return t;
 }
 
-void Placed_label_index::clear(double cell_size)
+void Placed_label_index::clear(double cell_size, const Geometry::Envelope_2D& likely)
 {
   m_cell_size = cell_size > 0.0 && std::isfinite(cell_size) ? cell_size : 0.0;
+  // The array keeps its cells' storage from pass to pass, like the map.
+  for (auto& cell : m_grid)
+    cell.clear();
+  m_grid_columns = m_grid_rows = 0;
+  std::int64_t i0, j0, i1, j1;
+  if (!likely.is_empty() && cell_range(likely, i0, j0, i1, j1, max_grid_side)) {
+    // A margin for labels placed by the pass just beyond the settled ones.
+    m_grid_i0 = i0 - grid_margin;
+    m_grid_j0 = j0 - grid_margin;
+    m_grid_columns = i1 - i0 + 1 + 2 * grid_margin;
+    m_grid_rows = j1 - j0 + 1 + 2 * grid_margin;
+    if (m_grid.size() < static_cast<std::size_t>(m_grid_columns * m_grid_rows))
+      m_grid.resize(static_cast<std::size_t>(m_grid_columns * m_grid_rows));
+  }
+  m_bulk.clear();
+  m_bulk_start.assign(static_cast<std::size_t>(m_grid_columns * m_grid_rows) + 1, 0);
   m_next_order = 0;
-  // The cells keep their storage from pass to pass.
-  for (auto& cell : m_cells)
-    cell.second.clear();
-  m_order.clear();
+  static std::atomic<std::uint64_t> passes{0};
+  m_pass = ++passes;
+  // Cells outside the array are few once labels are settled; those of a
+  // pass without settled labels are not walked again by every later pass.
+  m_cells.clear();
   m_held.clear();
+  m_held_count = 0;
   m_everywhere.clear();
   m_max_diagonal = 0.0;
   m_bounds.set_empty();
@@ -52,8 +74,33 @@ Placed_label_index::Cell_key Placed_label_index::key(std::int64_t i, std::int64_
   return (static_cast<std::uint64_t>(i) << 32) ^ (static_cast<std::uint64_t>(j) & 0xffffffffu);
 }
 
+std::vector<Placed_label_index::Entry>* Placed_label_index::cell_(std::int64_t i, std::int64_t j,
+                                                                  bool make)
+{
+  const std::int64_t c = i - m_grid_i0, r = j - m_grid_j0;
+  if (c >= 0 && c < m_grid_columns && r >= 0 && r < m_grid_rows)
+    return &m_grid[static_cast<std::size_t>(r * m_grid_columns + c)];
+  if (make)
+    return &m_cells[key(i, j)];
+  auto found = m_cells.find(key(i, j));
+  return found == m_cells.end() ? nullptr : &found->second;
+}
+
+const std::vector<Placed_label_index::Entry>* Placed_label_index::cell_(std::int64_t i,
+                                                                        std::int64_t j) const
+{
+  return const_cast<Placed_label_index*>(this)->cell_(i, j, false);
+}
+
 bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
                                     std::int64_t& j0, std::int64_t& i1, std::int64_t& j1) const
+{
+  return cell_range(e, i0, j0, i1, j1, max_cells_per_side);
+}
+
+bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0,
+                                    std::int64_t& j0, std::int64_t& i1, std::int64_t& j1,
+                                    std::int64_t most) const
 {
   if (m_cell_size == 0.0 || e.is_empty() || !std::isfinite(e.xmin) || !std::isfinite(e.xmax) ||
       !std::isfinite(e.ymin) || !std::isfinite(e.ymax))
@@ -67,39 +114,112 @@ bool Placed_label_index::cell_range(const Geometry::Envelope_2D& e, std::int64_t
   i1 = static_cast<std::int64_t>(x1);
   j0 = static_cast<std::int64_t>(y0);
   j1 = static_cast<std::int64_t>(y1);
-  return i1 - i0 < max_cells_per_side && j1 - j0 < max_cells_per_side;
+  return i1 - i0 < most && j1 - j0 < most;
 }
 
-void Placed_label_index::add(Label_2D& label)
+bool Placed_label_index::enter_(Label_2D& label, Entry& entry, std::int64_t& i0,
+                                std::int64_t& j0, std::int64_t& i1, std::int64_t& j1)
 {
-  const Entry entry{&label, m_next_order++};
-  auto earlier = m_order.find(&label);
-  if (earlier != m_order.end())
-    m_held[earlier->second] = nullptr;
-  m_order[&label] = entry.order;
+  entry = Entry{&label, m_next_order++};
+  if (is_held_(label)) {
+    m_held[label.m_index_order] = nullptr;
+    --m_held_count;
+  }
+  label.m_index_pass = m_pass;
+  label.m_index_order = entry.order;
   m_held.push_back(&label);
+  ++m_held_count;
   const Label_family& family = *label.m_label_family;
   m_max_diagonal =
       std::max(m_max_diagonal, Geometry::Point_2D(family.m_width, family.m_height).length());
   if (!label.m_footprint.envelope.is_empty())
     m_bounds.merge(label.m_footprint.envelope);
-  std::int64_t i0, j0, i1, j1;
   if (!cell_range(label.m_footprint.envelope, i0, j0, i1, j1)) {
     m_everywhere.push_back(entry);
-    return;
+    return false;
   }
-  for (std::int64_t i = i0; i <= i1; ++i)
-    for (std::int64_t j = j0; j <= j1; ++j)
-      m_cells[key(i, j)].push_back(entry);
+  return true;
 }
 
-void Placed_label_index::remove(const Label_2D& label)
+bool Placed_label_index::in_grid_(std::int64_t i0, std::int64_t j0, std::int64_t i1,
+                                  std::int64_t j1) const
 {
-  auto held = m_order.find(&label);
-  if (held == m_order.end())
+  return i0 >= m_grid_i0 && j0 >= m_grid_j0 && i1 < m_grid_i0 + m_grid_columns &&
+         j1 < m_grid_j0 + m_grid_rows;
+}
+
+std::size_t Placed_label_index::grid_cell_(std::int64_t i, std::int64_t j) const
+{
+  return static_cast<std::size_t>((j - m_grid_j0) * m_grid_columns + (i - m_grid_i0));
+}
+
+void Placed_label_index::add(Label_2D& label)
+{
+  Entry entry;
+  std::int64_t i0, j0, i1, j1;
+  if (!enter_(label, entry, i0, j0, i1, j1))
     return;
-  m_held[held->second] = nullptr;
-  m_order.erase(held);
+  for (std::int64_t i = i0; i <= i1; ++i)
+    for (std::int64_t j = j0; j <= j1; ++j)
+      cell_(i, j, true)->push_back(entry);
+}
+
+void Placed_label_index::add_all(const std::vector<Label_2D*>& labels)
+{
+  struct Placed {
+    Entry entry;
+    std::int64_t i0, j0, i1, j1;
+  };
+  if (!m_bulk.empty()) {
+    // Laid out once per pass: later labels go one by one.
+    for (Label_2D* label : labels)
+      add(*label);
+    return;
+  }
+  std::vector<Placed> in_array;
+  in_array.reserve(labels.size());
+  for (Label_2D* label : labels) {
+    Placed p;
+    if (!enter_(*label, p.entry, p.i0, p.j0, p.i1, p.j1))
+      continue;
+    if (in_grid_(p.i0, p.j0, p.i1, p.j1)) {
+      in_array.push_back(p);
+      continue;
+    }
+    for (std::int64_t i = p.i0; i <= p.i1; ++i)
+      for (std::int64_t j = p.j0; j <= p.j1; ++j)
+        cell_(i, j, true)->push_back(p.entry);
+  }
+  // Counted, then filled cell by cell, each cell in the order of adding.
+  for (const Placed& p : in_array)
+    for (std::int64_t j = p.j0; j <= p.j1; ++j)
+      for (std::int64_t i = p.i0; i <= p.i1; ++i)
+        ++m_bulk_start[grid_cell_(i, j) + 1];
+  for (std::size_t k = 1; k < m_bulk_start.size(); ++k)
+    m_bulk_start[k] += m_bulk_start[k - 1];
+  m_bulk.resize(m_bulk_start.back());
+  std::vector<std::uint32_t> next(m_bulk_start.begin(), m_bulk_start.end() - 1);
+  for (const Placed& p : in_array)
+    for (std::int64_t j = p.j0; j <= p.j1; ++j)
+      for (std::int64_t i = p.i0; i <= p.i1; ++i)
+        m_bulk[next[grid_cell_(i, j)]++] = p.entry;
+}
+
+bool Placed_label_index::is_held_(const Label_2D& label) const
+{
+  // A copied label carries the stamp of the one it was copied from: the
+  // held entry must be this very label.
+  return label.m_index_pass == m_pass && label.m_index_order < m_held.size() &&
+         m_held[label.m_index_order] == &label;
+}
+
+void Placed_label_index::remove(Label_2D& label)
+{
+  if (!is_held_(label))
+    return;
+  m_held[label.m_index_order] = nullptr;
+  --m_held_count;
+  label.m_index_pass = 0;
 }
 
 void Placed_label_index::for_each_near(const Geometry::Envelope_2D& e,
@@ -120,12 +240,21 @@ void Placed_label_index::for_each_near(const Geometry::Envelope_2D& e,
   if (cell_range(e, i0, j0, i1, j1)) {
     for (std::int64_t i = i0; i <= i1; ++i)
       for (std::int64_t j = j0; j <= j1; ++j) {
-        auto cell = m_cells.find(key(i, j));
-        if (cell != m_cells.end())
-          for (const Entry& entry : cell->second)
+        if (in_grid_(i, j, i, j)) {
+          const std::size_t k = grid_cell_(i, j);
+          for (std::uint32_t b = m_bulk_start[k]; b < m_bulk_start[k + 1]; ++b)
+            consider(m_bulk[b]);
+        }
+        if (const std::vector<Entry>* cell = cell_(i, j))
+          for (const Entry& entry : *cell)
             consider(entry);
       }
   } else {
+    for (const Entry& entry : m_bulk)
+      consider(entry);
+    for (std::int64_t k = 0; k < m_grid_columns * m_grid_rows; ++k)
+      for (const Entry& entry : m_grid[static_cast<std::size_t>(k)])
+        consider(entry);
     for (const auto& cell : m_cells)
       for (const Entry& entry : cell.second)
         consider(entry);
@@ -151,7 +280,7 @@ Label_2D* Placed_label_index::first(const Geometry::Envelope_2D& e,
 double Placed_label_index::minscale(const Footprint& footprint, const Geometry::Point_2D& size,
                                     double minscale, double k) const
 {
-  if (m_order.empty())
+  if (m_held_count == 0)
     return minscale;
   const Geometry::Point_2D c0 = footprint.envelope.get_center();
   const double d0 = size.length();

@@ -26,10 +26,15 @@ double visibility_minscale_term(const Geometry::Point_2D& c0, double d0, const L
 
 class Placed_label_index {
 public:
-  // cell_size in map units; 0 or less keeps every label in one cell.
-  void clear(double cell_size);
+  // cell_size in map units; 0 or less keeps every label in one cell. The
+  // cells over `likely` (where most labels will be, may be empty) are kept
+  // in a plain array; labels elsewhere still find their cells.
+  void clear(double cell_size, const Geometry::Envelope_2D& likely = Geometry::Envelope_2D());
   void add(Label_2D& label);
-  void remove(const Label_2D& label);
+  // As add for each, in their order, right after clear: the labels settled
+  // before a pass, laid out once, contiguous for the searches.
+  void add_all(const std::vector<Label_2D*>& labels);
+  void remove(Label_2D& label);
   // The earliest added label, still held, whose envelope meets e and that
   // the test accepts; null for none.
   Label_2D* first(const Geometry::Envelope_2D& e,
@@ -47,8 +52,11 @@ private:
   using Cell_key = std::uint64_t;
 
   Cell_key key(std::int64_t i, std::int64_t j) const;
+  bool is_held_(const Label_2D& label) const;
   bool cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0, std::int64_t& j0,
                   std::int64_t& i1, std::int64_t& j1) const;
+  bool cell_range(const Geometry::Envelope_2D& e, std::int64_t& i0, std::int64_t& j0,
+                  std::int64_t& i1, std::int64_t& j1, std::int64_t most) const;
 
   void for_each_near(const Geometry::Envelope_2D& e,
                      const std::function<void(const Entry&)>& on_entry) const;
@@ -58,11 +66,32 @@ private:
   double m_max_diagonal = 0.0;
   Geometry::Envelope_2D m_bounds;
   std::uint64_t m_next_order = 0;
+  // This pass's stamp on the labels it adds (unique over every index), so
+  // that a label's own record of its order is read only in its pass.
+  std::uint64_t m_pass = 0;
+  // The cell at (i, j): in the array when it covers it, else in m_cells;
+  // null for an unused cell when not `make`.
+  std::vector<Entry>* cell_(std::int64_t i, std::int64_t j, bool make);
+  const std::vector<Entry>* cell_(std::int64_t i, std::int64_t j) const;
+
+  // The order, bookkeeping and cell range of a label being added; false
+  // when it is kept apart (in m_everywhere) instead.
+  bool enter_(Label_2D& label, Entry& entry, std::int64_t& i0, std::int64_t& j0,
+              std::int64_t& i1, std::int64_t& j1);
+  bool in_grid_(std::int64_t i0, std::int64_t j0, std::int64_t i1, std::int64_t j1) const;
+  std::size_t grid_cell_(std::int64_t i, std::int64_t j) const;
+
+  std::int64_t m_grid_i0 = 0, m_grid_j0 = 0, m_grid_columns = 0, m_grid_rows = 0;
+  // Array cells: the entries of add_all, cell by cell (cell k holds
+  // m_bulk[m_bulk_start[k] .. m_bulk_start[k + 1])), then those added one
+  // by one in m_grid[k].
+  std::vector<std::uint32_t> m_bulk_start;
+  std::vector<Entry> m_bulk;
+  std::vector<std::vector<Entry>> m_grid;
   std::unordered_map<Cell_key, std::vector<Entry>> m_cells;
-  // The order of each held label; a removed label has none.
-  std::unordered_map<const Label_2D*, std::uint64_t> m_order;
   // By order: the label while it is held under that order, else null.
   std::vector<const Label_2D*> m_held;
+  std::size_t m_held_count = 0;
   // Labels whose envelope is not finite or spans too many cells.
   std::vector<Entry> m_everywhere;
 };

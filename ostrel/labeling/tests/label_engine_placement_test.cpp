@@ -450,23 +450,92 @@ TEST(Label_engine_alternatives, placed_label_index_answers_in_added_order)
   labels[1].m_footprint.envelope = G::Envelope_2D(0, 0, 10, 10);
   labels[2].m_footprint.envelope = G::Envelope_2D(5, 5, 300, 300);  // many cells
   labels[3].m_footprint.envelope = G::Envelope_2D(-1e9, -1e9, 1e9, 1e9);  // kept apart
-  L::Placed_label_index index;
-  index.clear(16.0);
-  for (L::Label_2D& l : labels)
-    index.add(l);
   auto any = [](const L::Label_2D&) { return true; };
   auto not_huge = [&labels](const L::Label_2D& l) { return &l != &labels[3]; };
-  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[1]);
-  EXPECT_EQ(index.first(G::Envelope_2D(200, 200, 201, 201), any), &labels[2]);
-  EXPECT_EQ(index.first(G::Envelope_2D(505, 505, 506, 506), any), &labels[0]);
-  EXPECT_EQ(index.first(G::Envelope_2D(800, 800, 801, 801), any), &labels[3]);
-  EXPECT_EQ(index.first(G::Envelope_2D(800, 800, 801, 801), not_huge), nullptr);
-  // Touching envelopes are near; a removed label is gone.
-  EXPECT_EQ(index.first(G::Envelope_2D(10, 10, 11, 11), any), &labels[1]);
+  // Without a likely area every cell is looked up by key; with one, its
+  // cells are an array and the labels beyond it (the one at 500) and those
+  // across its edge (the one to 300) must answer the same.
+  L::Placed_label_index index;
+  for (const G::Envelope_2D& likely : {G::Envelope_2D(), G::Envelope_2D(0, 0, 100, 100)}) {
+    index.clear(16.0, likely);
+    for (L::Label_2D& l : labels)
+      index.add(l);
+    EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[1]);
+    EXPECT_EQ(index.first(G::Envelope_2D(200, 200, 201, 201), any), &labels[2]);
+    EXPECT_EQ(index.first(G::Envelope_2D(505, 505, 506, 506), any), &labels[0]);
+    EXPECT_EQ(index.first(G::Envelope_2D(800, 800, 801, 801), any), &labels[3]);
+    EXPECT_EQ(index.first(G::Envelope_2D(800, 800, 801, 801), not_huge), nullptr);
+    EXPECT_EQ(index.first(G::Envelope_2D(-1e12, -1e12, 1e12, 1e12), not_huge), &labels[0]);
+    // Touching envelopes are near; a removed label is gone.
+    EXPECT_EQ(index.first(G::Envelope_2D(10, 10, 11, 11), any), &labels[1]);
+    // A copy carries the label's record but is not held: removing it
+    // leaves the label.
+    L::Label_2D copy = labels[1];
+    index.remove(copy);
+    EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[1]);
+    index.remove(labels[1]);
+    EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]);
+    index.add(labels[1]);
+    EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]) << "added again: now later";
+  }
+  // A new pass holds nothing until labels are added to it.
+  index.clear(16.0);
   index.remove(labels[1]);
+  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), nullptr);
+  index.add(labels[2]);
   EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]);
-  index.add(labels[1]);
-  EXPECT_EQ(index.first(G::Envelope_2D(8, 8, 9, 9), any), &labels[2]) << "added again: now later";
+}
+
+// The point features of a pass are kept sorted from pass to pass, the
+// features kept taken over from the pass before: after removals, additions
+// and pans each group must hold exactly the point features of the pass,
+// sorted by x then y.
+TEST(Label_engine_pass, point_features_stay_sorted_and_complete_as_features_come_and_go)
+{
+  Direct t;
+  auto cls = decon_class(L::Label_class::deconfliction_alternative_positions);
+  const int id = t.add_class(cls);
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> c(0.0, 1000.0);
+  std::vector<L::Feature_id> ids;
+  for (int i = 0; i < 300; ++i)
+    ids.push_back(t.point(std::floor(c(random) / 50) * 50, c(random), id, "P" + std::to_string(i)));
+  t.view(0, 0, 1000, 1000);
+  for (int round = 0; round < 6; ++round) {
+    // A few go, a few come (some on points already used), and the view pans.
+    for (int k = 0; k < 5 && !ids.empty(); ++k) {
+      const std::size_t at = static_cast<std::size_t>(random() % ids.size());
+      t.engine.schedule_remove_feature(ids[at]);
+      ids.erase(ids.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+    const int added = round == 3 ? 120 : 4;  // one round adds too many to merge
+    for (int k = 0; k < added; ++k)
+      ids.push_back(t.point(std::floor(c(random) / 50) * 50, c(random), id, "Q" + std::to_string(k)));
+    t.view(round % 2 * 10.0, 0, 1000 + round % 2 * 10.0, 1000);
+
+    std::vector<std::pair<const void*, int>> want;
+    for (const auto& family : t.engine.m_feature_families)
+      if (family->m_feature_type == L::Feature_family::type_point)
+        for (int g = 0; g < family->num_geometries(); ++g)
+          if (!family->m_pntss[g].empty())
+            want.emplace_back(family.get(), g);
+    std::vector<std::pair<const void*, int>> got;
+    for (const auto& group : t.engine.m_point_features) {
+      const auto& refs = group.second;
+      for (std::size_t i = 0; i < refs.size(); ++i) {
+        got.emplace_back(refs[i].family, refs[i].geometry_id);
+        EXPECT_EQ(refs[i].point().x, refs[i].family->m_pntss[refs[i].geometry_id][0].x);
+        if (i > 0) {
+          const G::Point_2D& p = refs[i - 1].point();
+          const G::Point_2D& q = refs[i].point();
+          EXPECT_TRUE(p.x < q.x || (p.x == q.x && p.y <= q.y)) << "round " << round << " at " << i;
+        }
+      }
+    }
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want) << "round " << round;
+  }
 }
 
 TEST(Label_engine_pass, minimum_scales_from_the_grid_match_the_plain_walk)
