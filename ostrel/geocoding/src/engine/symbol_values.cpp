@@ -23,8 +23,6 @@ struct Choice {
   std::size_t committed;
 };
 
-constexpr int geocoding_component = 5;
-
 // An alternative the configuration never gave states derives nothing, as
 // the null alternative does.
 const State* start_of(const Alternative* alternative) {
@@ -62,7 +60,7 @@ void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit) 
     if (p->symbol != nullptr) {
       const Symbol* symbol = p->symbol;
       if (std::any_of(frames.begin(), frames.end(), [symbol](const State* f) { return f->symbol == symbol; }))
-        throw Unsupported_file_format_exception("", geocoding_component);
+        throw Unsupported_file_format_exception("", Common::component_geocoding);
       frames.push_back(p);
       const Alternative* alternative = symbol->get_first_alternative(false);
       choices.push_back({nullptr, alternative, committed});
