@@ -9,7 +9,10 @@ namespace Wexo_ostrel {
 namespace Geocoding {
 
 Search_browser_range::Search_browser_range(Search_browser_range&& other) noexcept
-    : ranges_(std::move(other.ranges_)), range_index_(other.range_index_), next_id_(other.next_id_) {
+    : ranges_(std::move(other.ranges_)),
+      range_index_(other.range_index_),
+      next_id_(other.next_id_),
+      last_id_(other.last_id_) {
   other.ranges_.clear();
   other.reset();
 }
@@ -22,23 +25,22 @@ void Search_browser_range::set_ranges(std::vector<Id_range> ranges) {
   reset();
 }
 
-void Search_browser_range::reset() {
-  range_index_ = 0;
-  next_id_ = ranges_.empty() ? no_id : ranges_[0].first;
+void Search_browser_range::reset() { enter_range_(0); }
+
+bool Search_browser_range::next_at_range_end_(Search_result_item* item) {
+  if (range_index_ >= ranges_.size()) return false;
+  // Stepping to the next range instead of the next id, so that a range
+  // ending at the largest id does not wrap around to 0.
+  *item = {last_id_, false, 0.0};
+  enter_range_(range_index_ + 1);
+  return true;
 }
 
-bool Search_browser_range::next(Search_result_item* item) {
-  if (range_index_ >= ranges_.size()) return false;
-  *item = {next_id_, false, 0.0};
-  // Compared before stepping, so that a range ending at the largest id
-  // does not wrap around to 0.
-  if (next_id_ == ranges_[range_index_].second) {
-    ++range_index_;
-    next_id_ = range_index_ < ranges_.size() ? ranges_[range_index_].first : no_id;
-  } else {
-    ++next_id_;
-  }
-  return true;
+void Search_browser_range::enter_range_(std::size_t index) {
+  range_index_ = index;
+  const bool inside = index < ranges_.size();
+  next_id_ = inside ? ranges_[index].first : no_id;
+  last_id_ = inside ? ranges_[index].second : no_id;
 }
 
 std::shared_ptr<Search_results> Search_browser_range::clone() const {

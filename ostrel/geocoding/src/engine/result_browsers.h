@@ -29,7 +29,17 @@ public:
   void set_ranges(std::vector<Id_range> ranges);
 
   void reset() override;
-  bool next(Search_result_item* item) override;
+  // Inline, so that a caller holding the browser by its own class walks the
+  // ids about as fast as a loop over the ranges would.
+  bool next(Search_result_item* item) override {
+    // Inside a range only the id moves; the last id of a range, and the
+    // end (where both ids rest at no_id), take the slower path.
+    if (next_id_ != last_id_) {
+      *item = {next_id_++, false, 0.0};
+      return true;
+    }
+    return next_at_range_end_(item);
+  }
   bool has_results() const override { return !ranges_.empty(); }
   std::shared_ptr<Search_results> clone() const override;
 
@@ -38,9 +48,14 @@ public:
 private:
   static constexpr std::uint32_t no_id = 0xFFFFFFFFu;
 
+  void enter_range_(std::size_t index);
+  bool next_at_range_end_(Search_result_item* item);
+
   std::vector<Id_range> ranges_;
   std::size_t range_index_ = 0;
   std::uint32_t next_id_ = no_id;
+  // The last id of the range being delivered.
+  std::uint32_t last_id_ = no_id;
 };
 
 class Search_browser_vector final : public Search_results {
