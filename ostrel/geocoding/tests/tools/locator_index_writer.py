@@ -460,6 +460,56 @@ def reverse_relationship(field_indexes, columns, block_size=16, storage_count=No
     return header + b''.join(storages)
 
 
+def dictionary_words(keys):
+    """The word array of a dictionary tree over sorted keys (key id k is
+    keys[k]): children before parents, end markers first, root last."""
+    out = [0]
+
+    def append(first, last, chars, children):
+        at = len(out)
+        out.extend([first, last, len(chars)] + chars + children)
+        return at
+
+    def char(word, k):
+        return ord(keys[word][k]) if k < len(keys[word]) else 0
+
+    def build(first, last, depth):
+        f = depth - 1
+        chars, children = [], []
+        group = first
+        if len(keys[first]) < depth:
+            chars.append(0)
+            children.append(append(first, first, [], []))
+            if first == last:
+                return first, last, chars, children
+            group = first + 1
+        elif first == last:
+            tail = [ord(c) for c in keys[first][f:]]
+            return first, last, tail, [0] * len(tail)
+        g = char(group, f)
+        for i in range(group + 1, last + 1):
+            if len(keys[i]) < depth or char(i, f) == g:
+                continue
+            chars.append(g)
+            children.append(append(*build(group, i - 1, depth + 1)))
+            group, g = i, char(i, f)
+        chars.append(g)
+        children.append(append(*build(group, last, depth + 1)))
+        return first, last, chars, children
+
+    out[0] = append(*build(0, len(keys) - 1, 1))
+    return out
+
+
+def street_keys(rng, count):
+    """Sorted distinct street-name-like keys, some prefixes of others."""
+    syllables = ['MA', 'IN', 'OAK', 'EL', 'M', 'ST', 'NOR', 'TH', 'PARK', 'AVE', ' ', 'HILL', 'ROSE', 'W']
+    keys = set()
+    while len(keys) < count:
+        keys.add(''.join(rng.choice(syllables) for _ in range(rng.randrange(1, 6))).strip())
+    return sorted(keys)
+
+
 # --------------------------------------------------------- compound file
 
 BLOCK = 4096
@@ -721,6 +771,17 @@ def fixtures(out):
                'position_past': [1, 99], 'count_past': [1, 2, 1000, 1], 'ids_past': [5, 2]}
     for name, array in damaged.items():
         write(os.path.join(out, 'links_%s.rel' % name), relationship([], array))
+
+    # A dictionary tree of 3000 keys (seed 160) as a compressed storage of
+    # its words after 12 bytes of something else, and its keys one a line.
+    keys = street_keys(random.Random(160), 3000)
+    write(os.path.join(out, 'dictionary_streets.dic'),
+          compressed_storage(dictionary_words(keys), 64, 'u32', lead=b'OTHER ITEMS.'))
+    with open(os.path.join(out, 'dictionary_streets.txt'), 'w') as f:
+        f.write(''.join(k + '\n' for k in keys))
+    assert dictionary_words(['AB', 'ABD', 'B']) == [
+        32, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 4, 0, 1, 2, 0, ord('D'), 1, 7, 0, 1, 1, ord('B'), 12,
+        2, 2, 0, 2, 2, 1, 0, 24, 0, 2, 2, ord('A'), ord('B'), 19, 27]
 
     # Reverse relationships: 120 records of a 32-bit, a 64-bit and a text
     # field (pattern_values seeds 21 and 22; texts "R<record>"), then a
