@@ -3,6 +3,7 @@
 // places of terminal records and their tails, and damaged word arrays.
 #include "engine/index/dictionary_tree.h"
 
+#include "dictionary_test_support.h"
 #include "index_test_support.h"
 
 #include <gtest/gtest.h>
@@ -15,16 +16,8 @@ namespace Geocoding {
 namespace {
 
 using Node_id = Dictionary_tree::Node_id;
-
-class Vector_array final : public Const_array<std::uint32_t> {
-public:
-  explicit Vector_array(std::vector<std::uint32_t> words) : words_(std::move(words)) {}
-  std::uint32_t size() override { return static_cast<std::uint32_t>(words_.size()); }
-  std::uint32_t at(std::uint32_t index) override { return words_.at(index); }
-
-private:
-  std::vector<std::uint32_t> words_;
-};
+using dictionary_test::street_keys;
+using dictionary_test::Vector_array;
 
 std::vector<std::uint32_t> words_of(Const_array<std::uint32_t>& array) {
   std::vector<std::uint32_t> out;
@@ -136,13 +129,6 @@ TEST(Dictionary_tree, tails_go_on_with_the_character_zero) {
   std::uint32_t id = 9;
   EXPECT_TRUE(find_key(*empty, L"", &id));
   EXPECT_EQ(0u, id);
-}
-
-std::vector<std::wstring> street_keys() {
-  std::ifstream in(index_test::data_path("dictionary_streets.txt"));
-  std::vector<std::wstring> keys;
-  for (std::string line; std::getline(in, line);) keys.emplace_back(line.begin(), line.end());
-  return keys;
 }
 
 TEST(Dictionary_tree, the_writers_tree_read_from_a_stream_equals_the_builders) {

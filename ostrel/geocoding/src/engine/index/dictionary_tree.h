@@ -52,6 +52,8 @@ public:
   void deinitialize();
 
   std::uint32_t key_count() const { return key_count_; }
+  // The number of words; no path through a sound tree is longer.
+  std::uint32_t word_count() const { return size_; }
   Node_id get_root_node() const { return {root_, 0, -1}; }
 
   std::uint32_t get_first(const Node_id& node) { return word_(node.offset); }
