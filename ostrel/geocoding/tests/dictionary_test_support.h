@@ -6,6 +6,8 @@
 #pragma once
 
 #include "engine/index/const_array.h"
+#include "engine/index/relationship.h"
+#include "engine/result_browsers.h"
 #include "engine/search_strategy.h"
 #include "geocoding/character_tables.h"
 #include "index_test_support.h"
@@ -38,6 +40,22 @@ inline std::vector<std::wstring> street_keys() {
   return keys;
 }
 
+// Links held in a map, for dictionaries linked in a test.
+class Map_relationship final : public Wexo_ostrel::Geocoding::Relationship {
+public:
+  explicit Map_relationship(std::vector<std::vector<std::uint32_t>> links) : links_(std::move(links)) {}
+  std::uint32_t num_ids() override { return static_cast<std::uint32_t>(links_.size()); }
+  std::shared_ptr<Wexo_ostrel::Geocoding::Search_results> get_links(std::uint32_t id) override {
+    return Wexo_ostrel::Geocoding::Search_browser_vector::create(id < links_.size() ? links_[id]
+                                                                                    : std::vector<std::uint32_t>());
+  }
+  std::uint32_t num_fields() const override { return 0; }
+  std::uint32_t get_field(std::uint32_t) const override { throw std::out_of_range("no fields"); }
+
+private:
+  std::vector<std::vector<std::uint32_t>> links_;
+};
+
 class Table_strategy : public Wexo_ostrel::Geocoding::Search_strategy {
 public:
   bool skip = false;
@@ -47,11 +65,16 @@ public:
   // when keyed by 0.
   std::map<wchar_t, std::wstring> extra;
   std::map<std::uint32_t, std::vector<std::pair<std::wstring, std::uint32_t>>> substitutions;
+  std::wstring last_skip;
+  // Calls of get_search_vector, and the last skip-stay setting.
+  int vectors_asked = 0;
+  bool skip_stay = true;
 
   void get_search_vector(const wchar_t* key, std::uint32_t key_length, std::uint32_t position,
                          Vector& vector) override {
     using namespace Wexo_ostrel::Geocoding;
     if (position >= key_length) throw std::out_of_range("position past the key");
+    ++vectors_asked;
     const auto c = static_cast<std::uint32_t>(key[position]);
     vector.characters = {static_cast<wchar_t>(upper_case(c)), static_cast<wchar_t>(lower_case(c))};
     for (wchar_t k : {key[position], L'\0'}) {
@@ -66,11 +89,11 @@ public:
     vector.substitutions = at == substitutions.end() ? decltype(vector.substitutions)() : at->second;
   }
   std::uint32_t get_max_penalty(std::uint32_t) override { return max_penalty; }
-  const wchar_t* get_last_skip_chars() override { return L""; }
+  const wchar_t* get_last_skip_chars() override { return last_skip.c_str(); }
   double get_cost(wchar_t) override { return 1.0; }
   double get_cost(wchar_t a, wchar_t b) override { return a == b ? 0.0 : 1.0; }
   double get_double_cost(wchar_t) override { return 1.0; }
-  void set_skip_stay(bool) override {}
+  void set_skip_stay(bool flag) override { skip_stay = flag; }
   void set_spelling_sensitivity(double, bool* changed) override {
     if (changed) *changed = false;
   }

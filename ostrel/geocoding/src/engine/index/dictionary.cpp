@@ -36,6 +36,7 @@ void Dictionary_impl::initialize(std::shared_ptr<Dictionary_tree> tree, std::uin
   num_keys_ = tree_->key_count();
   key_text_.clear();
   key_cache_pos_ = 0;
+  match_cache_pos_ = 0;
   word_dictionary_.reset();
   word_relationship_.reset();
   stan_dictionary_.reset();
@@ -57,6 +58,8 @@ std::shared_ptr<Dictionary> Dictionary_impl::clone() {
 void Dictionary_impl::preload_tree() { tree_->get_root_node(); }
 
 void Dictionary_impl::clear_cache() {
+  match_cache_.clear();
+  match_cache_pos_ = 0;
   key_cache_.clear();
   key_slots_.clear();
   key_text_.clear();

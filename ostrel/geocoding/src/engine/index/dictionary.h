@@ -36,6 +36,15 @@ public:
   // strategy's limits, by key id (a key reached twice is listed twice).
   virtual std::shared_ptr<Search_results> find(const wchar_t* text, std::uint32_t length,
                                                Search_strategy* strategy) = 0;
+  // Matches the dictionary against the start of text (zero-terminated,
+  // length at most its length): for every number of characters that can be
+  // consumed, the keys matching that much, scored. mask (one entry per
+  // character, or null) asks for exact matching where set; whole_value asks
+  // for value matching only; prefix_at_end lets the last character end
+  // inside a key. On true *out is a new browser; on false it is unchanged.
+  // The last eight results are kept by text and whole_value.
+  virtual bool match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
+                     Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out) = 0;
   virtual std::uint32_t num_keys() = 0;
   // The text of key id, valid until the next call or clear_cache(); false
   // when the tree has no path to it. Throws std::out_of_range "Key id is
@@ -81,6 +90,8 @@ public:
   void preload_tree() override;
   void clear_cache() override;
   std::shared_ptr<Search_results> find(const wchar_t* text, std::uint32_t length, Search_strategy* strategy) override;
+  bool match(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value, Search_strategy* strategy,
+             bool prefix_at_end, std::shared_ptr<Match_results>* out) override;
   std::uint32_t num_keys() override { return num_keys_; }
   bool get_key_by_id(std::uint32_t id, const wchar_t** out) override;
   std::uint32_t get_field_id() override { return field_id_; }
@@ -103,6 +114,17 @@ public:
   // first merged to one per place (the lowest penalty).
   void make_search_step(const Search_strategy::Vector& vector, Search_strategy* strategy, wchar_t w,
                         std::uint32_t position, Search_state& state);
+
+  // The whole value against the tree, with the standardisation dictionary.
+  bool match_value(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
+                   Search_strategy* strategy, bool prefix_at_end, std::shared_ptr<Match_results>* out);
+  // The words of the input through the words dictionary, merged with the
+  // longest value match.
+  bool match_words(const wchar_t* text, std::uint32_t length, const bool* mask, bool whole_value,
+                   Search_strategy* strategy, std::shared_ptr<Match_results>* out);
+  // The words between the splitters, each with the offset just after it.
+  void split_string_by_words(const wchar_t* text, std::vector<std::wstring>& words,
+                             std::vector<std::uint32_t>& ends) const;
 
 protected:
   Memory_consumer* _mc_get_child_consumer() override { return tree_.get(); }
@@ -127,6 +149,13 @@ private:
   std::uint32_t field_id_ = 0;
   std::uint32_t num_keys_ = 0;
   bool unmapped_ = false;
+  struct Match_cache_entry {
+    std::wstring text;
+    bool whole_value;
+    std::shared_ptr<Match_results> result;
+  };
+  std::vector<Match_cache_entry> match_cache_;
+  std::uint32_t match_cache_pos_ = 0;
   // The texts of recently asked keys, and the tree path of the last one.
   std::wstring key_text_;
   std::vector<std::pair<std::uint32_t, std::wstring>> key_cache_;
