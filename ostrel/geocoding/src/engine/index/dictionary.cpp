@@ -17,7 +17,6 @@ namespace {
 
 using Node_id = Dictionary_tree::Node_id;
 
-constexpr std::size_t reserved_states = 16384;
 constexpr std::size_t merge_above = 100;
 constexpr std::uint32_t max_key_cache = 16384;
 constexpr std::uint32_t no_key = 0xFFFFFFFFu;

@@ -75,6 +75,9 @@ public:
     double cost = 0.0;
   };
 
+  // Room each state list of a search starts with.
+  static constexpr std::size_t reserved_states = 16384;
+
   // The states of one step: a step reads current and appends to next.
   struct Search_state {
     std::vector<State_node> current;

@@ -80,8 +80,8 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
   }
 
   Search_state state;
-  state.current.reserve(16384);
-  state.next.reserve(16384);
+  state.current.reserve(reserved_states);
+  state.next.reserve(reserved_states);
   const Node_id root = tree_->get_root_node();
   state.next.push_back({root, 0, 0, 0, 0.0});
   if (skip_leading_zeros) {
@@ -224,7 +224,7 @@ bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bo
           if (common) continue;
         }
         std::vector<std::uint32_t>& list = lists[j];
-        list.reserve(16384);
+        list.reserve(reserved_states);
         for (std::uint32_t word_key : word_keys) {
           const std::vector<std::uint32_t> keys = ids_of(*word_relationship_->get_links(word_key));
           list.insert(list.end(), keys.begin(), keys.end());
