@@ -501,6 +501,39 @@ def dictionary_words(keys):
     return out
 
 
+ANY = 0xFFFFFFFF
+
+
+def level2(field_indexes, num_keys, array, block_size=50):
+    """A level-2 dictionary stream: reserved, key count, fields, then the
+    sparse array as a compressed storage."""
+    header = struct.pack('<III', 0, num_keys, len(field_indexes)) + \
+        b''.join(struct.pack('<I', f) for f in field_indexes)
+    return compressed_storage(array, block_size, 'u32', lead=header)
+
+
+def sparse_array(keys, d, n_first):
+    """The sparse array of sorted distinct d-tuples; key id = position."""
+    a = [d, n_first] + [0] * n_first
+    ids = {k: i for i, k in enumerate(keys)}
+
+    def build(group, i):
+        p = len(a)
+        if i == d - 1:
+            a.extend([ids[group[0]] if group else 0, len(group)] + [k[i] for k in group])
+            return p
+        values = sorted({k[i] for k in group})
+        m = len(values)
+        a.extend([m] + values + [0] * m)
+        for j, v in enumerate(values):
+            a[p + 1 + m + j] = build([k for k in group if k[i] == v], i + 1)
+        return p
+
+    for v in range(n_first):
+        a[2 + v] = build([k for k in keys if k[0] == v], 1)
+    return a
+
+
 def street_keys(rng, count):
     """Sorted distinct street-name-like keys, some prefixes of others."""
     syllables = ['MA', 'IN', 'OAK', 'EL', 'M', 'ST', 'NOR', 'TH', 'PARK', 'AVE', ' ', 'HILL', 'ROSE', 'W']
@@ -782,6 +815,29 @@ def fixtures(out):
     assert dictionary_words(['AB', 'ABD', 'B']) == [
         32, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 4, 0, 1, 2, 0, ord('D'), 1, 7, 0, 1, 1, ord('B'), 12,
         2, 2, 0, 2, 2, 1, 0, 24, 0, 2, 2, ord('A'), ord('B'), 19, 27]
+
+    # Level-2 dictionaries: the worked example (d = 2, N = 3), a one-
+    # component array, and 3000 random keys of three components (seed 142)
+    # with 1000 queries, partly with wildcards, and their expected ids from
+    # a dictionary of tuples.
+    write(os.path.join(out, 'l2_example.l2d'),
+          level2([1, 0], 10, [2, 3, 5, 9, 12, 7, 2, 4, 8, 0, 1, 6, 9, 0], block_size=4))
+    write(os.path.join(out, 'l2_one_component.l2d'), level2([0], 2, [1, 2, 4, 5, 0, 0]))
+    l2rng = random.Random(142)
+    tuples = sorted({(l2rng.randrange(40), l2rng.randrange(60), l2rng.randrange(1 << l2rng.randrange(1, 31)))
+                     for _ in range(3000)})
+    write(os.path.join(out, 'l2_random.l2d'), level2([2, 1, 0], len(tuples), sparse_array(tuples, 3, 42)))
+    with open(os.path.join(out, 'l2_random_queries.txt'), 'w') as f:
+        for q in range(1000):
+            base = list(l2rng.choice(tuples))
+            for c in range(3):
+                r = l2rng.random()
+                if r < 0.15:
+                    base[c] = ANY
+                elif r < 0.25:
+                    base[c] = l2rng.randrange(45) if c == 0 else l2rng.randrange(70)
+            want = [i for i, k in enumerate(tuples) if all(b == ANY or b == c for b, c in zip(base, k))]
+            f.write(' '.join(str(b) for b in base) + ' | ' + ' '.join(str(i) for i in want) + '\n')
 
     # Reverse relationships: 120 records of a 32-bit, a 64-bit and a text
     # field (pattern_values seeds 21 and 22; texts "R<record>"), then a

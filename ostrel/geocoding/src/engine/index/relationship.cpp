@@ -81,9 +81,8 @@ std::shared_ptr<Search_results> Comp_id_enum::clone() const {
   return copy;
 }
 
-void Relationship_impl::get_fields(Bit_stream& stream, const std::vector<std::uint32_t>& field_map,
-                                   std::vector<std::uint32_t>& fields) {
-  stream.skip_bits(32);
+void read_mapped_fields(Bit_stream& stream, const std::vector<std::uint32_t>& field_map,
+                        std::vector<std::uint32_t>& fields) {
   const std::uint32_t count = stream.read_uint32();
   const long long left = stream.remaining_bits();
   if (left >= 0 && std::uint64_t{count} * 32 > static_cast<std::uint64_t>(left)) malformed();
@@ -93,6 +92,12 @@ void Relationship_impl::get_fields(Bit_stream& stream, const std::vector<std::ui
     if (index >= field_map.size()) malformed();
     field = field_map[index];
   }
+}
+
+void Relationship_impl::get_fields(Bit_stream& stream, const std::vector<std::uint32_t>& field_map,
+                                   std::vector<std::uint32_t>& fields) {
+  stream.skip_bits(32);
+  read_mapped_fields(stream, field_map, fields);
 }
 
 void Relationship_impl::initialize(std::shared_ptr<Bit_stream> stream, const std::vector<std::uint32_t>& field_map) {

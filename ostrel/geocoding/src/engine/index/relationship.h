@@ -19,6 +19,13 @@
 namespace Wexo_ostrel {
 namespace Geocoding {
 
+// Reads a field count and that many field indexes, each mapped through
+// field_map, as the headers of index items hold them. Throws
+// Unsupported_file_format_exception for an index outside the map or a
+// count the item cannot hold.
+void read_mapped_fields(Bit_stream& stream, const std::vector<std::uint32_t>& field_map,
+                        std::vector<std::uint32_t>& fields);
+
 class Relationship {
 public:
   virtual ~Relationship() = default;
