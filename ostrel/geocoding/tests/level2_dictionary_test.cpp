@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -139,6 +140,19 @@ TEST(Level2_dictionary, absence_cache_sizes_and_slots) {
   EXPECT_FALSE(cached.find(absent, ids)); // searched again: the slot was last found
   EXPECT_TRUE(cached.find(present, ids));
   EXPECT_EQ(std::vector<std::uint32_t>{7}, ids);
+}
+
+TEST(Level2_dictionary, nodes_shared_by_many_parents_are_a_malformed_file) {
+  Dictionary_l2_impl d;
+  d.initialize(stream_of("l2_shared_nodes.l2d"), field_map, false);
+  std::uint32_t key[12] = {};
+  key[11] = 7;
+  std::uint32_t id = 99;
+  EXPECT_TRUE(d.find(key, &id));
+  EXPECT_EQ(0u, id);
+  std::fill(key, key + 12, any);
+  std::vector<std::uint32_t> ids;
+  EXPECT_THROW(d.find(key, ids), Unsupported_file_format_exception);
 }
 
 TEST(Level2_dictionary, a_field_index_outside_the_map_is_a_malformed_file) {

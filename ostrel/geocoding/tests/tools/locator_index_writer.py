@@ -823,6 +823,14 @@ def fixtures(out):
     write(os.path.join(out, 'l2_example.l2d'),
           level2([1, 0], 10, [2, 3, 5, 9, 12, 7, 2, 4, 8, 0, 1, 6, 9, 0], block_size=4))
     write(os.path.join(out, 'l2_one_component.l2d'), level2([0], 2, [1, 2, 4, 5, 0, 0]))
+    # Twelve components whose inner nodes both lead to the same next node:
+    # a full wildcard lookup would visit 2^10 last nodes over 60 words.
+    shared = [12, 1, 3]
+    for level in range(1, 11):
+        at = len(shared)
+        shared += [2, 0, 1, at + 5, at + 5]
+    shared += [0, 1, 7]
+    write(os.path.join(out, 'l2_shared_nodes.l2d'), level2([0], 1, shared))
     l2rng = random.Random(142)
     tuples = sorted({(l2rng.randrange(40), l2rng.randrange(60), l2rng.randrange(1 << l2rng.randrange(1, 31)))
                      for _ in range(3000)})

@@ -100,18 +100,20 @@ bool Sparse_array::at(const std::uint32_t* key, std::uint32_t* id) {
 }
 
 void Sparse_array::descend_(std::uint64_t p, std::uint32_t component, const std::uint32_t* key,
-                            std::vector<std::uint32_t>& ids) {
+                            std::vector<std::uint32_t>& ids, std::uint64_t& budget) {
+  if (budget == 0) malformed();
+  --budget;
   const bool last = component == components_ - 1;
   std::uint32_t base = 0;
   if (last) base = a_(p++);
   const std::uint32_t m = a_(p);
   if (key[component] == any_component) {
     if (last) {
-      // Reading the last value first bounds m by the array.
-      if (m > 0) a_(p + m);
+      if (m > budget) malformed();
+      budget -= m;
       for (std::uint32_t j = 0; j < m; ++j) ids.push_back(base + j);
     } else {
-      for (std::uint32_t j = 0; j < m; ++j) descend_(a_(p + 1 + m + j), component + 1, key, ids);
+      for (std::uint32_t j = 0; j < m; ++j) descend_(a_(p + 1 + m + j), component + 1, key, ids, budget);
     }
     return;
   }
@@ -120,7 +122,7 @@ void Sparse_array::descend_(std::uint64_t p, std::uint32_t component, const std:
   if (last) {
     ids.push_back(static_cast<std::uint32_t>(base + (position - (p + 1))));
   } else {
-    descend_(a_(position + m), component + 1, key, ids);
+    descend_(a_(position + m), component + 1, key, ids, budget);
   }
 }
 
@@ -151,7 +153,8 @@ bool Sparse_array::at(const std::uint32_t* key, std::vector<std::uint32_t>& ids)
     }
   }
   if (components_ > 1) {
-    for (std::uint64_t v = first; v <= last; ++v) descend_(a_(2 + v), 1, key, ids);
+    std::uint64_t budget = array_->size();
+    for (std::uint64_t v = first; v <= last; ++v) descend_(a_(2 + v), 1, key, ids, budget);
   }
   const bool found = !ids.empty();
   if (cached) {

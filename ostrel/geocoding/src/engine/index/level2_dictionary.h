@@ -33,7 +33,9 @@ public:
   // The id of a complete key of component_count() components.
   bool at(const std::uint32_t* key, std::uint32_t* id);
   // Appends the ids of every key matching a partial key; true when ids is
-  // not empty afterwards.
+  // not empty afterwards. A sound array holds each node and id once, so a
+  // lookup touching more of them than the array has words is refused as a
+  // malformed file (nodes shared by many parents would multiply the work).
   bool at(const std::uint32_t* key, std::vector<std::uint32_t>& ids);
 
   std::uint32_t component_count() const { return components_; }
@@ -52,7 +54,10 @@ private:
   std::uint32_t a_(std::uint64_t k);
   // The position of value among the m values after p, or none.
   bool search_(std::uint64_t p, std::uint32_t m, std::uint32_t value, std::uint64_t* found);
-  void descend_(std::uint64_t p, std::uint32_t component, const std::uint32_t* key, std::vector<std::uint32_t>& ids);
+  // Appends the ids below the node at p. budget counts down the nodes and
+  // ids a lookup may still touch.
+  void descend_(std::uint64_t p, std::uint32_t component, const std::uint32_t* key, std::vector<std::uint32_t>& ids,
+                std::uint64_t& budget);
   std::uint32_t slot_(const std::uint32_t* key) const;
 
   std::shared_ptr<Compressed_storage_uint32> array_;
