@@ -6,6 +6,7 @@
 
 #include "engine/result_browsers.h"
 #include "geocoding/character_tables.h"
+#include "geocoding/finally.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -81,9 +82,21 @@ void Dictionary_impl::set_stan_dictionary(std::shared_ptr<Dictionary> stan, std:
 
 std::shared_ptr<Search_results> Dictionary_impl::find(const wchar_t* text, std::uint32_t length,
                                                       Search_strategy* strategy) {
-  Search_state state;
+  Search_state own;
+  const bool reuse = !in_use_;
+  Search_state& state = reuse ? scratch_ : own;
+  in_use_ = true;
+  Finally release([&] {
+    if (!reuse) return;
+    in_use_ = false;
+    for (auto* list : {&scratch_.current, &scratch_.next}) {
+      list->clear();
+      if (list->capacity() > kept_states) std::vector<State_node>().swap(*list);
+    }
+  });
   state.current.reserve(reserved_states);
   state.next.reserve(reserved_states);
+  state.next.clear();
   state.next.push_back({tree_->get_root_node(), 0, 0, 0, 0.0});
   Search_strategy::Vector vector;
   for (std::uint32_t i = 0; i < length; ++i) {
@@ -94,7 +107,6 @@ std::shared_ptr<Search_results> Dictionary_impl::find(const wchar_t* text, std::
   }
   const std::uint32_t max = strategy->get_max_penalty(length);
   std::vector<Id_range> ranges;
-  ranges.reserve(4096);
   for (const State_node& s : state.next) {
     if (s.penalty > max || tree_->get_child_char(s.node, 0) != 0) continue;
     Node_id end;

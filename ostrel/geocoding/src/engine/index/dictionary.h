@@ -75,8 +75,11 @@ public:
     double cost = 0.0;
   };
 
-  // Room each state list of a search starts with.
-  static constexpr std::size_t reserved_states = 16384;
+  // Room each state list of a search starts with. Small: an exact search
+  // holds a state or two per step, and room for thousands (1.5 MB) would
+  // cost more to map and unmap than the search itself; fuzzy searches grow
+  // their lists as they need.
+  static constexpr std::size_t reserved_states = 64;
 
   // The states of one step: a step reads current and appends to next.
   struct Search_state {
@@ -139,6 +142,14 @@ private:
                                std::uint32_t input_count, std::size_t index, std::uint32_t depth, Search_state& state);
   void merge_states_(std::vector<State_node>& states);
   bool find_node_by_id_(Dictionary_tree::Node_id place, std::uint32_t id, Dictionary_tree::Node_id& out);
+
+  // The state lists of the last find(), kept for the next one while they
+  // are small (kept_states each at most): a look-up then allocates nothing
+  // for its states. in_use_ keeps a find() reached again from inside one
+  // (through a strategy) on lists of its own.
+  static constexpr std::size_t kept_states = 1024;
+  Search_state scratch_;
+  bool in_use_ = false;
 
   std::uint32_t own_consumption_ = 0;
   std::shared_ptr<Dictionary> origin_;

@@ -94,7 +94,6 @@ bool Dictionary_impl::match_value(const wchar_t* text, std::uint32_t n, const bo
     }
   }
   std::vector<Match_result_item> items;
-  items.reserve(1024);
 
   if (n == 0) {
     if (unmapped_ && tree_->get_num_children(root) == 1 && tree_->get_child_char(root, 0) == 0)
@@ -224,7 +223,6 @@ bool Dictionary_impl::match_words(const wchar_t* text, std::uint32_t n, const bo
           if (common) continue;
         }
         std::vector<std::uint32_t>& list = lists[j];
-        list.reserve(reserved_states);
         for (std::uint32_t word_key : word_keys) {
           const std::vector<std::uint32_t> keys = ids_of(*word_relationship_->get_links(word_key));
           list.insert(list.end(), keys.begin(), keys.end());

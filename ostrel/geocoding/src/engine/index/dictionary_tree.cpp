@@ -53,10 +53,7 @@ void Dictionary_tree::initialize(std::shared_ptr<Bit_stream> stream, bool preloa
   if (!preload) child_consumer_ = consumer;
 }
 
-std::uint32_t Dictionary_tree::word_(std::uint64_t k) {
-  if (k >= size_) invalid_tree();
-  return array_ ? array_->at(static_cast<std::uint32_t>(k)) : words_[static_cast<std::size_t>(k)];
-}
+void Dictionary_tree::invalid_tree_() { invalid_tree(); }
 
 std::uint32_t Dictionary_tree::entry_count_(std::uint32_t offset) {
   const std::uint32_t n = word_(std::uint64_t{offset} + 2);
@@ -111,23 +108,37 @@ void Dictionary_tree::get_child(const Node_id& node, std::uint32_t i, Node_id& o
 }
 
 bool Dictionary_tree::find_child(const Node_id& node, wchar_t c, Node_id& out) {
-  std::int64_t lo = 0;
-  std::int64_t hi = std::int64_t{get_num_children(node)} - 1;
   const auto wanted = static_cast<std::uint32_t>(c);
-  while (lo <= hi) {
-    const std::int64_t mid = (lo + hi) / 2;
-    const auto d = static_cast<std::uint32_t>(get_child_char(node, static_cast<std::uint32_t>(mid)));
-    if (d == wanted) {
-      get_child(node, static_cast<std::uint32_t>(mid), out);
-      return true;
+  if (node.tail_pos < 0 && !is_terminal(node)) {
+    // An inner record: its characters are searched in place. entry_count_
+    // has checked that the whole record lies inside the array.
+    const std::uint32_t n = entry_count_(node.offset);
+    const std::uint64_t characters = std::uint64_t{node.offset} + 3;
+    const std::uint32_t* in_memory = array_ ? nullptr : words_.data() + characters;
+    std::int64_t lo = 0;
+    std::int64_t hi = std::int64_t{n} - 1;
+    while (lo <= hi) {
+      const std::int64_t mid = (lo + hi) / 2;
+      const std::uint32_t d = in_memory ? in_memory[mid] : word_(characters + static_cast<std::uint64_t>(mid));
+      if (d == wanted) {
+        const std::uint32_t child = word_(characters + n + static_cast<std::uint64_t>(mid));
+        // A child must be a record inside the array.
+        entry_count_(child);
+        out = {child, c, -1};
+        return true;
+      }
+      if (d > wanted) {
+        hi = mid - 1;
+      } else {
+        lo = mid + 1;
+      }
     }
-    if (d > wanted) {
-      hi = mid - 1;
-    } else {
-      lo = mid + 1;
-    }
+    return false;
   }
-  return false;
+  // A terminal record or a tail position: one child.
+  if (static_cast<std::uint32_t>(get_child_char(node, 0)) != wanted) return false;
+  get_child(node, 0, out);
+  return true;
 }
 
 } // namespace Geocoding

@@ -73,7 +73,12 @@ protected:
   std::uint32_t _mc_get_own_consumption() override { return own_consumption_; }
 
 private:
-  std::uint32_t word_(std::uint64_t k);
+  // Every read of the tree passes here: inline, with the failure out of line.
+  std::uint32_t word_(std::uint64_t k) {
+    if (k >= size_) invalid_tree_();
+    return array_ ? array_->at(static_cast<std::uint32_t>(k)) : words_[static_cast<std::size_t>(k)];
+  }
+  [[noreturn]] static void invalid_tree_();
   // n of the record at offset, checked to fit in the array.
   std::uint32_t entry_count_(std::uint32_t offset);
 
