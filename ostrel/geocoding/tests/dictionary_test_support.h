@@ -1,4 +1,4 @@
-// Shared pieces of the dictionary tests: a word array over a vector (for
+// Helpers shared by the dictionary tests: a word array over a vector (for
 // damaged trees spelled out by hand), the writer's street keys, and a
 // search strategy whose answers the test sets: whether characters may be
 // skipped or inserted, the largest penalty, extra characters accepted for
