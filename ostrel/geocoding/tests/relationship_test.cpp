@@ -177,6 +177,20 @@ TEST(Relationship_reverse, values_read_back_through_every_overload) {
   }
 }
 
+TEST(Relationship_reverse, the_largest_numbers_as_text) {
+  Relationship_reverse_impl r;
+  r.initialize(stream_of("records_largest.rev"), field_map);
+  const struct {
+    std::uint32_t record, field;
+    const wchar_t* text;
+  } cases[] = {{0, 0, L"4294967295"}, {1, 0, L"0"}, {0, 1, L"18446744073709551615"}, {1, 1, L"10"}};
+  for (const auto& c : cases) {
+    std::wstring text = L"old text";
+    ASSERT_TRUE(r.get_value(c.record, c.field, &text));
+    EXPECT_EQ(c.text, text);
+  }
+}
+
 TEST(Relationship_reverse, fields_and_records_outside_the_item_answer_false) {
   Relationship_reverse_impl r;
   r.initialize(stream_of("records.rev"), field_map);

@@ -854,6 +854,8 @@ def fixtures(out):
     columns = [('u32', pattern_values(21, 120, 32)), ('u64', pattern_values(22, 120, 64)),
                ('str', ['R%d' % r for r in range(120)])]
     write(os.path.join(out, 'records.rev'), reverse_relationship([1, 0, 2], columns))
+    write(os.path.join(out, 'records_largest.rev'),
+          reverse_relationship([0, 1], [('u32', [0xFFFFFFFF, 0]), ('u64', [2**64 - 1, 10])]))
     write(os.path.join(out, 'records_count_mismatch.rev'),
           reverse_relationship([1, 0, 2], columns, storage_count=2))
     write(os.path.join(out, 'records_type3.rev'), reverse_relationship([1, 0, 2], columns, types=[0, 3, 2]))
