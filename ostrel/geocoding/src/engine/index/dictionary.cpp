@@ -118,7 +118,7 @@ std::shared_ptr<Search_results> Dictionary_impl::find(const wchar_t* text, std::
 
 void Dictionary_impl::make_search_step(const Search_strategy::Vector& vector, Search_strategy* strategy, wchar_t w,
                                        std::uint32_t position, Search_state& state) {
-  make_substitutions_(strategy, vector, state);
+  if (!vector.substitutions.empty()) make_substitutions_(strategy, vector, state);
   const auto lower = static_cast<wchar_t>(lower_case(static_cast<std::uint32_t>(w)));
   const auto upper = static_cast<wchar_t>(upper_case(static_cast<std::uint32_t>(w)));
   const auto is_case_of_w = [&](wchar_t c) { return c == lower || c == upper; };

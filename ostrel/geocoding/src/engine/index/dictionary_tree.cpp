@@ -55,12 +55,6 @@ void Dictionary_tree::initialize(std::shared_ptr<Bit_stream> stream, bool preloa
 
 void Dictionary_tree::invalid_tree_() { invalid_tree(); }
 
-std::uint32_t Dictionary_tree::entry_count_(std::uint32_t offset) {
-  const std::uint32_t n = word_(std::uint64_t{offset} + 2);
-  if (std::uint64_t{offset} + 3 + 2 * std::uint64_t{n} > size_) invalid_tree();
-  return n;
-}
-
 wchar_t Dictionary_tree::get_char(const Node_id& node) {
   if (node.tail_pos < 0) return node.ch;
   const std::uint32_t n = entry_count_(node.offset);

@@ -80,7 +80,11 @@ private:
   }
   [[noreturn]] static void invalid_tree_();
   // n of the record at offset, checked to fit in the array.
-  std::uint32_t entry_count_(std::uint32_t offset);
+  std::uint32_t entry_count_(std::uint32_t offset) {
+    const std::uint32_t n = word_(std::uint64_t{offset} + 2);
+    if (std::uint64_t{offset} + 3 + 2 * std::uint64_t{n} > size_) invalid_tree_();
+    return n;
+  }
 
   std::uint32_t own_consumption_;
   std::vector<std::uint32_t> words_;
