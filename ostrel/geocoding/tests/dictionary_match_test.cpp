@@ -75,6 +75,22 @@ TEST(Dictionary_match, a_missing_last_character_of_a_word) {
   EXPECT_TRUE(match(*d, L"MAIN", strategy, false, mask).empty());
 }
 
+TEST(Dictionary_match, standardised_spellings_lead_to_their_keys) {
+  // Keys: MAIN ST 0, SAINT PAUL 1, ST PETER 2; spellings: ST PAUL 0 -> 1,
+  // ST PETERS 1 -> 2.
+  auto d = build_dictionary({L"MAIN ST", L"SAINT PAUL", L"ST PETER"});
+  d->set_stan_dictionary(build_dictionary({L"ST PAUL", L"ST PETERS"}),
+                         std::make_shared<Map_relationship>(std::vector<std::vector<std::uint32_t>>{{1}, {2}}));
+  Exact_search_strategy exact;
+  EXPECT_EQ((Matches{{7, {{L"SAINT PAUL", true, 1.0}}}}), match(*d, L"ST PAUL", exact));
+  // Both sources at one length: the key's own match and a spelling's.
+  EXPECT_EQ((Matches{{9, {{L"ST PETER", true, 1.0}}}, {8, {{L"ST PETER", true, 1.0}}}}),
+            match(*d, L"ST PETERS", exact, false));
+  // Value matching alone asks no spelling.
+  std::shared_ptr<Match_results> result;
+  EXPECT_FALSE(d->match(L"ST PAUL", 7, nullptr, true, &exact, false, &result));
+}
+
 TEST(Dictionary_match, results_are_kept_for_the_last_eight_texts) {
   auto d = build_dictionary({L"A", L"B", L"C", L"D", L"E", L"F", L"G", L"H", L"I"});
   Table_strategy strategy;
