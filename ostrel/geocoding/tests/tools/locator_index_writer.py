@@ -534,12 +534,12 @@ def sparse_array(keys, d, n_first):
     return a
 
 
-def street_keys(rng, count):
+def street_keys(rng, count, parts=6):
     """Sorted distinct street-name-like keys, some prefixes of others."""
     syllables = ['MA', 'IN', 'OAK', 'EL', 'M', 'ST', 'NOR', 'TH', 'PARK', 'AVE', ' ', 'HILL', 'ROSE', 'W']
     keys = set()
     while len(keys) < count:
-        keys.add(''.join(rng.choice(syllables) for _ in range(rng.randrange(1, 6))).strip())
+        keys.add(''.join(rng.choice(syllables) for _ in range(rng.randrange(1, parts))).strip())
     return sorted(keys)
 
 
@@ -812,6 +812,9 @@ def fixtures(out):
           compressed_storage(dictionary_words(keys), 64, 'u32', lead=b'OTHER ITEMS.'))
     with open(os.path.join(out, 'dictionary_streets.txt'), 'w') as f:
         f.write(''.join(k + '\n' for k in keys))
+    # 200,000 street-like keys (seed 161) for the search oracles, one a line.
+    with gzip.GzipFile(os.path.join(out, 'dictionary_200000.txt.gz'), 'wb', mtime=0) as g:
+        g.write(''.join(k + '\n' for k in street_keys(random.Random(161), 200000, parts=8)).encode())
     assert dictionary_words(['AB', 'ABD', 'B']) == [
         32, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 4, 0, 1, 2, 0, ord('D'), 1, 7, 0, 1, 1, ord('B'), 12,
         2, 2, 0, 2, 2, 1, 0, 24, 0, 2, 2, ord('A'), ord('B'), 19, 27]
