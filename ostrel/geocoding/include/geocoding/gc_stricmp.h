@@ -7,7 +7,6 @@
 #include "geocoding/character_tables.h"
 
 #include <cstdint>
-#include <cwctype>
 #include <string>
 
 namespace Wexo_ostrel {
@@ -22,10 +21,6 @@ template <typename C> inline const C* chars(const C* s) { return s; }
 inline std::uint32_t code(char c) { return static_cast<unsigned char>(c); }
 inline std::uint32_t code(wchar_t c) { return static_cast<std::uint32_t>(c); }
 
-inline std::uint32_t upper(std::uint32_t c) {
-  return c < 128 ? ascii_upper[c] : static_cast<std::uint32_t>(std::towupper(static_cast<wint_t>(c)));
-}
-
 } // namespace Gc_stricmp_detail
 
 // Negative, zero or positive as the first text sorts before, with or after
@@ -38,8 +33,8 @@ template <typename A, typename B> int gc_stricmp(const A& a, const B& b) {
     const std::uint32_t ca = code(*pa);
     const std::uint32_t cb = code(*pb);
     if (ca != cb) {
-      const std::uint32_t ua = upper(ca);
-      const std::uint32_t ub = upper(cb);
+      const std::uint32_t ua = upper_case(ca);
+      const std::uint32_t ub = upper_case(cb);
       if (ua != ub) return static_cast<int>(ua) - static_cast<int>(ub);
     }
     if (ca == 0) return 0;

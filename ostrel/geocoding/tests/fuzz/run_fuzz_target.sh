@@ -21,7 +21,8 @@ case $action in
 build)
   mkdir -p "$out/objects"
   objects=""
-  for source in $(find "$module/src" -name '*.cpp' | sort) "$root/ostrel/common/src/exception.cpp"; do
+  common=$root/ostrel/common/src
+  for source in $(find "$module/src" -name '*.cpp' | sort) "$common/exception.cpp" "$common/unicode.cpp"; do
     object=$out/objects/$(echo "$source" | sed "s#^$root/##; s#/#_#g").o
     clang++ $flags -fsanitize=fuzzer-no-link $includes -c "$source" -o "$object"
     objects="$objects $object"

@@ -8,7 +8,9 @@ anywhere in the file, file table, allocation table, segment chains in any
 order, storages, hidden items, duplicate names), bit streams, number
 decoder streams (versions 0 and 1; repeat, end, base and scale flags; trees
 and symbol tables), number and string arrays (raw and back-reference
-compressed) and compressed storages (32- and 64-bit headers).
+compressed), compressed storages (32- and 64-bit headers), field tables,
+relationships (ids, runs and pairs) and reverse relationships (32-bit,
+64-bit and text fields).
 
 The C++ tests link nothing from here: they read the files it writes,
 committed under tests/data/ (see tests/data/README.md for the command).
@@ -368,6 +370,179 @@ def compressed_storage(elements, block_size, kind='u32', wide_header=False, lead
     return lead + header + b''.join(blocks) + w.to_bytes() + b'\0' * 4
 
 
+# ------------------------------------------------ fields and relationships
+
+def field_table(records):
+    """A field table item: (name, type) records as 16-bit units each."""
+    out = struct.pack('<II', 0, len(records))
+    for name, type_name in records:
+        for text in (name, type_name):
+            units = [ord(c) for c in text]
+            out += struct.pack('<I', len(units)) + b''.join(struct.pack('<H', u) for u in units)
+    return out
+
+
+def link_array(lists):
+    """The link array of a relationship: the id count, each id's list
+    position, then each list (its word count, then its entry words)."""
+    a = [len(lists)] + [0] * len(lists)
+    for i, words in enumerate(lists):
+        a[1 + i] = len(a)
+        a.append(len(words))
+        a.extend(words)
+    return a
+
+
+def relationship(field_indexes, array, block_size=50):
+    header = struct.pack('<II', 0, len(field_indexes)) + \
+        b''.join(struct.pack('<I', f) for f in field_indexes)
+    return compressed_storage(array, block_size, 'u32', lead=header)
+
+
+def decode_links(words):
+    """The ids an entry list stands for (the reader's expectation)."""
+    ids = []
+    k = 0
+    while k < len(words):
+        w = words[k]
+        if w == 0xFFFFFFFF:
+            ids.extend(range(words[k + 1], words[k + 1] + words[k + 2]))
+            k += 3
+        elif w & 0x80000000:
+            ids.extend([w & 0x7FFFFFFF, (w & 0x7FFFFFFF) + 1])
+            k += 1
+        else:
+            ids.append(w)
+            k += 1
+    return ids
+
+
+def random_links(rng, count):
+    """Sorted id lists in all three entry forms."""
+    lists = []
+    for _ in range(count):
+        words = []
+        at = rng.randrange(0, 1000)
+        for _ in range(rng.randrange(0, 8)):
+            form = rng.randrange(3)
+            if form == 0:
+                words.append(at)
+                at += rng.randrange(1, 50)
+            elif form == 1:
+                n = rng.randrange(1, 300)
+                words.extend([0xFFFFFFFF, at, n])
+                at += n + rng.randrange(1, 50)
+            else:
+                words.append(0x80000000 | at)
+                at += 2 + rng.randrange(1, 50)
+        lists.append(words)
+    return lists
+
+
+def reverse_relationship(field_indexes, columns, block_size=16, storage_count=None, types=None):
+    """A reverse relationship: columns are (kind, values) with kind 'u32',
+    'u64' or 'str'; each field's storage follows the header."""
+    n = len(field_indexes)
+    kinds = {'u32': 0, 'u64': 1, 'str': 2}
+    codes = types if types is not None else [kinds[kind] for kind, _ in columns]
+    records = len(columns[0][1]) if columns else 0
+    header_size = 4 * (4 + 3 * n)
+    storages = [compressed_storage(values, block_size, kind) for kind, values in columns]
+    positions = []
+    at = header_size
+    for st in storages:
+        positions.append(at)
+        at += len(st)
+    header = struct.pack('<II', 0, n) + b''.join(struct.pack('<I', f) for f in field_indexes)
+    header += struct.pack('<II', records, n if storage_count is None else storage_count)
+    header += b''.join(struct.pack('<I', c) for c in codes)
+    header += b''.join(struct.pack('<I', p) for p in positions)
+    return header + b''.join(storages)
+
+
+def dictionary_words(keys):
+    """The word array of a dictionary tree over sorted keys (key id k is
+    keys[k]): children before parents, end markers first, root last."""
+    out = [0]
+
+    def append(first, last, chars, children):
+        at = len(out)
+        out.extend([first, last, len(chars)] + chars + children)
+        return at
+
+    def char(word, k):
+        return ord(keys[word][k]) if k < len(keys[word]) else 0
+
+    def build(first, last, depth):
+        f = depth - 1
+        chars, children = [], []
+        group = first
+        if len(keys[first]) < depth:
+            chars.append(0)
+            children.append(append(first, first, [], []))
+            if first == last:
+                return first, last, chars, children
+            group = first + 1
+        elif first == last:
+            tail = [ord(c) for c in keys[first][f:]]
+            return first, last, tail, [0] * len(tail)
+        g = char(group, f)
+        for i in range(group + 1, last + 1):
+            if len(keys[i]) < depth or char(i, f) == g:
+                continue
+            chars.append(g)
+            children.append(append(*build(group, i - 1, depth + 1)))
+            group, g = i, char(i, f)
+        chars.append(g)
+        children.append(append(*build(group, last, depth + 1)))
+        return first, last, chars, children
+
+    out[0] = append(*build(0, len(keys) - 1, 1))
+    return out
+
+
+ANY = 0xFFFFFFFF
+
+
+def level2(field_indexes, num_keys, array, block_size=50):
+    """A level-2 dictionary stream: reserved, key count, fields, then the
+    sparse array as a compressed storage."""
+    header = struct.pack('<III', 0, num_keys, len(field_indexes)) + \
+        b''.join(struct.pack('<I', f) for f in field_indexes)
+    return compressed_storage(array, block_size, 'u32', lead=header)
+
+
+def sparse_array(keys, d, n_first):
+    """The sparse array of sorted distinct d-tuples; key id = position."""
+    a = [d, n_first] + [0] * n_first
+    ids = {k: i for i, k in enumerate(keys)}
+
+    def build(group, i):
+        p = len(a)
+        if i == d - 1:
+            a.extend([ids[group[0]] if group else 0, len(group)] + [k[i] for k in group])
+            return p
+        values = sorted({k[i] for k in group})
+        m = len(values)
+        a.extend([m] + values + [0] * m)
+        for j, v in enumerate(values):
+            a[p + 1 + m + j] = build([k for k in group if k[i] == v], i + 1)
+        return p
+
+    for v in range(n_first):
+        a[2 + v] = build([k for k in keys if k[0] == v], 1)
+    return a
+
+
+def street_keys(rng, count, parts=6):
+    """Sorted distinct street-name-like keys, some prefixes of others."""
+    syllables = ['MA', 'IN', 'OAK', 'EL', 'M', 'ST', 'NOR', 'TH', 'PARK', 'AVE', ' ', 'HILL', 'ROSE', 'W']
+    keys = set()
+    while len(keys) < count:
+        keys.add(''.join(rng.choice(syllables) for _ in range(rng.randrange(1, parts))).strip())
+    return sorted(keys)
+
+
 # --------------------------------------------------------- compound file
 
 BLOCK = 4096
@@ -597,6 +772,96 @@ def fixtures(out):
     texts = ['', 'Main Street', 'Hauptstra\u00dfe', 'rue de la Paix', 'aaaaaaaaaaaa',
              '\u00c5lesund', 'x'] * 5
     write(os.path.join(out, 'storage_strings.bin'), compressed_storage(texts, 8, 'str', lead=b'LEAD'))
+
+    # Field tables: the first item with the extension .FLD in any case is
+    # read, a later one ignored; a surrogate unit inside a name; a field
+    # named twice (the later type counts).
+    table = field_table([(' Street ', 'string'), ('City', 'Int'), ('Zone', 'int'), ('STREET', 'float'),
+                         ('Zi\ud800p', 'oid'), ('\tHouse\r\n', 'geometry')])
+    items = [Item(b'NOTES.TXT', b'not a field table'), Item(b'inner', storage=[]),
+             Item(b'CITY.fld', table),
+             Item(b'LATER.FLD', field_table([('Street', 'uuid')]))]
+    write(os.path.join(out, 'fields.lox'), compound_file(items, 64, rng))
+    write(os.path.join(out, 'fields_unknown.lox'),
+          compound_file([Item(b'X.FLD', field_table([('Street', 'string'), ('Nowhere', 'string')]))], 64, rng))
+    write(os.path.join(out, 'fields_huge_count.lox'),
+          compound_file([Item(b'H.FLD', struct.pack('<II', 0, 0xFFFFFFFF) + field_table([('Street', 'x')])[8:])],
+                        64, rng))
+
+    # Relationships: the lists of a fixed example first, then random lists;
+    # the expected ids of every list one line each.
+    lrng = random.Random(141)
+    lists = [[7, 0xFFFFFFFF, 100, 3, 0x80000010], [], [5], [0xFFFFFFFF, 1000, 250]] + random_links(lrng, 400)
+    write(os.path.join(out, 'links.rel'), relationship([2, 0], link_array(lists)))
+    with open(os.path.join(out, 'links_expected.txt'), 'w') as f:
+        for words in lists:
+            f.write(' '.join(str(i) for i in decode_links(words)) + '\n')
+    write(os.path.join(out, 'links_no_fields.rel'), relationship([], link_array([[1, 2], [3]])))
+    # Damaged link arrays: a run of count 0, a run without its count, a list
+    # position past the array, a word count past it, an id count past the
+    # positions.
+    damaged = {'run_count0': [1, 2, 3, 0xFFFFFFFF, 5, 0], 'run_cut': [1, 2, 2, 0xFFFFFFFF, 5],
+               'position_past': [1, 99], 'count_past': [1, 2, 1000, 1], 'ids_past': [5, 2]}
+    for name, array in damaged.items():
+        write(os.path.join(out, 'links_%s.rel' % name), relationship([], array))
+
+    # A dictionary tree of 3000 keys (seed 160) as a compressed storage of
+    # its words after 12 bytes of something else, and its keys one a line.
+    keys = street_keys(random.Random(160), 3000)
+    write(os.path.join(out, 'dictionary_streets.dic'),
+          compressed_storage(dictionary_words(keys), 64, 'u32', lead=b'OTHER ITEMS.'))
+    with open(os.path.join(out, 'dictionary_streets.txt'), 'w') as f:
+        f.write(''.join(k + '\n' for k in keys))
+    # 200,000 street-like keys (seed 161) for the search oracles, one a line.
+    with gzip.GzipFile(os.path.join(out, 'dictionary_200000.txt.gz'), 'wb', mtime=0) as g:
+        g.write(''.join(k + '\n' for k in street_keys(random.Random(161), 200000, parts=8)).encode())
+    assert dictionary_words(['AB', 'ABD', 'B']) == [
+        32, 0, 0, 0, 1, 1, 0, 1, 1, 1, 0, 4, 0, 1, 2, 0, ord('D'), 1, 7, 0, 1, 1, ord('B'), 12,
+        2, 2, 0, 2, 2, 1, 0, 24, 0, 2, 2, ord('A'), ord('B'), 19, 27]
+
+    # Level-2 dictionaries: the worked example (d = 2, N = 3), a one-
+    # component array, and 3000 random keys of three components (seed 142)
+    # with 1000 queries, partly with wildcards, and their expected ids from
+    # a dictionary of tuples.
+    write(os.path.join(out, 'l2_example.l2d'),
+          level2([1, 0], 10, [2, 3, 5, 9, 12, 7, 2, 4, 8, 0, 1, 6, 9, 0], block_size=4))
+    write(os.path.join(out, 'l2_one_component.l2d'), level2([0], 2, [1, 2, 4, 5, 0, 0]))
+    # Twelve components whose inner nodes both lead to the same next node:
+    # a full wildcard lookup would visit 2^10 last nodes over 60 words.
+    shared = [12, 1, 3]
+    for level in range(1, 11):
+        at = len(shared)
+        shared += [2, 0, 1, at + 5, at + 5]
+    shared += [0, 1, 7]
+    write(os.path.join(out, 'l2_shared_nodes.l2d'), level2([0], 1, shared))
+    l2rng = random.Random(142)
+    tuples = sorted({(l2rng.randrange(40), l2rng.randrange(60), l2rng.randrange(1 << l2rng.randrange(1, 31)))
+                     for _ in range(3000)})
+    write(os.path.join(out, 'l2_random.l2d'), level2([2, 1, 0], len(tuples), sparse_array(tuples, 3, 42)))
+    with open(os.path.join(out, 'l2_random_queries.txt'), 'w') as f:
+        for q in range(1000):
+            base = list(l2rng.choice(tuples))
+            for c in range(3):
+                r = l2rng.random()
+                if r < 0.15:
+                    base[c] = ANY
+                elif r < 0.25:
+                    base[c] = l2rng.randrange(45) if c == 0 else l2rng.randrange(70)
+            want = [i for i, k in enumerate(tuples) if all(b == ANY or b == c for b, c in zip(base, k))]
+            f.write(' '.join(str(b) for b in base) + ' | ' + ' '.join(str(i) for i in want) + '\n')
+
+    # Reverse relationships: 120 records of a 32-bit, a 64-bit and a text
+    # field (pattern_values seeds 21 and 22; texts "R<record>"), then a
+    # storage count that differs from the field count and a compression
+    # type 3.
+    columns = [('u32', pattern_values(21, 120, 32)), ('u64', pattern_values(22, 120, 64)),
+               ('str', ['R%d' % r for r in range(120)])]
+    write(os.path.join(out, 'records.rev'), reverse_relationship([1, 0, 2], columns))
+    write(os.path.join(out, 'records_largest.rev'),
+          reverse_relationship([0, 1], [('u32', [0xFFFFFFFF, 0]), ('u64', [2**64 - 1, 10])]))
+    write(os.path.join(out, 'records_count_mismatch.rev'),
+          reverse_relationship([1, 0, 2], columns, storage_count=2))
+    write(os.path.join(out, 'records_type3.rev'), reverse_relationship([1, 0, 2], columns, types=[0, 3, 2]))
 
 
 def main(argv):

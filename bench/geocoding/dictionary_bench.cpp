@@ -1,0 +1,202 @@
+// Dictionary search over a million generated street-like keys beside the
+// plain code a user would write instead: exact look-ups and prefix ranges
+// against binary search over the sorted key list, and a fuzzy search of
+// one edit against a bounded edit-distance scan of every key.
+#include "engine/index/dictionary.h"
+#include "engine/result_browsers.h"
+#include "geocoding/character_tables.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel::Geocoding;
+
+namespace {
+
+constexpr std::size_t key_count = 1000000;
+constexpr std::size_t query_count = 1000;
+
+const std::vector<std::wstring>& keys() {
+  static const std::vector<std::wstring> sorted = [] {
+    static const wchar_t* const parts[] = {L"MA",  L"IN", L"OAK",  L"EL",   L"M",  L"ST",   L"NOR", L"TH",
+                                           L"PARK", L"AVE", L" ", L"HILL", L"ROSE", L"W", L"BR", L"OOK",
+                                           L"LAKE", L"VIEW", L"CED", L"AR", L"PINE", L"RID", L"GE", L"S"};
+    std::mt19937 random(36);
+    std::uniform_int_distribution<int> part(0, 23), count(2, 7);
+    std::set<std::wstring> unique;
+    while (unique.size() < key_count) {
+      std::wstring key;
+      for (int n = count(random); n > 0; --n) key += parts[part(random)];
+      unique.insert(key);
+    }
+    return std::vector<std::wstring>(unique.begin(), unique.end());
+  }();
+  return sorted;
+}
+
+const std::shared_ptr<Dictionary>& dictionary() {
+  static const std::shared_ptr<Dictionary> built = build_dictionary(keys());
+  return built;
+}
+
+// Keys to look up: half of them stored, half with one character changed.
+const std::vector<std::wstring>& queries() {
+  static const std::vector<std::wstring> list = [] {
+    std::mt19937 random(37);
+    std::uniform_int_distribution<std::size_t> pick(0, key_count - 1);
+    std::vector<std::wstring> out;
+    for (std::size_t q = 0; q < query_count; ++q) {
+      std::wstring key = keys()[pick(random)];
+      if (q % 2 == 1) key[random() % key.size()] = L'Q';
+      out.push_back(key);
+    }
+    return out;
+  }();
+  return list;
+}
+
+// Every key character acceptable at every position, skips and insertions
+// allowed, at most one edit, every edit costing 1.
+class One_edit_strategy final : public Search_strategy {
+public:
+  One_edit_strategy() {
+    for (const std::wstring& k : keys()) alphabet_ += k;
+    std::sort(alphabet_.begin(), alphabet_.end());
+    alphabet_.erase(std::unique(alphabet_.begin(), alphabet_.end()), alphabet_.end());
+  }
+  void get_search_vector(const wchar_t*, std::uint32_t, std::uint32_t, Vector& vector) override {
+    vector.characters = alphabet_;
+    vector.skip = true;
+    vector.insert = true;
+    vector.substitutions.clear();
+  }
+  std::uint32_t get_max_penalty(std::uint32_t) override { return 1; }
+  const wchar_t* get_last_skip_chars() override { return L""; }
+  double get_cost(wchar_t) override { return 1.0; }
+  double get_cost(wchar_t a, wchar_t b) override { return a == b ? 0.0 : 1.0; }
+  double get_double_cost(wchar_t) override { return 1.0; }
+  void set_skip_stay(bool) override {}
+  void set_spelling_sensitivity(double, bool* changed) override {
+    if (changed) *changed = false;
+  }
+
+private:
+  std::wstring alphabet_;
+};
+
+void BM_dictionary_exact_find(benchmark::State& state) {
+  Dictionary& d = *dictionary();
+  Exact_search_strategy exact;
+  for (auto _ : state) {
+    for (const std::wstring& q : queries()) {
+      auto found = d.find(q.c_str(), static_cast<std::uint32_t>(q.size()), &exact);
+      benchmark::DoNotOptimize(found->has_results());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * query_count);
+}
+BENCHMARK(BM_dictionary_exact_find)->Unit(benchmark::kMicrosecond);
+
+void BM_peer_sorted_keys_lower_bound(benchmark::State& state) {
+  const std::vector<std::wstring>& list = keys();
+  for (auto _ : state) {
+    for (const std::wstring& q : queries()) {
+      auto at = std::lower_bound(list.begin(), list.end(), q);
+      benchmark::DoNotOptimize(at != list.end() && *at == q);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * query_count);
+}
+BENCHMARK(BM_peer_sorted_keys_lower_bound)->Unit(benchmark::kMicrosecond);
+
+// The keys below a three-character prefix, as an id range walked through.
+void BM_dictionary_prefix_range(benchmark::State& state) {
+  auto impl = std::dynamic_pointer_cast<Dictionary_impl>(dictionary());
+  Dictionary_tree& tree = *impl->tree();
+  std::size_t ids = 0;
+  for (auto _ : state) {
+    for (const std::wstring& q : queries()) {
+      Dictionary_tree::Node_id node = tree.get_root_node();
+      bool inside = true;
+      for (std::size_t i = 0; i < 3 && inside; ++i) inside = tree.find_child(node, q[i], node);
+      if (!inside) continue;
+      auto range = Search_browser_range::create({{tree.get_first(node), tree.get_last(node)}});
+      Search_result_item item;
+      while (range->next(&item)) ++ids;
+    }
+  }
+  benchmark::DoNotOptimize(ids);
+  state.SetItemsProcessed(static_cast<std::int64_t>(ids));
+}
+BENCHMARK(BM_dictionary_prefix_range)->Unit(benchmark::kMicrosecond);
+
+void BM_peer_sorted_keys_prefix_range(benchmark::State& state) {
+  const std::vector<std::wstring>& list = keys();
+  std::size_t ids = 0;
+  for (auto _ : state) {
+    for (const std::wstring& q : queries()) {
+      const std::wstring prefix = q.substr(0, 3);
+      auto first = std::lower_bound(list.begin(), list.end(), prefix);
+      for (auto at = first; at != list.end() && at->compare(0, 3, prefix) == 0; ++at) ++ids;
+    }
+  }
+  benchmark::DoNotOptimize(ids);
+  state.SetItemsProcessed(static_cast<std::int64_t>(ids));
+}
+BENCHMARK(BM_peer_sorted_keys_prefix_range)->Unit(benchmark::kMicrosecond);
+
+constexpr std::size_t fuzzy_queries = 20;
+
+void BM_dictionary_fuzzy_find_one_edit(benchmark::State& state) {
+  Dictionary& d = *dictionary();
+  One_edit_strategy strategy;
+  for (auto _ : state) {
+    for (std::size_t q = 0; q < fuzzy_queries; ++q) {
+      const std::wstring& text = queries()[q];
+      auto found = d.find(text.c_str(), static_cast<std::uint32_t>(text.size()), &strategy);
+      benchmark::DoNotOptimize(found->has_results());
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * fuzzy_queries);
+}
+BENCHMARK(BM_dictionary_fuzzy_find_one_edit)->Unit(benchmark::kMillisecond);
+
+// Levenshtein distance of at most 1, abandoned as soon as a row exceeds it.
+bool within_one_edit(const std::wstring& a, const std::wstring& b, std::vector<unsigned>& row) {
+  if (a.size() > b.size() + 1 || b.size() > a.size() + 1) return false;
+  row.resize(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = static_cast<unsigned>(j);
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    unsigned diagonal = row[0];
+    row[0] = static_cast<unsigned>(i);
+    unsigned smallest = row[0];
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const unsigned up = row[j];
+      row[j] = std::min({up + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0u : 1u)});
+      diagonal = up;
+      smallest = std::min(smallest, row[j]);
+    }
+    if (smallest > 1) return false;
+  }
+  return row[b.size()] <= 1;
+}
+
+void BM_peer_edit_distance_scan_one_edit(benchmark::State& state) {
+  std::vector<unsigned> row;
+  for (auto _ : state) {
+    for (std::size_t q = 0; q < fuzzy_queries; ++q) {
+      std::size_t hits = 0;
+      for (const std::wstring& k : keys()) hits += within_one_edit(queries()[q], k, row);
+      benchmark::DoNotOptimize(hits);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * fuzzy_queries);
+}
+BENCHMARK(BM_peer_edit_distance_scan_one_edit)->Unit(benchmark::kMillisecond);
+
+} // namespace

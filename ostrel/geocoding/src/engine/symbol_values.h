@@ -1,0 +1,27 @@
+// Lists every text a grammar symbol can produce, for the configuration to
+// fill terminal and synonym dictionaries while it reads a grammar.
+#pragma once
+
+#include "engine/grammar.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+// Called once per derivation with its text (the words joined by single
+// spaces) and the value symbols entered on it: the outermost one, or none.
+using Symbol_value_sink = std::function<void(const std::wstring& text, const std::vector<const Symbol*>& values)>;
+
+// Emits the texts of every derivation of the symbol, depth first, in the
+// order of the alternatives (the symbol entered last varies fastest). A
+// symbol beneath the start for which no alternative qualifies derives the
+// empty text. Throws std::runtime_error for a pattern terminal and
+// Unsupported_file_format_exception for a symbol that derives itself;
+// texts emitted before either stay emitted.
+void generate_symbol_values(const Symbol& start, const Symbol_value_sink& emit);
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel
