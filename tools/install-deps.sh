@@ -37,6 +37,8 @@ packages=(
   rapidjson-dev libsimdjson-dev libproj-dev libgeographiclib-dev libgeos++-dev
   # glyph packing beside stb_rect_pack (header-only)
   libstb-dev
+  # locator dictionaries beside a static trie's exact and prefix look-ups
+  libmarisa-dev
   # definition documents: libxml2's reader and writer, for the benchmark only
   libxml2-dev
   # locale-independence tests need a decimal-comma locale

@@ -1,12 +1,17 @@
 // Dictionary search over a million generated street-like keys beside the
 // plain code a user would write instead: exact look-ups and prefix ranges
-// against binary search over the sorted key list, and a fuzzy search of
+// against binary search over the sorted key list and against a static
+// trie's lookup and predictive search (marisa-trie), and a fuzzy search of
 // one edit against a bounded edit-distance scan of every key.
 #include "engine/index/dictionary.h"
 #include "engine/result_browsers.h"
 #include "geocoding/character_tables.h"
 
 #include <benchmark/benchmark.h>
+
+#ifdef GAVLIN_BENCH_HAVE_MARISA
+#include <marisa.h>
+#endif
 
 #include <algorithm>
 #include <random>
@@ -149,6 +154,62 @@ void BM_peer_sorted_keys_prefix_range(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(ids));
 }
 BENCHMARK(BM_peer_sorted_keys_prefix_range)->Unit(benchmark::kMicrosecond);
+
+#ifdef GAVLIN_BENCH_HAVE_MARISA
+// The keys are ASCII: the trie holds their bytes.
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
+
+const marisa::Trie& trie() {
+  static const marisa::Trie* built = [] {
+    marisa::Keyset keyset;
+    for (const std::wstring& key : keys()) {
+      const std::string bytes = narrow(key);
+      keyset.push_back(bytes.data(), bytes.size());
+    }
+    auto* t = new marisa::Trie;
+    t->build(keyset);
+    return t;
+  }();
+  return *built;
+}
+
+const std::vector<std::string>& narrow_queries() {
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> out;
+    for (const std::wstring& q : queries()) out.push_back(narrow(q));
+    return out;
+  }();
+  return list;
+}
+
+void BM_peer_marisa_lookup(benchmark::State& state) {
+  const marisa::Trie& t = trie();
+  marisa::Agent agent;
+  for (auto _ : state) {
+    for (const std::string& q : narrow_queries()) {
+      agent.set_query(q.data(), q.size());
+      benchmark::DoNotOptimize(t.lookup(agent));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * query_count);
+}
+BENCHMARK(BM_peer_marisa_lookup)->Unit(benchmark::kMicrosecond);
+
+void BM_peer_marisa_predictive_search(benchmark::State& state) {
+  const marisa::Trie& t = trie();
+  marisa::Agent agent;
+  std::size_t ids = 0;
+  for (auto _ : state) {
+    for (const std::string& q : narrow_queries()) {
+      agent.set_query(q.data(), 3);
+      while (t.predictive_search(agent)) ++ids;
+    }
+  }
+  benchmark::DoNotOptimize(ids);
+  state.SetItemsProcessed(static_cast<std::int64_t>(ids));
+}
+BENCHMARK(BM_peer_marisa_predictive_search)->Unit(benchmark::kMicrosecond);
+#endif
 
 constexpr std::size_t fuzzy_queries = 20;
 
