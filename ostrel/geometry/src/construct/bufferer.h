@@ -10,7 +10,7 @@
 // neighbouring groups of them.
 #pragma once
 
-#include "construct/bufferer_chain_stash.h"
+#include "overlay/chain_stash.h"
 #include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"
 #include "geometry/geometry.h"
@@ -156,7 +156,7 @@ private:
   Ring m_ring;
   // Keeps the stretches of the rings that meet nothing out of the cleanup's
   // simplify.
-  Buffer_chain_stash m_chain_stash;
+  Chain_stash m_chain_stash;
 };
 
 }  // namespace Geometry

@@ -1,8 +1,8 @@
 // A uniform grid of segments for the buffer's ring cleanup: which segments
 // come near a box, and the winding number of the rings about a point,
 // without looking at every segment.
-#ifndef WEXO_OSTREL_GEOMETRY_BUFFERER_SEGMENT_GRID_H
-#define WEXO_OSTREL_GEOMETRY_BUFFERER_SEGMENT_GRID_H
+#ifndef WEXO_OSTREL_GEOMETRY_SEGMENT_GRID_H
+#define WEXO_OSTREL_GEOMETRY_SEGMENT_GRID_H
 
 #include "geometry/point_2d.h"
 
