@@ -200,7 +200,7 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   // which is simple by the feature rules but not by the OGC ones, where
   // each loop is a ring of its own. Such touches come only from offsets
   // meeting exactly, so the split is rarely needed.
-  if (result->get_geometry_type() == Geometry::enum_polygon &&
+  if (result->get_geometry_type() == Geometry::enum_polygon && result != b.m_untouched_result &&
       has_ring_touching_itself_(static_cast<const Polygon&>(*result)))
     result = Operator_simplify_OGC::local()->execute(result, spatial_reference, true,
                                                      &b.m_progress_tracker);
@@ -345,18 +345,41 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   const double rr = m_abs_distance_reversed;
   const Point_2D a = (from - center) * rr;
   const Point_2D b = (to - center) * rr;
-  double a1 = std::atan2(a.y, a.x) / m_circle_template_step;
-  if (a1 < 0.0)
-    a1 += n;
-  const double u1 = n - a1;
-  double a2 = std::atan2(b.y, b.x) / m_circle_template_step;
-  if (a2 < 0.0)
-    a2 += n;
-  double u2 = n - a2;
-  if (u2 < u1)
-    u2 += n;
-  int dindex_from = static_cast<int>(std::ceil(u1));
-  int dindex_to = static_cast<int>(u2);
+  // The template steps clockwise from (1, 0): the direction at angle θ
+  // falls at u = n − θ / step, and the join takes the template vertices
+  // from ⌈u(a)⌉ to ⌊u(b)⌋, past n where it wraps. Where both directions lie
+  // clearly inside sectors of the template those follow from the sectors
+  // alone, and within one sector from which way b turns from a; the angles
+  // decide only near a template direction or when a and b nearly agree.
+  int dindex_from = 0, dindex_to = -1;
+  int ka, kb;
+  bool settled = template_sector_(a, ka) && template_sector_(b, kb);
+  // In one sector: b counter-clockwise from a has the smaller u, and the
+  // join wraps round.
+  bool wraps = kb < ka;
+  if (settled && ka == kb) {
+    const double turn = a.cross_product(b);
+    const double margin = 1e-9 * (std::fabs(a.x) + std::fabs(a.y)) * (std::fabs(b.x) + std::fabs(b.y));
+    settled = turn > margin || turn < -margin;
+    wraps = turn > 0.0;
+  }
+  if (settled) {
+    dindex_from = ka + 1;
+    dindex_to = wraps ? kb + n : kb;
+  } else {
+    double a1 = std::atan2(a.y, a.x) / m_circle_template_step;
+    if (a1 < 0.0)
+      a1 += n;
+    const double u1 = n - a1;
+    double a2 = std::atan2(b.y, b.x) / m_circle_template_step;
+    if (a2 < 0.0)
+      a2 += n;
+    double u2 = n - a2;
+    if (u2 < u1)
+      u2 += n;
+    dindex_from = static_cast<int>(std::ceil(u1));
+    dindex_to = static_cast<int>(u2);
+  }
   Multi_path_impl& dst = impl_of(destination);
   if (start_path)
     dst.start_path(from);
@@ -373,6 +396,46 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   }
   if (add_end_point)
     dst.line_to(to);
+}
+
+bool Bufferer::template_sector_(const Point_2D& v, int& k) const
+{
+  const int n = m_circle_template.size();
+  const Point_2D* t = m_circle_template.data();
+  // A first guess from a rough angle (within a few thousandths of a radian,
+  // well under a template step), clockwise from (1, 0); the template
+  // directions themselves then place v.
+  const double ax = std::fabs(v.x), ay = std::fabs(v.y);
+  const double big = std::max(ax, ay);
+  if (!(big > 0.0) || !std::isfinite(big))
+    return false;
+  const double z = std::min(ax, ay) / big;
+  double angle = z * (0.7853981633974483 + 0.273 * (1.0 - z));
+  if (ay > ax)
+    angle = 0.5 * pi - angle;
+  if (v.x < 0.0)
+    angle = pi - angle;
+  // Counter-clockwise angle in [0, 2π), and the clockwise one from it.
+  if (v.y < 0.0)
+    angle = 2.0 * pi - angle;
+  const double clockwise = angle > 0.0 ? 2.0 * pi - angle : 0.0;
+  k = static_cast<int>(clockwise / m_circle_template_step);
+  if (k >= n)
+    k = n - 1;
+  // Far enough from both sector edges that neither the rounding of the
+  // angle nor that of the template can put v on the other side.
+  const double margin = 1e-9 * (ax + ay);
+  for (int tries = 0; tries < 3; ++tries) {
+    const double before = t[k].cross_product(v);
+    const double after = t[k + 1 == n ? 0 : k + 1].cross_product(v);
+    if (before < -margin && after > margin)
+      return true;
+    if (!(before < -margin) && !(after > margin))
+      return false;
+    // Still counter-clockwise of k: step back; clockwise past k + 1: on.
+    k = !(before < -margin) ? (k == 0 ? n - 1 : k - 1) : (k + 1 == n ? 0 : k + 1);
+  }
+  return false;
 }
 
 bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const
@@ -768,8 +831,14 @@ std::shared_ptr<Geometry> Bufferer::simplify_(const std::shared_ptr<const Multi_
     return g;
   std::shared_ptr<Multi_path> result = m_chain_stash.restore(static_cast<const Multi_path&>(*g));
   // As the simplify marks its own result.
-  if (result->get_geometry_type() == Geometry::enum_polygon)
+  if (result->get_geometry_type() == Geometry::enum_polygon) {
     impl_of(*result).set_is_simple(1, 0.0, false);
+    // The vertices put back lie far from every other, so the rings touch
+    // themselves where the simplified stand-in's do: the test on the far
+    // fewer vertices of the stand-in serves for the result.
+    if (!has_ring_touching_itself_(static_cast<const Polygon&>(*g)))
+      m_untouched_result = result;
+  }
   return result;
 }
 

@@ -119,6 +119,9 @@ private:
   void add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
                  bool start_path, bool add_end_point);
   void generate_circle_template_();
+  // The template direction k that v follows clockwise, when v lies clearly
+  // between it and the next; false near either.
+  bool template_sector_(const Point_2D& v, int& k) const;
   int calc_n_(int min_n) const;
   int cleanup_buffer_commands_();
   // The crossings of segments a0a1 and b0b1, the one crossing in hit.
@@ -157,6 +160,9 @@ private:
   // Keeps the stretches of the rings that meet nothing out of the cleanup's
   // simplify.
   Chain_stash m_chain_stash;
+  // The last cleanup's result when its rings were found not to touch
+  // themselves, so that the final check need not look at it again.
+  std::shared_ptr<Geometry> m_untouched_result;
 };
 
 }  // namespace Geometry
