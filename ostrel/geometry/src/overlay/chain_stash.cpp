@@ -1,5 +1,6 @@
-// Stands isolated stretches of the raw buffer rings in by their chords
-// while the rings are simplified (see the header for why that is exact).
+// Stands isolated stretches of raw buffer rings, or of the boundaries of
+// areas being merged, in by their chords while the rings are simplified
+// (see the header for why that is exact).
 #include "overlay/chain_stash.h"
 
 #include "overlay/loop_cutter.h"

@@ -18,10 +18,11 @@
 // A stretch that winds across its chord, as a noisy boundary does, splits
 // D into pieces on both sides of the chord; the winding number changes by
 // one in each piece (up on one side, down on the other) and the same holds,
-// so long as the stretch is a graph over its chord, nothing else comes near
-// the band it sweeps, and its own vertices keep the margin from its other
-// segments, which each advancing more than the margin along the chord
-// ensures.
+// so long as the stretch and its chord are graphs over one axis, nothing
+// else comes near the band of that axis they span, and the stretch's own
+// vertices keep the margin from its other segments, which each segment
+// advancing more than the margin along the axis ensures. The neighbouring
+// edges then leave behind the stretch's first end and beyond its last.
 #ifndef WEXO_OSTREL_GEOMETRY_CHAIN_STASH_H
 #define WEXO_OSTREL_GEOMETRY_CHAIN_STASH_H
 
@@ -43,8 +44,8 @@ public:
   // the simplify snaps or cracks. The same argument holds for a polyline's
   // simplify: an edge that nothing comes near is kept as it is.
   // With across, stretches may wind across their chords (each segment
-  // advancing more than the margin along it), and no loops are cut: the
-  // rings are areas' boundaries rather than raw offsets.
+  // advancing more than the margin along one axis), and no loops are cut:
+  // the rings are areas' boundaries rather than raw offsets.
   std::shared_ptr<Multi_path> stash(const Multi_path& rings, double margin, bool across = false);
 
   // The simplified stand-in with each stashed stretch back in place of its

@@ -29,6 +29,10 @@ const Multi_vertex_geometry_impl& impl_of(const Geometry& g)
   return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
 }
 
+// Rings of fewer vertices than this are left out of the count that
+// decides whether a merge of areas tries to stand stretches in by chords.
+constexpr int long_ring_vertices = 32;
+
 // The shape lives on the caller's stack; the graph only borrows it.
 struct Null_deleter {
   void operator()(const void*) const {}
@@ -187,17 +191,30 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_areas_by_chords_(cons
   // chords while the rings are merged under the winding rule, which then
   // cracks and links only what lies near a crossing. The stash keeps to
   // plain coordinates, so areas with attributes merge the usual way.
-  auto rings = std::make_shared<Polygon>();
+  std::vector<std::shared_ptr<Geometry>> normals;
+  normals.reserve(static_cast<std::size_t>(count));
+  int vertices = 0, on_long_rings = 0;
   for (int i = 0; i < count; ++i) {
     const std::shared_ptr<Geometry>& g = geometries[i];
     if (g->get_dimension() != 2 || g->is_empty())
       continue;
-    const std::shared_ptr<Geometry> normal = normalize_input_geometry_(g);
-    if (normal->get_geometry_type() != Geometry::enum_polygon ||
-        normal->get_description()->get_attribute_count() != 1)
+    normals.push_back(normalize_input_geometry_(g));
+    const Geometry& normal = *normals.back();
+    if (normal.get_geometry_type() != Geometry::enum_polygon || normal.get_description()->get_attribute_count() != 1)
       return nullptr;
-    rings->add(static_cast<const Multi_path&>(*normal), false);
+    const Multi_path& areas = static_cast<const Multi_path&>(normal);
+    vertices += areas.get_point_count();
+    for (int p = 0; p < areas.get_path_count(); ++p)
+      if (areas.get_path_size(p) >= long_ring_vertices)
+        on_long_rings += areas.get_path_size(p);
   }
+  // A stretch takes a few segments clear of the rest: on many small rings,
+  // such as squares, the search finds next to nothing and only costs.
+  if (2 * on_long_rings < vertices)
+    return nullptr;
+  auto rings = std::make_shared<Polygon>();
+  for (const std::shared_ptr<Geometry>& normal : normals)
+    rings->add(static_cast<const Multi_path&>(*normal), false);
   Chain_stash stash;
   // Well beyond every distance at which the merge snaps or cracks.
   const std::shared_ptr<Multi_path> stand_in = stash.stash(*rings, 16.0 * tolerance, true);
