@@ -422,6 +422,17 @@ TEST(Chain_stash, restores_the_merge_of_areas_with_noisy_boundaries)
     add_ring(r, v);
     add_ring(r, noisy_ring({15, 3}, 6, 300, 0.2, 8));
   }));
+  // The edge after a wobbling stretch turns back through the band the
+  // stretch sweeps, crossing it again and again.
+  cases.push_back(make("hairpin back along a wobbling edge", [](Polygon& r) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(-0.1, 0.1);
+    std::vector<Point_2D> v;
+    for (int i = 0; i <= 40; ++i)
+      v.emplace_back(0.25 * i, i == 0 || i == 40 ? 0.0 : u(rng));
+    v.insert(v.end(), {{-5, 0.05}, {-5, 6}, {-1, 6}});
+    add_ring(r, v);
+  }));
   // A hole walked the other way beside an overlapping area.
   cases.push_back(make("noisy hole and an overlapping area", [](Polygon& r) {
     add_ring(r, {{-20, -20}, {-20, 20}, {20, 20}, {20, -20}});
