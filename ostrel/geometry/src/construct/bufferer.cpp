@@ -19,6 +19,7 @@
 #include "geometry/segment.h"
 #include "geometry/transformation_2d.h"
 #include "model/internal_utils.h"
+#include "index/thread_scratch.h"
 #include "model/multi_path_impl.h"
 #include "overlay/topological_operations.h"
 
@@ -138,7 +139,30 @@ void Bufferer::Ring::remove(int v)
     first = -1;
 }
 
-Bufferer::Bufferer() : m_buffer_commands(128) {}
+Bufferer::Bufferer()
+{
+  // The offset steps and the ring copy run to tens of bytes a vertex; the
+  // arrays of the last buffer on the thread are already mapped.
+  Kept kept;
+  if (Thread_scratch<Kept>::take(kept)) {
+    m_buffer_commands = std::move(kept.commands);
+    m_ring = std::move(kept.ring);
+  }
+}
+
+Bufferer::~Bufferer()
+{
+  constexpr std::size_t kept_max = std::size_t(8) << 20;
+  const std::size_t bytes = sizeof(Buffer_command) * m_buffer_commands.capacity() +
+                            sizeof(Point_2D) * m_ring.xy.capacity() +
+                            sizeof(int) * (m_ring.next.capacity() + m_ring.prev.capacity());
+  if (bytes > kept_max)
+    return;
+  Kept kept;
+  kept.commands = std::move(m_buffer_commands);
+  kept.ring = std::move(m_ring);
+  Thread_scratch<Kept>::give(std::move(kept));
+}
 
 std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
                                            const std::shared_ptr<Spatial_reference>& spatial_reference,
@@ -640,7 +664,7 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
       return;
   }
 
-  m_buffer_commands.resize(0);
+  m_buffer_commands.clear();
   const double r = m_abs_distance;
   const std::vector<int>& step = dir > 0 ? ring.next : ring.prev;
   const std::vector<int>& back = dir > 0 ? ring.prev : ring.next;
@@ -650,8 +674,8 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
   Point_2D l = ring.xy[a] + left_normal(p) * r;
   const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
   auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
-    const int index = m_buffer_commands.size();
-    m_buffer_commands.add(Buffer_command{from, to, center, index + 1, index - 1, type});
+    const int index = static_cast<int>(m_buffer_commands.size());
+    m_buffer_commands.push_back(Buffer_command{from, to, center, index + 1, index - 1, type});
   };
   for (int i = 0; i < ring.count; ++i) {
     const Point_2D& pa = ring.xy[a];
@@ -674,7 +698,7 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
     p = c;
     a = b;
   }
-  const int last = m_buffer_commands.size() - 1;
+  const int last = static_cast<int>(m_buffer_commands.size()) - 1;
   m_buffer_commands[last].m_next = 0;
   m_buffer_commands[0].m_prev = last;
 
@@ -687,7 +711,7 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
 int Bufferer::cleanup_buffer_commands_()
 {
   m_intersection_points.resize(9);
-  const int count = m_buffer_commands.size();
+  const int count = static_cast<int>(m_buffer_commands.size());
   int start = 0;
   for (int i = 0, k = 0; k < count; ++k) {
     if ((m_buffer_commands[i].m_type & (Buffer_command::line | Buffer_command::join)) != 0) {

@@ -11,7 +11,6 @@
 #pragma once
 
 #include "overlay/chain_stash.h"
-#include "geometry/block_array.h"
 #include "geometry/dynamic_array.h"
 #include "geometry/geometry.h"
 #include "geometry/geometry_cursor.h"
@@ -76,7 +75,16 @@ private:
     void remove(int v);
   };
 
+  // The working arrays kept on the thread from one buffer to the next.
+  struct Kept {
+    std::vector<Buffer_command> commands;
+    Ring ring;
+  };
+
   Bufferer();
+  ~Bufferer();
+  Bufferer(const Bufferer&) = delete;
+  Bufferer& operator=(const Bufferer&) = delete;
 
   std::shared_ptr<Geometry> buffer_();
   std::shared_ptr<Geometry> buffer_point_();
@@ -137,7 +145,7 @@ private:
   void progress_();
 
   std::shared_ptr<Geometry> m_geometry;
-  Block_array<Buffer_command> m_buffer_commands;
+  std::vector<Buffer_command> m_buffer_commands;
   int m_geometry_type = 0;
   Progress_tracker m_progress_tracker;
   int m_max_vertex_in_complete_circle = 96;
