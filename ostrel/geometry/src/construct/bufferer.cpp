@@ -631,9 +631,15 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
 {
   const int start = geometry.get_path_start(path);
   const int size = geometry.get_path_size(path);
+  m_ring.xy.resize(static_cast<std::size_t>(size));
+  geometry.query_coordinates(m_ring.xy.data(), size, start, start + size);
+  buffer_ring_(destination, filter, dir);
+}
+
+void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
+{
   Ring& ring = m_ring;
-  ring.xy.resize(static_cast<std::size_t>(size));
-  geometry.query_coordinates(ring.xy.data(), size, start, start + size);
+  const int size = static_cast<int>(ring.xy.size());
   ring.next.resize(static_cast<std::size_t>(size));
   ring.prev.resize(static_cast<std::size_t>(size));
   for (int i = 0; i < size; ++i) {
@@ -644,7 +650,7 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
   ring.count = size;
   filter_ring_close_points_(ring);
 
-  const Point_2D first_point = size > 0 ? geometry.get_xy(start) : Point_2D();
+  const Point_2D first_point = size > 0 ? ring.xy[0] : Point_2D();
   auto too_small = [&] {
     if (ring.count >= 2)
       return false;
@@ -1140,14 +1146,18 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
   impl_of(*rings).reserve(size * (m_circle_template.size() / 10 + 4));
   if (!impl_of(polyline).is_closed_path_in_xy_plane(path)) {
     // There and back again: one left-side offset covers both sides, and the
-    // two reversals become the round caps.
-    Polyline walk(m_geometry->get_description());
-    walk.add_path(polyline, path, false);
-    walk.add_segments_from_path(polyline, path, 0, polyline.get_segment_count(path), false);
-    // The walk ends where it starts: drop the repeated vertex, the ring
-    // closes by itself.
-    walk.remove_point(0, walk.get_path_size(0) - 1);
-    buffer_closed_path_(walk, 0, *rings, filter, 1);
+    // two reversals become the round caps. The walk runs from the last
+    // vertex back to the first and out again to the one before the last;
+    // the ring closes by itself.
+    std::vector<Point_2D>& walk = m_ring.xy;
+    walk.resize(static_cast<std::size_t>(size));
+    const int start = polyline.get_path_start(path);
+    polyline.query_coordinates(walk.data(), size, start, start + size);
+    std::reverse(walk.begin(), walk.end());
+    walk.resize(static_cast<std::size_t>(2 * size - 2));
+    for (int j = 0; j + 2 < size; ++j)
+      walk[static_cast<std::size_t>(size + j)] = walk[static_cast<std::size_t>(size - 2 - j)];
+    buffer_ring_(*rings, filter, 1);
   } else {
     buffer_closed_path_(polyline, path, *rings, filter, 1);
     buffer_closed_path_(polyline, path, *rings, filter, -1);

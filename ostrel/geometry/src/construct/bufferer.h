@@ -104,6 +104,8 @@ private:
   std::shared_ptr<Polygon> buffer_polygon_impl_(const Polygon& polygon, int first, int end);
   void buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination,
                            bool filter, int dir);
+  // The offset ring of the closed path in m_ring.xy.
+  void buffer_ring_(Multi_path& destination, bool filter, int dir);
   std::shared_ptr<Polygon> buffer_convex_path_(const Multi_path& multi_path, int path);
   std::shared_ptr<Polygon> buffer_cleanup_(const std::shared_ptr<Multi_path>& geometry);
   // planar_simplify with the small tolerance and plane-sweep cracking,
