@@ -367,8 +367,8 @@ std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double m
     // other segments or were cut off.
     const int own_first = origin[first], own_last = origin[last - 1];
     const int left = origin[before], right = origin[last];
-    return segments.all_of(xmin, ymin, xmax, ymax, [&](int s) {
-      if ((s >= own_first && s <= own_last) || s == left || s == right || cut.gone[s])
+    return segments.all_but_of(xmin, ymin, xmax, ymax, own_first, own_last, [&](int s) {
+      if (s == left || s == right || cut.gone[s])
         return true;
       return !f.meets(raw[s], raw_end[s], margin);
     });
