@@ -176,8 +176,9 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(const std::shar
   // The sweep leaves nothing to crack and no two vertices within t of
   // each other (or the crack and cluster after it saw to that), and the
   // stretches put back keep many times t from everything else: a simplify
-  // at t or less need not crack the merge again, only settle its rings.
-  if (Geometry::is_multi_vertex(result->get_geometry_type()) && !result->is_empty())
+  // of the merged areas at t or less need not crack them again, only
+  // settle their rings.
+  if (dim == 2 && result->get_geometry_type() == Geometry::enum_polygon && !result->is_empty())
     impl_of(*result).set_is_simple(1, t, false);
   return result;
 }
