@@ -19,6 +19,7 @@
 #include "geometry/segment.h"
 #include "geometry/transformation_2d.h"
 #include "model/internal_utils.h"
+#include "index/thread_scratch.h"
 #include "model/multi_path_impl.h"
 #include "overlay/topological_operations.h"
 
@@ -138,7 +139,30 @@ void Bufferer::Ring::remove(int v)
     first = -1;
 }
 
-Bufferer::Bufferer() : m_buffer_commands(128) {}
+Bufferer::Bufferer()
+{
+  // The offset steps and the ring copy run to tens of bytes a vertex; the
+  // arrays of the last buffer on the thread are already mapped.
+  Kept kept;
+  if (Thread_scratch<Kept>::take(kept)) {
+    m_buffer_commands = std::move(kept.commands);
+    m_ring = std::move(kept.ring);
+  }
+}
+
+Bufferer::~Bufferer()
+{
+  constexpr std::size_t kept_max = std::size_t(8) << 20;
+  const std::size_t bytes = sizeof(Buffer_command) * m_buffer_commands.capacity() +
+                            sizeof(Point_2D) * m_ring.xy.capacity() +
+                            sizeof(int) * (m_ring.next.capacity() + m_ring.prev.capacity());
+  if (bytes > kept_max)
+    return;
+  Kept kept;
+  kept.commands = std::move(m_buffer_commands);
+  kept.ring = std::move(m_ring);
+  Thread_scratch<Kept>::give(std::move(kept));
+}
 
 std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geometry, double distance,
                                            const std::shared_ptr<Spatial_reference>& spatial_reference,
@@ -200,7 +224,7 @@ std::shared_ptr<Geometry> Bufferer::Buffer(const std::shared_ptr<Geometry>& geom
   // which is simple by the feature rules but not by the OGC ones, where
   // each loop is a ring of its own. Such touches come only from offsets
   // meeting exactly, so the split is rarely needed.
-  if (result->get_geometry_type() == Geometry::enum_polygon &&
+  if (result->get_geometry_type() == Geometry::enum_polygon && result != b.m_untouched_result &&
       has_ring_touching_itself_(static_cast<const Polygon&>(*result)))
     result = Operator_simplify_OGC::local()->execute(result, spatial_reference, true,
                                                      &b.m_progress_tracker);
@@ -345,18 +369,41 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   const double rr = m_abs_distance_reversed;
   const Point_2D a = (from - center) * rr;
   const Point_2D b = (to - center) * rr;
-  double a1 = std::atan2(a.y, a.x) / m_circle_template_step;
-  if (a1 < 0.0)
-    a1 += n;
-  const double u1 = n - a1;
-  double a2 = std::atan2(b.y, b.x) / m_circle_template_step;
-  if (a2 < 0.0)
-    a2 += n;
-  double u2 = n - a2;
-  if (u2 < u1)
-    u2 += n;
-  int dindex_from = static_cast<int>(std::ceil(u1));
-  int dindex_to = static_cast<int>(u2);
+  // The template steps clockwise from (1, 0): the direction at angle θ
+  // falls at u = n − θ / step, and the join takes the template vertices
+  // from ⌈u(a)⌉ to ⌊u(b)⌋, past n where it wraps. Where both directions lie
+  // clearly inside sectors of the template those follow from the sectors
+  // alone, and within one sector from which way b turns from a; the angles
+  // decide only near a template direction or when a and b nearly agree.
+  int dindex_from = 0, dindex_to = -1;
+  int ka, kb;
+  bool settled = template_sector_(a, ka) && template_sector_(b, kb);
+  // In one sector: b counter-clockwise from a has the smaller u, and the
+  // join wraps round.
+  bool wraps = kb < ka;
+  if (settled && ka == kb) {
+    const double turn = a.cross_product(b);
+    const double margin = 1e-9 * (std::fabs(a.x) + std::fabs(a.y)) * (std::fabs(b.x) + std::fabs(b.y));
+    settled = turn > margin || turn < -margin;
+    wraps = turn > 0.0;
+  }
+  if (settled) {
+    dindex_from = ka + 1;
+    dindex_to = wraps ? kb + n : kb;
+  } else {
+    double a1 = std::atan2(a.y, a.x) / m_circle_template_step;
+    if (a1 < 0.0)
+      a1 += n;
+    const double u1 = n - a1;
+    double a2 = std::atan2(b.y, b.x) / m_circle_template_step;
+    if (a2 < 0.0)
+      a2 += n;
+    double u2 = n - a2;
+    if (u2 < u1)
+      u2 += n;
+    dindex_from = static_cast<int>(std::ceil(u1));
+    dindex_to = static_cast<int>(u2);
+  }
   Multi_path_impl& dst = impl_of(destination);
   if (start_path)
     dst.start_path(from);
@@ -373,6 +420,46 @@ void Bufferer::add_join_(Multi_path& destination, const Point_2D& center, const 
   }
   if (add_end_point)
     dst.line_to(to);
+}
+
+bool Bufferer::template_sector_(const Point_2D& v, int& k) const
+{
+  const int n = m_circle_template.size();
+  const Point_2D* t = m_circle_template.data();
+  // A first guess from a rough angle (within a few thousandths of a radian,
+  // well under a template step), clockwise from (1, 0); the template
+  // directions themselves then place v.
+  const double ax = std::fabs(v.x), ay = std::fabs(v.y);
+  const double big = std::max(ax, ay);
+  if (!(big > 0.0) || !std::isfinite(big))
+    return false;
+  const double z = std::min(ax, ay) / big;
+  double angle = z * (0.7853981633974483 + 0.273 * (1.0 - z));
+  if (ay > ax)
+    angle = 0.5 * pi - angle;
+  if (v.x < 0.0)
+    angle = pi - angle;
+  // Counter-clockwise angle in [0, 2π), and the clockwise one from it.
+  if (v.y < 0.0)
+    angle = 2.0 * pi - angle;
+  const double clockwise = angle > 0.0 ? 2.0 * pi - angle : 0.0;
+  k = static_cast<int>(clockwise / m_circle_template_step);
+  if (k >= n)
+    k = n - 1;
+  // Far enough from both sector edges that neither the rounding of the
+  // angle nor that of the template can put v on the other side.
+  const double margin = 1e-9 * (ax + ay);
+  for (int tries = 0; tries < 3; ++tries) {
+    const double before = t[k].cross_product(v);
+    const double after = t[k + 1 == n ? 0 : k + 1].cross_product(v);
+    if (before < -margin && after > margin)
+      return true;
+    if (!(before < -margin) && !(after > margin))
+      return false;
+    // Still counter-clockwise of k: step back; clockwise past k + 1: on.
+    k = !(before < -margin) ? (k == 0 ? n - 1 : k - 1) : (k + 1 == n ? 0 : k + 1);
+  }
+  return false;
 }
 
 bool Bufferer::is_gap_(const Point_2D& a, const Point_2D& b, const Point_2D& c) const
@@ -544,9 +631,15 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
 {
   const int start = geometry.get_path_start(path);
   const int size = geometry.get_path_size(path);
+  m_ring.xy.resize(static_cast<std::size_t>(size));
+  geometry.query_coordinates(m_ring.xy.data(), size, start, start + size);
+  buffer_ring_(destination, filter, dir);
+}
+
+void Bufferer::buffer_ring_(Multi_path& destination, bool filter, int dir)
+{
   Ring& ring = m_ring;
-  ring.xy.resize(static_cast<std::size_t>(size));
-  geometry.query_coordinates(ring.xy.data(), size, start, start + size);
+  const int size = static_cast<int>(ring.xy.size());
   ring.next.resize(static_cast<std::size_t>(size));
   ring.prev.resize(static_cast<std::size_t>(size));
   for (int i = 0; i < size; ++i) {
@@ -557,7 +650,7 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
   ring.count = size;
   filter_ring_close_points_(ring);
 
-  const Point_2D first_point = size > 0 ? geometry.get_xy(start) : Point_2D();
+  const Point_2D first_point = size > 0 ? ring.xy[0] : Point_2D();
   auto too_small = [&] {
     if (ring.count >= 2)
       return false;
@@ -577,7 +670,7 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
       return;
   }
 
-  m_buffer_commands.resize(0);
+  m_buffer_commands.clear();
   const double r = m_abs_distance;
   const std::vector<int>& step = dir > 0 ? ring.next : ring.prev;
   const std::vector<int>& back = dir > 0 ? ring.prev : ring.next;
@@ -587,8 +680,8 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
   Point_2D l = ring.xy[a] + left_normal(p) * r;
   const Point_2D nan_point(std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN());
   auto append = [&](const Point_2D& from, const Point_2D& to, const Point_2D& center, int type) {
-    const int index = m_buffer_commands.size();
-    m_buffer_commands.add(Buffer_command{from, to, center, index + 1, index - 1, type});
+    const int index = static_cast<int>(m_buffer_commands.size());
+    m_buffer_commands.push_back(Buffer_command{from, to, center, index + 1, index - 1, type});
   };
   for (int i = 0; i < ring.count; ++i) {
     const Point_2D& pa = ring.xy[a];
@@ -611,7 +704,7 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
     p = c;
     a = b;
   }
-  const int last = m_buffer_commands.size() - 1;
+  const int last = static_cast<int>(m_buffer_commands.size()) - 1;
   m_buffer_commands[last].m_next = 0;
   m_buffer_commands[0].m_prev = last;
 
@@ -624,7 +717,7 @@ void Bufferer::buffer_closed_path_(const Multi_path& geometry, int path, Multi_p
 int Bufferer::cleanup_buffer_commands_()
 {
   m_intersection_points.resize(9);
-  const int count = m_buffer_commands.size();
+  const int count = static_cast<int>(m_buffer_commands.size());
   int start = 0;
   for (int i = 0, k = 0; k < count; ++k) {
     if ((m_buffer_commands[i].m_type & (Buffer_command::line | Buffer_command::join)) != 0) {
@@ -768,8 +861,14 @@ std::shared_ptr<Geometry> Bufferer::simplify_(const std::shared_ptr<const Multi_
     return g;
   std::shared_ptr<Multi_path> result = m_chain_stash.restore(static_cast<const Multi_path&>(*g));
   // As the simplify marks its own result.
-  if (result->get_geometry_type() == Geometry::enum_polygon)
+  if (result->get_geometry_type() == Geometry::enum_polygon) {
     impl_of(*result).set_is_simple(1, 0.0, false);
+    // The vertices put back lie far from every other, so the rings touch
+    // themselves where the simplified stand-in's do: the test on the far
+    // fewer vertices of the stand-in serves for the result.
+    if (!has_ring_touching_itself_(static_cast<const Polygon&>(*g)))
+      m_untouched_result = result;
+  }
   return result;
 }
 
@@ -1047,14 +1146,18 @@ std::shared_ptr<Geometry> Bufferer::buffer_polyline_path_(const Multi_path& poly
   impl_of(*rings).reserve(size * (m_circle_template.size() / 10 + 4));
   if (!impl_of(polyline).is_closed_path_in_xy_plane(path)) {
     // There and back again: one left-side offset covers both sides, and the
-    // two reversals become the round caps.
-    Polyline walk(m_geometry->get_description());
-    walk.add_path(polyline, path, false);
-    walk.add_segments_from_path(polyline, path, 0, polyline.get_segment_count(path), false);
-    // The walk ends where it starts: drop the repeated vertex, the ring
-    // closes by itself.
-    walk.remove_point(0, walk.get_path_size(0) - 1);
-    buffer_closed_path_(walk, 0, *rings, filter, 1);
+    // two reversals become the round caps. The walk runs from the last
+    // vertex back to the first and out again to the one before the last;
+    // the ring closes by itself.
+    std::vector<Point_2D>& walk = m_ring.xy;
+    walk.resize(static_cast<std::size_t>(size));
+    const int start = polyline.get_path_start(path);
+    polyline.query_coordinates(walk.data(), size, start, start + size);
+    std::reverse(walk.begin(), walk.end());
+    walk.resize(static_cast<std::size_t>(2 * size - 2));
+    for (int j = 0; j + 2 < size; ++j)
+      walk[static_cast<std::size_t>(size + j)] = walk[static_cast<std::size_t>(size - 2 - j)];
+    buffer_ring_(*rings, filter, 1);
   } else {
     buffer_closed_path_(polyline, path, *rings, filter, 1);
     buffer_closed_path_(polyline, path, *rings, filter, -1);

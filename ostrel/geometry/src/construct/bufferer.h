@@ -10,8 +10,7 @@
 // neighbouring groups of them.
 #pragma once
 
-#include "construct/bufferer_chain_stash.h"
-#include "geometry/block_array.h"
+#include "overlay/chain_stash.h"
 #include "geometry/dynamic_array.h"
 #include "geometry/geometry.h"
 #include "geometry/geometry_cursor.h"
@@ -76,7 +75,16 @@ private:
     void remove(int v);
   };
 
+  // The working arrays kept on the thread from one buffer to the next.
+  struct Kept {
+    std::vector<Buffer_command> commands;
+    Ring ring;
+  };
+
   Bufferer();
+  ~Bufferer();
+  Bufferer(const Bufferer&) = delete;
+  Bufferer& operator=(const Bufferer&) = delete;
 
   std::shared_ptr<Geometry> buffer_();
   std::shared_ptr<Geometry> buffer_point_();
@@ -96,6 +104,8 @@ private:
   std::shared_ptr<Polygon> buffer_polygon_impl_(const Polygon& polygon, int first, int end);
   void buffer_closed_path_(const Multi_path& geometry, int path, Multi_path& destination,
                            bool filter, int dir);
+  // The offset ring of the closed path in m_ring.xy.
+  void buffer_ring_(Multi_path& destination, bool filter, int dir);
   std::shared_ptr<Polygon> buffer_convex_path_(const Multi_path& multi_path, int path);
   std::shared_ptr<Polygon> buffer_cleanup_(const std::shared_ptr<Multi_path>& geometry);
   // planar_simplify with the small tolerance and plane-sweep cracking,
@@ -119,6 +129,9 @@ private:
   void add_join_(Multi_path& destination, const Point_2D& center, const Point_2D& from, const Point_2D& to,
                  bool start_path, bool add_end_point);
   void generate_circle_template_();
+  // The template direction k that v follows clockwise, when v lies clearly
+  // between it and the next; false near either.
+  bool template_sector_(const Point_2D& v, int& k) const;
   int calc_n_(int min_n) const;
   int cleanup_buffer_commands_();
   // The crossings of segments a0a1 and b0b1, the one crossing in hit.
@@ -134,7 +147,7 @@ private:
   void progress_();
 
   std::shared_ptr<Geometry> m_geometry;
-  Block_array<Buffer_command> m_buffer_commands;
+  std::vector<Buffer_command> m_buffer_commands;
   int m_geometry_type = 0;
   Progress_tracker m_progress_tracker;
   int m_max_vertex_in_complete_circle = 96;
@@ -156,7 +169,10 @@ private:
   Ring m_ring;
   // Keeps the stretches of the rings that meet nothing out of the cleanup's
   // simplify.
-  Buffer_chain_stash m_chain_stash;
+  Chain_stash m_chain_stash;
+  // The last cleanup's result when its rings were found not to touch
+  // themselves, so that the final check need not look at it again.
+  std::shared_ptr<Geometry> m_untouched_result;
 };
 
 }  // namespace Geometry

@@ -191,6 +191,10 @@ private:
   // tolerances; null when they come closer.
   static std::shared_ptr<Geometry> apart_for_intersection_(const std::shared_ptr<Geometry>& a,
                                                            const std::shared_ptr<Geometry>& b, double tolerance);
+  // The dissolve of areas with the stretches of their boundaries that meet
+  // nothing stood in by chords, or null when nothing was stood in.
+  static std::shared_ptr<Geometry> dissolve_areas_by_chords_(const std::shared_ptr<Geometry>* geometries, int count,
+                                                             double tolerance, Progress_tracker* progress);
   std::shared_ptr<Geometry> planar_simplify_impl_(const std::shared_ptr<const Multi_vertex_geometry>& g,
                                                   double tolerance, bool winding, bool sweep,
                                                   Progress_tracker* progress);

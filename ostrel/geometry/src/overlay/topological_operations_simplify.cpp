@@ -5,6 +5,7 @@
 // that new polylines close off (auto-complete).
 #include "overlay/topological_operations.h"
 
+#include "overlay/chain_stash.h"
 #include "topology/crack_and_cluster.h"
 #include "model/internal_utils.h"
 #include "model/multi_path_impl.h"
@@ -27,6 +28,10 @@ const Multi_vertex_geometry_impl& impl_of(const Geometry& g)
 {
   return static_cast<const Multi_vertex_geometry_impl&>(*g.get_impl_());
 }
+
+// Rings of fewer vertices than this are left out of the count that
+// decides whether a merge of areas tries to stand stretches in by chords.
+constexpr int long_ring_vertices = 32;
 
 // The shape lives on the caller's stack; the graph only borrows it.
 struct Null_deleter {
@@ -124,12 +129,10 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(const std::shar
   for (int i = 0; i < count; ++i)
     dim = std::max(dim, geometries[i]->get_dimension());
 
-  Edit_shape local;
-  std::shared_ptr<Edit_shape> shape(&local, Null_deleter());
   Envelope_2D extent;
   extent.set_empty();
   std::shared_ptr<Geometry> remembered;
-  int merged = 0, handle = -1;
+  int merged = 0;
   for (int i = 0; i < count; ++i) {
     const std::shared_ptr<Geometry>& g = geometries[i];
     if (g->get_dimension() != dim)
@@ -139,13 +142,8 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(const std::shar
         remembered = g;
       continue;
     }
-    const std::shared_ptr<Geometry> normal = normalize_input_geometry_(g);
-    if (handle == -1)
-      handle = shape->add_geometry(*normal);
-    else
-      shape->append_geometry(handle, *normal);
     Envelope_2D env;
-    normal->query_loose_envelope(env);
+    normalize_input_geometry_(g)->query_loose_envelope(env);
     extent.merge(env);
     remembered = g;
     ++merged;
@@ -157,8 +155,75 @@ std::shared_ptr<Geometry> Topological_operations::dissolve_dirty(const std::shar
   // spatial reference's tolerance would let a batch of small parts snap
   // together.
   const double t = Internal_utils::calculate_tolerance_from_geometry(dim == 0 ? sr.get() : nullptr, extent, true);
-  Topological_operations engine;
-  return engine.planar_simplify(shape, handle, t, dim == 2, true, progress);
+  std::shared_ptr<Geometry> result = dim == 2 ? dissolve_areas_by_chords_(geometries, count, t, progress) : nullptr;
+  if (!result) {
+    Edit_shape local;
+    std::shared_ptr<Edit_shape> shape(&local, Null_deleter());
+    int handle = -1;
+    for (int i = 0; i < count; ++i) {
+      const std::shared_ptr<Geometry>& g = geometries[i];
+      if (g->get_dimension() != dim || g->is_empty())
+        continue;
+      const std::shared_ptr<Geometry> normal = normalize_input_geometry_(g);
+      if (handle == -1)
+        handle = shape->add_geometry(*normal);
+      else
+        shape->append_geometry(handle, *normal);
+    }
+    Topological_operations engine;
+    result = engine.planar_simplify(shape, handle, t, dim == 2, true, progress);
+  }
+  // The sweep leaves nothing to crack and no two vertices within t of
+  // each other (or the crack and cluster after it saw to that), and the
+  // stretches put back keep many times t from everything else: a simplify
+  // of the merged areas at t or less need not crack them again, only
+  // settle their rings.
+  if (dim == 2 && result->get_geometry_type() == Geometry::enum_polygon && !result->is_empty())
+    impl_of(*result).set_is_simple(1, t, false);
+  return result;
+}
+
+std::shared_ptr<Geometry> Topological_operations::dissolve_areas_by_chords_(const std::shared_ptr<Geometry>* geometries,
+                                                                             int count, double tolerance,
+                                                                             Progress_tracker* progress)
+{
+  // Where areas overlap only along part of their boundaries, most of each
+  // boundary runs far from every other: those stretches stand in by their
+  // chords while the rings are merged under the winding rule, which then
+  // cracks and links only what lies near a crossing. The stash keeps to
+  // plain coordinates, so areas with attributes merge the usual way.
+  std::vector<std::shared_ptr<Geometry>> normals;
+  normals.reserve(static_cast<std::size_t>(count));
+  int vertices = 0, on_long_rings = 0;
+  for (int i = 0; i < count; ++i) {
+    const std::shared_ptr<Geometry>& g = geometries[i];
+    if (g->get_dimension() != 2 || g->is_empty())
+      continue;
+    normals.push_back(normalize_input_geometry_(g));
+    const Geometry& normal = *normals.back();
+    if (normal.get_geometry_type() != Geometry::enum_polygon || normal.get_description()->get_attribute_count() != 1)
+      return nullptr;
+    const Multi_path& areas = static_cast<const Multi_path&>(normal);
+    vertices += areas.get_point_count();
+    for (int p = 0; p < areas.get_path_count(); ++p)
+      if (areas.get_path_size(p) >= long_ring_vertices)
+        on_long_rings += areas.get_path_size(p);
+  }
+  // A stretch takes a few segments clear of the rest: on many small rings,
+  // such as squares, the search finds next to nothing and only costs.
+  if (2 * on_long_rings < vertices)
+    return nullptr;
+  auto rings = std::make_shared<Polygon>();
+  for (const std::shared_ptr<Geometry>& normal : normals)
+    rings->add(static_cast<const Multi_path&>(*normal), false);
+  Chain_stash stash;
+  // Well beyond every distance at which the merge snaps or cracks.
+  const std::shared_ptr<Multi_path> stand_in = stash.stash(*rings, 16.0 * tolerance, true);
+  if (!stand_in)
+    return nullptr;
+  const std::shared_ptr<Geometry> merged = planar_simplify(stand_in, tolerance, true, true, progress);
+  const std::shared_ptr<Multi_path> result = stash.restore(static_cast<const Multi_path&>(*merged));
+  return result;
 }
 
 std::shared_ptr<Geometry_cursor> Topological_operations::auto_complete(const std::shared_ptr<Edit_shape>& shape,

@@ -10,6 +10,7 @@
 #include "geometry/operators/operator_geodesic_buffer.h"
 #include "geometry/operators/operator_intersection.h"
 #include "geometry/operators/operator_simple_relation.h"
+#include "geometry/operators/operator_simplify.h"
 #include "geometry/operators/operator_symmetric_difference.h"
 #include "geometry/operators/operator_union.h"
 #include "geometry/operators/operator_wkt.h"
@@ -375,6 +376,78 @@ TEST(Operator_union, rings_crossing_at_shared_vertices)
     EXPECT_NEAR(u->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - lens, 1e-9);
     EXPECT_EQ(hole_count(static_cast<const Polygon&>(*u)), 0);
     EXPECT_NEAR(sym_diff(a, b)->calculate_area_2D(), a->calculate_area_2D() + b->calculate_area_2D() - 2 * lens, 1e-9);
+  }
+}
+
+// Areas with long noisy boundaries that overlap in part: the union keeps
+// most of both boundaries out of its merge and cracks only where they come
+// near, and must give what merging every vertex gives, ring for ring and
+// vertex for vertex (rings may start elsewhere and come in another order;
+// a crossing cut from other pieces of the same segments may differ in its
+// last digits, far inside the tolerance within which the engine takes two
+// points for one).
+TEST(Operator_union, noisy_boundaries_merge_as_every_vertex_does)
+{
+  const double pi = std::acos(-1.0);
+  auto noisy = [&](double cx, double cy, double r, int n, unsigned seed, bool hole) {
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    std::vector<Point_2D> ring;
+    for (int i = 0; i < n; ++i) {
+      const double a = (hole ? 2.0 : -2.0) * pi * i / n;
+      const double rho = r * (1.0 + 0.25 * std::sin(7.0 * a)) + 0.02 * r * u(rng);
+      ring.emplace_back(cx + rho * std::cos(a), cy + rho * std::sin(a));
+    }
+    return ring;
+  };
+  struct Case {
+    const char* name;
+    G a, b;
+  };
+  const Case cases[] = {
+      {"lobed rings turned against each other", polygon({noisy(0, 0, 75, 1000, 1, false)}),
+       polygon({noisy(20, 10, 75, 1000, 2, false)})},
+      {"fine noise, many vertices", polygon({noisy(0, 0, 75, 6000, 3, false)}),
+       polygon({noisy(-15, 20, 70, 5000, 4, false)})},
+      {"a holed area and one across its hole",
+       polygon({noisy(0, 0, 75, 1200, 5, false), noisy(0, 0, 30, 600, 6, true)}),
+       polygon({noisy(40, 0, 30, 800, 7, false)})},
+      {"apart", polygon({noisy(0, 0, 10, 400, 8, false)}), polygon({noisy(40, 0, 10, 400, 9, false)})},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const G u = unite(c.a, c.b);
+    // Every vertex through the winding merge at the union's tolerance, and
+    // settled as the union settles its result.
+    auto all = std::make_shared<Polygon>();
+    all->add(static_cast<const Multi_path&>(*c.a), false);
+    all->add(static_cast<const Multi_path&>(*c.b), false);
+    const Envelope_2D extent = Internal_utils::get_merged_extent(*c.a, *c.b);
+    const double t = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, true);
+    const double same_point = Internal_utils::calculate_tolerance_from_geometry(nullptr, extent, false);
+    const G merged = Operator_simplify::local()->execute(
+        Topological_operations::planar_simplify(all, t, true, true, nullptr), nullptr, false, nullptr);
+    ASSERT_EQ(u->get_geometry_type(), Geom::enum_polygon);
+    const Polygon& got = static_cast<const Polygon&>(*u);
+    const Polygon& want = static_cast<const Polygon&>(*merged);
+    ASSERT_EQ(got.get_path_count(), want.get_path_count());
+    EXPECT_EQ(got.get_point_count(), want.get_point_count());
+    EXPECT_NEAR(got.calculate_area_2D(), want.calculate_area_2D(), 1e-9 * want.calculate_area_2D());
+    for (int p = 0; p < want.get_path_count(); ++p) {
+      const int n = want.get_path_size(p), a = want.get_path_start(p);
+      bool matched = false;
+      for (int q = 0; q < got.get_path_count() && !matched; ++q) {
+        if (got.get_path_size(q) != n)
+          continue;
+        const int b = got.get_path_start(q);
+        for (int shift = 0; shift < n && !matched; ++shift) {
+          matched = true;
+          for (int k = 0; k < n && matched; ++k)
+            matched = Point_2D::distance(want.get_xy(a + k), got.get_xy(b + (k + shift) % n)) <= same_point;
+        }
+      }
+      EXPECT_TRUE(matched) << "ring " << p << " of " << n << " vertices has no match";
+    }
   }
 }
 

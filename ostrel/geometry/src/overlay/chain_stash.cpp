@@ -1,9 +1,10 @@
-// Stands isolated stretches of the raw buffer rings in by their chords
-// while the rings are simplified (see the header for why that is exact).
-#include "construct/bufferer_chain_stash.h"
+// Stands isolated stretches of raw buffer rings, or of the boundaries of
+// areas being merged, in by their chords while the rings are simplified
+// (see the header for why that is exact).
+#include "overlay/chain_stash.h"
 
-#include "construct/bufferer_loop_cutter.h"
-#include "construct/bufferer_segment_grid.h"
+#include "overlay/loop_cutter.h"
+#include "overlay/segment_grid.h"
 #include "geometry/polygon.h"
 #include "geometry/polyline.h"
 #include "model/multi_path_impl.h"
@@ -22,6 +23,9 @@ namespace {
 // Stretches are grown by doubling up to this many segments: longer ones
 // have boxes that catch too much to pass.
 constexpr int max_chain_segments = 64;
+// Stretches that wind across their chords have frames along other axes,
+// whose boxes grow faster with the length: the search stops sooner.
+constexpr int max_across_segments = 20;
 // Below this many vertices the rings are cheap to simplify as they are.
 constexpr int min_ring_vertices = 32;
 
@@ -39,12 +43,15 @@ std::shared_ptr<Multi_path> same_kind(const Multi_path& g)
 
 // The frame of a stretch's chord: t along the chord from its first vertex,
 // h across it, positive on the stretch's side; the stretch lies within
-// [0, length] x [0, height].
+// [0, length] x [low, height], low being 0 unless it winds across. A
+// stretch that winds across its chord has a frame along another axis, over
+// which it and its chord are graphs, and the box holds both.
 struct Chord_frame {
   Point_2D origin;
   Point_2D u;
   double side = 0.0;
   double length = 0.0;
+  double low = 0.0;
   double height = 0.0;
 
   Point_2D local(const Point_2D& p) const
@@ -58,7 +65,7 @@ struct Chord_frame {
   bool meets(const Point_2D& a, const Point_2D& b, double margin) const
   {
     const Point_2D la = local(a), lb = local(b);
-    const double lo[2] = {-margin, -margin};
+    const double lo[2] = {-margin, low - margin};
     const double hi[2] = {length + margin, height + margin};
     const double p0[2] = {la.x, la.y};
     const double d[2] = {lb.x - la.x, lb.y - la.y};
@@ -88,7 +95,7 @@ struct Chord_frame {
     xmax = ymax = -std::numeric_limits<double>::infinity();
     for (int k = 0; k < 4; ++k) {
       const double t = (k & 1) != 0 ? length + margin : -margin;
-      const double h = (k & 2) != 0 ? height + margin : -margin;
+      const double h = (k & 2) != 0 ? height + margin : low - margin;
       const Point_2D c = origin + u * t + v * h;
       xmin = std::min(xmin, c.x);
       ymin = std::min(ymin, c.y);
@@ -145,7 +152,7 @@ struct Scratch_use {
 
 }  // namespace
 
-std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, double margin)
+std::shared_ptr<Multi_path> Chain_stash::stash(const Multi_path& rings, double margin, bool across)
 {
   // Rings close by themselves; the paths of a polyline are open.
   const bool closed = rings.get_geometry_type() == Geometry::enum_polygon;
@@ -180,7 +187,7 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   segments.build(raw, raw_end);
   // Loops are cut off rings only: in a polyline every loop is its own.
   Cut_rings& cut = scratch.cut;
-  if (closed) {
+  if (closed && !across) {
     cut_isolated_loops(raw, raw_end, raw_starts, segments, margin, cut);
   } else {
     cut.xy = raw;
@@ -235,6 +242,18 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     const Point_2D& corner = xy[at_first ? first : last];
     const Point_2D& other = xy[at_first ? last : first];
     const Point_2D l = f.local(far);
+    if (across) {
+      // The stretch may leave its end on either side of the chord: the
+      // neighbour must leave behind the chord's end, clear of the chord and
+      // of the stretch's end segment, whose far vertex and everything after
+      // it lie more than the margin ahead.
+      if (!(at_first ? l.x < 0.0 : l.x > f.length))
+        return false;
+      const Point_2D& near = xy[at_first ? first + 1 : last - 1];
+      return Point_2D::distance(far, corner) > margin && distance_to_segment(far, corner, other) > margin &&
+             distance_to_segment(other, corner, far) > margin && distance_to_segment(far, corner, near) > margin &&
+             distance_to_segment(near, corner, far) > margin;
+    }
     if (!(at_first ? (l.x < 0.0 || l.y < 0.0) : (l.x > f.length || l.y < 0.0)))
       return false;
     if (!(Point_2D::distance(far, corner) > margin) || !(distance_to_segment(far, corner, other) > margin) ||
@@ -267,20 +286,69 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     f.u = d * (1.0 / f.length);
     if (next_short[first] < last)
       return false;
-    // One pass without early exits, which the searches' short stretches
-    // do not pay for: every segment advances along the chord and every
-    // inner vertex lies more than margin on the side of the first.
-    f.side = f.u.cross_product(xy[first + 1] - f.origin) > 0.0 ? 1.0 : -1.0;
-    bool bad = !((xy[first + 1] - xy[first]).dot_product(f.u) > 0.0);
-    double height = 0.0;
-    for (int k = first + 1; k < last; ++k) {
-      const double c = f.side * f.u.cross_product(xy[k] - f.origin);
-      bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0) | !(c > margin);
-      height = std::max(height, c);
+    bool bad = false;
+    if (across) {
+      // A graph over some direction whose every segment advances more than
+      // the margin along it, so that no vertex comes near a segment of the
+      // stretch but its own two; the chord, their sum, is one too. The
+      // chord's own direction gives the narrowest box; where a wobbling
+      // boundary has segments that do not advance along it, the frame
+      // takes the middle of the directions that every segment advances
+      // along, narrowed segment by segment from the chord's half plane.
+      bool along_chord = true;
+      for (int k = first; k < last && along_chord; ++k)
+        along_chord = (xy[k + 1] - xy[k]).dot_product(f.u) > margin;
+      if (!along_chord) {
+        Point_2D lo(d.y, -d.x), hi(-d.y, d.x);
+        for (int k = first; k < last; ++k) {
+          const Point_2D s = xy[k + 1] - xy[k];
+          const bool lo_ok = lo.dot_product(s) > 0.0, hi_ok = hi.dot_product(s) > 0.0;
+          if (!lo_ok && !hi_ok)
+            return false;
+          if (!lo_ok)
+            lo = Point_2D(s.y, -s.x);
+          else if (!hi_ok)
+            hi = Point_2D(-s.y, s.x);
+        }
+        const Point_2D axis = lo * (1.0 / lo.length()) + hi * (1.0 / hi.length());
+        const double axis_length = axis.length();
+        if (!(axis_length > 0.0))
+          return false;
+        f.u = axis * (1.0 / axis_length);
+      }
+      f.side = 1.0;
+      f.length = d.dot_product(f.u);
+      const double end = f.u.cross_product(d);
+      double low = std::min(0.0, end), height = std::max(0.0, end);
+      for (int k = first; k < last; ++k) {
+        bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > margin);
+        if (k > first) {
+          const double c = f.u.cross_product(xy[k] - f.origin);
+          low = std::min(low, c);
+          height = std::max(height, c);
+        }
+      }
+      if (bad || !(f.length > margin))
+        return false;
+      f.low = low;
+      f.height = height;
+    } else {
+      // One pass without early exits, which the searches' short stretches
+      // do not pay for: every segment advances along the chord and every
+      // inner vertex lies more than margin on the side of the first.
+      f.side = f.u.cross_product(xy[first + 1] - f.origin) > 0.0 ? 1.0 : -1.0;
+      bad = !((xy[first + 1] - xy[first]).dot_product(f.u) > 0.0);
+      double height = 0.0;
+      for (int k = first + 1; k < last; ++k) {
+        const double c = f.side * f.u.cross_product(xy[k] - f.origin);
+        bad |= !((xy[k + 1] - xy[k]).dot_product(f.u) > 0.0) | !(c > margin);
+        height = std::max(height, c);
+      }
+      if (bad)
+        return false;
+      f.low = 0.0;
+      f.height = height;
     }
-    if (bad)
-      return false;
-    f.height = height;
     const int before = prev[first];
     const int after = next[last];
     if (!corner_ok(f, first, last, true, xy[before]) || !corner_ok(f, first, last, false, xy[after]))
@@ -299,8 +367,8 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
     // other segments or were cut off.
     const int own_first = origin[first], own_last = origin[last - 1];
     const int left = origin[before], right = origin[last];
-    return segments.all_of(xmin, ymin, xmax, ymax, [&](int s) {
-      if ((s >= own_first && s <= own_last) || s == left || s == right || cut.gone[s])
+    return segments.all_but_of(xmin, ymin, xmax, ymax, own_first, own_last, [&](int s) {
+      if (s == left || s == right || cut.gone[s])
         return true;
       return !f.meets(raw[s], raw_end[s], margin);
     });
@@ -370,7 +438,7 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
       // and asks the grid once, and only when something comes near looks
       // again with both tests, among the shorter ones.
       Chord_frame best_frame;
-      int best = longest(shaped, std::min(i + max_chain_segments, e - 2), best_frame);
+      int best = longest(shaped, std::min(i + (across ? max_across_segments : max_chain_segments), e - 2), best_frame);
       if (best >= 0 && !clear(i, best, best_frame)) {
         auto qualifies = [&](int first, int last, const Chain* linked, Chord_frame& f) {
           return shaped(first, last, linked, f) && clear(first, last, f);
@@ -462,7 +530,7 @@ std::shared_ptr<Multi_path> Buffer_chain_stash::stash(const Multi_path& rings, d
   return out;
 }
 
-std::shared_ptr<Multi_path> Buffer_chain_stash::restore(const Multi_path& simplified) const
+std::shared_ptr<Multi_path> Chain_stash::restore(const Multi_path& simplified) const
 {
   const bool closed = simplified.get_geometry_type() == Geometry::enum_polygon;
   const int n = simplified.get_point_count();

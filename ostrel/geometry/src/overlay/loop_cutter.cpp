@@ -1,8 +1,8 @@
 // Cuts the small self-crossing loops off raw buffer rings where the
 // winding simplify would give the same result with them (see the header).
-#include "construct/bufferer_loop_cutter.h"
+#include "overlay/loop_cutter.h"
 
-#include "construct/bufferer_segment_grid.h"
+#include "overlay/segment_grid.h"
 
 #include <algorithm>
 #include <cmath>

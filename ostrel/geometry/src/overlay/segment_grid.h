@@ -1,8 +1,8 @@
 // A uniform grid of segments for the buffer's ring cleanup: which segments
 // come near a box, and the winding number of the rings about a point,
 // without looking at every segment.
-#ifndef WEXO_OSTREL_GEOMETRY_BUFFERER_SEGMENT_GRID_H
-#define WEXO_OSTREL_GEOMETRY_BUFFERER_SEGMENT_GRID_H
+#ifndef WEXO_OSTREL_GEOMETRY_SEGMENT_GRID_H
+#define WEXO_OSTREL_GEOMETRY_SEGMENT_GRID_H
 
 #include "geometry/point_2d.h"
 
@@ -123,17 +123,29 @@ public:
   template <typename F>
   bool all_of(double xmin, double ymin, double xmax, double ymax, F f) const
   {
+    return all_but_of(xmin, ymin, xmax, ymax, 0, -1, f);
+  }
+
+  // As all_of, passing over the segments skip_first to skip_last without
+  // calling f; a query about a stretch of the segments themselves finds
+  // most of its own in its box.
+  template <typename F>
+  bool all_but_of(double xmin, double ymin, double xmax, double ymax, int skip_first, int skip_last, F f) const
+  {
     if (m_start.empty())
       return true;
     ++m_query;
     const int c0 = column_(xmin), c1 = column_(xmax), r0 = row_(ymin), r1 = row_(ymax);
+    auto test = [&](int s) {
+      return (s >= skip_first && s <= skip_last) || !touches_(s, xmin, ymin, xmax, ymax) || f(s);
+    };
     for (int r = r0; r <= r1; ++r)
       for (int c = c0; c <= c1; ++c) {
-        if (!each_new_in_cell_(r, c, [&](int s) { return !touches_(s, xmin, ymin, xmax, ymax) || f(s); }))
+        if (!each_new_in_cell_(r, c, test))
           return false;
       }
     for (int s : m_wide)
-      if (touches_(s, xmin, ymin, xmax, ymax) && !f(s))
+      if (!test(s))
         return false;
     return true;
   }

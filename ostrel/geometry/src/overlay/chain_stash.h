@@ -1,7 +1,8 @@
 // Most of a raw buffer ring is round joins and offset lines that meet
-// nothing: the winding simplify would crack, cluster and link each of
-// their vertices for nothing. The stash first cuts off the small loops
-// that need no simplify (see the loop cutter), then stands each such
+// nothing, and most of the boundary of two areas merged by a union runs
+// far from the other's: the winding simplify would crack, cluster and link
+// each of their vertices for nothing. The stash first cuts off the small
+// loops that need no simplify (see the loop cutter), then stands each such
 // stretch in by its chord while the rings are simplified and puts the
 // stretch back wherever the chord comes out.
 //
@@ -13,8 +14,17 @@
 // as the two sides of the stretch did: the chord is an edge of the
 // simplified stand-in exactly when the stretch is one of the true result,
 // and the two results differ by nothing outside D.
-#ifndef WEXO_OSTREL_GEOMETRY_BUFFERER_CHAIN_STASH_H
-#define WEXO_OSTREL_GEOMETRY_BUFFERER_CHAIN_STASH_H
+//
+// A stretch that winds across its chord, as a noisy boundary does, splits
+// D into pieces on both sides of the chord; the winding number changes by
+// one in each piece (up on one side, down on the other) and the same holds,
+// so long as the stretch and its chord are graphs over one axis, nothing
+// else comes near the band of that axis they span, and the stretch's own
+// vertices keep the margin from its other segments, which each segment
+// advancing more than the margin along the axis ensures. The neighbouring
+// edges then leave behind the stretch's first end and beyond its last.
+#ifndef WEXO_OSTREL_GEOMETRY_CHAIN_STASH_H
+#define WEXO_OSTREL_GEOMETRY_CHAIN_STASH_H
 
 #include "geometry/point_2d.h"
 
@@ -26,14 +36,17 @@ namespace Geometry {
 
 class Multi_path;
 
-class Buffer_chain_stash {
+class Chain_stash {
 public:
   // The rings (a polygon's) or paths (a polyline's) with every stretch that
   // keeps margin away from all other edges replaced by its chord, or null
   // when nothing changed. The margin must exceed every distance at which
   // the simplify snaps or cracks. The same argument holds for a polyline's
   // simplify: an edge that nothing comes near is kept as it is.
-  std::shared_ptr<Multi_path> stash(const Multi_path& rings, double margin);
+  // With across, stretches may wind across their chords (each segment
+  // advancing more than the margin along one axis), and no loops are cut:
+  // the rings are areas' boundaries rather than raw offsets.
+  std::shared_ptr<Multi_path> stash(const Multi_path& rings, double margin, bool across = false);
 
   // The simplified stand-in with each stashed stretch back in place of its
   // chord, in whichever direction the chord was walked.

@@ -11,8 +11,8 @@
 // the winding w of the sector at X between the parts of s1 and s2 that
 // leave the loop, while it had w + w_L. The simplify keeps the faces of
 // nonzero winding, so nothing changes when neither w nor w + w_L is zero.
-#ifndef WEXO_OSTREL_GEOMETRY_BUFFERER_LOOP_CUTTER_H
-#define WEXO_OSTREL_GEOMETRY_BUFFERER_LOOP_CUTTER_H
+#ifndef WEXO_OSTREL_GEOMETRY_LOOP_CUTTER_H
+#define WEXO_OSTREL_GEOMETRY_LOOP_CUTTER_H
 
 #include "geometry/point_2d.h"
 

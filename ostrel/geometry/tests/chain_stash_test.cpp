@@ -5,7 +5,7 @@
 // arcs, and loops inside and outside a ring, and compare the two outcomes
 // vertex for vertex.
 #include "construct/bufferer.h"
-#include "construct/bufferer_chain_stash.h"
+#include "overlay/chain_stash.h"
 #include "overlay/topological_operations.h"
 
 #include "geometry/polygon.h"
@@ -145,12 +145,12 @@ struct Outcome {
   bool cut = false;
 };
 
-Outcome run(const std::shared_ptr<Multi_path>& rings)
+Outcome run(const std::shared_ptr<Multi_path>& rings, bool across = false)
 {
   Outcome o;
   o.direct = simplify(rings);
-  Buffer_chain_stash stash;
-  std::shared_ptr<Multi_path> stand_in = stash.stash(*rings, 16.0 * tolerance);
+  Chain_stash stash;
+  std::shared_ptr<Multi_path> stand_in = stash.stash(*rings, 16.0 * tolerance, across);
   if (!stand_in) {
     o.stashed = o.direct;
     return o;
@@ -215,7 +215,7 @@ void expect_same(const Outcome& o, const std::string& name)
 
 }  // namespace
 
-TEST(Bufferer_chain_stash, restores_the_simplify_of_the_raw_rings)
+TEST(Chain_stash, restores_the_simplify_of_the_raw_rings)
 {
   struct Case {
     std::string name;
@@ -283,7 +283,7 @@ TEST(Bufferer_chain_stash, restores_the_simplify_of_the_raw_rings)
 
 // The buffer's own rings: random walks that cross themselves now and then,
 // offset at distances below, near and above their step.
-TEST(Bufferer_chain_stash, restores_the_simplify_of_offset_rings)
+TEST(Chain_stash, restores_the_simplify_of_offset_rings)
 {
   bool any_cut = false;
   int kept_out = 0;
@@ -308,7 +308,7 @@ TEST(Bufferer_chain_stash, restores_the_simplify_of_offset_rings)
 
 // Polylines: walks that cross themselves and each other, cracked at the
 // crossings with their isolated stretches kept out.
-TEST(Bufferer_chain_stash, restores_the_simplify_of_polylines)
+TEST(Chain_stash, restores_the_simplify_of_polylines)
 {
   int kept_out = 0;
   for (unsigned seed = 1; seed <= 8; ++seed) {
@@ -334,7 +334,7 @@ TEST(Bufferer_chain_stash, restores_the_simplify_of_polylines)
 
 // A loop inside the ring (winding 2 within it) goes; a loop outside is an
 // island of its own and stays, as does a loop with another ring inside it.
-TEST(Bufferer_chain_stash, cuts_only_loops_that_change_nothing)
+TEST(Chain_stash, cuts_only_loops_that_change_nothing)
 {
   struct Case {
     std::string name;
@@ -364,9 +364,100 @@ TEST(Bufferer_chain_stash, cuts_only_loops_that_change_nothing)
   }
 }
 
-TEST(Bufferer_chain_stash, small_or_crowded_rings_stay_as_they_are)
+// A star-shaped ring of n vertices whose radius wobbles by up to noise:
+// the boundary zigzags across any chord of a few of its segments.
+std::vector<Point_2D> noisy_ring(const Point_2D& c, double r, int n, double noise, unsigned seed)
 {
-  Buffer_chain_stash stash;
+  std::mt19937_64 rng(seed);
+  std::uniform_real_distribution<double> u(-1.0, 1.0);
+  std::vector<Point_2D> v;
+  for (int i = 0; i < n; ++i) {
+    const double a = -2.0 * pi * i / n;
+    const double rho = r * (1.0 + 0.25 * std::sin(5.0 * a)) + noise * u(rng);
+    v.emplace_back(c.x + rho * std::cos(a), c.y + rho * std::sin(a));
+  }
+  return v;
+}
+
+// Areas merged as a union merges them: stretches may wind across their
+// chords, and nothing is cut. Where the boundaries come near each other,
+// cross, touch or double back, the restored merge is the merge itself.
+TEST(Chain_stash, restores_the_merge_of_areas_with_noisy_boundaries)
+{
+  struct Case {
+    std::string name;
+    std::shared_ptr<Polygon> rings;
+  };
+  std::vector<Case> cases;
+  auto make = [](const std::string& name, auto fill) {
+    auto rings = std::make_shared<Polygon>();
+    fill(*rings);
+    return Case{name, rings};
+  };
+  for (unsigned seed = 1; seed <= 4; ++seed) {
+    cases.push_back(make("two noisy rings crossing, seed " + std::to_string(seed), [&](Polygon& r) {
+      add_ring(r, noisy_ring({0, 0}, 10, 600, 0.3, seed));
+      add_ring(r, noisy_ring({4, 1.5}, 10, 600, 0.3, seed + 10));
+    }));
+  }
+  cases.push_back(make("noisy ring inside a circle, near its rim", [](Polygon& r) {
+    add_circle(r, {0, 0}, 14.6);
+    add_ring(r, noisy_ring({0, 0}, 10, 400, 0.4, 3));
+  }));
+  // Its rim passes within the snapping distance of the circle's.
+  cases.push_back(make("noisy ring touching a circle", [](Polygon& r) {
+    std::vector<Point_2D> v = noisy_ring({0, 0}, 10, 400, 0.4, 5);
+    v[0] = Point_2D(20.0 - 1e-11, 0.0);
+    add_ring(r, v);
+    add_circle(r, {26, 0}, 6);
+  }));
+  // Vertices that double back along the ring: a stretch over them would
+  // not be a graph over its chord.
+  cases.push_back(make("ring with spikes", [](Polygon& r) {
+    std::vector<Point_2D> v = noisy_ring({0, 0}, 10, 300, 0.2, 7);
+    for (std::size_t k = 20; k + 2 < v.size(); k += 37) {
+      v[k] = v[k] * 1.3;
+      v[k + 1] = v[k - 1] * 0.9 + v[k + 2] * 0.1;
+    }
+    add_ring(r, v);
+    add_ring(r, noisy_ring({15, 3}, 6, 300, 0.2, 8));
+  }));
+  // The edge after a wobbling stretch turns back through the band the
+  // stretch sweeps, crossing it again and again.
+  cases.push_back(make("hairpin back along a wobbling edge", [](Polygon& r) {
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> u(-0.1, 0.1);
+    std::vector<Point_2D> v;
+    for (int i = 0; i <= 40; ++i)
+      v.emplace_back(0.25 * i, i == 0 || i == 40 ? 0.0 : u(rng));
+    v.insert(v.end(), {{-5, 0.05}, {-5, 6}, {-1, 6}});
+    add_ring(r, v);
+  }));
+  // A hole walked the other way beside an overlapping area.
+  cases.push_back(make("noisy hole and an overlapping area", [](Polygon& r) {
+    add_ring(r, {{-20, -20}, {-20, 20}, {20, 20}, {20, -20}});
+    std::vector<Point_2D> hole = noisy_ring({0, 0}, 10, 500, 0.3, 9);
+    std::reverse(hole.begin(), hole.end());
+    add_ring(r, hole);
+    add_ring(r, noisy_ring({6, 0}, 5, 300, 0.3, 10));
+  }));
+
+  int kept_out = 0, vertices = 0;
+  for (const Case& c : cases) {
+    const Outcome o = run(c.rings, true);
+    EXPECT_FALSE(o.cut) << c.name;
+    EXPECT_GT(o.kept_out, 0) << c.name;
+    kept_out += o.kept_out;
+    vertices += c.rings->get_point_count();
+    expect_same(o, c.name);
+  }
+  // Most of the boundaries run far from one another.
+  EXPECT_GT(kept_out, vertices / 2);
+}
+
+TEST(Chain_stash, small_or_crowded_rings_stay_as_they_are)
+{
+  Chain_stash stash;
   auto square = std::make_shared<Polygon>();
   add_ring(*square, {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   EXPECT_EQ(stash.stash(*square, 16.0 * tolerance), nullptr);
@@ -381,7 +472,7 @@ TEST(Bufferer_chain_stash, small_or_crowded_rings_stay_as_they_are)
 // The stash works in arrays kept per thread: buffers running at once on
 // several threads, each through rings of other sizes, get what one thread
 // alone gets.
-TEST(Bufferer_chain_stash_concurrency, threads_keep_their_own_working_arrays)
+TEST(Chain_stash_concurrency, threads_keep_their_own_working_arrays)
 {
   std::vector<std::shared_ptr<Polygon>> rings;
   for (int n : {60, 400, 150}) {
