@@ -16,6 +16,7 @@
 
 #include "common/fixed_128.h"
 #include "common/read_write_lock.h"
+#include "map_renderer/symbol.h"
 
 #include <deque>
 #include <functional>
@@ -62,6 +63,9 @@ public:
                                                   const Rasterize& rasterize, Storage_hint hint);
   std::shared_ptr<Texture_glyph> get_symbol_glyph(const Common::Fixed_128& key,
                                                   Symbol_data_provider* provider, Storage_hint hint);
+  // The strip of a line style at a width in pixels (the null style's for a
+  // width of 0 or less), rasterized on first use.
+  std::shared_ptr<Texture_glyph> get_line_glyph(Simple_line_symbol::Style style, float width_pixels);
   // Hatch patterns by fill style (0 to 7); empty for other values.
   std::shared_ptr<Texture_glyph> get_fill_glyph(int style);
   void release_symbol_glyph(const Common::Fixed_128& key);
