@@ -161,10 +161,9 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Picture_m
       [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
         const float w = px(symbol->width()), h = px(symbol->height());
         const int selection = Vector_pipeline::selection_size_in_pixels();
+        // A size that truncates to nothing draws an empty picture.
         std::shared_ptr<HAL::Image_ARGB_32> picture;
-        if ((w != 0 && int(w) == 0) || (h != 0 && int(h) == 0) || !held || !held->has_data())
-          picture = HAL::Image_ARGB_32::create(0, 0);
-        else
+        if (!((w != 0 && int(w) == 0) || (h != 0 && int(h) == 0)) && held && held->has_data())
           picture = sized_copy(*held, w, h);
         const int pw = picture ? picture->width() : 0, ph = picture ? picture->height() : 0;
         auto padded = HAL::Image_ARGB_32::create(pw + 2 * selection, ph + 2 * selection);
