@@ -4,6 +4,7 @@
 // requests complete on the engine's tasks, hence the suite's name.
 #include "graphics_pipeline/symbol_image_received_handler.h"
 
+#include "../map_test_support.h"
 #include "curl_fetcher.h"
 #include "test_http_server.h"
 #include "test_map_service.h"
@@ -124,6 +125,8 @@ private:
 
 TEST(Symbol_image_received_handler_concurrency, downloads_bind_their_picture_or_the_error_icon)
 {
+  // A live map keeps the engine's schedulers, on which requests run, up.
+  const auto map = map_renderer_test::make_map();
   Test_http_server server(answer);
   auto pipeline = Vector_pipeline::create();
   auto manager = std::make_shared<Resource_request_manager>();
@@ -159,6 +162,8 @@ TEST(Symbol_image_received_handler_concurrency, downloads_bind_their_picture_or_
 
 TEST(Symbol_image_received_handler_concurrency, the_pipeline_binds_a_picture_symbol_through_its_requests)
 {
+  // A live map keeps the engine's schedulers, on which requests run, up.
+  const auto map = map_renderer_test::make_map();
   Test_http_server server(answer);
   auto pipeline = Vector_pipeline::create();
   auto manager = std::make_shared<Resource_request_manager>();
