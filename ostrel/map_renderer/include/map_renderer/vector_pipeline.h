@@ -63,6 +63,8 @@ public:
   static Cim_rasterizer::Color_RGBA selection_color();
   // 1 until set; the text sequences give the values their meaning.
   static void set_text_rendering_mode(int mode);
+  // Numbers every rasterized layered-symbol marker glyph, process-wide.
+  static int next_symbol_id();
   static int text_rendering_mode();
 
   void set_resource_request_manager(std::shared_ptr<Resource_request_manager> manager);

@@ -92,5 +92,14 @@ bool breakdown_transformation(const Geometry::Transformation_2D& t, double& scal
   return true;
 }
 
+void marker_placement(const Geometry::Transformation_2D& t, double& scale, double& angle, Geometry::Point_2D& offset)
+{
+  if (breakdown_transformation(t, scale, angle, offset))
+    return;
+  scale = std::sqrt(std::fabs(t.xx * t.yy - t.xy * t.yx));
+  angle = std::atan2(-t.yx, t.xx) * degrees_per_radian;
+  offset = Geometry::Point_2D(t.xd, t.yd);
+}
+
 } // namespace Map_renderer
 } // namespace Wexo_ostrel

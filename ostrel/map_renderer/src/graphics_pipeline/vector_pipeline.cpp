@@ -211,6 +211,12 @@ void Vector_pipeline::set_text_rendering_mode(int mode)
   text_mode = mode;
 }
 
+int Vector_pipeline::next_symbol_id()
+{
+  static std::atomic<int> next{0};
+  return next.fetch_add(1) + 1;
+}
+
 int Vector_pipeline::text_rendering_mode()
 {
   return text_mode.load();

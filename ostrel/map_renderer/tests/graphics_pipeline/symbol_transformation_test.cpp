@@ -67,6 +67,38 @@ TEST(Breakdown_transformation, maps_a_glyph_cannot_follow_are_refused_with_nothi
   }
 }
 
+TEST(Marker_placement, maps_the_breakdown_refuses_still_place_the_marker)
+{
+  struct Case {
+    const char* name;
+    Transformation_2D t;
+    double scale, angle;
+  } cases[] = {
+      {"stretched 2 by 8", affine(2, 0, 5, 0, 8, 6), 4, 0},
+      {"mirrored", affine(1, 0, 5, 0, -1, 6), 1, 0},
+      {"sheared", affine(1, 1, 5, 0, 1, 6), 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double scale = 0, angle = 9;
+    Point_2D offset;
+    marker_placement(c.t, scale, angle, offset);
+    EXPECT_DOUBLE_EQ(c.scale, scale);
+    EXPECT_DOUBLE_EQ(c.angle, angle);
+    EXPECT_EQ(Point_2D(5, 6), offset) << "the raw translation";
+  }
+  // A map the breakdown takes is placed as it says.
+  const double a = M_PI / 2;
+  double scale = 0, angle = 0;
+  Point_2D offset;
+  marker_placement(affine(3 * std::cos(a), -3 * std::sin(a), 1, 3 * std::sin(a), 3 * std::cos(a), 0), scale, angle,
+                   offset);
+  EXPECT_NEAR(3, scale, 1e-12);
+  EXPECT_NEAR(-90, angle, 1e-12);
+  EXPECT_NEAR(0, offset.x, 1e-12);
+  EXPECT_NEAR(-1, offset.y, 1e-12);
+}
+
 TEST(Copy_symbol, copies_within_a_kind_and_refuses_across_kinds)
 {
   auto source = Simple_marker_symbol::create(Simple_marker_symbol::Style::diamond, 14, {1, 2, 3, 255});

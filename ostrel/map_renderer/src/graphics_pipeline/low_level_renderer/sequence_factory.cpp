@@ -5,6 +5,7 @@
 // one member never interleave with the next member.
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 
+#include "graphics_pipeline/cim_sequence_builder.h"
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
 #include "graphics_pipeline/low_level_renderer/line_sequence.h"
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
@@ -14,6 +15,7 @@
 #include "geometry/multi_path.h"
 #include "geometry/multi_vertex_geometry.h"
 #include "geometry/point.h"
+#include "map_renderer/graphics_pipeline/cim_symbol.h"
 #include "map_renderer/graphics_pipeline/composite_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_fill_symbol.h"
 #include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
@@ -106,6 +108,11 @@ Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Symbol>& 
   case Symbol_type::composite:
     return create(std::static_pointer_cast<Composite_symbol>(symbol), geometry, z_order, angle, id, anchor,
                   connectors);
+  case Symbol_type::CIM: {
+    CIM_sequence_builder builder(mode_);
+    return builder.build(std::static_pointer_cast<CIM_symbol>(symbol)->parts(), buffer_, world_width_, resolution_,
+                         angle, geometry, z_order, id);
+  }
   default:
     throw unknown_symbol_type();
   }

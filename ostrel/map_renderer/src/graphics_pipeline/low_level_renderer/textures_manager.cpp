@@ -9,6 +9,7 @@
 #include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 #include "graphics_pipeline/low_level_renderer/symbol_data_provider.h"
 
+#include "cim_rasterizer/marker.h"
 #include "common/exception.h"
 #include "hal/image_argb_32.h"
 #include "map_renderer/vector_pipeline.h"
@@ -185,6 +186,29 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::
   auto halo = provider->symbol_supports_halo() ? halo_of_(image) : nullptr;
   auto glyph = Texture_glyph::create(key, p1, p2, Geometry::Point_2D(offset[0], offset[1]), width, height);
   return store_once_(glyph, image, halo, hint);
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::Fixed_128& key,
+                                                                  const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                                                  double pixels_per_point, Storage_hint hint)
+{
+  if (auto found = find_glyph_(key))
+    return found;
+  if (!marker)
+    return nullptr;
+  const Geometry::Envelope_2D e = marker->get_envelope();
+  if (e.is_empty() || !(e.get_width() > 0) || !(e.get_height() > 0))
+    return nullptr;
+  const float width = float(e.get_width() * pixels_per_point), height = float(e.get_height() * pixels_per_point);
+  Geometry::Point_2D anchor, top_left, bottom_right;
+  Glyph_rasterizer rasterizer;
+  auto image = rasterizer.create_symbol_image(marker, width, height, anchor, top_left, bottom_right, 0, 0);
+  if (!image || !image->has_data())
+    return nullptr;
+  auto glyph = Texture_glyph::create(key, Geometry::Point_2D(0, 0),
+                                     Geometry::Point_2D(image->width(), image->height()), anchor,
+                                     float(image->width()), float(image->height()));
+  return store_once_(glyph, image, nullptr, hint);
 }
 
 Common::Fixed_128 Textures_manager::fill_glyph_key(int style)
