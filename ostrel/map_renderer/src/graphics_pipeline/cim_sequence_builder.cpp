@@ -81,6 +81,30 @@ void CIM_sequence_builder::append_(const std::shared_ptr<Sequence>& sequence)
   result_->add(sequence);
 }
 
+void CIM_sequence_builder::add_line_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path,
+                                     Cim_rasterizer::Color_RGBA color)
+{
+  auto line = Line_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, color, std::uint32_t(id_),
+                                    unsigned(path.get_point_count()));
+  line->set_use_index_buffer(uses_index_buffer_);
+  line->set_scale_dependent(true);
+  line->add_lines_with_connectors(glyph, path, color, resolution_);
+  append_(line);
+}
+
+void CIM_sequence_builder::add_area_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path,
+                                     unsigned reserve, Cim_rasterizer::Color_RGBA color)
+{
+  auto area = Area_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, color, std::uint32_t(id_),
+                                    reserve);
+  area->set_use_index_buffer(uses_index_buffer_);
+  area->set_scale_dependent(false);
+  area->add_fill(tessellator_, path, glyph, color, 1.0f, 1.0f);
+  // A fill that leaves no triangles is not drawn.
+  if (!area->vertices().empty())
+    append_(area);
+}
+
 std::shared_ptr<Multi_sequence> CIM_sequence_builder::build(const std::vector<CIM_symbol::Symbol_part>& parts,
                                                             const std::shared_ptr<Graphic_buffer>& buffer,
                                                             double world_width, double resolution, float angle,
@@ -126,13 +150,7 @@ void CIM_sequence_builder::draw_solid_fill(const Geometry::Multi_path& path, Cim
   auto glyph = pipeline_->textures_manager()->get_fill_glyph(int(Simple_fill_symbol::Style::solid));
   if (!glyph)
     return;
-  auto area = Area_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, color, std::uint32_t(id_),
-                                    unsigned(path.get_point_count()));
-  area->set_use_index_buffer(uses_index_buffer_);
-  area->set_scale_dependent(false);
-  area->add_fill(tessellator_, *area_path, glyph, color, 1.0f, 1.0f);
-  if (!area->vertices().empty())
-    append_(area);
+  add_area_(glyph, *area_path, unsigned(path.get_point_count()), color);
 }
 
 void CIM_sequence_builder::draw_stroke(const Geometry::Multi_path& path, double width, Cim_rasterizer::Cap_type,
@@ -142,12 +160,7 @@ void CIM_sequence_builder::draw_stroke(const Geometry::Multi_path& path, double 
                                                              float(width * pixels_per_point_()));
   if (!glyph)
     return;
-  auto line = Line_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, color, std::uint32_t(id_),
-                                    unsigned(path.get_point_count()));
-  line->set_use_index_buffer(uses_index_buffer_);
-  line->set_scale_dependent(true);
-  line->add_lines_with_connectors(glyph, path, color, resolution_);
-  append_(line);
+  add_line_(glyph, path, color);
 }
 
 std::shared_ptr<Texture_glyph> CIM_sequence_builder::pattern_glyph_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
@@ -166,12 +179,7 @@ void CIM_sequence_builder::draw_textured_stroke(const Geometry::Multi_path& path
   auto glyph = pattern_glyph_(marker, stroke_pattern);
   if (!glyph)
     throw Common::Internal_error_exception("Failed: draw_textured_stroke", Common::component_map_renderer);
-  auto line = Line_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, white, std::uint32_t(id_),
-                                    unsigned(path.get_point_count()));
-  line->set_use_index_buffer(uses_index_buffer_);
-  line->set_scale_dependent(true);
-  line->add_lines_with_connectors(glyph, path, white, resolution_);
-  append_(line);
+  add_line_(glyph, path, white);
 }
 
 void CIM_sequence_builder::draw_textured_fill(const Geometry::Multi_path& path,
@@ -182,13 +190,7 @@ void CIM_sequence_builder::draw_textured_fill(const Geometry::Multi_path& path,
   auto glyph = pattern_glyph_(marker, fill_pattern);
   if (!glyph)
     throw Common::Internal_error_exception("Failed: draw_textured_fill", Common::component_map_renderer);
-  auto area = Area_sequence::create(glyph->mosaic(), origin_, world_width_, z_order_, white, std::uint32_t(id_),
-                                    unsigned(path.get_point_count()));
-  area->set_use_index_buffer(uses_index_buffer_);
-  area->set_scale_dependent(false);
-  area->add_fill(tessellator_, path, glyph, white, 1.0f, 1.0f);
-  if (!area->vertices().empty())
-    append_(area);
+  add_area_(glyph, path, unsigned(path.get_point_count()), white);
 }
 
 void CIM_sequence_builder::draw_marker(const std::shared_ptr<Cim_rasterizer::Marker>& marker, const Point_2D& at,

@@ -73,6 +73,12 @@ private:
   // Raises the third key for the next sequence (not past its maximum).
   void next_z_();
   void append_(const std::shared_ptr<Sequence>& sequence);
+  // A line with connectors (scale dependent), or an area (fills without
+  // triangles are dropped), on the glyph's mosaic.
+  void add_line_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path,
+                 Cim_rasterizer::Color_RGBA color);
+  void add_area_(const std::shared_ptr<Texture_glyph>& glyph, const Geometry::Multi_path& path, unsigned reserve,
+                 Cim_rasterizer::Color_RGBA color);
   std::shared_ptr<Texture_glyph> pattern_glyph_(const std::shared_ptr<Cim_rasterizer::Marker>& marker,
                                                 std::uint32_t geometry_type);
 
