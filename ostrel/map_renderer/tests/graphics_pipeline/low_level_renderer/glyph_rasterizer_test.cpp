@@ -13,6 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <vector>
 
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Map_renderer;
@@ -73,6 +77,58 @@ TEST(Glyph_rasterizer, line_strips_have_the_style_unit_width_and_segments)
       EXPECT_EQ(1, alpha_at(*image, gap, centre)) << "gap at x " << gap;
     }
   }
+}
+
+TEST(Glyph_rasterizer, strip_coverage_matches_supersampled_round_capped_segments)
+{
+  // Within 2/255 along the segments and over the base line, within 8/255
+  // at the caps.
+  // tests/data/line_strips/strips.txt, made by make_strips.py beside it for
+  // a selection size of 4.
+  if (Vector_pipeline::selection_size_in_pixels() != 4)
+    GTEST_SKIP() << "the fixture is for a selection size of 4";
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/line_strips/strips.txt");
+  ASSERT_TRUE(in);
+  const std::map<std::string, Style> styles = {{"dash", Style::dash}, {"dot", Style::dot}, {"solid", Style::solid}};
+  std::string line;
+  int strips = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream head(line);
+    std::string name;
+    float width = 0;
+    int w = 0, h = 0;
+    head >> name >> width >> w >> h;
+    SCOPED_TRACE(name);
+    Glyph_rasterizer rasterizer;
+    Point_2D anchor, top_left, bottom_right;
+    auto image = rasterizer.create_line_image(width, styles.at(name), anchor, top_left, bottom_right);
+    ASSERT_TRUE(image);
+    ASSERT_EQ(w, image->width());
+    ASSERT_EQ(h, image->height());
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      std::getline(in, line);
+      std::istringstream row(line);
+      for (int x = 0; x < w; ++x) {
+        std::string token;
+        row >> token;
+        const bool cap = !token.empty() && token.back() == 'c';
+        const int expected = std::stoi(token);
+        // The kit flattens round caps into inscribed polygons.
+        const int allowed = cap ? 8 : 2;
+        const int off = std::abs(expected - alpha_at(*image, x, y));
+        if (off > allowed)
+          ADD_FAILURE() << "pixel (" << x << ", " << y << "): " << alpha_at(*image, x, y) << " for " << expected;
+        if (!cap)
+          worst = std::max(worst, off);
+      }
+    }
+    EXPECT_LE(worst, 2) << "alpha off by " << worst << "/255 along the segments";
+    ++strips;
+  }
+  EXPECT_EQ(3, strips);
 }
 
 TEST(Glyph_rasterizer, a_width_of_zero_is_the_faint_null_strip)
