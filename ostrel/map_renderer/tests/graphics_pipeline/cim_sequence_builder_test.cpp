@@ -14,6 +14,8 @@
 #include "hal/image_argb_32.h"
 #include "map_renderer/graphics_pipeline/cim_symbol.h"
 #include "map_renderer/graphics_pipeline/symbol_conversion.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/layout_engine_font.h"
 #include "map_renderer/vector_pipeline.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +142,7 @@ TEST_F(Cim_builder, marker_glyphs_are_named_by_part_marker_and_scale_and_shared)
   EXPECT_TRUE(build(one_part("pin", marker), point, Sequence_factory_mode::lines_only)->empty());
 }
 
-TEST_F(Cim_builder, texts_are_marked_as_symbol_text)
+TEST_F(Cim_builder, texts_are_marked_as_symbol_text_and_scaled_with_their_part_on_points)
 {
   const auto symbol = std::dynamic_pointer_cast<CIM_symbol>(Symbol_2D::create_from_JSON(
       R"({"type":"CIMSymbolReference","symbol":{"type":"CIMPointSymbol","symbolLayers":[)"
@@ -153,4 +155,21 @@ TEST_F(Cim_builder, texts_are_marked_as_symbol_text)
     EXPECT_EQ(sequence_type_text, m->type());
     EXPECT_TRUE(m->symbol_text());
   });
+
+  // A part of scale 1.5 on a point draws its glyphs from the font at 1.5
+  // times the size: the glyph of "A" at 18 points is in the store after.
+  auto scaled = one_part("label", symbol->parts().at(0).symbol, 1.5f);
+  ASSERT_FALSE(build(scaled, std::make_shared<Geometry::Point>(0.0, 0.0))->empty());
+  auto at_18 = Texture_font_symbol::create("A", {"DejaVu Sans", 18, Cim_rasterizer::Font_info{}.style},
+                                           Cim_rasterizer::Text_info{});
+  const auto font = at_18->layout_font();
+  ASSERT_TRUE(font);
+  const auto key = Sequence_factory::glyph_id(*at_18, 262, std::uint16_t(font->mapCharToGlyph('A')));
+  try {
+    EXPECT_TRUE(pipeline->textures_manager()->get_marker_glyph(
+        key, false, [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> { return nullptr; },
+        Textures_manager::storage_atlas));
+  } catch (const Common::Internal_error_exception&) {
+    ADD_FAILURE() << "no glyph of the font at 18 points";
+  }
 }

@@ -68,6 +68,9 @@ Http_response answer(const std::string& path)
   } else if (path == "/huge.png") {
     r.content_type = "image/png";
     r.body = png_header(9000, 16);
+  } else if (path == "/many.png") {
+    r.content_type = "image/png";
+    r.body = png_header(5000, 5000);  // each side allowed, 25 M pixels not
   } else {
     r.status = 404;
   }
@@ -138,7 +141,7 @@ TEST(Symbol_image_received_handler_concurrency, downloads_bind_their_picture_or_
     const char* path;
     int width, height;  // 32 x 32 is the icon
   } cases[] = {{"/pin.png", 5, 3},   {"/photo.jpg", 6, 6}, {"/page.html", 32, 32},
-               {"/empty.png", 32, 32}, {"/gone.png", 32, 32}, {"/huge.png", 32, 32}};
+               {"/empty.png", 32, 32}, {"/gone.png", 32, 32}, {"/huge.png", 32, 32}, {"/many.png", 32, 32}};
   std::vector<std::shared_ptr<Picture_marker_symbol>> symbols;
   for (const auto& c : cases) {
     auto symbol = std::make_shared<Picture_marker_symbol>();
