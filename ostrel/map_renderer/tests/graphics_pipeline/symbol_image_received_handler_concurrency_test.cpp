@@ -30,18 +30,6 @@ using map_renderer_test::Test_map_service;
 
 namespace {
 
-// A PNG signature and header chunk claiming the size, and nothing after.
-std::vector<unsigned char> png_header(std::uint32_t width, std::uint32_t height)
-{
-  std::vector<unsigned char> b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-  for (std::uint32_t v : {width, height})
-    for (int s = 24; s >= 0; s -= 8)
-      b.push_back((unsigned char)(v >> s));
-  for (unsigned char c : {8, 6, 0, 0, 0, 0, 0, 0, 0})
-    b.push_back(c);
-  return b;
-}
-
 std::vector<unsigned char> jpeg_of(int side)
 {
   auto image = HAL::Image_ARGB_32::create(side, side);
@@ -67,10 +55,12 @@ Http_response answer(const std::string& path)
     r.content_type = "image/png";
   } else if (path == "/huge.png") {
     r.content_type = "image/png";
-    r.body = png_header(9000, 16);
+    r.body = Test_map_service::solid_png(9000, 1, {0, 0, 255});
   } else if (path == "/many.png") {
     r.content_type = "image/png";
-    r.body = png_header(5000, 5000);  // each side allowed, 25 M pixels not
+    // Each side allowed, 16.8 M pixels not.
+    static const auto many = Test_map_service::solid_png(4097, 4097, {0, 0, 255});
+    r.body = many;
   } else {
     r.status = 404;
   }
