@@ -214,14 +214,13 @@ std::size_t Skia_font::Image_key_hash::operator()(const Image_key& k) const
 
 Skia_font::Glyph_image Skia_font::glyph_image_(const SkPaint& pass_paint, const Image_key& key, float reach)
 {
-  {
-    std::lock_guard<std::mutex> lock(images_mutex_);
-    const auto it = images_.find(key);
-    if (it != images_.end())
-      return it->second;
-  }
-  // Drawn with no lock held; a racing thread may draw the same image, and
-  // the first stored wins.
+  // Misses are drawn under the lock too: they are rare once a font's few
+  // glyphs are made, and the kit's rasteriser is then never entered for the
+  // same font by two threads at once.
+  std::lock_guard<std::mutex> lock(images_mutex_);
+  const auto it = images_.find(key);
+  if (it != images_.end())
+    return it->second;
   const Glyph_metrics m = glyph_metrics(key.glyph);
   Glyph_image made;
   made.left = int(std::floor(m.bearing_x - reach)) - 1;
@@ -239,7 +238,6 @@ Skia_font::Glyph_image Skia_font::glyph_image_(const SkPaint& pass_paint, const 
       made.bitmap = std::move(bitmap);
     }
   }
-  std::lock_guard<std::mutex> lock(images_mutex_);
   if (images_.size() >= max_glyph_images)
     images_.clear();
   return images_.emplace(key, made).first->second;

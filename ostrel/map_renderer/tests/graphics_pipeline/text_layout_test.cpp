@@ -512,3 +512,38 @@ TEST(Text_layout_concurrency, one_font_laid_out_from_many_threads)
       EXPECT_EQ(x, w[0]);
   }
 }
+
+TEST(Text_layout_concurrency, one_font_draws_text_images_from_many_threads)
+{
+  // The font's glyph images are made and shared while other threads draw:
+  // every thread's bitmap of a text has the same pixels.
+  auto font = sans(15);
+  const std::string texts[] = {"Harbour road", "Mill lane", "AVATAR"};
+  Info info;
+  info.text_color = {0, 0, 0, 255};
+  info.halo_size = 1;
+  std::vector<std::vector<std::uint32_t>> pixels[3];
+  std::vector<std::thread> threads;
+  std::mutex m;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 3; ++i) {
+        const auto runs = Simple_layout::create()->layout(font, 1, texts[i], Info::left, Info::baseline, 2, 0);
+        const auto bitmap = runs.draw(info, 2, 2, 15);
+        std::vector<std::uint32_t> copy;
+        for (int y = 0; y < bitmap->height(); ++y)
+          for (int x = 0; x < bitmap->width(); ++x)
+            copy.push_back(*bitmap->getAddr32(x, y));
+        std::lock_guard<std::mutex> lock(m);
+        pixels[i].push_back(std::move(copy));
+      }
+    });
+  for (auto& th : threads)
+    th.join();
+  for (const auto& p : pixels) {
+    ASSERT_EQ(p.size(), 8u);
+    ASSERT_FALSE(p[0].empty());
+    for (const auto& q : p)
+      EXPECT_EQ(q, p[0]);
+  }
+}
