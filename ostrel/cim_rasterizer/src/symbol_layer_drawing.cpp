@@ -144,13 +144,7 @@ void append_utf8(unsigned code, std::string& out)
 Envelope_2D Symbol_draw_helper::get_text_box(const std::string& text, const Font_info& font, const Text_info& info)
 {
   Flat::Font_info flat_font{font.family_name, font.size, font.style};
-  Flat::Text_info flat_info;
-  flat_info.horizontal_alignment = static_cast<Flat::Text_info::Horizontal_alignment>(info.horizontal_alignment);
-  flat_info.vertical_alignment = static_cast<Flat::Text_info::Vertical_alignment>(info.vertical_alignment);
-  flat_info.halo_size = info.outline_width;
-  flat_info.text_color = info.color;
-  flat_info.halo_color = info.outline_color;
-  flat_info.flags = info.flags;
+  const Flat::Text_info flat_info = to_flat_text_info(info);
   return get_text_box(text, flat_font, flat_info);
 }
 
@@ -158,13 +152,7 @@ void Symbol_draw_helper::draw_text(const std::string& text, const Font_info& fon
                                    const Placement& placement)
 {
   Flat::Font_info flat_font{font.family_name, font.size, font.style};
-  Flat::Text_info flat_info;
-  flat_info.horizontal_alignment = static_cast<Flat::Text_info::Horizontal_alignment>(info.horizontal_alignment);
-  flat_info.vertical_alignment = static_cast<Flat::Text_info::Vertical_alignment>(info.vertical_alignment);
-  flat_info.halo_size = info.outline_width;
-  flat_info.text_color = info.color;
-  flat_info.halo_color = info.outline_color;
-  flat_info.flags = info.flags;
+  const Flat::Text_info flat_info = to_flat_text_info(info);
   draw_text(text, flat_font, flat_info, placement);
 }
 

@@ -55,7 +55,7 @@ struct Log {
 class Handler : public Manager::Resource_received_handler {
 public:
   Handler(std::uint32_t key, Log& log) : key_(key), log_(log) {}
-  std::uint32_t key() const override { return key_; }
+  std::size_t key() const override { return key_; }
   void on_resource_available(const std::string& url, const mr::Resource& r) override
   {
     bytes = r.m_bytes;
@@ -149,7 +149,10 @@ TEST_F(Resource_requests_concurrency, OneRequestPerUrlAndEveryWaiterToldOnceInKe
   }
   server.wait_for_held(1);
   server.release_held();
-  EXPECT_EQ(log.wait_for(3), (std::vector<std::string>{"10 has pin.png", "20 has pin.png", "30 has pin.png"}));
+  // The two handlers of key 10 are separate waiters: equal keys alone never
+  // make one of two.
+  EXPECT_EQ(log.wait_for(4), (std::vector<std::string>{"10 has pin.png", "10 has pin.png", "20 has pin.png",
+                                                       "30 has pin.png"}));
   EXPECT_EQ(server.request_count("/res/pin.png"), 1);
   EXPECT_EQ(third->bytes, Test_map_service::solid_png(4, 4, Test_map_service::resource_color("pin.png")));
 
@@ -159,7 +162,7 @@ TEST_F(Resource_requests_concurrency, OneRequestPerUrlAndEveryWaiterToldOnceInKe
   EXPECT_FALSE(cached.m_null);
   EXPECT_EQ(cached.m_bytes, third->bytes);
   EXPECT_EQ(late.use_count(), 1);
-  EXPECT_EQ(log.all().size(), 3u);
+  EXPECT_EQ(log.all().size(), 4u);
   EXPECT_EQ(server.request_count("/res/pin.png"), 1);
 
   // A second answer keeps the first bytes.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "cim_rasterizer/color_rgba.h"
+#include "cim_rasterizer/flat_symbol.h"
 #include "cim_rasterizer/symbol_layer.h"
 
 #include <memory>
@@ -32,6 +33,9 @@ struct Text_info {
   int flags = 0; // kept as given
   bool right_to_left = false;
 };
+
+// The same settings in the form the text layouts and fonts take them.
+Flat::Text_info to_flat_text_info(const Text_info& info);
 
 class Text_layer final : public Symbol_layer, public Boxed_layer {
 public:

@@ -6,12 +6,15 @@
 // with no lock held, so they may ask again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -40,8 +43,11 @@ public:
   class Resource_received_handler : public std::enable_shared_from_this<Resource_received_handler> {
   public:
     virtual ~Resource_received_handler() = default;
-    // Handlers with equal keys count as one.
-    virtual std::uint32_t key() const = 0;
+    // Orders the waiters of a URL; handlers are told in key order.
+    virtual std::size_t key() const = 0;
+    // Two handlers that answer the same request count as one waiter. The
+    // handler itself by default; a key, being a hash, never decides alone.
+    virtual std::pair<const void*, const void*> identity() const { return {this, nullptr}; }
     virtual void on_resource_available(const std::string& url, const Resource& resource) = 0;
     virtual void on_resource_unavailable(const std::string& url) = 0;
   };
@@ -49,7 +55,10 @@ public:
     bool operator()(const std::shared_ptr<Resource_received_handler>& a,
                     const std::shared_ptr<Resource_received_handler>& b) const
     {
-      return a->key() < b->key();
+      const std::size_t ka = a->key(), kb = b->key();
+      if (ka != kb)
+        return ka < kb;
+      return std::less<std::pair<const void*, const void*>>()(a->identity(), b->identity());
     }
   };
   using Handler_set = std::set<std::shared_ptr<Resource_received_handler>, Handler_less>;

@@ -11,6 +11,7 @@
 #include "cim_rasterizer/color_rgba.h"
 
 #include <memory>
+#include <mutex>
 
 namespace Wexo_ostrel {
 namespace HAL {
@@ -24,11 +25,13 @@ namespace Map_renderer {
 class Pick_program;
 class Resource_request_manager;
 class Shaders_manager;
+class Simple_line_symbol;
 class Textures_manager;
 class Symbol;
+class Symbol_image;
 class Symbol_resource_bind;
 
-class Vector_pipeline {
+class Vector_pipeline : public std::enable_shared_from_this<Vector_pipeline> {
 public:
   // Null on failure.
   static std::shared_ptr<Vector_pipeline> create();
@@ -60,6 +63,8 @@ public:
   static Cim_rasterizer::Color_RGBA selection_color();
   // 1 until set; the text sequences give the values their meaning.
   static void set_text_rendering_mode(int mode);
+  // Numbers every rasterized layered-symbol marker glyph, process-wide.
+  static int next_symbol_id();
   static int text_rendering_mode();
 
   void set_resource_request_manager(std::shared_ptr<Resource_request_manager> manager);
@@ -68,6 +73,16 @@ public:
   // layer that draws it. No symbol kind built so far carries such
   // resources, so there is nothing to fetch yet.
   void bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, Symbol_resource_bind* binder);
+  // Asks for every picture of the symbol (and of a composite's members) that
+  // still has to be downloaded; the binder receives each picture, or the
+  // download-error icon, when its request completes. A picture already
+  // cached is set on its symbol at once. Logged and skipped without a
+  // resource request manager that can take requests.
+  void bind_symbol_resources(const std::shared_ptr<Symbol>& symbol, const std::shared_ptr<Symbol_resource_bind>& binder);
+  // The outline drawn round fills that have no visible one of their own
+  // when connectors are asked for (selected graphics, collapsed polygons);
+  // made on first use, shared by every caller and never changed.
+  std::shared_ptr<const Simple_line_symbol> default_outline();
   // Draws screen-space images (overlays); made on first use, render thread.
   std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer();
   // The offscreen target and the program of GPU hit tests; made on first
@@ -78,6 +93,7 @@ public:
 
 private:
   bool init_graphics_hardware_resources_(const std::shared_ptr<HAL::Device>& device);
+  void bind_symbol_image_(const std::shared_ptr<Symbol_image>& image, const std::shared_ptr<Symbol_resource_bind>& binder);
 
   std::shared_ptr<Textures_manager> textures_manager_;
   std::shared_ptr<Shaders_manager> shaders_manager_;
@@ -87,6 +103,8 @@ private:
   std::shared_ptr<HAL::Screen_image_renderer> screen_image_renderer_;
   std::shared_ptr<HAL::Frame_buffer> pick_frame_buffer_;
   std::shared_ptr<Pick_program> pick_program_;
+  std::once_flag default_outline_once_;
+  std::shared_ptr<const Simple_line_symbol> default_outline_;
 };
 
 } // namespace Map_renderer

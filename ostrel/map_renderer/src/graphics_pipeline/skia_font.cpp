@@ -13,6 +13,10 @@
 
 #include "platform/sk_canvas.h"
 #include "platform/sk_typeface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include "platform/system_log.h"
 
 namespace Wexo_ostrel {
@@ -197,6 +201,72 @@ std::shared_ptr<SkBitmap> Skia_font::draw_glyph(const Cim_rasterizer::Flat::Text
   const SkSize size{m.advance + 2 * ex, ascent_ - descender_ + 2 * ey};
   const float position[2] = {0, ascent_};
   return draw_glyphs(info, flags & ~single_run, size, SkPoint{ex, ey}, &glyph, position, nullptr, 1);
+}
+
+std::size_t Skia_font::Image_key_hash::operator()(const Image_key& k) const
+{
+  std::uint64_t h = k.glyph;
+  h = h * 1000003u ^ k.color;
+  h = h * 1000003u ^ k.halo_bits;
+  h = h * 1000003u ^ (std::uint32_t(k.pass) << 16 | std::uint32_t(k.x_quarter) << 8 | k.y_quarter);
+  return std::size_t(h ^ (h >> 29));
+}
+
+Skia_font::Glyph_image Skia_font::glyph_image_(const SkPaint& pass_paint, const Image_key& key, float reach)
+{
+  // Misses are drawn under the lock too: they are rare once a font's few
+  // glyphs are made, and the kit's rasteriser is then never entered for the
+  // same font by two threads at once.
+  std::lock_guard<std::mutex> lock(images_mutex_);
+  const auto it = images_.find(key);
+  if (it != images_.end())
+    return it->second;
+  const Glyph_metrics m = glyph_metrics(key.glyph);
+  Glyph_image made;
+  made.left = int(std::floor(m.bearing_x - reach)) - 1;
+  made.top = int(std::floor(-m.bearing_y - reach)) - 1;
+  const int width = int(std::ceil(m.width + 2 * reach)) + 3, height = int(std::ceil(m.height + 2 * reach)) + 3;
+  if (m.width > 0 && m.height > 0) {
+    auto bitmap = std::make_shared<SkBitmap>();
+    bitmap->setConfig(SkBitmap::kARGB_8888_Config, width, height);
+    if (bitmap->allocPixels()) {
+      bitmap->eraseColor(0);
+      SkCanvas canvas(*bitmap);
+      const std::uint16_t id = std::uint16_t(key.glyph);
+      canvas.drawText(&id, 2, float(-made.left) + key.x_quarter / 4.0f, float(-made.top) + key.y_quarter / 4.0f,
+                      pass_paint);
+      made.bitmap = std::move(bitmap);
+    }
+  }
+  if (images_.size() >= max_glyph_images)
+    images_.clear();
+  return images_.emplace(key, made).first->second;
+}
+
+bool Skia_font::draw_glyph_images_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info,
+                                     Draw_flags flags, SkPoint origin, const std::uint32_t* glyphs,
+                                     const float* positions, int count)
+{
+  // Decorations run under whole runs, not glyph by glyph.
+  if (!glyphs || !positions || count <= 0 || paint_.isUnderlineText() || paint_.isStrikeThruText())
+    return false;
+  passes_(info, flags, [&](const SkPaint& p) {
+    // Passes come halo first: a stroked paint is the halo's.
+    const bool halo_pass = p.getStyle() == SkPaint::kStroke_Style;
+    const float reach = halo_pass ? p.getStrokeWidth() / 2 : 0.0f;
+    std::uint32_t halo_bits = 0;
+    std::memcpy(&halo_bits, &reach, sizeof halo_bits);
+    for (int i = 0; i < count; ++i) {
+      const float x = origin.fX + positions[2 * i], y = origin.fY + positions[2 * i + 1];
+      const float fx = std::floor(x), fy = std::floor(y);
+      Image_key key{glyphs[i], p.getColor(), halo_bits, std::uint8_t(halo_pass ? 1 : 0),
+                    std::uint8_t(std::min(3, int((x - fx) * 4))), std::uint8_t(std::min(3, int((y - fy) * 4)))};
+      const Glyph_image image = glyph_image_(p, key, reach);
+      if (image.bitmap)
+        canvas.drawBitmap(*image.bitmap, fx + float(image.left), fy + float(image.top));
+    }
+  });
+  return true;
 }
 
 std::shared_ptr<SkBitmap> Physical_font::draw_glyphs(const Cim_rasterizer::Flat::Text_info& info,

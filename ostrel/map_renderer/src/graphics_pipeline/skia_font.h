@@ -8,6 +8,9 @@
 
 #include "platform/sk_paint.h"
 
+#include <mutex>
+#include <unordered_map>
+
 namespace Wexo_ostrel {
 namespace Map_renderer {
 
@@ -27,6 +30,14 @@ public:
   // A copy of the font's paint: typeface, size, anti-aliasing, decorations.
   SkPaint paint() const { return paint_; }
 
+  // The glyphs at origin + their positions (x, y pairs) onto a canvas that
+  // is neither clipped nor transformed, each composited from an image of
+  // the glyph drawn once per colour, halo and quarter-pixel offset. Made
+  // for text images, which draw the same few glyphs by the thousand. False,
+  // with nothing drawn, for underlined or struck-through text.
+  bool draw_glyph_images_to(SkCanvas& canvas, const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags,
+                            SkPoint origin, const std::uint32_t* glyphs, const float* positions, int count);
+
 private:
   struct Key {};
 
@@ -42,8 +53,30 @@ private:
   template <typename Draw>
   void passes_(const Cim_rasterizer::Flat::Text_info& info, Draw_flags flags, Draw draw) const;
 
+  struct Image_key {
+    std::uint32_t glyph, color, halo_bits;
+    std::uint8_t pass, x_quarter, y_quarter;
+    bool operator==(const Image_key& o) const
+    {
+      return glyph == o.glyph && color == o.color && halo_bits == o.halo_bits && pass == o.pass &&
+             x_quarter == o.x_quarter && y_quarter == o.y_quarter;
+    }
+  };
+  struct Image_key_hash {
+    std::size_t operator()(const Image_key& k) const;
+  };
+  struct Glyph_image {
+    std::shared_ptr<SkBitmap> bitmap;  // null: the glyph draws nothing
+    int left = 0, top = 0;             // of the bitmap, from the pen on the baseline
+  };
+  static constexpr std::size_t max_glyph_images = 4096;
+  Glyph_image glyph_image_(const SkPaint& pass_paint, const Image_key& key, float reach);
+
   // Set once at construction; every query and drawing works on a copy.
   SkPaint paint_;
+  // The glyph images; shared by every thread drawing with the font.
+  std::mutex images_mutex_;
+  std::unordered_map<Image_key, Glyph_image, Image_key_hash> images_;
 };
 
 } // namespace Map_renderer

@@ -3,6 +3,8 @@
 // drawing runs through their fonts.
 #include "map_renderer/text_layout.h"
 
+#include "graphics_pipeline/skia_font.h"
+
 #include "map_renderer/complex_layout.h"
 #include "map_renderer/renderer_settings.h"
 #include "map_renderer/simple_layout.h"
@@ -213,8 +215,18 @@ std::shared_ptr<SkBitmap> Text_layout::Glyph_runs::draw(const Cim_rasterizer::Fl
   if (bitmap->isNull())
     return bitmap;
   SkCanvas canvas(*bitmap);
-  for (const Glyph_run& run : runs)
-    run.draw_to(canvas, info, Position{padding_x, padding_y}, flags);
+  for (const Glyph_run& run : runs) {
+    // A fresh unclipped canvas: glyphs with positions come from the font's
+    // glyph images.
+    auto* kit_font = dynamic_cast<Skia_font*>(run.font.get());
+    const bool drawn = kit_font && !run.glyphs.empty() && run.metrics >= 2 &&
+                       run.positions.size() >= 2 * run.glyphs.size() && !(flags & Physical_font::single_run) &&
+                       kit_font->draw_glyph_images_to(canvas, info, flags,
+                                                      SkPoint{run.x + padding_x, run.y + padding_y},
+                                                      run.glyphs.data(), run.positions.data(), run.glyph_count());
+    if (!drawn)
+      run.draw_to(canvas, info, Position{padding_x, padding_y}, flags);
+  }
   return bitmap;
 }
 

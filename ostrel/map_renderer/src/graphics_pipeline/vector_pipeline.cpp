@@ -5,6 +5,7 @@
 #include "map_renderer/vector_pipeline.h"
 
 #include "graphics_pipeline/download_error_icon.h"
+#include "graphics_pipeline/symbol_image_received_handler.h"
 #include "graphics_pipeline/low_level_renderer/pick_program.h"
 #include "graphics_pipeline/low_level_renderer/shaders_manager.h"
 #include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
@@ -14,7 +15,11 @@
 #include "hal/gl_support.h"
 #include "hal/image_argb_32.h"
 #include "hal/screen_image_renderer.h"
+#include "map_renderer/graphics_pipeline/composite_symbol.h"
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
 #include "map_renderer/renderer_settings.h"
+#include "map_renderer/resource_request_manager.h"
+#include "map_renderer/symbol.h"
 #include "platform/system_log.h"
 
 #include <atomic>
@@ -101,6 +106,48 @@ void Vector_pipeline::realloc_graphics_hardware_resources()
 
 void Vector_pipeline::bind_symbol_resources(const std::shared_ptr<Symbol>&, Symbol_resource_bind*) {}
 
+void Vector_pipeline::bind_symbol_resources(const std::shared_ptr<Symbol>& symbol,
+                                            const std::shared_ptr<Symbol_resource_bind>& binder)
+{
+  if (!symbol)
+    return;
+  if (auto composite = std::dynamic_pointer_cast<Composite_symbol>(symbol)) {
+    for (const auto& member : composite->get_symbols())
+      bind_symbol_resources(member, binder);
+    return;
+  }
+  if (auto image = std::dynamic_pointer_cast<Symbol_image>(symbol))
+    bind_symbol_image_(image, binder);
+}
+
+void Vector_pipeline::bind_symbol_image_(const std::shared_ptr<Symbol_image>& image,
+                                         const std::shared_ptr<Symbol_resource_bind>& binder)
+{
+  if (!image->image_download_required())
+    return;
+  const auto manager = resource_request_manager();
+  if (!manager) {
+    log_error("Vector_pipeline::bind_symbol_image_ no resource request manager");
+    return;
+  }
+  auto handler = Symbol_image_received_handler::create(shared_from_this(), image, binder);
+  try {
+    const Resource& cached = manager->get_or_request_resource(image->url(), handler);
+    if (!cached.m_null)
+      image->set_image(handler->convert_to_image(cached), false);
+  } catch (const std::exception& e) {
+    Platform::log_print(Platform::log_error, "Ostrel", "Vector_pipeline::bind_symbol_image_ %s", e.what());
+  }
+}
+
+std::shared_ptr<const Simple_line_symbol> Vector_pipeline::default_outline()
+{
+  std::call_once(default_outline_once_, [this] {
+    default_outline_ = Simple_line_symbol::create({0, 0, 0, 255}, 1.0f, Simple_line_symbol::Style::solid);
+  });
+  return default_outline_;
+}
+
 std::shared_ptr<HAL::Screen_image_renderer> Vector_pipeline::screen_image_renderer()
 {
   if (!screen_image_renderer_)
@@ -162,6 +209,12 @@ Cim_rasterizer::Color_RGBA Vector_pipeline::selection_color()
 void Vector_pipeline::set_text_rendering_mode(int mode)
 {
   text_mode = mode;
+}
+
+int Vector_pipeline::next_symbol_id()
+{
+  static std::atomic<int> next{0};
+  return next.fetch_add(1) + 1;
 }
 
 int Vector_pipeline::text_rendering_mode()

@@ -316,6 +316,42 @@ TEST(Layout_font_factory, table_cache_keeps_the_faces_of_live_fonts)
   EXPECT_EQ(runs.runs[0].glyph_count(), 4);
 }
 
+TEST(Skia_font, transparent_text_draws_nothing_and_one_run_starts_at_the_first_position)
+{
+  auto font = sans(20);
+  auto* physical = dynamic_cast<Physical_font*>(font.get());
+  ASSERT_NE(physical, nullptr);
+  const std::uint32_t glyphs[2] = {font->mapCharToGlyph('H'), font->mapCharToGlyph('i')};
+  const float positions[6] = {7, 3, 20, 3, 30, 3};
+  auto inked = [](const SkBitmap& b) {
+    int n = 0;
+    for (int y = 0; y < b.height(); ++y)
+      for (int x = 0; x < b.width(); ++x)
+        n += (*b.getAddr32(x, y) >> 24) != 0;
+    return n;
+  };
+  Info info;
+  info.text_color.a = 0;
+  info.halo_color.a = 0;
+  auto nothing = physical->draw_glyphs(info, 15, SkSize{60, 40}, SkPoint{2, 25}, glyphs, positions, nullptr, 2);
+  ASSERT_TRUE(nothing && !nothing->isNull());
+  EXPECT_EQ(0, inked(*nothing));
+
+  // Flag 0x100: one run from origin + the first position, the same pixels
+  // as the run drawn without positions from there.
+  info.text_color = {0, 0, 0, 255};
+  auto run = physical->draw_glyphs(info, Physical_font::text | Physical_font::single_run, SkSize{60, 40},
+                                   SkPoint{2, 25}, glyphs, positions, nullptr, 2);
+  auto moved = physical->draw_glyphs(info, Physical_font::text, SkSize{60, 40}, SkPoint{9, 28}, glyphs, nullptr,
+                                     nullptr, 2);
+  ASSERT_GT(inked(*run), 20);
+  bool same = true;
+  for (int y = 0; y < 40 && same; ++y)
+    for (int x = 0; x < 60 && same; ++x)
+      same = *run->getAddr32(x, y) == *moved->getAddr32(x, y);
+  EXPECT_TRUE(same);
+}
+
 TEST(Layout_font_factory_concurrency, fonts_and_tables_from_eight_threads)
 {
   // Fonts of four sizes (held by every thread), their tables, shaping

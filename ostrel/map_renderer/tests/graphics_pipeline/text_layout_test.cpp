@@ -450,6 +450,43 @@ TEST(Glyph_runs, drawn_into_a_bitmap_with_padding)
   EXPECT_TRUE(Text_layout::Glyph_runs{}.draw(info, 0, 0, 15)->isNull());
 }
 
+TEST(Glyph_runs, glyph_images_draw_what_the_runs_draw_directly)
+{
+  // Bitmaps of runs are composited from glyph images; drawn straight onto
+  // a canvas the same runs must give nearly the same pixels (glyphs land on
+  // quarter pixels there), with and without a halo.
+  auto font = sans(16);
+  for (float halo : {0.0f, 1.5f}) {
+    SCOPED_TRACE(halo);
+    auto runs = Simple_layout::create()->layout(font, halo, "Wavy Map", Info::left, Info::baseline, 2, 0);
+    Info info;
+    info.text_color = {20, 40, 200, 255};
+    info.halo_size = halo;
+    info.halo_color = {255, 255, 255, 255};
+    auto composed = runs.draw(info, 3, 2, 15);
+    ASSERT_TRUE(composed && !composed->isNull());
+    SkBitmap direct;
+    direct.setConfig(SkBitmap::kARGB_8888_Config, composed->width(), composed->height());
+    ASSERT_TRUE(direct.allocPixels());
+    direct.eraseColor(0);
+    SkCanvas canvas(direct);
+    for (const auto& run : runs.runs)
+      run.draw_to(canvas, info, Text_layout::Position{3, 2}, 15);
+    long ink_composed = 0, ink_direct = 0;
+    int worst = 0;
+    for (int y = 0; y < direct.height(); ++y)
+      for (int x = 0; x < direct.width(); ++x) {
+        const int a = int(*composed->getAddr32(x, y) >> 24), b = int(*direct.getAddr32(x, y) >> 24);
+        ink_composed += a;
+        ink_direct += b;
+        worst = std::max(worst, std::abs(a - b));
+      }
+    ASSERT_GT(ink_direct, 1000);
+    EXPECT_NEAR(double(ink_composed) / double(ink_direct), 1.0, 0.03);
+    EXPECT_LE(worst, 96) << "an edge pixel moved by at most a quarter pixel";
+  }
+}
+
 TEST(Text_layout_concurrency, one_font_laid_out_from_many_threads)
 {
   auto font = sans(18);
@@ -473,5 +510,40 @@ TEST(Text_layout_concurrency, one_font_laid_out_from_many_threads)
     ASSERT_EQ(w.size(), 8u);
     for (float x : w)
       EXPECT_EQ(x, w[0]);
+  }
+}
+
+TEST(Text_layout_concurrency, one_font_draws_text_images_from_many_threads)
+{
+  // The font's glyph images are made and shared while other threads draw:
+  // every thread's bitmap of a text has the same pixels.
+  auto font = sans(15);
+  const std::string texts[] = {"Harbour road", "Mill lane", "AVATAR"};
+  Info info;
+  info.text_color = {0, 0, 0, 255};
+  info.halo_size = 1;
+  std::vector<std::vector<std::uint32_t>> pixels[3];
+  std::vector<std::thread> threads;
+  std::mutex m;
+  for (int t = 0; t < 8; ++t)
+    threads.emplace_back([&] {
+      for (int i = 0; i < 3; ++i) {
+        const auto runs = Simple_layout::create()->layout(font, 1, texts[i], Info::left, Info::baseline, 2, 0);
+        const auto bitmap = runs.draw(info, 2, 2, 15);
+        std::vector<std::uint32_t> copy;
+        for (int y = 0; y < bitmap->height(); ++y)
+          for (int x = 0; x < bitmap->width(); ++x)
+            copy.push_back(*bitmap->getAddr32(x, y));
+        std::lock_guard<std::mutex> lock(m);
+        pixels[i].push_back(std::move(copy));
+      }
+    });
+  for (auto& th : threads)
+    th.join();
+  for (const auto& p : pixels) {
+    ASSERT_EQ(p.size(), 8u);
+    ASSERT_FALSE(p[0].empty());
+    for (const auto& q : p)
+      EXPECT_EQ(q, p[0]);
   }
 }

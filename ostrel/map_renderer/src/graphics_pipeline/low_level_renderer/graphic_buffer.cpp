@@ -3,6 +3,7 @@
 // changed under the pending mutex. Block space and repacking are in
 // graphic_buffer_blocks.cpp.
 #include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 
 #include "graphics_pipeline/low_level_renderer/immediate_graphic_buffer.h"
 
@@ -513,6 +514,12 @@ bool Graphic_buffer::unbind_vbo_(const std::shared_ptr<HAL::Device>& device)
   clear_previous_graphics_hardware_error_();
   vertex_buffer_->unbind(device);
   return graphics_hardware_status_ok_("glBindBuffer0_unbindVbo");
+}
+
+std::shared_ptr<Sequence_factory> Graphic_buffer::create_sequence_factory(Sequence_factory_mode mode,
+                                                                          double world_width, double resolution)
+{
+  return Sequence_factory::create(shared_from_this(), world_width, resolution, mode);
 }
 
 }  // namespace Map_renderer

@@ -40,6 +40,8 @@ class Vertex_buffer;
 
 namespace Map_renderer {
 
+class Sequence_factory;
+enum class Sequence_factory_mode : int;
 class Sequence_runs;
 class Sequence_tessellator;
 class Sequence_visitor;
@@ -104,6 +106,11 @@ public:
   void release_renderer_resources();
 
   std::shared_ptr<Sequence_runs> retrieve_sequence_runs(const std::string& visitor_name);
+
+  // A factory building into this buffer. The world width is -1 (or 0) when
+  // the map does not wrap; the resolution is map units per pixel.
+  std::shared_ptr<Sequence_factory> create_sequence_factory(Sequence_factory_mode mode, double world_width,
+                                                            double resolution);
 
   void visit_sequences(const std::shared_ptr<HAL::Device>& device, Sequence_visitor& visitor,
                        Allow_throttling allow);

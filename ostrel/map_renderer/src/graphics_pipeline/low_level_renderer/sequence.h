@@ -131,6 +131,15 @@ public:
   virtual int orientation_mode() const;
   virtual float orientation() const;
   virtual bool nearest_optimizable() const;
+  // Line and area sequences whose look changes with the selection (a
+  // connector or default outline appears): the graphic rebuilds them when
+  // its selection changes. The same bit means nearest-optimizable on point
+  // sequences, which set it themselves.
+  void set_selection_dependent(bool on) { on ? flags_.fetch_or(flag_nearest_optimizable_) : flags_.fetch_and(~flag_nearest_optimizable_); }
+  bool selection_dependent() const { return (flags_.load() & flag_nearest_optimizable_) != 0; }
+  // Text of a layered symbol, shown and hidden with the graphic's texts.
+  void set_symbol_text(bool on) { on ? flags_.fetch_or(flag_symbol_text_) : flags_.fetch_and(~flag_symbol_text_); }
+  bool symbol_text() const { return (flags_.load() & flag_symbol_text_) != 0; }
 
   // Vertex-value changes, each reported as an in-place transform.
   virtual void apply_alpha(std::uint8_t alpha);

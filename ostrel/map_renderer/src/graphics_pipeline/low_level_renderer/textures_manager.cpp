@@ -5,8 +5,11 @@
 // only alpha varies, so the pipeline tints them with the symbol colour).
 #include "graphics_pipeline/low_level_renderer/textures_manager.h"
 
+#include "graphics_pipeline/low_level_renderer/glyph_rasterizer.h"
+#include "graphics_pipeline/low_level_renderer/sequence_factory.h"
 #include "graphics_pipeline/low_level_renderer/symbol_data_provider.h"
 
+#include "cim_rasterizer/marker.h"
 #include "common/exception.h"
 #include "hal/image_argb_32.h"
 #include "map_renderer/vector_pipeline.h"
@@ -185,10 +188,32 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::
   return store_once_(glyph, image, halo, hint);
 }
 
+std::shared_ptr<Texture_glyph> Textures_manager::get_symbol_glyph(const Common::Fixed_128& key,
+                                                                  const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                                                  double pixels_per_point, Storage_hint hint)
+{
+  if (auto found = find_glyph_(key))
+    return found;
+  if (!marker)
+    return nullptr;
+  const Geometry::Envelope_2D e = marker->get_envelope();
+  if (e.is_empty() || !(e.get_width() > 0) || !(e.get_height() > 0))
+    return nullptr;
+  const float width = float(e.get_width() * pixels_per_point), height = float(e.get_height() * pixels_per_point);
+  Geometry::Point_2D anchor, top_left, bottom_right;
+  Glyph_rasterizer rasterizer;
+  auto image = rasterizer.create_symbol_image(marker, width, height, anchor, top_left, bottom_right, 0, 0);
+  if (!image || !image->has_data())
+    return nullptr;
+  auto glyph = Texture_glyph::create(key, Geometry::Point_2D(0, 0),
+                                     Geometry::Point_2D(image->width(), image->height()), anchor,
+                                     float(image->width()), float(image->height()));
+  return store_once_(glyph, image, nullptr, hint);
+}
+
 Common::Fixed_128 Textures_manager::fill_glyph_key(int style)
 {
-  // "FILL" and the style: apart from every digest-made key in practice.
-  return Common::Fixed_128(0x46494C4Cu, static_cast<std::uint32_t>(style), 0u, 0u);
+  return Sequence_factory::glyph_id(static_cast<Simple_fill_symbol::Style>(style));
 }
 
 std::shared_ptr<HAL::Image_ARGB_32> Textures_manager::fill_pattern_image(int style)
@@ -242,6 +267,27 @@ std::shared_ptr<Texture_glyph> Textures_manager::get_fill_glyph(int style)
     return nullptr;
   auto glyph = Texture_glyph::create(key, static_cast<float>(image->width()),
                                      static_cast<float>(image->height()));
+  return store_once_(glyph, image, nullptr, storage_own);
+}
+
+std::shared_ptr<Texture_glyph> Textures_manager::get_line_glyph(Simple_line_symbol::Style style, float width_pixels)
+{
+  if (!(width_pixels > 0)) {
+    style = Simple_line_symbol::Style::null;
+    width_pixels = 0;
+  }
+  const Common::Fixed_128 key = Sequence_factory::glyph_id(style, width_pixels);
+  if (auto found = find_glyph_(key))
+    return found;
+  Geometry::Point_2D anchor, top_left, bottom_right;
+  Glyph_rasterizer rasterizer;
+  auto image = rasterizer.create_line_image(width_pixels, style, anchor, top_left, bottom_right);
+  if (!image || !image->has_data())
+    throw Common::Internal_error_exception("Failed to rasterize glyph", component);
+  auto glyph = Texture_glyph::create(key, top_left, bottom_right, anchor, float(image->width()),
+                                     float(image->height()));
+  // Strips repeat along the line: they need a mosaic of their own (which
+  // has no halo area; the line shaders widen the strip for a selection).
   return store_once_(glyph, image, nullptr, storage_own);
 }
 

@@ -16,6 +16,7 @@
 
 #include "common/fixed_128.h"
 #include "common/read_write_lock.h"
+#include "map_renderer/symbol.h"
 
 #include <deque>
 #include <functional>
@@ -27,6 +28,9 @@ class Device;
 class Image_ARGB_32;
 }  // namespace HAL
 
+namespace Cim_rasterizer {
+class Marker;
+}
 namespace Map_renderer {
 
 class Symbol_data_provider;
@@ -62,6 +66,15 @@ public:
                                                   const Rasterize& rasterize, Storage_hint hint);
   std::shared_ptr<Texture_glyph> get_symbol_glyph(const Common::Fixed_128& key,
                                                   Symbol_data_provider* provider, Storage_hint hint);
+  // The strip of a line style at a width in pixels (the null style's for a
+  // width of 0 or less), rasterized on first use.
+  std::shared_ptr<Texture_glyph> get_line_glyph(Simple_line_symbol::Style style, float width_pixels);
+  // A layered-symbol marker as the repeating tile of a textured stroke or
+  // fill, `pixels_per_point` pixels a point; null when the marker has no
+  // extent.
+  std::shared_ptr<Texture_glyph> get_symbol_glyph(const Common::Fixed_128& key,
+                                                  const std::shared_ptr<Cim_rasterizer::Marker>& marker,
+                                                  double pixels_per_point, Storage_hint hint);
   // Hatch patterns by fill style (0 to 7); empty for other values.
   std::shared_ptr<Texture_glyph> get_fill_glyph(int style);
   void release_symbol_glyph(const Common::Fixed_128& key);

@@ -1,0 +1,125 @@
+// Label layout. The runs come from the label's grapheme metrics, shaped
+// once for placement; here only their glyph positions change. A glyph that
+// starts a grapheme goes to that grapheme's position; the glyphs after it
+// in the same grapheme (marks, ligature parts) keep their shaped distance
+// from it along the grapheme's direction.
+#include "map_renderer/label_layout.h"
+
+#include "map_renderer/graphics_pipeline/grapheme_metrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+constexpr double degrees_per_radian = 57.29577951308232;
+
+bool has_grapheme_data(const Text_layout::Glyph_runs& runs)
+{
+  for (const auto& run : runs.runs) {
+    const std::size_t n = run.glyphs.size();
+    if (n == 0)
+      continue;
+    if (run.metrics < 4 || run.flags.size() < n || run.values.size() < n || run.positions.size() < 2 * (n + 1))
+      return false;
+  }
+  return true;
+}
+
+} // namespace
+
+std::shared_ptr<Label_layout> Label_layout::create()
+{
+  return std::make_shared<Label_layout>(nullptr, Positions{});
+}
+
+std::shared_ptr<Label_layout> Label_layout::create(const Labeling::Grapheme_metrics& metrics, Positions positions)
+{
+  const auto& ours = dynamic_cast<const Grapheme_metrics&>(metrics);
+  return std::make_shared<Label_layout>(&ours, std::move(positions));
+}
+
+Label_layout::Label_layout(const Grapheme_metrics* metrics, Positions positions)
+    : metrics_(metrics), positions_(std::move(positions))
+{
+}
+
+Text_layout::Glyph_runs Label_layout::layout(const std::shared_ptr<Layout_engine_font>& font, float halo,
+                                             const std::string& text, Horizontal_alignment horizontal,
+                                             Vertical_alignment vertical, Layout_metrics metrics, Trim_flags trim,
+                                             bool right_to_left) const
+{
+  if (metrics == 0) {
+    Glyph_runs runs = metrics_ ? metrics_->get_glyph_runs() : Glyph_runs{};
+    const Geometry::Envelope_2D box = measure(font, halo, text, horizontal, vertical, trim);
+    runs.width = box.is_empty() ? 0.0f : float(box.get_width());
+    runs.height = box.is_empty() ? 0.0f : float(box.get_height());
+    return runs;
+  }
+  if (!metrics_ || positions_.empty() || !has_grapheme_data(metrics_->get_glyph_runs()))
+    return create_compatible(text)->layout(font, halo, text, horizontal, vertical, metrics, trim, right_to_left);
+
+  Glyph_runs runs = metrics_->get_glyph_runs();
+  std::size_t next = 0;  // the next grapheme position to take
+  Geometry::Point_2D base, direction(1, 0);
+  double offset = 0, rotation = 0;
+  bool started = false;
+  for (auto& run : runs.runs) {
+    const std::vector<float> shaped = run.positions;
+    for (std::size_t g = 0; g < run.glyphs.size(); ++g) {
+      const bool starts = (run.flags[g] & 1) != 0 || !started;
+      if (starts && next < positions_.size()) {
+        base = positions_[next].position;
+        direction = positions_[next].direction;
+        rotation = -std::atan2(direction.y, direction.x) * degrees_per_radian;
+        ++next;
+        offset = 0;
+      }
+      started = true;
+      run.positions[2 * g] = float(base.x + offset * direction.x);
+      run.positions[2 * g + 1] = float(base.y + offset * direction.y);
+      run.values[g] = float(rotation);
+      offset += shaped[2 * (g + 1)] - shaped[2 * g];
+    }
+    const std::size_t n = run.glyphs.size();
+    if (run.positions.size() >= 2 * (n + 1)) {
+      run.positions[2 * n] = float(base.x + offset * direction.x);
+      run.positions[2 * n + 1] = float(base.y + offset * direction.y);
+    }
+    run.x = 0;
+    run.y = 0;
+  }
+  runs.width = 0;
+  runs.height = 0;
+  return runs;
+}
+
+Geometry::Envelope_2D Label_layout::measure(const std::shared_ptr<Layout_engine_font>& font, float,
+                                            const std::string& text, Horizontal_alignment horizontal,
+                                            Vertical_alignment vertical, Trim_flags trim) const
+{
+  if (!metrics_ || metrics_->get_glyph_runs().runs.empty() || !font)
+    return create_compatible(text)->measure(font, 0.0f, text, horizontal, vertical, trim);
+  // Each run's width is its pen after the last glyph; a line's runs add up.
+  std::map<int, float> line_widths;
+  for (const auto& run : metrics_->get_glyph_runs().runs) {
+    const std::size_t n = run.glyphs.size();
+    if (run.positions.size() >= 2 * (n + 1))
+      line_widths[run.line] += run.positions[2 * n];
+  }
+  float width = 0;
+  for (const auto& line : line_widths)
+    width = std::max(width, line.second);
+  const auto breaks = std::count(text.begin(), text.end(), '\n');
+  const float height = font->ascent() - font->descender() + float(breaks) * font->line_spacing();
+  Geometry::Envelope_2D box(0, 0, width, height);
+  adjust_extent_box_for_alignment_(box, horizontal, vertical);
+  return box;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,369 @@
+// The point builders: simple and picture markers, whole-text glyphs and
+// glyph-by-glyph texture-font text. Each stamps one texture glyph (or one per
+// laid-out glyph) at the geometry's positions with a screen offset in
+// pixels, so markers and text keep their size at every map scale.
+#include "graphics_pipeline/low_level_renderer/sequence_factory.h"
+
+#include "graphics_pipeline/low_level_renderer/glyph_rasterizer.h"
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/point_sequence.h"
+#include "graphics_pipeline/low_level_renderer/texture_mosaic.h"
+#include "graphics_pipeline/low_level_renderer/textures_manager.h"
+
+#include "cim_rasterizer/marker_layer.h"
+#include "common/md5.h"
+#include "geometry/angle_utils.h"
+#include "hal/image_argb_32.h"
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/graphics_pipeline/symbol_conversion.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/layout_engine_font.h"
+#include "map_renderer/vector_pipeline.h"
+
+#include <cmath>
+
+namespace Wexo_ostrel {
+namespace Map_renderer {
+
+namespace {
+
+using Geometry::Point_2D;
+using Color = Cim_rasterizer::Color_RGBA;
+
+constexpr Color white{255, 255, 255, 255};
+
+float px(float points)
+{
+  return Symbol::device_points_to_pixels(points);
+}
+
+bool point_like(const std::shared_ptr<Geometry::Geometry>& geometry)
+{
+  if (!geometry || geometry->is_empty())
+    return false;
+  const int type = geometry->get_geometry_type();
+  return type == Geometry::Geometry::enum_point || Geometry::Geometry::is_multi_vertex(type);
+}
+
+double to_360(double degrees)
+{
+  return degrees < 0 ? degrees + 360.0 : degrees;
+}
+
+// A copy of the picture at (w, h) pixels, a zero side taking the picture's
+// own.
+std::shared_ptr<HAL::Image_ARGB_32> sized_copy(const HAL::Image_ARGB_32& image, float w, float h)
+{
+  auto copy = image.clone();
+  const int width = w != 0 ? int(w) : image.width();
+  const int height = h != 0 ? int(h) : image.height();
+  if (copy && (width != copy->width() || height != copy->height()))
+    copy->scale(width, height);
+  return copy;
+}
+
+// The text glyph's id: the symbol's own, with the bytes after its glyph
+// number hashed from the text and settings when they are not the symbol's,
+// so two texts drawn through one symbol never share an image.
+Common::Fixed_128 text_glyph_id(const Text_symbol& symbol, const std::string& text,
+                                const Cim_rasterizer::Text_info& info)
+{
+  Common::Fixed_128 id = Sequence_factory::glyph_id(symbol);
+  const auto& own = symbol.text_info();
+  const bool same = text == symbol.text() && info.horizontal_alignment == own.horizontal_alignment &&
+                    info.vertical_alignment == own.vertical_alignment && info.outline_width == own.outline_width &&
+                    info.color == own.color && info.outline_color == own.outline_color &&
+                    info.right_to_left == own.right_to_left;
+  if (same)
+    return id;
+  Common::MD5 md5;
+  md5.append_chunk_(text);
+  const int fields[] = {int(info.horizontal_alignment), int(info.vertical_alignment), info.flags,
+                        int(info.right_to_left)};
+  md5.append_chunk_(fields, sizeof fields);
+  md5.append_chunk_(&info.outline_width, sizeof info.outline_width);
+  md5.append_chunk_(&info.color, sizeof info.color);
+  md5.append_chunk_(&info.outline_color, sizeof info.outline_color);
+  const auto digest = md5.finalize().bytes;
+  // Words 0 and 1 keep the type and the glyph number's low half; the high
+  // half of the number and the rest carry the digest.
+  id.words[1] = (id.words[1] & 0xFFFFu) | (std::uint32_t(digest[0]) << 16) | (std::uint32_t(digest[1]) << 24);
+  id.words[2] = std::uint32_t(digest[2]) | std::uint32_t(digest[3]) << 8 | std::uint32_t(digest[4]) << 16 |
+                std::uint32_t(digest[5]) << 24;
+  id.words[3] = std::uint32_t(digest[6]) | std::uint32_t(digest[7]) << 8 | std::uint32_t(digest[8]) << 16 |
+                std::uint32_t(digest[9]) << 24;
+  return id;
+}
+
+} // namespace
+
+Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Simple_marker_symbol>& symbol,
+                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
+                                                 float angle, int id, const Point_2D& anchor) const
+{
+  if (mode_ == Sequence_factory_mode::lines_only)
+    return Multi_sequence::create(0);
+  if (!symbol || !point_like(geometry))
+    return nullptr;
+  const int selection = Vector_pipeline::selection_size_in_pixels();
+  auto glyph = textures_()->get_marker_glyph(
+      glyph_id(*symbol), true,
+      [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
+        const auto& outline = symbol->outline();
+        const auto cim = create_symbol_sms(
+            symbol->style(), symbol->width(), symbol->color(),
+            outline ? outline->style() : Simple_line_symbol::Style::null, outline ? outline->width_points() : 0.0,
+            outline ? outline->color() : Color{0, 0, 0, 0}, 0, 0, 0);
+        const auto layer = cim ? std::dynamic_pointer_cast<Cim_rasterizer::Marker_layer>(cim->get_layer(0)) : nullptr;
+        if (!layer || !layer->m_marker)
+          return nullptr;
+        const Geometry::Envelope_2D e = layer->m_marker->get_envelope();
+        const float w = e.is_empty() ? 0 : px(float(e.xmax - e.xmin));
+        const float h = e.is_empty() ? 0 : px(float(e.ymax - e.ymin));
+        Point_2D at, top_left, bottom_right;
+        Glyph_rasterizer rasterizer;
+        const int margin = 2 * (selection + 1);
+        auto image = rasterizer.create_symbol_image(layer->m_marker, w, h, at, top_left, bottom_right, margin, margin);
+        if (image)
+          made = Texture_glyph::create(glyph_id(*symbol), top_left, bottom_right, at, w, h);
+        return image;
+      },
+      Textures_manager::storage_atlas);
+  if (!glyph)
+    return nullptr;
+  const double degrees = to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
+  auto sequence = Point_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
+                                         world_width_, z_order, white, std::uint32_t(id), 1);
+  sequence->set_scale_dependent(false);
+  sequence->set_orientation(symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
+  sequence->set_use_index_buffer(buffer_->use_index_buffer());
+  const Point_2D offset(px(symbol->offset_x()), px(symbol->offset_y()));
+  const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
+  for_each_position_(geometry, false,
+                     [&](const Point_2D& p) { sequence->add_glyph(glyph, p, offset, white, degrees, centre); });
+  return Multi_sequence::create(sequence);
+}
+
+Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Picture_marker_symbol>& symbol,
+                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
+                                                 float angle, int id, const Point_2D& anchor) const
+{
+  if (mode_ == Sequence_factory_mode::lines_only)
+    return Multi_sequence::create(0);
+  if (!symbol || !point_like(geometry))
+    return nullptr;
+  const auto held = symbol->image();
+  if ((!held || !held->has_data()) && symbol->image_download_required())
+    return Multi_sequence::create(Placeholder_sequence::create(glyph_id(*symbol), sequence_type_point));
+  const Common::Fixed_128 key = glyph_id(*symbol);
+  auto glyph = textures_()->get_marker_glyph(
+      key, true,
+      [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
+        const float w = px(symbol->width()), h = px(symbol->height());
+        const int selection = Vector_pipeline::selection_size_in_pixels();
+        // A size that truncates to nothing draws an empty picture.
+        std::shared_ptr<HAL::Image_ARGB_32> picture;
+        if (!((w != 0 && int(w) == 0) || (h != 0 && int(h) == 0)) && held && held->has_data())
+          picture = sized_copy(*held, w, h);
+        const int pw = picture ? picture->width() : 0, ph = picture ? picture->height() : 0;
+        auto padded = HAL::Image_ARGB_32::create(pw + 2 * selection, ph + 2 * selection);
+        if (!padded || !padded->has_data())
+          return nullptr;
+        padded->fill(0, 0, 0, 0);
+        if (picture && picture->has_data())
+          padded->draw_other_image_into_image(picture, selection, selection);
+        made = Texture_glyph::create(key, Point_2D(0, 0), Point_2D(padded->width(), padded->height()),
+                                     Point_2D(symbol->xanchor() + padded->width() / 2.0,
+                                              symbol->yanchor() + padded->height() / 2.0),
+                                     float(pw), float(ph));
+        return padded;
+      },
+      Textures_manager::storage_atlas);
+  if (!glyph)
+    return nullptr;
+  const double degrees = to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
+  auto sequence = Point_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
+                                         world_width_, z_order, symbol->color(), std::uint32_t(id), 1);
+  sequence->set_scale_dependent(false);
+  sequence->set_orientation(symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
+  sequence->set_use_index_buffer(buffer_->use_index_buffer());
+  const Point_2D offset(px(symbol->offset_x()), px(symbol->offset_y()));
+  const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
+  const Color color = symbol->color();
+  for_each_position_(geometry, false,
+                     [&](const Point_2D& p) { sequence->add_glyph(glyph, p, offset, color, degrees, centre); });
+  return Multi_sequence::create(sequence);
+}
+
+Sequence_factory::Group Sequence_factory::create(const std::shared_ptr<Text_symbol>& symbol,
+                                                 const Geometry_ptr& geometry, const Sequence_z_order& z_order,
+                                                 float angle, int id, const Point_2D& anchor) const
+{
+  if (!symbol)
+    return nullptr;
+  return create_with_overrides(symbol, geometry, symbol->text(), symbol->text_info(), z_order, angle, id, anchor);
+}
+
+Sequence_factory::Group Sequence_factory::create_with_overrides(const std::shared_ptr<Text_symbol>& symbol,
+                                                                const Geometry_ptr& geometry, const std::string& text,
+                                                                const Cim_rasterizer::Text_info& info,
+                                                                const Sequence_z_order& z_order, float angle, int id,
+                                                                const Point_2D& anchor) const
+{
+  if (!symbol)
+    return nullptr;
+  if (symbol->symbol_type() == Symbol_type::text)
+    return create_with_overrides_(symbol, geometry, text, info, z_order, angle, id, anchor);
+  return create_texture_font_(symbol, geometry, text, info, z_order, angle, id, anchor);
+}
+
+Sequence_factory::Group Sequence_factory::create_with_overrides_(const std::shared_ptr<Text_symbol>& symbol,
+                                                                 const Geometry_ptr& geometry,
+                                                                 const std::string& text,
+                                                                 const Cim_rasterizer::Text_info& info,
+                                                                 const Sequence_z_order& z_order, float angle, int id,
+                                                                 const Point_2D& anchor) const
+{
+  if (mode_ == Sequence_factory_mode::lines_only)
+    return Multi_sequence::create(0);
+  if (!point_like(geometry))
+    return nullptr;
+  const Common::Fixed_128 key = text_glyph_id(*symbol, text, info);
+  auto glyph = textures_()->get_marker_glyph(
+      key, true,
+      [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
+        const int padding = Vector_pipeline::selection_size_in_pixels() + 1;
+        float w = 0, h = 0;
+        Point_2D at, top_left, bottom_right;
+        Glyph_rasterizer rasterizer;
+        auto image = rasterizer.create_text_image(w, h, symbol->layout_font(), symbol->layout_object(), info, text,
+                                                  symbol->trim_flags(), at, top_left, bottom_right, padding, padding);
+        if (image)
+          made = Texture_glyph::create(key, top_left, bottom_right, at, w, h);
+        return image;
+      },
+      Textures_manager::storage_own);
+  if (!glyph)
+    return nullptr;
+  const double degrees = to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
+  auto sequence = Text_sequence::create(glyph->mosaic(), Sequence::calc_local_origin(geometry, world_width_),
+                                        world_width_, z_order, white, std::uint32_t(id), 1);
+  sequence->set_glyph(glyph);
+  sequence->set_scale_dependent(false);
+  sequence->set_orientation(symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0, 0);
+  sequence->set_use_index_buffer(buffer_->use_index_buffer());
+  const Point_2D offset(px(symbol->offset_x()), px(symbol->offset_y()));
+  const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
+  for_each_position_(geometry, true,
+                     [&](const Point_2D& p) { sequence->add_glyph(glyph, p, offset, white, degrees, centre); });
+  return Multi_sequence::create(sequence);
+}
+
+Sequence_factory::Group Sequence_factory::create_texture_font_(const std::shared_ptr<Text_symbol>& symbol,
+                                                               const Geometry_ptr& geometry, const std::string& text,
+                                                               const Cim_rasterizer::Text_info& info,
+                                                               const Sequence_z_order& z_order, float angle, int id,
+                                                               const Point_2D& anchor) const
+{
+  if (mode_ == Sequence_factory_mode::lines_only)
+    return Multi_sequence::create(0);
+  if (!point_like(geometry))
+    return nullptr;
+  const auto texture_font = std::dynamic_pointer_cast<Texture_font_symbol>(symbol);
+  const auto font = symbol->layout_font();
+  const auto layout = symbol->layout_object();
+  auto* physical = dynamic_cast<Physical_font*>(font.get());
+  if (!texture_font || !font || !layout || !physical)
+    return nullptr;
+
+  struct Pass {
+    std::int32_t type;
+    Physical_font::Draw_flags flags;
+    Color color;
+  };
+  std::vector<Pass> passes;
+  const bool with_halo = px(info.outline_width) > 0 && info.outline_color.a != 0;
+  if (with_halo)
+    passes.push_back({263, Physical_font::halo, info.outline_color});
+  passes.push_back({262, Physical_font::text, info.color});
+
+  const Cim_rasterizer::Flat::Text_info flat = Cim_rasterizer::to_flat_text_info(info);
+  const Text_layout::Glyph_runs runs = layout->layout(font, with_halo ? info.outline_width : 0.0f, text,
+                                                      flat.horizontal_alignment, flat.vertical_alignment, 3,
+                                                      symbol->trim_flags(), info.right_to_left);
+  Point_2D text_offset(px(symbol->offset_x()), px(symbol->offset_y()));
+  if (info.horizontal_alignment == Cim_rasterizer::Text_info::right)
+    text_offset.x -= runs.width;
+  else if (info.horizontal_alignment == Cim_rasterizer::Text_info::center)
+    text_offset.x -= runs.width / 2;
+  if (info.vertical_alignment == Cim_rasterizer::Text_info::top)
+    text_offset.y -= runs.height;
+  else if (info.vertical_alignment == Cim_rasterizer::Text_info::middle)
+    text_offset.y -= runs.height / 2;
+  else if (info.vertical_alignment == Cim_rasterizer::Text_info::baseline)
+    text_offset.y += -font->descender();
+
+  const double degrees = to_360(Geometry::Angle_utils::convert_to_360_range(angle + symbol->angle()));
+  const int orientation = symbol->alignment() == Marker_symbol::Marker_angle_alignment::map ? 1 : 0;
+  const Point_2D centre(px(float(anchor.x)), px(float(anchor.y)));
+  const Point_2D origin = Sequence::calc_local_origin(geometry, world_width_);
+  const float padding = float(Vector_pipeline::selection_size_in_pixels() + 1);
+  const auto textures = textures_();
+  auto result = Multi_sequence::create(0);
+  std::shared_ptr<Text_sequence> current;
+  auto finish = [&] {
+    if (!current || current->vertices().empty())
+      return;
+    current->set_scale_dependent(false);
+    current->set_orientation(orientation, 0);
+    if (degrees != 0)
+      current->rotate(degrees, centre);
+    result->add(current);
+    current.reset();
+  };
+
+  for_each_position_(geometry, true, [&](const Point_2D& position) {
+    for (const Pass& pass : passes)
+      for (const auto& run : runs.runs) {
+        const double run_x = std::round(text_offset.x + run.x);
+        const double run_y = std::round(runs.height - run.y + text_offset.y);
+        for (int g = 0; g < run.glyph_count(); ++g) {
+          const std::uint32_t index = run.glyphs[std::size_t(g)];
+          const bool positioned = run.positions.size() >= 2 * std::size_t(g) + 2;
+          const Point_2D offset(run_x + (positioned ? run.positions[2 * std::size_t(g)] : 0.0),
+                                run_y - (positioned ? run.positions[2 * std::size_t(g) + 1] : 0.0));
+          const Common::Fixed_128 key = glyph_id(*texture_font, pass.type, std::uint16_t(index));
+          auto glyph = textures->get_marker_glyph(
+              key, true,
+              [&](std::shared_ptr<Texture_glyph>& made) -> std::shared_ptr<HAL::Image_ARGB_32> {
+                auto bitmap = physical->draw_glyph(flat, pass.flags, SkSize{padding, padding}, index);
+                auto image = bitmap ? HAL::Image_ARGB_32::create(bitmap) : nullptr;
+                if (!image || !image->has_data())
+                  return nullptr;
+                const float halo = with_halo ? px(info.outline_width) : 0.0f;
+                made = Texture_glyph::create(key, Point_2D(0, 0), Point_2D(image->width(), image->height()),
+                                             Point_2D(halo + padding, halo + padding + font->ascent()),
+                                             float(image->width()), float(image->height()));
+                return image;
+              },
+              Textures_manager::storage_atlas);
+          if (!glyph)
+            continue;
+          if (current && (current->texture_mosaic() != glyph->mosaic() || current->base_alpha() != pass.color.a))
+            finish();
+          if (!current) {
+            current = Text_sequence::create(glyph->mosaic(), origin, world_width_, z_order, pass.color,
+                                            std::uint32_t(id), 1);
+            current->set_use_index_buffer(buffer_->use_index_buffer());
+          }
+          const double value = run.values.size() > std::size_t(g) ? run.values[std::size_t(g)] : 0.0;
+          current->add_glyph(glyph, position, offset, pass.color, value, offset);
+        }
+      }
+  });
+  finish();
+  return result;
+}
+
+} // namespace Map_renderer
+} // namespace Wexo_ostrel

@@ -1,0 +1,393 @@
+// The sequence factory: glyph ids (byte layouts, and digests checked
+// against Python's MD5 in tests/data/glyph_ids), dispatch by symbol type with
+// composites and modes, and what each builder writes into a graphic buffer.
+#include "graphics_pipeline/low_level_renderer/sequence_factory.h"
+
+#include "graphics_pipeline/low_level_renderer/graphic_buffer.h"
+#include "graphics_pipeline/low_level_renderer/line_sequence.h"
+#include "graphics_pipeline/low_level_renderer/point_sequence.h"
+#include "graphics_pipeline/low_level_renderer/textures_manager.h"
+
+#include "common/exception.h"
+#include "geometry/envelope.h"
+#include "geometry/multi_point.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+#include "hal/image_argb_32.h"
+#include "map_renderer/graphics_pipeline/composite_symbol.h"
+#include "map_renderer/graphics_pipeline/picture_fill_symbol.h"
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/graphics_pipeline/text_symbol.h"
+#include "map_renderer/vector_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using Common::Fixed_128;
+using Geometry::Point_2D;
+
+namespace {
+
+std::string hex(const Fixed_128& id)
+{
+  static const char* digits = "0123456789abcdef";
+  std::string out;
+  for (std::uint32_t w : id.words)
+    for (int b = 0; b < 4; ++b) {
+      const unsigned byte = (w >> (8 * b)) & 0xFF;
+      out += digits[byte >> 4];
+      out += digits[byte & 15];
+    }
+  return out;
+}
+
+std::map<std::string, std::string> fixture_ids()
+{
+  std::ifstream in(std::string(GAVLIN_MAP_RENDERER_TEST_DATA) + "/glyph_ids/ids.txt");
+  std::map<std::string, std::string> ids;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#')
+      continue;
+    std::istringstream fields(line);
+    std::string name, value;
+    fields >> name >> value;
+    ids[name] = value;
+  }
+  return ids;
+}
+
+std::shared_ptr<Geometry::Polygon> square(double x0, double y0, double side)
+{
+  auto p = std::make_shared<Geometry::Polygon>();
+  p->start_path(x0, y0);
+  p->line_to(x0 + side, y0);
+  p->line_to(x0 + side, y0 + side);
+  p->line_to(x0, y0 + side);
+  return p;
+}
+
+std::shared_ptr<Geometry::Polyline> polyline(std::initializer_list<Point_2D> points)
+{
+  auto p = std::make_shared<Geometry::Polyline>();
+  bool first = true;
+  for (const auto& q : points) {
+    if (first)
+      p->start_path(q);
+    else
+      p->line_to(q);
+    first = false;
+  }
+  return p;
+}
+
+class Factory : public ::testing::Test {
+protected:
+  std::shared_ptr<Sequence_factory> factory(Sequence_factory_mode mode = Sequence_factory_mode::all)
+  {
+    return buffer->create_sequence_factory(mode, -1.0, 1.0);
+  }
+  std::shared_ptr<Vector_pipeline> pipeline = Vector_pipeline::create();
+  std::shared_ptr<Graphic_buffer> buffer = Graphic_buffer::create(pipeline, Graphic_buffer::buffer_no_index);
+  const Sequence_z_order z{3, 4, 5};
+};
+
+constexpr int vertices_per_glyph = 6;  // two triangles without an index buffer
+
+} // namespace
+
+TEST(Glyph_ids, simple_markers_lines_and_fills_write_their_settings)
+{
+  auto marker = Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 0, {1, 2, 3, 255});
+  marker->set_width(0);
+  EXPECT_EQ(Fixed_128(0x0102u, 0, 0, 0), Sequence_factory::glyph_id(*marker)) << "size 0: the type alone";
+  marker->set_color({9, 9, 9, 9});
+  EXPECT_EQ(Fixed_128(0x0102u, 0, 0, 0), Sequence_factory::glyph_id(*marker));
+
+  marker->set_width(12);  // 16 px: 160 tenths
+  marker->set_style(Simple_marker_symbol::Style::square);
+  EXPECT_EQ("0201" "03" "a000" "09090909" "00" "0000" "00000000", hex(Sequence_factory::glyph_id(*marker)));
+  marker->set_outline(Simple_line_symbol::create({1, 2, 3, 4}, 1.5f, Simple_line_symbol::Style::dash));
+  const Fixed_128 outlined = Sequence_factory::glyph_id(*marker);
+  EXPECT_EQ("0201" "03" "a000" "09090909" "00" "1400" "01020304", hex(outlined));
+  marker->outline()->set_color({1, 2, 3, 5});
+  EXPECT_NE(outlined, Sequence_factory::glyph_id(*marker)) << "outline colour alone";
+  marker->outline()->set_color({1, 2, 3, 4});
+  marker->outline()->set_width_points(3);
+  EXPECT_NE(outlined, Sequence_factory::glyph_id(*marker)) << "outline width alone";
+
+  // Symbol and style forms of the built-in patterns agree.
+  auto line = Simple_line_symbol::create({0, 0, 0, 255}, 1.5f, Simple_line_symbol::Style::dot);
+  EXPECT_EQ(Sequence_factory::glyph_id(Simple_line_symbol::Style::dot, 2.0f), Sequence_factory::glyph_id(*line));
+  EXPECT_EQ("0102" "03" "1400", hex(Sequence_factory::glyph_id(*line)).substr(0, 10));
+  auto fill = Simple_fill_symbol::create();
+  fill->set_style(Simple_fill_symbol::Style::cross);
+  EXPECT_EQ(Sequence_factory::glyph_id(Simple_fill_symbol::Style::cross), Sequence_factory::glyph_id(*fill));
+  EXPECT_EQ("010401" + std::string(26, '0'), hex(Sequence_factory::glyph_id(*fill)));
+}
+
+TEST(Glyph_ids, pictures_and_parts_hash_what_identifies_their_image)
+{
+  const auto ids = fixture_ids();
+  ASSERT_EQ(4u, ids.size());
+  Picture_marker_symbol nothing;
+  EXPECT_EQ(ids.at("picture_marker_nil"), hex(Sequence_factory::glyph_id(nothing)));
+  nothing.set_width(16);
+  EXPECT_EQ(ids.at("picture_marker_nil"), hex(Sequence_factory::glyph_id(nothing))) << "no sizes without a picture";
+
+  Picture_marker_symbol pin;
+  pin.set_url("http://127.0.0.1/pin.png");
+  pin.set_width(16);
+  pin.set_height(8);
+  EXPECT_EQ(ids.at("picture_marker_url_16x8pt"), hex(Sequence_factory::glyph_id(pin)));
+
+  Picture_fill_symbol fill;
+  fill.set_url("http://127.0.0.1/pin.png");
+  fill.set_width(16);
+  fill.set_height(8);
+  EXPECT_EQ(ids.at("picture_fill_url_16x8pt"), hex(Sequence_factory::glyph_id(fill)));
+  EXPECT_EQ(Sequence_factory::glyph_id(fill), Sequence_factory::glyph_id(static_cast<Symbol_image*>(&fill)));
+  Picture_fill_symbol other = fill;
+  other.set_url("http://127.0.0.1/other.png");
+  EXPECT_NE(Sequence_factory::glyph_id(fill), Sequence_factory::glyph_id(other));
+
+  EXPECT_EQ(ids.at("cim_part_road_arrow"), hex(Sequence_factory::cim_part_glyph_id("road_arrow")));
+
+  try {
+    Sequence_factory::glyph_id(static_cast<const Symbol_image*>(nullptr));
+    FAIL();
+  } catch (const Common::Internal_error_exception& e) {
+    EXPECT_STREQ("Uknown symbol type", e.message());
+  }
+}
+
+TEST(Glyph_ids, every_text_symbol_has_glyphs_of_its_own)
+{
+  auto a = std::make_shared<Text_symbol>();
+  auto b = std::make_shared<Text_symbol>();
+  a->set_text("label");
+  b->set_text("label");
+  EXPECT_NE(Sequence_factory::glyph_id(*a), Sequence_factory::glyph_id(*b));
+  EXPECT_EQ(0x0104u, Sequence_factory::glyph_id(*a).words[0] & 0xFFFFu);
+}
+
+TEST_F(Factory, markers_stamp_one_glyph_per_vertex_and_texts_one_at_the_centre)
+{
+  auto marker = Simple_marker_symbol::create(Simple_marker_symbol::Style::circle, 8, {255, 0, 0, 255});
+  auto on_polygon = factory()->create(std::static_pointer_cast<Symbol>(marker), square(0, 0, 10), z, 0, 7, {},
+                                      Line_connector_mode::as_symbol);
+  ASSERT_TRUE(on_polygon);
+  ASSERT_EQ(1u, on_polygon->size());
+  auto points = on_polygon->find(sequence_type_point);
+  ASSERT_TRUE(points);
+  EXPECT_EQ(4 * vertices_per_glyph, points->vertices().vertex_count());
+  EXPECT_EQ(7u, points->id());
+  EXPECT_EQ(z, points->z_order());
+  EXPECT_FALSE(points->scale_dependent());
+
+  // A whole-text glyph (texture-font texts are one glyph a character).
+  auto text = std::make_shared<Text_symbol>();
+  text->set_text("Hi");
+  text->set_font_info({"DejaVu Sans", 10, 16});
+  auto label = factory()->create(std::static_pointer_cast<Symbol>(text), square(0, 0, 10), z, 0, 7, {},
+                                 Line_connector_mode::as_symbol);
+  ASSERT_TRUE(label);
+  auto texts = label->find(sequence_type_text);
+  ASSERT_TRUE(texts);
+  EXPECT_EQ(vertices_per_glyph, texts->vertices().vertex_count());
+
+  // Envelopes carry no marker positions: nothing, not an empty group.
+  auto envelope = std::make_shared<Geometry::Envelope>(0, 0, 10, 10);
+  EXPECT_FALSE(factory()->create(std::static_pointer_cast<Symbol>(marker), envelope, z, 0, 7, {},
+                                 Line_connector_mode::as_symbol));
+  auto points_of = std::make_shared<Geometry::Multi_point>();
+  points_of->add(1, 1);
+  points_of->add(2, 2);
+  auto on_points = factory()->create(std::static_pointer_cast<Symbol>(text), points_of, z, 0, 7, {},
+                                     Line_connector_mode::as_symbol);
+  ASSERT_TRUE(on_points);
+  EXPECT_EQ(2 * vertices_per_glyph, on_points->find(sequence_type_text)->vertices().vertex_count());
+}
+
+TEST_F(Factory, lines_get_connectors_as_their_style_width_and_parts_say)
+{
+  using Style = Simple_line_symbol::Style;
+  const auto path = polyline({{0, 0}, {10, 0}, {10, 10}});
+  const auto segments = polyline({{0, 0}, {10, 0}});
+  struct Case {
+    const char* name;
+    Style style;
+    float width;
+    std::shared_ptr<Geometry::Geometry> geometry;
+    Line_connector_mode mode;
+    bool connectors;
+  } cases[] = {
+      {"thin dash", Style::dash, 1.5f, path, Line_connector_mode::as_symbol, false},
+      {"thin dash, selected", Style::dash, 1.5f, path, Line_connector_mode::always, true},
+      {"wide dash", Style::dash, 2.0f, path, Line_connector_mode::as_symbol, true},
+      {"thin solid", Style::solid, 0.5f, path, Line_connector_mode::as_symbol, true},
+      {"single segment, selected", Style::solid, 3.0f, segments, Line_connector_mode::always, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto line = factory()->create_line_sequence(Simple_line_symbol::create({0, 0, 255, 255}, c.width, c.style),
+                                                c.geometry, z, 1, c.mode);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(c.connectors, line->scale_dependent()) << "connectors make a line scale dependent";
+    EXPECT_FALSE(line->vertices().empty());
+  }
+  // A thin dashed line changes with the selection: it is marked for rebuilds.
+  EXPECT_TRUE(factory()
+                  ->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 1, Style::dash), path, z, 1,
+                                         Line_connector_mode::as_symbol)
+                  ->selection_dependent());
+  // Nothing to draw: a single point, a zero width.
+  EXPECT_FALSE(factory()->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 1, Style::solid),
+                                               polyline({{1, 1}}), z, 1, Line_connector_mode::as_symbol));
+  EXPECT_FALSE(factory()->create_line_sequence(Simple_line_symbol::create({0, 0, 0, 255}, 0, Style::solid), path,
+                                               z, 1, Line_connector_mode::as_symbol));
+}
+
+TEST_F(Factory, fills_draw_their_outline_one_sub_order_up_and_collapsed_ones_the_default_outline)
+{
+  auto fill = Simple_fill_symbol::create();
+  fill->set_color({0, 128, 0, 255});
+  fill->set_outline(Simple_line_symbol::create({0, 0, 0, 255}, 1, Simple_line_symbol::Style::solid));
+  auto group = factory()->create(std::static_pointer_cast<Symbol>(fill), square(0, 0, 10), z, 0, 2, {},
+                                 Line_connector_mode::as_symbol);
+  ASSERT_TRUE(group);
+  ASSERT_EQ(2u, group->size());
+  EXPECT_EQ(z, group->find(sequence_type_area)->z_order());
+  EXPECT_EQ(z.tertiary + 1, group->find(sequence_type_line)->z_order().tertiary);
+
+  // Lines only: the outline alone.
+  auto lines = factory(Sequence_factory_mode::lines_only)
+                   ->create(std::static_pointer_cast<Symbol>(fill), square(0, 0, 10), z, 0, 2, {},
+                            Line_connector_mode::as_symbol);
+  ASSERT_EQ(1u, lines->size());
+  EXPECT_TRUE(lines->find(sequence_type_line));
+
+  // A polygon without area and a null outline: the default outline.
+  auto flat = std::make_shared<Geometry::Polygon>();
+  flat->start_path(0, 0);
+  flat->line_to(10, 0);
+  flat->line_to(20, 0);
+  fill->set_outline(Simple_line_symbol::create({0, 0, 0, 255}, 1, Simple_line_symbol::Style::null));
+  auto collapsed = factory()->create(std::static_pointer_cast<Symbol>(fill), flat, z, 0, 2, {},
+                                     Line_connector_mode::as_symbol);
+  ASSERT_TRUE(collapsed);
+  ASSERT_EQ(1u, collapsed->size());
+  auto outline = collapsed->find(sequence_type_line);
+  ASSERT_TRUE(outline);
+  EXPECT_TRUE(outline->scale_dependent()) << "drawn with connectors";
+  EXPECT_EQ(255, outline->base_alpha());
+}
+
+TEST_F(Factory, composites_band_their_members_and_mode_0_skips_markers)
+{
+  auto fill = Simple_fill_symbol::create();
+  auto marker = Simple_marker_symbol::create(Simple_marker_symbol::Style::square, 6, {0, 0, 255, 255});
+  auto composite = Composite_symbol::create();
+  composite->add_symbol(fill);
+  composite->add_symbol(marker);
+  auto group = factory()->create(std::static_pointer_cast<Symbol>(composite), square(0, 0, 10), z, 0, 9, {},
+                                 Line_connector_mode::as_symbol);
+  ASSERT_TRUE(group);
+  EXPECT_EQ(z.tertiary, group->find(sequence_type_area)->z_order().tertiary);
+  EXPECT_EQ(z.tertiary + 64, group->find(sequence_type_point)->z_order().tertiary);
+
+  auto none = factory(Sequence_factory_mode::lines_only)
+                  ->create(std::static_pointer_cast<Symbol>(marker), square(0, 0, 10), z, 0, 9, {},
+                           Line_connector_mode::as_symbol);
+  ASSERT_TRUE(none);
+  EXPECT_TRUE(none->empty());
+
+  try {
+    factory()->create(std::shared_ptr<Symbol>(), square(0, 0, 1), z, 0, 9, {}, Line_connector_mode::as_symbol);
+    FAIL();
+  } catch (const Common::Internal_error_exception& e) {
+    EXPECT_STREQ("Uknown symbol type", e.message());
+  }
+}
+
+TEST_F(Factory, pictures_wait_behind_a_placeholder_and_tiny_ones_draw_an_empty_padded_image)
+{
+  auto waiting = std::make_shared<Picture_marker_symbol>();
+  waiting->set_url("http://127.0.0.1:1/pin.png");
+  auto point = std::make_shared<Geometry::Point>(1.0, 2.0);
+  auto group = factory()->create(std::static_pointer_cast<Symbol>(waiting), point, z, 0, 1, {},
+                                 Line_connector_mode::as_symbol);
+  ASSERT_TRUE(group);
+  ASSERT_EQ(1u, group->size());
+  auto placeholder = std::dynamic_pointer_cast<Placeholder_sequence>(group->find(sequence_type_placeholder));
+  ASSERT_TRUE(placeholder);
+  EXPECT_EQ(int(sequence_type_point), placeholder->represented_type());
+  EXPECT_EQ(Sequence_factory::glyph_id(*waiting), placeholder->identifier());
+
+  auto image = HAL::Image_ARGB_32::create(4, 4);
+  image->fill(255, 0, 0, 255);
+  auto tiny = std::make_shared<Picture_marker_symbol>(image);
+  tiny->set_width(0.3f);  // 0.4 px
+  tiny->set_height(0.3f);
+  auto drawn = factory()->create(std::static_pointer_cast<Symbol>(tiny), point, z, 0, 1, {},
+                                 Line_connector_mode::as_symbol);
+  ASSERT_TRUE(drawn && drawn->find(sequence_type_point));
+  auto glyph = pipeline->textures_manager()->get_marker_glyph(
+      Sequence_factory::glyph_id(*tiny), false,
+      [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> { return nullptr; },
+      Textures_manager::storage_atlas);
+  ASSERT_TRUE(glyph);
+  // The picture adds nothing to the selection's padding: the same image at
+  // its own 4 x 4 pixels gives a glyph 4 pixels wider and higher.
+  auto natural = std::make_shared<Picture_marker_symbol>(image);
+  natural->set_width(3);  // 4 px
+  natural->set_height(3);
+  ASSERT_TRUE(factory()->create(std::static_pointer_cast<Symbol>(natural), point, z, 0, 1, {},
+                                Line_connector_mode::as_symbol));
+  auto full = pipeline->textures_manager()->get_marker_glyph(
+      Sequence_factory::glyph_id(*natural), false,
+      [](std::shared_ptr<Texture_glyph>&) -> std::shared_ptr<HAL::Image_ARGB_32> { return nullptr; },
+      Textures_manager::storage_atlas);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(4.0f, (full->bounds().right - full->bounds().left) - (glyph->bounds().right - glyph->bounds().left));
+  EXPECT_EQ(4.0f, (full->bounds().top - full->bounds().bottom) - (glyph->bounds().top - glyph->bounds().bottom));
+}
+
+TEST_F(Factory, texture_font_texts_draw_every_halo_glyph_before_any_text_glyph)
+{
+  Cim_rasterizer::Text_info info;
+  info.outline_width = 1;
+  info.outline_color = {255, 255, 255, 200};
+  info.color = {0, 0, 0, 255};
+  auto text = Texture_font_symbol::create("Map", {"DejaVu Sans", 12, 16}, info);
+  auto group = factory()->create(std::static_pointer_cast<Symbol>(text), std::make_shared<Geometry::Point>(0.0, 0.0),
+                                 z, 0, 1, {}, Line_connector_mode::as_symbol);
+  ASSERT_TRUE(group);
+  ASSERT_GE(group->size(), 2u);
+  std::vector<int> alphas;
+  int vertices = 0;
+  group->for_each([&](const Multi_sequence::Member& m) {
+    EXPECT_EQ(sequence_type_text, m->type());
+    alphas.push_back(m->base_alpha());
+    vertices += m->vertices().vertex_count();
+  });
+  EXPECT_EQ(200, alphas.front());
+  EXPECT_EQ(255, alphas.back());
+  EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end())) << "no halo after text";
+  EXPECT_EQ(2 * 3 * vertices_per_glyph, vertices) << "three glyphs, two passes";
+
+  // Without a visible halo colour there is one pass.
+  info.outline_color.a = 0;
+  auto plain = Texture_font_symbol::create("Map", {"DejaVu Sans", 12, 16}, info);
+  auto single = factory()->create(std::static_pointer_cast<Symbol>(plain), std::make_shared<Geometry::Point>(0.0, 0.0),
+                                  z, 0, 1, {}, Line_connector_mode::as_symbol);
+  int plain_vertices = 0;
+  single->for_each([&](const Multi_sequence::Member& m) { plain_vertices += m->vertices().vertex_count(); });
+  EXPECT_EQ(3 * vertices_per_glyph, plain_vertices);
+}

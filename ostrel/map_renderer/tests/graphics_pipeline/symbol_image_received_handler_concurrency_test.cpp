@@ -1,0 +1,197 @@
+// Pictures of symbols fetched from the in-process HTTP server: a PNG or
+// JPEG is bound as decoded, anything else (a web page, no bytes, a 404, a
+// picture past the size cap) binds the 32 x 32 download-error icon. The
+// requests complete on the engine's tasks, hence the suite's name.
+#include "graphics_pipeline/symbol_image_received_handler.h"
+
+#include "../map_test_support.h"
+#include "curl_fetcher.h"
+#include "test_http_server.h"
+#include "test_map_service.h"
+
+#include "hal/image_argb_32.h"
+#include "map_renderer/graphics_pipeline/picture_marker_symbol.h"
+#include "map_renderer/resource_request_manager.h"
+#include "map_renderer/symbol_resource_bind.h"
+#include "map_renderer/vector_pipeline.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Map_renderer;
+using map_renderer_test::Curl_fetcher;
+using map_renderer_test::Http_response;
+using map_renderer_test::Test_http_server;
+using map_renderer_test::Test_map_service;
+
+namespace {
+
+std::vector<unsigned char> jpeg_of(int side)
+{
+  auto image = HAL::Image_ARGB_32::create(side, side);
+  image->fill(0, 0, 255, 255);
+  const auto bytes = image->get_raw_encoded_data(HAL::Image_ARGB_32::jpeg_encoder);
+  return std::vector<unsigned char>(bytes.begin(), bytes.end());
+}
+
+Http_response answer(const std::string& path)
+{
+  Http_response r;
+  if (path == "/pin.png") {
+    r.content_type = "image/png";
+    r.body = Test_map_service::solid_png(5, 3, {255, 0, 0});
+  } else if (path == "/photo.jpg") {
+    r.content_type = "image/jpeg";
+    r.body = jpeg_of(6);
+  } else if (path == "/page.html") {
+    r.content_type = "text/html";
+    const std::string html = "<html><body>not a picture</body></html>";
+    r.body.assign(html.begin(), html.end());
+  } else if (path == "/empty.png") {
+    r.content_type = "image/png";
+  } else if (path == "/huge.png") {
+    r.content_type = "image/png";
+    r.body = Test_map_service::solid_png(9000, 1, {0, 0, 255});
+  } else if (path == "/many.png") {
+    r.content_type = "image/png";
+    // Each side allowed, 16.8 M pixels not.
+    static const auto many = Test_map_service::solid_png(4097, 4097, {0, 0, 255});
+    r.body = many;
+  } else {
+    r.status = 404;
+  }
+  return r;
+}
+
+// Fetches for the manager as a map's host would.
+class Host : public Resource_request_callback {
+public:
+  Host(std::string base, std::weak_ptr<Resource_request_manager> manager)
+      : base_(std::move(base)), manager_(std::move(manager))
+  {
+  }
+  void request_resource(const std::string& url) override
+  {
+    std::vector<unsigned char> body;
+    const long status = Curl_fetcher::get(base_ + url, body);
+    auto manager = manager_.lock();
+    if (!manager)
+      return;
+    if (status == 200)
+      manager->on_resource_available(url, Resource(std::move(body)));
+    else
+      manager->on_resource_unavailable(url);
+  }
+
+private:
+  std::string base_;
+  std::weak_ptr<Resource_request_manager> manager_;
+};
+
+class Binder : public Symbol_resource_bind {
+public:
+  void bind_to_symbol(const std::shared_ptr<Symbol_image>& image,
+                      const std::shared_ptr<HAL::Image_ARGB_32>& picture) override
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bound_[image.get()] = picture;
+    cv_.notify_all();
+  }
+  std::shared_ptr<HAL::Image_ARGB_32> wait_for(const Symbol_image* image)
+  {
+    std::unique_lock<std::mutex> lock(mutex_);
+    cv_.wait_for(lock, std::chrono::seconds(20), [&] { return bound_.count(image) != 0; });
+    return bound_.count(image) ? bound_[image] : nullptr;
+  }
+
+private:
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::map<const Symbol_image*, std::shared_ptr<HAL::Image_ARGB_32>> bound_;
+};
+
+} // namespace
+
+TEST(Symbol_image_received_handler_concurrency, downloads_bind_their_picture_or_the_error_icon)
+{
+  // A live map keeps the engine's schedulers, on which requests run, up.
+  const auto map = map_renderer_test::make_map();
+  Test_http_server server(answer);
+  auto pipeline = Vector_pipeline::create();
+  auto manager = std::make_shared<Resource_request_manager>();
+  manager->initialize(std::make_shared<Host>(server.base_url(), manager));
+  pipeline->set_resource_request_manager(manager);
+  auto binder = std::make_shared<Binder>();
+
+  struct Case {
+    const char* path;
+    int width, height;  // 32 x 32 is the icon
+  } cases[] = {{"/pin.png", 5, 3},   {"/photo.jpg", 6, 6}, {"/page.html", 32, 32},
+               {"/empty.png", 32, 32}, {"/gone.png", 32, 32}, {"/huge.png", 32, 32}, {"/many.png", 32, 32}};
+  std::vector<std::shared_ptr<Picture_marker_symbol>> symbols;
+  for (const auto& c : cases) {
+    auto symbol = std::make_shared<Picture_marker_symbol>();
+    symbol->set_url(c.path);
+    symbols.push_back(symbol);
+  }
+  // The symbols carry relative URLs (the host adds the server): fetchable
+  // only as the host sees them, so bind through the handler directly.
+  for (std::size_t i = 0; i < symbols.size(); ++i)
+    manager->get_or_request_resource(cases[i].path,
+                                     Symbol_image_received_handler::create(pipeline, symbols[i], binder));
+  for (std::size_t i = 0; i < symbols.size(); ++i) {
+    SCOPED_TRACE(cases[i].path);
+    auto picture = binder->wait_for(symbols[i].get());
+    ASSERT_TRUE(picture && picture->has_data());
+    EXPECT_EQ(cases[i].width, picture->width());
+    EXPECT_EQ(cases[i].height, picture->height());
+  }
+  EXPECT_EQ(1, server.request_count("/huge.png"));
+}
+
+TEST(Symbol_image_received_handler_concurrency, the_pipeline_binds_a_picture_symbol_through_its_requests)
+{
+  // A live map keeps the engine's schedulers, on which requests run, up.
+  const auto map = map_renderer_test::make_map();
+  Test_http_server server(answer);
+  auto pipeline = Vector_pipeline::create();
+  auto manager = std::make_shared<Resource_request_manager>();
+  manager->initialize(std::make_shared<Host>("", manager));
+  pipeline->set_resource_request_manager(manager);
+  auto binder = std::make_shared<Binder>();
+  auto symbol = std::make_shared<Picture_marker_symbol>();
+  symbol->set_url(server.base_url() + "/pin.png");
+  ASSERT_TRUE(symbol->image_download_required());
+  pipeline->bind_symbol_resources(std::static_pointer_cast<Symbol>(symbol),
+                                  std::static_pointer_cast<Symbol_resource_bind>(binder));
+  auto picture = binder->wait_for(symbol.get());
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(5, picture->width());
+
+  // Cached now: a second symbol of the URL gets its picture at once.
+  auto again = std::make_shared<Picture_marker_symbol>();
+  again->set_url(symbol->url());
+  pipeline->bind_symbol_resources(std::static_pointer_cast<Symbol>(again),
+                                  std::static_pointer_cast<Symbol_resource_bind>(binder));
+  ASSERT_TRUE(again->image());
+  EXPECT_EQ(5, again->image()->width());
+}
+
+TEST(Symbol_image_received_handler, equal_pairs_share_a_key_and_an_identity)
+{
+  auto pipeline = Vector_pipeline::create();
+  auto image = std::make_shared<Picture_marker_symbol>();
+  auto binder = std::make_shared<Binder>();
+  auto a = Symbol_image_received_handler::create(pipeline, image, binder);
+  auto b = Symbol_image_received_handler::create(pipeline, image, binder);
+  EXPECT_EQ(a->key(), b->key());
+  EXPECT_EQ(a->identity(), b->identity());
+  auto c = Symbol_image_received_handler::create(pipeline, image, std::make_shared<Binder>());
+  EXPECT_NE(a->identity(), c->identity());
+  Resource_request_manager::Handler_set set{a, b, c};
+  EXPECT_EQ(2u, set.size()) << "one waiter per symbol image and binder";
+}
