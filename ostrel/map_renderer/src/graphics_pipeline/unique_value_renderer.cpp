@@ -222,7 +222,7 @@ void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
   for (auto& entry : pending) {
     if (entry.second)
       split_string(*entry.second, read.delimiter_, entry.first.values);
-    read.add_unique_value_info(entry.first);
+    read.add_info_(std::move(entry.first));
   }
   set_rotation_type(read.rotation_type());
   set_rotation_expression(read.rotation_expression());
@@ -406,7 +406,13 @@ std::string Unique_value_renderer::join_(const std::vector<std::string>& values)
 
 void Unique_value_renderer::add_unique_value_info(const Unique_value_info& info)
 {
-  const auto added = infos_.emplace(join_(info.values), info);
+  add_info_(Unique_value_info(info));
+}
+
+void Unique_value_renderer::add_info_(Unique_value_info&& info)
+{
+  std::string key = join_(info.values);
+  const auto added = infos_.emplace(std::move(key), std::move(info));
   if (added.second)
     index_.emplace(added.first->first, &added.first->second);
   set_changed(true);

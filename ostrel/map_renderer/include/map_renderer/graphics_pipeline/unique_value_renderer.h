@@ -79,6 +79,8 @@ private:
   std::shared_ptr<Symbol> choose_(const std::vector<Variant>& values, bool has_floating_point) const;
   // The infos by key, for the lookup of joined texts.
   void reindex_();
+  // A present key keeps the info added first.
+  void add_info_(Unique_value_info&& info);
 
   std::shared_ptr<Symbol> default_symbol_;
   std::string default_label_;
