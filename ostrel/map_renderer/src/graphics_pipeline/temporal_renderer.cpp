@@ -136,7 +136,7 @@ void Temporal_renderer::on_bind_to_layer(const std::shared_ptr<Layer>& layer)
     return;
   auto engine = Temporal_renderer_engine::create(layer, shared_from_this());
   auto callback = std::make_shared<Temporal_renderer_callback>(engine);
-  // A binding replaces the one before it on this layer.
+  // Binding the same layer again leaves it one registration.
   if (callback_)
     container->remove_content_changed_callback(callback_);
   engine_ = std::move(engine);
