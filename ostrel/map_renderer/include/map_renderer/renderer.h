@@ -6,6 +6,7 @@
 #pragma once
 
 #include "map_renderer/graphics_pipeline/graphic.h"
+#include "map_renderer/symbol.h"
 
 #include "geometry/envelope_2d.h"
 
@@ -17,11 +18,13 @@
 
 namespace Wexo_ostrel {
 namespace Common {
+class JSON_object;
 class JSON_parser;
 class JSON_string_writer;
 }
 namespace Map_renderer {
 
+class Layer;
 class Symbol;
 
 enum class Renderer_type : std::int32_t {
@@ -76,6 +79,9 @@ public:
   virtual bool uses_attribute(const std::string& name) const;
   // Appends the fields a query must fetch for this renderer.
   virtual void query_required_fields(std::vector<std::string>& fields) const;
+  // A layer starts or stops drawing with this renderer.
+  virtual void on_bind_to_layer(const std::shared_ptr<Layer>&) {}
+  virtual void on_unbind_from_layer(const std::shared_ptr<Layer>&) {}
   // Append every symbol the renderer can return.
   virtual void get_symbols_(std::list<std::shared_ptr<Symbol>>& symbols) const = 0;
   virtual void query_symbols_(std::list<std::shared_ptr<Symbol>>& symbols) = 0;
@@ -95,6 +101,18 @@ public:
   // Degrees clockwise from north in [0, 360), from the first rotation field;
   // 0 without one or when the graphic lacks it.
   float evaluate_rotation_expression(const std::shared_ptr<Graphic_base>& graphic) const;
+
+  // A layer's "symbolLayerDrawing" object: the layers its "symbolLayers"
+  // list names (by symbol reference and layer name) are drawn in list
+  // order, the first with the highest number. The order stays with the
+  // renderer and reaches its symbols (composite members included), each of
+  // which numbers the layers of the layered symbols it builds; nothing
+  // already built is changed. An object naming no layer changes nothing.
+  void set_symbol_layer_drawing_info(const std::shared_ptr<Common::JSON_object>& info);
+  const std::shared_ptr<const Symbol_layer_drawing_order>& symbol_layer_drawing_order() const
+  {
+    return drawing_order_;
+  }
 
 protected:
   explicit Renderer(Renderer_type type) : type_(type) {}
@@ -118,6 +136,7 @@ private:
   Rotation_type rotation_type_ = Rotation_type::geographic;
   std::string rotation_expression_;
   std::vector<std::string> rotation_fields_;
+  std::shared_ptr<const Symbol_layer_drawing_order> drawing_order_;
 };
 
 } // namespace Map_renderer

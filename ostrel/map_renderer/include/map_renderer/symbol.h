@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -47,6 +48,18 @@ enum class Symbol_type : std::int32_t {
   composite = 4096,
   CIM = 8448
 };
+
+// Drawing-order numbers of layers, keyed by the layered symbol's name
+// followed directly by the layer's name.
+using Symbol_layer_drawing_order = std::unordered_map<std::string, std::int32_t>;
+
+// The layered symbol with the numbers of the order given to its layers.
+// Layered symbols may be shared with other threads, so nothing is changed
+// in place: a layer whose number changes is replaced by a copy in a new
+// symbol that shares everything else; the symbol itself comes back when no
+// number changes.
+std::shared_ptr<Cim_rasterizer::Symbol> with_layer_drawing_order(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol,
+                                                                 const Symbol_layer_drawing_order& order);
 
 class Symbol {
 public:
@@ -89,6 +102,11 @@ public:
     return internal_[use == pick ? 1 : 0];
   }
 
+  // The drawing order given to the layers of every layered symbol built
+  // from now on (the cache is dropped); empty for none. Copies keep it.
+  virtual void set_layer_drawing_order(std::shared_ptr<const Symbol_layer_drawing_order> order);
+  const std::shared_ptr<const Symbol_layer_drawing_order>& layer_drawing_order() const { return drawing_order_; }
+
   // Points to pixels by the map's pixels per inch and points conversion
   // factor, and back.
   static float device_points_to_pixels(float points);
@@ -122,6 +140,7 @@ private:
   double reference_scale_ = 0.0;
   bool scale_dependent_ = false;
   std::array<std::shared_ptr<Cim_rasterizer::Symbol>, 2> internal_;
+  std::shared_ptr<const Symbol_layer_drawing_order> drawing_order_;
 };
 
 class Symbol_2D : public Symbol {

@@ -79,6 +79,8 @@ public:
   Variant(Unknown v) : value_(v), kind_(kind_unknown) {}
 
   int type() const { return kind_; }
+  // The held value itself, for code that hands values on untyped.
+  const boost::any& any_value() const { return value_; }
   bool is_empty() const { return kind_ == kind_empty; }
   bool is_unknown() const { return kind_ == kind_unknown; }
 

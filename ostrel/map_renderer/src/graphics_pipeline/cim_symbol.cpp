@@ -66,12 +66,16 @@ CIM_symbol::CIM_symbol(CIM_symbol_type type) : Symbol_2D(static_cast<std::int32_
   set_color({255, 255, 255, 255});
 }
 
-CIM_symbol::CIM_symbol(const CIM_symbol& other) : Symbol_2D(other), parts_(other.parts_), type_(other.type_) {}
+CIM_symbol::CIM_symbol(const CIM_symbol& other)
+    : Symbol_2D(other), parts_(other.parts_), ordered_(other.ordered_), type_(other.type_)
+{
+}
 
 CIM_symbol& CIM_symbol::operator=(const CIM_symbol& other)
 {
   if (this != &other) {
     parts_ = other.parts_;
+    ordered_ = other.ordered_;
     type_ = other.type_;
     highlight_type_ = 0;
   }
@@ -84,7 +88,25 @@ void CIM_symbol::append_symbol_part(const Symbol_part& part)
     throw Common::Internal_error_exception("Can't append part to a standard CIM Symbol",
                                            Common::component_map_renderer);
   parts_.push_back(part);
+  if (layer_drawing_order())
+    ordered_.push_back(with_layer_drawing_order(part.symbol, *layer_drawing_order()));
   highlight_type_ = 0;
+}
+
+void CIM_symbol::set_layer_drawing_order(std::shared_ptr<const Symbol_layer_drawing_order> order)
+{
+  Symbol_2D::set_layer_drawing_order(order);
+  ordered_.clear();
+  if (!order)
+    return;
+  ordered_.reserve(parts_.size());
+  for (const auto& part : parts_)
+    ordered_.push_back(with_layer_drawing_order(part.symbol, *order));
+}
+
+std::shared_ptr<cim::Symbol> CIM_symbol::drawn_symbol_(std::size_t part) const
+{
+  return part < ordered_.size() ? ordered_[part] : parts_[part].symbol;
 }
 
 std::int32_t CIM_symbol::highlight_type() const
@@ -111,16 +133,17 @@ std::int32_t CIM_symbol::highlight_type() const
 void CIM_symbol::push_parts(Part_list& out, float angle, Internal_symbol_use_case use) const
 {
   if (angle == 0) {
-    for (const auto& part : parts_)
-      out.emplace_back(part.symbol, part.overrides);
+    for (std::size_t i = 0; i < parts_.size(); ++i)
+      out.emplace_back(drawn_symbol_(i), parts_[i].overrides);
   } else {
     const double b = normalize_angle(angle);
-    for (const auto& part : parts_) {
+    for (std::size_t i = 0; i < parts_.size(); ++i) {
+      const auto& part = parts_[i];
       std::shared_ptr<cim::Overrides> turned =
           part.overrides ? std::shared_ptr<cim::Overrides>(part.overrides->clone()) : std::make_shared<cim::Overrides>();
       // The empty name addresses the whole symbol.
       turned->add("", 2, std::make_unique<cim::Property_val<double>>(b));
-      out.emplace_back(part.symbol, std::move(turned));
+      out.emplace_back(drawn_symbol_(i), std::move(turned));
     }
   }
   if (use == pick)
@@ -263,7 +286,8 @@ void CIM_symbol::from_JSON(Common::JSON_parser& parser)
   }
   parts_ = std::move(read.parts_);
   highlight_type_ = 0;
-  set_dirty();
+  // The ordered forms follow the new parts.
+  set_layer_drawing_order(layer_drawing_order());
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "common/json_parser.h"
 #include "common/json_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -20,6 +21,23 @@ namespace {
 
 using Common::JSON_iterator;
 using Normalization_type = Class_breaks_renderer::Normalization_type;
+
+// std::lower_bound without branches on the comparisons: the values read
+// in a layer's drawing are in no order, so every branch of the usual
+// search would be a guess.
+std::size_t first_not_below(const std::vector<double>& sorted, double key)
+{
+  if (sorted.empty())
+    return 0;
+  const double* base = sorted.data();
+  std::size_t length = sorted.size();
+  while (length > 1) {
+    const std::size_t half = length / 2;
+    base += std::size_t(base[half - 1] < key) * half;
+    length -= half;
+  }
+  return std::size_t(base - sorted.data()) + (*base < key ? 1 : 0);
+}
 
 constexpr int digits = 17;
 
@@ -127,6 +145,19 @@ void Class_breaks_renderer::copy_(const Class_breaks_renderer& other)
   background_fill_symbol_ = cloned(other.background_fill_symbol_);
   // The breaks share their symbols with the other renderer's.
   breaks_ = other.breaks_;
+  reindex_();
+}
+
+void Class_breaks_renderer::reindex_()
+{
+  maxima_.clear();
+  ordered_.clear();
+  maxima_.reserve(breaks_.size());
+  ordered_.reserve(breaks_.size());
+  for (const auto& info : breaks_) {
+    maxima_.push_back(info.max_value);
+    ordered_.push_back(&info);
+  }
 }
 
 std::shared_ptr<Renderer> Class_breaks_renderer::clone() const
@@ -171,6 +202,8 @@ void Class_breaks_renderer::set_min_value(const double& value)
   if (value == min_value_)
     return;
   min_value_ = value;
+  // The spacing of the first break is measured from the minimum.
+  compute_epsilon_();
   set_changed(true);
 }
 
@@ -194,9 +227,12 @@ void Class_breaks_renderer::query_class_break_infos(std::list<Class_break_info>&
 void Class_breaks_renderer::set_class_break_infos(const std::list<Class_break_info>& infos)
 {
   breaks_.clear();
+  // A NaN maximum has no place in the order of the breaks.
   for (const auto& info : infos)
-    breaks_.insert(info);
+    if (!std::isnan(info.max_value))
+      breaks_.insert(info);
   compute_epsilon_();
+  reindex_();
 }
 
 void Class_breaks_renderer::compute_epsilon_()
@@ -215,7 +251,8 @@ void Class_breaks_renderer::compute_epsilon_()
     if (d < gap)
       gap = d;
   }
-  epsilon_ = gap * 1e-7;
+  // Without a spacing to measure the epsilon is the plain one.
+  epsilon_ = gap > 0 && gap < std::numeric_limits<double>::max() ? gap * 1e-7 : 1e-7;
 }
 
 const std::shared_ptr<Symbol>& Class_breaks_renderer::choose(double v, double n) const
@@ -242,15 +279,14 @@ const std::shared_ptr<Symbol>& Class_breaks_renderer::choose(double v, double n)
     return breaks_.begin()->symbol;
   // A break whose maximum lies at least epsilon below the value cannot
   // hold it: the walk starts at the first one that can.
-  Class_break_info probe;
-  probe.max_value = v - epsilon_;
-  auto at = breaks_.lower_bound(probe);
-  double previous = at == breaks_.begin() ? min_value_ : std::prev(at)->max_value;
-  for (; at != breaks_.end(); ++at) {
-    const double lower = std::isnan(at->min_value) ? previous : at->min_value;
-    if ((v > lower && v <= at->max_value) || epsilon_ > std::fabs(v - at->max_value))
-      return at->symbol;
-    previous = at->max_value;
+  std::size_t at = first_not_below(maxima_, v - epsilon_);
+  double previous = at == 0 ? min_value_ : maxima_[at - 1];
+  for (; at < maxima_.size(); ++at) {
+    const Class_break_info& info = *ordered_[at];
+    const double lower = std::isnan(info.min_value) ? previous : info.min_value;
+    if ((v > lower && v <= info.max_value) || epsilon_ > std::fabs(v - info.max_value))
+      return info.symbol;
+    previous = info.max_value;
   }
   return default_symbol_;
 }
@@ -316,8 +352,21 @@ void Class_breaks_renderer::from_JSON(const std::string& text)
 
 void Class_breaks_renderer::from_JSON(Common::JSON_parser& parser)
 {
-  breaks_.clear();
   enter_object_(parser);
+  // Read aside and taken over only when the whole object was read.
+  Class_breaks_renderer read(*this);
+  read.read_members_(parser);
+  // The minimum may come after the breaks.
+  read.compute_epsilon_();
+  copy_(read);
+  set_rotation_type(read.rotation_type());
+  set_rotation_expression(read.rotation_expression());
+}
+
+void Class_breaks_renderer::read_members_(Common::JSON_parser& parser)
+{
+  breaks_.clear();
+  reindex_();
   while (parser.next_token() == JSON_iterator::field_name) {
     const std::string name = parser.current_string();
     if (parser.next_token() == JSON_iterator::value_null)

@@ -4,6 +4,7 @@
 #include "map_renderer/symbol.h"
 
 #include "map_renderer/canvas_draw_helper.h"
+#include "map_renderer/graphics_pipeline/cim_symbol.h"
 #include "map_renderer/renderer_settings.h"
 
 #include "common/exception.h"
@@ -100,6 +101,13 @@ std::shared_ptr<SkBitmap> Symbol_2D::get_legend_swatch(const std::shared_ptr<Geo
   helper.set_device_anchor(ax, ay);
   for (const auto& entry : list)
     helper.draw(entry.first, geometry, entry.second);
+  // Symbols given as layered parts draw those.
+  if (const auto* layered = dynamic_cast<const CIM_symbol*>(this)) {
+    CIM_symbol::Part_list parts;
+    layered->push_parts(parts, 0, display);
+    for (const auto& part : parts)
+      helper.draw(part.first, geometry, part.second);
+  }
   helper.set_canvas(nullptr);
   if (export_image_color_byte_order() == Image_color_byte_order::bgra)
     HAL::Image_ARGB_32::convert_to_BGRA(bitmap);

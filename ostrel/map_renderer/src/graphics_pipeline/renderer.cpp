@@ -2,13 +2,16 @@
 // member, wherever it stands, and the rotation shared by every kind.
 #include "map_renderer/renderer.h"
 
-#include "held_json_renderer.h"
 #include "map_renderer/graphics_pipeline/class_breaks_renderer.h"
+#include "map_renderer/graphics_pipeline/composite_symbol.h"
+#include "map_renderer/graphics_pipeline/dictionary_renderer.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/graphics_pipeline/temporal_renderer.h"
 #include "map_renderer/graphics_pipeline/unique_value_renderer.h"
 
 #include "common/exception.h"
 #include "common/json_parser.h"
+#include "common/json_value.h"
 #include "common/json_writer.h"
 #include "common/string_utils.h"
 
@@ -88,8 +91,9 @@ std::shared_ptr<Renderer> Renderer::create(Renderer_type type)
   case Renderer_type::class_breaks:
     return Class_breaks_renderer::create();
   case Renderer_type::dictionary:
+    return Dictionary_renderer::create();
   case Renderer_type::temporal:
-    return Held_JSON_renderer::create(type);
+    return Temporal_renderer::create();
   }
   throw Common::Invalid_argument_exception("Invalid renderer type.", Common::component_map_renderer);
 }
@@ -241,6 +245,63 @@ float Renderer::evaluate_rotation_expression(const std::shared_ptr<Graphic_base>
   if (value.is_empty())
     return 0.0f;
   return normalised_rotation_(value.value_as_float());
+}
+
+namespace {
+
+// The string member, or null when it is missing or no string.
+const std::string* string_member(const Common::JSON_object& object, const char* name)
+{
+  if (!object.has_pair(name))
+    return nullptr;
+  const auto& value = object.get_JSON_value(name);
+  if (!value || value->get_value_type() != Common::JSON_value::value_string)
+    return nullptr;
+  return &static_cast<const Common::JSON_string&>(*value).get_string();
+}
+
+void give_drawing_order(const std::shared_ptr<Symbol>& symbol,
+                        const std::shared_ptr<const Symbol_layer_drawing_order>& order, int depth)
+{
+  if (!symbol || depth > Cim_rasterizer::max_symbol_depth)
+    return;
+  if (const auto* composite = dynamic_cast<const Composite_symbol*>(symbol.get()))
+    for (const auto& member : composite->get_symbols())
+      give_drawing_order(member, order, depth + 1);
+  symbol->set_layer_drawing_order(order);
+}
+
+} // namespace
+
+void Renderer::set_symbol_layer_drawing_info(const std::shared_ptr<Common::JSON_object>& info)
+{
+  if (!info || !info->has_pair("symbolLayers"))
+    return;
+  const auto& list = info->get_JSON_value("symbolLayers");
+  if (!list || list->get_value_type() != Common::JSON_value::value_array)
+    return;
+  const auto& layers = static_cast<const Common::JSON_array&>(*list);
+  auto order = std::make_shared<Symbol_layer_drawing_order>();
+  auto number = static_cast<std::int32_t>(layers.size());
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    const auto& entry = layers.get_JSON_value(i);
+    if (!entry || entry->get_value_type() != Common::JSON_value::value_object)
+      continue;
+    const auto& object = static_cast<const Common::JSON_object&>(*entry);
+    const std::string* reference = string_member(object, "symbolReferenceName");
+    const std::string* layer = string_member(object, "symbolLayerName");
+    if (!reference || !layer)
+      continue;
+    order->emplace(*reference + *layer, number);
+    --number;
+  }
+  if (order->empty())
+    return;
+  drawing_order_ = order;
+  std::list<std::shared_ptr<Symbol>> symbols;
+  query_symbols_(symbols);
+  for (const auto& symbol : symbols)
+    give_drawing_order(symbol, drawing_order_, 0);
 }
 
 } // namespace Map_renderer

@@ -26,7 +26,8 @@ Symbol::Symbol(const Symbol& other)
       symbol_index_(other.symbol_index_),
       color_(other.color_),
       reference_scale_(other.reference_scale_),
-      scale_dependent_(other.scale_dependent_)
+      scale_dependent_(other.scale_dependent_),
+      drawing_order_(other.drawing_order_)
 {
 }
 
@@ -60,11 +61,53 @@ std::shared_ptr<Cim_rasterizer::Symbol> Symbol::get_internal_symbol(Internal_sym
   const auto guard = lock_cache_();
   check_cache_();
   auto& slot = internal_[use == pick ? 1 : 0];
-  if (!slot)
+  if (!slot) {
     build_internal_symbol(use);
+    if (slot && drawing_order_)
+      slot = with_layer_drawing_order(slot, *drawing_order_);
+  }
   if (!slot)
     slot = std::make_shared<Cim_rasterizer::Symbol>();
   return slot;
+}
+
+void Symbol::set_layer_drawing_order(std::shared_ptr<const Symbol_layer_drawing_order> order)
+{
+  drawing_order_ = std::move(order);
+  set_dirty();
+}
+
+std::shared_ptr<Cim_rasterizer::Symbol> with_layer_drawing_order(const std::shared_ptr<Cim_rasterizer::Symbol>& symbol,
+                                                                 const Symbol_layer_drawing_order& order)
+{
+  if (!symbol || order.empty())
+    return symbol;
+  std::shared_ptr<Cim_rasterizer::Symbol> ordered;
+  const unsigned count = symbol->get_layer_count();
+  for (unsigned i = 0; i < count; ++i) {
+    const auto layer = symbol->get_layer(i);
+    if (!layer)
+      continue;
+    const auto entry = order.find(symbol->m_name + layer->m_name);
+    if (entry == order.end() || entry->second == layer->m_layer_id)
+      continue;
+    if (!ordered) {
+      ordered = std::make_shared<Cim_rasterizer::Symbol>();
+      ordered->m_name = symbol->m_name;
+      ordered->m_alignments_resolved = symbol->m_alignments_resolved;
+      ordered->m_symbol_type = symbol->m_symbol_type;
+      ordered->m_is_reference = symbol->m_is_reference;
+      for (const auto& effect : symbol->effects())
+        ordered->add_effect(effect);
+      for (unsigned j = 0; j < count; ++j)
+        ordered->add_layer(symbol->get_layer(j));
+    }
+    std::shared_ptr<Cim_rasterizer::Symbol_layer> numbered = layer->clone();
+    numbered->m_layer_id = entry->second;
+    ordered->remove_layer(i);
+    ordered->insert_layer(i, std::move(numbered));
+  }
+  return ordered ? ordered : symbol;
 }
 
 void Symbol::from_JSON(const std::string& text)

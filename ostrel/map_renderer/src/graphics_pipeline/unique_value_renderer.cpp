@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 namespace Wexo_ostrel {
@@ -62,7 +63,9 @@ bool is_field_member(const std::string& name)
   return name.find_first_not_of("0123456789", 5) == std::string::npos;
 }
 
-Unique_value_info read_info(Common::JSON_parser& parser, const std::string& delimiter)
+// A text value is handed back whole in `text`, to be split once the
+// object's delimiter is known.
+Unique_value_info read_info(Common::JSON_parser& parser, std::optional<std::string>& text)
 {
   Unique_value_info info;
   if (parser.current_token() != JSON_iterator::start_object) {
@@ -76,12 +79,15 @@ Unique_value_info read_info(Common::JSON_parser& parser, const std::string& deli
       continue;
     if (name == "value" && token == JSON_iterator::value_string) {
       info.values.clear();
-      split_string(parser.current_string(), delimiter, info.values);
+      text = parser.current_string();
     } else if (name == "value" && token == JSON_iterator::value_double) {
+      text.reset();
       info.values.push_back(number_text(parser.current_double_value()));
     } else if (name == "value" && (token == JSON_iterator::value_int32 || token == JSON_iterator::value_int64)) {
+      text.reset();
       info.values.push_back(std::to_string(parser.current_int64_value()));
     } else if (name == "value" && (token == JSON_iterator::value_true || token == JSON_iterator::value_false)) {
+      text.reset();
       info.values.push_back(token == JSON_iterator::value_true ? "true" : "false");
     } else if (name == "label") {
       info.label = parser.current_string();
@@ -135,6 +141,7 @@ Unique_value_renderer::Unique_value_renderer(const Unique_value_renderer& other)
 {
   for (auto& entry : infos_)
     entry.second.symbol = clone_of(entry.second.symbol);
+  reindex_();
 }
 
 Unique_value_renderer& Unique_value_renderer::operator=(const Unique_value_renderer& other)
@@ -147,6 +154,7 @@ Unique_value_renderer& Unique_value_renderer::operator=(const Unique_value_rende
   infos_ = other.infos_;
   for (auto& entry : infos_)
     entry.second.symbol = clone_of(entry.second.symbol);
+  reindex_();
   if (other.default_symbol_)
     default_symbol_ = other.default_symbol_->clone();
   return *this;
@@ -167,7 +175,12 @@ void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
   read.default_symbol_ = default_symbol_;
   read.fields_.clear();
   read.infos_.clear();
+  read.index_.clear();
   bool has_infos = false;
+  // Infos are read where they stand; their text values are split once
+  // the whole object is read, so that the delimiter applies wherever it
+  // stands.
+  std::vector<std::pair<Unique_value_info, std::optional<std::string>>> pending;
   while (parser.next_token() == JSON_iterator::field_name) {
     const std::string name = parser.current_string();
     const auto token = parser.next_token();
@@ -190,11 +203,15 @@ void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
     } else if (name == "rotationExpression") {
       read.set_rotation_expression(parser.current_string());
     } else if (name == "uniqueValueInfos" && token == JSON_iterator::start_array && !has_infos) {
-      // Read after the other members, so that the delimiter applies
-      // wherever it stands.
-      parser.push_position();
       has_infos = true;
-      parser.skip_children();
+      while (parser.next_token() != JSON_iterator::end_array) {
+        if (parser.current_token() == JSON_iterator::no_token)
+          throw Common::Invalid_argument_exception("Invalid JSON. The renderer object is not closed",
+                                                   Common::component_map_renderer);
+        std::optional<std::string> text;
+        Unique_value_info info = read_info(parser, text);
+        pending.emplace_back(std::move(info), std::move(text));
+      }
     } else {
       parser.skip_children();
     }
@@ -202,14 +219,10 @@ void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
   if (parser.current_token() != JSON_iterator::end_object)
     throw Common::Invalid_argument_exception("Invalid JSON. The renderer object is not closed",
                                              Common::component_map_renderer);
-  if (has_infos) {
-    // Back on the array's start; the end position is this object's own close.
-    const std::size_t object_end = parser.current_token_end_index();
-    parser.pop_position();
-    while (parser.next_token() != JSON_iterator::end_array)
-      read.add_unique_value_info(read_info(parser, read.delimiter_));
-    while (parser.current_token_end_index() < object_end)
-      parser.next_token();
+  for (auto& entry : pending) {
+    if (entry.second)
+      split_string(*entry.second, read.delimiter_, entry.first.values);
+    read.add_info_(std::move(entry.first));
   }
   set_rotation_type(read.rotation_type());
   set_rotation_expression(read.rotation_expression());
@@ -217,7 +230,9 @@ void Unique_value_renderer::from_JSON(Common::JSON_parser& parser)
   default_label_ = std::move(read.default_label_);
   delimiter_ = std::move(read.delimiter_);
   fields_ = std::move(read.fields_);
+  // The moved tree keeps its nodes, and the index points into them.
   infos_ = std::move(read.infos_);
+  index_ = std::move(read.index_);
   set_changed(true);
 }
 
@@ -271,8 +286,8 @@ std::shared_ptr<Symbol> Unique_value_renderer::choose_(const std::vector<Variant
     texts.reserve(values.size());
     for (const auto& value : values)
       texts.push_back(value.value_as_string());
-    const auto found = infos_.find(join_(texts));
-    return found == infos_.end() ? default_symbol_ : found->second.symbol;
+    const auto found = index_.find(join_(texts));
+    return found == index_.end() ? default_symbol_ : found->second->symbol;
   }
   for (const auto& entry : infos_)
     if (entry.second.is_match(values))
@@ -284,18 +299,47 @@ std::shared_ptr<Symbol> Unique_value_renderer::get_symbol(const std::shared_ptr<
 {
   if (!graphic)
     return nullptr;
+  // The values are read in place and their key joined into a buffer of
+  // the thread's own; only floating-point values need copies, for the
+  // numeric match.
+  static const Variant null_value{std::string(unique_value_null_text)};
+  thread_local std::string key;
+  key.clear();
+  bool has_floating_point = false;
+  for (std::size_t i = 0; i < fields_.size(); ++i) {
+    const Variant* value = &graphic->get_attribute(fields_[i]);
+    if (value->is_empty() || value->type() == Variant::kind_unknown)
+      value = &null_value;
+    if (is_floating_point(*value)) {
+      has_floating_point = true;
+      break;
+    }
+    if (i > 0)
+      key += delimiter_;
+    if (value->type() == Variant::kind_string)
+      key += value->value_as_const_string_ref();
+    else
+      key += value->value_as_string();
+  }
+  if (!has_floating_point) {
+    const auto found = index_.find(key);
+    return found == index_.end() ? default_symbol_ : found->second->symbol;
+  }
   std::vector<Variant> values;
   values.reserve(fields_.size());
-  bool has_floating_point = false;
   for (const auto& field : fields_) {
     const Variant& value = graphic->get_attribute(field);
-    if (value.is_empty() || value.type() == Variant::kind_unknown)
-      values.emplace_back(unique_value_null_text);
-    else
-      values.push_back(value);
-    has_floating_point = has_floating_point || is_floating_point(values.back());
+    values.push_back(value.is_empty() || value.type() == Variant::kind_unknown ? null_value : value);
   }
-  return choose_(values, has_floating_point);
+  return choose_(values, true);
+}
+
+void Unique_value_renderer::reindex_()
+{
+  index_.clear();
+  index_.reserve(infos_.size());
+  for (const auto& entry : infos_)
+    index_.emplace(entry.first, &entry.second);
 }
 
 Geometry::Envelope_2D Unique_value_renderer::get_symbol_envelope() const
@@ -362,14 +406,25 @@ std::string Unique_value_renderer::join_(const std::vector<std::string>& values)
 
 void Unique_value_renderer::add_unique_value_info(const Unique_value_info& info)
 {
-  infos_.emplace(join_(info.values), info);
+  add_info_(Unique_value_info(info));
+}
+
+void Unique_value_renderer::add_info_(Unique_value_info&& info)
+{
+  std::string key = join_(info.values);
+  const auto added = infos_.emplace(std::move(key), std::move(info));
+  if (added.second)
+    index_.emplace(added.first->first, &added.first->second);
   set_changed(true);
 }
 
 void Unique_value_renderer::remove_unique_value_infos(const std::vector<std::string>& values)
 {
-  if (infos_.erase(join_(values)) > 0)
+  const std::string key = join_(values);
+  if (infos_.erase(key) > 0) {
+    index_.erase(key);
     set_changed(true);
+  }
 }
 
 void Unique_value_renderer::set_unique_value_infos(const std::vector<Unique_value_info>& infos)
@@ -377,6 +432,7 @@ void Unique_value_renderer::set_unique_value_infos(const std::vector<Unique_valu
   infos_.clear();
   for (const auto& info : infos)
     infos_.emplace(join_(info.values), info);
+  reindex_();
   set_changed(true);
 }
 

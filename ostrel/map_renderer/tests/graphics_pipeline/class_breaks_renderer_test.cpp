@@ -112,6 +112,10 @@ TEST(Class_breaks_renderer, json_round_trip_keeps_settings_and_breaks)
 
   EXPECT_THROW(read->from_JSON(R"({"normalizationType":"byMagic"})"), Wexo_ostrel::Common::Invalid_argument_exception);
   EXPECT_THROW(read->from_JSON("[1]"), Wexo_ostrel::Common::Invalid_argument_exception);
+  // A reading that fails leaves the renderer as it was.
+  EXPECT_THROW(read->from_JSON(R"({"field":"other","classBreakInfos":[],"normalizationType":"byMagic"})"),
+               Wexo_ostrel::Common::Invalid_argument_exception);
+  EXPECT_EQ(read->to_JSON(), json);
 
   // A copy clones the default and background symbols and shares the breaks'.
   const auto copy = std::static_pointer_cast<mr::Class_breaks_renderer>(f.renderer->clone());
@@ -119,6 +123,34 @@ TEST(Class_breaks_renderer, json_round_trip_keeps_settings_and_breaks)
   std::list<mr::Class_break_info> infos;
   copy->query_class_break_infos(infos);
   EXPECT_EQ(infos.front().symbol, f.s10);
+}
+
+TEST(Class_breaks_renderer, the_epsilon_follows_the_spacing_and_falls_back_without_one)
+{
+  Fixture f;
+  // The minimum moves the first spacing: 5 to 10 is the smallest now.
+  f.renderer->set_min_value(5);
+  EXPECT_DOUBLE_EQ(f.renderer->epsilon(), 5e-7);
+  // A minimum read after the breaks counts too.
+  const auto read = mr::Class_breaks_renderer::create();
+  read->from_JSON(R"({"classBreakInfos":[{"classMaxValue":10},{"classMaxValue":20}],"minValue":8})");
+  EXPECT_DOUBLE_EQ(read->epsilon(), 2e-7);
+
+  // One break at the minimum has no spacing: the plain epsilon, so that
+  // values away from the break stay out of it.
+  f.renderer->set_min_value(0);
+  f.renderer->set_class_break_infos({{nan, 0, f.s10, "", ""}});
+  EXPECT_DOUBLE_EQ(f.renderer->epsilon(), 1e-7);
+  EXPECT_EQ(f.renderer->choose(0, 0), f.s10);
+  EXPECT_EQ(f.renderer->choose(1000, 0), f.fallback);
+
+  // Breaks with a NaN maximum are dropped; the others keep their order.
+  f.renderer->set_class_break_infos({{nan, nan, f.fallback, "", ""}, {nan, 10, f.s10, "", ""}, {nan, 30, f.s30, "", ""}});
+  std::list<mr::Class_break_info> infos;
+  f.renderer->query_class_break_infos(infos);
+  ASSERT_EQ(infos.size(), 2u);
+  EXPECT_EQ(f.renderer->choose(25, 0), f.s30);
+  EXPECT_DOUBLE_EQ(f.renderer->epsilon(), 1e-6);
 }
 
 }  // namespace

@@ -3,7 +3,12 @@
 #include "map_renderer/renderer.h"
 
 #include "attribute_graphic.h"
+#include "map_renderer/graphics_pipeline/cim_symbol.h"
+#include "map_renderer/graphics_pipeline/composite_symbol.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
+
+#include "cim_rasterizer/fill_layer.h"
+#include "common/json_value.h"
 
 #include "common/exception.h"
 #include "common/json_parser.h"
@@ -115,23 +120,64 @@ TEST(Renderer, type_names_and_kind_values)
     EXPECT_EQ(mr::Renderer::create(type)->renderer_type(), type);
 }
 
-TEST(Renderer, kinds_not_choosing_symbols_yet_keep_their_object_text)
+TEST(Renderer, symbol_layer_drawing_order_numbers_listed_layers_without_changing_shared_ones)
 {
-  const std::string json = R"({"type":"dictionary","field":"sic","labelsVisible":true})";
-  const auto renderer = mr::Renderer::create("  " + json + "  ");
-  ASSERT_TRUE(renderer);
-  EXPECT_EQ(renderer->to_JSON(), json);
-  EXPECT_EQ(mr::Renderer::create(mr::Renderer_type::class_breaks)->to_JSON(), R"({"type":"classBreaks"})");
-  EXPECT_EQ(mr::Renderer::create(mr::Renderer_type::temporal)->to_JSON(), "{}");
+  namespace cim = Wexo_ostrel::Cim_rasterizer;
+  auto part_symbol = std::make_shared<cim::Symbol>();
+  part_symbol->m_name = "ref";
+  for (const char* name : {"a", "b", "c"}) {
+    auto layer = std::make_shared<cim::Fill_layer>();
+    layer->m_name = name;
+    part_symbol->add_layer(layer);
+  }
+  auto layered = mr::CIM_symbol::create(mr::CIM_symbol::multi_part);
+  layered->append_symbol_part({"p", part_symbol, nullptr, 1, 1.0f});
+  auto fill = mr::Simple_fill_symbol::create();
+  fill->set_color({0, 128, 0, 255});
+  auto outline = mr::Simple_line_symbol::create();
+  fill->set_outline(outline);
+  auto composite = mr::Composite_symbol::create();
+  composite->add_symbol(fill);
+  auto renderer = mr::Simple_renderer::create();
+  renderer->set_symbol(layered);
+  const auto other = mr::Simple_renderer::create();
+  other->set_symbol(composite);
+  const auto numbers = [](const cim::Symbol& symbol) {
+    std::vector<int> out;
+    for (unsigned i = 0; i < symbol.get_layer_count(); ++i)
+      out.push_back(symbol.get_layer(i)->m_layer_id);
+    return out;
+  };
 
-  const auto copy = renderer->clone();
-  EXPECT_NE(copy.get(), renderer.get());
-  EXPECT_EQ(copy->to_JSON(), json);
-  copy->from_JSON(R"({"type":"dictionary","field":"b"})");
-  EXPECT_TRUE(copy->changed());
-  EXPECT_EQ(renderer->to_JSON(), json);
-  EXPECT_THROW(copy->from_JSON("[1]"), cm::Invalid_argument_exception);
-  EXPECT_EQ(copy->to_JSON(), R"({"type":"dictionary","field":"b"})");
+  // The second entry lacks its layer name and takes no number.
+  const auto info = std::make_shared<cm::JSON_object>(std::string(
+      R"({"symbolLayers":[{"symbolReferenceName":"ref","symbolLayerName":"a"},{"symbolReferenceName":"ref"},)"
+      R"({"symbolReferenceName":"ref","symbolLayerName":"c"},{"symbolReferenceName":"ref","symbolLayerName":"a"},)"
+      R"(7,{"symbolReferenceName":"","symbolLayerName":""}]})"));
+  renderer->set_symbol_layer_drawing_info(info);
+  mr::CIM_symbol::Part_list parts;
+  layered->push_parts(parts, 0, mr::Symbol::display);
+  ASSERT_EQ(parts.size(), 1u);
+  EXPECT_EQ(numbers(*parts[0].first), (std::vector<int>{6, -1, 5}));
+  // The part's own layered symbol, shared with whoever made it, is as it was.
+  EXPECT_EQ(numbers(*part_symbol), (std::vector<int>{-1, -1, -1}));
+  EXPECT_EQ(renderer->symbol_layer_drawing_order()->size(), 3u);
+
+  // Built layered symbols take the order when they are built again;
+  // composites hand it to their members.
+  EXPECT_EQ(numbers(*fill->get_internal_symbol(mr::Symbol::display)), (std::vector<int>{-1, -1}));
+  other->set_symbol_layer_drawing_info(info);
+  EXPECT_EQ(numbers(*fill->get_internal_symbol(mr::Symbol::display)), (std::vector<int>{3, 3}));
+  // The outline's own layers, which the fill shares, keep their numbers.
+  EXPECT_EQ(numbers(*outline->get_internal_symbol(mr::Symbol::display)), (std::vector<int>{-1}));
+
+  // Without a list, or with none naming a layer, nothing changes.
+  const auto before = renderer->symbol_layer_drawing_order();
+  renderer->set_symbol_layer_drawing_info(std::make_shared<cm::JSON_object>(std::string(R"({"x":1})")));
+  renderer->set_symbol_layer_drawing_info(
+      std::make_shared<cm::JSON_object>(std::string(R"({"symbolLayers":[{"symbolLayerName":"a"}]})")));
+  renderer->set_symbol_layer_drawing_info(nullptr);
+  EXPECT_EQ(renderer->symbol_layer_drawing_order(), before);
 }
 
 TEST(Renderer, rotation_fields_are_the_bracketed_names)

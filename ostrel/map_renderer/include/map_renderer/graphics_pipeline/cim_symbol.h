@@ -42,6 +42,10 @@ public:
   // Internal_error_exception on a standard symbol.
   void append_symbol_part(const Symbol_part& part);
 
+  // The parts' layered symbols are shared and never changed: the ordered
+  // forms that drawing takes are kept beside them.
+  void set_layer_drawing_order(std::shared_ptr<const Symbol_layer_drawing_order> order) override;
+
   // 1: the symbol only fills (a selection outlines it); 2: otherwise.
   std::int32_t highlight_type() const;
 
@@ -65,7 +69,11 @@ public:
 private:
   void read_part_(Common::JSON_parser& parser);
 
+  std::shared_ptr<Cim_rasterizer::Symbol> drawn_symbol_(std::size_t part) const;
+
   std::vector<Symbol_part> parts_;
+  // One per part while a drawing order is set, empty otherwise.
+  std::vector<std::shared_ptr<Cim_rasterizer::Symbol>> ordered_;
   CIM_symbol_type type_;
   mutable std::int32_t highlight_type_ = 0;
 };

@@ -11,6 +11,7 @@
 #include <limits>
 #include <list>
 #include <set>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Map_renderer {
@@ -62,7 +63,7 @@ public:
   double normalization_total() const { return normalization_total_; }
   void set_normalization_total(double total);
   double min_value() const { return min_value_; }
-  // The epsilon keeps the value of the breaks' last setting.
+  // The epsilon follows the new minimum.
   void set_min_value(const double& value);
   const std::string& default_label() const { return default_label_; }
   void set_default_label(const std::string& label) { default_label_ = label; }
@@ -75,8 +76,8 @@ public:
 
   // Copies in ascending maximum order, symbols shared.
   void query_class_break_infos(std::list<Class_break_info>& infos) const;
-  // Replaces the breaks; of breaks with equal (or NaN) maxima the first in
-  // the list stays. Symbols are shared.
+  // Replaces the breaks; of breaks with equal maxima the first in the list
+  // stays, breaks with a NaN maximum are dropped. Symbols are shared.
   void set_class_break_infos(const std::list<Class_break_info>& infos);
 
   // The symbol of a value and a normalisation value.
@@ -90,6 +91,9 @@ private:
 
   void copy_(const Class_breaks_renderer& other);
   void compute_epsilon_();
+  // The sorted maxima and their breaks, for the binary search of choose.
+  void reindex_();
+  void read_members_(Common::JSON_parser& parser);
 
   std::string field_;
   std::string method_;
@@ -101,6 +105,8 @@ private:
   std::shared_ptr<Symbol> background_fill_symbol_;
   double min_value_ = std::numeric_limits<double>::quiet_NaN();
   Breaks breaks_;
+  std::vector<double> maxima_;
+  std::vector<const Class_break_info*> ordered_;
   double epsilon_ = 1e-7;
 };
 

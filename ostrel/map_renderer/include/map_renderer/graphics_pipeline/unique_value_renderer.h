@@ -7,6 +7,7 @@
 #include "map_renderer/renderer.h"
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace Wexo_ostrel {
@@ -76,12 +77,17 @@ public:
 private:
   std::string join_(const std::vector<std::string>& values) const;
   std::shared_ptr<Symbol> choose_(const std::vector<Variant>& values, bool has_floating_point) const;
+  // The infos by key, for the lookup of joined texts.
+  void reindex_();
+  // A present key keeps the info added first.
+  void add_info_(Unique_value_info&& info);
 
   std::shared_ptr<Symbol> default_symbol_;
   std::string default_label_;
   std::string delimiter_ = ",";
   std::vector<std::string> fields_;
   std::map<std::string, Unique_value_info> infos_;
+  std::unordered_map<std::string, const Unique_value_info*> index_;
 };
 
 } // namespace Map_renderer

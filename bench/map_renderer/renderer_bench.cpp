@@ -1,0 +1,221 @@
+// The core renderers beside the plain work they stand for: the unique-value
+// choice for 1,000,000 rows of three text fields beside joining the same
+// three texts and looking the key up in a std::unordered_map; the class
+// breaks choice of 1,000,000 values over 32 breaks beside std::upper_bound
+// on the sorted maxima; reading a unique-value renderer's JSON (three
+// fields, 200 values, each with its symbol) beside RapidJSON parsing it and
+// copying every value into plain records. Rows are 10,000 graphics visited
+// 100 times (one value in ten matches nothing); making them is not timed.
+// Run pinned to one core:
+//   taskset -c 12 build/release/bench/map_renderer/bench_map_renderer --benchmark_filter='BM_(unique|class|renderer)'
+//     --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "map_renderer/graphics_layer.h"
+#include "map_renderer/graphics_pipeline/class_breaks_renderer.h"
+#include "map_renderer/graphics_pipeline/unique_value_renderer.h"
+#include "map_renderer/symbol.h"
+
+#include <benchmark/benchmark.h>
+
+#if defined(GAVLIN_BENCH_HAVE_RAPIDJSON)
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
+#include <rapidjson/document.h>
+
+#include "plain_json_peer.h"
+#endif
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+namespace mr = Wexo_ostrel::Map_renderer;
+
+constexpr int row_pool = 10000;
+constexpr int row_passes = 100;
+constexpr int value_count = 1000000;
+constexpr int break_count = 32;
+constexpr int json_value_count = 200;
+
+const char* const fields[] = {"STATE", "COUNTY", "USE"};
+
+std::array<std::string, 3> combination(int i)
+{
+  return {"S" + std::to_string(i % 7), "county " + std::to_string(i % 31), "use-" + std::to_string(i % 5)};
+}
+
+struct Unique_data {
+  std::shared_ptr<mr::Unique_value_renderer> renderer = mr::Unique_value_renderer::create();
+  std::vector<std::shared_ptr<mr::Graphic_base>> graphics;
+  std::vector<std::array<std::string, 3>> rows;
+  std::unordered_map<std::string, int> keys;
+
+  Unique_data()
+  {
+    renderer->set_attribute_fields({fields[0], fields[1], fields[2]});
+    constexpr int combinations = 7 * 31 * 5;
+    for (int i = 0; i < combinations; ++i) {
+      const auto values = combination(i);
+      renderer->add_unique_value_info({{values[0], values[1], values[2]}, mr::Simple_marker_symbol::create(), "", ""});
+      keys.emplace(values[0] + "," + values[1] + "," + values[2], i);
+    }
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> pick(0, combinations - 1);
+    std::uniform_int_distribution<int> miss(0, 9);
+    for (int i = 0; i < row_pool; ++i) {
+      auto values = combination(pick(random));
+      if (miss(random) == 0)
+        values[2] = "unlisted";
+      auto graphic = mr::Graphic_2D::create(nullptr, nullptr);
+      graphic->set_attributes({{fields[0], values[0]}, {fields[1], values[1]}, {fields[2], values[2]},
+                               {"OBJECTID", i}, {"NAME", "parcel " + std::to_string(i)}});
+      graphics.push_back(graphic);
+      rows.push_back(values);
+    }
+  }
+};
+
+Unique_data& unique_data()
+{
+  static Unique_data data;
+  return data;
+}
+
+void BM_unique_value_choice(benchmark::State& state)
+{
+  auto& data = unique_data();
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    for (int pass = 0; pass < row_passes; ++pass)
+      for (const auto& graphic : data.graphics)
+        hits += data.renderer->get_symbol(graphic) != data.renderer->default_symbol();
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_unique_value_choice)->Unit(benchmark::kMillisecond);
+
+void BM_unique_value_unordered_map(benchmark::State& state)
+{
+  auto& data = unique_data();
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    std::string key;
+    for (int pass = 0; pass < row_passes; ++pass)
+      for (const auto& row : data.rows) {
+        key.clear();
+        key += row[0];
+        key += ',';
+        key += row[1];
+        key += ',';
+        key += row[2];
+        hits += data.keys.find(key) != data.keys.end();
+      }
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_unique_value_unordered_map)->Unit(benchmark::kMillisecond);
+
+struct Break_data {
+  std::shared_ptr<mr::Class_breaks_renderer> renderer = mr::Class_breaks_renderer::create();
+  std::vector<double> maxima;
+  std::vector<double> values;
+
+  Break_data()
+  {
+    std::list<mr::Class_break_info> infos;
+    renderer->set_min_value(0);
+    for (int i = 0; i < break_count; ++i) {
+      infos.push_back({double(i * 10), double(i * 10 + 10), mr::Simple_marker_symbol::create(), "", ""});
+      maxima.push_back(i * 10 + 10);
+    }
+    renderer->set_class_break_infos(infos);
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> pick(-10, break_count * 10 + 10);
+    for (int i = 0; i < value_count; ++i)
+      values.push_back(pick(random));
+  }
+};
+
+Break_data& break_data()
+{
+  static Break_data data;
+  return data;
+}
+
+void BM_class_breaks_choice(benchmark::State& state)
+{
+  auto& data = break_data();
+  for (auto _ : state) {
+    std::size_t hits = 0;
+    for (double v : data.values)
+      hits += data.renderer->choose(v, 0) != nullptr;
+    benchmark::DoNotOptimize(hits);
+  }
+}
+BENCHMARK(BM_class_breaks_choice)->Unit(benchmark::kMillisecond);
+
+void BM_class_breaks_upper_bound(benchmark::State& state)
+{
+  auto& data = break_data();
+  for (auto _ : state) {
+    std::size_t sum = 0;
+    for (double v : data.values)
+      sum += std::size_t(std::upper_bound(data.maxima.begin(), data.maxima.end(), v) - data.maxima.begin());
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_class_breaks_upper_bound)->Unit(benchmark::kMillisecond);
+
+const std::string& renderer_document()
+{
+  static const std::string text = [] {
+    const std::string symbol =
+        R"({"type":"wexoSFS","style":"wexoSFSSolid","color":[56,168,0,255],"outline":{"type":"wexoSLS","style":"wexoSLSSolid","color":[110,110,110,255],"width":0.4}})";
+    std::string out = R"({"type":"uniqueValue","field1":"STATE","field2":"COUNTY","field3":"USE","fieldDelimiter":",","defaultSymbol":)" +
+                      symbol + R"(,"defaultLabel":"other","uniqueValueInfos":[)";
+    for (int i = 0; i < json_value_count; ++i) {
+      const auto values = combination(i);
+      if (i)
+        out += ',';
+      out += R"({"value":")" + values[0] + "," + values[1] + "," + values[2] + R"(","label":"class )" +
+             std::to_string(i) + R"(","description":"","symbol":)" + symbol + "}";
+    }
+    out += R"(],"rotationType":"geographic","rotationExpression":"[ANGLE]"})";
+    return out;
+  }();
+  return text;
+}
+
+void BM_renderer_json_read(benchmark::State& state)
+{
+  const std::string& text = renderer_document();
+  for (auto _ : state) {
+    auto renderer = mr::Renderer::create(text);
+    benchmark::DoNotOptimize(renderer.get());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_renderer_json_read)->Unit(benchmark::kMicrosecond);
+
+#if defined(GAVLIN_BENCH_HAVE_RAPIDJSON)
+void BM_renderer_json_read_rapidjson(benchmark::State& state)
+{
+  const std::string& text = renderer_document();
+  for (auto _ : state) {
+    rapidjson::Document doc;
+    doc.Parse(text.c_str(), text.size());
+    auto records = bench_json::copy_object(doc);
+    benchmark::DoNotOptimize(records.texts.data());
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_renderer_json_read_rapidjson)->Unit(benchmark::kMicrosecond);
+#endif
+
+} // namespace

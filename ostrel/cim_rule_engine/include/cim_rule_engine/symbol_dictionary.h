@@ -1,0 +1,112 @@
+// The military symbol dictionaries: a rule engine per dictionary name,
+// registered by whoever brings one, and the dictionaries opened under those
+// names. A dictionary answers, for the attributes of one symbol (its
+// identifier and modifiers), the symbol's geometry type and its pieces,
+// each with its layered-symbol JSON and, for the first piece, the label
+// definitions. Dictionary names come from service JSON, so a name is only
+// ever a name: anything that could steer the file path is refused.
+#pragma once
+
+#include "geometry/geometry.h"
+
+#include <boost/any.hpp>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Cim_rule_engine {
+
+// Attribute name to value, as graphics carry them.
+using Symbol_attributes = std::map<std::string, boost::any>;
+
+// One piece of a symbol as the rule engine builds it.
+class Cim_rule_symbol {
+public:
+  struct Label {
+    std::string id;               // decimal integer as text
+    std::string text_symbol_json; // layered JSON of the label's text symbol
+    std::string expression;       // the label's text expression
+    std::string placement_json;   // JSON of the label's placement properties
+    std::string text;             // the text evaluated from the attributes
+  };
+
+  Cim_rule_symbol(std::string main_symbol, std::vector<Label> labels)
+      : main_symbol_(std::move(main_symbol)), labels_(std::move(labels))
+  {
+  }
+
+  const std::string& main_symbol_str() const { return main_symbol_; }
+  const std::vector<Label>& labels() const { return labels_; }
+
+private:
+  std::string main_symbol_;
+  std::vector<Label> labels_;
+};
+
+// Symbol name to piece, main piece first.
+using Symbol_pieces = std::vector<std::pair<std::string, std::shared_ptr<Cim_rule_symbol>>>;
+
+// The rules of one symbology standard over its dictionary database.
+class Rule_engine {
+public:
+  virtual ~Rule_engine() = default;
+  // False when the database cannot be read as this engine's dictionary.
+  virtual bool open(const std::string& database_path) = 0;
+  virtual std::string version() const = 0;
+  virtual Geometry::Geometry::Geometry_type geometry_type(const Symbol_attributes& attributes) const = 0;
+  virtual Symbol_pieces construct_cim_symbol(const Symbol_attributes& attributes) const = 0;
+};
+
+using Rule_engine_factory = std::function<std::shared_ptr<Rule_engine>()>;
+
+class Symbol_dictionary {
+  struct Private_key {};
+
+public:
+  // The dictionary open under exactly this name (the path is then not
+  // used), else a new one from path + name + ".dat" (the runtime's symbol
+  // dictionary folder when the path is empty) with the rule engine
+  // registered under the name in lower case. Empty when the name is
+  // refused (empty, or holding "/", "\", ".." or NUL), names no registered
+  // engine, the path holds NUL, or the file does not open; nothing is
+  // opened for a refused name. A dictionary stays open while it is held.
+  static std::shared_ptr<Symbol_dictionary> get_instance_by_name(const std::string& name, const std::string& path);
+  // Replaces the factory of a name registered before.
+  static void register_rule_engine(const std::string& name, Rule_engine_factory factory);
+  static std::vector<std::string> get_available_rule_engines();
+  // Whether the name may stand for a dictionary file name.
+  static bool is_acceptable_name(const std::string& name);
+  // The rule engine a dictionary name asks for: the name with ASCII
+  // letters in lower case.
+  static std::string rule_engine_name(const std::string& dictionary_name);
+
+  Symbol_dictionary(Private_key, std::string name, std::string database_path, std::shared_ptr<Rule_engine> engine);
+
+  const std::string& name() const { return name_; }
+  std::string version() const { return engine_->version(); }
+  const std::string& dictionary_database_path() const { return database_path_; }
+
+  // Point 513, polyline 25607 or polygon 27656.
+  Geometry::Geometry::Geometry_type symbol_attributes_to_geometry_type(const Symbol_attributes& attributes) const
+  {
+    return engine_->geometry_type(attributes);
+  }
+  Symbol_pieces construct_cim_symbol(const Symbol_attributes& attributes) const
+  {
+    return engine_->construct_cim_symbol(attributes);
+  }
+
+private:
+  std::string name_;
+  std::string database_path_;
+  std::shared_ptr<Rule_engine> engine_;
+};
+
+} // namespace Cim_rule_engine
+} // namespace Wexo_ostrel

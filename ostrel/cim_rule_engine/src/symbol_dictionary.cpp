@@ -1,0 +1,110 @@
+// The registries of rule engines and of open dictionaries, both behind one
+// class-wide mutex, and the refusal of names that are not plain names.
+#include "cim_rule_engine/symbol_dictionary.h"
+
+#include "common/file_stream.h"
+#include "common/runtime_environment.h"
+
+#include <fstream>
+
+namespace Wexo_ostrel {
+namespace Cim_rule_engine {
+
+namespace {
+
+std::mutex& registry_mutex()
+{
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<std::string, Rule_engine_factory>& factories()
+{
+  static std::map<std::string, Rule_engine_factory> table;
+  return table;
+}
+
+// Held weakly: a dictionary nobody uses any more is closed.
+std::map<std::string, std::weak_ptr<Symbol_dictionary>>& active()
+{
+  static std::map<std::string, std::weak_ptr<Symbol_dictionary>> table;
+  return table;
+}
+
+bool readable_file(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return file.good();
+}
+
+} // namespace
+
+std::string Symbol_dictionary::rule_engine_name(const std::string& dictionary_name)
+{
+  std::string name = dictionary_name;
+  for (char& c : name)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return name;
+}
+
+bool Symbol_dictionary::is_acceptable_name(const std::string& name)
+{
+  return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
+         name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+std::shared_ptr<Symbol_dictionary> Symbol_dictionary::get_instance_by_name(const std::string& name,
+                                                                           const std::string& path)
+{
+  if (!is_acceptable_name(name) || path.find('\0') != std::string::npos)
+    return nullptr;
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  const auto held = active().find(name);
+  if (held != active().end()) {
+    if (auto open = held->second.lock())
+      return open;
+    active().erase(held);
+  }
+  const auto factory = factories().find(rule_engine_name(name));
+  if (factory == factories().end() || !factory->second)
+    return nullptr;
+  std::string folder = path;
+  if (folder.empty()) {
+    const auto environment = Common::Runtime_environment::query_instance();
+    folder = environment ? environment->default_symbol_dictionary_path() : std::string();
+  }
+  const std::string file = folder.empty() ? name + ".dat" : Common::File_stream::combine_path(folder, name + ".dat");
+  if (!readable_file(file))
+    return nullptr;
+  auto engine = factory->second();
+  if (!engine || !engine->open(file))
+    return nullptr;
+  auto dictionary = std::make_shared<Symbol_dictionary>(Private_key{}, name, file, std::move(engine));
+  active()[name] = dictionary;
+  return dictionary;
+}
+
+void Symbol_dictionary::register_rule_engine(const std::string& name, Rule_engine_factory factory)
+{
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  factories()[name] = std::move(factory);
+}
+
+std::vector<std::string> Symbol_dictionary::get_available_rule_engines()
+{
+  std::lock_guard<std::mutex> lock(registry_mutex());
+  std::vector<std::string> names;
+  for (const auto& entry : factories())
+    names.push_back(entry.first);
+  return names;
+}
+
+Symbol_dictionary::Symbol_dictionary(Private_key, std::string name, std::string database_path,
+                                     std::shared_ptr<Rule_engine> engine)
+    : name_(std::move(name)), database_path_(std::move(database_path)), engine_(std::move(engine))
+{
+}
+
+} // namespace Cim_rule_engine
+} // namespace Wexo_ostrel
