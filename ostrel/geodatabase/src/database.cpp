@@ -58,6 +58,8 @@ int Database::get_database_type() const
     return 0;
   if (database_type_ != 0)
     return database_type_;
+  if (catalog_ != nullptr)
+    return database_type_ = catalog_->is_geodatabase() ? 1 : 2;
   // The geodatabase catalog keeps its items in GDB_Items; a GeoPackage
   // lists its contents in gpkg_contents.
   const Sqlite_statement statement(sqlite->handle(),

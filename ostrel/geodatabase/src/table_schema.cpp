@@ -77,14 +77,20 @@ std::set<std::string, iless> domains_named(const Table_definition& table)
 
 Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std::string& table)
 {
-  if (!db->has_catalog_dataset_() || !db->get_catalog_dataset_().is_geodatabase())
+  if (!db->has_catalog_dataset_())
     return describe_from_schema(db, table);
-  Item_record record =
-      db->get_catalog_dataset_().get_item_definition({Item_type::table_item_type, table});
-  if (!record.has_definition())
+  Catalog_dataset_base& catalog = db->get_catalog_dataset_();
+  Item_record record = catalog.get_item_definition({Item_type::table_item_type, table});
+  // A geodatabase table without a document is described as the storage
+  // layer knows it; the GeoPackage catalog's record brings its geometry
+  // field and extent.
+  if (!record.has_definition() && catalog.is_geodatabase())
     return describe_from_schema(db, table);
   Table_definition definition;
-  record.get_item_definition(definition);
+  if (record.has_definition())
+    record.get_item_definition(definition);
+  else
+    record.set_nonreg_item_definition(unquote_name(table), definition);
   definition.set_change_tracked(!get_change_tracking_fields(db, table).empty());
   definition.clear_change_tracking_();
   return definition;
