@@ -62,8 +62,10 @@ std::vector<std::int32_t> subtype_codes(const Table_definition& table)
 }
 
 // Rewrites every field and subtype entry of the table that names the
-// domain: renamed to replacement, or removed when it is empty. True when
-// a field changed.
+// domain: renamed to replacement, or removed when it is empty. Domain
+// names are matched as the catalog matches them, without letter case, so
+// that no field is left naming a domain that is gone. True when a field
+// changed.
 bool rewrite_domain_uses(Table_definition& table, const std::string& domain,
                          const std::string& replacement)
 {
@@ -72,7 +74,7 @@ bool rewrite_domain_uses(Table_definition& table, const std::string& domain,
   for (const Field_definition& stored : table.get_fields()) {
     Field_definition field = stored;
     bool changed = false;
-    if (field.get_domain() == domain) {
+    if (names_equal(field.get_domain(), domain)) {
       if (replacement.empty())
         field.remove_domain();
       else
@@ -80,7 +82,7 @@ bool rewrite_domain_uses(Table_definition& table, const std::string& domain,
       changed = true;
     }
     for (std::int32_t code : codes)
-      if (field.get_domain_for_subtype(code) == domain) {
+      if (names_equal(field.get_domain_for_subtype(code), domain)) {
         if (replacement.empty())
           field.remove_domain_from_subtype(code);
         else

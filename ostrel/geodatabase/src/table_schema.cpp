@@ -123,10 +123,15 @@ void Table_schema::update(std::shared_ptr<Database>& db, const Table_definition&
   for (const std::string& domain : before)
     if (after.count(domain) == 0)
       catalog.delete_relationship_between_items(table, {Item_type::domain_item_type, domain});
-  for (const std::string& domain : after)
-    if (before.count(domain) == 0)
+  // A domain renamed under the table keeps its link (it joins by UUID);
+  // the test keeps it from being linked twice.
+  for (const std::string& domain : after) {
+    const Catalog_item_reference linked{Item_type::domain_item_type, domain};
+    if (before.count(domain) == 0 &&
+        !catalog.relationship_exists(Relationship_type::domain_in_dataset, table, linked))
       catalog.create_relationship_between_items(Relationship_type::domain_in_dataset, table,
-                                                {Item_type::domain_item_type, domain});
+                                                linked);
+  }
 }
 
 } // namespace Details
