@@ -59,7 +59,7 @@ void Catalog_dataset::create_catalog_dataset(std::shared_ptr<Database>& db)
     database_weak_ = db;
     step_(12);
     {
-      auto root = catalog_statement(*db,
+      auto root = kept_statement(*db,
                                     "INSERT INTO GDB_Items (UUID,Type,Name,PhysicalName,Path,"
                                     "Properties) VALUES (?, ?, ?, ?, ?, ?);",
                                     false);
@@ -94,7 +94,7 @@ void Catalog_dataset::open_catalog_dataset(std::shared_ptr<Database>& db)
 {
   database_weak_ = db;
   get_item_definition({Item_type::workspace_item_type, "Workspace"});
-  auto version = catalog_statement(*db, "select release from gdb_version", true);
+  auto version = kept_statement(*db, "select release from gdb_version", true);
   if (!version->next())
     return;
   const long long release = version->get_as_int64(0);

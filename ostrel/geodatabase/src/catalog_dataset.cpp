@@ -20,6 +20,7 @@
 #include "common/exception.h"
 
 #include <cmath>
+#include <unordered_map>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -45,7 +46,7 @@ Geometry::Envelope layer_extent(Database& db, const std::string& table)
 {
   using Semantics = Geometry::Vertex_description::Semantics;
   Geometry::Envelope extent;
-  auto layers = catalog_statement(db,
+  auto layers = kept_statement(db,
                                   "select minx, maxx, miny, maxy, minz, maxz, minm, maxm from "
                                   "GDB_Layers where table_name = ? collate nocase",
                                   true);
@@ -85,16 +86,6 @@ bool listed_in_catalog(Item_type type)
 
 } // namespace
 
-std::unique_ptr<Database_command> catalog_statement(Database& db, const std::string& sql,
-                                                    bool query)
-{
-  std::unique_ptr<Database_command> command = db.create_database_command_();
-  command->set_sql(sql);
-  command->reuse_compiled_statement();
-  command->prepare(query ? Database_command::Type::query : Database_command::Type::plain, nullptr);
-  return command;
-}
-
 bool has_two_type_guids(Item_type type)
 {
   return type == Item_type::table_item_type || type == Item_type::domain_item_type;
@@ -133,12 +124,17 @@ std::shared_ptr<Database> Catalog_dataset::database_() const
 std::vector<Catalog_item_reference> Catalog_dataset::list()
 {
   std::shared_ptr<Database> db = database_();
-  auto rows = catalog_statement(*db, "SELECT Name, Type FROM GDB_Items;", true);
+  auto rows = kept_statement(*db, "SELECT Name, Type FROM GDB_Items;", true);
   std::vector<Catalog_item_reference> items;
+  // A catalog holds few distinct types: each stored text is mapped once.
+  std::unordered_map<std::string, Item_type> types;
   while (rows->next()) {
-    const Item_type type = map_guid_to_type(rows->get_as_guid(1));
-    if (listed_in_catalog(type))
-      items.push_back({type, unqualify(rows->get_as_text(0))});
+    std::string text = rows->get_as_text(1);
+    auto known = types.find(text);
+    if (known == types.end())
+      known = types.emplace(std::move(text), map_guid_to_type(rows->get_as_guid(1))).first;
+    if (listed_in_catalog(known->second))
+      items.push_back({known->second, unqualify(rows->get_as_text(0))});
   }
   return items;
 }
@@ -146,7 +142,7 @@ std::vector<Catalog_item_reference> Catalog_dataset::list()
 std::vector<std::string> Catalog_dataset::list(const Item_type& type)
 {
   std::shared_ptr<Database> db = database_();
-  auto rows = catalog_statement(*db, "SELECT Name FROM GDB_Items WHERE Type IN (?,?);", true);
+  auto rows = kept_statement(*db, "SELECT Name FROM GDB_Items WHERE Type IN (?,?);", true);
   bind_type_guids(*rows, 1, type, 2);
   std::vector<std::string> names;
   while (rows->next())
@@ -157,7 +153,7 @@ std::vector<std::string> Catalog_dataset::list(const Item_type& type)
 bool Catalog_dataset::item_exists(const Catalog_item_reference& item)
 {
   std::shared_ptr<Database> db = database_();
-  auto rows = catalog_statement(
+  auto rows = kept_statement(
       *db, "SELECT UUID FROM GDB_Items WHERE Name = ? collate nocase AND Type IN (?,?);", true);
   rows->bind(1, qualified_catalog_name(item.type, item.name));
   bind_type_guids(*rows, 2, item.type, 2);
@@ -167,14 +163,28 @@ bool Catalog_dataset::item_exists(const Catalog_item_reference& item)
 Item_record Catalog_dataset::get_item_definition(const Catalog_item_reference& item)
 {
   std::shared_ptr<Database> db = database_();
-  auto lookup = catalog_statement(
-      *db,
-      "SELECT ObjectID, Definition, Type FROM GDB_Items WHERE Name = ? collate nocase AND " +
-          catalog_type_test(item.type),
-      true);
-  lookup->bind(1, qualified_catalog_name(item.type, item.name));
+  const std::string stored_name = qualified_catalog_name(item.type, item.name);
+  // Rows written here carry their name in upper case in PhysicalName, which
+  // the unique index on (Type, PhysicalName) finds without reading the
+  // table; the name test keeps the match exactly the one below.
+  auto lookup = kept_statement(*db,
+                                  "SELECT ObjectID, Definition, Type FROM GDB_Items WHERE "
+                                  "PhysicalName = upper(?1) AND Name = ?1 collate nocase AND " +
+                                      catalog_type_test(item.type),
+                                  true);
+  lookup->bind(1, stored_name);
   bind_type_guids(*lookup, 2, item.type);
   bool found = lookup->next();
+  if (!found) {
+    lookup = kept_statement(
+        *db,
+        "SELECT ObjectID, Definition, Type FROM GDB_Items WHERE Name = ? collate nocase AND " +
+            catalog_type_test(item.type),
+        true);
+    lookup->bind(1, stored_name);
+    bind_type_guids(*lookup, 2, item.type);
+    found = lookup->next();
+  }
   if (!found) {
     // Catalogs written elsewhere may store the names unqualified.
     lookup->reset();
@@ -226,7 +236,7 @@ void Catalog_dataset::create_item(const Catalog_item_reference& item,
   int subtype1 = -1, subtype2 = -1, properties = 0;
   definition.get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1, text2,
                                          properties);
-  auto insert = catalog_statement(
+  auto insert = kept_statement(
       *db,
       "INSERT INTO GDB_Items (UUID,Type,Name,PhysicalName,Path,DatasetSubtype1,DatasetSubtype2,"
       "DatasetInfo1,DatasetInfo2,Definition,Documentation,Properties)        VALUES (?, ?, ?, "
@@ -258,7 +268,7 @@ void Catalog_dataset::create_item(const Catalog_item_reference& item,
   static const std::string unassigned = "<DSID>-1</DSID>";
   const std::size_t at = document.find(unassigned);
   if (at != std::string::npos) {
-    auto find = catalog_statement(
+    auto find = kept_statement(
         *db, "SELECT ObjectID FROM GDB_Items WHERE Name = ? collate nocase AND Type = ?;", true);
     find->bind(1, name);
     find->bind(2, type_guid);
@@ -267,7 +277,7 @@ void Catalog_dataset::create_item(const Catalog_item_reference& item,
     const long long id = find->get_as_int64(0);
     find.reset();
     document.replace(at, unassigned.size(), "<DSID>" + std::to_string(id) + "</DSID>");
-    auto update = catalog_statement(
+    auto update = kept_statement(
         *db, "UPDATE GDB_Items SET Definition = ? WHERE Name = ? collate nocase AND Type = ?;",
         false);
     update->bind(1, document);
@@ -287,7 +297,7 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
   const std::string document = document_of(definition);
   const std::string stored_name = qualified_catalog_name(item.type, item.name);
   if (unquote_name(item.name) == unquote_name(definition.get_name())) {
-    auto update = catalog_statement(
+    auto update = kept_statement(
         *db,
         "UPDATE GDB_Items SET Definition = ? WHERE Name = ? collate nocase AND" +
             catalog_type_test(item.type),
@@ -301,7 +311,7 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
     int subtype1 = -1, subtype2 = -1, properties = 0;
     definition.get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1, text2,
                                            properties);
-    auto update = catalog_statement(*db,
+    auto update = kept_statement(*db,
                                     "UPDATE GDB_Items SET Name = ?1, PhysicalName = upper(?1), "
                                     "Path = ?, Definition = ? WHERE Name = ? collate nocase AND" +
                                         catalog_type_test(item.type),
@@ -319,7 +329,7 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
 void Catalog_dataset::delete_item(const Catalog_item_reference& item)
 {
   std::shared_ptr<Database> db = database_();
-  auto find = catalog_statement(
+  auto find = kept_statement(
       *db, "SELECT UUID FROM GDB_Items WHERE Name = ? collate nocase AND " + catalog_type_test(item.type),
       true);
   find->bind(1, qualified_catalog_name(item.type, item.name));
@@ -366,7 +376,7 @@ bool is_table_type(Item_type type, const Item_definition& definition)
 bool update_definition(std::shared_ptr<Database> db, const Item_definition& definition)
 {
   const Item_type type = definition.get_item_type();
-  auto update = catalog_statement(
+  auto update = kept_statement(
       *db,
       std::string("UPDATE GDB_Items SET Definition = ? WHERE Name = ? collate nocase AND") +
           catalog_type_test(type),
@@ -386,7 +396,7 @@ void delete_relationship_class_items(std::shared_ptr<Database> db, const boost::
   if (include_self)
     doomed.push_back(item);
   {
-    auto classes = catalog_statement(*db,
+    auto classes = kept_statement(*db,
                                      "SELECT r.DestID as DestID from GDB_ItemRelationships r JOIN "
                                      "GDB_Items i on (r.OriginID = i.UUID) WHERE i.UUID = ? AND "
                                      "r.Type = ?",
@@ -398,7 +408,7 @@ void delete_relationship_class_items(std::shared_ptr<Database> db, const boost::
   }
   if (doomed.empty())
     return;
-  auto erase = catalog_statement(*db, "DELETE FROM GDB_Items WHERE UUID = ?", false);
+  auto erase = kept_statement(*db, "DELETE FROM GDB_Items WHERE UUID = ?", false);
   for (const boost::uuids::uuid& uuid : doomed) {
     erase->clear_bindings();
     erase->bind(1, uuid);

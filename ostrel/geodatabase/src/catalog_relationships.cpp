@@ -40,7 +40,7 @@ related_items(Database& db, const Catalog_item_reference& item, const char* othe
 {
   const std::string e(end);
   const std::string o(other);
-  auto rows = catalog_statement(
+  auto rows = kept_statement(
       db,
       "select " + o + ".Name as Name, " + o + ".Type as Type, r.Type as RelType         from "
       "GDB_Items o join GDB_ItemRelationships r on (o.UUID = r.OriginID) join GDB_Items d on "
@@ -68,7 +68,7 @@ void Catalog_dataset::create_relationship_between_items(const Relationship_type&
       item_uuid_by_name + (has_two_type_guids(origin.type) ? " in (?,?))," : " = ?),") +
       item_uuid_by_name + (has_two_type_guids(destination.type) ? "  in (?,?))," : " = ?),") +
       "?, ?);";
-  auto insert = catalog_statement(*db, sql, false);
+  auto insert = kept_statement(*db, sql, false);
   insert->clear_bindings();
   insert->bind(1, db->create_guid());
   int next = bind_end(*insert, 2, origin);
@@ -90,7 +90,7 @@ void Catalog_dataset::delete_relationship_between_items(const Catalog_item_refer
       item_uuid_by_name + " " + (has_two_type_guids(origin.type) ? " in (?,?)) " : " = ?) ") +
       "AND DestID IN " + item_uuid_by_name + " " +
       (has_two_type_guids(destination.type) ? "  in (?,?));" : " = ?);");
-  auto erase = catalog_statement(*db, sql, false);
+  auto erase = kept_statement(*db, sql, false);
   bind_end(*erase, bind_end(*erase, 1, origin), destination);
   erase->execute();
   erase.reset();
@@ -102,7 +102,7 @@ bool Catalog_dataset::relationship_exists(const Relationship_type& type,
                                           const Catalog_item_reference& destination)
 {
   std::shared_ptr<Database> db = database_();
-  auto rows = catalog_statement(
+  auto rows = kept_statement(
       *db,
       "SELECT *                                  FROM GDB_ItemRelationships                     "
       "             WHERE GDB_ItemRelationships.Type = ? AND                                  "

@@ -1,24 +1,20 @@
-// What the catalog's statements share: preparing a statement whose compiled
+// What the catalog's statements share: the test of an item's type, which is
+// the only part of their texts that varies, and statements whose compiled
 // form the connection keeps (the catalog runs the same few texts over and
-// over), and the test of an item's type, which is the only part of the
-// texts that varies. Tables and domains have two type GUIDs each (Table and
+// over). Tables and domains have two type GUIDs each (Table and
 // Feature Class; range and coded-value domain), every other kind one.
 #pragma once
 
 #include "geodatabase/catalog_types.h"
 #include "geodatabase/database_command.h"
 
+#include "kept_statement.h"
+
 #include <memory>
 #include <string>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
-
-class Database;
-
-// Prepared for reading rows (query) or for running once (otherwise).
-std::unique_ptr<Database_command> catalog_statement(Database& db, const std::string& sql,
-                                                    bool query);
 
 // Whether the kind is matched by two GUIDs, " in (?,?)", rather than one.
 bool has_two_type_guids(Item_type type);

@@ -226,7 +226,6 @@ TEST_F(Geopackage_catalog_test, every_writer_is_refused_and_the_relationship_que
 
 TEST(Geopackage_catalog_open, a_file_with_neither_catalog_fails_with_the_contents_table_name)
 {
-  storage_test::Temp_folder_test::SetUpTestSuite();
   const std::string file =
       (std::filesystem::temp_directory_path() / ("plain_" + std::to_string(::getpid()) + ".sqlite"))
           .string();
