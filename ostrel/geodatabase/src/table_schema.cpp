@@ -7,6 +7,8 @@
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/catalog_lookup.h"
 #include "geodatabase/database.h"
+#include "geodatabase/item_cache.h"
+#include "geodatabase/table.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/schema_reader.h"
 #include "geodatabase/table_alter.h"
@@ -77,6 +79,9 @@ std::set<std::string, iless> domains_named(const Table_definition& table)
 
 Table_definition Table_schema::describe(std::shared_ptr<Database>& db, const std::string& table)
 {
+  if (Item_cache* tables = db->get_item_cache_(Item_type::table_item_type))
+    if (std::shared_ptr<Table> live = static_cast<Cache<Table>*>(tables)->get(table).lock())
+      return live->describe();
   if (!db->has_catalog_dataset_())
     return describe_from_schema(db, table);
   Catalog_dataset_base& catalog = db->get_catalog_dataset_();
@@ -117,6 +122,12 @@ void Table_schema::update(std::shared_ptr<Database>& db, const Table_definition&
     rename_table_basic(db, original, definition.get_name());
   catalog.update_item({Item_type::table_item_type, original}, definition, nullptr);
 
+  // Opened tables keep the definition they were opened with; the next
+  // open describes the stored one.
+  if (Item_cache* tables = db->get_item_cache_(Item_type::table_item_type)) {
+    static_cast<Cache<Table>*>(tables)->erase(original);
+    static_cast<Cache<Table>*>(tables)->erase(definition.get_name());
+  }
   const Catalog_item_reference table{Item_type::table_item_type, definition.get_name()};
   const std::set<std::string, iless> before = domains_named(stored);
   const std::set<std::string, iless> after = domains_named(definition);

@@ -107,6 +107,10 @@ public:
   Table_definition describe(const std::string& name);
   template <typename T>
   void update(const T& definition);
+  // The live opened item of that name (instantiated for Table), shared
+  // with every caller that opens it while one holds it.
+  template <typename T>
+  std::shared_ptr<T> open(const std::string& name);
   // --- end of the catalog and the item caches
 
   Database_& connection() { return *connection_; }
