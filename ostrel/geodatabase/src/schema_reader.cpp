@@ -12,6 +12,7 @@
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/sql_type_mapping.h"
+#include "geodatabase/sqlite_database.h"
 
 #include "kept_statement.h"
 
@@ -41,11 +42,8 @@ int declared_width(const std::string& declared)
 
 bool is_virtual_table(Database& db, const std::string& table)
 {
-  // The table list finds the name through the schema's hash (letter case
-  // ignored), where a search of sqlite_master reads every entry.
-  Cursor cursor = kept_query(db, "select 1 from pragma_table_list(?) where type = 'virtual'");
-  cursor.bind(1, table);
-  return cursor.next();
+  auto* sqlite = dynamic_cast<Sqlite_database*>(&db.connection());
+  return sqlite != nullptr && sqlite->is_virtual_table(unquote_name(table));
 }
 
 } // namespace
