@@ -161,8 +161,8 @@ void BM_catalog_get_item_definition_sqlite_libxml2(benchmark::State& state)
       if (sqlite3_step(select) == SQLITE_ROW) {
         const void* text = sqlite3_column_blob(select, 1);
         const int length = sqlite3_column_bytes(select, 1);
-        xmlDocPtr document = xmlReadMemory(static_cast<const char*>(text), length, nullptr,
-                                           nullptr, XML_PARSE_NONET);
+        xmlDocPtr document = xmlReadMemory(static_cast<const char*>(text), length, nullptr, nullptr,
+                                           XML_PARSE_NONET);
         benchmark::DoNotOptimize(document);
         xmlFreeDoc(document);
       }

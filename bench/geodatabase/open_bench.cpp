@@ -30,15 +30,14 @@ typedef void* OGRFeatureDefnH;
 typedef void* OGRSpatialReferenceH;
 void GDALAllRegister(void);
 GDALDriverH GDALGetDriverByName(const char* name);
-GDALDatasetH GDALCreate(GDALDriverH driver, const char* filename, int x_size, int y_size,
-                        int bands, int type, char** options);
+GDALDatasetH GDALCreate(GDALDriverH driver, const char* filename, int x_size, int y_size, int bands,
+                        int type, char** options);
 GDALDatasetH GDALOpenEx(const char* filename, unsigned int open_flags,
                         const char* const* allowed_drivers, const char* const* open_options,
                         const char* const* sibling_files);
 void GDALClose(GDALDatasetH dataset);
 OGRLayerH GDALDatasetCreateLayer(GDALDatasetH dataset, const char* name,
-                                 OGRSpatialReferenceH reference, int geometry_type,
-                                 char** options);
+                                 OGRSpatialReferenceH reference, int geometry_type, char** options);
 OGRLayerH GDALDatasetGetLayerByName(GDALDatasetH dataset, const char* name);
 OGRFeatureDefnH OGR_L_GetLayerDefn(OGRLayerH layer);
 int OGR_FD_GetFieldCount(OGRFeatureDefnH definition);
@@ -64,7 +63,8 @@ struct Fixture_geodatabase {
     std::shared_ptr<Database> db = create_database(path);
     Table_definition parcels;
     parcels.set_name("Parcels");
-    parcels.add_field(Field_definition("OBJECTID", Value_type::OID, 0), Create_option::fail_existing);
+    parcels.add_field(Field_definition("OBJECTID", Value_type::OID, 0),
+                      Create_option::fail_existing);
     parcels.add_field(Field_definition("NAME", Value_type::text, Field_definition::nullable, 50),
                       Create_option::fail_existing);
     parcels.add_field(Field_definition("GlobalID", Value_type::globalID, 0),
@@ -86,7 +86,8 @@ const std::string& fixture_geodatabase()
   return fixture.path;
 }
 
-const std::string geopackage = std::string(GAVLIN_BENCH_GEODATABASE_TEST_DATA) + "/geopackage_catalog.gpkg";
+const std::string geopackage =
+    std::string(GAVLIN_BENCH_GEODATABASE_TEST_DATA) + "/geopackage_catalog.gpkg";
 
 void BM_create_geodatabase_ours(benchmark::State& state)
 {
@@ -127,7 +128,8 @@ void BM_create_geopackage_gdal(benchmark::State& state)
   for (auto _ : state) {
     std::remove(path.c_str());
     GDALDatasetH dataset = GDALCreate(driver, path.c_str(), 0, 0, 0, 0, nullptr);
-    benchmark::DoNotOptimize(GDALDatasetCreateLayer(dataset, "Points", nullptr, wkb_point, nullptr));
+    benchmark::DoNotOptimize(
+        GDALDatasetCreateLayer(dataset, "Points", nullptr, wkb_point, nullptr));
     GDALClose(dataset);
   }
   std::remove(path.c_str());
@@ -138,7 +140,8 @@ void BM_open_and_describe_geopackage_gdal(benchmark::State& state)
 {
   GDALAllRegister();
   for (auto _ : state) {
-    GDALDatasetH dataset = GDALOpenEx(geopackage.c_str(), gdal_of_vector, nullptr, nullptr, nullptr);
+    GDALDatasetH dataset =
+        GDALOpenEx(geopackage.c_str(), gdal_of_vector, nullptr, nullptr, nullptr);
     OGRLayerH layer = GDALDatasetGetLayerByName(dataset, "Parcels");
     OGRFeatureDefnH definition = OGR_L_GetLayerDefn(layer);
     benchmark::DoNotOptimize(OGR_FD_GetFieldCount(definition));

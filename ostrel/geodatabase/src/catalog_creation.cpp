@@ -60,9 +60,9 @@ void Catalog_dataset::create_catalog_dataset(std::shared_ptr<Database>& db)
     step_(12);
     {
       auto root = kept_statement(*db,
-                                    "INSERT INTO GDB_Items (UUID,Type,Name,PhysicalName,Path,"
-                                    "Properties) VALUES (?, ?, ?, ?, ?, ?);",
-                                    false);
+                                 "INSERT INTO GDB_Items (UUID,Type,Name,PhysicalName,Path,"
+                                 "Properties) VALUES (?, ?, ?, ?, ?, ?);",
+                                 false);
       root->bind(1, db->create_guid());
       root->bind(2, map_type_to_guid(Item_type::folder_item_type).front());
       root->bind(3, std::string());

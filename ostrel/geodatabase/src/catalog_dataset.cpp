@@ -47,9 +47,9 @@ Geometry::Envelope layer_extent(Database& db, const std::string& table)
   using Semantics = Geometry::Vertex_description::Semantics;
   Geometry::Envelope extent;
   auto layers = kept_statement(db,
-                                  "select minx, maxx, miny, maxy, minz, maxz, minm, maxm from "
-                                  "GDB_Layers where table_name = ? collate nocase",
-                                  true);
+                               "select minx, maxx, miny, maxy, minz, maxz, minm, maxm from "
+                               "GDB_Layers where table_name = ? collate nocase",
+                               true);
   layers->bind(1, table);
   if (!layers->next())
     return extent;
@@ -168,10 +168,10 @@ Item_record Catalog_dataset::get_item_definition(const Catalog_item_reference& i
   // the unique index on (Type, PhysicalName) finds without reading the
   // table; the name test keeps the match exactly the one below.
   auto lookup = kept_statement(*db,
-                                  "SELECT ObjectID, Definition, Type FROM GDB_Items WHERE "
-                                  "PhysicalName = upper(?1) AND Name = ?1 collate nocase AND " +
-                                      catalog_type_test(item.type),
-                                  true);
+                               "SELECT ObjectID, Definition, Type FROM GDB_Items WHERE "
+                               "PhysicalName = upper(?1) AND Name = ?1 collate nocase AND " +
+                                   catalog_type_test(item.type),
+                               true);
   lookup->bind(1, stored_name);
   bind_type_guids(*lookup, 2, item.type);
   bool found = lookup->next();
@@ -297,11 +297,11 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
   const std::string document = document_of(definition);
   const std::string stored_name = qualified_catalog_name(item.type, item.name);
   if (unquote_name(item.name) == unquote_name(definition.get_name())) {
-    auto update = kept_statement(
-        *db,
-        "UPDATE GDB_Items SET Definition = ? WHERE Name = ? collate nocase AND" +
-            catalog_type_test(item.type),
-        false);
+    auto update =
+        kept_statement(*db,
+                       "UPDATE GDB_Items SET Definition = ? WHERE Name = ? collate nocase AND" +
+                           catalog_type_test(item.type),
+                       false);
     update->bind(1, document);
     update->bind(2, stored_name);
     bind_type_guids(*update, 3, item.type);
@@ -312,10 +312,10 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
     definition.get_catalog_dataset_fields_(path, subtype1, subtype2, info1, info2, text1, text2,
                                            properties);
     auto update = kept_statement(*db,
-                                    "UPDATE GDB_Items SET Name = ?1, PhysicalName = upper(?1), "
-                                    "Path = ?, Definition = ? WHERE Name = ? collate nocase AND" +
-                                        catalog_type_test(item.type),
-                                    false);
+                                 "UPDATE GDB_Items SET Name = ?1, PhysicalName = upper(?1), "
+                                 "Path = ?, Definition = ? WHERE Name = ? collate nocase AND" +
+                                     catalog_type_test(item.type),
+                                 false);
     update->bind(1, qualified_catalog_name(item.type, definition.get_name()));
     update->bind(2, path);
     update->bind(3, document);
@@ -329,9 +329,10 @@ void Catalog_dataset::update_item(const Catalog_item_reference& item,
 void Catalog_dataset::delete_item(const Catalog_item_reference& item)
 {
   std::shared_ptr<Database> db = database_();
-  auto find = kept_statement(
-      *db, "SELECT UUID FROM GDB_Items WHERE Name = ? collate nocase AND " + catalog_type_test(item.type),
-      true);
+  auto find = kept_statement(*db,
+                             "SELECT UUID FROM GDB_Items WHERE Name = ? collate nocase AND " +
+                                 catalog_type_test(item.type),
+                             true);
   find->bind(1, qualified_catalog_name(item.type, item.name));
   bind_type_guids(*find, 2, item.type);
   if (!find->next())
@@ -397,10 +398,10 @@ void delete_relationship_class_items(std::shared_ptr<Database> db, const boost::
     doomed.push_back(item);
   {
     auto classes = kept_statement(*db,
-                                     "SELECT r.DestID as DestID from GDB_ItemRelationships r JOIN "
-                                     "GDB_Items i on (r.OriginID = i.UUID) WHERE i.UUID = ? AND "
-                                     "r.Type = ?",
-                                     true);
+                                  "SELECT r.DestID as DestID from GDB_ItemRelationships r JOIN "
+                                  "GDB_Items i on (r.OriginID = i.UUID) WHERE i.UUID = ? AND "
+                                  "r.Type = ?",
+                                  true);
     classes->bind(1, item);
     classes->bind(2, map_relationship_type_to_guid(Relationship_type::datasets_related_through));
     while (classes->next())

@@ -17,7 +17,8 @@ namespace Geodatabase {
 
 namespace {
 
-constexpr char item_uuid_by_name[] = "(SELECT UUID FROM GDB_Items WHERE Name = ? collate nocase AND Type";
+constexpr char item_uuid_by_name[] =
+    "(SELECT UUID FROM GDB_Items WHERE Name = ? collate nocase AND Type";
 
 // Binds an end: its stored name, then its type's GUIDs. Returns the next
 // position.
@@ -42,9 +43,11 @@ related_items(Database& db, const Catalog_item_reference& item, const char* othe
   const std::string o(other);
   auto rows = kept_statement(
       db,
-      "select " + o + ".Name as Name, " + o + ".Type as Type, r.Type as RelType         from "
-      "GDB_Items o join GDB_ItemRelationships r on (o.UUID = r.OriginID) join GDB_Items d on "
-      "(r.DestID = d.UUID)         where " + e + ".Name = ? collate nocase AND " + e +
+      "select " + o + ".Name as Name, " + o +
+          ".Type as Type, r.Type as RelType         from "
+          "GDB_Items o join GDB_ItemRelationships r on (o.UUID = r.OriginID) join GDB_Items d on "
+          "(r.DestID = d.UUID)         where " +
+          e + ".Name = ? collate nocase AND " + e +
           (has_two_type_guids(item.type) ? ".Type in (?,?);" : ".Type = ?;"),
       true);
   bind_end(*rows, 1, item);

@@ -6,10 +6,10 @@
 
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/database_command.h"
-#include "geodatabase/item_cache.h"
-#include "geodatabase/table_schema.h"
 #include "geodatabase/gdb_utility.h"
+#include "geodatabase/item_cache.h"
 #include "geodatabase/sqlite_database.h"
+#include "geodatabase/table_schema.h"
 #include "geodatabase/transaction.h"
 
 #include "common/exception.h"

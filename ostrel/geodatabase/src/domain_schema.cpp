@@ -118,8 +118,8 @@ std::shared_ptr<Domain> Domain_schema::create(std::shared_ptr<Database>& db,
   case Item_type::range_domain_item_type:
     return Range_domain_schema::create(db, static_cast<const Range_domain&>(definition), option);
   case Item_type::coded_value_domain_item_type:
-    return Coded_value_domain_schema::create(
-        db, static_cast<const Coded_value_domain&>(definition), option);
+    return Coded_value_domain_schema::create(db, static_cast<const Coded_value_domain&>(definition),
+                                             option);
   default:
     throw Common::Internal_error_exception("", component);
   }
@@ -240,7 +240,8 @@ template <typename Kind>
 std::shared_ptr<Kind> option_exist_domain(std::shared_ptr<Database>& db, const Kind& definition,
                                           Create_option option)
 {
-  std::shared_ptr<Kind> existing = Details::Domain_kind_schema<Kind>::describe(db, definition.get_name());
+  std::shared_ptr<Kind> existing =
+      Details::Domain_kind_schema<Kind>::describe(db, definition.get_name());
   if (option == Create_option::open_existing) {
     if (*existing == definition)
       return existing;

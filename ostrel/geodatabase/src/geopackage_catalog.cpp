@@ -5,8 +5,8 @@
 #include "geodatabase/geopackage_catalog.h"
 
 #include "geodatabase/database.h"
-#include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/gdb_utility.h"
+#include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/geometry_convert.h"
 #include "geodatabase/schema_reader.h"
 #include "geodatabase/table_definition.h"

@@ -39,23 +39,16 @@ Item_record::Item_record(Item_type type, std::vector<unsigned char>&& definition
                          std::vector<Index_definition>&& indexes,
                          std::vector<Field_definition>&& fields, Geometry::Envelope&& extent,
                          long long dataset_id)
-    : type_(type),
-      definition_(std::move(definition)),
-      indexes_(std::move(indexes)),
-      fields_(std::move(fields)),
-      extent_(std::move(extent)),
-      dataset_id_(dataset_id)
+    : type_(type), definition_(std::move(definition)), indexes_(std::move(indexes)),
+      fields_(std::move(fields)), extent_(std::move(extent)), dataset_id_(dataset_id)
 {
 }
 
 Item_record::Item_record(Item_type type, std::vector<Index_definition>&& indexes,
                          std::vector<Field_definition>&& fields, Geometry::Envelope&& extent,
                          long long dataset_id)
-    : type_(type),
-      indexes_(std::move(indexes)),
-      fields_(std::move(fields)),
-      extent_(std::move(extent)),
-      dataset_id_(dataset_id)
+    : type_(type), indexes_(std::move(indexes)), fields_(std::move(fields)),
+      extent_(std::move(extent)), dataset_id_(dataset_id)
 {
 }
 

@@ -7,10 +7,10 @@
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/catalog_lookup.h"
 #include "geodatabase/database.h"
-#include "geodatabase/item_cache.h"
-#include "geodatabase/table.h"
 #include "geodatabase/gdb_utility.h"
+#include "geodatabase/item_cache.h"
 #include "geodatabase/schema_reader.h"
+#include "geodatabase/table.h"
 #include "geodatabase/table_alter.h"
 
 #include "common/exception.h"
@@ -47,7 +47,6 @@ void take_id_fields_from_registry(std::shared_ptr<Database>& db, const std::stri
       field.set_type(Value_type::globalID);
   }
 }
-
 
 Table_definition describe_from_schema(std::shared_ptr<Database>& db, const std::string& table)
 {

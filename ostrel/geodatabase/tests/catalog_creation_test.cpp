@@ -24,12 +24,12 @@ class Catalog_creation : public catalog_test::Catalog_test {};
 
 TEST_F(Catalog_creation, a_new_file_holds_the_catalog_tables_and_their_first_rows)
 {
-  EXPECT_EQ(rows("select name from sqlite_master where type = 'table' and name like 'gdb%' order "
-                 "by rowid"),
-            (Strings{"GDB_Layers", "GDB_TableRegistry", "GDB_ColumnRegistry",
-                     "GDB_RowIDGenerators", "GDB_Version", "GDB_TablesModified",
-                     "GDB_tables_last_modified", "GDB_ItemTypes", "GDB_ItemRelationshipTypes",
-                     "GDB_Items", "GDB_ItemRelationships"}));
+  EXPECT_EQ(
+      rows("select name from sqlite_master where type = 'table' and name like 'gdb%' order "
+           "by rowid"),
+      (Strings{"GDB_Layers", "GDB_TableRegistry", "GDB_ColumnRegistry", "GDB_RowIDGenerators",
+               "GDB_Version", "GDB_TablesModified", "GDB_tables_last_modified", "GDB_ItemTypes",
+               "GDB_ItemRelationshipTypes", "GDB_Items", "GDB_ItemRelationships"}));
   // The fixed tables carry exactly the stored statements.
   Strings golden;
   for (const std::string& statement :
@@ -62,12 +62,14 @@ TEST_F(Catalog_creation, a_new_file_holds_the_catalog_tables_and_their_first_row
                  "'GDB_Item%' order by r.registration_id"));
 
   Workspace_definition workspace;
-  catalog().get_item_definition({Item_type::workspace_item_type, "Workspace"})
+  catalog()
+      .get_item_definition({Item_type::workspace_item_type, "Workspace"})
       .get_item_definition(workspace);
   EXPECT_EQ(Workspace_definition(), workspace);
   EXPECT_EQ(2, workspace.get_dataset_id());
   Historical_marker marker;
-  catalog().get_item_definition({Item_type::historical_marker_item_type, "DEFAULT"})
+  catalog()
+      .get_item_definition({Item_type::historical_marker_item_type, "DEFAULT"})
       .get_item_definition(marker);
   const long long now = Common::Date_time::now().to_unix_milliseconds();
   EXPECT_EQ(0, marker.get_timestamp().to_unix_milliseconds() % 1000);

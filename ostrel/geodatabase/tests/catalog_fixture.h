@@ -35,7 +35,10 @@ protected:
   {
     return storage_test::rows_of(handle(), sql);
   }
-  std::string value(const std::string& sql) const { return storage_test::query_text(handle(), sql); }
+  std::string value(const std::string& sql) const
+  {
+    return storage_test::query_text(handle(), sql);
+  }
   // Integrity and foreign keys, as the sqlite3 shell reports them.
   void expect_sound_file() const
   {
@@ -54,9 +57,9 @@ protected:
   {
     gdb::create_table_basic(db_, table);
     catalog().create_item({gdb::Item_type::table_item_type, table.get_name()}, table, nullptr);
-    catalog().create_relationship_between_items(gdb::Relationship_type::dataset_in_folder,
-                                                {gdb::Item_type::folder_item_type, ""},
-                                                {gdb::Item_type::table_item_type, table.get_name()});
+    catalog().create_relationship_between_items(
+        gdb::Relationship_type::dataset_in_folder, {gdb::Item_type::folder_item_type, ""},
+        {gdb::Item_type::table_item_type, table.get_name()});
     std::set<std::string> domains;
     for (const gdb::Field_definition& field : table.get_fields_()) {
       if (!field.get_domain().empty())

@@ -85,9 +85,9 @@ TEST_F(Catalog_items, only_documents_with_an_unassigned_dataset_id_are_rewritten
 TEST_F(Catalog_items, every_creation_counts_once_and_advances_the_row_id_generator)
 {
   const std::string before = items_count();
-  const std::string generator = value(
-      "select base_id from GDB_RowIDGenerators g join GDB_TableRegistry r using "
-      "(registration_id) where r.table_name = 'GDB_Items'");
+  const std::string generator =
+      value("select base_id from GDB_RowIDGenerators g join GDB_TableRegistry r using "
+            "(registration_id) where r.table_name = 'GDB_Items'");
   catalog().create_item({Item_type::range_domain_item_type, "Depth"},
                         Range_domain("Depth", Value_type::int32), nullptr);
   EXPECT_EQ(std::to_string(std::stoi(before) + 1), items_count());
@@ -328,12 +328,9 @@ TEST_F(Catalog_items, system_indexes_are_on_the_id_fields_alone)
   const struct {
     std::vector<std::string> fields;
     bool system;
-  } cases[] = {{{"OBJECTID"}, true},
-               {{"GlobalID"}, true},
-               {{"OBJECTID", "GlobalID"}, true},
-               {{"OBJECTID", "NAME"}, false},
-               {{"objectid"}, false},
-               {{}, true}};
+  } cases[] = {
+      {{"OBJECTID"}, true},          {{"GlobalID"}, true},  {{"OBJECTID", "GlobalID"}, true},
+      {{"OBJECTID", "NAME"}, false}, {{"objectid"}, false}, {{}, true}};
   for (const auto& c : cases) {
     Index_definition built("I", Index_definition::Index_type::normal);
     for (const std::string& field : c.fields)

@@ -62,8 +62,9 @@ TEST_F(Catalog_relationships, each_end_lists_the_items_at_the_other_end)
   for (const char* name : {"A", "b"}) {
     const References origins = catalog().get_related_items_origins(tbl(name));
     ASSERT_FALSE(origins.empty()) << name;
-    EXPECT_EQ((Catalog_relationship_reference{rc("AB"), Relationship_type::datasets_related_through}),
-              origins.back())
+    EXPECT_EQ(
+        (Catalog_relationship_reference{rc("AB"), Relationship_type::datasets_related_through}),
+        origins.back())
         << name;
   }
   EXPECT_EQ((References{{tbl("A"), Relationship_type::domain_in_dataset},
@@ -92,10 +93,14 @@ TEST_F(Catalog_relationships, existence_is_tested_across_kinds_of_one_and_two_ty
       {Relationship_type::datasets_related_through, tbl("a"), rc("AB"), true},
       {Relationship_type::dataset_in_folder, {Item_type::folder_item_type, ""}, tbl("B"), true},
       {Relationship_type::domain_in_dataset, tbl("B"), domain("Depth"), true},
-      {Relationship_type::domain_in_dataset, tbl("B"), {Item_type::range_domain_item_type, "Depth"},
+      {Relationship_type::domain_in_dataset,
+       tbl("B"),
+       {Item_type::range_domain_item_type, "Depth"},
        true},
-      {Relationship_type::domain_in_dataset, tbl("B"),
-       {Item_type::coded_value_domain_item_type, "Depth"}, false},
+      {Relationship_type::domain_in_dataset,
+       tbl("B"),
+       {Item_type::coded_value_domain_item_type, "Depth"},
+       false},
       {Relationship_type::dataset_in_folder, tbl("a"), rc("AB"), false},
       {Relationship_type::datasets_related_through, rc("AB"), tbl("A"), false},
       {Relationship_type::datasets_related_through, tbl("Nowhere"), rc("AB"), false}};

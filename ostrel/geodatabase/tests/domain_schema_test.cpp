@@ -45,8 +45,7 @@ protected:
   {
     Table_definition user = table(name, true);
     user.add_field(Field_definition("Kind", Value_type::int32, 0), Create_option::fail_existing);
-    user.add_field(Field_definition("Level", Value_type::float64, 0),
-                   Create_option::fail_existing);
+    user.add_field(Field_definition("Level", Value_type::float64, 0), Create_option::fail_existing);
     user.add_field(Field_definition("Reading", Value_type::float64, 0),
                    Create_option::fail_existing);
     Field_definition level = user.get_field("Level");
@@ -143,7 +142,8 @@ TEST_F(Domain_schema_test, creating_an_existing_domain_follows_the_option)
 
 TEST_F(Domain_schema_test, a_replacement_is_the_object_later_descriptions_return)
 {
-  std::shared_ptr<Domain> old = Details::Domain_schema::create(db_, depth(), Create_option::fail_existing);
+  std::shared_ptr<Domain> old =
+      Details::Domain_schema::create(db_, depth(), Create_option::fail_existing);
   register_user("Wells", "Depth", true);
   std::shared_ptr<Domain> replaced =
       Details::Domain_schema::create(db_, depth(50), Create_option::overwrite_existing);
@@ -174,8 +174,8 @@ TEST_F(Domain_schema_test, deleting_a_domain_clears_every_field_and_subtype_entr
   EXPECT_THROW(Details::Domain_schema::describe(db_, "Depth"), Item_not_found_exception);
   EXPECT_EQ(Row_value(100.0), std::static_pointer_cast<Range_domain>(held)->get_max_value());
   // The stored table no longer links the domain.
-  EXPECT_EQ(0u, catalog().get_related_items_destinations({Item_type::domain_item_type, "Depth"})
-                    .size());
+  EXPECT_EQ(
+      0u, catalog().get_related_items_destinations({Item_type::domain_item_type, "Depth"}).size());
   expect_sound_file();
 
   const std::string rows = domain_rows();
@@ -219,8 +219,7 @@ TEST_F(Domain_schema_test, an_update_in_place_refreshes_the_description_and_touc
   std::shared_ptr<Domain> held = Details::Domain_schema::describe(db_, "Depth");
   const std::string wells = value("select Definition from GDB_Items where Name = 'main.Wells'");
   Details::Domain_schema::update(db_, depth(70));
-  EXPECT_EQ(Row_value(70.0),
-            Details::Range_domain_schema::describe(db_, "Depth")->get_max_value());
+  EXPECT_EQ(Row_value(70.0), Details::Range_domain_schema::describe(db_, "Depth")->get_max_value());
   EXPECT_EQ(Row_value(100.0), std::static_pointer_cast<Range_domain>(held)->get_max_value());
   EXPECT_EQ(wells, value("select Definition from GDB_Items where Name = 'main.Wells'"));
 }

@@ -49,12 +49,12 @@ TEST_F(Geopackage_catalog_test, contents_are_listed_by_their_data_types)
 {
   EXPECT_FALSE(catalog().is_geodatabase());
   EXPECT_EQ(2, db_->get_database_type());
-  EXPECT_EQ(catalog().list(), (std::vector<Catalog_item_reference>{
-                                  {Item_type::tiles_item_type, "Imagery"},
-                                  {Item_type::table_item_type, "Parcels"},
-                                  {Item_type::table_item_type, "Wells"},
-                                  {Item_type::unknown_item_type, "Owners"},
-                                  {Item_type::table_item_type, "Unbounded"}}));
+  EXPECT_EQ(catalog().list(),
+            (std::vector<Catalog_item_reference>{{Item_type::tiles_item_type, "Imagery"},
+                                                 {Item_type::table_item_type, "Parcels"},
+                                                 {Item_type::table_item_type, "Wells"},
+                                                 {Item_type::unknown_item_type, "Owners"},
+                                                 {Item_type::table_item_type, "Unbounded"}}));
   EXPECT_EQ((Strings{"Parcels", "Wells", "Unbounded"}), catalog().list(Item_type::table_item_type));
   EXPECT_EQ(Strings{"Imagery"}, catalog().list(Item_type::tiles_item_type));
   // Callers must know that the other kinds are not listed at all.
@@ -121,10 +121,10 @@ TEST_F(Geopackage_catalog_test, geometry_type_names_map_without_letter_case)
 {
   using G = Geometry::Geometry;
   const std::pair<const char*, int> cases[] = {
-      {"POINT", G::enum_point},         {"multilinestring", G::enum_polyline},
+      {"POINT", G::enum_point},          {"multilinestring", G::enum_polyline},
       {"MultiPolygon", G::enum_polygon}, {"MULTIPOINT", G::enum_multi_point},
-      {"LINESTRING", G::enum_polyline}, {"Polygon", G::enum_polygon},
-      {"Geometry", G::enum_unknown},    {"GEOMETRYCOLLECTION", G::enum_unknown},
+      {"LINESTRING", G::enum_polyline},  {"Polygon", G::enum_polygon},
+      {"Geometry", G::enum_unknown},     {"GEOMETRYCOLLECTION", G::enum_unknown},
       {"CURVE", G::enum_unknown}};
   for (const auto& c : cases)
     EXPECT_EQ(c.second, Geometry_type_from_gpkg_type(c.first)) << c.first;
@@ -165,9 +165,10 @@ TEST_F(Geopackage_catalog_test, lookups_of_other_kinds_and_missing_rows_are_refu
   const struct {
     Catalog_item_reference item;
     const char* message;
-  } cases[] = {{{Item_type::range_domain_item_type, "Parcels"}, "Item type not supported by Geopackage"},
-               {{Item_type::tiles_item_type, "Imagery"}, "Item type not supported by Geopackage"},
-               {{Item_type::table_item_type, "Nowhere"}, "Nowhere"}};
+  } cases[] = {
+      {{Item_type::range_domain_item_type, "Parcels"}, "Item type not supported by Geopackage"},
+      {{Item_type::tiles_item_type, "Imagery"}, "Item type not supported by Geopackage"},
+      {{Item_type::table_item_type, "Nowhere"}, "Nowhere"}};
   for (const auto& c : cases) {
     try {
       catalog().get_item_definition(c.item);
@@ -190,18 +191,19 @@ TEST_F(Geopackage_catalog_test, every_writer_is_refused_and_the_relationship_que
   const struct {
     std::function<void()> call;
     const char* message;
-  } cases[] = {
-      {[&] { gpkg.create_catalog_dataset(db_); }, "Cannot create Geopackage databases"},
-      {[&] { gpkg.create_item(item, table, nullptr); }, "Cannot create datasets in Geopackage databases"},
-      {[&] { gpkg.update_item(item, table, nullptr); },
-       "Cannot update dataset schema in Geopackage databases"},
-      {[&] { gpkg.delete_item(item); }, "Cannot delete datasets Geopackage databases"},
-      {[&] {
-         gpkg.create_relationship_between_items(Relationship_type::dataset_in_folder, item, item);
-       },
-       "Cannot create datasets in Geopackage databases"},
-      {[&] { gpkg.delete_relationship_between_items(item, item); },
-       "Cannot delete datasets Geopackage databases"}};
+  } cases[] = {{[&] { gpkg.create_catalog_dataset(db_); }, "Cannot create Geopackage databases"},
+               {[&] { gpkg.create_item(item, table, nullptr); },
+                "Cannot create datasets in Geopackage databases"},
+               {[&] { gpkg.update_item(item, table, nullptr); },
+                "Cannot update dataset schema in Geopackage databases"},
+               {[&] { gpkg.delete_item(item); }, "Cannot delete datasets Geopackage databases"},
+               {[&] {
+                  gpkg.create_relationship_between_items(Relationship_type::dataset_in_folder, item,
+                                                         item);
+                },
+                "Cannot create datasets in Geopackage databases"},
+               {[&] { gpkg.delete_relationship_between_items(item, item); },
+                "Cannot delete datasets Geopackage databases"}};
   for (const auto& c : cases) {
     try {
       c.call();

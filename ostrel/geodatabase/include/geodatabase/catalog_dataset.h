@@ -189,7 +189,10 @@ public:
   // For tests of the creation's atomicity: called with the number of each
   // creation step (3 to 15) before it runs; what it throws aborts the
   // creation as a failing step would.
-  void set_creation_step_hook_(std::function<void(int)> hook) { creation_step_hook_ = std::move(hook); }
+  void set_creation_step_hook_(std::function<void(int)> hook)
+  {
+    creation_step_hook_ = std::move(hook);
+  }
 
 private:
   // The bound database; Common::Internal_error_exception when the catalog
@@ -206,8 +209,7 @@ private:
 // Feature Class GUID when the table has a geometry field and the Table GUID
 // otherwise. Common::Internal_error_exception for other kinds of several
 // (or no) GUIDs.
-boost::uuids::uuid map_definition_to_guid(const Item_type& type,
-                                          const Item_definition& definition);
+boost::uuids::uuid map_definition_to_guid(const Item_type& type, const Item_definition& definition);
 // Whether items of that type own a data table of their own.
 bool is_table_type(Item_type type, const Item_definition& definition);
 // Rewrites the stored document of an existing item, found by the

@@ -99,7 +99,10 @@ public:
   // Tables: a table or view of that name in the file. Other kinds: an item
   // of that kind in the catalog (none without a catalog).
   bool exists_(Item_type type, const std::string& name);
-  int get_rows_affected_by_last_command_() { return connection_->get_rows_affected_by_last_command(); }
+  int get_rows_affected_by_last_command_()
+  {
+    return connection_->get_rows_affected_by_last_command();
+  }
   // The stored table's definition (Details::Table_schema::describe) and
   // storing a changed one (Details::Table_schema::update); instantiated for
   // Table and Table_definition.
