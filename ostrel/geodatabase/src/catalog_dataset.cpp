@@ -46,13 +46,22 @@ Geometry::Envelope layer_extent(Database& db, const std::string& table)
 {
   using Semantics = Geometry::Vertex_description::Semantics;
   Geometry::Envelope extent;
+  // The name as written is found through the layer index; another letter
+  // case needs the search of every row.
   auto layers = kept_statement(db,
                                "select minx, maxx, miny, maxy, minz, maxz, minm, maxm from "
-                               "GDB_Layers where table_name = ? collate nocase",
+                               "GDB_Layers where table_name = ?",
                                true);
   layers->bind(1, table);
-  if (!layers->next())
-    return extent;
+  if (!layers->next()) {
+    layers = kept_statement(db,
+                            "select minx, maxx, miny, maxy, minz, maxz, minm, maxm from "
+                            "GDB_Layers where table_name = ? collate nocase",
+                            true);
+    layers->bind(1, table);
+    if (!layers->next())
+      return extent;
+  }
   const double min_x = layers->get_as_float64(0);
   const double max_x = layers->get_as_float64(1);
   if (!(min_x <= max_x))
