@@ -229,6 +229,8 @@ TEST_F(Catalog_items, a_layer_row_gives_the_extent_with_z_and_m_only_when_x_is_i
   EXPECT_TRUE(extent.has_attribute(Semantics::enum_z));
   EXPECT_FALSE(extent.has_attribute(Semantics::enum_m));
   EXPECT_EQ(9, extent.query_interval(Semantics::enum_z, 0).vmax);
+  // The layer row is found for a name in another letter case too.
+  EXPECT_EQ(6, read_table("PARCELS").get_extent().get_ymax());
 
   db_->execute_sql_("update GDB_Layers set minx = 7, minm = 1, maxm = 2 where table_name = "
                     "'Parcels'");
