@@ -128,6 +128,18 @@ TEST_F(Catalog_creation, a_second_creation_on_the_same_file_is_refused_and_keeps
   EXPECT_EQ("3", value("select count(*) from GDB_Items"));
 }
 
+TEST(Catalog_creation_temporary, in_memory_and_temporary_geodatabases_carry_a_whole_catalog)
+{
+  for (bool in_memory : {true, false}) {
+    std::shared_ptr<Database> db = create_temp_database(in_memory);
+    EXPECT_EQ(1, db->get_database_type()) << in_memory;
+    EXPECT_EQ(std::string(), db->get_file()) << in_memory;
+    db->get_catalog_dataset_().get_item_definition({Item_type::workspace_item_type, "Workspace"});
+    EXPECT_EQ((std::vector<Catalog_item_reference>{{Item_type::folder_item_type, ""}}),
+              db->get_catalog_dataset_().list());
+  }
+}
+
 class Catalog_opening : public catalog_test::Catalog_test {
 protected:
   // A tracked table whose update trigger is of the old release's form,
