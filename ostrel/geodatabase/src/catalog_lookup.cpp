@@ -9,6 +9,8 @@
 
 #include "common/exception.h"
 
+#include "kept_statement.h"
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -22,7 +24,7 @@ constexpr char registration_of_table[] =
 Cursor schema_entry(Database& db, const std::string& sql, const std::string& name,
                     const std::string& type)
 {
-  Cursor cursor = db.query(sql);
+  Cursor cursor = kept_query(db, sql);
   cursor.bind(1, type);
   cursor.bind(2, unquote_name(name));
   return cursor;

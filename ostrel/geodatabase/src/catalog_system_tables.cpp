@@ -7,6 +7,8 @@
 #include "geodatabase/database.h"
 #include "geodatabase/transaction.h"
 
+#include <functional>
+
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
@@ -111,30 +113,42 @@ const std::vector<System_table>& catalog_system_tables()
   return system_tables;
 }
 
-void create_catalog_system_tables(Database& db)
+void create_catalog_system_tables(Database& db, const std::function<void(int)>& step)
 {
+  const auto at = [&step](int number) {
+    if (step)
+      step(number);
+  };
   std::unique_ptr<Transaction> transaction = db.create_transaction();
   transaction->start();
-  for (const System_table& table : system_tables)
+  at(3);
+  // The release row follows its table, and each group of first rows the
+  // table it goes into, as new files are written.
+  for (const System_table& table : system_tables) {
+    if (std::string(table.name) == "GDB_tables_last_modified")
+      at(5);
     db.execute_sql_(table.sql);
-  db.execute_sql_(version_row);
-  {
-    // The registry tables carry a modification moment in local time, as
-    // stored files have them.
-    Command stamp = db.create_command(
-        "insert into GDB_TablesModified values (?, julianday('now','localtime'))");
-    for (const char* name : {"gdb_layers", "GDB_TableRegistry", "GDB_ColumnRegistry"}) {
-      stamp.bind(1, std::string(name));
-      stamp.execute();
-      stamp.clear_bindings();
+    if (std::string(table.name) == "GDB_Version")
+      db.execute_sql_(version_row);
+    if (std::string(table.name) == "GDB_TablesModified") {
+      at(4);
+      // The registry tables carry a modification moment in local time, as
+      // stored files have them.
+      Command stamp = db.create_command(
+          "insert into GDB_TablesModified values (?, julianday('now','localtime'))");
+      for (const char* name : {"gdb_layers", "GDB_TableRegistry", "GDB_ColumnRegistry"}) {
+        stamp.bind(1, std::string(name));
+        stamp.execute();
+        stamp.clear_bindings();
+      }
     }
-    Command count = db.create_command("insert into gdb_tables_last_modified values (?, 1)");
-    for (const char* name :
-         {"GDB_ItemTypes", "GDB_ItemRelationshipTypes", "GDB_Items", "GDB_ItemRelationships"}) {
-      count.bind(1, std::string(name));
-      count.execute();
-      count.clear_bindings();
-    }
+  }
+  Command count = db.create_command("insert into gdb_tables_last_modified values (?, 1)");
+  for (const char* name :
+       {"GDB_ItemTypes", "GDB_ItemRelationshipTypes", "GDB_Items", "GDB_ItemRelationships"}) {
+    count.bind(1, std::string(name));
+    count.execute();
+    count.clear_bindings();
   }
   transaction->commit();
 }

@@ -4,10 +4,15 @@
 // nested transaction still open, as SQLite ends their savepoints with it.
 #include "geodatabase/database.h"
 
+#include "geodatabase/catalog_dataset.h"
 #include "geodatabase/database_command.h"
 #include "geodatabase/gdb_utility.h"
+#include "geodatabase/item_cache.h"
 #include "geodatabase/sqlite_database.h"
+#include "geodatabase/table_schema.h"
 #include "geodatabase/transaction.h"
+
+#include "common/exception.h"
 
 #include <algorithm>
 #include <string>
@@ -19,7 +24,12 @@ const char Wexo_Anonymous[] = "Wexo_Anonymous";
 
 Database::Database(std::unique_ptr<Database_> connection) : connection_(std::move(connection)) {}
 
-Database::~Database() = default;
+Database::~Database()
+{
+  // The caches and the catalog go before the connection they may use.
+  item_caches_.clear();
+  catalog_.reset();
+}
 
 void Database::set_page_size(int page_size)
 {
@@ -48,6 +58,8 @@ int Database::get_database_type() const
     return 0;
   if (database_type_ != 0)
     return database_type_;
+  if (catalog_ != nullptr)
+    return database_type_ = catalog_->is_geodatabase() ? 1 : 2;
   // The geodatabase catalog keeps its items in GDB_Items; a GeoPackage
   // lists its contents in gpkg_contents.
   const Sqlite_statement statement(sqlite->handle(),
@@ -104,7 +116,7 @@ constexpr const char* table_type_guids[] = {"{CD06BC3B-789D-4C51-AAFA-A467912B89
 bool Database::exists_(std::int32_t item_type, const std::string& name)
 {
   if (item_type != table_item_type)
-    return false;
+    return exists_(static_cast<Item_type>(item_type), name);
   Cursor cursor = query("select 1 from sqlite_master where type in ('table', 'view') and "
                         "name = ? collate nocase");
   cursor.bind(1, unquote_name(name));
@@ -122,6 +134,51 @@ std::vector<std::string> Database::list_(std::int32_t item_type)
   while (cursor.next())
     names.push_back(unqualify(cursor["Name"]));
   return names;
+}
+
+Catalog_dataset_base& Database::get_catalog_dataset_()
+{
+  if (!catalog_)
+    throw Common::Internal_error_exception("database without a catalog",
+                                           Common::component_geodatabase);
+  return *catalog_;
+}
+
+void Database::set_catalog_dataset_(std::unique_ptr<Catalog_dataset_base> catalog)
+{
+  catalog_ = std::move(catalog);
+}
+
+Item_cache* Database::get_item_cache_(Item_type type)
+{
+  const auto found = item_caches_.find(type);
+  return found == item_caches_.end() ? nullptr : found->second.get();
+}
+
+void Database::add_item_cache_(Item_type type, std::unique_ptr<Item_cache>& cache)
+{
+  std::swap(item_caches_[type], cache);
+}
+
+bool Database::exists_(Item_type type, const std::string& name)
+{
+  if (type == Item_type::table_item_type)
+    return exists_(table_item_type, name);
+  return catalog_ != nullptr && catalog_->item_exists({type, name});
+}
+
+template <>
+Table_definition Database::describe<Table>(const std::string& name)
+{
+  std::shared_ptr<Database> self = shared_from_this();
+  return Details::Table_schema::describe(self, name);
+}
+
+template <>
+void Database::update<Table_definition>(const Table_definition& definition)
+{
+  std::shared_ptr<Database> self = shared_from_this();
+  Details::Table_schema::update(self, definition);
 }
 
 void Database::add_to_replica_(const Table_definition&, std::int32_t) {}

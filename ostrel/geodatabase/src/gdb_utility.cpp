@@ -149,7 +149,17 @@ std::vector<std::string> split_name_parts(const std::string& name)
 
 std::string unqualify(const std::string& name)
 {
-  return unquote_name(split_name_parts(name).back());
+  // The last part as split_name_parts gives it, found in one pass: every
+  // catalog listing unqualifies each name it returns.
+  std::size_t start = 0;
+  bool inside = false;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '"')
+      inside = !inside;
+    else if (name[i] == '.' && !inside)
+      start = i + 1;
+  }
+  return unquote_name(start == 0 ? name : name.substr(start));
 }
 
 std::string make_placeholder(const std::string& table, const std::string& column)

@@ -1,6 +1,10 @@
 // Schema readers over SQLite's pragmas. A foreign GeoPackage may declare a
 // text width we cannot read ("text(abc)"); such a field reads with width
 // 0 rather than failing the whole table, since a width is only a hint.
+// The pragmas are read through their table-valued forms with the name
+// bound, so that the compiled statements are kept and reused: describing
+// a schema runs them once per table and index, and compiling them anew
+// each time was most of the cost of a catalog lookup.
 #include "geodatabase/schema_reader.h"
 
 #include "geodatabase/bound_row_value.h"
@@ -8,6 +12,9 @@
 #include "geodatabase/database.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/sql_type_mapping.h"
+#include "geodatabase/sqlite_database.h"
+
+#include "kept_statement.h"
 
 #include "common/string_utils.h"
 
@@ -35,10 +42,8 @@ int declared_width(const std::string& declared)
 
 bool is_virtual_table(Database& db, const std::string& table)
 {
-  Cursor cursor = db.query("SELECT 1 FROM sqlite_master WHERE name = ? collate nocase and type = "
-                           "'table' AND SQL LIKE 'CREATE VIRTUAL TABLE%'");
-  cursor.bind(1, table);
-  return cursor.next();
+  auto* sqlite = dynamic_cast<Sqlite_database*>(&db.connection());
+  return sqlite != nullptr && sqlite->is_virtual_table(unquote_name(table));
 }
 
 } // namespace
@@ -48,7 +53,8 @@ std::vector<Field_definition> populate_field_definitions(std::shared_ptr<Databas
 {
   std::vector<Field_definition> fields;
   const bool geopackage = db->get_database_type() == 2;
-  Cursor info = db->query("PRAGMA table_info(" + quote_name(table) + ");");
+  Cursor info = kept_query(*db, "select name, type, pk, \"notnull\" from pragma_table_info(?)");
+  info.bind(1, unquote_name(table));
   while (info.next()) {
     const std::string name = info["name"];
     const std::string declared = info["type"];
@@ -89,7 +95,8 @@ populate_index_definitions(std::shared_ptr<Database> db, const std::string& tabl
   }
 
   std::vector<Index_definition> indexes;
-  Cursor list = db->query("PRAGMA index_list(" + quote_name(table) + ");");
+  Cursor list = kept_query(*db, "select name, \"unique\" from pragma_index_list(?)");
+  list.bind(1, unquote_name(table));
   while (list.next()) {
     const std::string name = list["name"];
     if (name.rfind("sqlite_autoindex_", 0) == 0)
@@ -99,7 +106,8 @@ populate_index_definitions(std::shared_ptr<Database> db, const std::string& tabl
                                      : Index_definition::Index_type::normal);
     bool on_oid = false;
     bool tracking_index = false;
-    Cursor info = db->query("PRAGMA index_info(" + quote_name(name) + ");");
+    Cursor info = kept_query(*db, "select name from pragma_index_info(?)");
+    info.bind(1, name);
     while (info.next()) {
       const std::string column = info["name"];
       if (is_change_tracking_field(column)) {
@@ -125,14 +133,15 @@ populate_index_definitions(std::shared_ptr<Database> db, const std::string& tabl
   if (geometry_field.empty())
     return indexes;
   const std::string spatial = create_spatial_index_name(table, geometry_field, storage);
-  Cursor found = db->query("SELECT name FROM sqlite_master WHERE name = ? collate nocase AND "
-                           "Type = 'table';");
+  // The spatial index is a table with columns: found by name through the
+  // schema's hash (letter case ignored), where listing tables reads them all.
+  Cursor found = kept_query(*db, "select 1 from pragma_table_info(?) limit 1");
   found.bind(1, unquote_name(spatial));
   if (found.next()) {
     indexes.emplace_back(spatial, Index_definition::Index_type::spatial, geometry_field);
   } else if (schema_item_exists(db, "st_geometry_columns", "table")) {
-    Cursor type = db->query("SELECT \"spatial_index_type\" FROM \"st_geometry_columns\" WHERE "
-                            "\"f_table_name\" = ? collate nocase");
+    Cursor type = kept_query(*db, "SELECT \"spatial_index_type\" FROM \"st_geometry_columns\" "
+                                  "WHERE \"f_table_name\" = ? collate nocase");
     type.bind(1, table);
     if (type.next() && !type["spatial_index_type"].is_null() &&
         static_cast<std::string>(type["spatial_index_type"]) == "VIRTUALXY")
@@ -145,7 +154,8 @@ std::vector<Field_definition> get_change_tracking_fields(std::shared_ptr<Databas
                                                          const std::string& table)
 {
   std::vector<Field_definition> fields;
-  Cursor info = db->query("PRAGMA table_info(" + quote_name(table) + ");");
+  Cursor info = kept_query(*db, "select name, type from pragma_table_info(?)");
+  info.bind(1, unquote_name(table));
   while (info.next()) {
     const std::string name = info["name"];
     if (is_change_tracking_field(name))

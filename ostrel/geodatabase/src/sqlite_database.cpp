@@ -261,6 +261,42 @@ void Sqlite_database::return_statement(const std::string& sql, sqlite3_stmt* sta
     sqlite3_finalize(statement);
 }
 
+namespace {
+
+std::string ascii_lower(std::string text)
+{
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z')
+      c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+} // namespace
+
+bool Sqlite_database::is_virtual_table(const std::string& name)
+{
+  static const std::string version_sql = "pragma schema_version";
+  sqlite3_stmt* version = checkout_statement(version_sql);
+  const int stepped = sqlite3_step(version);
+  const long long current = stepped == SQLITE_ROW ? sqlite3_column_int64(version, 0) : -1;
+  return_statement(version_sql, version);
+  if (stepped != SQLITE_ROW)
+    throw_last_error_(stepped);
+  if (current != virtual_tables_version_) {
+    virtual_tables_.clear();
+    const Sqlite_statement tables(db_, "select name from sqlite_master where type = 'table' and "
+                                       "sql like 'CREATE VIRTUAL TABLE%'");
+    int rc;
+    while ((rc = sqlite3_step(tables.get())) == SQLITE_ROW)
+      virtual_tables_.insert(
+          ascii_lower(reinterpret_cast<const char*>(sqlite3_column_text(tables.get(), 0))));
+    if (rc != SQLITE_DONE)
+      throw_last_error_(rc);
+    virtual_tables_version_ = current;
+  }
+  return virtual_tables_.count(ascii_lower(name)) != 0;
+}
+
 std::unique_ptr<Sqlite_selection> Sqlite_database::checkout_selection()
 {
   while (!selection_pool_.empty()) {

@@ -71,6 +71,23 @@ TEST(Schema_reader, geometry_of_an_ordinary_table_keeps_the_default_storage)
   EXPECT_EQ(Geometry_storage::compressed_shape, fields[1].get_geometry_storage());
 }
 
+// The connection remembers its virtual tables per schema version: tables
+// made or dropped after an answer change the next one.
+TEST(Schema_reader, virtual_tables_are_known_again_after_every_schema_change)
+{
+  auto db = Sqlite::create_temp_database(true, 4096);
+  auto& connection = dynamic_cast<Sqlite_database&>(db->connection());
+  db->execute_sql_("create virtual table V using rtree(id, a, b)");
+  db->execute_sql_("create table P(id integer primary key)");
+  EXPECT_TRUE(connection.is_virtual_table("v"));
+  EXPECT_FALSE(connection.is_virtual_table("P"));
+  db->execute_sql_("create virtual table Later using rtree(id, a, b)");
+  EXPECT_TRUE(connection.is_virtual_table("LATER"));
+  db->execute_sql_("drop table V");
+  EXPECT_FALSE(connection.is_virtual_table("V"));
+  EXPECT_FALSE(connection.is_virtual_table("Nowhere"));
+}
+
 TEST(Schema_reader, indexes_leave_out_those_of_change_tracking)
 {
   auto db = database(true);

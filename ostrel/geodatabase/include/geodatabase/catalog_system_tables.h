@@ -7,6 +7,7 @@
 
 #include "geodatabase/table_definition.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,10 @@ const std::vector<System_table>& catalog_system_tables();
 // release row of GDB_Version, the stamps of the registry tables and the
 // change counts of the item tables. The item tables themselves are made
 // from their definitions by create_table_basic. Runs in one transaction.
-void create_catalog_system_tables(Database& db);
+// step, when set, is told the number of each stage before it runs (3: the
+// tables up to GDB_TablesModified, 4: their stamps, 5: the change counts)
+// and may throw to abort them.
+void create_catalog_system_tables(Database& db, const std::function<void(int)>& step = {});
 
 // The item tables GDB_ItemTypes, GDB_ItemRelationshipTypes, GDB_Items and
 // GDB_ItemRelationships as definitions, in creation order; create_table_basic

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "geodatabase/binding.h"
+#include "geodatabase/catalog_types.h"
 #include "geodatabase/database_.h"
 #include "geodatabase/database_command.h"
 #include "geodatabase/transaction.h"
@@ -16,6 +17,7 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ namespace Geodatabase {
 // The user name written for anonymous edits; it reads back as no user.
 extern const char Wexo_Anonymous[];
 
+class Catalog_dataset_base;
+class Item_cache;
+class Table;
 class Table_definition;
 
 class Database : public std::enable_shared_from_this<Database> {
@@ -79,6 +84,38 @@ public:
   Common::Date_time get_last_upload_time_(const std::string& table, std::int32_t difference_from);
   // --- end of the catalog-facing members
 
+  // --- The catalog and the item caches. The database owns its catalog,
+  // which holds the database only weakly; the caches observe the items
+  // opened from it (item_cache.h).
+  // The catalog; Common::Internal_error_exception before one was set.
+  Catalog_dataset_base& get_catalog_dataset_();
+  bool has_catalog_dataset_() const { return catalog_ != nullptr; }
+  void set_catalog_dataset_(std::unique_ptr<Catalog_dataset_base> catalog);
+  // Null when none is registered under the type.
+  Item_cache* get_item_cache_(Item_type type);
+  // A cache registered before under the type is handed back through the
+  // argument.
+  void add_item_cache_(Item_type type, std::unique_ptr<Item_cache>& cache);
+  // Tables: a table or view of that name in the file. Other kinds: an item
+  // of that kind in the catalog (none without a catalog).
+  bool exists_(Item_type type, const std::string& name);
+  int get_rows_affected_by_last_command_()
+  {
+    return connection_->get_rows_affected_by_last_command();
+  }
+  // The stored table's definition (Details::Table_schema::describe) and
+  // storing a changed one (Details::Table_schema::update); instantiated for
+  // Table and Table_definition.
+  template <typename T>
+  Table_definition describe(const std::string& name);
+  template <typename T>
+  void update(const T& definition);
+  // The live opened item of that name (instantiated for Table), shared
+  // with every caller that opens it while one holds it.
+  template <typename T>
+  std::shared_ptr<T> open(const std::string& name);
+  // --- end of the catalog and the item caches
+
   Database_& connection() { return *connection_; }
   const Database_& connection() const { return *connection_; }
 
@@ -86,6 +123,10 @@ private:
   void transaction_ending_(Transaction* transaction, bool outermost, bool committed);
 
   std::unique_ptr<Database_> connection_;
+  // Declared after the connection, so destroyed before it: the catalog and
+  // caches may still reach the connection while they go.
+  std::unique_ptr<Catalog_dataset_base> catalog_;
+  std::map<Item_type, std::unique_ptr<Item_cache>> item_caches_;
   mutable int database_type_ = 0;
   bool in_transaction_ = false;
   std::vector<Transaction*> open_transactions_;

@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -87,6 +88,12 @@ public:
 
   Common::Date_time get_transaction_time() override;
 
+  // Whether the main database has a virtual table of that name, ASCII
+  // letter case ignored. The names are read once per schema version, since
+  // finding one in the schema table reads every entry of it; the set holds
+  // only the file's virtual tables and goes with the connection.
+  bool is_virtual_table(const std::string& name);
+
 private:
   void open_(const std::string& path, int flags);
   void opened_();
@@ -102,6 +109,8 @@ private:
   Common::Date_time last_write_time_;
   std::deque<std::unique_ptr<Sqlite_selection>> selection_pool_;
   std::unordered_map<std::string, sqlite3_stmt*> statement_cache_;
+  long long virtual_tables_version_ = -1;
+  std::unordered_set<std::string> virtual_tables_;
   // Alive exactly as long as the handle; selections handed out watch it.
   std::shared_ptr<void> handle_token_;
 };
