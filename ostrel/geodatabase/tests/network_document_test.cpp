@@ -7,6 +7,7 @@
 // With GAVLIN_NETWORK_DOCUMENT_DIR set, every document the round trips
 // write is also saved there; the CTest geodatabase_network_documents_xmllint
 // checks them with xmllint.
+#include "catalog_fixture.h"
 #include "definition_document_fixture.h"
 
 #include "geodatabase/geodatabase_exception.h"
@@ -402,6 +403,34 @@ TEST(Network_document, generated_definitions_read_back_equal)
     // A second write gives the same bytes: nothing drifts between stores.
     EXPECT_EQ(document, stored_document(back)) << seed;
   }
+}
+
+// What a geodatabase stores is what it gives back: the definition goes
+// through the catalog's item row and is read from it again.
+class Network_catalog : public catalog_test::Catalog_test {};
+
+TEST_F(Network_catalog, a_stored_definition_reads_back_from_the_catalog_equal)
+{
+  std::vector<Definition> networks{streets_network()};
+  for (unsigned seed = 1; seed <= 5; ++seed)
+    networks.push_back(Generator(seed).make());
+  for (std::size_t i = 0; i < networks.size(); ++i) {
+    const std::string name = "Network_" + std::to_string(i);
+    networks[i].set_name(name);
+    catalog().create_item({Item_type::network_dataset_item_type, name}, networks[i], nullptr);
+  }
+  for (std::size_t i = 0; i < networks.size(); ++i) {
+    const std::string name = "Network_" + std::to_string(i);
+    Item_record record =
+        catalog().get_item_definition({Item_type::network_dataset_item_type, name});
+    Definition back;
+    record.get_item_definition(back);
+    // The catalog's row names the item's dataset.
+    Definition want = networks[i];
+    want.set_dataset_id_(record.get_dataset_id());
+    EXPECT_EQ(want, back) << name;
+  }
+  EXPECT_EQ(networks.size(), catalog().list(Item_type::network_dataset_item_type).size());
 }
 
 TEST(Network_document, empty_definitions_write_every_array_empty)
