@@ -11,17 +11,20 @@ namespace Geocoding {
 Candidate_formatter::Entry::Entry(Virtual_value* value_, std::wstring separator_, std::wstring null_text_,
                                   std::vector<std::uint32_t> source_path_)
     : value(value_), separator(std::move(separator_)), null_text(std::move(null_text_)),
-      source_path(std::move(source_path_)) {}
+      source_path(std::move(source_path_)),
+      text_form_is_value_text(dynamic_cast<Virtual_value_geometry*>(value_) == nullptr &&
+                              dynamic_cast<Virtual_value_search*>(value_) == nullptr) {}
 
 Candidate_formatter::Entry::Entry(const Entry& other)
     : value(other.value != nullptr ? other.value->clone() : nullptr), separator(other.separator),
-      null_text(other.null_text), source_path(other.source_path) {
+      null_text(other.null_text), source_path(other.source_path),
+      text_form_is_value_text(other.text_form_is_value_text) {
   if (value != nullptr) value->set_host(other.value->get_host());
 }
 
 Candidate_formatter::Entry::Entry(Entry&& other) noexcept
     : value(other.value), separator(std::move(other.separator)), null_text(std::move(other.null_text)),
-      source_path(std::move(other.source_path)) {
+      source_path(std::move(other.source_path)), text_form_is_value_text(other.text_form_is_value_text) {
   other.value = nullptr;
 }
 
@@ -33,12 +36,17 @@ void Candidate_formatter::add_entry(Virtual_value* value, std::wstring separator
   value->set_host(this);
 }
 
-bool Candidate_formatter::bind_entry_(Candidate& candidate, const Entry& entry) {
+bool Candidate_formatter::bind_entry_(Candidate& candidate, const Entry& entry, bool& bound_to_candidate) {
   if (entry.source_path.empty()) {
-    set_data(candidate.get_record(), candidate.get_properties());
-    candidate.set_data();
+    // Entries in a row that read the candidate itself bind it once.
+    if (!bound_to_candidate) {
+      set_data(candidate.get_record(), candidate.get_properties());
+      candidate.set_data();
+      bound_to_candidate = true;
+    }
     return true;
   }
+  bound_to_candidate = false;
   Candidate* current = &candidate;
   for (const std::uint32_t k : entry.source_path) {
     // k = 0 wraps to the largest number and is left out with the rest.
@@ -61,20 +69,27 @@ void Candidate_formatter::format_candidate(const std::shared_ptr<Candidate>& can
     }
   } unbind{*this, *candidate};
 
-  std::wstring text;
-  Variant v;
+  std::wstring& text = text_;
+  std::wstring& value_text = value_text_;
+  text.clear();
+  bool bound_to_candidate = false;
   for (const Entry& entry : entries_) {
-    if (!bind_entry_(*candidate, entry)) continue;
-    v = Variant();
-    entry.value->get_value(v);
-    if (v.is_empty()) continue;
-    std::wstring value_text = static_cast<std::wstring>(v);
-    if (!entry.null_text.empty() && gc_stricmp(value_text, entry.null_text) == 0) continue;
+    if (!bind_entry_(*candidate, entry, bound_to_candidate)) continue;
+    // A value that gives nothing leaves a fresh value empty: its text is
+    // empty and it contributes nothing.
+    if (entry.text_form_is_value_text) {
+      if (!entry.value->get_value(value_text)) continue;
+    } else {
+      Variant v;
+      if (!entry.value->get_value(v)) continue;
+      value_text = static_cast<std::wstring>(v);
+    }
     if (value_text.empty()) continue;
+    if (!entry.null_text.empty() && gc_stricmp(value_text, entry.null_text) == 0) continue;
     if (!text.empty()) text += entry.separator;
     text += value_text;
   }
-  out = std::move(text);
+  out.assign(text);
 }
 
 void Candidate_formatter::format_candidate(const std::shared_ptr<Candidate>& candidate) {

@@ -35,6 +35,10 @@ public:
     // Empty: the candidate itself; otherwise 1-based source candidate
     // numbers, one level each.
     std::vector<std::uint32_t> source_path;
+    // The value's text form gives the text of its value form (every kind
+    // but the geometry and search values), so the text can be read without
+    // a Variant in between.
+    bool text_form_is_value_text;
   };
 
   Candidate_formatter() = default;
@@ -52,9 +56,13 @@ public:
   const std::vector<Entry>& entries() const { return entries_; }
 
 private:
-  bool bind_entry_(Candidate& candidate, const Entry& entry);
+  bool bind_entry_(Candidate& candidate, const Entry& entry, bool& bound_to_candidate);
 
   std::vector<Entry> entries_;
+  // Working texts kept between calls, so that formatting in steady state
+  // allocates nothing.
+  std::wstring text_;
+  std::wstring value_text_;
 };
 
 } // namespace Geocoding

@@ -125,9 +125,12 @@ void Virtual_value_method::add_parameter(Virtual_value* value) {
 std::uint32_t Virtual_value_method::size() const { return static_cast<std::uint32_t>(parameters_.size()); }
 
 bool Virtual_value_method::get_value(std::uint32_t index, Variant& out) {
-  out = Variant();
   if (index >= parameters_.size()) field_out_of_range();
-  return parameters_[index]->get_value(out);
+  // Every kind that fails has left out untouched or empty; out is emptied
+  // only then, which saves an assignment per parameter.
+  if (parameters_[index]->get_value(out)) return true;
+  out = Variant();
+  return false;
 }
 
 const Variant& Virtual_value_method::get_value_ex(std::uint32_t index) const {

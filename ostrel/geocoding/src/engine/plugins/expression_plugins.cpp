@@ -61,34 +61,41 @@ void Plugin_operation<Op>::calculate(Value_buffer* parameters, Property_set*, Va
   std::int32_t int_result = 0;
   double real_result = 0.0;
   const std::uint32_t count = parameters->size();
-  for (std::uint32_t i = 0; i < count; ++i) {
-    Variant v;
-    parameters->get_value(i, v);
-    to_numeric(v, false);
-    const bool v_integer = v.type() == Variant_type::integer;
-    if (!v_integer && v.type() != Variant_type::real) internal_error();
-    if (integer && !v_integer) {
-      integer = false;
-      real_result = int_result;
-    }
-    if (i == 0) {
-      if (integer) int_result = static_cast<std::int32_t>(v);
-      else real_result = static_cast<double>(v);
-    } else if (integer) {
-      const std::int64_t exact = Op::combine(std::int64_t{int_result},
-                                             std::int64_t{static_cast<std::int32_t>(v)});
-      if (fits_int32(exact)) {
-        int_result = static_cast<std::int32_t>(exact);
-      } else {
-        // A 32-bit result would wrap; the exact value goes on as a double.
+  Variant v;
+  std::uint32_t i = 0;
+  try {
+    for (; i < count; ++i) {
+      parameters->get_value(i, v);
+      to_numeric(v, false);
+      const bool v_integer = v.type() == Variant_type::integer;
+      if (!v_integer && v.type() != Variant_type::real) internal_error();
+      if (integer && !v_integer) {
         integer = false;
-        real_result = static_cast<double>(exact);
+        real_result = int_result;
       }
-    } else {
-      real_result = Op::combine(real_result, static_cast<double>(v));
+      if (i == 0) {
+        if (integer) int_result = static_cast<std::int32_t>(v);
+        else real_result = static_cast<double>(v);
+      } else if (integer) {
+        const std::int64_t exact = Op::combine(std::int64_t{int_result},
+                                               std::int64_t{static_cast<std::int32_t>(v)});
+        if (fits_int32(exact)) {
+          int_result = static_cast<std::int32_t>(exact);
+        } else {
+          // A 32-bit result would wrap; the exact value goes on as a double.
+          integer = false;
+          real_result = static_cast<double>(exact);
+        }
+      } else {
+        real_result = Op::combine(real_result, static_cast<double>(v));
+      }
     }
-    result = integer ? Variant(int_result) : Variant(real_result);
+  } catch (...) {
+    // A failed fold leaves the result it had reached.
+    if (i > 0) result = integer ? Variant(int_result) : Variant(real_result);
+    throw;
   }
+  if (count > 0) result = integer ? Variant(int_result) : Variant(real_result);
 }
 
 template <typename Op>
