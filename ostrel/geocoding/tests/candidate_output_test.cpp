@@ -265,6 +265,17 @@ TEST(Candidate_formatter, copied_entries_hold_their_own_value_with_the_same_host
   EXPECT_EQ(copy.source_path, std::vector<std::uint32_t>{1});
 }
 
+TEST(Candidate_formatter, a_moved_formatter_hosts_its_entries) {
+  std::vector<Candidate_formatter> formatters(1);
+  formatters[0].add_entry(new Virtual_value_db(0), L"", L"", {});
+  // Growing the list moves the formatter; its value must read the new one.
+  formatters.resize(8);
+  EXPECT_EQ(formatters[0].entries()[0].value->get_host(), &formatters[0]);
+  std::wstring text;
+  formatters[0].format_candidate(candidate_on(record(L"OAK")), text);
+  EXPECT_EQ(text, L"OAK");
+}
+
 TEST(Mapping_schema, data_fields_are_found_ignoring_case) {
   Mapping_schema schema;
   EXPECT_EQ(schema.find_datasource_field("Street"), -1);

@@ -30,6 +30,12 @@ Candidate_formatter::Entry::Entry(Entry&& other) noexcept
 
 Candidate_formatter::Entry::~Entry() { delete value; }
 
+Candidate_formatter::Candidate_formatter(Candidate_formatter&& other) noexcept
+    : entries_(std::move(other.entries_)) {
+  other.entries_.clear();
+  for (Entry& entry : entries_) entry.value->set_host(this);
+}
+
 void Candidate_formatter::add_entry(Virtual_value* value, std::wstring separator, std::wstring null_text,
                                     std::vector<std::uint32_t> source_path) {
   entries_.emplace_back(value, std::move(separator), std::move(null_text), std::move(source_path));

@@ -42,6 +42,9 @@ public:
   };
 
   Candidate_formatter() = default;
+  // Takes over the entries and becomes the host of their values; the
+  // source keeps no entries and no record.
+  Candidate_formatter(Candidate_formatter&& other) noexcept;
 
   // Takes ownership of value and becomes its host.
   void add_entry(Virtual_value* value, std::wstring separator, std::wstring null_text,
