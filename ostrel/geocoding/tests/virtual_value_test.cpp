@@ -335,6 +335,24 @@ TEST(Virtual_row, fields_without_a_method_or_a_property) {
   EXPECT_FALSE(row.get_value(0, t));
 }
 
+TEST(Virtual_row, a_cloned_field_scores_through_its_own_method_on_the_same_host) {
+  auto* method = new Virtual_value_method();
+  method->set_method(std::make_shared<Plugin_op_add>());
+  method->add_parameter(new Virtual_value_input());
+  method->add_parameter(new Virtual_value_db(1));
+  const std::unique_ptr<Virtual_value_method> owned(method);
+  Virtual_row_impl row;
+  row.add_data_field(new Real_field("House", 1, method));
+  row.set_data(main_street(), nullptr);
+  const std::unique_ptr<Data_field> copy(row.get_data_field(0)->clone());
+  double out = 0;
+  EXPECT_TRUE(copy->score(L"8", Variant(), out));
+  EXPECT_EQ(out, 20.0);
+  std::wstring t;
+  EXPECT_TRUE(copy->get_text(t));
+  EXPECT_EQ(t, L"12");
+}
+
 // Counts its destruction, so a test sees the row delete a replaced method.
 class Counted_geometry_method final : public Get_geometry_method_impl<Counted_geometry_method> {
 public:

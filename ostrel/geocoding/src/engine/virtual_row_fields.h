@@ -53,7 +53,13 @@ private:
 template <typename T>
 class Data_field_impl : public Data_field_base {
 public:
-  Data_field* clone() const override { return new T(static_cast<const T&>(*this)); }
+  // The copy's score method is a clone of its own; binding the copy to this
+  // field's host keeps field and method reading the same host.
+  Data_field* clone() const override {
+    T* copy = new T(static_cast<const T&>(*this));
+    copy->set_host(get_host());
+    return copy;
+  }
 
 protected:
   using Data_field_base::Data_field_base;

@@ -22,9 +22,17 @@ bool text_of_value(Virtual_value& value, std::wstring& t) {
 
 const Variant& Virtual_value::get_value_ex() const { return s_null; }
 
-bool Virtual_value_input::get_value(Variant& v) { return get_host()->get_input_value(v); }
+bool Virtual_value_input::get_value(Variant& v) {
+  if (get_host() == nullptr) {
+    v = Variant(L"");
+    return true;
+  }
+  return get_host()->get_input_value(v);
+}
 
-const Variant& Virtual_value_input::get_value_ex() const { return get_host()->get_input_value_ex(); }
+const Variant& Virtual_value_input::get_value_ex() const {
+  return get_host() != nullptr ? get_host()->get_input_value_ex() : s_null;
+}
 
 bool Virtual_value_input::get_value(std::wstring& t) { return text_of_value(*this, t); }
 
