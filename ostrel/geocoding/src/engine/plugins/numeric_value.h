@@ -1,0 +1,18 @@
+// Turns a value into a number the way the expression plugins count it:
+// numbers stay, a text counts when the whole of it (blanks around it
+// aside) is an integer or a decimal number, and anything else either fails
+// (strict) or counts as 0.
+#pragma once
+
+#include "geocoding/variant.h"
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+// v becomes an integer or a double and true is returned, or, when strict
+// and v holds no number, false with v unchanged. Integer texts beyond 32
+// bits read as the nearest limit.
+bool to_numeric(Variant& v, bool strict);
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel
