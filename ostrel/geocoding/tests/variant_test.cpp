@@ -281,6 +281,43 @@ TEST(Variant_copies, assignment_releases_the_previous_payload) {
   EXPECT_EQ(3, static_cast<int>(moved));
 }
 
+// Every kind moved over every kind: the new value reads as itself and the
+// old payload is let go (geometries counted), including an array moved
+// one of its own elements.
+TEST(Variant_copies, moves_over_every_kind_take_the_new_value_and_drop_the_old) {
+  auto point = std::make_shared<Geometry::Point>();
+  const auto make = [&point](int kind) {
+    switch (kind) {
+    case 0: return Variant();
+    case 1: return Variant(true);
+    case 2: return Variant(std::int32_t{7});
+    case 3: return Variant(2.5);
+    case 4: return Variant(L"a text longer than the short-string buffer");
+    case 5: return Variant(std::shared_ptr<Geometry::Geometry>(point));
+    default: return Variant(std::vector<Variant>{Variant(L"element"), Variant(std::int32_t{1})});
+    }
+  };
+  for (int from = 0; from < 7; ++from)
+    for (int to = 0; to < 7; ++to) {
+      Variant v = make(from);
+      Variant w = make(to);
+      const Variant_type want = w.type();
+      v = std::move(w);
+      EXPECT_EQ(want, v.type()) << from << " <- " << to;
+      if (to == 4) {
+        EXPECT_EQ(L"a text longer than the short-string buffer", v.get_text());
+      } else if (to == 2) {
+        EXPECT_EQ(7, static_cast<int>(v));
+      } else if (to == 6) {
+        EXPECT_EQ(L"element", static_cast<std::wstring>(v.get_array()[0]));
+      }
+      EXPECT_EQ(to == 5 ? 2 : 1, point.use_count()) << from << " <- " << to;
+    }
+  Variant nested(std::vector<Variant>{Variant(L"inner text, long enough to be allocated")});
+  nested = std::move(const_cast<Variant&>(nested.get_array()[0]));
+  EXPECT_EQ(L"inner text, long enough to be allocated", nested.get_text());
+}
+
 } // namespace
 } // namespace Geocoding
 } // namespace Wexo_ostrel

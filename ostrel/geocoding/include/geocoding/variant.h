@@ -80,6 +80,7 @@ public:
   explicit operator Unit_type() const;
 
   // The payload of that kind; another kind throws as a failed conversion.
+  const std::wstring& get_text() const;
   const std::shared_ptr<Geometry::Geometry>& get_geometry() const;
   const std::shared_ptr<Geometry::Spatial_reference>& get_spatial_reference() const;
   const std::shared_ptr<Candidate>& get_candidate() const;

@@ -103,7 +103,22 @@ Variant& Variant::operator=(const Variant& other) {
 }
 
 Variant& Variant::operator=(Variant&& other) noexcept {
-  if (this != &other) {
+  if (this == &other)
+    return *this;
+  if (type_ != Variant_type::array && type_ != Variant_type::candidate) {
+    // Only an array or a candidate can hold `other` inside it: otherwise
+    // this value's own payload (the one of its kind) goes and other's is
+    // taken, with no temporary.
+    switch (type_) {
+    case Variant_type::text: text_.clear(); break;
+    case Variant_type::geometry: geometry_.reset(); break;
+    case Variant_type::spatial_reference: spatial_reference_.reset(); break;
+    default: break;
+    }
+    move_from_(other);
+    return *this;
+  }
+  {
     Variant taken(std::move(other));
     // Drop the payloads of earlier kinds, so that an assigned value keeps
     // no geometry or candidate alive.
@@ -200,6 +215,11 @@ Variant::operator Unit_type() const {
   for (const Unit_name& u : unit_names)
     if (gc_stricmp(text_, u.name) == 0) return u.unit;
   return Unit_type::reference_data_units;
+}
+
+const std::wstring& Variant::get_text() const {
+  if (type_ != Variant_type::text) casting_issue();
+  return text_;
 }
 
 const std::shared_ptr<Geometry::Geometry>& Variant::get_geometry() const {

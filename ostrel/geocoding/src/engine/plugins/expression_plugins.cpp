@@ -39,7 +39,7 @@ bool truth_value(const Variant& v, bool ignore_spaces) {
   case Variant_type::integer: return static_cast<std::int32_t>(v) > 0;
   case Variant_type::real: return static_cast<double>(v) > 0.0;
   case Variant_type::text: {
-    const std::wstring text = static_cast<std::wstring>(v);
+    const std::wstring& text = v.get_text();
     if (!ignore_spaces) return !text.empty();
     for (const wchar_t c : text)
       if (!std::iswspace(static_cast<std::wint_t>(c))) return true;

@@ -82,7 +82,8 @@ bool to_numeric(Variant& v, bool strict) {
   case Variant_type::real: return true;
   case Variant_type::empty: v = Variant(std::int32_t{0}); return true;
   case Variant_type::text:
-    if (text_to_numeric(static_cast<std::wstring>(v), v)) return true;
+    // The text is read before v is assigned its number.
+    if (text_to_numeric(v.get_text(), v)) return true;
     break;
   default: break;
   }
