@@ -9,6 +9,7 @@
 
 #include "pe/geodesy.h"
 #include "pe/pe_wrappers.h"
+#include "pe/projection_drivers.h"
 
 #include <stdint.h>
 
@@ -72,6 +73,19 @@ class PeCSTransformations {
   static int projToGeogCenter(PeProjcs *pcs, int n, double points[][2], double center);
   // direction 1: geographic to projected; 0: projected to geographic.
   static int projGeog(PeProjcs *pcs, int n, double points[][2], int direction);
+};
+
+// A system's forward read once, for a caller that projects a point at a time
+// with the same system: geogToProj's results without its per-call reading.
+class PeProjcsForward {
+ public:
+  // False when the system cannot project forward; project then converts
+  // nothing and returns 0.
+  bool setup(PeProjcs *pcs);
+  int project(int n, double points[][2]) const;
+
+ private:
+  pe_projection_setup_t setup_{};
 };
 
 class PeGTTransformations {

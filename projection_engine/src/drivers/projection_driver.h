@@ -6,21 +6,13 @@
 #ifndef PE_SRC_DRIVERS_PROJECTION_DRIVER_H
 #define PE_SRC_DRIVERS_PROJECTION_DRIVER_H
 
+#include "pe/projection_drivers.h"
 #include "pe/projection_module.h"
 
 namespace pe_drv {
 
-struct Projection_setup {
-  double sphere[2];          // {a, e2}
-  double parm[PE_PARM_MAX];  // slots 0 and 1 (false easting, northing) in meters
-  double angular;            // radians per angular unit of the geographic side
-  double linear;             // meters per linear unit of the projected side
-  pe_prj_forward_func forward;
-  pe_prj_inverse_func inverse;
-  const int32_t *ivals;      // loaded constants, or null
-  const double *dvals;
-  const char *source;        // name used in failure reports
-};
+// The public setup record, filled by pe_projection_setup.
+using Projection_setup = pe_projection_setup_t;
 
 // Geographic (angular unit) to projected (linear unit, false easting and
 // northing included), in place. Returns the number of points projected (points

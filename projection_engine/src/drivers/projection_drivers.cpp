@@ -12,9 +12,8 @@ namespace {
 enum class Direction { forward, inverse };
 
 // Fills the setup; returns 1 when the driver can run, else the driver's result.
-int prepare(pe_projcs_t *pcs, int n, double coord[][2], Direction dir, const char *source,
-            pe_drv::Projection_setup *s) {
-  if (!pe_projcs_p(pcs) || coord == nullptr || n < 0) return -1;
+int prepare(pe_projcs_t *pcs, Direction dir, const char *source, pe_drv::Projection_setup *s) {
+  if (!pe_projcs_p(pcs)) return -1;
   pe_geogcs_t *gcs = pe_projcs_geogcs(pcs);
   pe_spheroid_t *spheroid = pe_datum_spheroid(pe_geogcs_datum(gcs));
   double f = pe_spheroid_flattening(spheroid);
@@ -42,15 +41,32 @@ int prepare(pe_projcs_t *pcs, int n, double coord[][2], Direction dir, const cha
 extern "C" {
 
 int pe_geog_to_proj(pe_projcs_t *pcs, int n, double coord[][2]) {
+  if (!pe_projcs_p(pcs) || coord == nullptr || n < 0) return -1;
   pe_drv::Projection_setup s{};
-  int ready = prepare(pcs, n, coord, Direction::forward, "pe_geog_to_proj", &s);
+  int ready = prepare(pcs, Direction::forward, "pe_geog_to_proj", &s);
   if (ready != 1) return ready;
   return pe_drv::forward(s, n, coord);
 }
 
+int pe_projection_setup(pe_projcs_t *pcs, pe_projection_setup_t *setup) {
+  if (setup == nullptr) return -1;
+  *setup = pe_projection_setup_t{};
+  int ready = prepare(pcs, Direction::forward, "pe_geog_to_proj", setup);
+  // A setup that cannot run converts nothing, as pe_geog_to_proj would.
+  if (ready != 1) *setup = pe_projection_setup_t{};
+  return ready;
+}
+
+int pe_geog_to_proj_setup(const pe_projection_setup_t *setup, int n, double coord[][2]) {
+  if (setup == nullptr || coord == nullptr || n < 0) return -1;
+  if (setup->forward == nullptr) return 0;
+  return pe_drv::forward(*setup, n, coord);
+}
+
 int pe_proj_to_geog_center(pe_projcs_t *pcs, int n, double coord[][2], double center) {
+  if (!pe_projcs_p(pcs) || coord == nullptr || n < 0) return -1;
   pe_drv::Projection_setup s{};
-  int ready = prepare(pcs, n, coord, Direction::inverse, "pe_proj_to_geog_center", &s);
+  int ready = prepare(pcs, Direction::inverse, "pe_proj_to_geog_center", &s);
   if (ready != 1) return ready;
   return pe_drv::inverse(s, n, coord, center);
 }

@@ -115,7 +115,18 @@ int pe_zsncndne_theta(double x, double y, const pe_jacobi_theta_t *t, double sn[
                       double e[2]);
 
 /* ---- Complex arithmetic on (re, im) pairs ---- */
-double pe_zabs(double x, double y);
+/* The modulus without overflow for large parts; inline, as the complex
+   Newton iterations call it once or twice a step. */
+inline double pe_zabs(double x, double y) {
+  double a = __builtin_fabs(x), b = __builtin_fabs(y);
+  if (a + b == 0.0) return 0.0;
+  if (a > b) {
+    double r = b / a;
+    return a * __builtin_sqrt(1.0 + r * r);
+  }
+  double r = a / b;
+  return b * __builtin_sqrt(1.0 + r * r);
+}
 double pe_zarg(double x, double y);
 void pe_zmul(double x1, double y1, double x2, double y2, double *re, double *im);
 void pe_zinv(double x, double y, double *re, double *im);
@@ -134,10 +145,10 @@ typedef struct pe_dcomp_t {
   double im;
 } pe_dcomp_t;
 
-double pe_dcomp_abs(pe_dcomp_t z);
+inline double pe_dcomp_abs(pe_dcomp_t z) { return pe_zabs(z.re, z.im); }
 double pe_dcomp_arg(pe_dcomp_t z);
-/* Sum, difference and product are defined here, inline: the projections'
-   complex iterations spend most of their time in them. */
+/* Sum, difference, product and quotient are defined here, inline: the
+   projections' complex iterations spend most of their time in them. */
 inline pe_dcomp_t pe_dcomp_add(pe_dcomp_t z, pe_dcomp_t w) {
   pe_dcomp_t r = {z.re + w.re, z.im + w.im};
   return r;
@@ -150,7 +161,20 @@ inline pe_dcomp_t pe_dcomp_mult(pe_dcomp_t z, pe_dcomp_t w) {
   pe_dcomp_t r = {z.re * w.re - z.im * w.im, z.re * w.im + z.im * w.re};
   return r;
 }
-pe_dcomp_t pe_dcomp_div(pe_dcomp_t z, pe_dcomp_t w);
+inline pe_dcomp_t pe_dcomp_div(pe_dcomp_t z, pe_dcomp_t w) {
+  /* Smith's method: the larger part of the divisor is divided into the other. */
+  double wr = __builtin_fabs(w.re), wi = __builtin_fabs(w.im);
+  if (wr >= wi) {
+    double r = w.im / w.re;
+    double d = w.re + r * w.im;
+    pe_dcomp_t q = {(z.re + r * z.im) / d, (z.im - r * z.re) / d};
+    return q;
+  }
+  double r = w.re / w.im;
+  double d = w.im + r * w.re;
+  pe_dcomp_t q = {(r * z.re + z.im) / d, (r * z.im - z.re) / d};
+  return q;
+}
 pe_dcomp_t pe_dcomp_conjg(pe_dcomp_t z);
 pe_dcomp_t pe_dcomp_exp(pe_dcomp_t z);
 pe_dcomp_t pe_dcomp_inv(pe_dcomp_t z);

@@ -7,17 +7,6 @@ using namespace pe_math;
 
 extern "C" {
 
-double pe_zabs(double x, double y) {
-  double a = std::fabs(x), b = std::fabs(y);
-  if (a + b == 0.0) return 0.0;
-  if (a > b) {
-    double r = b / a;
-    return a * std::sqrt(1.0 + r * r);
-  }
-  double r = a / b;
-  return b * std::sqrt(1.0 + r * r);
-}
-
 double pe_zarg(double x, double y) {
   if (x == 0.0 && y == 0.0) return 0.0;
   return std::atan2(y, x);

@@ -20,22 +20,8 @@ pe_dcomp_t make(double re, double im) {
 
 extern "C" {
 
-double pe_dcomp_abs(pe_dcomp_t z) { return pe_zabs(z.re, z.im); }
-
 double pe_dcomp_arg(pe_dcomp_t z) { return pe_zarg(z.re, z.im); }
 
-
-pe_dcomp_t pe_dcomp_div(pe_dcomp_t z, pe_dcomp_t w) {
-  // Smith's method: the larger part of the divisor is divided into the other.
-  if (std::fabs(w.re) >= std::fabs(w.im)) {
-    double r = w.im / w.re;
-    double d = w.re + r * w.im;
-    return make((z.re + r * z.im) / d, (z.im - r * z.re) / d);
-  }
-  double r = w.re / w.im;
-  double d = w.im + r * w.re;
-  return make((r * z.re + z.im) / d, (r * z.im - z.re) / d);
-}
 
 pe_dcomp_t pe_dcomp_conjg(pe_dcomp_t z) { return make(z.re, -z.im); }
 

@@ -53,6 +53,9 @@ int PeCSTransformations::projGeog(PeProjcs *pcs, int n, double p[][2], int direc
   return pe_proj_geog(obj<pe_projcs_t>(pcs), n, p, direction);
 }
 
+bool PeProjcsForward::setup(PeProjcs *pcs) { return pe_projection_setup(obj<pe_projcs_t>(pcs), &setup_) == 1; }
+int PeProjcsForward::project(int n, double p[][2]) const { return pe_geog_to_proj_setup(&setup_, n, p); }
+
 int PeGTTransformations::geogToGeog(PeGeogtran *gt, int n, double p[][2], double *h, int direction) {
   return pe_geog_to_geog(obj<pe_geogtran_t>(gt), n, p, h, direction);
 }

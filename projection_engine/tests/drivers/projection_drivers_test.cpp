@@ -110,4 +110,65 @@ TEST(Projection_drivers, bad_arguments) {
   EXPECT_EQ(pe_proj_to_geog(utm.p, -1, pts), -1);
 }
 
+// A setup read once projects every point as the one-call driver does, bit
+// for bit, over units, false origins, clamped latitudes and points without
+// an image; one setup serves many calls.
+TEST(Projection_drivers, setup_read_once_projects_as_the_driver) {
+  const std::string systems[] = {
+      pcs_text("Transverse_Mercator", kUtm33),
+      pcs_text("Transverse_Mercator",
+               "PARAMETER[\"False_Easting\",500.0],PARAMETER[\"False_Northing\",-20.0],"
+               "PARAMETER[\"Central_Meridian\",3.0],PARAMETER[\"Scale_Factor\",1.0],"
+               "PARAMETER[\"Latitude_Of_Origin\",10.0]",
+               "UNIT[\"Foot\",0.3048]"),
+      pcs_text("Mercator_Auxiliary_Sphere",
+               "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+               "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+               "PARAMETER[\"Auxiliary_Sphere_Type\",0.0]"),
+      pcs_text("Lambert_Azimuthal_Equal_Area",
+               "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+               "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Latitude_Of_Origin\",52.0]"),
+      pcs_text("Cylindrical_Equal_Area",
+               "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+               "PARAMETER[\"Central_Meridian\",10.0],PARAMETER[\"Standard_Parallel_1\",30.0]"),
+  };
+  const double input[6][2] = {{18.0, 45.0}, {15.0, 0.0}, {-170.0, -89.5}, {0.0, 91.0}, {190.0, 10.0}, {-170.0, -52.0}};
+  for (const std::string& text : systems) {
+    SCOPED_TRACE(text);
+    Pcs pcs(text);
+    ASSERT_NE(pcs.p, nullptr);
+    double expected[6][2];
+    std::memcpy(expected, input, sizeof input);
+    const int converted = pe_geog_to_proj(pcs.p, 6, expected);
+    pe_projection_setup_t setup;
+    ASSERT_EQ(pe_projection_setup(pcs.p, &setup), 1);
+    double one_by_one[6][2];
+    std::memcpy(one_by_one, input, sizeof input);
+    int count = 0;
+    for (int i = 0; i < 6; ++i) count += pe_geog_to_proj_setup(&setup, 1, one_by_one + i);
+    double all[6][2];
+    std::memcpy(all, input, sizeof input);
+    EXPECT_EQ(pe_geog_to_proj_setup(&setup, 6, all), converted);
+    EXPECT_EQ(count, converted);
+    EXPECT_EQ(std::memcmp(expected, one_by_one, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(expected, all, sizeof expected), 0);
+  }
+}
+
+TEST(Projection_drivers, setup_bad_arguments) {
+  pe_projection_setup_t setup;
+  EXPECT_EQ(pe_projection_setup(nullptr, &setup), -1);
+  double pts[1][2] = {{1.0, 2.0}};
+  // A setup that failed converts nothing.
+  EXPECT_EQ(pe_geog_to_proj_setup(&setup, 1, pts), 0);
+  EXPECT_EQ(pts[0][0], 1.0);
+  Pcs utm(pcs_text("Transverse_Mercator", kUtm33));
+  EXPECT_EQ(pe_projection_setup(utm.p, nullptr), -1);
+  ASSERT_EQ(pe_projection_setup(utm.p, &setup), 1);
+  EXPECT_EQ(pe_geog_to_proj_setup(nullptr, 1, pts), -1);
+  EXPECT_EQ(pe_geog_to_proj_setup(&setup, 1, nullptr), -1);
+  EXPECT_EQ(pe_geog_to_proj_setup(&setup, -1, pts), -1);
+  EXPECT_EQ(pe_geog_to_proj_setup(&setup, 0, pts), 0);
+}
+
 }  // namespace

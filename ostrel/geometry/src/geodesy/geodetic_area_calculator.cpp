@@ -243,10 +243,11 @@ Geodetic_area_calculator::prepare_equal_area_polygon_(const Polygon& polygon,
           (m_curve_type != Geodetic_curve::geodesic ||
            std::fabs(std::remainder(g2.x - g1.x, 2 * pi)) <= equator_limit))
         continue;
-      Curve_segment c{p1, p2, g1.x, g1.y, 0.0, 0.0};
-      PeLineType::geodetic_distance(a, e2, g1.x, g1.y, g2.x, g2.y, &c.length, &c.azimuth, nullptr,
+      double length = 0.0, azimuth = 0.0;
+      PeLineType::geodetic_distance(a, e2, g1.x, g1.y, g2.x, g2.y, &length, &azimuth, nullptr,
                                     line_type);
-      out.segments.push_back(c);
+      out.segments.push_back(
+          Curve_segment{p1, p2, length, Geodetic_curve_line(a, e2, line_type, g1.x, g1.y, azimuth)});
     }
   }
   return out;
@@ -257,10 +258,10 @@ double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
 {
   PeProjcs* pcs = static_cast<PeProjcs*>(
       static_cast<const Spatial_reference_impl&>(*polygon.system).get_value()->get_coord_sys());
+  // The curve points are projected one at a time: the system is read once.
+  PeProjcsForward forward;
+  forward.setup(pcs);
   Chord_area_refiner refiner(std::fabs(polygon.total_area) * 1e-10 + 1e-6, m_progress_tracker);
-  const double a = m_semi_major_axis;
-  const double e2 = m_eccentricity_squared;
-  const int line_type = static_cast<int>(m_curve_type);
   using Entry = Curve_point_memo::Entry;
   const bool have_previous = !memo.previous_start.empty();
   memo.current.clear();
@@ -269,10 +270,6 @@ double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
     const Curve_segment& c = polygon.segments[s];
     const Entry* known = have_previous ? memo.previous.data() + memo.previous_start[s] : nullptr;
     const Entry* known_end = have_previous ? memo.previous.data() + memo.previous_start[s + 1] : nullptr;
-    // The line record costs a setup; a segment whose points are all known
-    // never needs it.
-    bool line_ready = false;
-    Geodetic_curve_line line;
     refiner.add_correction(c.a, c.b, level, [&](double t) {
       const Entry* hit = std::lower_bound(known, known_end, t,
                                           [](const Entry& e, double v) { return e.t < v; });
@@ -280,14 +277,9 @@ double Geodetic_area_calculator::execute_clipped_polygon_geodetic_area_(
       if (hit != known_end && hit->t == t) {
         p = hit->p;
       } else {
-        if (!line_ready) {
-          line.setup(a, e2, line_type, c.lambda, c.phi, c.azimuth);
-          line_ready = true;
-        }
         double xy[1][2] = {{0.0, 0.0}};
-        line.position(c.length * t, xy[0][0], xy[0][1]);
-        p = PeCSTransformations::geogToProj(pcs, 1, xy) == 1 ? Point_2D(xy[0][0], xy[0][1])
-                                                              : Point_2D(NAN, NAN);
+        c.line.position(c.length * t, xy[0][0], xy[0][1]);
+        p = forward.project(1, xy) == 1 ? Point_2D(xy[0][0], xy[0][1]) : Point_2D(NAN, NAN);
       }
       memo.current.push_back(Entry{t, p});
       return p;

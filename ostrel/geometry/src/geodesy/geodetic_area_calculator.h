@@ -6,6 +6,7 @@
 // curve, refined until it settles. One calculator serves one call.
 #pragma once
 
+#include "geodesy/geodetic_curve_line.h"
 #include "geometry/geodetic_curve.h"
 #include "geometry/point_2d.h"
 #include "geometry/transformation_2d.h"
@@ -74,11 +75,12 @@ public:
 
 private:
   double execute_polygon_geodetic_area_(const Polygon& polygon);
-  // A chord of the projected polygon with the curve it stands for.
+  // A chord of the projected polygon with the curve it stands for. Every
+  // level asks for points along the curve, so its line record is set up once.
   struct Curve_segment {
     Point_2D a, b;          // ends in the equal-area system
-    double lambda, phi;     // start, radians
-    double length, azimuth; // of the curve from the start
+    double length;          // of the curve from the start
+    Geodetic_curve_line line;
   };
   struct Equal_area_polygon {
     std::shared_ptr<Spatial_reference> system;
