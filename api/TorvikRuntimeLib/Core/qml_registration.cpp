@@ -42,6 +42,19 @@
 #include <TorvikRuntimeLib/Map/qml_grid.h>
 #include <TorvikRuntimeLib/Map/qml_map.h>
 #include <TorvikRuntimeLib/Map/qml_resolution_list.h>
+#include <TorvikRuntimeLib/Symbology/qml_class_break_info.h>
+#include <TorvikRuntimeLib/Symbology/qml_class_breaks_renderer.h>
+#include <TorvikRuntimeLib/Symbology/qml_picture_marker_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_renderer.h>
+#include <TorvikRuntimeLib/Symbology/qml_simple_fill_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_simple_line_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_simple_marker_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_simple_renderer.h>
+#include <TorvikRuntimeLib/Symbology/qml_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_symbol_image.h>
+#include <TorvikRuntimeLib/Symbology/qml_text_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_unique_value_info.h>
+#include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -154,22 +167,22 @@ const Row table[] = {
     {"FeatureEditError", Kind::creatable, nullptr},  // 69 QmlFeatureEditError
     {"Graphic", Kind::creatable, nullptr},  // 70 QmlGraphic
     {"FeatureTable", Kind::uncreatable, nullptr},  // 71 QmlFeatureTable
-    {"Symbol", Kind::uncreatable, nullptr},  // 72 QmlSymbol
-    {"SymbolImage", Kind::uncreatable, nullptr},  // 73 QmlSymbolImage
-    {"MarkerSymbol", Kind::uncreatable, nullptr},  // 74 QmlMarkerSymbol
-    {"LineSymbol", Kind::uncreatable, nullptr},  // 75 QmlLineSymbol
-    {"FillSymbol", Kind::uncreatable, nullptr},  // 76 QmlFillSymbol
-    {"SimpleMarkerSymbol", Kind::creatable, nullptr},  // 77 QmlSimpleMarkerSymbol
-    {"PictureMarkerSymbol", Kind::creatable, nullptr},  // 78 QmlPictureMarkerSymbol
-    {"TextSymbol", Kind::creatable, nullptr},  // 79 QmlTextSymbol
-    {"SimpleLineSymbol", Kind::creatable, nullptr},  // 80 QmlSimpleLineSymbol
-    {"SimpleFillSymbol", Kind::creatable, nullptr},  // 81 QmlSimpleFillSymbol
-    {"Renderer", Kind::uncreatable, nullptr},  // 82 QmlRenderer
-    {"ClassBreakInfo", Kind::creatable, nullptr},  // 83 QmlClassBreakInfo
-    {"ClassBreaksRenderer", Kind::creatable, nullptr},  // 84 QmlClassBreaksRenderer
-    {"SimpleRenderer", Kind::creatable, nullptr},  // 85 QmlSimpleRenderer
-    {"UniqueValueInfo", Kind::creatable, nullptr},  // 86 QmlUniqueValueInfo
-    {"UniqueValueRenderer", Kind::creatable, nullptr},  // 87 QmlUniqueValueRenderer
+    {"Symbol", Kind::uncreatable, &uncreatable<QmlSymbol>},  // 72 QmlSymbol
+    {"SymbolImage", Kind::uncreatable, &uncreatable<QmlSymbolImage>},  // 73 QmlSymbolImage
+    {"MarkerSymbol", Kind::uncreatable, &uncreatable<QmlMarkerSymbol>},  // 74 QmlMarkerSymbol
+    {"LineSymbol", Kind::uncreatable, &uncreatable<QmlLineSymbol>},  // 75 QmlLineSymbol
+    {"FillSymbol", Kind::uncreatable, &uncreatable<QmlFillSymbol>},  // 76 QmlFillSymbol
+    {"SimpleMarkerSymbol", Kind::creatable, &creatable<QmlSimpleMarkerSymbol>},  // 77 QmlSimpleMarkerSymbol
+    {"PictureMarkerSymbol", Kind::creatable, &creatable<QmlPictureMarkerSymbol>},  // 78 QmlPictureMarkerSymbol
+    {"TextSymbol", Kind::creatable, &creatable<QmlTextSymbol>},  // 79 QmlTextSymbol
+    {"SimpleLineSymbol", Kind::creatable, &creatable<QmlSimpleLineSymbol>},  // 80 QmlSimpleLineSymbol
+    {"SimpleFillSymbol", Kind::creatable, &creatable<QmlSimpleFillSymbol>},  // 81 QmlSimpleFillSymbol
+    {"Renderer", Kind::uncreatable, &uncreatable<QmlRenderer>},  // 82 QmlRenderer
+    {"ClassBreakInfo", Kind::creatable, &creatable<QmlClassBreakInfo>},  // 83 QmlClassBreakInfo
+    {"ClassBreaksRenderer", Kind::creatable, &creatable<QmlClassBreaksRenderer>},  // 84 QmlClassBreaksRenderer
+    {"SimpleRenderer", Kind::creatable, &creatable<QmlSimpleRenderer>},  // 85 QmlSimpleRenderer
+    {"UniqueValueInfo", Kind::creatable, &creatable<QmlUniqueValueInfo>},  // 86 QmlUniqueValueInfo
+    {"UniqueValueRenderer", Kind::creatable, &creatable<QmlUniqueValueRenderer>},  // 87 QmlUniqueValueRenderer
     {"Map", Kind::creatable, &creatable<QmlMap>},  // 88 QmlMap
     {"MapGrid", Kind::uncreatable, &uncreatable<QmlGrid>},  // 89 QmlGrid
     {"PositionDisplay", Kind::uncreatable, nullptr},  // 90 QmlPositionDisplay

@@ -1,0 +1,50 @@
+// The renderer wrappers' common ground. A renderer wrapper made by QML owns
+// its public renderer as a Qt child; one made for a renderer that a layer
+// or drawing info holds only refers to it, and sees null once it is gone.
+// Renderer wrappers are never cached: each is a new object.
+#pragma once
+
+#include <TorvikRuntimeLib/Core/qml_enums.h>
+#include <TorvikRuntimeLib/Core/qml_object.h>
+
+#include <qt_api/symbols/renderer.h>
+
+#include <QVariantMap>
+
+class QmlFeature;
+class QmlSymbol;
+
+class QmlRenderer : public QmlObject {
+  Q_OBJECT
+  Q_PROPERTY(QVariantMap json READ json WRITE setJson)
+  Q_PROPERTY(QmlEnums::RendererType rendererType READ rendererType CONSTANT)
+
+public:
+  explicit QmlRenderer(QObject* parent = nullptr);
+
+  virtual const Gavlin::Renderer* rtRenderer() const { return nullptr; }
+  virtual Gavlin::Renderer* rtRenderer() { return nullptr; }
+  // Every notify signal of the class, after the renderer was reloaded.
+  virtual void emitAllChanged() {}
+
+  const QObject* rtObject() const override { return rtRenderer(); }
+  QObject* rtObject() override { return rtRenderer(); }
+  QString toJsonString() const override;
+  // JSON of another kind than the wrapped renderer is refused with a
+  // warning; JSON of no known kind changes nothing.
+  void setJson(const QVariantMap& json) override;
+
+  QmlEnums::RendererType rendererType() const;
+  // The symbol the renderer gives the feature (null: its own symbol), as a
+  // new wrapper owned by the QML engine.
+  Q_INVOKABLE QmlSymbol* featureSymbol(QmlFeature* feature) const;
+
+  // The renderer the map describes, with no parent: the caller owns it.
+  static Gavlin::Renderer* rtRenderer(const QVariantMap& json);
+  static QVariantMap toVariantMap(const Gavlin::Renderer* renderer);
+
+protected:
+  // Called by the concrete wrappers after their renderer's state was
+  // replaced as a whole (a JSON write): their record caches go.
+  virtual void clearCaches() {}
+};
