@@ -62,7 +62,7 @@ public:
 
   // For the list property.
   const QList<Gavlin::ClassBreakInfo>& cachedRecords();
-  void appendRecord(QmlClassBreakInfo* record) { addBreak(record); }
+  void appendRecord(QmlClassBreakInfo* record) { appendOrDefer(record); }
 
 signals:
   void attributeNameChanged();
@@ -76,6 +76,7 @@ signals:
 
 protected:
   void clearCaches() override { cache_.clear(); }
+  void addRecord(QmlObject* record) override { addBreak(qobject_cast<QmlClassBreakInfo*>(record)); }
 
 private:
   QPointer<Gavlin::ClassBreaksRenderer> renderer_;

@@ -44,6 +44,22 @@ void QmlRenderer::setJson(const QVariantMap& json) {
   emitAllChanged();
 }
 
+void QmlRenderer::componentComplete() {
+  QmlObject::componentComplete();
+  const QList<QPointer<QmlObject>> declared = std::move(declared_);
+  declared_.clear();
+  for (const QPointer<QmlObject>& record : declared)
+    if (record)
+      addRecord(record);
+}
+
+void QmlRenderer::appendOrDefer(QmlObject* record) {
+  if (isDeclaring() && record)
+    declared_.append(record);
+  else
+    addRecord(record);
+}
+
 QmlEnums::RendererType QmlRenderer::rendererType() const {
   const Gavlin::Renderer* renderer = rtRenderer();
   return renderer ? static_cast<QmlEnums::RendererType>(renderer->rendererType()) : QmlEnums::RendererTypeNoType;

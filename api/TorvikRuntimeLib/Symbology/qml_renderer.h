@@ -9,6 +9,8 @@
 
 #include <qt_api/symbols/renderer.h>
 
+#include <QList>
+#include <QPointer>
 #include <QVariantMap>
 
 class QmlFeature;
@@ -43,8 +45,20 @@ public:
   static Gavlin::Renderer* rtRenderer(const QVariantMap& json);
   static QVariantMap toVariantMap(const Gavlin::Renderer* renderer);
 
+  // Adds the records declared as children, now that their own properties
+  // are set.
+  void componentComplete() override;
+
 protected:
   // Called by the concrete wrappers after their renderer's state was
   // replaced as a whole (a JSON write): their record caches go.
   virtual void clearCaches() {}
+  // QML appends a declared child record before it sets the child's
+  // properties, so a record appended during the declaration waits here
+  // and is added on completion; later appends are added at once.
+  void appendOrDefer(QmlObject* record);
+  virtual void addRecord(QmlObject*) {}
+
+private:
+  QList<QPointer<QmlObject>> declared_;
 };

@@ -45,7 +45,7 @@ public:
 
   // For the list property.
   const QList<Gavlin::UniqueValueInfo>& cachedRecords();
-  void appendRecord(QmlUniqueValueInfo* record) { addValue(record); }
+  void appendRecord(QmlUniqueValueInfo* record) { appendOrDefer(record); }
 
 signals:
   void attributeNamesChanged();
@@ -55,6 +55,7 @@ signals:
 
 protected:
   void clearCaches() override { cache_.clear(); }
+  void addRecord(QmlObject* record) override { addValue(qobject_cast<QmlUniqueValueInfo*>(record)); }
 
 private:
   QPointer<Gavlin::UniqueValueRenderer> renderer_;
