@@ -10,7 +10,15 @@
 #include "qml_torvik_runtime.h"
 #include "qml_utils.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_edit_fields_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_tile_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
@@ -104,10 +112,10 @@ const Row table[] = {
     {"RuntimeError", Kind::uncreatable, &uncreatable<QmlError>},  // 6 QmlError
     {"UserCredentials", Kind::creatable, &creatable<QmlUserCredentials>},  // 7 QmlUserCredentials
     {"Query", Kind::creatable, nullptr},  // 8 QmlQuery
-    {"LOD", Kind::creatable, nullptr},  // 9 QmlLOD
+    {"LOD", Kind::creatable, &creatable<QmlLOD>},  // 9 QmlLOD
     {"TimeInfo", Kind::creatable, nullptr},  // 10 QmlTimeInfo
-    {"TileInfo", Kind::creatable, nullptr},  // 11 QmlTileInfo
-    {"TimeExtent", Kind::creatable, nullptr},  // 12 QmlTimeExtent
+    {"TileInfo", Kind::creatable, &creatable<QmlTileInfo>},  // 11 QmlTileInfo
+    {"TimeExtent", Kind::creatable, &creatable<QmlTimeExtent>},  // 12 QmlTimeExtent
     {"Table", Kind::uncreatable, nullptr},  // 13 QmlTable
     {"FeatureLayerInfo", Kind::uncreatable, nullptr},  // 14 QmlFeatureLayerInfo
     {"FeatureServiceInfo", Kind::creatable, nullptr},  // 15 QmlFeatureServiceInfo
@@ -115,11 +123,11 @@ const Row table[] = {
     {"SyncCapabilities", Kind::uncreatable, nullptr},  // 17 QmlSyncCapabilities
     {"MapServiceInfo", Kind::creatable, nullptr},  // 18 QmlMapServiceInfo
     {"MapServiceLayerInfo", Kind::creatable, nullptr},  // 19 QmlMapServiceLayerInfo
-    {"ServiceError", Kind::creatable, nullptr},  // 20 QmlServiceError
-    {"EditCapabilities", Kind::creatable, nullptr},  // 21 QmlEditCapabilities
-    {"EditFieldsInfo", Kind::creatable, nullptr},  // 22 QmlEditFieldsInfo
-    {"EditInfo", Kind::creatable, nullptr},  // 23 QmlEditInfo
-    {"OwnershipBasedAccessControlForFeatures", Kind::creatable, nullptr},  // 24 QmlOwnershipBasedAccessControlForFeatures
+    {"ServiceError", Kind::creatable, &creatable<QmlServiceError>},  // 20 QmlServiceError
+    {"EditCapabilities", Kind::creatable, &creatable<QmlEditCapabilities>},  // 21 QmlEditCapabilities
+    {"EditFieldsInfo", Kind::creatable, &creatable<QmlEditFieldsInfo>},  // 22 QmlEditFieldsInfo
+    {"EditInfo", Kind::creatable, &creatable<QmlEditInfo>},  // 23 QmlEditInfo
+    {"OwnershipBasedAccessControlForFeatures", Kind::creatable, &creatable<QmlOwnershipBasedAccessControlForFeatures>},  // 24 QmlOwnershipBasedAccessControlForFeatures
     {"ResolutionList", Kind::creatable, &creatable<QmlResolutionList>},  // 25 QmlResolutionList
     {"TimeOptions", Kind::creatable, nullptr},  // 26 QmlTimeOptions
     {"TimeReference", Kind::creatable, nullptr},  // 27 QmlTimeReference
