@@ -13,10 +13,15 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_fields_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_sync_capabilities.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_table.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_tile_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
@@ -116,11 +121,11 @@ const Row table[] = {
     {"TimeInfo", Kind::creatable, nullptr},  // 10 QmlTimeInfo
     {"TileInfo", Kind::creatable, &creatable<QmlTileInfo>},  // 11 QmlTileInfo
     {"TimeExtent", Kind::creatable, &creatable<QmlTimeExtent>},  // 12 QmlTimeExtent
-    {"Table", Kind::uncreatable, nullptr},  // 13 QmlTable
-    {"FeatureLayerInfo", Kind::uncreatable, nullptr},  // 14 QmlFeatureLayerInfo
-    {"FeatureServiceInfo", Kind::creatable, nullptr},  // 15 QmlFeatureServiceInfo
-    {"EditorTrackingInfo", Kind::uncreatable, nullptr},  // 16 QmlEditorTrackingInfo
-    {"SyncCapabilities", Kind::uncreatable, nullptr},  // 17 QmlSyncCapabilities
+    {"Table", Kind::uncreatable, &uncreatable<QmlTable>},  // 13 QmlTable
+    {"FeatureLayerInfo", Kind::uncreatable, &uncreatable<QmlFeatureLayerInfo>},  // 14 QmlFeatureLayerInfo
+    {"FeatureServiceInfo", Kind::creatable, &creatable<QmlFeatureServiceInfo>},  // 15 QmlFeatureServiceInfo
+    {"EditorTrackingInfo", Kind::uncreatable, &uncreatable<QmlEditorTrackingInfo>},  // 16 QmlEditorTrackingInfo
+    {"SyncCapabilities", Kind::uncreatable, &uncreatable<QmlSyncCapabilities>},  // 17 QmlSyncCapabilities
     {"MapServiceInfo", Kind::creatable, nullptr},  // 18 QmlMapServiceInfo
     {"MapServiceLayerInfo", Kind::creatable, nullptr},  // 19 QmlMapServiceLayerInfo
     {"ServiceError", Kind::creatable, &creatable<QmlServiceError>},  // 20 QmlServiceError
