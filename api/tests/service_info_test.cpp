@@ -130,7 +130,11 @@ TEST_F(Quenfel_service_info, a_description_made_in_qml_refuses_json_without_a_ur
   ASSERT_TRUE(info) << errors.toStdString();
   QList<QPair<int, QString>> raised;
   QObject::connect(info, &QmlObject::error,
-                   [&](QmlError* error) { raised.append({static_cast<int>(error->category()), error->description()}); });
+                   [&](QmlError* error) {
+                     raised.append({static_cast<int>(error->category()), error->description()});
+                     // The engine owns the record; no script takes it here.
+                     delete error;
+                   });
   for (int attempt = 0; attempt < 2; ++attempt)
     info->setJson(JsonUtility::toVariantMap(feature_server_text()));
   ASSERT_EQ(raised.size(), 2);
