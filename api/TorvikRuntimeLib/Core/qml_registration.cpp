@@ -19,6 +19,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_query.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_sync_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_table.h>
@@ -116,7 +117,7 @@ const Row table[] = {
     {"IdentityManager", Kind::uncreatable, &uncreatable<QmlIdentityManager>},  // 5 QmlIdentityManager
     {"RuntimeError", Kind::uncreatable, &uncreatable<QmlError>},  // 6 QmlError
     {"UserCredentials", Kind::creatable, &creatable<QmlUserCredentials>},  // 7 QmlUserCredentials
-    {"Query", Kind::creatable, nullptr},  // 8 QmlQuery
+    {"Query", Kind::creatable, &creatable<QmlQuery>},  // 8 QmlQuery
     {"LOD", Kind::creatable, &creatable<QmlLOD>},  // 9 QmlLOD
     {"TimeInfo", Kind::creatable, nullptr},  // 10 QmlTimeInfo
     {"TileInfo", Kind::creatable, &creatable<QmlTileInfo>},  // 11 QmlTileInfo
