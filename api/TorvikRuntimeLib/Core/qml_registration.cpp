@@ -10,19 +10,23 @@
 #include "qml_torvik_runtime.h"
 #include "qml_utils.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_fields_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_query.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_query_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_sync_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_table.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_tile_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
@@ -222,10 +226,10 @@ const Row table[] = {
     {"LayerSource", Kind::uncreatable, nullptr},  // 110 QmlLayerSource
     {"LayerDataSource", Kind::creatable, nullptr},  // 111 QmlLayerDataSource
     {"LayerMapSource", Kind::creatable, nullptr},  // 112 QmlLayerMapSource
-    {"DataSource", Kind::uncreatable, nullptr},  // 113 QmlDataSource
-    {"JoinTableDataSource", Kind::creatable, nullptr},  // 114 QmlJoinTableDataSource
-    {"QueryTableDataSource", Kind::creatable, nullptr},  // 115 QmlQueryTableDataSource
-    {"TableDataSource", Kind::creatable, nullptr},  // 116 QmlTableDataSource
+    {"DataSource", Kind::uncreatable, &uncreatable<QmlDataSource>},  // 113 QmlDataSource
+    {"JoinTableDataSource", Kind::creatable, &creatable<QmlJoinTableDataSource>},  // 114 QmlJoinTableDataSource
+    {"QueryTableDataSource", Kind::creatable, &creatable<QmlQueryTableDataSource>},  // 115 QmlQueryTableDataSource
+    {"TableDataSource", Kind::creatable, &creatable<QmlTableDataSource>},  // 116 QmlTableDataSource
     {"LayerLegendInfo", Kind::uncreatable, nullptr},  // 117 QmlLayerLegendInfo
     {"LegendItemInfo", Kind::uncreatable, nullptr},  // 118 QmlLegendItemInfo
     {"Geodatabase", Kind::creatable, nullptr},  // 119 QmlGeodatabase
