@@ -11,6 +11,9 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_tile_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_options.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_reference.h>
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Geometry/qml_point.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
@@ -172,4 +175,60 @@ TEST_F(Quenfel_service_values, offset_extents_are_new_and_leave_the_source) {
   EXPECT_EQ(changed.count(), 0);
   extent->setStartDate(start.addDays(1));
   EXPECT_EQ(changed.count(), 1);
+}
+
+TEST_F(Quenfel_service_values, time_infos_options_and_references_round_trip_their_json) {
+  // A time-aware layer's "timeInfo".
+  const QVariantMap layer_time = JsonUtility::toVariantMap(QStringLiteral(
+      R"({"startTimeField":"START","endTimeField":"END","trackIdField":"VESSEL",)"
+      R"("timeExtent":[1577836800000,1609459200000],"timeReference":{"timeZone":"UTC","respectsDaylightSaving":false},)"
+      R"("timeInterval":2,"timeIntervalUnits":"wexoTimeUnitsDays",)"
+      R"("exportOptions":{"useTime":true,"timeDataCumulative":true,"timeOffset":3,"timeOffsetUnits":"wexoTimeUnitsHours"}})"));
+  auto info = declare<QmlTimeInfo>(QStringLiteral("TimeInfo {}"));
+  ASSERT_TRUE(info);
+  info->setJson(layer_time);
+  EXPECT_EQ(info->startTimeField(), QStringLiteral("START"));
+  EXPECT_EQ(info->trackIdField(), QStringLiteral("VESSEL"));
+  EXPECT_EQ(info->timeInterval(), 2);
+  EXPECT_EQ(info->timeIntervalUnits(), QmlEnums::TimeOptionsUnitsDays);
+  std::unique_ptr<QmlTimeExtent> extent(info->timeExtent());
+  ASSERT_TRUE(extent);
+  EXPECT_EQ(extent->startDate().toMSecsSinceEpoch(), 1577836800000LL);
+  std::unique_ptr<QmlTimeReference> first(info->timeReference());
+  std::unique_ptr<QmlTimeReference> second(info->timeReference());
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_EQ(first->rtTimeReference(), second->rtTimeReference());
+  EXPECT_EQ(first->timeZone(), QStringLiteral("UTC"));
+  std::unique_ptr<QmlTimeOptions> exported(info->exportOptions());
+  ASSERT_TRUE(exported);
+  EXPECT_TRUE(exported->useTime());
+  EXPECT_EQ(exported->timeOffset(), 3);
+  EXPECT_EQ(exported->timeOffsetUnits(), QmlEnums::TimeOptionsUnitsHours);
+
+  // Options: JSON out, into fresh options, back out the same; all four signals.
+  auto options = declare<QmlTimeOptions>(QStringLiteral("TimeOptions {}"));
+  ASSERT_TRUE(options);
+  Signal_recorder recorder(options.get());
+  options->setJson(exported->json());
+  EXPECT_EQ(recorder.names, (QStringList{"timeOffsetChanged", "timeOffsetUnitsChanged", "timeDataCumulativeChanged",
+                                         "useTimeChanged"}));
+  EXPECT_EQ(options->json(), exported->json());
+  recorder.names.clear();
+  options->setTimeOffset(3);
+  options->setUseTime(true);
+  EXPECT_TRUE(recorder.names.isEmpty());
+
+  // A reference written from JSON says so once.
+  QmlTimeReference reference;
+  QSignalSpy changed(&reference, &QmlTimeReference::timeReferenceChanged);
+  reference.setJson(QVariantMap{{"timeZone", "Pacific Standard Time"}, {"respectsDaylightSaving", true}});
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(reference.timeZone(), QStringLiteral("Pacific Standard Time"));
+  EXPECT_TRUE(reference.respectsDaylightSaving());
+
+  // Options over a time info that is gone answer the defaults.
+  QmlTimeOptions orphan(static_cast<Gavlin::TimeOptions*>(nullptr), nullptr);
+  EXPECT_FALSE(orphan.useTime());
+  orphan.setUseTime(true);
+  EXPECT_FALSE(orphan.useTime());
 }

@@ -29,6 +29,9 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_tile_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_options.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_reference.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
@@ -123,7 +126,7 @@ const Row table[] = {
     {"UserCredentials", Kind::creatable, &creatable<QmlUserCredentials>},  // 7 QmlUserCredentials
     {"Query", Kind::creatable, &creatable<QmlQuery>},  // 8 QmlQuery
     {"LOD", Kind::creatable, &creatable<QmlLOD>},  // 9 QmlLOD
-    {"TimeInfo", Kind::creatable, nullptr},  // 10 QmlTimeInfo
+    {"TimeInfo", Kind::creatable, &creatable<QmlTimeInfo>},  // 10 QmlTimeInfo
     {"TileInfo", Kind::creatable, &creatable<QmlTileInfo>},  // 11 QmlTileInfo
     {"TimeExtent", Kind::creatable, &creatable<QmlTimeExtent>},  // 12 QmlTimeExtent
     {"Table", Kind::uncreatable, &uncreatable<QmlTable>},  // 13 QmlTable
@@ -139,8 +142,8 @@ const Row table[] = {
     {"EditInfo", Kind::creatable, &creatable<QmlEditInfo>},  // 23 QmlEditInfo
     {"OwnershipBasedAccessControlForFeatures", Kind::creatable, &creatable<QmlOwnershipBasedAccessControlForFeatures>},  // 24 QmlOwnershipBasedAccessControlForFeatures
     {"ResolutionList", Kind::creatable, &creatable<QmlResolutionList>},  // 25 QmlResolutionList
-    {"TimeOptions", Kind::creatable, nullptr},  // 26 QmlTimeOptions
-    {"TimeReference", Kind::creatable, nullptr},  // 27 QmlTimeReference
+    {"TimeOptions", Kind::creatable, &creatable<QmlTimeOptions>},  // 26 QmlTimeOptions
+    {"TimeReference", Kind::creatable, &creatable<QmlTimeReference>},  // 27 QmlTimeReference
     {"LayerInfo", Kind::creatable, nullptr},  // 28 QmlLayerInfo
     {"LayerRelationship", Kind::creatable, nullptr},  // 29 QmlLayerRelationship
     {"DynamicLayerInfo", Kind::creatable, nullptr},  // 30 QmlDynamicLayerInfo
