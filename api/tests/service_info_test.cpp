@@ -6,6 +6,7 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_sync_capabilities.h>
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Core/qml_error.h>
@@ -143,4 +144,62 @@ TEST_F(Quenfel_service_info, a_description_made_in_qml_refuses_json_without_a_ur
             QStringLiteral("The url property must be set before accessing the json WRITE property for this object."));
   EXPECT_TRUE(info->rtFeatureServiceInfo().isEmpty());
   EXPECT_EQ(eval(info, "layers.length").toInt(), 0);
+}
+
+TEST_F(Quenfel_service_info, the_layer_tree_refuses_cycles) {
+  QmlMapServiceLayerInfo root;
+  QmlMapServiceLayerInfo middle;
+  QmlMapServiceLayerInfo leaf;
+  EXPECT_EQ(root.parentLayer(), nullptr);
+  middle.setParentLayer(&root);
+  leaf.setParentLayer(&middle);
+  std::unique_ptr<QmlMapServiceLayerInfo> read(leaf.parentLayer());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->rtMapServiceLayerInfo(), middle.rtMapServiceLayerInfo());
+
+  Log_capture log;
+  QSignalSpy changed(&root, &QmlMapServiceLayerInfo::parentLayerChanged);
+  for (QmlMapServiceLayerInfo* below : {&root, &middle, &leaf}) {
+    root.setParentLayer(below);
+    EXPECT_EQ(root.rtMapServiceLayerInfo()->parentLayer(), nullptr) << below->layerId();
+  }
+  EXPECT_EQ(changed.count(), 0);
+  EXPECT_EQ(log.count("A layer cannot be the parent of itself or of its ancestors"), 3);
+
+  // Null clears the parent with the warning, and says so.
+  QSignalSpy cleared(&leaf, &QmlMapServiceLayerInfo::parentLayerChanged);
+  leaf.setParentLayer(nullptr);
+  EXPECT_EQ(cleared.count(), 1);
+  EXPECT_TRUE(log.contains("propertyName=parentLayer"));
+  EXPECT_EQ(leaf.rtMapServiceLayerInfo()->parentLayer(), nullptr);
+}
+
+TEST_F(Quenfel_service_info, added_sub_layers_are_listed_and_found) {
+  QmlMapServiceLayerInfo group;
+  auto* child = new QmlMapServiceLayerInfo;
+  QQmlEngine::setContextForObject(&group, engine_->rootContext());
+  QSignalSpy changed(&group, &QmlMapServiceLayerInfo::subLayerInfosChanged);
+  EXPECT_EQ(eval(&group, "subLayerInfos.length").toInt(), 0);
+  group.addLayer(child);
+  group.addLayer(nullptr);
+  // The group itself, and its parent, cannot become its children.
+  group.addLayer(&group);
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(eval(&group, "subLayerInfos.length").toInt(), 1);
+  EXPECT_EQ(group.childLayerIndex(child), 0);
+  EXPECT_EQ(group.childLayerIndex(nullptr), -1);
+  std::unique_ptr<QmlMapServiceLayerInfo> first(group.childLayer(0));
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->rtMapServiceLayerInfo(), child->rtMapServiceLayerInfo());
+  EXPECT_EQ(group.childLayer(4), nullptr);
+  // The child's layer information went to the group: the wrapper may go.
+  Gavlin::MapServiceLayerInfo* held = child->rtMapServiceLayerInfo();
+  delete child;
+  EXPECT_EQ(group.childLayerIndex(first.get()), 0);
+  EXPECT_EQ(first->rtMapServiceLayerInfo(), held);
+
+  QSignalSpy url(&group, &QmlMapServiceLayerInfo::urlChanged);
+  group.setUrl(QStringLiteral("http://127.0.0.1:1/layers/3"));
+  group.setUrl(QStringLiteral("http://127.0.0.1:1/layers/3"));
+  EXPECT_EQ(url.count(), 1);
 }

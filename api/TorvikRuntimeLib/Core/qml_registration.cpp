@@ -19,6 +19,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_query.h>
@@ -135,7 +136,7 @@ const Row table[] = {
     {"EditorTrackingInfo", Kind::uncreatable, &uncreatable<QmlEditorTrackingInfo>},  // 16 QmlEditorTrackingInfo
     {"SyncCapabilities", Kind::uncreatable, &uncreatable<QmlSyncCapabilities>},  // 17 QmlSyncCapabilities
     {"MapServiceInfo", Kind::creatable, nullptr},  // 18 QmlMapServiceInfo
-    {"MapServiceLayerInfo", Kind::creatable, nullptr},  // 19 QmlMapServiceLayerInfo
+    {"MapServiceLayerInfo", Kind::creatable, &creatable<QmlMapServiceLayerInfo>},  // 19 QmlMapServiceLayerInfo
     {"ServiceError", Kind::creatable, &creatable<QmlServiceError>},  // 20 QmlServiceError
     {"EditCapabilities", Kind::creatable, &creatable<QmlEditCapabilities>},  // 21 QmlEditCapabilities
     {"EditFieldsInfo", Kind::creatable, &creatable<QmlEditFieldsInfo>},  // 22 QmlEditFieldsInfo
