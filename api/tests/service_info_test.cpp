@@ -6,6 +6,7 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_map_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_sync_capabilities.h>
 #include <TorvikRuntimeLib/Core/qml_debug.h>
@@ -202,4 +203,28 @@ TEST_F(Quenfel_service_info, added_sub_layers_are_listed_and_found) {
   group.setUrl(QStringLiteral("http://127.0.0.1:1/layers/3"));
   group.setUrl(QStringLiteral("http://127.0.0.1:1/layers/3"));
   EXPECT_EQ(url.count(), 1);
+}
+
+TEST_F(Quenfel_service_info, a_map_service_description_reads_its_tree_and_tiling_scheme) {
+  QFile file(QStringLiteral(LAYERS_TEST_DATA_DIR "/map_server.json"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  Gavlin::MapServiceInfo value;
+  value.fromJson(text, QStringLiteral("http://127.0.0.1:1/server/rest/services/Harbour/MapServer"));
+  QmlMapServiceInfo info(value, nullptr);
+  QQmlEngine::setContextForObject(&info, engine_->rootContext());
+  EXPECT_EQ(eval(&info, "layers.length").toInt(), value.layers().size());
+  EXPECT_EQ(eval(&info, "tileInfo.cols").toInt(), 256);
+  EXPECT_EQ(eval(&info, "tileInfo.lods.length").toInt(), 3);
+  EXPECT_EQ(info.toText(), value.toString());
+  std::unique_ptr<QmlEnvelope> first(info.fullExtent());
+  std::unique_ptr<QmlEnvelope> second(info.fullExtent());
+  EXPECT_NE(first.get(), second.get());
+  EXPECT_TRUE(first->rtGeometry() == second->rtGeometry());
+
+  // A JSON write replaces the layers the list shows.
+  info.setJson(JsonUtility::toVariantMap(QStringLiteral(R"({"mapName":"Ferries","layers":[{"id":9,"name":"Quays"}]})")));
+  EXPECT_EQ(info.mapName(), QStringLiteral("Ferries"));
+  EXPECT_EQ(eval(&info, "layers.length").toInt(), 1);
+  EXPECT_EQ(eval(&info, "layers[0].name").toString(), QStringLiteral("Quays"));
 }

@@ -19,6 +19,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_map_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
@@ -135,7 +136,7 @@ const Row table[] = {
     {"FeatureServiceInfo", Kind::creatable, &creatable<QmlFeatureServiceInfo>},  // 15 QmlFeatureServiceInfo
     {"EditorTrackingInfo", Kind::uncreatable, &uncreatable<QmlEditorTrackingInfo>},  // 16 QmlEditorTrackingInfo
     {"SyncCapabilities", Kind::uncreatable, &uncreatable<QmlSyncCapabilities>},  // 17 QmlSyncCapabilities
-    {"MapServiceInfo", Kind::creatable, nullptr},  // 18 QmlMapServiceInfo
+    {"MapServiceInfo", Kind::creatable, &creatable<QmlMapServiceInfo>},  // 18 QmlMapServiceInfo
     {"MapServiceLayerInfo", Kind::creatable, &creatable<QmlMapServiceLayerInfo>},  // 19 QmlMapServiceLayerInfo
     {"ServiceError", Kind::creatable, &creatable<QmlServiceError>},  // 20 QmlServiceError
     {"EditCapabilities", Kind::creatable, &creatable<QmlEditCapabilities>},  // 21 QmlEditCapabilities
