@@ -241,11 +241,19 @@ TEST_F(Quenfel_symbol_wrappers, symbol_images_are_engine_owned_and_drawn_at_capp
   }
   const QImage served = image->requestImage(QStringLiteral("image"), nullptr, QSize(64, 32));
   EXPECT_EQ(served, line->rtSymbol().createSymbolImage(zigzag, 64, 32, QColor(0, 0, 0, 0)));
-  int blue = 0;
+  // Drawn along the zigzag in the line's colour (edges blend with the
+  // transparent background; the line's width in pixels follows the screen).
+  int drawn = 0;
   for (int y = 0; y < served.height(); ++y)
-    for (int x = 0; x < served.width(); ++x)
-      blue += served.pixelColor(x, y) == QColor(Qt::blue);
-  EXPECT_GT(blue, 32);
+    for (int x = 0; x < served.width(); ++x) {
+      const QColor pixel = served.pixelColor(x, y);
+      if (pixel.alpha() == 0)
+        continue;
+      ++drawn;
+      EXPECT_EQ(pixel.red(), 0) << x << "," << y;
+      EXPECT_EQ(pixel.green(), 0) << x << "," << y;
+    }
+  EXPECT_GT(drawn, 32);
   EXPECT_TRUE(image->requestImage(QStringLiteral("Image"), nullptr, QSize(8, 8)).isNull());
 
   // Changes: the background once per new colour, each with imageChanged.
