@@ -5,6 +5,7 @@
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_drawing_info.h>
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Symbology/qml_class_breaks_renderer.h>
 #include <TorvikRuntimeLib/Symbology/qml_renderer_factory.h>
@@ -275,4 +276,35 @@ TEST_F(Quenfel_renderer_wrappers, break_settings_follow_the_change_rule_and_reco
   EXPECT_EQ(info.label(), QStringLiteral("nine"));
   info.setSymbol(nullptr);
   EXPECT_EQ(info.symbol(), nullptr);
+}
+
+TEST_F(Quenfel_renderer_wrappers, a_drawing_info_refers_to_its_renderer_and_signals_in_order) {
+  auto info = declare<QmlDrawingInfo>(QStringLiteral("DrawingInfo { renderer: SimpleRenderer { SimpleMarkerSymbol { size: 6 } } }"));
+  ASSERT_TRUE(info);
+  std::unique_ptr<QmlRenderer> read(info->renderer());
+  ASSERT_TRUE(read);
+  EXPECT_STREQ(read->metaObject()->className(), "QmlSimpleRenderer");
+
+  Signal_recorder recorder(info.get());
+  info->setJson(JsonUtility::toVariantMap(QStringLiteral(
+      R"({"renderer":{"type":"simple","symbol":{"type":"wexoSLS"}},"scaleSymbols":true,"showLabels":true,"transparency":50})")));
+  EXPECT_EQ(recorder.names, (QStringList{"rendererChanged", "scaleSymbolsChanged", "showLabelsChanged",
+                                         "opacityChanged", "labelingInfoChanged"}));
+  recorder.names.clear();
+  for (double opacity : {0.5, 0.5, 0.1, 0.1})
+    info->setOpacity(opacity);
+  EXPECT_EQ(recorder.names, (QStringList{"opacityChanged"}));
+  EXPECT_FLOAT_EQ(static_cast<float>(info->opacity()), 0.1f);
+
+  // The record refers to a renderer wrapper's renderer without owning it;
+  // the renderer going leaves the record with none, not a dangling one.
+  auto* replacement = new QmlUniqueValueRenderer;
+  info->setRenderer(replacement);
+  EXPECT_EQ(info->rtDrawingInfo()->renderer(), replacement->rtRenderer());
+  delete replacement;
+  EXPECT_EQ(info->rtDrawingInfo()->renderer(), nullptr);
+  EXPECT_EQ(info->renderer(), nullptr);
+  Log_capture log;
+  info->setRenderer(nullptr);
+  EXPECT_TRUE(log.contains("propertyName=renderer"));
 }

@@ -11,6 +11,7 @@
 #include "qml_utils.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_drawing_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_fields_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
@@ -150,7 +151,7 @@ const Row table[] = {
     {"LayerRelationship", Kind::creatable, nullptr},  // 29 QmlLayerRelationship
     {"DynamicLayerInfo", Kind::creatable, nullptr},  // 30 QmlDynamicLayerInfo
     {"LayerTimeOptions", Kind::creatable, nullptr},  // 31 QmlLayerTimeOptions
-    {"DrawingInfo", Kind::creatable, nullptr},  // 32 QmlDrawingInfo
+    {"DrawingInfo", Kind::creatable, &creatable<QmlDrawingInfo>},  // 32 QmlDrawingInfo
     {"LabelingInfo", Kind::creatable, nullptr},  // 33 QmlLabelingInfo
     {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
     {"GeometryEngine", Kind::uncreatable, &uncreatable<QmlGeometryEngine>},  // 35 QmlGeometryEngine
