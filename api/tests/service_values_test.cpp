@@ -7,6 +7,7 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_tile_info.h>
@@ -231,4 +232,18 @@ TEST_F(Quenfel_service_values, time_infos_options_and_references_round_trip_thei
   EXPECT_FALSE(orphan.useTime());
   orphan.setUseTime(true);
   EXPECT_FALSE(orphan.useTime());
+}
+
+TEST_F(Quenfel_service_values, a_relationship_reads_its_json_and_signals_in_order) {
+  auto relationship = declare<QmlLayerRelationship>(QStringLiteral("LayerRelationship {}"));
+  ASSERT_TRUE(relationship);
+  Signal_recorder recorder(relationship.get());
+  relationship->setJson(
+      JsonUtility::toVariantMap(QStringLiteral(R"({"id":2,"name":"Pier inspections","relatedTableId":5})")));
+  EXPECT_EQ(recorder.names, (QStringList{"layerIdChanged", "nameChanged", "relatedTableIdChanged"}));
+  EXPECT_EQ(eval(relationship.get(), "layerId + ':' + name + ':' + relatedTableId").toString(),
+            QStringLiteral("2:Pier inspections:5"));
+  Log_capture log;
+  EXPECT_TRUE(relationship->json().isEmpty());
+  EXPECT_TRUE(log.contains("Conversion to JSON is not supported for"));
 }

@@ -19,6 +19,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
@@ -148,7 +149,7 @@ const Row table[] = {
     {"TimeOptions", Kind::creatable, &creatable<QmlTimeOptions>},  // 26 QmlTimeOptions
     {"TimeReference", Kind::creatable, &creatable<QmlTimeReference>},  // 27 QmlTimeReference
     {"LayerInfo", Kind::creatable, nullptr},  // 28 QmlLayerInfo
-    {"LayerRelationship", Kind::creatable, nullptr},  // 29 QmlLayerRelationship
+    {"LayerRelationship", Kind::creatable, &creatable<QmlLayerRelationship>},  // 29 QmlLayerRelationship
     {"DynamicLayerInfo", Kind::creatable, nullptr},  // 30 QmlDynamicLayerInfo
     {"LayerTimeOptions", Kind::creatable, nullptr},  // 31 QmlLayerTimeOptions
     {"DrawingInfo", Kind::creatable, &creatable<QmlDrawingInfo>},  // 32 QmlDrawingInfo
