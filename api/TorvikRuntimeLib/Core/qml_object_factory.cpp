@@ -1,6 +1,9 @@
-// The renderer factory joins here once renderer wrappers exist; until then
-// every name goes to QML source.
+// Renderers are the one kind made here from JSON; every other name goes to
+// QML source.
 #include "qml_object_factory.h"
+
+#include <TorvikRuntimeLib/Symbology/qml_renderer.h>
+#include <TorvikRuntimeLib/Symbology/qml_renderer_factory.h>
 
 #include <QMetaObject>
 
@@ -9,8 +12,7 @@ QString QmlObjectFactory::typeName(const QMetaObject& metaObject) {
 }
 
 QObject* QmlObjectFactory::create(const QString& typeName, const QVariant& parameters, QObject* parent) {
-  Q_UNUSED(typeName);
-  Q_UNUSED(parameters);
-  Q_UNUSED(parent);
+  if (QmlRendererFactory::isRenderer(typeName))
+    return QmlRendererFactory::create(typeName, parameters.toMap(), parent);
   return nullptr;
 }

@@ -10,7 +10,32 @@
 #include "qml_torvik_runtime.h"
 #include "qml_utils.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_drawing_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_edit_fields_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_map_service_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_oauth_client_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_ownership_based_access_control_for_features.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_query.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_query_table_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_service_error.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_sync_capabilities.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_table.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_table_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_tile_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_options.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_reference.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_user_credentials.h>
 #include <TorvikRuntimeLib/Features/qml_feature.h>
 #include <TorvikRuntimeLib/Features/qml_feature_set.h>
@@ -42,6 +67,19 @@
 #include <TorvikRuntimeLib/Map/qml_grid.h>
 #include <TorvikRuntimeLib/Map/qml_map.h>
 #include <TorvikRuntimeLib/Map/qml_resolution_list.h>
+#include <TorvikRuntimeLib/Symbology/qml_class_break_info.h>
+#include <TorvikRuntimeLib/Symbology/qml_class_breaks_renderer.h>
+#include <TorvikRuntimeLib/Symbology/qml_picture_marker_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_renderer.h>
+#include <TorvikRuntimeLib/Symbology/qml_simple_fill_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_simple_line_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_simple_marker_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_simple_renderer.h>
+#include <TorvikRuntimeLib/Symbology/qml_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_symbol_image.h>
+#include <TorvikRuntimeLib/Symbology/qml_text_symbol.h>
+#include <TorvikRuntimeLib/Symbology/qml_unique_value_info.h>
+#include <TorvikRuntimeLib/Symbology/qml_unique_value_renderer.h>
 
 #include <QQmlEngine>
 #include <QString>
@@ -90,31 +128,31 @@ const Row table[] = {
     {"IdentityManager", Kind::uncreatable, &uncreatable<QmlIdentityManager>},  // 5 QmlIdentityManager
     {"RuntimeError", Kind::uncreatable, &uncreatable<QmlError>},  // 6 QmlError
     {"UserCredentials", Kind::creatable, &creatable<QmlUserCredentials>},  // 7 QmlUserCredentials
-    {"Query", Kind::creatable, nullptr},  // 8 QmlQuery
-    {"LOD", Kind::creatable, nullptr},  // 9 QmlLOD
-    {"TimeInfo", Kind::creatable, nullptr},  // 10 QmlTimeInfo
-    {"TileInfo", Kind::creatable, nullptr},  // 11 QmlTileInfo
-    {"TimeExtent", Kind::creatable, nullptr},  // 12 QmlTimeExtent
-    {"Table", Kind::uncreatable, nullptr},  // 13 QmlTable
-    {"FeatureLayerInfo", Kind::uncreatable, nullptr},  // 14 QmlFeatureLayerInfo
-    {"FeatureServiceInfo", Kind::creatable, nullptr},  // 15 QmlFeatureServiceInfo
-    {"EditorTrackingInfo", Kind::uncreatable, nullptr},  // 16 QmlEditorTrackingInfo
-    {"SyncCapabilities", Kind::uncreatable, nullptr},  // 17 QmlSyncCapabilities
-    {"MapServiceInfo", Kind::creatable, nullptr},  // 18 QmlMapServiceInfo
-    {"MapServiceLayerInfo", Kind::creatable, nullptr},  // 19 QmlMapServiceLayerInfo
-    {"ServiceError", Kind::creatable, nullptr},  // 20 QmlServiceError
-    {"EditCapabilities", Kind::creatable, nullptr},  // 21 QmlEditCapabilities
-    {"EditFieldsInfo", Kind::creatable, nullptr},  // 22 QmlEditFieldsInfo
-    {"EditInfo", Kind::creatable, nullptr},  // 23 QmlEditInfo
-    {"OwnershipBasedAccessControlForFeatures", Kind::creatable, nullptr},  // 24 QmlOwnershipBasedAccessControlForFeatures
+    {"Query", Kind::creatable, &creatable<QmlQuery>},  // 8 QmlQuery
+    {"LOD", Kind::creatable, &creatable<QmlLOD>},  // 9 QmlLOD
+    {"TimeInfo", Kind::creatable, &creatable<QmlTimeInfo>},  // 10 QmlTimeInfo
+    {"TileInfo", Kind::creatable, &creatable<QmlTileInfo>},  // 11 QmlTileInfo
+    {"TimeExtent", Kind::creatable, &creatable<QmlTimeExtent>},  // 12 QmlTimeExtent
+    {"Table", Kind::uncreatable, &uncreatable<QmlTable>},  // 13 QmlTable
+    {"FeatureLayerInfo", Kind::uncreatable, &uncreatable<QmlFeatureLayerInfo>},  // 14 QmlFeatureLayerInfo
+    {"FeatureServiceInfo", Kind::creatable, &creatable<QmlFeatureServiceInfo>},  // 15 QmlFeatureServiceInfo
+    {"EditorTrackingInfo", Kind::uncreatable, &uncreatable<QmlEditorTrackingInfo>},  // 16 QmlEditorTrackingInfo
+    {"SyncCapabilities", Kind::uncreatable, &uncreatable<QmlSyncCapabilities>},  // 17 QmlSyncCapabilities
+    {"MapServiceInfo", Kind::creatable, &creatable<QmlMapServiceInfo>},  // 18 QmlMapServiceInfo
+    {"MapServiceLayerInfo", Kind::creatable, &creatable<QmlMapServiceLayerInfo>},  // 19 QmlMapServiceLayerInfo
+    {"ServiceError", Kind::creatable, &creatable<QmlServiceError>},  // 20 QmlServiceError
+    {"EditCapabilities", Kind::creatable, &creatable<QmlEditCapabilities>},  // 21 QmlEditCapabilities
+    {"EditFieldsInfo", Kind::creatable, &creatable<QmlEditFieldsInfo>},  // 22 QmlEditFieldsInfo
+    {"EditInfo", Kind::creatable, &creatable<QmlEditInfo>},  // 23 QmlEditInfo
+    {"OwnershipBasedAccessControlForFeatures", Kind::creatable, &creatable<QmlOwnershipBasedAccessControlForFeatures>},  // 24 QmlOwnershipBasedAccessControlForFeatures
     {"ResolutionList", Kind::creatable, &creatable<QmlResolutionList>},  // 25 QmlResolutionList
-    {"TimeOptions", Kind::creatable, nullptr},  // 26 QmlTimeOptions
-    {"TimeReference", Kind::creatable, nullptr},  // 27 QmlTimeReference
+    {"TimeOptions", Kind::creatable, &creatable<QmlTimeOptions>},  // 26 QmlTimeOptions
+    {"TimeReference", Kind::creatable, &creatable<QmlTimeReference>},  // 27 QmlTimeReference
     {"LayerInfo", Kind::creatable, nullptr},  // 28 QmlLayerInfo
-    {"LayerRelationship", Kind::creatable, nullptr},  // 29 QmlLayerRelationship
+    {"LayerRelationship", Kind::creatable, &creatable<QmlLayerRelationship>},  // 29 QmlLayerRelationship
     {"DynamicLayerInfo", Kind::creatable, nullptr},  // 30 QmlDynamicLayerInfo
     {"LayerTimeOptions", Kind::creatable, nullptr},  // 31 QmlLayerTimeOptions
-    {"DrawingInfo", Kind::creatable, nullptr},  // 32 QmlDrawingInfo
+    {"DrawingInfo", Kind::creatable, &creatable<QmlDrawingInfo>},  // 32 QmlDrawingInfo
     {"LabelingInfo", Kind::creatable, nullptr},  // 33 QmlLabelingInfo
     {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
     {"GeometryEngine", Kind::uncreatable, &uncreatable<QmlGeometryEngine>},  // 35 QmlGeometryEngine
@@ -154,22 +192,22 @@ const Row table[] = {
     {"FeatureEditError", Kind::creatable, nullptr},  // 69 QmlFeatureEditError
     {"Graphic", Kind::creatable, nullptr},  // 70 QmlGraphic
     {"FeatureTable", Kind::uncreatable, nullptr},  // 71 QmlFeatureTable
-    {"Symbol", Kind::uncreatable, nullptr},  // 72 QmlSymbol
-    {"SymbolImage", Kind::uncreatable, nullptr},  // 73 QmlSymbolImage
-    {"MarkerSymbol", Kind::uncreatable, nullptr},  // 74 QmlMarkerSymbol
-    {"LineSymbol", Kind::uncreatable, nullptr},  // 75 QmlLineSymbol
-    {"FillSymbol", Kind::uncreatable, nullptr},  // 76 QmlFillSymbol
-    {"SimpleMarkerSymbol", Kind::creatable, nullptr},  // 77 QmlSimpleMarkerSymbol
-    {"PictureMarkerSymbol", Kind::creatable, nullptr},  // 78 QmlPictureMarkerSymbol
-    {"TextSymbol", Kind::creatable, nullptr},  // 79 QmlTextSymbol
-    {"SimpleLineSymbol", Kind::creatable, nullptr},  // 80 QmlSimpleLineSymbol
-    {"SimpleFillSymbol", Kind::creatable, nullptr},  // 81 QmlSimpleFillSymbol
-    {"Renderer", Kind::uncreatable, nullptr},  // 82 QmlRenderer
-    {"ClassBreakInfo", Kind::creatable, nullptr},  // 83 QmlClassBreakInfo
-    {"ClassBreaksRenderer", Kind::creatable, nullptr},  // 84 QmlClassBreaksRenderer
-    {"SimpleRenderer", Kind::creatable, nullptr},  // 85 QmlSimpleRenderer
-    {"UniqueValueInfo", Kind::creatable, nullptr},  // 86 QmlUniqueValueInfo
-    {"UniqueValueRenderer", Kind::creatable, nullptr},  // 87 QmlUniqueValueRenderer
+    {"Symbol", Kind::uncreatable, &uncreatable<QmlSymbol>},  // 72 QmlSymbol
+    {"SymbolImage", Kind::uncreatable, &uncreatable<QmlSymbolImage>},  // 73 QmlSymbolImage
+    {"MarkerSymbol", Kind::uncreatable, &uncreatable<QmlMarkerSymbol>},  // 74 QmlMarkerSymbol
+    {"LineSymbol", Kind::uncreatable, &uncreatable<QmlLineSymbol>},  // 75 QmlLineSymbol
+    {"FillSymbol", Kind::uncreatable, &uncreatable<QmlFillSymbol>},  // 76 QmlFillSymbol
+    {"SimpleMarkerSymbol", Kind::creatable, &creatable<QmlSimpleMarkerSymbol>},  // 77 QmlSimpleMarkerSymbol
+    {"PictureMarkerSymbol", Kind::creatable, &creatable<QmlPictureMarkerSymbol>},  // 78 QmlPictureMarkerSymbol
+    {"TextSymbol", Kind::creatable, &creatable<QmlTextSymbol>},  // 79 QmlTextSymbol
+    {"SimpleLineSymbol", Kind::creatable, &creatable<QmlSimpleLineSymbol>},  // 80 QmlSimpleLineSymbol
+    {"SimpleFillSymbol", Kind::creatable, &creatable<QmlSimpleFillSymbol>},  // 81 QmlSimpleFillSymbol
+    {"Renderer", Kind::uncreatable, &uncreatable<QmlRenderer>},  // 82 QmlRenderer
+    {"ClassBreakInfo", Kind::creatable, &creatable<QmlClassBreakInfo>},  // 83 QmlClassBreakInfo
+    {"ClassBreaksRenderer", Kind::creatable, &creatable<QmlClassBreaksRenderer>},  // 84 QmlClassBreaksRenderer
+    {"SimpleRenderer", Kind::creatable, &creatable<QmlSimpleRenderer>},  // 85 QmlSimpleRenderer
+    {"UniqueValueInfo", Kind::creatable, &creatable<QmlUniqueValueInfo>},  // 86 QmlUniqueValueInfo
+    {"UniqueValueRenderer", Kind::creatable, &creatable<QmlUniqueValueRenderer>},  // 87 QmlUniqueValueRenderer
     {"Map", Kind::creatable, &creatable<QmlMap>},  // 88 QmlMap
     {"MapGrid", Kind::uncreatable, &uncreatable<QmlGrid>},  // 89 QmlGrid
     {"PositionDisplay", Kind::uncreatable, nullptr},  // 90 QmlPositionDisplay
@@ -195,10 +233,10 @@ const Row table[] = {
     {"LayerSource", Kind::uncreatable, nullptr},  // 110 QmlLayerSource
     {"LayerDataSource", Kind::creatable, nullptr},  // 111 QmlLayerDataSource
     {"LayerMapSource", Kind::creatable, nullptr},  // 112 QmlLayerMapSource
-    {"DataSource", Kind::uncreatable, nullptr},  // 113 QmlDataSource
-    {"JoinTableDataSource", Kind::creatable, nullptr},  // 114 QmlJoinTableDataSource
-    {"QueryTableDataSource", Kind::creatable, nullptr},  // 115 QmlQueryTableDataSource
-    {"TableDataSource", Kind::creatable, nullptr},  // 116 QmlTableDataSource
+    {"DataSource", Kind::uncreatable, &uncreatable<QmlDataSource>},  // 113 QmlDataSource
+    {"JoinTableDataSource", Kind::creatable, &creatable<QmlJoinTableDataSource>},  // 114 QmlJoinTableDataSource
+    {"QueryTableDataSource", Kind::creatable, &creatable<QmlQueryTableDataSource>},  // 115 QmlQueryTableDataSource
+    {"TableDataSource", Kind::creatable, &creatable<QmlTableDataSource>},  // 116 QmlTableDataSource
     {"LayerLegendInfo", Kind::uncreatable, nullptr},  // 117 QmlLayerLegendInfo
     {"LegendItemInfo", Kind::uncreatable, nullptr},  // 118 QmlLegendItemInfo
     {"Geodatabase", Kind::creatable, nullptr},  // 119 QmlGeodatabase

@@ -69,8 +69,8 @@ MapServiceLayerInfo* MapServiceLayerInfo::clone(QObject* parent) const
   auto* copy = new Map_service_layer_info_impl(impl_->name, impl_->layer_id, impl_->visible, impl_->min_scale,
                                                impl_->max_scale, impl_->geometry_type);
   copy->url = impl_->url;
-  if (impl_->parent_layer)
-    copy->parent_layer = impl_->parent_layer->clone(copy);
+  // The copy sits under the same parent; the parent is not copied.
+  copy->parent_layer = impl_->parent_layer;
   for (const QPointer<MapServiceLayerInfo>& child : impl_->children) {
     if (child)
       copy->children.emplace_back(child->clone(copy));
@@ -117,8 +117,9 @@ MapServiceLayerInfo* MapServiceLayerInfo::parentLayer() const { return impl_->pa
 
 void MapServiceLayerInfo::setParentLayer(MapServiceLayerInfo* parent)
 {
-  // The relation is only recorded: an empty sub-layer owned by the parent.
-  impl_->parent_layer = new MapServiceLayerInfo(parent);
+  // Only the relation is recorded: the parent keeps its owner, and null
+  // clears it.
+  impl_->parent_layer = parent;
 }
 
 MapServiceLayerInfo* MapServiceLayerInfo::childLayer(const int& index) const

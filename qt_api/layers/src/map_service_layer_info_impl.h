@@ -34,7 +34,8 @@ public:
   int min_scale = 0;
   bool visible = true;
   QString url;
-  MapServiceLayerInfo* parent_layer = nullptr;
+  // Guarded: the parent belongs to the service or the application.
+  QPointer<MapServiceLayerInfo> parent_layer;
   GeometryType geometry_type = GeometryType::Geometry;
   // Guarded: a child the application deletes reads as null.
   std::vector<QPointer<MapServiceLayerInfo>> children;

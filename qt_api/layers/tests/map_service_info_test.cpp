@@ -198,6 +198,23 @@ TEST(Map_service_layer_info, visibility_notifies_and_children_are_looked_up_safe
   EXPECT_EQ(layer.childLayer(0), nullptr);
 }
 
+TEST(Map_service_layer_info, the_parent_is_the_layer_given_and_guarded)
+{
+  auto* parent = new Gavlin::MapServiceLayerInfo;
+  Gavlin::MapServiceLayerInfo layer;
+  EXPECT_EQ(layer.parentLayer(), nullptr);
+  layer.setParentLayer(parent);
+  EXPECT_EQ(layer.parentLayer(), parent);
+  // A copy sits under the same parent.
+  std::unique_ptr<Gavlin::MapServiceLayerInfo> clone(layer.clone(nullptr));
+  EXPECT_EQ(clone->parentLayer(), parent);
+  layer.setParentLayer(nullptr);
+  EXPECT_EQ(layer.parentLayer(), nullptr);
+  // The parent deleted by its owner reads as none.
+  delete parent;
+  EXPECT_EQ(clone->parentLayer(), nullptr);
+}
+
 TEST(Legend, reads_entries_and_items_and_round_trips)
 {
   Gavlin::LayerLegendInfoCollection legend;

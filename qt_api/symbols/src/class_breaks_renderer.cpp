@@ -318,6 +318,13 @@ void ClassBreaksRenderer::setNormalizeTotal(const double& total)
 
 void ClassBreaksRenderer::addBreak(const double& minimum, const double& maximum, const Symbol& symbol)
 {
+  addBreak(ClassBreakInfo(minimum, maximum, symbol));
+}
+
+void ClassBreaksRenderer::addBreak(const ClassBreakInfo& info)
+{
+  const double minimum = info.minimum();
+  const double maximum = info.maximum();
   // NaN fails the test too.
   if (!(minimum < maximum))
     throw Exception(QStringLiteral("Invalid range"));
@@ -329,11 +336,13 @@ void ClassBreaksRenderer::addBreak(const double& minimum, const double& maximum,
   for (const auto& held : infos)
     if (held.min_value == minimum)
       return;
-  infos.push_back(ClassBreakInfo(minimum, maximum, symbol).impl_->info);
+  // The whole record: its label and description are drawn in legends.
+  ClassBreakInfo added(minimum, maximum, info.symbol());
+  added.setLabel(info.label());
+  added.setDescription(info.description());
+  infos.push_back(added.impl_->info);
   core->set_class_break_infos(infos);
 }
-
-void ClassBreaksRenderer::addBreak(const ClassBreakInfo& info) { addBreak(info.minimum(), info.maximum(), info.symbol()); }
 
 void ClassBreaksRenderer::removeBreak(const ClassBreakInfo& info)
 {

@@ -17,6 +17,7 @@
 
 #include "map_renderer/graphics_pipeline/graphic.h"
 #include "map_renderer/graphics_pipeline/simple_renderer.h"
+#include "map_renderer/symbol.h"
 #include "map_renderer/renderer.h"
 
 #include <exception>
@@ -175,6 +176,14 @@ Renderer* SimpleRenderer::clone(QObject* parent) const { return new SimpleRender
 RendererType SimpleRenderer::type() const { return rendererType(); }
 RendererType SimpleRenderer::rendererType() const { return RendererType::Simple; }
 Symbol SimpleRenderer::symbol(Feature* feature) const { return getImpl()->symbol(feature); }
+
+void SimpleRenderer::setSymbol(const Symbol& symbol)
+{
+  const auto core = core_symbol_of(symbol);
+  if (!core || !getImpl() || !getImpl()->core())
+    return;
+  std::static_pointer_cast<mr::Simple_renderer>(getImpl()->core())->set_symbol(core->clone());
+}
 QString SimpleRenderer::toJson() const { return getImpl()->toJson(); }
 void SimpleRenderer::fromJson(const QString& json) { getImpl()->fromJson(json); }
 

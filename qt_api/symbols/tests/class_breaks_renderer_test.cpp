@@ -72,6 +72,23 @@ TEST(Class_breaks_renderer, breaks_come_back_sorted_and_one_per_minimum)
   EXPECT_TRUE(renderer.classBreaks().isEmpty());
 }
 
+TEST(Class_breaks_renderer, an_added_record_keeps_its_label_and_description)
+{
+  ClassBreaksRenderer renderer;
+  ClassBreakInfo info(0, 10, SimpleLineSymbol());
+  info.setLabel(QStringLiteral("low"));
+  info.setDescription(QStringLiteral("up to ten"));
+  renderer.addBreak(info);
+  const QList<ClassBreakInfo> held = renderer.classBreaks();
+  ASSERT_EQ(held.size(), 1);
+  EXPECT_EQ(held.at(0).label(), QStringLiteral("low"));
+  EXPECT_EQ(held.at(0).description(), QStringLiteral("up to ten"));
+  EXPECT_EQ(held.at(0).symbol().symbolType(), SymbolType::SimpleLineSymbol);
+  // A copy: the record's later change stays out of the renderer.
+  info.setLabel(QStringLiteral("changed"));
+  EXPECT_EQ(renderer.classBreaks().at(0).label(), QStringLiteral("low"));
+}
+
 TEST(Class_breaks_renderer, overlaps)
 {
   const struct {

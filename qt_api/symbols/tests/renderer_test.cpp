@@ -99,6 +99,28 @@ TEST(Simple_renderer, clones_have_the_given_parent_and_their_own_core)
   EXPECT_NE(copy->toJson(), before);
 }
 
+TEST(Simple_renderer, a_new_symbol_changes_the_renderer_a_layer_holds)
+{
+  // The layer's own core renderer, seen through a public renderer.
+  const auto layer_own = mr::Simple_renderer::create();
+  std::unique_ptr<Renderer> wrapped(create_renderer_from_core(layer_own, nullptr));
+  auto* simple = qobject_cast<SimpleRenderer*>(wrapped.get());
+  ASSERT_NE(simple, nullptr);
+
+  SimpleLineSymbol line(Qt::green, 3);
+  simple->setSymbol(line);
+  EXPECT_EQ(core_renderer_of(simple), layer_own);
+  EXPECT_EQ(SimpleLineSymbol(simple->symbol(nullptr)).color(), QColor(Qt::green));
+  // A copy: the handle's later change stays out of the renderer.
+  EXPECT_NE(layer_own->symbol(), core_symbol_of(line));
+  line.setColor(Qt::red);
+  EXPECT_EQ(SimpleLineSymbol(simple->symbol(nullptr)).color(), QColor(Qt::green));
+
+  const QString before = simple->toJson();
+  simple->setSymbol(Symbol());
+  EXPECT_EQ(simple->toJson(), before);
+}
+
 TEST(Renderer, wrapping_a_core_renderer_shares_it)
 {
   EXPECT_EQ(create_renderer_from_core(nullptr, nullptr), nullptr);

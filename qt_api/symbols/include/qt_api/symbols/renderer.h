@@ -69,6 +69,11 @@ public:
   RendererType type() const override;
   RendererType rendererType() const override;
   Symbol symbol(Feature* feature) const override;
+  // Changes the symbol of this very renderer, so layers drawing with it
+  // keep their renderer and draw the new symbol next time. The renderer
+  // holds a deep copy: later changes of the handle stay out of it. A null
+  // symbol changes nothing.
+  void setSymbol(const Symbol& symbol);
   QString toJson() const override;
   void fromJson(const QString& json) override;
 
