@@ -350,11 +350,13 @@ TEST(Spelling_sensitivity, refuses_an_unknown_transition_type_and_stays_usable) 
   Equivalency_table table;
   table.transitions.push_back(transition(L"x", L"y", 3, 85));
   table.transitions.push_back(transition(L"st", L"street", 1, 95));
+  table.transitions.push_back(transition(L"q", L"k", 2, 95));
   // Sensitivity 0, applied by initialize, already takes the bad transition.
   auto s = std::make_shared<Search_strategy_impl>();
   EXPECT_THROW(s->initialize(&table, nullptr), std::invalid_argument);
   s->set_spelling_sensitivity(90, nullptr);
   ASSERT_EQ(1u, s->substitutions().size());
+  ASSERT_EQ(L"Qkq", vector_at(*s, L"xq", 1).characters);
   try {
     s->set_spelling_sensitivity(80, nullptr);
     FAIL() << "no error";
@@ -364,6 +366,7 @@ TEST(Spelling_sensitivity, refuses_an_unknown_transition_type_and_stays_usable) 
   EXPECT_DOUBLE_EQ(90, s->sensitivity());
   // The substitution keys of the old configuration are gone with it.
   EXPECT_TRUE(vector_at(*s, L"ST MAIN", 0).substitutions.empty());
+  EXPECT_EQ(L"Qq", vector_at(*s, L"xq", 1).characters);
   bool changed = false;
   EXPECT_THROW(s->set_spelling_sensitivity(80, &changed), std::invalid_argument);
   EXPECT_TRUE(changed);

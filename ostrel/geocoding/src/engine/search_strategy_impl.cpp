@@ -181,14 +181,20 @@ void Search_strategy_impl::get_search_vector(const wchar_t* key, std::uint32_t k
     insert_case_pair(c, vector.characters);
   } else {
     if (position > 0 && key[position - 1] != L' ') vector.insert = true;
-    const auto it = equivalents_.find(c);
-    if (it != equivalents_.end()) {
-      vector.characters = it->second.first;
-      vector.skip = it->second.second;
+    if (static_cast<std::uint32_t>(c) < ascii_entries_.size()) {
+      const Ascii_entry& entry = ascii_entries_[static_cast<std::uint32_t>(c)];
+      vector.characters = entry.characters;
+      vector.skip = entry.skip;
     } else {
-      vector.characters.clear();
+      const auto it = equivalents_.find(c);
+      if (it != equivalents_.end()) {
+        vector.characters = it->second.first;
+        vector.skip = it->second.second;
+      } else {
+        vector.characters.clear();
+      }
+      insert_case_pair(c, vector.characters);
     }
-    insert_case_pair(c, vector.characters);
     if (position > 0 && position > exact_prefix_length_) {
       const wchar_t previous = key[position - 1];
       const wchar_t next = key[position + 1];
@@ -270,18 +276,34 @@ void Search_strategy_impl::rebuild_(double sensitivity) {
     try {
       apply_search_table_(sensitivity);
     } catch (...) {
-      // The half-built state stays, but the substitution dictionary must
-      // index the substitutions that are left, not the ones cleared above.
+      // The half-built state stays, but what is derived from it must match
+      // it: the substitution dictionary must index the substitutions that
+      // are left, not the ones cleared above.
+      finish_equivalents_();
       initialize_substitutions();
       throw;
     }
   } else {
     apply_built_in_groups_();
   }
-  for (auto& entry : equivalents_) entry.second.first = remove_duplicates(std::move(entry.second.first));
+  finish_equivalents_();
   cost_table_.initialize(scoring_table_, sensitivity);
   sensitivity_ = sensitivity;
   initialize_substitutions();
+}
+
+void Search_strategy_impl::finish_equivalents_() {
+  for (auto& entry : equivalents_) entry.second.first = remove_duplicates(std::move(entry.second.first));
+  ascii_entries_.assign(128, Ascii_entry());
+  for (std::uint32_t c = 0; c < 128; ++c) {
+    Ascii_entry& entry = ascii_entries_[c];
+    const auto it = equivalents_.find(static_cast<wchar_t>(c));
+    if (it != equivalents_.end()) {
+      entry.characters = it->second.first;
+      entry.skip = it->second.second;
+    }
+    insert_case_pair(static_cast<wchar_t>(c), entry.characters);
+  }
 }
 
 void Search_strategy_impl::apply_search_table_(double sensitivity) {

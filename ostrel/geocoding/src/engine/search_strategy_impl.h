@@ -107,6 +107,8 @@ private:
   void rebuild_(double sensitivity);
   void apply_search_table_(double sensitivity);
   void apply_built_in_groups_();
+  // Sorts every equivalents text and remakes the ASCII entries from them.
+  void finish_equivalents_();
   void add_substitution_group_(const std::wstring& from, const std::wstring& to);
   void add_substitutions_(const wchar_t* key, std::uint32_t key_length, std::uint32_t position, Vector& vector);
 
@@ -128,6 +130,14 @@ private:
   // order), the index into substitutions_.
   std::vector<std::uint32_t> substitution_order_;
   std::shared_ptr<Substitutions_strategy> substitutions_strategy_;
+  // For key characters below 128, the accepted characters past the exact
+  // prefix (equivalents and case pair, merged) and the skip flag, made at
+  // each rebuild: the common case of a search vector is then one copy.
+  struct Ascii_entry {
+    std::wstring characters;
+    bool skip = false;
+  };
+  std::vector<Ascii_entry> ascii_entries_;
 };
 
 } // namespace Geocoding
