@@ -1,0 +1,351 @@
+// Grammar dictionaries: storing texts with their items, exact and fuzzy
+// look-ups and match enumerations, synonym groups, and concurrent readers.
+#include "engine/grammar_dictionary.h"
+
+#include "engine/exact_search_strategy.h"
+#include "engine/search_strategy_impl.h"
+#include "grammar_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+namespace {
+
+using Dict = Grammar_dictionary<int>;
+
+std::vector<int> items_of(const Dict::Value* v) {
+  std::vector<int> out;
+  for (; v != nullptr; v = v->next) out.push_back(*v->item);
+  return out;
+}
+
+const int one = 1, two = 2, three = 3, four = 4;
+
+// Answers a fixed vector per key character; characters it does not know
+// accept nothing.
+class Table_strategy final : public Search_strategy {
+public:
+  std::map<wchar_t, Vector> vectors;
+  void get_search_vector(const wchar_t* key, std::uint32_t, std::uint32_t position, Vector& vector) override {
+    const auto it = vectors.find(key[position]);
+    vector = it == vectors.end() ? Vector() : it->second;
+  }
+  std::uint32_t get_max_penalty(std::uint32_t) override { return 0; }
+  const wchar_t* get_last_skip_chars() override { return L""; }
+  double get_cost(wchar_t) override { return 1.0; }
+  double get_cost(wchar_t, wchar_t) override { return 1.0; }
+  double get_double_cost(wchar_t) override { return 1.0; }
+  void set_skip_stay(bool) override {}
+  void set_spelling_sensitivity(double, bool*) override {}
+};
+
+// Every (end offset, items) that successive matches report from text.
+std::vector<std::pair<std::ptrdiff_t, std::vector<int>>> all_matches(const Dict& d, const wchar_t* text) {
+  Dict::Match_handle h;
+  h.start = h.position = text;
+  std::vector<std::pair<std::ptrdiff_t, std::vector<int>>> out;
+  while (d.match(h)) {
+    out.emplace_back(h.position - text, items_of(h.match->values));
+    if (out.size() > 1000) break;
+  }
+  return out;
+}
+
+TEST(Grammar_dictionary, stores_a_text_once_per_folded_form_with_items_newest_first) {
+  Dict d;
+  d.add_string(L"Main", &one);
+  d.add_string(L"MAIN", &one);
+  Dict::Value* v = nullptr;
+  ASSERT_TRUE(d.find(L"main", &v));
+  EXPECT_EQ(std::vector<int>{1}, items_of(v));
+  d.add_string(L"main", &two);
+  ASSERT_TRUE(d.find(L"MAIN", &v));
+  EXPECT_EQ((std::vector<int>{2, 1}), items_of(v));
+  // Every level stays a sorted sibling list with the word end first.
+  d.add_string(L"MA", &three);
+  d.add_string(L"", &four);
+  d.add_string(L"B", &three);
+  d.add_string(L"A", &three);
+  for (const Dict::Node& n : d.nodes) {
+    if (n.next < d.nodes.size()) {
+      EXPECT_LT(n.character, d.nodes[n.next].character);
+    }
+    EXPECT_EQ(n.character == 0, n.values != nullptr);
+  }
+  EXPECT_EQ(0u, d.nodes[d.root].character);
+}
+
+TEST(Grammar_dictionary, finds_only_whole_stored_texts_exactly) {
+  Dict d;
+  Dict::Value* v = nullptr;
+  EXPECT_FALSE(d.find(L"MAIN", &v));
+  EXPECT_FALSE(d._find(L"MAIN", std::make_shared<Exact_search_strategy>(), &v));
+  d.add_string(L"MAIN", &one);
+  d.add_string(L"MAINST", &two);
+  d.add_string(L"\u00c9COLE", &three);
+  struct Case {
+    const wchar_t* key;
+    bool found;
+    int item;
+  } cases[] = {{L"main", true, 1}, {L"MaInSt", true, 2}, {L"MAI", false, 0}, {L"MAINS", false, 0},
+               {L"MAINSTX", false, 0}, {L"", false, 0}, {L"\u00e9cole", true, 3}};
+  for (const Case& c : cases) {
+    v = nullptr;
+    EXPECT_EQ(c.found, d.find(c.key, &v));
+    if (c.found) {
+      EXPECT_EQ(std::vector<int>{c.item}, items_of(v));
+    }
+  }
+  d.add_string(L"", &four);
+  ASSERT_TRUE(d.find(L"", &v));
+  EXPECT_EQ(std::vector<int>{4}, items_of(v));
+}
+
+TEST(Grammar_dictionary, fuzzy_find_takes_the_first_word_end_and_never_the_empty_text) {
+  Dict d;
+  d.add_string(L"MAINST", &two);
+  d.add_string(L"MAIN", &one);
+  d.add_string(L"", &four);
+  auto exact = std::make_shared<Exact_search_strategy>();
+  Dict::Value* v = nullptr;
+  ASSERT_TRUE(d._find(L"mainst", exact, &v));
+  EXPECT_EQ(std::vector<int>{1}, items_of(v));
+  EXPECT_FALSE(d._find(L"Q", exact, &v));
+  EXPECT_FALSE(d._find(L"", exact, &v));
+  // With a strategy find() goes the fuzzy way.
+  d.strategy = exact;
+  ASSERT_TRUE(d.find(L"MAINSTREET", &v));
+  EXPECT_EQ(std::vector<int>{1}, items_of(v));
+}
+
+TEST(Grammar_dictionary, exact_match_lists_the_prefixes_shortest_first_then_the_empty_text) {
+  Dict d;
+  d.add_string(L"MAIN ST", &two);
+  d.add_string(L"MAIN", &one);
+  d.add_string(L"MAINZ", &three);
+  using Matches = std::vector<std::pair<std::ptrdiff_t, std::vector<int>>>;
+  EXPECT_EQ((Matches{{4, {1}}, {7, {2}}}), all_matches(d, L"main street"));
+  d.add_string(L"", &four);
+  EXPECT_EQ((Matches{{4, {1}}, {7, {2}}, {0, {4}}}), all_matches(d, L"MAIN STREET"));
+  EXPECT_EQ((Matches{{0, {4}}}), all_matches(d, L"ELM"));
+  Dict empty;
+  EXPECT_TRUE(all_matches(empty, L"MAIN").empty());
+}
+
+TEST(Grammar_dictionary, a_copied_handle_continues_on_its_own) {
+  Dict d;
+  // Digits have one case form, so the fuzzy walk reaches each text once.
+  d.add_string(L"1", &one);
+  d.add_string(L"12", &two);
+  d.add_string(L"123", &three);
+  const wchar_t* text = L"1234";
+  for (bool fuzzy : {false, true}) {
+    d.strategy = fuzzy ? std::make_shared<Exact_search_strategy>() : nullptr;
+    Dict::Match_handle h;
+    h.start = h.position = text;
+    ASSERT_TRUE(d.match(h));
+    Dict::Match_handle copy = h;
+    std::vector<std::ptrdiff_t> a, b;
+    while (d.match(h)) a.push_back(h.position - text);
+    while (d.match(copy)) b.push_back(copy.position - text);
+    EXPECT_EQ((std::vector<std::ptrdiff_t>{2, 3}), a);
+    EXPECT_EQ(a, b);
+  }
+}
+
+TEST(Grammar_dictionary, fuzzy_match_walks_a_subtree_once_per_accepted_case_form) {
+  Dict d;
+  d.add_string(L"AB1", &one);
+  d.add_string(L"", &four);
+  d.strategy = std::make_shared<Exact_search_strategy>();
+  using Matches = std::vector<std::pair<std::ptrdiff_t, std::vector<int>>>;
+  // A and a, then B and b: four walks reach AB1; the empty text comes last.
+  EXPECT_EQ((Matches{{3, {1}}, {3, {1}}, {3, {1}}, {3, {1}}, {0, {4}}}), all_matches(d, L"ab1"));
+}
+
+TEST(Grammar_dictionary, fuzzy_walk_takes_word_ends_first_and_the_first_substitution_text_only) {
+  Dict d;
+  d.add_string(L"A", &one);
+  d.add_string(L"AB", &two);
+  d.add_string(L"AC", &three);
+  d.add_string(L"AD", &four);
+  auto s = std::make_shared<Table_strategy>();
+  s->vectors[L'a'].characters = L"A";
+  d.strategy = s;
+  using Matches = std::vector<std::pair<std::ptrdiff_t, std::vector<int>>>;
+  struct Case {
+    std::wstring characters;
+    std::vector<std::pair<std::wstring, std::uint32_t>> substitutions;
+    Matches expected;
+    const char* why;
+  } cases[] = {
+      {L"", {}, {{1, {1}}}, "nothing accepted: only the word end"},
+      {L"", {{L"B", 1}, {L"C", 1}}, {{1, {1}}, {2, {2}}}, "no characters: the first substitution text"},
+      {L"D", {{L"B", 1}, {L"C", 1}}, {{1, {1}}, {2, {4}}}, "characters first; substitutions not reached"},
+      {L"DB", {}, {{1, {1}}, {2, {2}}, {2, {4}}}, "candidates in folded order"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    Search_strategy::Vector& z = s->vectors[L'z'];
+    z.characters = c.characters;
+    z.substitutions = c.substitutions;
+    EXPECT_EQ(c.expected, all_matches(d, L"az"));
+    Dict::Value* v = nullptr;
+    ASSERT_TRUE(d.find(L"az", &v));
+    EXPECT_EQ(std::vector<int>{1}, items_of(v));
+  }
+}
+
+TEST(Grammar_dictionary, fuzzy_find_accepts_equivalent_characters) {
+  Equivalency_table table;
+  Transition_item t;
+  t.from = L"e";
+  t.to = L"a";
+  t.type = 2;
+  t.level = 90;
+  table.transitions.push_back(t);
+  auto strategy = std::make_shared<Search_strategy_impl>();
+  strategy->initialize(&table, nullptr);
+  strategy->set_spelling_sensitivity(80, nullptr);
+  Dict d;
+  d.add_string(L"MAPLE", &one);
+  d.strategy = strategy;
+  Dict::Value* v = nullptr;
+  EXPECT_TRUE(d.find(L"meple", &v));
+  EXPECT_FALSE(d.find(L"MEPLE", &v)) << "a transition applies to its characters as written";
+  EXPECT_FALSE(d.find(L"mople", &v));
+}
+
+TEST(Synonym_dictionary, keeps_each_group_head_first_then_newest_first) {
+  Synonym_dictionary d;
+  for (const wchar_t* text : {L"A", L"B", L"C"}) d.add_synonym(text);
+  d.start_group();
+  d.add_synonym(L"D");
+  ASSERT_EQ(4u, d.synonyms().size());
+  std::wstring group;
+  for (const Synonym* s = d.synonyms()[0]; s != nullptr; s = s->next) group += s->text;
+  EXPECT_EQ(L"ACB", group);
+  for (const wchar_t* text : {L"a", L"B", L"c"}) {
+    Grammar_dictionary<Synonym>::Value* v = nullptr;
+    ASSERT_TRUE(d.find(text, &v));
+    EXPECT_EQ(d.synonyms()[0], v->item);
+    EXPECT_EQ(nullptr, v->next);
+  }
+  Grammar_dictionary<Synonym>::Value* v = nullptr;
+  ASSERT_TRUE(d.find(L"d", &v));
+  EXPECT_EQ(d.synonyms()[3], v->item);
+}
+
+TEST(Terminal_dictionary, holds_every_text_of_a_symbol_with_its_value_symbol) {
+  grammar_test::Street_grammar street;
+  Terminal_dictionary d;
+  d.initialize(street.street);
+  Grammar_dictionary<Symbol>::Value* v = nullptr;
+  for (const wchar_t* text : {L"n main st", L"NORTH OAK AVE", L"OAK ST"}) {
+    ASSERT_TRUE(d.find(text, &v));
+    EXPECT_EQ(&street.name, v->item);
+    EXPECT_EQ(nullptr, v->next);
+  }
+  EXPECT_FALSE(d.find(L"N MAIN", &v));
+  // Texts made outside every value symbol carry no item.
+  Terminal_dictionary types;
+  types.initialize(street.type);
+  ASSERT_TRUE(types.find(L"AVE", &v));
+  EXPECT_EQ(nullptr, v->item);
+}
+
+// Random texts over a few letters (one of them outside ASCII) against a map
+// of upper-cased texts.
+struct Random_texts {
+  std::vector<std::wstring> stored;
+  std::vector<std::wstring> queries;
+  explicit Random_texts(unsigned seed) {
+    std::mt19937 rng(seed);
+    const std::wstring letters = L"abAB \u00e9\u00c9Z";
+    const auto text = [&](std::size_t max_length) {
+      std::wstring t;
+      const std::size_t n = rng() % (max_length + 1);
+      for (std::size_t i = 0; i < n; ++i) t.push_back(letters[rng() % letters.size()]);
+      return t;
+    };
+    for (int i = 0; i < 2000; ++i) stored.push_back(text(6));
+    for (int i = 0; i < 10000; ++i) queries.push_back(i % 2 == 0 ? stored[rng() % stored.size()] : text(6));
+  }
+};
+
+std::wstring upper(const std::wstring& t) {
+  std::wstring out;
+  for (wchar_t c : t) out.push_back(c == L'\u00e9' ? L'\u00c9' : static_cast<wchar_t>(std::toupper(static_cast<int>(c))));
+  return out;
+}
+
+TEST(Grammar_dictionary, agrees_with_a_map_of_upper_cased_texts) {
+  const Random_texts texts(135);
+  Dict d;
+  std::vector<int> ids(texts.stored.size());
+  std::map<std::wstring, std::vector<int>> model;
+  for (std::size_t i = 0; i < texts.stored.size(); ++i) {
+    ids[i] = static_cast<int>(i % 7);
+    d.add_string(texts.stored[i].c_str(), &ids[i]);
+    auto& list = model[upper(texts.stored[i])];
+    // Items are compared by address: equal values at other addresses count twice.
+    list.insert(list.begin(), ids[i]);
+  }
+  for (const std::wstring& q : texts.queries) {
+    Dict::Value* v = nullptr;
+    const auto it = model.find(upper(q));
+    ASSERT_EQ(it != model.end(), d.find(q.c_str(), &v));
+    if (it != model.end()) {
+      EXPECT_EQ(it->second, items_of(v));
+    }
+    // Exact matches: every stored text that is a prefix, shortest first,
+    // the empty text last.
+    std::vector<std::ptrdiff_t> expected;
+    const std::wstring uq = upper(q);
+    for (std::size_t n = 1; n <= uq.size(); ++n)
+      if (model.count(uq.substr(0, n)) != 0) expected.push_back(static_cast<std::ptrdiff_t>(n));
+    if (model.count(L"") != 0) expected.push_back(0);
+    std::vector<std::ptrdiff_t> got;
+    for (const auto& m : all_matches(d, q.c_str())) got.push_back(m.first);
+    ASSERT_EQ(expected, got);
+  }
+}
+
+TEST(Grammar_dictionary_concurrency, serves_eight_readers_at_once) {
+  const Random_texts texts(136);
+  Dict d;
+  for (const std::wstring& t : texts.stored) d.add_string(t.c_str(), &one);
+  auto exact = std::make_shared<Exact_search_strategy>();
+  std::vector<std::size_t> expected;
+  for (const std::wstring& q : texts.queries) {
+    Dict::Value* v = nullptr;
+    expected.push_back((d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
+                       (d._find(q.c_str(), exact, &v) ? 1u : 0u));
+  }
+  std::vector<std::size_t> mismatches(8, 0);
+  std::vector<std::thread> readers;
+  for (std::size_t r = 0; r < 8; ++r)
+    readers.emplace_back([&, r] {
+      for (std::size_t i = r; i < texts.queries.size(); i += 2) {
+        const std::wstring& q = texts.queries[i];
+        Dict::Value* v = nullptr;
+        const std::size_t got = (d.find(q.c_str(), &v) ? 1u : 0u) + all_matches(d, q.c_str()).size() +
+                                (d._find(q.c_str(), exact, &v) ? 1u : 0u);
+        if (got != expected[i]) ++mismatches[r];
+      }
+    });
+  for (std::thread& t : readers) t.join();
+  EXPECT_EQ(std::vector<std::size_t>(8, 0), mismatches);
+}
+
+} // namespace
+} // namespace Geocoding
+} // namespace Wexo_ostrel
