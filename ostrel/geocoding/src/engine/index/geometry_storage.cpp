@@ -408,7 +408,7 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
   return s;
 }
 
-void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block)
+void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted)
 {
   if (slot.last_decoded >= static_cast<int>(record_in_block))
     return;
@@ -431,7 +431,8 @@ void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t recor
     slot.point_offsets.push_back(slot.points.size());
     slot.parts.insert(slot.parts.end(), scratch_parts_.begin(), scratch_parts_.begin() + record.part_count);
     slot.points.insert(slot.points.end(), scratch_points_.begin(), scratch_points_.begin() + record.point_count);
-    ++records_decoded_;
+    if (counted)
+      ++records_decoded_;
   }
   slot.last_decoded = static_cast<int>(record_in_block);
   slot.position = s.get_position();
@@ -445,10 +446,10 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_geometry(std::uin
   const auto info = block_info_for_record(record);
   const std::uint32_t s = get_block_cache_position(info.first);
   Shape_block& xy = *xy_cache_[s];
-  decode_up_to_(xy, info.second);
+  decode_up_to_(xy, info.second, true);
   const Shape_multipart* zm = nullptr;
   if (has_zm_) {
-    decode_up_to_(*zm_cache_[s], info.second);
+    decode_up_to_(*zm_cache_[s], info.second, false);
     zm = &zm_cache_[s]->records[info.second];
   }
   // Part and point pointers are taken now: the slot's arrays may have

@@ -134,7 +134,7 @@ public:
 
   std::uint32_t block_count() const { return static_cast<std::uint32_t>(record_ends_.size()); }
   std::size_t cache_slots() const { return xy_cache_.size(); }
-  // Records decoded into cache slots so far (what the cache tests watch).
+  // Records of the xy stream decoded into cache slots so far.
   std::uint64_t records_decoded() const { return records_decoded_; }
   // The slot of a block, or -1 when it is not cached.
   int slot_of(std::uint32_t block) const { return block_to_slot_[block]; }
@@ -158,7 +158,8 @@ private:
     Shape_line_decompressor_dispatcher dispatcher;
   };
 
-  void decode_up_to_(Shape_block& slot, std::uint32_t record_in_block);
+  // counted: the xy stream's records count in records_decoded().
+  void decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted);
   void release_slot_(std::uint32_t slot);
   std::shared_ptr<Geometry::Geometry> shape_to_geometry_(const Shape_multipart& xy, const Shape_multipart* zm) const;
   std::uint32_t records_in_block_(std::uint32_t block) const;
