@@ -1147,6 +1147,58 @@ def geometry_fixtures(out):
     return kinds
 
 
+def dictionary_item(field, keys):
+    """A dictionary item: reserved word, field number, then the tree."""
+    return struct.pack('<II', 0, field) + compressed_storage(dictionary_words(keys), 64, 'u32')
+
+
+def bounds_item(xmin, xmax, ymin, ymax, zmin=0.0, zmax=0.0, mmin=0.0, mmax=0.0):
+    return struct.pack('<II8d', 0, 0, xmin, xmax, ymin, ymax, zmin, zmax, mmin, mmax)
+
+
+def data_manager_fixtures(out, town_sets):
+    """Whole indexes for the data manager: every composition its tests
+    open, as compound files with 512-byte segments."""
+    fields = field_table([('Street', 'string'), ('Zip', 'Int'), ('Shape', 'geometry'), ('City', 'string')])
+    streets = ['ELM', 'MAIN', 'MAIN ST', 'OAK', 'PARK AVE']
+    words = ['AVE', 'ELM', 'MAIN', 'OAK', 'PARK', 'ST']
+    zips = ['01234', '12345', '20500']
+    ggd = dictionary_item(0, streets)
+    ggw = dictionary_item(0, words)
+    wdr = relationship([0], link_array([[1, 3], [0], [1, 2], [3], [4], [2]]))
+    zip_ggd = dictionary_item(1, zips)
+    rel = relationship([0, 1], link_array([[0], [1, 2], [], [5], [6]]))
+    rev = reverse_relationship([0, 1], [('u32', [0, 1, 1, 3, 4, 2, 0]), ('u32', [0, 1, 2, 0, 1, 2, 2])])
+    l2_keys = [(0, 1), (1, 2), (2, 0), (4, 1)]
+    l2 = level2([0, 1], len(l2_keys), sparse_array(l2_keys, 2, 5))
+    l2_three = level2([0, 1, 2], 1, sparse_array([(0, 0, 0)], 3, 1))
+    rel_02 = relationship([0, 2], link_array([[0]]))
+    shs = {item: geometry_storage(shapes) for item, shapes in town_sets['projected']}
+
+    def lox(name, items):
+        write(os.path.join(out, name), compound_file([Item(n, d) for n, d in items], 512, random.Random(121)))
+
+    lox('dm_fields_only.lox', [(b'CITY.FLD', fields)])
+    lox('dm_no_fields.lox', [(b'STREET.GGD', ggd), (b'CITY.BOUNDS', bounds_item(0, 1, 0, 1))])
+    lox('dm_empty_fields.lox', [(b'CITY.FLD', field_table([])), (b'STREET.GGD', ggd)])
+    lox('dm_town.lox', [(b'NOTES.TXT', b'not an index item'), (b'CITY.FLD', fields), (b'STREET.GGD', ggd),
+                        (b'STREET.GGW', ggw), (b'STREET.WDR', wdr), (b'ZIP.ggd', zip_ggd), (b'CITY.REL', rel),
+                        (b'CITY.rev', rev), (b'CITY.L2D', l2), (b'CITY.BOUNDS', bounds_item(1, 2, 3, 4)),
+                        (b'STREETS.SHS', shs['STREETS']), (b'ADDRESSES.SHS', shs['ADDRESSES']),
+                        (b'AREAS.shs', shs['AREAS']), (b'NOEXT', b'ignored'), (b'DIR.GGD/PART', b'ignored')])
+    lox('dm_two_bounds.lox', [(b'CITY.FLD', fields), (b'A.BOUNDS', bounds_item(1, 2, 3, 4, 5, 6, 7, 8)),
+                              (b'B.bounds', bounds_item(-10, 10, -20, 20, -1, 1, 0, 100))])
+    lox('dm_missing_wdr.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.GGW', ggw)])
+    lox('dm_words_without_main.lox', [(b'CITY.FLD', fields), (b'ZIP.GGD', zip_ggd), (b'STREET.GGW', ggw),
+                                      (b'STREET.WDR', wdr)])
+    lox('dm_wdr_other_field.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.GGW', ggw),
+                                   (b'ZIP.WDR', relationship([1], link_array([[0]])))])
+    lox('dm_dictionary_field_9.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', dictionary_item(9, streets))])
+    lox('dm_redundant_superset.lox', [(b'CITY.FLD', fields), (b'A.REL', rel), (b'B.L2D', l2_three)])
+    lox('dm_redundant_equal.lox', [(b'CITY.FLD', fields), (b'A.REL', rel), (b'B.REL', rel)])
+    lox('dm_redundant_crossing.lox', [(b'CITY.FLD', fields), (b'A.REL', rel_02), (b'B.L2D', l2)])
+
+
 # ------------------------------------------------------------ fixtures
 
 def write(path, data):
@@ -1156,7 +1208,7 @@ def write(path, data):
 
 def fixtures(out):
     os.makedirs(out, exist_ok=True)
-    geometry_fixtures(out)
+    data_manager_fixtures(out, geometry_fixtures(out))
     rng = random.Random(131)
 
     # A compound file with everything the listing and lookups meet.
