@@ -321,3 +321,18 @@ TEST(Geometry_storage, SearchesLeaveTheCacheAlone)
   for (std::uint32_t b = 0; b < storage->block_count(); ++b)
     EXPECT_EQ(storage->slot_of(b), -1);
 }
+
+TEST(Geometry_storage, OwnConsumptionCountsTablesSlotsAndScratch)
+{
+  // shapes_mixed: 12 blocks with xy and zm positions, 10 slots per stream,
+  // 4 records per block, a 288-byte block buffer, at most 2 parts and 5
+  // points a record.
+  auto storage = open_storage("shapes_mixed.shs");
+  const std::uint32_t expected = static_cast<std::uint32_t>(sizeof(Geometry_storage_impl)) + 16 * 12 + 4 * 12 * 3 +
+                                 (288 + 4 * 4 + 4) * 10 * 2 + 4 * (2 + 1) + 8 * (5 + 1);
+  EXPECT_EQ(storage->own_consumption(), expected);
+  // The budget sees the grid storage's fixed memory on top, and the grid's
+  // cache as the only adjustable part.
+  EXPECT_GT(storage->mc_get_unajustable_mem(), expected);
+  EXPECT_GT(storage->mc_get_adjustable_mem_max(), 0u);
+}

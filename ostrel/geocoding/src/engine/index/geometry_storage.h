@@ -136,6 +136,7 @@ public:
   std::size_t cache_slots() const { return xy_cache_.size(); }
   // Records of the xy stream decoded into cache slots so far.
   std::uint64_t records_decoded() const { return records_decoded_; }
+  std::uint32_t own_consumption() const { return own_consumption_; }
   // The slot of a block, or -1 when it is not cached.
   int slot_of(std::uint32_t block) const { return block_to_slot_[block]; }
 
