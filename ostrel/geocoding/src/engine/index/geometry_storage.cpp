@@ -492,6 +492,7 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::shape_to_geometry_(co
     path = std::make_shared<Polygon>();
   else
     path = std::make_shared<Polyline>();
+  path->reserve(static_cast<int>(xy.point_count));
   std::uint32_t start = 0;
   for (std::uint32_t part = 0; part < xy.part_count; ++part) {
     const std::uint32_t size = xy.parts[part];
@@ -501,11 +502,14 @@ std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::shape_to_geometry_(co
       path->start_path(make_point(start));
       for (std::uint32_t k = start + 1; k < start + size; ++k)
         path->line_to(make_point(k));
-    } else {
+    } else if (size > 1) {
+      // A whole part at once; a part of one point would only start a path
+      // that the next one replaces, so it adds nothing either way.
       const Shape_point* p = xy.points + start;
-      path->start_path(x_origin_ + p[0].x * unit_, y_origin_ + p[0].y * unit_);
-      for (std::uint32_t k = 1; k < size; ++k)
-        path->line_to(x_origin_ + p[k].x * unit_, y_origin_ + p[k].y * unit_);
+      world_points_.resize(size);
+      for (std::uint32_t k = 0; k < size; ++k)
+        world_points_[k] = Point_2D(x_origin_ + p[k].x * unit_, y_origin_ + p[k].y * unit_);
+      path->add_path(world_points_.data(), static_cast<int>(size), true);
     }
     start += size;
   }

@@ -189,6 +189,7 @@ private:
   std::vector<std::uint32_t> scratch_parts_;
   std::vector<Shape_point> scratch_points_;
   std::vector<Shape_bounds> block_bounds_;
+  mutable std::vector<Point_2D> world_points_; // one part's world coordinates
   std::uint64_t records_decoded_ = 0;
 };
 
