@@ -283,6 +283,7 @@ TEST(Geometry_storage, DamagedStoragesAreRefused)
   } cases[] = {
       {"shapes_field_9.shs", true},
       {"shapes_ends_decrease.shs", true},
+      {"shapes_block_below_headers.shs", true},
       {"shapes_block_too_small.shs", false},
       {"shapes_all_null_zero_bit.shs", false},
       {"shapes_too_many_points.shs", false},

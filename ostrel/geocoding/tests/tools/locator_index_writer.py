@@ -1090,13 +1090,15 @@ def geometry_fixtures(out):
         write_geometries(f, mixed)
     write_queries(os.path.join(out, 'shapes_mixed_queries.txt'), mixed, rng, (990.0, 1990.0, 1260.0, 2260.0))
 
-    # Damaged storages: a block buffer too small for the first block, a
+    # Damaged storages: a block buffer too small for the first block or
+    # even for its record headers, a
     # record-end table that decreases, a present record in an all-null
     # block, a second version, a field index outside the map, more points
     # than the header allows, and cell lists past the grid and the blocks.
     small = Shape_set([[[(0, 0), (1, 1)]], [[(2, 2), (3, 3), (4, 4)]]], per_block=2)
     write(os.path.join(out, 'shapes_small.shs'), geometry_storage(small))
     write(os.path.join(out, 'shapes_block_too_small.shs'), geometry_storage(small, max_block_size=100))
+    write(os.path.join(out, 'shapes_block_below_headers.shs'), geometry_storage(small, max_block_size=79))
     two = Shape_set([[[(0, 0)]], [[(1, 1)]], [[(2, 2)]]], per_block=1)
     write(os.path.join(out, 'shapes_ends_decrease.shs'), geometry_storage(two, record_ends=[2, 1, 3]))
     nulls = Shape_set([None, None], per_block=2, block_options={0: {'all_null_bits': 0}})

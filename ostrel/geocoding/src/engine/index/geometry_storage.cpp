@@ -303,6 +303,10 @@ void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream, const
   if (previous_end != num_records_)
     malformed();
 
+  // Every record costs at least its header in the block buffer, so a block
+  // that could not hold its records even empty is refused now.
+  if (static_cast<std::uint64_t>(records_per_block_) * record_header_bytes > max_block_size_bytes_)
+    malformed();
   // The scratch record is allocated from the header's maxima at once.
   if (max_points_ > max_record_entries || max_parts_ > max_record_entries)
     malformed();
@@ -399,8 +403,6 @@ std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t bloc
     slot.block = static_cast<int>(block);
     slot.position = stream_->get_position();
     slot.bit_offset = stream_->get_bit_offset();
-    const std::uint32_t n = records_in_block_(block);
-    slot.records.reserve(n);
   };
   start(*xy_cache_[s], xy_positions_[block]);
   if (has_zm_)
