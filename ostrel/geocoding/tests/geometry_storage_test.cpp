@@ -337,3 +337,32 @@ TEST(Geometry_storage, OwnConsumptionCountsTablesSlotsAndScratch)
   EXPECT_GT(storage->mc_get_unajustable_mem(), expected);
   EXPECT_GT(storage->mc_get_adjustable_mem_max(), 0u);
 }
+
+TEST(Geometry_storage, MutatedStoragesAreReadOrRefusedWithoutHarm)
+{
+  // Under the sanitizers: every mutant either opens and answers or throws;
+  // none reads or writes outside its buffers.
+  const auto original = index_test::read_file(index_test::data_path("shapes_mixed.shs"));
+  std::mt19937 random(133);
+  int opened = 0;
+  for (int mutant = 0; mutant < 1500; ++mutant) {
+    auto bytes = original;
+    for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
+      bytes[random() % bytes.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
+    try {
+      auto storage = std::make_shared<Geometry_storage_impl>();
+      storage->initialize(std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(bytes)),
+                          field_map);
+      ++opened;
+      for (std::uint32_t i = 0; i < storage->count() && i < 200; ++i)
+        storage->get_geometry(i);
+      storage->get_geometries_indexes(Point_2D(1100, 2100), 50);
+      Envelope e;
+      e.set_coords(-200, 1000, 1100, 3000);
+      if (storage->count() > 0)
+        storage->is_geometry_intersects(storage->count() - 1, e);
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_GT(opened, 0);
+}
