@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace Wexo_ostrel;
@@ -223,4 +224,26 @@ TEST(Data_manager, ItemKindsComeFromTheExtensionInAnyCase)
                {"x.Bounds", ".BOUNDS"}};
   for (const auto& c : cases)
     EXPECT_EQ(item_extension(c.name), c.extension) << c.name;
+}
+
+TEST(Data_manager, MutatedIndexesOpenOrFailWithoutHarm)
+{
+  const auto original = index_test::read_file(index_test::data_path("dm_town.lox"));
+  std::mt19937 random(121);
+  for (int mutant = 0; mutant < 300; ++mutant) {
+    auto bytes = original;
+    for (int flips = 1 + static_cast<int>(random() % 8); flips > 0; --flips)
+      bytes[random() % bytes.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
+    index_test::Scratch_file file(bytes);
+    auto p = parameters("dm_town.lox");
+    p.path = file.path();
+    try {
+      Data_manager_impl dm;
+      dm.initialize(p);
+      for (std::uint32_t s = 0; s < dm.num_geometry_storages(); ++s)
+        for (std::uint32_t i = 0; i < dm.get_geometry_storage(s)->count() && i < 50; ++i)
+          dm.get_geometry_storage(s)->get_geometry(i);
+    } catch (const std::exception&) {
+    }
+  }
 }
