@@ -10,7 +10,11 @@ decoder streams (versions 0 and 1; repeat, end, base and scale flags; trees
 and symbol tables), number and string arrays (raw and back-reference
 compressed), compressed storages (32- and 64-bit headers), field tables,
 relationships (ids, runs and pairs) and reverse relationships (32-bit,
-64-bit and text fields).
+64-bit and text fields), geometry storages (grid-coded blocks with nulls,
+single and multiple parts, z and m, the spatial grid; a small town in a
+projected and a geographic reference, with the expected geometries and
+brute-force answers to near-point and envelope queries) and whole indexes
+of the compositions the data manager meets.
 
 The C++ tests link nothing from here: they read the files it writes,
 committed under tests/data/ (see tests/data/README.md for the command).
