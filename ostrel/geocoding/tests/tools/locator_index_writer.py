@@ -10,7 +10,11 @@ decoder streams (versions 0 and 1; repeat, end, base and scale flags; trees
 and symbol tables), number and string arrays (raw and back-reference
 compressed), compressed storages (32- and 64-bit headers), field tables,
 relationships (ids, runs and pairs) and reverse relationships (32-bit,
-64-bit and text fields).
+64-bit and text fields), geometry storages (grid-coded blocks with nulls,
+single and multiple parts, z and m, the spatial grid; a small town in a
+projected and a geographic reference, with the expected geometries and
+brute-force answers to near-point and envelope queries) and whole indexes
+of the compositions the data manager meets.
 
 The C++ tests link nothing from here: they read the files it writes,
 committed under tests/data/ (see tests/data/README.md for the command).
@@ -543,6 +547,334 @@ def street_keys(rng, count, parts=6):
     return sorted(keys)
 
 
+
+# ---------------------------------------------------- geometry storages
+
+# The cost of one decoded record in a block buffer: a fixed record header,
+# then 4 bytes per part size and 8 per point (the reader's accounting).
+RECORD_HEADER_BYTES = 40
+
+
+def record_points(record):
+    """All points of a record (a list of parts, each a list of (x, y))."""
+    return [p for part in record for p in part]
+
+
+def record_extent(record, first):
+    """(xmin, xmax, ymin, ymax) over the points, or the coded first point
+    of a record without points."""
+    pts = record_points(record) or [first]
+    return (min(p[0] for p in pts), max(p[0] for p in pts),
+            min(p[1] for p in pts), max(p[1] for p in pts))
+
+
+def shape_block(records, first_may_repeat=False, no_carry=False, force_multipart=False,
+                start=None, max_points=0, max_parts=0, all_null_bits=None):
+    """One block stream. records: None (null) or a list of parts. A record
+    without points codes its first point as the previous one. Returns the
+    bytes (32-bit aligned) and the first point coded for each record."""
+    w = Bit_writer()
+    nulls = any(r is None for r in records)
+    all_null = bool(records) and all(r is None for r in records)
+    w.bit(nulls)
+    if nulls:
+        w.bit(all_null)
+    firsts = [None] * len(records)
+    if all_null:
+        for _ in records:
+            w.bit(1 if all_null_bits is None else all_null_bits)
+        w.align(32)
+        return w.to_bytes(), firsts
+    single = not force_multipart and all(len(r) == 1 for r in records if r is not None)
+    present = [r for r in records if r is not None]
+    if start is None:
+        pts = [p for r in present for p in record_points(r)]
+        start = pts[0] if pts else (0, 0)
+    w.bit(first_may_repeat)
+    w.bit(no_carry)
+    w.bit(single)
+    w.uint32(start[0])
+    w.uint32(start[1])
+    w.group(0, 5)
+    w.group(max_points, 5)
+    if not single:
+        w.group(0, 5)
+        w.group(max_parts, 5)
+    # Values of the three decoders, in stream order, then their headers.
+    events = []  # (kind, value) kind: 'bit', 'coord', 'count', 'size'
+    previous = start
+    for k, r in enumerate(records):
+        if nulls:
+            events.append(('bit', 1 if r is None else 0))
+        if r is None:
+            continue
+        if not single:
+            events.append(('count', len(r)))
+        for part in r:
+            events.append(('size', len(part)))
+        pts = record_points(r) or [previous]
+        firsts[k] = pts[0]
+        p0 = pts[0]
+        if first_may_repeat:
+            events.append(('bit', 1 if p0 == previous else 0))
+        if not (first_may_repeat and p0 == previous):
+            events.append(('coord', p0[0] - previous[0]))
+            events.append(('coord', p0[1] - previous[1]))
+        for a, b in zip(pts, pts[1:]):
+            events.append(('coord', b[0] - a[0]))
+            events.append(('coord', b[1] - a[1]))
+        if not no_carry:
+            previous = pts[-1]
+        else:
+            previous = start
+    encoders = {}
+    for kind in ('coord', 'count', 'size'):
+        if kind == 'count' and single:
+            continue
+        enc = Number_encoder(32, 1, base=0)
+        symbols = sorted({symbol_of(v, 32)[0] for t, v in events if t == kind})
+        enc.encode(w, [], extra_symbols=symbols)
+        encoders[kind] = enc
+    for kind, v in events:
+        if kind == 'bit':
+            w.bit(v)
+        else:
+            encoders[kind].write_value(w, v, 0)
+    w.align(32)
+    return w.to_bytes(), firsts
+
+
+def record_bytes(record):
+    if record is None:
+        return RECORD_HEADER_BYTES
+    return RECORD_HEADER_BYTES + 4 * len(record) + 8 * len(record_points(record))
+
+
+class Shape_set:
+    """The records of one geometry storage with its grid and options.
+    records[i]: None or a list of parts of (X, Y) in record space;
+    zm[i] (with z or m): the same shape of (Z, M)."""
+
+    def __init__(self, records, zm=None, polygon=False, z=False, m=False, unit=1.0,
+                 origin=(0.0, 0.0), zm_params=(1.0, 0.0, 1.0, 0.0), shift=(0, 0),
+                 per_block=50, blocks=None, text='', field_index=0, cells=(8, 8),
+                 block_options=None):
+        self.records = records
+        self.zm = zm
+        self.polygon, self.z, self.m = polygon, z, m
+        self.unit, self.origin, self.zm_params, self.shift = unit, origin, zm_params, shift
+        # blocks: list of record counts per block (default: per_block each)
+        if blocks is None:
+            blocks = [min(per_block, len(records) - k) for k in range(0, len(records), per_block)]
+        self.blocks = blocks
+        self.text = text
+        self.field_index = field_index
+        self.cells = cells
+        self.block_options = block_options or {}
+        self.firsts = []
+        self.bounds = []
+
+    def block_ranges(self):
+        at = 0
+        for n in self.blocks:
+            yield at, at + n
+            at += n
+
+
+def geometry_storage(shapes, version=0x10000, max_block_size=None, record_ends=None,
+                     grid_override=None, max_points=None, max_parts=None):
+    """A ".SHS" item. Returns its bytes; shapes.firsts and shapes.bounds
+    are filled with each record's coded first point and each block's
+    bounds in grid space."""
+    has_zm = shapes.z or shapes.m
+    body = bytearray(b'\0' * 4)
+    xy_pos, zm_pos, ends, bounds, sizes = [], [], [], [], []
+    shapes.firsts = [None] * len(shapes.records)
+    sx, sy = shapes.shift
+    for b, (lo, hi) in enumerate(shapes.block_ranges()):
+        opts = shapes.block_options.get(b, {})
+        recs = shapes.records[lo:hi]
+        data, firsts = shape_block(recs, **opts)
+        xy_pos.append(len(body))
+        body += data
+        if has_zm:
+            zrecs = shapes.zm[lo:hi]
+            zopts = {k: v for k, v in opts.items() if k != 'start'}
+            zdata, _ = shape_block(zrecs, **zopts)
+            zm_pos.append(len(body))
+            body += zdata
+        shapes.firsts[lo:hi] = firsts
+        ends.append(hi)
+        ext = [record_extent(r, f) for r, f in zip(recs, firsts) if r is not None]
+        if ext:
+            bounds.append((min(e[0] for e in ext) + sx, max(e[1] for e in ext) + sx,
+                           min(e[2] for e in ext) + sy, max(e[3] for e in ext) + sy))
+        else:
+            bounds.append((1, 0, 1, 0))  # meets nothing
+        sizes.append(sum(record_bytes(r) for r in recs))
+    shapes.bounds = bounds
+    present = [r for r in shapes.records if r is not None]
+    mp = max([len(r) for r in present] + [1])
+    mpt = max([len(record_points(r)) for r in present] + [1])
+    gx = max([bb[1] for bb in bounds if bb[0] <= bb[1]] + [0])
+    gy = max([bb[3] for bb in bounds if bb[0] <= bb[1]] + [0])
+    # The spatial grid over [0, gx] x [0, gy].
+    nx, ny = shapes.cells
+    cw = max(1, -(-(gx + 1) // nx))
+    ch = max(1, -(-(gy + 1) // ny))
+    cell_lists = []
+    for r in range(ny):
+        for c in range(nx):
+            x0, x1, y0, y1 = c * cw, (c + 1) * cw - 1, r * ch, (r + 1) * ch - 1
+            if c == nx - 1:
+                x1 = max(x1, 2**31 - 1)
+            if r == ny - 1:
+                y1 = max(y1, 2**31 - 1)
+            if c == 0:
+                x0 = -2**31
+            if r == 0:
+                y0 = -2**31
+            cell_lists.append([k for k, bb in enumerate(bounds)
+                               if bb[0] <= bb[1] and not (bb[1] < x0 or x1 < bb[0] or bb[3] < y0 or y1 < bb[2])])
+    grid = [nx, ny, cw, ch, 0] + [0] * (nx * ny)
+    for k, lst in enumerate(cell_lists):
+        grid[5 + k] = len(grid)
+        grid += [len(lst)] + lst
+    if grid_override is not None:
+        grid = grid_override(grid)
+    if record_ends is not None:
+        ends = record_ends
+    header_pos = len(body)
+    units = [ord(c) for c in shapes.text] if isinstance(shapes.text, str) else list(shapes.text)
+    flags = (1 if shapes.polygon else 0) | (2 if shapes.z else 0) | (4 if shapes.m else 0)
+    head_fixed = struct.pack('<IIII', version, flags, 0, 0)
+    # Positions are patched once known.
+    text = struct.pack('<I', len(units)) + b''.join(struct.pack('<H', u) for u in units)
+    rest = struct.pack('<5dI', 0, 0, 0, 0, 0, 0)
+    rest += struct.pack('<IIIII', max(shapes.blocks + [0]),
+                        max(sizes + [0]) if max_block_size is None else max_block_size,
+                        len(shapes.records), mp if max_parts is None else max_parts,
+                        mpt if max_points is None else max_points)
+    rest += struct.pack('<3d', shapes.unit, shapes.origin[0], shapes.origin[1])
+    if has_zm:
+        rest += struct.pack('<4d', *shapes.zm_params)
+    rest += struct.pack('<iiiiI', sx, sy, gx, gy, len(shapes.blocks))
+    header_len = len(head_fixed) + 16 + len(text) + len(rest)
+    table_pos = header_pos + header_len
+    table = b''
+    for k in range(len(ends)):
+        table += struct.pack('<II', ends[k], xy_pos[k] if k < len(xy_pos) else 0)
+        if has_zm:
+            table += struct.pack('<I', zm_pos[k])
+    bounds_pos = table_pos + len(table)
+    bb = b''.join(struct.pack('<iiii', *b) for b in bounds)
+    grid_pos = bounds_pos + len(bb)
+    head = head_fixed + struct.pack('<IIII', table_pos, bounds_pos, grid_pos, shapes.field_index) + text + rest
+    assert len(head) == header_len
+    body[0:4] = struct.pack('<I', header_pos)
+    lead = bytes(body) + head + table + bb
+    return compressed_storage(grid, 64, 'u32', lead=lead)
+
+
+def world(shapes, i):
+    """Expected geometry of record i: ('empty',) or (kind, parts of
+    (x, y, z, m)) with exact values from fractions (None for absent z/m)."""
+    from fractions import Fraction as F
+    r = shapes.records[i]
+    if r is None or not record_points(r):
+        return ('empty',)
+    u, (xo, yo) = F(shapes.unit), (F(shapes.origin[0]), F(shapes.origin[1]))
+    zu, zo, mu, mo = (F(v) for v in shapes.zm_params)
+    single = len(record_points(r)) == 1
+    out = []
+    for pi, part in enumerate(r):
+        # The geometry model keeps a path from its first line_to on, so a
+        # part of one point adds nothing to a line or area.
+        if not part or (len(part) == 1 and not single):
+            continue
+        pts = []
+        for k, (x, y) in enumerate(part):
+            z = m = None
+            if shapes.z or shapes.m:
+                Z, M = shapes.zm[i][pi][k]
+                z = float(zo + Z * zu) if shapes.z else None
+                m = float(mo + M * mu) if shapes.m else None
+            pts.append((float(xo + x * u), float(yo + y * u), z, m))
+        out.append(pts)
+    if len(record_points(r)) == 1:
+        return ('point', out)
+    return ('polygon' if shapes.polygon else 'polyline', out)
+
+
+def write_geometries(f, shapes):
+    """One line a record: kind, then each part as ';'-separated points of
+    space-separated x y [z] [m] (repr of doubles)."""
+    for i in range(len(shapes.records)):
+        g = world(shapes, i)
+        if g[0] == 'empty':
+            f.write('empty\n')
+            continue
+        parts = []
+        for part in g[1]:
+            parts.append(';'.join(' '.join(repr(v) for v in p if v is not None) for p in part))
+        f.write(g[0] + ' | ' + ' | '.join(parts) + '\n')
+
+
+def near_records(shapes, x, y, radius):
+    """The records a search of (x, y, radius) must give: a square test in
+    grid units over every record, kept when its block's bounds meet the
+    square; again 360 over when the square crosses ±180."""
+    def once(x, y):
+        if not radius >= 0:
+            return []
+        r = min(int(radius / shapes.unit), 2**31 - 1)
+        X = int((x - shapes.origin[0]) / shapes.unit)
+        Y = int((y - shapes.origin[1]) / shapes.unit)
+        sx, sy = shapes.shift
+        q = (sx + X - r, sx + X + r, sy + Y - r, sy + Y + r)
+        out = []
+        for b, (lo, hi) in enumerate(shapes.block_ranges()):
+            bb = shapes.bounds[b]
+            if bb[1] < q[0] or q[1] < bb[0] or bb[3] < q[2] or q[3] < bb[2]:
+                continue
+            for i in range(lo, hi):
+                rec = shapes.records[i]
+                if rec is None:
+                    continue
+                e = record_extent(rec, shapes.firsts[i])
+                if e[1] + 1 < X - r or e[3] + 1 < Y - r or e[0] > X + r or e[2] > Y + r:
+                    continue
+                out.append(i)
+        return out
+    out = once(x, y)
+    if x - radius < -180:
+        out += once(x + 360, y)
+    elif x + radius > 180:
+        out += once(x - 360, y)
+    return out
+
+
+def envelope_meets(shapes, i, env):
+    """The block-bounds test of record i against (xmin, ymin, xmax, ymax)."""
+    b = next(k for k, (lo, hi) in enumerate(shapes.block_ranges()) if lo <= i < hi)
+    bb = shapes.bounds[b]
+    sx, sy = shapes.shift
+
+    def g(v, o, s):
+        t = (v - o) / shapes.unit + s
+        return max(-2**31, min(2**31 - 1, int(t)))
+
+    def test(x1, x2):
+        return bb[1] >= g(x1, shapes.origin[0], sx) and bb[0] <= g(x2, shapes.origin[0], sx) and \
+            bb[3] >= g(env[1], shapes.origin[1], sy) and bb[2] <= g(env[3], shapes.origin[1], sy)
+    if test(env[0], env[2]):
+        return True
+    if env[0] < -180:
+        return test(env[0] + 360, env[2] + 360)
+    if env[2] > 180:
+        return test(env[0] - 360, env[2] - 360)
+    return False
+
 # --------------------------------------------------------- compound file
 
 BLOCK = 4096
@@ -678,6 +1010,201 @@ def pattern_values(seed, count, width):
     return values
 
 
+def random_line(rng, x, y, n, step):
+    pts = [(x, y)]
+    for _ in range(n - 1):
+        x += rng.randrange(-step, step + 1)
+        y += rng.randrange(-step, step + 1)
+        pts.append((x, y))
+    return pts
+
+
+def town(rng, width, height, shift, straddle=None):
+    """Street segments, address points and areas of a small town in
+    record space (grid coordinates in [0, width] x [0, height] minus the
+    shift). straddle: a street added from that x to that x + 2 * width/50."""
+    sx, sy = shift
+    streets, addresses, areas = [], [], []
+    for _ in range(5000):
+        x, y = rng.randrange(0, width), rng.randrange(0, height)
+        line = random_line(rng, x, y, rng.randrange(2, 7), width // 200)
+        line = [(min(max(a, 0), width) - sx, min(max(b, 0), height) - sy) for a, b in line]
+        streets.append([line])
+    if straddle is not None:
+        streets[4999] = [[(straddle[0] - sx, straddle[1] - sy), (straddle[2] - sx, straddle[1] - sy)]]
+    for _ in range(2000):
+        addresses.append([[(rng.randrange(0, width) - sx, rng.randrange(0, height) - sy)]])
+    for k in range(50):
+        rings = []
+        for _ in range(1 + (k % 5 == 0)):
+            cx, cy, rr = rng.randrange(1000, width - 1000), rng.randrange(1000, height - 1000), rng.randrange(50, 900)
+            ring = [(cx - rr - sx, cy - rr - sy), (cx - rr - sx, cy + rr - sy), (cx + rr - sx, cy + rr - sy),
+                    (cx + rr - sx, cy - rr - sy)]
+            rings.append(ring + [ring[0]])
+        areas.append(rings)
+    return streets, addresses, areas
+
+
+def write_queries(path, shapes, rng, world_box, extra=()):
+    """Near-point queries 'x y radius | records' and envelope queries
+    'record xmin ymin xmax ymax | 0 or 1', from the Python oracles."""
+    x0, y0, x1, y1 = world_box
+    with open(path, 'w') as f:
+        queries = list(extra)
+        for _ in range(150):
+            queries.append((rng.uniform(x0, x1), rng.uniform(y0, y1), rng.choice([0.0, (x1 - x0) / 400,
+                                                                                   (x1 - x0) / 60])))
+        queries += [(x0, y0, -1.0), (x0, y0, float('nan')), ((x0 + x1) / 2, (y0 + y1) / 2, 1e300)]
+        for x, y, r in queries:
+            f.write('near %r %r %r | %s\n' % (x, y, r, ' '.join(str(i) for i in near_records(shapes, x, y, r))))
+        n = len(shapes.records)
+        envs = []
+        for _ in range(150):
+            i = rng.randrange(n)
+            ax, bx = sorted((rng.uniform(x0 - 400, x1 + 400), rng.uniform(x0 - 400, x1 + 400)))
+            ay, by = sorted((rng.uniform(y0, y1), rng.uniform(y0, y1)))
+            w = (x1 - x0) / 100
+            envs.append((i, (ax, ay, ax + w * rng.random(), ay + w)))
+        envs += [(0, (x1 + 1e6, y1 + 1e6, x1 + 2e6, y1 + 2e6)), (n - 1, (-1e300, -1e300, 1e300, 1e300))]
+        for i, e in envs:
+            f.write('meets %d %r %r %r %r | %d\n' % (i, e[0], e[1], e[2], e[3], envelope_meets(shapes, i, e)))
+
+
+def geometry_fixtures(out):
+    rng = random.Random(104)
+    # Twelve blocks of four records with z and m: points, lines, a
+    # multipart record, a record without points, nulls, an all-null block,
+    # a block without carry and one with repeated first points.
+    recs = [[[(10, 20)]], [[(11, 21), (15, 25)]], [[(1, 2), (3, 4), (5, 6)], [(7, 8), (9, 9)]], [[]],
+            None, [[(100, 100), (90, 80)]], None, [[(-5, -6), (-7, -8)]],
+            None, None, None, None,
+            [[(40, 40), (41, 41)]], [[(40, 40)]], [[(40, 40), (42, 40)], [(43, 44)]], [[(0, 0), (0, 0)]]]
+    opts = {0: {'first_may_repeat': True}, 3: {'no_carry': True, 'force_multipart': True}}
+    for _ in range(8):
+        for _ in range(4):
+            recs.append([random_line(rng, rng.randrange(0, 500), rng.randrange(0, 500), rng.randrange(2, 5), 9)])
+    zm = [None if r is None else [[(rng.randrange(-50, 50), rng.randrange(0, 1000)) for _ in part] for part in r]
+          for r in recs]
+    shift = (10, 10)
+    mixed = Shape_set(recs, zm=zm, z=True, m=True, unit=0.5, origin=(1000.0, 2000.0),
+                      zm_params=(0.25, 10.0, 2.0, -4.0), shift=shift, per_block=4, text='', field_index=1,
+                      cells=(3, 2), block_options=opts)
+    write(os.path.join(out, 'shapes_mixed.shs'), geometry_storage(mixed))
+    with open(os.path.join(out, 'shapes_mixed.txt'), 'w') as f:
+        write_geometries(f, mixed)
+    write_queries(os.path.join(out, 'shapes_mixed_queries.txt'), mixed, rng, (990.0, 1990.0, 1260.0, 2260.0))
+
+    # Damaged storages: a block buffer too small for the first block or
+    # even for its record headers, a
+    # record-end table that decreases, a present record in an all-null
+    # block, a second version, a field index outside the map, more points
+    # than the header allows, and cell lists past the grid and the blocks.
+    small = Shape_set([[[(0, 0), (1, 1)]], [[(2, 2), (3, 3), (4, 4)]]], per_block=2)
+    write(os.path.join(out, 'shapes_small.shs'), geometry_storage(small))
+    write(os.path.join(out, 'shapes_block_too_small.shs'), geometry_storage(small, max_block_size=100))
+    write(os.path.join(out, 'shapes_block_below_headers.shs'), geometry_storage(small, max_block_size=79))
+    two = Shape_set([[[(0, 0)]], [[(1, 1)]], [[(2, 2)]]], per_block=1)
+    write(os.path.join(out, 'shapes_ends_decrease.shs'), geometry_storage(two, record_ends=[2, 1, 3]))
+    nulls = Shape_set([None, None], per_block=2, block_options={0: {'all_null_bits': 0}})
+    write(os.path.join(out, 'shapes_all_null_zero_bit.shs'), geometry_storage(nulls))
+    write(os.path.join(out, 'shapes_version2.shs'), geometry_storage(small, version=0x20000))
+    write(os.path.join(out, 'shapes_field_9.shs'), geometry_storage(Shape_set(small.records, field_index=9)))
+    write(os.path.join(out, 'shapes_too_many_points.shs'), geometry_storage(small, max_points=2))
+    def bad_cells(grid):
+        grid = list(grid)
+        nx, ny = grid[0], grid[1]
+        grid[5] = len(grid) + 50           # a list past the grid storage
+        grid.append(3)
+        grid += [99, 0, 7]                 # blocks past the last
+        grid[5 + nx * ny - 1] = len(grid) - 4
+        return grid
+    write(os.path.join(out, 'shapes_bad_cells.shs'), geometry_storage(small, grid_override=bad_cells))
+
+    # The small town, in a projected reference (unit 1/8 m) and in a
+    # geographic one near 180 degrees (unit 2^-20 degrees), each with
+    # streets, address points and areas.
+    proj_wkt = 'PROJCS["WGS_1984_UTM_Zone_33N",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],PARAMETER["Central_Meridian",15.0],PARAMETER["Scale_Factor",0.9996],PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0]]'
+    geo_wkt = 'GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433]]'
+    kinds = {}
+    for name, unit, origin, shift, size, text in (
+            ('projected', 0.125, (500000.0, 4000000.0), (100, 200), (80000, 60000), proj_wkt),
+            ('geographic', 2.0 ** -20, (170.0, -20.0), (0, 0), (10 * 2**20, 8 * 2**20), geo_wkt)):
+        straddle = (int(9.9 * 2**20), 4 * 2**20, int(10.1 * 2**20)) if name == 'geographic' else None
+        # The geographic town reaches past 180 degrees for its last street.
+        streets, addresses, areas = town(random.Random(105 if name == 'projected' else 106),
+                                         size[0], size[1], shift, straddle)
+        sets = [('STREETS', Shape_set(streets, unit=unit, origin=origin, shift=shift, per_block=64,
+                                      text=text, field_index=0, cells=(16, 12))),
+                ('ADDRESSES', Shape_set(addresses, unit=unit, origin=origin, shift=shift, per_block=100,
+                                        text=text, field_index=0, cells=(8, 8))),
+                ('AREAS', Shape_set(areas, polygon=True, unit=unit, origin=origin, shift=shift, per_block=8,
+                                    text=text, field_index=0, cells=(4, 4)))]
+        kinds[name] = sets
+        box = (origin[0] - shift[0] * unit, origin[1] - shift[1] * unit,
+               origin[0] + (size[0] - shift[0]) * unit, origin[1] + (size[1] - shift[1]) * unit)
+        for item, shapes in sets:
+            data = geometry_storage(shapes)
+            base = 'town_%s_%s' % (name, item.lower())
+            write(os.path.join(out, base + '.shs'), data)
+            with open(os.path.join(out, base + '.txt'), 'w') as f:
+                write_geometries(f, shapes)
+            extra = [(179.9, -16.0, 0.5), (-180.05, -16.0, 0.2)] if name == 'geographic' else []
+            write_queries(os.path.join(out, base + '_queries.txt'), shapes, random.Random(107), box, extra)
+    return kinds
+
+
+def dictionary_item(field, keys):
+    """A dictionary item: reserved word, field number, then the tree."""
+    return struct.pack('<II', 0, field) + compressed_storage(dictionary_words(keys), 64, 'u32')
+
+
+def bounds_item(xmin, xmax, ymin, ymax, zmin=0.0, zmax=0.0, mmin=0.0, mmax=0.0):
+    return struct.pack('<II8d', 0, 0, xmin, xmax, ymin, ymax, zmin, zmax, mmin, mmax)
+
+
+def data_manager_fixtures(out, town_sets):
+    """Whole indexes for the data manager: every composition its tests
+    open, as compound files with 512-byte segments."""
+    fields = field_table([('Street', 'string'), ('Zip', 'Int'), ('Shape', 'geometry'), ('City', 'string')])
+    streets = ['ELM', 'MAIN', 'MAIN ST', 'OAK', 'PARK AVE']
+    words = ['AVE', 'ELM', 'MAIN', 'OAK', 'PARK', 'ST']
+    zips = ['01234', '12345', '20500']
+    ggd = dictionary_item(0, streets)
+    ggw = dictionary_item(0, words)
+    wdr = relationship([0], link_array([[1, 3], [0], [1, 2], [3], [4], [2]]))
+    zip_ggd = dictionary_item(1, zips)
+    rel = relationship([0, 1], link_array([[0], [1, 2], [], [5], [6]]))
+    rev = reverse_relationship([0, 1], [('u32', [0, 1, 1, 3, 4, 2, 0]), ('u32', [0, 1, 2, 0, 1, 2, 2])])
+    l2_keys = [(0, 1), (1, 2), (2, 0), (4, 1)]
+    l2 = level2([0, 1], len(l2_keys), sparse_array(l2_keys, 2, 5))
+    l2_three = level2([0, 1, 2], 1, sparse_array([(0, 0, 0)], 3, 1))
+    rel_02 = relationship([0, 2], link_array([[0]]))
+    shs = {item: geometry_storage(shapes) for item, shapes in town_sets['projected']}
+
+    def lox(name, items):
+        write(os.path.join(out, name), compound_file([Item(n, d) for n, d in items], 512, random.Random(121)))
+
+    lox('dm_fields_only.lox', [(b'CITY.FLD', fields)])
+    lox('dm_no_fields.lox', [(b'STREET.GGD', ggd), (b'CITY.BOUNDS', bounds_item(0, 1, 0, 1))])
+    lox('dm_empty_fields.lox', [(b'CITY.FLD', field_table([])), (b'STREET.GGD', ggd)])
+    lox('dm_town.lox', [(b'NOTES.TXT', b'not an index item'), (b'CITY.FLD', fields), (b'STREET.GGD', ggd),
+                        (b'STREET.GGW', ggw), (b'STREET.WDR', wdr), (b'ZIP.ggd', zip_ggd), (b'CITY.REL', rel),
+                        (b'CITY.rev', rev), (b'CITY.L2D', l2), (b'CITY.BOUNDS', bounds_item(1, 2, 3, 4)),
+                        (b'STREETS.SHS', shs['STREETS']), (b'ADDRESSES.SHS', shs['ADDRESSES']),
+                        (b'AREAS.shs', shs['AREAS']), (b'NOEXT', b'ignored'), (b'DIR.GGD/PART', b'ignored')])
+    lox('dm_two_bounds.lox', [(b'CITY.FLD', fields), (b'A.BOUNDS', bounds_item(1, 2, 3, 4, 5, 6, 7, 8)),
+                              (b'B.bounds', bounds_item(-10, 10, -20, 20, -1, 1, 0, 100))])
+    lox('dm_missing_wdr.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.GGW', ggw)])
+    lox('dm_words_without_main.lox', [(b'CITY.FLD', fields), (b'ZIP.GGD', zip_ggd), (b'STREET.GGW', ggw),
+                                      (b'STREET.WDR', wdr)])
+    lox('dm_wdr_other_field.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', ggd), (b'STREET.GGW', ggw),
+                                   (b'ZIP.WDR', relationship([1], link_array([[0]])))])
+    lox('dm_dictionary_field_9.lox', [(b'CITY.FLD', fields), (b'STREET.GGD', dictionary_item(9, streets))])
+    lox('dm_redundant_superset.lox', [(b'CITY.FLD', fields), (b'A.REL', rel), (b'B.L2D', l2_three)])
+    lox('dm_redundant_equal.lox', [(b'CITY.FLD', fields), (b'A.REL', rel), (b'B.REL', rel)])
+    lox('dm_redundant_crossing.lox', [(b'CITY.FLD', fields), (b'A.REL', rel_02), (b'B.L2D', l2)])
+
+
 # ------------------------------------------------------------ fixtures
 
 def write(path, data):
@@ -687,6 +1214,7 @@ def write(path, data):
 
 def fixtures(out):
     os.makedirs(out, exist_ok=True)
+    data_manager_fixtures(out, geometry_fixtures(out))
     rng = random.Random(131)
 
     # A compound file with everything the listing and lookups meet.

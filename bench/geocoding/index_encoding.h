@@ -1,0 +1,217 @@
+// Encoders of the locator index formats for the benchmarks, which build
+// their large inputs in memory: the bit writer, the number decoder's codes,
+// number arrays, compressed storages, and a stream over bytes in memory.
+#pragma once
+
+#include "storage/input_stream.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <queue>
+#include <unordered_map>
+#include <vector>
+
+namespace index_encoding {
+
+using Wexo_ostrel::Geocoding::Input_stream;
+
+// ------------------------------------------------------------- encoding
+
+class Bit_writer {
+public:
+  void put(std::uint64_t value, unsigned n)
+  {
+    for (unsigned k = 0; k < n; ++k, ++bits_) {
+      if (bits_ % 8 == 0)
+        bytes.push_back(0);
+      if ((value >> k) & 1)
+        bytes.back() |= static_cast<unsigned char>(1u << (bits_ % 8));
+    }
+  }
+  void group(std::uint64_t value, unsigned width)
+  {
+    for (;;) {
+      put(value & ((1ULL << width) - 1), width);
+      value >>= width;
+      put(value != 0, 1);
+      if (!value)
+        return;
+    }
+  }
+  void align()
+  {
+    while (bits_ % 32)
+      put(0, 1);
+  }
+  std::vector<unsigned char> bytes;
+
+private:
+  std::uint64_t bits_ = 0;
+};
+
+struct Code {
+  std::uint32_t symbol, length, rest;
+};
+
+inline Code code_of(std::uint32_t difference)
+{
+  auto signed_difference = static_cast<std::int32_t>(difference);
+  std::uint32_t low = static_cast<std::uint32_t>(signed_difference) & 1;
+  std::int64_t q = static_cast<std::int64_t>(signed_difference) >> 1;
+  std::uint32_t negative = 0;
+  if (q < 0) {
+    q = ~q;
+    negative = 1;
+  }
+  std::uint32_t length = 0;
+  while ((static_cast<std::uint64_t>(q) >> length) != 0)
+    ++length;
+  std::uint32_t rest = length >= 1 ? static_cast<std::uint32_t>(q - (1LL << (length - 1))) : 0;
+  return {length << 2 | negative << 1 | low, length, rest};
+}
+
+// Running sums, a Huffman tree over the symbols used, direct codes.
+inline void encode_array(Bit_writer& w, const std::uint32_t* values, std::size_t count)
+{
+  w.group(count, 7);
+  std::vector<Code> codes(count);
+  std::uint32_t previous = 0;
+  std::unordered_map<std::uint32_t, std::uint64_t> weights;
+  for (std::size_t i = 0; i < count; ++i) {
+    codes[i] = code_of(values[i] - previous);
+    previous = values[i];
+    ++weights[codes[i].symbol];
+  }
+  if (weights.empty())
+    weights[0] = 1;
+  std::vector<std::uint32_t> symbols;
+  for (auto& [s, n] : weights)
+    symbols.push_back(s);
+  std::sort(symbols.begin(), symbols.end());
+  // Huffman nodes: leaves 0..L-1, then merged nodes.
+  struct Node {
+    std::uint64_t weight;
+    int left = -1, right = -1, leaf = -1;
+  };
+  std::vector<Node> nodes;
+  using Entry = std::pair<std::uint64_t, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+  for (std::size_t k = 0; k < symbols.size(); ++k) {
+    nodes.push_back({weights[symbols[k]], -1, -1, static_cast<int>(k)});
+    queue.push({nodes.back().weight, static_cast<int>(k)});
+  }
+  while (queue.size() > 1) {
+    auto a = queue.top();
+    queue.pop();
+    auto b = queue.top();
+    queue.pop();
+    nodes.push_back({a.first + b.first, a.second, b.second, -1});
+    queue.push({nodes.back().weight, static_cast<int>(nodes.size() - 1)});
+  }
+  // Internal nodes breadth first from the root, so children point forward.
+  std::vector<int> order;
+  if (nodes.back().leaf < 0)
+    order.push_back(static_cast<int>(nodes.size() - 1));
+  for (std::size_t k = 0; k < order.size(); ++k)
+    for (int child : {nodes[order[k]].left, nodes[order[k]].right})
+      if (nodes[child].leaf < 0)
+        order.push_back(child);
+  std::unordered_map<int, std::uint32_t> number;
+  for (std::size_t k = 0; k < order.size(); ++k)
+    number[order[k]] = static_cast<std::uint32_t>(k);
+  auto internal = static_cast<std::uint32_t>(order.size());
+  auto id_of = [&](int node) {
+    return nodes[node].leaf >= 0 ? internal + static_cast<std::uint32_t>(nodes[node].leaf)
+                                 : number[node];
+  };
+  std::unordered_map<std::uint32_t, std::vector<int>> paths;
+  std::vector<std::pair<int, std::vector<int>>> stack = {{static_cast<int>(nodes.size() - 1), {}}};
+  while (!stack.empty()) {
+    auto [node, path] = stack.back();
+    stack.pop_back();
+    if (nodes[node].leaf >= 0) {
+      paths[symbols[static_cast<std::size_t>(nodes[node].leaf)]] = path;
+      continue;
+    }
+    auto left = path, right = path;
+    left.push_back(0);
+    right.push_back(1);
+    stack.push_back({nodes[node].left, left});
+    stack.push_back({nodes[node].right, right});
+  }
+  std::uint32_t leaf_bits = 0;
+  while ((symbols.back() >> leaf_bits) != 0)
+    ++leaf_bits;
+  w.put(0, 4); // no repeat, end, base or scale
+  w.put(1, 1); // direct codes
+  w.put(symbols.size(), 32);
+  w.put(leaf_bits, 32);
+  unsigned node_bits = 1;
+  if (internal)
+    for (node_bits = 0; (2ULL * internal) >> node_bits; ++node_bits) {
+    }
+  for (int node : order) {
+    w.put(id_of(nodes[node].left), node_bits);
+    w.put(id_of(nodes[node].right), node_bits);
+  }
+  for (std::uint32_t s : symbols)
+    w.put(s, leaf_bits);
+  for (const Code& c : codes) {
+    for (int bit : paths[c.symbol])
+      w.put(static_cast<unsigned>(bit), 1);
+    if (c.length >= 2)
+      w.put(c.rest, c.length - 1);
+  }
+}
+
+
+// A 32-bit compressed storage (the 12-byte header) of values in blocks
+// of block_size, starting at byte 0 of the result.
+inline std::vector<unsigned char> encode_storage(const std::vector<std::uint32_t>& v, std::uint32_t block_size)
+{
+  std::vector<unsigned char> out(12, 0);
+  std::vector<std::uint32_t> offsets;
+  for (std::size_t first = 0; first < v.size(); first += block_size) {
+    offsets.push_back(static_cast<std::uint32_t>(out.size()));
+    Bit_writer w;
+    encode_array(w, v.data() + first, std::min<std::size_t>(block_size, v.size() - first));
+    w.align();
+    out.insert(out.end(), w.bytes.begin(), w.bytes.end());
+  }
+  auto index_offset = static_cast<std::uint32_t>(out.size());
+  Bit_writer w;
+  encode_array(w, offsets.data(), offsets.size());
+  w.align();
+  out.insert(out.end(), w.bytes.begin(), w.bytes.end());
+  out.resize(out.size() + 8, 0);
+  std::uint32_t header[3] = {index_offset, static_cast<std::uint32_t>(v.size()), block_size};
+  std::memcpy(out.data(), header, sizeof header);
+  return out;
+}
+
+class Memory_stream : public Input_stream {
+public:
+  explicit Memory_stream(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+  int read(void* buffer, unsigned int count) override
+  {
+    std::size_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
+    std::size_t n = count < left ? count : left;
+    std::memcpy(buffer, bytes_.data() + position_, n);
+    position_ += n;
+    return static_cast<int>(n);
+  }
+  void set_position(long long p) override { position_ = static_cast<std::size_t>(p); }
+  long long get_position() override { return static_cast<long long>(position_); }
+  void close() override {}
+  bool is_open() override { return true; }
+  bool is_eof() override { return position_ >= bytes_.size(); }
+  long long size() override { return static_cast<long long>(bytes_.size()); }
+
+private:
+  const std::vector<unsigned char>& bytes_;
+  std::size_t position_ = 0;
+};
+
+} // namespace index_encoding

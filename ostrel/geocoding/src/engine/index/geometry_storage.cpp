@@ -1,0 +1,639 @@
+// Reading the geometry storage: header and tables at open, lazy block
+// decoding into round-robin cache slots, and the grid-driven searches.
+// Everything that sizes a buffer or picks a block comes from the file, so
+// each record is checked against the room it was promised before it is
+// stored, and the grid's cell lists are checked before they are followed.
+#include "engine/index/geometry_storage.h"
+
+#include "geocoding/geocode_exceptions.h"
+
+#include "geometry/multi_path.h"
+#include "geometry/point.h"
+#include "geometry/polygon.h"
+#include "geometry/polyline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <limits>
+#include <stdexcept>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+using Geometry::Envelope_2D;
+using Geometry::Multi_path;
+using Geometry::Point;
+using Geometry::Polygon;
+using Geometry::Polyline;
+
+namespace {
+
+[[noreturn]] void malformed() { throw Unsupported_file_format_exception("", Common::component_geocoding); }
+
+constexpr std::uint32_t supported_version = 0x10000;
+constexpr std::uint32_t max_cache_slots = 10;
+constexpr std::uint32_t grid_cached_blocks = 200;
+constexpr std::uint32_t grid_header_elements = 5;
+// The largest part or point count of one record the storage accepts: the
+// scratch record holds that many at once (128 MB of points).
+constexpr std::uint32_t max_record_entries = 1u << 24;
+
+std::int32_t saturate_int32(double v)
+{
+  if (std::isnan(v))
+    return 0;
+  if (v < -2147483648.0)
+    return std::numeric_limits<std::int32_t>::min();
+  if (v > 2147483647.0)
+    return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(v); // truncates towards zero
+}
+
+std::int32_t clamp_int32(std::int64_t v)
+{
+  return static_cast<std::int32_t>(std::max<std::int64_t>(std::numeric_limits<std::int32_t>::min(),
+                                                          std::min<std::int64_t>(std::numeric_limits<std::int32_t>::max(), v)));
+}
+
+// UTF-16 to UTF-8; a surrogate without its partner is left out.
+std::string narrow_units(const std::u16string& units)
+{
+  std::string out;
+  out.reserve(units.size());
+  auto put = [&out](std::uint32_t c) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  };
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const std::uint32_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF) {
+      if (i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+        put(0x10000 + ((u - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
+        ++i;
+      }
+    } else if (!(u >= 0xDC00 && u <= 0xDFFF)) {
+      put(u);
+    }
+  }
+  return out;
+}
+
+} // namespace
+
+std::shared_ptr<Spatial_reference> spatial_reference_from_units(const std::u16string& units)
+{
+  static const std::string unknown = "{B286C06B-0879-11D2-AACA-00C04FA33C20}";
+  const std::string text = narrow_units(units);
+  // Writers only ever store the identifier itself, so its length and ends
+  // are enough to recognise it.
+  if (text.empty() ||
+      (text.size() == unknown.size() && text.front() == unknown.front() && text.back() == unknown.back()))
+    return Spatial_reference::create_local();
+  try {
+    if (auto sr = Spatial_reference::create(text))
+      return sr;
+  } catch (const std::exception& e) {
+    std::clog << "geometry storage: unreadable spatial reference, using a local one: " << e.what() << '\n';
+    return Spatial_reference::create_local();
+  }
+  std::clog << "geometry storage: unreadable spatial reference, using a local one\n";
+  return Spatial_reference::create_local();
+}
+
+// ------------------------------------------------------------ block decoding
+
+Geometry_storage_impl::Shape_line_decompressor_dispatcher::Shape_line_decompressor_dispatcher(Bit_stream& stream)
+    : stream_(&stream), coordinates_(stream, Compressor_version::version_1),
+      parts_count_(stream, Compressor_version::version_1), part_sizes_(stream, Compressor_version::version_1)
+{
+}
+
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::start_processing()
+{
+  Bit_stream& s = *stream_;
+  started_ = false;
+  nulls_possible_ = s.read_bit();
+  all_null_ = nulls_possible_ && s.read_bit();
+  if (all_null_)
+    return;
+  first_may_repeat_ = s.read_bit();
+  no_carry_ = s.read_bit();
+  single_part_ = s.read_bit();
+  previous_.x = static_cast<std::int32_t>(s.read_uint32());
+  previous_.y = static_cast<std::int32_t>(s.read_uint32());
+  read_group_number(s, 5);
+  max_points_ = static_cast<std::uint32_t>(read_group_number(s, 5));
+  if (!single_part_) {
+    read_group_number(s, 5);
+    max_parts_ = static_cast<std::uint32_t>(read_group_number(s, 5));
+  }
+  coordinates_.start_processing();
+  if (!single_part_)
+    parts_count_.start_processing();
+  part_sizes_.start_processing();
+  started_ = true;
+}
+
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::stop_processing()
+{
+  if (started_) {
+    coordinates_.stop_processing();
+    parts_count_.stop_processing();
+    part_sizes_.stop_processing();
+  }
+  started_ = false;
+}
+
+void Geometry_storage_impl::Shape_line_decompressor_dispatcher::process(Shape_multipart& record, std::uint32_t* parts,
+                                                                        Shape_point* points, std::uint32_t max_parts,
+                                                                        std::uint32_t max_points)
+{
+  Bit_stream& s = *stream_;
+  record = Shape_multipart();
+  if (nulls_possible_ && s.read_bit())
+    return; // null; counts stay 0
+  // A present record in a block whose header said all null: no decoder
+  // was ever started.
+  if (!started_)
+    malformed();
+  record.is_null = false;
+  const std::uint32_t part_count = single_part_ ? 1u : parts_count_.next();
+  if (part_count > max_parts)
+    malformed();
+  std::uint64_t point_count = 0;
+  for (std::uint32_t p = 0; p < part_count; ++p) {
+    parts[p] = part_sizes_.next();
+    point_count += parts[p];
+    if (point_count > max_points)
+      malformed();
+  }
+  record.part_count = part_count;
+  record.point_count = static_cast<std::uint32_t>(point_count);
+  // The first point is coded even for a record without points.
+  Shape_point p = previous_;
+  if (!(first_may_repeat_ && s.read_bit())) {
+    p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + coordinates_.next());
+    p.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) + coordinates_.next());
+  }
+  points[0] = p;
+  std::int64_t xmin = p.x, xmax = p.x, ymin = p.y, ymax = p.y;
+  for (std::uint32_t k = 1; k < record.point_count; ++k) {
+    p.x = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.x) + coordinates_.next());
+    p.y = static_cast<std::int32_t>(static_cast<std::uint32_t>(p.y) + coordinates_.next());
+    points[k] = p;
+    xmin = std::min<std::int64_t>(xmin, p.x);
+    xmax = std::max<std::int64_t>(xmax, p.x);
+    ymin = std::min<std::int64_t>(ymin, p.y);
+    ymax = std::max<std::int64_t>(ymax, p.y);
+  }
+  record.xmin = xmin;
+  record.xmax1 = xmax + 1;
+  record.ymin = ymin;
+  record.ymax1 = ymax + 1;
+  record.parts = parts;
+  record.points = points;
+  if (!no_carry_)
+    previous_ = p;
+}
+
+// ------------------------------------------------------------ opening
+
+Geometry_storage_impl::~Geometry_storage_impl()
+{
+  for (auto& slot : xy_cache_)
+    slot->dispatcher.stop_processing();
+  for (auto& slot : zm_cache_)
+    slot->dispatcher.stop_processing();
+}
+
+void Geometry_storage_impl::initialize(std::shared_ptr<Bit_stream> stream, const std::vector<std::uint32_t>& field_map)
+{
+  stream_ = std::move(stream);
+  Bit_stream& s = *stream_;
+  own_consumption_ = sizeof(*this);
+  s.set_position(s.read_uint32());
+  if (s.read_uint32() != supported_version)
+    throw std::runtime_error("Invalid file version");
+  const std::uint32_t flags = s.read_uint32();
+  polygon_ = (flags & 1u) != 0;
+  has_z_ = (flags & 2u) != 0;
+  has_m_ = (flags & 4u) != 0;
+  has_zm_ = has_z_ || has_m_;
+  s.read_uint32();
+  s.read_uint32();
+  const std::uint32_t block_table_position = s.read_uint32();
+  const std::uint32_t block_bounds_position = s.read_uint32();
+  const std::uint32_t grid_position = s.read_uint32();
+  const std::uint32_t field_index = s.read_uint32();
+  if (field_index >= field_map.size())
+    malformed();
+  field_id_ = field_map[field_index];
+
+  const std::uint32_t text_units = s.read_uint32();
+  if (static_cast<long long>(text_units) * 16 > s.remaining_bits())
+    malformed();
+  std::u16string text(text_units, u'\0');
+  for (auto& u : text)
+    u = static_cast<char16_t>(s.read_uint16());
+  spatial_reference_ = spatial_reference_from_units(text);
+
+  for (int k = 0; k < 5; ++k)
+    s.read_float64();
+  s.read_uint32();
+  s.read_uint32(); // records per block: recomputed from the block table
+  max_block_size_bytes_ = s.read_uint32();
+  num_records_ = s.read_uint32();
+  max_parts_ = s.read_uint32();
+  max_points_ = s.read_uint32();
+  unit_ = s.read_float64();
+  x_origin_ = s.read_float64();
+  y_origin_ = s.read_float64();
+  if (has_zm_) {
+    z_unit_ = s.read_float64();
+    z_origin_ = s.read_float64();
+    m_unit_ = s.read_float64();
+    m_origin_ = s.read_float64();
+  }
+  shift_x_ = static_cast<std::int32_t>(s.read_uint32());
+  shift_y_ = static_cast<std::int32_t>(s.read_uint32());
+  const auto grid_x_max = static_cast<std::int32_t>(s.read_uint32());
+  const auto grid_y_max = static_cast<std::int32_t>(s.read_uint32());
+  envelope_ = std::make_shared<Envelope>();
+  envelope_->set_coords(x_origin_ - unit_ * shift_x_, y_origin_ - unit_ * shift_y_,
+                        x_origin_ + unit_ * (static_cast<double>(grid_x_max) - shift_x_),
+                        y_origin_ + unit_ * (static_cast<double>(grid_y_max) - shift_y_));
+
+  const std::uint32_t blocks = s.read_uint32();
+  const long long entry_bits = (has_zm_ ? 3 : 2) * 32LL;
+  s.set_position(block_table_position);
+  if (blocks * entry_bits > s.remaining_bits())
+    malformed();
+  record_ends_.resize(blocks);
+  xy_positions_.resize(blocks);
+  if (has_zm_)
+    zm_positions_.resize(blocks);
+  records_per_block_ = 0;
+  std::uint32_t previous_end = 0;
+  for (std::uint32_t b = 0; b < blocks; ++b) {
+    record_ends_[b] = s.read_uint32();
+    xy_positions_[b] = s.read_uint32();
+    if (has_zm_)
+      zm_positions_[b] = s.read_uint32();
+    // Record ends must not decrease: block lookups and slot sizes rely on it.
+    if (record_ends_[b] < previous_end)
+      malformed();
+    records_per_block_ = std::max(records_per_block_, record_ends_[b] - previous_end);
+    previous_end = record_ends_[b];
+  }
+  // Every record must lie in a block.
+  if (previous_end != num_records_)
+    malformed();
+
+  // Every record costs at least its header in the block buffer, so a block
+  // that could not hold its records even empty is refused now.
+  if (static_cast<std::uint64_t>(records_per_block_) * record_header_bytes > max_block_size_bytes_)
+    malformed();
+  // The scratch record is allocated from the header's maxima at once.
+  if (max_points_ > max_record_entries || max_parts_ > max_record_entries)
+    malformed();
+
+  const std::uint32_t slots = std::min(blocks, max_cache_slots);
+  auto make_slots = [&](std::vector<std::unique_ptr<Shape_block>>& cache) {
+    cache.clear();
+    for (std::uint32_t k = 0; k < slots; ++k)
+      cache.push_back(std::make_unique<Shape_block>(s));
+  };
+  make_slots(xy_cache_);
+  if (has_zm_)
+    make_slots(zm_cache_);
+  block_to_slot_.assign(blocks, -1);
+  next_slot_ = 0;
+
+  s.set_position(block_bounds_position);
+  if (blocks * 128LL > s.remaining_bits())
+    malformed();
+  block_bounds_.resize(blocks);
+  for (auto& bound : block_bounds_) {
+    bound.xmin = static_cast<std::int32_t>(s.read_uint32());
+    bound.xmax = static_cast<std::int32_t>(s.read_uint32());
+    bound.ymin = static_cast<std::int32_t>(s.read_uint32());
+    bound.ymax = static_cast<std::int32_t>(s.read_uint32());
+  }
+  scratch_parts_.assign(static_cast<std::size_t>(max_parts_) + 1, 0);
+  scratch_points_.assign(static_cast<std::size_t>(max_points_) + 1, Shape_point());
+
+  grid_ = std::make_unique<Compressed_storage_uint32>();
+  grid_->initialize(stream_, grid_position, grid_cached_blocks);
+  if (grid_->size() < grid_header_elements)
+    malformed();
+  nx_ = grid_->at(0);
+  ny_ = grid_->at(1);
+  cell_width_ = grid_->at(2);
+  cell_height_ = grid_->at(3);
+  grid_->at(4);
+  if (cell_width_ == 0 || cell_height_ == 0)
+    malformed();
+
+  const std::uint64_t consumption =
+      static_cast<std::uint64_t>(sizeof(*this)) + 16ull * blocks + 4ull * blocks * (has_zm_ ? 3 : 2) +
+      static_cast<std::uint64_t>(max_block_size_bytes_ + 4ull * records_per_block_ + 4) * slots * (has_zm_ ? 2 : 1) +
+      4ull * (max_parts_ + 1ull) + 8ull * (max_points_ + 1ull);
+  own_consumption_ = static_cast<std::uint32_t>(std::min<std::uint64_t>(consumption, 0xFFFFFFFFu));
+}
+
+// ------------------------------------------------------------ records
+
+std::pair<std::uint32_t, std::uint32_t> Geometry_storage_impl::block_info_for_record(std::uint32_t record) const
+{
+  const auto it = std::upper_bound(record_ends_.begin(), record_ends_.end(), record);
+  const auto b = static_cast<std::uint32_t>(it - record_ends_.begin());
+  return {b, b == 0 ? record : record - record_ends_[b - 1]};
+}
+
+std::uint32_t Geometry_storage_impl::records_in_block_(std::uint32_t block) const
+{
+  return record_ends_[block] - (block == 0 ? 0 : record_ends_[block - 1]);
+}
+
+void Geometry_storage_impl::release_slot_(std::uint32_t slot)
+{
+  for (auto* cache : {&xy_cache_, &zm_cache_}) {
+    if (slot >= cache->size())
+      continue;
+    Shape_block& b = *(*cache)[slot];
+    b.dispatcher.stop_processing();
+    b.block = -1;
+    b.last_decoded = -1;
+    b.records.clear();
+    b.part_offsets.clear();
+    b.point_offsets.clear();
+    b.parts.clear();
+    b.points.clear();
+    b.bytes_used = 0;
+  }
+}
+
+std::uint32_t Geometry_storage_impl::get_block_cache_position(std::uint32_t block)
+{
+  if (block_to_slot_[block] >= 0)
+    return static_cast<std::uint32_t>(block_to_slot_[block]);
+  const std::uint32_t s = next_slot_;
+  if (xy_cache_[s]->block >= 0)
+    block_to_slot_[static_cast<std::uint32_t>(xy_cache_[s]->block)] = -1;
+  release_slot_(s);
+  block_to_slot_[block] = static_cast<int>(s);
+  next_slot_ = (s + 1) % static_cast<std::uint32_t>(xy_cache_.size());
+  auto start = [&](Shape_block& slot, std::uint32_t position) {
+    stream_->set_position(position);
+    slot.dispatcher.start_processing();
+    slot.block = static_cast<int>(block);
+    slot.position = stream_->get_position();
+    slot.bit_offset = stream_->get_bit_offset();
+  };
+  start(*xy_cache_[s], xy_positions_[block]);
+  if (has_zm_)
+    start(*zm_cache_[s], zm_positions_[block]);
+  return s;
+}
+
+void Geometry_storage_impl::decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted)
+{
+  if (slot.last_decoded >= static_cast<int>(record_in_block))
+    return;
+  Bit_stream& s = *stream_;
+  long long byte = slot.position / 4 * 4;
+  if (slot.bit_offset > 24)
+    byte -= 4;
+  s.set_position(byte);
+  s.skip_bits(slot.bit_offset);
+  for (auto k = static_cast<std::uint32_t>(slot.last_decoded + 1); k <= record_in_block; ++k) {
+    Shape_multipart record;
+    slot.dispatcher.process(record, scratch_parts_.data(), scratch_points_.data(), max_parts_, max_points_);
+    // The record must fit the block buffer the header promised.
+    const std::uint64_t bytes = record_header_bytes + 4ull * record.part_count + 8ull * record.point_count;
+    if (slot.bytes_used + bytes > max_block_size_bytes_)
+      malformed();
+    slot.bytes_used += bytes;
+    slot.records.push_back(record);
+    slot.part_offsets.push_back(slot.parts.size());
+    slot.point_offsets.push_back(slot.points.size());
+    slot.parts.insert(slot.parts.end(), scratch_parts_.begin(), scratch_parts_.begin() + record.part_count);
+    slot.points.insert(slot.points.end(), scratch_points_.begin(), scratch_points_.begin() + record.point_count);
+    if (counted)
+      ++records_decoded_;
+  }
+  slot.last_decoded = static_cast<int>(record_in_block);
+  slot.position = s.get_position();
+  slot.bit_offset = s.get_bit_offset();
+}
+
+std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::get_geometry(std::uint32_t record)
+{
+  if (record >= num_records_)
+    throw std::out_of_range("Geometry index is out of range");
+  const auto info = block_info_for_record(record);
+  const std::uint32_t s = get_block_cache_position(info.first);
+  Shape_block& xy = *xy_cache_[s];
+  decode_up_to_(xy, info.second, true);
+  const Shape_multipart* zm = nullptr;
+  if (has_zm_) {
+    decode_up_to_(*zm_cache_[s], info.second, false);
+    zm = &zm_cache_[s]->records[info.second];
+  }
+  // Part and point pointers are taken now: the slot's arrays may have
+  // moved since the record was stored.
+  auto locate = [](const Shape_block& slot, std::uint32_t k) {
+    Shape_multipart r = slot.records[k];
+    r.parts = slot.parts.data() + slot.part_offsets[k];
+    r.points = slot.points.data() + slot.point_offsets[k];
+    return r;
+  };
+  const Shape_multipart xy_record = locate(xy, info.second);
+  if (zm) {
+    const Shape_multipart zm_record = locate(*zm_cache_[s], info.second);
+    // The zm record has the shape of the xy record.
+    if (zm_record.point_count < xy_record.point_count)
+      malformed();
+    return shape_to_geometry_(xy_record, &zm_record);
+  }
+  return shape_to_geometry_(xy_record, nullptr);
+}
+
+std::shared_ptr<Geometry::Geometry> Geometry_storage_impl::shape_to_geometry_(const Shape_multipart& xy,
+                                                                    const Shape_multipart* zm) const
+{
+  if (xy.point_count == 0)
+    return std::shared_ptr<Geometry::Geometry>(Geometry::Geometry::create(Geometry::Geometry::enum_point, nullptr));
+  auto make_point = [&](std::uint32_t k) {
+    Point p;
+    p.set_xy(x_origin_ + xy.points[k].x * unit_, y_origin_ + xy.points[k].y * unit_);
+    if (zm && has_z_)
+      p.set_z(z_origin_ + zm->points[k].x * z_unit_);
+    if (zm && has_m_)
+      p.set_m(m_origin_ + zm->points[k].y * m_unit_);
+    return p;
+  };
+  if (xy.point_count == 1)
+    return std::make_shared<Point>(make_point(0));
+  std::shared_ptr<Multi_path> path;
+  if (polygon_)
+    path = std::make_shared<Polygon>();
+  else
+    path = std::make_shared<Polyline>();
+  path->reserve(static_cast<int>(xy.point_count));
+  std::uint32_t start = 0;
+  for (std::uint32_t part = 0; part < xy.part_count; ++part) {
+    const std::uint32_t size = xy.parts[part];
+    if (size == 0)
+      continue;
+    if (zm) {
+      path->start_path(make_point(start));
+      for (std::uint32_t k = start + 1; k < start + size; ++k)
+        path->line_to(make_point(k));
+    } else if (size > 1) {
+      // A whole part at once; a part of one point would only start a path
+      // that the next one replaces, so it adds nothing either way.
+      const Shape_point* p = xy.points + start;
+      world_points_.resize(size);
+      for (std::uint32_t k = 0; k < size; ++k)
+        world_points_[k] = Point_2D(x_origin_ + p[k].x * unit_, y_origin_ + p[k].y * unit_);
+      path->add_path(world_points_.data(), static_cast<int>(size), true);
+    }
+    start += size;
+  }
+  return path;
+}
+
+// ------------------------------------------------------------ searches
+
+std::uint32_t Geometry_storage_impl::grid_element_(std::uint64_t index, bool* ok)
+{
+  if (index >= grid_->size()) {
+    *ok = false;
+    return 0;
+  }
+  *ok = true;
+  return grid_->at(static_cast<std::uint32_t>(index));
+}
+
+std::vector<std::uint32_t> Geometry_storage_impl::get_blocks_in_bounds(const Shape_bounds& q)
+{
+  std::vector<std::uint32_t> found;
+  if (nx_ == 0 || ny_ == 0)
+    return found;
+  auto range = [](std::int32_t lo, std::int32_t hi, std::uint32_t cell, std::uint32_t n) {
+    auto clamp = [&](std::int64_t v) { return std::max<std::int64_t>(0, std::min<std::int64_t>(n - 1, v)); };
+    return std::make_pair(clamp(lo / static_cast<std::int64_t>(cell)), clamp(hi / static_cast<std::int64_t>(cell)));
+  };
+  const auto cols = range(q.xmin, q.xmax, cell_width_, nx_);
+  const auto rows = range(q.ymin, q.ymax, cell_height_, ny_);
+  const auto blocks = static_cast<std::uint32_t>(block_bounds_.size());
+  for (std::int64_t r = rows.first; r <= rows.second; ++r) {
+    for (std::int64_t c = cols.first; c <= cols.second; ++c) {
+      bool ok = false;
+      const std::uint32_t e = grid_element_(grid_header_elements + static_cast<std::uint64_t>(r) * nx_ + c, &ok);
+      if (!ok)
+        continue;
+      const std::uint32_t n = grid_element_(e, &ok);
+      if (!ok || static_cast<std::uint64_t>(e) + n >= grid_->size())
+        continue;
+      for (std::uint32_t k = 1; k <= n; ++k) {
+        const std::uint32_t b = grid_->at(e + k);
+        if (b >= blocks)
+          continue;
+        const Shape_bounds& bb = block_bounds_[b];
+        if (bb.xmax < q.xmin || q.xmax < bb.xmin || bb.ymax < q.ymin || q.ymax < bb.ymin)
+          continue;
+        found.push_back(b);
+      }
+    }
+  }
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+void Geometry_storage_impl::search(double x, double y, double radius, std::vector<std::uint32_t>& out)
+{
+  // A negative or NaN radius finds nothing; a huge one covers the grid
+  // rather than wrapping.
+  if (!(radius >= 0) || std::isnan(x) || std::isnan(y))
+    return;
+  const std::int64_t r = saturate_int32(radius / unit_);
+  const std::int64_t X = saturate_int32((x - x_origin_) / unit_);
+  const std::int64_t Y = saturate_int32((y - y_origin_) / unit_);
+  Shape_bounds q;
+  q.xmin = clamp_int32(shift_x_ + X - r);
+  q.xmax = clamp_int32(shift_x_ + X + r);
+  q.ymin = clamp_int32(shift_y_ + Y - r);
+  q.ymax = clamp_int32(shift_y_ + Y + r);
+  Shape_line_decompressor_dispatcher dispatcher(*stream_);
+  for (const std::uint32_t b : get_blocks_in_bounds(q)) {
+    stream_->set_position(xy_positions_[b]);
+    dispatcher.start_processing();
+    const std::uint32_t first = b == 0 ? 0 : record_ends_[b - 1];
+    const std::uint32_t n = records_in_block_(b);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      Shape_multipart rec;
+      dispatcher.process(rec, scratch_parts_.data(), scratch_points_.data(), max_parts_, max_points_);
+      if (rec.is_null)
+        continue;
+      if (rec.xmax1 < X - r || rec.ymax1 < Y - r || rec.xmin > X + r || rec.ymin > Y + r)
+        continue;
+      out.push_back(first + k);
+    }
+    dispatcher.stop_processing();
+  }
+}
+
+std::vector<std::uint32_t> Geometry_storage_impl::get_geometries_indexes(const Point_2D& point, double radius)
+{
+  std::vector<std::uint32_t> out;
+  search(point.x, point.y, radius, out);
+  if (point.x - radius < -180)
+    search(point.x + 360, point.y, radius, out);
+  else if (point.x + radius > 180)
+    search(point.x - 360, point.y, radius, out);
+  return out;
+}
+
+bool Geometry_storage_impl::is_geometry_intersects(std::uint32_t record, const Envelope& envelope)
+{
+  if (record >= num_records_)
+    throw std::out_of_range("Geometry index is out of range");
+  const Shape_bounds& bb = block_bounds_[block_info_for_record(record).first];
+  Envelope_2D e;
+  if (envelope.is_empty())
+    return false;
+  envelope.query_envelope(e);
+  auto grid_x = [&](double v) { return saturate_int32((v - x_origin_) / unit_ + shift_x_); };
+  const std::int32_t y1 = saturate_int32((e.ymin - y_origin_) / unit_ + shift_y_);
+  const std::int32_t y2 = saturate_int32((e.ymax - y_origin_) / unit_ + shift_y_);
+  auto meets = [&](double xmin, double xmax) {
+    return bb.xmax >= grid_x(xmin) && bb.xmin <= grid_x(xmax) && bb.ymax >= y1 && bb.ymin <= y2;
+  };
+  if (meets(e.xmin, e.xmax))
+    return true;
+  if (e.xmin < -180)
+    return meets(e.xmin + 360, e.xmax + 360);
+  if (e.xmax > 180)
+    return meets(e.xmin - 360, e.xmax - 360);
+  return false;
+}
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel

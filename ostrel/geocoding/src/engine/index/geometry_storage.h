@@ -1,0 +1,197 @@
+// The shapes of a locator's reference records (the ".SHS" item): points,
+// street lines or areas on an integer grid, grouped in blocks that are
+// decoded lazily into a small round-robin cache, with a uniform spatial
+// grid over the blocks that narrows near-point searches.
+//
+// The block table, the block streams and the grid's cell lists come from
+// the file and are checked before anything is decoded or stored: a block
+// table that is not non-decreasing, a record that does not fit its block
+// buffer or the header's part and point maxima, or a record of an all-null
+// block that claims to be present is refused with
+// Unsupported_file_format_exception (empty message, geocoding component).
+//
+// Threading: one thread at a time per storage (every request moves the
+// shared bit stream and the block cache).
+#pragma once
+
+#include "engine/index/compressed_storage.h"
+#include "engine/index/memory_manager.h"
+#include "storage/bit_stream.h"
+#include "storage/numlen_decompressor.h"
+
+#include "geometry/envelope.h"
+#include "geometry/geometry.h"
+#include "geometry/point_2d.h"
+#include "geometry/spatial_reference.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geocoding {
+
+using Geometry::Envelope;
+using Geometry::Point_2D;
+using Geometry::Spatial_reference;
+
+class Geometry_storage {
+public:
+  virtual ~Geometry_storage() = default;
+  // Throws std::out_of_range "Geometry index is out of range" for a record
+  // not below count().
+  virtual std::shared_ptr<Geometry::Geometry> get_geometry(std::uint32_t record) = 0;
+  // The records whose extent comes within radius of the point (a square
+  // test), searched again 360 units over when the square crosses ±180.
+  virtual std::vector<std::uint32_t> get_geometries_indexes(const Point_2D& point, double radius) = 0;
+  // Whether the bounds of the record's block meet the envelope.
+  virtual bool is_geometry_intersects(std::uint32_t record, const Envelope& envelope) = 0;
+  virtual std::uint32_t count() = 0;
+  virtual std::shared_ptr<Spatial_reference> get_spatial_reference() = 0;
+  virtual std::shared_ptr<Envelope> get_envelope() = 0;
+  virtual std::uint32_t get_field() = 0;
+};
+
+// The spatial reference a stored text names: the local one for an empty
+// text or the unknown-coordinate-system identifier, else the one the text
+// describes, or the local one (noted in the log) when it describes none.
+// Lone surrogates of the 16-bit text are dropped.
+std::shared_ptr<Spatial_reference> spatial_reference_from_units(const std::u16string& units);
+
+class Geometry_storage_impl final : public Geometry_storage, public Memory_consumer_proxy {
+public:
+  struct Shape_bounds {
+    std::int32_t xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+  };
+  struct Shape_point {
+    std::int32_t x = 0, y = 0;
+  };
+  // A decoded record: extent maxima are one past the largest coordinate.
+  struct Shape_multipart {
+    bool is_null = true;
+    std::int64_t xmin = 0, xmax1 = 0, ymin = 0, ymax1 = 0;
+    std::uint32_t part_count = 0;
+    std::uint32_t point_count = 0;
+    const std::uint32_t* parts = nullptr;
+    const Shape_point* points = nullptr;
+  };
+
+  // What a record costs in a block buffer: a fixed record header, then its
+  // part sizes and its points.
+  static constexpr std::uint32_t record_header_bytes = 40;
+
+  // Reads the blocks of one coordinate stream, record after record.
+  class Shape_line_decompressor_dispatcher {
+  public:
+    explicit Shape_line_decompressor_dispatcher(Bit_stream& stream);
+    void start_processing();
+    void stop_processing();
+    bool started() const { return started_; }
+    // Fills record from the next coded record; parts and points go to the
+    // given buffers, which hold max_parts + 1 and max_points + 1 entries.
+    void process(Shape_multipart& record, std::uint32_t* parts, Shape_point* points,
+                 std::uint32_t max_parts, std::uint32_t max_points);
+
+  private:
+    Bit_stream* stream_;
+    bool nulls_possible_ = false;
+    bool all_null_ = false;
+    bool first_may_repeat_ = false;
+    bool no_carry_ = false;
+    bool single_part_ = false;
+    bool started_ = false;
+    Shape_point previous_;
+    std::uint32_t max_points_ = 0, max_parts_ = 0;
+    Numlen_decompressor_dispatcher<std::uint32_t> coordinates_;
+    Numlen_decompressor_dispatcher<std::uint32_t> parts_count_;
+    Numlen_decompressor_dispatcher<std::uint32_t> part_sizes_;
+  };
+
+  Geometry_storage_impl() = default;
+  ~Geometry_storage_impl() override;
+  Geometry_storage_impl(const Geometry_storage_impl&) = delete;
+  Geometry_storage_impl& operator=(const Geometry_storage_impl&) = delete;
+
+  // The stream stands where the item's header position is stored.
+  void initialize(std::shared_ptr<Bit_stream> stream, const std::vector<std::uint32_t>& field_map);
+
+  std::shared_ptr<Geometry::Geometry> get_geometry(std::uint32_t record) override;
+  std::vector<std::uint32_t> get_geometries_indexes(const Point_2D& point, double radius) override;
+  bool is_geometry_intersects(std::uint32_t record, const Envelope& envelope) override;
+  std::uint32_t count() override { return num_records_; }
+  std::shared_ptr<Spatial_reference> get_spatial_reference() override { return spatial_reference_; }
+  std::shared_ptr<Envelope> get_envelope() override { return envelope_; }
+  std::uint32_t get_field() override { return field_id_; }
+
+  // (block, record in block) of a record below count().
+  std::pair<std::uint32_t, std::uint32_t> block_info_for_record(std::uint32_t record) const;
+  std::uint32_t get_block_cache_position(std::uint32_t block);
+  // Sorted block numbers, without duplicates, whose bounds meet q (grid space).
+  std::vector<std::uint32_t> get_blocks_in_bounds(const Shape_bounds& q);
+  // One search around (x, y) without the ±180 retry.
+  void search(double x, double y, double radius, std::vector<std::uint32_t>& out);
+
+  std::uint32_t block_count() const { return static_cast<std::uint32_t>(record_ends_.size()); }
+  std::size_t cache_slots() const { return xy_cache_.size(); }
+  // Records of the xy stream decoded into cache slots so far.
+  std::uint64_t records_decoded() const { return records_decoded_; }
+  std::uint32_t own_consumption() const { return own_consumption_; }
+  // The slot of a block, or -1 when it is not cached.
+  int slot_of(std::uint32_t block) const { return block_to_slot_[block]; }
+
+protected:
+  Memory_consumer* _mc_get_child_consumer() override { return grid_ ? grid_.get() : nullptr; }
+  std::uint32_t _mc_get_own_consumption() override { return own_consumption_; }
+
+private:
+  struct Shape_block {
+    explicit Shape_block(Bit_stream& stream) : dispatcher(stream) {}
+    std::vector<Shape_multipart> records;
+    std::vector<std::uint32_t> parts;     // part sizes of the decoded records, in order
+    std::vector<Shape_point> points;      // their points, in order
+    std::vector<std::size_t> part_offsets, point_offsets; // per record
+    std::uint64_t bytes_used = 0;         // against the block buffer's size
+    int block = -1;
+    long long position = 0;
+    unsigned int bit_offset = 0;
+    int last_decoded = -1;
+    Shape_line_decompressor_dispatcher dispatcher;
+  };
+
+  // counted: the xy stream's records count in records_decoded().
+  void decode_up_to_(Shape_block& slot, std::uint32_t record_in_block, bool counted);
+  void release_slot_(std::uint32_t slot);
+  std::shared_ptr<Geometry::Geometry> shape_to_geometry_(const Shape_multipart& xy, const Shape_multipart* zm) const;
+  std::uint32_t records_in_block_(std::uint32_t block) const;
+  std::uint32_t grid_element_(std::uint64_t index, bool* ok);
+
+  std::shared_ptr<Bit_stream> stream_;
+  std::uint32_t own_consumption_ = 0;
+  std::uint32_t field_id_ = 0;
+  std::uint32_t records_per_block_ = 0;
+  std::uint32_t max_block_size_bytes_ = 0;
+  std::uint32_t num_records_ = 0;
+  std::uint32_t max_parts_ = 0;
+  std::uint32_t max_points_ = 0;
+  bool has_zm_ = false, polygon_ = false, has_z_ = false, has_m_ = false;
+  std::int32_t shift_x_ = 0, shift_y_ = 0;
+  std::shared_ptr<Spatial_reference> spatial_reference_;
+  std::shared_ptr<Envelope> envelope_;
+  std::unique_ptr<Compressed_storage_uint32> grid_;
+  std::uint32_t nx_ = 0, ny_ = 0, cell_width_ = 0, cell_height_ = 0;
+  double unit_ = 1, x_origin_ = 0, y_origin_ = 0;
+  double z_unit_ = 1, z_origin_ = 0, m_unit_ = 1, m_origin_ = 0;
+  std::vector<std::uint32_t> record_ends_, xy_positions_, zm_positions_;
+  std::vector<std::unique_ptr<Shape_block>> xy_cache_, zm_cache_;
+  std::vector<int> block_to_slot_;
+  std::uint32_t next_slot_ = 0;
+  std::vector<std::uint32_t> scratch_parts_;
+  std::vector<Shape_point> scratch_points_;
+  std::vector<Shape_bounds> block_bounds_;
+  mutable std::vector<Point_2D> world_points_; // one part's world coordinates
+  std::uint64_t records_decoded_ = 0;
+};
+
+} // namespace Geocoding
+} // namespace Wexo_ostrel

@@ -1,0 +1,368 @@
+// The geometry storage against the writer's storages: every decoded
+// geometry against the writer's input (exact after grid rounding), the
+// near-point and envelope searches against the writer's brute-force
+// oracles, the block cache's residency and decode counts, and damaged
+// storages that must be refused rather than decoded.
+#include "engine/index/geometry_storage.h"
+
+#include "geocoding/geocode_exceptions.h"
+#include "index_test_support.h"
+
+#include "geometry/multi_path.h"
+#include "geometry/point.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Wexo_ostrel;
+using namespace Wexo_ostrel::Geocoding;
+using Geometry::Vertex_description;
+
+namespace {
+
+const std::vector<std::uint32_t> field_map = {4, 7};
+
+std::shared_ptr<Geometry_storage_impl> open_storage(const std::string& name)
+{
+  auto stream = std::make_shared<Bit_stream>(
+      std::make_shared<index_test::Memory_stream>(index_test::read_file(index_test::data_path(name))));
+  auto storage = std::make_shared<Geometry_storage_impl>();
+  storage->initialize(stream, field_map);
+  return storage;
+}
+
+std::vector<std::string> read_lines(const std::string& name)
+{
+  std::ifstream in(index_test::data_path(name));
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> split(const std::string& text, const std::string& separator)
+{
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (;;) {
+    const std::size_t next = text.find(separator, at);
+    out.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+    if (next == std::string::npos)
+      return out;
+    at = next + separator.size();
+  }
+}
+
+// The writer's line for a geometry: kind, then parts of "x y [z] [m]".
+std::string describe(const Geometry::Geometry& g, bool z, bool m)
+{
+  std::ostringstream out;
+  out.precision(17);
+  auto point = [&](double x, double y, double zv, double mv) {
+    out << x << ' ' << y;
+    if (z)
+      out << ' ' << zv;
+    if (m)
+      out << ' ' << mv;
+  };
+  if (g.is_empty())
+    return "empty";
+  if (g.get_geometry_type() == Geometry::Geometry::enum_point) {
+    const auto& p = static_cast<const Geometry::Point&>(g);
+    out << "point | ";
+    point(p.get_x(), p.get_y(), z ? p.get_z() : 0, m ? p.get_m() : 0);
+    return out.str();
+  }
+  const auto& path = static_cast<const Geometry::Multi_path&>(g);
+  out << (g.get_geometry_type() == Geometry::Geometry::enum_polygon ? "polygon" : "polyline");
+  for (int k = 0; k < path.get_path_count(); ++k) {
+    out << " | ";
+    for (int i = path.get_path_start(k); i < path.get_path_end(k); ++i) {
+      if (i > path.get_path_start(k))
+        out << ';';
+      const auto xy = path.get_xy(i);
+      point(xy.x, xy.y, z ? path.get_attribute_as_dbl(Vertex_description::enum_z, i, 0) : 0,
+            m ? path.get_attribute_as_dbl(Vertex_description::enum_m, i, 0) : 0);
+    }
+  }
+  return out.str();
+}
+
+// The writer prints Python reprs; compare numbers, not spellings.
+std::string normalise(const std::string& line)
+{
+  std::istringstream in(line);
+  std::ostringstream out;
+  out.precision(17);
+  for (std::string word; in >> word;) {
+    for (const std::string& piece : split(word, ";")) {
+      char* end = nullptr;
+      const double v = std::strtod(piece.c_str(), &end);
+      if (end && *end == '\0' && !piece.empty())
+        out << v << ' ';
+      else
+        out << piece << ' ';
+    }
+  }
+  return out.str();
+}
+
+struct Storage_case {
+  const char* name;
+  bool z, m;
+};
+
+const Storage_case storages[] = {
+    {"shapes_mixed", true, true},
+    {"town_projected_streets", false, false},
+    {"town_projected_addresses", false, false},
+    {"town_projected_areas", false, false},
+    {"town_geographic_streets", false, false},
+    {"town_geographic_addresses", false, false},
+    {"town_geographic_areas", false, false},
+};
+
+} // namespace
+
+TEST(Geometry_storage, DecodesEveryRecordInOrderAndAtRandom)
+{
+  for (const auto& c : storages) {
+    SCOPED_TRACE(c.name);
+    const auto expected = read_lines(std::string(c.name) + ".txt");
+    auto storage = open_storage(std::string(c.name) + ".shs");
+    ASSERT_EQ(storage->count(), expected.size());
+    for (std::uint32_t i = 0; i < storage->count(); ++i)
+      ASSERT_EQ(normalise(describe(*storage->get_geometry(i), c.z, c.m)), normalise(expected[i])) << "record " << i;
+    // Random order goes through evictions and restarts of every block.
+    std::vector<std::uint32_t> order(storage->count());
+    for (std::uint32_t i = 0; i < order.size(); ++i)
+      order[i] = i;
+    std::shuffle(order.begin(), order.end(), std::mt19937(7));
+    auto fresh = open_storage(std::string(c.name) + ".shs");
+    for (const std::uint32_t i : order)
+      ASSERT_EQ(normalise(describe(*fresh->get_geometry(i), c.z, c.m)), normalise(expected[i])) << "record " << i;
+  }
+}
+
+TEST(Geometry_storage, SearchesMatchTheBruteForceOracle)
+{
+  for (const auto& c : storages) {
+    SCOPED_TRACE(c.name);
+    auto storage = open_storage(std::string(c.name) + ".shs");
+    for (const auto& line : read_lines(std::string(c.name) + "_queries.txt")) {
+      SCOPED_TRACE(line);
+      const auto halves = split(line, " | ");
+      std::istringstream in(halves[0]);
+      std::string kind;
+      in >> kind;
+      std::istringstream want_in(halves.size() > 1 ? halves[1] : "");
+      std::vector<std::uint32_t> want;
+      for (std::uint32_t v; want_in >> v;)
+        want.push_back(v);
+      auto number = [&in] {
+        std::string word;
+        in >> word;
+        return std::strtod(word.c_str(), nullptr);
+      };
+      if (kind == "near") {
+        const double x = number(), y = number(), r = number();
+        EXPECT_EQ(storage->get_geometries_indexes(Point_2D(x, y), r), want);
+      } else {
+        std::uint32_t record = 0;
+        in >> record;
+        const double x1 = number(), y1 = number(), x2 = number(), y2 = number();
+        Envelope e;
+        e.set_coords(x1, y1, x2, y2);
+        EXPECT_EQ(storage->is_geometry_intersects(record, e), want.at(0) == 1);
+      }
+    }
+  }
+}
+
+TEST(Geometry_storage, HeaderGivesFieldEnvelopeAndReference)
+{
+  auto mixed = open_storage("shapes_mixed.shs");
+  EXPECT_EQ(mixed->get_field(), 7u);
+  EXPECT_EQ(mixed->block_count(), 12u);
+  EXPECT_EQ(mixed->cache_slots(), 10u);
+  EXPECT_EQ(mixed->get_spatial_reference()->get_coordinate_system_type(), Spatial_reference::local);
+  // origin (1000, 2000), unit 0.5, shift (10, 10), grid maxima from the data.
+  Geometry::Envelope_2D e;
+  mixed->get_envelope()->query_envelope(e);
+  EXPECT_EQ(e.xmin, 995.0);
+  EXPECT_EQ(e.ymin, 1995.0);
+  EXPECT_GT(e.xmax, 1240.0);
+
+  EXPECT_EQ(open_storage("town_projected_streets.shs")->get_spatial_reference()->get_coordinate_system_type(),
+            Spatial_reference::projected);
+  EXPECT_EQ(open_storage("town_geographic_areas.shs")->get_spatial_reference()->get_coordinate_system_type(),
+            Spatial_reference::geographic);
+}
+
+TEST(Geometry_storage, SpatialReferenceTextFallsBackToLocal)
+{
+  const std::u16string geographic =
+      u"GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+      u"PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+  std::u16string with_lone_surrogate = geographic;
+  with_lone_surrogate.insert(10, 1, char16_t(0xD800));
+  const struct {
+    std::u16string text;
+    int type;
+  } cases[] = {
+      {u"", Spatial_reference::local},
+      {u"{B286C06B-0879-11D2-AACA-00C04FA33C20}", Spatial_reference::local},
+      {u"not a coordinate system", Spatial_reference::local},
+      {geographic, Spatial_reference::geographic},
+      {with_lone_surrogate, Spatial_reference::geographic},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(spatial_reference_from_units(c.text)->get_coordinate_system_type(), c.type);
+}
+
+TEST(Geometry_storage, CacheSlotsAreReplacedRoundRobin)
+{
+  auto storage = open_storage("shapes_mixed.shs"); // 12 blocks of 4 records
+  for (std::uint32_t b = 0; b < 10; ++b)
+    storage->get_geometry(b * 4);
+  EXPECT_EQ(storage->slot_of(0), 0);
+  EXPECT_EQ(storage->records_decoded(), 10u);
+  storage->get_geometry(40); // block 10 takes slot 0
+  EXPECT_EQ(storage->slot_of(0), -1);
+  EXPECT_EQ(storage->slot_of(10), 0);
+  // Block 0 comes back in slot 1 and decodes again from its start.
+  storage->get_geometry(3);
+  EXPECT_EQ(storage->slot_of(0), 1);
+  EXPECT_EQ(storage->slot_of(1), -1);
+  EXPECT_EQ(storage->records_decoded(), 11u + 4u);
+
+  // Backwards inside a block: decoded once, up to the first record asked.
+  auto backwards = open_storage("shapes_mixed.shs");
+  for (int k = 3; k >= 0; --k)
+    backwards->get_geometry(44 + k);
+  EXPECT_EQ(backwards->records_decoded(), 4u);
+  for (int k = 0; k < 4; ++k)
+    backwards->get_geometry(44 + k);
+  EXPECT_EQ(backwards->records_decoded(), 4u);
+}
+
+TEST(Geometry_storage, RecordsOutsideTheStorageAreRefused)
+{
+  auto storage = open_storage("shapes_mixed.shs");
+  Envelope e;
+  e.set_coords(0, 0, 1, 1);
+  for (const std::uint32_t record : {storage->count(), 0xFFFFFFFFu}) {
+    try {
+      storage->get_geometry(record);
+      ADD_FAILURE();
+    } catch (const std::out_of_range& error) {
+      EXPECT_STREQ(error.what(), "Geometry index is out of range");
+    }
+    try {
+      storage->is_geometry_intersects(record, e);
+      ADD_FAILURE();
+    } catch (const std::out_of_range& error) {
+      EXPECT_STREQ(error.what(), "Geometry index is out of range");
+    }
+  }
+}
+
+TEST(Geometry_storage, DamagedStoragesAreRefused)
+{
+  // When the refusal comes: at opening, or when the record is read.
+  const struct {
+    const char* file;
+    bool at_open;
+  } cases[] = {
+      {"shapes_field_9.shs", true},
+      {"shapes_ends_decrease.shs", true},
+      {"shapes_block_below_headers.shs", true},
+      {"shapes_block_too_small.shs", false},
+      {"shapes_all_null_zero_bit.shs", false},
+      {"shapes_too_many_points.shs", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    if (c.at_open) {
+      EXPECT_THROW(open_storage(c.file), Unsupported_file_format_exception);
+      continue;
+    }
+    auto storage = open_storage(c.file);
+    EXPECT_THROW(
+        for (std::uint32_t i = 0; i < storage->count(); ++i) storage->get_geometry(i),
+        Unsupported_file_format_exception);
+  }
+  try {
+    open_storage("shapes_version2.shs");
+    ADD_FAILURE();
+  } catch (const std::runtime_error& error) {
+    EXPECT_STREQ(error.what(), "Invalid file version");
+  }
+}
+
+TEST(Geometry_storage, CellListsOutsideTheGridOrBlocksAreSkipped)
+{
+  auto storage = open_storage("shapes_bad_cells.shs");
+  EXPECT_EQ(storage->get_geometries_indexes(Point_2D(2, 2), 100), (std::vector<std::uint32_t>{0, 1}));
+  EXPECT_EQ(storage->get_blocks_in_bounds({-1000, 1000, -1000, 1000}), (std::vector<std::uint32_t>{0}));
+}
+
+TEST(Geometry_storage, SearchesLeaveTheCacheAlone)
+{
+  auto storage = open_storage("shapes_mixed.shs");
+  EXPECT_FALSE(storage->get_geometries_indexes(Point_2D(1100, 2100), 1000).empty());
+  EXPECT_EQ(storage->records_decoded(), 0u);
+  for (std::uint32_t b = 0; b < storage->block_count(); ++b)
+    EXPECT_EQ(storage->slot_of(b), -1);
+}
+
+TEST(Geometry_storage, OwnConsumptionCountsTablesSlotsAndScratch)
+{
+  // shapes_mixed: 12 blocks with xy and zm positions, 10 slots per stream,
+  // 4 records per block, a 288-byte block buffer, at most 2 parts and 5
+  // points a record.
+  auto storage = open_storage("shapes_mixed.shs");
+  const std::uint32_t expected = static_cast<std::uint32_t>(sizeof(Geometry_storage_impl)) + 16 * 12 + 4 * 12 * 3 +
+                                 (288 + 4 * 4 + 4) * 10 * 2 + 4 * (2 + 1) + 8 * (5 + 1);
+  EXPECT_EQ(storage->own_consumption(), expected);
+  // The budget sees the grid storage's fixed memory on top, and the grid's
+  // cache as the only adjustable part.
+  EXPECT_GT(storage->mc_get_unajustable_mem(), expected);
+  EXPECT_GT(storage->mc_get_adjustable_mem_max(), 0u);
+}
+
+TEST(Geometry_storage, MutatedStoragesAreReadOrRefusedWithoutHarm)
+{
+  // Under the sanitizers: every mutant either opens and answers or throws;
+  // none reads or writes outside its buffers.
+  const auto original = index_test::read_file(index_test::data_path("shapes_mixed.shs"));
+  std::mt19937 random(133);
+  int opened = 0;
+  for (int mutant = 0; mutant < 1500; ++mutant) {
+    auto bytes = original;
+    for (int flips = 1 + static_cast<int>(random() % 4); flips > 0; --flips)
+      bytes[random() % bytes.size()] ^= static_cast<unsigned char>(1u << (random() % 8));
+    try {
+      auto storage = std::make_shared<Geometry_storage_impl>();
+      storage->initialize(std::make_shared<Bit_stream>(std::make_shared<index_test::Memory_stream>(bytes)),
+                          field_map);
+      ++opened;
+      for (std::uint32_t i = 0; i < storage->count() && i < 200; ++i)
+        storage->get_geometry(i);
+      storage->get_geometries_indexes(Point_2D(1100, 2100), 50);
+      Envelope e;
+      e.set_coords(-200, 1000, 1100, 3000);
+      if (storage->count() > 0)
+        storage->is_geometry_intersects(storage->count() - 1, e);
+    } catch (const std::exception&) {
+    }
+  }
+  EXPECT_GT(opened, 0);
+}
