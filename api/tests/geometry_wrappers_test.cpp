@@ -3,6 +3,7 @@
 // back as geometries, envelopes declared coordinate by coordinate, change
 // signals only where a value changed, and typed wrappers refusing JSON of
 // another type.
+#include "declaring_test.h"
 #include "quenfel_test_support.h"
 
 #include <TorvikRuntimeLib/Core/qml_debug.h>
@@ -42,21 +43,9 @@ QVariantMap map_of(const char* json) { return JsonUtility::toVariantMap(QString:
 
 }  // namespace
 
-class Quenfel_geometry_wrappers : public ::testing::Test {
+class Quenfel_geometry_wrappers : public Quenfel_test::Declaring_test {
 protected:
-  void SetUp() override { load_plugin_with_logging(*engine_); }
-  void TearDown() override { QmlDebug::setAllEnabled(false); }
-
-  std::unique_ptr<QQmlEngine> engine_ = make_engine();
-
-  template <typename T>
-  std::unique_ptr<T> declare(const QString& body) {
-    QString errors;
-    QObject* object =
-        create(*engine_, QStringLiteral("import QtQml 2.15\nimport Torvik.Runtime 10.26\n") + body, &errors);
-    EXPECT_TRUE(object) << errors.toStdString();
-    return std::unique_ptr<T>(qobject_cast<T*>(object));
-  }
+  Quenfel_geometry_wrappers() { imports_ = QStringLiteral("import QtQml 2.15\nimport Torvik.Runtime 10.26\n"); }
 };
 
 TEST_F(Quenfel_geometry_wrappers, the_factory_wraps_each_type_in_its_own_class) {

@@ -2,6 +2,7 @@
 // write's signal order, object ids as decimal text, orderings as maps, the
 // statistics list, the conversion of plain values, and a time extent that
 // stays valid after QML let go of the one it was given.
+#include "declaring_test.h"
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
 
@@ -21,28 +22,7 @@
 
 using namespace Quenfel_test;
 
-class Quenfel_query_wrapper : public ::testing::Test {
-protected:
-  void SetUp() override { load_plugin_with_logging(*engine_); }
-  void TearDown() override { QmlDebug::setAllEnabled(false); }
-
-  std::unique_ptr<QQmlEngine> engine_ = make_engine();
-
-  template <typename T>
-  std::unique_ptr<T> declare(const QString& body) {
-    QString errors;
-    QObject* object =
-        create(*engine_, QStringLiteral("import QtQuick 2.15\nimport Torvik.Runtime 10.26\n") + body, &errors);
-    EXPECT_TRUE(object) << errors.toStdString();
-    return std::unique_ptr<T>(qobject_cast<T*>(object));
-  }
-  QVariant eval(QObject* scope, const char* script) {
-    QString error;
-    const QVariant value = evaluate(*engine_, scope, QString::fromLatin1(script), &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    return value;
-  }
-};
+class Quenfel_query_wrapper : public Quenfel_test::Declaring_test {};
 
 TEST_F(Quenfel_query_wrapper, a_json_write_emits_every_parameter_signal_in_order) {
   QmlQuery query;

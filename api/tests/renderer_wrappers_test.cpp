@@ -2,6 +2,7 @@
 // read through caches that every edit and JSON write empties, JSON of
 // another kind refused, the simple renderer's symbol changed on the very
 // renderer a layer holds, and the factory's choice of class.
+#include "declaring_test.h"
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
 
@@ -50,28 +51,7 @@ ClassBreaksRenderer {
 
 }  // namespace
 
-class Quenfel_renderer_wrappers : public ::testing::Test {
-protected:
-  void SetUp() override { load_plugin_with_logging(*engine_); }
-  void TearDown() override { QmlDebug::setAllEnabled(false); }
-
-  std::unique_ptr<QQmlEngine> engine_ = make_engine();
-
-  template <typename T>
-  std::unique_ptr<T> declare(const QString& body) {
-    QString errors;
-    QObject* object =
-        create(*engine_, QStringLiteral("import QtQuick 2.15\nimport Torvik.Runtime 10.26\n") + body, &errors);
-    EXPECT_TRUE(object) << errors.toStdString();
-    return std::unique_ptr<T>(qobject_cast<T*>(object));
-  }
-  QVariant eval(QObject* scope, const char* script) {
-    QString error;
-    const QVariant value = evaluate(*engine_, scope, QString::fromLatin1(script), &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    return value;
-  }
-};
+class Quenfel_renderer_wrappers : public Quenfel_test::Declaring_test {};
 
 TEST_F(Quenfel_renderer_wrappers, declared_breaks_are_copies_read_back_through_the_cache) {
   auto renderer = declare<QmlClassBreaksRenderer>(QString::fromLatin1(three_breaks));

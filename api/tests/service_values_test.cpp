@@ -2,6 +2,7 @@
 // from a real map service description, with the level cache following
 // JSON writes; edit values; service errors; time extents shifted into new
 // extents that leave the source alone.
+#include "declaring_test.h"
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
 
@@ -41,28 +42,7 @@ QVariantMap map_service_tile_info() {
 
 }  // namespace
 
-class Quenfel_service_values : public ::testing::Test {
-protected:
-  void SetUp() override { load_plugin_with_logging(*engine_); }
-  void TearDown() override { QmlDebug::setAllEnabled(false); }
-
-  std::unique_ptr<QQmlEngine> engine_ = make_engine();
-
-  template <typename T>
-  std::unique_ptr<T> declare(const QString& body) {
-    QString errors;
-    QObject* object =
-        create(*engine_, QStringLiteral("import QtQuick 2.15\nimport Torvik.Runtime 10.26\n") + body, &errors);
-    EXPECT_TRUE(object) << errors.toStdString();
-    return std::unique_ptr<T>(qobject_cast<T*>(object));
-  }
-  QVariant eval(QObject* scope, const char* script) {
-    QString error;
-    const QVariant value = evaluate(*engine_, scope, QString::fromLatin1(script), &error);
-    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    return value;
-  }
-};
+class Quenfel_service_values : public Quenfel_test::Declaring_test {};
 
 TEST_F(Quenfel_service_values, a_tiling_scheme_reads_its_levels_through_a_cache_that_json_writes_empty) {
   auto tiles = declare<QmlTileInfo>(QStringLiteral("TileInfo {}"));

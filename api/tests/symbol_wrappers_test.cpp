@@ -2,6 +2,7 @@
 // every notify signal in class order, the change rule, outlines, the
 // factory's choice of class, and symbol images served at capped sizes over
 // the sample shapes.
+#include "declaring_test.h"
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
 
@@ -40,22 +41,7 @@ QVariantMap map_of(const char* json) { return JsonUtility::toVariantMap(QString:
 
 }  // namespace
 
-class Quenfel_symbol_wrappers : public ::testing::Test {
-protected:
-  void SetUp() override { load_plugin_with_logging(*engine_); }
-  void TearDown() override { QmlDebug::setAllEnabled(false); }
-
-  std::unique_ptr<QQmlEngine> engine_ = make_engine();
-
-  template <typename T>
-  std::unique_ptr<T> declare(const QString& body) {
-    QString errors;
-    QObject* object =
-        create(*engine_, QStringLiteral("import QtQuick 2.15\nimport Torvik.Runtime 10.26\n") + body, &errors);
-    EXPECT_TRUE(object) << errors.toStdString();
-    return std::unique_ptr<T>(qobject_cast<T*>(object));
-  }
-};
+class Quenfel_symbol_wrappers : public Quenfel_test::Declaring_test {};
 
 TEST_F(Quenfel_symbol_wrappers, json_of_another_kind_is_refused_and_of_the_same_kind_replaces_everything) {
   QmlSimpleMarkerSymbol marker;
