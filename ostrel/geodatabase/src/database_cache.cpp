@@ -154,5 +154,11 @@ void Database_cache::remove_database(std::shared_ptr<Database>& db)
     entries_->by_file.erase(same_file);
 }
 
+void Database_cache::clear()
+{
+  entries_->by_path.clear();
+  entries_->by_file.clear();
+}
+
 } // namespace Geodatabase
 } // namespace Wexo_ostrel

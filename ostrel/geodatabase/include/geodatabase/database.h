@@ -41,9 +41,16 @@ public:
   Database& operator=(const Database&) = delete;
 
   void set_page_size(int page_size);
+  void set_cache_size(int cache_size);
+  // True once close or delete_database ended the connection; the object
+  // stays usable memory for the holders that still have it.
+  bool is_closed_() const { return connection_->is_closed(); }
   // True while an outermost transaction is in progress.
   bool in_transaction() const { return in_transaction_; }
-  // A random (version 4) GUID.
+  // A random (version 4) GUID. The generator is a fast pseudo-random
+  // engine seeded once from the system's random device: its GUIDs are
+  // identities, unique in practice, but predictable to whoever sees enough
+  // of them. Never use one as a secret (a token, a key, a password).
   boost::uuids::uuid create_guid();
   void execute_sql_(const std::string& sql);
   std::string get_file() const;
