@@ -187,3 +187,14 @@ TEST_F(Database_lifecycle_concurrency, another_thread_gets_its_own_database_and_
   std::async(std::launch::async, [] { shutdown(); }).get();
   EXPECT_EQ(mine, open_database(file_));
 }
+
+TEST_F(Database_lifecycle, a_file_made_again_after_its_database_was_released_is_found)
+{
+  // Released without a lookup in between, so its entry is still there,
+  // expired, when the new database registers.
+  create_database(file_).reset();
+  std::filesystem::remove(file_);
+  std::shared_ptr<Database> again = create_database(file_);
+  EXPECT_EQ(again, open_database(file_));
+  EXPECT_EQ(again, open_database(path("./Parcels.geodatabase")));
+}
