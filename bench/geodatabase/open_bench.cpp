@@ -3,8 +3,7 @@
 // GDAL: an empty GeoPackage with one point layer), opening a file and
 // describing one feature class, and describing a GeoPackage feature table
 // (ours through the GeoPackage catalog, GDAL through OGR, both opening the
-// same file). GDAL's shared library is there without its headers, so the
-// few functions used are declared here as its C API documents them.
+// same file). GDAL's functions are declared in gdal_c_api.h.
 #include "geodatabase/catalog_database.h"
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/database.h"
@@ -21,32 +20,7 @@
 
 using namespace Wexo_ostrel::Geodatabase;
 
-#ifdef GAVLIN_BENCH_HAVE_GDAL
-extern "C" {
-typedef void* GDALDatasetH;
-typedef void* GDALDriverH;
-typedef void* OGRLayerH;
-typedef void* OGRFeatureDefnH;
-typedef void* OGRSpatialReferenceH;
-void GDALAllRegister(void);
-GDALDriverH GDALGetDriverByName(const char* name);
-GDALDatasetH GDALCreate(GDALDriverH driver, const char* filename, int x_size, int y_size, int bands,
-                        int type, char** options);
-GDALDatasetH GDALOpenEx(const char* filename, unsigned int open_flags,
-                        const char* const* allowed_drivers, const char* const* open_options,
-                        const char* const* sibling_files);
-void GDALClose(GDALDatasetH dataset);
-OGRLayerH GDALDatasetCreateLayer(GDALDatasetH dataset, const char* name,
-                                 OGRSpatialReferenceH reference, int geometry_type, char** options);
-OGRLayerH GDALDatasetGetLayerByName(GDALDatasetH dataset, const char* name);
-OGRFeatureDefnH OGR_L_GetLayerDefn(OGRLayerH layer);
-int OGR_FD_GetFieldCount(OGRFeatureDefnH definition);
-int OGR_FD_GetGeomType(OGRFeatureDefnH definition);
-OGRSpatialReferenceH OGR_L_GetSpatialRef(OGRLayerH layer);
-}
-constexpr unsigned int gdal_of_vector = 0x04;
-constexpr int wkb_point = 1;
-#endif
+#include "gdal_c_api.h"
 
 namespace {
 
@@ -133,6 +107,7 @@ void BM_create_geopackage_gdal(benchmark::State& state)
     GDALClose(dataset);
   }
   std::remove(path.c_str());
+  restore_spatial_sql_extension();
 }
 BENCHMARK(BM_create_geopackage_gdal)->Unit(benchmark::kMillisecond);
 
@@ -149,6 +124,7 @@ void BM_open_and_describe_geopackage_gdal(benchmark::State& state)
     benchmark::DoNotOptimize(OGR_L_GetSpatialRef(layer));
     GDALClose(dataset);
   }
+  restore_spatial_sql_extension();
 }
 BENCHMARK(BM_open_and_describe_geopackage_gdal)->Unit(benchmark::kMicrosecond);
 #endif

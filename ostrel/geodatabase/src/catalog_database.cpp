@@ -1,10 +1,13 @@
 // The database entry points that come with a catalog. The catalog is
-// handed to the database only once it was written or checked, so a
-// database never holds a catalog that failed half-way.
+// handed to the database only once it was written or checked, and a
+// database is registered in the thread's cache only then, so neither a
+// database holding a catalog that failed half-way nor a cache entry for
+// one is ever seen.
 #include "geodatabase/catalog_database.h"
 
 #include "geodatabase/catalog_dataset.h"
 #include "geodatabase/database.h"
+#include "geodatabase/database_cache.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/geopackage_catalog.h"
 #include "geodatabase/sqlite_database.h"
@@ -14,8 +17,6 @@ namespace Geodatabase {
 
 namespace {
 
-constexpr int page_size = 4096;
-
 void add_new_catalog(std::shared_ptr<Database>& db)
 {
   auto catalog = std::make_unique<Catalog_dataset>();
@@ -23,13 +24,30 @@ void add_new_catalog(std::shared_ptr<Database>& db)
   db->set_catalog_dataset_(std::move(catalog));
 }
 
-} // namespace
-
-std::shared_ptr<Database> create_database(const std::string& path)
+// The live database this thread has registered for the path, if any.
+std::shared_ptr<Database> held_database(Database_cache& cache, const std::string& path)
 {
-  if (file_exists(path))
-    throw Database_already_exists_exception(path, Common::component_geodatabase);
-  std::shared_ptr<Database> db = Sqlite::create_database(path, false, page_size);
+  std::shared_ptr<Database> db = cache.get_database(path).lock();
+  if (db && db->is_closed_())
+    return nullptr;
+  return db;
+}
+
+// Ends the database this thread holds on the path before its file goes,
+// so that the cache never answers an object over a removed file.
+void close_held(Database_cache& cache, const std::string& path)
+{
+  std::shared_ptr<Database> held = held_database(cache, path);
+  if (!held)
+    return;
+  cache.remove_database(held);
+  held->connection().close();
+}
+
+std::shared_ptr<Database> create_registered(Database_cache& cache, const std::string& path,
+                                            bool delete_on_close, int page_size)
+{
+  std::shared_ptr<Database> db = Sqlite::create_database(path, delete_on_close, page_size);
   try {
     add_new_catalog(db);
   } catch (...) {
@@ -37,19 +55,67 @@ std::shared_ptr<Database> create_database(const std::string& path)
     Sqlite::delete_if_exists(path);
     throw;
   }
+  cache.add_database(db);
   return db;
+}
+
+} // namespace
+
+std::shared_ptr<Database> create_database(const std::string& path, Create_option option,
+                                          int page_size)
+{
+  Database_cache cache;
+  if (Sqlite::database_exists(path)) {
+    switch (option) {
+    case Create_option::open_existing:
+      return open_database(path);
+    case Create_option::overwrite_existing:
+      close_held(cache, path);
+      Sqlite::delete_if_exists(path);
+      break;
+    default:
+      throw Database_already_exists_exception(path, Common::component_geodatabase);
+    }
+  }
+  return create_registered(cache, path, false, page_size);
 }
 
 std::shared_ptr<Database> create_temp_database(bool in_memory)
 {
-  std::shared_ptr<Database> db = Sqlite::create_temp_database(in_memory, page_size);
+  std::shared_ptr<Database> db = Sqlite::create_temp_database(in_memory, default_page_size);
+  add_new_catalog(db);
+  return db;
+}
+
+std::shared_ptr<Database> create_temp_database(const std::string& path, int page_size)
+{
+  if (path.empty()) {
+    std::shared_ptr<Database> db = Sqlite::create_temp_database(false, page_size);
+    add_new_catalog(db);
+    return db;
+  }
+  Database_cache cache;
+  close_held(cache, path);
+  Sqlite::delete_if_exists(path);
+  return create_registered(cache, path, true, page_size);
+}
+
+std::shared_ptr<Database> create_memory_database(int page_size)
+{
+  std::shared_ptr<Database> db = Sqlite::create_temp_database(true, page_size);
   add_new_catalog(db);
   return db;
 }
 
 std::shared_ptr<Database> open_database(const std::string& path)
 {
+  Database_cache cache;
+  if (std::shared_ptr<Database> held = held_database(cache, path))
+    return held;
   std::shared_ptr<Database> db = Sqlite::open_database(path);
+  // The same file reached through a spelling the cache had not seen.
+  if (std::shared_ptr<Database> held = held_database(cache, db->get_file()))
+    return held;
   std::unique_ptr<Catalog_dataset_base> catalog;
   if (Catalog_dataset_base::is_gdb(*db))
     catalog = std::make_unique<Catalog_dataset>();
@@ -57,7 +123,45 @@ std::shared_ptr<Database> open_database(const std::string& path)
     catalog = std::make_unique<Geopackage_catalog>();
   catalog->open_catalog_dataset(db);
   db->set_catalog_dataset_(std::move(catalog));
+  cache.add_database(db);
   return db;
+}
+
+void delete_database(const std::string& path)
+{
+  if (path.empty())
+    return;
+  Database_cache cache;
+  close_held(cache, path);
+  Sqlite::delete_database(path);
+}
+
+void delete_database(std::shared_ptr<Database>& db)
+{
+  const std::string file = db->get_file();
+  close(db);
+  if (!file.empty() && file_exists(file))
+    Sqlite::delete_database(file);
+}
+
+void close(std::shared_ptr<Database>& db)
+{
+  Database_cache cache;
+  cache.remove_database(db);
+  db->connection().close();
+}
+
+void shutdown()
+{
+  Database_cache cache;
+  cache.clear();
+}
+
+int get_page_size(const std::shared_ptr<Database>& db)
+{
+  Cursor cursor = db->query("PRAGMA page_size");
+  cursor.next();
+  return cursor["page_size"];
 }
 
 } // namespace Geodatabase

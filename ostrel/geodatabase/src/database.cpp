@@ -36,6 +36,11 @@ void Database::set_page_size(int page_size)
   execute_sql_("PRAGMA page_size = " + std::to_string(page_size));
 }
 
+void Database::set_cache_size(int cache_size)
+{
+  execute_sql_("PRAGMA cache_size = " + std::to_string(cache_size));
+}
+
 boost::uuids::uuid Database::create_guid()
 {
   return guid_generator_();

@@ -113,8 +113,11 @@ void Database_cache::add_database(std::shared_ptr<Database>& db)
     if (found != entries_->by_file.end() && !found->second.expired())
       return; // the file is registered under another spelling
   }
-  if (!entries_->by_path.emplace(absolute_key(file), db).second)
+  // An expired entry of the path gives way; a live one stays.
+  std::weak_ptr<Database>& entry = entries_->by_path[absolute_key(file)];
+  if (!entry.expired())
     return;
+  entry = db;
   if (has_identity)
     entries_->by_file[identity] = db;
 }
@@ -152,6 +155,12 @@ void Database_cache::remove_database(std::shared_ptr<Database>& db)
   const auto same_file = entries_->by_file.find(identity);
   if (same_file != entries_->by_file.end() && same_file->second.lock() == db)
     entries_->by_file.erase(same_file);
+}
+
+void Database_cache::clear()
+{
+  entries_->by_path.clear();
+  entries_->by_file.clear();
 }
 
 } // namespace Geodatabase

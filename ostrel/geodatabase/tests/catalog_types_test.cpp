@@ -207,6 +207,19 @@ TEST_F(Type_tables_test, a_new_catalog_receives_the_34_item_type_rows_and_the_ge
   EXPECT_EQ("34", text("select count(distinct UUID) from GDB_ItemTypes"));
 }
 
+TEST_F(Type_tables_test, table_and_domain_kinds_sit_under_their_abstract_rows)
+{
+  insert_item_types(db_.get());
+  const std::string parent_of = "select p.Name from GDB_ItemTypes t join GDB_ItemTypes p on "
+                                "p.UUID = t.ParentTypeID where t.Name = ";
+  const std::pair<const char*, const char*> cases[] = {{"'Table'", "AbstractTable"},
+                                                       {"'Feature Class'", "AbstractTable"},
+                                                       {"'Coded Value Domain'", "Domain"},
+                                                       {"'Range Domain'", "Domain"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(c.second, text(parent_of + c.first)) << c.first;
+}
+
 TEST_F(Type_tables_test, a_new_catalog_receives_the_18_relationship_type_rows)
 {
   insert_item_types(db_.get());

@@ -30,8 +30,14 @@ extern const char Wexo_Anonymous[];
 
 class Catalog_dataset_base;
 class Item_cache;
+class Sync_replica_definition;
+class Workspace_definition;
 class Table;
 class Table_definition;
+
+// "user@realm", the user alone without a realm, Wexo_Anonymous without a
+// user.
+std::string make_editor_tracking_name(const Workspace_definition& workspace);
 
 class Database : public std::enable_shared_from_this<Database> {
 public:
@@ -41,9 +47,16 @@ public:
   Database& operator=(const Database&) = delete;
 
   void set_page_size(int page_size);
+  void set_cache_size(int cache_size);
+  // True once close or delete_database ended the connection; the object
+  // stays usable memory for the holders that still have it.
+  bool is_closed_() const { return connection_->is_closed(); }
   // True while an outermost transaction is in progress.
   bool in_transaction() const { return in_transaction_; }
-  // A random (version 4) GUID.
+  // A random (version 4) GUID. The generator is a fast pseudo-random
+  // engine seeded once from the system's random device: its GUIDs are
+  // identities, unique in practice, but predictable to whoever sees enough
+  // of them. Never use one as a secret (a token, a key, a password).
   boost::uuids::uuid create_guid();
   void execute_sql_(const std::string& sql);
   std::string get_file() const;
@@ -116,11 +129,29 @@ public:
   std::shared_ptr<T> open(const std::string& name);
   // --- end of the catalog and the item caches
 
+  // --- Items of the catalog and who edits them (database_items.cpp).
+  // The catalog's items of the type; empty without a catalog.
+  std::vector<std::string> list(Item_type type) const;
+  // Every catalog item but the workspace and the folders.
+  std::vector<Catalog_item_reference> list_all();
+  // The name edits are stamped with: kept once set_user or set_realm ran,
+  // read from the workspace item on every call before.
+  std::string get_editor_tracking_name_() const;
+  // Store the value in the workspace item and keep the name it makes.
+  void set_user(std::string user);
+  void set_realm(std::string realm);
+  // Ownership-based access control, read once from the service item of
+  // type 0; false without one.
+  bool is_obac_enabled_();
+  // Replica_does_not_exist_exception when the catalog holds no replica.
+  void get_sync_replica_definition_(Sync_replica_definition& definition);
+
   Database_& connection() { return *connection_; }
   const Database_& connection() const { return *connection_; }
 
 private:
   void transaction_ending_(Transaction* transaction, bool outermost, bool committed);
+  void store_workspace_(const std::string* user, const std::string* realm);
 
   std::unique_ptr<Database_> connection_;
   // Declared after the connection, so destroyed before it: the catalog and
@@ -128,6 +159,8 @@ private:
   std::unique_ptr<Catalog_dataset_base> catalog_;
   std::map<Item_type, std::unique_ptr<Item_cache>> item_caches_;
   mutable int database_type_ = 0;
+  std::string editor_tracking_name_;
+  boost::optional<bool> obac_enabled_;
   bool in_transaction_ = false;
   std::vector<Transaction*> open_transactions_;
   // Seeded once from the system's random source: every savepoint draws a

@@ -35,6 +35,8 @@ public:
   // Empty when nothing live is registered; an expired entry is erased.
   std::weak_ptr<Database> get_database(const std::string& path);
   void remove_database(std::shared_ptr<Database>& db);
+  // Forgets every entry of this thread; the databases stay open.
+  void clear();
 
   // The threads whose entries exist now (ended threads have none).
   static std::size_t registered_threads_();

@@ -63,6 +63,14 @@ public:
       found->second = item;
   }
   void erase(const std::string& name) { items_.erase(name); }
+  // Calls the function with every item still alive, in name order.
+  template <typename F>
+  void for_each(F&& function)
+  {
+    for (const auto& entry : items_)
+      if (std::shared_ptr<T> item = entry.second.lock())
+        function(item);
+  }
 
 private:
   // Names that differ in letter case or quoting share an entry.
