@@ -6,7 +6,11 @@
 #include "delta_statements.h"
 #include "kept_statement.h"
 
+#include "geodatabase/catalog_dataset.h"
 #include "geodatabase/catalog_types.h"
+#include "geodatabase/database.h"
+#include "geodatabase/field_definition.h"
+#include "geodatabase/relationship_class_definition.h"
 #include "geodatabase/gdb_utility.h"
 #include "geodatabase/geodatabase_exception.h"
 #include "geodatabase/table_definition.h"
@@ -231,6 +235,38 @@ std::vector<Sync_error> Catalog_delta_dataset::get_edit_results(bool failures_on
                         static_cast<std::int16_t>(rows->get_as_int32(5)), is_attachment);
   }
   return errors;
+}
+
+DataChangesDatasets_type Catalog_delta_dataset::get_table_type(
+    const Table_definition& table, const std::shared_ptr<Database>& replica)
+{
+  if (!table.get_field_name(Value_type::geometry).empty())
+    return DataChangesDatasets_type::feature_class;
+  bool attachment = false;
+  bool relationship_table = false;
+  Catalog_item_reference item{Item_type::table_item_type, table.get_name()};
+  replica->get_catalog_dataset_().for_each_relationship_class(
+      item, [&](Relationship_class_definition& related) {
+        if (related.get_is_attachment_relationship() &&
+            names_equal(related.get_destination_table(), table.get_name()))
+          attachment = true;
+        else if (!related.get_fields_().empty() &&
+                 names_equal(related.get_name(), table.get_name()))
+          relationship_table = true;
+        return false;
+      });
+  if (attachment)
+    return DataChangesDatasets_type::attachment_table;
+  // The table of an attributed class is stored as the class's own item.
+  Catalog_dataset_base& catalog = replica->get_catalog_dataset_();
+  const Catalog_item_reference as_class{Item_type::relationship_class_item_type, table.get_name()};
+  if (!relationship_table && catalog.item_exists(as_class)) {
+    Relationship_class_definition related;
+    catalog.get_item_definition(as_class).get_item_definition(related);
+    relationship_table = !related.get_fields_().empty();
+  }
+  return relationship_table ? DataChangesDatasets_type::relationship_table
+                            : DataChangesDatasets_type::table;
 }
 
 } // namespace Geodatabase

@@ -2,7 +2,11 @@
 // download moments, the exchange record and sync errors.
 #include "geodatabase/sync_utility.h"
 
+#include "geodatabase/catalog_dataset.h"
+#include "geodatabase/database.h"
+#include "geodatabase/field_definition.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/relationship_class_definition.h"
 
 #include <algorithm>
 #include <chrono>
@@ -221,6 +225,48 @@ bool update_replica_def_from_sync_replica_info(Sync_replica_definition& replica,
     changed = true;
   }
   return changed;
+}
+
+std::vector<std::int32_t> sort_datasets(std::shared_ptr<Database>& db,
+                                        const std::vector<Changed_dataset>& datasets)
+{
+  std::vector<std::int32_t> front;
+  std::vector<std::int32_t> middle;
+  std::vector<std::int32_t> back;
+  Catalog_dataset_base& catalog = db->get_catalog_dataset_();
+  for (const Changed_dataset& dataset : datasets) {
+    switch (dataset.type) {
+    case DataChangesDatasets_type::relationship_table:
+    case DataChangesDatasets_type::attachment_table:
+      back.push_back(dataset.id);
+      break;
+    case DataChangesDatasets_type::table:
+    case DataChangesDatasets_type::feature_class: {
+      Catalog_item_reference table{Item_type::table_item_type, dataset.name};
+      catalog.get_item_definition(table);
+      const std::string name = unquote_name(dataset.name);
+      bool origin = false;
+      bool destination = false;
+      catalog.for_each_relationship_class(table, [&](Relationship_class_definition& related) {
+        origin = origin || names_equal(unquote_name(related.get_origin_table()), name);
+        destination =
+            destination || names_equal(unquote_name(related.get_destination_table()), name);
+        return false;
+      });
+      if (origin && destination)
+        middle.push_back(dataset.id);
+      else if (destination)
+        back.push_back(dataset.id);
+      else
+        front.push_back(dataset.id);
+      break;
+    }
+    }
+  }
+  // Kinds the delta catalog does not record get no place at all.
+  front.insert(front.end(), middle.begin(), middle.end());
+  front.insert(front.end(), back.rbegin(), back.rend());
+  return front;
 }
 
 void add_sync_error(std::vector<Sync_error>& errors, const Common::Exception& error,

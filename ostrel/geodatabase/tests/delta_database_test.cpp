@@ -7,6 +7,7 @@
 
 #include "geodatabase/delta_database.h"
 #include "geodatabase/geodatabase_exception.h"
+#include "geodatabase/sync_utility.h"
 
 #include "common/exception.h"
 
@@ -38,8 +39,93 @@ protected:
     exec(rows);
     delta_.open_catalog_delta_dataset(db_);
   }
+  // A class between two registered tables, stored and linked as
+  // relationship class creation does.
+  void relate(const std::string& name, const std::string& origin, const std::string& destination,
+              bool attachment, bool many_to_many = false)
+  {
+    gdb::Relationship_class_definition relationship;
+    relationship.set_name(name);
+    relationship.set_origin_table(origin);
+    relationship.set_destination_table(destination);
+    relationship.set_origin_primary_key("GlobalID");
+    relationship.set_origin_foreign_key("OwnerID");
+    if (attachment)
+      relationship.set_is_attachment_relationship_();
+    if (many_to_many)
+      relationship.set_cardinality(gdb::Relationship_class_definition::Cardinality::many_to_many);
+    catalog().create_item({gdb::Item_type::relationship_class_item_type, name}, relationship,
+                          nullptr);
+    for (const std::string& table : {origin, destination})
+      catalog().create_relationship_between_items(
+          gdb::Relationship_type::datasets_related_through,
+          {gdb::Item_type::table_item_type, table},
+          {gdb::Item_type::relationship_class_item_type, name});
+  }
   Catalog_delta_dataset delta_;
 };
+
+// Owners -> Parcels -> Visits, Parcels with attachments, and an
+// attributed class whose rows live in the table OwnerParcels.
+class Related_tables_test : public Delta_database_test {
+protected:
+  void SetUp() override
+  {
+    Delta_database_test::SetUp();
+    for (const char* name : {"Owners", "Visits", "Parcels__ATTACH", "Notes"})
+      register_table(table(name, true));
+    register_table(table("Parcels"));
+    relate("OwnersParcels", "Owners", "Parcels", false);
+    relate("ParcelVisits", "Parcels", "Visits", false);
+    // The attachment class is the last one Parcels__ATTACH takes part in.
+    relate("NotesOfAttachments", "Parcels__ATTACH", "Notes", false);
+    relate("Parcels__ATTACHREL", "Parcels", "Parcels__ATTACH", true);
+    relate("OwnerParcels", "Owners", "Notes", false, true);
+    exec("create table OwnerParcels (RID integer primary key, OwnerID text, ParcelID text, "
+         "Share double)");
+  }
+};
+
+TEST_F(Related_tables_test, table_types)
+{
+  const std::pair<const char*, DataChangesDatasets_type> cases[] = {
+      {"Owners", DataChangesDatasets_type::table},
+      {"Visits", DataChangesDatasets_type::table},
+      {"Parcels__ATTACH", DataChangesDatasets_type::attachment_table},
+      {"ownerPARCELS", DataChangesDatasets_type::relationship_table},
+      // Classes without a table of their own make no relationship table.
+      {"ParcelVisits", DataChangesDatasets_type::table},
+  };
+  for (const auto& [name, type] : cases) {
+    gdb::Table_definition definition = table(name, true);
+    EXPECT_EQ(type, Catalog_delta_dataset::get_table_type(definition, db_)) << name;
+  }
+  // A geometry field decides, even on an attachment destination.
+  gdb::Table_definition with_shape = table("Parcels__ATTACH");
+  EXPECT_EQ(DataChangesDatasets_type::feature_class,
+            Catalog_delta_dataset::get_table_type(with_shape, db_));
+}
+
+TEST_F(Related_tables_test, datasets_are_applied_origins_first)
+{
+  const auto changed = [](std::int32_t id, const char* name, DataChangesDatasets_type type) {
+    gdb::Changed_dataset dataset;
+    dataset.id = id;
+    dataset.name = name;
+    dataset.type = type;
+    return dataset;
+  };
+  // Names as the service writes them need not match the catalog's case.
+  const std::vector<gdb::Changed_dataset> delta = {
+      changed(1, "OWNERS", DataChangesDatasets_type::table),
+      changed(2, "Parcels__ATTACH", DataChangesDatasets_type::attachment_table),
+      changed(3, "Visits", DataChangesDatasets_type::table),
+      changed(4, "\"parcels\"", DataChangesDatasets_type::feature_class),
+  };
+  EXPECT_EQ((std::vector<std::int32_t>{1, 4, 3, 2}), gdb::sort_datasets(db_, delta));
+  EXPECT_THROW(gdb::sort_datasets(db_, {changed(5, "Rivers", DataChangesDatasets_type::table)}),
+               gdb::Item_not_found_exception);
+}
 
 TEST_F(Delta_database_test, new_delta_file_keeps_the_schema_text)
 {

@@ -119,6 +119,13 @@ public:
   // Empty without the edit-result table. A result whose layer names no
   // changed dataset of its kind is passed over; the later ones are read.
   std::vector<Sync_error> get_edit_results(bool failures_only);
+  // The kind of a table of the replica (not of the delta): a feature class
+  // when it has a geometry field, else an attachment table when it is the
+  // destination of any of its attachment relationship classes, a
+  // relationship table when it is the table of an attributed class, else
+  // a table. Every class the table takes part in is looked at.
+  static DataChangesDatasets_type get_table_type(const Table_definition& table,
+                                                 const std::shared_ptr<Database>& replica);
 
 private:
   std::shared_ptr<Database> database_() const;

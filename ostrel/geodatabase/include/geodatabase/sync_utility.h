@@ -25,6 +25,8 @@
 namespace Wexo_ostrel {
 namespace Geodatabase {
 
+class Database;
+
 struct Sync_dataset_info {
   std::int64_t layer_id = -1;
   std::int64_t replica_server_gen = 0;
@@ -82,6 +84,15 @@ void update_server_gen(Sync_replica_definition& replica, const Changed_dataset& 
 // stored again. Upload and download moments are never taken from it.
 bool update_replica_def_from_sync_replica_info(Sync_replica_definition& replica,
                                                const Sync_replica_info& info);
+
+// The order in which a delta's changed datasets are applied: tables that
+// are only origins of relationship classes (or unrelated) first, then
+// those that are origin and destination, then, latest first, the
+// destination-only tables with the relationship and attachment tables.
+// Names are compared by the catalog's rule. Item_not_found_exception for a
+// table the catalog does not know.
+std::vector<std::int32_t> sort_datasets(std::shared_ptr<Database>& db,
+                                        const std::vector<Changed_dataset>& datasets);
 
 // One error per row, with the exception's code.
 void add_sync_error(std::vector<Sync_error>& errors, const Common::Exception& error,
