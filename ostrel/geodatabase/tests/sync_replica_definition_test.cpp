@@ -14,17 +14,27 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
 using namespace Wexo_ostrel::Geodatabase;
 using Wexo_ostrel::Common::Date_time;
 
+// With GAVLIN_REPLICA_DOCUMENT_DIR set, every document written is also
+// saved there, for the well-formedness check run by CTest.
 std::string document_of(const Item_definition& definition, bool with_namespaces = true)
 {
   Xml_writer writer;
   definition.write_(writer, with_namespaces);
-  return std::string(writer.get_bytes(), writer.get_byte_len());
+  std::string document(writer.get_bytes(), writer.get_byte_len());
+  if (const char* dir = std::getenv("GAVLIN_REPLICA_DOCUMENT_DIR")) {
+    static int count = 0;
+    std::ofstream(std::string(dir) + "/" + std::to_string(++count) + ".xml", std::ios::binary)
+        << document;
+  }
+  return document;
 }
 
 template <typename Definition> void read_into(Definition& definition, const std::string& text)
