@@ -352,16 +352,6 @@ void Catalog_dataset::delete_item(const Catalog_item_reference& item)
   touch_gdb_table(*db, "GDB_Items");
 }
 
-bool Catalog_dataset::get_replica_definition(Sync_replica_definition&)
-{
-  return false;
-}
-
-void Catalog_dataset::update_replica_definition(Sync_replica_definition&)
-{
-  throw Common::Not_implemented_exception("replicas are not kept by this catalog", component);
-}
-
 boost::uuids::uuid map_definition_to_guid(const Item_type& type, const Item_definition& definition)
 {
   const std::vector<boost::uuids::uuid> guids = map_type_to_guid(type);

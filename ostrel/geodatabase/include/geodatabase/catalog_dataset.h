@@ -181,9 +181,13 @@ public:
   void delete_relationship_between_items(const Catalog_item_reference& origin,
                                          const Catalog_item_reference& destination) override;
 
-  // Replicas are not kept by this catalog yet: no replica is reported, and
-  // storing one raises Common::Not_implemented_exception.
+  // The stored replica, false (and the argument untouched) without one.
+  // Reads after the first are served from memory.
   bool get_replica_definition(Sync_replica_definition& definition) override;
+  // Stores the replica and brings its dataset items and their
+  // relationships into line with its list. Replica_does_not_exist_exception
+  // when the file has no replica row of that name. Run it inside a
+  // transaction: a failure may leave some of the items written.
   void update_replica_definition(Sync_replica_definition& definition) override;
 
   // For tests of the creation's atomicity: called with the number of each
@@ -202,6 +206,9 @@ private:
 
   std::weak_ptr<Database> database_weak_;
   std::shared_ptr<Sync_replica_definition> replica_definition_;
+  // Set when the cache was filled inside a transaction, which may still be
+  // rolled back: such a cache is not served, the file is read again.
+  bool replica_definition_provisional_ = false;
   std::function<void(int)> creation_step_hook_;
 };
 

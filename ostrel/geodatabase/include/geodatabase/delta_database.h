@@ -8,7 +8,10 @@
 #include <boost/uuid/uuid.hpp>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Wexo_ostrel {
 namespace Geodatabase {
@@ -69,6 +72,66 @@ struct Sync_error {
   boost::uuids::uuid parent_global_id{};
   std::int64_t parent_object_id = -1;
   std::string parent_table_name;
+};
+
+class Database;
+class Table_definition;
+
+// The four system tables that make a geodatabase file a delta database:
+// the replica it belongs to, the replicated tables it holds changes for,
+// the delta table of each kind of change, and the service's edit results.
+// The catalog refers to its file weakly; every operation but
+// is_delta_database needs a created or opened catalog
+// (Common::Internal_error_exception otherwise) and fails with
+// std::bad_weak_ptr once the file is gone.
+//
+// Delta files come from the service, so what is read from them is
+// checked: an unknown dataset kind or a server generation that is not a
+// whole number is Common::Conversion_failed_exception, never a silent 0.
+class Catalog_delta_dataset {
+public:
+  Catalog_delta_dataset() = default;
+  virtual ~Catalog_delta_dataset() = default;
+
+  // Creates the four tables in a new file and refers to it.
+  void create_delta_dataset_tables(const std::shared_ptr<Database>& db);
+  // Refers to an existing delta file; nothing is read.
+  void open_catalog_delta_dataset(const std::shared_ptr<Database>& db);
+  // The replica, dataset and delta tables answer; the edit results need
+  // not be there.
+  static bool is_delta_database(const std::shared_ptr<Database>& db);
+
+  void create_data_changes_item(const boost::uuids::uuid& replica_id, std::int64_t server_gen);
+  // The new row's id.
+  std::int64_t create_changes_dataset_item(const Table_definition& table, std::int64_t layer_id,
+                                           std::int64_t server_gen,
+                                           DataChangesDatasets_type type);
+  // Item_not_found_exception (with the name) for a delta table the file's
+  // catalog does not list.
+  void create_delta_table_item(std::int64_t changed_dataset_id, const std::string& table_name,
+                               DataChangesDelta_type type);
+  // Item_not_found_exception ("Replica") without the replica's row.
+  std::int64_t get_server_gen(const boost::uuids::uuid& replica_id);
+  std::vector<Changed_dataset> get_changed_datasets();
+  // Delta tables missing from the file's catalog are left out.
+  std::vector<std::pair<std::string, DataChangesDelta_type>>
+  get_delta_tables(std::int64_t changed_dataset_id);
+  // Empty without the edit-result table. A result whose layer names no
+  // changed dataset of its kind is passed over; the later ones are read.
+  std::vector<Sync_error> get_edit_results(bool failures_only);
+  // The kind of a table of the replica (not of the delta): a feature class
+  // when it has a geometry field, else an attachment table when it is the
+  // destination of any of its attachment relationship classes, a
+  // relationship table when it is the table of an attributed class, else
+  // a table. Every class the table takes part in is looked at.
+  static DataChangesDatasets_type get_table_type(const Table_definition& table,
+                                                 const std::shared_ptr<Database>& replica);
+
+private:
+  std::shared_ptr<Database> database_() const;
+
+  std::weak_ptr<Database> database_weak_;
+  bool initialized_ = false;
 };
 
 } // namespace Geodatabase

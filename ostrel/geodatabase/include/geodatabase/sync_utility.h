@@ -1,0 +1,110 @@
+// The bookkeeping of a replica while it synchronises: which direction lets
+// changes go up or down, the moment local changes count from, how an
+// upload is recorded and acknowledged and a download recorded, the record
+// the public sync API exchanges with the definition, and the sync errors
+// met while applying a delta. Nothing here touches the file: callers read
+// the replica through the catalog, change it here and store it back inside
+// one transaction.
+#pragma once
+
+#include "geodatabase/delta_database.h"
+#include "geodatabase/row_value.h"
+#include "geodatabase/sync_replica_definition.h"
+
+#include "common/date_time.h"
+#include "common/exception.h"
+
+#include <boost/uuid/uuid.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Wexo_ostrel {
+namespace Geodatabase {
+
+class Database;
+
+struct Sync_dataset_info {
+  std::int64_t layer_id = -1;
+  std::int64_t replica_server_gen = 0;
+  std::int64_t replica_client_acknowledge_upload_gen = 0;
+  std::string name;
+  Sync_direction direction = Sync_direction::bidirectional;
+  bool is_attachment = false;
+};
+
+struct Sync_replica_info {
+  boost::uuids::uuid replica_id{};
+  Sync_model sync_model = Sync_model::per_replica;
+  std::string service_name;
+  std::int64_t replica_server_gen = 0;
+  std::int64_t replica_client_acknowledge_upload_gen = 0;
+  Sync_direction direction = Sync_direction::bidirectional;
+  std::vector<Sync_dataset_info> sync_dataset_infos;
+  std::shared_ptr<Geometry::Geometry> geometry;
+};
+
+bool can_upload(const Sync_replica_definition& replica);
+bool can_download(const Sync_replica_definition& replica);
+bool can_upload(const Sync_dataset_definition& dataset);
+bool can_download(const Sync_dataset_definition& dataset);
+// Per layer the named dataset's direction (false for an unknown name), per
+// replica the replica's.
+bool can_download(const Sync_replica_definition& replica, const std::string& name);
+bool is_attachment_table(const Sync_replica_definition& replica, const std::string& name);
+
+// The moment the dataset's local changes count from; the zero moment for a
+// per-layer replica without that dataset.
+Common::Date_time get_last_upload_time(const Sync_replica_definition& replica,
+                                       const std::string& name, Difference_from from,
+                                       bool local_replica);
+
+// Records an upload at the moment, or with the zero moment acknowledges
+// the pending one: Replica_no_upload_to_acknowledge_exception when nothing
+// is pending. Acknowledging leaves the last sync date as it was.
+void update_last_upload_time(Sync_replica_definition& replica, bool acknowledge,
+                             const Common::Date_time& moment);
+// The same per layer, for the uploadable datasets of the listed layers
+// (every one when the list is empty).
+void update_last_upload_time_per_layer(Sync_replica_definition& replica, bool acknowledge,
+                                       const Common::Date_time& moment,
+                                       const std::vector<std::int64_t>& layer_ids);
+
+// Records a download. Replica_model_error_exception for a replica of the
+// other model.
+void update_server_gen(Sync_replica_definition& replica, std::int64_t server_gen,
+                       const Common::Date_time& moment);
+void update_server_gen(Sync_replica_definition& replica, const Changed_dataset& changed,
+                       const Common::Date_time& moment);
+
+// Takes what the exchange record changed; true when the replica must be
+// stored again. Upload and download moments are never taken from it.
+bool update_replica_def_from_sync_replica_info(Sync_replica_definition& replica,
+                                               const Sync_replica_info& info);
+
+// The order in which a delta's changed datasets are applied: tables that
+// are only origins of relationship classes (or unrelated) first, then
+// those that are origin and destination, then, latest first, the
+// destination-only tables with the relationship and attachment tables.
+// Names are compared by the catalog's rule. Item_not_found_exception for a
+// table the catalog does not know.
+std::vector<std::int32_t> sort_datasets(std::shared_ptr<Database>& db,
+                                        const std::vector<Changed_dataset>& datasets);
+
+// One error per row, with the exception's code.
+void add_sync_error(std::vector<Sync_error>& errors, const Common::Exception& error,
+                    const std::vector<std::pair<boost::uuids::uuid, std::int64_t>>& rows,
+                    const std::string& table_name, const std::string& description,
+                    std::int16_t edit_type, bool is_attachment);
+// Gives the parent feature to every attachment error of that row.
+void add_parent_ids_for_attachments(std::vector<Sync_error>& errors,
+                                    std::int64_t attachment_object_id,
+                                    const std::string& parent_table_name,
+                                    std::int64_t parent_object_id,
+                                    const boost::uuids::uuid& parent_global_id);
+
+} // namespace Geodatabase
+} // namespace Wexo_ostrel
