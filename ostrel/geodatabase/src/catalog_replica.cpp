@@ -76,14 +76,11 @@ void Catalog_dataset::update_replica_definition(Sync_replica_definition& definit
       delete_item({Item_type::sync_dataset_item_type, dataset.get_name()});
   touch_gdb_table(*db, "GDB_Items");
 
-  // Only what was stored is served from memory; a store inside a
-  // transaction stays provisional until the file is read again outside it.
-  auto stored = std::make_shared<Sync_replica_definition>();
-  *stored = definition;
-  stored->service_name = strip_service_credentials(definition.service_name);
-  stored->clear_change_tracking_();
-  replica_definition_ = std::move(stored);
-  replica_definition_provisional_ = db->in_transaction();
+  // The next read takes the stored rows from the file, with the ids the
+  // catalog gave them (a copy of the argument would keep its unassigned id,
+  // and a store inside a transaction may still be rolled back).
+  replica_definition_.reset();
+  replica_definition_provisional_ = false;
 }
 
 } // namespace Geodatabase

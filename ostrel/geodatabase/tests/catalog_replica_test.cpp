@@ -42,7 +42,7 @@ protected:
     replica_.replica_id =
         boost::uuids::string_generator()("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E8F9}");
     replica_.owner = "surveyor";
-    replica_.spatial_relation = "esriSpatialRelIntersects";
+    replica_.spatial_relation = "wexoSpatialRelIntersects";
     replica_.returns_attachments = false;
     replica_.replica_server_gen = 10;
     replica_.sync_datasets = {entry("Parcels", gdb::dataset_type_feature_class),
@@ -130,7 +130,7 @@ TEST_F(Catalog_replica_test, later_reads_are_served_from_memory)
             std::to_string(first.get_dataset_id()));
   replica_.set_dataset_id_(first.get_dataset_id());
   EXPECT_EQ(replica_, first);
-  EXPECT_EQ("esriSpatialRelIntersects", first.spatial_relation);
+  EXPECT_EQ("wexoSpatialRelIntersects", first.spatial_relation);
   EXPECT_FALSE(first.returns_attachments);
 
   // Once read, the row is not asked again: its loss goes unseen.

@@ -71,7 +71,7 @@ Sync_replica_definition field_replica(Sync_model model)
   replica.replica_id = boost::uuids::string_generator()("{1F2E3D4C-5B6A-4978-8695-A4B3C2D1E0F9}");
   replica.service_name = "https://example.test/server/rest/services/Field/FeatureServer";
   replica.owner = "surveyor";
-  replica.spatial_relation = "esriSpatialRelIntersects";
+  replica.spatial_relation = "wexoSpatialRelIntersects";
   replica.sync_model = model;
   replica.direction = Sync_direction::upload;
   replica.returns_attachments = false;
