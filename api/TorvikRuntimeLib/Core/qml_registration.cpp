@@ -18,6 +18,7 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_labeling_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
@@ -153,7 +154,7 @@ const Row table[] = {
     {"DynamicLayerInfo", Kind::creatable, nullptr},  // 30 QmlDynamicLayerInfo
     {"LayerTimeOptions", Kind::creatable, nullptr},  // 31 QmlLayerTimeOptions
     {"DrawingInfo", Kind::creatable, &creatable<QmlDrawingInfo>},  // 32 QmlDrawingInfo
-    {"LabelingInfo", Kind::creatable, nullptr},  // 33 QmlLabelingInfo
+    {"LabelingInfo", Kind::creatable, &creatable<QmlLabelingInfo>},  // 33 QmlLabelingInfo
     {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
     {"GeometryEngine", Kind::uncreatable, &uncreatable<QmlGeometryEngine>},  // 35 QmlGeometryEngine
     {"CoordinateConversion", Kind::uncreatable, &uncreatable<QmlCoordinateConversion>},  // 36 QmlCoordinateConversion
