@@ -1,17 +1,26 @@
 // The layer information wrappers: label classes read from a drawing info
 // edit that drawing info in place, JSON writes signal in order and empty the
-// class list's cache, and placements keep the numbers and keywords the
-// services use.
+// class list's cache, placements keep the numbers and keywords the services
+// use; layer infos and their sources show the very records they are given.
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
 
 #include <TorvikRuntimeLib/CommonTypes/qml_drawing_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_dynamic_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_labeling_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_map_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_source_factory.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_time_options.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_table_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_time_options.h>
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Core/qml_enums.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/labeling_info.h>
+#include <qt_api/layer_source.h>
+#include <qt_api/layer_time_options.h>
 
 #include <QMetaEnum>
 #include <QQmlEngine>
@@ -20,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -208,4 +218,167 @@ TEST_F(Quenfel_layer_info_wrappers, placements_keep_their_numbers_and_service_ke
     EXPECT_EQ(label->labelPlacement(), placements.value(i)) << placements.key(i);
     EXPECT_EQ(placements.value(i), i) << placements.key(i);
   }
+}
+
+TEST_F(Quenfel_layer_info_wrappers, the_source_factory_wraps_the_given_source_itself) {
+  // A sub-layer drawn from a table of the service's workspace.
+  Gavlin::LayerDataSource layer_source;
+  auto* table = new Gavlin::TableDataSource(&layer_source);
+  table->fromVariantMap(QVariantMap{{QStringLiteral("type"), QStringLiteral("table")},
+                                    {QStringLiteral("workspaceId"), QStringLiteral("ws1")},
+                                    {QStringLiteral("dataSourceName"), QStringLiteral("roads")}});
+  layer_source.setDataSource(table);
+  const QString before = layer_source.toJson();
+
+  std::unique_ptr<QmlLayerSource> wrapper(QmlLayerSourceFactory::create(&layer_source, nullptr));
+  ASSERT_TRUE(qobject_cast<QmlLayerDataSource*>(wrapper.get()));
+  EXPECT_EQ(wrapper->rtLayerSource(), &layer_source);
+  EXPECT_EQ(wrapper->layerSourceType(), QmlEnums::LayerSourceTypeDataLayer);
+  EXPECT_EQ(QQmlEngine::objectOwnership(wrapper.get()), QQmlEngine::JavaScriptOwnership);
+  EXPECT_EQ(eval(wrapper.get(), "dataSource.json.dataSourceName + '@' + dataSource.json.workspaceId").toString(),
+            QStringLiteral("roads@ws1"));
+  // Writing back what QML read keeps the settings.
+  wrapper->setJson(wrapper->json());
+  EXPECT_EQ(layer_source.toJson(), before);
+
+  Gavlin::LayerMapSource map_source(7, nullptr);
+  map_source.setVersionName(QStringLiteral("sde.edit"));
+  std::unique_ptr<QmlLayerSource> map_wrapper(QmlLayerSourceFactory::create(&map_source, nullptr));
+  auto* typed = qobject_cast<QmlLayerMapSource*>(map_wrapper.get());
+  ASSERT_TRUE(typed);
+  EXPECT_EQ(typed->layerId(), 7);
+  EXPECT_EQ(typed->versionName(), QStringLiteral("sde.edit"));
+  typed->setLayerId(9);
+  EXPECT_EQ(map_source.layerId(), 9);
+
+  EXPECT_EQ(QmlLayerSourceFactory::create(nullptr, nullptr), nullptr);
+  Log_capture log;
+  Gavlin::LayerSource untyped;
+  EXPECT_EQ(QmlLayerSourceFactory::create(&untyped, nullptr), nullptr);
+  EXPECT_TRUE(log.contains(QStringLiteral("Unhandled layer source type 0"))) << log.messages().join('\n').toStdString();
+}
+
+TEST_F(Quenfel_layer_info_wrappers, a_declared_dynamic_layer_info_writes_the_service_json) {
+  auto info = declare<QmlDynamicLayerInfo>(QStringLiteral(R"(
+DynamicLayerInfo {
+  layerId: 3
+  definitionExpression: "POP > 5"
+  visible: false
+  layerSource: LayerDataSource { dataSource: TableDataSource { json: {"type": "table", "workspaceId": "ws1", "dataSourceName": "towns"} } }
+  drawingInfo: DrawingInfo { opacity: 0.5; showLabels: true }
+  timeOptions: TimeOptions { useTime: true; timeOffset: 2 }
+})"));
+  ASSERT_TRUE(info);
+  EXPECT_FALSE(info->visible());
+  const QVariantMap json = info->json();
+  EXPECT_EQ(json.value(QStringLiteral("id")).toInt(), 3);
+  EXPECT_EQ(json.value(QStringLiteral("definitionExpression")).toString(), QStringLiteral("POP > 5"));
+  const QVariantMap source = json.value(QStringLiteral("source")).toMap();
+  EXPECT_EQ(source.value(QStringLiteral("type")).toString(), QStringLiteral("dataLayer"));
+  EXPECT_EQ(source.value(QStringLiteral("dataSource")).toMap().value(QStringLiteral("dataSourceName")).toString(),
+            QStringLiteral("towns"));
+  EXPECT_EQ(json.value(QStringLiteral("drawingInfo")).toMap().value(QStringLiteral("showLabels")).toBool(), true);
+  EXPECT_EQ(json.value(QStringLiteral("layerTimeOptions")).toMap().value(QStringLiteral("timeOffset")).toInt(), 2);
+
+  // Reads are new wrappers over the record's own objects.
+  EXPECT_EQ(eval(info.get(), "layerSource.layerSourceType").toInt(), 1);
+  EXPECT_EQ(eval(info.get(), "drawingInfo.opacity").toDouble(), 0.5);
+  EXPECT_EQ(eval(info.get(), "timeOptions.useTime").toBool(), true);
+  eval(info.get(), "drawingInfo.showLabels = false");
+  EXPECT_FALSE(info->rtDynamicLayerInfo()->drawingInfo()->showLabels());
+
+  // A JSON write signals the common part first and leaves visibility silent.
+  Signal_recorder recorder(info.get());
+  info->setJson(json);
+  EXPECT_EQ(recorder.names, (QStringList{"layerIdChanged", "layerSourceChanged", "definitionExpressionChanged",
+                                         "timeOptionsChanged", "drawingInfoChanged"}));
+  EXPECT_EQ(info->layerId(), 3);
+
+  info->resetToDefault();
+  EXPECT_EQ(info->rtDynamicLayerInfo()->drawingInfo(), nullptr);
+  EXPECT_EQ(eval(info.get(), "layerSource.layerSourceType").toInt(), 2);
+  EXPECT_EQ(eval(info.get(), "layerSource.layerId").toInt(), 3);
+}
+
+TEST_F(Quenfel_layer_info_wrappers, null_objects_warn_and_clear_the_record) {
+  auto info = declare<QmlDynamicLayerInfo>(QStringLiteral(
+      "DynamicLayerInfo {\n layerId: 1\n layerSource: LayerMapSource { layerId: 4 }\n drawingInfo: DrawingInfo {}\n"
+      " timeOptions: TimeOptions {}\n}"));
+  auto source = declare<QmlLayerDataSource>(
+      QStringLiteral("LayerDataSource { dataSource: TableDataSource { json: {\"type\": \"table\"} } }"));
+  ASSERT_TRUE(info);
+  ASSERT_TRUE(source);
+  ASSERT_TRUE(source->rtLayerSource());
+  struct Case {
+    const char* property;
+    QObject* object;
+    std::function<bool()> cleared;
+  };
+  Gavlin::DynamicLayerInfo* record = info->rtDynamicLayerInfo();
+  auto* data_source = static_cast<Gavlin::LayerDataSource*>(source->rtLayerSource());
+  const Case cases[] = {
+      {"layerSource", info.get(), [&] { return record->layerSource() == nullptr; }},
+      {"drawingInfo", info.get(), [&] { return record->drawingInfo() == nullptr; }},
+      {"timeOptions", info.get(), [&] { return record->timeOptions() == nullptr; }},
+      {"dataSource", source.get(), [&] { return data_source->dataSource() == nullptr; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.property);
+    ASSERT_FALSE(c.cleared());
+    Log_capture log;
+    QSignalSpy changed(c.object, QByteArray("2") + c.property + "Changed()");
+    EXPECT_TRUE(c.object->setProperty(c.property, QVariant::fromValue<QObject*>(nullptr)));
+    EXPECT_TRUE(c.cleared());
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("propertyName=") + QLatin1String(c.property)))
+        << log.messages().join('\n').toStdString();
+  }
+  EXPECT_EQ(eval(info.get(), "layerSource").value<QObject*>(), nullptr);
+  EXPECT_EQ(eval(source.get(), "dataSource").value<QObject*>(), nullptr);
+}
+
+TEST_F(Quenfel_layer_info_wrappers, layer_time_options_round_trip_their_json_keyed_by_sub_layer) {
+  auto options = declare<QmlLayerTimeOptions>(QStringLiteral("LayerTimeOptions {}"));
+  ASSERT_TRUE(options);
+  // Without time options the record writes nothing.
+  EXPECT_TRUE(options->toJsonString().isEmpty());
+  const QVariantMap written = JsonUtility::toVariantMap(QStringLiteral(
+      R"({"12":{"useTime":true,"timeDataCumulative":true,"timeOffset":4,"timeOffsetUnits":"wexoTimeUnitsMonths"}})"));
+  Signal_recorder recorder(options.get());
+  options->setJson(written);
+  EXPECT_EQ(recorder.names, (QStringList{"layerIdChanged", "layerSourceChanged", "definitionExpressionChanged",
+                                         "timeOptionsChanged"}));
+  EXPECT_EQ(options->layerId(), 12);
+  EXPECT_EQ(options->json(), written);
+  EXPECT_EQ(eval(options.get(), "timeOptions.timeOffset").toInt(), 4);
+  eval(options.get(), "timeOptions.timeOffset = 6");
+  EXPECT_EQ(options->rtLayerTimeOptions()->timeOptions()->timeOffset(), 6);
+
+  // A wrapper over a record of another kind holds nothing and answers neutrally.
+  Gavlin::LayerInfo plain;
+  QmlLayerTimeOptions mismatched(&plain, nullptr);
+  EXPECT_EQ(mismatched.rtLayerInfo(), nullptr);
+  EXPECT_EQ(mismatched.timeOptions(), nullptr);
+  mismatched.setLayerId(5);
+  EXPECT_EQ(mismatched.layerId(), -1);
+  EXPECT_EQ(plain.layerId(), -1);
+}
+
+TEST_F(Quenfel_layer_info_wrappers, objects_collected_by_qml_leave_the_layer_info_without_them) {
+  auto info = declare<QmlDynamicLayerInfo>(QStringLiteral("DynamicLayerInfo { layerId: 2 }"));
+  ASSERT_TRUE(info);
+  auto drawing = std::make_unique<QmlDrawingInfo>();
+  auto source = std::make_unique<QmlLayerMapSource>();
+  source->setLayerId(8);
+  info->setDrawingInfo(drawing.get());
+  info->setLayerSource(source.get());
+  ASSERT_TRUE(info->json().contains(QStringLiteral("drawingInfo")));
+  drawing.reset();
+  source.reset();
+  EXPECT_EQ(info->drawingInfo(), nullptr);
+  EXPECT_EQ(info->layerSource(), nullptr);
+  const QVariantMap json = info->json();
+  EXPECT_FALSE(json.contains(QStringLiteral("drawingInfo")));
+  EXPECT_FALSE(json.contains(QStringLiteral("source")));
+  EXPECT_EQ(json.value(QStringLiteral("id")).toInt(), 2);
 }
