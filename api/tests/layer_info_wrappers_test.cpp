@@ -1,7 +1,8 @@
 // The layer information wrappers: label classes read from a drawing info
 // edit that drawing info in place, JSON writes signal in order and empty the
 // class list's cache, placements keep the numbers and keywords the services
-// use; layer infos and their sources show the very records they are given.
+// use; layer infos and their sources show the very records they are given;
+// legend swatches are served through the image provider.
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
 
@@ -9,16 +10,20 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_dynamic_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_labeling_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_legend_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_map_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_source_factory.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_time_options.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_legend_item_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_options.h>
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Core/qml_enums.h>
+#include <TorvikRuntimeLib/Core/qml_image_provider.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/labeling_info.h>
+#include <qt_api/layer_legend_info.h>
 #include <qt_api/layer_source.h>
 #include <qt_api/layer_time_options.h>
 
@@ -46,6 +51,15 @@ const char drawing_json[] =
     R"("symbol":{"type":"wexoSMS","color":[255,0,0,255],"size":3}},)"
     R"({"labelPlacement":"wexoServerLinePlacementCenterAlong","labelExpression":"[ROAD]",)"
     R"("useCodedValues":true,"minScale":0,"maxScale":0}]})";
+
+// A sub-layer's legend entry with two swatches: a 2 x 1 PNG (left pixel
+// red, right pixel blue, written by hand with zlib) and one without a
+// picture.
+const char legend_json[] =
+    R"({"layerId":4,"layerName":"Roads","layerType":"Feature Layer","minScale":250000,"maxScale":500,)"
+    R"("legend":[{"label":"Highway","url":"a1","contentType":"image/png","values":["H","M"],)"
+    R"("imageData":"iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg=="},)"
+    R"({"label":"Track","url":"a2","contentType":"image/png"}]})";
 
 QVariantMap map_of(const char* json) { return JsonUtility::toVariantMap(QString::fromLatin1(json)); }
 
@@ -381,4 +395,68 @@ TEST_F(Quenfel_layer_info_wrappers, objects_collected_by_qml_leave_the_layer_inf
   EXPECT_FALSE(json.contains(QStringLiteral("drawingInfo")));
   EXPECT_FALSE(json.contains(QStringLiteral("source")));
   EXPECT_EQ(json.value(QStringLiteral("id")).toInt(), 2);
+}
+
+TEST_F(Quenfel_layer_info_wrappers, legend_swatches_are_served_through_the_provider_of_their_entry) {
+  QmlImageProvider provider;
+  Gavlin::LayerLegendInfo entry;
+  entry.fromJson(QString::fromLatin1(legend_json), QString());
+  QmlLayerLegendInfo legend(entry, nullptr);
+  legend.setImageProvider(&provider);
+  EXPECT_EQ(legend.layerId(), 4);
+  EXPECT_EQ(legend.layerName(), QStringLiteral("Roads"));
+  EXPECT_EQ(legend.layerType(), QStringLiteral("Feature Layer"));
+  EXPECT_EQ(legend.minScale(), 250000.0);
+  EXPECT_EQ(legend.maxScale(), 500.0);
+
+  QQmlListProperty<QmlLegendItemInfo> items = legend.legendItems();
+  ASSERT_EQ(items.count(&items), 2);
+  std::unique_ptr<QmlLegendItemInfo> highway(items.at(&items, 0));
+  ASSERT_TRUE(highway);
+  EXPECT_EQ(highway->parent(), nullptr);
+  EXPECT_EQ(QQmlEngine::objectOwnership(highway.get()), QQmlEngine::JavaScriptOwnership);
+  EXPECT_EQ(highway->label(), QStringLiteral("Highway"));
+  EXPECT_EQ(highway->contentType(), QStringLiteral("image/png"));
+  EXPECT_EQ(highway->values(), (QStringList{"H", "M"}));
+
+  // The image URL leads through the entry's provider to the swatch's picture.
+  const QUrl url = highway->image();
+  // (URL hosts are case-insensitive: the engine asks for the provider in lower case.)
+  ASSERT_TRUE(url.toString().startsWith(QStringLiteral("image://TorvikRuntimeImageProvider/"), Qt::CaseInsensitive))
+      << url.toString().toStdString();
+  const QString request = url.toString().mid(QStringLiteral("image://TorvikRuntimeImageProvider/").size());
+  QSize size;
+  const QImage picture = provider.requestImage(request, &size, QSize());
+  ASSERT_EQ(size, QSize(2, 1));
+  EXPECT_EQ(picture.pixelColor(0, 0), QColor(255, 0, 0));
+  EXPECT_EQ(picture.pixelColor(1, 0), QColor(0, 0, 255));
+  // Another name, or the name in another case, gets the default image.
+  QString id = request.section('/', 0, 0);
+  EXPECT_NE(provider.requestImage(id + QStringLiteral("/LegendItem"), &size, QSize()), picture);
+
+  // Outside the list: a default swatch, not null.
+  std::unique_ptr<QmlLegendItemInfo> past(items.at(&items, 5));
+  ASSERT_TRUE(past);
+  EXPECT_TRUE(past->label().isEmpty());
+}
+
+TEST_F(Quenfel_layer_info_wrappers, a_legend_json_write_refreshes_its_swatches) {
+  QmlLayerLegendInfo legend;
+  QQmlListProperty<QmlLegendItemInfo> items = legend.legendItems();
+  EXPECT_EQ(items.count(&items), 0);
+  QSignalSpy changed(&legend, &QmlLayerLegendInfo::legendItemsChanged);
+  legend.setJson(map_of(legend_json));
+  EXPECT_EQ(changed.count(), 1);
+  items = legend.legendItems();
+  ASSERT_EQ(items.count(&items), 2);
+  std::unique_ptr<QmlLegendItemInfo> track(items.at(&items, 1));
+  EXPECT_EQ(track->label(), QStringLiteral("Track"));
+  EXPECT_EQ(legend.layerName(), QStringLiteral("Roads"));
+  EXPECT_EQ(legend.json().value(QStringLiteral("legend")).toList().size(), 2);
+
+  // A swatch's own JSON write changes that copy, not the entry.
+  track->setJson(QVariantMap{{QStringLiteral("label"), QStringLiteral("Path")}});
+  EXPECT_EQ(track->label(), QStringLiteral("Path"));
+  std::unique_ptr<QmlLegendItemInfo> again(items.at(&items, 1));
+  EXPECT_EQ(again->label(), QStringLiteral("Track"));
 }

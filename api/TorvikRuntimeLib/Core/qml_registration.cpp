@@ -23,9 +23,11 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_legend_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_map_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_time_options.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_legend_item_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
@@ -243,8 +245,8 @@ const Row table[] = {
     {"JoinTableDataSource", Kind::creatable, &creatable<QmlJoinTableDataSource>},  // 114 QmlJoinTableDataSource
     {"QueryTableDataSource", Kind::creatable, &creatable<QmlQueryTableDataSource>},  // 115 QmlQueryTableDataSource
     {"TableDataSource", Kind::creatable, &creatable<QmlTableDataSource>},  // 116 QmlTableDataSource
-    {"LayerLegendInfo", Kind::uncreatable, nullptr},  // 117 QmlLayerLegendInfo
-    {"LegendItemInfo", Kind::uncreatable, nullptr},  // 118 QmlLegendItemInfo
+    {"LayerLegendInfo", Kind::uncreatable, &uncreatable<QmlLayerLegendInfo>},  // 117 QmlLayerLegendInfo
+    {"LegendItemInfo", Kind::uncreatable, &uncreatable<QmlLegendItemInfo>},  // 118 QmlLegendItemInfo
     {"Geodatabase", Kind::creatable, nullptr},  // 119 QmlGeodatabase
     {"GeodatabaseAttachment", Kind::creatable, nullptr},  // 120 QmlGeodatabaseAttachment
     {"GeodatabaseFeature", Kind::creatable, nullptr},  // 121 QmlGeodatabaseFeature
