@@ -20,9 +20,11 @@
 #include <TorvikRuntimeLib/Core/qml_debug.h>
 #include <TorvikRuntimeLib/Core/qml_enums.h>
 #include <TorvikRuntimeLib/Core/qml_image_provider.h>
+#include <TorvikRuntimeLib/Layers/qml_layer.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
 
 #include <qt_api/labeling_info.h>
+#include <qt_api/layer.h>
 #include <qt_api/layer_legend_info.h>
 #include <qt_api/layer_source.h>
 #include <qt_api/layer_time_options.h>
@@ -60,6 +62,27 @@ const char legend_json[] =
     R"("legend":[{"label":"Highway","url":"a1","contentType":"image/png","values":["H","M"],)"
     R"("imageData":"iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAIAAAB7QOjdAAAADUlEQVR4nGP4zwAE/wEHAAH/4iOeWQAAAABJRU5ErkJggg=="},)"
     R"({"label":"Track","url":"a2","contentType":"image/png"}]})";
+
+// A layer whose legend is the one entry above (as a service's "/legend"
+// answer lists it), and the least wrapper over it.
+class Legend_layer : public Gavlin::Layer {
+public:
+  Gavlin::LayerLegendInfoCollection legend() override {
+    ++reads;
+    Gavlin::LayerLegendInfoCollection collection;
+    collection.fromJson(QStringLiteral("{\"layers\":[") + QString::fromLatin1(legend_json) + QStringLiteral("]}"),
+                        QString());
+    return collection;
+  }
+  int reads = 0;
+};
+
+class Legend_layer_wrapper : public QmlLayer {
+public:
+  const Gavlin::Layer* rtLayer() const override { return &layer; }
+  Gavlin::Layer* rtLayer() override { return &layer; }
+  Legend_layer layer;
+};
 
 QVariantMap map_of(const char* json) { return JsonUtility::toVariantMap(QString::fromLatin1(json)); }
 
@@ -459,4 +482,27 @@ TEST_F(Quenfel_layer_info_wrappers, a_legend_json_write_refreshes_its_swatches) 
   EXPECT_EQ(track->label(), QStringLiteral("Path"));
   std::unique_ptr<QmlLegendItemInfo> again(items.at(&items, 1));
   EXPECT_EQ(again->label(), QStringLiteral("Track"));
+}
+
+TEST_F(Quenfel_layer_info_wrappers, a_layer_hands_out_its_legend_with_its_own_image_provider) {
+  QmlImageProvider provider;
+  Legend_layer_wrapper layer;
+  layer.setImageProvider(&provider);
+  QQmlListProperty<QmlLayerLegendInfo> entries = layer.legend();
+  ASSERT_EQ(entries.count(&entries), 1);
+  std::unique_ptr<QmlLayerLegendInfo> entry(entries.at(&entries, 0));
+  ASSERT_TRUE(entry);
+  EXPECT_EQ(entry->parent(), nullptr);
+  EXPECT_EQ(QQmlEngine::objectOwnership(entry.get()), QQmlEngine::JavaScriptOwnership);
+  EXPECT_EQ(entry->layerName(), QStringLiteral("Roads"));
+  EXPECT_EQ(entries.at(&entries, 1), nullptr);
+  EXPECT_EQ(layer.layer.reads, 1);  // the layer is asked once, however often QML reads
+
+  // The swatch's URL is answered by the layer's provider.
+  QQmlListProperty<QmlLegendItemInfo> items = entry->legendItems();
+  std::unique_ptr<QmlLegendItemInfo> item(items.at(&items, 0));
+  const QString request = item->image().toString().section('/', 3);  // behind "image://<provider>/"
+  QSize size;
+  provider.requestImage(request, &size, QSize());
+  EXPECT_EQ(size, QSize(2, 1)) << request.toStdString();
 }
