@@ -19,8 +19,8 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_editor_tracking_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
-#include <TorvikRuntimeLib/CommonTypes/qml_labeling_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_labeling_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_legend_info.h>
