@@ -6,6 +6,7 @@
 #include "quenfel_test_support.h"
 #include "signal_recorder.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_dynamic_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_query.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_time_extent.h>
 #include <TorvikRuntimeLib/Core/qml_debug.h>
@@ -33,8 +34,8 @@ TEST_F(Quenfel_query_wrapper, a_json_write_emits_every_parameter_signal_in_order
                          "returnIdsOnlyChanged", "returnCountOnlyChanged", "returnDistinctValuesChanged",
                          "maxFeaturesChanged", "maxAllowableOffsetChanged", "objectIdsChanged", "outFieldsChanged",
                          "geometryChanged", "geometryPrecisionChanged", "outSpatialReferenceChanged",
-                         "spatialRelationshipChanged", "timeExtentChanged", "geodatabaseVersionChanged",
-                         "groupByFieldsForStatisticsChanged", "orderByFieldsChanged"}));
+                         "spatialRelationshipChanged", "dynamicLayerInfoChanged", "timeExtentChanged",
+                         "geodatabaseVersionChanged", "groupByFieldsForStatisticsChanged", "orderByFieldsChanged"}));
   EXPECT_EQ(query.where(), QStringLiteral("POP > 10"));
   EXPECT_EQ(query.outFields(), (QStringList{"NAME", "POP"}));
   // Read back as the request fields the query sends.
@@ -143,4 +144,40 @@ TEST_F(Quenfel_query_wrapper, the_time_extent_is_the_querys_own_copy) {
   EXPECT_TRUE(log.contains("propertyName=timeExtent"));
   EXPECT_EQ(query.rtQuery().timeExtent(), nullptr);
   EXPECT_EQ(query.timeExtent(), nullptr);
+}
+
+TEST_F(Quenfel_query_wrapper, the_dynamic_layer_info_is_the_querys_own_copy) {
+  QmlQuery query;
+  {
+    auto info = std::make_unique<QmlDynamicLayerInfo>();
+    info->setLayerId(6);
+    info->setDefinitionExpression(QStringLiteral("TYPE = 2"));
+    query.setDynamicLayerInfo(info.get());
+    info->setDefinitionExpression(QStringLiteral("TYPE = 3"));
+  }
+  // The wrapper given is gone (as when QML collects it); the query still
+  // sends its copy, as it was when given.
+  const QVariantMap layer = query.json().value(QStringLiteral("layer")).toMap();
+  EXPECT_EQ(layer.value(QStringLiteral("id")).toInt(), 6);
+  EXPECT_EQ(layer.value(QStringLiteral("definitionExpression")).toString(), QStringLiteral("TYPE = 2"));
+  std::unique_ptr<QmlDynamicLayerInfo> read(query.dynamicLayerInfo());
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->layerId(), 6);
+  EXPECT_EQ(QQmlEngine::objectOwnership(read.get()), QQmlEngine::JavaScriptOwnership);
+
+  // Replacing the copy frees the former one; a wrapper still over it then
+  // answers neutrally.
+  QmlDynamicLayerInfo other;
+  other.setLayerId(9);
+  query.setDynamicLayerInfo(&other);
+  EXPECT_EQ(read->rtLayerInfo(), nullptr);
+  EXPECT_EQ(query.rtQuery().dynamicLayerInfo()->layerId(), 9);
+
+  Log_capture log;
+  QSignalSpy changed(&query, &QmlQuery::dynamicLayerInfoChanged);
+  query.setDynamicLayerInfo(nullptr);
+  EXPECT_TRUE(log.contains("propertyName=dynamicLayerInfo"));
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(query.rtQuery().dynamicLayerInfo(), nullptr);
+  EXPECT_EQ(query.dynamicLayerInfo(), nullptr);
 }

@@ -1,6 +1,8 @@
 // Plain settings under the change rule, the renderer always set.
 #include "qml_drawing_info.h"
 
+#include "qml_labeling_info.h"
+
 #include <TorvikRuntimeLib/Symbology/qml_renderer.h>
 #include <TorvikRuntimeLib/Symbology/qml_renderer_factory.h>
 #include <TorvikRuntimeUtilityLib/Utility/json_utility.h>
@@ -14,6 +16,7 @@ QString QmlDrawingInfo::toJsonString() const { return info_ ? info_->toJson() : 
 void QmlDrawingInfo::setJson(const QVariantMap& json) {
   if (info_)
     info_->fromJson(JsonUtility::toString(json));
+  labeling_cache_.clear();
   emit rendererChanged();
   emit scaleSymbolsChanged();
   emit showLabelsChanged();
@@ -52,4 +55,27 @@ void QmlDrawingInfo::setOpacity(double opacity) {
     return;
   info_->setOpacity(static_cast<float>(opacity));
   emit opacityChanged();
+}
+
+QQmlListProperty<QmlLabelingInfo> QmlDrawingInfo::labelingInfo() {
+  return QQmlListProperty<QmlLabelingInfo>(this, this, &labelingInfoCount_, &labelingInfoAt_);
+}
+
+const QList<QPointer<Gavlin::LabelingInfo>>& QmlDrawingInfo::cachedLabelingInfo() {
+  if (labeling_cache_.isEmpty() && info_) {
+    for (Gavlin::LabelingInfo* label_class : info_->labelingInfo())
+      labeling_cache_.append(label_class);
+  }
+  return labeling_cache_;
+}
+
+int QmlDrawingInfo::labelingInfoCount_(QQmlListProperty<QmlLabelingInfo>* list) {
+  return static_cast<QmlDrawingInfo*>(list->data)->cachedLabelingInfo().size();
+}
+
+QmlLabelingInfo* QmlDrawingInfo::labelingInfoAt_(QQmlListProperty<QmlLabelingInfo>* list, int index) {
+  const QList<QPointer<Gavlin::LabelingInfo>>& classes = static_cast<QmlDrawingInfo*>(list->data)->cachedLabelingInfo();
+  if (index < 0 || index >= classes.size() || !classes.at(index))
+    return nullptr;
+  return engineOwned(new QmlLabelingInfo(classes.at(index).data(), nullptr));
 }

@@ -7,8 +7,11 @@
 
 #include <qt_api/dynamic_layer_info.h>
 
+#include <QList>
 #include <QPointer>
+#include <QQmlListProperty>
 
+class QmlLabelingInfo;
 class QmlRenderer;
 
 class QmlDrawingInfo : public QmlObject {
@@ -18,6 +21,7 @@ class QmlDrawingInfo : public QmlObject {
   Q_PROPERTY(bool scaleSymbols READ scaleSymbols WRITE setScaleSymbols NOTIFY scaleSymbolsChanged)
   Q_PROPERTY(bool showLabels READ showLabels WRITE setShowLabels NOTIFY showLabelsChanged)
   Q_PROPERTY(double opacity READ opacity WRITE setOpacity NOTIFY opacityChanged)
+  Q_PROPERTY(QQmlListProperty<QmlLabelingInfo> labelingInfo READ labelingInfo NOTIFY labelingInfoChanged)
 
 public:
   explicit QmlDrawingInfo(QObject* parent = nullptr);
@@ -42,6 +46,9 @@ public:
   double opacity() const { return info_ ? static_cast<double>(info_->opacity()) : 1.0; }
   // Compared at the record's float precision.
   void setOpacity(double opacity);
+  // Item i edits the drawing info's own i-th label class; null outside the
+  // list. Read-only: label classes come with the record's JSON.
+  QQmlListProperty<QmlLabelingInfo> labelingInfo();
 
 signals:
   void rendererChanged();
@@ -51,5 +58,12 @@ signals:
   void labelingInfoChanged();
 
 private:
+  // Filled on the first read after the cache was emptied (every JSON write);
+  // guarded, as the application may delete a class the record refers to.
+  const QList<QPointer<Gavlin::LabelingInfo>>& cachedLabelingInfo();
+  static int labelingInfoCount_(QQmlListProperty<QmlLabelingInfo>* list);
+  static QmlLabelingInfo* labelingInfoAt_(QQmlListProperty<QmlLabelingInfo>* list, int index);
+
   QPointer<Gavlin::DrawingInfo> info_;
+  QList<QPointer<Gavlin::LabelingInfo>> labeling_cache_;
 };

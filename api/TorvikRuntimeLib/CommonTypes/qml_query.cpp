@@ -2,6 +2,7 @@
 // extent the query refers to is this wrapper's own copy.
 #include "qml_query.h"
 
+#include "qml_dynamic_layer_info.h"
 #include "qml_time_extent.h"
 
 #include <TorvikRuntimeLib/Geometry/qml_geometry.h>
@@ -54,9 +55,12 @@ QVariantMap QmlQuery::json() const {
 
 void QmlQuery::setJson(const QVariantMap& json) {
   Gavlin::TimeExtent* previous = query_.timeExtent();
+  Gavlin::DynamicLayerInfo* previous_info = query_.dynamicLayerInfo();
   query_.fromJson(JsonUtility::toString(json));
   if (query_.timeExtent() != previous && previous && previous->parent() == this)
     delete previous;
+  if (query_.dynamicLayerInfo() != previous_info && previous_info && previous_info->parent() == this)
+    delete previous_info;
   adoptTimeExtent_();
   emit textChanged();
   emit whereChanged();
@@ -74,6 +78,7 @@ void QmlQuery::setJson(const QVariantMap& json) {
   emit geometryPrecisionChanged();
   emit outSpatialReferenceChanged();
   emit spatialRelationshipChanged();
+  emit dynamicLayerInfoChanged();
   emit timeExtentChanged();
   emit geodatabaseVersionChanged();
   emit groupByFieldsForStatisticsChanged();
@@ -192,6 +197,24 @@ void QmlQuery::setSpatialRelationship(QmlEnums::SpatialRelationship value) {
 
 QString QmlQuery::spatialRelationshipString() const {
   return Gavlin::Query::fromSpatialRelationshipType(query_.spatialRelationship());
+}
+
+QmlDynamicLayerInfo* QmlQuery::dynamicLayerInfo() const {
+  Gavlin::DynamicLayerInfo* info = query_.dynamicLayerInfo();
+  return info ? engineOwned(new QmlDynamicLayerInfo(info, nullptr)) : nullptr;
+}
+
+void QmlQuery::setDynamicLayerInfo(QmlDynamicLayerInfo* info) {
+  // The query keeps a copy that this wrapper owns: QML may collect the
+  // record it was given while the query is still sent.
+  Gavlin::DynamicLayerInfo* previous = query_.dynamicLayerInfo();
+  if (!info)
+    setPropertyNullWarning(QStringLiteral("dynamicLayerInfo"));
+  Gavlin::DynamicLayerInfo* given = info ? info->rtDynamicLayerInfo() : nullptr;
+  query_.setDynamicLayerInfo(given ? given->clone(this) : nullptr);
+  if (previous && previous->parent() == this)
+    delete previous;
+  emit dynamicLayerInfoChanged();
 }
 
 QmlTimeExtent* QmlQuery::timeExtent() const {

@@ -17,6 +17,7 @@
 
 class QmlGeometry;
 class QmlSpatialReference;
+class QmlDynamicLayerInfo;
 class QmlTimeExtent;
 
 class QmlQuery : public QmlObject {
@@ -43,6 +44,8 @@ class QmlQuery : public QmlObject {
   Q_PROPERTY(QmlEnums::SpatialRelationship spatialRelationship READ spatialRelationship WRITE setSpatialRelationship
                  NOTIFY spatialRelationshipChanged)
   Q_PROPERTY(QString spatialRelationshipString READ spatialRelationshipString NOTIFY spatialRelationshipChanged)
+  Q_PROPERTY(QmlDynamicLayerInfo* dynamicLayerInfo READ dynamicLayerInfo WRITE setDynamicLayerInfo NOTIFY
+                 dynamicLayerInfoChanged)
   Q_PROPERTY(QmlTimeExtent* timeExtent READ timeExtent WRITE setTimeExtent NOTIFY timeExtentChanged)
   Q_PROPERTY(QString geodatabaseVersion READ geodatabaseVersion WRITE setGeodatabaseVersion NOTIFY
                  geodatabaseVersionChanged)
@@ -101,6 +104,11 @@ public:
   QmlEnums::SpatialRelationship spatialRelationship() const;
   void setSpatialRelationship(QmlEnums::SpatialRelationship value);
   QString spatialRelationshipString() const;
+  // Null when the query has none; otherwise a new wrapper owned by the QML
+  // engine, over the query's own copy.
+  QmlDynamicLayerInfo* dynamicLayerInfo() const;
+  // A copy of the wrapper's record; null: the warning and none.
+  void setDynamicLayerInfo(QmlDynamicLayerInfo* info);
   // Null when the query has none.
   QmlTimeExtent* timeExtent() const;
   // A copy of the wrapper's extent; null: the warning and no extent.
@@ -130,6 +138,7 @@ signals:
   void geometryPrecisionChanged();
   void outSpatialReferenceChanged();
   void spatialRelationshipChanged();
+  void dynamicLayerInfoChanged();
   void timeExtentChanged();
   void geodatabaseVersionChanged();
   void outStatisticsChanged();

@@ -12,6 +12,7 @@
 
 #include <TorvikRuntimeLib/CommonTypes/qml_data_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_drawing_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_dynamic_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_capabilities.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_fields_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_edit_info.h>
@@ -19,7 +20,14 @@
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_layer_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_feature_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_join_table_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_labeling_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_data_source.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_legend_info.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_map_source.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_layer_relationship.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_time_options.h>
+#include <TorvikRuntimeLib/CommonTypes/qml_legend_item_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_lod.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_info.h>
 #include <TorvikRuntimeLib/CommonTypes/qml_map_service_layer_info.h>
@@ -148,12 +156,12 @@ const Row table[] = {
     {"ResolutionList", Kind::creatable, &creatable<QmlResolutionList>},  // 25 QmlResolutionList
     {"TimeOptions", Kind::creatable, &creatable<QmlTimeOptions>},  // 26 QmlTimeOptions
     {"TimeReference", Kind::creatable, &creatable<QmlTimeReference>},  // 27 QmlTimeReference
-    {"LayerInfo", Kind::creatable, nullptr},  // 28 QmlLayerInfo
+    {"LayerInfo", Kind::creatable, &creatable<QmlLayerInfo>},  // 28 QmlLayerInfo
     {"LayerRelationship", Kind::creatable, &creatable<QmlLayerRelationship>},  // 29 QmlLayerRelationship
-    {"DynamicLayerInfo", Kind::creatable, nullptr},  // 30 QmlDynamicLayerInfo
-    {"LayerTimeOptions", Kind::creatable, nullptr},  // 31 QmlLayerTimeOptions
+    {"DynamicLayerInfo", Kind::creatable, &creatable<QmlDynamicLayerInfo>},  // 30 QmlDynamicLayerInfo
+    {"LayerTimeOptions", Kind::creatable, &creatable<QmlLayerTimeOptions>},  // 31 QmlLayerTimeOptions
     {"DrawingInfo", Kind::creatable, &creatable<QmlDrawingInfo>},  // 32 QmlDrawingInfo
-    {"LabelingInfo", Kind::creatable, nullptr},  // 33 QmlLabelingInfo
+    {"LabelingInfo", Kind::creatable, &creatable<QmlLabelingInfo>},  // 33 QmlLabelingInfo
     {"OAuthClientInfo", Kind::creatable, &creatable<QmlOAuthClientInfo>},  // 34 QmlOAuthClientInfo
     {"GeometryEngine", Kind::uncreatable, &uncreatable<QmlGeometryEngine>},  // 35 QmlGeometryEngine
     {"CoordinateConversion", Kind::uncreatable, &uncreatable<QmlCoordinateConversion>},  // 36 QmlCoordinateConversion
@@ -230,15 +238,15 @@ const Row table[] = {
     {"TorvikFeatureLayer", Kind::creatable, nullptr},  // 107 QmlTorvikFeatureLayer
     {"WmsDynamicMapServiceLayer", Kind::creatable, nullptr},  // 108 QmlWmsDynamicMapServiceLayer
     {"PositionLayer", Kind::creatable, nullptr},  // 109 QmlPositionLayer
-    {"LayerSource", Kind::uncreatable, nullptr},  // 110 QmlLayerSource
-    {"LayerDataSource", Kind::creatable, nullptr},  // 111 QmlLayerDataSource
-    {"LayerMapSource", Kind::creatable, nullptr},  // 112 QmlLayerMapSource
+    {"LayerSource", Kind::uncreatable, &uncreatable<QmlLayerSource>},  // 110 QmlLayerSource
+    {"LayerDataSource", Kind::creatable, &creatable<QmlLayerDataSource>},  // 111 QmlLayerDataSource
+    {"LayerMapSource", Kind::creatable, &creatable<QmlLayerMapSource>},  // 112 QmlLayerMapSource
     {"DataSource", Kind::uncreatable, &uncreatable<QmlDataSource>},  // 113 QmlDataSource
     {"JoinTableDataSource", Kind::creatable, &creatable<QmlJoinTableDataSource>},  // 114 QmlJoinTableDataSource
     {"QueryTableDataSource", Kind::creatable, &creatable<QmlQueryTableDataSource>},  // 115 QmlQueryTableDataSource
     {"TableDataSource", Kind::creatable, &creatable<QmlTableDataSource>},  // 116 QmlTableDataSource
-    {"LayerLegendInfo", Kind::uncreatable, nullptr},  // 117 QmlLayerLegendInfo
-    {"LegendItemInfo", Kind::uncreatable, nullptr},  // 118 QmlLegendItemInfo
+    {"LayerLegendInfo", Kind::uncreatable, &uncreatable<QmlLayerLegendInfo>},  // 117 QmlLayerLegendInfo
+    {"LegendItemInfo", Kind::uncreatable, &uncreatable<QmlLegendItemInfo>},  // 118 QmlLegendItemInfo
     {"Geodatabase", Kind::creatable, nullptr},  // 119 QmlGeodatabase
     {"GeodatabaseAttachment", Kind::creatable, nullptr},  // 120 QmlGeodatabaseAttachment
     {"GeodatabaseFeature", Kind::creatable, nullptr},  // 121 QmlGeodatabaseFeature

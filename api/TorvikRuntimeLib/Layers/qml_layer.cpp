@@ -2,6 +2,8 @@
 // public layer first, so a value written again emits nothing.
 #include "qml_layer.h"
 
+#include <TorvikRuntimeLib/CommonTypes/qml_layer_legend_info.h>
+
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 #include <TorvikRuntimeLib/Map/qml_map.h>
 #include <TorvikRuntimeUtilityLib/Utility/file_utility.h>
@@ -330,4 +332,31 @@ void QmlLayer::onLayerCreateError(const QString& error) {
 void QmlLayer::onLayerProgress(const int& progress) {
   progress_ = progress / 100.0;
   emit progressChanged();
+}
+
+QQmlListProperty<QmlLayerLegendInfo> QmlLayer::legend() {
+  return QQmlListProperty<QmlLayerLegendInfo>(this, this, &legendInfosCount, &legendInfoAt);
+}
+
+const QList<Gavlin::LayerLegendInfo>& QmlLayer::cachedLegend() {
+  if (legend_cache_.isEmpty()) {
+    if (Gavlin::Layer* layer = rtLayer())
+      legend_cache_ = layer->legend().layerLegendInfos();
+    qCDebug(QML_LAYER) << Q_FUNC_INFO << "count=" << legend_cache_.size();
+  }
+  return legend_cache_;
+}
+
+int QmlLayer::legendInfosCount(QQmlListProperty<QmlLayerLegendInfo>* list) {
+  return static_cast<QmlLayer*>(list->data)->cachedLegend().size();
+}
+
+QmlLayerLegendInfo* QmlLayer::legendInfoAt(QQmlListProperty<QmlLayerLegendInfo>* list, int index) {
+  auto* layer = static_cast<QmlLayer*>(list->data);
+  const QList<Gavlin::LayerLegendInfo>& entries = layer->cachedLegend();
+  if (index < 0 || index >= entries.size())
+    return nullptr;
+  auto* entry = engineOwned(new QmlLayerLegendInfo(entries.at(index), nullptr));
+  entry->setImageProvider(layer->imageProvider());
+  return entry;
 }

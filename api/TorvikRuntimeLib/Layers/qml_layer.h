@@ -1,7 +1,7 @@
 // The common face of every QML layer: the shared layer settings read from
 // and written to the public layer, the status with its error text and
 // progress, explicit initialisation, moves within the map, credentials,
-// the thumbnail served through the image provider, and the property map a
+// the thumbnail served through the image provider, the legend, and the property map a
 // factory applies. Each concrete wrapper supplies its public layer through
 // rtLayer(); a wrapper whose layer is missing (a failed cast) answers
 // neutral values everywhere.
@@ -15,10 +15,13 @@
 
 #include <qt_api/layer.h>
 
+#include <QList>
 #include <QPointer>
+#include <QQmlListProperty>
 #include <QStringList>
 #include <QUrl>
 
+class QmlLayerLegendInfo;
 class QmlMap;
 
 class QmlLayer : public QmlObject, public QmlImageSource {
@@ -48,6 +51,7 @@ class QmlLayer : public QmlObject, public QmlImageSource {
   Q_PROPERTY(QmlMap* map READ map CONSTANT)
   Q_PROPERTY(QUrl thumbnail READ thumbnail WRITE setThumbnail NOTIFY thumbnailUrlChanged)
   Q_PROPERTY(QmlUserCredentials* credentials READ credentials WRITE setCredentials NOTIFY credentialsChanged)
+  Q_PROPERTY(QQmlListProperty<QmlLayerLegendInfo> legend READ legend NOTIFY legendChanged)
 
 public:
   explicit QmlLayer(QObject* parent = nullptr);
@@ -100,6 +104,10 @@ public:
   void setThumbnail(const QUrl& url);
   QmlUserCredentials* credentials() const;
   void setCredentials(QmlUserCredentials* credentials);
+  // Entry i is a new wrapper of a copy of the layer's i-th legend entry,
+  // owned by the QML engine and served by this layer's image provider; null
+  // outside the list. Read once from the layer, on the first read.
+  QQmlListProperty<QmlLayerLegendInfo> legend();
 
   Q_INVOKABLE void initialize();
   Q_INVOKABLE bool moveUp() { return move(QmlEnums::MoveOperationUp); }
@@ -125,6 +133,7 @@ signals:
   void serviceDescriptionChanged();
   void thumbnailUrlChanged();
   void credentialsChanged();
+  void legendChanged();
 
 protected slots:
   virtual void onLayerCreateComplete();
@@ -138,7 +147,12 @@ private:
 
   QString error_;
   double progress_ = 0.0;
+  const QList<Gavlin::LayerLegendInfo>& cachedLegend();
+  static int legendInfosCount(QQmlListProperty<QmlLayerLegendInfo>* list);
+  static QmlLayerLegendInfo* legendInfoAt(QQmlListProperty<QmlLayerLegendInfo>* list, int index);
+
   QPointer<QmlUserCredentials> pendingCredentials_;
+  QList<Gavlin::LayerLegendInfo> legend_cache_;
 };
 
 Q_DECLARE_METATYPE(QmlLayer*)
