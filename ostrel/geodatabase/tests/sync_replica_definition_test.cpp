@@ -362,8 +362,8 @@ TEST(Sync_replica_definition, datasets_are_found_by_the_catalog_name_rule)
 TEST(Sync_replica_definition, stored_service_address_keeps_no_credentials)
 {
   const std::pair<const char*, const char*> cases[] = {
-      {"https://example.test/arcgis/rest/services/F/FeatureServer",
-       "https://example.test/arcgis/rest/services/F/FeatureServer"},
+      {"https://example.test/torvik/rest/services/F/FeatureServer",
+       "https://example.test/torvik/rest/services/F/FeatureServer"},
       {"https://user:secret@example.test/rest/F?token=abc&f=json",
        "https://example.test/rest/F?f=json"},
       {"https://example.test/rest/F?f=json&TOKEN=abc", "https://example.test/rest/F?f=json"},
