@@ -54,6 +54,10 @@ protected:
   {
     return {Item_type::domain_item_type, name};
   }
+  static Catalog_item_reference item(Item_type type, const std::string& name)
+  {
+    return {type, name};
+  }
   std::string links() const { return value("select count(*) from GDB_ItemRelationships"); }
 };
 
@@ -91,15 +95,15 @@ TEST_F(Catalog_relationships, existence_is_tested_across_kinds_of_one_and_two_ty
     bool exists;
   } cases[] = {
       {Relationship_type::datasets_related_through, tbl("a"), rc("AB"), true},
-      {Relationship_type::dataset_in_folder, {Item_type::folder_item_type, ""}, tbl("B"), true},
+      {Relationship_type::dataset_in_folder, item(Item_type::folder_item_type, ""), tbl("B"), true},
       {Relationship_type::domain_in_dataset, tbl("B"), domain("Depth"), true},
       {Relationship_type::domain_in_dataset,
        tbl("B"),
-       {Item_type::range_domain_item_type, "Depth"},
+       item(Item_type::range_domain_item_type, "Depth"),
        true},
       {Relationship_type::domain_in_dataset,
        tbl("B"),
-       {Item_type::coded_value_domain_item_type, "Depth"},
+       item(Item_type::coded_value_domain_item_type, "Depth"),
        false},
       {Relationship_type::dataset_in_folder, tbl("a"), rc("AB"), false},
       {Relationship_type::datasets_related_through, rc("AB"), tbl("A"), false},
