@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 using namespace Wexo_ostrel;
 using namespace Wexo_ostrel::Geodatabase;
 using Strings = std::vector<std::string>;
@@ -75,6 +78,25 @@ TEST_F(Catalog_creation, a_new_file_holds_the_catalog_tables_and_their_first_row
   EXPECT_EQ(0, marker.get_timestamp().to_unix_milliseconds() % 1000);
   EXPECT_LE(std::abs(marker.get_timestamp().to_unix_milliseconds() - now), 5000);
   EXPECT_EQ(1, db_->get_database_type());
+  expect_sound_file();
+}
+
+// The whole schema of a new file, as the sqlite3 shell lists it, against
+// the golden made from a file this test wrote (GAVLIN_KEEP_NEW_GEODATABASE
+// names where to copy it; the commands are in tests/data/README.md).
+TEST_F(Catalog_creation, a_new_file_has_the_schema_the_sqlite3_shell_recorded)
+{
+  static const char* const listing =
+      "select type, name, tbl_name, replace(sql, char(10), '\\n') from sqlite_master "
+      "order by type, name";
+  if (const char* keep = std::getenv("GAVLIN_KEEP_NEW_GEODATABASE")) {
+    db_.reset();
+    std::filesystem::copy_file(path("catalog.geodatabase"), keep,
+                               std::filesystem::copy_options::overwrite_existing);
+    db_ = open_database(path("catalog.geodatabase"));
+  }
+  EXPECT_EQ(storage_test::lines_of(storage_test::read_data_file("new_geodatabase_schema.txt")),
+            rows(listing));
   expect_sound_file();
 }
 
