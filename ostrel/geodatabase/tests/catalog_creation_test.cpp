@@ -97,6 +97,15 @@ TEST_F(Catalog_creation, a_new_file_has_the_schema_the_sqlite3_shell_recorded)
   }
   EXPECT_EQ(storage_test::lines_of(storage_test::read_data_file("new_geodatabase_schema.txt")),
             rows(listing));
+  // The rows of every system table without a registration date (each
+  // file has its own), by the queries the shell ran for the golden.
+  Strings dumped;
+  for (const std::string& query :
+       storage_test::lines_of(storage_test::read_data_file("new_geodatabase_rows.sql")))
+    for (const std::string& row : rows(query))
+      dumped.push_back(row);
+  EXPECT_EQ(storage_test::lines_of(storage_test::read_data_file("new_geodatabase_rows.txt")),
+            dumped);
   expect_sound_file();
 }
 
