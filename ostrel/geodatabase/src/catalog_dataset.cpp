@@ -137,11 +137,12 @@ std::vector<Catalog_item_reference> Catalog_dataset::list()
   std::vector<Catalog_item_reference> items;
   // A catalog holds few distinct types: each stored text is mapped once.
   std::unordered_map<std::string, Item_type> types;
+  std::string text;  // the type's text, its storage kept from row to row
   while (rows->next()) {
-    std::string text = rows->get_as_text(1);
+    rows->get_as_text(1, text);
     auto known = types.find(text);
     if (known == types.end())
-      known = types.emplace(std::move(text), map_guid_to_type(rows->get_as_guid(1))).first;
+      known = types.emplace(text, map_guid_to_type(rows->get_as_guid(1))).first;
     if (listed_in_catalog(known->second))
       items.push_back({known->second, unqualify(rows->get_as_text(0))});
   }

@@ -147,10 +147,13 @@ std::vector<std::string> split_name_parts(const std::string& name)
   return parts;
 }
 
-std::string unqualify(const std::string& name)
+namespace {
+
+// Where the last part of a qualified name starts, as split_name_parts
+// splits it, found in one pass: every catalog listing unqualifies each
+// name it returns.
+std::size_t last_part_start(const std::string& name)
 {
-  // The last part as split_name_parts gives it, found in one pass: every
-  // catalog listing unqualifies each name it returns.
   std::size_t start = 0;
   bool inside = false;
   for (std::size_t i = 0; i < name.size(); ++i) {
@@ -159,7 +162,26 @@ std::string unqualify(const std::string& name)
     else if (name[i] == '.' && !inside)
       start = i + 1;
   }
+  return start;
+}
+
+} // namespace
+
+std::string unqualify(const std::string& name)
+{
+  const std::size_t start = last_part_start(name);
   return unquote_name(start == 0 ? name : name.substr(start));
+}
+
+std::string unqualify(std::string&& name)
+{
+  // The same, in the caller's string when nothing needs unquoting.
+  const std::size_t start = last_part_start(name);
+  if (start != 0)
+    name.erase(0, start);
+  if (!is_quoted_name(name))
+    return std::move(name);
+  return unquote_name(name);
 }
 
 std::string make_placeholder(const std::string& table, const std::string& column)

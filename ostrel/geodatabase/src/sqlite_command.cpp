@@ -340,16 +340,22 @@ double Sqlite_command::get_as_float64(int column)
 
 std::string Sqlite_command::get_as_text(int column)
 {
+  std::string value;
+  get_as_text(column, value);
+  return value;
+}
+
+void Sqlite_command::get_as_text(int column, std::string& out)
+{
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
   if (text == nullptr) {
     require_value_(column);
     text = "";
   }
-  std::string value(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
+  out.assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)));
   if ((column == editor_field_index_ || column == creator_field_index_) &&
-      boost::algorithm::iequals(value, std::string(Wexo_Anonymous)))
-    return std::string();
-  return value;
+      boost::algorithm::iequals(out, std::string(Wexo_Anonymous)))
+    out.clear();
 }
 
 std::vector<unsigned char> Sqlite_command::get_as_bytes(int column)

@@ -284,6 +284,13 @@ TEST_F(Command_test, the_anonymous_user_reads_as_no_user_in_the_editor_columns_o
   EXPECT_EQ("", command->get_as_text(1));
   EXPECT_EQ("Wexo_Anonymous", command->get_as_text(2));
   EXPECT_EQ("Wexo_Anonymous2", command->get_as_text(3));
+  // Read into one reused string, every column gives the same, whatever
+  // the string held before.
+  std::string into = "a longer text left over from an earlier row";
+  for (int column = 0; column < 4; ++column) {
+    command->get_as_text(column, into);
+    EXPECT_EQ(command->get_as_text(column), into) << column;
+  }
 }
 
 TEST_F(Command_test, the_clock_error_of_a_trigger_is_typed_by_execute_only)

@@ -127,6 +127,9 @@ public:
   virtual float get_as_float32(int column) = 0;
   virtual double get_as_float64(int column) = 0;
   virtual std::string get_as_text(int column) = 0;
+  // As get_as_text, into the caller's string, whose storage a loop over
+  // rows keeps from row to row.
+  virtual void get_as_text(int column, std::string& out) { out = get_as_text(column); }
   virtual std::vector<unsigned char> get_as_bytes(int column) = 0;
   virtual std::shared_ptr<Spatial_ref> get_spatial_ref() = 0;
   // Null for a NULL or empty blob.

@@ -55,6 +55,7 @@ std::string qualify(const std::string& first, const std::string& second);
 // The last part of a dotted name (dots inside double quotes belong to the
 // name), unquoted.
 std::string unqualify(const std::string& name);
+std::string unqualify(std::string&& name);
 // The parts of a dotted name as written (quotes kept); one part without a
 // dot.
 std::vector<std::string> split_name_parts(const std::string& name);
