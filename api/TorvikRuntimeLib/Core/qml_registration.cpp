@@ -73,6 +73,7 @@
 #include <TorvikRuntimeLib/Layers/qml_torvik_local_tiled_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_tiled_map_service_layer.h>
 #include <TorvikRuntimeLib/Map/qml_grid.h>
+#include <TorvikRuntimeLib/Map/qml_position_display.h>
 #include <TorvikRuntimeLib/Map/qml_map.h>
 #include <TorvikRuntimeLib/Map/qml_resolution_list.h>
 #include <TorvikRuntimeLib/Symbology/qml_class_break_info.h>
@@ -218,7 +219,7 @@ const Row table[] = {
     {"UniqueValueRenderer", Kind::creatable, &creatable<QmlUniqueValueRenderer>},  // 87 QmlUniqueValueRenderer
     {"Map", Kind::creatable, &creatable<QmlMap>},  // 88 QmlMap
     {"MapGrid", Kind::uncreatable, &uncreatable<QmlGrid>},  // 89 QmlGrid
-    {"PositionDisplay", Kind::uncreatable, nullptr},  // 90 QmlPositionDisplay
+    {"PositionDisplay", Kind::uncreatable, &uncreatable<QmlPositionDisplay>},  // 90 QmlPositionDisplay
     {"InputEvent", Kind::uncreatable, &uncreatable<QmlInputEvent>},  // 91 QmlInputEvent
     {"MouseEvent", Kind::uncreatable, &uncreatable<QmlMouseEvent>},  // 92 QmlMouseEvent
     {"WheelEvent", Kind::uncreatable, &uncreatable<QmlWheelEvent>},  // 93 QmlWheelEvent
