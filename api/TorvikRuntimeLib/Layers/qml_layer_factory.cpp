@@ -5,8 +5,11 @@
 #include "qml_group_layer.h"
 #include "qml_message_group_layer.h"
 #include "qml_open_street_map_layer.h"
+#include "qml_torvik_dynamic_map_service_layer.h"
+#include "qml_torvik_image_service_layer.h"
 #include "qml_torvik_local_tiled_layer.h"
 #include "qml_torvik_tiled_map_service_layer.h"
+#include "qml_wms_dynamic_map_service_layer.h"
 
 #include <TorvikRuntimeLib/Core/qml_logging.h>
 
@@ -35,6 +38,15 @@ QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
       break;
     case Gavlin::LayerTypeTorvikLocalTiled:
       wrapper = wrap<Gavlin::TorvikLocalTiledLayer, QmlTorvikLocalTiledLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeTorvikDynamicMapService:
+      wrapper = wrap<Gavlin::TorvikDynamicMapServiceLayer, QmlTorvikDynamicMapServiceLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeTorvikImageService:
+      wrapper = wrap<Gavlin::TorvikImageServiceLayer, QmlTorvikImageServiceLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeWmsDynamicMapService:
+      wrapper = wrap<Gavlin::WmsDynamicMapServiceLayer, QmlWmsDynamicMapServiceLayer>(layer, parent);
       break;
     case Gavlin::LayerTypeGroup:
       wrapper = wrap<Gavlin::GroupLayer, QmlGroupLayer>(layer, parent);
