@@ -15,6 +15,7 @@
 
 #include "local_service.h"
 
+#include <QQmlEngine>
 #include <QQmlListReference>
 #include <QSignalSpy>
 
@@ -151,6 +152,33 @@ TEST(Quenfel_dynamic_layer_values, the_factory_wraps_each_kind_once_and_a_proper
   EXPECT_EQ(made.url(), QStringLiteral("http://127.0.0.1:1/MapServer"));
   EXPECT_EQ(made.name(), QStringLiteral("Roads"));
   EXPECT_EQ(made.rtTorvikDynamicMapServiceLayer()->parent(), &made);
+}
+
+TEST(Quenfel_layer_factory, type_names_are_case_sensitive_and_make_engine_owned_wrappers_from_a_map) {
+  const struct {
+    const char* name;
+    bool is_layer;
+  } names[] = {{"GraphicsLayer", true},         {"graphicslayer", false},
+               {"TiledMapServiceLayer", false}, {"OpenStreetMapLayer", false},
+               {"MessageGroupLayer", false},    {"WmsDynamicMapServiceLayer", true}};
+  for (const auto& n : names)
+    EXPECT_EQ(QmlLayerFactory::isLayer(QString::fromLatin1(n.name)), n.is_layer) << n.name;
+  EXPECT_EQ(QmlLayerFactory::layerTypes().size(), 10);
+
+  const QVariantMap properties{{"url", QStringLiteral("http://127.0.0.1:1/MapServer")},
+                               {"name", QStringLiteral("Roads")}};
+  std::unique_ptr<QmlLayer> made(QmlLayerFactory::create(QStringLiteral("TorvikDynamicMapServiceLayer"), properties));
+  ASSERT_TRUE(qobject_cast<QmlTorvikDynamicMapServiceLayer*>(made.get()));
+  EXPECT_EQ(made->name(), QStringLiteral("Roads"));
+  EXPECT_EQ(made->url(), QStringLiteral("http://127.0.0.1:1/MapServer"));
+  EXPECT_EQ(QQmlEngine::objectOwnership(made.get()), QQmlEngine::JavaScriptOwnership);
+  std::unique_ptr<QmlLayer> group(QmlLayerFactory::create(QStringLiteral("GroupLayer"), {{"name", "G"}}));
+  ASSERT_NE(group, nullptr);
+  EXPECT_EQ(group->name(), QStringLiteral("G"));
+
+  Log_capture log;
+  EXPECT_EQ(QmlLayerFactory::create(QStringLiteral("Layer"), properties), nullptr);
+  EXPECT_TRUE(log.contains(QStringLiteral("Unhandled layer type:")));
 }
 
 }  // namespace

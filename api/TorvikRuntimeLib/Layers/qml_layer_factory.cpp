@@ -63,6 +63,45 @@ QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
     wrapper = wrap<Gavlin::TiledMapServiceLayer, QmlTiledMapServiceLayer>(layer, parent);
   if (wrapper)
     return wrapper;
-  qCDebug(QML_LAYER) << Q_FUNC_INFO << "No wrapper for layer type" << layer->layerType();
+  qCCritical(QML_LAYER) << Q_FUNC_INFO << "Unhandled layer type" << layer->layerType();
+  return nullptr;
+}
+
+const QStringList& QmlLayerFactory::layerTypes() {
+  static const QStringList types{
+      QStringLiteral("TorvikDynamicMapServiceLayer"), QStringLiteral("TorvikImageServiceLayer"),
+      QStringLiteral("TorvikLocalTiledLayer"),        QStringLiteral("TorvikTiledMapServiceLayer"),
+      QStringLiteral("FeatureLayer"),                 QStringLiteral("GraphicsLayer"),
+      QStringLiteral("GroupLayer"),                   QStringLiteral("PositionLayer"),
+      QStringLiteral("TorvikFeatureLayer"),           QStringLiteral("WmsDynamicMapServiceLayer")};
+  return types;
+}
+
+namespace {
+
+template <typename W>
+QmlLayer* make(const QVariantMap& properties, QObject* parent) {
+  return new W(properties, parent);
+}
+
+}  // namespace
+
+QmlLayer* QmlLayerFactory::create(const QString& typeName, const QVariantMap& properties, QObject* parent) {
+  using Maker = QmlLayer* (*)(const QVariantMap&, QObject*);
+  static const struct {
+    const char* name;
+    Maker make;
+  } makers[] = {
+      {"TorvikDynamicMapServiceLayer", &make<QmlTorvikDynamicMapServiceLayer>},
+      {"TorvikImageServiceLayer", &make<QmlTorvikImageServiceLayer>},
+      {"TorvikLocalTiledLayer", &make<QmlTorvikLocalTiledLayer>},
+      {"TorvikTiledMapServiceLayer", &make<QmlTorvikTiledMapServiceLayer>},
+      {"GroupLayer", &make<QmlGroupLayer>},
+      {"WmsDynamicMapServiceLayer", &make<QmlWmsDynamicMapServiceLayer>},
+  };
+  for (const auto& maker : makers)
+    if (typeName == QLatin1String(maker.name))
+      return QmlObject::engineOwned(maker.make(properties, parent));
+  qCWarning(QML_LAYER) << Q_FUNC_INFO << "Unhandled layer type:" << typeName << properties;
   return nullptr;
 }
