@@ -70,7 +70,9 @@
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeLib/Layers/qml_dynamic_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_group_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_graphics_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_open_street_map_layer.h>
+#include <TorvikRuntimeLib/Layers/qml_position_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_dynamic_map_service_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_image_service_layer.h>
 #include <TorvikRuntimeLib/Layers/qml_torvik_local_tiled_layer.h>
@@ -203,7 +205,7 @@ const Row table[] = {
     {"FeatureTemplate", Kind::creatable, &creatable<QmlFeatureTemplate>},  // 67 QmlFeatureTemplate
     {"FeatureType", Kind::creatable, &creatable<QmlFeatureType>},  // 68 QmlFeatureType
     {"FeatureEditError", Kind::creatable, nullptr},  // 69 QmlFeatureEditError
-    {"Graphic", Kind::creatable, nullptr},  // 70 QmlGraphic
+    {"Graphic", Kind::creatable, &creatable<QmlGraphic>},  // 70 QmlGraphic
     {"FeatureTable", Kind::uncreatable, nullptr},  // 71 QmlFeatureTable
     {"Symbol", Kind::uncreatable, &uncreatable<QmlSymbol>},  // 72 QmlSymbol
     {"SymbolImage", Kind::uncreatable, &uncreatable<QmlSymbolImage>},  // 73 QmlSymbolImage
@@ -232,7 +234,7 @@ const Row table[] = {
     {"GroupLayerBase", Kind::uncreatable, &uncreatable<QmlGroupLayerBase>},  // 96 QmlGroupLayerBase
     {"TiledMapServiceLayer", Kind::creatable, &creatable<QmlTiledMapServiceLayer>},  // 97 QmlTiledMapServiceLayer
     {"DynamicLayer", Kind::uncreatable, &uncreatable<QmlDynamicLayer>},  // 98 QmlDynamicLayer
-    {"GraphicsLayer", Kind::creatable, nullptr},  // 99 QmlGraphicsLayer
+    {"GraphicsLayer", Kind::creatable, &creatable<QmlGraphicsLayer>},  // 99 QmlGraphicsLayer
     {"TorvikLocalTiledLayer", Kind::creatable, &creatable<QmlTorvikLocalTiledLayer>},  // 100 QmlTorvikLocalTiledLayer
     {"TorvikTiledMapServiceLayer", Kind::creatable, &creatable<QmlTorvikTiledMapServiceLayer>},  // 101 QmlTorvikTiledMapServiceLayer
     {"OpenStreetMapLayer", Kind::creatable, &creatable<QmlOpenStreetMapLayer>},  // 102 QmlOpenStreetMapLayer
@@ -242,7 +244,7 @@ const Row table[] = {
     {"TorvikImageServiceLayer", Kind::creatable, &creatable<QmlTorvikImageServiceLayer>},  // 106 QmlTorvikImageServiceLayer
     {"TorvikFeatureLayer", Kind::creatable, nullptr},  // 107 QmlTorvikFeatureLayer
     {"WmsDynamicMapServiceLayer", Kind::creatable, &creatable<QmlWmsDynamicMapServiceLayer>},  // 108 QmlWmsDynamicMapServiceLayer
-    {"PositionLayer", Kind::creatable, nullptr},  // 109 QmlPositionLayer
+    {"PositionLayer", Kind::creatable, &creatable<QmlPositionLayer>},  // 109 QmlPositionLayer
     {"LayerSource", Kind::uncreatable, &uncreatable<QmlLayerSource>},  // 110 QmlLayerSource
     {"LayerDataSource", Kind::creatable, &creatable<QmlLayerDataSource>},  // 111 QmlLayerDataSource
     {"LayerMapSource", Kind::creatable, &creatable<QmlLayerMapSource>},  // 112 QmlLayerMapSource

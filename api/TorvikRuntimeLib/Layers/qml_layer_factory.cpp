@@ -2,9 +2,11 @@
 // layer whose class does not match never gets a wrapper around nothing.
 #include "qml_layer_factory.h"
 
+#include "qml_graphics_layer.h"
 #include "qml_group_layer.h"
 #include "qml_message_group_layer.h"
 #include "qml_open_street_map_layer.h"
+#include "qml_position_layer.h"
 #include "qml_torvik_dynamic_map_service_layer.h"
 #include "qml_torvik_image_service_layer.h"
 #include "qml_torvik_local_tiled_layer.h"
@@ -47,6 +49,12 @@ QmlLayer* QmlLayerFactory::create(Gavlin::Layer* layer, QObject* parent) {
       break;
     case Gavlin::LayerTypeWmsDynamicMapService:
       wrapper = wrap<Gavlin::WmsDynamicMapServiceLayer, QmlWmsDynamicMapServiceLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypePosition:
+      wrapper = wrap<Gavlin::PositionLayer, QmlPositionLayer>(layer, parent);
+      break;
+    case Gavlin::LayerTypeGraphics:
+      wrapper = wrap<Gavlin::GraphicsLayer, QmlGraphicsLayer>(layer, parent);
       break;
     case Gavlin::LayerTypeGroup:
       wrapper = wrap<Gavlin::GroupLayer, QmlGroupLayer>(layer, parent);
@@ -96,7 +104,9 @@ QmlLayer* QmlLayerFactory::create(const QString& typeName, const QVariantMap& pr
       {"TorvikImageServiceLayer", &make<QmlTorvikImageServiceLayer>},
       {"TorvikLocalTiledLayer", &make<QmlTorvikLocalTiledLayer>},
       {"TorvikTiledMapServiceLayer", &make<QmlTorvikTiledMapServiceLayer>},
+      {"GraphicsLayer", &make<QmlGraphicsLayer>},
       {"GroupLayer", &make<QmlGroupLayer>},
+      {"PositionLayer", &make<QmlPositionLayer>},
       {"WmsDynamicMapServiceLayer", &make<QmlWmsDynamicMapServiceLayer>},
   };
   for (const auto& maker : makers)

@@ -11,6 +11,7 @@
 #include <TorvikRuntimeLib/Geometry/qml_spatial_reference.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol.h>
 #include <TorvikRuntimeLib/Symbology/qml_symbol_factory.h>
+#include <TorvikRuntimeLib/Symbology/qml_symbol_value.h>
 
 #include <qt_api/geometry/geometry_engine.h>
 #include <qt_api/map.h>
@@ -39,34 +40,16 @@ void QmlPositionDisplay::connectSignals(QmlPositionSource* adapter) {
   }
 }
 
-void QmlPositionDisplay::disconnectSignals(QmlPositionSource* adapter) {
-  disconnect(adapter, &QmlPositionSource::activeChanged, this, &QmlPositionDisplay::onActiveChanged);
-  disconnect(adapter, &QmlPositionSource::positionUpdated, this, &QmlPositionDisplay::onPositionUpdated);
-}
-
 void QmlPositionDisplay::setDeclarativePositionSource(QObject* source) {
   qCDebug(QML_MAP) << Q_FUNC_INFO << source;
-  if (adapter_ && adapter_->declarativeSource() == source)
-    return;
-  QmlPositionSource* old = adapter_;
-  if (old)
-    disconnectSignals(old);
-  adapter_ = nullptr;
-  qCDebug(QML_MAP) << Q_FUNC_INFO << "new source" << source;
-  if (source) {
-    if (source->inherits("QDeclarativePositionSource")) {
-      adapter_ = new QmlPositionSource(source, this);
-      connectSignals(adapter_);
-    } else {
-      qCCritical(QML_MAP) << Q_FUNC_INFO << "Not a QDeclarativePositionSource";
-    }
-  }
-  if (Gavlin::PositionDisplay* d = display())
-    d->setPositionSource(adapter_);
-  // Only now: the map's display let go of the old adapter above (or holds
-  // it through a guarded pointer that its deletion clears).
-  delete old;
-  emit positionSourceChanged();
+  const bool replaced = QmlPositionSource::replace(adapter_, source, this, QML_MAP(), [this](QmlPositionSource* made) {
+    if (made)
+      connectSignals(made);
+    if (Gavlin::PositionDisplay* d = display())
+      d->setPositionSource(made);
+  });
+  if (replaced)
+    emit positionSourceChanged();
 }
 
 void QmlPositionDisplay::setCompass(QObject* compass) {
@@ -205,52 +188,36 @@ QmlMarkerSymbol* QmlPositionDisplay::pingSymbol() const {
   return d ? QmlSymbolFactory::create(d->pingSymbol(), nullptr) : nullptr;
 }
 
-namespace {
-
-// A wrapper's symbol, or the empty symbol (with the null-value warning).
-Gavlin::MarkerSymbol marker_of(QmlObject* self, const QmlMarkerSymbol* symbol, const char* property) {
-  if (symbol)
-    return symbol->rtMarkerSymbol();
-  self->setPropertyNullWarning(QString::fromLatin1(property));
-  return Gavlin::MarkerSymbol();
-}
-
-}  // namespace
-
 void QmlPositionDisplay::setCourseSymbol(QmlMarkerSymbol* symbol) {
-  const Gavlin::MarkerSymbol value = marker_of(this, symbol, "courseSymbol");
+  const Gavlin::MarkerSymbol value = markerSymbolOf(this, symbol, "courseSymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setCourseSymbol(value);
   emit courseSymbolChanged();
 }
 
 void QmlPositionDisplay::setDefaultSymbol(QmlMarkerSymbol* symbol) {
-  const Gavlin::MarkerSymbol value = marker_of(this, symbol, "defaultSymbol");
+  const Gavlin::MarkerSymbol value = markerSymbolOf(this, symbol, "defaultSymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setDefaultSymbol(value);
   emit defaultSymbolChanged();
 }
 
 void QmlPositionDisplay::setHeadingSymbol(QmlMarkerSymbol* symbol) {
-  const Gavlin::MarkerSymbol value = marker_of(this, symbol, "headingSymbol");
+  const Gavlin::MarkerSymbol value = markerSymbolOf(this, symbol, "headingSymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setHeadingSymbol(value);
   emit headingSymbolChanged();
 }
 
 void QmlPositionDisplay::setPingSymbol(QmlMarkerSymbol* symbol) {
-  const Gavlin::MarkerSymbol value = marker_of(this, symbol, "pingSymbol");
+  const Gavlin::MarkerSymbol value = markerSymbolOf(this, symbol, "pingSymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setPingSymbol(value);
   emit pingSymbolChanged();
 }
 
 void QmlPositionDisplay::setAccuracySymbol(QmlFillSymbol* symbol) {
-  Gavlin::FillSymbol value;
-  if (symbol)
-    value = symbol->rtFillSymbol();
-  else
-    setPropertyNullWarning(QStringLiteral("accuracySymbol"));
+  const Gavlin::FillSymbol value = fillSymbolOf(this, symbol, "accuracySymbol");
   if (Gavlin::PositionDisplay* d = display())
     d->setAccuracySymbol(value);
   emit accuracySymbolChanged();

@@ -114,7 +114,6 @@ private slots:
 private:
   Gavlin::PositionDisplay* display() const;
   void connectSignals(QmlPositionSource* adapter);
-  void disconnectSignals(QmlPositionSource* adapter);
 
   QPointer<Gavlin::Map> map_;
   QPointer<QmlPositionSource> adapter_;

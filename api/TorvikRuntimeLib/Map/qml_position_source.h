@@ -9,6 +9,7 @@
 
 #include <QGeoPositionInfo>
 #include <QGeoPositionInfoSource>
+#include <QLoggingCategory>
 #include <QPointer>
 
 class QmlPositionSource : public QGeoPositionInfoSource {
@@ -20,6 +21,15 @@ public:
 
   QObject* declarativeSource() const { return source_; }
   void disconnectSignals();
+
+  // Replaces the adapter held in `adapter` by one over `source` (none for
+  // null or for an object that is no QML "PositionSource", which is logged).
+  // hand_over(new adapter or null) runs while the old adapter still lives,
+  // so its user never holds a deleted source; the old one is deleted after.
+  // False, with nothing done, when the adapter already drives `source`.
+  template <typename HandOver>
+  static bool replace(QPointer<QmlPositionSource>& adapter, QObject* source, QObject* owner,
+                      const QLoggingCategory& category, HandOver hand_over);
 
   // The argument is ignored: the last valid position the source reported.
   QGeoPositionInfo lastKnownPosition(bool fromSatellitePositioningMethodsOnly = false) const override;
@@ -50,3 +60,21 @@ private:
   QMetaObject::Connection position_connection_;
   QMetaObject::Connection active_connection_;
 };
+
+template <typename HandOver>
+bool QmlPositionSource::replace(QPointer<QmlPositionSource>& adapter, QObject* source, QObject* owner,
+                                const QLoggingCategory& category, HandOver hand_over) {
+  if (adapter && adapter->declarativeSource() == source)
+    return false;
+  QmlPositionSource* old = adapter;
+  adapter = nullptr;
+  if (source) {
+    if (source->inherits("QDeclarativePositionSource"))
+      adapter = new QmlPositionSource(source, owner);
+    else
+      qCCritical(category) << "Not a QDeclarativePositionSource";
+  }
+  hand_over(adapter.data());
+  delete old;
+  return true;
+}
