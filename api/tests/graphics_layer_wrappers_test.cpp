@@ -124,6 +124,8 @@ TEST(Quenfel_graphics_layer_ids, ids_cross_as_text_and_removing_always_announces
   ASSERT_GE(id.toLongLong(), 1) << id.toStdString();
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(layer.graphicIds(), QStringList{id});
+  // The public layer owns the graphic made from the map, not the wrapper.
+  EXPECT_TRUE(layer.findChildren<Gavlin::Graphic*>().isEmpty());
 
   std::unique_ptr<QmlGraphic> one(layer.graphic(id));
   std::unique_ptr<QmlGraphic> two(layer.graphic(id));

@@ -29,8 +29,17 @@ namespace {
 class Stand_in_source : public QObject {
   Q_OBJECT
   Q_PROPERTY(QObject* position READ position)
+  Q_PROPERTY(SourceError sourceError READ sourceError NOTIFY sourceErrorChanged)
 
 public:
+  // The QML source's own numbering, which is not the C++ one.
+  enum SourceError { NoError = 0, AccessError = 1, ClosedError = 2, UnknownSourceError = 3, SocketError = 100 };
+  Q_ENUM(SourceError)
+  SourceError sourceError() const { return error_; }
+  void fail(SourceError e) {
+    error_ = e;
+    emit sourceErrorChanged();
+  }
   QObject* position() { return &position_; }
   void send(const QVariantMap& members) {
     for (const QByteArray& name : position_.dynamicPropertyNames())
@@ -48,9 +57,11 @@ public:
 signals:
   void positionChanged();
   void activeChanged();
+  void sourceErrorChanged();
 
 private:
   QObject position_;
+  SourceError error_ = NoError;
 };
 
 const QDateTime stamp = QDateTime::fromMSecsSinceEpoch(1'800'000'000'000, Qt::UTC);
@@ -87,7 +98,6 @@ TEST(Quenfel_position_source, turns_the_qml_position_into_fixes_with_only_the_va
   ASSERT_EQ(fixes.count(), 2);
   EXPECT_FALSE(fixes.at(1).at(0).value<QGeoPositionInfo>().isValid());
   EXPECT_EQ(adapter.lastKnownPosition(true), first);
-  EXPECT_EQ(adapter.error(), QGeoPositionInfoSource::NoError);
 
   adapter.startUpdates();
   adapter.requestUpdate(5000);
@@ -102,6 +112,26 @@ TEST(Quenfel_position_source, turns_the_qml_position_into_fixes_with_only_the_va
   EXPECT_TRUE(active.at(0).at(0).toBool());
   source.setProperty("updateInterval", 250);
   EXPECT_EQ(adapter.minimumUpdateInterval(), 250);
+}
+
+TEST(Quenfel_position_source, the_qml_sources_errors_reach_the_map_by_name) {
+  Stand_in_source source;
+  QmlPositionSource adapter(&source, nullptr);
+  QSignalSpy errors(&adapter, static_cast<void (QGeoPositionInfoSource::*)(QGeoPositionInfoSource::Error)>(
+                                  &QGeoPositionInfoSource::error));
+  EXPECT_EQ(adapter.error(), QGeoPositionInfoSource::NoError);
+  const struct {
+    Stand_in_source::SourceError given;
+    QGeoPositionInfoSource::Error seen;
+  } cases[] = {{Stand_in_source::ClosedError, QGeoPositionInfoSource::ClosedError},
+               {Stand_in_source::AccessError, QGeoPositionInfoSource::AccessError},
+               {Stand_in_source::SocketError, QGeoPositionInfoSource::UnknownSourceError},
+               {Stand_in_source::NoError, QGeoPositionInfoSource::NoError}};
+  for (const auto& c : cases) {
+    source.fail(c.given);
+    EXPECT_EQ(adapter.error(), c.seen) << c.given;
+  }
+  EXPECT_EQ(errors.count(), 3) << "no signal for the return to no error";
 }
 
 TEST(Quenfel_position_source, a_source_deleted_first_leaves_an_adapter_that_answers_neutrally) {

@@ -7,6 +7,8 @@
 
 #include <QDateTime>
 #include <QGeoCoordinate>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QVariant>
 
 namespace {
@@ -26,6 +28,9 @@ QmlPositionSource::QmlPositionSource(QObject* declarativeSource, QObject* parent
     return;
   position_connection_ = connect(declarativeSource, SIGNAL(positionChanged()), this, SLOT(onPositionChanged()));
   active_connection_ = connect(declarativeSource, SIGNAL(activeChanged()), this, SLOT(onActiveChanged()));
+  if (declarativeSource->metaObject()->indexOfSignal("sourceErrorChanged()") >= 0)
+    error_connection_ =
+        connect(declarativeSource, SIGNAL(sourceErrorChanged()), this, SLOT(onSourceErrorChanged()));
 }
 
 QmlPositionSource::~QmlPositionSource() { qCDebug(QML_UTILITY) << Q_FUNC_INFO; }
@@ -33,6 +38,7 @@ QmlPositionSource::~QmlPositionSource() { qCDebug(QML_UTILITY) << Q_FUNC_INFO; }
 void QmlPositionSource::disconnectSignals() {
   disconnect(position_connection_);
   disconnect(active_connection_);
+  disconnect(error_connection_);
 }
 
 QGeoPositionInfo QmlPositionSource::lastKnownPosition(bool) const { return last_; }
@@ -47,7 +53,34 @@ int QmlPositionSource::minimumUpdateInterval() const {
   return source_ ? source_->property("updateInterval").toInt() : 0;
 }
 
-QGeoPositionInfoSource::Error QmlPositionSource::error() const { return NoError; }
+// The QML type's error values are matched by name, not by number: its
+// enumeration adds kinds of its own (a socket error) beside ours.
+QGeoPositionInfoSource::Error QmlPositionSource::error() const {
+  if (!source_)
+    return NoError;
+  const QMetaObject* meta = source_->metaObject();
+  const int index = meta->indexOfProperty("sourceError");
+  if (index < 0)
+    return NoError;
+  const QMetaProperty property = meta->property(index);
+  const int value = property.read(source_).toInt();
+  if (!property.isEnumType())
+    return NoError;
+  const QByteArray key = property.enumerator().valueToKey(value);
+  if (key == "NoError")
+    return NoError;
+  if (key == "AccessError")
+    return AccessError;
+  if (key == "ClosedError")
+    return ClosedError;
+  return UnknownSourceError;
+}
+
+void QmlPositionSource::onSourceErrorChanged() {
+  const Error e = error();
+  if (e != NoError)
+    emit QGeoPositionInfoSource::error(e);
+}
 
 void QmlPositionSource::invoke(const char* method) const {
   if (source_)

@@ -2,7 +2,8 @@
 // position display and position layer take one. This adapter is a
 // QGeoPositionInfoSource that drives a QML position source through its QML
 // interface (properties, signals and invokable methods) and turns its
-// position changes into positionUpdated. It never owns the QML source, and
+// position changes into positionUpdated, and its errors into error. It never
+// owns the QML source, and
 // holds it through a QPointer, so a source QML deleted first leaves an adapter
 // that answers neutrally.
 #pragma once
@@ -35,7 +36,7 @@ public:
   QGeoPositionInfo lastKnownPosition(bool fromSatellitePositioningMethodsOnly = false) const override;
   PositioningMethods supportedPositioningMethods() const override;
   int minimumUpdateInterval() const override;
-  // The QML source reports its errors to QML itself; this side has none.
+  // The QML source's own error ("sourceError"), read by its key names.
   Error error() const override;
 
 signals:
@@ -51,6 +52,7 @@ public slots:
 private slots:
   void onPositionChanged();
   void onActiveChanged();
+  void onSourceErrorChanged();
 
 private:
   void invoke(const char* method) const;
@@ -59,6 +61,7 @@ private:
   QGeoPositionInfo last_;
   QMetaObject::Connection position_connection_;
   QMetaObject::Connection active_connection_;
+  QMetaObject::Connection error_connection_;
 };
 
 template <typename HandOver>
