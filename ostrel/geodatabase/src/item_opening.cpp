@@ -18,6 +18,13 @@ std::shared_ptr<Table> Database::open<Table>(const std::string& name)
   return Details::Table_schema::open(self, name);
 }
 
+template <>
+void Database::delete_item<Table>(const std::string& name)
+{
+  std::shared_ptr<Database> self = shared_from_this();
+  Details::Table_schema::delete_item(self, name);
+}
+
 namespace Details {
 
 std::shared_ptr<Relationship_class> Relationship_class_schema::open(std::shared_ptr<Database> db,

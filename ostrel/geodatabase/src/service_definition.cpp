@@ -241,6 +241,13 @@ bool Table::allow_others_to_query_()
 
 namespace {
 
+// The object-id column, or the row id of a table without one.
+std::string quoted_oid(const Table_definition& definition)
+{
+  const std::string oid = definition.get_field_name(Value_type::OID);
+  return oid.empty() ? std::string("rowid") : quote_name(unquote_name(oid));
+}
+
 // The rows whose creator is the editor (ASCII letters in any case), the
 // anonymous user or nobody; a null creator is someone else's.
 std::string owned_condition(const std::string& creator)
@@ -261,7 +268,7 @@ bool Table::can_update(long long object_id)
     return true;
   Cursor owned = db_->query(
       "SELECT 1 FROM " + quote_name(unquote_name(definition_.get_name())) + " WHERE " +
-      quote_name(unquote_name(definition_.get_field_name(Value_type::OID))) + " = ?2 AND " +
+      quoted_oid(definition_) + " = ?2 AND " +
       owned_condition(definition_.get_creator_field()));
   owned.bind(1, editor_name_);
   owned.bind(2, object_id);
@@ -289,8 +296,7 @@ bool Table::owned_rows_only_(const std::vector<long long>& object_ids)
   command->set_sql("SELECT count(*), coalesce(sum(" +
                    owned_condition(definition_.get_creator_field()) + "), 0) FROM " +
                    quote_name(unquote_name(definition_.get_name())) + " WHERE " +
-                   quote_name(unquote_name(definition_.get_field_name(Value_type::OID))) +
-                   " IN " + rows);
+                   quoted_oid(definition_) + " IN " + rows);
   command->prepare(Database_command::Type::query, nullptr);
   command->bind(1, editor_name_);
   command->bind_rows(object_ids);

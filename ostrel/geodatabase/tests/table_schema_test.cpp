@@ -11,6 +11,8 @@
 #include "geodatabase/table.h"
 #include "geodatabase/table_schema.h"
 
+#include "geometry/polygon.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -250,7 +252,7 @@ TEST_F(Table_schema_test, deleting_a_table_takes_its_classes_and_attachments_and
   const std::shared_ptr<Table> held = Table_schema::open(db_, "Parcels");
   const std::shared_ptr<Table> held_attachments = Table_schema::open(db_, "Parcels__ATTACH");
 
-  Table_schema::delete_item(db_, "PARCELS");
+  db_->delete_item<Table>("PARCELS");
   EXPECT_TRUE(held->is_closed_());
   EXPECT_TRUE(held_attachments->is_closed_());
   for (const char* name : {"Parcels", "Parcels__ATTACH"})
@@ -376,6 +378,24 @@ TEST_F(Table_schema_test, a_geometry_view_is_made_once_per_type_and_kept)
                 .get_field(points->describe().get_field_name(Value_type::geometry))
                 .get_shape_type());
   EXPECT_EQ("2", value("select count(*) from sqlite_master where name like 'temp.Parcels_%'"));
+  // The views read through the spatial SQL functions.
+  db_->execute_sql_("insert into Parcels (NAME, GlobalID, SHAPE) values ('lot', "
+                    "'{10000000-0000-4000-8000-000000000000}', null)");
+  const Field_definition shape = polygons->describe().get_field("SHAPE");
+  auto insert = db_->create_database_command_();
+  insert->set_sql("update Parcels set SHAPE = ?");
+  insert->set_spatial_ref(shape.get_spatial_ref());
+  insert->set_geometry_storage(shape.get_geometry_storage());
+  insert->prepare(Database_command::Type::plain, nullptr);
+  auto square = std::make_shared<Geometry::Polygon>();
+  square->start_path(0, 0);
+  square->line_to(0, 1);
+  square->line_to(1, 1);
+  square->close_path_with_line();
+  insert->bind_geometry(1, square, false);
+  insert->execute();
+  EXPECT_EQ(1, polygons->get_row_count());
+  EXPECT_EQ(0, points->get_row_count());
   // The view is no catalog item.
   EXPECT_EQ(std::vector<std::string>{"Parcels"}, Table_schema::list(db_));
 
